@@ -1,0 +1,38 @@
+# varodan_add_test(<name> LABEL <subsystem> SOURCES ... LIBS ... [DB] [GUI] [SLOW])
+# Builds one Qt Test executable. With DB it is registered once per engine: "<name>_sqlite"
+# and "<name>_pg" (label pg); the test support reads VARODAN_TEST_ENGINE to pick the engine.
+function(varodan_add_test name)
+  cmake_parse_arguments(T "DB;GUI;SLOW" "LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
+  set(labels ${T_LABEL})
+  if(T_GUI)
+    list(APPEND labels gui)
+  endif()
+  if(T_SLOW)
+    list(APPEND labels slow)
+  endif()
+  set(env "QT_QPA_PLATFORM=offscreen" "VARODAN_RESOURCE_DIR=${VARODAN_RESOURCE_DIR}")
+  if(T_DB)
+    add_test(NAME ${name}_sqlite COMMAND ${name})
+    set_tests_properties(${name}_sqlite PROPERTIES LABELS "${labels}"
+      ENVIRONMENT "${env};VARODAN_TEST_ENGINE=sqlite")
+    add_test(NAME ${name}_pg COMMAND ${name})
+    set_tests_properties(${name}_pg PROPERTIES LABELS "${labels};pg"
+      ENVIRONMENT "${env};VARODAN_TEST_ENGINE=pg")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}")
+  endif()
+endfunction()
+
+# varodan_add_bench(<name> SOURCES ... LIBS ...): a Release benchmark that exits non-zero
+# when its ratio limit is exceeded; registered with label bench.
+function(varodan_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS "bench"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARODAN_RESOURCE_DIR=${VARODAN_RESOURCE_DIR}")
+endfunction()

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds everything and runs all tests (SQLite and a private PostgreSQL on loopback), then the
+# Release benchmarks. Installs missing Debian packages first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+bash scripts/setup-deps.sh
+
+jobs=$(nproc)
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/varodan-ccache}
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+pgdir=""
+cleanup() { [ -n "$pgdir" ] && bash "$root/scripts/pg-test-server.sh" stop "$pgdir"; }
+trap cleanup EXIT
+
+if out=$(bash scripts/pg-test-server.sh start); then
+  pgdir=$(sed -n 1p <<<"$out")
+  export VARODAN_TEST_PG=$(sed -n 2p <<<"$out")
+  echo "PostgreSQL for the tests: $VARODAN_TEST_PG"
+else
+  if [ "${CI:-}" = true ]; then
+    echo "PostgreSQL could not be started; CI needs it." >&2
+    exit 1
+  fi
+  echo "PostgreSQL could not be started: the PostgreSQL tests will fail." >&2
+fi
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARODAN_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
+cmake --build build/test -j "$jobs"
+ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
+
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARODAN_TESTS=OFF -DVARODAN_BENCH=ON >/dev/null
+cmake --build build/bench -j "$jobs"
+ctest --test-dir build/bench --output-on-failure --timeout 900
