@@ -1,0 +1,326 @@
+#include "IniFile.h"
+
+#include "FormatSettings.h"
+#include "VarodanError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <limits>
+
+namespace {
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Settings files are UTF-8; older files written by Windows programs are Windows-1252.
+QString decodeText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder cp1252("windows-1252");
+    if (cp1252.isValid())
+        return cp1252(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+// A line break would end the line early and turn the rest into keys or sections of its own.
+void checkStorable(const QString& section, const QString& ident, const QString& value)
+{
+    const auto hasBreak = [](const QString& t) {
+        return t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r'));
+    };
+    const QString key = ident.trimmed();
+    if (hasBreak(section) || hasBreak(ident) || hasBreak(value) || key.isEmpty()
+        || key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char('['))
+        || key.startsWith(QLatin1Char(';')))
+        throw VarodanError(QStringLiteral("Der Wert [%1] %2 kann nicht gespeichert werden.").arg(section, ident));
+}
+
+}  // namespace
+
+bool ParseIniInteger(const QString& text, int& value)
+{
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negative = t.startsWith(QLatin1Char('-'));
+        t.remove(0, 1);
+    }
+    int base = 10;
+    if (t.startsWith(QLatin1Char('$'))) {
+        base = 16;
+        t.remove(0, 1);
+    } else if (t.size() > 2 && t.startsWith(QLatin1Char('0'))
+               && (t.at(1) == QLatin1Char('x') || t.at(1) == QLatin1Char('X'))) {
+        base = 16;
+        t.remove(0, 2);
+    }
+    if (t.isEmpty() || !t.at(0).isLetterOrNumber())
+        return false;  // toLongLong would accept a second sign or blanks
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok, base);
+    if (!ok)
+        return false;
+    const qlonglong signedValue = negative ? -v : v;
+    // Hexadecimal texts cover the whole 32-bit pattern ($FFFFFFFF is -1).
+    if (base == 16 && !negative && v <= 0xFFFFFFFFLL) {
+        value = static_cast<int>(static_cast<quint32>(v));
+        return true;
+    }
+    if (signedValue < std::numeric_limits<int>::min() || signedValue > std::numeric_limits<int>::max())
+        return false;
+    value = static_cast<int>(signedValue);
+    return true;
+}
+
+TIniFile::TIniFile(const QString& fileName)
+    : m_fileName(fileName)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        throw VarodanError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
+                               .arg(fileName, file.errorString()));
+    LoadFromString(decodeText(file.readAll()));
+}
+
+void TIniFile::LoadFromString(const QString& text)
+{
+    m_preamble.clear();
+    m_sections.clear();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        QString raw = lines.at(i);
+        if (raw.endsWith(QLatin1Char('\r')))
+            raw.chop(1);
+        if (i == lines.size() - 1 && raw.isEmpty())
+            break;  // the line break that ends the last line
+        const QString t = raw.trimmed();
+        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+            m_sections.append(Section{t.mid(1, t.size() - 2).trimmed(), {}});
+            continue;
+        }
+        Line line;
+        const qsizetype eq = raw.indexOf(QLatin1Char('='));
+        const bool comment = t.startsWith(QLatin1Char(';'));
+        if (eq > 0 && !comment && !raw.left(eq).trimmed().isEmpty()) {
+            line.isEntry = true;
+            line.key = raw.left(eq).trimmed();
+            line.value = raw.mid(eq + 1).trimmed();
+        } else {
+            line.raw = raw;
+        }
+        if (m_sections.isEmpty())
+            m_preamble.append(raw);
+        else
+            m_sections.last().lines.append(line);
+    }
+    m_modified = false;
+}
+
+QString TIniFile::SaveToString() const
+{
+    QString out;
+    for (const QString& l : m_preamble)
+        out += l + QLatin1Char('\n');
+    for (const Section& s : m_sections) {
+        out += QLatin1Char('[') + s.name + QStringLiteral("]\n");
+        for (const Line& l : s.lines)
+            out += (l.isEntry ? l.key + QLatin1Char('=') + l.value : l.raw) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+void TIniFile::UpdateFile()
+{
+    if (m_fileName.isEmpty())
+        throw VarodanError(QStringLiteral("Die Einstellungen haben keinen Dateinamen."));
+    const QFileInfo info(m_fileName);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw VarodanError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(info.absolutePath()));
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw VarodanError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+                               .arg(m_fileName, file.errorString()));
+    if (m_private)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(SaveToString().toUtf8());
+    if (!file.commit())
+        throw VarodanError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+                               .arg(m_fileName, file.errorString()));
+    m_modified = false;
+}
+
+const TIniFile::Section* TIniFile::findSection(const QString& name) const
+{
+    for (const Section& s : m_sections)
+        if (sameName(s.name, name))
+            return &s;
+    return nullptr;
+}
+
+TIniFile::Section* TIniFile::findSection(const QString& name)
+{
+    for (Section& s : m_sections)
+        if (sameName(s.name, name))
+            return &s;
+    return nullptr;
+}
+
+const TIniFile::Line* TIniFile::findLine(const Section& s, const QString& key)
+{
+    for (const Line& l : s.lines)
+        if (l.isEntry && sameName(l.key, key))
+            return &l;
+    return nullptr;
+}
+
+bool TIniFile::SectionExists(const QString& section) const { return findSection(section) != nullptr; }
+
+bool TIniFile::ValueExists(const QString& section, const QString& ident) const
+{
+    const Section* s = findSection(section);
+    return s && findLine(*s, ident);
+}
+
+QStringList TIniFile::ReadSections() const
+{
+    QStringList names;
+    for (const Section& s : m_sections)
+        names.append(s.name);
+    return names;
+}
+
+QStringList TIniFile::ReadSection(const QString& section) const
+{
+    QStringList keys;
+    if (const Section* s = findSection(section))
+        for (const Line& l : s->lines)
+            if (l.isEntry)
+                keys.append(l.key);
+    return keys;
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const
+{
+    const Section* s = findSection(section);
+    const Line* l = s ? findLine(*s, ident) : nullptr;
+    return l ? l->value : def;
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& ident, int def) const
+{
+    int v = 0;
+    return ParseIniInteger(ReadString(section, ident, QString()), v) ? v : def;
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& ident, bool def) const
+{
+    return ReadInteger(section, ident, def ? 1 : 0) != 0;
+}
+
+double TIniFile::ReadFloat(const QString& section, const QString& ident, double def) const
+{
+    QString t = ReadString(section, ident, QString()).trimmed();
+    if (t.isEmpty())
+        return def;
+    const QChar sep = formatSettings().decimalSeparator;
+    if (sep != QLatin1Char('.')) {
+        if (t.contains(QLatin1Char('.')))
+            return def;  // "." is not the decimal point in this format
+        t.replace(sep, QLatin1Char('.'));
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : def;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
+{
+    checkStorable(section, ident, value);
+    Section* s = findSection(section);
+    if (!s) {
+        m_sections.append(Section{section, {}});
+        s = &m_sections.last();
+    }
+    for (Line& l : s->lines) {
+        if (l.isEntry && sameName(l.key, ident)) {
+            if (l.value != value) {
+                l.value = value;
+                m_modified = true;
+            }
+            return;
+        }
+    }
+    Line line;
+    line.isEntry = true;
+    line.key = ident.trimmed();  // as the file will read it back
+    line.value = value;
+    // New keys go behind the last entry, before trailing blank lines that separate sections.
+    qsizetype pos = s->lines.size();
+    while (pos > 0 && !s->lines.at(pos - 1).isEntry && s->lines.at(pos - 1).raw.trimmed().isEmpty())
+        --pos;
+    s->lines.insert(pos, line);
+    m_modified = true;
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& ident, int value)
+{
+    WriteString(section, ident, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& ident, bool value)
+{
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::WriteFloat(const QString& section, const QString& ident, double value)
+{
+    QString t = QString::number(value, 'g', 15);
+    t.replace(QLatin1Char('.'), formatSettings().decimalSeparator);
+    WriteString(section, ident, t);
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& ident)
+{
+    Section* s = findSection(section);
+    if (!s)
+        return;
+    for (qsizetype i = 0; i < s->lines.size(); ++i) {
+        if (s->lines.at(i).isEntry && sameName(s->lines.at(i).key, ident)) {
+            s->lines.removeAt(i);
+            m_modified = true;
+            return;
+        }
+    }
+}
+
+void TIniFile::EraseSection(const QString& section)
+{
+    for (qsizetype i = m_sections.size() - 1; i >= 0; --i) {
+        if (sameName(m_sections.at(i).name, section)) {
+            m_sections.removeAt(i);
+            m_modified = true;
+        }
+    }
+}
+
+void TIniFile::AddSection(const QString& section)
+{
+    checkStorable(section, QStringLiteral("-"), QString());
+    if (!findSection(section)) {
+        m_sections.append(Section{section, {}});
+        m_modified = true;
+    }
+}
