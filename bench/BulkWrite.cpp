@@ -1,0 +1,220 @@
+// Writes 500,000 Zeiten rows through the program's own write path (prepared statement, one
+// transaction) and through a plain sqlite3 prepared-statement loop over the same rows, and
+// fails when the program's path takes more than 1.5 times as long.
+#include "ConnectionFactory.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 500000;
+constexpr double kLimit = 1.5;
+
+const TableDef kZeiten{
+    "Zeiten", "0.00", SetMobile | SetBase, nullptr,
+    {{"ID", ColumnType::Identity}, {"NR", ColumnType::Varchar, 10},
+     {"PROJ_NR", ColumnType::Varchar, 30}, {"DATUM", ColumnType::Timestamp},
+     {"BEZEICH", ColumnType::Varchar, 50}, {"ANZAHL", ColumnType::Float},
+     {"KOSTEN", ColumnType::Float}, {"GRUPPE", ColumnType::Varchar, 5},
+     {"TEILLEIST", ColumnType::Varchar, 20}, {"VORG_NR", ColumnType::Varchar, 30},
+     {"Bemerk", ColumnType::Clob}, {"RgNr", ColumnType::Varchar, 20},
+     {"ENDDAT", ColumnType::Timestamp}, {"BesLeist", ColumnType::Boolean},
+     {"Abgeholt", ColumnType::SmallInt, 0, true}, {"Gesendet", ColumnType::SmallInt, 0, true},
+     {"Geloescht", ColumnType::SmallInt, 0, true}, {"IdMobile", ColumnType::BigInt}},
+    {{"IDatum", {"DATUM"}}, {"INrPrjTeillstDatum", {"NR", "PROJ_NR", "TEILLEIST", "DATUM"}},
+     {"INrDatum", {"NR", "DATUM"}}, {"IIdMobile", {"IdMobile"}}},
+};
+
+struct Row {
+    QString nr, projNr, bezeich, teilleist;
+    QDateTime datum, enddat;
+    double anzahl = 0, kosten = 0;
+    qint64 idMobile = 0;
+};
+
+std::vector<Row> makeRows()
+{
+    QRandomGenerator rng(4711);
+    std::vector<Row> rows;
+    rows.reserve(kRows);
+    const QDateTime start(QDate(2020, 1, 1), QTime(7, 0));
+    for (int i = 0; i < kRows; ++i) {
+        Row r;
+        r.nr = QStringLiteral("MA%1").arg(rng.bounded(40));
+        r.projNr = QStringLiteral("P-%1").arg(rng.bounded(2000), 5, 10, QLatin1Char('0'));
+        r.bezeich = QStringLiteral("Planung Bauabschnitt %1").arg(rng.bounded(100));
+        r.teilleist = QStringLiteral("LP%1").arg(rng.bounded(9) + 1);
+        r.datum = start.addSecs(qint64(i) * 900);
+        r.enddat = r.datum.addSecs(3600 * (1 + rng.bounded(8)));
+        r.anzahl = double(r.datum.secsTo(r.enddat)) / 3600.0;
+        r.kosten = r.anzahl * 85.5;
+        r.idMobile = i + 1;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+const char* kInsert =
+    "INSERT INTO Zeiten (NR, PROJ_NR, DATUM, BEZEICH, ANZAHL, KOSTEN, TEILLEIST, ENDDAT, BesLeist, "
+    "IdMobile) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+void createZeiten(const QSqlDatabase& db)
+{
+    for (const QString& sql : SqlDialect::of(db).createTableStatements(kZeiten, true))
+        ExecSql(db, sql);
+}
+
+// The program's path: one prepared statement, values bound through the dialect, one transaction.
+double writeThroughProgram(const QSqlDatabase& db, const std::vector<Row>& rows)
+{
+    const SqlDialect& d = SqlDialect::of(db);
+    QSqlDatabase conn = db;
+    QElapsedTimer timer;
+    timer.start();
+    if (!conn.transaction())
+        throw DatabaseError(QStringLiteral("no transaction"));
+    QSqlQuery q = PrepareQuery(db, QString::fromLatin1(kInsert));
+    for (const Row& r : rows) {
+        q.bindValue(0, r.nr);
+        q.bindValue(1, r.projNr);
+        q.bindValue(2, d.toDbValue(r.datum));
+        q.bindValue(3, r.bezeich);
+        q.bindValue(4, r.anzahl);
+        q.bindValue(5, r.kosten);
+        q.bindValue(6, r.teilleist);
+        q.bindValue(7, d.toDbValue(r.enddat));
+        q.bindValue(8, false);
+        q.bindValue(9, r.idMobile);
+        ExecQuery(q);
+    }
+    if (!conn.commit())
+        throw DatabaseError(QStringLiteral("commit failed"));
+    return timer.nsecsElapsed() / 1e9;
+}
+
+void bindText(sqlite3_stmt* stmt, int i, const QString& s)
+{
+    const QByteArray u = s.toUtf8();
+    sqlite3_bind_text(stmt, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+void check(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+// The plain C-API loop over the same rows, on a connection set up alike.
+double writeThroughCApi(const QString& file, const std::vector<Row>& rows)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open(QFile::encodeName(file).constData(), &db), db);
+    check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
+    QElapsedTimer timer;
+    timer.start();
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt* stmt = nullptr;
+    check(sqlite3_prepare_v2(db, kInsert, -1, &stmt, nullptr), db);
+    for (const Row& r : rows) {
+        bindText(stmt, 1, r.nr);
+        bindText(stmt, 2, r.projNr);
+        bindText(stmt, 3, SqlDialect::dateTimeText(r.datum));
+        bindText(stmt, 4, r.bezeich);
+        sqlite3_bind_double(stmt, 5, r.anzahl);
+        sqlite3_bind_double(stmt, 6, r.kosten);
+        bindText(stmt, 7, r.teilleist);
+        bindText(stmt, 8, SqlDialect::dateTimeText(r.enddat));
+        sqlite3_bind_int(stmt, 9, 0);
+        sqlite3_bind_int64(stmt, 10, r.idMobile);
+        check(sqlite3_step(stmt), db);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        const std::vector<Row> rows = makeRows();
+        QTemporaryDir dir;
+
+        ConnectionParams lite;
+        lite.file = dir.filePath(QStringLiteral("program.db"));
+        double program = 0;
+        {
+            const QSqlDatabase db = OpenConnection(lite, QStringLiteral("bench"));
+            createZeiten(db);
+            program = writeThroughProgram(db, rows);
+        }
+        CloseConnection(QStringLiteral("bench"));
+
+        // the same table for the C loop, created through the same factory
+        ConnectionParams raw;
+        raw.file = dir.filePath(QStringLiteral("capi.db"));
+        {
+            const QSqlDatabase db = OpenConnection(raw, QStringLiteral("bench-raw"));
+            createZeiten(db);
+        }
+        CloseConnection(QStringLiteral("bench-raw"));
+        const double capi = writeThroughCApi(raw.file, rows);
+
+        const double ratio = program / capi;
+        std::printf("SQLite program path: %.0f rows/s\n", kRows / program);
+        std::printf("SQLite C API loop:   %.0f rows/s\n", kRows / capi);
+        std::printf("ratio %.2f (limit %.2f)\n", ratio, kLimit);
+
+        const QString pg = qEnvironmentVariable("VARODAN_TEST_PG");
+        if (!pg.isEmpty()) {
+            const ConnectionParams admin = PgParamsFromConnectionString(pg);
+            const QString name = QStringLiteral("varodan_bench_%1").arg(QCoreApplication::applicationPid());
+            {
+                const QSqlDatabase a = OpenConnection(admin, QStringLiteral("bench-admin"));
+                ExecSql(a, QStringLiteral("CREATE DATABASE %1").arg(name));
+            }
+            ConnectionParams p = admin;
+            p.database = name;
+            try {
+                double seconds = 0;
+                {
+                    const QSqlDatabase db = OpenConnection(p, QStringLiteral("bench-pg"));
+                    createZeiten(db);
+                    seconds = writeThroughProgram(db, rows);
+                }
+                CloseConnection(QStringLiteral("bench-pg"));
+                std::printf("PostgreSQL program path: %.0f rows/s\n", kRows / seconds);
+            } catch (...) {
+                CloseConnection(QStringLiteral("bench-pg"));
+                ExecSql(QSqlDatabase::database(QStringLiteral("bench-admin")),
+                        QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+                throw;
+            }
+            ExecSql(QSqlDatabase::database(QStringLiteral("bench-admin")),
+                    QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+            CloseConnection(QStringLiteral("bench-admin"));
+        }
+        return ratio <= kLimit ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bulk-write benchmark failed: %s\n", e.what());
+        return 2;
+    }
+}

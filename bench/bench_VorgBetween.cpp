@@ -1,0 +1,212 @@
+// VorgBetween over time entries against the same count over a precomputed list of project
+// numbers: 20,000 projects five levels deep, 500,000 rows of Zeiten. On SQLite the function
+// may take at most three times as long as the list; PostgreSQL (when VARODAN_TEST_PG is set)
+// is measured and reported. Exits non-zero above the limit or when the counts differ.
+
+#include "ConnectionFactory.h"
+#include "SchemaObjects.h"
+#include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <set>
+
+namespace {
+
+constexpr int kProjects = 20000;
+constexpr int kRows = 500000;
+constexpr double kLimit = 3.0;
+const QString kFrom = QStringLiteral("M03");
+const QString kTo = QStringLiteral("M05");
+
+struct Tree {
+    QStringList numbers;
+    QStringList parents;    // empty for a main project
+    QStringList matching;   // projects whose main project lies in [kFrom, kTo]
+};
+
+// Sixteen main projects "M01".."M16"; every lower level five times the one above, parents taken
+// in turn; sub-project numbers lie outside the range so every lookup walks to the top.
+Tree makeTree()
+{
+    Tree t;
+    const QList<int> level{16, 80, 400, 2000, kProjects - 16 - 80 - 400 - 2000};
+    QList<int> mainOf;   // index of the main project
+    QList<int> above;    // indexes of the level above
+    for (int l = 0; l < level.size(); ++l) {
+        QList<int> current;
+        for (int i = 0; i < level[l]; ++i) {
+            const int index = int(t.numbers.size());
+            const int parent = l == 0 ? -1 : above[i % above.size()];
+            t.numbers << (l == 0 ? QStringLiteral("M%1").arg(i + 1, 2, 10, QLatin1Char('0'))
+                                 : QStringLiteral("S%1").arg(index, 5, 10, QLatin1Char('0')));
+            t.parents << (l == 0 ? QString() : t.numbers[parent]);
+            mainOf << (l == 0 ? index : mainOf[parent]);
+            current << index;
+        }
+        above = current;
+    }
+    for (int i = 0; i < t.numbers.size(); ++i)
+        if (t.numbers[mainOf[i]] >= kFrom && t.numbers[mainOf[i]] <= kTo)
+            t.matching << t.numbers[i];
+    return t;
+}
+
+void insertBatched(const QSqlDatabase& db, const QString& head, int columns, const QVariantList& values)
+{
+    constexpr int kBatch = 500;
+    const int rows = int(values.size()) / columns;
+    for (int start = 0; start < rows; start += kBatch) {
+        const int n = qMin(kBatch, rows - start);
+        QStringList tuples;
+        for (int r = 0; r < n; ++r) {
+            QStringList marks;
+            for (int c = 0; c < columns; ++c)
+                marks << QStringLiteral("?");
+            tuples << QLatin1Char('(') + marks.join(u", ") + QLatin1Char(')');
+        }
+        QSqlQuery q = PrepareQuery(db, head + tuples.join(u", "));
+        for (int i = 0; i < n * columns; ++i)
+            q.addBindValue(values[start * columns + i]);
+        ExecQuery(q);
+    }
+}
+
+void fill(const QSqlDatabase& db, const Tree& tree)
+{
+    const SqlDialect& dialect = SqlDialect::of(db);
+    for (const char* table : {"Projekte", "Zeiten"})
+        for (const QString& sql : dialect.createTableStatements(*FindTableDef(QString::fromLatin1(table)), false))
+            ExecSql(db, sql);
+    CreateStoredFunctions(db, 1);
+
+    QSqlDatabase writer = db;
+    writer.transaction();
+    QVariantList projects;
+    for (int i = 0; i < tree.numbers.size(); ++i)
+        projects << tree.numbers[i] << (tree.parents[i].isEmpty() ? QStringLiteral("") : tree.parents[i]);
+    insertBatched(db, QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG) VALUES "), 2, projects);
+    QRandomGenerator random(4711);
+    QVariantList rows;
+    for (int i = 0; i < kRows; ++i)
+        rows << tree.numbers[int(random.bounded(kProjects))];
+    insertBatched(db, QStringLiteral("INSERT INTO Zeiten (PROJ_NR) VALUES "), 1, rows);
+    writer.commit();
+    ExecSql(db, QStringLiteral("ANALYZE"));
+}
+
+struct Timing {
+    qint64 count = -1;
+    double ms = 0;
+};
+
+// Best of the runs (SQLite: after one more to warm the caches).
+Timing measure(QSqlQuery& q, int runs, bool warmUp)
+{
+    Timing best;
+    for (int i = warmUp ? -1 : 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        ExecQuery(q);
+        q.next();
+        const qint64 count = q.value(0).toLongLong();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        q.finish();
+        if (i >= 0 && (best.count < 0 || ms < best.ms))
+            best = {count, ms};
+    }
+    return best;
+}
+
+// Returns the ratio function / list; a negative value when the counts differ.
+double run(const QSqlDatabase& db, const Tree& tree, const char* engine, int runs)
+{
+    QElapsedTimer setup;
+    setup.start();
+    fill(db, tree);
+    std::printf("%s: data ready in %.1f s\n", engine, double(setup.elapsed()) / 1000);
+
+    QSqlQuery fn = PrepareQuery(db, QStringLiteral(
+        "SELECT count(*) FROM Zeiten WHERE VorgBetween(PROJ_NR, ?, ?)"));
+    fn.addBindValue(kFrom);
+    fn.addBindValue(kTo);
+    QStringList marks;
+    for (qsizetype i = 0; i < tree.matching.size(); ++i)
+        marks << QStringLiteral("?");
+    // Both queries read every row: the function cannot use an index, so the list must not
+    // either (SQLite would skip-scan INrPrjTeillstDatum for a bare PROJ_NR IN (...)).
+    QSqlQuery list = PrepareQuery(db, QStringLiteral(
+        "SELECT count(*) FROM Zeiten WHERE COALESCE(PROJ_NR, '') IN (%1)").arg(marks.join(u", ")));
+    for (const QString& nr : tree.matching)
+        list.addBindValue(nr);
+
+    const Timing f = measure(fn, runs, runs > 1);
+    const Timing l = measure(list, runs, runs > 1);
+    const double ratio = f.ms / l.ms;
+    std::printf("%s: VorgBetween %lld rows in %.1f ms, list of %lld numbers %lld rows in %.1f ms, "
+                "ratio %.2f\n", engine, f.count, f.ms, qint64(tree.matching.size()), l.count, l.ms, ratio);
+    return f.count == l.count ? ratio : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const Tree tree = makeTree();
+    int status = 0;
+    try {
+        QTemporaryDir dir;
+        ConnectionParams sqlite;
+        sqlite.file = dir.filePath(QStringLiteral("bench.db"));
+        {
+            const QSqlDatabase db = OpenConnection(sqlite, QStringLiteral("bench-sqlite"));
+            const double ratio = run(db, tree, "SQLite", 3);
+            if (ratio < 0 || ratio > kLimit) {
+                std::printf("SQLite: %s\n", ratio < 0 ? "counts differ" : "ratio above the limit of 3");
+                status = 1;
+            }
+        }
+        CloseConnection(QStringLiteral("bench-sqlite"));
+
+        const QString pg = qEnvironmentVariable("VARODAN_TEST_PG");
+        if (!pg.isEmpty()) {
+            const ConnectionParams admin = PgParamsFromConnectionString(pg);
+            ConnectionParams params = admin;
+            params.database = QStringLiteral("varodan_bench_%1").arg(QCoreApplication::applicationPid());
+            ExecSql(OpenConnection(admin, QStringLiteral("bench-admin")),
+                    QStringLiteral("CREATE DATABASE %1").arg(params.database));
+            try {
+                {
+                    const QSqlDatabase db = OpenConnection(params, QStringLiteral("bench-pg"));
+                    if (run(db, tree, "PostgreSQL", 1) < 0) {
+                        std::printf("PostgreSQL: counts differ\n");
+                        status = 1;
+                    }
+                }
+                CloseConnection(QStringLiteral("bench-pg"));
+            } catch (...) {
+                CloseConnection(QStringLiteral("bench-pg"));
+                ExecSql(QSqlDatabase::database(QStringLiteral("bench-admin")),
+                        QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(params.database));
+                throw;
+            }
+            ExecSql(QSqlDatabase::database(QStringLiteral("bench-admin")),
+                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(params.database));
+            CloseConnection(QStringLiteral("bench-admin"));
+        }
+    } catch (const std::exception& e) {
+        std::printf("error: %s\n", e.what());
+        return 2;
+    }
+    return status;
+}

@@ -1,0 +1,529 @@
+#include "DBUtil.h"
+
+#include "ConnectionFactory.h"
+#include "DbCatalog.h"
+#include "EDBUtils.h"
+#include "ProgramInfo.h"
+#include "SchemaObjects.h"
+#include "SchemaTableParts.h"
+#include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "SqlScript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringDecoder>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Parameter lists by the name of their value table, in the order the registry creates them.
+const QStringList MainParamTables = {QStringLiteral("ProjektParam"), QStringLiteral("ZeitParam"),
+                                     QStringLiteral("TlParam")};
+const QStringList FullParamTables = {QStringLiteral("RgParam"), QStringLiteral("AngParam"),
+                                     QStringLiteral("AufwParam"), QStringLiteral("TeilRgParam")};
+const QStringList ArchivMainParamTables = {QStringLiteral("ProjektParam"), QStringLiteral("ZeitParam")};
+const QStringList ArchivFullParamTables = {QStringLiteral("AufwParam"), QStringLiteral("RgParam"),
+                                           QStringLiteral("AngParam")};
+
+// Rolls back unless committed, so every error path leaves the database as it was.
+class Transaction final {
+public:
+    explicit Transaction(QSqlDatabase db) : m_db(std::move(db))
+    {
+        if (!m_db.transaction())
+            ThrowSqlError(m_db, m_db.lastError(), QStringLiteral("BEGIN"));
+        m_open = true;
+    }
+    ~Transaction()
+    {
+        if (m_open)
+            m_db.rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit()
+    {
+        if (!m_db.commit())
+            ThrowSqlError(m_db, m_db.lastError(), QStringLiteral("COMMIT"));
+        m_open = false;
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_open = false;
+};
+
+int Percent(int done, int total)
+{
+    if (total <= 0)
+        return 0;
+    // Halves go to the even neighbour (the default rounding mode).
+    return static_cast<int>(std::nearbyint(100.0 * done / total));
+}
+
+// Script files are UTF-8; older ones may still be Windows-1252.
+QString DecodeScript(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
+    QStringDecoder ansi("windows-1252");
+    return ansi.decode(bytes);
+}
+
+QString ReadScriptFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw VarodanError(QStringLiteral("Die Skriptdatei %1 kann nicht gelesen werden: %2")
+                               .arg(fileName, file.errorString()));
+    return DecodeScript(file.readAll());
+}
+
+QString FindColumn(const QStringList& columns, const QString& name)
+{
+    for (const QString& c : columns)
+        if (c.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return QString();
+}
+
+}  // namespace
+
+TGenerateDB::TGenerateDB(const QString& databaseName, const QString& description)
+    : m_databaseName(databaseName), m_description(description)
+{
+}
+
+TGenerateDB::~TGenerateDB() = default;
+
+void TGenerateDB::SetDatabaseName(const QString& name) { m_databaseName = name; }
+
+QSqlDatabase TGenerateDB::Connection() const { return DatabaseConnection(m_databaseName); }
+
+void TGenerateDB::Execute(const QString& path, bool defaultData)
+{
+    CreateDatabase(path);
+    CreateTables(defaultData);
+    CreateViews();
+    CreateFunctions();
+    CreateTriggers();
+}
+
+void TGenerateDB::CreateDatabase(const QString& path)
+{
+    if (DatabaseExists(m_databaseName) || FindDbCatalogEntry(m_databaseName))
+        throw DatabaseError(QStringLiteral("Die Datenbank %1 ist bereits eingetragen.").arg(m_databaseName));
+
+    DbCatalogEntry entry;
+    entry.name = m_databaseName;
+    if (RemoteCatalogue()) {
+        // On the server of the catalogue; the name is checked and quoted as an identifier.
+        const ConnectionParams server = DbServerParams();
+        const SqlDialect& dialect = SqlDialect::forEngine(DbEngine::Postgres);
+        const QString statement = QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                                      .arg(dialect.quoteIdentifier(m_databaseName));
+        const QString connectionName = ThreadConnectionName(QStringLiteral("create-database"));
+        {
+            const QSqlDatabase admin = OpenConnection(server, connectionName);
+            ExecSql(admin, statement);
+        }
+        CloseConnection(connectionName);
+        entry.engine = DbEngine::Postgres;
+        entry.host = server.host;
+        entry.port = server.port;
+        entry.database = m_databaseName.toLower();  // unquoted names fold to lower case there
+        entry.role = server.user;
+        entry.password = server.password;
+    } else {
+        // The name becomes a file name: keep it inside the folder.
+        if (m_databaseName.isEmpty() || m_databaseName.startsWith(QLatin1Char('.'))
+            || m_databaseName.contains(QLatin1Char('/')) || m_databaseName.contains(QLatin1Char('\\')))
+            throw DatabaseError(QStringLiteral("Ungültiger Datenbankname: %1").arg(m_databaseName));
+        if (!QDir().mkpath(path))
+            throw DatabaseError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(path));
+        const QString fileName = QDir(path).absoluteFilePath(m_databaseName + QStringLiteral(".db"));
+        // Stock SQLite cannot encrypt: the file is readable by its owner only.
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw DatabaseError(QStringLiteral("Die Datenbankdatei %1 kann nicht angelegt werden: %2")
+                                    .arg(fileName, file.errorString()));
+        file.close();
+        entry.engine = DbEngine::Sqlite;
+        entry.path = fileName;
+    }
+    SaveDbCatalogEntry(entry);
+}
+
+void TGenerateDB::StartSteps(int total)
+{
+    m_tableNr = 1;
+    m_anzTables = total;
+}
+
+void TGenerateDB::ReportTableStep(const QString& name)
+{
+    if (m_onStatusMessage)
+        m_onStatusMessage(QStringLiteral("Erzeugen von ") + name);
+    if (m_onBatchMoveProgress) {
+        bool cont = true;  // a table step cannot be cancelled
+        m_onBatchMoveProgress(Percent(m_tableNr, m_anzTables), cont);
+    }
+    ++m_tableNr;
+}
+
+void TGenerateDB::CreateTables(bool defaultData)
+{
+    const unsigned char flags = ProgramVariantFlags();
+    const bool withFull = !(flags & (4 | 8));
+    const std::vector<const TableDef*> tables = EditionTables(flags);
+    int total = static_cast<int>(tables.size());
+    if (m_paramValueTableHook)
+        total += MainParamTables.size() + (withFull ? FullParamTables.size() : 0);
+    StartSteps(total);
+
+    CreateTablesOf(tables);
+    if (defaultData)
+        RunDefaultData();
+    CreateParamTables(true, withFull);
+    DeleteOldFiles();
+}
+
+void TGenerateDB::UpgradeTablesToVarodan()
+{
+    const std::vector<const TableDef*> tables = TablesOfSet(SetFull);
+    StartSteps(static_cast<int>(tables.size()) + (m_paramValueTableHook ? FullParamTables.size() : 0));
+    CreateTablesOf(tables);
+    CreateParamTables(false, true);
+    DeleteOldFiles();
+}
+
+void TGenerateDB::CreateArchivTables(bool isQuendor)
+{
+    // Tables of the full edition's archive come after the parameter tables of the main lists.
+    std::vector<const TableDef*> first, full;
+    for (const TableDef* table : TablesOfSet(SetArchive))
+        (table->sets & SetFull ? full : first).push_back(table);
+    if (isQuendor)
+        full.clear();
+
+    int total = static_cast<int>(first.size() + full.size());
+    if (m_archivParamHook)
+        total += ArchivMainParamTables.size() + (isQuendor ? 0 : ArchivFullParamTables.size());
+    StartSteps(total);
+
+    const auto paramTables = [this](const QStringList& names) {
+        if (!m_archivParamHook)
+            return;
+        for (const QString& name : names)
+            GenerateArchivParamTable(m_archivParamHook(name));
+    };
+    CreateTablesOf(first);
+    paramTables(ArchivMainParamTables);
+    if (!isQuendor) {
+        CreateTablesOf(full);
+        paramTables(ArchivFullParamTables);
+    }
+    DeleteOldFiles();
+}
+
+void TGenerateDB::CreateTablesOf(const std::vector<const TableDef*>& tables)
+{
+    for (const TableDef* table : tables)
+        GenerateTable(*table);
+}
+
+void TGenerateDB::GenerateFiles() { GenerateTable(*FindTableDef(u"Files")); }
+
+void TGenerateDB::GenerateAnwesenheit() { GenerateTable(*FindTableDef(u"Anwesenheit")); }
+
+void TGenerateDB::GenerateTable(const TableDef& table)
+{
+    ReportTableStep(QString::fromLatin1(table.statusName ? table.statusName : table.name));
+    EnsureSchemaVersionTable();
+    QSqlDatabase db = Connection();
+    const SqlDialect& dialect = SqlDialect::of(db);
+    // A table comes with all its indexes and its version row, or not at all.
+    Transaction transaction(db);
+    for (const QString& statement : dialect.createTableStatements(table, IsMobileEdition()))
+        ExecSql(db, statement);
+    RecordTableVersion(QString::fromLatin1(table.name), QString::fromLatin1(table.version));
+    transaction.commit();
+}
+
+void TGenerateDB::GenerateArchivParamTable(const ArchivParamLayout& layout)
+{
+    ReportTableStep(layout.datName);
+    // TableDef holds Latin-1 names; the dialect checks them as identifiers.
+    const QByteArray name = layout.datName.toLatin1();
+    const QByteArray link = layout.linkDetail.toLatin1();
+    const QByteArray index = layout.linkDetailIndexName.toLatin1();
+    const TableDef table{
+        .name = name.constData(), .version = "1.00", .sets = SetArchive,
+        .columns = {Ident(), layout.linkIsInteger ? Big(link.constData()) : Vc(link.constData(), layout.linkDetailSize),
+                    Vc("Name", 20), Small("Typ"), Clob("Data")},
+        .indexes = {Index(index.constData(), {link.constData()})}};
+
+    EnsureSchemaVersionTable();
+    QSqlDatabase db = Connection();
+    Transaction transaction(db);
+    for (const QString& statement : SqlDialect::of(db).createTableStatements(table, IsMobileEdition()))
+        ExecSql(db, statement);
+    RecordTableVersion(layout.datName, QString::fromLatin1(table.version));
+    transaction.commit();
+}
+
+void TGenerateDB::CreateParamTables(bool withMain, bool withFull)
+{
+    // Every dataset opened from now on works on the new database.
+    SetCurrentDatabaseName(m_databaseName);
+    if (!m_paramValueTableHook)
+        return;
+    QStringList lists;
+    if (withMain)
+        lists += MainParamTables;
+    if (withFull)
+        lists += FullParamTables;
+    QSqlDatabase db = Connection();
+    for (const QString& datName : lists) {
+        ReportTableStep(datName);
+        const QStringList statements = m_paramValueTableHook(datName);
+        Transaction transaction(db);
+        for (const QString& statement : statements)
+            ExecSql(db, statement);
+        transaction.commit();
+    }
+}
+
+void TGenerateDB::RunDefaultData()
+{
+    const QDir folder(ResourceDir() + QStringLiteral("Default/") + ProductName());
+    if (ProductName().isEmpty() || !folder.exists())
+        return;
+    const QStringList files = folder.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& file : files) {
+        if (!file.endsWith(QStringLiteral(".sql"), Qt::CaseInsensitive))
+            continue;
+        RunScriptText(ReadScriptFile(folder.filePath(file)), file);
+    }
+}
+
+void TGenerateDB::ExecuteScript(const QString& fileName)
+{
+    RunScriptText(ReadScriptFile(fileName), QFileInfo(fileName).fileName());
+}
+
+void TGenerateDB::RunScriptText(const QString& script, const QString& origin)
+{
+    QSqlDatabase db = Connection();
+    Transaction transaction(db);
+    try {
+        for (const QString& statement : SplitSqlScript(script))
+            ExecSql(db, statement);
+        // scripts may insert rows with explicit keys
+        const SqlDialect& dialect = SqlDialect::of(db);
+        for (const QString& table : dialect.tableNames(db))
+            dialect.syncIdentity(db, table);
+    } catch (const DatabaseError& e) {
+        throw DatabaseError(QStringLiteral("Fehler im Skript %1: %2").arg(origin, e.message()), e.kind());
+    }
+    transaction.commit();
+}
+
+void TGenerateDB::DeleteOldFiles()
+{
+    // Backups that a restructure left beside a local database file.
+    const QString path = GetDatabasePath(m_databaseName);
+    if (path.isEmpty())
+        return;
+    const QDir folder(path);
+    for (const QString& file : folder.entryList(QDir::Files)) {
+        if (file.endsWith(QStringLiteral(".Old"), Qt::CaseInsensitive))
+            QFile::remove(folder.filePath(file));
+    }
+}
+
+void TGenerateDB::EnsureSchemaVersionTable()
+{
+    QSqlDatabase db = Connection();
+    const SqlDialect& dialect = SqlDialect::of(db);
+    const TableDef& table = SchemaVersionTableDef();
+    if (dialect.tableExists(db, QString::fromLatin1(table.name)))
+        return;
+    Transaction transaction(db);
+    for (const QString& statement : dialect.createTableStatements(table, false))
+        ExecSql(db, statement);
+    transaction.commit();
+}
+
+void TGenerateDB::RecordTableVersion(const QString& table, const QString& version)
+{
+    QSqlDatabase db = Connection();
+    const SqlDialect& dialect = SqlDialect::of(db);
+    QSqlQuery query = PrepareQuery(
+        db, dialect.upsert(QString::fromLatin1(SchemaVersionTableDef().name),
+                           {QStringLiteral("TableName"), QStringLiteral("Version")}, {QStringLiteral("TableName")}));
+    dialect.bindValue(query, QStringLiteral(":TableName"), table);
+    dialect.bindValue(query, QStringLiteral(":Version"), version);
+    ExecQuery(query);
+}
+
+// Functions, triggers and the view (SchemaObjects).
+void TGenerateDB::CreateViews() { CreateStoredViews(Connection(), ProgramVariantFlags()); }
+void TGenerateDB::CreateFunctions() { CreateStoredFunctions(Connection(), ProgramVariantFlags()); }
+void TGenerateDB::CreateTriggers() { CreateStoredTriggers(Connection(), ProgramVariantFlags()); }
+void TGenerateDB::CheckFunctions() { CheckStoredFunctions(Connection(), ProgramVariantFlags()); }
+void TGenerateDB::CheckTriggers() { CheckStoredTriggers(Connection()); }
+void TGenerateDB::CheckViews() {}
+
+void TGenerateDB::BatchMove(const QString& sourceDatabase, const QString& sourceTable, const QString& destTable,
+                            TEDBBatchMoveType moveType)
+{
+    bool cont = true;  // reported, never consulted
+    const auto progress = [&](int percent) {
+        if (m_onBatchMoveProgress)
+            m_onBatchMoveProgress(percent, cont);
+    };
+    progress(0);
+
+    QSqlDatabase src = DatabaseConnection(sourceDatabase.isEmpty() ? m_databaseName : sourceDatabase);
+    QSqlDatabase dst = Connection();
+    const SqlDialect& srcDialect = SqlDialect::of(src);
+    const SqlDialect& dstDialect = SqlDialect::of(dst);
+
+    QSqlQuery countQuery = PrepareQuery(src, QStringLiteral("SELECT COUNT(*) FROM ") + srcDialect.quoteIdentifier(sourceTable));
+    ExecQuery(countQuery);
+    const qint64 n = countQuery.next() ? countQuery.value(0).toLongLong() : 0;
+    countQuery.finish();  // an open statement would lock the table against the copy below
+
+    Transaction transaction(dst);
+    if (moveType == bmtCopy || !dstDialect.tableExists(dst, destTable))
+        CopyTableStructure(sourceTable, sourceDatabase.isEmpty() ? m_databaseName : sourceDatabase, destTable,
+                           m_databaseName);
+
+    QStringList destColumns;
+    for (const DbColumnInfo& column : dstDialect.tableColumns(dst, destTable))
+        destColumns << column.name;
+
+    QSqlQuery source(src);
+    // Streaming the rows would leave the connection busy; on one connection they are read whole.
+    source.setForwardOnly(src.connectionName() != dst.connectionName());
+    if (!source.exec(QStringLiteral("SELECT * FROM ") + srcDialect.quoteIdentifier(sourceTable)))
+        ThrowSqlError(src, source.lastError(), source.lastQuery());
+    const QSqlRecord sourceRecord = source.record();
+
+    // Source field index -> destination column, after the caller's name correction.
+    QList<QPair<int, QString>> assigned;
+    for (int i = 0; i < sourceRecord.count(); ++i) {
+        QString name = sourceRecord.fieldName(i);
+        if (m_onCorrectFieldName)
+            m_onCorrectFieldName(name);
+        const QString column = FindColumn(destColumns, name);
+        if (!column.isEmpty())
+            assigned.append({i, column});
+    }
+    // Key fields: the destination's primary key columns that the source has under that name.
+    QList<QPair<int, QString>> keys;
+    // Quoted, so that the driver looks the name up as the dialect spells it.
+    const QSqlIndex primary = dst.primaryIndex(dstDialect.quoteIdentifier(destTable));
+    for (int k = 0; k < primary.count(); ++k) {
+        const QString column = FindColumn(destColumns, primary.fieldName(k));
+        for (int i = 0; i < sourceRecord.count(); ++i)
+            if (!column.isEmpty() && sourceRecord.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
+                keys.append({i, column});
+    }
+
+    const QString table = dstDialect.quoteIdentifier(destTable);
+    QStringList where;
+    for (int k = 0; k < keys.size(); ++k)
+        where << dstDialect.quoteIdentifier(keys[k].second) + QStringLiteral(" = :k") + QString::number(k);
+    const QString whereText = QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    QStringList columns, values, sets;
+    for (int a = 0; a < assigned.size(); ++a) {
+        const QString column = dstDialect.quoteIdentifier(assigned[a].second);
+        const QString placeholder = QStringLiteral(":v") + QString::number(a);
+        columns << column;
+        values << placeholder;
+        sets << column + QStringLiteral(" = ") + placeholder;
+    }
+
+    const bool searchKey = moveType != bmtCopy && !keys.isEmpty();
+    const bool canInsert = moveType == bmtAppend || moveType == bmtAppendUpdate || moveType == bmtCopy;
+    const bool canUpdate = (moveType == bmtAppendUpdate || moveType == bmtUpdate) && !assigned.isEmpty();
+    const auto prepared = [&](bool needed, const QString& sql) { return needed ? PrepareQuery(dst, sql) : QSqlQuery(dst); };
+    QSqlQuery find = prepared(searchKey, QStringLiteral("SELECT 1 FROM ") + table + whereText);
+    QSqlQuery update = prepared(searchKey && canUpdate,
+                                QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + whereText);
+    QSqlQuery remove = prepared(searchKey && moveType == bmtDelete, QStringLiteral("DELETE FROM ") + table + whereText);
+    QSqlQuery insert = prepared(canInsert && !assigned.isEmpty(),
+                                QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                                    + QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
+
+    const auto bindKeys = [&](QSqlQuery& query) {
+        for (int k = 0; k < keys.size(); ++k)
+            dstDialect.bindValue(query, QStringLiteral(":k") + QString::number(k), source.value(keys[k].first));
+    };
+    const auto bindValues = [&](QSqlQuery& query) {
+        for (int a = 0; a < assigned.size(); ++a)
+            dstDialect.bindValue(query, QStringLiteral(":v") + QString::number(a), source.value(assigned[a].first));
+    };
+    // With an error handler a refused row is reported and skipped; the savepoint keeps the
+    // transaction usable after the failed statement.
+    const auto write = [&](QSqlQuery& query) {
+        if (!m_onErrorMessage) {
+            ExecQuery(query);
+            return;
+        }
+        ExecSql(dst, QStringLiteral("SAVEPOINT batch_row"));
+        try {
+            ExecQuery(query);
+            ExecSql(dst, QStringLiteral("RELEASE SAVEPOINT batch_row"));
+        } catch (const DatabaseError& e) {
+            ExecSql(dst, QStringLiteral("ROLLBACK TO SAVEPOINT batch_row"));
+            ExecSql(dst, QStringLiteral("RELEASE SAVEPOINT batch_row"));
+            m_onErrorMessage(e.message());
+        }
+    };
+
+    qint64 k = 0;
+    while (source.next()) {
+        ++k;
+        bool found = false;
+        if (searchKey) {
+            bindKeys(find);
+            ExecQuery(find);
+            found = find.next();
+            find.finish();
+        }
+        if (found) {
+            if (canUpdate) {
+                bindValues(update);
+                bindKeys(update);
+                write(update);
+            } else if (moveType == bmtDelete) {
+                bindKeys(remove);
+                write(remove);
+            }
+        } else if (canInsert && !assigned.isEmpty()) {
+            bindValues(insert);
+            write(insert);
+        }
+        progress(Percent(static_cast<int>(k), static_cast<int>(qMax<qint64>(n, k))));
+    }
+    if (source.lastError().isValid())
+        ThrowSqlError(src, source.lastError(), source.lastQuery());
+    dstDialect.syncIdentity(dst, destTable);  // the rows kept their source keys
+    transaction.commit();
+}

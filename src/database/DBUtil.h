@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QSqlDatabase;
+class QSqlQuery;
+struct TableDef;
+
+enum TEDBBatchMoveType { bmtAppend, bmtAppendUpdate, bmtCopy, bmtDelete, bmtUpdate };
+
+// Layout of the archive table of one parameter list, where every parameter value is a row
+// (name, type, data) linked to its master row.
+struct ArchivParamLayout {
+    QString datName;             // table name
+    QString linkDetail;          // link column
+    bool linkIsInteger = false;  // BIGINT link; else VARCHAR(linkDetailSize)
+    int linkDetailSize = 20;
+    QString linkDetailIndexName; // index on the link column
+};
+
+// Creates a database of the running edition with the schema of its edition, or adds to one:
+// the full edition's tables, an archive database, single tables. Also runs script files and
+// copies rows between tables. One object serves one job on one database; every step throws a
+// DatabaseError (or VarodanError) on failure.
+class TGenerateDB final {
+public:
+    using StatusMessageEvent = std::function<void(const QString& text)>;
+    using ProgressEvent = std::function<void(int percent, bool& cont)>;
+    using CorrectFieldNameEvent = std::function<void(QString& fieldName)>;
+    using ErrorMessageEvent = std::function<void(const QString& text)>;
+
+    // Where the parameter registry plugs in. ParamValueTableHook gets the name of a parameter
+    // list's value table, loads the list's definitions and returns the statements that create
+    // the value table. ArchivParamHook gives the archive layout of a list. While a hook is
+    // unset no such tables are made and their steps are not counted.
+    using ParamValueTableHook = std::function<QStringList(const QString& datName)>;
+    using ArchivParamHook = std::function<ArchivParamLayout(const QString& datName)>;
+
+    explicit TGenerateDB(const QString& databaseName, const QString& description = QString());
+    ~TGenerateDB();
+    TGenerateDB(const TGenerateDB&) = delete;
+    TGenerateDB& operator=(const TGenerateDB&) = delete;
+
+    QString DatabaseName() const { return m_databaseName; }
+    void SetDatabaseName(const QString& name);
+    QString Description() const { return m_description; }
+    void SetDescription(const QString& description) { m_description = description; }
+
+    void SetOnStatusMessage(StatusMessageEvent handler) { m_onStatusMessage = std::move(handler); }
+    void SetOnBatchMoveProgress(ProgressEvent handler) { m_onBatchMoveProgress = std::move(handler); }
+    void SetOnCorrectFieldName(CorrectFieldNameEvent handler) { m_onCorrectFieldName = std::move(handler); }
+    void SetOnErrorMessage(ErrorMessageEvent handler) { m_onErrorMessage = std::move(handler); }
+    void SetParamValueTableHook(ParamValueTableHook hook) { m_paramValueTableHook = std::move(hook); }
+    void SetArchivParamHook(ArchivParamHook hook) { m_archivParamHook = std::move(hook); }
+
+    // CreateDatabase, CreateTables, CreateViews, CreateFunctions, CreateTriggers.
+    void Execute(const QString& path, bool defaultData);
+    // Registers the database (on the local engine its file goes into path, made mode 0600).
+    void CreateDatabase(const QString& path);
+    // The tables of the running edition, then the standard data of its product folder (each
+    // script in one transaction, by file name), then the parameter value tables.
+    void CreateTables(bool defaultData);
+    // Adds the full edition's tables to a database of the smaller edition.
+    void UpgradeTablesToVarodan();
+    // Builds an archive database (the object is made for the archive's name).
+    void CreateArchivTables(bool isQuendor);
+
+    // Stored SQL functions, triggers and the view of the edition; the checks re-create
+    // missing functions and the trigger on Projekte. A missing view is left to the upgrade.
+    void CreateViews();
+    void CreateFunctions();
+    void CreateTriggers();
+    void CheckFunctions();
+    void CheckTriggers();
+    void CheckViews();
+
+    // Runs a file of ";"-separated statements in one transaction.
+    void ExecuteScript(const QString& fileName);
+
+    // Tables outside every set, made on request.
+    void GenerateFiles();
+    void GenerateAnwesenheit();
+
+    // Copies the rows of a table of another database (or of this one) into a table of this
+    // database, in one transaction. Without a structure the destination is recreated from
+    // the source's (bmtCopy, or when it does not exist yet).
+    void BatchMove(const QString& sourceDatabase, const QString& sourceTable, const QString& destTable,
+                   TEDBBatchMoveType moveType);
+
+private:
+    QSqlDatabase Connection() const;
+    void ReportTableStep(const QString& name);
+    void StartSteps(int total);
+    void GenerateTable(const TableDef& table);
+    void GenerateArchivParamTable(const ArchivParamLayout& layout);
+    void CreateParamTables(bool withMain, bool withFull);
+    void CreateTablesOf(const std::vector<const TableDef*>& tables);
+    void RunDefaultData();
+    void RunScriptText(const QString& script, const QString& origin);
+    void DeleteOldFiles();
+    void EnsureSchemaVersionTable();
+    void RecordTableVersion(const QString& table, const QString& version);
+
+    QString m_databaseName;
+    QString m_description;
+    StatusMessageEvent m_onStatusMessage;
+    ProgressEvent m_onBatchMoveProgress;
+    CorrectFieldNameEvent m_onCorrectFieldName;
+    ErrorMessageEvent m_onErrorMessage;
+    ParamValueTableHook m_paramValueTableHook;
+    ArchivParamHook m_archivParamHook;
+    int m_tableNr = 1;
+    int m_anzTables = 0;
+};

@@ -1,0 +1,159 @@
+#include "DbCatalog.h"
+
+#include "IniFile.h"
+#include "ProgramInfo.h"
+#include "Schl.h"
+
+namespace {
+
+const QString kLogin = QStringLiteral("Login");
+const QString kDefaultUser = QStringLiteral("Administrator");
+const QString kDefaultPassword = QStringLiteral("KPRuvanoth");
+
+// A stored password that no longer decodes counts as none (the login default then applies).
+QString decodeSecret(const QString& code)
+{
+    try {
+        return TSchlWork::DecodeSchl(code);
+    } catch (const VarodanError&) {
+        return {};
+    }
+}
+
+QString encodeSecret(const QString& plain) { return TSchlWork::EncodeSchl(plain); }
+
+TIniFile openCatalogue()
+{
+    TIniFile ini(DbCatalogFileName());
+    ini.SetPrivateFile(true);
+    return ini;
+}
+
+DbCatalogEntry readEntry(const TIniFile& ini, const QString& section)
+{
+    DbCatalogEntry e;
+    e.name = section;
+    e.engine = ini.ReadString(section, QStringLiteral("Engine"), QStringLiteral("sqlite"))
+                       .compare(QLatin1String("pg"), Qt::CaseInsensitive) == 0
+        ? DbEngine::Postgres : DbEngine::Sqlite;
+    e.path = ini.ReadString(section, QStringLiteral("Path"), {});
+    e.host = ini.ReadString(section, QStringLiteral("Host"), {});
+    e.port = ini.ReadInteger(section, QStringLiteral("Port"), 5432);
+    e.database = ini.ReadString(section, QStringLiteral("Database"), {});
+    e.role = ini.ReadString(section, QStringLiteral("Role"), {});
+    e.password = decodeSecret(ini.ReadString(section, QStringLiteral("Password"), {}));
+    return e;
+}
+
+}  // namespace
+
+QString DbCatalogFileName()
+{
+    const QString dir = SettingsDir();
+    if (dir.isEmpty())
+        throw DatabaseError(QStringLiteral("Der Konfigurationsordner ist nicht gesetzt"));
+    return dir + QStringLiteral("Databases.ini");
+}
+
+QList<DbCatalogEntry> DbCatalogEntries()
+{
+    const TIniFile ini = openCatalogue();
+    QList<DbCatalogEntry> entries;
+    for (const QString& section : ini.ReadSections())
+        if (section.compare(kLogin, Qt::CaseInsensitive) != 0)
+            entries << readEntry(ini, section);
+    return entries;
+}
+
+std::optional<DbCatalogEntry> FindDbCatalogEntry(const QString& name)
+{
+    if (name.isEmpty() || name.compare(kLogin, Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    const TIniFile ini = openCatalogue();
+    for (const QString& section : ini.ReadSections())
+        if (section.compare(name, Qt::CaseInsensitive) == 0)
+            return readEntry(ini, section);
+    return std::nullopt;
+}
+
+void SaveDbCatalogEntry(const DbCatalogEntry& e)
+{
+    if (e.name.trimmed().isEmpty() || e.name.contains(QLatin1Char(']'))
+        || e.name.compare(kLogin, Qt::CaseInsensitive) == 0)
+        throw DatabaseError(QStringLiteral("Ungültiger Datenbankname: \"%1\"").arg(e.name));
+    TIniFile ini = openCatalogue();
+    ini.EraseSection(e.name);
+    ini.AddSection(e.name);
+    if (e.engine == DbEngine::Sqlite) {
+        ini.WriteString(e.name, QStringLiteral("Engine"), QStringLiteral("sqlite"));
+        ini.WriteString(e.name, QStringLiteral("Path"), e.path);
+    } else {
+        ini.WriteString(e.name, QStringLiteral("Engine"), QStringLiteral("pg"));
+        ini.WriteString(e.name, QStringLiteral("Host"), e.host);
+        ini.WriteInteger(e.name, QStringLiteral("Port"), e.port);
+        ini.WriteString(e.name, QStringLiteral("Database"), e.database);
+        ini.WriteString(e.name, QStringLiteral("Role"), e.role);
+        if (!e.password.isEmpty())
+            ini.WriteString(e.name, QStringLiteral("Password"), encodeSecret(e.password));
+    }
+    ini.UpdateFile();
+}
+
+void RemoveDbCatalogEntry(const QString& name)
+{
+    TIniFile ini = openCatalogue();
+    ini.EraseSection(name);
+    ini.UpdateFile();
+}
+
+QString DbLoginUser()
+{
+    return openCatalogue().ReadString(kLogin, QStringLiteral("User"), kDefaultUser);
+}
+
+QString DbLoginPassword()
+{
+    const TIniFile ini = openCatalogue();
+    if (!ini.ValueExists(kLogin, QStringLiteral("Password")))
+        return kDefaultPassword;
+    return decodeSecret(ini.ReadString(kLogin, QStringLiteral("Password"), {}));
+}
+
+void SetDbLogin(const QString& user, const QString& password)
+{
+    TIniFile ini = openCatalogue();
+    ini.WriteString(kLogin, QStringLiteral("User"), user);
+    ini.WriteString(kLogin, QStringLiteral("Password"), encodeSecret(password));
+    ini.UpdateFile();
+}
+
+ConnectionParams ConnectionParamsOf(const DbCatalogEntry& e)
+{
+    ConnectionParams p;
+    p.engine = e.engine;
+    p.file = e.path;
+    p.host = e.host;
+    p.port = e.port;
+    p.database = e.database;
+    p.user = e.role.isEmpty() ? DbLoginUser() : e.role;
+    p.password = e.password.isEmpty() ? DbLoginPassword() : e.password;
+    return p;
+}
+
+ConnectionParams DbServerParams()
+{
+    const TIniFile ini = openCatalogue();
+    const QString section = QStringLiteral("Server");
+    ConnectionParams p;
+    p.engine = DbEngine::Postgres;
+    p.host = ini.ReadString(section, QStringLiteral("Host"), QStringLiteral("localhost"));
+    p.port = ini.ReadInteger(section, QStringLiteral("Port"), 5432);
+    p.database = QStringLiteral("postgres");
+    p.user = ini.ReadString(section, QStringLiteral("Role"), {});
+    if (p.user.isEmpty())
+        p.user = DbLoginUser();
+    p.password = decodeSecret(ini.ReadString(section, QStringLiteral("Password"), {}));
+    if (p.password.isEmpty())
+        p.password = DbLoginPassword();
+    return p;
+}

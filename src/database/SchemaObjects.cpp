@@ -1,0 +1,111 @@
+#include "SchemaObjects.h"
+
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "SqlFunctions.h"
+#include "SqlFunctionsPg.h"
+#include "SqliteFunctions.h"
+
+#include <QSqlDatabase>
+
+namespace {
+
+bool isSmallEdition(unsigned char flags) { return flags & 4; }
+
+bool onSqlite(const QSqlDatabase& db) { return SqlDialect::of(db).engine() == DbEngine::Sqlite; }
+
+const QString kTriggerName = QStringLiteral("BeforeUpdate");
+
+QString triggerName(const QString& table) { return table + QLatin1Char('_') + kTriggerName; }
+
+void createFunction(const QSqlDatabase& db, const QString& name)
+{
+    if (onSqlite(db))
+        RegisterStoredSqliteFunctions(SqliteHandle(db), name);
+    else
+        ExecSql(db, PgFunctionStatement(name));
+}
+
+// SQLite cannot change NEW in a trigger: an AFTER trigger rewrites the row, and only when a
+// value is not yet rounded, so its own update does not fire it again.
+QStringList sqliteTriggerStatements(const QString& table)
+{
+    if (table == QLatin1String("Projekte"))
+        return {QStringLiteral(
+            "CREATE TRIGGER Projekte_BeforeUpdate AFTER UPDATE OF AUFTR_SUM ON Projekte "
+            "FOR EACH ROW WHEN NEW.AUFTR_SUM IS NOT round(NEW.AUFTR_SUM, 2) "
+            "BEGIN UPDATE Projekte SET AUFTR_SUM = round(NEW.AUFTR_SUM, 2) "
+            "WHERE rowid = NEW.rowid; END")};
+    return {QStringLiteral(
+        "CREATE TRIGGER Rechnungen_BeforeUpdate "
+        "AFTER UPDATE OF RECH_NETTO, RECH_BRUTTO, EING_NETTO, EING_BRUTTO ON Rechnungen "
+        "FOR EACH ROW WHEN NEW.RECH_NETTO IS NOT round(NEW.RECH_NETTO, 2) "
+        "OR NEW.RECH_BRUTTO IS NOT round(NEW.RECH_BRUTTO, 2) "
+        "OR NEW.EING_NETTO IS NOT round(NEW.EING_NETTO, 2) "
+        "OR NEW.EING_BRUTTO IS NOT round(NEW.EING_BRUTTO, 2) "
+        "BEGIN UPDATE Rechnungen SET RECH_NETTO = round(NEW.RECH_NETTO, 2), "
+        "RECH_BRUTTO = round(NEW.RECH_BRUTTO, 2), EING_NETTO = round(NEW.EING_NETTO, 2), "
+        "EING_BRUTTO = round(NEW.EING_BRUTTO, 2) WHERE rowid = NEW.rowid; END")};
+}
+
+void createTrigger(const QSqlDatabase& db, const QString& table)
+{
+    const QStringList statements =
+        onSqlite(db) ? sqliteTriggerStatements(table) : PgRoundingTriggerStatements(table);
+    for (const QString& sql : statements)
+        ExecSql(db, sql);
+}
+
+void createView(const QSqlDatabase& db)
+{
+    ExecSql(db, QStringLiteral(
+        "CREATE VIEW AufwZeiten AS "
+        "SELECT PROJ_NR, NR, Datum, Bezeich, TEILLEIST, Anzahl, Kosten, Gruppe, Bemerk, RgNr "
+        "FROM Gesamt WHERE (Ctrl <> 1) OR (Ctrl IS NULL) "
+        "UNION ALL "
+        "SELECT PROJ_NR, NR, Datum, Bezeich, TEILLEIST, Anzahl, Kosten, Gruppe, Bemerk, RgNr "
+        "FROM Zeiten"));
+}
+
+}  // namespace
+
+void CreateStoredFunctions(const QSqlDatabase& db, unsigned char editionFlags)
+{
+    if (onSqlite(db)) {
+        RegisterStoredSqliteFunctions(SqliteHandle(db));
+        return;
+    }
+    for (const QString& name : StoredFunctionNames(editionFlags))
+        ExecSql(db, PgFunctionStatement(name));
+}
+
+void CheckStoredFunctions(const QSqlDatabase& db, unsigned char editionFlags)
+{
+    const SqlDialect& dialect = SqlDialect::of(db);
+    for (const QString& name : StoredFunctionNames(editionFlags)) {
+        if (name == QLatin1String("GetProjektPath"))
+            continue;
+        if (!dialect.functionExists(db, name))
+            createFunction(db, name);
+    }
+}
+
+void CreateStoredTriggers(const QSqlDatabase& db, unsigned char editionFlags)
+{
+    createTrigger(db, QStringLiteral("Projekte"));
+    if (!isSmallEdition(editionFlags))
+        createTrigger(db, QStringLiteral("Rechnungen"));
+}
+
+void CheckStoredTriggers(const QSqlDatabase& db)
+{
+    const QString table = QStringLiteral("Projekte");
+    if (!SqlDialect::of(db).triggerExists(db, table, triggerName(table)))
+        createTrigger(db, table);
+}
+
+void CreateStoredViews(const QSqlDatabase& db, unsigned char editionFlags)
+{
+    if (!isSmallEdition(editionFlags))
+        createView(db);
+}

@@ -1,0 +1,607 @@
+#include "SqlDialect.h"
+
+#include "SqlExec.h"
+#include "SqliteFunctions.h"
+#include "SqlText.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+namespace {
+
+QString quotedText(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString doubleText(double value) { return QString::number(value, 'f', 5); }
+
+void ensureIdentifier(const QString& name)
+{
+    if (!SqlDialect::isValidIdentifier(name))
+        throw DatabaseError(QStringLiteral("Ungültiger Bezeichner: \"%1\"").arg(name.left(64)));
+}
+
+// Column type from a declared type text (SQLite) or a catalogue data type (PostgreSQL).
+ColumnType columnTypeFromText(const QString& declared, bool identity)
+{
+    const QString t = declared.toUpper();
+    if (identity)
+        return ColumnType::Identity;
+    if (t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("CHARACTER VARYING")))
+        return ColumnType::Varchar;
+    if (t == QLatin1String("TEXT") || t == QLatin1String("CLOB"))
+        return ColumnType::Clob;
+    if (t == QLatin1String("BLOB") || t == QLatin1String("BYTEA"))
+        return ColumnType::Blob;
+    if (t == QLatin1String("SMALLINT"))
+        return ColumnType::SmallInt;
+    if (t == QLatin1String("BIGINT"))
+        return ColumnType::BigInt;
+    if (t.startsWith(QLatin1String("INT")))
+        return ColumnType::Integer;
+    if (t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB"))
+        || t.contains(QLatin1String("REAL")) || t.startsWith(QLatin1String("NUMERIC")))
+        return ColumnType::Float;
+    if (t.startsWith(QLatin1String("BOOL")))
+        return ColumnType::Boolean;
+    if (t.startsWith(QLatin1String("TIMESTAMP")) || t.startsWith(QLatin1String("DATE")))
+        return ColumnType::Timestamp;
+    return ColumnType::Clob;
+}
+
+QSqlQuery runCatalogue(const QSqlDatabase& db, const QString& sql,
+                       std::initializer_list<std::pair<const char*, QString>> values)
+{
+    QSqlQuery q = PrepareQuery(db, sql);
+    for (const auto& [name, value] : values)
+        q.bindValue(QLatin1Char(':') + QLatin1String(name), value);
+    ExecQuery(q);
+    return q;
+}
+
+// ---------------------------------------------------------------------------------------------
+class SqliteDialect final : public SqlDialect {
+public:
+    DbEngine engine() const override { return DbEngine::Sqlite; }
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+
+    QString quoteIdentifier(const QString& name) const override
+    {
+        ensureIdentifier(name);
+        return QLatin1Char('"') + name + QLatin1Char('"');
+    }
+
+    QString literal(const QVariant& value) const override
+    {
+        if (value.isNull())
+            return QStringLiteral("NULL");
+        switch (value.typeId()) {
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+            return quotedText(dateTimeText(toDateTime(value)));
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return doubleText(value.toDouble());
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+        case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+            return value.toString();
+        default:
+            return quotedText(value.toString());
+        }
+    }
+
+    QString currentTimestamp() const override
+    {
+        return QStringLiteral("datetime('now', 'localtime')");
+    }
+    QString dateOf(const QString& e) const override
+    {
+        return QStringLiteral("(date(%1) || ' 00:00:00')").arg(e);
+    }
+    QString addDays(const QString& e, const QString& days) const override
+    {
+        return QStringLiteral("datetime(%1, (%2) || ' days')").arg(e, days);
+    }
+
+    QString columnType(ColumnType type, int size, bool primaryIdentity) const override
+    {
+        switch (type) {
+        case ColumnType::Identity:
+            // the rowid alias; AUTOINCREMENT so a deleted key is never handed out again
+            return primaryIdentity ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
+                                   : QStringLiteral("INTEGER");
+        case ColumnType::Integer: return QStringLiteral("INTEGER");
+        case ColumnType::SmallInt: return QStringLiteral("SMALLINT");
+        case ColumnType::BigInt: return QStringLiteral("BIGINT");
+        case ColumnType::Float: return QStringLiteral("FLOAT");
+        case ColumnType::Boolean: return QStringLiteral("BOOLEAN");
+        case ColumnType::Timestamp: return QStringLiteral("TIMESTAMP");
+        case ColumnType::Varchar: return QStringLiteral("VARCHAR(%1)").arg(size);
+        case ColumnType::Clob: return QStringLiteral("TEXT");
+        case ColumnType::Blob: return QStringLiteral("BLOB");
+        }
+        return {};
+    }
+    void syncIdentity(const QSqlDatabase&, const QString&) const override {}
+    void createTemporaryTableLike(const QSqlDatabase& db, const QString& table,
+                                  const QString& selection) const override;
+
+    QStringList tableNames(const QSqlDatabase& db) const override
+    {
+        QSqlQuery q = runCatalogue(db, QStringLiteral(
+            "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+            "UNION SELECT name FROM temp.sqlite_master WHERE type = 'table' ORDER BY 1"), {});
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
+
+    QList<DbColumnInfo> tableColumns(const QSqlDatabase& db, const QString& table) const override
+    {
+        QSqlQuery q = runCatalogue(db, QStringLiteral(
+            "SELECT name, type, pk FROM pragma_table_info(:t) ORDER BY cid"), {{"t", table}});
+        static const QRegularExpression sizeRe(QStringLiteral("\\((\\d+)\\)"));
+        QList<DbColumnInfo> columns;
+        while (q.next()) {
+            const QString declared = q.value(1).toString();
+            DbColumnInfo c;
+            c.name = q.value(0).toString();
+            const bool identity = q.value(2).toInt() == 1
+                && declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            c.type = columnTypeFromText(declared, identity);
+            const auto m = sizeRe.match(declared);
+            if (m.hasMatch())
+                c.size = m.captured(1).toInt();
+            columns << c;
+        }
+        return columns;
+    }
+
+    QList<DbIndexInfo> tableIndexes(const QSqlDatabase& db, const QString& table) const override
+    {
+        QSqlQuery q = runCatalogue(db, QStringLiteral(
+            "SELECT l.name, l.\"unique\", i.name FROM pragma_index_list(:t) l "
+            "JOIN pragma_index_info(l.name) i WHERE l.origin <> 'pk' ORDER BY l.seq DESC, i.seqno"),
+            {{"t", table}});
+        return collectIndexes(q, table);
+    }
+
+    bool functionExists(const QSqlDatabase& db, const QString& function) const override
+    {
+        QSqlQuery q = runCatalogue(db, QStringLiteral(
+            "SELECT 1 FROM pragma_function_list WHERE lower(name) = lower(:n)"), {{"n", function}});
+        return q.next();
+    }
+
+    bool triggerExists(const QSqlDatabase& db, const QString& table,
+                       const QString& trigger) const override
+    {
+        QSqlQuery q = runCatalogue(db, QStringLiteral(
+            "SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND lower(name) = lower(:n) "
+            "AND lower(tbl_name) = lower(:t)"), {{"n", trigger}, {"t", table}});
+        return q.next();
+    }
+
+    void setApplicationUser(const QSqlDatabase& db, const QString& user) const override;
+    QString applicationUserExpression() const override { return QStringLiteral("app_user()"); }
+
+    DbErrorKind errorKind(const QSqlError& error) const override
+    {
+        const int code = error.nativeErrorCode().toInt();
+        const int primary = code & 0xff;
+        const QString text = error.databaseText();
+        if (primary == 5 || primary == 6)  // SQLITE_BUSY, SQLITE_LOCKED
+            return DbErrorKind::Locked;
+        if (text.contains(QLatin1String("no such table")))
+            return DbErrorKind::MissingTable;
+        if (text.contains(QLatin1String("UNIQUE constraint failed")) || code == 2067 || code == 1555)
+            return DbErrorKind::UniqueViolation;
+        if (text.contains(QLatin1String("database is locked")))
+            return DbErrorKind::Locked;
+        return DbErrorKind::Other;
+    }
+
+    static QList<DbIndexInfo> collectIndexes(QSqlQuery& q, const QString& table)
+    {
+        QList<DbIndexInfo> result;
+        const QString prefix = table + QLatin1Char('_');
+        while (q.next()) {
+            QString name = q.value(0).toString();
+            if (name.startsWith(prefix, Qt::CaseInsensitive))
+                name = name.mid(prefix.size());
+            if (result.isEmpty() || result.last().name != name)
+                result.append({name, {}, q.value(1).toBool()});
+            result.last().columns << q.value(2).toString();
+        }
+        return result;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+class PgDialect final : public SqlDialect {
+public:
+    DbEngine engine() const override { return DbEngine::Postgres; }
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+
+    QString quoteIdentifier(const QString& name) const override
+    {
+        ensureIdentifier(name);
+        return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
+    }
+
+    QString literal(const QVariant& value) const override
+    {
+        if (value.isNull())
+            return QStringLiteral("NULL");
+        switch (value.typeId()) {
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+            return QStringLiteral("TIMESTAMP ") + quotedText(dateTimeText(toDateTime(value)));
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return doubleText(value.toDouble());
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+        case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+            return value.toString();
+        default:
+            return quotedText(value.toString());
+        }
+    }
+
+    QString currentTimestamp() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
+    QString dateOf(const QString& e) const override
+    {
+        return QStringLiteral("date_trunc('day', %1)").arg(e);
+    }
+    QString addDays(const QString& e, const QString& days) const override
+    {
+        return QStringLiteral("(%1 + (%2) * INTERVAL '1 day')").arg(e, days);
+    }
+
+    QString columnType(ColumnType type, int size, bool primaryIdentity) const override
+    {
+        switch (type) {
+        case ColumnType::Identity:
+            return primaryIdentity
+                ? QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                : QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY");
+        case ColumnType::Integer: return QStringLiteral("INTEGER");
+        case ColumnType::SmallInt: return QStringLiteral("SMALLINT");
+        case ColumnType::BigInt: return QStringLiteral("BIGINT");
+        case ColumnType::Float: return QStringLiteral("DOUBLE PRECISION");
+        case ColumnType::Boolean: return QStringLiteral("BOOLEAN");
+        case ColumnType::Timestamp: return QStringLiteral("TIMESTAMP(0)");
+        case ColumnType::Varchar: return QStringLiteral("VARCHAR(%1)").arg(size);
+        case ColumnType::Clob: return QStringLiteral("TEXT");
+        case ColumnType::Blob: return QStringLiteral("BYTEA");
+        }
+        return {};
+    }
+    void syncIdentity(const QSqlDatabase& db, const QString& table) const override
+    {
+        const QString t = quoteIdentifier(table);
+        QSqlQuery q = PrepareQuery(db, QStringLiteral(
+            "SELECT setval(s, GREATEST(COALESCE((SELECT max(id) FROM %1), 0), 1), "
+            "(SELECT max(id) FROM %1) IS NOT NULL) "
+            "FROM pg_get_serial_sequence(:t, 'id') AS s WHERE s IS NOT NULL").arg(t));
+        q.bindValue(QStringLiteral(":t"), t);
+        ExecQuery(q);
+    }
+    void createTemporaryTableLike(const QSqlDatabase& db, const QString& table,
+                                  const QString& selection) const override
+    {
+        // placeholders become NULL: only the result's columns matter here
+        ExecSql(db, QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM (%2) s LIMIT 0")
+                        .arg(quoteIdentifier(table), ReplaceSqlParameters(selection,
+                                                                          QStringLiteral("NULL"))));
+    }
+
+    QStringList tableNames(const QSqlDatabase& db) const override
+    {
+        QSqlQuery q = runCatalogue(db, QStringLiteral(
+            "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE c.relkind IN ('r', 'p') AND (n.nspname = current_schema() "
+            "OR n.oid = pg_my_temp_schema()) ORDER BY 1"), {});
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
+
+    QList<DbColumnInfo> tableColumns(const QSqlDatabase& db, const QString& table) const override
+    {
+        // temporary tables live in the session's own schema, which pg_table_is_visible finds
+        QSqlQuery q = runCatalogue(db, QStringLiteral(
+            "SELECT a.attname, format_type(a.atttypid, NULL), a.attidentity <> '', "
+            "CASE WHEN a.atttypmod > 4 THEN a.atttypmod - 4 ELSE 0 END "
+            "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+            "WHERE c.relname = lower(:t) AND c.relkind = 'r' AND pg_table_is_visible(c.oid) "
+            "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"), {{"t", table}});
+        QList<DbColumnInfo> columns;
+        while (q.next()) {
+            DbColumnInfo c;
+            c.name = q.value(0).toString();
+            c.type = columnTypeFromText(q.value(1).toString(), q.value(2).toBool());
+            if (c.type == ColumnType::Varchar)
+                c.size = q.value(3).toInt();
+            columns << c;
+        }
+        return columns;
+    }
+
+    QList<DbIndexInfo> tableIndexes(const QSqlDatabase& db, const QString& table) const override
+    {
+        QSqlQuery q = runCatalogue(db, QStringLiteral(
+            "SELECT ic.relname, ix.indisunique, a.attname "
+            "FROM pg_index ix JOIN pg_class c ON c.oid = ix.indrelid "
+            "JOIN pg_class ic ON ic.oid = ix.indexrelid "
+            "JOIN LATERAL unnest(ix.indkey) WITH ORDINALITY AS k(attnum, pos) ON true "
+            "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum "
+            "WHERE c.relname = lower(:t) AND pg_table_is_visible(c.oid) AND NOT ix.indisprimary "
+            "ORDER BY ic.oid, k.pos"), {{"t", table}});
+        return SqliteDialect::collectIndexes(q, table);
+    }
+
+    bool functionExists(const QSqlDatabase& db, const QString& function) const override
+    {
+        QSqlQuery q = runCatalogue(db, QStringLiteral(
+            "SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+            "WHERE n.nspname = current_schema() AND p.proname = lower(:n)"), {{"n", function}});
+        return q.next();
+    }
+
+    bool triggerExists(const QSqlDatabase& db, const QString& table,
+                       const QString& trigger) const override
+    {
+        QSqlQuery q = runCatalogue(db, QStringLiteral(
+            "SELECT 1 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+            "WHERE NOT t.tgisinternal AND t.tgname = lower(:n) AND c.relname = lower(:t) "
+            "AND pg_table_is_visible(c.oid)"), {{"n", trigger}, {"t", table}});
+        return q.next();
+    }
+
+    void setApplicationUser(const QSqlDatabase& db, const QString& user) const override
+    {
+        runCatalogue(db, QStringLiteral("SELECT set_config('varodan.app_user', :u, false)"),
+                     {{"u", user}});
+    }
+    QString applicationUserExpression() const override
+    {
+        return QStringLiteral("coalesce(current_setting('varodan.app_user', true), CURRENT_USER)");
+    }
+
+    DbErrorKind errorKind(const QSqlError& error) const override
+    {
+        const QString state = error.nativeErrorCode();
+        if (state == QLatin1String("42P01"))
+            return DbErrorKind::MissingTable;
+        if (state == QLatin1String("23505"))
+            return DbErrorKind::UniqueViolation;
+        if (state == QLatin1String("55P03") || state == QLatin1String("40P01")
+            || state == QLatin1String("40001"))
+            return DbErrorKind::Locked;
+        if (error.type() == QSqlError::ConnectionError || state.startsWith(QLatin1String("08")))
+            return DbErrorKind::Connection;
+        return DbErrorKind::Other;
+    }
+};
+
+void SqliteDialect::createTemporaryTableLike(const QSqlDatabase& db, const QString& table,
+                                             const QString& selection) const
+{
+    // SQLite's CREATE TABLE AS keeps only affinities; the declared types of the source columns
+    // keep dates and Booleans recognisable
+    sqlite3* handle = SqliteHandle(db);
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = selection.toUtf8();
+    if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(stmt);
+        throw DatabaseError(message + QLatin1Char('\n') + selection.left(2000),
+                            message.contains(QLatin1String("no such table"))
+                                ? DbErrorKind::MissingTable : DbErrorKind::Other);
+    }
+    QStringList columns;
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        const char* type = sqlite3_column_decltype(stmt, i);
+        columns << QLatin1Char('"') + name + QLatin1Char('"')
+                + (type ? QLatin1Char(' ') + QString::fromUtf8(type) : QString());
+    }
+    sqlite3_finalize(stmt);
+    ExecSql(db, QStringLiteral("CREATE TEMP TABLE %1 (%2)")
+                    .arg(quoteIdentifier(table), columns.join(QLatin1String(", "))));
+}
+
+void SqliteDialect::setApplicationUser(const QSqlDatabase& db, const QString& user) const
+{
+    SetSqliteAppUser(SqliteHandle(db), user);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+const SqlDialect& SqlDialect::forEngine(DbEngine engine)
+{
+    static const SqliteDialect sqlite;
+    static const PgDialect pg;
+    if (engine == DbEngine::Postgres)
+        return pg;
+    return sqlite;
+}
+
+const SqlDialect& SqlDialect::of(const QSqlDatabase& db)
+{
+    if (db.driverName() == QLatin1String("QPSQL"))
+        return forEngine(DbEngine::Postgres);
+    if (db.driverName() == QLatin1String("QSQLITE"))
+        return forEngine(DbEngine::Sqlite);
+    throw DatabaseError(QStringLiteral("Nicht unterstützter Datenbanktreiber: %1").arg(db.driverName()));
+}
+
+const SqlDialect* SqlDialect::ofDriver(const QSqlDriver* driver)
+{
+    if (!driver)
+        return nullptr;
+    if (driver->dbmsType() == QSqlDriver::PostgreSQL)
+        return &forEngine(DbEngine::Postgres);
+    if (driver->dbmsType() == QSqlDriver::SQLite)
+        return &forEngine(DbEngine::Sqlite);
+    return nullptr;
+}
+
+bool SqlDialect::isValidIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return name.size() <= 63 && re.match(name).hasMatch();
+}
+
+QString SqlDialect::quoteIdentifiers(const QStringList& names) const
+{
+    QStringList quoted;
+    for (const QString& n : names)
+        quoted << quoteIdentifier(n);
+    return quoted.join(QLatin1String(", "));
+}
+
+QString SqlDialect::dateTimeText(const QDateTime& value)
+{
+    return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QVariant SqlDialect::toDbValue(const QVariant& value) const
+{
+    if (value.isNull())
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        const QDateTime dt = toDateTime(value);
+        return dt.isValid() ? QVariant(dateTimeText(dt)) : QVariant(QMetaType::fromType<QString>());
+    }
+    default:
+        return value;
+    }
+}
+
+void SqlDialect::bindValue(QSqlQuery& query, const QString& placeholder, const QVariant& value) const
+{
+    query.bindValue(placeholder, toDbValue(value));
+}
+
+QDateTime SqlDialect::toDateTime(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString text = v.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, Qt::ISODate);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    return dt;
+}
+
+QString SqlDialect::limit(int rows) const { return QStringLiteral(" LIMIT %1").arg(rows); }
+
+QString SqlDialect::leftText(const QString& expression, const QString& count) const
+{
+    return QStringLiteral("\"left\"(%1, %2)").arg(expression, count);
+}
+
+QString SqlDialect::rightText(const QString& expression, const QString& count) const
+{
+    return QStringLiteral("\"right\"(%1, %2)").arg(expression, count);
+}
+
+QString SqlDialect::returning(const QString& column) const
+{
+    return QStringLiteral(" RETURNING ") + quoteIdentifier(column);
+}
+
+QString SqlDialect::upsert(const QString& table, const QStringList& columns,
+                           const QStringList& keyColumns) const
+{
+    QStringList placeholders, updates;
+    for (const QString& c : columns) {
+        placeholders << QLatin1Char(':') + c;
+        if (!keyColumns.contains(c, Qt::CaseInsensitive))
+            updates << quoteIdentifier(c) + QLatin1String(" = excluded.") + quoteIdentifier(c);
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
+                      .arg(quoteIdentifier(table), quoteIdentifiers(columns),
+                           placeholders.join(QLatin1String(", ")), quoteIdentifiers(keyColumns));
+    sql += updates.isEmpty() ? QStringLiteral("DO NOTHING")
+                             : QStringLiteral("DO UPDATE SET ") + updates.join(QLatin1String(", "));
+    return sql;
+}
+
+QString SqlDialect::createIndexStatement(const QString& table, const IndexDef& index) const
+{
+    QStringList cols;
+    for (const char* c : index.columns)
+        cols << QString::fromLatin1(c);
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
+             quoteIdentifier(table + QLatin1Char('_') + QString::fromLatin1(index.name)),
+             quoteIdentifier(table), quoteIdentifiers(cols));
+}
+
+QStringList SqlDialect::createTableStatements(const TableDef& table, bool mobileEdition) const
+{
+    const QString name = QString::fromLatin1(table.name);
+    const QString pk = table.primaryKey ? QString::fromLatin1(table.primaryKey) : QString();
+    QStringList lines;
+    bool pkInline = false;
+    for (const ColumnDef& c : table.columns) {
+        if (c.mobileOnly && !mobileEdition)
+            continue;
+        const QString col = QString::fromLatin1(c.name);
+        const bool isPk = !pk.isEmpty() && col.compare(pk, Qt::CaseInsensitive) == 0;
+        if (c.type == ColumnType::Identity && !isPk)
+            throw DatabaseError(QStringLiteral("Identitätsspalte %1.%2 ist nicht der Primärschlüssel")
+                                    .arg(name, col));
+        pkInline = pkInline || (isPk && c.type == ColumnType::Identity);
+        lines << quoteIdentifier(col) + QLatin1Char(' ')
+                     + columnType(c.type, c.size, isPk && c.type == ColumnType::Identity);
+    }
+    if (!pk.isEmpty() && !pkInline)
+        lines << QStringLiteral("PRIMARY KEY (%1)").arg(quoteIdentifier(pk));
+
+    QStringList statements;
+    statements << QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
+                      .arg(quoteIdentifier(name), lines.join(QLatin1String(",\n  ")));
+    for (const IndexDef& index : table.indexes)
+        statements << createIndexStatement(name, index);
+    return statements;
+}
+
+bool SqlDialect::tableExists(const QSqlDatabase& db, const QString& table) const
+{
+    for (const QString& t : tableNames(db))
+        if (t.compare(table, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}

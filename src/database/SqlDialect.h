@@ -1,0 +1,104 @@
+#pragma once
+
+#include "DatabaseError.h"
+#include "TableDef.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QDateTime;
+class QSqlDatabase;
+class QSqlDriver;
+class QSqlError;
+class QSqlQuery;
+
+enum class DbEngine { Sqlite, Postgres };
+
+// A column as the engine's catalogue reports it.
+struct DbColumnInfo {
+    QString name;
+    ColumnType type = ColumnType::Varchar;
+    int size = 0;
+};
+
+// An index or unique key as the catalogue reports it; the name without the table prefix.
+struct DbIndexInfo {
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+
+// Everything that differs between the two engines. No other code asks which engine it is on.
+class SqlDialect {
+public:
+    virtual ~SqlDialect() = default;
+
+    static const SqlDialect& of(const QSqlDatabase& db);  // by the connection's driver
+    static const SqlDialect& forEngine(DbEngine engine);
+    static const SqlDialect* ofDriver(const QSqlDriver* driver);  // none for other drivers
+
+    virtual DbEngine engine() const = 0;
+    virtual QString driverName() const = 0;
+
+    // Identifiers: checked against [A-Za-z_][A-Za-z0-9_]* and always quoted, so reserved words
+    // (User, Default, ...) work; PostgreSQL gets them lower-cased, as unquoted names fold there.
+    static bool isValidIdentifier(const QString& name);
+    virtual QString quoteIdentifier(const QString& name) const = 0;  // throws on a bad name
+    QString quoteIdentifiers(const QStringList& names) const;          // "a, b, c"
+
+    // Values: what to bind for a value (dates become "yyyy-MM-dd HH:mm:ss" text, never a raw
+    // QDateTime, which Qt writes with a "T"), and reading a stored date back.
+    static QString dateTimeText(const QDateTime& value);
+    QVariant toDbValue(const QVariant& value) const;
+    void bindValue(QSqlQuery& query, const QString& placeholder, const QVariant& value) const;
+    static QDateTime toDateTime(const QVariant& dbValue);  // null when none
+
+    // SQL text of a value, for display texts and logs only; queries bind values.
+    virtual QString literal(const QVariant& value) const = 0;
+
+    // Expressions.
+    virtual QString currentTimestamp() const = 0;                  // local time, seconds
+    virtual QString dateOf(const QString& expression) const = 0;   // midnight of that day
+    virtual QString addDays(const QString& expression, const QString& days) const = 0;
+    // LEFT and RIGHT in characters; SQLite accepts them only as quoted function names.
+    QString leftText(const QString& expression, const QString& count) const;
+    QString rightText(const QString& expression, const QString& count) const;
+    QString limit(int rows) const;                                  // " LIMIT n" ("RANGE 1 TO n")
+    QString returning(const QString& column) const;                 // " RETURNING col"
+    // INSERT of columns (bound as :column) that updates the other columns when the key exists.
+    QString upsert(const QString& table, const QStringList& columns,
+                   const QStringList& keyColumns) const;
+
+    // DDL: CREATE TABLE plus its unique keys and indexes (named "<table>_<name>"). The identity
+    // column starts at 1; columns marked mobileOnly appear only for the mobile edition.
+    QStringList createTableStatements(const TableDef& table, bool mobileEdition) const;
+    QString createIndexStatement(const QString& table, const IndexDef& index) const;
+    virtual QString columnType(ColumnType type, int size, bool primaryIdentity) const = 0;
+    // An empty temporary table (of this connection) with the result columns of the selection,
+    // typed as the columns they come from. ":name" placeholders in the selection are allowed.
+    // After rows were written with explicit keys: moves the table's identity counter past the
+    // largest key, so the next generated key cannot collide (SQLite's AUTOINCREMENT does this
+    // by itself).
+    virtual void syncIdentity(const QSqlDatabase& db, const QString& table) const = 0;
+    virtual void createTemporaryTableLike(const QSqlDatabase& db, const QString& table,
+                                          const QString& selection) const = 0;
+
+    // Catalogue of one database, including the connection's temporary tables. Names compare
+    // case-insensitively.
+    virtual QStringList tableNames(const QSqlDatabase& db) const = 0;
+    bool tableExists(const QSqlDatabase& db, const QString& table) const;
+    virtual QList<DbColumnInfo> tableColumns(const QSqlDatabase& db, const QString& table) const = 0;
+    virtual QList<DbIndexInfo> tableIndexes(const QSqlDatabase& db, const QString& table) const = 0;
+    virtual bool functionExists(const QSqlDatabase& db, const QString& function) const = 0;
+    virtual bool triggerExists(const QSqlDatabase& db, const QString& table,
+                               const QString& trigger) const = 0;
+
+    // The program's login name for the session, read by logging triggers through
+    // applicationUserExpression() in place of CURRENT_USER.
+    virtual void setApplicationUser(const QSqlDatabase& db, const QString& user) const = 0;
+    virtual QString applicationUserExpression() const = 0;
+
+    virtual DbErrorKind errorKind(const QSqlError& error) const = 0;
+};

@@ -1,0 +1,59 @@
+#include "SqlExec.h"
+
+#include "SqlDialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+void ThrowSqlError(const QSqlDriver* driver, const QSqlError& error, const QString& sql)
+{
+    const SqlDialect* dialect = SqlDialect::ofDriver(driver);
+    const DbErrorKind kind = dialect ? dialect->errorKind(error) : DbErrorKind::Other;
+    QString message = error.text();
+    if (!sql.isEmpty())
+        message += QLatin1Char('\n') + sql.left(2000);  // SQL text only; values are bound
+    throw DatabaseError(message, kind);
+}
+
+void ThrowSqlError(const QSqlDatabase& db, const QSqlError& error, const QString& sql)
+{
+    ThrowSqlError(db.driver(), error, sql);
+}
+
+QSqlQuery PrepareQuery(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        ThrowSqlError(db.driver(), q.lastError(), sql);
+    return q;
+}
+
+void ExecQuery(QSqlQuery& query)
+{
+    if (!query.exec()) {
+        const QSqlError error = query.lastError();
+        const QString sql = query.lastQuery();
+        query.finish();
+        ThrowSqlError(query.driver(), error, sql);
+    }
+}
+
+void ExecSql(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        ThrowSqlError(db.driver(), q.lastError(), sql);
+}
+
+qint64 ExecInsertReturningId(QSqlQuery& query)
+{
+    ExecQuery(query);
+    if (!query.next())
+        throw DatabaseError(QStringLiteral("INSERT lieferte keinen Schlüssel"));
+    const qint64 id = query.value(0).toLongLong();
+    query.finish();
+    return id;
+}

@@ -1,0 +1,181 @@
+#include "SqlText.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// Index after the literal, quoted identifier or comment starting at i; i when none starts there.
+qsizetype skipQuoted(const QString& s, qsizetype i)
+{
+    const QChar c = s.at(i);
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        qsizetype j = i + 1;
+        while (j < s.size()) {
+            if (s.at(j) == c) {
+                if (j + 1 < s.size() && s.at(j + 1) == c) {  // doubled quote
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return s.size();
+    }
+    if (c == QLatin1Char('-') && i + 1 < s.size() && s.at(i + 1) == QLatin1Char('-')) {
+        const qsizetype end = s.indexOf(QLatin1Char('\n'), i);
+        return end < 0 ? s.size() : end;
+    }
+    if (c == QLatin1Char('/') && i + 1 < s.size() && s.at(i + 1) == QLatin1Char('*')) {
+        const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+        return end < 0 ? s.size() : end + 2;
+    }
+    return i;
+}
+
+// Top-level words with their positions.
+struct Word {
+    QString upper;
+    qsizetype pos;
+};
+
+QList<Word> topLevelWords(const QString& s)
+{
+    QList<Word> words;
+    int depth = 0;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        const qsizetype skipped = skipQuoted(s, i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (isNameStart(c)) {
+            qsizetype j = i;
+            while (j < s.size() && isNameChar(s.at(j)))
+                ++j;
+            if (depth == 0)
+                words.append({s.mid(i, j - i).toUpper(), i});
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+    return words;
+}
+
+}  // namespace
+
+QList<SqlParamRef> FindSqlParameters(const QString& sql)
+{
+    QList<SqlParamRef> refs;
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const qsizetype skipped = skipQuoted(sql, i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        if (sql.at(i) == QLatin1Char(':')) {
+            if (i + 1 < sql.size() && sql.at(i + 1) == QLatin1Char(':')) {
+                i += 2;  // a cast
+                continue;
+            }
+            if (i + 1 < sql.size() && isNameStart(sql.at(i + 1))) {
+                qsizetype j = i + 1;
+                while (j < sql.size() && isNameChar(sql.at(j)))
+                    ++j;
+                refs.append({sql.mid(i + 1, j - i - 1), i, j - i});
+                i = j;
+                continue;
+            }
+        }
+        ++i;
+    }
+    return refs;
+}
+
+QStringList SqlParameterNames(const QString& sql)
+{
+    QStringList names;
+    for (const SqlParamRef& r : FindSqlParameters(sql))
+        if (!names.contains(r.name, Qt::CaseInsensitive))
+            names << r.name;
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return names;
+}
+
+QString ReplaceSqlParameters(const QString& sql, const QString& replacement)
+{
+    QString out = sql;
+    const QList<SqlParamRef> refs = FindSqlParameters(sql);
+    for (auto it = refs.crbegin(); it != refs.crend(); ++it)
+        out.replace(it->pos, it->length, replacement);
+    return out;
+}
+
+bool SplitOrderBy(const QString& sql, QString* withoutOrderBy, QStringList* items)
+{
+    const QList<Word> words = topLevelWords(sql);
+    qsizetype orderPos = -1, listStart = -1, listEnd = sql.size();
+    for (qsizetype k = 0; k + 1 < words.size(); ++k) {
+        if (words[k].upper == QLatin1String("ORDER") && words[k + 1].upper == QLatin1String("BY")) {
+            orderPos = words[k].pos;
+            listStart = words[k + 1].pos + 2;
+            listEnd = sql.size();
+            for (qsizetype m = k + 2; m < words.size(); ++m) {
+                const QString& w = words[m].upper;
+                if (w == QLatin1String("LIMIT") || w == QLatin1String("OFFSET")
+                    || w == QLatin1String("FOR")) {
+                    listEnd = words[m].pos;
+                    break;
+                }
+            }
+        }
+    }
+    if (orderPos < 0)
+        return false;
+    QString list = sql.mid(listStart, listEnd - listStart).trimmed();
+    if (list.endsWith(QLatin1Char(';')))
+        list.chop(1);
+    // split at top-level commas
+    QStringList result;
+    int depth = 0;
+    qsizetype start = 0, i = 0;
+    while (i < list.size()) {
+        const qsizetype skipped = skipQuoted(list, i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        const QChar c = list.at(i);
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == QLatin1Char(',') && depth == 0) {
+            result << list.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+        ++i;
+    }
+    result << list.mid(start).trimmed();
+    result.removeAll(QString());
+    if (items)
+        *items = result;
+    if (withoutOrderBy) {
+        const bool keep = listEnd < sql.size();
+        *withoutOrderBy = keep ? sql : sql.left(orderPos).trimmed();
+    }
+    return true;
+}

@@ -1,0 +1,585 @@
+#include "zyqTable.h"
+
+#include "ConnectionFactory.h"
+#include "DatabaseError.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "SqlText.h"
+
+#include <QAtomicInteger>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+
+namespace {
+
+QString rightTrimmed(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    return s.left(n);
+}
+
+bool isText(ColumnType t) { return t == ColumnType::Varchar; }
+bool isMemo(ColumnType t) { return t == ColumnType::Clob; }
+
+int indexOfField(const QList<TzyqField>& fields, const QString& name)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+TzyqTable::~TzyqTable() = default;
+
+void TzyqTable::SetDatabaseName(const QString& name)
+{
+    if (Active())
+        Close();
+    m_databaseName = name;
+}
+
+void TzyqTable::SetTableName(const QString& name)
+{
+    if (Active())
+        Close();
+    m_tableName = name;
+}
+
+QSqlDatabase TzyqTable::database() const { return DatabaseConnection(m_databaseName); }
+
+void TzyqTable::CheckActive()
+{
+    if (!Active() && m_allowAutoOpen)
+        Open();
+    if (!Active())
+        throw DatabaseError(QStringLiteral("Tabelle %1 ist nicht geöffnet").arg(m_tableName));
+}
+
+QString TzyqTable::orderClause() const
+{
+    const SqlDialect& d = SqlDialect::of(database());
+    QStringList terms;
+    for (const QString& item : m_indexFields) {
+        QStringList parts = item.simplified().split(QLatin1Char(' '));
+        QString column = parts.value(0);
+        column = column.mid(column.lastIndexOf(QLatin1Char('.')) + 1);
+        const QString dir = parts.value(1).toUpper();
+        if (parts.size() > 2 || !SqlDialect::isValidIdentifier(column)
+            || !(dir.isEmpty() || dir == QLatin1String("ASC") || dir == QLatin1String("DESC")))
+            continue;  // not a plain column: the order falls back to the key
+        terms << d.quoteIdentifier(column) + (dir.isEmpty() ? QString() : QLatin1Char(' ') + dir);
+    }
+    if (!m_keyField.isEmpty() && indexOfField(m_fields, m_keyField) >= 0)
+        terms << d.quoteIdentifier(m_keyField);
+    return terms.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + terms.join(QLatin1String(", "));
+}
+
+void TzyqTable::Open()
+{
+    if (Active())
+        return;
+    const QSqlDatabase db = database();
+    const SqlDialect& d = SqlDialect::of(db);
+    m_fields.clear();
+    for (const DbColumnInfo& c : d.tableColumns(db, m_tableName))
+        m_fields.append({c.name, c.type, c.size, false});
+    if (m_fields.isEmpty())
+        throw DatabaseError(QStringLiteral("Tabelle %1 nicht gefunden").arg(m_tableName),
+                            DbErrorKind::MissingTable);
+    load();
+    m_state = State::Browse;
+    m_current = m_rows.isEmpty() ? -1 : 0;
+}
+
+void TzyqTable::load()
+{
+    const QSqlDatabase db = database();
+    const SqlDialect& d = SqlDialect::of(db);
+    QStringList cols;
+    for (const TzyqField& f : m_fields)
+        cols << d.quoteIdentifier(f.name);
+    QSqlQuery q = PrepareQuery(db, QStringLiteral("SELECT %1 FROM %2%3")
+                                       .arg(cols.join(QLatin1String(", ")),
+                                            d.quoteIdentifier(m_tableName), orderClause()));
+    ExecQuery(q);
+    m_rows.clear();
+    while (q.next()) {
+        QVector<QVariant> row(m_fields.size());
+        for (int i = 0; i < m_fields.size(); ++i)
+            row[i] = fromDb(q.value(i), m_fields[i].type);
+        m_rows.append(row);
+    }
+}
+
+QVariant TzyqTable::fromDb(const QVariant& v, ColumnType type) const
+{
+    if (v.isNull())
+        return {};
+    switch (type) {
+    case ColumnType::Timestamp: {
+        const QDateTime dt = SqlDialect::toDateTime(v);
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case ColumnType::Boolean:
+        return v.toBool();
+    case ColumnType::Float:
+        return v.toDouble();
+    case ColumnType::Identity:
+    case ColumnType::Integer:
+    case ColumnType::SmallInt:
+    case ColumnType::BigInt:
+        return v.toLongLong();
+    case ColumnType::Varchar:
+    case ColumnType::Clob:
+        return v.toString();
+    case ColumnType::Blob:
+        return v.toByteArray();
+    }
+    return v;
+}
+
+void TzyqTable::Close()
+{
+    if (!Active())
+        return;
+    BeforeClose();
+    m_state = State::Inactive;
+    m_rows.clear();
+    m_buffer.clear();
+    m_current = -1;
+    m_fieldModified.clear();
+}
+
+void TzyqTable::Refresh()
+{
+    CheckActive();
+    const int keyIndex = indexOfField(m_fields, m_keyField);
+    const QVariant key = (keyIndex >= 0 && m_current >= 0) ? m_rows[m_current][keyIndex] : QVariant();
+    load();
+    m_state = State::Browse;
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    if (!key.isNull())
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i][keyIndex] == key)
+                m_current = i;
+}
+
+void TzyqTable::RefreshOrOpen()
+{
+    if (!Active())
+        Open();
+    else if (m_state == State::Browse)
+        Refresh();
+}
+
+int TzyqTable::RecordCount()
+{
+    CheckActive();
+    return int(m_rows.size());
+}
+
+int TzyqTable::RecNo()
+{
+    CheckActive();
+    return m_current;
+}
+
+void TzyqTable::First()
+{
+    CheckActive();
+    m_current = m_rows.isEmpty() ? -1 : 0;
+}
+
+void TzyqTable::Next()
+{
+    CheckActive();
+    if (m_current >= 0 && m_current < m_rows.size())
+        ++m_current;
+}
+
+void TzyqTable::Prior()
+{
+    CheckActive();
+    if (m_current > 0)
+        --m_current;
+}
+
+bool TzyqTable::Eof()
+{
+    CheckActive();
+    return m_current < 0 || m_current >= m_rows.size();
+}
+
+bool TzyqTable::Locate(const QString& field, const QVariant& value)
+{
+    CheckActive();
+    const int i = fieldIndexOrThrow(field);
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const QVariant& v = m_rows[r][i];
+        const bool same = (isText(m_fields[i].type) || isMemo(m_fields[i].type))
+            ? (!v.isNull() && v.toString().compare(value.toString(), Qt::CaseInsensitive) == 0)
+            : v == fromDb(value, m_fields[i].type);
+        if (same) {
+            m_current = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+const QList<TzyqField>& TzyqTable::Fields()
+{
+    CheckActive();
+    return m_fields;
+}
+
+int TzyqTable::FieldIndex(const QString& name)
+{
+    CheckActive();
+    return indexOfField(m_fields, name);
+}
+
+int TzyqTable::fieldIndexOrThrow(const QString& name)
+{
+    const int i = indexOfField(m_fields, name);
+    if (i < 0)
+        throw DatabaseError(QStringLiteral("Feld %1 nicht gefunden in %2").arg(name, m_tableName));
+    return i;
+}
+
+QVariant TzyqTable::Value(const QString& field)
+{
+    CheckActive();
+    const int i = fieldIndexOrThrow(field);
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_buffer[i];
+    if (m_current < 0 || m_current >= m_rows.size())
+        return {};
+    return m_rows[m_current][i];
+}
+
+void TzyqTable::SetValue(const QString& field, const QVariant& value)
+{
+    CheckActive();
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw DatabaseError(QStringLiteral("Tabelle %1 ist nicht im Bearbeitungsmodus").arg(m_tableName));
+    const int i = fieldIndexOrThrow(field);
+    if (m_fields[i].readOnly)
+        throw DatabaseError(QStringLiteral("Feld %1 kann nicht geändert werden").arg(field));
+    m_buffer[i] = value.isNull() ? QVariant() : fromDb(value, m_fields[i].type);
+    m_fieldModified.setBit(i);
+}
+
+void TzyqTable::Edit()
+{
+    CheckActive();
+    if (m_state != State::Browse)
+        return;
+    if (m_current < 0 || m_current >= m_rows.size())
+        throw DatabaseError(QStringLiteral("Kein Datensatz in %1").arg(m_tableName));
+    m_buffer = m_rows[m_current];
+    m_fieldModified = QBitArray(m_fields.size());
+    m_state = State::Edit;
+}
+
+void TzyqTable::Insert()
+{
+    CheckActive();
+    if (m_state != State::Browse)
+        Cancel();
+    m_buffer = QVector<QVariant>(m_fields.size());
+    m_fieldModified = QBitArray(m_fields.size());
+    m_state = State::Insert;
+}
+
+void TzyqTable::cleanStrings()
+{
+    if (!m_rTrimStrings && !m_nullEmptyStrings)
+        return;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!m_fieldModified.testBit(i) || m_fields[i].readOnly || m_buffer[i].isNull())
+            continue;
+        const ColumnType t = m_fields[i].type;
+        if (!isText(t) && !isMemo(t))
+            continue;
+        QString s = m_buffer[i].toString();
+        if ((isText(t) && m_rTrimStrings) || (isMemo(t) && m_rTrimMemos))
+            s = rightTrimmed(s);
+        m_buffer[i] = (m_nullEmptyStrings && s.isEmpty()) ? QVariant() : QVariant(s);
+    }
+}
+
+void TzyqTable::Post()
+{
+    CheckActive();
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    cleanStrings();
+    const QSqlDatabase db = database();
+    const SqlDialect& d = SqlDialect::of(db);
+    const int keyIndex = indexOfField(m_fields, m_keyField);
+    QList<int> changed;
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fieldModified.testBit(i) && i != keyIndex)
+            changed << i;
+
+    if (m_state == State::Insert) {
+        QStringList cols, values;
+        for (int i : changed) {
+            cols << d.quoteIdentifier(m_fields[i].name);
+            values << QStringLiteral(":v%1").arg(i);
+        }
+        QString sql = cols.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(d.quoteIdentifier(m_tableName))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(d.quoteIdentifier(m_tableName), cols.join(QLatin1String(", ")),
+                       values.join(QLatin1String(", ")));
+        if (keyIndex >= 0)
+            sql += d.returning(m_keyField);
+        QSqlQuery q = PrepareQuery(db, sql);
+        for (int i : changed)
+            d.bindValue(q, QStringLiteral(":v%1").arg(i), m_buffer[i]);
+        if (keyIndex >= 0)
+            m_buffer[keyIndex] = ExecInsertReturningId(q);
+        else
+            ExecQuery(q);
+        m_rows.append(m_buffer);
+        m_current = int(m_rows.size() - 1);
+    } else {
+        if (keyIndex < 0)
+            throw DatabaseError(QStringLiteral("Tabelle %1 hat kein Schlüsselfeld").arg(m_tableName));
+        if (!changed.isEmpty()) {
+            QStringList sets;
+            for (int i : changed)
+                sets << d.quoteIdentifier(m_fields[i].name) + QStringLiteral(" = :v%1").arg(i);
+            QSqlQuery q = PrepareQuery(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key")
+                                               .arg(d.quoteIdentifier(m_tableName),
+                                                    sets.join(QLatin1String(", ")),
+                                                    d.quoteIdentifier(m_keyField)));
+            for (int i : changed)
+                d.bindValue(q, QStringLiteral(":v%1").arg(i), m_buffer[i]);
+            q.bindValue(QStringLiteral(":key"), m_buffer[keyIndex]);
+            ExecQuery(q);
+        }
+        m_rows[m_current] = m_buffer;
+    }
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_fieldModified.clear();
+}
+
+void TzyqTable::Cancel()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_fieldModified.clear();
+}
+
+void TzyqTable::Delete()
+{
+    CheckActive();
+    Cancel();
+    if (m_current < 0 || m_current >= m_rows.size())
+        return;
+    const int keyIndex = indexOfField(m_fields, m_keyField);
+    if (keyIndex < 0)
+        throw DatabaseError(QStringLiteral("Tabelle %1 hat kein Schlüsselfeld").arg(m_tableName));
+    const QSqlDatabase db = database();
+    const SqlDialect& d = SqlDialect::of(db);
+    QSqlQuery q = PrepareQuery(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :key")
+                                       .arg(d.quoteIdentifier(m_tableName), d.quoteIdentifier(m_keyField)));
+    q.bindValue(QStringLiteral(":key"), m_rows[m_current][keyIndex]);
+    ExecQuery(q);
+    m_rows.removeAt(m_current);
+    if (m_current >= m_rows.size())
+        m_current = int(m_rows.size()) - 1;
+}
+
+void TzyqTable::EmptyTable()
+{
+    if (!Active())
+        Open();
+    Cancel();
+    const QSqlDatabase db = database();
+    ExecSql(db, QStringLiteral("DELETE FROM ") + SqlDialect::of(db).quoteIdentifier(m_tableName));
+    m_rows.clear();
+    m_current = -1;
+}
+
+bool TzyqTable::rowExists(const QVariant& key)
+{
+    const QSqlDatabase db = database();
+    const SqlDialect& d = SqlDialect::of(db);
+    QSqlQuery q = PrepareQuery(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :key")
+                                       .arg(d.quoteIdentifier(m_tableName), d.quoteIdentifier(m_keyField)));
+    q.bindValue(QStringLiteral(":key"), key);
+    ExecQuery(q);
+    return q.next();
+}
+
+bool TzyqTable::GetRecordLock(int maxTries, int tryDelay)
+{
+    CheckActive();
+    if (m_state == State::Edit)
+        return true;
+    const int keyIndex = indexOfField(m_fields, m_keyField);
+    if (keyIndex < 0 || m_current < 0 || m_current >= m_rows.size())
+        return false;
+    const QVariant key = m_rows[m_current][keyIndex];
+    for (int attempt = 0; attempt <= maxTries; ++attempt) {
+        try {
+            if (rowExists(key)) {
+                Refresh();
+                if (m_current >= 0 && m_rows[m_current][keyIndex] == key) {
+                    Edit();
+                    return true;
+                }
+            }
+        } catch (const DatabaseError&) {
+            // a locked engine answers later; the result reports the failure
+        }
+        if (attempt < maxTries)
+            QThread::msleep(qMax(0, tryDelay));
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+TzyqTemporary::~TzyqTemporary()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+void TzyqTemporary::SetSQL(const QStringList& sql)
+{
+    m_sql = sql;
+    if (sql.join(QLatin1Char('\n')).trimmed().isEmpty())
+        Unprepare();
+}
+
+void TzyqTemporary::SetAutoTableName(bool on)
+{
+    m_autoTableName = on;
+    if (on)
+        SetTableName(MakeTableName());
+}
+
+void TzyqTemporary::Prepare()
+{
+    m_params.clear();
+    m_paramNames.clear();
+    const QString text = m_sql.join(QLatin1Char('\n'));
+    m_prepared = false;
+    if (text.trimmed().isEmpty())
+        return;
+    for (const QString& name : SqlParameterNames(text)) {
+        m_params.insert(name.toLower(), QVariant());
+        m_paramNames.insert(name.toLower(), name);
+    }
+    m_prepared = true;
+}
+
+void TzyqTemporary::Unprepare()
+{
+    m_params.clear();
+    m_paramNames.clear();
+    m_prepared = false;
+}
+
+QVariant& TzyqTemporary::ParamByName(const QString& name)
+{
+    const auto it = m_params.find(name.toLower());
+    if (it == m_params.end())
+        throw DatabaseError(QStringLiteral("Parameter %1 nicht gefunden").arg(name));
+    return it.value();
+}
+
+QString TzyqTemporary::MakeTableName()
+{
+    static QAtomicInteger<quint32> counter;
+    const QString tick = QString::number(QDateTime::currentMSecsSinceEpoch() % 10000000000LL);
+    QStringList pieces;
+    for (qsizetype i = 0; i < tick.size(); i += 9)
+        pieces << QString::number(tick.mid(i, 9).toLongLong(), 16).toUpper();
+    return QStringLiteral("tt%1_%2_%3")
+        .arg(QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16).toUpper(),
+             pieces.join(QLatin1Char('_')),
+             QString::number(counter.fetchAndAddRelaxed(1) + 1, 16).toUpper());
+}
+
+void TzyqTemporary::Open()
+{
+    if (Active())
+        return;
+    if (!m_prepared) {  // an existing table of that name
+        TzyqTable::Open();
+        return;
+    }
+    QString select = m_sql.join(QLatin1Char('\n')).trimmed();
+    if (select.isEmpty())
+        throw DatabaseError(QStringLiteral("No selection SQL"));
+    if (TableName().isEmpty())
+        SetTableName(MakeTableName());
+    QStringList items;
+    QString rest;
+    if (SplitOrderBy(select, &rest, &items)) {
+        m_idxList = items;
+        select = rest;
+    }
+    const QSqlDatabase db = database();
+    const SqlDialect& d = SqlDialect::of(db);
+    const QString table = d.quoteIdentifier(TableName());
+    ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS ") + table);
+    d.createTemporaryTableLike(db, TableName(), select);
+    try {
+        QSqlQuery q = PrepareQuery(db, QStringLiteral("INSERT INTO %1 %2").arg(table, select));
+        for (const SqlParamRef& ref : FindSqlParameters(select))
+            d.bindValue(q, QLatin1Char(':') + ref.name, m_params.value(ref.name.toLower()));
+        ExecQuery(q);
+        int n = 0;
+        for (const QString& item : m_idxList) {
+            QStringList parts = item.simplified().split(QLatin1Char(' '));
+            QString column = parts.value(0);
+            column = column.mid(column.lastIndexOf(QLatin1Char('.')) + 1);
+            if (parts.size() > 2 || !SqlDialect::isValidIdentifier(column))
+                continue;
+            ExecSql(db, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                            .arg(d.quoteIdentifier(TableName() + QStringLiteral("_%1").arg(n++)),
+                                 table, d.quoteIdentifier(column)));
+        }
+        SetIndexFields(m_idxList);
+        TzyqTable::Open();
+    } catch (...) {
+        try {
+            ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS ") + table);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void TzyqTemporary::BeforeClose()
+{
+    if (!m_dropOnClose || !m_prepared)
+        return;
+    try {
+        const QSqlDatabase db = database();
+        ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS ") + SqlDialect::of(db).quoteIdentifier(TableName()));
+    } catch (...) {
+        // a table that is already gone is no fault
+    }
+}

@@ -1,0 +1,335 @@
+#include "ConnectionFactory.h"
+#include "DbCatalog.h"
+#include "EDBUtils.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "zyqTable.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Small table with what tends to go wrong: a reserved word, a mobile-only column, a unique key.
+const TableDef kProbe{
+    "Probe", "1.00", SetBase, nullptr,
+    {{"ID", ColumnType::Identity},
+     {"NR", ColumnType::Varchar, 10},
+     {"Default", ColumnType::Varchar, 20},
+     {"DATUM", ColumnType::Timestamp},
+     {"Bemerk", ColumnType::Clob},
+     {"Gesendet", ColumnType::SmallInt, 0, true}},
+    {{"INr", {"NR", "DATUM"}, true}, {"IDatum", {"DATUM"}}},
+};
+
+}  // namespace
+
+class TestEngineLayer : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestDatabase> m_db;
+
+    void createProbe(bool mobile)
+    {
+        for (const QString& sql : m_db->dialect().createTableStatements(kProbe, mobile))
+            ExecSql(m_db->db(), sql);
+    }
+
+    qint64 insertProbe(const QString& nr, const QDateTime& datum)
+    {
+        const SqlDialect& d = m_db->dialect();
+        QSqlQuery q = PrepareQuery(m_db->db(), QStringLiteral("INSERT INTO Probe (NR, DATUM) VALUES (:nr, :d)")
+                                                  + d.returning(QStringLiteral("ID")));
+        q.bindValue(QStringLiteral(":nr"), nr);
+        d.bindValue(q, QStringLiteral(":d"), datum);
+        return ExecInsertReturningId(q);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        VARODAN_CREATE_TEST_DB(*m_db);
+        createProbe(true);
+    }
+    void cleanup() { m_db.reset(); }
+
+    void catalogueAnswers()
+    {
+        QVERIFY(TableExists(QStringLiteral("probe")));
+        QVERIFY(TableExists(QStringLiteral("PROBE"), m_db->name()));
+        QVERIFY(!TableExists(QStringLiteral("Fehlt")));
+        QVERIFY(ColumnExists(QStringLiteral("Probe"), QStringLiteral("nr")));
+        QVERIFY(ColumnExists(QStringLiteral("Probe"), QStringLiteral("Default")));
+        QVERIFY(!ColumnExists(QStringLiteral("Probe"), QStringLiteral("Fehlt")));
+        QVERIFY(!ColumnExists(QStringLiteral("Fehlt"), QStringLiteral("NR")));
+        QVERIFY(!FunctionExists(QStringLiteral("KeineFunktion")));
+        QVERIFY(!DBTriggerExists(QStringLiteral("Probe"), QStringLiteral("KeinTrigger")));
+
+        QVERIFY(DatabaseExists(m_db->name()));
+        QVERIFY(DatabaseExists(m_db->name().toUpper()));
+        QVERIFY(!DatabaseExists(QStringLiteral("GibtEsNicht")));
+        QStringList names{QStringLiteral("alt")};
+        GetDatabaseNames(&names);
+        QCOMPARE(names, QStringList{m_db->name()});
+        QCOMPARE(GetDatabasePath(m_db->name()).isEmpty(), m_db->engine() == DbEngine::Postgres);
+
+        DeleteAllFromTable(QStringLiteral("Probe"));
+        DropTable(QStringLiteral("Probe"));
+        QVERIFY(!TableExists(QStringLiteral("Probe")));
+    }
+
+    void mobileColumnsOnlyInMobileEdition()
+    {
+        DropTable(QStringLiteral("Probe"));
+        createProbe(false);
+        QVERIFY(!ColumnExists(QStringLiteral("Probe"), QStringLiteral("Gesendet")));
+        QVERIFY(ColumnExists(QStringLiteral("Probe"), QStringLiteral("Bemerk")));
+    }
+
+    void indexesArePrefixedAndUniqueKeysHold()
+    {
+        const auto indexes = m_db->dialect().tableIndexes(m_db->db(), QStringLiteral("Probe"));
+        QStringList names;
+        for (const DbIndexInfo& i : indexes)
+            names << i.name.toLower();
+        names.sort();
+        QCOMPARE(names, (QStringList{"idatum", "inr"}));
+
+        const QDateTime t(QDate(2024, 5, 1), QTime(8, 0));
+        QCOMPARE(insertProbe(QStringLiteral("A"), t), 1);  // identity starts at 1
+        QCOMPARE(insertProbe(QStringLiteral("A"), t.addSecs(60)), 2);
+        try {
+            insertProbe(QStringLiteral("A"), t);
+            QFAIL("duplicate key accepted");
+        } catch (const DatabaseError& e) {
+            QCOMPARE(e.kind(), DbErrorKind::UniqueViolation);
+        }
+    }
+
+    void missingTableIsReportedAsSuch()
+    {
+        try {
+            ExecSql(m_db->db(), QStringLiteral("SELECT * FROM Fehlt"));
+            QFAIL("no error");
+        } catch (const DatabaseError& e) {
+            QCOMPARE(e.kind(), DbErrorKind::MissingTable);
+        }
+    }
+
+    void datesRoundTrip()
+    {
+        const QDateTime t(QDate(2024, 12, 31), QTime(23, 59, 58));
+        insertProbe(QStringLiteral("B"), t);
+        const QString day = m_db->dialect().dateOf(QStringLiteral("DATUM"));
+        QSqlQuery q = PrepareQuery(m_db->db(), QStringLiteral("SELECT DATUM, %1 FROM Probe WHERE DATUM >= :von")
+                                                  .arg(day));
+        m_db->dialect().bindValue(q, QStringLiteral(":von"), QDate(2024, 12, 31));
+        ExecQuery(q);
+        QVERIFY(q.next());
+        QCOMPARE(SqlDialect::toDateTime(q.value(0)), t);
+        QCOMPARE(SqlDialect::toDateTime(q.value(1)), QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
+        QVERIFY(!q.value(0).toString().contains(QLatin1Char('T')) || m_db->engine() == DbEngine::Postgres);
+    }
+
+    void textFunctions_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("upper umlauts") << "UPPER('über äöü')" << "ÜBER ÄÖÜ";
+        QTest::newRow("lower umlauts") << "LOWER('ÄÖÜ Straße')" << "äöü straße";
+        QTest::newRow("left characters") << "{left}('Übermaß', 3)" << "Übe";
+        QTest::newRow("right characters") << "{right}('Übermaß', 2)" << "aß";
+        QTest::newRow("left of null") << "COALESCE({left}(NULL, 2), 'null')" << "null";
+        QTest::newRow("like is case-sensitive") << "CASE WHEN 'abc' LIKE 'A%' THEN 'y' ELSE 'n' END" << "n";
+    }
+    void textFunctions()
+    {
+        QFETCH(QString, expression);
+        static const QRegularExpression call(QStringLiteral("\\{(left|right)\\}\\(([^,]+), (\\d+)\\)"));
+        const auto m = call.match(expression);
+        if (m.hasMatch()) {
+            const SqlDialect& d = m_db->dialect();
+            expression.replace(m.capturedStart(), m.capturedLength(),
+                               m.captured(1) == QLatin1String("left")
+                                   ? d.leftText(m.captured(2), m.captured(3))
+                                   : d.rightText(m.captured(2), m.captured(3)));
+        }
+        QSqlQuery q = PrepareQuery(m_db->db(), QStringLiteral("SELECT ") + expression);
+        ExecQuery(q);
+        QVERIFY(q.next());
+        QTEST(q.value(0).toString(), "expected");
+    }
+
+    void applicationUserIsTheLoginName()
+    {
+        EnsureDBUser(QStringLiteral("4711"));
+        QSqlQuery q = PrepareQuery(m_db->db(), QStringLiteral("SELECT ")
+                                                  + m_db->dialect().applicationUserExpression());
+        ExecQuery(q);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("4711"));
+        EnsureDBUser(QString());
+    }
+
+    void upsertUpdatesExistingKey()
+    {
+        const SqlDialect& d = m_db->dialect();
+        const QString sql = d.upsert(QStringLiteral("Probe"), {"NR", "DATUM", "Default"}, {"NR", "DATUM"});
+        const QDateTime t(QDate(2024, 5, 1), QTime(8, 0));
+        for (const char* value : {"eins", "zwei"}) {
+            QSqlQuery q = PrepareQuery(m_db->db(), sql);
+            q.bindValue(QStringLiteral(":NR"), QStringLiteral("U"));
+            d.bindValue(q, QStringLiteral(":DATUM"), t);
+            q.bindValue(QStringLiteral(":Default"), QString::fromLatin1(value));
+            ExecQuery(q);
+        }
+        QSqlQuery q = PrepareQuery(m_db->db(), QStringLiteral("SELECT COUNT(*), MAX(%1) FROM Probe")
+                                                  .arg(d.quoteIdentifier(QStringLiteral("Default"))));
+        ExecQuery(q);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("zwei"));
+    }
+
+    void tablePostCleansChangedTexts_data()
+    {
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("trailing blanks trimmed") << QVariant("ab  ") << QVariant("ab");
+        QTest::newRow("blanks only become null") << QVariant("   ") << QVariant();
+        QTest::newRow("empty becomes null") << QVariant("") << QVariant();
+        QTest::newRow("leading blanks kept") << QVariant("  ab") << QVariant("  ab");
+    }
+    void tablePostCleansChangedTexts()
+    {
+        QFETCH(QVariant, written);
+        QFETCH(QVariant, stored);
+        // a row whose untouched text keeps its trailing blanks
+        ExecSql(m_db->db(), QStringLiteral("INSERT INTO Probe (NR, Bemerk) VALUES ('x', 'memo  ')"));
+        TzyqTable t;
+        t.SetTableName(QStringLiteral("Probe"));
+        t.SetAllowAutoOpen(true);
+        QCOMPARE(t.RecordCount(), 1);
+        t.Edit();
+        t.SetValue(QStringLiteral("NR"), written);
+        t.Post();
+        t.Close();
+        t.Open();
+        QCOMPARE(t.Value(QStringLiteral("NR")), stored);
+        QCOMPARE(t.Value(QStringLiteral("Bemerk")).toString(), QStringLiteral("memo  "));
+
+        t.Insert();
+        t.SetValue(QStringLiteral("DATUM"), QDate(2024, 2, 29));
+        t.SetValue(QStringLiteral("NR"), written);
+        t.Post();
+        QVERIFY(t.Value(QStringLiteral("ID")).toLongLong() > 1);
+        t.Refresh();
+        QVERIFY(t.Locate(QStringLiteral("ID"), t.Value(QStringLiteral("ID"))));
+        QCOMPARE(t.Value(QStringLiteral("DATUM")).toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+        QCOMPARE(t.Value(QStringLiteral("NR")), stored);
+    }
+
+    void tableEditsAndDeletes()
+    {
+        insertProbe(QStringLiteral("A"), QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+        insertProbe(QStringLiteral("B"), QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
+        TzyqTable t;
+        t.SetTableName(QStringLiteral("Probe"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, t.RecordCount());  // closed, no auto-open
+        t.Open();
+        QVERIFY(t.Locate(QStringLiteral("NR"), QStringLiteral("b")));
+        QVERIFY(t.GetRecordLock(2, 1));
+        t.SetValue(QStringLiteral("Default"), QStringLiteral("geändert"));
+        t.Post();
+        // the row vanished meanwhile: no lock
+        t.First();
+        ExecSql(m_db->db(), QStringLiteral("DELETE FROM Probe WHERE NR = 'A'"));
+        QVERIFY(!t.GetRecordLock(1, 1));
+        t.Refresh();
+        QCOMPARE(t.RecordCount(), 1);
+        QCOMPARE(t.Value(QStringLiteral("Default")).toString(), QStringLiteral("geändert"));
+        t.Delete();
+        QCOMPARE(t.RecordCount(), 0);
+        t.EmptyTable();
+        DropTable(QStringLiteral("Probe"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, t.EmptyTable());  // errors pass on
+    }
+
+    void temporaryQueryBindsAndOrders()
+    {
+        for (int i = 1; i <= 4; ++i)
+            insertProbe(i % 2 ? QStringLiteral("A") : QStringLiteral("B"),
+                        QDateTime(QDate(2024, 3, i), QTime(9, 0)));
+        insertProbe(QStringLiteral("O'Neil"), QDateTime(QDate(2024, 3, 9), QTime(9, 0)));
+        TzyqTemporary tmp;
+        tmp.SetAutoTableName(true);
+        tmp.SetSQL({QStringLiteral("SELECT NR, DATUM FROM Probe"),
+                    QStringLiteral("WHERE (DATUM >= :von AND NR <> :nr) OR NR = :nr"),
+                    QStringLiteral("ORDER BY NR, DATUM DESC")});
+        tmp.Prepare();
+        QCOMPARE(tmp.ParamNames(), (QStringList{"nr", "von"}));
+        tmp.ParamByName(QStringLiteral("von")) = QDate(2024, 3, 2);
+        tmp.ParamByName(QStringLiteral("NR")) = QStringLiteral("O'Neil");
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, tmp.ParamByName(QStringLiteral("fehlt")));
+        tmp.Open();
+        QCOMPARE(tmp.IdxList(), (QStringList{"NR", "DATUM DESC"}));
+        QStringList rows;
+        for (tmp.First(); !tmp.Eof(); tmp.Next())
+            rows << tmp.Value(QStringLiteral("NR")).toString() + QLatin1Char(' ')
+                        + tmp.Value(QStringLiteral("DATUM")).toDateTime().toString(QStringLiteral("d"));
+        QCOMPARE(rows, (QStringList{"A 3", "B 4", "B 2", "O'Neil 9"}));
+        // the result is editable like a table
+        tmp.First();
+        QVERIFY(TableExists(tmp.TableName()));
+        const QString name = tmp.TableName();
+        tmp.Close();
+        QVERIFY(!TableExists(name));
+
+        TzyqTemporary bad;
+        bad.SetSQL({QStringLiteral("SELECT * FROM Fehlt")});
+        bad.Prepare();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, bad.Open());
+        QVERIFY(!bad.Active());
+    }
+
+    void copiedStructureKeepsColumnsAndIndexes()
+    {
+        CopyTableStructure(QStringLiteral("Probe"), {}, QStringLiteral("Kopie"), {});
+        CopyTableStructure(QStringLiteral("Probe"), {}, QStringLiteral("Kopie"), {});  // replaces
+        const auto columns = m_db->dialect().tableColumns(m_db->db(), QStringLiteral("Kopie"));
+        QCOMPARE(columns.size(), 6);
+        QCOMPARE(columns[0].type, ColumnType::Identity);
+        QCOMPARE(columns[1].size, 10);
+        QCOMPARE(m_db->dialect().tableIndexes(m_db->db(), QStringLiteral("Kopie")).size(), 2);
+    }
+
+    void catalogueKeepsPasswordsScrambledInAPrivateFile()
+    {
+        DbCatalogEntry e;
+        e.name = QStringLiteral("Server1");
+        e.engine = DbEngine::Postgres;
+        e.host = QStringLiteral("db.example");
+        e.database = QStringLiteral("varodan");
+        e.password = QStringLiteral("geheim");
+        SaveDbCatalogEntry(e);
+        QFile file(DbCatalogFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("geheim"));
+        QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions{});
+        const auto read = FindDbCatalogEntry(QStringLiteral("server1"));
+        QVERIFY(read);
+        QCOMPARE(read->password, QStringLiteral("geheim"));
+        const ConnectionParams p = ConnectionParamsOf(*read);
+        QCOMPARE(p.user, QStringLiteral("Administrator"));  // the login fills a missing role
+        RemoveDbCatalogEntry(e.name);
+        QVERIFY(!DatabaseExists(e.name));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineLayer)
+#include "tst_EngineLayer.moc"

@@ -1,0 +1,95 @@
+// Script splitting and the creation of a local database file.
+
+#include "DBUtil.h"
+#include "DbCatalog.h"
+#include "EDBUtils.h"
+#include "ProgramInfo.h"
+#include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "SqlScript.h"
+#include "TestSupport.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_SchemaFiles final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetSettingsDir(UseTemporaryConfigDir());
+        qputenv("VARODAN_RESOURCE_DIR", "/nonexistent");
+    }
+
+    void splitScript_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("statements");
+
+        QTest::newRow("plain") << "A; B;\n C" << QStringList{"A", "B", "C"};
+        QTest::newRow("empty statements") << " ; ;A;;\n" << QStringList{"A"};
+        QTest::newRow("semicolon in literal") << "INSERT INTO t VALUES ('a;b'); X"
+                                              << QStringList{"INSERT INTO t VALUES ('a;b')", "X"};
+        QTest::newRow("doubled quote") << "SELECT 'it''s;' ; X" << QStringList{"SELECT 'it''s;'", "X"};
+        QTest::newRow("quoted identifier") << "SELECT \"a;b\" FROM t; X" << QStringList{"SELECT \"a;b\" FROM t", "X"};
+        QTest::newRow("line comment") << "A -- c; d\n B; C" << QStringList{"A \n B", "C"};
+        QTest::newRow("block comment") << "A/* ; */B; C" << QStringList{"A B", "C"};
+        QTest::newRow("comment only") << "-- nothing;\n/* ; */" << QStringList();
+        QTest::newRow("dash in literal") << "SELECT '--;' ; X" << QStringList{"SELECT '--;'", "X"};
+        QTest::newRow("unterminated literal") << "SELECT 'a; b" << QStringList{"SELECT 'a; b"};
+    }
+
+    void splitScript()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, statements);
+        QCOMPARE(SplitSqlScript(script), statements);
+    }
+
+    // The local engine: the file is made owner-only and catalogued; a name is used once.
+    void createLocalDatabase()
+    {
+        SetProgramVariantFlags(EditionPellix);
+        InitProductNames();
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/new/sub";
+        TGenerateDB generator("Buero", "Testbüro");
+        generator.Execute(folder, true);
+
+        const QString file = folder + "/Buero.db";
+        QCOMPARE(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        QCOMPARE(FindDbCatalogEntry("buero").value().path, file);
+        QCOMPARE(GetDatabasePath("Buero"), folder + '/');
+        QVERIFY(TableExists("Zeiten", "Buero"));
+        const QSqlDatabase db = DatabaseConnection("Buero");
+        QCOMPARE(int(SqlDialect::of(db).tableNames(db).size()), int(EditionTables(EditionPellix).size()) + 1);
+
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, TGenerateDB("Buero").CreateDatabase(folder));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, TGenerateDB("../x").CreateDatabase(folder));
+        CloseThreadConnections();
+    }
+
+    // Restructure backups beside the database file are removed after the tables are made.
+    void oldFilesRemoved()
+    {
+        SetProgramVariantFlags(EditionPellix);
+        QTemporaryDir dir;
+        TGenerateDB generator("Alt");
+        generator.CreateDatabase(dir.path());
+        for (const char* name : {"Projekte.Old", "keep.txt"}) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        generator.CreateTables(false);
+        QVERIFY(!QFileInfo::exists(dir.filePath("Projekte.Old")));
+        QVERIFY(QFileInfo::exists(dir.filePath("keep.txt")));
+        CloseThreadConnections();
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SchemaFiles)
+#include "tst_SchemaFiles.moc"

@@ -1,0 +1,119 @@
+#include "TestDatabase.h"
+
+#include "DbCatalog.h"
+#include "ProgramInfo.h"
+#include "SqlExec.h"
+#include "TestSupport.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+QAtomicInt counter;
+
+QString uniqueName()
+{
+    return QStringLiteral("varodan_test_%1_%2_%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(counter.fetchAndAddRelaxed(1))
+        .arg(QRandomGenerator::global()->bounded(1u << 30), 0, 16);
+}
+
+}  // namespace
+
+TestDatabase::Outcome TestDatabase::create()
+{
+    SetSettingsDir(UseTemporaryConfigDir());
+    const QString engine = qEnvironmentVariable("VARODAN_TEST_ENGINE", QStringLiteral("sqlite"));
+    m_name = uniqueName();
+    try {
+        if (engine == QLatin1String("pg")) {
+            const QString conn = qEnvironmentVariable("VARODAN_TEST_PG");
+            if (conn.isEmpty()) {
+                const bool ci = qEnvironmentVariable("CI") == QLatin1String("true");
+                m_message = QStringLiteral("VARODAN_TEST_PG is not set: no PostgreSQL for the tests");
+                return ci ? Outcome::Fail : Outcome::Skip;
+            }
+            m_admin = PgParamsFromConnectionString(conn);
+            const QString adminName = ThreadConnectionName(QStringLiteral("testadmin:") + m_name);
+            {
+                QSqlDatabase admin = OpenConnection(m_admin, adminName);
+                ExecSql(admin, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                                   .arg(m_name));
+            }
+            CloseConnection(adminName);
+            m_created = true;
+            m_params = m_admin;
+            m_params.database = m_name;
+        } else if (engine == QLatin1String("sqlite")) {
+            m_folder = QDir::tempPath() + QLatin1Char('/') + m_name;
+            QDir().mkpath(m_folder);
+            m_params.engine = DbEngine::Sqlite;
+            m_params.file = m_folder + QStringLiteral("/test.db");
+            m_created = true;
+        } else {
+            m_message = QStringLiteral("Unknown VARODAN_TEST_ENGINE: ") + engine;
+            return Outcome::Fail;
+        }
+        DbCatalogEntry entry;
+        entry.name = m_name;
+        entry.engine = m_params.engine;
+        entry.path = m_params.file;
+        entry.host = m_params.host;
+        entry.port = m_params.port;
+        entry.database = m_params.database;
+        entry.role = m_params.user;
+        entry.password = m_params.password;
+        SaveDbCatalogEntry(entry);
+        SetCurrentDatabaseName(m_name);
+        DatabaseConnection(m_name);
+    } catch (const std::exception& e) {
+        m_message = QString::fromUtf8(e.what());
+        return Outcome::Fail;
+    }
+    return Outcome::Ready;
+}
+
+QSqlDatabase TestDatabase::db() const { return DatabaseConnection(m_name); }
+
+TestDatabase::~TestDatabase()
+{
+    try {
+        drop();
+    } catch (const std::exception& e) {
+        qWarning("Test database %s not removed: %s", qPrintable(m_name), e.what());
+    }
+}
+
+void TestDatabase::drop()
+{
+    if (!m_created)
+        return;
+    m_created = false;
+    // the connections of every thread that used it end with their names
+    const QString key = QStringLiteral("db:") + m_name.toLower() + QLatin1Char('@');
+    for (const QString& c : QSqlDatabase::connectionNames())
+        if (c.startsWith(key))
+            CloseConnection(c);
+    if (CurrentDatabaseName() == m_name)
+        SetCurrentDatabaseName({});
+    try {
+        RemoveDbCatalogEntry(m_name);
+    } catch (...) {
+    }
+    if (m_params.engine == DbEngine::Postgres) {
+        const QString adminName = ThreadConnectionName(QStringLiteral("testadmin:") + m_name);
+        {
+            QSqlDatabase admin = OpenConnection(m_admin, adminName);
+            ExecSql(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+        }
+        CloseConnection(adminName);
+    } else if (!m_folder.isEmpty()) {
+        QDir(m_folder).removeRecursively();
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ConnectionFactory.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QTest>
+
+// A fresh, empty database on the engine named by VARODAN_TEST_ENGINE ("sqlite" by default):
+// SQLite a file in a temporary folder; "pg" a new database with a unique name on the server
+// of VARODAN_TEST_PG, dropped again by the destructor. The database is entered in the
+// catalogue (of a temporary configuration folder) under name() and made the current database,
+// so code that asks for DatabaseConnection() gets it.
+class TestDatabase final {
+public:
+    enum class Outcome { Ready, Skip, Fail };
+
+    TestDatabase() = default;
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    // Creates and opens the database. Skip when PostgreSQL is not configured outside CI; Fail
+    // when it is missing with CI=true or when anything goes wrong. message() says why.
+    Outcome create();
+    QString message() const { return m_message; }
+
+    QSqlDatabase db() const;         // the calling thread's connection
+    QString name() const { return m_name; }
+    DbEngine engine() const { return m_params.engine; }
+    const ConnectionParams& params() const { return m_params; }
+    const SqlDialect& dialect() const { return SqlDialect::forEngine(m_params.engine); }
+
+private:
+    void drop();
+
+    ConnectionParams m_params;
+    ConnectionParams m_admin;
+    QString m_name;
+    QString m_folder;
+    QString m_message;
+    bool m_created = false;
+};
+
+// In initTestCase() or init(): creates the fixture or skips / fails the test.
+#define VARODAN_CREATE_TEST_DB(fixture)                                                 \
+    do {                                                                               \
+        const auto outcome_ = (fixture).create();                                      \
+        if (outcome_ == TestDatabase::Outcome::Skip)                                   \
+            QSKIP(qPrintable((fixture).message()));                                    \
+        if (outcome_ == TestDatabase::Outcome::Fail)                                   \
+            QFAIL(qPrintable((fixture).message()));                                    \
+    } while (false)
