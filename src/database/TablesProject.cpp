@@ -11,7 +11,7 @@ std::vector<TableDef> ProjectTableDefs()
                      Flt("AUFTR_SUM"), Flt("GK"), Flt("GesStd"), Flt("RECH_NETTO"), Flt("EING_NETTO"),
                      Flt("Geleistet"), Flt("Restzeit"), Bool("Abgeschlossen"), Ts("Beginn_Datum"),
                      Ts("Abschl_Datum"), Bool("Loeschen"), Small("Sonder"), Ts("FirstDate"), Ts("LastDate"),
-                     Bool("TlSpec"), Vc("SortNr", 30), Bool("SkipUeA"), Vc("HOAIPara", 15),
+                     Bool("TlSpec"), Vc("SortNr", 100) /* computed keys outgrow PROJ_NR */, Bool("SkipUeA"), Vc("HOAIPara", 15),
                      Small("HOAIZone1"), Small("HOAISatz1"), Flt("HOAIProz1"), Flt("HOAIKosten1"),
                      Flt("HOAIHonorar1"), Small("HOAIZone2"), Small("HOAISatz2"), Flt("HOAIProz2"),
                      Flt("HOAIKosten2"), Flt("HOAIHonorar2"), Small("HOAIZone3"), Small("HOAISatz3"),

@@ -1,0 +1,130 @@
+#include "AppLock.h"
+
+#include "DatabaseError.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QHash>
+#include <QMutex>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+#include <QtEndian>
+
+namespace {
+
+QString ProcessToken()
+{
+    static const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return token;
+}
+
+QString Owner(const QSqlDatabase& db) { return ProcessToken() + QLatin1Char('/') + db.connectionName(); }
+
+QString Stamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// Holds per owner and lock on SQLite, so a nested release keeps the row.
+QHash<QString, int>& HoldCounts()
+{
+    static QHash<QString, int> counts;
+    return counts;
+}
+QMutex& HoldMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+qint64 AdvisoryKey(const QString& name)
+{
+    const QByteArray hash = QCryptographicHash::hash(
+        (QStringLiteral("varodan:") + name.toLower()).toUtf8(), QCryptographicHash::Sha1);
+    return qFromBigEndian<qint64>(hash.constData());
+}
+
+QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QList<QPair<QString, QVariant>>& binds)
+{
+    QSqlQuery q = PrepareQuery(db, sql);
+    for (const auto& [name, value] : binds)
+        q.bindValue(name, value);
+    ExecQuery(q);
+    return q;
+}
+
+void EnsureLockTable(const QSqlDatabase& db)
+{
+    ExecSql(db, QStringLiteral("CREATE TABLE IF NOT EXISTS AppLocks (Name VARCHAR(100) PRIMARY KEY, "
+                               "Owner VARCHAR(100), Heartbeat VARCHAR(19))"));
+}
+
+bool IsPg(const QSqlDatabase& db) { return SqlDialect::of(db).engine() == DbEngine::Postgres; }
+
+}  // namespace
+
+TAppLock::TAppLock(const QSqlDatabase& db, const QString& name) : m_db(db), m_name(name.toLower()) {}
+
+TAppLock::~TAppLock()
+{
+    try {
+        Release();
+    } catch (const DatabaseError&) {
+        // the connection is gone; so is the session's lock (a SQLite row goes stale)
+    }
+}
+
+bool TAppLock::TryAcquire()
+{
+    if (m_held)
+        return true;
+    if (IsPg(m_db)) {
+        QSqlQuery q = Run(m_db, QStringLiteral("SELECT pg_try_advisory_lock(:k)"),
+                          {{QStringLiteral(":k"), AdvisoryKey(m_name)}});
+        m_held = q.next() && q.value(0).toBool();
+        return m_held;
+    }
+    EnsureLockTable(m_db);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QSqlQuery q = Run(m_db, QStringLiteral(
+        "INSERT INTO AppLocks (Name, Owner, Heartbeat) VALUES (:n, :o, :h) "
+        "ON CONFLICT (Name) DO UPDATE SET Owner = excluded.Owner, Heartbeat = excluded.Heartbeat "
+        "WHERE AppLocks.Owner = excluded.Owner OR AppLocks.Heartbeat < :stale"),
+        {{QStringLiteral(":n"), m_name}, {QStringLiteral(":o"), Owner(m_db)},
+         {QStringLiteral(":h"), Stamp(now)}, {QStringLiteral(":stale"), Stamp(now.addSecs(-StaleSeconds))}});
+    m_held = q.numRowsAffected() > 0;
+    if (m_held) {
+        QMutexLocker lock(&HoldMutex());
+        ++HoldCounts()[Owner(m_db) + QLatin1Char('|') + m_name];
+    }
+    return m_held;
+}
+
+void TAppLock::Release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    if (IsPg(m_db)) {
+        Run(m_db, QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{QStringLiteral(":k"), AdvisoryKey(m_name)}});
+        return;
+    }
+    {
+        QMutexLocker lock(&HoldMutex());
+        const QString key = Owner(m_db) + QLatin1Char('|') + m_name;
+        if (--HoldCounts()[key] > 0)
+            return;
+        HoldCounts().remove(key);
+    }
+    Run(m_db, QStringLiteral("DELETE FROM AppLocks WHERE Name = :n AND Owner = :o"),
+        {{QStringLiteral(":n"), m_name}, {QStringLiteral(":o"), Owner(m_db)}});
+}
+
+void TAppLock::Refresh()
+{
+    if (!m_held || IsPg(m_db))
+        return;
+    Run(m_db, QStringLiteral("UPDATE AppLocks SET Heartbeat = :h WHERE Name = :n AND Owner = :o"),
+        {{QStringLiteral(":h"), Stamp(QDateTime::currentDateTimeUtc())}, {QStringLiteral(":n"), m_name},
+         {QStringLiteral(":o"), Owner(m_db)}});
+}

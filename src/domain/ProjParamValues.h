@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QSqlRecord;
+class TProjektParamList;
+
+// The value of one user-defined parameter; Typ is the parameter type of the value as last set.
+class TProjParamValue final {
+public:
+    int Typ() const { return m_typ; }
+    QString Fieldname() const { return m_fieldName; }
+    void SetFieldname(const QString& name) { m_fieldName = name; }
+    int ID() const { return m_id; }
+    void SetID(int id) { m_id = id; }
+
+    QString AsString() const;          // numbers with two decimals and the locale's separator
+    void SetAsString(const QString& s);
+    QString AsMemo() const { return AsString(); }
+    void SetAsMemo(const QString& s);
+    double AsFloat() const;
+    void SetAsFloat(double x);
+    QDateTime AsDateTime() const;      // null for none; throws ConvertError for a text that is no date
+    void SetAsDateTime(const QDateTime& d);
+    bool AsBoolean() const;
+    void SetAsBoolean(bool b);
+    QString AdrData() const { return m_adrData; }
+    void SetAdrData(const QString& data) { m_adrData = data; }
+    void SetAdresse(const QString& fileAs, const QString& adrData);
+    void Clear();  // keeps type, field name and ID
+
+private:
+    QString m_string;
+    double m_float = 0.0;
+    QString m_adrData;
+    int m_typ = 0;
+    QString m_fieldName;
+    int m_id = 0;
+};
+
+// The parameter values of one master record (LinkFieldValue) for a definition list (not owned).
+class TProjParamValues final {
+public:
+    explicit TProjParamValues(const TProjektParamList* appList);
+    ~TProjParamValues();
+    TProjParamValues(const TProjParamValues&) = delete;
+    TProjParamValues& operator=(const TProjParamValues&) = delete;
+
+    int Count() const { return int(m_items.size()); }
+    TProjParamValue* Items(int index) const { return m_items.at(size_t(index)).get(); }
+    TProjParamValue* Add();
+    void Clear() { m_items.clear(); }
+
+    QString LinkFieldValue() const { return m_linkFieldValue; }
+    void SetLinkFieldValue(const QString& value) { m_linkFieldValue = value; }
+    const TProjektParamList* ParamList() const { return m_ppList; }
+
+    TProjParamValue* FindByName(const QString& fieldName) const;
+    TProjParamValue* FindByID(int id) const;
+
+    bool LoadFromDB(const QString& aLinkFieldValue);  // false when the record has no value row
+    void LoadFromDataset(const QSqlRecord& ds);
+    void LoadFields();
+    void CopyValuesFrom(const TProjParamValues& ppv);
+    void ClearValues();
+    void SaveToDB(const QString& aLinkFieldValue);
+
+    // Text form: one "field=value" line per value, each ended by CR LF.
+    QString AsString() const;
+    void SetAsString(const QString& text);  // the empty text changes nothing
+
+private:
+    std::vector<std::unique_ptr<TProjParamValue>> m_items;
+    const TProjektParamList* m_ppList = nullptr;
+    QString m_linkFieldValue;
+};
+
+// Cache of value sets per master record.
+class TProjParamValuesList final {
+public:
+    explicit TProjParamValuesList(const TProjektParamList* appList) : m_ppList(appList) {}
+
+    int Count() const { return int(m_items.size()); }
+    TProjParamValues* Items(int index) const { return m_items.at(size_t(index)).get(); }
+    TProjParamValues* AddProjParamValues(const QString& linkFieldValue);
+    TProjParamValues* FindByLinkFieldValue(const QString& linkFieldValue) const;  // exact match
+
+private:
+    std::vector<std::unique_ptr<TProjParamValues>> m_items;
+    const TProjektParamList* m_ppList = nullptr;
+};
+
+// A parameter reference inside a numbering schema: "Name:start:length" (1-based start, 0 = not set).
+class TNeuNrParam final {
+public:
+    QString Name() const { return m_name; }
+    void SetName(const QString& name) { m_name = name; }
+    QString OriValue() const { return m_oriValue; }
+    void SetOriValue(const QString& value) { m_oriValue = value; }
+    int TeilStrPos() const { return m_teilStrPos; }
+    int TeilStrAnz() const { return m_teilStrAnz; }
+
+    QString Value() const;
+    QString AsString() const;
+    void SetAsString(const QString& text);
+
+private:
+    QString m_name;
+    QString m_oriValue;
+    int m_teilStrPos = 0;
+    int m_teilStrAnz = 0;
+};
+
+class TNeuNrParamList final {
+public:
+    int Count() const { return int(m_items.size()); }
+    TNeuNrParam* Items(int index) const { return m_items.at(size_t(index)).get(); }
+    TNeuNrParam* Add();
+    void Clear() { m_items.clear(); }
+    TNeuNrParam* FindByName(const QString& name) const;
+
+private:
+    std::vector<std::unique_ptr<TNeuNrParam>> m_items;
+};

@@ -1,0 +1,133 @@
+#include "NetUtil.h"
+
+#include "ConnectionGlobals.h"
+#include "MessageDlg.h"
+#include "Sprache.h"
+#include "TextFunctions.h"
+#include "VarodanError.h"
+
+#include <QEventLoop>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtEndian>
+
+#include <functional>
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 5000;
+// A user list longer than this is no user list.
+constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
+
+// Runs a local event loop until done() holds, the socket drops or the time is up. User input
+// stays queued meanwhile, so no window reacts to clicks while the link waits.
+bool waitUntil(QTcpSocket* socket, int timeoutMs, const std::function<bool()>& done)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    const auto check = [&] {
+        if (done() || socket->state() == QAbstractSocket::UnconnectedState)
+            loop.quit();
+    };
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(socket, &QIODevice::readyRead, &loop, check);
+    QObject::connect(socket, &QAbstractSocket::stateChanged, &loop, check);
+    QObject::connect(socket, &QAbstractSocket::errorOccurred, &loop, check);
+    timer.start(timeoutMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return done();
+}
+
+[[noreturn]] void throwReadError(QTcpSocket* socket)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        throw VarodanError(QStringLiteral("Die Verbindung zum Server wurde getrennt."));
+    throw VarodanError(QStringLiteral("Zeitüberschreitung beim Lesen vom Server."));
+}
+
+qint32 readInt32(QTcpSocket* socket)
+{
+    if (!waitUntil(socket, kServerReadTimeoutMs, [socket] { return socket->bytesAvailable() >= 4; }))
+        throwReadError(socket);
+    char bytes[4];
+    socket->read(bytes, 4);
+    return qFromBigEndian<qint32>(bytes);
+}
+
+// One line without its line feed and a carriage return before it.
+QString readLine(QTcpSocket* socket, qint64& budget)
+{
+    const auto complete = [socket, &budget] {
+        return socket->canReadLine() || socket->bytesAvailable() > budget;
+    };
+    if (!waitUntil(socket, kServerReadTimeoutMs, complete))
+        throwReadError(socket);
+    if (!socket->canReadLine())
+        throw VarodanError(QStringLiteral("Die Antwort des Servers ist zu lang."));
+    QByteArray line = socket->readLine(budget + 1);
+    budget -= line.size();
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+}  // namespace
+
+bool ConnectServer(QTcpSocket* client, const QString& host)
+{
+    if (client->state() == QAbstractSocket::ConnectedState)
+        return true;
+    const quint16 port = TCPPortEDB();
+    client->abort();
+    client->connectToHost(host, port);
+    const bool connected = waitUntil(client, kConnectTimeoutMs, [client] {
+        return client->state() == QAbstractSocket::ConnectedState;
+    });
+    if (connected)
+        return true;
+    QString reason = client->errorString();
+    if (client->state() != QAbstractSocket::UnconnectedState)
+        reason = QStringLiteral("Zeitüberschreitung");
+    client->abort();
+    if (SprachStrings())
+        ShowMessageDlg(QStringLiteral("Verbindung zu ") + host + QStringLiteral(", Port ") + QString::number(port) +
+                           QStringLiteral(" nicht möglich.") + QLatin1Char('\n') + reason,
+                       mtCustom, mbOK);
+    return false;
+}
+
+void DisconnectServer(QTcpSocket* client)
+{
+    if (client->state() == QAbstractSocket::UnconnectedState)
+        return;
+    client->disconnectFromHost();
+    if (client->state() != QAbstractSocket::UnconnectedState &&
+        !waitUntil(client, 1000, [client] { return client->state() == QAbstractSocket::UnconnectedState; }))
+        client->abort();
+}
+
+void GetServerUserList(QTcpSocket* client, QStringList& list)
+{
+    list.clear();
+    if (client->state() != QAbstractSocket::ConnectedState)
+        return;
+    const QByteArray request = QByteArrayLiteral("GETUSERLIST ") + (UseTestDatDir() ? "1" : "0") + "\r\n";
+    if (client->write(request) != request.size())
+        throwReadError(client);
+    const qint32 count = readInt32(client);
+    // Every line takes at least its line feed: a count beyond the reply limit is a bad reply.
+    if (count < 0 || count > kMaxReplyBytes)
+        throw VarodanError(QStringLiteral("Ungültige Antwort des Servers: %1 Zeilen.").arg(count));
+    qint64 budget = kMaxReplyBytes;
+    QStringList lines;
+    for (qint32 i = 0; i < count; ++i)
+        lines.append(readLine(client, budget));
+    list = lines;
+}
+
+bool IsIPAddress(const QString& text) { return CountChar(QLatin1Char('.'), text) >= 3 && IsNumberStr(text); }

@@ -1,0 +1,180 @@
+#include "ConnectionGlobals.h"
+#include "FakeServer.h"
+#include "MessageDlg.h"
+#include "NetUtil.h"
+#include "Sprache.h"
+#include "VarodanError.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+class TestNetUtil final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void userList_data();
+    void userList();
+    void userListWithoutConnectionSendsNothing();
+    void badReplies_data();
+    void badReplies();
+    void silentServerTimesOut();
+    void connectedClientIsKept();
+    void refusedPortIsReported();
+    void disconnect();
+    void ipAddress_data();
+    void ipAddress();
+
+private:
+    bool connectClient();
+
+    FakeServer* m_server = nullptr;
+    QTcpSocket* m_client = nullptr;
+    QStringList m_messages;
+};
+
+void TestNetUtil::init()
+{
+    ResetConnectionGlobals();
+    m_server = new FakeServer(this);
+    QVERIFY(m_server->listen());
+    SetTCPPortEDB(m_server->port());
+    m_client = new QTcpSocket(this);
+    m_messages.clear();
+    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+        m_messages << r.text;
+        return int(mrOk);
+    });
+}
+
+void TestNetUtil::cleanup()
+{
+    SetMsgDlgPresenter({});
+    SetSprachStrings(nullptr);
+    delete m_client;
+    delete m_server;
+}
+
+bool TestNetUtil::connectClient() { return ConnectServer(m_client, QStringLiteral("127.0.0.1")); }
+
+void TestNetUtil::userList_data()
+{
+    QTest::addColumn<bool>("testDb");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("none") << false << QStringList();
+    QTest::newRow("two users, test database") << true << QStringList{"mk\tPC-1", "Jürgen\tPC-2"};
+}
+
+void TestNetUtil::userList()
+{
+    QFETCH(bool, testDb);
+    QFETCH(QStringList, lines);
+    SetUseTestDatDir(testDb);
+    m_server->setReply(QStringLiteral("GETUSERLIST"), FakeServer::listReply(lines));
+    QVERIFY(connectClient());
+    QStringList list{QStringLiteral("old")};
+    GetServerUserList(m_client, list);
+    QCOMPARE(list, lines);
+    QCOMPARE(m_server->receivedLines(), QStringList{testDb ? "GETUSERLIST 1" : "GETUSERLIST 0"});
+}
+
+void TestNetUtil::userListWithoutConnectionSendsNothing()
+{
+    QStringList list{QStringLiteral("old")};
+    GetServerUserList(m_client, list);
+    QVERIFY(list.isEmpty());
+    QCOMPARE(m_server->connectionCount(), 0);
+}
+
+void TestNetUtil::badReplies_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("negative count") << FakeServer::listReply(-1, {});
+    QTest::newRow("count beyond any reply") << FakeServer::listReply(0x7fffffff, {"a"});
+    QTest::newRow("fewer lines than counted") << FakeServer::listReply(3, {"a"});
+}
+
+void TestNetUtil::badReplies()
+{
+    QFETCH(QByteArray, reply);
+    m_server->setReply(QStringLiteral("GETUSERLIST"), reply);
+    QVERIFY(connectClient());
+    QStringList list;
+    QVERIFY_THROWS_EXCEPTION(VarodanError, GetServerUserList(m_client, list));
+    QVERIFY(list.isEmpty());
+}
+
+void TestNetUtil::silentServerTimesOut()
+{
+    QVERIFY(connectClient());  // no reply scripted
+    QStringList list;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        GetServerUserList(m_client, list);
+        QFAIL("no time-out");
+    } catch (const VarodanError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("Zeitüberschreitung")), qPrintable(e.message()));
+    }
+    QVERIFY(timer.elapsed() >= kServerReadTimeoutMs - 100);
+    QVERIFY(timer.elapsed() < kServerReadTimeoutMs + 2000);
+}
+
+void TestNetUtil::connectedClientIsKept()
+{
+    QVERIFY(connectClient());
+    const quint16 port = m_client->peerPort();
+    SetTCPPortEDB(1);
+    QVERIFY(ConnectServer(m_client, QStringLiteral("elsewhere.invalid")));
+    QCOMPARE(m_client->peerPort(), port);
+    QCOMPARE(m_server->connectionCount(), 1);
+}
+
+void TestNetUtil::refusedPortIsReported()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    SetTCPPortEDB(port);
+
+    QVERIFY(!connectClient());  // before the language texts exist: silent
+    QVERIFY(m_messages.isEmpty());
+
+    SetSprachStrings(std::make_unique<TSprachStringsTxt>());
+    QVERIFY(!connectClient());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().startsWith(QStringLiteral("Verbindung zu 127.0.0.1, Port %1 nicht möglich.\n").arg(port)));
+}
+
+void TestNetUtil::disconnect()
+{
+    DisconnectServer(m_client);  // not connected: nothing happens
+    QVERIFY(connectClient());
+    DisconnectServer(m_client);
+    QCOMPARE(m_client->state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestNetUtil::ipAddress_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("address") << "192.168.0.10" << true;
+    QTest::newRow("host name") << "server1" << false;
+    QTest::newRow("two dots") << "10.0.1" << false;
+    QTest::newRow("letters") << "10.0.1.a" << false;
+}
+
+void TestNetUtil::ipAddress()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, expected);
+    QCOMPARE(IsIPAddress(text), expected);
+}
+
+QTEST_GUILESS_MAIN(TestNetUtil)
+#include "tst_NetUtil.moc"
