@@ -37,4 +37,4 @@ ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARODAN_TESTS=OFF -DVARODAN_BENCH=ON >/dev/null
 cmake --build build/bench -j "$jobs"
-ctest --test-dir build/bench --output-on-failure --timeout 900
+ctest --test-dir build/bench -V --timeout 900
