@@ -44,15 +44,6 @@ qint64 AdvisoryKey(const QString& name)
     return qFromBigEndian<qint64>(hash.constData());
 }
 
-QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QList<QPair<QString, QVariant>>& binds)
-{
-    QSqlQuery q = PrepareQuery(db, sql);
-    for (const auto& [name, value] : binds)
-        q.bindValue(name, value);
-    ExecQuery(q);
-    return q;
-}
-
 void EnsureLockTable(const QSqlDatabase& db)
 {
     ExecSql(db, QStringLiteral("CREATE TABLE IF NOT EXISTS AppLocks (Name VARCHAR(100) PRIMARY KEY, "
@@ -79,14 +70,14 @@ bool TAppLock::TryAcquire()
     if (m_held)
         return true;
     if (IsPg(m_db)) {
-        QSqlQuery q = Run(m_db, QStringLiteral("SELECT pg_try_advisory_lock(:k)"),
-                          {{QStringLiteral(":k"), AdvisoryKey(m_name)}});
+        QSqlQuery q = ExecQuery(m_db, QStringLiteral("SELECT pg_try_advisory_lock(:k)"),
+                                {{QStringLiteral(":k"), AdvisoryKey(m_name)}});
         m_held = q.next() && q.value(0).toBool();
         return m_held;
     }
     EnsureLockTable(m_db);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    QSqlQuery q = Run(m_db, QStringLiteral(
+    QSqlQuery q = ExecQuery(m_db, QStringLiteral(
         "INSERT INTO AppLocks (Name, Owner, Heartbeat) VALUES (:n, :o, :h) "
         "ON CONFLICT (Name) DO UPDATE SET Owner = excluded.Owner, Heartbeat = excluded.Heartbeat "
         "WHERE AppLocks.Owner = excluded.Owner OR AppLocks.Heartbeat < :stale"),
@@ -106,7 +97,7 @@ void TAppLock::Release()
         return;
     m_held = false;
     if (IsPg(m_db)) {
-        Run(m_db, QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{QStringLiteral(":k"), AdvisoryKey(m_name)}});
+        ExecQuery(m_db, QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{QStringLiteral(":k"), AdvisoryKey(m_name)}});
         return;
     }
     {
@@ -116,15 +107,15 @@ void TAppLock::Release()
             return;
         HoldCounts().remove(key);
     }
-    Run(m_db, QStringLiteral("DELETE FROM AppLocks WHERE Name = :n AND Owner = :o"),
-        {{QStringLiteral(":n"), m_name}, {QStringLiteral(":o"), Owner(m_db)}});
+    ExecQuery(m_db, QStringLiteral("DELETE FROM AppLocks WHERE Name = :n AND Owner = :o"),
+              {{QStringLiteral(":n"), m_name}, {QStringLiteral(":o"), Owner(m_db)}});
 }
 
 void TAppLock::Refresh()
 {
     if (!m_held || IsPg(m_db))
         return;
-    Run(m_db, QStringLiteral("UPDATE AppLocks SET Heartbeat = :h WHERE Name = :n AND Owner = :o"),
-        {{QStringLiteral(":h"), Stamp(QDateTime::currentDateTimeUtc())}, {QStringLiteral(":n"), m_name},
-         {QStringLiteral(":o"), Owner(m_db)}});
+    ExecQuery(m_db, QStringLiteral("UPDATE AppLocks SET Heartbeat = :h WHERE Name = :n AND Owner = :o"),
+              {{QStringLiteral(":h"), Stamp(QDateTime::currentDateTimeUtc())}, {QStringLiteral(":n"), m_name},
+               {QStringLiteral(":o"), Owner(m_db)}});
 }

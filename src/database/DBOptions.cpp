@@ -4,17 +4,17 @@
 #include "ConnectionGlobals.h"
 #include "DBOptionsIni.h"
 #include "Global.h"
+#include "IniDataText.h"
 #include "IniFile.h"
 #include "ProxyWork.h"
 #include "SqlExec.h"
+#include "Transaction.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -24,75 +24,22 @@ QSqlDatabase optionsDatabase(const QString& databaseName)
     return DatabaseConnection(databaseName.isEmpty() ? DatabaseName() : databaseName);
 }
 
-struct IniDataRow {
-    QVariant id;  // null when the table has no row yet
-    QString text;
-};
-
-IniDataRow readIniData(const QSqlDatabase& db)
-{
-    QSqlQuery q = PrepareQuery(db, QStringLiteral("SELECT ID, Data FROM IniData ORDER BY ID"));
-    ExecQuery(q);
-    IniDataRow row;
-    if (q.next()) {
-        row.id = q.value(0);
-        row.text = q.value(1).toString();
-    }
-    return row;
-}
-
-void writeIniData(const QSqlDatabase& db, const IniDataRow& row, const QString& text)
-{
-    QSqlQuery q = row.id.isNull() ? PrepareQuery(db, QStringLiteral("INSERT INTO IniData (Data) VALUES (:data)"))
-                                  : PrepareQuery(db, QStringLiteral("UPDATE IniData SET Data = :data WHERE ID = :id"));
-    q.bindValue(QStringLiteral(":data"), text);
-    if (!row.id.isNull())
-        q.bindValue(QStringLiteral(":id"), row.id);
-    ExecQuery(q);
-}
-
 // Reads the stored text into an ini, lets change() alter it and stores the whole text again.
 void changeIniData(const QString& databaseName, const std::function<void(TIniFile&)>& change)
 {
     const QSqlDatabase db = optionsDatabase(databaseName);
-    const IniDataRow row = readIniData(db);
     TIniFile ini;
-    ini.LoadFromString(row.text);
+    ini.LoadFromString(ReadIniDataText(db, QStringLiteral("Data")));
     change(ini);
-    writeIniData(db, row, ini.SaveToString());
+    WriteIniDataText(db, QStringLiteral("Data"), ini.SaveToString());
 }
 
 TIniFile loadIniData(const QString& databaseName)
 {
     TIniFile ini;
-    ini.LoadFromString(readIniData(optionsDatabase(databaseName)).text);
+    ini.LoadFromString(ReadIniDataText(optionsDatabase(databaseName), QStringLiteral("Data")));
     return ini;
 }
-
-// Rolls back unless committed.
-class Transaction final {
-public:
-    explicit Transaction(QSqlDatabase db) : m_db(std::move(db))
-    {
-        if (!m_db.transaction())
-            ThrowSqlError(m_db, m_db.lastError(), QStringLiteral("BEGIN"));
-    }
-    ~Transaction()
-    {
-        if (!m_done)
-            m_db.rollback();
-    }
-    void commit()
-    {
-        if (!m_db.commit())
-            ThrowSqlError(m_db, m_db.lastError(), QStringLiteral("COMMIT"));
-        m_done = true;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_done = false;
-};
 
 }  // namespace
 

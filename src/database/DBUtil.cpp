@@ -10,6 +10,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "SqlScript.h"
+#include "Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,35 +35,6 @@ const QStringList FullParamTables = {QStringLiteral("RgParam"), QStringLiteral("
 const QStringList ArchivMainParamTables = {QStringLiteral("ProjektParam"), QStringLiteral("ZeitParam")};
 const QStringList ArchivFullParamTables = {QStringLiteral("AufwParam"), QStringLiteral("RgParam"),
                                            QStringLiteral("AngParam")};
-
-// Rolls back unless committed, so every error path leaves the database as it was.
-class Transaction final {
-public:
-    explicit Transaction(QSqlDatabase db) : m_db(std::move(db))
-    {
-        if (!m_db.transaction())
-            ThrowSqlError(m_db, m_db.lastError(), QStringLiteral("BEGIN"));
-        m_open = true;
-    }
-    ~Transaction()
-    {
-        if (m_open)
-            m_db.rollback();
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    void commit()
-    {
-        if (!m_db.commit())
-            ThrowSqlError(m_db, m_db.lastError(), QStringLiteral("COMMIT"));
-        m_open = false;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_open = false;
-};
 
 int Percent(int done, int total)
 {

@@ -41,6 +41,16 @@ void ExecQuery(QSqlQuery& query)
     }
 }
 
+QSqlQuery ExecQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds)
+{
+    QSqlQuery query = PrepareQuery(db, sql);
+    const SqlDialect& dialect = SqlDialect::of(db);
+    for (const auto& [placeholder, value] : binds)
+        dialect.bindValue(query, placeholder, value);
+    ExecQuery(query);
+    return query;
+}
+
 void ExecSql(const QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);

@@ -3,10 +3,10 @@
 #include "ConnectionFactory.h"
 #include "DBUtil.h"
 #include "EDBUtils.h"
-#include "HistoryDb.h"
 #include "ProjektParam.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "Transaction.h"
 
 #include <QSqlDatabase>
 
@@ -125,7 +125,7 @@ void TAllParams::CheckTables(QStringList* messages)
         if (TableExists(db, l->DatName()))
             continue;
         l->LoadParamDef();
-        HistoryDb::Transaction transaction(db);
+        Transaction transaction(db);
         for (const QString& statement : l->CreateSQL(&SqlDialect::of(db)))
             ExecSql(db, statement);
         transaction.commit();

@@ -1,15 +1,12 @@
 #include "HistoryDb.h"
 
 #include "ConnectionFactory.h"
-#include "DatabaseError.h"
 #include "SqlDialect.h"
 #include "Sprache.h"
 #include "SqlExec.h"
 #include "TextFunctions.h"
 
-#include <QHash>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 
 QSqlDatabase HistoryDb::Current()
@@ -17,35 +14,25 @@ QSqlDatabase HistoryDb::Current()
     return DatabaseConnection();
 }
 
-QSqlQuery HistoryDb::Exec(const QSqlDatabase& db, const QString& sql, const Binds& binds)
-{
-    QSqlQuery query = PrepareQuery(db, sql);
-    const SqlDialect& dialect = SqlDialect::of(db);
-    for (const auto& bind : binds)
-        dialect.bindValue(query, bind.first, bind.second);
-    ExecQuery(query);
-    return query;
-}
-
-bool HistoryDb::Update(const QSqlDatabase& db, const QString& table, int id, const Binds& columns)
+bool HistoryDb::Update(const QSqlDatabase& db, const QString& table, int id, const SqlBinds& columns)
 {
     const SqlDialect& dialect = SqlDialect::of(db);
     QStringList sets;
-    Binds binds;
+    SqlBinds binds;
     for (int i = 0; i < columns.size(); ++i) {
         const QString placeholder = QStringLiteral(":v%1").arg(i);
         sets << dialect.quoteIdentifier(columns[i].first) + QStringLiteral(" = ") + placeholder;
         binds.append({placeholder, columns[i].second});
     }
     binds.append({QStringLiteral(":id"), id});
-    QSqlQuery query = Exec(db,
-                           QStringLiteral("UPDATE %1 SET %2 WHERE ID = :id")
-                               .arg(dialect.quoteIdentifier(table), sets.join(QStringLiteral(", "))),
-                           binds);
+    const QSqlQuery query = ExecQuery(db,
+                                      QStringLiteral("UPDATE %1 SET %2 WHERE ID = :id")
+                                          .arg(dialect.quoteIdentifier(table), sets.join(QStringLiteral(", "))),
+                                      binds);
     return query.numRowsAffected() > 0;
 }
 
-int HistoryDb::Insert(const QSqlDatabase& db, const QString& table, const Binds& columns)
+int HistoryDb::Insert(const QSqlDatabase& db, const QString& table, const SqlBinds& columns)
 {
     const SqlDialect& dialect = SqlDialect::of(db);
     QStringList names;
@@ -74,58 +61,6 @@ QVariant HistoryDb::FromDate(const QSqlDatabase& db, const QDate& date)
     if (!date.isValid())
         return QVariant(QMetaType::fromType<QString>());
     return SqlDialect::of(db).toDbValue(QVariant(date));
-}
-
-namespace {
-
-// Open transactions per connection of this thread, so nested writers join the outer one.
-QHash<QString, int>& TransactionDepth()
-{
-    thread_local QHash<QString, int> depth;
-    return depth;
-}
-
-}  // namespace
-
-HistoryDb::Transaction::Transaction(const QSqlDatabase& db) : m_connection(db.connectionName())
-{
-    int& depth = TransactionDepth()[m_connection];
-    if (depth == 0) {
-        QSqlDatabase conn = QSqlDatabase::database(m_connection, false);
-        if (!conn.transaction())
-            ThrowSqlError(conn.driver(), conn.lastError(), QStringLiteral("BEGIN"));
-        m_outer = true;
-    }
-    ++depth;
-}
-
-HistoryDb::Transaction::~Transaction()
-{
-    if (m_done)
-        return;
-    int& depth = TransactionDepth()[m_connection];
-    --depth;
-    if (m_outer) {
-        QSqlDatabase conn = QSqlDatabase::database(m_connection, false);
-        conn.rollback();
-    }
-}
-
-void HistoryDb::Transaction::commit()
-{
-    if (m_done)
-        return;
-    int& depth = TransactionDepth()[m_connection];
-    --depth;
-    m_done = true;
-    if (m_outer) {
-        QSqlDatabase conn = QSqlDatabase::database(m_connection, false);
-        if (!conn.commit()) {
-            const QSqlError error = conn.lastError();
-            conn.rollback();
-            ThrowSqlError(conn.driver(), error, QStringLiteral("COMMIT"));
-        }
-    }
 }
 
 QString HistoryDb::LanguageText(int number)

@@ -1,11 +1,14 @@
 #include "HolidayWork.h"
 
+#include "ConnectionFactory.h"
+#include "IniDataText.h"
 #include "ProgramInfo.h"
 #include "VarodanError.h"
 #include "ZyrDate.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSqlDatabase>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -352,6 +355,26 @@ QString THolidays::SaveToText()
     for (const QString& l : sl)
         text += l + QLatin1Char('\n');
     return text;
+}
+
+QList<THolidayLoadError> THolidays::LoadFromDB()
+{
+    return LoadFromDB(DatabaseConnection());
+}
+
+QList<THolidayLoadError> THolidays::LoadFromDB(const QSqlDatabase& db)
+{
+    return LoadFromText(ReadIniDataText(db, QStringLiteral("Holidays")));
+}
+
+void THolidays::SaveToDB()
+{
+    SaveToDB(DatabaseConnection());
+}
+
+void THolidays::SaveToDB(const QSqlDatabase& db)
+{
+    WriteIniDataText(db, QStringLiteral("Holidays"), SaveToText());
 }
 
 QList<THolidayLoadError> THolidays::LoadFromFile(const QString& dname)

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class QSqlDatabase;
+
 // One holiday as the calculator and the country lists hold it.
 class THoliday final {
 public:
@@ -92,6 +94,12 @@ public:
     // The text as the database field holds it; LoadFromDB and SaveToDB wrap these.
     QList<THolidayLoadError> LoadFromText(const QString& text);
     QString SaveToText();
+    // Field Holidays of the first IniData row, of the current database or of db. An empty
+    // table loads no countries; the first save into it inserts the row. DatabaseError passes.
+    QList<THolidayLoadError> LoadFromDB();
+    QList<THolidayLoadError> LoadFromDB(const QSqlDatabase& db);
+    void SaveToDB();
+    void SaveToDB(const QSqlDatabase& db);
     // A missing file changes nothing. Files are read as UTF-8 (with or without BOM), else as
     // Windows-1252, and written as UTF-8.
     QList<THolidayLoadError> LoadFromFile(const QString& dname);

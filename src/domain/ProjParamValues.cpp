@@ -5,7 +5,9 @@
 #include "HistoryDb.h"
 #include "ProjektParam.h"
 #include "SqlDialect.h"
+#include "SqlExec.h"
 #include "TextFunctions.h"
+#include "Transaction.h"
 #include "VroTypes.h"
 
 #include <QSqlDatabase>
@@ -126,10 +128,10 @@ bool TProjParamValues::LoadFromDB(const QString& aLinkFieldValue)
         return false;
     QSqlDatabase db = DatabaseConnection();
     const SqlDialect& d = SqlDialect::of(db);
-    QSqlQuery q = HistoryDb::Exec(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = :link")
-                                          .arg(d.quoteIdentifier(m_ppList->DatName()),
-                                               d.quoteIdentifier(m_ppList->LinkDetail())),
-                                  {{QStringLiteral(":link"), m_ppList->LinkValue(aLinkFieldValue)}});
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = :link")
+                                    .arg(d.quoteIdentifier(m_ppList->DatName()),
+                                         d.quoteIdentifier(m_ppList->LinkDetail())),
+                            {{QStringLiteral(":link"), m_ppList->LinkValue(aLinkFieldValue)}});
     if (!q.next())
         return false;
     LoadFromDataset(q.record());
@@ -220,7 +222,7 @@ void TProjParamValues::SaveToDB(const QString& aLinkFieldValue)
         return;
     QSqlDatabase db = DatabaseConnection();
     const SqlDialect& d = SqlDialect::of(db);
-    HistoryDb::Binds columns;
+    SqlBinds columns;
     for (const auto& v : m_items) {
         switch (v->Typ()) {
         case iftFloat:
@@ -246,9 +248,9 @@ void TProjParamValues::SaveToDB(const QString& aLinkFieldValue)
     const QString dat = d.quoteIdentifier(m_ppList->DatName());
     const QString link = d.quoteIdentifier(m_ppList->LinkDetail());
     const QVariant linkValue = m_ppList->LinkValue(aLinkFieldValue);
-    HistoryDb::Transaction transaction(db);
-    QSqlQuery found = HistoryDb::Exec(db, QStringLiteral("SELECT ID FROM %1 WHERE %2 = :link").arg(dat, link),
-                                      {{QStringLiteral(":link"), linkValue}});
+    Transaction transaction(db);
+    QSqlQuery found = ExecQuery(db, QStringLiteral("SELECT ID FROM %1 WHERE %2 = :link").arg(dat, link),
+                                {{QStringLiteral(":link"), linkValue}});
     if (found.next()) {
         if (!columns.isEmpty())
             HistoryDb::Update(db, m_ppList->DatName(), found.value(0).toInt(), columns);

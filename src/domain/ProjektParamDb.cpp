@@ -6,11 +6,11 @@
 #include "DatabaseError.h"
 #include "DateFunctions.h"
 #include "EDBUtils.h"
-#include "HistoryDb.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TableRebuild.h"
 #include "TextFunctions.h"
+#include "Transaction.h"
 
 #include <QHash>
 #include <QDateTime>
@@ -122,8 +122,8 @@ void TProjektParamList::LoadParamDef()
 {
     QSqlDatabase db = DatabaseConnection();
     const SqlDialect& d = SqlDialect::of(db);
-    QSqlQuery q = HistoryDb::Exec(db, QStringLiteral("SELECT * FROM %1\nORDER BY %2")
-                                          .arg(d.quoteIdentifier(m_defDatName), d.quoteIdentifier(QStringLiteral("SortNr"))));
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT * FROM %1\nORDER BY %2")
+                                    .arg(d.quoteIdentifier(m_defDatName), d.quoteIdentifier(QStringLiteral("SortNr"))));
     Clear();
     const QSqlRecord rec = q.record();
     const bool hasDefaultIsUser = rec.indexOf(QStringLiteral("DefaultIsUser")) >= 0;
@@ -168,7 +168,7 @@ void TProjektParamList::SaveParamDef()
     for (int i = 0; i < columns.size(); ++i)
         placeholders << QStringLiteral(":v%1").arg(i);
 
-    HistoryDb::Transaction transaction(db);
+    Transaction transaction(db);
     DeleteAllFromTable(db, m_defDatName);
     QSqlQuery insert = PrepareQuery(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                             .arg(d.quoteIdentifier(m_defDatName), d.quoteIdentifiers(columns),
@@ -229,14 +229,14 @@ void TProjektParamList::KuerzelUmbenennen(const QString& krzAlt, const QString& 
     QSqlDatabase db = DatabaseConnection();
     const SqlDialect& d = SqlDialect::of(db);
     const QString dat = d.quoteIdentifier(m_datName);
-    HistoryDb::Transaction transaction(db);
+    Transaction transaction(db);
     for (const auto& p : m_items) {
         const QString f = d.quoteIdentifier(p->FieldName());
         if (p->Wahl == ppwMa) {
-            HistoryDb::Exec(db, QStringLiteral("UPDATE %1\nSET %2 = :neu\nWHERE %2 = :alt").arg(dat, f),
-                            {{QStringLiteral(":neu"), krzNeu}, {QStringLiteral(":alt"), krzAlt}});
+            ExecQuery(db, QStringLiteral("UPDATE %1\nSET %2 = :neu\nWHERE %2 = :alt").arg(dat, f),
+                      {{QStringLiteral(":neu"), krzNeu}, {QStringLiteral(":alt"), krzAlt}});
         } else if (p->Wahl == ppwMaMulti) {
-            QSqlQuery rows = HistoryDb::Exec(db, QStringLiteral("SELECT ID, %1 FROM %2 WHERE %1 IS NOT NULL").arg(f, dat));
+            QSqlQuery rows = ExecQuery(db, QStringLiteral("SELECT ID, %1 FROM %2 WHERE %1 IS NOT NULL").arg(f, dat));
             QList<QPair<qlonglong, QString>> changed;
             while (rows.next()) {
                 QStringList items = rows.value(1).toString().split(QLatin1Char(','));
@@ -252,8 +252,8 @@ void TProjektParamList::KuerzelUmbenennen(const QString& krzAlt, const QString& 
             }
             rows.finish();
             for (const auto& [id, text] : changed)
-                HistoryDb::Exec(db, QStringLiteral("UPDATE %1 SET %2 = :v WHERE ID = :id").arg(dat, f),
-                                {{QStringLiteral(":v"), text}, {QStringLiteral(":id"), id}});
+                ExecQuery(db, QStringLiteral("UPDATE %1 SET %2 = :v WHERE ID = :id").arg(dat, f),
+                          {{QStringLiteral(":v"), text}, {QStringLiteral(":id"), id}});
         }
     }
     transaction.commit();
@@ -263,13 +263,13 @@ void TProjektParamList::AdresseUmbenennen(const QString& adrAlt, const QString& 
 {
     QSqlDatabase db = DatabaseConnection();
     const SqlDialect& d = SqlDialect::of(db);
-    HistoryDb::Transaction transaction(db);
+    Transaction transaction(db);
     for (const auto& p : m_items) {
         if (p->Typ != iftAdress)
             continue;
-        HistoryDb::Exec(db, QStringLiteral("UPDATE %1\nSET %2 = :neu\nWHERE %2 = :alt")
-                                .arg(d.quoteIdentifier(m_datName), d.quoteIdentifier(p->FieldName())),
-                        {{QStringLiteral(":neu"), adrNeu}, {QStringLiteral(":alt"), adrAlt}});
+        ExecQuery(db, QStringLiteral("UPDATE %1\nSET %2 = :neu\nWHERE %2 = :alt")
+                          .arg(d.quoteIdentifier(m_datName), d.quoteIdentifier(p->FieldName())),
+                  {{QStringLiteral(":neu"), adrNeu}, {QStringLiteral(":alt"), adrAlt}});
     }
     transaction.commit();
 }
@@ -284,9 +284,9 @@ bool TProjektParamList::lookupValue(const QString& index, const QString& paramNa
     QString columns = d.quoteIdentifier(p->FieldName());
     if (p->Typ == iftAdress)
         columns += QStringLiteral(", ") + d.quoteIdentifier(DataField(p->FieldName()));
-    QSqlQuery q = HistoryDb::Exec(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :link")
-                                          .arg(columns, d.quoteIdentifier(m_datName), d.quoteIdentifier(m_linkDetail)),
-                                  {{QStringLiteral(":link"), LinkValue(index)}});
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :link")
+                                    .arg(columns, d.quoteIdentifier(m_datName), d.quoteIdentifier(m_linkDetail)),
+                            {{QStringLiteral(":link"), LinkValue(index)}});
     if (!q.next())
         return false;
     *row = q.record();
@@ -342,15 +342,15 @@ QString TProjektParamList::GetPrjNrFromParamID(int id) const
         sql = QStringLiteral("SELECT m.%1 FROM %2 m JOIN %3 v ON m.%4 = v.%5 WHERE v.ID = :id")
                   .arg(prj, master, dat, d.quoteIdentifier(m_linkMaster), d.quoteIdentifier(m_linkDetail));
     }
-    QSqlQuery q = HistoryDb::Exec(db, sql, {{QStringLiteral(":id"), id}});
+    QSqlQuery q = ExecQuery(db, sql, {{QStringLiteral(":id"), id}});
     return q.next() ? q.value(0).toString() : QString();
 }
 
 void TProjektParamList::DeleteFromPrj(const QString& prjNr, const QString& databaseName) const
 {
     QSqlDatabase source = DatabaseConnection(databaseName);
-    QSqlQuery rows = HistoryDb::Exec(source, SelectArchivSQL(&SqlDialect::of(source)),
-                                     {{QStringLiteral(":PrjNr"), prjNr}});
+    QSqlQuery rows = ExecQuery(source, SelectArchivSQL(&SqlDialect::of(source)),
+                               {{QStringLiteral(":PrjNr"), prjNr}});
     QList<qlonglong> ids;
     const int idColumn = rows.record().indexOf(QStringLiteral("ID"));
     while (rows.next())
@@ -359,7 +359,7 @@ void TProjektParamList::DeleteFromPrj(const QString& prjNr, const QString& datab
     rows.finish();
 
     QSqlDatabase db = DatabaseConnection();
-    HistoryDb::Transaction transaction(db);
+    Transaction transaction(db);
     QSqlQuery del = PrepareQuery(db, QStringLiteral("DELETE FROM %1 WHERE ID = :Value")
                                          .arg(SqlDialect::of(db).quoteIdentifier(m_datName)));
     for (const qlonglong id : ids) {
@@ -378,7 +378,7 @@ void ConvertParamFields(const TProjektParamList& oldList, const TProjektParamLis
     const QString table = newList.DatName();
     const QString dat = d.quoteIdentifier(table);
 
-    HistoryDb::Transaction transaction(db);
+    Transaction transaction(db);
     QHash<QString, DbColumnInfo> current;
     for (const DbColumnInfo& c : d.tableColumns(db, table))
         current.insert(Key(c.name), c);
@@ -424,8 +424,8 @@ void ConvertParamFields(const TProjektParamList& oldList, const TProjektParamLis
             source = FreeColumnName(db, table, QStringLiteral("Temp"));
             ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                             .arg(dat, d.quoteIdentifier(source), d.columnType(type, size, false)));
-            QSqlQuery rows = HistoryDb::Exec(db, QStringLiteral("SELECT ID, %1 FROM %2 WHERE %1 IS NOT NULL")
-                                                     .arg(d.quoteIdentifier(oldColumn), dat));
+            QSqlQuery rows = ExecQuery(db, QStringLiteral("SELECT ID, %1 FROM %2 WHERE %1 IS NOT NULL")
+                                               .arg(d.quoteIdentifier(oldColumn), dat));
             // all rows are read first: the server engine's driver cannot step through one
             // result while running another statement
             QList<QPair<QVariant, QVariant>> converted;

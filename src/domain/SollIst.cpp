@@ -4,8 +4,9 @@
 #include "DateFunctions.h"
 #include "HistoryDb.h"
 #include "HolidayWork.h"
-#include "SqlDialect.h"
+#include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
+#include "Transaction.h"
 #include "VarodanError.h"
 #include "ZyrDate.h"
 
@@ -290,14 +291,8 @@ TSollStdBerechnung::TSollStdBerechnung(const QSqlDatabase& db)
     : m_holidays(std::make_unique<THolidays>()), m_zyr(std::make_unique<TZyrDate>()), m_db(db),
       m_hasDb(db.isValid() && db.isOpen())
 {
-    if (m_hasDb) {
-        // The definitions are the text of the single IniData record.
-        QSqlQuery query = HistoryDb::Exec(
-            m_db, QStringLiteral("SELECT Holidays FROM IniData ORDER BY ID")
-                      + SqlDialect::of(m_db).limit(1));
-        if (query.next())
-            m_holidays->LoadFromText(query.value(0).toString());
-    }
+    if (m_hasDb)
+        m_holidays->LoadFromDB(m_db);
 }
 
 TSollStdBerechnung::~TSollStdBerechnung() = default;
@@ -551,7 +546,7 @@ void TSollStdBerechnung::FillSollIstStdList(const QDate& DateStart, const QDate&
 
     const QSqlDatabase db = Db();
     // Actual hours: every time entry of the days, the last day included at any time of day.
-    QSqlQuery times = HistoryDb::Exec(
+    QSqlQuery times = ExecQuery(
         db,
         QStringLiteral("SELECT DATUM, ANZAHL FROM Zeiten WHERE NR = :nr AND DATUM >= :von "
                        "AND DATUM < :bis"),
@@ -566,7 +561,7 @@ void TSollStdBerechnung::FillSollIstStdList(const QDate& DateStart, const QDate&
     // Stored balances: the month before the start and every month of the list.
     const QString prevKey = DateToMonthKey(FirstOfMonth(start).addDays(-1));
     QHash<QString, QVariant> kum;
-    QSqlQuery rows = HistoryDb::Exec(
+    QSqlQuery rows = ExecQuery(
         db,
         QStringLiteral("SELECT Monat, UeberstKum FROM Soll_Ist WHERE NR = :nr AND Monat >= :m1 "
                        "AND Monat <= :m2"),
@@ -647,7 +642,7 @@ bool TSollStdBerechnung::Generieren(const QString& Nr, const QString& Region, co
 
     QHash<QString, int> existing;
     {
-        QSqlQuery rows = HistoryDb::Exec(
+        QSqlQuery rows = ExecQuery(
             db,
             QStringLiteral("SELECT ID, Monat FROM Soll_Ist WHERE NR = :nr AND Monat >= :m1 "
                            "AND Monat <= :m2"),
@@ -668,7 +663,7 @@ bool TSollStdBerechnung::Generieren(const QString& Nr, const QString& Region, co
                                {column, value}});
     };
 
-    HistoryDb::Transaction transaction(db);
+    Transaction transaction(db);
     if (MitJahresurlaub) {
         TStdSatzList rates;
         rates.LoadFromDB(Nr, db);
@@ -683,8 +678,8 @@ bool TSollStdBerechnung::Generieren(const QString& Nr, const QString& Region, co
         if (hours > 0) {
             writeRow(key, QStringLiteral("SollStunden"), hours);
         } else if (existing.contains(key)) {
-            HistoryDb::Exec(db, QStringLiteral("DELETE FROM Soll_Ist WHERE ID = :id"),
-                            {{QStringLiteral(":id"), existing.value(key)}});
+            ExecQuery(db, QStringLiteral("DELETE FROM Soll_Ist WHERE ID = :id"),
+                      {{QStringLiteral(":id"), existing.value(key)}});
         }
     }
     transaction.commit();

@@ -2,6 +2,8 @@
 
 #include "HistoryDb.h"
 #include "ProgramInfo.h"
+#include "SqlExec.h"
+#include "Transaction.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -127,20 +129,20 @@ void TStdSatzList::SaveToDB(const QString& Nr, const QSqlDatabase& db)
 {
     if (!HasTable())
         return;
-    HistoryDb::Transaction transaction(db);
+    Transaction transaction(db);
     TValueHistoryList::SaveToDB(Nr, db);
     if (const TStdSatzHistoryItem* akt = StdSatzHistoryItemInDay(QDate::currentDate())) {
-        HistoryDb::Exec(db,
-                        QStringLiteral("UPDATE Kostenstellen SET KOST_EIN = :k, Gehalt = :g, "
-                                       "SozLast = :s, Urlaub = :u, UeberstBez = :b, "
-                                       "UeberStdIncl = :i WHERE NR = :nr"),
-                        {{QStringLiteral(":k"), akt->StdSatz},
-                         {QStringLiteral(":g"), akt->Gehalt},
-                         {QStringLiteral(":s"), akt->SozLast},
-                         {QStringLiteral(":u"), akt->Urlaub},
-                         {QStringLiteral(":b"), akt->UeberstBez},
-                         {QStringLiteral(":i"), akt->UeberStdIncl},
-                         {QStringLiteral(":nr"), Nr}});
+        ExecQuery(db,
+                  QStringLiteral("UPDATE Kostenstellen SET KOST_EIN = :k, Gehalt = :g, "
+                                 "SozLast = :s, Urlaub = :u, UeberstBez = :b, "
+                                 "UeberStdIncl = :i WHERE NR = :nr"),
+                  {{QStringLiteral(":k"), akt->StdSatz},
+                   {QStringLiteral(":g"), akt->Gehalt},
+                   {QStringLiteral(":s"), akt->SozLast},
+                   {QStringLiteral(":u"), akt->Urlaub},
+                   {QStringLiteral(":b"), akt->UeberstBez},
+                   {QStringLiteral(":i"), akt->UeberStdIncl},
+                   {QStringLiteral(":nr"), Nr}});
     }
     transaction.commit();
 }
@@ -214,7 +216,7 @@ double TStdSatzList::ShiWertInBereichDb(tShiWertTyp kind, const QDate& VonDay,
     QDate austrDat;
     if (HasTable() && !Nr().isEmpty()) {
         const QSqlDatabase db = Database();
-        QSqlQuery query = HistoryDb::Exec(
+        QSqlQuery query = ExecQuery(
             db, QStringLiteral("SELECT EintrDat, AustrDat FROM Kostenstellen WHERE NR = :nr"),
             {{QStringLiteral(":nr"), Nr()}});
         if (query.next()) {
@@ -284,12 +286,12 @@ void TStdSatzList::StdSaetzeAusKosten(const QString& Nr, const QSqlDatabase& db,
         QString sql = QStringLiteral("SELECT Nr, Kuerzel, KOST_EIN, Gehalt, SozLast, Urlaub, "
                                      "UeberstBez, UeberStdIncl FROM Kostenstellen "
                                      "WHERE Personal = :personal");
-        HistoryDb::Binds binds{{QStringLiteral(":personal"), true}};
+        SqlBinds binds{{QStringLiteral(":personal"), true}};
         if (!Nr.isEmpty()) {
             sql += QStringLiteral(" AND NR = :nr");
             binds.append({QStringLiteral(":nr"), Nr});
         }
-        QSqlQuery query = HistoryDb::Exec(db, sql, binds);
+        QSqlQuery query = ExecQuery(db, sql, binds);
         while (query.next()) {
             const QSqlRecord r = query.record();
             employees.push_back({r.value(0).toString(), r.value(1).toString(), Num(r, "KOST_EIN"),
@@ -298,7 +300,7 @@ void TStdSatzList::StdSaetzeAusKosten(const QString& Nr, const QSqlDatabase& db,
         }
     }
 
-    HistoryDb::Transaction transaction(db);
+    Transaction transaction(db);
     int count = 0;
     for (const Employee& e : employees) {
         ++count;
@@ -311,7 +313,7 @@ void TStdSatzList::StdSaetzeAusKosten(const QString& Nr, const QSqlDatabase& db,
             double rate;
         };
         std::vector<Rate> rates;
-        QSqlQuery times = HistoryDb::Exec(
+        QSqlQuery times = ExecQuery(
             db, QStringLiteral("SELECT Datum, Anzahl, Kosten FROM Zeiten WHERE NR = :nr ORDER BY Datum"),
             {{QStringLiteral(":nr"), e.nr}});
         while (times.next()) {

@@ -1,6 +1,8 @@
 #include "ValueHistoryWork.h"
 
 #include "HistoryDb.h"
+#include "SqlExec.h"
+#include "Transaction.h"
 #include "VarodanError.h"
 
 #include <QSqlDatabase>
@@ -286,7 +288,7 @@ void TValueHistoryList::LoadFromDB(const QString& Nr, const QSqlDatabase& db)
         return;
     }
     if (HasTable()) {
-        QSqlQuery query = HistoryDb::Exec(
+        QSqlQuery query = ExecQuery(
             db,
             QStringLiteral("SELECT %1 FROM %2 WHERE NR = :nr ORDER BY AbDatum")
                 .arg(GetSelectFields(), m_tableName),
@@ -321,13 +323,13 @@ void TValueHistoryList::SaveToDB(const QString& Nr, const QSqlDatabase& db)
         int id;
     };
     std::vector<NewId> newIds;
-    HistoryDb::Transaction transaction(db);
+    Transaction transaction(db);
     for (int i = 0; i < TotalCount(); ++i) {
         TValueHistoryItem* item = GetTotalItems(i);
         if (item->deleted) {
             if (item->ID >= 0)
-                HistoryDb::Exec(db, QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(m_tableName),
-                                {{QStringLiteral(":id"), item->ID}});
+                ExecQuery(db, QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(m_tableName),
+                          {{QStringLiteral(":id"), item->ID}});
             continue;
         }
         THistoryFieldValues values;
@@ -352,8 +354,8 @@ void TValueHistoryList::DeleteFromDB(const QString& Nr, const QSqlDatabase& db)
 {
     if (!HasTable())
         return;
-    HistoryDb::Exec(db, QStringLiteral("DELETE FROM %1 WHERE NR = :nr").arg(m_tableName),
-                    {{QStringLiteral(":nr"), Nr}});
+    ExecQuery(db, QStringLiteral("DELETE FROM %1 WHERE NR = :nr").arg(m_tableName),
+              {{QStringLiteral(":nr"), Nr}});
 }
 
 // --- TValueHistoryListList ---

@@ -1,5 +1,6 @@
 #include "DatabaseError.h"
 #include "DateFunctions.h"
+#include "HolidayWork.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
 #include "SollIst.h"
@@ -8,6 +9,7 @@
 #include "TestDatabase.h"
 #include "VarodanError.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -57,6 +59,7 @@ private Q_SLOTS:
     void generateRollsBackOnError();
     void generateNeedsKnownRegion();
     void weeklyHoursAreReadOncePerCall();
+    void holidayAddedThroughDatabase();
 
 private:
     QSqlDatabase db() const { return m_tdb.db(); }
@@ -448,6 +451,26 @@ void TestSollIst::weeklyHoursAreReadOncePerCall()
     addWeek(D(2024, 1, 1), {1, 1, 1, 1, 1, 1, 1});
     QCOMPARE(calc.GetSollStunden(D(2024, 2, 1), D(2020, 1, 1), QDate(), *week), 160.0);
     QCOMPARE(calc.GetSollStunden(D(2024, 2, 1), D(2020, 1, 1), QDate(), kNr), 29.0);
+}
+
+void TestSollIst::holidayAddedThroughDatabase()
+{
+    addWeek(D(2024, 1, 1), kStandardWeek);
+    const auto restore = qScopeGuard([this] {
+        ExecQuery(db(), QStringLiteral("UPDATE IniData SET Holidays = :h"),
+                  {{QStringLiteral(":h"), QString::fromUtf8(kHolidays)}});
+    });
+    THolidays holidays;
+    holidays.LoadFromDB(db());
+    TCountry* country = holidays.FindCountry(QStringLiteral("T"));
+    QVERIFY(country);
+    // Wednesday 14 February, in the region that had no holidays.
+    QVERIFY(country->AddHoliday(QStringLiteral("T-N"), QStringLiteral("Neu"), QStringLiteral("F1402")));
+    holidays.SaveToDB(db());
+
+    TSollStdBerechnung calc;
+    QVERIFY(calc.SetHolidays(QStringLiteral("T-N")));
+    QCOMPARE(calc.GetSollStunden(D(2024, 2, 1), D(2020, 1, 1), QDate(), kNr), 152.0);
 }
 
 QTEST_GUILESS_MAIN(TestSollIst)

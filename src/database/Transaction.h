@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+// One transaction over several writes on one connection. The first guard on a connection owns
+// the transaction; guards made while it is open join it, so a unit that writes in a
+// transaction can be called from another. Without commit() a guard's end rolls back: the owner
+// rolls back at once, an inner guard marks the whole transaction so that the owner's commit()
+// rolls back and throws instead of keeping half of the work.
+class Transaction final {
+public:
+    explicit Transaction(const QSqlDatabase& db);  // DatabaseError when BEGIN fails
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // An inner guard only leaves the transaction; the owner commits (DatabaseError when that
+    // fails or an inner guard ended without commit, the work then being rolled back).
+    void commit();
+
+private:
+    void leave(bool committed);
+
+    QSqlDatabase m_db;
+    bool m_owner = false;
+    bool m_done = false;
+};

@@ -1,0 +1,207 @@
+#include "CheckDB.h"
+
+#include "AllParams.h"
+#include "ConnectionFactory.h"
+#include "DBUtil.h"
+#include "EDBUtils.h"
+#include "IniDataText.h"
+#include "IniFile.h"
+#include "ProgramInfo.h"
+#include "ProjektParam.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "Transaction.h"
+#include "UserOptions.h"
+#include "VroTypes.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kIniData = QStringLiteral("IniData");
+const QString kVersion = QStringLiteral("Version");
+
+// [Data] CheckDB of the user settings file: the user asks for the check at every open.
+bool CheckForcedByUser()
+{
+    if (SettingsDir().isEmpty())
+        return false;
+    const TIniFile ini(UserOptionsFileName());
+    return ini.ReadBool(QStringLiteral("Data"), QStringLiteral("CheckDB"), false);
+}
+
+}  // namespace
+
+TCheckDB::TCheckDB(const QString& aDatDir) : m_checkDatDir(aDatDir), m_tableDatabase(aDatDir) {}
+
+TCheckDB::~TCheckDB() = default;
+
+QString TCheckDB::TargetVersion()
+{
+    return (ProgramVariantFlags() & 4) ? QStringLiteral("2023.03") : QStringLiteral("2024.01");
+}
+
+void TCheckDB::Execute()
+{
+    const QString target = TargetVersion();
+    const QString stored = GetDBVersion();
+    // A newer program's database keeps its version, also when the user forces the check:
+    // writing our lower target would make that program repeat its upgrade.
+    if (stored > target)
+        return;
+    if (stored < target || CheckForcedByUser())
+        RunUpgradeStep([this] { CheckWochenStd(); }, target);
+}
+
+QString TCheckDB::GetDBVersion()
+{
+    SetTableName(kIniData);
+    const QSqlDatabase db = TableConnection();
+    // Selecting every column makes a missing table an engine error and tells whether the
+    // database is old enough to lack the Version column.
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT * FROM IniData ORDER BY ID") + SqlDialect::of(db).limit(1));
+    const int field = q.record().indexOf(kVersion);
+    if (field < 0 || !q.next())
+        return QString();
+    return q.value(field).toString();
+}
+
+void TCheckDB::SetDBVersion(const QString& version) { RunUpgradeStep({}, version); }
+
+void TCheckDB::RunUpgradeStep(const std::function<void()>& step, const QString& version)
+{
+    Transaction transaction(CheckConnection());
+    if (step)
+        step();
+    StoreVersion(version);
+    transaction.commit();
+}
+
+void TCheckDB::StoreVersion(const QString& version)
+{
+    SetTableName(kIniData);
+    AddFieldVarChar(kVersion, QString(), QString(), 20);
+    WriteIniDataText(TableConnection(), kVersion, version);
+}
+
+void TCheckDB::CheckWochenStd()
+{
+    SetTableName(QStringLiteral("WochenStd"));
+    AddFieldBool(QStringLiteral("isSingle"));
+}
+
+void TCheckDB::CheckParameter()
+{
+    // The definitions describe the current database, so their columns go there.
+    m_tableName = QStringLiteral("ProjektParam");
+    m_tableDatabase = CurrentDatabaseName();
+    const TProjektParamList* params = AllParams() ? AllParams()->ProjParams() : nullptr;
+    if (!params)
+        return;
+    Transaction transaction(TableConnection());
+    for (int i = 0; i < params->Count(); ++i) {
+        const TProjektParam& p = *params->Items(i);
+        switch (p.Typ) {
+        case iftString: AddFieldVarChar(p.FieldName(), QString(), QString(), p.Size); break;
+        case iftFloat: AddFieldFloat(p.FieldName()); break;
+        case iftDate: AddFieldTimestamp(p.FieldName()); break;
+        case iftMemo: AddFieldClob(p.FieldName()); break;
+        case iftAdress:
+            AddFieldVarChar(p.FieldName(), QString(), QString(), 50);
+            AddFieldVarChar(p.FieldName() + QStringLiteral("_Data"), QString(), QString(), 100);
+            break;
+        case iftBool: AddFieldBool(p.FieldName()); break;
+        default: break;  // no column type for it
+        }
+    }
+    transaction.commit();
+}
+
+void TCheckDB::CheckAnwesenheit()
+{
+    if (TableExists(CheckConnection(), QStringLiteral("Anwesenheit")))
+        return;
+    TGenerateDB generator(m_checkDatDir);
+    generator.GenerateAnwesenheit();
+}
+
+void TCheckDB::SetTableName(const QString& table)
+{
+    m_tableName = table;
+    m_tableDatabase = m_checkDatDir;
+}
+
+bool TCheckDB::AddFieldFloat(const QString& field, const QString& tableCaption, const QString& fieldCaption)
+{
+    return AddField(field, ColumnType::Float, 0, QString(), tableCaption, fieldCaption);
+}
+
+bool TCheckDB::AddFieldVarChar(const QString& field, const QString& tableCaption, const QString& fieldCaption,
+                               int length, const QString& indexName)
+{
+    return AddField(field, ColumnType::Varchar, length, indexName, tableCaption, fieldCaption);
+}
+
+bool TCheckDB::AddFieldClob(const QString& field, const QString& tableCaption, const QString& fieldCaption)
+{
+    return AddField(field, ColumnType::Clob, 0, QString(), tableCaption, fieldCaption);
+}
+
+bool TCheckDB::AddFieldBool(const QString& field, const QString& tableCaption, const QString& fieldCaption)
+{
+    return AddField(field, ColumnType::Boolean, 0, QString(), tableCaption, fieldCaption);
+}
+
+bool TCheckDB::AddFieldTimestamp(const QString& field, const QString& tableCaption, const QString& fieldCaption)
+{
+    return AddField(field, ColumnType::Timestamp, 0, QString(), tableCaption, fieldCaption);
+}
+
+bool TCheckDB::AddField(const QString& field, ColumnType type, int size, const QString& indexName,
+                        const QString& tableCaption, const QString& fieldCaption)
+{
+    const QSqlDatabase db = TableConnection();
+    const SqlDialect& dialect = SqlDialect::of(db);
+    if (ColumnExists(db, m_tableName, field))
+        return true;
+
+    // Hides the wait window on every way out.
+    struct WaitWindow {
+        const EndWaitEvent* end = nullptr;
+        ~WaitWindow()
+        {
+            if (end && *end)
+                (*end)();
+        }
+    } wait;
+    if (!tableCaption.isEmpty() && m_onBeginWait) {
+        wait.end = &m_onEndWait;
+        m_onBeginWait(QStringLiteral("Tabelle %1: Feld %2 wird hinzugefügt").arg(tableCaption, fieldCaption),
+                      QStringLiteral("Dieser Vorgang kann einige Zeit dauern."));
+    }
+
+    Transaction transaction(db);
+    ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                    .arg(dialect.quoteIdentifier(m_tableName), dialect.quoteIdentifier(field),
+                         dialect.columnType(type, size, false)));
+    if (!indexName.isEmpty()) {
+        // IndexDef holds Latin-1 names; the dialect checks them as identifiers.
+        const QByteArray index = indexName.toLatin1();
+        const QByteArray column = field.toLatin1();
+        ExecSql(db, dialect.createIndexStatement(m_tableName, IndexDef{index.constData(), {column.constData()}}));
+    }
+    transaction.commit();
+    return false;
+}
+
+QSqlDatabase TCheckDB::CheckConnection() const { return DatabaseConnection(m_checkDatDir); }
+
+QSqlDatabase TCheckDB::TableConnection() const { return DatabaseConnection(m_tableDatabase); }
+
+void CheckDatabase()
+{
+    TCheckDB check(CurrentDatabaseName());
+    check.Execute();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "TableDef.h"
+
+#include <QString>
+
+#include <functional>
+
+class QSqlDatabase;
+
+// Brings an existing database up to the schema version of the running program when it is
+// opened. The version lives in IniData.Version and is compared as plain text, so it must keep
+// the form yyyy.mm. Every step runs together with its version update in one transaction: a
+// failing step leaves the database at its previous version, and the next open tries again.
+// Engine errors pass to the caller as DatabaseError.
+class TCheckDB final {
+public:
+    // The wait window of a column adder that was given a table caption: shown before the
+    // ALTER statement, hidden afterwards (also on an error).
+    using BeginWaitEvent = std::function<void(const QString& line1, const QString& line2)>;
+    using EndWaitEvent = std::function<void()>;
+
+    // aDatDir: the database under check (empty: the current database).
+    explicit TCheckDB(const QString& aDatDir);
+    ~TCheckDB();
+    TCheckDB(const TCheckDB&) = delete;
+    TCheckDB& operator=(const TCheckDB&) = delete;
+
+    QString CheckDatDir() const { return m_checkDatDir; }
+
+    // "2023.03" for the smaller editions (bit 2 of the edition flags), else "2024.01".
+    static QString TargetVersion();
+
+    // Runs the upgrade when the stored version is lower than the target, or when the user
+    // settings force it ([Data] CheckDB). A database of a newer version is left alone.
+    void Execute();
+
+    // Empty when IniData has no Version column, no row or no value.
+    QString GetDBVersion();
+    // Adds the Version column when missing; an empty IniData gets a row holding the version.
+    void SetDBVersion(const QString& version);
+    // Runs one upgrade step and stores the version it leads to, all in one transaction. This
+    // is the entry point for the set-up tool's per-table upgrade steps; a step may use the
+    // column adders (they join the transaction) but not CheckAnwesenheit.
+    void RunUpgradeStep(const std::function<void()>& step, const QString& version);
+
+    // Column isSingle of WochenStd.
+    void CheckWochenStd();
+    // The value columns of the registry's project parameters in ProjektParam of the current
+    // database, one transaction. Without a registry there is nothing to check.
+    void CheckParameter();
+    // Creates table Anwesenheit when the database under check lacks it (own transaction).
+    void CheckAnwesenheit();
+
+    // The table the column adders work on, in the database under check.
+    QString TableName() const { return m_tableName; }
+    void SetTableName(const QString& table);
+
+    // Column adders: true when the column already existed, false when it was added. Names are
+    // checked as identifiers. A table caption opens the wait window while the table changes.
+    bool AddFieldFloat(const QString& field, const QString& tableCaption = {}, const QString& fieldCaption = {});
+    // With an index name the new column also gets an index of that name.
+    bool AddFieldVarChar(const QString& field, const QString& tableCaption, const QString& fieldCaption,
+                         int length, const QString& indexName = {});
+    bool AddFieldClob(const QString& field, const QString& tableCaption = {}, const QString& fieldCaption = {});
+    bool AddFieldBool(const QString& field, const QString& tableCaption = {}, const QString& fieldCaption = {});
+    bool AddFieldTimestamp(const QString& field, const QString& tableCaption = {}, const QString& fieldCaption = {});
+
+    void SetOnBeginWait(BeginWaitEvent handler) { m_onBeginWait = std::move(handler); }
+    void SetOnEndWait(EndWaitEvent handler) { m_onEndWait = std::move(handler); }
+
+private:
+    bool AddField(const QString& field, ColumnType type, int size, const QString& indexName,
+                  const QString& tableCaption, const QString& fieldCaption);
+    QSqlDatabase CheckConnection() const;
+    QSqlDatabase TableConnection() const;
+    void StoreVersion(const QString& version);
+
+    QString m_checkDatDir;
+    QString m_tableName;
+    QString m_tableDatabase;  // database of m_tableName (empty: the current one)
+    BeginWaitEvent m_onBeginWait;
+    EndWaitEvent m_onEndWait;
+};
+
+// The check at open: TCheckDB on the current database, executed once.
+void CheckDatabase();

@@ -1,0 +1,346 @@
+#include "AllParams.h"
+#include "CheckDB.h"
+#include "DBUtil.h"
+#include "DatabaseError.h"
+#include "EDBUtils.h"
+#include "IniFile.h"
+#include "ProgramInfo.h"
+#include "ProjektParam.h"
+#include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TableRebuild.h"
+#include "TestDatabase.h"
+#include "UserOptions.h"
+#include "VroTypes.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <algorithm>
+
+// The schema check at open on an "older" database: the current schema with its version and
+// columns taken back as the upgrade expects them.
+class TestCheckDB final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void openBringsToTarget_data();
+    void openBringsToTarget();
+    void failedStepLeavesVersion();
+    void columnAdders_data();
+    void columnAdders();
+    void waitWindowAndBadNames();
+    void parameterColumns();
+    void anwesenheitCreatedOnce();
+
+private:
+    QSqlDatabase db() const { return m_tdb.db(); }
+    QVariant scalar(const QString& sql) const;
+    DbColumnInfo column(const QString& table, const QString& name) const;
+    // Recreates a table of the current schema (empty), optionally without one of its columns.
+    void recreate(const QString& table, const QString& without = {});
+    void setUserCheckDB(bool on);
+
+    TestDatabase m_tdb;
+};
+
+QVariant TestCheckDB::scalar(const QString& sql) const
+{
+    QSqlQuery q = ExecQuery(db(), sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+DbColumnInfo TestCheckDB::column(const QString& table, const QString& name) const
+{
+    for (const DbColumnInfo& c : SqlDialect::of(db()).tableColumns(db(), table))
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return {};
+}
+
+void TestCheckDB::recreate(const QString& table, const QString& without)
+{
+    if (TableExists(db(), table))
+        DropTable(db(), table);
+    const TableDef* def = FindTableDef(table);
+    QVERIFY(def);
+    for (const QString& sql : m_tdb.dialect().createTableStatements(*def, IsMobileEdition()))
+        ExecSql(db(), sql);
+    if (without.isEmpty())
+        return;
+    QList<ReshapeColumn> layout;
+    for (const ColumnDef& c : def->columns) {
+        const QString name = QString::fromLatin1(c.name);
+        if (name.compare(without, Qt::CaseInsensitive) != 0)
+            layout << ReshapeColumn{name, c.type, c.size, name};
+    }
+    ReshapeTable(db(), table, layout);
+    QVERIFY(column(table, without).name.isEmpty());
+}
+
+void TestCheckDB::setUserCheckDB(bool on)
+{
+    TIniFile ini(UserOptionsFileName());
+    ini.WriteBool(QStringLiteral("Data"), QStringLiteral("CheckDB"), on);
+    ini.UpdateFile();
+}
+
+void TestCheckDB::initTestCase()
+{
+    SetProgramVariantFlags(EditionPellix);
+    InitProductNames();
+    VARODAN_CREATE_TEST_DB(m_tdb);
+    // The database as this program creates it today, parameter value tables included.
+    SetAllParams(std::make_unique<TAllParams>(true));
+    TGenerateDB generator(m_tdb.name());
+    AllParams()->ConnectSchemaCreator(generator);
+    generator.CreateTables(false);
+    QVERIFY(TableExists(db(), QStringLiteral("ProjektParam")));
+}
+
+void TestCheckDB::cleanupTestCase() { SetAllParams(nullptr); }
+
+void TestCheckDB::init()
+{
+    SetProgramVariantFlags(EditionPellix);
+    QFile::remove(UserOptionsFileName());
+    recreate(QStringLiteral("IniData"));
+    recreate(QStringLiteral("WochenStd"));
+}
+
+void TestCheckDB::openBringsToTarget_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("iniData");  // "row", "no row" or "no column" (no Version column)
+    QTest::addColumn<QString>("stored");   // null: NULL
+    QTest::addColumn<bool>("forced");      // [Data] CheckDB of the user settings
+    QTest::addColumn<bool>("hasIsSingle"); // WochenStd already has the column
+    QTest::addColumn<QString>("expectedVersion");
+    QTest::addColumn<bool>("upgraded");    // isSingle exists afterwards
+
+    const int pellix = EditionPellix;
+    const QString none;
+    QTest::newRow("earlier month") << pellix << "row" << "2022.12" << false << false << "2023.03" << true;
+    QTest::newRow("same version") << pellix << "row" << "2023.03" << false << false << "2023.03" << false;
+    QTest::newRow("same version, forced") << pellix << "row" << "2023.03" << true << false << "2023.03" << true;
+    QTest::newRow("newer version, forced") << pellix << "row" << "2024.01" << true << false << "2024.01" << false;
+    QTest::newRow("full edition target") << int(EditionFull) << "row" << "2023.03" << false << false << "2024.01"
+                                         << true;
+    QTest::newRow("version NULL") << pellix << "row" << none << false << false << "2023.03" << true;
+    QTest::newRow("no Version column") << pellix << "no column" << none << false << false << "2023.03" << true;
+    QTest::newRow("no row") << pellix << "no row" << none << false << false << "2023.03" << true;
+    QTest::newRow("isSingle already there") << pellix << "row" << "2022.12" << false << true << "2023.03" << true;
+}
+
+void TestCheckDB::openBringsToTarget()
+{
+    QFETCH(int, flags);
+    QFETCH(QString, iniData);
+    QFETCH(QString, stored);
+    QFETCH(bool, forced);
+    QFETCH(bool, hasIsSingle);
+    QFETCH(QString, expectedVersion);
+    QFETCH(bool, upgraded);
+
+    const QString options = QStringLiteral("[Daten]\nDataBaseID=7\n");
+    if (iniData == QLatin1String("no column"))
+        recreate(QStringLiteral("IniData"), QStringLiteral("Version"));
+    if (iniData != QLatin1String("no row"))
+        ExecQuery(db(), iniData == QLatin1String("row")
+                            ? QStringLiteral("INSERT INTO IniData (Data, Version) VALUES (:d, :v)")
+                            : QStringLiteral("INSERT INTO IniData (Data) VALUES (:d)"),
+                  iniData == QLatin1String("row")
+                      ? SqlBinds{{QStringLiteral(":d"), options}, {QStringLiteral(":v"), stored}}
+                      : SqlBinds{{QStringLiteral(":d"), options}});
+    if (!hasIsSingle)
+        recreate(QStringLiteral("WochenStd"), QStringLiteral("isSingle"));
+    setUserCheckDB(forced);
+    SetProgramVariantFlags(static_cast<unsigned char>(flags));
+
+    CheckDatabase();
+
+    QCOMPARE(scalar(QStringLiteral("SELECT Version FROM IniData")).toString(), expectedVersion);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM IniData")).toInt(), 1);
+    // The options of the row survive; an empty table gets a row holding only the version.
+    QCOMPARE(scalar(QStringLiteral("SELECT Data FROM IniData")).toString(),
+             iniData == QLatin1String("no row") ? QString() : options);
+    const DbColumnInfo version = column(QStringLiteral("IniData"), QStringLiteral("Version"));
+    QCOMPARE(version.type, ColumnType::Varchar);
+    QCOMPARE(version.size, 20);
+    const DbColumnInfo isSingle = column(QStringLiteral("WochenStd"), QStringLiteral("isSingle"));
+    QCOMPARE(!isSingle.name.isEmpty(), upgraded);
+    if (upgraded)
+        QCOMPARE(isSingle.type, ColumnType::Boolean);
+
+    // The database is now current: a second open changes nothing and does not fail.
+    setUserCheckDB(false);
+    CheckDatabase();
+    QCOMPARE(scalar(QStringLiteral("SELECT Version FROM IniData")).toString(), expectedVersion);
+}
+
+void TestCheckDB::failedStepLeavesVersion()
+{
+    ExecQuery(db(), QStringLiteral("INSERT INTO IniData (Version) VALUES ('2022.12')"));
+    recreate(QStringLiteral("WochenStd"), QStringLiteral("isSingle"));
+
+    // A step that changed a table and then fails takes its change back with it.
+    TCheckDB check(m_tdb.name());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, check.RunUpgradeStep(
+                                                [&check] {
+                                                    check.CheckWochenStd();
+                                                    throw DatabaseError(QStringLiteral("Schritt gescheitert"));
+                                                },
+                                                QStringLiteral("2023.03")));
+    QVERIFY(column(QStringLiteral("WochenStd"), QStringLiteral("isSingle")).name.isEmpty());
+    QCOMPARE(scalar(QStringLiteral("SELECT Version FROM IniData")).toString(), QStringLiteral("2022.12"));
+
+    // An engine error at open (the table is missing) passes out and leaves the version.
+    DropTable(db(), QStringLiteral("WochenStd"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, CheckDatabase());
+    QCOMPARE(scalar(QStringLiteral("SELECT Version FROM IniData")).toString(), QStringLiteral("2022.12"));
+
+    // The next open tries again.
+    recreate(QStringLiteral("WochenStd"), QStringLiteral("isSingle"));
+    CheckDatabase();
+    QCOMPARE(scalar(QStringLiteral("SELECT Version FROM IniData")).toString(), QStringLiteral("2023.03"));
+    QVERIFY(!column(QStringLiteral("WochenStd"), QStringLiteral("isSingle")).name.isEmpty());
+}
+
+void TestCheckDB::columnAdders_data()
+{
+    QTest::addColumn<QString>("adder");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("index");
+
+    QTest::newRow("float") << "Float" << int(ColumnType::Float) << 0 << "";
+    QTest::newRow("varchar") << "VarChar" << int(ColumnType::Varchar) << 35 << "";
+    QTest::newRow("varchar with index") << "VarChar" << int(ColumnType::Varchar) << 12 << "IFeld";
+    QTest::newRow("clob") << "Clob" << int(ColumnType::Clob) << 0 << "";
+    QTest::newRow("bool") << "Bool" << int(ColumnType::Boolean) << 0 << "";
+    QTest::newRow("timestamp") << "Timestamp" << int(ColumnType::Timestamp) << 0 << "";
+}
+
+void TestCheckDB::columnAdders()
+{
+    QFETCH(QString, adder);
+    QFETCH(int, type);
+    QFETCH(int, size);
+    QFETCH(QString, index);
+
+    TCheckDB check(m_tdb.name());
+    check.SetTableName(QStringLiteral("WochenStd"));
+    const auto add = [&] {
+        const QString field = QStringLiteral("Feld");
+        if (adder == QLatin1String("Float"))
+            return check.AddFieldFloat(field);
+        if (adder == QLatin1String("VarChar"))
+            return check.AddFieldVarChar(field, QString(), QString(), size, index);
+        if (adder == QLatin1String("Clob"))
+            return check.AddFieldClob(field);
+        if (adder == QLatin1String("Bool"))
+            return check.AddFieldBool(field);
+        return check.AddFieldTimestamp(field);
+    };
+    QVERIFY(!add());
+    QVERIFY(add());  // the second call finds it
+    const DbColumnInfo c = column(QStringLiteral("WochenStd"), QStringLiteral("Feld"));
+    QCOMPARE(int(c.type), type);
+    QCOMPARE(c.size, size);
+    const QList<DbIndexInfo> indexes = m_tdb.dialect().tableIndexes(db(), QStringLiteral("WochenStd"));
+    const auto found = std::find_if(indexes.begin(), indexes.end(), [](const DbIndexInfo& i) {
+        return i.columns.size() == 1 && i.columns.first().compare(QLatin1String("Feld"), Qt::CaseInsensitive) == 0;
+    });
+    QCOMPARE(found != indexes.end(), !index.isEmpty());
+    if (found != indexes.end())
+        QCOMPARE(found->name.toLower(), index.toLower());
+}
+
+void TestCheckDB::waitWindowAndBadNames()
+{
+    TCheckDB check(m_tdb.name());
+    QStringList shown;
+    int hidden = 0;
+    check.SetOnBeginWait([&](const QString& line1, const QString& line2) { shown << line1 << line2; });
+    check.SetOnEndWait([&] { ++hidden; });
+    check.SetTableName(QStringLiteral("WochenStd"));
+
+    QVERIFY(!check.AddFieldFloat(QStringLiteral("Faktor"), QStringLiteral("Wochenstunden"), QStringLiteral("Faktor")));
+    QCOMPARE(shown, (QStringList{QStringLiteral("Tabelle Wochenstunden: Feld Faktor wird hinzugefügt"),
+                                 QStringLiteral("Dieser Vorgang kann einige Zeit dauern.")}));
+    QCOMPARE(hidden, 1);
+
+    // An existing column or a call without a caption shows nothing.
+    shown.clear();
+    QVERIFY(check.AddFieldFloat(QStringLiteral("Faktor"), QStringLiteral("Wochenstunden"), QStringLiteral("Faktor")));
+    QVERIFY(!check.AddFieldClob(QStringLiteral("Notiz")));
+    QVERIFY(shown.isEmpty());
+    QCOMPARE(hidden, 1);
+
+    // Names are identifiers, never SQL; the wait window closes on the error too.
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, check.AddFieldBool(QStringLiteral("x BOOLEAN; DROP TABLE IniData"),
+                                                               QStringLiteral("Wochenstunden"), QStringLiteral("x")));
+    QCOMPARE(hidden, 2);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, check.AddFieldVarChar(QStringLiteral("Kurz"), QString(), QString(), 10,
+                                                                  QStringLiteral("I x")));
+    QVERIFY(column(QStringLiteral("WochenStd"), QStringLiteral("Kurz")).name.isEmpty());  // with its index or not at all
+    QVERIFY(TableExists(db(), QStringLiteral("IniData")));
+}
+
+void TestCheckDB::parameterColumns()
+{
+    TProjektParamList* list = AllParams()->ProjParams();
+    list->Clear();
+    const struct {
+        const char* name;
+        int typ;
+        ColumnType type;
+        int size;
+    } params[] = {
+        {"Text", iftString, ColumnType::Varchar, 30},  {"Zahl", iftFloat, ColumnType::Float, 0},
+        {"Datum", iftDate, ColumnType::Timestamp, 0},  {"Memo", iftMemo, ColumnType::Clob, 0},
+        {"Kunde", iftAdress, ColumnType::Varchar, 50}, {"Ok", iftBool, ColumnType::Boolean, 0},
+    };
+    int id = 0;
+    for (const auto& p : params) {
+        TProjektParam* param = list->Add();
+        param->SetDisplayName(QString::fromLatin1(p.name));
+        param->Typ = p.typ;
+        param->Size = p.typ == iftString ? p.size : 80;  // the address column keeps 50
+        param->ID = ++id;
+    }
+
+    TCheckDB check(m_tdb.name());
+    check.CheckParameter();
+    for (const auto& p : params) {
+        const DbColumnInfo c = column(QStringLiteral("ProjektParam"), QString::fromLatin1(p.name));
+        QVERIFY2(!c.name.isEmpty(), p.name);
+        QCOMPARE(c.type, p.type);
+        if (p.type == ColumnType::Varchar)
+            QCOMPARE(c.size, p.size);
+    }
+    QCOMPARE(column(QStringLiteral("ProjektParam"), QStringLiteral("Kunde_Data")).size, 100);
+    check.CheckParameter();  // nothing left to add
+    list->Clear();
+}
+
+void TestCheckDB::anwesenheitCreatedOnce()
+{
+    if (TableExists(db(), QStringLiteral("Anwesenheit")))
+        DropTable(db(), QStringLiteral("Anwesenheit"));
+    TCheckDB check(m_tdb.name());
+    check.CheckAnwesenheit();
+    QVERIFY(TableExists(db(), QStringLiteral("Anwesenheit")));
+    ExecQuery(db(), QStringLiteral("INSERT INTO Anwesenheit (KUERZEL) VALUES ('X')"));
+    check.CheckAnwesenheit();  // an existing table keeps its rows
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Anwesenheit")).toInt(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestCheckDB)
+#include "tst_CheckDB.moc"
