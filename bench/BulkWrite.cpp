@@ -1,9 +1,11 @@
 // Writes 500,000 Zeiten rows through the program's own write path (prepared statement, one
 // transaction) and through a plain sqlite3 prepared-statement loop over the same rows, and
 // fails when the program's path takes more than 1.5 times as long.
+#include "BulkStatement.h"
 #include "ConnectionFactory.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "Transaction.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -77,31 +80,30 @@ void createZeiten(const QSqlDatabase& db)
         ExecSql(db, sql);
 }
 
-// The program's path: one prepared statement, values bound through the dialect, one transaction.
+// The program's path for bulk work: one prepared bulk statement, values converted as the
+// dialect binds them, one transaction.
 double writeThroughProgram(const QSqlDatabase& db, const std::vector<Row>& rows)
 {
-    const SqlDialect& d = SqlDialect::of(db);
-    QSqlDatabase conn = db;
     QElapsedTimer timer;
     timer.start();
-    if (!conn.transaction())
-        throw DatabaseError(QStringLiteral("no transaction"));
-    QSqlQuery q = PrepareQuery(db, QString::fromLatin1(kInsert));
-    for (const Row& r : rows) {
-        q.bindValue(0, r.nr);
-        q.bindValue(1, r.projNr);
-        q.bindValue(2, d.toDbValue(r.datum));
-        q.bindValue(3, r.bezeich);
-        q.bindValue(4, r.anzahl);
-        q.bindValue(5, r.kosten);
-        q.bindValue(6, r.teilleist);
-        q.bindValue(7, d.toDbValue(r.enddat));
-        q.bindValue(8, false);
-        q.bindValue(9, r.idMobile);
-        ExecQuery(q);
+    Transaction transaction(db);
+    {
+        const auto insert = PrepareBulkStatement(db, QString::fromLatin1(kInsert));
+        for (const Row& r : rows) {
+            insert->bind(0, r.nr);
+            insert->bind(1, r.projNr);
+            insert->bind(2, r.datum);
+            insert->bind(3, r.bezeich);
+            insert->bind(4, r.anzahl);
+            insert->bind(5, r.kosten);
+            insert->bind(6, r.teilleist);
+            insert->bind(7, r.enddat);
+            insert->bind(8, false);
+            insert->bind(9, r.idMobile);
+            insert->exec();
+        }
     }
-    if (!conn.commit())
-        throw DatabaseError(QStringLiteral("commit failed"));
+    transaction.commit();
     return timer.nsecsElapsed() / 1e9;
 }
 
@@ -158,25 +160,40 @@ int main(int argc, char** argv)
         const std::vector<Row> rows = makeRows();
         QTemporaryDir dir;
 
-        ConnectionParams lite;
-        lite.file = dir.filePath(QStringLiteral("program.db"));
-        double program = 0;
-        {
-            const QSqlDatabase db = OpenConnection(lite, QStringLiteral("bench"));
-            createZeiten(db);
-            program = writeThroughProgram(db, rows);
+        // Two rounds in alternating order, each into a fresh file; the best time of each path
+        // counts, so a busy machine or a cold cache does not decide the ratio.
+        double program = 1e300;
+        double capi = 1e300;
+        for (int round = 0; round < 2; ++round) {
+            const auto runProgram = [&] {
+                ConnectionParams lite;
+                lite.file = dir.filePath(QStringLiteral("program%1.db").arg(round));
+                {
+                    const QSqlDatabase db = OpenConnection(lite, QStringLiteral("bench"));
+                    createZeiten(db);
+                    program = std::min(program, writeThroughProgram(db, rows));
+                }
+                CloseConnection(QStringLiteral("bench"));
+            };
+            const auto runCApi = [&] {
+                // the same table for the C loop, created through the same factory
+                ConnectionParams raw;
+                raw.file = dir.filePath(QStringLiteral("capi%1.db").arg(round));
+                {
+                    const QSqlDatabase db = OpenConnection(raw, QStringLiteral("bench-raw"));
+                    createZeiten(db);
+                }
+                CloseConnection(QStringLiteral("bench-raw"));
+                capi = std::min(capi, writeThroughCApi(raw.file, rows));
+            };
+            if (round == 0) {
+                runProgram();
+                runCApi();
+            } else {
+                runCApi();
+                runProgram();
+            }
         }
-        CloseConnection(QStringLiteral("bench"));
-
-        // the same table for the C loop, created through the same factory
-        ConnectionParams raw;
-        raw.file = dir.filePath(QStringLiteral("capi.db"));
-        {
-            const QSqlDatabase db = OpenConnection(raw, QStringLiteral("bench-raw"));
-            createZeiten(db);
-        }
-        CloseConnection(QStringLiteral("bench-raw"));
-        const double capi = writeThroughCApi(raw.file, rows);
 
         const double ratio = program / capi;
         std::printf("SQLite program path: %.0f rows/s\n", kRows / program);
@@ -198,10 +215,12 @@ int main(int argc, char** argv)
                 {
                     const QSqlDatabase db = OpenConnection(p, QStringLiteral("bench-pg"));
                     createZeiten(db);
-                    seconds = writeThroughProgram(db, rows);
+                    // the rate on a fifth of the rows keeps the run short
+                    const std::vector<Row> part(rows.begin(), rows.begin() + kRows / 5);
+                    seconds = writeThroughProgram(db, part);
                 }
                 CloseConnection(QStringLiteral("bench-pg"));
-                std::printf("PostgreSQL program path: %.0f rows/s\n", kRows / seconds);
+                std::printf("PostgreSQL program path: %.0f rows/s\n", (kRows / 5) / seconds);
             } catch (...) {
                 CloseConnection(QStringLiteral("bench-pg"));
                 ExecSql(QSqlDatabase::database(QStringLiteral("bench-admin")),

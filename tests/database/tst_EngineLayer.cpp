@@ -1,8 +1,10 @@
+#include "BulkStatement.h"
 #include "ConnectionFactory.h"
 #include "DbCatalog.h"
 #include "EDBUtils.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "Transaction.h"
 #include "zyqTable.h"
 
 #include <QDateTime>
@@ -174,6 +176,54 @@ private Q_SLOTS:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("4711"));
         EnsureDBUser(QString());
+    }
+
+    // The bulk path binds on its own (straight on the handle for SQLite): values must read back
+    // as the ordinary path stores them, and a refused row must raise with its kind.
+    void bulkStatementWritesLikeTheQueryPath()
+    {
+        {
+            Transaction transaction(m_db->db());
+            auto bulk = PrepareBulkStatement(m_db->db(),
+                QStringLiteral("INSERT INTO Probe (NR, %1, DATUM, Bemerk) VALUES (?, ?, ?, ?)")
+                    .arg(m_db->dialect().quoteIdentifier(QStringLiteral("Default"))));
+            const QList<QVariantList> rows{
+                {QStringLiteral("Ä1"), QStringLiteral("Größe"), QDateTime(QDate(2024, 3, 15), QTime(8, 30)), QVariant()},
+                {QStringLiteral("B2"), QVariant(QMetaType::fromType<QString>()), QDate(2024, 3, 16), 42},
+            };
+            for (const QVariantList& row : rows) {
+                for (int i = 0; i < row.size(); ++i)
+                    bulk->bind(i, row.at(i));
+                bulk->exec();
+            }
+            bulk.reset();
+            transaction.commit();
+        }
+        {
+            Transaction transaction(m_db->db());
+            auto bulk = PrepareBulkStatement(m_db->db(), QStringLiteral("INSERT INTO Probe (NR, DATUM) VALUES (?, ?)"));
+            bulk->bind(0, QStringLiteral("Ä1"));
+            bulk->bind(1, QDateTime(QDate(2024, 3, 15), QTime(8, 30)));
+            try {
+                bulk->exec();
+                QFAIL("a duplicate key was accepted");
+            } catch (const DatabaseError& e) {
+                QCOMPARE(e.kind(), DbErrorKind::UniqueViolation);
+            }
+        }
+        QSqlQuery q = PrepareQuery(m_db->db(), QStringLiteral("SELECT NR, %1, DATUM, Bemerk FROM Probe ORDER BY ID")
+                                                  .arg(m_db->dialect().quoteIdentifier(QStringLiteral("Default"))));
+        ExecQuery(q);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Ä1"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Größe"));
+        QCOMPARE(SqlDialect::toDateTime(q.value(2)), QDateTime(QDate(2024, 3, 15), QTime(8, 30)));
+        QVERIFY(q.value(3).isNull());
+        QVERIFY(q.next());
+        QVERIFY(q.value(1).isNull());
+        QCOMPARE(SqlDialect::toDateTime(q.value(2)), QDateTime(QDate(2024, 3, 16), QTime(0, 0)));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("42"));
+        QVERIFY(!q.next());
     }
 
     void upsertUpdatesExistingKey()

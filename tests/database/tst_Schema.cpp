@@ -79,6 +79,14 @@ private:
     std::unique_ptr<TestDatabase> m_full;
 
 private Q_SLOTS:
+    // Each test makes its own database; without the engine the whole run is skipped here
+    // (a skip inside fresh() would only leave fresh()).
+    void initTestCase()
+    {
+        TestDatabase probe;
+        VARODAN_CREATE_TEST_DB(probe);
+    }
+
     void init() { qunsetenv("VARODAN_RESOURCE_DIR"); }
     void cleanup() { m_db.reset(); }
     void cleanupTestCase() { m_full.reset(); }
