@@ -197,7 +197,7 @@ QString IntersectFieldLists(const QStringList& lists)
     return kept.join(QLatin1Char(','));
 }
 
-QString ReplaceTodayPlaceholders(const QString& sql, int& dayOffset)
+QString ReplaceTodayPlaceholders(const QString& sql, int& dayOffset, const SqlDateLiteral& literal)
 {
     dayOffset = 0;
     QString text = sql;
@@ -218,6 +218,26 @@ QString ReplaceTodayPlaceholders(const QString& sql, int& dayOffset)
                 offset = -offset;
         }
         dayOffset = offset;
+        if (literal) {
+            // the quotes around the placeholder and a TIMESTAMP keyword before it go too
+            qsizetype from = pos;
+            qsizetype to = close + 1;
+            if (from > 0 && to < text.size() && text.at(from - 1) == QLatin1Char('\'')
+                && text.at(to) == QLatin1Char('\'')) {
+                --from;
+                ++to;
+            }
+            qsizetype k = from;
+            while (k > 0 && text.at(k - 1) == QLatin1Char(' '))
+                --k;
+            const QLatin1String keyword("TIMESTAMP");
+            if (k >= keyword.size()
+                && QStringView(text).mid(k - keyword.size(), keyword.size()).compare(keyword, Qt::CaseInsensitive) == 0
+                && (k == keyword.size() || !text.at(k - keyword.size() - 1).isLetterOrNumber()))
+                from = k - keyword.size();
+            text.replace(from, to - from, literal(QDate::currentDate().addDays(offset)));
+            continue;
+        }
         const QString date = QLatin1Char('\'') + DateToIsoStr(QDate::currentDate().addDays(offset))
             + QLatin1Char('\'');
         const QString replacement = text.contains(QLatin1String("TIMESTAMP"))
@@ -230,8 +250,8 @@ QString ReplaceTodayPlaceholders(const QString& sql, int& dayOffset)
     return text;
 }
 
-QString ReplaceToday(const QString& sql)
+QString ReplaceToday(const QString& sql, const SqlDateLiteral& literal)
 {
     int offset = 0;
-    return ReplaceTodayPlaceholders(sql, offset);
+    return ReplaceTodayPlaceholders(sql, offset, literal);
 }

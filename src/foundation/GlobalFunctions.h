@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DateFunctions.h"
+
 #include <QChar>
 #include <QDate>
 #include <QDateTime>
@@ -59,9 +61,13 @@ QString IntersectFieldLists(const QStringList& lists);
 
 // Replaces "{today}", "{today + n}" and "{today - n}" by date literals of today plus or minus
 // n days; dayOffset gets the offset of the last placeholder (0 without any). A placeholder
-// without its closing brace ends the replacement; the rest stays as it is.
-QString ReplaceTodayPlaceholders(const QString& sql, int& dayOffset);
-QString ReplaceToday(const QString& sql);
+// without its closing brace ends the replacement; the rest stays as it is. Without a literal
+// builder the dates are written as standard SQL ("TIMESTAMP 'yyyy-MM-dd'" where the text has no
+// TIMESTAMP keyword yet); with one (the dialect's, for engines that do not read that form)
+// every placeholder, with its quotes and a TIMESTAMP keyword before it, becomes the builder's
+// literal.
+QString ReplaceTodayPlaceholders(const QString& sql, int& dayOffset, const SqlDateLiteral& literal = {});
+QString ReplaceToday(const QString& sql, const SqlDateLiteral& literal = {});
 
 // Hooks: an extra condition that passes what it is given, and the note of a day whose totals
 // need recalculating (nothing to do in this program).

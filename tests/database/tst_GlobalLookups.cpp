@@ -1,3 +1,4 @@
+#include "GlobalFunctions.h"
 #include "GlobalLookups.h"
 #include "SchemaTables.h"
 #include "SqlExec.h"
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void berechnenAbDatum();
     void fieldTypeChar_data();
     void fieldTypeChar();
+    void todayFilterRunsOnTheEngine();
 
 private:
     void insert(const char* table, const Row& values);
@@ -276,4 +278,28 @@ void TestGlobalLookups::fieldTypeChar()
 }
 
 QTEST_GUILESS_MAIN(TestGlobalLookups)
+// "{today}" in a stored filter becomes the engine's own date literal, also where the filter
+// already writes the TIMESTAMP keyword, and the filter runs.
+void TestGlobalLookups::todayFilterRunsOnTheEngine()
+{
+    const SqlDialect& d = m_tdb.dialect();
+    for (const auto& [nr, days] : {std::pair{"T-1", -1}, std::pair{"T+1", 1}, std::pair{"T+3", 3}}) {
+        QSqlQuery q = PrepareQuery(m_tdb.db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, Beginn_Datum) VALUES (:n, :d)"));
+        q.bindValue(QStringLiteral(":n"), QString::fromLatin1(nr));
+        d.bindValue(q, QStringLiteral(":d"), QDate::currentDate().addDays(days));
+        ExecQuery(q);
+    }
+    const QString sql = ReplaceToday(
+        QStringLiteral("SELECT PROJ_NR FROM Projekte WHERE PROJ_NR LIKE 'T%' AND "
+                       "(Beginn_Datum >= TIMESTAMP '{today}') AND (Beginn_Datum < {today + 2})"),
+        [&d](const QDate& day) -> QString { return d.literal(day); });
+    QVERIFY(!sql.contains(QLatin1String("today")));
+    QSqlQuery q = PrepareQuery(m_tdb.db(), sql);
+    ExecQuery(q);
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString();
+    QCOMPARE(found, QStringList{QStringLiteral("T+1")});
+}
+
 #include "tst_GlobalLookups.moc"
