@@ -31,10 +31,10 @@ else
 fi
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARODAN_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
+  -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARODAN_TESTS=OFF -DVARODAN_BENCH=ON >/dev/null
-cmake --build build/bench -j "$jobs"
+cmake --build build/bench -j "$jobs" --target benchmarks  # only what the benchmarks link
 ctest --test-dir build/bench -V --timeout 900
