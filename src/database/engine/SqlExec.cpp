@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 void ThrowSqlError(const QSqlDriver* driver, const QSqlError& error, const QString& sql)
 {
@@ -66,4 +67,30 @@ qint64 ExecInsertReturningId(QSqlQuery& query)
     const qint64 id = query.value(0).toLongLong();
     query.finish();
     return id;
+}
+
+ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds)
+{
+    // Interim: runs the statement as given; the read-only guard follows.
+    QSqlQuery query = ExecQuery(db, sql, binds);
+    ReadOnlyResult result;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        result.columns.append(record.fieldName(i));
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            row.append(query.value(i));
+        result.rows.append(row);
+    }
+    return result;
+}
+
+int ReadOnlyResult::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }

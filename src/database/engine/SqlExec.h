@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QSqlDatabase;
@@ -22,3 +23,13 @@ void ExecSql(const QSqlDatabase& db, const QString& sql);  // a statement withou
 [[noreturn]] void ThrowSqlError(const QSqlDatabase& db, const QSqlError& error, const QString& sql);
 // Runs a prepared INSERT ... RETURNING and gives the returned key.
 qint64 ExecInsertReturningId(QSqlQuery& query);
+
+// Rows of a statement run by ExecReadOnlyQuery, fetched whole.
+struct ReadOnlyResult {
+    QStringList columns;
+    QList<QVariantList> rows;
+    int columnIndex(const QString& name) const;  // case-insensitive, -1 when missing
+};
+// Runs SQL text that users or stored settings supply (filters, display expressions, report
+// and formula SQL): exactly one statement that cannot write; values are bound.
+ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds = {});
