@@ -340,6 +340,11 @@ void TvroChildForm::setCaptionActive(bool active) { m_header->setActive(active);
 void TvroChildForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    ensureShown();
+}
+
+void TvroChildForm::ensureShown()
+{
     if (m_shown)
         return;
     m_shown = true;
@@ -361,6 +366,8 @@ void TvroChildForm::FormShow()
 
 void TvroChildForm::FormActivate()
 {
+    // The area activates a sub-window before its widget sees the show event.
+    ensureShown();
     setCaptionActive(true);
     SendShellMsg(ShellMsg::WindowActivated, FensterName, ObjectParam(this));
 }
@@ -382,7 +389,7 @@ void TvroChildForm::closeEvent(QCloseEvent* event)
 void TvroChildForm::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowTitleChange)
+    if (event->type() == QEvent::WindowTitleChange && m_header)
         m_header->update();
     else if (event->type() == QEvent::ActivationChange && !SubWindow() && isActiveWindow())
         FormActivate();

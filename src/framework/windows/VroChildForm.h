@@ -96,6 +96,7 @@ private:
     friend class TChildCaptionBar;
     friend class TChildBorder;
 
+    void ensureShown();
     void FormShow();
     void FormActivate();
     void layoutParts();

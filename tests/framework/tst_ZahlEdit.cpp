@@ -1,0 +1,4 @@
+#include <QTest>
+class T final : public QObject { Q_OBJECT };
+QTEST_MAIN(T)
+#include "tst_ZahlEdit.moc"
