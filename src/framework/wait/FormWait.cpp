@@ -128,7 +128,6 @@ TFormWait::TFormWait(int dpi, bool progressBar, bool progressBar2, int designHei
     setObjectName(QStringLiteral("FormWait"));
     setWindowTitle(QStringLiteral("Bitte warten"));
     setWindowModality(Qt::ApplicationModal);
-    setModal(false);
     setFixedSize(s(440), s(designHeight));
     setCursor(Qt::WaitCursor);
 
