@@ -57,6 +57,7 @@ private Q_SLOTS:
     void secondInstanceWritesNothing();
     void inactiveCaptionOnMessage();
     void adjustToShrunkArea();
+    void withoutAreaAndFilterState();
 
 private:
     TvroChildForm* openForm(const QString& formName);
@@ -225,6 +226,30 @@ void TestVroChildForm::adjustToShrunkArea()
     form->SetBoundsRelToParent(10, 50, 200, area.height());
     form->AdjustSizeToParent();
     QCOMPARE(bounds(form), QRect(10, 50, 200, area.height() - 50));
+}
+
+void TestVroChildForm::withoutAreaAndFilterState()
+{
+    TvroChildForm form(QStringLiteral("FrmPers"), 1, QStringLiteral("Kuerzel = 'AB'"), QString(), QString());
+    QCOMPARE(form.RechteFilterW, QStringLiteral("Kuerzel = 'AB'"));  // empty write filter takes the read one
+    QCOMPARE(form.AktFilterID, -1);
+    QVERIFY(!form.DefineFilter());
+    QCOMPARE(form.GetFilterHint(), QString());
+    form.FilterDisplay = QStringLiteral("Status = offen");
+    QCOMPARE(form.GetFilterHint(), QStringLiteral(" Status = offen"));
+    form.AktFilterID = 7;
+    form.DeleteFilter();
+    QCOMPARE(form.AktFilterID, -1);
+
+    form.SetLeftRelToParent(33);
+    form.SetTopRelToParent(44);
+    QCOMPARE(form.pos(), QPoint(33, 44));
+    QCOMPARE(form.LeftRelToParent(), 33);
+    form.AdjustSizeToParent();  // nothing without an area
+    QCOMPARE(form.pos(), QPoint(33, 44));
+    auto* box = form.findChild<QAbstractButton*>(QStringLiteral("pbMaximize"));
+    box->click();
+    QVERIFY(!form.IsMaximized());
 }
 
 QTEST_MAIN(TestVroChildForm)
