@@ -20,15 +20,13 @@ public:
     {
         auto* editor = new TInplaceEditExt(m_grid, parent);
         editor->setAlignment(index.row() == 0 ? m_grid->Alignment1() : m_grid->Alignment());
-        m_grid->setEditorAktiv(true);
+        m_grid->editorOpened(editor, index.column(), index.row());
         return editor;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
-        auto* edit = static_cast<QLineEdit*>(editor);
-        edit->setText(m_grid->Cells(index.column(), index.row()));
-        m_grid->editorOpened(index.column(), index.row());
+        static_cast<QLineEdit*>(editor)->setText(m_grid->Cells(index.column(), index.row()));
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
@@ -230,18 +228,27 @@ void TStringgridExt::setEditorAktiv(bool on)
         OnSetEditorAktiv(this, on);
 }
 
-void TStringgridExt::editorOpened(int col, int row)
+void TStringgridExt::editorOpened(TInplaceEditExt* editor, int col, int row)
 {
+    m_editor = editor;
     m_textSave = Cells(col, row);
     m_editCol = col;
     m_editRow = row;
+    setEditorAktiv(true);
 }
 
 void TStringgridExt::editorText(int col, int row, const QString& text)
 {
+    const bool changed = text != m_textSave || col != m_editCol || row != m_editRow;
     SetCells(col, row, text);
-    if (text != m_textSave || col != m_editCol || row != m_editRow)
+    if (changed)
         DoOnChange();
+}
+
+void TStringgridExt::caretToEnd()
+{
+    if (m_editor)
+        m_editor->end(false);
 }
 
 void TStringgridExt::DoOnChange()
@@ -312,9 +319,10 @@ void TStringgridExt::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (key == Qt::Key_F2) {
-        if (m_doInplaceEdit)
+        if (m_doInplaceEdit) {
             openEditorBy(EditKeyPressed, event);
-        else
+            caretToEnd();
+        } else
             QTableWidget::keyPressEvent(event);
         return;
     }
@@ -348,6 +356,7 @@ void TStringgridExt::mouseDoubleClickEvent(QMouseEvent* event)
         !isFixed(index.column(), index.row())) {
         setCurrentIndex(index);
         edit(index);
+        caretToEnd();
         event->accept();
         return;
     }

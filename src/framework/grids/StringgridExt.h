@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class TInplaceEditExt;
 class TStringgridExt;
 
 // Per-cell callbacks; each gets the grid as Sender and (col, row) of the cell.
@@ -81,7 +82,8 @@ private:
     friend class TStringgridDelegate;
     bool isFixed(int col, int row) const { return col < m_fixedCols || row < m_fixedRows; }
     void setEditorAktiv(bool on);
-    void editorOpened(int col, int row);
+    void editorOpened(TInplaceEditExt* editor, int col, int row);
+    void caretToEnd();
     void editorText(int col, int row, const QString& text);
     void openEditorBy(EditTriggers trigger, QKeyEvent* event);
 
@@ -92,6 +94,7 @@ private:
     int m_fixedRows = 1;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     Qt::Alignment m_alignment1 = Qt::AlignLeft;
+    QPointer<TInplaceEditExt> m_editor;
     QString m_textSave;  // the cell's text when editing began
     int m_editCol = -1;
     int m_editRow = -1;
