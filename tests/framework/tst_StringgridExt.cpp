@@ -189,6 +189,34 @@ private Q_SLOTS:
         QCOMPARE(m_editorStates, (QList<bool>{true, false}));
     }
 
+    // The delegate asks the grid's callbacks for each cell it draws.
+    void drawingCallbacks()
+    {
+        makeGrid(false);
+        QList<QPoint> drawn;
+        m_grid->OnGetBackgroundColor = [](TStringgridExt*, int col, int row, QColor& c) {
+            if (col == 2 && row == 3)
+                c = QColor(255, 0, 0);
+        };
+        m_grid->OnGetDrawValues = [](TStringgridExt*, int col, int, QFont& f, Qt::Alignment& a) {
+            if (col == 3) {
+                f.setBold(true);
+                a = Qt::AlignRight;
+            }
+        };
+        m_grid->OnDrawCellNew = [&](TStringgridExt* g, int col, int row, const QRect& r, QStyle::State, QPainter*) {
+            QCOMPARE(g, m_grid.get());
+            QCOMPARE(r, m_grid->visualRect(m_grid->model()->index(row, col)).adjusted(2, 2, -2, -2));
+            drawn.append(QPoint(col, row));
+        };
+        const QImage img = m_grid->viewport()->grab().toImage();
+        const QRect red = m_grid->visualRect(m_grid->model()->index(3, 2));
+        QCOMPARE(img.pixelColor(red.topLeft() + QPoint(1, 1)), QColor(255, 0, 0));
+        const QRect plain = m_grid->visualRect(m_grid->model()->index(4, 2));
+        QCOMPARE(img.pixelColor(plain.topLeft() + QPoint(1, 1)), QColor(Qt::white));
+        QVERIFY(drawn.contains(QPoint(2, 3)) && drawn.contains(QPoint(0, 0)));
+    }
+
     void pasteIntoTheEditorIgnored()
     {
         makeGrid(true);
