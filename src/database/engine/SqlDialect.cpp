@@ -133,6 +133,13 @@ public:
         }
         return {};
     }
+    QString castExpression(const QString& expression, ColumnType type, int size) const override
+    {
+        // dates are stored as text here; a cast to TIMESTAMP would take numeric affinity
+        if (type == ColumnType::Timestamp)
+            return QStringLiteral("CAST(%1 AS TEXT)").arg(expression);
+        return SqlDialect::castExpression(expression, type, size);
+    }
     void syncIdentity(const QSqlDatabase&, const QString&) const override {}
     void createTemporaryTableLike(const QSqlDatabase& db, const QString& table,
                                   const QString& selection) const override;
@@ -556,6 +563,15 @@ QString SqlDialect::upsert(const QString& table, const QStringList& columns,
     sql += updates.isEmpty() ? QStringLiteral("DO NOTHING")
                              : QStringLiteral("DO UPDATE SET ") + updates.join(QLatin1String(", "));
     return sql;
+}
+
+QString SqlDialect::castExpression(const QString& expression, ColumnType type, int size) const
+{
+    if (type == ColumnType::Identity)
+        type = ColumnType::Integer;
+    if (type == ColumnType::Varchar && size <= 0)
+        type = ColumnType::Clob;
+    return QStringLiteral("CAST(%1 AS %2)").arg(expression, columnType(type, size, false));
 }
 
 QString SqlDialect::createIndexStatement(const QString& table, const IndexDef& index) const

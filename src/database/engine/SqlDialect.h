@@ -76,6 +76,9 @@ public:
     QStringList createTableStatements(const TableDef& table, bool mobileEdition) const;
     QString createIndexStatement(const QString& table, const IndexDef& index) const;
     virtual QString columnType(ColumnType type, int size, bool primaryIdentity) const = 0;
+    // A bound value as a typed column of a derived table ("CAST(:v AS type)"), compared in SQL
+    // the way a stored column of that type would be.
+    virtual QString castExpression(const QString& expression, ColumnType type, int size) const;
     // An empty temporary table (of this connection) with the result columns of the selection,
     // typed as the columns they come from. ":name" placeholders in the selection are allowed.
     // After rows were written with explicit keys: moves the table's identity counter past the
