@@ -183,9 +183,9 @@ bool TCheckDB::AddField(const QString& field, ColumnType type, int size, const Q
     }
 
     Transaction transaction(db);
-    ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                    .arg(dialect.quoteIdentifier(m_tableName), dialect.quoteIdentifier(field),
-                         dialect.columnType(type, size, false)));
+    ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                    .arg(dialect.quoteIdentifier(m_tableName),
+                         dialect.columnDefinition(field, type, size, false)));
     if (!indexName.isEmpty()) {
         // IndexDef holds Latin-1 names; the dialect checks them as identifiers.
         const QByteArray index = indexName.toLatin1();

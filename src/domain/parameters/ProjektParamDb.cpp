@@ -210,8 +210,8 @@ bool TProjektParamList::CheckIfFieldExists(const QString& fieldName, int fieldTy
         throw VarodanError(QStringLiteral("Feldtyp %1 wird nicht unterstützt").arg(fieldType));
     }
     const SqlDialect& d = SqlDialect::of(db);
-    ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                    .arg(d.quoteIdentifier(table), d.quoteIdentifier(fieldName), d.columnType(type, size, false)));
+    ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                    .arg(d.quoteIdentifier(table), d.columnDefinition(fieldName, type, size, false)));
     return false;
 }
 
@@ -422,8 +422,8 @@ void ConvertParamFields(const TProjektParamList& oldList, const TProjektParamLis
         if (!oldColumn.isEmpty() && o->Typ != n.Typ) {
             // converted values go into a free column of the new type first
             source = FreeColumnName(db, table, QStringLiteral("Temp"));
-            ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                            .arg(dat, d.quoteIdentifier(source), d.columnType(type, size, false)));
+            ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                            .arg(dat, d.columnDefinition(source, type, size, false)));
             QSqlQuery rows = ExecQuery(db, QStringLiteral("SELECT ID, %1 FROM %2 WHERE %1 IS NOT NULL")
                                                .arg(d.quoteIdentifier(oldColumn), dat));
             // all rows are read first: the server engine's driver cannot step through one
