@@ -365,7 +365,8 @@ void TzyqTable::Post()
             m_buffer[keyIndex] = fromDb(q.value(0), m_fields[keyIndex].type);
             q.finish();
         }
-        m_rows.append(m_buffer);
+        // what the engine stored (defaults, rounding triggers), not what was sent
+        m_rows.append(keyIndex >= 0 ? readRecord(m_buffer[keyIndex], m_buffer) : m_buffer);
         m_current = int(m_rows.size() - 1);
     } else {
         if (keyIndex < 0)
@@ -388,7 +389,7 @@ void TzyqTable::Post()
                                                    "inzwischen gelöscht oder sein Schlüssel geändert.")
                                         .arg(m_tableName));
         }
-        m_rows[m_current] = m_buffer;
+        m_rows[m_current] = readRecord(m_buffer[keyIndex], m_buffer);
     }
     m_state = State::Browse;
     m_buffer.clear();
@@ -433,6 +434,26 @@ void TzyqTable::EmptyTable()
     ExecSql(db, QStringLiteral("DELETE FROM ") + SqlDialect::of(db).quoteIdentifier(m_tableName));
     m_rows.clear();
     m_current = -1;
+}
+
+QVector<QVariant> TzyqTable::readRecord(const QVariant& key, const QVector<QVariant>& fallback)
+{
+    const QSqlDatabase db = database();
+    const SqlDialect& d = SqlDialect::of(db);
+    QStringList cols;
+    for (const TzyqField& f : m_fields)
+        cols << d.quoteIdentifier(f.name);
+    QSqlQuery q = PrepareQuery(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :key")
+                                       .arg(cols.join(QLatin1String(", ")), d.quoteIdentifier(m_tableName),
+                                            d.quoteIdentifier(KeyField())));
+    d.bindValue(q, QStringLiteral(":key"), key);
+    ExecQuery(q);
+    if (!q.next())
+        return fallback;
+    QVector<QVariant> row(m_fields.size());
+    for (int i = 0; i < m_fields.size(); ++i)
+        row[i] = fromDb(q.value(i), m_fields[i].type);
+    return row;
 }
 
 bool TzyqTable::rowExists(const QVariant& key)

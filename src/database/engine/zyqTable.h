@@ -99,7 +99,7 @@ protected:
 private:
     void load();
     QVariant fromDb(const QVariant& v, ColumnType type) const;
-    QVector<QVariant> readRecord(const QVariant& key);
+    QVector<QVariant> readRecord(const QVariant& key, const QVector<QVariant>& fallback);
     bool rowExists(const QVariant& key);
     void cleanStrings();
     int fieldIndexOrThrow(const QString& name);
