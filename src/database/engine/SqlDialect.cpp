@@ -189,15 +189,19 @@ public:
 
     QList<DbColumnInfo> tableColumns(const QSqlDatabase& db, const QString& table) const override
     {
+        // only the AUTOINCREMENT key is an identity: a plain INTEGER PRIMARY KEY is a column
+        // the program fills, as on PostgreSQL
         QSqlQuery q = runCatalogue(db, QStringLiteral(
-            "SELECT name, type, pk FROM pragma_table_info(:t) ORDER BY cid"), {{"t", table}});
+            "SELECT name, type, pk, (SELECT count(*) FROM sqlite_schema m WHERE m.type = 'table' "
+            "AND lower(m.name) = lower(:t) AND upper(m.sql) LIKE '%AUTOINCREMENT%') "
+            "FROM pragma_table_info(:t) ORDER BY cid"), {{"t", table}});
         static const QRegularExpression sizeRe(QStringLiteral("\\((\\d+)\\)"));
         QList<DbColumnInfo> columns;
         while (q.next()) {
             const QString declared = q.value(1).toString();
             DbColumnInfo c;
             c.name = q.value(0).toString();
-            const bool identity = q.value(2).toInt() == 1
+            const bool identity = q.value(2).toInt() == 1 && q.value(3).toInt() > 0
                 && declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
             c.type = columnTypeFromText(declared, identity);
             const auto m = sizeRe.match(declared);

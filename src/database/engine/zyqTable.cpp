@@ -621,7 +621,7 @@ void TzyqTemporary::Open()
                 expr = columns[position - 1];
             } else {
                 for (const SqlSelectItem& s : selectItems)
-                    if (!s.name.isEmpty() && s.text.simplified().compare(expr.simplified(), Qt::CaseInsensitive) == 0)
+                    if (!s.name.isEmpty() && s.expression.simplified().compare(expr.simplified(), Qt::CaseInsensitive) == 0)
                         expr = s.name;
             }
             QString column = expr.mid(expr.lastIndexOf(QLatin1Char('.')) + 1);

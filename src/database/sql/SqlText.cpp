@@ -226,15 +226,18 @@ QList<SqlSelectItem> SelectListItems(const QString& sql)
         while (trimmedEnd > from && sql.at(trimmedEnd - 1).isSpace())
             --trimmedEnd;
         item.end = trimmedEnd;
+        item.expression = item.text;
         if (item.text == QLatin1String("*") || item.text.endsWith(QLatin1String(".*"))) {
             item.star = true;
         } else if (const auto m = asRe.match(item.text); m.hasMatch()) {
             item.name = unquote(m.captured(2));
+            item.expression = m.captured(1).trimmed();
         } else if (const auto p = plainRe.match(item.text); p.hasMatch()) {
             item.name = unquote(p.captured(1));
         } else if (const auto b = bareAliasRe.match(item.text);
                    b.hasMatch() && !notAliases.contains(b.captured(2).toUpper())) {
             item.name = unquote(b.captured(2));
+            item.expression = b.captured(1).trimmed();
         }
         items.append(item);
     };
@@ -269,7 +272,7 @@ QString NameSelectExpressions(const QString& sql)
         const SqlSelectItem& item = items[n];
         if (item.star || !item.name.isEmpty() || item.text.isEmpty())
             continue;
-        out.insert(item.end, QStringLiteral(" AS \"Column%1\"").arg(n + 1));
+        out.insert(item.end, QStringLiteral(" AS Column%1").arg(n + 1));  // unquoted: folds like any name
     }
     return out;
 }

@@ -30,6 +30,7 @@ bool SplitOrderBy(const QString& sql, QString* withoutOrderBy, QStringList* item
 // for an expression without an alias and for "*".
 struct SqlSelectItem {
     QString text;
+    QString expression;  // the text without its alias
     QString name;
     qsizetype end = 0;
     bool star = false;
