@@ -71,6 +71,8 @@ private Q_SLOTS:
     void convertRetypesValues();
     void convertAddsRenamesAndDrops();
     void convertKeepsViewAndUniqueKey();
+    void convertNeverCutsTexts_data();
+    void convertNeverCutsTexts();
     void rebuildKeepsTriggers();
     void failedConvertLeavesTableAsItWas();
     void valuesRoundTrip();
@@ -315,13 +317,13 @@ void TestParamTable::convertKeepsViewAndUniqueKey()
 {
     TProjektParamList* list = m_params->ZeitParams();
     createValueTable();
-    Run(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten, A) VALUES (1, 'abcdef')"));
+    Run(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten, A) VALUES (1, 'abc')"));
     ExecSql(db(), QStringLiteral("CREATE VIEW vz AS SELECT ID, ID_Zeiten FROM ZeitParam"));
     m_viewMade = true;
     TProjektParamList edited(list->DatName(), list->DefDatName(), list->MasterDatName(), list->LinkMaster(),
                              list->LinkDetail(), list->LinkDetailType());
     edited.CopyFromParamList(*list, true);
-    edited.ParamByID(1)->Size = 3;  // the text gets shorter
+    edited.ParamByID(1)->Size = 3;  // the text gets shorter, as short as the longest value
     edited.ParamByID(2)->Typ = iftString;
     ConvertParamFields(*list, edited);
 
@@ -340,6 +342,46 @@ void TestParamTable::convertKeepsViewAndUniqueKey()
     const int before = Scalar(db(), QStringLiteral("SELECT ID FROM ZeitParam")).toInt();
     Run(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten) VALUES (2)"));
     QVERIFY(Scalar(db(), QStringLiteral("SELECT ID FROM ZeitParam WHERE ID_Zeiten = 2")).toInt() > before);
+}
+
+// A text parameter cannot get shorter than a value it holds: the change is refused, naming
+// the rows and the longest value, and the table stays as it was.
+void TestParamTable::convertNeverCutsTexts_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("shorter than a value") << 5 << true;
+    QTest::newRow("one below the longest") << 11 << true;
+    QTest::newRow("as long as the longest") << 12 << false;
+    QTest::newRow("longer") << 80 << false;
+}
+
+void TestParamTable::convertNeverCutsTexts()
+{
+    QFETCH(int, size);
+    QFETCH(bool, refused);
+    TProjektParamList* list = m_params->ZeitParams();
+    createValueTable();
+    Run(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten, A) VALUES (1, 'abcdefghijkl'), (2, 'abcdefghij'), "
+                             "(3, 'abc'), (4, NULL)"));
+    TProjektParamList edited(list->DatName(), list->DefDatName(), list->MasterDatName(), list->LinkMaster(),
+                             list->LinkDetail(), list->LinkDetailType());
+    edited.CopyFromParamList(*list, true);
+    edited.ParamByID(1)->Size = size;
+    try {
+        ConvertParamFields(*list, edited);
+        QVERIFY(!refused);
+    } catch (const DatabaseError& e) {
+        QVERIFY2(refused, qPrintable(e.message()));
+        QCOMPARE(e.kind(), DbErrorKind::ValueTooLong);
+        QVERIFY2(e.message().contains(QStringLiteral("%1 Zeilen").arg(size < 10 ? 2 : 1)), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("12 Zeichen")), qPrintable(e.message()));
+    }
+    QCOMPARE(Scalar(db(), QStringLiteral("SELECT A FROM ZeitParam WHERE ID_Zeiten = 1")).toString(),
+             QStringLiteral("abcdefghijkl"));
+    for (const DbColumnInfo& c : m_fixture.dialect().tableColumns(db(), QStringLiteral("ZeitParam")))
+        if (c.name.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
+            QCOMPARE(c.size, refused ? list->ParamByID(1)->Size : size);
 }
 
 void TestParamTable::rebuildKeepsTriggers()
