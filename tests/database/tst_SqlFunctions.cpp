@@ -4,6 +4,7 @@
 
 #include "ConnectionFactory.h"
 #include "DBUtil.h"
+#include "EDBUtils.h"
 #include "ProgramInfo.h"
 #include "SchemaObjects.h"
 #include "SqlDialect.h"
@@ -163,11 +164,22 @@ private Q_SLOTS:
         row("GetTeillstTlSpec true", "GetTeillstTlSpec(:a0, :a1, :a2)", {"P1.1", "LP1", true}, KInt, "-1");
         row("GetTeillstTlSpec false", "GetTeillstTlSpec(:a0, :a1, :a2)", {"P2.1", "LP1", false}, KInt, "2");
         row("GetTeillstTlSpec null", "GetTeillstTlSpec(:a0, :a1, :a2)", {"P2.1", "LP1", Null}, KInt, "2");
+        row("GetTeillstTlSpec number 1", "GetTeillstTlSpec(:a0, :a1, :a2)", {"P1.1", "LP1", 1}, KInt, "-1");
+        row("GetTeillstTlSpec number 0", "GetTeillstTlSpec(:a0, :a1, :a2)", {"P2.1", "LP1", 0}, KInt, "2");
+        row("GetTeillstTlSpec literal 1", "GetTeillstTlSpec('P1.1', 'LP1', 1)", {}, KInt, "-1");
+        row("GetTeillstTlSpec column", "GetTeillstTlSpec('P1.1', 'LP1', (SELECT TlSpec FROM Projekte WHERE PROJ_NR = 'P2.1'))",
+            {}, KInt, "-1");
+        row("GetTeillstTlSpec no flag", "GetTeillstTlSpec(:a0, :a1, :a2)", {"P2.1", "LP1", "kaum"}, KInt, "ERROR");
 
         row("GetMonth", "GetMonth(:a0)", {"2024-03-15 10:30:00"}, KText, "202403");
         row("GetMonth date alone", "GetMonth(:a0)", {"2024-03-15"}, KText, "202403");
         row("GetMonth null", "GetMonth(:a0)", {Null}, KText, "NULL");
         row("GetMonth no date", "GetMonth(:a0)", {"kein Datum"}, KText, "ERROR");
+        row("GetMonth one-digit month", "GetMonth(:a0)", {"2024-3-05"}, KText, "202403");
+        row("GetMonth one-digit day with time", "GetMonth(:a0)", {"2024-12-5 08:00:00"}, KText, "202412");
+        row("GetMonth month 13", "GetMonth(:a0)", {"2024-13-05"}, KText, "ERROR");
+        row("GetFirstOfMonth as text", "CAST(GetFirstOfMonth(:a0) AS VARCHAR(30))", {"2024-12-31 23:59:59"}, KText,
+            "2024-12-01 00:00:00");
         row("GetFirstOfMonth", "GetFirstOfMonth(:a0)", {"2024-03-15 10:30:00"}, KDate, "2024-03-01 00:00:00");
         row("GetFirstOfMonth leap day", "GetFirstOfMonth(:a0)", {"2024-02-29"}, KDate, "2024-02-01 00:00:00");
 
@@ -188,6 +200,8 @@ private Q_SLOTS:
         row("Round15 zero", "Round15(:a0)", {0.0}, KReal, "0.25");
         row("Round15 negative", "Round15(:a0)", {-3.0}, KReal, "0.25");
         row("Round15 null", "Round15(:a0)", {Null}, KReal, "NULL");
+        row("Round15 no number", "Round15(:a0)", {"abc"}, KReal, "ERROR");
+        row("Round15 number as text", "Round15(:a0)", {"1.13"}, KReal, "1.25");
 
         row("MainVorg deep", "MainVorg(:a0)", {"P1.2.1"}, KText, "P1");
         row("MainVorg main project", "MainVorg(:a0)", {"P1"}, KText, "P1");
@@ -391,6 +405,15 @@ private Q_SLOTS:
         // nothing missing: nothing created twice
         generator.CheckFunctions();
         generator.CheckTriggers();
+
+        // the catalogue procedures take the schema's trigger name and know only our functions
+        QVERIFY(DBTriggerExists("Projekte", "BeforeUpdate", m_db->name()));
+        QVERIFY(DBTriggerExists("projekte", "beforeupdate", m_db->name()));
+        QVERIFY(!DBTriggerExists("Zeiten", "BeforeUpdate", m_db->name()));
+        QVERIFY(FunctionExists("GetMonth", m_db->name()));
+        QVERIFY(FunctionExists("vorgbetween", m_db->name()));
+        for (const char* builtIn : {"upper", "lower", "round", "length", "date"})
+            QVERIFY2(!FunctionExists(builtIn, m_db->name()), builtIn);
     }
 
     // The smaller editions get neither the trigger on Rechnungen nor the view.
