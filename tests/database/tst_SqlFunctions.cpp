@@ -12,6 +12,7 @@
 #include "SqlFunctions.h"
 #include "SqliteFunctions.h"
 #include "TestDatabase.h"
+#include "zyqTable.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -356,6 +357,40 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT RECH_BRUTTO FROM Rechnungen")).toDouble(), 2.222);
         exec(update);
         QCOMPARE(value(select).toDouble(), expected);
+    }
+
+    // The program shows what the engine stored (rounded), and a change log that follows the
+    // rounding trigger's condition logs each update once, with the stored value.
+    void roundedValuesReadBackAndLoggedOnce()
+    {
+        fresh();
+        TzyqTable t;
+        t.SetTableName(QStringLiteral("Projekte"));
+        t.Open();
+        QVERIFY(t.Locate(QStringLiteral("PROJ_NR"), QStringLiteral("P1")));
+        t.Edit();
+        t.SetValue(QStringLiteral("AUFTR_SUM"), 100.005);
+        t.Post();
+        QCOMPARE(t.Value(QStringLiteral("AUFTR_SUM")).toDouble(), 100.01);
+
+        exec(QStringLiteral("CREATE TABLE AmountLog (Wert FLOAT)"));
+        const QString condition = RoundedRowCondition(db(), QStringLiteral("Projekte"));
+        QCOMPARE(RoundedRowCondition(db(), QStringLiteral("Zeiten")), QString());
+        if (onSqlite()) {
+            exec(QStringLiteral("CREATE TRIGGER Projekte_Log AFTER UPDATE ON Projekte FOR EACH ROW WHEN %1 "
+                                "BEGIN INSERT INTO AmountLog (Wert) VALUES (NEW.AUFTR_SUM); END").arg(condition));
+        } else {
+            QVERIFY(condition.isEmpty());
+            exec(QStringLiteral("CREATE FUNCTION Projekte_Log() RETURNS TRIGGER LANGUAGE plpgsql AS $fn$ "
+                                "BEGIN INSERT INTO AmountLog (Wert) VALUES (NEW.AUFTR_SUM); RETURN NEW; END $fn$"));
+            exec(QStringLiteral("CREATE TRIGGER Projekte_Log AFTER UPDATE ON Projekte FOR EACH ROW "
+                                "EXECUTE FUNCTION Projekte_Log()"));
+        }
+        exec(QStringLiteral("UPDATE Projekte SET AUFTR_SUM = 2.346 WHERE PROJ_NR = 'P1'"));
+        exec(QStringLiteral("UPDATE Projekte SET AUFTR_SUM = 3.5 WHERE PROJ_NR = 'P1'"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM AmountLog")).toInt(), 2);
+        QCOMPARE(value(QStringLiteral("SELECT min(Wert) FROM AmountLog")).toDouble(), 2.35);
+        fresh();  // the next tests get the schema without the log
     }
 
     // The view unites expense postings (without Ctrl = 1) and time entries.
