@@ -264,7 +264,7 @@ END $fn$)SQL")},
 
         {QStringLiteral("vorgbetween"), QStringLiteral(R"SQL(
 CREATE FUNCTION VorgBetween(aPrjNr VARCHAR, aPrjFrom VARCHAR, aPrjTo VARCHAR) RETURNS BOOLEAN
-LANGUAGE plpgsql STABLE AS $fn$
+LANGUAGE plpgsql STABLE PARALLEL SAFE AS $fn$
 DECLARE
   vVorg VARCHAR := aPrjNr;
   vNext VARCHAR;
