@@ -28,6 +28,20 @@ const TableDef kProbe{
     {{"INr", {"NR", "DATUM"}, true}, {"IDatum", {"DATUM"}}},
 };
 
+// The key is not the identity column: a number several rows share.
+const TableDef kSteuer{
+    "Steuer", "1.00", SetBase, nullptr,
+    {{"RecordID", ColumnType::Identity}, {"ID", ColumnType::SmallInt}, {"Wert", ColumnType::Varchar, 10}},
+    {}, "RecordID",
+};
+
+// A primary key that is a plain integer, filled by the program.
+const TableDef kOrdner{
+    "Ordner", "1.00", SetBase, nullptr,
+    {{"ID", ColumnType::Integer}, {"NAME", ColumnType::Varchar, 50}},
+    {}, "ID",
+};
+
 }  // namespace
 
 class TestEngineLayer : public QObject {
@@ -39,6 +53,13 @@ private:
     {
         for (const QString& sql : m_db->dialect().createTableStatements(kProbe, mobile))
             ExecSql(m_db->db(), sql);
+    }
+
+    qint64 count(const QString& sql)
+    {
+        QSqlQuery q = PrepareQuery(m_db->db(), sql);
+        ExecQuery(q);
+        return q.next() ? q.value(0).toLongLong() : -1;
     }
 
     qint64 insertProbe(const QString& nr, const QDateTime& datum)
@@ -345,6 +366,160 @@ private Q_SLOTS:
         bad.Prepare();
         QVERIFY_THROWS_EXCEPTION(DatabaseError, bad.Open());
         QVERIFY(!bad.Active());
+    }
+
+    void temporaryTablesNeverReachPermanentOnes()
+    {
+        insertProbe(QStringLiteral("A"), QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+        // a selection under the name of a permanent table is refused, the table stays
+        TzyqTemporary named;
+        named.SetTableName(QStringLiteral("probe"));
+        named.SetSQL({QStringLiteral("SELECT NR FROM Probe")});
+        named.Prepare();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, named.Open());
+        named.Close();
+        QVERIFY(m_db->dialect().permanentTableExists(m_db->db(), QStringLiteral("Probe")));
+
+        // opened unprepared on the permanent table, then prepared and closed: nothing dropped
+        TzyqTemporary opened;
+        opened.SetTableName(QStringLiteral("Probe"));
+        opened.Open();
+        QCOMPARE(opened.RecordCount(), 1);
+        opened.SetSQL({QStringLiteral("SELECT NR FROM Probe")});
+        opened.Prepare();
+        opened.Close();
+        QVERIFY(m_db->dialect().permanentTableExists(m_db->db(), QStringLiteral("Probe")));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Probe")), 1);
+    }
+
+    void temporaryNamesExpressionsAndKeepsEveryOrder_data()
+    {
+        QTest::addColumn<QString>("orderBy");
+        QTest::addColumn<QStringList>("rows");  // NR:count
+        QTest::newRow("by position") << "ORDER BY 2 DESC, 1" << QStringList{"B:3", "A:2", "C:1"};
+        QTest::newRow("by expression") << "ORDER BY count(*), NR DESC" << QStringList{"C:1", "A:2", "B:3"};
+        QTest::newRow("by alias") << "ORDER BY NR DESC" << QStringList{"C:1", "B:3", "A:2"};
+        QTest::newRow("by expression of a column") << "ORDER BY lower(NR) DESC" << QStringList{"C:1", "B:3", "A:2"};
+    }
+    void temporaryNamesExpressionsAndKeepsEveryOrder()
+    {
+        QFETCH(QString, orderBy);
+        QFETCH(QStringList, rows);
+        for (const char* nr : {"A", "B", "B", "C", "B", "A"})
+            insertProbe(QString::fromLatin1(nr), QDateTime(QDate(2024, 3, 1 + int(count(QStringLiteral("SELECT COUNT(*) FROM Probe")))), QTime(9, 0)));
+        TzyqTemporary tmp;
+        tmp.SetAutoTableName(true);
+        tmp.SetSQL({QStringLiteral("SELECT NR, count(*) FROM Probe GROUP BY NR"), orderBy});
+        tmp.Prepare();
+        tmp.Open();
+        QCOMPARE(tmp.Fields().size(), 2);
+        QCOMPARE(tmp.Fields()[1].name.toLower(), QStringLiteral("column2"));
+        QStringList got;
+        for (tmp.First(); !tmp.Eof(); tmp.Next())
+            got << tmp.Value(QStringLiteral("NR")).toString() + QLatin1Char(':')
+                       + QString::number(tmp.Value(QStringLiteral("Column2")).toLongLong());
+        QCOMPARE(got, rows);
+    }
+
+    void postFindsTheRowByTheTablesKey()
+    {
+        for (const QString& sql : m_db->dialect().createTableStatements(kSteuer, false))
+            ExecSql(m_db->db(), sql);
+        ExecSql(m_db->db(), QStringLiteral("INSERT INTO Steuer (ID, Wert) VALUES (5, 'a'), (5, 'b')"));
+        TzyqTable t;
+        t.SetTableName(QStringLiteral("Steuer"));
+        t.Open();
+        QCOMPARE(t.KeyField().toLower(), QStringLiteral("recordid"));
+        t.Edit();
+        t.SetValue(QStringLiteral("Wert"), QStringLiteral("neu"));
+        t.Post();
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Steuer WHERE Wert = 'neu'")), 1);
+
+        // the row is gone meanwhile: the post fails and the record stays in edit state
+        t.Next();
+        t.Edit();
+        t.SetValue(QStringLiteral("Wert"), QStringLiteral("weg"));
+        ExecSql(m_db->db(), QStringLiteral("DELETE FROM Steuer WHERE Wert = 'b'"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, t.Post());
+        QCOMPARE(t.state(), TzyqTable::State::Edit);
+        QCOMPARE(t.Value(QStringLiteral("Wert")).toString(), QStringLiteral("weg"));
+        t.Cancel();
+
+        // a key the program fills is written like a value; a changed key finds the old row
+        for (const QString& sql : m_db->dialect().createTableStatements(kOrdner, false))
+            ExecSql(m_db->db(), sql);
+        TzyqTable o;
+        o.SetTableName(QStringLiteral("Ordner"));
+        o.Open();
+        o.Insert();
+        o.SetValue(QStringLiteral("ID"), 7);
+        o.SetValue(QStringLiteral("NAME"), QStringLiteral("sieben"));
+        o.Post();
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Ordner WHERE ID = 7")), 1);
+    }
+
+    void bothEnginesRefuseTheSameTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("full width") << QStringLiteral("1234567890") << true << 0;
+        QTest::newRow("umlauts count as one") << QStringLiteral("ÄÖÜäöüßÄÖÜ") << true << 0;
+        QTest::newRow("one over the width") << QStringLiteral("12345678901") << false << int(DbErrorKind::ValueTooLong);
+        QTest::newRow("NUL character") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << false
+                                       << int(DbErrorKind::Other);
+    }
+    void bothEnginesRefuseTheSameTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, stored);
+        QFETCH(int, kind);
+        try {
+            insertProbe(text, QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+            QVERIFY(stored);
+            QSqlQuery q = PrepareQuery(m_db->db(), QStringLiteral("SELECT NR FROM Probe"));
+            ExecQuery(q);
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), text);
+        } catch (const DatabaseError& e) {
+            QVERIFY2(!stored, qPrintable(e.message()));
+            QCOMPARE(int(e.kind()), kind);
+            if (text.contains(QChar(0)))
+                QVERIFY(e.message().contains(QStringLiteral("NUL")));
+        }
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Probe")), stored ? 1 : 0);
+        // a column added later holds its width too
+        ExecSql(m_db->db(), QStringLiteral("ALTER TABLE Probe ADD COLUMN %1")
+                                .arg(m_db->dialect().columnDefinition(QStringLiteral("Extra"), ColumnType::Varchar, 3, false)));
+        try {
+            ExecSql(m_db->db(), QStringLiteral("INSERT INTO Probe (NR, Extra) VALUES ('x', 'abcd')"));
+            QFAIL("a text over the width was stored");
+        } catch (const DatabaseError& e) {
+            QCOMPARE(e.kind(), DbErrorKind::ValueTooLong);
+        }
+    }
+
+    void catalogueAnswersForTheProgramsOwnObjects()
+    {
+        QVERIFY(!FunctionExists(QStringLiteral("upper")));  // a built-in of both engines
+        QVERIFY(!FunctionExists(QStringLiteral("length")));
+        QVERIFY(!FunctionExists(QStringLiteral("Unbekannt")));
+        QVERIFY(UserExists(m_db->params().user));
+        QVERIFY(m_db->dialect().primaryKeyColumns(m_db->db(), QStringLiteral("Probe"))
+                    .join(QLatin1Char(',')).compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0);
+    }
+
+    void copiedStructureKeepsAPlainPrimaryKey()
+    {
+        for (const QString& sql : m_db->dialect().createTableStatements(kOrdner, false))
+            ExecSql(m_db->db(), sql);
+        CopyTableStructure(QStringLiteral("Ordner"), {}, QStringLiteral("OrdnerKopie"), {});
+        const QStringList key = m_db->dialect().primaryKeyColumns(m_db->db(), QStringLiteral("OrdnerKopie"));
+        QCOMPARE(key.size(), 1);
+        QCOMPARE(key.first().toLower(), QStringLiteral("id"));
+        ExecSql(m_db->db(), QStringLiteral("INSERT INTO OrdnerKopie (ID, NAME) VALUES (1, 'a')"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 ExecSql(m_db->db(), QStringLiteral("INSERT INTO OrdnerKopie (ID, NAME) VALUES (1, 'b')")));
     }
 
     void copiedStructureKeepsColumnsAndIndexes()

@@ -73,6 +73,31 @@ private Q_SLOTS:
         CloseThreadConnections();
     }
 
+    // A name the catalogue refuses leaves no file behind, so the same folder takes a good name
+    // afterwards; the catalogue keeps the name as given.
+    void refusedNameLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bracket") << "Bü]ro";
+        QTest::newRow("login section") << "Login";
+        QTest::newRow("leading blank") << " Buero";
+    }
+    void refusedNameLeavesNothing()
+    {
+        QFETCH(QString, name);
+        SetProgramVariantFlags(EditionPellix);
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, TGenerateDB(name).CreateDatabase(dir.path()));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        QVERIFY(!FindDbCatalogEntry(name));
+
+        TGenerateDB good("Büro 2");
+        good.CreateDatabase(dir.path());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Büro 2.db"});
+        QCOMPARE(FindDbCatalogEntry("büro 2").value().name, QString("Büro 2"));
+        RemoveDbCatalogEntry("Büro 2");
+    }
+
     // Restructure backups beside the database file are removed after the tables are made.
     void oldFilesRemoved()
     {

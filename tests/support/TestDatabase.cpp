@@ -26,10 +26,11 @@ QString uniqueName()
 
 }  // namespace
 
-TestDatabase::Outcome TestDatabase::create()
+TestDatabase::Outcome TestDatabase::create(const QString& engineName)
 {
     SetSettingsDir(UseTemporaryConfigDir());
-    const QString engine = qEnvironmentVariable("VARODAN_TEST_ENGINE", QStringLiteral("sqlite"));
+    const QString engine = engineName.isEmpty()
+        ? qEnvironmentVariable("VARODAN_TEST_ENGINE", QStringLiteral("sqlite")) : engineName;
     m_name = uniqueName();
     try {
         if (engine == QLatin1String("pg")) {
@@ -43,7 +44,7 @@ TestDatabase::Outcome TestDatabase::create()
             const QString adminName = ThreadConnectionName(QStringLiteral("testadmin:") + m_name);
             {
                 QSqlDatabase admin = OpenConnection(m_admin, adminName);
-                ExecSql(admin, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                ExecSql(admin, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0")
                                    .arg(m_name));
             }
             CloseConnection(adminName);

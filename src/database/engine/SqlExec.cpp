@@ -34,6 +34,13 @@ QSqlQuery PrepareQuery(const QSqlDatabase& db, const QString& sql)
 
 void ExecQuery(QSqlQuery& query)
 {
+    // PostgreSQL refuses a NUL in a text with a syntax error and SQLite cuts the text there:
+    // both refuse it alike here
+    for (const QVariant& value : query.boundValues())
+        if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+            throw DatabaseError(QStringLiteral("Ein Text enthält ein NUL-Zeichen und kann nicht "
+                                               "gespeichert werden.\n")
+                                + query.lastQuery().left(2000));
     if (!query.exec()) {
         const QSqlError error = query.lastError();
         const QString sql = query.lastQuery();

@@ -13,6 +13,7 @@ class QSqlQuery;
 
 // Thin wrappers that turn a failing statement into a DatabaseError carrying its kind.
 QSqlQuery PrepareQuery(const QSqlDatabase& db, const QString& sql);
+// A bound text holding a NUL character is refused before the statement runs.
 void ExecQuery(QSqlQuery& query);
 // Placeholder and value pairs of a statement.
 using SqlBinds = QList<QPair<QString, QVariant>>;

@@ -1,5 +1,7 @@
 #include "SqlText.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -178,4 +180,99 @@ bool SplitOrderBy(const QString& sql, QString* withoutOrderBy, QStringList* item
         *withoutOrderBy = keep ? sql : sql.left(orderPos).trimmed();
     }
     return true;
+}
+
+QList<SqlSelectItem> SelectListItems(const QString& sql)
+{
+    const QList<Word> words = topLevelWords(sql);
+    if (words.isEmpty() || words[0].upper != QLatin1String("SELECT"))
+        return {};
+    qsizetype start = words[0].pos + 6;
+    qsizetype k = 1;
+    if (k < words.size() && (words[k].upper == QLatin1String("DISTINCT") || words[k].upper == QLatin1String("ALL"))) {
+        start = words[k].pos + words[k].upper.size();
+        ++k;
+    }
+    qsizetype end = sql.size();
+    for (; k < words.size(); ++k) {
+        const QString& w = words[k].upper;
+        if (w == QLatin1String("FROM") || w == QLatin1String("UNION") || w == QLatin1String("EXCEPT")
+            || w == QLatin1String("INTERSECT") || w == QLatin1String("WHERE") || w == QLatin1String("ORDER")
+            || w == QLatin1String("GROUP") || w == QLatin1String("LIMIT") || w == QLatin1String("INTO")) {
+            end = words[k].pos;
+            break;
+        }
+    }
+
+    static const QRegularExpression plainRe(
+        QStringLiteral(R"(^(?:(?:"[^"]+"|[A-Za-z_]\w*)\s*\.\s*)*("[^"]+"|[A-Za-z_]\w*)$)"));
+    static const QRegularExpression asRe(
+        QStringLiteral(R"(^(.*\S)\s+AS\s+("[^"]+"|[A-Za-z_]\w*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression bareAliasRe(
+        QStringLiteral(R"re(^(.*[\w)"'])\s+("[^"]+"|[A-Za-z_]\w*)$)re"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QStringList notAliases = {"END", "NULL", "TRUE", "FALSE", "AND", "OR", "NOT", "IS",
+                                           "ASC", "DESC", "DISTINCT", "ELSE", "THEN"};
+    const auto unquote = [](QString n) {
+        return n.startsWith(QLatin1Char('"')) ? n.mid(1, n.size() - 2) : n;
+    };
+
+    QList<SqlSelectItem> items;
+    const auto addItem = [&](qsizetype from, qsizetype to) {
+        SqlSelectItem item;
+        item.text = sql.mid(from, to - from).trimmed();
+        qsizetype trimmedEnd = to;
+        while (trimmedEnd > from && sql.at(trimmedEnd - 1).isSpace())
+            --trimmedEnd;
+        item.end = trimmedEnd;
+        item.expression = item.text;
+        if (item.text == QLatin1String("*") || item.text.endsWith(QLatin1String(".*"))) {
+            item.star = true;
+        } else if (const auto m = asRe.match(item.text); m.hasMatch()) {
+            item.name = unquote(m.captured(2));
+            item.expression = m.captured(1).trimmed();
+        } else if (const auto p = plainRe.match(item.text); p.hasMatch()) {
+            item.name = unquote(p.captured(1));
+        } else if (const auto b = bareAliasRe.match(item.text);
+                   b.hasMatch() && !notAliases.contains(b.captured(2).toUpper())) {
+            item.name = unquote(b.captured(2));
+            item.expression = b.captured(1).trimmed();
+        }
+        items.append(item);
+    };
+    int depth = 0;
+    qsizetype itemStart = start, i = start;
+    while (i < end) {
+        const qsizetype skipped = skipQuoted(sql, i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == QLatin1Char(',') && depth == 0) {
+            addItem(itemStart, i);
+            itemStart = i + 1;
+        }
+        ++i;
+    }
+    addItem(itemStart, end);
+    return items;
+}
+
+QString NameSelectExpressions(const QString& sql)
+{
+    const QList<SqlSelectItem> items = SelectListItems(sql);
+    QString out = sql;
+    for (qsizetype n = items.size() - 1; n >= 0; --n) {
+        const SqlSelectItem& item = items[n];
+        if (item.star || !item.name.isEmpty() || item.text.isEmpty())
+            continue;
+        out.insert(item.end, QStringLiteral(" AS Column%1").arg(n + 1));  // unquoted: folds like any name
+    }
+    return out;
 }

@@ -144,7 +144,13 @@ QString ParamMessage(int number, const QString& repl, const char* fallback)
 
 bool IsValidParamFieldName(const QString& fieldName)
 {
-    return SqlDialect::isValidIdentifier(fieldName) && !ReservedWords().contains(fieldName.toUpper());
+    // PostgreSQL's system columns exist in every table: a column of that name cannot be added
+    static const QSet<QString> systemColumns{QStringLiteral("CTID"), QStringLiteral("XMIN"), QStringLiteral("XMAX"),
+                                             QStringLiteral("CMIN"), QStringLiteral("CMAX"),
+                                             QStringLiteral("TABLEOID"), QStringLiteral("OID")};
+    const QString upper = fieldName.toUpper();
+    return SqlDialect::isValidIdentifier(fieldName) && !ReservedWords().contains(upper)
+        && !systemColumns.contains(upper);
 }
 
 void CheckParamFieldName(const QString& fieldName)
@@ -438,14 +444,19 @@ void TProjektParamList::CheckFieldNames() const
             throw VarodanError(ParamMessage(3362, p->DisplayName(),
                                             "Der Parameter \"%s\" hat einen unbekannten Typ."), 3362);
         claim(p->FieldName());
-        if (p->Typ == iftAdress)
+        if (p->Typ == iftAdress) {
+            // the companion column must be a name too (its suffix may pass the length limit)
+            CheckParamFieldName(DataField(p->FieldName()));
             claim(DataField(p->FieldName()));
+        }
     }
 }
 
 void TProjektParamList::SetDefaultValues(TzyqTable& ds) const
 {
     for (const auto& p : m_items) {
+        if (!IsValidParamFieldName(p->FieldName()))
+            continue;  // reported by LoadParamDef; it has no column
         if (!p->HasDefault())
             continue;
         switch (p->Typ) {
@@ -587,7 +598,8 @@ QString TProjektParamList::FieldList(const SqlDialect* dialect) const
     const SqlDialect& d = dialectOr(dialect);
     QStringList names;
     for (const auto& p : m_items)
-        names << d.quoteIdentifier(p->FieldName());
+        if (IsValidParamFieldName(p->FieldName()))  // reported by LoadParamDef; it has no column
+            names << d.quoteIdentifier(p->FieldName());
     return names.join(QStringLiteral(", "));
 }
 
@@ -597,6 +609,8 @@ QString TProjektParamList::GetProjStr(bool mitAdrData, const SqlDialect* dialect
     const QString dat = d.quoteIdentifier(m_datName) + QLatin1Char('.');
     QString s;
     for (const auto& p : m_items) {
+        if (!IsValidParamFieldName(p->FieldName()))
+            continue;  // reported by LoadParamDef; it has no column
         s += QStringLiteral(", ") + dat + d.quoteIdentifier(p->FieldName());
         if (mitAdrData && p->Typ == iftAdress)
             s += QStringLiteral(", ") + dat + d.quoteIdentifier(DataField(p->FieldName()));
@@ -623,6 +637,8 @@ QString TProjektParamList::GetFieldStrDummy(bool mitAdrData, const SqlDialect* d
     const QString empty = QStringLiteral("''");
     QString s;
     for (const auto& p : m_items) {
+        if (!IsValidParamFieldName(p->FieldName()))
+            continue;  // reported by LoadParamDef; it has no column
         const QString f = d.quoteIdentifier(p->FieldName());
         QString value;
         switch (p->Typ) {

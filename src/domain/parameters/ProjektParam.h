@@ -115,6 +115,9 @@ public:
 
     // Definition table. Saving replaces all rows in one transaction after checking the names.
     void LoadParamDef();
+    // Display names of the definitions LoadParamDef found whose name gives no usable field
+    // name: they stay in the list to be renamed or dropped, without a column.
+    QStringList InvalidParamNames() const { return m_invalidNames; }
     void SaveParamDef();
     // True while another connection holds the definitions (the definition dialog holds the
     // lock named ParamDefLockName() while it edits them).
@@ -185,6 +188,7 @@ private:
     bool lookupValue(const QString& index, const QString& paramName, QSqlRecord* row) const;
 
     std::vector<std::unique_ptr<TProjektParam>> m_items;
+    QStringList m_invalidNames;
     QString m_defDatName;
     QString m_datName;
     QString m_linkMaster;
