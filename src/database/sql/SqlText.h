@@ -24,3 +24,18 @@ QString ReplaceSqlParameters(const QString& sql, const QString& replacement);
 // followed by LIMIT or OFFSET stays in the selection, because the rows it picks depend on it.
 // Returns false when the selection has no top-level ORDER BY.
 bool SplitOrderBy(const QString& sql, QString* withoutOrderBy, QStringList* items);
+
+// SQL text that users or stored settings supply (filters, display expressions, report SQL).
+// Literals in single quotes, identifiers in double quotes, backticks or brackets are skipped;
+// E'' and U&'' strings and "$" (dollar quoting, positional parameters) are not allowed, so the
+// text means the same to this scan and to both engines.
+// The statement's own first word (SELECT, WITH, ...) upper-cased, after a DatabaseError when
+// the text holds a statement separator, an unclosed literal or comment, unbalanced
+// parentheses or one of the refused forms. Comments are allowed here.
+QString CheckUserStatement(const QString& sql);
+// A DatabaseError when a stored filter or expression fragment holds a separator, a comment, an
+// unclosed literal, a refused form or parentheses that do not balance (a ")" that would close
+// the parentheses it is wrapped in).
+void CheckSqlFragment(const QString& fragment);
+// The checked fragment in parentheses, ready to be combined with other conditions.
+QString WrapSqlFragment(const QString& fragment);
