@@ -73,21 +73,43 @@ private Q_SLOTS:
         CloseThreadConnections();
     }
 
-    // Restructure backups beside the database file are removed after the tables are made.
-    void oldFilesRemoved()
+    // Files beside the database that the creator did not make itself stay, "*.old" ones too.
+    void usersOldFilesStay()
     {
         SetProgramVariantFlags(EditionPellix);
         QTemporaryDir dir;
         TGenerateDB generator("Alt");
         generator.CreateDatabase(dir.path());
-        for (const char* name : {"Projekte.Old", "keep.txt"}) {
+        for (const char* name : {"Projekte.Old", "notizen.old", "keep.txt"}) {
             QFile f(dir.filePath(QString::fromLatin1(name)));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         generator.CreateTables(false);
-        QVERIFY(!QFileInfo::exists(dir.filePath("Projekte.Old")));
-        QVERIFY(QFileInfo::exists(dir.filePath("keep.txt")));
+        for (const char* name : {"Projekte.Old", "notizen.old", "keep.txt"})
+            QVERIFY2(QFileInfo::exists(dir.filePath(QString::fromLatin1(name))), name);
         CloseThreadConnections();
+    }
+
+    // Opening a catalogued SQLite file that is gone is an error naming it; only creation
+    // makes a file, owner-only.
+    void missingFileIsNotCreatedOnOpen()
+    {
+        QTemporaryDir dir;
+        ConnectionParams p;
+        p.file = dir.filePath("weg.db");
+        try {
+            OpenConnection(p, "missing");
+            QFAIL("opened a missing file");
+        } catch (const DatabaseError& e) {
+            QVERIFY(e.message().contains(p.file));
+            QCOMPARE(e.kind(), DbErrorKind::Connection);
+        }
+        QVERIFY(!QFileInfo::exists(p.file));
+        p.create = true;
+        OpenConnection(p, "missing");
+        CloseConnection("missing");
+        QCOMPARE(QFileInfo(p.file).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
     }
 };
 

@@ -51,6 +51,13 @@ void setUpSqlite(QSqlDatabase& db)
 QSqlDatabase OpenConnection(const ConnectionParams& params, const QString& connectionName)
 {
     CloseConnection(connectionName);
+    if (params.engine == DbEngine::Sqlite && !QFileInfo::exists(params.file)) {
+        QFile file(params.file);
+        if (!params.create
+            || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw DatabaseError(QStringLiteral("Die Datenbankdatei \"%1\" ist nicht vorhanden.").arg(params.file),
+                                DbErrorKind::Connection);
+    }
     const SqlDialect& dialect = SqlDialect::forEngine(params.engine);
     QSqlDatabase db = QSqlDatabase::addDatabase(dialect.driverName(), connectionName);
     if (params.engine == DbEngine::Sqlite) {
@@ -61,15 +68,6 @@ QSqlDatabase OpenConnection(const ConnectionParams& params, const QString& conne
                 "Datei nicht zuverlässig sperren, eine gemeinsam genutzte Datenbank würde "
                 "beschädigt. Für eine gemeinsame Datenbank verwenden Sie bitte den "
                 "Datenbankserver PostgreSQL.").arg(params.file), DbErrorKind::Connection);
-        }
-        if (!QFileInfo::exists(params.file)) {
-            QFile file(params.file);
-            if (!params.create
-                || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-                CloseConnection(connectionName);
-                throw DatabaseError(QStringLiteral("Die Datenbankdatei \"%1\" ist nicht vorhanden.").arg(params.file),
-                                    DbErrorKind::Connection);
-            }
         }
         db.setDatabaseName(params.file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));

@@ -316,15 +316,11 @@ void TGenerateDB::RunScriptText(const QString& script, const QString& origin)
 
 void TGenerateDB::DeleteOldFiles()
 {
-    // Backups that a restructure left beside a local database file.
-    const QString path = GetDatabasePath(m_databaseName);
-    if (path.isEmpty())
-        return;
-    const QDir folder(path);
-    for (const QString& file : folder.entryList(QDir::Files)) {
-        if (file.endsWith(QStringLiteral(".Old"), Qt::CaseInsensitive))
-            QFile::remove(folder.filePath(file));
-    }
+    // Only the backups this creator renamed itself; "*.old" files of the user in the same
+    // folder are none of its business.
+    for (const QString& file : std::as_const(m_renamedFiles))
+        QFile::remove(file);
+    m_renamedFiles.clear();
 }
 
 void TGenerateDB::EnsureSchemaVersionTable()
