@@ -6,6 +6,8 @@
 #include "TextFunctions.h"
 #include "VarodanError.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
@@ -16,8 +18,6 @@
 namespace {
 
 constexpr int kConnectTimeoutMs = 5000;
-// A user list longer than this is no user list.
-constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
 
 // Runs a local event loop until done() holds, the socket drops or the time is up. User input
 // stays queued meanwhile, so no window reacts to clicks while the link waits.
@@ -41,36 +41,48 @@ bool waitUntil(QTcpSocket* socket, int timeoutMs, const std::function<bool()>& d
     return done();
 }
 
+// Closes the link before throwing: the unread rest of a reply must not be taken for the next.
+[[noreturn]] void failReply(QTcpSocket* socket, const QString& message)
+{
+    socket->abort();
+    throw VarodanError(message);
+}
+
 [[noreturn]] void throwReadError(QTcpSocket* socket)
 {
     if (socket->state() != QAbstractSocket::ConnectedState)
-        throw VarodanError(QStringLiteral("Die Verbindung zum Server wurde getrennt."));
-    throw VarodanError(QStringLiteral("Zeitüberschreitung beim Lesen vom Server."));
+        failReply(socket, QStringLiteral("Die Verbindung zum Server wurde getrennt."));
+    failReply(socket, QStringLiteral("Zeitüberschreitung beim Lesen vom Server."));
 }
 
-qint32 readInt32(QTcpSocket* socket)
+int remainingMs(const QDeadlineTimer& deadline) { return int(qMax<qint64>(0, deadline.remainingTime())); }
+
+qint32 readInt32(QTcpSocket* socket, const QDeadlineTimer& deadline)
 {
-    if (!waitUntil(socket, kServerReadTimeoutMs, [socket] { return socket->bytesAvailable() >= 4; }))
+    if (!waitUntil(socket, remainingMs(deadline), [socket] { return socket->bytesAvailable() >= 4; }))
         throwReadError(socket);
     char bytes[4];
     socket->read(bytes, 4);
     return qFromBigEndian<qint32>(bytes);
 }
 
-// One line without its line feed and a carriage return before it.
-QString readLine(QTcpSocket* socket, qint64& budget)
+// One line without its line feed and a carriage return before it. budget: the bytes the reply
+// may still take; a line that would exceed it is an error.
+QString readLine(QTcpSocket* socket, qint64& budget, const QDeadlineTimer& deadline)
 {
     const auto complete = [socket, &budget] {
         return socket->canReadLine() || socket->bytesAvailable() > budget;
     };
-    if (!waitUntil(socket, kServerReadTimeoutMs, complete))
+    if (!waitUntil(socket, remainingMs(deadline), complete))
         throwReadError(socket);
     if (!socket->canReadLine())
-        throw VarodanError(QStringLiteral("Die Antwort des Servers ist zu lang."));
-    QByteArray line = socket->readLine(budget + 1);
+        failReply(socket, QStringLiteral("Die Antwort des Servers ist zu lang."));
+    // readLine() without a size takes what the line needs (with one it reserves that size)
+    QByteArray line = socket->readLine();
+    if (line.size() > budget || !line.endsWith('\n'))
+        failReply(socket, QStringLiteral("Die Antwort des Servers ist zu lang."));
     budget -= line.size();
-    if (line.endsWith('\n'))
-        line.chop(1);
+    line.chop(1);
     if (line.endsWith('\r'))
         line.chop(1);
     return QString::fromUtf8(line);
@@ -119,14 +131,19 @@ void GetServerUserList(QTcpSocket* client, QStringList& list)
     const QByteArray request = QByteArrayLiteral("GETUSERLIST ") + (UseTestDatDir() ? "1" : "0") + "\r\n";
     if (client->write(request) != request.size())
         throwReadError(client);
-    const qint32 count = readInt32(client);
-    // Every line takes at least its line feed: a count beyond the reply limit is a bad reply.
-    if (count < 0 || count > kMaxReplyBytes)
-        throw VarodanError(QStringLiteral("Ungültige Antwort des Servers: %1 Zeilen.").arg(count));
-    qint64 budget = kMaxReplyBytes;
+    // One deadline for the whole reply: a server that sends one line now and then cannot hold
+    // the program (which takes no input meanwhile) any longer than that.
+    QElapsedTimer started;
+    started.start();
+    QDeadlineTimer deadline(kServerReadTimeoutMs);
+    const qint32 count = readInt32(client, deadline);
+    if (count < 0 || count > kServerMaxReplyLines)
+        failReply(client, QStringLiteral("Ungültige Antwort des Servers: %1 Zeilen.").arg(count));
+    deadline = QDeadlineTimer(kServerReadTimeoutMs + qint64(count) * kServerLineAllowanceUs / 1000 - started.elapsed());
+    qint64 budget = kServerMaxReplyBytes;
     QStringList lines;
     for (qint32 i = 0; i < count; ++i)
-        lines.append(readLine(client, budget));
+        lines.append(readLine(client, budget, deadline));
     list = lines;
 }
 
