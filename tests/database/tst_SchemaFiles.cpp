@@ -40,6 +40,17 @@ private Q_SLOTS:
         QTest::newRow("comment only") << "-- nothing;\n/* ; */" << QStringList();
         QTest::newRow("dash in literal") << "SELECT '--;' ; X" << QStringList{"SELECT '--;'", "X"};
         QTest::newRow("unterminated literal") << "SELECT 'a; b" << QStringList{"SELECT 'a; b"};
+        QTest::newRow("trigger body")
+            << "CREATE TRIGGER t AFTER INSERT ON a FOR EACH ROW BEGIN UPDATE b SET x = 1; DELETE FROM c; END; X"
+            << QStringList{"CREATE TRIGGER t AFTER INSERT ON a FOR EACH ROW BEGIN UPDATE b SET x = 1; DELETE FROM c; END", "X"};
+        QTest::newRow("case inside a trigger body")
+            << "create temp trigger t after update on a begin select case when new.x then 1 end; update b set y = 2; end; X"
+            << QStringList{"create temp trigger t after update on a begin select case when new.x then 1 end; update b set y = 2; end", "X"};
+        QTest::newRow("dollar quoted function")
+            << "CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1; END; $$ LANGUAGE plpgsql; X"
+            << QStringList{"CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1; END; $$ LANGUAGE plpgsql", "X"};
+        QTest::newRow("tagged dollar quote") << "SELECT $q$a;$$;b$q$; X" << QStringList{"SELECT $q$a;$$;b$q$", "X"};
+        QTest::newRow("transaction statements split as usual") << "BEGIN; A; COMMIT" << QStringList{"BEGIN", "A", "COMMIT"};
     }
 
     void splitScript()

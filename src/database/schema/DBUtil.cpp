@@ -302,7 +302,13 @@ void TGenerateDB::RunScriptText(const QString& script, const QString& origin)
     QSqlDatabase db = Connection();
     Transaction transaction(db);
     try {
-        for (const QString& statement : SplitSqlScript(script))
+        // all or nothing: a COMMIT of the script's own would keep half of it
+        const QStringList statements = SplitSqlScript(script);
+        for (const QString& statement : statements)
+            if (IsTransactionStatement(statement))
+                throw DatabaseError(QStringLiteral("Transaktionsbefehle sind in Skripten nicht erlaubt: %1")
+                                        .arg(statement.left(200)));
+        for (const QString& statement : statements)
             ExecSql(db, statement);
         // scripts may insert rows with explicit keys
         const SqlDialect& dialect = SqlDialect::of(db);
