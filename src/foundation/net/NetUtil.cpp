@@ -66,27 +66,52 @@ qint32 readInt32(QTcpSocket* socket, const QDeadlineTimer& deadline)
     return qFromBigEndian<qint32>(bytes);
 }
 
-// One line without its line feed and a carriage return before it. budget: the bytes the reply
-// may still take; a line that would exceed it is an error.
-QString readLine(QTcpSocket* socket, qint64& budget, const QDeadlineTimer& deadline)
-{
-    const auto complete = [socket, &budget] {
-        return socket->canReadLine() || socket->bytesAvailable() > budget;
-    };
-    if (!waitUntil(socket, remainingMs(deadline), complete))
-        throwReadError(socket);
-    if (!socket->canReadLine())
-        failReply(socket, QStringLiteral("Die Antwort des Servers ist zu lang."));
-    // readLine() without a size takes what the line needs (with one it reserves that size)
-    QByteArray line = socket->readLine();
-    if (line.size() > budget || !line.endsWith('\n'))
-        failReply(socket, QStringLiteral("Die Antwort des Servers ist zu lang."));
-    budget -= line.size();
-    line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
-}
+// The lines of one reply, taken from the socket in whatever pieces they arrive and split here,
+// so a line costs what it holds (a readLine() per line would reserve a buffer each time).
+class ReplyLines final {
+public:
+    ReplyLines(QTcpSocket* socket, const QDeadlineTimer& deadline) : m_socket(socket), m_deadline(deadline) {}
+
+    // One line without its line feed and a carriage return before it.
+    QString next()
+    {
+        qsizetype end;
+        while ((end = m_buffer.indexOf('\n', m_pos)) < 0) {
+            if (m_buffer.size() - m_pos > m_budget)
+                failReply(m_socket, QStringLiteral("Die Antwort des Servers ist zu lang."));
+            if (!waitUntil(m_socket, remainingMs(m_deadline), [this] { return m_socket->bytesAvailable() > 0; }))
+                throwReadError(m_socket);
+            // only what is there: read(n) reserves n bytes first
+            m_buffer += m_socket->read(qMin(m_socket->bytesAvailable(), m_budget + 1));
+        }
+        const qsizetype length = end + 1 - m_pos;
+        if (length > m_budget)
+            failReply(m_socket, QStringLiteral("Die Antwort des Servers ist zu lang."));
+        m_budget -= length;
+        QByteArray line = m_buffer.mid(m_pos, end - m_pos);
+        m_pos = end + 1;
+        if (m_pos > 65536 && m_pos > m_buffer.size() / 2) {
+            m_buffer.remove(0, m_pos);
+            m_pos = 0;
+        }
+        if (line.endsWith('\r'))
+            line.chop(1);
+        return QString::fromUtf8(line);
+    }
+    // More than the announced lines is no reply of this protocol either.
+    void finish()
+    {
+        if (m_pos < m_buffer.size())
+            failReply(m_socket, QStringLiteral("Die Antwort des Servers hat mehr Zeilen als angekündigt."));
+    }
+
+private:
+    QTcpSocket* m_socket;
+    QDeadlineTimer m_deadline;
+    qint64 m_budget = kServerMaxReplyBytes;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+};
 
 }  // namespace
 
@@ -140,10 +165,11 @@ void GetServerUserList(QTcpSocket* client, QStringList& list)
     if (count < 0 || count > kServerMaxReplyLines)
         failReply(client, QStringLiteral("Ungültige Antwort des Servers: %1 Zeilen.").arg(count));
     deadline = QDeadlineTimer(kServerReadTimeoutMs + qint64(count) * kServerLineAllowanceUs / 1000 - started.elapsed());
-    qint64 budget = kServerMaxReplyBytes;
+    ReplyLines reply(client, deadline);
     QStringList lines;
     for (qint32 i = 0; i < count; ++i)
-        lines.append(readLine(client, budget, deadline));
+        lines.append(reply.next());
+    reply.finish();
     list = lines;
 }
 
