@@ -1,3 +1,4 @@
+#include "AppLock.h"
 #include "BulkStatement.h"
 #include "ConnectionFactory.h"
 #include "DbCatalog.h"
@@ -553,6 +554,84 @@ private Q_SLOTS:
         QCOMPARE(p.user, QStringLiteral("Administrator"));  // the login fills a missing role
         RemoveDbCatalogEntry(e.name);
         QVERIFY(!DatabaseExists(e.name));
+    }
+
+    // Names are trimmed on save and found again; sections of settings are no database names.
+    void catalogueNamesAreTrimmedAndChecked_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("saved");  // empty: refused
+        QTest::newRow("blanks around") << " Büro 2 " << "Büro 2";
+        QTest::newRow("login") << "Login " << "";
+        QTest::newRow("server") << "server" << "";
+        QTest::newRow("bracket") << "a]b" << "";
+        QTest::newRow("line break") << "a\nb" << "";
+        QTest::newRow("blank") << "  " << "";
+    }
+    void catalogueNamesAreTrimmedAndChecked()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, saved);
+        SetDbLogin(QStringLiteral("admin"), QStringLiteral("geheim"));
+        DbCatalogEntry e;
+        e.name = name;
+        e.path = QStringLiteral("/daten/x.db");
+        e.password = QStringLiteral("anderes");
+        if (saved.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, SaveDbCatalogEntry(e));
+        } else {
+            SaveDbCatalogEntry(e);
+            QCOMPARE(FindDbCatalogEntry(saved).value().name, saved);
+            QVERIFY(FindDbCatalogEntry(name));
+        }
+        QCOMPARE(DbLoginPassword(), QStringLiteral("geheim"));
+        QVERIFY(!FindDbCatalogEntry(QStringLiteral("Login")));
+    }
+
+    // A catalogue that is a symbolic link is not written through (its target stays as it is).
+    void catalogueIsNotWrittenThroughALink()
+    {
+        const QString file = DbCatalogFileName();
+        const QString target = file + QStringLiteral(".ziel");
+        QVERIFY(QFile::rename(file, target));
+        QVERIFY(QFile::link(target, file));
+        const QByteArray before = [&] {
+            QFile f(target);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        DbCatalogEntry e;
+        e.name = QStringLiteral("Umweg");
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, SaveDbCatalogEntry(e));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QFile::remove(file);
+        QVERIFY(QFile::rename(target, file));
+    }
+
+    // A holder that paused past the stale time and was taken over knows it: never two holders.
+    void appLockIsNeverHeldTwice()
+    {
+        const QString otherName = ThreadConnectionName(QStringLiteral("applock-other"));
+        QSqlDatabase other = OpenConnection(m_db->params(), otherName);
+        {
+            TAppLock first(m_db->db(), QStringLiteral("Rechnen"));
+            TAppLock second(other, QStringLiteral("Rechnen"));
+            QVERIFY(first.TryAcquire());
+            QVERIFY(first.Refresh());
+            QVERIFY(!second.TryAcquire());
+            // the holder pauses past the stale time (its heartbeat ages where there is one)
+            if (m_db->dialect().tableExists(m_db->db(), QStringLiteral("AppLocks")))
+                ExecQuery(m_db->db(), QStringLiteral("UPDATE AppLocks SET Heartbeat = :h"),
+                          {{QStringLiteral(":h"), QStringLiteral("2000-01-01 00:00:00")}});
+            const bool taken = second.TryAcquire();
+            const bool kept = first.Refresh();
+            QCOMPARE(kept, !taken);
+            QCOMPARE(first.TryAcquire(), !taken);
+            QVERIFY(first.Held() != second.Held());
+        }
+        other = QSqlDatabase();
+        CloseConnection(otherName);
     }
 };
 

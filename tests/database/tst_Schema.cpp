@@ -291,6 +291,10 @@ private Q_SLOTS:
             << QStringList{"10_ok.sql=INSERT INTO Gruppen (GRUPPE) VALUES ('A')",
                            "20_bad.sql=INSERT INTO Gruppen (GRUPPE) VALUES ('B'); INSERT INTO NoSuchTable VALUES (1)"}
             << true << QStringList{"A"};
+        QTest::newRow("own commit is refused")
+            << QStringList{"10_ok.sql=INSERT INTO Gruppen (GRUPPE) VALUES ('A')",
+                           "20_bad.sql=INSERT INTO Gruppen (GRUPPE) VALUES ('B'); COMMIT; INSERT INTO NoSuchTable VALUES (1)"}
+            << true << QStringList{"A"};
     }
 
     // Standard data of the edition's product folder; a failing script fails the creation and

@@ -264,8 +264,6 @@ void TestCheckFilter::refused()
     QFETCH(bool, pgOnly);
     if (pgOnly && m_tdb.engine() != DbEngine::Postgres)
         QSKIP("no function of this engine writes");
-    // Until ExecReadOnlyQuery guards its statement, PostgreSQL runs what the filter smuggles in.
-    const bool guardMissing = m_tdb.engine() == DbEngine::Postgres;
     ExecSql(m_tdb.db(), QStringLiteral("DELETE FROM CheckVictim"));
     ExecSql(m_tdb.db(), QStringLiteral("INSERT INTO CheckVictim (Name) VALUES ('bleibt')"));
 
@@ -292,9 +290,6 @@ void TestCheckFilter::refused()
     } else {
         intact = count(QStringLiteral("CheckVictim")) == 1;
     }
-    // One verdict per row, so the expected failure above turns into a pass as a whole.
-    if (guardMissing)
-        QEXPECT_FAIL("", "the read-only guard of ExecReadOnlyQuery has not landed yet", Continue);
     QVERIFY2(refusedById && refusedRow && intact,
              qPrintable(QStringLiteral("refused by ID %1, refused row %2, data intact %3")
                             .arg(refusedById).arg(refusedRow).arg(intact)));

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void convertNeverCutsTexts();
     void rebuildKeepsTriggers();
     void failedConvertLeavesTableAsItWas();
+    void convertAndDefinitionsAreOne_data();
+    void convertAndDefinitionsAreOne();
     void valuesRoundTrip();
     void renamesInsideValues();
     void defaultsAndMandatoryCheck();
@@ -484,6 +486,43 @@ void TestParamTable::failedConvertLeavesTableAsItWas()
     QVERIFY_THROWS_EXCEPTION(VarodanError, ConvertParamFields(*list, edited));
     QCOMPARE(ColumnNames(db(), QStringLiteral("ZeitParam")), before);
     QCOMPARE(Scalar(db(), QStringLiteral("SELECT A FROM ZeitParam")).toString(), QStringLiteral("7"));
+}
+
+void TestParamTable::convertAndDefinitionsAreOne_data()
+{
+    QTest::addColumn<bool>("longName");  // else the definitions cannot be saved
+    QTest::newRow("display name over 20 characters") << true;
+    QTest::newRow("definitions fail to save") << false;
+}
+
+// The value table and its definitions change together or not at all, on both engines.
+void TestParamTable::convertAndDefinitionsAreOne()
+{
+    QFETCH(bool, longName);
+    TProjektParamList* list = m_params->ZeitParams();
+    createValueTable();
+    const QStringList before = ColumnNames(db(), QStringLiteral("ZeitParam"));
+    TProjektParamList edited(list->DatName(), list->DefDatName(), list->MasterDatName(), list->LinkMaster(),
+                             list->LinkDetail(), list->LinkDetailType());
+    edited.CopyFromParamList(*list, true);
+    edited.ParamByID(1)->Typ = iftFloat;
+    TProjektParam* added = edited.Add();
+    added->SetDisplayName(longName ? QStringLiteral("Ein sehr langer Parametername") : QStringLiteral("Neu"));
+    added->Typ = iftString;
+    added->ID = 9;
+    if (!longName)
+        ExecSql(db(), QStringLiteral("ALTER TABLE ZeitParamDef RENAME TO ZeitParamDefWeg"));
+    bool failed = false;
+    try {
+        ConvertParamFields(*list, edited);
+    } catch (const VarodanError&) {
+        failed = true;
+    }
+    if (!longName)
+        ExecSql(db(), QStringLiteral("ALTER TABLE ZeitParamDefWeg RENAME TO ZeitParamDef"));
+    QVERIFY(failed);
+    QCOMPARE(ColumnNames(db(), QStringLiteral("ZeitParam")), before);
+    QCOMPARE(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM ZeitParamDef")).toInt(), 4);
 }
 
 void TestParamTable::valuesRoundTrip()

@@ -134,6 +134,12 @@ private Q_SLOTS:
         QCOMPARE(FindFileCaseInsensitive(tmp("res/"), "a.txt"), tmp("res/a.txt"));
         QCOMPARE(FindFileCaseInsensitive(tmp("res"), "default/missing.txt"), QString());
         QCOMPARE(FindFileCaseInsensitive(tmp("res"), ""), QString());
+        // never a path outside the root
+        touch(tmp("outside.txt"));
+        QVERIFY(QFile::link(tmp(), tmp("res/Default/raus")));
+        for (const char* name : {"../outside.txt", "default/../../OUTSIDE.txt", "RAUS/outside.txt"})
+            QCOMPARE(FindFileCaseInsensitive(tmp("res"), QString::fromLatin1(name)), QString());
+        QCOMPARE(FindFileCaseInsensitive(tmp("res"), tmp("outside.txt")), QString());
     }
 
     void networkPaths()

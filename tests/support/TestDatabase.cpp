@@ -8,6 +8,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -56,6 +57,12 @@ TestDatabase::Outcome TestDatabase::create(const QString& engineName)
             QDir().mkpath(m_folder);
             m_params.engine = DbEngine::Sqlite;
             m_params.file = m_folder + QStringLiteral("/test.db");
+            m_params.create = true;
+            QFile file(m_params.file);  // the catalogue entry opens existing files only
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+                m_message = file.errorString();
+                return Outcome::Fail;
+            }
             m_created = true;
         } else {
             m_message = QStringLiteral("Unknown VARODAN_TEST_ENGINE: ") + engine;

@@ -1,5 +1,6 @@
 #include "SqlDialect.h"
 
+#include "ReadOnlyQuery.h"
 #include "SqlExec.h"
 #include "SqliteFunctions.h"
 #include "SqlText.h"
@@ -79,6 +80,15 @@ QSqlQuery runCatalogue(const QSqlDatabase& db, const QString& sql,
 // ---------------------------------------------------------------------------------------------
 class SqliteDialect final : public SqlDialect {
 public:
+    ReadOnlyResult runReadOnly(const QSqlDatabase& db, const QString& sql,
+                               const QList<QPair<QString, QVariant>>& binds) const override
+    {
+        return RunReadOnlySqlite(db, sql, binds);
+    }
+    QString beginStatement(bool write) const override
+    {
+        return write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    }
     DbEngine engine() const override { return DbEngine::Sqlite; }
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
 
@@ -291,6 +301,15 @@ public:
 // ---------------------------------------------------------------------------------------------
 class PgDialect final : public SqlDialect {
 public:
+    ReadOnlyResult runReadOnly(const QSqlDatabase& db, const QString& sql,
+                               const QList<QPair<QString, QVariant>>& binds) const override
+    {
+        return RunReadOnlyPg(db, sql, binds);
+    }
+    QString beginStatement(bool write) const override
+    {
+        return write ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN READ ONLY");
+    }
     DbEngine engine() const override { return DbEngine::Postgres; }
     QString driverName() const override { return QStringLiteral("QPSQL"); }
 
@@ -565,7 +584,8 @@ const SqlDialect* SqlDialect::ofDriver(const QSqlDriver* driver)
 
 bool SqlDialect::isValidIdentifier(const QString& name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    // anchored at both ends of the whole text ("$" alone would accept a final line feed)
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));
     return name.size() <= 63 && re.match(name).hasMatch();
 }
 

@@ -4,6 +4,7 @@
 #include "TableDef.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -13,6 +14,7 @@ class QSqlDatabase;
 class QSqlDriver;
 class QSqlError;
 class QSqlQuery;
+struct ReadOnlyResult;
 
 enum class DbEngine { Sqlite, Postgres };
 
@@ -123,6 +125,13 @@ public:
     virtual QString applicationUserExpression() const = 0;
 
     virtual DbErrorKind errorKind(const QSqlError& error) const = 0;
+
+    // Runs one checked statement so that it cannot write (see ExecReadOnlyQuery).
+    virtual ReadOnlyResult runReadOnly(const QSqlDatabase& db, const QString& sql,
+                                       const QList<QPair<QString, QVariant>>& binds) const = 0;
+    // BEGIN of a Transaction guard: a writing one takes the write lock at once on SQLite, so it
+    // waits its turn within the busy time-out instead of failing when it first writes.
+    virtual QString beginStatement(bool write) const = 0;
 
 protected:
     // " CONSTRAINT ... CHECK (...)" that holds a text column to its width, or empty.

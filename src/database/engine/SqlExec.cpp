@@ -1,6 +1,7 @@
 #include "SqlExec.h"
 
 #include "SqlDialect.h"
+#include "SqlText.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -78,20 +79,11 @@ qint64 ExecInsertReturningId(QSqlQuery& query)
 
 ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds)
 {
-    // Interim: runs the statement as given; the read-only guard follows.
-    QSqlQuery query = ExecQuery(db, sql, binds);
-    ReadOnlyResult result;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        result.columns.append(record.fieldName(i));
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            row.append(query.value(i));
-        result.rows.append(row);
-    }
-    return result;
+    const QString first = CheckUserStatement(sql);
+    if (first != QLatin1String("SELECT") && first != QLatin1String("WITH") && first != QLatin1String("VALUES"))
+        throw DatabaseError(QStringLiteral("SQL-Text abgelehnt: nur eine Abfrage (SELECT) ist erlaubt:\n%1")
+                                .arg(sql.left(2000)));
+    return SqlDialect::of(db).runReadOnly(db, sql, binds);
 }
 
 int ReadOnlyResult::columnIndex(const QString& name) const

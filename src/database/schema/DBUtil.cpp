@@ -317,7 +317,13 @@ void TGenerateDB::RunScriptText(const QString& script, const QString& origin)
     QSqlDatabase db = Connection();
     Transaction transaction(db);
     try {
-        for (const QString& statement : SplitSqlScript(script))
+        // all or nothing: a COMMIT of the script's own would keep half of it
+        const QStringList statements = SplitSqlScript(script);
+        for (const QString& statement : statements)
+            if (IsTransactionStatement(statement))
+                throw DatabaseError(QStringLiteral("Transaktionsbefehle sind in Skripten nicht erlaubt: %1")
+                                        .arg(statement.left(200)));
+        for (const QString& statement : statements)
             ExecSql(db, statement);
         // scripts may insert rows with explicit keys
         const SqlDialect& dialect = SqlDialect::of(db);
@@ -331,15 +337,11 @@ void TGenerateDB::RunScriptText(const QString& script, const QString& origin)
 
 void TGenerateDB::DeleteOldFiles()
 {
-    // Backups that a restructure left beside a local database file.
-    const QString path = GetDatabasePath(m_databaseName);
-    if (path.isEmpty())
-        return;
-    const QDir folder(path);
-    for (const QString& file : folder.entryList(QDir::Files)) {
-        if (file.endsWith(QStringLiteral(".Old"), Qt::CaseInsensitive))
-            QFile::remove(folder.filePath(file));
-    }
+    // Only the backups this creator renamed itself; "*.old" files of the user in the same
+    // folder are none of its business.
+    for (const QString& file : std::as_const(m_renamedFiles))
+        QFile::remove(file);
+    m_renamedFiles.clear();
 }
 
 void TGenerateDB::EnsureSchemaVersionTable()

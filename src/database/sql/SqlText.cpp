@@ -1,6 +1,7 @@
 #include "SqlText.h"
 
 #include <QRegularExpression>
+#include "DatabaseError.h"
 
 #include <algorithm>
 
@@ -275,4 +276,123 @@ QString NameSelectExpressions(const QString& sql)
         out.insert(item.end, QStringLiteral(" AS Column%1").arg(n + 1));  // unquoted: folds like any name
     }
     return out;
+namespace {
+
+struct UserSqlScan {
+    QString problem;  // empty when the text passed
+    QString firstWord;
+};
+
+bool quoteIntroducer(const QString& s, qsizetype quote)
+{
+    // E'...' takes backslash escapes and U&'...' Unicode escapes on PostgreSQL only.
+    const auto standalone = [&s](qsizetype k) { return k < 0 || !isNameChar(s.at(k)); };
+    if (quote >= 1 && (s.at(quote - 1) == QLatin1Char('E') || s.at(quote - 1) == QLatin1Char('e'))
+        && standalone(quote - 2))
+        return true;
+    return quote >= 2 && s.at(quote - 1) == QLatin1Char('&')
+        && (s.at(quote - 2) == QLatin1Char('U') || s.at(quote - 2) == QLatin1Char('u')) && standalone(quote - 3);
+}
+
+UserSqlScan scanUserSql(const QString& s, bool fragment)
+{
+    UserSqlScan scan;
+    int depth = 0;
+    qsizetype i = 0;
+    const auto fail = [&scan](const char* why) {
+        scan.problem = QString::fromUtf8(why);
+        return scan;
+    };
+    while (i < s.size()) {
+        const QChar c = s.at(i);
+        const QChar next = i + 1 < s.size() ? s.at(i + 1) : QChar();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')
+            || c == QLatin1Char('[')) {
+            if (c == QLatin1Char('\'') && quoteIntroducer(s, i))
+                return fail("Zeichenketten mit E'' oder U&'' sind nicht erlaubt");
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            qsizetype j = i + 1;
+            bool closed = false;
+            while (j < s.size()) {
+                if (s.at(j) == close) {
+                    if (close != QLatin1Char(']') && j + 1 < s.size() && s.at(j + 1) == close) {
+                        j += 2;  // doubled quote
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                ++j;
+            }
+            if (!closed)
+                return fail("Eine Zeichenkette oder ein Name ist nicht geschlossen");
+            i = j + 1;
+            continue;
+        }
+        if ((c == QLatin1Char('-') && next == QLatin1Char('-'))
+            || (c == QLatin1Char('/') && next == QLatin1Char('*'))) {
+            if (fragment)
+                return fail("Kommentare sind in einem Ausdruck nicht erlaubt");
+            if (c == QLatin1Char('-')) {
+                const qsizetype end = s.indexOf(QLatin1Char('\n'), i);
+                i = end < 0 ? s.size() : end;
+            } else {
+                const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+                if (end < 0)
+                    return fail("Ein Kommentar ist nicht geschlossen");
+                i = end + 2;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(';'))
+            return fail("Es ist nur eine Anweisung erlaubt (\";\" außerhalb einer Zeichenkette)");
+        if (c == QLatin1Char('$'))
+            return fail("Das Zeichen \"$\" ist außerhalb einer Zeichenkette nicht erlaubt");
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth < 0)
+                return fail("Die Klammern sind nicht ausgeglichen");
+        } else if (isNameStart(c)) {
+            qsizetype j = i;
+            while (j < s.size() && isNameChar(s.at(j)))
+                ++j;
+            if (scan.firstWord.isEmpty())
+                scan.firstWord = s.mid(i, j - i).toUpper();
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+    if (depth != 0)
+        return fail("Die Klammern sind nicht ausgeglichen");
+    return scan;
+}
+
+[[noreturn]] void refuseUserSql(const QString& problem, const QString& sql)
+{
+    throw DatabaseError(QStringLiteral("SQL-Text abgelehnt: %1:\n%2").arg(problem, sql.left(2000)));
+}
+
+}  // namespace
+
+QString CheckUserStatement(const QString& sql)
+{
+    const UserSqlScan scan = scanUserSql(sql, false);
+    if (!scan.problem.isEmpty())
+        refuseUserSql(scan.problem, sql);
+    return scan.firstWord;
+}
+
+void CheckSqlFragment(const QString& fragment)
+{
+    const UserSqlScan scan = scanUserSql(fragment, true);
+    if (!scan.problem.isEmpty())
+        refuseUserSql(scan.problem, fragment);
+}
+
+QString WrapSqlFragment(const QString& fragment)
+{
+    CheckSqlFragment(fragment);
+    return QLatin1Char('(') + fragment + QLatin1Char(')');
 }

@@ -40,3 +40,17 @@ QList<SqlSelectItem> SelectListItems(const QString& sql);
 // The selection with every unaliased expression of its select list named "Column<n>" (n its
 // position from 1), so both engines give the result column the same name.
 QString NameSelectExpressions(const QString& sql);
+// SQL text that users or stored settings supply (filters, display expressions, report SQL).
+// Literals in single quotes, identifiers in double quotes, backticks or brackets are skipped;
+// E'' and U&'' strings and "$" (dollar quoting, positional parameters) are not allowed, so the
+// text means the same to this scan and to both engines.
+// The statement's own first word (SELECT, WITH, ...) upper-cased, after a DatabaseError when
+// the text holds a statement separator, an unclosed literal or comment, unbalanced
+// parentheses or one of the refused forms. Comments are allowed here.
+QString CheckUserStatement(const QString& sql);
+// A DatabaseError when a stored filter or expression fragment holds a separator, a comment, an
+// unclosed literal, a refused form or parentheses that do not balance (a ")" that would close
+// the parentheses it is wrapped in).
+void CheckSqlFragment(const QString& fragment);
+// The checked fragment in parentheses, ready to be combined with other conditions.
+QString WrapSqlFragment(const QString& fragment);

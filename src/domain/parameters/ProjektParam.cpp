@@ -437,6 +437,12 @@ void TProjektParamList::CheckFieldNames() const
         taken.insert(name.toLower());
     };
     for (const auto& p : m_items) {
+        // The definition table's Name column; SQLite would store a longer name, PostgreSQL not
+        // (and then after the value table had already been changed).
+        constexpr int kMaxDisplayName = 20;
+        if (p->DisplayName().size() > kMaxDisplayName)
+            throw VarodanError(QStringLiteral("Der Name des Parameters \"%1\" ist länger als %2 Zeichen.")
+                                   .arg(p->DisplayName()).arg(kMaxDisplayName));
         CheckParamFieldName(p->FieldName());
         ColumnType type;
         int size = 0;

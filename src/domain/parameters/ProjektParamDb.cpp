@@ -159,7 +159,7 @@ void TProjektParamList::LoadParamDef()
     }
 }
 
-void TProjektParamList::SaveParamDef()
+void TProjektParamList::SaveParamDef() const
 {
     CheckFieldNames();
     QSqlDatabase db = DatabaseConnection();
@@ -489,5 +489,7 @@ void ConvertParamFields(const TProjektParamList& oldList, const TProjektParamLis
     }
 
     ReshapeTable(db, table, layout);
+    // the definitions that describe the new columns, or neither
+    newList.SaveParamDef();
     transaction.commit();
 }

@@ -29,7 +29,8 @@ void ChangeFileExtension(QString& name, QString extension);
 // folder part is never cut).
 QString MakeValidFileName(const QString& name, QChar replacement, int maxLength, bool withSeparator);
 // Path of the existing file or folder dir/relativeName, each component matched without regard
-// to case (an exact match wins); empty when there is none.
+// to case (an exact match wins); empty when there is none or when it would lie outside dir (an
+// absolute name, "..", or a link that leads out).
 QString FindFileCaseInsensitive(const QString& dir, const QString& relativeName);
 
 // --- files

@@ -36,7 +36,7 @@ QString environmentValue(const char* lower, const char* upper)
 
 bool isCodeText(const QString& text)
 {
-    static const QRegularExpression code(QStringLiteral("^(#[0-9]{1,3})+$"));
+    static const QRegularExpression code(QRegularExpression::anchoredPattern(QStringLiteral("(#[0-9]{1,3})+")));
     return code.match(text).hasMatch();
 }
 

@@ -214,7 +214,7 @@ void SaveUserOptions()
     // Encoded first: a password that cannot be stored must not leave a half-written file.
     const QString pellixPassword = TSchlWork::EncodeSchl(g.PellixPassword);
     TExtIniFile ini(QString(), UserOptionsFileName(), TExtIniTyp::teInifile);
-    ini.IniFile()->SetPrivateFile(true);
+    ini.SetPrivateFile(true);
 
     ini.WriteString(kPassword, key("UserName"), CurrentUserName());
     ini.WriteString(kPassword, key("UserPassword"), UserPassword());

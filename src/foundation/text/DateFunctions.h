@@ -73,8 +73,10 @@ struct FoundDate {
 FoundDate FindDateInText(const QString& format, const QString& text);
 
 // Turns locale dates in a filter text into SQL date literals (toLocale false) or such
-// literals back into locale dates (toLocale true). The literal defaults to standard SQL
+// literals back into locale dates (toLocale true). A quoted literal is converted only when its
+// whole text is a date (on the way back also with the time 00:00:00); dates inside longer
+// literals and comments stay as they are. The literal defaults to standard SQL
 // "TIMESTAMP 'yyyy-MM-dd'"; the database layer may pass its engine's form. Throws
-// ConvertError for a text that matches the date pattern but is no valid date.
+// ConvertError for a date that is no valid date (31.02.2024). Linear in the text's length.
 using SqlDateLiteral = std::function<QString(const QDate&)>;
 QString ConvertSqlDates(const QString& sql, bool toLocale, const SqlDateLiteral& literal = {});

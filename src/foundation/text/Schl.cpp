@@ -4,6 +4,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -125,6 +126,12 @@ QString TSchlWork::EncodeSchl(const QString& txt)
 
 QString TSchlWork::DecodeSchl(const QString& txt)
 {
+    // Only the exact form EncodeSchl writes: a damaged or cut stored text is an error, never
+    // a different password.
+    static const QRegularExpression stored(QRegularExpression::anchoredPattern(
+        QStringLiteral("(#(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9]))*")));
+    if (!stored.match(txt).hasMatch())
+        throw VarodanError(QStringLiteral("Das gespeicherte Kennwort ist beschädigt."));
     QByteArray bytes = readCodeText(txt);
     VerschluesselnAnsiString(bytes);
     return fromAnsi(bytes);
