@@ -91,7 +91,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("bracket") << "Bü]ro";
         QTest::newRow("login section") << "Login";
-        QTest::newRow("leading blank") << " Buero";
+        QTest::newRow("leading blank") << " Randblank";
     }
     void refusedNameLeavesNothing()
     {

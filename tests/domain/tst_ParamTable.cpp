@@ -398,9 +398,9 @@ void TestParamTable::namesThatGiveNoColumn_data()
     QTest::newRow("system column ctid") << "CTID" << int(iftFloat) << false;
     QTest::newRow("system column tableoid") << "TableOid" << int(iftBool) << false;
     QTest::newRow("plain name like one") << "xmin2" << int(iftString) << true;
-    QTest::newRow("address name at the limit") << QString(58, QLatin1Char('a')) << int(iftAdress) << true;
-    QTest::newRow("address companion over the limit") << QString(59, QLatin1Char('a')) << int(iftAdress) << false;
-    QTest::newRow("text name at the limit") << QString(63, QLatin1Char('a')) << int(iftString) << true;
+    // display names hold 20 characters; spelled-out umlauts give the longest field names
+    QTest::newRow("address name at the limit") << QString(20, QChar(0xe4)) << int(iftAdress) << true;
+    QTest::newRow("text name at the limit") << QString(20, QChar(0xfc)) << int(iftString) << true;
 }
 
 // A name is refused with text 3360 before any engine sees it (the long names only come from

@@ -1,7 +1,8 @@
 #include "SqlText.h"
 
-#include <QRegularExpression>
 #include "DatabaseError.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -276,6 +277,8 @@ QString NameSelectExpressions(const QString& sql)
         out.insert(item.end, QStringLiteral(" AS Column%1").arg(n + 1));  // unquoted: folds like any name
     }
     return out;
+}
+
 namespace {
 
 struct UserSqlScan {
