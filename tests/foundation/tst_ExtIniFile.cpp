@@ -102,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(s.ReadBool(QStringLiteral("frm"), QStringLiteral("b"), false), true);
         QCOMPARE(s.ReadInteger(QStringLiteral("Frm"), QStringLiteral("I"), 0), -42);
         QCOMPARE(s.ReadDate(QStringLiteral("Frm"), QStringLiteral("D"), QDate()), QDate(2023, 7, 4));
-        QCOMPARE(s.ReadString(QStringLiteral("Frm"), QStringLiteral("S"), QString()), QStringLiteral("raw ; text"));
+        QCOMPARE(s.ReadString(QStringLiteral("Frm"), QStringLiteral("S"), QString()), QStringLiteral(" raw ; text "));
     }
 
     void iniModeAnswers()

@@ -129,3 +129,14 @@ QString TSchlWork::DecodeSchl(const QString& txt)
     VerschluesselnAnsiString(bytes);
     return fromAnsi(bytes);
 }
+
+bool TSchlWork::IsSchlCode(const QString& txt)
+{
+    if (!txt.startsWith(QLatin1Char('#')))
+        return false;
+    try {
+        return EncodeSchl(DecodeSchl(txt)) == txt;
+    } catch (const VarodanError&) {
+        return false;
+    }
+}
