@@ -93,7 +93,21 @@ void TIniFile::LoadFromString(const QString& text)
     m_unreadBytes.clear();
     m_bom = false;
     const QList<TTextLine> lines = SplitTextLines(text);
-    m_newline = lines.isEmpty() || lines.first().eol.isEmpty() ? QStringLiteral("\n") : lines.first().eol;
+    // New lines take the line end the file uses most (a stray CR does not decide it).
+    int lf = 0;
+    int crlf = 0;
+    int cr = 0;
+    for (const TTextLine& l : lines) {
+        if (l.eol == QLatin1String("\r\n"))
+            ++crlf;
+        else if (l.eol == QLatin1String("\r"))
+            ++cr;
+        else if (!l.eol.isEmpty())
+            ++lf;
+    }
+    m_newline = crlf >= lf && crlf >= cr && crlf > 0 ? QStringLiteral("\r\n")
+        : cr > lf                                    ? QStringLiteral("\r")
+                                                     : QStringLiteral("\n");
     for (const TTextLine& l : lines) {
         const QString& raw = l.text;
         Line line;
