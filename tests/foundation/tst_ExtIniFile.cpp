@@ -35,6 +35,10 @@ private Q_SLOTS:
         QTest::newRow("zero") << "0" << 0 << 0 << "throws";
         QTest::newRow("hex") << "0x1F" << 31 << 0 << "throws";
         QTest::newRow("0x alone") << "0x" << -1 << -1 << "throws";
+        // Only a leading "0x" is hexadecimal in the registry.
+        QTest::newRow("dollar is no hex") << "$1F" << -1 << -1 << "throws";
+        QTest::newRow("signed 0x is no hex") << "-0x10" << -1 << -1 << "throws";
+        QTest::newRow("negative") << "-16" << -16 << 0 << "throws";
         QTest::newRow("True") << "True" << -1 << -1 << "throws";
         QTest::newRow("empty") << "" << -1 << -1 << "2000-01-01";
         QTest::newRow("iso date") << "2024-02-29" << -1 << -1 << "2024-02-29";

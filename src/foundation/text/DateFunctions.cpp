@@ -348,14 +348,13 @@ QString QtDateTimeFormat(const QString& format)
 {
     QString out;
     bool afterHour = false;  // an "m" right after an hour (separators between) is minutes
-    const auto quoted = [](QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format.at(i);
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             qsizetype end = format.indexOf(c, i + 1);
             if (end < 0)
                 end = format.size();
-            out += quoted(format.mid(i + 1, end - i - 1));
+            out += quotedFormatText(format.mid(i + 1, end - i - 1));
             i = end + 1;
             continue;
         }
@@ -386,7 +385,7 @@ QString QtDateTimeFormat(const QString& format)
         default:
             // Separators keep "after an hour"; other letters are text, not Qt format letters.
             if (c.isLetter()) {
-                out += quoted(format.mid(i, run));
+                out += quotedFormatText(format.mid(i, run));
                 afterHour = false;
             } else {
                 out += format.mid(i, run);
