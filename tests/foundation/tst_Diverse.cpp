@@ -169,6 +169,22 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(tmp("plain")));
     }
 
+    void deleteDirectoryNeverFollowsLinks()
+    {
+        touch(tmp("target/keep.txt"));
+        touch(tmp("holder/own.txt"));
+        QVERIFY(QFile::link(tmp("target"), tmp("link")));
+        QVERIFY(QFile::link(tmp("target"), tmp("holder/inner")));
+        // A link to a folder: the link goes, what it points to stays.
+        QVERIFY(DeleteDirectory(tmp("link")));
+        QVERIFY(!QFileInfo(tmp("link")).isSymLink());
+        QVERIFY(QFileInfo::exists(tmp("target/keep.txt")));
+        // A link inside the folder: removed with the folder, its target untouched.
+        QVERIFY(DeleteDirectory(tmp("holder")));
+        QVERIFY(!QFileInfo::exists(tmp("holder")));
+        QVERIFY(QFileInfo::exists(tmp("target/keep.txt")));
+    }
+
     void deleteDirectoryRefusesEmptyPath()
     {
         // An empty path must not mean the working folder: run it inside a sandbox.

@@ -96,23 +96,6 @@ QStringList FromDelimitedText(const QString& text)
     return items;
 }
 
-// Stored format letters ("mm" month, "nn" minutes, "hh" hours) to Qt's.
-QString QtDateTimeFormat(const QString& format)
-{
-    QString f;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('m'))
-            f += QLatin1Char('M');
-        else if (c == QLatin1Char('n'))
-            f += QLatin1Char('m');
-        else if (c == QLatin1Char('h'))
-            f += QLatin1Char('H');
-        else
-            f += c;
-    }
-    return f;
-}
-
 QString FormatNumber(double value, const QString& format)
 {
     if (GetFormatMask(format).isEmpty())

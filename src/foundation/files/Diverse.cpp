@@ -213,6 +213,8 @@ bool DeleteDirectory(const QString& path)
         return false;
     const QFileInfo info(path);
     const QString absolute = QDir::cleanPath(info.absoluteFilePath());
+    if (info.isSymLink())
+        return info.isDir() && QFile::remove(absolute);  // the link, never what it points to
     if (absolute == QLatin1String("/") || info.canonicalFilePath() == QLatin1String("/"))
         return false;
     if (!info.isDir())

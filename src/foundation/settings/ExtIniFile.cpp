@@ -82,6 +82,35 @@ std::shared_ptr<ExtIniStore> sharedStore(const QString& fileName, bool privateFi
     return s;
 }
 
+// A registry text is hexadecimal only after a leading "0x" or "0X" (the whole 32-bit pattern);
+// everything else is decimal, so "$1F" and "-0x10" are no integers here.
+bool parseRegistryInteger(const QString& text, int& value)
+{
+    bool ok = false;
+    if (text.size() > 2 && text.at(0) == QLatin1Char('0')
+        && (text.at(1) == QLatin1Char('x') || text.at(1) == QLatin1Char('X'))) {
+        const QString hex = text.mid(2);
+        if (!hex.at(0).isLetterOrNumber())
+            return false;  // no second sign or blank
+        const qulonglong v = hex.toULongLong(&ok, 16);
+        if (!ok || v > 0xFFFFFFFFULL)
+            return false;
+        value = static_cast<int>(static_cast<quint32>(v));
+        return true;
+    }
+    const QString t = text.trimmed();
+    const qsizetype digits = (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) ? 1 : 0;
+    if (t.size() <= digits)
+        return false;
+    for (qsizetype i = digits; i < t.size(); ++i)
+        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
+            return false;
+    const int v = t.toInt(&ok, 10);
+    if (ok)
+        value = v;
+    return ok;
+}
+
 }  // namespace
 
 QString RegistryFileName()
@@ -220,7 +249,7 @@ int TExtIniFile::ReadInteger(const QString& Section, const QString& Ident, int D
     bool found = false;
     const QString text = readRegistryText(Section, Ident, found);
     int value = 0;
-    return found && ParseIniInteger(text, value) ? value : Default;
+    return found && parseRegistryInteger(text, value) ? value : Default;
 }
 
 bool TExtIniFile::ReadBool(const QString& Section, const QString& Ident, bool Default)
@@ -232,7 +261,7 @@ bool TExtIniFile::ReadBool(const QString& Section, const QString& Ident, bool De
     if (!found)
         return Default;
     int value = 0;
-    if (!ParseIniInteger(text, value))
+    if (!parseRegistryInteger(text, value))
         throw VarodanError(QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(text));
     return value == 1;
 }

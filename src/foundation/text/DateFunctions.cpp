@@ -344,6 +344,59 @@ QString GetShortDateFmt()
     return f.replace(QLatin1Char('M'), QLatin1Char('m'));
 }
 
+QString QtDateTimeFormat(const QString& format)
+{
+    QString out;
+    bool afterHour = false;  // an "m" right after an hour (separators between) is minutes
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            qsizetype end = format.indexOf(c, i + 1);
+            if (end < 0)
+                end = format.size();
+            out += quotedFormatText(format.mid(i + 1, end - i - 1));
+            i = end + 1;
+            continue;
+        }
+        const char16_t l = c.toLower().unicode();
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run).toLower() == c.toLower())
+            ++run;
+        switch (l) {
+        case u'm':
+            out += QString(run, afterHour && run <= 2 ? QLatin1Char('m') : QLatin1Char('M'));
+            afterHour = false;
+            break;
+        case u'n':
+            out += QString(qMin<qsizetype>(run, 2), QLatin1Char('m'));
+            afterHour = false;
+            break;
+        case u'h':
+            out += QString(qMin<qsizetype>(run, 2), QLatin1Char('H'));
+            afterHour = true;
+            break;
+        case u'd':
+        case u'y':
+        case u's':
+        case u'z':
+            out += QString(run, QChar(l));
+            afterHour = false;
+            break;
+        default:
+            // Separators keep "after an hour"; other letters are text, not Qt format letters.
+            if (c.isLetter()) {
+                out += quotedFormatText(format.mid(i, run));
+                afterHour = false;
+            } else {
+                out += format.mid(i, run);
+            }
+            break;
+        }
+        i += run;
+    }
+    return out;
+}
+
 QString GetShortTimeFmt()
 {
     QString f = formatSettings().shortTimeFormat;

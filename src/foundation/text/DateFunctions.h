@@ -33,6 +33,7 @@ QString DateToMMYY(const QDate& date);
 QString GetMonthName(const QDate& date, bool withYear);
 QDate FirstOfMonth(const QDate& date);
 QDate NextMonth(const QDate& date);
+// Whole months from first to second: second minus first (positive when second is later).
 int MonthDiff(const QDate& first, const QDate& second);
 int ExpandYear(int year);
 
@@ -53,6 +54,10 @@ QString NormalizeDateStr(const QString& text);          // throws ConvertError
 QString GetShortDateFmt();
 QString GetShortTimeFmt();
 QString GetTimeEditMask();
+// The one conversion of those letters to Qt's: "m"/"mm" month, but minutes right after an hour
+// ("hh:mm"); "n" minutes; "h" hours of 24; case does not matter; quoted text stays text. Qt
+// formats of the field catalogue ("dd.MM.yyyy HH:mm", "MM/yy") come out unchanged.
+QString QtDateTimeFormat(const QString& format);
 
 QString PadLeftStr(const QString& text, int length, QChar ch);
 

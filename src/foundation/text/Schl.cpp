@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QStringList>
 
 namespace {
 
@@ -135,4 +136,23 @@ QString TSchlWork::DecodeSchl(const QString& txt)
     QByteArray bytes = readCodeText(txt);
     VerschluesselnAnsiString(bytes);
     return fromAnsi(bytes);
+}
+
+bool TSchlWork::IsSchlCode(const QString& txt)
+{
+    // The form alone decides (not a decoding with the current key): "#" and 0..255 in the
+    // shortest decimal form, per byte.
+    if (!txt.startsWith(QLatin1Char('#')))
+        return false;
+    const QStringList items = txt.mid(1).split(QLatin1Char('#'));
+    for (const QString& item : items) {
+        if (item.isEmpty() || item.size() > 3 || (item.size() > 1 && item.startsWith(QLatin1Char('0'))))
+            return false;
+        for (const QChar d : item)
+            if (d < QLatin1Char('0') || d > QLatin1Char('9'))
+                return false;
+        if (item.toInt() > 255)
+            return false;
+    }
+    return true;
 }
