@@ -1,6 +1,8 @@
 // Writes 500,000 Zeiten rows through the program's own write path (prepared statement, one
-// transaction) and through a plain sqlite3 prepared-statement loop over the same rows, and
-// fails when the program's path takes more than 1.5 times as long.
+// transaction) and through a plain sqlite3 prepared-statement loop over the same rows; with
+// VARODAN_TEST_PG set, also 100,000 rows on PostgreSQL through the program's path and through a
+// plain libpq COPY. Fails when the program's path takes more than 1.5 times as long as the
+// plain one on either engine.
 #include "BulkStatement.h"
 #include "ConnectionFactory.h"
 #include "SqlDialect.h"
@@ -12,9 +14,11 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -24,6 +28,7 @@
 namespace {
 
 constexpr int kRows = 500000;
+constexpr int kPgRows = kRows / 5;  // keeps the PostgreSQL rounds short
 constexpr double kLimit = 1.5;
 
 const TableDef kZeiten{
@@ -102,6 +107,7 @@ double writeThroughProgram(const QSqlDatabase& db, const std::vector<Row>& rows)
             insert->bind(9, r.idMobile);
             insert->exec();
         }
+        insert->finish();
     }
     transaction.commit();
     return timer.nsecsElapsed() / 1e9;
@@ -149,6 +155,105 @@ double writeThroughCApi(const QString& file, const std::vector<Row>& rows)
     const double seconds = timer.nsecsElapsed() / 1e9;
     sqlite3_close(db);
     return seconds;
+}
+
+PGconn* pgHandle(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
+void checkPg(PGconn* conn, PGresult* result, ExecStatusType expected)
+{
+    const bool ok = PQresultStatus(result) == expected;
+    PQclear(result);
+    if (!ok)
+        throw DatabaseError(QString::fromUtf8(PQerrorMessage(conn)));
+}
+
+// A plain libpq COPY of the same rows in one transaction, on a connection set up alike.
+double writeThroughCopy(const QSqlDatabase& db, const std::vector<Row>& rows)
+{
+    PGconn* conn = pgHandle(db);
+    QElapsedTimer timer;
+    timer.start();
+    checkPg(conn, PQexec(conn, "BEGIN"), PGRES_COMMAND_OK);
+    checkPg(conn, PQexec(conn, "COPY Zeiten (NR, PROJ_NR, DATUM, BEZEICH, ANZAHL, KOSTEN, TEILLEIST, "
+                               "ENDDAT, BesLeist, IdMobile) FROM STDIN"), PGRES_COPY_IN);
+    QByteArray buffer;
+    char number[64];
+    for (const Row& r : rows) {
+        buffer += r.nr.toUtf8() + '\t' + r.projNr.toUtf8() + '\t'
+            + r.datum.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() + '\t' + r.bezeich.toUtf8() + '\t';
+        buffer.append(number, std::snprintf(number, sizeof number, "%.17g\t%.17g\t", r.anzahl, r.kosten));
+        buffer += r.teilleist.toUtf8() + '\t' + r.enddat.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        buffer.append(number, std::snprintf(number, sizeof number, "\t0\t%lld\n", static_cast<long long>(r.idMobile)));
+        if (buffer.size() >= 1 << 16) {
+            if (PQputCopyData(conn, buffer.constData(), int(buffer.size())) != 1)
+                throw DatabaseError(QString::fromUtf8(PQerrorMessage(conn)));
+            buffer.clear();
+        }
+    }
+    if (PQputCopyData(conn, buffer.constData(), int(buffer.size())) != 1 || PQputCopyEnd(conn, nullptr) != 1)
+        throw DatabaseError(QString::fromUtf8(PQerrorMessage(conn)));
+    checkPg(conn, PQgetResult(conn), PGRES_COMMAND_OK);
+    PQclear(PQgetResult(conn));
+    checkPg(conn, PQexec(conn, "COMMIT"), PGRES_COMMAND_OK);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// Both PostgreSQL paths in a new database, alternating over two rounds, each into a new table;
+// gives the best seconds of the program's path and of the plain COPY.
+std::pair<double, double> benchPostgres(const std::vector<Row>& rows)
+{
+    const ConnectionParams admin = PgParamsFromConnectionString(qEnvironmentVariable("VARODAN_TEST_PG"));
+    const QString name = QStringLiteral("varodan_bench_%1").arg(QCoreApplication::applicationPid());
+    {
+        const QSqlDatabase a = OpenConnection(admin, QStringLiteral("bench-admin"));
+        ExecSql(a, QStringLiteral("CREATE DATABASE %1").arg(name));
+    }
+    ConnectionParams p = admin;
+    p.database = name;
+    double program = 1e300;
+    double copy = 1e300;
+    try {
+        {
+            const QSqlDatabase db = OpenConnection(p, QStringLiteral("bench-pg"));
+            const auto fresh = [&] {
+                if (SqlDialect::of(db).tableExists(db, QStringLiteral("Zeiten")))
+                    ExecSql(db, QStringLiteral("DROP TABLE Zeiten"));
+                createZeiten(db);
+            };
+            for (int round = 0; round < 2; ++round) {
+                const auto runProgram = [&] {
+                    fresh();
+                    program = std::min(program, writeThroughProgram(db, rows));
+                };
+                const auto runCopy = [&] {
+                    fresh();
+                    copy = std::min(copy, writeThroughCopy(db, rows));
+                };
+                if (round == 0) {
+                    runProgram();
+                    runCopy();
+                } else {
+                    runCopy();
+                    runProgram();
+                }
+            }
+        }
+        CloseConnection(QStringLiteral("bench-pg"));
+    } catch (...) {
+        CloseConnection(QStringLiteral("bench-pg"));
+        ExecSql(QSqlDatabase::database(QStringLiteral("bench-admin")),
+                QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        CloseConnection(QStringLiteral("bench-admin"));
+        throw;
+    }
+    ExecSql(QSqlDatabase::database(QStringLiteral("bench-admin")),
+            QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+    CloseConnection(QStringLiteral("bench-admin"));
+    return {program, copy};
 }
 
 }  // namespace
@@ -202,38 +307,17 @@ int main(int argc, char** argv)
         std::printf("SQLite C API loop:   %.0f rows/s\n", kRows / capi);
         std::printf("ratio %.2f (limit %.2f)\n", ratio, kLimit);
 
-        const QString pg = qEnvironmentVariable("VARODAN_TEST_PG");
-        if (!pg.isEmpty()) {
-            const ConnectionParams admin = PgParamsFromConnectionString(pg);
-            const QString name = QStringLiteral("varodan_bench_%1").arg(QCoreApplication::applicationPid());
-            {
-                const QSqlDatabase a = OpenConnection(admin, QStringLiteral("bench-admin"));
-                ExecSql(a, QStringLiteral("CREATE DATABASE %1").arg(name));
-            }
-            ConnectionParams p = admin;
-            p.database = name;
-            try {
-                double seconds = 0;
-                {
-                    const QSqlDatabase db = OpenConnection(p, QStringLiteral("bench-pg"));
-                    createZeiten(db);
-                    // the rate on a fifth of the rows keeps the run short
-                    const std::vector<Row> part(rows.begin(), rows.begin() + kRows / 5);
-                    seconds = writeThroughProgram(db, part);
-                }
-                CloseConnection(QStringLiteral("bench-pg"));
-                std::printf("PostgreSQL program path: %.0f rows/s\n", (kRows / 5) / seconds);
-            } catch (...) {
-                CloseConnection(QStringLiteral("bench-pg"));
-                ExecSql(QSqlDatabase::database(QStringLiteral("bench-admin")),
-                        QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-                throw;
-            }
-            ExecSql(QSqlDatabase::database(QStringLiteral("bench-admin")),
-                    QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-            CloseConnection(QStringLiteral("bench-admin"));
+        bool ok = ratio <= kLimit;
+        if (!qEnvironmentVariableIsEmpty("VARODAN_TEST_PG")) {
+            const std::vector<Row> part(rows.begin(), rows.begin() + kPgRows);
+            const auto [pgProgram, pgCopy] = benchPostgres(part);
+            const double pgRatio = pgProgram / pgCopy;
+            std::printf("PostgreSQL program path: %.0f rows/s\n", kPgRows / pgProgram);
+            std::printf("PostgreSQL plain COPY:   %.0f rows/s\n", kPgRows / pgCopy);
+            std::printf("ratio %.2f (limit %.2f)\n", pgRatio, kLimit);
+            ok = ok && pgRatio <= kLimit;
         }
-        return ratio <= kLimit ? 0 : 1;
+        return ok ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bulk-write benchmark failed: %s\n", e.what());
         return 2;

@@ -5,6 +5,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
+# Wall time of each phase, printed at the end (also when a phase fails).
+phases=()
+phase_start=$SECONDS
+phase() { phases+=("$(printf '%-13s %4d s' "$1" $((SECONDS - phase_start)))"); phase_start=$SECONDS; }
+report_phases() {
+  [ ${#phases[@]} -gt 0 ] || return 0
+  echo "Wall time per phase:"
+  printf '  %s\n' "${phases[@]}"
+  echo "  total         $(printf '%4d' "$SECONDS") s"
+}
+
 bash scripts/setup-deps.sh
 
 jobs=$(nproc)
@@ -15,7 +26,10 @@ export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 pgdir=""
-cleanup() { [ -n "$pgdir" ] && bash "$root/scripts/pg-test-server.sh" stop "$pgdir"; }
+cleanup() {
+  [ -n "$pgdir" ] && bash "$root/scripts/pg-test-server.sh" stop "$pgdir"
+  report_phases
+}
 trap cleanup EXIT
 
 if out=$(bash scripts/pg-test-server.sh start); then
@@ -30,11 +44,23 @@ else
   echo "PostgreSQL could not be started: the PostgreSQL tests will fail." >&2
 fi
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARODAN_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" >/dev/null
-cmake --build build/test -j "$jobs"
-ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
+phase dependencies
 
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARODAN_TESTS=OFF -DVARODAN_BENCH=ON >/dev/null
+# Unity builds (batches of source files compiled as one) and the precompiled headers keep a
+# fresh build short; developer builds leave unity off.
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARODAN_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" "${unity[@]}" >/dev/null
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARODAN_TESTS=OFF -DVARODAN_BENCH=ON \
+  "${unity[@]}" >/dev/null
+phase configure
+
+cmake --build build/test -j "$jobs"
 cmake --build build/bench -j "$jobs" --target benchmarks  # only what the benchmarks link
+phase build
+
+ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
+phase tests
+
 ctest --test-dir build/bench -V --timeout 900
+phase benchmarks

@@ -228,6 +228,7 @@ private Q_SLOTS:
             bulk->bind(1, QDateTime(QDate(2024, 3, 15), QTime(8, 30)));
             try {
                 bulk->exec();
+                bulk->finish();
                 QFAIL("a duplicate key was accepted");
             } catch (const DatabaseError& e) {
                 QCOMPARE(e.kind(), DbErrorKind::UniqueViolation);
