@@ -1,5 +1,6 @@
 #include "BulkStatement.h"
 
+#include "PgResult.h"
 #include "DatabaseError.h"
 #include "SqlDialect.h"
 #include "SqliteFunctions.h"
@@ -189,10 +190,6 @@ QString pgField(const PGresult* result, int field)
                         SqlDialect::forEngine(DbEngine::Postgres).errorKind(error));
 }
 
-struct PgResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using PgResult = std::unique_ptr<PGresult, PgResultDeleter>;
 
 // "INSERT INTO t (a, b) VALUES (?, ?)": a plain insert of bound values, which COPY can write.
 // Gives the COPY statement and its number of columns, or nothing for every other statement.

@@ -1,5 +1,6 @@
 #include "ReadOnlyQuery.h"
 
+#include "PgResult.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "SqlText.h"
@@ -69,10 +70,6 @@ PGconn* pgConnection(const QSqlDatabase& db)
     return conn;
 }
 
-struct PgResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using PgResult = std::unique_ptr<PGresult, PgResultDeleter>;
 
 [[noreturn]] void throwPgError(const QSqlDatabase& db, PGconn* conn, const PGresult* result,
                                const QString& sql)
