@@ -334,6 +334,10 @@ private:
         // the server answers once for the whole batch; the failing row is in the error's context
         PgResult failed;
         while (PGresult* r = PQgetResult(m_conn)) {
+            if (PQresultStatus(r) == PGRES_COPY_IN) {  // the end could not be sent: connection lost
+                PQclear(r);
+                break;
+            }
             if (!failed && PQresultStatus(r) != PGRES_COMMAND_OK)
                 failed.reset(r);
             else
