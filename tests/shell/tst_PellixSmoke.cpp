@@ -1,0 +1,116 @@
+// Pellix's start-up in-process on a temporary configuration folder: first start with the first
+// employee, every registered window opened twice (one instance), all closed, a picture of the
+// main window; and a start on a missing database ending with code 1.
+#include "ConnectionGlobals.h"
+#include "DialogPassword.h"
+#include "Global.h"
+#include "MainForm.h"
+#include "MessageDialog.h"
+#include "PellixRun.h"
+#include "ProgramInfo.h"
+#include "TestSupport.h"
+#include "WindowDispatcher.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+class TstPellixSmoke : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void firstStartAndWindows();
+    void missingDatabase();
+};
+
+void TstPellixSmoke::initTestCase()
+{
+    UseTemporaryConfigDir();
+    QApplication::setApplicationName(QStringLiteral("Pellix"));
+    InstallMessageDialog();
+}
+
+void TstPellixSmoke::cleanup()
+{
+    SetLoginDialogResponder(nullptr);
+    SetMessageDialogResponder(nullptr);
+}
+
+void TstPellixSmoke::firstStartAndWindows()
+{
+    QStringList messages;
+    SetMessageDialogResponder([&](TMessageDialog& d) {
+        messages << d.Text();
+        d.Buttons().first()->click();
+    });
+    SetLoginDialogResponder([](TDialogPassword& d) {
+        QTest::keyClicks(d.EditMa(), QStringLiteral("AM"));
+        QTest::keyClicks(d.EditName(), QStringLiteral("Anna Muster"));
+        QTest::keyClicks(d.EditPassword(), QStringLiteral("Sommer-2024"));
+        QTest::keyClicks(d.EditRepeat(), QStringLiteral("Sommer-2024"));
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    });
+    // Besides the windows of this edition, a plain window shows the one-instance rule.
+    RegisterWindowFactory(QStringLiteral("FrmSmoke"), [](const TWindowRequest&) {
+        auto* w = new QWidget;
+        w->setWindowTitle(QStringLiteral("Smoke"));
+        return w;
+    });
+    QStringList opened;
+    QString user, unsync;
+    int subWindows = -1, afterClose = -1;
+    TPellixRunOptions options;
+    options.onRunning = [&](TVarodanMainForm& main) {
+        user = main.StatusUser();
+        unsync = main.StatusUnsync();
+        for (const QString& name : RegisteredWindowNames()) {
+            QWidget* first = main.OpenWindow(name);
+            QWidget* second = main.OpenWindow(name);
+            if (first && first == second)
+                opened << name;
+        }
+        subWindows = int(main.PanelWindows()->subWindowList().size());
+        main.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/pellix-main.png"));
+        main.send(ShellMsg::CloseAllWindows);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        afterClose = int(main.PanelWindows()->subWindowList().size());
+        main.close();
+    };
+    QCOMPARE(RunPellix(options), 0);
+    UnregisterWindowFactory(QStringLiteral("FrmSmoke"));
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QCOMPARE(user, QStringLiteral("Benutzer: AM"));
+    QCOMPARE(unsync, QStringLiteral("alle Zeiten gesendet"));
+    QCOMPARE(opened, RegisteredWindowNames() << QStringLiteral("FrmSmoke"));
+    QCOMPARE(subWindows, int(opened.size()));
+    QCOMPARE(afterClose, 0);
+    QVERIFY(QFile::exists(QStringLiteral(VARODAN_BUILD_DIR "/pellix-main.png")));
+    QVERIFY(QFile::exists(SettingsDir() + QStringLiteral("db/Pellix.db")));
+}
+
+void TstPellixSmoke::missingDatabase()
+{
+    // The settings name a database the catalogue does not know.
+    {
+        QFile f(QDir(qEnvironmentVariable("VARODAN_CONFIG_DIR")).filePath(QStringLiteral("Pellix.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Data]\nRemoteUserDB=Verschwunden\n");
+    }
+    QStringList messages;
+    SetMessageDialogResponder([&](TMessageDialog& d) {
+        messages << d.Text();
+        d.Buttons().first()->click();
+    });
+    SetLoginDialogResponder([](TDialogPassword&) { QFAIL("no login on a missing database"); });
+    QCOMPARE(RunPellix(TPellixRunOptions{}), 1);
+    QCOMPARE(messages, QStringList{QStringLiteral("Datenbank Verschwunden nicht gefunden.")});
+}
+
+QTEST_MAIN(TstPellixSmoke)
+#include "tst_PellixSmoke.moc"
