@@ -1,7 +1,9 @@
 // Pellix's start-up in-process on a temporary configuration folder: first start with the first
 // employee, every registered window opened twice (one instance), all closed, a picture of the
 // main window; and a start on a missing database ending with code 1.
+#include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
+#include "SqlExec.h"
 #include "DialogPassword.h"
 #include "Global.h"
 #include "MainForm.h"
@@ -18,6 +20,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTest>
 
 class TstPellixSmoke : public QObject {
@@ -27,6 +31,7 @@ private Q_SLOTS:
     void cleanup();
     void firstStartAndWindows();
     void missingDatabase();
+    void emptyPgDatabase();
 };
 
 void TstPellixSmoke::initTestCase()
@@ -110,6 +115,54 @@ void TstPellixSmoke::missingDatabase()
     SetLoginDialogResponder([](TDialogPassword&) { QFAIL("no login on a missing database"); });
     QCOMPARE(RunPellix(TPellixRunOptions{}), 1);
     QCOMPARE(messages, QStringList{QStringLiteral("Datenbank Verschwunden nicht gefunden.")});
+}
+
+void TstPellixSmoke::emptyPgDatabase()
+{
+    // "--pg": an empty PostgreSQL database becomes the active one and gets its tables.
+    const QString conn = qEnvironmentVariable("VARODAN_TEST_PG");
+    if (conn.isEmpty())
+        QSKIP("VARODAN_TEST_PG is not set");
+    const QString name = QStringLiteral("varodan_smoke_%1").arg(QCoreApplication::applicationPid());
+    const ConnectionParams admin = PgParamsFromConnectionString(conn);
+    {
+        QSqlDatabase db = OpenConnection(admin, QStringLiteral("smoke-admin"));
+        ExecSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        ExecSql(db, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name));
+    }
+    CloseConnection(QStringLiteral("smoke-admin"));
+    QString pg = conn;
+    pg.remove(QRegularExpression(QStringLiteral("\\bdbname=\\S*")));
+    pg += QStringLiteral(" dbname=") + name;
+    QStringList messages;
+    SetMessageDialogResponder([&](TMessageDialog& d) {
+        messages << d.Text();
+        d.Buttons().first()->click();
+    });
+    SetLoginDialogResponder([](TDialogPassword& d) {
+        QCOMPARE(d.mode(), TDialogPassword::Mode::FirstEmployee);
+        QTest::keyClicks(d.EditMa(), QStringLiteral("PG"));
+        QTest::keyClicks(d.EditName(), QStringLiteral("Paula Graf"));
+        QTest::keyClicks(d.EditPassword(), QStringLiteral("x"));
+        QTest::keyClicks(d.EditRepeat(), QStringLiteral("x"));
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    });
+    QString database;
+    TPellixRunOptions options;
+    options.pgConnection = pg;
+    options.onRunning = [&](TVarodanMainForm& main) {
+        database = main.StatusDatabase();
+        main.close();
+    };
+    const int code = RunPellix(options);
+    {
+        QSqlDatabase db = OpenConnection(admin, QStringLiteral("smoke-admin"));
+        ExecSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    }
+    CloseConnection(QStringLiteral("smoke-admin"));
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QCOMPARE(code, 0);
+    QCOMPARE(database, QStringLiteral("Datenbank: ") + name);
 }
 
 QTEST_MAIN(TstPellixSmoke)

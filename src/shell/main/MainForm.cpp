@@ -3,6 +3,7 @@
 #include "ConnectionGlobals.h"
 #include "DialogPassword.h"
 #include "Diverse.h"
+#include "FormPosition.h"
 #include "EDBUtils.h"
 #include "FormList.h"
 #include "Global.h"
@@ -236,8 +237,7 @@ void TVarodanMainForm::createStatusBar()
     auto label = [this](const QString& name) {
         auto* l = new QLabel(this);
         l->setObjectName(name);
-        l->setTextFormat(Qt::PlainText);
-        l->setAccessibleName(name);
+        l->setTextFormat(Qt::PlainText);  // a screen reader reads the text itself
         return l;
     };
     m_statusUser = label(QStringLiteral("StatusBenutzer"));
@@ -492,6 +492,10 @@ bool TVarodanMainForm::StartCreate()
     CreateWindowList(this);
     const bool ok = RunStartupCreate(*this) == TStartupResult::Running;
     GlobalVars().StartAborted = !ok;
+    if (ok)
+        guardedCall([this] {
+            LoadFormPosition(TExtIniTyp::teRegistry, QString(), this, nullptr, false, fsMaximized, true, true);
+        });
     return ok;
 }
 
@@ -588,5 +592,8 @@ void TVarodanMainForm::ShowStartError(const QString& text) { ShowMessageDlg(text
 void TVarodanMainForm::closeEvent(QCloseEvent* event)
 {
     CloseAllWindows();
+    // An aborted start leaves the stored geometry untouched.
+    if (!GlobalVars().StartAborted)
+        guardedCall([this] { SaveFormPosition(TExtIniTyp::teRegistry, QString(), this, nullptr, true, true); });
     QMainWindow::closeEvent(event);
 }

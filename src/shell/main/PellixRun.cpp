@@ -33,7 +33,8 @@ int RunPellix(const TPellixRunOptions& options)
         if (!main.StartCreate()) {
             code = 1;
         } else {
-            main.showMaximized();
+            if (!main.isVisible())
+                main.show();
             QTimer::singleShot(0, &main, [&main, &options, &code] {
                 switch (main.StartActivate()) {
                 case TStartupResult::Failed:
