@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTest>
 
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void verifySave();
     void classicFallback();
     void auswahlWrapper();
+    void progress();
     void lineBreaks_data();
     void lineBreaks();
     void buttonCaption_data();
@@ -232,6 +234,28 @@ void TstTaskDialog::auswahlWrapper()
                                false),
              101);
     QCOMPARE(links, (QStringList{"Ja", "Nein"}));
+}
+
+void TstTaskDialog::progress()
+{
+    // The progress event is asked on the timer; its position is clamped and shown as a percentage.
+    int asked = 0;
+    SetTaskDialogResponder([&](TTaskDialogWindow& w) {
+        QVERIFY(w.ProgressBar());
+        QTRY_COMPARE_WITH_TIMEOUT(w.ProgressBar()->value(), 100, 5000);
+        QCOMPARE(w.ContentLabel()->text(), QStringLiteral("100% done"));
+        clickCaption(w, QStringLiteral("&Abbruch"));
+    });
+    TQorvTaskDialog dlg;
+    const int result = dlg.ProgressDialog(QStringLiteral("Berechnung"), QStringLiteral("Bitte warten"),
+                                          [&](TQorvTaskDialog&, int& position, TTaskDialogProgressState&) {
+                                              ++asked;
+                                              position = 250;
+                                          });
+    QCOMPARE(result, 2);
+    QVERIFY(asked > 0);
+    TQorvTaskDialog::SetTestNonVista(true);
+    QCOMPARE(dlg.ProgressDialog(QStringLiteral("x"), QStringLiteral("y"), nullptr), -1);
 }
 
 void TstTaskDialog::lineBreaks_data()

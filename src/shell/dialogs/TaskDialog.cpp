@@ -346,7 +346,7 @@ int TQorvTaskDialog::RunOwnDialog()
         texts->addWidget(label);
     }
     const QString content = TaskDialogLineBreaks(Content).left(kTextLimit);
-    if (!content.isEmpty()) {
+    if (!content.isEmpty() || (Options & doProgressBar)) {  // the progress shows its percentage there
         auto* label = new QLabel(TaskDialogRichContent(content, Options & doHyperlinks), &dialog);
         label->setTextFormat(Qt::RichText);
         label->setWordWrap(true);
