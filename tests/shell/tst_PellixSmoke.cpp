@@ -83,7 +83,7 @@ void TstPellixSmoke::firstStartAndWindows()
         subWindows = int(main.PanelWindows()->subWindowList().size());
         main.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/pellix-main.png"));
         main.send(ShellMsg::CloseAllWindows);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        (void)QTest::qWaitFor([&main] { return main.PanelWindows()->subWindowList().isEmpty(); }, 5000);
         afterClose = int(main.PanelWindows()->subWindowList().size());
         main.close();
     };

@@ -305,8 +305,11 @@ void TVarodanMainForm::dockWindow(QWidget* window, const QString& name)
         QMdiSubWindow* sub = m_panelWindows->addSubWindow(window, Qt::SubWindow | Qt::FramelessWindowHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        // The sub-window goes with its widget.
-        connect(window, &QObject::destroyed, sub, [sub] { sub->close(); });
+        // The sub-window goes with its widget (later: it may itself be deleting the widget).
+        connect(window, &QObject::destroyed, this, [guard = QPointer<QMdiSubWindow>(sub)] {
+            if (guard)
+                guard->deleteLater();
+        });
         sub->show();
     }
     window->show();
