@@ -1,3 +1,4 @@
+#include "FormWait.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     parser.addOption(pg);
     parser.process(app);
     InstallMessageDialog();
+    InstallWaitDialog();
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);
     return RunPellix(options);

@@ -11,7 +11,9 @@
 #include "PellixRun.h"
 #include "ProgramInfo.h"
 #include "TestSupport.h"
+#include "VroChildForm.h"
 #include "WindowDispatcher.h"
+#include "WindowList.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,14 +64,15 @@ void TstPellixSmoke::firstStartAndWindows()
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
     });
     // Besides the windows of this edition, a plain window shows the one-instance rule.
-    RegisterWindowFactory(QStringLiteral("FrmSmoke"), [](const TWindowRequest&) {
-        auto* w = new QWidget;
+    RegisterWindowFactory(QStringLiteral("FrmSmoke"), [](const TWindowRequest& r) {
+        auto* w = new TvroChildForm(r.name, r.right, r.readFilter, r.writeFilter, r.iniFileName);
+        w->setObjectName(QStringLiteral("SmokeFenster"));
         w->setWindowTitle(QStringLiteral("Smoke"));
         return w;
     });
     QStringList opened;
     QString user, unsync;
-    int subWindows = -1, afterClose = -1;
+    int subWindows = -1, afterClose = -1, listed = -1, listedAfter = -1;
     TPellixRunOptions options;
     options.onRunning = [&](TVarodanMainForm& main) {
         user = main.StatusUser();
@@ -81,10 +84,12 @@ void TstPellixSmoke::firstStartAndWindows()
                 opened << name;
         }
         subWindows = int(main.PanelWindows()->subWindowList().size());
+        listed = WindowList()->Count();
         main.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/pellix-main.png"));
         main.send(ShellMsg::CloseAllWindows);
         (void)QTest::qWaitFor([&main] { return main.PanelWindows()->subWindowList().isEmpty(); }, 5000);
         afterClose = int(main.PanelWindows()->subWindowList().size());
+        listedAfter = WindowList()->Count();
         main.close();
     };
     QCOMPARE(RunPellix(options), 0);
@@ -95,6 +100,9 @@ void TstPellixSmoke::firstStartAndWindows()
     QCOMPARE(opened, RegisteredWindowNames() << QStringLiteral("FrmSmoke"));
     QCOMPARE(subWindows, int(opened.size()));
     QCOMPARE(afterClose, 0);
+    // The child windows announced themselves to the open-window list and left it again.
+    QCOMPARE(listed, int(opened.size()));
+    QCOMPARE(listedAfter, 0);
     QVERIFY(QFile::exists(QStringLiteral(VARODAN_BUILD_DIR "/pellix-main.png")));
     QVERIFY(QFile::exists(SettingsDir() + QStringLiteral("db/Pellix.db")));
 }

@@ -2,7 +2,9 @@
 
 #include "ConnectionGlobals.h"
 #include "DialogPassword.h"
+#include "AnimationThread.h"
 #include "Diverse.h"
+#include "Drawing.h"
 #include "FormPosition.h"
 #include "EDBUtils.h"
 #include "FormList.h"
@@ -13,12 +15,14 @@
 #include "ProgramInfo.h"
 #include "Sprache.h"
 #include "TableList.h"
+#include "VroChildForm.h"
 #include "WindowDispatcher.h"
 #include "WindowList.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -148,11 +152,10 @@ void TVarodanMainForm::createActions()
     m_tbApplyFilter->setShortcut(QKeySequence(Qt::Key_F9));
     connect(define, &QAction::triggered, this, [this] {
         guardedCall([this] {
-            QWidget* w = activeChild();
-            bool defined = false;
-            if (w && QMetaObject::invokeMethod(w, "DefineFilter", Q_RETURN_ARG(bool, defined)) && defined) {
+            auto* child = qobject_cast<TvroChildForm*>(activeChild());
+            if (child && child->DefineFilter()) {
                 m_tbApplyFilter->setChecked(true);
-                QMetaObject::invokeMethod(w, "ApplyFilter");
+                child->ApplyFilter();
             }
         });
     });
@@ -215,7 +218,14 @@ void TVarodanMainForm::SetFilterButtonPressed(bool pressed) { m_tbApplyFilter->s
 
 void TVarodanMainForm::FilterSetzen()
 {
-    invokeOnActive(m_tbApplyFilter->isChecked() ? "ApplyFilter" : "DeleteFilter");
+    guardedCall([this] {
+        if (auto* child = qobject_cast<TvroChildForm*>(activeChild())) {
+            if (m_tbApplyFilter->isChecked())
+                child->ApplyFilter();
+            else
+                child->DeleteFilter();
+        }
+    });
 }
 
 void TVarodanMainForm::SetRecordCommandsEnabled(bool enabled)
@@ -255,11 +265,11 @@ void TVarodanMainForm::createStatusBar()
     m_progress->setRange(0, 100);
     m_progress->setMaximumWidth(160);
     m_progress->hide();
-    m_panelProgress = new QProgressBar(this);
+    m_panelProgress = new QFrame(this);
     m_panelProgress->setObjectName(QStringLiteral("PanelProgress"));
+    m_panelProgress->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_panelProgress->setAccessibleName(QStringLiteral("Datenbank wird geöffnet"));
-    m_panelProgress->setRange(0, 0);
-    m_panelProgress->setMaximumWidth(200);
+    m_panelProgress->setFixedSize(200, 16);
     m_panelProgress->hide();
     statusBar()->addWidget(m_statusUser);
     statusBar()->addWidget(m_statusDatabase, 1);
@@ -299,6 +309,12 @@ void TVarodanMainForm::SetProgress(int position)
 
 void TVarodanMainForm::dockWindow(QWidget* window, const QString& name)
 {
+    if (auto* child = qobject_cast<TvroChildForm*>(window)) {
+        // A child window docks itself and announces itself (1072, 1070, 1071).
+        child->SetParentPanel(m_panelWindows);
+        child->show();
+        return;
+    }
     if (window->objectName().isEmpty())
         window->setObjectName(name);
     if (!window->parentWidget() || !qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
@@ -444,8 +460,8 @@ void TVarodanMainForm::adjustChildrenToArea()
     if (!WindowList())
         return;
     for (int i = 0; i < WindowList()->Count(); ++i)
-        if (QWidget* w = WindowList()->GetItem(i)->Form)
-            QMetaObject::invokeMethod(w, "AdjustSizeToParent");
+        if (auto* child = qobject_cast<TvroChildForm*>(WindowList()->GetItem(i)->Form.data()))
+            child->AdjustSizeToParent();
 }
 
 bool TVarodanMainForm::eventFilter(QObject* watched, QEvent* event)
@@ -481,9 +497,8 @@ void TVarodanMainForm::post(ShellMsg msg, const QVariant& wParam, const QVariant
 
 void TVarodanMainForm::deliverToTarget(ShellMsg msg, const QVariant& wParam, const QVariant& lParam, QObject* target)
 {
-    // Child windows take messages through their ShellMessage operation when they have one.
-    QMetaObject::invokeMethod(target, "ShellMessage", Q_ARG(int, int(msg)), Q_ARG(QVariant, wParam),
-                              Q_ARG(QVariant, lParam));
+    if (auto* child = qobject_cast<TvroChildForm*>(target))
+        child->ShellMessage(msg, wParam, lParam);
 }
 
 // ---- start-up
@@ -527,11 +542,16 @@ void TVarodanMainForm::BuildRegistries()
 void TVarodanMainForm::BeginBusy()
 {
     m_panelProgress->show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const int bevel = m_panelProgress->frameWidth();
+    m_animation = new TAnimationThread(m_panelProgress, m_panelProgress->rect().adjusted(bevel, bevel, -bevel, -bevel),
+                                       m_panelProgress->palette().color(QPalette::Window), ColorToQColor(7617119), 25,
+                                       false);
 }
 
 void TVarodanMainForm::EndBusy()
 {
+    if (m_animation)
+        m_animation->Terminate();
     m_panelProgress->hide();
     EnableCommands(m_eingeloggt);
 }
@@ -539,7 +559,10 @@ void TVarodanMainForm::EndBusy()
 void TVarodanMainForm::OpenDatabase()
 {
     CloseAllWindows();
-    OpenDatabaseWork();
+    OpenDatabaseWork([this] {
+        if (m_animation)
+            m_animation->Tick();
+    });
     m_statusDatabase->setText(DatabaseStatusText());
     m_messages.ProjektLinkAktProject.clear();
 }

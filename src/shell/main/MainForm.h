@@ -6,6 +6,7 @@
 #include "StartupWork.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -17,6 +18,8 @@ class QProgressBar;
 class QToolButton;
 class TWindowDispatcher;
 class TWindowRights;
+class TAnimationThread;
+class QFrame;
 
 // The main window of Pellix: the child-window area PanelWindows, the status bar (user,
 // database, unsent times, progress), the routed commands, the start-up, the window dispatcher
@@ -123,7 +126,8 @@ private:
     QLabel* m_panelAnzSync = nullptr;
     QToolButton* m_tbWarning = nullptr;
     QProgressBar* m_progress = nullptr;
-    QProgressBar* m_panelProgress = nullptr;  // busy phase
+    QFrame* m_panelProgress = nullptr;  // busy phase
+    QPointer<TAnimationThread> m_animation;
     QMenu* m_windowMenu = nullptr;
     QList<QAction*> m_recordActions;
     QList<QAction*> m_filterActions;

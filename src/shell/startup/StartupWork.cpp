@@ -122,15 +122,23 @@ void PrepareActiveDatabase()
     }
 }
 
-void OpenDatabaseWork()
+void OpenDatabaseWork(const std::function<void()>& tick)
 {
+    auto step = [&tick] {
+        if (tick)
+            tick();
+    };
     if (DatabaseName().isEmpty())
         throw DatabaseError(QStringLiteral("Es ist keine Datenbank eingestellt."));
     DatabaseConnection();  // connection errors first, with their own text
+    step();
     LoadDBOptions();
+    step();
     CheckDatabase();
+    step();
     if (AllParams())
         AllParams()->LoadParamDefs();
+    step();
 }
 
 QString DatabaseStatusText() { return text(1104) + QStringLiteral(": ") + DatabaseName(); }

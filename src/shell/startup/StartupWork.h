@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The start-up of Pellix without widgets: the process-wide objects, the active database
 // (first start, a PostgreSQL database named on the command line), opening it, and the order of
 // the start-up steps.
@@ -25,8 +27,8 @@ void UsePgDatabase(const QString& connectionString);
 void PrepareActiveDatabase();
 
 // The database-wide options, the schema check and the parameter definitions of the active
-// database. Throws on failure.
-void OpenDatabaseWork();
+// database; tick runs between the steps (the busy animation). Throws on failure.
+void OpenDatabaseWork(const std::function<void()>& tick = {});
 
 // Status-bar text of the database (language text 1104 + ": " + name).
 QString DatabaseStatusText();

@@ -1,0 +1,183 @@
+#include "ZahlEdit.h"
+
+#include "MessageDlg.h"
+#include "Sprache.h"
+#include "TextFunctions.h"
+#include "ZahlText.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+constexpr int kNoNumberText = 10601;
+
+QString noNumberMessage(const QString& text)
+{
+    if (const TSprachStringsTxt* texts = SprachStrings(); texts && !texts->LoadStr(kNoNumberText).isEmpty())
+        return texts->GetMsgString(kNoNumberText, text);
+    return QStringLiteral("\"%1\" ist keine gültige Zahl.").arg(text);
+}
+
+// Eats the rest of the click that took the focus away from a refused edit: the press being
+// delivered now and its release. Another press, or no press before the event loop runs
+// again, ends it.
+class TClickSwallower final : public QObject {
+public:
+    explicit TClickSwallower(QWidget* keep) : m_keep(keep)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            if (!m_pressEaten)
+                deleteLater();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType() || watched == m_keep)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (m_pressEaten) {
+                finish();
+                return false;
+            }
+            m_pressEaten = true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!m_pressEaten)
+                return false;
+            finish();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void finish()
+    {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_keep;
+    bool m_pressEaten = false;
+};
+
+}  // namespace
+
+TZahlEdit::TZahlEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void TZahlEdit::SetZNachkomma(int value)
+{
+    m_zNachkomma = value;
+    SetZahlReal(m_zahlReal);
+}
+
+void TZahlEdit::SetZNullAnzeigen(bool value)
+{
+    m_nullAnzeigen = value;
+    if (value && text().isEmpty())
+        setText(QStringLiteral("0"));
+}
+
+void TZahlEdit::SetZUseThousandSep(bool value)
+{
+    m_useThousandSep = value;
+    SetZahlReal(m_zahlReal);
+}
+
+int TZahlEdit::ZahlInt() const { return StrToIntSafe(text()); }
+
+void TZahlEdit::SetZahlInt(int value)
+{
+    setText(value != 0 || m_nullAnzeigen ? QString::number(value) : QString());
+}
+
+double TZahlEdit::ZahlReal() const
+{
+    return m_useThousandSep ? StrToFloatThousand(text()) : StrToFloatSafe(text());
+}
+
+void TZahlEdit::SetZahlReal(double value)
+{
+    m_zahlReal = value;
+    if (value == 0 && !m_nullAnzeigen)
+        setText(QString());
+    else if (m_useThousandSep)
+        setText(FloatToStrThousand(value, m_zLaenge, m_zNachkomma));
+    else if (m_zNachkomma < -1)
+        setText(FloatToStrCut(value, m_zLaenge, -m_zNachkomma));
+    else
+        setText(FloatToStrExt(value, m_zLaenge, m_zNachkomma));
+}
+
+void TZahlEdit::SetAktiv(bool value)
+{
+    setEnabled(value);
+    QPalette pal = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Base, value ? QApplication::palette().color(QPalette::Base) : QColor(192, 192, 192));
+        pal.setColor(group, QPalette::Text, value ? QColor(Qt::black) : QColor(128, 128, 128));
+    }
+    setPalette(pal);
+}
+
+bool TZahlEdit::IsValidText() const { return IsZahlText(text(), m_useThousandSep); }
+
+bool TZahlEdit::CheckText()
+{
+    if (IsValidText())
+        return true;
+    ShowMessageDlg(noNumberMessage(text()), mtWarning, mbOK);
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    return false;
+}
+
+void TZahlEdit::keyPressEvent(QKeyEvent* event)
+{
+    const QString typed = event->text();
+    if (typed == QLatin1String("&") || typed == QLatin1String("(")) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!CheckText()) {
+            event->accept();
+            return;
+        }
+        if (m_returnBeep)
+            QLineEdit::keyPressEvent(event);
+        else
+            event->ignore();  // the dialog may still take it for its default button
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TZahlEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    // Switching to another program or opening a menu is no leaving of the edit.
+    if (reason != Qt::MouseFocusReason && reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+        reason != Qt::ShortcutFocusReason)
+        return;
+    if (IsValidText())
+        return;
+    if (reason == Qt::MouseFocusReason)
+        new TClickSwallower(this);
+    // The message waits until the focus change is over.
+    QTimer::singleShot(0, this, [this] {
+        if (!IsValidText())
+            CheckText();
+    });
+}

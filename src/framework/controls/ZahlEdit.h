@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QLineEdit>
+
+// The single-line edit through which windows and dialogs show and read numbers. The number
+// lives as text, written with a width, a number of decimals and optionally thousand
+// separators; code reads it tolerantly (ZahlInt, ZahlReal). Leaving the edit or pressing
+// Enter checks the text: a text that is no number is refused with a message, and the edit
+// takes the focus back with the text selected. "&" and "(" are never typed; Enter is passed
+// on to the edit only with ReturnBeep.
+class TZahlEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TZahlEdit(QWidget* parent = nullptr);
+
+    int ZLaenge() const { return m_zLaenge; }
+    void SetZLaenge(int value) { m_zLaenge = value; }
+    // 0 or more: that many decimals; -1: up to 20 without trailing zeros; below -1: the
+    // absolute value as decimals, trailing zeros removed. Rewrites the last value set in code.
+    int ZNachkomma() const { return m_zNachkomma; }
+    void SetZNachkomma(int value);
+    // A zero value shows as "0" (or formatted) instead of an empty field.
+    bool ZNullAnzeigen() const { return m_nullAnzeigen; }
+    void SetZNullAnzeigen(bool value);
+    bool ZUseThousandSep() const { return m_useThousandSep; }
+    void SetZUseThousandSep(bool value);
+    bool ReturnBeep() const { return m_returnBeep; }
+    void SetReturnBeep(bool value) { m_returnBeep = value; }
+
+    // Tolerant readings of the text: "12a" gives 12, "x" 0.
+    int ZahlInt() const;
+    void SetZahlInt(int value);
+    double ZahlReal() const;
+    void SetZahlReal(double value);
+
+    // Enables or disables the edit and colours it for that.
+    void SetAktiv(bool value);
+
+    // Whether the text is a number this edit accepts (see IsZahlText).
+    bool IsValidText() const;
+    // Refuses a text that is no number: message, focus back, text selected. True when valid.
+    bool CheckText();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int m_zLaenge = 0;
+    int m_zNachkomma = 0;
+    bool m_nullAnzeigen = false;
+    bool m_useThousandSep = false;
+    bool m_returnBeep = false;
+    double m_zahlReal = 0;
+};

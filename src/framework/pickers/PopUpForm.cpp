@@ -1,0 +1,327 @@
+#include "PopUpForm.h"
+
+#include "ExtIniFile.h"
+#include "FormPosition.h"
+#include "Global.h"
+#include "MessageDlg.h"
+#include "ProgramInfo.h"
+#include "VarodanError.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+bool g_popupResizable = true;
+
+// One monotonic clock for the type-ahead text of all pickers.
+qint64 nowMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+QString windowsKey() { return QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"); }
+
+}  // namespace
+
+bool TPopUpForm::PopupResizableDefault() { return g_popupResizable; }
+void TPopUpForm::SetPopupResizableDefault(bool on) { g_popupResizable = on; }
+
+TPopUpForm::TPopUpForm(QWidget* owner, const QString& formName, const QSize& designSize)
+    : QWidget(owner ? owner->window() : nullptr, Qt::Popup), m_owner(owner), m_designSize(designSize)
+{
+    setObjectName(formName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAccessibleName(QStringLiteral("Auswahl"));
+    m_resizable = g_popupResizable;
+    m_savePopupSize = GlobalVars().SavePopupSize;
+    // The sizing rim stays free of the picker's controls.
+    setContentsMargins(RimWidth, RimWidth, RimWidth, RimWidth);
+    setMouseTracking(true);
+    resize(designSize);
+
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(m_typeAhead.Interval());
+    connect(m_timer, &QTimer::timeout, this, [this] { m_typeAhead.Clear(); });
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &TPopUpForm::applicationStateChanged);
+    readRememberedSize();
+}
+
+TPopUpForm::~TPopUpForm() = default;
+
+void TPopUpForm::readRememberedSize()
+{
+    m_widthNew = m_designSize.width();
+    m_heightNew = m_designSize.height();
+    try {
+        TExtIniFile ini(RegistryFileName(), windowsKey(), TExtIniTyp::teRegistry);
+        m_widthNew = ini.ReadInteger(objectName(), QStringLiteral("Width"), m_widthNew);
+        m_heightNew = ini.ReadInteger(objectName(), QStringLiteral("Height"), m_heightNew);
+    } catch (const std::exception& e) {
+        qWarning("Picker size not read: %s", e.what());
+    }
+}
+
+void TPopUpForm::SetIndex(const QString& value) { m_index = value; }
+
+void TPopUpForm::SetIndexToPopupKey(const QString& aIndex, const QString& aPopUpKey)
+{
+    if (aPopUpKey.isEmpty()) {
+        SetIndex(aIndex);
+        return;
+    }
+    SetIndex(aPopUpKey);
+    m_typeAhead.Start(aPopUpKey, nowMs());
+    m_timer->start();
+}
+
+QString TPopUpForm::AddKeyString(const QString& key)
+{
+    const QString text = m_typeAhead.AddKey(key, nowMs());
+    m_timer->start();
+    return text;
+}
+
+QString TPopUpForm::KeyString() const { return m_typeAhead.Text(nowMs()); }
+
+void TPopUpForm::SetTypeAheadInterval(int ms)
+{
+    m_typeAhead.SetInterval(ms);
+    m_timer->setInterval(ms);
+}
+
+void TPopUpForm::SetSizeAllowed(bool top, bool left)
+{
+    m_sizeTopAllowed = top;
+    m_sizeLeftAllowed = left;
+}
+
+void TPopUpForm::ClosePopup(int modalResult)
+{
+    m_modalResult = modalResult;
+    m_explicitClose = true;
+    close();
+    m_explicitClose = false;
+}
+
+void TPopUpForm::SavePopupSettings(TExtIniFile&) {}
+void TPopUpForm::LoadPopupSettings(TExtIniFile&) {}
+
+void TPopUpForm::FormShow()
+{
+    try {
+        LoadFormPosition(TExtIniTyp::teRegistry, QString(), this, [this](TExtIniFile& ini) { LoadPopupSettings(ini); },
+                         false, fsNormal, true, false);
+    } catch (const std::exception& e) {
+        qWarning("Picker size not restored: %s", e.what());
+    }
+    resize(std::max(width(), int(MinWidth)), std::max(height(), int(MinHeight)));
+}
+
+void TPopUpForm::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+    qApp->installEventFilter(this);
+}
+
+void TPopUpForm::hideEvent(QHideEvent* e)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(e);
+}
+
+bool TPopUpForm::FormKeyPress(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        m_keyboardClose = true;
+        ClosePopup(mrOk);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        m_keyboardClose = true;
+        ClosePopup(mrCancel);
+        return true;
+    }
+    return false;
+}
+
+bool TPopUpForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && !m_closed) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (w == this || isAncestorOf(w))) {
+            try {
+                if (FormKeyPress(static_cast<QKeyEvent*>(e)))
+                    return true;
+            } catch (const std::exception& ex) {
+                ShowErrorMsg(QString::fromUtf8(ex.what()));
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TPopUpForm::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive || !isVisible())
+        return;
+    // Switching between the program's own windows may pass through a moment without an
+    // active window; close only when the application is still inactive afterwards.
+    QTimer::singleShot(0, this, [this] {
+        if (qApp->applicationState() == Qt::ApplicationActive || !isVisible() || m_preventClose)
+            return;
+        m_explicitClose = true;
+        close();
+        m_explicitClose = false;
+    });
+}
+
+void TPopUpForm::saveSize()
+{
+    try {
+        SaveFormPosition(TExtIniTyp::teRegistry, QString(), this, [this](TExtIniFile& ini) { SavePopupSettings(ini); },
+                         true, false);
+    } catch (const std::exception& e) {
+        qWarning("Picker size not saved: %s", e.what());
+    }
+}
+
+void TPopUpForm::closeEvent(QCloseEvent* e)
+{
+    if (m_closed) {
+        e->accept();
+        return;
+    }
+    // A click outside closes through here as well; pickers that keep a further window open
+    // refuse that close.
+    if (m_preventClose || (!m_explicitClose && !m_doCloseOnDeactivate)) {
+        e->ignore();
+        return;
+    }
+    m_closed = true;
+    qApp->removeEventFilter(this);
+    try {
+        if (PaletteClosed)
+            PaletteClosed(this);
+        if (m_resizable && m_savePopupSize)
+            saveSize();
+        DeliverResult();
+    } catch (const std::exception& ex) {
+        ShowErrorMsg(QString::fromUtf8(ex.what()));
+    }
+    e->accept();
+}
+
+void TPopUpForm::DeliverResult()
+{
+    const TPopupDelivery to =
+        PopupDelivery(m_modalResult, AcceptRule(), bool(PopUpClosed), !EditResult.isNull(), m_alreadyClosed);
+    if (to == TPopupDelivery::Handler) {
+        m_alreadyClosed = true;
+        PopUpClosed(this, m_modalResult, ResultText());
+    } else if (to == TPopupDelivery::Edit) {
+        m_alreadyClosed = true;
+        EditResult->setText(ResultText());
+        EditResult->setFocus();
+        EditResult->end(false);
+    }
+}
+
+Qt::Edges TPopUpForm::rimEdgesAt(const QPoint& pos) const
+{
+    if (!m_resizable)
+        return {};
+    Qt::Edges edges;
+    if (pos.x() < RimWidth)
+        edges |= Qt::LeftEdge;
+    else if (pos.x() >= width() - RimWidth)
+        edges |= Qt::RightEdge;
+    if (pos.y() < RimWidth)
+        edges |= Qt::TopEdge;
+    else if (pos.y() >= height() - RimWidth)
+        edges |= Qt::BottomEdge;
+    if (!PopupEdgeAllowed(edges, m_sizeTopAllowed, m_sizeLeftAllowed))
+        return {};
+    return edges;
+}
+
+namespace {
+
+Qt::CursorShape cursorFor(Qt::Edges edges)
+{
+    const bool h = edges & (Qt::LeftEdge | Qt::RightEdge);
+    const bool v = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (h && v)
+        return ((edges & Qt::LeftEdge) != 0) == ((edges & Qt::TopEdge) != 0) ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
+    if (h)
+        return Qt::SizeHorCursor;
+    if (v)
+        return Qt::SizeVerCursor;
+    return Qt::ArrowCursor;
+}
+
+}  // namespace
+
+void TPopUpForm::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint pos = e->position().toPoint();
+    if (e->button() == Qt::LeftButton && rect().contains(pos)) {
+        m_dragEdges = rimEdgesAt(pos);
+        if (m_dragEdges) {
+            m_dragStart = e->globalPosition().toPoint();
+            m_dragGeometry = geometry();
+            e->accept();
+            return;
+        }
+    }
+    // A press outside the picker closes it (Qt's popup handling).
+    if (!rect().contains(pos)) {
+        m_closedByPress = true;
+        m_closingPress = e->globalPosition().toPoint();
+    }
+    QWidget::mousePressEvent(e);
+    if (isVisible())
+        m_closedByPress = false;
+}
+
+void TPopUpForm::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_dragEdges) {
+        const QPoint delta = e->globalPosition().toPoint() - m_dragStart;
+        setGeometry(ResizePopup(m_dragGeometry, m_dragEdges, delta, QSize(MinWidth, MinHeight)));
+        e->accept();
+        return;
+    }
+    setCursor(cursorFor(rimEdgesAt(e->position().toPoint())));
+    QWidget::mouseMoveEvent(e);
+}
+
+void TPopUpForm::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (m_dragEdges) {
+        m_dragEdges = {};
+        e->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(e);
+}

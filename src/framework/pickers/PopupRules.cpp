@@ -1,0 +1,98 @@
+#include "PopupRules.h"
+
+#include "MessageDlg.h"
+
+#include <algorithm>
+
+TPopupPlacement PlacePopup(const QRect& button, const QSize& size, const QRect& workArea, int desktopRight)
+{
+    TPopupPlacement p;
+    QPoint pt(button.x(), button.y() + button.height());
+    const int workBottom = workArea.y() + workArea.height();
+    const int workRight = workArea.x() + workArea.width();
+
+    if (pt.y() + size.height() > workBottom) {
+        pt.ry() = pt.y() - button.height() - size.height();
+        // No room above either: at the top of the screen, beside the button rather than on it.
+        if (pt.y() < workArea.y()) {
+            pt.ry() = workArea.y();
+            pt.rx() += button.width();
+        } else {
+            p.SizeTopAllowed = true;
+        }
+    }
+
+    if (pt.x() < workArea.x()) {
+        pt.rx() = workArea.x();
+    } else if (pt.x() + size.width() > desktopRight) {
+        pt.rx() = desktopRight - size.width();
+        p.SizeLeftAllowed = true;
+    } else if (pt.x() < workRight && pt.x() + size.width() > workRight) {
+        pt.rx() = workRight - size.width();
+        p.SizeLeftAllowed = true;
+    }
+    p.pos = pt;
+    return p;
+}
+
+bool PopupEdgeAllowed(Qt::Edges edges, bool sizeTopAllowed, bool sizeLeftAllowed)
+{
+    if (edges == Qt::Edges())
+        return false;
+    const Qt::Edge refusedVertical = sizeTopAllowed ? Qt::BottomEdge : Qt::TopEdge;
+    const Qt::Edge refusedHorizontal = sizeLeftAllowed ? Qt::RightEdge : Qt::LeftEdge;
+    return !(edges & refusedVertical) && !(edges & refusedHorizontal);
+}
+
+QRect ResizePopup(const QRect& start, Qt::Edges edges, const QPoint& delta, const QSize& minimum)
+{
+    int left = start.x();
+    int top = start.y();
+    int right = start.x() + start.width();
+    int bottom = start.y() + start.height();
+    if (edges & Qt::LeftEdge)
+        left = std::min(left + delta.x(), right - minimum.width());
+    if (edges & Qt::RightEdge)
+        right = std::max(right + delta.x(), left + minimum.width());
+    if (edges & Qt::TopEdge)
+        top = std::min(top + delta.y(), bottom - minimum.height());
+    if (edges & Qt::BottomEdge)
+        bottom = std::max(bottom + delta.y(), top + minimum.height());
+    return QRect(left, top, right - left, bottom - top);
+}
+
+TPopupDelivery PopupDelivery(int modalResult, TPopupAccept rule, bool hasHandler, bool hasEdit, bool alreadyClosed)
+{
+    if (alreadyClosed)
+        return TPopupDelivery::None;
+    if (hasHandler)
+        return TPopupDelivery::Handler;
+    if (!hasEdit)
+        return TPopupDelivery::None;
+    switch (rule) {
+    case TPopupAccept::NotCancel:
+        return modalResult != mrCancel ? TPopupDelivery::Edit : TPopupDelivery::None;
+    case TPopupAccept::OnlyOk:
+        return modalResult == mrOk ? TPopupDelivery::Edit : TPopupDelivery::None;
+    case TPopupAccept::Never:
+        break;
+    }
+    return TPopupDelivery::None;
+}
+
+QString TTypeAhead::AddKey(const QString& key, qint64 nowMs)
+{
+    if (Expired(nowMs))
+        m_text.clear();
+    m_text += key;
+    m_lastKey = nowMs;
+    return m_text;
+}
+
+void TTypeAhead::Start(const QString& text, qint64 nowMs)
+{
+    m_text = text;
+    m_lastKey = nowMs;
+}
+
+QString TTypeAhead::Text(qint64 nowMs) const { return Expired(nowMs) ? QString() : m_text; }

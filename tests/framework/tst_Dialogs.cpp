@@ -1,0 +1,154 @@
+#include "DialogRechenfehler.h"
+#include "HelpSystem.h"
+#include "MessageDlg.h"
+#include "MsgboxSQLError.h"
+#include "StdDialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs act on the modal dialog once it is shown (exec blocks the test until it closes).
+template <class D>
+void whenModal(std::function<void(D*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(d);
+            if (d->isVisible())  // a failed check returned early: do not hang in exec
+                d->reject();
+        }
+    });
+    timer->start();
+}
+
+}  // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+    QStringList m_shownTexts;
+    TMsgDlgPresenter m_oldPresenter;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_oldPresenter = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+            m_shownTexts.append(r.text);
+            return int(mrOk);
+        });
+    }
+    void cleanupTestCase() { SetMsgDlgPresenter(m_oldPresenter); }
+    void init() { m_shownTexts.clear(); }
+
+    void sqlErrorClipboardText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("message, empty line, statement lines")
+            << "QSqlError: no such table" << QStringList{"SELECT *", "FROM Zeiten", "WHERE ID = ?"}
+            << "QSqlError: no such table\n\nSELECT *\nFROM Zeiten\nWHERE ID = ?\n";
+        QTest::newRow("no statement") << "failed" << QStringList{} << "failed\n\n";
+        QTest::newRow("empty lines of the statement stay") << "m" << QStringList{"a", "", "b"} << "m\n\na\n\nb\n";
+    }
+    void sqlErrorClipboardText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, text);
+        QCOMPARE(SQLErrorClipboardText(message, lines), text);
+    }
+
+    void sqlErrorBox()
+    {
+        const QString message = QStringLiteral("<b>Fehler</b> in Spalte x");
+        const QStringList sql{QStringLiteral("SELECT <i>a</i>, b"), QStringLiteral("  FROM Kostenstellen")};
+        bool seen = false;
+        whenModal<TMsgboxSQLError>([&](TMsgboxSQLError* box) {
+            seen = true;
+            QCOMPARE(box->windowTitle(), QStringLiteral("Fehler"));
+            // Text of the engine and of the caller is never read as markup.
+            QCOMPARE(box->LabelError->textFormat(), Qt::PlainText);
+            QCOMPARE(box->LabelError->text(), message);
+            QVERIFY(box->Memo1->isReadOnly());
+            QCOMPARE(box->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+            QCOMPARE(box->Memo1->toPlainText(), sql.join(QLatin1Char('\n')));
+            for (QWidget* w : {static_cast<QWidget*>(box->btnCopy), static_cast<QWidget*>(box->Button1),
+                               static_cast<QWidget*>(box->Memo1)})
+                QVERIFY(!w->accessibleName().isEmpty());
+            QGuiApplication::clipboard()->clear();
+            QTest::mouseClick(box->btnCopy, Qt::LeftButton);
+            QCOMPARE(QGuiApplication::clipboard()->text(),
+                     message + QStringLiteral("\n\nSELECT <i>a</i>, b\n  FROM Kostenstellen\n"));
+            QVERIFY(box->isVisible());
+            QTest::keyClick(box, Qt::Key_Return);  // OK is the default button
+        });
+        ShowSQLError(sql, message);
+        QVERIFY(seen);
+    }
+
+    void problemDialog()
+    {
+        bool seen = false;
+        whenModal<TDialogRechenfehler>([&](TDialogRechenfehler* dlg) {
+            seen = true;
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("Es ist ein Problem aufgetreten."));
+            QCOMPARE(dlg->LabelText->text(), QStringLiteral("Server meldet <Fehler 7>"));
+            QCOMPARE(dlg->LabelText->textFormat(), Qt::PlainText);
+            QCOMPARE(dlg->HelpContext(), 4711);
+            QVERIFY(!dlg->Image->pixmap().isNull());
+            QTest::mouseClick(dlg->BtnHelp, Qt::LeftButton);
+            QCOMPARE(m_shownTexts, QStringList{HelpNotAvailableText()});
+            QVERIFY(dlg->isVisible());
+            QVERIFY(!dlg->BtnHelp->accessibleName().isEmpty() && !dlg->Button1->accessibleName().isEmpty());
+            QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+        });
+        ShowRechenfehler(QStringLiteral("Server meldet <Fehler 7>"), 4711);
+        QVERIFY(seen);
+    }
+
+    void stdDialog_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK") << "OK" << int(QDialog::Accepted);
+        QTest::newRow("Abbrechen") << "Abbrechen" << int(QDialog::Rejected);
+        QTest::newRow("Escape") << "" << int(QDialog::Rejected);
+    }
+    void stdDialog()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        TStdDialog dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Dialog"));
+        whenModal<TStdDialog>([&](TStdDialog* d) {
+            QTest::mouseClick(d->HelpBtn, Qt::LeftButton);  // says so and stays open
+            QCOMPARE(m_shownTexts, QStringList{HelpNotAvailableText()});
+            QVERIFY(d->isVisible());
+            if (button == QLatin1String("OK"))
+                QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+            else if (button == QLatin1String("Abbrechen"))
+                QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+            else
+                QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QCOMPARE(dlg.exec(), result);
+        for (QPushButton* b : {dlg.OKBtn, dlg.CancelBtn, dlg.HelpBtn})
+            QVERIFY(!b->accessibleName().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_Dialogs.moc"
