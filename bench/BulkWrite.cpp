@@ -168,6 +168,7 @@ int main(int argc, char** argv)
             const auto runProgram = [&] {
                 ConnectionParams lite;
                 lite.file = dir.filePath(QStringLiteral("program%1.db").arg(round));
+                lite.create = true;
                 {
                     const QSqlDatabase db = OpenConnection(lite, QStringLiteral("bench"));
                     createZeiten(db);
@@ -179,6 +180,7 @@ int main(int argc, char** argv)
                 // the same table for the C loop, created through the same factory
                 ConnectionParams raw;
                 raw.file = dir.filePath(QStringLiteral("capi%1.db").arg(round));
+                raw.create = true;
                 {
                     const QSqlDatabase db = OpenConnection(raw, QStringLiteral("bench-raw"));
                     createZeiten(db);

@@ -87,6 +87,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     ConnectionParams params;
     params.file = dir.filePath(QStringLiteral("bench.db"));
+    params.create = true;
     const QString connection = QStringLiteral("bench");
     int rc = 0;
     {

@@ -168,6 +168,7 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         ConnectionParams sqlite;
         sqlite.file = dir.filePath(QStringLiteral("bench.db"));
+        sqlite.create = true;
         {
             const QSqlDatabase db = OpenConnection(sqlite, QStringLiteral("bench-sqlite"));
             const double ratio = run(db, tree, "SQLite", 3);

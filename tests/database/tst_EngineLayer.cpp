@@ -1,3 +1,4 @@
+#include "AppLock.h"
 #include "BulkStatement.h"
 #include "ConnectionFactory.h"
 #include "DbCatalog.h"
@@ -28,6 +29,20 @@ const TableDef kProbe{
     {{"INr", {"NR", "DATUM"}, true}, {"IDatum", {"DATUM"}}},
 };
 
+// The key is not the identity column: a number several rows share.
+const TableDef kSteuer{
+    "Steuer", "1.00", SetBase, nullptr,
+    {{"RecordID", ColumnType::Identity}, {"ID", ColumnType::SmallInt}, {"Wert", ColumnType::Varchar, 10}},
+    {}, "RecordID",
+};
+
+// A primary key that is a plain integer, filled by the program.
+const TableDef kOrdner{
+    "Ordner", "1.00", SetBase, nullptr,
+    {{"ID", ColumnType::Integer}, {"NAME", ColumnType::Varchar, 50}},
+    {}, "ID",
+};
+
 }  // namespace
 
 class TestEngineLayer : public QObject {
@@ -39,6 +54,13 @@ private:
     {
         for (const QString& sql : m_db->dialect().createTableStatements(kProbe, mobile))
             ExecSql(m_db->db(), sql);
+    }
+
+    qint64 count(const QString& sql)
+    {
+        QSqlQuery q = PrepareQuery(m_db->db(), sql);
+        ExecQuery(q);
+        return q.next() ? q.value(0).toLongLong() : -1;
     }
 
     qint64 insertProbe(const QString& nr, const QDateTime& datum)
@@ -347,6 +369,160 @@ private Q_SLOTS:
         QVERIFY(!bad.Active());
     }
 
+    void temporaryTablesNeverReachPermanentOnes()
+    {
+        insertProbe(QStringLiteral("A"), QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+        // a selection under the name of a permanent table is refused, the table stays
+        TzyqTemporary named;
+        named.SetTableName(QStringLiteral("probe"));
+        named.SetSQL({QStringLiteral("SELECT NR FROM Probe")});
+        named.Prepare();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, named.Open());
+        named.Close();
+        QVERIFY(m_db->dialect().permanentTableExists(m_db->db(), QStringLiteral("Probe")));
+
+        // opened unprepared on the permanent table, then prepared and closed: nothing dropped
+        TzyqTemporary opened;
+        opened.SetTableName(QStringLiteral("Probe"));
+        opened.Open();
+        QCOMPARE(opened.RecordCount(), 1);
+        opened.SetSQL({QStringLiteral("SELECT NR FROM Probe")});
+        opened.Prepare();
+        opened.Close();
+        QVERIFY(m_db->dialect().permanentTableExists(m_db->db(), QStringLiteral("Probe")));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Probe")), 1);
+    }
+
+    void temporaryNamesExpressionsAndKeepsEveryOrder_data()
+    {
+        QTest::addColumn<QString>("orderBy");
+        QTest::addColumn<QStringList>("rows");  // NR:count
+        QTest::newRow("by position") << "ORDER BY 2 DESC, 1" << QStringList{"B:3", "A:2", "C:1"};
+        QTest::newRow("by expression") << "ORDER BY count(*), NR DESC" << QStringList{"C:1", "A:2", "B:3"};
+        QTest::newRow("by alias") << "ORDER BY NR DESC" << QStringList{"C:1", "B:3", "A:2"};
+        QTest::newRow("by expression of a column") << "ORDER BY lower(NR) DESC" << QStringList{"C:1", "B:3", "A:2"};
+    }
+    void temporaryNamesExpressionsAndKeepsEveryOrder()
+    {
+        QFETCH(QString, orderBy);
+        QFETCH(QStringList, rows);
+        for (const char* nr : {"A", "B", "B", "C", "B", "A"})
+            insertProbe(QString::fromLatin1(nr), QDateTime(QDate(2024, 3, 1 + int(count(QStringLiteral("SELECT COUNT(*) FROM Probe")))), QTime(9, 0)));
+        TzyqTemporary tmp;
+        tmp.SetAutoTableName(true);
+        tmp.SetSQL({QStringLiteral("SELECT NR, count(*) FROM Probe GROUP BY NR"), orderBy});
+        tmp.Prepare();
+        tmp.Open();
+        QCOMPARE(tmp.Fields().size(), 2);
+        QCOMPARE(tmp.Fields()[1].name.toLower(), QStringLiteral("column2"));
+        QStringList got;
+        for (tmp.First(); !tmp.Eof(); tmp.Next())
+            got << tmp.Value(QStringLiteral("NR")).toString() + QLatin1Char(':')
+                       + QString::number(tmp.Value(QStringLiteral("Column2")).toLongLong());
+        QCOMPARE(got, rows);
+    }
+
+    void postFindsTheRowByTheTablesKey()
+    {
+        for (const QString& sql : m_db->dialect().createTableStatements(kSteuer, false))
+            ExecSql(m_db->db(), sql);
+        ExecSql(m_db->db(), QStringLiteral("INSERT INTO Steuer (ID, Wert) VALUES (5, 'a'), (5, 'b')"));
+        TzyqTable t;
+        t.SetTableName(QStringLiteral("Steuer"));
+        t.Open();
+        QCOMPARE(t.KeyField().toLower(), QStringLiteral("recordid"));
+        t.Edit();
+        t.SetValue(QStringLiteral("Wert"), QStringLiteral("neu"));
+        t.Post();
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Steuer WHERE Wert = 'neu'")), 1);
+
+        // the row is gone meanwhile: the post fails and the record stays in edit state
+        t.Next();
+        t.Edit();
+        t.SetValue(QStringLiteral("Wert"), QStringLiteral("weg"));
+        ExecSql(m_db->db(), QStringLiteral("DELETE FROM Steuer WHERE Wert = 'b'"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, t.Post());
+        QCOMPARE(t.state(), TzyqTable::State::Edit);
+        QCOMPARE(t.Value(QStringLiteral("Wert")).toString(), QStringLiteral("weg"));
+        t.Cancel();
+
+        // a key the program fills is written like a value; a changed key finds the old row
+        for (const QString& sql : m_db->dialect().createTableStatements(kOrdner, false))
+            ExecSql(m_db->db(), sql);
+        TzyqTable o;
+        o.SetTableName(QStringLiteral("Ordner"));
+        o.Open();
+        o.Insert();
+        o.SetValue(QStringLiteral("ID"), 7);
+        o.SetValue(QStringLiteral("NAME"), QStringLiteral("sieben"));
+        o.Post();
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Ordner WHERE ID = 7")), 1);
+    }
+
+    void bothEnginesRefuseTheSameTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("full width") << QStringLiteral("1234567890") << true << 0;
+        QTest::newRow("umlauts count as one") << QStringLiteral("ÄÖÜäöüßÄÖÜ") << true << 0;
+        QTest::newRow("one over the width") << QStringLiteral("12345678901") << false << int(DbErrorKind::ValueTooLong);
+        QTest::newRow("NUL character") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << false
+                                       << int(DbErrorKind::Other);
+    }
+    void bothEnginesRefuseTheSameTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, stored);
+        QFETCH(int, kind);
+        try {
+            insertProbe(text, QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+            QVERIFY(stored);
+            QSqlQuery q = PrepareQuery(m_db->db(), QStringLiteral("SELECT NR FROM Probe"));
+            ExecQuery(q);
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), text);
+        } catch (const DatabaseError& e) {
+            QVERIFY2(!stored, qPrintable(e.message()));
+            QCOMPARE(int(e.kind()), kind);
+            if (text.contains(QChar(0)))
+                QVERIFY(e.message().contains(QStringLiteral("NUL")));
+        }
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Probe")), stored ? 1 : 0);
+        // a column added later holds its width too
+        ExecSql(m_db->db(), QStringLiteral("ALTER TABLE Probe ADD COLUMN %1")
+                                .arg(m_db->dialect().columnDefinition(QStringLiteral("Extra"), ColumnType::Varchar, 3, false)));
+        try {
+            ExecSql(m_db->db(), QStringLiteral("INSERT INTO Probe (NR, Extra) VALUES ('x', 'abcd')"));
+            QFAIL("a text over the width was stored");
+        } catch (const DatabaseError& e) {
+            QCOMPARE(e.kind(), DbErrorKind::ValueTooLong);
+        }
+    }
+
+    void catalogueAnswersForTheProgramsOwnObjects()
+    {
+        QVERIFY(!FunctionExists(QStringLiteral("upper")));  // a built-in of both engines
+        QVERIFY(!FunctionExists(QStringLiteral("length")));
+        QVERIFY(!FunctionExists(QStringLiteral("Unbekannt")));
+        QVERIFY(UserExists(m_db->params().user));
+        QVERIFY(m_db->dialect().primaryKeyColumns(m_db->db(), QStringLiteral("Probe"))
+                    .join(QLatin1Char(',')).compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0);
+    }
+
+    void copiedStructureKeepsAPlainPrimaryKey()
+    {
+        for (const QString& sql : m_db->dialect().createTableStatements(kOrdner, false))
+            ExecSql(m_db->db(), sql);
+        CopyTableStructure(QStringLiteral("Ordner"), {}, QStringLiteral("OrdnerKopie"), {});
+        const QStringList key = m_db->dialect().primaryKeyColumns(m_db->db(), QStringLiteral("OrdnerKopie"));
+        QCOMPARE(key.size(), 1);
+        QCOMPARE(key.first().toLower(), QStringLiteral("id"));
+        ExecSql(m_db->db(), QStringLiteral("INSERT INTO OrdnerKopie (ID, NAME) VALUES (1, 'a')"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 ExecSql(m_db->db(), QStringLiteral("INSERT INTO OrdnerKopie (ID, NAME) VALUES (1, 'b')")));
+    }
+
     void copiedStructureKeepsColumnsAndIndexes()
     {
         CopyTableStructure(QStringLiteral("Probe"), {}, QStringLiteral("Kopie"), {});
@@ -378,6 +554,84 @@ private Q_SLOTS:
         QCOMPARE(p.user, QStringLiteral("Administrator"));  // the login fills a missing role
         RemoveDbCatalogEntry(e.name);
         QVERIFY(!DatabaseExists(e.name));
+    }
+
+    // Names are trimmed on save and found again; sections of settings are no database names.
+    void catalogueNamesAreTrimmedAndChecked_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("saved");  // empty: refused
+        QTest::newRow("blanks around") << " Büro 2 " << "Büro 2";
+        QTest::newRow("login") << "Login " << "";
+        QTest::newRow("server") << "server" << "";
+        QTest::newRow("bracket") << "a]b" << "";
+        QTest::newRow("line break") << "a\nb" << "";
+        QTest::newRow("blank") << "  " << "";
+    }
+    void catalogueNamesAreTrimmedAndChecked()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, saved);
+        SetDbLogin(QStringLiteral("admin"), QStringLiteral("geheim"));
+        DbCatalogEntry e;
+        e.name = name;
+        e.path = QStringLiteral("/daten/x.db");
+        e.password = QStringLiteral("anderes");
+        if (saved.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, SaveDbCatalogEntry(e));
+        } else {
+            SaveDbCatalogEntry(e);
+            QCOMPARE(FindDbCatalogEntry(saved).value().name, saved);
+            QVERIFY(FindDbCatalogEntry(name));
+        }
+        QCOMPARE(DbLoginPassword(), QStringLiteral("geheim"));
+        QVERIFY(!FindDbCatalogEntry(QStringLiteral("Login")));
+    }
+
+    // A catalogue that is a symbolic link is not written through (its target stays as it is).
+    void catalogueIsNotWrittenThroughALink()
+    {
+        const QString file = DbCatalogFileName();
+        const QString target = file + QStringLiteral(".ziel");
+        QVERIFY(QFile::rename(file, target));
+        QVERIFY(QFile::link(target, file));
+        const QByteArray before = [&] {
+            QFile f(target);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        DbCatalogEntry e;
+        e.name = QStringLiteral("Umweg");
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, SaveDbCatalogEntry(e));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QFile::remove(file);
+        QVERIFY(QFile::rename(target, file));
+    }
+
+    // A holder that paused past the stale time and was taken over knows it: never two holders.
+    void appLockIsNeverHeldTwice()
+    {
+        const QString otherName = ThreadConnectionName(QStringLiteral("applock-other"));
+        QSqlDatabase other = OpenConnection(m_db->params(), otherName);
+        {
+            TAppLock first(m_db->db(), QStringLiteral("Rechnen"));
+            TAppLock second(other, QStringLiteral("Rechnen"));
+            QVERIFY(first.TryAcquire());
+            QVERIFY(first.Refresh());
+            QVERIFY(!second.TryAcquire());
+            // the holder pauses past the stale time (its heartbeat ages where there is one)
+            if (m_db->dialect().tableExists(m_db->db(), QStringLiteral("AppLocks")))
+                ExecQuery(m_db->db(), QStringLiteral("UPDATE AppLocks SET Heartbeat = :h"),
+                          {{QStringLiteral(":h"), QStringLiteral("2000-01-01 00:00:00")}});
+            const bool taken = second.TryAcquire();
+            const bool kept = first.Refresh();
+            QCOMPARE(kept, !taken);
+            QCOMPARE(first.TryAcquire(), !taken);
+            QVERIFY(first.Held() != second.Held());
+        }
+        other = QSqlDatabase();
+        CloseConnection(otherName);
     }
 };
 

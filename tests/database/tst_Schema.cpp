@@ -8,9 +8,11 @@
 #include "IniFile.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QScopeGuard>
 #include <QFile>
@@ -289,6 +291,10 @@ private Q_SLOTS:
             << QStringList{"10_ok.sql=INSERT INTO Gruppen (GRUPPE) VALUES ('A')",
                            "20_bad.sql=INSERT INTO Gruppen (GRUPPE) VALUES ('B'); INSERT INTO NoSuchTable VALUES (1)"}
             << true << QStringList{"A"};
+        QTest::newRow("own commit is refused")
+            << QStringList{"10_ok.sql=INSERT INTO Gruppen (GRUPPE) VALUES ('A')",
+                           "20_bad.sql=INSERT INTO Gruppen (GRUPPE) VALUES ('B'); COMMIT; INSERT INTO NoSuchTable VALUES (1)"}
+            << true << QStringList{"A"};
     }
 
     // Standard data of the edition's product folder; a failing script fails the creation and
@@ -434,6 +440,17 @@ private Q_SLOTS:
 
         TGenerateDB(name).Execute(QString(), false);
         QVERIFY(DatabaseExists(name));
+        // texts sort byte-wise as on SQLite, whatever the server's default
+        const QString admin = ThreadConnectionName("collation");
+        {
+            QSqlQuery q = PrepareQuery(OpenConnection(DbServerParams(), admin),
+                                       "SELECT datcollate FROM pg_database WHERE datname = :n");
+            q.bindValue(":n", name.toLower());
+            ExecQuery(q);
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QString("C"));
+        }
+        CloseConnection(admin);
         QVERIFY(TableExists("StdTl", name));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, TGenerateDB(name).CreateDatabase(QString()));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, TGenerateDB("x\"; DROP").CreateDatabase(QString()));
@@ -488,6 +505,86 @@ private Q_SLOTS:
         // the rows kept their keys; the next generated key must not collide with them
         exec("INSERT INTO GruppenKopie (GRUPPE) VALUES ('neu')");
         QCOMPARE(count("SELECT COUNT(*) FROM GruppenKopie WHERE GRUPPE = 'neu' AND ID > 1"), 1);
+    }
+
+    // Every column type, NULLs included, between the two engines in both directions: a copy
+    // that makes the table, then an append-update that finds every row by its key.
+    void batchMoveBetweenEngines_data()
+    {
+        QTest::addColumn<bool>("toOther");
+        QTest::newRow("into the other engine") << true;
+        QTest::newRow("from the other engine") << false;
+    }
+    void batchMoveBetweenEngines()
+    {
+        QFETCH(bool, toOther);
+        fresh(EditionQuendor);
+        TestDatabase other;
+        const auto outcome = other.create(m_db->engine() == DbEngine::Sqlite ? "pg" : "sqlite");
+        SetCurrentDatabaseName(m_db->name());
+        if (outcome == TestDatabase::Outcome::Skip)
+            QSKIP(qPrintable(other.message()));
+        QVERIFY2(outcome == TestDatabase::Outcome::Ready, qPrintable(other.message()));
+        TestDatabase& source = toOther ? *m_db : other;
+        TestDatabase& dest = toOther ? other : *m_db;
+
+        static const TableDef types{
+            "Typen", "1.00", SetBase, nullptr,
+            {{"ID", ColumnType::Identity}, {"NR", ColumnType::Varchar, 10}, {"FLAG", ColumnType::Boolean},
+             {"DATUM", ColumnType::Timestamp}, {"BETRAG", ColumnType::Float}, {"ANZ", ColumnType::Integer},
+             {"MEMO", ColumnType::Clob}},
+            {{"INr", {"NR"}, true}}};
+        for (const QString& sql : source.dialect().createTableStatements(types, false))
+            ExecSql(source.db(), sql);
+        const QList<QVariantList> rows{
+            {1, "A", true, QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)), 1234.5, 7, "Zeile 1\nZeile 2 äöü"},
+            {2, "B", false, QDateTime(QDate(1999, 12, 31), QTime(0, 0)), -0.25, 0, ""},
+            {3, "C", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}};
+        QSqlQuery insert = PrepareQuery(source.db(), "INSERT INTO Typen (ID, NR, FLAG, DATUM, BETRAG, ANZ, MEMO) "
+                                                     "VALUES (:a, :b, :c, :d, :e, :f, :g)");
+        for (const QVariantList& row : rows) {
+            for (int i = 0; i < row.size(); ++i)
+                source.dialect().bindValue(insert, QString(":") + QChar('a' + i), row[i]);
+            ExecQuery(insert);
+        }
+
+        const auto read = [](TestDatabase& db) {
+            QStringList got;
+            QSqlQuery q = PrepareQuery(db.db(), "SELECT ID, NR, FLAG, DATUM, BETRAG, ANZ, MEMO FROM Typen ORDER BY ID");
+            ExecQuery(q);
+            while (q.next()) {
+                QStringList cells;
+                cells << q.value(0).toString() << q.value(1).toString()
+                      << (q.value(2).isNull() ? "NULL" : q.value(2).toBool() ? "true" : "false")
+                      << (q.value(3).isNull() ? "NULL" : SqlDialect::dateTimeText(SqlDialect::toDateTime(q.value(3))))
+                      << (q.value(4).isNull() ? "NULL" : QString::number(q.value(4).toDouble()))
+                      << (q.value(5).isNull() ? "NULL" : q.value(5).toString())
+                      << (q.value(6).isNull() ? "NULL" : q.value(6).toString());
+                got << cells.join('|');
+            }
+            return got;
+        };
+        const QStringList expected = read(source);
+        QCOMPARE(expected.size(), 3);
+
+        TGenerateDB generator(dest.name());
+        generator.BatchMove(source.name(), "Typen", "Typen", bmtCopy);
+        QCOMPARE(read(dest), expected);
+        generator.BatchMove(source.name(), "Typen", "Typen", bmtAppendUpdate);
+        QCOMPARE(read(dest), expected);
+        SetCurrentDatabaseName(m_db->name());
+    }
+
+    // A copy onto itself would recreate the table before reading it.
+    void batchMoveCopyOntoItselfIsRefused()
+    {
+        fresh(EditionQuendor);
+        TGenerateDB generator(m_db->name());
+        generator.CreateTables(false);
+        exec("INSERT INTO Gruppen (GRUPPE) VALUES ('G1'), ('G2')");
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, generator.BatchMove({}, "Gruppen", "gruppen", bmtCopy));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, generator.BatchMove(m_db->name(), "Gruppen", "Gruppen", bmtCopy));
+        QCOMPARE(count("SELECT COUNT(*) FROM Gruppen"), 2);
     }
 
     void batchMoveEdges()

@@ -40,6 +40,17 @@ private Q_SLOTS:
         QTest::newRow("comment only") << "-- nothing;\n/* ; */" << QStringList();
         QTest::newRow("dash in literal") << "SELECT '--;' ; X" << QStringList{"SELECT '--;'", "X"};
         QTest::newRow("unterminated literal") << "SELECT 'a; b" << QStringList{"SELECT 'a; b"};
+        QTest::newRow("trigger body")
+            << "CREATE TRIGGER t AFTER INSERT ON a FOR EACH ROW BEGIN UPDATE b SET x = 1; DELETE FROM c; END; X"
+            << QStringList{"CREATE TRIGGER t AFTER INSERT ON a FOR EACH ROW BEGIN UPDATE b SET x = 1; DELETE FROM c; END", "X"};
+        QTest::newRow("case inside a trigger body")
+            << "create temp trigger t after update on a begin select case when new.x then 1 end; update b set y = 2; end; X"
+            << QStringList{"create temp trigger t after update on a begin select case when new.x then 1 end; update b set y = 2; end", "X"};
+        QTest::newRow("dollar quoted function")
+            << "CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1; END; $$ LANGUAGE plpgsql; X"
+            << QStringList{"CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1; END; $$ LANGUAGE plpgsql", "X"};
+        QTest::newRow("tagged dollar quote") << "SELECT $q$a;$$;b$q$; X" << QStringList{"SELECT $q$a;$$;b$q$", "X"};
+        QTest::newRow("transaction statements split as usual") << "BEGIN; A; COMMIT" << QStringList{"BEGIN", "A", "COMMIT"};
     }
 
     void splitScript()
@@ -73,21 +84,68 @@ private Q_SLOTS:
         CloseThreadConnections();
     }
 
-    // Restructure backups beside the database file are removed after the tables are made.
-    void oldFilesRemoved()
+    // A name the catalogue refuses leaves no file behind, so the same folder takes a good name
+    // afterwards; the catalogue keeps the name as given.
+    void refusedNameLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bracket") << "Bü]ro";
+        QTest::newRow("login section") << "Login";
+        QTest::newRow("leading blank") << " Randblank";
+    }
+    void refusedNameLeavesNothing()
+    {
+        QFETCH(QString, name);
+        SetProgramVariantFlags(EditionPellix);
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, TGenerateDB(name).CreateDatabase(dir.path()));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        QVERIFY(!FindDbCatalogEntry(name));
+
+        TGenerateDB good("Büro 2");
+        good.CreateDatabase(dir.path());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Büro 2.db"});
+        QCOMPARE(FindDbCatalogEntry("büro 2").value().name, QString("Büro 2"));
+        RemoveDbCatalogEntry("Büro 2");
+    }
+
+    // Files beside the database that the creator did not make itself stay, "*.old" ones too.
+    void usersOldFilesStay()
     {
         SetProgramVariantFlags(EditionPellix);
         QTemporaryDir dir;
         TGenerateDB generator("Alt");
         generator.CreateDatabase(dir.path());
-        for (const char* name : {"Projekte.Old", "keep.txt"}) {
+        for (const char* name : {"Projekte.Old", "notizen.old", "keep.txt"}) {
             QFile f(dir.filePath(QString::fromLatin1(name)));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         generator.CreateTables(false);
-        QVERIFY(!QFileInfo::exists(dir.filePath("Projekte.Old")));
-        QVERIFY(QFileInfo::exists(dir.filePath("keep.txt")));
+        for (const char* name : {"Projekte.Old", "notizen.old", "keep.txt"})
+            QVERIFY2(QFileInfo::exists(dir.filePath(QString::fromLatin1(name))), name);
         CloseThreadConnections();
+    }
+
+    // Opening a catalogued SQLite file that is gone is an error naming it; only creation
+    // makes a file, owner-only.
+    void missingFileIsNotCreatedOnOpen()
+    {
+        QTemporaryDir dir;
+        ConnectionParams p;
+        p.file = dir.filePath("weg.db");
+        try {
+            OpenConnection(p, "missing");
+            QFAIL("opened a missing file");
+        } catch (const DatabaseError& e) {
+            QVERIFY(e.message().contains(p.file));
+            QCOMPARE(e.kind(), DbErrorKind::Connection);
+        }
+        QVERIFY(!QFileInfo::exists(p.file));
+        p.create = true;
+        OpenConnection(p, "missing");
+        CloseConnection("missing");
+        QCOMPARE(QFileInfo(p.file).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "ConnectionFactory.h"
 #include "DBUtil.h"
+#include "EDBUtils.h"
 #include "ProgramInfo.h"
 #include "SchemaObjects.h"
 #include "SqlDialect.h"
@@ -11,6 +12,7 @@
 #include "SqlFunctions.h"
 #include "SqliteFunctions.h"
 #include "TestDatabase.h"
+#include "zyqTable.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -163,11 +165,22 @@ private Q_SLOTS:
         row("GetTeillstTlSpec true", "GetTeillstTlSpec(:a0, :a1, :a2)", {"P1.1", "LP1", true}, KInt, "-1");
         row("GetTeillstTlSpec false", "GetTeillstTlSpec(:a0, :a1, :a2)", {"P2.1", "LP1", false}, KInt, "2");
         row("GetTeillstTlSpec null", "GetTeillstTlSpec(:a0, :a1, :a2)", {"P2.1", "LP1", Null}, KInt, "2");
+        row("GetTeillstTlSpec number 1", "GetTeillstTlSpec(:a0, :a1, :a2)", {"P1.1", "LP1", 1}, KInt, "-1");
+        row("GetTeillstTlSpec number 0", "GetTeillstTlSpec(:a0, :a1, :a2)", {"P2.1", "LP1", 0}, KInt, "2");
+        row("GetTeillstTlSpec literal 1", "GetTeillstTlSpec('P1.1', 'LP1', 1)", {}, KInt, "-1");
+        row("GetTeillstTlSpec column", "GetTeillstTlSpec('P1.1', 'LP1', (SELECT TlSpec FROM Projekte WHERE PROJ_NR = 'P2.1'))",
+            {}, KInt, "-1");
+        row("GetTeillstTlSpec no flag", "GetTeillstTlSpec(:a0, :a1, :a2)", {"P2.1", "LP1", "kaum"}, KInt, "ERROR");
 
         row("GetMonth", "GetMonth(:a0)", {"2024-03-15 10:30:00"}, KText, "202403");
         row("GetMonth date alone", "GetMonth(:a0)", {"2024-03-15"}, KText, "202403");
         row("GetMonth null", "GetMonth(:a0)", {Null}, KText, "NULL");
         row("GetMonth no date", "GetMonth(:a0)", {"kein Datum"}, KText, "ERROR");
+        row("GetMonth one-digit month", "GetMonth(:a0)", {"2024-3-05"}, KText, "202403");
+        row("GetMonth one-digit day with time", "GetMonth(:a0)", {"2024-12-5 08:00:00"}, KText, "202412");
+        row("GetMonth month 13", "GetMonth(:a0)", {"2024-13-05"}, KText, "ERROR");
+        row("GetFirstOfMonth as text", "CAST(GetFirstOfMonth(:a0) AS VARCHAR(30))", {"2024-12-31 23:59:59"}, KText,
+            "2024-12-01 00:00:00");
         row("GetFirstOfMonth", "GetFirstOfMonth(:a0)", {"2024-03-15 10:30:00"}, KDate, "2024-03-01 00:00:00");
         row("GetFirstOfMonth leap day", "GetFirstOfMonth(:a0)", {"2024-02-29"}, KDate, "2024-02-01 00:00:00");
 
@@ -188,6 +201,8 @@ private Q_SLOTS:
         row("Round15 zero", "Round15(:a0)", {0.0}, KReal, "0.25");
         row("Round15 negative", "Round15(:a0)", {-3.0}, KReal, "0.25");
         row("Round15 null", "Round15(:a0)", {Null}, KReal, "NULL");
+        row("Round15 no number", "Round15(:a0)", {"abc"}, KReal, "ERROR");
+        row("Round15 number as text", "Round15(:a0)", {"1.13"}, KReal, "1.25");
 
         row("MainVorg deep", "MainVorg(:a0)", {"P1.2.1"}, KText, "P1");
         row("MainVorg main project", "MainVorg(:a0)", {"P1"}, KText, "P1");
@@ -344,6 +359,40 @@ private Q_SLOTS:
         QCOMPARE(value(select).toDouble(), expected);
     }
 
+    // The program shows what the engine stored (rounded), and a change log that follows the
+    // rounding trigger's condition logs each update once, with the stored value.
+    void roundedValuesReadBackAndLoggedOnce()
+    {
+        fresh();
+        TzyqTable t;
+        t.SetTableName(QStringLiteral("Projekte"));
+        t.Open();
+        QVERIFY(t.Locate(QStringLiteral("PROJ_NR"), QStringLiteral("P1")));
+        t.Edit();
+        t.SetValue(QStringLiteral("AUFTR_SUM"), 100.005);
+        t.Post();
+        QCOMPARE(t.Value(QStringLiteral("AUFTR_SUM")).toDouble(), 100.01);
+
+        exec(QStringLiteral("CREATE TABLE AmountLog (Wert FLOAT)"));
+        const QString condition = RoundedRowCondition(db(), QStringLiteral("Projekte"));
+        QCOMPARE(RoundedRowCondition(db(), QStringLiteral("Zeiten")), QString());
+        if (onSqlite()) {
+            exec(QStringLiteral("CREATE TRIGGER Projekte_Log AFTER UPDATE ON Projekte FOR EACH ROW WHEN %1 "
+                                "BEGIN INSERT INTO AmountLog (Wert) VALUES (NEW.AUFTR_SUM); END").arg(condition));
+        } else {
+            QVERIFY(condition.isEmpty());
+            exec(QStringLiteral("CREATE FUNCTION Projekte_Log() RETURNS TRIGGER LANGUAGE plpgsql AS $fn$ "
+                                "BEGIN INSERT INTO AmountLog (Wert) VALUES (NEW.AUFTR_SUM); RETURN NEW; END $fn$"));
+            exec(QStringLiteral("CREATE TRIGGER Projekte_Log AFTER UPDATE ON Projekte FOR EACH ROW "
+                                "EXECUTE FUNCTION Projekte_Log()"));
+        }
+        exec(QStringLiteral("UPDATE Projekte SET AUFTR_SUM = 2.346 WHERE PROJ_NR = 'P1'"));
+        exec(QStringLiteral("UPDATE Projekte SET AUFTR_SUM = 3.5 WHERE PROJ_NR = 'P1'"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM AmountLog")).toInt(), 2);
+        QCOMPARE(value(QStringLiteral("SELECT min(Wert) FROM AmountLog")).toDouble(), 2.35);
+        fresh();  // the next tests get the schema without the log
+    }
+
     // The view unites expense postings (without Ctrl = 1) and time entries.
     void view()
     {
@@ -391,6 +440,15 @@ private Q_SLOTS:
         // nothing missing: nothing created twice
         generator.CheckFunctions();
         generator.CheckTriggers();
+
+        // the catalogue procedures take the schema's trigger name and know only our functions
+        QVERIFY(DBTriggerExists("Projekte", "BeforeUpdate", m_db->name()));
+        QVERIFY(DBTriggerExists("projekte", "beforeupdate", m_db->name()));
+        QVERIFY(!DBTriggerExists("Zeiten", "BeforeUpdate", m_db->name()));
+        QVERIFY(FunctionExists("GetMonth", m_db->name()));
+        QVERIFY(FunctionExists("vorgbetween", m_db->name()));
+        for (const char* builtIn : {"upper", "lower", "round", "length", "date"})
+            QVERIFY2(!FunctionExists(builtIn, m_db->name()), builtIn);
     }
 
     // The smaller editions get neither the trigger on Rechnungen nor the view.

@@ -93,8 +93,52 @@ private Q_SLOTS:
         const SqlDialect& lite = SqlDialect::forEngine(DbEngine::Sqlite);
         QCOMPARE(pg.quoteIdentifier("User"), QStringLiteral("\"user\""));
         QCOMPARE(lite.quoteIdentifier("Default"), QStringLiteral("\"Default\""));
-        for (const char* bad : {"a b", "x\"; DROP TABLE T; --", "1abc", ""})
+        for (const char* bad : {"a b", "x\"; DROP TABLE T; --", "1abc", "", "Ort\n", "\nOrt"})
             QVERIFY_THROWS_EXCEPTION(DatabaseError, lite.quoteIdentifier(QString::fromLatin1(bad)));
+    }
+
+    // User-written SQL: a whole statement and a fragment that is spliced into other SQL.
+    void userSqlIsChecked_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("statementOk");
+        QTest::addColumn<bool>("fragmentOk");
+        QTest::newRow("plain") << "A = 1 AND (B = 'x' OR C IS NULL)" << true << true;
+        QTest::newRow("stacked") << "1=1); DELETE FROM Kostenstellen; --" << false << false;
+        QTest::newRow("separator at the end") << "SELECT 1;" << false << false;
+        QTest::newRow("escaping parentheses") << "1=1) OR (1=1" << false << false;
+        QTest::newRow("closing first") << ")(" << false << false;
+        QTest::newRow("open parenthesis") << "(A = 1" << false << false;
+        QTest::newRow("separator and parentheses quoted") << "A = ';)' AND \"x;(\" = 1" << true << true;
+        QTest::newRow("doubled quote") << "A = 'it''s ) ;'" << true << true;
+        QTest::newRow("line comment") << "A = 1 -- ;)\n" << true << false;
+        QTest::newRow("block comment") << "A = 1 /* ) */" << true << false;
+        QTest::newRow("open comment") << "A = 1 /* x" << false << false;
+        QTest::newRow("open literal") << "A = ') OR (1=1" << false << false;
+        QTest::newRow("quoted names") << "`a)` = 1 AND [b(] = 2" << true << true;
+        QTest::newRow("closing after a quoted name") << "`(`) OR (1=1" << false << false;
+        QTest::newRow("E string") << "A = E'\\' ) OR (1=1 '" << false << false;
+        QTest::newRow("dollar quoting") << "A = $$ ; $$" << false << false;
+    }
+    void userSqlIsChecked()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, statementOk);
+        QFETCH(bool, fragmentOk);
+        bool passed = true;
+        try {
+            CheckUserStatement(sql);
+        } catch (const DatabaseError&) {
+            passed = false;
+        }
+        QCOMPARE(passed, statementOk);
+        passed = true;
+        try {
+            QCOMPARE(WrapSqlFragment(sql), "(" + sql + ")");
+        } catch (const DatabaseError&) {
+            passed = false;
+        }
+        QCOMPARE(passed, fragmentOk);
     }
 
     void datesAreBoundAsTextWithoutT()

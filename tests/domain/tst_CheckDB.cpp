@@ -15,6 +15,7 @@
 #include "VroTypes.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void waitWindowAndBadNames();
     void parameterColumns();
     void anwesenheitCreatedOnce();
+    void textsOverWidthReportedNotCut();
 
 private:
     QSqlDatabase db() const { return m_tdb.db(); }
@@ -340,6 +342,34 @@ void TestCheckDB::anwesenheitCreatedOnce()
     ExecQuery(db(), QStringLiteral("INSERT INTO Anwesenheit (KUERZEL) VALUES ('X')"));
     check.CheckAnwesenheit();  // an existing table keeps its rows
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Anwesenheit")).toInt(), 1);
+}
+
+// A local database made before SQLite held texts to their width may hold longer ones: the
+// check names them and changes nothing. The server engine never stored them.
+void TestCheckDB::textsOverWidthReportedNotCut()
+{
+    ExecSql(db(), QStringLiteral("CREATE TABLE Alt (ID INTEGER, NR VARCHAR(5), Memo TEXT)"));
+    const auto drop = qScopeGuard([this] { ExecSql(db(), QStringLiteral("DROP TABLE Alt")); });
+    ExecSql(db(), QStringLiteral("INSERT INTO Alt (ID, NR, Memo) VALUES (1, 'abc', 'lang genug')"));
+    bool stored = true;
+    try {
+        ExecSql(db(), QStringLiteral("INSERT INTO Alt (ID, NR) VALUES (2, 'abcdefgh')"));
+    } catch (const DatabaseError&) {
+        stored = false;
+    }
+    QCOMPARE(stored, m_tdb.engine() == DbEngine::Sqlite);
+    const QStringList expected = stored ? QStringList{QStringLiteral("Alt.NR: 1 Zeilen länger als 5 Zeichen, die längste 8")}
+                                        : QStringList{};
+    QStringList reported;
+    TCheckDB check(m_tdb.name());
+    check.SetOnReport([&](const QStringList& lines) { reported = lines; });
+    QCOMPARE(check.CheckTextWidths(), expected);
+    QCOMPARE(reported, expected);
+    setUserCheckDB(true);
+    reported.clear();
+    check.Execute();
+    QCOMPARE(reported, expected);
+    QCOMPARE(scalar(QStringLiteral("SELECT max(length(NR)) FROM Alt")).toInt(), stored ? 8 : 3);
 }
 
 QTEST_GUILESS_MAIN(TestCheckDB)

@@ -305,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(hd.LoadFromFile(f.fileName()).isEmpty());
         QCOMPARE(hd.SaveToText(), original);
         QCOMPARE(hd.Countries.size(), size_t(3));
-        QCOMPARE(hd.FindCountry(QStringLiteral("D"))->Regions.size(), size_t(16));
+        QCOMPARE(hd.FindCountry(QStringLiteral("D"))->Regions.size(), size_t(17));
         QCOMPARE(hd.FindCountry(QStringLiteral("A"))->Regions.size(), size_t(9));
         QCOMPARE(hd.FindCountry(QStringLiteral("CH"))->Regions.size(), size_t(26));
     }
@@ -318,6 +318,7 @@ private Q_SLOTS:
         const char* north = "REFORMATION";
         QTest::newRow("D-BW") << "D-BW" << keys(de) + keys("DREIKOENIG FRONLEICHNAM ALLERHEILIGEN");
         QTest::newRow("D-BY") << "D-BY" << keys(de) + keys("DREIKOENIG FRONLEICHNAM ALLERHEILIGEN");
+        QTest::newRow("D-BYM") << "D-BYM" << keys(de) + keys("DREIKOENIG FRONLEICHNAM MARIAHIMMELFAHRT ALLERHEILIGEN");
         QTest::newRow("D-BE") << "D-BE" << keys(de) + keys("FRAUENTAG BEFREIUNG");
         QTest::newRow("D-BB") << "D-BB" << keys(de) + keys("OSTERSONNTAG PFINGSTSONNTAG REFORMATION");
         QTest::newRow("D-HB") << "D-HB" << keys(de) + keys(north);

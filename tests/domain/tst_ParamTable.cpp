@@ -71,8 +71,15 @@ private Q_SLOTS:
     void convertRetypesValues();
     void convertAddsRenamesAndDrops();
     void convertKeepsViewAndUniqueKey();
+    void convertNeverCutsTexts_data();
+    void namesThatGiveNoColumn_data();
+    void namesThatGiveNoColumn();
+    void storedNameWithoutColumnCanBeRenamed();
+    void convertNeverCutsTexts();
     void rebuildKeepsTriggers();
     void failedConvertLeavesTableAsItWas();
+    void convertAndDefinitionsAreOne_data();
+    void convertAndDefinitionsAreOne();
     void valuesRoundTrip();
     void renamesInsideValues();
     void defaultsAndMandatoryCheck();
@@ -315,13 +322,13 @@ void TestParamTable::convertKeepsViewAndUniqueKey()
 {
     TProjektParamList* list = m_params->ZeitParams();
     createValueTable();
-    Run(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten, A) VALUES (1, 'abcdef')"));
+    Run(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten, A) VALUES (1, 'abc')"));
     ExecSql(db(), QStringLiteral("CREATE VIEW vz AS SELECT ID, ID_Zeiten FROM ZeitParam"));
     m_viewMade = true;
     TProjektParamList edited(list->DatName(), list->DefDatName(), list->MasterDatName(), list->LinkMaster(),
                              list->LinkDetail(), list->LinkDetailType());
     edited.CopyFromParamList(*list, true);
-    edited.ParamByID(1)->Size = 3;  // the text gets shorter
+    edited.ParamByID(1)->Size = 3;  // the text gets shorter, as short as the longest value
     edited.ParamByID(2)->Typ = iftString;
     ConvertParamFields(*list, edited);
 
@@ -340,6 +347,110 @@ void TestParamTable::convertKeepsViewAndUniqueKey()
     const int before = Scalar(db(), QStringLiteral("SELECT ID FROM ZeitParam")).toInt();
     Run(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten) VALUES (2)"));
     QVERIFY(Scalar(db(), QStringLiteral("SELECT ID FROM ZeitParam WHERE ID_Zeiten = 2")).toInt() > before);
+}
+
+// A text parameter cannot get shorter than a value it holds: the change is refused, naming
+// the rows and the longest value, and the table stays as it was.
+void TestParamTable::convertNeverCutsTexts_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("shorter than a value") << 5 << true;
+    QTest::newRow("one below the longest") << 11 << true;
+    QTest::newRow("as long as the longest") << 12 << false;
+    QTest::newRow("longer") << 80 << false;
+}
+
+void TestParamTable::convertNeverCutsTexts()
+{
+    QFETCH(int, size);
+    QFETCH(bool, refused);
+    TProjektParamList* list = m_params->ZeitParams();
+    createValueTable();
+    Run(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten, A) VALUES (1, 'abcdefghijkl'), (2, 'abcdefghij'), "
+                             "(3, 'abc'), (4, NULL)"));
+    TProjektParamList edited(list->DatName(), list->DefDatName(), list->MasterDatName(), list->LinkMaster(),
+                             list->LinkDetail(), list->LinkDetailType());
+    edited.CopyFromParamList(*list, true);
+    edited.ParamByID(1)->Size = size;
+    try {
+        ConvertParamFields(*list, edited);
+        QVERIFY(!refused);
+    } catch (const DatabaseError& e) {
+        QVERIFY2(refused, qPrintable(e.message()));
+        QCOMPARE(e.kind(), DbErrorKind::ValueTooLong);
+        QVERIFY2(e.message().contains(QStringLiteral("%1 Zeilen").arg(size < 10 ? 2 : 1)), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("12 Zeichen")), qPrintable(e.message()));
+    }
+    QCOMPARE(Scalar(db(), QStringLiteral("SELECT A FROM ZeitParam WHERE ID_Zeiten = 1")).toString(),
+             QStringLiteral("abcdefghijkl"));
+    for (const DbColumnInfo& c : m_fixture.dialect().tableColumns(db(), QStringLiteral("ZeitParam")))
+        if (c.name.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
+            QCOMPARE(c.size, refused ? list->ParamByID(1)->Size : size);
+}
+
+void TestParamTable::namesThatGiveNoColumn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("typ");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("system column xmin") << "xmin" << int(iftString) << false;
+    QTest::newRow("system column ctid") << "CTID" << int(iftFloat) << false;
+    QTest::newRow("system column tableoid") << "TableOid" << int(iftBool) << false;
+    QTest::newRow("plain name like one") << "xmin2" << int(iftString) << true;
+    // display names hold 20 characters; spelled-out umlauts give the longest field names
+    QTest::newRow("address name at the limit") << QString(20, QChar(0xe4)) << int(iftAdress) << true;
+    QTest::newRow("text name at the limit") << QString(20, QChar(0xfc)) << int(iftString) << true;
+}
+
+// A name is refused with text 3360 before any engine sees it (the long names only come from
+// umlauts spelled out: the definition table holds 20 characters).
+void TestParamTable::namesThatGiveNoColumn()
+{
+    QFETCH(QString, name);
+    QFETCH(int, typ);
+    QFETCH(bool, valid);
+    TProjektParamList* list = m_params->ZeitParams();
+    list->Clear();
+    AddParam(*list, name, typ, 1);
+    try {
+        for (const QString& sql : list->CreateSQL())
+            ExecSql(db(), sql);
+        QVERIFY(valid);
+    } catch (const DatabaseError& e) {
+        QFAIL(qPrintable(QStringLiteral("engine error: ") + e.message()));
+    } catch (const VarodanError& e) {
+        QVERIFY2(!valid, qPrintable(e.message()));
+        QCOMPARE(e.textNumber(), 3360);
+    }
+}
+
+// A stored definition whose name gives no field name is reported on load, leaves the SQL texts
+// of the list usable and can be renamed.
+void TestParamTable::storedNameWithoutColumnCanBeRenamed()
+{
+    Run(db(), QStringLiteral("INSERT INTO ZeitParamDef (ID, Name, Typ, Size, SortNr) "
+                             "VALUES (1, 'Gut', 0, 20, 1), (2, 'xmin', 0, 20, 2)"));
+    ExecSql(db(), QStringLiteral("CREATE TABLE ZeitParam (ID INTEGER PRIMARY KEY, ID_Zeiten BIGINT, Gut VARCHAR(20))"));
+    Run(db(), QStringLiteral("INSERT INTO ZeitParam (ID, ID_Zeiten, Gut) VALUES (1, 7, 'g')"));
+    TProjektParamList* list = m_params->ZeitParams();
+    list->LoadParamDef();
+    QCOMPARE(list->Count(), 2);
+    QCOMPARE(list->InvalidParamNames(), QStringList{"xmin"});
+    QCOMPARE(Scalar(db(), QStringLiteral("SELECT %1 FROM ZeitParam").arg(list->FieldList())).toString(),
+             QStringLiteral("g"));
+
+    TProjektParamList edited(list->DatName(), list->DefDatName(), list->MasterDatName(), list->LinkMaster(),
+                             list->LinkDetail(), list->LinkDetailType());
+    edited.CopyFromParamList(*list, true);
+    edited.ParamByID(2)->SetDisplayName(QStringLiteral("Minimum"));
+    ConvertParamFields(*list, edited);
+    edited.SaveParamDef();
+    list->LoadParamDef();
+    QVERIFY(list->InvalidParamNames().isEmpty());
+    QCOMPARE(Scalar(db(), QStringLiteral("SELECT COUNT(Minimum) FROM ZeitParam")).toInt(), 0);
+    QCOMPARE(Scalar(db(), QStringLiteral("SELECT Gut FROM ZeitParam WHERE ID_Zeiten = 7")).toString(),
+             QStringLiteral("g"));
 }
 
 void TestParamTable::rebuildKeepsTriggers()
@@ -375,6 +486,43 @@ void TestParamTable::failedConvertLeavesTableAsItWas()
     QVERIFY_THROWS_EXCEPTION(VarodanError, ConvertParamFields(*list, edited));
     QCOMPARE(ColumnNames(db(), QStringLiteral("ZeitParam")), before);
     QCOMPARE(Scalar(db(), QStringLiteral("SELECT A FROM ZeitParam")).toString(), QStringLiteral("7"));
+}
+
+void TestParamTable::convertAndDefinitionsAreOne_data()
+{
+    QTest::addColumn<bool>("longName");  // else the definitions cannot be saved
+    QTest::newRow("display name over 20 characters") << true;
+    QTest::newRow("definitions fail to save") << false;
+}
+
+// The value table and its definitions change together or not at all, on both engines.
+void TestParamTable::convertAndDefinitionsAreOne()
+{
+    QFETCH(bool, longName);
+    TProjektParamList* list = m_params->ZeitParams();
+    createValueTable();
+    const QStringList before = ColumnNames(db(), QStringLiteral("ZeitParam"));
+    TProjektParamList edited(list->DatName(), list->DefDatName(), list->MasterDatName(), list->LinkMaster(),
+                             list->LinkDetail(), list->LinkDetailType());
+    edited.CopyFromParamList(*list, true);
+    edited.ParamByID(1)->Typ = iftFloat;
+    TProjektParam* added = edited.Add();
+    added->SetDisplayName(longName ? QStringLiteral("Ein sehr langer Parametername") : QStringLiteral("Neu"));
+    added->Typ = iftString;
+    added->ID = 9;
+    if (!longName)
+        ExecSql(db(), QStringLiteral("ALTER TABLE ZeitParamDef RENAME TO ZeitParamDefWeg"));
+    bool failed = false;
+    try {
+        ConvertParamFields(*list, edited);
+    } catch (const VarodanError&) {
+        failed = true;
+    }
+    if (!longName)
+        ExecSql(db(), QStringLiteral("ALTER TABLE ZeitParamDefWeg RENAME TO ZeitParamDef"));
+    QVERIFY(failed);
+    QCOMPARE(ColumnNames(db(), QStringLiteral("ZeitParam")), before);
+    QCOMPARE(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM ZeitParamDef")).toInt(), 4);
 }
 
 void TestParamTable::valuesRoundTrip()

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void textForm_data();
     void textForm();
     void textFormIgnoresUnknownFieldsAndKeepsOnEmpty();
+    void lineBreaksCannotAddValues_data();
+    void lineBreaksCannotAddValues();
     void badIsoDateRaises();
     void valueSetters();
     void copyValuesByName();
@@ -67,6 +69,46 @@ void TestParamValues::textForm()
     TProjParamValues again(list.get());
     again.SetAsString(values.AsString());
     QCOMPARE(again.AsString(), written + QStringLiteral("\r\n"));
+}
+
+void TestParamValues::lineBreaksCannotAddValues_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("line");     // as written
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("text with CR LF") << "A" << "Zeile1\r\nBetrag=999999" << "A=Zeile1\\nBetrag=999999"
+                                     << "Zeile1\r\nBetrag=999999";
+    QTest::newRow("text with LF") << "A" << "x\nOk=1" << "A=x\\nOk=1" << "x\r\nOk=1";
+    QTest::newRow("memo with CR") << "Notiz" << "a\rBetrag=1" << "Notiz=a\\nBetrag=1" << "a\r\nBetrag=1";
+    QTest::newRow("address") << "Kunde" << "Meier\r\nOk=1" << "Kunde=Meier\\nOk=1" << "Meier\r\nOk=1";
+    QTest::newRow("no line break, kept as it is") << "A" << "C:\\Daten = 5" << "A=C:\\Daten = 5" << "C:\\Daten = 5";
+}
+
+// A line break inside a value is escaped, so it cannot smuggle other values into the text form.
+void TestParamValues::lineBreaksCannotAddValues()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    auto list = List();
+    TProjParamValues values(list.get());
+    values.SetAsString(field + QStringLiteral("=x\r\n"));
+    TProjParamValue* v = values.FindByName(field);
+    QVERIFY(v);
+    if (field == QLatin1String("Notiz"))
+        v->SetAsMemo(value);
+    else if (field == QLatin1String("Kunde"))
+        v->SetAdresse(value, QString());
+    else
+        v->SetAsString(value);
+    QFETCH(QString, line);
+    QCOMPARE(values.AsString(), line + QStringLiteral("\r\n"));
+    TProjParamValues again(list.get());
+    again.SetAsString(values.AsString());
+    QCOMPARE(again.Count(), 1);
+    QFETCH(QString, readBack);
+    const TProjParamValue* read = again.FindByName(field);
+    QCOMPARE(field == QLatin1String("Notiz") ? read->AsMemo() : read->AsString(), readBack);
 }
 
 void TestParamValues::textFormIgnoresUnknownFieldsAndKeepsOnEmpty()

@@ -23,7 +23,7 @@ QDate D(int y, int m, int d)
 const QString kNr = QStringLiteral("E1");
 
 // Monday 5 February 2024 is half free in T-H; T-HG adds Monday 12 February (whole day) and
-// Saturday 10 February; T-N has no holidays.
+// Saturday 10 February; T-N has no holidays; T-D has a third (33 %) off on 5 February.
 const char* const kHolidays =
     "[T;Test]\n"
     "H010=F0502;Halber Montag\n"
@@ -31,7 +31,8 @@ const char* const kHolidays =
     "H030=F1002;Samstag\n"
     "R01=T-H;Halb;10P50\n"
     "R02=T-HG;Halb und ganz;10P50,20,30\n"
-    "R03=T-N;Ohne;\n";
+    "R03=T-N;Ohne;\n"
+    "R04=T-D;Drittel;10P33\n";
 
 using Hours = QList<double>;
 const Hours kStandardWeek{8, 8, 8, 8, 6, 0, 0};  // 38 hours, Friday short
@@ -60,6 +61,12 @@ private Q_SLOTS:
     void generateNeedsKnownRegion();
     void weeklyHoursAreReadOncePerCall();
     void holidayAddedThroughDatabase();
+    void holidaysEndWithTheirRegion_data();
+    void holidaysEndWithTheirRegion();
+    void calendarBoundaries_data();
+    void calendarBoundaries();
+    void monthKeysOfAYear_data();
+    void monthKeysOfAYear();
 
 private:
     QSqlDatabase db() const { return m_tdb.db(); }
@@ -471,6 +478,112 @@ void TestSollIst::holidayAddedThroughDatabase()
     TSollStdBerechnung calc;
     QVERIFY(calc.SetHolidays(QStringLiteral("T-N")));
     QCOMPARE(calc.GetSollStunden(D(2024, 2, 1), D(2020, 1, 1), QDate(), kNr), 152.0);
+}
+
+// A failed or empty region means no holidays, never those of the region set before; the
+// factor keeps double precision (8 h x 67 % = 5.36 h).
+void TestSollIst::holidaysEndWithTheirRegion_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("empty after a region") << "T-HG" << "" << false << 160.0;
+    QTest::newRow("unknown after a region") << "T-HG" << "T-XX" << false << 160.0;
+    QTest::newRow("unknown first") << "" << "T-XX" << false << 160.0;
+    QTest::newRow("back to a region met before") << "T-N" << "T-HG" << true << 148.0;
+    QTest::newRow("a third of a day off") << "T-HG" << "T-D" << true << 157.36;
+}
+
+void TestSollIst::holidaysEndWithTheirRegion()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, region);
+    QFETCH(bool, known);
+    QFETCH(double, expected);
+    addWeek(D(2024, 1, 1), kStandardWeek);
+    TSollStdBerechnung calc;
+    if (!before.isEmpty()) {
+        QVERIFY(calc.SetHolidays(before));
+        QVERIFY(calc.GetSollStunden(D(2024, 2, 1), D(2020, 1, 1), QDate(), kNr) > 0);
+    }
+    QCOMPARE(calc.SetHolidays(region), known);
+    QCOMPARE(calc.GetSollStunden(D(2024, 2, 1), D(2020, 1, 1), QDate(), kNr), expected);
+    QCOMPARE(calc.GetSollStundenBereich(D(2024, 2, 1), D(2024, 2, 29), D(2020, 1, 1), QDate(), kNr), expected);
+}
+
+// The edges of the calendar in the week of 4 to 10 March 2024, where each weekday has its own
+// hours (Monday 1 .. Sunday 7): single days, and the week with entry and leaving days, which
+// count themselves.
+void TestSollIst::calendarBoundaries_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QDate>("eintr");
+    QTest::addColumn<QDate>("austr");
+    QTest::addColumn<double>("expected");
+
+    const QDate always = D(2020, 1, 1);
+    const QDate monday = D(2024, 3, 4), sunday = D(2024, 3, 10);
+    const char* const names[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    for (int i = 0; i < 7; ++i)
+        QTest::addRow("%s", names[i]) << monday.addDays(i) << monday.addDays(i) << always << QDate() << double(i + 1);
+    QTest::newRow("whole week") << monday << sunday << always << QDate() << 28.0;
+    QTest::newRow("first day of employment") << monday << sunday << D(2024, 3, 6) << QDate() << 25.0;
+    QTest::newRow("employment from the first day") << monday << sunday << monday << QDate() << 28.0;
+    QTest::newRow("last day of employment") << monday << sunday << always << D(2024, 3, 8) << 15.0;
+    QTest::newRow("leaving on the last day") << monday << sunday << always << sunday << 28.0;
+    QTest::newRow("leaving on the first day") << monday << sunday << always << monday << 1.0;
+    QTest::newRow("entry and leaving inside") << monday << sunday << D(2024, 3, 5) << D(2024, 3, 9) << 20.0;
+    QTest::newRow("entry on the last day") << monday << sunday << sunday << QDate() << 0.0;
+    QTest::newRow("left the day before") << monday << sunday << always << D(2024, 3, 3) << 0.0;
+    QTest::newRow("first day of the weekly hours") << D(2023, 12, 31) << D(2024, 1, 1) << always << QDate() << 1.0;
+    QTest::newRow("leap day, a Thursday") << D(2024, 2, 29) << D(2024, 2, 29) << always << QDate() << 4.0;
+    QTest::newRow("New Year's Eve, a Tuesday") << D(2024, 12, 31) << D(2024, 12, 31) << always << QDate() << 2.0;
+}
+
+void TestSollIst::calendarBoundaries()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QDate, eintr);
+    QFETCH(QDate, austr);
+    QFETCH(double, expected);
+    addWeek(D(2024, 1, 1), {1, 2, 3, 4, 5, 6, 7});
+    TSollStdBerechnung calc;
+    QVERIFY(calc.SetHolidays(QStringLiteral("T-N")));
+    QCOMPARE(calc.GetSollStundenBereich(from, to, eintr, austr, kNr), expected);
+    calc.FillSollIstStdList(from, to, eintr, austr, kNr);
+    double days = 0;
+    for (int i = 0; i < calc.SollIstStdList().Count(); ++i)
+        days += calc.SollIstStdList().GetItem(i)->SollStd;
+    QCOMPARE(days, expected);
+}
+
+// Each month of 2024 is written under its own key and read back from it.
+void TestSollIst::monthKeysOfAYear_data()
+{
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<double>("expected");
+    const double hours[] = {176, 160, 158, 168, 174, 152, 176, 166, 160, 176, 158, 168};
+    for (int m = 1; m <= 12; ++m)
+        QTest::addRow("month %d", m) << m << QStringLiteral("2024%1").arg(m, 2, 10, QLatin1Char('0')) << hours[m - 1];
+}
+
+void TestSollIst::monthKeysOfAYear()
+{
+    QFETCH(int, month);
+    QFETCH(QString, key);
+    QFETCH(double, expected);
+    addWeek(QDate(), kStandardWeek);
+    TSollStdBerechnung calc;
+    QVERIFY(calc.Generieren(kNr, QStringLiteral("T-N"), D(2020, 1, 1), QDate(), false, D(2024, month, 1),
+                            D(2024, month, 1)));
+    QCOMPARE(sollIstRows(), 1);
+    QCOMPARE(sollIstValue(key, QStringLiteral("SollStunden")).toDouble(), expected);
+    QCOMPARE(calc.GetSollStunden(D(2024, month, 1), D(2020, 1, 1), QDate(), kNr), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSollIst)

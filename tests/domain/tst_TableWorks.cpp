@@ -9,6 +9,7 @@
 #include "Sprache.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "SqlText.h"
 #include "TableList.h"
 #include "TableWorks.h"
 #include "TestDatabase.h"
@@ -77,6 +78,8 @@ private Q_SLOTS:
     void expressionsRunOnTheEngine();
     void unknownReferencesAreRefused_data();
     void unknownReferencesAreRefused();
+    void hostileExpressionsChangeNothing_data();
+    void hostileExpressionsChangeNothing();
     void queryFields_data();
     void queryFields();
     void filterFields_data();
@@ -354,8 +357,31 @@ void TestTableWorks::expressionsRunOnTheEngine()
     TTableWork tw;
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM Projekte LEFT JOIN ProjektParam "
                                        "ON ProjektParam.PROJ_NR = Projekte.PROJ_NR WHERE ")
-        + tw.GetAusdruck(display);
-    QCOMPARE(Count(db(), sql), rows);
+        + WrapSqlFragment(tw.GetAusdruck(display));
+    QCOMPARE(ExecReadOnlyQuery(db(), sql).rows.value(0).value(0).toInt(), rows);
+}
+
+void TestTableWorks::hostileExpressionsChangeNothing_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::newRow("stacked statements") << "1=1); DELETE FROM Projekte; --";
+    QTest::newRow("escaping its parentheses") << "1=1) OR (1=1";
+    QTest::newRow("comment") << "{Prj.Bauherr} = 'x' /* ) */";
+    QTest::newRow("open literal") << "{Prj.Bauherr} = ') OR (1=1";
+}
+
+// A stored filter or display expression cannot leave its parentheses or add a statement.
+void TestTableWorks::hostileExpressionsChangeNothing()
+{
+    QFETCH(QString, display);
+    const int before = Count(db(), QStringLiteral("SELECT COUNT(*) FROM Projekte"));
+    TTableWork tw;
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, [&] {
+        ExecReadOnlyQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Projekte LEFT JOIN ProjektParam "
+                                               "ON ProjektParam.PROJ_NR = Projekte.PROJ_NR WHERE (")
+                                    + tw.GetAusdruck(display) + QLatin1Char(')'));
+    }());
+    QCOMPARE(Count(db(), QStringLiteral("SELECT COUNT(*) FROM Projekte")), before);
 }
 
 void TestTableWorks::unknownReferencesAreRefused_data()

@@ -331,6 +331,11 @@ private Q_SLOTS:
             << "A = '01.03.2024' OR B = '01.03.2024'"
             << "A = TIMESTAMP '2024-03-01' OR B = TIMESTAMP '2024-03-01'";
         QTest::newRow("no date") << "PROJ_NR = '2024.1'" << "PROJ_NR = '2024.1'";
+        // Dates inside longer literals are text, not dates.
+        QTest::newRow("date inside a note") << "NOTIZ = 'Stand 01.02.2024' AND D < '01.02.2024'"
+                                            << "NOTIZ = 'Stand 01.02.2024' AND D < TIMESTAMP '2024-02-01'";
+        QTest::newRow("after a doubled quote") << "A = 'x''01.02.2024'" << "A = 'x''01.02.2024'";
+        QTest::newRow("longer number") << "NR = 101.02.20245" << "NR = 101.02.20245";
     }
     void convertSqlDates()
     {
@@ -360,6 +365,12 @@ private Q_SLOTS:
         };
         QCOMPARE(ConvertSqlDates("D = '15.03.2024'", false, textLiteral),
                  QString("D = '2024-03-15 00:00:00'"));
+        QCOMPARE(ConvertSqlDates("D = '2024-03-15 00:00:00'", true), QString("D = '15.03.2024'"));
+        // an invalid date in a longer literal is no date at all
+        QCOMPARE(ConvertSqlDates("N = 'Termin 31.02.2024'", false), QString("N = 'Termin 31.02.2024'"));
+        QCOMPARE(convertError([] { ConvertSqlDates("D > 31.02.2024", false); }),
+                 QString("'31.02.2024' is not a valid date"));
+        QCOMPARE(ConvertSqlDates("D = 1 -- seit 01.02.2024\n", false), QString("D = 1 -- seit 01.02.2024\n"));
     }
 };
 

@@ -134,6 +134,12 @@ private Q_SLOTS:
         QCOMPARE(FindFileCaseInsensitive(tmp("res/"), "a.txt"), tmp("res/a.txt"));
         QCOMPARE(FindFileCaseInsensitive(tmp("res"), "default/missing.txt"), QString());
         QCOMPARE(FindFileCaseInsensitive(tmp("res"), ""), QString());
+        // never a path outside the root
+        touch(tmp("outside.txt"));
+        QVERIFY(QFile::link(tmp(), tmp("res/Default/raus")));
+        for (const char* name : {"../outside.txt", "default/../../OUTSIDE.txt", "RAUS/outside.txt"})
+            QCOMPARE(FindFileCaseInsensitive(tmp("res"), QString::fromLatin1(name)), QString());
+        QCOMPARE(FindFileCaseInsensitive(tmp("res"), tmp("outside.txt")), QString());
     }
 
     void networkPaths()
@@ -161,6 +167,22 @@ private Q_SLOTS:
         touch(tmp("plain"));
         QVERIFY(!DeleteDirectory(tmp("plain")));  // not a folder
         QVERIFY(QFileInfo::exists(tmp("plain")));
+    }
+
+    void deleteDirectoryNeverFollowsLinks()
+    {
+        touch(tmp("target/keep.txt"));
+        touch(tmp("holder/own.txt"));
+        QVERIFY(QFile::link(tmp("target"), tmp("link")));
+        QVERIFY(QFile::link(tmp("target"), tmp("holder/inner")));
+        // A link to a folder: the link goes, what it points to stays.
+        QVERIFY(DeleteDirectory(tmp("link")));
+        QVERIFY(!QFileInfo(tmp("link")).isSymLink());
+        QVERIFY(QFileInfo::exists(tmp("target/keep.txt")));
+        // A link inside the folder: removed with the folder, its target untouched.
+        QVERIFY(DeleteDirectory(tmp("holder")));
+        QVERIFY(!QFileInfo::exists(tmp("holder")));
+        QVERIFY(QFileInfo::exists(tmp("target/keep.txt")));
     }
 
     void deleteDirectoryRefusesEmptyPath()

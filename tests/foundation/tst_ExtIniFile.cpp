@@ -35,6 +35,10 @@ private Q_SLOTS:
         QTest::newRow("zero") << "0" << 0 << 0 << "throws";
         QTest::newRow("hex") << "0x1F" << 31 << 0 << "throws";
         QTest::newRow("0x alone") << "0x" << -1 << -1 << "throws";
+        // Only a leading "0x" is hexadecimal in the registry.
+        QTest::newRow("dollar is no hex") << "$1F" << -1 << -1 << "throws";
+        QTest::newRow("signed 0x is no hex") << "-0x10" << -1 << -1 << "throws";
+        QTest::newRow("negative") << "-16" << -16 << 0 << "throws";
         QTest::newRow("True") << "True" << -1 << -1 << "throws";
         QTest::newRow("empty") << "" << -1 << -1 << "2000-01-01";
         QTest::newRow("iso date") << "2024-02-29" << -1 << -1 << "2024-02-29";
@@ -102,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(s.ReadBool(QStringLiteral("frm"), QStringLiteral("b"), false), true);
         QCOMPARE(s.ReadInteger(QStringLiteral("Frm"), QStringLiteral("I"), 0), -42);
         QCOMPARE(s.ReadDate(QStringLiteral("Frm"), QStringLiteral("D"), QDate()), QDate(2023, 7, 4));
-        QCOMPARE(s.ReadString(QStringLiteral("Frm"), QStringLiteral("S"), QString()), QStringLiteral("raw ; text"));
+        QCOMPARE(s.ReadString(QStringLiteral("Frm"), QStringLiteral("S"), QString()), QStringLiteral(" raw ; text "));
     }
 
     void iniModeAnswers()

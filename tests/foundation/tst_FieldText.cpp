@@ -15,6 +15,7 @@ private Q_SLOTS:
     void fromText_data();
     void fromText();
     void badDateThrows();
+    void shortDateFormatShowsTheDate();
 };
 
 void TestFieldText::display_data()
@@ -28,6 +29,10 @@ void TestFieldText::display_data()
     const int bl = int(TFieldKind::fkBoolean);
     QTest::newRow("float, general") << flt << QVariant(1234.5) << "" << "1234,5";
     QTest::newRow("float, mask") << flt << QVariant(1234.5) << "#,##0.00" << "1.234,50";
+    // 15 significant digits, not 15 decimals ("19,989999999999998").
+    QTest::newRow("float, general, no noise") << flt << QVariant(19.99) << "" << "19,99";
+    QTest::newRow("float, general, sum") << flt << QVariant(0.1 + 0.2) << "" << "0,3";
+    QTest::newRow("float, general, negative") << flt << QVariant(-2.5) << "" << "-2,5";
     QTest::newRow("float, null") << flt << QVariant() << "0.0" << "0,0";
     QTest::newRow("date, null") << dt << QVariant() << "" << "";
     QTest::newRow("date, stored text") << dt << QVariant("2024-03-05 00:00:00") << "" << "05.03.2024";
@@ -35,6 +40,12 @@ void TestFieldText::display_data()
                                    << "05.03.2024 08:15:00";
     QTest::newRow("date, format") << dt << QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 15))) << "MM/yy"
                                   << "03/24";
+    // Stored format letters: "mm" is the month, also after a day; minutes after an hour or as "nn".
+    const QVariant quarterPast(QDateTime(QDate(2024, 3, 15), QTime(8, 15)));
+    QTest::newRow("date, stored letters") << dt << quarterPast << "dd.mm.yyyy" << "15.03.2024";
+    QTest::newRow("date, catalogue format") << dt << quarterPast << "dd.MM.yyyy HH:mm" << "15.03.2024 08:15";
+    QTest::newRow("time, nn") << dt << quarterPast << "hh:nn" << "08:15";
+    QTest::newRow("quoted text") << dt << quarterPast << "\"KW\" mm/yy" << "KW 03/24";
     QTest::newRow("boolean true") << bl << QVariant(true) << "" << "Ja";
     QTest::newRow("boolean false") << bl << QVariant(false) << "" << "Nein";
     QTest::newRow("other") << int(TFieldKind::fkOther) << QVariant(42) << "" << "42";
@@ -74,6 +85,16 @@ void TestFieldText::fromText()
 void TestFieldText::badDateThrows()
 {
     QVERIFY_THROWS_EXCEPTION(ConvertError, FieldValueFromText(TFieldKind::fkDateTime, QStringLiteral("bald")));
+}
+
+void TestFieldText::shortDateFormatShowsTheDate()
+{
+    // GetShortDateFmt gives stored letters ("dd.mm.yyyy"); shown through the field display
+    // they are the locale's date, not "15.00.2024" with minutes for the month.
+    const QDate date(2024, 3, 15);
+    const QVariant value(QDateTime(date, QTime(8, 0)));
+    QCOMPARE(GetShortDateFmt(), QStringLiteral("dd.mm.yyyy"));
+    QCOMPARE(FieldToDisplayText(TFieldKind::fkDateTime, value, GetShortDateFmt()), DateToStrLocal(date));
 }
 
 QTEST_GUILESS_MAIN(TestFieldText)

@@ -135,6 +135,27 @@ private Q_SLOTS:
         QCOMPARE(fresh.size(), QSize(111, 99));
         QVERIFY(fresh.windowState() & Qt::WindowMaximized);
     }
+
+    void outOfRangeGeometryIsIgnored()
+    {
+        // Values near the int limits overflowed when the window was placed.
+        const QString ini = m_dir.filePath(QStringLiteral("damaged.view"));
+        {
+            TIniFile file(ini);
+            file.WriteString(QStringLiteral("Main"), QStringLiteral("Left"), QStringLiteral("2147483647"));
+            file.WriteString(QStringLiteral("Main"), QStringLiteral("Top"), QStringLiteral("-2147483648"));
+            file.WriteString(QStringLiteral("Main"), QStringLiteral("Width"), QStringLiteral("2147483647"));
+            file.WriteString(QStringLiteral("Main"), QStringLiteral("Height"), QStringLiteral("-5"));
+            file.UpdateFile();
+        }
+        QWidget form;
+        form.setObjectName(QStringLiteral("Main"));
+        form.move(7, 8);
+        form.resize(111, 99);
+        LoadFormPosition(TExtIniTyp::teInifile, ini, &form, nullptr, false, 0, true, true);
+        QCOMPARE(form.size(), QSize(111, 99));
+        QCOMPARE(form.pos(), QPoint(7, 8));
+    }
 };
 
 QTEST_MAIN(TestFormPosition)

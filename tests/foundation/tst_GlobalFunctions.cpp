@@ -37,6 +37,7 @@ private Q_SLOTS:
     void intersectFieldLists();
     void todayPlaceholders_data();
     void todayPlaceholders();
+    void todayOffsetsOutOfRange();
     void windowsUserIsTheProcessAccount();
 };
 
@@ -211,6 +212,7 @@ void TestGlobalFunctions::todayPlaceholders_data()
         << "(A >= TIMESTAMP " + sqlDate(1) + ") and (B < " + sqlDate(2) + ")" << 2;
     QTest::newRow("keyword present") << "D = TIMESTAMP '{today}'" << "D = TIMESTAMP " + sqlDate(0) << 0;
     QTest::newRow("none") << "D = 1" << "D = 1" << 0;
+    QTest::newRow("minus a negative") << "D = {today - -5}" << "D = TIMESTAMP " + sqlDate(5) << 5;
     QTest::newRow("unclosed ends") << "A = {today-1} and B = {today" << "A = TIMESTAMP " + sqlDate(-1) + " and B = {today"
                                    << -1;
 }
@@ -224,6 +226,15 @@ void TestGlobalFunctions::todayPlaceholders()
     QCOMPARE(ReplaceTodayPlaceholders(sql, dayOffset), expected);
     QCOMPARE(dayOffset, offset);
     QCOMPARE(ReplaceToday(sql), expected);
+}
+
+// An offset that no date can have is an error, never an overflow.
+void TestGlobalFunctions::todayOffsetsOutOfRange()
+{
+    for (const char* sql : {"D = {today - -2147483648}", "D = {today + 2147483647}", "D = {today - 99999999999}"}) {
+        int offset = 0;
+        QVERIFY_THROWS_EXCEPTION(ConvertError, ReplaceTodayPlaceholders(QString::fromLatin1(sql), offset));
+    }
 }
 
 void TestGlobalFunctions::windowsUserIsTheProcessAccount()

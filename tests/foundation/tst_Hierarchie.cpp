@@ -2,6 +2,7 @@
 #include "HierarchieViews.h"
 #include "VstGridDataCustom.h"
 
+#include <QElapsedTimer>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeWidget>
@@ -246,6 +247,19 @@ void TestHierarchie::clearAndDestroyFreeEverything()
         QCOMPARE(a->ChildCount(), 0);
     }
     QCOMPARE(alive, 0);
+
+    // Clearing costs no more than building: taking children from the front moved all the
+    // others each time (80,000 children took seconds).
+    THierarchieItem wide;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 200000; ++i)
+        wide.AddChild(std::make_unique<THierarchieItem>());
+    const qint64 build = timer.restart();
+    wide.Clear();
+    const qint64 clear = timer.elapsed();
+    QCOMPARE(wide.ChildCount(), 0);
+    QVERIFY2(clear <= 5 * build + 200, qPrintable(QStringLiteral("build %1 ms, clear %2 ms").arg(build).arg(clear)));
 }
 
 void TestHierarchie::wideTreeSiblingsKeepIndexes()

@@ -1,9 +1,39 @@
 #include "IniFile.h"
 #include "VarodanError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+void writeFile(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Thousands of small files: in memory where the system offers it (a disk makes the test slow).
+QString fastTempPattern()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    return (QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath())
+        + QStringLiteral("/varodan-random-XXXXXX");
+}
+
+QByteArray readFile(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -111,16 +141,131 @@ private Q_SLOTS:
         QCOMPARE(again.ReadString(QStringLiteral("password"), QStringLiteral("pass"), QString()), QStringLiteral("Grüße"));
     }
 
-    void readsWindows1252File()
+    void encodings_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("backup");  // reading replaced bytes: the file is kept beside it
+        QTest::newRow("windows-1252") << QByteArray("[A]\r\nName=M\xFCller\r\n") << "Müller" << false;
+        QTest::newRow("UTF-8") << QByteArray("[A]\nName=M\xC3\xBCller\n") << "Müller" << false;
+        // One bad byte must not turn every correct umlaut into "MÃ¼ller".
+        QTest::newRow("UTF-8, one bad byte") << QByteArray("[A]\nName=M\xC3\xBCller\nOther=a\xFF\xC3\xA4\n")
+                                             << "Müller" << true;
+        QTest::newRow("BOM, bad byte") << QByteArray("\xEF\xBB\xBF[A]\nName=Gr\xC3\xB6\xC3\x9F""e\xE9\n")
+                                       << QString::fromUtf8("Größe\xEF\xBF\xBD") << true;
+    }
+
+    void encodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(bool, backup);
         QTemporaryDir dir;
-        const QString name = dir.filePath(QStringLiteral("old.ini"));
-        QFile f(name);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[A]\r\nName=M\xFCller\r\n");
-        f.close();
-        TIniFile ini(name);
-        QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("Name"), QString()), QStringLiteral("Müller"));
+        const QString file = dir.filePath(QStringLiteral("old.ini"));
+        writeFile(file, bytes);
+        if (backup)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ungültige UTF-8-Bytes")));
+        {
+            TIniFile ini(file);
+            QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("Name"), QString()), name);
+            ini.WriteString(QStringLiteral("A"), QStringLiteral("New"), QStringLiteral("ä"));
+            ini.UpdateFile();
+        }
+        QCOMPARE(QFile::exists(file + QStringLiteral(".bak")), backup);
+        if (backup)
+            QCOMPARE(readFile(file + QStringLiteral(".bak")), bytes);
+        const QByteArray saved = readFile(file);
+        TIniFile again(file);
+        QCOMPARE(again.ReadString(QStringLiteral("A"), QStringLiteral("Name"), QString()), name);
+        QCOMPARE(again.ReadString(QStringLiteral("A"), QStringLiteral("New"), QString()), QStringLiteral("ä"));
+        QFile::remove(file + QStringLiteral(".bak"));
+        again.UpdateFile();
+        QCOMPARE(readFile(file), saved);
+        QVERIFY(!QFile::exists(file + QStringLiteral(".bak")));
+    }
+
+    void lineEnds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("afterWrite");  // with k=9 written and a new key added
+        QTest::newRow("CR only") << "[A]\rk=1\rv=x\r" << "[A]\rk=9\rv=x\rn=y\r";
+        QTest::newRow("CR LF") << "[A]\r\nk=1\r\nv=x\r\n" << "[A]\r\nk=9\r\nv=x\r\nn=y\r\n";
+        QTest::newRow("mixed") << "[A]\r\nk=1\rv=x\n" << "[A]\r\nk=9\rv=x\nn=y\r\n";
+        QTest::newRow("stray CR CR LF") << "[A]\r\r\nk=1\r\r\nv=x\r\n" << "[A]\r\r\nk=9\r\r\nv=x\r\nn=y\r\n";
+        QTest::newRow("no last line end") << "[A]\nk=1\nv=x" << "[A]\nk=9\nv=x\nn=y\n";
+        QTest::newRow("CR only, blank line") << "[A]\rk=1\rv=x\r\r[B]\r" << "[A]\rk=9\rv=x\rn=y\r\r[B]\r";
+    }
+
+    void lineEnds()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, afterWrite);
+        TIniFile ini;
+        ini.LoadFromString(text);
+        QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("1"));
+        QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("v"), QString()), QStringLiteral("x"));
+        QCOMPARE(ini.SaveToString(), text);  // what was read is saved byte for byte
+        ini.WriteInteger(QStringLiteral("A"), QStringLiteral("k"), 9);
+        ini.WriteString(QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("y"));
+        QCOMPARE(ini.SaveToString(), afterWrite);
+        TIniFile again;
+        again.LoadFromString(afterWrite);
+        QCOMPARE(again.SaveToString(), afterWrite);
+    }
+
+    void keysTrimmedValuesAsWritten()
+    {
+        TIniFile ini;
+        ini.LoadFromString(QStringLiteral("[A]\n Key =  two blanks \n"));
+        QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("Key"), QString()), QStringLiteral("  two blanks "));
+        QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral(" key "), QString()), QStringLiteral("  two blanks "));
+        // A key written with a blank finds the line instead of adding a twin on every write.
+        ini.WriteString(QStringLiteral("A"), QStringLiteral(" Key"), QStringLiteral(" x "));
+        ini.WriteString(QStringLiteral("A"), QStringLiteral(" Key"), QStringLiteral(" x "));
+        ini.WriteString(QStringLiteral(" A "), QStringLiteral("New "), QStringLiteral("\ty"));
+        QCOMPARE(ini.SaveToString(), QStringLiteral("[A]\nKey= x \nNew=\ty\n"));
+        TIniFile again;
+        again.LoadFromString(ini.SaveToString());
+        QCOMPARE(again.ReadString(QStringLiteral("A"), QStringLiteral("Key"), QString()), QStringLiteral(" x "));
+        QCOMPARE(again.ReadString(QStringLiteral("A"), QStringLiteral("New"), QString()), QStringLiteral("\ty"));
+    }
+
+    void randomFilesRoundTrip()
+    {
+        // Damaged and foreign files of every kind: load, save, reload and save again without a
+        // fault (the sanitizers watch), and the second save changes no byte.
+        QRandomGenerator rng(12);
+        const QList<QByteArray> pieces = {"[A]", "[", "]", "=", "k", "K", " ", "\t", ";", "\r", "\n", "\r\n",
+                                          "\xC3\xBC", "\xEF\xBB\xBF", "\xFF", "\x80", "\x81", "\0", "0x1F"};
+        QTemporaryDir dir(fastTempPattern());
+        const QString file = dir.filePath(QStringLiteral("random.ini"));
+        // The replaced bytes are logged; thousands of such lines say nothing here.
+        const QtMessageHandler oldHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        const auto restore = qScopeGuard([oldHandler] { qInstallMessageHandler(oldHandler); });
+        for (int i = 0; i < 3000; ++i) {
+            QByteArray bytes;
+            const int n = int(rng.bounded(40));
+            for (int k = 0; k < n; ++k) {
+                if (rng.bounded(4) == 0)
+                    bytes += char(rng.bounded(256));
+                else
+                    bytes += pieces.at(rng.bounded(pieces.size()));
+            }
+            writeFile(file, bytes);
+            {
+                TIniFile ini(file);
+                ini.ReadInteger(QStringLiteral("A"), QStringLiteral("k"), 0);
+                if (i % 2)
+                    ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
+                ini.UpdateFile();
+            }
+            const QByteArray first = readFile(file);
+            TIniFile again(file);
+            again.UpdateFile();
+            QCOMPARE(readFile(file), first);
+            if (i % 2)
+                QCOMPARE(again.ReadString(QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("v"));
+        }
     }
 
     void unreadableFileIsAnError()

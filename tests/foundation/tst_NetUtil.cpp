@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QTest>
 
 class TestNetUtil final : public QObject {
@@ -23,6 +24,10 @@ private Q_SLOTS:
     void badReplies_data();
     void badReplies();
     void silentServerTimesOut();
+    void drippingServerIsCutOff();
+    void oversizedRepliesCloseTheLink_data();
+    void oversizedRepliesCloseTheLink();
+    void manyEmptyLinesAreQuick();
     void connectedClientIsKept();
     void refusedPortIsReported();
     void disconnect();
@@ -122,6 +127,69 @@ void TestNetUtil::silentServerTimesOut()
     }
     QVERIFY(timer.elapsed() >= kServerReadTimeoutMs - 100);
     QVERIFY(timer.elapsed() < kServerReadTimeoutMs + 2000);
+}
+
+// A server that sends one line now and then, each well within the time-out, is cut off when
+// the reply as a whole is due.
+void TestNetUtil::drippingServerIsCutOff()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    SetTCPPortEDB(server.serverPort());
+    QTimer drip;
+    QTcpSocket* peer = nullptr;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        peer = server.nextPendingConnection();
+        connect(peer, &QTcpSocket::readyRead, peer, [&] {
+            peer->readAll();
+            peer->write(FakeServer::listReply(1000, {}));
+            drip.start(200);
+        });
+    });
+    connect(&drip, &QTimer::timeout, this, [&] {
+        if (peer)
+            peer->write("user\tPC\n");
+    });
+    QVERIFY(connectClient());
+    QStringList list;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY_THROWS_EXCEPTION(VarodanError, GetServerUserList(m_client, list));
+    QVERIFY2(timer.elapsed() < kServerReadTimeoutMs + 2000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(m_client->state(), QAbstractSocket::UnconnectedState);
+    drip.stop();
+}
+
+void TestNetUtil::oversizedRepliesCloseTheLink_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    const QByteArray longLine(kServerMaxReplyBytes + 10, 'x');
+    QTest::newRow("line just over the limit") << FakeServer::listReply(2, {QString::fromLatin1(longLine), "b"});
+    QTest::newRow("too many lines") << FakeServer::listReply(kServerMaxReplyLines + 1, {"a"});
+}
+
+// The rest of a reply that is too large must never be read as the next reply.
+void TestNetUtil::oversizedRepliesCloseTheLink()
+{
+    QFETCH(QByteArray, reply);
+    m_server->setReply(QStringLiteral("GETUSERLIST"), reply);
+    QVERIFY(connectClient());
+    QStringList list;
+    QVERIFY_THROWS_EXCEPTION(VarodanError, GetServerUserList(m_client, list));
+    QVERIFY(list.isEmpty());
+    QCOMPARE(m_client->state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestNetUtil::manyEmptyLinesAreQuick()
+{
+    m_server->setReply(QStringLiteral("GETUSERLIST"), FakeServer::listReply(QStringList(kServerMaxReplyLines, QString())));
+    QVERIFY(connectClient());
+    QStringList list;
+    QElapsedTimer timer;
+    timer.start();
+    GetServerUserList(m_client, list);
+    QCOMPARE(list.size(), kServerMaxReplyLines);
+    QVERIFY2(timer.elapsed() < kServerReadTimeoutMs, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestNetUtil::connectedClientIsKept()

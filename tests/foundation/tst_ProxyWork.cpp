@@ -35,6 +35,8 @@ void TestProxyWork::proxyList_data()
     QTest::newRow("per protocol") << "https=s.local:443;http=h.local:3128" << "h.local" << 3128;
     QTest::newRow("no http entry") << "https=s.local:443;ftp=f:21" << "https=s.local" << 0;
     QTest::newRow("no colon keeps values") << "proxy.local" << "old" << 1;
+    // The colons of an IPv6 address are no port separator.
+    QTest::newRow("IPv6") << "http=[fd00::1]:3128;https=[fd00::2]:443" << "fd00::1" << 3128;
     QTest::newRow("empty keeps values") << "" << "old" << 1;
 }
 
@@ -62,6 +64,7 @@ void TestProxyWork::environment_data()
         << "http://max:geheim@proxy.local:3128/" << "" << "" << "http=proxy.local:3128";
     QTest::newRow("both") << "h:1" << "https://s:2" << "localhost" << "http=h:1;https=s:2";
     QTest::newRow("no_proxy everything") << "h:1" << "" << "*" << "";
+    QTest::newRow("IPv6") << "http://[fd00::1]:3128" << "" << "" << "http=[fd00::1]:3128";
 }
 
 void TestProxyWork::environment()
@@ -128,11 +131,14 @@ void TestProxyWork::passwordStoredScrambled()
 
 void TestProxyWork::legacyClearPasswordIsRead()
 {
-    TIniFile ini;
-    ini.LoadFromString(QStringLiteral("[Proxy]\nUseProxy=2\nProxyPassword=alt#1\n"));
-    TProxy p;
-    p.ReadFromIni(ini);
-    QCOMPARE(p.ProxyPassword, QStringLiteral("alt#1"));
+    // Only what the program wrote in code form is decoded; "#300" and "#065" it never writes.
+    for (const QString& clear : {QStringLiteral("alt#1"), QStringLiteral("#300"), QStringLiteral("#065")}) {
+        TIniFile ini;
+        ini.LoadFromString(QStringLiteral("[Proxy]\nUseProxy=2\nProxyPassword=") + clear + QLatin1Char('\n'));
+        TProxy p;
+        p.ReadFromIni(ini);
+        QCOMPARE(p.ProxyPassword, clear);
+    }
 }
 
 void TestProxyWork::missingKeysKeepValues()

@@ -79,6 +79,9 @@ private Q_SLOTS:
     {
         QVERIFY_THROWS_EXCEPTION(VarodanError, TSchlWork::ChrToString(QStringLiteral("#97 #98")));
         QVERIFY_THROWS_EXCEPTION(VarodanError, TSchlWork::DecodeSchl(QStringLiteral("#9x")));
+        // a stored text that is not exactly what EncodeSchl writes is damaged
+        for (const char* damaged : {"#4#", "#", "4#5", "#256", "#045", "x#97", "#97\n"})
+            QVERIFY_THROWS_EXCEPTION(VarodanError, TSchlWork::DecodeSchl(QString::fromLatin1(damaged)));
         QVERIFY_THROWS_EXCEPTION(VarodanError, TSchlWork::ChrToString(QStringLiteral("#99999999999")));
         // a character the code page lacks would silently become another password
         QVERIFY_THROWS_EXCEPTION(VarodanError, TSchlWork::EncodeSchl(QStringLiteral("Łódź")));

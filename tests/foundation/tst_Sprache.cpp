@@ -3,7 +3,11 @@
 #include "MyValueList.h"
 #include "Sprache.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +18,14 @@ void writeFile(const QString& name, const QByteArray& bytes)
     QFile f(name);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// Thousands of small files: in memory where the system offers it (a disk makes the test slow).
+QString fastTempPattern()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    return (QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath())
+        + QStringLiteral("/varodan-random-XXXXXX");
 }
 
 }  // namespace
@@ -219,14 +231,76 @@ private Q_SLOTS:
         QCOMPARE(m_shown.size(), 1);
     }
 
-    void windows1252File()
+    void encodingsAndLineEnds_data()
     {
-        const QString name = m_dir.filePath(QStringLiteral("cp1252.txt"));
-        writeFile(name, "[MESSAGES]\r\n1\tGr\xF6\xDF""e\r\n2\tlast line without break");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("windows-1252, last line without break")
+            << QByteArray("[MESSAGES]\r\n1\tGr\xF6\xDF""e\r\n2\tlast line without break") << "Größe"
+            << "last line without break";
+        // One bad byte must not turn the correct umlauts into "MÃ¼ller".
+        QTest::newRow("UTF-8 with one bad byte")
+            << QByteArray("[MESSAGES]\n1\tM\xC3\xBCller\n2\tx\xFFy\n") << "Müller" << QString::fromUtf8("x\xEF\xBF\xBDy");
+        QTest::newRow("CR only") << QByteArray("[MESSAGES]\r1\tErster\r2\tZweiter\r") << "Erster" << "Zweiter";
+        QTest::newRow("mixed") << QByteArray("[MESSAGES]\r\n1\tErster\r2\tZweiter\n") << "Erster" << "Zweiter";
+    }
+
+    void encodingsAndLineEnds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const QString name = m_dir.filePath(QStringLiteral("encoding.txt"));
+        writeFile(name, bytes);
         TSprachStringsTxt s;
         s.LoadFromFile(name);
-        QCOMPARE(s.LoadStr(1), QStringLiteral("Größe"));
-        QCOMPARE(s.LoadStr(2), QStringLiteral("last line without break"));
+        QCOMPARE(s.LoadStr(1), first);
+        QCOMPARE(s.LoadStr(2), second);
+        QCOMPARE(m_shown, QStringList());
+    }
+
+    void fileWithoutTextsIsAnError()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("strings_empty.txt"));
+        writeFile(name, "just some text\n[UNKNOWN]\n1\tnot in a section we know\n");
+        TSprachStringsTxt s;
+        s.LoadFromFile(name);
+        QCOMPARE(m_shown.size(), 1);
+        QVERIFY(m_shown.first().startsWith(QStringLiteral("1:")));
+        QVERIFY(m_shown.first().contains(name));
+    }
+
+    void randomFilesLoad()
+    {
+        // Damaged files of every kind load without a fault (the sanitizers watch) and give
+        // the same texts when read twice.
+        QRandomGenerator rng(12);
+        const QList<QByteArray> pieces = {"[MESSAGES]", "[FORMS]", "[FIELDHINTS]", "[FIELDS]", "[LOOKUP:x]]",
+                                          "[LANGUAGES]", "[MAINMENU]", "\t", "\r", "\n", "\r\n", ";", "[", "1",
+                                          "65536", "-", " ", "\xC3\xBC", "\xEF\xBB\xBF", "\xFF", "\x80", "\0"};
+        QTemporaryDir dir(fastTempPattern());
+        const QString name = dir.filePath(QStringLiteral("random.txt"));
+        const QtMessageHandler oldHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        const auto restore = qScopeGuard([oldHandler] { qInstallMessageHandler(oldHandler); });
+        for (int i = 0; i < 3000; ++i) {
+            QByteArray bytes;
+            const int n = int(rng.bounded(40));
+            for (int k = 0; k < n; ++k) {
+                if (rng.bounded(4) == 0)
+                    bytes += char(rng.bounded(256));
+                else
+                    bytes += pieces.at(rng.bounded(pieces.size()));
+            }
+            writeFile(name, bytes);
+            TSprachStringsTxt a;
+            a.LoadFromFile(name);
+            TSprachStringsTxt b;
+            b.LoadFromFile(name);
+            for (int id = 0; id < 3; ++id)
+                QCOMPARE(a.LoadStr(id), b.LoadStr(id));
+            QCOMPARE(a.SprachList(), b.SprachList());
+        }
     }
 
     void boxesByNumber()

@@ -22,7 +22,7 @@ private Q_SLOTS:
         QFile f(name);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[MAINMENU]\n1\tDatei\n2\t&Öffnen\n3\tTiefer\n"
-                "[FORMS]\nDlgTest\n0\t\tTitel\n1\t\tKnopf\n2\t\tBeschriftung\n3\t\tGruppe\n4\t\tSeite\n5\t\tHinweis\n"
+                "[FORMS]\nDlgTest\n0\t\tTitel\n1\t\tKnopf\n2\t\t<a href=\"x\">Beschriftung</a>\n3\t\tGruppe\n4\t\tSeite\n5\t\tHinweis\n"
                 "6\t\tAuswahl\n");
         f.close();
         TSprachStringsTxt s;
@@ -51,7 +51,9 @@ private Q_SLOTS:
         s.LoadFormStrings(&form);
         QCOMPARE(form.windowTitle(), QStringLiteral("Titel"));
         QCOMPARE(button->text(), QStringLiteral("Knopf"));
-        QCOMPARE(label->text(), QStringLiteral("Beschriftung"));
+        // Text from the file is plain text: markup in it is no link.
+        QCOMPARE(label->text(), QStringLiteral("<a href=\"x\">Beschriftung</a>"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
         QCOMPARE(group->title(), QStringLiteral("Gruppe"));
         QCOMPARE(tabs->tabText(0), QStringLiteral("Seite"));
         QCOMPARE(combo->toolTip(), QStringLiteral("Hinweis"));

@@ -170,6 +170,9 @@ private Q_SLOTS:
             << "((Kuerzel = 'AB') OR (Kuerzel = 'CD'))";
         QTest::newRow("single condition after others")
             << "(PROJ_NR = 'X') AND (KUERZEL = 'AB')" << "(KUERZEL = 'AB')";
+        // Upper case "ß" is "SS": the positions must not shift.
+        QTest::newRow("sharp s before the field")
+            << "(ORT = 'Straße') AND (Kuerzel = 'AB')" << "(Kuerzel = 'AB')";
     }
     void extractFieldCondition()
     {
@@ -250,6 +253,7 @@ private Q_SLOTS:
         QTest::newRow("rounds") << "ext" << 2.675 << 0 << 1 << "2,7";
         QTest::newRow("no negative zero") << "ext" << -0.001 << 0 << 2 << "0,00";
         QTest::newRow("negative") << "ext" << -12.4 << 0 << 0 << "-12";
+        QTest::newRow("minus infinity") << "ext" << -std::numeric_limits<double>::infinity() << 0 << 2 << "-inf";
         QTest::newRow("cut zeros") << "cut" << 1.5 << 0 << 3 << "1,5";
         QTest::newRow("cut to integer") << "cut" << 100.0 << 0 << 2 << "100";
         QTest::newRow("cut keeps integer zeros") << "cut" << 100.0 << 0 << 0 << "100";

@@ -227,6 +227,16 @@ void TestUserOptions::passwordIsStoredScrambledInPrivateFile()
     writeFile(QStringLiteral("[Pellix]\nPassword=#1x2\n"));  // damaged code text
     LoadUserOptions(true);
     QVERIFY(Global()->PellixPassword.isEmpty());
+
+    // The login password is held as stored (scrambled); a clear one from an old file is
+    // scrambled before it is written, a scrambled one is written unchanged.
+    const QString scrambled = TSchlWork::EncodeSchl(QStringLiteral("login"));
+    for (const QString& held : {QStringLiteral("klartext"), QStringLiteral("#300"), scrambled}) {
+        SetUserPassword(held);
+        SaveUserOptions();
+        const QString written = readFile().ReadString(QStringLiteral("Password"), QStringLiteral("UserPassword"), QString());
+        QCOMPARE(written, held == scrambled ? scrambled : TSchlWork::EncodeSchl(held));
+    }
 }
 
 void TestUserOptions::customerSwitchesAreNotWritten()

@@ -8,6 +8,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -26,10 +27,11 @@ QString uniqueName()
 
 }  // namespace
 
-TestDatabase::Outcome TestDatabase::create()
+TestDatabase::Outcome TestDatabase::create(const QString& engineName)
 {
     SetSettingsDir(UseTemporaryConfigDir());
-    const QString engine = qEnvironmentVariable("VARODAN_TEST_ENGINE", QStringLiteral("sqlite"));
+    const QString engine = engineName.isEmpty()
+        ? qEnvironmentVariable("VARODAN_TEST_ENGINE", QStringLiteral("sqlite")) : engineName;
     m_name = uniqueName();
     try {
         if (engine == QLatin1String("pg")) {
@@ -43,7 +45,7 @@ TestDatabase::Outcome TestDatabase::create()
             const QString adminName = ThreadConnectionName(QStringLiteral("testadmin:") + m_name);
             {
                 QSqlDatabase admin = OpenConnection(m_admin, adminName);
-                ExecSql(admin, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                ExecSql(admin, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0")
                                    .arg(m_name));
             }
             CloseConnection(adminName);
@@ -55,6 +57,12 @@ TestDatabase::Outcome TestDatabase::create()
             QDir().mkpath(m_folder);
             m_params.engine = DbEngine::Sqlite;
             m_params.file = m_folder + QStringLiteral("/test.db");
+            m_params.create = true;
+            QFile file(m_params.file);  // the catalogue entry opens existing files only
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+                m_message = file.errorString();
+                return Outcome::Fail;
+            }
             m_created = true;
         } else {
             m_message = QStringLiteral("Unknown VARODAN_TEST_ENGINE: ") + engine;

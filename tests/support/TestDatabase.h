@@ -22,7 +22,9 @@ public:
 
     // Creates and opens the database. Skip when PostgreSQL is not configured outside CI; Fail
     // when it is missing with CI=true or when anything goes wrong. message() says why.
-    Outcome create();
+    // engine: "sqlite" or "pg"; empty takes VARODAN_TEST_ENGINE. A second fixture of the other
+    // engine lets a test move data between the two.
+    Outcome create(const QString& engine = {});
     QString message() const { return m_message; }
 
     QSqlDatabase db() const;         // the calling thread's connection

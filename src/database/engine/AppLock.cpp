@@ -67,15 +67,16 @@ TAppLock::~TAppLock()
 
 bool TAppLock::TryAcquire()
 {
-    if (m_held)
-        return true;
     if (IsPg(m_db)) {
+        if (m_held)
+            return true;  // a session lock cannot be lost while the session lives
         QSqlQuery q = ExecQuery(m_db, QStringLiteral("SELECT pg_try_advisory_lock(:k)"),
                                 {{QStringLiteral(":k"), AdvisoryKey(m_name)}});
         m_held = q.next() && q.value(0).toBool();
         return m_held;
     }
     EnsureLockTable(m_db);
+    // Also for a holder: the row tells whether the lock is still ours.
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QSqlQuery q = ExecQuery(m_db, QStringLiteral(
         "INSERT INTO AppLocks (Name, Owner, Heartbeat) VALUES (:n, :o, :h) "
@@ -83,12 +84,26 @@ bool TAppLock::TryAcquire()
         "WHERE AppLocks.Owner = excluded.Owner OR AppLocks.Heartbeat < :stale"),
         {{QStringLiteral(":n"), m_name}, {QStringLiteral(":o"), Owner(m_db)},
          {QStringLiteral(":h"), Stamp(now)}, {QStringLiteral(":stale"), Stamp(now.addSecs(-StaleSeconds))}});
-    m_held = q.numRowsAffected() > 0;
-    if (m_held) {
+    const bool ours = q.numRowsAffected() > 0;
+    if (m_held && !ours) {
+        lost();
+        return false;
+    }
+    if (ours && !m_held) {
         QMutexLocker lock(&HoldMutex());
         ++HoldCounts()[Owner(m_db) + QLatin1Char('|') + m_name];
     }
+    m_held = ours;
     return m_held;
+}
+
+void TAppLock::lost()
+{
+    m_held = false;
+    QMutexLocker lock(&HoldMutex());
+    const QString key = Owner(m_db) + QLatin1Char('|') + m_name;
+    if (--HoldCounts()[key] <= 0)
+        HoldCounts().remove(key);
 }
 
 void TAppLock::Release()
@@ -111,11 +126,17 @@ void TAppLock::Release()
               {{QStringLiteral(":n"), m_name}, {QStringLiteral(":o"), Owner(m_db)}});
 }
 
-void TAppLock::Refresh()
+bool TAppLock::Refresh()
 {
-    if (!m_held || IsPg(m_db))
-        return;
-    ExecQuery(m_db, QStringLiteral("UPDATE AppLocks SET Heartbeat = :h WHERE Name = :n AND Owner = :o"),
+    if (!m_held)
+        return false;
+    if (IsPg(m_db))
+        return true;
+    QSqlQuery q = ExecQuery(m_db, QStringLiteral("UPDATE AppLocks SET Heartbeat = :h WHERE Name = :n AND Owner = :o"),
               {{QStringLiteral(":h"), Stamp(QDateTime::currentDateTimeUtc())}, {QStringLiteral(":n"), m_name},
                {QStringLiteral(":o"), Owner(m_db)}});
+    if (q.numRowsAffected() > 0)
+        return true;
+    lost();
+    return false;
 }

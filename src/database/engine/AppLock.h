@@ -17,12 +17,19 @@ public:
     TAppLock(const TAppLock&) = delete;
     TAppLock& operator=(const TAppLock&) = delete;
 
-    bool TryAcquire();  // false when another connection holds it
+    // False when another connection holds it. A holder asks again too: on SQLite a lock whose
+    // row went stale may have been taken over meanwhile, and then it is no longer held.
+    bool TryAcquire();
     void Release();
-    void Refresh();     // keeps a held SQLite lock alive; a holder calls it now and then
+    // Keeps a held SQLite lock alive; a holder calls it now and then. False (and no longer
+    // Held()) when the lock was lost: the holder paused past StaleSeconds and another
+    // connection took the lock over.
+    [[nodiscard]] bool Refresh();
     bool Held() const { return m_held; }
 
 private:
+    void lost();
+
     QSqlDatabase m_db;
     QString m_name;
     bool m_held = false;

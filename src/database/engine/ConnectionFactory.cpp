@@ -7,6 +7,7 @@
 #include "SqliteFunctions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSqlDatabase>
@@ -50,6 +51,13 @@ void setUpSqlite(QSqlDatabase& db)
 QSqlDatabase OpenConnection(const ConnectionParams& params, const QString& connectionName)
 {
     CloseConnection(connectionName);
+    if (params.engine == DbEngine::Sqlite && !QFileInfo::exists(params.file)) {
+        QFile file(params.file);
+        if (!params.create
+            || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw DatabaseError(QStringLiteral("Die Datenbankdatei \"%1\" ist nicht vorhanden.").arg(params.file),
+                                DbErrorKind::Connection);
+    }
     const SqlDialect& dialect = SqlDialect::forEngine(params.engine);
     QSqlDatabase db = QSqlDatabase::addDatabase(dialect.driverName(), connectionName);
     if (params.engine == DbEngine::Sqlite) {

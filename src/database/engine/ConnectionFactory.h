@@ -15,6 +15,9 @@ struct ConnectionParams {
     QString database;
     QString user;
     QString password;
+    // SQLite: make the file (mode 0600) when it is missing. Otherwise a missing file is an
+    // error, so a catalogue entry whose file was moved never becomes a new, empty database.
+    bool create = false;
 };
 
 // Every connection of the programs, their threads and the tests is made here, so all get the

@@ -11,6 +11,7 @@ enum class DbErrorKind {
     MissingTable,
     UniqueViolation,
     Connection,       // could not connect or the connection was refused
+    ValueTooLong,     // a text longer than its column allows
 };
 
 // An engine error or a refusal of the database layer.

@@ -3,10 +3,21 @@
 #include "IniFile.h"
 #include "ProgramInfo.h"
 #include "Schl.h"
+#include "SettingsFileLock.h"
+
+#include <QFileInfo>
+#include <functional>
 
 namespace {
 
 const QString kLogin = QStringLiteral("Login");
+const QString kServer = QStringLiteral("Server");
+
+// Sections that hold settings, not databases.
+bool isReservedSection(const QString& name)
+{
+    return name.compare(kLogin, Qt::CaseInsensitive) == 0 || name.compare(kServer, Qt::CaseInsensitive) == 0;
+}
 const QString kDefaultUser = QStringLiteral("Administrator");
 const QString kDefaultPassword = QStringLiteral("KPRuvanoth");
 
@@ -27,6 +38,20 @@ TIniFile openCatalogue()
     TIniFile ini(DbCatalogFileName());
     ini.SetPrivateFile(true);
     return ini;
+}
+
+// Read, change and write the catalogue under its lock, so entries other programs save at the
+// same time are kept. A catalogue that is a symbolic link is not written through.
+void changeCatalogue(const std::function<void(TIniFile&)>& change)
+{
+    const QString fileName = DbCatalogFileName();
+    const SettingsFileLock lock(fileName);
+    if (QFileInfo(fileName).isSymLink())
+        throw DatabaseError(QStringLiteral("Der Datenbankkatalog %1 ist eine Verknüpfung und wird nicht geschrieben.")
+                                .arg(fileName));
+    TIniFile ini = openCatalogue();
+    change(ini);
+    ini.UpdateFile();
 }
 
 DbCatalogEntry readEntry(const TIniFile& ini, const QString& section)
@@ -60,14 +85,15 @@ QList<DbCatalogEntry> DbCatalogEntries()
     const TIniFile ini = openCatalogue();
     QList<DbCatalogEntry> entries;
     for (const QString& section : ini.ReadSections())
-        if (section.compare(kLogin, Qt::CaseInsensitive) != 0)
+        if (!isReservedSection(section))
             entries << readEntry(ini, section);
     return entries;
 }
 
-std::optional<DbCatalogEntry> FindDbCatalogEntry(const QString& name)
+std::optional<DbCatalogEntry> FindDbCatalogEntry(const QString& databaseName)
 {
-    if (name.isEmpty() || name.compare(kLogin, Qt::CaseInsensitive) == 0)
+    const QString name = databaseName.trimmed();
+    if (name.isEmpty() || isReservedSection(name))
         return std::nullopt;
     const TIniFile ini = openCatalogue();
     for (const QString& section : ini.ReadSections())
@@ -76,34 +102,39 @@ std::optional<DbCatalogEntry> FindDbCatalogEntry(const QString& name)
     return std::nullopt;
 }
 
-void SaveDbCatalogEntry(const DbCatalogEntry& e)
+void SaveDbCatalogEntry(const DbCatalogEntry& entry)
 {
-    if (e.name.trimmed().isEmpty() || e.name.contains(QLatin1Char(']'))
-        || e.name.compare(kLogin, Qt::CaseInsensitive) == 0)
-        throw DatabaseError(QStringLiteral("Ungültiger Datenbankname: \"%1\"").arg(e.name));
-    TIniFile ini = openCatalogue();
-    ini.EraseSection(e.name);
-    ini.AddSection(e.name);
-    if (e.engine == DbEngine::Sqlite) {
-        ini.WriteString(e.name, QStringLiteral("Engine"), QStringLiteral("sqlite"));
-        ini.WriteString(e.name, QStringLiteral("Path"), e.path);
-    } else {
-        ini.WriteString(e.name, QStringLiteral("Engine"), QStringLiteral("pg"));
-        ini.WriteString(e.name, QStringLiteral("Host"), e.host);
-        ini.WriteInteger(e.name, QStringLiteral("Port"), e.port);
-        ini.WriteString(e.name, QStringLiteral("Database"), e.database);
-        ini.WriteString(e.name, QStringLiteral("Role"), e.role);
-        if (!e.password.isEmpty())
-            ini.WriteString(e.name, QStringLiteral("Password"), encodeSecret(e.password));
-    }
-    ini.UpdateFile();
+    DbCatalogEntry e = entry;
+    e.name = e.name.trimmed();
+    if (e.name.isEmpty() || e.name.contains(QLatin1Char(']')) || e.name.contains(QLatin1Char('['))
+        || e.name.contains(QLatin1Char('\n')) || e.name.contains(QLatin1Char('\r')) || isReservedSection(e.name))
+        throw DatabaseError(QStringLiteral("Ungültiger Datenbankname: \"%1\"").arg(entry.name));
+    // Encoded first: a password that cannot be stored must not leave a half-written entry.
+    const QString password = e.password.isEmpty() ? QString() : encodeSecret(e.password);
+    changeCatalogue([&](TIniFile& ini) {
+        ini.EraseSection(e.name);
+        ini.AddSection(e.name);
+        if (e.engine == DbEngine::Sqlite) {
+            ini.WriteString(e.name, QStringLiteral("Engine"), QStringLiteral("sqlite"));
+            ini.WriteString(e.name, QStringLiteral("Path"), e.path);
+        } else {
+            ini.WriteString(e.name, QStringLiteral("Engine"), QStringLiteral("pg"));
+            ini.WriteString(e.name, QStringLiteral("Host"), e.host);
+            ini.WriteInteger(e.name, QStringLiteral("Port"), e.port);
+            ini.WriteString(e.name, QStringLiteral("Database"), e.database);
+            ini.WriteString(e.name, QStringLiteral("Role"), e.role);
+            if (!password.isEmpty())
+                ini.WriteString(e.name, QStringLiteral("Password"), password);
+        }
+    });
 }
 
 void RemoveDbCatalogEntry(const QString& name)
 {
-    TIniFile ini = openCatalogue();
-    ini.EraseSection(name);
-    ini.UpdateFile();
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || isReservedSection(trimmed))
+        return;
+    changeCatalogue([&](TIniFile& ini) { ini.EraseSection(trimmed); });
 }
 
 QString DbLoginUser()
@@ -121,10 +152,11 @@ QString DbLoginPassword()
 
 void SetDbLogin(const QString& user, const QString& password)
 {
-    TIniFile ini = openCatalogue();
-    ini.WriteString(kLogin, QStringLiteral("User"), user);
-    ini.WriteString(kLogin, QStringLiteral("Password"), encodeSecret(password));
-    ini.UpdateFile();
+    const QString code = encodeSecret(password);
+    changeCatalogue([&](TIniFile& ini) {
+        ini.WriteString(kLogin, QStringLiteral("User"), user);
+        ini.WriteString(kLogin, QStringLiteral("Password"), code);
+    });
 }
 
 ConnectionParams ConnectionParamsOf(const DbCatalogEntry& e)
@@ -143,7 +175,7 @@ ConnectionParams ConnectionParamsOf(const DbCatalogEntry& e)
 ConnectionParams DbServerParams()
 {
     const TIniFile ini = openCatalogue();
-    const QString section = QStringLiteral("Server");
+    const QString& section = kServer;
     ConnectionParams p;
     p.engine = DbEngine::Postgres;
     p.host = ini.ReadString(section, QStringLiteral("Host"), QStringLiteral("localhost"));

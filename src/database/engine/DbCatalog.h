@@ -25,8 +25,12 @@ struct DbCatalogEntry {
 
 QString DbCatalogFileName();
 QList<DbCatalogEntry> DbCatalogEntries();
-std::optional<DbCatalogEntry> FindDbCatalogEntry(const QString& name);  // case-insensitive
-void SaveDbCatalogEntry(const DbCatalogEntry& entry);  // adds or replaces
+// Case-insensitive; blanks around the name do not count.
+std::optional<DbCatalogEntry> FindDbCatalogEntry(const QString& name);
+// Adds or replaces under the trimmed name. Names that are empty, hold "[", "]" or a line break,
+// or are "Login" or "Server" (sections of settings) throw DatabaseError. Changes to the
+// catalogue are made under its file lock and never through a symbolic link.
+void SaveDbCatalogEntry(const DbCatalogEntry& entry);
 void RemoveDbCatalogEntry(const QString& name);
 
 QString DbLoginUser();

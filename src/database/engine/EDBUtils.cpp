@@ -5,6 +5,7 @@
 #include "DbCatalog.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "SqlFunctions.h"
 #include "zyqTable.h"
 
 #include <QDateTime>
@@ -93,6 +94,9 @@ void DropTable(const QString& table, const QString& database)
 
 bool FunctionExists(const QString& function, const QString& database)
 {
+    // the engines' built-in functions differ; only the program's own count on both
+    if (!StoredFunctionNames(0).contains(function, Qt::CaseInsensitive))
+        return false;
     const QSqlDatabase db = DatabaseConnection(database);
     return SqlDialect::of(db).functionExists(db, function);
 }
@@ -100,7 +104,13 @@ bool FunctionExists(const QString& function, const QString& database)
 bool DBTriggerExists(const QString& table, const QString& trigger, const QString& database)
 {
     const QSqlDatabase db = DatabaseConnection(database);
-    return SqlDialect::of(db).triggerExists(db, table, trigger);
+    return SqlDialect::of(db).triggerExists(db, table, table + QLatin1Char('_') + trigger);
+}
+
+bool UserExists(const QString& userName, const QString& database)
+{
+    const QSqlDatabase db = DatabaseConnection(database);
+    return SqlDialect::of(db).userExists(db, userName);
 }
 
 bool RemoteCatalogue() { return IsRemote(); }
@@ -157,10 +167,20 @@ void CopyTableStructure(const QString& sourceTable, const QString& sourceDatabas
     TableDef def;
     def.name = keep(destTable);
     def.primaryKey = nullptr;
+    // the key whatever its type; one of several columns becomes a unique index
+    const QStringList primary = srcDialect.primaryKeyColumns(src, sourceTable);
     for (const DbColumnInfo& c : columns) {
         def.columns.push_back({keep(c.name), c.type, c.size, false});
-        if (c.type == ColumnType::Identity)
+        if (primary.size() == 1 && primary.first().compare(c.name, Qt::CaseInsensitive) == 0)
             def.primaryKey = def.columns.back().name;
+    }
+    if (primary.size() > 1) {
+        IndexDef index;
+        index.name = "PK";
+        index.unique = true;
+        for (const QString& c : primary)
+            index.columns.push_back(keep(c));
+        def.indexes.push_back(index);
     }
     for (const DbIndexInfo& i : indexes) {
         IndexDef index;
@@ -191,12 +211,11 @@ void CreateTempTableFromFields(const QString& tableName, const TzyqTable* data1,
                 continue;
             names << f.name;
             const ColumnType type = f.type == ColumnType::Identity ? ColumnType::Integer : f.type;
-            lines << d.quoteIdentifier(f.name) + QLatin1Char(' ') + d.columnType(type, f.size, false);
+            lines << d.columnDefinition(f.name, type, f.size, false);
         }
     }
     for (const auto& [name, length] : extraColumns)
-        lines << d.quoteIdentifier(name) + QLatin1Char(' ')
-                     + d.columnType(ColumnType::Varchar, length, false);
+        lines << d.columnDefinition(name, ColumnType::Varchar, length, false);
     ExecSql(db, QStringLiteral("CREATE TEMP TABLE %1 (%2)")
                     .arg(d.quoteIdentifier(tableName), lines.join(QLatin1String(", "))));
 }

@@ -27,8 +27,14 @@ void DeleteAllFromTable(const QString& table, const QString& database = {});
 bool TableExists(const QString& table, const QString& database = {});
 bool ColumnExists(const QString& table, const QString& column, const QString& database = {});
 void DropTable(const QString& table, const QString& database = {});
+// Only the program's stored functions (StoredFunctionNames) count, never an engine built-in.
 bool FunctionExists(const QString& function, const QString& database = {});
+// trigger as the schema names it per table ("BeforeUpdate"): the table prefix that makes the
+// name unique in the database is added here.
 bool DBTriggerExists(const QString& table, const QString& trigger, const QString& database = {});
+// PostgreSQL: whether a login role of that name exists (the program's own login among them);
+// SQLite has no logins and answers true.
+bool UserExists(const QString& userName, const QString& database = {});
 
 // The same on an open connection.
 void DeleteAllFromTable(const QSqlDatabase& db, const QString& table);

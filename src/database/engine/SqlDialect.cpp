@@ -1,5 +1,6 @@
 #include "SqlDialect.h"
 
+#include "ReadOnlyQuery.h"
 #include "SqlExec.h"
 #include "SqliteFunctions.h"
 #include "SqlText.h"
@@ -23,6 +24,14 @@ QString quotedText(const QString& text)
 }
 
 QString doubleText(double value) { return QString::number(value, 'f', 5); }
+
+// Name prefix of the CHECK that holds a SQLite text column to its width.
+constexpr const char* kLengthCheckPrefix = "len_";
+
+QString unquoted(const QString& quoted)
+{
+    return quoted.size() >= 2 && quoted.startsWith(QLatin1Char('"')) ? quoted.mid(1, quoted.size() - 2) : quoted;
+}
 
 void ensureIdentifier(const QString& name)
 {
@@ -71,6 +80,15 @@ QSqlQuery runCatalogue(const QSqlDatabase& db, const QString& sql,
 // ---------------------------------------------------------------------------------------------
 class SqliteDialect final : public SqlDialect {
 public:
+    ReadOnlyResult runReadOnly(const QSqlDatabase& db, const QString& sql,
+                               const QList<QPair<QString, QVariant>>& binds) const override
+    {
+        return RunReadOnlySqlite(db, sql, binds);
+    }
+    QString beginStatement(bool write) const override
+    {
+        return write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    }
     DbEngine engine() const override { return DbEngine::Sqlite; }
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
 
@@ -133,9 +151,47 @@ public:
         }
         return {};
     }
+    QString castExpression(const QString& expression, ColumnType type, int size) const override
+    {
+        // dates are stored as text here; a cast to TIMESTAMP would take numeric affinity
+        if (type == ColumnType::Timestamp)
+            return QStringLiteral("CAST(%1 AS TEXT)").arg(expression);
+        return SqlDialect::castExpression(expression, type, size);
+    }
     void syncIdentity(const QSqlDatabase&, const QString&) const override {}
     void createTemporaryTableLike(const QSqlDatabase& db, const QString& table,
                                   const QString& selection) const override;
+    QString temporaryTable(const QString& table) const override
+    {
+        return QStringLiteral("temp.") + quoteIdentifier(table);
+    }
+    QString lengthCheck(const QString& quotedColumn, ColumnType type, int size) const override
+    {
+        if (type != ColumnType::Varchar || size <= 0)
+            return {};
+        // named so the error can be told apart from other CHECKs
+        return QStringLiteral(" CONSTRAINT \"%1%2\" CHECK (length(%3) <= %4)")
+            .arg(QLatin1String(kLengthCheckPrefix), unquoted(quotedColumn), quotedColumn)
+            .arg(size);
+    }
+
+    bool permanentTableExists(const QSqlDatabase& db, const QString& table) const override
+    {
+        QSqlQuery q = runCatalogue(db, QStringLiteral(
+            "SELECT 1 FROM main.sqlite_master WHERE type IN ('table', 'view') "
+            "AND lower(name) = lower(:t)"), {{"t", table}});
+        return q.next();
+    }
+
+    QStringList primaryKeyColumns(const QSqlDatabase& db, const QString& table) const override
+    {
+        QSqlQuery q = runCatalogue(db, QStringLiteral(
+            "SELECT name FROM pragma_table_info(:t) WHERE pk > 0 ORDER BY pk"), {{"t", table}});
+        QStringList columns;
+        while (q.next())
+            columns << q.value(0).toString();
+        return columns;
+    }
 
     QStringList tableNames(const QSqlDatabase& db) const override
     {
@@ -150,15 +206,19 @@ public:
 
     QList<DbColumnInfo> tableColumns(const QSqlDatabase& db, const QString& table) const override
     {
+        // only the AUTOINCREMENT key is an identity: a plain INTEGER PRIMARY KEY is a column
+        // the program fills, as on PostgreSQL
         QSqlQuery q = runCatalogue(db, QStringLiteral(
-            "SELECT name, type, pk FROM pragma_table_info(:t) ORDER BY cid"), {{"t", table}});
+            "SELECT name, type, pk, (SELECT count(*) FROM sqlite_schema m WHERE m.type = 'table' "
+            "AND lower(m.name) = lower(:t) AND upper(m.sql) LIKE '%AUTOINCREMENT%') "
+            "FROM pragma_table_info(:t) ORDER BY cid"), {{"t", table}});
         static const QRegularExpression sizeRe(QStringLiteral("\\((\\d+)\\)"));
         QList<DbColumnInfo> columns;
         while (q.next()) {
             const QString declared = q.value(1).toString();
             DbColumnInfo c;
             c.name = q.value(0).toString();
-            const bool identity = q.value(2).toInt() == 1
+            const bool identity = q.value(2).toInt() == 1 && q.value(3).toInt() > 0
                 && declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
             c.type = columnTypeFromText(declared, identity);
             const auto m = sizeRe.match(declared);
@@ -180,10 +240,17 @@ public:
 
     bool functionExists(const QSqlDatabase& db, const QString& function) const override
     {
+        // SQLite's own functions are no answer: only those the program registered count
+        bool registered = false;
+        for (const SqliteFunctionDef& f : SqliteFunctionTable())
+            registered = registered || function.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0;
+        if (!registered)
+            return false;
         QSqlQuery q = runCatalogue(db, QStringLiteral(
             "SELECT 1 FROM pragma_function_list WHERE lower(name) = lower(:n)"), {{"n", function}});
         return q.next();
     }
+    bool userExists(const QSqlDatabase&, const QString&) const override { return true; }
 
     bool triggerExists(const QSqlDatabase& db, const QString& table,
                        const QString& trigger) const override
@@ -208,6 +275,8 @@ public:
             return DbErrorKind::MissingTable;
         if (text.contains(QLatin1String("UNIQUE constraint failed")) || code == 2067 || code == 1555)
             return DbErrorKind::UniqueViolation;
+        if (text.contains(QLatin1String("CHECK constraint failed: ") + QLatin1String(kLengthCheckPrefix)))
+            return DbErrorKind::ValueTooLong;
         if (text.contains(QLatin1String("database is locked")))
             return DbErrorKind::Locked;
         return DbErrorKind::Other;
@@ -232,6 +301,15 @@ public:
 // ---------------------------------------------------------------------------------------------
 class PgDialect final : public SqlDialect {
 public:
+    ReadOnlyResult runReadOnly(const QSqlDatabase& db, const QString& sql,
+                               const QList<QPair<QString, QVariant>>& binds) const override
+    {
+        return RunReadOnlyPg(db, sql, binds);
+    }
+    QString beginStatement(bool write) const override
+    {
+        return write ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN READ ONLY");
+    }
     DbEngine engine() const override { return DbEngine::Postgres; }
     QString driverName() const override { return QStringLiteral("QPSQL"); }
 
@@ -308,6 +386,43 @@ public:
         ExecSql(db, QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM (%2) s LIMIT 0")
                         .arg(quoteIdentifier(table), ReplaceSqlParameters(selection,
                                                                           QStringLiteral("NULL"))));
+    }
+
+    QString temporaryTable(const QString& table) const override
+    {
+        return QStringLiteral("pg_temp.") + quoteIdentifier(table);
+    }
+    QString lengthCheck(const QString&, ColumnType, int) const override { return {}; }
+
+    bool permanentTableExists(const QSqlDatabase& db, const QString& table) const override
+    {
+        QSqlQuery q = runCatalogue(db, QStringLiteral(
+            "SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE c.relname = lower(:t) AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+            "AND n.oid <> pg_my_temp_schema() AND n.nspname = ANY (current_schemas(false))"),
+            {{"t", table}});
+        return q.next();
+    }
+
+    QStringList primaryKeyColumns(const QSqlDatabase& db, const QString& table) const override
+    {
+        QSqlQuery q = runCatalogue(db, QStringLiteral(
+            "SELECT a.attname FROM pg_index ix JOIN pg_class c ON c.oid = ix.indrelid "
+            "JOIN LATERAL unnest(ix.indkey) WITH ORDINALITY AS k(attnum, pos) ON true "
+            "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum "
+            "WHERE c.relname = lower(:t) AND pg_table_is_visible(c.oid) AND ix.indisprimary "
+            "ORDER BY k.pos"), {{"t", table}});
+        QStringList columns;
+        while (q.next())
+            columns << q.value(0).toString();
+        return columns;
+    }
+
+    bool userExists(const QSqlDatabase& db, const QString& user) const override
+    {
+        QSqlQuery q = runCatalogue(db, QStringLiteral(
+            "SELECT 1 FROM pg_roles WHERE rolname = :n AND rolcanlogin"), {{"n", user}});
+        return q.next();
     }
 
     QStringList tableNames(const QSqlDatabase& db) const override
@@ -391,6 +506,8 @@ public:
             return DbErrorKind::MissingTable;
         if (state == QLatin1String("23505"))
             return DbErrorKind::UniqueViolation;
+        if (state == QLatin1String("22001"))
+            return DbErrorKind::ValueTooLong;
         if (state == QLatin1String("55P03") || state == QLatin1String("40P01")
             || state == QLatin1String("40001"))
             return DbErrorKind::Locked;
@@ -467,7 +584,8 @@ const SqlDialect* SqlDialect::ofDriver(const QSqlDriver* driver)
 
 bool SqlDialect::isValidIdentifier(const QString& name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    // anchored at both ends of the whole text ("$" alone would accept a final line feed)
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));
     return name.size() <= 63 && re.match(name).hasMatch();
 }
 
@@ -558,6 +676,55 @@ QString SqlDialect::upsert(const QString& table, const QStringList& columns,
     return sql;
 }
 
+QString SqlDialect::castExpression(const QString& expression, ColumnType type, int size) const
+{
+    if (type == ColumnType::Identity)
+        type = ColumnType::Integer;
+    if (type == ColumnType::Varchar && size <= 0)
+        type = ColumnType::Clob;
+    return QStringLiteral("CAST(%1 AS %2)").arg(expression, columnType(type, size, false));
+}
+
+QString SqlDialect::columnDefinition(const QString& name, ColumnType type, int size,
+                                     bool primaryIdentity) const
+{
+    const QString column = quoteIdentifier(name);
+    return column + QLatin1Char(' ') + columnType(type, size, primaryIdentity)
+        + lengthCheck(column, type, size);
+}
+
+QVariant SqlDialect::toColumnValue(const QVariant& value, ColumnType type) const
+{
+    if (value.isNull())
+        return QVariant();
+    switch (type) {
+    case ColumnType::Boolean:
+        if (value.typeId() == QMetaType::QString) {
+            const QString t = value.toString().trimmed().toLower();
+            return QVariant(!(t.isEmpty() || t == QLatin1String("0") || t == QLatin1String("f")
+                              || t == QLatin1String("false")));
+        }
+        return QVariant(value.toBool());
+    case ColumnType::Timestamp: {
+        const QDateTime dt = toDateTime(value);
+        return dt.isValid() ? toDbValue(dt) : QVariant();
+    }
+    case ColumnType::Float:
+        return QVariant(value.toDouble());
+    case ColumnType::Identity:
+    case ColumnType::Integer:
+    case ColumnType::SmallInt:
+    case ColumnType::BigInt:
+        return QVariant(value.toLongLong());
+    case ColumnType::Varchar:
+    case ColumnType::Clob:
+        return QVariant(value.toString());
+    case ColumnType::Blob:
+        return QVariant(value.toByteArray());
+    }
+    return value;
+}
+
 QString SqlDialect::createIndexStatement(const QString& table, const IndexDef& index) const
 {
     QStringList cols;
@@ -584,8 +751,7 @@ QStringList SqlDialect::createTableStatements(const TableDef& table, bool mobile
             throw DatabaseError(QStringLiteral("Identitätsspalte %1.%2 ist nicht der Primärschlüssel")
                                     .arg(name, col));
         pkInline = pkInline || (isPk && c.type == ColumnType::Identity);
-        lines << quoteIdentifier(col) + QLatin1Char(' ')
-                     + columnType(c.type, c.size, isPk && c.type == ColumnType::Identity);
+        lines << columnDefinition(col, c.type, c.size, isPk && c.type == ColumnType::Identity);
     }
     if (!pk.isEmpty() && !pkInline)
         lines << QStringLiteral("PRIMARY KEY (%1)").arg(quoteIdentifier(pk));

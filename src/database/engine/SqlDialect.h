@@ -4,6 +4,7 @@
 #include "TableDef.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -13,6 +14,7 @@ class QSqlDatabase;
 class QSqlDriver;
 class QSqlError;
 class QSqlQuery;
+struct ReadOnlyResult;
 
 enum class DbEngine { Sqlite, Postgres };
 
@@ -54,6 +56,9 @@ public:
     QVariant toDbValue(const QVariant& value) const;
     void bindValue(QSqlQuery& query, const QString& placeholder, const QVariant& value) const;
     static QDateTime toDateTime(const QVariant& dbValue);  // null when none
+    // A value read from any engine as the Qt type that binds as a column of that type on this
+    // engine (PostgreSQL refuses 0/1 for a Boolean, SQLite gets dates as text). NULL stays NULL.
+    QVariant toColumnValue(const QVariant& value, ColumnType type) const;
 
     // SQL text of a value, for display texts and logs only; queries bind values.
     virtual QString literal(const QVariant& value) const = 0;
@@ -76,6 +81,13 @@ public:
     QStringList createTableStatements(const TableDef& table, bool mobileEdition) const;
     QString createIndexStatement(const QString& table, const IndexDef& index) const;
     virtual QString columnType(ColumnType type, int size, bool primaryIdentity) const = 0;
+    // A bound value as a typed column of a derived table ("CAST(:v AS type)"), compared in SQL
+    // the way a stored column of that type would be.
+    virtual QString castExpression(const QString& expression, ColumnType type, int size) const;
+    // "name TYPE" of a column as CREATE TABLE and ADD COLUMN write it. SQLite does not enforce
+    // a VARCHAR's width, so there the column gets a CHECK that refuses what PostgreSQL refuses.
+    QString columnDefinition(const QString& name, ColumnType type, int size,
+                             bool primaryIdentity) const;
     // An empty temporary table (of this connection) with the result columns of the selection,
     // typed as the columns they come from. ":name" placeholders in the selection are allowed.
     // After rows were written with explicit keys: moves the table's identity counter past the
@@ -84,16 +96,28 @@ public:
     virtual void syncIdentity(const QSqlDatabase& db, const QString& table) const = 0;
     virtual void createTemporaryTableLike(const QSqlDatabase& db, const QString& table,
                                           const QString& selection) const = 0;
+    // The quoted name of a table in the connection's temporary schema only: a statement with
+    // it can never reach a permanent table of the same name.
+    virtual QString temporaryTable(const QString& table) const = 0;
 
     // Catalogue of one database, including the connection's temporary tables. Names compare
     // case-insensitively.
     virtual QStringList tableNames(const QSqlDatabase& db) const = 0;
     bool tableExists(const QSqlDatabase& db, const QString& table) const;
+    // A table or view of that name outside the temporary schema.
+    virtual bool permanentTableExists(const QSqlDatabase& db, const QString& table) const = 0;
+    // Columns of the table's primary key, in key order; empty when it has none.
+    virtual QStringList primaryKeyColumns(const QSqlDatabase& db, const QString& table) const = 0;
     virtual QList<DbColumnInfo> tableColumns(const QSqlDatabase& db, const QString& table) const = 0;
     virtual QList<DbIndexInfo> tableIndexes(const QSqlDatabase& db, const QString& table) const = 0;
+    // A function the program stored or registered (not a built-in of the engine).
     virtual bool functionExists(const QSqlDatabase& db, const QString& function) const = 0;
+    // trigger: the engine's full trigger name.
     virtual bool triggerExists(const QSqlDatabase& db, const QString& table,
                                const QString& trigger) const = 0;
+    // Whether the database knows that login: PostgreSQL's roles; SQLite has no logins and
+    // answers true.
+    virtual bool userExists(const QSqlDatabase& db, const QString& user) const = 0;
 
     // The program's login name for the session, read by logging triggers through
     // applicationUserExpression() in place of CURRENT_USER.
@@ -101,4 +125,15 @@ public:
     virtual QString applicationUserExpression() const = 0;
 
     virtual DbErrorKind errorKind(const QSqlError& error) const = 0;
+
+    // Runs one checked statement so that it cannot write (see ExecReadOnlyQuery).
+    virtual ReadOnlyResult runReadOnly(const QSqlDatabase& db, const QString& sql,
+                                       const QList<QPair<QString, QVariant>>& binds) const = 0;
+    // BEGIN of a Transaction guard: a writing one takes the write lock at once on SQLite, so it
+    // waits its turn within the busy time-out instead of failing when it first writes.
+    virtual QString beginStatement(bool write) const = 0;
+
+protected:
+    // " CONSTRAINT ... CHECK (...)" that holds a text column to its width, or empty.
+    virtual QString lengthCheck(const QString& quotedColumn, ColumnType type, int size) const = 0;
 };

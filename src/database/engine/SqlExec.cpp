@@ -1,6 +1,7 @@
 #include "SqlExec.h"
 
 #include "SqlDialect.h"
+#include "SqlText.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -34,6 +35,13 @@ QSqlQuery PrepareQuery(const QSqlDatabase& db, const QString& sql)
 
 void ExecQuery(QSqlQuery& query)
 {
+    // PostgreSQL refuses a NUL in a text with a syntax error and SQLite cuts the text there:
+    // both refuse it alike here
+    for (const QVariant& value : query.boundValues())
+        if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+            throw DatabaseError(QStringLiteral("Ein Text enthält ein NUL-Zeichen und kann nicht "
+                                               "gespeichert werden.\n")
+                                + query.lastQuery().left(2000));
     if (!query.exec()) {
         const QSqlError error = query.lastError();
         const QString sql = query.lastQuery();
@@ -71,20 +79,11 @@ qint64 ExecInsertReturningId(QSqlQuery& query)
 
 ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds)
 {
-    // Interim: runs the statement as given; the read-only guard follows.
-    QSqlQuery query = ExecQuery(db, sql, binds);
-    ReadOnlyResult result;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        result.columns.append(record.fieldName(i));
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            row.append(query.value(i));
-        result.rows.append(row);
-    }
-    return result;
+    const QString first = CheckUserStatement(sql);
+    if (first != QLatin1String("SELECT") && first != QLatin1String("WITH") && first != QLatin1String("VALUES"))
+        throw DatabaseError(QStringLiteral("SQL-Text abgelehnt: nur eine Abfrage (SELECT) ist erlaubt:\n%1")
+                                .arg(sql.left(2000)));
+    return SqlDialect::of(db).runReadOnly(db, sql, binds);
 }
 
 int ReadOnlyResult::columnIndex(const QString& name) const

@@ -13,6 +13,7 @@ class QSqlQuery;
 
 // Thin wrappers that turn a failing statement into a DatabaseError carrying its kind.
 QSqlQuery PrepareQuery(const QSqlDatabase& db, const QString& sql);
+// A bound text holding a NUL character is refused before the statement runs.
 void ExecQuery(QSqlQuery& query);
 // Placeholder and value pairs of a statement.
 using SqlBinds = QList<QPair<QString, QVariant>>;
@@ -31,5 +32,12 @@ struct ReadOnlyResult {
     int columnIndex(const QString& name) const;  // case-insensitive, -1 when missing
 };
 // Runs SQL text that users or stored settings supply (filters, display expressions, report
-// and formula SQL): exactly one statement that cannot write; values are bound.
+// and formula SQL): exactly one statement that cannot write; values are bound. Text with a
+// statement separator, unbalanced parentheses or "$" is refused (CheckUserStatement), as is a
+// statement that is no SELECT, WITH or VALUES. PostgreSQL runs it through the extended protocol
+// (one statement only) in a read-only transaction that is rolled back afterwards; SQLite
+// compiles and runs it under an authorizer that allows reading only.
+// Inside a caller's transaction the caller's work is neither committed nor broken: PostgreSQL
+// runs the statement in a read-only savepoint that is rolled back (even a failing statement
+// leaves the caller's transaction usable); SQLite refuses writes by the authorizer alone.
 ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds = {});

@@ -40,6 +40,26 @@ void CheckLayout(const QHash<QString, DbColumnInfo>& current, const QString& tab
     }
 }
 
+// Refuses a layout that would make a text column shorter than a value it holds.
+void CheckNoTextCut(const QSqlDatabase& db, const QString& table, const QList<ReshapeColumn>& columns,
+                    const QHash<QString, DbColumnInfo>& current)
+{
+    for (const ReshapeColumn& c : columns) {
+        if (c.type != ColumnType::Varchar || c.source.isEmpty())
+            continue;
+        const DbColumnInfo& old = current.value(Key(c.source));
+        if ((old.type != ColumnType::Varchar && old.type != ColumnType::Clob)
+            || (old.type == ColumnType::Varchar && old.size > 0 && old.size <= c.size))
+            continue;
+        const TextOverWidth over = FindTextOverWidth(db, table, old.name, c.size);
+        if (over.rows > 0)
+            throw DatabaseError(QStringLiteral("Die Spalte %1.%2 kann nicht auf %3 Zeichen gekürzt werden: "
+                                               "%4 Zeilen haben längere Werte (bis %5 Zeichen).")
+                                    .arg(table, c.name).arg(c.size).arg(over.rows).arg(over.longest),
+                                DbErrorKind::ValueTooLong);
+    }
+}
+
 bool IsNumeric(ColumnType t)
 {
     return t == ColumnType::Integer || t == ColumnType::SmallInt || t == ColumnType::BigInt
@@ -154,14 +174,14 @@ void AlterInPlace(const QSqlDatabase& db, const QString& table, const QList<Resh
 
     for (const ReshapeColumn& c : columns) {
         if (c.source.isEmpty()) {
-            ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                            .arg(t, d.quoteIdentifier(c.name), d.columnType(c.type, c.size, false)));
+            ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                            .arg(t, d.columnDefinition(c.name, c.type, c.size, false)));
             continue;
         }
         const DbColumnInfo& old = current.value(Key(c.source));
         if (c.type == ColumnType::Identity || (old.type == c.type && (c.type != ColumnType::Varchar || old.size == c.size)))
             continue;
-        // an explicit cast to a shorter VARCHAR cuts the text instead of failing
+        // no longer value is left (CheckNoTextCut), so the cast cuts nothing
         const QString type = d.columnType(c.type, c.size, false);
         const QString col = d.quoteIdentifier(c.name);
         ExecSql(db, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING CAST(%2 AS %3)")
@@ -170,6 +190,23 @@ void AlterInPlace(const QSqlDatabase& db, const QString& table, const QList<Resh
 }
 
 }  // namespace
+
+TextOverWidth FindTextOverWidth(const QSqlDatabase& db, const QString& table, const QString& column,
+                                int width)
+{
+    const SqlDialect& d = SqlDialect::of(db);
+    const QString col = d.quoteIdentifier(column);
+    QSqlQuery q = PrepareQuery(db, QStringLiteral("SELECT COUNT(*), MAX(length(%1)) FROM %2 WHERE length(%1) > :w")
+                                       .arg(col, d.quoteIdentifier(table)));
+    q.bindValue(QStringLiteral(":w"), width);
+    ExecQuery(q);
+    TextOverWidth result;
+    if (q.next()) {
+        result.rows = q.value(0).toLongLong();
+        result.longest = q.value(1).toInt();
+    }
+    return result;
+}
 
 QString FreeColumnName(const QSqlDatabase& db, const QString& table, const QString& base)
 {
@@ -187,6 +224,7 @@ void RebuildTable(const QSqlDatabase& db, const QString& table, const QList<Resh
     const SqlDialect& d = SqlDialect::of(db);
     const QHash<QString, DbColumnInfo> current = CurrentColumns(db, table);
     CheckLayout(current, table, columns);
+    CheckNoTextCut(db, table, columns, current);
 
     const QList<SqliteIndex> indexes = SqliteIndexes(db, table);
     const QStringList triggers = SqliteTriggers(db, table);
@@ -196,16 +234,13 @@ void RebuildTable(const QSqlDatabase& db, const QString& table, const QList<Resh
     QStringList defs, targets, sources;
     QHash<QString, QString> newNameOf;  // old column (key) -> new column
     for (const ReshapeColumn& c : columns) {
-        defs << d.quoteIdentifier(c.name) + QLatin1Char(' ')
-                    + d.columnType(c.type, c.size, c.type == ColumnType::Identity);
+        defs << d.columnDefinition(c.name, c.type, c.size, c.type == ColumnType::Identity);
         if (c.source.isEmpty())
             continue;
         newNameOf.insert(Key(c.source), c.name);
         const DbColumnInfo& old = current.value(Key(c.source));
         QString expr = d.quoteIdentifier(c.source);
-        if (c.type == ColumnType::Varchar && (old.type != ColumnType::Varchar || old.size > c.size))
-            expr = QStringLiteral("substr(%1, 1, %2)").arg(expr).arg(c.size);
-        else if (IsNumeric(c.type) && old.type != c.type)
+        if (IsNumeric(c.type) && old.type != c.type)
             expr = QStringLiteral("CAST(%1 AS %2)").arg(expr, d.columnType(c.type, c.size, false));
         targets << d.quoteIdentifier(c.name);
         sources << expr;
@@ -257,5 +292,6 @@ void ReshapeTable(const QSqlDatabase& db, const QString& table, const QList<Resh
     }
     const QHash<QString, DbColumnInfo> current = CurrentColumns(db, table);
     CheckLayout(current, table, columns);
+    CheckNoTextCut(db, table, columns, current);
     AlterInPlace(db, table, columns, current);
 }

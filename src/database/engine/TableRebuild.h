@@ -8,7 +8,8 @@
 class QSqlDatabase;
 
 // One column of a table's new layout: where its values come from in the current table
-// (source, empty for a new column of NULLs). A text column that gets shorter is cut to size.
+// (source, empty for a new column of NULLs). A text column cannot get shorter than a value it
+// holds: the change is refused (DbErrorKind::ValueTooLong) rather than cutting stored text.
 struct ReshapeColumn {
     QString name;
     ColumnType type = ColumnType::Varchar;
@@ -27,6 +28,14 @@ void ReshapeTable(const QSqlDatabase& db, const QString& table, const QList<Resh
 // The SQLite form of the above on any engine that can copy rows: creates the new table under
 // a free name, copies the rows, drops the old table and renames the new one.
 void RebuildTable(const QSqlDatabase& db, const QString& table, const QList<ReshapeColumn>& columns);
+
+// Rows of a text column longer than width characters, and the longest of them.
+struct TextOverWidth {
+    qint64 rows = 0;
+    int longest = 0;
+};
+TextOverWidth FindTextOverWidth(const QSqlDatabase& db, const QString& table, const QString& column,
+                                int width);
 
 // A column name that the table does not have yet, made from base (base, base_1, base_2, ...).
 QString FreeColumnName(const QSqlDatabase& db, const QString& table, const QString& base);

@@ -1,6 +1,7 @@
 #include "Transaction.h"
 
 #include "DatabaseError.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@ namespace {
 struct OpenTransaction {
     int guards = 0;
     bool failed = false;  // an inner guard ended without commit
+    bool readOnly = false;
 };
 
 // Open transactions of this thread's connections, by connection name.
@@ -22,14 +24,17 @@ QHash<QString, OpenTransaction>& OpenTransactions()
 
 }  // namespace
 
-Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
+Transaction::Transaction(const QSqlDatabase& db, TransactionMode mode) : m_db(db)
 {
     auto& open = OpenTransactions();
     const QString name = m_db.connectionName();
+    const bool readOnly = mode == TransactionMode::ReadOnly;
     if (!open.contains(name)) {
-        if (!m_db.transaction())
-            ThrowSqlError(m_db, m_db.lastError(), QStringLiteral("BEGIN"));
+        ExecSql(m_db, SqlDialect::of(m_db).beginStatement(!readOnly));
         m_owner = true;
+        open[name].readOnly = readOnly;
+    } else if (open[name].readOnly && !readOnly) {
+        throw DatabaseError(QStringLiteral("Eine schreibende Transaktion kann nicht in einer lesenden beginnen."));
     }
     ++open[name].guards;
 }

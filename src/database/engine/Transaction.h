@@ -7,9 +7,17 @@
 // transaction can be called from another. Without commit() a guard's end rolls back: the owner
 // rolls back at once, an inner guard marks the whole transaction so that the owner's commit()
 // rolls back and throws instead of keeping half of the work.
+//
+// A writing transaction takes the engine's write lock at BEGIN (SQLite: BEGIN IMMEDIATE), so
+// work of several processes waits its turn within the busy time-out instead of failing with
+// "database is locked" when it first writes after reading. A read-only transaction does not
+// lock (PostgreSQL: BEGIN READ ONLY); a writing guard cannot join it.
+enum class TransactionMode { Write, ReadOnly };
+
 class Transaction final {
 public:
-    explicit Transaction(const QSqlDatabase& db);  // DatabaseError when BEGIN fails
+    // DatabaseError when BEGIN fails (kind Locked when the write lock was not had in time).
+    explicit Transaction(const QSqlDatabase& db, TransactionMode mode = TransactionMode::Write);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

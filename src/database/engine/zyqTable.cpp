@@ -67,8 +67,8 @@ void TzyqTable::CheckActive()
 QString TzyqTable::orderClause() const
 {
     const SqlDialect& d = SqlDialect::of(database());
-    QStringList terms;
-    for (const QString& item : m_indexFields) {
+    QStringList terms = m_orderExpressions;
+    for (const QString& item : m_orderExpressions.isEmpty() ? m_indexFields : QStringList()) {
         QStringList parts = item.simplified().split(QLatin1Char(' '));
         QString column = parts.value(0);
         column = column.mid(column.lastIndexOf(QLatin1Char('.')) + 1);
@@ -78,8 +78,8 @@ QString TzyqTable::orderClause() const
             continue;  // not a plain column: the order falls back to the key
         terms << d.quoteIdentifier(column) + (dir.isEmpty() ? QString() : QLatin1Char(' ') + dir);
     }
-    if (!m_keyField.isEmpty() && indexOfField(m_fields, m_keyField) >= 0)
-        terms << d.quoteIdentifier(m_keyField);
+    if (!KeyField().isEmpty() && indexOfField(m_fields, KeyField()) >= 0)
+        terms << d.quoteIdentifier(KeyField());
     return terms.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + terms.join(QLatin1String(", "));
 }
 
@@ -95,6 +95,15 @@ void TzyqTable::Open()
     if (m_fields.isEmpty())
         throw DatabaseError(QStringLiteral("Tabelle %1 nicht gefunden").arg(m_tableName),
                             DbErrorKind::MissingTable);
+    m_tableKey.clear();
+    const QStringList primary = d.primaryKeyColumns(db, m_tableName);
+    if (primary.size() == 1)
+        m_tableKey = primary.first();
+    for (int i = 0; i < m_fields.size() && m_tableKey.isEmpty(); ++i)
+        if (m_fields[i].type == ColumnType::Identity)
+            m_tableKey = m_fields[i].name;
+    if (m_tableKey.isEmpty() && indexOfField(m_fields, QStringLiteral("ID")) >= 0)
+        m_tableKey = QStringLiteral("ID");
     load();
     m_state = State::Browse;
     m_current = m_rows.isEmpty() ? -1 : 0;
@@ -162,7 +171,7 @@ void TzyqTable::Close()
 void TzyqTable::Refresh()
 {
     CheckActive();
-    const int keyIndex = indexOfField(m_fields, m_keyField);
+    const int keyIndex = indexOfField(m_fields, KeyField());
     const QVariant key = (keyIndex >= 0 && m_current >= 0) ? m_rows[m_current][keyIndex] : QVariant();
     load();
     m_state = State::Browse;
@@ -326,10 +335,11 @@ void TzyqTable::Post()
     cleanStrings();
     const QSqlDatabase db = database();
     const SqlDialect& d = SqlDialect::of(db);
-    const int keyIndex = indexOfField(m_fields, m_keyField);
+    const int keyIndex = indexOfField(m_fields, KeyField());
+    // identity columns are the engine's to fill; any other key is written like a value
     QList<int> changed;
     for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fieldModified.testBit(i) && i != keyIndex)
+        if (m_fieldModified.testBit(i) && m_fields[i].type != ColumnType::Identity)
             changed << i;
 
     if (m_state == State::Insert) {
@@ -344,15 +354,19 @@ void TzyqTable::Post()
                   .arg(d.quoteIdentifier(m_tableName), cols.join(QLatin1String(", ")),
                        values.join(QLatin1String(", ")));
         if (keyIndex >= 0)
-            sql += d.returning(m_keyField);
+            sql += d.returning(KeyField());
         QSqlQuery q = PrepareQuery(db, sql);
         for (int i : changed)
             d.bindValue(q, QStringLiteral(":v%1").arg(i), m_buffer[i]);
-        if (keyIndex >= 0)
-            m_buffer[keyIndex] = ExecInsertReturningId(q);
-        else
-            ExecQuery(q);
-        m_rows.append(m_buffer);
+        ExecQuery(q);
+        if (keyIndex >= 0) {
+            if (!q.next())
+                throw DatabaseError(QStringLiteral("INSERT lieferte keinen Schlüssel"));
+            m_buffer[keyIndex] = fromDb(q.value(0), m_fields[keyIndex].type);
+            q.finish();
+        }
+        // what the engine stored (defaults, rounding triggers), not what was sent
+        m_rows.append(keyIndex >= 0 ? readRecord(m_buffer[keyIndex], m_buffer) : m_buffer);
         m_current = int(m_rows.size() - 1);
     } else {
         if (keyIndex < 0)
@@ -364,13 +378,18 @@ void TzyqTable::Post()
             QSqlQuery q = PrepareQuery(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key")
                                                .arg(d.quoteIdentifier(m_tableName),
                                                     sets.join(QLatin1String(", ")),
-                                                    d.quoteIdentifier(m_keyField)));
+                                                    d.quoteIdentifier(KeyField())));
             for (int i : changed)
                 d.bindValue(q, QStringLiteral(":v%1").arg(i), m_buffer[i]);
-            q.bindValue(QStringLiteral(":key"), m_buffer[keyIndex]);
+            // the record as it was read: its key may be among the changed fields
+            d.bindValue(q, QStringLiteral(":key"), m_rows[m_current][keyIndex]);
             ExecQuery(q);
+            if (q.numRowsAffected() != 1)
+                throw DatabaseError(QStringLiteral("Der Datensatz in %1 wurde nicht gespeichert: er wurde "
+                                                   "inzwischen gelöscht oder sein Schlüssel geändert.")
+                                        .arg(m_tableName));
         }
-        m_rows[m_current] = m_buffer;
+        m_rows[m_current] = readRecord(m_buffer[keyIndex], m_buffer);
     }
     m_state = State::Browse;
     m_buffer.clear();
@@ -392,13 +411,13 @@ void TzyqTable::Delete()
     Cancel();
     if (m_current < 0 || m_current >= m_rows.size())
         return;
-    const int keyIndex = indexOfField(m_fields, m_keyField);
+    const int keyIndex = indexOfField(m_fields, KeyField());
     if (keyIndex < 0)
         throw DatabaseError(QStringLiteral("Tabelle %1 hat kein Schlüsselfeld").arg(m_tableName));
     const QSqlDatabase db = database();
     const SqlDialect& d = SqlDialect::of(db);
     QSqlQuery q = PrepareQuery(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :key")
-                                       .arg(d.quoteIdentifier(m_tableName), d.quoteIdentifier(m_keyField)));
+                                       .arg(d.quoteIdentifier(m_tableName), d.quoteIdentifier(KeyField())));
     q.bindValue(QStringLiteral(":key"), m_rows[m_current][keyIndex]);
     ExecQuery(q);
     m_rows.removeAt(m_current);
@@ -417,12 +436,32 @@ void TzyqTable::EmptyTable()
     m_current = -1;
 }
 
+QVector<QVariant> TzyqTable::readRecord(const QVariant& key, const QVector<QVariant>& fallback)
+{
+    const QSqlDatabase db = database();
+    const SqlDialect& d = SqlDialect::of(db);
+    QStringList cols;
+    for (const TzyqField& f : m_fields)
+        cols << d.quoteIdentifier(f.name);
+    QSqlQuery q = PrepareQuery(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :key")
+                                       .arg(cols.join(QLatin1String(", ")), d.quoteIdentifier(m_tableName),
+                                            d.quoteIdentifier(KeyField())));
+    d.bindValue(q, QStringLiteral(":key"), key);
+    ExecQuery(q);
+    if (!q.next())
+        return fallback;
+    QVector<QVariant> row(m_fields.size());
+    for (int i = 0; i < m_fields.size(); ++i)
+        row[i] = fromDb(q.value(i), m_fields[i].type);
+    return row;
+}
+
 bool TzyqTable::rowExists(const QVariant& key)
 {
     const QSqlDatabase db = database();
     const SqlDialect& d = SqlDialect::of(db);
     QSqlQuery q = PrepareQuery(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :key")
-                                       .arg(d.quoteIdentifier(m_tableName), d.quoteIdentifier(m_keyField)));
+                                       .arg(d.quoteIdentifier(m_tableName), d.quoteIdentifier(KeyField())));
     q.bindValue(QStringLiteral(":key"), key);
     ExecQuery(q);
     return q.next();
@@ -433,7 +472,7 @@ bool TzyqTable::GetRecordLock(int maxTries, int tryDelay)
     CheckActive();
     if (m_state == State::Edit)
         return true;
-    const int keyIndex = indexOfField(m_fields, m_keyField);
+    const int keyIndex = indexOfField(m_fields, KeyField());
     if (keyIndex < 0 || m_current < 0 || m_current >= m_rows.size())
         return false;
     const QVariant key = m_rows[m_current][keyIndex];
@@ -525,6 +564,8 @@ void TzyqTemporary::Open()
 {
     if (Active())
         return;
+    m_created = false;
+    SetOrderExpressions({});
     if (!m_prepared) {  // an existing table of that name
         TzyqTable::Open();
         return;
@@ -540,30 +581,66 @@ void TzyqTemporary::Open()
         m_idxList = items;
         select = rest;
     }
+    select = NameSelectExpressions(select);
     const QSqlDatabase db = database();
     const SqlDialect& d = SqlDialect::of(db);
-    const QString table = d.quoteIdentifier(TableName());
+    // both engines look in the temporary schema first: a permanent table of that name would be
+    // shadowed while open and could be reached by a drop
+    if (d.permanentTableExists(db, TableName()))
+        throw DatabaseError(QStringLiteral("Der Name %1 gehört einer Tabelle der Datenbank; "
+                                           "er kann nicht für eine Abfrage verwendet werden.")
+                                .arg(TableName()));
+    const QString table = d.temporaryTable(TableName());
     ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS ") + table);
     d.createTemporaryTableLike(db, TableName(), select);
+    m_created = true;
     try {
         QSqlQuery q = PrepareQuery(db, QStringLiteral("INSERT INTO %1 %2").arg(table, select));
         for (const SqlParamRef& ref : FindSqlParameters(select))
             d.bindValue(q, QLatin1Char(':') + ref.name, m_params.value(ref.name.toLower()));
         ExecQuery(q);
+
+        // Every ORDER BY item orders the records: a position or an expression of the select
+        // list becomes its result column; another expression is kept as written.
+        QStringList columns;
+        for (const DbColumnInfo& c : d.tableColumns(db, TableName()))
+            columns << c.name;
+        const QList<SqlSelectItem> selectItems = SelectListItems(select);
+        static const QRegularExpression dirRe(
+            QStringLiteral(R"(^(.*?)((?:\s+(?:ASC|DESC))?(?:\s+NULLS\s+(?:FIRST|LAST))?)$)"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        QStringList order;
         int n = 0;
         for (const QString& item : m_idxList) {
-            QStringList parts = item.simplified().split(QLatin1Char(' '));
-            QString column = parts.value(0);
-            column = column.mid(column.lastIndexOf(QLatin1Char('.')) + 1);
-            if (parts.size() > 2 || !SqlDialect::isValidIdentifier(column))
-                continue;
-            ExecSql(db, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                            .arg(d.quoteIdentifier(TableName() + QStringLiteral("_%1").arg(n++)),
-                                 table, d.quoteIdentifier(column)));
+            const auto m = dirRe.match(item.trimmed());
+            QString expr = m.captured(1).trimmed();
+            const QString dir = m.captured(2).simplified().toUpper();
+            bool isNumber = false;
+            const int position = expr.toInt(&isNumber);
+            if (isNumber && position >= 1 && position <= columns.size()) {
+                expr = columns[position - 1];
+            } else {
+                for (const SqlSelectItem& s : selectItems)
+                    if (!s.name.isEmpty() && s.expression.simplified().compare(expr.simplified(), Qt::CaseInsensitive) == 0)
+                        expr = s.name;
+            }
+            QString column = expr.mid(expr.lastIndexOf(QLatin1Char('.')) + 1);
+            if (column.startsWith(QLatin1Char('"')) && column.endsWith(QLatin1Char('"')) && column.size() > 2)
+                column = column.mid(1, column.size() - 2);
+            if (SqlDialect::isValidIdentifier(column) && columns.contains(column, Qt::CaseInsensitive)) {
+                order << d.quoteIdentifier(column) + (dir.isEmpty() ? QString() : QLatin1Char(' ') + dir);
+                ExecSql(db, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                .arg(d.quoteIdentifier(TableName() + QStringLiteral("_%1").arg(n++)),
+                                     d.quoteIdentifier(TableName()), d.quoteIdentifier(column)));
+            } else {
+                order << expr + (dir.isEmpty() ? QString() : QLatin1Char(' ') + dir);
+            }
         }
         SetIndexFields(m_idxList);
+        SetOrderExpressions(order);
         TzyqTable::Open();
     } catch (...) {
+        m_created = false;
         try {
             ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS ") + table);
         } catch (...) {
@@ -574,11 +651,13 @@ void TzyqTemporary::Open()
 
 void TzyqTemporary::BeforeClose()
 {
-    if (!m_dropOnClose || !m_prepared)
+    // only the table this object made, and only in the temporary schema
+    if (!m_dropOnClose || !m_created)
         return;
+    m_created = false;
     try {
         const QSqlDatabase db = database();
-        ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS ") + SqlDialect::of(db).quoteIdentifier(TableName()));
+        ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS ") + SqlDialect::of(db).temporaryTable(TableName()));
     } catch (...) {
         // a table that is already gone is no fault
     }

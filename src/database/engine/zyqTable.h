@@ -36,7 +36,9 @@ public:
     QString TableName() const { return m_tableName; }
     void SetTableName(const QString& name);
     QString LowerCaseTable() const { return m_tableName.toLower(); }
-    QString KeyField() const { return m_keyField; }
+    // The column that identifies a record: set explicitly, else taken on Open from the table's
+    // primary key (else its identity column, else a column named ID).
+    QString KeyField() const { return m_keyField.isEmpty() ? m_tableKey : m_keyField; }
     void SetKeyField(const QString& name) { m_keyField = name; }
     // Order of the records: column names, each optionally followed by ASC or DESC.
     QStringList IndexFields() const { return m_indexFields; }
@@ -75,6 +77,8 @@ public:
 
     void Edit();
     void Insert();  // a new record; its key is set by the post
+    // Writes the record. An update that finds no row (deleted by another user meanwhile)
+    // throws DatabaseError and leaves the record in edit state.
     void Post();
     void Cancel();
     void Delete();
@@ -88,12 +92,14 @@ public:
 protected:
     QSqlDatabase database() const;
     void CheckActive();
+    // ORDER BY terms as SQL over this table's columns, used in place of IndexFields.
+    void SetOrderExpressions(const QStringList& terms) { m_orderExpressions = terms; }
     virtual void BeforeClose() {}
 
 private:
     void load();
     QVariant fromDb(const QVariant& v, ColumnType type) const;
-    QVector<QVariant> readRecord(const QVariant& key);
+    QVector<QVariant> readRecord(const QVariant& key, const QVector<QVariant>& fallback);
     bool rowExists(const QVariant& key);
     void cleanStrings();
     int fieldIndexOrThrow(const QString& name);
@@ -101,8 +107,10 @@ private:
 
     QString m_databaseName;
     QString m_tableName;
-    QString m_keyField = QStringLiteral("ID");
+    QString m_keyField;  // set by the caller
+    QString m_tableKey;  // from the table's definition
     QStringList m_indexFields;
+    QStringList m_orderExpressions;
     bool m_rTrimStrings = true;
     bool m_rTrimMemos = false;
     bool m_allowAutoOpen = false;
@@ -118,7 +126,9 @@ private:
 
 // The result of a selection as a table of its own: opening materialises the selection into a
 // temporary table of the connection (indexed by its ORDER BY items) and opens that; closing
-// drops it. ":name" placeholders are bound as values.
+// drops it. ":name" placeholders are bound as values. Only tables in the connection's
+// temporary schema are ever created or dropped: a name that a permanent table holds is refused.
+// Result columns without a name (count(*), expressions) get one ("Column1", "Column2", ...).
 class TzyqTemporary final : public TzyqTable {
 public:
     TzyqTemporary() = default;
@@ -156,4 +166,5 @@ private:
     bool m_dropOnClose = true;
     bool m_autoTableName = false;
     bool m_prepared = false;
+    bool m_created = false;  // the open table is the temporary table this object made
 };

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlIndex>
@@ -98,21 +99,21 @@ void TGenerateDB::CreateDatabase(const QString& path)
 {
     if (DatabaseExists(m_databaseName) || FindDbCatalogEntry(m_databaseName))
         throw DatabaseError(QStringLiteral("Die Datenbank %1 ist bereits eingetragen.").arg(m_databaseName));
+    // The catalogue keeps the name exactly as given; one it would change is refused.
+    if (m_databaseName.trimmed() != m_databaseName)
+        throw DatabaseError(QStringLiteral("Ungültiger Datenbankname: \"%1\"").arg(m_databaseName));
 
     DbCatalogEntry entry;
     entry.name = m_databaseName;
+    QString statement;
     if (RemoteCatalogue()) {
-        // On the server of the catalogue; the name is checked and quoted as an identifier.
+        // On the server of the catalogue; the name is checked and quoted as an identifier. The
+        // collation "C" sorts and compares texts byte-wise as SQLite does, whatever the
+        // server's default locale.
         const ConnectionParams server = DbServerParams();
         const SqlDialect& dialect = SqlDialect::forEngine(DbEngine::Postgres);
-        const QString statement = QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
-                                      .arg(dialect.quoteIdentifier(m_databaseName));
-        const QString connectionName = ThreadConnectionName(QStringLiteral("create-database"));
-        {
-            const QSqlDatabase admin = OpenConnection(server, connectionName);
-            ExecSql(admin, statement);
-        }
-        CloseConnection(connectionName);
+        statement = QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0")
+                        .arg(dialect.quoteIdentifier(m_databaseName));
         entry.engine = DbEngine::Postgres;
         entry.host = server.host;
         entry.port = server.port;
@@ -124,19 +125,33 @@ void TGenerateDB::CreateDatabase(const QString& path)
         if (m_databaseName.isEmpty() || m_databaseName.startsWith(QLatin1Char('.'))
             || m_databaseName.contains(QLatin1Char('/')) || m_databaseName.contains(QLatin1Char('\\')))
             throw DatabaseError(QStringLiteral("Ungültiger Datenbankname: %1").arg(m_databaseName));
-        if (!QDir().mkpath(path))
-            throw DatabaseError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(path));
-        const QString fileName = QDir(path).absoluteFilePath(m_databaseName + QStringLiteral(".db"));
-        // Stock SQLite cannot encrypt: the file is readable by its owner only.
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            throw DatabaseError(QStringLiteral("Die Datenbankdatei %1 kann nicht angelegt werden: %2")
-                                    .arg(fileName, file.errorString()));
-        file.close();
         entry.engine = DbEngine::Sqlite;
-        entry.path = fileName;
+        entry.path = QDir(path).absoluteFilePath(m_databaseName + QStringLiteral(".db"));
     }
+    // The catalogue checks the name first, so a refused name leaves nothing behind.
     SaveDbCatalogEntry(entry);
+    try {
+        if (entry.engine == DbEngine::Postgres) {
+            const QString connectionName = ThreadConnectionName(QStringLiteral("create-database"));
+            {
+                const QSqlDatabase admin = OpenConnection(DbServerParams(), connectionName);
+                ExecSql(admin, statement);
+            }
+            CloseConnection(connectionName);
+        } else {
+            if (!QDir().mkpath(path))
+                throw DatabaseError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(path));
+            // Stock SQLite cannot encrypt: the file is readable by its owner only.
+            QFile file(entry.path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                throw DatabaseError(QStringLiteral("Die Datenbankdatei %1 kann nicht angelegt werden: %2")
+                                        .arg(entry.path, file.errorString()));
+            file.close();
+        }
+    } catch (...) {
+        RemoveDbCatalogEntry(entry.name);
+        throw;
+    }
 }
 
 void TGenerateDB::StartSteps(int total)
@@ -302,7 +317,13 @@ void TGenerateDB::RunScriptText(const QString& script, const QString& origin)
     QSqlDatabase db = Connection();
     Transaction transaction(db);
     try {
-        for (const QString& statement : SplitSqlScript(script))
+        // all or nothing: a COMMIT of the script's own would keep half of it
+        const QStringList statements = SplitSqlScript(script);
+        for (const QString& statement : statements)
+            if (IsTransactionStatement(statement))
+                throw DatabaseError(QStringLiteral("Transaktionsbefehle sind in Skripten nicht erlaubt: %1")
+                                        .arg(statement.left(200)));
+        for (const QString& statement : statements)
             ExecSql(db, statement);
         // scripts may insert rows with explicit keys
         const SqlDialect& dialect = SqlDialect::of(db);
@@ -316,15 +337,11 @@ void TGenerateDB::RunScriptText(const QString& script, const QString& origin)
 
 void TGenerateDB::DeleteOldFiles()
 {
-    // Backups that a restructure left beside a local database file.
-    const QString path = GetDatabasePath(m_databaseName);
-    if (path.isEmpty())
-        return;
-    const QDir folder(path);
-    for (const QString& file : folder.entryList(QDir::Files)) {
-        if (file.endsWith(QStringLiteral(".Old"), Qt::CaseInsensitive))
-            QFile::remove(folder.filePath(file));
-    }
+    // Only the backups this creator renamed itself; "*.old" files of the user in the same
+    // folder are none of its business.
+    for (const QString& file : std::as_const(m_renamedFiles))
+        QFile::remove(file);
+    m_renamedFiles.clear();
 }
 
 void TGenerateDB::EnsureSchemaVersionTable()
@@ -374,6 +391,11 @@ void TGenerateDB::BatchMove(const QString& sourceDatabase, const QString& source
     QSqlDatabase dst = Connection();
     const SqlDialect& srcDialect = SqlDialect::of(src);
     const SqlDialect& dstDialect = SqlDialect::of(dst);
+    // a copy recreates the destination before it reads the source: onto itself it would
+    // commit an empty table
+    if (moveType == bmtCopy && src.connectionName() == dst.connectionName()
+        && sourceTable.compare(destTable, Qt::CaseInsensitive) == 0)
+        throw DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht auf sich selbst kopiert werden.").arg(sourceTable));
 
     QSqlQuery countQuery = PrepareQuery(src, QStringLiteral("SELECT COUNT(*) FROM ") + srcDialect.quoteIdentifier(sourceTable));
     ExecQuery(countQuery);
@@ -386,8 +408,11 @@ void TGenerateDB::BatchMove(const QString& sourceDatabase, const QString& source
                            m_databaseName);
 
     QStringList destColumns;
-    for (const DbColumnInfo& column : dstDialect.tableColumns(dst, destTable))
+    QHash<QString, ColumnType> destTypes;  // by lower-case name
+    for (const DbColumnInfo& column : dstDialect.tableColumns(dst, destTable)) {
         destColumns << column.name;
+        destTypes.insert(column.name.toLower(), column.type);
+    }
 
     QSqlQuery source(src);
     // Streaming the rows would leave the connection busy; on one connection they are read whole.
@@ -408,10 +433,8 @@ void TGenerateDB::BatchMove(const QString& sourceDatabase, const QString& source
     }
     // Key fields: the destination's primary key columns that the source has under that name.
     QList<QPair<int, QString>> keys;
-    // Quoted, so that the driver looks the name up as the dialect spells it.
-    const QSqlIndex primary = dst.primaryIndex(dstDialect.quoteIdentifier(destTable));
-    for (int k = 0; k < primary.count(); ++k) {
-        const QString column = FindColumn(destColumns, primary.fieldName(k));
+    for (const QString& keyColumn : dstDialect.primaryKeyColumns(dst, destTable)) {
+        const QString column = FindColumn(destColumns, keyColumn);
         for (int i = 0; i < sourceRecord.count(); ++i)
             if (!column.isEmpty() && sourceRecord.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
                 keys.append({i, column});
@@ -443,13 +466,19 @@ void TGenerateDB::BatchMove(const QString& sourceDatabase, const QString& source
                                 QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
                                     + QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
 
+    // Values as the destination column takes them: the engines read Booleans, dates and
+    // numbers back as different types (SQLite gives 0/1 where PostgreSQL needs a Boolean).
+    const auto columnValue = [&](const QPair<int, QString>& field) {
+        return dstDialect.toColumnValue(source.value(field.first),
+                                        destTypes.value(field.second.toLower(), ColumnType::Clob));
+    };
     const auto bindKeys = [&](QSqlQuery& query) {
         for (int k = 0; k < keys.size(); ++k)
-            dstDialect.bindValue(query, QStringLiteral(":k") + QString::number(k), source.value(keys[k].first));
+            dstDialect.bindValue(query, QStringLiteral(":k") + QString::number(k), columnValue(keys[k]));
     };
     const auto bindValues = [&](QSqlQuery& query) {
         for (int a = 0; a < assigned.size(); ++a)
-            dstDialect.bindValue(query, QStringLiteral(":v") + QString::number(a), source.value(assigned[a].first));
+            dstDialect.bindValue(query, QStringLiteral(":v") + QString::number(a), columnValue(assigned[a]));
     };
     // With an error handler a refused row is reported and skipped; the savepoint keeps the
     // transaction usable after the failed statement.

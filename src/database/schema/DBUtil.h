@@ -113,6 +113,7 @@ private:
     ErrorMessageEvent m_onErrorMessage;
     ParamValueTableHook m_paramValueTableHook;
     ArchivParamHook m_archivParamHook;
+    QStringList m_renamedFiles;  // backups a restructure made beside the database file
     int m_tableNr = 1;
     int m_anzTables = 0;
 };

@@ -7,6 +7,7 @@
 #include "SqliteFunctions.h"
 
 #include <QSqlDatabase>
+#include <QStringList>
 
 namespace {
 
@@ -24,6 +25,17 @@ void createFunction(const QSqlDatabase& db, const QString& name)
         RegisterStoredSqliteFunctions(SqliteHandle(db), name);
     else
         ExecSql(db, PgFunctionStatement(name));
+}
+
+// Amount columns each rounding trigger keeps at two decimals.
+QStringList roundedColumns(const QString& table)
+{
+    if (table.compare(QLatin1String("Projekte"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("AUFTR_SUM")};
+    if (table.compare(QLatin1String("Rechnungen"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("RECH_NETTO"), QStringLiteral("RECH_BRUTTO"), QStringLiteral("EING_NETTO"),
+                QStringLiteral("EING_BRUTTO")};
+    return {};
 }
 
 // SQLite cannot change NEW in a trigger: an AFTER trigger rewrites the row, and only when a
@@ -108,4 +120,14 @@ void CreateStoredViews(const QSqlDatabase& db, unsigned char editionFlags)
 {
     if (!isSmallEdition(editionFlags))
         createView(db);
+}
+
+QString RoundedRowCondition(const QSqlDatabase& db, const QString& table)
+{
+    if (!onSqlite(db))
+        return {};
+    QStringList terms;
+    for (const QString& column : roundedColumns(table))
+        terms << QStringLiteral("NEW.%1 IS round(NEW.%1, 2)").arg(column);
+    return terms.join(QLatin1String(" AND "));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class QSqlDatabase;
+class QString;
 
 // The stored SQL functions, the two rounding triggers and the view "AufwZeiten" of the
 // schema, made by the schema creator after the tables. Edition bit 2 leaves out the full
@@ -19,3 +20,9 @@ void CreateStoredTriggers(const QSqlDatabase& db, unsigned char editionFlags);
 void CheckStoredTriggers(const QSqlDatabase& db);
 
 void CreateStoredViews(const QSqlDatabase& db, unsigned char editionFlags);
+
+// Condition over NEW for a change-logging AFTER UPDATE trigger on a table with a rounding
+// trigger. SQLite cannot change NEW, so its rounding trigger writes an unrounded row a second
+// time; a log with this condition fires once, for the row as stored. Empty where the engine
+// rounds before writing (PostgreSQL) and for tables without a rounding trigger.
+QString RoundedRowCondition(const QSqlDatabase& db, const QString& table);

@@ -135,11 +135,28 @@ std::optional<DateTimeValue> parseDateTime(std::string_view s)
         s.remove_suffix(1);
     if (!s.empty() && s.back() == 'Z')
         s.remove_suffix(1);
-    if (s.size() < 10 || s[4] != '-' || s[7] != '-')
+    // month and day may have one digit ("2024-3-5"), as PostgreSQL reads them
+    const auto part = [&s](size_t pos, size_t* end) {
+        size_t n = 0;
+        while (pos + n < s.size() && n < 2 && s[pos + n] >= '0' && s[pos + n] <= '9')
+            ++n;
+        *end = pos + n;
+        return n == 0 ? -1 : digits(s, pos, n);
+    };
+    if (s.size() < 8 || s[4] != '-')
         return std::nullopt;
-    const int y = digits(s, 0, 4), mo = digits(s, 5, 2), d = digits(s, 8, 2);
+    size_t moEnd = 0, dEnd = 0;
+    const int y = digits(s, 0, 4), mo = part(5, &moEnd);
+    if (moEnd >= s.size() || s[moEnd] != '-')
+        return std::nullopt;
+    const int d = part(moEnd + 1, &dEnd);
     if (y < 0 || mo < 0 || d < 0)
         return std::nullopt;
+    if (dEnd != 10) {  // the time follows at the usual place
+        std::string normal = std::to_string(y) + (mo < 10 ? "-0" : "-") + std::to_string(mo)
+            + (d < 10 ? "-0" : "-") + std::to_string(d) + std::string(s.substr(dEnd));
+        return parseDateTime(normal);
+    }
     int h = 0, mi = 0, sec = 0, ms = 0;
     if (s.size() > 10) {
         if ((s[10] != ' ' && s[10] != 'T') || s.size() < 16 || s[13] != ':')
@@ -660,6 +677,10 @@ void fnRound15(sqlite3_context* ctx, sqlite3_value** argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
+    // a text that is no number is an error, as on PostgreSQL (not 0)
+    const int type = sqlite3_value_numeric_type(argv[0]);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        fail(QStringLiteral("Ungültige Zahl: %1").arg(QString::fromUtf8(textView(argv[0]))));
     // quarter hours, at least one; halves round up
     double v = std::floor(sqlite3_value_double(argv[0]) * 4 + 0.5) / 4;
     if (v < 0.25)

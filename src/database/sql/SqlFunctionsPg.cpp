@@ -75,6 +75,30 @@ BEGIN
     END IF;
   END IF;
   RETURN -1;
+END $fn$;
+
+-- The flag as SQLite reads it: a number (0 is false) or a text such as 'true' or '0'; an
+-- unbound placeholder resolves to the text form.
+CREATE FUNCTION GetTeillstTlSpec(aPrjNr VARCHAR, aKuerzel VARCHAR, aTlSpec INTEGER)
+RETURNS INTEGER
+LANGUAGE sql STABLE AS $fn$
+  SELECT GetTeillstTlSpec(aPrjNr, aKuerzel, aTlSpec <> 0)
+$fn$;
+
+CREATE FUNCTION GetTeillstTlSpec(aPrjNr VARCHAR, aKuerzel VARCHAR, aTlSpec VARCHAR)
+RETURNS INTEGER
+LANGUAGE plpgsql STABLE AS $fn$
+DECLARE
+  vFlag VARCHAR := lower(trim(aTlSpec));
+BEGIN
+  IF vFlag IN ('1', 't', 'true', 'y', 'yes', 'on') THEN
+    RETURN GetTeillstTlSpec(aPrjNr, aKuerzel, true);
+  ELSIF vFlag IN ('0', 'f', 'false', 'n', 'no', 'off') THEN
+    RETURN GetTeillstTlSpec(aPrjNr, aKuerzel, false);
+  ELSIF vFlag IS NULL THEN
+    RETURN GetTeillstTlSpec(aPrjNr, aKuerzel, NULL::BOOLEAN);
+  END IF;
+  RAISE EXCEPTION 'Ungültiger Wahrheitswert: %', aTlSpec;
 END $fn$)SQL")},
 
         {QStringLiteral("getmonth"), QStringLiteral(R"SQL(
@@ -85,10 +109,10 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("getfirstofmonth"), QStringLiteral(R"SQL(
-CREATE FUNCTION GetFirstOfMonth(FDate TIMESTAMP) RETURNS DATE
+CREATE FUNCTION GetFirstOfMonth(FDate TIMESTAMP) RETURNS TIMESTAMP(0)
 LANGUAGE plpgsql IMMUTABLE AS $fn$
 BEGIN
-  RETURN date_trunc('month', FDate)::DATE;
+  RETURN date_trunc('month', FDate);
 END $fn$)SQL")},
 
         // A single-day row applies on its own day only and wins over the ordinary rows; an
@@ -240,7 +264,7 @@ END $fn$)SQL")},
 
         {QStringLiteral("vorgbetween"), QStringLiteral(R"SQL(
 CREATE FUNCTION VorgBetween(aPrjNr VARCHAR, aPrjFrom VARCHAR, aPrjTo VARCHAR) RETURNS BOOLEAN
-LANGUAGE plpgsql STABLE AS $fn$
+LANGUAGE plpgsql STABLE PARALLEL SAFE AS $fn$
 DECLARE
   vVorg VARCHAR := aPrjNr;
   vNext VARCHAR;

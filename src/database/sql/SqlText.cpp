@@ -1,5 +1,9 @@
 #include "SqlText.h"
 
+#include "DatabaseError.h"
+
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -178,4 +182,220 @@ bool SplitOrderBy(const QString& sql, QString* withoutOrderBy, QStringList* item
         *withoutOrderBy = keep ? sql : sql.left(orderPos).trimmed();
     }
     return true;
+}
+
+QList<SqlSelectItem> SelectListItems(const QString& sql)
+{
+    const QList<Word> words = topLevelWords(sql);
+    if (words.isEmpty() || words[0].upper != QLatin1String("SELECT"))
+        return {};
+    qsizetype start = words[0].pos + 6;
+    qsizetype k = 1;
+    if (k < words.size() && (words[k].upper == QLatin1String("DISTINCT") || words[k].upper == QLatin1String("ALL"))) {
+        start = words[k].pos + words[k].upper.size();
+        ++k;
+    }
+    qsizetype end = sql.size();
+    for (; k < words.size(); ++k) {
+        const QString& w = words[k].upper;
+        if (w == QLatin1String("FROM") || w == QLatin1String("UNION") || w == QLatin1String("EXCEPT")
+            || w == QLatin1String("INTERSECT") || w == QLatin1String("WHERE") || w == QLatin1String("ORDER")
+            || w == QLatin1String("GROUP") || w == QLatin1String("LIMIT") || w == QLatin1String("INTO")) {
+            end = words[k].pos;
+            break;
+        }
+    }
+
+    static const QRegularExpression plainRe(
+        QStringLiteral(R"(^(?:(?:"[^"]+"|[A-Za-z_]\w*)\s*\.\s*)*("[^"]+"|[A-Za-z_]\w*)$)"));
+    static const QRegularExpression asRe(
+        QStringLiteral(R"(^(.*\S)\s+AS\s+("[^"]+"|[A-Za-z_]\w*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression bareAliasRe(
+        QStringLiteral(R"re(^(.*[\w)"'])\s+("[^"]+"|[A-Za-z_]\w*)$)re"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QStringList notAliases = {"END", "NULL", "TRUE", "FALSE", "AND", "OR", "NOT", "IS",
+                                           "ASC", "DESC", "DISTINCT", "ELSE", "THEN"};
+    const auto unquote = [](QString n) {
+        return n.startsWith(QLatin1Char('"')) ? n.mid(1, n.size() - 2) : n;
+    };
+
+    QList<SqlSelectItem> items;
+    const auto addItem = [&](qsizetype from, qsizetype to) {
+        SqlSelectItem item;
+        item.text = sql.mid(from, to - from).trimmed();
+        qsizetype trimmedEnd = to;
+        while (trimmedEnd > from && sql.at(trimmedEnd - 1).isSpace())
+            --trimmedEnd;
+        item.end = trimmedEnd;
+        item.expression = item.text;
+        if (item.text == QLatin1String("*") || item.text.endsWith(QLatin1String(".*"))) {
+            item.star = true;
+        } else if (const auto m = asRe.match(item.text); m.hasMatch()) {
+            item.name = unquote(m.captured(2));
+            item.expression = m.captured(1).trimmed();
+        } else if (const auto p = plainRe.match(item.text); p.hasMatch()) {
+            item.name = unquote(p.captured(1));
+        } else if (const auto b = bareAliasRe.match(item.text);
+                   b.hasMatch() && !notAliases.contains(b.captured(2).toUpper())) {
+            item.name = unquote(b.captured(2));
+            item.expression = b.captured(1).trimmed();
+        }
+        items.append(item);
+    };
+    int depth = 0;
+    qsizetype itemStart = start, i = start;
+    while (i < end) {
+        const qsizetype skipped = skipQuoted(sql, i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == QLatin1Char(',') && depth == 0) {
+            addItem(itemStart, i);
+            itemStart = i + 1;
+        }
+        ++i;
+    }
+    addItem(itemStart, end);
+    return items;
+}
+
+QString NameSelectExpressions(const QString& sql)
+{
+    const QList<SqlSelectItem> items = SelectListItems(sql);
+    QString out = sql;
+    for (qsizetype n = items.size() - 1; n >= 0; --n) {
+        const SqlSelectItem& item = items[n];
+        if (item.star || !item.name.isEmpty() || item.text.isEmpty())
+            continue;
+        out.insert(item.end, QStringLiteral(" AS Column%1").arg(n + 1));  // unquoted: folds like any name
+    }
+    return out;
+}
+
+namespace {
+
+struct UserSqlScan {
+    QString problem;  // empty when the text passed
+    QString firstWord;
+};
+
+bool quoteIntroducer(const QString& s, qsizetype quote)
+{
+    // E'...' takes backslash escapes and U&'...' Unicode escapes on PostgreSQL only.
+    const auto standalone = [&s](qsizetype k) { return k < 0 || !isNameChar(s.at(k)); };
+    if (quote >= 1 && (s.at(quote - 1) == QLatin1Char('E') || s.at(quote - 1) == QLatin1Char('e'))
+        && standalone(quote - 2))
+        return true;
+    return quote >= 2 && s.at(quote - 1) == QLatin1Char('&')
+        && (s.at(quote - 2) == QLatin1Char('U') || s.at(quote - 2) == QLatin1Char('u')) && standalone(quote - 3);
+}
+
+UserSqlScan scanUserSql(const QString& s, bool fragment)
+{
+    UserSqlScan scan;
+    int depth = 0;
+    qsizetype i = 0;
+    const auto fail = [&scan](const char* why) {
+        scan.problem = QString::fromUtf8(why);
+        return scan;
+    };
+    while (i < s.size()) {
+        const QChar c = s.at(i);
+        const QChar next = i + 1 < s.size() ? s.at(i + 1) : QChar();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')
+            || c == QLatin1Char('[')) {
+            if (c == QLatin1Char('\'') && quoteIntroducer(s, i))
+                return fail("Zeichenketten mit E'' oder U&'' sind nicht erlaubt");
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            qsizetype j = i + 1;
+            bool closed = false;
+            while (j < s.size()) {
+                if (s.at(j) == close) {
+                    if (close != QLatin1Char(']') && j + 1 < s.size() && s.at(j + 1) == close) {
+                        j += 2;  // doubled quote
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                ++j;
+            }
+            if (!closed)
+                return fail("Eine Zeichenkette oder ein Name ist nicht geschlossen");
+            i = j + 1;
+            continue;
+        }
+        if ((c == QLatin1Char('-') && next == QLatin1Char('-'))
+            || (c == QLatin1Char('/') && next == QLatin1Char('*'))) {
+            if (fragment)
+                return fail("Kommentare sind in einem Ausdruck nicht erlaubt");
+            if (c == QLatin1Char('-')) {
+                const qsizetype end = s.indexOf(QLatin1Char('\n'), i);
+                i = end < 0 ? s.size() : end;
+            } else {
+                const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+                if (end < 0)
+                    return fail("Ein Kommentar ist nicht geschlossen");
+                i = end + 2;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(';'))
+            return fail("Es ist nur eine Anweisung erlaubt (\";\" außerhalb einer Zeichenkette)");
+        if (c == QLatin1Char('$'))
+            return fail("Das Zeichen \"$\" ist außerhalb einer Zeichenkette nicht erlaubt");
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth < 0)
+                return fail("Die Klammern sind nicht ausgeglichen");
+        } else if (isNameStart(c)) {
+            qsizetype j = i;
+            while (j < s.size() && isNameChar(s.at(j)))
+                ++j;
+            if (scan.firstWord.isEmpty())
+                scan.firstWord = s.mid(i, j - i).toUpper();
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+    if (depth != 0)
+        return fail("Die Klammern sind nicht ausgeglichen");
+    return scan;
+}
+
+[[noreturn]] void refuseUserSql(const QString& problem, const QString& sql)
+{
+    throw DatabaseError(QStringLiteral("SQL-Text abgelehnt: %1:\n%2").arg(problem, sql.left(2000)));
+}
+
+}  // namespace
+
+QString CheckUserStatement(const QString& sql)
+{
+    const UserSqlScan scan = scanUserSql(sql, false);
+    if (!scan.problem.isEmpty())
+        refuseUserSql(scan.problem, sql);
+    return scan.firstWord;
+}
+
+void CheckSqlFragment(const QString& fragment)
+{
+    const UserSqlScan scan = scanUserSql(fragment, true);
+    if (!scan.problem.isEmpty())
+        refuseUserSql(scan.problem, fragment);
+}
+
+QString WrapSqlFragment(const QString& fragment)
+{
+    CheckSqlFragment(fragment);
+    return QLatin1Char('(') + fragment + QLatin1Char(')');
 }

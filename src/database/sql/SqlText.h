@@ -24,3 +24,33 @@ QString ReplaceSqlParameters(const QString& sql, const QString& replacement);
 // followed by LIMIT or OFFSET stays in the selection, because the rows it picks depend on it.
 // Returns false when the selection has no top-level ORDER BY.
 bool SplitOrderBy(const QString& sql, QString* withoutOrderBy, QStringList* items);
+
+// One item of a selection's top-level select list: its text and where it ends in the
+// selection; its result name (the alias, or the column of a plain column reference), empty
+// for an expression without an alias and for "*".
+struct SqlSelectItem {
+    QString text;
+    QString expression;  // the text without its alias
+    QString name;
+    qsizetype end = 0;
+    bool star = false;
+};
+// The items of the first select list; empty when the text does not start with SELECT.
+QList<SqlSelectItem> SelectListItems(const QString& sql);
+// The selection with every unaliased expression of its select list named "Column<n>" (n its
+// position from 1), so both engines give the result column the same name.
+QString NameSelectExpressions(const QString& sql);
+// SQL text that users or stored settings supply (filters, display expressions, report SQL).
+// Literals in single quotes, identifiers in double quotes, backticks or brackets are skipped;
+// E'' and U&'' strings and "$" (dollar quoting, positional parameters) are not allowed, so the
+// text means the same to this scan and to both engines.
+// The statement's own first word (SELECT, WITH, ...) upper-cased, after a DatabaseError when
+// the text holds a statement separator, an unclosed literal or comment, unbalanced
+// parentheses or one of the refused forms. Comments are allowed here.
+QString CheckUserStatement(const QString& sql);
+// A DatabaseError when a stored filter or expression fragment holds a separator, a comment, an
+// unclosed literal, a refused form or parentheses that do not balance (a ")" that would close
+// the parentheses it is wrapped in).
+void CheckSqlFragment(const QString& fragment);
+// The checked fragment in parentheses, ready to be combined with other conditions.
+QString WrapSqlFragment(const QString& fragment);

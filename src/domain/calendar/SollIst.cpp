@@ -279,7 +279,7 @@ struct TSollStdBerechnung::RegionFactors {
     int firstYear = 0;
     int lastYear = -1;
     qint64 baseJd = 0;
-    std::vector<float> factors;
+    std::vector<double> factors;
 };
 
 TSollStdBerechnung::TSollStdBerechnung()
@@ -311,14 +311,20 @@ QString TSollStdBerechnung::FirstRegion() const
 
 bool TSollStdBerechnung::SetHolidays(const QString& Region)
 {
+    if (!Region.isEmpty() && Region == m_aktRegion)
+        return true;
+    // an empty or unknown region means no holidays, never the previous region's
+    m_aktRegion.clear();
+    m_aktFactors = nullptr;
     if (Region.isEmpty())
         return false;
-    if (Region == m_aktRegion)
-        return true;
     auto found = m_factors.find(Region);
     if (found == m_factors.end()) {
-        if (!m_zyr->SetHolidaysFromRegion(*m_holidays, Region))
+        if (!m_zyr->SetHolidaysFromRegion(*m_holidays, Region)) {
+            m_zyr->ClearHolidays();
+            m_zyrRegion.clear();
             return false;
+        }
         m_zyrRegion = Region;
         found = m_factors.emplace(Region, std::make_unique<RegionFactors>()).first;
     }
@@ -342,7 +348,7 @@ void TSollStdBerechnung::ExtendFactors(RegionFactors& f, int year)
 {
     // The factor of a day is that of the first holiday in use on it, as Zyr answers it; the
     // days are taken from the computed holidays instead of asking Zyr day by day.
-    auto computeYear = [this](int y, float* days) {
+    auto computeYear = [this](int y, double* days) {
         const QDate first(y, 1, 1);
         m_zyr->FillHolidays(y);
         const qint64 length = first.daysInYear();
@@ -353,7 +359,7 @@ void TSollStdBerechnung::ExtendFactors(RegionFactors& f, int year)
                 continue;
             const qint64 off = h->Day.toJulianDay() - first.toJulianDay();
             if (off >= 0 && off < length && !set[size_t(off)]) {
-                days[off] = float(h->Faktor);
+                days[off] = h->Faktor;
                 set[size_t(off)] = true;
             }
         }
@@ -363,14 +369,14 @@ void TSollStdBerechnung::ExtendFactors(RegionFactors& f, int year)
     if (f.lastYear < f.firstYear) {
         f.firstYear = f.lastYear = year;
         f.baseJd = QDate(year, 1, 1).toJulianDay();
-        f.factors.assign(size_t(QDate(year, 1, 1).daysInYear()), 0.0f);
+        f.factors.assign(size_t(QDate(year, 1, 1).daysInYear()), 0.0);
         computeYear(year, f.factors.data());
         return;
     }
     while (year < f.firstYear) {
         const int y = f.firstYear - 1;
         const QDate first(y, 1, 1);
-        std::vector<float> days(size_t(first.daysInYear()), 0.0f);
+        std::vector<double> days(size_t(first.daysInYear()), 0.0);
         computeYear(y, days.data());
         f.factors.insert(f.factors.begin(), days.begin(), days.end());
         f.firstYear = y;
@@ -379,7 +385,7 @@ void TSollStdBerechnung::ExtendFactors(RegionFactors& f, int year)
     while (year > f.lastYear) {
         const int y = f.lastYear + 1;
         const size_t old = f.factors.size();
-        f.factors.resize(old + size_t(QDate(y, 1, 1).daysInYear()), 0.0f);
+        f.factors.resize(old + size_t(QDate(y, 1, 1).daysInYear()), 0.0);
         computeYear(y, f.factors.data() + old);
         f.lastYear = y;
     }

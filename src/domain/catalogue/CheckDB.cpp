@@ -10,6 +10,7 @@
 #include "ProjektParam.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "TableRebuild.h"
 #include "Transaction.h"
 #include "UserOptions.h"
 #include "VroTypes.h"
@@ -51,8 +52,32 @@ void TCheckDB::Execute()
     // writing our lower target would make that program repeat its upgrade.
     if (stored > target)
         return;
-    if (stored < target || CheckForcedByUser())
+    if (stored < target || CheckForcedByUser()) {
         RunUpgradeStep([this] { CheckWochenStd(); }, target);
+        CheckTextWidths();
+    }
+}
+
+QStringList TCheckDB::CheckTextWidths()
+{
+    const QSqlDatabase db = CheckConnection();
+    const SqlDialect& dialect = SqlDialect::of(db);
+    QStringList lines;
+    for (const QString& table : dialect.tableNames(db)) {
+        if (!dialect.permanentTableExists(db, table))
+            continue;
+        for (const DbColumnInfo& c : dialect.tableColumns(db, table)) {
+            if (c.type != ColumnType::Varchar || c.size <= 0)
+                continue;
+            const TextOverWidth over = FindTextOverWidth(db, table, c.name, c.size);
+            if (over.rows > 0)
+                lines << QStringLiteral("%1.%2: %3 Zeilen länger als %4 Zeichen, die längste %5")
+                             .arg(table, c.name).arg(over.rows).arg(c.size).arg(over.longest);
+        }
+    }
+    if (!lines.isEmpty() && m_onReport)
+        m_onReport(lines);
+    return lines;
 }
 
 QString TCheckDB::GetDBVersion()
@@ -183,9 +208,9 @@ bool TCheckDB::AddField(const QString& field, ColumnType type, int size, const Q
     }
 
     Transaction transaction(db);
-    ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                    .arg(dialect.quoteIdentifier(m_tableName), dialect.quoteIdentifier(field),
-                         dialect.columnType(type, size, false)));
+    ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                    .arg(dialect.quoteIdentifier(m_tableName),
+                         dialect.columnDefinition(field, type, size, false)));
     if (!indexName.isEmpty()) {
         // IndexDef holds Latin-1 names; the dialect checks them as identifiers.
         const QByteArray index = indexName.toLatin1();

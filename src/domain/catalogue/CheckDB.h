@@ -3,6 +3,7 @@
 #include "TableDef.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -32,8 +33,16 @@ public:
     static QString TargetVersion();
 
     // Runs the upgrade when the stored version is lower than the target, or when the user
-    // settings force it ([Data] CheckDB). A database of a newer version is left alone.
+    // settings force it ([Data] CheckDB). A database of a newer version is left alone. The
+    // upgrade also looks for texts over their column's width (CheckTextWidths).
     void Execute();
+
+    // Texts longer than their VARCHAR column allows, which a local database made before the
+    // width was enforced may hold: one line per column ("Tabelle.Spalte: n Zeilen länger als w
+    // Zeichen, die längste m"). Nothing is changed; the lines go to the report handler too.
+    QStringList CheckTextWidths();
+    using ReportEvent = std::function<void(const QStringList& lines)>;
+    void SetOnReport(ReportEvent handler) { m_onReport = std::move(handler); }
 
     // Empty when IniData has no Version column, no row or no value.
     QString GetDBVersion();
@@ -81,6 +90,7 @@ private:
     QString m_tableDatabase;  // database of m_tableName (empty: the current one)
     BeginWaitEvent m_onBeginWait;
     EndWaitEvent m_onEndWait;
+    ReportEvent m_onReport;
 };
 
 // The check at open: TCheckDB on the current database, executed once.

@@ -9,6 +9,7 @@
 #include "ProjektParam.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
+#include "SqlText.h"
 #include "TableList.h"
 #include "TextFunctions.h"
 #include "VarodanError.h"
@@ -386,7 +387,10 @@ QString TTableWork::GetAusdruck(const QString& ausdrDisplay)
     const SqlDateLiteral literal = [](const QDate& date) {
         return SqlDialect::of(DatabaseConnection()).literal(QDateTime(date, QTime(0, 0)));
     };
-    return ConvertSqlDates(result, false, literal);
+    result = ConvertSqlDates(result, false, literal);
+    // The text is spliced into other SQL: it must stay one balanced expression.
+    CheckSqlFragment(result);
+    return result;
 }
 
 const TdmField* TTableWork::FindQueryField(const std::vector<TdmField>& queryFields, const QString& tableName,

@@ -50,7 +50,9 @@ public:
     QChar GetFieldTypFromSQLFunction(const QString& sqlFunc) const;
 
     // SQL of a display expression. Every "{...}" reference must resolve to a known table or
-    // field; throws VarodanError otherwise, so unknown text never reaches the SQL.
+    // field; throws VarodanError otherwise, so unknown text never reaches the SQL. The result
+    // is one balanced expression (CheckSqlFragment) that callers wrap with WrapSqlFragment and
+    // run through ExecReadOnlyQuery.
     QString GetAusdruck(const QString& ausdrDisplay);
 
     // The field of a query's result for table.field: by name, or, when that field comes from

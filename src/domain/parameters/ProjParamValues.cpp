@@ -20,6 +20,19 @@ QString DataField(const QString& fieldName) { return fieldName + QStringLiteral(
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The text form has one value per line: a line break inside a value is written as "\n" (the
+// memo's form, which the mobile service reads), whatever its kind (CR LF, CR or LF), so no
+// value can add lines of its own. Values without line breaks are written as they are.
+QString escapeLineBreaks(QString value)
+{
+    value.replace(kCrLf, QStringLiteral("\\n"));
+    value.replace(QLatin1Char('\r'), QStringLiteral("\\n"));
+    value.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return value;
+}
+
+QString restoreLineBreaks(QString value) { return value.replace(QStringLiteral("\\n"), kCrLf); }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -276,14 +289,13 @@ QString TProjParamValues::AsString() const
             break;
         }
         case iftMemo:
-            value = v->AsMemo();
-            value.replace(kCrLf, QStringLiteral("\\n"));
+            value = escapeLineBreaks(v->AsMemo());
             break;
         case iftBool:
             value = v->AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
             break;
         default:
-            value = v->AsString();
+            value = escapeLineBreaks(v->AsString());
         }
         text += v->Fieldname() + QLatin1Char('=') + value + kCrLf;
     }
@@ -319,20 +331,17 @@ void TProjParamValues::SetAsString(const QString& text)
             v->SetAsDateTime(d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime());
             break;
         }
-        case iftMemo: {
-            QString memo = value;
-            memo.replace(QStringLiteral("\\n"), kCrLf);
-            v->SetAsMemo(memo);
+        case iftMemo:
+            v->SetAsMemo(restoreLineBreaks(value));
             break;
-        }
         case iftAdress:
-            v->SetAdresse(value, QString());
+            v->SetAdresse(restoreLineBreaks(value), QString());
             break;
         case iftBool:
             v->SetAsBoolean(StrToIntSafe(value) != 0);
             break;
         default:
-            v->SetAsString(value);
+            v->SetAsString(restoreLineBreaks(value));
         }
     }
 }

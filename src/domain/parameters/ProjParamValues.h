@@ -69,7 +69,8 @@ public:
     void ClearValues();
     void SaveToDB(const QString& aLinkFieldValue);
 
-    // Text form: one "field=value" line per value, each ended by CR LF.
+    // Text form: one "field=value" line per value, each ended by CR LF. A line break inside a
+    // text, memo or address value is written as "\n" and read back as CR LF.
     QString AsString() const;
     void SetAsString(const QString& text);  // the empty text changes nothing
 

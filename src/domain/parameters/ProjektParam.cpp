@@ -96,23 +96,6 @@ QStringList FromDelimitedText(const QString& text)
     return items;
 }
 
-// Stored format letters ("mm" month, "nn" minutes, "hh" hours) to Qt's.
-QString QtDateTimeFormat(const QString& format)
-{
-    QString f;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('m'))
-            f += QLatin1Char('M');
-        else if (c == QLatin1Char('n'))
-            f += QLatin1Char('m');
-        else if (c == QLatin1Char('h'))
-            f += QLatin1Char('H');
-        else
-            f += c;
-    }
-    return f;
-}
-
 QString FormatNumber(double value, const QString& format)
 {
     if (GetFormatMask(format).isEmpty())
@@ -144,7 +127,13 @@ QString ParamMessage(int number, const QString& repl, const char* fallback)
 
 bool IsValidParamFieldName(const QString& fieldName)
 {
-    return SqlDialect::isValidIdentifier(fieldName) && !ReservedWords().contains(fieldName.toUpper());
+    // PostgreSQL's system columns exist in every table: a column of that name cannot be added
+    static const QSet<QString> systemColumns{QStringLiteral("CTID"), QStringLiteral("XMIN"), QStringLiteral("XMAX"),
+                                             QStringLiteral("CMIN"), QStringLiteral("CMAX"),
+                                             QStringLiteral("TABLEOID"), QStringLiteral("OID")};
+    const QString upper = fieldName.toUpper();
+    return SqlDialect::isValidIdentifier(fieldName) && !ReservedWords().contains(upper)
+        && !systemColumns.contains(upper);
 }
 
 void CheckParamFieldName(const QString& fieldName)
@@ -431,6 +420,12 @@ void TProjektParamList::CheckFieldNames() const
         taken.insert(name.toLower());
     };
     for (const auto& p : m_items) {
+        // The definition table's Name column; SQLite would store a longer name, PostgreSQL not
+        // (and then after the value table had already been changed).
+        constexpr int kMaxDisplayName = 20;
+        if (p->DisplayName().size() > kMaxDisplayName)
+            throw VarodanError(QStringLiteral("Der Name des Parameters \"%1\" ist länger als %2 Zeichen.")
+                                   .arg(p->DisplayName()).arg(kMaxDisplayName));
         CheckParamFieldName(p->FieldName());
         ColumnType type;
         int size = 0;
@@ -438,14 +433,19 @@ void TProjektParamList::CheckFieldNames() const
             throw VarodanError(ParamMessage(3362, p->DisplayName(),
                                             "Der Parameter \"%s\" hat einen unbekannten Typ."), 3362);
         claim(p->FieldName());
-        if (p->Typ == iftAdress)
+        if (p->Typ == iftAdress) {
+            // the companion column must be a name too (its suffix may pass the length limit)
+            CheckParamFieldName(DataField(p->FieldName()));
             claim(DataField(p->FieldName()));
+        }
     }
 }
 
 void TProjektParamList::SetDefaultValues(TzyqTable& ds) const
 {
     for (const auto& p : m_items) {
+        if (!IsValidParamFieldName(p->FieldName()))
+            continue;  // reported by LoadParamDef; it has no column
         if (!p->HasDefault())
             continue;
         switch (p->Typ) {
@@ -587,7 +587,8 @@ QString TProjektParamList::FieldList(const SqlDialect* dialect) const
     const SqlDialect& d = dialectOr(dialect);
     QStringList names;
     for (const auto& p : m_items)
-        names << d.quoteIdentifier(p->FieldName());
+        if (IsValidParamFieldName(p->FieldName()))  // reported by LoadParamDef; it has no column
+            names << d.quoteIdentifier(p->FieldName());
     return names.join(QStringLiteral(", "));
 }
 
@@ -597,6 +598,8 @@ QString TProjektParamList::GetProjStr(bool mitAdrData, const SqlDialect* dialect
     const QString dat = d.quoteIdentifier(m_datName) + QLatin1Char('.');
     QString s;
     for (const auto& p : m_items) {
+        if (!IsValidParamFieldName(p->FieldName()))
+            continue;  // reported by LoadParamDef; it has no column
         s += QStringLiteral(", ") + dat + d.quoteIdentifier(p->FieldName());
         if (mitAdrData && p->Typ == iftAdress)
             s += QStringLiteral(", ") + dat + d.quoteIdentifier(DataField(p->FieldName()));
@@ -623,6 +626,8 @@ QString TProjektParamList::GetFieldStrDummy(bool mitAdrData, const SqlDialect* d
     const QString empty = QStringLiteral("''");
     QString s;
     for (const auto& p : m_items) {
+        if (!IsValidParamFieldName(p->FieldName()))
+            continue;  // reported by LoadParamDef; it has no column
         const QString f = d.quoteIdentifier(p->FieldName());
         QString value;
         switch (p->Typ) {

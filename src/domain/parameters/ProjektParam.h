@@ -115,7 +115,10 @@ public:
 
     // Definition table. Saving replaces all rows in one transaction after checking the names.
     void LoadParamDef();
-    void SaveParamDef();
+    // Display names of the definitions LoadParamDef found whose name gives no usable field
+    // name: they stay in the list to be renamed or dropped, without a column.
+    QStringList InvalidParamNames() const { return m_invalidNames; }
+    void SaveParamDef() const;
     // True while another connection holds the definitions (the definition dialog holds the
     // lock named ParamDefLockName() while it edits them).
     bool IsParamDefActive() const;
@@ -137,8 +140,9 @@ public:
     int VisibleCount() const;
     TProjektParam* GetVisibleItems(int index) const;
 
-    // Every field name a valid identifier, unique in the value table (companion "_Data"
-    // columns and the table's own columns included); throws VarodanError otherwise.
+    // Every display name at most 20 characters (the definition table's column), every field
+    // name a valid identifier, unique in the value table (companion "_Data" columns and the
+    // table's own columns included); throws VarodanError otherwise.
     void CheckFieldNames() const;
 
     // Dataset operations on the current record of a table of the master's value columns.
@@ -185,6 +189,7 @@ private:
     bool lookupValue(const QString& index, const QString& paramName, QSqlRecord* row) const;
 
     std::vector<std::unique_ptr<TProjektParam>> m_items;
+    QStringList m_invalidNames;
     QString m_defDatName;
     QString m_datName;
     QString m_linkMaster;
@@ -197,8 +202,9 @@ private:
 };
 
 // Brings the value table of newList from the definitions oldList to those of newList
-// (matched by ID) in one transaction: columns are added, dropped, renamed and retyped with
-// their values converted; a value that cannot be converted becomes NULL.
+// (matched by ID) and saves newList's definitions, all in one transaction, after checking the
+// definitions: columns are added, dropped, renamed and retyped with their values converted; a
+// value that cannot be converted becomes NULL.
 void ConvertParamFields(const TProjektParamList& oldList, const TProjektParamList& newList);
 
 // Text of a stored value as a parameter of type typ shows it (numbers with the locale's

@@ -125,6 +125,7 @@ void TProjektParamList::LoadParamDef()
     QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT * FROM %1\nORDER BY %2")
                                     .arg(d.quoteIdentifier(m_defDatName), d.quoteIdentifier(QStringLiteral("SortNr"))));
     Clear();
+    m_invalidNames.clear();
     const QSqlRecord rec = q.record();
     const bool hasDefaultIsUser = rec.indexOf(QStringLiteral("DefaultIsUser")) >= 0;
     while (q.next()) {
@@ -149,12 +150,16 @@ void TProjektParamList::LoadParamDef()
             p->DefaultTyp = hasDefaultIsUser && q.value(QStringLiteral("DefaultIsUser")).toBool() ? ppdefUser : ppdefFix;
         else
             p->DefaultTyp = TProjektParamDefaultTyp(std::clamp(defaultTyp.toInt(), int(ppdefFix), int(ppdefUser)));
-        if (!p->DisplayName().isEmpty())
-            Add(std::move(p));
+        if (p->DisplayName().isEmpty())
+            continue;
+        // kept, so it can be renamed or dropped; it has no column and the SQL texts leave it out
+        if (!IsValidParamFieldName(p->FieldName()))
+            m_invalidNames << p->DisplayName();
+        Add(std::move(p));
     }
 }
 
-void TProjektParamList::SaveParamDef()
+void TProjektParamList::SaveParamDef() const
 {
     CheckFieldNames();
     QSqlDatabase db = DatabaseConnection();
@@ -210,14 +215,16 @@ bool TProjektParamList::CheckIfFieldExists(const QString& fieldName, int fieldTy
         throw VarodanError(QStringLiteral("Feldtyp %1 wird nicht unterstützt").arg(fieldType));
     }
     const SqlDialect& d = SqlDialect::of(db);
-    ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                    .arg(d.quoteIdentifier(table), d.quoteIdentifier(fieldName), d.columnType(type, size, false)));
+    ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                    .arg(d.quoteIdentifier(table), d.columnDefinition(fieldName, type, size, false)));
     return false;
 }
 
 void TProjektParamList::CheckDatTableFields() const
 {
     for (const auto& p : m_items) {
+        if (!IsValidParamFieldName(p->FieldName()))
+            continue;  // reported by LoadParamDef; it has no column
         CheckIfFieldExists(p->FieldName(), p->FieldType(), p->Size, false);
         if (p->Typ == iftAdress)
             CheckIfFieldExists(DataField(p->FieldName()), 1, 100, false);
@@ -231,6 +238,8 @@ void TProjektParamList::KuerzelUmbenennen(const QString& krzAlt, const QString& 
     const QString dat = d.quoteIdentifier(m_datName);
     Transaction transaction(db);
     for (const auto& p : m_items) {
+        if (!IsValidParamFieldName(p->FieldName()))
+            continue;  // reported by LoadParamDef; it has no column
         const QString f = d.quoteIdentifier(p->FieldName());
         if (p->Wahl == ppwMa) {
             ExecQuery(db, QStringLiteral("UPDATE %1\nSET %2 = :neu\nWHERE %2 = :alt").arg(dat, f),
@@ -265,6 +274,8 @@ void TProjektParamList::AdresseUmbenennen(const QString& adrAlt, const QString& 
     const SqlDialect& d = SqlDialect::of(db);
     Transaction transaction(db);
     for (const auto& p : m_items) {
+        if (!IsValidParamFieldName(p->FieldName()))
+            continue;  // reported by LoadParamDef; it has no column
         if (p->Typ != iftAdress)
             continue;
         ExecQuery(db, QStringLiteral("UPDATE %1\nSET %2 = :neu\nWHERE %2 = :alt")
@@ -422,8 +433,8 @@ void ConvertParamFields(const TProjektParamList& oldList, const TProjektParamLis
         if (!oldColumn.isEmpty() && o->Typ != n.Typ) {
             // converted values go into a free column of the new type first
             source = FreeColumnName(db, table, QStringLiteral("Temp"));
-            ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                            .arg(dat, d.quoteIdentifier(source), d.columnType(type, size, false)));
+            ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                            .arg(dat, d.columnDefinition(source, type, size, false)));
             QSqlQuery rows = ExecQuery(db, QStringLiteral("SELECT ID, %1 FROM %2 WHERE %1 IS NOT NULL")
                                                .arg(d.quoteIdentifier(oldColumn), dat));
             // all rows are read first: the server engine's driver cannot step through one
@@ -478,5 +489,7 @@ void ConvertParamFields(const TProjektParamList& oldList, const TProjektParamLis
     }
 
     ReshapeTable(db, table, layout);
+    // the definitions that describe the new columns, or neither
+    newList.SaveParamDef();
     transaction.commit();
 }

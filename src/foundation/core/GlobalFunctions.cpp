@@ -213,9 +213,16 @@ QString ReplaceTodayPlaceholders(const QString& sql, int& dayOffset, const SqlDa
         RemoveBlanks(compact);
         int offset = 0;
         if (compact.size() > 7 && (compact.at(6) == QLatin1Char('+') || compact.at(6) == QLatin1Char('-'))) {
-            offset = StrToIntSafe(compact.mid(7, compact.size() - 8));
-            if (compact.at(6) == QLatin1Char('-'))
-                offset = -offset;
+            // Read wide and bounded, so no offset can overflow (negating INT_MIN would).
+            const QString number = compact.mid(7, compact.size() - 8);
+            bool wide = false;
+            qlonglong value = number.toLongLong(&wide);
+            if (!wide)
+                value = StrToIntSafe(number);
+            constexpr qlonglong kMaxDayOffset = 1000000;  // some 2,700 years
+            if (value < -kMaxDayOffset || value > kMaxDayOffset)
+                throw ConvertError(QStringLiteral("'%1': the day offset is out of range").arg(placeholder));
+            offset = int(compact.at(6) == QLatin1Char('-') ? -value : value);
         }
         dayOffset = offset;
         if (literal) {

@@ -65,7 +65,7 @@ QString IntersectFieldLists(const QStringList& lists);
 // builder the dates are written as standard SQL ("TIMESTAMP 'yyyy-MM-dd'" where the text has no
 // TIMESTAMP keyword yet); with one (the dialect's, for engines that do not read that form)
 // every placeholder, with its quotes and a TIMESTAMP keyword before it, becomes the builder's
-// literal.
+// literal. An offset beyond a million days throws ConvertError.
 QString ReplaceTodayPlaceholders(const QString& sql, int& dayOffset, const SqlDateLiteral& literal = {});
 QString ReplaceToday(const QString& sql, const SqlDateLiteral& literal = {});
 

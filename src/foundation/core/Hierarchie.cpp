@@ -45,10 +45,11 @@ bool THierarchieItem::ShowInTree(const THierarchieFilter*) const { return true; 
 
 void THierarchieItem::Clear()
 {
-    // Children are taken out one by one so none is freed while still listed.
+    // Children are taken out one by one so none is freed while still listed; from the back,
+    // so no remaining child moves.
     while (!m_items.empty()) {
-        std::unique_ptr<THierarchieItem> child = std::move(m_items.front());
-        m_items.erase(m_items.begin());
+        std::unique_ptr<THierarchieItem> child = std::move(m_items.back());
+        m_items.pop_back();
         child->m_parent = nullptr;
         child->Clear();
     }

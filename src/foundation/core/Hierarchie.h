@@ -86,7 +86,8 @@ public:
     // Frees the item; an item listed by another parent leaves that parent first. An item
     // without a parent belongs to whoever holds it and is left alone.
     void DeleteChild(THierarchieItem* item);
-    // Leaves the parent and frees itself; a root is left alone.
+    // Leaves the parent and frees itself (the item is gone afterwards, do not use it); a root
+    // is left alone.
     void DeleteFromParent();
     // Frees the subtree bottom-up, then leaves the parent and frees itself; a root keeps itself.
     void Delete();

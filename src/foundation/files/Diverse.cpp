@@ -171,8 +171,10 @@ QString FindFileCaseInsensitive(const QString& dir, const QString& relativeName)
 {
     QString current = withoutTrailingSlashes(dir.isEmpty() ? QStringLiteral(".") : dir);
     const QStringList parts = relativeName.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
+    // The name stays below dir: no absolute name, no "..".
+    if (parts.isEmpty() || relativeName.startsWith(QLatin1Char('/')) || parts.contains(QStringLiteral("..")))
         return QString();
+    const QString root = QFileInfo(current).canonicalFilePath();
     for (const QString& part : parts) {
         const QString exact = current + QLatin1Char('/') + part;
         if (QFileInfo::exists(exact)) {
@@ -192,6 +194,10 @@ QString FindFileCaseInsensitive(const QString& dir, const QString& relativeName)
             return QString();
         current += QLatin1Char('/') + found;
     }
+    // nor does a link inside it lead out
+    const QString canonical = QFileInfo(current).canonicalFilePath();
+    if (root.isEmpty() || (canonical != root && !canonical.startsWith(root + QLatin1Char('/'))))
+        return QString();
     return current;
 }
 
@@ -207,6 +213,8 @@ bool DeleteDirectory(const QString& path)
         return false;
     const QFileInfo info(path);
     const QString absolute = QDir::cleanPath(info.absoluteFilePath());
+    if (info.isSymLink())
+        return info.isDir() && QFile::remove(absolute);  // the link, never what it points to
     if (absolute == QLatin1String("/") || info.canonicalFilePath() == QLatin1String("/"))
         return false;
     if (!info.isDir())

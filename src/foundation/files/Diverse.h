@@ -13,7 +13,7 @@ class QPoint;
 QString NormalizePath(const QString& path);
 QString GetTempDir();  // the system's temporary folder with a trailing "/"
 // First folder "<folder>/<name>[n]/" that does not exist, made beside base (in the folder
-// that holds base), or in the user's documents folder when base is empty. The counter starts
+// that holds base, not inside base), or in the user's documents folder when base is empty. The counter starts
 // at 1 when numberFirst is true; counter 0 means no number.
 QString GetFreeDirName(const QString& base, const QString& name, bool numberFirst);
 bool DirExistsExt(const QString& path);
@@ -29,12 +29,15 @@ void ChangeFileExtension(QString& name, QString extension);
 // folder part is never cut).
 QString MakeValidFileName(const QString& name, QChar replacement, int maxLength, bool withSeparator);
 // Path of the existing file or folder dir/relativeName, each component matched without regard
-// to case (an exact match wins); empty when there is none.
+// to case (an exact match wins); empty when there is none or when it would lie outside dir (an
+// absolute name, "..", or a link that leads out).
 QString FindFileCaseInsensitive(const QString& dir, const QString& relativeName);
 
 // --- files
 void DeleteFileQuiet(const QString& name);  // errors are swallowed
 // Deletes the folder with all its contents. Refuses an empty path and the root folder.
+// Never follows symbolic links: a link to a folder is removed itself, its target is left
+// alone, and so are the targets of links inside the folder.
 // Returns false when refused, missing or not completely deleted.
 bool DeleteDirectory(const QString& path);
 // False when the file does not exist; true when it cannot be opened for reading and writing

@@ -19,6 +19,16 @@ std::unique_ptr<TExtIniFile> openStore(TExtIniTyp kind, const QString& name)
 // Wayland gives programs no say over where their windows go, and reports every position as 0.
 bool canPlaceWindows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
+// Far beyond any desktop, and small enough that sums of positions and sizes stay in int range.
+constexpr int kMaxGeometry = 1 << 20;
+
+// A stored value outside the range (a damaged or foreign file) is ignored: the design value.
+int readGeometry(TExtIniFile& store, const QString& section, const QString& ident, int design, int lowest)
+{
+    const int v = store.ReadInteger(section, ident, design);
+    return v >= lowest && v <= kMaxGeometry ? v : design;
+}
+
 int stateOf(const QWidget* form)
 {
     const Qt::WindowStates s = form->windowState();
@@ -90,11 +100,11 @@ void LoadFormPositionExt(TExtIniTyp kind, const QString& name, QWidget* form, co
     const bool place = position && canPlaceWindows();
     QRect stored = current;
     if (place)
-        stored.moveTo(store->ReadInteger(section, QStringLiteral("Left"), current.x()),
-                      store->ReadInteger(section, QStringLiteral("Top"), current.y()));
+        stored.moveTo(readGeometry(*store, section, QStringLiteral("Left"), current.x(), -kMaxGeometry),
+                      readGeometry(*store, section, QStringLiteral("Top"), current.y(), -kMaxGeometry));
     if (size)
-        stored.setSize(QSize(store->ReadInteger(section, QStringLiteral("Width"), current.width()),
-                             store->ReadInteger(section, QStringLiteral("Height"), current.height())));
+        stored.setSize(QSize(readGeometry(*store, section, QStringLiteral("Width"), current.width(), 0),
+                             readGeometry(*store, section, QStringLiteral("Height"), current.height(), 0)));
     const int storedState = store->ReadInteger(section, QStringLiteral("State"), -1);
 
     QList<QRect> screens;

@@ -31,8 +31,10 @@ void applyCaption(QObject* o, const QString& text)
 {
     if (auto* b = qobject_cast<QAbstractButton*>(o))
         b->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(o))
+    else if (auto* l = qobject_cast<QLabel*>(o)) {
+        l->setTextFormat(Qt::PlainText);  // markup in a language file is no link or layout
         l->setText(text);
+    }
     else if (auto* a = qobject_cast<QAction*>(o))
         a->setText(text);
     else if (auto* g = qobject_cast<QGroupBox*>(o))

@@ -4,11 +4,11 @@
 #include "MessageDlg.h"
 #include "MyValueList.h"
 #include "ProgramInfo.h"
+#include "TextFileCodec.h"
 #include "TextFunctions.h"
 
 #include <QFile>
 #include <QObject>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -30,19 +30,6 @@ std::unique_ptr<TSprachStringsTxt>& globalStrings()
 QString lineBreaks(QString text)
 {
     return text.replace(QStringLiteral("/n"), QStringLiteral("\n\r"));
-}
-
-// Language files are UTF-8; files saved by older editors may be Windows-1252.
-QString decodeLanguageFile(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder cp1252("windows-1252");
-    return cp1252.isValid() ? QString(cp1252(bytes)) : QString::fromLatin1(bytes);
 }
 
 QString trimBlanks(const QString& s)
@@ -213,7 +200,7 @@ TSprachStringsTxt::LoadResult TSprachStringsTxt::readFile(const QString& fileNam
                        mtError, mbOK);
         return LoadResult::Failed;
     }
-    const QString text = decodeLanguageFile(file.readAll());
+    const QString text = DecodeTextFile(file.readAll(), fileName).text;
 
     enum class Sec { None, Messages, MainMenu, Forms, FieldHints, Fields, Lookup };
     Sec sec = Sec::None;
@@ -222,10 +209,10 @@ TSprachStringsTxt::LoadResult TSprachStringsTxt::readFile(const QString& fileNam
     QString first;
     QString rest;
 
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString raw : lines) {
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
+    bool anyText = false;
+    const QList<TTextLine> lines = SplitTextLines(text);
+    for (const TTextLine& textLine : lines) {
+        const QString& raw = textLine.text;
         const QString line = sec == Sec::Lookup ? trimBlanks(raw) : trimLine(raw);
         if (line.startsWith(QLatin1Char('['))) {
             const QString up = UpperCaseUmlaut(line);
@@ -253,6 +240,7 @@ TSprachStringsTxt::LoadResult TSprachStringsTxt::readFile(const QString& fileNam
             } else if (up.startsWith(QLatin1String("[LANGUAGES]"))) {
                 const QStringList parts = line.split(QLatin1Char('\t'));
                 m_sprachList.append(parts.mid(1));
+                anyText = anyText || parts.size() > 1;
                 sec = Sec::None;  // the list is the header line itself
             } else {
                 sec = Sec::None;
@@ -263,6 +251,8 @@ TSprachStringsTxt::LoadResult TSprachStringsTxt::readFile(const QString& fileNam
         // count as entry 0, the form's caption).
         if (line.isEmpty() || sec == Sec::None)
             continue;
+        if (sec != Sec::Messages || !line.startsWith(QLatin1Char(';')))
+            anyText = true;
         splitFirst(line, first, rest);
         switch (sec) {
         case Sec::Messages: {
@@ -307,6 +297,11 @@ TSprachStringsTxt::LoadResult TSprachStringsTxt::readFile(const QString& fileNam
         case Sec::None:
             break;
         }
+    }
+    if (!anyText) {
+        // Every caption and message would be empty without a word of why.
+        ShowMessageDlg(QStringLiteral("Die Sprachdatei %1 enthält keine Texte.").arg(fileName), mtError, mbOK);
+        return LoadResult::Failed;
     }
     return LoadResult::Ok;
 }

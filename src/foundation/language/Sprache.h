@@ -106,6 +106,7 @@ public:
     // Top-level menus and their direct items, by tag.
     void LoadMainMenuStrings(QMenuBar* Menu) const;
 
+    // Empty for a field the file does not name (not the field name itself).
     QString GetFieldDisplayName(const QString& FieldName, bool abk) const;
     void ChangeFieldDisplayName(const QString& FieldName, const QString& NewDisplayName, const QString& NewAbk);
     QString GetFieldFieldName(const QString& DisplayName) const;

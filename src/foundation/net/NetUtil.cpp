@@ -6,6 +6,8 @@
 #include "TextFunctions.h"
 #include "VarodanError.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
@@ -16,8 +18,6 @@
 namespace {
 
 constexpr int kConnectTimeoutMs = 5000;
-// A user list longer than this is no user list.
-constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
 
 // Runs a local event loop until done() holds, the socket drops or the time is up. User input
 // stays queued meanwhile, so no window reacts to clicks while the link waits.
@@ -41,40 +41,77 @@ bool waitUntil(QTcpSocket* socket, int timeoutMs, const std::function<bool()>& d
     return done();
 }
 
+// Closes the link before throwing: the unread rest of a reply must not be taken for the next.
+[[noreturn]] void failReply(QTcpSocket* socket, const QString& message)
+{
+    socket->abort();
+    throw VarodanError(message);
+}
+
 [[noreturn]] void throwReadError(QTcpSocket* socket)
 {
     if (socket->state() != QAbstractSocket::ConnectedState)
-        throw VarodanError(QStringLiteral("Die Verbindung zum Server wurde getrennt."));
-    throw VarodanError(QStringLiteral("Zeitüberschreitung beim Lesen vom Server."));
+        failReply(socket, QStringLiteral("Die Verbindung zum Server wurde getrennt."));
+    failReply(socket, QStringLiteral("Zeitüberschreitung beim Lesen vom Server."));
 }
 
-qint32 readInt32(QTcpSocket* socket)
+int remainingMs(const QDeadlineTimer& deadline) { return int(qMax<qint64>(0, deadline.remainingTime())); }
+
+qint32 readInt32(QTcpSocket* socket, const QDeadlineTimer& deadline)
 {
-    if (!waitUntil(socket, kServerReadTimeoutMs, [socket] { return socket->bytesAvailable() >= 4; }))
+    if (!waitUntil(socket, remainingMs(deadline), [socket] { return socket->bytesAvailable() >= 4; }))
         throwReadError(socket);
     char bytes[4];
     socket->read(bytes, 4);
     return qFromBigEndian<qint32>(bytes);
 }
 
-// One line without its line feed and a carriage return before it.
-QString readLine(QTcpSocket* socket, qint64& budget)
-{
-    const auto complete = [socket, &budget] {
-        return socket->canReadLine() || socket->bytesAvailable() > budget;
-    };
-    if (!waitUntil(socket, kServerReadTimeoutMs, complete))
-        throwReadError(socket);
-    if (!socket->canReadLine())
-        throw VarodanError(QStringLiteral("Die Antwort des Servers ist zu lang."));
-    QByteArray line = socket->readLine(budget + 1);
-    budget -= line.size();
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
-}
+// The lines of one reply, taken from the socket in whatever pieces they arrive and split here,
+// so a line costs what it holds (a readLine() per line would reserve a buffer each time).
+class ReplyLines final {
+public:
+    ReplyLines(QTcpSocket* socket, const QDeadlineTimer& deadline) : m_socket(socket), m_deadline(deadline) {}
+
+    // One line without its line feed and a carriage return before it.
+    QString next()
+    {
+        qsizetype end;
+        while ((end = m_buffer.indexOf('\n', m_pos)) < 0) {
+            if (m_buffer.size() - m_pos > m_budget)
+                failReply(m_socket, QStringLiteral("Die Antwort des Servers ist zu lang."));
+            if (!waitUntil(m_socket, remainingMs(m_deadline), [this] { return m_socket->bytesAvailable() > 0; }))
+                throwReadError(m_socket);
+            // only what is there: read(n) reserves n bytes first
+            m_buffer += m_socket->read(qMin(m_socket->bytesAvailable(), m_budget + 1));
+        }
+        const qsizetype length = end + 1 - m_pos;
+        if (length > m_budget)
+            failReply(m_socket, QStringLiteral("Die Antwort des Servers ist zu lang."));
+        m_budget -= length;
+        QByteArray line = m_buffer.mid(m_pos, end - m_pos);
+        m_pos = end + 1;
+        if (m_pos > 65536 && m_pos > m_buffer.size() / 2) {
+            m_buffer.remove(0, m_pos);
+            m_pos = 0;
+        }
+        if (line.endsWith('\r'))
+            line.chop(1);
+        return QString::fromUtf8(line);
+    }
+    // More than the announced lines is no reply of this protocol either.
+    void finish()
+    {
+        if (m_pos < m_buffer.size())
+            failReply(m_socket, QStringLiteral("Die Antwort des Servers hat mehr Zeilen als angekündigt."));
+    }
+
+private:
+    QTcpSocket* m_socket;
+    QDeadlineTimer m_deadline;
+    qint64 m_budget = kServerMaxReplyBytes;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+};
 
 }  // namespace
 
@@ -119,14 +156,20 @@ void GetServerUserList(QTcpSocket* client, QStringList& list)
     const QByteArray request = QByteArrayLiteral("GETUSERLIST ") + (UseTestDatDir() ? "1" : "0") + "\r\n";
     if (client->write(request) != request.size())
         throwReadError(client);
-    const qint32 count = readInt32(client);
-    // Every line takes at least its line feed: a count beyond the reply limit is a bad reply.
-    if (count < 0 || count > kMaxReplyBytes)
-        throw VarodanError(QStringLiteral("Ungültige Antwort des Servers: %1 Zeilen.").arg(count));
-    qint64 budget = kMaxReplyBytes;
+    // One deadline for the whole reply: a server that sends one line now and then cannot hold
+    // the program (which takes no input meanwhile) any longer than that.
+    QElapsedTimer started;
+    started.start();
+    QDeadlineTimer deadline(kServerReadTimeoutMs);
+    const qint32 count = readInt32(client, deadline);
+    if (count < 0 || count > kServerMaxReplyLines)
+        failReply(client, QStringLiteral("Ungültige Antwort des Servers: %1 Zeilen.").arg(count));
+    deadline = QDeadlineTimer(kServerReadTimeoutMs + qint64(count) * kServerLineAllowanceUs / 1000 - started.elapsed());
+    ReplyLines reply(client, deadline);
     QStringList lines;
     for (qint32 i = 0; i < count; ++i)
-        lines.append(readLine(client, budget));
+        lines.append(reply.next());
+    reply.finish();
     list = lines;
 }
 

@@ -2,9 +2,6 @@
 
 #include "IniFile.h"
 #include "Schl.h"
-#include "VarodanError.h"
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -32,12 +29,6 @@ QString environmentValue(const char* lower, const char* upper)
     if (value.isEmpty())
         value = qEnvironmentVariable(upper);
     return value;
-}
-
-bool isCodeText(const QString& text)
-{
-    static const QRegularExpression code(QStringLiteral("^(#[0-9]{1,3})+$"));
-    return code.match(text).hasMatch();
 }
 
 }  // namespace
@@ -69,15 +60,8 @@ void TProxy::ReadFromIni(const TIniFile& ini)
     ProxyUsername = ini.ReadString(kProxy, QStringLiteral("ProxyUsername"), ProxyUsername);
     if (ini.ValueExists(kProxy, QStringLiteral("ProxyPassword"))) {
         const QString stored = ini.ReadString(kProxy, QStringLiteral("ProxyPassword"), QString());
-        if (!isCodeText(stored)) {
-            ProxyPassword = stored;  // written in clear by older versions
-        } else {
-            try {
-                ProxyPassword = TSchlWork::DecodeSchl(stored);
-            } catch (const VarodanError&) {
-                ProxyPassword = stored;
-            }
-        }
+        // Older versions wrote it in clear; a clear password may look like code text ("#300").
+        ProxyPassword = TSchlWork::IsSchlCode(stored) ? TSchlWork::DecodeSchl(stored) : stored;
     }
 }
 
@@ -105,10 +89,12 @@ void TProxy::ReadFromProxyList(QString list, const QString& protocol)
         if (semicolon >= 0)
             list.truncate(semicolon);
     }
-    const qsizetype colon = list.indexOf(QLatin1Char(':'));
+    // An IPv6 address stands in brackets ("[fd00::1]:3128"); its colons are no port separator.
+    const qsizetype close = list.startsWith(QLatin1Char('[')) ? list.indexOf(QLatin1Char(']')) : -1;
+    const qsizetype colon = list.indexOf(QLatin1Char(':'), close < 0 ? 0 : close);
     if (colon < 0)
         return;
-    ProxyServer = list.left(colon);
+    ProxyServer = close < 0 ? list.left(colon) : list.mid(1, close - 1);
     bool ok = false;
     const int port = list.mid(colon + 1).toInt(&ok);
     ProxyPort = ok ? port : 0;

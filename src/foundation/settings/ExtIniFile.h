@@ -6,6 +6,7 @@
 #include <memory>
 
 class TIniFile;
+struct ExtIniStore;
 
 enum class TExtIniTyp { teInifile, teRegistry };
 
@@ -19,7 +20,9 @@ QString RegistryFileName();
 //
 // Objects over the same file share one in-memory copy while they live, so values written through
 // one are seen by the others at once. Changes are written to the file by UpdateFile() or, at
-// the latest, when the object is destroyed (a failure there is only logged).
+// the latest, when the object is destroyed (a failure there is only logged). Other programs
+// write the same files: a save locks the file (SettingsFileLock), reads it afresh, applies this
+// process's changes to it and writes it back, so their entries are kept.
 class TExtIniFile final {
 public:
     // aRootKey: in registry mode the file that holds the registry (RegistryFileName()); not used
@@ -32,8 +35,11 @@ public:
     TExtIniFile& operator=(const TExtIniFile&) = delete;
 
     TExtIniTyp Typ() const { return m_typ; }
-    // The ini file in ini mode, null in registry mode.
+    // The ini file in ini mode, null in registry mode. For reading: changes made on it directly
+    // are not saved.
     TIniFile* IniFile() const;
+    // Saves create the file with mode 0600 and set an existing one to it.
+    void SetPrivateFile(bool on);
     QString MyRoot() const { return m_root; }
     QString CurrentKey() const { return m_currentKey; }  // registry mode: the key opened last
 
@@ -76,5 +82,5 @@ private:
     TExtIniTyp m_typ = TExtIniTyp::teInifile;
     QString m_root;        // registry mode: key path with a trailing "\", or empty
     QString m_currentKey;  // registry mode: full path of the key opened last, without "\" at the ends
-    std::shared_ptr<TIniFile> m_store;
+    std::shared_ptr<ExtIniStore> m_store;
 };

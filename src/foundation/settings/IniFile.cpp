@@ -1,36 +1,22 @@
 #include "IniFile.h"
 
 #include "FormatSettings.h"
+#include "TextFileCodec.h"
 #include "VarodanError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <limits>
 
 namespace {
 
-bool sameName(const QString& a, const QString& b)
+// Names are trimmed as the file reads them, so " Key" finds "Key" instead of adding a twin.
+bool sameName(const QString& stored, const QString& name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// Settings files are UTF-8; older files written by Windows programs are Windows-1252.
-QString decodeText(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder cp1252("windows-1252");
-    if (cp1252.isValid())
-        return cp1252(bytes);
-    return QString::fromLatin1(bytes);
+    return stored.compare(name.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 // A line break would end the line early and turn the rest into keys or sections of its own.
@@ -92,54 +78,95 @@ TIniFile::TIniFile(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw VarodanError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
                                .arg(fileName, file.errorString()));
-    LoadFromString(decodeText(file.readAll()));
+    const QByteArray bytes = file.readAll();
+    const TDecodedText decoded = DecodeTextFile(bytes, fileName);
+    LoadFromString(decoded.text);
+    m_bom = decoded.bom;
+    if (decoded.replaced > 0)
+        m_unreadBytes = bytes;
 }
 
 void TIniFile::LoadFromString(const QString& text)
 {
     m_preamble.clear();
     m_sections.clear();
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        QString raw = lines.at(i);
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
-        if (i == lines.size() - 1 && raw.isEmpty())
-            break;  // the line break that ends the last line
+    m_unreadBytes.clear();
+    m_bom = false;
+    const QList<TTextLine> lines = SplitTextLines(text);
+    // New lines take the line end the file uses most (a stray CR does not decide it).
+    int lf = 0;
+    int crlf = 0;
+    int cr = 0;
+    for (const TTextLine& l : lines) {
+        if (l.eol == QLatin1String("\r\n"))
+            ++crlf;
+        else if (l.eol == QLatin1String("\r"))
+            ++cr;
+        else if (!l.eol.isEmpty())
+            ++lf;
+    }
+    m_newline = crlf >= lf && crlf >= cr && crlf > 0 ? QStringLiteral("\r\n")
+        : cr > lf                                    ? QStringLiteral("\r")
+                                                     : QStringLiteral("\n");
+    for (const TTextLine& l : lines) {
+        const QString& raw = l.text;
+        Line line;
+        line.raw = raw;
+        line.eol = l.eol;
         const QString t = raw.trimmed();
-        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
-            m_sections.append(Section{t.mid(1, t.size() - 2).trimmed(), {}});
+        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')) && t.size() >= 2) {
+            m_sections.append(Section{t.mid(1, t.size() - 2).trimmed(), line, {}});
             continue;
         }
-        Line line;
         const qsizetype eq = raw.indexOf(QLatin1Char('='));
         const bool comment = t.startsWith(QLatin1Char(';'));
         if (eq > 0 && !comment && !raw.left(eq).trimmed().isEmpty()) {
             line.isEntry = true;
             line.key = raw.left(eq).trimmed();
-            line.value = raw.mid(eq + 1).trimmed();
-        } else {
-            line.raw = raw;
+            line.value = raw.mid(eq + 1);
         }
         if (m_sections.isEmpty())
-            m_preamble.append(raw);
+            m_preamble.append(line);
         else
             m_sections.last().lines.append(line);
     }
     m_modified = false;
 }
 
+TIniFile::Line TIniFile::newLine() const
+{
+    Line l;
+    l.eol = m_newline;
+    return l;
+}
+
 QString TIniFile::SaveToString() const
 {
     QString out;
-    for (const QString& l : m_preamble)
-        out += l + QLatin1Char('\n');
+    bool open = false;  // the line put last had no line end: the next one needs it
+    const auto put = [&out, &open, this](const Line& l) {
+        if (open)
+            out += m_newline;
+        out += l.changed ? l.key + QLatin1Char('=') + l.value : l.raw;
+        out += l.eol;
+        open = l.eol.isEmpty();
+    };
+    for (const Line& l : m_preamble)
+        put(l);
     for (const Section& s : m_sections) {
-        out += QLatin1Char('[') + s.name + QStringLiteral("]\n");
+        put(s.header);
         for (const Line& l : s.lines)
-            out += (l.isEntry ? l.key + QLatin1Char('=') + l.value : l.raw) + QLatin1Char('\n');
+            put(l);
     }
     return out;
+}
+
+TIniFile::Section& TIniFile::appendSection(const QString& name)
+{
+    Line header = newLine();
+    header.raw = QLatin1Char('[') + name.trimmed() + QLatin1Char(']');
+    m_sections.append(Section{name.trimmed(), header, {}});
+    return m_sections.last();
 }
 
 void TIniFile::UpdateFile()
@@ -149,17 +176,37 @@ void TIniFile::UpdateFile()
     const QFileInfo info(m_fileName);
     if (!QDir().mkpath(info.absolutePath()))
         throw VarodanError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(info.absolutePath()));
+    if (!m_unreadBytes.isEmpty())
+        writeBackup();
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw VarodanError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
                                .arg(m_fileName, file.errorString()));
     if (m_private)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (m_bom)
+        file.write("\xEF\xBB\xBF");
     file.write(SaveToString().toUtf8());
     if (!file.commit())
         throw VarodanError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
                                .arg(m_fileName, file.errorString()));
     m_modified = false;
+    m_unreadBytes.clear();
+}
+
+void TIniFile::writeBackup() const
+{
+    const QString name = m_fileName + QStringLiteral(".bak");
+    QSaveFile file(name);
+    // The backup holds what the file holds, secrets too: it gets the file's permissions.
+    QFileDevice::Permissions permissions = QFile::permissions(m_fileName);
+    if (m_private)
+        permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const bool ok = file.open(QIODevice::WriteOnly) && file.setPermissions(permissions)
+        && file.write(m_unreadBytes) == m_unreadBytes.size() && file.commit();
+    if (!ok)
+        throw VarodanError(QStringLiteral("Die Sicherung %1 kann nicht geschrieben werden: %2")
+                               .arg(name, file.errorString()));
 }
 
 const TIniFile::Section* TIniFile::findSection(const QString& name) const
@@ -250,21 +297,21 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
 {
     checkStorable(section, ident, value);
     Section* s = findSection(section);
-    if (!s) {
-        m_sections.append(Section{section, {}});
-        s = &m_sections.last();
-    }
+    if (!s)
+        s = &appendSection(section);
     for (Line& l : s->lines) {
         if (l.isEntry && sameName(l.key, ident)) {
             if (l.value != value) {
                 l.value = value;
+                l.changed = true;
                 m_modified = true;
             }
             return;
         }
     }
-    Line line;
+    Line line = newLine();
     line.isEntry = true;
+    line.changed = true;
     line.key = ident.trimmed();  // as the file will read it back
     line.value = value;
     // New keys go behind the last entry, before trailing blank lines that separate sections.
@@ -320,7 +367,7 @@ void TIniFile::AddSection(const QString& section)
 {
     checkStorable(section, QStringLiteral("-"), QString());
     if (!findSection(section)) {
-        m_sections.append(Section{section, {}});
+        appendSection(section);
         m_modified = true;
     }
 }

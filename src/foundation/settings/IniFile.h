@@ -1,19 +1,23 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// Ini text with case-insensitive sections and keys. Values are kept raw (no quoting or
-// escaping), and everything the program does not touch survives a save: unknown sections and
-// keys, their order, comments and blank lines. Reads find the first section and key of a name.
-// Changes stay in memory until UpdateFile() (or SaveToString() for ini text kept elsewhere).
+// Ini text with case-insensitive sections and keys. Keys are trimmed when read and written;
+// values are kept as written (no trimming, quoting or escaping). Everything the program does
+// not touch is saved byte for byte as read: unknown sections and keys, their order, comments,
+// blank lines and the line ends (LF, CR LF or CR alone; new lines take the file's first line
+// end). Reads find the first section and key of a name. Changes stay in memory until
+// UpdateFile() (or SaveToString() for ini text kept elsewhere).
 class TIniFile final {
 public:
     TIniFile() = default;
     // Reads the file when it exists; a missing file is an empty ini. Throws VarodanError when
-    // an existing file cannot be read (saving over it later would lose its contents).
+    // an existing file cannot be read (saving over it later would lose its contents). The
+    // encoding is decided by DecodeTextFile; the file is saved in UTF-8.
     explicit TIniFile(const QString& fileName);
 
     QString FileName() const { return m_fileName; }
@@ -25,6 +29,8 @@ public:
     QString SaveToString() const;
     // Writes the whole text atomically (a crash leaves the old file or the new one, never a
     // half-written file), creating the folder when missing. Throws VarodanError on failure.
+    // When reading the file replaced bad bytes, the file as read is first kept beside it as
+    // "<name>.bak", so the bytes that could not be read are not lost.
     void UpdateFile();
 
     bool SectionExists(const QString& section) const;
@@ -52,13 +58,16 @@ public:
 
 private:
     struct Line {
-        QString key;    // empty for comments, blank lines and lines without "="
+        QString key;    // trimmed; empty for comments, blank lines and lines without "="
         QString value;
-        QString raw;    // the line as read, for lines that are not key=value
+        QString raw;    // the line as read
+        QString eol;    // the line end as read; empty for a last line without one
         bool isEntry = false;
+        bool changed = false;  // written since read: saved as key=value
     };
     struct Section {
         QString name;
+        Line header;
         QList<Line> lines;
     };
 
@@ -66,8 +75,15 @@ private:
     Section* findSection(const QString& name);
     static const Line* findLine(const Section& s, const QString& key);
 
+    Line newLine() const;
+    Section& appendSection(const QString& name);
+    void writeBackup() const;
+
     QString m_fileName;
-    QList<QString> m_preamble;  // lines before the first section
+    QByteArray m_unreadBytes;   // the file as read, kept while reading it replaced bad bytes
+    QString m_newline = QStringLiteral("\n");
+    bool m_bom = false;
+    QList<Line> m_preamble;     // lines before the first section
     QList<Section> m_sections;
     bool m_private = false;
     bool m_modified = false;

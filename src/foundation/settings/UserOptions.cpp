@@ -213,11 +213,15 @@ void SaveUserOptions()
     const TGlobalVars& v = GlobalVars();
     // Encoded first: a password that cannot be stored must not leave a half-written file.
     const QString pellixPassword = TSchlWork::EncodeSchl(g.PellixPassword);
+    const QString storedUserPassword = UserPassword().isEmpty() || TSchlWork::IsSchlCode(UserPassword())
+        ? UserPassword()
+        : TSchlWork::EncodeSchl(UserPassword());
     TExtIniFile ini(QString(), UserOptionsFileName(), TExtIniTyp::teInifile);
-    ini.IniFile()->SetPrivateFile(true);
+    ini.SetPrivateFile(true);
 
     ini.WriteString(kPassword, key("UserName"), CurrentUserName());
-    ini.WriteString(kPassword, key("UserPassword"), UserPassword());
+    // Held as stored, scrambled; a clear value (from an old file) is scrambled before writing.
+    ini.WriteString(kPassword, key("UserPassword"), storedUserPassword);
     ini.WriteBool(kPassword, key("TimesAutoLogin"), v.TimesAutoLogin);
     ini.WriteInteger(kPassword, key("AutoLogin"), g.LoginType);
 

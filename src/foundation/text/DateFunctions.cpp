@@ -344,6 +344,59 @@ QString GetShortDateFmt()
     return f.replace(QLatin1Char('M'), QLatin1Char('m'));
 }
 
+QString QtDateTimeFormat(const QString& format)
+{
+    QString out;
+    bool afterHour = false;  // an "m" right after an hour (separators between) is minutes
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            qsizetype end = format.indexOf(c, i + 1);
+            if (end < 0)
+                end = format.size();
+            out += quotedFormatText(format.mid(i + 1, end - i - 1));
+            i = end + 1;
+            continue;
+        }
+        const char16_t l = c.toLower().unicode();
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run).toLower() == c.toLower())
+            ++run;
+        switch (l) {
+        case u'm':
+            out += QString(run, afterHour && run <= 2 ? QLatin1Char('m') : QLatin1Char('M'));
+            afterHour = false;
+            break;
+        case u'n':
+            out += QString(qMin<qsizetype>(run, 2), QLatin1Char('m'));
+            afterHour = false;
+            break;
+        case u'h':
+            out += QString(qMin<qsizetype>(run, 2), QLatin1Char('H'));
+            afterHour = true;
+            break;
+        case u'd':
+        case u'y':
+        case u's':
+        case u'z':
+            out += QString(run, QChar(l));
+            afterHour = false;
+            break;
+        default:
+            // Separators keep "after an hour"; other letters are text, not Qt format letters.
+            if (c.isLetter()) {
+                out += quotedFormatText(format.mid(i, run));
+                afterHour = false;
+            } else {
+                out += format.mid(i, run);
+            }
+            break;
+        }
+        i += run;
+    }
+    return out;
+}
+
 QString GetShortTimeFmt()
 {
     QString f = formatSettings().shortTimeFormat;
@@ -516,42 +569,119 @@ FoundDate FindDateInText(const QString& format, const QString& text)
     return {};
 }
 
+namespace {
+
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// The text at "at" has the pattern's form: a digit for each date letter, the other
+// characters as they are.
+bool matchesDatePattern(const QString& pattern, const QString& text, qsizetype at)
+{
+    if (at + pattern.size() > text.size())
+        return false;
+    for (qsizetype k = 0; k < pattern.size(); ++k) {
+        const QChar f = pattern.at(k);
+        const QChar c = text.at(at + k);
+        if (isDateLetter(f) ? !isAsciiDigit(c) : c != f)
+            return false;
+    }
+    return true;
+}
+
+// Index of the closing quote of the literal opened at "open" (doubled quotes belong to it),
+// or -1 when it is not closed.
+qsizetype closingQuote(const QString& text, qsizetype open)
+{
+    const QChar q = text.at(open);
+    for (qsizetype j = open + 1; j < text.size(); ++j) {
+        if (text.at(j) != q)
+            continue;
+        if (j + 1 < text.size() && text.at(j + 1) == q) {
+            ++j;
+            continue;
+        }
+        return j;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// One pass over the text, so the cost grows with its length only. A literal whose whole text
+// is a date becomes the date literal; dates inside longer literals (notes, numbers) and in
+// comments are left alone; a date standing outside quotes is converted too.
 QString ConvertSqlDates(const QString& sql, bool toLocale, const SqlDateLiteral& literal)
 {
     const FormatSettings& fs = formatSettings();
-    QString result = sql;
-    QString copy = sql;
+    QString pattern = QStringLiteral("yyyy-MM-dd");
     if (!toLocale) {
-        QString pattern = fs.shortDateFormat;
+        pattern = fs.shortDateFormat;
         pattern.replace(QLatin1Char('/'), fs.dateSeparator);
-        while (true) {
-            const FoundDate found = FindDateInText(pattern, copy);
-            if (found.pos == 0)
-                break;
-            const QDate date = DecodeDateStr(found.text);
-            const QString sqlDate = literal ? literal(date)
-                                            : QStringLiteral("TIMESTAMP '") + DateToIsoStr(date) +
-                                                  QLatin1Char('\'');
-            QString target = found.text;
-            if (found.pos > 1) {
-                const QChar before = copy.at(found.pos - 2);
-                if (before == QLatin1Char('"') || before == QLatin1Char('\''))
-                    target = before + target + before;
-            }
-            result.replace(target, sqlDate);
-            copy = copy.mid(found.pos - 1 + found.text.size());
+    }
+    if (pattern.isEmpty())
+        return sql;
+    const auto toSql = [&](const QString& text) {
+        QDate date;
+        try {
+            date = DecodeDateStr(text);
+        } catch (const ConvertError&) {
+            throwInvalidDate(text);
         }
-        return result;
-    }
+        if (!date.isValid())
+            throwInvalidDate(text);
+        return literal ? literal(date)
+                       : QStringLiteral("TIMESTAMP '") + DateToIsoStr(date) + QLatin1Char('\'');
+    };
+    const auto toLocal = [](const QString& text) {
+        const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid())
+            throwInvalidDate(text);
+        return EncodeDateToStr(date.year(), date.month(), date.day());
+    };
+    static const QString midnight = QStringLiteral(" 00:00:00");
 
-    const QString pattern = QStringLiteral("yyyy-MM-dd");
-    while (true) {
-        const FoundDate found = FindDateInText(pattern, copy);
-        if (found.pos == 0)
-            break;
-        const DateParts p = DecodeIsoDateParts(found.text);
-        result = ReplaceFirstStr(result, found.text, EncodeDateToStr(p.year, p.month, p.day));
-        copy = copy.mid(found.pos - 1 + found.text.size());
+    QString out;
+    out.reserve(sql.size() + sql.size() / 4);
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype close = closingQuote(sql, i);
+            const qsizetype end = close < 0 ? n : close + 1;
+            const qsizetype length = close < 0 ? 0 : close - i - 1;
+            const bool wholeDate = close >= 0 && matchesDatePattern(pattern, sql, i + 1)
+                && (length == pattern.size()
+                    || (toLocale && length == pattern.size() + midnight.size()
+                        && QStringView(sql).mid(i + 1 + pattern.size(), midnight.size()) == midnight));
+            if (!wholeDate)
+                out += QStringView(sql).mid(i, end - i);
+            else if (toLocale)
+                out += QLatin1Char('\'') + toLocal(sql.mid(i + 1, pattern.size())) + QLatin1Char('\'');
+            else
+                out += toSql(sql.mid(i + 1, pattern.size()));
+            i = end;
+            continue;
+        }
+        if ((c == QLatin1Char('-') || c == QLatin1Char('/')) && i + 1 < n
+            && sql.at(i + 1) == (c == QLatin1Char('-') ? QLatin1Char('-') : QLatin1Char('*'))) {
+            const qsizetype close = c == QLatin1Char('-') ? sql.indexOf(QLatin1Char('\n'), i)
+                                                          : sql.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype end = close < 0 ? n : (c == QLatin1Char('-') ? close : close + 2);
+            out += QStringView(sql).mid(i, end - i);
+            i = end;
+            continue;
+        }
+        const bool startsWord = i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_'));
+        if (startsWord && isAsciiDigit(c) && matchesDatePattern(pattern, sql, i)
+            && (i + pattern.size() == n || !isAsciiDigit(sql.at(i + pattern.size())))) {
+            const QString text = sql.mid(i, pattern.size());
+            out += toLocale ? toLocal(text) : toSql(text);
+            i += pattern.size();
+            continue;
+        }
+        out += c;
+        ++i;
     }
-    return stripTimestampKeyword(result);
+    return toLocale ? stripTimestampKeyword(out) : out;
 }

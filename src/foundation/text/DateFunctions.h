@@ -33,6 +33,7 @@ QString DateToMMYY(const QDate& date);
 QString GetMonthName(const QDate& date, bool withYear);
 QDate FirstOfMonth(const QDate& date);
 QDate NextMonth(const QDate& date);
+// Whole months from first to second: second minus first (positive when second is later).
 int MonthDiff(const QDate& first, const QDate& second);
 int ExpandYear(int year);
 
@@ -53,6 +54,10 @@ QString NormalizeDateStr(const QString& text);          // throws ConvertError
 QString GetShortDateFmt();
 QString GetShortTimeFmt();
 QString GetTimeEditMask();
+// The one conversion of those letters to Qt's: "m"/"mm" month, but minutes right after an hour
+// ("hh:mm"); "n" minutes; "h" hours of 24; case does not matter; quoted text stays text. Qt
+// formats of the field catalogue ("dd.MM.yyyy HH:mm", "MM/yy") come out unchanged.
+QString QtDateTimeFormat(const QString& format);
 
 QString PadLeftStr(const QString& text, int length, QChar ch);
 
@@ -73,8 +78,10 @@ struct FoundDate {
 FoundDate FindDateInText(const QString& format, const QString& text);
 
 // Turns locale dates in a filter text into SQL date literals (toLocale false) or such
-// literals back into locale dates (toLocale true). The literal defaults to standard SQL
+// literals back into locale dates (toLocale true). A quoted literal is converted only when its
+// whole text is a date (on the way back also with the time 00:00:00); dates inside longer
+// literals and comments stay as they are. The literal defaults to standard SQL
 // "TIMESTAMP 'yyyy-MM-dd'"; the database layer may pass its engine's form. Throws
-// ConvertError for a text that matches the date pattern but is no valid date.
+// ConvertError for a date that is no valid date (31.02.2024). Linear in the text's length.
 using SqlDateLiteral = std::function<QString(const QDate&)>;
 QString ConvertSqlDates(const QString& sql, bool toLocale, const SqlDateLiteral& literal = {});

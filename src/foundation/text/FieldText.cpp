@@ -10,8 +10,13 @@ namespace {
 
 QString floatText(double value, const QString& displayFormat)
 {
-    if (displayFormat.isEmpty())
-        return FloatToStrCut(value, 0, 15);  // general format: no trailing zeros
+    if (displayFormat.isEmpty()) {
+        // General format: 15 significant digits in the shortest form (never 15 decimals,
+        // which show the binary noise of 19.99).
+        QString text = QString::number(value == 0.0 ? 0.0 : value, 'g', 15);
+        text.replace(QLatin1Char('.'), formatSettings().decimalSeparator);
+        return text;
+    }
     const int decimals = GetFormatDecimals(displayFormat);
     const QString number = FormatHasThousandSep(displayFormat) ? FloatToStrThousand(value, 0, decimals)
                                                                : FloatToStrExt(value, 0, decimals);
@@ -37,7 +42,7 @@ QString dateTimeText(const QDateTime& dt, const QString& displayFormat)
     if (!dt.isValid())
         return QString();
     if (!displayFormat.isEmpty())
-        return dt.toString(displayFormat);
+        return dt.toString(QtDateTimeFormat(displayFormat));
     const FormatSettings& fs = formatSettings();
     QString text = dt.date().toString(fs.shortDateFormat);
     if (dt.time() != QTime(0, 0))

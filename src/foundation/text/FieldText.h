@@ -8,9 +8,10 @@
 // its column types), never from what a driver reports: SQLite hands dates over as text.
 enum class TFieldKind { fkFloat, fkDateTime, fkBoolean, fkOther };
 
-// Float: the display format (prefix, mask of "#", "0", "," and ".", suffix; general format
-// when empty), a null value shows as 0. Date-time: empty for null, else the display format
-// (Qt letters) or the locale's date and, unless midnight, long time. Boolean: "Ja" / "Nein".
+// Float: the display format (prefix, mask of "#", "0", "," and ".", suffix; when empty 15
+// significant digits, shortest form), a null value shows as 0. Date-time: empty for null, else
+// the display format in stored letters, as GetShortDateFmt gives them (QtDateTimeFormat), or
+// the locale's date and, unless midnight, long time. Boolean: "Ja" / "Nein".
 // Other: the value as text.
 QString FieldToDisplayText(TFieldKind kind, const QVariant& value, const QString& displayFormat = {});
 

@@ -4,8 +4,10 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QStringList>
 
 namespace {
 
@@ -125,7 +127,32 @@ QString TSchlWork::EncodeSchl(const QString& txt)
 
 QString TSchlWork::DecodeSchl(const QString& txt)
 {
+    // Only the exact form EncodeSchl writes: a damaged or cut stored text is an error, never
+    // a different password.
+    static const QRegularExpression stored(QRegularExpression::anchoredPattern(
+        QStringLiteral("(#(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9]))*")));
+    if (!stored.match(txt).hasMatch())
+        throw VarodanError(QStringLiteral("Das gespeicherte Kennwort ist beschädigt."));
     QByteArray bytes = readCodeText(txt);
     VerschluesselnAnsiString(bytes);
     return fromAnsi(bytes);
+}
+
+bool TSchlWork::IsSchlCode(const QString& txt)
+{
+    // The form alone decides (not a decoding with the current key): "#" and 0..255 in the
+    // shortest decimal form, per byte.
+    if (!txt.startsWith(QLatin1Char('#')))
+        return false;
+    const QStringList items = txt.mid(1).split(QLatin1Char('#'));
+    for (const QString& item : items) {
+        if (item.isEmpty() || item.size() > 3 || (item.size() > 1 && item.startsWith(QLatin1Char('0'))))
+            return false;
+        for (const QChar d : item)
+            if (d < QLatin1Char('0') || d > QLatin1Char('9'))
+                return false;
+        if (item.toInt() > 255)
+            return false;
+    }
+    return true;
 }

@@ -27,4 +27,7 @@ public:
     static QString ChrToString(const QString& s);
     static QString EncodeSchl(const QString& txt);  // the stored form of a password
     static QString DecodeSchl(const QString& txt);  // the stored form back to the password
+    // True only for a text in the form EncodeSchl writes: "#" and a decimal byte value without
+    // leading zeros, per byte. A clear password such as "#300" or "#065" is not.
+    static bool IsSchlCode(const QString& txt);
 };

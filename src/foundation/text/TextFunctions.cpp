@@ -58,8 +58,8 @@ QString fixedText(double value, int width, int decimals)
             text = QStringLiteral("0");
     } else {
         text = QString::number(value, 'f', decimals);
-        // A value that rounds to zero shows no sign ("-0.00").
-        if (text.startsWith(QLatin1Char('-')) &&
+        // A value that rounds to zero shows no sign ("-0.00"); -inf keeps its sign.
+        if (std::isfinite(value) && text.startsWith(QLatin1Char('-')) &&
             std::none_of(text.cbegin(), text.cend(), [](QChar c) {
                 return c >= QLatin1Char('1') && c <= QLatin1Char('9');
             }))
@@ -333,8 +333,16 @@ QString RemoveBracketPair(const QString& text, int position)
 
 QString ExtractFieldCondition(const QString& field, const QString& filter)
 {
-    const QString upperField = field.toUpper();
-    const QString upperFilter = filter.toUpper();
+    // ASCII case only: every position in the upper-cased text is the same in the filter
+    // (toUpper turns "ß" into "SS" and shifts everything behind it).
+    const auto asciiUpper = [](QString text) {
+        for (QChar& c : text)
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                c = QChar(c.unicode() - 'a' + 'A');
+        return text;
+    };
+    const QString upperField = asciiUpper(field);
+    const QString upperFilter = asciiUpper(filter);
     if (upperField.isEmpty() || !upperFilter.contains(upperField))
         return QString();
 

@@ -4,8 +4,9 @@
 
 #include <memory>
 
-// The shell's view of the rights service of the logged-in user: every user has the full right
-// in every area; the login check compares against the stored Argon2id hash.
+class TRechteWork;
+
+// The shell's view of the rights service: the main window's own TRechteWork.
 class TPellixRights final : public TShellRights {
 public:
     TPellixRights();
@@ -19,5 +20,5 @@ public:
     bool isNo(int right) const override;
 
 private:
-    bool m_alwaysAdmin = false;
+    std::unique_ptr<TRechteWork> m_rw;
 };

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// One right of a user (or of a group, Kuerzel "GRP:" + group code) in one area.
+struct TRecht {
+    QString Kuerzel;
+    QString Bereich;  // window name, report name or a special area such as "PrjAndere"
+    int Recht = 0;    // 0 full, 1 read only, 2 (or negative) none, 1000 + options: project overview
+    QString Filter;              // read filter (SQL condition)
+    QString FilterDisplay;
+    QString FilterWrite;         // write filter, checked with TCheckFilter
+    QString FilterWriteDisplay;
+};
+
+// Options of a project-overview right (bit n of the low byte of Recht - 1000).
+enum TPrjUebersRechteOption : int {
+    voMain = 0,
+    voNurEinst = 1,  // only saved settings may be used
+    voChartV = 2,
+    voChartK = 3,
+    voKostVert = 4,
+    voColKost = 5,
+    voChartR = 6,
+    voBudgetStd = 7,
+};
+
+// The rights service and the login check. Works on the current database. In the desktop
+// program every user has the full right in every area and no filters; the set-up tool's
+// variant evaluates table Rechte by overriding GetRechteExt and LoadFromDB.
+class TRechteWork {
+public:
+    TRechteWork();
+    virtual ~TRechteWork();
+    TRechteWork(const TRechteWork&) = delete;
+    TRechteWork& operator=(const TRechteWork&) = delete;
+
+    // The last entry of the list with exactly that user and area; null when none.
+    TRecht* FindRecht(const QString& Kuerzel, const QString& Bereich) const;
+    // "{today}", "{today + n}", "{today - n}" become the engine's date literals.
+    static void CheckFilterToday(QString& Filter, int& OffsDays);
+
+    int GetRechte(const QString& Kuerzel, const QString& Bereich, QString& aFilterRead, QString& aFilterWrite,
+                  int Default);
+    // 0 for every user and area; the filters are left as they are.
+    virtual int GetRechteExt(const QString& Kuerzel, const QString& Bereich, QString& aFilterRead,
+                             QString& aFilterWrite, int Default, bool MitCheckToday);
+    bool MaHatRechte(const QString& Kuerzel, const QString& FensterName);
+    // Short names of the staff (Personal) with the full right and no read filter.
+    void GetMaMitRecht(const QString& FensterName, QStringList& MaList);
+    int AnzRechte(const QString& FensterName);
+    // Whether the group's row in Rechte grants the full right (needs table Rechte).
+    bool GrpHatRechte(const QString& GrpKuerzel, const QString& FensterName) const;
+
+    static bool isFull(int Recht);
+    static bool isReadOnly(int Recht);
+    static bool isNo(int Recht);
+    static bool isVisible(int Recht);
+    static bool isNurEinst(int Recht);
+
+    // Loads nothing in the desktop program.
+    virtual void LoadFromDB();
+    // Writes every entry with an area into Rechte (one transaction); empty filters become NULL.
+    void SaveToDB() const;
+    // One full-right entry per window, then per report, for the user.
+    void LoadFromFormRepList(const QString& MaKuerzel, const QStringList& FormNames, const QStringList& ReportNames);
+    void SetAllFull();
+    void SetAllNo();
+
+    std::vector<std::unique_ptr<TRecht>>& RechtList() { return m_rechtList; }
+    bool ReadFromMemory() const { return m_readFromMemory; }
+    void SetReadFromMemory(bool on) { m_readFromMemory = on; }
+    bool AlwaysAdmin() const { return m_alwaysAdmin; }  // the last login used the master password
+
+    // The login check. Password is the scrambled text of the login dialog (never the plain
+    // one). Unknown user: text 2276, wrong password: text 2270 (only with ShowMsg). Sets
+    // CurrentUserName only when the check succeeds.
+    bool CheckPassword(const QString& aUser, const QString& Password, bool ShowMsg);
+
+    // The stored form of a new password (Argon2id hash of the scrambled text); empty for an
+    // empty password, which means "no password". Throws VarodanError when hashing fails.
+    static QString MakePasswordHash(const QString& scrambled);
+    // Whether a stored value is a hash (rather than an old scrambled text).
+    static bool IsPasswordHash(const QString& stored);
+    static bool VerifyPasswordHash(const QString& hash, const QString& scrambled);
+
+private:
+    bool isMasterPassword(const QString& scrambled) const;
+
+    std::vector<std::unique_ptr<TRecht>> m_rechtList;
+    bool m_readFromMemory = false;
+    bool m_alwaysAdmin = false;
+};

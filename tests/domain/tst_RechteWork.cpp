@@ -1,0 +1,322 @@
+#include "ConnectionGlobals.h"
+#include "IniDataText.h"
+#include "IniFile.h"
+#include "MessageDlg.h"
+#include "RechteWork.h"
+#include "Schl.h"
+#include "SchemaTables.h"
+#include "Sprache.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+// Right values, lookups, the rights list in table Rechte and the login check with its
+// password hashes, on both engines.
+class TestRechteWork final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void classification_data();
+    void classification();
+    void desktopLookupsGrantFullRight();
+    void findRechtTakesLastEntry();
+    void saveToDbWritesAreasAndNulls();
+    void groupRight();
+    void checkPassword_data();
+    void checkPassword();
+    void masterLoginResetByNormalLogin();
+    void hashOfNewPassword();
+
+private:
+    void addUser(const QString& kuerzel, const QVariant& password, bool personal = true);
+    QString storedPassword(const QString& kuerzel) const;
+    void setMasterHash(const QString& hash);
+
+    TestDatabase m_tdb;
+    QStringList m_messages;
+    TMsgDlgPresenter m_previousPresenter;
+};
+
+void TestRechteWork::initTestCase()
+{
+    VARODAN_CREATE_TEST_DB(m_tdb);
+    for (const char* name : {"Kostenstellen", "IniData", "Rechte"})
+        for (const QString& sql : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
+            ExecSql(m_tdb.db(), sql);
+    SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+    QVERIFY2(!SprachStrings()->LoadStr(2276).isEmpty(), "the shipped German file did not load");
+    m_previousPresenter = SetMsgDlgPresenter([this](const TMsgDlgRequest& request) {
+        m_messages << request.text;
+        return int(mrOk);
+    });
+}
+
+void TestRechteWork::cleanupTestCase()
+{
+    SetMsgDlgPresenter(m_previousPresenter);
+    SetSprachStrings(nullptr);
+}
+
+void TestRechteWork::init()
+{
+    for (const char* name : {"Kostenstellen", "IniData", "Rechte"})
+        ExecSql(m_tdb.db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(name)));
+    m_messages.clear();
+    SetCurrentUserName(QStringLiteral("VORHER"));
+}
+
+void TestRechteWork::addUser(const QString& kuerzel, const QVariant& password, bool personal)
+{
+    ExecQuery(m_tdb.db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, Personal, Password) VALUES (:n, :k, :p, :pw)"),
+              {{QStringLiteral(":n"), kuerzel}, {QStringLiteral(":k"), kuerzel}, {QStringLiteral(":p"), personal},
+               {QStringLiteral(":pw"), password}});
+}
+
+QString TestRechteWork::storedPassword(const QString& kuerzel) const
+{
+    QSqlQuery q = ExecQuery(m_tdb.db(), QStringLiteral("SELECT Password FROM Kostenstellen WHERE Kuerzel = :k"),
+                            {{QStringLiteral(":k"), kuerzel}});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+void TestRechteWork::setMasterHash(const QString& hash)
+{
+    TIniFile ini;
+    ini.WriteString(QStringLiteral("Firma"), QStringLiteral("Name"), QStringLiteral("Büro"));
+    if (!hash.isEmpty())
+        ini.WriteString(QStringLiteral("Rechte"), QStringLiteral("MasterPasswordHash"), hash);
+    WriteIniDataText(m_tdb.db(), QStringLiteral("Data"), ini.SaveToString());
+}
+
+void TestRechteWork::classification_data()
+{
+    QTest::addColumn<int>("recht");
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("no");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("nurEinst");
+    QTest::newRow("0 full") << 0 << true << false << false << true << false;
+    QTest::newRow("1 read only") << 1 << false << true << false << true << false;
+    QTest::newRow("2 none") << 2 << false << false << true << false << false;
+    QTest::newRow("-1 not found") << -1 << false << false << true << false << false;
+    QTest::newRow("3 unknown") << 3 << false << false << false << true << false;
+    QTest::newRow("999") << 999 << false << false << false << true << false;
+    QTest::newRow("1000 no options") << 1000 << true << false << true << true << false;
+    QTest::newRow("1001 main") << 1001 << true << false << false << true << false;
+    QTest::newRow("1002 only settings") << 1002 << false << false << false << false << true;
+    QTest::newRow("1003 main and settings") << 1003 << true << false << false << true << true;
+    QTest::newRow("1256 wraps to none") << 1256 << true << false << true << true << false;
+}
+
+void TestRechteWork::classification()
+{
+    QFETCH(int, recht);
+    QFETCH(bool, full);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, no);
+    QFETCH(bool, visible);
+    QFETCH(bool, nurEinst);
+    QCOMPARE(TRechteWork::isFull(recht), full);
+    QCOMPARE(TRechteWork::isReadOnly(recht), readOnly);
+    QCOMPARE(TRechteWork::isNo(recht), no);
+    QCOMPARE(TRechteWork::isVisible(recht), visible);
+    QCOMPARE(TRechteWork::isNurEinst(recht), nurEinst);
+}
+
+// The desktop program grants the full right to everybody and leaves the filters alone.
+void TestRechteWork::desktopLookupsGrantFullRight()
+{
+    addUser(QStringLiteral("MM"), QString());
+    addUser(QStringLiteral("AB"), QString());
+    addUser(QStringLiteral("K1"), QString(), false);
+    TRechteWork rechte;
+    QString read = QStringLiteral("vorher lesen");
+    QString write;
+    QCOMPARE(rechte.GetRechte(QStringLiteral("XY"), QStringLiteral("FrmProj"), read, write, -1), 0);
+    QCOMPARE(read, QStringLiteral("vorher lesen"));
+    QVERIFY(write.isEmpty());
+    QVERIFY(rechte.MaHatRechte(QStringLiteral("unbekannt"), QStringLiteral("FrmPers")));
+    QStringList list{QStringLiteral("alt")};
+    rechte.GetMaMitRecht(QStringLiteral("FrmKlnd"), list);
+    QCOMPARE(list, (QStringList{QStringLiteral("MM"), QStringLiteral("AB")}));
+    QCOMPARE(rechte.AnzRechte(QStringLiteral("FrmKlnd")), 2);
+}
+
+void TestRechteWork::findRechtTakesLastEntry()
+{
+    TRechteWork rechte;
+    rechte.LoadFromFormRepList(QStringLiteral("MM"), {QStringLiteral("FrmProj"), QStringLiteral("FrmPers")},
+                               {QStringLiteral("RepZeiten")});
+    rechte.LoadFromFormRepList(QStringLiteral("MM"), {QStringLiteral("FrmProj")}, {});
+    QCOMPARE(int(rechte.RechtList().size()), 4);
+    rechte.RechtList().back()->Recht = 1;
+    QCOMPARE(rechte.FindRecht(QStringLiteral("MM"), QStringLiteral("FrmProj")), rechte.RechtList().back().get());
+    QVERIFY(!rechte.FindRecht(QStringLiteral("mm"), QStringLiteral("FrmProj")));  // exact comparison
+    QCOMPARE(rechte.FindRecht(QStringLiteral("MM"), QStringLiteral("RepZeiten"))->Recht, 0);
+    rechte.SetAllNo();
+    QCOMPARE(rechte.RechtList().front()->Recht, 2);
+    rechte.SetAllFull();
+    QCOMPARE(rechte.RechtList().back()->Recht, 0);
+}
+
+void TestRechteWork::saveToDbWritesAreasAndNulls()
+{
+    ExecQuery(m_tdb.db(), QStringLiteral("INSERT INTO Rechte (Kuerzel, Bereich, Recht, Filter) VALUES ('MM', 'FrmProj', 2, 'alt')"));
+    TRechteWork rechte;
+    auto add = [&rechte](const QString& bereich, int recht, const QString& filter, const QString& write) {
+        auto r = std::make_unique<TRecht>();
+        r->Kuerzel = QStringLiteral("MM");
+        r->Bereich = bereich;
+        r->Recht = recht;
+        r->Filter = filter;
+        r->FilterWrite = write;
+        rechte.RechtList().push_back(std::move(r));
+    };
+    add(QStringLiteral("FrmProj"), 1, QString(), QStringLiteral("NR = 'O''Neil'"));
+    add(QString(), 0, QStringLiteral("nie"), QString());  // no area: skipped
+    add(QStringLiteral("FrmPers"), 0, QStringLiteral("1=1"), QString());
+    rechte.SaveToDB();
+
+    QSqlQuery q = ExecQuery(m_tdb.db(), QStringLiteral(
+        "SELECT Bereich, Recht, Filter, FilterWrite, FilterDisplay FROM Rechte ORDER BY Bereich"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("FrmPers"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("1=1"));
+    QVERIFY(q.value(3).isNull());
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("FrmProj"));
+    QCOMPARE(q.value(1).toInt(), 1);
+    QVERIFY(q.value(2).isNull());  // cleared to NULL, not an empty text
+    QCOMPARE(q.value(3).toString(), QStringLiteral("NR = 'O''Neil'"));
+    QVERIFY(q.value(4).isNull());
+    QVERIFY(!q.next());
+}
+
+void TestRechteWork::groupRight()
+{
+    ExecQuery(m_tdb.db(), QStringLiteral("INSERT INTO Rechte (Kuerzel, Bereich, Recht) VALUES ('GRP:BAU', 'FrmProj', 0)"));
+    ExecQuery(m_tdb.db(), QStringLiteral("INSERT INTO Rechte (Kuerzel, Bereich, Recht) VALUES ('GRP:BAU', 'FrmPers', 1)"));
+    const TRechteWork rechte;
+    QVERIFY(rechte.GrpHatRechte(QStringLiteral("BAU"), QStringLiteral("FrmProj")));
+    QVERIFY(!rechte.GrpHatRechte(QStringLiteral("BAU"), QStringLiteral("FrmPers")));
+    QVERIFY(!rechte.GrpHatRechte(QStringLiteral("BAU"), QStringLiteral("FrmKlnd")));
+    QVERIFY(!rechte.GrpHatRechte(QStringLiteral("BAU' OR '1'='1"), QStringLiteral("FrmKlnd")));
+}
+
+namespace {
+enum class Stored { Hash, Legacy, Empty, Null };
+}
+
+void TestRechteWork::checkPassword_data()
+{
+    QTest::addColumn<int>("stored");      // how the user's password is stored
+    QTest::addColumn<bool>("withMaster"); // the database has a master password
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("given");   // plain text; the test scrambles it as the dialog does
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("message");     // language text shown, 0 none
+    QTest::addColumn<bool>("admin");
+
+    const QString mm = QStringLiteral("MM");
+    const QString right = QStringLiteral("geheim");
+    const QString master = QStringLiteral("Hauptschlüssel");
+    QTest::newRow("hash, right") << int(Stored::Hash) << false << mm << right << true << 0 << false;
+    QTest::newRow("hash, wrong") << int(Stored::Hash) << false << mm << QStringLiteral("Geheim") << false << 2270 << false;
+    QTest::newRow("hash, empty given") << int(Stored::Hash) << false << mm << QString() << false << 2270 << false;
+    QTest::newRow("legacy, right") << int(Stored::Legacy) << false << mm << right << true << 0 << false;
+    QTest::newRow("legacy, wrong") << int(Stored::Legacy) << false << mm << QStringLiteral("geheim2") << false << 2270 << false;
+    QTest::newRow("empty, empty given") << int(Stored::Empty) << false << mm << QString() << true << 0 << false;
+    QTest::newRow("null, empty given") << int(Stored::Null) << false << mm << QString() << true << 0 << false;
+    QTest::newRow("empty, something given") << int(Stored::Empty) << false << mm << right << false << 2270 << false;
+    QTest::newRow("unknown user") << int(Stored::Hash) << false << QStringLiteral("XY") << right << false << 2276 << false;
+    QTest::newRow("unknown user, master") << int(Stored::Hash) << true << QStringLiteral("XY") << master << false << 2276 << false;
+    QTest::newRow("master") << int(Stored::Hash) << true << mm << master << true << 0 << true;
+    QTest::newRow("master on legacy user") << int(Stored::Legacy) << true << mm << master << true << 0 << true;
+    QTest::newRow("master without option") << int(Stored::Hash) << false << mm << master << false << 2270 << false;
+    QTest::newRow("own password beside master") << int(Stored::Hash) << true << mm << right << true << 0 << false;
+    QTest::newRow("user name is a value") << int(Stored::Hash) << false << QStringLiteral("MM' OR '1'='1") << right << false << 2276 << false;
+}
+
+void TestRechteWork::checkPassword()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, withMaster);
+    QFETCH(QString, user);
+    QFETCH(QString, given);
+    QFETCH(bool, ok);
+    QFETCH(int, message);
+    QFETCH(bool, admin);
+
+    const QString legacy = TSchlWork::EncodeSchl(QStringLiteral("geheim"));
+    QVariant value;
+    switch (Stored(stored)) {
+    case Stored::Hash: value = TRechteWork::MakePasswordHash(legacy); break;
+    case Stored::Legacy: value = legacy; break;
+    case Stored::Empty: value = QString(); break;
+    case Stored::Null: value = QVariant(QMetaType::fromType<QString>()); break;
+    }
+    addUser(QStringLiteral("MM"), value);
+    setMasterHash(withMaster ? TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(QStringLiteral("Hauptschlüssel")))
+                             : QString());
+
+    TRechteWork rechte;
+    const QString scrambled = TSchlWork::EncodeSchl(given);
+    QCOMPARE(rechte.CheckPassword(user, scrambled, true), ok);
+    QCOMPARE(rechte.AlwaysAdmin(), admin);
+    QCOMPARE(CurrentUserName(), ok ? user : QStringLiteral("VORHER"));
+    if (message) {
+        QCOMPARE(m_messages, QStringList{SprachStrings()->GetMsgString(message, user)});
+    } else {
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
+    }
+
+    const QString after = storedPassword(QStringLiteral("MM"));
+    if (Stored(stored) == Stored::Legacy && ok && !admin) {
+        // re-hashed: no longer the scrambled text, and the same password logs in again
+        QVERIFY(TRechteWork::IsPasswordHash(after));
+        QVERIFY(after.size() <= 100);
+        m_messages.clear();
+        QVERIFY(rechte.CheckPassword(user, scrambled, false));
+        QVERIFY(!rechte.CheckPassword(user, TSchlWork::EncodeSchl(QStringLiteral("anders")), false));
+        QVERIFY(m_messages.isEmpty());  // silent without ShowMsg
+    } else if (Stored(stored) == Stored::Legacy) {
+        QCOMPARE(after, legacy);
+    }
+}
+
+void TestRechteWork::masterLoginResetByNormalLogin()
+{
+    addUser(QStringLiteral("MM"), TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(QStringLiteral("a"))));
+    setMasterHash(TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(QStringLiteral("m"))));
+    TRechteWork rechte;
+    QVERIFY(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("m")), false));
+    QVERIFY(rechte.AlwaysAdmin());
+    QVERIFY(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("a")), false));
+    QVERIFY(!rechte.AlwaysAdmin());
+    QVERIFY(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("m")), false));
+    QVERIFY(!rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("x")), false));
+    QVERIFY(!rechte.AlwaysAdmin());
+}
+
+void TestRechteWork::hashOfNewPassword()
+{
+    QVERIFY(TRechteWork::MakePasswordHash(QString()).isEmpty());
+    const QString scrambled = TSchlWork::EncodeSchl(QStringLiteral("Passwort"));
+    const QString a = TRechteWork::MakePasswordHash(scrambled);
+    const QString b = TRechteWork::MakePasswordHash(scrambled);
+    QVERIFY(a.startsWith(QLatin1String("$argon2id$")));
+    QVERIFY(a.size() <= 100);  // fits Kostenstellen.Password
+    QVERIFY(a != b);           // salted
+    QVERIFY(TRechteWork::VerifyPasswordHash(b, scrambled));
+    QVERIFY(!TRechteWork::VerifyPasswordHash(scrambled, scrambled));  // a scrambled text is no hash
+}
+
+QTEST_GUILESS_MAIN(TestRechteWork)
+#include "tst_RechteWork.moc"
