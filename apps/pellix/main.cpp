@@ -1,0 +1,25 @@
+#include "FormWait.h"
+#include "MessageDialog.h"
+#include "PellixRun.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pellix"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Pellix: Projektcontrolling und Zeiterfassung"));
+    parser.addHelpOption();
+    const QCommandLineOption pg(QStringLiteral("pg"),
+                                QStringLiteral("PostgreSQL-Datenbank (libpq-Verbindungsangabe) als aktive Datenbank."),
+                                QStringLiteral("connection"));
+    parser.addOption(pg);
+    parser.process(app);
+    InstallMessageDialog();
+    InstallWaitDialog();
+    TPellixRunOptions options;
+    options.pgConnection = parser.value(pg);
+    return RunPellix(options);
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds Pellix (Release, in build/run) and starts it. Installs missing Debian packages first.
+#   bash scripts/run-pellix.sh                     the local SQLite database (created on first start)
+#   bash scripts/run-pellix.sh --pg "<conn>"       an existing PostgreSQL database, e.g.
+#        --pg "host=localhost port=5432 dbname=pellix user=pellix password=..."
+#        (it becomes the active database; an empty one gets its tables)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --pg) [ $# -ge 2 ] || { echo "--pg needs a connection string" >&2; exit 2; }
+          args+=(--pg "$2"); shift 2 ;;
+    -h|--help) sed -n 2,6p "$0"; exit 0 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+
+bash scripts/setup-deps.sh
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/varodan-ccache}
+cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARODAN_TESTS=OFF >/dev/null
+cmake --build build/run -j "$(nproc)" --target pellix
+exec build/run/apps/pellix/Pellix "${args[@]}"

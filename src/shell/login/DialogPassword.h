@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TShellRights;
+
+// The login dialog ("Passwort ", heading "Anmeldung"): short name, password and "dieses Fenster
+// immer zeigen". A database without staff gets the first employee instead: short name, name,
+// password twice; OK stores him and logs him in.
+class TDialogPassword final : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { Login, FirstEmployee };
+
+    TDialogPassword(TShellRights& rights, Mode mode, QWidget* parent = nullptr);
+
+    Mode mode() const { return m_mode; }
+    // The next start may log in without the dialog: the box is unticked, no master login and
+    // the database option PflichtLogin is off.
+    bool IsAutoLogin() const;
+
+    QLineEdit* EditMa() const { return m_editMa; }
+    QLineEdit* EditName() const { return m_editName; }  // first employee only
+    QLineEdit* EditPassword() const { return m_editPassword; }
+    QLineEdit* EditRepeat() const { return m_editRepeat; }  // first employee only
+    QCheckBox* AutoLoginBox() const { return m_cbAutoLogin; }
+    QPushButton* OkButton() const { return m_ok; }
+    QPushButton* CancelButton() const { return m_cancel; }
+
+private:
+    void okClicked();
+    bool login(const QString& user, const QString& plain);
+
+    TShellRights& m_rights;
+    Mode m_mode;
+    QLineEdit* m_editMa = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    QLineEdit* m_editName = nullptr;
+    QLineEdit* m_editPassword = nullptr;
+    QLineEdit* m_editRepeat = nullptr;
+    QCheckBox* m_cbAutoLogin = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+};
+
+// Shows the dialog for the current database (the first-employee form when it has no staff).
+// Tests answer it through the responder instead of a modal run.
+using TLoginDialogResponder = std::function<void(TDialogPassword&)>;
+void SetLoginDialogResponder(TLoginDialogResponder responder);
+struct TLoginDialogResult;
+TLoginDialogResult ShowLoginDialog(TShellRights& rights, QWidget* parent);
+
+// After another database was opened: true when the user logged in.
+bool ExecuteLogin(TShellRights& rights, QWidget* parent = nullptr);

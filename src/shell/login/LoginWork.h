@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// What the shell asks of the rights service: the login check, the stored form of a new
+// password and the right lookup of the window dispatcher.
+class TShellRights {
+public:
+    virtual ~TShellRights() = default;
+    // scrambled: the password as TSchlWork::EncodeSchl gives it. Sets the current user only
+    // on success; shows 2276 / 2270 with showMsg.
+    virtual bool CheckPassword(const QString& user, const QString& scrambled, bool showMsg) = 0;
+    // The last login used the master password.
+    virtual bool AlwaysAdmin() const = 0;
+    // Kostenstellen.Password of a new password (empty for none).
+    virtual QString StoredPassword(const QString& scrambled) = 0;
+    virtual int GetRechte(const QString& user, const QString& area, QString& readFilter, QString& writeFilter,
+                          int defaultRight) = 0;
+    virtual bool isNo(int right) const = 0;
+};
+
+// The answer of the login dialog.
+struct TLoginDialogResult {
+    bool ok = false;         // logged in
+    bool autoLogin = false;  // the next start may log in without the dialog
+};
+
+// The start-up's login loop by login type (Global()->LoginType), free of widgets:
+// - ltVro, or the database option PflichtLogin: the dialog; anything but OK ends the program;
+//   its auto-login choice makes the type ltLast;
+// - ltLast: the stored user and password are checked; failure falls back to ltVro;
+// - ltWindows: the account (getpwuid) is mapped through Kostenstellen.WindowsUser; no match
+//   (2170) or several (2171) fall back to ltVro.
+// On success the current user is set. The stored password is kept only for ltLast and never
+// after a master login.
+class TLoginLoop final {
+public:
+    struct Env {
+        std::function<TLoginDialogResult()> showDialog;
+        std::function<QString()> accountName;
+        std::function<int(const QString& account, QString& kuerzel)> mapAccount;
+        std::function<void(int textNr, const QString& arg)> showMessage;
+    };
+
+    TLoginLoop(TShellRights& rights, Env env) : m_rights(rights), m_env(std::move(env)) {}
+    // True when a user is logged in, false when the dialog was cancelled.
+    bool Run();
+
+private:
+    TShellRights& m_rights;
+    Env m_env;
+};
+
+// The password as the login check takes it; throws VarodanError for characters that cannot be
+// scrambled.
+QString ScrambledPassword(const QString& plain);
+
+// The first employee of a database without staff (Kostenstellen rows with Personal set).
+bool HasEmployee();
+// Empty when the input can be stored, else the message to show.
+QString CheckFirstEmployee(const QString& kuerzel, const QString& name, const QString& password,
+                           const QString& repeat);
+// Adds the employee (next staff number, Personal set, the stored password); throws
+// DatabaseError.
+void CreateFirstEmployee(const QString& kuerzel, const QString& name, const QString& storedPassword);

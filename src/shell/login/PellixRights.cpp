@@ -1,0 +1,23 @@
+#include "PellixRights.h"
+
+#include "RechteWork.h"
+
+TPellixRights::TPellixRights() : m_rw(std::make_unique<TRechteWork>()) { m_rw->LoadFromDB(); }
+TPellixRights::~TPellixRights() = default;
+
+bool TPellixRights::CheckPassword(const QString& user, const QString& scrambled, bool showMsg)
+{
+    return m_rw->CheckPassword(user, scrambled, showMsg);
+}
+
+bool TPellixRights::AlwaysAdmin() const { return m_rw->AlwaysAdmin(); }
+
+QString TPellixRights::StoredPassword(const QString& scrambled) { return TRechteWork::MakePasswordHash(scrambled); }
+
+int TPellixRights::GetRechte(const QString& user, const QString& area, QString& readFilter, QString& writeFilter,
+                             int defaultRight)
+{
+    return m_rw->GetRechte(user, area, readFilter, writeFilter, defaultRight);
+}
+
+bool TPellixRights::isNo(int right) const { return TRechteWork::isNo(right); }

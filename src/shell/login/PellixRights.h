@@ -1,0 +1,24 @@
+#pragma once
+
+#include "LoginWork.h"
+
+#include <memory>
+
+class TRechteWork;
+
+// The shell's view of the rights service: the main window's own TRechteWork.
+class TPellixRights final : public TShellRights {
+public:
+    TPellixRights();
+    ~TPellixRights() override;
+
+    bool CheckPassword(const QString& user, const QString& scrambled, bool showMsg) override;
+    bool AlwaysAdmin() const override;
+    QString StoredPassword(const QString& scrambled) override;
+    int GetRechte(const QString& user, const QString& area, QString& readFilter, QString& writeFilter,
+                  int defaultRight) override;
+    bool isNo(int right) const override;
+
+private:
+    std::unique_ptr<TRechteWork> m_rw;
+};

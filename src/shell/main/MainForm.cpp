@@ -1,0 +1,625 @@
+#include "MainForm.h"
+
+#include "ConnectionGlobals.h"
+#include "DialogPassword.h"
+#include "AnimationThread.h"
+#include "Diverse.h"
+#include "Drawing.h"
+#include "FormPosition.h"
+#include "EDBUtils.h"
+#include "FormList.h"
+#include "Global.h"
+#include "GlobalFunctions.h"
+#include "GlobalLookups.h"
+#include "MessageDlg.h"
+#include "ProgramInfo.h"
+#include "Sprache.h"
+#include "TableList.h"
+#include "VroChildForm.h"
+#include "WindowDispatcher.h"
+#include "WindowList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// The rights service as the dispatcher sees it.
+class DispatcherRights final : public TWindowRights {
+public:
+    explicit DispatcherRights(TShellRights& r) : m_r(r) {}
+    int GetRechte(const QString& user, const QString& area, QString& read, QString& write, int def) override
+    {
+        return m_r.GetRechte(user, area, read, write, def);
+    }
+    bool isNo(int right) const override { return m_r.isNo(right); }
+
+private:
+    TShellRights& m_r;
+};
+
+// Runs a handler so that no exception crosses the event loop.
+template <typename F>
+auto guardedCall(F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const VarodanError& e) {
+        ShowMessageDlg(e.message(), mtError, mbOK);
+    } catch (const std::exception& e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+    }
+    return decltype(f())();
+}
+
+const char* const kTag = "tag";
+
+}  // namespace
+
+TVarodanMainForm::TVarodanMainForm(std::unique_ptr<TShellRights> rights, QWidget* parent)
+    : QMainWindow(parent), m_rights(std::move(rights)), m_messages(*this)
+{
+    setObjectName(QStringLiteral("VarodanMainForm"));
+    setWindowTitle(QApplication::applicationName());
+    setAccessibleName(QApplication::applicationName());
+    m_panelWindows = new QMdiArea(this);
+    m_panelWindows->setObjectName(QStringLiteral("PanelWindows"));
+    m_panelWindows->setAccessibleName(QStringLiteral("Fensterbereich"));
+    m_panelWindows->installEventFilter(this);
+    if (Global())
+        m_panelWindows->setBackground(QColor(Global()->Colors.clMainForm & 0xFF, (Global()->Colors.clMainForm >> 8) & 0xFF,
+                                             (Global()->Colors.clMainForm >> 16) & 0xFF));
+    setCentralWidget(m_panelWindows);
+    m_dispatcherRights = std::make_unique<DispatcherRights>(*m_rights);
+    m_dispatcher = std::make_unique<TWindowDispatcher>(
+        *m_dispatcherRights, [](const QString& t) { ShowMessageDlg(t, mtWarning, mbOK); },
+        [this](QWidget* w, const QString& n) { dockWindow(w, n); }, [this](QWidget* w) { raiseWindow(w); });
+    try {
+        m_messages.ThisComputer = RefreshComputerName(GetComputerNameStr());
+    } catch (const VarodanError&) {
+        // without a host name only forced refresh lines apply
+    }
+    createActions();
+    createStatusBar();
+    resize(1200, 800);
+    SetShellHost(this);
+}
+
+TVarodanMainForm::~TVarodanMainForm()
+{
+    if (ShellHost() == this)
+        SetShellHost(nullptr);
+    FreeWindowList();
+    FreeFormList();
+    FreeReportList();
+    FreeTableList();
+}
+
+// ---- commands
+
+void TVarodanMainForm::createActions()
+{
+    struct Def {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+        const char* method;  // command of the active child window
+        int group;           // 0 none, 1 record, 2 filter, 3 clipboard
+    };
+    const Def defs[] = {
+        {"ausschneiden1", "Ausschneiden", QKeySequence::Cut, "CutToClipboard", 3},
+        {"kopieren1", "Kopieren", QKeySequence::Copy, "CopyToClipBoard", 3},
+        {"einfgen1", "Einfügen", QKeySequence::Paste, "PasteFromClipBoard", 3},
+        {"Allesmarkieren1", "Alles &markieren", QKeySequence::SelectAll, "SelectAll", 0},
+        {"TB_Neu", "Neuer Datensatz", QKeySequence(Qt::CTRL | Qt::Key_Insert), "Append", 1},
+        {"tb_Save", "Datensatz speichern", QKeySequence::Save, "Post", 1},
+        {"tb_Delete", "Datensatz löschen", QKeySequence(Qt::CTRL | Qt::Key_Delete), "Delete", 1},
+        {"tb_Cancel", "Bearbeitung abbrechen", QKeySequence(Qt::CTRL | Qt::Key_Z), "Cancel", 1},
+        {"Suchen1", "Suchen", QKeySequence::Find, "Suchen", 0},
+        {"Drucken1", "aktives &Fenster drucken ...", QKeySequence::Print, "PrintPreview", 0},
+    };
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
+    for (const Def& d : defs) {
+        auto* a = new QAction(QString::fromUtf8(d.caption), this);
+        a->setObjectName(QString::fromLatin1(d.name));
+        a->setShortcut(d.key);
+        const char* method = d.method;
+        connect(a, &QAction::triggered, this, [this, method] { invokeOnActive(method); });
+        edit->addAction(a);
+        if (d.group == 1)
+            m_recordActions.append(a);
+        else if (d.group == 3)
+            m_clipboardActions.append(a);
+    }
+    edit->addSeparator();
+    auto* define = new QAction(QStringLiteral("Filter definieren"), this);
+    define->setObjectName(QStringLiteral("Filterdefinieren1"));
+    define->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    m_tbApplyFilter = new QAction(QStringLiteral("Filter setzen"), this);
+    m_tbApplyFilter->setObjectName(QStringLiteral("TB_ApplyFilter"));
+    m_tbApplyFilter->setCheckable(true);
+    m_tbApplyFilter->setShortcut(QKeySequence(Qt::Key_F9));
+    connect(define, &QAction::triggered, this, [this] {
+        guardedCall([this] {
+            auto* child = qobject_cast<TvroChildForm*>(activeChild());
+            if (child && child->DefineFilter()) {
+                m_tbApplyFilter->setChecked(true);
+                child->ApplyFilter();
+            }
+        });
+    });
+    connect(m_tbApplyFilter, &QAction::triggered, this, [this] { FilterSetzen(); });
+    edit->addAction(define);
+    edit->addAction(m_tbApplyFilter);
+    m_filterActions = {define, m_tbApplyFilter};
+
+    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Fenster"));
+    m_windowMenu->setObjectName(QStringLiteral("Fenster1"));
+    fillWindowMenu();
+
+    auto* quit = new QAction(QStringLiteral("&Beenden"), this);
+    quit->setObjectName(QStringLiteral("Beenden1"));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Datei"));
+    file->addAction(quit);
+    menuBar()->insertMenu(edit->menuAction(), file);
+}
+
+void TVarodanMainForm::fillWindowMenu()
+{
+    m_windowMenu->clear();
+    for (const QString& name : RegisteredWindowNames()) {
+        QString caption = name;
+        if (TFormList* list = FormList())
+            if (TFormItem* item = list->FormItemByName(name); item && !item->DisplayName.isEmpty())
+                caption = item->DisplayName;
+        auto* a = m_windowMenu->addAction(caption);
+        a->setObjectName(QStringLiteral("open_") + name);
+        connect(a, &QAction::triggered, this, [this, name] { OpenWindow(name); });
+    }
+    m_windowMenu->addSeparator();
+    auto* closeAll = m_windowMenu->addAction(QStringLiteral("alle Fenster schließen"));
+    closeAll->setObjectName(QStringLiteral("allesschliessen1"));
+    closeAll->setProperty(kTag, 807);
+    connect(closeAll, &QAction::triggered, this, [this] { CloseAllWindows(); });
+}
+
+QAction* TVarodanMainForm::Action(const QString& objectName) const { return findChild<QAction*>(objectName); }
+
+void TVarodanMainForm::EnableCommands(bool enabled)
+{
+    for (QAction* a : m_recordActions + m_filterActions + m_clipboardActions)
+        a->setEnabled(enabled);
+}
+
+QWidget* TVarodanMainForm::activeChild() const { return WindowList() ? WindowList()->ActiveWindow() : nullptr; }
+
+void TVarodanMainForm::invokeOnActive(const char* method)
+{
+    guardedCall([this, method] {
+        if (QWidget* w = activeChild())
+            QMetaObject::invokeMethod(w, method);
+    });
+}
+
+void TVarodanMainForm::SetFilterButtonPressed(bool pressed) { m_tbApplyFilter->setChecked(pressed); }
+
+void TVarodanMainForm::FilterSetzen()
+{
+    guardedCall([this] {
+        if (auto* child = qobject_cast<TvroChildForm*>(activeChild())) {
+            if (m_tbApplyFilter->isChecked())
+                child->ApplyFilter();
+            else
+                child->DeleteFilter();
+        }
+    });
+}
+
+void TVarodanMainForm::SetRecordCommandsEnabled(bool enabled)
+{
+    for (QAction* a : m_recordActions)
+        a->setEnabled(enabled);
+}
+
+void TVarodanMainForm::SetFilterCommandsEnabled(bool enabled)
+{
+    for (QAction* a : m_filterActions)
+        a->setEnabled(enabled);
+}
+
+// ---- status bar
+
+void TVarodanMainForm::createStatusBar()
+{
+    auto label = [this](const QString& name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(name);
+        l->setTextFormat(Qt::PlainText);  // a screen reader reads the text itself
+        return l;
+    };
+    m_statusUser = label(QStringLiteral("StatusBenutzer"));
+    m_statusDatabase = label(QStringLiteral("StatusDatenbank"));
+    m_panelAnzSync = label(QStringLiteral("PanelAnzSync"));
+    m_panelAnzSync->setAutoFillBackground(true);
+    m_tbWarning = new QToolButton(this);
+    m_tbWarning->setObjectName(QStringLiteral("tb_Warning"));
+    m_tbWarning->setText(QStringLiteral("!"));
+    m_tbWarning->setAccessibleName(QStringLiteral("Zeiten nicht gesendet"));
+    m_tbWarning->hide();
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar"));
+    m_progress->setAccessibleName(QStringLiteral("Fortschritt"));
+    m_progress->setRange(0, 100);
+    m_progress->setMaximumWidth(160);
+    m_progress->hide();
+    m_panelProgress = new QFrame(this);
+    m_panelProgress->setObjectName(QStringLiteral("PanelProgress"));
+    m_panelProgress->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_panelProgress->setAccessibleName(QStringLiteral("Datenbank wird geöffnet"));
+    m_panelProgress->setFixedSize(200, 16);
+    m_panelProgress->hide();
+    statusBar()->addWidget(m_statusUser);
+    statusBar()->addWidget(m_statusDatabase, 1);
+    statusBar()->addPermanentWidget(m_panelProgress);
+    statusBar()->addPermanentWidget(m_progress);
+    statusBar()->addPermanentWidget(m_tbWarning);
+    statusBar()->addPermanentWidget(m_panelAnzSync);
+}
+
+QString TVarodanMainForm::StatusUser() const { return m_statusUser->text(); }
+QString TVarodanMainForm::StatusDatabase() const { return m_statusDatabase->text(); }
+QString TVarodanMainForm::StatusUnsync() const { return m_panelAnzSync->text(); }
+
+void TVarodanMainForm::ShowUnsyncCount()
+{
+    const TUnsyncDisplay d = UnsyncDisplay(CountUnsentTimes());
+    m_panelAnzSync->setText(d.text);
+    QPalette p = m_panelAnzSync->palette();
+    if (d.warning) {
+        p.setColor(QPalette::WindowText, QColor(0xA0, 0x29, 0x25));  // 2435488
+        p.setColor(QPalette::Window, QColor(0xF8, 0xC3, 0x00));      // 50168
+    } else {
+        p.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
+        p.setColor(QPalette::Window, QColor(Qt::green));
+    }
+    m_panelAnzSync->setPalette(p);
+    m_tbWarning->setVisible(d.warning);
+}
+
+void TVarodanMainForm::SetProgress(int position)
+{
+    m_progress->setVisible(position > 0);
+    m_progress->setValue(qBound(0, position, 100));
+}
+
+// ---- windows
+
+void TVarodanMainForm::dockWindow(QWidget* window, const QString& name)
+{
+    if (auto* child = qobject_cast<TvroChildForm*>(window)) {
+        // A child window docks itself and announces itself (1072, 1070, 1071).
+        child->SetParentPanel(m_panelWindows);
+        child->show();
+        return;
+    }
+    if (window->objectName().isEmpty())
+        window->setObjectName(name);
+    if (!window->parentWidget() || !qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        QMdiSubWindow* sub = m_panelWindows->addSubWindow(window, Qt::SubWindow | Qt::FramelessWindowHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        // The sub-window goes with its widget (later: it may itself be deleting the widget).
+        connect(window, &QObject::destroyed, this, [guard = QPointer<QMdiSubWindow>(sub)] {
+            if (guard)
+                guard->deleteLater();
+        });
+        sub->show();
+    }
+    window->show();
+    // A window that does not announce itself is still listed.
+    if (WindowList() && !WindowList()->FindFormByFensterName(name)) {
+        WindowList()->AddWindow(window, name);
+        WindowList()->ActivateWindow(window);
+        connect(window, &QObject::destroyed, this, [this] {
+            if (WindowList())
+                WindowList()->DeleteWindow(nullptr);
+        });
+    }
+}
+
+void TVarodanMainForm::raiseWindow(QWidget* window)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        sub->showNormal();
+        m_panelWindows->setActiveSubWindow(sub);
+    }
+    window->showNormal();
+    window->raise();
+}
+
+QWidget* TVarodanMainForm::OpenWindow(const QString& aName, const QString& aIniFileName)
+{
+    return guardedCall([&]() -> QWidget* {
+        const TFormItem* item = FormList() ? FormList()->FormItemByName(aName) : nullptr;
+        return m_dispatcher->OpenWindow(aName, aIniFileName, CurrentUserName(), item ? item->ID : 0);
+    });
+}
+
+bool TVarodanMainForm::IsWindowOpen(const QString& name) const { return m_dispatcher->Instance(name) != nullptr; }
+
+bool TVarodanMainForm::IsActiveWindow(const QString& name) const
+{
+    QWidget* w = m_dispatcher->Instance(name);
+    return w && w == activeChild();
+}
+
+void TVarodanMainForm::ReloadWindow(const QString& name, const QString& data)
+{
+    if (QWidget* w = m_dispatcher->Instance(name))
+        guardedCall([&] { QMetaObject::invokeMethod(w, "Reload", Q_ARG(QString, data)); });
+}
+
+void TVarodanMainForm::CloseWindow(const QString& name)
+{
+    if (QWidget* w = m_dispatcher->Instance(name)) {
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void TVarodanMainForm::CloseAllWindows()
+{
+    if (WindowList())
+        WindowList()->CloseAll();
+    for (const QString& name : RegisteredWindowNames())
+        if (QWidget* w = m_dispatcher->Instance(name))
+            w->close();
+}
+
+QString TVarodanMainForm::WindowNameOfId(int id) const
+{
+    const TFormItem* item = FormList() ? FormList()->FormItemByID(id) : nullptr;
+    return item ? item->Name : QString();
+}
+
+void TVarodanMainForm::WindowShown(const QString& name, QObject* form)
+{
+    if (auto* w = qobject_cast<QWidget*>(form); w && WindowList() && !WindowList()->FindFormByFensterName(name)) {
+        WindowList()->AddWindow(w, name);
+        WindowList()->ActivateWindow(w);
+    }
+}
+
+void TVarodanMainForm::WindowActivated(QObject* form)
+{
+    if (auto* w = qobject_cast<QWidget*>(form); w && WindowList())
+        WindowList()->ActivateWindow(w);
+}
+
+void TVarodanMainForm::WindowClosed(QObject* form)
+{
+    if (auto* w = qobject_cast<QWidget*>(form); w && WindowList())
+        WindowList()->DeleteWindow(w);
+}
+
+void TVarodanMainForm::CalendarProjectLinkChanged(QObject* sender, const QString& nr, const QString& bez)
+{
+    if (QWidget* cal = m_dispatcher->Instance(QStringLiteral("FrmKlnd")); cal && cal != sender)
+        QMetaObject::invokeMethod(cal, "ProjectLinkChanged", Q_ARG(QObject*, sender), Q_ARG(QString, nr),
+                                  Q_ARG(QString, bez));
+}
+
+void TVarodanMainForm::CalendarShowPauseCheck(int mode)
+{
+    if (QWidget* cal = m_dispatcher->Instance(QStringLiteral("FrmKlnd")))
+        QMetaObject::invokeMethod(cal, "ShowKalenderCheckPausen", Q_ARG(int, mode));
+}
+
+int TVarodanMainForm::ShowOptions(int, bool) { return mrCancel; }
+
+bool TVarodanMainForm::ReportRegistered(int id) const { return ReportList() && ReportList()->ReportItemByID(id); }
+
+TMenuNode TVarodanMainForm::MenuTree() const
+{
+    std::function<void(TMenuNode&, const QList<QAction*>&)> add = [&](TMenuNode& node, const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            TMenuNode child;
+            child.tag = a->property(kTag).toInt();
+            child.item = a;
+            if (a->menu())
+                add(child, a->menu()->actions());
+            node.children.push_back(std::move(child));
+        }
+    };
+    TMenuNode root;
+    add(root, menuBar()->actions());
+    return root;
+}
+
+void TVarodanMainForm::ClickMenuItem(void* item)
+{
+    if (auto* a = static_cast<QAction*>(item))
+        a->trigger();
+}
+
+void TVarodanMainForm::adjustChildrenToArea()
+{
+    if (!WindowList())
+        return;
+    for (int i = 0; i < WindowList()->Count(); ++i)
+        if (auto* child = qobject_cast<TvroChildForm*>(WindowList()->GetItem(i)->Form.data()))
+            child->AdjustSizeToParent();
+}
+
+bool TVarodanMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_panelWindows && event->type() == QEvent::Resize)
+        guardedCall([this] { adjustChildrenToArea(); });
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- messages
+
+qint64 TVarodanMainForm::send(ShellMsg msg, const QVariant& wParam, const QVariant& lParam, QObject* target)
+{
+    return guardedCall([&]() -> qint64 {
+        if (target && target != this) {
+            deliverToTarget(msg, wParam, lParam, target);
+            return 0;
+        }
+        return m_messages.Handle(msg, wParam, lParam);
+    });
+}
+
+void TVarodanMainForm::post(ShellMsg msg, const QVariant& wParam, const QVariant& lParam, QObject* target)
+{
+    QPointer<QObject> guard(target);
+    const bool toWindow = target != nullptr;
+    QTimer::singleShot(0, this, [this, msg, wParam, lParam, guard, toWindow] {
+        if (toWindow && !guard)
+            return;  // the window is gone
+        send(msg, wParam, lParam, guard.data());
+    });
+}
+
+void TVarodanMainForm::deliverToTarget(ShellMsg msg, const QVariant& wParam, const QVariant& lParam, QObject* target)
+{
+    if (auto* child = qobject_cast<TvroChildForm*>(target))
+        child->ShellMessage(msg, wParam, lParam);
+}
+
+// ---- start-up
+
+bool TVarodanMainForm::StartCreate()
+{
+    m_erstesMalActivate = true;
+    EnableCommands(false);
+    CreateWindowList(this);
+    const bool ok = RunStartupCreate(*this) == TStartupResult::Running;
+    GlobalVars().StartAborted = !ok;
+    if (ok)
+        guardedCall([this] {
+            LoadFormPosition(TExtIniTyp::teRegistry, QString(), this, nullptr, false, fsMaximized, true, true);
+        });
+    return ok;
+}
+
+TStartupResult TVarodanMainForm::StartActivate()
+{
+    if (!m_erstesMalActivate)
+        return TStartupResult::Running;
+    m_erstesMalActivate = false;
+    return RunStartupActivate(*this);
+}
+
+void TVarodanMainForm::PrepareDatabase() { PrepareActiveDatabase(); }
+
+bool TVarodanMainForm::DatabaseExists() { return ::DatabaseExists(DatabaseName()); }
+
+QString TVarodanMainForm::ActiveDatabase() const { return DatabaseName(); }
+
+void TVarodanMainForm::BuildRegistries()
+{
+    BuildFormList();
+    BuildTableList();
+    BuildReportList(TReportDialogs{});
+    fillWindowMenu();
+}
+
+void TVarodanMainForm::BeginBusy()
+{
+    m_panelProgress->show();
+    const int bevel = m_panelProgress->frameWidth();
+    m_animation = new TAnimationThread(m_panelProgress, m_panelProgress->rect().adjusted(bevel, bevel, -bevel, -bevel),
+                                       m_panelProgress->palette().color(QPalette::Window), ColorToQColor(7617119), 25,
+                                       false);
+}
+
+void TVarodanMainForm::EndBusy()
+{
+    if (m_animation)
+        m_animation->Terminate();
+    m_panelProgress->hide();
+    EnableCommands(m_eingeloggt);
+}
+
+void TVarodanMainForm::OpenDatabase()
+{
+    CloseAllWindows();
+    OpenDatabaseWork([this] {
+        if (m_animation)
+            m_animation->Tick();
+    });
+    m_statusDatabase->setText(DatabaseStatusText());
+    m_messages.ProjektLinkAktProject.clear();
+}
+
+bool TVarodanMainForm::OpenDatabase(bool login)
+{
+    return guardedCall([&] {
+        OpenDatabase();
+        if (login) {
+            m_statusUser->clear();
+            if (!ExecuteLogin(*m_rights, this)) {
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+                return false;
+            }
+            m_statusUser->setText(UserStatusText());
+        }
+        GlobalVars().UserRegion = GetKuerzelRegion(CurrentUserName());
+        return true;
+    });
+}
+
+bool TVarodanMainForm::Login()
+{
+    m_statusUser->clear();
+    TLoginLoop::Env env;
+    env.showDialog = [this] { return ShowLoginDialog(*m_rights, this); };
+    env.accountName = [] { return GetWindowsUserName(); };
+    env.mapAccount = [](const QString& account, QString& kuerzel) { return GetKuerzelByWindowsUser(account, kuerzel); };
+    env.showMessage = [](int nr, const QString& arg) {
+        if (SprachStrings())
+            SprachStrings()->MsgBox(nr, arg);
+    };
+    if (!TLoginLoop(*m_rights, env).Run())
+        return false;
+    m_eingeloggt = true;
+    m_statusUser->setText(UserStatusText());
+    EnableCommands(true);
+    return true;
+}
+
+void TVarodanMainForm::AfterLogin()
+{
+    GlobalVars().UserRegion = GetKuerzelRegion(CurrentUserName());
+    // The attendance program is a Windows program; it cannot be started here.
+    if (GlobalVars().OptFennick)
+        statusBar()->showMessage(QStringLiteral("Das Anwesenheitsprogramm ist nicht verfügbar."), 5000);
+    SetRecordCommandsEnabled(false);
+    SetFilterCommandsEnabled(false);
+}
+
+void TVarodanMainForm::ShowStartError(const QString& text) { ShowMessageDlg(text, mtError, mbOK); }
+
+void TVarodanMainForm::closeEvent(QCloseEvent* event)
+{
+    CloseAllWindows();
+    // An aborted start leaves the stored geometry untouched.
+    if (!GlobalVars().StartAborted)
+        guardedCall([this] { SaveFormPosition(TExtIniTyp::teRegistry, QString(), this, nullptr, true, true); });
+    QMainWindow::closeEvent(event);
+}

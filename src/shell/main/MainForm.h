@@ -1,0 +1,138 @@
+#pragma once
+
+#include "LoginWork.h"
+#include "ShellMessages.h"
+#include "ShellMsg.h"
+#include "StartupWork.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QProgressBar;
+class QToolButton;
+class TWindowDispatcher;
+class TWindowRights;
+class TAnimationThread;
+class QFrame;
+
+// The main window of Pellix: the child-window area PanelWindows, the status bar (user,
+// database, unsent times, progress), the routed commands, the start-up, the window dispatcher
+// and the host of every window message.
+class TVarodanMainForm final : public QMainWindow,
+                               public TShellHost,
+                               private TShellActions,
+                               private TStartupSteps {
+    Q_OBJECT
+public:
+    // rights: the rights service the main window works with (owned).
+    explicit TVarodanMainForm(std::unique_ptr<TShellRights> rights, QWidget* parent = nullptr);
+    ~TVarodanMainForm() override;
+
+    // Form creation; false when the start failed (the box was shown).
+    bool StartCreate();
+    // The first activation (run from a zero timer once the window shows). Running, or the
+    // program must end (Failed: code 1, Cancelled: code 0).
+    TStartupResult StartActivate();
+
+    qint64 send(ShellMsg msg, const QVariant& wParam = {}, const QVariant& lParam = {},
+                QObject* target = nullptr) override;
+    void post(ShellMsg msg, const QVariant& wParam = {}, const QVariant& lParam = {},
+              QObject* target = nullptr) override;
+
+    // The dispatcher: opens or shows the window registered under the name.
+    QWidget* OpenWindow(const QString& aName, const QString& aIniFileName = QString());
+    void OpenWindowByName(const QString& aName) override { OpenWindow(aName); }
+    // Re-runs the login for the open database (another user).
+    bool OpenDatabase(bool login);
+
+    QMdiArea* PanelWindows() const { return m_panelWindows; }
+    TShellMessages& Messages() { return m_messages; }
+    bool Eingeloggt() const { return m_eingeloggt; }
+    QString StatusUser() const;
+    QString StatusDatabase() const;
+    QString StatusUnsync() const;
+    QAction* Action(const QString& objectName) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // TShellActions
+    void SetFilterButtonPressed(bool pressed) override;
+    void FilterSetzen() override;
+    void SetRecordCommandsEnabled(bool enabled) override;
+    void SetFilterCommandsEnabled(bool enabled) override;
+    void ClearViewSelection() override {}
+    void CloseAllWindows() override;
+    void ShowUnsyncCount() override;
+    void SetProgress(int position) override;
+    bool IsWindowOpen(const QString& name) const override;
+    bool IsActiveWindow(const QString& name) const override;
+    void ReloadWindow(const QString& name, const QString& data) override;
+    void CloseWindow(const QString& name) override;
+    QString WindowNameOfId(int id) const override;
+    void WindowShown(const QString& name, QObject* form) override;
+    void WindowActivated(QObject* form) override;
+    void WindowClosed(QObject* form) override;
+    void CalendarProjectLinkChanged(QObject* sender, const QString& nr, const QString& bez) override;
+    void CalendarShowPauseCheck(int mode) override;
+    void NewDatabase() override {}
+    int ShowOptions(int page, bool onlyThatPage) override;
+    void RebuildUserReportMenu() override {}
+    QString UserReportDialogName() const override { return {}; }
+    bool ReportRegistered(int id) const override;
+    TMenuNode MenuTree() const override;
+    void ClickMenuItem(void* item) override;
+
+    // TStartupSteps
+    void PrepareDatabase() override;
+    bool DatabaseExists() override;
+    void CreateRights() override {}
+    void BuildRegistries() override;
+    void BeginBusy() override;
+    void OpenDatabase() override;
+    void EndBusy() override;
+    bool Login() override;
+    void AfterLogin() override;
+    void ShowStartError(const QString& text) override;
+    QString ActiveDatabase() const override;
+
+    void createActions();
+    void createStatusBar();
+    void fillWindowMenu();
+    void EnableCommands(bool enabled);
+    QWidget* activeChild() const;
+    // Calls a command of the active child window by its name; nothing when it has none.
+    void invokeOnActive(const char* method);
+    void adjustChildrenToArea();
+    void dockWindow(QWidget* window, const QString& name);
+    void raiseWindow(QWidget* window);
+    void deliverToTarget(ShellMsg msg, const QVariant& wParam, const QVariant& lParam, QObject* target);
+
+    std::unique_ptr<TShellRights> m_rights;
+    std::unique_ptr<TWindowRights> m_dispatcherRights;
+    std::unique_ptr<TWindowDispatcher> m_dispatcher;
+    TShellMessages m_messages;
+    QMdiArea* m_panelWindows = nullptr;
+    QLabel* m_statusUser = nullptr;
+    QLabel* m_statusDatabase = nullptr;
+    QLabel* m_panelAnzSync = nullptr;
+    QToolButton* m_tbWarning = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QFrame* m_panelProgress = nullptr;  // busy phase
+    QPointer<TAnimationThread> m_animation;
+    QMenu* m_windowMenu = nullptr;
+    QList<QAction*> m_recordActions;
+    QList<QAction*> m_filterActions;
+    QList<QAction*> m_clipboardActions;
+    QAction* m_tbApplyFilter = nullptr;
+    bool m_eingeloggt = false;
+    bool m_erstesMalActivate = true;
+};

@@ -1,0 +1,60 @@
+#include "PellixRun.h"
+
+#include "MainForm.h"
+#include "MessageDlg.h"
+#include "PellixRights.h"
+#include "StartupWork.h"
+#include "VarodanError.h"
+
+#include <QApplication>
+#include <QTimer>
+
+void RegisterPellixWindows()
+{
+    // The feature libraries register their windows here as they arrive (calendar, hours
+    // overview, activities, synchronisation, cost groups, employees).
+}
+
+int RunPellix(const TPellixRunOptions& options)
+{
+    try {
+        CreateProcessObjects();
+        if (!options.pgConnection.isEmpty())
+            UsePgDatabase(options.pgConnection);
+    } catch (const std::exception& e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        FreeProcessObjects();
+        return 1;
+    }
+    RegisterPellixWindows();
+    int code = 0;
+    {
+        TVarodanMainForm main(std::make_unique<TPellixRights>());
+        if (!main.StartCreate()) {
+            code = 1;
+        } else {
+            if (!main.isVisible())
+                main.show();
+            QTimer::singleShot(0, &main, [&main, &options, &code] {
+                switch (main.StartActivate()) {
+                case TStartupResult::Failed:
+                    code = 1;
+                    main.close();
+                    break;
+                case TStartupResult::Cancelled:
+                    main.close();
+                    break;
+                case TStartupResult::Running:
+                    if (options.onRunning)
+                        options.onRunning(main);
+                    break;
+                }
+            });
+            const int loop = QApplication::exec();
+            if (code == 0)
+                code = loop;
+        }
+    }
+    FreeProcessObjects();
+    return code;
+}

@@ -1,0 +1,236 @@
+#include "StartupWork.h"
+
+#include "AllParams.h"
+#include "CheckDB.h"
+#include "ConnectionFactory.h"
+#include "ConnectionGlobals.h"
+#include "DBOptions.h"
+#include "DBUtil.h"
+#include "DatabaseError.h"
+#include "DbCatalog.h"
+#include "EDBUtils.h"
+#include "Global.h"
+#include "ProgramInfo.h"
+#include "SqlExec.h"
+#include "Sprache.h"
+#include "StartProgram.h"
+#include "UserOptions.h"
+
+#include <QDir>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kFirstDatabase = QStringLiteral("Pellix");
+
+QString text(int nr)
+{
+    return SprachStrings() ? SprachStrings()->LoadStr(nr) : QString();
+}
+
+bool optionsLoaded = false;
+
+}  // namespace
+
+void CreateProcessObjects()
+{
+    StartProgram(EditionPellix);
+    ResetGlobalVars();
+    ResetConnectionGlobals();
+    auto firma = std::make_unique<TFirma>();
+    firma->Init();
+    SetFirma(std::move(firma));
+    SetGlobal(std::make_unique<TGlobal>());
+    LoadUserOptions();
+    optionsLoaded = true;
+    SetAllParams(std::make_unique<TAllParams>(IsSmallEdition()));
+    SetSprachStrings(std::make_unique<TSprachStringsTxt>(Global()->LangCode));
+    if (IsSmallEdition()) {
+        // Cost centres are shown as employees everywhere.
+        TSprachStringsTxt* s = SprachStrings();
+        s->ChangeFieldDisplayName(QStringLiteral("Kostenstellen"), s->GetFieldDisplayName(QStringLiteral("Personal"), false),
+                                  s->GetFieldDisplayName(QStringLiteral("Personal"), true));
+    }
+    Firma()->InitName();
+}
+
+void FreeProcessObjects()
+{
+    if (optionsLoaded && Global()) {
+        try {
+            SaveUserOptions();
+        } catch (const std::exception&) {
+            // nothing more can be done at the end of the run
+        }
+    }
+    optionsLoaded = false;
+    CloseThreadConnections();
+    SetSprachStrings(nullptr);
+    SetAllParams(nullptr);
+    SetFirma(nullptr);
+    SetGlobal(nullptr);
+}
+
+void UsePgDatabase(const QString& connectionString)
+{
+    const ConnectionParams params = PgParamsFromConnectionString(connectionString);
+    if (params.database.isEmpty())
+        throw VarodanError(QStringLiteral("Die Verbindungsangabe nennt keine Datenbank (dbname=...)."));
+    DbCatalogEntry entry;
+    entry.name = params.database;
+    entry.engine = DbEngine::Postgres;
+    entry.host = params.host;
+    entry.port = params.port;
+    entry.database = params.database;
+    entry.role = params.user;
+    entry.password = params.password;
+    SaveDbCatalogEntry(entry);
+    SetIsRemote(false);
+    SetUseTestDatDir(false);
+    SetRemoteUserDB(entry.name);
+    SetDatabaseName(entry.name);
+    SaveUserOptions();
+}
+
+void PrepareActiveDatabase()
+{
+    SetUseTestDatDir(false);
+    if (RemoteUserDB().isEmpty()) {
+        if (!DatabaseExists(kFirstDatabase)) {
+            const QString folder = UserDatDir().isEmpty() ? SettingsDir() + QStringLiteral("db/") : UserDatDir();
+            TGenerateDB generator(kFirstDatabase);
+            if (AllParams())
+                AllParams()->ConnectSchemaCreator(generator);
+            generator.Execute(folder, true);
+        }
+        SetRemoteUserDB(kFirstDatabase);
+        SaveUserOptions();
+    }
+    SetDatabaseName(RemoteUserDB());
+    SetCurrentDatabaseName(RemoteUserDB());
+    if (!DatabaseExists(RemoteUserDB()))
+        return;  // reported by the start-up
+    // An empty database (a new PostgreSQL database) gets the tables of this edition.
+    if (!TableExists(QStringLiteral("IniData"))) {
+        TGenerateDB generator(RemoteUserDB());
+        if (AllParams())
+            AllParams()->ConnectSchemaCreator(generator);
+        generator.CreateTables(true);
+        generator.CreateViews();
+        generator.CreateFunctions();
+        generator.CreateTriggers();
+    }
+}
+
+void OpenDatabaseWork(const std::function<void()>& tick)
+{
+    auto step = [&tick] {
+        if (tick)
+            tick();
+    };
+    if (DatabaseName().isEmpty())
+        throw DatabaseError(QStringLiteral("Es ist keine Datenbank eingestellt."));
+    DatabaseConnection();  // connection errors first, with their own text
+    step();
+    LoadDBOptions();
+    step();
+    CheckDatabase();
+    step();
+    if (AllParams())
+        AllParams()->LoadParamDefs();
+    step();
+}
+
+QString DatabaseStatusText() { return text(1104) + QStringLiteral(": ") + DatabaseName(); }
+
+QString UserStatusText() { return text(1108) + QStringLiteral(": ") + CurrentUserName(); }
+
+int CountUnsentTimes()
+{
+    QSqlQuery q = ExecQuery(DatabaseConnection(),
+                            QStringLiteral("SELECT COUNT(ID) AS Anz FROM Zeiten WHERE (Gesendet IS NULL) OR (Gesendet = 0)"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+TUnsyncDisplay UnsyncDisplay(int count)
+{
+    TUnsyncDisplay d;
+    if (count <= 0) {
+        d.text = text(12316);
+    } else if (count == 1) {
+        d.text = text(12315);
+        d.warning = true;
+    } else {
+        d.text = SprachStrings() ? SprachStrings()->GetMsgString(12314, QString::number(count)) : QString::number(count);
+        d.warning = true;
+    }
+    return d;
+}
+
+QString StartErrorText(const QString& database, const QString& cause, bool connectionFault)
+{
+    QString t = QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden.\n\n%2").arg(database, cause);
+    if (connectionFault)
+        t += QStringLiteral("\n\nBitte kontrollieren Sie die Ports und den Servernamen. "
+                            "Evtl. Servernamen durch IP-Adresse ersetzen.");
+    return t;
+}
+
+namespace {
+
+// Runs one step; an exception becomes the one start error box.
+template <typename F>
+bool guarded(TStartupSteps& steps, F&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const DatabaseError& e) {
+        steps.ShowStartError(StartErrorText(steps.ActiveDatabase(), e.message(), e.kind() == DbErrorKind::Connection));
+    } catch (const VarodanError& e) {
+        steps.ShowStartError(StartErrorText(steps.ActiveDatabase(), e.message(), false));
+    } catch (const std::exception& e) {
+        steps.ShowStartError(StartErrorText(steps.ActiveDatabase(), QString::fromUtf8(e.what()), false));
+    }
+    return false;
+}
+
+}  // namespace
+
+TStartupResult RunStartupCreate(TStartupSteps& steps)
+{
+    if (!guarded(steps, [&] { steps.PrepareDatabase(); }))
+        return TStartupResult::Failed;
+    bool exists = false;
+    if (!guarded(steps, [&] { exists = steps.DatabaseExists(); }))
+        return TStartupResult::Failed;
+    if (!exists) {
+        steps.ShowStartError(QStringLiteral("Datenbank ") + steps.ActiveDatabase() + QStringLiteral(" nicht gefunden."));
+        return TStartupResult::Failed;
+    }
+    if (!guarded(steps, [&] { steps.CreateRights(); }))
+        return TStartupResult::Failed;
+    return TStartupResult::Running;
+}
+
+TStartupResult RunStartupActivate(TStartupSteps& steps)
+{
+    if (!guarded(steps, [&] { steps.BuildRegistries(); }))
+        return TStartupResult::Failed;
+    steps.BeginBusy();
+    const bool opened = guarded(steps, [&] { steps.OpenDatabase(); });
+    steps.EndBusy();
+    if (!opened)
+        return TStartupResult::Failed;
+    bool loggedIn = false;
+    if (!guarded(steps, [&] {
+            steps.ShowUnsyncCount();
+            loggedIn = steps.Login();
+        }))
+        return TStartupResult::Failed;
+    if (!loggedIn)
+        return TStartupResult::Cancelled;
+    if (!guarded(steps, [&] { steps.AfterLogin(); }))
+        return TStartupResult::Failed;
+    return TStartupResult::Running;
+}

@@ -1,0 +1,177 @@
+// Pellix's start-up in-process on a temporary configuration folder: first start with the first
+// employee, every registered window opened twice (one instance), all closed, a picture of the
+// main window; and a start on a missing database ending with code 1.
+#include "ConnectionFactory.h"
+#include "ConnectionGlobals.h"
+#include "SqlExec.h"
+#include "DialogPassword.h"
+#include "Global.h"
+#include "MainForm.h"
+#include "MessageDialog.h"
+#include "PellixRun.h"
+#include "ProgramInfo.h"
+#include "TestSupport.h"
+#include "VroChildForm.h"
+#include "WindowDispatcher.h"
+#include "WindowList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+
+class TstPellixSmoke : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void firstStartAndWindows();
+    void missingDatabase();
+    void emptyPgDatabase();
+};
+
+void TstPellixSmoke::initTestCase()
+{
+    UseTemporaryConfigDir();
+    QApplication::setApplicationName(QStringLiteral("Pellix"));
+    InstallMessageDialog();
+}
+
+void TstPellixSmoke::cleanup()
+{
+    SetLoginDialogResponder(nullptr);
+    SetMessageDialogResponder(nullptr);
+}
+
+void TstPellixSmoke::firstStartAndWindows()
+{
+    QStringList messages;
+    SetMessageDialogResponder([&](TMessageDialog& d) {
+        messages << d.Text();
+        d.Buttons().first()->click();
+    });
+    SetLoginDialogResponder([](TDialogPassword& d) {
+        QTest::keyClicks(d.EditMa(), QStringLiteral("AM"));
+        QTest::keyClicks(d.EditName(), QStringLiteral("Anna Muster"));
+        QTest::keyClicks(d.EditPassword(), QStringLiteral("Sommer-2024"));
+        QTest::keyClicks(d.EditRepeat(), QStringLiteral("Sommer-2024"));
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    });
+    // Besides the windows of this edition, a plain window shows the one-instance rule.
+    RegisterWindowFactory(QStringLiteral("FrmSmoke"), [](const TWindowRequest& r) {
+        auto* w = new TvroChildForm(r.name, r.right, r.readFilter, r.writeFilter, r.iniFileName);
+        w->setObjectName(QStringLiteral("SmokeFenster"));
+        w->setWindowTitle(QStringLiteral("Smoke"));
+        return w;
+    });
+    QStringList opened;
+    QString user, unsync;
+    int subWindows = -1, afterClose = -1, listed = -1, listedAfter = -1;
+    TPellixRunOptions options;
+    options.onRunning = [&](TVarodanMainForm& main) {
+        user = main.StatusUser();
+        unsync = main.StatusUnsync();
+        for (const QString& name : RegisteredWindowNames()) {
+            QWidget* first = main.OpenWindow(name);
+            QWidget* second = main.OpenWindow(name);
+            if (first && first == second)
+                opened << name;
+        }
+        subWindows = int(main.PanelWindows()->subWindowList().size());
+        listed = WindowList()->Count();
+        main.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/pellix-main.png"));
+        main.send(ShellMsg::CloseAllWindows);
+        (void)QTest::qWaitFor([&main] { return main.PanelWindows()->subWindowList().isEmpty(); }, 5000);
+        afterClose = int(main.PanelWindows()->subWindowList().size());
+        listedAfter = WindowList()->Count();
+        main.close();
+    };
+    QCOMPARE(RunPellix(options), 0);
+    UnregisterWindowFactory(QStringLiteral("FrmSmoke"));
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QCOMPARE(user, QStringLiteral("Benutzer: AM"));
+    QCOMPARE(unsync, QStringLiteral("alle Zeiten gesendet"));
+    QCOMPARE(opened, RegisteredWindowNames() << QStringLiteral("FrmSmoke"));
+    QCOMPARE(subWindows, int(opened.size()));
+    QCOMPARE(afterClose, 0);
+    // The child windows announced themselves to the open-window list and left it again.
+    QCOMPARE(listed, int(opened.size()));
+    QCOMPARE(listedAfter, 0);
+    QVERIFY(QFile::exists(QStringLiteral(VARODAN_BUILD_DIR "/pellix-main.png")));
+    QVERIFY(QFile::exists(SettingsDir() + QStringLiteral("db/Pellix.db")));
+}
+
+void TstPellixSmoke::missingDatabase()
+{
+    // The settings name a database the catalogue does not know.
+    {
+        QFile f(QDir(qEnvironmentVariable("VARODAN_CONFIG_DIR")).filePath(QStringLiteral("Pellix.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Data]\nRemoteUserDB=Verschwunden\n");
+    }
+    QStringList messages;
+    SetMessageDialogResponder([&](TMessageDialog& d) {
+        messages << d.Text();
+        d.Buttons().first()->click();
+    });
+    SetLoginDialogResponder([](TDialogPassword&) { QFAIL("no login on a missing database"); });
+    QCOMPARE(RunPellix(TPellixRunOptions{}), 1);
+    QCOMPARE(messages, QStringList{QStringLiteral("Datenbank Verschwunden nicht gefunden.")});
+}
+
+void TstPellixSmoke::emptyPgDatabase()
+{
+    // "--pg": an empty PostgreSQL database becomes the active one and gets its tables.
+    const QString conn = qEnvironmentVariable("VARODAN_TEST_PG");
+    if (conn.isEmpty())
+        QSKIP("VARODAN_TEST_PG is not set");
+    const QString name = QStringLiteral("varodan_smoke_%1").arg(QCoreApplication::applicationPid());
+    const ConnectionParams admin = PgParamsFromConnectionString(conn);
+    {
+        QSqlDatabase db = OpenConnection(admin, QStringLiteral("smoke-admin"));
+        ExecSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        ExecSql(db, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name));
+    }
+    CloseConnection(QStringLiteral("smoke-admin"));
+    QString pg = conn;
+    pg.remove(QRegularExpression(QStringLiteral("\\bdbname=\\S*")));
+    pg += QStringLiteral(" dbname=") + name;
+    QStringList messages;
+    SetMessageDialogResponder([&](TMessageDialog& d) {
+        messages << d.Text();
+        d.Buttons().first()->click();
+    });
+    SetLoginDialogResponder([](TDialogPassword& d) {
+        QCOMPARE(d.mode(), TDialogPassword::Mode::FirstEmployee);
+        QTest::keyClicks(d.EditMa(), QStringLiteral("PG"));
+        QTest::keyClicks(d.EditName(), QStringLiteral("Paula Graf"));
+        QTest::keyClicks(d.EditPassword(), QStringLiteral("x"));
+        QTest::keyClicks(d.EditRepeat(), QStringLiteral("x"));
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    });
+    QString database;
+    TPellixRunOptions options;
+    options.pgConnection = pg;
+    options.onRunning = [&](TVarodanMainForm& main) {
+        database = main.StatusDatabase();
+        main.close();
+    };
+    const int code = RunPellix(options);
+    {
+        QSqlDatabase db = OpenConnection(admin, QStringLiteral("smoke-admin"));
+        ExecSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    }
+    CloseConnection(QStringLiteral("smoke-admin"));
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QCOMPARE(code, 0);
+    QCOMPARE(database, QStringLiteral("Datenbank: ") + name);
+}
+
+QTEST_MAIN(TstPellixSmoke)
+#include "tst_PellixSmoke.moc"
