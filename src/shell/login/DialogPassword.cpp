@@ -17,7 +17,7 @@
 
 namespace {
 
-TLoginDialogResponder& responder()
+TLoginDialogResponder& loginResponder()
 {
     static TLoginDialogResponder r;
     return r;
@@ -150,14 +150,14 @@ void TDialogPassword::okClicked()
     }
 }
 
-void SetLoginDialogResponder(TLoginDialogResponder r) { responder() = std::move(r); }
+void SetLoginDialogResponder(TLoginDialogResponder r) { loginResponder() = std::move(r); }
 
 TLoginDialogResult ShowLoginDialog(TShellRights& rights, QWidget* parent)
 {
     const auto mode = HasEmployee() ? TDialogPassword::Mode::Login : TDialogPassword::Mode::FirstEmployee;
     TDialogPassword dialog(rights, mode, parent);
-    if (responder())
-        responder()(dialog);
+    if (loginResponder())
+        loginResponder()(dialog);
     else
         dialog.exec();
     TLoginDialogResult result;
