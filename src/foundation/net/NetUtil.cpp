@@ -173,4 +173,24 @@ void GetServerUserList(QTcpSocket* client, QStringList& list)
     list = lines;
 }
 
+bool SendMsgList(QTcpSocket* client, const QStringList& lines)
+{
+    if (!client || client->state() != QAbstractSocket::ConnectedState)
+        return false;
+    QByteArray bytes = QByteArrayLiteral("MsgList\r\n");
+    char count[4];
+    qToBigEndian<qint32>(qint32(lines.size()), count);
+    bytes.append(count, 4);
+    for (const QString& line : lines) {
+        // a line break inside a line would split it into two on the server
+        QString oneLine = line;
+        oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        bytes += oneLine.toUtf8() + "\r\n";
+    }
+    if (client->write(bytes) != bytes.size())
+        return false;
+    client->flush();
+    return true;
+}
+
 bool IsIPAddress(const QString& text) { return CountChar(QLatin1Char('.'), text) >= 3 && IsNumberStr(text); }

@@ -25,5 +25,9 @@ void DisconnectServer(QTcpSocket* client);
 // The logged-in users as the server lists them; empty without a connection (nothing is sent).
 // Throws VarodanError on a time-out, a lost connection or a malformed or too large reply.
 void GetServerUserList(QTcpSocket* client, QStringList& list);
+// Writes "MsgList" and lines as a counted list (32-bit count in network byte order, then one
+// line each); the server expects no answer. False, with nothing sent, when the link is down,
+// so the caller can deliver the lines itself.
+bool SendMsgList(QTcpSocket* client, const QStringList& lines);
 // At least three "." and only digits, ",", "-" and ".".
 bool IsIPAddress(const QString& text);
