@@ -62,6 +62,7 @@ private Q_SLOTS:
     void aggregateAndGroup();
     void missingQueryField();
     void rewrittenFormula();
+    void unresolvedReference();
     void querySql_data();
     void querySql();
     void querySqlRuns();
@@ -276,6 +277,24 @@ void TestCalcFields::rewrittenFormula()
     ds.SetRow(1);
     list.Rechnen(ds);
     QCOMPARE(f->AsString, QStringLiteral("15"));
+}
+
+void TestCalcFields::unresolvedReference()
+{
+    // A reference the table registry cannot resolve leaves its field uncomputed; the other
+    // fields go on.
+    const ReadOnlyResult rows = calcRow();
+    TCalcResultDataset ds(rows);
+    TCalcFieldsList list;
+    auto* bad = list.Add(makeField({"X", "[{Prj.Unbekannt}] * 2", "0"}, 1));
+    auto* good = list.Add(makeField({"GK", "", "0"}, 2));
+    list.CheckFormelFieldNames();
+    QCOMPARE(bad->Formel, QStringLiteral("[{Prj.Unbekannt}] * 2"));
+    QCOMPARE(good->Formel, QString());
+    list.Rechnen(ds);
+    QVERIFY(!bad->Berechnet());
+    QCOMPARE(bad->AsString, QString());
+    QCOMPARE(good->AsString, QStringLiteral("100"));
 }
 
 void TestCalcFields::querySql_data()
