@@ -7,6 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev libegl-dev libvulkan-dev
   libsqlite3-dev libpq-dev libsodium-dev libzip-dev zlib1g-dev mdbtools-dev
+  libmuparser-dev
   fonts-liberation2
   xvfb xauth dbus at-spi2-core python3-pyatspi
   postgresql-15 postgresql-client-15

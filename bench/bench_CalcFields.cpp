@@ -1,0 +1,172 @@
+// Calculated report columns over 100,000 rows: Rechnen with ten fields (plain columns, formulas
+// over query fields, references two levels deep, an aggregate) against the same expressions
+// compiled once in muParser, fed the row's values directly and formatted with the same masks.
+// Exits non-zero when the ratio exceeds the limit.
+
+#include "CalcFields.h"
+#include "FieldText.h"
+#include "SqlExec.h"
+#include "VarodanError.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include <muParser.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kRuns = 5;
+constexpr double kLimit = 2.0;
+
+struct Spec {
+    const char* name;
+    const char* formel;  // empty: a plain column
+    const char* format;
+    char type;
+};
+
+const Spec kSpecs[] = {
+    {"A", "", "#,##0.00", 'F'},
+    {"NAME", "", "", 'S'},
+    {"B", "", "0.0", 'F'},
+    {"F1", "[{A}] * 1,19", "#,##0.00", 'F'},
+    {"F2", "[{A}] + [{B}] - {C}", "#,##0.00", 'F'},
+    {"F3", "([{C}] + 1) / ([{D}] + 1)", "0.000", 'F'},
+    {"R1", "[F1] + [F2]", "#,##0.00", 'F'},
+    {"R2", "[R1] * 2 - [F3]", "#,##0.00 \"EUR\"", 'F'},
+    {"Summe", "SUM(A, 1)", "#,##0.00", 'F'},
+    {"F4", "max([{A}]; [{B}])", "0.00", 'F'},
+};
+
+ReadOnlyResult makeRows()
+{
+    ReadOnlyResult r;
+    r.columns = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("NAME")};
+    QRandomGenerator rng(4711);
+    r.rows.reserve(kRows);
+    for (int i = 0; i < kRows; ++i)
+        r.rows.append(QVariantList{rng.bounded(100000.0), rng.bounded(5000.0), rng.bounded(300.0),
+                                   int(rng.bounded(40)), QStringLiteral("Projekt %1").arg(i % 997)});
+    return r;
+}
+
+// The same work without the formula fields: parsers compiled once, values fed directly.
+qint64 runPlain(const ReadOnlyResult& rows, double& check)
+{
+    double a = 0, b = 0, c = 0, d = 0, f1 = 0, f2 = 0, f3 = 0, r1 = 0;
+    auto parser = [](const char* expr) {
+        auto p = std::make_unique<mu::Parser>();
+        p->SetArgSep(';');
+        p->SetExpr(expr);
+        return p;
+    };
+    auto p1 = parser("a * 1.19");
+    p1->DefineVar("a", &a);
+    auto p2 = parser("a + b - c");
+    p2->DefineVar("a", &a);
+    p2->DefineVar("b", &b);
+    p2->DefineVar("c", &c);
+    auto p3 = parser("(c + 1) / (d + 1)");
+    p3->DefineVar("c", &c);
+    p3->DefineVar("d", &d);
+    auto p4 = parser("f1 + f2");
+    p4->DefineVar("f1", &f1);
+    p4->DefineVar("f2", &f2);
+    auto p5 = parser("r1 * 2 - f3");
+    p5->DefineVar("r1", &r1);
+    p5->DefineVar("f3", &f3);
+    auto p6 = parser("max(a; b)");
+    p6->DefineVar("a", &a);
+    p6->DefineVar("b", &b);
+    std::vector<QString> out(10);
+    double sum = 0;
+    QElapsedTimer t;
+    t.start();
+    for (const QVariantList& row : rows.rows) {
+        a = row.at(0).toDouble();
+        b = row.at(1).toDouble();
+        c = row.at(2).toDouble();
+        d = row.at(3).toDouble();
+        sum += a;
+        f1 = p1->Eval();
+        f2 = p2->Eval();
+        f3 = p3->Eval();
+        r1 = p4->Eval();
+        const double r2 = p5->Eval();
+        const double f4 = p6->Eval();
+        const double values[10] = {a, 0, b, f1, f2, f3, r1, r2, sum, f4};
+        for (int k = 0; k < 10; ++k)
+            out[size_t(k)] = k == 1 ? row.at(4).toString()
+                                    : FieldToDisplayText(TFieldKind::fkFloat, values[k], QString::fromLatin1(kSpecs[k].format));
+        check += r2;
+    }
+    return t.nsecsElapsed();
+}
+
+qint64 runFields(const ReadOnlyResult& rows, double& check)
+{
+    TCalcFieldsList list;
+    double sum = 0;
+    for (const Spec& s : kSpecs) {
+        auto f = std::make_unique<TCalcField>();
+        f->FieldName = QString::fromLatin1(s.name);
+        f->Formel = QString::fromLatin1(s.formel);
+        f->SetFormat(QString::fromLatin1(s.format));
+        f->FieldType = QLatin1Char(s.type);
+        if (QByteArray(s.name) == "Summe")
+            f->AktSumValue = [&sum] { return sum; };
+        list.Add(std::move(f));
+    }
+    TCalcResultDataset ds(rows);
+    TCalcFieldCustom* r2 = list.Item(7);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < int(rows.rows.size()); ++i) {
+        ds.SetRow(i);
+        sum += rows.rows.at(i).at(0).toDouble();
+        list.Rechnen(ds);
+        check += r2->Wert;
+    }
+    if (!r2->Berechnet() || r2->AsString.isEmpty())
+        throw VarodanError(QStringLiteral("R2 was not computed"));
+    return t.nsecsElapsed();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const ReadOnlyResult rows = makeRows();
+    qint64 plainBest = -1;
+    qint64 fieldsBest = -1;
+    double plainCheck = 0;
+    double fieldsCheck = 0;
+    try {
+        for (int run = 0; run < kRuns; ++run) {
+            plainCheck = fieldsCheck = 0;
+            const qint64 p = runPlain(rows, plainCheck);
+            const qint64 f = runFields(rows, fieldsCheck);
+            plainBest = plainBest < 0 ? p : qMin(plainBest, p);
+            fieldsBest = fieldsBest < 0 ? f : qMin(fieldsBest, f);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_CalcFields: %s\n", e.what());
+        return 1;
+    }
+    // The formula fields round their inputs to 5 decimals; the sums agree closely.
+    if (std::abs(plainCheck - fieldsCheck) > 1e-3 * std::abs(plainCheck)) {
+        std::fprintf(stderr, "bench_CalcFields: results differ (%f / %f)\n", plainCheck, fieldsCheck);
+        return 1;
+    }
+    const double ratio = double(fieldsBest) / double(plainBest);
+    std::printf("bench_CalcFields: %d rows x 10 fields: Rechnen %.1f ms, muParser direct %.1f ms, ratio %.2f (limit %.1f)\n",
+                kRows, fieldsBest / 1e6, plainBest / 1e6, ratio, kLimit);
+    return ratio <= kLimit ? 0 : 1;
+}
