@@ -24,14 +24,14 @@ constexpr int kRows = 100000;
 constexpr int kRuns = 5;
 constexpr double kLimit = 2.0;
 
-struct Spec {
+struct ColumnDef {
     const char* name;
     const char* formel;  // empty: a plain column
     const char* format;
     char type;
 };
 
-const Spec kSpecs[] = {
+const ColumnDef kColumnDefs[] = {
     {"A", "", "#,##0.00", 'F'},
     {"NAME", "", "", 'S'},
     {"B", "", "0.0", 'F'},
@@ -103,7 +103,7 @@ qint64 runPlain(const ReadOnlyResult& rows, double& check)
         const double values[10] = {a, 0, b, f1, f2, f3, r1, r2, sum, f4};
         for (int k = 0; k < 10; ++k)
             out[size_t(k)] = k == 1 ? row.at(4).toString()
-                                    : FieldToDisplayText(TFieldKind::fkFloat, values[k], QString::fromLatin1(kSpecs[k].format));
+                                    : FieldToDisplayText(TFieldKind::fkFloat, values[k], QString::fromLatin1(kColumnDefs[k].format));
         check += r2;
     }
     return t.nsecsElapsed();
@@ -113,7 +113,7 @@ qint64 runFields(const ReadOnlyResult& rows, double& check)
 {
     TCalcFieldsList list;
     double sum = 0;
-    for (const Spec& s : kSpecs) {
+    for (const ColumnDef& s : kColumnDefs) {
         auto f = std::make_unique<TCalcField>();
         f->FieldName = QString::fromLatin1(s.name);
         f->Formel = QString::fromLatin1(s.formel);
