@@ -13,20 +13,20 @@
 
 namespace {
 
-const THierarchieRechnen& programWideCalc()
+const THierarchieRechnen& prjItemCalcDefaults()
 {
     static const THierarchieRechnen defaults;
     return Global() ? Global()->HierarchieRechnen : defaults;
 }
 
 // The later of two dates for a range end, the earlier for its start; null means none.
-void widenFirst(QDateTime& mine, const QDateTime& child)
+void prjItemWidenFirst(QDateTime& mine, const QDateTime& child)
 {
     if (child.isValid() && (!mine.isValid() || mine > child))
         mine = child;
 }
 
-void widenLast(QDateTime& mine, const QDateTime& child)
+void prjItemWidenLast(QDateTime& mine, const QDateTime& child)
 {
     if (child.isValid() && (!mine.isValid() || mine < child))
         mine = child;
@@ -101,15 +101,15 @@ void TPrjTreeItem::SetCalcValues(bool aCalcAuftr, bool aCalcPrz, bool aCalcRg, b
     m_calcMitAbgeschl = aCalcMitAbgeschl;
 }
 
-bool TPrjTreeItem::CalcAuftr() const { return m_calcisStandard ? programWideCalc().Auftr : m_calcAuftr; }
-bool TPrjTreeItem::CalcRg() const { return m_calcisStandard ? programWideCalc().Rg : m_calcRg; }
-bool TPrjTreeItem::CalcStd() const { return m_calcisStandard ? programWideCalc().Std : m_calcStd; }
-bool TPrjTreeItem::CalcPrz() const { return m_calcisStandard ? programWideCalc().Prz : m_calcPrz; }
+bool TPrjTreeItem::CalcAuftr() const { return m_calcisStandard ? prjItemCalcDefaults().Auftr : m_calcAuftr; }
+bool TPrjTreeItem::CalcRg() const { return m_calcisStandard ? prjItemCalcDefaults().Rg : m_calcRg; }
+bool TPrjTreeItem::CalcStd() const { return m_calcisStandard ? prjItemCalcDefaults().Std : m_calcStd; }
+bool TPrjTreeItem::CalcPrz() const { return m_calcisStandard ? prjItemCalcDefaults().Prz : m_calcPrz; }
 bool TPrjTreeItem::CalcMitAbgeschl() const
 {
-    return m_calcisStandard ? programWideCalc().MitAbgeschl : m_calcMitAbgeschl;
+    return m_calcisStandard ? prjItemCalcDefaults().MitAbgeschl : m_calcMitAbgeschl;
 }
-bool TPrjTreeItem::CalcVerlauf() const { return m_calcisStandard ? programWideCalc().Verlauf : m_calcVerlauf; }
+bool TPrjTreeItem::CalcVerlauf() const { return m_calcisStandard ? prjItemCalcDefaults().Verlauf : m_calcVerlauf; }
 
 bool TPrjTreeItem::UseInCalc() const
 {
@@ -181,8 +181,8 @@ void TPrjTreeItem::HierarchieRechnen()
             m_cur.Eing_netto += c->m_cur.Eing_netto;
         }
         // The date range widens whatever the switches say.
-        widenFirst(m_cur.FirstDate, c->m_cur.FirstDate);
-        widenLast(m_cur.LastDate, c->m_cur.LastDate);
+        prjItemWidenFirst(m_cur.FirstDate, c->m_cur.FirstDate);
+        prjItemWidenLast(m_cur.LastDate, c->m_cur.LastDate);
     }
 }
 
@@ -223,7 +223,7 @@ QString TPrjTreeItem::GetDescendants(THierarchieCalc hc, bool MitSelbst) const
 
 namespace {
 
-bool parentSwitchFor(const TPrjTreeItem& node, const QString& FieldName)
+bool prjItemParentSwitch(const TPrjTreeItem& node, const QString& FieldName)
 {
     if (FieldName == QLatin1String("RECH_NETTO") || FieldName == QLatin1String("EING_NETTO"))
         return node.CalcRg();
@@ -242,19 +242,19 @@ bool TPrjTreeItem::WerteNachObenWeitergegeben(const QString& FieldName) const
 {
     if (Level() <= 1 || !m_doCalcUpwards)
         return false;
-    return parentSwitchFor(*PrjParent(), FieldName);
+    return prjItemParentSwitch(*PrjParent(), FieldName);
 }
 
 bool TPrjTreeItem::WerteVonUntenUebernehmen(const QString& FieldName) const
 {
-    return parentSwitchFor(*this, FieldName);
+    return prjItemParentSwitch(*this, FieldName);
 }
 
 QDateTime TPrjTreeItem::MinStartDateSubProj() const
 {
     QDateTime result;
     for (const TPrjTreeItem* d = FirstChild(); d; d = d->NextSubOf(this))
-        widenFirst(result, d->StartDate);
+        prjItemWidenFirst(result, d->StartDate);
     return result;
 }
 
