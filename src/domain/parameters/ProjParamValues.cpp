@@ -353,15 +353,35 @@ TProjParamValues* TProjParamValuesList::AddProjParamValues(const QString& linkFi
     values->LoadFromDB(linkFieldValue);
     values->SetLinkFieldValue(linkFieldValue);
     m_items.push_back(std::move(values));
+    if (!m_index.contains(linkFieldValue))  // a duplicate stays behind the first, as found before
+        m_index.insert(linkFieldValue, m_items.size() - 1);
     return m_items.back().get();
 }
 
 TProjParamValues* TProjParamValuesList::FindByLinkFieldValue(const QString& linkFieldValue) const
 {
-    for (const auto& v : m_items)
-        if (v->LinkFieldValue() == linkFieldValue)
-            return v.get();
-    return nullptr;
+    const auto it = m_index.constFind(linkFieldValue);
+    return it == m_index.constEnd() ? nullptr : m_items[*it].get();
+}
+
+TProjParamValues* TProjParamValuesList::SetProjParamValues(std::unique_ptr<TProjParamValues> values)
+{
+    const QString link = values->LinkFieldValue();
+    TProjParamValues* raw = values.get();
+    const auto it = m_index.constFind(link);
+    if (it != m_index.constEnd()) {
+        m_items[*it] = std::move(values);
+    } else {
+        m_items.push_back(std::move(values));
+        m_index.insert(link, m_items.size() - 1);
+    }
+    return raw;
+}
+
+void TProjParamValuesList::Clear()
+{
+    m_index.clear();
+    m_items.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -88,10 +89,17 @@ public:
     int Count() const { return int(m_items.size()); }
     TProjParamValues* Items(int index) const { return m_items.at(size_t(index)).get(); }
     TProjParamValues* AddProjParamValues(const QString& linkFieldValue);
-    TProjParamValues* FindByLinkFieldValue(const QString& linkFieldValue) const;  // exact match
+    // Exact match, through an index by link value: the link value of a listed set is not
+    // changed afterwards.
+    TProjParamValues* FindByLinkFieldValue(const QString& linkFieldValue) const;
+    // Puts values (its link value set) in place of the set of the same link value, or appends it.
+    TProjParamValues* SetProjParamValues(std::unique_ptr<TProjParamValues> values);
+    void Clear();
+    const TProjektParamList* ParamList() const { return m_ppList; }
 
 private:
     std::vector<std::unique_ptr<TProjParamValues>> m_items;
+    QHash<QString, size_t> m_index;  // link value to position in m_items
     const TProjektParamList* m_ppList = nullptr;
 };
 

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QSet>
+
+#include <vector>
+
+class TPrjTreeCustom;
+class TPrjTreeItem;
+
+// The projects a tree fill shows, as an item model for tree views: column 0 the project
+// number, column 1 the description; optionally with check boxes. It mirrors the nodes shown at
+// the last fill and holds pointers to them, so it is filled again after the tree was reloaded.
+class TPrjTreeModel final : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    explicit TPrjTreeModel(QObject* parent = nullptr);
+    ~TPrjTreeModel() override;
+
+    // The common fill rule: depth-first from the root; a node the tree does not show
+    // (ShowItem) is left out together with its subtree.
+    void Fill(const TPrjTreeCustom& tree, bool checkable);
+    void Clear();
+    bool Checkable() const { return m_checkable; }
+    void SetCheckable(bool on) { m_checkable = on; }
+    // Every level by the program-wide sort numbers, compared by character code.
+    void SortByPrjSortNr();
+
+    TPrjTreeItem* PtiFromIndex(const QModelIndex& index) const;  // null for an invalid index
+    QModelIndex IndexOfItem(const TPrjTreeItem* pti, int column = 0) const;
+    int NodeCount() const { return int(m_nodes.size()); }
+    // The shown projects in view order (pre-order), for finders and tests.
+    std::vector<TPrjTreeItem*> ItemsInViewOrder() const;
+
+    // First node in view order whose number equals ProjNr (MatchComplete; exact, case matters)
+    // or begins with it (otherwise; case ignored); invalid when none.
+    QModelIndex FindTreeItemVst(const QString& ProjNr, bool MatchComplete) const;
+    // The same for the standard view: both comparisons ignore case.
+    QModelIndex FindTreeNtItem(const QString& ProjNr, bool MatchComplete) const;
+    // First node whose description begins with Bez, case ignored.
+    QModelIndex FindTreeNtItemByBez(const QString& Bez) const;
+    static int CompareTreeNtNodes(const TPrjTreeItem* a, const TPrjTreeItem* b);
+
+    QSet<TPrjTreeItem*> CheckedItems() const { return m_checked; }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Node {
+        TPrjTreeItem* item = nullptr;
+        int parent = -1;  // -1: top level
+        int row = 0;
+        std::vector<int> children;
+    };
+    const std::vector<int>& childrenOf(int node) const { return node < 0 ? m_top : m_nodes[size_t(node)].children; }
+    void addSubtree(const TPrjTreeCustom& tree, TPrjTreeItem* item, int parent);
+    template <class Match>
+    QModelIndex findFirst(Match&& match) const;
+
+    std::vector<Node> m_nodes;
+    std::vector<int> m_top;
+    QHash<const TPrjTreeItem*, int> m_nodeOf;
+    QSet<TPrjTreeItem*> m_checked;
+    bool m_checkable = false;
+};

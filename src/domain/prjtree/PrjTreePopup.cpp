@@ -1,0 +1,114 @@
+#include "PrjTreePopup.h"
+
+#include "PrjParamRows.h"
+#include "PrjTreeItem.h"
+#include "ProjParamValues.h"
+
+TPrjTreePopup::TPrjTreePopup() = default;
+TPrjTreePopup::~TPrjTreePopup() = default;
+
+void TPrjTreePopup::SetSource(TPrjTree* source)
+{
+    m_source = source;
+    setRoot(source ? source->Root() : nullptr);
+    ParamValuesList = source ? source->ParamValuesList() : nullptr;
+}
+
+TPrjTreeItem* TPrjTreePopup::FindPrjByNr(const QString& ProjNr) const
+{
+    if (m_source && m_source->Root() == Root())
+        return m_source->FindPrjByNr(ProjNr);
+    return TPrjTreeCustom::FindPrjByNr(ProjNr);
+}
+
+bool TPrjTreePopup::matchText(const QString& text, const QString& filter) const
+{
+    if (SearchOnlyFromStart)
+        return text.startsWith(filter, Qt::CaseInsensitive);
+    return filter.isEmpty() || text.contains(filter, Qt::CaseInsensitive);
+}
+
+bool TPrjTreePopup::MatchPrjNr(const TPrjTreeItem* item) const { return matchText(item->PrjNr(), FilterPrjNr); }
+
+bool TPrjTreePopup::MatchPrjBez(const TPrjTreeItem* item) const { return matchText(item->PrjBez, FilterPrjBez); }
+
+bool TPrjTreePopup::MatchParamValue(const TProjParamValues* values) const
+{
+    const TProjParamValue* v = values ? values->FindByName(ParamFilterField) : nullptr;
+    return matchText(v ? v->AsString() : QString(), ParamFilterValue);
+}
+
+const TProjParamValues* TPrjTreePopup::valuesOf(const TPrjTreeItem* item)
+{
+    if (!ParamValuesList)
+        return nullptr;
+    if (const TProjParamValues* v = ParamValuesList->FindByLinkFieldValue(item->PrjNr()))
+        return v;
+    if (!m_valuesLoaded && Root()) {
+        QStringList numbers;
+        for (const TPrjTreeItem* pti = Root()->FirstChild(); pti; pti = pti->NextSubOf(Root()))
+            numbers << pti->PrjNr();
+        LoadMissingParamValues(*ParamValuesList, numbers);
+        m_valuesLoaded = true;
+        if (const TProjParamValues* v = ParamValuesList->FindByLinkFieldValue(item->PrjNr()))
+            return v;
+    }
+    return ParamValuesList->AddProjParamValues(item->PrjNr());
+}
+
+bool TPrjTreePopup::ItemFilter(const TPrjTreeItem* item) const { return item == Root() || !IsFiltered(item); }
+
+void TPrjTreePopup::BeforeFill()
+{
+    if (!Root())
+        return;
+    SetAllFiltered(Root(), true);
+    SetFiltered(Root(), false);
+    ApplyFilter();
+}
+
+void TPrjTreePopup::ApplyFilter()
+{
+    m_valuesLoaded = false;
+    TPrjTreeItem* root = Root();
+    for (TPrjTreeItem* pti = root->FirstChild(); pti;
+         pti = AllwaysShowSubProj ? pti->NextSibling() : pti->NextSubOf(root)) {
+        bool shown = true;
+        if (OnIsFavorit)
+            OnIsFavorit(pti->PrjNr(), shown);
+        if (shown) {
+            if (!FilterPrjNr.isEmpty())
+                shown = MatchPrjNr(pti);
+            else if (!FilterPrjBez.isEmpty())
+                shown = MatchPrjBez(pti);
+            else if (!ParamFilterField.isEmpty())
+                shown = MatchParamValue(valuesOf(pti));
+            if (m_firstMatch && pti->IsParentOf(m_firstMatch))
+                shown = true;
+        }
+        if (shown) {
+            for (const TPrjTreeItem* p = pti->PrjParent(); p; p = p->PrjParent())
+                SetFiltered(p, false);
+            if (AllwaysShowSubProj)
+                SetAllFiltered(pti, false);
+        }
+        SetFiltered(pti, !shown);
+    }
+}
+
+void TPrjTreePopup::SetFirstMatch(bool MitAbgeschl)
+{
+    m_firstMatch = nullptr;
+    m_valuesLoaded = false;
+    if (!Root() || (FilterPrjNr.isEmpty() && FilterPrjBez.isEmpty() && ParamFilterField.isEmpty()))
+        return;
+    for (TPrjTreeItem* pti = Root()->FirstChild(); pti; pti = pti->NextSubOf(Root())) {
+        if (!MitAbgeschl && pti->abgeschlossen)
+            continue;
+        if ((!FilterPrjNr.isEmpty() && MatchPrjNr(pti)) || (!FilterPrjBez.isEmpty() && MatchPrjBez(pti)) ||
+            (!ParamFilterField.isEmpty() && MatchParamValue(valuesOf(pti)))) {
+            m_firstMatch = pti;
+            return;
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "PrjTree.h"
+
+#include <QString>
+
+#include <functional>
+
+class TProjParamValues;
+class TProjParamValuesList;
+
+// The tree of a project picker: a second view on the nodes of a project tree (not owned) with
+// incremental filters by number, description or parameter value, a favourites hook and the
+// first match for the search field. Its filtered marks are its own, so pickers and views of the
+// same tree filter independently.
+class TPrjTreePopup final : public TPrjTreeCustom {
+public:
+    TPrjTreePopup();
+    ~TPrjTreePopup() override;
+
+    // Shows the nodes of source and takes its parameter values.
+    void SetSource(TPrjTree* source);
+    void SetRoot(TPrjTreeItem* root) { setRoot(root); }
+    TPrjTreeItem* FindPrjByNr(const QString& ProjNr) const override;
+
+    QString FilterPrjNr;
+    QString FilterPrjBez;
+    bool SearchOnlyFromStart = false;
+    bool AllwaysShowSubProj = false;
+    QString ParamFilterField;
+    QString ParamFilterValue;
+    TProjParamValuesList* ParamValuesList = nullptr;  // not owned
+    // Called with a project number; setting the flag to false hides the project.
+    std::function<void(const QString& prjNr, bool& isFavorit)> OnIsFavorit;
+
+    TPrjTreeItem* FirstMatch() const { return m_firstMatch; }
+    void SetFirstMatch(bool MitAbgeschl);
+
+    bool ItemFilter(const TPrjTreeItem* item) const override;
+    void BeforeFill() override;
+
+    bool MatchPrjNr(const TPrjTreeItem* item) const;
+    bool MatchPrjBez(const TPrjTreeItem* item) const;
+    bool MatchParamValue(const TProjParamValues* values) const;
+
+private:
+    void ApplyFilter();
+    bool matchText(const QString& text, const QString& filter) const;
+    // The value set of a project, loading every missing set of the tree first in one query.
+    const TProjParamValues* valuesOf(const TPrjTreeItem* item);
+
+    TPrjTree* m_source = nullptr;
+    TPrjTreeItem* m_firstMatch = nullptr;
+    bool m_valuesLoaded = false;
+};

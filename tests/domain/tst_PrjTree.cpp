@@ -1,0 +1,561 @@
+#include "AllParams.h"
+#include "DatabaseError.h"
+#include "EDBUtils.h"
+#include "Global.h"
+#include "MessageDlg.h"
+#include "PrjDuplizieren.h"
+#include "PrjTree.h"
+#include "PrjTreeItem.h"
+#include "PrjTreeModel.h"
+#include "PrjTreePopup.h"
+#include "ProjParamValues.h"
+#include "ProjektParam.h"
+#include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "SqlFunctionsPg.h"
+#include "TestDatabase.h"
+#include "VarodanError.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+struct PrjRow {
+    const char* nr;
+    const char* vorg;
+    double gk = 0;
+    bool closed = false;
+};
+
+QStringList ViewOrder(const TPrjTreeModel& model)
+{
+    QStringList list;
+    for (const TPrjTreeItem* pti : model.ItemsInViewOrder())
+        list << pti->PrjNr();
+    return list;
+}
+
+// Numbers of the tree in pre-order, each with its parent ("child<parent").
+QString Shape(const TPrjTree& tree)
+{
+    QStringList parts;
+    for (const TPrjTreeItem* p = tree.Root()->FirstChild(); p; p = p->NextSubOf(tree.Root()))
+        parts << (p->Vorg().isEmpty() ? p->PrjNr() : p->PrjNr() + QLatin1Char('<') + p->Vorg());
+    return parts.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+// The project tree on both engines: load, roll-ups, saves, branches, pickers and copies.
+class TestPrjTree final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loadBuildsHierarchy();
+    void loadRefreshesAndFilters();
+    void rollUpTwiceGivesSameResult();
+    void rollUpSwitchesAndCompletion();
+    void descendantsAndFieldSwitches();
+    void failedLoadRefusesSaves();
+    void savesWriteFiguresColoursLevels();
+    void branchLoads_data();
+    void branchLoads();
+    void pickersFilterIndependently_data();
+    void pickersFilterIndependently();
+    void twoPickersOnOneTree();
+    void parameterFilterAndValueSets();
+    void closedProjectsHideSubtreeAndFinders();
+    void duplicateProject();
+    void duplicateBranchFailingChildLeavesNothing();
+    void standardInsertions();
+
+private:
+    QSqlDatabase db() const { return m_tdb.db(); }
+    void addProjects(const QList<PrjRow>& rows);
+    void addTl(const QString& nr, const QString& k, const QString& bez, double gk, double gesStd);
+    QVariant scalar(const QString& sql, const SqlBinds& binds = {});
+
+    TestDatabase m_tdb;
+    QStringList m_messages;
+    TMsgDlgPresenter m_previous;
+};
+
+void TestPrjTree::initTestCase()
+{
+    VARODAN_CREATE_TEST_DB(m_tdb);
+    for (const char* name : {"Projekte", "Teilleistungen", "StdTl", "StdVorg", "Vorgaenge", "ProjektParamDef"})
+        for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
+            ExecSql(db(), s);
+    for (const char* fn : {"MainVorg", "GetSubProjs"})
+        if (!m_tdb.dialect().functionExists(db(), QLatin1String(fn)))
+            ExecSql(db(), PgFunctionStatement(QLatin1String(fn)));
+    // Project parameters: Ort (text) and Wert (number).
+    SetAllParams(std::make_unique<TAllParams>(true));
+    TProjektParamList* list = AllParams()->ProjParams();
+    for (const auto& [name, typ, id] : {std::tuple{"Ort", int(iftString), 1}, std::tuple{"Wert", int(iftFloat), 2}}) {
+        TProjektParam* p = list->Add();
+        p->SetDisplayName(QLatin1String(name));
+        p->Typ = typ;
+        p->ID = id;
+        p->SortNr = id;
+    }
+    for (const QString& s : list->CreateSQL())
+        ExecSql(db(), s);
+}
+
+void TestPrjTree::init()
+{
+    for (const char* name : {"Projekte", "Teilleistungen", "StdTl", "StdVorg", "Vorgaenge", "ProjektParam"})
+        DeleteAllFromTable(db(), QLatin1String(name));
+    GlobalVars().LoadPrjParamAtStart = true;
+    m_messages.clear();
+    m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+        m_messages << r.text;
+        return 1;
+    });
+}
+
+void TestPrjTree::cleanup() { SetMsgDlgPresenter(m_previous); }
+
+QVariant TestPrjTree::scalar(const QString& sql, const SqlBinds& binds)
+{
+    QSqlQuery q = ExecQuery(db(), sql, binds);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void TestPrjTree::addProjects(const QList<PrjRow>& rows)
+{
+    for (const PrjRow& r : rows)
+        ExecQuery(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG, PROJ_BESCH, GK, GesStd, AUFTR_SUM, "
+                                       "Abgeschlossen, Color) VALUES (:nr, :vorg, :bez, :gk, :std, :auftr, :abg, 0)"),
+                  {{QStringLiteral(":nr"), QLatin1String(r.nr)},
+                   {QStringLiteral(":vorg"), r.vorg ? QVariant(QLatin1String(r.vorg)) : QVariant()},
+                   {QStringLiteral(":bez"), QStringLiteral("Projekt %1").arg(QLatin1String(r.nr))},
+                   {QStringLiteral(":gk"), r.gk},
+                   {QStringLiteral(":std"), r.gk / 10},
+                   {QStringLiteral(":auftr"), r.gk * 2},
+                   {QStringLiteral(":abg"), r.closed}});
+}
+
+void TestPrjTree::addTl(const QString& nr, const QString& k, const QString& bez, double gk, double gesStd)
+{
+    ExecQuery(db(), QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, BEZEICH, GK, GesStd, AUFTR_SUM, InPopup) "
+                                   "VALUES (:nr, :k, :b, :gk, :std, :a, :p)"),
+              {{QStringLiteral(":nr"), nr}, {QStringLiteral(":k"), k}, {QStringLiteral(":b"), bez},
+               {QStringLiteral(":gk"), gk}, {QStringLiteral(":std"), gesStd}, {QStringLiteral(":a"), 0.0},
+               {QStringLiteral(":p"), true}});
+}
+
+void TestPrjTree::loadBuildsHierarchy()
+{
+    // C names a missing parent; X and Y name each other; B2 comes before its parent B.
+    addProjects({{"A", nullptr}, {"A1", "A"}, {"A2", "A"}, {"A11", "A1"}, {"B", nullptr}, {"B1", "B"},
+                 {"C", "ZZ"}, {"X", "Y"}, {"Y", "X"}});
+    addTl(QStringLiteral("A1"), QStringLiteral("01"), QStringLiteral("Planung"), 5, 1);
+    addTl(QStringLiteral("A1"), QStringLiteral("02"), QStringLiteral("Bau"), 7, 2);
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    QCOMPARE(Shape(tree), QStringLiteral("A A1<A A11<A1 A2<A B B1<B C Y X<Y"));
+    QVERIFY(!tree.Incomplete());
+    QCOMPARE(tree.FindPrjByNr(QStringLiteral("A11"))->Level(), 3);
+    QCOMPARE(tree.FindPrjByNr(QString()), tree.Root());
+    QVERIFY(tree.hasChildren(QStringLiteral("A1")));
+    QCOMPARE(tree.GetVorg(QStringLiteral("A")), QString());
+    QCOMPARE(tree.FindPrjByNr(QStringLiteral("A"))->CalcName(), QStringLiteral("Standard"));
+    QCOMPARE(tree.GetMaxPrjNrLength(), 3);
+    QCOMPARE(tree.FindNewPrjNrFrom(QStringLiteral("A")), QStringLiteral("A_(1)"));
+
+    tree.LoadTeillstFromDB();
+    QCOMPARE(tree.FindPrjByNr(QStringLiteral("A1"))->TlList().size(), size_t(2));
+    QCOMPARE(tree.FindPrjByNr(QStringLiteral("A1"))->FindTL(QStringLiteral("02"))->Bezeich, QStringLiteral("Bau"));
+    QVERIFY(tree.FindPrjByNr(QStringLiteral("A"))->TlList().empty());
+}
+
+void TestPrjTree::loadRefreshesAndFilters()
+{
+    addProjects({{"P1", nullptr, 10}, {"P2", nullptr, 20}, {"P3", nullptr, 30}});
+    ExecQuery(db(), QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Ort) VALUES ('P1', 'Bonn')"));
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    QCOMPARE(tree.ParamValuesList()->FindByLinkFieldValue(QStringLiteral("P1"))->FindByName(QStringLiteral("Ort"))->AsString(),
+             QStringLiteral("Bonn"));
+
+    // A refresh of one node changes only that node and adds none.
+    ExecSql(db(), QStringLiteral("UPDATE Projekte SET GK = 99"));
+    ExecSql(db(), QStringLiteral("UPDATE ProjektParam SET Ort = 'Köln'"));
+    ExecQuery(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR) VALUES ('P4')"));
+    tree.LoadFromDB(false, {}, tree.FindPrjByNr(QStringLiteral("P2")));
+    QCOMPARE(tree.FindPrjByNr(QStringLiteral("P2"))->GK(), 99.0);
+    QCOMPARE(tree.FindPrjByNr(QStringLiteral("P1"))->GK(), 10.0);
+    QVERIFY(!tree.FindPrjByNr(QStringLiteral("P4")));
+
+    // A reload replaces the value sets.
+    tree.LoadFromDB(true);
+    QCOMPARE(tree.ParamValuesList()->FindByLinkFieldValue(QStringLiteral("P1"))->FindByName(QStringLiteral("Ort"))->AsString(),
+             QStringLiteral("Köln"));
+    QCOMPARE(tree.Root()->ChildCount(), 4);
+
+    // The filter keeps its "or" inside parentheses.
+    tree.LoadFromDB(true, QStringLiteral("Projekte.PROJ_NR = 'P1' or Projekte.PROJ_NR = 'P3'"));
+    QCOMPARE(Shape(tree), QStringLiteral("P1 P3"));
+}
+
+void TestPrjTree::rollUpTwiceGivesSameResult()
+{
+    addProjects({{"A", nullptr, 1}, {"A1", "A", 10}, {"A11", "A1", 100}, {"A2", "A", 1000, true}});
+    ExecSql(db(), QStringLiteral("UPDATE Projekte SET FirstDate = '2024-03-05 00:00:00' WHERE PROJ_NR = 'A11'"));
+    addTl(QStringLiteral("A"), QStringLiteral("01"), {}, 1, 1);
+    addTl(QStringLiteral("A1"), QStringLiteral("01"), {}, 2, 2);
+    addTl(QStringLiteral("A1"), QStringLiteral("99"), {}, 50, 50);  // the parent lacks 99
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    tree.LoadTeillstFromDB();
+    for (int round = 0; round < 2; ++round) {
+        tree.HierarchieRechnen();
+        const TPrjTreeItem* a = tree.FindPrjByNr(QStringLiteral("A"));
+        // The closed A2 stays out (closed sub-projects do not count by default).
+        QCOMPARE(a->GK(), 111.0);
+        QCOMPARE(tree.FindPrjByNr(QStringLiteral("A1"))->GK(), 110.0);
+        QCOMPARE(a->FindTL(QStringLiteral("01"))->GK(), 3.0);
+        QCOMPARE(a->FirstDate(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    }
+    // Saved figures are the rolled-up ones.
+    tree.SaveToDB(true, true, false);
+    QCOMPARE(scalar(QStringLiteral("SELECT GK FROM Projekte WHERE PROJ_NR = 'A'")).toDouble(), 111.0);
+    QCOMPARE(scalar(QStringLiteral("SELECT GK FROM Teilleistungen WHERE PROJ_NR = 'A' AND KUERZEL = '01'")).toDouble(), 3.0);
+}
+
+void TestPrjTree::rollUpSwitchesAndCompletion()
+{
+    TPrjTreeItem root;
+    auto* p = root.AddChild(std::make_unique<TPrjTreeItem>());
+    p->SetPrjNr(QStringLiteral("P"));
+    p->SetAuftrSum(100);
+    auto* c1 = p->AddChild(std::make_unique<TPrjTreeItem>());
+    c1->SetPrjNr(QStringLiteral("C1"));
+    c1->SetAuftrSum(100);
+    c1->SetGeleistet(50);
+    c1->SetGK(5);
+    c1->SetLastDate(QDateTime(QDate(2024, 6, 1), QTime(0, 0)));
+    auto* c2 = p->AddChild(std::make_unique<TPrjTreeItem>());
+    c2->SetPrjNr(QStringLiteral("C2"));
+    c2->SetGK(7);
+    c2->abgeschlossen = true;
+    c1->SetDoCalcUpwards(false);
+    QVERIFY(c1->CalcValueChanged());
+
+    root.HierarchieRechnen();
+    QCOMPARE(p->GK(), 0.0);        // C1 passes nothing up, C2 is closed
+    QCOMPARE(p->AuftrSum(), 100.0);
+    QCOMPARE(p->LastDate(), c1->LastDate());  // dates widen regardless
+
+    p->SetCalcisStandard(false);
+    p->SetCalcValues(true, true, true, true, true, true);  // closed sub-projects count too
+    c1->SetDoCalcUpwards(true);
+    for (int round = 0; round < 2; ++round) {
+        root.HierarchieRechnen();
+        root.GeleistetHierarchie(0);
+        QCOMPARE(p->GK(), 12.0);
+        QCOMPARE(p->AuftrSum(), 200.0);
+        // C1 adds 100 * 50 / 200 to the parent's own 0 per cent.
+        QCOMPARE(p->Geleistet(), 25.0);
+    }
+    // A parent order sum of 0 leaves the completion unchanged.
+    p->SetAuftrSum(0);
+    c1->SetAuftrSum(0);
+    root.GeleistetHierarchie(0);
+    QCOMPARE(p->Geleistet(), 0.0);
+}
+
+void TestPrjTree::descendantsAndFieldSwitches()
+{
+    TPrjTreeItem root;
+    auto* p = root.AddChild(std::make_unique<TPrjTreeItem>());
+    p->SetPrjNr(QStringLiteral("P'1"));
+    auto* c = p->AddChild(std::make_unique<TPrjTreeItem>());
+    c->SetPrjNr(QStringLiteral("C"));
+    c->StartDate = QDateTime(QDate(2024, 3, 5), QTime(0, 0));
+    auto* g = c->AddChild(std::make_unique<TPrjTreeItem>());
+    g->SetPrjNr(QStringLiteral("G"));
+    g->StartDate = QDateTime(QDate(2024, 3, 2), QTime(0, 0));
+    auto* d = p->AddChild(std::make_unique<TPrjTreeItem>());
+    d->SetPrjNr(QStringLiteral("D"));
+    d->SetDoCalcUpwards(false);
+
+    QCOMPARE(p->GetDescendants(hcAll, true), QStringLiteral("'P''1','C','G','D'"));
+    QCOMPARE(p->GetDescendants(hcStd, false), QStringLiteral("'C','G'"));
+    p->SetCalcisStandard(false);
+    p->SetCalcValues(true, false, true, false, true, false);
+    QCOMPARE(p->GetDescendants(hcStd, true), QStringLiteral("'P''1'"));
+    QVERIFY(!c->WerteNachObenWeitergegeben(QStringLiteral("GK")));     // parent's CalcStd off
+    QVERIFY(c->WerteNachObenWeitergegeben(QStringLiteral("AUFTR_SUM")));
+    QVERIFY(!p->WerteNachObenWeitergegeben(QStringLiteral("AUFTR_SUM")));  // level 1
+    QVERIFY(p->WerteVonUntenUebernehmen(QStringLiteral("RECH_NETTO")));
+    QVERIFY(!p->WerteVonUntenUebernehmen(QStringLiteral("other")));
+    QCOMPARE(p->MinStartDateSubProj(), g->StartDate);
+    QCOMPARE(c->Vorg(), QStringLiteral("P'1"));
+}
+
+void TestPrjTree::failedLoadRefusesSaves()
+{
+    addProjects({{"A", nullptr, 1}, {"A1", "A", 2}});
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    tree.LoadFromDB(true, QStringLiteral("NoSuchColumn = 1"));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().startsWith(QStringLiteral("Projekte können nicht geladen werden.\n\n")));
+    QVERIFY(tree.Incomplete());
+    QVERIFY_THROWS_EXCEPTION(VarodanError, tree.HierarchieRechnen());
+    QVERIFY_THROWS_EXCEPTION(VarodanError, tree.SaveToDB(false, true, false));
+    QVERIFY_THROWS_EXCEPTION(VarodanError, tree.SaveColorsToDB());
+    QVERIFY_THROWS_EXCEPTION(VarodanError, tree.SaveLevelsToDB());
+    // A statement that runs text as SQL of its own is refused too, before it reaches the engine.
+    tree.LoadFromDB(true, QStringLiteral("1 = 1); DELETE FROM Projekte; --"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Projekte")).toInt(), 2);
+    tree.LoadFromDB(true);
+    QVERIFY(!tree.Incomplete());
+    tree.HierarchieRechnen();
+    QCOMPARE(tree.FindPrjByNr(QStringLiteral("A"))->GK(), 3.0);
+}
+
+void TestPrjTree::savesWriteFiguresColoursLevels()
+{
+    addProjects({{"A", nullptr, 1}, {"A1", "A", 2}, {"B", nullptr, 4}});
+    ExecSql(db(), QStringLiteral("UPDATE Projekte SET Color = 77 WHERE PROJ_NR = 'B'"));
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    tree.HierarchieRechnen();
+    tree.SaveToDB(false, true, true);  // nothing changed: nothing written
+    QCOMPARE(scalar(QStringLiteral("SELECT GK FROM Projekte WHERE PROJ_NR = 'A'")).toDouble(), 1.0);
+    tree.SaveToDB2(false, false);     // projects with sub-projects only
+    QCOMPARE(scalar(QStringLiteral("SELECT GK FROM Projekte WHERE PROJ_NR = 'A'")).toDouble(), 3.0);
+
+    tree.CreateColors();  // the table's entries in pre-order, for projects without a colour
+    QCOMPARE(tree.FindPrjByNr(QStringLiteral("A"))->Color, 0xECB1FD);   // entry 1: RGB(253,177,236)
+    QCOMPARE(tree.FindPrjByNr(QStringLiteral("A1"))->Color, 0xF8FDB1);  // entry 2: RGB(177,253,248)
+    QVERIFY(!tree.isChanged(tree.FindPrjByNr(QStringLiteral("B"))));
+    tree.SaveColorsToDB();
+    QCOMPARE(scalar(QStringLiteral("SELECT Color FROM Projekte WHERE PROJ_NR = 'A1'")).toInt(), 0xF8FDB1);
+    QCOMPARE(scalar(QStringLiteral("SELECT Color FROM Projekte WHERE PROJ_NR = 'B'")).toInt(), 77);
+
+    tree.SaveLevelsToDB();
+    QCOMPARE(scalar(QStringLiteral("SELECT Ebene FROM Projekte WHERE PROJ_NR = 'A1'")).toInt(), 2);
+    QCOMPARE(scalar(QStringLiteral("SELECT Ebene FROM Projekte WHERE PROJ_NR = 'B'")).toInt(), 1);
+
+    TTreeTl tl;
+    tl.Kuerzel = QStringLiteral("05");
+    tl.SollStd = 12;
+    tl.StartDate = QDateTime(QDate(2024, 1, 2), QTime(0, 0));
+    tree.SaveTLStartEndDatesToDB(*tree.FindPrjByNr(QStringLiteral("A")), tl);
+    tl.SollStd = 13;
+    tree.SaveTLStartEndDatesToDB(*tree.FindPrjByNr(QStringLiteral("A")), tl);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Teilleistungen WHERE KUERZEL = '05'")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("SELECT SollStd FROM Teilleistungen WHERE KUERZEL = '05'")).toDouble(), 13.0);
+}
+
+void TestPrjTree::branchLoads_data()
+{
+    QTest::addColumn<QString>("prjNr");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("ancestors and descendants") << "A1" << false << "A A1<A A11<A1";
+    QTest::newRow("whole branch of the top project") << "A11" << true << "A A1<A A11<A1 A2<A";
+    QTest::newRow("cycle ends") << "X" << false << "Y X<Y";
+    QTest::newRow("unknown project") << "none" << false << "";
+}
+
+void TestPrjTree::branchLoads()
+{
+    QFETCH(QString, prjNr);
+    QFETCH(bool, complete);
+    QFETCH(QString, shape);
+    addProjects({{"A", nullptr}, {"A1", "A"}, {"A11", "A1"}, {"A2", "A"}, {"B", nullptr}, {"X", "Y"}, {"Y", "X"}});
+    TPrjTree tree;
+    tree.LoadBranchFromDB(prjNr, complete, true);
+    QCOMPARE(Shape(tree), shape);
+}
+
+void TestPrjTree::pickersFilterIndependently_data()
+{
+    QTest::addColumn<QString>("filterNr");
+    QTest::addColumn<bool>("fromStart");
+    QTest::addColumn<bool>("subProj");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("anywhere") << "12" << false << false << "P-412 12-1";
+    QTest::newRow("from start") << "12" << true << false << "12-1";
+    QTest::newRow("sub-project with its parents") << "K1" << false << false << "M MK MK1";
+    QTest::newRow("top level only, all sub-projects") << "M" << true << true << "M MK MK1 MX";
+    QTest::newRow("first match shows its top project") << "MK" << true << true << "M MK MK1 MX";
+    QTest::newRow("non-matching top hides sub-projects") << "K" << false << true << "M MK MK1 MX";
+}
+
+void TestPrjTree::pickersFilterIndependently()
+{
+    QFETCH(QString, filterNr);
+    QFETCH(bool, fromStart);
+    QFETCH(bool, subProj);
+    QFETCH(QString, shown);
+    addProjects({{"P-412", nullptr}, {"12-1", nullptr}, {"M", nullptr}, {"MK", "M"}, {"MK1", "MK"}, {"MX", "M"},
+                 {"N", nullptr}, {"NK", "N"}});
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    TPrjTreePopup picker;
+    picker.SetSource(&tree);
+    picker.FilterPrjNr = filterNr;
+    picker.SearchOnlyFromStart = fromStart;
+    picker.AllwaysShowSubProj = subProj;
+    picker.SetFirstMatch(false);
+    TPrjTreeModel model;
+    picker.VirtualTreeEinlesen(model, true, false);
+    QStringList expected = shown.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList actual = ViewOrder(model);
+    expected.sort();
+    actual.sort();
+    QCOMPARE(actual, expected);
+}
+
+void TestPrjTree::twoPickersOnOneTree()
+{
+    addProjects({{"A", nullptr}, {"A1", "A"}, {"B", nullptr}, {"B1", "B"}});
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    TPrjTreePopup first, second;
+    first.SetSource(&tree);
+    second.SetSource(&tree);
+    first.FilterPrjNr = QStringLiteral("A1");
+    second.FilterPrjNr = QStringLiteral("B");
+    first.SetFirstMatch(false);
+    second.SetFirstMatch(false);
+    QCOMPARE(first.FirstMatch(), tree.FindPrjByNr(QStringLiteral("A1")));
+    TPrjTreeModel m1, m2, whole;
+    first.VirtualTreeEinlesen(m1, true, true);
+    second.VirtualTreeEinlesen(m2, true, false);
+    tree.VirtualTreeEinlesen(whole, true, false);
+    QCOMPARE(ViewOrder(m1), QStringList({"A", "A1"}));
+    QCOMPARE(ViewOrder(m2), QStringList({"B", "B1"}));
+    QCOMPARE(ViewOrder(whole), QStringList({"A", "A1", "B", "B1"}));
+    // The first picker's fill did not change what the second one shows.
+    second.VirtualTreeEinlesen(m2, true, false);
+    QCOMPARE(ViewOrder(m2), QStringList({"B", "B1"}));
+    QVERIFY(m1.flags(m1.IndexOfItem(tree.FindPrjByNr(QStringLiteral("A")))) & Qt::ItemIsUserCheckable);
+    QCOMPARE(m1.parent(m1.IndexOfItem(tree.FindPrjByNr(QStringLiteral("A1")))),
+             m1.IndexOfItem(tree.FindPrjByNr(QStringLiteral("A"))));
+}
+
+void TestPrjTree::parameterFilterAndValueSets()
+{
+    addProjects({{"P1", nullptr}, {"P2", nullptr}, {"P3", nullptr}});
+    ExecQuery(db(), QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Ort) VALUES ('P1', 'Bonn'), ('P3', 'Bonn-Süd')"));
+    GlobalVars().LoadPrjParamAtStart = false;  // the picker loads the sets itself
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    QVERIFY(!tree.ParamValuesList()->FindByLinkFieldValue(QStringLiteral("P1")));
+    TPrjTreePopup picker;
+    picker.SetSource(&tree);
+    picker.ParamFilterField = QStringLiteral("Ort");
+    picker.ParamFilterValue = QStringLiteral("bonn");
+    TPrjTreeModel model;
+    picker.VirtualTreeEinlesen(model, true, false);
+    QCOMPARE(ViewOrder(model), QStringList({"P1", "P3"}));
+    QCOMPARE(tree.ParamValuesList()->Count(), 3);  // P2 has an empty set now
+}
+
+void TestPrjTree::closedProjectsHideSubtreeAndFinders()
+{
+    addProjects({{"a-1", nullptr}, {"A-2", nullptr, 0, true}, {"A-21", "A-2"}, {"B", nullptr}});
+    ExecSql(db(), QStringLiteral("UPDATE Projekte SET PROJ_BESCH = 'Brücke' WHERE PROJ_NR = 'B'"));
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    TPrjTreeModel model;
+    tree.VirtualTreeEinlesen(model, false, false);
+    QCOMPARE(ViewOrder(model), QStringList({"B", "a-1"}));  // sort numbers by character code
+    QVERIFY(tree.ShowClosed());
+    tree.TreeNtEinlesenFromDataset({QStringLiteral("A-21"), QStringLiteral("none")}, model);
+    QCOMPARE(ViewOrder(model), QStringList({"A-2", "A-21"}));
+    tree.VirtualTreeEinlesen(model, true, false);
+    QVERIFY(!model.FindTreeItemVst(QStringLiteral("A-1"), true).isValid());
+    QCOMPARE(model.PtiFromIndex(model.FindTreeItemVst(QStringLiteral("A-1"), false))->PrjNr(), QStringLiteral("a-1"));
+    QCOMPARE(model.PtiFromIndex(model.FindTreeNtItem(QStringLiteral("A-1"), true))->PrjNr(), QStringLiteral("a-1"));
+    QCOMPARE(model.PtiFromIndex(model.FindTreeNtItemByBez(QStringLiteral("brü")))->PrjNr(), QStringLiteral("B"));
+}
+
+void TestPrjTree::duplicateProject()
+{
+    addProjects({{"S", "TOP", 50}, {"TOP", nullptr}, {"N", nullptr}});
+    ExecSql(db(), QStringLiteral("UPDATE Projekte SET Ebene = 2, Beginn_Datum = '2024-05-01 00:00:00' WHERE PROJ_NR = 'S'"));
+    ExecQuery(db(), QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Ort, Wert) VALUES ('S', 'Bonn', 3.5)"));
+    addTl(QStringLiteral("S"), QStringLiteral("01"), QStringLiteral("Planung"), 9, 9);
+    QVERIFY(ProjektDuplizieren(QStringLiteral("S"), QStringLiteral("S2"), QString()));
+    QCOMPARE(scalar(QStringLiteral("SELECT VORG FROM Projekte WHERE PROJ_NR = 'S2'")).toString(), QStringLiteral("TOP"));
+    QCOMPARE(scalar(QStringLiteral("SELECT GK FROM Projekte WHERE PROJ_NR = 'S2'")).toDouble(), 0.0);
+    QCOMPARE(scalar(QStringLiteral("SELECT AUFTR_SUM FROM Projekte WHERE PROJ_NR = 'S2'")).toDouble(), 100.0);
+    QCOMPARE(scalar(QStringLiteral("SELECT Ort FROM ProjektParam WHERE PROJ_NR = 'S2'")).toString(), QStringLiteral("Bonn"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Wert FROM ProjektParam WHERE PROJ_NR = 'S2'")).toDouble(), 3.5);
+    QVERIFY(scalar(QStringLiteral("SELECT AUFTR_SUM FROM Teilleistungen WHERE PROJ_NR = 'S2'")).isNull());
+    QCOMPARE(scalar(QStringLiteral("SELECT BEZEICH FROM Teilleistungen WHERE PROJ_NR = 'S2'")).toString(),
+             QStringLiteral("Planung"));
+    // A new parent; a source without parameter row still gives the copy one.
+    QVERIFY(ProjektDuplizieren(QStringLiteral("N"), QStringLiteral("N2"), QStringLiteral("TOP")));
+    QCOMPARE(scalar(QStringLiteral("SELECT VORG FROM Projekte WHERE PROJ_NR = 'N2'")).toString(), QStringLiteral("TOP"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ProjektParam WHERE PROJ_NR = 'N2'")).toInt(), 1);
+    QVERIFY(m_messages.isEmpty());
+    // An existing number is refused with a message and leaves nothing.
+    QVERIFY(!ProjektDuplizieren(QStringLiteral("S"), QStringLiteral("N"), QString()));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().startsWith(QStringLiteral("Projekt kann nicht dupliziert werden: ")));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Projekte")).toInt(), 5);
+}
+
+void TestPrjTree::duplicateBranchFailingChildLeavesNothing()
+{
+    addProjects({{"M", nullptr}, {"M-1", "M"}, {"M-2", "M"}, {"C-2", nullptr}});
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    int n = 0;
+    // The second sub-project's new number exists already: the whole copy goes.
+    const auto numbers = [&n](const QString& parent) -> QString { return parent + QLatin1Char('-') + QString::number(++n); };
+    QVERIFY(!tree.FindPrjByNr(QStringLiteral("M"))->Projektduplizieren(QStringLiteral("C"), QString(), true, numbers));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Projekte")).toInt(), 4);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ProjektParam")).toInt(), 0);
+    n = 10;
+    m_messages.clear();
+    const bool copied = tree.FindPrjByNr(QStringLiteral("M"))->Projektduplizieren(QStringLiteral("D"), QString(), true, numbers);
+    QVERIFY2(copied, qPrintable(m_messages.join(QLatin1Char('|'))));
+    QCOMPARE(scalar(QStringLiteral("SELECT VORG FROM Projekte WHERE PROJ_NR = 'D-12'")).toString(), QStringLiteral("D"));
+}
+
+void TestPrjTree::standardInsertions()
+{
+    addProjects({{"P1", nullptr}, {"P2", nullptr}, {"P3", nullptr}});
+    ExecSql(db(), QStringLiteral("UPDATE Projekte SET AuftrArt = 1 WHERE PROJ_NR = 'P3'"));
+    ExecQuery(db(), QStringLiteral("INSERT INTO StdTl (GRUPPE, KUERZEL, BEZEICH) VALUES ('G''1', '01', 'Planung'), "
+                                   "('G''1', '02', 'Bau'), ('H', '03', 'Andere')"));
+    addTl(QStringLiteral("P1"), QStringLiteral("01"), QStringLiteral("Eigene"), 0, 0);
+    addTl(QStringLiteral("P2"), QStringLiteral("02"), QString(), 0, 0);
+    StdTeilleistungenEinfuegen(QStringLiteral("'G'1'"), QStringLiteral("P1"));
+    QCOMPARE(scalar(QStringLiteral("SELECT BEZEICH FROM Teilleistungen WHERE PROJ_NR = 'P1' AND KUERZEL = '01'")).toString(),
+             QStringLiteral("Eigene"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Teilleistungen WHERE PROJ_NR = 'P1'")).toInt(), 2);
+    // All projects: P3 (order kind 1) gets marked as having its own partial services instead.
+    StdTeilleistungenEinfuegen(QStringLiteral("G'1, H"), QString());
+    QCOMPARE(scalar(QStringLiteral("SELECT BEZEICH FROM Teilleistungen WHERE PROJ_NR = 'P2' AND KUERZEL = '02'")).toString(),
+             QStringLiteral("Bau"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Teilleistungen WHERE PROJ_NR = 'P2'")).toInt(), 3);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Teilleistungen WHERE PROJ_NR = 'P3'")).toInt(), 0);
+    QVERIFY(scalar(QStringLiteral("SELECT TlSpec FROM Projekte WHERE PROJ_NR = 'P3'")).toBool());
+
+    ExecQuery(db(), QStringLiteral("INSERT INTO StdVorg (PROJ_NR, VORG_NR, Parent, BEZEICH, PRIORITAET) VALUES "
+                                   "('T', '{Prj}', NULL, 'Kopf', 1), ('T', '{Prj}.10', '{Prj}', 'Schritt', 2)"));
+    StdVorgaengeEinfuegen(QStringLiteral("T"), QStringLiteral("P100"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Parent FROM Vorgaenge WHERE VORG_NR = 'P100.10'")).toString(), QStringLiteral("P100"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Vorgaenge WHERE PROJ_NR = 'P100'")).toInt(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestPrjTree)
+#include "tst_PrjTree.moc"
