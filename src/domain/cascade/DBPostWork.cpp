@@ -227,11 +227,12 @@ void KostenNeuBerechnen(const QSqlDatabase& db, const QString& nr, const QDate& 
     if (!tables.has(QStringLiteral("StdSatzHistory")) || !tables.has(QStringLiteral("Zeiten")))
         return;
     // Undated rates sort after the dated ones on both engines (PostgreSQL puts NULLs first
-    // when sorting descending).
+    // when sorting descending unless told); the index on NR, AbDatum, KOST_EIN answers each
+    // entry in one step.
     QString sql = QStringLiteral(
                       "UPDATE Zeiten SET KOSTEN = ANZAHL * (SELECT h.KOST_EIN FROM StdSatzHistory h "
                       "WHERE h.NR = Zeiten.NR AND (h.AbDatum <= Zeiten.DATUM OR h.AbDatum IS NULL) "
-                      "ORDER BY CASE WHEN h.AbDatum IS NULL THEN 1 ELSE 0 END, h.AbDatum DESC%1)")
+                      "ORDER BY h.AbDatum DESC NULLS LAST%1)")
                       .arg(tables.dialect().limit(1));
     SqlBinds binds;
     QStringList conditions;
