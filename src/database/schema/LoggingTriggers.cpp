@@ -14,7 +14,7 @@ constexpr int kLogNameWidth = 30;
 constexpr int kLogValueWidth = 50;
 constexpr int kLogUserWidth = 20;
 
-QString kindName(LoggingValueKind kind)
+QString loggingKindName(LoggingValueKind kind)
 {
     switch (kind) {
     case LoggingValueKind::Integer: return QStringLiteral("Integer");
@@ -26,7 +26,7 @@ QString kindName(LoggingValueKind kind)
 }
 
 // Names are checked identifiers, so they can stand in a string literal as they are.
-QString nameLiteral(const QString& name)
+QString loggingNameLiteral(const QString& name)
 {
     const SqlDialect& sqlite = SqlDialect::forEngine(DbEngine::Sqlite);
     sqlite.quoteIdentifier(name);  // throws on anything but an identifier
@@ -34,7 +34,7 @@ QString nameLiteral(const QString& name)
 }
 
 // The rule name from the trigger's full name "<table>_<name>".
-QString ruleName(const QString& triggerName, const QString& table)
+QString loggingRuleName(const QString& triggerName, const QString& table)
 {
     const QString prefix = table + QLatin1Char('_');
     return triggerName.startsWith(prefix, Qt::CaseInsensitive) ? triggerName.mid(prefix.size()) : triggerName;
@@ -42,7 +42,7 @@ QString ruleName(const QString& triggerName, const QString& table)
 
 // ---- SQLite: an AFTER trigger inserting into Logging
 
-QString sqliteValue(const QString& row, const LoggingTriggerDef& t, const QString& column)
+QString sqliteLoggingValue(const QString& row, const LoggingTriggerDef& t, const QString& column)
 {
     const QString value = row + QLatin1Char('.') + column;
     if (t.roundedColumn)
@@ -52,7 +52,7 @@ QString sqliteValue(const QString& row, const LoggingTriggerDef& t, const QStrin
     return value;
 }
 
-const QString kPgFunction = QStringLiteral("LogChange");
+const QString kPgLogFunction = QStringLiteral("LogChange");
 
 }  // namespace
 
@@ -70,13 +70,13 @@ QStringList SqliteLoggingTriggerStatements(const LoggingTriggerDef& t)
         sql += QStringLiteral(" WHEN round(OLD.%1, 2) IS NOT round(NEW.%1, 2)").arg(column);
     else if (t.update)
         sql += QStringLiteral(" WHEN OLD.%1 IS NOT NEW.%1").arg(column);
-    const QString kind = kindName(t.update ? t.kind : LoggingValueKind::String);
+    const QString kind = loggingKindName(t.update ? t.kind : LoggingValueKind::String);
     const QString row = t.update ? QStringLiteral("NEW") : QStringLiteral("OLD");
     sql += QStringLiteral(
                " BEGIN INSERT INTO Logging (Tablename, Fieldname, RecordID, Old%1Value, New%1Value, "
                "DateTime, Username, Action) VALUES (%2, %3, %4.ID, %5, %6, %7, substr(%8, 1, %9), %10); END")
-               .arg(kind, nameLiteral(t.table), nameLiteral(t.column), row, sqliteValue(QStringLiteral("OLD"), t, column),
-                    sqliteValue(row, t, column), d.currentTimestamp(), d.applicationUserExpression())
+               .arg(kind, loggingNameLiteral(t.table), loggingNameLiteral(t.column), row, sqliteLoggingValue(QStringLiteral("OLD"), t, column),
+                    sqliteLoggingValue(row, t, column), d.currentTimestamp(), d.applicationUserExpression())
                .arg(kLogUserWidth)
                .arg(t.update ? 1 : 0);
     return {sql};
@@ -99,7 +99,7 @@ QList<LoggingTriggerDef> SqliteLoggingTriggers(const QSqlDatabase& db)
             continue;
         LoggingTriggerDef t;
         t.table = q.value(1).toString();
-        t.name = ruleName(q.value(0).toString(), t.table);
+        t.name = loggingRuleName(q.value(0).toString(), t.table);
         const QRegularExpressionMatch m = updateOf.match(sql);
         t.update = m.hasMatch();
         if (t.update)
@@ -119,7 +119,7 @@ QStringList PgLoggingTriggerStatements(const QSqlDatabase& db, const LoggingTrig
     QStringList statements;
     QSqlQuery exists = ExecQuery(db, QStringLiteral(
         "SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-        "WHERE p.proname = lower(:f) AND n.nspname = current_schema()"), {{QStringLiteral(":f"), kPgFunction}});
+        "WHERE p.proname = lower(:f) AND n.nspname = current_schema()"), {{QStringLiteral(":f"), kPgLogFunction}});
     if (!exists.next()) {
         // Values are read by column name from the row as JSON; texts are cut to Logging's widths
         // so logging never makes the user's own statement fail.
@@ -156,7 +156,7 @@ QStringList PgLoggingTriggerStatements(const QSqlDatabase& db, const LoggingTrig
             "  END IF;\n"
             "  RETURN NULL;\n"
             "END $fn$")
-                          .arg(kPgFunction, d.applicationUserExpression())
+                          .arg(kPgLogFunction, d.applicationUserExpression())
                           .arg(kLogNameWidth)
                           .arg(kLogValueWidth)
                           .arg(kLogUserWidth)
@@ -172,8 +172,8 @@ QStringList PgLoggingTriggerStatements(const QSqlDatabase& db, const LoggingTrig
     else if (t.update)
         sql += QStringLiteral(" WHEN (OLD.%1 IS DISTINCT FROM NEW.%1)").arg(column);
     sql += QStringLiteral(" EXECUTE FUNCTION %1(%2, %3, '%4', %5)")
-               .arg(kPgFunction, nameLiteral(t.table), nameLiteral(t.column),
-                    kindName(t.update ? t.kind : LoggingValueKind::String), nameLiteral(t.name));
+               .arg(kPgLogFunction, loggingNameLiteral(t.table), loggingNameLiteral(t.column),
+                    loggingKindName(t.update ? t.kind : LoggingValueKind::String), loggingNameLiteral(t.name));
     statements << sql;
     return statements;
 }
@@ -185,7 +185,7 @@ QList<LoggingTriggerDef> PgLoggingTriggers(const QSqlDatabase& db)
         "SELECT t.tgname, c.relname, encode(t.tgargs, 'escape'), (t.tgtype & 16) <> 0, pg_get_triggerdef(t.oid) "
         "FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_proc p ON p.oid = t.tgfoid "
         "WHERE NOT t.tgisinternal AND p.proname = lower(:f) AND pg_table_is_visible(c.oid) "
-        "ORDER BY c.relname, t.tgname"), {{QStringLiteral(":f"), kPgFunction}});
+        "ORDER BY c.relname, t.tgname"), {{QStringLiteral(":f"), kPgLogFunction}});
     while (q.next()) {
         const QStringList args = q.value(2).toString().split(QStringLiteral("\\000"));
         LoggingTriggerDef t;
@@ -193,7 +193,7 @@ QList<LoggingTriggerDef> PgLoggingTriggers(const QSqlDatabase& db)
         t.update = q.value(3).toBool();
         if (t.update)
             t.column = args.value(1);
-        t.name = args.size() >= 4 && !args.at(3).isEmpty() ? args.at(3) : ruleName(q.value(0).toString(), t.table);
+        t.name = args.size() >= 4 && !args.at(3).isEmpty() ? args.at(3) : loggingRuleName(q.value(0).toString(), t.table);
         t.enabled = !q.value(4).toString().contains(QLatin1String(" WHEN (false) "));
         result << t;
     }
