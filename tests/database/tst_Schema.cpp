@@ -101,7 +101,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("absent");
         QTest::addColumn<int>("zeitenColumns");
 
-        const QStringList never = {"Files", "Anwesenheit", "ArchivInfo"};
+        const QStringList never = {"Files", "Anwesenheit", "ArchivInfo",
+                                   "Logging"};
         QTest::newRow("Pellix") << 13 << 16
                                 << QStringList{"Projekte", "Vorgaenge", "IniData", "DlgSettings", "Kostenstellen", "WochenStd"}
                                 << QStringList{"Adress", "Gruppen", "Rechte", "StdSatzHistory", "Pictures", "Steuerung",
@@ -462,7 +463,8 @@ private Q_SLOTS:
         TGenerateDB generator(m_db->name());
         generator.GenerateAnwesenheit();
         generator.GenerateFiles();
-        QCOMPARE(LowerSet(tables()), LowerSet({"Anwesenheit", "Files", "SchemaTables"}));
+        generator.GenerateLogging();
+        QCOMPARE(LowerSet(tables()), LowerSet({"Anwesenheit", "Files", "Logging", "SchemaTables"}));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, generator.GenerateFiles());
     }
 

@@ -1,5 +1,6 @@
 #include "SqlDialect.h"
 
+#include "LoggingTriggers.h"
 #include "ReadOnlyQuery.h"
 #include "SqlExec.h"
 #include "SqliteFunctions.h"
@@ -264,6 +265,17 @@ public:
     void setApplicationUser(const QSqlDatabase& db, const QString& user) const override;
     QString applicationUserExpression() const override { return QStringLiteral("app_user()"); }
 
+    QStringList loggingTriggerStatements(const QSqlDatabase&, const LoggingTriggerDef& trigger) const override
+    {
+        return QStringList{dropTriggerStatement(trigger.table, trigger.triggerName())}
+               + SqliteLoggingTriggerStatements(trigger);
+    }
+    QList<LoggingTriggerDef> loggingTriggers(const QSqlDatabase& db) const override { return SqliteLoggingTriggers(db); }
+    QString dropTriggerStatement(const QString&, const QString& trigger) const override
+    {
+        return QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoteIdentifier(trigger));
+    }
+
     DbErrorKind errorKind(const QSqlError& error) const override
     {
         const int code = error.nativeErrorCode().toInt();
@@ -497,6 +509,17 @@ public:
     QString applicationUserExpression() const override
     {
         return QStringLiteral("coalesce(current_setting('varodan.app_user', true), CURRENT_USER)");
+    }
+
+    QStringList loggingTriggerStatements(const QSqlDatabase& db, const LoggingTriggerDef& trigger) const override
+    {
+        return QStringList{dropTriggerStatement(trigger.table, trigger.triggerName())}
+               + PgLoggingTriggerStatements(db, trigger);
+    }
+    QList<LoggingTriggerDef> loggingTriggers(const QSqlDatabase& db) const override { return PgLoggingTriggers(db); }
+    QString dropTriggerStatement(const QString& table, const QString& trigger) const override
+    {
+        return QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(quoteIdentifier(trigger), quoteIdentifier(table));
     }
 
     DbErrorKind errorKind(const QSqlError& error) const override

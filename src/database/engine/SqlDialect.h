@@ -14,6 +14,7 @@ class QSqlDatabase;
 class QSqlDriver;
 class QSqlError;
 class QSqlQuery;
+struct LoggingTriggerDef;
 struct ReadOnlyResult;
 
 enum class DbEngine { Sqlite, Postgres };
@@ -123,6 +124,14 @@ public:
     // applicationUserExpression() in place of CURRENT_USER.
     virtual void setApplicationUser(const QSqlDatabase& db, const QString& user) const = 0;
     virtual QString applicationUserExpression() const = 0;
+
+    // Change-logging triggers (LoggingTriggers.h). The statements that create one (dropping a
+    // trigger of its name first, and on PostgreSQL creating the shared trigger function when
+    // the database lacks it); the program's logging triggers of the database, those that write
+    // Logging only; and dropping one by its full name.
+    virtual QStringList loggingTriggerStatements(const QSqlDatabase& db, const LoggingTriggerDef& trigger) const = 0;
+    virtual QList<LoggingTriggerDef> loggingTriggers(const QSqlDatabase& db) const = 0;
+    virtual QString dropTriggerStatement(const QString& table, const QString& trigger) const = 0;
 
     virtual DbErrorKind errorKind(const QSqlError& error) const = 0;
 

@@ -234,6 +234,8 @@ void TGenerateDB::CreateTablesOf(const std::vector<const TableDef*>& tables)
 
 void TGenerateDB::GenerateFiles() { GenerateTable(*FindTableDef(u"Files")); }
 
+void TGenerateDB::GenerateLogging() { GenerateTable(*FindTableDef(u"Logging")); }
+
 void TGenerateDB::GenerateAnwesenheit() { GenerateTable(*FindTableDef(u"Anwesenheit")); }
 
 void TGenerateDB::GenerateTable(const TableDef& table)

@@ -131,3 +131,8 @@ QString RoundedRowCondition(const QSqlDatabase& db, const QString& table)
         terms << QStringLiteral("NEW.%1 IS round(NEW.%1, 2)").arg(column);
     return terms.join(QLatin1String(" AND "));
 }
+
+bool RoundedColumn(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    return onSqlite(db) && roundedColumns(table).contains(column, Qt::CaseInsensitive);
+}

@@ -26,3 +26,6 @@ void CreateStoredViews(const QSqlDatabase& db, unsigned char editionFlags);
 // time; a log with this condition fires once, for the row as stored. Empty where the engine
 // rounds before writing (PostgreSQL) and for tables without a rounding trigger.
 QString RoundedRowCondition(const QSqlDatabase& db, const QString& table);
+// Whether a rounding trigger writes the row a second time to round that column (SQLite only,
+// as above): a change-logging trigger on it compares and logs the rounded values.
+bool RoundedColumn(const QSqlDatabase& db, const QString& table, const QString& column);

@@ -38,6 +38,13 @@ std::vector<TableDef> AddressTableDefs()
          .columns = {Ident(), Vc("Name", 50), Vc("Dest", 50), Ts("FileDate"), Big("Size"), Blob("Data")},
          .indexes = {Index("IName", {"Name"})}},
 
+        // Outside every set: the change-logging triggers write it; made on request only.
+        {.name = "Logging", .version = "0.00", .sets = SetNone,
+         .columns = {Ident(), Vc("Tablename", 30), Vc("Fieldname", 30), Int("RecordID"), Vc("OldStringValue", 50),
+                     Int("OldIntegerValue"), Flt("OldFloatValue"), Ts("OldDateValue"), Vc("NewStringValue", 50),
+                     Int("NewIntegerValue"), Flt("NewFloatValue"), Ts("NewDateValue"), Vc("Username", 20),
+                     Ts("DateTime"), Small("Action")}},
+
         {.name = "Pictures", .version = "1.00", .sets = SetBase,
          .columns = {Ident(), Vc("NAME", 50), Int("Width"), Int("Height"), Blob("Picture")},
          .indexes = {Unique("IName", {"NAME"})}},

@@ -46,7 +46,9 @@ std::vector<TableDef> StaffTableDefs()
         {.name = "StdSatzHistory", .version = "1.00", .sets = SetBase,
          .columns = {Ident(), Vc("NR", 10), Ts("AbDatum"), Flt("KOST_EIN"), Flt("Gehalt"), Flt("SozLast"),
                      Flt("Urlaub"), Bool("UeberstBez"), Flt("UeberStdIncl")},
-         .indexes = {Index("INr", {"NR"})}},
+         .indexes = {Index("INr", {"NR"}),
+                     // the rate of a day is one step back in it, without reading the table
+                     Index("INrAbDatum", {"NR", "AbDatum", "KOST_EIN"})}},
 
         {.name = "Rechte", .version = "0.00", .sets = SetBase,
          .columns = {Ident(), Vc("Kuerzel", 20), Vc("Bereich", 10), Small("Recht"), Clob("Filter"),

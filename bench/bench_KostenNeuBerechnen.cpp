@@ -1,0 +1,130 @@
+// KostenNeuBerechnen over 500,000 time entries of 200 employees with three rate rows each
+// (one undated, two dated), against a plain "UPDATE Zeiten SET KOSTEN = ANZAHL * 2" of the
+// same rows: two rounds in alternating order, best of each. On SQLite the recomputation may
+// take at most four times as long. Exits non-zero above the limit or when a cost is wrong.
+
+#include "ConnectionFactory.h"
+#include "DBPostWork.h"
+#include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kEmployees = 200;
+constexpr int kRows = 500000;
+constexpr double kLimit = 4.0;
+
+QString employee(int i) { return QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+void insertBatched(const QSqlDatabase& db, const QString& head, int columns, const QVariantList& values)
+{
+    constexpr int kBatch = 400;
+    const int rows = int(values.size()) / columns;
+    for (int start = 0; start < rows; start += kBatch) {
+        const int n = qMin(kBatch, rows - start);
+        QStringList tuples;
+        for (int r = 0; r < n; ++r) {
+            QStringList marks;
+            for (int c = 0; c < columns; ++c)
+                marks << QStringLiteral("?");
+            tuples << QLatin1Char('(') + marks.join(u", ") + QLatin1Char(')');
+        }
+        QSqlQuery q = PrepareQuery(db, head + tuples.join(u", "));
+        for (int i = 0; i < n * columns; ++i)
+            q.addBindValue(values[start * columns + i]);
+        ExecQuery(q);
+    }
+}
+
+void fill(const QSqlDatabase& db)
+{
+    const SqlDialect& dialect = SqlDialect::of(db);
+    for (const char* table : {"StdSatzHistory", "Zeiten"})
+        for (const QString& sql : dialect.createTableStatements(*FindTableDef(QString::fromLatin1(table)), false))
+            ExecSql(db, sql);
+    QSqlDatabase writer = db;
+    writer.transaction();
+    QVariantList rates;
+    for (int m = 0; m < kEmployees; ++m) {
+        rates << employee(m) << QVariant(QMetaType(QMetaType::QString)) << 10.0;
+        rates << employee(m) << QStringLiteral("2022-01-01 00:00:00") << 20.0;
+        rates << employee(m) << QStringLiteral("2023-07-01 00:00:00") << 30.0;
+    }
+    insertBatched(db, QStringLiteral("INSERT INTO StdSatzHistory (NR, AbDatum, KOST_EIN) VALUES "), 3, rates);
+    QRandomGenerator random(4711);
+    const QDate start(2021, 1, 1);
+    QVariantList rows;
+    for (int i = 0; i < kRows; ++i)
+        rows << employee(int(random.bounded(kEmployees)))
+             << start.addDays(random.bounded(4 * 365)).toString(u"yyyy-MM-dd 00:00:00") << 1.5;
+    insertBatched(db, QStringLiteral("INSERT INTO Zeiten (NR, DATUM, ANZAHL) VALUES "), 3, rows);
+    writer.commit();
+    ExecSql(db, QStringLiteral("ANALYZE"));
+}
+
+double timed(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Every entry's cost follows its date's rate.
+bool costsRight(const QSqlDatabase& db)
+{
+    QSqlQuery q = ExecQuery(db, QStringLiteral(
+        "SELECT COUNT(*) FROM Zeiten WHERE KOSTEN IS NULL OR KOSTEN <> ANZAHL * CASE "
+        "WHEN DATUM >= '2023-07-01 00:00:00' THEN 30 WHEN DATUM >= '2022-01-01 00:00:00' THEN 20 ELSE 10 END"));
+    return q.next() && q.value(0).toInt() == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        QTemporaryDir dir;
+        ConnectionParams sqlite;
+        sqlite.file = dir.filePath(QStringLiteral("bench.db"));
+        sqlite.create = true;
+        int status = 0;
+        {
+            const QSqlDatabase db = OpenConnection(sqlite, QStringLiteral("bench-sqlite"));
+            fill(db);
+            double best = 1e300;
+            double plainBest = 1e300;
+            const auto recompute = [&] { best = qMin(best, timed([&] { KostenNeuBerechnen(db, QString(), QDate()); })); };
+            const auto plain = [&] {
+                plainBest = qMin(plainBest, timed([&] { ExecSql(db, QStringLiteral("UPDATE Zeiten SET KOSTEN = ANZAHL * 2")); }));
+            };
+            recompute();
+            plain();
+            plain();
+            recompute();
+            const bool right = costsRight(db);
+            const double ratio = best / plainBest;
+            std::printf("SQLite: KostenNeuBerechnen %.1f ms, plain update %.1f ms, ratio %.2f (limit %.0f)%s\n", best,
+                        plainBest, ratio, kLimit, right ? "" : ", costs wrong");
+            status = right && ratio <= kLimit ? 0 : 1;
+        }
+        CloseConnection(QStringLiteral("bench-sqlite"));
+        return status;
+    } catch (const std::exception& e) {
+        std::printf("error: %s\n", e.what());
+        return 2;
+    }
+}
