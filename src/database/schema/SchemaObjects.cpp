@@ -6,7 +6,10 @@
 #include "SqlFunctionsPg.h"
 #include "SqliteFunctions.h"
 
+#include <QMap>
+#include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -25,6 +28,36 @@ void createFunction(const QSqlDatabase& db, const QString& name)
         RegisterStoredSqliteFunctions(SqliteHandle(db), name);
     else
         ExecSql(db, PgFunctionStatement(name));
+}
+
+// Whether the server holds the functions of a statement as the program defines them: every
+// function it names has exactly the bodies the statement gives (an older definition, a missing
+// overload or helper all count as outdated).
+bool pgFunctionsCurrent(const QSqlDatabase& db, const QString& statement)
+{
+    static const QRegularExpression head(QStringLiteral(R"(CREATE OR REPLACE FUNCTION (\w+)\()"));
+    static const QRegularExpression body(QStringLiteral(R"(\$fn\$(.*?)\$fn\$)"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QMap<QString, QStringList> wanted;
+    for (auto it = head.globalMatch(statement); it.hasNext();) {
+        const QRegularExpressionMatch function = it.next();
+        const QRegularExpressionMatch text = body.match(statement, function.capturedEnd());
+        if (text.hasMatch())
+            wanted[function.captured(1).toLower()] << text.captured(1);
+    }
+    for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+        QSqlQuery q = ExecQuery(db, QStringLiteral(
+            "SELECT p.prosrc FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+            "WHERE n.nspname = current_schema() AND p.proname = :n"), {{QStringLiteral(":n"), it.key()}});
+        QStringList stored;
+        while (q.next())
+            stored << q.value(0).toString();
+        stored.sort();
+        it.value().sort();
+        if (stored != it.value())
+            return false;
+    }
+    return true;
 }
 
 // Amount columns each rounding trigger keeps at two decimals.
@@ -97,7 +130,8 @@ void CheckStoredFunctions(const QSqlDatabase& db, unsigned char editionFlags)
     for (const QString& name : StoredFunctionNames(editionFlags)) {
         if (name == QLatin1String("GetProjektPath"))
             continue;
-        if (!dialect.functionExists(db, name))
+        // the PostgreSQL statements replace a function whose definition has changed
+        if (!dialect.functionExists(db, name) || (!onSqlite(db) && !pgFunctionsCurrent(db, PgFunctionStatement(name))))
             createFunction(db, name);
     }
 }
