@@ -534,20 +534,31 @@ private Q_SLOTS:
             QVERIFY2(!FunctionExists(builtIn, m_db->name()), builtIn);
     }
 
-    // A database made with an older definition of a function gets the program's one from the
-    // check: here VorgBetween as it was before the set-based form (on SQLite the functions
-    // live in the program, so the check has nothing to replace).
+    // A database made with older definitions of functions gets the program's ones from the
+    // check: VorgBetween as it was before the set-based form, and GetFirstOfMonth with another
+    // result type, which CREATE OR REPLACE cannot change (on SQLite the functions live in the
+    // program, so the check has nothing to replace). A current database is left as it is.
     void checksReplaceChangedFunctions()
     {
         fresh();
+        TGenerateDB generator(m_db->name());
+        const QString version = QStringLiteral("SELECT xmin::text FROM pg_proc WHERE proname = 'vorgbetweenmap'");
         if (!onSqlite()) {
+            const QString before = value(version).toString();
+            generator.CheckFunctions();
+            QCOMPARE(value(version).toString(), before);
             exec(QStringLiteral("DROP FUNCTION VorgBetween(VARCHAR, VARCHAR, VARCHAR, JSONB)"));
             exec(QStringLiteral("DROP FUNCTION VorgBetweenMap"));
             exec(QStringLiteral("CREATE OR REPLACE FUNCTION VorgBetween(aPrjNr VARCHAR, aPrjFrom VARCHAR, aPrjTo VARCHAR) "
                                 "RETURNS BOOLEAN LANGUAGE sql STABLE AS $fn$ SELECT NULL::BOOLEAN $fn$"));
+            exec(QStringLiteral("DROP FUNCTION GetFirstOfMonth"));
+            exec(QStringLiteral("CREATE FUNCTION GetFirstOfMonth(FDate TIMESTAMP) RETURNS DATE "
+                                "LANGUAGE sql IMMUTABLE AS $fn$ SELECT CAST(date_trunc('month', FDate) AS DATE) $fn$"));
         }
-        TGenerateDB generator(m_db->name());
         generator.CheckFunctions();
+        QCOMPARE(normalised(value(QStringLiteral("SELECT CAST(GetFirstOfMonth('2024-03-15 10:30:00') AS VARCHAR(30))")),
+                            KText),
+                 QStringLiteral("2024-03-01 00:00:00"));
         const QString condition = m_db->dialect().vorgBetween(QStringLiteral("PROJ_NR"), QStringLiteral("'P1'"),
                                                               QStringLiteral("'P1'"));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM Projekte WHERE ") + condition).toInt(), 5);
