@@ -1,7 +1,8 @@
 // VorgBetween over time entries against the same count over a precomputed list of project
-// numbers: 20,000 projects five levels deep, 500,000 rows of Zeiten. On SQLite the function
-// may take at most three times as long as the list; PostgreSQL (when VARODAN_TEST_PG is set)
-// is measured and reported. Exits non-zero above the limit or when the counts differ.
+// numbers: 20,000 projects five levels deep, 500,000 rows of Zeiten. The condition is the one
+// the program writes (SqlDialect::vorgBetween); on SQLite and on PostgreSQL (when
+// VARODAN_TEST_PG is set) it may take at most three times as long as the list. Exits non-zero
+// above the limit or when the counts differ.
 
 #include "ConnectionFactory.h"
 #include "SchemaObjects.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <utility>
 #include <set>
 
 namespace {
@@ -109,36 +111,51 @@ struct Timing {
     double ms = 0;
 };
 
-// Best of the runs (SQLite: after one more to warm the caches).
-Timing measure(QSqlQuery& q, int runs, bool warmUp)
+Timing runOnce(QSqlQuery& q)
 {
-    Timing best;
-    for (int i = warmUp ? -1 : 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        ExecQuery(q);
-        q.next();
-        const qint64 count = q.value(0).toLongLong();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        q.finish();
-        if (i >= 0 && (best.count < 0 || ms < best.ms))
-            best = {count, ms};
+    QElapsedTimer timer;
+    timer.start();
+    ExecQuery(q);
+    q.next();
+    const qint64 count = q.value(0).toLongLong();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    q.finish();
+    return {count, ms};
+}
+
+// Best of the rounds of each query, the two taking turns (after one round to warm the caches),
+// so a machine busy with other work slows both alike.
+std::pair<Timing, Timing> measure(QSqlQuery& a, QSqlQuery& b, int rounds)
+{
+    Timing bestA;
+    Timing bestB;
+    for (int i = -1; i < rounds; ++i) {
+        const Timing ta = runOnce(a);
+        const Timing tb = runOnce(b);
+        if (i < 0)
+            continue;
+        if (bestA.count < 0 || ta.ms < bestA.ms)
+            bestA = ta;
+        if (bestB.count < 0 || tb.ms < bestB.ms)
+            bestB = tb;
     }
-    return best;
+    return {bestA, bestB};
 }
 
 // Returns the ratio function / list; a negative value when the counts differ.
-double run(const QSqlDatabase& db, const Tree& tree, const char* engine, int runs)
+double run(const QSqlDatabase& db, const Tree& tree, const char* engine, int rounds)
 {
     QElapsedTimer setup;
     setup.start();
     fill(db, tree);
     std::printf("%s: data ready in %.1f s\n", engine, double(setup.elapsed()) / 1000);
 
-    QSqlQuery fn = PrepareQuery(db, QStringLiteral(
-        "SELECT count(*) FROM Zeiten WHERE VorgBetween(PROJ_NR, ?, ?)"));
-    fn.addBindValue(kFrom);
-    fn.addBindValue(kTo);
+    const SqlDialect& dialect = SqlDialect::of(db);
+    QSqlQuery fn = PrepareQuery(db, QStringLiteral("SELECT count(*) FROM Zeiten WHERE ")
+                                        + dialect.vorgBetween(QStringLiteral("PROJ_NR"), QStringLiteral(":f"),
+                                                              QStringLiteral(":t")));
+    dialect.bindValue(fn, QStringLiteral(":f"), kFrom);
+    dialect.bindValue(fn, QStringLiteral(":t"), kTo);
     QStringList marks;
     for (qsizetype i = 0; i < tree.matching.size(); ++i)
         marks << QStringLiteral("?");
@@ -149,8 +166,7 @@ double run(const QSqlDatabase& db, const Tree& tree, const char* engine, int run
     for (const QString& nr : tree.matching)
         list.addBindValue(nr);
 
-    const Timing f = measure(fn, runs, runs > 1);
-    const Timing l = measure(list, runs, runs > 1);
+    const auto [f, l] = measure(fn, list, rounds);
     const double ratio = f.ms / l.ms;
     std::printf("%s: VorgBetween %lld rows in %.1f ms, list of %lld numbers %lld rows in %.1f ms, "
                 "ratio %.2f\n", engine, f.count, f.ms, qint64(tree.matching.size()), l.count, l.ms, ratio);
@@ -189,8 +205,9 @@ int main(int argc, char** argv)
             try {
                 {
                     const QSqlDatabase db = OpenConnection(params, QStringLiteral("bench-pg"));
-                    if (run(db, tree, "PostgreSQL", 1) < 0) {
-                        std::printf("PostgreSQL: counts differ\n");
+                    const double ratio = run(db, tree, "PostgreSQL", 3);
+                    if (ratio < 0 || ratio > kLimit) {
+                        std::printf("PostgreSQL: %s\n", ratio < 0 ? "counts differ" : "ratio above the limit of 3");
                         status = 1;
                     }
                 }

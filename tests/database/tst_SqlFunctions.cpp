@@ -115,10 +115,12 @@ private:
     }
 
     std::unique_ptr<TestDatabase> m_db;
+    bool m_vorgTree = false;  // the database holds the deeper tree of vorgBetweenCondition
 
     // A new database of the full edition with the data above.
     void fresh()
     {
+        m_vorgTree = false;
         m_db.reset();
         m_db = std::make_unique<TestDatabase>();
         VARODAN_CREATE_TEST_DB(*m_db);
@@ -280,6 +282,87 @@ private Q_SLOTS:
             actual = QStringLiteral("ERROR");
         }
         QCOMPARE(actual, expected);
+    }
+
+    // The condition the program writes (PostgreSQL: answers for all projects once per
+    // statement) against the walk of VorgBetween, on a tree five levels deep with a row below
+    // a cycle and a row without number: for every project and for numbers without a row, the
+    // numbers answering true and null (the rest false).
+    void vorgBetweenCondition_data()
+    {
+        QTest::addColumn<QVariant>("from");
+        QTest::addColumn<QVariant>("to");
+        QTest::addColumn<QStringList>("trueNumbers");
+        QTest::addColumn<QStringList>("nullNumbers");
+
+        const QStringList p1Tree{"P1", "P1.1", "P1.1.1", "P1.2", "P1.2.1"};  // P1 has no VORG
+        const QStringList nullOnly{"<null>"};
+        const QStringList p1Null = nullOnly + p1Tree;
+        QTest::newRow("main project") << QVariant("P1") << QVariant("P1") << p1Tree << nullOnly;
+        QTest::newRow("sub-project below a null parent")
+            << QVariant("P1.1") << QVariant("P1.1") << QStringList{"P1.1", "P1.1.1"}
+            << QStringList{"<null>", "P1", "P1.2", "P1.2.1"};
+        QTest::newRow("middle of five levels") << QVariant("D.1.1") << QVariant("D.1.1")
+                                               << QStringList{"D.1.1", "D.1.1.1", "D.1.1.1.1"} << p1Null;
+        QTest::newRow("cycle and the row below it")
+            << QVariant("X2") << QVariant("X2") << QStringList{"X1", "X2", "X3", "Y"} << p1Null;
+        QTest::newRow("parent without row")
+            << QVariant("P-missing") << QVariant("P-missing") << QStringList{"P-missing", "Z9"} << p1Null;
+        QTest::newRow("range from the empty number")
+            << QVariant("") << QVariant("A")
+            << QStringList{"", "D", "D.1", "D.1.1", "D.1.1.1", "D.1.1.1.1", "O'N", "P-missing", "P2", "P2.1", "Z9", "nix"}
+            << p1Null;
+        QTest::newRow("wide range")
+            << QVariant("A") << QVariant("Z")
+            << QStringList{"D", "D.1", "D.1.1", "D.1.1.1", "D.1.1.1.1", "O'N", "P-missing", "P1", "P1.1", "P1.1.1",
+                           "P1.2", "P1.2.1", "P2", "P2.1", "S", "X1", "X2", "X3", "Y", "Z9"}
+            << nullOnly;
+        QTest::newRow("nothing in range") << QVariant("0") << QVariant("1") << QStringList{} << p1Null;
+        QTest::newRow("null bound")
+            << Null << QVariant("Z") << QStringList{}
+            << QStringList{"", "<null>", "D", "D.1", "D.1.1", "D.1.1.1", "D.1.1.1.1", "O'N", "P-missing", "P1",
+                           "P1.1", "P1.1.1", "P1.2", "P1.2.1", "P2", "P2.1", "S", "X1", "X2", "X3", "Y", "Z9", "nix"};
+    }
+
+    void vorgBetweenCondition()
+    {
+        QFETCH(QVariant, from);
+        QFETCH(QVariant, to);
+        QFETCH(QStringList, trueNumbers);
+        QFETCH(QStringList, nullNumbers);
+        if (!m_vorgTree) {
+            fresh();
+            insert("Projekte", {"PROJ_NR", "VORG"},
+                   {{"D", ""}, {"D.1", "D"}, {"D.1.1", "D.1"}, {"D.1.1.1", "D.1.1"}, {"D.1.1.1.1", "D.1.1.1"},
+                    {"Y", "X1"}, {"", "P1"}});
+            m_vorgTree = true;
+        }
+        const QString condition = m_db->dialect().vorgBetween(QStringLiteral("n.nr"), QStringLiteral(":a0"),
+                                                              QStringLiteral(":a1"));
+        QSqlQuery q = PrepareQuery(db(), QStringLiteral(
+            "SELECT n.nr, VorgBetween(n.nr, :a0, :a1), %1 FROM (SELECT PROJ_NR AS nr FROM Projekte "
+            "UNION ALL SELECT 'nix' UNION ALL SELECT 'P-missing' UNION ALL SELECT NULL) n").arg(condition));
+        m_db->dialect().bindValue(q, QStringLiteral(":a0"), from);
+        m_db->dialect().bindValue(q, QStringLiteral(":a1"), to);
+        ExecQuery(q);
+        QStringList walkTrue;
+        QStringList walkNull;
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            const QString nr = q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString();
+            const QString walk = normalised(q.value(1), KBool);
+            QCOMPARE(normalised(q.value(2), KBool) + u' ' + nr, walk + u' ' + nr);
+            if (walk == QLatin1String("true"))
+                walkTrue << nr;
+            else if (walk == QLatin1String("NULL"))
+                walkNull << nr;
+        }
+        QCOMPARE(rows, 23);
+        walkTrue.sort();
+        walkNull.sort();
+        QCOMPARE(walkTrue, trueNumbers);
+        QCOMPARE(walkNull, nullNumbers);
     }
 
     // The functions are used inside queries over many rows; the answers per row must not leak
@@ -449,6 +532,38 @@ private Q_SLOTS:
         QVERIFY(FunctionExists("vorgbetween", m_db->name()));
         for (const char* builtIn : {"upper", "lower", "round", "length", "date"})
             QVERIFY2(!FunctionExists(builtIn, m_db->name()), builtIn);
+    }
+
+    // A database made with older definitions of functions gets the program's ones from the
+    // check: VorgBetween as it was before the set-based form, and GetFirstOfMonth with another
+    // result type, which CREATE OR REPLACE cannot change (on SQLite the functions live in the
+    // program, so the check has nothing to replace). A current database is left as it is.
+    void checksReplaceChangedFunctions()
+    {
+        fresh();
+        TGenerateDB generator(m_db->name());
+        const QString version = QStringLiteral("SELECT xmin::text FROM pg_proc WHERE proname = 'vorgbetweenmap'");
+        if (!onSqlite()) {
+            const QString before = value(version).toString();
+            generator.CheckFunctions();
+            QCOMPARE(value(version).toString(), before);
+            exec(QStringLiteral("DROP FUNCTION VorgBetween(VARCHAR, VARCHAR, VARCHAR, JSONB)"));
+            exec(QStringLiteral("DROP FUNCTION VorgBetweenMap"));
+            exec(QStringLiteral("CREATE OR REPLACE FUNCTION VorgBetween(aPrjNr VARCHAR, aPrjFrom VARCHAR, aPrjTo VARCHAR) "
+                                "RETURNS BOOLEAN LANGUAGE sql STABLE AS $fn$ SELECT NULL::BOOLEAN $fn$"));
+            exec(QStringLiteral("DROP FUNCTION GetFirstOfMonth"));
+            exec(QStringLiteral("CREATE FUNCTION GetFirstOfMonth(FDate TIMESTAMP) RETURNS DATE "
+                                "LANGUAGE sql IMMUTABLE AS $fn$ SELECT CAST(date_trunc('month', FDate) AS DATE) $fn$"));
+        }
+        generator.CheckFunctions();
+        QCOMPARE(normalised(value(QStringLiteral("SELECT CAST(GetFirstOfMonth('2024-03-15 10:30:00') AS VARCHAR(30))")),
+                            KText),
+                 QStringLiteral("2024-03-01 00:00:00"));
+        const QString condition = m_db->dialect().vorgBetween(QStringLiteral("PROJ_NR"), QStringLiteral("'P1'"),
+                                                              QStringLiteral("'P1'"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM Projekte WHERE ") + condition).toInt(), 5);
+        QCOMPARE(normalised(value(QStringLiteral("SELECT VorgBetween('P1.2.1', 'P1', 'P1')")), KBool),
+                 QStringLiteral("true"));
     }
 
     // The smaller editions get neither the trigger on Rechnungen nor the view.

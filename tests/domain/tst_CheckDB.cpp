@@ -40,6 +40,7 @@ private Q_SLOTS:
     void parameterColumns();
     void anwesenheitCreatedOnce();
     void textsOverWidthReportedNotCut();
+    void openReplacesChangedFunctions();
 
 private:
     QSqlDatabase db() const { return m_tdb.db(); }
@@ -370,6 +371,29 @@ void TestCheckDB::textsOverWidthReportedNotCut()
     check.Execute();
     QCOMPARE(reported, expected);
     QCOMPARE(scalar(QStringLiteral("SELECT max(length(NR)) FROM Alt")).toInt(), stored ? 8 : 3);
+}
+
+// A database at the target version still gets a stored function this program changed: here
+// VorgBetween as it was before the set-based form that the program's conditions call.
+void TestCheckDB::openReplacesChangedFunctions()
+{
+    ExecQuery(db(), QStringLiteral("INSERT INTO IniData (Version) VALUES (:v)"),
+              {{QStringLiteral(":v"), TCheckDB::TargetVersion()}});
+    CheckDatabase();
+    if (m_tdb.engine() == DbEngine::Postgres) {
+        ExecSql(db(), QStringLiteral("DROP FUNCTION VorgBetween(VARCHAR, VARCHAR, VARCHAR, JSONB)"));
+        ExecSql(db(), QStringLiteral("DROP FUNCTION VorgBetweenMap"));
+        ExecSql(db(), QStringLiteral("CREATE OR REPLACE FUNCTION VorgBetween(aPrjNr VARCHAR, aPrjFrom VARCHAR, "
+                                     "aPrjTo VARCHAR) RETURNS BOOLEAN LANGUAGE sql STABLE AS $fn$ SELECT false $fn$"));
+    }
+    ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG) VALUES ('A', ''), ('A.1', 'A')"));
+    const auto clear = qScopeGuard([this] { ExecSql(db(), QStringLiteral("DELETE FROM Projekte")); });
+    CheckDatabase();
+    QCOMPARE(scalar(QStringLiteral("SELECT Version FROM IniData")).toString(), TCheckDB::TargetVersion());
+    const QString condition = SqlDialect::of(db()).vorgBetween(QStringLiteral("PROJ_NR"), QStringLiteral("'A'"),
+                                                               QStringLiteral("'A'"));
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Projekte WHERE ") + condition).toInt(), 2);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Projekte WHERE VorgBetween(PROJ_NR, 'A', 'A')")).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCheckDB)

@@ -132,6 +132,11 @@ public:
     {
         return QStringLiteral("datetime(%1, (%2) || ' days')").arg(e, days);
     }
+    QString vorgBetween(const QString& prjNr, const QString& from, const QString& to) const override
+    {
+        // the function keeps its answers per project for the statement's run
+        return QStringLiteral("VorgBetween(%1, %2, %3)").arg(prjNr, from, to);
+    }
 
     QString columnType(ColumnType type, int size, bool primaryIdentity) const override
     {
@@ -360,6 +365,11 @@ public:
     QString addDays(const QString& e, const QString& days) const override
     {
         return QStringLiteral("(%1 + (%2) * INTERVAL '1 day')").arg(e, days);
+    }
+    QString vorgBetween(const QString& prjNr, const QString& from, const QString& to) const override
+    {
+        // the sub-select runs once per statement; the four-argument form is inlined
+        return QStringLiteral("VorgBetween(%1, %2, %3, (SELECT VorgBetweenMap(%2, %3)))").arg(prjNr, from, to);
     }
 
     QString columnType(ColumnType type, int size, bool primaryIdentity) const override

@@ -5,8 +5,12 @@
 #include "SqlFunctions.h"
 #include "SqlFunctionsPg.h"
 #include "SqliteFunctions.h"
+#include "Transaction.h"
 
+#include <QMap>
+#include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -25,6 +29,66 @@ void createFunction(const QSqlDatabase& db, const QString& name)
         RegisterStoredSqliteFunctions(SqliteHandle(db), name);
     else
         ExecSql(db, PgFunctionStatement(name));
+}
+
+// The functions a PostgreSQL statement defines, by lower-case name, with their bodies.
+QMap<QString, QStringList> pgFunctionBodies(const QString& statement)
+{
+    static const QRegularExpression head(QStringLiteral(R"(CREATE OR REPLACE FUNCTION (\w+)\()"));
+    static const QRegularExpression body(QStringLiteral(R"(\$fn\$(.*?)\$fn\$)"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QMap<QString, QStringList> bodies;
+    for (auto it = head.globalMatch(statement); it.hasNext();) {
+        const QRegularExpressionMatch function = it.next();
+        const QRegularExpressionMatch text = body.match(statement, function.capturedEnd());
+        if (text.hasMatch())
+            bodies[function.captured(1).toLower()] << text.captured(1);
+    }
+    return bodies;
+}
+
+QSqlQuery pgStoredFunctions(const QSqlDatabase& db, const QString& name)
+{
+    return ExecQuery(db, QStringLiteral(
+        "SELECT p.prosrc, p.oid::regprocedure::text FROM pg_proc p "
+        "JOIN pg_namespace n ON n.oid = p.pronamespace "
+        "WHERE n.nspname = current_schema() AND p.proname = :n"), {{QStringLiteral(":n"), name}});
+}
+
+// Whether the server holds the functions of a statement as the program defines them: each
+// function it names has exactly the bodies the statement gives (an older body, a missing
+// overload or helper, or one too many all count as changed).
+bool pgFunctionsCurrent(const QSqlDatabase& db, const QString& statement)
+{
+    const QMap<QString, QStringList> wanted = pgFunctionBodies(statement);
+    for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+        QSqlQuery q = pgStoredFunctions(db, it.key());
+        QStringList stored;
+        while (q.next())
+            stored << q.value(0).toString();
+        QStringList bodies = it.value();
+        stored.sort();
+        bodies.sort();
+        if (stored != bodies)
+            return false;
+    }
+    return true;
+}
+
+// Drops every overload of the functions a statement defines and runs it, in one transaction:
+// CREATE OR REPLACE alone cannot change a result type or remove an overload.
+void replacePgFunctions(const QSqlDatabase& db, const QString& statement)
+{
+    Transaction transaction(db);
+    for (const QString& name : pgFunctionBodies(statement).keys()) {
+        QStringList signatures;  // as the server names them, quoted where needed
+        for (QSqlQuery q = pgStoredFunctions(db, name); q.next();)
+            signatures << q.value(1).toString();
+        for (const QString& signature : signatures)
+            ExecSql(db, QStringLiteral("DROP FUNCTION ") + signature);
+    }
+    ExecSql(db, statement);
+    transaction.commit();
 }
 
 // Amount columns each rounding trigger keeps at two decimals.
@@ -99,6 +163,8 @@ void CheckStoredFunctions(const QSqlDatabase& db, unsigned char editionFlags)
             continue;
         if (!dialect.functionExists(db, name))
             createFunction(db, name);
+        else if (!onSqlite(db) && !pgFunctionsCurrent(db, PgFunctionStatement(name)))
+            replacePgFunctions(db, PgFunctionStatement(name));
     }
 }
 

@@ -12,7 +12,9 @@ class QString;
 // checking them registers those the connection lacks. Triggers are named "<table>_BeforeUpdate".
 
 void CreateStoredFunctions(const QSqlDatabase& db, unsigned char editionFlags);
-// Creates the functions the database lacks; GetProjektPath is not checked.
+// Creates the functions the database lacks and, on PostgreSQL, replaces those whose stored
+// definition differs from the program's (this is how a database gets a changed function);
+// GetProjektPath is not checked.
 void CheckStoredFunctions(const QSqlDatabase& db, unsigned char editionFlags);
 
 void CreateStoredTriggers(const QSqlDatabase& db, unsigned char editionFlags);

@@ -12,7 +12,7 @@ const QHash<QString, QString>& functionTexts()
 {
     static const QHash<QString, QString> texts{
         {QStringLiteral("kstsatzfrom"), QStringLiteral(R"SQL(
-CREATE FUNCTION KstSatzFrom(aNR VARCHAR) RETURNS DOUBLE PRECISION
+CREATE OR REPLACE FUNCTION KstSatzFrom(aNR VARCHAR) RETURNS DOUBLE PRECISION
 LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
   vResult DOUBLE PRECISION;
@@ -22,7 +22,7 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("globaltlbezeich"), QStringLiteral(R"SQL(
-CREATE FUNCTION GlobalTlBezeich(aKuerzel VARCHAR) RETURNS VARCHAR
+CREATE OR REPLACE FUNCTION GlobalTlBezeich(aKuerzel VARCHAR) RETURNS VARCHAR
 LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
   vResult VARCHAR;
@@ -33,7 +33,7 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("getteillst"), QStringLiteral(R"SQL(
-CREATE FUNCTION GetTeillst(aPrjNr VARCHAR, aKuerzel VARCHAR) RETURNS INTEGER
+CREATE OR REPLACE FUNCTION GetTeillst(aPrjNr VARCHAR, aKuerzel VARCHAR) RETURNS INTEGER
 LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
   vTlSpec BOOLEAN := false;
@@ -56,7 +56,7 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("getteillsttlspec"), QStringLiteral(R"SQL(
-CREATE FUNCTION GetTeillstTlSpec(aPrjNr VARCHAR, aKuerzel VARCHAR, aTlSpec BOOLEAN)
+CREATE OR REPLACE FUNCTION GetTeillstTlSpec(aPrjNr VARCHAR, aKuerzel VARCHAR, aTlSpec BOOLEAN)
 RETURNS INTEGER
 LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
@@ -79,13 +79,13 @@ END $fn$;
 
 -- The flag as SQLite reads it: a number (0 is false) or a text such as 'true' or '0'; an
 -- unbound placeholder resolves to the text form.
-CREATE FUNCTION GetTeillstTlSpec(aPrjNr VARCHAR, aKuerzel VARCHAR, aTlSpec INTEGER)
+CREATE OR REPLACE FUNCTION GetTeillstTlSpec(aPrjNr VARCHAR, aKuerzel VARCHAR, aTlSpec INTEGER)
 RETURNS INTEGER
 LANGUAGE sql STABLE AS $fn$
   SELECT GetTeillstTlSpec(aPrjNr, aKuerzel, aTlSpec <> 0)
 $fn$;
 
-CREATE FUNCTION GetTeillstTlSpec(aPrjNr VARCHAR, aKuerzel VARCHAR, aTlSpec VARCHAR)
+CREATE OR REPLACE FUNCTION GetTeillstTlSpec(aPrjNr VARCHAR, aKuerzel VARCHAR, aTlSpec VARCHAR)
 RETURNS INTEGER
 LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
@@ -102,14 +102,14 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("getmonth"), QStringLiteral(R"SQL(
-CREATE FUNCTION GetMonth(FDate TIMESTAMP) RETURNS VARCHAR
+CREATE OR REPLACE FUNCTION GetMonth(FDate TIMESTAMP) RETURNS VARCHAR
 LANGUAGE plpgsql IMMUTABLE AS $fn$
 BEGIN
   RETURN to_char(FDate, 'YYYYMM');
 END $fn$)SQL")},
 
         {QStringLiteral("getfirstofmonth"), QStringLiteral(R"SQL(
-CREATE FUNCTION GetFirstOfMonth(FDate TIMESTAMP) RETURNS TIMESTAMP(0)
+CREATE OR REPLACE FUNCTION GetFirstOfMonth(FDate TIMESTAMP) RETURNS TIMESTAMP(0)
 LANGUAGE plpgsql IMMUTABLE AS $fn$
 BEGIN
   RETURN date_trunc('month', FDate);
@@ -118,7 +118,7 @@ END $fn$)SQL")},
         // A single-day row applies on its own day only and wins over the ordinary rows; an
         // ordinary row applies from its own first day on; no row gives no hours.
         {QStringLiteral("getsollstdtag"), QStringLiteral(R"SQL(
-CREATE FUNCTION GetSollStdTag(aNr VARCHAR, aDatum TIMESTAMP) RETURNS DOUBLE PRECISION
+CREATE OR REPLACE FUNCTION GetSollStdTag(aNr VARCHAR, aDatum TIMESTAMP) RETURNS DOUBLE PRECISION
 LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
   vDay TIMESTAMP;
@@ -147,7 +147,7 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("round15"), QStringLiteral(R"SQL(
-CREATE FUNCTION Round15(Value DOUBLE PRECISION) RETURNS DOUBLE PRECISION
+CREATE OR REPLACE FUNCTION Round15(Value DOUBLE PRECISION) RETURNS DOUBLE PRECISION
 LANGUAGE plpgsql IMMUTABLE AS $fn$
 DECLARE
   vRound DOUBLE PRECISION;
@@ -160,7 +160,7 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("mainvorg"), QStringLiteral(R"SQL(
-CREATE FUNCTION MainVorg(aPrjNr VARCHAR) RETURNS VARCHAR
+CREATE OR REPLACE FUNCTION MainVorg(aPrjNr VARCHAR) RETURNS VARCHAR
 LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
   vVorg VARCHAR := aPrjNr;
@@ -180,7 +180,7 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("getsubprojs"), QStringLiteral(R"SQL(
-CREATE FUNCTION GetSubProjs(aPrjNr VARCHAR) RETURNS VARCHAR
+CREATE OR REPLACE FUNCTION GetSubProjs(aPrjNr VARCHAR) RETURNS VARCHAR
 LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
   vList VARCHAR;
@@ -199,7 +199,7 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("getsubprojsuseincalc"), QStringLiteral(R"SQL(
-CREATE FUNCTION GetSubProjsUseInCalc(aPrjNr VARCHAR) RETURNS VARCHAR
+CREATE OR REPLACE FUNCTION GetSubProjsUseInCalc(aPrjNr VARCHAR) RETURNS VARCHAR
 LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
   vList VARCHAR;
@@ -220,7 +220,7 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("maxdate"), QStringLiteral(R"SQL(
-CREATE FUNCTION MaxDate(Date1 TIMESTAMP, Date2 TIMESTAMP) RETURNS TIMESTAMP
+CREATE OR REPLACE FUNCTION MaxDate(Date1 TIMESTAMP, Date2 TIMESTAMP) RETURNS TIMESTAMP
 LANGUAGE plpgsql IMMUTABLE AS $fn$
 BEGIN
   IF Date1 > Date2 THEN
@@ -230,7 +230,7 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("mindate"), QStringLiteral(R"SQL(
-CREATE FUNCTION MinDate(Date1 TIMESTAMP, Date2 TIMESTAMP) RETURNS TIMESTAMP
+CREATE OR REPLACE FUNCTION MinDate(Date1 TIMESTAMP, Date2 TIMESTAMP) RETURNS TIMESTAMP
 LANGUAGE plpgsql IMMUTABLE AS $fn$
 BEGIN
   IF Date1 < Date2 THEN
@@ -240,7 +240,7 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("getueberstkumvormonat"), QStringLiteral(R"SQL(
-CREATE FUNCTION GetUeberstKumVormonat(aNR VARCHAR, aMonth VARCHAR) RETURNS DOUBLE PRECISION
+CREATE OR REPLACE FUNCTION GetUeberstKumVormonat(aNR VARCHAR, aMonth VARCHAR) RETURNS DOUBLE PRECISION
 LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
   vY INTEGER;
@@ -263,7 +263,7 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("vorgbetween"), QStringLiteral(R"SQL(
-CREATE FUNCTION VorgBetween(aPrjNr VARCHAR, aPrjFrom VARCHAR, aPrjTo VARCHAR) RETURNS BOOLEAN
+CREATE OR REPLACE FUNCTION VorgBetween(aPrjNr VARCHAR, aPrjFrom VARCHAR, aPrjTo VARCHAR) RETURNS BOOLEAN
 LANGUAGE plpgsql STABLE PARALLEL SAFE AS $fn$
 DECLARE
   vVorg VARCHAR := aPrjNr;
@@ -284,10 +284,61 @@ BEGIN
     vMatching := vVorg COLLATE "C" BETWEEN aPrjFrom AND aPrjTo;
   END LOOP;
   RETURN vMatching;
-END $fn$)SQL")},
+END $fn$;
+
+-- The answer of the walk above for every project at once, for a condition over many rows
+-- (SqlDialect::vorgBetween): 't', 'f' or 'n' (null) per project number. Projects hanging
+-- below a project without parent (VORG null, empty or a number without a row) are answered
+-- from the top down in one pass; the rest, below a cycle in VORG, by the walk itself.
+CREATE OR REPLACE FUNCTION VorgBetweenMap(aPrjFrom VARCHAR, aPrjTo VARCHAR) RETURNS JSONB
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET jit = off AS $fn$
+DECLARE
+  vMap JSONB;
+BEGIN
+  WITH RECURSIVE down(nr, answer) AS (
+      SELECT p.PROJ_NR::VARCHAR,
+             CASE WHEN (p.PROJ_NR COLLATE "C" BETWEEN aPrjFrom AND aPrjTo) IS NOT FALSE
+                    THEN p.PROJ_NR COLLATE "C" BETWEEN aPrjFrom AND aPrjTo
+                  WHEN p.VORG IS NULL THEN NULL
+                  WHEN p.VORG <> '' AND (p.VORG COLLATE "C" BETWEEN aPrjFrom AND aPrjTo) IS NOT FALSE
+                    THEN p.VORG COLLATE "C" BETWEEN aPrjFrom AND aPrjTo
+                  ELSE '' COLLATE "C" BETWEEN aPrjFrom AND aPrjTo END
+      FROM Projekte p
+      WHERE p.PROJ_NR <> ''
+        AND (p.VORG IS NULL OR p.VORG = ''
+             OR NOT EXISTS (SELECT 1 FROM Projekte q WHERE q.PROJ_NR = p.VORG))
+    UNION ALL
+      SELECT c.PROJ_NR::VARCHAR,
+             CASE WHEN (c.PROJ_NR COLLATE "C" BETWEEN aPrjFrom AND aPrjTo) IS NOT FALSE
+                    THEN c.PROJ_NR COLLATE "C" BETWEEN aPrjFrom AND aPrjTo
+                  ELSE d.answer END
+      FROM down d JOIN Projekte c ON c.VORG = d.nr
+      WHERE c.PROJ_NR <> ''
+  )
+  SELECT jsonb_object_agg(d.nr, CASE d.answer WHEN true THEN 't' WHEN false THEN 'f' ELSE 'n' END)
+  INTO vMap FROM down d;
+  vMap := coalesce(vMap, '{}');
+  SELECT vMap || coalesce(jsonb_object_agg(w.nr, CASE w.answer WHEN true THEN 't' WHEN false THEN 'f' ELSE 'n' END), '{}')
+  INTO vMap
+  FROM (SELECT p.PROJ_NR AS nr, VorgBetween(p.PROJ_NR, aPrjFrom, aPrjTo) AS answer FROM Projekte p
+        WHERE p.PROJ_NR <> '' AND (vMap -> p.PROJ_NR) IS NULL) w;
+  RETURN vMap;
+END $fn$;
+
+-- VorgBetween with the answers of VorgBetweenMap, computed once per statement by the caller.
+-- It is inlined into the statement, so each row costs one lookup. A number without a row
+-- is answered as the walk does: itself, then the empty number.
+CREATE OR REPLACE FUNCTION VorgBetween(aPrjNr VARCHAR, aPrjFrom VARCHAR, aPrjTo VARCHAR, aMap JSONB)
+RETURNS BOOLEAN
+LANGUAGE sql STABLE PARALLEL SAFE AS $fn$
+  SELECT CASE aMap ->> aPrjNr WHEN 't' THEN true WHEN 'f' THEN false WHEN 'n' THEN NULL
+    ELSE CASE WHEN (aPrjNr COLLATE "C" BETWEEN aPrjFrom AND aPrjTo) IS NOT FALSE
+              THEN aPrjNr COLLATE "C" BETWEEN aPrjFrom AND aPrjTo
+              ELSE '' COLLATE "C" BETWEEN aPrjFrom AND aPrjTo END END
+$fn$)SQL")},
 
         {QStringLiteral("issubprojof"), QStringLiteral(R"SQL(
-CREATE FUNCTION isSubProjOf(aPrjNr VARCHAR, aVorg VARCHAR, includeSelf BOOLEAN) RETURNS BOOLEAN
+CREATE OR REPLACE FUNCTION isSubProjOf(aPrjNr VARCHAR, aVorg VARCHAR, includeSelf BOOLEAN) RETURNS BOOLEAN
 LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
   vVorg VARCHAR := aPrjNr;
@@ -312,7 +363,7 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("sumrgabznetto"), QStringLiteral(R"SQL(
-CREATE FUNCTION SumRgAbzNetto(aRgNr VARCHAR) RETURNS DOUBLE PRECISION
+CREATE OR REPLACE FUNCTION SumRgAbzNetto(aRgNr VARCHAR) RETURNS DOUBLE PRECISION
 LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
   vCount BIGINT;
@@ -327,7 +378,7 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("sumrgabzbrutto"), QStringLiteral(R"SQL(
-CREATE FUNCTION SumRgAbzBrutto(aRgNr VARCHAR) RETURNS DOUBLE PRECISION
+CREATE OR REPLACE FUNCTION SumRgAbzBrutto(aRgNr VARCHAR) RETURNS DOUBLE PRECISION
 LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
   vCount BIGINT;
@@ -342,7 +393,7 @@ BEGIN
 END $fn$)SQL")},
 
         {QStringLiteral("getprojektpath"), QStringLiteral(R"SQL(
-CREATE FUNCTION GetProjektPath(aPrjNr VARCHAR) RETURNS VARCHAR
+CREATE OR REPLACE FUNCTION GetProjektPath(aPrjNr VARCHAR) RETURNS VARCHAR
 LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
   vPath VARCHAR := aPrjNr;

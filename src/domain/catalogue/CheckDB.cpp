@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
+#include "SchemaObjects.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TableRebuild.h"
@@ -52,6 +53,8 @@ void TCheckDB::Execute()
     // writing our lower target would make that program repeat its upgrade.
     if (stored > target)
         return;
+    // a stored function changed by this program reaches the database here, whatever its version
+    CheckStoredFunctions(CheckConnection(), ProgramVariantFlags());
     if (stored < target || CheckForcedByUser()) {
         RunUpgradeStep([this] { CheckWochenStd(); }, target);
         CheckTextWidths();

@@ -34,7 +34,8 @@ public:
 
     // Runs the upgrade when the stored version is lower than the target, or when the user
     // settings force it ([Data] CheckDB). A database of a newer version is left alone. The
-    // upgrade also looks for texts over their column's width (CheckTextWidths).
+    // upgrade also looks for texts over their column's width (CheckTextWidths). The stored SQL
+    // functions are checked at every run: missing or changed ones are (re)created.
     void Execute();
 
     // Texts longer than their VARCHAR column allows, which a local database made before the
