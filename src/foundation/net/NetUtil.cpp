@@ -116,7 +116,7 @@ private:
 };
 
 // Hands the bytes to the socket and pushes them out; false when the link takes them no longer.
-bool writeAll(QTcpSocket* socket, const QByteArray& bytes)
+bool writeAllToServer(QTcpSocket* socket, const QByteArray& bytes)
 {
     if (socket->write(bytes) != bytes.size())
         return false;
@@ -132,7 +132,8 @@ bool ConnectServer(QTcpSocket* client, const QString& host)
         return true;
     const quint16 port = TCPPortEDB();
     client->abort();
-    client->connectToHost(host, port);
+    // IPv4, as the server expects; its datagrams come from the same address (see the shell's link).
+    client->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
     const bool connected = waitUntil(client, kConnectTimeoutMs, [client] {
         return client->state() == QAbstractSocket::ConnectedState;
     });
@@ -201,7 +202,7 @@ bool SendMsgList(QTcpSocket* client, const QStringList& lines)
     bytes.append(count, 4);
     for (const QString& line : lines)
         bytes += ServerLineBytes(line);
-    return writeAll(client, bytes);
+    return writeAllToServer(client, bytes);
 }
 
 QByteArray ServerLineBytes(const QString& line)
@@ -218,7 +219,7 @@ bool SendServerLine(QTcpSocket* client, const QString& line)
 {
     if (!client || client->state() != QAbstractSocket::ConnectedState)
         return false;
-    return writeAll(client, ServerLineBytes(line));
+    return writeAllToServer(client, ServerLineBytes(line));
 }
 
 QString ReadServerLine(QTcpSocket* client)
