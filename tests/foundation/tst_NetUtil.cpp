@@ -11,6 +11,17 @@
 #include <QTimer>
 #include <QTest>
 
+namespace {
+
+// Bytes of a literal, zero bytes included.
+template <std::size_t N>
+QByteArray rawBytes(const char (&text)[N])
+{
+    return QByteArray(text, qsizetype(N - 1));
+}
+
+}  // namespace
+
 class TestNetUtil final : public QObject {
     Q_OBJECT
 
@@ -28,6 +39,14 @@ private Q_SLOTS:
     void oversizedRepliesCloseTheLink_data();
     void oversizedRepliesCloseTheLink();
     void manyEmptyLinesAreQuick();
+    void greetingIsDropped();
+    void missingGreetingFailsTheConnect();
+    void msgListBytes_data();
+    void msgListBytes();
+    void msgListWithoutLinkSendsNothing();
+    void oneLineAnswers();
+    void lineReadErrors_data();
+    void lineReadErrors();
     void connectedClientIsKept();
     void refusedPortIsReported();
     void disconnect();
@@ -140,6 +159,7 @@ void TestNetUtil::drippingServerIsCutOff()
     QTcpSocket* peer = nullptr;
     connect(&server, &QTcpServer::newConnection, this, [&] {
         peer = server.nextPendingConnection();
+        peer->write("hallo\r\n");
         connect(peer, &QTcpSocket::readyRead, peer, [&] {
             peer->readAll();
             peer->write(FakeServer::listReply(1000, {}));
@@ -190,6 +210,127 @@ void TestNetUtil::manyEmptyLinesAreQuick()
     GetServerUserList(m_client, list);
     QCOMPARE(list.size(), kServerMaxReplyLines);
     QVERIFY2(timer.elapsed() < kServerReadTimeoutMs, qPrintable(QString::number(timer.elapsed())));
+}
+
+// The greeting comes before any answer and is never taken for one.
+void TestNetUtil::greetingIsDropped()
+{
+    m_server->setGreeting("VarodanServer 2022.04 bereit\r\n");
+    m_server->setReply(QStringLiteral("GETUSERLIST"), FakeServer::listReply({"mk\tPC-1"}));
+    QVERIFY(connectClient());
+    QCOMPARE(m_client->bytesAvailable(), 0);
+    QStringList list;
+    GetServerUserList(m_client, list);
+    QCOMPARE(list, QStringList{"mk\tPC-1"});
+}
+
+void TestNetUtil::missingGreetingFailsTheConnect()
+{
+    SetSprachStrings(std::make_unique<TSprachStringsTxt>());
+    m_server->setGreeting({});
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!connectClient());
+    QVERIFY(timer.elapsed() < kServerReadTimeoutMs + 2000);
+    QCOMPARE(m_client->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().contains(QStringLiteral("Zeitüberschreitung")), qPrintable(m_messages.first()));
+}
+
+void TestNetUtil::msgListBytes_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArray>("expected");  // after "MsgList\r\n"
+    QTest::newRow("one refresh line") << QStringList{"REFRESH FrmPers,PC-1"}
+                                      << rawBytes("\0\0\0\1REFRESH FrmPers,PC-1\r\n");
+    QTest::newRow("empty list") << QStringList() << rawBytes("\0\0\0\0");
+    // A count of 10 or 13 is a line feed or a carriage return byte: it must still be a count.
+    QStringList ten, thirteen;
+    QByteArray tenBytes = rawBytes("\0\0\0\n"), thirteenBytes = rawBytes("\0\0\0\r");
+    for (int i = 0; i < 13; ++i) {
+        const QString line = QStringLiteral("REFRESH FrmZeit,PC-%1").arg(i);
+        if (i < 10) {
+            ten << line;
+            tenBytes += line.toLatin1() + "\r\n";
+        }
+        thirteen << line;
+        thirteenBytes += line.toLatin1() + "\r\n";
+    }
+    QTest::newRow("ten lines") << ten << tenBytes;
+    QTest::newRow("thirteen lines") << thirteen << thirteenBytes;
+    QTest::newRow("one byte per character") << QStringList{"REFRESH FrmPers,BÜRO-3", "a\u20acb"}
+                                            << rawBytes("\0\0\0\2REFRESH FrmPers,B\xdcRO-3\r\na?b\r\n");
+    QTest::newRow("line break inside a line") << QStringList{"a\r\nb"} << rawBytes("\0\0\0\1a  b\r\n");
+}
+
+void TestNetUtil::msgListBytes()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, expected);
+    QVERIFY(connectClient());
+    QVERIFY(SendMsgList(m_client, lines));
+    const QByteArray all = QByteArrayLiteral("MsgList\r\n") + expected;
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->receivedBytes().size(), all.size(), 5000);
+    QCOMPARE(m_server->receivedBytes(), all);
+    QCOMPARE(m_server->receivedLines(), QStringList{"MsgList"});
+    QCOMPARE(m_server->receivedLists().size(), 1);
+    QCOMPARE(m_server->receivedLists().first().size(), lines.size());
+}
+
+void TestNetUtil::msgListWithoutLinkSendsNothing()
+{
+    QVERIFY(!SendMsgList(nullptr, {"REFRESH FrmPers,PC-1"}));
+    QVERIFY(!SendMsgList(m_client, {"REFRESH FrmPers,PC-1"}));
+    QVERIFY(!SendServerLine(m_client, QStringLiteral("CHECKNOCHDA")));
+    QVERIFY(connectClient());
+    DisconnectServer(m_client);
+    QVERIFY(!SendMsgList(m_client, {"REFRESH FrmPers,PC-1"}));
+    QTest::qWait(50);
+    QVERIFY(m_server->receivedBytes().isEmpty());
+}
+
+// One line is taken at a time; what follows it stays for the next read.
+void TestNetUtil::oneLineAnswers()
+{
+    m_server->setReply(QStringLiteral("GETVERSION"), rawBytes("2022.02\r\nJ\xfcrgen\n"));
+    QVERIFY(connectClient());
+    QVERIFY(SendServerLine(m_client, QStringLiteral("GETVERSION")));
+    QCOMPARE(ReadServerLine(m_client), QStringLiteral("2022.02"));
+    QCOMPARE(ReadServerLine(m_client), QStringLiteral("Jürgen"));
+    QCOMPARE(m_server->receivedLines(), QStringList{"GETVERSION"});
+}
+
+void TestNetUtil::lineReadErrors_data()
+{
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("minMs");
+    QTest::newRow("silent server") << false << QStringLiteral("Zeitüberschreitung") << kServerReadTimeoutMs - 100;
+    QTest::newRow("server goes away") << true << QStringLiteral("getrennt") << 0;
+}
+
+void TestNetUtil::lineReadErrors()
+{
+    QFETCH(bool, drop);
+    QFETCH(QString, message);
+    QFETCH(int, minMs);
+    QVERIFY(connectClient());
+    QVERIFY(SendServerLine(m_client, QStringLiteral("HELLO PC-1 MK 1")));
+    if (drop) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->receivedLines().size(), 1, 5000);
+        m_server->dropClients();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        (void)ReadServerLine(m_client);
+        QFAIL("no error");
+    } catch (const VarodanError& e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    }
+    QVERIFY(timer.elapsed() >= minMs);
+    QVERIFY(timer.elapsed() < kServerReadTimeoutMs + 2000);
+    QCOMPARE(m_client->state(), QAbstractSocket::UnconnectedState);
 }
 
 void TestNetUtil::connectedClientIsKept()

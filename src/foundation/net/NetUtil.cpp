@@ -25,6 +25,8 @@ bool waitUntil(QTcpSocket* socket, int timeoutMs, const std::function<bool()>& d
 {
     if (done())
         return true;
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        return false;  // no signal would end the wait
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -96,7 +98,7 @@ public:
         }
         if (line.endsWith('\r'))
             line.chop(1);
-        return QString::fromUtf8(line);
+        return ServerText(line);
     }
     // More than the announced lines is no reply of this protocol either.
     void finish()
@@ -113,6 +115,15 @@ private:
     qsizetype m_pos = 0;
 };
 
+// Hands the bytes to the socket and pushes them out; false when the link takes them no longer.
+bool writeAllToServer(QTcpSocket* socket, const QByteArray& bytes)
+{
+    if (socket->write(bytes) != bytes.size())
+        return false;
+    socket->flush();
+    return true;
+}
+
 }  // namespace
 
 bool ConnectServer(QTcpSocket* client, const QString& host)
@@ -121,15 +132,24 @@ bool ConnectServer(QTcpSocket* client, const QString& host)
         return true;
     const quint16 port = TCPPortEDB();
     client->abort();
-    client->connectToHost(host, port);
+    // IPv4, as the server expects; its datagrams come from the same address (see the shell's link).
+    client->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
     const bool connected = waitUntil(client, kConnectTimeoutMs, [client] {
         return client->state() == QAbstractSocket::ConnectedState;
     });
-    if (connected)
-        return true;
-    QString reason = client->errorString();
-    if (client->state() != QAbstractSocket::UnconnectedState)
-        reason = QStringLiteral("Zeitüberschreitung");
+    QString reason;
+    if (connected) {
+        // The server greets every new client with one line, which is of no use here.
+        try {
+            (void)ReadServerLine(client);
+            return true;
+        } catch (const VarodanError& e) {
+            reason = e.message();
+        }
+    } else {
+        reason = client->state() != QAbstractSocket::UnconnectedState ? QStringLiteral("Zeitüberschreitung")
+                                                                        : client->errorString();
+    }
     client->abort();
     if (SprachStrings())
         ShowMessageDlg(QStringLiteral("Verbindung zu ") + host + QStringLiteral(", Port ") + QString::number(port) +
@@ -153,8 +173,7 @@ void GetServerUserList(QTcpSocket* client, QStringList& list)
     list.clear();
     if (client->state() != QAbstractSocket::ConnectedState)
         return;
-    const QByteArray request = QByteArrayLiteral("GETUSERLIST ") + (UseTestDatDir() ? "1" : "0") + "\r\n";
-    if (client->write(request) != request.size())
+    if (!SendServerLine(client, QStringLiteral("GETUSERLIST ") + (UseTestDatDir() ? QLatin1Char('1') : QLatin1Char('0'))))
         throwReadError(client);
     // One deadline for the whole reply: a server that sends one line now and then cannot hold
     // the program (which takes no input meanwhile) any longer than that.
@@ -181,16 +200,44 @@ bool SendMsgList(QTcpSocket* client, const QStringList& lines)
     char count[4];
     qToBigEndian<qint32>(qint32(lines.size()), count);
     bytes.append(count, 4);
-    for (const QString& line : lines) {
-        // a line break inside a line would split it into two on the server
-        QString oneLine = line;
-        oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        bytes += oneLine.toUtf8() + "\r\n";
-    }
-    if (client->write(bytes) != bytes.size())
+    for (const QString& line : lines)
+        bytes += ServerLineBytes(line);
+    return writeAllToServer(client, bytes);
+}
+
+QByteArray ServerLineBytes(const QString& line)
+{
+    // A line break inside a line would split it into two on the server.
+    QString oneLine = line;
+    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return oneLine.toLatin1() + "\r\n";
+}
+
+QString ServerText(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
+
+bool SendServerLine(QTcpSocket* client, const QString& line)
+{
+    if (!client || client->state() != QAbstractSocket::ConnectedState)
         return false;
-    client->flush();
-    return true;
+    return writeAllToServer(client, ServerLineBytes(line));
+}
+
+QString ReadServerLine(QTcpSocket* client)
+{
+    const auto lineOrTooLong = [client] {
+        return client->canReadLine() || client->bytesAvailable() > kServerMaxReplyBytes;
+    };
+    if (!waitUntil(client, kServerReadTimeoutMs, lineOrTooLong))
+        throwReadError(client);
+    if (!client->canReadLine())
+        failReply(client, QStringLiteral("Die Antwort des Servers ist zu lang."));
+    QByteArray line = client->readLine(kServerMaxReplyBytes + 1);
+    if (!line.endsWith('\n'))
+        failReply(client, QStringLiteral("Die Antwort des Servers ist zu lang."));
+    line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return ServerText(line);
 }
 
 bool IsIPAddress(const QString& text) { return CountChar(QLatin1Char('.'), text) >= 3 && IsNumberStr(text); }

@@ -54,6 +54,7 @@ QWidget* TWindowDispatcher::OpenWindow(const QString& name, const QString& iniFi
     request.name = name;
     request.iniFileName = iniFileName;
     request.windowId = windowId;
+    request.serverLink = m_serverLink;
     request.right = m_rights.GetRechte(user, AreaOf(name), request.readFilter, request.writeFilter, -1);
     if (name == QLatin1String("FrmTaet") && request.right == -1)
         request.right = 1;

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QTcpSocket;
+
 // What a window gets when the dispatcher creates it.
 struct TWindowRequest {
     QString name;          // window name ("FrmPers")
@@ -18,6 +20,7 @@ struct TWindowRequest {
     QString prjReadFilter;   // calendar only: projects of other users
     QString prjWriteFilter;  // calendar only
     int windowId = 0;        // registry id; 0 when the name is not registered
+    QTcpSocket* serverLink = nullptr;  // the main window's link to the program's server; may be null
 };
 
 // Creates the widget of one window name; the shell docks it on the child-window area. The
@@ -54,6 +57,8 @@ public:
     // The window now open under that name (created or already there); none when nothing opens.
     QWidget* OpenWindow(const QString& name, const QString& iniFileName, const QString& user, int windowId);
     QWidget* Instance(const QString& name) const;  // none when not open
+    // The link every new window is given.
+    void SetServerLink(QTcpSocket* link) { m_serverLink = link; }
 
 private:
     TWindowRights& m_rights;
@@ -61,4 +66,5 @@ private:
     Dock m_dock;
     Raise m_raise;
     QMap<QString, QPointer<QWidget>> m_instances;  // cleared by the window's destruction
+    QTcpSocket* m_serverLink = nullptr;
 };

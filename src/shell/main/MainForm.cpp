@@ -12,7 +12,9 @@
 #include "GlobalFunctions.h"
 #include "GlobalLookups.h"
 #include "MessageDlg.h"
+#include "NetUtil.h"
 #include "ProgramInfo.h"
+#include "ServerLink.h"
 #include "Sprache.h"
 #include "TableList.h"
 #include "VroChildForm.h"
@@ -85,11 +87,19 @@ TVarodanMainForm::TVarodanMainForm(std::unique_ptr<TShellRights> rights, QWidget
     m_dispatcher = std::make_unique<TWindowDispatcher>(
         *m_dispatcherRights, [](const QString& t) { ShowMessageDlg(t, mtWarning, mbOK); },
         [this](QWidget* w, const QString& n) { dockWindow(w, n); }, [this](QWidget* w) { raiseWindow(w); });
+    QString computer;
     try {
-        m_messages.ThisComputer = RefreshComputerName(GetComputerNameStr());
+        computer = GetComputerNameStr();
     } catch (const VarodanError&) {
         // without a host name only forced refresh lines apply
     }
+    m_messages.ThisComputer = RefreshComputerName(computer);
+    TServerLink::Env link;
+    link.computerName = [computer] { return computer; };
+    link.userName = [] { return CurrentUserName(); };
+    link.refresh = [this](const QString& text) { m_messages.RefreshWindowsByMessage(text, false); };
+    m_serverLink = new TServerLink(std::move(link), this, this);
+    m_dispatcher->SetServerLink(m_serverLink->IdTCPClient());
     createActions();
     createStatusBar();
     resize(1200, 800);
@@ -98,6 +108,8 @@ TVarodanMainForm::TVarodanMainForm(std::unique_ptr<TShellRights> rights, QWidget
 
 TVarodanMainForm::~TVarodanMainForm()
 {
+    // Farewell in network mode; the link goes down in any mode.
+    guardedCall([this] { m_serverLink->Farewell(); });
     if (ShellHost() == this)
         SetShellHost(nullptr);
     FreeWindowList();
@@ -525,6 +537,16 @@ TStartupResult TVarodanMainForm::StartActivate()
     return RunStartupActivate(*this);
 }
 
+QTcpSocket* TVarodanMainForm::IdTCPClient() const { return m_serverLink->IdTCPClient(); }
+
+void TVarodanMainForm::SetNetworkMode(bool on) { m_serverLink->SetNetworkMode(on); }
+
+void TVarodanMainForm::RequestServerRestart()
+{
+    if (!ServerHost().isEmpty())
+        guardedCall([this] { m_serverLink->RequestRestart(ServerHost()); });
+}
+
 void TVarodanMainForm::PrepareDatabase() { PrepareActiveDatabase(); }
 
 bool TVarodanMainForm::DatabaseExists() { return ::DatabaseExists(DatabaseName()); }
@@ -605,6 +627,13 @@ bool TVarodanMainForm::Login()
 
 void TVarodanMainForm::AfterLogin()
 {
+    // In network mode the link goes up here and the session registers; a server that fails
+    // is reported and the program goes on without it.
+    guardedCall([this] {
+        if (m_serverLink->NetworkMode() && !ServerHost().isEmpty())
+            ConnectServer(m_serverLink->IdTCPClient(), ServerHost());
+        m_serverLink->Register();
+    });
     GlobalVars().UserRegion = GetKuerzelRegion(CurrentUserName());
     // The attendance program is a Windows program; it cannot be started here.
     if (GlobalVars().OptFennick)

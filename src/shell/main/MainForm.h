@@ -20,6 +20,8 @@ class TWindowDispatcher;
 class TWindowRights;
 class TAnimationThread;
 class QFrame;
+class QTcpSocket;
+class TServerLink;
 
 // The main window of Pellix: the child-window area PanelWindows, the status bar (user,
 // database, unsent times, progress), the routed commands, the start-up, the window dispatcher
@@ -52,6 +54,12 @@ public:
     bool OpenDatabase(bool login);
 
     QMdiArea* PanelWindows() const { return m_panelWindows; }
+    // The link to the program's server (IdTCPClient), handed to data windows and dialogs.
+    QTcpSocket* IdTCPClient() const;
+    TServerLink& ServerLink() const { return *m_serverLink; }
+    // Network mode (registration, notifications, farewell); off in Pellix. Set before the
+    // start-up.
+    void SetNetworkMode(bool on);
     TShellMessages& Messages() { return m_messages; }
     bool Eingeloggt() const { return m_eingeloggt; }
     QString StatusUser() const;
@@ -102,6 +110,7 @@ private:
     bool Login() override;
     void AfterLogin() override;
     void ShowStartError(const QString& text) override;
+    void RequestServerRestart() override;
     QString ActiveDatabase() const override;
 
     void createActions();
@@ -119,6 +128,7 @@ private:
     std::unique_ptr<TShellRights> m_rights;
     std::unique_ptr<TWindowRights> m_dispatcherRights;
     std::unique_ptr<TWindowDispatcher> m_dispatcher;
+    TServerLink* m_serverLink = nullptr;
     TShellMessages m_messages;
     QMdiArea* m_panelWindows = nullptr;
     QLabel* m_statusUser = nullptr;

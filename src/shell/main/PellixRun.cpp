@@ -30,6 +30,7 @@ int RunPellix(const TPellixRunOptions& options)
     int code = 0;
     {
         TVarodanMainForm main(std::make_unique<TPellixRights>());
+        main.SetNetworkMode(options.networkMode);
         if (!main.StartCreate()) {
             code = 1;
         } else {

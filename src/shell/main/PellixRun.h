@@ -8,6 +8,9 @@ class TVarodanMainForm;
 
 struct TPellixRunOptions {
     QString pgConnection;  // "--pg": a PostgreSQL database becomes the active one
+    // Registration with the program's server, its notifications and the farewell. Pellix
+    // runs without; other editions and the tests switch it on.
+    bool networkMode = false;
     // Called once the start-up finished with a logged-in user (the smoke test drives the
     // window from here and closes it).
     std::function<void(TVarodanMainForm& main)> onRunning;

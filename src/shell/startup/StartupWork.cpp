@@ -186,7 +186,10 @@ bool guarded(TStartupSteps& steps, F&& step)
         step();
         return true;
     } catch (const DatabaseError& e) {
-        steps.ShowStartError(StartErrorText(steps.ActiveDatabase(), e.message(), e.kind() == DbErrorKind::Connection));
+        const bool connectionFault = e.kind() == DbErrorKind::Connection;
+        steps.ShowStartError(StartErrorText(steps.ActiveDatabase(), e.message(), connectionFault));
+        if (connectionFault)
+            steps.RequestServerRestart();
     } catch (const VarodanError& e) {
         steps.ShowStartError(StartErrorText(steps.ActiveDatabase(), e.message(), false));
     } catch (const std::exception& e) {

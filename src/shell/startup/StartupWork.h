@@ -61,6 +61,9 @@ public:
     virtual bool Login() = 0;  // false: cancelled
     virtual void AfterLogin() = 0;
     virtual void ShowStartError(const QString& text) = 0;
+    // After the box of a failed connection: ask the program's server to restart the database
+    // server (when one is set).
+    virtual void RequestServerRestart() {}
     virtual QString ActiveDatabase() const = 0;
 };
 
