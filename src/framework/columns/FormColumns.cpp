@@ -14,7 +14,7 @@
 
 namespace {
 
-enum ColumnRole { FieldNameRole = Qt::UserRole + 1, IdRole };
+enum TFormColumnsRole { ColumnFieldNameRole = Qt::UserRole + 1, ColumnIdRole };
 
 // Wayland gives programs no say over where their windows go.
 bool columnsWindowPlaceable() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
@@ -59,8 +59,8 @@ void TFormColumns::SetPosition(const QPoint& Pt)
 void TFormColumns::AddColumn(const TSelectColumnDragObject& column)
 {
     auto* item = new QTreeWidgetItem(vst, {column.DisplayName});
-    item->setData(0, FieldNameRole, column.FieldName);
-    item->setData(0, IdRole, column.ID);
+    item->setData(0, ColumnFieldNameRole, column.FieldName);
+    item->setData(0, ColumnIdRole, column.ID);
 }
 
 QMimeData* TFormColumns::DragDataAt(const QPoint& viewportPos) const
@@ -69,9 +69,9 @@ QMimeData* TFormColumns::DragDataAt(const QPoint& viewportPos) const
     if (!item)
         return SelectColumnMimeData(nullptr);
     TSelectColumnDragObject column;
-    column.FieldName = item->data(0, FieldNameRole).toString();
+    column.FieldName = item->data(0, ColumnFieldNameRole).toString();
     column.DisplayName = item->text(0);
-    column.ID = item->data(0, IdRole).toInt();
+    column.ID = item->data(0, ColumnIdRole).toInt();
     return SelectColumnMimeData(&column);
 }
 
