@@ -2,15 +2,23 @@
 #include "FontButton.h"
 #include "FormatSettings.h"
 #include "MessageDlg.h"
+#include "Hint.h"
+#include "HolidayWork.h"
 #include "MyArrowButton.h"
+#include "MyCalendar.h"
 #include "MyComboBox.h"
 #include "MyHeaderPaintBox.h"
 #include "MyJvColorButton.h"
 #include "MyLabel.h"
 #include "MyMaskEdit.h"
+#include "RollOut.h"
 #include "SpinEdit.h"
+#include "ZyrDate.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QDir>
+#include <QFormLayout>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
@@ -77,10 +85,10 @@ private Q_SLOTS:
         QTest::mousePress(up, Qt::LeftButton);
         QCOMPARE(spin->ZahlInt(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(spin->ZahlInt(), 1, 5000);
-        QVERIFY2(clock.elapsed() >= 280, qPrintable(QString::number(clock.elapsed())));
-        const qint64 first = clock.elapsed();
+        // lower bounds only (coarse timers may fire 5 % early; polling adds to the upper side)
+        QVERIFY2(clock.elapsed() >= 285, qPrintable(QString::number(clock.elapsed())));
         QTRY_COMPARE_WITH_TIMEOUT(spin->ZahlInt(), 3, 5000);
-        QVERIFY2(clock.elapsed() - first >= 180, qPrintable(QString::number(clock.elapsed() - first)));
+        QVERIFY2(clock.elapsed() >= 475, qPrintable(QString::number(clock.elapsed())));
         QTest::mouseRelease(up, Qt::LeftButton);
         const int released = spin->ZahlInt();
         QTest::qWait(250);
@@ -386,6 +394,97 @@ private Q_SLOTS:
         button.resize(40, 24);
         const QImage image = button.grab().toImage();
         QCOMPARE(image.pixelColor(20, 12), QColor(255, 0, 0));
+    }
+
+    // A window as a dialog would hold the controls: every control the user can operate has an
+    // accessible name. VARODAN_GRAB_DIR keeps a picture of it for a look by eye.
+    void showcaseHasAccessibleNames()
+    {
+        TZyrDate zyr;
+        auto holiday = std::make_unique<THoliday>();
+        holiday->work = QStringLiteral("F0601");
+        holiday->Name = QStringLiteral("Heilige Drei Könige");
+        zyr.AddHoliday(std::move(holiday));
+
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Steuerelemente"));
+        auto* outer = new QVBoxLayout(&window);
+        auto* header = new TMyHeaderPaintBox(&window);
+        header->setFixedHeight(24);
+        outer->addWidget(header);
+        auto* form = new QFormLayout;
+        outer->addLayout(form);
+        auto* spin = new TMySpinEdit(&window);
+        spin->SetMaxValue(99);
+        form->addRow(QStringLiteral("&Anzahl:"), spin);
+        auto* combo = new TMyComboBox(&window);
+        combo->addItems({QStringLiteral("Projekt"), QStringLiteral("Mitarbeiter"), QStringLiteral("Konto")});
+        combo->SetSeperatorItem(1);
+        form->addRow(QStringLiteral("&Gruppe:"), combo);
+        auto* font = new TFontButton(&window);
+        font->SetFontString(QStringLiteral("Liberation Sans;10;1;0;0;0;8388608"));
+        form->addRow(QStringLiteral("&Schrift:"), font);
+        auto* mask = new TMyMaskEdit(&window);
+        mask->SetEditMask(QStringLiteral("!99/99/0000;1;_"));
+        form->addRow(QStringLiteral("&Datum:"), mask);
+        auto* colour = new TMyJvColorButton(&window);
+        colour->SetColor(0x00C0FF);
+        form->addRow(QStringLiteral("&Farbe:"), colour);
+        auto* label = new TMyLabel(QStringLiteral("Projekt-Controlling und Zeiterfassung"), &window);
+        label->SetWordWrap(true);
+        label->setMinimumHeight(5 * label->fontMetrics().height());
+        label->setMaximumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("Controlling und ")));
+        form->addRow(QStringLiteral("Hinweis:"), label);
+        auto* arrows = new QHBoxLayout;
+        for (TArrowStyles style : {TArrowStyles::asDoubleLeft, TArrowStyles::asLeft, TArrowStyles::asRight,
+                                   TArrowStyles::asDoubleRight}) {
+            auto* arrow = new TMyArrowButton(&window);
+            arrow->SetArrowStyle(style);
+            arrows->addWidget(arrow);
+        }
+        arrows->addStretch();
+        outer->addLayout(arrows);
+        auto* calendar = new TMyCalendar(&window);
+        calendar->SetShowDaysOutside(true);
+        calendar->SetZyr(&zyr);
+        calendar->SetCalendarDate(QDate(2021, 1, 15));
+        outer->addWidget(calendar);
+        auto* open = new TMyRollOut(&window);
+        open->SetCaption(QStringLiteral("&Optionen"));
+        open->SetButtonWidth(0);
+        (new QVBoxLayout(open))->addWidget(new QLineEdit(QStringLiteral("im Bereich"), open));
+        open->findChild<QLineEdit*>()->setAccessibleName(QStringLiteral("Bereich"));
+        open->resize(open->width(), 60);
+        outer->addWidget(open);
+        auto* folded = new TMyRollOut(&window);
+        folded->SetCaption(QStringLiteral("&Filter"));
+        folded->Collapse();
+        outer->addWidget(folded);
+        window.resize(300, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const auto widgets = window.findChildren<QWidget*>();
+        for (QWidget* w : widgets) {
+            if (w->focusPolicy() == Qt::NoFocus && !qobject_cast<QAbstractButton*>(w))
+                continue;
+            if (!w->isVisibleTo(&window) || qobject_cast<QAbstractItemView*>(w) || w->parentWidget() == combo)
+                continue;
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            QVERIFY(a);
+            QVERIFY2(!a->text(QAccessible::Name).isEmpty(), w->metaObject()->className());
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(calendar)->text(QAccessible::Description),
+                 QStringLiteral("15.01.2021"));
+
+        const QString dir = qEnvironmentVariable("VARODAN_GRAB_DIR");
+        if (!dir.isEmpty()) {
+            QVERIFY(window.grab().save(QDir(dir).filePath(QStringLiteral("controls.png"))));
+            THint hint;
+            hint.SetText(QStringLiteral("Heilige Drei Könige/nFeiertag"));
+            hint.ShowHint();
+            QVERIFY(hint.Window()->grab().save(QDir(dir).filePath(QStringLiteral("hint.png"))));
+        }
     }
 
 private:

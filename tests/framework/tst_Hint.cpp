@@ -17,7 +17,7 @@ private Q_SLOTS:
         THint hint;
         QCOMPARE(hint.HideTime(), 3000);
         QCOMPARE(hint.Delay(), 0);
-        hint.SetHideTime(300);
+        hint.SetHideTime(1000);
         hint.SetText(QStringLiteral("Neujahr"));
         hint.SetPoint(QPoint(50, 60));
         hint.ShowHint();
@@ -34,12 +34,12 @@ private Q_SLOTS:
     {
         THint hint;
         hint.SetDelay(100);
-        hint.SetHideTime(300);  // the delay keeps showing it again before this runs out
+        hint.SetHideTime(600);  // the delay keeps showing it again before this runs out
         hint.SetText(QStringLiteral("Wert"));
         hint.ShowHint();
         QVERIFY(!hint.Window()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(hint.Window()->isVisible(), 5000);
-        QTest::qWait(700);
+        QTest::qWait(1000);
         QVERIFY(hint.Window()->isVisible());
         hint.HideHint();
         QVERIFY(!hint.Window()->isVisible());

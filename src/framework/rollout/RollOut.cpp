@@ -171,7 +171,11 @@ void TMyRollOut::childEvent(QChildEvent* event)
 
 QSize TMyRollOut::sizeHint() const
 {
-    return m_placement == TMyPlacement::plTop ? QSize(m_aWidth, m_shown) : QSize(m_shown, m_aHeight);
+    // The size set last (resize works at once, also before the panel is shown), or the step
+    // of the animation.
+    if (!Animating())
+        return size();
+    return m_placement == TMyPlacement::plTop ? QSize(width(), m_shown) : QSize(m_shown, height());
 }
 
 QSize TMyRollOut::minimumSizeHint() const { return {0, 0}; }
@@ -181,11 +185,11 @@ bool TMyRollOut::Animating() const { return m_animation->isActive(); }
 void TMyRollOut::setShownSize(int size)
 {
     m_shown = size;
-    updateGeometry();
     if (m_placement == TMyPlacement::plTop)
         resize(width(), size);
     else
         resize(size, height());
+    updateGeometry();
 }
 
 void TMyRollOut::animateTo(int target)
