@@ -172,7 +172,8 @@ void THint::showNow()
 
 void THint::paintHint(QPainter& canvas)
 {
-    const QRect r = QRect(2, 2, m_hw->width() - 2, m_hw->height() - 2);
+    // the computed text rectangle, moved to (2, 2)
+    const QRect r(QPoint(2, 2), QSize(m_w - 5, m_h - 2));
     if (OnDrawText)
         OnDrawText(this, canvas, r);
     else
