@@ -1,0 +1,91 @@
+#include "FontButton.h"
+
+#include "ControlRules.h"
+#include "Drawing.h"
+
+#include <QColor>
+#include <QFontDialog>
+
+TFontButton::TFontButton(QWidget* parent) : QPushButton(parent)
+{
+    connect(this, &QPushButton::clicked, this, &TFontButton::chooseFont);
+}
+
+QString TFontButton::FontString() const
+{
+    if (text().isEmpty())
+        return QString();
+    TFontTextFields f;
+    SplitFontCaption(text(), f.name, f.size);
+    const QFont own = font();
+    f.bold = own.bold();
+    f.italic = own.italic();
+    f.underline = own.underline();
+    f.strikeOut = own.strikeOut();
+    f.color = m_color;
+    return FormatFontText(f);
+}
+
+void TFontButton::SetFontString(const QString& text)
+{
+    const auto f = ParseFontText(text);
+    if (!f)
+        return;
+    setText(f->name + QLatin1Char(' ') + f->size);
+    QFont style;
+    style.setBold(f->bold);
+    style.setItalic(f->italic);
+    style.setUnderline(f->underline);
+    style.setStrikeOut(f->strikeOut);
+    setStyleAndColor(style, f->color);
+    SetFont(m_selectedFont);
+    m_selectedFontValid = true;
+}
+
+void TFontButton::SetSelectedFont(const QFont& font)
+{
+    m_selectedFont = font;
+    m_selectedFontValid = true;
+    setText(font.family() + QLatin1Char(' ') + QString::number(qRound(font.pointSizeF())));
+    setStyleAndColor(font, m_color);
+}
+
+void TFontButton::SetFont(QFont& aFont) const
+{
+    QString name;
+    QString size;
+    SplitFontCaption(text(), name, size);
+    aFont.setFamily(name);
+    if (size.toInt() > 0)
+        aFont.setPointSize(size.toInt());
+    const QFont own = font();
+    aFont.setBold(own.bold());
+    aFont.setItalic(own.italic());
+    aFont.setUnderline(own.underline());
+    aFont.setStrikeOut(own.strikeOut());
+}
+
+void TFontButton::setStyleAndColor(const QFont& style, int color)
+{
+    QFont own = font();
+    own.setBold(style.bold());
+    own.setItalic(style.italic());
+    own.setUnderline(style.underline());
+    own.setStrikeOut(style.strikeOut());
+    setFont(own);
+    m_color = color;
+    QPalette pal = palette();
+    const QColor shown = ColorToQColor(color);
+    pal.setColor(QPalette::ButtonText, shown.isValid() ? shown : QColor(Qt::black));
+    setPalette(pal);
+}
+
+void TFontButton::chooseFont()
+{
+    if (!m_selectedFontValid)
+        SetFontString(FontString());
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, m_selectedFont, this);
+    if (ok)
+        SetSelectedFont(chosen);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFont>
+#include <QPushButton>
+
+// A button that shows a font as "name size" and exchanges it as one line of text
+// (FontString, "name;size;bold;italic;underline;strike-out;colour"), the form in which
+// profiles and report settings store fonts. The button's own font carries the style and its
+// text colour the stored colour integer; a click chooses another font.
+class TFontButton final : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TFontButton(QWidget* parent = nullptr);
+
+    QString FontString() const;
+    // An empty text changes nothing.
+    void SetFontString(const QString& text);
+    QFont SelectedFont() const { return m_selectedFont; }
+    void SetSelectedFont(const QFont& font);
+    // The colour integer (blue * 65536 + green * 256 + red) that goes with the font.
+    int FontColor() const { return m_color; }
+    // aFont takes name and size from the caption and the style from the button.
+    void SetFont(QFont& aFont) const;
+
+private:
+    void chooseFont();
+    void setStyleAndColor(const QFont& style, int color);
+
+    QFont m_selectedFont;
+    bool m_selectedFontValid = false;
+    int m_color = 0;
+};

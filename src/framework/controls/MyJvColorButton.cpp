@@ -1,0 +1,41 @@
+#include "MyJvColorButton.h"
+
+#include "Drawing.h"
+
+#include <QColorDialog>
+#include <QPainter>
+
+TMyJvColorButton::TMyJvColorButton(QWidget* parent) : QToolButton(parent)
+{
+    setAccessibleName(QStringLiteral("Farbe"));
+    setMinimumSize(32, 22);
+    connect(this, &QToolButton::clicked, this, &TMyJvColorButton::chooseColor);
+    SetColor(0);
+}
+
+void TMyJvColorButton::SetColor(int color)
+{
+    const bool changed = color != m_color;
+    m_color = color;
+    setAccessibleDescription(ColorToQColor(color).name());
+    update();
+    if (changed && OnChange)
+        OnChange(this);
+}
+
+void TMyJvColorButton::chooseColor()
+{
+    const QColor chosen = QColorDialog::getColor(ColorToQColor(m_color), this, accessibleName());
+    if (chosen.isValid())
+        SetColor(QColorToColor(chosen));
+}
+
+void TMyJvColorButton::paintEvent(QPaintEvent* event)
+{
+    QToolButton::paintEvent(event);
+    QPainter p(this);
+    const QRect swatch = rect().adjusted(5, 5, -6, -6);
+    p.setPen(palette().color(QPalette::Dark));
+    p.setBrush(QBrush(ColorToQColor(m_color), Qt::SolidPattern));
+    p.drawRect(swatch);
+}
