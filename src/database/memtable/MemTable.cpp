@@ -191,6 +191,17 @@ void TMemTable::LoadFromQuery(QSqlQuery& query, const TdmTable* catalogue)
     notifyReset();
 }
 
+void TMemTable::Open()
+{
+    notifyAboutToReset();
+    m_rows.clear();
+    m_old.clear();
+    m_cur = -1;
+    m_bof = m_eof = true;
+    m_state = TDataSetState::dsBrowse;
+    notifyReset();
+}
+
 void TMemTable::Close()
 {
     notifyAboutToReset();

@@ -79,6 +79,8 @@ public:
 
     // Reads every row of an executed forward-only query; hooks are not called.
     void LoadFromQuery(QSqlQuery& query, const TdmTable* catalogue = nullptr);
+    // An empty record set of the defined fields, ready for new rows.
+    void Open();
     void Close();
     bool Active() const { return m_state != TDataSetState::dsInactive; }
     TDataSetState State() const { return m_state; }
