@@ -357,9 +357,11 @@ void TMemTable::Cancel()
         BeforeCancel();
     if (m_state == TDataSetState::dsInsert) {
         const int row = m_cur;
+        // Browsing before the view hears of it: a view that moves its cursor away from the
+        // vanishing row must not post it.
+        setState(TDataSetState::dsBrowse);
         notifyAboutToRemove(row);
         m_rows.erase(m_rows.begin() + row);
-        setState(TDataSetState::dsBrowse);
         notifyRemoved(row);
         m_cur = m_rows.empty() ? -1 : qMin(row, RecordCount() - 1);
         notifyCurrent();

@@ -1318,7 +1318,7 @@ void TDatenFormular::SpaltenLesen(const QString& FileName)
             continue;
         DoColumnRead(col.FieldName, col.Width, col.Visible);
         for (int f = 0; f < m_mem->FieldCount(); ++f)
-            if (m_mem->Field(f).FieldName == col.FieldName) {
+            if (m_mem->Field(f).FieldName.compare(col.FieldName, Qt::CaseInsensitive) == 0) {
                 h->setSectionHidden(f, !col.Visible);
                 if (col.Width > 0)
                     h->resizeSection(f, col.Width);
