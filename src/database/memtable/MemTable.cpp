@@ -175,13 +175,23 @@ void TMemTable::LoadFromQuery(QSqlQuery& query, const TdmTable* catalogue)
     for (int i = 0; i < n; ++i)
         target[size_t(i)] = FieldIndex(rec.fieldName(i));
     const size_t width = m_fields.size();
+    std::vector<bool> dateAsText(width, false);
+    for (size_t f = 0; f < width; ++f)
+        dateAsText[f] = m_fields[f].DataType == ColumnType::Timestamp;
     while (query.next()) {
         Row r;
         r.bookmark = m_nextBookmark++;
         r.values.resize(width);
         for (int i = 0; i < n; ++i)
-            if (const int t = target[size_t(i)]; t >= 0)
-                r.values[size_t(t)] = typed(t, query.value(i));
+            if (const int t = target[size_t(i)]; t >= 0) {
+                QVariant v = query.value(i);
+                // A date stored as text is read when asked for: making a local date-time
+                // asks the time zone each time, which costs more than the whole read.
+                if (dateAsText[size_t(t)] && v.typeId() == QMetaType::QString)
+                    r.values[size_t(t)] = std::move(v);
+                else
+                    r.values[size_t(t)] = typed(t, v);
+            }
         m_rows.push_back(std::move(r));
     }
     m_state = TDataSetState::dsBrowse;
@@ -402,7 +412,10 @@ QVariant TMemTable::Value(int row, int field) const
 {
     if (row < 0 || row >= RecordCount() || field < 0 || field >= FieldCount())
         return {};
-    return m_rows[size_t(row)].values[size_t(field)];
+    const QVariant& v = m_rows[size_t(row)].values[size_t(field)];
+    if (v.typeId() == QMetaType::QString && m_fields[size_t(field)].DataType == ColumnType::Timestamp)
+        return typed(field, v);
+    return v;
 }
 
 QVariant TMemTable::Value(int field) const { return Value(m_cur, field); }
@@ -493,7 +506,7 @@ int TMemTable::LocateValue(int field, const QVariant& value) const
         return -1;
     const QVariant t = typed(field, value);
     for (int r = 0; r < RecordCount(); ++r)
-        if (m_rows[size_t(r)].values[size_t(field)] == t)
+        if (Value(r, field) == t)
             return r;
     return -1;
 }
@@ -511,7 +524,7 @@ double TMemTable::Sum(int field) const
 {
     double s = 0;
     for (const Row& r : m_rows)
-        s += r.values[size_t(field)].toDouble();
+        s += r.values[size_t(field)].toDouble();  // numbers are converted at load
     return s;
 }
 

@@ -50,7 +50,8 @@ public:
 };
 
 // The rows of a SELECT held in memory: fields defined by the catalogue, values converted to the
-// field's type once while the rows are read in one forward-only pass, a current row with the
+// field's type while the rows are read in one forward-only pass (a date the engine gives as text
+// is converted when it is asked for), a current row with the
 // usual browse, edit and insert states, stable bookmarks and hooks before and after each change.
 // A hook that throws aborts the step: the record set stays where it was (a refused post keeps the
 // row in edit or insert state).
