@@ -1,0 +1,177 @@
+#pragma once
+
+#include "FieldText.h"
+#include "TableDef.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class QSqlQuery;
+class TdmTable;
+
+// One field of a record set: the catalogue's name, label and format, the tag that marks
+// filterable (above 0) and parameter fields (1000 and above), and whether it may be edited.
+struct TMemField {
+    QString FieldName;
+    QString DisplayLabel;
+    ColumnType DataType = ColumnType::Varchar;
+    int Size = 0;
+    int Tag = 0;
+    QString DisplayFormat;
+    bool ReadOnly = false;
+    bool Visible = true;
+    bool Calculated = false;
+    int DisplayWidth = 0;  // characters; 0: the type's default
+
+    QString DisplayName() const { return DisplayLabel.isEmpty() ? FieldName : DisplayLabel; }
+    TFieldKind Kind() const;
+    bool IsMemo() const { return DataType == ColumnType::Clob; }
+};
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// Told about every change so that a view model can follow without reloading.
+class TMemTableListener {
+public:
+    virtual ~TMemTableListener() = default;
+    // Each structural change comes as a pair: before the rows change, and after.
+    virtual void memAboutToReset() = 0;
+    virtual void memReset() = 0;
+    virtual void memRowChanged(int row) = 0;
+    virtual void memAboutToInsert(int row) = 0;
+    virtual void memRowInserted(int row) = 0;
+    virtual void memAboutToRemove(int row) = 0;
+    virtual void memRowRemoved(int row) = 0;
+    virtual void memCurrentChanged(int row) = 0;
+    virtual void memStateChanged() = 0;
+};
+
+// The rows of a SELECT held in memory: fields defined by the catalogue, values converted to the
+// field's type while the rows are read in one forward-only pass (a date the engine gives as text
+// is converted when it is asked for), a current row with the
+// usual browse, edit and insert states, stable bookmarks and hooks before and after each change.
+// A hook that throws aborts the step: the record set stays where it was (a refused post keeps the
+// row in edit or insert state).
+class TMemTable final {
+public:
+    TMemTable();
+    ~TMemTable();
+    TMemTable(const TMemTable&) = delete;
+    TMemTable& operator=(const TMemTable&) = delete;
+
+    using Hook = std::function<void()>;
+    Hook BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel,
+        BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, OnNewRecord;
+
+    void SetListener(TMemTableListener* listener) { m_listener = listener; }
+
+    // Fields. Defined fields are kept by a load (values matched by name, ignoring case); without
+    // any, a load defines one per result column, typed and labelled by the catalogue table when
+    // it names the column, else by the driver's type.
+    void ClearFields();
+    int AddField(const TMemField& field);  // its index
+    int FieldCount() const { return int(m_fields.size()); }
+    const TMemField& Field(int index) const { return m_fields.at(size_t(index)); }
+    TMemField& FieldRef(int index) { return m_fields.at(size_t(index)); }
+    int FieldIndex(const QString& name) const;  // ignoring case; -1 when missing
+
+    // Reads every row of an executed forward-only query; hooks are not called.
+    void LoadFromQuery(QSqlQuery& query, const TdmTable* catalogue = nullptr);
+    // An empty record set of the defined fields, ready for new rows.
+    void Open();
+    void Close();
+    bool Active() const { return m_state != TDataSetState::dsInactive; }
+    TDataSetState State() const { return m_state; }
+    bool Editing() const { return m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert; }
+
+    int RecordCount() const { return int(m_rows.size()); }
+    bool IsEmpty() const { return m_rows.empty(); }
+    int RecNo() const { return m_cur; }  // 0-based; -1 without rows
+    bool Bof() const { return m_bof; }
+    bool Eof() const { return m_eof; }
+
+    // Moving posts a pending edit first (and stays when the post is refused).
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    void SetRecNo(int row);
+
+    void Insert();  // a new row before the current one
+    void Append();  // a new row at the end
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+
+    // Values: of any row, or of the current row (its pending changes included).
+    QVariant Value(int row, int field) const;
+    QVariant Value(int field) const;
+    QVariant FieldValue(const QString& name) const;
+    bool IsNull(int field) const { return Value(field).isNull(); }
+    // Puts the current row into edit state first when browsing; an empty text or a null value
+    // becomes NULL. Throws VarodanError on a read-only field.
+    void SetValue(int field, const QVariant& value);
+    void SetFieldValue(const QString& name, const QVariant& value);
+    // Sets a value of the current row without state change or hooks (the window's own moves).
+    void SetValueDirect(int row, int field, const QVariant& value);
+    // The value a field takes from a text (by its kind); throws ConvertError.
+    QVariant ValueFromText(int field, const QString& text) const;
+    QString DisplayText(int row, int field) const;
+
+    using Bookmark = qint64;
+    Bookmark GetBookmark() const;  // 0 without rows
+    Bookmark BookmarkOf(int row) const { return m_rows.at(size_t(row)).bookmark; }
+    int RowOfBookmark(Bookmark bookmark) const;  // -1 when gone
+    bool GotoBookmark(Bookmark bookmark);
+
+    // The first row from start on whose field equals (or, with partial, begins with) the text,
+    // case-insensitively; -1 when none.
+    int LocateText(int field, const QString& text, bool partial, int start = 0) const;
+    int LocateValue(int field, const QVariant& value) const;
+
+    // While disabled, changes reach the listener as one reset when the last enable comes.
+    void DisableControls() { ++m_disabled; }
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disabled > 0; }
+
+    // Sum of a float or integer field over all rows, or over the given rows.
+    double Sum(int field) const;
+    double Sum(int field, const std::vector<int>& rows) const;
+
+private:
+    struct Row {
+        Bookmark bookmark = 0;
+        std::vector<QVariant> values;
+    };
+    void scrollTo(int row);
+    void setState(TDataSetState state);
+    void newRow(int at);
+    void notifyAboutToReset();
+    void notifyReset();
+    void notifyRow(int row);
+    void notifyAboutToInsert(int row);
+    void notifyInserted(int row);
+    void notifyAboutToRemove(int row);
+    void notifyRemoved(int row);
+    void notifyCurrent();
+    QVariant typed(int field, const QVariant& raw) const;
+
+    std::vector<TMemField> m_fields;
+    std::vector<Row> m_rows;
+    std::vector<QVariant> m_old;  // the row before an edit
+    TDataSetState m_state = TDataSetState::dsInactive;
+    int m_cur = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    Bookmark m_nextBookmark = 1;
+    int m_disabled = 0;
+    bool m_changedWhileDisabled = false;
+    TMemTableListener* m_listener = nullptr;
+};
+
+// The kind of display conversion of a column type.
+TFieldKind FieldKindOf(ColumnType type);

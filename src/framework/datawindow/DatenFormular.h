@@ -1,0 +1,204 @@
+#pragma once
+
+#include "DataWindowRules.h"
+#include "VroChildForm.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+class QLabel;
+class QTabWidget;
+class QTcpSocket;
+class QToolBar;
+class QAction;
+class QPushButton;
+class TCheckFilter;
+class TMemTable;
+class TMemTableModel;
+class TMemRowWriter;
+class TMyJvDBGrid;
+class TPopFormButton;
+class TPopupColList;
+class TProjektParamList;
+class TZahlEdit;
+
+// Base of every data window: the rows of one table's SELECT in a grid over an in-memory record
+// set. Each posted row is written through to the real table by "ID" (an insert gets its ID from
+// the database and only that row is read back), each deleted row is deleted there; row and
+// parameter row go in one transaction. After a post or a delete the other windows are told
+// over the server link ("MsgList") or, without one, by message 1067 per refresh line.
+class TDatenFormular : public TvroChildForm {
+    Q_OBJECT
+public:
+    // aIdTCPClient: the server link (not owned, may be null); aParamList: the table's parameter
+    // definitions (not owned, may be null).
+    TDatenFormular(const QString& aIniFileName, TProjektParamList* aParamList, int aWindowId,
+                   const QString& aRechteFilterW, const QString& aRechteFilterR, int aRecht, const QString& aName,
+                   QTcpSocket* aIdTCPClient);
+    ~TDatenFormular() override;
+
+    // The real table rows are written to (the subclass sets it before the window is shown).
+    void SetTableName(const QString& name) { m_tableName = name; }
+    QString TableName() const { return m_tableName; }
+    TMemTable& MemTable() const { return *m_mem; }
+    TMyJvDBGrid* DBGrid1 = nullptr;
+    TPopFormButton* PopFormButton = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QLabel* LabelHint = nullptr;
+    QLabel* LbRecNr = nullptr;
+    QLabel* LabelSuch = nullptr;
+    TZahlEdit* EditSuch = nullptr;
+    QPushButton* btnParam = nullptr;
+    QToolBar* AdvToolBar1 = nullptr;
+    QAction* AdvToolBarButtonDelete = nullptr;
+
+    void Init();
+    bool GetStandardFilter() { return false; }  // standard filters come with the filter dialogs
+    void ApplyFilter() override;
+    void DeleteFilter() override;
+    int GetFilterFieldsCount() override;
+    TFilterField* GetFilterField(int nr) override;
+    void ShowSummenzeile(bool show);
+    void RefreshColors();
+    void SendRefreshAfterPost(qint64 ID);
+    void SendRefreshAfterDelete();
+    void SetSuchenEnabled(bool flag);
+    void SelectAll();
+    void SetSumSQL();  // the footer sums, from the record set
+    // The last query as run: lines and bound values.
+    const TBuiltSql& LastSql() const { return m_lastSql; }
+
+    // Layout (stored under the form name in the registry or in a view file).
+    void GroesseLesen(const QString& FileName) override;
+    void GroesseSpeichern(TExtIniTyp typ, const QString& FileName) override;
+    void GroesseLesen2(TExtIniFile& RegIniFile) override;
+    void GroesseSpeichern2(TExtIniFile& RegIniFile) override;
+    void SpaltenLesen(const QString& FileName);
+    void SpaltenSpeichern(TExtIniTyp typ, const QString& FileName);
+    void SortLesen(TExtIniTyp typ, const QString& FileName);
+    void ResetColumns();  // "Spalten &zurücksetzen"
+    void TitleClick(int field);
+
+    // Virtual operations.
+    virtual void FontEinlesen();
+    virtual void DoAfterSetSQL() {}
+    virtual void DeleteRecordInTable();
+    virtual void InsertRecordInTable();
+    virtual void UpdateRecordInTable();
+    virtual void SaveParamRecord();
+    virtual void BuildRefreshMsgPost(qint64 ID);
+    virtual void BuildRefreshMsgDelete();
+    virtual void SendClipboardState();
+    virtual QString GetSortString(const QString& FieldName, bool Desc);
+    virtual TCheckFilter* CreateCheckFilter();
+    virtual void SetBaseSQL(QStringList& lines);
+    virtual TSqlCondition GetExtraWhere() { return {}; }
+    virtual void SetParamFields();
+    virtual void DoColumnRead(const QString&, int, bool) {}
+    virtual bool GetDefaultColumn(const QString&, int&, bool&) { return false; }
+    virtual void DeleteStoredColumns();
+    virtual void SetRowSelect(bool On);
+    virtual QString GetBenachrichtigungCaption();
+    virtual void DoBeforePost() {}
+    virtual void DoAfterScroll() {}
+    virtual void Insert();
+    virtual void Append();
+    virtual void Delete(bool GanzeZeile);
+    virtual void DoDelete();
+    virtual void AfterDelete() {}
+    virtual int DeleteMsg(int msgId);
+    virtual void Cancel();
+    virtual bool Post();  // false when the post was refused (the reason was shown)
+    virtual void first();
+    virtual void Last();
+    virtual void CopyToClipBoard();
+    virtual void PasteFromClipBoard();
+    virtual void CutToClipboard();
+    virtual void PrintPreview();
+    virtual void SetSQL();
+    virtual void Exportieren(const QString& dname);
+    virtual bool ExportierenAvailable(QString& ExportMsg) { ExportMsg.clear(); return true; }
+    virtual void Reload(const QString& PrjNr);
+    virtual void Suchen();
+    virtual void SetFocusRecordField(qint64 ID, const QString& FieldName);
+
+    // Fields of the window.
+    bool UpdateInsert = false;
+    bool RowSelectMode = false;
+    bool AfterPostMessageSenden = true;
+    QString SaveRec;
+    bool Query1Filtered = false;
+    qint64 UpdateID = 0;
+    QPointer<QTcpSocket> IdTCPClient;
+    TSqlCondition ImmerFilter;
+    TSqlCondition SchnellFilter;
+    QString OrderString;
+    QString GroupString;
+    QString SortField;  // the field sorted by a title click; empty for none
+    bool SortDesc = false;
+    QString VonStr;
+    QStringList MsgList;
+    QString PopUpKey;
+    bool PostBeiDeactivate = true;
+    int WindowID = 0;
+    bool Formvisible = false;
+    bool ShowFieldHints = false;
+    bool EreignisseIgnorieren = false;
+    bool SQLAllRecords = true;
+    TProjektParamList* ParamList = nullptr;
+    bool DoAfterPost = true;
+    bool DoNewRecordDefault = false;
+    bool GroesseSpeichernMitSpalten = true;
+    int DefaultTabsheet = 0;
+    std::unique_ptr<TPopupColList> PopUpCols;
+    std::unique_ptr<TCheckFilter> cf;
+    QString fIniFileName;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    void Table1BeforePost();
+    void Table1AfterPost();
+    void Table1BeforeDelete();
+    void Table1BeforeEdit();
+    void Table1BeforeInsert();
+    void Table1AfterScroll();
+    void Query1NewRecord();
+    // Runs fn; an error is shown and false returned (nothing crosses the event loop).
+    bool guarded(const std::function<void()>& fn);
+
+private:
+    void buildForm();
+    void FormShow();
+    void switchCommandsOn();
+    bool gridKeyDown(QKeyEvent* event);
+    void gridCurrentChanged();
+    void updateRecordLabel();
+    void updateNavigator();
+    void pasteLines(const QStringList& lines);
+    void searchTextChanged(const QString& text);
+    void placePickerButton();
+    TMemRowWriter& writer();
+    QString sectionName() const { return objectName(); }
+
+    std::unique_ptr<TMemTable> m_mem;
+    TMemTableModel* m_model = nullptr;
+    std::unique_ptr<TMemRowWriter> m_writer;
+    QString m_tableName;
+    TBuiltSql m_lastSql;
+    bool m_syncingGrid = false;
+    bool m_formShown = false;
+    QString m_storedSortField;
+    bool m_storedSortDesc = false;
+    QAction* m_actFirst = nullptr;
+    QAction* m_actPrior = nullptr;
+    QAction* m_actNext = nullptr;
+    QAction* m_actLast = nullptr;
+    QAction* m_actInsert = nullptr;
+    QAction* m_actSave = nullptr;
+    QAction* m_actCancel = nullptr;
+};

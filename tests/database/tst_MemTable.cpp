@@ -1,0 +1,231 @@
+// The record set of the data windows: typed values from both engines, states and hooks, and
+// the write-through of one row by ID.
+
+#include "MemTable.h"
+#include "MemTableExport.h"
+#include "MemTableWrite.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "Transaction.h"
+#include "VarodanError.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const TableDef kTestliste{
+    "Testliste", "0.00", SetNone, nullptr,
+    {{"ID", ColumnType::Identity}, {"KUERZEL", ColumnType::Varchar, 20}, {"SATZ", ColumnType::Float},
+     {"DATUM", ColumnType::Timestamp}, {"AKTIV", ColumnType::Boolean}, {"NOTIZ", ColumnType::Clob}},
+};
+
+void defineFields(TMemTable& t)
+{
+    const auto add = [&](const char* name, ColumnType type) {
+        TMemField f;
+        f.FieldName = QString::fromLatin1(name);
+        f.DataType = type;
+        f.ReadOnly = type == ColumnType::Identity;
+        t.AddField(f);
+    };
+    add("ID", ColumnType::Identity);
+    add("KUERZEL", ColumnType::Varchar);
+    add("SATZ", ColumnType::Float);
+    add("DATUM", ColumnType::Timestamp);
+    add("AKTIV", ColumnType::Boolean);
+    add("NOTIZ", ColumnType::Clob);
+}
+
+}  // namespace
+
+class TestMemTable final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VARODAN_CREATE_TEST_DB(m_fixture);
+        for (const QString& sql : m_fixture.dialect().createTableStatements(kTestliste, false))
+            ExecSql(db(), sql);
+    }
+    void init()
+    {
+        ExecSql(db(), QStringLiteral("DELETE FROM Testliste"));
+        const SqlDialect& d = m_fixture.dialect();
+        for (int i = 1; i <= 3; ++i)
+            ExecQuery(db(), QStringLiteral("INSERT INTO Testliste (KUERZEL, SATZ, DATUM, AKTIV, NOTIZ) VALUES (:k, :s, :d, :a, :n)"),
+                      {{":k", QStringLiteral("K%1").arg(i)}, {":s", 1.5 * i},
+                       {":d", d.toColumnValue(QDateTime(QDate(2024, 3, i), QTime(8, 30)), ColumnType::Timestamp)},
+                       {":a", d.toColumnValue(i % 2 == 1, ColumnType::Boolean)}, {":n", QStringLiteral("Notiz %1").arg(i)}});
+    }
+
+    void typedValuesFromEitherEngine()
+    {
+        TMemTable t;
+        defineFields(t);
+        load(t);
+        QCOMPARE(t.RecordCount(), 3);
+        QCOMPARE(t.State(), TDataSetState::dsBrowse);
+        QCOMPARE(t.Value(0, 3).typeId(), int(QMetaType::QDateTime));
+        QCOMPARE(t.Value(0, 3).toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(8, 30)));
+        QCOMPARE(t.Value(1, 2).typeId(), int(QMetaType::Double));
+        QCOMPARE(t.Value(1, 2).toDouble(), 3.0);
+        QCOMPARE(t.Value(0, 4).typeId(), int(QMetaType::Bool));
+        QCOMPARE(t.Value(0, 4).toBool(), true);
+        QCOMPARE(t.Value(1, 4).toBool(), false);
+        QCOMPARE(t.Value(2, 5).toString(), QStringLiteral("Notiz 3"));
+        // field names match whatever case the engine reports
+        QCOMPARE(t.FieldIndex(QStringLiteral("kuerzel")), 1);
+    }
+
+    void fieldsWithoutDefinitionComeFromTheResult()
+    {
+        TMemTable t;
+        load(t);
+        QCOMPARE(t.FieldCount(), 6);
+        QVERIFY(t.FieldIndex(QStringLiteral("SATZ")) >= 0);
+        QVERIFY(t.Field(t.FieldIndex(QStringLiteral("ID"))).ReadOnly);
+    }
+
+    void statesAndHooks()
+    {
+        TMemTable t;
+        defineFields(t);
+        load(t);
+        QStringList calls;
+        t.BeforeInsert = [&] { calls << "BeforeInsert"; };
+        t.OnNewRecord = [&] { calls << "OnNewRecord"; };
+        t.AfterInsert = [&] { calls << "AfterInsert"; };
+        t.BeforeEdit = [&] { calls << "BeforeEdit"; };
+        t.BeforePost = [&] { calls << "BeforePost"; };
+        t.AfterPost = [&] { calls << "AfterPost"; };
+        t.BeforeScroll = [&] { calls << "BeforeScroll"; };
+        t.AfterScroll = [&] { calls << "AfterScroll"; };
+
+        t.Append();
+        QCOMPARE(t.State(), TDataSetState::dsInsert);
+        QCOMPARE(t.RecordCount(), 4);
+        QCOMPARE(t.RecNo(), 3);
+        t.Cancel();
+        QCOMPARE(t.RecordCount(), 3);
+        QCOMPARE(calls, QStringList({"BeforeInsert", "OnNewRecord", "AfterInsert"}));
+
+        // A refused post keeps the row and its state; moving away is refused too.
+        calls.clear();
+        t.First();
+        t.SetValue(1, QStringLiteral("NEU"));
+        QCOMPARE(t.State(), TDataSetState::dsEdit);
+        t.BeforePost = [&] { throw VarodanError(QStringLiteral("nein")); };
+        QVERIFY_THROWS_EXCEPTION(VarodanError, t.Next());
+        QCOMPARE(t.State(), TDataSetState::dsEdit);
+        QCOMPARE(t.RecNo(), 0);
+        // a failing write after the checks keeps it too
+        t.BeforePost = {};
+        t.AfterPost = [&] { throw VarodanError(QStringLiteral("Schreibfehler")); };
+        QVERIFY_THROWS_EXCEPTION(VarodanError, t.Post());
+        QCOMPARE(t.State(), TDataSetState::dsEdit);
+        t.Cancel();
+        QCOMPARE(t.Value(0, 1).toString(), QStringLiteral("K1"));
+
+        // An empty text becomes NULL; a read-only field is refused.
+        t.AfterPost = {};
+        t.SetValue(2, QStringLiteral(""));
+        QVERIFY(t.Value(0, 2).isNull());
+        QVERIFY_THROWS_EXCEPTION(VarodanError, t.SetValue(0, 5));
+        t.Post();
+        QCOMPARE(t.State(), TDataSetState::dsBrowse);
+    }
+
+    void bookmarksSurviveDeletes()
+    {
+        TMemTable t;
+        defineFields(t);
+        load(t);
+        t.Last();
+        const TMemTable::Bookmark last = t.GetBookmark();
+        t.First();
+        t.Delete();
+        QCOMPARE(t.RecordCount(), 2);
+        QVERIFY(t.GotoBookmark(last));
+        QCOMPARE(t.FieldValue(QStringLiteral("KUERZEL")).toString(), QStringLiteral("K3"));
+        QCOMPARE(t.LocateText(1, QStringLiteral("k2"), false), 0);
+    }
+
+    void writeThroughById()
+    {
+        TMemTable t;
+        defineFields(t);
+        load(t);
+        const TMemRowWriter writer(db(), QStringLiteral("Testliste"));
+
+        // insert: the ID comes from the database, null fields are left out
+        t.Append();
+        t.SetValue(1, QStringLiteral("NEU"));
+        t.SetValue(2, 7.25);
+        qint64 id = 0;
+        {
+            Transaction tr(db());
+            id = writer.Insert(t, t.RecNo());
+            tr.commit();
+        }
+        QVERIFY(id > 0);
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT KUERZEL, SATZ, DATUM FROM Testliste WHERE ID = :id"), {{":id", id}});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("NEU"));
+        QCOMPARE(q.value(1).toDouble(), 7.25);
+        QVERIFY(q.value(2).isNull());
+        t.Cancel();
+
+        // update: an emptied field becomes NULL
+        t.First();
+        const qint64 firstId = t.Value(0).toLongLong();
+        t.SetValue(1, QString());
+        QVERIFY(writer.Update(t, 0, firstId));
+        q = ExecQuery(db(), QStringLiteral("SELECT KUERZEL, DATUM FROM Testliste WHERE ID = :id"), {{":id", firstId}});
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).isNull());
+        QCOMPARE(SqlDialect::toDateTime(q.value(1)), QDateTime(QDate(2024, 3, 1), QTime(8, 30)));
+
+        // a row deleted meanwhile is reported
+        QVERIFY(writer.Delete(firstId));
+        QVERIFY(!writer.Update(t, 0, firstId));
+        QVERIFY(!writer.Delete(firstId));
+    }
+
+    void exportKeepsValuesWhole()
+    {
+        TMemTable t;
+        defineFields(t);
+        load(t);
+        t.First();
+        t.SetValue(1, QStringLiteral("a,\"b\""));
+        t.Post();
+        const QString csv = MemTableExportText(t, {1, 2}, TTextExportFormat::Csv);
+        const QStringList lines = csv.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 5);  // title, three rows, the end
+        QVERIFY2(lines[1].startsWith(QStringLiteral("\"a,\"\"b\"\"\",")), qPrintable(lines[1]));
+        // a number written with a decimal comma stays one value
+        if (QLocale().decimalPoint() == QLatin1Char(','))
+            QVERIFY(lines[1].endsWith(QLatin1Char('"')));
+        const QString txt = MemTableExportText(t, {1, 2}, TTextExportFormat::Txt);
+        QCOMPARE(txt.split(QStringLiteral("\r\n"))[0], QStringLiteral("KUERZEL\tSATZ"));
+    }
+
+private:
+    QSqlDatabase db() const { return m_fixture.db(); }
+    void load(TMemTable& t)
+    {
+        QSqlQuery q(db());
+        q.setForwardOnly(true);
+        QVERIFY(q.exec(QStringLiteral("SELECT * FROM Testliste ORDER BY ID")));
+        t.LoadFromQuery(q);
+    }
+
+    TestDatabase m_fixture;
+};
+
+QTEST_GUILESS_MAIN(TestMemTable)
+#include "tst_MemTable.moc"

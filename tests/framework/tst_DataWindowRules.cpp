@@ -1,0 +1,143 @@
+// GUI-free rules of the data windows: the query text, stored columns, the grid font file and
+// the search comparison.
+
+#include "DataWindowRules.h"
+#include "SqlDialect.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QTest>
+
+class TestDataWindowRules final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void query_data()
+    {
+        QTest::addColumn<bool>("filtered");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("immer");
+        QTest::addColumn<QString>("rechte");
+        QTest::addColumn<QString>("schnell");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QString>("expected");
+        const QString base = QStringLiteral("SELECT *\nFROM Projekte");
+        QTest::newRow("nothing") << false << "" << "" << "" << "" << "" << true << base;
+        QTest::newRow("sorted") << false << "" << "" << "" << "" << "ORDER By NR DESC" << true
+                                << base + "\nORDER By NR DESC";
+        QTest::newRow("window filter and read filter")
+            << true << "NR = :nr" << "" << "Gruppe = 'A'" << "" << "" << true
+            << base + "\nWHERE (NR = :nr) and (Gruppe = 'A')";
+        QTest::newRow("filter not switched on") << false << "NR = :nr" << "" << "" << "" << "" << true << base;
+        QTest::newRow("empty conditions are skipped")
+            << true << "  " << "Aktiv = 1" << "" << "X > 1" << "ORDER By NR" << true
+            << base + "\nWHERE (Aktiv = 1) and (X > 1)\nORDER By NR";
+        QTest::newRow("structure only: no rows, no order")
+            << false << "" << "" << "" << "" << "ORDER By NR" << false << base + "\nLIMIT 0";
+    }
+    void query()
+    {
+        QFETCH(bool, filtered);
+        QFETCH(QString, filter);
+        QFETCH(QString, immer);
+        QFETCH(QString, rechte);
+        QFETCH(QString, schnell);
+        QFETCH(QString, order);
+        QFETCH(bool, all);
+        QFETCH(QString, expected);
+        TDataWindowSqlParts p;
+        p.BaseLines = {QStringLiteral("SELECT *"), QStringLiteral("FROM Projekte")};
+        p.Filtered = filtered;
+        p.Filter.Text = filter;
+        if (filter.contains(QLatin1String(":nr")))
+            p.Filter.Binds = {{QStringLiteral(":nr"), QStringLiteral("P1")}};
+        p.ImmerFilter.Text = immer;
+        p.RechteFilterR = rechte;
+        p.SchnellFilter.Text = schnell;
+        p.OrderString = order;
+        p.AllRecords = all;
+        for (DbEngine e : {DbEngine::Sqlite, DbEngine::Postgres}) {
+            const TBuiltSql sql = BuildDataWindowSql(p, SqlDialect::forEngine(e));
+            QCOMPARE(sql.Text(), expected);
+            QCOMPARE(sql.Binds.size(), filtered && filter.contains(QLatin1String(":nr")) ? 1 : 0);
+        }
+    }
+
+    void storedColumn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("shown") << "120 PROJ_NR 1" << true << 120 << "PROJ_NR" << true;
+        QTest::newRow("hidden by flag") << "80 NAME 0" << true << 80 << "NAME" << false;
+        QTest::newRow("negative width, no flag") << "-1 BEZEICH" << true << -1 << "BEZEICH" << false;
+        QTest::newRow("width, no flag") << "40 NR" << true << 40 << "NR" << true;
+        QTest::newRow("empty") << "" << false << 0 << "" << true;
+        QTest::newRow("no number") << "breit NR 1" << false << 0 << "" << true;
+    }
+    void storedColumn()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        TStoredColumn c;
+        QCOMPARE(ParseStoredColumn(text, c), ok);
+        if (!ok)
+            return;
+        QTEST(c.Width, "width");
+        QTEST(c.FieldName, "field");
+        QTEST(c.Visible, "visible");
+        QCOMPARE(StoredColumnText(c.Width, c.FieldName, c.Visible).section(' ', 0, 1), text.section(' ', 0, 1));
+    }
+    void hiddenColumnWidth()
+    {
+        QCOMPARE(HiddenColumnWidth(QString()), -1);
+        QCOMPARE(HiddenColumnWidth(QStringLiteral("75 NR 1")), 75);
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("caseSensitive");
+        QTest::addColumn<bool>("match");
+        QTest::newRow("start finds a prefix") << "Planung" << "Plan" << int(TSuchModus::Anfang) << false << true;
+        QTest::newRow("start does not find a middle") << "Vorplanung" << "plan" << int(TSuchModus::Anfang) << false << false;
+        QTest::newRow("start ignores case") << "PLANUNG" << "plan" << int(TSuchModus::Anfang) << false << true;
+        QTest::newRow("start with case") << "PLANUNG" << "plan" << int(TSuchModus::Anfang) << true << false;
+        QTest::newRow("part finds a middle") << "Vorplanung" << "plan" << int(TSuchModus::Teil) << false << true;
+        QTest::newRow("whole needs all") << "Planung" << "Plan" << int(TSuchModus::Ganz) << false << false;
+    }
+    void search()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, search);
+        QFETCH(int, mode);
+        QFETCH(bool, caseSensitive);
+        QTEST(SearchMatches(field, search, TSuchModus(mode), caseSensitive), "match");
+    }
+
+    void fontsIni()
+    {
+        const QString dir = UseTemporaryConfigDir();
+        const QString file = dir + QStringLiteral("/Fonts.ini");
+        QCOMPARE(ReadGridFontSettings(file).Exists, false);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Tabellen]\nNurTabelle=0\nFontName=Arial\nFontSize=11\nFontStyle=3\n");
+        f.close();
+        const TGridFontSettings s = ReadGridFontSettings(file);
+        QVERIFY(s.Exists);
+        QCOMPARE(s.NurTabelle, false);
+        QCOMPARE(s.FontName, QStringLiteral("Arial"));
+        QCOMPARE(s.FontSize, 11);
+        QCOMPARE(s.FontStyle, 3);
+        QCOMPARE(s.FontColor, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataWindowRules)
+#include "tst_DataWindowRules.moc"

@@ -1,0 +1,465 @@
+// The data window under real keys and clicks on the offscreen platform, on both engines:
+// write-through, refresh messages, grid commands, close questions and the stored layout.
+
+#include "DatenFormular.h"
+#include "DlgSuchen.h"
+#include "ExtIniFile.h"
+#include "FakeServer.h"
+#include "MemTable.h"
+#include "MessageDlg.h"
+#include "MyJvDBGrid.h"
+#include "ProgramInfo.h"
+#include "RecordingShellHost.h"
+#include "SelectColumnExt.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "VarodanError.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const TableDef kTestliste{
+    "Testliste", "0.00", SetNone, nullptr,
+    {{"ID", ColumnType::Identity}, {"KUERZEL", ColumnType::Varchar, 20}, {"NAME", ColumnType::Varchar, 40},
+     {"SATZ", ColumnType::Float}},
+};
+
+class TTestFenster final : public TDatenFormular {
+public:
+    explicit TTestFenster(QTcpSocket* link = nullptr, int recht = 2)
+        : TDatenFormular(QString(), nullptr, 7, QString(), QString(), recht, QStringLiteral("FrmTest"), link)
+    {
+        setObjectName(QStringLiteral("TestFenster"));
+        SetTableName(QStringLiteral("Testliste"));
+        resize(600, 400);
+    }
+    bool FailParamRow = false;
+    void SaveParamRecord() override
+    {
+        if (FailParamRow)
+            throw VarodanError(QStringLiteral("Parameterzeile abgelehnt"));
+    }
+};
+
+}  // namespace
+
+class TestDatenFormular final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetProgramVariantFlags(EditionPellix);
+        InitProductNames();
+        VARODAN_CREATE_TEST_DB(m_fixture);
+        for (const QString& sql : m_fixture.dialect().createTableStatements(kTestliste, false))
+            ExecSql(db(), sql);
+    }
+    void init()
+    {
+        ExecSql(db(), QStringLiteral("DELETE FROM Testliste"));
+        for (const auto& [k, n, s] : {std::tuple{"AB", "Anton Berg", 1.5}, {"CD", "Clara Dorn", 2.5}, {"EF", "Emil Fuchs", 3.5}})
+            ExecQuery(db(), QStringLiteral("INSERT INTO Testliste (KUERZEL, NAME, SATZ) VALUES (:k, :n, :s)"),
+                      {{":k", QString::fromLatin1(k)}, {":n", QString::fromLatin1(n)}, {":s", s}});
+        m_messages.clear();
+        m_answer = mrYes;
+        SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+            m_messages << r.text;
+            return m_answer;
+        });
+        m_host = std::make_unique<RecordingShellHost>();
+        QFile::remove(RegistryFileName());
+    }
+    void cleanup()
+    {
+        m_host.reset();
+        SetMsgDlgPresenter({});
+    }
+
+    void writeThrough()
+    {
+        TTestFenster w;
+        show(w);
+        TMemTable& t = w.MemTable();
+        QCOMPARE(t.RecordCount(), 3);
+
+        // an insert gets its ID from the database
+        w.Append();
+        t.SetFieldValue(QStringLiteral("KUERZEL"), QStringLiteral("GH"));
+        t.SetFieldValue(QStringLiteral("SATZ"), 4.5);
+        QVERIFY(w.Post());
+        const qint64 id = t.FieldValue(QStringLiteral("ID")).toLongLong();
+        QVERIFY(id > 0);
+        QCOMPARE(scalar("SELECT KUERZEL FROM Testliste WHERE ID = :id", id).toString(), QStringLiteral("GH"));
+        QCOMPARE(t.RecordCount(), 4);
+
+        // an emptied field becomes NULL
+        t.SetFieldValue(QStringLiteral("KUERZEL"), QString());
+        QVERIFY(w.Post());
+        QVERIFY(scalar("SELECT KUERZEL FROM Testliste WHERE ID = :id", id).isNull());
+
+        // an update of a row deleted meanwhile is reported and stays in edit state
+        ExecQuery(db(), QStringLiteral("DELETE FROM Testliste WHERE ID = :id"), {{":id", id}});
+        t.SetFieldValue(QStringLiteral("NAME"), QStringLiteral("weg"));
+        m_messages.clear();
+        QVERIFY(!w.Post());
+        QCOMPARE(t.State(), TDataSetState::dsEdit);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].startsWith(QStringLiteral("Fehler beim Schreiben.")));
+        t.Cancel();
+
+        // a failing parameter row rolls its row back
+        w.FailParamRow = true;
+        w.Append();
+        t.SetFieldValue(QStringLiteral("KUERZEL"), QStringLiteral("XY"));
+        QVERIFY(!w.Post());
+        QCOMPARE(t.State(), TDataSetState::dsInsert);
+        QVERIFY(t.FieldValue(QStringLiteral("ID")).isNull());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Testliste WHERE KUERZEL = 'XY'", 0).toInt(), 0);
+        t.Cancel();
+    }
+
+    void refreshWithoutLink()
+    {
+        TTestFenster w;
+        show(w);
+        m_host->clear();
+        w.MemTable().First();
+        w.MemTable().SetFieldValue(QStringLiteral("NAME"), QStringLiteral("Neu"));
+        QVERIFY(w.Post());
+        const auto calls = m_host->callsOf(ShellMsg::RefreshWindow);
+        QCOMPARE(calls.size(), 1);
+        QVERIFY(calls[0].wParam.toString().startsWith(QStringLiteral("REFRESH FrmTest,")));
+    }
+
+    void refreshOverTheLink()
+    {
+        FakeServer server;
+        QVERIFY(server.listen());
+        QTcpSocket link;
+        link.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        QVERIFY(link.waitForConnected(3000));
+        TTestFenster w(&link);
+        show(w);
+        m_host->clear();
+        w.MemTable().First();
+        w.Delete(true);  // answered Yes
+        QTRY_VERIFY_WITH_TIMEOUT(server.receivedLines().join('\n').contains(QStringLiteral("REFRESH FrmTest,")), 3000);
+        QCOMPARE(server.receivedLines().value(0), QStringLiteral("MsgList"));
+        QVERIFY(m_host->callsOf(ShellMsg::RefreshWindow).isEmpty());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Testliste", 0).toInt(), 2);
+    }
+
+    void copyMarkedRows()
+    {
+        TTestFenster w;
+        show(w);
+        w.SetRowSelect(true);
+        TMyJvDBGrid* g = w.DBGrid1;
+        g->selectionModel()->select(g->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        g->selectionModel()->select(g->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        g->setFocus();
+        w.CopyToClipBoard();
+        const QString text = QApplication::clipboard()->text();
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[2].isEmpty());
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(lines[i].count(QLatin1Char('\t')), 3);  // four visible columns
+        QVERIFY(lines[1].contains(QStringLiteral("EF")));
+        QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+    }
+
+    void paste()
+    {
+        TTestFenster w;
+        show(w);
+        TMyJvDBGrid* g = w.DBGrid1;
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(1, w.MemTable().FieldIndex(QStringLiteral("NAME"))));
+        QApplication::clipboard()->setText(QStringLiteral("Wort\t"));
+        m_host->clear();
+        w.PasteFromClipBoard();
+        QCOMPARE(w.MemTable().RecordCount(), 3);
+        QCOMPARE(w.MemTable().FieldValue(QStringLiteral("NAME")).toString(), QStringLiteral("Wort"));
+        QVERIFY(w.Post());
+        QCOMPARE(m_host->callsOf(ShellMsg::RefreshWindow).size(), 1);  // later posts still tell
+
+        // two lines become two rows, written, without refresh messages
+        m_host->clear();
+        QApplication::clipboard()->setText(QStringLiteral("\tX1\tErste\t1\r\n\tX2\tZweite\t2\r\n"));
+        w.PasteFromClipBoard();
+        QCOMPARE(w.MemTable().RecordCount(), 5);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Testliste WHERE KUERZEL IN ('X1', 'X2')", 0).toInt(), 2);
+        QVERIFY(m_host->callsOf(ShellMsg::RefreshWindow).isEmpty());
+    }
+
+    void pasteIntoReadOnlyWindow()
+    {
+        TTestFenster w(nullptr, 1);
+        show(w);
+        w.DBGrid1->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("a\tb\r\nc\td\r\n"));
+        w.PasteFromClipBoard();
+        QCOMPARE(w.MemTable().RecordCount(), 3);
+        QCOMPARE(m_messages.size(), 1);
+        w.Delete(true);
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Testliste", 0).toInt(), 3);
+    }
+
+    void keys()
+    {
+        TTestFenster w;
+        show(w);
+        TMyJvDBGrid* g = w.DBGrid1;
+        const std::vector<int> fields = g->VisibleFieldsInOrder();
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(2, fields.back()));
+        QTest::keyClick(g, Qt::Key_Tab);
+        QCOMPARE(w.MemTable().State(), TDataSetState::dsInsert);
+        QCOMPARE(w.MemTable().RecordCount(), 4);
+        QCOMPARE(g->currentIndex().column(), fields.front());
+        w.Cancel();
+
+        // F5 reloads: a row written elsewhere appears
+        ExecQuery(db(), QStringLiteral("INSERT INTO Testliste (KUERZEL) VALUES ('ZZ')"));
+        QTest::keyClick(g, Qt::Key_F5);
+        QCOMPARE(w.MemTable().RecordCount(), 4);
+    }
+
+    void enterAsTab()
+    {
+        TTestFenster w;
+        show(w);
+        TMyJvDBGrid* g = w.DBGrid1;
+        g->EnterAsTab = true;
+        g->setFocus();
+        const std::vector<int> fields = g->VisibleFieldsInOrder();
+        g->setCurrentIndex(g->model()->index(0, fields[1]));
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(g->currentIndex().column(), fields[2]);
+    }
+
+    void titleClickSorts()
+    {
+        TTestFenster w;
+        show(w);
+        const int name = w.MemTable().FieldIndex(QStringLiteral("NAME"));
+        QHeaderView* h = w.DBGrid1->horizontalHeader();
+        const QPoint p(h->sectionViewportPosition(name) + 5, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
+        QCOMPARE(w.MemTable().Value(0, name).toString(), QStringLiteral("Anton Berg"));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
+        QCOMPARE(w.MemTable().Value(0, name).toString(), QStringLiteral("Emil Fuchs"));
+        QVERIFY(w.LastSql().Text().contains(QStringLiteral(" DESC")));
+        QCOMPARE(w.SortField.toUpper(), QStringLiteral("NAME"));
+    }
+
+    void closeAnswers_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("yes posts") << int(mrYes) << true << "Geändert";
+        QTest::newRow("no discards") << int(mrNo) << true << "Anton Berg";
+        QTest::newRow("cancel keeps it open") << int(mrCancel) << false << "Anton Berg";
+    }
+    void closeAnswers()
+    {
+        QFETCH(int, answer);
+        auto* w = new TTestFenster;
+        QPointer<TTestFenster> guard(w);
+        show(*w);
+        w->MemTable().First();
+        w->MemTable().SetFieldValue(QStringLiteral("NAME"), QStringLiteral("Geändert"));
+        m_answer = answer;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTEST(guard.isNull(), "closed");
+        QTEST(scalar("SELECT NAME FROM Testliste WHERE KUERZEL = 'AB'", 0).toString(), "stored");
+        delete guard.data();
+    }
+
+    void refusedPostKeepsWindowOpen()
+    {
+        auto* w = new TTestFenster;
+        QPointer<TTestFenster> guard(w);
+        show(*w);
+        w->MemTable().First();
+        w->FailParamRow = true;
+        w->MemTable().SetFieldValue(QStringLiteral("NAME"), QStringLiteral("X"));
+        m_answer = mrYes;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard.isNull());
+        delete w;
+    }
+
+    void storedColumns()
+    {
+        {
+            TExtIniFile reg(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
+                            TExtIniTyp::teRegistry);
+            reg.WriteString(QStringLiteral("TestFenster"), QStringLiteral("Col3"), QStringLiteral("120 KUERZEL 1"));
+            reg.WriteString(QStringLiteral("TestFenster"), QStringLiteral("Col0"), QStringLiteral("-1 NAME"));
+            reg.UpdateFile();
+        }
+        {
+            TTestFenster w;
+            show(w);
+            QHeaderView* h = w.DBGrid1->horizontalHeader();
+            const int k = w.MemTable().FieldIndex(QStringLiteral("KUERZEL"));
+            const int n = w.MemTable().FieldIndex(QStringLiteral("NAME"));
+            QCOMPARE(h->visualIndex(k), 3);
+            QCOMPARE(h->sectionSize(k), 120);
+            QVERIFY(!h->isSectionHidden(k));
+            QVERIFY(h->isSectionHidden(n));
+            w.close();
+        }
+        TExtIniFile reg(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
+                        TExtIniTyp::teRegistry);
+        // the hidden NAME column at position 0 keeps the width stored before
+        QCOMPARE(reg.ReadString(QStringLiteral("TestFenster"), QStringLiteral("Col0"), QString()).toUpper(), QStringLiteral("-1 NAME 0"));
+        QVERIFY(reg.ReadString(QStringLiteral("TestFenster"), QStringLiteral("Col3"), QString()).toUpper().startsWith(QStringLiteral("120 KUERZEL")));
+    }
+
+    void resetColumns()
+    {
+        auto* w = new TTestFenster;
+        show(*w);
+        w->close();
+        TExtIniFile reg(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
+                        TExtIniTyp::teRegistry);
+        QVERIFY(!reg.ReadString(QStringLiteral("TestFenster"), QStringLiteral("Col3"), QString()).isEmpty());
+        auto* w2 = new TTestFenster;
+        show(*w2);
+        m_host->clear();
+        w2->ResetColumns();
+        const auto calls = m_host->callsOf(ShellMsg::ReopenWindow);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].wParam.toInt(), 7);
+        w2->close();
+        TExtIniFile again(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
+                          TExtIniTyp::teRegistry);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(again.ReadString(QStringLiteral("TestFenster"), QStringLiteral("Col%1").arg(i), QString()).isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void fontsIniForTheWholeWindow()
+    {
+        QFile f(SettingsDir() + QStringLiteral("/Fonts.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Tabellen]\nNurTabelle=0\nFontName=Liberation Serif\nFontSize=13\n");
+        f.close();
+        TTestFenster w;
+        show(w);
+        QFile::remove(SettingsDir() + QStringLiteral("/Fonts.ini"));
+        QCOMPARE(w.font().pointSize(), 13);
+        QCOMPARE(w.LbRecNr->font().pointSize(), 13);
+    }
+
+    void columnDialog()
+    {
+        TTestFenster w;
+        show(w);
+        TMyJvDBGrid* g = w.DBGrid1;
+        const int name = w.MemTable().FieldIndex(QStringLiteral("NAME"));
+        g->OnColumnsDialogShown = [&](TfrmSelectColumnExt* dlg) {
+            dlg->clbList->setCurrentRow(0);
+            dlg->MoveUp();  // the first entry stays first
+            QCOMPARE(dlg->TagAt(0), g->FieldAtPosition(0));
+            dlg->clbList->setCurrentRow(dlg->Count() - 1);
+            dlg->MoveDown();  // and the last stays last
+            // NAME to the front, KUERZEL hidden
+            for (int i = 0; i < dlg->Count(); ++i)
+                if (dlg->TagAt(i) == name)
+                    dlg->clbList->setCurrentRow(i);
+            while (dlg->clbList->currentRow() > 0)
+                dlg->MoveUp();
+            for (int i = 0; i < dlg->Count(); ++i)
+                if (dlg->CaptionAt(i).compare(QStringLiteral("KUERZEL"), Qt::CaseInsensitive) == 0)
+                    dlg->clbList->item(i)->setCheckState(Qt::Unchecked);
+            dlg->ButtonOK->click();
+        };
+        QVERIFY(g->ShowColumnsDialogExt());
+        QCOMPARE(g->FieldAtPosition(0), name);
+        QVERIFY(g->horizontalHeader()->isSectionHidden(w.MemTable().FieldIndex(QStringLiteral("KUERZEL"))));
+    }
+
+    void searchDialog()
+    {
+        TTestFenster w;
+        show(w);
+        TDlgSuchen& dlg = DlgSuchen();
+        dlg.SetDatWin(&w);
+        // KUERZEL and NAME are text fields without a tag: nothing to search
+        QCOMPARE(dlg.FieldCount(), 0);
+        for (int f = 0; f < w.MemTable().FieldCount(); ++f)
+            w.MemTable().FieldRef(f).Tag = f + 1;
+        dlg.SetDatWin(nullptr);
+        dlg.SetDatWin(&w);
+        QCOMPARE(dlg.FieldCount(), 2);
+        dlg.rbAnfang->setChecked(true);
+        dlg.EditSuch->setText(QStringLiteral("clara"));
+        dlg.SuchStart();
+        QCOMPARE(w.MemTable().FieldValue(QStringLiteral("KUERZEL")).toString(), QStringLiteral("CD"));
+        QCOMPARE(w.DBGrid1->SelectedField(), w.MemTable().FieldIndex(QStringLiteral("NAME")));
+        m_messages.clear();
+        dlg.EditSuch->setText(QStringLiteral("Dorn"));  // inside, not at the start
+        dlg.SuchStart();
+        QCOMPARE(m_messages.size(), 1);
+        dlg.SetDatWin(nullptr);
+    }
+
+    void exportFormats()
+    {
+        TTestFenster w;
+        show(w);
+        const QString dir = SettingsDir();
+        w.Exportieren(dir + QStringLiteral("/liste.csv"));
+        QFile f(dir + QStringLiteral("/liste.csv"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray data = f.readAll();
+        QVERIFY(data.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(data.contains("\"Anton Berg\""));
+    }
+
+private:
+    QSqlDatabase db() const { return m_fixture.db(); }
+    QVariant scalar(const char* sql, qint64 id)
+    {
+        QSqlQuery q = ExecQuery(db(), QString::fromLatin1(sql),
+                                QString::fromLatin1(sql).contains(QLatin1String(":id")) ? SqlBinds{{":id", id}} : SqlBinds{});
+        return q.next() ? q.value(0) : QVariant(QStringLiteral("<none>"));
+    }
+    void show(TDatenFormular& w)
+    {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+
+    TestDatabase m_fixture;
+    std::unique_ptr<RecordingShellHost> m_host;
+    QStringList m_messages;
+    int m_answer = mrYes;
+};
+
+QTEST_MAIN(TestDatenFormular)
+#include "tst_DatenFormular.moc"
