@@ -1,6 +1,7 @@
 #include "DmStyle.h"
 #include "MenuStyles.h"
-#include "MyRollOutColors.h"
+#include "Drawing.h"
+#include "RollOut.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -83,14 +84,14 @@ private Q_SLOTS:
         QFETCH(int, look);
 
         TMyRollOutColors colors;
-        int changes = 0;
-        colors.OnChange = [&changes] { ++changes; };
         dmStyle().ApplyRollOutStyle(name, colors);
-        QCOMPARE((TColorGradient{colors.HeaderColor(), colors.HeaderColorTo()}), header);
-        QCOMPARE((TColorGradient{colors.ButtonColor(), colors.ButtonColorTo()}), button);
-        QCOMPARE((TColorGradient{colors.ButtonHotColor(), colors.ButtonHotColorTo()}), hot);
-        QCOMPARE(colors.ButtonHotBorderColor(), hotBorder);
-        QVERIFY(changes > 0);
+        QCOMPARE(colors.HeaderColor, ColorToQColor(header.From));
+        QCOMPARE(colors.HeaderColorTo, ColorToQColor(header.To));
+        QCOMPARE(colors.ButtonColor, ColorToQColor(button.From));
+        QCOMPARE(colors.ButtonColorTo, ColorToQColor(button.To));
+        QCOMPARE(colors.ButtonHotColor, ColorToQColor(hot.From));
+        QCOMPARE(colors.ButtonHotColorTo, ColorToQColor(hot.To));
+        QCOMPARE(colors.ButtonHotBorderColor, ColorToQColor(hotBorder));
 
         QWidget tab;
         dmStyle().ApplyToolPanelStyle(name, &tab);
@@ -103,12 +104,7 @@ private Q_SLOTS:
     {
         TMyRollOutColors colors;
         dmStyle().ApplyRollOutStyle(QStringLiteral("Windows 10"), colors);
-        int changes = 0;
-        colors.OnChange = [&changes] { ++changes; };
-        dmStyle().ApplyRollOutStyle(QStringLiteral("Windows 10"), colors);
-        QCOMPARE(changes, 0);
-        colors.SetColor(colors.Color());
-        QCOMPARE(changes, 0);
+        QVERIFY(!dmStyle().ApplyRollOutStyle(QStringLiteral("Windows 10"), colors));
     }
 
     void noToolPanelTab() { dmStyle().ApplyToolPanelStyle(QStringLiteral("Windows 10"), nullptr); }

@@ -1,6 +1,7 @@
 #include "DmStyle.h"
 
-#include "MyRollOutColors.h"
+#include "Drawing.h"
+#include "RollOut.h"
 
 #include <QComboBox>
 #include <QVariant>
@@ -32,16 +33,25 @@ void TdmStyle::ApplyToolPanelStyle(const QString& MenuStyleName, QWidget* ToolPa
     ToolPanelTab->setProperty("toolPanelLook", int(style.ToolPanelLook));
 }
 
-void TdmStyle::ApplyRollOutStyle(const QString& MenuStyleName, TMyRollOutColors& Colors) const
+bool TdmStyle::ApplyRollOutStyle(const QString& MenuStyleName, TMyRollOutColors& Colors) const
 {
     const TMenuStyle& style = FindMenuStyleByName(MenuStyleName);
-    Colors.SetHeaderColor(style.HeaderColor.From);
-    Colors.SetHeaderColorTo(style.HeaderColor.To);
-    Colors.SetButtonColor(style.ButtonColor.From);
-    Colors.SetButtonColorTo(style.ButtonColor.To);
-    Colors.SetButtonHotColor(style.ButtonHotColor.From);
-    Colors.SetButtonHotColorTo(style.ButtonHotColor.To);
-    Colors.SetButtonHotBorderColor(style.ButtonHotBorderColor);
+    bool changed = false;
+    const auto set = [&changed](QColor& field, int value) {
+        const QColor color = ColorToQColor(value);
+        if (field != color) {
+            field = color;
+            changed = true;
+        }
+    };
+    set(Colors.HeaderColor, style.HeaderColor.From);
+    set(Colors.HeaderColorTo, style.HeaderColor.To);
+    set(Colors.ButtonColor, style.ButtonColor.From);
+    set(Colors.ButtonColorTo, style.ButtonColor.To);
+    set(Colors.ButtonHotColor, style.ButtonHotColor.From);
+    set(Colors.ButtonHotColorTo, style.ButtonHotColor.To);
+    set(Colors.ButtonHotBorderColor, style.ButtonHotBorderColor);
+    return changed;
 }
 
 void TdmStyle::FillComboBox(QComboBox* cb) const

@@ -6,7 +6,7 @@
 
 class QComboBox;
 class QWidget;
-class TMyRollOutColors;
+struct TMyRollOutColors;
 
 // What a form's menus or tool bars take from the style module: the chosen look and the
 // style sheet built from its colours.
@@ -34,7 +34,8 @@ public:
     // Nothing without a tab; otherwise the tab's sheet, and its look in the property "toolPanelLook".
     void ApplyToolPanelStyle(const QString& MenuStyleName, QWidget* ToolPanelTab) const;
     // The roll-out panel's header and button colours.
-    void ApplyRollOutStyle(const QString& MenuStyleName, TMyRollOutColors& Colors) const;
+    // True when a colour changed, so the panel has to be repainted.
+    bool ApplyRollOutStyle(const QString& MenuStyleName, TMyRollOutColors& Colors) const;
 
     // Cleared and filled with the style names in list order.
     void FillComboBox(QComboBox* cb) const;
