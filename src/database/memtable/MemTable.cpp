@@ -1,6 +1,7 @@
 #include "MemTable.h"
 
 #include "DmTables.h"
+#include "TableFieldText.h"
 #include "VarodanError.h"
 
 #include <QDateTime>
@@ -67,20 +68,6 @@ QDateTime memParseDateTime(const QString& s)
 }
 
 }  // namespace
-
-TFieldKind FieldKindOf(ColumnType type)
-{
-    switch (type) {
-    case ColumnType::Float:
-        return TFieldKind::fkFloat;
-    case ColumnType::Timestamp:
-        return TFieldKind::fkDateTime;
-    case ColumnType::Boolean:
-        return TFieldKind::fkBoolean;
-    default:
-        return TFieldKind::fkOther;
-    }
-}
 
 TFieldKind TMemField::Kind() const { return FieldKindOf(DataType); }
 

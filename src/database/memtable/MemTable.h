@@ -173,5 +173,3 @@ private:
     TMemTableListener* m_listener = nullptr;
 };
 
-// The kind of display conversion of a column type.
-TFieldKind FieldKindOf(ColumnType type);
