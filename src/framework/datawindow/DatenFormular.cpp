@@ -172,7 +172,10 @@ TDatenFormular::TDatenFormular(const QString& aIniFileName, TProjektParamList* a
 
 TDatenFormular::~TDatenFormular()
 {
+    // The model listens to the record set, which goes before the widgets' children do.
     DBGrid1->setModel(nullptr);
+    delete m_model;
+    m_model = nullptr;
 }
 
 void TDatenFormular::buildForm()
