@@ -74,6 +74,7 @@ private Q_SLOTS:
     void duplicateProject();
     void duplicateBranchFailingChildLeavesNothing();
     void standardInsertions();
+    void deleteProjectBranch();
 
 private:
     QSqlDatabase db() const { return m_tdb.db(); }
@@ -555,6 +556,39 @@ void TestPrjTree::standardInsertions()
     StdVorgaengeEinfuegen(QStringLiteral("T"), QStringLiteral("P100"));
     QCOMPARE(scalar(QStringLiteral("SELECT Parent FROM Vorgaenge WHERE VORG_NR = 'P100.10'")).toString(), QStringLiteral("P100"));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Vorgaenge WHERE PROJ_NR = 'P100'")).toInt(), 2);
+}
+
+void TestPrjTree::deleteProjectBranch()
+{
+    addProjects({{"A", nullptr}, {"A1", "A"}, {"A11", "A1"}, {"B", nullptr}, {"C", nullptr}, {"C1", "C"}});
+    addTl(QStringLiteral("A1"), QStringLiteral("01"), QStringLiteral("Planung"), 5, 1);
+    addTl(QStringLiteral("B"), QStringLiteral("01"), QStringLiteral("Planung"), 5, 1);
+    ExecSql(db(), QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Ort) VALUES ('A', 'Ulm'), ('A11', 'Bonn'), ('B', 'Kiel')"));
+    ExecSql(db(), QStringLiteral("CREATE TABLE Zeiten (PROJ_NR varchar(30), NR varchar(10))"));
+    ExecSql(db(), QStringLiteral("CREATE TABLE Pausen (PROJ_NR varchar(30))"));
+    ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (PROJ_NR, NR) VALUES ('A', '1'), ('A11', '1'), ('B', '1')"));
+    ExecSql(db(), QStringLiteral("INSERT INTO Pausen (PROJ_NR) VALUES ('A1')"));
+    const auto count = [this](const char* table) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
+    };
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    tree.FindPrjByNr(QStringLiteral("A"))->DeleteProject(true, true, false);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Projekte WHERE PROJ_NR LIKE 'A%'")).toInt(), 0);
+    QCOMPARE(count("Teilleistungen"), 1);
+    QCOMPARE(scalar(QStringLiteral("SELECT PROJ_NR FROM ProjektParam")).toString(), QStringLiteral("B"));
+    QCOMPARE(scalar(QStringLiteral("SELECT PROJ_NR FROM Zeiten")).toString(), QStringLiteral("B"));
+    QCOMPARE(count("Pausen"), 0);
+    QVERIFY(tree.FindPrjByNr(QStringLiteral("A11")));  // the caller takes the nodes away
+
+    // Without time entries the entries stay; a project without a row ends the walk there.
+    tree.FindPrjByNr(QStringLiteral("B"))->DeleteProject(false, false, false);
+    QCOMPARE(count("Zeiten"), 1);
+    ExecSql(db(), QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = 'C'"));
+    tree.FindPrjByNr(QStringLiteral("C"))->DeleteProject(true, false, false);
+    QCOMPARE(scalar(QStringLiteral("SELECT PROJ_NR FROM Projekte")).toString(), QStringLiteral("C1"));
+    ExecSql(db(), QStringLiteral("DROP TABLE Zeiten"));
+    ExecSql(db(), QStringLiteral("DROP TABLE Pausen"));
 }
 
 QTEST_GUILESS_MAIN(TestPrjTree)

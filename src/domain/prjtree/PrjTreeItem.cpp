@@ -2,11 +2,14 @@
 
 #include "BulkStatement.h"
 #include "ConnectionFactory.h"
+#include "DBPostWork.h"
 #include "Global.h"
 #include "PrjDuplizieren.h"
 #include "PrjTree.h"
+#include "SqlExec.h"
 #include "Transaction.h"
 
+#include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
@@ -287,6 +290,42 @@ void TPrjTreeItem::SaveAbgeschlToDB(const QSqlDatabase& db, bool MitUnterprj) co
         for (const TPrjTreeItem* d = FirstChild(); d; d = d->NextSubOf(this))
             write(d);
     update->finish();
+}
+
+void TPrjTreeItem::DeleteProject(bool mitAufw, bool mitRg, bool mitVorg) const
+{
+    const QSqlDatabase db = DatabaseConnection();
+    // The delete steps join this transaction, so a failing sub-project leaves the branch whole.
+    Transaction transaction(db);
+    deleteRows(db, mitAufw, mitRg, mitVorg);
+    transaction.commit();
+}
+
+void TPrjTreeItem::deleteRows(const QSqlDatabase& db, bool mitAufw, bool mitRg, bool mitVorg) const
+{
+    const QString nr = PrjNr();
+    if (nr.isEmpty())
+        return;
+    {
+        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT 1 FROM Projekte WHERE PROJ_NR = :nr"),
+                                {{QStringLiteral(":nr"), nr}});
+        if (!q.next())
+            return;
+    }
+    if (mitAufw)
+        DeleteZeitenPausen(QStringLiteral("PROJ_NR"), nr);
+    if (mitRg)
+        DeletePrjRgDaten(nr);
+    DeletePrjParam(nr);
+    DeletePrjTeilleistungen(nr);
+    DeletePrjHook1(nr);
+    DeletePrjHook2(nr);
+    DeletePrjHook3(nr);
+    DeletePrjHook4(nr);
+    DeletePrjHook5(nr);
+    ExecQuery(db, QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = :nr"), {{QStringLiteral(":nr"), nr}});
+    for (const TPrjTreeItem* c = FirstChild(); c; c = c->NextSibling())
+        c->deleteRows(db, mitAufw, mitRg, mitVorg);
 }
 
 bool TPrjTreeItem::duplicateBranch(const QString& NeuPrj, const QString& NeuVorg, bool MitUnterPrj,

@@ -153,6 +153,12 @@ public:
     void SaveLevelToDB(const QSqlDatabase& db) const;
     void SaveAbgeschlToDB(const QSqlDatabase& db, bool MitUnterprj) const;
 
+    // Deletes the project's row with its parameter values and partial services (mitAufw: also
+    // its time entries and breaks), then each sub-project's the same way, in one transaction:
+    // on an error nothing is deleted and the DatabaseError passes on. A project without a row
+    // stops the walk there. mitVorg has no effect in this edition. The nodes stay in the tree.
+    void DeleteProject(bool mitAufw, bool mitRg, bool mitVorg) const;
+
     // Copies the project as NeuPrj below NeuVorg; with MitUnterPrj every sub-project too,
     // numbered by nextSubNr(new parent number). One transaction: when a copy fails, nothing of
     // the branch stays, and the result is false.
@@ -169,6 +175,7 @@ public:
 
 private:
     void resetToOwn();
+    void deleteRows(const QSqlDatabase& db, bool mitAufw, bool mitRg, bool mitVorg) const;
     bool duplicateBranch(const QString& NeuPrj, const QString& NeuVorg, bool MitUnterPrj,
                          const TNextSubPrjNr& nextSubNr) const;
 
