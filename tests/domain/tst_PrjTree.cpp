@@ -75,6 +75,7 @@ private Q_SLOTS:
     void duplicateBranchFailingChildLeavesNothing();
     void standardInsertions();
     void deleteProjectBranch();
+    void courseOfBranch();
 
 private:
     QSqlDatabase db() const { return m_tdb.db(); }
@@ -90,7 +91,7 @@ private:
 void TestPrjTree::initTestCase()
 {
     VARODAN_CREATE_TEST_DB(m_tdb);
-    for (const char* name : {"Projekte", "Teilleistungen", "StdTl", "StdVorg", "Vorgaenge", "ProjektParamDef"})
+    for (const char* name : {"Projekte", "Teilleistungen", "StdTl", "StdVorg", "Vorgaenge", "ProjektParamDef", "Gesamt"})
         for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(db(), s);
     for (const char* fn : {"MainVorg", "GetSubProjs"})
@@ -112,7 +113,7 @@ void TestPrjTree::initTestCase()
 
 void TestPrjTree::init()
 {
-    for (const char* name : {"Projekte", "Teilleistungen", "StdTl", "StdVorg", "Vorgaenge", "ProjektParam"})
+    for (const char* name : {"Projekte", "Teilleistungen", "StdTl", "StdVorg", "Vorgaenge", "ProjektParam", "Gesamt"})
         DeleteAllFromTable(db(), QLatin1String(name));
     GlobalVars().LoadPrjParamAtStart = true;
     m_messages.clear();
@@ -589,6 +590,51 @@ void TestPrjTree::deleteProjectBranch()
     QCOMPARE(scalar(QStringLiteral("SELECT PROJ_NR FROM Projekte")).toString(), QStringLiteral("C1"));
     ExecSql(db(), QStringLiteral("DROP TABLE Zeiten"));
     ExecSql(db(), QStringLiteral("DROP TABLE Pausen"));
+}
+
+void TestPrjTree::courseOfBranch()
+{
+    addProjects({{"A", nullptr}, {"A1", "A"}, {"A11", "A1"}, {"A2", "A"}});
+    for (const auto& [nr, monat, kosten] : {std::tuple{"A", "2024-01-15 00:00:00", 10.0},
+                                            std::tuple{"A1", "2024-02-15 00:00:00", 5.0},
+                                            std::tuple{"A11", "2024-03-15 00:00:00", 1.0},
+                                            std::tuple{"A2", "2024-01-20 00:00:00", 100.0}})
+        ExecQuery(db(), QStringLiteral("INSERT INTO Gesamt (PROJ_NR, MONAT, KOSTEN) VALUES (:p, :m, :k)"),
+                  {{QStringLiteral(":p"), QLatin1String(nr)},
+                   {QStringLiteral(":m"), QDateTime::fromString(QLatin1String(monat), QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                   {QStringLiteral(":k"), kosten}});
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    TPrjTreeItem* a = tree.FindPrjByNr(QStringLiteral("A"));
+    tree.FindPrjByNr(QStringLiteral("A2"))->SetDoCalcUpwards(false);
+    const auto costs = [](const TPrjTreeItem* pti) {
+        QStringList list;
+        for (int i = 0; i < pti->Verlauf().Count(); ++i)
+            list << pti->Verlauf().GetItem(i)->Monat + QLatin1Char('=') + QString::number(pti->Verlauf().GetItem(i)->Kosten);
+        return list.join(QLatin1Char(' '));
+    };
+    a->LoadVerlaufFromDB(false);
+    // A2 passes nothing up; A11's month carries A1's and A's totals on.
+    QCOMPARE(costs(a), QStringLiteral("202401=10 202402=15 202403=16"));
+    QCOMPARE(costs(tree.FindPrjByNr(QStringLiteral("A1"))), QStringLiteral("202402=5 202403=6"));
+    QCOMPARE(costs(tree.FindPrjByNr(QStringLiteral("A2"))), QStringLiteral("202401=100"));
+    // A leaf loads its own course; without immer a loaded course stays.
+    TPrjTreeItem* a11 = tree.FindPrjByNr(QStringLiteral("A11"));
+    a11->Verlauf().Clear();
+    a11->LoadVerlaufFromDB(false);
+    QCOMPARE(costs(a11), QStringLiteral("202403=1"));
+    ExecSql(db(), QStringLiteral("DELETE FROM Gesamt WHERE PROJ_NR = 'A11'"));
+    a11->LoadVerlaufFromDB(false);
+    QCOMPARE(costs(a11), QStringLiteral("202403=1"));
+    a11->LoadVerlaufFromDB(true);
+    QCOMPARE(a11->Verlauf().Count(), 0);
+    // A roll-up clears the courses it makes stale; ClearAllVerlauf clears every one.
+    tree.HierarchieRechnen();
+    QCOMPARE(a->Verlauf().Count(), 0);
+    a->LoadVerlaufFromDB(true);
+    QCOMPARE(costs(a), QStringLiteral("202401=10 202402=15"));
+    tree.ClearAllVerlauf();
+    QCOMPARE(a->Verlauf().Count() + tree.FindPrjByNr(QStringLiteral("A2"))->Verlauf().Count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPrjTree)

@@ -725,6 +725,12 @@ void TPrjTree::HierarchieRechnen(TPrjTreeItem* ptiTop)
     (ptiTop ? ptiTop : Root())->HierarchieRechnen();
 }
 
+void TPrjTree::ClearAllVerlauf()
+{
+    for (TPrjTreeItem* pti = Root()->FirstChild(); pti; pti = pti->NextSubOf(Root()))
+        pti->Verlauf().Clear();
+}
+
 void TPrjTree::CreateColors()
 {
     TColorWork colors;

@@ -114,6 +114,7 @@ public:
     void ClearChanges() { m_changed.clear(); }
 
     void HierarchieRechnen(TPrjTreeItem* ptiTop = nullptr);
+    void ClearAllVerlauf();
     void CreateColors();
     void ReadGloabalFilter(TRechteWork& rechte, const QString& userKuerzel);
     void ReloadRgValues(const QString& ProjNr);

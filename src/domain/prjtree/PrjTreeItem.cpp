@@ -9,6 +9,7 @@
 #include "SqlExec.h"
 #include "Transaction.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -164,6 +165,7 @@ void TPrjTreeItem::resetToOwn()
 void TPrjTreeItem::HierarchieRechnen()
 {
     resetToOwn();
+    m_verlauf.Clear();
     const bool std = CalcStd(), auftr = CalcAuftr(), rg = CalcRg();
     for (TPrjTreeItem* c = FirstChild(); c; c = c->NextSibling()) {
         c->HierarchieRechnen();
@@ -186,6 +188,52 @@ void TPrjTreeItem::HierarchieRechnen()
         // The date range widens whatever the switches say.
         prjItemWidenFirst(m_cur.FirstDate, c->m_cur.FirstDate);
         prjItemWidenLast(m_cur.LastDate, c->m_cur.LastDate);
+    }
+}
+
+void TPrjTreeItem::LoadVerlaufFromDB(bool immer)
+{
+    if (!immer && m_verlauf.Count() > 0)
+        return;
+    if (ChildCount() == 0 || !CalcVerlauf()) {
+        m_verlauf.LoadFromDB(PrjNr(), false);
+        return;
+    }
+    // The own courses of the whole branch, read at once.
+    std::vector<TPrjTreeItem*> branch{this};
+    for (TPrjTreeItem* d = FirstChild(); d; d = d->NextSubOf(this))
+        branch.push_back(d);
+    std::vector<TPrjVerlauf> own(branch.size());
+    QHash<QString, TPrjVerlauf*> ownByNr;
+    QStringList nrs;
+    for (size_t i = 0; i < branch.size(); ++i) {
+        ownByNr.insert(branch[i]->PrjNr(), &own[i]);
+        nrs << branch[i]->PrjNr();
+    }
+    TPrjVerlauf::LoadManyFromDB(nrs, false, [&ownByNr](const QString& nr) { return ownByNr.value(nr, nullptr); });
+
+    const auto addOwn = [](TPrjTreeItem* node, const TPrjVerlauf& course) {
+        if (node->ChildCount() > 0)
+            node->m_verlauf.AddVerlauf(course, !node->CalcAuftr(), !node->CalcPrz(), true, true);
+        else
+            node->m_verlauf.AddVerlauf(course, true, true, true, true);
+    };
+    for (TPrjTreeItem* node : branch)
+        node->m_verlauf.Clear();
+    addOwn(this, own[0]);
+    // Deepest sub-projects first, so each passes up a course that already holds its own.
+    std::vector<size_t> order;
+    for (size_t i = 1; i < branch.size(); ++i)
+        order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&branch](size_t a, size_t b) { return branch[a]->Level() > branch[b]->Level(); });
+    for (size_t i : order) {
+        TPrjTreeItem* d = branch[i];
+        addOwn(d, own[i]);
+        if (d->UseInCalc()) {
+            TPrjTreeItem* p = d->PrjParent();
+            p->m_verlauf.AddVerlauf(d->m_verlauf, p->CalcAuftr(), p->CalcPrz(), p->CalcRg(), p->CalcStd());
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Hierarchie.h"
+#include "PrjVerlaufWork.h"
 #include "VroTypes.h"
 
 #include <QDateTime>
@@ -98,6 +99,15 @@ public:
     void ClearTl() { m_tlList.clear(); }
     TTreeTl* FindTL(const QString& Kuerzel) const;  // case-insensitive; null when none
 
+    // Monthly course; a roll-up clears it, LoadVerlaufFromDB fills it again.
+    TPrjVerlauf& Verlauf() { return m_verlauf; }
+    const TPrjVerlauf& Verlauf() const { return m_verlauf; }
+    // Loads the course (unless immer is false and there is one). A node with sub-projects that
+    // rolls up courses gets its own course plus those its sub-projects pass up, each
+    // sub-project's course rolled up the same way; all courses of the branch come with one
+    // query per table.
+    void LoadVerlaufFromDB(bool immer);
+
     // Tree navigation with the node type.
     TPrjTreeItem* PrjParent() const { return static_cast<TPrjTreeItem*>(Parent()); }
     TPrjTreeItem* FirstChild() const { return static_cast<TPrjTreeItem*>(GetFirstChild()); }
@@ -182,6 +192,7 @@ private:
     TPrjFigures m_cur;
     TPrjFigures m_own;
     std::vector<std::unique_ptr<TTreeTl>> m_tlList;
+    TPrjVerlauf m_verlauf;
     bool m_calcisStandard = true;
     bool m_calcStd = true, m_calcRg = true, m_calcAuftr = true, m_calcMitAbgeschl = false, m_calcVerlauf = true,
          m_calcPrz = false;
