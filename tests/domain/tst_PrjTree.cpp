@@ -3,6 +3,7 @@
 #include "EDBUtils.h"
 #include "Global.h"
 #include "MessageDlg.h"
+#include "PrjColumnWork.h"
 #include "PrjDuplizieren.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
@@ -76,6 +77,9 @@ private Q_SLOTS:
     void standardInsertions();
     void deleteProjectBranch();
     void courseOfBranch();
+    void overviewColumnsAndFilter();
+    void headerArithmetic_data();
+    void headerArithmetic();
 
 private:
     QSqlDatabase db() const { return m_tdb.db(); }
@@ -635,6 +639,77 @@ void TestPrjTree::courseOfBranch()
     QCOMPARE(costs(a), QStringLiteral("202401=10 202402=15"));
     tree.ClearAllVerlauf();
     QCOMPARE(a->Verlauf().Count() + tree.FindPrjByNr(QStringLiteral("A2"))->Verlauf().Count(), 0);
+}
+
+void TestPrjTree::overviewColumnsAndFilter()
+{
+    addProjects({{"P1", nullptr, 0, true}, {"P1-1", "P1"}, {"P2", nullptr}, {"P3", nullptr}});
+    ExecQuery(db(), QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Ort, Wert) VALUES ('P1', NULL, 9), "
+                                   "('P1-1', 'Köln', 0), ('P2', 'Bonn', 7), ('P3', 'Ulm', 0.5)"));
+    // Parameter columns alone make the load join the values, without keeping value sets.
+    GlobalVars().LoadPrjParamAtStart = false;
+    TPrjTree tree;
+    tree.ColumnDefs().ReadFromFile(true);
+    for (int i = 0; i < tree.ColumnDefs().Count(); ++i)
+        if (tree.ColumnDefs().GetItem(i)->FieldName.compare(QLatin1String("Wert"), Qt::CaseInsensitive) == 0)
+            tree.ColumnDefs().GetItem(i)->visible = true;
+    tree.LoadFromDB(true);
+    QCOMPARE(tree.ParamValuesList()->Count(), 0);
+    const TPrjTreeItem* p2 = tree.FindPrjByNr(QStringLiteral("P2"));
+    QCOMPARE(p2->Columns().Count(), 3);
+    QCOMPARE(p2->Columns().FindColumnByName(QStringLiteral("PROJ_BESCH"))->sValue, QStringLiteral("Projekt P2"));
+    QCOMPARE(p2->Columns().FindColumnByName(QStringLiteral("Wert"))->fValue, 7.0);
+    // A refresh of one node rewrites its values instead of adding to them.
+    ExecSql(db(), QStringLiteral("UPDATE ProjektParam SET Wert = 8 WHERE PROJ_NR = 'P2'"));
+    tree.LoadFromDB(false, {}, tree.FindPrjByNr(QStringLiteral("P2")));
+    QCOMPARE(p2->Columns().Count(), 3);
+    QCOMPARE(p2->Columns().FindColumnByName(QStringLiteral("Wert"))->fValue, 8.0);
+
+    // The filter keeps its "or"; closed projects and their branch drop out unless asked for.
+    TPrjTreeModel model;
+    tree.VirtualTreeEinlesenFilter(model, false, QStringLiteral("Wert > 1 or Ort = 'Ulm'"), false);
+    QCOMPARE(ViewOrder(model), QStringList({"P2", "P3"}));
+    tree.VirtualTreeEinlesenFilter(model, true, QStringLiteral("Wert > 1 or Ort = 'Ulm'"), false);
+    QCOMPARE(ViewOrder(model), QStringList({"P1", "P2", "P3"}));
+    tree.VirtualTreeEinlesenFilter(model, false, QStringLiteral("(Abgeschlossen <> true)"), false);
+    QCOMPARE(ViewOrder(model), QStringList({"P2", "P3"}));
+}
+
+void TestPrjTree::headerArithmetic_data()
+{
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<bool>("scalings");
+    QTest::addColumn<QList<int>>("widths");  // of the definitions 0 and 1 afterwards
+    QTest::newRow("all widths") << false << true << QList<int>{150, 90};
+    QTest::newRow("stretched last kept") << false << false << QList<int>{100, 90};
+    QTest::newRow("single column") << true << true << QList<int>{100, 200};
+}
+
+void TestPrjTree::headerArithmetic()
+{
+    QFETCH(bool, single);
+    QFETCH(bool, scalings);
+    QFETCH(QList<int>, widths);
+    TPrjTree tree;
+    tree.ColumnDefs().ReadFromFile(true);
+    tree.ColumnDefs().SetSingleColumn(single);
+    tree.MultipleScreenScalings = scalings;
+    // The user moved the description before the number and resized both.
+    const QList<TPrjTreeCustom::THeaderColumn> columns{{0, 1, 150}, {1, 0, 90}};
+    tree.SetColDefsPosition(columns);
+    tree.SetColDefsWidth(columns);
+    QCOMPARE(tree.ColumnDefs().FindColDefByID(1)->Position, 0);
+    QCOMPARE(tree.ColumnDefs().FindColDefByID(0)->Width, widths[0]);
+    QCOMPARE(tree.ColumnDefs().FindColDefByID(1)->Width, widths[1]);
+    const QList<TPrjTreeCustom::THeaderColumn> header = tree.HeaderColumns(640);
+    if (single) {
+        QCOMPARE(header.size(), 1);
+        QCOMPARE(header[0].Width, 640);
+    } else {
+        QCOMPARE(header.size(), 2);
+        QCOMPARE(header[0].Id, 1);
+        QCOMPARE(header[1].Id, 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPrjTree)

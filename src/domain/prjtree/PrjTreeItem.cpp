@@ -143,6 +143,8 @@ void TPrjTreeItem::SetMainValues(const QString& aPrjNr, const QString& aPrjBez, 
     SetAuftrSum(aAuftrSum);
     SetGeleistet(aGeleistet);
     Sonder = aSonder;
+    m_columns.SetColumnStringValue(QStringLiteral("PROJ_NR"), aPrjNr);
+    m_columns.SetColumnStringValue(QStringLiteral("PROJ_BESCH"), aPrjBez);
 }
 
 void TPrjTreeItem::SetAbgeschl(bool abgeschl, bool MitUnterprj)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Hierarchie.h"
+#include "PrjColumnWork.h"
 #include "PrjVerlaufWork.h"
 #include "VroTypes.h"
 
@@ -99,6 +100,11 @@ public:
     void ClearTl() { m_tlList.clear(); }
     TTreeTl* FindTL(const QString& Kuerzel) const;  // case-insensitive; null when none
 
+    // Values of the overview columns, pointing at the tree's column definitions (a tree reloads
+    // after its definitions are read again).
+    TPrjColumnList& Columns() { return m_columns; }
+    const TPrjColumnList& Columns() const { return m_columns; }
+
     // Monthly course; a roll-up clears it, LoadVerlaufFromDB fills it again.
     TPrjVerlauf& Verlauf() { return m_verlauf; }
     const TPrjVerlauf& Verlauf() const { return m_verlauf; }
@@ -193,6 +199,7 @@ private:
     TPrjFigures m_own;
     std::vector<std::unique_ptr<TTreeTl>> m_tlList;
     TPrjVerlauf m_verlauf;
+    TPrjColumnList m_columns;
     bool m_calcisStandard = true;
     bool m_calcStd = true, m_calcRg = true, m_calcAuftr = true, m_calcMitAbgeschl = false, m_calcVerlauf = true,
          m_calcPrz = false;
