@@ -534,6 +534,9 @@ void TestPrjTree::duplicateBranchFailingChildLeavesNothing()
     const bool copied = tree.FindPrjByNr(QStringLiteral("M"))->Projektduplizieren(QStringLiteral("D"), QString(), true, numbers);
     QVERIFY2(copied, qPrintable(m_messages.join(QLatin1Char('|'))));
     QCOMPARE(scalar(QStringLiteral("SELECT VORG FROM Projekte WHERE PROJ_NR = 'D-12'")).toString(), QStringLiteral("D"));
+    // By default the sub-project schema numbers the copies, each seeing its sibling's copy.
+    QVERIFY(tree.FindPrjByNr(QStringLiteral("M"))->Projektduplizieren(QStringLiteral("E"), QString(), true));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Projekte WHERE VORG = 'E' AND PROJ_NR IN ('E.1', 'E.2')")).toInt(), 2);
 }
 
 void TestPrjTree::standardInsertions()

@@ -4,6 +4,7 @@
 #include "ConnectionFactory.h"
 #include "DBPostWork.h"
 #include "Global.h"
+#include "NeuNr.h"
 #include "PrjDuplizieren.h"
 #include "PrjTree.h"
 #include "SqlExec.h"
@@ -401,7 +402,16 @@ bool TPrjTreeItem::Projektduplizieren(const QString& NeuPrj, const QString& NeuV
     // The copies of the children join this transaction; any failure rolls all of them back.
     try {
         Transaction transaction(DatabaseConnection());
-        if (!duplicateBranch(NeuPrj, NeuVorg, MitUnterPrj, nextSubNr))
+        // Without a caller's numbering, sub-projects are numbered by the sub-project schema;
+        // it sees the copies made so far in this transaction.
+        std::unique_ptr<TNeuSubProj> subNumbers;
+        const TNextSubPrjNr bySchema = [&subNumbers](const QString& parentNr) {
+            if (!subNumbers)
+                subNumbers = std::make_unique<TNeuSubProj>(10);
+            subNumbers->SetPrjNr(parentNr);
+            return subNumbers->GenerateNeuPrjNr();
+        };
+        if (!duplicateBranch(NeuPrj, NeuVorg, MitUnterPrj, nextSubNr ? nextSubNr : bySchema))
             return false;
         transaction.commit();
         return true;
