@@ -177,8 +177,7 @@ public:
 
     // Copies the project as NeuPrj below NeuVorg; with MitUnterPrj every sub-project too,
     // numbered by nextSubNr(new parent number), by default the sub-project number schema. One
-    // transaction: when a copy fails, nothing of
-    // the branch stays, and the result is false.
+    // transaction: when a copy fails, nothing of the branch stays, and the result is false.
     using TNextSubPrjNr = std::function<QString(const QString& parentNr)>;
     bool Projektduplizieren(const QString& NeuPrj, const QString& NeuVorg, bool MitUnterPrj,
                             const TNextSubPrjNr& nextSubNr = {}) const;
