@@ -3,6 +3,7 @@
 #include "EDBUtils.h"
 #include "Global.h"
 #include "MessageDlg.h"
+#include "PrjColumnWork.h"
 #include "PrjDuplizieren.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
@@ -74,6 +75,11 @@ private Q_SLOTS:
     void duplicateProject();
     void duplicateBranchFailingChildLeavesNothing();
     void standardInsertions();
+    void deleteProjectBranch();
+    void courseOfBranch();
+    void overviewColumnsAndFilter();
+    void headerArithmetic_data();
+    void headerArithmetic();
 
 private:
     QSqlDatabase db() const { return m_tdb.db(); }
@@ -89,7 +95,7 @@ private:
 void TestPrjTree::initTestCase()
 {
     VARODAN_CREATE_TEST_DB(m_tdb);
-    for (const char* name : {"Projekte", "Teilleistungen", "StdTl", "StdVorg", "Vorgaenge", "ProjektParamDef"})
+    for (const char* name : {"Projekte", "Teilleistungen", "StdTl", "StdVorg", "Vorgaenge", "ProjektParamDef", "Gesamt"})
         for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(db(), s);
     for (const char* fn : {"MainVorg", "GetSubProjs"})
@@ -111,7 +117,7 @@ void TestPrjTree::initTestCase()
 
 void TestPrjTree::init()
 {
-    for (const char* name : {"Projekte", "Teilleistungen", "StdTl", "StdVorg", "Vorgaenge", "ProjektParam"})
+    for (const char* name : {"Projekte", "Teilleistungen", "StdTl", "StdVorg", "Vorgaenge", "ProjektParam", "Gesamt"})
         DeleteAllFromTable(db(), QLatin1String(name));
     GlobalVars().LoadPrjParamAtStart = true;
     m_messages.clear();
@@ -528,6 +534,9 @@ void TestPrjTree::duplicateBranchFailingChildLeavesNothing()
     const bool copied = tree.FindPrjByNr(QStringLiteral("M"))->Projektduplizieren(QStringLiteral("D"), QString(), true, numbers);
     QVERIFY2(copied, qPrintable(m_messages.join(QLatin1Char('|'))));
     QCOMPARE(scalar(QStringLiteral("SELECT VORG FROM Projekte WHERE PROJ_NR = 'D-12'")).toString(), QStringLiteral("D"));
+    // By default the sub-project schema numbers the copies, each seeing its sibling's copy.
+    QVERIFY(tree.FindPrjByNr(QStringLiteral("M"))->Projektduplizieren(QStringLiteral("E"), QString(), true));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Projekte WHERE VORG = 'E' AND PROJ_NR IN ('E.1', 'E.2')")).toInt(), 2);
 }
 
 void TestPrjTree::standardInsertions()
@@ -555,6 +564,155 @@ void TestPrjTree::standardInsertions()
     StdVorgaengeEinfuegen(QStringLiteral("T"), QStringLiteral("P100"));
     QCOMPARE(scalar(QStringLiteral("SELECT Parent FROM Vorgaenge WHERE VORG_NR = 'P100.10'")).toString(), QStringLiteral("P100"));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Vorgaenge WHERE PROJ_NR = 'P100'")).toInt(), 2);
+}
+
+void TestPrjTree::deleteProjectBranch()
+{
+    addProjects({{"A", nullptr}, {"A1", "A"}, {"A11", "A1"}, {"B", nullptr}, {"C", nullptr}, {"C1", "C"}});
+    addTl(QStringLiteral("A1"), QStringLiteral("01"), QStringLiteral("Planung"), 5, 1);
+    addTl(QStringLiteral("B"), QStringLiteral("01"), QStringLiteral("Planung"), 5, 1);
+    ExecSql(db(), QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Ort) VALUES ('A', 'Ulm'), ('A11', 'Bonn'), ('B', 'Kiel')"));
+    ExecSql(db(), QStringLiteral("CREATE TABLE Zeiten (PROJ_NR varchar(30), NR varchar(10))"));
+    ExecSql(db(), QStringLiteral("CREATE TABLE Pausen (PROJ_NR varchar(30))"));
+    ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (PROJ_NR, NR) VALUES ('A', '1'), ('A11', '1'), ('B', '1')"));
+    ExecSql(db(), QStringLiteral("INSERT INTO Pausen (PROJ_NR) VALUES ('A1')"));
+    const auto count = [this](const char* table) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
+    };
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    tree.FindPrjByNr(QStringLiteral("A"))->DeleteProject(true, true, false);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Projekte WHERE PROJ_NR LIKE 'A%'")).toInt(), 0);
+    QCOMPARE(count("Teilleistungen"), 1);
+    QCOMPARE(scalar(QStringLiteral("SELECT PROJ_NR FROM ProjektParam")).toString(), QStringLiteral("B"));
+    QCOMPARE(scalar(QStringLiteral("SELECT PROJ_NR FROM Zeiten")).toString(), QStringLiteral("B"));
+    QCOMPARE(count("Pausen"), 0);
+    QVERIFY(tree.FindPrjByNr(QStringLiteral("A11")));  // the caller takes the nodes away
+
+    // Without time entries the entries stay; a project without a row ends the walk there.
+    tree.FindPrjByNr(QStringLiteral("B"))->DeleteProject(false, false, false);
+    QCOMPARE(count("Zeiten"), 1);
+    ExecSql(db(), QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = 'C'"));
+    tree.FindPrjByNr(QStringLiteral("C"))->DeleteProject(true, false, false);
+    QCOMPARE(scalar(QStringLiteral("SELECT PROJ_NR FROM Projekte")).toString(), QStringLiteral("C1"));
+    ExecSql(db(), QStringLiteral("DROP TABLE Zeiten"));
+    ExecSql(db(), QStringLiteral("DROP TABLE Pausen"));
+}
+
+void TestPrjTree::courseOfBranch()
+{
+    addProjects({{"A", nullptr}, {"A1", "A"}, {"A11", "A1"}, {"A2", "A"}});
+    for (const auto& [nr, monat, kosten] : {std::tuple{"A", "2024-01-15 00:00:00", 10.0},
+                                            std::tuple{"A1", "2024-02-15 00:00:00", 5.0},
+                                            std::tuple{"A11", "2024-03-15 00:00:00", 1.0},
+                                            std::tuple{"A2", "2024-01-20 00:00:00", 100.0}})
+        ExecQuery(db(), QStringLiteral("INSERT INTO Gesamt (PROJ_NR, MONAT, KOSTEN) VALUES (:p, :m, :k)"),
+                  {{QStringLiteral(":p"), QLatin1String(nr)},
+                   {QStringLiteral(":m"), QDateTime::fromString(QLatin1String(monat), QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                   {QStringLiteral(":k"), kosten}});
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    TPrjTreeItem* a = tree.FindPrjByNr(QStringLiteral("A"));
+    tree.FindPrjByNr(QStringLiteral("A2"))->SetDoCalcUpwards(false);
+    const auto costs = [](const TPrjTreeItem* pti) {
+        QStringList list;
+        for (int i = 0; i < pti->Verlauf().Count(); ++i)
+            list << pti->Verlauf().GetItem(i)->Monat + QLatin1Char('=') + QString::number(pti->Verlauf().GetItem(i)->Kosten);
+        return list.join(QLatin1Char(' '));
+    };
+    a->LoadVerlaufFromDB(false);
+    // A2 passes nothing up; A11's month carries A1's and A's totals on.
+    QCOMPARE(costs(a), QStringLiteral("202401=10 202402=15 202403=16"));
+    QCOMPARE(costs(tree.FindPrjByNr(QStringLiteral("A1"))), QStringLiteral("202402=5 202403=6"));
+    QCOMPARE(costs(tree.FindPrjByNr(QStringLiteral("A2"))), QStringLiteral("202401=100"));
+    // A leaf loads its own course; without immer a loaded course stays.
+    TPrjTreeItem* a11 = tree.FindPrjByNr(QStringLiteral("A11"));
+    a11->Verlauf().Clear();
+    a11->LoadVerlaufFromDB(false);
+    QCOMPARE(costs(a11), QStringLiteral("202403=1"));
+    ExecSql(db(), QStringLiteral("DELETE FROM Gesamt WHERE PROJ_NR = 'A11'"));
+    a11->LoadVerlaufFromDB(false);
+    QCOMPARE(costs(a11), QStringLiteral("202403=1"));
+    a11->LoadVerlaufFromDB(true);
+    QCOMPARE(a11->Verlauf().Count(), 0);
+    // A roll-up clears the courses it makes stale; ClearAllVerlauf clears every one.
+    tree.HierarchieRechnen();
+    QCOMPARE(a->Verlauf().Count(), 0);
+    a->LoadVerlaufFromDB(true);
+    QCOMPARE(costs(a), QStringLiteral("202401=10 202402=15"));
+    tree.ClearAllVerlauf();
+    QCOMPARE(a->Verlauf().Count() + tree.FindPrjByNr(QStringLiteral("A2"))->Verlauf().Count(), 0);
+}
+
+void TestPrjTree::overviewColumnsAndFilter()
+{
+    addProjects({{"P1", nullptr, 0, true}, {"P1-1", "P1"}, {"P2", nullptr}, {"P3", nullptr}});
+    ExecQuery(db(), QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Ort, Wert) VALUES ('P1', NULL, 9), "
+                                   "('P1-1', 'Köln', 0), ('P2', 'Bonn', 7), ('P3', 'Ulm', 0.5)"));
+    // Parameter columns alone make the load join the values, without keeping value sets.
+    GlobalVars().LoadPrjParamAtStart = false;
+    TPrjTree tree;
+    tree.ColumnDefs().ReadFromFile(true);
+    for (int i = 0; i < tree.ColumnDefs().Count(); ++i)
+        if (tree.ColumnDefs().GetItem(i)->FieldName.compare(QLatin1String("Wert"), Qt::CaseInsensitive) == 0)
+            tree.ColumnDefs().GetItem(i)->visible = true;
+    tree.LoadFromDB(true);
+    QCOMPARE(tree.ParamValuesList()->Count(), 0);
+    const TPrjTreeItem* p2 = tree.FindPrjByNr(QStringLiteral("P2"));
+    QCOMPARE(p2->Columns().Count(), 3);
+    QCOMPARE(p2->Columns().FindColumnByName(QStringLiteral("PROJ_BESCH"))->sValue, QStringLiteral("Projekt P2"));
+    QCOMPARE(p2->Columns().FindColumnByName(QStringLiteral("Wert"))->fValue, 7.0);
+    // A refresh of one node rewrites its values instead of adding to them.
+    ExecSql(db(), QStringLiteral("UPDATE ProjektParam SET Wert = 8 WHERE PROJ_NR = 'P2'"));
+    tree.LoadFromDB(false, {}, tree.FindPrjByNr(QStringLiteral("P2")));
+    QCOMPARE(p2->Columns().Count(), 3);
+    QCOMPARE(p2->Columns().FindColumnByName(QStringLiteral("Wert"))->fValue, 8.0);
+
+    // The filter keeps its "or"; closed projects and their branch drop out unless asked for.
+    TPrjTreeModel model;
+    tree.VirtualTreeEinlesenFilter(model, false, QStringLiteral("Wert > 1 or Ort = 'Ulm'"), false);
+    QCOMPARE(ViewOrder(model), QStringList({"P2", "P3"}));
+    tree.VirtualTreeEinlesenFilter(model, true, QStringLiteral("Wert > 1 or Ort = 'Ulm'"), false);
+    QCOMPARE(ViewOrder(model), QStringList({"P1", "P2", "P3"}));
+    tree.VirtualTreeEinlesenFilter(model, false, QStringLiteral("(Abgeschlossen <> true)"), false);
+    QCOMPARE(ViewOrder(model), QStringList({"P2", "P3"}));
+}
+
+void TestPrjTree::headerArithmetic_data()
+{
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<bool>("scalings");
+    QTest::addColumn<QList<int>>("widths");  // of the definitions 0 and 1 afterwards
+    QTest::newRow("all widths") << false << true << QList<int>{150, 90};
+    QTest::newRow("stretched last kept") << false << false << QList<int>{100, 90};
+    QTest::newRow("single column") << true << true << QList<int>{100, 200};
+}
+
+void TestPrjTree::headerArithmetic()
+{
+    QFETCH(bool, single);
+    QFETCH(bool, scalings);
+    QFETCH(QList<int>, widths);
+    TPrjTree tree;
+    tree.ColumnDefs().ReadFromFile(true);
+    tree.ColumnDefs().SetSingleColumn(single);
+    tree.MultipleScreenScalings = scalings;
+    // The user moved the description before the number and resized both.
+    const QList<TPrjTreeCustom::THeaderColumn> columns{{0, 1, 150}, {1, 0, 90}};
+    tree.SetColDefsPosition(columns);
+    tree.SetColDefsWidth(columns);
+    QCOMPARE(tree.ColumnDefs().FindColDefByID(1)->Position, 0);
+    QCOMPARE(tree.ColumnDefs().FindColDefByID(0)->Width, widths[0]);
+    QCOMPARE(tree.ColumnDefs().FindColDefByID(1)->Width, widths[1]);
+    const QList<TPrjTreeCustom::THeaderColumn> header = tree.HeaderColumns(640);
+    if (single) {
+        QCOMPARE(header.size(), 1);
+        QCOMPARE(header[0].Width, 640);
+    } else {
+        QCOMPARE(header.size(), 2);
+        QCOMPARE(header[0].Id, 1);
+        QCOMPARE(header[1].Id, 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPrjTree)

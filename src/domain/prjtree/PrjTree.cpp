@@ -3,7 +3,11 @@
 #include "AllParams.h"
 #include "BulkStatement.h"
 #include "ColorWork.h"
+#include "CalcFields.h"
 #include "ConnectionFactory.h"
+#include "Contacts.h"
+#include "MyAdress.h"
+#include "PrjColumnWork.h"
 #include "DatabaseError.h"
 #include "Global.h"
 #include "MessageDlg.h"
@@ -82,7 +86,7 @@ const TProjektParamList* prjTreeParamList()
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-TPrjTreeCustom::TPrjTreeCustom() = default;
+TPrjTreeCustom::TPrjTreeCustom() : m_columnDefs(std::make_unique<TPrjColumnDefList>()) {}
 TPrjTreeCustom::~TPrjTreeCustom() = default;
 
 TPrjTreeItem* TPrjTreeCustom::FindPrjByNr(const QString& ProjNr) const
@@ -224,6 +228,61 @@ void TPrjTreeCustom::VirtualTreeEinlesenFromDataset(const QStringList& prjNrs, T
     }
     ClearFiltered();
     model.SortByPrjSortNr();
+}
+
+void TPrjTreeCustom::VirtualTreeEinlesenFilter(TPrjTreeModel& model, bool MitAbgeschl, const QString& Filter,
+                                               bool checkable)
+{
+    const QString closed = QStringLiteral("(Abgeschlossen <> true)");
+    if (Filter.isEmpty() || Filter == closed) {
+        VirtualTreeEinlesen(model, MitAbgeschl, checkable);
+        return;
+    }
+    QString filter = QLatin1Char('(') + Filter + QLatin1Char(')');
+    if (!MitAbgeschl)
+        filter += QStringLiteral(" and ") + closed;
+    const QSqlDatabase db = DatabaseConnection();
+    const ReadOnlyResult result = ExecReadOnlyQuery(db, ProjekteQuerySQL(filter, QStringLiteral("SortNr"), false, false));
+    const int nrCol = result.columnIndex(QStringLiteral("PROJ_NR"));
+    QStringList prjNrs;
+    for (const auto& row : result.rows)
+        prjNrs << row.value(nrCol).toString();
+    VirtualTreeEinlesenFromDataset(prjNrs, model, checkable, false);
+}
+
+void TPrjTreeCustom::SetColDefsPosition(const QList<THeaderColumn>& columns) const
+{
+    for (const THeaderColumn& c : columns)
+        if (TPrjColumnDef* def = m_columnDefs->FindColDefByID(c.Id))
+            def->Position = c.Position;
+}
+
+void TPrjTreeCustom::SetColDefsWidth(const QList<THeaderColumn>& columns) const
+{
+    if (m_columnDefs->SingleColumn())
+        return;
+    const int last = MultipleScreenScalings ? int(columns.size()) - 1 : int(columns.size()) - 2;
+    for (int pos = 0; pos <= last; ++pos)
+        for (const THeaderColumn& c : columns)
+            if (c.Position == pos) {
+                if (TPrjColumnDef* def = m_columnDefs->FindColDefByID(c.Id))
+                    def->Width = c.Width;
+                break;
+            }
+}
+
+QList<TPrjTreeCustom::THeaderColumn> TPrjTreeCustom::HeaderColumns(int clientWidth) const
+{
+    m_columnDefs->SortByPosition();
+    if (m_columnDefs->SingleColumn())
+        return {THeaderColumn{-1, 0, clientWidth}};
+    QList<THeaderColumn> columns;
+    for (int i = 0; i < m_columnDefs->Count(); ++i) {
+        const TPrjColumnDef* def = m_columnDefs->GetItem(i);
+        if (def->visible)
+            columns.append(THeaderColumn{def->Id, i, def->Width});
+    }
+    return columns;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -375,7 +434,27 @@ void TPrjTree::loadWhere(bool DoClear, const QString& where, const QList<QPair<Q
     const TProjektParamList* ppList = prjTreeParamList();
     if (m_paramValuesList->ParamList() != ppList)
         m_paramValuesList = std::make_unique<TProjParamValuesList>(ppList);
-    const bool join = GlobalVars().LoadPrjParamAtStart && ppList;
+    const bool loadValues = GlobalVars().LoadPrjParamAtStart && ppList;
+    const bool join = ppList && (GlobalVars().LoadPrjParamAtStart || ColumnDefs().HasPrjParams());
+    // The visible overview columns, their result columns resolved once per query.
+    struct ColumnPlan {
+        const TPrjColumnDef* def;
+        QString field;     // result column (for an address field: the parameter holding FileAs)
+        QString adrField;  // address field, or empty
+        int col = -1;
+    };
+    std::vector<ColumnPlan> plan;
+    for (int i = 0; i < ColumnDefs().Count(); ++i) {
+        const TPrjColumnDef* def = ColumnDefs().GetItem(i);
+        if (!def->visible)
+            continue;
+        const qsizetype dot = def->FieldName.indexOf(QLatin1Char('.'));
+        if (def->Typ == iftAdress && dot >= 0)
+            plan.push_back({def, def->FieldName.left(dot), def->FieldName.mid(dot + 1)});
+        else
+            plan.push_back({def, def->FieldName, QString()});
+    }
+    TCustomContacts* contacts = nullptr;
 
     if (DoClear) {
         m_byNr.clear();
@@ -397,9 +476,11 @@ void TPrjTree::loadWhere(bool DoClear, const QString& where, const QList<QPair<Q
             sql += QStringLiteral(" WHERE ") + where;
         sql += QStringLiteral(" ORDER BY Projekte.PROJ_NR");
 
-        PrjParamRowReader params(join ? ppList : nullptr);
+        PrjParamRowReader params(loadValues ? ppList : nullptr);
         const auto readAll = [&](auto& rows) {
             params.resolve([&](const QString& name) { return rows.indexOf(name); });
+            for (ColumnPlan& c : plan)
+                c.col = rows.indexOf(c.field);
             while (rows.next()) {
                 TPrjTreeItem* pti = ptiVorh;
                 const QString nr = rows.value(pcNr).toString();
@@ -429,7 +510,29 @@ void TPrjTree::loadWhere(bool DoClear, const QString& where, const QList<QPair<Q
                 f.LastDate = SqlDialect::toDateTime(rows.value(pcLast));
                 pti->SetFigures(f);
                 pti->StartDate = SqlDialect::toDateTime(rows.value(pcBeginn));
-                if (join) {
+                TPrjColumnList& columns = pti->Columns();
+                columns.Clear();
+                for (const ColumnPlan& c : plan) {
+                    const QVariant v = c.col >= 0 ? rows.value(c.col) : QVariant();
+                    if (!c.adrField.isEmpty()) {
+                        const QString fileAs = v.toString();
+                        if (fileAs.isEmpty()) {
+                            columns.AddStringColumn(c.def->FieldName, QString(), c.def);
+                            continue;
+                        }
+                        if (!contacts)
+                            contacts = GetContacts();
+                        if (const TMyAdress* adr = contacts ? contacts->FindAdressByFileAs(fileAs) : nullptr)
+                            columns.AddStringColumn(c.def->FieldName, adr->GetValueByFieldName(c.adrField), c.def);
+                    } else if (c.def->Typ == iftFloat) {
+                        columns.AddFloatColumn(c.def->FieldName, v.toDouble(), c.def);
+                    } else if (c.def->Typ == iftBool) {
+                        columns.AddBoolColumn(c.def->FieldName, prjTreeBool(v), c.def);
+                    } else {
+                        columns.AddStringColumn(c.def->FieldName, v.toString(), c.def);
+                    }
+                }
+                if (loadValues) {
                     auto values = std::make_unique<TProjParamValues>(ppList);
                     params.read(*values, [&](int i) { return rows.value(i); });
                     values->SetLinkFieldValue(nr);
@@ -723,6 +826,12 @@ void TPrjTree::HierarchieRechnen(TPrjTreeItem* ptiTop)
 {
     checkComplete();
     (ptiTop ? ptiTop : Root())->HierarchieRechnen();
+}
+
+void TPrjTree::ClearAllVerlauf()
+{
+    for (TPrjTreeItem* pti = Root()->FirstChild(); pti; pti = pti->NextSubOf(Root()))
+        pti->Verlauf().Clear();
 }
 
 void TPrjTree::CreateColors()

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 class QSqlDatabase;
+class TPrjColumnDefList;
 class TPrjTreeItem;
 class TPrjTreeModel;
 class TProjParamValuesList;
@@ -28,6 +29,8 @@ public:
     TPrjTreeCustom& operator=(const TPrjTreeCustom&) = delete;
 
     TPrjTreeItem* Root() const { return m_root; }
+    // The overview column definitions (read from their file by the caller).
+    TPrjColumnDefList& ColumnDefs() const { return *m_columnDefs; }
     bool ShowColumnsHint = true;
     bool MultipleScreenScalings = true;
 
@@ -63,6 +66,24 @@ public:
     void TreeNtEinlesenFromDataset(const QStringList& prjNrs, TPrjTreeModel& model);
     void VirtualTreeEinlesenFromDataset(const QStringList& prjNrs, TPrjTreeModel& model, bool checkable,
                                         bool AllwaysShowSubProj);
+    // Fills through a user filter over the project list (run read-only); an empty filter or
+    // the bare closed-projects condition fills without a query.
+    void VirtualTreeEinlesenFilter(TPrjTreeModel& model, bool MitAbgeschl, const QString& Filter, bool checkable);
+
+    // Header arithmetic of a multi-column view: a column is (definition id, shown position,
+    // width), in the view's logical order. Positions go to the definitions of those ids; widths
+    // to the definition of the column shown at each position (not in single-column mode, and
+    // not the stretched last one unless MultipleScreenScalings).
+    struct THeaderColumn {
+        int Id = -1;
+        int Position = 0;
+        int Width = 0;
+    };
+    void SetColDefsPosition(const QList<THeaderColumn>& columns) const;
+    void SetColDefsWidth(const QList<THeaderColumn>& columns) const;
+    // The columns SetVstHeaderColumns makes: in single-column mode one of clientWidth (Id -1),
+    // else each visible definition in position order with its width.
+    QList<THeaderColumn> HeaderColumns(int clientWidth) const;
 
 protected:
     void setRoot(TPrjTreeItem* root) { m_root = root; }
@@ -70,6 +91,7 @@ protected:
 
 private:
     TPrjTreeItem* m_root = nullptr;
+    std::unique_ptr<TPrjColumnDefList> m_columnDefs;
     std::unordered_set<const TPrjTreeItem*> m_filtered;
     bool m_showClosed = true;
 };
@@ -114,6 +136,7 @@ public:
     void ClearChanges() { m_changed.clear(); }
 
     void HierarchieRechnen(TPrjTreeItem* ptiTop = nullptr);
+    void ClearAllVerlauf();
     void CreateColors();
     void ReadGloabalFilter(TRechteWork& rechte, const QString& userKuerzel);
     void ReloadRgValues(const QString& ProjNr);

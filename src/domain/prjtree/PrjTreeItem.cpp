@@ -2,11 +2,16 @@
 
 #include "BulkStatement.h"
 #include "ConnectionFactory.h"
+#include "DBPostWork.h"
 #include "Global.h"
+#include "NeuNr.h"
 #include "PrjDuplizieren.h"
 #include "PrjTree.h"
+#include "SqlExec.h"
 #include "Transaction.h"
 
+#include <QHash>
+#include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
@@ -139,6 +144,8 @@ void TPrjTreeItem::SetMainValues(const QString& aPrjNr, const QString& aPrjBez, 
     SetAuftrSum(aAuftrSum);
     SetGeleistet(aGeleistet);
     Sonder = aSonder;
+    m_columns.SetColumnStringValue(QStringLiteral("PROJ_NR"), aPrjNr);
+    m_columns.SetColumnStringValue(QStringLiteral("PROJ_BESCH"), aPrjBez);
 }
 
 void TPrjTreeItem::SetAbgeschl(bool abgeschl, bool MitUnterprj)
@@ -161,6 +168,7 @@ void TPrjTreeItem::resetToOwn()
 void TPrjTreeItem::HierarchieRechnen()
 {
     resetToOwn();
+    m_verlauf.Clear();
     const bool std = CalcStd(), auftr = CalcAuftr(), rg = CalcRg();
     for (TPrjTreeItem* c = FirstChild(); c; c = c->NextSibling()) {
         c->HierarchieRechnen();
@@ -183,6 +191,52 @@ void TPrjTreeItem::HierarchieRechnen()
         // The date range widens whatever the switches say.
         prjItemWidenFirst(m_cur.FirstDate, c->m_cur.FirstDate);
         prjItemWidenLast(m_cur.LastDate, c->m_cur.LastDate);
+    }
+}
+
+void TPrjTreeItem::LoadVerlaufFromDB(bool immer)
+{
+    if (!immer && m_verlauf.Count() > 0)
+        return;
+    if (ChildCount() == 0 || !CalcVerlauf()) {
+        m_verlauf.LoadFromDB(PrjNr(), false);
+        return;
+    }
+    // The own courses of the whole branch, read at once.
+    std::vector<TPrjTreeItem*> branch{this};
+    for (TPrjTreeItem* d = FirstChild(); d; d = d->NextSubOf(this))
+        branch.push_back(d);
+    std::vector<TPrjVerlauf> own(branch.size());
+    QHash<QString, TPrjVerlauf*> ownByNr;
+    QStringList nrs;
+    for (size_t i = 0; i < branch.size(); ++i) {
+        ownByNr.insert(branch[i]->PrjNr(), &own[i]);
+        nrs << branch[i]->PrjNr();
+    }
+    TPrjVerlauf::LoadManyFromDB(nrs, false, [&ownByNr](const QString& nr) { return ownByNr.value(nr, nullptr); });
+
+    const auto addOwn = [](TPrjTreeItem* node, const TPrjVerlauf& course) {
+        if (node->ChildCount() > 0)
+            node->m_verlauf.AddVerlauf(course, !node->CalcAuftr(), !node->CalcPrz(), true, true);
+        else
+            node->m_verlauf.AddVerlauf(course, true, true, true, true);
+    };
+    for (TPrjTreeItem* node : branch)
+        node->m_verlauf.Clear();
+    addOwn(this, own[0]);
+    // Deepest sub-projects first, so each passes up a course that already holds its own.
+    std::vector<size_t> order;
+    for (size_t i = 1; i < branch.size(); ++i)
+        order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&branch](size_t a, size_t b) { return branch[a]->Level() > branch[b]->Level(); });
+    for (size_t i : order) {
+        TPrjTreeItem* d = branch[i];
+        addOwn(d, own[i]);
+        if (d->UseInCalc()) {
+            TPrjTreeItem* p = d->PrjParent();
+            p->m_verlauf.AddVerlauf(d->m_verlauf, p->CalcAuftr(), p->CalcPrz(), p->CalcRg(), p->CalcStd());
+        }
     }
 }
 
@@ -289,6 +343,42 @@ void TPrjTreeItem::SaveAbgeschlToDB(const QSqlDatabase& db, bool MitUnterprj) co
     update->finish();
 }
 
+void TPrjTreeItem::DeleteProject(bool mitAufw, bool mitRg, bool mitVorg) const
+{
+    const QSqlDatabase db = DatabaseConnection();
+    // The delete steps join this transaction, so a failing sub-project leaves the branch whole.
+    Transaction transaction(db);
+    deleteRows(db, mitAufw, mitRg, mitVorg);
+    transaction.commit();
+}
+
+void TPrjTreeItem::deleteRows(const QSqlDatabase& db, bool mitAufw, bool mitRg, bool mitVorg) const
+{
+    const QString nr = PrjNr();
+    if (nr.isEmpty())
+        return;
+    {
+        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT 1 FROM Projekte WHERE PROJ_NR = :nr"),
+                                {{QStringLiteral(":nr"), nr}});
+        if (!q.next())
+            return;
+    }
+    if (mitAufw)
+        DeleteZeitenPausen(QStringLiteral("PROJ_NR"), nr);
+    if (mitRg)
+        DeletePrjRgDaten(nr);
+    DeletePrjParam(nr);
+    DeletePrjTeilleistungen(nr);
+    DeletePrjHook1(nr);
+    DeletePrjHook2(nr);
+    DeletePrjHook3(nr);
+    DeletePrjHook4(nr);
+    DeletePrjHook5(nr);
+    ExecQuery(db, QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = :nr"), {{QStringLiteral(":nr"), nr}});
+    for (const TPrjTreeItem* c = FirstChild(); c; c = c->NextSibling())
+        c->deleteRows(db, mitAufw, mitRg, mitVorg);
+}
+
 bool TPrjTreeItem::duplicateBranch(const QString& NeuPrj, const QString& NeuVorg, bool MitUnterPrj,
                                    const TNextSubPrjNr& nextSubNr) const
 {
@@ -312,7 +402,16 @@ bool TPrjTreeItem::Projektduplizieren(const QString& NeuPrj, const QString& NeuV
     // The copies of the children join this transaction; any failure rolls all of them back.
     try {
         Transaction transaction(DatabaseConnection());
-        if (!duplicateBranch(NeuPrj, NeuVorg, MitUnterPrj, nextSubNr))
+        // Without a caller's numbering, sub-projects are numbered by the sub-project schema;
+        // it sees the copies made so far in this transaction.
+        std::unique_ptr<TNeuSubProj> subNumbers;
+        const TNextSubPrjNr bySchema = [&subNumbers](const QString& parentNr) {
+            if (!subNumbers)
+                subNumbers = std::make_unique<TNeuSubProj>(10);
+            subNumbers->SetPrjNr(parentNr);
+            return subNumbers->GenerateNeuPrjNr();
+        };
+        if (!duplicateBranch(NeuPrj, NeuVorg, MitUnterPrj, nextSubNr ? nextSubNr : bySchema))
             return false;
         transaction.commit();
         return true;

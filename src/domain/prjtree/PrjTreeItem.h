@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Hierarchie.h"
+#include "PrjColumnWork.h"
+#include "PrjVerlaufWork.h"
 #include "VroTypes.h"
 
 #include <QDateTime>
@@ -98,6 +100,20 @@ public:
     void ClearTl() { m_tlList.clear(); }
     TTreeTl* FindTL(const QString& Kuerzel) const;  // case-insensitive; null when none
 
+    // Values of the overview columns, pointing at the tree's column definitions (a tree reloads
+    // after its definitions are read again).
+    TPrjColumnList& Columns() { return m_columns; }
+    const TPrjColumnList& Columns() const { return m_columns; }
+
+    // Monthly course; a roll-up clears it, LoadVerlaufFromDB fills it again.
+    TPrjVerlauf& Verlauf() { return m_verlauf; }
+    const TPrjVerlauf& Verlauf() const { return m_verlauf; }
+    // Loads the course (unless immer is false and there is one). A node with sub-projects that
+    // rolls up courses gets its own course plus those its sub-projects pass up, each
+    // sub-project's course rolled up the same way; all courses of the branch come with one
+    // query per table.
+    void LoadVerlaufFromDB(bool immer);
+
     // Tree navigation with the node type.
     TPrjTreeItem* PrjParent() const { return static_cast<TPrjTreeItem*>(Parent()); }
     TPrjTreeItem* FirstChild() const { return static_cast<TPrjTreeItem*>(GetFirstChild()); }
@@ -153,9 +169,15 @@ public:
     void SaveLevelToDB(const QSqlDatabase& db) const;
     void SaveAbgeschlToDB(const QSqlDatabase& db, bool MitUnterprj) const;
 
+    // Deletes the project's row with its parameter values and partial services (mitAufw: also
+    // its time entries and breaks), then each sub-project's the same way, in one transaction:
+    // on an error nothing is deleted and the DatabaseError passes on. A project without a row
+    // stops the walk there. mitVorg has no effect in this edition. The nodes stay in the tree.
+    void DeleteProject(bool mitAufw, bool mitRg, bool mitVorg) const;
+
     // Copies the project as NeuPrj below NeuVorg; with MitUnterPrj every sub-project too,
-    // numbered by nextSubNr(new parent number). One transaction: when a copy fails, nothing of
-    // the branch stays, and the result is false.
+    // numbered by nextSubNr(new parent number), by default the sub-project number schema. One
+    // transaction: when a copy fails, nothing of the branch stays, and the result is false.
     using TNextSubPrjNr = std::function<QString(const QString& parentNr)>;
     bool Projektduplizieren(const QString& NeuPrj, const QString& NeuVorg, bool MitUnterPrj,
                             const TNextSubPrjNr& nextSubNr = {}) const;
@@ -169,12 +191,15 @@ public:
 
 private:
     void resetToOwn();
+    void deleteRows(const QSqlDatabase& db, bool mitAufw, bool mitRg, bool mitVorg) const;
     bool duplicateBranch(const QString& NeuPrj, const QString& NeuVorg, bool MitUnterPrj,
                          const TNextSubPrjNr& nextSubNr) const;
 
     TPrjFigures m_cur;
     TPrjFigures m_own;
     std::vector<std::unique_ptr<TTreeTl>> m_tlList;
+    TPrjVerlauf m_verlauf;
+    TPrjColumnList m_columns;
     bool m_calcisStandard = true;
     bool m_calcStd = true, m_calcRg = true, m_calcAuftr = true, m_calcMitAbgeschl = false, m_calcVerlauf = true,
          m_calcPrz = false;

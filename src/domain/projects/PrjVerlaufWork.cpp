@@ -38,51 +38,100 @@ void TPrjVerlauf::sort()
 
 void TPrjVerlauf::LoadFromDB(const QString& prjNr, bool onlyCosts)
 {
-    Clear();
+    LoadManyFromDB({prjNr}, onlyCosts, [this, &prjNr](const QString& nr) { return nr == prjNr ? this : nullptr; });
+}
+
+void TPrjVerlauf::LoadManyFromDB(const QStringList& prjNrs, bool onlyCosts, const TTarget& target)
+{
+    QStringList distinct = prjNrs;
+    distinct.removeDuplicates();
+    std::vector<TPrjVerlauf*> loaded;
+    for (const QString& nr : distinct)
+        if (TPrjVerlauf* v = target(nr)) {
+            v->Clear();
+            loaded.push_back(v);
+        }
+    // Bound lists stay well below the engines' limits on parameters per statement.
+    constexpr qsizetype kRun = 500;
+    for (qsizetype i = 0; i < distinct.size(); i += kRun)
+        loadRows(distinct.mid(i, kRun), onlyCosts, target);
+    for (TPrjVerlauf* v : loaded)
+        v->finishLoad();
+}
+
+void TPrjVerlauf::loadRows(const QStringList& prjNrs, bool onlyCosts, const TTarget& target)
+{
     const QSqlDatabase db = DatabaseConnection();
     const SqlDialect& d = SqlDialect::of(db);
     const QStringList tables = d.tableNames(db);
     auto has = [&](const char* name) { return tables.contains(QLatin1String(name), Qt::CaseInsensitive); };
-    const SqlBinds nr = {{QStringLiteral(":nr"), prjNr}};
+    SqlBinds nrs;
+    QStringList placeholders;
+    for (const QString& nr : prjNrs) {
+        placeholders << QStringLiteral(":n%1").arg(nrs.size());
+        nrs.append({placeholders.back(), nr});
+    }
+    const QString in = QStringLiteral(" WHERE PROJ_NR IN (%1)").arg(placeholders.join(QLatin1String(", ")));
+    // Rows come grouped by project, so the target is looked up once per project.
+    QString lastNr;
+    TPrjVerlauf* v = nullptr;
+    auto courseOf = [&](const QString& nr) {
+        if (v == nullptr || nr != lastNr) {
+            lastNr = nr;
+            v = target(nr);
+        }
+        return v;
+    };
 
     if (has("Gesamt")) {
-        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT PROJ_NR, Monat, Kosten FROM Gesamt WHERE PROJ_NR = :nr"), nr);
+        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT PROJ_NR, Monat, Kosten FROM Gesamt") + in +
+                                        QStringLiteral(" ORDER BY PROJ_NR"), nrs);
+        v = nullptr;
         while (q.next()) {
             const QDateTime monat = SqlDialect::toDateTime(q.value(1));
-            if (monat.isValid())
-                findOrAdd(DateToMonthKey(monat.date()), -1.0)->Kosten += q.value(2).toDouble();
+            if (TPrjVerlauf* c = courseOf(q.value(0).toString()); c && monat.isValid())
+                c->findOrAdd(DateToMonthKey(monat.date()), -1.0)->Kosten += q.value(2).toDouble();
         }
     }
     if (!onlyCosts && has("Rechnungen")) {
         QSqlQuery q = ExecQuery(db,
                                 QStringLiteral("SELECT PROJ_NR, RECH_DATUM, RECH_NETTO, EING_DATUM, EING_NETTO, "
-                                               "SKONTO_NETTO FROM Rechnungen WHERE PROJ_NR = :nr"),
-                                nr);
+                                               "SKONTO_NETTO FROM Rechnungen") + in + QStringLiteral(" ORDER BY PROJ_NR"),
+                                nrs);
+        v = nullptr;
         while (q.next()) {
+            TPrjVerlauf* c = courseOf(q.value(0).toString());
+            if (!c)
+                continue;
             const QDateTime rech = SqlDialect::toDateTime(q.value(1));
             if (rech.isValid()) {
-                TPrjVerlaufItem* item = findOrAdd(DateToMonthKey(rech.date()), -1.0);
+                TPrjVerlaufItem* item = c->findOrAdd(DateToMonthKey(rech.date()), -1.0);
                 item->RechNetto += q.value(2).toDouble();
                 item->SkontoNetto += q.value(5).toDouble();
             }
             const QDateTime eing = SqlDialect::toDateTime(q.value(3));
             if (eing.isValid() && DateTimeToDayNumber(eing) > 0)
-                findOrAdd(DateToMonthKey(eing.date()), -1.0)->EingNetto += q.value(4).toDouble();
+                c->findOrAdd(DateToMonthKey(eing.date()), -1.0)->EingNetto += q.value(4).toDouble();
         }
     }
     if (!onlyCosts && has("Projektkosten")) {
-        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT PROJ_NR, MONAT, AUFTR_SUM, BEARB FROM Projektkosten "
-                                                   "WHERE PROJ_NR = :nr ORDER BY ID"),
-                                nr);
+        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT PROJ_NR, MONAT, AUFTR_SUM, BEARB FROM Projektkosten") + in +
+                                        QStringLiteral(" ORDER BY PROJ_NR, ID"), nrs);
+        v = nullptr;
         while (q.next()) {
+            TPrjVerlauf* c = courseOf(q.value(0).toString());
             const QString monat = q.value(1).toString().trimmed();
-            if (!IsValidMonthStr(monat))
+            if (!c || !IsValidMonthStr(monat))
                 continue;
-            TPrjVerlaufItem* item = findOrAdd(monat, -1.0);
+            TPrjVerlaufItem* item = c->findOrAdd(monat, -1.0);
             item->AuftrSum = q.value(2).toDouble();
             item->geleistet = q.value(3).toDouble();
         }
     }
+}
+
+void TPrjVerlauf::finishLoad()
+{
     if (m_list.empty())
         return;
 

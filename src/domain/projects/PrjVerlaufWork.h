@@ -2,7 +2,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,11 @@ public:
     TPrjVerlaufItem* GetItem(int index) const { return m_list.at(size_t(index)).get(); }
 
     void LoadFromDB(const QString& prjNr, bool onlyCosts);
+    // Loads the courses of many projects with one query per table (per run of a few hundred
+    // numbers): target gives the course a project's rows go to (it is cleared first), null to
+    // skip the project. Each course ends as LoadFromDB leaves it.
+    using TTarget = std::function<TPrjVerlauf*(const QString& prjNr)>;
+    static void LoadManyFromDB(const QStringList& prjNrs, bool onlyCosts, const TTarget& target);
     // Adds a sub-project's course; the shorter one's last totals carry on to the other's end.
     void AddVerlauf(const TPrjVerlauf& other, bool auftrSum, bool geleistet, bool rechnungen, bool kosten);
     // "RECH_NETTO", "GK", "AUFTR_SUM", "GELEISTET", "OFFEN_NETTO" at a date; 0 otherwise.
@@ -40,6 +47,8 @@ private:
     TPrjVerlaufItem* find(const QString& monat) const;
     TPrjVerlaufItem* findOrAdd(const QString& monat, double stated);
     void sort();
+    void finishLoad();
+    static void loadRows(const QStringList& prjNrs, bool onlyCosts, const TTarget& target);
 
     std::vector<std::unique_ptr<TPrjVerlaufItem>> m_list;
 };
