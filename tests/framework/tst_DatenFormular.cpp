@@ -159,7 +159,9 @@ private Q_SLOTS:
         m_host->clear();
         w.MemTable().First();
         w.Delete(true);  // answered Yes
-        QTRY_VERIFY_WITH_TIMEOUT(server.receivedLines().join('\n').contains(QStringLiteral("REFRESH FrmTest,")), 3000);
+        // the list after "MsgList" is counted, so the server keeps it apart from the plain lines
+        QTRY_VERIFY_WITH_TIMEOUT(!server.receivedLists().isEmpty(), 3000);
+        QVERIFY(server.receivedLists().constFirst().join('\n').contains(QStringLiteral("REFRESH FrmTest,")));
         QCOMPARE(server.receivedLines().value(0), QStringLiteral("MsgList"));
         QVERIFY(m_host->callsOf(ShellMsg::RefreshWindow).isEmpty());
         QCOMPARE(scalar("SELECT COUNT(*) FROM Testliste", 0).toInt(), 2);

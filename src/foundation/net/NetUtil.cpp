@@ -30,6 +30,8 @@ bool waitUntil(QTcpSocket* socket, int timeoutMs, const std::function<bool()>& d
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
+    // a coarse timer may fire up to 5 % early, which would cut the server's time short
+    timer.setTimerType(Qt::PreciseTimer);
     const auto check = [&] {
         if (done() || socket->state() == QAbstractSocket::UnconnectedState)
             loop.quit();
