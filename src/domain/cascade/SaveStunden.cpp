@@ -1,0 +1,298 @@
+#include "SaveStunden.h"
+
+#include "ConnectionFactory.h"
+#include "DatabaseError.h"
+#include "DateFunctions.h"
+#include "Global.h"
+#include "LogFile.h"
+#include "MessageDlg.h"
+#include "PrjTree.h"
+#include "PrjTreeItem.h"
+#include "SollIst.h"
+#include "SqlExec.h"
+#include "Transaction.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSet>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <vector>
+
+namespace {
+
+// Projekte.Sonder: the special projects whose hours Soll_Ist keeps apart.
+struct SollIstAbsenceColumns {
+    int sonder;
+    const char* stdColumn;
+    const char* kstColumn;  // none for overtime reduction
+};
+constexpr SollIstAbsenceColumns kAbsenceColumns[] = {
+    {1, "StdUrlaub", "KstUrlaub"}, {2, "StdKrank", "KstKrank"}, {3, "StdUnbez", "KstUnbez"},
+    {4, "StdBez", "KstBez"},       {5, "StdAbbau", nullptr},
+};
+
+QString lockedQuestion(const QString& table, const QString& message)
+{
+    // The line breaks are LF CR, as the program has always written them.
+    const QString br = QStringLiteral("\n\r");
+    return QStringLiteral("Auf Tabelle %1 kann momentan nicht geschrieben werden.").arg(table) + br + message + br
+           + QStringLiteral("Erneut versuchen?");
+}
+
+QVariant saveStdDate(const QDate& d) { return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(); }
+
+double nullAsZero(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+}  // namespace
+
+TSaveStunden::TSaveStunden() : m_tree(GetPrjTree())
+{
+    if (CurrentDatabaseName().isEmpty()) {
+        ShowErrorMsg(QStringLiteral("Achtung: TSaveStunden DatDir nicht bekannt"));
+        return;
+    }
+    m_db = DatabaseConnection();
+}
+
+TSaveStunden::TSaveStunden(const QSqlDatabase& db, TPrjTreeCustom* tree) : m_db(db), m_tree(tree) {}
+
+void TSaveStunden::AddLog(const QString& text) const
+{
+    if (m_log)
+        m_log->Add(text);
+}
+
+void TSaveStunden::SaveProjektGKSummenDiff(const QString& PrjNr, const QString& Teillst, const QDate& Datum,
+                                           double AltAnzahl, double AltKosten, double NeuAnzahl,
+                                           double NeuKosten, bool Personal, int& sonder)
+{
+    sonder = 0;
+    if (PrjNr.isEmpty())
+        return;
+    int failures = 0;
+    for (;;) {
+        try {
+            sonder = PostProjekte(PrjNr, Teillst, Datum, NeuAnzahl - AltAnzahl, NeuKosten - AltKosten, Personal);
+            return;
+        } catch (const DatabaseError& e) {
+            if (e.kind() != DbErrorKind::Locked)
+                throw;
+            // The first lock is taken for a passing one; after that the user decides.
+            if (++failures > 1 && AskYesNo(lockedQuestion(QStringLiteral("Projekte"), e.message()), 0) != mrYes)
+                throw;
+        }
+    }
+}
+
+int TSaveStunden::PostProjekte(const QString& PrjNr, const QString& Teillst, const QDate& Datum, double diffStd,
+                               double diffKosten, bool Personal)
+{
+    Transaction transaction(m_db);
+    QSqlQuery readPrj = PrepareQuery(
+        m_db, QStringLiteral("SELECT VORG, Ebene, Sonder, GeleistetAuto FROM Projekte WHERE PROJ_NR = :nr"));
+    const QString period =
+        QStringLiteral("FirstDate = CASE WHEN FirstDate IS NULL OR FirstDate > :d1 THEN :d2 ELSE FirstDate END, "
+                       "LastDate = CASE WHEN LastDate IS NULL OR LastDate < :d3 THEN :d4 ELSE LastDate END");
+    const QString hours = Personal ? QStringLiteral(", GesStd = COALESCE(GesStd, 0) + :std") : QString();
+    const QString updatePrj =
+        QStringLiteral("UPDATE Projekte SET GK = COALESCE(GK, 0) + :gk%1, %2 WHERE PROJ_NR = :nr").arg(hours, period);
+    const QString tlKey = Teillst.isEmpty() ? QStringLiteral("(KUERZEL IS NULL OR KUERZEL = '')")
+                                            : QStringLiteral("KUERZEL = :k");
+
+    int entrySonder = 0;
+    QSet<QString> visited;  // a VORG cycle in a damaged table must not walk forever
+    QString nr = PrjNr;
+    while (!visited.contains(nr)) {
+        visited.insert(nr);
+        const TPrjTreeItem* node = m_tree ? m_tree->FindPrjByNr(nr) : nullptr;
+        if (!node || node == m_tree->Root())
+            break;
+        readPrj.bindValue(QStringLiteral(":nr"), nr);
+        ExecQuery(readPrj);
+        if (!readPrj.next())
+            break;
+        const QString vorg = readPrj.value(0).toString();
+        const int ebene = readPrj.value(1).toInt();
+        const bool geleistetAuto = readPrj.value(3).toBool();
+        if (nr == PrjNr)
+            entrySonder = readPrj.value(2).toInt();
+        readPrj.finish();
+
+        SqlBinds binds{{QStringLiteral(":gk"), diffKosten},        {QStringLiteral(":nr"), nr},
+                       {QStringLiteral(":d1"), saveStdDate(Datum)}, {QStringLiteral(":d2"), saveStdDate(Datum)},
+                       {QStringLiteral(":d3"), saveStdDate(Datum)}, {QStringLiteral(":d4"), saveStdDate(Datum)}};
+        if (Personal)
+            binds.append({QStringLiteral(":std"), diffStd});
+        ExecQuery(m_db, updatePrj, binds);
+
+        // The partial service of the same number; a missing one is not created.
+        QString tlSet = QStringLiteral("GK = COALESCE(GK, 0) + :gk");
+        SqlBinds tlBinds{{QStringLiteral(":gk"), diffKosten}, {QStringLiteral(":nr"), nr}};
+        if (Personal) {
+            tlSet += QStringLiteral(", GesStd = COALESCE(GesStd, 0) + :std");
+            if (geleistetAuto)
+                tlSet += QStringLiteral(", Geleistet = CASE WHEN SollStd IS NULL OR SollStd = 0 THEN Geleistet "
+                                        "ELSE (COALESCE(GesStd, 0) + :std2) / SollStd * 100 END");
+            tlBinds.append({QStringLiteral(":std"), diffStd});
+            if (geleistetAuto)
+                tlBinds.append({QStringLiteral(":std2"), diffStd});
+        }
+        if (!Teillst.isEmpty())
+            tlBinds.append({QStringLiteral(":k"), Teillst});
+        ExecQuery(m_db, QStringLiteral("UPDATE Teilleistungen SET %1 WHERE PROJ_NR = :nr AND %2").arg(tlSet, tlKey),
+                  tlBinds);
+
+        const TPrjTreeItem* parent = node->PrjParent();
+        if (!node->UseInCalc() || !parent || !parent->CalcStd() || ebene <= 1)
+            break;
+        nr = vorg;
+    }
+    transaction.commit();
+    return entrySonder;
+}
+
+void TSaveStunden::SaveSollIstSummen(const QString& Nr, const QDate& Datum, const QString& Gruppe, int sonder,
+                                     double AltAnzahl, double AltKosten, double NeuAnzahl, double NeuKosten)
+{
+    for (;;) {
+        try {
+            PostSollIst(Nr, Datum, Gruppe, sonder, NeuAnzahl - AltAnzahl, NeuKosten - AltKosten);
+            return;
+        } catch (const VarodanError& e) {
+            AddLog(QStringLiteral("%1: %2").arg(dynamic_cast<const DatabaseError*>(&e) ? QStringLiteral("DatabaseError")
+                                                                                       : QStringLiteral("VarodanError"),
+                                                e.message()));
+            if (AskYesNo(lockedQuestion(QStringLiteral("Soll_Ist"), e.message()), 0) != mrYes)
+                throw;
+        }
+    }
+}
+
+void TSaveStunden::PostSollIst(const QString& Nr, const QDate& Datum, const QString& Gruppe, int sonder,
+                               double diffStd, double diffKosten)
+{
+    const QString monat = DateToMonthKey(Datum);
+    Transaction transaction(m_db);
+    AddLog(QStringLiteral("TableSoll_Ist.Active"));
+    auto findRow = [&]() -> QVariant {
+        QSqlQuery q = ExecQuery(m_db, QStringLiteral("SELECT ID FROM Soll_Ist WHERE NR = :nr AND Monat = :m"),
+                                {{QStringLiteral(":nr"), Nr}, {QStringLiteral(":m"), monat}});
+        return q.next() ? q.value(0) : QVariant();
+    };
+    QVariant id = findRow();
+    if (id.isNull()) {
+        AddLog(QStringLiteral("vor SollStdBer.Generieren"));
+        QSqlQuery ma = ExecQuery(m_db,
+                                 QStringLiteral("SELECT Region, EintrDat, AustrDat FROM Kostenstellen WHERE NR = :nr"),
+                                 {{QStringLiteral(":nr"), Nr}});
+        if (ma.next()) {
+            const QString region = ma.value(0).toString();
+            const QDate eintr = ma.value(1).toDate();
+            const QDate austr = ma.value(2).toDate();
+            ma.finish();
+            TSollStdBerechnung calc(m_db);
+            calc.Generieren(Nr, region, eintr, austr, false, Datum, Datum);
+        }
+        AddLog(QStringLiteral("nach SollStdBer.Generieren"));
+        id = findRow();
+    }
+    const QString grpIstStd = GlobalVars().GrpIstStd;
+    AddLog(QStringLiteral("vor Findkey %1 %2 Gruppe=%3 GrpIstStd=%4").arg(Nr, monat, Gruppe, grpIstStd));
+    if (id.isNull() || (!grpIstStd.isEmpty() && grpIstStd != Gruppe)) {
+        transaction.commit();
+        return;
+    }
+
+    AddLog(QStringLiteral("vor TableSoll_Ist.Edit"));
+    QString set = QStringLiteral("IStStunden = COALESCE(IStStunden, 0) + :ist");
+    SqlBinds binds{{QStringLiteral(":ist"), diffStd}, {QStringLiteral(":id"), id}};
+    for (const SollIstAbsenceColumns& c : kAbsenceColumns) {
+        if (c.sonder != sonder)
+            continue;
+        set += QStringLiteral(", %1 = COALESCE(%1, 0) + :std").arg(QLatin1String(c.stdColumn));
+        binds.append({QStringLiteral(":std"), diffStd});
+        if (c.kstColumn) {
+            set += QStringLiteral(", %1 = COALESCE(%1, 0) + :kst").arg(QLatin1String(c.kstColumn));
+            binds.append({QStringLiteral(":kst"), diffKosten});
+        }
+    }
+    ExecQuery(m_db, QStringLiteral("UPDATE Soll_Ist SET %1 WHERE ID = :id").arg(set), binds);
+    AddLog(QStringLiteral("nach TableSoll_Ist.Post"));
+    RechneUrlaubUeberstKumuliert(Nr, Datum);
+    AddLog(QStringLiteral("nach RechneUrlaubUeberstKumuliert"));
+    transaction.commit();
+}
+
+void TSaveStunden::RechneUrlaubUeberstKumuliert(const QString& Nr, const QDate& Datum)
+{
+    AddLog(QStringLiteral("RechneUrlaubUeberstKumuliert"));
+    const QDate first = QDate(Datum.year(), Datum.month(), 1);
+    const QString prevKey = DateToMonthKey(first.addMonths(-1));
+    // The year row sorts before January: a recount from January starts there, so the year's
+    // entitlement is added as the full recalculation adds it.
+    const QString startKey =
+        Datum.month() == 1 ? DateToMonthKey(first).left(4) + QStringLiteral("00") : DateToMonthKey(first);
+
+    // Rows of this employee from the month before on are locked first, so two postings for one
+    // employee recount one after the other rather than from the same stale balances.
+    ExecQuery(m_db, QStringLiteral("UPDATE Soll_Ist SET UeberstKum = UeberstKum WHERE NR = :nr AND Monat >= :m"),
+              {{QStringLiteral(":nr"), Nr}, {QStringLiteral(":m"), prevKey}});
+
+    double urlaub = 0.0;
+    double ueberst = 0.0;
+    {
+        QSqlQuery prev = ExecQuery(m_db,
+                                   QStringLiteral("SELECT UrlaubKum, UeberstKum FROM Soll_Ist WHERE NR = :nr AND Monat = :m"),
+                                   {{QStringLiteral(":nr"), Nr}, {QStringLiteral(":m"), prevKey}});
+        if (prev.next()) {
+            urlaub = nullAsZero(prev.value(0));
+            ueberst = nullAsZero(prev.value(1));
+        }
+    }
+
+    struct Row {
+        QVariant id;
+        QString monat;
+        QVariant stdUrlaub, urlaubMan, ueberstMan, ist, soll, abbau;
+    };
+    std::vector<Row> rows;
+    {
+        QSqlQuery q = ExecQuery(m_db,
+                                QStringLiteral("SELECT ID, Monat, StdUrlaub, UrlaubMan, UeberstMan, IStStunden, "
+                                               "SollStunden, StdAbbau FROM Soll_Ist WHERE NR = :nr AND Monat >= :m "
+                                               "ORDER BY Monat"),
+                                {{QStringLiteral(":nr"), Nr}, {QStringLiteral(":m"), startKey}});
+        while (q.next())
+            rows.push_back({q.value(0), q.value(1).toString(), q.value(2), q.value(3), q.value(4), q.value(5),
+                            q.value(6), q.value(7)});
+    }
+
+    const QString nowKey = DateToMonthKey(QDate::currentDate());
+    QString aktJahr;
+    QSqlQuery write =
+        PrepareQuery(m_db, QStringLiteral("UPDATE Soll_Ist SET UrlaubKum = :u, UeberstKum = :o WHERE ID = :id"));
+    for (const Row& r : rows) {
+        AddLog(r.monat);
+        if (r.monat.endsWith(QLatin1String("00"))) {
+            if (r.monat.left(4) != aktJahr) {
+                urlaub += nullAsZero(r.stdUrlaub);
+                aktJahr = r.monat.left(4);
+            }
+        } else {
+            urlaub = r.urlaubMan.isNull() ? urlaub - nullAsZero(r.stdUrlaub) : r.urlaubMan.toDouble();
+            const double ist = nullAsZero(r.ist);
+            if (!r.ueberstMan.isNull())
+                ueberst = r.ueberstMan.toDouble();
+            else if (ist > 0 || r.monat <= nowKey)
+                ueberst += ist - nullAsZero(r.soll) - nullAsZero(r.abbau);
+        }
+        AddLog(QStringLiteral("vor TableSoll_Ist.Edit 2"));
+        write.bindValue(QStringLiteral(":u"), urlaub);
+        write.bindValue(QStringLiteral(":o"), ueberst);
+        write.bindValue(QStringLiteral(":id"), r.id);
+        ExecQuery(write);
+        AddLog(QStringLiteral("nach TableSoll_Ist.Post 2"));
+    }
+}

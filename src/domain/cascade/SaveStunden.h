@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+class QDate;
+class TLogfile;
+class TPrjTreeCustom;
+
+// Posts the difference of an edited time entry into the running totals instead of recounting
+// them: into its project, its partial service and the parents that roll up hours, and into the
+// employee's Soll_Ist month, after which the holiday and overtime balances are recounted from
+// that month on.
+//
+// Each call is one transaction, so a difference reaches all its rows or none. When another
+// connection holds a row the call is rolled back and run again: for the project rows the first
+// time silently, then after asking the user; for Soll_Ist after asking at every failure. The
+// question is asked with no transaction open; No passes the error (DatabaseError) on.
+class TSaveStunden final {
+public:
+    // The current database of the thread and the program's project tree. Without a current
+    // database the error box says so; every call then fails with the engine's error.
+    TSaveStunden();
+    TSaveStunden(const QSqlDatabase& db, TPrjTreeCustom* tree);
+
+    // Progress lines of the Soll_Ist posting; not owned, none by default.
+    void SetLog(TLogfile* log) { m_log = log; }
+
+    // Adds NeuKosten - AltKosten to GK and, for staff hours (Personal), NeuAnzahl - AltAnzahl to
+    // GesStd of the project, of its partial service Teillst (never created here) and of every
+    // parent reached while a node passes values up to a parent that rolls up hours; widens the
+    // booking period of each project row by Datum. sonder: the entry's own project's special
+    // function (0 when the project is unknown), which SaveSollIstSummen takes.
+    void SaveProjektGKSummenDiff(const QString& PrjNr, const QString& Teillst, const QDate& Datum,
+                                 double AltAnzahl, double AltKosten, double NeuAnzahl, double NeuKosten,
+                                 bool Personal, int& sonder);
+
+    // Posts the difference into employee Nr's month of Datum (the month's rows are generated
+    // first when missing) and recounts UrlaubKum and UeberstKum from that month on. With the
+    // option GrpIstStd set, entries of other cost groups post nothing.
+    void SaveSollIstSummen(const QString& Nr, const QDate& Datum, const QString& Gruppe, int sonder,
+                           double AltAnzahl, double AltKosten, double NeuAnzahl, double NeuKosten);
+
+private:
+    void AddLog(const QString& text) const;
+    int PostProjekte(const QString& PrjNr, const QString& Teillst, const QDate& Datum, double diffStd,
+                     double diffKosten, bool Personal);
+    void PostSollIst(const QString& Nr, const QDate& Datum, const QString& Gruppe, int sonder,
+                     double diffStd, double diffKosten);
+    void RechneUrlaubUeberstKumuliert(const QString& Nr, const QDate& Datum);
+
+    QSqlDatabase m_db;
+    TPrjTreeCustom* m_tree = nullptr;
+    TLogfile* m_log = nullptr;
+};
