@@ -1,6 +1,8 @@
 #include "AllParams.h"
 #include "ConnectionFactory.h"
 #include "DBUtil.h"
+#include "DatabaseError.h"
+#include "EDBUtils.h"
 #include "DateFunctions.h"
 #include "Global.h"
 #include "MessageDlg.h"
@@ -354,7 +356,7 @@ void TestRechnen::silentLog()
     const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     f.close();
     QCOMPARE(lines.size(), 3);
-    QVERIFY(lines.at(0).endsWith(QStringLiteral(" ") + SprachStrings()->LoadStr(5041)));
+    QVERIFY(lines.at(0).endsWith(QString(QStringLiteral(" ") + SprachStrings()->LoadStr(5041))));
     QVERIFY(lines.at(2).endsWith(QStringLiteral(" Berechnung beendet")));
     QVERIFY(lines.at(2).size() > QStringLiteral(" Berechnung beendet").size() + 8);
     QVERIFY(results.isEmpty());  // the log is the report
@@ -366,8 +368,8 @@ void TestRechnen::silentLog()
     const QString text = QString::fromLatin1(f.readAll());
     const QStringList after = text.split(QStringLiteral("\r\n"));
     QCOMPARE(after.size(), 2);
-    QVERIFY2(after.at(1).startsWith(QStringLiteral("ERROR:Fehler DatabaseError im Schritt \"")
-                                    + SprachStrings()->LoadStr(5041) + QStringLiteral("\": ")),
+    QVERIFY2(after.at(1).startsWith(QString(QStringLiteral("ERROR:Fehler DatabaseError im Schritt \"")
+                                            + SprachStrings()->LoadStr(5041) + QStringLiteral("\": "))),
              qPrintable(after.at(1)));
     QCOMPARE(results, QList<TBerechnungResult>{brError});
     QVERIFY(m_messages.isEmpty());
@@ -385,7 +387,7 @@ void TestRechnen::clientLines()
     QList<TBerechnungResult> results;
     work.SetOnAfterBerechnung([&](TRechnenWork*, TBerechnungResult r) { results << r; });
     work.Berechnung(true, false, btUrlaub, QStringLiteral("6"));
-    QCOMPARE(client.lines, (QStringList{QStringLiteral("MSG1:") + SprachStrings()->LoadStr(5040), "MSG2:10,12"}));
+    QCOMPARE(client.lines, (QStringList{QString(QStringLiteral("MSG1:") + SprachStrings()->LoadStr(5040)), "MSG2:10,12"}));
     QCOMPARE(results, QList<TBerechnungResult>{brOK});
 
     client.lines.clear();
@@ -674,7 +676,7 @@ void TestRechnen::overtimeBalancing()
     shi.UeberStdIncl = included;
     TUebStdAusgleich ausgleich(db());
     const auto rows = ausgleich.MonatAusgleichen(QStringLiteral("1"), QDate(2024, 3, 15), 160, &shi);
-    QCOMPARE(int(rows.size()), hours.size());
+    QCOMPARE(int(rows.size()), int(hours.size()));
     QVERIFY(qAbs(value("SELECT SUM(KOSTEN) FROM Gesamt WHERE GetMonth(MONAT) = '202403'").toDouble() - total) < 0.01);
     QCOMPARE(value("SELECT KOSTEN FROM Gesamt WHERE GetMonth(MONAT) = '202404'").toDouble(), 0.0);
     for (int i = 0; i < hours.size(); ++i) {

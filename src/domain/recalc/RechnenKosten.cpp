@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <array>

@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <array>

@@ -16,6 +16,8 @@
 #include "VarodanError.h"
 
 #include <QCoreApplication>
+#include <QDebug>
+#include <QSqlDatabase>
 #include <QDateTime>
 #include <QFile>
 #include <QStringEncoder>
@@ -177,7 +179,7 @@ void TRechnenWork::Berechnung(bool alles, bool Varodan, TBerechnungTyp fBerechnu
     } catch (const std::exception& e) {
         const QString text = SprachStrings()
                                  ? SprachStrings()->GetMsgString2(5140, rechnenErrorClass(e), m_aktBerechnung)
-                                 : rechnenErrorClass(e) + QLatin1Char(' ') + m_aktBerechnung;
+                                 : QString(rechnenErrorClass(e) + QLatin1Char(' ') + m_aktBerechnung);
         const QString line = QStringLiteral("ERROR:") + text + QStringLiteral(": ") + rechnenErrorMessage(e);
         if (m_silent)
             appendLog(line);

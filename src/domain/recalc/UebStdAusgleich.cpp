@@ -10,7 +10,9 @@
 #include "Transaction.h"
 #include "WaitDialog.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
+#include <QTime>
 
 namespace {
 
