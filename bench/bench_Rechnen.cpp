@@ -56,6 +56,7 @@ void fill(const QSqlDatabase& db, int employees, int perMonth, Reference& ref)
     TGenerateDB generator(name);
     AllParams()->ConnectSchemaCreator(generator);
     generator.CreateTables(false);
+    generator.CreateFunctions();
 
     Transaction transaction(db);
     {

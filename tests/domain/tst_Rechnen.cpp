@@ -130,6 +130,7 @@ void TestRechnen::makeSchema(unsigned char flags)
     TGenerateDB generator(m_tdb.name());
     AllParams()->ConnectSchemaCreator(generator);
     generator.CreateTables(false);
+    generator.CreateFunctions();
     m_flags = flags;
 }
 
@@ -259,8 +260,8 @@ void TestRechnen::accounts()
         TBerechnungResult result = brError;
         work.SetOnAfterBerechnung([&](TRechnenWork*, TBerechnungResult r) { result = r; });
         work.Berechnung(true, false, btAllgemein, QString());
-        QCOMPARE(result, brOK);
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+        QCOMPARE(result, brOK);
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT * FROM Soll_Ist"));
         while (q.next()) {
             const QSqlRecord r = q.record();
@@ -355,7 +356,7 @@ void TestRechnen::silentLog()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     f.close();
-    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.size() == 3, qPrintable(lines.join(u'/')));
     QVERIFY(lines.at(0).endsWith(QString(QStringLiteral(" ") + SprachStrings()->LoadStr(5041))));
     QVERIFY(lines.at(2).endsWith(QStringLiteral(" Berechnung beendet")));
     QVERIFY(lines.at(2).size() > QStringLiteral(" Berechnung beendet").size() + 8);
@@ -680,7 +681,9 @@ void TestRechnen::overtimeBalancing()
     QVERIFY(qAbs(value("SELECT SUM(KOSTEN) FROM Gesamt WHERE GetMonth(MONAT) = '202403'").toDouble() - total) < 0.01);
     QCOMPARE(value("SELECT KOSTEN FROM Gesamt WHERE GetMonth(MONAT) = '202404'").toDouble(), 0.0);
     for (int i = 0; i < hours.size(); ++i) {
-        const double cost = value("SELECT KOSTEN FROM Gesamt WHERE PROJ_NR = :p", {{":p", QStringLiteral("P%1").arg(i + 1)}}).toDouble();
+        const double cost = value("SELECT KOSTEN FROM Gesamt WHERE PROJ_NR = :p AND GetMonth(MONAT) = '202403'",
+                                  {{":p", QStringLiteral("P%1").arg(i + 1)}})
+                                .toDouble();
         if (fullRate || kind[i] != 0)
             QCOMPARE(cost, hours[i] * 50);
         else

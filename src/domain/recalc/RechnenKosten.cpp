@@ -28,6 +28,9 @@ namespace {
 
 QString kostenKey(const QString& a, const QString& b) { return a + QLatin1Char('\x1f') + b; }
 
+// An empty key compared with COALESCE(column, ''): a null text would be bound as NULL.
+QString kostenText(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
 struct KostenPrj {
     int sonder = 0;
     bool geleistetAuto = false;
@@ -103,8 +106,8 @@ void TRechnenWork::RechneZeiten(const QString& AktNr, const QString& AktPrj, con
                            "AND COALESCE(TEILLEIST, '') = :tl AND Ctrl = 1 ORDER BY ID"),
             {{QStringLiteral(":nr"), AktNr},
              {QStringLiteral(":monat"), QDateTime(QDate(AktYear, AktMon, 1), QTime(0, 0))},
-             {QStringLiteral(":prj"), AktPrj},
-             {QStringLiteral(":tl"), AktTeillst}});
+             {QStringLiteral(":prj"), kostenText(AktPrj)},
+             {QStringLiteral(":tl"), kostenText(AktTeillst)}});
         if (q.next())
             vorhandenId = q.value(0).toLongLong();
     } else {
@@ -140,8 +143,8 @@ void TRechnenWork::RechneZeiten(const QString& AktNr, const QString& AktPrj, con
         where << QStringLiteral("GetMonth(Zeiten.DATUM) = :monat") << QStringLiteral("COALESCE(Zeiten.PROJ_NR, '') = :prj")
               << QStringLiteral("COALESCE(Zeiten.TEILLEIST, '') = :tl");
         binds.append({QStringLiteral(":monat"), EncodeMonthKey(AktMon, AktYear)});
-        binds.append({QStringLiteral(":prj"), AktPrj});
-        binds.append({QStringLiteral(":tl"), AktTeillst});
+        binds.append({QStringLiteral(":prj"), kostenText(AktPrj)});
+        binds.append({QStringLiteral(":tl"), kostenText(AktTeillst)});
     }
     if (!where.isEmpty())
         select += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));

@@ -68,8 +68,9 @@ QString TRechnenWork::rechnenText(int id)
 
 QString TRechnenWork::archivMonat()
 {
+    // never a null text: bound, that would be NULL and no month would lie after it
     const TGlobal* global = Global();
-    return global ? global->ArchivMonat : QString();
+    return global && !global->ArchivMonat.isNull() ? global->ArchivMonat : QStringLiteral("");
 }
 
 void TRechnenWork::beginStep(const QString& titel)
