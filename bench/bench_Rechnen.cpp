@@ -84,7 +84,7 @@ void fill(const QSqlDatabase& db, int employees, int perMonth, Reference& ref)
             kst->exec();
             for (int y = kFirstYear; y < kFirstYear + kYears; ++y) {
                 soll->bind(0, employee(m));
-                soll->bind(1, QStringLiteral("%100").arg(y));
+                soll->bind(1, QString(QString::number(y) + QStringLiteral("00")));
                 soll->bind(2, QVariant());
                 soll->bind(3, 30.0);
                 soll->exec();
@@ -192,10 +192,12 @@ int wrongFigures(const QSqlDatabase& db, const Reference& ref)
                 ueberst += expected[0] - q.value(2).toDouble() - expected[5];
         }
         for (int i = 0; i < 10; ++i)
-            if (!near(actual[size_t(i)], expected[size_t(i)]))
-                ++wrong;
-        if (!near(q.value(13).toDouble(), urlaub) || !near(q.value(14).toDouble(), ueberst))
-            ++wrong;
+            if (!near(actual[size_t(i)], expected[size_t(i)]) && ++wrong <= 5)
+                std::printf("%s %s column %d: %.2f, expected %.2f\n", qPrintable(nr), qPrintable(monat), i,
+                            actual[size_t(i)], expected[size_t(i)]);
+        if ((!near(q.value(13).toDouble(), urlaub) || !near(q.value(14).toDouble(), ueberst)) && ++wrong <= 5)
+            std::printf("%s %s balances: %.2f %.2f, expected %.2f %.2f\n", qPrintable(nr), qPrintable(monat),
+                        q.value(13).toDouble(), q.value(14).toDouble(), urlaub, ueberst);
     }
     if (rows == 0)
         ++wrong;
@@ -206,11 +208,16 @@ int wrongFigures(const QSqlDatabase& db, const Reference& ref)
         ++groups;
         const auto it = ref.gesamt.constFind(g.value(0).toString() + u'|' + g.value(1).toString() + u'|'
                                              + g.value(2).toString() + u'|' + g.value(3).toString());
-        if (it == ref.gesamt.constEnd() || !near(it->first, g.value(4).toDouble()) || !near(it->second, g.value(5).toDouble()))
-            ++wrong;
+        if ((it == ref.gesamt.constEnd() || !near(it->first, g.value(4).toDouble())
+             || !near(it->second, g.value(5).toDouble()))
+            && ++wrong <= 5)
+            std::printf("total %s %s %s %s wrong\n", qPrintable(g.value(0).toString()), qPrintable(g.value(1).toString()),
+                        qPrintable(g.value(2).toString()), qPrintable(g.value(3).toString()));
     }
-    if (groups != ref.gesamt.size())
+    if (groups != ref.gesamt.size()) {
+        std::printf("%d totals, expected %d\n", groups, int(ref.gesamt.size()));
         ++wrong;
+    }
     return wrong;
 }
 

@@ -124,17 +124,14 @@ void TRechnenWork::RechneZeiten(const QString& AktNr, const QString& AktPrj, con
         ExecQuery(db, sql, binds);
     }
 
-    QString select = QStringLiteral(
-        "SELECT Zeiten.NR, Zeiten.PROJ_NR, GetFirstOfMonth(Zeiten.DATUM) AS Monat, Zeiten.TEILLEIST, "
-        "MIN(Kostenstellen.BEZEICH), MIN(Zeiten.GRUPPE), SUM(Zeiten.ANZAHL), SUM(Zeiten.KOSTEN), 1 "
-        "FROM Zeiten LEFT JOIN Kostenstellen ON Zeiten.NR = Kostenstellen.NR");
+    // Grouped first: the name of the cost centre and the closed state of the project are
+    // looked up once per group instead of once per time entry.
+    QString inner = QStringLiteral(
+        "SELECT Zeiten.NR AS NR, Zeiten.PROJ_NR AS PROJ_NR, GetFirstOfMonth(Zeiten.DATUM) AS Monat, "
+        "Zeiten.TEILLEIST AS TEILLEIST, MIN(Zeiten.GRUPPE) AS GRUPPE, SUM(Zeiten.ANZAHL) AS SumStd, "
+        "SUM(Zeiten.KOSTEN) AS SumKosten FROM Zeiten");
     QStringList where;
     SqlBinds binds;
-    if (m_ohneAbgeschlossen) {
-        select += QStringLiteral(" LEFT JOIN Projekte ON Zeiten.PROJ_NR = Projekte.PROJ_NR");
-        where << QStringLiteral("(Projekte.Abgeschlossen = :open OR Projekte.Abgeschlossen IS NULL)");
-        binds.append({QStringLiteral(":open"), false});
-    }
     if (single || employee) {
         where << QStringLiteral("Zeiten.NR = :nr");
         binds.append({QStringLiteral(":nr"), AktNr});
@@ -147,8 +144,16 @@ void TRechnenWork::RechneZeiten(const QString& AktNr, const QString& AktPrj, con
         binds.append({QStringLiteral(":tl"), kostenText(AktTeillst)});
     }
     if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    select += QStringLiteral(" GROUP BY Zeiten.PROJ_NR, GetFirstOfMonth(Zeiten.DATUM), Zeiten.NR, Zeiten.TEILLEIST");
+        inner += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    inner += QStringLiteral(" GROUP BY Zeiten.PROJ_NR, GetFirstOfMonth(Zeiten.DATUM), Zeiten.NR, Zeiten.TEILLEIST");
+    QString select = QStringLiteral(
+        "SELECT g.NR, g.PROJ_NR, g.Monat, g.TEILLEIST, "
+        "(SELECT MIN(Kostenstellen.BEZEICH) FROM Kostenstellen WHERE Kostenstellen.NR = g.NR), "
+        "g.GRUPPE, g.SumStd, g.SumKosten, 1 FROM (") + inner + QStringLiteral(") g");
+    if (m_ohneAbgeschlossen) {
+        select += QStringLiteral(" WHERE ") + kostenNichtAbgeschlossen(QStringLiteral("g"));
+        binds.append({QStringLiteral(":closed"), true});
+    }
 
     if (vorhandenId == 0) {
         ExecQuery(db,
