@@ -1,0 +1,350 @@
+// The recalculation over ten years of 200 employees (about 1.7 million time entries, special
+// projects 1 to 5, Soll_Ist with opening rows, the first year archived) on SQLite:
+// - RechneZeiten for everything against one plain GROUP BY over Zeiten by project, month,
+//   employee and partial service read into a vector: at most twice as long;
+// - RechneUrlaubsStundenAusZeiten and RechneUrlaub against one plain GROUP BY over Zeiten
+//   joined to Projekte by employee and month with the ten sums: at most three times as long.
+// The results must agree with sums and balances computed here over the generated rows to 0.01;
+// PostgreSQL (when VARODAN_TEST_PG is set) checks that on a tenth of the data.
+// Exits non-zero above a limit or on a wrong figure.
+
+#include "AllParams.h"
+#include "BulkStatement.h"
+#include "DBUtil.h"
+#include "DateFunctions.h"
+#include "Global.h"
+#include "ProgramInfo.h"
+#include "RechnenWork.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "Transaction.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr int kYears = 10;
+constexpr int kFirstYear = 2014;
+constexpr int kProjects = 40;
+constexpr double kLimitZeiten = 2.0;
+constexpr double kLimitUrlaub = 3.0;
+const QString kArchiv = QStringLiteral("201412");
+
+QString employee(int i) { return QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+// What the generated rows must give.
+struct Reference {
+    std::map<std::pair<QString, QString>, std::array<double, 10>> months;  // (nr, yyyymm)
+    QHash<QString, std::pair<double, double>> gesamt;                    // prj|month|nr|tl
+};
+
+void fill(const QSqlDatabase& db, int employees, int perMonth, Reference& ref)
+{
+    const QString name = CurrentDatabaseName();
+    TGenerateDB generator(name);
+    AllParams()->ConnectSchemaCreator(generator);
+    generator.CreateTables(false);
+    generator.CreateFunctions();
+
+    Transaction transaction(db);
+    {
+        auto prj = PrepareBulkStatement(db, QStringLiteral("INSERT INTO Projekte (PROJ_NR, Sonder, Abgeschlossen) VALUES (?, ?, ?)"));
+        for (int s = 1; s <= 5; ++s) {
+            prj->bind(0, QStringLiteral("S%1").arg(s));
+            prj->bind(1, s);
+            prj->bind(2, false);
+            prj->exec();
+        }
+        for (int p = 0; p < kProjects; ++p) {
+            prj->bind(0, QStringLiteral("P%1").arg(p));
+            prj->bind(1, 0);
+            prj->bind(2, false);
+            prj->exec();
+        }
+        prj->finish();
+        auto kst = PrepareBulkStatement(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal) VALUES (?, ?, ?, ?)"));
+        auto soll = PrepareBulkStatement(db, QStringLiteral("INSERT INTO Soll_Ist (NR, Monat, SollStunden, StdUrlaub) VALUES (?, ?, ?, ?)"));
+        for (int m = 0; m < employees; ++m) {
+            kst->bind(0, employee(m));
+            kst->bind(1, QStringLiteral("K%1").arg(m));
+            kst->bind(2, QStringLiteral("Mitarbeiter %1").arg(m));
+            kst->bind(3, true);
+            kst->exec();
+            for (int y = kFirstYear; y < kFirstYear + kYears; ++y) {
+                soll->bind(0, employee(m));
+                soll->bind(1, QString(QString::number(y) + QStringLiteral("00")));
+                soll->bind(2, QVariant());
+                soll->bind(3, 30.0);
+                soll->exec();
+                for (int mon = 1; mon <= 12; ++mon) {
+                    soll->bind(0, employee(m));
+                    soll->bind(1, EncodeMonthKey(mon, y));
+                    soll->bind(2, 160.0);
+                    soll->bind(3, QVariant());
+                    soll->exec();
+                }
+            }
+        }
+        kst->finish();
+        soll->finish();
+    }
+    QRandomGenerator random(4711);
+    auto zeit = PrepareBulkStatement(
+        db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, TEILLEIST, DATUM, ANZAHL, KOSTEN) VALUES (?, ?, ?, ?, ?, ?)"));
+    for (int m = 0; m < employees; ++m) {
+        const std::array<int, 3> own{int(random.bounded(kProjects)), int(random.bounded(kProjects)),
+                                     int(random.bounded(kProjects))};
+        const double rate = 40 + m % 30;
+        for (int y = kFirstYear; y < kFirstYear + kYears; ++y) {
+            for (int mon = 1; mon <= 12; ++mon) {
+                const QString key = EncodeMonthKey(mon, y);
+                auto& sums = ref.months[{employee(m), key}];
+                for (int e = 0; e < perMonth; ++e) {
+                    const int pick = int(random.bounded(20));
+                    const int sonder = pick < 5 ? pick + 1 : 0;  // a quarter are absences
+                    const QString prj = sonder ? QStringLiteral("S%1").arg(sonder)
+                                               : QStringLiteral("P%1").arg(own[size_t(pick % 3)]);
+                    const QString tl = sonder ? QString() : QStringLiteral("T%1").arg(pick % 2);
+                    const double hours = 0.25 * double(1 + random.bounded(16));
+                    const double cost = hours * rate;
+                    const QDate day(y, mon, 1 + int(random.bounded(28)));
+                    zeit->bind(0, employee(m));
+                    zeit->bind(1, prj);
+                    zeit->bind(2, tl.isEmpty() ? QVariant() : QVariant(tl));
+                    zeit->bind(3, QDateTime(day, QTime(8, 0)));
+                    zeit->bind(4, hours);
+                    zeit->bind(5, cost);
+                    zeit->exec();
+                    sums[0] += hours;
+                    if (sonder)
+                        sums[size_t(sonder)] += hours;
+                    if (sonder >= 1 && sonder <= 4)
+                        sums[size_t(5 + sonder)] += cost;
+                    auto& g = ref.gesamt[prj + u'|' + key + u'|' + employee(m) + u'|' + tl];
+                    g.first += hours;
+                    g.second += cost;
+                }
+            }
+        }
+    }
+    zeit->finish();
+    zeit.reset();
+    transaction.commit();
+    ExecSql(db, QStringLiteral("ANALYZE"));
+}
+
+double timed(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+bool near(double a, double b) { return std::fabs(a - b) < 0.01; }
+
+// Hours, costs and balances of Soll_Ist and the totals of Gesamt against the reference.
+int wrongFigures(const QSqlDatabase& db, const Reference& ref)
+{
+    int wrong = 0;
+    const QString nowKey = DateToMonthKey(QDate::currentDate());
+    QSqlQuery q = ExecQuery(db, QStringLiteral(
+        "SELECT NR, Monat, SollStunden, IstStunden, StdUrlaub, StdKrank, StdUnbez, StdBez, StdAbbau, KstUrlaub, "
+        "KstKrank, KstUnbez, KstBez, UrlaubKum, UeberstKum FROM Soll_Ist ORDER BY NR, Monat"));
+    QString nr;
+    double urlaub = 0;
+    double ueberst = 0;
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        const QString monat = q.value(1).toString();
+        if (q.value(0).toString() != nr) {
+            nr = q.value(0).toString();
+            urlaub = ueberst = 0;
+        }
+        std::array<double, 10> expected{};
+        if (monat > kArchiv && !monat.endsWith(QLatin1String("00"))) {
+            const auto it = ref.months.find({nr, monat});
+            if (it != ref.months.end())
+                expected = it->second;
+        }
+        std::array<double, 10> actual{};
+        for (int i = 0; i < 10; ++i)
+            actual[size_t(i)] = q.value(3 + i).toDouble();
+        if (monat.endsWith(QLatin1String("00"))) {
+            urlaub += 30;
+            actual[1] -= 30;  // the entitlement
+        } else {
+            urlaub -= expected[1];
+            if (expected[0] > 0 || !(monat > nowKey))
+                ueberst += expected[0] - q.value(2).toDouble() - expected[5];
+        }
+        for (int i = 0; i < 10; ++i)
+            if (!near(actual[size_t(i)], expected[size_t(i)]) && ++wrong <= 5)
+                std::printf("%s %s column %d: %.2f, expected %.2f\n", qPrintable(nr), qPrintable(monat), i,
+                            actual[size_t(i)], expected[size_t(i)]);
+        if ((!near(q.value(13).toDouble(), urlaub) || !near(q.value(14).toDouble(), ueberst)) && ++wrong <= 5)
+            std::printf("%s %s balances: %.2f %.2f, expected %.2f %.2f\n", qPrintable(nr), qPrintable(monat),
+                        q.value(13).toDouble(), q.value(14).toDouble(), urlaub, ueberst);
+    }
+    if (rows == 0)
+        ++wrong;
+    QSqlQuery g = ExecQuery(db, QStringLiteral(
+        "SELECT PROJ_NR, GetMonth(MONAT), NR, TEILLEIST, ANZAHL, KOSTEN FROM Gesamt WHERE Ctrl = 1"));
+    int groups = 0;
+    while (g.next()) {
+        ++groups;
+        const auto it = ref.gesamt.constFind(g.value(0).toString() + u'|' + g.value(1).toString() + u'|'
+                                             + g.value(2).toString() + u'|' + g.value(3).toString());
+        if ((it == ref.gesamt.constEnd() || !near(it->first, g.value(4).toDouble())
+             || !near(it->second, g.value(5).toDouble()))
+            && ++wrong <= 5)
+            std::printf("total %s %s %s %s wrong\n", qPrintable(g.value(0).toString()), qPrintable(g.value(1).toString()),
+                        qPrintable(g.value(2).toString()), qPrintable(g.value(3).toString()));
+    }
+    if (groups != ref.gesamt.size()) {
+        std::printf("%d totals, expected %d\n", groups, int(ref.gesamt.size()));
+        ++wrong;
+    }
+    return wrong;
+}
+
+struct Times {
+    double zeiten = 1e300;
+    double zeitenPlain = 1e300;
+    double urlaub = 1e300;
+    double urlaubPlain = 1e300;
+};
+
+Times run(const QSqlDatabase& db, int rounds)
+{
+    Times t;
+    TRechnenWork work;
+    work.SetOhneAbgeschlossen(true);
+    const auto zeiten = [&] { t.zeiten = qMin(t.zeiten, timed([&] { work.RechneZeiten({}, {}, {}, 0, 0); })); };
+    const auto zeitenPlain = [&] {
+        t.zeitenPlain = qMin(t.zeitenPlain, timed([&] {
+            struct Row {
+                QString prj, nr, tl;
+                QVariant monat;
+                double anzahl, kosten;
+            };
+            std::vector<Row> rows;
+            QSqlQuery q = ExecQuery(db, QStringLiteral(
+                "SELECT PROJ_NR, GetFirstOfMonth(DATUM), NR, TEILLEIST, SUM(ANZAHL), SUM(KOSTEN) FROM Zeiten "
+                "GROUP BY PROJ_NR, GetFirstOfMonth(DATUM), NR, TEILLEIST"));
+            while (q.next())
+                rows.push_back({q.value(0).toString(), q.value(2).toString(), q.value(3).toString(), q.value(1),
+                                q.value(4).toDouble(), q.value(5).toDouble()});
+        }));
+    };
+    const auto urlaub = [&] {
+        t.urlaub = qMin(t.urlaub, timed([&] {
+            work.RechneUrlaubsStundenAusZeiten();
+            work.RechneUrlaub(QString(), false);
+        }));
+    };
+    const auto urlaubPlain = [&] {
+        t.urlaubPlain = qMin(t.urlaubPlain, timed([&] {
+            QString sql = QStringLiteral("SELECT Zeiten.NR, GetMonth(Zeiten.DATUM), SUM(Zeiten.ANZAHL)");
+            for (int s = 1; s <= 5; ++s)
+                sql += QStringLiteral(", SUM(CASE WHEN Projekte.Sonder = %1 THEN Zeiten.ANZAHL ELSE 0 END)").arg(s);
+            for (int s = 1; s <= 4; ++s)
+                sql += QStringLiteral(", SUM(CASE WHEN Projekte.Sonder = %1 THEN Zeiten.KOSTEN ELSE 0 END)").arg(s);
+            sql += QStringLiteral(" FROM Zeiten LEFT JOIN Projekte ON Zeiten.PROJ_NR = Projekte.PROJ_NR "
+                                  "GROUP BY Zeiten.NR, GetMonth(Zeiten.DATUM)");
+            std::vector<std::array<double, 10>> rows;
+            QSqlQuery q = ExecQuery(db, sql);
+            while (q.next()) {
+                std::array<double, 10> r{};
+                for (int i = 0; i < 10; ++i)
+                    r[size_t(i)] = q.value(2 + i).toDouble();
+                rows.push_back(r);
+            }
+        }));
+    };
+    for (int r = 0; r < rounds; ++r) {
+        if (r % 2 == 0) {
+            zeiten();
+            zeitenPlain();
+            urlaub();
+            urlaubPlain();
+        } else {
+            zeitenPlain();
+            zeiten();
+            urlaubPlain();
+            urlaub();
+        }
+    }
+    return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        SetProgramVariantFlags(EditionFull);
+        InitProductNames();
+        SetAllParams(std::make_unique<TAllParams>(true));
+        SetGlobal(std::make_unique<TGlobal>());
+        Global()->ArchivMonat = kArchiv;
+        int status = 0;
+        {
+            TestDatabase sqlite;
+            if (sqlite.create(QStringLiteral("sqlite")) != TestDatabase::Outcome::Ready) {
+                std::printf("error: %s\n", qPrintable(sqlite.message()));
+                return 2;
+            }
+            Reference ref;
+            fill(sqlite.db(), 200, 71, ref);
+            const Times t = run(sqlite.db(), 2);
+            const int wrong = wrongFigures(sqlite.db(), ref);
+            const double rz = t.zeiten / t.zeitenPlain;
+            const double ru = t.urlaub / t.urlaubPlain;
+            std::printf("SQLite: RechneZeiten %.0f ms, plain GROUP BY %.0f ms, ratio %.2f (limit %.0f)\n", t.zeiten,
+                        t.zeitenPlain, rz, kLimitZeiten);
+            std::printf("SQLite: accounts %.0f ms, plain GROUP BY %.0f ms, ratio %.2f (limit %.0f); %d wrong figures\n",
+                        t.urlaub, t.urlaubPlain, ru, kLimitUrlaub, wrong);
+            if (rz > kLimitZeiten || ru > kLimitUrlaub || wrong != 0)
+                status = 1;
+        }
+        {
+            TestDatabase pg;
+            const auto outcome = pg.create(QStringLiteral("pg"));
+            if (outcome == TestDatabase::Outcome::Ready) {
+                Reference ref;
+                fill(pg.db(), 20, 71, ref);
+                run(pg.db(), 1);
+                const int wrong = wrongFigures(pg.db(), ref);
+                std::printf("PostgreSQL, a tenth of the data: %d wrong figures\n", wrong);
+                if (wrong != 0)
+                    status = 1;
+            } else if (outcome == TestDatabase::Outcome::Fail) {
+                std::printf("error: %s\n", qPrintable(pg.message()));
+                status = 1;
+            } else {
+                std::printf("PostgreSQL not configured: %s\n", qPrintable(pg.message()));
+            }
+        }
+        SetGlobal(nullptr);
+        SetAllParams(nullptr);
+        return status;
+    } catch (const std::exception& e) {
+        std::printf("error: %s\n", e.what());
+        return 2;
+    }
+}
