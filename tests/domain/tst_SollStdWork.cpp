@@ -187,7 +187,9 @@ void TestSollStdWork::loadAndSave()
         grp->ItemTyp = 1;
         budgetRow(*lp1, QStringLiteral("ZZ"), 0);  // no rate: no hours, not written
         lp1->PrzVerteilen();
-        budgetRow(*list.FindHeader(QStringLiteral("LP2")), QStringLiteral("AB"), 50)->Std = 3;
+        TMultiRecHeader* lp2 = list.FindHeader(QStringLiteral("LP2"));
+        budgetRow(*lp2, QStringLiteral("AB"), 50)->Std = 3;
+        lp2->CalcSummen();
         list.SaveSollStunden();
         list.SaveSollStunden();  // a second save edits the rows it appended
     }

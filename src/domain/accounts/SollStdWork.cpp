@@ -173,22 +173,29 @@ void TSollStdList::LoadSollStunden()
                                                "ORDER BY CASE WHEN Kostenstellen.Kuerzel IS NULL THEN 0 ELSE 1 END, "
                                                "Kostenstellen.Kuerzel, MaSoll.ID"),
                                 prj);
+        struct StoredRow {
+            int id;
+            QString grp;
+            QString teillst;
+            double std;
+            QString kuerzel;
+        };
+        // Read whole before the rates are looked up: a second statement on the connection
+        // would end this one's pending rows.
+        QList<StoredRow> stored;
+        while (q.next())
+            stored.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
+                           q.value(4).toString()});
         QHash<QString, double> rates;  // by type and code: a group's average is one query
-        while (q.next()) {
-            TMultiRecHeader* header = FindHeader(q.value(2).toString());
+        for (const StoredRow& row : stored) {
+            TMultiRecHeader* header = FindHeader(row.teillst);
             if (!header)
                 continue;
             auto ma = std::make_unique<TSollStdMa>();
-            ma->MaSollID = q.value(0).toInt();
-            ma->Std = q.value(3).toDouble();
-            const QString grp = q.value(1).toString();
-            if (!grp.isEmpty()) {
-                ma->ItemTyp = 1;
-                ma->Kuerzel = grp;
-            } else {
-                ma->ItemTyp = 0;
-                ma->Kuerzel = q.value(4).toString();
-            }
+            ma->MaSollID = row.id;
+            ma->Std = row.std;
+            ma->ItemTyp = row.grp.isEmpty() ? 0 : 1;
+            ma->Kuerzel = row.grp.isEmpty() ? row.kuerzel : row.grp;
             if (!ma->Kuerzel.isEmpty()) {
                 const QString key = QString::number(ma->ItemTyp) + ma->Kuerzel;
                 auto it = rates.constFind(key);
@@ -251,7 +258,6 @@ void TSollStdList::SaveSollStunden()
     QSet<int> kept;
     {
         QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT ID, TEILLEIST FROM MaSoll WHERE PROJ_NR = :prj"), prj);
-        QSqlQuery del = PrepareQuery(db, QStringLiteral("DELETE FROM MaSoll WHERE ID = :id"));
         QList<int> gone;
         while (q.next()) {
             const int id = q.value(0).toInt();
@@ -262,6 +268,8 @@ void TSollStdList::SaveSollStunden()
             else
                 gone.append(id);
         }
+        // Prepared only now: preparing is a statement of its own, which would end the pending rows.
+        QSqlQuery del = PrepareQuery(db, QStringLiteral("DELETE FROM MaSoll WHERE ID = :id"));
         for (int id : gone) {
             del.bindValue(QStringLiteral(":id"), id);
             ExecQuery(del);
