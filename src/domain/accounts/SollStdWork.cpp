@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kSollStdNoTableText = 3530;
-const QString kMaSoll = QStringLiteral("MaSoll");
+const QString kSollStdMaSoll = QStringLiteral("MaSoll");
 
 bool sollStdHasTable(const QSqlDatabase& db, const QString& table)
 {
@@ -165,7 +165,7 @@ void TSollStdList::LoadSollStunden()
             Add(std::move(header));
         }
     }
-    if (!m_gesamt && sollStdHasTable(db, kMaSoll)) {
+    if (!m_gesamt && sollStdHasTable(db, kSollStdMaSoll)) {
         QSqlQuery q = ExecQuery(db,
                                 QStringLiteral("SELECT MaSoll.ID, MaSoll.PERSGRP, MaSoll.TEILLEIST, MaSoll.SollStd, "
                                                "Kostenstellen.Kuerzel FROM MaSoll LEFT JOIN Kostenstellen "
@@ -242,13 +242,13 @@ double TSollStdList::GetStdSatz(const QString& Kuerzel, int Typ) const
 void TSollStdList::SaveSollStunden()
 {
     const QSqlDatabase db = DatabaseConnection();
-    if (!sollStdHasTable(db, kMaSoll)) {
+    if (!sollStdHasTable(db, kSollStdMaSoll)) {
         const TSprachStringsTxt* strings = SprachStrings();
         QString text = strings ? strings->LoadStr(kSollStdNoTableText) : QString();
         if (text.isEmpty())
             text = QStringLiteral("Die Budgetstunden können in dieser Datenbank nicht gespeichert werden "
                                   "(die Tabelle \"%s\" fehlt).");
-        throw VarodanError(text.replace(QLatin1String("%s"), kMaSoll), kSollStdNoTableText);
+        throw VarodanError(text.replace(QLatin1String("%s"), kSollStdMaSoll), kSollStdNoTableText);
     }
     if (m_gesamt)
         return;
