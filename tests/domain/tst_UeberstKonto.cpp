@@ -9,9 +9,9 @@
 namespace {
 
 // "monat soll ist abbau urlaub [u=manual overtime] [h=manual holiday]"
-std::unique_ptr<TUeberstMonat> kontoMonat(const QString& spec)
+std::unique_ptr<TUeberstMonat> kontoMonat(const QString& desc)
 {
-    const QStringList p = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList p = desc.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     auto m = std::make_unique<TUeberstMonat>();
     m->Monat = p.at(0);
     m->SollStd = p.at(1).toDouble();
