@@ -1,5 +1,8 @@
 #include "FakeServer.h"
 
+#include <QPointer>
+#include <QTimer>
+
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -35,6 +38,25 @@ void FakeServer::dropClients()
 }
 
 void FakeServer::setReply(const QString& command, const QByteArray& reply) { m_replies.insert(command, reply); }
+
+void FakeServer::setTimedReply(const QString& command, const QList<QPair<int, QByteArray>>& parts)
+{
+    m_timedReplies.insert(command, parts);
+}
+
+void FakeServer::sendTimed(QTcpSocket* socket, QList<QPair<int, QByteArray>> parts)
+{
+    if (parts.isEmpty())
+        return;
+    const auto [delay, bytes] = parts.takeFirst();
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(delay, this, [this, guard, bytes, parts] {
+        if (!guard)
+            return;
+        guard->write(bytes);
+        sendTimed(guard, parts);
+    });
+}
 
 QByteArray FakeServer::listReply(const QStringList& lines) { return listReply(qint32(lines.size()), lines); }
 
@@ -118,4 +140,7 @@ void FakeServer::takeLine(QTcpSocket* socket, const QString& text)
     const auto it = m_replies.constFind(command);
     if (it != m_replies.constEnd())
         socket->write(it.value());
+    const auto timed = m_timedReplies.constFind(command);
+    if (timed != m_timedReplies.constEnd())
+        sendTimed(socket, timed.value());
 }

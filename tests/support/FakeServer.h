@@ -30,7 +30,13 @@ public:
     void setGreeting(const QByteArray& greeting) { m_greeting = greeting; }
     // Answers every line whose first word is command with reply (raw bytes).
     void setReply(const QString& command, const QByteArray& reply);
-    void clearReplies() { m_replies.clear(); }
+    // Answers command with the parts in turn, each after its delay (ms) from the one before.
+    void setTimedReply(const QString& command, const QList<QPair<int, QByteArray>>& parts);
+    void clearReplies()
+    {
+        m_replies.clear();
+        m_timedReplies.clear();
+    }
 
     // The lines received, without line ends, in order; a counted list after "MsgList" is not
     // among them but in receivedLists().
@@ -63,7 +69,10 @@ private:
 
     QTcpServer* m_server = nullptr;
     QByteArray m_greeting = QByteArrayLiteral("VarodanServer bereit\r\n");
+    void sendTimed(QTcpSocket* socket, QList<QPair<int, QByteArray>> parts);
+
     QHash<QString, QByteArray> m_replies;
+    QHash<QString, QList<QPair<int, QByteArray>>> m_timedReplies;
     QHash<QTcpSocket*, Peer> m_peers;
     QStringList m_lines;
     QList<QStringList> m_lists;

@@ -1,6 +1,8 @@
 #include "MessageDlg.h"
 
+#include <QCoreApplication>
 #include <QList>
+#include <QThread>
 #include <QtDebug>
 
 namespace {
@@ -72,6 +74,13 @@ int ShowMessageDlg(const QString& text, int kind, int buttons, int helpContext, 
     if (!presenter()) {
         qWarning().noquote() << r.caption + QStringLiteral(": ") + text;
         return mrCancel;
+    }
+    // A box asked for by a worker thread is shown by the main thread, which owns the windows.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        int result = mrCancel;
+        QMetaObject::invokeMethod(app, [&] { result = presenter()(r); }, Qt::BlockingQueuedConnection);
+        return result;
     }
     return presenter()(r);
 }

@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TDialogRechenfehler::TDialogRechenfehler(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DialogRechenfehler"));
@@ -45,8 +47,25 @@ TDialogRechenfehler::TDialogRechenfehler(QWidget* parent) : QDialog(parent)
 
 void TDialogRechenfehler::SetText(const QString& text) { LabelText->setText(text); }
 
+namespace {
+TRechenfehlerPresenter& rechenfehlerPresenter()
+{
+    static TRechenfehlerPresenter presenter;
+    return presenter;
+}
+}  // namespace
+
+TRechenfehlerPresenter SetRechenfehlerPresenter(TRechenfehlerPresenter presenter)
+{
+    return std::exchange(rechenfehlerPresenter(), std::move(presenter));
+}
+
 void ShowRechenfehler(const QString& text, int helpContext)
 {
+    if (rechenfehlerPresenter()) {
+        rechenfehlerPresenter()(text, helpContext);
+        return;
+    }
     TDialogRechenfehler dlg(QApplication::activeWindow());
     dlg.SetText(text);
     dlg.SetHelpContext(helpContext);

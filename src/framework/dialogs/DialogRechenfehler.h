@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -24,5 +26,9 @@ private:
     int m_helpContext = 0;
 };
 
-// Shows the dialog modally over the active window and frees it.
+// Shows the dialog modally over the active window and frees it, or hands the problem to the
+// presenter installed instead (tests).
 void ShowRechenfehler(const QString& text, int helpContext);
+using TRechenfehlerPresenter = std::function<void(const QString& text, int helpContext)>;
+// Installs the presenter (none: the dialog) and returns the one installed before.
+TRechenfehlerPresenter SetRechenfehlerPresenter(TRechenfehlerPresenter presenter);
