@@ -239,6 +239,24 @@ void TMyJvDBGrid::keyReleaseEvent(QKeyEvent* event)
     QTableView::keyReleaseEvent(event);
 }
 
+void TMyJvDBGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (OnMousePress && OnMousePress(event)) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void TMyJvDBGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    if (OnMouseMove && OnMouseMove(event)) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
 void TMyJvDBGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     QTableView::mouseReleaseEvent(event);
