@@ -223,6 +223,7 @@ private Q_SLOTS:
             ExecQuery(db(), QStringLiteral("INSERT INTO Detailliste (ID_ZEITEN, BEZEICH) VALUES (1, :b)"), {{":b", QStringLiteral("Z%1").arg(i)}});
         g.OpenSourceDataset();
         QCOMPARE(g.LbRecNr->text(), QStringLiteral("1 von 10"));
+        QVERIFY(!g.DBGrid->horizontalHeader()->geometry().intersects(g.DBGrid->viewport()->geometry()));
         click(g.tbbNext);
         click(g.tbbNext);
         QCOMPARE(g.LbRecNr->text(), QStringLiteral("3 von 10"));

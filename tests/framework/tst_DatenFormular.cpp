@@ -302,6 +302,9 @@ private Q_SLOTS:
         g->SetFooterFields({QStringLiteral("SATZ")});
         w.ShowSummenzeile(true);
         QWidget* vp = g->viewport();
+        // the footer takes the bottom margin only: the title row stays above the rows
+        QVERIFY(!g->horizontalHeader()->geometry().intersects(vp->geometry()));
+        QVERIFY(!g->Footer()->geometry().intersects(vp->geometry()));
         const int x = g->columnViewportPosition(w.MemTable().FieldIndex(QStringLiteral("NAME"))) + 10;
         const int startY = g->rowViewportPosition(fromRow) + 4;
         QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(x, startY));

@@ -120,11 +120,12 @@ TDBNaviGrid::TDBNaviGrid(QWidget* parent)
     connect(tbbOK, &QAction::triggered, this, [this] { Post(); });
     tbbCancel = button(QStringLiteral("Bearbeitung abbrechen"), "tbbCancel", [](TDBNaviGrid* g) { g->Cancel(); });
     EnableOkCancel(false);
-    dockLayout->addWidget(AdvToolBar2);
+    // The label first: a narrow frame folds the tool bar, never the label.
     LbRecNr = new QLabel(dock);
     LbRecNr->setObjectName(QStringLiteral("LbRecNr"));
+    LbRecNr->setMinimumWidth(LbRecNr->fontMetrics().horizontalAdvance(QStringLiteral("0000 von 0000")));
     dockLayout->addWidget(LbRecNr);
-    dockLayout->addStretch();
+    dockLayout->addWidget(AdvToolBar2, 1);
     layout->addWidget(dock);
 
     m_mem->BeforeEdit = [this] { QueryBeforeEdit(); };
