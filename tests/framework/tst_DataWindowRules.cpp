@@ -91,6 +91,38 @@ private Q_SLOTS:
         QTEST(c.Visible, "visible");
         QCOMPARE(StoredColumnText(c.Width, c.FieldName, c.Visible).section(' ', 0, 1), text.section(' ', 0, 1));
     }
+    void naviHints_data()
+    {
+        QTest::addColumn<int>("windowId");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QString>("remove");
+        // the texts: a noun per window, the number of its hint set, the hint sets
+        QTest::newRow("no noun: the designed hints stay") << 7 << "" << "" << "";
+        QTest::newRow("set 0") << 4 << "Erster Mitarbeiter" << "Neuer Mitarbeiter" << "Mitarbeiter löschen";
+        QTest::newRow("set 1") << 6 << "Erste Gruppe" << "Neue Gruppe" << "Gruppe löschen";
+        QTest::newRow("no set number reads as set 0") << 9 << "Erster Termin" << "Neuer Termin" << "Termin löschen";
+        // 10000 + 10 x 6000 wraps to the 16-bit number 4464
+        QTest::newRow("text number wraps at 16 bits") << 6000 << "Erstes Blatt" << "Neues Blatt" << "Blatt löschen";
+    }
+    void naviHints()
+    {
+        QFETCH(int, windowId);
+        QFETCH(QString, first);
+        QFETCH(QString, insert);
+        QFETCH(QString, remove);
+        const QHash<int, QString> texts{
+            {10040, "Mitarbeiter"}, {10041, "0"}, {10060, "Gruppe"}, {10061, "1"}, {10090, "Termin"},
+            {4464, "Blatt"},        {4465, "2"},  {9300, "Erster %s"}, {9304, "Neuer %s"}, {9305, "%s löschen"},
+            {9306, "%s speichern"}, {9310, "Erste %s"}, {9314, "Neue %s"}, {9320, "Erstes %s"}, {9324, "Neues %s"},
+        };
+        const TNaviHints hints = NaviHintsForWindow(windowId, [&](int id) { return texts.value(id); });
+        QCOMPARE(hints.Valid, !first.isEmpty());
+        QCOMPARE(hints.First, first);
+        QCOMPARE(hints.Insert, insert);
+        QCOMPARE(hints.Delete, remove);
+    }
+
     void hiddenColumnWidth()
     {
         QCOMPARE(HiddenColumnWidth(QString()), -1);

@@ -12,7 +12,9 @@
 #include "RecordingShellHost.h"
 #include "SelectColumnExt.h"
 #include "SqlDialect.h"
+#include "Sprache.h"
 #include "SqlExec.h"
+#include "zyqTable.h"
 #include "TestDatabase.h"
 #include "VarodanError.h"
 
@@ -21,7 +23,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QAction>
 #include <QHeaderView>
+#include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,6 +34,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -41,8 +46,8 @@ const TableDef kTestliste{
 
 class TTestFenster final : public TDatenFormular {
 public:
-    explicit TTestFenster(QTcpSocket* link = nullptr, int recht = 2)
-        : TDatenFormular(QString(), nullptr, 7, QString(), QString(), recht, QStringLiteral("FrmTest"), link)
+    explicit TTestFenster(QTcpSocket* link = nullptr, int recht = 2, int windowId = 7)
+        : TDatenFormular(QString(), nullptr, windowId, QString(), QString(), recht, QStringLiteral("FrmTest"), link)
     {
         setObjectName(QStringLiteral("TestFenster"));
         SetTableName(QStringLiteral("Testliste"));
@@ -271,6 +276,155 @@ private Q_SLOTS:
         QCOMPARE(w.MemTable().Value(0, name).toString(), QStringLiteral("Emil Fuchs"));
         QVERIFY(w.LastSql().Text().contains(QStringLiteral(" DESC")));
         QCOMPARE(w.SortField.toUpper(), QStringLiteral("NAME"));
+    }
+
+    void mouseDragMarksRows_data()
+    {
+        QTest::addColumn<int>("fromRow");
+        QTest::addColumn<int>("toRow");
+        QTest::addColumn<QList<int>>("marked");
+        QTest::addColumn<double>("sum");
+        QTest::newRow("a jitter inside the row marks nothing") << 0 << 0 << QList<int>{} << 7.5;
+        QTest::newRow("down one row") << 0 << 1 << QList<int>{0, 1} << 4.0;
+        QTest::newRow("down over every row") << 0 << 2 << QList<int>{0, 1, 2} << 7.5;
+        QTest::newRow("up from the last row") << 2 << 1 << QList<int>{1, 2} << 6.0;
+    }
+    void mouseDragMarksRows()
+    {
+        QFETCH(int, fromRow);
+        QFETCH(int, toRow);
+        QFETCH(QList<int>, marked);
+        QFETCH(double, sum);
+        TTestFenster w;
+        show(w);
+        TMyJvDBGrid* g = w.DBGrid1;
+        const int satz = w.MemTable().FieldIndex(QStringLiteral("SATZ"));
+        g->SetFooterFields({QStringLiteral("SATZ")});
+        w.ShowSummenzeile(true);
+        QWidget* vp = g->viewport();
+        // the footer takes the bottom margin only: the title row stays above the rows
+        QVERIFY(!g->horizontalHeader()->geometry().intersects(vp->geometry()));
+        QVERIFY(!g->Footer()->geometry().intersects(vp->geometry()));
+        const int x = g->columnViewportPosition(w.MemTable().FieldIndex(QStringLiteral("NAME"))) + 10;
+        const int startY = g->rowViewportPosition(fromRow) + 4;
+        QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(x, startY));
+        QCOMPARE(w.MemTable().RecNo(), fromRow);
+        if (fromRow == toRow) {
+            for (int dy : {2, 4, 2})  // never five pixels from the pressed point
+                QTest::mouseMove(vp, QPoint(x + dy, startY + dy));
+        } else {
+            // a real drag: a move every few pixels
+            // to the far side of the target row, so that the drag is seen there twice
+            const int endY = toRow > fromRow ? g->rowViewportPosition(toRow) + g->rowHeight(toRow) - 4
+                                             : g->rowViewportPosition(toRow) + 4;
+            const int step = endY > startY ? 6 : -6;
+            for (int y = startY + step; step > 0 ? y <= endY : y >= endY; y += step)
+                QTest::mouseMove(vp, QPoint(x, y));
+        }
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(x, g->rowViewportPosition(toRow) + 4));
+        const std::vector<int> rows = g->MarkedRows();
+        QCOMPARE(QList<int>(rows.begin(), rows.end()), marked);
+        QCOMPARE(w.RowSelectMode, !marked.isEmpty());
+        QCOMPARE(w.MemTable().RecNo(), toRow);
+        // the footer sums the marked rows, or all rows without marks
+        QCOMPARE(g->Footer()->ValueOf(satz), QLocale().toString(sum, 'f', 2));
+
+        // the next press ends the marking and the footer sums all rows again
+        QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(x, g->rowViewportPosition(0) + 4));
+        QVERIFY(g->MarkedRows().empty());
+        QVERIFY(!w.RowSelectMode);
+        QCOMPARE(g->Footer()->ValueOf(satz), QLocale().toString(7.5, 'f', 2));
+    }
+
+    void naviHintsFromTheRecordNoun()
+    {
+        SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+        const QString noun = SprachStrings()->LoadStr(10040);
+        QVERIFY(!noun.isEmpty());
+        {
+            TTestFenster w(nullptr, 2, 4);
+            const QList<QAction*> actions = w.AdvToolBar1->actions();
+            QCOMPARE(actions.first()->toolTip(), SprachStrings()->LoadStr(9300).replace(QLatin1String("%s"), noun));
+            QCOMPARE(w.AdvToolBarButtonDelete->toolTip(), SprachStrings()->LoadStr(9305).replace(QLatin1String("%s"), noun));
+            const QList<QAction*> menu = w.PopupGrid->actions();
+            QCOMPARE(menu.at(0)->text(), SprachStrings()->LoadStr(9304).replace(QLatin1String("%s"), noun));
+            QCOMPARE(menu.at(1)->text(), w.AdvToolBarButtonDelete->toolTip());
+        }
+        {
+            // a window without a noun keeps the designed texts
+            TTestFenster w;
+            QCOMPARE(w.PopupGrid->actions().at(0)->text(), QStringLiteral("Neu"));
+            QCOMPARE(w.PopupGrid->actions().at(1)->text(), QStringLiteral("Löschen"));
+            QCOMPARE(w.AdvToolBar1->actions().first()->toolTip(), QStringLiteral("Erster"));
+        }
+        SetSprachStrings(nullptr);
+    }
+
+    void temporaryTableMode()
+    {
+        QString tempName;
+        {
+            TTestFenster w;
+            w.SetUseZyqTable(true);
+            w.ImmerFilter.Text = QStringLiteral("SATZ > :min");
+            w.ImmerFilter.Binds = {{QStringLiteral(":min"), 2.0}};
+            w.OrderString = QStringLiteral("ORDER By NAME DESC");
+            show(w);
+            TMemTable& t = w.MemTable();
+            QVERIFY(w.zyqTemporary().Active());
+            tempName = w.zyqTemporary().TableName();
+            QVERIFY(!tempName.isEmpty());
+            // bound condition and order as the query says, typed values, the count alone
+            QCOMPARE(t.RecordCount(), 2);
+            QCOMPARE(t.Value(0, t.FieldIndex(QStringLiteral("KUERZEL"))).toString(), QStringLiteral("EF"));
+            QCOMPARE(t.Value(0, t.FieldIndex(QStringLiteral("SATZ"))).typeId(), int(QMetaType::Double));
+            QCOMPARE(w.LbRecNr->text(), QStringLiteral("2"));
+            QVERIFY(scalar(qPrintable(QStringLiteral("SELECT COUNT(*) FROM ") + m_fixture.dialect().temporaryTable(tempName)), 0).toInt() == 2);
+
+            // rows are written through to the real table
+            w.Append();
+            t.SetFieldValue(QStringLiteral("KUERZEL"), QStringLiteral("TT"));
+            t.SetFieldValue(QStringLiteral("SATZ"), 9.0);
+            QVERIFY(w.Post());
+            const qint64 id = t.FieldValue(QStringLiteral("ID")).toLongLong();
+            QVERIFY(id > 0);
+            QCOMPARE(scalar("SELECT KUERZEL FROM Testliste WHERE ID = :id", id).toString(), QStringLiteral("TT"));
+            w.Reload(QString());
+            QCOMPARE(t.RecordCount(), 3);
+
+            // back to the plain record set: the temporary table is dropped
+            w.SetUseZyqTable(false);
+            QVERIFY(!w.zyqTemporary().Active());
+            w.SetSQL();
+            QCOMPARE(t.RecordCount(), 3);
+            QVERIFY(w.LbRecNr->text().contains(QStringLiteral(" 3")));
+            w.SetUseZyqTable(true);
+            w.SetSQL();
+            tempName = w.zyqTemporary().TableName();
+        }
+        // closing the window drops its temporary table
+        bool gone = false;
+        try {
+            ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM ") + m_fixture.dialect().temporaryTable(tempName));
+        } catch (const std::exception&) {
+            gone = true;
+        }
+        QVERIFY(gone);
+    }
+
+    void temporaryTableErrorsGoToTheCaller()
+    {
+        TTestFenster w;
+        w.SetUseZyqTable(true);
+        w.ImmerFilter.Text = QStringLiteral("NO_SUCH_COLUMN = 1");
+        bool thrown = false;
+        try {
+            w.SetSQL();
+        } catch (const std::exception&) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+        QVERIFY(m_messages.isEmpty());  // no SQL error box
     }
 
     void closeAnswers_data()

@@ -1,4 +1,5 @@
 #include "FormColumns.h"
+#include "PrjColumnWork.h"
 #include "SelectColumnDrag.h"
 
 #include <QMimeData>
@@ -11,6 +12,20 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(TSelectColumnDragObject)
+
+namespace {
+
+TPrjColumnDef* addColumnDef(THierarchieItem& parent, const QString& field, const QString& name, int id)
+{
+    auto def = std::make_unique<TPrjColumnDef>();
+    def->FieldName = field;
+    def->DisplayName = name;
+    def->Name = name;
+    def->Id = id;
+    return static_cast<TPrjColumnDef*>(parent.AddChild(std::move(def)));
+}
+
+}  // namespace
 
 class TestFormColumns : public QObject {
     Q_OBJECT
@@ -103,11 +118,44 @@ private Q_SLOTS:
         QCOMPARE(second->pos(), QPoint(pt.x(), pt.y() - second->height()));
     }
 
+    void showFillsTheDefinitions()
+    {
+        TPrjColumnDefList defs(QStringLiteral("/nonexistent/PrjCols.txt"));
+        addColumnDef(defs.Root(), QStringLiteral("PROJ_NR"), QStringLiteral("Projektnummer"), 0);
+        addColumnDef(defs.Root(), QStringLiteral("PROJ_BESCH"), QStringLiteral("Projektbeschreibung"), 1);
+        TPrjColumnDef* adr = addColumnDef(defs.Root(), QStringLiteral("P_Kunde"), QStringLiteral("Kunde"), 3);
+        addColumnDef(*adr, QStringLiteral("P_Kunde.Ort"), QStringLiteral("Ort"), 301);
+        addColumnDef(*adr, QStringLiteral("P_Kunde.PLZ"), QStringLiteral("PLZ"), 302);
+
+        TFormColumns* form = FormColumnsListInstance().Show(QStringLiteral("FrmFill"), m_owner.get(), QPoint(20, 20), &defs);
+        QTreeWidget* vst = form->vst;
+        QCOMPARE(vst->topLevelItemCount(), 3);
+        QCOMPARE(vst->topLevelItem(1)->text(0), QStringLiteral("Projektbeschreibung"));
+        QTreeWidgetItem* kunde = vst->topLevelItem(2);
+        QCOMPARE(kunde->childCount(), 2);
+        // a nested definition drags like any other
+        vst->expandAll();
+        std::unique_ptr<QMimeData> data(form->DragDataAt(vst->visualItemRect(kunde->child(1)).center()));
+        TSelectColumnDragObject read;
+        QVERIFY(SelectColumnFromMimeData(data.get(), read));
+        QCOMPARE(read, (TSelectColumnDragObject{QStringLiteral("P_Kunde.PLZ"), QStringLiteral("PLZ"), 302, 0}));
+
+        // shown again after a change of the definitions, it lists them anew, once each
+        form->hide();
+        addColumnDef(defs.Root(), QStringLiteral("P_Budget"), QStringLiteral("Budget"), 4);
+        FormColumnsListInstance().Show(QStringLiteral("FrmFill"), m_owner.get(), QPoint(20, 20), &defs);
+        QCOMPARE(vst->topLevelItemCount(), 4);
+        QCOMPARE(vst->topLevelItem(3)->text(0), QStringLiteral("Budget"));
+        form->close();
+    }
+
     void dragCarriesTheColumnUnderThePress()
     {
+        TPrjColumnDefList defs(QStringLiteral("/nonexistent/PrjCols.txt"));
+        addColumnDef(defs.Root(), QStringLiteral("PROJ_NR"), QStringLiteral("Projekt-Nr."), 1);
+        addColumnDef(defs.Root(), QStringLiteral("BESCHREIBUNG"), QStringLiteral("Beschreibung"), 2);
         TFormColumns form(m_owner.get());
-        form.AddColumn({QStringLiteral("PROJ_NR"), QStringLiteral("Projekt-Nr."), 1, 0});
-        form.AddColumn({QStringLiteral("BESCHREIBUNG"), QStringLiteral("Beschreibung"), 2, 0});
+        form.ColumnDefs = &defs;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.vst->accessibleName(), QStringLiteral("Spalten"));

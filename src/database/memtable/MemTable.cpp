@@ -3,6 +3,7 @@
 #include "DmTables.h"
 #include "TableFieldText.h"
 #include "VarodanError.h"
+#include "zyqTable.h"
 
 #include <QDateTime>
 #include <QSqlField>
@@ -65,6 +66,31 @@ QDateTime memParseDateTime(const QString& s)
     }
     QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
     return dt;
+}
+
+// A field named like a result column: typed and labelled by the catalogue when it knows the
+// column, else of the type the engine gave.
+TMemField memDefineField(const QString& name, ColumnType engineType, const TdmTable* catalogue)
+{
+    TMemField mf;
+    mf.FieldName = name;
+    const TdmField* cf = catalogue ? catalogue->FindField(name) : nullptr;
+    if (cf && !cf->Calculated) {
+        mf.FieldName = cf->FieldName;
+        mf.DisplayLabel = cf->DisplayLabel;
+        mf.DataType = cf->DataType;
+        mf.Size = cf->Size;
+        mf.DisplayFormat = cf->DisplayFormat;
+        mf.Visible = cf->Visible;
+        mf.DisplayWidth = cf->DisplayWidth;
+    } else {
+        mf.DataType = engineType;
+    }
+    if (mf.FieldName.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) {
+        mf.DataType = ColumnType::Identity;
+        mf.ReadOnly = true;
+    }
+    return mf;
 }
 
 }  // namespace
@@ -133,30 +159,9 @@ void TMemTable::LoadFromQuery(QSqlQuery& query, const TdmTable* catalogue)
     m_old.clear();
     const QSqlRecord rec = query.record();
     const int n = rec.count();
-    if (m_fields.empty()) {
-        for (int i = 0; i < n; ++i) {
-            const QSqlField f = rec.field(i);
-            TMemField mf;
-            mf.FieldName = f.name();
-            const TdmField* cf = catalogue ? catalogue->FindField(f.name()) : nullptr;
-            if (cf && !cf->Calculated) {
-                mf.FieldName = cf->FieldName;
-                mf.DisplayLabel = cf->DisplayLabel;
-                mf.DataType = cf->DataType;
-                mf.Size = cf->Size;
-                mf.DisplayFormat = cf->DisplayFormat;
-                mf.Visible = cf->Visible;
-                mf.DisplayWidth = cf->DisplayWidth;
-            } else {
-                mf.DataType = memColumnTypeOfMeta(f.metaType().id());
-            }
-            if (mf.FieldName.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) {
-                mf.DataType = ColumnType::Identity;
-                mf.ReadOnly = true;
-            }
-            m_fields.push_back(mf);
-        }
-    }
+    if (m_fields.empty())
+        for (int i = 0; i < n; ++i)
+            m_fields.push_back(memDefineField(rec.field(i).name(), memColumnTypeOfMeta(rec.field(i).metaType().id()), catalogue));
     // Result column -> field.
     std::vector<int> target(size_t(n), -1);
     for (int i = 0; i < n; ++i)
@@ -180,6 +185,44 @@ void TMemTable::LoadFromQuery(QSqlQuery& query, const TdmTable* catalogue)
                     r.values[size_t(t)] = typed(t, v);
             }
         m_rows.push_back(std::move(r));
+    }
+    m_state = TDataSetState::dsBrowse;
+    m_cur = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    notifyReset();
+}
+
+void TMemTable::LoadFromTable(TzyqTable& table, const TdmTable* catalogue)
+{
+    const QList<TzyqField> columns = table.Fields();
+    notifyAboutToReset();
+    m_rows.clear();
+    m_old.clear();
+    if (m_fields.empty())
+        for (const TzyqField& c : columns)
+            m_fields.push_back(memDefineField(c.name, c.type, catalogue));
+    std::vector<int> target;
+    for (const TzyqField& c : columns)
+        target.push_back(FieldIndex(c.name));
+    const size_t width = m_fields.size();
+    try {
+        for (table.First(); !table.Eof(); table.Next()) {
+            Row r;
+            r.bookmark = m_nextBookmark++;
+            r.values.resize(width);
+            for (int i = 0; i < columns.size(); ++i)
+                if (const int t = target[size_t(i)]; t >= 0)
+                    r.values[size_t(t)] = typed(t, table.Value(columns[i].name));
+            m_rows.push_back(std::move(r));
+        }
+    } catch (...) {
+        m_rows.clear();
+        m_state = TDataSetState::dsBrowse;
+        m_cur = -1;
+        m_bof = m_eof = true;
+        notifyReset();
+        throw;
     }
     m_state = TDataSetState::dsBrowse;
     m_cur = m_rows.empty() ? -1 : 0;

@@ -11,6 +11,7 @@
 
 class QSqlQuery;
 class TdmTable;
+class TzyqTable;
 
 // One field of a record set: the catalogue's name, label and format, the tag that marks
 // filterable (above 0) and parameter fields (1000 and above), and whether it may be edited.
@@ -21,6 +22,7 @@ struct TMemField {
     int Size = 0;
     int Tag = 0;
     QString DisplayFormat;
+    QString EditMask;
     bool ReadOnly = false;
     bool Visible = true;
     bool Calculated = false;
@@ -80,6 +82,8 @@ public:
 
     // Reads every row of an executed forward-only query; hooks are not called.
     void LoadFromQuery(QSqlQuery& query, const TdmTable* catalogue = nullptr);
+    // The same from an open table (its current record moves); fields by the table's columns.
+    void LoadFromTable(TzyqTable& table, const TdmTable* catalogue = nullptr);
     // An empty record set of the defined fields, ready for new rows.
     void Open();
     void Close();

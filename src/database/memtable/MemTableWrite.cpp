@@ -19,7 +19,7 @@ QList<TMemRowWriter::Target> TMemRowWriter::targets(const TMemTable& mem) const
     QList<Target> list;
     for (int f = 0; f < mem.FieldCount(); ++f) {
         const TMemField& field = mem.Field(f);
-        if (field.Tag >= 1000 || field.Calculated || field.FieldName.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+        if (field.Tag >= 1000 || (m_onlyUntagged && field.Tag != 0) || field.Calculated || field.FieldName.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
             continue;
         for (const DbColumnInfo& c : m_columns)
             if (c.name.compare(field.FieldName, Qt::CaseInsensitive) == 0) {

@@ -16,6 +16,9 @@ public:
     TMemRowWriter(const QSqlDatabase& db, const QString& tableName);
 
     QString TableName() const { return m_table; }
+    bool TableExists() const { return !m_columns.isEmpty(); }
+    // Only fields without a tag are written (detail grids mark their display-only fields).
+    void SetOnlyUntagged(bool on) { m_onlyUntagged = on; }
     // The new ID (INSERT ... RETURNING); null fields are left to the table's defaults.
     qint64 Insert(const TMemTable& mem, int row) const;
     // Every written field, a null one clearing its column; false when no row has that ID.
@@ -34,4 +37,5 @@ private:
     QString m_connection;
     QString m_table;
     QList<DbColumnInfo> m_columns;
+    bool m_onlyUntagged = false;
 };

@@ -1,6 +1,8 @@
 #include "FormColumns.h"
 
 #include "PopupRules.h"
+#include "PrjColumnWork.h"
+#include "PrjTree.h"
 #include "SelectColumnDrag.h"
 
 #include <QCloseEvent>
@@ -11,6 +13,8 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -56,11 +60,38 @@ void TFormColumns::SetPosition(const QPoint& Pt)
     move(p.pos);
 }
 
-void TFormColumns::AddColumn(const TSelectColumnDragObject& column)
+QTreeWidgetItem* TFormColumns::AddColumn(const TSelectColumnDragObject& column, QTreeWidgetItem* parentItem)
 {
-    auto* item = new QTreeWidgetItem(vst, {column.DisplayName});
+    auto* item = parentItem ? new QTreeWidgetItem(parentItem, {column.DisplayName})
+                            : new QTreeWidgetItem(vst, {column.DisplayName});
     item->setData(0, ColumnFieldNameRole, column.FieldName);
     item->setData(0, ColumnIdRole, column.ID);
+    return item;
+}
+
+void TFormColumns::FillColumns(TPrjColumnDefList& defs)
+{
+    vst->setUpdatesEnabled(false);
+    vst->clear();
+    const std::function<void(const THierarchieItem&, QTreeWidgetItem*)> addChildren =
+        [&](const THierarchieItem& parent, QTreeWidgetItem* parentItem) {
+            for (THierarchieItem* child = parent.GetFirstChild(); child; child = child->GetNextSibling()) {
+                const auto* def = static_cast<const TPrjColumnDef*>(child);
+                TSelectColumnDragObject column;
+                column.FieldName = def->FieldName;
+                column.DisplayName = def->DisplayName;
+                column.ID = def->Id;
+                addChildren(*def, AddColumn(column, parentItem));
+            }
+        };
+    addChildren(defs.Root(), nullptr);
+    vst->setUpdatesEnabled(true);
+}
+
+void TFormColumns::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FillColumns(ColumnDefs ? *ColumnDefs : GetPrjTree()->ColumnDefs());
 }
 
 QMimeData* TFormColumns::DragDataAt(const QPoint& viewportPos) const
@@ -103,12 +134,14 @@ void TFormColumns::closeEvent(QCloseEvent* event)
         Q_EMIT OnCloseExt(parent());
 }
 
-TFormColumns* TFormColumnsList::Show(const QString& ParentName, QWidget* Owner, const QPoint& Pt)
+TFormColumns* TFormColumnsList::Show(const QString& ParentName, QWidget* Owner, const QPoint& Pt,
+                                     TPrjColumnDefList* defs)
 {
     TFormColumns* form = Find(ParentName);
     if (!form) {
         form = new TFormColumns(Owner);
         form->ParentName = ParentName;
+        form->ColumnDefs = defs;
         form->SetPosition(Pt);
         fList.insert(ParentName, form);
     }

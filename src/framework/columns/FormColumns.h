@@ -7,6 +7,8 @@
 class QLabel;
 class QMimeData;
 class QTreeWidget;
+class QTreeWidgetItem;
+class TPrjColumnDefList;
 struct TSelectColumnDragObject;
 
 // The floating tool window "Spaltenauswahl": its tree lists column definitions, and a left
@@ -20,8 +22,12 @@ public:
     // Places the window at the screen point like the column dialog (on Wayland the compositor does).
     void SetPosition(const QPoint& Pt);
 
-    // Adds a definition as a top-level item of the tree, showing its display name.
-    void AddColumn(const TSelectColumnDragObject& column);
+    // Adds a definition to the tree (below parentItem, else at the top), showing its display name.
+    QTreeWidgetItem* AddColumn(const TSelectColumnDragObject& column, QTreeWidgetItem* parentItem = nullptr);
+    // The tree anew from the definitions under the list's root, nested as they are.
+    void FillColumns(TPrjColumnDefList& defs);
+    // Whose definitions the window shows when it is shown; null: the process-wide project tree's.
+    TPrjColumnDefList* ColumnDefs = nullptr;
     // The payload a drag from this viewport position carries (an empty area carries none).
     QMimeData* DragDataAt(const QPoint& viewportPos) const;
 
@@ -36,14 +42,16 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 };
 
 // One floating column list per calling parent. Does not own the windows.
 class TFormColumnsList final {
 public:
-    // The listed window for the name, else a new one owned by Owner and placed at Pt; shown.
-    TFormColumns* Show(const QString& ParentName, QWidget* Owner, const QPoint& Pt);
+    // The listed window for the name, else a new one owned by Owner and placed at Pt, showing
+    // the definitions of defs (null: the project tree's); shown.
+    TFormColumns* Show(const QString& ParentName, QWidget* Owner, const QPoint& Pt, TPrjColumnDefList* defs = nullptr);
     // Forgets the entry; the window stays open.
     void Hide(const QString& ParentName);
     TFormColumns* Find(const QString& ParentName) const;

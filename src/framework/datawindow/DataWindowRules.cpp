@@ -137,3 +137,25 @@ TSearchHit SearchRows(const TMemTable& table, int startRow, const std::vector<in
     }
     return {};
 }
+
+TNaviHints NaviHintsForWindow(int windowId, const std::function<QString(int)>& loadStr)
+{
+    TNaviHints hints;
+    // Text numbers are 16 bits wide: the sum wraps as the stored number does.
+    const int nounId = quint16(10000 + 10 * windowId);
+    const QString noun = loadStr(nounId);
+    if (noun.isEmpty())
+        return hints;
+    const int n = loadStr(quint16(nounId + 1)).trimmed().toInt();
+    const auto hint = [&](int id) { return loadStr(id).replace(QLatin1String("%s"), noun); };
+    const int base = 9300 + 10 * n;
+    hints.Valid = true;
+    hints.First = hint(base);
+    hints.Prior = hint(base + 1);
+    hints.Next = hint(base + 2);
+    hints.Last = hint(base + 3);
+    hints.Insert = hint(base + 4);
+    hints.Delete = hint(9305);
+    hints.Save = hint(9306);
+    return hints;
+}

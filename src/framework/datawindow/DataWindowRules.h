@@ -82,5 +82,14 @@ class TMemTable;
 TSearchHit SearchRows(const TMemTable& table, int startRow, const std::vector<int>& fields, const QString& text,
                       TSuchModus mode, bool caseSensitive, const std::function<bool()>& keepGoing = {});
 
+// The navigator hints of a window whose record noun is a language text: 10000 + 10 x the window
+// id (a 16-bit text number) names it, the text after it the number n of the hint set 9300 + 10 x
+// n. Valid is false without a noun: the designed hints stay.
+struct TNaviHints {
+    bool Valid = false;
+    QString First, Prior, Next, Last, Insert, Delete, Save;
+};
+TNaviHints NaviHintsForWindow(int windowId, const std::function<QString(int)>& loadStr);
+
 // Half to the even neighbour, as the footer height and font scaling round.
 int RoundHalfEven(double value);

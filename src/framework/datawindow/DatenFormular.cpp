@@ -32,6 +32,7 @@
 #include "VarodanError.h"
 #include "VroTypes.h"
 #include "ZahlEdit.h"
+#include "zyqTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +47,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlQuery>
@@ -135,7 +137,7 @@ TDatenFormular::TDatenFormular(const QString& aIniFileName, TProjektParamList* a
                                const QString& aName, QTcpSocket* aIdTCPClient)
     : TvroChildForm(aName, aRecht, aRechteFilterR, aRechteFilterW, aIniFileName),
       IdTCPClient(aIdTCPClient), WindowID(aWindowId), ParamList(aParamList), fIniFileName(aIniFileName),
-      m_mem(std::make_unique<TMemTable>())
+      m_mem(std::make_unique<TMemTable>()), m_zyq(std::make_unique<TzyqTemporary>())
 {
     setObjectName(QStringLiteral("DatenFormular"));
     DoNewRecordDefault = NewRecordDefault();
@@ -149,6 +151,7 @@ TDatenFormular::TDatenFormular(const QString& aIniFileName, TProjektParamList* a
         PageControl1->setTabEnabled(1, false);
     }
     cf.reset(CreateCheckFilter());
+    applyNaviHints();
 
     m_mem->BeforePost = [this] { Table1BeforePost(); };
     m_mem->AfterPost = [this] { Table1AfterPost(); };
@@ -271,6 +274,8 @@ void TDatenFormular::buildForm()
         if (e->key() == Qt::Key_Shift && (e->modifiers() & Qt::ShiftModifier))
             SetRowSelect(false);
     };
+    DBGrid1->OnMousePress = [this](QMouseEvent* e) { return gridMousePress(e); };
+    DBGrid1->OnMouseMove = [this](QMouseEvent* e) { return gridMouseMove(e); };
     DBGrid1->OnMouseRelease = [this] {
         if (!DBGrid1->MarkedRows().empty())
             SetSumSQL();
@@ -304,13 +309,31 @@ void TDatenFormular::buildForm()
         menu.addAction(QStringLiteral("Spalten &zurücksetzen"), this, [this] { guarded([this] { ResetColumns(); }); });
         menu.exec(DBGrid1->horizontalHeader()->mapToGlobal(p));
     });
+    PopupGrid = new QMenu(this);
+    PopupGrid->setObjectName(QStringLiteral("PopupGrid"));
+    m_popupNeu = PopupGrid->addAction(QStringLiteral("Neu"), this, [this] { guarded([this] { Append(); }); });
+    m_popupLoeschen = PopupGrid->addAction(QStringLiteral("Löschen"), this, [this] { Delete(true); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        QMenu menu(this);
-        menu.addAction(QStringLiteral("Neu"), this, [this] { guarded([this] { Append(); }); });
-        menu.addAction(QStringLiteral("Löschen"), this, [this] { Delete(true); });
-        menu.exec(DBGrid1->viewport()->mapToGlobal(p));
-    });
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupGrid->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+}
+
+void TDatenFormular::applyNaviHints()
+{
+    const TNaviHints hints = NaviHintsForWindow(WindowID, [](int id) { return dwText(id, QString()); });
+    if (!hints.Valid)
+        return;
+    const std::pair<QAction*, QString> actions[] = {
+        {m_actFirst, hints.First}, {m_actPrior, hints.Prior},   {m_actNext, hints.Next},
+        {m_actLast, hints.Last},   {m_actInsert, hints.Insert}, {AdvToolBarButtonDelete, hints.Delete},
+        {m_actSave, hints.Save}};
+    for (const auto& [action, hint] : actions)
+        if (!hint.isEmpty())
+            action->setToolTip(hint);
+    if (!hints.Delete.isEmpty())
+        m_popupLoeschen->setText(hints.Delete);
+    if (!hints.Insert.isEmpty())
+        m_popupNeu->setText(hints.Insert);
 }
 
 bool TDatenFormular::guarded(const std::function<void()>& fn)
@@ -332,6 +355,16 @@ TMemRowWriter& TDatenFormular::writer()
 }
 
 void TDatenFormular::Init() { SetParamFields(); }
+
+void TDatenFormular::SetUseZyqTable(bool Value)
+{
+    if (Value == fUseZyqTable)
+        return;
+    fUseZyqTable = Value;
+    if (!Value && m_zyq)
+        m_zyq->Close();  // drops the temporary table
+    // The record set keeps its fields; the next query fills it from the new source.
+}
 
 TCheckFilter* TDatenFormular::CreateCheckFilter() { return new TCheckFilter(); }
 
@@ -395,7 +428,22 @@ void TDatenFormular::SetSQL()
     const QByteArray headerState = DBGrid1->horizontalHeader()->saveState();
     const int fieldsBefore = m_mem->FieldCount();
     EreignisseIgnorieren = true;
-    try {
+    if (fUseZyqTable) {
+        // Errors of the temporary table go to the caller as they are.
+        try {
+            m_zyq->Unprepare();
+            m_zyq->Close();
+            m_zyq->SetSQL(m_lastSql.Lines);
+            m_zyq->Prepare();
+            for (const auto& [name, value] : m_lastSql.Binds)
+                m_zyq->ParamByName(name.startsWith(QLatin1Char(':')) ? name.mid(1) : name) = value;
+            m_zyq->Open();
+            m_mem->LoadFromTable(*m_zyq, dmTab().FindTableByName(m_tableName));
+        } catch (...) {
+            EreignisseIgnorieren = false;
+            throw;
+        }
+    } else try {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.prepare(m_lastSql.Text()))
@@ -1135,6 +1183,57 @@ bool TDatenFormular::gridKeyDown(QKeyEvent* event)
     return handled;
 }
 
+// Marking rows with the mouse: a press remembers where it landed and ends the marking; a drag
+// to another row marks the row it started on, and from then on every row it passes.
+bool TDatenFormular::gridMousePress(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+        return false;
+    const QPoint pos = event->position().toPoint();
+    Oldx = pos.x();
+    oldy = pos.y();
+    OldRow = DBGrid1->rowAt(pos.y());
+    const bool hadMarks = !DBGrid1->MarkedRows().empty();
+    SetRowSelect(false);
+    SendClipboardState();
+    if (hadMarks)
+        SetSumSQL();
+    return false;  // the grid's own press selects the cell
+}
+
+bool TDatenFormular::gridMouseMove(QMouseEvent* event)
+{
+    if (event->buttons() != Qt::LeftButton || DBGrid1->EditorOpen())
+        return false;
+    const QPoint pos = event->position().toPoint();
+    if (pos.y() < 0 || (qAbs(pos.x() - Oldx) < 5 && qAbs(pos.y() - oldy) < 5))
+        return true;
+    Oldx = pos.x();
+    oldy = pos.y();
+    const int row = DBGrid1->rowAt(pos.y());
+    if (row < 0)
+        return true;
+    const auto markRow = [this](int r) {
+        DBGrid1->selectionModel()->select(m_model->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    if (RowSelectMode) {
+        const int col = qMax(0, DBGrid1->currentIndex().column());
+        m_syncingGrid = true;
+        const bool moved = guarded([this, row] { m_mem->SetRecNo(row); });
+        if (moved)
+            DBGrid1->selectionModel()->setCurrentIndex(m_model->index(row, col), QItemSelectionModel::NoUpdate);
+        m_syncingGrid = false;
+        if (moved)
+            markRow(row);
+    } else if (row != OldRow) {
+        SetRowSelect(true);
+        if (m_mem->RecNo() >= 0)
+            markRow(m_mem->RecNo());
+        OldRow = row;
+    }
+    return true;
+}
+
 void TDatenFormular::gridCurrentChanged()
 {
     if (m_syncingGrid)
@@ -1186,6 +1285,10 @@ void TDatenFormular::Table1AfterScroll()
 void TDatenFormular::updateRecordLabel()
 {
     const int count = m_mem->RecordCount();
+    if (fUseZyqTable) {
+        LbRecNr->setText(QString::number(count));
+        return;
+    }
     const int rec = qBound(0, m_mem->RecNo() + 1, count);
     LbRecNr->setText(QString::number(rec) + QLatin1Char(' ') + VonStr + QLatin1Char(' ') + QString::number(count));
 }
@@ -1217,8 +1320,10 @@ void TDatenFormular::showEvent(QShowEvent* event)
             SortLesen(TExtIniTyp::teRegistry, QString());
             SetSQL();
         } catch (const std::exception& e) {
-            // the SQL error box has been shown; the window stays empty
-            Q_UNUSED(e);
+            // The query's SQL error box has been shown; the temporary table shows none. The
+            // window stays empty.
+            if (fUseZyqTable)
+                ShowErrorMsg(dwErrorText(e));
         }
     }
     TvroChildForm::showEvent(event);  // geometry and columns, message 1072

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QTabWidget;
 class QTcpSocket;
 class QToolBar;
@@ -23,6 +24,7 @@ class TPopFormButton;
 class TPopupColList;
 class TProjektParamList;
 class TZahlEdit;
+class TzyqTemporary;
 
 // Base of every data window: the rows of one table's SELECT in a grid over an in-memory record
 // set. Each posted row is written through to the real table by "ID" (an insert gets its ID from
@@ -43,6 +45,12 @@ public:
     void SetTableName(const QString& name) { m_tableName = name; }
     QString TableName() const { return m_tableName; }
     TMemTable& MemTable() const { return *m_mem; }
+    // Temporary-table mode: the query is materialised as a temporary table of the connection
+    // (indexed by its order), dropped when the window closes, and the grid shows its rows. Rows
+    // are written through to the real table as in the other mode.
+    void SetUseZyqTable(bool Value);
+    bool UseZyqTable() const { return fUseZyqTable; }
+    TzyqTemporary& zyqTemporary() const { return *m_zyq; }
     TMyJvDBGrid* DBGrid1 = nullptr;
     TPopFormButton* PopFormButton = nullptr;
     QTabWidget* PageControl1 = nullptr;
@@ -53,6 +61,7 @@ public:
     QPushButton* btnParam = nullptr;
     QToolBar* AdvToolBar1 = nullptr;
     QAction* AdvToolBarButtonDelete = nullptr;
+    QMenu* PopupGrid = nullptr;  // "Neu", "Löschen"
 
     void Init();
     bool GetStandardFilter() { return false; }  // standard filters come with the filter dialogs
@@ -127,6 +136,9 @@ public:
     // Fields of the window.
     bool UpdateInsert = false;
     bool RowSelectMode = false;
+    int OldRow = -1;  // grid row under the mouse at the last press or move
+    int Oldx = 0;     // mouse position at the last press or evaluated move
+    int oldy = 0;
     bool AfterPostMessageSenden = true;
     QString SaveRec;
     bool Query1Filtered = false;
@@ -173,9 +185,12 @@ protected:
 
 private:
     void buildForm();
+    void applyNaviHints();
     void FormShow();
     void switchCommandsOn();
     bool gridKeyDown(QKeyEvent* event);
+    bool gridMousePress(QMouseEvent* event);
+    bool gridMouseMove(QMouseEvent* event);
     void gridCurrentChanged();
     void updateRecordLabel();
     void updateNavigator();
@@ -188,6 +203,8 @@ private:
     std::unique_ptr<TMemTable> m_mem;
     TMemTableModel* m_model = nullptr;
     std::unique_ptr<TMemRowWriter> m_writer;
+    std::unique_ptr<TzyqTemporary> m_zyq;
+    bool fUseZyqTable = false;
     QString m_tableName;
     TBuiltSql m_lastSql;
     bool m_syncingGrid = false;
@@ -201,4 +218,6 @@ private:
     QAction* m_actInsert = nullptr;
     QAction* m_actSave = nullptr;
     QAction* m_actCancel = nullptr;
+    QAction* m_popupNeu = nullptr;
+    QAction* m_popupLoeschen = nullptr;
 };

@@ -180,7 +180,11 @@ void TMyJvDBGrid::SetFooterValues(const QHash<int, QString>& textsByField) { m_f
 void TMyJvDBGrid::placeFooter()
 {
     const bool on = FooterVisible();
-    setViewportMargins(0, 0, 0, on ? m_footerHeight : 0);
+    // The view keeps its headers in the left and top margins: only the bottom is the footer's.
+    const QMargins m = viewportMargins();
+    const int bottom = on ? m_footerHeight : 0;
+    if (m.bottom() != bottom)
+        setViewportMargins(m.left(), m.top(), m.right(), bottom);
     if (on) {
         const QRect vp = viewport()->geometry();
         m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), m_footerHeight);
@@ -196,11 +200,9 @@ void TMyJvDBGrid::resizeEvent(QResizeEvent* event)
 
 void TMyJvDBGrid::updateGeometries()
 {
-    QTableView::updateGeometries();
-    if (m_footer && FooterVisible()) {
-        const QRect vp = viewport()->geometry();
-        m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), m_footerHeight);
-    }
+    QTableView::updateGeometries();  // sets the header margins anew
+    if (m_footer)
+        placeFooter();
 }
 
 void TMyJvDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
@@ -237,6 +239,24 @@ void TMyJvDBGrid::keyReleaseEvent(QKeyEvent* event)
     if (OnKeyUp)
         OnKeyUp(event);
     QTableView::keyReleaseEvent(event);
+}
+
+void TMyJvDBGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (OnMousePress && OnMousePress(event)) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void TMyJvDBGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    if (OnMouseMove && OnMouseMove(event)) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
 }
 
 void TMyJvDBGrid::mouseReleaseEvent(QMouseEvent* event)

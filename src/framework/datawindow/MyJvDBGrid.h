@@ -75,6 +75,9 @@ public:
     std::function<bool(QKeyEvent*)> OnKeyDown;
     std::function<void(QKeyEvent*)> OnKeyUp;
     std::function<void()> OnMouseRelease;
+    // Mouse presses and moves go to the window first: true swallows the event.
+    std::function<bool(QMouseEvent*)> OnMousePress;
+    std::function<bool(QMouseEvent*)> OnMouseMove;
 
 Q_SIGNALS:
     void titleClicked(int field);
@@ -84,6 +87,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
