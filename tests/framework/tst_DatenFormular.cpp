@@ -327,13 +327,13 @@ private Q_SLOTS:
         QCOMPARE(w.RowSelectMode, !marked.isEmpty());
         QCOMPARE(w.MemTable().RecNo(), toRow);
         // the footer sums the marked rows, or all rows without marks
-        QCOMPARE(g->Footer()->ValueOf(satz), QLocale().toString(sum, 'f', 2));
+        QCOMPARE(g->Footer()->ValueOf(satz), QString::number(sum, 'f', 2).replace(u'.', u','));  // as the cells show numbers
 
         // the next press ends the marking and the footer sums all rows again
         QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(x, g->rowViewportPosition(0) + 4));
         QVERIFY(g->MarkedRows().empty());
         QVERIFY(!w.RowSelectMode);
-        QCOMPARE(g->Footer()->ValueOf(satz), QLocale().toString(7.5, 'f', 2));
+        QCOMPARE(g->Footer()->ValueOf(satz), QStringLiteral("7,50"));
     }
 
     void naviHintsFromTheRecordNoun()

@@ -4,6 +4,7 @@
 #include "ConnectionFactory.h"
 #include "DatabaseError.h"
 #include "Diverse.h"
+#include "FieldText.h"
 #include "Drawing.h"
 #include "DlgSuchen.h"
 #include "DmTables.h"
@@ -483,13 +484,13 @@ void TDatenFormular::SetSumSQL()
         return;
     QHash<int, QString> values;
     const std::vector<int> marked = DBGrid1->MarkedRows();
-    QLocale locale;
     for (const QString& name : DBGrid1->FooterFields()) {
         const int f = m_mem->FieldIndex(name);
         if (f < 0)
             continue;
         const double sum = marked.empty() ? m_mem->Sum(f) : m_mem->Sum(f, marked);
-        values.insert(f, locale.toString(sum, 'f', 2));
+        // with the decimal separator the cells show
+        values.insert(f, FieldToDisplayText(TFieldKind::fkFloat, sum, QStringLiteral("0.00")));
     }
     DBGrid1->SetFooterValues(values);
 }
