@@ -93,6 +93,7 @@ void TestFavWork::initTestCase()
                    {QStringLiteral(":bez"), QStringLiteral("Projekt")},
                    {QStringLiteral(":sort"), r.sortNr},
                    {QStringLiteral(":abg"), r.closed}});
+    ExecSql(db(), QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Ort) VALUES ('P4', 'Köln'), ('P3', 'Köln')"));
     for (const char* k : {"01", "01.02", "02", "03"})
         ExecQuery(db(), QStringLiteral("INSERT INTO Taetigkeiten (KUERZEL, BEZEICH) VALUES (:k, :b)"),
                   {{QStringLiteral(":k"), QLatin1String(k)}, {QStringLiteral(":b"), QStringLiteral("Tätigkeit")}});
@@ -235,11 +236,11 @@ void TestFavWork::fillList_data()
     QTest::addColumn<QString>("notFavourite");
 
     QTest::newRow("project filter adds the parents")
-        << "prj" << int(ftFilter) << "PROJ_NR = 'P1.1.1'" << "" << QStringList{"P1.1.1", "P1.1", "P1"} << "P2";
+        << "prj" << int(ftFilter) << "Projekte.PROJ_NR = 'P1.1.1'" << "" << QStringList{"P1.1.1", "P1.1", "P1"} << "P2";
     QTest::newRow("project filter leaves closed projects out")
-        << "prj" << int(ftFilter) << "PROJ_NR IN ('P2', 'P3')" << "" << QStringList{"P2"} << "P3";
+        << "prj" << int(ftFilter) << "Projekte.PROJ_NR IN ('P2', 'P3')" << "" << QStringList{"P2"} << "P3";
     QTest::newRow("project filter over a parameter")
-        << "prj" << int(ftFilter) << "Ort IS NULL AND SortNr > 5" << "" << QStringList{"P4"} << "P1";
+        << "prj" << int(ftFilter) << "Ort = 'Köln'" << "" << QStringList{"P4"} << "P1";
     QTest::newRow("last-used projects with parents, unknown skipped")
         << "prj" << int(ftLast) << "" << "P1.1;P4;P9" << QStringList{"P1.1", "P1", "P4"} << "P9";
     QTest::newRow("activity filter") << "taetig" << int(ftFilter) << "KUERZEL LIKE '01%'" << ""
@@ -263,7 +264,11 @@ void TestFavWork::fillList()
     storeRow(QStringLiteral("ABC"), list->Bereich(), typ, filter, lastProjects);
     list->SetUser(QStringLiteral("ABC"));
     QCOMPARE(int(list->Typ()), typ);
-    list->FillFavList();
+    try {
+        list->FillFavList();
+    } catch (const VarodanError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
     QCOMPARE(list->FavNrs(), expected);
     for (const QString& nr : expected)
         QVERIFY(list->isFavorit(nr));

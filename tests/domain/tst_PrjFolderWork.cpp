@@ -34,7 +34,7 @@ QStringList Paths(const TPrjFolderTree& tree)
 QStringList Dirs(const QString& root)
 {
     QStringList list;
-    QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext())
         list << QDir(root).relativeFilePath(it.next());
     list.sort();

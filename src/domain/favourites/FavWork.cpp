@@ -34,7 +34,8 @@ QVariant favTextOrNull(const QString& text)
 // user-less row may carry either.
 QString favRowCondition(const QString& user, SqlBinds& binds, const QString& bereich)
 {
-    binds.append({QStringLiteral(":kuerzel"), user});
+    // A null QString would bind as NULL, which no row equals.
+    binds.append({QStringLiteral(":kuerzel"), user.isEmpty() ? QStringLiteral("") : user});
     binds.append({QStringLiteral(":bereich"), bereich});
     return user.isEmpty() ? QStringLiteral("(KUERZEL IS NULL OR KUERZEL = :kuerzel) AND BEREICH = :bereich")
                           : QStringLiteral("KUERZEL = :kuerzel AND BEREICH = :bereich");
