@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString kFavoriten = QStringLiteral("Favoriten");
 const QString kProjFav = QStringLiteral("ProjFav");
 // Projects that are not closed: with only this fixed filter an ftNone list is the whole tree.
 const QString kFavOpenProjects = QStringLiteral("((Abgeschlossen = false) or (Abgeschlossen is null))");
