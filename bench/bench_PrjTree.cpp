@@ -260,7 +260,7 @@ int main(int argc, char** argv)
         double bestTree = 1e18, bestPlain = 1e18;
         qint64 plainRows = 0;
         LoadResult last;
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 5; ++round) {
             last = loadTree();
             bestTree = std::min(bestTree, last.ms);
             const double plain = plainRead(db, statements, plainRows);

@@ -213,7 +213,11 @@ QVariant TDBContacts::ColumnValue(const QString& column) const
 {
     if (!m_rows || m_row < 0 || m_row >= m_rows->rows.size())
         return {};
-    const int i = m_rows->columnIndex(column);
+    // Each name is looked up once per read, not once per row.
+    auto it = m_columnOf.constFind(column);
+    if (it == m_columnOf.constEnd())
+        it = m_columnOf.insert(column, m_rows->columnIndex(column));
+    const int i = it.value();
     return i >= 0 ? m_rows->rows.at(m_row).value(i) : QVariant();
 }
 
@@ -232,11 +236,13 @@ void TDBContacts::ReadAdressListNames(const QString&, bool)
     if (!ReadRows(*rows))
         return;
     m_rows = std::move(rows);
+    m_columnOf.clear();
     struct Reset {
         TDBContacts* self;
         ~Reset()
         {
             self->m_rows.reset();
+            self->m_columnOf.clear();
             self->m_row = -1;
         }
     } reset{this};

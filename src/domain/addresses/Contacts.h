@@ -107,6 +107,7 @@ protected:
 
 private:
     std::unique_ptr<ReadOnlyResult> m_rows;
+    mutable QHash<QString, int> m_columnOf;  // column name to its index in m_rows
     int m_row = -1;
 };
 
