@@ -747,6 +747,15 @@ void TestPrjTree::overviewColumnsAndFilter()
     QCOMPARE(ViewOrder(model), QStringList({"P1", "P2", "P3"}));
     tree.VirtualTreeEinlesenFilter(model, false, QStringLiteral("(Abgeschlossen <> true)"), false);
     QCOMPARE(ViewOrder(model), QStringList({"P2", "P3"}));
+
+    // Columns by definition: the parameter's value of each row's own node, right-aligned.
+    model.SetModelColumns({{7, QStringLiteral("Wert"), QStringLiteral("Wert"), true}, {0, {}, {}, false}});
+    QCOMPARE(model.columnCount(), 2);
+    const QModelIndex row = model.IndexOfItem(p2);
+    QVERIFY(model.data(row.siblingAtColumn(0)).toString().startsWith(QLatin1Char('8')));
+    QCOMPARE(model.data(row.siblingAtColumn(1)).toString(), QStringLiteral("P2"));
+    QVERIFY(model.data(row.siblingAtColumn(0), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Wert"));
 }
 
 void TestPrjTree::headerArithmetic_data()
