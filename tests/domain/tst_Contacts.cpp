@@ -92,6 +92,8 @@ private Q_SLOTS:
     void filterOK();
     void displayNames();
     void newFileAsName();
+    void findByFileAsStaysInStep_data();
+    void findByFileAsStaysInStep();
     void internSourceReads();
     void saveContact();
     void saveChangedContacts();
@@ -269,6 +271,55 @@ void TestContacts::newFileAsName()
     contacts.AdressList().back()->vorg = QStringLiteral("5");
     contacts.AdressList().front()->EntryID = QStringLiteral("5");
     QCOMPARE(contacts.ChildCount(contacts.AdressList().front().get()), 1);
+}
+
+void TestContacts::findByFileAsStaysInStep_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("entryId");  // of the address found; empty: none
+    QTest::newRow("first of two") << "" << "Bauer" << "1";
+    QTest::newRow("unknown") << "" << "Nobody" << "";
+    QTest::newRow("appended") << "append" << "Yilmaz" << "4";
+    QTest::newRow("erased through a kept list") << "erase" << "Bauer" << "1";
+    QTest::newRow("erased one gone") << "erase" << "Adler" << "";
+    QTest::newRow("renamed through the list") << "rename" << "Berg" << "1";
+    QTest::newRow("old name goes to the other") << "rename" << "Bauer" << "2";
+    QTest::newRow("renamed by pointer, old name") << "pointer" << "Bauer" << "2";
+    QTest::newRow("renamed by pointer, told") << "pointer told" << "Berg" << "1";
+}
+
+void TestContacts::findByFileAsStaysInStep()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, name);
+    QFETCH(QString, entryId);
+    TCustomContacts contacts;
+    auto& list = contacts.AdressList();
+    for (const char* fileAs : {"Adler", "Bauer", "Bauer", "Zeller"}) {
+        auto a = std::make_unique<TMyAdress>();
+        a->FileAs = QString::fromUtf8(fileAs);
+        a->EntryID = QString::number(list.size());
+        list.push_back(std::move(a));
+    }
+    TMyAdress* bauer = contacts.FindAdressByFileAs(QStringLiteral("Bauer"));  // builds the index
+    QVERIFY(bauer);
+    if (change == QLatin1String("append")) {
+        auto a = std::make_unique<TMyAdress>();
+        a->FileAs = QStringLiteral("Yilmaz");
+        a->EntryID = QStringLiteral("4");
+        contacts.AdressList().push_back(std::move(a));
+    } else if (change == QLatin1String("erase")) {
+        list.erase(list.begin());  // through the reference taken before the index was built
+    } else if (change == QLatin1String("rename")) {
+        contacts.AdressList()[1]->FileAs = QStringLiteral("Berg");
+    } else if (change.startsWith(QLatin1String("pointer"))) {
+        bauer->FileAs = QStringLiteral("Berg");
+        if (change.endsWith(QLatin1String("told")))
+            contacts.FileAsChanged();
+    }
+    const TMyAdress* found = contacts.FindAdressByFileAs(name);
+    QCOMPARE(found ? found->EntryID : QString(), entryId);
 }
 
 void TestContacts::internSourceReads()

@@ -76,6 +76,8 @@ private Q_SLOTS:
     void duplicateBranchFailingChildLeavesNothing();
     void standardInsertions();
     void deleteProjectBranch();
+    void deleteProjectFailingHalfWay_data();
+    void deleteProjectFailingHalfWay();
     void courseOfBranch();
     void overviewColumnsAndFilter();
     void headerArithmetic_data();
@@ -599,6 +601,75 @@ void TestPrjTree::deleteProjectBranch()
     ExecSql(db(), QStringLiteral("DROP TABLE Pausen"));
 }
 
+void TestPrjTree::deleteProjectFailingHalfWay_data()
+{
+    QTest::addColumn<QString>("table");  // whose delete fails
+    QTest::addColumn<QString>("prjNr");  // for the rows of this project
+    QTest::newRow("the project's own row, after its values") << "Projekte" << "A";
+    QTest::newRow("a sub-project's partial services") << "Teilleistungen" << "A11";
+    QTest::newRow("the last sub-project's row") << "Projekte" << "A2";
+}
+
+// A delete step that fails after earlier ones (of the project or of sub-projects before it)
+// leaves every row as it was, and the error reaches the caller.
+void TestPrjTree::deleteProjectFailingHalfWay()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, prjNr);
+    addProjects({{"A", nullptr}, {"A1", "A"}, {"A11", "A1"}, {"A2", "A"}, {"B", nullptr}});
+    for (const char* nr : {"A", "A1", "A11", "A2", "B"})
+        addTl(QLatin1String(nr), QStringLiteral("01"), QStringLiteral("Planung"), 5, 1);
+    ExecSql(db(), QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Ort) VALUES ('A', 'Ulm'), ('A11', 'Bonn'), "
+                                 "('A2', 'Jena'), ('B', 'Kiel')"));
+    ExecSql(db(), QStringLiteral("CREATE TABLE Zeiten (PROJ_NR varchar(30), NR varchar(10))"));
+    ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (PROJ_NR, NR) VALUES ('A', '1'), ('A11', '1'), ('B', '1')"));
+    const SqlDialect& d = m_tdb.dialect();
+    const QString trigger = QStringLiteral("prjtree_fail_delete");
+    struct Cleanup {
+        TestPrjTree* self;
+        QString drop;
+        ~Cleanup()
+        {
+            ExecSql(self->db(), drop);
+            ExecSql(self->db(), QStringLiteral("DROP TABLE Zeiten"));
+        }
+    } cleanup{this, d.dropTriggerStatement(table, trigger)};
+    const QString when = QStringLiteral("OLD.PROJ_NR = '%1'").arg(prjNr);
+    if (m_tdb.engine() == DbEngine::Postgres) {
+        ExecSql(db(), QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger AS $$ BEGIN "
+                                     "RAISE EXCEPTION 'injected failure'; END $$ LANGUAGE plpgsql")
+                          .arg(trigger));
+        ExecSql(db(), QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 FOR EACH ROW WHEN (%3) EXECUTE FUNCTION %1()")
+                          .arg(d.quoteIdentifier(trigger), d.quoteIdentifier(table), when));
+    } else {
+        ExecSql(db(), QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 FOR EACH ROW WHEN %3 "
+                                     "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                          .arg(d.quoteIdentifier(trigger), d.quoteIdentifier(table), when));
+    }
+    const auto rows = [this] {
+        QStringList all;
+        for (const char* sql : {"SELECT PROJ_NR, VORG FROM Projekte ORDER BY PROJ_NR",
+                                "SELECT PROJ_NR, KUERZEL FROM Teilleistungen ORDER BY PROJ_NR",
+                                "SELECT PROJ_NR, Ort FROM ProjektParam ORDER BY PROJ_NR",
+                                "SELECT PROJ_NR, NR FROM Zeiten ORDER BY PROJ_NR"}) {
+            QSqlQuery q = ExecQuery(db(), QLatin1String(sql));
+            while (q.next())
+                all << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+            all << QStringLiteral("|");
+        }
+        return all.join(QLatin1Char(' '));
+    };
+    const QString before = rows();
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, tree.FindPrjByNr(QStringLiteral("A"))->DeleteProject(true, true, false));
+    QCOMPARE(rows(), before);
+    // The connection is usable afterwards: another branch deletes.
+    tree.FindPrjByNr(QStringLiteral("B"))->DeleteProject(true, true, false);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Projekte WHERE PROJ_NR = 'B'")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Zeiten")).toInt(), 2);
+}
+
 void TestPrjTree::courseOfBranch()
 {
     addProjects({{"A", nullptr}, {"A1", "A"}, {"A11", "A1"}, {"A2", "A"}});
@@ -676,6 +747,15 @@ void TestPrjTree::overviewColumnsAndFilter()
     QCOMPARE(ViewOrder(model), QStringList({"P1", "P2", "P3"}));
     tree.VirtualTreeEinlesenFilter(model, false, QStringLiteral("(Abgeschlossen <> true)"), false);
     QCOMPARE(ViewOrder(model), QStringList({"P2", "P3"}));
+
+    // Columns by definition: the parameter's value of each row's own node, right-aligned.
+    model.SetModelColumns({{7, QStringLiteral("Wert"), QStringLiteral("Wert"), true}, {0, {}, {}, false}});
+    QCOMPARE(model.columnCount(), 2);
+    const QModelIndex row = model.IndexOfItem(p2);
+    QVERIFY(model.data(row.siblingAtColumn(0)).toString().startsWith(QLatin1Char('8')));
+    QCOMPARE(model.data(row.siblingAtColumn(1)).toString(), QStringLiteral("P2"));
+    QVERIFY(model.data(row.siblingAtColumn(0), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Wert"));
 }
 
 void TestPrjTree::headerArithmetic_data()

@@ -147,12 +147,32 @@ TMyAdress* TCustomContacts::FindAdressByEntryID(const QString& id) const
     return nullptr;
 }
 
+void TCustomContacts::buildFileAsIndex() const
+{
+    m_byFileAs.clear();
+    m_byFileAs.reserve(qsizetype(m_adressList.size()));
+    // Backwards, so that of equal names the first one wins.
+    for (size_t i = m_adressList.size(); i-- > 0;)
+        m_byFileAs.insert(m_adressList[i]->FileAs, qsizetype(i));
+    m_indexedCount = m_adressList.size();
+    m_fileAsIndexValid = true;
+}
+
 TMyAdress* TCustomContacts::FindAdressByFileAs(const QString& fileAs) const
 {
-    for (const auto& a : m_adressList)
-        if (a->FileAs == fileAs)
-            return a.get();
-    return nullptr;
+    // A list grown or shrunk through a reference kept from earlier shows in its size.
+    if (!m_fileAsIndexValid || m_indexedCount != m_adressList.size())
+        buildFileAsIndex();
+    const auto it = m_byFileAs.constFind(fileAs);
+    if (it == m_byFileAs.constEnd())
+        return nullptr;
+    const size_t at = size_t(it.value());
+    if (at < m_adressList.size() && m_adressList[at]->FileAs == fileAs)
+        return m_adressList[at].get();
+    // The list changed through a reference kept from earlier: build the index again.
+    buildFileAsIndex();
+    const qsizetype i = m_byFileAs.value(fileAs, -1);
+    return i >= 0 ? m_adressList[size_t(i)].get() : nullptr;
 }
 
 int TCustomContacts::ChildCount(const TMyAdress* adress) const
@@ -177,6 +197,7 @@ void TCustomContacts::SortByFileAs()
 {
     std::stable_sort(m_adressList.begin(), m_adressList.end(),
                      [](const auto& a, const auto& b) { return a->FileAs < b->FileAs; });
+    buildFileAsIndex();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -192,7 +213,11 @@ QVariant TDBContacts::ColumnValue(const QString& column) const
 {
     if (!m_rows || m_row < 0 || m_row >= m_rows->rows.size())
         return {};
-    const int i = m_rows->columnIndex(column);
+    // Each name is looked up once per read, not once per row.
+    auto it = m_columnOf.constFind(column);
+    if (it == m_columnOf.constEnd())
+        it = m_columnOf.insert(column, m_rows->columnIndex(column));
+    const int i = it.value();
     return i >= 0 ? m_rows->rows.at(m_row).value(i) : QVariant();
 }
 
@@ -211,11 +236,13 @@ void TDBContacts::ReadAdressListNames(const QString&, bool)
     if (!ReadRows(*rows))
         return;
     m_rows = std::move(rows);
+    m_columnOf.clear();
     struct Reset {
         TDBContacts* self;
         ~Reset()
         {
             self->m_rows.reset();
+            self->m_columnOf.clear();
             self->m_row = -1;
         }
     } reset{this};

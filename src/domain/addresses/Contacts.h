@@ -2,6 +2,7 @@
 
 #include "MyAdress.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -31,7 +32,12 @@ public:
     TCustomContacts(const TCustomContacts&) = delete;
     TCustomContacts& operator=(const TCustomContacts&) = delete;
 
-    std::vector<std::unique_ptr<TMyAdress>>& AdressList() { return m_adressList; }
+    // Changing the list or an address through it renews the FileAs index at its next use.
+    std::vector<std::unique_ptr<TMyAdress>>& AdressList()
+    {
+        m_fileAsIndexValid = false;
+        return m_adressList;
+    }
     const std::vector<std::unique_ptr<TMyAdress>>& AdressList() const { return m_adressList; }
     bool EMailNeeded() const { return m_emailNeeded; }
     void SetEMailNeeded(bool on) { m_emailNeeded = on; }
@@ -52,7 +58,11 @@ public:
     static const TContactField* GetContactFields(int index);  // 0..37; null otherwise
     TMyAdress* FindAdressByOutlookID(const QString& id) const;
     TMyAdress* FindAdressByEntryID(const QString& id) const;
+    // The first address of that FileAs in list order, through an index built once per read.
+    // An address renamed through a pointer kept from earlier is found under its new name
+    // after FileAsChanged().
     TMyAdress* FindAdressByFileAs(const QString& fileAs) const;
+    void FileAsChanged() { m_fileAsIndexValid = false; }
     int ChildCount(const TMyAdress* adress) const;
     // FileAs + " (n)" with the smallest n from 1 that no address carries.
     QString NewFileAsName(const TMyAdress* adress) const;
@@ -62,7 +72,13 @@ protected:
     void SortByFileAs();
 
 private:
+    void buildFileAsIndex() const;
+
     std::vector<std::unique_ptr<TMyAdress>> m_adressList;
+    // FileAs to position in the list.
+    mutable QHash<QString, qsizetype> m_byFileAs;
+    mutable size_t m_indexedCount = 0;
+    mutable bool m_fileAsIndexValid = false;
     bool m_emailNeeded = false;
     bool m_programInstalled = false;
     QString m_programName;
@@ -91,6 +107,7 @@ protected:
 
 private:
     std::unique_ptr<ReadOnlyResult> m_rows;
+    mutable QHash<QString, int> m_columnOf;  // column name to its index in m_rows
     int m_row = -1;
 };
 

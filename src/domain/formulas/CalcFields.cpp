@@ -195,60 +195,40 @@ void TCalcFieldsListCustom::buildPlan(const TCalcDataset& dataset, const std::ve
             computed[i] = true;
         }
     }
-    // Second pass: references to computed fields before this one.
-    for (size_t i = 0; i < n; ++i) {
-        Plan::Field& pf = plan->fields[i];
-        if (pf.typ != 1 || pf.pass || never[i])
-            continue;
-        QString& t = expr[i];
-        qsizetype p;
-        while ((p = t.indexOf(QLatin1Char('['))) >= 0) {
-            const qsizetype e = t.indexOf(QLatin1Char(']'), p + 1);
-            if (e < 0) {
-                never[i] = true;
-                break;
+    // Second and third pass: the references "[name]" still open are taken from fields computed
+    // before this one; those left are marked "<name>" for the third pass, which takes them from
+    // any computed field and marks the rest "?name?" (never computed).
+    const auto resolveFieldRefs = [&](int pass, QChar open, QChar close, QChar markOpen, QChar markClose,
+                                      bool onlyEarlier) {
+        for (size_t i = 0; i < n; ++i) {
+            Plan::Field& pf = plan->fields[i];
+            if (pf.typ != 1 || pf.pass || never[i])
+                continue;
+            QString& t = expr[i];
+            qsizetype p;
+            while ((p = t.indexOf(open)) >= 0) {
+                const qsizetype e = t.indexOf(close, p + 1);
+                if (e < 0) {
+                    never[i] = true;
+                    break;
+                }
+                const QString name = t.mid(p + 1, e - p - 1);
+                const int j = fieldByName(name);
+                if (j >= 0 && (!onlyEarlier || size_t(j) < i) && computed[size_t(j)]) {
+                    t.replace(p, e + 1 - p, token(pf.refs.size()));
+                    pf.refs.push_back({false, j});
+                } else {
+                    t.replace(p, e + 1 - p, markOpen + name + markClose);
+                }
             }
-            const QString name = t.mid(p + 1, e - p - 1);
-            const int j = fieldByName(name);
-            if (j >= 0 && size_t(j) < i && computed[size_t(j)]) {
-                t.replace(p, e + 1 - p, token(pf.refs.size()));
-                pf.refs.push_back({false, j});
-            } else {
-                t.replace(p, e + 1 - p, QLatin1Char('<') + name + QLatin1Char('>'));
-            }
-        }
-        if (!never[i] && !t.contains(QLatin1Char('<'))) {
-            pf.pass = 2;
-            computed[i] = true;
-        }
-    }
-    // Third pass: references to any computed field.
-    for (size_t i = 0; i < n; ++i) {
-        Plan::Field& pf = plan->fields[i];
-        if (pf.typ != 1 || pf.pass || never[i])
-            continue;
-        QString& t = expr[i];
-        qsizetype p;
-        while ((p = t.indexOf(QLatin1Char('<'))) >= 0) {
-            const qsizetype e = t.indexOf(QLatin1Char('>'), p + 1);
-            if (e < 0) {
-                never[i] = true;
-                break;
-            }
-            const QString name = t.mid(p + 1, e - p - 1);
-            const int j = fieldByName(name);
-            if (j >= 0 && computed[size_t(j)]) {
-                t.replace(p, e + 1 - p, token(pf.refs.size()));
-                pf.refs.push_back({false, j});
-            } else {
-                t.replace(p, e + 1 - p, QLatin1Char('?') + name + QLatin1Char('?'));
+            if (!never[i] && !t.contains(markOpen)) {
+                pf.pass = pass;
+                computed[i] = true;
             }
         }
-        if (!never[i] && !t.contains(QLatin1Char('?'))) {
-            pf.pass = 3;
-            computed[i] = true;
-        }
-    }
+    };
+    resolveFieldRefs(2, QLatin1Char('['), QLatin1Char(']'), QLatin1Char('<'), QLatin1Char('>'), true);
+    resolveFieldRefs(3, QLatin1Char('<'), QLatin1Char('>'), QLatin1Char('?'), QLatin1Char('?'), false);
     // Compile what will be evaluated.
     for (size_t i = 0; i < n; ++i) {
         Plan::Field& pf = plan->fields[i];

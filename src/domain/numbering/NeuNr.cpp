@@ -335,30 +335,7 @@ QString TNeuNrCustom::ExtractLfdNr(const QString& number) const
     return start >= 1 ? number.mid(start - 1, m_lfdNrLen) : QString();
 }
 
-int TNeuNrCustom::GetNextLfdNr()
-{
-    if (m_lfdNrPos <= 0)
-        throw VarodanError(ParamMessage(3410, m_schema,
-                                        "Die Position der laufenden Nummer im Schema \"%s\" ist nicht bekannt. "
-                                        "Bitte geben Sie die Position an."),
-                           3410);
-    const QSqlDatabase db = DatabaseConnection();
-    const SqlDialect& d = SqlDialect::of(db);
-    const QString field = d.quoteIdentifier(m_fieldName);
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE :pattern").arg(field, d.quoteIdentifier(m_tableName));
-    if (!m_filter.trimmed().isEmpty())
-        sql += QStringLiteral(" AND (") + m_filter + QLatin1Char(')');
-    const ReadOnlyResult rows = ExecReadOnlyQuery(db, sql, {{QStringLiteral(":pattern"), GetUniquePattern()}});
-    int result = 1;
-    for (const QVariantList& row : rows.rows) {
-        const int n = StrToIntSafe(ExtractLfdNr(row.value(0).toString()));
-        if (n >= result)
-            result = n + 1;
-    }
-    return result;
-}
-
-QString TNeuNrCustom::GetNextLfdChar(QChar start)
+QStringList TNeuNrCustom::ExistingLfdNrs()
 {
     if (m_lfdNrPos <= 0)
         throw VarodanError(ParamMessage(3410, m_schema,
@@ -372,12 +349,30 @@ QString TNeuNrCustom::GetNextLfdChar(QChar start)
     if (!m_filter.trimmed().isEmpty())
         sql += QStringLiteral(" AND (") + m_filter + QLatin1Char(')');
     const ReadOnlyResult rows = ExecReadOnlyQuery(db, sql, {{QStringLiteral(":pattern"), GetUniquePattern()}});
+    QStringList result;
+    result.reserve(rows.rows.size());
+    for (const QVariantList& row : rows.rows)
+        result << ExtractLfdNr(row.value(0).toString());
+    return result;
+}
+
+int TNeuNrCustom::GetNextLfdNr()
+{
+    int result = 1;
+    for (const QString& s : ExistingLfdNrs()) {
+        const int n = StrToIntSafe(s);
+        if (n >= result)
+            result = n + 1;
+    }
+    return result;
+}
+
+QString TNeuNrCustom::GetNextLfdChar(QChar start)
+{
     QString greatest;
-    for (const QVariantList& row : rows.rows) {
-        const QString s = ExtractLfdNr(row.value(0).toString());
+    for (const QString& s : ExistingLfdNrs())
         if (s > greatest)
             greatest = s;
-    }
     if (greatest.isEmpty())
         return QString(start);
     const QChar last = greatest.back();

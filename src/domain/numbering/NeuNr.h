@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -119,6 +120,8 @@ protected:
     QString BuildFromElements(bool forPattern);
     void ParseSchema();
     void ReadParamsFromSchema();
+    // The running parts of the numbers that match the unique pattern (and the filter).
+    QStringList ExistingLfdNrs();
     int GetNextLfdNr();
     QString GetNextLfdChar(QChar start);
     void LoadParamValues();

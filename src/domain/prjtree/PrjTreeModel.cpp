@@ -167,15 +167,34 @@ int TPrjTreeModel::rowCount(const QModelIndex& parent) const
     return int(childrenOf(parent.isValid() ? int(parent.internalId()) : -1).size());
 }
 
-int TPrjTreeModel::columnCount(const QModelIndex&) const { return 2; }
+int TPrjTreeModel::columnCount(const QModelIndex&) const { return m_columns.isEmpty() ? 2 : int(m_columns.size()); }
+
+void TPrjTreeModel::SetModelColumns(const QList<TModelColumn>& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
 
 QVariant TPrjTreeModel::data(const QModelIndex& index, int role) const
 {
     const TPrjTreeItem* pti = PtiFromIndex(index);
     if (!pti)
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return index.column() == 0 ? pti->PrjNr() : pti->PrjBez;
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        const int id = m_columns.isEmpty() ? index.column() : m_columns[index.column()].Id;
+        switch (id) {
+        case -1: return pti->GetTreeNodeName();
+        case 0: return pti->PrjNr();
+        case 1: return pti->PrjBez;
+        default: {
+            const TPrjColumn* c = pti->Columns().FindColumnByName(m_columns[index.column()].FieldName);
+            return c ? c->Value() : QString();
+        }
+        }
+    }
+    if (role == Qt::TextAlignmentRole && !m_columns.isEmpty() && m_columns[index.column()].AlignRight)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::CheckStateRole && m_checkable && index.column() == 0)
         return m_checked.contains(const_cast<TPrjTreeItem*>(pti)) ? Qt::Checked : Qt::Unchecked;
     return {};
@@ -206,7 +225,16 @@ Qt::ItemFlags TPrjTreeModel::flags(const QModelIndex& index) const
 
 QVariant TPrjTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    if (!m_columns.isEmpty()) {
+        if (role == Qt::DisplayRole)
+            return m_columns[section].Caption;
+        if (role == Qt::TextAlignmentRole && m_columns[section].AlignRight)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    if (role != Qt::DisplayRole)
         return {};
     return section == 0 ? QStringLiteral("Projekt") : QStringLiteral("Beschreibung");
 }

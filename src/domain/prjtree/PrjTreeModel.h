@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QList>
 #include <QSet>
+#include <QString>
 
 #include <vector>
 
@@ -43,6 +45,18 @@ public:
 
     QSet<TPrjTreeItem*> CheckedItems() const { return m_checked; }
 
+    // Columns by overview definition: Id 0 the number, 1 the description, others the node's
+    // overview value of FieldName; Id -1 the single column of number and description. Without
+    // any, the number and description columns.
+    struct TModelColumn {
+        int Id = 0;
+        QString Caption;
+        QString FieldName;
+        bool AlignRight = false;
+    };
+    void SetModelColumns(const QList<TModelColumn>& columns);
+    const QList<TModelColumn>& ModelColumns() const { return m_columns; }
+
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -68,5 +82,6 @@ private:
     std::vector<int> m_top;
     QHash<const TPrjTreeItem*, int> m_nodeOf;
     QSet<TPrjTreeItem*> m_checked;
+    QList<TModelColumn> m_columns;
     bool m_checkable = false;
 };
