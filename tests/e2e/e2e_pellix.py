@@ -120,15 +120,43 @@ def click(app, name, roles=BUTTON):
     press(wait_for(name, lambda: find(app, name, roles)))
 
 
+def open_menu(app, top, item):
+    """Opens a menu by its item above; a menu bar that still holds the menu closed last may need
+    a second press."""
+    for _ in range(3):
+        click(app, top, MENU)
+        end = time.monotonic() + 3.0
+        while time.monotonic() < end:
+            try:
+                if find(app, item, MENU):
+                    return
+            except Exception:
+                pass
+            time.sleep(0.1)
+    fail("the menu %s does not open" % top)
+
+
+def close_menu(app, top, item):
+    """A click through the accessibility tree leaves the menu open; the menu bar closes it."""
+    try:
+        if find(app, item, MENU):
+            click(app, top, MENU)
+    except Exception:  # the program ended or the tree changed
+        pass
+
+
 def menu(app, top, item):
-    click(app, top, MENU)
+    open_menu(app, top, item)
     click(app, item, MENU)
+    if item != "Beenden":
+        close_menu(app, top, item)
 
 
 def symbol_menu(app, item):
-    click(app, "Ansicht", MENU)
-    click(app, "Symbolleisten", MENU)
+    open_menu(app, "Ansicht", "Symbolleisten")
+    open_menu(app, "Symbolleisten", item)
     click(app, item, MENU)
+    close_menu(app, "Ansicht", "Symbolleisten")
 
 
 def login(app):
@@ -210,7 +238,7 @@ def main():
 
     # Each top-level menu opens with Pellix's items, and closes again.
     for top, items in MENUS:
-        click(app, top, MENU)
+        open_menu(app, top, items[0])
         for item in items:
             wait_for(top + " > " + item, lambda: find(app, item, MENU))
         if top == "Ansicht":
@@ -249,8 +277,9 @@ def main():
     if find(app, "Aufgaben", None):
         fail("the hidden task panel is back")
     wait_for("the standard bar", lambda: find(app, "Standard", (pyatspi.ROLE_TOOL_BAR,)))
-    click(app, "Ansicht", MENU)
-    click(app, "Symbolleisten", MENU)
+    shot("pellix-large-symbols.png")
+    open_menu(app, "Ansicht", "Symbolleisten")
+    open_menu(app, "Symbolleisten", "große Symbole")
     large = wait_for("große Symbole", lambda: find(app, "große Symbole", MENU))
     filt = wait_for("the filter toggle", lambda: find(app, "Filter", MENU))
     if not large.getState().contains(pyatspi.STATE_CHECKED):
@@ -273,6 +302,8 @@ def main():
     symbol_menu(app, "große Symbole")
     menu(app, "Ansicht", "Aufgabenleiste")
     wait_for("the task panel", lambda: find(app, "Aufgaben", None))
+    wait_for("the menu to close", lambda: not find(app, "Kalenderansicht", MENU))
+    time.sleep(0.5)  # only for the picture: the closed menu is repainted
     shot("pellix-main-commands.png")
     menu(app, "Datei", "Beenden")
     wait_exit(process, "third start")

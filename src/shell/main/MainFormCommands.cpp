@@ -69,6 +69,8 @@ bool readRegBool(TExtIniFile& reg, const QString& section, const QString& ident,
 
 }  // namespace
 
+// Commands that show a modal dialog run queued, so the menu (or a screen reader's click)
+// returns before the dialog's own event loop starts.
 QAction* TVarodanMainForm::command(const QString& name, const QString& caption, QMenu* menu)
 {
     auto* a = new QAction(caption, this);
@@ -81,7 +83,7 @@ QAction* TVarodanMainForm::command(const QString& name, const QString& caption, 
         if (def->need == TCmdNeed::Window)
             connect(a, &QAction::triggered, this, [this, target] { openCommand(target); });
         else if (def->need == TCmdNeed::Dialog)
-            connect(a, &QAction::triggered, this, [this, target] { runDialogCommand(target); });
+            connect(a, &QAction::triggered, this, [this, target] { runDialogCommand(target); }, Qt::QueuedConnection);
     }
     if (menu)
         menu->addAction(a);
@@ -177,11 +179,11 @@ void TVarodanMainForm::createMenus()
     connect(m_aufgabenleiste, &QAction::triggered, this, [this] { toggleToolPanel(); });
     auto* manager = command(QStringLiteral("AnsichtenManager1"), QStringLiteral("Ansichten-Manager ..."), view);
     manager->setIcon(commandIcon(QStringLiteral("TB_ANSICHTMANAGER")));
-    connect(manager, &QAction::triggered, this, [this] { guardedCall([this] { AnsichtenManager(); }); });
+    connect(manager, &QAction::triggered, this, [this] { guardedCall([this] { AnsichtenManager(); }); }, Qt::QueuedConnection);
     subMenu(view, QStringLiteral("Symbolleisten1"), QStringLiteral("Symbolleisten"));
     view->addSeparator();
     connect(command(QStringLiteral("allezurcksetzen1"), QStringLiteral("alle Fenster zurücksetzen"), view),
-            &QAction::triggered, this, [this] { guardedCall([this] { ResetAllWindows(); }); });
+            &QAction::triggered, this, [this] { guardedCall([this] { ResetAllWindows(); }); }, Qt::QueuedConnection);
     connect(command(QStringLiteral("aktuelleszurcksetzen1"), QStringLiteral("aktuelles Fenster zurücksetzen"), view),
             &QAction::triggered, this, [this] { guardedCall([this] { ResetActiveWindow(); }); });
     auto* closeAll = command(QStringLiteral("allesschliessen1"), QStringLiteral("alle Fenster schließen"), view);
@@ -199,25 +201,25 @@ void TVarodanMainForm::createMenus()
     command(QStringLiteral("ExportTabelle1"), QStringLiteral("aktive &Tabelle"), exportMenu);
     command(QStringLiteral("Favoriten1"), QStringLiteral("&Favoriten ..."), extras);
     connect(command(QStringLiteral("BenutzerWechseln1"), QStringLiteral("Benutzer &wechseln"), extras),
-            &QAction::triggered, this, [this] { benutzerWechseln(); });
+            &QAction::triggered, this, [this] { benutzerWechseln(); }, Qt::QueuedConnection);
 
     QMenu* help = top(QStringLiteral("Hilfe1"), QStringLiteral("&Hilfe"));
     connect(command(QStringLiteral("Inhalt1"), QStringLiteral("&Inhalt"), help), &QAction::triggered, this,
-            [] { ShowHelpContext(100); });
+            [] { ShowHelpContext(100); }, Qt::QueuedConnection);
     connect(command(QStringLiteral("Handbuch1"), QStringLiteral("&Handbuch"), help), &QAction::triggered, this,
-            [this] { showManual(int(TManual::Handbuch)); });
+            [this] { showManual(int(TManual::Handbuch)); }, Qt::QueuedConnection);
     connect(command(QStringLiteral("ErsteSchritte1"), QStringLiteral("&Erste Schritte"), help), &QAction::triggered,
-            this, [this] { showManual(int(TManual::ErsteSchritte)); });
+            this, [this] { showManual(int(TManual::ErsteSchritte)); }, Qt::QueuedConnection);
     help->addSeparator();
     connect(command(QStringLiteral("Fernwartung1"), QStringLiteral("&Fernwartung (Teamviewer)"), help),
-            &QAction::triggered, this, [this] { remoteSupport(); });
+            &QAction::triggered, this, [this] { remoteSupport(); }, Qt::QueuedConnection);
     connect(command(QStringLiteral("FernwartungAnyDesk1"), QStringLiteral("Fernwartung (&AnyDesk)"), help),
-            &QAction::triggered, this, [this] { remoteSupport(); });
+            &QAction::triggered, this, [this] { remoteSupport(); }, Qt::QueuedConnection);
     connect(command(QStringLiteral("Homepage1"), QStringLiteral("&Homepage anzeigen"), help), &QAction::triggered, this,
-            [this] { showHomepage(); });
+            [this] { showHomepage(); }, Qt::QueuedConnection);
     help->addSeparator();
     connect(command(QStringLiteral("HelpAboutItem"), QStringLiteral("&Info"), help), &QAction::triggered, this,
-            [this] { ShowAboutBox(nullptr, QStringLiteral("2023"), QStringLiteral("02"), QString(), QString(), this); });
+            [this] { ShowAboutBox(nullptr, QStringLiteral("2023"), QStringLiteral("02"), QString(), QString(), this); }, Qt::QueuedConnection);
 }
 
 void TVarodanMainForm::createToolBars()
@@ -288,7 +290,7 @@ void TVarodanMainForm::createToolBars()
     QToolBar* view = bar(QStringLiteral("atbView"), QStringLiteral("Ansicht"));
     connect(tool(view, QStringLiteral("TB_AnsichtManager"), QStringLiteral("Ansichten-Manager"),
                  QStringLiteral("TB_ANSICHTMANAGER")),
-            &QAction::triggered, this, [this] { guardedCall([this] { AnsichtenManager(); }); });
+            &QAction::triggered, this, [this] { guardedCall([this] { AnsichtenManager(); }); }, Qt::QueuedConnection);
     m_comboAnsicht = new TMyComboBox(view);
     m_comboAnsicht->setObjectName(QStringLiteral("TB_ComboAnsicht"));
     m_comboAnsicht->setAccessibleName(QStringLiteral("Ansicht wählen"));
