@@ -175,7 +175,7 @@ void TstMainCommands::commandsAndTasks()
     QStringList menus;
     QString personalTip, personalDesc, taskTip;
     bool personalEnabled = true, kalenderEnabled = false, preDefEnabled = false, stdTaskEnabled = true;
-    int afterClick = 0, afterSecond = 0, afterArrows = 0, afterEnter = 0;
+    int afterClick = 0, afterSecond = 0, afterArrows = 0, afterEnter = 0, downId = 0, upId = 0;
     QStringList syncOpen, calendarOnly;
     bool frameEnabled = false;
     TPellixRunOptions options;
@@ -201,10 +201,13 @@ void TstMainCommands::commandsAndTasks()
         afterSecond = reports;
         tree->setFocus();
         tree->setCurrentIndex(taskIndex(tree, 102));
+        // The cursor steps over headings and the waiting task.
         QTest::keyClick(tree, Qt::Key_Down);
+        downId = tree->currentIndex().data(Qt::UserRole + 1).toInt();
+        QTest::keyClick(tree, Qt::Key_Up);
+        upId = tree->currentIndex().data(Qt::UserRole + 1).toInt();
         QTest::keyClick(tree, Qt::Key_Down);
         afterArrows = reports;
-        QCOMPARE(tree->currentIndex().data(Qt::UserRole + 1).toInt(), 301);
         QTest::keyClick(tree, Qt::Key_Return);
         afterEnter = reports;
         // Task 302 opens the synchronisation; task 102 leaves only the calendar open.
@@ -229,6 +232,8 @@ void TstMainCommands::commandsAndTasks()
     QCOMPARE(afterClick, 1);
     QCOMPARE(afterSecond, 2);
     QCOMPARE(afterArrows, 2);
+    QCOMPARE(downId, 301);
+    QCOMPARE(upId, 102);
     QCOMPARE(afterEnter, 3);
     QCOMPARE(syncOpen, QStringList{QStringLiteral("SyncFenster")});
     QCOMPARE(calendarOnly, QStringList{QStringLiteral("KalenderFenster")});

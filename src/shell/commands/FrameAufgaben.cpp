@@ -25,6 +25,19 @@ protected:
     {
         return QItemSelectionModel::NoUpdate;
     }
+
+    // Headings take no focus: the cursor steps over them in the same direction.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const QModelIndex next = QTreeView::moveCursor(action, modifiers);
+        const QModelIndex keep = currentIndex();
+        if (!next.isValid() || next == keep || next.data(kTaskIdRole).toInt() != 0)
+            return next;
+        selectionModel()->setCurrentIndex(next, QItemSelectionModel::NoUpdate);
+        const QModelIndex after = QTreeView::moveCursor(action, modifiers);
+        selectionModel()->setCurrentIndex(keep, QItemSelectionModel::NoUpdate);
+        return after.isValid() && after.data(kTaskIdRole).toInt() != 0 ? after : keep;
+    }
 };
 
 QString aufgText(int nr)

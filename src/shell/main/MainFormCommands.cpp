@@ -464,8 +464,7 @@ void TVarodanMainForm::ApplyCommandStates()
         a->setVisible(st.visible);
         a->setEnabled(st.enabled);
         a->setToolTip(st.toolTip.isEmpty() ? a->property(kHint).toString() : st.toolTip);
-        if (!st.enabled && !st.toolTip.isEmpty())
-            a->setStatusTip(st.toolTip);
+        a->setStatusTip(st.enabled ? QString() : st.toolTip);
     }
     // The table's tool buttons tell a screen reader what they wait for.
     for (QToolBar* t : std::as_const(m_toolBars))
