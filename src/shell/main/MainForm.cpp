@@ -633,7 +633,7 @@ void TVarodanMainForm::AfterLogin()
         guardedCall([this] { LoadView(LastViewName()); });
     } else if (Global() && Global()->DefaultView == 2 && TViewStore::IsValidName(Global()->DefaultViewName)) {
         const QString name = Global()->DefaultViewName;
-        if (const int i = m_comboAnsicht->findText(name); i > 1)
+        if (const int i = m_comboAnsicht->findText(name); i > 0)
             m_comboAnsicht->setCurrentIndex(i);
         guardedCall([this, name] { LoadView(name); });
     }
