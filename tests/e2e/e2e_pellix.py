@@ -3,9 +3,11 @@ screen reader) would, on an empty configuration folder.
 
   /usr/bin/python3 e2e_pellix.py PELLIX_BINARY      (inside scripts/gui-session.sh)
 
-First start: the first employee is created. Second start: a wrong, then the right password.
-One window opens and closes (when the edition registers windows), the program quits through its
-menu, and no file of the configuration folder holds the password in clear.
+First start: the first employee is created. Second start: a wrong, then the right password;
+every top-level menu opens with its items, waiting tool buttons say what they wait for, a tool
+bar and the task panel are hidden, large symbols chosen and a view saved. Third start: all of
+that is back, and the about box opens and closes. No file of the configuration folder holds the
+password in clear.
 VARODAN_E2E_SHOTS names a folder for screenshots of the login dialog and the main window.
 """
 import os
@@ -82,7 +84,24 @@ def find_containing(root, text, roles):
 
 BUTTON = (pyatspi.ROLE_PUSH_BUTTON,)
 TEXT = (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_ENTRY)
-MENU = (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU)
+MENU = (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU, pyatspi.ROLE_CHECK_MENU_ITEM)
+TOOL_BUTTON = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
+VIEW = "Büro"
+
+# Top-level menus with items this program shows in each.
+MENUS = [
+    ("Datei", ["Projekte", "Teilleistungen", "Arbeitszeiten", "Stammdaten", "Beenden"]),
+    ("Bearbeiten", ["Filter definieren", "Filter setzen", "Ausschneiden", "Kopieren", "Einfügen",
+                    "Alles markieren", "Suchen"]),
+    ("Auswertungen", ["Berichte ...", "Übersicht Stunden", "aktives Fenster drucken ..."]),
+    ("Ansicht", ["Kalenderansicht", "Aufgabenleiste", "Ansichten-Manager ...", "Symbolleisten",
+                 "alle Fenster zurücksetzen", "aktuelles Fenster zurücksetzen", "alle Fenster schließen"]),
+    ("Extras", ["Optionen ...", "Synchronisieren ...", "Export", "Benutzer wechseln"]),
+    ("Hilfe", ["Inhalt", "Fernwartung (Teamviewer)", "Fernwartung (AnyDesk)", "Homepage anzeigen", "Info"]),
+]
+# Tool buttons whose windows come with later features, and what they wait for.
+WAITING = [("Arbeitszeiten", "Kalender"), ("Personal", "Personal"), ("Stundenübersicht", "Stundenübersicht"),
+           ("jetzt synchronisieren", "Synchronisation")]
 
 
 def press(acc):
@@ -101,9 +120,53 @@ def click(app, name, roles=BUTTON):
     press(wait_for(name, lambda: find(app, name, roles)))
 
 
+def open_menu(app, top, item):
+    """Opens a menu by its item above; a menu bar that still holds the menu closed last may need
+    a second press."""
+    for _ in range(3):
+        click(app, top, MENU)
+        end = time.monotonic() + 3.0
+        while time.monotonic() < end:
+            try:
+                if find(app, item, MENU):
+                    return
+            except Exception:
+                pass
+            time.sleep(0.1)
+    fail("the menu %s does not open" % top)
+
+
+def close_menu(app, top, item):
+    """A click through the accessibility tree leaves the menu open; the menu bar closes it."""
+    try:
+        if find(app, item, MENU):
+            click(app, top, MENU)
+    except Exception:  # the program ended or the tree changed
+        pass
+
+
 def menu(app, top, item):
-    click(app, top, MENU)
+    open_menu(app, top, item)
     click(app, item, MENU)
+    if item != "Beenden":
+        close_menu(app, top, item)
+
+
+def symbol_menu(app, item):
+    open_menu(app, "Ansicht", "Symbolleisten")
+    open_menu(app, "Symbolleisten", item)
+    click(app, item, MENU)
+    close_menu(app, "Ansicht", "Symbolleisten")
+
+
+def login(app):
+    """Logs in as AM on a later start (the dialog, or the stored login)."""
+    wait_for("the login or the main window", lambda: find(app, "Anmeldung", (pyatspi.ROLE_LABEL,))
+             or find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
+    if find(app, "Anmeldung", (pyatspi.ROLE_LABEL,)):
+        type_text(field(app, "Passwort"), PASSWORD)
+        click(app, "OK")
+    wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
 
 
 def start(binary, env):
@@ -173,25 +236,79 @@ def main():
     click(app, "OK")
     wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
 
-    # One window opens and closes, through the window menu.
-    click(app, "Fenster", MENU)
-    close_all = wait_for("the window menu", lambda: find(app, "alle Fenster schließen", MENU))
-    items = [a for a in walk(close_all.parent) if a.getRole() == pyatspi.ROLE_MENU_ITEM
-             and a.name and a.name != "alle Fenster schließen"]
-    if items:
-        name = items[0].name
-        press(items[0])
-        wait_for("the window " + name, lambda: find(app, name, (pyatspi.ROLE_FRAME, pyatspi.ROLE_INTERNAL_FRAME,
-                                                               pyatspi.ROLE_FILLER, pyatspi.ROLE_PANEL)))
-        menu(app, "Fenster", "alle Fenster schließen")
-        wait_for("the window to close", lambda: not find(app, name, (pyatspi.ROLE_FRAME, pyatspi.ROLE_INTERNAL_FRAME,
-                                                                     pyatspi.ROLE_FILLER, pyatspi.ROLE_PANEL)))
-    else:
-        press(close_all)
-        print("note: this build registers no windows yet; the window step only closed the menu", flush=True)
+    # Each top-level menu opens with Pellix's items, and closes again.
+    for top, items in MENUS:
+        open_menu(app, top, items[0])
+        for item in items:
+            wait_for(top + " > " + item, lambda: find(app, item, MENU))
+        if top == "Ansicht":
+            shot("pellix-menu.png")
+        click(app, top, MENU)
+        wait_for(top + " to close", lambda: not find(app, items[0], MENU))
 
+    # Commands whose window comes later are disabled and say what they wait for.
+    for name, waits in WAITING:
+        button = wait_for("the tool button " + name, lambda: find(app, name, TOOL_BUTTON))
+        if button.getState().contains(pyatspi.STATE_ENABLED):
+            fail(name + " is enabled although its window is not there")
+        if "Noch nicht verfügbar: " + waits not in (button.description or ""):
+            fail("%s does not say what it waits for: %r" % (name, button.description))
+
+    # A tool bar, the task panel and small symbols are changed, a view is saved.
+    wait_for("the filter bar", lambda: find(app, "Filter", (pyatspi.ROLE_TOOL_BAR,)))
+    wait_for("the task panel", lambda: find(app, "Aufgaben", None))
+    symbol_menu(app, "Filter")
+    wait_for("the filter bar to hide", lambda: not find(app, "Filter", (pyatspi.ROLE_TOOL_BAR,)))
+    symbol_menu(app, "große Symbole")
+    menu(app, "Ansicht", "Aufgabenleiste")
+    wait_for("the task panel to hide", lambda: not find(app, "Aufgaben", None))
+    menu(app, "Ansicht", "Ansichten-Manager ...")
+    type_text(field(app, "Speichern unter"), VIEW)
+    click(app, "Speichern")
+    wait_for("the views manager to close", lambda: not find(app, "Speichern unter", TEXT))
     menu(app, "Datei", "Beenden")
     wait_exit(process, "second start")
+
+    # Third start: the changed layout and the view are back; the about box opens and closes.
+    process, app = start(binary, env)
+    login(app)
+    if find(app, "Filter", (pyatspi.ROLE_TOOL_BAR,)):
+        fail("the hidden filter bar is back")
+    if find(app, "Aufgaben", None):
+        fail("the hidden task panel is back")
+    wait_for("the standard bar", lambda: find(app, "Standard", (pyatspi.ROLE_TOOL_BAR,)))
+    shot("pellix-large-symbols.png")
+    open_menu(app, "Ansicht", "Symbolleisten")
+    open_menu(app, "Symbolleisten", "große Symbole")
+    large = wait_for("große Symbole", lambda: find(app, "große Symbole", MENU))
+    filt = wait_for("the filter toggle", lambda: find(app, "Filter", MENU))
+    if not large.getState().contains(pyatspi.STATE_CHECKED):
+        fail("large symbols are not kept")
+    if filt.getState().contains(pyatspi.STATE_CHECKED):
+        fail("the filter bar is checked although hidden")
+    click(app, "Ansicht", MENU)
+    wait_for("the view menu to close", lambda: not find(app, "große Symbole", MENU))
+    combo = wait_for("the views box", lambda: find(app, "Ansicht wählen", (pyatspi.ROLE_COMBO_BOX,)))
+    if not any(a.name == VIEW for a in walk(combo)):
+        fail("the saved view is not in the views box")
+    menu(app, "Hilfe", "Info")
+    about = wait_for("the about box", lambda: find(app, "Info", (pyatspi.ROLE_DIALOG,)))
+    wait_for("the version", lambda: find(about, "2023.02", (pyatspi.ROLE_LABEL,)))
+    shot("pellix-about.png")
+    press(wait_for("OK of the about box", lambda: find(about, "OK", BUTTON)))
+    wait_for("the about box to close", lambda: not find(app, "Info", (pyatspi.ROLE_DIALOG,)))
+    # Back to the defaults, so a user starting here sees the usual window.
+    symbol_menu(app, "Filter")
+    symbol_menu(app, "große Symbole")
+    menu(app, "Ansicht", "Aufgabenleiste")
+    wait_for("the task panel", lambda: find(app, "Aufgaben", None))
+    wait_for("the menu to close", lambda: not find(app, "Kalenderansicht", MENU))
+    time.sleep(0.5)  # only for the picture: the closed menu is repainted
+    shot("pellix-main-commands.png")
+    menu(app, "Datei", "Beenden")
+    wait_exit(process, "third start")
+    if not os.path.exists(os.path.join(config, "Pellix", VIEW + ".view")):
+        fail("the view file is missing")
 
     # No file of the configuration folder holds the password in clear.
     for folder, _, files in os.walk(config):

@@ -32,6 +32,16 @@ void UnregisterWindowFactory(const QString& name);
 QStringList RegisteredWindowNames();  // in name order
 bool HasWindowFactory(const QString& name);
 
+// The modal dialogs of the main window's commands (all reports, options, exports), filled
+// by the feature libraries like the window table. A runner shows its dialog and gives the
+// modal result.
+using TDialogRunner = std::function<int(QWidget* parent)>;
+void RegisterDialog(const QString& name, TDialogRunner runner);
+void UnregisterDialog(const QString& name);
+bool HasDialog(const QString& name);
+// -1 when no dialog of that name is registered.
+int RunDialog(const QString& name, QWidget* parent);
+
 // The right lookup the dispatcher asks (the rights service of the logged-in user).
 class TWindowRights {
 public:

@@ -1,4 +1,5 @@
 #include "MainForm.h"
+#include "MainGuard.h"
 
 #include "ConnectionGlobals.h"
 #include "DialogPassword.h"
@@ -20,6 +21,9 @@
 #include "VroChildForm.h"
 #include "WindowDispatcher.h"
 #include "WindowList.h"
+#include "ViewsWork.h"
+#include "MyComboBox.h"
+#include "CommandStates.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +37,8 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QIcon>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -51,23 +57,11 @@ private:
     TShellRights& m_r;
 };
 
-// Runs a handler so that no exception crosses the event loop.
-template <typename F>
-auto guardedCall(F&& f) -> decltype(f())
-{
-    try {
-        return f();
-    } catch (const VarodanError& e) {
-        ShowMessageDlg(e.message(), mtError, mbOK);
-    } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
-    }
-    return decltype(f())();
-}
-
 const char* const kTag = "tag";
 
 }  // namespace
+
+using mainform::guardedCall;
 
 TVarodanMainForm::TVarodanMainForm(std::unique_ptr<TShellRights> rights, QWidget* parent)
     : QMainWindow(parent), m_rights(std::move(rights)), m_messages(*this)
@@ -122,44 +116,50 @@ TVarodanMainForm::~TVarodanMainForm()
 
 void TVarodanMainForm::createActions()
 {
+    // The commands routed to the active child window; the menus and tool bars show them, the
+    // main window holds them so their shortcuts work while the edit bar is hidden.
     struct Def {
         const char* name;
         const char* caption;
+        const char* hint;
         QKeySequence key;
         const char* method;  // command of the active child window
-        int group;           // 0 none, 1 record, 2 filter, 3 clipboard
+        int group;           // 0 none, 1 record, 3 clipboard
     };
     const Def defs[] = {
-        {"ausschneiden1", "Ausschneiden", QKeySequence::Cut, "CutToClipboard", 3},
-        {"kopieren1", "Kopieren", QKeySequence::Copy, "CopyToClipBoard", 3},
-        {"einfgen1", "Einfügen", QKeySequence::Paste, "PasteFromClipBoard", 3},
-        {"Allesmarkieren1", "Alles &markieren", QKeySequence::SelectAll, "SelectAll", 0},
-        {"TB_Neu", "Neuer Datensatz", QKeySequence(Qt::CTRL | Qt::Key_Insert), "Append", 1},
-        {"tb_Save", "Datensatz speichern", QKeySequence::Save, "Post", 1},
-        {"tb_Delete", "Datensatz löschen", QKeySequence(Qt::CTRL | Qt::Key_Delete), "Delete", 1},
-        {"tb_Cancel", "Bearbeitung abbrechen", QKeySequence(Qt::CTRL | Qt::Key_Z), "Cancel", 1},
-        {"Suchen1", "Suchen", QKeySequence::Find, "Suchen", 0},
-        {"Drucken1", "aktives &Fenster drucken ...", QKeySequence::Print, "PrintPreview", 0},
+        {"ausschneiden1", "&Ausschneiden", "Ausschneiden", QKeySequence::Cut, "CutToClipboard", 3},
+        {"kopieren1", "&Kopieren", "Kopieren", QKeySequence::Copy, "CopyToClipBoard", 3},
+        {"einfgen1", "&Einfügen", "Einfügen", QKeySequence::Paste, "PasteFromClipBoard", 3},
+        {"Allesmarkieren1", "Alles &markieren", "Alles markieren", QKeySequence::SelectAll, "SelectAll", 0},
+        {"TB_Neu", "Neuer Datensatz", "Neuer Datensatz", QKeySequence(Qt::CTRL | Qt::Key_Insert), "Append", 1},
+        {"tb_Save", "Datensatz speichern", "Datensatz speichern", QKeySequence::Save, "Post", 1},
+        {"tb_Delete", "Datensatz löschen", "Datensatz löschen", QKeySequence(Qt::CTRL | Qt::Key_Delete), "Delete", 1},
+        {"tb_Cancel", "Bearbeitung abbrechen", "Bearbeitung abbrechen", QKeySequence(Qt::CTRL | Qt::Key_Z), "Cancel", 1},
+        {"Suchen1", "&Suchen", "Suchen", QKeySequence::Find, "Suchen", 0},
+        {"Drucken1", "aktives &Fenster drucken ...", "druckt den Inhalt des gerade aktiven Fensters", QKeySequence::Print,
+         "PrintPreview", 0},
     };
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
     for (const Def& d : defs) {
         auto* a = new QAction(QString::fromUtf8(d.caption), this);
         a->setObjectName(QString::fromLatin1(d.name));
+        a->setToolTip(QString::fromUtf8(d.hint));
         a->setShortcut(d.key);
         const char* method = d.method;
         connect(a, &QAction::triggered, this, [this, method] { invokeOnActive(method); });
-        edit->addAction(a);
+        addAction(a);
         if (d.group == 1)
             m_recordActions.append(a);
         else if (d.group == 3)
             m_clipboardActions.append(a);
     }
-    edit->addSeparator();
+    for (QAction* a : m_clipboardActions)
+        m_clipboardKeys.append(a->shortcut());
     auto* define = new QAction(QStringLiteral("Filter definieren"), this);
     define->setObjectName(QStringLiteral("Filterdefinieren1"));
     define->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     m_tbApplyFilter = new QAction(QStringLiteral("Filter setzen"), this);
     m_tbApplyFilter->setObjectName(QStringLiteral("TB_ApplyFilter"));
+    m_tbApplyFilter->setToolTip(QStringLiteral("Filter anwenden"));
     m_tbApplyFilter->setCheckable(true);
     m_tbApplyFilter->setShortcut(QKeySequence(Qt::Key_F9));
     connect(define, &QAction::triggered, this, [this] {
@@ -172,48 +172,25 @@ void TVarodanMainForm::createActions()
         });
     });
     connect(m_tbApplyFilter, &QAction::triggered, this, [this] { FilterSetzen(); });
-    edit->addAction(define);
-    edit->addAction(m_tbApplyFilter);
+    addAction(define);
+    addAction(m_tbApplyFilter);
     m_filterActions = {define, m_tbApplyFilter};
-
-    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Fenster"));
-    m_windowMenu->setObjectName(QStringLiteral("Fenster1"));
-    fillWindowMenu();
-
-    auto* quit = new QAction(QStringLiteral("&Beenden"), this);
-    quit->setObjectName(QStringLiteral("Beenden1"));
-    quit->setShortcut(QKeySequence::Quit);
-    connect(quit, &QAction::triggered, this, &QWidget::close);
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&Datei"));
-    file->addAction(quit);
-    menuBar()->insertMenu(edit->menuAction(), file);
-}
-
-void TVarodanMainForm::fillWindowMenu()
-{
-    m_windowMenu->clear();
-    for (const QString& name : RegisteredWindowNames()) {
-        QString caption = name;
-        if (TFormList* list = FormList())
-            if (TFormItem* item = list->FormItemByName(name); item && !item->DisplayName.isEmpty())
-                caption = item->DisplayName;
-        auto* a = m_windowMenu->addAction(caption);
-        a->setObjectName(QStringLiteral("open_") + name);
-        connect(a, &QAction::triggered, this, [this, name] { OpenWindow(name); });
-    }
-    m_windowMenu->addSeparator();
-    auto* closeAll = m_windowMenu->addAction(QStringLiteral("alle Fenster schließen"));
-    closeAll->setObjectName(QStringLiteral("allesschliessen1"));
-    closeAll->setProperty(kTag, 807);
-    connect(closeAll, &QAction::triggered, this, [this] { CloseAllWindows(); });
+    createMenus();
+    createToolBars();
+    createToolPanel();
 }
 
 QAction* TVarodanMainForm::Action(const QString& objectName) const { return findChild<QAction*>(objectName); }
 
 void TVarodanMainForm::EnableCommands(bool enabled)
 {
+    m_busy = !enabled;
     for (QAction* a : m_recordActions + m_filterActions + m_clipboardActions)
         a->setEnabled(enabled);
+    // While busy the clipboard keys go nowhere.
+    for (int i = 0; i < m_clipboardActions.size(); ++i)
+        m_clipboardActions[i]->setShortcut(enabled ? m_clipboardKeys.value(i) : QKeySequence());
+    ApplyCommandStates();
 }
 
 QWidget* TVarodanMainForm::activeChild() const { return WindowList() ? WindowList()->ActiveWindow() : nullptr; }
@@ -269,8 +246,10 @@ void TVarodanMainForm::createStatusBar()
     m_tbWarning = new QToolButton(this);
     m_tbWarning->setObjectName(QStringLiteral("tb_Warning"));
     m_tbWarning->setText(QStringLiteral("!"));
+    m_tbWarning->setIcon(QIcon(QStringLiteral(":/icons/TB_WARNING.svg")));
     m_tbWarning->setAccessibleName(QStringLiteral("Zeiten nicht gesendet"));
-    m_tbWarning->hide();
+    m_tbWarning->setToolTip(QStringLiteral("Zeiten nicht gesendet"));
+    connect(m_tbWarning, &QToolButton::clicked, this, [this] { OpenWindow(QStringLiteral("FrmSync")); });
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar"));
     m_progress->setAccessibleName(QStringLiteral("Fortschritt"));
@@ -287,8 +266,13 @@ void TVarodanMainForm::createStatusBar()
     statusBar()->addWidget(m_statusDatabase, 1);
     statusBar()->addPermanentWidget(m_panelProgress);
     statusBar()->addPermanentWidget(m_progress);
-    statusBar()->addPermanentWidget(m_tbWarning);
-    statusBar()->addPermanentWidget(m_panelAnzSync);
+    // The sync bar: the warning before "jetzt synchronisieren", the count after it.
+    QToolBar* sync = ToolBar(QStringLiteral("atbSync"));
+    QAction* syncNow = Action(QStringLiteral("tb_Sync"));
+    m_tbWarningAction = sync->insertWidget(syncNow, m_tbWarning);
+    m_tbWarningAction->setVisible(false);
+    m_panelAnzSync->setMargin(3);
+    sync->addWidget(m_panelAnzSync);
 }
 
 QString TVarodanMainForm::StatusUser() const { return m_statusUser->text(); }
@@ -308,7 +292,7 @@ void TVarodanMainForm::ShowUnsyncCount()
         p.setColor(QPalette::Window, QColor(Qt::green));
     }
     m_panelAnzSync->setPalette(p);
-    m_tbWarning->setVisible(d.warning);
+    m_tbWarningAction->setVisible(d.warning);
 }
 
 void TVarodanMainForm::SetProgress(int position)
@@ -522,10 +506,12 @@ bool TVarodanMainForm::StartCreate()
     CreateWindowList(this);
     const bool ok = RunStartupCreate(*this) == TStartupResult::Running;
     GlobalVars().StartAborted = !ok;
-    if (ok)
+    if (ok) {
         guardedCall([this] {
             LoadFormPosition(TExtIniTyp::teRegistry, QString(), this, nullptr, false, fsMaximized, true, true);
         });
+        guardedCall([this] { LoadToolBarLayout(); });
+    }
     return ok;
 }
 
@@ -558,7 +544,7 @@ void TVarodanMainForm::BuildRegistries()
     BuildFormList();
     BuildTableList();
     BuildReportList(TReportDialogs{});
-    fillWindowMenu();
+    ApplyCommandStates();
 }
 
 void TVarodanMainForm::BeginBusy()
@@ -640,13 +626,30 @@ void TVarodanMainForm::AfterLogin()
         statusBar()->showMessage(QStringLiteral("Das Anwesenheitsprogramm ist nicht verfügbar."), 5000);
     SetRecordCommandsEnabled(false);
     SetFilterCommandsEnabled(false);
+    ApplyMenuRights();
+    m_doSaveToolPanel = true;
+    // The start view: the last layout, or a named view of the views box.
+    if (Global() && Global()->DefaultView == 1) {
+        guardedCall([this] { LoadView(LastViewName()); });
+    } else if (Global() && Global()->DefaultView == 2 && TViewStore::IsValidName(Global()->DefaultViewName)) {
+        const QString name = Global()->DefaultViewName;
+        if (const int i = m_comboAnsicht->findText(name); i > 0)
+            m_comboAnsicht->setCurrentIndex(i);
+        guardedCall([this, name] { LoadView(name); });
+    }
 }
 
 void TVarodanMainForm::ShowStartError(const QString& text) { ShowMessageDlg(text, mtError, mbOK); }
 
 void TVarodanMainForm::closeEvent(QCloseEvent* event)
 {
+    if (m_doSaveToolPanel && Global() && Global()->DefaultView == 1)
+        guardedCall([this] { SaveView(LastViewName(), false); });
     CloseAllWindows();
+    if (m_doSaveToolPanel) {
+        guardedCall([this] { SaveToolBarLayout(); });
+        guardedCall([this] { SaveToolPanelState(); });
+    }
     // An aborted start leaves the stored geometry untouched.
     if (!GlobalVars().StartAborted)
         guardedCall([this] { SaveFormPosition(TExtIniTyp::teRegistry, QString(), this, nullptr, true, true); });

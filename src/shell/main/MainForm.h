@@ -11,7 +11,12 @@
 #include <memory>
 
 class QAction;
+class QDockWidget;
 class QLabel;
+class QToolBar;
+class TFrameAufgaben;
+class TMyComboBox;
+struct TCommandContext;
 class QMdiArea;
 class QMenu;
 class QProgressBar;
@@ -67,8 +72,31 @@ public:
     QString StatusUnsync() const;
     QAction* Action(const QString& objectName) const;
 
+    // Commands (menus, tool bars, task panel) by edition, rights, busy phase and target.
+    void ApplyMenuRights();
+    void ApplyCommandStates();
+    TCommandContext CommandContext() const;
+    void SetLargeSymbols(bool large);
+    bool LargeSymbols() const { return m_largeSymbols; }
+    QToolBar* ToolBar(const QString& name) const;
+    QDockWidget* ToolPanel() const { return m_toolPanel; }
+    TFrameAufgaben* FrameAufgaben() const { return m_frameAufgaben; }
+    void RunTask(int id);
+
+    // Views: named window layouts.
+    QString ViewsFolder() const;
+    void SaveView(const QString& name, bool withMainWindow);
+    void LoadView(const QString& name);
+    void FillViewCombo();
+    TMyComboBox* ComboAnsicht() const { return m_comboAnsicht; }
+    void PreDefAnsicht1();
+    void AnsichtenManager();
+    void ResetAllWindows();
+    void ResetActiveWindow();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    QMenu* createPopupMenu() override;  // pmSymbol
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -77,7 +105,7 @@ private:
     void FilterSetzen() override;
     void SetRecordCommandsEnabled(bool enabled) override;
     void SetFilterCommandsEnabled(bool enabled) override;
-    void ClearViewSelection() override {}
+    void ClearViewSelection() override;
     void CloseAllWindows() override;
     void ShowUnsyncCount() override;
     void SetProgress(int position) override;
@@ -115,7 +143,30 @@ private:
 
     void createActions();
     void createStatusBar();
-    void fillWindowMenu();
+    // MainFormCommands.cpp
+    QAction* command(const QString& name, const QString& caption, QMenu* menu = nullptr);
+    void createMenus();
+    void createToolBars();
+    void createToolPanel();
+    void fillSymbolMenu(QMenu* menu, const QString& suffix);
+    void updateSymbolChecks();
+    void toggleToolPanel();
+    void LoadToolBarLayout();
+    void SaveToolBarLayout();
+    void LoadToolPanelState();
+    void SaveToolPanelState();
+    void openCommand(const QString& windowName);
+    void runDialogCommand(const QString& name);
+    void stundenUebersicht();
+    void closeAllBut(const QString& name);
+    void fitToPanel(const QString& name);
+    void showHomepage();
+    void remoteSupport();
+    void showManual(int kind);
+    void benutzerWechseln();
+    // MainFormViews.cpp
+    void comboAnsichtActivated(int index);
+    QList<QWidget*> openChildren() const;
     void EnableCommands(bool enabled);
     QWidget* activeChild() const;
     // Calls a command of the active child window by its name; nothing when it has none.
@@ -138,7 +189,27 @@ private:
     QProgressBar* m_progress = nullptr;
     QFrame* m_panelProgress = nullptr;  // busy phase
     QPointer<TAnimationThread> m_animation;
-    QMenu* m_windowMenu = nullptr;
+    QMenu* m_mnuStammdaten = nullptr;
+    QMenu* m_mnuSymbol = nullptr;
+    QList<QToolBar*> m_toolBars;
+    QList<QToolBar*> m_hiddenByRights;
+    QDockWidget* m_toolPanel = nullptr;
+    TFrameAufgaben* m_frameAufgaben = nullptr;
+    TMyComboBox* m_comboAnsicht = nullptr;
+    QAction* m_tbLargeSymbols = nullptr;
+    QAction* m_aufgabenleiste = nullptr;
+    QToolButton* m_stammdatenButton = nullptr;
+    QList<QAction*> m_tableCommands;
+    QList<QPointer<QAction>> m_symbolChecks;
+    QAction* m_stammdatenAction = nullptr;
+    QAction* m_tbWarningAction = nullptr;
+    QList<QKeySequence> m_clipboardKeys;
+    bool m_busy = true;
+    bool m_rightsLoaded = false;
+    bool m_largeSymbols = false;
+    bool m_doSaveToolPanel = false;
+    bool m_pellixLayout = true;
+    int m_lastReport = 701;
     QList<QAction*> m_recordActions;
     QList<QAction*> m_filterActions;
     QList<QAction*> m_clipboardActions;

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// Where a command sits: the busy phase reaches every place but the filter and sync bars.
+enum class TCmdPlace { Menu, ToolStandard, ToolBasicData, ToolFilter, ToolReport, ToolView, ToolEdit, ToolSync, Task };
+
+// What a command needs before it can run.
+enum class TCmdNeed {
+    Nothing,      // runs here
+    Window,       // a window of the dispatcher's factory table
+    Dialog,       // a dialog of the dispatcher's dialog table
+    Address,      // a web address of the contact data
+    NotInPellix,  // has no effect in this program
+};
+
+// Which edition layout shows the command.
+enum class TCmdEdition { All, FullOnly, PellixOnly, Never };
+
+struct TCommandDef {
+    const char* name;     // component name ("Zeiten1", "Tb_Kalender", "Aufgabe102")
+    TCmdPlace place;
+    const char* binding;  // window name whose right shows or hides it; "" none
+    TCmdNeed need;
+    const char* target;    // window, dialog or address that must exist
+    const char* waitsFor;  // said after "Noch nicht verfügbar: "
+    TCmdEdition edition;
+};
+
+// Everything the state of a command depends on.
+struct TCommandContext {
+    bool pellixLayout = true;       // this program's edition layout
+    bool rechteAusblenden = true;   // commands without right are hidden
+    bool rightsLoaded = false;      // a user logged in
+    std::function<int(const QString& area)> right;  // the user's right, -1 when none
+    QStringList formListNames;      // windows of the window registry: only they are hidden by right
+    std::function<bool(const QString&)> windowRegistered;
+    std::function<bool(const QString&)> dialogRegistered;
+    std::function<bool(const QString&)> addressSet;
+    bool busy = false;
+};
+
+struct TCommandState {
+    bool visible = true;
+    bool enabled = true;
+    QString toolTip;  // empty: the command's own hint
+};
+
+QString WaitingToolTip(const QString& what);  // "Noch nicht verfügbar: " + what
+QString NotInPellixToolTip();
+
+const std::vector<TCommandDef>& CommandDefs();
+const TCommandDef* FindCommand(const QString& name);  // none for names outside the table
+
+TCommandState CommandState(const TCommandDef& def, const TCommandContext& ctx);
+// Unknown names are visible and enabled.
+TCommandState CommandState(const QString& name, const TCommandContext& ctx);
+// A group (a submenu, a tool bar) shows while one of these commands is visible.
+bool AnyVisible(const QStringList& names, const TCommandContext& ctx);
+
+// The commands of the "&Stammdaten" submenu and of the two tool bars that vanish by right.
+QStringList StammdatenCommands();
+QStringList StandardBarCommands();
+QStringList BasicDataBarCommands();
+
+// An entry of the task panel: a group heading (ID 0) or a task.
+struct TAufgData {
+    QString Name;
+    int ID = 0;
+    bool Gruppe = false;
+    bool Visible = true;
+    QString ImgID;  // icon resource; empty for none
+};
+// The rows the task tree shows: a group only while a task after it (up to the next group) is
+// visible, then the visible tasks, in list order.
+std::vector<TAufgData> AufgabenZeilen(const std::vector<TAufgData>& list);
+// The task panel's command for a task id ("Aufgabe102").
+QString TaskCommandName(int id);
+
+// The task panel as the registry keeps it and as the main window docks it: locked panels are
+// docked, unlocked ones float at the top left of the windows area.
+struct TToolPanelKeys {
+    bool locked = true;
+    bool hidden = false;
+    int width = 220;
+};
+struct TToolPanelDock {
+    bool visible = true;
+    bool floating = false;
+    int width = -1;  // -1 keeps the current width
+};
+TToolPanelDock ToolPanelDockOf(const TToolPanelKeys& keys);
+TToolPanelKeys ToolPanelKeysOf(const TToolPanelDock& dock);
+
+// The stored tool-bar layout (base64); empty when the text is no base64.
+QByteArray DecodeToolBarState(const QString& stored);

@@ -1,0 +1,92 @@
+#include "ViewsWork.h"
+
+#include "ProgramInfo.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <QFileInfo>
+
+QString LastViewName() { return QStringLiteral("_lastview_"); }
+
+TViewStore::TViewStore(const QString& folder) : m_folder(folder) {}
+
+QString TViewStore::DefaultFolder() { return QDir(SettingsDir()).filePath(EditionSubFolder()); }
+
+bool TViewStore::IsValidName(const QString& name)
+{
+    if (name.trimmed().isEmpty() || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+QString TViewStore::PathOf(const QString& name) const
+{
+    if (!IsValidName(name))
+        return {};
+    const QString ext = name == LastViewName() ? QStringLiteral(".dat") : QStringLiteral(".view");
+    return QDir(m_folder).filePath(name + ext);
+}
+
+bool TViewStore::Exists(const QString& name) const
+{
+    const QString path = PathOf(name);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QStringList TViewStore::Names() const
+{
+    QStringList names;
+    const QFileInfoList files = QDir(m_folder).entryInfoList({QStringLiteral("*.view")}, QDir::Files);
+    for (const QFileInfo& f : files)
+        names << f.completeBaseName();
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    return names;
+}
+
+bool TViewStore::Remove(const QString& name)
+{
+    const QString path = PathOf(name);
+    return !path.isEmpty() && QFile::remove(path);
+}
+
+bool TViewStore::Rename(const QString& oldName, const QString& newName)
+{
+    const QString from = PathOf(oldName);
+    const QString to = PathOf(newName);
+    if (from.isEmpty() || to.isEmpty() || oldName == LastViewName() || newName == LastViewName()
+        || QFileInfo::exists(to))
+        return false;
+    return QFile::rename(from, to);
+}
+
+TViewLoadPlan PlanViewLoad(const QStringList& sections, const QString& active, const QString& mainFormName,
+                           const QStringList& openForms, const std::function<QString(const QString&)>& windowOf,
+                           int preDefView)
+{
+    TViewLoadPlan plan;
+    plan.mainGeometry = !mainFormName.isEmpty() && sections.contains(mainFormName);
+    plan.activeForm = active;
+    for (auto it = openForms.crbegin(); it != openForms.crend(); ++it)
+        if (!sections.contains(*it))
+            plan.closeForms << *it;
+    for (const QString& s : sections) {
+        if (s.toUpper() == QLatin1String("PREDEFVIEW")) {
+            plan.fileForgotten = true;
+            plan.steps.push_back({QString(), false, preDefView});
+            continue;
+        }
+        if (s == mainFormName || s == QLatin1String("ActiveWindow"))
+            continue;
+        const QString window = windowOf ? windowOf(s) : QString();
+        if (!window.isEmpty())
+            plan.steps.push_back({window, !plan.fileForgotten, 0});
+    }
+    return plan;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// The name under which the last layout is kept ("_lastview_.dat").
+QString LastViewName();
+
+// The view files of one folder: named views "<name>.view" and the last layout.
+class TViewStore final {
+public:
+    explicit TViewStore(const QString& folder);
+    // The configuration folder plus the edition's sub-folder.
+    static QString DefaultFolder();
+
+    QString Folder() const { return m_folder; }
+    // A view name must name a file inside the folder: not empty, no "/", "\", "..", control
+    // characters and no leading ".".
+    static bool IsValidName(const QString& name);
+    // Empty for an invalid name.
+    QString PathOf(const QString& name) const;
+    bool Exists(const QString& name) const;
+    // The named views, sorted without regard to case.
+    QStringList Names() const;
+    bool Remove(const QString& name);
+    // False when either name is invalid, the new one exists or the file system refuses.
+    bool Rename(const QString& oldName, const QString& newName);
+
+private:
+    QString m_folder;
+};
+
+// What loading a view does with the open windows, free of widgets.
+struct TViewLoadPlan {
+    bool mainGeometry = false;   // the file holds the main window's section
+    QString activeForm;          // form name of the window to activate
+    QStringList closeForms;      // open windows to close, last listed first
+    struct Step {
+        QString window;       // window name to open; empty for the predefined view
+        bool withFile = true;  // geometry from the file (not after a "PreDefView" section)
+        int preDefView = 0;    // the predefined view to run (1 or 2)
+    };
+    std::vector<Step> steps;     // in file order
+    bool fileForgotten = false;  // a "PreDefView" section: no geometry is read from the file
+};
+// sections: of the file, in order; active: its [ActiveWindow] value; openForms: form names of
+// the open windows in list order; windowOf: the window name of a registered form name, empty
+// for forms this program does not know; preDefView: [PreDefView] "View".
+TViewLoadPlan PlanViewLoad(const QStringList& sections, const QString& active, const QString& mainFormName,
+                           const QStringList& openForms, const std::function<QString(const QString&)>& windowOf,
+                           int preDefView);

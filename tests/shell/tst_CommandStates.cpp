@@ -1,0 +1,500 @@
+// The main window's command rules without widgets: states by edition layout, right, reduced
+// mode, registered target and busy phase; vanishing groups; task-panel dock states; view names,
+// the views store and the load plan; home page, links, manuals and program files of the help menu.
+#include "CommandStates.h"
+#include "HelpWork.h"
+#include "ViewsWork.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct TstCtx {
+    bool pellix = true;
+    bool option = true;
+    bool loaded = true;
+    int right = 0;
+    bool registered = false;
+    bool busy = false;
+    QMap<QString, int> rights;  // overrides per area
+};
+
+TCommandContext makeContext(const TstCtx& c)
+{
+    TCommandContext ctx;
+    ctx.pellixLayout = c.pellix;
+    ctx.rechteAusblenden = c.option;
+    ctx.rightsLoaded = c.loaded;
+    ctx.right = [c](const QString& area) { return c.rights.value(area, c.right); };
+    ctx.formListNames = {QStringLiteral("FrmKlnd"), QStringLiteral("FrmSync"), QStringLiteral("FrmPers"),
+                         QStringLiteral("FrmKsGr"), QStringLiteral("FrmStd1"), QStringLiteral("FrmImport")};
+    const bool reg = c.registered;
+    ctx.windowRegistered = [reg](const QString&) { return reg; };
+    ctx.dialogRegistered = [reg](const QString&) { return reg; };
+    ctx.addressSet = [reg](const QString&) { return reg; };
+    ctx.busy = c.busy;
+    return ctx;
+}
+
+void writeFile(const QString& path, const QByteArray& text = QByteArray())
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+}  // namespace
+
+class TstCommandStates : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void commandState_data();
+    void commandState();
+    void everyCommandOnce();
+    void predefinedViews_data();
+    void predefinedViews();
+    void groupsVanish_data();
+    void groupsVanish();
+    void taskRows_data();
+    void taskRows();
+    void toolPanelDock_data();
+    void toolPanelDock();
+    void toolBarState();
+    void viewNames_data();
+    void viewNames();
+    void viewStore();
+    void viewLoadPlan_data();
+    void viewLoadPlan();
+    void homepage_data();
+    void homepage();
+    void links_data();
+    void links();
+    void manuals_data();
+    void manuals();
+    void programFiles();
+};
+
+void TstCommandStates::commandState_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("pellix");
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<bool>("registered");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("toolTip");
+    const QString waitKal = QStringLiteral("Noch nicht verfügbar: Kalender");
+    const QString notHere = QStringLiteral("In Pellix nicht enthalten");
+    // name, pellix, option, loaded, right, registered, busy -> visible, enabled, tooltip
+    QTest::newRow("calendar waits") << "Tb_Kalender" << true << true << true << 0 << false << false << true << false << waitKal;
+    QTest::newRow("calendar registered") << "Tb_Kalender" << true << true << true << 0 << true << false << true << true << QString();
+    QTest::newRow("calendar read only") << "Zeiten1" << true << true << true << 1 << true << false << true << true << QString();
+    QTest::newRow("calendar no right") << "Tb_Kalender" << true << true << true << 2 << true << false << false << true << QString();
+    QTest::newRow("calendar right -1") << "Aufgabe102" << true << true << true << -1 << true << false << false << true << QString();
+    QTest::newRow("no right, option off") << "Tb_Kalender" << true << false << true << 2 << true << false << true << true << QString();
+    QTest::newRow("before the login") << "Personal1" << true << true << false << 0 << true << false << false << true << QString();
+    QTest::newRow("before the login, option off") << "Personal1" << true << false << false << 0 << true << false << true << true << QString();
+    QTest::newRow("busy") << "Tb_Kalender" << true << true << true << 0 << true << true << true << false << QString();
+    QTest::newRow("busy task") << "Aufgabe302" << true << true << true << 0 << true << true << true << false << QString();
+    QTest::newRow("sync bar not busy-switched") << "tb_Sync" << true << true << true << 0 << true << true << true << true << QString();
+    QTest::newRow("busy and waiting") << "TB_StdUebers" << true << true << true << 0 << false << true << true << false
+                                     << "Noch nicht verfügbar: Stundenübersicht";
+    QTest::newRow("project window mended") << "Tb_projekt" << true << true << true << 0 << true << false << true << false << notHere;
+    QTest::newRow("new project mended") << "ProjekteNeu1" << true << true << true << 0 << true << false << true << false << notHere;
+    QTest::newRow("new time entry runs") << "ZeitenNeu1" << true << true << true << 0 << true << false << true << true << QString();
+    QTest::newRow("standard tasks mended") << "StandardVorgnge1" << true << true << true << 0 << true << false << true << false << notHere;
+    QTest::newRow("full-edition button in Pellix") << "Tb_Aufw" << true << true << true << 0 << true << false << false << true << QString();
+    QTest::newRow("full-edition button, full layout") << "Tb_Aufw" << false << true << true << 0 << false << false << true << false
+                                                     << "Noch nicht verfügbar: Aufwendungen";
+    QTest::newRow("sync menu in Pellix") << "Synchronisieren1" << true << true << true << 0 << true << false << true << true << QString();
+    QTest::newRow("sync menu, full layout") << "Synchronisieren1" << false << true << true << 0 << true << false << false << true << QString();
+    QTest::newRow("Gantt in Pellix") << "tb_Gantt" << true << true << true << 0 << true << false << false << true << QString();
+    QTest::newRow("Gantt, full layout") << "tb_Gantt" << false << true << true << 0 << true << false << false << true << QString();
+    QTest::newRow("reports wait for their dialog") << "Aufgabe301" << true << true << true << 0 << false << false << true << false
+                                                  << "Noch nicht verfügbar: Berichte";
+    QTest::newRow("all reports without right") << "AlleBerichte1" << true << true << true << 2 << true << false << true << true << QString();
+    QTest::newRow("options wait") << "Optionen1" << true << true << true << 0 << false << false << true << false
+                                 << "Noch nicht verfügbar: Optionen";
+    QTest::newRow("home page without address") << "Homepage1" << true << true << true << 0 << false << false << true << false
+                                              << "Keine Adresse hinterlegt";
+    QTest::newRow("home page with address") << "Homepage1" << true << true << true << 0 << true << false << true << true << QString();
+    // Windows outside the registry are not hidden by right.
+    QTest::newRow("activities outside the registry") << "tigkeiten1" << true << true << true << 2 << true << false << true << true << QString();
+    QTest::newRow("unknown command") << "Beenden1" << true << true << false << 2 << false << true << true << true << QString();
+}
+
+void TstCommandStates::commandState()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, pellix);
+    QFETCH(bool, option);
+    QFETCH(bool, loaded);
+    QFETCH(int, right);
+    QFETCH(bool, registered);
+    QFETCH(bool, busy);
+    const TCommandState st = CommandState(name, makeContext({pellix, option, loaded, right, registered, busy, {}}));
+    QTEST(st.visible, "visible");
+    QTEST(st.enabled, "enabled");
+    QTEST(st.toolTip, "toolTip");
+}
+
+void TstCommandStates::everyCommandOnce()
+{
+    // Names are unique and every waiting command says what it waits for.
+    QStringList names;
+    const TCommandContext ctx = makeContext({true, false, true, 0, false, false, {}});
+    for (const TCommandDef& d : CommandDefs()) {
+        const QString name = QLatin1String(d.name);
+        QVERIFY2(!names.contains(name), qPrintable(name));
+        names << name;
+        const TCommandState st = CommandState(d, ctx);
+        if (!st.enabled)
+            QVERIFY2(!st.toolTip.endsWith(QLatin1String(": ")), qPrintable(name));
+    }
+}
+
+void TstCommandStates::predefinedViews_data()
+{
+    QTest::addColumn<int>("rightProj");
+    QTest::addColumn<int>("rightPrj1");
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<bool>("preDef");
+    QTest::addColumn<bool>("overview");
+    QTest::newRow("full rights") << 0 << 0 << true << true << true;
+    QTest::newRow("no project window") << 2 << 0 << true << false << true;
+    QTest::newRow("no project overview") << 0 << 2 << true << false << true;
+    QTest::newRow("project overview unset") << 0 << -1 << true << false << true;
+    QTest::newRow("overview with settings only") << 0 << 1000 + (1 << 1) << true << true << false;
+    QTest::newRow("overview with settings and charts") << 0 << 1000 + (1 << 1) + (1 << 2) << true << true << false;
+    QTest::newRow("overview full options") << 0 << 1000 + 1 << true << true << true;
+    QTest::newRow("option off") << 2 << 2 << false << true << true;
+}
+
+void TstCommandStates::predefinedViews()
+{
+    QFETCH(int, rightProj);
+    QFETCH(int, rightPrj1);
+    QFETCH(bool, option);
+    TstCtx c{false, option, true, 0, true, false, {}};
+    c.rights = {{QStringLiteral("FrmProj"), rightProj}, {QStringLiteral("FrmPrj1"), rightPrj1}};
+    const TCommandContext ctx = makeContext(c);
+    QTEST(CommandState(QStringLiteral("PreDefAnsicht1"), ctx).visible, "preDef");
+    QTEST(CommandState(QStringLiteral("TB_ComboAnsicht0"), ctx).visible, "preDef");
+    QTEST(CommandState(QStringLiteral("Projektbersicht2"), ctx).visible, "overview");
+}
+
+void TstCommandStates::groupsVanish_data()
+{
+    QTest::addColumn<QStringList>("noRight");
+    QTest::addColumn<bool>("stammdaten");
+    QTest::addColumn<bool>("standardBar");
+    QTest::addColumn<bool>("basicBar");
+    const QStringList all = {QStringLiteral("FrmKsGr"), QStringLiteral("FrmPers"), QStringLiteral("FrmTlst"),
+                             QStringLiteral("FrmTaet"), QStringLiteral("FrmStdVorg")};
+    QTest::newRow("all rights") << QStringList() << true << true << true;
+    QTest::newRow("one item left") << all.mid(1) << true << true << true;
+    QTest::newRow("last item gone") << all << false << true << false;
+    QTest::newRow("no calendar, projects remain") << QStringList{QStringLiteral("FrmKlnd")} << true << true << true;
+    QTest::newRow("standard bar empty") << QStringList{QStringLiteral("FrmKlnd"), QStringLiteral("FrmProj"), QStringLiteral("FrmTlst2")}
+                                        << true << false << true;
+}
+
+void TstCommandStates::groupsVanish()
+{
+    QFETCH(QStringList, noRight);
+    TstCtx c;
+    c.registered = true;
+    for (const QString& area : noRight)
+        c.rights[area] = 2;
+    TCommandContext ctx = makeContext(c);
+    ctx.formListNames << QStringLiteral("FrmTlst") << QStringLiteral("FrmTaet") << QStringLiteral("FrmStdVorg")
+                      << QStringLiteral("FrmProj") << QStringLiteral("FrmTlst2");
+    QTEST(AnyVisible(StammdatenCommands(), ctx), "stammdaten");
+    QTEST(AnyVisible(StandardBarCommands(), ctx), "standardBar");
+    QTEST(AnyVisible(BasicDataBarCommands(), ctx), "basicBar");
+}
+
+void TstCommandStates::taskRows_data()
+{
+    QTest::addColumn<QList<int>>("hidden");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("all") << QList<int>{} << QStringList{"G1", "T102", "G2", "T202", "T301", "G3", "T302"};
+    QTest::newRow("calendar group vanishes with its task") << QList<int>{102} << QStringList{"G2", "T202", "T301", "G3", "T302"};
+    QTest::newRow("one task of two") << QList<int>{202} << QStringList{"G1", "T102", "G2", "T301", "G3", "T302"};
+    QTest::newRow("both tasks of a group") << QList<int>{202, 301} << QStringList{"G1", "T102", "G3", "T302"};
+    QTest::newRow("last group") << QList<int>{302} << QStringList{"G1", "T102", "G2", "T202", "T301"};
+    QTest::newRow("none") << QList<int>{102, 202, 301, 302} << QStringList{};
+}
+
+void TstCommandStates::taskRows()
+{
+    QFETCH(QList<int>, hidden);
+    std::vector<TAufgData> list = {{"G1", 0, true, true, {}},    {"T102", 102, false, true, {}}, {"G2", 0, true, true, {}},
+                                   {"T202", 202, false, true, {}}, {"T301", 301, false, true, {}}, {"G3", 0, true, true, {}},
+                                   {"T302", 302, false, true, {}}};
+    for (TAufgData& d : list)
+        if (hidden.contains(d.ID))
+            d.Visible = false;
+    QStringList rows;
+    for (const TAufgData& d : AufgabenZeilen(list))
+        rows << d.Name;
+    QTEST(rows, "rows");
+}
+
+void TstCommandStates::toolPanelDock_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("floating");
+    QTest::addColumn<int>("dockWidth");
+    QTest::newRow("defaults") << true << false << 220 << true << false << 220;
+    QTest::newRow("hidden") << true << true << 220 << false << false << 220;
+    QTest::newRow("unlocked floats") << false << false << 300 << true << true << 300;
+    QTest::newRow("unlocked and hidden") << false << true << 300 << false << true << 300;
+    QTest::newRow("zero width") << true << false << 0 << true << false << 0;
+    QTest::newRow("negative width keeps") << true << false << -5 << true << false << -1;
+}
+
+void TstCommandStates::toolPanelDock()
+{
+    QFETCH(bool, locked);
+    QFETCH(bool, hidden);
+    QFETCH(int, width);
+    const TToolPanelDock d = ToolPanelDockOf({locked, hidden, width});
+    QTEST(d.visible, "visible");
+    QTEST(d.floating, "floating");
+    QTEST(d.width, "dockWidth");
+    if (width >= 0) {
+        const TToolPanelKeys back = ToolPanelKeysOf(d);
+        QCOMPARE(back.locked, locked);
+        QCOMPARE(back.hidden, hidden);
+        QCOMPARE(back.width, width);
+    }
+}
+
+void TstCommandStates::toolBarState()
+{
+    const QByteArray state("\x00\x00\x00\xff layout", 12);
+    QCOMPARE(DecodeToolBarState(QString::fromLatin1(state.toBase64())), state);
+    QCOMPARE(DecodeToolBarState(QStringLiteral("  ") + QString::fromLatin1(state.toBase64()) + QStringLiteral("\n")), state);
+    QVERIFY(DecodeToolBarState(QStringLiteral("kein*base64!")).isEmpty());
+    QVERIFY(DecodeToolBarState(QString()).isEmpty());
+}
+
+void TstCommandStates::viewNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("plain") << "Büro" << true;
+    QTest::newRow("blanks inside") << "Mein Büro 2" << true;
+    QTest::newRow("last layout") << "_lastview_" << true;
+    QTest::newRow("dot inside") << "v1.2" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blanks") << "   " << false;
+    QTest::newRow("slash") << "a/b" << false;
+    QTest::newRow("backslash") << "a\\b" << false;
+    QTest::newRow("parent") << ".." << false;
+    QTest::newRow("dots inside") << "a..b" << false;
+    QTest::newRow("leading dot") << ".versteckt" << false;
+    QTest::newRow("tab") << "a\tb" << false;
+    QTest::newRow("line feed") << "a\n" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+}
+
+void TstCommandStates::viewNames()
+{
+    QFETCH(QString, name);
+    QTEST(TViewStore::IsValidName(name), "valid");
+    const TViewStore store(QStringLiteral("/tmp/views"));
+    QTEST(!store.PathOf(name).isEmpty(), "valid");
+}
+
+void TstCommandStates::viewStore()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TViewStore store(dir.path());
+    QCOMPARE(store.PathOf(QStringLiteral("_lastview_")), dir.filePath(QStringLiteral("_lastview_.dat")));
+    QCOMPARE(store.PathOf(QStringLiteral("Büro")), dir.filePath(QStringLiteral("Büro.view")));
+    for (const char* f : {"zeta.view", "Alpha.view", "beta.view", "notiz.txt", "_lastview_.dat"})
+        writeFile(dir.filePath(QString::fromUtf8(f)));
+    QCOMPARE(store.Names(), (QStringList{"Alpha", "beta", "zeta"}));
+    QVERIFY(store.Exists(QStringLiteral("beta")));
+    QVERIFY(!store.Exists(QStringLiteral("gamma")));
+    QVERIFY(!store.Rename(QStringLiteral("beta"), QStringLiteral("zeta")));   // exists
+    QVERIFY(!store.Rename(QStringLiteral("beta"), QStringLiteral("../x")));   // invalid
+    QVERIFY(!store.Rename(QStringLiteral("gamma"), QStringLiteral("delta")));  // missing
+    QVERIFY(!store.Rename(QStringLiteral("beta"), QStringLiteral("_lastview_")));
+    QVERIFY(store.Rename(QStringLiteral("beta"), QStringLiteral("Gamma")));
+    QCOMPARE(store.Names(), (QStringList{"Alpha", "Gamma", "zeta"}));
+    QVERIFY(store.Remove(QStringLiteral("zeta")));
+    QVERIFY(!store.Remove(QStringLiteral("zeta")));
+    QVERIFY(!store.Remove(QStringLiteral("../notiz")));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("notiz.txt"))));
+    QCOMPARE(TViewStore(dir.filePath(QStringLiteral("fehlt"))).Names(), QStringList());
+}
+
+void TstCommandStates::viewLoadPlan_data()
+{
+    QTest::addColumn<QStringList>("sections");
+    QTest::addColumn<QStringList>("open");
+    QTest::addColumn<QStringList>("closed");
+    QTest::addColumn<QStringList>("steps");  // window + "+file" / "-file", or "predef" + number
+    QTest::addColumn<bool>("mainGeometry");
+    QTest::addColumn<bool>("forgotten");
+    const QStringList both = {"KalenderFenster", "PersonalFenster"};
+    QTest::newRow("same windows") << QStringList{"KalenderFenster", "PersonalFenster", "ActiveWindow"} << both
+                                  << QStringList{} << QStringList{"FrmKlnd+file", "FrmPers+file"} << false << false;
+    QTest::newRow("others close, last first") << QStringList{"PersonalFenster"}
+                                              << QStringList{"KalenderFenster", "GruppenFenster", "PersonalFenster"}
+                                              << QStringList{"GruppenFenster", "KalenderFenster"}
+                                              << QStringList{"FrmPers+file"} << false << false;
+    QTest::newRow("empty view closes all") << QStringList{} << both << QStringList{"PersonalFenster", "KalenderFenster"}
+                                           << QStringList{} << false << false;
+    QTest::newRow("main window") << QStringList{"VarodanMainForm", "KalenderFenster"} << QStringList{}
+                                 << QStringList{} << QStringList{"FrmKlnd+file"} << true << false;
+    QTest::newRow("unknown windows open nothing") << QStringList{"ProjektFenster", "KalenderFenster"} << QStringList{}
+                                                  << QStringList{} << QStringList{"FrmKlnd+file"} << false << false;
+    QTest::newRow("predefined view first") << QStringList{"predefview", "PersonalFenster"} << QStringList{}
+                                           << QStringList{} << QStringList{"predef1", "FrmPers-file"} << false << true;
+    QTest::newRow("predefined view after a window") << QStringList{"PersonalFenster", "PreDefView"} << QStringList{}
+                                                    << QStringList{} << QStringList{"FrmPers+file", "predef1"} << false << true;
+}
+
+void TstCommandStates::viewLoadPlan()
+{
+    QFETCH(QStringList, sections);
+    QFETCH(QStringList, open);
+    const auto windowOf = [](const QString& form) {
+        if (form == QLatin1String("KalenderFenster"))
+            return QStringLiteral("FrmKlnd");
+        if (form == QLatin1String("PersonalFenster"))
+            return QStringLiteral("FrmPers");
+        if (form == QLatin1String("GruppenFenster"))
+            return QStringLiteral("FrmKsGr");
+        return QString();
+    };
+    const TViewLoadPlan plan = PlanViewLoad(sections, QStringLiteral("PersonalFenster"), QStringLiteral("VarodanMainForm"),
+                                            open, windowOf, 1);
+    QStringList steps;
+    for (const TViewLoadPlan::Step& s : plan.steps)
+        steps << (s.window.isEmpty() ? QStringLiteral("predef%1").arg(s.preDefView)
+                                     : s.window + (s.withFile ? QStringLiteral("+file") : QStringLiteral("-file")));
+    QTEST(plan.closeForms, "closed");
+    QTEST(steps, "steps");
+    QTEST(plan.mainGeometry, "mainGeometry");
+    QTEST(plan.fileForgotten, "forgotten");
+    QCOMPARE(plan.activeForm, QStringLiteral("PersonalFenster"));
+}
+
+void TstCommandStates::homepage_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("German") << "ger" << "https://de.example";
+    QTest::newRow("upper case is not German") << "GER" << "https://int.example";
+    QTest::newRow("English") << "eng" << "https://int.example";
+    QTest::newRow("empty") << "" << "https://int.example";
+}
+
+void TstCommandStates::homepage()
+{
+    QFETCH(QString, code);
+    TContactData c;
+    c.homeGer = QStringLiteral("https://de.example");
+    c.homeInt = QStringLiteral("https://int.example");
+    QTEST(HomepageUrl(code, c), "url");
+}
+
+void TstCommandStates::links_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("web");
+    QTest::addColumn<QString>("mail");
+    QTest::newRow("https") << "https://varodan.example/hilfe" << "https://varodan.example/hilfe" << "";
+    QTest::newRow("http") << "http://varodan.example" << "http://varodan.example" << "";
+    QTest::newRow("script") << "javascript:alert(1)" << "" << "";
+    QTest::newRow("local file") << "file:///etc/passwd" << "" << "";
+    QTest::newRow("ftp") << "ftp://varodan.example" << "" << "";
+    QTest::newRow("no host") << "https://" << "" << "";
+    QTest::newRow("mail") << "info@varodan.example" << "" << "mailto:info@varodan.example";
+    QTest::newRow("mail with header") << "info@varodan.example?subject=x" << "" << "";
+    QTest::newRow("mail with second address") << "a@b.example,c@d.example" << "" << "";
+    QTest::newRow("empty") << "" << "" << "";
+}
+
+void TstCommandStates::links()
+{
+    QFETCH(QString, text);
+    QTEST(WebLinkOf(text).toString(), "web");
+    QTEST(MailLinkOf(text).toString(), "mail");
+}
+
+void TstCommandStates::manuals_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("manual") << int(TManual::Handbuch) << "ger" << "/opt/pellix/Pellix_manual_ger.pdf";
+    QTest::newRow("first steps") << int(TManual::ErsteSchritte) << "eng" << "/opt/pellix/Pellix_FirstSteps_eng.pdf";
+    QTest::newRow("two letters") << int(TManual::Handbuch) << "de" << "";
+    QTest::newRow("path in the code") << int(TManual::Handbuch) << "../../etc/x" << "";
+    QTest::newRow("slash") << int(TManual::Handbuch) << "g/r" << "";
+    QTest::newRow("empty") << int(TManual::Handbuch) << "" << "";
+}
+
+void TstCommandStates::manuals()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, code);
+    QTEST(ManualFileName(QStringLiteral("/opt/pellix"), QStringLiteral("Pellix"), TManual(kind), code), "file");
+}
+
+void TstCommandStates::programFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString exe = dir.filePath(QStringLiteral("AnyDesk.exe"));
+    writeFile(exe, "#!/bin/sh\n");
+    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(dir.filePath(QStringLiteral("liesmich.txt")));
+    QVERIFY(QFile::link(exe, dir.filePath(QStringLiteral("link.exe"))));
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+
+    QStringList started;
+    QList<QUrl> opened;
+    TOpenEnv env;
+    env.start = [&](const QString& p) {
+        started << p;
+        return true;
+    };
+    env.openUrl = [&](const QUrl& u) {
+        opened << u;
+        return true;
+    };
+    TContactData withSupport;
+    withSupport.support = QStringLiteral("https://varodan.example/support");
+    const TContactData none;
+
+    QCOMPARE(OpenProgramFile(dir.path(), QStringLiteral("AnyDesk.exe"), withSupport, env), TOpenResult::Started);
+    QCOMPARE(started, QStringList{exe});
+    // Neither missing, non-executable, linked, folder nor outside files are started.
+    for (const char* name : {"Fehlt.exe", "liesmich.txt", "link.exe", "sub", "../AnyDesk.exe", "/bin/sh", ""}) {
+        QCOMPARE(OpenProgramFile(dir.path(), QString::fromUtf8(name), withSupport, env), TOpenResult::SupportPage);
+        QCOMPARE(OpenProgramFile(dir.path(), QString::fromUtf8(name), none, env), TOpenResult::NotAvailable);
+    }
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(opened.size(), 7);
+    QCOMPARE(opened.first(), QUrl(withSupport.support));
+}
+
+QTEST_GUILESS_MAIN(TstCommandStates)
+#include "tst_CommandStates.moc"

@@ -1,0 +1,554 @@
+// The main window's commands under QTest on the offscreen platform, with fake windows and
+// dialogs in the dispatcher's tables: states by registration, the task panel, the kept layout
+// across two starts, views on files, the views manager and the about box.
+#include "CommandStates.h"
+#include "DialogNeuName.h"
+#include "DialogPassword.h"
+#include "DlgAnsicht.h"
+#include "DlgInfo.h"
+#include "ExtIniFile.h"
+#include "FrameAufgaben.h"
+#include "IniFile.h"
+#include "MainForm.h"
+#include "MessageDialog.h"
+#include "MyComboBox.h"
+#include "PellixRun.h"
+#include "ProgramInfo.h"
+#include "Sprache.h"
+#include "TestSupport.h"
+#include "ViewsWork.h"
+#include "VroChildForm.h"
+#include "WindowDispatcher.h"
+#include "WindowList.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+// Logs in as the first employee, or with the password on later starts.
+void loginResponder(TDialogPassword& d)
+{
+    if (d.mode() == TDialogPassword::Mode::FirstEmployee) {
+        QTest::keyClicks(d.EditMa(), QStringLiteral("AM"));
+        QTest::keyClicks(d.EditName(), QStringLiteral("Anna Muster"));
+        QTest::keyClicks(d.EditRepeat(), QStringLiteral("Sommer-2024"));
+    }
+    QTest::keyClicks(d.EditPassword(), QStringLiteral("Sommer-2024"));
+    QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+}
+
+void registerFakeWindow(const QString& name, const QString& formName)
+{
+    RegisterWindowFactory(name, [formName](const TWindowRequest& r) {
+        auto* w = new TvroChildForm(r.name, r.right, r.readFilter, r.writeFilter, r.iniFileName);
+        w->setObjectName(formName);
+        w->setWindowTitle(formName);
+        return w;
+    });
+}
+
+QStringList openForms()
+{
+    QStringList forms;
+    for (int i = 0; WindowList() && i < WindowList()->Count(); ++i)
+        if (QWidget* w = WindowList()->GetItem(i)->Form.data())
+            forms << w->objectName();
+    forms.sort();
+    return forms;
+}
+
+QModelIndex taskIndex(QTreeView* tree, int id)
+{
+    const QAbstractItemModel* m = tree->model();
+    for (int g = 0; g < m->rowCount(); ++g) {
+        const QModelIndex group = m->index(g, 0);
+        for (int t = 0; t < m->rowCount(group); ++t) {
+            const QModelIndex task = m->index(t, 0, group);
+            if (task.data(Qt::UserRole + 1).toInt() == id)
+                return task;
+        }
+    }
+    return {};
+}
+
+void clickTask(QTreeView* tree, int id)
+{
+    const QModelIndex index = taskIndex(tree, id);
+    QVERIFY(index.isValid());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
+}
+
+QString noAmp(QString s) { return s.remove(QLatin1Char('&')); }
+
+}  // namespace
+
+class TstMainCommands : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void commandsAndTasks();
+    void layoutRoundTrip();
+    void viewsOnFiles();
+    void viewsManager_data();
+    void viewsManager();
+    void viewsManagerRename();
+    void aboutBox();
+
+private:
+    void answer(const QStringList& yesNo);
+    QStringList m_messages;
+    QStringList m_answers;  // "Ja" / "Nein" for the next questions
+};
+
+void TstMainCommands::initTestCase()
+{
+    UseTemporaryConfigDir();
+    QApplication::setApplicationName(QStringLiteral("Pellix"));
+    InstallMessageDialog();
+    SetLoginDialogResponder(loginResponder);
+}
+
+void TstMainCommands::init()
+{
+    // The dialogs tested alone need the language texts a run of the program frees again.
+    if (!SprachStrings())
+        SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+}
+
+void TstMainCommands::cleanup()
+{
+    SetMessageDialogResponder(nullptr);
+    SetUrlOpener(nullptr);
+    for (const QString& n : RegisteredWindowNames())
+        UnregisterWindowFactory(n);
+    for (const char* d : {"DlgBericht", "DlgOptionen"})
+        UnregisterDialog(QLatin1String(d));
+    m_messages.clear();
+    m_answers.clear();
+}
+
+void TstMainCommands::answer(const QStringList& yesNo)
+{
+    m_answers = yesNo;
+    SetMessageDialogResponder([this](TMessageDialog& d) {
+        m_messages << d.Text();
+        const QString want = m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        for (QAbstractButton* b : d.Buttons())
+            if (want.isEmpty() || noAmp(b->text()) == want) {
+                b->click();
+                return;
+            }
+        d.Buttons().first()->click();
+    });
+}
+
+void TstMainCommands::commandsAndTasks()
+{
+    answer({});
+    registerFakeWindow(QStringLiteral("FrmKlnd"), QStringLiteral("KalenderFenster"));
+    registerFakeWindow(QStringLiteral("FrmSync"), QStringLiteral("SyncFenster"));
+    int reports = 0;
+    RegisterDialog(QStringLiteral("DlgBericht"), [&reports](QWidget*) {
+        ++reports;
+        return 2;
+    });
+    QStringList menus;
+    QString personalTip, personalDesc, taskTip;
+    bool personalEnabled = true, kalenderEnabled = false, preDefEnabled = false, stdTaskEnabled = true;
+    int afterClick = 0, afterSecond = 0, afterArrows = 0, afterEnter = 0, downId = 0, upId = 0;
+    QStringList syncOpen, calendarOnly;
+    bool frameEnabled = false;
+    TPellixRunOptions options;
+    options.onRunning = [&](TVarodanMainForm& main) {
+        for (QAction* a : main.menuBar()->actions())
+            menus << noAmp(a->text());
+        kalenderEnabled = main.Action(QStringLiteral("Tb_Kalender"))->isEnabled();
+        preDefEnabled = main.Action(QStringLiteral("PreDefAnsicht1"))->isEnabled();
+        QAction* personal = main.Action(QStringLiteral("Tb_Personal"));
+        personalEnabled = personal->isEnabled();
+        personalTip = personal->toolTip();
+        personalDesc = main.ToolBar(QStringLiteral("atbBasicData"))->widgetForAction(personal)->accessibleDescription();
+        frameEnabled = main.FrameAufgaben()->isEnabled();
+
+        QTreeView* tree = main.FrameAufgaben()->Tree();
+        const QModelIndex std1 = taskIndex(tree, 202);
+        stdTaskEnabled = std1.flags() & Qt::ItemIsEnabled;
+        taskTip = std1.data(Qt::ToolTipRole).toString();
+        // The same task twice runs twice; moving the focus runs nothing; Enter runs it.
+        clickTask(tree, 301);
+        afterClick = reports;
+        clickTask(tree, 301);
+        afterSecond = reports;
+        tree->setFocus();
+        tree->setCurrentIndex(taskIndex(tree, 102));
+        // The cursor steps over headings and the waiting task.
+        QTest::keyClick(tree, Qt::Key_Down);
+        downId = tree->currentIndex().data(Qt::UserRole + 1).toInt();
+        QTest::keyClick(tree, Qt::Key_Up);
+        upId = tree->currentIndex().data(Qt::UserRole + 1).toInt();
+        QTest::keyClick(tree, Qt::Key_Down);
+        afterArrows = reports;
+        QTest::keyClick(tree, Qt::Key_Return);
+        afterEnter = reports;
+        // Task 302 opens the synchronisation; task 102 leaves only the calendar open.
+        clickTask(tree, 302);
+        syncOpen = openForms();
+        clickTask(tree, 102);
+        QTest::qWait(0);
+        calendarOnly = openForms();
+        main.close();
+    };
+    QCOMPARE(RunPellix(options), 0);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+    QCOMPARE(menus, (QStringList{"Datei", "Bearbeiten", "Auswertungen", "Ansicht", "Extras", "Hilfe"}));
+    QVERIFY(kalenderEnabled);
+    QVERIFY(preDefEnabled);
+    QVERIFY(!personalEnabled);
+    QCOMPARE(personalTip, QStringLiteral("Noch nicht verfügbar: Personal"));
+    QCOMPARE(personalDesc, personalTip);
+    QVERIFY(frameEnabled);
+    QVERIFY(!stdTaskEnabled);
+    QCOMPARE(taskTip, QStringLiteral("Noch nicht verfügbar: Stundenübersicht"));
+    QCOMPARE(afterClick, 1);
+    QCOMPARE(afterSecond, 2);
+    QCOMPARE(afterArrows, 2);
+    QCOMPARE(downId, 301);
+    QCOMPARE(upId, 102);
+    QCOMPARE(afterEnter, 3);
+    QCOMPARE(syncOpen, QStringList{QStringLiteral("SyncFenster")});
+    QCOMPARE(calendarOnly, QStringList{QStringLiteral("KalenderFenster")});
+}
+
+void TstMainCommands::layoutRoundTrip()
+{
+    answer({});
+    // First start on this folder or not: the layout of the previous test is reset first.
+    QFile::remove(RegistryFileName());
+    QStringList firstVisible;
+    bool editHidden = false, syncLast = false;
+    TPellixRunOptions first;
+    first.onRunning = [&](TVarodanMainForm& main) {
+        QCoreApplication::processEvents();
+        for (QToolBar* t : main.findChildren<QToolBar*>())
+            if (!t->isHidden())
+                firstVisible << t->objectName();
+        editHidden = main.ToolBar(QStringLiteral("atbEdit"))->isHidden();
+        QToolBar* sync = main.ToolBar(QStringLiteral("atbSync"));
+        syncLast = true;
+        for (QToolBar* t : main.findChildren<QToolBar*>())
+            if (t != sync && !t->isHidden() && main.toolBarArea(t) == Qt::TopToolBarArea
+                && (t->y() > sync->y() || (t->y() == sync->y() && t->x() > sync->x())))
+                syncLast = false;
+        // A user hides the filter bar and the task panel and takes large symbols.
+        main.Action(QStringLiteral("symbFilter1"))->trigger();
+        main.Action(QStringLiteral("Aufgabenleiste1"))->trigger();
+        main.Action(QStringLiteral("symbGross1"))->trigger();
+        main.close();
+    };
+    QCOMPARE(RunPellix(first), 0);
+    QVERIFY(editHidden);
+    QVERIFY(syncLast);
+    QVERIFY(!firstVisible.contains(QStringLiteral("atbEdit")));
+    QVERIFY(firstVisible.contains(QStringLiteral("atbFilter")));
+
+    bool filterHidden = false, panelHidden = false, large = false, grossChecked = false, filterChecked = true,
+         panelChecked = true;
+    QSize iconSize;
+    TPellixRunOptions second;
+    second.onRunning = [&](TVarodanMainForm& main) {
+        filterHidden = main.ToolBar(QStringLiteral("atbFilter"))->isHidden();
+        panelHidden = main.ToolPanel()->isHidden();
+        large = main.LargeSymbols();
+        iconSize = main.ToolBar(QStringLiteral("atbStandard"))->iconSize();
+        grossChecked = main.Action(QStringLiteral("symbGross1"))->isChecked();
+        filterChecked = main.Action(QStringLiteral("symbFilter1"))->isChecked();
+        panelChecked = main.Action(QStringLiteral("Aufgabenleiste1"))->isChecked();
+        // Back to the defaults for the next start.
+        main.Action(QStringLiteral("symbFilter1"))->trigger();
+        main.Action(QStringLiteral("Aufgabenleiste1"))->trigger();
+        main.Action(QStringLiteral("symbGross1"))->trigger();
+        main.close();
+    };
+    QCOMPARE(RunPellix(second), 0);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+    QVERIFY(filterHidden);
+    QVERIFY(panelHidden);
+    QVERIFY(large);
+    QCOMPARE(iconSize, QSize(24, 24));
+    QVERIFY(grossChecked);
+    QVERIFY(!filterChecked);
+    QVERIFY(!panelChecked);
+
+    // An unreadable stored layout gives the default again.
+    {
+        TExtIniFile reg(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName(), TExtIniTyp::teRegistry);
+        reg.WriteString(QStringLiteral("ToolBarsTop"), QStringLiteral("State"), QStringLiteral("AAAA"));
+        reg.UpdateFile();
+    }
+    bool editAgainHidden = false, filterShown = false;
+    TPellixRunOptions third;
+    third.onRunning = [&](TVarodanMainForm& main) {
+        editAgainHidden = main.ToolBar(QStringLiteral("atbEdit"))->isHidden();
+        filterShown = !main.ToolBar(QStringLiteral("atbFilter"))->isHidden();
+        main.close();
+    };
+    QCOMPARE(RunPellix(third), 0);
+    QVERIFY(editAgainHidden);
+    QVERIFY(filterShown);
+}
+
+void TstMainCommands::viewsOnFiles()
+{
+    answer({});
+    registerFakeWindow(QStringLiteral("FrmKlnd"), QStringLiteral("KalenderFenster"));
+    registerFakeWindow(QStringLiteral("FrmPers"), QStringLiteral("PersonalFenster"));
+    registerFakeWindow(QStringLiteral("FrmKsGr"), QStringLiteral("GruppenFenster"));
+    QString viewsFolder;
+    QStringList afterLoad, afterMissing, afterLast, afterPreDef, afterEntry0, comboItems;
+    QString activeAfterLoad;
+    QSize restoredSize;
+    bool emptyHasActive = true, twoHasActive = false, twoHasMain = false;
+    TPellixRunOptions options;
+    options.onRunning = [&](TVarodanMainForm& main) {
+        viewsFolder = main.ViewsFolder();
+        main.send(ShellMsg::CloseAllWindows);  // the last layout of the test before
+        main.showNormal();
+        QFile::remove(TViewStore(viewsFolder).PathOf(LastViewName()));
+        // No window open: no ActiveWindow section.
+        main.SaveView(QStringLiteral("Leer"), false);
+        emptyHasActive = TIniFile(TViewStore(viewsFolder).PathOf(QStringLiteral("Leer"))).SectionExists(QStringLiteral("ActiveWindow"));
+
+        main.OpenWindow(QStringLiteral("FrmKlnd"));
+        QWidget* pers = main.OpenWindow(QStringLiteral("FrmPers"));
+        WindowList()->ActivateWindow(pers);
+        main.resize(900, 700);
+        main.SaveView(QStringLiteral("Zwei"), true);
+        const TIniFile two(TViewStore(viewsFolder).PathOf(QStringLiteral("Zwei")));
+        twoHasActive = two.ReadString(QStringLiteral("ActiveWindow"), QStringLiteral("ActiveWindow"), QString())
+                       == QLatin1String("PersonalFenster");
+        twoHasMain = two.SectionExists(main.objectName()) && two.SectionExists(QStringLiteral("KalenderFenster"));
+
+        // Other windows close, the view's windows open, the main window takes its size again.
+        main.send(ShellMsg::CloseAllWindows);
+        main.OpenWindow(QStringLiteral("FrmKsGr"));
+        main.resize(1000, 760);
+        main.LoadView(QStringLiteral("Zwei"));
+        afterLoad = openForms();
+        activeAfterLoad = WindowList()->ActiveWindow() ? WindowList()->ActiveWindow()->objectName() : QString();
+        restoredSize = main.size();
+
+        // A missing named view closes every window; a missing last layout touches nothing.
+        main.LoadView(QStringLiteral("Fehlt"));
+        afterMissing = openForms();
+        main.OpenWindow(QStringLiteral("FrmKsGr"));
+        main.LoadView(LastViewName());
+        afterLast = openForms();
+
+        // A file asking for the predefined view: the calendar, then the window after it.
+        {
+            QFile f(TViewStore(viewsFolder).PathOf(QStringLiteral("Vordefiniert")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[predefview]\nView=1\n[PersonalFenster]\nLeft=5\n");
+        }
+        main.LoadView(QStringLiteral("Vordefiniert"));
+        afterPreDef = openForms();
+
+        main.FillViewCombo();
+        TMyComboBox* combo = main.ComboAnsicht();
+        for (int i = 0; i < combo->count(); ++i)
+            comboItems << combo->itemText(i);
+        // Entry 0 of the views box leaves only the calendar.
+        main.OpenWindow(QStringLiteral("FrmKsGr"));
+        combo->setCurrentIndex(0);
+        Q_EMIT combo->activated(0);
+        afterEntry0 = openForms();
+        main.close();
+    };
+    QCOMPARE(RunPellix(options), 0);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+    QVERIFY(!emptyHasActive);
+    QVERIFY(twoHasActive);
+    QVERIFY(twoHasMain);
+    QCOMPARE(afterLoad, (QStringList{"KalenderFenster", "PersonalFenster"}));
+    QCOMPARE(activeAfterLoad, QStringLiteral("PersonalFenster"));
+    QCOMPARE(restoredSize, QSize(900, 700));
+    QCOMPARE(afterMissing, QStringList());
+    QCOMPARE(afterLast, QStringList{QStringLiteral("GruppenFenster")});
+    QCOMPARE(afterPreDef, (QStringList{"KalenderFenster", "PersonalFenster"}));
+    QCOMPARE(comboItems, (QStringList{"Kalenderansicht", "Leer", "Vordefiniert", "Zwei"}));
+    QCOMPARE(afterEntry0, QStringList{QStringLiteral("KalenderFenster")});
+    // The close saved the last layout (the calendar) for the next start.
+    QVERIFY(TIniFile(TViewStore(viewsFolder).PathOf(LastViewName())).SectionExists(QStringLiteral("KalenderFenster")));
+}
+
+void TstMainCommands::viewsManager_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("messages");
+    QTest::addColumn<QStringList>("filesAfter");
+    const QStringList files = {"Alt", "Büro"};
+    QTest::newRow("save new") << "btnSave" << "Neu" << QStringList{} << 2 << 0 << files;
+    QTest::newRow("save empty") << "btnSave" << "  " << QStringList{} << 0 << 1 << files;
+    QTest::newRow("save with slash") << "btnSave" << "a/b" << QStringList{} << 0 << 1 << files;
+    QTest::newRow("save with leading dot") << "btnSave" << ".x" << QStringList{} << 0 << 1 << files;
+    QTest::newRow("save as last layout") << "btnSave" << "_lastview_" << QStringList{} << 0 << 1 << files;
+    QTest::newRow("overwrite refused") << "btnSave" << "Alt" << QStringList{"Nein"} << 0 << 1 << files;
+    QTest::newRow("overwrite") << "btnSave" << "Alt" << QStringList{"Ja"} << 2 << 1 << QStringList{"Büro"};
+    QTest::newRow("delete refused") << "btnLoeschen" << "Alt" << QStringList{"Nein"} << 0 << 1 << files;
+    QTest::newRow("delete") << "btnLoeschen" << "Alt" << QStringList{"Ja"} << 3 << 1 << QStringList{"Büro"};
+    QTest::newRow("open") << "btnOeffnen" << "Büro" << QStringList{} << 1 << 0 << files;
+    QTest::newRow("open invalid") << "btnOeffnen" << "../x" << QStringList{} << 0 << 1 << files;
+}
+
+void TstMainCommands::viewsManager()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(QStringList, answers);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char* f : {"Alt.view", "Büro.view"}) {
+        QFile file(dir.filePath(QString::fromUtf8(f)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    answer(answers);
+    TDialogAnsicht dlg(dir.path());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.ListBox->count(), 2);
+    // Choosing an entry of the list fills the name; typing replaces it.
+    QTest::mouseClick(dlg.ListBox->viewport(), Qt::LeftButton, {},
+                      dlg.ListBox->visualItemRect(dlg.ListBox->item(1)).center());
+    QCOMPARE(dlg.EditName->text(), QStringLiteral("Büro"));
+    dlg.EditName->selectAll();
+    dlg.EditName->insert(name);
+    QTest::mouseClick(dlg.findChild<QPushButton*>(button), Qt::LeftButton);
+    QTEST(dlg.Action(), "action");
+    QTEST(int(m_messages.size()), "messages");
+    QTEST(TViewStore(dir.path()).Names(), "filesAfter");
+    const int action = dlg.Action();
+    QCOMPARE(dlg.isVisible(), action == 0 || action == 3);
+    if (action == 1 || action == 2)
+        QCOMPARE(dlg.AnsichtName(), name);
+    if (action == 3)
+        QCOMPARE(dlg.ListBox->count(), 1);
+    if (m_messages.size() == 1 && action == 0 && answers.isEmpty())
+        QVERIFY(m_messages.first().contains(QStringLiteral("gültigen Namen für die Ansicht")));
+}
+
+void TstMainCommands::viewsManagerRename()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char* f : {"Alt.view", "Büro.view"}) {
+        QFile file(dir.filePath(QString::fromUtf8(f)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QString typed;
+    auto renameTo = [&typed](const QString& newName) {
+        typed = newName;
+        QTimer::singleShot(0, [&typed] {
+            auto* d = qobject_cast<TDialogNeuName*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            d->EditNeuName->clear();
+            d->EditNeuName->insert(typed);
+            QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+        });
+    };
+    answer({"Ja", "Ja"});
+    TDialogAnsicht dlg(dir.path());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.ListBox->setCurrentRow(0);
+    QCOMPARE(dlg.EditName->text(), QStringLiteral("Alt"));
+    renameTo(QStringLiteral("Neu"));
+    QTest::mouseClick(dlg.btnRename, Qt::LeftButton);
+    QCOMPARE(TViewStore(dir.path()).Names(), (QStringList{"Büro", "Neu"}));
+    QCOMPARE(dlg.ListBox->item(0)->text(), QStringLiteral("Neu"));
+    QCOMPARE(dlg.EditName->text(), QStringLiteral("Neu"));
+    QCOMPARE(dlg.Action(), int(TDialogAnsicht::aListChanged));
+    // To a name that exists: the rename fails with its message and nothing changes.
+    m_messages.clear();
+    answer({"Ja", "OK"});
+    renameTo(QStringLiteral("Büro"));
+    QTest::mouseClick(dlg.btnRename, Qt::LeftButton);
+    QCOMPARE(TViewStore(dir.path()).Names(), (QStringList{"Büro", "Neu"}));
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages.last(), SprachStrings()->LoadStr(1304));
+}
+
+void TstMainCommands::aboutBox()
+{
+    QList<QUrl> opened;
+    SetUrlOpener([&opened](const QUrl& u) {
+        opened << u;
+        return true;
+    });
+    TContactData contact;
+    contact.maker = QStringLiteral("Varodan-Projekt");
+    contact.url = QStringLiteral("https://varodan.example");
+    contact.email = QStringLiteral("info@varodan.example");
+    {
+        TDLGAboutBox box(nullptr, contact);
+        box.SetVersion(QStringLiteral("2023.02"));
+        QVERIFY(!box.Formvisible());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(box.Formvisible());
+        QCOMPARE(box.windowTitle(), QStringLiteral("Info"));
+        QCOMPARE(box.LabelVersion->text(), QStringLiteral("2023.02"));
+        QCOMPARE(box.LabelVDatum->text(), QStringLiteral("16.11.2023"));
+        QVERIFY(box.PanelVersion->isHidden());  // no server link
+        QVERIFY(!box.Image1->pixmap().isNull());
+        QCOMPARE(box.focusWidget(), static_cast<QWidget*>(box.BtnOK));
+        QTest::mouseClick(box.LabelURL, Qt::LeftButton);
+        QTest::mouseClick(box.LabelEMail, Qt::LeftButton);
+        QCOMPARE(opened, (QList<QUrl>{QUrl(QStringLiteral("https://varodan.example")),
+                                      QUrl(QStringLiteral("mailto:info@varodan.example"))}));
+        box.BtnOK->setFocus();
+        QTest::keyClick(box.BtnOK, Qt::Key_Return);
+        QCOMPARE(box.result(), int(QDialog::Accepted));
+        QVERIFY(!box.isVisible());
+    }
+    // Links that are no web or mail address are neither shown nor opened.
+    opened.clear();
+    contact.url = QStringLiteral("file:///etc/passwd");
+    contact.email = QStringLiteral("x@y.example?body=z");
+    TDLGAboutBox box(nullptr, contact);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(box.LabelURL->isHidden());
+    QVERIFY(box.LabelEMail->isHidden());
+    box.LabelURL->click();
+    QVERIFY(opened.isEmpty());
+    // Every button of the box has an accessible name.
+    for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
+        QVERIFY2(!b->accessibleName().isEmpty(), qPrintable(b->objectName()));
+}
+
+QTEST_MAIN(TstMainCommands)
+#include "tst_MainCommands.moc"
