@@ -375,47 +375,39 @@ void TRiz7::SetGKSQL(ReadOnlyResult& Query, bool NurSumme)
     QueryProgress(100);
 }
 
-void TRiz7::SetFHSQL(ReadOnlyResult& Query, bool NurSumme)
+void TRiz7::gesamtKostenSQL(ReadOnlyResult& Query, bool NurSumme, const QString& sumName, const QString& fromWhere)
 {
     const QSqlDatabase db = DatabaseConnection();
-    riz7Empty(Query, NurSumme ? QStringList{QStringLiteral("SumFH")}
+    riz7Empty(Query, NurSumme ? QStringList{sumName}
                               : QStringList{QStringLiteral("PROJ_NR"), QStringLiteral("NR"), QStringLiteral("Monat"),
                                             QStringLiteral("TEILLEIST"), QStringLiteral("Bezeich"),
                                             QStringLiteral("Kosten")});
     if (!riz7Has(db, "Gesamt") || !riz7Has(db, "Gruppen"))
         return;
     const QString sql =
-        (NurSumme ? QStringLiteral("SELECT SUM(Gesamt.KOSTEN) AS SumFH")
+        (NurSumme ? QStringLiteral("SELECT SUM(Gesamt.KOSTEN) AS ") + sumName
                   : QStringLiteral("SELECT Gesamt.PROJ_NR, Gesamt.NR, Gesamt.MONAT, Gesamt.TEILLEIST, Gesamt.BEZEICH, "
                                    "Gesamt.KOSTEN"))
-        + QStringLiteral(" FROM Gesamt LEFT JOIN Gruppen ON Gesamt.GRUPPE = Gruppen.GRUPPE WHERE Gruppen.TYP = 2 "
-                         "AND Gesamt.MONAT >= :von AND Gesamt.MONAT <= :bis");
+        + QStringLiteral(" FROM Gesamt ") + fromWhere
+        + QStringLiteral(" AND Gesamt.MONAT >= :von AND Gesamt.MONAT <= :bis");
     QueryProgress(0);
     Query = riz7Fetch(db, sql, {{QStringLiteral(":von"), m_von}, {QStringLiteral(":bis"), m_bis}});
     QueryProgress(100);
 }
 
+void TRiz7::SetFHSQL(ReadOnlyResult& Query, bool NurSumme)
+{
+    gesamtKostenSQL(Query, NurSumme, QStringLiteral("SumFH"),
+                    QStringLiteral("LEFT JOIN Gruppen ON Gesamt.GRUPPE = Gruppen.GRUPPE WHERE Gruppen.TYP = 2"));
+}
+
 void TRiz7::SetEkOhnePKSQL(ReadOnlyResult& Query, bool NurSumme)
 {
-    const QSqlDatabase db = DatabaseConnection();
-    riz7Empty(Query, NurSumme ? QStringList{QStringLiteral("SumEK")}
-                              : QStringList{QStringLiteral("PROJ_NR"), QStringLiteral("NR"), QStringLiteral("Monat"),
-                                            QStringLiteral("TEILLEIST"), QStringLiteral("Bezeich"),
-                                            QStringLiteral("Kosten")});
-    if (!riz7Has(db, "Gesamt") || !riz7Has(db, "Gruppen"))
-        return;
-    const QString sql =
-        (NurSumme ? QStringLiteral("SELECT SUM(Gesamt.KOSTEN) AS SumEK")
-                  : QStringLiteral("SELECT Gesamt.PROJ_NR, Gesamt.NR, Gesamt.MONAT, Gesamt.TEILLEIST, Gesamt.BEZEICH, "
-                                   "Gesamt.KOSTEN"))
-        + QStringLiteral(" FROM Gesamt LEFT JOIN Gruppen ON Gesamt.GRUPPE = Gruppen.GRUPPE "
-                         "LEFT JOIN Projekte ON Gesamt.PROJ_NR = Projekte.PROJ_NR "
-                         "WHERE (Gruppen.TYP <> 1 OR Gruppen.GRUPPE IS NULL) AND %1 "
-                         "AND Gesamt.MONAT >= :von AND Gesamt.MONAT <= :bis")
-              .arg(QLatin1String(kRiz7Ordinary));
-    QueryProgress(0);
-    Query = riz7Fetch(db, sql, {{QStringLiteral(":von"), m_von}, {QStringLiteral(":bis"), m_bis}});
-    QueryProgress(100);
+    gesamtKostenSQL(Query, NurSumme, QStringLiteral("SumEK"),
+                    QStringLiteral("LEFT JOIN Gruppen ON Gesamt.GRUPPE = Gruppen.GRUPPE "
+                                   "LEFT JOIN Projekte ON Gesamt.PROJ_NR = Projekte.PROJ_NR "
+                                   "WHERE (Gruppen.TYP <> 1 OR Gruppen.GRUPPE IS NULL) AND %1")
+                        .arg(QLatin1String(kRiz7Ordinary)));
 }
 
 void TRiz7::SetPrjStdSQL(ReadOnlyResult& Query, int MaTyp)

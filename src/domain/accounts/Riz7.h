@@ -100,6 +100,9 @@ private:
     static bool inKind(int MaTyp) { return MaTyp >= 0 && MaTyp < 5; }
     bool abgebrochen();
     void processMessages();
+    // Costs of Gesamt in the period, itemised or summed as sumName; fromWhere holds the joins
+    // and the condition after "FROM Gesamt".
+    void gesamtKostenSQL(ReadOnlyResult& Query, bool NurSumme, const QString& sumName, const QString& fromWhere);
 
     TRiz7Werte m_w;
     QDateTime m_von;

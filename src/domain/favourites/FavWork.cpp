@@ -52,6 +52,21 @@ QVariantHash favFirstRow(QSqlQuery& q)
     return row;
 }
 
+// The user's individual selection of one area with each project's parent; none without ProjFav.
+ReadOnlyResult favIndivQuery(const QString& user, const QString& bereich, const QString& order)
+{
+    const QSqlDatabase db = DatabaseConnection();
+    if (!TableExists(db, kProjFav))
+        return {};
+    return ExecReadOnlyQuery(db,
+                             QStringLiteral("SELECT ProjFav.ID, ProjFav.PROJ_NR, ProjFav.KUERZEL, Projekte.Vorg "
+                                            "FROM ProjFav LEFT JOIN Projekte ON ProjFav.PROJ_NR = Projekte.PROJ_NR "
+                                            "WHERE (ProjFav.KUERZEL = :kuerzel) AND (ProjFav.BEREICH = :bereich) "
+                                            "ORDER BY ")
+                                 + order,
+                             {{QStringLiteral(":kuerzel"), user}, {QStringLiteral(":bereich"), bereich}});
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -349,15 +364,7 @@ void TFavWorkList::WriteExtraFields(QStringList& columns, QVariantList& values) 
 
 ReadOnlyResult TFavWorkList::SetIndivSQL() const
 {
-    const QSqlDatabase db = DatabaseConnection();
-    if (!TableExists(db, kProjFav))
-        return {};
-    return ExecReadOnlyQuery(db,
-                             QStringLiteral("SELECT ProjFav.ID, ProjFav.PROJ_NR, ProjFav.KUERZEL, Projekte.Vorg "
-                                            "FROM ProjFav LEFT JOIN Projekte ON ProjFav.PROJ_NR = Projekte.PROJ_NR "
-                                            "WHERE (ProjFav.KUERZEL = :kuerzel) AND (ProjFav.BEREICH = :bereich) "
-                                            "ORDER BY ProjFav.PROJ_NR, ProjFav.ID"),
-                             {{QStringLiteral(":kuerzel"), m_user}, {QStringLiteral(":bereich"), m_bereich}});
+    return favIndivQuery(m_user, m_bereich, QStringLiteral("ProjFav.PROJ_NR, ProjFav.ID"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -383,15 +390,7 @@ void TFavWorkPrj::SetUser(const QString& user)
 
 ReadOnlyResult TFavWorkPrj::SetIndivSQL() const
 {
-    const QSqlDatabase db = DatabaseConnection();
-    if (!TableExists(db, kProjFav))
-        return {};
-    return ExecReadOnlyQuery(db,
-                             QStringLiteral("SELECT ProjFav.ID, ProjFav.PROJ_NR, ProjFav.KUERZEL, Projekte.Vorg "
-                                            "FROM ProjFav LEFT JOIN Projekte ON ProjFav.PROJ_NR = Projekte.PROJ_NR "
-                                            "WHERE (ProjFav.KUERZEL = :kuerzel) AND (ProjFav.BEREICH = :bereich) "
-                                            "ORDER BY Projekte.SortNr, ProjFav.PROJ_NR, ProjFav.ID"),
-                             {{QStringLiteral(":kuerzel"), m_user}, {QStringLiteral(":bereich"), m_bereich}});
+    return favIndivQuery(m_user, m_bereich, QStringLiteral("Projekte.SortNr, ProjFav.PROJ_NR, ProjFav.ID"));
 }
 
 ReadOnlyResult TFavWorkPrj::OpenFilterQuery() const
