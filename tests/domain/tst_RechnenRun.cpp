@@ -8,6 +8,7 @@
 #include "NetUtil.h"
 #include "ProgramInfo.h"
 #include "RechnenRun.h"
+#include "SaveStunden.h"
 #include "Sprache.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
@@ -343,6 +344,12 @@ void TestRechnenRun::localRun()
     // 200 entitlement less 8 taken; 8 worked of 100 due.
     QCOMPARE(balances(), QStringLiteral("1:192/-92 2:-1/-1"));
     QVERIFY(m_messages.isEmpty());
+
+    // Posting an entry recounts from its month; from January on that takes the year's
+    // entitlement along and agrees with the full recalculation.
+    TSaveStunden save(db(), nullptr);
+    save.SaveSollIstSummen(QStringLiteral("1"), QDate(2024, 1, 10), QString(), 1, 0, 0, 0, 0);
+    QCOMPARE(balances(), QStringLiteral("1:192/-92 2:-1/-1"));
 }
 
 // The other connection holds the rows until the cancel is in; the run then rolls back.
