@@ -42,6 +42,7 @@ private Q_SLOTS:
     void projectPosting_data();
     void projectPosting();
     void postingWidensBookingPeriod();
+    void recountFromMonthlyTotals();
     void lockedProjectRow_data();
     void lockedProjectRow();
 
@@ -73,7 +74,7 @@ void TestSaveStunden::initTestCase()
 {
     VARODAN_CREATE_TEST_DB(m_tdb);
     for (const char* name :
-         {"Projekte", "Teilleistungen", "Soll_Ist", "Kostenstellen", "WochenStd", "StdSatzHistory", "IniData"})
+         {"Projekte", "Teilleistungen", "Soll_Ist", "Kostenstellen", "WochenStd", "StdSatzHistory", "IniData", "Gesamt"})
         for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(db(), s);
     ExecQuery(db(), QStringLiteral("INSERT INTO IniData (Holidays) VALUES (:h)"),
@@ -84,7 +85,7 @@ void TestSaveStunden::initTestCase()
 
 void TestSaveStunden::init()
 {
-    for (const char* name : {"Projekte", "Teilleistungen", "Soll_Ist", "Kostenstellen", "WochenStd"})
+    for (const char* name : {"Projekte", "Teilleistungen", "Soll_Ist", "Kostenstellen", "WochenStd", "Gesamt"})
         DeleteAllFromTable(db(), QLatin1String(name));
     GlobalVars().GrpIstStd.clear();
     // P > P1 > P11 with a partial service "01" each; P2 stands alone.
@@ -246,6 +247,37 @@ void TestSaveStunden::postingWidensBookingPeriod()
     QCOMPARE(q.value(0).toDate(), D(2024, 1, 9));
     QCOMPARE(q.value(1).toDate(), D(2024, 7, 31));
     QCOMPARE(q.value(2).toDouble(), 104.0);
+}
+
+// The full edition recounts a project from its monthly totals and passes the change up.
+void TestSaveStunden::recountFromMonthlyTotals()
+{
+    for (const auto& [nr, personal] : {std::pair{"S1", true}, std::pair{"X1", false}})
+        ExecQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Personal) VALUES (:n, :p)"),
+                  {{QStringLiteral(":n"), QLatin1String(nr)}, {QStringLiteral(":p"), personal}});
+    for (const auto& [nr, tl, std, kosten] : {std::tuple{"S1", "01", 10.0, 500.0}, std::tuple{"X1", "01", 5.0, 100.0},
+                                               std::tuple{"S1", "02", 2.0, 50.0}})
+        ExecQuery(db(),
+                  QStringLiteral("INSERT INTO Gesamt (Nr, PROJ_NR, TEILLEIST, ANZAHL, KOSTEN) VALUES (:n, 'P11', :t, :a, :k)"),
+                  {{QStringLiteral(":n"), QLatin1String(nr)}, {QStringLiteral(":t"), QLatin1String(tl)},
+                   {QStringLiteral(":a"), std}, {QStringLiteral(":k"), kosten}});
+    Figures expected = figures();
+    // P11 becomes 650 and 12 staff hours (-350, -88), its "01" 600 and 10 (+100, -40); the
+    // parents take the same change, done percentages 10 of 200 hours.
+    for (const char* p : {"P", "P1", "P11"}) {
+        expected[QLatin1String(p)] = QStringLiteral("650/12");
+        expected[QLatin1String(p) + QStringLiteral("/01")] = QStringLiteral("600/10/5%");
+    }
+    TSaveStunden save(db(), m_tree.get());
+    save.SaveProjektGKSummen(QStringLiteral("P11"), QStringLiteral("01"), true, D(2024, 3, 5));
+    QCOMPARE(figures(), expected);
+
+    // A partial service without a row is appended, also to the parents.
+    save.SaveProjektGKSummen(QStringLiteral("P11"), QStringLiteral("02"), true, D(2024, 3, 5));
+    expected = figures();
+    QCOMPARE(expected.value(QStringLiteral("P11/02")), QStringLiteral("50/2/0%"));
+    QCOMPARE(expected.value(QStringLiteral("P/02")), QStringLiteral("50/2/0%"));
+    QCOMPARE(expected.value(QStringLiteral("P")), QStringLiteral("650/12"));
 }
 
 void TestSaveStunden::lockedProjectRow_data()

@@ -153,6 +153,184 @@ int TSaveStunden::PostProjekte(const QString& PrjNr, const QString& Teillst, con
     return entrySonder;
 }
 
+void TSaveStunden::SaveProjektGKSummen(const QString& PrjNr, const QString& Teillst, bool Personal,
+                                       const QDate& Datum)
+{
+    if (PrjNr.isEmpty())
+        return;
+    int failures = 0;
+    for (;;) {
+        try {
+            RecountProjekt(PrjNr, Teillst, Personal, Datum);
+            return;
+        } catch (const DatabaseError& e) {
+            if (e.kind() != DbErrorKind::Locked)
+                throw;
+            if (++failures > 1 && AskYesNo(lockedQuestion(QStringLiteral("Projekte"), e.message()), 0) != mrYes)
+                throw;
+        }
+    }
+}
+
+void TSaveStunden::RecountProjekt(const QString& PrjNr, const QString& Teillst, bool Personal, const QDate& Datum)
+{
+    const TPrjTreeItem* node = m_tree ? m_tree->FindPrjByNr(PrjNr) : nullptr;
+    if (!node || node == m_tree->Root())
+        return;
+    Transaction transaction(m_db);
+
+    // Hours of staff and costs booked on the project and the descendants that roll up hours.
+    const QStringList nrs = node->GetDescendantsList(hcStd, true);
+    QStringList marks;
+    SqlBinds sumBinds{{QStringLiteral(":pers"), true}};
+    for (qsizetype i = 0; i < nrs.size(); ++i) {
+        marks << QStringLiteral(":p%1").arg(i);
+        sumBinds.append({marks.last(), nrs.at(i)});
+    }
+    const QString sumSql =
+        QStringLiteral("SELECT SUM(CASE WHEN Kostenstellen.Personal = :pers THEN Gesamt.ANZAHL ELSE 0 END), "
+                       "SUM(Gesamt.KOSTEN) FROM Gesamt LEFT JOIN Kostenstellen ON Gesamt.Nr = Kostenstellen.NR "
+                       "WHERE Gesamt.PROJ_NR IN (%1)")
+            .arg(marks.join(u','));
+    const auto sums = [&](const QString& extra, const SqlBinds& more) {
+        QSqlQuery q = ExecQuery(m_db, sumSql + extra, sumBinds + more);
+        return q.next() ? std::pair{nullAsZero(q.value(0)), nullAsZero(q.value(1))} : std::pair{0.0, 0.0};
+    };
+    const auto [prjStd, prjGK] = sums(QString(), {});
+    const auto [tlStd, tlGK] =
+        sums(QStringLiteral(" AND Gesamt.TEILLEIST = :tl"), {{QStringLiteral(":tl"), Teillst}});
+
+    QSqlQuery prj = ExecQuery(
+        m_db, QStringLiteral("SELECT ID, VORG, Ebene, GeleistetAuto, GK, GesStd FROM Projekte WHERE PROJ_NR = :nr"),
+        {{QStringLiteral(":nr"), PrjNr}});
+    if (!prj.next()) {
+        transaction.commit();
+        return;
+    }
+    const QVariant prjId = prj.value(0);
+    QString vorg = prj.value(1).toString();
+    int ebene = prj.value(2).toInt();
+    const bool geleistetAuto = prj.value(3).toBool();
+    const double oldPrjGK = nullAsZero(prj.value(4));
+    const double oldPrjStd = nullAsZero(prj.value(5));
+    prj.finish();
+    ExecQuery(m_db,
+              QStringLiteral("UPDATE Projekte SET GK = :gk%1, "
+                             "FirstDate = CASE WHEN FirstDate IS NULL OR FirstDate > :d1 THEN :d2 ELSE FirstDate END, "
+                             "LastDate = CASE WHEN LastDate IS NULL OR LastDate < :d3 THEN :d4 ELSE LastDate END "
+                             "WHERE ID = :id")
+                  .arg(Personal ? QStringLiteral(", GesStd = :std") : QString()),
+              SqlBinds{{QStringLiteral(":gk"), prjGK},
+                       {QStringLiteral(":d1"), saveStdDate(Datum)},
+                       {QStringLiteral(":d2"), saveStdDate(Datum)},
+                       {QStringLiteral(":d3"), saveStdDate(Datum)},
+                       {QStringLiteral(":d4"), saveStdDate(Datum)},
+                       {QStringLiteral(":id"), prjId}}
+                  + (Personal ? SqlBinds{{QStringLiteral(":std"), prjStd}} : SqlBinds{}));
+
+    // The partial service: found or, with a short name, appended.
+    double oldTlGK = 0.0;
+    double oldTlStd = 0.0;
+    {
+        QSqlQuery tl = ExecQuery(m_db,
+                                 QStringLiteral("SELECT ID, GK, GesStd FROM Teilleistungen "
+                                                "WHERE PROJ_NR = :nr AND KUERZEL = :k"),
+                                 {{QStringLiteral(":nr"), PrjNr}, {QStringLiteral(":k"), Teillst}});
+        if (tl.next()) {
+            const QVariant tlId = tl.value(0);
+            oldTlGK = nullAsZero(tl.value(1));
+            oldTlStd = nullAsZero(tl.value(2));
+            tl.finish();
+            QString set = QStringLiteral("GK = :gk");
+            SqlBinds binds{{QStringLiteral(":gk"), tlGK}, {QStringLiteral(":id"), tlId}};
+            if (Personal) {
+                set += QStringLiteral(", GesStd = :std");
+                binds.append({QStringLiteral(":std"), tlStd});
+                if (geleistetAuto) {
+                    set += QStringLiteral(", Geleistet = CASE WHEN SollStd IS NULL OR SollStd = 0 THEN Geleistet "
+                                          "ELSE :std2 / SollStd * 100 END");
+                    binds.append({QStringLiteral(":std2"), tlStd});
+                }
+            }
+            ExecQuery(m_db, QStringLiteral("UPDATE Teilleistungen SET %1 WHERE ID = :id").arg(set), binds);
+        } else if (!Teillst.isEmpty()) {
+            ExecQuery(m_db,
+                      QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, GK, GesStd) VALUES (:nr, :k, :gk, :std)"),
+                      {{QStringLiteral(":nr"), PrjNr},
+                       {QStringLiteral(":k"), Teillst},
+                       {QStringLiteral(":gk"), tlGK},
+                       {QStringLiteral(":std"), Personal ? tlStd : 0.0}});
+        }
+    }
+
+    if (geleistetAuto) {
+        // Share of each partial service in the order sum times its done percentage.
+        QSqlQuery g = ExecQuery(
+            m_db,
+            QStringLiteral("SELECT SUM(Teilleistungen.AUFTR_SUM / NULLIF(Projekte.AUFTR_SUM, 0) * "
+                           "Teilleistungen.Geleistet / 100) * 100 FROM Projekte LEFT JOIN Teilleistungen "
+                           "ON Projekte.PROJ_NR = Teilleistungen.PROJ_NR WHERE Projekte.PROJ_NR = :nr"),
+            {{QStringLiteral(":nr"), PrjNr}});
+        const QVariant geleistet = g.next() ? g.value(0) : QVariant();
+        g.finish();
+        ExecQuery(m_db, QStringLiteral("UPDATE Projekte SET geleistet = :g WHERE ID = :id"),
+                  {{QStringLiteral(":g"), nullAsZero(geleistet)}, {QStringLiteral(":id"), prjId}});
+    }
+
+    // The change goes up while the parents roll up hours.
+    const double dGK = prjGK - oldPrjGK;
+    const double dStd = prjStd - oldPrjStd;
+    const double dTlGK = tlGK - oldTlGK;
+    const double dTlStd = tlStd - oldTlStd;
+    QSet<QString> visited{PrjNr};
+    const TPrjTreeItem* cur = node;
+    while (cur->UseInCalc() && cur->PrjParent() && cur->PrjParent()->CalcStd() && ebene > 1 && !vorg.isEmpty()
+           && !visited.contains(vorg)) {
+        visited.insert(vorg);
+        QSqlQuery parent = ExecQuery(m_db,
+                                     QStringLiteral("SELECT VORG, Ebene, GeleistetAuto FROM Projekte WHERE PROJ_NR = :nr"),
+                                     {{QStringLiteral(":nr"), vorg}});
+        if (!parent.next())
+            break;
+        const QString parentVorg = parent.value(0).toString();
+        const int parentEbene = parent.value(1).toInt();
+        const bool parentAuto = parent.value(2).toBool();
+        parent.finish();
+        ExecQuery(m_db,
+                  QStringLiteral("UPDATE Projekte SET GK = COALESCE(GK, 0) + :gk, GesStd = COALESCE(GesStd, 0) + :std "
+                                 "WHERE PROJ_NR = :nr"),
+                  {{QStringLiteral(":gk"), dGK}, {QStringLiteral(":std"), dStd}, {QStringLiteral(":nr"), vorg}});
+        QSqlQuery ptl = ExecQuery(m_db,
+                                  QStringLiteral("SELECT ID FROM Teilleistungen WHERE PROJ_NR = :nr AND KUERZEL = :k"),
+                                  {{QStringLiteral(":nr"), vorg}, {QStringLiteral(":k"), Teillst}});
+        if (ptl.next()) {
+            const QVariant id = ptl.value(0);
+            ptl.finish();
+            ExecQuery(m_db,
+                      QStringLiteral("UPDATE Teilleistungen SET GK = COALESCE(GK, 0) + :gk, "
+                                     "GesStd = COALESCE(GesStd, 0) + :std%1 WHERE ID = :id")
+                          .arg(parentAuto ? QStringLiteral(", Geleistet = CASE WHEN SollStd IS NULL OR SollStd = 0 "
+                                                           "THEN Geleistet ELSE (COALESCE(GesStd, 0) + :std2) / "
+                                                           "SollStd * 100 END")
+                                          : QString()),
+                      SqlBinds{{QStringLiteral(":gk"), dTlGK},
+                               {QStringLiteral(":std"), dTlStd},
+                               {QStringLiteral(":id"), id}}
+                          + (parentAuto ? SqlBinds{{QStringLiteral(":std2"), dTlStd}} : SqlBinds{}));
+        } else {
+            ptl.finish();
+            ExecQuery(m_db,
+                      QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, GK, GesStd) VALUES (:nr, :k, :gk, :std)"),
+                      {{QStringLiteral(":nr"), vorg}, {QStringLiteral(":k"), Teillst},
+                       {QStringLiteral(":gk"), dTlGK}, {QStringLiteral(":std"), dTlStd}});
+        }
+        cur = cur->PrjParent();
+        vorg = parentVorg;
+        ebene = parentEbene;
+    }
+    transaction.commit();
+}
+
 void TSaveStunden::SaveSollIstSummen(const QString& Nr, const QDate& Datum, const QString& Gruppe, int sonder,
                                      double AltAnzahl, double AltKosten, double NeuAnzahl, double NeuKosten)
 {

@@ -35,6 +35,12 @@ public:
                                  double AltAnzahl, double AltKosten, double NeuAnzahl, double NeuKosten,
                                  bool Personal, int& sonder);
 
+    // Recounts the project (with the descendants that roll up hours) and its partial service
+    // from Gesamt, writes the new totals (hours only for staff hours) and passes the change on
+    // to the parents that roll up hours; a missing partial service is appended. The project's
+    // done percentage follows its partial services when it is computed automatically.
+    void SaveProjektGKSummen(const QString& PrjNr, const QString& Teillst, bool Personal, const QDate& Datum);
+
     // Posts the difference into employee Nr's month of Datum (the month's rows are generated
     // first when missing) and recounts UrlaubKum and UeberstKum from that month on. With the
     // option GrpIstStd set, entries of other cost groups post nothing.
@@ -43,6 +49,7 @@ public:
 
 private:
     void AddLog(const QString& text) const;
+    void RecountProjekt(const QString& PrjNr, const QString& Teillst, bool Personal, const QDate& Datum);
     int PostProjekte(const QString& PrjNr, const QString& Teillst, const QDate& Datum, double diffStd,
                      double diffKosten, bool Personal);
     void PostSollIst(const QString& Nr, const QDate& Datum, const QString& Gruppe, int sonder,
