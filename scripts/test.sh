@@ -18,6 +18,10 @@ report_phases() {
 
 bash scripts/setup-deps.sh
 
+# The two builds need about 2.5 GB (sanitizer build with shared libraries, Release benchmarks);
+# a full disk makes the compiler fail without a word, so say up front what is free.
+echo "Free disk space here: $(df -h --output=avail . | tail -1 | tr -d ' ')"
+
 jobs=$(nproc)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/varodan-ccache}
 export QT_QPA_PLATFORM=offscreen
