@@ -456,9 +456,10 @@ void TEinstWork::EinstellungenTreeSpeichern()
                 present.insert(n->DBID);
         }
         if (!written) {
+            // A row made anywhere in the private part belongs to its user.
             QString owner;
-            if (parent && !parent->User.isEmpty())
-                owner = parent->User;
+            for (const TEinstData* a = parent; a && owner.isEmpty(); a = a->ParentEinst())
+                owner = a->User;
             dialect.bindValue(ins, QStringLiteral(":idDlg"), idDlg);
             dialect.bindValue(ins, QStringLiteral(":dlg"), effectiveDlgName(n));
             dialect.bindValue(ins, QStringLiteral(":name"), n->Name);
