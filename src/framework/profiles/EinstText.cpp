@@ -269,9 +269,16 @@ QString TEinstTranslator::TranslateFieldName(const QString& value, const QString
             if (dot >= 0) {
                 const QString table = value.left(dot);
                 const QString field = value.mid(dot + 1);
-                if (toStored)
-                    return einstFieldName(table) + u'.' + einstFieldName(field);
-                return einstFieldDisplay(table, abk) + u'.' + einstFieldDisplay(field, false);
+                if (toStored) {
+                    // Field names are listed with their table; only the field part is kept.
+                    QString f = einstFieldName(field);
+                    if (f != field)
+                        f = f.mid(f.lastIndexOf(u'.') + 1);
+                    return einstFieldName(table) + u'.' + f;
+                }
+                const QString qualified = einstFieldDisplay(table + u'.' + field, false);
+                const QString f = qualified != table + u'.' + field ? qualified : einstFieldDisplay(field, false);
+                return einstFieldDisplay(table, abk) + u'.' + f;
             }
         }
         return toStored ? einstFieldName(value) : einstFieldDisplay(value, false);
