@@ -203,6 +203,7 @@ TDialogEinstSave::TDialogEinstSave(QWidget* parent) : QDialog(parent)
             return;
         }
         node->Name = name;
+        EinstWork->TreeChanged();
     });
 
     ChooseExportFile = [](QWidget* p, const QString& proposed) {

@@ -32,11 +32,6 @@ QVariant einstTextOrNull(const QString& text)
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
 }
 
-QString einstParentKey(const QString& dlgName, int dlgId)
-{
-    return dlgName.toUpper() + QChar(u'\x1f') + QString::number(dlgId);
-}
-
 // Pre-order list of the subtree below top (top itself excluded).
 void einstPreOrder(TEinstData& top, std::vector<TEinstData*>& out)
 {
@@ -93,6 +88,7 @@ void TEinstWork::ClearEinstList()
 {
     m_einstList = std::make_unique<TEinstData>();
     m_expandList.clear();
+    m_reportNodes.clear();
     m_loadedIds.clear();
     m_loaded = false;
     TreeChanged();
@@ -103,6 +99,7 @@ void TEinstWork::TreeChanged()
     m_mapsValid = false;
     m_byDbid.clear();
     m_byDlgId.clear();
+    m_byName.clear();
 }
 
 void TEinstWork::ensureLoaded()
@@ -163,6 +160,8 @@ void TEinstWork::buildSyntheticNodes()
             node->FolderType = efRoot;
             TEinstData* owner = heading ? heading : m_einstList.get();
             TEinstData* rep = owner->AddChild(std::move(node));
+            if (!rep->DlgName.isEmpty() && !m_reportNodes.contains(rep->DlgName.toUpper()))
+                m_reportNodes.insert(rep->DlgName.toUpper(), rep);
             if (ShowPublicPrivate == sppAll)
                 addFolders(rep, false);
         }
@@ -186,19 +185,7 @@ TEinstData* TEinstWork::level0Parent(const QString& rowDlgName, const QString& r
 {
     TEinstData* owner = nullptr;
     if (m_dlgName.toUpper() == kEinstReportAll) {
-        const QString up = rowDlgName.toUpper();
-        for (THierarchieItem* h = m_einstList->GetFirstChild(); h && !owner; h = h->GetNextSibling()) {
-            auto* hd = static_cast<TEinstData*>(h);
-            if (!hd->IsHeader && hd->DlgName.toUpper() == up) {
-                owner = hd;
-                break;
-            }
-            for (THierarchieItem* c = hd->GetFirstChild(); c; c = c->GetNextSibling())
-                if (static_cast<TEinstData*>(c)->DlgName.toUpper() == up && static_cast<TEinstData*>(c)->FolderType == efRoot) {
-                    owner = static_cast<TEinstData*>(c);
-                    break;
-                }
-        }
+        owner = m_reportNodes.value(rowDlgName.toUpper());
         if (!owner)
             return nullptr;
     } else {
@@ -248,7 +235,16 @@ void TEinstWork::LoadEinstListFromDB(const QString& Filter)
     sql += QStringLiteral(" ORDER BY IsFolder DESC, Name");
 
     QSqlQuery q = PrepareQuery(d, sql);
-    QHash<QString, TEinstData*> parents;  // (dialog, IdDlg) -> first node in pre-order
+    // Upper-cased dialog name -> IdDlg -> the first node read with it.
+    QHash<QString, QHash<int, TEinstData*>> parents;
+    QHash<QString, QString> upperOf;  // few distinct dialog names: upper-case each once
+    const auto upper = [&upperOf](const QString& name) -> const QString& {
+        auto it = upperOf.find(name);
+        if (it == upperOf.end())
+            it = upperOf.insert(name, name.toUpper());
+        return it.value();
+    };
+    std::vector<TEinstData*> added;  // nodes of the level just read
     std::vector<TEinstData*> order;
     for (int level = 0;; ++level) {
         dialect.bindValue(q, QStringLiteral(":dn"), m_dlgName.toUpper());
@@ -258,15 +254,13 @@ void TEinstWork::LoadEinstListFromDB(const QString& Filter)
         q.setForwardOnly(true);
         ExecQuery(q);
         ++m_levelQueries;
-        if (level > 0) {
-            parents.clear();
-            order.clear();
-            einstPreOrder(*m_einstList, order);
-            // Walked backwards so that the first node in pre-order wins.
-            for (auto it = order.rbegin(); it != order.rend(); ++it)
-                if ((*it)->DlgId >= 0)
-                    parents.insert(einstParentKey((*it)->DlgName, (*it)->DlgId), *it);
+        // The rows of the previous level become parents now, never rows of the same level.
+        for (TEinstData* n : added) {
+            QHash<int, TEinstData*>& byId = parents[upper(n->DlgName)];
+            if (!byId.contains(n->DlgId))
+                byId.insert(n->DlgId, n);
         }
+        added.clear();
         bool any = false;
         while (q.next()) {
             any = true;
@@ -281,8 +275,14 @@ void TEinstWork::LoadEinstListFromDB(const QString& Filter)
                     EinstValueOf(q.value(9).toString(), QStringLiteral("ReportTable0.TableName")) != OnlyTable)
                     continue;
             }
-            TEinstData* parent = level == 0 ? level0Parent(rowDlg, rowUser)
-                                            : parents.value(einstParentKey(rowDlg, q.value(5).toInt()));
+            TEinstData* parent = nullptr;
+            if (level == 0) {
+                parent = level0Parent(rowDlg, rowUser);
+            } else {
+                const auto byId = parents.constFind(upper(rowDlg));
+                if (byId != parents.cend())
+                    parent = byId->value(q.value(5).toInt());
+            }
             if (!parent)
                 continue;
             auto node = std::make_unique<TEinstData>();
@@ -294,7 +294,7 @@ void TEinstWork::LoadEinstListFromDB(const QString& Filter)
             node->DlgName = rowDlg;
             node->RepId = parent->RepId;
             node->User = parent->User;
-            parent->AddChild(std::move(node));
+            added.push_back(parent->AddChild(std::move(node)));
             m_loadedIds.insert(id);
         }
         if (!any)
@@ -499,7 +499,9 @@ void TEinstWork::buildFinderMaps()
     einstPreOrder(*m_einstList, order);
     m_byDbid.clear();
     m_byDlgId.clear();
+    m_byName.clear();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        m_byName.insert((*it)->Name + QChar(u'\x1f') + (*it)->User, *it);
         if ((*it)->DBID >= 0)
             m_byDbid.insert((*it)->DBID, *it);
         if ((*it)->DlgId >= 0)
@@ -519,12 +521,8 @@ int TEinstWork::FindEinstIDByName(const QString& aDlgName, const QString& EinstN
 
 TEinstData* TEinstWork::FindEinstByName(const QString& EinstName, const QString& UserName)
 {
-    std::vector<TEinstData*> order;
-    einstPreOrder(*m_einstList, order);
-    for (TEinstData* n : order)
-        if (n->Name == EinstName && n->User == UserName)
-            return n;
-    return nullptr;
+    buildFinderMaps();
+    return m_byName.value(EinstName + QChar(u'\x1f') + UserName);
 }
 
 TEinstData* TEinstWork::FindEinstByDBID(int EinstID)

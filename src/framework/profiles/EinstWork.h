@@ -113,6 +113,7 @@ private:
 
     std::unique_ptr<TEinstData> m_einstList;
     QList<TEinstData*> m_expandList;
+    QHash<QString, TEinstData*> m_reportNodes;  // upper-cased dialog name -> report node
     QString m_dlgName;
     QString m_caption;
     QString m_databaseName;
@@ -124,4 +125,5 @@ private:
     bool m_mapsValid = false;
     QHash<int, TEinstData*> m_byDbid;
     QHash<int, TEinstData*> m_byDlgId;
+    QHash<QString, TEinstData*> m_byName;  // name, U+001F, user
 };
