@@ -263,6 +263,29 @@ private Q_SLOTS:
         QVERIFY(dlg.AktEinstDBID() > 0);
     }
 
+    // A folder of the typed name is not saved into (its profiles' place would take the values).
+    void saveNameOfAFolderMakesAProfile()
+    {
+        TEinstWork work(QStringLiteral("DlgTest"), QStringLiteral("Test"));
+        TDialogEinstSave org;
+        org.EinstWork = &work;
+        org.SetSaveMode(true);
+        org.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&org));
+        QTest::keyClicks(org.EditNameNeu, QStringLiteral("Ordner"));
+        QTest::mouseClick(org.OKBtn, Qt::LeftButton);
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(!org.isVisible());
+        QVERIFY(org.isNewEinst);
+        QVERIFY(org.SavedEinst && !org.SavedEinst->IsFolder && org.SavedEinst->DBID > 0);
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT IsFolder FROM DlgSettings WHERE Name = 'Ordner' ORDER BY IsFolder"));
+        QStringList kinds;
+        while (q.next())
+            kinds << q.value(0).toString();
+        QCOMPARE(kinds, (QStringList{"0", "1"}));
+        QCOMPARE(count(), 4);
+    }
+
     void deleteFolderOnlyOnOk()
     {
         TEinstWork work(QStringLiteral("DlgTest"), QStringLiteral("Test"));
