@@ -320,6 +320,11 @@ void TEinstWork::EinstellungenTreeEinlesen(QStandardItemModel* vst, bool CheckTy
     if (!m_loaded)
         LoadEinstListFromDB(Filter);
     vst->clear();
+    // Nodes left out of this view must not keep the items of an earlier one.
+    std::vector<TEinstData*> all;
+    einstPreOrder(*m_einstList, all);
+    for (TEinstData* n : all)
+        n->SetNode(nullptr);
     VirtualTreeEinlesen(*m_einstList, vst, nullptr, ShowEmptyParents, false);
     if (CheckType) {
         std::vector<TEinstData*> order;
