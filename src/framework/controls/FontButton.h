@@ -3,16 +3,20 @@
 #include <QFont>
 #include <QPushButton>
 
+#include "TextValueControl.h"
+
 // A button that shows a font as "name size" and exchanges it as one line of text
 // (FontString, "name;size;bold;italic;underline;strike-out;colour"), the form in which
 // profiles and report settings store fonts. The button's own font carries the style and its
 // text colour the stored colour integer; a click chooses another font.
-class TFontButton final : public QPushButton {
+class TFontButton final : public QPushButton, public TTextValueControl {
     Q_OBJECT
 public:
     explicit TFontButton(QWidget* parent = nullptr);
 
     QString FontString() const;
+    QString TextValue() const override { return FontString(); }
+    void SetTextValue(const QString& value) override { SetFontString(value); }
     // An empty text changes nothing.
     void SetFontString(const QString& text);
     QFont SelectedFont() const { return m_selectedFont; }

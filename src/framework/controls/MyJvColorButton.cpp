@@ -13,6 +13,17 @@ TMyJvColorButton::TMyJvColorButton(QWidget* parent) : QToolButton(parent)
     SetColor(0);
 }
 
+void TMyJvColorButton::SetTextValue(const QString& value)
+{
+    const QString t = value.trimmed();
+    qsizetype end = (!t.isEmpty() && (t.at(0) == u'-' || t.at(0) == u'+')) ? 1 : 0;
+    while (end < t.size() && t.at(end) >= u'0' && t.at(end) <= u'9')
+        ++end;
+    bool ok = false;
+    const int color = QStringView(t).left(end).toInt(&ok);
+    SetColor(ok ? color : 0);
+}
+
 void TMyJvColorButton::SetColor(int color)
 {
     const bool changed = color != m_color;
