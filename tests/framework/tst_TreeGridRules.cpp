@@ -335,7 +335,7 @@ void TestTreeGridRules::activitiesGroupedAndNumbered()
     TTaetigItem root;
     root.LoadFromStringList(lines);
     QCOMPARE(describeTaetig(root), loaded);
-    QVERIFY(root.PartialLoad());
+    QVERIFY(!root.PartialLoad());
     root.GenerateKuerzel();
     QCOMPARE(describeTaetig(root), renumbered);
 }

@@ -43,7 +43,7 @@ bool TMyVirtualStringTree::onCheckBoxOrButton(const QModelIndex& index, const QP
     // Left of the first column's cell lie the indentation and the expand button.
     if (header()->visualIndex(0) == 0 && pos.x() < cell.left())
         return true;
-    if (index.column() != 0)
+    if (index.column() != 0 || !(first.flags() & Qt::ItemIsUserCheckable))
         return false;
     QStyleOptionViewItem opt;
     initViewItemOption(&opt);
@@ -85,10 +85,12 @@ void TMyVirtualStringTree::mousePressEvent(QMouseEvent* event)
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
     const bool onControl = index.isValid() && onCheckBoxOrButton(index, pos);
-    if (onControl || !index.isValid() || !FocusAllowed || FocusAllowed(index))
-        QTreeView::mousePressEvent(event);
-    else
-        event->accept();  // the row keeps its focus and selection
+    const QModelIndex before = currentIndex();
+    QTreeView::mousePressEvent(event);
+    // A cell that may not take the focus leaves it where it was.
+    if (FocusAllowed && currentIndex() != before && currentIndex().isValid() && !FocusAllowed(currentIndex()))
+        selectionModel()->setCurrentIndex(before, before.isValid() ? QItemSelectionModel::ClearAndSelect
+                                                                   : QItemSelectionModel::Clear);
     if (m_checkSupport && index.isValid() && !onControl)
         checkClick(index, event->modifiers());
 }

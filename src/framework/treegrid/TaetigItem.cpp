@@ -118,7 +118,7 @@ void TTaetigItem::LoadFromStringList(const QStringList& list)
     Clear();
     groupOrFlat(std::move(items), grouped);
     m_loadedIds.clear();
-    m_partialLoad = true;
+    m_partialLoad = false;
 }
 
 void TTaetigItem::LoadFromFavoriten(const QSqlDatabase& db, const std::function<bool(const QString&)>& isFavorit)
@@ -136,6 +136,7 @@ void TTaetigItem::LoadFromFavoriten(const QSqlDatabase& db, const std::function<
         remarks << q.value(3).toString();
     }
     LoadFromStringList(list);
+    m_partialLoad = true;
     // The list gave line numbers; the rows keep their stored ids and remarks, so a save edits
     // them instead of others.
     for (THierarchieItem* i = GetFirstChild(); i; i = i->GetNextSubOf(this)) {

@@ -30,12 +30,12 @@ public:
     TPopupTaetigTyp PopUpTaetigTyp = pttBezeich;
 
     // Replace the children. A condition is user SQL, run read-only; a load by condition or
-    // from a list is partial: it neither renumbers nor lets a save touch rows it did not load.
+    // from favourites is partial: it neither renumbers nor lets a save touch rows it did not load.
     void LoadFromDB(const QSqlDatabase& db, const QString& Filter);
     // Line 0 is skipped; "Kuerzel|Bezeichnung" or a bare description per line. Grouped by
     // the abbreviations when their numbers of dots differ, else flat. Ids are line numbers.
     void LoadFromStringList(const QStringList& list);
-    // The activities whose abbreviation isFavorit accepts, with their stored ids.
+    // The activities whose abbreviation isFavorit accepts, with their stored ids (partial).
     void LoadFromFavoriten(const QSqlDatabase& db, const std::function<bool(const QString&)>& isFavorit);
 
     // 01, 02 ... (three digits from 100 children), children get the parent's abbreviation and ".".
