@@ -166,8 +166,7 @@ void TPrjTreeCustom::TreeNtEinlesen(TPrjTreeModel& model, bool MitAbgeschl)
         return;
     BeforeFill();
     PrjTreeShowClosedGuard guard(*this, MitAbgeschl);
-    model.Fill(*this, model.Checkable());
-    model.SortByPrjSortNr();
+    model.Fill(*this, model.Checkable(), true);
 }
 
 void TPrjTreeCustom::VirtualTreeEinlesen(TPrjTreeModel& model, bool MitAbgeschl, bool checkable)
@@ -176,8 +175,7 @@ void TPrjTreeCustom::VirtualTreeEinlesen(TPrjTreeModel& model, bool MitAbgeschl,
         return;
     BeforeFill();
     PrjTreeShowClosedGuard guard(*this, MitAbgeschl);
-    model.Fill(*this, checkable);
-    model.SortByPrjSortNr();
+    model.Fill(*this, checkable, true);
 }
 
 void TPrjTreeCustom::fillFromList(const QStringList& prjNrs, TPrjTreeModel& model, bool AllwaysShowSubProj)

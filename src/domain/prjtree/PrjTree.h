@@ -49,7 +49,7 @@ public:
     virtual void BeforeFill();
 
     // This view's state.
-    bool IsFiltered(const TPrjTreeItem* item) const { return m_filtered.count(item) > 0; }
+    bool IsFiltered(const TPrjTreeItem* item) const { return !m_filtered.empty() && m_filtered.count(item) > 0; }
     void SetFiltered(const TPrjTreeItem* item, bool filtered);
     void SetAllFiltered(const TPrjTreeItem* item, bool filtered);  // the item and its subtree
     void ClearFiltered() { m_filtered.clear(); }

@@ -136,7 +136,7 @@ TFrameWahlProjekt::TFrameWahlProjekt(QWidget* parent)
     m_reloadKey = m_tree->AddReloadListener([this](bool before) {
         if (before) {
             m_model->Clear();
-            m_popup->ClearFiltered();
+            m_popup->ClearMarks();
             return;
         }
         m_popup->SetSource(m_tree);
