@@ -146,9 +146,19 @@ std::vector<TPrjTreeItem*> TPrjTreeModel::ItemsInViewOrder() const
 template <class Match>
 QModelIndex TPrjTreeModel::findFirst(Match&& match) const
 {
-    for (TPrjTreeItem* pti : ItemsInViewOrder())
-        if (match(pti))
-            return IndexOfItem(pti);
+    // View order without building the list: a search stops at its match.
+    std::vector<int> stack;
+    for (int i = m_topCount - 1; i >= 0; --i)
+        stack.push_back(i);
+    while (!stack.empty()) {
+        const int id = stack.back();
+        stack.pop_back();
+        const Node& n = m_nodes[size_t(id)];
+        if (match(n.item))
+            return createIndex(n.row, 0, quintptr(id));
+        for (int c = n.firstChild + n.childCount - 1; c >= n.firstChild; --c)
+            stack.push_back(c);
+    }
     return {};
 }
 
