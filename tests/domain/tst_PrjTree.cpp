@@ -64,6 +64,7 @@ private Q_SLOTS:
     void rollUpSwitchesAndCompletion();
     void descendantsAndFieldSwitches();
     void failedLoadRefusesSaves();
+    void reloadNotifiesViews();
     void savesWriteFiguresColoursLevels();
     void branchLoads_data();
     void branchLoads();
@@ -330,6 +331,31 @@ void TestPrjTree::failedLoadRefusesSaves()
     QVERIFY(!tree.Incomplete());
     tree.HierarchieRechnen();
     QCOMPARE(tree.FindPrjByNr(QStringLiteral("A"))->GK(), 3.0);
+}
+
+void TestPrjTree::reloadNotifiesViews()
+{
+    addProjects({{"A", nullptr, 1}, {"A1", "A", 2}});
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    QStringList log;
+    const int key = tree.AddReloadListener([&](bool before) {
+        // Before: the old nodes are still there for the view to let go of; after: the new ones.
+        log << QStringLiteral("%1 %2").arg(before ? QStringLiteral("before") : QStringLiteral("after"))
+                   .arg(tree.Root()->ChildCount());
+    });
+    tree.LoadFromDB(false, {}, tree.FindPrjByNr(QStringLiteral("A")));  // a refresh frees nothing
+    QVERIFY(log.isEmpty());
+    tree.LoadFromDB(true);
+    QCOMPARE(log, (QStringList{QStringLiteral("before 1"), QStringLiteral("after 1")}));
+    // A failed load still lets the views refill.
+    log.clear();
+    tree.LoadFromDB(true, QStringLiteral("NoSuchColumn = 1"));
+    QCOMPARE(log, (QStringList{QStringLiteral("before 1"), QStringLiteral("after 0")}));
+    tree.RemoveReloadListener(key);
+    log.clear();
+    tree.LoadFromDB(true);
+    QVERIFY(log.isEmpty());
 }
 
 void TestPrjTree::savesWriteFiguresColoursLevels()

@@ -77,7 +77,7 @@ private Q_SLOTS:
     void fillView_data();
     void fillView();
     void fillModelSetsNodesAndChecks();
-    void gridItemResetsSharedSearch();
+    void gridSearchBelongsToEachRoot();
 };
 
 void TestHierarchie::preOrderWalks()
@@ -351,17 +351,25 @@ void TestHierarchie::fillModelSetsNodesAndChecks()
     QCOMPARE(tree.topLevelItemCount(), 2);
 }
 
-void TestHierarchie::gridItemResetsSharedSearch()
+void TestHierarchie::gridSearchBelongsToEachRoot()
 {
-    TVstGridDataCustom::SetFilter(QStringLiteral("x"));
-    TVstGridDataCustom::SetSearchFieldIndex(3);
-    TVstGridDataCustom::SetSearchOnlyFromStart(true);
-    TVstGridDataCustom item;
-    QCOMPARE(item.Typ, stNode);
-    QVERIFY(TVstGridDataCustom::Filter().isEmpty());
-    QCOMPARE(TVstGridDataCustom::SearchFieldIndex(), 0);
-    QVERIFY(!TVstGridDataCustom::SearchOnlyFromStart());
-    QVERIFY(item.Text().isEmpty());
+    // Two grids: setting one root's search must neither touch the other nor be reset by
+    // creating items (a picker once cleared the activities window's search that way).
+    TVstGridDataCustom window;
+    auto* child = window.AddChild(std::make_unique<TVstGridDataCustom>());
+    child->SetFilter(QStringLiteral("x"));
+    child->SetSearchFieldIndex(3);
+    child->SetSearchOnlyFromStart(true);
+    TVstGridDataCustom picker;
+    picker.AddChild(std::make_unique<TVstGridDataCustom>());
+    QCOMPARE(child->Typ, stNode);
+    QCOMPARE(window.Filter(), QStringLiteral("x"));
+    QCOMPARE(window.SearchFieldIndex(), 3);
+    QVERIFY(window.SearchOnlyFromStart());
+    QVERIFY(picker.Filter().isEmpty());
+    QCOMPARE(picker.SearchFieldIndex(), 0);
+    QVERIFY(!picker.SearchOnlyFromStart());
+    QVERIFY(child->Text().isEmpty());
 }
 
 QTEST_MAIN(TestHierarchie)

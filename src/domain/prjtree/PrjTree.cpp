@@ -166,8 +166,7 @@ void TPrjTreeCustom::TreeNtEinlesen(TPrjTreeModel& model, bool MitAbgeschl)
         return;
     BeforeFill();
     PrjTreeShowClosedGuard guard(*this, MitAbgeschl);
-    model.Fill(*this, model.Checkable());
-    model.SortByPrjSortNr();
+    model.Fill(*this, model.Checkable(), true);
 }
 
 void TPrjTreeCustom::VirtualTreeEinlesen(TPrjTreeModel& model, bool MitAbgeschl, bool checkable)
@@ -176,8 +175,7 @@ void TPrjTreeCustom::VirtualTreeEinlesen(TPrjTreeModel& model, bool MitAbgeschl,
         return;
     BeforeFill();
     PrjTreeShowClosedGuard guard(*this, MitAbgeschl);
-    model.Fill(*this, checkable);
-    model.SortByPrjSortNr();
+    model.Fill(*this, checkable, true);
 }
 
 void TPrjTreeCustom::fillFromList(const QStringList& prjNrs, TPrjTreeModel& model, bool AllwaysShowSubProj)
@@ -456,7 +454,18 @@ void TPrjTree::loadWhere(bool DoClear, const QString& where, const QList<QPair<Q
     }
     TCustomContacts* contacts = nullptr;
 
+    // Views let go of the nodes first and refill once the new ones are there.
+    struct ReloadNotice {
+        const TPrjTree* tree;
+        bool on;
+        ~ReloadNotice()
+        {
+            if (on)
+                tree->notifyReload(false);
+        }
+    } notice{this, DoClear};
     if (DoClear) {
+        notifyReload(true);
         m_byNr.clear();
         Root()->Clear();
     }
@@ -559,6 +568,28 @@ void TPrjTree::loadWhere(bool DoClear, const QString& where, const QList<QPair<Q
         m_incomplete = true;
     else if (DoClear && where.isEmpty())
         m_incomplete = false;
+}
+
+int TPrjTree::AddReloadListener(TReloadListener listener)
+{
+    const int key = m_nextListenerKey++;
+    m_reloadListeners.emplace(key, std::move(listener));
+    return key;
+}
+
+void TPrjTree::RemoveReloadListener(int key) { m_reloadListeners.erase(key); }
+
+void TPrjTree::notifyReload(bool before) const
+{
+    // A listener may remove itself or others; the keys are taken first.
+    std::vector<int> keys;
+    for (const auto& entry : m_reloadListeners)
+        keys.push_back(entry.first);
+    for (int key : keys) {
+        const auto it = m_reloadListeners.find(key);
+        if (it != m_reloadListeners.end() && it->second)
+            it->second(before);
+    }
 }
 
 void TPrjTree::buildHierarchy(std::vector<std::unique_ptr<TPrjTreeItem>> nodes)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <unordered_set>
 
@@ -47,7 +49,7 @@ public:
     virtual void BeforeFill();
 
     // This view's state.
-    bool IsFiltered(const TPrjTreeItem* item) const { return m_filtered.count(item) > 0; }
+    bool IsFiltered(const TPrjTreeItem* item) const { return !m_filtered.empty() && m_filtered.count(item) > 0; }
     void SetFiltered(const TPrjTreeItem* item, bool filtered);
     void SetAllFiltered(const TPrjTreeItem* item, bool filtered);  // the item and its subtree
     void ClearFiltered() { m_filtered.clear(); }
@@ -149,7 +151,16 @@ public:
 
     void BeforeFill() override { ClearChanges(); }
 
+    // Views over the nodes: a reload that rebuilds the tree calls each listener with true
+    // before it frees the nodes (the view drops every node it holds) and with false after it
+    // (also when the load failed). Listeners must not throw.
+    using TReloadListener = std::function<void(bool before)>;
+    int AddReloadListener(TReloadListener listener);
+    void RemoveReloadListener(int key);
+
 private:
+    void notifyReload(bool before) const;
+
     void loadWhere(bool DoClear, const QString& where, const QList<QPair<QString, QVariant>>& binds,
                    bool userFilter, TPrjTreeItem* ptiVorh);
     void buildHierarchy(std::vector<std::unique_ptr<TPrjTreeItem>> nodes);
@@ -163,6 +174,8 @@ private:
     QString m_globalFilter;
     std::unique_ptr<TProjParamValuesList> m_paramValuesList;
     bool m_incomplete = false;
+    std::map<int, TReloadListener> m_reloadListeners;
+    int m_nextListenerKey = 1;
 };
 
 // The process-wide tree, created on first use.

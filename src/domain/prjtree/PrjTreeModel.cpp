@@ -4,6 +4,7 @@
 #include "PrjTreeItem.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 TPrjTreeModel::TPrjTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
 
@@ -13,42 +14,71 @@ void TPrjTreeModel::Clear()
 {
     beginResetModel();
     m_nodes.clear();
-    m_top.clear();
+    m_topCount = 0;
     m_nodeOf.clear();
+    m_nodeOfBuilt = false;
     m_checked.clear();
     endResetModel();
 }
 
-void TPrjTreeModel::addSubtree(const TPrjTreeCustom& tree, TPrjTreeItem* item, int parent)
+void TPrjTreeModel::sortRange(int first, int count)
 {
-    if (!tree.ShowItem(item))
+    if (count < 2)
         return;
-    const int id = int(m_nodes.size());
-    Node node;
-    node.item = item;
-    node.parent = parent;
-    std::vector<int>& siblings = parent < 0 ? m_top : m_nodes[size_t(parent)].children;
-    node.row = int(siblings.size());
-    siblings.push_back(id);
-    m_nodes.push_back(std::move(node));
-    m_nodeOf.insert(item, id);
-    for (TPrjTreeItem* c = item->FirstChild(); c; c = c->NextSibling())
-        addSubtree(tree, c, id);
+    m_sortKeys.clear();
+    for (int i = first; i < first + count; ++i)
+        m_sortKeys.emplace_back(m_nodes[size_t(i)].item->PrjSortNr(), m_nodes[size_t(i)].item);
+    const auto less = [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseSensitive) < 0; };
+    if (std::is_sorted(m_sortKeys.begin(), m_sortKeys.end(), less))
+        return;
+    std::stable_sort(m_sortKeys.begin(), m_sortKeys.end(), less);
+    for (int i = 0; i < count; ++i)
+        m_nodes[size_t(first + i)].item = m_sortKeys[size_t(i)].second;
 }
 
-void TPrjTreeModel::Fill(const TPrjTreeCustom& tree, bool checkable)
+template <class Shown>
+void TPrjTreeModel::build(TPrjTreeItem* root, Shown&& shown, bool sorted)
+{
+    m_nodes.clear();
+    m_topCount = 0;
+    m_nodeOf.clear();
+    m_nodeOfBuilt = false;
+    if (!root)
+        return;
+    // Level by level: each node's shown children are appended as one range, sorted there
+    // before any of them gets children of its own.
+    const auto appendChildren = [&](const TPrjTreeItem* parentItem, int parent) {
+        const int first = int(m_nodes.size());
+        for (TPrjTreeItem* c = parentItem->FirstChild(); c; c = c->NextSibling())
+            if (shown(c))
+                m_nodes.push_back(Node{c, parent, 0, 0, 0});
+        const int count = int(m_nodes.size()) - first;
+        if (sorted)
+            sortRange(first, count);
+        for (int r = 0; r < count; ++r)
+            m_nodes[size_t(first + r)].row = r;
+        if (parent >= 0) {
+            m_nodes[size_t(parent)].firstChild = first;
+            m_nodes[size_t(parent)].childCount = count;
+        } else {
+            m_topCount = count;
+        }
+    };
+    appendChildren(root, -1);
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+        appendChildren(m_nodes[i].item, int(i));
+}
+
+void TPrjTreeModel::Fill(const TPrjTreeCustom& tree, bool checkable, bool sorted)
 {
     beginResetModel();
-    m_nodes.clear();
-    m_top.clear();
-    m_nodeOf.clear();
     m_checked.clear();
     m_checkable = checkable;
     TPrjTreeItem* root = tree.Root();
-    // The root gets no node, so top-level projects are top-level rows.
-    if (root && tree.ShowItem(root))
-        for (TPrjTreeItem* c = root->FirstChild(); c; c = c->NextSibling())
-            addSubtree(tree, c, -1);
+    // The root gets no node, so top-level projects are top-level rows; a node the tree does
+    // not show is left out with its subtree.
+    build(root && tree.ShowItem(root) ? root : nullptr, [&tree](const TPrjTreeItem* item) { return tree.ShowItem(item); },
+          sorted);
     endResetModel();
 }
 
@@ -60,23 +90,17 @@ int TPrjTreeModel::CompareTreeNtNodes(const TPrjTreeItem* a, const TPrjTreeItem*
 
 void TPrjTreeModel::SortByPrjSortNr()
 {
+    if (m_nodes.empty())
+        return;
     beginResetModel();
-    const auto sortList = [this](std::vector<int>& list) {
-        std::vector<std::pair<QString, int>> keyed;
-        keyed.reserve(list.size());
-        for (int id : list)
-            keyed.emplace_back(m_nodes[size_t(id)].item->PrjSortNr(), id);
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            return a.first.compare(b.first, Qt::CaseSensitive) < 0;
-        });
-        for (size_t i = 0; i < list.size(); ++i) {
-            list[i] = keyed[i].second;
-            m_nodes[size_t(list[i])].row = int(i);
-        }
-    };
-    sortList(m_top);
-    for (Node& n : m_nodes)
-        sortList(n.children);
+    // The same projects again, every level sorted; marks stay with their projects.
+    std::unordered_set<const TPrjTreeItem*> current;
+    current.reserve(m_nodes.size());
+    for (const Node& n : m_nodes)
+        current.insert(n.item);
+    TPrjTreeItem* root = m_nodes.front().item->PrjParent();
+    if (root)
+        build(root, [&current](const TPrjTreeItem* item) { return current.count(item) > 0; }, true);
     endResetModel();
 }
 
@@ -89,6 +113,12 @@ TPrjTreeItem* TPrjTreeModel::PtiFromIndex(const QModelIndex& index) const
 
 QModelIndex TPrjTreeModel::IndexOfItem(const TPrjTreeItem* pti, int column) const
 {
+    if (!m_nodeOfBuilt) {
+        m_nodeOf.reserve(int(m_nodes.size()));
+        for (int i = 0; i < int(m_nodes.size()); ++i)
+            m_nodeOf.insert(m_nodes[size_t(i)].item, i);
+        m_nodeOfBuilt = true;
+    }
     const auto it = m_nodeOf.constFind(pti);
     if (it == m_nodeOf.constEnd())
         return {};
@@ -99,13 +129,16 @@ std::vector<TPrjTreeItem*> TPrjTreeModel::ItemsInViewOrder() const
 {
     std::vector<TPrjTreeItem*> items;
     items.reserve(m_nodes.size());
-    std::vector<int> stack(m_top.rbegin(), m_top.rend());
+    std::vector<int> stack;
+    for (int i = m_topCount - 1; i >= 0; --i)
+        stack.push_back(i);
     while (!stack.empty()) {
         const int id = stack.back();
         stack.pop_back();
-        items.push_back(m_nodes[size_t(id)].item);
-        const auto& ch = m_nodes[size_t(id)].children;
-        stack.insert(stack.end(), ch.rbegin(), ch.rend());
+        const Node& n = m_nodes[size_t(id)];
+        items.push_back(n.item);
+        for (int c = n.firstChild + n.childCount - 1; c >= n.firstChild; --c)
+            stack.push_back(c);
     }
     return items;
 }
@@ -113,9 +146,19 @@ std::vector<TPrjTreeItem*> TPrjTreeModel::ItemsInViewOrder() const
 template <class Match>
 QModelIndex TPrjTreeModel::findFirst(Match&& match) const
 {
-    for (TPrjTreeItem* pti : ItemsInViewOrder())
-        if (match(pti))
-            return IndexOfItem(pti);
+    // View order without building the list: a search stops at its match.
+    std::vector<int> stack;
+    for (int i = m_topCount - 1; i >= 0; --i)
+        stack.push_back(i);
+    while (!stack.empty()) {
+        const int id = stack.back();
+        stack.pop_back();
+        const Node& n = m_nodes[size_t(id)];
+        if (match(n.item))
+            return createIndex(n.row, 0, quintptr(id));
+        for (int c = n.firstChild + n.childCount - 1; c >= n.firstChild; --c)
+            stack.push_back(c);
+    }
     return {};
 }
 
@@ -144,10 +187,9 @@ QModelIndex TPrjTreeModel::index(int row, int column, const QModelIndex& parent)
     if (column < 0 || column >= columnCount())
         return {};
     const int p = parent.isValid() ? int(parent.internalId()) : -1;
-    const auto& list = childrenOf(p);
-    if (row < 0 || row >= int(list.size()))
+    if (row < 0 || row >= childCount(p))
         return {};
-    return createIndex(row, column, quintptr(list[size_t(row)]));
+    return createIndex(row, column, quintptr(childStart(p) + row));
 }
 
 QModelIndex TPrjTreeModel::parent(const QModelIndex& child) const
@@ -164,7 +206,7 @@ int TPrjTreeModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() && parent.column() != 0)
         return 0;
-    return int(childrenOf(parent.isValid() ? int(parent.internalId()) : -1).size());
+    return childCount(parent.isValid() ? int(parent.internalId()) : -1);
 }
 
 int TPrjTreeModel::columnCount(const QModelIndex&) const { return m_columns.isEmpty() ? 2 : int(m_columns.size()); }

@@ -21,7 +21,8 @@ public:
 
     // The common fill rule: depth-first from the root; a node the tree does not show
     // (ShowItem) is left out together with its subtree.
-    void Fill(const TPrjTreeCustom& tree, bool checkable);
+    // With sorted, every level is sorted by the sort numbers within the same reset.
+    void Fill(const TPrjTreeCustom& tree, bool checkable, bool sorted = false);
     void Clear();
     bool Checkable() const { return m_checkable; }
     void SetCheckable(bool on) { m_checkable = on; }
@@ -67,20 +68,29 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    // Nodes in breadth-first order: the children of a node lie side by side, so a fill
+    // allocates nothing per node and sorts each level in place.
     struct Node {
         TPrjTreeItem* item = nullptr;
         int parent = -1;  // -1: top level
         int row = 0;
-        std::vector<int> children;
+        int firstChild = 0;
+        int childCount = 0;
     };
-    const std::vector<int>& childrenOf(int node) const { return node < 0 ? m_top : m_nodes[size_t(node)].children; }
-    void addSubtree(const TPrjTreeCustom& tree, TPrjTreeItem* item, int parent);
+    template <class Shown>
+    void build(TPrjTreeItem* root, Shown&& shown, bool sorted);
+    void sortRange(int first, int count);
+    int childStart(int node) const { return node < 0 ? 0 : m_nodes[size_t(node)].firstChild; }
+    int childCount(int node) const { return node < 0 ? m_topCount : m_nodes[size_t(node)].childCount; }
     template <class Match>
     QModelIndex findFirst(Match&& match) const;
 
     std::vector<Node> m_nodes;
-    std::vector<int> m_top;
-    QHash<const TPrjTreeItem*, int> m_nodeOf;
+    int m_topCount = 0;
+    std::vector<std::pair<QString, TPrjTreeItem*>> m_sortKeys;  // reused while sorting
+    // Node of each project, built on the first lookup after a fill (many fills need none).
+    mutable QHash<const TPrjTreeItem*, int> m_nodeOf;
+    mutable bool m_nodeOfBuilt = false;
     QSet<TPrjTreeItem*> m_checked;
     QList<TModelColumn> m_columns;
     bool m_checkable = false;

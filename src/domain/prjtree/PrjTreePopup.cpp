@@ -56,14 +56,27 @@ const TProjParamValues* TPrjTreePopup::valuesOf(const TPrjTreeItem* item)
     return ParamValuesList->AddProjParamValues(item->PrjNr());
 }
 
-bool TPrjTreePopup::ItemFilter(const TPrjTreeItem* item) const { return item == Root() || !IsFiltered(item); }
+bool TPrjTreePopup::ItemFilter(const TPrjTreeItem* item) const
+{
+    return item == Root() || m_keepAll || m_kept.count(item) > 0;
+}
+
+void TPrjTreePopup::ClearMarks()
+{
+    ClearFiltered();
+    m_kept.clear();
+    m_keepAll = true;
+}
 
 void TPrjTreePopup::BeforeFill()
 {
+    ClearMarks();
     if (!Root())
         return;
-    SetAllFiltered(Root(), true);
-    SetFiltered(Root(), false);
+    // Without a filter every project shows; nothing to mark.
+    if (!OnIsFavorit && FilterPrjNr.isEmpty() && FilterPrjBez.isEmpty() && ParamFilterField.isEmpty())
+        return;
+    m_keepAll = false;
     ApplyFilter();
 }
 
@@ -71,6 +84,7 @@ void TPrjTreePopup::ApplyFilter()
 {
     m_valuesLoaded = false;
     TPrjTreeItem* root = Root();
+    // Pre-order: a node is decided before its descendants, whose match keeps it afterwards.
     for (TPrjTreeItem* pti = root->FirstChild(); pti;
          pti = AllwaysShowSubProj ? pti->NextSibling() : pti->NextSubOf(root)) {
         bool shown = true;
@@ -86,13 +100,15 @@ void TPrjTreePopup::ApplyFilter()
             if (m_firstMatch && pti->IsParentOf(m_firstMatch))
                 shown = true;
         }
-        if (shown) {
-            for (const TPrjTreeItem* p = pti->PrjParent(); p; p = p->PrjParent())
-                SetFiltered(p, false);
-            if (AllwaysShowSubProj)
-                SetAllFiltered(pti, false);
+        if (!shown)
+            continue;
+        m_kept.insert(pti);
+        // Ancestors of a kept node are kept already once one of them is.
+        for (const TPrjTreeItem* p = pti->PrjParent(); p && p != root && m_kept.insert(p).second; p = p->PrjParent()) {
         }
-        SetFiltered(pti, !shown);
+        if (AllwaysShowSubProj)
+            for (const TPrjTreeItem* d = pti->FirstChild(); d; d = d->NextSubOf(pti))
+                m_kept.insert(d);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <unordered_set>
 
 class TProjParamValues;
 class TProjParamValuesList;
@@ -38,6 +39,9 @@ public:
 
     bool ItemFilter(const TPrjTreeItem* item) const override;
     void BeforeFill() override;
+    // Forgets which nodes the last fill kept (before the nodes are freed); all show until the
+    // next fill.
+    void ClearMarks();
 
     bool MatchPrjNr(const TPrjTreeItem* item) const;
     bool MatchPrjBez(const TPrjTreeItem* item) const;
@@ -51,5 +55,8 @@ private:
 
     TPrjTree* m_source = nullptr;
     TPrjTreeItem* m_firstMatch = nullptr;
+    // The nodes the filters keep (matches and their ancestors); without any filter all are kept.
+    std::unordered_set<const TPrjTreeItem*> m_kept;
+    bool m_keepAll = true;
     bool m_valuesLoaded = false;
 };

@@ -4,11 +4,12 @@
 
 enum TVstGridRecTyp { stHeader, stNode, stFooter };
 
-// Data item of the tree grids. The search and filter values are shared by all items of the
-// class (one grid searches at a time); creating an item resets them.
+// Data item of the tree grids. The search and filter values belong to the root of each item
+// tree, so two grids (an activities window and an activity picker) search apart; any item
+// reads and writes those of its root.
 class TVstGridDataCustom : public THierarchieItem {
 public:
-    TVstGridDataCustom();
+    TVstGridDataCustom() = default;
 
     TVstGridRecTyp Typ = stNode;
     QString Index;
@@ -16,10 +17,18 @@ public:
     virtual QString Text() const { return QString(); }
     virtual void SetText(const QString&) {}
 
-    static QString Filter();
-    static void SetFilter(const QString& filter);
-    static int SearchFieldIndex();
-    static void SetSearchFieldIndex(int index);
-    static bool SearchOnlyFromStart();
-    static void SetSearchOnlyFromStart(bool on);
+    QString Filter() const { return gridRoot()->m_filter; }
+    void SetFilter(const QString& filter) { gridRoot()->m_filter = filter; }
+    int SearchFieldIndex() const { return gridRoot()->m_searchFieldIndex; }
+    void SetSearchFieldIndex(int index) { gridRoot()->m_searchFieldIndex = index; }
+    bool SearchOnlyFromStart() const { return gridRoot()->m_searchOnlyFromStart; }
+    void SetSearchOnlyFromStart(bool on) { gridRoot()->m_searchOnlyFromStart = on; }
+
+private:
+    // The topmost grid item above this one (the item itself when it has none).
+    TVstGridDataCustom* gridRoot() const;
+
+    QString m_filter;
+    int m_searchFieldIndex = 0;
+    bool m_searchOnlyFromStart = false;
 };

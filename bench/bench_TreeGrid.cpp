@@ -1,0 +1,392 @@
+// Tree grids from fill to the first painted screen, against a plain QAbstractItemModel over
+// the same vector in a QTreeView with uniform row heights:
+//  - the activities grid with 20,000 items in 200 groups (renumbered and expanded on fill);
+//  - the project selection frame over 20,000 projects in five levels with five columns.
+// Alternating rounds, best of each; the ratio must stay at or below 2. A search keystroke and
+// type-ahead must be linear: 40,000 items at most 2.5 times the time of 20,000.
+// Exits non-zero above a limit or when a result is wrong.
+
+#include "AllParams.h"
+#include "BulkStatement.h"
+#include "FrameGridTaetigkeiten.h"
+#include "FrameWahlProjekt.h"
+#include "Global.h"
+#include "MyVirtualStringTree.h"
+#include "PrjColumnWork.h"
+#include "PrjTree.h"
+#include "PrjTreeItem.h"
+#include "PrjTreeModel.h"
+#include "ProgramInfo.h"
+#include "ProjektParam.h"
+#include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "Transaction.h"
+#include "VstGridModel.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double kFillLimit = 2.0;
+constexpr double kLinearLimit = 2.5;
+constexpr int kRounds = 5;
+constexpr int kLevelSizes[] = {125, 875, 3000, 6000, 10000};  // 20,000 projects
+
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The plain baseline: rows of texts with parent links in one vector.
+struct PlainRow {
+    QStringList texts;
+    int parent = -1;
+    int row = 0;
+    std::vector<int> children;
+};
+
+class PlainModel final : public QAbstractItemModel {
+public:
+    explicit PlainModel(int columns) : m_columns(columns) {}
+    void setRows(std::vector<PlainRow> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_top.clear();
+        for (auto& r : m_rows)
+            r.children.clear();
+        for (int i = 0; i < int(m_rows.size()); ++i) {
+            auto& list = m_rows[size_t(i)].parent < 0 ? m_top : m_rows[size_t(m_rows[size_t(i)].parent)].children;
+            m_rows[size_t(i)].row = int(list.size());
+            list.push_back(i);
+        }
+        endResetModel();
+    }
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override
+    {
+        const auto& list = parent.isValid() ? m_rows[size_t(parent.internalId())].children : m_top;
+        if (row < 0 || row >= int(list.size()) || column < 0 || column >= m_columns)
+            return {};
+        return createIndex(row, column, quintptr(list[size_t(row)]));
+    }
+    QModelIndex parent(const QModelIndex& child) const override
+    {
+        if (!child.isValid())
+            return {};
+        const int p = m_rows[size_t(child.internalId())].parent;
+        return p < 0 ? QModelIndex() : createIndex(m_rows[size_t(p)].row, 0, quintptr(p));
+    }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        if (parent.isValid() && parent.column() != 0)
+            return 0;
+        return int((parent.isValid() ? m_rows[size_t(parent.internalId())].children : m_top).size());
+    }
+    int columnCount(const QModelIndex& = {}) const override { return m_columns; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || role != Qt::DisplayRole)
+            return {};
+        const QStringList& t = m_rows[size_t(index.internalId())].texts;
+        return index.column() < int(t.size()) ? t[index.column()] : QString();
+    }
+
+private:
+    int m_columns;
+    std::vector<PlainRow> m_rows;
+    std::vector<int> m_top;
+};
+
+// ---- activities grid --------------------------------------------------------------------
+
+QStringList activityLines(int groups, int perGroup)
+{
+    QStringList lines{QString()};
+    for (int g = 0; g < groups; ++g) {
+        lines << QStringLiteral("%1|Gruppe %2").arg(g + 1, 3, 10, QLatin1Char('0')).arg(g);
+        for (int i = 0; i < perGroup; ++i)
+            lines << QStringLiteral("%1.%2|Tätigkeit %3 der Gruppe %4")
+                         .arg(g + 1, 3, 10, QLatin1Char('0'))
+                         .arg(i + 1, 2, 10, QLatin1Char('0'))
+                         .arg(i)
+                         .arg(g);
+    }
+    return lines;
+}
+
+std::vector<PlainRow> activityRows(int groups, int perGroup)
+{
+    std::vector<PlainRow> rows;
+    for (int g = 0; g < groups; ++g) {
+        const int parent = int(rows.size());
+        rows.push_back({{QString(), QStringLiteral("%1").arg(g + 1, 3, 10, QLatin1Char('0')),
+                         QStringLiteral("Gruppe %1").arg(g), QString()},
+                        -1, 0, {}});
+        for (int i = 0; i < perGroup; ++i)
+            rows.push_back({{QString(), QStringLiteral("%1.%2").arg(g + 1).arg(i + 1),
+                             QStringLiteral("Tätigkeit %1 der Gruppe %2").arg(i).arg(g), QString()},
+                            parent, 0, {}});
+    }
+    return rows;
+}
+
+bool benchActivities()
+{
+    const int groups = 200, perGroup = 99;  // 20,000 items
+    TFrameGridTaetigkeiten frame;
+    frame.resize(800, 600);
+    frame.show();
+    QTreeView plain;
+    plain.setUniformRowHeights(true);
+    PlainModel plainModel(4);
+    plain.setModel(&plainModel);
+    plain.resize(800, 600);
+    plain.show();
+    QApplication::processEvents();
+
+    double bestFrame = 1e18, bestPlain = 1e18;
+    for (int round = 0; round < kRounds; ++round) {
+        frame.LoadFromStringList(activityLines(groups, perGroup));
+        QElapsedTimer t;
+        t.start();
+        frame.FillGrid();
+        frame.vst->viewport()->repaint();
+        bestFrame = std::min(bestFrame, msSince(t));
+
+        std::vector<PlainRow> rows = activityRows(groups, perGroup);
+        t.start();
+        plainModel.setRows(std::move(rows));
+        plain.expandAll();
+        plain.viewport()->repaint();
+        bestPlain = std::min(bestPlain, msSince(t));
+    }
+    const bool right = frame.Model()->NodeCount() == groups * (perGroup + 1);
+    const double ratio = bestFrame / bestPlain;
+    std::printf("Activities grid, %d items: fill to screen %.1f ms; plain %.1f ms; ratio %.2f (limit %.0f)\n",
+                frame.Model()->NodeCount(), bestFrame, bestPlain, ratio, kFillLimit);
+
+    // A search keystroke: the filter and a refill, at 20,000 and 40,000 items.
+    const auto searchMs = [&](int perGroupNow) {
+        frame.LoadFromStringList(activityLines(groups, perGroupNow));
+        frame.FillGrid();
+        double best = 1e18;
+        for (int round = 0; round < kRounds; ++round) {
+            frame.Root()->SetFilter(round % 2 ? QStringLiteral("Gruppe 19") : QStringLiteral("Gruppe 1"));
+            QElapsedTimer t;
+            t.start();
+            frame.FillGrid();
+            frame.vst->viewport()->repaint();
+            best = std::min(best, msSince(t));
+        }
+        frame.Root()->SetFilter(QString());
+        return best;
+    };
+    const double s20 = searchMs(99);
+    const double s40 = searchMs(199);
+    std::printf("Activities search keystroke: 20,000 items %.1f ms, 40,000 items %.1f ms; ratio %.2f (limit %.1f)\n",
+                s20, s40, s40 / s20, kLinearLimit);
+    if (!right)
+        std::printf("Activities grid: wrong number of rows\n");
+    return right && ratio <= kFillLimit && s40 / s20 <= kLinearLimit;
+}
+
+// ---- project frame ----------------------------------------------------------------------
+
+QString projectNr(const QString& prefix, int i) { return prefix + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+void defineParams()
+{
+    SetAllParams(std::make_unique<TAllParams>(true));
+    TProjektParamList* list = AllParams()->ProjParams();
+    for (int id = 1; id <= 3; ++id) {
+        TProjektParam* p = list->Add();
+        p->SetDisplayName(QStringLiteral("Text%1").arg(id));
+        p->Typ = iftString;
+        p->ID = id;
+        p->SortNr = id;
+    }
+}
+
+// 20,000 projects in five levels whose numbers start with prefix.
+void insertProjects(const QSqlDatabase& db, const QString& prefix)
+{
+    const TProjektParamList* params = AllParams()->ProjParams();
+    const SqlDialect& d = SqlDialect::of(db);
+    Transaction t(db);
+    const auto prj = PrepareBulkStatement(
+        db, QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG, PROJ_BESCH, Abgeschlossen, Color) VALUES (?, ?, ?, ?, 0)"));
+    QStringList columns{QStringLiteral("PROJ_NR")};
+    for (int i = 0; i < params->Count(); ++i)
+        columns << params->Items(i)->FieldName();
+    const auto values = PrepareBulkStatement(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?)")
+                                                     .arg(d.quoteIdentifier(params->DatName()), d.quoteIdentifiers(columns)));
+    int nr = 0, levelStart = 0, previousSize = 0;
+    for (const int size : kLevelSizes) {
+        for (int k = 0; k < size; ++k, ++nr) {
+            prj->bind(0, projectNr(prefix, nr));
+            prj->bind(1, previousSize ? QVariant(projectNr(prefix, levelStart - previousSize + k % previousSize))
+                                      : QVariant(QMetaType(QMetaType::QString)));
+            prj->bind(2, QStringLiteral("Projekt %1 mit einer längeren Beschreibung").arg(nr));
+            prj->bind(3, false);
+            prj->exec();
+            values->bind(0, projectNr(prefix, nr));
+            for (int c = 1; c <= 3; ++c)
+                values->bind(c, QStringLiteral("Wert %1-%2").arg(c).arg(nr % 50));
+            values->exec();
+        }
+        levelStart += size;
+        previousSize = size;
+    }
+    prj->finish();
+    values->finish();
+    t.commit();
+}
+
+std::vector<PlainRow> projectRows(const TPrjTreeModel& model)
+{
+    // The same projects with the same five texts, in the frame's order.
+    std::vector<PlainRow> rows;
+    QHash<const TPrjTreeItem*, int> rowOf;
+    for (TPrjTreeItem* pti : model.ItemsInViewOrder()) {
+        const QModelIndex index = model.IndexOfItem(pti);
+        PlainRow r;
+        for (int c = 0; c < model.columnCount(); ++c)
+            r.texts << model.data(index.siblingAtColumn(c)).toString();
+        const TPrjTreeItem* parent = model.PtiFromIndex(index.parent());
+        r.parent = parent ? rowOf.value(parent, -1) : -1;
+        rowOf.insert(pti, int(rows.size()));
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+bool benchProjects()
+{
+    TestDatabase sqlite;
+    if (sqlite.create(QStringLiteral("sqlite")) != TestDatabase::Outcome::Ready) {
+        std::printf("SQLite: %s\n", qPrintable(sqlite.message()));
+        return false;
+    }
+    const QSqlDatabase db = sqlite.db();
+    defineParams();
+    GlobalVars().LoadPrjParamAtStart = true;
+    for (const char* table : {"Projekte", "Teilleistungen"})
+        for (const QString& sql : SqlDialect::of(db).createTableStatements(*FindTableDef(QString::fromLatin1(table)), true))
+            ExecSql(db, sql);
+    for (const QString& sql : AllParams()->ProjParams()->CreateSQL(&SqlDialect::of(db)))
+        ExecSql(db, sql);
+    insertProjects(db, QStringLiteral("P"));
+
+    // Five columns: number, description and the three parameters.
+    TPrjColumnDefList& defs = GetPrjTree()->ColumnDefs();
+    defs.ReadFromFile(true);
+    for (int i = 0; i < defs.Count(); ++i) {
+        TPrjColumnDef* def = defs.GetItem(i);
+        if (def->Id <= 4) {
+            def->visible = true;
+            def->Position = def->Id;
+            def->Width = 120;
+        }
+    }
+    GetPrjTree()->LoadFromDB(true);
+
+    bool ok = true;
+    {
+        TFrameWahlProjekt frame;
+        frame.resize(900, 600);
+        frame.show();
+        QTreeView plain;
+        plain.setUniformRowHeights(true);
+        PlainModel plainModel(5);
+        plain.setModel(&plainModel);
+        plain.resize(900, 600);
+        plain.show();
+        QApplication::processEvents();
+        frame.TreeEinlesen();
+        const std::vector<PlainRow> rows = projectRows(frame.Model());
+        double bestFrame = 1e18, bestPlain = 1e18;
+        for (int round = 0; round < kRounds; ++round) {
+            QElapsedTimer t;
+            t.start();
+            frame.TreeEinlesen();
+            frame.vstProjekt->viewport()->repaint();
+            bestFrame = std::min(bestFrame, msSince(t));
+            std::vector<PlainRow> copy = rows;
+            t.start();
+            plainModel.setRows(std::move(copy));
+            plain.viewport()->repaint();
+            bestPlain = std::min(bestPlain, msSince(t));
+        }
+        const double ratio = bestFrame / bestPlain;
+        std::printf("Project frame, %d projects, %d columns: fill to screen %.1f ms; plain %.1f ms; ratio %.2f "
+                    "(limit %.0f)\n",
+                    frame.Model().NodeCount(), frame.Model().columnCount(), bestFrame, bestPlain, ratio, kFillLimit);
+        ok = frame.Model().NodeCount() == 20000 && frame.Model().columnCount() == 5 && ratio <= kFillLimit;
+    }
+
+    // A search keystroke and type-ahead at 20,000 and at 40,000 projects.
+    const auto measure = [](double& search, double& typeAhead) {
+        TFrameWahlProjekt frame;
+        frame.resize(900, 600);
+        frame.show();
+        QApplication::processEvents();
+        frame.TreeEinlesen();
+        search = typeAhead = 1e18;
+        for (int round = 0; round < kRounds; ++round) {
+            QElapsedTimer t;
+            t.start();
+            frame.Suchen(1, round % 2 ? QStringLiteral("Projekt 19") : QStringLiteral("Projekt 1"), nullptr, false, false);
+            frame.vstProjekt->viewport()->repaint();
+            search = std::min(search, msSince(t));
+        }
+        frame.Suchen(-1, QString(), nullptr, false, false);
+        frame.TreeEinlesen();
+        for (int round = 0; round < kRounds; ++round) {
+            // A number no project has: the whole tree is passed.
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("Z"));
+            QElapsedTimer t;
+            t.start();
+            QApplication::sendEvent(frame.vstProjekt, &key);
+            frame.vstProjekt->viewport()->repaint();
+            typeAhead = std::min(typeAhead, msSince(t));
+        }
+    };
+    double search20 = 0, type20 = 0, search40 = 0, type40 = 0;
+    measure(search20, type20);
+    insertProjects(db, QStringLiteral("Q"));
+    GetPrjTree()->LoadFromDB(true);
+    measure(search40, type40);
+    std::printf("Project search keystroke: 20,000 %.1f ms, 40,000 %.1f ms, ratio %.2f; type-ahead: %.2f ms, "
+                "%.2f ms, ratio %.2f (limit %.1f)\n",
+                search20, search40, search40 / search20, type20, type40, type40 / type20, kLinearLimit);
+    // Type-ahead below a millisecond is dominated by noise; it passes when it stays that fast.
+    const bool linear = search40 / search20 <= kLinearLimit && (type40 / type20 <= kLinearLimit || type40 < 1.0);
+    GetPrjTree()->Root()->Clear();
+    SetAllParams(nullptr);
+    return ok && linear;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetProgramVariantFlags(EditionPellix);
+    InitProductNames();
+    try {
+        const bool activities = benchActivities();
+        const bool projects = benchProjects();
+        return activities && projects ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::printf("error: %s\n", e.what());
+        return 2;
+    }
+}
