@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -190,11 +191,21 @@ void TCustomDBPopUpForm::OpenData()
     p.SortDesc = m_sortDesc;
     p.Today = QDate::currentDate();
     FillParams(p);
+    // The picker's own text with bound values runs as it is; a caller's filter is SQL from
+    // outside and runs read-only.
+    const bool readOnly = !m_filter.isEmpty() && !m_filterIsOwn;
     ReadOnlyResult result;
+    m_table->DisableControls();
+    m_table->Open();
     try {
         const QSqlDatabase db = DatabaseConnection();
         m_lastQuery = BuildDBPopupQuery(SqlDialect::of(db), p);
-        result = ExecReadOnlyQuery(db, m_lastQuery.Sql(), m_lastQuery.Binds);
+        if (readOnly) {
+            result = ExecReadOnlyQuery(db, m_lastQuery.Sql(), m_lastQuery.Binds);
+        } else {
+            QSqlQuery query = ExecQuery(db, m_lastQuery.Sql(), m_lastQuery.Binds);
+            m_table->LoadFromQuery(query);
+        }
     } catch (const DatabaseError& e) {
         if (e.kind() != DbErrorKind::MissingTable) {
             SetPreventClose(true);
@@ -210,8 +221,6 @@ void TCustomDBPopUpForm::OpenData()
     std::vector<int> source;
     for (int f = 0; f < m_table->FieldCount(); ++f)
         source.push_back(result.columnIndex(m_table->Field(f).FieldName));
-    m_table->DisableControls();
-    m_table->Open();
     for (const QVariantList& row : std::as_const(result.rows)) {
         m_table->Append();
         const int r = m_table->RecNo();
@@ -406,6 +415,7 @@ TPopUpFormWahlTeillst::TPopUpFormWahlTeillst(QWidget* AOwner, const QString& aFi
         const TTeilleistFilter f(aPrjNr);
         m_filter = f.Filter();
         m_filterBinds = f.Binds();
+        m_filterIsOwn = true;
     }
 }
 
@@ -473,6 +483,7 @@ TPopupFormWahlRg::TPopupFormWahlRg(QWidget* AOwner, const QString& aFilter, cons
     if (aFilter.isEmpty() && !aPrjNr.isEmpty()) {
         m_filter = QStringLiteral("(PROJ_NR = :popupprjnr)");
         m_filterBinds = {{QStringLiteral(":popupprjnr"), aPrjNr}};
+        m_filterIsOwn = true;
     }
 }
 

@@ -68,6 +68,7 @@ protected:
     TDBPopupDef m_def;
     TDBPopupBinds m_filterBinds;
     QString m_filter;
+    bool m_filterIsOwn = false;  // the member's project condition, not the caller's SQL
 
 private:
     void titleClicked(int field);
