@@ -1,8 +1,14 @@
-// The database pickers on both engines: the query of each picker with filter, search, sort and
-// leavers run against a small fixture, then the cost-centre and employee pickers under real
-// keys and clicks (search, title sort, closing, "selbst", the stored column layout).
+// The pickers that read the database, on both engines: the query of each database picker with
+// filter, search, sort and leavers run against a small fixture, then the cost-centre and
+// employee pickers under real keys and clicks (search, title sort, closing, "selbst", the
+// stored column layout), the region picker and the holiday hint of the date picker.
 
 #include "DBPopUpForm.h"
+#include "FixedPopUpForms.h"
+#include "FrameKalender.h"
+#include "HolidayWork.h"
+#include "KalenderPopUpForms.h"
+#include "MyCalendar.h"
 #include "DatabaseError.h"
 #include "ExtIniFile.h"
 #include "Global.h"
@@ -27,6 +33,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 Q_DECLARE_METATYPE(TDBPopupKind)
 
@@ -123,8 +130,15 @@ private Q_SLOTS:
         SetProgramVariantFlags(EditionPellix);
         InitProductNames();
         VARODAN_CREATE_TEST_DB(m_fixture);
-        for (const char* t : {"Kostenstellen", "Teilleistungen", "PersGrp", "PersGrpMa"})
+        for (const char* t : {"Kostenstellen", "Teilleistungen", "PersGrp", "PersGrpMa", "IniData"})
             createTable(t);
+        THolidays holidays;
+        QVERIFY(holidays
+                    .LoadFromText(QStringLiteral("[D;Deutschland]\nH010=F0101;Neujahr\nH020=F0601;Heilige Drei Könige\n"
+                                                 "R01=D-BW;Baden-Württemberg;10,20\nR02=D-BY;Bayern;10,20\n"
+                                                 "[A;Österreich]\nH010=F0101;Neujahr\nR01=A-W;Wien;10\n"))
+                    .isEmpty());
+        holidays.SaveToDB();
         const QDate today = QDate::currentDate();
         for (const TKstRow& k : kKst) {
             ExecQuery(db(),
@@ -466,6 +480,56 @@ private Q_SLOTS:
         QVERIFY(k->isVisible());
         QCOMPARE(k->Table().RecordCount(), 0);
         k->close();
+    }
+
+    void regionPicker()
+    {
+        auto* p = show(new TPopUpFormWahlRegion(m_edit), QStringLiteral("D-BY"));
+        QPointer<TPopUpForm> guard(p);
+        QTreeWidget* tree = p->TreeNT;
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("A;Österreich"));
+        QCOMPARE(p->SelectedRegion(), QStringLiteral("D-BY"));
+        QVERIFY(tree->topLevelItem(0)->isExpanded());
+        // typing a code exactly selects it; a country row does not close
+        QTest::keyClicks(tree, QStringLiteral("D-BW"));
+        QCOMPARE(p->SelectedRegion(), QStringLiteral("D-BW"));
+        QTreeWidgetItem* austria = tree->topLevelItem(1);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(austria).center());
+        QVERIFY(guard);
+        QVERIFY(p->SelectedRegion().isEmpty());
+        austria->setExpanded(true);
+        const QRect wien = tree->visualItemRect(austria->child(0));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(wien.left() + 25, wien.center().y()));
+        QTRY_VERIFY(guard.isNull());
+        QCOMPARE(m_edit->text(), QStringLiteral("A-W"));
+        // without a region row selected nothing is written
+        m_edit->setText(QStringLiteral("alt"));
+        auto* q = show(new TPopUpFormWahlRegion(m_edit), QStringLiteral("XX"));
+        QVERIFY(q->SelectedRegion().isEmpty());
+        clickElsewhere(q);
+        QCOMPARE(m_edit->text(), QStringLiteral("alt"));
+    }
+
+    // The holiday hint of the calendar does not take the focus: the picker stays open.
+    void holidayHintKeepsDatePickerOpen()
+    {
+        auto* p = show(new TPopUpFormKalender(m_edit, QStringLiteral("D-BW")), QStringLiteral("01.01.2025"));
+        QPointer<TPopUpForm> guard(p);
+        TMyCalendar* cal = p->FrameKalender->Calendar;
+        int col = -1;
+        for (int c = 0; c < 7; ++c)
+            if (cal->CellText(c, 1) == QLatin1String("1"))
+                col = c;
+        QVERIFY(col >= 0);
+        QTest::mouseMove(cal, cal->CellRect(col, 1).center());
+        QTRY_VERIFY(p->FrameKalender->HolidayHintVisible());
+        QTest::qWait(50);
+        QVERIFY(guard);
+        QVERIFY(p->isVisible());
+        QTest::keyClick(cal, Qt::Key_Escape);
+        QTRY_VERIFY(guard.isNull());
+        QCOMPARE(m_edit->text(), QStringLiteral("alt"));
     }
 
     void accessibleNames()

@@ -33,7 +33,7 @@ qint64 dbPopupNowMs()
     return clock.elapsed();
 }
 
-const QString kSelf = QStringLiteral("{self}");
+const QString kDBPopupSelf = QStringLiteral("{self}");
 
 }  // namespace
 
@@ -467,14 +467,14 @@ void TPopUpFormWahlMASelf::selfChanged()
 
 void TPopUpFormWahlMASelf::FormShow()
 {
-    const bool self = Index().contains(kSelf);
+    const bool self = Index().contains(kDBPopupSelf);
     TPopUpFormWahlMA::FormShow();
     cbSelf->setChecked(self);
 }
 
 QString TPopUpFormWahlMASelf::GetResult() const
 {
-    return cbSelf->isChecked() ? kSelf : TPopUpFormWahlMA::GetResult();
+    return cbSelf->isChecked() ? kDBPopupSelf : TPopUpFormWahlMA::GetResult();
 }
 
 TPopupFormWahlRg::TPopupFormWahlRg(QWidget* AOwner, const QString& aFilter, const QString& aPrjNr)
