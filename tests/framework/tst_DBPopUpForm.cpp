@@ -130,7 +130,7 @@ private Q_SLOTS:
         SetProgramVariantFlags(EditionPellix);
         InitProductNames();
         VARODAN_CREATE_TEST_DB(m_fixture);
-        for (const char* t : {"Kostenstellen", "Teilleistungen", "PersGrp", "PersGrpMa", "IniData"})
+        for (const char* t : {"Kostenstellen", "Teilleistungen", "PersGrp", "PersGrpMa", "IniData", "Rechnungen"})
             createTable(t);
         THolidays holidays;
         QVERIFY(holidays
@@ -159,6 +159,9 @@ private Q_SLOTS:
                        {":k", QString::fromLatin1(kue)},
                        {":b", QString::fromLatin1(bez)},
                        {":i", m_fixture.dialect().toColumnValue(inPopup, ColumnType::Boolean)}});
+        for (const auto& [prj, rg, netto] : {std::tuple{"P1", "R-1", 1250.5}, {"P1", "R-2", 99.0}, {"P2", "R-3", 12.0}})
+            ExecQuery(db(), QStringLiteral("INSERT INTO Rechnungen (PROJ_NR, RECH_NR, RECH_NETTO) VALUES (:p, :r, :n)"),
+                      {{":p", QString::fromLatin1(prj)}, {":r", QString::fromLatin1(rg)}, {":n", netto}});
         for (const auto& [k, b] : {std::pair{"G1", "Gruppe eins"}, {"G2", "Zwei"}})
             ExecQuery(db(), QStringLiteral("INSERT INTO PersGrp (Kuerzel, BEZEICH) VALUES (:k, :b)"),
                       {{":k", QString::fromLatin1(k)}, {":b", QString::fromLatin1(b)}});
@@ -226,6 +229,10 @@ private Q_SLOTS:
                                                      << "KUERZEL" << false << "";
         QTest::newRow("search off in the partial-service picker")
             << TDBPopupKind::Teillst << "" << "P1" << false << false << "x" << "KUERZEL" << false << "L1,l0";
+        QTest::newRow("invoices by amount") << TDBPopupKind::Rg << "" << "" << false << false << "" << "RECH_NETTO" << true
+                                            << "R-1,R-2,R-3";
+        QTest::newRow("amount searched as text") << TDBPopupKind::Rg << "" << "" << false << false << "12" << "RECH_NETTO"
+                                                 << false << "R-3,R-1";
         QTest::newRow("person groups") << TDBPopupKind::PersGrp << "" << "" << false << false << "" << "Kuerzel" << true << "G2,G1";
         QTest::newRow("person groups of an employee")
             << TDBPopupKind::PersGrp << "MaKuerzel = 'bx'" << "" << false << false << "" << "Kuerzel" << false << "G2";
@@ -453,7 +460,7 @@ private Q_SLOTS:
         QCOMPARE(ini.ReadString(QStringLiteral("PopUpFormWahlKst"), QStringLiteral("SortField"), {}), sortUsed);
     }
 
-    // A table this database lacks lists nothing; other errors show the SQL error box and the
+    // A table this database lacks (Gruppen here) lists nothing; other errors show the SQL error box and the
     // picker stays open.
     void queryErrors()
     {
@@ -461,7 +468,7 @@ private Q_SLOTS:
         QCOMPARE(g->Table().RecordCount(), 0);
         g->close();
         auto* r = show(new TPopupFormWahlRg(m_edit, QString(), QStringLiteral("P1")));
-        QCOMPARE(r->Table().RecordCount(), 0);
+        QCOMPARE(gridKeys(r, QStringLiteral("RECH_NR")), QStringLiteral("R-1,R-2"));  // of that project only
         QCOMPARE(r->LastQuery().Binds.size(), 1);
         r->close();
         QStringList boxes;

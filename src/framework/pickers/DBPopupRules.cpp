@@ -124,7 +124,12 @@ TDBPopupQuery BuildDBPopupQuery(const SqlDialect& dialect, const TDBPopupQueryPa
     }
     const QString sort = DBPopupSortField(def, p.SortField);
     if (def.Suche && !sort.isEmpty() && !p.Such.isEmpty()) {
-        q.Lines << word + QStringLiteral("(UPPER(%1) LIKE UPPER(:popupsuch) ESCAPE '\\')").arg(dialect.quoteIdentifier(sort));
+        // A number column (the invoice amount) is searched in its text form.
+        QString column = dialect.quoteIdentifier(sort);
+        for (const TDBPopupColumn& c : def.Columns)
+            if (c.Field == sort && !c.Format.isEmpty())
+                column = dialect.castExpression(column, ColumnType::Varchar, 40);
+        q.Lines << word + QStringLiteral("(UPPER(%1) LIKE UPPER(:popupsuch) ESCAPE '\\')").arg(column);
         q.Binds.append({QStringLiteral(":popupsuch"), LikePrefixPattern(p.Such)});
     }
     if (!sort.isEmpty())
