@@ -195,8 +195,8 @@ void TCustomDBPopUpForm::OpenData()
     // outside and runs read-only.
     const bool readOnly = !m_filter.isEmpty() && !m_filterIsOwn;
     ReadOnlyResult result;
-    m_table->DisableControls();
-    m_table->Open();
+    bool loaded = false;
+    QString error;
     try {
         const QSqlDatabase db = DatabaseConnection();
         m_lastQuery = BuildDBPopupQuery(SqlDialect::of(db), p);
@@ -205,36 +205,41 @@ void TCustomDBPopUpForm::OpenData()
         } else {
             QSqlQuery query = ExecQuery(db, m_lastQuery.Sql(), m_lastQuery.Binds);
             m_table->LoadFromQuery(query);
+            loaded = true;
         }
     } catch (const DatabaseError& e) {
-        if (e.kind() != DbErrorKind::MissingTable) {
-            SetPreventClose(true);
-            ShowSQLError(m_lastQuery.Lines, QString::fromUtf8(e.what()));
-            SetPreventClose(false);
-        }
+        if (e.kind() != DbErrorKind::MissingTable)
+            error = QString::fromUtf8(e.what());
     } catch (const std::exception& e) {
-        SetPreventClose(true);
-        ShowSQLError(m_lastQuery.Lines, QString::fromUtf8(e.what()));
-        SetPreventClose(false);
+        error = QString::fromUtf8(e.what());
     }
-
-    std::vector<int> source;
-    for (int f = 0; f < m_table->FieldCount(); ++f)
-        source.push_back(result.columnIndex(m_table->Field(f).FieldName));
-    for (const QVariantList& row : std::as_const(result.rows)) {
-        m_table->Append();
-        const int r = m_table->RecNo();
-        for (int f = 0; f < int(source.size()); ++f)
-            if (source[size_t(f)] >= 0)
-                m_table->SetValueDirect(r, f, row.at(source[size_t(f)]));
-        m_table->Post();
+    if (!loaded) {
+        std::vector<int> source;
+        for (int f = 0; f < m_table->FieldCount(); ++f)
+            source.push_back(result.columnIndex(m_table->Field(f).FieldName));
+        m_table->DisableControls();
+        m_table->Open();
+        for (const QVariantList& row : std::as_const(result.rows)) {
+            m_table->Append();
+            const int r = m_table->RecNo();
+            for (int f = 0; f < int(source.size()); ++f)
+                if (source[size_t(f)] >= 0)
+                    m_table->SetValueDirect(r, f, row.at(source[size_t(f)]));
+            m_table->Post();
+        }
+        m_table->First();
+        m_table->EnableControls();
     }
-    m_table->First();
-    m_table->EnableControls();
     if (m_table->RecordCount() > 0)
         selectRow(0);
     const int sortIndex = m_table->FieldIndex(m_sortField);
     DBGrid1->SetSortMarker(sortIndex, m_sortDesc);
+    if (!error.isEmpty()) {
+        // The picker stays open behind the box.
+        SetPreventClose(true);
+        ShowSQLError(m_lastQuery.Lines, error);
+        SetPreventClose(false);
+    }
 }
 
 void TCustomDBPopUpForm::selectRow(int row)

@@ -5,9 +5,9 @@
 
 namespace {
 
-const QString kHeuteBind = QStringLiteral(":popupheute");
+const QString kDBPopupHeuteBind = QStringLiteral(":popupheute");
 
-QString notLeftCondition() { return QStringLiteral("((AustrDat is Null) or (AustrDat >= %1))").arg(kHeuteBind); }
+QString dbPopupNotLeftCondition() { return QStringLiteral("((AustrDat is Null) or (AustrDat >= %1))").arg(kDBPopupHeuteBind); }
 
 }  // namespace
 
@@ -94,7 +94,7 @@ TDBPopupQuery BuildDBPopupQuery(const SqlDialect& dialect, const TDBPopupQueryPa
         if (!p.MitPersonal) {
             intern = QStringLiteral("(Personal = false)");
         } else if (!p.MitAusgeschiedene) {
-            intern = notLeftCondition();
+            intern = dbPopupNotLeftCondition();
             needsToday = true;
         }
         break;
@@ -102,7 +102,7 @@ TDBPopupQuery BuildDBPopupQuery(const SqlDialect& dialect, const TDBPopupQueryPa
     case TDBPopupKind::MASelf:
         intern = QStringLiteral("(Personal = true)");
         if (!p.MitAusgeschiedene) {
-            intern += QStringLiteral("and ") + notLeftCondition();
+            intern += QStringLiteral("and ") + dbPopupNotLeftCondition();
             needsToday = true;
         }
         break;
@@ -116,7 +116,7 @@ TDBPopupQuery BuildDBPopupQuery(const SqlDialect& dialect, const TDBPopupQueryPa
         word = QStringLiteral("and ");
     }
     if (needsToday)
-        q.Binds.append({kHeuteBind, p.Today.isValid() ? p.Today : QDate::currentDate()});
+        q.Binds.append({kDBPopupHeuteBind, p.Today.isValid() ? p.Today : QDate::currentDate()});
     if (!p.Filter.isEmpty()) {
         q.Lines << word + QLatin1Char('(') + p.Filter + QLatin1Char(')');
         word = QStringLiteral("and ");

@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr int kRegionRole = Qt::UserRole;        // region code; empty on country rows
-constexpr int kTableIndexRole = Qt::UserRole + 2;  // position in the table registry
-constexpr int kTableHeadingRole = Qt::UserRole + 1;
+constexpr int kWahlRegionRole = Qt::UserRole;        // region code; empty on country rows
+constexpr int kWahlTabelleIndexRole = Qt::UserRole + 2;  // position in the table registry
+constexpr int kWahlTabelleHeadingRole = Qt::UserRole + 1;
 
 // Heading rows of the table picker: a grey gradient with a silver frame.
 class TTabelleHeadingDelegate final : public QStyledItemDelegate {
@@ -35,7 +35,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (!index.data(kTableHeadingRole).toBool()) {
+        if (!index.data(kWahlTabelleHeadingRole).toBool()) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -151,7 +151,7 @@ TPopUpFormWahlRegion::~TPopUpFormWahlRegion() = default;
 QString TPopUpFormWahlRegion::SelectedRegion() const
 {
     const QList<QTreeWidgetItem*> sel = TreeNT->selectedItems();
-    return sel.isEmpty() ? QString() : sel.first()->data(0, kRegionRole).toString();
+    return sel.isEmpty() ? QString() : sel.first()->data(0, kWahlRegionRole).toString();
 }
 
 bool TPopUpFormWahlRegion::selectRegion(const QString& code)
@@ -162,7 +162,7 @@ bool TPopUpFormWahlRegion::selectRegion(const QString& code)
         QTreeWidgetItem* country = TreeNT->topLevelItem(c);
         for (int r = 0; r < country->childCount(); ++r) {
             QTreeWidgetItem* region = country->child(r);
-            if (region->data(0, kRegionRole).toString() == code) {
+            if (region->data(0, kWahlRegionRole).toString() == code) {
                 country->setExpanded(true);
                 TreeNT->setCurrentItem(region);
                 TreeNT->scrollToItem(region);
@@ -189,7 +189,7 @@ void TPopUpFormWahlRegion::FormShow()
         auto* top = new QTreeWidgetItem(TreeNT, {country->kuerzel + QLatin1Char(';') + country->name});
         for (const auto& region : country->Regions) {
             auto* row = new QTreeWidgetItem(top, {region->name});
-            row->setData(0, kRegionRole, region->kuerzel);
+            row->setData(0, kWahlRegionRole, region->kuerzel);
         }
     }
     selectRegion(Index());
@@ -238,10 +238,10 @@ TPopupFormWahlTabelle::TPopupFormWahlTabelle(QWidget* AOwner)
     SetShowKeineTabelle(false);
     // Headings never take the focus: the row before keeps it (or the one below, at the top).
     connect(vst, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* cur, QTreeWidgetItem* prev) {
-        if (!cur || !cur->data(0, kTableHeadingRole).toBool())
+        if (!cur || !cur->data(0, kWahlTabelleHeadingRole).toBool())
             return;
-        QTreeWidgetItem* to = prev && !prev->data(0, kTableHeadingRole).toBool() ? prev : vst->itemBelow(cur);
-        if (to && !to->data(0, kTableHeadingRole).toBool())
+        QTreeWidgetItem* to = prev && !prev->data(0, kWahlTabelleHeadingRole).toBool() ? prev : vst->itemBelow(cur);
+        if (to && !to->data(0, kWahlTabelleHeadingRole).toBool())
             vst->setCurrentItem(to);
     });
     connect(btnKeine, &QPushButton::clicked, this, [this] { SelectTable(nullptr); });
@@ -274,7 +274,7 @@ void TPopupFormWahlTabelle::FormShow()
             QTreeWidgetItem* item = nullptr;
             if (entry->isHeader) {
                 item = new QTreeWidgetItem(vst, {entry->DisplayName});
-                item->setData(0, kTableHeadingRole, true);
+                item->setData(0, kWahlTabelleHeadingRole, true);
                 item->setFlags(Qt::ItemIsEnabled);  // headings never take the focus
                 heading = item;
             } else if (entry->Visible) {
@@ -285,14 +285,14 @@ void TPopupFormWahlTabelle::FormShow()
             } else {
                 continue;
             }
-            item->setData(0, kTableIndexRole, i);
+            item->setData(0, kWahlTabelleIndexRole, i);
             if (!entry->isHeader && !selected && !Index().isEmpty() && entry->DisplayName == Index())
                 selected = item;
         }
     }
     if (!selected && vst->topLevelItemCount() > 0) {
         QTreeWidgetItem* first = vst->topLevelItem(0);
-        selected = first->data(0, kTableHeadingRole).toBool() ? vst->itemBelow(first) : first;
+        selected = first->data(0, kWahlTabelleHeadingRole).toBool() ? vst->itemBelow(first) : first;
     }
     if (selected) {
         vst->setCurrentItem(selected);
@@ -304,10 +304,10 @@ void TPopupFormWahlTabelle::FormShow()
 void TPopupFormWahlTabelle::SelectTable(QTreeWidgetItem* item)
 {
     if (item) {
-        if (item->data(0, kTableHeadingRole).toBool())
+        if (item->data(0, kWahlTabelleHeadingRole).toBool())
             return;  // a heading is no choice
         const TTableList* list = TableList();
-        const int i = item->data(0, kTableIndexRole).toInt();
+        const int i = item->data(0, kWahlTabelleIndexRole).toInt();
         if (!list || i < 0 || i >= list->Count())
             return;
         const TTableItem* entry = list->GetItem(i);

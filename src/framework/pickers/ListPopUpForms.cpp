@@ -19,7 +19,7 @@ QStringList pickerListTexts(const QListWidget* list)
     return out;
 }
 
-int selectedListRow(const QListWidget* list)
+int pickerSelectedListRow(const QListWidget* list)
 {
     const QList<QListWidgetItem*> sel = list->selectedItems();
     return sel.isEmpty() ? -1 : list->row(sel.first());
@@ -59,7 +59,7 @@ void TPopUpFormWahlListe::SetDelimitedText(const QString& text)
 
 QString TPopUpFormWahlListe::ResultText() const
 {
-    const int row = selectedListRow(ListBox);
+    const int row = pickerSelectedListRow(ListBox);
     return row < 0 ? QString() : ListBox->item(row)->text();
 }
 
@@ -74,7 +74,7 @@ void TPopUpFormWahlListe::FormShow()
 
 void TPopUpFormWahlListe::DeliverResult()
 {
-    const int row = selectedListRow(ListBox);
+    const int row = pickerSelectedListRow(ListBox);
     if (row < 0)
         return;  // nothing chosen, nothing delivered
     if (PopUpClosed || !PopUpClosedIndex)
@@ -285,4 +285,4 @@ void TPopUpFormBoolean::FormShow()
     ListBox->setFocus();
 }
 
-QString TPopUpFormBoolean::ResultText() const { return BooleanResult(selectedListRow(ListBox), m_splitted); }
+QString TPopUpFormBoolean::ResultText() const { return BooleanResult(pickerSelectedListRow(ListBox), m_splitted); }
