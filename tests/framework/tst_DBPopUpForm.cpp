@@ -360,6 +360,22 @@ private Q_SLOTS:
         QCOMPARE(m_edit->text(), QStringLiteral("BX4"));
     }
 
+    // The leavers choice is kept per picker class.
+    void leaversRemembered()
+    {
+        auto* p = show(new TPopUpFormWahlMA(m_edit, QString(), false));
+        QVERIFY(!p->cbAusgeschiedene->isChecked());
+        QTest::mouseClick(p->cbAusgeschiedene, Qt::LeftButton);
+        QCOMPARE(gridKeys(p, "Kuerzel"), QStringLiteral("ap,bx,zm"));
+        p->close();
+        auto* q = show(new TPopUpFormWahlMA(m_edit, QString(), false));
+        QVERIFY(q->cbAusgeschiedene->isChecked());
+        QCOMPARE(gridKeys(q, "Kuerzel"), QStringLiteral("ap,bx,zm"));
+        QTest::mouseClick(q->cbAusgeschiedene, Qt::LeftButton);
+        QCOMPARE(gridKeys(q, "Kuerzel"), QStringLiteral("bx,zm"));
+        q->close();
+    }
+
     void typeAheadAndPreselection()
     {
         auto* p = show(new TPopUpFormWahlKst(m_edit, QString(), true), QStringLiteral("b_"));
