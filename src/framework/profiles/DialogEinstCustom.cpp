@@ -110,6 +110,7 @@ void TDialogEinstCustom::buildBar()
     PopFormButton1 = new TPopFormButton(m_bar);
     PopFormButton1->setObjectName(QStringLiteral("PopFormButton1"));
     PopFormButton1->setAccessibleName(QStringLiteral("Einstellung wählen"));
+    PopFormButton1->SetShowDropdownArrow(true);  // a button without caption shows it opens a list
     BtnSpeichern = new QPushButton(QStringLiteral("Speichern"), m_bar);
     BtnSpeichern->setObjectName(QStringLiteral("BtnSpeichern"));
     BtnSpeichern->setAccessibleName(QStringLiteral("Speichern"));
