@@ -1,6 +1,6 @@
 // KostenNeuBerechnen over 500,000 time entries of 200 employees with three rate rows each
-// (one undated, two dated), against a plain "UPDATE Zeiten SET KOSTEN = ANZAHL * 2" of the
-// same rows: two rounds in alternating order, best of each. On SQLite the recomputation may
+// (one undated, two dated), against a plain "UPDATE Zeiten SET KOSTEN = ANZAHL * 2" (then * 3)
+// of the same rows: two rounds in alternating order, best of each. On SQLite the recomputation may
 // take at most four times as long. Exits non-zero above the limit or when a cost is wrong.
 
 #include "ConnectionFactory.h"
@@ -108,8 +108,13 @@ int main(int argc, char** argv)
             double best = 1e300;
             double plainBest = 1e300;
             const auto recompute = [&] { best = qMin(best, timed([&] { KostenNeuBerechnen(db, QString(), QDate()); })); };
+            // Each plain round writes other values than the round before: SQLite leaves a row
+            // whose new record equals the old one unwritten, which would make the plain update
+            // measure nothing.
+            int factor = 2;
             const auto plain = [&] {
-                plainBest = qMin(plainBest, timed([&] { ExecSql(db, QStringLiteral("UPDATE Zeiten SET KOSTEN = ANZAHL * 2")); }));
+                const QString sql = QStringLiteral("UPDATE Zeiten SET KOSTEN = ANZAHL * %1").arg(factor++);
+                plainBest = qMin(plainBest, timed([&] { ExecSql(db, sql); }));
             };
             recompute();
             plain();
