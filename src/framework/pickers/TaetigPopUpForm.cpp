@@ -3,6 +3,7 @@
 #include "ExtIniFile.h"
 #include "FavWork.h"
 #include "FrameGridTaetigkeiten.h"
+#include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
 #include "PickerMouseUp.h"
 #include "VstGridModel.h"
