@@ -1,3 +1,4 @@
+#include "DialogMemoParam.h"
 #include "ExtIniFile.h"
 #include "FrameGridTaetigkeiten.h"
 #include "MyVirtualStringTree.h"
@@ -9,6 +10,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +32,8 @@ private Q_SLOTS:
     void checkClicks();
     void groupFollowsItsActivities();
     void remarkEditorOpensOnlyFromColumn3();
+    void typedKeyOpensTheMemoEditor_data();
+    void typedKeyOpensTheMemoEditor();
     void moveKeepsTheRowSelectedAndRenumbers();
     void columnWidthsRoundTrip();
     void accessibleNames();
@@ -239,6 +245,44 @@ void TestFrameGridTaetigkeiten::remarkEditorOpensOnlyFromColumn3()
     focus(QStringLiteral("a"), 2);
     QVERIFY(!m_frame->PopFormButton->isVisible());
     QVERIFY(!m_frame->PopUpNode());
+}
+
+void TestFrameGridTaetigkeiten::typedKeyOpensTheMemoEditor_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("remark");
+    QTest::newRow("OK takes the text") << true << QStringLiteral("xy");
+    QTest::newRow("Abbrechen keeps the old remark") << false << QStringLiteral("alt");
+}
+
+// Without an editor of the owner, the memo editor opens, titled "Bemerkungen", without help.
+void TestFrameGridTaetigkeiten::typedKeyOpensTheMemoEditor()
+{
+    QFETCH(bool, ok);
+    QFETCH(QString, remark);
+    m_frame->RemarkEditor = nullptr;
+    TTaetigItem* a = item(QStringLiteral("a"));
+    a->Bemerkung = QStringLiteral("alt");
+    focus(QStringLiteral("a"), 3);
+    QString seen;
+    QString title;
+    bool helpShown = true;
+    QTimer::singleShot(0, this, [&] {
+        auto* dlg = qobject_cast<TDialogMemoParam*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        seen = dlg->Text();
+        title = dlg->windowTitle();
+        helpShown = dlg->HelpBtn->isVisible();
+        QVERIFY(!dlg->OKBtn->accessibleName().isEmpty() && !dlg->Memo->accessibleName().isEmpty());
+        QTest::keyClick(dlg->Memo, Qt::Key_Y);
+        QTest::mouseClick(ok ? dlg->OKBtn : dlg->CancelBtn, Qt::LeftButton);
+    });
+    QTest::keyClick(m_frame->vst, Qt::Key_X);
+    QCOMPARE(seen, QStringLiteral("x"));
+    QCOMPARE(title, QStringLiteral("Bemerkungen"));
+    QVERIFY(!helpShown);
+    QCOMPARE(a->Bemerkung, remark);
 }
 
 void TestFrameGridTaetigkeiten::moveKeepsTheRowSelectedAndRenumbers()

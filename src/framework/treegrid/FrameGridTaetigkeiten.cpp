@@ -1,6 +1,7 @@
 #include "FrameGridTaetigkeiten.h"
 
 #include "ConnectionFactory.h"
+#include "DialogMemoParam.h"
 #include "FavWork.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
@@ -10,7 +11,6 @@
 #include "VstGridModel.h"
 #include "WaitDialog.h"
 
-#include <QInputDialog>
 #include <QKeyEvent>
 
 TFrameGridTaetigkeiten::TFrameGridTaetigkeiten(QWidget* parent) : TFrameGridCustom(parent)
@@ -83,8 +83,15 @@ void TFrameGridTaetigkeiten::editRemark(TTaetigItem* item, const QString& start,
     if (RemarkEditor) {
         ok = RemarkEditor(text);
     } else {
-        text = QInputDialog::getMultiLineText(this, QStringLiteral("Bemerkungen"), QStringLiteral("Bemerkungen"), text,
-                                              &ok);
+        TDialogMemoParam dlg(this);
+        dlg.setWindowTitle(QStringLiteral("Bemerkungen"));
+        dlg.SetShowHelp(false);
+        if (fromKey && text.size() == 1)
+            dlg.SetPopUpKey(text.at(0));
+        else
+            dlg.SetText(text);
+        ok = dlg.exec() == QDialog::Accepted;
+        text = dlg.Text();
     }
     if (!ok)
         return;

@@ -27,7 +27,7 @@ public:
     bool MultiSelect() const { return CheckType(); }
     void SetMultiSelect(bool on) { SetCheckType(on); }
     std::function<void(const QString& Taetig, bool isChecked)> OnChecked;
-    // Edits a remark; false when cancelled. Unset: a plain multi-line text dialog.
+    // Edits a remark; false when cancelled. Unset: the memo editor ("Bemerkungen", no help).
     std::function<bool(QString& text)> RemarkEditor;
 
     void FillGrid() override;
