@@ -4,6 +4,8 @@
 #include "MyVirtualStringTree.h"
 #include "PopFormButton.h"
 #include "PopUpForm.h"
+#include "ProgramInfo.h"
+#include "TestSupport.h"
 #include "TreeGridRules.h"
 #include "VstGridModel.h"
 
@@ -21,6 +23,7 @@ class TestFrameGridTaetigkeiten final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { SetSettingsDir(UseTemporaryConfigDir()); }  // the memo editor keeps its place
     void init();
     void cleanup();
 

@@ -8,12 +8,14 @@
 #include "MyAdress.h"
 #include "ParamGridRules.h"
 #include "PopFormButton.h"
+#include "ProgramInfo.h"
 #include "ProjParamValues.h"
 #include "ProjektParam.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StringgridExt.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "VroTypes.h"
 
 #include <QApplication>
@@ -26,6 +28,19 @@
 
 // The parameter grid on both engines: values written and read back per type, nothing written
 // on a bad cell; then the grid under real keys and clicks.
+namespace {
+
+// A master record set with the link field "ID".
+void addMasterId(TMemTable& master)
+{
+    TMemField id;
+    id.FieldName = QStringLiteral("ID");
+    id.DataType = ColumnType::Integer;
+    master.AddField(id);
+}
+
+}  // namespace
+
 class TestFrameProjektparameter final : public QObject {
     Q_OBJECT
 
@@ -69,7 +84,13 @@ private:
     std::unique_ptr<TFrameProjektparameter> m_frame;
 };
 
-void TestFrameProjektparameter::initTestCase() { VARODAN_CREATE_TEST_DB(m_fixture); }
+void TestFrameProjektparameter::initTestCase()
+{
+    SetSettingsDir(UseTemporaryConfigDir());
+    SetProgramVariantFlags(EditionPellix);
+    InitProductNames();
+    VARODAN_CREATE_TEST_DB(m_fixture);
+}
 
 void TestFrameProjektparameter::init()
 {
@@ -308,7 +329,7 @@ void TestFrameProjektparameter::hiddenOrReadOnlyWritesNothing()
     QFETCH(int, recht);
     QFETCH(int, rows);
     TMemTable master;
-    master.AddField({QStringLiteral("ID"), {}, ColumnType::Integer});
+    addMasterId(master);
     master.Open();
     master.Append();
     master.SetFieldValue(QStringLiteral("ID"), 7);
@@ -328,7 +349,7 @@ void TestFrameProjektparameter::recordWithoutRowEmptiesGrid()
                                    "VALUES (7, 'Halle', :t, 'K', 'E1')"),
               {{QStringLiteral(":t"), SqlDialect::of(db()).toColumnValue(true, ColumnType::Boolean)}});
     TMemTable master;
-    master.AddField({QStringLiteral("ID"), {}, ColumnType::Integer});
+    addMasterId(master);
     master.Open();
     for (int id : {7, 8}) {
         master.Append();
@@ -454,7 +475,7 @@ void TestFrameProjektparameter::spaceAndClickToggleBoolean()
     QFETCH(int, recht);
     QFETCH(bool, toggles);
     TMemTable master;
-    master.AddField({QStringLiteral("ID"), {}, ColumnType::Integer});
+    addMasterId(master);
     master.Open();
     master.Append();
     master.SetFieldValue(QStringLiteral("ID"), 7);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -10,7 +11,7 @@
 class QLabel;
 class QMenu;
 class QPushButton;
-class QStringList;
+
 class TExtIniFile;
 class TMemTable;
 class TMyAdress;
