@@ -19,6 +19,7 @@
 #include "PopFormButton.h"
 #include "PrjPopUpForms.h"
 #include "PrjTree.h"
+#include "PrjTreeItem.h"
 #include "PrjTreeModel.h"
 #include "FrameWahlProjekt.h"
 #include "ProgramInfo.h"

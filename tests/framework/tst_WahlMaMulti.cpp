@@ -104,6 +104,9 @@ class TestWahlMaMulti final : public QObject {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(found.first()).center());
     }
 
+    // On the box itself: the check box may be wider than its text.
+    static void clickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+
     void closeWith(TPopupFormWahlMAMulti* p, QPushButton* button)
     {
         QPointer<TPopupFormWahlMAMulti> guard(p);
@@ -396,7 +399,7 @@ private Q_SLOTS:
         p->SetUserName(QStringLiteral("CD"));
         show(p);
         TFrameWahlMaMulti* f = p->FrameWahlMa;
-        QTest::mouseClick(f->CBEigeneZeiten, Qt::LeftButton);
+        clickBox(f->CBEigeneZeiten);
         QVERIFY(!f->VstAlle->isEnabled() && !f->BtnAlleEin->isEnabled());
         QVERIFY(p->NurEigeneZeiten());
         closeWith(p, f->BtnOK);
@@ -407,7 +410,7 @@ private Q_SLOTS:
         p->SetMaSelf(true);
         show(p);
         f = p->FrameWahlMa;
-        QTest::mouseClick(f->cbSelf, Qt::LeftButton);
+        clickBox(f->cbSelf);
         QVERIFY(!f->VstAlle->isEnabled());
         closeWith(p, f->BtnOK);
         QCOMPARE(m_edit->text(), QStringLiteral("{self}"));
@@ -422,7 +425,7 @@ private Q_SLOTS:
         show(p, QStringLiteral("(XL)"));
         f = p->FrameWahlMa;
         QCOMPARE(f->SelectedMaCount(), 0);
-        QTest::mouseClick(f->cbAusgeschiedene, Qt::LeftButton);
+        clickBox(f->cbAusgeschiedene);
         QCOMPARE(f->VstAlle->model()->rowCount(), 6);
         QCOMPARE(f->SelectedMa(), QStringLiteral("(XL)"));
         closeWith(p, f->BtnCancel);
