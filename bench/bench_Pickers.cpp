@@ -210,7 +210,12 @@ bool runPrj(const QSqlDatabase& db)
     owner.setGeometry(50, 50, 300, 40);
     TPopFormButton button(&owner);
     button.setObjectName(QStringLiteral("btnPrj"));
-    button.OnCreatePopUpForm = [](QWidget* AOwner) -> TPopUpForm* { return new TPopUpFormWahlPrjTree(AOwner, QString()); };
+    // Closed projects shown too, so that all 20,000 are in the tree.
+    button.OnCreatePopUpForm = [](QWidget* AOwner) -> TPopUpForm* {
+        auto* picker = new TPopUpFormWahlPrjTree(AOwner, QString());
+        picker->SetShowAbgeschl(true);
+        return picker;
+    };
     owner.show();
     QApplication::processEvents();
 
