@@ -1,13 +1,27 @@
-// The popup pickers. The cost-centre picker over 5,000 Kostenstellen: one search keystroke
-// (query, record set, grid repainted) against the same SELECT with its bound values read into
-// a vector by a plain forward-only QSqlQuery. Alternating rounds, best of each; the ratio must
-// stay at or below 2.
+// The popup pickers, alternating rounds, best of each:
+//  - the cost-centre picker over 5,000 Kostenstellen: one search keystroke (query, record set,
+//    grid repainted) against the same SELECT with its bound values read into a vector by a
+//    plain forward-only QSqlQuery; the ratio must stay at or below 2;
+//  - the single project picker over 20,000 projects, from the click on its button to the first
+//    painted screen, against a plain QAbstractItemModel over the same rows in a QTreeView of
+//    the same size; the ratio must stay at or below 2. One search keystroke at 40,000 projects
+//    may take at most 2.5 times that at 20,000.
 
+#include "AllParams.h"
+#include "BenchPrjFixture.h"
 #include "BulkStatement.h"
 #include "DBPopUpForm.h"
 #include "Global.h"
 #include "MemTable.h"
+#include "MessageDlg.h"
 #include "MyJvDBGrid.h"
+#include "MyVirtualStringTree.h"
+#include "PopFormButton.h"
+#include "PrjPopUpForms.h"
+#include "PrjTree.h"
+#include "PrjTreeItem.h"
+#include "PrjTreeModel.h"
+#include "FrameWahlProjekt.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
 #include "SqlDialect.h"
@@ -20,7 +34,9 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QSqlQuery>
+#include <QTreeView>
 
 #include <cstdio>
 #include <vector>
@@ -29,6 +45,9 @@ namespace {
 
 constexpr int kKostenstellen = 5000;
 constexpr double kKstLimit = 2.0;
+constexpr double kPrjOpenLimit = 2.0;
+constexpr double kPrjLinearLimit = 2.5;
+constexpr int kPrjRounds = 9;
 
 void fillKostenstellen(const QSqlDatabase& db)
 {
@@ -106,6 +125,140 @@ double runKst(const char* engine, const QSqlDatabase& db, int rounds)
     return ratio;
 }
 
+// ---- project picker ----------------------------------------------------------------------
+
+double pickerMsSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+void closePicker(TPopUpForm* picker)
+{
+    picker->ClosePopup(mrCancel);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+// From the click to the picker painted with its tree.
+double openPrjPicker(TPopFormButton& button, TPopUpFormWahlPrjTree*& picker)
+{
+    QElapsedTimer t;
+    t.start();
+    button.click();
+    picker = qobject_cast<TPopUpFormWahlPrjTree*>(button.PaletteForm());
+    if (!picker)
+        return -1;
+    picker->repaint();
+    return pickerMsSince(t);
+}
+
+// The same rows in a plain tree view window of the same size, from creation to painted.
+double openPlain(const std::vector<benchprj::PlainRow>& rows, int columns, const QSize& size)
+{
+    std::vector<benchprj::PlainRow> copy = rows;
+    QElapsedTimer t;
+    t.start();
+    auto* view = new QTreeView;
+    view->setUniformRowHeights(true);
+    auto* model = new benchprj::PlainModel(columns);
+    model->setParent(view);
+    model->setRows(std::move(copy));
+    view->setModel(model);
+    view->resize(size);
+    view->show();
+    view->repaint();
+    const double ms = pickerMsSince(t);
+    delete view;
+    QApplication::processEvents();
+    return ms;
+}
+
+// One search keystroke in the description: "Projekt 1" becomes "Projekt 19".
+double prjSearchKeystroke(TPopUpFormWahlPrjTree& picker, int& shown)
+{
+    picker.EditSuch->setText(QStringLiteral("Projekt 1"));
+    QApplication::processEvents();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
+    QElapsedTimer t;
+    t.start();
+    QApplication::sendEvent(picker.EditSuch, &key);
+    picker.FrameWahlProjekt->vstProjekt->viewport()->repaint();
+    const double ms = pickerMsSince(t);
+    shown = picker.FrameWahlProjekt->Model().NodeCount();
+    return ms;
+}
+
+double bestPrjSearch(TPopFormButton& button, int& shown)
+{
+    TPopUpFormWahlPrjTree* picker = nullptr;
+    if (openPrjPicker(button, picker) < 0)
+        return -1;
+    picker->cbSuchFeld->setCurrentIndex(1);
+    double best = 1e18;
+    for (int r = 0; r < kPrjRounds; ++r)
+        best = std::min(best, prjSearchKeystroke(*picker, shown));
+    closePicker(picker);
+    return best;
+}
+
+bool runPrj(const QSqlDatabase& db)
+{
+    benchprj::DefineParams();
+    GlobalVars().LoadPrjParamAtStart = true;
+    benchprj::CreateTablesAndAddresses(db);
+    benchprj::InsertProjects(db);
+    GetPrjTree()->LoadFromDB(true);
+
+    QWidget owner;
+    owner.setGeometry(50, 50, 300, 40);
+    TPopFormButton button(&owner);
+    button.setObjectName(QStringLiteral("btnPrj"));
+    // Closed projects shown too, so that all 20,000 are in the tree.
+    button.OnCreatePopUpForm = [](QWidget* AOwner) -> TPopUpForm* {
+        auto* picker = new TPopUpFormWahlPrjTree(AOwner, QString());
+        picker->SetShowAbgeschl(true);
+        return picker;
+    };
+    owner.show();
+    QApplication::processEvents();
+
+    // The plain rows are the picker's own, taken from a first opening.
+    TPopUpFormWahlPrjTree* picker = nullptr;
+    if (openPrjPicker(button, picker) < 0)
+        return false;
+    const std::vector<benchprj::PlainRow> rows = benchprj::ProjectRows(picker->FrameWahlProjekt->Model());
+    const int columns = picker->FrameWahlProjekt->Model().columnCount();
+    const QSize viewSize = picker->FrameWahlProjekt->vstProjekt->size();
+    const int projects = picker->FrameWahlProjekt->Model().NodeCount();
+    closePicker(picker);
+
+    double bestPicker = 1e18, bestPlain = 1e18;
+    for (int r = 0; r < kPrjRounds; ++r) {
+        const double ms = openPrjPicker(button, picker);
+        if (ms < 0)
+            return false;
+        bestPicker = std::min(bestPicker, ms);
+        closePicker(picker);
+        bestPlain = std::min(bestPlain, openPlain(rows, columns, viewSize));
+    }
+    const double ratio = bestPicker / bestPlain;
+    std::printf("SQLite: project picker, %d projects, %d columns: click to screen %.1f ms; plain tree view %.1f ms; "
+                "ratio %.2f (limit %.0f)\n",
+                projects, columns, bestPicker, bestPlain, ratio, kPrjOpenLimit);
+
+    int shown20 = 0, shown40 = 0;
+    const double s20 = bestPrjSearch(button, shown20);
+    benchprj::InsertProjects(db, QStringLiteral("Q"));
+    GetPrjTree()->LoadFromDB(true);
+    const double s40 = bestPrjSearch(button, shown40);
+    std::printf("SQLite: project picker search keystroke: 20,000 %.2f ms (%d rows), 40,000 %.2f ms (%d rows); "
+                "ratio %.2f (limit %.1f)\n",
+                s20, shown20, s40, shown40, s40 / s20, kPrjLinearLimit);
+    GetPrjTree()->Root()->Clear();
+    SetAllParams(nullptr);
+    const bool right = projects == benchprj::kProjects && s20 > 0 && s40 > 0 && shown40 > shown20;
+    if (!right)
+        std::printf("SQLite: the project picker shows the wrong rows\n");
+    return right && ratio <= kPrjOpenLimit && s40 / s20 <= kPrjLinearLimit;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -128,6 +281,8 @@ int main(int argc, char** argv)
                 std::printf("SQLite: %s\n", ratio < 0 ? "row counts differ" : "cost-centre ratio above the limit of 2");
                 status = 1;
             }
+            if (!runPrj(sqlite.db()))
+                status = 1;
         }
         if (!qEnvironmentVariable("VARODAN_TEST_PG").isEmpty()) {
             TestDatabase pg;

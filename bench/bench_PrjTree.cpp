@@ -5,7 +5,7 @@
 // must stay at or below 2. Exits non-zero above the limit or when the tree is wrong.
 
 #include "AllParams.h"
-#include "BulkStatement.h"
+#include "BenchPrjFixture.h"
 #include "Contacts.h"
 #include "Global.h"
 #include "PrjColumnWork.h"
@@ -17,7 +17,6 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
-#include "Transaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,121 +28,14 @@
 
 namespace {
 
-constexpr int kLevelSizes[] = {125, 875, 3000, 6000, 10000};  // 20,000 projects
-constexpr int kProjects = 20000;
-constexpr int kTlPerProject = 10;                             // 200,000 partial services
-constexpr int kAddresses = 5000;
-constexpr int kStringParams = 13;
-constexpr int kFloatParams = 6;                               // plus one address: 20 columns
+using namespace benchprj;
+
 constexpr double kLimit = 2.0;
-
-QString benchPrjNr(int i) { return QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')); }
-QString benchFileAs(int i) { return QStringLiteral("Adresse %1").arg(i, 4, 10, QLatin1Char('0')); }
-QString benchCity(int i) { return QStringLiteral("Stadt %1").arg(i); }
-
-void defineParams()
-{
-    SetAllParams(std::make_unique<TAllParams>(true));
-    TProjektParamList* list = AllParams()->ProjParams();
-    int id = 1;
-    const auto add = [&](const QString& name, int typ) {
-        TProjektParam* p = list->Add();
-        p->SetDisplayName(name);
-        p->Typ = typ;
-        p->ID = id;
-        p->SortNr = id;
-        ++id;
-    };
-    for (int i = 0; i < kStringParams; ++i)
-        add(QStringLiteral("Text%1").arg(i), iftString);
-    for (int i = 0; i < kFloatParams; ++i)
-        add(QStringLiteral("Zahl%1").arg(i), iftFloat);
-    add(QStringLiteral("Bauherr"), iftAdress);
-}
 
 void fill(const QSqlDatabase& db)
 {
-    const SqlDialect& d = SqlDialect::of(db);
-    for (const char* table : {"Projekte", "Teilleistungen", "Adress"})
-        for (const QString& sql : d.createTableStatements(*FindTableDef(QString::fromLatin1(table)), true))
-            ExecSql(db, sql);
-    const TProjektParamList* params = AllParams()->ProjParams();
-    for (const QString& sql : params->CreateSQL(&d))
-        ExecSql(db, sql);
-
-    Transaction t(db);
-    {
-        const auto adr = PrepareBulkStatement(
-            db, QStringLiteral("INSERT INTO Adress (Suchbegr, Nachname, Stadt, Plz) VALUES (?, ?, ?, ?)"));
-        for (int i = 0; i < kAddresses; ++i) {
-            adr->bind(0, benchFileAs(i));
-            adr->bind(1, QStringLiteral("Name %1").arg(i));
-            adr->bind(2, benchCity(i));
-            adr->bind(3, QStringLiteral("%1").arg(10000 + i));
-            adr->exec();
-        }
-        adr->finish();
-
-        const auto prj = PrepareBulkStatement(
-            db, QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG, PROJ_BESCH, GK, GesStd, AUFTR_SUM, Geleistet, "
-                               "Abgeschlossen, Color) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"));
-        QStringList columns{QStringLiteral("PROJ_NR")};
-        for (int i = 0; i < params->Count(); ++i)
-            columns << params->Items(i)->FieldName();
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        const auto values = PrepareBulkStatement(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                         .arg(d.quoteIdentifier(params->DatName()),
-                                                              d.quoteIdentifiers(columns), marks.join(u", ")));
-        const auto tl = PrepareBulkStatement(
-            db, QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, BEZEICH, AUFTR_SUM, SollStd, GK, GesStd, "
-                               "Geleistet, InPopup) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        int nr = 0;
-        int levelStart = 0;
-        int previousSize = 0;
-        for (const int size : kLevelSizes) {
-            for (int k = 0; k < size; ++k, ++nr) {
-                prj->bind(0, benchPrjNr(nr));
-                prj->bind(1, previousSize ? QVariant(benchPrjNr(levelStart - previousSize + k % previousSize))
-                                          : QVariant(QMetaType(QMetaType::QString)));
-                prj->bind(2, QStringLiteral("Projekt %1 mit einer längeren Beschreibung").arg(nr));
-                prj->bind(3, 100.0 + nr % 97);
-                prj->bind(4, 1.0 + nr % 13);
-                prj->bind(5, 1000.0 + nr % 31);
-                prj->bind(6, double(nr % 100));
-                prj->bind(7, nr % 17 == 0);
-                prj->exec();
-                values->bind(0, benchPrjNr(nr));
-                int c = 1;
-                for (int i = 0; i < kStringParams; ++i)
-                    values->bind(c++, QStringLiteral("Wert %1-%2").arg(i).arg(nr % 50));
-                for (int i = 0; i < kFloatParams; ++i)
-                    values->bind(c++, double(nr % 1000) / (i + 1));
-                values->bind(c, benchFileAs(nr % kAddresses));
-                values->exec();
-                for (int j = 0; j < kTlPerProject; ++j) {
-                    tl->bind(0, benchPrjNr(nr));
-                    tl->bind(1, QStringLiteral("%1").arg(j + 1, 2, 10, QLatin1Char('0')));
-                    tl->bind(2, QStringLiteral("Leistungsphase %1").arg(j + 1));
-                    tl->bind(3, 100.0 * j);
-                    tl->bind(4, 10.0 * j);
-                    tl->bind(5, 5.0 + j);
-                    tl->bind(6, 0.5 * j);
-                    tl->bind(7, 10.0 * j);
-                    tl->bind(8, j % 2 == 0);
-                    tl->exec();
-                }
-            }
-            levelStart += size;
-            previousSize = size;
-        }
-        prj->finish();
-        values->finish();
-        tl->finish();
-    }
-    t.commit();
-    ExecSql(db, QStringLiteral("ANALYZE"));
+    CreateTablesAndAddresses(db);
+    InsertProjects(db);
 }
 
 // Five visible columns: number, description, two parameters and the city of the address.
@@ -231,10 +123,10 @@ LoadResult loadTree()
         r.tls += int(p->TlList().size());
     }
     const int sample = kProjects - 1;
-    if (const TPrjTreeItem* p = tree.FindPrjByNr(benchPrjNr(sample)))
+    if (const TPrjTreeItem* p = tree.FindPrjByNr(PrjNr(sample)))
         if (const TPrjColumn* c = p->Columns().FindColumnByName(QStringLiteral("Bauherr.MailingAddressCity")))
             r.city = c->sValue;
-    if (const TPrjTreeItem* p = tree.FindPrjByNr(benchPrjNr(0)))
+    if (const TPrjTreeItem* p = tree.FindPrjByNr(PrjNr(0)))
         r.rootGK = p->GK();
     return r;
 }
@@ -253,7 +145,7 @@ int main(int argc, char** argv)
             return 2;
         }
         const QSqlDatabase db = sqlite.db();
-        defineParams();
+        DefineParams();
         GlobalVars().LoadPrjParamAtStart = true;
         fill(db);
         const QStringList statements = loadStatements(db);
@@ -276,7 +168,7 @@ int main(int argc, char** argv)
                     "(%lld rows); ratio %.2f (limit %.0f)\n",
                     bestTree, last.nodes, last.tls, bestPlain, plainRows, ratio, kLimit);
         const bool right = last.nodes == kProjects && last.tls == kProjects * kTlPerProject &&
-                           last.city == benchCity((kProjects - 1) % kAddresses) && last.rootGK > 100.0;
+                           last.city == City((kProjects - 1) % kAddresses) && last.rootGK > 100.0;
         if (!right) {
             std::printf("SQLite: the tree is wrong (city \"%s\", top-level GK %.1f)\n", qPrintable(last.city),
                         last.rootGK);

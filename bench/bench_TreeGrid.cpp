@@ -7,6 +7,7 @@
 // Exits non-zero above a limit or when a result is wrong.
 
 #include "AllParams.h"
+#include "BenchPrjFixture.h"
 #include "BulkStatement.h"
 #include "FrameGridTaetigkeiten.h"
 #include "FrameWahlProjekt.h"
@@ -25,7 +26,6 @@
 #include "Transaction.h"
 #include "VstGridModel.h"
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -44,65 +44,8 @@ constexpr int kLevelSizes[] = {125, 875, 3000, 6000, 10000};  // 20,000 projects
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// The plain baseline: rows of texts with parent links in one vector.
-struct PlainRow {
-    QStringList texts;
-    int parent = -1;
-    int row = 0;
-    std::vector<int> children;
-};
-
-class PlainModel final : public QAbstractItemModel {
-public:
-    explicit PlainModel(int columns) : m_columns(columns) {}
-    void setRows(std::vector<PlainRow> rows)
-    {
-        beginResetModel();
-        m_rows = std::move(rows);
-        m_top.clear();
-        for (auto& r : m_rows)
-            r.children.clear();
-        for (int i = 0; i < int(m_rows.size()); ++i) {
-            auto& list = m_rows[size_t(i)].parent < 0 ? m_top : m_rows[size_t(m_rows[size_t(i)].parent)].children;
-            m_rows[size_t(i)].row = int(list.size());
-            list.push_back(i);
-        }
-        endResetModel();
-    }
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override
-    {
-        const auto& list = parent.isValid() ? m_rows[size_t(parent.internalId())].children : m_top;
-        if (row < 0 || row >= int(list.size()) || column < 0 || column >= m_columns)
-            return {};
-        return createIndex(row, column, quintptr(list[size_t(row)]));
-    }
-    QModelIndex parent(const QModelIndex& child) const override
-    {
-        if (!child.isValid())
-            return {};
-        const int p = m_rows[size_t(child.internalId())].parent;
-        return p < 0 ? QModelIndex() : createIndex(m_rows[size_t(p)].row, 0, quintptr(p));
-    }
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        if (parent.isValid() && parent.column() != 0)
-            return 0;
-        return int((parent.isValid() ? m_rows[size_t(parent.internalId())].children : m_top).size());
-    }
-    int columnCount(const QModelIndex& = {}) const override { return m_columns; }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || role != Qt::DisplayRole)
-            return {};
-        const QStringList& t = m_rows[size_t(index.internalId())].texts;
-        return index.column() < int(t.size()) ? t[index.column()] : QString();
-    }
-
-private:
-    int m_columns;
-    std::vector<PlainRow> m_rows;
-    std::vector<int> m_top;
-};
+using benchprj::PlainModel;
+using benchprj::PlainRow;
 
 // ---- activities grid --------------------------------------------------------------------
 
@@ -249,24 +192,6 @@ void insertProjects(const QSqlDatabase& db, const QString& prefix)
     t.commit();
 }
 
-std::vector<PlainRow> projectRows(const TPrjTreeModel& model)
-{
-    // The same projects with the same five texts, in the frame's order.
-    std::vector<PlainRow> rows;
-    QHash<const TPrjTreeItem*, int> rowOf;
-    for (TPrjTreeItem* pti : model.ItemsInViewOrder()) {
-        const QModelIndex index = model.IndexOfItem(pti);
-        PlainRow r;
-        for (int c = 0; c < model.columnCount(); ++c)
-            r.texts << model.data(index.siblingAtColumn(c)).toString();
-        const TPrjTreeItem* parent = model.PtiFromIndex(index.parent());
-        r.parent = parent ? rowOf.value(parent, -1) : -1;
-        rowOf.insert(pti, int(rows.size()));
-        rows.push_back(std::move(r));
-    }
-    return rows;
-}
-
 bool benchProjects()
 {
     TestDatabase sqlite;
@@ -310,7 +235,7 @@ bool benchProjects()
         plain.show();
         QApplication::processEvents();
         frame.TreeEinlesen();
-        const std::vector<PlainRow> rows = projectRows(frame.Model());
+        const std::vector<PlainRow> rows = benchprj::ProjectRows(frame.Model());
         double bestFrame = 1e18, bestPlain = 1e18;
         for (int round = 0; round < kRounds; ++round) {
             QElapsedTimer t;

@@ -176,7 +176,7 @@ QVariant TVstGridModel::data(const QModelIndex& index, int role) const
             return QBrush(QColor(255, 251, 240));
         return {};
     case Qt::CheckStateRole:
-        if (m_checkable && index.column() == 0)
+        if (m_checkable && index.column() == 0 && (!HasCheckBox || HasCheckBox(item)))
             return m_nodes[size_t(index.internalId())].checked ? Qt::Checked : Qt::Unchecked;
         return {};
     default:
@@ -189,7 +189,7 @@ bool TVstGridModel::setData(const QModelIndex& index, const QVariant& value, int
     TVstGridDataCustom* item = ItemFromIndex(index);
     if (!item)
         return false;
-    if (role == Qt::CheckStateRole && m_checkable && index.column() == 0) {
+    if (role == Qt::CheckStateRole && m_checkable && index.column() == 0 && (!HasCheckBox || HasCheckBox(item))) {
         SetChecked(index, value.toInt() == Qt::Checked);
         return true;
     }
@@ -209,7 +209,7 @@ Qt::ItemFlags TVstGridModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (CanEdit && CanEdit(item, index.column()))
         f |= Qt::ItemIsEditable;
-    if (m_checkable && index.column() == 0)
+    if (m_checkable && index.column() == 0 && (!HasCheckBox || HasCheckBox(item)))
         f |= Qt::ItemIsUserCheckable;
     return f;
 }

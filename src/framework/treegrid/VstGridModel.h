@@ -29,6 +29,8 @@ public:
     std::function<QString(const TVstGridDataCustom* item, int column)> CellText;
     std::function<bool(const TVstGridDataCustom* item, int column)> CanEdit;
     std::function<void(TVstGridDataCustom* item, int column, const QString& text)> NewText;
+    // While checkable: whether the item has a check box; unset: every item.
+    std::function<bool(const TVstGridDataCustom* item)> HasCheckBox;
 
     TVstGridDataCustom* ItemFromIndex(const QModelIndex& index) const;
     QModelIndex IndexOfItem(const TVstGridDataCustom* item, int column = 0) const;
