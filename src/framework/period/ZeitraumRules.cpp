@@ -68,15 +68,16 @@ TZeitraum ZeitraumStep(TWahlZeitraumTyp typ, TZeitraumButton button, const TZeit
 
 TZeitraum ReadZeitenSpan(const QSqlDatabase& db)
 {
-    // Both aggregates are answered by the index on Datum.
-    QSqlQuery first = ExecQuery(db, QStringLiteral("SELECT min(Datum) AS Monat FROM Zeiten WHERE Datum > :d"),
-                                {{QStringLiteral(":d"), QDateTime(QDate(1900, 1, 1), QTime(0, 0))}});
+    // One round trip; the index on Datum answers both aggregates.
+    QSqlQuery q = ExecQuery(db,
+                            QStringLiteral("SELECT (SELECT min(Datum) FROM Zeiten WHERE Datum > :d) AS Von, "
+                                           "(SELECT max(Datum) FROM Zeiten) AS Bis"),
+                            {{QStringLiteral(":d"), QDateTime(QDate(1900, 1, 1), QTime(0, 0))}});
     TZeitraum span;
-    if (first.next())
-        span.von = SqlDialect::toDateTime(first.value(0)).date();
-    QSqlQuery last = ExecQuery(db, QStringLiteral("SELECT max(Datum) AS Monat FROM Zeiten"));
-    if (last.next())
-        span.bis = SqlDialect::toDateTime(last.value(0)).date();
+    if (q.next()) {
+        span.von = SqlDialect::toDateTime(q.value(0)).date();
+        span.bis = SqlDialect::toDateTime(q.value(1)).date();
+    }
     if (!span.von.isValid())
         span.bis = QDate();  // only entries of 1900 or before: nothing to span
     return span;
