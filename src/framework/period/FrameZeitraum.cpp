@@ -58,6 +58,8 @@ TFrameWahlZeitraum::TFrameWahlZeitraum(QWidget* parent) : QWidget(parent), Today
     prbBis->setObjectName(QStringLiteral("prbBis"));
     prbBis->setText(QStringLiteral("..."));
     prbBis->setAccessibleName(QStringLiteral("bis wählen"));
+    for (TPopFormButton* b : {pfbVon, prbBis})
+        b->setMaximumWidth(30);
     for (QWidget* w : std::initializer_list<QWidget*>{LabelDateVon, EditVon, pfbVon, LabelBis, EditBis, prbBis})
         edits->addWidget(w);
     edits->addStretch(1);
