@@ -356,7 +356,7 @@ void TstReportRoad::messages()
     QCOMPARE(actions.log, QStringList{QStringLiteral("click 707")});
     // 2034 for the general report's settings rebuilds its menu.
     actions.log.clear();
-    m.Handle(ShellMsg::UserReportsChanged, UserReportDlgName());
+    m.Handle(ShellMsg::UserReportsChanged, UserReportDlgName(), QVariant());
     QCOMPARE(actions.log, QStringList{QStringLiteral("rebuild")});
 }
 
