@@ -16,6 +16,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QSqlQuery>
 #include <QTest>
@@ -124,6 +126,11 @@ void TstReportCommands::reportsWithDialogs()
     int leafId = 0;
     TPellixRunOptions options;
     options.onRunning = [&](TVarodanMainForm& main) {
+        // A failed check returns early: the window closes all the same.
+        struct CloseAtEnd {
+            TVarodanMainForm& m;
+            ~CloseAtEnd() { m.close(); }
+        } closeAtEnd{main};
         QToolBar* bar = main.ToolBar(QStringLiteral("atbReport"));
         QAction* last = main.Action(QStringLiteral("TB_LastReport"));
         lastEnabledBefore = last->isEnabled();  // 701 has no dialog
@@ -131,7 +138,7 @@ void TstReportCommands::reportsWithDialogs()
         auto* reportButton = qobject_cast<QToolButton*>(bar->widgetForAction(main.Action(QStringLiteral("TB_Report"))));
         QVERIFY(reportButton);
         QCOMPARE(reportButton->popupMode(), QToolButton::MenuButtonPopup);
-        QMenu* berichte = reportButton->menu();
+        QMenu* berichte = main.Action(QStringLiteral("TB_Report"))->menu();
         QVERIFY(berichte);
         for (QAction* a : berichte->actions())
             if (a->text() == QLatin1String("Zeiten"))
@@ -155,7 +162,6 @@ void TstReportCommands::reportsWithDialogs()
         leaf->trigger();
         QTRY_VERIFY(log.contains(QStringLiteral("Preview")));
         afterLeaf = log;
-        main.close();
     };
     QCOMPARE(RunPellix(options), 0);
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
