@@ -69,8 +69,8 @@ const std::vector<TCommandDef>& commandTable()
         {"TB_Adress", CmdP::ToolBasicData, "", CmdN::Window, "FrmAdr", "Adressen", CmdE::FullOnly},
         // atbReport
         {"TB_Report", CmdP::ToolReport, "", CmdN::Dialog, "DlgBericht", "Berichte", CmdE::All},
-        {"TB_LastReport", CmdP::ToolReport, "", CmdN::Dialog, "DlgBericht", "Berichte", CmdE::All},
-        {"Tb_RepBenutzer", CmdP::ToolReport, "", CmdN::Dialog, "DlgReportBenutzer", "allgemeiner Report", CmdE::All},
+        {"TB_LastReport", CmdP::ToolReport, "", CmdN::Report, "", "Berichte", CmdE::All},
+        {"Tb_RepBenutzer", CmdP::ToolReport, "", CmdN::Report, "RepUser", "Berichte", CmdE::All},
         {"Tb_RgDesign", CmdP::ToolReport, "", CmdN::NotInPellix, "", "", CmdE::FullOnly},
         {"TB_PrjUebers", CmdP::ToolReport, "", CmdN::Window, "FrmPrj1", "Projektübersicht", CmdE::FullOnly},
         {"TB_StdUebers", CmdP::ToolReport, "FrmStd1", CmdN::Window, "FrmStd1", "Stundenübersicht", CmdE::All},
@@ -153,6 +153,9 @@ TCommandState CommandState(const TCommandDef& def, const TCommandContext& ctx)
         break;
     case TCmdNeed::Dialog:
         s.enabled = ctx.dialogRegistered && ctx.dialogRegistered(target);
+        break;
+    case TCmdNeed::Report:
+        s.enabled = ctx.reportReady && ctx.reportReady(target);
         break;
     case TCmdNeed::Address:
         s.enabled = ctx.addressSet && ctx.addressSet(target);

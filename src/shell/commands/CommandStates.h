@@ -17,6 +17,7 @@ enum class TCmdNeed {
     Dialog,       // a dialog of the dispatcher's dialog table
     Address,      // a web address of the contact data
     NotInPellix,  // has no effect in this program
+    Report,       // a report's settings dialog (target the report, "" the last report)
 };
 
 // Which edition layout shows the command.
@@ -42,6 +43,7 @@ struct TCommandContext {
     std::function<bool(const QString&)> windowRegistered;
     std::function<bool(const QString&)> dialogRegistered;
     std::function<bool(const QString&)> addressSet;
+    std::function<bool(const QString&)> reportReady;
     bool busy = false;
 };
 

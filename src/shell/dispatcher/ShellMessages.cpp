@@ -1,5 +1,7 @@
 #include "ShellMessages.h"
 
+#include "ReportRoad.h"
+
 #include <QLocale>
 
 TRefreshLine ParseRefreshLine(const QString& text)
@@ -44,9 +46,9 @@ const TMenuNode* FindMenuTag(const TMenuNode& root, int tag)
 
 QVariant ProjectLinkParam(const QString& nr, const QString& bez) { return QStringList{nr, bez}; }
 
-QVariant ReportSettingParam(const QString& settingName, int reportId)
+QVariant ReportSettingParam(const QString& settingName, int reportId, int settingId)
 {
-    return QStringList{settingName, QString::number(reportId)};
+    return QStringList{settingName, QString::number(reportId), QString::number(settingId)};
 }
 
 qint64 TShellMessages::Handle(ShellMsg msg, const QVariant& wParam, const QVariant& lParam)
@@ -205,10 +207,13 @@ void TShellMessages::ClickMenuTag(int tag)
 
 void TShellMessages::RunReport(int idOrTag, int lParam)
 {
-    // The stored setting "Standard" needs the report settings dialogs; without them the report
-    // runs through its menu command like every other tag.
-    if (lParam == 0 && idOrTag >= 700 && idOrTag <= 720 && m_actions.ReportRegistered(idOrTag))
+    // The stored setting "Standard" is preselected in the report's dialog; the general kind of
+    // dialog runs it at once, every other report goes through its menu command.
+    if (lParam == 0 && idOrTag >= 700 && idOrTag <= 720 && m_actions.ReportRegistered(idOrTag)) {
         ReportDlgAnzeigen = true;
+        if (m_road && m_road->OpenReportStandard(idOrTag))
+            return;
+    }
     ClickMenuTag(idOrTag);
 }
 
@@ -221,6 +226,10 @@ void TShellMessages::RunReportSetting(bool showDialog, const QVariant& setting)
     bool ok = false;
     const int reportId = s.at(1).toInt(&ok);
     if (name.isEmpty() || !ok || !m_actions.ReportRegistered(reportId))
+        return;
+    bool idOk = false;
+    const int settingId = s.value(2).toInt(&idOk);
+    if (!showDialog && idOk && m_road && m_road->RunSettingWithoutDialog(reportId, settingId))
         return;
     ReportDlgEinst = name;
     ReportDlgAnzeigen = showDialog;

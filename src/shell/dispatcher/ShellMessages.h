@@ -8,6 +8,7 @@
 #include <vector>
 
 class QObject;
+class TReportRoad;
 
 // A refresh line "REFRESH " + window name + "," + computer [+ "," + data].
 struct TRefreshLine {
@@ -82,6 +83,10 @@ public:
     // Every message of the main window; unknown and unhandled numbers give 0.
     qint64 Handle(ShellMsg msg, const QVariant& wParam, const QVariant& lParam);
 
+    // The report road that runs stored settings without their dialog (2030, 2032); none
+    // leaves every report to its menu command.
+    void SetReportRoad(TReportRoad* road) { m_road = road; }
+
     // Message 1067 and the server's notifications.
     void RefreshWindowsByMessage(const QString& text, bool force);
 
@@ -99,8 +104,10 @@ private:
     void ClickMenuTag(int tag);
 
     TShellActions& m_actions;
+    TReportRoad* m_road = nullptr;
 };
 
 // Parameters of 2024 and 2032 as the senders build them.
 QVariant ProjectLinkParam(const QString& nr, const QString& bez);
-QVariant ReportSettingParam(const QString& settingName, int reportId);
+// settingId: the stored setting's database id (-1 when the sender has none).
+QVariant ReportSettingParam(const QString& settingName, int reportId, int settingId = -1);

@@ -24,6 +24,7 @@
 #include "ViewsWork.h"
 #include "MyComboBox.h"
 #include "CommandStates.h"
+#include "ReportCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,6 +95,7 @@ TVarodanMainForm::TVarodanMainForm(std::unique_ptr<TShellRights> rights, QWidget
     link.refresh = [this](const QString& text) { m_messages.RefreshWindowsByMessage(text, false); };
     m_serverLink = new TServerLink(std::move(link), this, this);
     m_dispatcher->SetServerLink(m_serverLink->IdTCPClient());
+    createReportCommands();
     createActions();
     createStatusBar();
     resize(1200, 800);
@@ -543,7 +545,7 @@ void TVarodanMainForm::BuildRegistries()
 {
     BuildFormList();
     BuildTableList();
-    BuildReportList(TReportDialogs{});
+    BuildReportList(ReportDialogsForStart());
     ApplyCommandStates();
 }
 
@@ -588,6 +590,7 @@ bool TVarodanMainForm::OpenDatabase(bool login)
             m_statusUser->setText(UserStatusText());
         }
         GlobalVars().UserRegion = GetKuerzelRegion(CurrentUserName());
+        guardedCall([this] { m_reportCommands->BuildUserReportMenu(); });
         return true;
     });
 }
@@ -626,6 +629,11 @@ void TVarodanMainForm::AfterLogin()
         statusBar()->showMessage(QStringLiteral("Das Anwesenheitsprogramm ist nicht verfügbar."), 5000);
     SetRecordCommandsEnabled(false);
     SetFilterCommandsEnabled(false);
+    if (!m_reportMenuBuilt) {
+        m_reportMenuBuilt = true;
+        guardedCall([this] { m_reportCommands->BuildReportMenu(GlobalVars().RechteAusblenden); });
+    }
+    guardedCall([this] { m_reportCommands->BuildUserReportMenu(); });
     ApplyMenuRights();
     m_doSaveToolPanel = true;
     // The start view: the last layout, or a named view of the views box.

@@ -27,6 +27,7 @@ class TAnimationThread;
 class QFrame;
 class QTcpSocket;
 class TServerLink;
+class TReportCommands;
 
 // The main window of Pellix: the child-window area PanelWindows, the status bar (user,
 // database, unsent times, progress), the routed commands, the start-up, the window dispatcher
@@ -81,6 +82,7 @@ public:
     QToolBar* ToolBar(const QString& name) const;
     QDockWidget* ToolPanel() const { return m_toolPanel; }
     TFrameAufgaben* FrameAufgaben() const { return m_frameAufgaben; }
+    TReportCommands* ReportCommands() const { return m_reportCommands; }
     void RunTask(int id);
 
     // Views: named window layouts.
@@ -121,8 +123,8 @@ private:
     void CalendarShowPauseCheck(int mode) override;
     void NewDatabase() override {}
     int ShowOptions(int page, bool onlyThatPage) override;
-    void RebuildUserReportMenu() override {}
-    QString UserReportDialogName() const override { return {}; }
+    void RebuildUserReportMenu() override;
+    QString UserReportDialogName() const override;
     bool ReportRegistered(int id) const override;
     TMenuNode MenuTree() const override;
     void ClickMenuItem(void* item) override;
@@ -164,6 +166,9 @@ private:
     void remoteSupport();
     void showManual(int kind);
     void benutzerWechseln();
+    // MainFormReports.cpp
+    void createReportCommands();
+    void clickMenuTag(int tag);
     // MainFormViews.cpp
     void comboAnsichtActivated(int index);
     QList<QWidget*> openChildren() const;
@@ -195,6 +200,8 @@ private:
     QList<QToolBar*> m_hiddenByRights;
     QDockWidget* m_toolPanel = nullptr;
     TFrameAufgaben* m_frameAufgaben = nullptr;
+    TReportCommands* m_reportCommands = nullptr;
+    bool m_reportMenuBuilt = false;
     TMyComboBox* m_comboAnsicht = nullptr;
     QAction* m_tbLargeSymbols = nullptr;
     QAction* m_aufgabenleiste = nullptr;

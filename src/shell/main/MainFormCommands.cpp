@@ -13,6 +13,7 @@
 #include "MainGuard.h"
 #include "MyComboBox.h"
 #include "ProgramInfo.h"
+#include "ReportCommands.h"
 #include "Sprache.h"
 #include "VroChildForm.h"
 #include "WindowDispatcher.h"
@@ -161,6 +162,7 @@ void TVarodanMainForm::createMenus()
     command(QStringLiteral("Projektbersicht2"), QStringLiteral("Übersicht Proje&kte"), reports);
     reports->addSeparator();
     routed(reports, "Drucken1");
+    m_reportCommands->AddMenuItems(reports);
 
     QMenu* view = top(QStringLiteral("Ansicht1"), QStringLiteral("An&sicht"));
     QString preDef = SprachStrings() ? SprachStrings()->LoadStr(5305) : QString();
@@ -286,6 +288,7 @@ void TVarodanMainForm::createToolBars()
     tool(report, QStringLiteral("TB_StdUebers"), QStringLiteral("Stundenübersicht"), QStringLiteral("TB_STDUEBERS"));
     tool(report, QStringLiteral("TB_Pep"), QStringLiteral("Kennzahlen"), QStringLiteral("TB_PEP"));
     shared(report, "Drucken1", QStringLiteral("TB_PRINT"));
+    m_reportCommands->AttachToolBar(report);
 
     QToolBar* view = bar(QStringLiteral("atbView"), QStringLiteral("Ansicht"));
     connect(tool(view, QStringLiteral("TB_AnsichtManager"), QStringLiteral("Ansichten-Manager"),
@@ -452,6 +455,7 @@ TCommandContext TVarodanMainForm::CommandContext() const
             return WebLinkOf(HomepageUrl(Global() ? Global()->LangCode : QString(), ProjectContact())).isValid();
         return false;
     };
+    ctx.reportReady = [this](const QString& report) { return m_reportCommands->ReportReady(report); };
     ctx.busy = m_busy;
     return ctx;
 }
@@ -499,6 +503,7 @@ void TVarodanMainForm::ApplyCommandStates()
     }
     if (m_tbWarningAction)
         m_tbWarning->setEnabled(HasWindowFactory(QStringLiteral("FrmSync")));
+    m_reportCommands->ApplyStates(m_busy);
 }
 
 void TVarodanMainForm::ApplyMenuRights()
@@ -568,6 +573,7 @@ void TVarodanMainForm::LoadToolPanelState()
     keys.hidden = readRegBool(reg, section, QStringLiteral("ToolPanelHidden"), false);
     keys.width = reg.ReadInteger(section, QStringLiteral("ToolPanelWidth"), 220);
     m_lastReport = reg.ReadInteger(section, QStringLiteral("LastReport"), 701);
+    m_reportCommands->RestoreLastReport(m_lastReport);
     const bool large = readRegBool(reg, section, QStringLiteral("LargeSymbols"), false);
     const TToolPanelDock dock = ToolPanelDockOf(keys);
     m_toolPanel->setFloating(dock.floating);
@@ -598,6 +604,7 @@ void TVarodanMainForm::SaveToolPanelState()
     reg.WriteBool(section, QStringLiteral("ToolPanelHidden"), keys.hidden);
     reg.WriteInteger(section, QStringLiteral("ToolPanelWidth"), keys.width);
     reg.WriteBool(section, QStringLiteral("LargeSymbols"), m_largeSymbols);
+    m_lastReport = m_reportCommands->Road().LastReportID();
     reg.WriteInteger(section, QStringLiteral("LastReport"), m_lastReport);
     reg.UpdateFile();
 }

@@ -1,0 +1,68 @@
+"""End to end: the report commands of the built Pellix, reached through its accessibility tree.
+
+  /usr/bin/python3 e2e_reports.py PELLIX_BINARY      (inside scripts/gui-session.sh)
+
+On an empty configuration folder the first employee is created; then "Auswertungen" opens with
+its report command, and the report tool bar shows the reports button, the last-report button
+and the general-report button, disabled while the report dialogs are not there, each saying
+what it waits for. VARODAN_E2E_SHOTS names a folder for a picture of the report tool bar.
+"""
+import os
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_pellix as e2e  # noqa: E402
+
+# A tool button with a menu may be told as a menu button.
+REPORT_BUTTON = e2e.TOOL_BUTTON + tuple(r for r in (getattr(pyatspi, "ROLE_PUSH_BUTTON_MENU", None),) if r is not None)
+# Report commands that wait for the report subsystem, and what they say.
+REPORT_WAITING = [("Berichte", "Berichte"), ("zuletzt benutzter Report", "Berichte"),
+                  ("allgemeiner Report", "Berichte"), ("Stundenübersicht", "Stundenübersicht")]
+
+
+def main():
+    if len(sys.argv) != 2:
+        e2e.fail("usage: e2e_reports.py PELLIX_BINARY")
+    binary = sys.argv[1]
+    config = tempfile.mkdtemp(prefix="pellix-e2e-reports-")
+    env = dict(os.environ, VARODAN_CONFIG_DIR=config)
+
+    process, app = e2e.start(binary, env)
+    e2e.wait_for("the first-employee dialog",
+                 lambda: e2e.find(app, "Ersten Mitarbeiter anlegen", (pyatspi.ROLE_LABEL,)))
+    e2e.type_text(e2e.field(app, "Kürzel"), "AM")
+    e2e.type_text(e2e.field(app, "Name"), "Anna Muster")
+    e2e.type_text(e2e.field(app, "Passwort"), e2e.PASSWORD)
+    e2e.type_text(e2e.field(app, "Wiederholung"), e2e.PASSWORD)
+    e2e.click(app, "OK")
+    e2e.wait_for("the logged-in main window", lambda: e2e.find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
+
+    # "Auswertungen" holds the reports command, which waits for the reports dialog.
+    e2e.open_menu(app, "Auswertungen", "Berichte ...")
+    item = e2e.wait_for("Auswertungen > Berichte ...", lambda: e2e.find(app, "Berichte ...", e2e.MENU))
+    if item.getState().contains(pyatspi.STATE_ENABLED):
+        e2e.fail("Berichte ... is enabled although the reports dialog is not there")
+    e2e.click(app, "Auswertungen", e2e.MENU)
+    e2e.wait_for("Auswertungen to close", lambda: not e2e.find(app, "Berichte ...", e2e.MENU))
+
+    # The report tool bar and its waiting buttons.
+    bar = e2e.wait_for("the report tool bar", lambda: e2e.find(app, "Berichte", (pyatspi.ROLE_TOOL_BAR,)))
+    for name, waits in REPORT_WAITING:
+        button = e2e.wait_for("the tool button " + name, lambda: e2e.find(bar, name, REPORT_BUTTON))
+        if button.getState().contains(pyatspi.STATE_ENABLED):
+            e2e.fail(name + " is enabled although the report dialogs are not there")
+        if "Noch nicht verfügbar: " + waits not in (button.description or ""):
+            e2e.fail("%s does not say what it waits for: %r" % (name, button.description))
+    time.sleep(0.5)  # only for the picture: the closed menu is repainted
+    e2e.shot("pellix-report-toolbar.png")
+    e2e.menu(app, "Datei", "Beenden")
+    e2e.wait_exit(process, "reports")
+    print("e2e reports passed", flush=True)
+
+
+if __name__ == "__main__":
+    main()
