@@ -55,8 +55,7 @@ def choose_page(dlg, title):
     tree = wait_for("the page tree", lambda: find(dlg, "Seiten", (pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE,
                                                                    pyatspi.ROLE_TABLE)))
     item = wait_for("the tree entry " + title, lambda: find(tree, title, ITEM, showing=False))
-    sel = tree.querySelection()
-    sel.selectChild(item.getIndexInParent())
+    press(item)  # the entry's action selects it
     wait_for("the page " + title, lambda: find(dlg, title, (pyatspi.ROLE_LABEL,)))
 
 

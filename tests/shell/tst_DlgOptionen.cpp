@@ -35,6 +35,7 @@ private Q_SLOTS:
     void rechtWithOverviewRestriction();
     void cancelAfterFontChangeKeepsFontFile();
     void clearedStartTimeKeepsDialogOpen();
+    void unknownDatabaseRefused();
 
 private:
     static void press(TDlgOptionen& dlg, const char* name);
@@ -43,7 +44,8 @@ private:
 
 void TstDlgOptionen::initTestCase()
 {
-    UseTemporaryConfigDir();
+    SetSettingsDir(UseTemporaryConfigDir());
+    InitProductNames();
     InstallMessageDialog();
     SetMessageDialogResponder([this](TMessageDialog& d) {
         m_messages << d.Text();
@@ -72,7 +74,7 @@ void TstDlgOptionen::press(TDlgOptionen& dlg, const char* name)
 {
     auto* b = qobject_cast<QAbstractButton*>(dlg.Control(QLatin1String(name)));
     QVERIFY(b);
-    QTest::mouseClick(b, Qt::LeftButton);
+    b->click();
 }
 
 void TstDlgOptionen::fullTreeOpensOnFirstPage_data()
@@ -206,6 +208,30 @@ void TstDlgOptionen::clearedStartTimeKeepsDialogOpen()
     QCOMPARE(Firma()->name, QStringLiteral("Firma A"));
     QVERIFY(Global()->CalendarOptions.CheckOverlap);
     QCOMPARE(Global()->CalendarOptions.Start[2], 8.0);
+}
+
+void TstDlgOptionen::unknownDatabaseRefused()
+{
+    // Only a name of the catalogue: reopening another would end the program.
+    SetRemoteUserDB(QStringLiteral("Pellix"));
+    TDlgOptionen dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* edit = qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditUserDatDir")));
+    QCOMPARE(edit->text(), QStringLiteral("Pellix"));
+    edit->setText(QStringLiteral("Gibtsnicht"));
+    press(dlg, "cbCalOverlap");
+    press(dlg, "OKBtn");
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().contains(QLatin1String("Gibtsnicht")));
+    QCOMPARE(RemoteUserDB(), QStringLiteral("Pellix"));
+    QVERIFY(Global()->CalendarOptions.CheckOverlap);
+    // The unchanged name passes.
+    edit->setText(QStringLiteral("Pellix"));
+    press(dlg, "OKBtn");
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(!Global()->CalendarOptions.CheckOverlap);
 }
 
 QTEST_MAIN(TstDlgOptionen)

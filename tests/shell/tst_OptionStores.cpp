@@ -10,6 +10,7 @@
 #include "ExtrasWork.h"
 #include "Global.h"
 #include "OptionRows.h"
+#include "ProgramInfo.h"
 #include "ProjektParam.h"
 #include "SchemaTables.h"
 #include "Sprache.h"
@@ -59,7 +60,7 @@ QVariant otherValue(const TOptionRow& r)
     case TOptionConv::Text:
         break;
     }
-    return QStringLiteral("Wert äß ") + r.key;
+    return QVariant(QStringLiteral("Wert äß ") + r.key);
 }
 
 bool sameValue(const QVariant& a, const QVariant& b)
@@ -100,6 +101,8 @@ private:
 
 void TstOptionStores::initTestCase()
 {
+    QCoreApplication::setApplicationName(QStringLiteral("Pellix"));
+    InitProductNames();
     VARODAN_CREATE_TEST_DB(m_tdb);
     for (const char* name : {"IniData", "ParameterDefs", "ZeitParamDef", "TlParamDef", "ProjektParamDef"}) {
         if (const TableDef* def = FindTableDef(QString::fromLatin1(name)))
@@ -122,6 +125,8 @@ void TstOptionStores::resetOptions()
 void TstOptionStores::loadAll()
 {
     LoadUserOptions();
+    if (DatabaseName().isEmpty())
+        SetDatabaseName(m_tdb.name());  // no database named in the settings file
     LoadDBOptions();
     OptionFonts() = ReadFontSettings(FontsIniFileName());
 }

@@ -173,6 +173,12 @@ TDlgOptionen::TDlgOptionen(QWidget* parent) : QDialog(parent), m_pages(BuildOpti
         if (TOptionPage* node = m_nodes.value(item))
             showNode(node);
     });
+    // A screen reader selects an entry without making it current.
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+        if (TOptionPage* node = selected.isEmpty() ? nullptr : m_nodes.value(selected.first()); node && node != m_shown)
+            showNode(node);
+    });
     resize(820, 600);
     m_split->setSizes({200, 620});
 }
@@ -279,10 +285,15 @@ void TDlgOptionen::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (m_showDone)
         return;
-    LoadFormPosition(TExtIniTyp::teRegistry, QString(), this, [this](TExtIniFile& ini) {
-        const int w = ini.ReadInteger(objectName(), QStringLiteral("Split"), 200);
-        m_split->setSizes({qMax(120, w), width() - qMax(120, w)});
-    }, true, 0, true, true);
+    try {
+        if (!RegistryFileName().isEmpty())
+            LoadFormPosition(TExtIniTyp::teRegistry, QString(), this, [this](TExtIniFile& ini) {
+                const int w = ini.ReadInteger(objectName(), QStringLiteral("Split"), 200);
+                m_split->setSizes({qMax(120, w), width() - qMax(120, w)});
+            }, true, 0, true, true);
+    } catch (const std::exception&) {
+        // a damaged position entry leaves the designed size
+    }
     m_defaultPage = FindOptionPage(*m_pages, m_defaultPageId);
     if (!m_onlyDefaultPage) {
         buildTree();
@@ -351,7 +362,10 @@ bool TDlgOptionen::collectPage(const QString& page, QList<QPair<const TOptionRow
     }
     if (page == QLatin1String("1.01")) {
         // Only a database of the catalogue can be reopened.
-        const QString name = values.isEmpty() ? QString() : values.first().second.toString();
+        QString name;
+        for (const auto& [row, value] : values)
+            if (row->control == QLatin1String("EditUserDatDir"))
+                name = value.toString();
         QStringList names;
         GetDatabaseNames(&names);
         bool known = name == m_loaded.value(QStringLiteral("EditUserDatDir")).toString();
@@ -398,7 +412,7 @@ void TDlgOptionen::onOk()
 
 void TDlgOptionen::done(int result)
 {
-    if (!m_onlyDefaultPage && m_showDone) {
+    if (!m_onlyDefaultPage && m_showDone && !RegistryFileName().isEmpty()) {
         try {
             SaveFormPosition(TExtIniTyp::teRegistry, QString(), this, [this](TExtIniFile& ini) {
                 ini.WriteInteger(objectName(), QStringLiteral("Split"), m_tree->width());

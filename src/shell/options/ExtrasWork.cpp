@@ -1,6 +1,7 @@
 #include "ExtrasWork.h"
 
 #include "AllParams.h"
+#include "ConnectionFactory.h"
 #include "DBUtil.h"
 #include "ProjektParam.h"
 #include "Diverse.h"
@@ -109,10 +110,18 @@ QString CreateNewDatabaseAt(const QString& name, const QString& description, con
             return refusal;
         QDir().mkpath(folder);
     }
-    TGenerateDB gen(name, description);
-    if (AllParams())
-        AllParams()->ConnectSchemaCreator(gen);
-    gen.Execute(folder, defaultData);
+    // The generator makes the new database the current one; it is not opened here.
+    const QString active = CurrentDatabaseName();
+    try {
+        TGenerateDB gen(name, description);
+        if (AllParams())
+            AllParams()->ConnectSchemaCreator(gen);
+        gen.Execute(folder, defaultData);
+    } catch (...) {
+        SetCurrentDatabaseName(active);
+        throw;
+    }
+    SetCurrentDatabaseName(active);
     return QString();
 }
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-using Conv = TOptionConv;
-using Store = TOptionStore;
+using OptConv = TOptionConv;
+using OptStore = TOptionStore;
 
 TGlobal& optGlobal() { return *Global(); }
 TCalendarOptions& optCal() { return Global()->CalendarOptions; }
@@ -23,8 +23,8 @@ TGlobalColors& optColors() { return Global()->Colors; }
 
 // Row builders: a getter and a setter over one field.
 template <class Get, class Set>
-TOptionRow optRow(const char* page, const char* control, const char* section, const char* key, Store store,
-                  QVariant def, Conv conv, Get get, Set set)
+TOptionRow optRow(const char* page, const char* control, const char* section, const char* key, OptStore store,
+                  QVariant def, OptConv conv, Get get, Set set)
 {
     TOptionRow r;
     r.page = QString::fromUtf8(page);
@@ -47,46 +47,46 @@ std::vector<TOptionRow> buildOptionRows()
     auto add = [&rows](TOptionRow r) { rows.push_back(std::move(r)); };
 
     // 1.01 Daten
-    add(optRow("1.01", "EditUserDatDir", "Data", "RemoteUserDB", Store::UserFile, QString(), Conv::Text,
+    add(optRow("1.01", "EditUserDatDir", "Data", "RemoteUserDB", OptStore::UserFile, QString(), OptConv::Text,
                [] { return QVariant(RemoteUserDB()); }, [](const QVariant& v) { SetRemoteUserDB(v.toString()); }));
-    add(optRow("1.01", "CBUserDatDir", "Data", "UseTestDatDir", Store::UserFile, false, Conv::NotBool,
+    add(optRow("1.01", "CBUserDatDir", "Data", "UseTestDatDir", OptStore::UserFile, false, OptConv::NotBool,
                [] { return QVariant(UseTestDatDir()); },
                [](const QVariant& v) {
                    SetUseTestDatDir(v.toBool());
                    SetDatabaseName(UseTestDatDir() ? RemoteTestDB() : RemoteUserDB());
                }));
     // 1.03 Allgemein
-    add(optRow("1.03", "EditName", "Firma", "Name", Store::DBOptions, QStringLiteral("Meine Firma"), Conv::Text,
+    add(optRow("1.03", "EditName", "Firma", "Name", OptStore::DBOptions, QStringLiteral("Meine Firma"), OptConv::Text,
                OPT_FIELD(Firma()->name, QString)));
-    add(optRow("1.03", "EditWaehrung", "Firma", "Waehrung", Store::DBOptions, QStringLiteral("€"), Conv::Text,
+    add(optRow("1.03", "EditWaehrung", "Firma", "Waehrung", OptStore::DBOptions, QStringLiteral("€"), OptConv::Text,
                OPT_FIELD(Firma()->Waehrung, QString)));
-    add(optRow("1.03", "cdResplanSections", "Resplan", "LoadSectionsAtStart", Store::UserFile, true, Conv::Bool,
+    add(optRow("1.03", "cdResplanSections", "Resplan", "LoadSectionsAtStart", OptStore::UserFile, true, OptConv::Bool,
                OPT_FIELD(optGlobal().ResplanOptions.LoadSectionsAtStart, bool)));
     // 1.05 Eingaben
-    add(optRow("1.05", "EditUrlaubPrj", "Interface", "PrjUrlaub", Store::DBOptions, QString(), Conv::Text,
+    add(optRow("1.05", "EditUrlaubPrj", "Interface", "PrjUrlaub", OptStore::DBOptions, QString(), OptConv::Text,
                OPT_FIELD(GlobalVars().PrjUrlaub, QString)));
-    add(optRow("1.05", "EditKrankPrj", "Interface", "PrjKrank", Store::DBOptions, QString(), Conv::Text,
+    add(optRow("1.05", "EditKrankPrj", "Interface", "PrjKrank", OptStore::DBOptions, QString(), OptConv::Text,
                OPT_FIELD(GlobalVars().PrjKrank, QString)));
-    add(optRow("1.05", "cbMerkenPrj", "Interface", "MerkenPrj", Store::DBOptions, true, Conv::Bool,
+    add(optRow("1.05", "cbMerkenPrj", "Interface", "MerkenPrj", OptStore::DBOptions, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().MerkenFelder[0], bool)));
-    add(optRow("1.05", "cbMerkenTeillstg", "Interface", "MerkenTeillstg", Store::DBOptions, true, Conv::Bool,
+    add(optRow("1.05", "cbMerkenTeillstg", "Interface", "MerkenTeillstg", OptStore::DBOptions, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().MerkenFelder[1], bool)));
-    add(optRow("1.05", "cbMerkenTaetig", "Interface", "MerkenTaetig", Store::DBOptions, true, Conv::Bool,
+    add(optRow("1.05", "cbMerkenTaetig", "Interface", "MerkenTaetig", OptStore::DBOptions, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().MerkenFelder[2], bool)));
-    add(optRow("1.05", "cbMerkenMa", "Interface", "MerkenMa", Store::DBOptions, true, Conv::Bool,
+    add(optRow("1.05", "cbMerkenMa", "Interface", "MerkenMa", OptStore::DBOptions, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().MerkenFelder[4], bool)));
-    add(optRow("1.05", "cbMerkenBemerk", "Interface", "MerkenBemerk", Store::DBOptions, true, Conv::Bool,
+    add(optRow("1.05", "cbMerkenBemerk", "Interface", "MerkenBemerk", OptStore::DBOptions, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().MerkenFelder[5], bool)));
-    add(optRow("1.05", "cbMerkenVorgang", "Interface", "MerkenVorgang", Store::DBOptions, false, Conv::Bool,
+    add(optRow("1.05", "cbMerkenVorgang", "Interface", "MerkenVorgang", OptStore::DBOptions, false, OptConv::Bool,
                OPT_FIELD(GlobalVars().MerkenFelder[7], bool)));
-    add(optRow("1.05", "cbCalendarUnit", "Interface", "UseGlobalKalenderUnit", Store::DBOptions, false, Conv::Bool,
+    add(optRow("1.05", "cbCalendarUnit", "Interface", "UseGlobalKalenderUnit", OptStore::DBOptions, false, OptConv::Bool,
                OPT_FIELD(optCal().UseGlobalKalenderUnit, bool)));
-    add(optRow("1.05", "CBUnit", "Interface", "GlobalKalenderUnit", Store::DBOptions, 15, Conv::UnitCombo,
+    add(optRow("1.05", "CBUnit", "Interface", "GlobalKalenderUnit", OptStore::DBOptions, 15, OptConv::UnitCombo,
                OPT_FIELD(optCal().GlobalKalenderUnit, int)));
     // 2.03 Ansicht (calendar)
-    add(optRow("2.03", "rgHoliday", "Interface", "ShowKalHoliday", Store::UserFile, 1, Conv::Index,
+    add(optRow("2.03", "rgHoliday", "Interface", "ShowKalHoliday", OptStore::UserFile, 1, OptConv::Index,
                OPT_FIELD(optGlobal().ShowKalHoliday, int)));
-    add(optRow("2.03", "EditRegion", "Interface", "ShowKalHolidayRegion", Store::UserFile, QString(), Conv::Text,
+    add(optRow("2.03", "EditRegion", "Interface", "ShowKalHolidayRegion", OptStore::UserFile, QString(), OptConv::Text,
                OPT_FIELD(optGlobal().ShowKalHolidayRegion, QString)));
     static const char* const startEdits[] = {"EditStart0", "EditStart1", "EditStart2", "EditStart3",
                                              "EditStart4", "EditStart5", "EditStart6"};
@@ -101,75 +101,75 @@ std::vector<TOptionRow> buildOptionRows()
     static const char* const dayKeys[] = {"CalWorkday0", "CalWorkday1", "CalWorkday2", "CalWorkday3",
                                           "CalWorkday4", "CalWorkday5", "CalWorkday6"};
     for (int d = 0; d < 7; ++d)
-        add(optRow("2.03", startEdits[d], "Interface", startKeys[d], Store::UserFile, 8.0, Conv::HoursTime,
+        add(optRow("2.03", startEdits[d], "Interface", startKeys[d], OptStore::UserFile, 8.0, OptConv::HoursTime,
                    [d] { return QVariant(optCal().Start[d]); }, [d](const QVariant& v) { optCal().Start[d] = v.toDouble(); }));
     for (int d = 0; d < 7; ++d)
-        add(optRow("2.03", pauseEdits[d], "Interface", pauseKeys[d], Store::UserFile, 1.0, Conv::Number2,
+        add(optRow("2.03", pauseEdits[d], "Interface", pauseKeys[d], OptStore::UserFile, 1.0, OptConv::Number2,
                    [d] { return QVariant(optCal().Break[d]); }, [d](const QVariant& v) { optCal().Break[d] = v.toDouble(); }));
     for (int d = 0; d < 7; ++d)
-        add(optRow("2.03", dayBoxes[d], "Interface", dayKeys[d], Store::UserFile, d < 5, Conv::Bool,
+        add(optRow("2.03", dayBoxes[d], "Interface", dayKeys[d], OptStore::UserFile, d < 5, OptConv::Bool,
                    [d] { return QVariant(optCal().Workday[d]); }, [d](const QVariant& v) { optCal().Workday[d] = v.toBool(); }));
-    add(optRow("2.03", "EditCalZoomStart", "Interface", "CalZoomStart", Store::UserFile, 7.0, Conv::HoursTime,
+    add(optRow("2.03", "EditCalZoomStart", "Interface", "CalZoomStart", OptStore::UserFile, 7.0, OptConv::HoursTime,
                OPT_FIELD(optCal().ZoomStart, double)));
-    add(optRow("2.03", "EditCalZoomEnd", "Interface", "CalZoomEnd", Store::UserFile, 18.0, Conv::HoursTime,
+    add(optRow("2.03", "EditCalZoomEnd", "Interface", "CalZoomEnd", OptStore::UserFile, 18.0, OptConv::HoursTime,
                OPT_FIELD(optCal().ZoomEnd, double)));
-    add(optRow("2.03", "cbCalOverlap", "Interface", "CalCheckOverlap", Store::UserFile, true, Conv::Bool,
+    add(optRow("2.03", "cbCalOverlap", "Interface", "CalCheckOverlap", OptStore::UserFile, true, OptConv::Bool,
                OPT_FIELD(optCal().CheckOverlap, bool)));
-    add(optRow("2.03", "cbCalStatusLine", "Interface", "CalShowStatusLine", Store::UserFile, 1, Conv::Index,
+    add(optRow("2.03", "cbCalStatusLine", "Interface", "CalShowStatusLine", OptStore::UserFile, 1, OptConv::Index,
                [] { return QVariant(int(optCal().ShowStatusLine)); },
                [](const QVariant& v) { optCal().ShowStatusLine = TCalShowStatusLine(qBound(0, v.toInt(), 2)); }));
-    add(optRow("2.03", "FontBtnKal", "Kalender", "FontName", Store::FontsIni, QStringLiteral("Tahoma;8;0;0;0;0;0"),
-               Conv::Font, OPT_FIELD(OptionFonts().KalFont, QString)));
-    add(optRow("2.03", "EditCalPauseStart", "Calendar", "StandardPauseStart", Store::UserFile, QTime(12, 0),
-               Conv::TimeOfDay, OPT_FIELD(optCal().StandardPauseStart, QTime)));
-    add(optRow("2.03", "EditCalPauseDauer", "Calendar", "StandardPauseStd", Store::UserFile, 0.5, Conv::DurationHHMM,
+    add(optRow("2.03", "FontBtnKal", "Kalender", "FontName", OptStore::FontsIni, QStringLiteral("Tahoma;8;0;0;0;0;0"),
+               OptConv::Font, OPT_FIELD(OptionFonts().KalFont, QString)));
+    add(optRow("2.03", "EditCalPauseStart", "Calendar", "StandardPauseStart", OptStore::UserFile, QTime(12, 0),
+               OptConv::TimeOfDay, OPT_FIELD(optCal().StandardPauseStart, QTime)));
+    add(optRow("2.03", "EditCalPauseDauer", "Calendar", "StandardPauseStd", OptStore::UserFile, 0.5, OptConv::DurationHHMM,
                OPT_FIELD(optCal().StandardPauseStd, double)));
-    add(optRow("2.03", "cbUseCalPause", "Calendar", "useStandardPause", Store::UserFile, false, Conv::Bool,
+    add(optRow("2.03", "cbUseCalPause", "Calendar", "useStandardPause", OptStore::UserFile, false, OptConv::Bool,
                OPT_FIELD(optCal().useStandardPause, bool)));
-    add(optRow("2.03", "cbShowItemTitle", "Interface", "ShowCalItemTitle", Store::UserFile, false, Conv::Bool,
+    add(optRow("2.03", "cbShowItemTitle", "Interface", "ShowCalItemTitle", OptStore::UserFile, false, OptConv::Bool,
                OPT_FIELD(optCal().ShowCalItemTitle, bool)));
-    add(optRow("2.03", "cbItemTitle", "Interface", "CalItemTitle", Store::UserFile, 0, Conv::Index,
+    add(optRow("2.03", "cbItemTitle", "Interface", "CalItemTitle", OptStore::UserFile, 0, OptConv::Index,
                [] { return QVariant(int(optCal().CalItemTitle)); },
                [](const QVariant& v) { optCal().CalItemTitle = TCalItemTitle(qBound(0, v.toInt(), 2)); }));
     // 1.06 Sortierung
-    add(optRow("1.06", "rgSort", "Interface", "UsePrjSort", Store::DBOptions, 0, Conv::Index,
+    add(optRow("1.06", "rgSort", "Interface", "UsePrjSort", OptStore::DBOptions, 0, OptConv::Index,
                [] { return QVariant(int(optGlobal().PrjSortParams().PrjSortTyp)); },
                [](const QVariant& v) { optGlobal().PrjSortParams().PrjSortTyp = TPrjSortTyp(qBound(0, v.toInt(), 2)); }));
-    add(optRow("1.06", "EditSortAb1", "Interface", "PrjSortAb1", Store::DBOptions, 0, Conv::Int,
+    add(optRow("1.06", "EditSortAb1", "Interface", "PrjSortAb1", OptStore::DBOptions, 0, OptConv::Int,
                OPT_FIELD(optGlobal().PrjSortParams().SortAb1, int)));
-    add(optRow("1.06", "EditSortAnz1", "Interface", "PrjSortAnz1", Store::DBOptions, 0, Conv::Int,
+    add(optRow("1.06", "EditSortAnz1", "Interface", "PrjSortAnz1", OptStore::DBOptions, 0, OptConv::Int,
                OPT_FIELD(optGlobal().PrjSortParams().SortAnz1, int)));
-    add(optRow("1.06", "EditSortAb2", "Interface", "PrjSortAb2", Store::DBOptions, 0, Conv::Int,
+    add(optRow("1.06", "EditSortAb2", "Interface", "PrjSortAb2", OptStore::DBOptions, 0, OptConv::Int,
                OPT_FIELD(optGlobal().PrjSortParams().SortAb2, int)));
-    add(optRow("1.06", "EditSortAnz2", "Interface", "PrjSortAnz2", Store::DBOptions, 0, Conv::Int,
+    add(optRow("1.06", "EditSortAnz2", "Interface", "PrjSortAnz2", OptStore::DBOptions, 0, OptConv::Int,
                OPT_FIELD(optGlobal().PrjSortParams().SortAnz2, int)));
-    add(optRow("1.06", "EditSortAb3", "Interface", "PrjSortAb3", Store::DBOptions, 0, Conv::Int,
+    add(optRow("1.06", "EditSortAb3", "Interface", "PrjSortAb3", OptStore::DBOptions, 0, OptConv::Int,
                OPT_FIELD(optGlobal().PrjSortParams().SortAb3, int)));
-    add(optRow("1.06", "EditSortAnz3", "Interface", "PrjSortAnz3", Store::DBOptions, 0, Conv::Int,
+    add(optRow("1.06", "EditSortAnz3", "Interface", "PrjSortAnz3", OptStore::DBOptions, 0, OptConv::Int,
                OPT_FIELD(optGlobal().PrjSortParams().SortAnz3, int)));
     // 2.01.01 Tabellen
-    add(optRow("2.01.01", "CBDefault", "Interface", "NewRecordDefault", Store::UserFile, false, Conv::Bool,
+    add(optRow("2.01.01", "CBDefault", "Interface", "NewRecordDefault", OptStore::UserFile, false, OptConv::Bool,
                [] { return QVariant(NewRecordDefault()); }, [](const QVariant& v) { SetNewRecordDefault(v.toBool()); }));
-    add(optRow("2.01.01", "cbAskBeforeSave", "Interface", "AskBeforeSave", Store::UserFile, false, Conv::Bool,
+    add(optRow("2.01.01", "cbAskBeforeSave", "Interface", "AskBeforeSave", OptStore::UserFile, false, OptConv::Bool,
                [] { return QVariant(AskBeforeSave()); }, [](const QVariant& v) { SetAskBeforeSave(v.toBool()); }));
-    add(optRow("2.01.01", "cbTabSumKal", "Interface", "TabSumKal", Store::UserFile, true, Conv::Bool,
+    add(optRow("2.01.01", "cbTabSumKal", "Interface", "TabSumKal", OptStore::UserFile, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().TabSumKal, bool)));
-    add(optRow("2.01.01", "FontBtnTab", "Tabellen", "FontName", Store::FontsIni, QStringLiteral("Tahoma;8;0;0;0;0;0"),
-               Conv::Font, OPT_FIELD(OptionFonts().TabFont, QString)));
+    add(optRow("2.01.01", "FontBtnTab", "Tabellen", "FontName", OptStore::FontsIni, QStringLiteral("Tahoma;8;0;0;0;0;0"),
+               OptConv::Font, OPT_FIELD(OptionFonts().TabFont, QString)));
     // 2.02 Oberfläche
-    add(optRow("2.02", "CBFilterStd", "Interface", "UseStdFilter", Store::UserFile, true, Conv::Bool,
+    add(optRow("2.02", "CBFilterStd", "Interface", "UseStdFilter", OptStore::UserFile, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().UseStdFilter, bool)));
-    add(optRow("2.02", "CBPopupSaveSize", "Interface", "SavePopupSize", Store::UserFile, true, Conv::Bool,
+    add(optRow("2.02", "CBPopupSaveSize", "Interface", "SavePopupSize", OptStore::UserFile, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().SavePopupSize, bool)));
-    add(optRow("2.02", "cbStil", "Interface", "MenuStyle", Store::UserFile, QString(), Conv::Text,
+    add(optRow("2.02", "cbStil", "Interface", "MenuStyle", OptStore::UserFile, QString(), OptConv::Text,
                OPT_FIELD(GlobalVars().MenuStyle, QString)));
-    add(optRow("2.02", "cbRechteAusblenden", "Interface", "RechteAusblenden", Store::UserFile, true, Conv::Bool,
+    add(optRow("2.02", "cbRechteAusblenden", "Interface", "RechteAusblenden", OptStore::UserFile, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().RechteAusblenden, bool)));
-    add(optRow("2.02", "rgDefaultView", "Interface", "DefaultView", Store::UserFile, 1, Conv::Index,
+    add(optRow("2.02", "rgDefaultView", "Interface", "DefaultView", OptStore::UserFile, 1, OptConv::Index,
                OPT_FIELD(optGlobal().DefaultView, int)));
-    add(optRow("2.02", "CBAnsicht", "Interface", "DefaultViewName", Store::UserFile, QString(), Conv::Text,
+    add(optRow("2.02", "CBAnsicht", "Interface", "DefaultViewName", OptStore::UserFile, QString(), OptConv::Text,
                OPT_FIELD(optGlobal().DefaultViewName, QString)));
-    add(optRow("2.02", "", "Interface", "LanguageCode", Store::UserFile, QStringLiteral("ger"), Conv::LangCode,
+    add(optRow("2.02", "", "Interface", "LanguageCode", OptStore::UserFile, QStringLiteral("ger"), OptConv::LangCode,
                OPT_FIELD(optGlobal().LangCode, QString)));
     // 2.04 Farben
     struct ColorRow {
@@ -192,20 +192,20 @@ std::vector<TOptionRow> buildOptionRows()
     const TGlobalColors colorDefaults;
     for (const ColorRow& c : colorRows) {
         auto field = c.field;
-        add(optRow("2.04", c.control, "Interface", c.key, Store::UserFile, colorDefaults.*field, Conv::Color,
+        add(optRow("2.04", c.control, "Interface", c.key, OptStore::UserFile, colorDefaults.*field, OptConv::Color,
                    [field] { return QVariant(optColors().*field); },
                    [field](const QVariant& v) { optColors().*field = v.toInt(); }));
     }
-    add(optRow("2.04", "cbPrjFarben", "Interface", "UsePrjColors", Store::UserFile, true, Conv::Bool,
+    add(optRow("2.04", "cbPrjFarben", "Interface", "UsePrjColors", OptStore::UserFile, true, OptConv::Bool,
                OPT_FIELD(optColors().UsePrjColors, bool)));
-    add(optRow("2.04", "cbUseAlternateColor", "Interface", "UseAlternateColor", Store::UserFile, false, Conv::Bool,
+    add(optRow("2.04", "cbUseAlternateColor", "Interface", "UseAlternateColor", OptStore::UserFile, false, OptConv::Bool,
                OPT_FIELD(optColors().UseAlternateColor, bool)));
     // 2.06 Login
-    add(optRow("2.06", "rgLogin", "Password", "AutoLogin", Store::UserFile, 0, Conv::Index,
+    add(optRow("2.06", "rgLogin", "Password", "AutoLogin", OptStore::UserFile, 0, OptConv::Index,
                [] { return QVariant(int(optGlobal().LoginType)); },
                [](const QVariant& v) { optGlobal().LoginType = TLoginType(qBound(0, v.toInt(), 2)); }));
     // 3.03 Wartung
-    add(optRow("3.03", "cbLogKalender", "Interface", "CalLog", Store::UserFile, false, Conv::Bool,
+    add(optRow("3.03", "cbLogKalender", "Interface", "CalLog", OptStore::UserFile, false, OptConv::Bool,
                OPT_FIELD(optCal().Log, bool)));
     return rows;
 }
@@ -302,14 +302,14 @@ double TimeTextToHours(const QString& text, bool* ok)
 QVariant OptionToControl(const TOptionRow& row, const QVariant& v)
 {
     switch (row.conv) {
-    case Conv::NotBool:
+    case OptConv::NotBool:
         return !v.toBool();
-    case Conv::UnitCombo:
+    case OptConv::UnitCombo:
         return UnitComboEntries().at(UnitComboIndex(v.toInt()));
-    case Conv::HoursTime:
-    case Conv::DurationHHMM:
+    case OptConv::HoursTime:
+    case OptConv::DurationHHMM:
         return HoursToTimeText(v.toDouble());
-    case Conv::Number2:
+    case OptConv::Number2:
         return FloatToStrExt(v.toDouble(), 0, 2);
     default:
         return v;
@@ -319,29 +319,29 @@ QVariant OptionToControl(const TOptionRow& row, const QVariant& v)
 QVariant ControlToOption(const TOptionRow& row, const QVariant& c)
 {
     switch (row.conv) {
-    case Conv::NotBool:
+    case OptConv::NotBool:
         return !c.toBool();
-    case Conv::UnitCombo:
+    case OptConv::UnitCombo:
         return UnitComboMinutes(c.toString());
-    case Conv::HoursTime: {
+    case OptConv::HoursTime: {
         bool ok = false;
         const double h = TimeTextToHours(c.toString(), &ok);
         if (!ok)
             throw ConvertError(QStringLiteral("\"%1\" ist keine gültige Uhrzeit.").arg(c.toString().trimmed()));
         return h;
     }
-    case Conv::DurationHHMM: {
+    case OptConv::DurationHHMM: {
         bool ok = false;
         const double h = TimeTextToHours(c.toString(), &ok);
         return ok ? h : 0.0;
     }
-    case Conv::Number2:
+    case OptConv::Number2:
         return StrToFloatSafe(c.toString());
-    case Conv::TimeOfDay:
+    case OptConv::TimeOfDay:
         if (!c.toTime().isValid())
             throw ConvertError(QStringLiteral("Ungültige Uhrzeit."));
         return c.toTime();
-    case Conv::LangCode:
+    case OptConv::LangCode:
         return SavedLanguageCode(c.toString(), LanguageFileShips(QStringLiteral("eng")));
     default:
         return c;

@@ -7,6 +7,7 @@
 #include "VarodanError.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -38,7 +39,10 @@ void TTableMaintenance::runTable(TMaintenanceAction action, const QString& table
     const QStringList statements = action == TMaintenanceAction::Check ? dialect.checkTableStatements(table)
                                                                        : dialect.optimizeTableStatements(table);
     for (const QString& sql : statements) {
-        QSqlQuery q = ExecQuery(m_db, sql);
+        // Maintenance statements cannot be prepared on every engine; the name is quoted.
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            ThrowSqlError(m_db.driver(), q.lastError(), sql);
         // A check answers "ok" or its findings.
         while (q.isSelect() && q.next()) {
             const QString finding = q.value(0).toString();
