@@ -16,8 +16,8 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (BUTTON, MENU, PASSWORD, TEXT, click, fail, field, find, login, menu,  # noqa: E402
-                        press, shot, start, type_text, wait_exit, wait_for, walk)
+from e2e_pellix import (BUTTON, PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
+                        login, menu, press, shot, start, type_text, wait_exit, wait_for)
 
 CHECK = (pyatspi.ROLE_CHECK_BOX,)
 RADIO = (pyatspi.ROLE_RADIO_BUTTON,)
@@ -77,6 +77,22 @@ def read_bytes(path):
         return h.read()
 
 
+def login_last_user(app):
+    """Login type "zuletzt angemeldeter Benutzer" without a stored password: the message that
+    it is wrong, then the login dialog."""
+    wrong = "Das Passwort für AM ist falsch."
+    wait_for("the login, its message or the main window",
+             lambda: find_containing(app, wrong, (pyatspi.ROLE_LABEL,)) or find(app, "Anmeldung", (pyatspi.ROLE_LABEL,))
+             or find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
+    box = find_containing(app, wrong, (pyatspi.ROLE_LABEL,))
+    if box:
+        dlg = box.parent
+        while dlg is not None and dlg.getRole() != pyatspi.ROLE_DIALOG:
+            dlg = dlg.parent
+        press(wait_for("OK of the message", lambda: find(dlg, "OK", BUTTON)))
+    login(app)
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_options.py PELLIX_BINARY")
@@ -123,14 +139,16 @@ def main():
 
     # Second start: the values are back; Cancel leaves the settings file as it is.
     process, app = start(binary, env)
-    login(app)
+    login_last_user(app)
     dlg = open_options(app)
     choose_page(dlg, "Allgemein")
     name = control(dlg, "text", "Firmenname")
     if name.queryText().getText(0, -1) != FIRMA:
         fail("the company name is not kept: %r" % name.queryText().getText(0, -1))
     for title, ctl, _ in PAGES:
-        if ctl is None or ctl[0] == "text":
+        # The login type is checked in the file: a failed login of the last user falls back to
+        # the login window for this run.
+        if ctl is None or ctl[0] == "text" or title == "Login":
             continue
         choose_page(dlg, title)
         acc = control(dlg, ctl[0], ctl[1])

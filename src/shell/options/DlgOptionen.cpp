@@ -134,6 +134,9 @@ TDlgOptionen::TDlgOptionen(QWidget* parent) : QDialog(parent), m_pages(BuildOpti
     m_split->setChildrenCollapsible(false);
     m_tree = optNamed(new QTreeWidget(m_split), QStringLiteral("vst"), QStringLiteral("Seiten"));
     m_tree->setHeaderHidden(true);
+    // Whole rows would have a screen reader's selection of an entry land on the wrong row:
+    // row numbers of a tree count within the parent.
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_tree->setMinimumWidth(160);
     auto* right = new QWidget(m_split);
     auto* rlay = new QVBoxLayout(right);
