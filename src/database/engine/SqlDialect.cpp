@@ -90,6 +90,16 @@ public:
     {
         return write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
     }
+    QStringList checkTableStatements(const QString& table) const override
+    {
+        const QString t = quoteIdentifier(table);
+        return {QStringLiteral("PRAGMA integrity_check(%1)").arg(t), QStringLiteral("REINDEX %1").arg(t)};
+    }
+    QStringList optimizeTableStatements(const QString& table) const override
+    {
+        return {QStringLiteral("ANALYZE %1").arg(quoteIdentifier(table))};
+    }
+    QStringList optimizeAllFinishStatements() const override { return {QStringLiteral("VACUUM")}; }
     DbEngine engine() const override { return DbEngine::Sqlite; }
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
 
@@ -327,6 +337,15 @@ public:
     {
         return write ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN READ ONLY");
     }
+    QStringList checkTableStatements(const QString& table) const override
+    {
+        return {QStringLiteral("REINDEX TABLE %1").arg(quoteIdentifier(table))};
+    }
+    QStringList optimizeTableStatements(const QString& table) const override
+    {
+        return {QStringLiteral("VACUUM (ANALYZE) %1").arg(quoteIdentifier(table))};
+    }
+    QStringList optimizeAllFinishStatements() const override { return {}; }
     DbEngine engine() const override { return DbEngine::Postgres; }
     QString driverName() const override { return QStringLiteral("QPSQL"); }
 

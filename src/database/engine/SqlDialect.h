@@ -147,6 +147,14 @@ public:
     // waits its turn within the busy time-out instead of failing when it first writes.
     virtual QString beginStatement(bool write) const = 0;
 
+    // Table maintenance of the options dialog, for a table name already checked against the
+    // catalogue: checking (and rebuilding its indexes), optimising, and what runs once after
+    // optimising every table (empty when nothing). A check statement that finds faults answers
+    // rows of text other than "ok".
+    virtual QStringList checkTableStatements(const QString& table) const = 0;
+    virtual QStringList optimizeTableStatements(const QString& table) const = 0;
+    virtual QStringList optimizeAllFinishStatements() const = 0;
+
 protected:
     // " CONSTRAINT ... CHECK (...)" that holds a text column to its width, or empty.
     virtual QString lengthCheck(const QString& quotedColumn, ColumnType type, int size) const = 0;

@@ -100,12 +100,14 @@ TVarodanMainForm::TVarodanMainForm(std::unique_ptr<TShellRights> rights, QWidget
     createStatusBar();
     resize(1200, 800);
     SetShellHost(this);
+    registerExtrasCommands();
 }
 
 TVarodanMainForm::~TVarodanMainForm()
 {
     // Farewell in network mode; the link goes down in any mode.
     guardedCall([this] { m_serverLink->Farewell(); });
+    unregisterExtrasCommands();
     if (ShellHost() == this)
         SetShellHost(nullptr);
     FreeWindowList();
@@ -425,8 +427,6 @@ void TVarodanMainForm::CalendarShowPauseCheck(int mode)
     if (QWidget* cal = m_dispatcher->Instance(QStringLiteral("FrmKlnd")))
         QMetaObject::invokeMethod(cal, "ShowKalenderCheckPausen", Q_ARG(int, mode));
 }
-
-int TVarodanMainForm::ShowOptions(int, bool) { return mrCancel; }
 
 bool TVarodanMainForm::ReportRegistered(int id) const { return ReportList() && ReportList()->ReportItemByID(id); }
 

@@ -96,6 +96,17 @@ public:
     void ResetAllWindows();
     void ResetActiveWindow();
 
+    // MainFormExtras.cpp: options, databases, exports and definitions.
+    // The options dialog; reactions off is message 2043's road (only the two saves).
+    int OptionenCommand(int pageId, bool onlyThatPage, bool reactions);
+    void CreateNewDatabase();
+    bool ActivateTestDatabase();  // false when nothing was to do
+    bool ActivateWorkDatabase();
+    // chosenFile empty: the save dialog asks. False when nothing was exported.
+    bool ExportActiveTable(const QString& chosenFile = QString());
+    int EditParamDefs(int helpContext);
+    void DokumentvorlagenCommand();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     QMenu* createPopupMenu() override;  // pmSymbol
@@ -121,7 +132,7 @@ private:
     void WindowClosed(QObject* form) override;
     void CalendarProjectLinkChanged(QObject* sender, const QString& nr, const QString& bez) override;
     void CalendarShowPauseCheck(int mode) override;
-    void NewDatabase() override {}
+    void NewDatabase() override;
     int ShowOptions(int page, bool onlyThatPage) override;
     void RebuildUserReportMenu() override;
     QString UserReportDialogName() const override;
@@ -145,6 +156,10 @@ private:
 
     void createActions();
     void createStatusBar();
+    friend class TMainOptionenOpener;
+    void registerExtrasCommands();
+    void unregisterExtrasCommands();
+    int optionenRecht() const;
     // MainFormCommands.cpp
     QAction* command(const QString& name, const QString& caption, QMenu* menu = nullptr);
     void createMenus();

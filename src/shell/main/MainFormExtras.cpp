@@ -1,0 +1,292 @@
+// The commands of "&Extras" and "&Datei" on options, databases, exports and definitions.
+#include "AllParams.h"
+#include "CalendarOptionsTarget.h"
+#include "ConnectionGlobals.h"
+#include "DBOptions.h"
+#include "DatenFormular.h"
+#include "DlgNeueDatenbank.h"
+#include "DlgOptionen.h"
+#include "DmStyle.h"
+#include "EDBUtils.h"
+#include "ExtrasWork.h"
+#include "Global.h"
+#include "MainForm.h"
+#include "MainGuard.h"
+#include "MyComboBox.h"
+#include "OptionPages.h"
+#include "OptionenReactions.h"
+#include "ProgramInfo.h"
+#include "Sprache.h"
+#include "SqlDialect.h"
+#include "ConnectionFactory.h"
+#include "UserOptions.h"
+#include "WaitDialog.h"
+#include "WindowDispatcher.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QUrl>
+
+using mainform::guardedCall;
+
+namespace {
+
+QString extrasMsg(int id, const QString& repl = QString())
+{
+    if (!SprachStrings())
+        return QString::number(id);
+    return repl.isNull() ? SprachStrings()->LoadStr(id) : SprachStrings()->GetMsgString(id, repl);
+}
+
+TCalendarOptionsTarget* calendarTarget(QWidget* calendar)
+{
+    return calendar ? dynamic_cast<TCalendarOptionsTarget*>(calendar) : nullptr;
+}
+
+}  // namespace
+
+// The main window as the options command's opener.
+class TMainOptionenOpener final : public TOptionenOpener {
+public:
+    explicit TMainOptionenOpener(TVarodanMainForm& form) : m_form(form) {}
+
+    void ReopenDatabase() override
+    {
+        if (m_form.OpenDatabase(true))
+            m_form.ApplyMenuRights();
+    }
+    bool AskYesNo(int textNo) override { return ShowMessageDlg(extrasMsg(textNo), mtConfirmation, mbYes | mbNo) == mrYes; }
+    void EndProgram() override { QMetaObject::invokeMethod(&m_form, "close", Qt::QueuedConnection); }
+    void ShowText(int textNo) override { ShowMessageDlg(extrasMsg(textNo), mtInformation, mbOK); }
+    void SaveSortNumbers() override
+    {
+        SavePrjSortNrToDB(Global()->PrjSortParams(), QString());
+        m_form.ReloadWindow(QStringLiteral("FrmProj"), QString());
+    }
+    bool CalendarOpen() const override { return calendar() != nullptr; }
+    void CalendarReadFonts() override
+    {
+        if (auto* c = calendar())
+            c->FontEinlesen();
+    }
+    void CalendarReload() override
+    {
+        if (auto* c = calendar())
+            c->ReloadCalendar();
+    }
+    void CalendarRefresh() override
+    {
+        if (auto* c = calendar())
+            c->RefreshDisplay();
+    }
+    void CalendarSetLog(bool on) override
+    {
+        if (auto* c = calendar())
+            c->SetCalLog(on);
+    }
+    void RefreshDataWindowColors() override
+    {
+        for (QMdiSubWindow* sub : m_form.PanelWindows()->subWindowList())
+            if (auto* data = qobject_cast<TDatenFormular*>(sub->widget()))
+                data->RefreshColors();
+    }
+    void ApplyMenuStyle() override { dmStyle().ApplyMenuStyle(GlobalVars().MenuStyle); }
+    void SwitchLanguage(const QString& code) override
+    {
+        QLocale::setDefault(code.compare(QLatin1String("ger"), Qt::CaseInsensitive) == 0 ? QLocale::system()
+                                                                                          : QLocale(QLocale::English));
+        if (SprachStrings())
+            SprachStrings()->LoadFromLangCode(code);
+    }
+    void ShowSollStunden() override
+    {
+        if (HasDialog(QStringLiteral("DlgSollStunden")))
+            RunDialog(QStringLiteral("DlgSollStunden"), &m_form);
+    }
+
+private:
+    TCalendarOptionsTarget* calendar() const
+    {
+        return calendarTarget(m_form.m_dispatcher ? m_form.m_dispatcher->Instance(QStringLiteral("FrmKlnd")) : nullptr);
+    }
+    TVarodanMainForm& m_form;
+};
+
+void TVarodanMainForm::registerExtrasCommands()
+{
+    RegisterDialog(QStringLiteral("DlgOptionen"), [this](QWidget*) { return OptionenCommand(-1, false, true); });
+    RegisterDialog(QStringLiteral("DlgExportTabelle"), [this](QWidget*) { return ExportActiveTable() ? mrOk : mrCancel; });
+    RegisterDialog(QStringLiteral("DlgExport"), [](QWidget*) {
+        ShowMessageDlg(extrasMsg(235), mtInformation, mbOK);
+        return int(mrOk);
+    });
+}
+
+void TVarodanMainForm::unregisterExtrasCommands()
+{
+    for (const char* name : {"DlgOptionen", "DlgExportTabelle", "DlgExport"})
+        UnregisterDialog(QLatin1String(name));
+}
+
+int TVarodanMainForm::optionenRecht() const
+{
+    QString read, write;
+    const QString user = CurrentUserName();
+    const int firm = m_rights->GetRechte(user, QStringLiteral("FrmFirm"), read, write, 0);
+    const int rep = m_rights->GetRechte(user, QStringLiteral("RepUebers"), read, write, 0);
+    return OptionenRechtOf(firm, rep);
+}
+
+int TVarodanMainForm::OptionenCommand(int pageId, bool onlyThatPage, bool reactions)
+{
+    const TOptionenSnapshot before = TakeOptionenSnapshot();
+    TOptionenOutcome outcome;
+    {
+        TDlgOptionen dlg(this);
+        dlg.SetRecht(optionenRecht());
+        if (!reactions) {
+            dlg.SetDefaultPageID(pageId);
+            dlg.SetOnlyDefaultPage(onlyThatPage);
+        }
+        dlg.SetIdTCPClient(IdTCPClient());
+        QStringList views;
+        for (int i = 0; i < m_comboAnsicht->count(); ++i)
+            views << m_comboAnsicht->itemText(i);
+        // The command copies the box with its separator entry; message 2043 without it.
+        if (!reactions)
+            views.removeAll(QString());
+        dlg.SetViewEntries(views);
+        outcome.ok = dlg.exec() == QDialog::Accepted;
+        outcome.fontChanged = dlg.FontChanged();
+        outcome.calRefresh = dlg.CalRefresherf();
+    }
+    if (outcome.ok) {
+        SaveUserOptions();
+        if (DatabaseName().compare(before.database, Qt::CaseInsensitive) == 0)
+            SaveDBOptions();
+    }
+    if (reactions) {
+        TMainOptionenOpener opener(*this);
+        ReactToOptions(before, TakeOptionenSnapshot(), outcome, opener);
+    }
+    return outcome.ok ? mrOk : mrCancel;
+}
+
+int TVarodanMainForm::ShowOptions(int page, bool onlyThatPage)
+{
+    return guardedCall([&] { return OptionenCommand(page, onlyThatPage, false); });
+}
+
+void TVarodanMainForm::NewDatabase() { guardedCall([this] { CreateNewDatabase(); }); }
+
+void TVarodanMainForm::CreateNewDatabase()
+{
+    TDlgNeueDatenbank dlg(DatabaseName(), GetDatabasePath(DatabaseName()), this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const QString folder = dlg.NewDBPath();
+    CloseAllWindows();
+    if (!folder.isEmpty()) {
+        const QString refusal = NewDbFolderRefusal(folder);
+        if (!refusal.isEmpty()) {
+            ShowMessageDlg(refusal, mtWarning, mbOK);
+            return;
+        }
+    }
+    TWaitDialog wait;
+    wait.BeginWait(extrasMsg(231));
+    try {
+        CreateNewDatabaseAt(dlg.NewDBName(), dlg.NewDBDescription(), folder, dlg.CreateData());
+    } catch (...) {
+        wait.EndWait();
+        throw;
+    }
+    wait.EndWait();
+}
+
+bool TVarodanMainForm::ActivateTestDatabase()
+{
+    if (!SwitchToTestNeeded(DatabaseName(), RemoteTestDB()))
+        return false;
+    SetUseTestDatDir(true);
+    SetDatabaseName(RemoteTestDB());
+    return OpenDatabase(true);
+}
+
+bool TVarodanMainForm::ActivateWorkDatabase()
+{
+    if (!SwitchToWorkNeeded(DatabaseName(), RemoteUserDB()))
+        return false;
+    SetUseTestDatDir(false);
+    SetDatabaseName(RemoteUserDB());
+    return OpenDatabase(true);
+}
+
+bool TVarodanMainForm::ExportActiveTable(const QString& chosenFile)
+{
+    QString read, write;
+    const int right = m_rights->GetRechte(CurrentUserName(), QStringLiteral("FrmImport"), read, write, 0);
+    if (const int refusal = ExportTabelleRefusal(m_rights->isNo(right))) {
+        ShowMessageDlg(extrasMsg(refusal), mtWarning, mbOK);
+        return false;
+    }
+    auto* data = qobject_cast<TDatenFormular*>(activeChild());
+    if (!data)
+        return false;
+    QString msg;
+    if (!data->ExportierenAvailable(msg)) {
+        ShowMessageDlg(msg, mtInformation, mbOK);
+        return false;
+    }
+    QString file = chosenFile;
+    if (file.isEmpty()) {
+        const QString caption = data->windowTitle();
+        QFileDialog dlg(this, QStringLiteral("Export"), ExportDir());
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setNameFilter(ExportTableFilter({QStringLiteral("csv"), QStringLiteral("txt")}));
+        dlg.setDefaultSuffix(QStringLiteral("csv"));
+        dlg.selectFile(ExportTableFileName(caption, QStringLiteral("csv")));
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return false;
+        file = dlg.selectedFiles().constFirst();
+    }
+    data->Exportieren(file);
+    if (chosenFile.isEmpty()
+        && ShowMessageDlg(extrasMsg(130, data->windowTitle()), mtConfirmation, mbYes | mbNo) == mrYes)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    SetExportDir(QFileInfo(file).absolutePath() + QLatin1Char('/'));
+    return true;
+}
+
+int TVarodanMainForm::EditParamDefs(int helpContext)
+{
+    QString read, write;
+    const int right = m_rights->GetRechte(CurrentUserName(), QStringLiteral("FrmPrPa"), read, write, 0);
+    const int refusal = EditParamDefsRefusalOf(AllParams() ? AllParams()->TlParams() : nullptr,
+                                               !openChildren().isEmpty(), right);
+    if (refusal) {
+        ShowMessageDlg(extrasMsg(refusal), mtWarning, mbOK);
+        return mrCancel;
+    }
+    Q_UNUSED(helpContext);
+    if (!HasDialog(QStringLiteral("DlgProjektparameter")))
+        return mrCancel;
+    return RunDialog(QStringLiteral("DlgProjektparameter"), this);
+}
+
+void TVarodanMainForm::DokumentvorlagenCommand()
+{
+    QString read, write;
+    const int right = m_rights->GetRechte(CurrentUserName(), QStringLiteral("FrmTempl"), read, write, 0);
+    if (const int refusal = ExportTabelleRefusal(m_rights->isNo(right))) {
+        ShowMessageDlg(extrasMsg(refusal), mtWarning, mbOK);
+        return;
+    }
+    // A program-folder file, started without a shell.
+    QProcess::startDetached(QDir(ProgramDir()).filePath(QStringLiteral("quillmark.exe")), {});
+}

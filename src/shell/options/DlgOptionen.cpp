@@ -1,0 +1,494 @@
+#include "DlgOptionen.h"
+
+#include "AllParams.h"
+#include "CommandStates.h"
+#include "ConnectionFactory.h"
+#include "DataWindowRules.h"
+#include "DateFunctions.h"
+#include "DmStyle.h"
+#include "EDBUtils.h"
+#include "ExtIniFile.h"
+#include "FontButton.h"
+#include "FormPosition.h"
+#include "HelpSystem.h"
+#include "MessageDlg.h"
+#include "MyJvColorButton.h"
+#include "OptionPages.h"
+#include "OptionRows.h"
+#include "ProgramInfo.h"
+#include "ShellMsg.h"
+#include "TableMaintenance.h"
+#include "VarodanError.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QString optNoAmp(QString s) { return s.remove(QLatin1Char('&')); }
+
+template <class W>
+W* optNamed(W* w, const QString& objectName, const QString& accessible)
+{
+    w->setObjectName(objectName);
+    w->setAccessibleName(optNoAmp(accessible));
+    return w;
+}
+
+QList<QRadioButton*> optRadios(QWidget* group) { return group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly); }
+
+QVariant optControlValue(QWidget* w, const TOptionRow& row)
+{
+    if (auto* f = qobject_cast<TFontButton*>(w))
+        return f->FontString();
+    if (auto* c = qobject_cast<TMyJvColorButton*>(w))
+        return c->Color();
+    if (auto* c = qobject_cast<QCheckBox*>(w))
+        return c->isChecked();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return row.conv == TOptionConv::Index ? QVariant(c->currentIndex()) : QVariant(c->currentText());
+    if (auto* s = qobject_cast<QSpinBox*>(w))
+        return s->value();
+    if (auto* t = qobject_cast<QTimeEdit*>(w))
+        return row.conv == TOptionConv::TimeOfDay ? QVariant(t->time()) : QVariant(t->time().toString(QStringLiteral("HH:mm")));
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        const QList<QRadioButton*> radios = optRadios(g);
+        for (int i = 0; i < radios.size(); ++i)
+            if (radios[i]->isChecked())
+                return i;
+        return 0;
+    }
+    return {};
+}
+
+void optSetControlValue(QWidget* w, const TOptionRow& row, const QVariant& v)
+{
+    if (auto* f = qobject_cast<TFontButton*>(w)) {
+        f->SetFontString(v.toString());
+    } else if (auto* c = qobject_cast<TMyJvColorButton*>(w)) {
+        c->SetColor(v.toInt());
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        c->setChecked(v.toBool());
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (row.conv == TOptionConv::Index) {
+            c->setCurrentIndex(qBound(-1, v.toInt(), c->count() - 1));
+        } else if (row.control == QLatin1String("cbStil")) {
+            dmStyle().SetComboBoxItemIndex(c, v.toString());
+        } else {
+            int found = -1;
+            for (int i = c->count() - 1; i >= 0 && found < 0; --i)
+                if (c->itemText(i) == v.toString())
+                    found = i;
+            c->setCurrentIndex(found);
+        }
+    } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+        s->setValue(v.toInt());
+    } else if (auto* t = qobject_cast<QTimeEdit*>(w)) {
+        t->setTime(row.conv == TOptionConv::TimeOfDay ? v.toTime() : QTime::fromString(v.toString(), QStringLiteral("HH:mm")));
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(v.toString());
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        const QList<QRadioButton*> radios = optRadios(g);
+        if (v.toInt() >= 0 && v.toInt() < radios.size())
+            radios[v.toInt()]->setChecked(true);
+    }
+}
+
+}  // namespace
+
+TDlgOptionen::TDlgOptionen(QWidget* parent) : QDialog(parent), m_pages(BuildOptionPageTree())
+{
+    setObjectName(QStringLiteral("DlgOptionen"));
+    setWindowTitle(QStringLiteral("Optionen"));
+    setAccessibleName(QStringLiteral("Optionen"));
+    OptionFonts() = ReadFontSettings(FontsIniFileName());
+
+    auto* main = new QVBoxLayout(this);
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setObjectName(QStringLiteral("Split"));
+    m_split->setChildrenCollapsible(false);
+    m_tree = optNamed(new QTreeWidget(m_split), QStringLiteral("vst"), QStringLiteral("Seiten"));
+    m_tree->setHeaderHidden(true);
+    // Whole rows would have a screen reader's selection of an entry land on the wrong row:
+    // row numbers of a tree count within the parent.
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_tree->setMinimumWidth(160);
+    auto* right = new QWidget(m_split);
+    auto* rlay = new QVBoxLayout(right);
+    rlay->setContentsMargins(0, 0, 0, 0);
+    m_header = new QLabel(QStringLiteral("..."), right);
+    m_header->setObjectName(QStringLiteral("PanelHeader"));
+    m_header->setTextFormat(Qt::PlainText);
+    m_header->setMinimumHeight(28);
+    QFont hf = m_header->font();
+    hf.setBold(true);
+    hf.setPointSizeF(hf.pointSizeF() * 1.2);
+    m_header->setFont(hf);
+    m_header->setAutoFillBackground(true);
+    rlay->addWidget(m_header);
+    m_stack = new QStackedWidget(right);
+    m_stack->setObjectName(QStringLiteral("PageControl"));
+    rlay->addWidget(m_stack, 1);
+    m_split->addWidget(m_tree);
+    m_split->addWidget(right);
+    m_split->setStretchFactor(1, 1);
+    main->addWidget(m_split, 1);
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* ok = optNamed(buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole), QStringLiteral("OKBtn"), QStringLiteral("OK"));
+    ok->setDefault(true);
+    optNamed(buttons->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole), QStringLiteral("CancelBtn"),
+             QStringLiteral("Abbrechen"));
+    auto* help = optNamed(buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole), QStringLiteral("HelpBtn"),
+                          QStringLiteral("Hilfe"));
+    main->addWidget(buttons);
+    connect(ok, &QPushButton::clicked, this, [this] { onOk(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelpContext(4000 + (m_shown ? OptionSheetTagOf(*m_shown) : 0)); });
+
+    buildSheets();
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (TOptionPage* node = m_nodes.value(item))
+            showNode(node);
+    });
+    // A screen reader selects an entry without making it current.
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+        if (TOptionPage* node = selected.isEmpty() ? nullptr : m_nodes.value(selected.first()); node && node != m_shown)
+            showNode(node);
+    });
+    resize(820, 600);
+    m_split->setSizes({200, 620});
+}
+
+TDlgOptionen::~TDlgOptionen() = default;
+
+void TDlgOptionen::SetRecht(int value)
+{
+    const TOptionenRecht r = ApplyOptionenRecht(value);
+    m_recht = r.Recht;
+    if (r.ohneUeberstunden && !m_ohneUeberstunden) {
+        m_ohneUeberstunden = true;
+        if (auto* c = findChild<QComboBox*>(QStringLiteral("cbCalStatusLine")); c && c->count() > 2)
+            c->removeItem(2);
+    }
+    for (const TOptionSheetDef& d : OptionSheetDefs()) {
+        const QString number = QString::fromUtf8(d.caption).section(QLatin1Char('-'), 0, 0);
+        if (QWidget* sheet = m_sheets.value(d.tag))
+            sheet->setEnabled(!OptionPageDisabled(r, number));
+    }
+    if (QWidget* b = findChild<QWidget*>(QStringLiteral("btnPrjFarben")))
+        b->setVisible(!r.prjColorsHidden);
+}
+
+void TDlgOptionen::SetViewEntries(const QStringList& entries)
+{
+    if (auto* c = findChild<QComboBox*>(QStringLiteral("CBAnsicht"))) {
+        c->clear();
+        c->addItems(entries);
+    }
+}
+
+QComboBox* TDlgOptionen::StyleBox() const { return findChild<QComboBox*>(QStringLiteral("cbStil")); }
+
+QWidget* TDlgOptionen::Control(const QString& objectName) const { return findChild<QWidget*>(objectName); }
+
+QString TDlgOptionen::ShownPageNumber() const { return m_shown ? m_shown->Name : QString(); }
+
+void TDlgOptionen::buildTree()
+{
+    m_tree->clear();
+    m_nodes.clear();
+    QMap<TOptionPage*, QTreeWidgetItem*> items;
+    for (TOptionPage* node : OptionPagesPreOrder(*m_pages)) {
+        auto* parentNode = static_cast<TOptionPage*>(node->Parent());
+        QTreeWidgetItem* item = items.contains(parentNode) ? new QTreeWidgetItem(items.value(parentNode))
+                                                           : new QTreeWidgetItem(m_tree);
+        item->setText(0, node->Text);
+        if (node->isHeader) {
+            QFont f = item->font(0);
+            f.setBold(true);
+            item->setFont(0, f);
+            item->setBackground(0, QColor(0xCD, 0xCD, 0xCD));
+        }
+        items.insert(node, item);
+        m_nodes.insert(item, node);
+    }
+    m_tree->expandAll();
+}
+
+void TDlgOptionen::ShowPageNumber(const QString& number)
+{
+    for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it)
+        if (it.value()->Name == number) {
+            if (m_tree->isVisible() || !m_onlyDefaultPage)
+                m_tree->setCurrentItem(it.key());
+            else
+                showNode(it.value());
+            return;
+        }
+}
+
+void TDlgOptionen::showNode(TOptionPage* node)
+{
+    m_shown = node;
+    const int tag = OptionSheetTagOf(*node);
+    QWidget* sheet = m_sheets.value(tag, m_sheets.value(kEmptySheetTag));
+    m_stack->setCurrentWidget(sheet);
+    if (node->Name == QLatin1String("3.03")) {
+        if (auto* list = findChild<QListWidget*>(QStringLiteral("lbTables"))) {
+            list->clear();
+            try {
+                TTableMaintenance m(DatabaseConnection(), [](const QString&) {});
+                list->addItems(m.TableNames());
+            } catch (const std::exception& e) {
+                ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+            }
+        }
+    }
+    const TOptionHeader h = OptionPageHeader(*node, m_recht);
+    m_header->setText(h.text);
+    QPalette pal = m_header->palette();
+    if (h.gradientStart >= 0) {
+        const int c = h.gradientStart;
+        pal.setColor(QPalette::Window, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    } else {
+        pal.setColor(QPalette::Window, QColor(0xE7, 0xE7, 0xE7));
+    }
+    m_header->setPalette(pal);
+}
+
+void TDlgOptionen::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_showDone)
+        return;
+    try {
+        if (!RegistryFileName().isEmpty())
+            LoadFormPosition(TExtIniTyp::teRegistry, QString(), this, [this](TExtIniFile& ini) {
+                const int w = ini.ReadInteger(objectName(), QStringLiteral("Split"), 200);
+                m_split->setSizes({qMax(120, w), width() - qMax(120, w)});
+            }, true, 0, true, true);
+    } catch (const std::exception&) {
+        // a damaged position entry leaves the designed size
+    }
+    m_defaultPage = FindOptionPage(*m_pages, m_defaultPageId);
+    if (!m_onlyDefaultPage) {
+        buildTree();
+        if (TOptionPage* first = StartOptionPage(*m_pages, -1))
+            ShowPageNumber(first->Name);
+    }
+    if (m_defaultPage) {
+        if (m_onlyDefaultPage) {
+            m_tree->hide();
+            showNode(m_defaultPage);
+            const int treeWidth = m_tree->width();
+            resize(qMax(400, width() - treeWidth), height());
+        } else {
+            ShowPageNumber(m_defaultPage->Name);
+        }
+    } else if (m_onlyDefaultPage) {
+        // No page of that id: every page is loaded and saved under the designed header.
+        m_stack->setCurrentWidget(m_sheets.value(1));
+    }
+    for (TOptionPage* p : pagesInScope())
+        optionsToControls(p->Name);
+    updateEnabling();
+    m_showDone = true;
+}
+
+QList<TOptionPage*> TDlgOptionen::pagesInScope() const
+{
+    if (m_onlyDefaultPage && m_defaultPage)
+        return {m_defaultPage};
+    QList<TOptionPage*> pages;
+    for (TOptionPage* p : OptionPagesPreOrder(*m_pages))
+        if (!p->isHeader)
+            pages.append(p);
+    return pages;
+}
+
+void TDlgOptionen::optionsToControls(const QString& page)
+{
+    for (const TOptionRow* row : OptionRowsOfPage(page)) {
+        if (row->control.isEmpty())
+            continue;
+        QWidget* w = Control(row->control);
+        if (!w)
+            continue;
+        optSetControlValue(w, *row, OptionToControl(*row, row->get()));
+        m_loaded.insert(row->control, optControlValue(w, *row));
+    }
+}
+
+bool TDlgOptionen::collectPage(const QString& page, QList<QPair<const TOptionRow*, QVariant>>& values)
+{
+    for (const TOptionRow* row : OptionRowsOfPage(page)) {
+        QWidget* w = row->control.isEmpty() ? nullptr : Control(row->control);
+        try {
+            if (row->conv == TOptionConv::LangCode)
+                values.append({row, ControlToOption(*row, row->get())});
+            else if (w)
+                values.append({row, ControlToOption(*row, optControlValue(w, *row))});
+        } catch (const VarodanError& e) {
+            ShowPageNumber(page);
+            if (w)
+                w->setFocus();
+            ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+            return false;
+        }
+    }
+    if (page == QLatin1String("1.01")) {
+        // Only a database of the catalogue can be reopened.
+        QString name;
+        for (const auto& [row, value] : values)
+            if (row->control == QLatin1String("EditUserDatDir"))
+                name = value.toString();
+        QStringList names;
+        GetDatabaseNames(&names);
+        bool known = name == m_loaded.value(QStringLiteral("EditUserDatDir")).toString();
+        for (const QString& n : names)
+            known = known || n.compare(name, Qt::CaseInsensitive) == 0;
+        if (!known) {
+            ShowPageNumber(page);
+            if (QWidget* w = Control(QStringLiteral("EditUserDatDir")))
+                w->setFocus();
+            ShowMessageDlg(QStringLiteral("Die Datenbank \"%1\" ist nicht bekannt.").arg(name), mtError, mbOK);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TDlgOptionen::onOk()
+{
+    // Every page converts first: an invalid value stops OK before anything is written.
+    QList<QPair<const TOptionRow*, QVariant>> values;
+    for (TOptionPage* p : pagesInScope())
+        if (!collectPage(p->Name, values))
+            return;
+    bool calRefresh = false;
+    for (const auto& [row, value] : values) {
+        if (RowRefreshesCalendar(*row) && !row->control.isEmpty()
+            && m_loaded.value(row->control) != optControlValue(Control(row->control), *row))
+            calRefresh = true;
+    }
+    const TOptionFonts fontsBefore = OptionFonts();
+    for (const auto& [row, value] : values)
+        row->set(value);
+    m_calRefresherf = calRefresh;
+    if (OptionFonts().TabFont != fontsBefore.TabFont || OptionFonts().KalFont != fontsBefore.KalFont)
+        m_fontChanged = true;
+    try {
+        WriteFontSettings(FontsIniFileName(), OptionFonts());
+    } catch (const std::exception& e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        return;
+    }
+    accept();
+}
+
+void TDlgOptionen::done(int result)
+{
+    if (!m_onlyDefaultPage && m_showDone && !RegistryFileName().isEmpty()) {
+        try {
+            SaveFormPosition(TExtIniTyp::teRegistry, QString(), this, [this](TExtIniFile& ini) {
+                ini.WriteInteger(objectName(), QStringLiteral("Split"), m_tree->width());
+            }, true, true);
+        } catch (const std::exception&) {
+            // the position is a convenience; closing must not fail over it
+        }
+    }
+    QDialog::done(result);
+}
+
+void TDlgOptionen::updateEnabling()
+{
+    auto enable = [this](const QString& name, bool on) {
+        if (QWidget* w = Control(name))
+            w->setEnabled(on);
+    };
+    auto checked = [this](const QString& name) {
+        auto* b = qobject_cast<QAbstractButton*>(Control(name));
+        return b && b->isChecked();
+    };
+    for (int d = 0; d < 7; ++d) {
+        const bool work = checked(QStringLiteral("CbWorkday%1").arg(d));
+        enable(QStringLiteral("EditStart%1").arg(d), work);
+        enable(QStringLiteral("EditPause%1").arg(d), work);
+    }
+    enable(QStringLiteral("EditRegion"), checked(QStringLiteral("rbHoliOther")));
+    enable(QStringLiteral("PopFormBtnRegion"), checked(QStringLiteral("rbHoliOther")));
+    enable(QStringLiteral("CBUnit"), checked(QStringLiteral("cbCalendarUnit")));
+    const bool block = checked(QStringLiteral("rbSortBlock"));
+    for (const char* n : {"EditSortAb1", "EditSortAnz1", "EditSortAb2", "EditSortAnz2", "EditSortAb3", "EditSortAnz3"})
+        enable(QLatin1String(n), block);
+    enable(QStringLiteral("CBAnsicht"), checked(QStringLiteral("RbViewName")));
+}
+
+void TDlgOptionen::runMaintenance()
+{
+    auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    auto* progress = findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+    auto* list = findChild<QListWidget*>(QStringLiteral("lbTables"));
+    const bool optimize = static_cast<QRadioButton*>(Control(QStringLiteral("rbOptimize")))->isChecked();
+    const bool params = static_cast<QRadioButton*>(Control(QStringLiteral("rbParamTables")))->isChecked();
+    const bool all = static_cast<QRadioButton*>(Control(QStringLiteral("rbAllTables")))->isChecked();
+    if (!params && !all && (!list->currentItem()))
+        return;
+    const TMaintenanceAction action = optimize ? TMaintenanceAction::Optimize : TMaintenanceAction::Check;
+    memo->clear();
+    progress->setEnabled(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+    try {
+        TTableMaintenance m(DatabaseConnection(), [memo](const QString& line) { memo->appendPlainText(line); },
+                            [progress](int percent) {
+                                progress->setValue(percent);
+                                QApplication::processEvents();
+                            });
+        if (params) {
+            if (AllParams())
+                m.RunParamTables(*AllParams());
+        } else if (all) {
+            m.RunAll(action);
+        } else {
+            m.RunOne(action, list->currentItem()->text());
+        }
+    } catch (const std::exception& e) {
+        memo->appendPlainText(QString::fromUtf8(e.what()));
+        QApplication::restoreOverrideCursor();
+        progress->setValue(0);
+        progress->setEnabled(false);
+        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    progress->setValue(0);
+    progress->setEnabled(false);
+}

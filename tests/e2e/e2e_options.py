@@ -1,0 +1,177 @@
+"""End to end: the options dialog of the built Pellix, driven through its accessibility tree.
+
+  /usr/bin/python3 e2e_options.py PELLIX_BINARY      (inside scripts/gui-session.sh)
+
+First start: the first employee is created, "Optionen ..." opens from the "Extras" menu, every
+page is chosen in the page tree and a value changed on each page that has one, then OK. Second
+start: the changed values are shown by the dialog and stored in the settings file; a change
+followed by Cancel leaves the settings file byte for byte.
+VARODAN_E2E_SHOTS names a folder for screenshots of some pages.
+"""
+import os
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_pellix import (BUTTON, PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
+                        login, menu, press, shot, start, type_text, wait_exit, wait_for)
+
+CHECK = (pyatspi.ROLE_CHECK_BOX,)
+RADIO = (pyatspi.ROLE_RADIO_BUTTON,)
+ITEM = (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_LIST_ITEM)
+DIALOG = (pyatspi.ROLE_DIALOG,)
+
+# Page title in the tree, the control changed there (role, name), and the stored key.
+PAGES = [
+    ("Daten", None, None),
+    ("Allgemein", ("text", "Firmenname"), None),
+    ("Eingaben", ("check", "Vorgang"), None),
+    ("Ansicht", ("check", "Überprüfung auf überlappende Zeiten"), "CalCheckOverlap=0"),
+    ("Sortierung", ("radio", "Numerisch"), None),
+    ("Feiertage", None, None),
+    ("Tabellen", ("check", "vor dem Speichern nachfragen"), "AskBeforeSave=1"),
+    ("Oberfläche", ("check", "Popup-Fenster Größe speichern"), "SavePopupSize=0"),
+    ("Farben", ("check", "abwechselnde Farbe verwenden"), "UseAlternateColor=1"),
+    ("Login", ("radio", "zuletzt angemeldeter Benutzer"), "AutoLogin=1"),
+    ("Wartung", ("check", "Kalenderaktionen protokollieren"), "CalLog=1"),
+]
+FIRMA = "Büro Nord"
+
+
+def dialog(app):
+    return wait_for("the options dialog", lambda: find(app, "Optionen", DIALOG))
+
+
+def open_options(app):
+    menu(app, "Extras", "Optionen ...")
+    return dialog(app)
+
+
+def choose_page(dlg, title):
+    """Selects the page's entry in the tree and waits for its header."""
+    tree = wait_for("the page tree", lambda: find(dlg, "Seiten", (pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE,
+                                                                   pyatspi.ROLE_TABLE)))
+    item = wait_for("the tree entry " + title, lambda: find(tree, title, ITEM, showing=False))
+    press(item)  # the entry's action selects it
+    wait_for("the page " + title, lambda: find(dlg, title, (pyatspi.ROLE_LABEL,)))
+
+
+def control(dlg, kind, name):
+    roles = {"text": TEXT, "check": CHECK, "radio": RADIO}[kind]
+    return wait_for(name, lambda: find(dlg, name, roles))
+
+
+def checked(acc):
+    return acc.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def settings_file(config):
+    return os.path.join(config, "Pellix.ini")
+
+
+def read_bytes(path):
+    with open(path, "rb") as h:
+        return h.read()
+
+
+def login_last_user(app):
+    """Login type "zuletzt angemeldeter Benutzer" without a stored password: the message that
+    it is wrong, then the login dialog."""
+    wrong = "Das Passwort für AM ist falsch."
+    wait_for("the login, its message or the main window",
+             lambda: find_containing(app, wrong, (pyatspi.ROLE_LABEL,)) or find(app, "Anmeldung", (pyatspi.ROLE_LABEL,))
+             or find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
+    box = find_containing(app, wrong, (pyatspi.ROLE_LABEL,))
+    if box:
+        dlg = box.parent
+        while dlg is not None and dlg.getRole() != pyatspi.ROLE_DIALOG:
+            dlg = dlg.parent
+        press(wait_for("OK of the message", lambda: find(dlg, "OK", BUTTON)))
+    login(app)
+
+
+def main():
+    if len(sys.argv) != 2:
+        fail("usage: e2e_options.py PELLIX_BINARY")
+    binary = sys.argv[1]
+    config = tempfile.mkdtemp(prefix="pellix-e2e-options-")
+    env = dict(os.environ, VARODAN_CONFIG_DIR=config)
+
+    # First start: first employee, then every page of the options dialog.
+    process, app = start(binary, env)
+    wait_for("the first-employee dialog", lambda: find(app, "Ersten Mitarbeiter anlegen", (pyatspi.ROLE_LABEL,)))
+    type_text(field(app, "Kürzel"), "AM")
+    type_text(field(app, "Name"), "Anna Muster")
+    type_text(field(app, "Passwort"), PASSWORD)
+    type_text(field(app, "Wiederholung"), PASSWORD)
+    click(app, "OK")
+    wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
+
+    dlg = open_options(app)
+    before = {}
+    for title, ctl, _ in PAGES:
+        choose_page(dlg, title)
+        if title in ("Ansicht", "Farben", "Wartung"):
+            time.sleep(0.3)  # only for the picture
+            shot("options-" + title.lower() + ".png")
+        if ctl is None:
+            continue
+        kind, name = ctl
+        acc = control(dlg, kind, name)
+        if kind == "text":
+            type_text(acc, FIRMA)
+        else:
+            before[name] = checked(acc)
+            press(acc)
+            if kind == "check":
+                wait_for(name + " to change", lambda: checked(acc) != before[name])
+    click(dlg, "OK")
+    wait_for("the options dialog to close", lambda: not find(app, "Optionen", DIALOG))
+    stored = open(settings_file(config), encoding="utf-8").read()
+    for _, _, key in PAGES:
+        if key and key not in stored:
+            fail("the settings file lacks " + key)
+    menu(app, "Datei", "Beenden")
+    wait_exit(process, "first start")
+
+    # Second start: the values are back; Cancel leaves the settings file as it is.
+    process, app = start(binary, env)
+    login_last_user(app)
+    dlg = open_options(app)
+    choose_page(dlg, "Allgemein")
+    name = control(dlg, "text", "Firmenname")
+    if name.queryText().getText(0, -1) != FIRMA:
+        fail("the company name is not kept: %r" % name.queryText().getText(0, -1))
+    for title, ctl, _ in PAGES:
+        # The login type is checked in the file: a failed login of the last user falls back to
+        # the login window for this run.
+        if ctl is None or ctl[0] == "text" or title == "Login":
+            continue
+        choose_page(dlg, title)
+        acc = control(dlg, ctl[0], ctl[1])
+        want = True if ctl[0] == "radio" else not before[ctl[1]]
+        if checked(acc) != want:
+            fail("%s on page %s is not kept" % (ctl[1], title))
+    click(dlg, "OK")
+    wait_for("the options dialog to close", lambda: not find(app, "Optionen", DIALOG))
+
+    kept = read_bytes(settings_file(config))
+    dlg = open_options(app)
+    choose_page(dlg, "Tabellen")
+    press(control(dlg, "check", "vor dem Speichern nachfragen"))
+    choose_page(dlg, "Allgemein")
+    type_text(control(dlg, "text", "Firmenname"), "Anders")
+    click(dlg, "Abbrechen")
+    wait_for("the options dialog to close", lambda: not find(app, "Optionen", DIALOG))
+    if read_bytes(settings_file(config)) != kept:
+        fail("Cancel changed the settings file")
+    menu(app, "Datei", "Beenden")
+    wait_exit(process, "second start")
+    print("e2e options passed", flush=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,238 @@
+// The options dialog under QTest on the offscreen platform: the page tree, message 2043's
+// single page, the right, the font file on Cancel and OK, and OK stopped by a cleared time.
+#include "ConnectionGlobals.h"
+#include "DataWindowRules.h"
+#include "DlgOptionen.h"
+#include "FontButton.h"
+#include "Global.h"
+#include "MessageDialog.h"
+#include "OptionRows.h"
+#include "ProgramInfo.h"
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+class TstDlgOptionen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void fullTreeOpensOnFirstPage_data();
+    void fullTreeOpensOnFirstPage();
+    void headerShowsEmptySheet();
+    void onlyCalendarViewPage();
+    void rechtWithOverviewRestriction();
+    void cancelAfterFontChangeKeepsFontFile();
+    void clearedStartTimeKeepsDialogOpen();
+    void unknownDatabaseRefused();
+
+private:
+    static void press(TDlgOptionen& dlg, const char* name);
+    QStringList m_messages;
+};
+
+void TstDlgOptionen::initTestCase()
+{
+    SetSettingsDir(UseTemporaryConfigDir());
+    InitProductNames();
+    InstallMessageDialog();
+    SetMessageDialogResponder([this](TMessageDialog& d) {
+        m_messages << d.Text();
+        d.Buttons().first()->click();
+    });
+}
+
+void TstDlgOptionen::init()
+{
+    ResetConnectionGlobals();
+    ResetGlobalVars();
+    SetGlobal(std::make_unique<TGlobal>());
+    SetFirma(std::make_unique<TFirma>());
+    Firma()->name = QStringLiteral("Firma A");
+    m_messages.clear();
+}
+
+void TstDlgOptionen::cleanup()
+{
+    SetGlobal(nullptr);
+    SetFirma(nullptr);
+    QFile::remove(FontsIniFileName());
+}
+
+void TstDlgOptionen::press(TDlgOptionen& dlg, const char* name)
+{
+    auto* b = qobject_cast<QAbstractButton*>(dlg.Control(QLatin1String(name)));
+    QVERIFY(b);
+    b->click();
+}
+
+void TstDlgOptionen::fullTreeOpensOnFirstPage_data()
+{
+    QTest::addColumn<int>("defaultPage");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no default") << -1 << "1.01";
+    QTest::newRow("unknown id") << 31 << "1.01";
+    QTest::newRow("colours") << 15 << "2.04";
+}
+
+void TstDlgOptionen::fullTreeOpensOnFirstPage()
+{
+    QFETCH(int, defaultPage);
+    QFETCH(QString, shown);
+    TDlgOptionen dlg;
+    dlg.SetDefaultPageID(defaultPage);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(dlg.PageTree()->isVisible());
+    QCOMPARE(dlg.ShownPageNumber(), shown);
+    QCOMPARE(dlg.PageTree()->topLevelItemCount(), 2);
+    dlg.reject();
+}
+
+void TstDlgOptionen::headerShowsEmptySheet()
+{
+    TDlgOptionen dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTreeWidgetItem* kalender = dlg.PageTree()->topLevelItem(0)->child(2);
+    QCOMPARE(kalender->text(0), QStringLiteral("Kalender"));
+    dlg.PageTree()->setCurrentItem(kalender);
+    QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("PanelHeader"))->text(), QStringLiteral("Kalender"));
+    QCOMPARE(dlg.findChild<QStackedWidget*>()->currentWidget()->accessibleName(), QStringLiteral("99-Leer"));
+    dlg.reject();
+}
+
+void TstDlgOptionen::onlyCalendarViewPage()
+{
+    // Message 2043 (14, 1) from the calendar: only "Ansicht", without the tree; OK saves only it.
+    TDlgOptionen dlg;
+    dlg.SetDefaultPageID(14);
+    dlg.SetOnlyDefaultPage(true);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(!dlg.PageTree()->isVisible());
+    QCOMPARE(dlg.ShownPageNumber(), QStringLiteral("2.03"));
+    QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("PanelHeader"))->text(), QStringLiteral("Ansicht"));
+    // Page 1.03 was never loaded: its edit stays empty and is not saved.
+    QCOMPARE(qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditName")))->text(), QString());
+    press(dlg, "cbCalOverlap");
+    press(dlg, "OKBtn");
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(!Global()->CalendarOptions.CheckOverlap);
+    QCOMPARE(Firma()->name, QStringLiteral("Firma A"));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TstDlgOptionen::rechtWithOverviewRestriction()
+{
+    TDlgOptionen dlg;
+    dlg.SetRecht(105);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.Recht(), 5);
+    QCOMPARE(qobject_cast<QComboBox*>(dlg.Control(QStringLiteral("cbCalStatusLine")))->count(), 2);
+    QVERIFY(!dlg.Control(QStringLiteral("EditUserDatDir"))->isEnabled());
+    QVERIFY(!dlg.Control(QStringLiteral("EditName"))->isEnabled());
+    QVERIFY(dlg.Control(QStringLiteral("CBFilterStd"))->isEnabled());
+    QVERIFY(dlg.Control(QStringLiteral("btnPrjFarben"))->isHidden());
+    dlg.reject();
+}
+
+void TstDlgOptionen::cancelAfterFontChangeKeepsFontFile()
+{
+    QFile f(FontsIniFileName());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QByteArray stored = "[Tabellen]\r\nNurTabelle=0\r\nFontName=Courier\r\nFontSize=10\r\n; mine\r\n";
+    f.write(stored);
+    f.close();
+    auto fileText = [] {
+        QFile r(FontsIniFileName());
+        return r.open(QIODevice::ReadOnly) ? r.readAll() : QByteArray();
+    };
+    {
+        TDlgOptionen dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* font = qobject_cast<TFontButton*>(dlg.Control(QStringLiteral("FontBtnTab")));
+        QVERIFY(font->FontString().startsWith(QLatin1String("Courier;10;")));
+        font->SetFontString(QStringLiteral("Arial;12;1;0;0;0;0"));
+        press(dlg, "CancelBtn");
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    }
+    QCOMPARE(fileText(), stored);
+    {
+        TDlgOptionen dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        qobject_cast<TFontButton*>(dlg.Control(QStringLiteral("FontBtnTab")))->SetFontString(QStringLiteral("Arial;12;1;0;0;0;0"));
+        press(dlg, "OKBtn");
+        QVERIFY(dlg.FontChanged());
+    }
+    const TOptionFonts back = ReadFontSettings(FontsIniFileName());
+    QVERIFY(back.TabFont.startsWith(QLatin1String("Arial;12;1")));
+    QVERIFY(!back.NurTabelle);  // the flag no page edits stays
+    QVERIFY(fileText().contains("; mine"));
+}
+
+void TstDlgOptionen::clearedStartTimeKeepsDialogOpen()
+{
+    TDlgOptionen dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    // A change on an earlier page, then the cleared start time on a later one.
+    auto* name = qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditName")));
+    name->setText(QStringLiteral("Firma B"));
+    press(dlg, "cbCalOverlap");
+    auto* start = qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditStart2")));
+    start->clear();
+    press(dlg, "OKBtn");
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(dlg.ShownPageNumber(), QStringLiteral("2.03"));
+    QCOMPARE(dlg.focusWidget(), start);
+    QCOMPARE(Firma()->name, QStringLiteral("Firma A"));
+    QVERIFY(Global()->CalendarOptions.CheckOverlap);
+    press(dlg, "CancelBtn");
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QCOMPARE(Firma()->name, QStringLiteral("Firma A"));
+    QVERIFY(Global()->CalendarOptions.CheckOverlap);
+    QCOMPARE(Global()->CalendarOptions.Start[2], 8.0);
+}
+
+void TstDlgOptionen::unknownDatabaseRefused()
+{
+    // Only a name of the catalogue: reopening another would end the program.
+    SetRemoteUserDB(QStringLiteral("Pellix"));
+    TDlgOptionen dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* edit = qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditUserDatDir")));
+    QCOMPARE(edit->text(), QStringLiteral("Pellix"));
+    edit->setText(QStringLiteral("Gibtsnicht"));
+    press(dlg, "cbCalOverlap");
+    press(dlg, "OKBtn");
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().contains(QLatin1String("Gibtsnicht")));
+    QCOMPARE(RemoteUserDB(), QStringLiteral("Pellix"));
+    QVERIFY(Global()->CalendarOptions.CheckOverlap);
+    // The unchanged name passes.
+    edit->setText(QStringLiteral("Pellix"));
+    press(dlg, "OKBtn");
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(!Global()->CalendarOptions.CheckOverlap);
+}
+
+QTEST_MAIN(TstDlgOptionen)
+#include "tst_DlgOptionen.moc"
