@@ -15,7 +15,7 @@ private Q_SLOTS:
         auto strings = std::make_unique<TSprachStringsTxt>(QStringLiteral("ger"));
         strings->Add(20001, QStringLiteral("true|wahr"));
         strings->Add(20002, QStringLiteral("Sum|Summe"));
-        strings->Add(3031, QStringLiteral("Heute"));
+        strings->Add(3031, QStringLiteral("Anz.Seiten"));
         SetSprachStrings(std::move(strings));
     }
     void cleanupTestCase() { SetSprachStrings(nullptr); }
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QTest::newRow("field alone") << "Text" << int(tt_normal) << false << false << "Vorgaenge" << "Vorgänge";
         QTest::newRow("formula") << "Text" << int(tt_formel) << false << false << "{Vorgaenge} + {Pausen"
                                  << "{Vorgänge} + {Pausen";
-        QTest::newRow("variables") << "Text" << int(tt_variable) << false << false << "ab [3031] bis" << "ab [Heute] bis";
+        QTest::newRow("variables") << "Text" << int(tt_variable) << false << false << "ab [3031] bis" << "ab [Anz.Seiten] bis";
         QTest::newRow("formula with a date") << "Text" << int(tt_formel) << false << false
                                              << "{Vorgaenge} > TIMESTAMP '2024-03-01'" << "{Vorgänge} > '01.03.2024'";
         QTest::newRow("index") << "Text" << int(tt_index) << false << false << "3" << "3";
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(t.TranslateValue(QStringLiteral("Other"), QString(), QStringLiteral("Vorgaenge"), false, ignore),
                  QStringLiteral("Vorgaenge"));
         QCOMPARE(TEinstTranslator::GetSprachStringByID(QStringLiteral("kein")), QStringLiteral("kein"));
-        QCOMPARE(t.SprachStringToID(QStringLiteral("HEUTE")), QStringLiteral("3031"));
+        QCOMPARE(t.SprachStringToID(QStringLiteral("ANZ.SEITEN")), QStringLiteral("3031"));
         QCOMPARE(t.SprachStringToID(QStringLiteral("morgen")), QString());
     }
 };

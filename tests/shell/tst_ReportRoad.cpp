@@ -229,16 +229,16 @@ void TstReportRoad::runReport_data()
     const QStringList counted{"CalculateSQL", "KopfFusszeile", "wait", "PreparePages", "AnzSeiten 4", "Preview"};
     const QStringList plain{"CalculateSQL", "KopfFusszeile", "Preview"};
     QTest::newRow("page count in header line 1")
-        << QStringList{"Seite [Seitenanzahl]", "", "", "", "", ""} << 5.0 << 0.0 << true << counted;
-    QTest::newRow("page count in footer line 4") << QStringList{"", "", "", "[Seitenanzahl]", "", ""} << 0.0 << 3.0
+        << QStringList{"Seite [Anz.Seiten]", "", "", "", "", ""} << 5.0 << 0.0 << true << counted;
+    QTest::newRow("page count in footer line 4") << QStringList{"", "", "", "[Anz.Seiten]", "", ""} << 0.0 << 3.0
                                                  << true << counted;
     QTest::newRow("page count only in a footer of height 0")
-        << QStringList{"", "", "", "", "[Seitenanzahl]", ""} << 5.0 << 0.0 << true << plain;
+        << QStringList{"", "", "", "", "[Anz.Seiten]", ""} << 5.0 << 0.0 << true << plain;
     QTest::newRow("page count in a header of height 0")
-        << QStringList{"", "", "[Seitenanzahl]", "", "", ""} << 0.0 << 5.0 << true << plain;
+        << QStringList{"", "", "[Anz.Seiten]", "", "", ""} << 0.0 << 5.0 << true << plain;
     QTest::newRow("no placeholder") << QStringList{"Seite", "", "", "", "", ""} << 5.0 << 5.0 << true << plain;
     QTest::newRow("SQL not built: no preview")
-        << QStringList{"[Seitenanzahl]", "", "", "", "", ""} << 5.0 << 5.0 << false << QStringList{"CalculateSQL"};
+        << QStringList{"[Anz.Seiten]", "", "", "", "", ""} << 5.0 << 5.0 << false << QStringList{"CalculateSQL"};
 }
 
 void TstReportRoad::runReport()
