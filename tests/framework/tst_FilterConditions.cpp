@@ -46,12 +46,12 @@ void fillFilterFields(TFilterConditions& c)
 }
 
 // Rows "KlAuf|Feld|Bed|Wert|KlZu|AndOr" separated by ";"; a "*" after the field sets the
-// sub-projects flag.
+// sub-projects flag; "{semi}" stands for ";" inside a cell.
 void setFilterRows(TFilterConditions& c, const QString& spec)
 {
     c.Rows.clear();
     for (const QString& line : spec.split(QLatin1Char(';'))) {
-        const QStringList p = line.split(QLatin1Char('|'));
+        const QStringList p = QString(line).replace(QLatin1String("{semi}"), QLatin1String(";")).split(QLatin1Char('|'));
         TFilterRow row;
         row.KlAuf = p.value(0);
         row.Feld = p.value(1);
@@ -159,24 +159,29 @@ void TestFilterConditions::setFilterString()
     TFilterConditions c;
     fillFilterFields(c);
     setFilterRows(c, rows);
-    QCOMPARE(int(c.SetFilterString()), QFETCH(int, result));
-    QCOMPARE(c.Filter, QFETCH(QString, filter));
-    QCOMPARE(c.FilterDisplay, QFETCH(QString, display));
-    QCOMPARE(c.FilterSql.Text, QFETCH(QString, sql));
-    QCOMPARE(bindsText(c.FilterSql.Binds), QFETCH(QString, binds));
+    QFETCH(int, result);
+    QFETCH(QString, filter);
+    QFETCH(QString, display);
+    QFETCH(QString, sql);
+    QFETCH(QString, binds);
+    QCOMPARE(int(c.SetFilterString()), result);
+    QCOMPARE(c.Filter, filter);
+    QCOMPARE(c.FilterDisplay, display);
+    QCOMPARE(c.FilterSql.Text, sql);
+    QCOMPARE(bindsText(c.FilterSql.Binds), binds);
 }
 
 void TestFilterConditions::refused_data()
 {
     QTest::addColumn<QString>("rows");
-    QTest::newRow("statement in a number") << "|Nummer|=|1; DROP TABLE x||";
+    QTest::newRow("statement in a number") << "|Nummer|=|1{semi} DROP TABLE x||";
     QTest::newRow("today with a word") << "|Datum|=|{today + x}||";
     QTest::newRow("letters in a number") << "|Stunden|=|12a||";
     QTest::newRow("unknown field") << "|Geheim|=|1||";
     QTest::newRow("unknown field in a value") << "|Name|=|{Geheim}||";
     QTest::newRow("no date") << "|Datum|=|morgen||";
-    QTest::newRow("bracket not from the list") << "(;|Name|=|a||";
-    QTest::newRow("link not from the list") << "|Name|=|a||; DELETE;|Name|=|b||";
+    QTest::newRow("bracket not from the list") << "(x|Name|=|a||";
+    QTest::newRow("link not from the list") << "|Name|=|a||and 1=1{semi} DELETE;|Name|=|b||";
     QTest::newRow("unknown condition") << "|Name|= 1 or 1 =|a||";
     QTest::newRow("no Boolean") << "|Bezahlt|=|vielleicht||";
     QTest::newRow("self on a number") << "|Nummer|=|{self}||";
@@ -241,11 +246,12 @@ void TestFilterConditions::storedSqlOnly_data()
 void TestFilterConditions::storedSqlOnly()
 {
     QFETCH(QString, filter);
+    QFETCH(QString, rows);
     TFilterConditions c;
     fillFilterFields(c);
     c.Filter = filter;
     c.SetFilterGrid();
-    QCOMPARE(filterRowsText(c), QFETCH(QString, rows));
+    QCOMPARE(filterRowsText(c), rows);
 }
 
 void TestFilterConditions::todayBindsResolveWhenRun()

@@ -97,7 +97,7 @@ void TestFilterDB::initTestCase()
 void TestFilterDB::conditions_data()
 {
     QTest::addColumn<QString>("rows");  // "KlAuf|Feld|Bed|Wert|KlZu|AndOr;..." ("*": sub-projects)
-    QTest::addColumn<QString>("ids");
+    QTest::addColumn<QString>("expected");
     QTest::newRow("quote") << "|Bezeichnung|=|O'Neil||" << "1";
     QTest::newRow("brackets in a value") << "|Bezeichnung|=|Bau (alt)||" << "2";
     QTest::newRow("percent is a pattern sign") << "|Bezeichnung|beginnt mit|100%||" << "3";
@@ -114,7 +114,7 @@ void TestFilterDB::conditions_data()
     QTest::newRow("sub-projects") << "|Projekt*|=|P1||" << "1,2,4";
     QTest::newRow("sub-projects range") << "|Projekt*|>=|P1.1||and;|Projekt*|<=|P2||" << "2,3,4,6";
     QTest::newRow("without sub-projects") << "|Projekt|=|P1||" << "1";
-    QTest::newRow("brackets and or") << "(|Mitarbeiter|=|MUE||or;|Mitarbeiter|=|ABC|)|and;|Anzahl|>|2||" << "1,2,6";
+    QTest::newRow("brackets and or") << "((|Mitarbeiter|=|MUE|)|or;(|Mitarbeiter|=|ABC|))|and;|Anzahl|>|2||" << "1,2,6";
     QTest::newRow("today") << "|Datum|>=|{today - 3}||" << "";
 }
 
@@ -145,7 +145,8 @@ void TestFilterDB::conditions()
     QStringList ids;
     for (const QVariantList& r : result.rows)
         ids << r.at(0).toString();
-    QCOMPARE(ids.join(QLatin1Char(',')), QFETCH(QString, ids));
+    QFETCH(QString, expected);
+    QCOMPARE(ids.join(QLatin1Char(',')), expected);
 }
 
 void TestFilterDB::storedSqlTextNeverRuns()

@@ -382,7 +382,7 @@ TFilterConditions::Value TFilterConditions::convertScalar(const TFilterField* de
     }
     case 'S': {
         if (v == QLatin1String("''"))
-            return bind(QString(), v);
+            return bind(QStringLiteral(""), v);  // an empty text, not NULL
         return bind(v, quoteFilterText(v));
     }
     default: {
