@@ -69,7 +69,7 @@ QDateTime parseFilterDateTime(const QString& text)
     return QDateTime(d, time);
 }
 
-QString sqlDateText(const QDateTime& dt, bool withTime)
+QString filterSqlDateText(const QDateTime& dt, bool withTime)
 {
     return dt.toString(withTime && dt.time() != QTime(0, 0) ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
                                                              : QStringLiteral("yyyy-MM-dd"));
@@ -94,7 +94,7 @@ int matchingFilterParen(const QString& s, int pos)
 
 // Reads a value of the stored SQL text from the start of s: a quoted text (quotes doubled
 // inside), "TIMESTAMP '...'", "{...}", or the text up to ")", "," or a blank.
-QString takeSqlValue(QString& s)
+QString takeFilterSqlValue(QString& s)
 {
     s = s.trimmed();
     QString v;
@@ -113,7 +113,7 @@ QString takeSqlValue(QString& s)
         s = s.mid(i + 1);
     } else if (s.startsWith(QLatin1String("TIMESTAMP"), Qt::CaseInsensitive)) {
         QString rest = s.mid(9);
-        const QString inner = takeSqlValue(rest);
+        const QString inner = takeFilterSqlValue(rest);
         v = s.left(9) + QLatin1Char(' ') + inner;
         s = rest;
     } else if (s.startsWith(QLatin1Char('{'))) {
@@ -141,7 +141,7 @@ QString takeFilterWord(QString& s)
     return w;
 }
 
-QString takeLeading(QString& s, QChar c)
+QString takeFilterLeading(QString& s, QChar c)
 {
     s = s.trimmed();
     int i = 0;
@@ -364,7 +364,7 @@ TFilterConditions::Value TFilterConditions::convertScalar(const TFilterField* de
             return bind(dt, QStringLiteral("TIMESTAMP ") + v);
         }
         const QDateTime dt = parseFilterDateTime(v);
-        return bind(dt, QStringLiteral("TIMESTAMP '") + sqlDateText(dt, typ == QLatin1Char('T')) + QLatin1Char('\''));
+        return bind(dt, QStringLiteral("TIMESTAMP '") + filterSqlDateText(dt, typ == QLatin1Char('T')) + QLatin1Char('\''));
     }
     case 'F': {
         const QString dot = LocalToDotNumber(v.trimmed());
@@ -673,7 +673,7 @@ void TFilterConditions::SetFilterGridFromDisplay()
                                                {cIstLeer, {}},        {cEnthaltenIn, {}}};
     while (!s.trimmed().isEmpty()) {
         s = s.trimmed();
-        const QString open = takeLeading(s, QLatin1Char('('));
+        const QString open = takeFilterLeading(s, QLatin1Char('('));
         // the condition: the earliest sign or word
         int pos = -1;
         QString cond;
@@ -740,7 +740,7 @@ void TFilterConditions::SetFilterGridFromDisplay()
             }
         }
         value = value.trimmed();
-        const QString close = takeLeading(s, QLatin1Char(')'));
+        const QString close = takeFilterLeading(s, QLatin1Char(')'));
         QString rest = s;
         QString linkWord = takeFilterWord(rest);
         if (linkWord == QLatin1String("and") || linkWord == QLatin1String("or"))
@@ -792,7 +792,7 @@ void TFilterConditions::SetFilterGrid()
             s = s.mid(4).trimmed();
             neg = true;
         }
-        const QString open = takeLeading(s, QLatin1Char('('));
+        const QString open = takeFilterLeading(s, QLatin1Char('('));
         QString field;
         QString op;
         QString v1;
@@ -806,11 +806,11 @@ void TFilterConditions::SetFilterGrid()
             const int comma = inner.indexOf(QLatin1Char(','));
             field = inner.left(comma).trimmed();
             inner = inner.mid(comma + 1);
-            v1 = takeSqlValue(inner);
+            v1 = takeFilterSqlValue(inner);
             inner = inner.trimmed();
             if (inner.startsWith(QLatin1Char(',')))
                 inner = inner.mid(1);
-            v2 = takeSqlValue(inner);
+            v2 = takeFilterSqlValue(inner);
             sub = true;
             op = v1 == v2 ? QStringLiteral("=") : QStringLiteral("between");
         } else {
@@ -840,9 +840,9 @@ void TFilterConditions::SetFilterGrid()
             if (op.compare(QLatin1String("is"), Qt::CaseInsensitive) == 0) {
                 takeFilterWord(s);  // null
             } else if (op.compare(QLatin1String("between"), Qt::CaseInsensitive) == 0) {
-                v1 = takeSqlValue(s);
+                v1 = takeFilterSqlValue(s);
                 takeFilterWord(s);  // and
-                v2 = takeSqlValue(s);
+                v2 = takeFilterSqlValue(s);
             } else if (op.compare(QLatin1String("in"), Qt::CaseInsensitive) == 0) {
                 s = s.trimmed();
                 const int m = s.startsWith(QLatin1Char('(')) ? matchingFilterParen(s, 0) : -1;
@@ -850,15 +850,15 @@ void TFilterConditions::SetFilterGrid()
                     v1 = s.left(m + 1);
                     s = s.mid(m + 1);
                 } else {
-                    v1 = takeSqlValue(s);
+                    v1 = takeFilterSqlValue(s);
                 }
             } else {
-                v1 = takeSqlValue(s);
+                v1 = takeFilterSqlValue(s);
             }
         }
         if (field.isEmpty() && op.isEmpty())
             break;
-        const QString close = takeLeading(s, QLatin1Char(')'));
+        const QString close = takeFilterLeading(s, QLatin1Char(')'));
         QString rest = s;
         QString linkWord = takeFilterWord(rest);
         if (linkWord.compare(QLatin1String("and"), Qt::CaseInsensitive) == 0
