@@ -6,10 +6,20 @@
 #include "RechteWork.h"
 #include "SqlDialect.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
+
+SqlBinds TSqlCondition::BindsFor(const QDate& today) const
+{
+    SqlBinds out = Binds;
+    for (const auto& [name, days] : TodayBinds)
+        out.append({name, QDateTime(today.addDays(days), QTime(0, 0))});
+    return out;
+}
 
 TBuiltSql BuildDataWindowSql(const TDataWindowSqlParts& parts, const SqlDialect& dialect)
 {
@@ -26,16 +36,16 @@ TBuiltSql BuildDataWindowSql(const TDataWindowSqlParts& parts, const SqlDialect&
         QString text = parts.Filter.Text;
         int offset = 0;
         TRechteWork::CheckFilterToday(text, offset);
-        add(text, parts.Filter.Binds);
+        add(text, parts.Filter.BindsFor(QDate::currentDate()));
     }
-    add(parts.ImmerFilter.Text, parts.ImmerFilter.Binds);
+    add(parts.ImmerFilter.Text, parts.ImmerFilter.BindsFor(QDate::currentDate()));
     if (!parts.RechteFilterR.trimmed().isEmpty()) {
         QString text = parts.RechteFilterR;
         int offset = 0;
         TRechteWork::CheckFilterToday(text, offset);
         add(text, {});
     }
-    add(parts.SchnellFilter.Text, parts.SchnellFilter.Binds);
+    add(parts.SchnellFilter.Text, parts.SchnellFilter.BindsFor(QDate::currentDate()));
     add(parts.ExtraWhere.Text, parts.ExtraWhere.Binds);
     if (!conditions.isEmpty())
         sql.Lines << QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" and "));

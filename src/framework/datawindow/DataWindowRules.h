@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QDate;
 class SqlDialect;
 
 // GUI-free rules of the data windows: the query text, the stored column layout, the grid font
@@ -17,7 +18,10 @@ class SqlDialect;
 struct TSqlCondition {
     QString Text;
     SqlBinds Binds;
+    // Placeholders of "{today ± n}" values with their day offsets: bound when the query runs.
+    QList<QPair<QString, int>> TodayBinds;
     bool IsEmpty() const { return Text.trimmed().isEmpty(); }
+    SqlBinds BindsFor(const QDate& today) const;  // Binds plus the today values
 };
 
 struct TDataWindowSqlParts {

@@ -414,7 +414,8 @@ void TDatenFormular::SetSQL()
     const SqlDialect& dialect = SqlDialect::of(db);
     TDataWindowSqlParts parts;
     SetBaseSQL(parts.BaseLines);
-    parts.Filter.Text = FilterString;
+    // FilterString is the stored text of the filter and is never run; its bound form is.
+    parts.Filter = FilterSql;
     parts.Filtered = Query1Filtered;
     parts.ImmerFilter = ImmerFilter;
     parts.RechteFilterR = RechteFilterR;

@@ -142,6 +142,7 @@ public:
     bool AfterPostMessageSenden = true;
     QString SaveRec;
     bool Query1Filtered = false;
+    TSqlCondition FilterSql;  // the window filter as it runs, built beside FilterString
     qint64 UpdateID = 0;
     QPointer<QTcpSocket> IdTCPClient;
     TSqlCondition ImmerFilter;
