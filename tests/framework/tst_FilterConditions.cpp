@@ -47,10 +47,10 @@ void fillFilterFields(TFilterConditions& c)
 
 // Rows "KlAuf|Feld|Bed|Wert|KlZu|AndOr" separated by ";"; a "*" after the field sets the
 // sub-projects flag; "{semi}" stands for ";" inside a cell.
-void setFilterRows(TFilterConditions& c, const QString& spec)
+void setFilterRows(TFilterConditions& c, const QString& rowsText)
 {
     c.Rows.clear();
-    for (const QString& line : spec.split(QLatin1Char(';'))) {
+    for (const QString& line : rowsText.split(QLatin1Char(';'))) {
         const QStringList p = QString(line).replace(QLatin1String("{semi}"), QLatin1String(";")).split(QLatin1Char('|'));
         TFilterRow row;
         row.KlAuf = p.value(0);
