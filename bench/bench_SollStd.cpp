@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int kEmployees = 200;
-constexpr int kRuns = 5;
+constexpr int kRuns = 15;  // a run is a few milliseconds: more runs steady the best
 constexpr double kLimit = 4.0;
 const QDate kFrom(2015, 1, 1);
 const QDate kTo(2024, 12, 31);
