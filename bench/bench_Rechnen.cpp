@@ -311,7 +311,7 @@ int main(int argc, char** argv)
             }
             Reference ref;
             fill(sqlite.db(), 200, 71, ref);
-            const Times t = run(sqlite.db(), 2);
+            const Times t = run(sqlite.db(), 3);  // best of three: a busy machine makes single rounds vary
             const int wrong = wrongFigures(sqlite.db(), ref);
             const double rz = t.zeiten / t.zeitenPlain;
             const double ru = t.urlaub / t.urlaubPlain;

@@ -145,7 +145,7 @@ void TRechnenWork::RechneZeiten(const QString& AktNr, const QString& AktPrj, con
     }
     if (!where.isEmpty())
         inner += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    inner += QStringLiteral(" GROUP BY Zeiten.PROJ_NR, GetFirstOfMonth(Zeiten.DATUM), Zeiten.NR, Zeiten.TEILLEIST");
+    inner += QStringLiteral(" GROUP BY Zeiten.NR, GetFirstOfMonth(Zeiten.DATUM), Zeiten.PROJ_NR, Zeiten.TEILLEIST");
     QString select = QStringLiteral(
         "SELECT g.NR, g.PROJ_NR, g.Monat, g.TEILLEIST, "
         "(SELECT MIN(Kostenstellen.BEZEICH) FROM Kostenstellen WHERE Kostenstellen.NR = g.NR), "
