@@ -1,14 +1,23 @@
 // The options dialog under QTest on the offscreen platform: the page tree, message 2043's
-// single page, the right, the font file on Cancel and OK, and OK stopped by a cleared time.
+// single page, the right, the font file on Cancel and OK, OK stopped by a cleared time, the
+// database and time pickers, and the project colours button.
 #include "ConnectionGlobals.h"
 #include "DataWindowRules.h"
+#include "DbCatalog.h"
 #include "DlgOptionen.h"
 #include "FontButton.h"
+#include "FrameTimePick.h"
 #include "Global.h"
+#include "ListPopUpForms.h"
 #include "MessageDialog.h"
+#include "MessageDlg.h"
 #include "OptionRows.h"
+#include "PopFormButton.h"
+#include "PopupFormTimePicker.h"
 #include "ProgramInfo.h"
+#include "RecordingShellHost.h"
 #include "TestSupport.h"
+#include "WindowDispatcher.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,9 +26,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 #include <QTreeWidget>
 
 class TstDlgOptionen : public QObject {
@@ -36,6 +48,10 @@ private Q_SLOTS:
     void cancelAfterFontChangeKeepsFontFile();
     void clearedStartTimeKeepsDialogOpen();
     void unknownDatabaseRefused();
+    void databasePickerListsCatalogueNames();
+    void clockPickerKeepsClearedTimeInvalid();
+    void projectColours_data();
+    void projectColours();
 
 private:
     static void press(TDlgOptionen& dlg, const char* name);
@@ -232,6 +248,120 @@ void TstDlgOptionen::unknownDatabaseRefused()
     press(dlg, "OKBtn");
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(!Global()->CalendarOptions.CheckOverlap);
+}
+
+void TstDlgOptionen::databasePickerListsCatalogueNames()
+{
+    QTemporaryDir dir;
+    for (const char* name : {"Buero", "Archiv"}) {
+        DbCatalogEntry e;
+        e.name = QLatin1String(name);
+        e.path = dir.filePath(e.name + QStringLiteral(".db"));
+        SaveDbCatalogEntry(e);
+    }
+    SetRemoteUserDB(QStringLiteral("Buero"));
+    TDlgOptionen dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* button = qobject_cast<TPopFormButton*>(dlg.Control(QStringLiteral("BtnUserDatDir")));
+    QVERIFY(button);
+    button->click();
+    auto* picker = qobject_cast<TPopUpFormWahlListe*>(button->PaletteForm());
+    QVERIFY(picker);
+    QStringList shown;
+    for (int i = 0; i < picker->ListBox->count(); ++i)
+        shown << picker->ListBox->item(i)->text();
+    shown.sort();
+    QCOMPARE(shown, (QStringList{QStringLiteral("Archiv"), QStringLiteral("Buero")}));
+    const QList<QListWidgetItem*> archiv = picker->ListBox->findItems(QStringLiteral("Archiv"), Qt::MatchExactly);
+    QCOMPARE(archiv.size(), 1);
+    picker->ListBox->setCurrentItem(archiv.first());
+    picker->ClosePopup(mrOk);
+    QTRY_COMPARE(qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditUserDatDir")))->text(), QStringLiteral("Archiv"));
+    press(dlg, "OKBtn");
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(RemoteUserDB(), QStringLiteral("Archiv"));
+    QVERIFY(m_messages.isEmpty());
+    RemoveDbCatalogEntry(QStringLiteral("Buero"));
+    RemoveDbCatalogEntry(QStringLiteral("Archiv"));
+}
+
+void TstDlgOptionen::clockPickerKeepsClearedTimeInvalid()
+{
+    Global()->CalendarOptions.ZoomStart = 7.0;
+    TDlgOptionen dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* zoom = qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditCalZoomStart")));
+    QVERIFY(zoom);
+    QCOMPARE(zoom->text(), QStringLiteral("07:00"));
+    zoom->clear();
+    auto* button = qobject_cast<TPopFormButton*>(dlg.Control(QStringLiteral("pfbCalZoomStart")));
+    QVERIFY(button);
+    // Opened on the cleared time and left without a choice: the field stays cleared.
+    button->click();
+    auto* picker = qobject_cast<TPopupFormTimePicker*>(button->PaletteForm());
+    QVERIFY(picker);
+    picker->ClosePopup(mrCancel);
+    QTRY_VERIFY(!button->PaletteDisplayed());
+    QCOMPARE(zoom->text(), QStringLiteral(":"));
+    press(dlg, "OKBtn");
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(dlg.focusWidget(), zoom);
+    QCOMPARE(Global()->CalendarOptions.ZoomStart, 7.0);
+    // A time chosen on the clock faces goes into the field and is saved.
+    button->click();
+    picker = qobject_cast<TPopupFormTimePicker*>(button->PaletteForm());
+    QVERIFY(picker);
+    picker->FrameTimePick->SetTime(QTime(6, 30));
+    picker->btnOK->click();
+    QTRY_COMPARE(zoom->text(), QStringLiteral("06:30"));
+    press(dlg, "OKBtn");
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(Global()->CalendarOptions.ZoomStart, 6.5);
+}
+
+void TstDlgOptionen::projectColours_data()
+{
+    QTest::addColumn<int>("dialogResult");
+    QTest::newRow("OK") << int(mrOk);
+    QTest::newRow("Cancel") << int(mrCancel);
+}
+
+void TstDlgOptionen::projectColours()
+{
+    // The colours dialog stores its colours and the switch; OK ticks the box as stored and
+    // has the calendar reload.
+    QFETCH(int, dialogResult);
+    RecordingShellHost host;
+    RegisterDialog(QStringLiteral("DlgProjektColor"), [dialogResult](QWidget*) {
+        Global()->Colors.UsePrjColors = false;
+        return dialogResult;
+    });
+    {
+        TDlgOptionen dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* box = qobject_cast<QCheckBox*>(dlg.Control(QStringLiteral("cbPrjFarben")));
+        QVERIFY(box->isChecked());
+        QVERIFY(dlg.Control(QStringLiteral("btnPrjFarben"))->isEnabled());
+        press(dlg, "btnPrjFarben");
+        const auto calls = host.callsOf(ShellMsg::ReloadDataWindow);
+        if (dialogResult == mrOk) {
+            QVERIFY(!box->isChecked());
+            QCOMPARE(calls.size(), 1);
+            QCOMPARE(calls.first().wParam.toString(), QStringLiteral("FrmKlnd"));
+        } else {
+            QVERIFY(box->isChecked());
+            QVERIFY(calls.isEmpty());
+        }
+        dlg.reject();
+    }
+    UnregisterDialog(QStringLiteral("DlgProjektColor"));
+    // Without the dialog the button waits.
+    TDlgOptionen dlg;
+    QVERIFY(!dlg.Control(QStringLiteral("btnPrjFarben"))->isEnabled());
 }
 
 QTEST_MAIN(TstDlgOptionen)

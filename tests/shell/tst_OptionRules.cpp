@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <QTest>
+#include <QTime>
 
 namespace {
 
@@ -68,6 +69,10 @@ private Q_SLOTS:
     void exportFileName_data();
     void exportFileName();
     void refusals();
+    void extrasCommandRefusals_data();
+    void extrasCommandRefusals();
+    void windowsToOpen_data();
+    void windowsToOpen();
     void favouritesFilter();
 };
 
@@ -211,6 +216,8 @@ void TstOptionRules::conversions_data()
     QTest::newRow("pause duration") << "EditCalPauseDauer" << QVariant(0.75) << QVariant("00:45") << QVariant(0.75);
     QTest::newRow("work database ticked unless test") << "CBUserDatDir" << QVariant(true) << QVariant(false)
                                                       << QVariant(true);
+    QTest::newRow("pause start as time") << "EditCalPauseStart" << QVariant(QTime(12, 30)) << QVariant("12:30")
+                                         << QVariant(QTime(12, 30));
     QTest::newRow("colour as is") << "ColorBtn_KalHoliday" << QVariant(7303167) << QVariant(7303167) << QVariant(7303167);
 }
 
@@ -235,6 +242,7 @@ void TstOptionRules::invalidTimes_data()
     QTest::newRow("empty start") << "EditStart2" << "" << true << 0.0;
     QTest::newRow("start 25:00") << "EditStart2" << "25:00" << true << 0.0;
     QTest::newRow("zoom start bad") << "EditCalZoomStart" << "ab:cd" << true << 0.0;
+    QTest::newRow("cleared pause start") << "EditCalPauseStart" << ":" << true << 0.0;
     QTest::newRow("cleared pause duration saves 0") << "EditCalPauseDauer" << "" << false << 0.0;
     QTest::newRow("pause number, comma") << "EditPause0" << "0,5" << false << 0.5;
     QTest::newRow("pause number, not a number") << "EditPause0" << "x" << false << 0.0;
@@ -406,6 +414,72 @@ void TstOptionRules::refusals()
     QCOMPARE(FavoritenRefusal(false), 0);
     QVERIFY(!SwitchToTestNeeded(QStringLiteral("Test"), QStringLiteral("test")));
     QVERIFY(SwitchToWorkNeeded(QStringLiteral("Test"), QStringLiteral("Pellix")));
+}
+
+void TstOptionRules::extrasCommandRefusals_data()
+{
+    // rights: "area=right" pairs; an area not listed answers the caller's default.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<bool>("childOpen");
+    QTest::addColumn<bool>("inUse");
+    QTest::addColumn<int>("refusal");
+    QTest::newRow("times export, read only") << "DlgExportZeiten" << "FrmImport=2" << false << false << 2277;
+    QTest::newRow("times export, none") << "DlgExportZeiten" << "FrmImport=-1" << false << false << 2277;
+    QTest::newRow("times export, full") << "DlgExportZeiten" << "FrmImport=0" << false << false << 0;
+    QTest::newRow("times export, other area") << "DlgExportZeiten" << "FrmFav=2" << false << false << 0;
+    QTest::newRow("active table, no access") << "DlgExportTabelle" << "FrmImport=2" << false << false << 2277;
+    QTest::newRow("active table, read") << "DlgExportTabelle" << "FrmImport=1" << false << false << 0;
+    QTest::newRow("templates, no access") << "Dokumentvorlagen" << "FrmTempl=-1" << false << false << 2277;
+    QTest::newRow("templates, other area") << "Dokumentvorlagen" << "FrmImport=2" << false << false << 0;
+    QTest::newRow("favourites, no access") << "DlgFavoriten" << "FrmFav=2" << false << false << 2273;
+    QTest::newRow("favourites, no entry") << "DlgFavoriten" << "" << false << false << 0;
+    QTest::newRow("parameters, child open") << "DlgProjektparameter" << "FrmPrPa=2" << true << true << 6318;
+    QTest::newRow("parameters, in use") << "DlgProjektparameter" << "FrmPrPa=2" << false << true << 6319;
+    QTest::newRow("parameters, no right") << "DlgProjektparameter" << "FrmPrPa=2" << false << false << 2275;
+    QTest::newRow("parameters, full") << "DlgProjektparameter" << "FrmPrPa=0" << false << false << 0;
+    QTest::newRow("parameters, other area") << "DlgProjektparameter" << "FrmImport=2" << false << false << 0;
+    QTest::newRow("options are not checked here") << "DlgOptionen" << "FrmImport=2,FrmFirm=2" << true << true << 0;
+}
+
+void TstOptionRules::extrasCommandRefusals()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, rights);
+    QFETCH(bool, childOpen);
+    QFETCH(bool, inUse);
+    QFETCH(int, refusal);
+    QMap<QString, int> byArea;
+    for (const QString& pair : rights.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        byArea.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1).toInt());
+    const TAreaRight right = [&byArea](const QString& area, int def) { return byArea.value(area, def); };
+    QCOMPARE(ExtrasCommandRefusal(command, right, childOpen, inUse), refusal);
+}
+
+void TstOptionRules::windowsToOpen_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("filterProjects");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QStringList>("opened");
+    QTest::newRow("expenses filtered") << "FrmAufw" << true << "AufwFenster" << QStringList{"FrmProj", "FrmAufw"};
+    QTest::newRow("expenses unfiltered") << "FrmAufw" << false << "AufwFenster" << QStringList{"FrmAufw"};
+    QTest::newRow("partial services") << "FrmTlst2" << true << "TlstFenster" << QStringList{"FrmProj", "FrmTlst2"};
+    QTest::newRow("invoices") << "FrmRech" << true << "RechnungFenster" << QStringList{"FrmProj", "FrmRech"};
+    QTest::newRow("resource planning has no step") << "FrmResPlan" << true << "" << QStringList{"FrmResPlan"};
+    QTest::newRow("addresses have no step") << "FrmAdr" << true << "" << QStringList{"FrmAdr"};
+}
+
+void TstOptionRules::windowsToOpen()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, filterProjects);
+    QFETCH(QString, section);
+    QFETCH(QStringList, opened);
+    QCOMPARE(FilterProjectsSection(window), section);
+    QCOMPARE(WindowsToOpen(window, filterProjects), opened);
+    QCOMPARE(AdressenRefusal(0), 0);
+    QCOMPARE(AdressenRefusal(1), 6790);
 }
 
 void TstOptionRules::favouritesFilter()

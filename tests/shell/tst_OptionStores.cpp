@@ -3,6 +3,7 @@
 // and "Fonts.ini"; table maintenance; new databases; the parameter-definition refusals.
 #include "AllParams.h"
 #include "ConnectionGlobals.h"
+#include "ConnectionFactory.h"
 #include "DBOptions.h"
 #include "DataWindowRules.h"
 #include "DbCatalog.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QTime>
 
 namespace {
@@ -300,6 +302,38 @@ void TstOptionStores::switchToActiveTestDatabase()
     SetRemoteUserDB(QStringLiteral("Arbeit"));
     QVERIFY(!SwitchToTestNeeded(DatabaseName(), RemoteTestDB()));
     QVERIFY(SwitchToWorkNeeded(DatabaseName(), RemoteUserDB()));
+
+    // The command on the already active test database: no flag, no name, no reopening.
+    QStringList opened;
+    auto open = [&opened] {
+        opened << DatabaseName();
+        QSqlDatabase db = DatabaseConnection(DatabaseName());
+        return db.isOpen() && db.tables().contains(QStringLiteral("IniData"), Qt::CaseInsensitive);
+    };
+    SetUseTestDatDir(false);
+    QVERIFY(!ActivateDatabase(true, open));
+    QVERIFY(opened.isEmpty());
+    QVERIFY(!UseTestDatDir());
+    QCOMPARE(DatabaseName(), m_tdb.name());
+    // From the work database the switch sets both and opens the test database.
+    SetDatabaseName(RemoteUserDB());
+    QVERIFY(ActivateDatabase(true, open));
+    QCOMPARE(opened, QStringList{m_tdb.name()});
+    QVERIFY(UseTestDatDir());
+    QCOMPARE(DatabaseName(), m_tdb.name());
+    // Back to the work database, and nothing more when it is active.
+    QVERIFY(!ActivateDatabase(false, [&opened] {
+        opened << DatabaseName();
+        return false;
+    }));
+    QCOMPARE(opened.size(), 2);
+    QVERIFY(!UseTestDatDir());
+    QCOMPARE(DatabaseName(), QStringLiteral("Arbeit"));
+    QVERIFY(!ActivateDatabase(false, [&opened] {
+        opened << DatabaseName();
+        return true;
+    }));
+    QCOMPARE(opened.size(), 2);
 }
 
 void TstOptionStores::editParamDefsRefusals()

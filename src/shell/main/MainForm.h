@@ -106,6 +106,9 @@ public:
     bool ExportActiveTable(const QString& chosenFile = QString());
     int EditParamDefs(int helpContext);
     void DokumentvorlagenCommand();
+    // A window command: "FrmAdr" refused with an outside address source; the windows that
+    // start filtered by projects open "FrmProj" first while their FilterProjects value is on.
+    void openCommand(const QString& windowName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -160,6 +163,8 @@ private:
     void registerExtrasCommands();
     void unregisterExtrasCommands();
     int optionenRecht() const;
+    // The rights check of an extras command (ExtrasCommandRefusal); shows the refusing text.
+    bool extrasRefused(const QString& command);
     // MainFormCommands.cpp
     QAction* command(const QString& name, const QString& caption, QMenu* menu = nullptr);
     void createMenus();
@@ -172,7 +177,6 @@ private:
     void SaveToolBarLayout();
     void LoadToolPanelState();
     void SaveToolPanelState();
-    void openCommand(const QString& windowName);
     void runDialogCommand(const QString& name);
     void stundenUebersicht();
     void closeAllBut(const QString& name);

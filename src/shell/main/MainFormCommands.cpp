@@ -611,11 +611,12 @@ void TVarodanMainForm::SaveToolPanelState()
 
 // ---- commands
 
-void TVarodanMainForm::openCommand(const QString& windowName) { OpenWindow(windowName); }
-
 void TVarodanMainForm::runDialogCommand(const QString& name)
 {
-    guardedCall([this, &name] { RunDialog(name, this); });
+    guardedCall([this, &name] {
+        if (!extrasRefused(name))
+            RunDialog(name, this);
+    });
 }
 
 void TVarodanMainForm::closeAllBut(const QString& name)

@@ -8,6 +8,7 @@
 #include "DlgOptionen.h"
 #include "DmStyle.h"
 #include "EDBUtils.h"
+#include "ExtIniFile.h"
 #include "ExtrasWork.h"
 #include "Global.h"
 #include "MainForm.h"
@@ -16,10 +17,12 @@
 #include "OptionPages.h"
 #include "OptionenReactions.h"
 #include "ProgramInfo.h"
+#include "ProjektParam.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
 #include "ConnectionFactory.h"
 #include "UserOptions.h"
+#include "VarodanError.h"
 #include "WaitDialog.h"
 #include "WindowDispatcher.h"
 
@@ -211,30 +214,59 @@ void TVarodanMainForm::CreateNewDatabase()
 
 bool TVarodanMainForm::ActivateTestDatabase()
 {
-    if (!SwitchToTestNeeded(DatabaseName(), RemoteTestDB()))
-        return false;
-    SetUseTestDatDir(true);
-    SetDatabaseName(RemoteTestDB());
-    return OpenDatabase(true);
+    return ActivateDatabase(true, [this] { return OpenDatabase(true); });
 }
 
 bool TVarodanMainForm::ActivateWorkDatabase()
 {
-    if (!SwitchToWorkNeeded(DatabaseName(), RemoteUserDB()))
-        return false;
-    SetUseTestDatDir(false);
-    SetDatabaseName(RemoteUserDB());
-    return OpenDatabase(true);
+    return ActivateDatabase(false, [this] { return OpenDatabase(true); });
+}
+
+bool TVarodanMainForm::extrasRefused(const QString& command)
+{
+    const QString user = CurrentUserName();
+    const TAreaRight right = [this, &user](const QString& area, int def) {
+        QString read, write;
+        return m_rights->GetRechte(user, area, read, write, def);
+    };
+    const bool params = command.compare(QLatin1String("DlgProjektparameter"), Qt::CaseInsensitive) == 0;
+    const bool anyChildOpen = params && !openChildren().isEmpty();
+    // Asked of the database only when it matters.
+    const TProjektParamList* tl = params && AllParams() ? AllParams()->TlParams() : nullptr;
+    const bool inUse = !anyChildOpen && tl && tl->IsParamDefActive();
+    const int refusal = ExtrasCommandRefusal(command, right, anyChildOpen, inUse);
+    if (refusal)
+        ShowMessageDlg(extrasMsg(refusal), mtWarning, mbOK);
+    return refusal != 0;
+}
+
+void TVarodanMainForm::openCommand(const QString& windowName)
+{
+    if (windowName.compare(QLatin1String("FrmAdr"), Qt::CaseInsensitive) == 0) {
+        if (const int refusal = AdressenRefusal(GlobalVars().AdrSource.AdrSource)) {
+            ShowMessageDlg(extrasMsg(refusal), mtInformation, mbOK);
+            return;
+        }
+    }
+    bool filterProjects = true;  // the default when nothing is stored
+    const QString section = FilterProjectsSection(windowName);
+    if (!section.isEmpty() && !RegistryFileName().isEmpty()) {
+        try {
+            TExtIniFile reg(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
+                            TExtIniTyp::teRegistry);
+            filterProjects = reg.ReadBool(section, QStringLiteral("FilterProjects"), true);
+        } catch (const VarodanError&) {
+            // a value that is no number keeps the default
+        }
+    }
+    for (const QString& name : WindowsToOpen(windowName, filterProjects))
+        OpenWindow(name);
 }
 
 bool TVarodanMainForm::ExportActiveTable(const QString& chosenFile)
 {
-    QString read, write;
-    const int right = m_rights->GetRechte(CurrentUserName(), QStringLiteral("FrmImport"), read, write, 0);
-    if (const int refusal = ExportTabelleRefusal(m_rights->isNo(right))) {
-        ShowMessageDlg(extrasMsg(refusal), mtWarning, mbOK);
+    if (extrasRefused(QStringLiteral("DlgExportTabelle")))
         return false;
-    }
     auto* data = qobject_cast<TDatenFormular*>(activeChild());
     if (!data)
         return false;
@@ -265,14 +297,8 @@ bool TVarodanMainForm::ExportActiveTable(const QString& chosenFile)
 
 int TVarodanMainForm::EditParamDefs(int helpContext)
 {
-    QString read, write;
-    const int right = m_rights->GetRechte(CurrentUserName(), QStringLiteral("FrmPrPa"), read, write, 0);
-    const int refusal = EditParamDefsRefusalOf(AllParams() ? AllParams()->TlParams() : nullptr,
-                                               !openChildren().isEmpty(), right);
-    if (refusal) {
-        ShowMessageDlg(extrasMsg(refusal), mtWarning, mbOK);
+    if (extrasRefused(QStringLiteral("DlgProjektparameter")))
         return mrCancel;
-    }
     Q_UNUSED(helpContext);
     if (!HasDialog(QStringLiteral("DlgProjektparameter")))
         return mrCancel;
@@ -281,12 +307,8 @@ int TVarodanMainForm::EditParamDefs(int helpContext)
 
 void TVarodanMainForm::DokumentvorlagenCommand()
 {
-    QString read, write;
-    const int right = m_rights->GetRechte(CurrentUserName(), QStringLiteral("FrmTempl"), read, write, 0);
-    if (const int refusal = ExportTabelleRefusal(m_rights->isNo(right))) {
-        ShowMessageDlg(extrasMsg(refusal), mtWarning, mbOK);
+    if (extrasRefused(QStringLiteral("Dokumentvorlagen")))
         return;
-    }
     // A program-folder file, started without a shell.
     QProcess::startDetached(QDir(ProgramDir()).filePath(QStringLiteral("quillmark.exe")), {});
 }

@@ -23,16 +23,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -40,10 +35,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTimeEdit>
-#include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,8 +64,6 @@ QVariant optControlValue(QWidget* w, const TOptionRow& row)
         return row.conv == TOptionConv::Index ? QVariant(c->currentIndex()) : QVariant(c->currentText());
     if (auto* s = qobject_cast<QSpinBox*>(w))
         return s->value();
-    if (auto* t = qobject_cast<QTimeEdit*>(w))
-        return row.conv == TOptionConv::TimeOfDay ? QVariant(t->time()) : QVariant(t->time().toString(QStringLiteral("HH:mm")));
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->text();
     if (auto* g = qobject_cast<QGroupBox*>(w)) {
@@ -108,8 +98,6 @@ void optSetControlValue(QWidget* w, const TOptionRow& row, const QVariant& v)
         }
     } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
         s->setValue(v.toInt());
-    } else if (auto* t = qobject_cast<QTimeEdit*>(w)) {
-        t->setTime(row.conv == TOptionConv::TimeOfDay ? v.toTime() : QTime::fromString(v.toString(), QStringLiteral("HH:mm")));
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(v.toString());
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {

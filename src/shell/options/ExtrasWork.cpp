@@ -2,8 +2,10 @@
 
 #include "AllParams.h"
 #include "ConnectionFactory.h"
+#include "ConnectionGlobals.h"
 #include "DBUtil.h"
 #include "ProjektParam.h"
+#include "RechteWork.h"
 #include "Diverse.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
@@ -56,6 +58,42 @@ bool SwitchToWorkNeeded(const QString& activeDb, const QString& workDb)
     return activeDb.compare(workDb, Qt::CaseInsensitive) != 0;
 }
 
+bool ActivateDatabase(bool testDatabase, const std::function<bool()>& openDatabase)
+{
+    const QString target = testDatabase ? RemoteTestDB() : RemoteUserDB();
+    const bool needed = testDatabase ? SwitchToTestNeeded(DatabaseName(), target) : SwitchToWorkNeeded(DatabaseName(), target);
+    if (!needed)
+        return false;
+    SetUseTestDatDir(testDatabase);
+    SetDatabaseName(target);
+    return openDatabase();
+}
+
+int AdressenRefusal(int adrSource) { return adrSource != 0 ? 6790 : 0; }
+
+QString FilterProjectsSection(const QString& windowName)
+{
+    static const QList<QPair<QString, QString>> sections = {
+        {QStringLiteral("FrmAufw"), QStringLiteral("AufwFenster")},
+        {QStringLiteral("FrmRech"), QStringLiteral("RechnungFenster")},
+        {QStringLiteral("FrmAngeb"), QStringLiteral("AngebotsFenster")},
+        {QStringLiteral("FrmUmsPlan"), QStringLiteral("UmsPlanFenster")},
+        {QStringLiteral("FrmVorgang"), QStringLiteral("VorgangFenster")},
+        {QStringLiteral("FrmTlst2"), QStringLiteral("TlstFenster")},
+    };
+    for (const auto& [window, section] : sections)
+        if (window.compare(windowName, Qt::CaseInsensitive) == 0)
+            return section;
+    return QString();
+}
+
+QStringList WindowsToOpen(const QString& windowName, bool filterProjects)
+{
+    if (filterProjects && !FilterProjectsSection(windowName).isEmpty())
+        return {QStringLiteral("FrmProj"), windowName};
+    return {windowName};
+}
+
 QString ExportTableFileName(const QString& caption, const QString& ext)
 {
     QString name;
@@ -94,6 +132,23 @@ int EditParamDefsRefusal(bool anyChildOpen, bool paramDefActive, int right)
         return 6319;
     if (right == 2 || right < 0)
         return 2275;
+    return 0;
+}
+
+int ExtrasCommandRefusal(const QString& command, const TAreaRight& right, bool anyChildOpen, bool paramDefActive)
+{
+    auto is = [&command](const char* name) { return command.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("DlgExportZeiten"))
+        return ExportZeitenRefusal(right(QStringLiteral("FrmImport"), 0));
+    if (is("DlgExportTabelle"))
+        return ExportTabelleRefusal(TRechteWork::isNo(right(QStringLiteral("FrmImport"), 0)));
+    if (is("Dokumentvorlagen"))
+        return ExportTabelleRefusal(TRechteWork::isNo(right(QStringLiteral("FrmTempl"), 0)));
+    // 100 means no entry: the user's own favourites, allowed.
+    if (is("DlgFavoriten"))
+        return FavoritenRefusal(TRechteWork::isNo(right(QStringLiteral("FrmFav"), 100)));
+    if (is("DlgProjektparameter"))
+        return EditParamDefsRefusal(anyChildOpen, paramDefActive, right(QStringLiteral("FrmPrPa"), 0));
     return 0;
 }
 

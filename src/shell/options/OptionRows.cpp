@@ -311,6 +311,8 @@ QVariant OptionToControl(const TOptionRow& row, const QVariant& v)
         return HoursToTimeText(v.toDouble());
     case OptConv::Number2:
         return FloatToStrExt(v.toDouble(), 0, 2);
+    case OptConv::TimeOfDay:
+        return v.toTime().toString(QStringLiteral("HH:mm"));
     default:
         return v;
     }
@@ -337,10 +339,14 @@ QVariant ControlToOption(const TOptionRow& row, const QVariant& c)
     }
     case OptConv::Number2:
         return StrToFloatSafe(c.toString());
-    case OptConv::TimeOfDay:
-        if (!c.toTime().isValid())
-            throw ConvertError(QStringLiteral("Ungültige Uhrzeit."));
-        return c.toTime();
+    case OptConv::TimeOfDay: {
+        bool ok = false;
+        const double h = TimeTextToHours(c.toString(), &ok);
+        if (!ok)
+            throw ConvertError(QStringLiteral("\"%1\" ist keine gültige Uhrzeit.").arg(c.toString().trimmed()));
+        const int minutes = qRound(h * 60.0);
+        return QTime(minutes / 60, minutes % 60);
+    }
     case OptConv::LangCode:
         return SavedLanguageCode(c.toString(), LanguageFileShips(QStringLiteral("eng")));
     default:

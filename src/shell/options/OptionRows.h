@@ -20,7 +20,7 @@ enum class TOptionConv {
     UnitCombo,     // minutes <-> entry text ("15 min")
     HoursTime,     // hours (double) <-> "hh:mm" text; an invalid text is an error
     Number2,       // hours (double) <-> text with two decimals
-    TimeOfDay,     // QTime <-> QTime
+    TimeOfDay,     // QTime <-> "hh:mm" text; an invalid text is an error
     DurationHHMM,  // hours (double) <-> "hh:mm"; an invalid text gives 0
     Color,         // colour integer
     Font,          // font line (TFontButton::FontString)

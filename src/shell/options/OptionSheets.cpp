@@ -4,15 +4,21 @@
 #include "ConnectionGlobals.h"
 #include "Global.h"
 #include "DlgOptionen.h"
+#include "FixedPopUpForms.h"
 #include "DmStyle.h"
 #include "EDBUtils.h"
 #include "FontButton.h"
+#include "ListPopUpForms.h"
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
 #include "OptionPages.h"
 #include "OptionRows.h"
+#include "PopFormButton.h"
+#include "PopupFormTimePicker.h"
+#include "PrjPopUpForms.h"
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
+#include "WindowDispatcher.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,17 +26,16 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QTimeEdit>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -67,10 +72,37 @@ QGroupBox* sheetRadioGroup(QWidget* parent, const char* name, const QString& tit
     return g;
 }
 
-QTimeEdit* sheetTime(QWidget* parent, const char* name, const QString& accessible)
+// The button beside an edit that opens a picker writing into it; the picker starts on the
+// edit's text.
+template <class MakePicker>
+TPopFormButton* sheetPickerButton(QWidget* parent, const QString& name, const QString& accessible, QLineEdit* edit,
+                                  MakePicker make)
 {
-    auto* t = sheetNamed(new QTimeEdit(parent), QLatin1String(name), accessible);
-    t->setDisplayFormat(QStringLiteral("HH:mm"));
+    auto* b = sheetNamed(new TPopFormButton(parent), name, accessible);
+    b->setText(QStringLiteral("..."));
+    b->setFixedWidth(28);
+    b->OnCreatePopUpForm = [edit, make](QWidget* owner) -> TPopUpForm* {
+        TPopUpForm* picker = make(owner);
+        if (picker) {
+            picker->EditResult = edit;
+            picker->SetIndex(edit->text());
+        }
+        return picker;
+    };
+    return b;
+}
+
+// A time of day typed as "hh:mm" or chosen on the clock faces.
+QLineEdit* sheetTime(QWidget* parent, QGridLayout* lay, int row, int col, const char* name, const char* button,
+                     const QString& accessible)
+{
+    auto* t = sheetNamed(new QLineEdit(parent), QLatin1String(name), accessible);
+    t->setInputMask(QStringLiteral("90:00;_"));
+    t->setMaximumWidth(70);
+    lay->addWidget(t, row, col);
+    lay->addWidget(sheetPickerButton(parent, QLatin1String(button), accessible + QStringLiteral(" wählen"), t,
+                                     [](QWidget* owner) { return new TPopupFormTimePicker(owner); }),
+                   row, col + 1);
     return t;
 }
 
@@ -113,29 +145,30 @@ void TDlgOptionen::buildSheets()
         lay->addWidget(sheetLabel(QStringLiteral("Arbeitsdatenbank:"), w), 0, 0);
         auto* edit = sheetEdit(w, "EditUserDatDir", QStringLiteral("Arbeitsdatenbank"));
         lay->addWidget(edit, 0, 1);
-        auto* such = sheetNamed(new QPushButton(QStringLiteral("&Suchen"), w), QStringLiteral("BtnUserDatDir"),
-                                QStringLiteral("Suchen"));
+        // Only names of the catalogue are offered: OK refuses another name.
+        auto* such = sheetPickerButton(w, QStringLiteral("BtnUserDatDir"), QStringLiteral("Suchen"), edit,
+                                       [](QWidget* owner) -> TPopUpForm* {
+                                           QStringList names;
+                                           try {
+                                               GetDatabaseNames(&names);
+                                           } catch (const std::exception& e) {
+                                               ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+                                               return nullptr;
+                                           }
+                                           auto* picker = new TPopUpFormWahlListe(owner);
+                                           for (const QString& n : names)
+                                               picker->Add(n);
+                                           return picker;
+                                       });
+        such->setText(QStringLiteral("&Suchen"));
+        such->setMinimumWidth(0);
+        such->setMaximumWidth(QWIDGETSIZE_MAX);
         lay->addWidget(such, 0, 2);
         lay->addWidget(sheetCheck(w, "CBUserDatDir", QStringLiteral("verwenden")), 1, 1);
         auto* neu = sheetNamed(new QPushButton(QStringLiteral("neue Datenbank"), w), QStringLiteral("BtnNeueDB"),
                                QStringLiteral("neue Datenbank"));
         lay->addWidget(neu, 2, 1, Qt::AlignLeft);
         lay->setRowStretch(3, 1);
-        connect(such, &QPushButton::clicked, this, [this, edit, such] {
-            QStringList names;
-            try {
-                GetDatabaseNames(&names);
-            } catch (const std::exception& e) {
-                ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
-                return;
-            }
-            QMenu menu(this);
-            menu.setObjectName(QStringLiteral("PopupDatabases"));
-            for (const QString& n : names)
-                menu.addAction(n);
-            if (QAction* a = menu.exec(such->mapToGlobal(QPoint(0, such->height()))))
-                edit->setText(a->text());
-        });
         connect(neu, &QPushButton::clicked, this, [] {
             if (TShellHost* host = ShellHost())
                 host->send(ShellMsg::NewDatabase, 0, 1);
@@ -160,10 +193,24 @@ void TDlgOptionen::buildSheets()
     {
         QWidget* w = s.value(8);
         auto* lay = new QGridLayout(w);
-        lay->addWidget(sheetLabel(QStringLiteral("Urlaub ganztägig erzeugen auf Projekt:"), w), 0, 0);
-        lay->addWidget(sheetEdit(w, "EditUrlaubPrj", QStringLiteral("Urlaub ganztägig erzeugen auf Projekt")), 0, 1);
-        lay->addWidget(sheetLabel(QStringLiteral("Krankheit ganztägig erzeugen auf Projekt:"), w), 1, 0);
-        lay->addWidget(sheetEdit(w, "EditKrankPrj", QStringLiteral("Krankheit ganztägig erzeugen auf Projekt")), 1, 1);
+        // Vacation projects are marked Sonder 1, sickness projects Sonder 2.
+        const struct {
+            const char* edit;
+            const char* button;
+            const char* caption;
+            int sonder;
+        } prjRows[] = {{"EditUrlaubPrj", "pfbPrjUrlaub", "Urlaub ganztägig erzeugen auf Projekt", 1},
+                       {"EditKrankPrj", "pfbPrjKrank", "Krankheit ganztägig erzeugen auf Projekt", 2}};
+        for (int i = 0; i < 2; ++i) {
+            const QString caption = QString::fromUtf8(prjRows[i].caption);
+            lay->addWidget(sheetLabel(caption + QLatin1Char(':'), w), i, 0);
+            auto* edit = sheetEdit(w, prjRows[i].edit, caption);
+            lay->addWidget(edit, i, 1);
+            const QString filter = QStringLiteral("(Projekte.Sonder=%1)").arg(prjRows[i].sonder);
+            lay->addWidget(sheetPickerButton(w, QLatin1String(prjRows[i].button), caption + QStringLiteral(" wählen"), edit,
+                                             [filter](QWidget* owner) { return new TPopUpFormWahlPrjTree(owner, filter); }),
+                           i, 2);
+        }
         auto* g = new QGroupBox(QStringLiteral("Eingaben für nächsten Eintrag"), w);
         auto* gl = new QGridLayout(g);
         const QList<QPair<const char*, QString>> merken = {
@@ -172,7 +219,7 @@ void TDlgOptionen::buildSheets()
             {"cbMerkenBemerk", QStringLiteral("Bemerkung")},  {"cbMerkenVorgang", QStringLiteral("Vorgang")}};
         for (int i = 0; i < merken.size(); ++i)
             gl->addWidget(sheetCheck(g, merken[i].first, merken[i].second), i / 2, i % 2);
-        lay->addWidget(g, 2, 0, 1, 2);
+        lay->addWidget(g, 2, 0, 1, 3);
         auto* unit = sheetCheck(w, "cbCalendarUnit", QStringLiteral("zentrale Einstellung der Zeiteinheit im Kalender"));
         lay->addWidget(unit, 3, 0);
         auto* cb = sheetNamed(new QComboBox(w), QStringLiteral("CBUnit"), QStringLiteral("Zeiteinheit"));
@@ -190,7 +237,11 @@ void TDlgOptionen::buildSheets()
                                       QStringLiteral("&andere Region:")},
                                      {QStringLiteral("rbHoliNone"), QStringLiteral("rbHoliAkt"), QStringLiteral("rbHoliOther")});
         auto* region = sheetEdit(holi, "EditRegion", QStringLiteral("Region"));
-        holi->layout()->addWidget(region);
+        auto* regionRow = new QHBoxLayout;
+        regionRow->addWidget(region);
+        regionRow->addWidget(sheetPickerButton(holi, QStringLiteral("PopFormBtnRegion"), QStringLiteral("Region wählen"), region,
+                                               [](QWidget* owner) { return new TPopUpFormWahlRegion(owner); }));
+        static_cast<QVBoxLayout*>(holi->layout())->addLayout(regionRow);
         for (QRadioButton* r : holi->findChildren<QRadioButton*>())
             connect(r, &QRadioButton::toggled, this, changed);
         lay->addWidget(holi, 0, 0, 1, 2);
@@ -221,14 +272,14 @@ void TDlgOptionen::buildSheets()
         auto* zoom = new QGroupBox(QStringLiteral("Zeitbereich für Zoom"), w);
         auto* zl = new QGridLayout(zoom);
         zl->addWidget(sheetLabel(QStringLiteral("Anfang"), zoom), 0, 0);
-        zl->addWidget(sheetTime(zoom, "EditCalZoomStart", QStringLiteral("Anfang")), 0, 1);
+        sheetTime(zoom, zl, 0, 1, "EditCalZoomStart", "pfbCalZoomStart", QStringLiteral("Anfang"));
         zl->addWidget(sheetLabel(QStringLiteral("Ende"), zoom), 1, 0);
-        zl->addWidget(sheetTime(zoom, "EditCalZoomEnd", QStringLiteral("Ende")), 1, 1);
+        sheetTime(zoom, zl, 1, 1, "EditCalZoomEnd", "pfbCalZoomEnd", QStringLiteral("Ende"));
         lay->addWidget(zoom, 2, 0);
         auto* pause = new QGroupBox(QStringLiteral("Standard-Pause"), w);
         auto* pl = new QGridLayout(pause);
         pl->addWidget(sheetLabel(QStringLiteral("Beginn:"), pause), 0, 0);
-        pl->addWidget(sheetTime(pause, "EditCalPauseStart", QStringLiteral("Beginn")), 0, 1);
+        sheetTime(pause, pl, 0, 1, "EditCalPauseStart", "pfbCalPauseStart", QStringLiteral("Beginn"));
         pl->addWidget(sheetLabel(QStringLiteral("Dauer:"), pause), 1, 0);
         auto* dauer = sheetEdit(pause, "EditCalPauseDauer", QStringLiteral("Dauer"));
         pl->addWidget(dauer, 1, 1);
@@ -376,9 +427,20 @@ void TDlgOptionen::buildSheets()
         kl->addWidget(sheetCheck(kal, "cbPrjFarben", QStringLiteral("Projekte farbig")), 7, 0);
         auto* prjFarben = sheetNamed(new QPushButton(QStringLiteral("Projektfarben wählen"), kal), QStringLiteral("btnPrjFarben"),
                                      QStringLiteral("Projektfarben wählen"));
-        prjFarben->setEnabled(false);
-        prjFarben->setToolTip(WaitingToolTip(QStringLiteral("Projektfarben")));
-        prjFarben->setAccessibleDescription(prjFarben->toolTip());
+        // The project colours dialog stores the colours itself; the calendar then repaints.
+        if (!HasDialog(QStringLiteral("DlgProjektColor"))) {
+            prjFarben->setEnabled(false);
+            prjFarben->setToolTip(WaitingToolTip(QStringLiteral("Projektfarben")));
+            prjFarben->setAccessibleDescription(prjFarben->toolTip());
+        }
+        connect(prjFarben, &QPushButton::clicked, this, [this] {
+            if (RunDialog(QStringLiteral("DlgProjektColor"), this) != mrOk)
+                return;
+            if (auto* c = qobject_cast<QCheckBox*>(Control(QStringLiteral("cbPrjFarben"))))
+                c->setChecked(Global()->Colors.UsePrjColors);
+            if (TShellHost* host = ShellHost())
+                host->send(ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"), 0);
+        });
         kl->addWidget(prjFarben, 7, 1);
         auto* stdKal = sheetNamed(new QPushButton(QStringLiteral("Standard"), kal), QStringLiteral("btnStdKalender"),
                                   QStringLiteral("Standard Kalender"));
