@@ -45,8 +45,7 @@ namespace {
 
 constexpr int kKostenstellen = 5000;
 constexpr double kKstLimit = 2.0;
-// The opening walks the whole project tree (about 0.5 us a project) where the plain view gets
-// a finished vector; until the picker's model is filled lazily the ratio is reported, not held.
+// The picker's model builds the levels the view shows, not the whole tree.
 constexpr double kPrjOpenLimit = 2.0;
 constexpr double kPrjLinearLimit = 2.5;
 constexpr int kPrjRounds = 9;
@@ -244,8 +243,9 @@ bool runPrj(const QSqlDatabase& db)
     std::printf("SQLite: project picker, %d projects, %d columns: click to screen %.1f ms; plain tree view %.1f ms; "
                 "ratio %.2f (limit %.0f)\n",
                 projects, columns, bestPicker, bestPlain, ratio, kPrjOpenLimit);
-    if (ratio > kPrjOpenLimit)
-        std::printf("SQLite: project picker opening above its limit (reported only)\n");
+    const bool openFast = ratio <= kPrjOpenLimit;
+    if (!openFast)
+        std::printf("SQLite: project picker opening above its limit\n");
 
     int shown20 = 0, shown40 = 0;
     const double s20 = bestPrjSearch(button, shown20);
@@ -260,7 +260,7 @@ bool runPrj(const QSqlDatabase& db)
     const bool right = projects == benchprj::kProjects && s20 > 0 && s40 > 0 && shown40 > shown20;
     if (!right)
         std::printf("SQLite: the project picker shows the wrong rows\n");
-    return right && s40 / s20 <= kPrjLinearLimit;
+    return right && openFast && s40 / s20 <= kPrjLinearLimit;
 }
 
 }  // namespace

@@ -38,6 +38,26 @@ QStringList ViewOrder(const TPrjTreeModel& model)
     return list;
 }
 
+// "A/A1/A11": the numbers from the top row down to index; empty for an invalid one.
+QString ModelPath(const TPrjTreeModel& model, QModelIndex index)
+{
+    QStringList parts;
+    for (; index.isValid(); index = model.parent(index))
+        parts.prepend(model.PtiFromIndex(index)->PrjNr());
+    return parts.join(QLatin1Char('/'));
+}
+
+// The numbers below parent in pre-order, reached the way a view walks: row counts and indexes.
+QStringList ModelWalk(const TPrjTreeModel& model, const QModelIndex& parent = {})
+{
+    QStringList list;
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        const QModelIndex child = model.index(r, 0, parent);
+        list << model.PtiFromIndex(child)->PrjNr() << ModelWalk(model, child);
+    }
+    return list;
+}
+
 // Numbers of the tree in pre-order, each with its parent ("child<parent").
 QString Shape(const TPrjTree& tree)
 {
@@ -73,6 +93,8 @@ private Q_SLOTS:
     void twoPickersOnOneTree();
     void parameterFilterAndValueSets();
     void closedProjectsHideSubtreeAndFinders();
+    void modelBuildsLevelsOnDemand_data();
+    void modelBuildsLevelsOnDemand();
     void duplicateProject();
     void duplicateBranchFailingChildLeavesNothing();
     void standardInsertions();
@@ -517,6 +539,66 @@ void TestPrjTree::closedProjectsHideSubtreeAndFinders()
     QCOMPARE(model.PtiFromIndex(model.FindTreeItemVst(QStringLiteral("A-1"), false))->PrjNr(), QStringLiteral("a-1"));
     QCOMPARE(model.PtiFromIndex(model.FindTreeNtItem(QStringLiteral("A-1"), true))->PrjNr(), QStringLiteral("a-1"));
     QCOMPARE(model.PtiFromIndex(model.FindTreeNtItemByBez(QStringLiteral("brü")))->PrjNr(), QStringLiteral("B"));
+}
+
+void TestPrjTree::modelBuildsLevelsOnDemand_data()
+{
+    QTest::addColumn<bool>("withClosed");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("nr");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("index before its parents were expanded") << true << "index" << "C11" << "C/C1/C11";
+    QTest::newRow("index of a closed project") << false << "index" << "A12" << "";
+    QTest::newRow("index below a closed project") << false << "index" << "B1" << "";
+    QTest::newRow("search finds an unexpanded node") << true << "find" << "A12" << "A/A1/A12";
+    QTest::newRow("search passes closed ones by") << false << "find" << "B1" << "";
+    QTest::newRow("view order, all") << true << "order" << "" << "A A1 A11 A12 B B1 C C1 C11";
+    QTest::newRow("view order without closed ones") << false << "order" << "" << "A A1 A11 C C1 C11";
+    QTest::newRow("expand after a refill with closed ones") << true << "refill" << "A1" << "A11 A12";
+    QTest::newRow("expand after a refill without") << false << "refill" << "A1" << "A11";
+}
+
+void TestPrjTree::modelBuildsLevelsOnDemand()
+{
+    QFETCH(bool, withClosed);
+    QFETCH(QString, op);
+    QFETCH(QString, nr);
+    QFETCH(QString, expected);
+    // Inserted out of order: each level is sorted when it is built.
+    addProjects({{"C", nullptr}, {"C1", "C"}, {"C11", "C1"}, {"B", nullptr, 0, true}, {"B1", "B"}, {"A", nullptr},
+                 {"A1", "A"}, {"A12", "A1", 0, true}, {"A11", "A1"}});
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    TPrjTreeModel model;
+    if (op == QLatin1String("refill")) {
+        // The first fill's levels, expanded, must not leak into the second one's.
+        tree.VirtualTreeEinlesen(model, !withClosed, false);
+        QVERIFY(model.rowCount(model.FindTreeItemVst(nr, true)) > 0);
+    }
+    tree.VirtualTreeEinlesen(model, withClosed, false);
+    // The fill is over and the tree shows closed ones again; later levels keep the fill's rule.
+    QVERIFY(tree.ShowClosed());
+    if (op == QLatin1String("index")) {
+        QCOMPARE(ModelPath(model, model.IndexOfItem(tree.FindPrjByNr(nr))), expected);
+    } else if (op == QLatin1String("find")) {
+        QCOMPARE(ModelPath(model, model.FindTreeItemVst(nr, true)), expected);
+    } else if (op == QLatin1String("order")) {
+        QCOMPARE(ViewOrder(model).join(QLatin1Char(' ')), expected);
+        TPrjTreeModel walked;
+        tree.VirtualTreeEinlesen(walked, withClosed, false);
+        QCOMPARE(ModelWalk(walked).join(QLatin1Char(' ')), expected);
+        QCOMPARE(walked.NodeCount(), int(expected.count(QLatin1Char(' ')) + 1));
+        // A picker without a search fills the same way.
+        TPrjTreePopup picker;
+        picker.SetSource(&tree);
+        TPrjTreeModel picked;
+        picker.VirtualTreeEinlesen(picked, withClosed, false);
+        QCOMPARE(ModelWalk(picked).join(QLatin1Char(' ')), expected);
+    } else {
+        const QModelIndex parent = model.FindTreeItemVst(nr, true);  // its children not built yet
+        QVERIFY(parent.isValid());
+        QCOMPARE(ModelWalk(model, parent).join(QLatin1Char(' ')), expected);
+    }
 }
 
 void TestPrjTree::duplicateProject()

@@ -2,15 +2,19 @@
 #include "DateFunctions.h"
 #include "DialogMemoParam.h"
 #include "FrameProjektparameter.h"
+#include "FrameWahlMaMulti.h"
 #include "ListPopUpForms.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "MyAdress.h"
+#include "MyVirtualStringTree.h"
 #include "ParamGridRules.h"
 #include "PopFormButton.h"
+#include "PopupFormWahlMAMulti.h"
 #include "ProgramInfo.h"
 #include "ProjParamValues.h"
 #include "ProjektParam.h"
+#include "SchemaTables.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StringgridExt.h"
@@ -37,6 +41,15 @@ void addMasterId(TMemTable& master)
     id.FieldName = QStringLiteral("ID");
     id.DataType = ColumnType::Integer;
     master.AddField(id);
+}
+
+// Clicks the row showing text (any level) in a picker's tree.
+void clickParamPickerRow(QAbstractItemView* view, const QString& text)
+{
+    const QModelIndexList found =
+        view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY2(!found.isEmpty(), qPrintable(text));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(found.first()).center());
 }
 
 }  // namespace
@@ -69,6 +82,8 @@ private Q_SLOTS:
     void spaceAndClickToggleBoolean_data();
     void spaceAndClickToggleBoolean();
     void memoButtonOpensEditor();
+    void employeesPickerWritesList_data();
+    void employeesPickerWritesList();
     void accessibleNames();
 
 private:
@@ -90,6 +105,16 @@ void TestFrameProjektparameter::initTestCase()
     SetProgramVariantFlags(EditionPellix);
     InitProductNames();
     VARODAN_CREATE_TEST_DB(m_fixture);
+    // Staff for the employee picker: AB, CD and EF.
+    for (const QString& sql : m_fixture.dialect().createTableStatements(*FindTableDef(u"Kostenstellen"), false))
+        ExecSql(db(), sql);
+    for (const auto& [nr, kuerzel, name] : {std::tuple{"M1", "AB", "Berta Anders"}, std::tuple{"M2", "CD", "Dora Cron"},
+                                            std::tuple{"M3", "EF", "Emil Falk"}})
+        ExecQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal) VALUES (:n, :k, :b, :p)"),
+                  {{QStringLiteral(":n"), QString::fromLatin1(nr)},
+                   {QStringLiteral(":k"), QString::fromLatin1(kuerzel)},
+                   {QStringLiteral(":b"), QString::fromLatin1(name)},
+                   {QStringLiteral(":p"), m_fixture.dialect().toColumnValue(true, ColumnType::Boolean)}});
 }
 
 void TestFrameProjektparameter::init()
@@ -526,6 +551,48 @@ void TestFrameProjektparameter::memoButtonOpensEditor()
     QCOMPARE(seen, QStringLiteral("alt"));
     QCOMPARE(title, QStringLiteral("Notiz"));
     QCOMPARE(m_frame->GetValueByName(*param(QStringLiteral("Notiz"))), QStringLiteral("alt\nneu"));
+}
+
+void TestFrameProjektparameter::employeesPickerWritesList_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("OK writes the list") << true << "AB,CD,";
+    QTest::newRow("Cancel keeps the cell") << false << "AB,";
+}
+
+void TestFrameProjektparameter::employeesPickerWritesList()
+{
+    QFETCH(bool, ok);
+    QFETCH(QString, expected);
+    param(QStringLiteral("Ort"))->Wahl = ppwMaMulti;
+    makeFrame();
+    m_frame->SetValueByName(*param(QStringLiteral("Ort")), QStringLiteral("AB,"));
+    QStringList changes;
+    m_frame->OnParamChanged = [&changes](QObject*, const QString& field, const QString&, const QString& neu) {
+        changes << field + QLatin1Char('|') + neu;
+    };
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    m_frame->sgParam->setFocus();
+    m_frame->sgParam->setCurrentCell(rowOf(QStringLiteral("Ort")), 1);
+    QVERIFY(m_frame->PopBtn->isVisible());
+    QTest::mouseClick(m_frame->PopBtn, Qt::LeftButton);
+    auto* picker = qobject_cast<TPopupFormWahlMAMulti*>(QApplication::activePopupWidget());
+    QVERIFY(picker);
+    TFrameWahlMaMulti* f = picker->FrameWahlMa;
+    // Preset from the cell: AB alone is checked, in the stored form.
+    QCOMPARE(f->SelectedMaCount(), 1);
+    QCOMPARE(picker->SelectedMa(), QStringLiteral("AB,"));
+    clickParamPickerRow(f->VstAlle, QStringLiteral("Dora Cron"));
+    QCOMPARE(picker->SelectedMa(), QStringLiteral("AB,CD,"));
+    QPointer<TPopUpForm> guard(picker);
+    QTest::mouseClick(ok ? f->BtnOK : f->BtnCancel, Qt::LeftButton);
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(m_frame->GetValueByName(*param(QStringLiteral("Ort"))), expected);
+    QCOMPARE(m_frame->sgParam->Cells(1, rowOf(QStringLiteral("Ort"))), expected);
+    if (ok)
+        QCOMPARE(changes, QStringList{QStringLiteral("Ort|AB,CD,")});
 }
 
 void TestFrameProjektparameter::accessibleNames()

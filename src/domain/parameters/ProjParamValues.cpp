@@ -152,19 +152,38 @@ bool TProjParamValues::LoadFromDB(const QString& aLinkFieldValue)
     return true;
 }
 
-void TProjParamValues::LoadFromDataset(const QSqlRecord& ds)
+namespace {
+
+class TSqlRecordFieldSource final : public TParamFieldSource {
+public:
+    explicit TSqlRecordFieldSource(const QSqlRecord& record) : m_record(record) {}
+    bool FieldValue(const QString& fieldName, QVariant& value) const override
+    {
+        const int index = m_record.indexOf(fieldName);
+        if (index < 0 || m_record.isNull(index))
+            return false;
+        value = m_record.value(index);
+        return true;
+    }
+
+private:
+    const QSqlRecord& m_record;
+};
+
+}  // namespace
+
+void TProjParamValues::LoadFromDataset(const QSqlRecord& ds) { LoadFromSource(TSqlRecordFieldSource(ds)); }
+
+void TProjParamValues::LoadFromSource(const TParamFieldSource& source)
 {
     Clear();
     if (!m_ppList)
         return;
     for (int i = 0; i < m_ppList->Count(); ++i) {
         const TProjektParam* p = m_ppList->Items(i);
-        if (!p->Visible)
+        QVariant value;
+        if (!p->Visible || !source.FieldValue(p->FieldName(), value))
             continue;
-        const int index = ds.indexOf(p->FieldName());
-        if (index < 0 || ds.isNull(index))
-            continue;
-        const QVariant value = ds.value(index);
         TProjParamValue* v = Add();
         v->SetID(p->ID);
         v->SetFieldname(p->FieldName());
@@ -172,7 +191,12 @@ void TProjParamValues::LoadFromDataset(const QSqlRecord& ds)
         case iftFloat: v->SetAsFloat(value.toDouble()); break;
         case iftDate: v->SetAsDateTime(SqlDialect::toDateTime(value)); break;
         case iftMemo: v->SetAsMemo(value.toString()); break;
-        case iftAdress: v->SetAdresse(value.toString(), ds.value(DataField(p->FieldName())).toString()); break;
+        case iftAdress: {
+            QVariant data;
+            source.FieldValue(DataField(p->FieldName()), data);
+            v->SetAdresse(value.toString(), data.toString());
+            break;
+        }
         case iftBool: v->SetAsBoolean(value.toBool()); break;
         default: v->SetAsString(value.toString());
         }

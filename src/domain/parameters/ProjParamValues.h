@@ -8,7 +8,16 @@
 #include <vector>
 
 class QSqlRecord;
+class QVariant;
 class TProjektParamList;
+
+// The fields of one record by name, whatever holds it (a query record, a row in memory).
+class TParamFieldSource {
+public:
+    virtual ~TParamFieldSource() = default;
+    // False when the record has no such field or it is null; otherwise its value.
+    virtual bool FieldValue(const QString& fieldName, QVariant& value) const = 0;
+};
 
 // The value of one user-defined parameter; Typ is the parameter type of the value as last set.
 class TProjParamValue final {
@@ -65,6 +74,8 @@ public:
 
     bool LoadFromDB(const QString& aLinkFieldValue);  // false when the record has no value row
     void LoadFromDataset(const QSqlRecord& ds);
+    // The visible parameters' fields of one record; a missing or null field gives no value.
+    void LoadFromSource(const TParamFieldSource& source);
     void LoadFields();
     void CopyValuesFrom(const TProjParamValues& ppv);
     void ClearValues();

@@ -144,6 +144,13 @@ bool TPrjTreeCustom::ShowItem(const TPrjTreeItem* item) const
     return ItemFilter(item);
 }
 
+std::function<bool(const TPrjTreeItem*)> TPrjTreeCustom::ShowItemRule() const
+{
+    if (!m_filtered.empty())
+        return {};
+    return [showClosed = m_showClosed](const TPrjTreeItem* item) { return showClosed || !item->abgeschlossen; };
+}
+
 namespace {
 
 // Restores the show-closed switch when a fill ends, also on an error.

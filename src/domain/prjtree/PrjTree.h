@@ -57,6 +57,11 @@ public:
     void SetShowClosed(bool on) { m_showClosed = on; }
     // Not filtered, not closed while closed projects are hidden, and passed by ItemFilter.
     bool ShowItem(const TPrjTreeItem* item) const;
+    // ShowItem fixed as it stands now, for a model that fills a level only when it is shown
+    // (after the fill has returned and this state may have changed); null when the rule needs
+    // more than the show-closed switch, and the model then fills at once. A subclass that
+    // overrides ItemFilter overrides this too.
+    virtual std::function<bool(const TPrjTreeItem*)> ShowItemRule() const;
 
     // Fills a model by the common rule: a node that does not show is left out with its subtree.
     // The show-closed switch holds MitAbgeschl during the fill; the model is sorted by the

@@ -15,13 +15,16 @@ void TPrjTreeModel::Clear()
     beginResetModel();
     m_nodes.clear();
     m_topCount = 0;
+    m_unbuilt = 0;
+    m_root = nullptr;
+    m_lazyRule = nullptr;
     m_nodeOf.clear();
     m_nodeOfBuilt = false;
     m_checked.clear();
     endResetModel();
 }
 
-void TPrjTreeModel::sortRange(int first, int count)
+void TPrjTreeModel::sortRange(int first, int count) const
 {
     if (count < 2)
         return;
@@ -36,37 +39,62 @@ void TPrjTreeModel::sortRange(int first, int count)
         m_nodes[size_t(first + i)].item = m_sortKeys[size_t(i)].second;
 }
 
-template <class Shown>
-void TPrjTreeModel::build(TPrjTreeItem* root, Shown&& shown, bool sorted)
+void TPrjTreeModel::buildChildren(int node) const
+{
+    if (node >= 0 && m_nodes[size_t(node)].childCount >= 0)
+        return;
+    const TPrjTreeItem* parentItem = node < 0 ? m_root : m_nodes[size_t(node)].item;
+    // Each node's shown children are appended as one range and sorted there.
+    const int first = int(m_nodes.size());
+    if (parentItem && m_lazyRule)
+        for (TPrjTreeItem* c = parentItem->FirstChild(); c; c = c->NextSibling())
+            if (m_lazyRule(c))
+                m_nodes.push_back(Node{c, node, 0, 0, -1});
+    const int count = int(m_nodes.size()) - first;
+    if (m_sorted)
+        sortRange(first, count);
+    for (int r = 0; r < count; ++r)
+        m_nodes[size_t(first + r)].row = r;
+    m_unbuilt += count;
+    if (node >= 0) {
+        m_nodes[size_t(node)].firstChild = first;
+        m_nodes[size_t(node)].childCount = count;
+        --m_unbuilt;
+    } else {
+        m_topCount = count;
+    }
+}
+
+void TPrjTreeModel::buildAll() const
+{
+    // Appended ranges come after the nodes that own them, so one pass reaches every level.
+    for (size_t i = 0; m_unbuilt > 0 && i < m_nodes.size(); ++i)
+        buildChildren(int(i));
+}
+
+int TPrjTreeModel::childCount(int node) const
+{
+    if (node < 0)
+        return m_topCount;
+    buildChildren(node);
+    return m_nodes[size_t(node)].childCount;
+}
+
+void TPrjTreeModel::start(TPrjTreeItem* root, ShowRule shown, bool sorted, bool lazy)
 {
     m_nodes.clear();
     m_topCount = 0;
+    m_unbuilt = 0;
     m_nodeOf.clear();
     m_nodeOfBuilt = false;
-    if (!root)
-        return;
-    // Level by level: each node's shown children are appended as one range, sorted there
-    // before any of them gets children of its own.
-    const auto appendChildren = [&](const TPrjTreeItem* parentItem, int parent) {
-        const int first = int(m_nodes.size());
-        for (TPrjTreeItem* c = parentItem->FirstChild(); c; c = c->NextSibling())
-            if (shown(c))
-                m_nodes.push_back(Node{c, parent, 0, 0, 0});
-        const int count = int(m_nodes.size()) - first;
-        if (sorted)
-            sortRange(first, count);
-        for (int r = 0; r < count; ++r)
-            m_nodes[size_t(first + r)].row = r;
-        if (parent >= 0) {
-            m_nodes[size_t(parent)].firstChild = first;
-            m_nodes[size_t(parent)].childCount = count;
-        } else {
-            m_topCount = count;
-        }
-    };
-    appendChildren(root, -1);
-    for (size_t i = 0; i < m_nodes.size(); ++i)
-        appendChildren(m_nodes[i].item, int(i));
+    m_root = root;
+    m_sorted = sorted;
+    m_lazyRule = std::move(shown);
+    buildChildren(-1);
+    if (!lazy) {
+        buildAll();
+        m_lazyRule = nullptr;
+    }
 }
 
 void TPrjTreeModel::Fill(const TPrjTreeCustom& tree, bool checkable, bool sorted)
@@ -77,8 +105,12 @@ void TPrjTreeModel::Fill(const TPrjTreeCustom& tree, bool checkable, bool sorted
     TPrjTreeItem* root = tree.Root();
     // The root gets no node, so top-level projects are top-level rows; a node the tree does
     // not show is left out with its subtree.
-    build(root && tree.ShowItem(root) ? root : nullptr, [&tree](const TPrjTreeItem* item) { return tree.ShowItem(item); },
-          sorted);
+    if (!root || !tree.ShowItem(root))
+        root = nullptr;
+    if (ShowRule rule = tree.ShowItemRule())
+        start(root, std::move(rule), sorted, true);
+    else
+        start(root, [&tree](const TPrjTreeItem* item) { return tree.ShowItem(item); }, sorted, false);
     endResetModel();
 }
 
@@ -90,18 +122,27 @@ int TPrjTreeModel::CompareTreeNtNodes(const TPrjTreeItem* a, const TPrjTreeItem*
 
 void TPrjTreeModel::SortByPrjSortNr()
 {
-    if (m_nodes.empty())
+    if (m_topCount == 0)
         return;
     beginResetModel();
     // The same projects again, every level sorted; marks stay with their projects.
-    std::unordered_set<const TPrjTreeItem*> current;
-    current.reserve(m_nodes.size());
-    for (const Node& n : m_nodes)
-        current.insert(n.item);
-    TPrjTreeItem* root = m_nodes.front().item->PrjParent();
-    if (root)
-        build(root, [&current](const TPrjTreeItem* item) { return current.count(item) > 0; }, true);
+    if (m_lazyRule) {
+        ShowRule rule = m_lazyRule;
+        start(m_root, std::move(rule), true, true);
+    } else {
+        std::unordered_set<const TPrjTreeItem*> current;
+        current.reserve(m_nodes.size());
+        for (const Node& n : m_nodes)
+            current.insert(n.item);
+        start(m_root, [&current](const TPrjTreeItem* item) { return current.count(item) > 0; }, true, false);
+    }
     endResetModel();
+}
+
+int TPrjTreeModel::NodeCount() const
+{
+    buildAll();
+    return int(m_nodes.size());
 }
 
 TPrjTreeItem* TPrjTreeModel::PtiFromIndex(const QModelIndex& index) const
@@ -114,6 +155,7 @@ TPrjTreeItem* TPrjTreeModel::PtiFromIndex(const QModelIndex& index) const
 QModelIndex TPrjTreeModel::IndexOfItem(const TPrjTreeItem* pti, int column) const
 {
     if (!m_nodeOfBuilt) {
+        buildAll();
         m_nodeOf.reserve(int(m_nodes.size()));
         for (int i = 0; i < int(m_nodes.size()); ++i)
             m_nodeOf.insert(m_nodes[size_t(i)].item, i);
@@ -127,6 +169,7 @@ QModelIndex TPrjTreeModel::IndexOfItem(const TPrjTreeItem* pti, int column) cons
 
 std::vector<TPrjTreeItem*> TPrjTreeModel::ItemsInViewOrder() const
 {
+    buildAll();
     std::vector<TPrjTreeItem*> items;
     items.reserve(m_nodes.size());
     std::vector<int> stack;
@@ -146,16 +189,18 @@ std::vector<TPrjTreeItem*> TPrjTreeModel::ItemsInViewOrder() const
 template <class Match>
 QModelIndex TPrjTreeModel::findFirst(Match&& match) const
 {
-    // View order without building the list: a search stops at its match.
+    // View order without building the list: a search stops at its match and builds only the
+    // levels it passed.
     std::vector<int> stack;
     for (int i = m_topCount - 1; i >= 0; --i)
         stack.push_back(i);
     while (!stack.empty()) {
         const int id = stack.back();
         stack.pop_back();
+        if (match(m_nodes[size_t(id)].item))
+            return createIndex(m_nodes[size_t(id)].row, 0, quintptr(id));
+        buildChildren(id);
         const Node& n = m_nodes[size_t(id)];
-        if (match(n.item))
-            return createIndex(n.row, 0, quintptr(id));
         for (int c = n.firstChild + n.childCount - 1; c >= n.firstChild; --c)
             stack.push_back(c);
     }

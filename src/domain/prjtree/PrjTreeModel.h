@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class TPrjTreeCustom;
@@ -13,6 +14,9 @@ class TPrjTreeItem;
 // The projects a tree fill shows, as an item model for tree views: column 0 the project
 // number, column 1 the description; optionally with check boxes. It mirrors the nodes shown at
 // the last fill and holds pointers to them, so it is filled again after the tree was reloaded.
+// Where the tree's show rule allows it (ShowItemRule), a fill builds the top level only and a
+// node's children when they are first asked for (row count, index, expanding); whatever needs
+// the whole tree builds the rest first, so callers see the same nodes as a complete fill.
 class TPrjTreeModel final : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -31,7 +35,7 @@ public:
 
     TPrjTreeItem* PtiFromIndex(const QModelIndex& index) const;  // null for an invalid index
     QModelIndex IndexOfItem(const TPrjTreeItem* pti, int column = 0) const;
-    int NodeCount() const { return int(m_nodes.size()); }
+    int NodeCount() const;
     // The shown projects in view order (pre-order), for finders and tests.
     std::vector<TPrjTreeItem*> ItemsInViewOrder() const;
 
@@ -68,27 +72,37 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    // Nodes in breadth-first order: the children of a node lie side by side, so a fill
-    // allocates nothing per node and sorts each level in place.
+    // Nodes level range by level range: the children of a node lie side by side, so a fill
+    // allocates nothing per node and sorts each level in place. A node's range is appended when
+    // its children are first needed; childCount -1 marks one not built yet.
     struct Node {
         TPrjTreeItem* item = nullptr;
         int parent = -1;  // -1: top level
         int row = 0;
         int firstChild = 0;
-        int childCount = 0;
+        int childCount = -1;
     };
-    template <class Shown>
-    void build(TPrjTreeItem* root, Shown&& shown, bool sorted);
-    void sortRange(int first, int count);
+    using ShowRule = std::function<bool(const TPrjTreeItem*)>;
+    // Starts a fill below root; with lazy the rule stays for later levels, otherwise every
+    // level is built here and the rule dropped (it may refer to state that changes).
+    void start(TPrjTreeItem* root, ShowRule shown, bool sorted, bool lazy);
+    void buildChildren(int node) const;  // -1: the top level
+    void buildAll() const;
+    void sortRange(int first, int count) const;
     int childStart(int node) const { return node < 0 ? 0 : m_nodes[size_t(node)].firstChild; }
-    int childCount(int node) const { return node < 0 ? m_topCount : m_nodes[size_t(node)].childCount; }
+    int childCount(int node) const;
     template <class Match>
     QModelIndex findFirst(Match&& match) const;
 
-    std::vector<Node> m_nodes;
-    int m_topCount = 0;
-    std::vector<std::pair<QString, TPrjTreeItem*>> m_sortKeys;  // reused while sorting
-    // Node of each project, built on the first lookup after a fill (many fills need none).
+    // Built on demand from const accessors, hence mutable.
+    mutable std::vector<Node> m_nodes;
+    mutable int m_topCount = 0;
+    mutable int m_unbuilt = 0;  // nodes whose children are not built yet
+    mutable std::vector<std::pair<QString, TPrjTreeItem*>> m_sortKeys;  // reused while sorting
+    TPrjTreeItem* m_root = nullptr;
+    ShowRule m_lazyRule;  // set while levels may still be built on demand
+    bool m_sorted = false;
+    // Node of each project, built on the first lookup after a complete build.
     mutable QHash<const TPrjTreeItem*, int> m_nodeOf;
     mutable bool m_nodeOfBuilt = false;
     QSet<TPrjTreeItem*> m_checked;

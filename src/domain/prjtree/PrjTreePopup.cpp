@@ -61,6 +61,14 @@ bool TPrjTreePopup::ItemFilter(const TPrjTreeItem* item) const
     return item == Root() || m_keepAll || m_kept.count(item) > 0;
 }
 
+std::function<bool(const TPrjTreeItem*)> TPrjTreePopup::ShowItemRule() const
+{
+    // A search keeps its own set of nodes, which the next keystroke replaces.
+    if (!m_keepAll)
+        return {};
+    return TPrjTreeCustom::ShowItemRule();
+}
+
 void TPrjTreePopup::ClearMarks()
 {
     ClearFiltered();

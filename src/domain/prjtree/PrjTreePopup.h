@@ -38,6 +38,7 @@ public:
     void SetFirstMatch(bool MitAbgeschl);
 
     bool ItemFilter(const TPrjTreeItem* item) const override;
+    std::function<bool(const TPrjTreeItem*)> ShowItemRule() const override;
     void BeforeFill() override;
     // Forgets which nodes the last fill kept (before the nodes are freed); all show until the
     // next fill.

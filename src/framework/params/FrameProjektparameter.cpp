@@ -13,6 +13,7 @@
 #include "MyAdress.h"
 #include "ParamGridRules.h"
 #include "PopFormButton.h"
+#include "PopupFormWahlMAMulti.h"
 #include "ProjParamValues.h"
 #include "ProjektParam.h"
 #include "StringgridExt.h"
@@ -586,6 +587,17 @@ TPopUpForm* TFrameProjektparameter::createPopUpForm(QWidget* owner)
         }
         case ppwMa: form = new TPopUpFormWahlMA(owner, QString(), false); break;
         case ppwRegion: form = new TPopUpFormWahlRegion(owner); break;
+        case ppwMaMulti: {
+            // The stored form is a plain list with a trailing comma ("AB,CD,"), current staff only.
+            auto* ma = new TPopupFormWahlMAMulti(owner);
+            ma->SetQuoted(false);
+            ma->SetLastKomma(true);
+            ma->SetBrackets(false);
+            ma->SetMitAusgeschiedene(false);
+            ma->SetShowEigeneZeiten(false);
+            form = ma;
+            break;
+        }
         case ppwListeMulti: {
             auto* list = new TPopupFormWahlListeMulti(owner);
             for (const QString& s : p->List)

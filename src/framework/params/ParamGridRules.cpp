@@ -227,32 +227,34 @@ void WriteParamRow(const QSqlDatabase& db, const TProjektParamList& list, const 
     transaction.commit();
 }
 
+namespace {
+
+// The current row of a memory table as the fields of one record.
+class TParamGridMemRowSource final : public TParamFieldSource {
+public:
+    explicit TParamGridMemRowSource(const TMemTable& table) : m_table(table) {}
+    bool FieldValue(const QString& fieldName, QVariant& value) const override
+    {
+        const int field = m_table.FieldIndex(fieldName);
+        if (field < 0 || m_table.IsNull(field))
+            return false;
+        value = m_table.Value(field);
+        return true;
+    }
+
+private:
+    const TMemTable& m_table;
+};
+
+}  // namespace
+
 void ParamValuesFromMemRow(const TMemTable& table, TProjParamValues& values)
 {
-    values.Clear();
-    const TProjektParamList* list = values.ParamList();
-    if (!list || table.RecNo() < 0)
+    if (table.RecNo() < 0) {
+        values.Clear();
         return;
-    for (int i = 0; i < list->Count(); ++i) {
-        const TProjektParam* p = list->Items(i);
-        if (!p->Visible)
-            continue;
-        const int field = table.FieldIndex(p->FieldName());
-        if (field < 0 || table.IsNull(field))
-            continue;
-        const QVariant value = table.Value(field);
-        TProjParamValue* v = values.Add();
-        v->SetID(p->ID);
-        v->SetFieldname(p->FieldName());
-        switch (p->Typ) {
-        case iftFloat: v->SetAsFloat(value.toDouble()); break;
-        case iftDate: v->SetAsDateTime(SqlDialect::toDateTime(value)); break;
-        case iftMemo: v->SetAsMemo(value.toString()); break;
-        case iftAdress: v->SetAdresse(value.toString(), table.FieldValue(paramGridDataField(p->FieldName())).toString()); break;
-        case iftBool: v->SetAsBoolean(value.toBool()); break;
-        default: v->SetAsString(value.toString());
-        }
     }
+    values.LoadFromSource(TParamGridMemRowSource(table));
 }
 
 void ParamValuesToMemRow(const TProjektParamList& list, const TProjParamValues& values, TMemTable& table)
