@@ -1,11 +1,9 @@
 // The window filter on sub-projects: 100,000 rows of Zeiten over 2,000 projects five levels
 // deep, filtered by "Projekt = <main project> einschließlich Unterprojekte" as the filter rows
 // build it (bound values, the dialect's subtree test, run through ExecReadOnlyQuery), against
-// PROJ_NR IN (...) of the same subtree, run the same way. Alternating rounds, best of each; on
-// SQLite the ratio must stay at or below 2. On PostgreSQL (when VARODAN_TEST_PG is set) the
-// subtree test still looks each row up in a map built per query; until it becomes a subtree
-// query there the ratio is reported, not held. Exits non-zero above the limit or when the row
-// counts differ.
+// PROJ_NR IN (...) of the same subtree, run the same way. Alternating rounds, best of each; the
+// ratio must stay at or below 2 on SQLite and on PostgreSQL (when VARODAN_TEST_PG is set).
+// Exits non-zero above the limit or when the row counts differ.
 
 #include "ConnectionFactory.h"
 #include "FilterConditions.h"
@@ -212,11 +210,9 @@ int main(int argc, char** argv)
                 {
                     const QSqlDatabase db = OpenConnection(params, QStringLiteral("bench-pg"));
                     const double ratio = run(db, tree, "PostgreSQL", 5);
-                    if (ratio < 0) {
-                        std::printf("PostgreSQL: counts differ\n");
+                    if (ratio < 0 || ratio > kLimit) {
+                        std::printf("PostgreSQL: %s\n", ratio < 0 ? "counts differ" : "ratio above the limit of 2");
                         status = 1;
-                    } else if (ratio > kLimit) {
-                        std::printf("PostgreSQL: ratio above the limit of 2 (reported only)\n");
                     }
                 }
                 CloseConnection(QStringLiteral("bench-pg"));

@@ -284,8 +284,8 @@ private Q_SLOTS:
         QCOMPARE(actual, expected);
     }
 
-    // The condition the program writes (PostgreSQL: answers for all projects once per
-    // statement) against the walk of VorgBetween, on a tree five levels deep with a row below
+    // The condition the program writes (PostgreSQL: lookups in the subtree's numbers) against
+    // the walk of VorgBetween, on a tree five levels deep with a row below
     // a cycle and a row without number: for every project and for numbers without a row, the
     // numbers answering true and null (the rest false).
     void vorgBetweenCondition_data()
@@ -352,7 +352,9 @@ private Q_SLOTS:
             ++rows;
             const QString nr = q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString();
             const QString walk = normalised(q.value(1), KBool);
-            QCOMPARE(normalised(q.value(2), KBool) + u' ' + nr, walk + u' ' + nr);
+            // the condition is true exactly where the walk is, and never null
+            const QString expected = walk == QLatin1String("true") ? walk : QStringLiteral("false");
+            QCOMPARE(normalised(q.value(2), KBool) + u' ' + nr, expected + u' ' + nr);
             if (walk == QLatin1String("true"))
                 walkTrue << nr;
             else if (walk == QLatin1String("NULL"))
@@ -542,13 +544,14 @@ private Q_SLOTS:
     {
         fresh();
         TGenerateDB generator(m_db->name());
-        const QString version = QStringLiteral("SELECT xmin::text FROM pg_proc WHERE proname = 'vorgbetweenmap'");
+        const QString version = QStringLiteral("SELECT xmin::text FROM pg_proc WHERE proname = 'vorgbetweentrue'");
         if (!onSqlite()) {
             const QString before = value(version).toString();
             generator.CheckFunctions();
             QCOMPARE(value(version).toString(), before);
-            exec(QStringLiteral("DROP FUNCTION VorgBetween(VARCHAR, VARCHAR, VARCHAR, JSONB)"));
-            exec(QStringLiteral("DROP FUNCTION VorgBetweenMap"));
+            exec(QStringLiteral("DROP FUNCTION VorgBetweenOutside"));
+            exec(QStringLiteral("DROP FUNCTION VorgBetweenKeys"));
+            exec(QStringLiteral("DROP FUNCTION VorgBetweenTrue"));
             exec(QStringLiteral("CREATE OR REPLACE FUNCTION VorgBetween(aPrjNr VARCHAR, aPrjFrom VARCHAR, aPrjTo VARCHAR) "
                                 "RETURNS BOOLEAN LANGUAGE sql STABLE AS $fn$ SELECT NULL::BOOLEAN $fn$"));
             exec(QStringLiteral("DROP FUNCTION GetFirstOfMonth"));

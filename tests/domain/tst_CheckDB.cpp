@@ -374,15 +374,15 @@ void TestCheckDB::textsOverWidthReportedNotCut()
 }
 
 // A database at the target version still gets a stored function this program changed: here
-// VorgBetween as it was before the set-based form that the program's conditions call.
+// VorgBetween as it was before the subtree lookups that the program's conditions call.
 void TestCheckDB::openReplacesChangedFunctions()
 {
     ExecQuery(db(), QStringLiteral("INSERT INTO IniData (Version) VALUES (:v)"),
               {{QStringLiteral(":v"), TCheckDB::TargetVersion()}});
     CheckDatabase();
     if (m_tdb.engine() == DbEngine::Postgres) {
-        ExecSql(db(), QStringLiteral("DROP FUNCTION VorgBetween(VARCHAR, VARCHAR, VARCHAR, JSONB)"));
-        ExecSql(db(), QStringLiteral("DROP FUNCTION VorgBetweenMap"));
+        for (const char* helper : {"VorgBetweenOutside", "VorgBetweenKeys", "VorgBetweenTrue"})
+            ExecSql(db(), QStringLiteral("DROP FUNCTION %1").arg(QLatin1String(helper)));
         ExecSql(db(), QStringLiteral("CREATE OR REPLACE FUNCTION VorgBetween(aPrjNr VARCHAR, aPrjFrom VARCHAR, "
                                      "aPrjTo VARCHAR) RETURNS BOOLEAN LANGUAGE sql STABLE AS $fn$ SELECT false $fn$"));
     }

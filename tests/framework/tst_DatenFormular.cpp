@@ -4,6 +4,7 @@
 #include "DatenFormular.h"
 #include "DlgSuchen.h"
 #include "ExtIniFile.h"
+#include "FilterBar.h"
 #include "FakeServer.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
@@ -137,6 +138,25 @@ private Q_SLOTS:
         QVERIFY(t.FieldValue(QStringLiteral("ID")).isNull());
         QCOMPARE(scalar("SELECT COUNT(*) FROM Testliste WHERE KUERZEL = 'XY'", 0).toInt(), 0);
         t.Cancel();
+    }
+
+    // A bound filter bar is the window's quick filter: each change queries the rows again.
+    void filterBarIsTheQuickFilter()
+    {
+        TTestFenster w;
+        show(w);
+        TFilterBarFrame bar(&w);
+        w.BindFilterBar(&bar);
+        QCOMPARE(bar.DBGrid(), static_cast<QTableView*>(w.DBGrid1));
+        bar.SetDefaultFilter(QStringLiteral("NAME"), QStringLiteral("dorn"));
+        QCOMPARE(w.MemTable().RecordCount(), 1);
+        QCOMPARE(w.MemTable().FieldValue(QStringLiteral("KUERZEL")).toString(), QStringLiteral("CD"));
+        QVERIFY(w.LastSql().Text().contains(QStringLiteral("Like")));
+        bar.SetDefaultFilter(QStringLiteral("SATZ"), QStringLiteral(">=3"));
+        QCOMPARE(w.MemTable().RecordCount(), 0);
+        bar.SetDefaultFilter(QStringLiteral("NAME"), QString());
+        QCOMPARE(w.MemTable().RecordCount(), 1);
+        QCOMPARE(w.MemTable().FieldValue(QStringLiteral("KUERZEL")).toString(), QStringLiteral("EF"));
     }
 
     void refreshWithoutLink()

@@ -1,4 +1,5 @@
 #include "DateFunctions.h"
+#include "FilterBarConditions.h"
 #include "FilterConditions.h"
 #include "FilterDefs.h"
 #include "SchemaObjects.h"
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void conditions_data();
     void conditions();
     void storedSqlTextNeverRuns();
+    void filterBar_data();
+    void filterBar();
 
 private:
     QSqlDatabase db() const { return m_tdb.db(); }
@@ -167,6 +170,55 @@ void TestFilterDB::storedSqlTextNeverRuns()
     QVERIFY(r != sfsrOK || c.FilterSql.IsEmpty());
     const ReadOnlyResult left = ExecReadOnlyQuery(db(), QStringLiteral("SELECT count(*) FROM Kostenstellen"));
     QCOMPARE(left.rows.at(0).at(0).toInt(), 1);
+}
+
+void TestFilterDB::filterBar_data()
+{
+    QTest::addColumn<QString>("cells");  // "field|type|text|tag;..."
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("contain finds other case and umlaut") << "BEZEICH|S|müller|0" << "4";
+    QTest::newRow("quote") << "BEZEICH|S|o'neil|0" << "1";
+    QTest::newRow("percent") << "BEZEICH|S|100%|0" << "3";
+    QTest::newRow("begins with") << "BEZEICH|S|BAU|7" << "2";
+    QTest::newRow("equal upper-cased") << "BEZEICH|S|=müller|1" << "4";
+    QTest::newRow("number >=") << "ANZAHL|F|>=5|0" << "2,3";
+    QTest::newRow("unreadable number adds nothing") << "ANZAHL|F|12a|0" << "1,2,3,4,5,6";
+    QTest::newRow("whole day") << "DATUM|D|03.02.2024|0" << "1,2";
+    QTest::newRow("whole day <>") << "DATUM|D|<>03.02.2024|6" << "3,4,6";
+    QTest::newRow("whole day <=") << "DATUM|D|<=03.02.2024|4" << "1,2,4";
+    QTest::newRow("whole day >") << "DATUM|D|>03.02.2024|3" << "3,6";
+    QTest::newRow("Boolean") << "BesLeist|B|Ja|0" << "1,3,6";
+    QTest::newRow("empty text") << "BEZEICH|S|ist leer|9" << "5,6";
+    QTest::newRow("two cells") << "NR|S|mue|0;ANZAHL|F|>=1|0" << "1";
+}
+
+// The filter bar's conditions on both engines (dates compare whole days).
+void TestFilterDB::filterBar()
+{
+    QFETCH(QString, cells);
+    QList<TFilterBarCell> list;
+    for (const QString& line : cells.split(QLatin1Char(';'))) {
+        const QStringList p = line.split(QLatin1Char('|'));
+        TFilterBarCell c;
+        c.FieldName = p.at(0);
+        c.DisplayName = p.at(0);
+        c.Typ = p.at(1).at(0);
+        c.Text = p.at(2);
+        c.Tag = p.at(3).toInt();
+        list << c;
+    }
+    TFilterBarConditions bar;
+    bar.DatumGanztag = true;
+    const TSqlCondition c = bar.Build(list);
+    const ReadOnlyResult result = ExecReadOnlyQuery(
+        db(), QStringLiteral("SELECT ID FROM Zeiten") + (c.IsEmpty() ? QString() : QStringLiteral(" WHERE (") + c.Text + QLatin1Char(')'))
+                  + QStringLiteral(" ORDER BY ID"),
+        c.BindsFor(QDate::currentDate()));
+    QStringList ids;
+    for (const QVariantList& r : result.rows)
+        ids << r.at(0).toString();
+    QFETCH(QString, expected);
+    QCOMPARE(ids.join(QLatin1Char(',')), expected);
 }
 
 QTEST_GUILESS_MAIN(TestFilterDB)

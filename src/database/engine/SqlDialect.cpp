@@ -145,7 +145,7 @@ public:
     QString vorgBetween(const QString& prjNr, const QString& from, const QString& to) const override
     {
         // the function keeps its answers per project for the statement's run
-        return QStringLiteral("VorgBetween(%1, %2, %3)").arg(prjNr, from, to);
+        return QStringLiteral("COALESCE(VorgBetween(%1, %2, %3), 0) = 1").arg(prjNr, from, to);
     }
 
     QString columnType(ColumnType type, int size, bool primaryIdentity) const override
@@ -387,8 +387,15 @@ public:
     }
     QString vorgBetween(const QString& prjNr, const QString& from, const QString& to) const override
     {
-        // the sub-select runs once per statement; the four-argument form is inlined
-        return QStringLiteral("VorgBetween(%1, %2, %3, (SELECT VorgBetweenMap(%2, %3)))").arg(prjNr, from, to);
+        // Two lookups the planner joins (hash semi-join, anti-join) instead of a test per row:
+        // a number in the range is looked up by the range's start, any other by itself, among
+        // the numbers answering true; a number without a project row in the range is found
+        // by the start. Only with the empty number in the range is the anti-join not empty.
+        return QStringLiteral(
+                   "(EXISTS (SELECT 1 FROM VorgBetweenKeys(%2, %3) vbk(vbk_nr) WHERE vbk.vbk_nr = CASE WHEN %1 COLLATE \"C\" "
+                   "BETWEEN %2 AND %3 OR (%1 IS NOT NULL AND '' COLLATE \"C\" BETWEEN %2 AND %3) THEN %2 ELSE %1 END) "
+                   "AND NOT EXISTS (SELECT 1 FROM VorgBetweenOutside(%2, %3) vbo(vbo_nr) WHERE vbo.vbo_nr = %1))")
+            .arg(prjNr, from, to);
     }
 
     QString columnType(ColumnType type, int size, bool primaryIdentity) const override

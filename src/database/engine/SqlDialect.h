@@ -68,10 +68,12 @@ public:
     virtual QString currentTimestamp() const = 0;                  // local time, seconds
     virtual QString dateOf(const QString& expression) const = 0;   // midnight of that day
     virtual QString addDays(const QString& expression, const QString& days) const = 0;
-    // Whether the project number or one of its parents lies in [from, to], as the stored
-    // function VorgBetween answers it, for the program's conditions over many rows: PostgreSQL
-    // computes the answers for all projects once per statement instead of walking the parents
-    // for every row. from and to are each used twice there: pass literals or named placeholders.
+    // Whether the project number or one of its parents lies in [from, to], for the program's
+    // conditions over many rows: true where the stored function VorgBetween answers true,
+    // false elsewhere (also where it answers null, so that both engines agree under "not").
+    // PostgreSQL looks the rows up in the subtree's numbers, which the planner joins, instead
+    // of walking the parents for every row. from and to are used several times: pass literals
+    // or named placeholders.
     virtual QString vorgBetween(const QString& prjNr, const QString& from, const QString& to) const = 0;
     // LEFT and RIGHT in characters; SQLite accepts them only as quoted function names.
     QString leftText(const QString& expression, const QString& count) const;

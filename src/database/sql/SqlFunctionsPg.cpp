@@ -286,55 +286,40 @@ BEGIN
   RETURN vMatching;
 END $fn$;
 
--- The answer of the walk above for every project at once, for a condition over many rows
--- (SqlDialect::vorgBetween): 't', 'f' or 'n' (null) per project number. Projects hanging
--- below a project without parent (VORG null, empty or a number without a row) are answered
--- from the top down in one pass; the rest, below a cycle in VORG, by the walk itself.
-CREATE OR REPLACE FUNCTION VorgBetweenMap(aPrjFrom VARCHAR, aPrjTo VARCHAR) RETURNS JSONB
-LANGUAGE plpgsql STABLE PARALLEL SAFE SET jit = off AS $fn$
-DECLARE
-  vMap JSONB;
-BEGIN
-  WITH RECURSIVE down(nr, answer) AS (
-      SELECT p.PROJ_NR::VARCHAR,
-             CASE WHEN (p.PROJ_NR COLLATE "C" BETWEEN aPrjFrom AND aPrjTo) IS NOT FALSE
-                    THEN p.PROJ_NR COLLATE "C" BETWEEN aPrjFrom AND aPrjTo
-                  WHEN p.VORG IS NULL THEN NULL
-                  WHEN p.VORG <> '' AND (p.VORG COLLATE "C" BETWEEN aPrjFrom AND aPrjTo) IS NOT FALSE
-                    THEN p.VORG COLLATE "C" BETWEEN aPrjFrom AND aPrjTo
-                  ELSE '' COLLATE "C" BETWEEN aPrjFrom AND aPrjTo END
-      FROM Projekte p
+-- The numbers of the projects for which the walk above answers true, for a condition over
+-- many rows (SqlDialect::vorgBetween): the projects in the range, the projects whose parent
+-- has no row (or is empty) when that parent or the empty number is in the range, and
+-- everything below them (UNION stops at a cycle in VORG).
+CREATE OR REPLACE FUNCTION VorgBetweenTrue(aPrjFrom VARCHAR, aPrjTo VARCHAR) RETURNS SETOF VARCHAR
+LANGUAGE sql STABLE PARALLEL SAFE ROWS 100 AS $fn$
+  WITH RECURSIVE down(nr) AS (
+      SELECT p.PROJ_NR::VARCHAR FROM Projekte p
       WHERE p.PROJ_NR <> ''
-        AND (p.VORG IS NULL OR p.VORG = ''
-             OR NOT EXISTS (SELECT 1 FROM Projekte q WHERE q.PROJ_NR = p.VORG))
-    UNION ALL
-      SELECT c.PROJ_NR::VARCHAR,
-             CASE WHEN (c.PROJ_NR COLLATE "C" BETWEEN aPrjFrom AND aPrjTo) IS NOT FALSE
-                    THEN c.PROJ_NR COLLATE "C" BETWEEN aPrjFrom AND aPrjTo
-                  ELSE d.answer END
-      FROM down d JOIN Projekte c ON c.VORG = d.nr
-      WHERE c.PROJ_NR <> ''
+        AND (p.PROJ_NR COLLATE "C" BETWEEN aPrjFrom AND aPrjTo
+             OR (p.VORG IS NOT NULL
+                 AND (p.VORG COLLATE "C" BETWEEN aPrjFrom AND aPrjTo OR '' COLLATE "C" BETWEEN aPrjFrom AND aPrjTo)
+                 AND (p.VORG = '' OR NOT EXISTS (SELECT 1 FROM Projekte q WHERE q.PROJ_NR = p.VORG))))
+    UNION
+      SELECT c.PROJ_NR::VARCHAR FROM down d JOIN Projekte c ON c.VORG = d.nr WHERE c.PROJ_NR <> ''
   )
-  SELECT jsonb_object_agg(d.nr, CASE d.answer WHEN true THEN 't' WHEN false THEN 'f' ELSE 'n' END)
-  INTO vMap FROM down d;
-  vMap := coalesce(vMap, '{}');
-  SELECT vMap || coalesce(jsonb_object_agg(w.nr, CASE w.answer WHEN true THEN 't' WHEN false THEN 'f' ELSE 'n' END), '{}')
-  INTO vMap
-  FROM (SELECT p.PROJ_NR AS nr, VorgBetween(p.PROJ_NR, aPrjFrom, aPrjTo) AS answer FROM Projekte p
-        WHERE p.PROJ_NR <> '' AND (vMap -> p.PROJ_NR) IS NULL) w;
-  RETURN vMap;
-END $fn$;
+  SELECT d.nr FROM down d
+$fn$;
 
--- VorgBetween with the answers of VorgBetweenMap, computed once per statement by the caller.
--- It is inlined into the statement, so each row costs one lookup. A number without a row
--- is answered as the walk does: itself, then the empty number.
-CREATE OR REPLACE FUNCTION VorgBetween(aPrjNr VARCHAR, aPrjFrom VARCHAR, aPrjTo VARCHAR, aMap JSONB)
-RETURNS BOOLEAN
-LANGUAGE sql STABLE PARALLEL SAFE AS $fn$
-  SELECT CASE aMap ->> aPrjNr WHEN 't' THEN true WHEN 'f' THEN false WHEN 'n' THEN NULL
-    ELSE CASE WHEN (aPrjNr COLLATE "C" BETWEEN aPrjFrom AND aPrjTo) IS NOT FALSE
-              THEN aPrjNr COLLATE "C" BETWEEN aPrjFrom AND aPrjTo
-              ELSE '' COLLATE "C" BETWEEN aPrjFrom AND aPrjTo END END
+-- The keys a row's number is looked up by: the numbers answering true, and the start of a
+-- non-empty range, which stands for every number in the range (see SqlDialect::vorgBetween).
+CREATE OR REPLACE FUNCTION VorgBetweenKeys(aPrjFrom VARCHAR, aPrjTo VARCHAR) RETURNS SETOF VARCHAR
+LANGUAGE sql STABLE PARALLEL SAFE ROWS 100 AS $fn$
+  SELECT VorgBetweenTrue(aPrjFrom, aPrjTo)
+  UNION ALL SELECT aPrjFrom WHERE aPrjFrom COLLATE "C" <= aPrjTo
+$fn$;
+
+-- When the empty number is in the range, a number without a project row answers true: the
+-- rows are then told apart by the projects that do not answer true. Empty otherwise.
+CREATE OR REPLACE FUNCTION VorgBetweenOutside(aPrjFrom VARCHAR, aPrjTo VARCHAR) RETURNS SETOF VARCHAR
+LANGUAGE sql STABLE PARALLEL SAFE ROWS 10 AS $fn$
+  SELECT p.PROJ_NR FROM Projekte p
+  WHERE '' COLLATE "C" BETWEEN aPrjFrom AND aPrjTo AND p.PROJ_NR <> ''
+    AND NOT EXISTS (SELECT 1 FROM VorgBetweenTrue(aPrjFrom, aPrjTo) t(nr) WHERE t.nr = p.PROJ_NR)
 $fn$)SQL")},
 
         {QStringLiteral("issubprojof"), QStringLiteral(R"SQL(

@@ -9,6 +9,7 @@
 #include "DlgSuchen.h"
 #include "DmTables.h"
 #include "ExtIniFile.h"
+#include "FilterBar.h"
 #include "FilterDefs.h"
 #include "Global.h"
 #include "ConnectionGlobals.h"
@@ -520,6 +521,15 @@ void TDatenFormular::ApplyFilter()
 {
     Query1Filtered = true;
     SetSQL();
+}
+
+void TDatenFormular::BindFilterBar(TFilterBarFrame* bar)
+{
+    bar->SetDBGrid(DBGrid1);
+    bar->OnApplyFilter = [this](const TSqlCondition& filter) {
+        SchnellFilter = filter;
+        guarded([this] { SetSQL(); });
+    };
 }
 
 void TDatenFormular::DeleteFilter()

@@ -16,6 +16,7 @@ class QToolBar;
 class QAction;
 class QPushButton;
 class TCheckFilter;
+class TFilterBarFrame;
 class TMemTable;
 class TMemTableModel;
 class TMemRowWriter;
@@ -67,6 +68,9 @@ public:
     bool GetStandardFilter() { return false; }  // standard filters come with the filter dialogs
     void ApplyFilter() override;
     void DeleteFilter() override;
+    // Binds a filter bar to the grid: its condition becomes the quick filter and the rows are
+    // queried again.
+    void BindFilterBar(TFilterBarFrame* bar);
     int GetFilterFieldsCount() override;
     TFilterField* GetFilterField(int nr) override;
     void ShowSummenzeile(bool show);
