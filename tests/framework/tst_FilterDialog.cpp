@@ -23,6 +23,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -357,7 +358,7 @@ private Q_SLOTS:
         TFilterDialogFrm dlg;
         dlg.FormName = QStringLiteral("FrmFilterTest");
         dlg.SetDlgName(QStringLiteral("FilterFrmFilterTest"));
-        dlg.SetStandardFilterID(id);
+        dlg.SetStandardFilterID(fav.FindStandardFilterID(QStringLiteral("ANNA"), QStringLiteral("FrmFilterTest")));
         dlg.SetStandardFilterFavID(fav.StandardFilterFavID());
         QVERIFY(dlg.GetEinstByID(id));
         QVERIFY(dlg.BtnDelStandard->isEnabled());

@@ -535,6 +535,8 @@ bool TDatenFormular::GetStandardFilter()
     dlg->FilterFrame->SetFilterDisplay(FilterDisplay);
     TFavWorkDlgEinst fav;
     const int favId = fav.FindStandardFilterID(CurrentUserName(), FensterName);
+    if (favId < 0 && dlg->EinstWork().RootNodeChildCount() == 0)
+        dlg->EinstWork().LoadEinstListFromDB();
     const TEinstData* profile = favId >= 0 ? dlg->EinstWork().FindEinstByDBID(favId)
                                            : dlg->EinstWork().FindEinstByName(QStringLiteral("Standard"), QString());
     if (!profile)
