@@ -525,6 +525,11 @@ bool TDatenFormular::GetStandardFilter()
 {
     if (!GlobalVars().UseStdFilter)
         return false;
+    // a database without the profile tables has no standard filters
+    const QSqlDatabase db = DatabaseConnection();
+    const SqlDialect& dialect = SqlDialect::of(db);
+    if (!dialect.tableExists(db, QStringLiteral("DlgSettings")))
+        return false;
     std::unique_ptr<TFilterDialog> dlg(CreateFilterDialog());
     if (!dlg)
         return false;
@@ -534,7 +539,9 @@ bool TDatenFormular::GetStandardFilter()
     dlg->FilterFrame->SetFilter(FilterString);
     dlg->FilterFrame->SetFilterDisplay(FilterDisplay);
     TFavWorkDlgEinst fav;
-    const int favId = fav.FindStandardFilterID(CurrentUserName(), FensterName);
+    const int favId = dialect.tableExists(db, QStringLiteral("Favoriten"))
+                          ? fav.FindStandardFilterID(CurrentUserName(), FensterName)
+                          : -1;
     if (favId < 0 && dlg->EinstWork().RootNodeChildCount() == 0)
         dlg->EinstWork().LoadEinstListFromDB();
     const TEinstData* profile = favId >= 0 ? dlg->EinstWork().FindEinstByDBID(favId)
@@ -569,7 +576,7 @@ bool TDatenFormular::GetStandardFilter()
     }
     TFilterConditions& cond = dlg->FilterFrame->Conditions();
     cond.SelfUser = CurrentUserName();
-    cond.Dialect = &SqlDialect::of(DatabaseConnection());
+    cond.Dialect = &dialect;
     if (dlg->FilterFrame->SetFilterString() != sfsrOK)
         return false;  // a standard that cannot run is not applied
     FilterString = cond.Filter;
