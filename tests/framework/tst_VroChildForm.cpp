@@ -9,7 +9,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -233,6 +235,11 @@ void TestVroChildForm::withoutAreaAndFilterState()
     TvroChildForm form(QStringLiteral("FrmPers"), 1, QStringLiteral("Kuerzel = 'AB'"), QString(), QString());
     QCOMPARE(form.RechteFilterW, QStringLiteral("Kuerzel = 'AB'"));  // empty write filter takes the read one
     QCOMPARE(form.AktFilterID, -1);
+    // the filter dialog opens; Cancel defines nothing
+    QTimer::singleShot(50, &form, [] {
+        if (QWidget* m = QApplication::activeModalWidget())
+            m->close();
+    });
     QVERIFY(!form.DefineFilter());
     QCOMPARE(form.GetFilterHint(), QString());
     form.FilterDisplay = QStringLiteral("Status = offen");

@@ -10,7 +10,12 @@
 #include "DmTables.h"
 #include "ExtIniFile.h"
 #include "FilterBar.h"
+#include "EinstWork.h"
+#include "FavWork.h"
+#include "FilterConditions.h"
 #include "FilterDefs.h"
+#include "FilterDialog.h"
+#include "FilterFrame.h"
 #include "Global.h"
 #include "ConnectionGlobals.h"
 #include "MemTable.h"
@@ -515,6 +520,74 @@ void TDatenFormular::RefreshColors()
         pal.setColor(QPalette::AlternateBase, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
         DBGrid1->setPalette(pal);
     }
+}
+
+bool TDatenFormular::GetStandardFilter()
+{
+    if (!GlobalVars().UseStdFilter)
+        return false;
+    // a database without the profile tables has no standard filters
+    const QSqlDatabase db = DatabaseConnection();
+    const SqlDialect& dialect = SqlDialect::of(db);
+    if (!dialect.tableExists(db, QStringLiteral("DlgSettings")))
+        return false;
+    std::unique_ptr<TFilterDialog> dlg(CreateFilterDialog());
+    if (!dlg)
+        return false;
+    dlg->FormName = FensterName;
+    dlg->SetRootName(QStringLiteral("Filter ") + windowTitle());
+    dlg->SetDlgName(QStringLiteral("Filter") + FensterName);
+    dlg->FilterFrame->SetFilter(FilterString);
+    dlg->FilterFrame->SetFilterDisplay(FilterDisplay);
+    TFavWorkDlgEinst fav;
+    const int favId = dialect.tableExists(db, QStringLiteral("Favoriten"))
+                          ? fav.FindStandardFilterID(CurrentUserName(), FensterName)
+                          : -1;
+    if (favId < 0 && dlg->EinstWork().RootNodeChildCount() == 0)
+        dlg->EinstWork().LoadEinstListFromDB();
+    const TEinstData* profile = favId >= 0 ? dlg->EinstWork().FindEinstByDBID(favId)
+                                           : dlg->EinstWork().FindEinstByName(QStringLiteral("Standard"), QString());
+    if (!profile)
+        return false;
+    // the fields need the window's columns: the structure alone when no rows were read yet
+    if (m_mem->FieldCount() == 0) {
+        const bool all = SQLAllRecords;
+        SQLAllRecords = false;
+        try {
+            SetSQL();
+        } catch (...) {
+            SQLAllRecords = all;
+            throw;
+        }
+        SQLAllRecords = all;
+    }
+    SetParamFields();
+    for (int i = 1; i <= GetFilterFieldsCount(); ++i)
+        if (TFilterField* f = GetFilterField(i))
+            dlg->FilterFrame->AddFilterField(f);
+    dlg->SetStandardGelesen(true);
+    if (!dlg->GetEinstByID(profile->DBID))
+        return false;
+    if (favId >= 0) {
+        StandardFilterID = favId;
+        StandardFilterFavID = fav.StandardFilterFavID();
+    } else {
+        StandardFilterID = dlg->AktEinstDBID();
+        StandardFilterFavID = -1;
+    }
+    TFilterConditions& cond = dlg->FilterFrame->Conditions();
+    cond.SelfUser = CurrentUserName();
+    cond.Dialect = &dialect;
+    if (dlg->FilterFrame->SetFilterString() != sfsrOK)
+        return false;  // a standard that cannot run is not applied
+    FilterString = cond.Filter;
+    FilterDisplay = cond.FilterDisplay;
+    FilterSql = cond.FilterSql;
+    FilterName = dlg->FilterName();
+    AktFilterID = StandardFilterID;
+    Query1Filtered = true;
+    SendShellMsg(ShellMsg::CommandState, int(cskFilterButton), 10);
+    return true;
 }
 
 void TDatenFormular::ApplyFilter()
@@ -1330,6 +1403,11 @@ void TDatenFormular::showEvent(QShowEvent* event)
         m_formShown = true;
         try {
             SortLesen(TExtIniTyp::teRegistry, QString());
+            try {
+                GetStandardFilter();
+            } catch (const std::exception& e) {
+                ShowErrorMsg(dwErrorText(e));  // the window opens without its standard filter
+            }
             SetSQL();
         } catch (const std::exception& e) {
             // The query's SQL error box has been shown; the temporary table shows none. The

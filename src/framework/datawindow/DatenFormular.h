@@ -65,7 +65,9 @@ public:
     QMenu* PopupGrid = nullptr;  // "Neu", "Löschen"
 
     void Init();
-    bool GetStandardFilter() { return false; }  // standard filters come with the filter dialogs
+    // Applies the user's standard filter of the window (public first, else the user's own,
+    // else the profile "Standard"); false when there is none or the user switched it off.
+    bool GetStandardFilter();
     void ApplyFilter() override;
     void DeleteFilter() override;
     // Binds a filter bar to the grid: its condition becomes the quick filter and the rows are
@@ -146,7 +148,6 @@ public:
     bool AfterPostMessageSenden = true;
     QString SaveRec;
     bool Query1Filtered = false;
-    TSqlCondition FilterSql;  // the window filter as it runs, built beside FilterString
     qint64 UpdateID = 0;
     QPointer<QTcpSocket> IdTCPClient;
     TSqlCondition ImmerFilter;

@@ -1,10 +1,12 @@
 #include "FilterConditions.h"
 
+#include "AllParams.h"
 #include "DateFunctions.h"
 #include "FilterDefs.h"
 #include "MyValueList.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
+#include "TableWorks.h"
 #include "TextFunctions.h"
 
 #include <QDateTime>
@@ -762,6 +764,27 @@ void TFilterConditions::SetFilterGridFromDisplay()
 QString TFilterConditions::displayForSqlName(const QString& sqlName) const
 {
     const int dot = sqlName.indexOf(QLatin1Char('.'));
+    if (FieldList.empty()) {
+        // without definitions: the table's short name and the field's display name
+        QString table = dot >= 0 ? sqlName.left(dot) : TabName;
+        if (table.endsWith(QLatin1Char('.')))
+            table.chop(1);
+        const QString field = dot >= 0 ? sqlName.mid(dot + 1) : sqlName;
+        if (const TAllParams* params = AllParams()) {
+            const QString master = params->TableNameByParamTableName(table);
+            if (!master.isEmpty())
+                table = master;
+        }
+        const TSprachStringsTxt* s = SprachStrings();
+        QString tableShown = s && !table.isEmpty() ? s->GetFieldDisplayName(table, true) : QString();
+        if (tableShown.isEmpty())
+            tableShown = table;
+        QString paramTable;
+        QString fieldShown = table.isEmpty() ? QString() : TTableWork().GetFieldDisplayName(table, field, paramTable);
+        if (fieldShown.isEmpty())
+            fieldShown = field;
+        return tableShown.isEmpty() ? fieldShown : tableShown + QLatin1Char('.') + fieldShown;
+    }
     QString found;
     for (const auto& f : FieldList) {
         if (!f->func.isEmpty() && f->func == sqlName)

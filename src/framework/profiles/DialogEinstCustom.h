@@ -54,6 +54,8 @@ public:
     bool OnChangeEnabled() const { return m_onChangeEnabled; }
     bool gespeichert() const { return m_gespeichert; }
     bool StandardGelesen() const { return m_standardGelesen; }
+    // Marks the standard profile as read (a caller applied the profile it wants).
+    void SetStandardGelesen(bool on) { m_standardGelesen = on; }
     bool HasCustomData() const { return m_hasCustomData; }
     // Components the last applied profile touched, in line order (duplicates kept).
     const QStringList& CompoList() const { return m_compoList; }

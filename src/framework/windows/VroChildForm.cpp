@@ -1,5 +1,10 @@
 #include "VroChildForm.h"
 
+#include "FilterConditions.h"
+#include "FilterDefs.h"
+#include "FilterDialog.h"
+#include "FilterFrame.h"
+
 #include "Drawing.h"
 #include "ExtIniFile.h"
 #include "MessageDlg.h"
@@ -16,7 +21,9 @@
 #include <QPainter>
 
 #include <exception>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -279,7 +286,7 @@ void TvroChildForm::AdjustSizeToParent()
     frame()->setGeometry(m_geometry.AdjustSizeToParent(frame()->geometry(), areaSize()));
 }
 
-QDialog* TvroChildForm::CreateFilterDialog() { return nullptr; }
+TFilterDialog* TvroChildForm::CreateFilterDialog() { return new TNKFilterDialog(); }
 
 void TvroChildForm::GroesseLesen2(TExtIniFile&) {}
 
@@ -317,8 +324,36 @@ void TvroChildForm::GroesseSpeichern(TExtIniTyp typ, const QString& FileName)
 
 bool TvroChildForm::DefineFilter()
 {
-    // No filter dialog exists yet, so the user has nothing to define.
-    return false;
+    std::unique_ptr<TFilterDialog> dlg(CreateFilterDialog());
+    if (!dlg)
+        return false;
+    dlg->FormName = FensterName;
+    dlg->SetRootName(QStringLiteral("Filter ") + windowTitle());
+    dlg->SetDlgName(QStringLiteral("Filter") + FensterName);
+    dlg->FilterFrame->SetFilter(FilterString);
+    dlg->FilterFrame->SetFilterDisplay(FilterDisplay);
+    dlg->SetStandardFilterID(StandardFilterID);
+    dlg->SetStandardFilterFavID(StandardFilterFavID);
+    dlg->GetEinstByID(AktFilterID);
+    dlg->SetFilterName(FilterName);
+    dlg->SetStandardGelesen(true);
+    // the fields in their sort order; the frame owns them
+    std::vector<TFilterField*> fields;
+    for (int i = 1; i <= GetFilterFieldsCount(); ++i)
+        if (TFilterField* f = GetFilterField(i))
+            fields.push_back(f);
+    std::stable_sort(fields.begin(), fields.end(), [](const TFilterField* a, const TFilterField* b) { return a->Index < b->Index; });
+    for (TFilterField* f : fields)
+        dlg->FilterFrame->AddFilterField(f);
+    if (dlg->exec() != QDialog::Accepted)
+        return false;
+    const TFilterConditions& cond = dlg->FilterFrame->Conditions();
+    FilterString = cond.Filter;
+    FilterDisplay = cond.FilterDisplay;
+    FilterSql = cond.FilterSql;
+    FilterName = dlg->FilterName();
+    AktFilterID = dlg->AktEinstDBID();
+    return true;
 }
 
 TFilterField* TvroChildForm::GetFilterField(int) { return nullptr; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildGeometry.h"
+#include "DataWindowRules.h"
 
 #include <QPointer>
 #include <QString>
@@ -11,6 +12,7 @@ class QDialog;
 class QMdiArea;
 class QMdiSubWindow;
 class TExtIniFile;
+class TFilterDialog;
 class TFilterField;
 enum class ShellMsg : int;
 enum class TExtIniTyp;
@@ -50,7 +52,8 @@ public:
     void SetDoGroesseSpeichern(bool value) { m_doGroesseSpeichern = value; }
     bool UseFilter() const { return m_useFilter; }
 
-    virtual QDialog* CreateFilterDialog();  // none until filter dialogs exist
+    // A new filter dialog; the caller owns it. The base offers value pickers (TNKFilterDialog).
+    virtual TFilterDialog* CreateFilterDialog();
     virtual int GetDefaultWidth() { return -100; }
     virtual int GetDefaultHeight() { return -100; }
     virtual void GroesseLesen2(TExtIniFile& RegIniFile);
@@ -59,6 +62,8 @@ public:
     virtual void GroesseLesen(const QString& FileName);
     // Writes size and position, unless switched off or a second instance ("_1" in the name).
     virtual void GroesseSpeichern(TExtIniTyp typ, const QString& FileName);
+    // Lets the user define the window filter in the filter dialog; true after OK. The filter is
+    // not applied here: the caller calls ApplyFilter.
     virtual bool DefineFilter();
     virtual void ApplyFilter() {}
     virtual void DeleteFilter() { AktFilterID = -1; }
@@ -74,7 +79,8 @@ public:
     QString RechteFilterR;
     QString RechteFilterW;
     int Recht = 0;
-    QString FilterString;
+    QString FilterString;  // the stored SQL text of the filter: shown and saved, never run
+    TSqlCondition FilterSql;  // the filter as it runs: placeholders and bound values
     QString FilterStringWrite;
     QString FilterDisplay;
     QString FilterName;
