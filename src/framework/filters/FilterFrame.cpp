@@ -14,9 +14,8 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
-namespace {
-
-// The value cell's editor: a line edit with a "..." button at its right end.
+// The value cell's editor: a line edit with a "..." button at its right end. Outside the
+// anonymous namespace because the grid's delegate (named by the frame as a friend) captures it.
 class TFilterValueEdit final : public QLineEdit {
 public:
     explicit TFilterValueEdit(QWidget* parent) : QLineEdit(parent)
@@ -42,6 +41,8 @@ protected:
         setTextMargins(0, 0, w, 0);
     }
 };
+
+namespace {
 
 QStringList filterFrameHeaders()
 {
