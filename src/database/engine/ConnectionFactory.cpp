@@ -38,11 +38,9 @@ void setUpSqlite(QSqlDatabase& db)
 {
     RegisterSqliteFunctions(SqliteHandle(db));
     QSqlQuery q(db);
-    // WAL lets readers work beside one writer; FULL makes a commit survive a crash. The page
-    // cache (64 MB instead of 2 MB) keeps the indexes of a large recalculation in memory and
-    // lets big GROUP BY sorts run without spilling.
+    // WAL lets readers work beside one writer; FULL makes a commit survive a crash
     for (const char* pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL",
-                               "PRAGMA case_sensitive_like = ON", "PRAGMA cache_size = -65536"}) {
+                               "PRAGMA case_sensitive_like = ON"}) {
         if (!q.exec(QLatin1String(pragma)))
             ThrowSqlError(db.driver(), q.lastError(), QLatin1String(pragma));
     }
