@@ -531,14 +531,9 @@ bool TDatenFormular::GetStandardFilter()
     const SqlDialect& dialect = SqlDialect::of(db);
     if (!dialect.tableExists(db, QStringLiteral("DlgSettings")))
         return false;
-    std::unique_ptr<TFilterDialog> dlg(CreateFilterDialog());
+    std::unique_ptr<TFilterDialog> dlg = NewFilterDialog();
     if (!dlg)
         return false;
-    dlg->FormName = FensterName;
-    dlg->SetRootName(QStringLiteral("Filter ") + windowTitle());
-    dlg->SetDlgName(QStringLiteral("Filter") + FensterName);
-    dlg->FilterFrame->SetFilter(FilterString);
-    dlg->FilterFrame->SetFilterDisplay(FilterDisplay);
     TFavWorkDlgEinst fav;
     const int favId = dialect.tableExists(db, QStringLiteral("Favoriten"))
                           ? fav.FindStandardFilterID(CurrentUserName(), FensterName)

@@ -322,16 +322,24 @@ void TvroChildForm::GroesseSpeichern(TExtIniTyp typ, const QString& FileName)
     store->UpdateFile();
 }
 
-bool TvroChildForm::DefineFilter()
+std::unique_ptr<TFilterDialog> TvroChildForm::NewFilterDialog()
 {
     std::unique_ptr<TFilterDialog> dlg(CreateFilterDialog());
     if (!dlg)
-        return false;
+        return dlg;
     dlg->FormName = FensterName;
     dlg->SetRootName(QStringLiteral("Filter ") + windowTitle());
     dlg->SetDlgName(QStringLiteral("Filter") + FensterName);
     dlg->FilterFrame->SetFilter(FilterString);
     dlg->FilterFrame->SetFilterDisplay(FilterDisplay);
+    return dlg;
+}
+
+bool TvroChildForm::DefineFilter()
+{
+    std::unique_ptr<TFilterDialog> dlg = NewFilterDialog();
+    if (!dlg)
+        return false;
     dlg->SetStandardFilterID(StandardFilterID);
     dlg->SetStandardFilterFavID(StandardFilterFavID);
     dlg->GetEinstByID(AktFilterID);

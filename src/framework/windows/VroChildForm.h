@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <memory>
+
 class QDialog;
 class QMdiArea;
 class QMdiSubWindow;
@@ -89,6 +91,9 @@ public:
     int AktFilterID = -1;
 
 protected:
+    // A new filter dialog for this window, named after it and holding its current filter; null
+    // when the window has none.
+    std::unique_ptr<TFilterDialog> NewFilterDialog();
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
