@@ -9,6 +9,7 @@
 #include "EinstWork.h"
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
+#include "NextModal.h"
 #include "PopFormButton.h"
 #include "PopupFormWahlDlgEinst.h"
 #include "SchemaTables.h"
@@ -445,22 +446,7 @@ private:
         QTest::mouseClick(org.vst->viewport(), Qt::LeftButton, {}, org.vst->visualItemRect(item).center());
         QCOMPARE(org.FocusedEinst(), node);
     }
-    // Runs action on the next modal window once it is shown.
-    void onModal(const std::function<void(QWidget*)>& action)
-    {
-        QWidget* before = QApplication::activeModalWidget();
-        auto* timer = new QTimer(this);
-        timer->setInterval(10);
-        connect(timer, &QTimer::timeout, this, [timer, before, action] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || w == before || !w->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            action(w);
-        });
-        timer->start();
-    }
+    void onModal(const std::function<void(QWidget*)>& action) { OnNextModal(this, action); }
 
     TestDatabase m_fixture;
     QStringList m_messages;

@@ -14,6 +14,7 @@
 #include "Global.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
+#include "NextModal.h"
 #include "PopFormButton.h"
 #include "PopUpForm.h"
 #include "ProgramInfo.h"
@@ -477,22 +478,7 @@ private:
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT Data FROM DlgSettings WHERE ID = :id"), {{QStringLiteral(":id"), id}});
         return q.next() ? q.value(0).toString() : QString();
     }
-    // Runs action on the next modal window once it is shown.
-    void onModal(const std::function<void(QWidget*)>& action)
-    {
-        QWidget* before = QApplication::activeModalWidget();
-        auto* timer = new QTimer(this);
-        timer->setInterval(10);
-        connect(timer, &QTimer::timeout, this, [timer, before, action] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || w == before || !w->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            action(w);
-        });
-        timer->start();
-    }
+    void onModal(const std::function<void(QWidget*)>& action) { OnNextModal(this, action); }
 
     TestDatabase m_fixture;
     QStringList m_messages;
