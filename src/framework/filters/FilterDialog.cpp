@@ -70,7 +70,7 @@ TFilterDialog::TFilterDialog(QWidget* parent)
     hostLayout->setContentsMargins(0, 0, 0, 0);
     FilterFrame = new TFilterFrame(host);
     hostLayout->addWidget(FilterFrame);
-    FilterFrame->setMinimumSize(460, 200);
+    FilterFrame->setMinimumSize(480, 200);  // the columns and the vertical scroll bar, without a horizontal one
     layout->addWidget(host, 1);
 
     ButtonRow = new QHBoxLayout();
