@@ -5,6 +5,7 @@
 // ratio must stay at or below 2 on SQLite and on PostgreSQL (when VARODAN_TEST_PG is set).
 // Exits non-zero above the limit or when the row counts differ.
 
+#include "BenchEngines.h"
 #include "ConnectionFactory.h"
 #include "FilterConditions.h"
 #include "FilterDefs.h"
@@ -65,26 +66,6 @@ Tree makeTree()
     return t;
 }
 
-void insertBatched(const QSqlDatabase& db, const QString& head, int columns, const QVariantList& values)
-{
-    constexpr int kBatch = 500;
-    const int rows = int(values.size()) / columns;
-    for (int start = 0; start < rows; start += kBatch) {
-        const int n = qMin(kBatch, rows - start);
-        QStringList tuples;
-        for (int r = 0; r < n; ++r) {
-            QStringList marks;
-            for (int c = 0; c < columns; ++c)
-                marks << QStringLiteral("?");
-            tuples << QLatin1Char('(') + marks.join(u", ") + QLatin1Char(')');
-        }
-        QSqlQuery q = PrepareQuery(db, head + tuples.join(u", "));
-        for (int i = 0; i < n * columns; ++i)
-            q.addBindValue(values[start * columns + i]);
-        ExecQuery(q);
-    }
-}
-
 void fill(const QSqlDatabase& db, const Tree& tree)
 {
     const SqlDialect& dialect = SqlDialect::of(db);
@@ -97,12 +78,12 @@ void fill(const QSqlDatabase& db, const Tree& tree)
     QVariantList projects;
     for (int i = 0; i < tree.numbers.size(); ++i)
         projects << tree.numbers[i] << tree.parents[i];
-    insertBatched(db, QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG) VALUES "), 2, projects);
+    BenchInsertBatched(db, QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG) VALUES "), 2, projects, 500);
     QRandomGenerator random(4711);
     QVariantList rows;
     for (int i = 0; i < kRows; ++i)
         rows << tree.numbers[int(random.bounded(kProjects))] << double(random.bounded(80)) / 10;
-    insertBatched(db, QStringLiteral("INSERT INTO Zeiten (PROJ_NR, ANZAHL) VALUES "), 2, rows);
+    BenchInsertBatched(db, QStringLiteral("INSERT INTO Zeiten (PROJ_NR, ANZAHL) VALUES "), 2, rows, 500);
     writer.commit();
     ExecSql(db, QStringLiteral("ANALYZE"));
 }
@@ -183,52 +164,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const Tree tree = makeTree();
-    int status = 0;
     try {
-        QTemporaryDir dir;
-        ConnectionParams sqlite;
-        sqlite.file = dir.filePath(QStringLiteral("bench.db"));
-        sqlite.create = true;
-        {
-            const QSqlDatabase db = OpenConnection(sqlite, QStringLiteral("bench-sqlite"));
-            const double ratio = run(db, tree, "SQLite", 5);
-            if (ratio < 0 || ratio > kLimit) {
-                std::printf("SQLite: %s\n", ratio < 0 ? "counts differ" : "ratio above the limit of 2");
-                status = 1;
-            }
-        }
-        CloseConnection(QStringLiteral("bench-sqlite"));
-
-        const QString pg = qEnvironmentVariable("VARODAN_TEST_PG");
-        if (!pg.isEmpty()) {
-            const ConnectionParams admin = PgParamsFromConnectionString(pg);
-            ConnectionParams params = admin;
-            params.database = QStringLiteral("varodan_bench_filter_%1").arg(QCoreApplication::applicationPid());
-            ExecSql(OpenConnection(admin, QStringLiteral("bench-admin")),
-                    QStringLiteral("CREATE DATABASE %1").arg(params.database));
-            try {
-                {
-                    const QSqlDatabase db = OpenConnection(params, QStringLiteral("bench-pg"));
-                    const double ratio = run(db, tree, "PostgreSQL", 5);
-                    if (ratio < 0 || ratio > kLimit) {
-                        std::printf("PostgreSQL: %s\n", ratio < 0 ? "counts differ" : "ratio above the limit of 2");
-                        status = 1;
-                    }
-                }
-                CloseConnection(QStringLiteral("bench-pg"));
-            } catch (...) {
-                CloseConnection(QStringLiteral("bench-pg"));
-                ExecSql(QSqlDatabase::database(QStringLiteral("bench-admin")),
-                        QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(params.database));
-                throw;
-            }
-            ExecSql(QSqlDatabase::database(QStringLiteral("bench-admin")),
-                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(params.database));
-            CloseConnection(QStringLiteral("bench-admin"));
-        }
+        return BenchOnEngines(QStringLiteral("filter"), kLimit,
+                              [&](const QSqlDatabase& db, const char* engine) { return run(db, tree, engine, 5); });
     } catch (const std::exception& e) {
         std::printf("error: %s\n", e.what());
         return 2;
     }
-    return status;
 }

@@ -3,6 +3,7 @@
 // of the same rows: two rounds in alternating order, best of each. On SQLite the recomputation may
 // take at most four times as long. Exits non-zero above the limit or when a cost is wrong.
 
+#include "BenchEngines.h"
 #include "ConnectionFactory.h"
 #include "DBPostWork.h"
 #include "SchemaTables.h"
@@ -28,26 +29,6 @@ constexpr double kLimit = 4.0;
 
 QString employee(int i) { return QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')); }
 
-void insertBatched(const QSqlDatabase& db, const QString& head, int columns, const QVariantList& values)
-{
-    constexpr int kBatch = 400;
-    const int rows = int(values.size()) / columns;
-    for (int start = 0; start < rows; start += kBatch) {
-        const int n = qMin(kBatch, rows - start);
-        QStringList tuples;
-        for (int r = 0; r < n; ++r) {
-            QStringList marks;
-            for (int c = 0; c < columns; ++c)
-                marks << QStringLiteral("?");
-            tuples << QLatin1Char('(') + marks.join(u", ") + QLatin1Char(')');
-        }
-        QSqlQuery q = PrepareQuery(db, head + tuples.join(u", "));
-        for (int i = 0; i < n * columns; ++i)
-            q.addBindValue(values[start * columns + i]);
-        ExecQuery(q);
-    }
-}
-
 void fill(const QSqlDatabase& db)
 {
     const SqlDialect& dialect = SqlDialect::of(db);
@@ -62,14 +43,14 @@ void fill(const QSqlDatabase& db)
         rates << employee(m) << QStringLiteral("2022-01-01 00:00:00") << 20.0;
         rates << employee(m) << QStringLiteral("2023-07-01 00:00:00") << 30.0;
     }
-    insertBatched(db, QStringLiteral("INSERT INTO StdSatzHistory (NR, AbDatum, KOST_EIN) VALUES "), 3, rates);
+    BenchInsertBatched(db, QStringLiteral("INSERT INTO StdSatzHistory (NR, AbDatum, KOST_EIN) VALUES "), 3, rates, 400);
     QRandomGenerator random(4711);
     const QDate start(2021, 1, 1);
     QVariantList rows;
     for (int i = 0; i < kRows; ++i)
         rows << employee(int(random.bounded(kEmployees)))
              << start.addDays(random.bounded(4 * 365)).toString(u"yyyy-MM-dd 00:00:00") << 1.5;
-    insertBatched(db, QStringLiteral("INSERT INTO Zeiten (NR, DATUM, ANZAHL) VALUES "), 3, rows);
+    BenchInsertBatched(db, QStringLiteral("INSERT INTO Zeiten (NR, DATUM, ANZAHL) VALUES "), 3, rows, 400);
     writer.commit();
     ExecSql(db, QStringLiteral("ANALYZE"));
 }
