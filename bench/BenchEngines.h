@@ -17,26 +17,60 @@
 #include <functional>
 
 // Inserts values (rows of columns values each) through head ("INSERT INTO t (a, b) VALUES ")
-// in multi-row statements of batch rows.
+// in multi-row statements of up to batch rows. Qt looks each bound SQLite parameter up by
+// name, which costs time quadratic in the placeholders of a statement, so a statement takes at
+// most about a hundred values; it is prepared once and run for each full batch.
 inline void BenchInsertBatched(const QSqlDatabase& db, const QString& head, int columns, const QVariantList& values,
                                int batch)
 {
+    batch = qMax(1, qMin(batch, 100 / columns));
     const int rows = int(values.size()) / columns;
+    QSqlQuery q(db);
+    int prepared = 0;
     for (int start = 0; start < rows; start += batch) {
         const int n = qMin(batch, rows - start);
-        QStringList tuples;
-        for (int r = 0; r < n; ++r) {
-            QStringList marks;
-            for (int c = 0; c < columns; ++c)
-                marks << QStringLiteral("?");
-            tuples << QLatin1Char('(') + marks.join(u", ") + QLatin1Char(')');
+        if (n != prepared) {
+            QStringList tuples;
+            for (int r = 0; r < n; ++r) {
+                QStringList marks;
+                for (int c = 0; c < columns; ++c)
+                    marks << QStringLiteral("?");
+                tuples << QLatin1Char('(') + marks.join(u", ") + QLatin1Char(')');
+            }
+            q = PrepareQuery(db, head + tuples.join(u", "));
+            prepared = n;
         }
-        QSqlQuery q = PrepareQuery(db, head + tuples.join(u", "));
         for (int i = 0; i < n * columns; ++i)
-            q.addBindValue(values[start * columns + i]);
+            q.bindValue(i, values[start * columns + i]);
         ExecQuery(q);
     }
 }
+
+// Gives a SQLite connection a large page cache while a benchmark fills its fixture: a fill of
+// hundreds of thousands of rows into indexed tables otherwise writes the same pages to the file
+// over and over. The connection's own size comes back before anything is measured.
+class SqliteFillCache {
+public:
+    explicit SqliteFillCache(const QSqlDatabase& db)
+        : m_db(db)
+    {
+        QSqlQuery q = ExecQuery(db, QStringLiteral("PRAGMA cache_size"));
+        if (q.next())
+            m_old = q.value(0).toInt();
+        ExecSql(db, QStringLiteral("PRAGMA cache_size = -524288"));  // 512 MB
+    }
+    ~SqliteFillCache()
+    {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_old));
+    }
+    SqliteFillCache(const SqliteFillCache&) = delete;
+    SqliteFillCache& operator=(const SqliteFillCache&) = delete;
+
+private:
+    QSqlDatabase m_db;
+    int m_old = -2000;
+};
 
 // Runs run on each engine; run gives the ratio of its two queries, or a negative value when
 // their row counts differ. Returns 1 when a ratio is above limit or counts differ, else 0.

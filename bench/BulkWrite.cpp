@@ -265,11 +265,14 @@ int main(int argc, char** argv)
         const std::vector<Row> rows = makeRows();
         QTemporaryDir dir;
 
-        // Two rounds in alternating order, each into a fresh file; the best time of each path
-        // counts, so a busy machine or a cold cache does not decide the ratio.
+        // Up to two rounds in alternating order, each into a fresh file; the best time of each
+        // path counts, so a busy machine or a cold cache does not decide the ratio. A first round
+        // well inside the limit settles it.
         double program = 1e300;
         double capi = 1e300;
         for (int round = 0; round < 2; ++round) {
+            if (round > 0 && program <= 0.8 * kLimit * capi)
+                break;
             const auto runProgram = [&] {
                 ConnectionParams lite;
                 lite.file = dir.filePath(QStringLiteral("program%1.db").arg(round));

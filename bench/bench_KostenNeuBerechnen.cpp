@@ -85,7 +85,10 @@ int main(int argc, char** argv)
         int status = 0;
         {
             const QSqlDatabase db = OpenConnection(sqlite, QStringLiteral("bench-sqlite"));
-            fill(db);
+            {
+                const SqliteFillCache cache(db);
+                fill(db);
+            }
             double best = 1e300;
             double plainBest = 1e300;
             const auto recompute = [&] { best = qMin(best, timed([&] { KostenNeuBerechnen(db, QString(), QDate()); })); };

@@ -9,6 +9,7 @@
 // Exits non-zero above a limit or on a wrong figure.
 
 #include "AllParams.h"
+#include "BenchEngines.h"
 #include "BulkStatement.h"
 #include "DBUtil.h"
 #include "DateFunctions.h"
@@ -276,6 +277,10 @@ Times run(const QSqlDatabase& db, int rounds)
         }));
     };
     for (int r = 0; r < rounds; ++r) {
+        // A round that leaves both ratios well inside their limits settles it; the further
+        // rounds are for a busy machine, where single rounds vary.
+        if (r > 0 && t.zeiten <= 0.8 * kLimitZeiten * t.zeitenPlain && t.urlaub <= 0.8 * kLimitUrlaub * t.urlaubPlain)
+            break;
         if (r % 2 == 0) {
             zeiten();
             zeitenPlain();
@@ -310,8 +315,11 @@ int main(int argc, char** argv)
                 return 2;
             }
             Reference ref;
-            fill(sqlite.db(), 200, 71, ref);
-            const Times t = run(sqlite.db(), 3);  // best of three: a busy machine makes single rounds vary
+            {
+                const SqliteFillCache cache(sqlite.db());
+                fill(sqlite.db(), 200, 71, ref);
+            }
+            const Times t = run(sqlite.db(), 3);  // best of up to three
             const int wrong = wrongFigures(sqlite.db(), ref);
             const double rz = t.zeiten / t.zeitenPlain;
             const double ru = t.urlaub / t.urlaubPlain;

@@ -54,7 +54,8 @@ phase dependencies
 # fresh build short; developer builds leave unity off.
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARODAN_SANITIZE=ON \
-  -DVARODAN_LIBRARY_TYPE=SHARED -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" "${unity[@]}" >/dev/null
+  -DVARODAN_LIBRARY_TYPE=SHARED -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+  -DVARODAN_TEST_COMPILE_OPTIONS=-O0 "${unity[@]}" >/dev/null
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARODAN_TESTS=OFF -DVARODAN_BENCH=ON \
   "${unity[@]}" >/dev/null
 phase configure
