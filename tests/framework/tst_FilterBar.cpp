@@ -295,6 +295,7 @@ void TestFilterBar::pickers_data()
     // keys: typed into the open picker, blank-separated
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");  // into the cell editor, left open
     QTest::addColumn<bool>("button");
     QTest::addColumn<QString>("picker");  // its class; empty: none opens
     QTest::addColumn<QString>("keys");
@@ -302,28 +303,32 @@ void TestFilterBar::pickers_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("bound");
     QTest::newRow("owner's picker starts at the value, OK filters by =")
-        << "BEZEICH" << "cl" << true << "TPopUpFormWahlListe" << "Return" << "=Clara" << "(UPPER(BEZEICH)=:fbar0)"
+        << "BEZEICH" << "cl" << "" << true << "TPopUpFormWahlListe" << "Return" << "=Clara" << "(UPPER(BEZEICH)=:fbar0)"
         << "CLARA";
     QTest::newRow("a sign is not part of the value the picker starts at")
-        << "BEZEICH" << "<>em" << true << "TPopUpFormWahlListe" << "Return" << "=Emil" << "(UPPER(BEZEICH)=:fbar0)"
+        << "BEZEICH" << "<>em" << "" << true << "TPopUpFormWahlListe" << "Return" << "=Emil" << "(UPPER(BEZEICH)=:fbar0)"
         << "EMIL";
-    QTest::newRow("another entry") << "BEZEICH" << "" << true << "TPopUpFormWahlListe" << "Down Return"
+    QTest::newRow("another entry") << "BEZEICH" << "" << "" << true << "TPopUpFormWahlListe" << "Down Return"
                                    << "=Clara" << "(UPPER(BEZEICH)=:fbar0)" << "CLARA";
-    QTest::newRow("Escape keeps the cell") << "BEZEICH" << "cl" << true << "TPopUpFormWahlListe" << "Escape" << "cl"
+    QTest::newRow("a value still being typed counts")
+        << "BEZEICH" << "" << "em" << true << "TPopUpFormWahlListe" << "Return" << "=Emil" << "(UPPER(BEZEICH)=:fbar0)"
+        << "EMIL";
+    QTest::newRow("Escape keeps the cell") << "BEZEICH" << "cl" << "" << true << "TPopUpFormWahlListe" << "Escape" << "cl"
                                            << "(UPPER(BEZEICH) Like :fbar0)" << "%CL%";
     QTest::newRow("Boolean field: the bar's own picker")
-        << "BES" << "=Ja" << true << "TPopUpFormBoolean" << "Down Return" << "=Nein" << "(BES=:fbar0)" << "false";
-    QTest::newRow("the owner offers none") << "ORT" << "bonn" << true << "" << "" << "bonn"
+        << "BES" << "=Ja" << "" << true << "TPopUpFormBoolean" << "Down Return" << "=Nein" << "(BES=:fbar0)" << "false";
+    QTest::newRow("the owner offers none") << "ORT" << "bonn" << "" << true << "" << "" << "bonn"
                                            << "(UPPER(ORT) Like :fbar0)" << "%BONN%";
     QTest::newRow("listed, not for the bar: no button")
-        << "NR" << "" << false << "" << "" << "" << "" << "";
-    QTest::newRow("not listed: no button") << "ANZAHL" << "" << false << "" << "" << "" << "" << "";
+        << "NR" << "" << "" << false << "" << "" << "" << "" << "";
+    QTest::newRow("not listed: no button") << "ANZAHL" << "" << "" << false << "" << "" << "" << "" << "";
 }
 
 void TestFilterBar::pickers()
 {
     QFETCH(QString, field);
     QFETCH(QString, before);
+    QFETCH(QString, typed);
     QFETCH(bool, button);
     QFETCH(QString, picker);
     QFETCH(QString, keys);
@@ -374,6 +379,11 @@ void TestFilterBar::pickers()
     const auto cellRect = [&] { return bar->sgFilter->visualRect(bar->sgFilter->model()->index(0, c)); };
 
     QTest::mouseClick(bar->sgFilter->viewport(), Qt::LeftButton, {}, cellRect().center());
+    if (!typed.isEmpty()) {
+        QTest::keyClick(bar->sgFilter, Qt::Key_F2);
+        QVERIFY(editor(*bar));
+        QTest::keyClicks(editor(*bar), typed);
+    }
     QCOMPARE(bar->pfBtn->isVisible(), button);
     QCOMPARE(bar->btnMenu->isVisible(), button);
     if (!button)

@@ -111,6 +111,7 @@ TFilterBarFrame::TFilterBarFrame(QWidget* parent)
     btnMenu->setFocusPolicy(Qt::NoFocus);
     btnMenu->hide();
     connect(btnMenu, &QToolButton::clicked, this, [this] {
+        commitEditor();  // the menu acts on what was typed
         if (sgFilter->Col() > 0)
             pmOperator->popup(btnMenu->mapToGlobal(QPoint(0, btnMenu->height())));
     });
