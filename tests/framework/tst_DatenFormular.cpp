@@ -5,16 +5,21 @@
 #include "DlgSuchen.h"
 #include "ExtIniFile.h"
 #include "FilterBar.h"
+#include "FilterDialog.h"
 #include "FakeServer.h"
+#include "ListPopUpForms.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
+#include "NextModal.h"
+#include "PopFormButton.h"
 #include "ProgramInfo.h"
 #include "RecordingShellHost.h"
 #include "SelectColumnExt.h"
 #include "SqlDialect.h"
 #include "Sprache.h"
 #include "SqlExec.h"
+#include "StringgridExt.h"
 #include "zyqTable.h"
 #include "TestDatabase.h"
 #include "VarodanError.h"
@@ -36,6 +41,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -157,6 +163,102 @@ private Q_SLOTS:
         bar.SetDefaultFilter(QStringLiteral("NAME"), QString());
         QCOMPARE(w.MemTable().RecordCount(), 1);
         QCOMPARE(w.MemTable().FieldValue(QStringLiteral("KUERZEL")).toString(), QStringLiteral("EF"));
+    }
+
+    // The bar's picker for a column of PopUpCols: the chosen value is bound into the quick
+    // filter and the rows are queried again; Escape keeps the cell and the rows.
+    void filterBarPicker_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("chosen") << "ab" << QList<int>{Qt::Key_Down, Qt::Key_Return} << "=CD" << QStringList{"CD"};
+        QTest::newRow("a quote in the value is bound")
+            << "" << QList<int>{Qt::Key_End, Qt::Key_Return} << "=O'N" << QStringList{"O'N"};
+        QTest::newRow("Escape") << "f" << QList<int>{Qt::Key_Down, Qt::Key_Escape} << "f" << QStringList{"EF"};
+    }
+    void filterBarPicker()
+    {
+        QFETCH(QString, before);
+        QFETCH(QList<int>, keys);
+        ExecQuery(db(), QStringLiteral("INSERT INTO Testliste (KUERZEL, NAME) VALUES (:k, 'Otto')"),
+                  {{":k", QStringLiteral("O'N")}});
+        TTestFenster w;
+        w.PopUpCols->Add(QStringLiteral("KUERZEL"), true, true);
+        show(w);
+        TFilterBarFrame bar(&w);
+        w.BindFilterBar(&bar);
+        bar.OnCreatePopUpForm = [](QWidget* owner, const QString& field) -> TPopUpForm* {
+            if (field != QLatin1String("KUERZEL"))
+                return nullptr;
+            auto* list = new TPopUpFormWahlListe(owner);
+            for (const char* k : {"AB", "CD", "EF", "O'N"})
+                list->Add(QString::fromLatin1(k));
+            return list;
+        };
+        bar.setGeometry(0, 0, w.width(), bar.sizeHint().height());
+        bar.show();
+        TMemTable& t = w.MemTable();
+        const auto click = [&](const QString& field) {
+            const int c = bar.ColumnOfField(t.FieldIndex(field));
+            QTest::mouseClick(bar.sgFilter->viewport(), Qt::LeftButton, {},
+                              bar.sgFilter->visualRect(bar.sgFilter->model()->index(0, c)).center());
+            return c;
+        };
+        // a field without a picker shows no buttons
+        click(QStringLiteral("NAME"));
+        QVERIFY(!bar.pfBtn->isVisible());
+        QVERIFY(!bar.btnMenu->isVisible());
+        bar.SetDefaultFilter(QStringLiteral("KUERZEL"), before);
+        const int c = click(QStringLiteral("KUERZEL"));
+        QVERIFY(bar.pfBtn->isVisible());
+        QTest::mouseClick(bar.pfBtn, Qt::LeftButton);
+        TPopUpForm* open = bar.pfBtn->PaletteForm();
+        QVERIFY(open);
+        QVERIFY(QTest::qWaitForWindowExposed(open));
+        for (int key : keys)
+            QTest::keyClick(open->focusWidget() ? open->focusWidget() : open, Qt::Key(key));
+        QTRY_VERIFY(!bar.pfBtn->PaletteForm());
+        QTEST(bar.sgFilter->Cells(c, 0), "after");
+        QStringList rows;
+        for (t.First(); !t.Eof(); t.Next())
+            rows << t.FieldValue(QStringLiteral("KUERZEL")).toString();
+        QTEST(rows, "rows");
+        QVERIFY(!w.LastSql().Text().contains(QStringLiteral("O'N")));  // bound, not pasted
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // The bar's menu button opens the operator menu; its extended filter opens the window's
+    // filter dialog.
+    void filterBarMenu()
+    {
+        TTestFenster w;
+        w.PopUpCols->Add(QStringLiteral("NAME"), false, true);
+        show(w);
+        TFilterBarFrame bar(&w);
+        w.BindFilterBar(&bar);
+        bar.setGeometry(0, 0, w.width(), bar.sizeHint().height());
+        bar.show();
+        const int c = bar.ColumnOfField(w.MemTable().FieldIndex(QStringLiteral("NAME")));
+        QTest::mouseClick(bar.sgFilter->viewport(), Qt::LeftButton, {},
+                          bar.sgFilter->visualRect(bar.sgFilter->model()->index(0, c)).center());
+        QVERIFY(bar.btnMenu->isVisible());
+        QTest::mouseClick(bar.btnMenu, Qt::LeftButton);
+        QTRY_VERIFY(bar.pmOperator->isVisible());
+        QAction* ext = bar.pmOperator->findChild<QAction*>(QStringLiteral("erweiterteFilterdefinition1"));
+        QVERIFY(ext);
+        QString dialog;
+        OnNextModal(this, [&](QWidget* m) {
+            auto* dlg = qobject_cast<TFilterDialog*>(m);
+            dialog = dlg ? dlg->DlgName() : QStringLiteral("other");
+            if (dlg)
+                QTest::mouseClick(dlg->CancelBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(bar.pmOperator, Qt::LeftButton, {}, bar.pmOperator->actionGeometry(ext).center());
+        QTRY_COMPARE(dialog, QStringLiteral("FilterFrmTest"));
+        QVERIFY(!w.Query1Filtered);
+        QCOMPARE(w.MemTable().RecordCount(), 3);
     }
 
     void refreshWithoutLink()

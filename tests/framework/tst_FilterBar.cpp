@@ -1,8 +1,11 @@
 #include "FilterBar.h"
 #include "FilterBarConditions.h"
+#include "ListPopUpForms.h"
 #include "MemTable.h"
 #include "MemTableModel.h"
+#include "PopFormButton.h"
 #include "StringgridExt.h"
+#include "VroTypes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 // The filter bar: its conditions without widgets, then the bar above a grid under keys and
@@ -23,6 +27,8 @@ private Q_SLOTS:
     void conditions_data();
     void conditions();
     void widget();
+    void pickers_data();
+    void pickers();
 
 private:
     TInplaceEditExt* editor(TFilterBarFrame& bar) const
@@ -282,6 +288,154 @@ void TestFilterBar::widget()
     for (QWidget* w : bar->findChildren<QWidget*>())
         if (w->isVisible() && (w->focusPolicy() != Qt::NoFocus) && w->isWindow() == false)
             QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->metaObject()->className()));
+}
+
+void TestFilterBar::pickers_data()
+{
+    // keys: typed into the open picker, blank-separated
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");  // into the cell editor, left open
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<QString>("picker");  // its class; empty: none opens
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("bound");
+    QTest::newRow("owner's picker starts at the value, OK filters by =")
+        << "BEZEICH" << "cl" << "" << true << "TPopUpFormWahlListe" << "Return" << "=Clara" << "(UPPER(BEZEICH)=:fbar0)"
+        << "CLARA";
+    QTest::newRow("a sign is not part of the value the picker starts at")
+        << "BEZEICH" << "<>em" << "" << true << "TPopUpFormWahlListe" << "Return" << "=Emil" << "(UPPER(BEZEICH)=:fbar0)"
+        << "EMIL";
+    QTest::newRow("another entry") << "BEZEICH" << "" << "" << true << "TPopUpFormWahlListe" << "Down Return"
+                                   << "=Clara" << "(UPPER(BEZEICH)=:fbar0)" << "CLARA";
+    QTest::newRow("a value still being typed counts")
+        << "BEZEICH" << "" << "em" << true << "TPopUpFormWahlListe" << "Return" << "=Emil" << "(UPPER(BEZEICH)=:fbar0)"
+        << "EMIL";
+    QTest::newRow("Escape keeps the cell") << "BEZEICH" << "cl" << "" << true << "TPopUpFormWahlListe" << "Escape" << "cl"
+                                           << "(UPPER(BEZEICH) Like :fbar0)" << "%CL%";
+    QTest::newRow("Boolean field: the bar's own picker")
+        << "BES" << "=Ja" << "" << true << "TPopUpFormBoolean" << "Down Return" << "=Nein" << "(BES=:fbar0)" << "false";
+    QTest::newRow("the owner offers none") << "ORT" << "bonn" << "" << true << "" << "" << "bonn"
+                                           << "(UPPER(ORT) Like :fbar0)" << "%BONN%";
+    QTest::newRow("listed, not for the bar: no button")
+        << "NR" << "" << "" << false << "" << "" << "" << "" << "";
+    QTest::newRow("not listed: no button") << "ANZAHL" << "" << "" << false << "" << "" << "" << "" << "";
+}
+
+void TestFilterBar::pickers()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(bool, button);
+    QFETCH(QString, picker);
+    QFETCH(QString, keys);
+
+    TMemTable table;
+    for (const auto& [name, type] : {std::pair{"BEZEICH", ColumnType::Varchar}, {"NR", ColumnType::Varchar},
+                                     {"ANZAHL", ColumnType::Float}, {"BES", ColumnType::Boolean},
+                                     {"ORT", ColumnType::Varchar}}) {
+        TMemField f;
+        f.FieldName = QString::fromLatin1(name);
+        f.DataType = type;
+        table.AddField(f);
+    }
+    table.Open();
+    TMemTableModel model(&table);
+    TPopupColList cols;
+    cols.Add(QStringLiteral("bezeich"), true, true);  // names compare without case
+    cols.Add(QStringLiteral("NR"), true, false);
+    cols.Add(QStringLiteral("ORT"), false, true);
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* bar = new TFilterBarFrame(&host);
+    auto* grid = new QTableView(&host);
+    grid->setModel(&model);
+    layout->addWidget(bar);
+    layout->addWidget(grid);
+    host.resize(600, 300);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QList<TSqlCondition> applied;
+    QStringList asked;
+    bar->OnApplyFilter = [&](const TSqlCondition& c) { applied << c; };
+    bar->OnCreatePopUpForm = [&](QWidget* owner, const QString& name) -> TPopUpForm* {
+        asked << name;
+        if (name != QLatin1String("bezeich"))
+            return nullptr;
+        auto* list = new TPopUpFormWahlListe(owner);
+        for (const char* item : {"Anton", "Clara", "Emil"})
+            list->Add(QString::fromLatin1(item));
+        return list;
+    };
+    bar->SetDBGrid(grid);
+    bar->SetPopUpCols(&cols);
+    const int f = table.FieldIndex(field);
+    const int c = bar->ColumnOfField(f);
+    QVERIFY(c > 0);
+    bar->SetDefaultFilter(field, before);
+    const auto cellRect = [&] { return bar->sgFilter->visualRect(bar->sgFilter->model()->index(0, c)); };
+
+    QTest::mouseClick(bar->sgFilter->viewport(), Qt::LeftButton, {}, cellRect().center());
+    if (!typed.isEmpty()) {
+        QTest::keyClick(bar->sgFilter, Qt::Key_F2);
+        QVERIFY(editor(*bar));
+        QTest::keyClicks(editor(*bar), typed);
+    }
+    QCOMPARE(bar->pfBtn->isVisible(), button);
+    QCOMPARE(bar->btnMenu->isVisible(), button);
+    if (!button)
+        return;
+    // at the cell's right end, the menu button left of the picker button, also after resizing
+    for (int width : {0, 150}) {
+        if (width)
+            grid->horizontalHeader()->resizeSection(f, width);
+        QTRY_COMPARE(bar->pfBtn->geometry().right(), cellRect().right());
+        QCOMPARE(bar->pfBtn->height(), cellRect().height());
+        QCOMPARE(bar->btnMenu->geometry().right() + 1, bar->pfBtn->geometry().left());
+    }
+    QCOMPARE(bar->pfBtn->accessibleName(), QStringLiteral("Auswahl Wert"));
+    QCOMPARE(bar->btnMenu->accessibleName(), QStringLiteral("Optionen"));
+
+    const int appliedBefore = int(applied.size());
+    QTest::mouseClick(bar->pfBtn, Qt::LeftButton);
+    TPopUpForm* open = bar->pfBtn->PaletteForm();
+    QCOMPARE(open ? QString::fromLatin1(open->metaObject()->className()) : QString(), picker);
+    if (field != QLatin1String("BES"))  // the Boolean picker is the bar's own
+        QCOMPARE(asked, QStringList{cols.FindColByName(field)->Field});  // as the owner listed it
+    if (open) {
+        QVERIFY(QTest::qWaitForWindowExposed(open));
+        // beside the cell
+        const QPoint cellBottom = bar->sgFilter->viewport()->mapToGlobal(cellRect().bottomLeft());
+        QVERIFY(qAbs(open->geometry().top() - cellBottom.y()) < 30);
+        static const QHash<QString, Qt::Key> keyOf{
+            {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape}, {"Down", Qt::Key_Down}};
+        for (const QString& k : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            QVERIFY(open);
+            QTest::keyClick(open->focusWidget() ? open->focusWidget() : open, keyOf.value(k));
+        }
+        QTRY_VERIFY(!bar->pfBtn->PaletteForm());
+    }
+    QTEST(bar->sgFilter->Cells(c, 0), "after");
+    QTEST(applied.last().Text, "sql");
+    QTEST(applied.last().Binds.value(0).second.toString(), "bound");
+    if (bar->sgFilter->Cells(c, 0) == before)
+        QCOMPARE(applied.size(), appliedBefore);  // nothing chosen, nothing applied again
+
+    // the menu button opens the operator menu for this cell
+    QTest::mouseClick(bar->btnMenu, Qt::LeftButton);
+    QTRY_VERIFY(bar->pmOperator->isVisible());
+    QAction* empty = nullptr;
+    for (QAction* a : bar->pmOperator->actions())
+        if (a->text() == QLatin1String("&Entfernen"))
+            empty = a;
+    QVERIFY(empty);
+    QTest::mouseClick(bar->pmOperator, Qt::LeftButton, {}, bar->pmOperator->actionGeometry(empty).center());
+    QTRY_VERIFY(!bar->pmOperator->isVisible());
+    QCOMPARE(bar->sgFilter->Cells(c, 0), QString());
+    QCOMPARE(applied.last().Text, QString());
 }
 
 QTEST_MAIN(TestFilterBar)

@@ -594,9 +594,19 @@ void TDatenFormular::ApplyFilter()
 void TDatenFormular::BindFilterBar(TFilterBarFrame* bar)
 {
     bar->SetDBGrid(DBGrid1);
+    bar->SetPopUpCols(PopUpCols.get());
     bar->OnApplyFilter = [this](const TSqlCondition& filter) {
         SchnellFilter = filter;
         guarded([this] { SetSQL(); });
+    };
+    // "erweiterte Filterdefinition": the window's filter dialog, applied as from the main menu
+    bar->OnDefineFilterExt = [this] {
+        guarded([this] {
+            if (!DefineFilter())
+                return;
+            ApplyFilter();
+            SendShellMsg(ShellMsg::CommandState, int(cskFilterButton), 10);
+        });
     };
 }
 

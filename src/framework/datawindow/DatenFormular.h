@@ -71,7 +71,8 @@ public:
     void ApplyFilter() override;
     void DeleteFilter() override;
     // Binds a filter bar to the grid: its condition becomes the quick filter and the rows are
-    // queried again.
+    // queried again; the bar offers pickers for PopUpCols (the caller sets the bar's
+    // OnCreatePopUpForm) and its extended filter opens the window's filter dialog.
     void BindFilterBar(TFilterBarFrame* bar);
     int GetFilterFieldsCount() override;
     TFilterField* GetFilterField(int nr) override;

@@ -1,11 +1,17 @@
 #include "FilterBar.h"
 
 #include "FilterBarConditions.h"
+#include "ListPopUpForms.h"
 #include "MemTableModel.h"
+#include "MessageDlg.h"
+#include "PopFormButton.h"
+#include "PopUpForm.h"
 #include "StringgridExt.h"
+#include "VroTypes.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,6 +20,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,10 +91,37 @@ TFilterBarFrame::TFilterBarFrame(QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(sgFilter);
     buildMenu();
+
+    // Both buttons sit over the current cell and take no focus, so an open cell editor stays
+    // the focus until the picker opens.
+    pfBtn = new TPopFormButton(sgFilter->viewport());
+    pfBtn->setObjectName(QStringLiteral("pfBtn"));
+    pfBtn->setToolTip(QStringLiteral("Auswahl Wert"));
+    pfBtn->setAccessibleName(QStringLiteral("Auswahl Wert"));
+    pfBtn->setFocusPolicy(Qt::NoFocus);
+    pfBtn->resize(rowHeight, rowHeight);
+    pfBtn->SetShowDropdownArrow(true);
+    pfBtn->hide();
+    pfBtn->OnCreatePopUpForm = [this](QWidget* owner) { return createPicker(owner); };
+    btnMenu = new QToolButton(sgFilter->viewport());
+    btnMenu->setObjectName(QStringLiteral("btnMenu"));
+    btnMenu->setText(QStringLiteral("..."));
+    btnMenu->setToolTip(QStringLiteral("Optionen"));
+    btnMenu->setAccessibleName(QStringLiteral("Optionen"));
+    btnMenu->setFocusPolicy(Qt::NoFocus);
+    btnMenu->hide();
+    connect(btnMenu, &QToolButton::clicked, this, [this] {
+        commitEditor();  // the menu acts on what was typed
+        if (sgFilter->Col() > 0)
+            pmOperator->popup(btnMenu->mapToGlobal(QPoint(0, btnMenu->height())));
+    });
+    connect(sgFilter->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { placeButtons(); });
 }
 
 TFilterBarFrame::~TFilterBarFrame()
 {
+    if (TPopUpForm* open = pfBtn->PaletteForm())
+        open->PopUpClosed = nullptr;  // the picker may outlive the bar
     for (const auto& link : m_links)
         disconnect(link);
     if (m_grid) {
@@ -120,10 +154,21 @@ void TFilterBarFrame::buildMenu()
     connect(pmOperator->addAction(QStringLiteral("&Entfernen")), &QAction::triggered, this, [this] { removeCurrent(); });
     connect(pmOperator->addAction(QStringLiteral("&Alle entfernen")), &QAction::triggered, this, [this] { removeAll(); });
     pmOperator->addSeparator();
-    connect(pmOperator->addAction(QStringLiteral("erweiterte Filterdefinition")), &QAction::triggered, this, [this] {
+    // the icon comes from the program's resources; a program without them shows the text alone
+    QAction* ext = pmOperator->addAction(QStringLiteral("erweiterte Filterdefinition"));
+    if (const QString icon = QStringLiteral(":/icons/TB_DEFINEFILTER.svg"); QFile::exists(icon))
+        ext->setIcon(QIcon(icon));
+    ext->setObjectName(QStringLiteral("erweiterteFilterdefinition1"));
+    connect(ext, &QAction::triggered, this, [this] {
         if (OnDefineFilterExt)
             OnDefineFilterExt();
     });
+}
+
+void TFilterBarFrame::SetPopUpCols(TPopupColList* cols)
+{
+    m_popUpCols = cols;
+    placeButtons();
 }
 
 void TFilterBarFrame::SetDBGrid(QTableView* grid)
@@ -216,24 +261,120 @@ void TFilterBarFrame::adjustOnce()
         }
     }
     sgFilter->horizontalScrollBar()->setValue(0);
+    placeButtons();
+}
+
+const TMemField* TFilterBarFrame::memField(int barCol) const
+{
+    const auto* model = m_grid ? qobject_cast<const TMemTableModel*>(m_grid->model()) : nullptr;
+    const int field = FieldOfColumn(barCol);
+    if (!model || field < 0 || field >= model->Table()->FieldCount())
+        return nullptr;
+    return &model->Table()->Field(field);
+}
+
+bool TFilterBarFrame::hasPicker(int barCol) const
+{
+    const TMemField* f = memField(barCol);
+    if (!f || f->Calculated)
+        return false;
+    if (f->DataType == ColumnType::Boolean)
+        return true;
+    const TPopUpCol* col = m_popUpCols ? m_popUpCols->FindColByName(f->FieldName) : nullptr;
+    return col && col->ShowInFilterBar;
+}
+
+void TFilterBarFrame::placeButtons()
+{
+    if (!pfBtn || pfBtn->PaletteDisplayed())
+        return;  // stays beside its open picker
+    const int c = sgFilter->Col();
+    if (c <= 0 || sgFilter->isColumnHidden(c) || !hasPicker(c)) {
+        pfBtn->hide();
+        btnMenu->hide();
+        return;
+    }
+    // at the cell's right end, the menu button left of the picker button, both as high as it
+    const QRect r = sgFilter->visualRect(sgFilter->model()->index(0, c));
+    const int h = r.height();
+    pfBtn->setGeometry(r.right() + 1 - h, r.top(), h, h);
+    btnMenu->setGeometry(r.right() + 1 - 2 * h, r.top(), h, h);
+    pfBtn->show();
+    btnMenu->show();
+    pfBtn->raise();
+    btnMenu->raise();
+}
+
+void TFilterBarFrame::commitEditor()
+{
+    if (!sgFilter->EditorAktiv())
+        return;
+    if (QWidget* editor = sgFilter->indexWidget(sgFilter->currentIndex())) {
+        Q_EMIT sgFilter->itemDelegate()->commitData(editor);
+        Q_EMIT sgFilter->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+TPopUpForm* TFilterBarFrame::createPicker(QWidget* owner)
+{
+    // a value being typed counts first: the picker then starts from it
+    commitEditor();
+    const int c = sgFilter->Col();
+    const TMemField* f = hasPicker(c) ? memField(c) : nullptr;
+    if (!f)
+        return nullptr;
+    TPopUpForm* picker = nullptr;
+    if (f->DataType == ColumnType::Boolean) {
+        auto* yesNo = new TPopUpFormBoolean(owner);
+        yesNo->SetResultFormat(m_conditions->BoolPair);  // the words the condition reads back
+        picker = yesNo;
+    } else if (OnCreatePopUpForm) {
+        // named as the owner listed it: the record set may spell it in another case
+        const TPopUpCol* col = m_popUpCols ? m_popUpCols->FindColByName(f->FieldName) : nullptr;
+        picker = OnCreatePopUpForm(owner, col ? col->Field : f->FieldName);
+    }
+    if (!picker)
+        return nullptr;
+    m_pickerField = FieldOfColumn(c);
+    const CellState s = m_state.value(m_pickerField);
+    QString sign;
+    QString value;
+    TFilterBarConditions::SplitCell(s.text, sign, value);
+    if (s.tag == TFilterBarConditions::tagIstLeer && s.text == m_conditions->cIstLeer)
+        value.clear();
+    picker->SetIndex(value);
+    picker->PopUpClosed = [this](TPopUpForm*, int modalResult, const QString& result) {
+        pickerClosed(modalResult, result);
+    };
+    return picker;
+}
+
+void TFilterBarFrame::pickerClosed(int modalResult, const QString& value)
+{
+    const int field = m_pickerField;
+    m_pickerField = -1;
+    sgFilter->setFocus();
+    // only a choice counts: Escape or a click elsewhere keeps the cell
+    if (modalResult != mrOk || field < 0)
+        return;
+    m_state[field] = CellState{QStringLiteral("=") + value, TFilterBarConditions::tagEq};
+    if (const int c = ColumnOfField(field); c > 0)
+        sgFilter->SetCells(c, 0, m_state.value(field).text);
+    ApplyFilter();
 }
 
 QList<TFilterBarCell> TFilterBarFrame::cells() const
 {
     QList<TFilterBarCell> out;
-    const auto* model = m_grid ? qobject_cast<const TMemTableModel*>(m_grid->model()) : nullptr;
     for (int c = 1; c <= m_fields.size(); ++c) {
         const int field = m_fields.at(c - 1);
         TFilterBarCell cell;
         cell.Text = m_state.value(field).text;
         cell.Tag = m_state.value(field).tag;
-        if (model && field < model->Table()->FieldCount()) {
-            const TMemField& f = model->Table()->Field(field);
-            if (!f.Calculated) {
-                cell.FieldName = f.FieldName;
-                cell.DisplayName = f.DisplayName();
-                cell.Typ = filterBarTyp(f);
-            }
+        if (const TMemField* f = memField(c); f && !f->Calculated) {
+            cell.FieldName = f->FieldName;
+            cell.DisplayName = f->DisplayName();
+            cell.Typ = filterBarTyp(*f);
         }
         out << cell;
     }
@@ -332,6 +473,8 @@ bool TFilterBarFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_grid && (watched == m_grid || watched == m_grid->viewport()) && event->type() == QEvent::Resize) {
         Adjust();
+    } else if (watched == sgFilter && event->type() == QEvent::FocusIn) {
+        placeButtons();
     } else if (watched == sgFilter && event->type() == QEvent::KeyPress && !sgFilter->EditorAktiv()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
