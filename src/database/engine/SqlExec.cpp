@@ -77,12 +77,17 @@ qint64 ExecInsertReturningId(QSqlQuery& query)
     return id;
 }
 
-ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds)
+void CheckReadOnlyStatement(const QString& sql)
 {
     const QString first = CheckUserStatement(sql);
     if (first != QLatin1String("SELECT") && first != QLatin1String("WITH") && first != QLatin1String("VALUES"))
         throw DatabaseError(QStringLiteral("SQL-Text abgelehnt: nur eine Abfrage (SELECT) ist erlaubt:\n%1")
                                 .arg(sql.left(2000)));
+}
+
+ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds)
+{
+    CheckReadOnlyStatement(sql);
     return SqlDialect::of(db).runReadOnly(db, sql, binds);
 }
 

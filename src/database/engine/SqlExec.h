@@ -28,6 +28,10 @@ qint64 ExecInsertReturningId(QSqlQuery& query);
 // Rows of a statement run by ExecReadOnlyQuery, fetched whole.
 struct ReadOnlyResult {
     QStringList columns;
+    // One per column: the type the engine's Qt driver would report in a query's record, so a
+    // record set defines the same fields as from a QSqlQuery of that statement (SQLite: the
+    // declared type, else the storage class of the first row).
+    QList<QMetaType> types;
     QList<QVariantList> rows;
     int columnIndex(const QString& name) const;  // case-insensitive, -1 when missing
 };
@@ -41,3 +45,6 @@ struct ReadOnlyResult {
 // runs the statement in a read-only savepoint that is rolled back (even a failing statement
 // leaves the caller's transaction usable); SQLite refuses writes by the authorizer alone.
 ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds = {});
+// The text checks of ExecReadOnlyQuery alone, for a statement that must run elsewhere (into a
+// temporary table): throws DatabaseError unless it is exactly one SELECT, WITH or VALUES.
+void CheckReadOnlyStatement(const QString& sql);
