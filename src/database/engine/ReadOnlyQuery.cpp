@@ -199,29 +199,32 @@ private:
 
 }  // namespace
 
-ReadOnlyResult RunReadOnlySqlite(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds)
+void RunReadOnlySqlite(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds, ReadOnlyRowSink& sink)
 {
     const AuthorizerGuard guard(SqliteHandle(db));
     QSqlQuery query = ExecQuery(db, sql, binds);
-    ReadOnlyResult result;
     const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i) {
-        result.columns.append(record.fieldName(i));
-        result.types.append(record.field(i).metaType());
+    const int columns = record.count();
+    QStringList names;
+    QList<QMetaType> types;
+    for (int i = 0; i < columns; ++i) {
+        names.append(record.fieldName(i));
+        types.append(record.field(i).metaType());
     }
+    sink.columns(names, types);
+    QVariantList row;
     while (query.next()) {
-        QVariantList row;
-        row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
+        row.clear();
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
             row.append(query.value(i));
-        result.rows.append(row);
+        sink.row(row);
     }
     if (query.lastError().isValid())
         ThrowSqlError(db, query.lastError(), sql);
-    return result;
 }
 
-ReadOnlyResult RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds)
+void RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds, ReadOnlyRowSink& sink)
 {
     PGconn* conn = pgConnection(db);
     const SqlDialect& dialect = SqlDialect::of(db);
@@ -289,24 +292,25 @@ ReadOnlyResult RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const S
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         throwPgError(db, conn, r.get(), sql);
 
-    ReadOnlyResult result;
     const int columns = PQnfields(r.get());
+    QStringList names;
+    QList<QMetaType> types;
     std::vector<Oid> oids;
     std::vector<QMetaType::Type> metaTypes;
     for (int c = 0; c < columns; ++c) {
-        result.columns.append(QString::fromUtf8(PQfname(r.get(), c)));
+        names.append(QString::fromUtf8(PQfname(r.get(), c)));
         oids.push_back(PQftype(r.get(), c));
         metaTypes.push_back(pgMetaTypeOf(oids.back()));
-        result.types.append(QMetaType(metaTypes.back()));
+        types.append(QMetaType(metaTypes.back()));
     }
+    sink.columns(names, types);
     const int rows = PQntuples(r.get());
-    result.rows.reserve(rows);
+    QVariantList cells;
     for (int row = 0; row < rows; ++row) {
-        QVariantList values;
-        values.reserve(columns);
+        cells.clear();
+        cells.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            values.append(pgValue(r.get(), row, c, oids[size_t(c)], metaTypes[size_t(c)]));
-        result.rows.append(values);
+            cells.append(pgValue(r.get(), row, c, oids[size_t(c)], metaTypes[size_t(c)]));
+        sink.row(cells);
     }
-    return result;
 }

@@ -85,10 +85,26 @@ void CheckReadOnlyStatement(const QString& sql)
                                 .arg(sql.left(2000)));
 }
 
-ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds)
+void ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds, ReadOnlyRowSink& sink)
 {
     CheckReadOnlyStatement(sql);
-    return SqlDialect::of(db).runReadOnly(db, sql, binds);
+    SqlDialect::of(db).runReadOnly(db, sql, binds, sink);
+}
+
+ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds)
+{
+    class Collect final : public ReadOnlyRowSink {
+    public:
+        ReadOnlyResult result;
+        void columns(const QStringList& names, const QList<QMetaType>& types) override
+        {
+            result.columns = names;
+            result.types = types;
+        }
+        void row(QVariantList& values) override { result.rows.append(std::move(values)); }
+    } collect;
+    ExecReadOnlyQuery(db, sql, binds, collect);
+    return std::move(collect.result);
 }
 
 int ReadOnlyResult::columnIndex(const QString& name) const

@@ -228,7 +228,7 @@ void TMemTable::LoadFromResult(const ReadOnlyResult& result, const TdmTable* cat
     const int n = int(result.columns.size());
     std::vector<ColumnType> types;
     for (int i = 0; i < n; ++i)
-        types.push_back(memColumnTypeOfMeta(i < result.types.size() ? result.types[i].id() : QMetaType::QString));
+        types.push_back(memColumnTypeOfMeta(i < result.types.size() ? result.types[i].id() : int(QMetaType::QString)));
     const LoadPlan plan = beginLoad(result.columns, types, catalogue);
     m_rows.reserve(size_t(result.rows.size()));
     for (const QVariantList& values : result.rows) {
@@ -237,6 +237,64 @@ void TMemTable::LoadFromResult(const ReadOnlyResult& result, const TdmTable* cat
         for (int i = 0; i < n && i < values.size(); ++i)
             storeLoaded(r, plan, i, values[i]);
         m_rows.push_back(std::move(r));
+    }
+    endLoad();
+}
+
+void TMemTable::endFailedLoad()
+{
+    m_rows.clear();
+    m_state = TDataSetState::dsBrowse;
+    m_cur = -1;
+    m_bof = m_eof = true;
+    notifyReset();
+}
+
+// Rows of a read-only query straight into the record set, without a second copy of them.
+class TMemTableRowSink final : public ReadOnlyRowSink {
+public:
+    TMemTableRowSink(TMemTable& table, const TdmTable* catalogue) : m_table(table), m_catalogue(catalogue) {}
+    void columns(const QStringList& names, const QList<QMetaType>& types) override
+    {
+        std::vector<ColumnType> kinds;
+        for (const QMetaType& t : types)
+            kinds.push_back(memColumnTypeOfMeta(t.id()));
+        m_plan = m_table.beginLoad(names, kinds, m_catalogue);
+        m_begun = true;
+    }
+    void row(QVariantList& values) override
+    {
+        TMemTable::Row r = m_table.newLoadedRow();
+        r.bookmark = m_table.m_nextBookmark++;
+        for (int i = 0; i < int(values.size()); ++i)
+            m_table.storeLoaded(r, m_plan, i, std::move(values[i]));
+        m_table.m_rows.push_back(std::move(r));
+    }
+    bool Begun() const { return m_begun; }
+
+private:
+    TMemTable& m_table;
+    const TdmTable* m_catalogue;
+    TMemTable::LoadPlan m_plan;
+    bool m_begun = false;
+};
+
+void TMemTable::LoadFromReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds,
+                                      const TdmTable* catalogue)
+{
+    TMemTableRowSink sink(*this, catalogue);
+    try {
+        ExecReadOnlyQuery(db, sql, binds, sink);
+    } catch (...) {
+        // refused or failed before a row: the record set stays as it was
+        if (sink.Begun())
+            endFailedLoad();
+        throw;
+    }
+    if (!sink.Begun()) {  // no result columns: nothing was read
+        notifyAboutToReset();
+        m_rows.clear();
+        m_old.clear();
     }
     endLoad();
 }
@@ -261,11 +319,7 @@ void TMemTable::LoadFromTable(TzyqTable& table, const TdmTable* catalogue)
             m_rows.push_back(std::move(r));
         }
     } catch (...) {
-        m_rows.clear();
-        m_state = TDataSetState::dsBrowse;
-        m_cur = -1;
-        m_bof = m_eof = true;
-        notifyReset();
+        endFailedLoad();
         throw;
     }
     endLoad();

@@ -3,6 +3,7 @@
 #include "FieldText.h"
 #include "TableDef.h"
 
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class QSqlDatabase;
 class QSqlQuery;
 class TdmTable;
 struct ReadOnlyResult;
@@ -87,6 +89,10 @@ public:
     // The same from the rows of ExecReadOnlyQuery: the same fields and values as LoadFromQuery
     // gives for that statement.
     void LoadFromResult(const ReadOnlyResult& result, const TdmTable* catalogue = nullptr);
+    // Runs SQL that holds user text through ExecReadOnlyQuery and loads its rows as they are
+    // read. An error is thrown; one after the first row leaves the record set empty.
+    void LoadFromReadOnlyQuery(const QSqlDatabase& db, const QString& sql,
+                               const QList<QPair<QString, QVariant>>& binds, const TdmTable* catalogue = nullptr);
     // The same from an open table (its current record moves); fields by the table's columns.
     void LoadFromTable(TzyqTable& table, const TdmTable* catalogue = nullptr);
     // An empty record set of the defined fields, ready for new rows.
@@ -167,6 +173,8 @@ private:
     Row newLoadedRow() const;
     void storeLoaded(Row& row, const LoadPlan& plan, int column, QVariant value) const;
     void endLoad();
+    void endFailedLoad();
+    friend class TMemTableRowSink;
     void scrollTo(int row);
     void setState(TDataSetState state);
     void newRow(int at);

@@ -456,8 +456,7 @@ void TDatenFormular::SetSQL()
         }
     } else try {
         // The filters are user text: read-only, one statement, values bound.
-        m_mem->LoadFromResult(ExecReadOnlyQuery(db, m_lastSql.Text(), m_lastSql.Binds),
-                              dmTab().FindTableByName(m_tableName));
+        m_mem->LoadFromReadOnlyQuery(db, m_lastSql.Text(), m_lastSql.Binds, dmTab().FindTableByName(m_tableName));
     } catch (const std::exception& e) {
         EreignisseIgnorieren = false;
         ShowSQLError(m_lastSql.Lines, dwErrorText(e));
