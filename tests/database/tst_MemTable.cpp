@@ -1,6 +1,7 @@
 // The record set of the data windows: typed values from both engines, states and hooks, and
 // the write-through of one row by ID.
 
+#include "DmTables.h"
 #include "MemTable.h"
 #include "MemTableExport.h"
 #include "MemTableWrite.h"
@@ -11,6 +12,7 @@
 #include "VarodanError.h"
 
 #include <QDateTime>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -212,6 +214,104 @@ private Q_SLOTS:
             QVERIFY(lines[1].endsWith(QLatin1Char('"')));
         const QString txt = MemTableExportText(t, {1, 2}, TTextExportFormat::Txt);
         QCOMPARE(txt.split(QStringLiteral("\r\n"))[0], QStringLiteral("KUERZEL\tSATZ"));
+    }
+
+    // A record set loaded from the rows of the read-only query (whole, or as they are read)
+    // has the fields and values one loaded from a QSqlQuery of the same statement has.
+    void readOnlyLoadMatchesQueryLoad_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("withCatalogue");
+        const QString all = QStringLiteral("SELECT * FROM Testliste ORDER BY ID");
+        QTest::newRow("table columns") << all << false;
+        QTest::newRow("table columns with catalogue") << all << true;
+        QTest::newRow("expressions") << QStringLiteral(
+            "SELECT KUERZEL, CAST(SATZ * 2 AS INTEGER) AS GANZ, SATZ * 2 AS DOPPELT, 'x' AS FEST, "
+            "COUNT(*) OVER () AS ANZAHL FROM Testliste ORDER BY ID") << true;
+        QTest::newRow("null in the first row") << QStringLiteral(
+            "SELECT ID, CASE WHEN ID > (SELECT MIN(ID) FROM Testliste) THEN SATZ END AS SPAETER, "
+            "CASE WHEN ID > (SELECT MIN(ID) FROM Testliste) THEN DATUM END AS SPAETER_AM "
+            "FROM Testliste ORDER BY ID") << false;
+        QTest::newRow("no rows") << QStringLiteral("SELECT * FROM Testliste WHERE 1 = 0") << true;
+    }
+    void readOnlyLoadMatchesQueryLoad()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, withCatalogue);
+        std::vector<TdmField> fields(6);
+        const char* names[] = {"ID", "KUERZEL", "SATZ", "DATUM", "AKTIV", "NOTIZ"};
+        const ColumnType types[] = {ColumnType::Identity, ColumnType::Varchar, ColumnType::Float,
+                                    ColumnType::Timestamp, ColumnType::Boolean, ColumnType::Clob};
+        for (size_t i = 0; i < fields.size(); ++i) {
+            fields[i].FieldName = QString::fromLatin1(names[i]);
+            fields[i].DataType = types[i];
+            fields[i].DisplayLabel = QStringLiteral("Feld %1").arg(i);
+        }
+        fields[1].Size = 20;
+        fields[2].DisplayFormat = QStringLiteral("0.00");
+        fields[2].DisplayWidth = 12;
+        fields[5].Visible = false;
+        const TdmTable catalogue(QStringLiteral("Testliste"), QStringLiteral("Testliste"), std::move(fields));
+        const TdmTable* cat = withCatalogue ? &catalogue : nullptr;
+
+        TMemTable fromQuery;
+        {
+            // not forward-only: PostgreSQL reads it whole, so the connection is free afterwards
+            QSqlQuery q(db());
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+            fromQuery.LoadFromQuery(q, cat);
+        }
+        TMemTable fromResult;
+        fromResult.LoadFromResult(ExecReadOnlyQuery(db(), sql), cat);
+        TMemTable streamed;
+        streamed.LoadFromReadOnlyQuery(db(), sql, {}, cat);
+
+        QVERIFY(fromQuery.FieldCount() > 0);
+        for (const TMemTable* t : {&fromResult, &streamed}) {
+            QCOMPARE(t->FieldCount(), fromQuery.FieldCount());
+            QCOMPARE(t->RecordCount(), fromQuery.RecordCount());
+            QCOMPARE(t->State(), TDataSetState::dsBrowse);
+            for (int f = 0; f < fromQuery.FieldCount(); ++f) {
+                const TMemField& a = fromQuery.Field(f);
+                const TMemField& b = t->Field(f);
+                QCOMPARE(b.FieldName, a.FieldName);
+                QCOMPARE(b.DisplayLabel, a.DisplayLabel);
+                QCOMPARE(int(b.DataType), int(a.DataType));
+                QCOMPARE(b.Size, a.Size);
+                QCOMPARE(b.DisplayFormat, a.DisplayFormat);
+                QCOMPARE(b.DisplayWidth, a.DisplayWidth);
+                QCOMPARE(b.Visible, a.Visible);
+                QCOMPARE(b.ReadOnly, a.ReadOnly);
+                for (int r = 0; r < fromQuery.RecordCount(); ++r) {
+                    QCOMPARE(t->Value(r, f).typeId(), fromQuery.Value(r, f).typeId());
+                    QCOMPARE(t->Value(r, f), fromQuery.Value(r, f));
+                    QCOMPARE(t->DisplayText(r, f), fromQuery.DisplayText(r, f));
+                }
+            }
+        }
+        if (withCatalogue && sql.startsWith(QLatin1String("SELECT *"))) {
+            // the catalogue's kinds, whatever the engine reports
+            const ColumnType kinds[] = {ColumnType::Identity, ColumnType::Varchar, ColumnType::Float,
+                                        ColumnType::Timestamp, ColumnType::Boolean, ColumnType::Clob};
+            for (int f = 0; f < 6; ++f)
+                QCOMPARE(int(streamed.Field(f).DataType), int(kinds[f]));
+            QVERIFY(!streamed.Field(5).Visible);
+        }
+    }
+
+    // A refused or failing statement leaves the record set as it was and throws.
+    void readOnlyLoadErrors()
+    {
+        TMemTable t;
+        t.LoadFromReadOnlyQuery(db(), QStringLiteral("SELECT * FROM Testliste ORDER BY ID"), {});
+        QCOMPARE(t.RecordCount(), 3);
+        for (const char* sql : {"SELECT * FROM Testliste; DELETE FROM Testliste", "DELETE FROM Testliste",
+                                "SELECT NO_SUCH_COLUMN FROM Testliste"})
+            QVERIFY_THROWS_EXCEPTION(std::exception, t.LoadFromReadOnlyQuery(db(), QString::fromLatin1(sql), {}));
+        QCOMPARE(t.RecordCount(), 3);
+        QCOMPARE(t.FieldCount(), 6);
+        const ReadOnlyResult left = ExecReadOnlyQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Testliste"));
+        QCOMPARE(left.rows.at(0).at(0).toInt(), 3);
     }
 
 private:

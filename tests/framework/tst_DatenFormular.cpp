@@ -10,6 +10,7 @@
 #include "ListPopUpForms.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
+#include "MsgboxSQLError.h"
 #include "MyJvDBGrid.h"
 #include "NextModal.h"
 #include "PopFormButton.h"
@@ -259,6 +260,51 @@ private Q_SLOTS:
         QTRY_COMPARE(dialog, QStringLiteral("FilterFrmTest"));
         QVERIFY(!w.Query1Filtered);
         QCOMPARE(w.MemTable().RecordCount(), 3);
+    }
+
+    // The filter is user text: a statement smuggled into it runs nowhere. The window opens,
+    // shows the SQL error box and stays empty; the rows are all still there.
+    void smuggledStatementInTheFilter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("temporaryTable");
+        const QString separator = QStringLiteral("1=1); DELETE FROM Testliste; --");
+        const QString subquery = QStringLiteral(
+            "ID IN (WITH weg AS (DELETE FROM Testliste RETURNING ID) SELECT ID FROM weg)");
+        QTest::newRow("second statement") << separator << false;
+        QTest::newRow("write in a subquery") << subquery << false;
+        QTest::newRow("second statement, temporary table") << separator << true;
+        QTest::newRow("write in a subquery, temporary table") << subquery << true;
+    }
+    void smuggledStatementInTheFilter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, temporaryTable);
+        QStringList boxes;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&boxes] {
+            if (auto* box = qobject_cast<TMsgboxSQLError*>(QApplication::activeModalWidget())) {
+                boxes << box->windowTitle();
+                box->reject();
+            }
+        });
+        closer.start(20);
+        {
+            TTestFenster w;
+            w.SetUseZyqTable(temporaryTable);
+            w.FilterSql.Text = filter;
+            w.Query1Filtered = true;
+            show(w);  // an error here would end the test: nothing passes the event loop
+            QCOMPARE(w.MemTable().RecordCount(), 0);
+            if (temporaryTable)
+                QCOMPARE(m_messages.size(), 1);  // the temporary table reports by a message
+            else
+                QTRY_COMPARE(boxes.size(), 1);
+            // without the filter the window reads its rows again
+            w.DeleteFilter();
+            QCOMPARE(w.MemTable().RecordCount(), 3);
+        }
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Testliste", 0).toInt(), 3);
     }
 
     void refreshWithoutLink()

@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -88,23 +89,26 @@ bool pgCommand(PGconn* conn, const char* command)
     return r && PQresultStatus(r.get()) == PGRES_COMMAND_OK;
 }
 
-QVariant pgValue(const PGresult* r, int row, int col)
+// As the Qt driver types the columns of a query's record.
+QMetaType::Type pgMetaTypeOf(Oid type)
 {
-    const Oid type = PQftype(r, col);
-    const auto nullOf = [](QMetaType::Type t) { return QVariant(QMetaType(t)); };
-    QMetaType::Type metaType = QMetaType::QString;
     switch (type) {
-    case 16: metaType = QMetaType::Bool; break;
-    case 20: metaType = QMetaType::LongLong; break;
-    case 21: case 23: metaType = QMetaType::Int; break;
-    case 26: metaType = QMetaType::UInt; break;
-    case 700: case 701: case 1700: metaType = QMetaType::Double; break;
-    case 1082: metaType = QMetaType::QDate; break;
-    case 1083: metaType = QMetaType::QTime; break;
-    case 1114: case 1184: metaType = QMetaType::QDateTime; break;
-    case 17: metaType = QMetaType::QByteArray; break;
-    default: break;
+    case 16: return QMetaType::Bool;
+    case 20: return QMetaType::LongLong;
+    case 21: case 23: return QMetaType::Int;
+    case 26: return QMetaType::UInt;
+    case 700: case 701: case 1700: return QMetaType::Double;
+    case 1082: return QMetaType::QDate;
+    case 1083: return QMetaType::QTime;
+    case 1114: case 1184: return QMetaType::QDateTime;
+    case 17: return QMetaType::QByteArray;
+    default: return QMetaType::QString;
     }
+}
+
+QVariant pgValue(const PGresult* r, int row, int col, Oid type, QMetaType::Type metaType)
+{
+    const auto nullOf = [](QMetaType::Type t) { return QVariant(QMetaType(t)); };
     if (PQgetisnull(r, row, col))
         return nullOf(metaType);
     const char* raw = PQgetvalue(r, row, col);
@@ -195,27 +199,32 @@ private:
 
 }  // namespace
 
-ReadOnlyResult RunReadOnlySqlite(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds)
+void RunReadOnlySqlite(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds, ReadOnlyRowSink& sink)
 {
     const AuthorizerGuard guard(SqliteHandle(db));
     QSqlQuery query = ExecQuery(db, sql, binds);
-    ReadOnlyResult result;
     const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        result.columns.append(record.fieldName(i));
+    const int columns = record.count();
+    QStringList names;
+    QList<QMetaType> types;
+    for (int i = 0; i < columns; ++i) {
+        names.append(record.fieldName(i));
+        types.append(record.field(i).metaType());
+    }
+    sink.columns(names, types);
+    QVariantList row;
     while (query.next()) {
-        QVariantList row;
-        row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
+        row.clear();
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
             row.append(query.value(i));
-        result.rows.append(row);
+        sink.row(row);
     }
     if (query.lastError().isValid())
         ThrowSqlError(db, query.lastError(), sql);
-    return result;
 }
 
-ReadOnlyResult RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds)
+void RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds, ReadOnlyRowSink& sink)
 {
     PGconn* conn = pgConnection(db);
     const SqlDialect& dialect = SqlDialect::of(db);
@@ -283,18 +292,25 @@ ReadOnlyResult RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const S
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         throwPgError(db, conn, r.get(), sql);
 
-    ReadOnlyResult result;
     const int columns = PQnfields(r.get());
-    for (int c = 0; c < columns; ++c)
-        result.columns.append(QString::fromUtf8(PQfname(r.get(), c)));
-    const int rows = PQntuples(r.get());
-    result.rows.reserve(rows);
-    for (int row = 0; row < rows; ++row) {
-        QVariantList values;
-        values.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            values.append(pgValue(r.get(), row, c));
-        result.rows.append(values);
+    QStringList names;
+    QList<QMetaType> types;
+    std::vector<Oid> oids;
+    std::vector<QMetaType::Type> metaTypes;
+    for (int c = 0; c < columns; ++c) {
+        names.append(QString::fromUtf8(PQfname(r.get(), c)));
+        oids.push_back(PQftype(r.get(), c));
+        metaTypes.push_back(pgMetaTypeOf(oids.back()));
+        types.append(QMetaType(metaTypes.back()));
     }
-    return result;
+    sink.columns(names, types);
+    const int rows = PQntuples(r.get());
+    QVariantList cells;
+    for (int row = 0; row < rows; ++row) {
+        cells.clear();
+        cells.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            cells.append(pgValue(r.get(), row, c, oids[size_t(c)], metaTypes[size_t(c)]));
+        sink.row(cells);
+    }
 }

@@ -6,11 +6,11 @@
 #include <QVariant>
 
 class QSqlDatabase;
-struct ReadOnlyResult;
+class ReadOnlyRowSink;
 
 // The engine halves of ExecReadOnlyQuery, chosen by the dialect. The text has passed
 // CheckUserStatement; binds are ":name" placeholders with their values.
-ReadOnlyResult RunReadOnlySqlite(const QSqlDatabase& db, const QString& sql,
-                                 const QList<QPair<QString, QVariant>>& binds);
-ReadOnlyResult RunReadOnlyPg(const QSqlDatabase& db, const QString& sql,
-                             const QList<QPair<QString, QVariant>>& binds);
+void RunReadOnlySqlite(const QSqlDatabase& db, const QString& sql,
+                       const QList<QPair<QString, QVariant>>& binds, ReadOnlyRowSink& sink);
+void RunReadOnlyPg(const QSqlDatabase& db, const QString& sql,
+                   const QList<QPair<QString, QVariant>>& binds, ReadOnlyRowSink& sink);

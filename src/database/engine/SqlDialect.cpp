@@ -81,10 +81,10 @@ QSqlQuery runCatalogue(const QSqlDatabase& db, const QString& sql,
 // ---------------------------------------------------------------------------------------------
 class SqliteDialect final : public SqlDialect {
 public:
-    ReadOnlyResult runReadOnly(const QSqlDatabase& db, const QString& sql,
-                               const QList<QPair<QString, QVariant>>& binds) const override
+    void runReadOnly(const QSqlDatabase& db, const QString& sql,
+                     const QList<QPair<QString, QVariant>>& binds, ReadOnlyRowSink& sink) const override
     {
-        return RunReadOnlySqlite(db, sql, binds);
+        RunReadOnlySqlite(db, sql, binds, sink);
     }
     QString beginStatement(bool write) const override
     {
@@ -328,10 +328,10 @@ public:
 // ---------------------------------------------------------------------------------------------
 class PgDialect final : public SqlDialect {
 public:
-    ReadOnlyResult runReadOnly(const QSqlDatabase& db, const QString& sql,
-                               const QList<QPair<QString, QVariant>>& binds) const override
+    void runReadOnly(const QSqlDatabase& db, const QString& sql,
+                     const QList<QPair<QString, QVariant>>& binds, ReadOnlyRowSink& sink) const override
     {
-        return RunReadOnlyPg(db, sql, binds);
+        RunReadOnlyPg(db, sql, binds, sink);
     }
     QString beginStatement(bool write) const override
     {

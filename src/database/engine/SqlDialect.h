@@ -15,7 +15,7 @@ class QSqlDriver;
 class QSqlError;
 class QSqlQuery;
 struct LoggingTriggerDef;
-struct ReadOnlyResult;
+class ReadOnlyRowSink;
 
 enum class DbEngine { Sqlite, Postgres };
 
@@ -143,8 +143,8 @@ public:
     virtual DbErrorKind errorKind(const QSqlError& error) const = 0;
 
     // Runs one checked statement so that it cannot write (see ExecReadOnlyQuery).
-    virtual ReadOnlyResult runReadOnly(const QSqlDatabase& db, const QString& sql,
-                                       const QList<QPair<QString, QVariant>>& binds) const = 0;
+    virtual void runReadOnly(const QSqlDatabase& db, const QString& sql,
+                             const QList<QPair<QString, QVariant>>& binds, ReadOnlyRowSink& sink) const = 0;
     // BEGIN of a Transaction guard: a writing one takes the write lock at once on SQLite, so it
     // waits its turn within the busy time-out instead of failing when it first writes.
     virtual QString beginStatement(bool write) const = 0;

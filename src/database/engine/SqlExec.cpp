@@ -77,13 +77,34 @@ qint64 ExecInsertReturningId(QSqlQuery& query)
     return id;
 }
 
-ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds)
+void CheckReadOnlyStatement(const QString& sql)
 {
     const QString first = CheckUserStatement(sql);
     if (first != QLatin1String("SELECT") && first != QLatin1String("WITH") && first != QLatin1String("VALUES"))
         throw DatabaseError(QStringLiteral("SQL-Text abgelehnt: nur eine Abfrage (SELECT) ist erlaubt:\n%1")
                                 .arg(sql.left(2000)));
-    return SqlDialect::of(db).runReadOnly(db, sql, binds);
+}
+
+void ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds, ReadOnlyRowSink& sink)
+{
+    CheckReadOnlyStatement(sql);
+    SqlDialect::of(db).runReadOnly(db, sql, binds, sink);
+}
+
+ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds)
+{
+    class Collect final : public ReadOnlyRowSink {
+    public:
+        ReadOnlyResult result;
+        void columns(const QStringList& names, const QList<QMetaType>& types) override
+        {
+            result.columns = names;
+            result.types = types;
+        }
+        void row(QVariantList& values) override { result.rows.append(std::move(values)); }
+    } collect;
+    ExecReadOnlyQuery(db, sql, binds, collect);
+    return std::move(collect.result);
 }
 
 int ReadOnlyResult::columnIndex(const QString& name) const

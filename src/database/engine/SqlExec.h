@@ -28,8 +28,21 @@ qint64 ExecInsertReturningId(QSqlQuery& query);
 // Rows of a statement run by ExecReadOnlyQuery, fetched whole.
 struct ReadOnlyResult {
     QStringList columns;
+    // One per column: the type the engine's Qt driver would report in a query's record, so a
+    // record set defines the same fields as from a QSqlQuery of that statement (SQLite: the
+    // declared type, else the storage class of the first row).
+    QList<QMetaType> types;
     QList<QVariantList> rows;
     int columnIndex(const QString& name) const;  // case-insensitive, -1 when missing
+};
+// Takes the rows of ExecReadOnlyQuery one at a time, so that a large result is not held twice.
+// columns() comes once before the first row; the row's values may be moved away. A sink must
+// not use the connection: the statement is still running.
+class ReadOnlyRowSink {
+public:
+    virtual ~ReadOnlyRowSink() = default;
+    virtual void columns(const QStringList& names, const QList<QMetaType>& types) = 0;
+    virtual void row(QVariantList& values) = 0;
 };
 // Runs SQL text that users or stored settings supply (filters, display expressions, report
 // and formula SQL): exactly one statement that cannot write; values are bound. Text with a
@@ -41,3 +54,8 @@ struct ReadOnlyResult {
 // runs the statement in a read-only savepoint that is rolled back (even a failing statement
 // leaves the caller's transaction usable); SQLite refuses writes by the authorizer alone.
 ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds = {});
+// The same, handing the rows to a sink as they are read.
+void ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds, ReadOnlyRowSink& sink);
+// The text checks of ExecReadOnlyQuery alone, for a statement that must run elsewhere (into a
+// temporary table): throws DatabaseError unless it is exactly one SELECT, WITH or VALUES.
+void CheckReadOnlyStatement(const QString& sql);

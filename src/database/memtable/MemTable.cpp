@@ -1,6 +1,7 @@
 #include "MemTable.h"
 
 #include "DmTables.h"
+#include "SqlExec.h"
 #include "TableFieldText.h"
 #include "VarodanError.h"
 #include "zyqTable.h"
@@ -152,40 +153,48 @@ QVariant TMemTable::typed(int field, const QVariant& raw) const
     }
 }
 
-void TMemTable::LoadFromQuery(QSqlQuery& query, const TdmTable* catalogue)
+TMemTable::LoadPlan TMemTable::beginLoad(const QStringList& names, const std::vector<ColumnType>& engineTypes,
+                                         const TdmTable* catalogue)
 {
     notifyAboutToReset();
     m_rows.clear();
     m_old.clear();
-    const QSqlRecord rec = query.record();
-    const int n = rec.count();
+    const int n = int(names.size());
     if (m_fields.empty())
         for (int i = 0; i < n; ++i)
-            m_fields.push_back(memDefineField(rec.field(i).name(), memColumnTypeOfMeta(rec.field(i).metaType().id()), catalogue));
-    // Result column -> field.
-    std::vector<int> target(size_t(n), -1);
+            m_fields.push_back(memDefineField(names[i], engineTypes[size_t(i)], catalogue));
+    LoadPlan plan;
+    plan.target.resize(size_t(n), -1);
     for (int i = 0; i < n; ++i)
-        target[size_t(i)] = FieldIndex(rec.fieldName(i));
-    const size_t width = m_fields.size();
-    std::vector<bool> dateAsText(width, false);
-    for (size_t f = 0; f < width; ++f)
-        dateAsText[f] = m_fields[f].DataType == ColumnType::Timestamp;
-    while (query.next()) {
-        Row r;
-        r.bookmark = m_nextBookmark++;
-        r.values.resize(width);
-        for (int i = 0; i < n; ++i)
-            if (const int t = target[size_t(i)]; t >= 0) {
-                QVariant v = query.value(i);
-                // A date stored as text is read when asked for: making a local date-time
-                // asks the time zone each time, which costs more than the whole read.
-                if (dateAsText[size_t(t)] && v.typeId() == QMetaType::QString)
-                    r.values[size_t(t)] = std::move(v);
-                else
-                    r.values[size_t(t)] = typed(t, v);
-            }
-        m_rows.push_back(std::move(r));
-    }
+        plan.target[size_t(i)] = FieldIndex(names[i]);
+    plan.dateAsText.resize(m_fields.size(), 0);
+    for (size_t f = 0; f < m_fields.size(); ++f)
+        plan.dateAsText[f] = m_fields[f].DataType == ColumnType::Timestamp;
+    return plan;
+}
+
+TMemTable::Row TMemTable::newLoadedRow() const
+{
+    Row r;
+    r.values.resize(m_fields.size());
+    return r;
+}
+
+inline void TMemTable::storeLoaded(Row& row, const LoadPlan& plan, int column, QVariant value) const
+{
+    const int t = plan.target[size_t(column)];
+    if (t < 0)
+        return;
+    // A date stored as text is read when asked for: making a local date-time asks the time
+    // zone each time, which costs more than the whole read.
+    if (plan.dateAsText[size_t(t)] && value.typeId() == QMetaType::QString)
+        row.values[size_t(t)] = std::move(value);
+    else
+        row.values[size_t(t)] = typed(t, value);
+}
+
+void TMemTable::endLoad()
+{
     m_state = TDataSetState::dsBrowse;
     m_cur = m_rows.empty() ? -1 : 0;
     m_bof = true;
@@ -193,42 +202,127 @@ void TMemTable::LoadFromQuery(QSqlQuery& query, const TdmTable* catalogue)
     notifyReset();
 }
 
+void TMemTable::LoadFromQuery(QSqlQuery& query, const TdmTable* catalogue)
+{
+    const QSqlRecord rec = query.record();
+    const int n = rec.count();
+    QStringList names;
+    std::vector<ColumnType> types;
+    for (int i = 0; i < n; ++i) {
+        names << rec.fieldName(i);
+        types.push_back(memColumnTypeOfMeta(rec.field(i).metaType().id()));
+    }
+    const LoadPlan plan = beginLoad(names, types, catalogue);
+    while (query.next()) {
+        Row r = newLoadedRow();
+        r.bookmark = m_nextBookmark++;
+        for (int i = 0; i < n; ++i)
+            storeLoaded(r, plan, i, query.value(i));
+        m_rows.push_back(std::move(r));
+    }
+    endLoad();
+}
+
+void TMemTable::LoadFromResult(const ReadOnlyResult& result, const TdmTable* catalogue)
+{
+    const int n = int(result.columns.size());
+    std::vector<ColumnType> types;
+    for (int i = 0; i < n; ++i)
+        types.push_back(memColumnTypeOfMeta(i < result.types.size() ? result.types[i].id() : int(QMetaType::QString)));
+    const LoadPlan plan = beginLoad(result.columns, types, catalogue);
+    m_rows.reserve(size_t(result.rows.size()));
+    for (const QVariantList& values : result.rows) {
+        Row r = newLoadedRow();
+        r.bookmark = m_nextBookmark++;
+        for (int i = 0; i < n && i < values.size(); ++i)
+            storeLoaded(r, plan, i, values[i]);
+        m_rows.push_back(std::move(r));
+    }
+    endLoad();
+}
+
+void TMemTable::endFailedLoad()
+{
+    m_rows.clear();
+    m_state = TDataSetState::dsBrowse;
+    m_cur = -1;
+    m_bof = m_eof = true;
+    notifyReset();
+}
+
+// Rows of a read-only query straight into the record set, without a second copy of them.
+class TMemTableRowSink final : public ReadOnlyRowSink {
+public:
+    TMemTableRowSink(TMemTable& table, const TdmTable* catalogue) : m_table(table), m_catalogue(catalogue) {}
+    void columns(const QStringList& names, const QList<QMetaType>& types) override
+    {
+        std::vector<ColumnType> kinds;
+        for (const QMetaType& t : types)
+            kinds.push_back(memColumnTypeOfMeta(t.id()));
+        m_plan = m_table.beginLoad(names, kinds, m_catalogue);
+        m_begun = true;
+    }
+    void row(QVariantList& values) override
+    {
+        TMemTable::Row r = m_table.newLoadedRow();
+        r.bookmark = m_table.m_nextBookmark++;
+        for (int i = 0; i < int(values.size()); ++i)
+            m_table.storeLoaded(r, m_plan, i, std::move(values[i]));
+        m_table.m_rows.push_back(std::move(r));
+    }
+    bool Begun() const { return m_begun; }
+
+private:
+    TMemTable& m_table;
+    const TdmTable* m_catalogue;
+    TMemTable::LoadPlan m_plan;
+    bool m_begun = false;
+};
+
+void TMemTable::LoadFromReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds,
+                                      const TdmTable* catalogue)
+{
+    TMemTableRowSink sink(*this, catalogue);
+    try {
+        ExecReadOnlyQuery(db, sql, binds, sink);
+    } catch (...) {
+        // refused or failed before a row: the record set stays as it was
+        if (sink.Begun())
+            endFailedLoad();
+        throw;
+    }
+    if (!sink.Begun()) {  // no result columns: nothing was read
+        notifyAboutToReset();
+        m_rows.clear();
+        m_old.clear();
+    }
+    endLoad();
+}
+
 void TMemTable::LoadFromTable(TzyqTable& table, const TdmTable* catalogue)
 {
     const QList<TzyqField> columns = table.Fields();
-    notifyAboutToReset();
-    m_rows.clear();
-    m_old.clear();
-    if (m_fields.empty())
-        for (const TzyqField& c : columns)
-            m_fields.push_back(memDefineField(c.name, c.type, catalogue));
-    std::vector<int> target;
-    for (const TzyqField& c : columns)
-        target.push_back(FieldIndex(c.name));
-    const size_t width = m_fields.size();
+    QStringList names;
+    std::vector<ColumnType> types;
+    for (const TzyqField& c : columns) {
+        names << c.name;
+        types.push_back(c.type);
+    }
+    const LoadPlan plan = beginLoad(names, types, catalogue);
     try {
         for (table.First(); !table.Eof(); table.Next()) {
-            Row r;
+            Row r = newLoadedRow();
             r.bookmark = m_nextBookmark++;
-            r.values.resize(width);
             for (int i = 0; i < columns.size(); ++i)
-                if (const int t = target[size_t(i)]; t >= 0)
+                if (const int t = plan.target[size_t(i)]; t >= 0)
                     r.values[size_t(t)] = typed(t, table.Value(columns[i].name));
             m_rows.push_back(std::move(r));
         }
     } catch (...) {
-        m_rows.clear();
-        m_state = TDataSetState::dsBrowse;
-        m_cur = -1;
-        m_bof = m_eof = true;
-        notifyReset();
+        endFailedLoad();
         throw;
     }
-    m_state = TDataSetState::dsBrowse;
-    m_cur = m_rows.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_rows.empty();
-    notifyReset();
+    endLoad();
 }
 
 void TMemTable::Open()

@@ -3,14 +3,18 @@
 #include "FieldText.h"
 #include "TableDef.h"
 
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
 #include <vector>
 
+class QSqlDatabase;
 class QSqlQuery;
 class TdmTable;
+struct ReadOnlyResult;
 class TzyqTable;
 
 // One field of a record set: the catalogue's name, label and format, the tag that marks
@@ -82,6 +86,13 @@ public:
 
     // Reads every row of an executed forward-only query; hooks are not called.
     void LoadFromQuery(QSqlQuery& query, const TdmTable* catalogue = nullptr);
+    // The same from the rows of ExecReadOnlyQuery: the same fields and values as LoadFromQuery
+    // gives for that statement.
+    void LoadFromResult(const ReadOnlyResult& result, const TdmTable* catalogue = nullptr);
+    // Runs SQL that holds user text through ExecReadOnlyQuery and loads its rows as they are
+    // read. An error is thrown; one after the first row leaves the record set empty.
+    void LoadFromReadOnlyQuery(const QSqlDatabase& db, const QString& sql,
+                               const QList<QPair<QString, QVariant>>& binds, const TdmTable* catalogue = nullptr);
     // The same from an open table (its current record moves); fields by the table's columns.
     void LoadFromTable(TzyqTable& table, const TdmTable* catalogue = nullptr);
     // An empty record set of the defined fields, ready for new rows.
@@ -151,6 +162,19 @@ private:
         Bookmark bookmark = 0;
         std::vector<QVariant> values;
     };
+    // Result column -> field, and which fields keep a date given as text until it is asked for.
+    struct LoadPlan {
+        std::vector<int> target;
+        std::vector<char> dateAsText;
+    };
+    // Starts a load: rows go, fields are defined from the columns when there are none.
+    LoadPlan beginLoad(const QStringList& names, const std::vector<ColumnType>& engineTypes,
+                       const TdmTable* catalogue);
+    Row newLoadedRow() const;
+    void storeLoaded(Row& row, const LoadPlan& plan, int column, QVariant value) const;
+    void endLoad();
+    void endFailedLoad();
+    friend class TMemTableRowSink;
     void scrollTo(int row);
     void setState(TDataSetState state);
     void newRow(int at);

@@ -439,6 +439,9 @@ void TDatenFormular::SetSQL()
     if (fUseZyqTable) {
         // Errors of the temporary table go to the caller as they are.
         try {
+            // The filters are user text: the statement that fills the temporary table must be
+            // one query, as ExecReadOnlyQuery would take it.
+            CheckReadOnlyStatement(m_lastSql.Text());
             m_zyq->Unprepare();
             m_zyq->Close();
             m_zyq->SetSQL(m_lastSql.Lines);
@@ -452,15 +455,8 @@ void TDatenFormular::SetSQL()
             throw;
         }
     } else try {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.prepare(m_lastSql.Text()))
-            ThrowSqlError(db, q.lastError(), m_lastSql.Text());
-        for (const auto& [name, value] : m_lastSql.Binds)
-            dialect.bindValue(q, name, value);
-        if (!q.exec())
-            ThrowSqlError(db, q.lastError(), m_lastSql.Text());
-        m_mem->LoadFromQuery(q, dmTab().FindTableByName(m_tableName));
+        // The filters are user text: read-only, one statement, values bound.
+        m_mem->LoadFromReadOnlyQuery(db, m_lastSql.Text(), m_lastSql.Binds, dmTab().FindTableByName(m_tableName));
     } catch (const std::exception& e) {
         EreignisseIgnorieren = false;
         ShowSQLError(m_lastSql.Lines, dwErrorText(e));
