@@ -16,6 +16,7 @@
 #include "MessageDlg.h"
 #include "MsgboxSQLError.h"
 #include "MyJvDBGrid.h"
+#include "NextModal.h"
 #include "PopFormButton.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
@@ -487,15 +488,8 @@ private Q_SLOTS:
         QCOMPARE(gridKeys(r, QStringLiteral("RECH_NR")), QStringLiteral("R-1,R-2"));  // of that project only
         QCOMPARE(r->LastQuery().Binds.size(), 1);
         r->close();
-        QStringList boxes;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, this, [&boxes] {
-            if (auto* box = qobject_cast<TMsgboxSQLError*>(QApplication::activeModalWidget())) {
-                boxes << box->windowTitle();
-                box->reject();
-            }
-        });
-        closer.start(20);
+        RejectModals<TMsgboxSQLError> closer;
+        QStringList& boxes = closer.Titles;
         auto* k = show(new TPopUpFormWahlKst(m_edit, QStringLiteral("NoSuchColumn = 1"), false));
         QPointer<TPopUpForm> guard(k);
         QTRY_COMPARE(boxes.size(), 1);

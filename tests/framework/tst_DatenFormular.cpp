@@ -280,15 +280,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, filter);
         QFETCH(bool, temporaryTable);
-        QStringList boxes;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, this, [&boxes] {
-            if (auto* box = qobject_cast<TMsgboxSQLError*>(QApplication::activeModalWidget())) {
-                boxes << box->windowTitle();
-                box->reject();
-            }
-        });
-        closer.start(20);
+        RejectModals<TMsgboxSQLError> closer;
+        QStringList& boxes = closer.Titles;
         {
             TTestFenster w;
             w.SetUseZyqTable(temporaryTable);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,3 +24,23 @@ inline void OnNextModal(QObject* owner, const std::function<void(QWidget*)>& act
     });
     timer->start();
 }
+
+// While it lives, rejects every modal dialog of type Box that opens and keeps its title.
+template <class Box>
+class RejectModals {
+public:
+    RejectModals()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<Box*>(QApplication::activeModalWidget())) {
+                Titles << box->windowTitle();
+                box->reject();
+            }
+        });
+        m_timer.start(20);
+    }
+    QStringList Titles;
+
+private:
+    QTimer m_timer;
+};
