@@ -91,6 +91,10 @@ private Q_SLOTS:
     void pickersFilterIndependently_data();
     void pickersFilterIndependently();
     void twoPickersOnOneTree();
+    void searchFoldsCaseLikeQt_data();
+    void searchFoldsCaseLikeQt();
+    void pickerSearchFollowsTreeChanges_data();
+    void pickerSearchFollowsTreeChanges();
     void parameterFilterAndValueSets();
     void closedProjectsHideSubtreeAndFinders();
     void modelBuildsLevelsOnDemand_data();
@@ -502,6 +506,97 @@ void TestPrjTree::twoPickersOnOneTree()
     QVERIFY(m1.flags(m1.IndexOfItem(tree.FindPrjByNr(QStringLiteral("A")))) & Qt::ItemIsUserCheckable);
     QCOMPARE(m1.parent(m1.IndexOfItem(tree.FindPrjByNr(QStringLiteral("A1")))),
              m1.IndexOfItem(tree.FindPrjByNr(QStringLiteral("A"))));
+}
+
+void TestPrjTree::searchFoldsCaseLikeQt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("fromStart");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("umlaut") << "Brücke Nord" << "BRÜ" << false << true;
+    QTest::newRow("sharp s is no ss") << "Straße" << "STRASSE" << false << false;
+    QTest::newRow("final sigma") << "ΣΊΣΥΦΟΣ" << "σίσυφος" << false << true;
+    QTest::newRow("outside the basic plane") << "x\U00010400y" << "\U00010428" << false << true;
+    QTest::newRow("empty filter") << "abc" << "" << false << true;
+    QTest::newRow("from the start only") << "P-412" << "12" << true << false;
+    QTest::newRow("from the start") << "p-412" << "P-4" << true << true;
+}
+
+void TestPrjTree::searchFoldsCaseLikeQt()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, filter);
+    QFETCH(bool, fromStart);
+    QFETCH(bool, expected);
+    const bool qt = fromStart ? text.startsWith(filter, Qt::CaseInsensitive) : text.contains(filter, Qt::CaseInsensitive);
+    QCOMPARE(qt, expected);
+    QCOMPARE(TPrjSearchIndex::Matches(TPrjSearchIndex::Folded(text), TPrjSearchIndex::Folded(filter), fromStart),
+             expected);
+}
+
+void TestPrjTree::pickerSearchFollowsTreeChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("byDescription");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("description changed, case ignored") << "description" << true << "brü" << "" << "C C1";
+    QTest::newRow("number changed") << "number" << false << "z" << "" << "C Z1";
+    QTest::newRow("projects added, level sorted") << "added" << false << "a" << "A" << "A A0 A2";
+    QTest::newRow("project moved") << "moved" << false << "1" << "B B1 C C1" << "C B1 C1";
+    QTest::newRow("project removed") << "removed" << false << "1" << "B B1 C C1" << "C C1";
+    QTest::newRow("closed parent hides its match") << "closed" << false << "1" << "B B1 C C1" << "C C1";
+    QTest::newRow("level out of order, children stay") << "swapped" << false << "1" << "B B1 C C1" << "B B1 C C1";
+}
+
+void TestPrjTree::pickerSearchFollowsTreeChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, byDescription);
+    QFETCH(QString, filter);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    // Inserted out of order: the fill sorts each level and must keep children with their parents.
+    addProjects({{"C", nullptr}, {"C1", "C"}, {"B", nullptr}, {"B1", "B"}, {"A", nullptr}});
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    const auto node = [&tree](const char* nr) { return tree.FindPrjByNr(QString::fromLatin1(nr)); };
+    node("C1")->SetPrjBez(QStringLiteral("Straße"));
+    TPrjTreePopup picker;
+    picker.SetSource(&tree);
+    (byDescription ? picker.FilterPrjBez : picker.FilterPrjNr) = filter;
+    TPrjTreeModel model;
+    // Each keystroke searches the tree as it is now, not as the previous one found it.
+    const auto search = [&] {
+        picker.SetFirstMatch(false);
+        picker.VirtualTreeEinlesen(model, false, false);
+        return ModelWalk(model).join(QLatin1Char(' '));
+    };
+    QCOMPARE(search(), before);
+    if (change == QLatin1String("description")) {
+        node("C1")->SetPrjBez(QStringLiteral("BRÜCKE"));
+    } else if (change == QLatin1String("number")) {
+        node("C1")->SetPrjNr(QStringLiteral("Z1"));
+    } else if (change == QLatin1String("added")) {
+        for (const char* nr : {"A2", "A0"}) {
+            auto fresh = std::make_unique<TPrjTreeItem>();
+            fresh->SetPrjNr(QString::fromLatin1(nr));
+            tree.RegisterNode(node("A")->AddChild(std::move(fresh)));
+        }
+    } else if (change == QLatin1String("moved")) {
+        node("B1")->MoveTo(node("C"), mpLast);
+    } else if (change == QLatin1String("removed")) {
+        TPrjTreeItem* gone = node("B1");
+        tree.UnregisterNode(gone);
+        gone->DeleteFromParent();
+    } else if (change == QLatin1String("swapped")) {
+        tree.Root()->ExcangeChildren(node("B"), node("C"));
+    } else {
+        node("B")->abgeschlossen = true;
+    }
+    QCOMPARE(search(), after);
 }
 
 void TestPrjTree::parameterFilterAndValueSets()

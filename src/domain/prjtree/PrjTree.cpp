@@ -135,14 +135,12 @@ void TPrjTreeCustom::SetAllFiltered(const TPrjTreeItem* item, bool filtered)
         SetFiltered(d, filtered);
 }
 
-bool TPrjTreeCustom::ShowItem(const TPrjTreeItem* item) const
+bool TPrjTreeCustom::ShowItemByState(const TPrjTreeItem* item) const
 {
-    if (IsFiltered(item))
-        return false;
-    if (!m_showClosed && item->abgeschlossen)
-        return false;
-    return ItemFilter(item);
+    return !IsFiltered(item) && (m_showClosed || !item->abgeschlossen);
 }
+
+bool TPrjTreeCustom::ShowItem(const TPrjTreeItem* item) const { return ShowItemByState(item) && ItemFilter(item); }
 
 std::function<bool(const TPrjTreeItem*)> TPrjTreeCustom::ShowItemRule() const
 {
@@ -509,7 +507,7 @@ void TPrjTree::loadWhere(bool DoClear, const QString& where, const QList<QPair<Q
                 }
                 if (!pti || pti == Root())
                     continue;
-                pti->PrjBez = rows.value(pcBez).toString();
+                pti->SetPrjBez(rows.value(pcBez).toString());
                 pti->LoadedVorg = rows.value(pcVorg).toString();
                 pti->abgeschlossen = prjTreeBool(rows.value(pcAbgeschl));
                 pti->Locked = rows.value(pcLocked).toInt() != 0;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 class QSqlDatabase;
 class TPrjColumnDefList;
@@ -19,6 +20,13 @@ class TPrjTreeModel;
 class TProjParamValuesList;
 class TRechteWork;
 class TTreeTl;
+
+// A node a fill shows, listed in pre-order: parent is the position of its parent in the same
+// list, -1 for a child of the root.
+struct TPrjListedItem {
+    TPrjTreeItem* item = nullptr;
+    int parent = -1;
+};
 
 // Common base of project trees: the root, lookups, and the state of one view of the nodes
 // (which nodes its filter hides, whether closed projects show). Several views and pickers
@@ -57,6 +65,12 @@ public:
     void SetShowClosed(bool on) { m_showClosed = on; }
     // Not filtered, not closed while closed projects are hidden, and passed by ItemFilter.
     bool ShowItem(const TPrjTreeItem* item) const;
+    // ShowItem without ItemFilter.
+    bool ShowItemByState(const TPrjTreeItem* item) const;
+    // After BeforeFill: the nodes ItemFilter passes, when BeforeFill listed them (each after
+    // its parent); a fill then takes these instead of asking ItemFilter node by node. Null when
+    // ItemFilter decides alone.
+    virtual const std::vector<TPrjListedItem>* ListedItems() const { return nullptr; }
     // ShowItem fixed as it stands now, for a model that fills a level only when it is shown
     // (after the fill has returned and this state may have changed); null when the rule needs
     // more than the show-closed switch, and the model then fills at once. A subclass that

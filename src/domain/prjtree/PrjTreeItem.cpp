@@ -139,7 +139,7 @@ void TPrjTreeItem::SetMainValues(const QString& aPrjNr, const QString& aPrjBez, 
                                  double aAuftrSum, double aGeleistet, int aSonder)
 {
     SetPrjNr(aPrjNr);
-    PrjBez = aPrjBez;
+    SetPrjBez(aPrjBez);
     abgeschlossen = aAbgeschlossen;
     SetAuftrSum(aAuftrSum);
     SetGeleistet(aGeleistet);
@@ -420,7 +420,7 @@ bool TPrjTreeItem::Projektduplizieren(const QString& NeuPrj, const QString& NeuV
     }
 }
 
-QString TPrjTreeItem::GetTreeNodeName() const { return PrjNr() + QLatin1Char(' ') + PrjBez; }
+QString TPrjTreeItem::GetTreeNodeName() const { return PrjNr() + QLatin1Char(' ') + m_prjBez; }
 
 bool TPrjTreeItem::ShowInTree(const THierarchieFilter* ShowObj) const
 {

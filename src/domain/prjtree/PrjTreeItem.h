@@ -65,9 +65,19 @@ public:
     TPrjTreeItem();
     ~TPrjTreeItem() override;
 
+    // Number and description change through these only, so that searches notice.
     QString PrjNr() const { return Name; }
-    void SetPrjNr(const QString& nr) { Name = nr; }
-    QString PrjBez;
+    void SetPrjNr(const QString& nr)
+    {
+        Name = nr;
+        Touched();
+    }
+    const QString& PrjBez() const { return m_prjBez; }
+    void SetPrjBez(const QString& bez)
+    {
+        m_prjBez = bez;
+        Touched();
+    }
     QString LoadedVorg;  // parent number as loaded from VORG
     bool abgeschlossen = false;
     bool Locked = false;
@@ -190,6 +200,7 @@ public:
     void Sort() override;
 
 private:
+    QString m_prjBez;
     void resetToOwn();
     void deleteRows(const QSqlDatabase& db, bool mitAufw, bool mitRg, bool mitVorg) const;
     bool duplicateBranch(const QString& NeuPrj, const QString& NeuVorg, bool MitUnterPrj,

@@ -24,19 +24,30 @@ void TPrjTreeModel::Clear()
     endResetModel();
 }
 
-void TPrjTreeModel::sortRange(int first, int count) const
+void TPrjTreeModel::sortRange(int first, int count, std::vector<int>* along) const
 {
     if (count < 2)
         return;
     m_sortKeys.clear();
-    for (int i = first; i < first + count; ++i)
-        m_sortKeys.emplace_back(m_nodes[size_t(i)].item->PrjSortNr(), m_nodes[size_t(i)].item);
+    for (int i = 0; i < count; ++i)
+        m_sortKeys.emplace_back(m_nodes[size_t(first + i)].item->PrjSortNr(), i);
     const auto less = [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseSensitive) < 0; };
     if (std::is_sorted(m_sortKeys.begin(), m_sortKeys.end(), less))
         return;
     std::stable_sort(m_sortKeys.begin(), m_sortKeys.end(), less);
-    for (int i = 0; i < count; ++i)
-        m_nodes[size_t(first + i)].item = m_sortKeys[size_t(i)].second;
+    std::vector<TPrjTreeItem*> items(static_cast<size_t>(count));
+    std::vector<int> values(along ? size_t(count) : 0);
+    for (int i = 0; i < count; ++i) {
+        const int from = first + m_sortKeys[size_t(i)].second;
+        items[size_t(i)] = m_nodes[size_t(from)].item;
+        if (along)
+            values[size_t(i)] = (*along)[size_t(from)];
+    }
+    for (int i = 0; i < count; ++i) {
+        m_nodes[size_t(first + i)].item = items[size_t(i)];
+        if (along)
+            (*along)[size_t(first + i)] = values[size_t(i)];
+    }
 }
 
 void TPrjTreeModel::buildChildren(int node) const
@@ -97,6 +108,60 @@ void TPrjTreeModel::start(TPrjTreeItem* root, ShowRule shown, bool sorted, bool 
     }
 }
 
+void TPrjTreeModel::fillListed(const TPrjTreeCustom& tree, TPrjTreeItem* root, bool sorted)
+{
+    m_nodes.clear();
+    m_topCount = 0;
+    m_unbuilt = 0;
+    m_nodeOf.clear();
+    m_nodeOfBuilt = false;
+    m_root = root;
+    m_sorted = sorted;
+    m_lazyRule = nullptr;
+    if (!root)
+        return;
+    const std::vector<TPrjListedItem>& listed = *tree.ListedItems();
+    const int n = int(listed.size());
+    // The children of each listed node as a chain in list order (the tree's order of
+    // siblings); chain n is the top level. A node that does not show takes its subtree along.
+    std::vector<int> head(size_t(n) + 1, -1), tail(size_t(n) + 1, -1), next(size_t(n), -1);
+    std::vector<char> shown(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const int p = listed[size_t(i)].parent;
+        if (p >= i || (p >= 0 && !shown[size_t(p)]) || !tree.ShowItemByState(listed[size_t(i)].item))
+            continue;
+        shown[size_t(i)] = 1;
+        const size_t chain = p < 0 ? size_t(n) : size_t(p);
+        if (tail[chain] < 0)
+            head[chain] = i;
+        else
+            next[size_t(tail[chain])] = i;
+        tail[chain] = i;
+    }
+    m_nodes.reserve(size_t(n));
+    std::vector<int> listedOf;  // per node, its position in the list
+    listedOf.reserve(size_t(n));
+    const auto appendChain = [&](size_t chain, int parentNode) {
+        const int first = int(m_nodes.size());
+        for (int k = head[chain]; k >= 0; k = next[size_t(k)]) {
+            m_nodes.push_back(Node{listed[size_t(k)].item, parentNode, 0, 0, 0});
+            listedOf.push_back(k);
+        }
+        const int count = int(m_nodes.size()) - first;
+        if (sorted)
+            sortRange(first, count, &listedOf);
+        for (int r = 0; r < count; ++r)
+            m_nodes[size_t(first + r)].row = r;
+        return std::pair{first, count};
+    };
+    m_topCount = appendChain(size_t(n), -1).second;
+    for (size_t id = 0; id < m_nodes.size(); ++id) {
+        const auto [first, count] = appendChain(size_t(listedOf[id]), int(id));
+        m_nodes[id].firstChild = first;
+        m_nodes[id].childCount = count;
+    }
+}
+
 void TPrjTreeModel::Fill(const TPrjTreeCustom& tree, bool checkable, bool sorted)
 {
     beginResetModel();
@@ -107,7 +172,9 @@ void TPrjTreeModel::Fill(const TPrjTreeCustom& tree, bool checkable, bool sorted
     // not show is left out with its subtree.
     if (!root || !tree.ShowItem(root))
         root = nullptr;
-    if (ShowRule rule = tree.ShowItemRule())
+    if (tree.ListedItems())
+        fillListed(tree, root, sorted);
+    else if (ShowRule rule = tree.ShowItemRule())
         start(root, std::move(rule), sorted, true);
     else
         start(root, [&tree](const TPrjTreeItem* item) { return tree.ShowItem(item); }, sorted, false);
@@ -209,22 +276,23 @@ QModelIndex TPrjTreeModel::findFirst(Match&& match) const
 
 QModelIndex TPrjTreeModel::FindTreeItemVst(const QString& ProjNr, bool MatchComplete) const
 {
+    // Name is the number; read in place, a copy per node would cost more than the comparison.
     return findFirst([&](const TPrjTreeItem* pti) {
-        return MatchComplete ? pti->PrjNr() == ProjNr : pti->PrjNr().startsWith(ProjNr, Qt::CaseInsensitive);
+        return MatchComplete ? pti->Name == ProjNr : pti->Name.startsWith(ProjNr, Qt::CaseInsensitive);
     });
 }
 
 QModelIndex TPrjTreeModel::FindTreeNtItem(const QString& ProjNr, bool MatchComplete) const
 {
     return findFirst([&](const TPrjTreeItem* pti) {
-        return MatchComplete ? pti->PrjNr().compare(ProjNr, Qt::CaseInsensitive) == 0
-                             : pti->PrjNr().startsWith(ProjNr, Qt::CaseInsensitive);
+        return MatchComplete ? pti->Name.compare(ProjNr, Qt::CaseInsensitive) == 0
+                             : pti->Name.startsWith(ProjNr, Qt::CaseInsensitive);
     });
 }
 
 QModelIndex TPrjTreeModel::FindTreeNtItemByBez(const QString& Bez) const
 {
-    return findFirst([&](const TPrjTreeItem* pti) { return pti->PrjBez.startsWith(Bez, Qt::CaseInsensitive); });
+    return findFirst([&](const TPrjTreeItem* pti) { return pti->PrjBez().startsWith(Bez, Qt::CaseInsensitive); });
 }
 
 QModelIndex TPrjTreeModel::index(int row, int column, const QModelIndex& parent) const
@@ -273,7 +341,7 @@ QVariant TPrjTreeModel::data(const QModelIndex& index, int role) const
         switch (id) {
         case -1: return pti->GetTreeNodeName();
         case 0: return pti->PrjNr();
-        case 1: return pti->PrjBez;
+        case 1: return pti->PrjBez();
         default: {
             const TPrjColumn* c = pti->Columns().FindColumnByName(m_columns[index.column()].FieldName);
             return c ? c->Value() : QString();

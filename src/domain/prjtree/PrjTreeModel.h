@@ -88,7 +88,10 @@ private:
     void start(TPrjTreeItem* root, ShowRule shown, bool sorted, bool lazy);
     void buildChildren(int node) const;  // -1: the top level
     void buildAll() const;
-    void sortRange(int first, int count) const;
+    // Fills from the nodes the tree listed (ListedItems), every level built here.
+    void fillListed(const TPrjTreeCustom& tree, TPrjTreeItem* root, bool sorted);
+    // Sorts nodes first .. first+count-1 by sort number; along, when given, is permuted alike.
+    void sortRange(int first, int count, std::vector<int>* along = nullptr) const;
     int childStart(int node) const { return node < 0 ? 0 : m_nodes[size_t(node)].firstChild; }
     int childCount(int node) const;
     template <class Match>
@@ -98,7 +101,7 @@ private:
     mutable std::vector<Node> m_nodes;
     mutable int m_topCount = 0;
     mutable int m_unbuilt = 0;  // nodes whose children are not built yet
-    mutable std::vector<std::pair<QString, TPrjTreeItem*>> m_sortKeys;  // reused while sorting
+    mutable std::vector<std::pair<QString, int>> m_sortKeys;  // reused while sorting
     TPrjTreeItem* m_root = nullptr;
     ShowRule m_lazyRule;  // set while levels may still be built on demand
     bool m_sorted = false;

@@ -30,7 +30,7 @@ bool TPrjTreePopup::matchText(const QString& text, const QString& filter) const
 
 bool TPrjTreePopup::MatchPrjNr(const TPrjTreeItem* item) const { return matchText(item->PrjNr(), FilterPrjNr); }
 
-bool TPrjTreePopup::MatchPrjBez(const TPrjTreeItem* item) const { return matchText(item->PrjBez, FilterPrjBez); }
+bool TPrjTreePopup::MatchPrjBez(const TPrjTreeItem* item) const { return matchText(item->PrjBez(), FilterPrjBez); }
 
 bool TPrjTreePopup::MatchParamValue(const TProjParamValues* values) const
 {
@@ -58,8 +58,18 @@ const TProjParamValues* TPrjTreePopup::valuesOf(const TPrjTreeItem* item)
 
 bool TPrjTreePopup::ItemFilter(const TPrjTreeItem* item) const
 {
-    return item == Root() || m_keepAll || m_kept.count(item) > 0;
+    if (item == Root() || m_keepAll)
+        return true;
+    if (!m_keptMade) {
+        m_kept.reserve(m_listed.size());
+        for (const TPrjListedItem& l : m_listed)
+            m_kept.insert(l.item);
+        m_keptMade = true;
+    }
+    return m_kept.count(item) > 0;
 }
+
+const std::vector<TPrjListedItem>* TPrjTreePopup::ListedItems() const { return m_keepAll ? nullptr : &m_listed; }
 
 std::function<bool(const TPrjTreeItem*)> TPrjTreePopup::ShowItemRule() const
 {
@@ -72,13 +82,21 @@ std::function<bool(const TPrjTreeItem*)> TPrjTreePopup::ShowItemRule() const
 void TPrjTreePopup::ClearMarks()
 {
     ClearFiltered();
+    m_listed.clear();
     m_kept.clear();
+    m_keptMade = false;
     m_keepAll = true;
+    // The nodes may be freed next; the copy is made again for the next search.
+    m_index.Clear();
 }
 
 void TPrjTreePopup::BeforeFill()
 {
-    ClearMarks();
+    ClearFiltered();
+    m_listed.clear();
+    m_kept.clear();
+    m_keptMade = false;
+    m_keepAll = true;
     if (!Root())
         return;
     // Without a filter every project shows; nothing to mark.
@@ -88,35 +106,54 @@ void TPrjTreePopup::BeforeFill()
     ApplyFilter();
 }
 
+bool TPrjTreePopup::matchEntry(int i, const std::u16string& nr, const std::u16string& bez)
+{
+    if (!FilterPrjNr.isEmpty())
+        return TPrjSearchIndex::Matches(m_index.Nr(i), nr, SearchOnlyFromStart);
+    if (!FilterPrjBez.isEmpty())
+        return TPrjSearchIndex::Matches(m_index.Bez(i), bez, SearchOnlyFromStart);
+    if (!ParamFilterField.isEmpty())
+        return MatchParamValue(valuesOf(m_index.Item(i)));
+    return true;
+}
+
 void TPrjTreePopup::ApplyFilter()
 {
     m_valuesLoaded = false;
-    TPrjTreeItem* root = Root();
+    m_index.Update(Root());
+    const int n = m_index.Count();
+    const std::u16string nr = TPrjSearchIndex::Folded(FilterPrjNr);
+    const std::u16string bez = TPrjSearchIndex::Folded(FilterPrjBez);
+    const int first = m_firstMatch ? m_index.IndexOf(m_firstMatch) : -1;
+    std::vector<char> keep(size_t(n), 0);
     // Pre-order: a node is decided before its descendants, whose match keeps it afterwards.
-    for (TPrjTreeItem* pti = root->FirstChild(); pti;
-         pti = AllwaysShowSubProj ? pti->NextSibling() : pti->NextSubOf(root)) {
+    // With AllwaysShowSubProj only the top level is searched and a match keeps its subtree.
+    for (int i = 0; i < n; i = AllwaysShowSubProj ? m_index.End(i) : i + 1) {
         bool shown = true;
         if (OnIsFavorit)
-            OnIsFavorit(pti->PrjNr(), shown);
+            OnIsFavorit(m_index.Item(i)->PrjNr(), shown);
         if (shown) {
-            if (!FilterPrjNr.isEmpty())
-                shown = MatchPrjNr(pti);
-            else if (!FilterPrjBez.isEmpty())
-                shown = MatchPrjBez(pti);
-            else if (!ParamFilterField.isEmpty())
-                shown = MatchParamValue(valuesOf(pti));
-            if (m_firstMatch && pti->IsParentOf(m_firstMatch))
+            shown = matchEntry(i, nr, bez);
+            // The first match and its ancestors show.
+            if (first >= i && first < m_index.End(i))
                 shown = true;
         }
         if (!shown)
             continue;
-        m_kept.insert(pti);
+        keep[size_t(i)] = 1;
         // Ancestors of a kept node are kept already once one of them is.
-        for (const TPrjTreeItem* p = pti->PrjParent(); p && p != root && m_kept.insert(p).second; p = p->PrjParent()) {
-        }
+        for (int p = m_index.Parent(i); p >= 0 && !keep[size_t(p)]; p = m_index.Parent(p))
+            keep[size_t(p)] = 1;
         if (AllwaysShowSubProj)
-            for (const TPrjTreeItem* d = pti->FirstChild(); d; d = d->NextSubOf(pti))
-                m_kept.insert(d);
+            std::fill(keep.begin() + i + 1, keep.begin() + m_index.End(i), char(1));
+    }
+    std::vector<int> position(size_t(n), -1);
+    for (int i = 0; i < n; ++i) {
+        if (!keep[size_t(i)])
+            continue;
+        const int p = m_index.Parent(i);
+        position[size_t(i)] = int(m_listed.size());
+        m_listed.push_back({m_index.Item(i), p >= 0 ? position[size_t(p)] : -1});
     }
 }
 
@@ -126,12 +163,18 @@ void TPrjTreePopup::SetFirstMatch(bool MitAbgeschl)
     m_valuesLoaded = false;
     if (!Root() || (FilterPrjNr.isEmpty() && FilterPrjBez.isEmpty() && ParamFilterField.isEmpty()))
         return;
-    for (TPrjTreeItem* pti = Root()->FirstChild(); pti; pti = pti->NextSubOf(Root())) {
-        if (!MitAbgeschl && pti->abgeschlossen)
-            continue;
-        if ((!FilterPrjNr.isEmpty() && MatchPrjNr(pti)) || (!FilterPrjBez.isEmpty() && MatchPrjBez(pti)) ||
-            (!ParamFilterField.isEmpty() && MatchParamValue(valuesOf(pti)))) {
-            m_firstMatch = pti;
+    m_index.Update(Root());
+    const std::u16string nr = TPrjSearchIndex::Folded(FilterPrjNr);
+    const std::u16string bez = TPrjSearchIndex::Folded(FilterPrjBez);
+    // Here any of the filters set may match.
+    const auto hit = [&](int i) {
+        return (!FilterPrjNr.isEmpty() && TPrjSearchIndex::Matches(m_index.Nr(i), nr, SearchOnlyFromStart)) ||
+               (!FilterPrjBez.isEmpty() && TPrjSearchIndex::Matches(m_index.Bez(i), bez, SearchOnlyFromStart)) ||
+               (!ParamFilterField.isEmpty() && MatchParamValue(valuesOf(m_index.Item(i))));
+    };
+    for (int i = 0; i < m_index.Count(); ++i) {
+        if (hit(i) && (MitAbgeschl || !m_index.Item(i)->abgeschlossen)) {
+            m_firstMatch = m_index.Item(i);
             return;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrjSearchIndex.h"
 #include "PrjTree.h"
 
 #include <QString>
@@ -39,6 +40,7 @@ public:
 
     bool ItemFilter(const TPrjTreeItem* item) const override;
     std::function<bool(const TPrjTreeItem*)> ShowItemRule() const override;
+    const std::vector<TPrjListedItem>* ListedItems() const override;
     void BeforeFill() override;
     // Forgets which nodes the last fill kept (before the nodes are freed); all show until the
     // next fill.
@@ -51,13 +53,20 @@ public:
 private:
     void ApplyFilter();
     bool matchText(const QString& text, const QString& filter) const;
+    // Whether entry i of the search copy passes the number, description or parameter filter
+    // (the folded filters are passed in).
+    bool matchEntry(int i, const std::u16string& nr, const std::u16string& bez);
     // The value set of a project, loading every missing set of the tree first in one query.
     const TProjParamValues* valuesOf(const TPrjTreeItem* item);
 
     TPrjTree* m_source = nullptr;
     TPrjTreeItem* m_firstMatch = nullptr;
-    // The nodes the filters keep (matches and their ancestors); without any filter all are kept.
-    std::unordered_set<const TPrjTreeItem*> m_kept;
+    // The nodes the filters keep (matches and their ancestors) in pre-order; without any filter
+    // all are kept. The set is made from the list when a node is asked for.
+    TPrjSearchIndex m_index;
+    std::vector<TPrjListedItem> m_listed;
+    mutable std::unordered_set<const TPrjTreeItem*> m_kept;
+    mutable bool m_keptMade = false;
     bool m_keepAll = true;
     bool m_valuesLoaded = false;
 };

@@ -23,7 +23,7 @@ int compareText(const QString& a, const QString& b)
 
 }  // namespace
 
-THierarchieItem::~THierarchieItem() = default;
+THierarchieItem::~THierarchieItem() { Touched(); }
 
 int THierarchieItem::Level() const
 {
@@ -47,6 +47,7 @@ void THierarchieItem::Clear()
 {
     // Children are taken out one by one so none is freed while still listed; from the back,
     // so no remaining child moves.
+    Touched();
     while (!m_items.empty()) {
         std::unique_ptr<THierarchieItem> child = std::move(m_items.back());
         m_items.pop_back();
@@ -65,6 +66,7 @@ void THierarchieItem::Sort()
 
 void THierarchieItem::FreeAll()
 {
+    Touched();
     for (auto& child : m_items)
         child->FreeAll();
     m_items.clear();
@@ -204,6 +206,7 @@ THierarchieItem* THierarchieItem::insertAt(int index, std::unique_ptr<THierarchi
 
 void THierarchieItem::reindexFrom(int first)
 {
+    Touched();
     for (int i = first; i < ChildCount(); ++i)
         m_items[size_t(i)]->m_index = i;
 }
@@ -276,6 +279,7 @@ void THierarchieItem::ExcangeChildren(THierarchieItem* hi1, THierarchieItem* hi2
     const int i2 = IndexOf(hi2);
     if (i1 < 0 || i2 < 0)
         return;
+    Touched();
     std::swap(m_items[size_t(i1)], m_items[size_t(i2)]);
     hi1->m_index = i2;
     hi2->m_index = i1;

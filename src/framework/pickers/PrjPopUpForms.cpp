@@ -328,7 +328,7 @@ void TPopUpFormWahlPrjTree::DeliverResult()
             fSelectedPrj = pti;
             PopUpClosed(this, ModalResult(), pti->PrjNr());
             if (LabelProjBez)
-                LabelProjBez->setText(pti->PrjBez);
+                LabelProjBez->setText(pti->PrjBez());
             // Escape too: the highlighted project counts as used.
             if (fFavWorkSave)
                 fFavWorkSave->AddLastProject(pti->PrjNr());
@@ -337,7 +337,7 @@ void TPopUpFormWahlPrjTree::DeliverResult()
         fSelectedPrj = pti;
         EditResult->setText(pti->PrjNr());
         if (LabelProjBez)
-            LabelProjBez->setText(pti->PrjBez);
+            LabelProjBez->setText(pti->PrjBez());
         if (fFavWorkSave)
             fFavWorkSave->AddLastProject(pti->PrjNr());
         EditResult->setFocus();
