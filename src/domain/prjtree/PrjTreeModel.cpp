@@ -91,7 +91,7 @@ int TPrjTreeModel::childCount(int node) const
     return m_nodes[size_t(node)].childCount;
 }
 
-void TPrjTreeModel::start(TPrjTreeItem* root, ShowRule shown, bool sorted, bool lazy)
+void TPrjTreeModel::restart(TPrjTreeItem* root, bool sorted)
 {
     m_nodes.clear();
     m_topCount = 0;
@@ -100,6 +100,12 @@ void TPrjTreeModel::start(TPrjTreeItem* root, ShowRule shown, bool sorted, bool 
     m_nodeOfBuilt = false;
     m_root = root;
     m_sorted = sorted;
+    m_lazyRule = nullptr;
+}
+
+void TPrjTreeModel::start(TPrjTreeItem* root, ShowRule shown, bool sorted, bool lazy)
+{
+    restart(root, sorted);
     m_lazyRule = std::move(shown);
     buildChildren(-1);
     if (!lazy) {
@@ -110,14 +116,7 @@ void TPrjTreeModel::start(TPrjTreeItem* root, ShowRule shown, bool sorted, bool 
 
 void TPrjTreeModel::fillListed(const TPrjTreeCustom& tree, TPrjTreeItem* root, bool sorted)
 {
-    m_nodes.clear();
-    m_topCount = 0;
-    m_unbuilt = 0;
-    m_nodeOf.clear();
-    m_nodeOfBuilt = false;
-    m_root = root;
-    m_sorted = sorted;
-    m_lazyRule = nullptr;
+    restart(root, sorted);
     if (!root)
         return;
     const std::vector<TPrjListedItem>& listed = *tree.ListedItems();

@@ -86,6 +86,7 @@ private:
     // Starts a fill below root; with lazy the rule stays for later levels, otherwise every
     // level is built here and the rule dropped (it may refer to state that changes).
     void start(TPrjTreeItem* root, ShowRule shown, bool sorted, bool lazy);
+    void restart(TPrjTreeItem* root, bool sorted);  // empties the node list for a new fill
     void buildChildren(int node) const;  // -1: the top level
     void buildAll() const;
     // Fills from the nodes the tree listed (ListedItems), every level built here.

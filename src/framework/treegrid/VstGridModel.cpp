@@ -22,7 +22,6 @@ void TVstGridModel::addSubtree(TVstGridDataCustom* item, int parent)
     node.row = int(siblings.size());
     siblings.push_back(id);
     m_nodes.push_back(std::move(node));
-    m_nodeOf.insert(item, id);
     for (THierarchieItem* c = item->GetFirstChild(); c; c = c->GetNextSibling())
         addSubtree(static_cast<TVstGridDataCustom*>(c), id);
 }
@@ -35,10 +34,13 @@ void TVstGridModel::Fill(TVstGridDataCustom* root)
     m_top.clear();
     m_nodeOf.clear();
     if (root) {
-        m_nodes.reserve(size_t(root->TotalCount()));
-        m_nodeOf.reserve(root->TotalCount());
+        // Sized by what is shown, not by the whole tree: a search keystroke that shows a few
+        // rows of a large tree allocates for those only (the node list keeps its capacity).
         for (THierarchieItem* c = root->GetFirstChild(); c; c = c->GetNextSibling())
             addSubtree(static_cast<TVstGridDataCustom*>(c), -1);
+        m_nodeOf.reserve(qsizetype(m_nodes.size()));
+        for (size_t i = 0; i < m_nodes.size(); ++i)
+            m_nodeOf.insert(m_nodes[i].item, int(i));
     }
     endResetModel();
 }
