@@ -4,6 +4,8 @@
 
 namespace {
 
+quint64 s_revision = 0;  // see Revision; main thread only, as the trees are
+
 // The class library's case-insensitive comparison: ASCII letters folded, else by code.
 int compareText(const QString& a, const QString& b)
 {
@@ -22,6 +24,10 @@ int compareText(const QString& a, const QString& b)
 }
 
 }  // namespace
+
+quint64 THierarchieItem::Revision() { return s_revision; }
+
+void THierarchieItem::Touched() { ++s_revision; }
 
 THierarchieItem::~THierarchieItem() { Touched(); }
 

@@ -100,8 +100,8 @@ public:
     // Counts changes of any tree's shape (insert, remove, move, sort, free) and the changes
     // subclasses report through Touched (texts a search copies). Whatever copies a tree's
     // content keeps the value it copied at and copies again once it differs.
-    static quint64 Revision() { return s_revision; }
-    static void Touched() { ++s_revision; }
+    static quint64 Revision();
+    static void Touched();
 
 private:
     std::unique_ptr<THierarchieItem> takeChild(THierarchieItem* child);
@@ -112,7 +112,6 @@ private:
     THierarchieItem* m_parent = nullptr;
     int m_index = -1;  // position in the parent's list
     QStandardItem* m_node = nullptr;
-    static inline quint64 s_revision = 0;
 };
 
 // Fills a view from the subtree of item: for the item and then each child, ShowInTree decides
