@@ -299,6 +299,33 @@ private Q_SLOTS:
         }
     }
 
+    // A reload reuses the rows of the load before; none of their values may show through,
+    // neither in fields the new statement leaves out nor when it returns fewer rows.
+    void reloadKeepsNothingOfTheLoadBefore()
+    {
+        const QString all = QStringLiteral("SELECT * FROM Testliste ORDER BY ID");
+        TMemTable fresh;
+        fresh.LoadFromReadOnlyQuery(db(), all, {});
+        TMemTable t;
+        t.LoadFromReadOnlyQuery(db(), all, {});
+        t.LoadFromReadOnlyQuery(db(), QStringLiteral("SELECT ID, KUERZEL FROM Testliste ORDER BY ID DESC LIMIT 1"), {});
+        QCOMPARE(t.RecordCount(), 1);
+        QCOMPARE(t.FieldCount(), fresh.FieldCount());
+        const int last = fresh.RecordCount() - 1;
+        for (int f = 0; f < t.FieldCount(); ++f) {
+            const QString name = t.Field(f).FieldName.toUpper();
+            if (name == QLatin1String("ID") || name == QLatin1String("KUERZEL"))
+                QCOMPARE(t.Value(0, f), fresh.Value(last, f));
+            else
+                QVERIFY2(t.Value(0, f).isNull(), qPrintable(name));
+        }
+        t.LoadFromReadOnlyQuery(db(), all, {});
+        QCOMPARE(t.RecordCount(), fresh.RecordCount());
+        for (int r = 0; r < t.RecordCount(); ++r)
+            for (int f = 0; f < t.FieldCount(); ++f)
+                QCOMPARE(t.Value(r, f), fresh.Value(r, f));
+    }
+
     // A refused or failing statement leaves the record set as it was and throws.
     void readOnlyLoadErrors()
     {

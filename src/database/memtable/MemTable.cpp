@@ -157,7 +157,9 @@ TMemTable::LoadPlan TMemTable::beginLoad(const QStringList& names, const std::ve
                                          const TdmTable* catalogue)
 {
     notifyAboutToReset();
+    m_spare.swap(m_rows);
     m_rows.clear();
+    m_rows.reserve(m_spare.size());
     m_old.clear();
     const int n = int(names.size());
     if (m_fields.empty())
@@ -173,10 +175,16 @@ TMemTable::LoadPlan TMemTable::beginLoad(const QStringList& names, const std::ve
     return plan;
 }
 
-TMemTable::Row TMemTable::newLoadedRow() const
+TMemTable::Row TMemTable::newLoadedRow()
 {
     Row r;
-    r.values.resize(m_fields.size());
+    if (!m_spare.empty()) {
+        r = std::move(m_spare.back());
+        m_spare.pop_back();
+        r.values.assign(m_fields.size(), QVariant());
+    } else {
+        r.values.resize(m_fields.size());
+    }
     return r;
 }
 
@@ -195,6 +203,7 @@ inline void TMemTable::storeLoaded(Row& row, const LoadPlan& plan, int column, Q
 
 void TMemTable::endLoad()
 {
+    std::vector<Row>().swap(m_spare);
     m_state = TDataSetState::dsBrowse;
     m_cur = m_rows.empty() ? -1 : 0;
     m_bof = true;
@@ -243,6 +252,7 @@ void TMemTable::LoadFromResult(const ReadOnlyResult& result, const TdmTable* cat
 
 void TMemTable::endFailedLoad()
 {
+    std::vector<Row>().swap(m_spare);
     m_rows.clear();
     m_state = TDataSetState::dsBrowse;
     m_cur = -1;

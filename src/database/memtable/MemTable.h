@@ -170,7 +170,7 @@ private:
     // Starts a load: rows go, fields are defined from the columns when there are none.
     LoadPlan beginLoad(const QStringList& names, const std::vector<ColumnType>& engineTypes,
                        const TdmTable* catalogue);
-    Row newLoadedRow() const;
+    Row newLoadedRow();
     void storeLoaded(Row& row, const LoadPlan& plan, int column, QVariant value) const;
     void endLoad();
     void endFailedLoad();
@@ -190,6 +190,9 @@ private:
 
     std::vector<TMemField> m_fields;
     std::vector<Row> m_rows;
+    // During a load, the rows of the one before: each new row takes one over, with its value
+    // list, so a reload does not free and allocate a list per row. Emptied when the load ends.
+    std::vector<Row> m_spare;
     std::vector<QVariant> m_old;  // the row before an edit
     TDataSetState m_state = TDataSetState::dsInactive;
     int m_cur = -1;
