@@ -28,9 +28,22 @@ bool TPrjTreePopup::matchText(const QString& text, const QString& filter) const
     return filter.isEmpty() || text.contains(filter, Qt::CaseInsensitive);
 }
 
-bool TPrjTreePopup::MatchPrjNr(const TPrjTreeItem* item) const { return matchText(item->PrjNr(), FilterPrjNr); }
+void TPrjTreePopup::prepareSearch()
+{
+    m_index.Update(Root());
+    m_foldedNr = TPrjSearchIndex::Folded(FilterPrjNr);
+    m_foldedBez = TPrjSearchIndex::Folded(FilterPrjBez);
+}
 
-bool TPrjTreePopup::MatchPrjBez(const TPrjTreeItem* item) const { return matchText(item->PrjBez(), FilterPrjBez); }
+bool TPrjTreePopup::MatchPrjNr(int i) const
+{
+    return TPrjSearchIndex::Matches(m_index.Nr(i), m_foldedNr, SearchOnlyFromStart);
+}
+
+bool TPrjTreePopup::MatchPrjBez(int i) const
+{
+    return TPrjSearchIndex::Matches(m_index.Bez(i), m_foldedBez, SearchOnlyFromStart);
+}
 
 bool TPrjTreePopup::MatchParamValue(const TProjParamValues* values) const
 {
@@ -79,24 +92,25 @@ std::function<bool(const TPrjTreeItem*)> TPrjTreePopup::ShowItemRule() const
     return TPrjTreeCustom::ShowItemRule();
 }
 
-void TPrjTreePopup::ClearMarks()
+void TPrjTreePopup::clearKept()
 {
     ClearFiltered();
     m_listed.clear();
     m_kept.clear();
     m_keptMade = false;
     m_keepAll = true;
+}
+
+void TPrjTreePopup::ClearMarks()
+{
+    clearKept();
     // The nodes may be freed next; the copy is made again for the next search.
     m_index.Clear();
 }
 
 void TPrjTreePopup::BeforeFill()
 {
-    ClearFiltered();
-    m_listed.clear();
-    m_kept.clear();
-    m_keptMade = false;
-    m_keepAll = true;
+    clearKept();
     if (!Root())
         return;
     // Without a filter every project shows; nothing to mark.
@@ -106,24 +120,11 @@ void TPrjTreePopup::BeforeFill()
     ApplyFilter();
 }
 
-bool TPrjTreePopup::matchEntry(int i, const std::u16string& nr, const std::u16string& bez)
-{
-    if (!FilterPrjNr.isEmpty())
-        return TPrjSearchIndex::Matches(m_index.Nr(i), nr, SearchOnlyFromStart);
-    if (!FilterPrjBez.isEmpty())
-        return TPrjSearchIndex::Matches(m_index.Bez(i), bez, SearchOnlyFromStart);
-    if (!ParamFilterField.isEmpty())
-        return MatchParamValue(valuesOf(m_index.Item(i)));
-    return true;
-}
-
 void TPrjTreePopup::ApplyFilter()
 {
     m_valuesLoaded = false;
-    m_index.Update(Root());
+    prepareSearch();
     const int n = m_index.Count();
-    const std::u16string nr = TPrjSearchIndex::Folded(FilterPrjNr);
-    const std::u16string bez = TPrjSearchIndex::Folded(FilterPrjBez);
     const int first = m_firstMatch ? m_index.IndexOf(m_firstMatch) : -1;
     std::vector<char> keep(size_t(n), 0);
     // Pre-order: a node is decided before its descendants, whose match keeps it afterwards.
@@ -133,7 +134,12 @@ void TPrjTreePopup::ApplyFilter()
         if (OnIsFavorit)
             OnIsFavorit(m_index.Item(i)->PrjNr(), shown);
         if (shown) {
-            shown = matchEntry(i, nr, bez);
+            if (!FilterPrjNr.isEmpty())
+                shown = MatchPrjNr(i);
+            else if (!FilterPrjBez.isEmpty())
+                shown = MatchPrjBez(i);
+            else if (!ParamFilterField.isEmpty())
+                shown = MatchParamValue(valuesOf(m_index.Item(i)));
             // The first match and its ancestors show.
             if (first >= i && first < m_index.End(i))
                 shown = true;
@@ -163,13 +169,10 @@ void TPrjTreePopup::SetFirstMatch(bool MitAbgeschl)
     m_valuesLoaded = false;
     if (!Root() || (FilterPrjNr.isEmpty() && FilterPrjBez.isEmpty() && ParamFilterField.isEmpty()))
         return;
-    m_index.Update(Root());
-    const std::u16string nr = TPrjSearchIndex::Folded(FilterPrjNr);
-    const std::u16string bez = TPrjSearchIndex::Folded(FilterPrjBez);
+    prepareSearch();
     // Here any of the filters set may match.
     const auto hit = [&](int i) {
-        return (!FilterPrjNr.isEmpty() && TPrjSearchIndex::Matches(m_index.Nr(i), nr, SearchOnlyFromStart)) ||
-               (!FilterPrjBez.isEmpty() && TPrjSearchIndex::Matches(m_index.Bez(i), bez, SearchOnlyFromStart)) ||
+        return (!FilterPrjNr.isEmpty() && MatchPrjNr(i)) || (!FilterPrjBez.isEmpty() && MatchPrjBez(i)) ||
                (!ParamFilterField.isEmpty() && MatchParamValue(valuesOf(m_index.Item(i))));
     };
     for (int i = 0; i < m_index.Count(); ++i) {

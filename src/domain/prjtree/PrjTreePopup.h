@@ -46,16 +46,17 @@ public:
     // next fill.
     void ClearMarks();
 
-    bool MatchPrjNr(const TPrjTreeItem* item) const;
-    bool MatchPrjBez(const TPrjTreeItem* item) const;
     bool MatchParamValue(const TProjParamValues* values) const;
 
 private:
     void ApplyFilter();
+    void clearKept();
     bool matchText(const QString& text, const QString& filter) const;
-    // Whether entry i of the search copy passes the number, description or parameter filter
-    // (the folded filters are passed in).
-    bool matchEntry(int i, const std::u16string& nr, const std::u16string& bez);
+    // Brings the search copy up to date and folds the number and description filters for it.
+    void prepareSearch();
+    // Number and description of entry i of the search copy against the folded filters.
+    bool MatchPrjNr(int i) const;
+    bool MatchPrjBez(int i) const;
     // The value set of a project, loading every missing set of the tree first in one query.
     const TProjParamValues* valuesOf(const TPrjTreeItem* item);
 
@@ -64,6 +65,8 @@ private:
     // The nodes the filters keep (matches and their ancestors) in pre-order; without any filter
     // all are kept. The set is made from the list when a node is asked for.
     TPrjSearchIndex m_index;
+    std::u16string m_foldedNr;
+    std::u16string m_foldedBez;
     std::vector<TPrjListedItem> m_listed;
     mutable std::unordered_set<const TPrjTreeItem*> m_kept;
     mutable bool m_keptMade = false;
