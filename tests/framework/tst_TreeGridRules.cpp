@@ -27,6 +27,7 @@ private Q_SLOTS:
     void activitiesGroupedAndNumbered_data();
     void activitiesGroupedAndNumbered();
     void hundredActivitiesTakeThreeDigits();
+    void renumberAfterMove();
     void activityFilter_data();
     void activityFilter();
     void twoGridsSearchApart();
@@ -361,6 +362,35 @@ void TestTreeGridRules::hundredActivitiesTakeThreeDigits()
     root.GenerateKuerzel();
     QCOMPARE(static_cast<const TTaetigItem*>(root.GetFirstChild())->Kuerzel(), QStringLiteral("001"));
     QCOMPARE(static_cast<const TTaetigItem*>(root.GetLastChild())->Kuerzel(), QStringLiteral("100"));
+}
+
+// Renumbering again after moves: moved items and the ones after them change, the others keep
+// theirs; a picker keyed by abbreviation finds every item by its abbreviation.
+void TestTreeGridRules::renumberAfterMove()
+{
+    TTaetigItem root;
+    root.LoadFromStringList({QString(), "01|G1", "01.01|a", "01.02|b", "02|G2", "02.01|c", "02.02|d"});
+    for (THierarchieItem* i = root.GetFirstChild(); i; i = i->GetNextSubOf(&root))
+        static_cast<TTaetigItem*>(i)->PopUpTaetigTyp = pttKuerzel;
+    const auto keyedByAbbreviation = [&root] {
+        for (THierarchieItem* i = root.GetFirstChild(); i; i = i->GetNextSubOf(&root))
+            if (const auto* t = static_cast<const TTaetigItem*>(i); t->Index != t->Kuerzel())
+                return false;
+        return true;
+    };
+    root.GenerateKuerzel();
+    QCOMPARE(describeTaetig(root), QStringLiteral("01=G1(01.01=a,01.02=b) 02=G2(02.01=c,02.02=d)"));
+    QVERIFY(keyedByAbbreviation());
+
+    THierarchieItem* g1 = root.GetFirstChild();
+    g1->GetLastChild()->MoveTo(g1->GetNextSibling(), mpFirst);  // b to the front of G2
+    root.GenerateKuerzel();
+    QCOMPARE(describeTaetig(root), QStringLiteral("01=G1(01.01=a) 02=G2(02.01=b,02.02=c,02.03=d)"));
+    QVERIFY(keyedByAbbreviation());
+    g1->MoveTo(&root, mpLast);
+    root.GenerateKuerzel();
+    QCOMPARE(describeTaetig(root), QStringLiteral("01=G2(01.01=b,01.02=c,01.03=d) 02=G1(02.01=a)"));
+    QVERIFY(keyedByAbbreviation());
 }
 
 void TestTreeGridRules::activityFilter_data()

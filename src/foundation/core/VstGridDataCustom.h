@@ -17,15 +17,18 @@ public:
     virtual QString Text() const { return QString(); }
     virtual void SetText(const QString&) {}
 
-    QString Filter() const { return gridRoot()->m_filter; }
+    const QString& Filter() const { return gridRoot()->m_filter; }
     void SetFilter(const QString& filter) { gridRoot()->m_filter = filter; }
     int SearchFieldIndex() const { return gridRoot()->m_searchFieldIndex; }
     void SetSearchFieldIndex(int index) { gridRoot()->m_searchFieldIndex = index; }
     bool SearchOnlyFromStart() const { return gridRoot()->m_searchOnlyFromStart; }
     void SetSearchOnlyFromStart(bool on) { gridRoot()->m_searchOnlyFromStart = on; }
 
+    // The topmost grid item above this one (the item itself when it has none). Whoever asks
+    // many items in a row reads the search values from it once: each accessor walks up.
+    const TVstGridDataCustom* GridRoot() const { return gridRoot(); }
+
 private:
-    // The topmost grid item above this one (the item itself when it has none).
     TVstGridDataCustom* gridRoot() const;
 
     QString m_filter;

@@ -152,15 +152,36 @@ void TTaetigItem::LoadFromFavoriten(const QSqlDatabase& db, const std::function<
 
 void TTaetigItem::GenerateKuerzel()
 {
-    const int c = ChildCount();
-    const int width = c < 100 ? 2 : 3;
+    QString key = m_kuerzel;
+    generateKuerzel(key);
+}
+
+// key holds this item's abbreviation on entry; the children's are built in it in turn. A fill
+// renumbers the whole list on every search keystroke, so an unchanged abbreviation costs no
+// allocation.
+void TTaetigItem::generateKuerzel(QString& key)
+{
+    const qsizetype base = key.size();
+    const int width = ChildCount() < 100 ? 2 : 3;
     int i = 0;
     for (THierarchieItem* child = GetFirstChild(); child; child = child->GetNextSibling()) {
         auto* item = static_cast<TTaetigItem*>(child);
-        const QString nr = QStringLiteral("%1").arg(++i, width, 10, QLatin1Char('0'));
-        item->SetKuerzel(m_kuerzel.isEmpty() ? nr : m_kuerzel + QLatin1Char('.') + nr);
-        item->GenerateKuerzel();
+        key.truncate(base);
+        if (base > 0)
+            key.append(QLatin1Char('.'));
+        char digits[12];
+        int n = 0;
+        for (int v = ++i; v > 0 || n < width; v /= 10)
+            digits[n++] = char('0' + v % 10);
+        while (n > 0)
+            key.append(QLatin1Char(digits[--n]));
+        if (item->m_kuerzel != key)
+            item->SetKuerzel(QString(key));  // a copy of its own: key is changed again next
+        else if (item->PopUpTaetigTyp == pttKuerzel && item->Index != key)
+            item->Index = item->m_kuerzel;
+        item->generateKuerzel(key);
     }
+    key.truncate(base);
 }
 
 void TTaetigItem::SortItems()
@@ -177,7 +198,9 @@ void TTaetigItem::SortItems()
 
 bool TTaetigItem::ShowInTree(const THierarchieFilter* ShowObj) const
 {
-    const QString filter = Filter();
+    // One walk to the root per item: a search keystroke asks every item of the list.
+    const TVstGridDataCustom* root = GridRoot();
+    const QString& filter = root->Filter();
     if (filter.isEmpty())
         return true;
     if (ChildCount() > 0) {
@@ -186,9 +209,9 @@ bool TTaetigItem::ShowInTree(const THierarchieFilter* ShowObj) const
                 return true;
         return false;
     }
-    const QString& text = SearchFieldIndex() != 0 ? Bemerkung : m_bezeich;
-    return SearchOnlyFromStart() ? text.startsWith(filter, Qt::CaseInsensitive)
-                                 : text.contains(filter, Qt::CaseInsensitive);
+    const QString& text = root->SearchFieldIndex() != 0 ? Bemerkung : m_bezeich;
+    return root->SearchOnlyFromStart() ? text.startsWith(filter, Qt::CaseInsensitive)
+                                       : text.contains(filter, Qt::CaseInsensitive);
 }
 
 void TTaetigItem::SaveToDB(const QSqlDatabase& db)

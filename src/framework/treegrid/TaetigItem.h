@@ -54,6 +54,7 @@ public:
     void SaveToDB(const QSqlDatabase& db);
 
 private:
+    void generateKuerzel(QString& key);
     void groupOrFlat(std::vector<std::unique_ptr<TTaetigItem>> items, bool grouped);
 
     QString m_kuerzel;
