@@ -25,7 +25,6 @@ endif()
 function(varodan_pch_donor name)
   cmake_parse_arguments(D "" "" "LIBS;HEADERS_OF;HEADERS" ${ARGN})
   add_library(${name} OBJECT "${VARODAN_PCH_SOURCE}")
-  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   target_link_libraries(${name} PRIVATE ${D_LIBS})
   foreach(lib IN LISTS D_HEADERS_OF)
     target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
@@ -39,14 +38,6 @@ if(VARODAN_PCH)
                     HEADERS ${VARODAN_PCH_CORE} ${VARODAN_PCH_GUI})
 endif()
 
-# The moc output of a target is mostly empty (tests include their .moc files); loading the
-# precompiled header costs it more than it saves.
-function(varodan_pch_skip_moc target)
-  get_target_property(bin ${target} BINARY_DIR)
-  set_source_files_properties("${bin}/${target}_autogen/mocs_compilation.cpp"
-                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-endfunction()
-
 # varodan_use_pch(<target> [GUI]): a library or benchmark reuses the donor of its kind.
 function(varodan_use_pch target)
   cmake_parse_arguments(U "GUI" "" "" ${ARGN})
@@ -58,7 +49,6 @@ function(varodan_use_pch target)
   else()
     target_precompile_headers(${target} REUSE_FROM varodan_pch_core)
   endif()
-  varodan_pch_skip_moc(${target})
 endfunction()
 
 # varodan_use_test_pch(<target> [GUI]): a test reuses the donor of its folder (made on first
@@ -83,5 +73,4 @@ function(varodan_use_test_pch target)
     target_compile_options(${donor} PRIVATE ${VARODAN_TEST_COMPILE_OPTIONS})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${donor})
-  varodan_pch_skip_moc(${target})
 endfunction()

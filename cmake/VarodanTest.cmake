@@ -1,29 +1,3 @@
-# The test and benchmark sources run moc themselves instead of AUTOMOC: a test's meta-object
-# code comes from its own .cpp alone (each includes "<base>.moc"), and moc without include
-# folders writes the same code in a hundredth of the time, because it then does not read the
-# Qt and project headers the source includes. A source with Q_OBJECT that does not include its
-# .moc stops the configure step.
-function(varodan_moc_sources target)
-  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
-  set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_moc")
-  foreach(src IN LISTS ARGN)
-    get_filename_component(path "${src}" ABSOLUTE)
-    get_filename_component(base "${src}" NAME_WE)
-    file(READ "${path}" text)
-    if(text MATCHES "#include \"${base}\\.moc\"")
-      add_custom_command(OUTPUT "${out_dir}/${base}.moc"
-        COMMAND Qt6::moc -o "${out_dir}/${base}.moc" "${path}"
-        DEPENDS "${path}" Qt6::moc
-        COMMENT "moc ${src}" VERBATIM)
-      target_sources(${target} PRIVATE "${out_dir}/${base}.moc")
-      set_source_files_properties("${out_dir}/${base}.moc" PROPERTIES HEADER_FILE_ONLY ON)
-      target_include_directories(${target} PRIVATE "${out_dir}")
-    elseif(text MATCHES "Q_OBJECT|Q_GADGET")
-      message(FATAL_ERROR "${src}: a class with Q_OBJECT needs #include \"${base}.moc\"")
-    endif()
-  endforeach()
-endfunction()
-
 # varodan_add_test(<name> LABEL <subsystem> SOURCES ... LIBS ... [DB] [GUI] [SLOW])
 # Builds one Qt Test executable. With DB it is registered once per engine: "<name>_sqlite"
 # and "<name>_pg" (label pg); the test support reads VARODAN_TEST_ENGINE to pick the engine.
@@ -50,6 +24,7 @@ function(varodan_add_test name)
   endif()
   set(env "QT_QPA_PLATFORM=offscreen" "VARODAN_RESOURCE_DIR=${VARODAN_RESOURCE_DIR}")
   if(T_DB)
+    set(tests ${name}_sqlite ${name}_pg)
     add_test(NAME ${name}_sqlite COMMAND ${name})
     set_tests_properties(${name}_sqlite PROPERTIES LABELS "${labels}"
       ENVIRONMENT "${env};VARODAN_TEST_ENGINE=sqlite")
@@ -57,9 +32,20 @@ function(varodan_add_test name)
     set_tests_properties(${name}_pg PROPERTIES LABELS "${labels};pg"
       ENVIRONMENT "${env};VARODAN_TEST_ENGINE=pg")
   else()
+    set(tests ${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}")
   endif()
+  if(T_SLOW)
+    varodan_start_early(${tests})
+  endif()
+endfunction()
+
+# A fresh build tree has no record of test times, so ctest starts the tests in the order they
+# were added. The long ones would then run last, on one core while the others idle; a cost
+# starts them first.
+function(varodan_start_early)
+  set_tests_properties(${ARGN} PROPERTIES COST 100)
 endfunction()
 
 # varodan_add_bench(<name> SOURCES ... LIBS ...): a Release benchmark that exits non-zero

@@ -64,7 +64,9 @@ cmake --build build/test -j "$jobs"
 cmake --build build/bench -j "$jobs" --target benchmarks  # only what the benchmarks link
 phase build
 
-ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
+# Twice as many tests as cores: the end-to-end and server tests spend much of their time
+# waiting (on a window, a timeout, the database server), and the cores would idle meanwhile.
+ctest --test-dir build/test --output-on-failure -j $((jobs * 2)) --timeout 600
 phase tests
 
 ctest --test-dir build/bench -V --timeout 900

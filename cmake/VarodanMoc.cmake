@@ -1,0 +1,85 @@
+# Every target runs moc itself (AUTOMOC is off), on the files AUTOMOC would look at, and
+# without include folders. moc then writes the same code in a fiftieth of the time, because it
+# no longer reads every Qt and project header a file includes; the one difference is that it
+# does not copy the extra includes Qt's own headers ask of their moc code (Q_MOC_INCLUDE),
+# which our generated code does not need. There is also no autogen step per target.
+
+function(varodan_moc_rule in out)
+  add_custom_command(OUTPUT "${out}"
+    COMMAND Qt6::moc -o "${out}" "${in}"
+    DEPENDS "${in}" Qt6::moc
+    COMMENT "moc ${in}" VERBATIM)
+endfunction()
+
+# Tests and benchmarks: their single .cpp includes its own "<base>.moc". A source with Q_OBJECT
+# that does not include its .moc stops the configure step.
+function(varodan_moc_sources target)
+  set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_moc")
+  foreach(src IN LISTS ARGN)
+    get_filename_component(path "${src}" ABSOLUTE)
+    get_filename_component(base "${src}" NAME_WE)
+    file(READ "${path}" text)
+    if(text MATCHES "#include \"${base}\\.moc\"")
+      varodan_moc_rule("${path}" "${out_dir}/${base}.moc")
+      target_sources(${target} PRIVATE "${out_dir}/${base}.moc")
+      set_source_files_properties("${out_dir}/${base}.moc" PROPERTIES HEADER_FILE_ONLY ON)
+      target_include_directories(${target} PRIVATE "${out_dir}")
+    elseif(text MATCHES "Q_OBJECT|Q_GADGET")
+      message(FATAL_ERROR "${src}: a class with Q_OBJECT needs #include \"${base}.moc\"")
+    endif()
+  endforeach()
+endfunction()
+
+# Libraries, called after their last source is added: the header beside each source
+# ("<base>.h") that declares a meta-object class gets its "moc_<base>.cpp", and these are
+# compiled together in one "<target>_mocs.cpp". A source itself may not declare one. The
+# headers are read when CMake configures: a header that gains its first Q_OBJECT needs
+# "cmake <build folder>" once, or the link misses its meta-object code.
+function(varodan_moc_target target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(out_dir "${binary_dir}/${target}_moc")
+  set(includes "")
+  set(outputs "")
+  foreach(src IN LISTS sources)
+    get_filename_component(path "${src}" ABSOLUTE BASE_DIR "${source_dir}")
+    if(NOT path MATCHES "\\.cpp$" OR NOT EXISTS "${path}")
+      continue()
+    endif()
+    file(READ "${path}" text)
+    if(text MATCHES "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+      message(FATAL_ERROR "${src}: declare meta-object classes in the header beside it")
+    endif()
+    string(REGEX REPLACE "\\.cpp$" ".h" header "${path}")
+    if(NOT EXISTS "${header}")
+      continue()
+    endif()
+    file(READ "${header}" text)
+    if(NOT text MATCHES "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+      continue()
+    endif()
+    file(RELATIVE_PATH rel "${source_dir}" "${header}")
+    string(REGEX REPLACE "\\.h$" "" rel "${rel}")
+    get_filename_component(rel_dir "${rel}" DIRECTORY)
+    get_filename_component(base "${rel}" NAME)
+    set(out "${out_dir}/${rel_dir}/moc_${base}.cpp")
+    varodan_moc_rule("${header}" "${out}")
+    list(APPEND outputs "${out}")
+    string(APPEND includes "#include \"${out}\"\n")
+  endforeach()
+  if(NOT outputs)
+    return()
+  endif()
+  set(all "${out_dir}/${target}_mocs.cpp")
+  set(content "// Generated: the moc code of ${target}.\n${includes}")
+  if(EXISTS "${all}")
+    file(READ "${all}" old)
+  endif()
+  if(NOT old STREQUAL content)
+    file(WRITE "${all}" "${content}")
+  endif()
+  target_sources(${target} PRIVATE "${all}")
+  set_source_files_properties("${all}" PROPERTIES OBJECT_DEPENDS "${outputs}"
+                              SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
