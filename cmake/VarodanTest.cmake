@@ -1,20 +1,44 @@
-# varodan_add_test(<name> LABEL <subsystem> SOURCES ... LIBS ... [DB] [GUI] [SLOW])
-# Builds one Qt Test executable. With DB it is registered once per engine: "<name>_sqlite"
-# and "<name>_pg" (label pg); the test support reads VARODAN_TEST_ENGINE to pick the engine.
+# varodan_add_test(<name> LABEL <subsystem> SOURCES ... LIBS ... [DB] [GUI] [SLOW] [OWN_MAIN])
+# Adds a Qt Test class to the test program of its folder ("tests_<folder>", "tests_<folder>_gui"
+# for the tests that use widgets), which runs the test its first argument names: the name of
+# the test's first source. ctest runs each test in a process of its own, as before. With DB it
+# is registered once per engine: "<name>_sqlite" and "<name>_pg" (label pg); the test support
+# reads VARODAN_TEST_ENGINE to pick the engine. OWN_MAIN: the source has a main() of its own
+# and becomes a program of its own.
+#
+# When the build uses unity batches, a program compiles all its tests as one file: the
+# precompiled header is loaded, and the Qt and Qt Test code the tests share is made, once a
+# program instead of once a test. File-local helpers thus go in an anonymous namespace, under
+# names no other test of the folder uses.
 function(varodan_add_test name)
-  cmake_parse_arguments(T "DB;GUI;SLOW" "LABEL" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
-  target_compile_options(${name} PRIVATE ${VARODAN_TEST_COMPILE_OPTIONS})
-  varodan_moc_sources(${name} ${T_SOURCES})
-  # one source each: a unity batch gains nothing and makes it a non-main file, which GCC warns
-  # about for test classes holding types of the anonymous namespace (-Wsubobject-linkage)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  cmake_parse_arguments(T "DB;GUI;SLOW;OWN_MAIN" "LABEL" "SOURCES;LIBS" ${ARGN})
+  set(gui "")
   if(T_GUI OR "foundation_gui" IN_LIST T_LIBS OR "framework" IN_LIST T_LIBS)
-    varodan_use_test_pch(${name} GUI)
-  else()
-    varodan_use_test_pch(${name})
+    set(gui GUI)
   endif()
+  if(T_OWN_MAIN)
+    set(program ${name})
+    add_executable(${program} ${T_SOURCES})
+    varodan_test_program_setup(${program} ${gui})
+    set(command ${program})
+  else()
+    file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(MAKE_C_IDENTIFIER "tests_${folder}" program)
+    if(gui)
+      string(APPEND program "_gui")
+    endif()
+    if(NOT TARGET ${program})
+      add_executable(${program} "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
+      target_include_directories(${program} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support")
+      varodan_test_program_setup(${program} ${gui})
+    endif()
+    target_sources(${program} PRIVATE ${T_SOURCES})
+    list(GET T_SOURCES 0 first)
+    get_filename_component(test_name "${first}" NAME_WE)
+    set(command ${program} ${test_name})
+  endif()
+  target_link_libraries(${program} PRIVATE ${T_LIBS})
+  varodan_moc_sources(${program} ${T_SOURCES})
   set(labels ${T_LABEL})
   if(T_GUI)
     list(APPEND labels gui)
@@ -25,20 +49,35 @@ function(varodan_add_test name)
   set(env "QT_QPA_PLATFORM=offscreen" "VARODAN_RESOURCE_DIR=${VARODAN_RESOURCE_DIR}")
   if(T_DB)
     set(tests ${name}_sqlite ${name}_pg)
-    add_test(NAME ${name}_sqlite COMMAND ${name})
+    add_test(NAME ${name}_sqlite COMMAND ${command})
     set_tests_properties(${name}_sqlite PROPERTIES LABELS "${labels}"
       ENVIRONMENT "${env};VARODAN_TEST_ENGINE=sqlite")
-    add_test(NAME ${name}_pg COMMAND ${name})
+    add_test(NAME ${name}_pg COMMAND ${command})
     set_tests_properties(${name}_pg PROPERTIES LABELS "${labels};pg"
       ENVIRONMENT "${env};VARODAN_TEST_ENGINE=pg")
   else()
     set(tests ${name})
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${command})
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}")
   endif()
   if(T_SLOW)
     varodan_start_early(${tests})
   endif()
+endfunction()
+
+# All tests of a program in one batch (0): the fewest compiles, and a clash of file-local names
+# shows at once, whichever batches the tests would otherwise fall into.
+set(VARODAN_TEST_UNITY_BATCH_SIZE 0 CACHE STRING "Tests per unity batch of a test program (0: all)")
+
+function(varodan_test_program_setup program)
+  target_link_libraries(${program} PRIVATE Qt6::Test)
+  target_compile_options(${program} PRIVATE ${VARODAN_TEST_COMPILE_OPTIONS}
+    # a test class holding a helper of its anonymous namespace is no fault here: its source is
+    # compiled once, also when a unity batch includes it (GCC warns as for a header)
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  set_target_properties(${program} PROPERTIES
+    UNITY_BUILD_BATCH_SIZE ${VARODAN_TEST_UNITY_BATCH_SIZE})
+  varodan_use_test_pch(${program} ${ARGN})
 endfunction()
 
 # A fresh build tree has no record of test times, so ctest starts the tests in the order they

@@ -3,6 +3,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "Transaction.h"
 
 #include <QDateTime>
@@ -298,5 +299,5 @@ void TestBulkStatement::answersPerRow()
     }
 }
 
-QTEST_GUILESS_MAIN(TestBulkStatement)
+VARODAN_TEST_GUILESS_MAIN(TestBulkStatement)
 #include "tst_BulkStatement.moc"

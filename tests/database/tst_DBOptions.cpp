@@ -6,6 +6,7 @@
 #include "SchemaTables.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -203,5 +204,5 @@ void TestDBOptions::sortNumberOfLongProjectNumber()
     QCOMPARE(r.value(0).toString(), expected);
 }
 
-QTEST_GUILESS_MAIN(TestDBOptions)
+VARODAN_TEST_GUILESS_MAIN(TestDBOptions)
 #include "tst_DBOptions.moc"

@@ -3,6 +3,7 @@
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
 #include "Sprache.h"
+#include "TestMain.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -247,5 +248,5 @@ void TestDmTables::timeEntryDateFollowsLocale()
              QString());
 }
 
-QTEST_GUILESS_MAIN(TestDmTables)
+VARODAN_TEST_GUILESS_MAIN(TestDmTables)
 #include "tst_DmTables.moc"

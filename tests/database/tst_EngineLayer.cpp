@@ -5,6 +5,7 @@
 #include "EDBUtils.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "Transaction.h"
 #include "zyqTable.h"
 
@@ -636,5 +637,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEngineLayer)
+VARODAN_TEST_GUILESS_MAIN(TestEngineLayer)
 #include "tst_EngineLayer.moc"

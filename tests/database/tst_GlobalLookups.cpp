@@ -3,6 +3,7 @@
 #include "SchemaTables.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "zyqTable.h"
 
 #include <QSqlQuery>
@@ -277,7 +278,7 @@ void TestGlobalLookups::fieldTypeChar()
     QCOMPARE(GetFieldTypeChar(TzyqField{name, ColumnType(type), 0, false}), expected);
 }
 
-QTEST_GUILESS_MAIN(TestGlobalLookups)
+VARODAN_TEST_GUILESS_MAIN(TestGlobalLookups)
 // "{today}" in a stored filter becomes the engine's own date literal, also where the filter
 // already writes the TIMESTAMP keyword, and the filter runs.
 void TestGlobalLookups::todayFilterRunsOnTheEngine()

@@ -8,6 +8,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "Transaction.h"
 #include "VarodanError.h"
 
@@ -354,5 +355,5 @@ private:
     TestDatabase m_fixture;
 };
 
-QTEST_GUILESS_MAIN(TestMemTable)
+VARODAN_TEST_GUILESS_MAIN(TestMemTable)
 #include "tst_MemTable.moc"

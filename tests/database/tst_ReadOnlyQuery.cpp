@@ -5,6 +5,7 @@
 #include "SqlExec.h"
 #include "SqlText.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "Transaction.h"
 
 #include <QDateTime>
@@ -129,5 +130,5 @@ private:
     TestDatabase m_fixture;
 };
 
-QTEST_GUILESS_MAIN(TestReadOnlyQuery)
+VARODAN_TEST_GUILESS_MAIN(TestReadOnlyQuery)
 #include "tst_ReadOnlyQuery.moc"

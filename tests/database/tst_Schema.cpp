@@ -11,6 +11,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -627,5 +628,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Schema)
+VARODAN_TEST_GUILESS_MAIN(tst_Schema)
 #include "tst_Schema.moc"

@@ -7,6 +7,7 @@
 #include "SchemaTables.h"
 #include "SqlDialect.h"
 #include "SqlScript.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QFileInfo>
@@ -149,5 +150,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SchemaFiles)
+VARODAN_TEST_GUILESS_MAIN(tst_SchemaFiles)
 #include "tst_SchemaFiles.moc"

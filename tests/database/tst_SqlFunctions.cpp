@@ -12,6 +12,7 @@
 #include "SqlFunctions.h"
 #include "SqliteFunctions.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "zyqTable.h"
 
 #include <QDateTime>
@@ -610,5 +611,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SqlFunctions)
+VARODAN_TEST_GUILESS_MAIN(tst_SqlFunctions)
 #include "tst_SqlFunctions.moc"

@@ -1,6 +1,7 @@
 #include "EDBUtils.h"
 #include "SqlDialect.h"
 #include "SqlText.h"
+#include "TestMain.h"
 #include "zyqTable.h"
 
 #include <QDateTime>
@@ -161,5 +162,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSqlText)
+VARODAN_TEST_GUILESS_MAIN(TestSqlText)
 #include "tst_SqlText.moc"

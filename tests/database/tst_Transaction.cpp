@@ -1,6 +1,7 @@
 #include "DatabaseError.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "Transaction.h"
 
 #include <QSqlQuery>
@@ -104,5 +105,5 @@ void TestTransaction::nesting()
     QCOMPARE(rows(), kept + 1);
 }
 
-QTEST_GUILESS_MAIN(TestTransaction)
+VARODAN_TEST_GUILESS_MAIN(TestTransaction)
 #include "tst_Transaction.moc"

@@ -5,6 +5,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -221,5 +222,5 @@ void TestBereinigenWork::tableMissing()
     QVERIFY(work.DeleteVerlauf());
 }
 
-QTEST_GUILESS_MAIN(TestBereinigenWork)
+VARODAN_TEST_GUILESS_MAIN(TestBereinigenWork)
 #include "tst_BereinigenWork.moc"

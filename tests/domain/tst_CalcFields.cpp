@@ -9,6 +9,7 @@
 #include "SchemaTables.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QTest>
@@ -348,5 +349,5 @@ void TestCalcFields::querySqlRuns()
     QVERIFY(plain.columnIndex(QStringLiteral("Kunde")) >= 0);
 }
 
-QTEST_GUILESS_MAIN(TestCalcFields)
+VARODAN_TEST_GUILESS_MAIN(TestCalcFields)
 #include "tst_CalcFields.moc"

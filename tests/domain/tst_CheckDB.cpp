@@ -11,6 +11,7 @@
 #include "SqlExec.h"
 #include "TableRebuild.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "UserOptions.h"
 #include "VroTypes.h"
 
@@ -396,5 +397,5 @@ void TestCheckDB::openReplacesChangedFunctions()
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Projekte WHERE VorgBetween(PROJ_NR, 'A', 'A')")).toInt(), 2);
 }
 
-QTEST_GUILESS_MAIN(TestCheckDB)
+VARODAN_TEST_GUILESS_MAIN(TestCheckDB)
 #include "tst_CheckDB.moc"

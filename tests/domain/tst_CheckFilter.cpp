@@ -5,6 +5,7 @@
 #include "SchemaTables.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QSqlQuery>
@@ -295,5 +296,5 @@ void TestCheckFilter::refused()
                             .arg(refusedById).arg(refusedRow).arg(intact)));
 }
 
-QTEST_GUILESS_MAIN(TestCheckFilter)
+VARODAN_TEST_GUILESS_MAIN(TestCheckFilter)
 #include "tst_CheckFilter.moc"

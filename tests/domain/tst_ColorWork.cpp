@@ -1,4 +1,5 @@
 #include "ColorWork.h"
+#include "TestMain.h"
 
 #include <QObject>
 #include <QRandomGenerator>
@@ -148,5 +149,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestColorWork)
+VARODAN_TEST_GUILESS_MAIN(TestColorWork)
 #include "tst_ColorWork.moc"

@@ -10,6 +10,7 @@
 #include "Sprache.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QSqlQuery>
@@ -603,5 +604,5 @@ void TestContacts::mdbReader()
     reader.Close();
 }
 
-QTEST_GUILESS_MAIN(TestContacts)
+VARODAN_TEST_GUILESS_MAIN(TestContacts)
 #include "tst_Contacts.moc"

@@ -8,6 +8,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QSqlQuery>
@@ -483,5 +484,5 @@ void TestFavWork::withoutProjFav()
     QCOMPARE(scalar(QStringLiteral("SELECT Typ FROM Favoriten")).toInt(), int(ftFilter));
 }
 
-QTEST_GUILESS_MAIN(TestFavWork)
+VARODAN_TEST_GUILESS_MAIN(TestFavWork)
 #include "tst_FavWork.moc"

@@ -5,18 +5,15 @@
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
 namespace {
 
-QDate D(int y, int m, int d)
-{
-    return QDate(y, m, d);
-}
-
-std::unique_ptr<TWochenStd> Week(const QDate& from, double hours, bool single = false)
+std::unique_ptr<TWochenStd> StoredWeek(const QDate& from, double hours, bool single = false)
 {
     auto item = std::make_unique<TWochenStd>();
     item->AbDatum = from;
@@ -95,9 +92,9 @@ void TestHistoryStore::saveAssignsIdsAndEditsTheSameRows()
     TWochenStdList list;
     list.LoadFromDB(QStringLiteral("7"), db());
     QCOMPARE(list.TotalCount(), 0);
-    list.Add(Week(QDate(), 8));
-    list.Add(Week(D(2024, 7, 1), 6));
-    list.Add(Week(D(2024, 3, 5), 2, true));
+    list.Add(StoredWeek(QDate(), 8));
+    list.Add(StoredWeek(D(2024, 7, 1), 6));
+    list.Add(StoredWeek(D(2024, 3, 5), 2, true));
     list.SaveToDB(QStringLiteral("7"), db());
     for (int i = 0; i < list.TotalCount(); ++i)
         QVERIFY(list.GetTotalItems(i)->ID > 0);
@@ -128,7 +125,7 @@ void TestHistoryStore::saveAssignsIdsAndEditsTheSameRows()
 
     // Another employee's rows are not touched by a delete.
     TWochenStdList other;
-    other.Add(Week(QDate(), 1));
+    other.Add(StoredWeek(QDate(), 1));
     other.SaveToDB(QStringLiteral("8"), db());
     again.DeleteFromDB(QStringLiteral("7"), db());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM WochenStd")), 1);
@@ -152,7 +149,7 @@ void TestHistoryStore::saveAssignsIdsAndEditsTheSameRows()
 void TestHistoryStore::saveRollsBackAndKeepsIds()
 {
     TWochenStdList list;
-    list.Add(Week(QDate(), 8));
+    list.Add(StoredWeek(QDate(), 8));
     list.SaveToDB(QStringLiteral("7"), db());
     const int storedId = list.GetItem(0)->ID;
 
@@ -165,7 +162,7 @@ void TestHistoryStore::saveRollsBackAndKeepsIds()
     ExecSql(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1) VALUES ('7', 8)"));
     list.GetItem(0)->ID = count(QStringLiteral("SELECT MAX(ID) FROM WochenStd"));
     list.GetItem(0)->deleted = true;
-    list.Add(Week(D(2024, 1, 1), 6));
+    list.Add(StoredWeek(D(2024, 1, 1), 6));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, list.SaveToDB(QStringLiteral("7"), db()));
     const int rows = count(QStringLiteral("SELECT COUNT(*) FROM WochenStd"));
     ExecSql(db(), QStringLiteral("DROP TABLE WochenStd"));
@@ -282,5 +279,5 @@ void TestHistoryStore::editionWithoutRateTable()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM StdSatzHistory")), 1);
 }
 
-QTEST_GUILESS_MAIN(TestHistoryStore)
+VARODAN_TEST_GUILESS_MAIN(TestHistoryStore)
 #include "tst_HistoryStore.moc"

@@ -2,6 +2,7 @@
 #include "SchemaTables.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -100,5 +101,5 @@ void TestHolidayDb::roundTripUsesFirstRowOnly()
     QCOMPARE(rows[1][2].toString(), QStringLiteral("[Y;Zweite Zeile]\n"));
 }
 
-QTEST_GUILESS_MAIN(TestHolidayDb)
+VARODAN_TEST_GUILESS_MAIN(TestHolidayDb)
 #include "tst_HolidayDb.moc"

@@ -1,4 +1,5 @@
 #include "HolidayWork.h"
+#include "TestMain.h"
 #include "VarodanError.h"
 #include "ZyrDate.h"
 
@@ -453,5 +454,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHolidayWork)
+VARODAN_TEST_GUILESS_MAIN(TestHolidayWork)
 #include "tst_HolidayWork.moc"

@@ -4,6 +4,7 @@
 #include "Sprache.h"
 #include "TableList.h"
 #include "TableWorks.h"
+#include "TestMain.h"
 
 #include <QHash>
 #include <QSet>
@@ -159,5 +160,5 @@ void TestLanguageFields::filterFieldDisplayNames()
     QCOMPARE(field->DisplayName, displayName);
 }
 
-QTEST_GUILESS_MAIN(TestLanguageFields)
+VARODAN_TEST_GUILESS_MAIN(TestLanguageFields)
 #include "tst_LanguageFields.moc"

@@ -5,6 +5,7 @@
 #include "SchemaTables.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QSqlQuery>
@@ -386,5 +387,5 @@ void TestNeuNr::withoutSteuerung()
     createTable(m_tdb, "Steuerung");
 }
 
-QTEST_GUILESS_MAIN(TestNeuNr)
+VARODAN_TEST_GUILESS_MAIN(TestNeuNr)
 #include "tst_NeuNr.moc"

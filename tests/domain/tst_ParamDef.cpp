@@ -1,6 +1,7 @@
 #include "AllParams.h"
 #include "ProjektParam.h"
 #include "SqlDialect.h"
+#include "TestMain.h"
 
 #include <QDomDocument>
 #include <QTest>
@@ -16,7 +17,7 @@ std::unique_ptr<TProjektParamList> ZeitList()
                                                QStringLiteral("ID_Zeiten"), QLatin1Char('I'));
 }
 
-TProjektParam* AddParam(TProjektParamList& list, const QString& name, int typ, int id = 0)
+TProjektParam* NewParam(TProjektParamList& list, const QString& name, int typ, int id = 0)
 {
     TProjektParam* p = list.Add();
     p->SetDisplayName(name);
@@ -49,7 +50,7 @@ private Q_SLOTS:
 void TestParamDef::xmlRoundTripKeepsEveryField()
 {
     auto list = ZeitList();
-    TProjektParam* p = AddParam(*list, QStringLiteral("Kunde Nr"), iftString, 7);
+    TProjektParam* p = NewParam(*list, QStringLiteral("Kunde Nr"), iftString, 7);
     p->Besch = QStringLiteral("Nummer <des> Kunden & mehr");
     p->Wahl = ppwListeMulti;
     p->NurLst = true;
@@ -62,7 +63,7 @@ void TestParamDef::xmlRoundTripKeepsEveryField()
     p->DefaultTyp = ppdefParam;
     p->DefaultParam = QStringLiteral("Ort");
     p->SortNr = 3;
-    AddParam(*list, QStringLiteral("Betrag"), iftFloat, 9);
+    NewParam(*list, QStringLiteral("Betrag"), iftFloat, 9);
 
     const QString xml = list->AsXML();
     QVERIFY(xml.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")));
@@ -104,9 +105,9 @@ void TestParamDef::xmlRoundTripKeepsEveryField()
 void TestParamDef::xmlSkipsAddressesAndInvisibleDefinitions()
 {
     auto list = ZeitList();
-    AddParam(*list, QStringLiteral("A"), iftString);
-    AddParam(*list, QStringLiteral("Kunde"), iftAdress);
-    AddParam(*list, QStringLiteral("Alt"), iftBool)->Visible = false;
+    NewParam(*list, QStringLiteral("A"), iftString);
+    NewParam(*list, QStringLiteral("Kunde"), iftAdress);
+    NewParam(*list, QStringLiteral("Alt"), iftBool)->Visible = false;
     auto back = ZeitList();
     back->SetAsXML(list->AsXML());
     QCOMPARE(back->Count(), 1);
@@ -123,7 +124,7 @@ void TestParamDef::xmlSkipsAddressesAndInvisibleDefinitions()
 void TestParamDef::xmlParserErrorRaises()
 {
     auto list = ZeitList();
-    AddParam(*list, QStringLiteral("A"), iftString);
+    NewParam(*list, QStringLiteral("A"), iftString);
     QVERIFY_THROWS_EXCEPTION(VarodanError, list->SetAsXML(QStringLiteral("<Params><Parameter>")));
     QCOMPARE(list->Count(), 0);
 }
@@ -182,7 +183,7 @@ void TestParamDef::checkFieldNamesRefusesClashes()
     QFETCH(bool, ok);
     auto list = ZeitList();
     for (int i = 0; i < names.size(); ++i)
-        AddParam(*list, names[i], types[i]);
+        NewParam(*list, names[i], types[i]);
     if (ok)
         list->CheckFieldNames();
     else
@@ -192,9 +193,9 @@ void TestParamDef::checkFieldNamesRefusesClashes()
 void TestParamDef::lookupsByName()
 {
     auto list = ZeitList();
-    AddParam(*list, QStringLiteral("Kunde"), iftAdress, 4);
-    AddParam(*list, QStringLiteral("A.B"), iftString, 2)->Visible = false;
-    AddParam(*list, QStringLiteral("Ort"), iftString, 9);
+    NewParam(*list, QStringLiteral("Kunde"), iftAdress, 4);
+    NewParam(*list, QStringLiteral("A.B"), iftString, 2)->Visible = false;
+    NewParam(*list, QStringLiteral("Ort"), iftString, 9);
     QCOMPARE(list->ParamByDisplayName(QStringLiteral("Kunde.Ort")), list->Items(0));
     QCOMPARE(list->ParamByDisplayName(QStringLiteral("A.B.C")), list->Items(1));
     QCOMPARE(list->ParamByFieldName(QStringLiteral("ort")), list->Items(2));
@@ -219,8 +220,8 @@ void TestParamDef::lookupsByName()
 void TestParamDef::sqlTexts()
 {
     auto list = ZeitList();
-    AddParam(*list, QStringLiteral("A"), iftString);
-    AddParam(*list, QStringLiteral("B"), iftAdress);
+    NewParam(*list, QStringLiteral("A"), iftString);
+    NewParam(*list, QStringLiteral("B"), iftAdress);
     QCOMPARE(list->GetProjStr(true, &Sqlite()),
              QStringLiteral(", \"ZeitParam\".\"A\", \"ZeitParam\".\"B\", \"ZeitParam\".\"B_Data\""));
     QCOMPARE(list->GetProjStr(false, &SqlDialect::forEngine(DbEngine::Postgres)),
@@ -244,8 +245,8 @@ void TestParamDef::createSqlMakesTableKeyAndUniqueLink()
     QVERIFY(empty[0].contains(QStringLiteral("\"ID_Zeiten\" BIGINT")));
     QVERIFY(empty[1].startsWith(QStringLiteral("CREATE UNIQUE INDEX")));
 
-    AddParam(*list, QStringLiteral("Kunde"), iftAdress);
-    AddParam(*list, QStringLiteral("Text"), iftString)->Size = 33;
+    NewParam(*list, QStringLiteral("Kunde"), iftAdress);
+    NewParam(*list, QStringLiteral("Text"), iftString)->Size = 33;
     const QString create = list->CreateSQL(&Sqlite()).first();
     QVERIFY(create.contains(QStringLiteral("\"Kunde\" VARCHAR(50)")));
     QVERIFY(create.contains(QStringLiteral("\"Kunde_Data\" VARCHAR(100)")));
@@ -270,8 +271,8 @@ void TestParamDef::changeCounts()
 {
     QFETCH(QString, change);
     auto current = ZeitList();
-    AddParam(*current, QStringLiteral("A"), iftString);
-    AddParam(*current, QStringLiteral("B"), iftFloat);
+    NewParam(*current, QStringLiteral("A"), iftString);
+    NewParam(*current, QStringLiteral("B"), iftFloat);
     auto edited = ZeitList();
     edited->CopyFromParamList(*current, true);
     if (change == QLatin1String("retype"))
@@ -279,7 +280,7 @@ void TestParamDef::changeCounts()
     else if (change == QLatin1String("rename"))
         edited->Items(0)->SetDisplayName(QStringLiteral("C"));
     else if (change == QLatin1String("add"))
-        AddParam(*edited, QStringLiteral("C"), iftBool);
+        NewParam(*edited, QStringLiteral("C"), iftBool);
     else if (change == QLatin1String("swap"))
         edited->Items(0)->SortNr = 5, edited->SortBySortNr();
     int neu = -1, edit = -1, del = -1;
@@ -317,5 +318,5 @@ void TestParamDef::registry()
     QVERIFY(!IsParamTableName(QStringLiteral("Projekte")));
 }
 
-QTEST_GUILESS_MAIN(TestParamDef)
+VARODAN_TEST_GUILESS_MAIN(TestParamDef)
 #include "tst_ParamDef.moc"

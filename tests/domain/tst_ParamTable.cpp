@@ -11,6 +11,7 @@
 #include "SqlExec.h"
 #include "TableRebuild.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "zyqTable.h"
 
 #include <QSqlQuery>
@@ -715,5 +716,5 @@ void TestParamTable::schemaCreatorMakesValueTables()
     SetCurrentDatabaseName(m_fixture.name());
 }
 
-QTEST_GUILESS_MAIN(TestParamTable)
+VARODAN_TEST_GUILESS_MAIN(TestParamTable)
 #include "tst_ParamTable.moc"

@@ -2,6 +2,7 @@
 #include "DateFunctions.h"
 #include "ProjParamValues.h"
 #include "ProjektParam.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -196,5 +197,5 @@ void TestParamValues::neuNrParam()
     QVERIFY(!list.FindByName(QStringLiteral("ort")));
 }
 
-QTEST_GUILESS_MAIN(TestParamValues)
+VARODAN_TEST_GUILESS_MAIN(TestParamValues)
 #include "tst_ParamValues.moc"

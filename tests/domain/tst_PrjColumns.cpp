@@ -2,6 +2,7 @@
 #include "FormatSettings.h"
 #include "PrjColumnWork.h"
 #include "ProjektParam.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -253,5 +254,5 @@ void TestPrjColumns::valueList()
     QCOMPARE(bare.Typ(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestPrjColumns)
+VARODAN_TEST_GUILESS_MAIN(TestPrjColumns)
 #include "tst_PrjColumns.moc"

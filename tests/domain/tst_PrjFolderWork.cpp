@@ -5,6 +5,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QDateTime>
@@ -375,5 +376,5 @@ void TestPrjFolderWork::withoutPrjFolder()
     QCOMPARE(TextNumberOf([&] { tree.SaveToDB(); }), 3691);
 }
 
-QTEST_GUILESS_MAIN(TestPrjFolderWork)
+VARODAN_TEST_GUILESS_MAIN(TestPrjFolderWork)
 #include "tst_PrjFolderWork.moc"

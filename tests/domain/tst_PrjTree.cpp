@@ -16,6 +16,7 @@
 #include "SqlExec.h"
 #include "SqlFunctionsPg.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QSqlQuery>
@@ -998,5 +999,5 @@ void TestPrjTree::headerArithmetic()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPrjTree)
+VARODAN_TEST_GUILESS_MAIN(TestPrjTree)
 #include "tst_PrjTree.moc"

@@ -3,6 +3,7 @@
 #include "SchemaTables.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -199,5 +200,5 @@ void TestPrjVerlauf::withoutFullTables()
     QCOMPARE(v.ValueFromDate(QStringLiteral("GK"), QDate(2024, 1, 1)), 0.0);
 }
 
-QTEST_GUILESS_MAIN(TestPrjVerlauf)
+VARODAN_TEST_GUILESS_MAIN(TestPrjVerlauf)
 #include "tst_PrjVerlauf.moc"

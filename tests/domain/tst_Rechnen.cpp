@@ -13,6 +13,7 @@
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "UebStdAusgleich.h"
 #include "VarodanError.h"
 
@@ -694,5 +695,5 @@ void TestRechnen::overtimeBalancing()
             QVERIFY(rows[size_t(i - 1)].indsatz < rows[size_t(i)].indsatz);
 }
 
-QTEST_GUILESS_MAIN(TestRechnen)
+VARODAN_TEST_GUILESS_MAIN(TestRechnen)
 #include "tst_Rechnen.moc"

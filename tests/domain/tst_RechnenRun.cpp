@@ -12,6 +12,7 @@
 #include "Sprache.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -380,5 +381,5 @@ void TestRechnenRun::localCancelKeepsBalances()
     QCOMPARE(balances(), before);
 }
 
-QTEST_GUILESS_MAIN(TestRechnenRun)
+VARODAN_TEST_GUILESS_MAIN(TestRechnenRun)
 #include "tst_RechnenRun.moc"

@@ -8,6 +8,7 @@
 #include "Sprache.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -318,5 +319,5 @@ void TestRechteWork::hashOfNewPassword()
     QVERIFY(!TRechteWork::VerifyPasswordHash(scrambled, scrambled));  // a scrambled text is no hash
 }
 
-QTEST_GUILESS_MAIN(TestRechteWork)
+VARODAN_TEST_GUILESS_MAIN(TestRechteWork)
 #include "tst_RechteWork.moc"

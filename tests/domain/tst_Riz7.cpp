@@ -4,6 +4,7 @@
 #include "SchemaTables.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "WaitDialog.h"
 
 #include <QSqlQuery>
@@ -362,5 +363,5 @@ void TestRiz7::withoutFullTables()
     QCOMPARE(riz.AuftrSum(), 75000.0);
 }
 
-QTEST_GUILESS_MAIN(TestRiz7)
+VARODAN_TEST_GUILESS_MAIN(TestRiz7)
 #include "tst_Riz7.moc"

@@ -12,6 +12,8 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -21,10 +23,8 @@
 
 namespace {
 
-QDate D(int y, int m, int d) { return QDate(y, m, d); }
-
-const QString kNr = QStringLiteral("E1");
-const char* const kHolidays = "[T;Test]\nR01=T-N;Ohne;\n";
+const QString kEmployee = QStringLiteral("E1");
+const char* const kHolidayRules = "[T;Test]\nR01=T-N;Ohne;\n";
 
 // Projekte: GK and GesStd of each project and of its partial service "01", as "gk/std".
 using Figures = QMap<QString, QString>;
@@ -78,7 +78,7 @@ void TestSaveStunden::initTestCase()
         for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(db(), s);
     ExecQuery(db(), QStringLiteral("INSERT INTO IniData (Holidays) VALUES (:h)"),
-              {{QStringLiteral(":h"), QString::fromLatin1(kHolidays)}});
+              {{QStringLiteral(":h"), QString::fromLatin1(kHolidayRules)}});
     SetAllParams(std::make_unique<TAllParams>(true));
     GlobalVars().LoadPrjParamAtStart = false;
 }
@@ -146,7 +146,7 @@ void TestSaveStunden::addSollIst(const QString& monat, const SqlBinds& values)
 {
     QStringList cols{QStringLiteral("NR"), QStringLiteral("Monat")};
     QStringList marks{QStringLiteral(":nr"), QStringLiteral(":monat")};
-    SqlBinds binds{{QStringLiteral(":nr"), kNr}, {QStringLiteral(":monat"), monat}};
+    SqlBinds binds{{QStringLiteral(":nr"), kEmployee}, {QStringLiteral(":monat"), monat}};
     for (const auto& [col, value] : values) {
         cols << col;
         marks << QLatin1Char(':') + col;
@@ -359,24 +359,25 @@ void TestSaveStunden::sollIstPosting()
 
     if (employee) {
         ExecQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Region, EintrDat) VALUES (:nr, 'T-N', :e)"),
-                  {{QStringLiteral(":nr"), kNr}, {QStringLiteral(":e"), QDateTime(D(2020, 1, 1), QTime(0, 0))}});
+                  {{QStringLiteral(":nr"), kEmployee},
+                   {QStringLiteral(":e"), QDateTime(D(2020, 1, 1), QTime(0, 0))}});
         TWochenStdList week;
-        week.LoadFromDB(kNr, db());
+        week.LoadFromDB(kEmployee, db());
         auto item = std::make_unique<TWochenStd>();
         item->Std1 = item->Std2 = item->Std3 = item->Std4 = item->Std5 = 8;
         week.Add(std::move(item));
-        week.SaveToDB(kNr, db());
+        week.SaveToDB(kEmployee, db());
     }
     if (hasRow)
         addSollIst(QStringLiteral("202403"), {{QStringLiteral("IStStunden"), 4.0}, {QStringLiteral("SollStunden"), 160.0}});
     GlobalVars().GrpIstStd = grpIstStd;
 
     TSaveStunden save(db(), m_tree.get());
-    save.SaveSollIstSummen(kNr, D(2024, 3, 5), QStringLiteral("G1"), sonder, 0, 0, 8, 400);
+    save.SaveSollIstSummen(kEmployee, D(2024, 3, 5), QStringLiteral("G1"), sonder, 0, 0, 8, 400);
 
     QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT IStStunden, StdUrlaub, KstUrlaub, StdAbbau, SollStunden "
                                                  "FROM Soll_Ist WHERE NR = :nr AND Monat = '202403'"),
-                            {{QStringLiteral(":nr"), kNr}});
+                            {{QStringLiteral(":nr"), kEmployee}});
     QString got = QStringLiteral("none");
     if (q.next()) {
         QStringList parts;
@@ -407,7 +408,7 @@ void TestSaveStunden::recount()
     QFETCH(QString, expected);
 
     ExecQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Region) VALUES (:nr, 'T-N')"),
-              {{QStringLiteral(":nr"), kNr}});
+              {{QStringLiteral(":nr"), kEmployee}});
     const auto row = [](double ist, double soll, double urlaub, const QVariant& urlaubMan = {}) {
         return SqlBinds{{QStringLiteral("IStStunden"), ist}, {QStringLiteral("SollStunden"), soll},
                         {QStringLiteral("StdUrlaub"), urlaub}, {QStringLiteral("UrlaubMan"), urlaubMan}};
@@ -423,7 +424,7 @@ void TestSaveStunden::recount()
     addSollIst(QStringLiteral("209902"), row(0, 160, 8));
 
     TSaveStunden save(db(), m_tree.get());
-    save.SaveSollIstSummen(kNr, datum, QString(), 0, 0, 0, 0, 0);
+    save.SaveSollIstSummen(kEmployee, datum, QString(), 0, 0, 0, 0, 0);
 
     QStringList got;
     QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT Monat, UrlaubKum, UeberstKum FROM Soll_Ist ORDER BY Monat"));
@@ -438,13 +439,13 @@ void TestSaveStunden::lockedSollIstRow()
     addSollIst(QStringLiteral("202403"), {{QStringLiteral("IStStunden"), 4.0}});
     holdLock(QStringLiteral("UPDATE Soll_Ist SET BemerkUrlaub = 'x' WHERE Monat = '202403'"));
     TSaveStunden save(db(), m_tree.get());
-    QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                             save.SaveSollIstSummen(kNr, D(2024, 3, 5), QString(), 0, 0, 0, 8, 400));
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, save.SaveSollIstSummen(kEmployee, D(2024, 3, 5), QString(), 0, 0, 0, 8, 400));
     release();
     QCOMPARE(m_questions.size(), 1);
     QVERIFY(m_questions.first().startsWith(QStringLiteral("Auf Tabelle Soll_Ist kann momentan nicht geschrieben werden.")));
     QCOMPARE(scalar(QStringLiteral("SELECT IStStunden FROM Soll_Ist WHERE Monat = '202403'")).toDouble(), 4.0);
 }
 
-QTEST_GUILESS_MAIN(TestSaveStunden)
+VARODAN_TEST_GUILESS_MAIN(TestSaveStunden)
 #include "tst_SaveStunden.moc"

@@ -7,6 +7,8 @@
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
+#include "TestSupport.h"
 #include "VarodanError.h"
 
 #include <QScopeGuard>
@@ -14,11 +16,6 @@
 #include <QTest>
 
 namespace {
-
-QDate D(int y, int m, int d)
-{
-    return QDate(y, m, d);
-}
 
 const QString kNr = QStringLiteral("E1");
 
@@ -586,5 +583,5 @@ void TestSollIst::monthKeysOfAYear()
     QCOMPARE(calc.GetSollStunden(D(2024, month, 1), D(2020, 1, 1), QDate(), kNr), expected);
 }
 
-QTEST_GUILESS_MAIN(TestSollIst)
+VARODAN_TEST_GUILESS_MAIN(TestSollIst)
 #include "tst_SollIst.moc"

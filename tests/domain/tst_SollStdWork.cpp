@@ -2,6 +2,7 @@
 #include "SollStdWork.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QSqlQuery>
@@ -263,5 +264,5 @@ void TestSollStdWork::withoutFullTables()
     QVERIFY(qAbs(tl.value(0).toDouble() - (115 + 2000.0 / 170 * 3)) < 1e-9);  // untouched
 }
 
-QTEST_GUILESS_MAIN(TestSollStdWork)
+VARODAN_TEST_GUILESS_MAIN(TestSollStdWork)
 #include "tst_SollStdWork.moc"

@@ -2,6 +2,7 @@
 #include "ProgramInfo.h"
 #include "Sprache.h"
 #include "TableList.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -119,5 +120,5 @@ void TestTableList::tableFields()
     QCOMPARE(TableList()->isTableField(name), expected);
 }
 
-QTEST_GUILESS_MAIN(TestTableList)
+VARODAN_TEST_GUILESS_MAIN(TestTableList)
 #include "tst_TableList.moc"

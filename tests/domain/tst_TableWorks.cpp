@@ -13,6 +13,7 @@
 #include "TableList.h"
 #include "TableWorks.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -35,7 +36,7 @@ const char kLanguageFile[] =
     "DATUM\tDatum\n"
     "Zeiten.BEZEICH\tTätigkeit\n";
 
-void AddParam(TProjektParamList& list, const QString& name, int typ, int id)
+void AddTableParam(TProjektParamList& list, const QString& name, int typ, int id)
 {
     TProjektParam* p = list.Add();
     p->SetDisplayName(name);
@@ -114,14 +115,14 @@ void TestTableWorks::initTestCase()
     {
         TAllParams writer(true);
         TProjektParamList* prj = writer.ProjParams();
-        AddParam(*prj, QStringLiteral("Bauherr"), iftString, 1);
-        AddParam(*prj, QStringLiteral("Kunde"), iftAdress, 2);
-        AddParam(*prj, QStringLiteral("Fertig"), iftBool, 3);
-        AddParam(*prj, QStringLiteral("Frist"), iftDate, 4);
-        AddParam(*prj, QStringLiteral("Budget"), iftFloat, 5);
+        AddTableParam(*prj, QStringLiteral("Bauherr"), iftString, 1);
+        AddTableParam(*prj, QStringLiteral("Kunde"), iftAdress, 2);
+        AddTableParam(*prj, QStringLiteral("Fertig"), iftBool, 3);
+        AddTableParam(*prj, QStringLiteral("Frist"), iftDate, 4);
+        AddTableParam(*prj, QStringLiteral("Budget"), iftFloat, 5);
         TProjektParamList* zeit = writer.ZeitParams();
-        AddParam(*zeit, QStringLiteral("Ort"), iftString, 1);
-        AddParam(*zeit, QStringLiteral("Gebucht"), iftBool, 2);
+        AddTableParam(*zeit, QStringLiteral("Ort"), iftString, 1);
+        AddTableParam(*zeit, QStringLiteral("Gebucht"), iftBool, 2);
         for (TProjektParamList* list : {prj, zeit, writer.TlParams()}) {
             for (const QString& s : list->CreateSQL())
                 ExecSql(db(), s);
@@ -488,5 +489,5 @@ void TestTableWorks::parameterTablesOpenAndClose()
     QVERIFY(!catalogue.FindTableByName(QStringLiteral("TlParam"))->Active());
 }
 
-QTEST_GUILESS_MAIN(TestTableWorks)
+VARODAN_TEST_GUILESS_MAIN(TestTableWorks)
 #include "tst_TableWorks.moc"

@@ -10,6 +10,7 @@
 #include "SqlExec.h"
 #include "TableList.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "TriggerGrid.h"
 #include "TriggerWork.h"
 
@@ -383,5 +384,5 @@ void TestTriggerWork::grid()
     QVERIFY(!grid.DeleteRow(5));
 }
 
-QTEST_GUILESS_MAIN(TestTriggerWork)
+VARODAN_TEST_GUILESS_MAIN(TestTriggerWork)
 #include "tst_TriggerWork.moc"

@@ -1,6 +1,7 @@
 #include "SchemaTables.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "UeberstKontoWork.h"
 
 #include <QSqlQuery>
@@ -194,5 +195,5 @@ void TestUeberstKonto::saveRoundTrip()
     QVERIFY(other.value(0).isNull());
 }
 
-QTEST_GUILESS_MAIN(TestUeberstKonto)
+VARODAN_TEST_GUILESS_MAIN(TestUeberstKonto)
 #include "tst_UeberstKonto.moc"

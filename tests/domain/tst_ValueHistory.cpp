@@ -1,16 +1,13 @@
 #include "FormatSettings.h"
 #include "SollIst.h"
 #include "StdSatzHistoryWork.h"
+#include "TestMain.h"
+#include "TestSupport.h"
 #include "VarodanError.h"
 
 #include <QTest>
 
 namespace {
-
-QDate D(int y, int m, int d)
-{
-    return QDate(y, m, d);
-}
 
 // A weekly-hours entry whose Monday hours name it in the lookups below.
 std::unique_ptr<TWochenStd> Week(const QDate& from, double monday, bool single = false,
@@ -384,5 +381,5 @@ void TestValueHistory::ueberstBezText()
     QCOMPARE(item.UeberstBezAsText(), readBack);
 }
 
-QTEST_GUILESS_MAIN(TestValueHistory)
+VARODAN_TEST_GUILESS_MAIN(TestValueHistory)
 #include "tst_ValueHistory.moc"

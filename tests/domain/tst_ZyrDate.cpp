@@ -1,4 +1,5 @@
 #include "HolidayWork.h"
+#include "TestMain.h"
 #include "ZyrDate.h"
 
 #include <QCalendar>
@@ -466,5 +467,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZyrDate)
+VARODAN_TEST_GUILESS_MAIN(TestZyrDate)
 #include "tst_ZyrDate.moc"

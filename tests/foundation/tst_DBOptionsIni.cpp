@@ -4,6 +4,7 @@
 #include "Global.h"
 #include "IniFile.h"
 #include "ProxyWork.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -203,5 +204,5 @@ void TestDBOptionsIni::roundTripKeepsUnknownSections()
     QVERIFY(!stored.ValueExists(QStringLiteral("Archiv"), QStringLiteral("ArchivMonat")));  // never written
 }
 
-QTEST_GUILESS_MAIN(TestDBOptionsIni)
+VARODAN_TEST_GUILESS_MAIN(TestDBOptionsIni)
 #include "tst_DBOptionsIni.moc"

@@ -1,5 +1,6 @@
 #include "DateFunctions.h"
 #include "FormatSettings.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -374,5 +375,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDateFunctions)
+VARODAN_TEST_GUILESS_MAIN(TestDateFunctions)
 #include "tst_DateFunctions.moc"

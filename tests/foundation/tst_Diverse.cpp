@@ -1,4 +1,5 @@
 #include "Diverse.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -293,5 +294,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDiverse)
+VARODAN_TEST_GUILESS_MAIN(TestDiverse)
 #include "tst_Diverse.moc"

@@ -1,5 +1,6 @@
 #include "ExtIniFile.h"
 #include "IniFile.h"
+#include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QFile>
@@ -180,5 +181,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExtIniFile)
+VARODAN_TEST_GUILESS_MAIN(TestExtIniFile)
 #include "tst_ExtIniFile.moc"

@@ -1,6 +1,7 @@
 #include "DateFunctions.h"
 #include "FieldText.h"
 #include "FormatSettings.h"
+#include "TestMain.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -97,5 +98,5 @@ void TestFieldText::shortDateFormatShowsTheDate()
     QCOMPARE(FieldToDisplayText(TFieldKind::fkDateTime, value, GetShortDateFmt()), DateToStrLocal(date));
 }
 
-QTEST_GUILESS_MAIN(TestFieldText)
+VARODAN_TEST_GUILESS_MAIN(TestFieldText)
 #include "tst_FieldText.moc"

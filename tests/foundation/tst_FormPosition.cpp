@@ -2,6 +2,7 @@
 #include "FormPosition.h"
 #include "IniFile.h"
 #include "ProgramInfo.h"
+#include "TestMain.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -158,5 +159,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFormPosition)
+VARODAN_TEST_MAIN(TestFormPosition)
 #include "tst_FormPosition.moc"

@@ -1,5 +1,6 @@
 #include "Global.h"
 #include "Sprache.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -127,5 +128,5 @@ void TestGlobal::standardStd()
     QCOMPARE(f.StandardStd, 44.0);
 }
 
-QTEST_GUILESS_MAIN(TestGlobal)
+VARODAN_TEST_GUILESS_MAIN(TestGlobal)
 #include "tst_Global.moc"

@@ -1,6 +1,7 @@
 #include "DateFunctions.h"
 #include "GlobalFunctions.h"
 #include "Sprache.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -246,5 +247,5 @@ void TestGlobalFunctions::windowsUserIsTheProcessAccount()
     QCOMPARE(GetWindowsUserName(), account);
 }
 
-QTEST_GUILESS_MAIN(TestGlobalFunctions)
+VARODAN_TEST_GUILESS_MAIN(TestGlobalFunctions)
 #include "tst_GlobalFunctions.moc"

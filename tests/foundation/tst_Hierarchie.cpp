@@ -1,5 +1,6 @@
 #include "Hierarchie.h"
 #include "HierarchieViews.h"
+#include "TestMain.h"
 #include "VstGridDataCustom.h"
 
 #include <QElapsedTimer>
@@ -372,5 +373,5 @@ void TestHierarchie::gridSearchBelongsToEachRoot()
     QVERIFY(child->Text().isEmpty());
 }
 
-QTEST_MAIN(TestHierarchie)
+VARODAN_TEST_MAIN(TestHierarchie)
 #include "tst_Hierarchie.moc"

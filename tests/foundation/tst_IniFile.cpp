@@ -1,4 +1,6 @@
 #include "IniFile.h"
+#include "TestMain.h"
+#include "TestSupport.h"
 #include "VarodanError.h"
 
 #include <QDir>
@@ -11,21 +13,6 @@
 #include <QTest>
 
 namespace {
-
-void writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-// Thousands of small files: in memory where the system offers it (a disk makes the test slow).
-QString fastTempPattern()
-{
-    const QString shm = QStringLiteral("/dev/shm");
-    return (QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath())
-        + QStringLiteral("/varodan-random-XXXXXX");
-}
 
 QByteArray readFile(const QString& name)
 {
@@ -162,7 +149,7 @@ private Q_SLOTS:
         QFETCH(bool, backup);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("old.ini"));
-        writeFile(file, bytes);
+        WriteTestFile(file, bytes);
         if (backup)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ungültige UTF-8-Bytes")));
         {
@@ -237,7 +224,7 @@ private Q_SLOTS:
         QRandomGenerator rng(12);
         const QList<QByteArray> pieces = {"[A]", "[", "]", "=", "k", "K", " ", "\t", ";", "\r", "\n", "\r\n",
                                           "\xC3\xBC", "\xEF\xBB\xBF", "\xFF", "\x80", "\x81", "\0", "0x1F"};
-        QTemporaryDir dir(fastTempPattern());
+        QTemporaryDir dir(FastTempPattern());
         const QString file = dir.filePath(QStringLiteral("random.ini"));
         // The replaced bytes are logged; thousands of such lines say nothing here.
         const QtMessageHandler oldHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
@@ -251,7 +238,7 @@ private Q_SLOTS:
                 else
                     bytes += pieces.at(rng.bounded(pieces.size()));
             }
-            writeFile(file, bytes);
+            WriteTestFile(file, bytes);
             {
                 TIniFile ini(file);
                 ini.ReadInteger(QStringLiteral("A"), QStringLiteral("k"), 0);
@@ -276,5 +263,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIniFile)
+VARODAN_TEST_GUILESS_MAIN(TestIniFile)
 #include "tst_IniFile.moc"

@@ -2,6 +2,7 @@
 #include "LogFile.h"
 #include "MessageDlg.h"
 #include "StopUhr.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -115,5 +116,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLogFile)
+VARODAN_TEST_GUILESS_MAIN(TestLogFile)
 #include "tst_LogFile.moc"

@@ -1,5 +1,6 @@
 #include "MessageDialog.h"
 #include "MessageDlg.h"
+#include "TestMain.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -148,5 +149,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMessageDialog)
+VARODAN_TEST_MAIN(TestMessageDialog)
 #include "tst_MessageDialog.moc"

@@ -1,5 +1,6 @@
 #include "IniFile.h"
 #include "MyValueList.h"
+#include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QTest>
@@ -103,5 +104,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMyValueList)
+VARODAN_TEST_GUILESS_MAIN(TestMyValueList)
 #include "tst_MyValueList.moc"

@@ -3,6 +3,7 @@
 #include "MessageDlg.h"
 #include "NetUtil.h"
 #include "Sprache.h"
+#include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QElapsedTimer>
@@ -385,5 +386,5 @@ void TestNetUtil::ipAddress()
     QCOMPARE(IsIPAddress(text), expected);
 }
 
-QTEST_GUILESS_MAIN(TestNetUtil)
+VARODAN_TEST_GUILESS_MAIN(TestNetUtil)
 #include "tst_NetUtil.moc"

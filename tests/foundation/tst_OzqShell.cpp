@@ -1,4 +1,5 @@
 #include "OzqShell.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -58,5 +59,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOzqShell)
+VARODAN_TEST_GUILESS_MAIN(TestOzqShell)
 #include "tst_OzqShell.moc"

@@ -1,5 +1,6 @@
 #include "ProgramInfo.h"
 #include "StartProgram.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -87,5 +88,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProgramInfo)
+VARODAN_TEST_GUILESS_MAIN(TestProgramInfo)
 #include "tst_ProgramInfo.moc"

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 #include "ProxyWork.h"
 #include "Schl.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -155,5 +156,5 @@ void TestProxyWork::missingKeysKeepValues()
     QCOMPARE(p.ProxyPassword, QStringLiteral("pw"));
 }
 
-QTEST_GUILESS_MAIN(TestProxyWork)
+VARODAN_TEST_GUILESS_MAIN(TestProxyWork)
 #include "tst_ProxyWork.moc"

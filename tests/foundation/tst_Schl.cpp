@@ -1,4 +1,5 @@
 #include "Schl.h"
+#include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QStringDecoder>
@@ -100,5 +101,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchl)
+VARODAN_TEST_GUILESS_MAIN(TestSchl)
 #include "tst_Schl.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TranslateShortCutText.h"
 
 #include <QAction>
@@ -72,5 +73,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestShortCutText)
+VARODAN_TEST_MAIN(TestShortCutText)
 #include "tst_ShortCutText.moc"

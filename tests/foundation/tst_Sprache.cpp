@@ -2,6 +2,8 @@
 #include "MessageDlg.h"
 #include "MyValueList.h"
 #include "Sprache.h"
+#include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,25 +12,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-void writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-// Thousands of small files: in memory where the system offers it (a disk makes the test slow).
-QString fastTempPattern()
-{
-    const QString shm = QStringLiteral("/dev/shm");
-    return (QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath())
-        + QStringLiteral("/varodan-random-XXXXXX");
-}
-
-}  // namespace
 
 class TestSprache : public QObject {
     Q_OBJECT
@@ -46,59 +29,59 @@ private Q_SLOTS:
             m_shown.append(QString::number(r.kind) + QLatin1Char(':') + r.text);
             return int(mrYes);
         });
-        writeFile(m_dir.filePath(QStringLiteral("strings_ger.txt")),
-                  "[MESSAGES]\n"
-                  "50\tJa\n"
-                  "51\tNein\n"
-                  "100\tDeutsch hundert\n"
-                  "101\tDeutsch einhunderteins\n"
-                  "6001\tJanuar\n"
-                  "6021\tSonntag\n"
-                  "[MAINMENU]\n"
-                  "10\tDatei\n");
-        writeFile(m_dir.filePath(QStringLiteral("strings_eng.txt")),
-                  "\xEF\xBB\xBF[messages]\n"
-                  "; a comment\n"
-                  "50\tYes\n"
-                  "51\n"
-                  "100\n"
-                  "101\t\n"
-                  "102\t[bracketed] text\n"
-                  "103\tfirst\n"
-                  "103\tsecond\n"
-                  "104\tName: %s, again %s/nnext\n"
-                  "105\t%s2 before %s1 and %s\n"
-                  "6001\tJanuary\n"
-                  "6101\tJan\n"
-                  "6027\tSaturday\n"
-                  "\t 106\tTrimmed \t\n"
-                  "[MAINMENU]\n"
-                  ";comment\tzero\n"
-                  "\n"
-                  "11\tEdit\n"
-                  "[FORMS]\n"
-                  "7\t\tbefore any group\n"
-                  "FrmMain\n"
-                  "0\tx\tMain window\n"
-                  "1\tx\tOK button\n"
-                  "2\tonly two fields\n"
-                  "1\tx\tsecond definition\n"
-                  "FrmOther\n"
-                  "0\t\tOther\n"
-                  "[FIELDHINTS]\n"
-                  "FrmMain\n"
-                  "2\tonly two fields\n"
-                  "[FIELDS]\n"
-                  "Kostenstellen.NR\tNumber\n"
-                  "@Kostenstellen.NR\tNo.\n"
-                  "Zeiten.DATUM\tDate\n"
-                  "[LOOKUP:Status]]]\n"
-                  "  A\tActive \n"
-                  "B\tBlocked\tfor good\n"
-                  "[unknown]\n"
-                  "999\tnot a message\n"
-                  "[LANGUAGES]\tger\teng\n"
-                  "fra\n");
+        WriteTestFile(m_dir.filePath(QStringLiteral("strings_ger.txt")),
+                      "[MESSAGES]\n"
+                      "50\tJa\n"
+                      "51\tNein\n"
+                      "100\tDeutsch hundert\n"
+                      "101\tDeutsch einhunderteins\n"
+                      "6001\tJanuar\n"
+                      "6021\tSonntag\n"
+                      "[MAINMENU]\n"
+                      "10\tDatei\n");
+        WriteTestFile(m_dir.filePath(QStringLiteral("strings_eng.txt")),
+                      "\xEF\xBB\xBF[messages]\n"
+                      "; a comment\n"
+                      "50\tYes\n"
+                      "51\n"
+                      "100\n"
+                      "101\t\n"
+                      "102\t[bracketed] text\n"
+                      "103\tfirst\n"
+                      "103\tsecond\n"
+                      "104\tName: %s, again %s/nnext\n"
+                      "105\t%s2 before %s1 and %s\n"
+                      "6001\tJanuary\n"
+                      "6101\tJan\n"
+                      "6027\tSaturday\n"
+                      "\t 106\tTrimmed \t\n"
+                      "[MAINMENU]\n"
+                      ";comment\tzero\n"
+                      "\n"
+                      "11\tEdit\n"
+                      "[FORMS]\n"
+                      "7\t\tbefore any group\n"
+                      "FrmMain\n"
+                      "0\tx\tMain window\n"
+                      "1\tx\tOK button\n"
+                      "2\tonly two fields\n"
+                      "1\tx\tsecond definition\n"
+                      "FrmOther\n"
+                      "0\t\tOther\n"
+                      "[FIELDHINTS]\n"
+                      "FrmMain\n"
+                      "2\tonly two fields\n"
+                      "[FIELDS]\n"
+                      "Kostenstellen.NR\tNumber\n"
+                      "@Kostenstellen.NR\tNo.\n"
+                      "Zeiten.DATUM\tDate\n"
+                      "[LOOKUP:Status]]]\n"
+                      "  A\tActive \n"
+                      "B\tBlocked\tfor good\n"
+                      "[unknown]\n"
+                      "999\tnot a message\n"
+                      "[LANGUAGES]\tger\teng\n"
+                      "fra\n");
     }
 
     void cleanupTestCase()
@@ -252,7 +235,7 @@ private Q_SLOTS:
         QFETCH(QString, first);
         QFETCH(QString, second);
         const QString name = m_dir.filePath(QStringLiteral("encoding.txt"));
-        writeFile(name, bytes);
+        WriteTestFile(name, bytes);
         TSprachStringsTxt s;
         s.LoadFromFile(name);
         QCOMPARE(s.LoadStr(1), first);
@@ -263,7 +246,7 @@ private Q_SLOTS:
     void fileWithoutTextsIsAnError()
     {
         const QString name = m_dir.filePath(QStringLiteral("strings_empty.txt"));
-        writeFile(name, "just some text\n[UNKNOWN]\n1\tnot in a section we know\n");
+        WriteTestFile(name, "just some text\n[UNKNOWN]\n1\tnot in a section we know\n");
         TSprachStringsTxt s;
         s.LoadFromFile(name);
         QCOMPARE(m_shown.size(), 1);
@@ -279,7 +262,7 @@ private Q_SLOTS:
         const QList<QByteArray> pieces = {"[MESSAGES]", "[FORMS]", "[FIELDHINTS]", "[FIELDS]", "[LOOKUP:x]]",
                                           "[LANGUAGES]", "[MAINMENU]", "\t", "\r", "\n", "\r\n", ";", "[", "1",
                                           "65536", "-", " ", "\xC3\xBC", "\xEF\xBB\xBF", "\xFF", "\x80", "\0"};
-        QTemporaryDir dir(fastTempPattern());
+        QTemporaryDir dir(FastTempPattern());
         const QString name = dir.filePath(QStringLiteral("random.txt"));
         const QtMessageHandler oldHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         const auto restore = qScopeGuard([oldHandler] { qInstallMessageHandler(oldHandler); });
@@ -292,7 +275,7 @@ private Q_SLOTS:
                 else
                     bytes += pieces.at(rng.bounded(pieces.size()));
             }
-            writeFile(name, bytes);
+            WriteTestFile(name, bytes);
             TSprachStringsTxt a;
             a.LoadFromFile(name);
             TSprachStringsTxt b;
@@ -331,5 +314,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSprache)
+VARODAN_TEST_GUILESS_MAIN(TestSprache)
 #include "tst_Sprache.moc"

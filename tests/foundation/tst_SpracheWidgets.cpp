@@ -1,5 +1,6 @@
 #include "MessageDlg.h"
 #include "Sprache.h"
+#include "TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,5 +77,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSpracheWidgets)
+VARODAN_TEST_MAIN(TestSpracheWidgets)
 #include "tst_SpracheWidgets.moc"

@@ -1,4 +1,5 @@
 #include "FormatSettings.h"
+#include "TestMain.h"
 #include "TextFunctions.h"
 
 #include <QTest>
@@ -365,5 +366,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextFunctions)
+VARODAN_TEST_GUILESS_MAIN(TestTextFunctions)
 #include "tst_TextFunctions.moc"

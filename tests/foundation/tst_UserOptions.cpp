@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "ProgramInfo.h"
 #include "Schl.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "UserOptions.h"
 
@@ -255,5 +256,5 @@ void TestUserOptions::customerSwitchesAreNotWritten()
     QVERIFY(!file.ValueExists(QStringLiteral("Interface"), QStringLiteral("OptHollem")));
 }
 
-QTEST_GUILESS_MAIN(TestUserOptions)
+VARODAN_TEST_GUILESS_MAIN(TestUserOptions)
 #include "tst_UserOptions.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QTest>
@@ -19,5 +20,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVarodanError)
+VARODAN_TEST_GUILESS_MAIN(TestVarodanError)
 #include "tst_VarodanError.moc"

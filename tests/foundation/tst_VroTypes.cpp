@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "VroTypes.h"
 #include "Sprache.h"
 
@@ -121,5 +122,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVroTypes)
+VARODAN_TEST_GUILESS_MAIN(TestVroTypes)
 #include "tst_VroTypes.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "WaitDialog.h"
 
 #include <QObject>
@@ -157,5 +158,5 @@ private:
     std::unique_ptr<TWaitPresenter> m_previous;
 };
 
-QTEST_GUILESS_MAIN(TestWaitDialog)
+VARODAN_TEST_GUILESS_MAIN(TestWaitDialog)
 #include "tst_WaitDialog.moc"

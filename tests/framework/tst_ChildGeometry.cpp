@@ -1,9 +1,8 @@
 #include "ChildGeometry.h"
+#include "TestMain.h"
 
 #include <QObject>
 #include <QTest>
-
-Q_DECLARE_METATYPE(TBorderPart)
 
 // The layout rules of child windows, free of widgets.
 class TestChildGeometry final : public QObject {
@@ -123,5 +122,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestChildGeometry)
+VARODAN_TEST_GUILESS_MAIN(TestChildGeometry)
 #include "tst_ChildGeometry.moc"

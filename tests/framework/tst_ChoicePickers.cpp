@@ -18,6 +18,7 @@
 #include "Sprache.h"
 #include "StringgridExt.h"
 #include "TableList.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QGroupBox>
@@ -573,5 +574,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestChoicePickers)
+VARODAN_TEST_MAIN(TestChoicePickers)
 #include "tst_ChoicePickers.moc"

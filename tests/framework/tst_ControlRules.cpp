@@ -2,6 +2,7 @@
 #include "FormatSettings.h"
 #include "HintPlacement.h"
 #include "RollOutRules.h"
+#include "TestMain.h"
 
 #include <QDate>
 #include <QFontMetrics>
@@ -310,5 +311,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestControlRules)
+VARODAN_TEST_MAIN(TestControlRules)
 #include "tst_ControlRules.moc"

@@ -13,6 +13,7 @@
 #include "MyMaskEdit.h"
 #include "RollOut.h"
 #include "SpinEdit.h"
+#include "TestMain.h"
 #include "ZyrDate.h"
 
 #include <QAbstractItemView>
@@ -492,5 +493,5 @@ private:
     TMsgDlgPresenter m_previous;
 };
 
-QTEST_MAIN(TestControls)
+VARODAN_TEST_MAIN(TestControls)
 #include "tst_Controls.moc"

@@ -8,6 +8,7 @@
 #include "MessageDlg.h"
 #include "MyDBCheckBox.h"
 #include "MyDBRadioGroup.h"
+#include "TestMain.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -382,5 +383,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDBControls)
+VARODAN_TEST_MAIN(TestDBControls)
 #include "tst_DBControls.moc"

@@ -12,6 +12,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "VroTypes.h"
 
 #include <QAction>
@@ -306,5 +307,5 @@ private:
     int m_answer = mrYes;
 };
 
-QTEST_MAIN(TestDBNaviGrid)
+VARODAN_TEST_MAIN(TestDBNaviGrid)
 #include "tst_DBNaviGrid.moc"

@@ -23,6 +23,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -563,5 +564,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDBPopUpForm)
+VARODAN_TEST_MAIN(TestDBPopUpForm)
 #include "tst_DBPopUpForm.moc"

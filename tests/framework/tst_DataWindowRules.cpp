@@ -3,6 +3,7 @@
 
 #include "DataWindowRules.h"
 #include "SqlDialect.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -171,5 +172,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataWindowRules)
+VARODAN_TEST_GUILESS_MAIN(TestDataWindowRules)
 #include "tst_DataWindowRules.moc"

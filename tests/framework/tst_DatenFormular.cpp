@@ -21,6 +21,7 @@
 #include "Sprache.h"
 #include "SqlExec.h"
 #include "StringgridExt.h"
+#include "TestMain.h"
 #include "zyqTable.h"
 #include "TestDatabase.h"
 #include "VarodanError.h"
@@ -778,5 +779,5 @@ private:
     int m_answer = mrYes;
 };
 
-QTEST_MAIN(TestDatenFormular)
+VARODAN_TEST_MAIN(TestDatenFormular)
 #include "tst_DatenFormular.moc"

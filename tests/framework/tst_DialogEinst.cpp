@@ -17,6 +17,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -456,5 +457,5 @@ private:
     int m_beta = -1;
 };
 
-QTEST_MAIN(TestDialogEinst)
+VARODAN_TEST_MAIN(TestDialogEinst)
 #include "tst_DialogEinst.moc"

@@ -1,4 +1,5 @@
 #include "DialogNeuName.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -97,5 +98,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDialogNeuName)
+VARODAN_TEST_MAIN(TestDialogNeuName)
 #include "tst_DialogNeuName.moc"

@@ -3,6 +3,7 @@
 #include "MessageDlg.h"
 #include "MsgboxSQLError.h"
 #include "StdDialog.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -150,5 +151,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDialogs)
+VARODAN_TEST_MAIN(TestDialogs)
 #include "tst_Dialogs.moc"

@@ -5,6 +5,7 @@
 #include "NetUtil.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
+#include "TestMain.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -105,5 +106,5 @@ void TestDlgRechnen::serverErrorShowsTheProblem()
     QCOMPARE(m_problems, QStringList{"170 Bei der Berechnung auf dem Server ist ein Fehler aufgetreten:\n\rkaputt"});
 }
 
-QTEST_MAIN(TestDlgRechnen)
+VARODAN_TEST_MAIN(TestDlgRechnen)
 #include "tst_DlgRechnen.moc"

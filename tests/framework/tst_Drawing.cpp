@@ -1,4 +1,5 @@
 #include "Drawing.h"
+#include "TestMain.h"
 
 #include "ColorWork.h"
 
@@ -243,5 +244,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDrawing)
+VARODAN_TEST_MAIN(TestDrawing)
 #include "tst_Drawing.moc"

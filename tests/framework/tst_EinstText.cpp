@@ -3,6 +3,7 @@
 
 #include "EinstText.h"
 #include "Sprache.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -185,5 +186,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEinstText)
+VARODAN_TEST_MAIN(TestEinstText)
 #include "tst_EinstText.moc"

@@ -13,6 +13,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -481,5 +482,5 @@ private:
     std::vector<std::unique_ptr<QWidget>> m_dialogs;
 };
 
-QTEST_MAIN(TestEinstWork)
+VARODAN_TEST_MAIN(TestEinstWork)
 #include "tst_EinstWork.moc"

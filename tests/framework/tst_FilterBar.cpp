@@ -5,6 +5,7 @@
 #include "MemTableModel.h"
 #include "PopFormButton.h"
 #include "StringgridExt.h"
+#include "TestMain.h"
 #include "VroTypes.h"
 
 #include <QAction>
@@ -438,5 +439,5 @@ void TestFilterBar::pickers()
     QCOMPARE(applied.last().Text, QString());
 }
 
-QTEST_MAIN(TestFilterBar)
+VARODAN_TEST_MAIN(TestFilterBar)
 #include "tst_FilterBar.moc"

@@ -1,6 +1,7 @@
 #include "DateFunctions.h"
 #include "FilterConditions.h"
 #include "FilterDefs.h"
+#include "TestMain.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -287,5 +288,5 @@ void TestFilterConditions::profileLines()
     QCOMPARE(back.FilterSql.Text, QStringLiteral("(VorgBetween(PROJ_NR, :flt0, :flt0)) and (NAME = :flt1)"));
 }
 
-QTEST_GUILESS_MAIN(TestFilterConditions)
+VARODAN_TEST_GUILESS_MAIN(TestFilterConditions)
 #include "tst_FilterConditions.moc"

@@ -7,6 +7,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "Transaction.h"
 
 #include <QDateTime>
@@ -221,5 +222,5 @@ void TestFilterDB::filterBar()
     QCOMPARE(ids.join(QLatin1Char(',')), expected);
 }
 
-QTEST_GUILESS_MAIN(TestFilterDB)
+VARODAN_TEST_GUILESS_MAIN(TestFilterDB)
 #include "tst_FilterDB.moc"

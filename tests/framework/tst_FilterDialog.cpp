@@ -24,6 +24,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -486,5 +487,5 @@ private:
     int m_idDlg = 0;
 };
 
-QTEST_MAIN(TestFilterDialog)
+VARODAN_TEST_MAIN(TestFilterDialog)
 #include "tst_FilterDialog.moc"

@@ -1,6 +1,7 @@
 #include "FormColumns.h"
 #include "PrjColumnWork.h"
 #include "SelectColumnDrag.h"
+#include "TestMain.h"
 
 #include <QMimeData>
 #include <QPointer>
@@ -178,5 +179,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFormColumns)
+VARODAN_TEST_MAIN(TestFormColumns)
 #include "tst_FormColumns.moc"

@@ -2,6 +2,7 @@
 #include "FormList.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -108,5 +109,5 @@ void TestFormList::reportRegistry()
     QCOMPARE(list.ReportItemByDlgName(QStringLiteral("DlgReportZeiten")), nullptr);
 }
 
-QTEST_GUILESS_MAIN(TestFormList)
+VARODAN_TEST_GUILESS_MAIN(TestFormList)
 #include "tst_FormList.moc"

@@ -1,5 +1,6 @@
 #include "AnimationThread.h"
 #include "FormWait.h"
+#include "TestMain.h"
 #include "WaitDialog.h"
 
 #include <QApplication>
@@ -177,5 +178,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFormWait)
+VARODAN_TEST_MAIN(TestFormWait)
 #include "tst_FormWait.moc"

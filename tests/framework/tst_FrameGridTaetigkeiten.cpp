@@ -5,6 +5,7 @@
 #include "PopFormButton.h"
 #include "PopUpForm.h"
 #include "ProgramInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "TreeGridRules.h"
 #include "VstGridModel.h"
@@ -324,5 +325,5 @@ void TestFrameGridTaetigkeiten::accessibleNames()
     }
 }
 
-QTEST_MAIN(TestFrameGridTaetigkeiten)
+VARODAN_TEST_MAIN(TestFrameGridTaetigkeiten)
 #include "tst_FrameGridTaetigkeiten.moc"

@@ -19,6 +19,7 @@
 #include "SqlExec.h"
 #include "StringgridExt.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "VroTypes.h"
 
@@ -616,5 +617,5 @@ void TestFrameProjektparameter::accessibleNames()
     QCOMPARE(dlg.LinesAsText(), QStringLiteral("A|b|c"));
 }
 
-QTEST_MAIN(TestFrameProjektparameter)
+VARODAN_TEST_MAIN(TestFrameProjektparameter)
 #include "tst_FrameProjektparameter.moc"

@@ -12,6 +12,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -281,5 +282,5 @@ void TestFrameWahlProjekt::accessibleNames()
     QVERIFY(!m_frame->Spaltenzurcksetzen2->text().isEmpty());
 }
 
-QTEST_MAIN(TestFrameWahlProjekt)
+VARODAN_TEST_MAIN(TestFrameWahlProjekt)
 #include "tst_FrameWahlProjekt.moc"

@@ -12,6 +12,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -295,5 +296,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFrameZeitraum)
+VARODAN_TEST_MAIN(TestFrameZeitraum)
 #include "tst_FrameZeitraum.moc"

@@ -1,4 +1,5 @@
 #include "GridBlock.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -87,5 +88,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TestGridBlock)
+VARODAN_TEST_APPLESS_MAIN(TestGridBlock)
 #include "tst_GridBlock.moc"

@@ -1,4 +1,5 @@
 #include "Hint.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -114,5 +115,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHint)
+VARODAN_TEST_MAIN(TestHint)
 #include "tst_Hint.moc"

@@ -2,6 +2,7 @@
 #include "MenuStyles.h"
 #include "Drawing.h"
 #include "RollOut.h"
+#include "TestMain.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -175,5 +176,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMenuStyles)
+VARODAN_TEST_MAIN(TestMenuStyles)
 #include "tst_MenuStyles.moc"

@@ -1,5 +1,6 @@
 #include "FormatSettings.h"
 #include "MonthGrid.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -232,5 +233,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMonthGrid)
+VARODAN_TEST_MAIN(TestMonthGrid)
 #include "tst_MonthGrid.moc"

@@ -2,6 +2,7 @@
 #include "FormatSettings.h"
 #include "HolidayWork.h"
 #include "MyCalendar.h"
+#include "TestMain.h"
 #include "ZyrDate.h"
 
 #include <QHBoxLayout>
@@ -143,5 +144,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMyCalendar)
+VARODAN_TEST_MAIN(TestMyCalendar)
 #include "tst_MyCalendar.moc"

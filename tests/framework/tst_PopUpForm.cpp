@@ -4,6 +4,7 @@
 #include "PopFormButton.h"
 #include "PopUpForm.h"
 #include "ProgramInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -13,8 +14,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-
-Q_DECLARE_METATYPE(TPopupAccept)
 
 namespace {
 
@@ -300,5 +299,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPopUpForm)
+VARODAN_TEST_MAIN(TestPopUpForm)
 #include "tst_PopUpForm.moc"

@@ -1,9 +1,9 @@
 #include "MessageDlg.h"
 #include "PopupRules.h"
+#include "TestMain.h"
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(TPopupAccept)
 Q_DECLARE_METATYPE(TPopupDelivery)
 Q_DECLARE_METATYPE(Qt::Edges)
 
@@ -193,5 +193,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TestPopupRules)
+VARODAN_TEST_APPLESS_MAIN(TestPopupRules)
 #include "tst_PopupRules.moc"

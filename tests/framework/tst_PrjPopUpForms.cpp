@@ -18,6 +18,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -256,5 +257,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPrjPopUpForms)
+VARODAN_TEST_MAIN(TestPrjPopUpForms)
 #include "tst_PrjPopUpForms.moc"

@@ -4,6 +4,7 @@
 #include "PrjTreeHeader.h"
 #include "PrjTreeModel.h"
 #include "ProjektParam.h"
+#include "TestMain.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -130,5 +131,5 @@ void TestPrjTreeHeader::userOrderAndWidthsGoBack()
     QCOMPARE(header->sectionSize(0), 200);
 }
 
-QTEST_MAIN(TestPrjTreeHeader)
+VARODAN_TEST_MAIN(TestPrjTreeHeader)
 #include "tst_PrjTreeHeader.moc"

@@ -1,4 +1,5 @@
 #include "RollOut.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -156,5 +157,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestRollOut)
+VARODAN_TEST_MAIN(TestRollOut)
 #include "tst_RollOut.moc"

@@ -1,6 +1,7 @@
 #include "ExtIniFile.h"
 #include "ProgramInfo.h"
 #include "SaveDlgValues.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "VarodanError.h"
 
@@ -99,5 +100,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSaveDlgValues)
+VARODAN_TEST_GUILESS_MAIN(TestSaveDlgValues)
 #include "tst_SaveDlgValues.moc"

@@ -1,4 +1,5 @@
 #include "StringgridExt.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -231,5 +232,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStringgridExt)
+VARODAN_TEST_MAIN(TestStringgridExt)
 #include "tst_StringgridExt.moc"

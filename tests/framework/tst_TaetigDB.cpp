@@ -4,6 +4,7 @@
 #include "SqlExec.h"
 #include "TaetigItem.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "TreeGridRules.h"
 
 #include <QSqlQuery>
@@ -242,5 +243,5 @@ void TestTaetigDB::upload()
     }
 }
 
-QTEST_GUILESS_MAIN(TestTaetigDB)
+VARODAN_TEST_GUILESS_MAIN(TestTaetigDB)
 #include "tst_TaetigDB.moc"

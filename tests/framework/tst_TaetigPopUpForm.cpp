@@ -14,6 +14,7 @@
 #include "SqlExec.h"
 #include "TaetigPopUpForm.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "VstGridModel.h"
 
@@ -288,5 +289,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTaetigPopUpForm)
+VARODAN_TEST_MAIN(TestTaetigPopUpForm)
 #include "tst_TaetigPopUpForm.moc"

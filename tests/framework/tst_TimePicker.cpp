@@ -7,6 +7,7 @@
 #include "Global.h"
 #include "PopupFormTimePicker.h"
 #include "ProgramInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QHBoxLayout>
@@ -253,5 +254,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTimePicker)
+VARODAN_TEST_MAIN(TestTimePicker)
 #include "tst_TimePicker.moc"

@@ -1,4 +1,5 @@
 #include "TaetigItem.h"
+#include "TestMain.h"
 #include "TreeGridRules.h"
 
 #include <QTest>
@@ -459,5 +460,5 @@ void TestTreeGridRules::sortByDescription()
     QCOMPARE(describeTaetig(root), QStringLiteral("01=G(01.01=abstimmen,01.02=Bauen,01.03=Entwurf,01.04=zeichnen)"));
 }
 
-QTEST_GUILESS_MAIN(TestTreeGridRules)
+VARODAN_TEST_GUILESS_MAIN(TestTreeGridRules)
 #include "tst_TreeGridRules.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "VariEdit.h"
 #include "VariRules.h"
 
@@ -160,5 +161,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVariEdit)
+VARODAN_TEST_MAIN(TestVariEdit)
 #include "tst_VariEdit.moc"

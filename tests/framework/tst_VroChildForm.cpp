@@ -2,6 +2,7 @@
 #include "IniFile.h"
 #include "ProgramInfo.h"
 #include "RecordingShellHost.h"
+#include "TestMain.h"
 #include "VroChildForm.h"
 
 #include <QAbstractButton>
@@ -14,8 +15,6 @@
 #include <QTimer>
 
 #include <memory>
-
-Q_DECLARE_METATYPE(TBorderPart)
 
 namespace {
 
@@ -259,5 +258,5 @@ void TestVroChildForm::withoutAreaAndFilterState()
     QVERIFY(!form.IsMaximized());
 }
 
-QTEST_MAIN(TestVroChildForm)
+VARODAN_TEST_MAIN(TestVroChildForm)
 #include "tst_VroChildForm.moc"

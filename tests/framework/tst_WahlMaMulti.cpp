@@ -10,6 +10,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "WahlMaRules.h"
 
@@ -470,5 +471,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWahlMaMulti)
+VARODAN_TEST_MAIN(TestWahlMaMulti)
 #include "tst_WahlMaMulti.moc"

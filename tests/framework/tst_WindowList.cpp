@@ -1,5 +1,6 @@
 #include "FormList.h"
 #include "RecordingShellHost.h"
+#include "TestMain.h"
 #include "WindowList.h"
 
 #include <QCloseEvent>
@@ -240,5 +241,5 @@ void TestWindowList::registryFindsOpenWindows()
     QCOMPARE(ReportList()->ReportByID(705), nullptr);
 }
 
-QTEST_MAIN(TestWindowList)
+VARODAN_TEST_MAIN(TestWindowList)
 #include "tst_WindowList.moc"

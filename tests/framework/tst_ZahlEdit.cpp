@@ -1,5 +1,6 @@
 #include "FormatSettings.h"
 #include "MessageDlg.h"
+#include "TestMain.h"
 #include "ZahlEdit.h"
 #include "ZahlText.h"
 
@@ -223,5 +224,5 @@ private:
     TMsgDlgPresenter m_previous;
 };
 
-QTEST_MAIN(TestZahlEdit)
+VARODAN_TEST_MAIN(TestZahlEdit)
 #include "tst_ZahlEdit.moc"

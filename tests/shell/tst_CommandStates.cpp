@@ -3,6 +3,7 @@
 // the views store and the load plan; home page, links, manuals and program files of the help menu.
 #include "CommandStates.h"
 #include "HelpWork.h"
+#include "TestMain.h"
 #include "ViewsWork.h"
 
 #include <QDir>
@@ -496,5 +497,5 @@ void TstCommandStates::programFiles()
     QCOMPARE(opened.first(), QUrl(withSupport.support));
 }
 
-QTEST_GUILESS_MAIN(TstCommandStates)
+VARODAN_TEST_GUILESS_MAIN(TstCommandStates)
 #include "tst_CommandStates.moc"

@@ -16,6 +16,7 @@
 #include "PopupFormTimePicker.h"
 #include "ProgramInfo.h"
 #include "RecordingShellHost.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "WindowDispatcher.h"
 
@@ -364,5 +365,5 @@ void TstDlgOptionen::projectColours()
     QVERIFY(!dlg.Control(QStringLiteral("btnPrjFarben"))->isEnabled());
 }
 
-QTEST_MAIN(TstDlgOptionen)
+VARODAN_TEST_MAIN(TstDlgOptionen)
 #include "tst_DlgOptionen.moc"

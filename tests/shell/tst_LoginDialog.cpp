@@ -9,6 +9,7 @@
 #include "ProgramInfo.h"
 #include "Sprache.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -167,5 +168,5 @@ void TstLoginDialog::firstEmployeeAndLogin()
     QVERIFY(!ExecuteLogin(rights));
 }
 
-QTEST_MAIN(TstLoginDialog)
+VARODAN_TEST_MAIN(TstLoginDialog)
 #include "tst_LoginDialog.moc"

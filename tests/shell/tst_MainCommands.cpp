@@ -15,6 +15,7 @@
 #include "PellixRun.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "ViewsWork.h"
 #include "VroChildForm.h"
@@ -550,5 +551,5 @@ void TstMainCommands::aboutBox()
         QVERIFY2(!b->accessibleName().isEmpty(), qPrintable(b->objectName()));
 }
 
-QTEST_MAIN(TstMainCommands)
+VARODAN_TEST_MAIN(TstMainCommands)
 #include "tst_MainCommands.moc"

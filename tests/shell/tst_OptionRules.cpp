@@ -7,6 +7,7 @@
 #include "OptionRows.h"
 #include "OptionenReactions.h"
 #include "SqlDialect.h"
+#include "TestMain.h"
 
 #include <QSet>
 #include <QTest>
@@ -491,5 +492,5 @@ void TstOptionRules::favouritesFilter()
     }
 }
 
-QTEST_GUILESS_MAIN(TstOptionRules)
+VARODAN_TEST_GUILESS_MAIN(TstOptionRules)
 #include "tst_OptionRules.moc"

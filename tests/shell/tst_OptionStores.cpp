@@ -19,6 +19,7 @@
 #include "TableMaintenance.h"
 #include "AppLock.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "UserOptions.h"
 #include "VarodanError.h"
 
@@ -359,5 +360,5 @@ void TstOptionStores::editParamDefsRefusals()
     QCOMPARE(EditParamDefsRefusalOf(tl, false, 0), 0);
 }
 
-QTEST_GUILESS_MAIN(TstOptionStores)
+VARODAN_TEST_GUILESS_MAIN(TstOptionStores)
 #include "tst_OptionStores.moc"

@@ -8,6 +8,7 @@
 #include "MessageDialog.h"
 #include "PellixRun.h"
 #include "ShellMsg.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "UserOptions.h"
 
@@ -113,5 +114,5 @@ void TstOptionenCommand::messageAndMenu()
     QVERIFY(alternate);
 }
 
-QTEST_MAIN(TstOptionenCommand)
+VARODAN_TEST_MAIN(TstOptionenCommand)
 #include "tst_OptionenCommand.moc"

@@ -10,6 +10,7 @@
 #include "MessageDialog.h"
 #include "PellixRun.h"
 #include "ProgramInfo.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "VroChildForm.h"
 #include "WindowDispatcher.h"
@@ -173,5 +174,5 @@ void TstPellixSmoke::emptyPgDatabase()
     QCOMPARE(database, QStringLiteral("Datenbank: ") + name);
 }
 
-QTEST_MAIN(TstPellixSmoke)
+VARODAN_TEST_MAIN(TstPellixSmoke)
 #include "tst_PellixSmoke.moc"

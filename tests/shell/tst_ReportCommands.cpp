@@ -12,6 +12,7 @@
 #include "ReportFakes.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
@@ -174,5 +175,5 @@ void TstReportCommands::reportsWithDialogs()
     QVERIFY(afterLeaf.contains(QStringLiteral("AktEinstDBID %1").arg(leafId)));
 }
 
-QTEST_MAIN(TstReportCommands)
+VARODAN_TEST_MAIN(TstReportCommands)
 #include "tst_ReportCommands.moc"

@@ -5,6 +5,7 @@
 #include "ReportFakes.h"
 #include "ShellMessages.h"
 #include "Sprache.h"
+#include "TestMain.h"
 #include "UserReportMenu.h"
 
 #include <QTest>
@@ -360,5 +361,5 @@ void TstReportRoad::messages()
     QCOMPARE(actions.log, QStringList{QStringLiteral("rebuild")});
 }
 
-QTEST_GUILESS_MAIN(TstReportRoad)
+VARODAN_TEST_GUILESS_MAIN(TstReportRoad)
 #include "tst_ReportRoad.moc"

@@ -17,6 +17,7 @@
 #include "Sprache.h"
 #include "StartupWork.h"
 #include "TaskDialog.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "VarodanError.h"
 #include "VroChildForm.h"
@@ -457,5 +458,5 @@ void TstServerLink::pellixAsksForRestartWhenTheConnectionFails()
     QCOMPARE(m_server->receivedLines(), QStringList{"RESTOREDBSRVR"});
 }
 
-QTEST_MAIN(TstServerLink)
+VARODAN_TEST_MAIN(TstServerLink)
 #include "tst_ServerLink.moc"

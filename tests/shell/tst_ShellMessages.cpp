@@ -1,6 +1,7 @@
 // The main window's message handlers, the refresh rules, the depth-first menu-tag search and the
 // window dispatcher, without widgets of the main window.
 #include "ShellMessages.h"
+#include "TestMain.h"
 #include "WindowDispatcher.h"
 
 #include <QTest>
@@ -363,5 +364,5 @@ void TstShellMessages::dispatcherOneInstance()
     UnregisterWindowFactory(QStringLiteral("FrmKlnd"));
 }
 
-QTEST_MAIN(TstShellMessages)
+VARODAN_TEST_MAIN(TstShellMessages)
 #include "tst_ShellMessages.moc"

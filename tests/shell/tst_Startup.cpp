@@ -4,6 +4,7 @@
 #include "Global.h"
 #include "LoginWork.h"
 #include "StartupWork.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -238,5 +239,5 @@ void TstStartup::loginLoop()
         QCOMPARE(CurrentUserName(), QStringLiteral("MU"));
 }
 
-QTEST_MAIN(TstStartup)
+VARODAN_TEST_MAIN(TstStartup)
 #include "tst_Startup.moc"

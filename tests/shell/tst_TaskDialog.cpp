@@ -3,6 +3,7 @@
 #include "MessageDialog.h"
 #include "MessageDlg.h"
 #include "TaskDialog.h"
+#include "TestMain.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -348,5 +349,5 @@ void TstTaskDialog::progressText()
     QTEST(TaskDialogProgressText(position, minimum, maximum), "text");
 }
 
-QTEST_MAIN(TstTaskDialog)
+VARODAN_TEST_MAIN(TstTaskDialog)
 #include "tst_TaskDialog.moc"

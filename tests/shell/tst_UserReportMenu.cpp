@@ -5,6 +5,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "UserReportMenu.h"
 
 #include <QTest>
@@ -102,5 +103,5 @@ private:
     QMap<QString, int> m_ids;
 };
 
-QTEST_GUILESS_MAIN(TstUserReportMenu)
+VARODAN_TEST_GUILESS_MAIN(TstUserReportMenu)
 #include "tst_UserReportMenu.moc"

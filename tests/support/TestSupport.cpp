@@ -1,11 +1,28 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 QString UseTemporaryConfigDir()
 {
     static QTemporaryDir dir;  // removed when the test process ends
     qputenv("VARODAN_CONFIG_DIR", QFile::encodeName(dir.path()));
     return dir.path();
+}
+
+void WriteTestFile(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString FastTempPattern()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    return (QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath())
+        + QStringLiteral("/varodan-random-XXXXXX");
 }

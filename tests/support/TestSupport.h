@@ -1,7 +1,22 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDate>
 #include <QString>
 
 // Points the configuration folder at a fresh temporary folder for the running test process
 // (VARODAN_CONFIG_DIR), so tests never touch the user's settings. Returns the folder.
 QString UseTemporaryConfigDir();
+
+// Writes a file for a test; a failure fails the running test.
+void WriteTestFile(const QString& name, const QByteArray& bytes);
+
+// Pattern for a temporary folder of thousands of small files: in memory where the system
+// offers it (a disk makes such a test slow).
+QString FastTempPattern();
+
+// A date, short enough for tables of cases.
+inline QDate D(int y, int m, int d)
+{
+    return QDate(y, m, d);
+}
