@@ -49,6 +49,9 @@ constexpr double kKstLimit = 2.0;
 constexpr double kPrjOpenLimit = 2.0;
 constexpr double kPrjLinearLimit = 2.5;
 constexpr int kPrjRounds = 9;
+// A keystroke takes a few milliseconds, so one that the system interrupts weighs heavily: the
+// search takes the best of more rounds.
+constexpr int kPrjSearchRounds = 41;
 
 void fillKostenstellen(const QSqlDatabase& db)
 {
@@ -193,7 +196,7 @@ double bestPrjSearch(TPopFormButton& button, int& shown)
         return -1;
     picker->cbSuchFeld->setCurrentIndex(1);
     double best = 1e18;
-    for (int r = 0; r < kPrjRounds; ++r)
+    for (int r = 0; r < kPrjSearchRounds; ++r)
         best = std::min(best, prjSearchKeystroke(*picker, shown));
     closePicker(picker);
     return best;

@@ -39,7 +39,7 @@ namespace {
 
 constexpr double kFillLimit = 2.0;
 constexpr double kLinearLimit = 2.5;
-constexpr int kRounds = 15;  // the times are a few milliseconds: more rounds steady the best
+constexpr int kRounds = 31;  // the times are a few milliseconds: more rounds steady the best
 constexpr int kLevelSizes[] = {125, 875, 3000, 6000, 10000};  // 20,000 projects
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
