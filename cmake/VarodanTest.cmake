@@ -77,7 +77,10 @@ function(varodan_test_program_setup program)
     $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   set_target_properties(${program} PROPERTIES
     UNITY_BUILD_BATCH_SIZE ${VARODAN_TEST_UNITY_BATCH_SIZE})
-  varodan_use_test_pch(${program} ${ARGN})
+  # a program compiled as one file would compile its precompiled header for a single use
+  if(NOT (CMAKE_UNITY_BUILD AND VARODAN_TEST_UNITY_BATCH_SIZE EQUAL 0))
+    varodan_use_test_pch(${program} ${ARGN})
+  endif()
 endfunction()
 
 # A fresh build tree has no record of test times, so ctest starts the tests in the order they

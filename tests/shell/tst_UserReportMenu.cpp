@@ -8,6 +8,7 @@
 #include "TestMain.h"
 #include "UserReportMenu.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 #include <functional>
