@@ -83,4 +83,8 @@ function(varodan_moc_target target)
   target_sources(${target} PRIVATE "${all}")
   set_source_files_properties("${all}" PROPERTIES OBJECT_DEPENDS "${outputs}"
                               SKIP_UNITY_BUILD_INCLUSION ON)
+  # The moc rules belong to a target of their own without dependencies. Rules of the library
+  # itself would wait until every library it links is built, and with them all its compiles.
+  add_custom_target(${target}_moc_files DEPENDS ${outputs})
+  add_dependencies(${target} ${target}_moc_files)
 endfunction()

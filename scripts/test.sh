@@ -52,7 +52,7 @@ phase dependencies
 
 # Unity builds (batches of source files compiled as one) and the precompiled headers keep a
 # fresh build short; developer builds leave unity off.
-unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12)
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=30)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARODAN_SANITIZE=ON \
   -DVARODAN_LIBRARY_TYPE=SHARED -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
   -DVARODAN_TEST_COMPILE_OPTIONS=-O0 "${unity[@]}" >/dev/null

@@ -218,7 +218,7 @@ QByteArray copyStatementFor(const QString& sql, int& count)
     return QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m.captured(1), columns.join(QLatin1String(", "))).toUtf8();
 }
 
-bool isNameStart(QChar c)
+bool isPlaceholderNameStart(QChar c)
 {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
         || c == QLatin1Char('_');
@@ -248,10 +248,10 @@ QByteArray numberedPlaceholders(const QString& sql, int& count)
         } else if (c == QLatin1Char('?')) {
             out += QLatin1Char('$') + QString::number(++count);
             names.append(QString());
-        } else if (c == QLatin1Char(':') && i + 1 < sql.size() && isNameStart(sql.at(i + 1))
+        } else if (c == QLatin1Char(':') && i + 1 < sql.size() && isPlaceholderNameStart(sql.at(i + 1))
                    && (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
             qsizetype end = i + 2;
-            while (end < sql.size() && (isNameStart(sql.at(end)) || sql.at(end).isDigit()))
+            while (end < sql.size() && (isPlaceholderNameStart(sql.at(end)) || sql.at(end).isDigit()))
                 ++end;
             const QString name = sql.mid(i, end - i);
             qsizetype number = names.indexOf(name);

@@ -47,7 +47,7 @@ const WriteColumn kWriteColumns[] = {
     {"OutlookID", &TMyAdress::OutlookID}, {"LastDate", nullptr}, {"Abteilung", &TMyAdress::Department},
 };
 
-QVariant textOrNull(const QString& text)
+QVariant addressTextOrNull(const QString& text)
 {
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
 }
@@ -67,7 +67,7 @@ void writeAdress(const QSqlDatabase& db, TMyAdress& a)
         else if (name == QLatin1String("Vorg"))
             value = a.vorg.isEmpty() ? QVariant(QMetaType::fromType<int>()) : QVariant(StrToIntSafe(a.vorg));
         else
-            value = textOrNull(a.*(c.member));
+            value = addressTextOrNull(a.*(c.member));
         binds.append({QLatin1Char(':') + name, value});
     }
     bool ok = false;
