@@ -11,8 +11,8 @@ function(varodan_moc_rule in out)
     COMMENT "moc ${in}" VERBATIM)
 endfunction()
 
-# Tests and benchmarks: their single .cpp includes its own "<base>.moc". A source with Q_OBJECT
-# that does not include its .moc stops the configure step.
+# Tests and benchmarks: each .cpp with a meta-object class includes its own "<base>.moc". A
+# source with Q_OBJECT that does not include its .moc stops the configure step.
 function(varodan_moc_sources target)
   set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_moc")
   foreach(src IN LISTS ARGN)

@@ -12,6 +12,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -40,13 +41,6 @@ QStringList Names(const std::vector<const TableDef*>& tables)
     for (const TableDef* t : tables)
         names << QString::fromLatin1(t->name);
     return names;
-}
-
-void WriteFile(const QString& fileName, const QByteArray& text)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
 }
 
 // Value tables as the parameter registry would make them: a link column and nothing else.
@@ -314,7 +308,7 @@ private Q_SLOTS:
             const QString folder = resources.path() + "/Default/Quendor/";
             QVERIFY(QDir().mkpath(folder));
             for (const QString& f : files)
-                WriteFile(folder + f.section('=', 0, 0), f.section('=', 1).toUtf8());
+                WriteTestFile(folder + f.section('=', 0, 0), f.section('=', 1).toUtf8());
         }
 
         TGenerateDB generator(m_db->name());
@@ -343,8 +337,8 @@ private Q_SLOTS:
         generator.CreateTables(false);
         QTemporaryDir dir;
         const QString good = dir.filePath("good.sql"), bad = dir.filePath("bad.sql");
-        WriteFile(good, "INSERT INTO IniData (Version) VALUES ('it''s; 1');\n/* two; */ INSERT INTO IniData (Version) VALUES ('2')");
-        WriteFile(bad, "INSERT INTO IniData (Version) VALUES ('3');\nINSERT INTO IniData (NoColumn) VALUES ('4');");
+        WriteTestFile(good, "INSERT INTO IniData (Version) VALUES ('it''s; 1');\n/* two; */ INSERT INTO IniData (Version) VALUES ('2')");
+        WriteTestFile(bad, "INSERT INTO IniData (Version) VALUES ('3');\nINSERT INTO IniData (NoColumn) VALUES ('4');");
 
         generator.ExecuteScript(good);
         QCOMPARE(count("SELECT COUNT(*) FROM IniData WHERE Version IN ('it''s; 1', '2')"), 2);

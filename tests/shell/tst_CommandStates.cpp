@@ -4,6 +4,7 @@
 #include "CommandStates.h"
 #include "HelpWork.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 #include "ViewsWork.h"
 
 #include <QDir>
@@ -38,13 +39,6 @@ TCommandContext makeContext(const TstCtx& c)
     ctx.addressSet = [reg](const QString&) { return reg; };
     ctx.busy = c.busy;
     return ctx;
-}
-
-void writeFile(const QString& path, const QByteArray& text = QByteArray())
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
 }
 
 }  // namespace
@@ -326,7 +320,7 @@ void TstCommandStates::viewStore()
     QCOMPARE(store.PathOf(QStringLiteral("_lastview_")), dir.filePath(QStringLiteral("_lastview_.dat")));
     QCOMPARE(store.PathOf(QStringLiteral("Büro")), dir.filePath(QStringLiteral("Büro.view")));
     for (const char* f : {"zeta.view", "Alpha.view", "beta.view", "notiz.txt", "_lastview_.dat"})
-        writeFile(dir.filePath(QString::fromUtf8(f)));
+        WriteTestFile(dir.filePath(QString::fromUtf8(f)));
     QCOMPARE(store.Names(), (QStringList{"Alpha", "beta", "zeta"}));
     QVERIFY(store.Exists(QStringLiteral("beta")));
     QVERIFY(!store.Exists(QStringLiteral("gamma")));
@@ -464,9 +458,9 @@ void TstCommandStates::programFiles()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString exe = dir.filePath(QStringLiteral("AnyDesk.exe"));
-    writeFile(exe, "#!/bin/sh\n");
+    WriteTestFile(exe, "#!/bin/sh\n");
     QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    writeFile(dir.filePath(QStringLiteral("liesmich.txt")));
+    WriteTestFile(dir.filePath(QStringLiteral("liesmich.txt")));
     QVERIFY(QFile::link(exe, dir.filePath(QStringLiteral("link.exe"))));
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
 

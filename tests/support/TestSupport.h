@@ -8,8 +8,8 @@
 // (VARODAN_CONFIG_DIR), so tests never touch the user's settings. Returns the folder.
 QString UseTemporaryConfigDir();
 
-// Writes a file for a test; a failure fails the running test.
-void WriteTestFile(const QString& name, const QByteArray& bytes);
+// Writes a file for a test (empty without bytes); a failure fails the running test.
+void WriteTestFile(const QString& name, const QByteArray& bytes = QByteArray());
 
 // Pattern for a temporary folder of thousands of small files: in memory where the system
 // offers it (a disk makes such a test slow).
