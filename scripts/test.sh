@@ -53,9 +53,12 @@ phase dependencies
 # Unity builds (batches of source files compiled as one) and the precompiled headers keep a
 # fresh build short; developer builds leave unity off.
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=30)
+# The sanitizer build is unoptimised and without debug information: that compiles in less than
+# half the time of -O1 -g1 and costs the tests about a tenth more. A sanitizer report still names
+# each function of its stack; for file and line, build with -g (a developer build).
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARODAN_SANITIZE=ON \
-  -DVARODAN_LIBRARY_TYPE=SHARED -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-  -DVARODAN_TEST_COMPILE_OPTIONS=-O0 "${unity[@]}" >/dev/null
+  -DVARODAN_LIBRARY_TYPE=SHARED -DCMAKE_CXX_FLAGS="-O0" -DCMAKE_CXX_FLAGS_DEBUG="-g0" \
+  "${unity[@]}" >/dev/null
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARODAN_TESTS=OFF -DVARODAN_BENCH=ON \
   "${unity[@]}" >/dev/null
 phase configure
