@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTreeView>
 
 #include <cstdio>
@@ -50,8 +51,10 @@ constexpr double kPrjOpenLimit = 2.0;
 constexpr double kPrjLinearLimit = 2.5;
 constexpr int kPrjRounds = 9;
 // A keystroke takes a few milliseconds, so one that the system interrupts weighs heavily: the
-// search takes the best of more rounds.
+// search takes the best of more rounds, spread over a few tenths of a second so that one busy
+// spell of the machine cannot cover all rounds of one size.
 constexpr int kPrjSearchRounds = 41;
+constexpr int kPrjSearchPauseMs = 5;
 
 void fillKostenstellen(const QSqlDatabase& db)
 {
@@ -196,8 +199,10 @@ double bestPrjSearch(TPopFormButton& button, int& shown)
         return -1;
     picker->cbSuchFeld->setCurrentIndex(1);
     double best = 1e18;
-    for (int r = 0; r < kPrjSearchRounds; ++r)
+    for (int r = 0; r < kPrjSearchRounds; ++r) {
         best = std::min(best, prjSearchKeystroke(*picker, shown));
+        QThread::msleep(kPrjSearchPauseMs);
+    }
     closePicker(picker);
     return best;
 }

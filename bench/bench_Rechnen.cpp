@@ -102,6 +102,14 @@ void fill(const QSqlDatabase& db, int employees, int perMonth, Reference& ref)
         soll->finish();
     }
     QRandomGenerator random(4711);
+    // A local date and time costs a time-zone lookup to make; each day's is made once.
+    QHash<QDate, QVariant> made;
+    const auto dayAt8 = [&made](QDate day) -> const QVariant& {
+        auto it = made.find(day);
+        if (it == made.end())
+            it = made.insert(day, QVariant(QDateTime(day, QTime(8, 0))));
+        return it.value();
+    };
     auto zeit = PrepareBulkStatement(
         db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, TEILLEIST, DATUM, ANZAHL, KOSTEN) VALUES (?, ?, ?, ?, ?, ?)"));
     for (int m = 0; m < employees; ++m) {
@@ -124,7 +132,7 @@ void fill(const QSqlDatabase& db, int employees, int perMonth, Reference& ref)
                     zeit->bind(0, employee(m));
                     zeit->bind(1, prj);
                     zeit->bind(2, tl.isEmpty() ? QVariant() : QVariant(tl));
-                    zeit->bind(3, QDateTime(day, QTime(8, 0)));
+                    zeit->bind(3, dayAt8(day));
                     zeit->bind(4, hours);
                     zeit->bind(5, cost);
                     zeit->exec();

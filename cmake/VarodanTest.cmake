@@ -90,10 +90,12 @@ function(varodan_start_early)
   set_tests_properties(${ARGN} PROPERTIES COST 100)
 endfunction()
 
-# varodan_add_bench(<name> SOURCES ... LIBS ...): a Release benchmark that exits non-zero
-# when its ratio limit is exceeded; registered with label bench.
+# varodan_add_bench(<name> [ALONE] SOURCES ... LIBS ...): a Release benchmark that exits
+# non-zero when its ratio limit is exceeded; registered with label bench. The test command runs
+# two benchmarks at once; ALONE runs this one with no other beside it (a tight limit, or a
+# growth with size that a busy machine would blur), before the others.
 function(varodan_add_bench name)
-  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "ALONE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS})
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)  # one source each, as the tests
@@ -106,4 +108,7 @@ function(varodan_add_bench name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "bench"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARODAN_RESOURCE_DIR=${VARODAN_RESOURCE_DIR}")
+  if(B_ALONE)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE COST 1000)
+  endif()
 endfunction()

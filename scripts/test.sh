@@ -72,5 +72,7 @@ phase build
 ctest --test-dir build/test --output-on-failure -j $((jobs * 2)) --timeout 600
 phase tests
 
-ctest --test-dir build/bench -V --timeout 900
+# Two benchmarks at once: each mostly keeps one core busy, and both sides of a ratio are timed
+# in the same process under the same load. Those marked ALONE run with no other.
+ctest --test-dir build/bench -V --timeout 900 -j $((jobs > 1 ? 2 : 1))
 phase benchmarks
