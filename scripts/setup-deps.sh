@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build ccache pkg-config lld
+  g++ clang libclang-rt-14-dev cmake ninja-build ccache pkg-config lld
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 libgl-dev libegl-dev libvulkan-dev
   libsqlite3-dev libpq-dev libsodium-dev libzip-dev zlib1g-dev mdbtools-dev
   libmuparser-dev

@@ -53,10 +53,17 @@ phase dependencies
 # Unity builds (batches of source files compiled as one) and the precompiled headers keep a
 # fresh build short; developer builds leave unity off.
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=30)
-# The sanitizer build is unoptimised and without debug information: that compiles in less than
-# half the time of -O1 -g1 and costs the tests about a tenth more. A sanitizer report still names
-# each function of its stack; for file and line, build with -g (a developer build).
+# The sanitizer build is made with clang, unoptimised and without debug information: clang
+# instruments for the sanitizers at about half GCC's compile time, and -O0 -g0 compiles in less
+# than half the time of -O1 -g1 for a tenth more test time. A sanitizer report still names each
+# function of its stack; for file and line, build with -g (a developer build). The benchmarks and
+# the programs are built with GCC, so both compilers see the code. A tree configured for another
+# compiler is made anew.
+if [ -f build/test/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' build/test/CMakeCache.txt; then
+  rm -rf build/test
+fi
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARODAN_SANITIZE=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVARODAN_LIBRARY_TYPE=SHARED -DCMAKE_CXX_FLAGS="-O0" -DCMAKE_CXX_FLAGS_DEBUG="-g0" \
   "${unity[@]}" >/dev/null
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARODAN_TESTS=OFF -DVARODAN_BENCH=ON \

@@ -115,7 +115,7 @@ void TestBereinigenWork::buttonStates()
 
 void TestBereinigenWork::emptyPartialServices()
 {
-    const QVariant null(QMetaType(QMetaType::QString));
+    const QVariant null{QMetaType(QMetaType::QString)};
     insert("Teilleistungen", {"PROJ_NR", "KUERZEL"}, {"P1", ""});
     insert("Teilleistungen", {"PROJ_NR", "KUERZEL"}, {"P2", null});
     insert("Teilleistungen", {"PROJ_NR", "KUERZEL"}, {"P1", "A"});
@@ -139,7 +139,7 @@ void TestBereinigenWork::emptyPartialServices()
 void TestBereinigenWork::nonStandardPartialServices()
 {
     const SqlDialect& d = m_tdb.dialect();
-    const QVariant null(QMetaType(QMetaType::QString));
+    const QVariant null{QMetaType(QMetaType::QString)};
     insert("Projekte", {"PROJ_NR", "TlSpec"}, {"P1", d.toColumnValue(false, ColumnType::Boolean)});
     insert("Projekte", {"PROJ_NR", "TlSpec"}, {"P2", d.toColumnValue(true, ColumnType::Boolean)});
     insert("Teilleistungen", {"PROJ_NR", "KUERZEL"}, {"", "A"});

@@ -279,7 +279,7 @@ void TestDBPostWork::teilleistungBothForms()
     QFETCH(int, standardRenamed);
     QFETCH(int, zeitenRenamed);
     makeSchema(EditionPellix);
-    const QVariant null(QMetaType(QMetaType::QString));
+    const QVariant null{QMetaType(QMetaType::QString)};
     insert(QStringLiteral("Teilleistungen"), {"PROJ_NR", "KUERZEL"}, {"", "TL"});
     insert(QStringLiteral("Teilleistungen"), {"PROJ_NR", "KUERZEL"}, {null, "TL"});
     insert(QStringLiteral("Teilleistungen"), {"PROJ_NR", "KUERZEL"}, {"P1", "TL"});

@@ -170,7 +170,7 @@ void TestTriggerWork::loggedValues_data()
     QTest::addColumn<QVariant>("oldValue");
     QTest::addColumn<QVariant>("newValue");
 
-    const QVariant nullText(QMetaType(QMetaType::QString));
+    const QVariant nullText{QMetaType(QMetaType::QString)};
     const QString long80 = QString(80, QLatin1Char('x'));
     const QDateTime d1(QDate(2024, 1, 2), QTime(0, 0));
     const QDateTime d2(QDate(2024, 3, 4), QTime(0, 0));

@@ -48,9 +48,9 @@ void FakeServer::sendTimed(QTcpSocket* socket, QList<QPair<int, QByteArray>> par
 {
     if (parts.isEmpty())
         return;
-    const auto [delay, bytes] = parts.takeFirst();
+    const QPair<int, QByteArray> part = parts.takeFirst();
     QPointer<QTcpSocket> guard(socket);
-    QTimer::singleShot(delay, this, [this, guard, bytes, parts] {
+    QTimer::singleShot(part.first, this, [this, guard, bytes = part.second, parts] {
         if (!guard)
             return;
         guard->write(bytes);

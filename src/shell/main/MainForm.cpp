@@ -333,7 +333,7 @@ void TVarodanMainForm::dockWindow(QWidget* window, const QString& name)
     if (WindowList() && !WindowList()->FindFormByFensterName(name)) {
         WindowList()->AddWindow(window, name);
         WindowList()->ActivateWindow(window);
-        connect(window, &QObject::destroyed, this, [this] {
+        connect(window, &QObject::destroyed, this, [] {
             if (WindowList())
                 WindowList()->DeleteWindow(nullptr);
         });
