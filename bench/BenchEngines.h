@@ -4,6 +4,7 @@
 // then, when VARODAN_TEST_PG names a server, a scratch PostgreSQL database dropped afterwards.
 
 #include "ConnectionFactory.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 
 #include <QCoreApplication>
@@ -48,28 +49,44 @@ inline void BenchInsertBatched(const QSqlDatabase& db, const QString& head, int 
 
 // Gives a SQLite connection a large page cache while a benchmark fills its fixture: a fill of
 // hundreds of thousands of rows into indexed tables otherwise writes the same pages to the file
-// over and over. The connection's own size comes back before anything is measured.
+// over and over. It also keeps temporary files in memory: a multi-row INSERT keeps a statement
+// journal, which SQLite otherwise spills to a file in /var/tmp and writes page by page. The
+// connection's own settings come back before anything is measured. Does nothing on PostgreSQL.
 class SqliteFillCache {
 public:
     explicit SqliteFillCache(const QSqlDatabase& db)
         : m_db(db)
     {
-        QSqlQuery q = ExecQuery(db, QStringLiteral("PRAGMA cache_size"));
-        if (q.next())
-            m_old = q.value(0).toInt();
+        if (SqlDialect::of(db).engine() != DbEngine::Sqlite)
+            return;
+        m_active = true;
+        m_cacheSize = pragma(QStringLiteral("cache_size"));
+        m_tempStore = pragma(QStringLiteral("temp_store"));
         ExecSql(db, QStringLiteral("PRAGMA cache_size = -524288"));  // 512 MB
+        ExecSql(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
     }
     ~SqliteFillCache()
     {
+        if (!m_active)
+            return;
         QSqlQuery q(m_db);
-        q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_old));
+        q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheSize));
+        q.exec(QStringLiteral("PRAGMA temp_store = %1").arg(m_tempStore));
     }
     SqliteFillCache(const SqliteFillCache&) = delete;
     SqliteFillCache& operator=(const SqliteFillCache&) = delete;
 
 private:
+    int pragma(const QString& name) const
+    {
+        QSqlQuery q = ExecQuery(m_db, QStringLiteral("PRAGMA ") + name);
+        return q.next() ? q.value(0).toInt() : 0;
+    }
+
     QSqlDatabase m_db;
-    int m_old = -2000;
+    bool m_active = false;
+    int m_cacheSize = -2000;
+    int m_tempStore = 0;
 };
 
 // Runs run on each engine; run gives the ratio of its two queries, or a negative value when

@@ -3,6 +3,7 @@
 // "ORDER BY Datum LIMIT 1" and its descending twin. Alternating rounds, best of each; the
 // ratio must stay at or below 2 on both engines.
 
+#include "BenchEngines.h"
 #include "BulkStatement.h"
 #include "FrameZeitraum.h"
 #include "SchemaTables.h"
@@ -28,6 +29,7 @@ constexpr double kAllesLimit = 2.0;
 
 void fillZeiten(const QSqlDatabase& db)
 {
+    const SqliteFillCache cache(db);
     const SqlDialect& dialect = SqlDialect::of(db);
     for (const QString& sql : dialect.createTableStatements(*FindTableDef(u"Zeiten"), false))
         ExecSql(db, sql);

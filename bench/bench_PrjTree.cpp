@@ -5,6 +5,7 @@
 // must stay at or below 2. Exits non-zero above the limit or when the tree is wrong.
 
 #include "AllParams.h"
+#include "BenchEngines.h"
 #include "BenchPrjFixture.h"
 #include "Contacts.h"
 #include "Global.h"
@@ -34,6 +35,7 @@ constexpr double kLimit = 2.0;
 
 void fill(const QSqlDatabase& db)
 {
+    const SqliteFillCache cache(db);
     CreateTablesAndAddresses(db);
     InsertProjects(db);
 }

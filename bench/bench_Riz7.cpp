@@ -4,6 +4,7 @@
 // add per employee the histories and the holiday hours; that must stay a small part of the
 // time. Exits non-zero when the ratio exceeds the limit.
 
+#include "BenchEngines.h"
 #include "Global.h"
 #include "HolidayWork.h"
 #include "ProgramInfo.h"
@@ -41,6 +42,7 @@ QVariant benchBool(const QSqlDatabase& db, bool value)
 
 void Fill(const QSqlDatabase& db)
 {
+    const SqliteFillCache cache(db);
     const SqlDialect& dialect = SqlDialect::of(db);
     for (const char* name : {"Projekte", "Kostenstellen", "WochenStd", "StdSatzHistory", "Gesamt", "Rechnungen",
                              "Gruppen", "IniData"})

@@ -66,6 +66,7 @@ Tree makeTree()
 
 void fill(const QSqlDatabase& db, const Tree& tree)
 {
+    const SqliteFillCache cache(db);
     const SqlDialect& dialect = SqlDialect::of(db);
     for (const char* table : {"Projekte", "Zeiten"})
         for (const QString& sql : dialect.createTableStatements(*FindTableDef(QString::fromLatin1(table)), false))
