@@ -18,7 +18,7 @@ report_phases() {
 
 bash scripts/setup-deps.sh
 
-# The two builds need about 1.2 GB (sanitizer build with shared libraries, Release benchmarks);
+# The two builds need about 0.8 GB (sanitizer build with shared libraries, Release benchmarks);
 # a full disk makes the compiler fail without a word, so say up front what is free.
 echo "Free disk space here: $(df -h --output=avail . | tail -1 | tr -d ' ')"
 
