@@ -11,9 +11,6 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -52,6 +49,100 @@ public:
 private:
     sqlite3* m_handle;
 };
+
+// The value bound to a placeholder, named without its ":" and matched ignoring case; null when
+// the caller gave none.
+const QVariant* findBind(const SqlBinds& binds, QStringView name)
+{
+    for (const auto& [placeholder, value] : binds)
+        if (QStringView(placeholder).mid(placeholder.startsWith(QLatin1Char(':')) ? 1 : 0).compare(name, Qt::CaseInsensitive) == 0)
+            return &value;
+    return nullptr;
+}
+
+// ---- SQLite: the C interface directly, as the Qt driver would read and bind, without its
+// row cache and without converting every text to UTF-16 inside SQLite first.
+
+QSqlError sqliteError(sqlite3* handle, const char* driverText, int code)
+{
+    return QSqlError(QString::fromLatin1(driverText), QString::fromUtf8(sqlite3_errmsg(handle)),
+                     QSqlError::StatementError, QString::number(code));
+}
+
+// Binds a value as the Qt driver does; dates arrive as text from the dialect.
+int bindSqliteValue(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(stmt, index);
+    const auto text = [&](const QString& s) {
+        const QByteArray utf8 = s.toUtf8();
+        return sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    };
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, index, value.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, index, value.toDouble());
+    case QMetaType::QTime:
+        return text(value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+    default:
+        return text(value.toString());
+    }
+}
+
+// The type of a result column as the Qt driver puts it in a query's record: from the declared
+// type, else from the storage class in the first row.
+QMetaType::Type sqliteColumnMetaType(sqlite3_stmt* stmt, int column, bool hasRow)
+{
+    if (const char* declared = sqlite3_column_decltype(stmt, column); declared && *declared) {
+        const QByteArray t = QByteArray(declared).toLower();
+        if (t == "integer" || t == "int")
+            return QMetaType::Int;
+        if (t == "double" || t == "float" || t == "real" || t.startsWith("numeric"))
+            return QMetaType::Double;
+        if (t == "blob")
+            return QMetaType::QByteArray;
+        if (t == "boolean" || t == "bool")
+            return QMetaType::Bool;
+        return QMetaType::QString;
+    }
+    switch (hasRow ? sqlite3_column_type(stmt, column) : SQLITE_NULL) {
+    case SQLITE_INTEGER: return QMetaType::Int;
+    case SQLITE_FLOAT: return QMetaType::Double;
+    case SQLITE_BLOB: return QMetaType::QByteArray;
+    case SQLITE_TEXT: return QMetaType::QString;
+    default: return QMetaType::UnknownType;
+    }
+}
+
+// A value of the current row as the Qt driver gives it: whole numbers as 64 bits, NULL as a
+// null text.
+QVariant sqliteValue(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const char* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, column)));
+    }
+    default: {
+        const char* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return QVariant(QString::fromUtf8(data, sqlite3_column_bytes(stmt, column)));
+    }
+    }
+}
 
 // ---- PostgreSQL: libpq directly, because the Qt driver sends prepared text through the simple
 // protocol, which runs every statement in it. PQexecParams uses the extended protocol, which
@@ -201,27 +292,58 @@ private:
 
 void RunReadOnlySqlite(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds, ReadOnlyRowSink& sink)
 {
-    const AuthorizerGuard guard(SqliteHandle(db));
-    QSqlQuery query = ExecQuery(db, sql, binds);
-    const QSqlRecord record = query.record();
-    const int columns = record.count();
+    sqlite3* handle = SqliteHandle(db);
+    const AuthorizerGuard guard(handle);
+    const auto fail = [&](const char* driverText, int code) {
+        ThrowSqlError(db, sqliteError(handle, driverText, code), sql);
+    };
+
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &raw, &tail);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+    if (rc != SQLITE_OK)
+        fail("Unable to execute statement", rc);
+    if (!stmt)  // only blanks or a comment: no statement to run
+        throw DatabaseError(QStringLiteral("Die Abfrage enthält keine Anweisung.\n") + sql.left(2000));
+    if (tail && !QByteArrayView(tail, utf8.constData() + utf8.size() - tail).trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("Die Abfrage enthält mehr als eine Anweisung.\n") + sql.left(2000));
+
+    const int parameters = sqlite3_bind_parameter_count(stmt.get());
+    for (int p = 1; p <= parameters; ++p) {
+        const char* name = sqlite3_bind_parameter_name(stmt.get(), p);
+        const QString key = name ? QString::fromUtf8(name) : QStringLiteral("?%1").arg(p);
+        const QVariant* value = findBind(binds, key.mid(1));
+        if (!name || !value)
+            throw DatabaseError(QStringLiteral("Kein Wert für den Parameter %1").arg(key));
+        rc = bindSqliteValue(stmt.get(), p, SqlDialect::of(db).toDbValue(*value));
+        if (rc != SQLITE_OK)
+            fail("Unable to bind parameters", rc);
+    }
+
+    rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail("Unable to fetch row", rc);
+    const int columns = sqlite3_column_count(stmt.get());
     QStringList names;
     QList<QMetaType> types;
     for (int i = 0; i < columns; ++i) {
-        names.append(record.fieldName(i));
-        types.append(record.field(i).metaType());
+        names.append(QString::fromUtf8(sqlite3_column_name(stmt.get(), i)).remove(QLatin1Char('"')));
+        types.append(QMetaType(sqliteColumnMetaType(stmt.get(), i, rc == SQLITE_ROW)));
     }
     sink.columns(names, types);
     QVariantList row;
-    while (query.next()) {
+    while (rc == SQLITE_ROW) {
         row.clear();
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            row.append(query.value(i));
+            row.append(sqliteValue(stmt.get(), i));
         sink.row(row);
+        rc = sqlite3_step(stmt.get());
     }
-    if (query.lastError().isValid())
-        ThrowSqlError(db, query.lastError(), sql);
+    if (rc != SQLITE_DONE)
+        fail("Unable to fetch row", rc);
 }
 
 void RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds, ReadOnlyRowSink& sink)
@@ -238,19 +360,11 @@ void RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& b
     for (const SqlParamRef& ref : refs) {
         const QString key = ref.name.toLower();
         if (!numbers.contains(key)) {
-            QVariant value;
-            bool found = false;
-            for (const auto& [placeholder, v] : binds) {
-                if (placeholder.mid(placeholder.startsWith(QLatin1Char(':')) ? 1 : 0).compare(ref.name, Qt::CaseInsensitive) == 0) {
-                    value = v;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found)
+            const QVariant* value = findBind(binds, ref.name);
+            if (!value)
                 throw DatabaseError(QStringLiteral("Kein Wert für den Parameter :%1").arg(ref.name));
             numbers.insert(key, int(values.size()) + 1);
-            values.append(dialect.toDbValue(value));
+            values.append(dialect.toDbValue(*value));
         }
         refNumbers.append(numbers.value(key));
     }

@@ -24,6 +24,19 @@ void ThrowSqlError(const QSqlDatabase& db, const QSqlError& error, const QString
     ThrowSqlError(db.driver(), error, sql);
 }
 
+namespace {
+
+// PostgreSQL refuses a NUL in a text with a syntax error (or cuts a text parameter there, as
+// SQLite does): both engines refuse it alike here.
+void refuseNulText(const QVariant& value, const QString& sql)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+        throw DatabaseError(QStringLiteral("Ein Text enthält ein NUL-Zeichen und kann nicht gespeichert werden.\n")
+                            + sql.left(2000));
+}
+
+}  // namespace
+
 QSqlQuery PrepareQuery(const QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
@@ -35,13 +48,8 @@ QSqlQuery PrepareQuery(const QSqlDatabase& db, const QString& sql)
 
 void ExecQuery(QSqlQuery& query)
 {
-    // PostgreSQL refuses a NUL in a text with a syntax error and SQLite cuts the text there:
-    // both refuse it alike here
     for (const QVariant& value : query.boundValues())
-        if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
-            throw DatabaseError(QStringLiteral("Ein Text enthält ein NUL-Zeichen und kann nicht "
-                                               "gespeichert werden.\n")
-                                + query.lastQuery().left(2000));
+        refuseNulText(value, query.lastQuery());
     if (!query.exec()) {
         const QSqlError error = query.lastError();
         const QString sql = query.lastQuery();
@@ -88,6 +96,8 @@ void CheckReadOnlyStatement(const QString& sql)
 void ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds, ReadOnlyRowSink& sink)
 {
     CheckReadOnlyStatement(sql);
+    for (const auto& bind : binds)
+        refuseNulText(bind.second, sql);
     SqlDialect::of(db).runReadOnly(db, sql, binds, sink);
 }
 
