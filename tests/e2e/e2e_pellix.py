@@ -17,6 +17,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xshot  # noqa: E402
@@ -105,7 +106,14 @@ WAITING = [("Arbeitszeiten", "Kalender"), ("Personal", "Personal"), ("Stundenüb
 
 
 def press(acc):
-    acc.queryAction().doAction(0)
+    """Triggers the control's default action. An action that ends the program or opens a modal
+    loop may answer late or never (on a loaded machine past the bus's reply timeout); the caller's
+    next wait checks what the action did, so a missing reply is no failure."""
+    try:
+        acc.queryAction().doAction(0)
+    except GLib.GError as error:
+        if "Did not receive a reply" not in str(error):
+            raise
 
 
 def type_text(acc, text):
