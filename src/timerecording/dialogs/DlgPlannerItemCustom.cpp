@@ -40,15 +40,6 @@ namespace {
 const QString kTimeMask = QStringLiteral("!90:00;1;_");
 const QString kRememberName = QStringLiteral("DialogPlannerItem");
 
-TPopFormButton* pickerButton(QWidget* parent, const char* name, const QString& accessible)
-{
-    auto* b = new TPopFormButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(accessible);
-    b->setFixedWidth(26);
-    return b;
-}
-
 TMyMaskEdit* timeEdit(QWidget* parent, const char* name, const QString& accessible)
 {
     auto* e = new TMyMaskEdit(parent);
@@ -118,29 +109,34 @@ TDialogPlannerItemCustom::TDialogPlannerItemCustom(QWidget* parent)
 
     m_timeGrid = new QGridLayout;
     column->addLayout(m_timeGrid);
+    for (int row = 0; row < 4; ++row) {
+        m_timeRow[row] = new QHBoxLayout;
+        m_timeGrid->addLayout(m_timeRow[row], row, 1);
+    }
     timeLabel(QStringLiteral("Mitarbeiter:"), 0);
     EditMa = lineEdit(this, "EditMa", QStringLiteral("Mitarbeiter"));
-    PopFormBtnMa = pickerButton(this, "PopFormBtnMa", QStringLiteral("Mitarbeiter wählen"));
-    m_timeGrid->addWidget(EditMa, 0, 1, 1, 2);
-    m_timeGrid->addWidget(PopFormBtnMa, 0, 3);
+    EditMa->setFixedWidth(120);
+    PopFormBtnMa = NewPickerButton(this, "PopFormBtnMa", QStringLiteral("Mitarbeiter wählen"));
+    m_timeRow[0]->addWidget(EditMa);
+    m_timeRow[0]->addWidget(PopFormBtnMa);
     timeLabel(QStringLiteral("Beginn:"), 1);
     EditStart = timeEdit(this, "EditStart", QStringLiteral("Beginn"));
-    PopFormButtonStart = pickerButton(this, "PopFormButtonStart", QStringLiteral("Beginn wählen"));
-    m_timeGrid->addWidget(EditStart, 1, 2);
-    m_timeGrid->addWidget(PopFormButtonStart, 1, 3);
+    PopFormButtonStart = NewPickerButton(this, "PopFormButtonStart", QStringLiteral("Beginn wählen"));
+    m_timeRow[1]->addWidget(EditStart);
+    m_timeRow[1]->addWidget(PopFormButtonStart);
     timeLabel(QStringLiteral("Ende:"), 2);
     EditEnd = timeEdit(this, "EditEnd", QStringLiteral("Ende"));
-    PopFormButtonEnd = pickerButton(this, "PopFormButtonEnd", QStringLiteral("Ende wählen"));
-    m_timeGrid->addWidget(EditEnd, 2, 2);
-    m_timeGrid->addWidget(PopFormButtonEnd, 2, 3);
+    PopFormButtonEnd = NewPickerButton(this, "PopFormButtonEnd", QStringLiteral("Ende wählen"));
+    m_timeRow[2]->addWidget(EditEnd);
+    m_timeRow[2]->addWidget(PopFormButtonEnd);
     timeLabel(QStringLiteral("Dauer:"), 3);
     EditDauer = timeEdit(this, "EditDauer", QStringLiteral("Dauer"));
     LabelDauer = new QLabel(QStringLiteral("Std:Min"), this);
     LabelDauer->setObjectName(QStringLiteral("LabelDauer"));
-    m_timeGrid->addWidget(EditDauer, 3, 2);
-    m_timeGrid->addWidget(LabelDauer, 3, 4);
-    m_timeGrid->setColumnMinimumWidth(1, 0);
-    m_timeGrid->setColumnStretch(5, 1);
+    m_timeRow[3]->addWidget(EditDauer);
+    m_timeRow[3]->addWidget(LabelDauer);
+    for (QHBoxLayout* row : m_timeRow)
+        row->addStretch(1);
 
     m_afterTimesSlot = new QVBoxLayout;
     column->addLayout(m_afterTimesSlot);
@@ -151,7 +147,7 @@ TDialogPlannerItemCustom::TDialogPlannerItemCustom(QWidget* parent)
     m_prjGrid->setContentsMargins(0, 0, 0, 0);
     prjLabel(QStringLiteral("Projekt:"), 0);
     EditPrj = lineEdit(PanelPause, "EditPrj", QStringLiteral("Projekt"));
-    PopFormBtnPrj = pickerButton(PanelPause, "PopFormBtnPrj", QStringLiteral("Projekt wählen"));
+    PopFormBtnPrj = NewPickerButton(PanelPause, "PopFormBtnPrj", QStringLiteral("Projekt wählen"));
     lbProjBez = new QLabel(PanelPause);
     lbProjBez->setObjectName(QStringLiteral("lbProjBez"));
     m_prjGrid->addWidget(EditPrj, 0, 1);
@@ -159,7 +155,7 @@ TDialogPlannerItemCustom::TDialogPlannerItemCustom(QWidget* parent)
     m_prjGrid->addWidget(lbProjBez, 0, 3, 1, 2);
     prjLabel(QStringLiteral("Teilleistung:"), 1);
     EditTeillst = lineEdit(PanelPause, "EditTeillst", QStringLiteral("Teilleistung"));
-    PopFormBtnTeillst = pickerButton(PanelPause, "PopFormBtnTeillst", QStringLiteral("Teilleistung wählen"));
+    PopFormBtnTeillst = NewPickerButton(PanelPause, "PopFormBtnTeillst", QStringLiteral("Teilleistung wählen"));
     lbTlBez = new QLabel(PanelPause);
     lbTlBez->setObjectName(QStringLiteral("lbTlBez"));
     m_prjGrid->addWidget(EditTeillst, 1, 1);
@@ -167,7 +163,7 @@ TDialogPlannerItemCustom::TDialogPlannerItemCustom(QWidget* parent)
     m_prjGrid->addWidget(lbTlBez, 1, 3, 1, 2);
     prjLabel(QStringLiteral("Tätigkeit:"), 2);
     EditTaetig = lineEdit(PanelPause, "EditTaetig", QStringLiteral("Tätigkeit"));
-    PopFormBtnTaetig = pickerButton(PanelPause, "PopFormBtnTaetig", QStringLiteral("Tätigkeit wählen"));
+    PopFormBtnTaetig = NewPickerButton(PanelPause, "PopFormBtnTaetig", QStringLiteral("Tätigkeit wählen"));
     btnTaetigHinzu = new QPushButton(QStringLiteral("+"), PanelPause);
     btnTaetigHinzu->setObjectName(QStringLiteral("btnTaetigHinzu"));
     btnTaetigHinzu->setToolTip(QStringLiteral("Fügt die eingegebene Tätigkeit der Liste der Tätigkeiten hinzu"));
@@ -254,6 +250,18 @@ TDialogPlannerItemCustom::TDialogPlannerItemCustom(QWidget* parent)
 }
 
 TDialogPlannerItemCustom::~TDialogPlannerItemCustom() = default;
+
+TPopFormButton* TDialogPlannerItemCustom::NewPickerButton(QWidget* parent, const char* name, const QString& accessibleName)
+{
+    auto* b = new TPopFormButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAccessibleName(accessibleName);
+    b->setFixedWidth(26);
+    b->SetShowDropdownArrow(true);
+    // Enter and the cursor keys go from field to field; typing into a field opens its picker
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
 
 QLabel* TDialogPlannerItemCustom::timeLabel(const QString& caption, int row)
 {

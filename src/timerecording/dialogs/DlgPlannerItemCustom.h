@@ -113,6 +113,8 @@ protected:
     QLabel* prjLabel(const QString& caption, int row);
     // Typing a character into the field opens its picker (none: the key is dropped).
     void addTypeAheadField(QLineEdit* edit, TPopFormButton* button);
+    // The small button that opens a field's picker.
+    static TPopFormButton* NewPickerButton(QWidget* parent, const char* name, const QString& accessibleName);
     // Entering the edit selects its text.
     void selectOnFocus(QLineEdit* edit);
     void markDatumChanged()
@@ -125,6 +127,7 @@ protected:
 
     QVBoxLayout* m_topSlot = nullptr;        // above the time fields
     QGridLayout* m_timeGrid = nullptr;       // rows 0 employee, 1 start, 2 end, 3 duration
+    QHBoxLayout* m_timeRow[4] = {};          // the fields of those rows, left to right
     QVBoxLayout* m_afterTimesSlot = nullptr;
     QGridLayout* m_prjGrid = nullptr;        // rows 0 project, 1 partial service, 2 activity
     QVBoxLayout* m_bottomSlot = nullptr;     // below the memo

@@ -77,7 +77,7 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
 
     SpinBtnDauer = new TMySpinButton(this);
     nameSpinButton(SpinBtnDauer, "SpinBtnDauer", QStringLiteral("Dauer"));
-    m_timeGrid->addWidget(SpinBtnDauer, 3, 3);
+    m_timeRow[3]->insertWidget(1, SpinBtnDauer);
     SpinBtnDauer->OnUpClick = [this] { spinDauer(true); };
     SpinBtnDauer->OnDownClick = [this] { spinDauer(false); };
 
@@ -101,10 +101,7 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
     EditPauseStart->SetEditMask(QStringLiteral("!90:00;1;_"));
     EditPauseStart->setFixedWidth(60);
     pauseRow->addWidget(EditPauseStart);
-    PopFormButtonPause = new TPopFormButton(PausePanel);
-    PopFormButtonPause->setObjectName(QStringLiteral("PopFormButtonPause"));
-    PopFormButtonPause->setAccessibleName(QStringLiteral("Pause Beginn wählen"));
-    PopFormButtonPause->setFixedWidth(26);
+    PopFormButtonPause = NewPickerButton(PausePanel, "PopFormButtonPause", QStringLiteral("Pause Beginn wählen"));
     pauseRow->addWidget(PopFormButtonPause);
     pauseRow->addWidget(new QLabel(QStringLiteral("Dauer:"), PausePanel));
     EditPauseDauer = new TMyMaskEdit(PausePanel);
@@ -145,10 +142,7 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
     EditVorg = new QLineEdit(PanelPause);
     EditVorg->setObjectName(QStringLiteral("EditVorg"));
     EditVorg->setAccessibleName(QStringLiteral("Vorgang"));
-    PopFormBtnVorg = new TPopFormButton(PanelPause);
-    PopFormBtnVorg->setObjectName(QStringLiteral("PopFormBtnVorg"));
-    PopFormBtnVorg->setAccessibleName(QStringLiteral("Vorgang wählen"));
-    PopFormBtnVorg->setFixedWidth(26);
+    PopFormBtnVorg = NewPickerButton(PanelPause, "PopFormBtnVorg", QStringLiteral("Vorgang wählen"));
     PopFormBtnVorg->OnCreatePopUpForm = [](QWidget*) -> TPopUpForm* { return nullptr; };
     lbVorgBez = new QLabel(PanelPause);
     lbVorgBez->setObjectName(QStringLiteral("lbVorgBez"));
@@ -168,7 +162,7 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
     FrameParameter = new TFrameProjektparameter(GroupBoxParameter);
     FrameParameter->setObjectName(QStringLiteral("FrameParameter"));
     FrameParameter->setAccessibleName(QStringLiteral("Zeitparameter"));
-    FrameParameter->setMinimumWidth(260);
+    FrameParameter->setMinimumWidth(330);  // both columns without scrolling
     paramLayout->addWidget(FrameParameter);
     m_mainRow->addWidget(GroupBoxParameter, 1);
     GroupBoxParameter->hide();

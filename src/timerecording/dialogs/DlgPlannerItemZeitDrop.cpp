@@ -35,13 +35,10 @@ TDialogPlannerItemZeitDrop::TDialogPlannerItemZeitDrop(QWidget* parent) : TDialo
     EditStartDay->setObjectName(QStringLiteral("EditStartDay"));
     EditStartDay->setAccessibleName(QStringLiteral("Datum"));
     EditStartDay->setFixedWidth(90);
-    PopFormBtnStart = new TPopFormButton(dayBox);
-    PopFormBtnStart->setObjectName(QStringLiteral("PopFormBtnStart"));
-    PopFormBtnStart->setAccessibleName(QStringLiteral("Datum wählen"));
-    PopFormBtnStart->setFixedWidth(26);
+    PopFormBtnStart = NewPickerButton(dayBox, "PopFormBtnStart", QStringLiteral("Datum wählen"));
     dayRow->addWidget(EditStartDay);
     dayRow->addWidget(PopFormBtnStart);
-    m_timeGrid->addWidget(dayBox, 1, 1);
+    m_timeRow[1]->insertWidget(2, dayBox);  // the day after the start time and its picker
     PopFormBtnStart->OnCreatePopUpForm = [this](QWidget* owner) -> TPopUpForm* {
         auto* p = new TPopUpFormKalender(owner, GlobalVars().UserRegion);
         p->SetIndex(EditStartDay->text());

@@ -30,20 +30,14 @@ TDialogPlannerItemZeitraum::TDialogPlannerItemZeitraum(QWidget* parent) : TDialo
     LabelDauer->setText(QStringLiteral("Tage"));
     LabelStd = new QLabel(this);
     LabelStd->setObjectName(QStringLiteral("LabelStd"));
-    m_timeGrid->addWidget(LabelStd, 3, 5);
+    m_timeRow[3]->insertWidget(3, LabelStd);  // after the day count's spin button and unit
     // date pickers in place of the time pickers
     PopFormButtonStart->hide();
     PopFormButtonEnd->hide();
-    PopFormBtnStart = new TPopFormButton(this);
-    PopFormBtnStart->setObjectName(QStringLiteral("PopFormBtnStart"));
-    PopFormBtnStart->setAccessibleName(QStringLiteral("Beginn wählen"));
-    PopFormBtnEnd = new TPopFormButton(this);
-    PopFormBtnEnd->setObjectName(QStringLiteral("PopFormBtnEnd"));
-    PopFormBtnEnd->setAccessibleName(QStringLiteral("Ende wählen"));
-    for (TPopFormButton* b : {PopFormBtnStart, PopFormBtnEnd})
-        b->setFixedWidth(26);
-    m_timeGrid->addWidget(PopFormBtnStart, 1, 3);
-    m_timeGrid->addWidget(PopFormBtnEnd, 2, 3);
+    PopFormBtnStart = NewPickerButton(this, "PopFormBtnStart", QStringLiteral("Beginn wählen"));
+    PopFormBtnEnd = NewPickerButton(this, "PopFormBtnEnd", QStringLiteral("Ende wählen"));
+    m_timeRow[1]->insertWidget(1, PopFormBtnStart);
+    m_timeRow[2]->insertWidget(1, PopFormBtnEnd);
     PopFormBtnStart->OnCreatePopUpForm = [this](QWidget* owner) { return createDatePicker(owner, EditStart); };
     PopFormBtnEnd->OnCreatePopUpForm = [this](QWidget* owner) { return createDatePicker(owner, EditEnd); };
     SpinBtnDauer->UpButton()->setAccessibleName(QStringLiteral("Tage erhöhen"));
