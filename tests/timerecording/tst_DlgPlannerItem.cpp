@@ -71,6 +71,7 @@ class TestDlgPlannerItem final : public QObject {
     TestDatabase m_fixture;
     QStringList m_messages;
     QStringList m_pickerAliveAtMessage;
+    int m_answer = mrOk;  // of every message box
     TMsgDlgPresenter m_previous;
 
     QSqlDatabase db() const { return m_fixture.db(); }
@@ -140,6 +141,7 @@ private Q_SLOTS:
                                        "VALUES ('M1', 'AB', 'Berta Anders', 'T-N', :p, :e)"),
                   {{QStringLiteral(":p"), d.toColumnValue(true, ColumnType::Boolean)},
                    {QStringLiteral(":e"), QDateTime(D(2020, 1, 1), QTime(0, 0))}});
+        ExecSql(db(), QStringLiteral("INSERT INTO Taetigkeiten (BEZEICH, Sort) VALUES ('Planung', 0)"));
         TWochenStdList week;
         auto item = std::make_unique<TWochenStd>();
         item->AbDatum = D(2020, 1, 1);
@@ -156,7 +158,7 @@ private Q_SLOTS:
             for (QWidget* w : QApplication::topLevelWidgets())
                 picker = picker || (qobject_cast<TPopUpForm*>(w) && w->isVisible());
             m_pickerAliveAtMessage << (picker ? QStringLiteral("picker open") : QStringLiteral("picker closed"));
-            return int(mrOk);
+            return m_answer;
         });
     }
     void cleanupTestCase()
@@ -172,6 +174,7 @@ private Q_SLOTS:
         ResetGlobalVars();
         m_messages.clear();
         m_pickerAliveAtMessage.clear();
+        m_answer = mrOk;
         ExecSql(db(), QStringLiteral("DELETE FROM Pausen"));
         ExecSql(db(), QStringLiteral("DELETE FROM ZeitParam"));
         TExtIniFile ini(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
@@ -569,6 +572,41 @@ private Q_SLOTS:
         QSqlQuery p = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen"));
         QVERIFY(p.next());
         QCOMPARE(p.value(0).toInt(), commit ? 1 : 0);
+    }
+
+    // Adding the typed activity to the list: refused when empty or listed, asked otherwise.
+    void addActivity_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("added");
+        QTest::newRow("empty") << "" << int(mrYes)
+                               << "Bitte geben Sie zuerst die Tätigkeit ein, die hinzugefügt werden soll." << "";
+        QTest::newRow("listed") << "Planung" << int(mrYes)
+                                << "Die Tätigkeit \"Planung\" ist bereits in der Liste der Tätigkeiten vorhanden." << "";
+        const QString question = QStringLiteral("Soll die Tätigkeit \"Bauleitung\" der Liste der Tätigkeiten hinzugefügt werden?");
+        QTest::newRow("new, no") << "Bauleitung" << int(mrNo) << question << "";
+        QTest::newRow("new, yes") << "Bauleitung" << int(mrYes) << question << "Bauleitung";
+    }
+    void addActivity()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QString, message);
+        QFETCH(QString, added);
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        QString handed;
+        dlg.OnAddTaetig = [&](const QString& taetig) { handed = taetig; };
+        showDialog(dlg);
+        dlg.EditTaetig->setFocus();
+        QTest::keyClicks(dlg.EditTaetig, typed);
+        m_answer = answer;
+        dlg.btnTaetigHinzu->click();  // hidden until the activities window can take the activity
+        QCOMPARE(m_messages, QStringList{message});
+        QCOMPARE(handed, added);
+        dlg.reject();
     }
 
     // Every control a user operates has a name for screen readers.

@@ -162,6 +162,23 @@ private Q_SLOTS:
         QCOMPARE(StepDayCount(QStringLiteral("2,5"), true), QStringLiteral("3,5"));
     }
 
+    void activityFilterReach_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("ownTable");
+        QTest::newRow("none") << "" << true;
+        QTest::newRow("own column") << "(Sort < 10)" << true;
+        QTest::newRow("qualified own column") << "(taetigkeiten.Kuerzel like 'A%')" << true;
+        QTest::newRow("other table") << "(Taetigkeiten.ID in (select Taet from Gruppen.Taet))" << false;
+        QTest::newRow("decimal point counts as a reach") << "(Sort < 1.5)" << false;
+    }
+    void activityFilterReach()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, ownTable);
+        QCOMPARE(TaetigFilterOnlyOwnTable(filter), ownTable);
+    }
+
     void pauseTexts()
     {
         QCOMPARE(PauseStdFromText(QStringLiteral("00:45")), 0.75);

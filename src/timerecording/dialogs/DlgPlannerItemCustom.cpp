@@ -22,6 +22,7 @@
 #include "Sprache.h"
 #include "SqlExec.h"
 #include "TaetigPopUpForm.h"
+#include "TaskDialog.h"
 #include "VarodanError.h"
 
 #include <QGridLayout>
@@ -220,6 +221,7 @@ TDialogPlannerItemCustom::TDialogPlannerItemCustom(QWidget* parent)
     connect(TimerShowMessage, &QTimer::timeout, this, &TDialogPlannerItemCustom::showLockedMessage);
 
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnTaetigHinzu, &QPushButton::clicked, this, &TDialogPlannerItemCustom::btnTaetigHinzuClick);
     connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpContext(0); });
     connect(spbShowParagraphs, &QToolButton::toggled, Memo, &TBemerkMemo::SetShowParagraphs);
     const auto timeChanged = [this] {
@@ -358,6 +360,37 @@ bool TDialogPlannerItemCustom::TeillstAllowed(const QString& prjNr, const QStrin
                                 + QStringLiteral(" and (KUERZEL = :teillst)"),
                             binds);
     return q.next();
+}
+
+void TDialogPlannerItemCustom::btnTaetigHinzuClick()
+{
+    const QString taetig = EditTaetig->text().trimmed();
+    if (taetig.isEmpty()) {
+        showText(5310, {}, {}, true);
+        return;
+    }
+    const TSprachStringsTxt* s = SprachStrings();
+    try {
+        QSqlQuery found = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT ID FROM Taetigkeiten WHERE BEZEICH = :b"),
+                                    {{QStringLiteral(":b"), taetig}});
+        if (found.next()) {
+            showText(5311, taetig, {}, true);
+            return;
+        }
+        QString filterRead;
+        QString filterWrite;
+        m_rechte->GetRechte(CurrentUserName(), QStringLiteral("FrmTaet"), filterRead, filterWrite, -1);
+        if (!TaetigFilterOnlyOwnTable(filterRead)) {
+            TaskDialogInfo(this, s ? s->LoadStr(5313) : QString(), s ? s->LoadStr(5314) : QString(),
+                           s ? s->LoadStr(5315) : QString(), false);
+            return;
+        }
+    } catch (const VarodanError& e) {
+        ShowErrorMsg(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (AskYesNo(s ? s->GetMsgString(5312, taetig) : taetig, 0) == mrYes && OnAddTaetig)
+        OnAddTaetig(taetig);
 }
 
 void TDialogPlannerItemCustom::showEvent(QShowEvent* event)

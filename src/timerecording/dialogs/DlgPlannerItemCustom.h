@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
+
 #include <memory>
 
 class QGridLayout;
@@ -65,6 +67,13 @@ public:
 
     // Whether the partial service belongs to the project and is offered in pickers.
     static bool TeillstAllowed(const QString& prjNr, const QString& teillst);
+
+    // Adds the activity typed into the activity field to the list of activities (the button
+    // beside the field): refused when empty or already listed, asked first, and explained
+    // when the user's rights filter on activities reaches into other tables.
+    void btnTaetigHinzuClick();
+    // Opens the activities window with the new activity; set by the window that offers it.
+    std::function<void(const QString& taetig)> OnAddTaetig;
 
     // Set by the caller before the dialog is shown.
     QString RechteFilter;     // the employee picker's condition

@@ -98,6 +98,11 @@ QString SollStdLabelText(double hours)
            + QLatin1Char(')');
 }
 
+bool TaetigFilterOnlyOwnTable(const QString& filter)
+{
+    return !QString(filter).remove(QStringLiteral("Taetigkeiten."), Qt::CaseInsensitive).contains(QLatin1Char('.'));
+}
+
 void TEntryTimeLink::StartOrEndChanged()
 {
     if (m_dauerSetzen)

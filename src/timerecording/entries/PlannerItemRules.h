@@ -39,6 +39,10 @@ QDate LastDayOfCount(const QDate& first, const QString& count);
 // "(" + hours with one decimal + " " + the text of the unit + ")".
 QString SollStdLabelText(double hours);
 
+// Whether a rights filter on the activities names no other table than the activity table
+// itself, so that a typed activity may be added to the list from the entry dialog.
+bool TaetigFilterOnlyOwnTable(const QString& filter);
+
 enum class TEntryField { Start, End, Dauer };
 
 // Start, end and the duration between them. A change of start or end recomputes the
