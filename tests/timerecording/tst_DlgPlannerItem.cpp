@@ -33,6 +33,7 @@
 #include "Transaction.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -606,6 +607,40 @@ private Q_SLOTS:
         dlg.btnTaetigHinzu->click();  // hidden until the activities window can take the activity
         QCOMPARE(m_messages, QStringList{message});
         QCOMPARE(handed, added);
+        dlg.reject();
+    }
+
+    // The remark's edit menu acts on the focused field, the memo or a line edit.
+    void remarkMenu()
+    {
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        showDialog(dlg);
+        TBemerkMemo* memo = dlg.Memo;
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("Notiz"));
+        memo->UpdateMenu();
+        QVERIFY(!memo->mpDelete->isEnabled());
+        QVERIFY(memo->mpUndo->isEnabled());
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        memo->UpdateMenu();
+        QVERIFY(memo->mpCut->isEnabled() && memo->mpCopy->isEnabled() && memo->mpDelete->isEnabled());
+        memo->mpDelete->trigger();
+        QVERIFY(memo->toPlainText().isEmpty());
+        memo->mpUndo->trigger();
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Notiz"));
+        dlg.EditTaetig->setFocus();
+        QTest::keyClicks(dlg.EditTaetig, QStringLiteral("Planung"));
+        dlg.EditTaetig->selectAll();
+        memo->UpdateMenu();
+        QVERIFY(memo->mpCut->isEnabled());
+        memo->mpCut->trigger();
+        QVERIFY(dlg.Taetig().isEmpty());
+        memo->UpdateMenu();
+        QVERIFY(memo->mpPaste->isEnabled());
+        memo->mpPaste->trigger();
+        QCOMPARE(dlg.Taetig(), QStringLiteral("Planung"));
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Notiz"));
         dlg.reject();
     }
 
