@@ -7,6 +7,7 @@
 #include "DlgPlannerItemZeitDrop.h"
 #include "DlgPlannerItemZeitraum.h"
 #include "BemerkMemo.h"
+#include "EntryFixture.h"
 #include "ExtIniFile.h"
 #include "FrameProjektparameter.h"
 #include "Global.h"
@@ -143,13 +144,7 @@ private Q_SLOTS:
                   {{QStringLiteral(":p"), d.toColumnValue(true, ColumnType::Boolean)},
                    {QStringLiteral(":e"), QDateTime(D(2020, 1, 1), QTime(0, 0))}});
         ExecSql(db(), QStringLiteral("INSERT INTO Taetigkeiten (BEZEICH, Sort) VALUES ('Planung', 0)"));
-        TWochenStdList week;
-        auto item = std::make_unique<TWochenStd>();
-        item->AbDatum = D(2020, 1, 1);
-        item->Std1 = item->Std2 = item->Std3 = item->Std4 = 8;
-        item->Std5 = 6;
-        week.Add(std::move(item));
-        week.SaveToDB(QStringLiteral("M1"), db());
+        AddEntryTestWeek(db(), QStringLiteral("M1"));
         GetPrjTree()->ColumnDefs().ReadFromFile(true);
         GetPrjTree()->LoadFromDB(true);
         QVERIFY(GetPrjTree()->FindPrjByNr(QStringLiteral("4800"))->Locked);

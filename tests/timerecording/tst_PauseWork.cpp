@@ -1,4 +1,5 @@
 // The pause row of a work entry and the target hours of a date range, on both engines.
+#include "EntryFixture.h"
 #include "PauseWork.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
@@ -182,13 +183,7 @@ private Q_SLOTS:
                        {QStringLiteral(":k"), QString::fromLatin1(k)},
                        {QStringLiteral(":r"), QString::fromLatin1(region)},
                        {QStringLiteral(":e"), QDateTime(D(2020, 1, 1), QTime(0, 0))}});
-            TWochenStdList list;
-            auto week = std::make_unique<TWochenStd>();
-            week->AbDatum = D(2020, 1, 1);
-            week->Std1 = week->Std2 = week->Std3 = week->Std4 = 8;
-            week->Std5 = 6;
-            list.Add(std::move(week));
-            list.SaveToDB(QString::fromLatin1(nr), db());
+            AddEntryTestWeek(db(), QString::fromLatin1(nr));
         }
         TSollStdBerechnung calc;
         QCOMPARE(GetSollStdZeitraum(calc, kuerzel, first, last), hours);

@@ -146,22 +146,9 @@ TDialogPlannerItemCustom::TDialogPlannerItemCustom(QWidget* parent)
     PanelPause->setObjectName(QStringLiteral("PanelPause"));
     m_prjGrid = new QGridLayout(PanelPause);
     m_prjGrid->setContentsMargins(0, 0, 0, 0);
-    prjLabel(QStringLiteral("Projekt:"), 0);
-    EditPrj = lineEdit(PanelPause, "EditPrj", QStringLiteral("Projekt"));
-    PopFormBtnPrj = NewPickerButton(PanelPause, "PopFormBtnPrj", QStringLiteral("Projekt wählen"));
-    lbProjBez = new QLabel(PanelPause);
-    lbProjBez->setObjectName(QStringLiteral("lbProjBez"));
-    m_prjGrid->addWidget(EditPrj, 0, 1);
-    m_prjGrid->addWidget(PopFormBtnPrj, 0, 2);
-    m_prjGrid->addWidget(lbProjBez, 0, 3, 1, 2);
-    prjLabel(QStringLiteral("Teilleistung:"), 1);
-    EditTeillst = lineEdit(PanelPause, "EditTeillst", QStringLiteral("Teilleistung"));
-    PopFormBtnTeillst = NewPickerButton(PanelPause, "PopFormBtnTeillst", QStringLiteral("Teilleistung wählen"));
-    lbTlBez = new QLabel(PanelPause);
-    lbTlBez->setObjectName(QStringLiteral("lbTlBez"));
-    m_prjGrid->addWidget(EditTeillst, 1, 1);
-    m_prjGrid->addWidget(PopFormBtnTeillst, 1, 2);
-    m_prjGrid->addWidget(lbTlBez, 1, 3, 1, 2);
+    prjRow(0, QStringLiteral("Projekt"), "EditPrj", "PopFormBtnPrj", "lbProjBez", EditPrj, PopFormBtnPrj, lbProjBez);
+    prjRow(1, QStringLiteral("Teilleistung"), "EditTeillst", "PopFormBtnTeillst", "lbTlBez", EditTeillst, PopFormBtnTeillst,
+           lbTlBez);
     prjLabel(QStringLiteral("Tätigkeit:"), 2);
     EditTaetig = lineEdit(PanelPause, "EditTaetig", QStringLiteral("Tätigkeit"));
     PopFormBtnTaetig = NewPickerButton(PanelPause, "PopFormBtnTaetig", QStringLiteral("Tätigkeit wählen"));
@@ -270,6 +257,20 @@ QLabel* TDialogPlannerItemCustom::timeLabel(const QString& caption, int row)
     auto* l = new QLabel(caption, this);
     m_timeGrid->addWidget(l, row, 0);
     return l;
+}
+
+QLabel* TDialogPlannerItemCustom::prjRow(int row, const QString& caption, const char* editName, const char* buttonName,
+                                         const char* bezName, QLineEdit*& edit, TPopFormButton*& button, QLabel*& bez)
+{
+    QLabel* label = prjLabel(caption + QLatin1Char(':'), row);
+    edit = lineEdit(PanelPause, editName, caption);
+    button = NewPickerButton(PanelPause, buttonName, caption + QStringLiteral(" wählen"));
+    bez = new QLabel(PanelPause);
+    bez->setObjectName(QString::fromLatin1(bezName));
+    m_prjGrid->addWidget(edit, row, 1);
+    m_prjGrid->addWidget(button, row, 2);
+    m_prjGrid->addWidget(bez, row, 3, 1, 2);
+    return label;
 }
 
 QLabel* TDialogPlannerItemCustom::prjLabel(const QString& caption, int row)

@@ -120,6 +120,9 @@ protected:
     // A label and its field in the time grid (row) or the project panel.
     QLabel* timeLabel(const QString& caption, int row);
     QLabel* prjLabel(const QString& caption, int row);
+    // A row of the project panel: label, field, picker button and the description beside it.
+    QLabel* prjRow(int row, const QString& caption, const char* editName, const char* buttonName, const char* bezName,
+                   QLineEdit*& edit, TPopFormButton*& button, QLabel*& bez);
     // Typing a character into the field opens its picker (none: the key is dropped).
     void addTypeAheadField(QLineEdit* edit, TPopFormButton* button);
     // The small button that opens a field's picker.

@@ -137,18 +137,10 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
 
     // The task row: for accounts of the full edition of the mobile service only, which this
     // program does not know of.
-    lbVorgang = prjLabel(QStringLiteral("Vorgang:"), 3);
+    lbVorgang = prjRow(3, QStringLiteral("Vorgang"), "EditVorg", "PopFormBtnVorg", "lbVorgBez", EditVorg, PopFormBtnVorg,
+                       lbVorgBez);
     lbVorgang->setObjectName(QStringLiteral("lbVorgang"));
-    EditVorg = new QLineEdit(PanelPause);
-    EditVorg->setObjectName(QStringLiteral("EditVorg"));
-    EditVorg->setAccessibleName(QStringLiteral("Vorgang"));
-    PopFormBtnVorg = NewPickerButton(PanelPause, "PopFormBtnVorg", QStringLiteral("Vorgang wählen"));
     PopFormBtnVorg->OnCreatePopUpForm = [](QWidget*) -> TPopUpForm* { return nullptr; };
-    lbVorgBez = new QLabel(PanelPause);
-    lbVorgBez->setObjectName(QStringLiteral("lbVorgBez"));
-    m_prjGrid->addWidget(EditVorg, 3, 1);
-    m_prjGrid->addWidget(PopFormBtnVorg, 3, 2);
-    m_prjGrid->addWidget(lbVorgBez, 3, 3, 1, 2);
     addTypeAheadField(EditVorg, nullptr);
     for (QWidget* w : std::initializer_list<QWidget*>{lbVorgang, EditVorg, PopFormBtnVorg, lbVorgBez})
         w->hide();
