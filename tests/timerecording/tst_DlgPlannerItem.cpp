@@ -52,7 +52,7 @@ namespace {
 const char* const kDlgHolidays = "[T;Test]\nR01=T-N;Ohne;\n";
 
 // Every control a user can operate, outside the parameter grid (which names its own).
-QStringList unnamedControls(QWidget* dialog, QWidget* skip)
+QStringList entryDialogUnnamedControls(QWidget* dialog, QWidget* skip)
 {
     QStringList unnamed;
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
@@ -646,7 +646,7 @@ private Q_SLOTS:
         TDialogPlannerItemZeitDrop drop;
         TDialogPlannerItemZeitraum zeitraum;
         for (TDialogPlannerItemZeit* dlg : std::initializer_list<TDialogPlannerItemZeit*>{&zeit, &drop, &zeitraum}) {
-            QCOMPARE(unnamedControls(dlg, dlg->FrameParameter), QStringList());
+            QCOMPARE(entryDialogUnnamedControls(dlg, dlg->FrameParameter), QStringList());
             QVERIFY(!dlg->btnTaetigHinzu->isVisibleTo(dlg));
             QVERIFY(!dlg->EditVorg->isVisibleTo(dlg));
         }

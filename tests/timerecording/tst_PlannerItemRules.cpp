@@ -12,8 +12,8 @@ namespace {
 
 // Three texts standing in for the edits: writing one raises its change notice at once, as an
 // edit does, so the guards are what keeps the two updates from running each other.
-struct RulesFields {
-    RulesFields(const QString& s, const QString& e, const QString& d) : start(s), end(e), dauer(d) {}
+struct EntryRulesFields {
+    EntryRulesFields(const QString& s, const QString& e, const QString& d) : start(s), end(e), dauer(d) {}
     QString start, end, dauer;
     QStringList writes;  // "field=text" in order
     TEntryTimeLink link{[this](TEntryField f) { return value(f); },
@@ -68,7 +68,7 @@ private Q_SLOTS:
         QFETCH(QString, dauer);
         QFETCH(QString, typed);
         QFETCH(QStringList, writes);
-        RulesFields f{start, end, dauer};
+        EntryRulesFields f{start, end, dauer};
         if (typed == QLatin1String("dauer"))
             f.link.DauerChanged();
         else
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QStringList, writes);
         QFETCH(QDate, last);
-        RulesFields f{start, end, dauer};
+        EntryRulesFields f{start, end, dauer};
         f.link.SetKind(TEntryTimeLink::Kind::Days);
         QDate reported;
         f.link.OnRangeChanged = [&](const QDate& first, const QDate& l) {
@@ -123,7 +123,7 @@ private Q_SLOTS:
 
     void inactiveLinkDoesNothing()
     {
-        RulesFields f{QStringLiteral("01.03.2024"), QStringLiteral("31.03.2024"), QString()};
+        EntryRulesFields f{QStringLiteral("01.03.2024"), QStringLiteral("31.03.2024"), QString()};
         f.link.SetKind(TEntryTimeLink::Kind::Days);
         f.link.SetActive(false);
         f.link.StartOrEndChanged();

@@ -13,7 +13,7 @@
 namespace {
 
 // The items act on the focused control, a line edit of the dialog as well as the memo.
-QLineEdit* focusedLineEdit() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+QLineEdit* memoFocusedLineEdit() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
 
 }  // namespace
 
@@ -28,39 +28,39 @@ TBemerkMemo::TBemerkMemo(QWidget* parent) : QPlainTextEdit(parent)
         return a;
     };
     mpUndo = item(QStringLiteral("Rückgängig"), "mpUndo", [this] {
-        if (QLineEdit* e = focusedLineEdit())
+        if (QLineEdit* e = memoFocusedLineEdit())
             e->undo();
         else
             undo();
     });
     pmBemerkung->addSeparator();
     mpCut = item(QStringLiteral("Ausschneiden"), "mpCut", [this] {
-        if (QLineEdit* e = focusedLineEdit())
+        if (QLineEdit* e = memoFocusedLineEdit())
             e->cut();
         else
             cut();
     });
     mpCopy = item(QStringLiteral("Kopieren"), "mpCopy", [this] {
-        if (QLineEdit* e = focusedLineEdit())
+        if (QLineEdit* e = memoFocusedLineEdit())
             e->copy();
         else
             copy();
     });
     mpPaste = item(QStringLiteral("Einfügen"), "mpPaste", [this] {
-        if (QLineEdit* e = focusedLineEdit())
+        if (QLineEdit* e = memoFocusedLineEdit())
             e->paste();
         else
             paste();
     });
     mpDelete = item(QStringLiteral("Löschen"), "mpDelete", [this] {
-        if (QLineEdit* e = focusedLineEdit())
+        if (QLineEdit* e = memoFocusedLineEdit())
             e->del();
         else
             textCursor().removeSelectedText();
     });
     pmBemerkung->addSeparator();
     mpSelectAll = item(QStringLiteral("Alles auswählen"), "mpSelectAll", [this] {
-        if (QLineEdit* e = focusedLineEdit())
+        if (QLineEdit* e = memoFocusedLineEdit())
             e->selectAll();
         else
             selectAll();
@@ -78,7 +78,7 @@ void TBemerkMemo::UpdateMenu()
 {
     bool canUndo = document()->isUndoAvailable();
     bool selected = textCursor().hasSelection();
-    if (const QLineEdit* e = focusedLineEdit()) {
+    if (const QLineEdit* e = memoFocusedLineEdit()) {
         canUndo = e->isUndoAvailable();
         selected = e->hasSelectedText();
     }

@@ -38,21 +38,21 @@
 
 namespace {
 
-const QString kTimeMask = QStringLiteral("!90:00;1;_");
-const QString kRememberName = QStringLiteral("DialogPlannerItem");
+const QString kEntryTimeMask = QStringLiteral("!90:00;1;_");
+const QString kEntryRememberName = QStringLiteral("DialogPlannerItem");
 
-TMyMaskEdit* timeEdit(QWidget* parent, const char* name, const QString& accessible)
+TMyMaskEdit* newEntryTimeEdit(QWidget* parent, const char* name, const QString& accessible)
 {
     auto* e = new TMyMaskEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setAccessibleName(accessible);
-    e->SetEditMask(kTimeMask);
+    e->SetEditMask(kEntryTimeMask);
     e->setMaxLength(5);
     e->setFixedWidth(60);
     return e;
 }
 
-QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& accessible)
+QLineEdit* newEntryLineEdit(QWidget* parent, const char* name, const QString& accessible)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -60,13 +60,13 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& accessible
     return e;
 }
 
-QString timeText(const QDateTime& value)
+QString entryTimeText(const QDateTime& value)
 {
     return value.time().toString(QtDateTimeFormat(formatSettings().shortTimeFormat));
 }
 
 // Start or end: the time of the edit on the day set.
-QDateTime timeOnDay(const QDate& day, const QString& text)
+QDateTime entryTimeOnDay(const QDate& day, const QString& text)
 {
     QTime time;
     if (!ReadEntryTime(text, time))
@@ -115,23 +115,23 @@ TDialogPlannerItemCustom::TDialogPlannerItemCustom(QWidget* parent)
         m_timeGrid->addLayout(m_timeRow[row], row, 1);
     }
     timeLabel(QStringLiteral("Mitarbeiter:"), 0);
-    EditMa = lineEdit(this, "EditMa", QStringLiteral("Mitarbeiter"));
+    EditMa = newEntryLineEdit(this, "EditMa", QStringLiteral("Mitarbeiter"));
     EditMa->setFixedWidth(120);
     PopFormBtnMa = NewPickerButton(this, "PopFormBtnMa", QStringLiteral("Mitarbeiter wählen"));
     m_timeRow[0]->addWidget(EditMa);
     m_timeRow[0]->addWidget(PopFormBtnMa);
     timeLabel(QStringLiteral("Beginn:"), 1);
-    EditStart = timeEdit(this, "EditStart", QStringLiteral("Beginn"));
+    EditStart = newEntryTimeEdit(this, "EditStart", QStringLiteral("Beginn"));
     PopFormButtonStart = NewPickerButton(this, "PopFormButtonStart", QStringLiteral("Beginn wählen"));
     m_timeRow[1]->addWidget(EditStart);
     m_timeRow[1]->addWidget(PopFormButtonStart);
     timeLabel(QStringLiteral("Ende:"), 2);
-    EditEnd = timeEdit(this, "EditEnd", QStringLiteral("Ende"));
+    EditEnd = newEntryTimeEdit(this, "EditEnd", QStringLiteral("Ende"));
     PopFormButtonEnd = NewPickerButton(this, "PopFormButtonEnd", QStringLiteral("Ende wählen"));
     m_timeRow[2]->addWidget(EditEnd);
     m_timeRow[2]->addWidget(PopFormButtonEnd);
     timeLabel(QStringLiteral("Dauer:"), 3);
-    EditDauer = timeEdit(this, "EditDauer", QStringLiteral("Dauer"));
+    EditDauer = newEntryTimeEdit(this, "EditDauer", QStringLiteral("Dauer"));
     LabelDauer = new QLabel(QStringLiteral("Std:Min"), this);
     LabelDauer->setObjectName(QStringLiteral("LabelDauer"));
     m_timeRow[3]->addWidget(EditDauer);
@@ -150,7 +150,7 @@ TDialogPlannerItemCustom::TDialogPlannerItemCustom(QWidget* parent)
     prjRow(1, QStringLiteral("Teilleistung"), "EditTeillst", "PopFormBtnTeillst", "lbTlBez", EditTeillst, PopFormBtnTeillst,
            lbTlBez);
     prjLabel(QStringLiteral("Tätigkeit:"), 2);
-    EditTaetig = lineEdit(PanelPause, "EditTaetig", QStringLiteral("Tätigkeit"));
+    EditTaetig = newEntryLineEdit(PanelPause, "EditTaetig", QStringLiteral("Tätigkeit"));
     PopFormBtnTaetig = NewPickerButton(PanelPause, "PopFormBtnTaetig", QStringLiteral("Tätigkeit wählen"));
     btnTaetigHinzu = new QPushButton(QStringLiteral("+"), PanelPause);
     btnTaetigHinzu->setObjectName(QStringLiteral("btnTaetigHinzu"));
@@ -263,7 +263,7 @@ QLabel* TDialogPlannerItemCustom::prjRow(int row, const QString& caption, const 
                                          const char* bezName, QLineEdit*& edit, TPopFormButton*& button, QLabel*& bez)
 {
     QLabel* label = prjLabel(caption + QLatin1Char(':'), row);
-    edit = lineEdit(PanelPause, editName, caption);
+    edit = newEntryLineEdit(PanelPause, editName, caption);
     button = NewPickerButton(PanelPause, buttonName, caption + QStringLiteral(" wählen"));
     bez = new QLabel(PanelPause);
     bez->setObjectName(QString::fromLatin1(bezName));
@@ -302,20 +302,20 @@ void TDialogPlannerItemCustom::showText(int id, const QString& arg1, const QStri
         ShowErrorMsg(text);
 }
 
-QDateTime TDialogPlannerItemCustom::GetStartDateTime() const { return timeOnDay(fStartDay, EditStart->text()); }
+QDateTime TDialogPlannerItemCustom::GetStartDateTime() const { return entryTimeOnDay(fStartDay, EditStart->text()); }
 
-QDateTime TDialogPlannerItemCustom::GetEndDateTime() const { return timeOnDay(fEndDay, EditEnd->text()); }
+QDateTime TDialogPlannerItemCustom::GetEndDateTime() const { return entryTimeOnDay(fEndDay, EditEnd->text()); }
 
 void TDialogPlannerItemCustom::SetStartDateTime(const QDateTime& value)
 {
     fStartDay = value.date();
-    EditStart->setText(timeText(value));
+    EditStart->setText(entryTimeText(value));
 }
 
 void TDialogPlannerItemCustom::SetEndDateTime(const QDateTime& value)
 {
     fEndDay = value.date();
-    EditEnd->setText(timeText(value));
+    EditEnd->setText(entryTimeText(value));
 }
 
 void TDialogPlannerItemCustom::SetReadOnly(bool value)
@@ -406,7 +406,7 @@ void TDialogPlannerItemCustom::FormShow()
     UpdateDauer();
     bool showParagraphs = false;
     try {
-        TSaveDlgValues values(kRememberName);
+        TSaveDlgValues values(kEntryRememberName);
         values.Open();
         showParagraphs = values.ReadBool(QStringLiteral("ShowParagraphs"), false);
         values.Close();
@@ -431,7 +431,7 @@ void TDialogPlannerItemCustom::FormClose()
     FormVisible = false;
     TimerShowMessage->stop();
     try {
-        TSaveDlgValues values(kRememberName);
+        TSaveDlgValues values(kEntryRememberName);
         values.Open();
         values.WriteBool(QStringLiteral("ShowParagraphs"), spbShowParagraphs->isChecked());
         values.Close();

@@ -34,14 +34,14 @@ namespace {
 
 // Buttons and boxes are named for screen readers by their caption without the "&".
 template <class W>
-W* captioned(W* w, const char* name)
+W* entryCaptioned(W* w, const char* name)
 {
     w->setObjectName(QString::fromLatin1(name));
     w->setAccessibleName(QString(w->text()).remove(QLatin1Char('&')));
     return w;
 }
 
-void nameSpinButton(TMySpinButton* spin, const char* name, const QString& what)
+void nameEntrySpinButton(TMySpinButton* spin, const char* name, const QString& what)
 {
     spin->setObjectName(QString::fromLatin1(name));
     spin->UpButton()->setAccessibleName(what + QStringLiteral(" erhöhen"));
@@ -60,11 +60,11 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
     GroupBoxTyp = new QGroupBox(QStringLiteral("Typ"), this);
     GroupBoxTyp->setObjectName(QStringLiteral("GroupBoxTyp"));
     auto* typLayout = new QGridLayout(GroupBoxTyp);
-    rbTypArbeit = captioned(new QRadioButton(QStringLiteral("Arbeitszeit"), GroupBoxTyp), "rbTypArbeit");
-    rbTypPause = captioned(new QRadioButton(QStringLiteral("Pause"), GroupBoxTyp), "rbTypPause");
-    rbTypUeberst = captioned(new QRadioButton(QStringLiteral("Überstundenabbau"), GroupBoxTyp), "rbTypUeberst");
-    rbTypSonst = captioned(new QRadioButton(QStringLiteral("sonstige Fehlzeit"), GroupBoxTyp), "rbTypSonst");
-    rbTypUnbez = captioned(new QRadioButton(QStringLiteral("unbez. Abwesenheit"), GroupBoxTyp), "rbTypUnbez");
+    rbTypArbeit = entryCaptioned(new QRadioButton(QStringLiteral("Arbeitszeit"), GroupBoxTyp), "rbTypArbeit");
+    rbTypPause = entryCaptioned(new QRadioButton(QStringLiteral("Pause"), GroupBoxTyp), "rbTypPause");
+    rbTypUeberst = entryCaptioned(new QRadioButton(QStringLiteral("Überstundenabbau"), GroupBoxTyp), "rbTypUeberst");
+    rbTypSonst = entryCaptioned(new QRadioButton(QStringLiteral("sonstige Fehlzeit"), GroupBoxTyp), "rbTypSonst");
+    rbTypUnbez = entryCaptioned(new QRadioButton(QStringLiteral("unbez. Abwesenheit"), GroupBoxTyp), "rbTypUnbez");
     typLayout->addWidget(rbTypArbeit, 0, 0);
     typLayout->addWidget(rbTypPause, 0, 1);
     typLayout->addWidget(rbTypUeberst, 0, 2);
@@ -76,7 +76,7 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
         connect(rb, &QRadioButton::clicked, this, &TDialogPlannerItemZeit::typClick);
 
     SpinBtnDauer = new TMySpinButton(this);
-    nameSpinButton(SpinBtnDauer, "SpinBtnDauer", QStringLiteral("Dauer"));
+    nameEntrySpinButton(SpinBtnDauer, "SpinBtnDauer", QStringLiteral("Dauer"));
     m_timeRow[3]->insertWidget(1, SpinBtnDauer);
     SpinBtnDauer->OnUpClick = [this] { spinDauer(true); };
     SpinBtnDauer->OnDownClick = [this] { spinDauer(false); };
@@ -111,10 +111,10 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
     EditPauseDauer->setFixedWidth(60);
     pauseRow->addWidget(EditPauseDauer);
     SpinBtnPause = new TMySpinButton(PausePanel);
-    nameSpinButton(SpinBtnPause, "SpinBtnPause", QStringLiteral("Pause"));
+    nameEntrySpinButton(SpinBtnPause, "SpinBtnPause", QStringLiteral("Pause"));
     pauseRow->addWidget(SpinBtnPause);
     pauseRow->addWidget(new QLabel(QStringLiteral("Std:Min"), PausePanel));
-    cbPauseMitte = captioned(new QCheckBox(QStringLiteral("mittig"), PausePanel), "cbPauseMitte");
+    cbPauseMitte = entryCaptioned(new QCheckBox(QStringLiteral("mittig"), PausePanel), "cbPauseMitte");
     pauseRow->addWidget(cbPauseMitte);
     pauseRow->addStretch(1);
     m_afterTimesSlot->addWidget(PausePanel);
@@ -144,7 +144,7 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
     addTypeAheadField(EditVorg, nullptr);
     for (QWidget* w : std::initializer_list<QWidget*>{lbVorgang, EditVorg, PopFormBtnVorg, lbVorgBez})
         w->hide();
-    cbBesLeist = captioned(new QCheckBox(QStringLiteral("besondere Leistung"), PanelPause), "cbBesLeist");
+    cbBesLeist = entryCaptioned(new QCheckBox(QStringLiteral("besondere Leistung"), PanelPause), "cbBesLeist");
     m_prjGrid->addWidget(cbBesLeist, 4, 1, 1, 3);
     cbBesLeist->hide();
 
@@ -161,12 +161,12 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
     if (AllParams() && AllParams()->ZeitParams())
         FrameParameter->Init(AllParams()->ZeitParams());
 
-    cbSaveControlsValues = captioned(new QCheckBox(QStringLiteral("Eingaben für nächsten Eintrag merken"), this),
+    cbSaveControlsValues = entryCaptioned(new QCheckBox(QStringLiteral("Eingaben für nächsten Eintrag merken"), this),
                                      "cbSaveControlsValues");
     cbSaveControlsValues->setChecked(true);
     m_bottomSlot->addWidget(cbSaveControlsValues);
 
-    btnParam = captioned(new QPushButton(QStringLiteral("Mehr"), this), "btnParam");
+    btnParam = entryCaptioned(new QPushButton(QStringLiteral("Mehr"), this), "btnParam");
     btnParam->setAccessibleName(QStringLiteral("Zeitparameter"));
     btnParam->setToolTip(QStringLiteral("Zeitparameter und Aufwendungen anzeigen"));
     btnParam->setAutoDefault(false);
@@ -175,8 +175,13 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
 
     connect(EditPrj, &QLineEdit::textChanged, this, [this](const QString& text) {
         FrameParameter->SetPrjNr(text);
-        if (FormVisible && AllParams() && AllParams()->ZeitParams())
+        if (!FormVisible || !AllParams() || !AllParams()->ZeitParams())
+            return;
+        try {
             FrameParameter->GetParameterFromDefaults(text);
+        } catch (const VarodanError& e) {
+            ShowErrorMsg(QString::fromUtf8(e.what()));
+        }
     });
     connect(OKBtn, &QPushButton::clicked, this, &TDialogPlannerItemZeit::OKBtnClick);
     SetPauseStd(0);

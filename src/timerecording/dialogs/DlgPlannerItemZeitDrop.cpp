@@ -14,7 +14,7 @@
 
 namespace {
 
-QDateTime dayAndTime(const QString& day, const QString& time)
+QDateTime dropDayAndTime(const QString& day, const QString& time)
 {
     QTime t;
     if (!ReadEntryTime(time, t))
@@ -55,9 +55,9 @@ TDialogPlannerItemZeitDrop::TDialogPlannerItemZeitDrop(QWidget* parent) : TDialo
     EditStartDay->installEventFilter(this);
 }
 
-QDateTime TDialogPlannerItemZeitDrop::GetStartDateTime() const { return dayAndTime(EditStartDay->text(), EditStart->text()); }
+QDateTime TDialogPlannerItemZeitDrop::GetStartDateTime() const { return dropDayAndTime(EditStartDay->text(), EditStart->text()); }
 
-QDateTime TDialogPlannerItemZeitDrop::GetEndDateTime() const { return dayAndTime(EditStartDay->text(), EditEnd->text()); }
+QDateTime TDialogPlannerItemZeitDrop::GetEndDateTime() const { return dropDayAndTime(EditStartDay->text(), EditEnd->text()); }
 
 void TDialogPlannerItemZeitDrop::SetStartDateTime(const QDateTime& value)
 {

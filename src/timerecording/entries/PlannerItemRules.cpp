@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr int kDayMinutes = 24 * 60;
+constexpr int kEntryDayMinutes = 24 * 60;
 
-int minutesOf(const QTime& t) { return t.hour() * 60 + t.minute(); }
+int entryMinutesOf(const QTime& t) { return t.hour() * 60 + t.minute(); }
 
 // Digits only, one or two for the hour, two for the minutes, around the time separator.
-bool readHourMinute(const QString& text, int& hour, int& minute)
+bool readEntryHourMinute(const QString& text, int& hour, int& minute)
 {
     const QString t = text.trimmed();
     const qsizetype sep = t.indexOf(formatSettings().timeSeparator);
@@ -32,7 +32,7 @@ bool readHourMinute(const QString& text, int& hour, int& minute)
     return okH && okM;
 }
 
-QString shortTimeText(const QTime& time) { return time.toString(QtDateTimeFormat(formatSettings().shortTimeFormat)); }
+QString entryShortTimeText(const QTime& time) { return time.toString(QtDateTimeFormat(formatSettings().shortTimeFormat)); }
 
 }  // namespace
 
@@ -40,7 +40,7 @@ bool ReadEntryTime(const QString& text, QTime& time)
 {
     int hour = 0;
     int minute = 0;
-    if (!readHourMinute(text, hour, minute))
+    if (!readEntryHourMinute(text, hour, minute))
         return false;
     const QTime t(hour, minute);
     if (!t.isValid())
@@ -51,7 +51,7 @@ bool ReadEntryTime(const QString& text, QTime& time)
 
 QString FormatHhMm(int minutes)
 {
-    const int m = ((minutes % kDayMinutes) + kDayMinutes) % kDayMinutes;
+    const int m = ((minutes % kEntryDayMinutes) + kEntryDayMinutes) % kEntryDayMinutes;
     return QStringLiteral("%1%2%3")
         .arg(m / 60, 2, 10, QLatin1Char('0'))
         .arg(formatSettings().timeSeparator)
@@ -61,7 +61,7 @@ QString FormatHhMm(int minutes)
 double PauseStdFromText(const QString& text)
 {
     QTime t;
-    return ReadEntryTime(text, t) ? minutesOf(t) / 60.0 : 0.0;
+    return ReadEntryTime(text, t) ? entryMinutesOf(t) / 60.0 : 0.0;
 }
 
 QString PauseTextFromStd(double hours) { return FormatHhMm(int(std::lround(hours * 60))); }
@@ -71,8 +71,8 @@ bool StepQuarterHour(const QString& text, bool up, QString& out)
     QTime t;
     if (!ReadEntryTime(text, t))
         return false;
-    const int result = minutesOf(t) + (up ? 15 : -15);
-    if (result < 0 || result >= kDayMinutes)
+    const int result = entryMinutesOf(t) + (up ? 15 : -15);
+    if (result < 0 || result >= kEntryDayMinutes)
         return false;
     out = FormatHhMm(result);
     return true;
@@ -124,9 +124,9 @@ void TEntryTimeLink::UpdateDauer()
         QTime start;
         QTime end;
         if (ReadEntryTime(text(TEntryField::Start), start) && ReadEntryTime(text(TEntryField::End), end)) {
-            int minutes = minutesOf(end) - minutesOf(start);
+            int minutes = entryMinutesOf(end) - entryMinutesOf(start);
             if (minutes < 0)
-                minutes += kDayMinutes;  // the end lies on the next day
+                minutes += kEntryDayMinutes;  // the end lies on the next day
             m_set(TEntryField::Dauer, FormatHhMm(minutes));
         }
     } else {
@@ -152,7 +152,7 @@ void TEntryTimeLink::UpdateEndTime()
         QTime start;
         QTime dauer;
         if (ReadEntryTime(text(TEntryField::Start), start) && ReadEntryTime(text(TEntryField::Dauer), dauer))
-            m_set(TEntryField::End, shortTimeText(start.addSecs(qint64(minutesOf(dauer)) * 60)));
+            m_set(TEntryField::End, entryShortTimeText(start.addSecs(qint64(entryMinutesOf(dauer)) * 60)));
     } else {
         try {
             const QDate first = DecodeDateStr(text(TEntryField::Start));
