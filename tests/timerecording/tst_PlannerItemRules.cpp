@@ -60,6 +60,7 @@ private Q_SLOTS:
         QTest::newRow("duration across midnight") << "23:00" << "" << "02:00" << "dauer" << QStringList{"end=01:00"};
         QTest::newRow("invalid duration keeps the end") << "08:00" << "10:00" << "1:5" << "dauer" << QStringList{};
         QTest::newRow("minutes out of range") << "08:00" << "10:00" << "01:75" << "dauer" << QStringList{};
+        QTest::newRow("12-hour clock") << "08:00 AM" << "02:30 PM" << "" << "end" << QStringList{"dauer=06:30"};
     }
     void timeFields()
     {

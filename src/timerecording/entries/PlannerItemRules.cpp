@@ -38,6 +38,15 @@ QString entryShortTimeText(const QTime& time) { return time.toString(QtDateTimeF
 
 bool ReadEntryTime(const QString& text, QTime& time)
 {
+    if (text.contains(QLatin1String("AM"), Qt::CaseInsensitive) || text.contains(QLatin1String("PM"), Qt::CaseInsensitive)) {
+        // the 12-hour clock of a format with AM and PM
+        try {
+            time = StrToTimeExt(text);
+            return true;
+        } catch (const ConvertError&) {
+            return false;
+        }
+    }
     int hour = 0;
     int minute = 0;
     if (!readEntryHourMinute(text, hour, minute))

@@ -14,7 +14,7 @@
 // consistent, which remembered inputs a new entry clears, the standard pause, the checks of
 // OK and the day count of a date range.
 
-// A time of day as typed into a masked time edit ("8:30", "08:30", " 8:30"); false for any
+// A time of day as typed into a masked time edit ("8:30", "08:30", " 8:30", "02:30 PM"); false for any
 // other text, an unfilled mask included.
 bool ReadEntryTime(const QString& text, QTime& time);
 // Minutes as "hh:mm", wrapped into one day as a time of day shows them.
