@@ -1,0 +1,75 @@
+#include "DlgPlannerItemZeitDrop.h"
+
+#include "DateFunctions.h"
+#include "Global.h"
+#include "KalenderPopUpForms.h"
+#include "MessageDlg.h"
+#include "MyMaskEdit.h"
+#include "PopFormButton.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+QDateTime dropDayAndTime(const QString& day, const QString& time)
+{
+    QTime t;
+    if (!ReadEntryTime(time, t))
+        throw ConvertError(QStringLiteral("\"%1\" ist keine gültige Uhrzeit.").arg(time.trimmed()));
+    return QDateTime(DecodeDateStr(day), t);
+}
+
+}  // namespace
+
+TDialogPlannerItemZeitDrop::TDialogPlannerItemZeitDrop(QWidget* parent) : TDialogPlannerItemZeit(parent)
+{
+    setObjectName(QStringLiteral("DialogPlannerItemZeitDrop"));
+    LabelDauer->setText(QStringLiteral("(Std:Min)"));
+    auto* dayBox = new QWidget(this);
+    auto* dayRow = new QHBoxLayout(dayBox);
+    dayRow->setContentsMargins(0, 0, 0, 0);
+    EditStartDay = new QLineEdit(dayBox);
+    EditStartDay->setObjectName(QStringLiteral("EditStartDay"));
+    EditStartDay->setAccessibleName(QStringLiteral("Datum"));
+    EditStartDay->setFixedWidth(90);
+    PopFormBtnStart = NewPickerButton(dayBox, "PopFormBtnStart", QStringLiteral("Datum wählen"));
+    dayRow->addWidget(EditStartDay);
+    dayRow->addWidget(PopFormBtnStart);
+    m_timeRow[1]->insertWidget(2, dayBox);  // the day after the start time and its picker
+    PopFormBtnStart->OnCreatePopUpForm = [this](QWidget* owner) -> TPopUpForm* {
+        auto* p = new TPopUpFormKalender(owner, GlobalVars().UserRegion);
+        p->SetIndex(EditStartDay->text());
+        p->PopUpClosed = [this](TPopUpForm*, int mr, const QString& result) {
+            if (mr == mrOk)
+                EditStartDay->setText(result);
+        };
+        return p;
+    };
+    connect(EditStartDay, &QLineEdit::textChanged, this, [this] {
+        UpdateDauer();
+        markDatumChanged();
+    });
+    EditStartDay->installEventFilter(this);
+}
+
+QDateTime TDialogPlannerItemZeitDrop::GetStartDateTime() const { return dropDayAndTime(EditStartDay->text(), EditStart->text()); }
+
+QDateTime TDialogPlannerItemZeitDrop::GetEndDateTime() const { return dropDayAndTime(EditStartDay->text(), EditEnd->text()); }
+
+void TDialogPlannerItemZeitDrop::SetStartDateTime(const QDateTime& value)
+{
+    TDialogPlannerItemZeit::SetStartDateTime(value);
+    EditStartDay->setText(DateToStrLocal(value.date()));
+}
+
+TEntryCheck TDialogPlannerItemZeitDrop::EntryCheck() const
+{
+    TEntryCheck c = TDialogPlannerItemZeit::EntryCheck();
+    c.endMustFollowStart = true;
+    c.start = GetStartDateTime();
+    c.end = GetEndDateTime();
+    return c;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+// The one pause row of a working-time entry: a row of Pausen tied to the Zeiten row by
+// ID_Zeiten, partial service "P". Statements are bound and run on the current database inside
+// the caller's transaction when there is one (the guard joins it); engine errors pass to the
+// caller. One object serves many entries one after another.
+class TPauseWork final {
+public:
+    TPauseWork() = default;
+    // Works on that connection instead of the current database.
+    explicit TPauseWork(const QSqlDatabase& db) : m_db(db), m_hasDb(true) {}
+
+    int ZeitID = -1;
+    double AnzStd = 0;
+    QString Nr;
+    QDateTime Start;  // null: not set, an existing row keeps its DATUM
+
+    // Writes the pause of ZeitID: updates its row or inserts one; 0 hours or less delete it.
+    void Post();
+    void Delete();
+    // False, properties unchanged, when the entry has no pause row.
+    bool LoadFromZeitID(int aZeitID);
+
+private:
+    QSqlDatabase db() const;
+
+    QSqlDatabase m_db;
+    bool m_hasDb = false;
+};

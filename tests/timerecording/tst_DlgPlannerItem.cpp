@@ -1,0 +1,657 @@
+// The entry dialogs under real keys and clicks on both engines: pickers opened by typing,
+// the locked-project and no-project messages, kind changes, Escape, remembered values, the
+// standard pause, the date range's day count, the parameters in the caller's transaction and
+// the accessible names; a grab of each dialog goes into the build folder.
+#include "AllParams.h"
+#include "DlgPlannerItemZeit.h"
+#include "DlgPlannerItemZeitDrop.h"
+#include "DlgPlannerItemZeitraum.h"
+#include "BemerkMemo.h"
+#include "EntryFixture.h"
+#include "ExtIniFile.h"
+#include "FrameProjektparameter.h"
+#include "Global.h"
+#include "MessageDlg.h"
+#include "MyMaskEdit.h"
+#include "PauseWork.h"
+#include "PopFormButton.h"
+#include "PrjColumnWork.h"
+#include "PrjPopUpForms.h"
+#include "PrjTree.h"
+#include "PrjTreeItem.h"
+#include "ProgramInfo.h"
+#include "ProjektParam.h"
+#include "SaveDlgValues.h"
+#include "SchemaTables.h"
+#include "SollIst.h"
+#include "SpinEdit.h"
+#include "Sprache.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "Transaction.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const char* const kDlgHolidays = "[T;Test]\nR01=T-N;Ohne;\n";
+
+// Every control a user can operate, outside the parameter grid (which names its own).
+QStringList entryDialogUnnamedControls(QWidget* dialog, QWidget* skip)
+{
+    QStringList unnamed;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)
+                             || qobject_cast<QPlainTextEdit*>(w);
+        if (!control || (skip && skip->isAncestorOf(w)))
+            continue;
+        if (w->accessibleName().isEmpty())
+            unnamed << w->objectName() + QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className());
+    }
+    return unnamed;
+}
+
+}  // namespace
+
+class TestDlgPlannerItem final : public QObject {
+    Q_OBJECT
+    TestDatabase m_fixture;
+    QStringList m_messages;
+    QStringList m_pickerAliveAtMessage;
+    int m_answer = mrOk;  // of every message box
+    TMsgDlgPresenter m_previous;
+
+    QSqlDatabase db() const { return m_fixture.db(); }
+    static QDateTime at(int h, int m) { return QDateTime(D(2024, 5, 6), QTime(h, m)); }
+
+    // A new work entry from 08:00 to 10:00 of employee AB, shown without blocking.
+    void fillNew(TDialogPlannerItemZeit& dlg)
+    {
+        dlg.SetMa(QStringLiteral("AB"));
+        dlg.SetTyp(ztArbeit);
+        dlg.SetItemID(-1);
+        dlg.SetStartDateTime(at(8, 0));
+        dlg.SetEndDateTime(at(10, 0));
+        dlg.SetReadOnly(false);
+    }
+    static void showDialog(QDialog& dlg)
+    {
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    }
+    void grab(QWidget& w, const QString& name)
+    {
+        const QString dir = QStringLiteral(VARODAN_BUILD_DIR "/grabs");
+        QDir().mkpath(dir);
+        QVERIFY(w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetSettingsDir(UseTemporaryConfigDir());
+        SetProgramVariantFlags(EditionPellix);
+        InitProductNames();
+        SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+        VARODAN_CREATE_TEST_DB(m_fixture);
+        for (const char* name : {"Projekte", "Teilleistungen", "Kostenstellen", "WochenStd", "IniData", "Pausen",
+                                 "ProjektParamDef", "ZeitParamDef", "Taetigkeiten", "Vorgaenge"})
+            for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
+                ExecSql(db(), s);
+        ExecQuery(db(), QStringLiteral("INSERT INTO IniData (Holidays) VALUES (:h)"),
+                  {{QStringLiteral(":h"), QString::fromUtf8(kDlgHolidays)}});
+        SetAllParams(std::make_unique<TAllParams>(true));
+        TProjektParam* ort = AllParams()->ZeitParams()->Add();
+        ort->SetDisplayName(QStringLiteral("Ort"));
+        ort->ID = 1;
+        for (TProjektParamList* list : {AllParams()->ZeitParams(), AllParams()->ProjParams()})
+            for (const QString& s : list->CreateSQL())
+                ExecSql(db(), s);
+        const SqlDialect& d = m_fixture.dialect();
+        int sort = 0;
+        for (const auto& [nr, bez, locked] : {std::tuple{"4711", "Bürobau", false}, std::tuple{"4800", "Altbau", true},
+                                              std::tuple{"P1", "Planung", false}})
+            ExecQuery(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, SortNr, Abgeschlossen, Locked) "
+                                           "VALUES (:nr, :bez, :sort, :abg, :locked)"),
+                      {{QStringLiteral(":nr"), QString::fromLatin1(nr)},
+                       {QStringLiteral(":bez"), QString::fromUtf8(bez)},
+                       {QStringLiteral(":sort"), ++sort},
+                       {QStringLiteral(":abg"), d.toColumnValue(false, ColumnType::Boolean)},
+                       {QStringLiteral(":locked"), locked ? 1 : 0}});
+        for (const auto& [kuerzel, inPopup] : {std::pair{"LP1", true}, std::pair{"LP9", false}})
+            ExecQuery(db(), QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, BEZEICH, InPopup) "
+                                           "VALUES ('4711', :k, :b, :p)"),
+                      {{QStringLiteral(":k"), QString::fromLatin1(kuerzel)},
+                       {QStringLiteral(":b"), QString(QStringLiteral("Phase ") + QString::fromLatin1(kuerzel))},
+                       {QStringLiteral(":p"), d.toColumnValue(inPopup, ColumnType::Boolean)}});
+        ExecQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Region, Personal, EintrDat) "
+                                       "VALUES ('M1', 'AB', 'Berta Anders', 'T-N', :p, :e)"),
+                  {{QStringLiteral(":p"), d.toColumnValue(true, ColumnType::Boolean)},
+                   {QStringLiteral(":e"), QDateTime(D(2020, 1, 1), QTime(0, 0))}});
+        ExecSql(db(), QStringLiteral("INSERT INTO Taetigkeiten (BEZEICH, Sort) VALUES ('Planung', 0)"));
+        AddEntryTestWeek(db(), QStringLiteral("M1"));
+        GetPrjTree()->ColumnDefs().ReadFromFile(true);
+        GetPrjTree()->LoadFromDB(true);
+        QVERIFY(GetPrjTree()->FindPrjByNr(QStringLiteral("4800"))->Locked);
+        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+            m_messages << r.text;
+            bool picker = false;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                picker = picker || (qobject_cast<TPopUpForm*>(w) && w->isVisible());
+            m_pickerAliveAtMessage << (picker ? QStringLiteral("picker open") : QStringLiteral("picker closed"));
+            return m_answer;
+        });
+    }
+    void cleanupTestCase()
+    {
+        SetMsgDlgPresenter(m_previous);
+        SetAllParams(nullptr);
+        SetGlobal(nullptr);
+        SetSprachStrings(nullptr);
+    }
+    void init()
+    {
+        SetGlobal(std::make_unique<TGlobal>());
+        ResetGlobalVars();
+        m_messages.clear();
+        m_pickerAliveAtMessage.clear();
+        m_answer = mrOk;
+        ExecSql(db(), QStringLiteral("DELETE FROM Pausen"));
+        ExecSql(db(), QStringLiteral("DELETE FROM ZeitParam"));
+        TExtIniFile ini(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
+                        TExtIniTyp::teRegistry);
+        ini.WriteBool(QStringLiteral("PopUpFormWahlPrjTree"), QStringLiteral("SearchOnlyFromStart"), true);
+        // each test starts from the dialogs' defaults
+        for (const char* name : {"DialogPlannerItem", "DialogPlannerItemZeit", "DialogPlannerItemZeitDrop"}) {
+            TSaveDlgValues values(QString::fromLatin1(name));
+            values.Open();
+            values.WriteBool(QStringLiteral("ShowParagraphs"), false);
+            values.WriteBool(QStringLiteral("ParameterVisible"), false);
+            values.WriteBool(QStringLiteral("SaveControlsValues"), true);
+            values.Close();
+        }
+    }
+
+    // "4" typed into the empty project field opens the picker searching from "4"; the field
+    // stays empty until a project is chosen.
+    void typedDigitOpensProjectPicker()
+    {
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        showDialog(dlg);
+        QVERIFY(dlg.EditPrj->text().isEmpty());
+        dlg.EditPrj->setFocus();
+        QTest::keyClick(dlg.EditPrj, Qt::Key_4);
+        QPointer<TPopUpForm> form = dlg.PopFormBtnPrj->PaletteForm();
+        QVERIFY(form);
+        auto* picker = qobject_cast<TPopUpFormWahlPrjTree*>(form.data());
+        QVERIFY(picker);
+        QCOMPARE(picker->EditSuch->text(), QStringLiteral("4"));
+        QVERIFY(dlg.EditPrj->text().isEmpty());
+        QTest::keyClick(picker->EditSuch, Qt::Key_Escape);
+        QTRY_VERIFY(form.isNull());
+        QVERIFY(dlg.EditPrj->text().isEmpty());
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // A chosen project is taken with its description; a locked one is refused with 2601 once
+    // the picker has closed, and the field keeps its project.
+    void projectChosenInPicker_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("prj");
+        QTest::addColumn<QString>("bez");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("open project") << "47" << "4711" << "Bürobau" << QStringList{};
+        QTest::newRow("locked project")
+            << "48" << "P1" << "Planung"
+            << QStringList{"Das Projekt 4800, Altbau ist gesperrt. Auf gesperrte Projekte können keine Zeiten gebucht werden."};
+    }
+    void projectChosenInPicker()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, prj);
+        QFETCH(QString, bez);
+        QFETCH(QStringList, messages);
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        dlg.SetPrjNr(QStringLiteral("P1"));
+        GlobalVars().MerkenFelder[mfPrj] = true;
+        showDialog(dlg);
+        QCOMPARE(dlg.lbProjBez->text(), QStringLiteral("Planung"));
+        dlg.EditPrj->setFocus();
+        QTest::keyClick(dlg.EditPrj, search.at(0).toLatin1());
+        QPointer<TPopUpForm> form = dlg.PopFormBtnPrj->PaletteForm();
+        QVERIFY(form);
+        auto* picker = static_cast<TPopUpFormWahlPrjTree*>(form.data());
+        QTest::keyClicks(picker->EditSuch, search.mid(1));
+        QTest::keyClick(picker->EditSuch, Qt::Key_Return);
+        QTRY_VERIFY(form.isNull());
+        QTRY_COMPARE(m_messages, messages);
+        if (!messages.isEmpty())
+            QCOMPARE(m_pickerAliveAtMessage, QStringList{"picker closed"});
+        QCOMPARE(dlg.PrjNr(), prj);
+        QCOMPARE(dlg.PrjBez(), bez);
+    }
+
+    // The partial-service picker needs a project; with one it lists only the offered services.
+    void partialServicePicker()
+    {
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        showDialog(dlg);
+        QTest::mouseClick(dlg.PopFormBtnTeillst, Qt::LeftButton);
+        QCOMPARE(m_messages, QStringList{"Bitte wählen Sie zuerst ein Projekt."});
+        QVERIFY(!dlg.PopFormBtnTeillst->PaletteForm());
+        dlg.SetPrjNr(QStringLiteral("4711"));
+        dlg.EditTeillst->setFocus();
+        QTest::keyClick(dlg.EditTeillst, Qt::Key_L);
+        QPointer<TPopUpForm> form = dlg.PopFormBtnTeillst->PaletteForm();
+        QVERIFY(form);
+        QTest::keyClick(form, Qt::Key_Return);
+        QTRY_VERIFY(form.isNull());
+        QCOMPARE(dlg.Teillst(), QStringLiteral("LP1"));
+        QCOMPARE(dlg.lbTlBez->text(), QStringLiteral("Phase LP1"));
+        QVERIFY(TDialogPlannerItemCustom::TeillstAllowed(QStringLiteral("4711"), QStringLiteral("LP1")));
+        QVERIFY(!TDialogPlannerItemCustom::TeillstAllowed(QStringLiteral("4711"), QStringLiteral("LP9")));
+        QVERIFY(!TDialogPlannerItemCustom::TeillstAllowed(QStringLiteral("P1"), QStringLiteral("LP1")));
+        // a quote in the short name is a value like any other
+        QVERIFY(!TDialogPlannerItemCustom::TeillstAllowed(QStringLiteral("4711"), QStringLiteral("x') or (1=1")));
+    }
+
+    // An existing work entry made a pause is refused with 5324 and stays open; a new entry of
+    // another kind is accepted without project fields; Escape cancels.
+    void kindChanges()
+    {
+        {
+            TDialogPlannerItemZeit dlg;
+            fillNew(dlg);
+            dlg.SetItemID(5);
+            dlg.SetPrjNr(QStringLiteral("4711"));
+            showDialog(dlg);
+            QTest::mouseClick(dlg.rbTypPause, Qt::LeftButton, {}, QPoint(5, dlg.rbTypPause->height() / 2));
+            QVERIFY(!dlg.PanelPause->isVisible());
+            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            QCOMPARE(m_messages, QStringList{"Eine Zeit der Art \"Arbeitszeit\" kann nicht in die Art \"Pause\" geändert "
+                                             "werden.\n\rBitte löschen Sie den Eintrag und legen Sie ihn neu an."});
+            QVERIFY(dlg.isVisible());
+            QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        }
+        {
+            TDialogPlannerItemZeit dlg;
+            fillNew(dlg);
+            showDialog(dlg);
+            dlg.SetPrjNr(QStringLiteral("4711"));
+            dlg.SetTeillst(QStringLiteral("LP1"));
+            dlg.SetTaetig(QStringLiteral("Planung"));
+            QTest::mouseClick(dlg.rbTypUeberst, Qt::LeftButton, {}, QPoint(5, dlg.rbTypUeberst->height() / 2));
+            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QCOMPARE(dlg.Typ(), ztUeberst);
+            QCOMPARE(dlg.PrjNr() + dlg.Teillst() + dlg.Taetig(), QString());
+        }
+        {
+            TDialogPlannerItemZeit dlg;
+            fillNew(dlg);
+            showDialog(dlg);
+            dlg.EditMa->setFocus();
+            QTest::keyClick(dlg.EditMa, Qt::Key_Escape);
+            QVERIFY(!dlg.isVisible());
+            QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        }
+        QCOMPARE(m_messages.size(), 1);
+    }
+
+    // Enter and the cursor keys move between the fields instead of closing the dialog.
+    void enterMovesOn()
+    {
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        showDialog(dlg);
+        dlg.EditStart->setFocus();
+        QTest::keyClick(dlg.EditStart, Qt::Key_Return);
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!dlg.EditStart->hasFocus());
+        QWidget* next = QApplication::focusWidget();
+        QTest::keyClick(next, Qt::Key_Up);
+        QVERIFY(dlg.EditStart->hasFocus());
+    }
+
+    // Typing changes the other time field; the spin buttons step the duration.
+    void timeFieldsUnderKeys()
+    {
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        showDialog(dlg);
+        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("02:00"));
+        dlg.EditEnd->setFocus();
+        dlg.EditEnd->selectAll();
+        QTest::keyClicks(dlg.EditEnd, QStringLiteral("0600"));
+        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("22:00"));
+        QCOMPARE(dlg.EndDateTime(), at(6, 0));  // still on the day set by the caller
+        dlg.EditDauer->setFocus();
+        dlg.EditDauer->selectAll();
+        QTest::keyClicks(dlg.EditDauer, QStringLiteral("0010"));
+        QCOMPARE(dlg.EditEnd->text(), QStringLiteral("08:10"));
+        QTest::mouseClick(dlg.SpinBtnDauer->DownButton(), Qt::LeftButton);
+        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("00:10"));
+        QTest::mouseClick(dlg.SpinBtnDauer->UpButton(), Qt::LeftButton);
+        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("00:25"));
+        QCOMPARE(dlg.EditEnd->text(), QStringLiteral("08:25"));
+        QVERIFY(dlg.DatumChanged());
+    }
+
+    // The standard pause widens a new entry; a new entry otherwise gets no pause.
+    void standardPauseOnShow_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<QString>("pause");
+        QTest::addColumn<bool>("mitte");
+        QTest::addColumn<QString>("endText");
+        QTest::newRow("11:30 to 12:10") << at(11, 30) << at(12, 10) << "00:30" << false << "12:30";
+        QTest::newRow("08:00 to 11:00") << at(8, 0) << at(11, 0) << "00:00" << true << "11:00";
+    }
+    void standardPauseOnShow()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, end);
+        QFETCH(QString, pause);
+        QFETCH(bool, mitte);
+        QFETCH(QString, endText);
+        TCalendarOptions& cal = Global()->CalendarOptions;
+        cal.useStandardPause = true;
+        cal.StandardPauseStart = QTime(12, 0);
+        cal.StandardPauseStd = 0.5;
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        dlg.SetPauseStd(1);  // a pause left from the last entry
+        dlg.SetStartDateTime(start);
+        dlg.SetEndDateTime(end);
+        showDialog(dlg);
+        QCOMPARE(dlg.EditPauseDauer->text(), pause);
+        QCOMPARE(dlg.cbPauseMitte->isChecked(), mitte);
+        QCOMPARE(dlg.EditPauseStart->isEnabled(), !mitte);
+        QCOMPARE(dlg.EditEnd->text(), endText);
+        if (!mitte)
+            QCOMPARE(dlg.PauseStart(), QTime(12, 0));
+    }
+
+    // With the remember box on, a new entry keeps project, activity, employee and remark but
+    // not the task; the box off clears them.
+    void rememberedInputs_data()
+    {
+        QTest::addColumn<bool>("box");
+        QTest::newRow("box on") << true;
+        QTest::newRow("box off") << false;
+    }
+    void rememberedInputs()
+    {
+        QFETCH(bool, box);
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        showDialog(dlg);
+        if (dlg.cbSaveControlsValues->isChecked() != box)
+            QTest::mouseClick(dlg.cbSaveControlsValues, Qt::LeftButton, {}, QPoint(5, dlg.cbSaveControlsValues->height() / 2));
+        QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
+        dlg.SetPrjNr(QStringLiteral("4711"));
+        dlg.SetTaetig(QStringLiteral("Planung"));
+        dlg.SetBemerk(QStringLiteral("Notiz"));
+        dlg.SetVorgang(QStringLiteral("V1"));
+        showDialog(dlg);
+        QCOMPARE(dlg.cbSaveControlsValues->isChecked(), box);
+        const QString kept = box ? QStringLiteral("4711|Planung|AB|Notiz") : QStringLiteral("|||");
+        QCOMPARE(QStringList({dlg.PrjNr(), dlg.Taetig(), dlg.Ma(), dlg.Bemerk()}).join(QLatin1Char('|')), kept);
+        QVERIFY(dlg.Vorgang().isEmpty());
+        dlg.reject();
+    }
+
+    // "ShowParagraphs" and "ParameterVisible" come back on the next opening.
+    void rememberedDialogValues()
+    {
+        {
+            TDialogPlannerItemZeit dlg;
+            fillNew(dlg);
+            showDialog(dlg);
+            QVERIFY(!dlg.spbShowParagraphs->isChecked());
+            QVERIFY(!dlg.GroupBoxParameter->isVisible());
+            const int narrow = dlg.width();
+            QTest::mouseClick(dlg.spbShowParagraphs, Qt::LeftButton);
+            QTest::mouseClick(dlg.btnParam, Qt::LeftButton);
+            QVERIFY(dlg.GroupBoxParameter->isVisible());
+            QCOMPARE(dlg.btnParam->text(), QStringLiteral("Weniger"));
+            QVERIFY(dlg.width() > narrow);
+            QVERIFY(dlg.Memo->ShowParagraphs());
+            QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
+        }
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        showDialog(dlg);
+        QVERIFY(dlg.spbShowParagraphs->isChecked());
+        QVERIFY(dlg.Memo->ShowParagraphs());
+        QVERIFY(dlg.ParameterVisible());
+        QVERIFY(dlg.GroupBoxParameter->isVisible());
+        dlg.SetBemerk(QStringLiteral("Erste Zeile\nZweite Zeile"));
+        grab(dlg, QStringLiteral("DialogPlannerItemZeit"));
+        QTest::mouseClick(dlg.btnParam, Qt::LeftButton);
+        QTest::mouseClick(dlg.spbShowParagraphs, Qt::LeftButton);
+        dlg.reject();
+    }
+
+    // OK refuses an incomplete entry with the first missing input.
+    void okRefusesMissingInput()
+    {
+        Global()->PflichtTaetig = true;
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        dlg.SetPrjNr(QStringLiteral("4711"));
+        showDialog(dlg);
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(m_messages, QStringList{"Bitte geben Sie eine Tätigkeit ein."});
+        QVERIFY(dlg.isVisible());
+        dlg.EditTaetig->setFocus();
+        QTest::keyClicks(dlg.EditTaetig, QStringLiteral("Planung"));  // typed: the full right on activities
+        dlg.EditTeillst->setText(QStringLiteral("LP9"));
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(m_messages.last(), QStringLiteral("Die Teilleistung \"LP9\" gibt es im Projekt 4711 nicht, oder sie ist "
+                                                   "nicht zur Auswahl freigegeben."));
+        dlg.EditTeillst->setText(QStringLiteral("LP1"));
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.Taetig(), QStringLiteral("Planung"));
+    }
+
+    // The dropped appointment: the date field carries the day; an end before the start is
+    // refused with 474.
+    void dropVariant()
+    {
+        TDialogPlannerItemZeitDrop dlg;
+        fillNew(dlg);
+        dlg.SetPrjNr(QStringLiteral("4711"));
+        showDialog(dlg);
+        QCOMPARE(dlg.EditStartDay->text(), QStringLiteral("06.05.2024"));
+        dlg.EditStartDay->setText(QStringLiteral("07.05.2024"));
+        QCOMPARE(dlg.StartDateTime(), QDateTime(D(2024, 5, 7), QTime(8, 0)));
+        dlg.EditEnd->setFocus();
+        dlg.EditEnd->selectAll();
+        QTest::keyClicks(dlg.EditEnd, QStringLiteral("0730"));
+        QCOMPARE(dlg.EndDateTime(), QDateTime(D(2024, 5, 7), QTime(7, 30)));
+        grab(dlg, QStringLiteral("DialogPlannerItemZeitDrop"));
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(m_messages, QStringList{"Die Dauer muss größer als 0 sein. Bitte prüfen Sie Beginn und Ende."});
+        QVERIFY(dlg.isVisible());
+        dlg.EditEnd->selectAll();
+        QTest::keyClicks(dlg.EditEnd, QStringLiteral("0930"));
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+
+    // Spinning the day count moves the last date and the target hours.
+    void dateRangeSpin()
+    {
+        TSollStdBerechnung calc;
+        TDialogPlannerItemZeitraum dlg;
+        dlg.SetMa(QStringLiteral("AB"));
+        dlg.SetSollStdBer(&calc);
+        dlg.SetStartDateText(QStringLiteral("01.03.2024"));
+        dlg.SetEndDateText(QStringLiteral("31.03.2024"));
+        QVERIFY(dlg.EditDauer->text().isEmpty());  // nothing is computed before the dialog shows
+        showDialog(dlg);
+        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("31,0"));
+        QCOMPARE(dlg.LabelStd->text(), QStringLiteral("(158,0 Sollstunden)"));
+        QTest::mouseClick(dlg.SpinBtnDauer->UpButton(), Qt::LeftButton);
+        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("32,0"));
+        QCOMPARE(dlg.EditEnd->text(), QStringLiteral("01.04.2024"));
+        QCOMPARE(dlg.LabelStd->text(), QStringLiteral("(166,0 Sollstunden)"));
+        QCOMPARE(dlg.EndDate(), D(2024, 4, 1));
+        dlg.EditDauer->setFocus();
+        dlg.EditDauer->selectAll();
+        QTest::keyClicks(dlg.EditDauer, QStringLiteral("0"));
+        QCOMPARE(dlg.EditEnd->text(), QStringLiteral("29.02.2024"));
+        QCOMPARE(dlg.LabelStd->text(), QStringLiteral("(0,0 Sollstunden)"));
+        dlg.EditEnd->setText(QStringLiteral("08.03.2024"));
+        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("8,0"));
+        grab(dlg, QStringLiteral("DialogPlannerItemZeitraum"));
+        dlg.reject();
+    }
+
+    // The parameters are written in the caller's transaction: its rollback leaves neither the
+    // pause row nor the parameter row.
+    void parametersInCallersTransaction_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("rolled back") << false;
+        QTest::newRow("committed") << true;
+    }
+    void parametersInCallersTransaction()
+    {
+        QFETCH(bool, commit);
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        dlg.SetPrjNr(QStringLiteral("4711"));
+        showDialog(dlg);
+        dlg.FrameParameter->SetValueByName(*AllParams()->ZeitParams()->ParamByDisplayName(QStringLiteral("Ort")),
+                                           QStringLiteral("Baustelle"));
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        {
+            Transaction transaction(db());
+            TPauseWork pw;
+            pw.ZeitID = 42;
+            pw.AnzStd = 0.5;
+            pw.Post();
+            dlg.SetItemID(42);
+            dlg.PostParameter();
+            QVERIFY(dlg.LastParamID() > 0);
+            if (commit)
+                transaction.commit();
+        }
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT ID_Zeiten, Ort FROM ZeitParam"));
+        QCOMPARE(q.next(), commit);
+        if (commit)
+            QCOMPARE(q.value(0).toString() + QLatin1Char('|') + q.value(1).toString(), QStringLiteral("42|Baustelle"));
+        QSqlQuery p = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen"));
+        QVERIFY(p.next());
+        QCOMPARE(p.value(0).toInt(), commit ? 1 : 0);
+    }
+
+    // Adding the typed activity to the list: refused when empty or listed, asked otherwise.
+    void addActivity_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("added");
+        QTest::newRow("empty") << "" << int(mrYes)
+                               << "Bitte geben Sie zuerst die Tätigkeit ein, die hinzugefügt werden soll." << "";
+        QTest::newRow("listed") << "Planung" << int(mrYes)
+                                << "Die Tätigkeit \"Planung\" ist bereits in der Liste der Tätigkeiten vorhanden." << "";
+        const QString question = QStringLiteral("Soll die Tätigkeit \"Bauleitung\" der Liste der Tätigkeiten hinzugefügt werden?");
+        QTest::newRow("new, no") << "Bauleitung" << int(mrNo) << question << "";
+        QTest::newRow("new, yes") << "Bauleitung" << int(mrYes) << question << "Bauleitung";
+    }
+    void addActivity()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QString, message);
+        QFETCH(QString, added);
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        QString handed;
+        dlg.OnAddTaetig = [&](const QString& taetig) { handed = taetig; };
+        showDialog(dlg);
+        dlg.EditTaetig->setFocus();
+        QTest::keyClicks(dlg.EditTaetig, typed);
+        m_answer = answer;
+        dlg.btnTaetigHinzu->click();  // hidden until the activities window can take the activity
+        QCOMPARE(m_messages, QStringList{message});
+        QCOMPARE(handed, added);
+        dlg.reject();
+    }
+
+    // The remark's edit menu acts on the focused field, the memo or a line edit.
+    void remarkMenu()
+    {
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        showDialog(dlg);
+        TBemerkMemo* memo = dlg.Memo;
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("Notiz"));
+        memo->UpdateMenu();
+        QVERIFY(!memo->mpDelete->isEnabled());
+        QVERIFY(memo->mpUndo->isEnabled());
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        memo->UpdateMenu();
+        QVERIFY(memo->mpCut->isEnabled() && memo->mpCopy->isEnabled() && memo->mpDelete->isEnabled());
+        memo->mpDelete->trigger();
+        QVERIFY(memo->toPlainText().isEmpty());
+        memo->mpUndo->trigger();
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Notiz"));
+        dlg.EditTaetig->setFocus();
+        QTest::keyClicks(dlg.EditTaetig, QStringLiteral("Planung"));
+        dlg.EditTaetig->selectAll();
+        memo->UpdateMenu();
+        QVERIFY(memo->mpCut->isEnabled());
+        memo->mpCut->trigger();
+        QVERIFY(dlg.Taetig().isEmpty());
+        memo->UpdateMenu();
+        QVERIFY(memo->mpPaste->isEnabled());
+        memo->mpPaste->trigger();
+        QCOMPARE(dlg.Taetig(), QStringLiteral("Planung"));
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Notiz"));
+        dlg.reject();
+    }
+
+    // Every control a user operates has a name for screen readers.
+    void accessibleNames()
+    {
+        TDialogPlannerItemZeit zeit;
+        TDialogPlannerItemZeitDrop drop;
+        TDialogPlannerItemZeitraum zeitraum;
+        for (TDialogPlannerItemZeit* dlg : std::initializer_list<TDialogPlannerItemZeit*>{&zeit, &drop, &zeitraum}) {
+            QCOMPARE(entryDialogUnnamedControls(dlg, dlg->FrameParameter), QStringList());
+            QVERIFY(!dlg->btnTaetigHinzu->isVisibleTo(dlg));
+            QVERIFY(!dlg->EditVorg->isVisibleTo(dlg));
+        }
+    }
+};
+
+VARODAN_TEST_MAIN(TestDlgPlannerItem)
+#include "tst_DlgPlannerItem.moc"
