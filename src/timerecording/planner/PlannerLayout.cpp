@@ -1,0 +1,242 @@
+#include "PlannerLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numeric>
+#include <queue>
+
+bool TPlannerLayout::SetDisplayUnit(int minutes)
+{
+    if (minutes <= 0 || minutes > 1440 || 1440 % minutes != 0)
+        return false;
+    m_unit = minutes;
+    m_geo.topRow = std::clamp(m_geo.topRow, 0, RowCount() - 1);
+    SetItems(m_spans);
+    return true;
+}
+
+void TPlannerLayout::SetPositions(int positions)
+{
+    m_positions = std::max(1, positions);
+}
+
+void TPlannerLayout::SetGeometry(const TPlannerGeometry& geometry)
+{
+    m_geo = geometry;
+    m_geo.scale = std::max(1, m_geo.scale);
+    m_geo.topRow = std::clamp(m_geo.topRow, 0, RowCount() - 1);
+}
+
+TItemPlace TPlannerLayout::PlaceOf(const TPlannerSpan& span) const
+{
+    const int rows = RowCount();
+    TItemPlace p;
+    p.pos = span.pos;
+    p.begin = std::clamp(span.startMin / m_unit, 0, rows - 1);
+    const int endMin = std::max(span.endMin, 0);
+    p.end = std::clamp((endMin + m_unit - 1) / m_unit, p.begin + 1, rows);
+    return p;
+}
+
+int TPlannerLayout::ColumnWidth() const
+{
+    return std::max(1, (m_geo.width - m_geo.sideBarWidth) / m_positions);
+}
+
+int TPlannerLayout::PosX(int pos) const { return m_geo.sideBarWidth + pos * ColumnWidth(); }
+
+int TPlannerLayout::RowY(int row) const { return m_geo.headerHeight + (row - m_geo.topRow) * m_geo.scale; }
+
+int TPlannerLayout::VisibleRows() const
+{
+    const int h = m_geo.height - m_geo.headerHeight - m_geo.footerHeight;
+    return std::max(0, (h + m_geo.scale - 1) / m_geo.scale);
+}
+
+int TPlannerLayout::LastVisibleRow() const
+{
+    return std::min(RowCount() - 1, m_geo.topRow + std::max(1, VisibleRows()) - 1);
+}
+
+QRect TPlannerLayout::GridRect() const
+{
+    return {m_geo.sideBarWidth, m_geo.headerHeight, ColumnWidth() * m_positions,
+            m_geo.height - m_geo.headerHeight - m_geo.footerHeight};
+}
+
+QRect TPlannerLayout::CellRect(int pos, int row) const { return {PosX(pos), RowY(row), ColumnWidth(), m_geo.scale}; }
+
+QRect TPlannerLayout::HeaderRect(int pos) const { return {PosX(pos), 0, ColumnWidth(), m_geo.headerHeight}; }
+
+QRect TPlannerLayout::FooterRect(int pos) const
+{
+    return {PosX(pos), m_geo.height - m_geo.footerHeight, ColumnWidth(), m_geo.footerHeight};
+}
+
+QRect TPlannerLayout::SideBarRect(int row) const { return {0, RowY(row), m_geo.sideBarWidth, m_geo.scale}; }
+
+int TPlannerLayout::PosAt(int x) const
+{
+    const int w = ColumnWidth();
+    const int dx = x - m_geo.sideBarWidth;
+    return std::clamp(dx < 0 ? -1 : dx / w, 0, m_positions - 1);
+}
+
+int TPlannerLayout::RowAt(int y) const
+{
+    const int dy = y - m_geo.headerHeight;
+    const int row = m_geo.topRow + (dy < 0 ? -((-dy + m_geo.scale - 1) / m_geo.scale) : dy / m_geo.scale);
+    return std::clamp(row, 0, RowCount() - 1);
+}
+
+void TPlannerLayout::SetItems(const std::vector<TPlannerSpan>& spans)
+{
+    if (&spans != &m_spans)
+        m_spans = spans;
+    const size_t n = m_spans.size();
+    m_slots.assign(n, TItemSlot{});
+    for (size_t i = 0; i < n; ++i)
+        m_slots[i].place = PlaceOf(m_spans[i]);
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [this](int a, int b) {
+        const TItemPlace& pa = m_slots[size_t(a)].place;
+        const TItemPlace& pb = m_slots[size_t(b)].place;
+        if (pa.pos != pb.pos)
+            return pa.pos < pb.pos;
+        if (pa.begin != pb.begin)
+            return pa.begin < pb.begin;
+        return a < b;
+    });
+
+    // One sweep per position: entries still running (by end row), the columns they free, and
+    // the group of entries linked by overlaps, which all get the group's column count.
+    using Running = std::pair<int, int>;  // end row, column
+    std::priority_queue<Running, std::vector<Running>, std::greater<>> running;
+    std::priority_queue<int, std::vector<int>, std::greater<>> freeColumns;
+    std::vector<int> group;
+    int nextColumn = 0;
+    int groupColumns = 0;
+    auto closeGroup = [&] {
+        for (int i : group)
+            m_slots[size_t(i)].columns = groupColumns;
+        group.clear();
+        running = {};
+        freeColumns = {};
+        nextColumn = 0;
+        groupColumns = 0;
+    };
+    int pos = n ? m_slots[size_t(order[0])].place.pos : 0;
+    for (int i : order) {
+        TItemSlot& slot = m_slots[size_t(i)];
+        if (slot.place.pos != pos) {
+            closeGroup();
+            pos = slot.place.pos;
+        }
+        while (!running.empty() && running.top().first <= slot.place.begin) {
+            freeColumns.push(running.top().second);
+            running.pop();
+        }
+        if (running.empty() && !group.empty())
+            closeGroup();
+        if (freeColumns.empty()) {
+            slot.column = nextColumn++;
+        } else {
+            slot.column = freeColumns.top();
+            freeColumns.pop();
+        }
+        running.push({slot.place.end, slot.column});
+        group.push_back(i);
+        groupColumns = std::max(groupColumns, slot.column + 1);
+    }
+    closeGroup();
+}
+
+QRect TPlannerLayout::SlotRect(const TItemSlot& slot) const
+{
+    const int x = PosX(slot.place.pos);
+    const int w = ColumnWidth();
+    const int columns = std::max(1, slot.columns);
+    const int left = x + w * slot.column / columns;
+    const int right = x + w * (slot.column + 1) / columns;
+    return {left, RowY(slot.place.begin), right - left, (slot.place.end - slot.place.begin) * m_geo.scale};
+}
+
+int TPlannerLayout::EdgeBandOf(int itemHeight) { return std::min(EdgeBand, itemHeight / 3); }
+
+TPlannerHit TPlannerLayout::HitTest(QPoint point) const
+{
+    TPlannerHit hit;
+    const int x = point.x();
+    const int y = point.y();
+    if (x < 0 || y < 0 || x >= m_geo.width || y >= m_geo.height)
+        return hit;
+    const bool inColumns = x >= m_geo.sideBarWidth && x < m_geo.sideBarWidth + ColumnWidth() * m_positions;
+    if (y < m_geo.headerHeight) {
+        hit.zone = TPlannerZone::Header;
+        hit.pos = inColumns ? PosAt(x) : -1;
+        return hit;
+    }
+    if (m_geo.footerHeight > 0 && y >= m_geo.height - m_geo.footerHeight) {
+        hit.zone = TPlannerZone::Footer;
+        hit.pos = inColumns ? PosAt(x) : -1;
+        return hit;
+    }
+    const int row = m_geo.topRow + (y - m_geo.headerHeight) / m_geo.scale;
+    if (row >= RowCount())
+        return hit;
+    hit.row = row;
+    if (x < m_geo.sideBarWidth) {
+        hit.zone = TPlannerZone::SideBar;
+        return hit;
+    }
+    if (!inColumns)
+        return {};
+    hit.pos = PosAt(x);
+    hit.zone = TPlannerZone::Cell;
+    for (int i = 0; i < ItemCount(); ++i) {
+        const TItemSlot& slot = m_slots[size_t(i)];
+        if (slot.place.pos != hit.pos || row < slot.place.begin || row >= slot.place.end)
+            continue;
+        const QRect r = SlotRect(slot);
+        if (!r.contains(point))
+            continue;
+        const int band = EdgeBandOf(r.height());
+        hit.item = i;
+        if (y < r.top() + band)
+            hit.zone = TPlannerZone::ItemSizeTop;
+        else if (y > r.bottom() - band)
+            hit.zone = TPlannerZone::ItemSizeBottom;
+        else
+            hit.zone = TPlannerZone::ItemMove;
+        return hit;
+    }
+    return hit;
+}
+
+int TPlannerLayout::rowDelta(QPoint from, QPoint to) const
+{
+    return int(std::floor(double(to.y() - from.y()) / m_geo.scale + 0.5));
+}
+
+TItemPlace TPlannerLayout::DragMove(int index, QPoint from, QPoint to) const
+{
+    TItemPlace p = Slot(index).place;
+    const int length = p.end - p.begin;
+    p.pos = std::clamp(p.pos + PosAt(to.x()) - PosAt(from.x()), 0, m_positions - 1);
+    p.begin = std::clamp(p.begin + rowDelta(from, to), 0, RowCount() - length);
+    p.end = p.begin + length;
+    return p;
+}
+
+TItemPlace TPlannerLayout::DragSize(int index, TPlannerZone edge, QPoint from, QPoint to) const
+{
+    TItemPlace p = Slot(index).place;
+    const int d = rowDelta(from, to);
+    if (edge == TPlannerZone::ItemSizeTop)
+        p.begin = std::clamp(p.begin + d, 0, p.end - 1);
+    else if (edge == TPlannerZone::ItemSizeBottom)
+        p.end = std::clamp(p.end + d, p.begin + 1, RowCount());
+    return p;
+}
