@@ -140,6 +140,13 @@ private Q_SLOTS:
         QTest::newRow("a later entry after a gap has the width alone")
             << QStringLiteral("08:00-09:00 08:30-09:30 10:00-11:00")
             << QStringList{QStringLiteral("0:32-36 0/2"), QStringLiteral("0:34-38 1/2"), QStringLiteral("0:40-44 0/1")};
+        QTest::newRow("the lowest freed column is taken")
+            << QStringLiteral("08:00-12:00 08:00-09:00 08:00-09:00 09:00-10:00")
+            << QStringList{QStringLiteral("0:32-48 0/3"), QStringLiteral("0:32-36 1/3"), QStringLiteral("0:32-36 2/3"),
+                           QStringLiteral("0:36-40 1/3")};
+        QTest::newRow("a new position starts a new group")
+            << QStringLiteral("0@08:00-10:00 1@09:00-11:00 0@09:00-09:30")
+            << QStringList{QStringLiteral("0:32-40 0/2"), QStringLiteral("1:36-44 0/1"), QStringLiteral("0:36-38 1/2")};
         QTest::newRow("other positions do not share")
             << QStringLiteral("0@08:00-10:00 1@08:00-10:00")
             << QStringList{QStringLiteral("0:32-40 0/1"), QStringLiteral("1:32-40 0/1")};

@@ -1,10 +1,9 @@
 #include "PlannerLayout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <functional>
 #include <numeric>
-#include <queue>
 
 bool TPlannerLayout::SetDisplayUnit(int minutes)
 {
@@ -96,61 +95,96 @@ void TPlannerLayout::SetItems(const std::vector<TPlannerSpan>& spans)
         m_spans = spans;
     const size_t n = m_spans.size();
     m_slots.assign(n, TItemSlot{});
-    for (size_t i = 0; i < n; ++i)
+    if (n == 0)
+        return;
+    int minPos = m_spans[0].pos;
+    for (size_t i = 0; i < n; ++i) {
         m_slots[i].place = PlaceOf(m_spans[i]);
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [this](int a, int b) {
-        const TItemPlace& pa = m_slots[size_t(a)].place;
-        const TItemPlace& pb = m_slots[size_t(b)].place;
-        if (pa.pos != pb.pos)
-            return pa.pos < pb.pos;
-        if (pa.begin != pb.begin)
-            return pa.begin < pb.begin;
-        return a < b;
-    });
+        minPos = std::min(minPos, m_spans[i].pos);
+    }
+    // Entries in order of position, begin row and index, as one sorted array of compact keys:
+    // the sweep below then reads memory in order, which keeps large days quick.
+    std::vector<quint64> keys(n);
+    std::vector<int> ends(n);
+    for (size_t i = 0; i < n; ++i) {
+        const TItemPlace& p = m_slots[i].place;
+        keys[i] = (quint64(quint32(p.pos - minPos)) << 40) | (quint64(p.begin) << 20) | quint64(i);
+        ends[i] = p.end;
+    }
+    std::sort(keys.begin(), keys.end());
+    auto indexOf = [](quint64 key) { return size_t(key & 0xFFFFF); };
+    auto posOf = [](quint64 key) { return int(key >> 40); };
+    auto beginOf = [](quint64 key) { return int((key >> 20) & 0xFFFFF); };
 
-    // One sweep per position: entries still running (by end row), the columns they free, and
-    // the group of entries linked by overlaps, which all get the group's column count.
-    using Running = std::pair<int, int>;  // end row, column
-    std::priority_queue<Running, std::vector<Running>, std::greater<>> running;
-    std::priority_queue<int, std::vector<int>, std::greater<>> freeColumns;
-    std::vector<int> group;
+    // One sweep per position in begin order. Entries still running are kept in lists by their
+    // end row and give their column back when the sweep passes that row; the lowest free
+    // column comes from a bit set (a few words even for hundreds of columns side by side). A
+    // group of entries linked by overlaps ends when nothing runs; all its entries get the
+    // group's column count.
+    const int rows = RowCount();
+    std::vector<int> endHead(size_t(rows) + 1, -1);  // per end row: an entry (in key order) ending there
+    std::vector<int> endNext(n, -1);
+    std::vector<quint64> freeBits;                   // bit c: column c is free again
+    std::vector<int> columns(n);                     // in key order
+    std::vector<int> counts(n);
+    size_t groupStart = 0;
     int nextColumn = 0;
     int groupColumns = 0;
-    auto closeGroup = [&] {
-        for (int i : group)
-            m_slots[size_t(i)].columns = groupColumns;
-        group.clear();
-        running = {};
-        freeColumns = {};
+    int running = 0;
+    int releasedTo = -1;  // rows up to here gave their columns back
+    auto closeGroup = [&](size_t groupEnd) {
+        std::fill(counts.begin() + long(groupStart), counts.begin() + long(groupEnd), groupColumns);
+        groupStart = groupEnd;
+        std::fill(freeBits.begin(), freeBits.end(), 0);
         nextColumn = 0;
         groupColumns = 0;
     };
-    int pos = n ? m_slots[size_t(order[0])].place.pos : 0;
-    for (int i : order) {
-        TItemSlot& slot = m_slots[size_t(i)];
-        if (slot.place.pos != pos) {
-            closeGroup();
-            pos = slot.place.pos;
+    auto release = [&](int toRow) {
+        for (int r = releasedTo + 1; r <= toRow; ++r) {
+            for (int e = endHead[size_t(r)]; e >= 0; e = endNext[size_t(e)]) {
+                freeBits[size_t(columns[size_t(e)]) / 64] |= quint64(1) << (columns[size_t(e)] % 64);
+                --running;
+            }
+            endHead[size_t(r)] = -1;
         }
-        while (!running.empty() && running.top().first <= slot.place.begin) {
-            freeColumns.push(running.top().second);
-            running.pop();
+        releasedTo = std::max(releasedTo, toRow);
+    };
+    auto takeColumn = [&] {
+        for (size_t w = 0; w < freeBits.size(); ++w) {
+            if (freeBits[w]) {
+                const int bit = std::countr_zero(freeBits[w]);
+                freeBits[w] &= ~(quint64(1) << bit);
+                return int(w) * 64 + bit;
+            }
         }
-        if (running.empty() && !group.empty())
-            closeGroup();
-        if (freeColumns.empty()) {
-            slot.column = nextColumn++;
-        } else {
-            slot.column = freeColumns.top();
-            freeColumns.pop();
+        if (size_t(nextColumn) / 64 >= freeBits.size())
+            freeBits.push_back(0);
+        return nextColumn++;
+    };
+    for (size_t k = 0; k < n; ++k) {
+        const int begin = beginOf(keys[k]);
+        if (k > groupStart && posOf(keys[k]) != posOf(keys[k - 1])) {
+            release(rows);
+            releasedTo = -1;
+            closeGroup(k);
         }
-        running.push({slot.place.end, slot.column});
-        group.push_back(i);
-        groupColumns = std::max(groupColumns, slot.column + 1);
+        release(begin);
+        if (running == 0 && k > groupStart)
+            closeGroup(k);
+        const int column = takeColumn();
+        columns[k] = column;
+        const int end = ends[indexOf(keys[k])];
+        endNext[k] = endHead[size_t(end)];
+        endHead[size_t(end)] = int(k);
+        ++running;
+        groupColumns = std::max(groupColumns, column + 1);
     }
-    closeGroup();
+    closeGroup(n);
+    for (size_t k = 0; k < n; ++k) {
+        TItemSlot& slot = m_slots[indexOf(keys[k])];
+        slot.column = columns[k];
+        slot.columns = counts[k];
+    }
 }
 
 QRect TPlannerLayout::SlotRect(const TItemSlot& slot) const
