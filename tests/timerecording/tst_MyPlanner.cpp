@@ -2,15 +2,19 @@
 // back with Escape), selecting cells, the events of keys and double clicks, the accessible
 // children, and its drawing on the screen and into a fixed-size image.
 
+#include "DateFunctions.h"
 #include "MyPlanner.h"
 #include "TestMain.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -405,6 +409,23 @@ private Q_SLOTS:
         }
         QCOMPARE(p.LastPrintedPosition(), 2);
         QCOMPARE(whole, image);
+    }
+
+    void printsOnAPrinterPageByPage()
+    {
+        TPlannerFixture f;
+        TMyPlanner& p = *f.planner;
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("planner.pdf")));
+        p.PrintOptions().jobName = QStringLiteral("Arbeitszeiten");
+        p.PrintOptions().landscape = true;
+        p.PrintFixedSize(printer, 28, 71);
+        QCOMPARE(p.LastPrintedPosition(), 2);  // all positions on the one page
+        QCOMPARE(p.PrintOptions().footerText, DateToStrLocal(QDate::currentDate()));
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        QVERIFY(QFileInfo(printer.outputFileName()).size() > 0);
     }
 
     void screenPicture()
