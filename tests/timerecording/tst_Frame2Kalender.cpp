@@ -14,6 +14,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -203,6 +204,7 @@ private Q_SLOTS:
         frame.SetCalendarDate(QDate(2024, 12, 15));
         QTest::mouseMove(frame.Calendar2, frameDayPoint(*frame.Calendar2, 1));
         QVERIFY(frame.Calendar2->HolidayHintVisible());
+        QVERIFY(frame.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/frame2kalender.png")));
         // a region without Heilige Drei Könige, and none at all
         frame.SetRegion(QStringLiteral("D-NW"));
         frame.SetCalendarDate(QDate(2025, 1, 15));
