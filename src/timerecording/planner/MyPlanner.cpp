@@ -131,20 +131,26 @@ bool TMyPlanner::IsActive(int pos, int row) const
     return row >= m_active[size_t(pos)].first && row < m_active[size_t(pos)].second;
 }
 
-void TMyPlanner::SetHeaderCaption(int pos, const QString& caption)
+void TMyPlanner::setCaption(QStringList& captions, int pos, const QString& caption)
 {
-    while (m_headerCaptions.size() <= pos)
-        m_headerCaptions.append(QString());
-    m_headerCaptions[pos] = caption;
+    if (pos < 0)
+        return;
+    while (captions.size() <= pos)
+        captions.append(QString());
+    captions[pos] = caption;
     viewport()->update();
 }
 
-void TMyPlanner::SetHeaderHeight(int height)
+void TMyPlanner::setSize(int& size, int value)
 {
-    m_headerHeight = std::max(0, height);
+    size = std::max(0, value);
     updateGeometryOfLayout();
     changed();
 }
+
+void TMyPlanner::SetHeaderCaption(int pos, const QString& caption) { setCaption(m_headerCaptions, pos, caption); }
+
+void TMyPlanner::SetHeaderHeight(int height) { setSize(m_headerHeight, height); }
 
 void TMyPlanner::SetFooterVisible(bool visible)
 {
@@ -153,27 +159,11 @@ void TMyPlanner::SetFooterVisible(bool visible)
     changed();
 }
 
-void TMyPlanner::SetFooterHeight(int height)
-{
-    m_footerHeight = std::max(0, height);
-    updateGeometryOfLayout();
-    changed();
-}
+void TMyPlanner::SetFooterHeight(int height) { setSize(m_footerHeight, height); }
 
-void TMyPlanner::SetFooterCaption(int pos, const QString& caption)
-{
-    while (m_footerCaptions.size() <= pos)
-        m_footerCaptions.append(QString());
-    m_footerCaptions[pos] = caption;
-    viewport()->update();
-}
+void TMyPlanner::SetFooterCaption(int pos, const QString& caption) { setCaption(m_footerCaptions, pos, caption); }
 
-void TMyPlanner::SetSideBarWidth(int width)
-{
-    m_sideBarWidth = std::max(0, width);
-    updateGeometryOfLayout();
-    changed();
-}
+void TMyPlanner::SetSideBarWidth(int width) { setSize(m_sideBarWidth, width); }
 
 void TMyPlanner::SetSideBarFont(const QFont& font)
 {

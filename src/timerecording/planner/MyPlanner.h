@@ -200,6 +200,9 @@ private:
     void updateScrollBar();
     void placeButtons();
     void changed();
+    void setCaption(QStringList& captions, int pos, const QString& caption);
+    // A pixel size of the planner's parts (not below 0), then the layout's geometry.
+    void setSize(int& size, int value);
     void ensureRowVisible(int row);
     void selectCells(int pos, int anchor, int row);
     void finishDrag();
