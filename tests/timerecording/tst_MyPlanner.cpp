@@ -285,6 +285,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(f.planner.get()));
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(f.planner.get());
         QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Zeitplaner"));
         const TPlannerLayout& layout = f.planner->Layout();
         auto global = [&f](const QRect& r) { return QRect(f.viewport()->mapToGlobal(r.topLeft()), r.size()); };
         QAccessibleInterface* cell = nullptr;
@@ -391,6 +392,19 @@ private Q_SLOTS:
         QCOMPARE(QColor(image.pixel(cell(1, 6).left() + 150, cell(1, 6).center().y())), p.Color);
         image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/planner-print.png"));
 
+        // a selection of positions and rows: the second day from 08:00 fills the first column
+        QImage part = plannerImage(680, 600, p.logicalDpiX());
+        {
+            QPainter painter(&part);
+            p.PrintSelectionToFixedSize(painter, 1, 1, 32, 39, 680, 600);
+        }
+        QCOMPARE(p.LastPrintedPosition(), 1);
+        // eight rows: the header band is 32 / (24 x 8) of 600 = 100 pixels
+        auto partCell = [](int rowIndex) { return QRect(80, 100 + 30 * rowIndex, 200, 30); };
+        QCOMPARE(QColor(part.pixel(partCell(1).left() + 50, partCell(1).center().y())), QColor(0, 160, 0));
+        QCOMPARE(QColor(part.pixel(partCell(5).left() + 150, partCell(5).center().y())), QColor(0, 0, 200));
+        QCOMPARE(QColor(part.pixel(300, partCell(5).center().y())), QColor(Qt::white));  // no second column
+
         // nothing when the last position lies before the first; the last printed one stays
         QImage untouched = plannerImage(680, 600, p.logicalDpiX());
         {
@@ -398,7 +412,7 @@ private Q_SLOTS:
             p.PrintSelectionToFixedSize(painter, 2, 1, 28, 43, 680, 600);
         }
         QCOMPARE(untouched, plannerImage(680, 600, p.logicalDpiX()));
-        QCOMPARE(p.LastPrintedPosition(), 2);
+        QCOMPARE(p.LastPrintedPosition(), 1);
         // all positions, to the painter's own size
         p.ResetLastPrintedPosition();
         QCOMPARE(p.LastPrintedPosition(), -1);
