@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -196,6 +197,25 @@ private Q_SLOTS:
         // the login is itself again afterwards
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT current_user = session_user"));
         QVERIFY(q.next() && q.value(0).toBool());
+    }
+
+    // A login without the right to make roles or grant: the schema creator goes on without
+    // the reader role, and user SQL runs as the login, still refused the server functions.
+    void readerRoleWithoutRights()
+    {
+        if (m_fixture.engine() != DbEngine::Postgres)
+            QSKIP("roles exist on PostgreSQL only");
+        ExecSql(db(), QStringLiteral("DO $$ BEGIN CREATE ROLE varodan_ohne_rechte NOLOGIN; "
+                                     "EXCEPTION WHEN duplicate_object THEN NULL; END $$"));
+        ExecSql(db(), QStringLiteral("GRANT SELECT ON Kostenstellen TO varodan_ohne_rechte"));
+        ExecSql(db(), QStringLiteral("SET ROLE varodan_ohne_rechte"));
+        const auto reset = qScopeGuard([this] { ExecSql(db(), QStringLiteral("RESET ROLE")); });
+        m_fixture.dialect().createReaderRole(db());
+        QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT current_user")).rows[0][0].toString(),
+                 QStringLiteral("varodan_ohne_rechte"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ExecReadOnlyQuery(
+            db(), QStringLiteral("SELECT ID FROM Kostenstellen WHERE pg_cancel_backend(4711)")));
+        QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
     }
 
     // A statement past the time limit ends with a message, and the connection works on.
