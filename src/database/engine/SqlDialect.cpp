@@ -430,11 +430,11 @@ public:
     void createTemporaryTableLike(const QSqlDatabase& db, const QString& table,
                                   const QString& selection) const override
     {
-        // placeholders become NULL: only the result's columns matter here
-        ExecSql(db, QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM (%2) s LIMIT 0")
-                        .arg(quoteIdentifier(table), ReplaceSqlParameters(selection,
-                                                                          QStringLiteral("NULL"))));
+        // from the described selection: it holds user text and never runs here
+        ExecSql(db, QStringLiteral("CREATE TEMP TABLE %1 (%2)")
+                        .arg(quoteIdentifier(table), PgResultColumnDefinitions(db, selection).join(QLatin1String(", "))));
     }
+    void createReaderRole(const QSqlDatabase& db) const override { CreatePgReaderRole(db); }
 
     QString temporaryTable(const QString& table) const override
     {

@@ -104,6 +104,9 @@ public:
     virtual void syncIdentity(const QSqlDatabase& db, const QString& table) const = 0;
     virtual void createTemporaryTableLike(const QSqlDatabase& db, const QString& table,
                                           const QString& selection) const = 0;
+    // The role user-written SQL runs as (see ExecReadOnlyQuery), made by the schema creator
+    // where the login may; nothing where the engine has no roles.
+    virtual void createReaderRole(const QSqlDatabase&) const {}
     // The quoted name of a table in the connection's temporary schema only: a statement with
     // it can never reach a permanent table of the same name.
     virtual QString temporaryTable(const QString& table) const = 0;
