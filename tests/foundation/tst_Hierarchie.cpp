@@ -311,8 +311,16 @@ void TestHierarchie::removalsOneByOne()
     for (int i = 0; i < 10; ++i)
         if (!removed.contains(i))
             expected << i;
-    for (const int id : removed)
-        root.DeleteChild(root.FindItemById(id));
+    // between removals: the first child, and every other time a lookup by position
+    QList<int> left{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int k = 0; k < removed.size(); ++k) {
+        root.DeleteChild(root.FindItemById(removed[k]));
+        left.removeOne(removed[k]);
+        const THierarchieItem* first = root.GetFirstChild();
+        QCOMPARE(first ? first->Id : -1, left.isEmpty() ? -1 : left.first());
+        if (k % 2)
+            QCOMPARE(root.IndexOf(root.GetLastChild()), root.ChildCount() - 1);
+    }
 
     const auto forward = [&root] {
         QList<int> ids;
