@@ -320,7 +320,8 @@ void TDlgOptionen::fitTreeWidth()
         int depth = m_tree->rootIsDecorated() ? 1 : 0;
         for (QTreeWidgetItem* p = it.key()->parent(); p; p = p->parent())
             ++depth;
-        const int text = QFontMetrics(it.key()->font(0)).horizontalAdvance(it.key()->text(0));
+        const QFont font = it.key()->font(0).resolve(m_tree->font());  // the headings are bold
+        const int text = QFontMetrics(font).horizontalAdvance(it.key()->text(0));
         widest = qMax(widest, depth * m_tree->indentation() + text);
     }
     // Item margins, the frame and room for a vertical scroll bar.
