@@ -6,7 +6,8 @@ With no window open, the commands on the active (or every open) window are disab
 a numeric and a time field of the options are refused with a message, the dialog stays open and
 the stored value is kept. The popup pickers (the database list, the clock face) are found with
 their items under the button that opened them. Cancelling "Benutzer wechseln" (Abbrechen, and
-Escape) keeps the user logged in. Two Pellix on one database each change one office option and
+Escape) keeps the user logged in. The views box's field has a name; a font button says which
+missing font it stands in for. Two Pellix on one database each change one office option and
 both changes are stored.
 VARODAN_E2E_SHOTS names a folder for screenshots of the options dialog and the about box.
 """
@@ -122,6 +123,8 @@ def main():
     click(app, "OK")
     wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
 
+    wait_for("the views box's text field", lambda: find(app, "Ansicht wählen", TEXT))
+
     # No window is open: the commands on a window are disabled.
     for path, item in WINDOW_COMMANDS:
         acc = menu_item(app, path, item)
@@ -162,6 +165,9 @@ def main():
     if control(dlg, "text", "Pausen Mo").queryText().getText(0, -1) != pause:
         fail("the pause of Monday is not kept")
     choose_page(dlg, "Tabellen")
+    # The stored font this system lacks: the button shows what stands in for it.
+    wait_for("the font button", lambda: any(a.getRole() in BUTTON and "Tahoma fehlt" in (a.description or "")
+                                            for a in walk(dlg)))
     time.sleep(0.3)  # only for the picture
     shot("newuser-options-tabellen.png")
     click(dlg, "Abbrechen")
