@@ -33,7 +33,7 @@ const std::vector<TCommandDef>& commandTable()
         {"tigkeiten1", CmdP::Menu, "FrmTaet", CmdN::Window, "FrmTaet", "Tätigkeiten", CmdE::All},
         {"StandardVorgnge1", CmdP::Menu, "FrmStdVorg", CmdN::NotInPellix, "", "", CmdE::All},
         {"Kostenstellen1", CmdP::Menu, "FrmKsSt", CmdN::Window, "FrmKsSt", "Kostenstellen", CmdE::FullOnly},
-        // "B&earbeiten": routed to the active window
+        // routed to the active window: "B&earbeiten" and printing
         {"ausschneiden1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
         {"kopieren1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
         {"einfgen1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
