@@ -1,17 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the programs need, if any are missing.
+# Installs the Debian 12 ("bookworm") packages of the named sets, if any are missing.
+#   bash scripts/setup-deps.sh run          building and running Pellix
+#   bash scripts/setup-deps.sh display      the private X display of scripts/gui-session.sh
+#   bash scripts/setup-deps.sh test         the tests (the display included) and the benchmarks
+# Several sets may be named; without one, all are installed.
 # Safe to run again: it only calls apt-get when a package is not installed yet.
 set -euo pipefail
 
-PACKAGES=(
-  g++ clang libclang-rt-14-dev cmake ninja-build ccache pkg-config lld
+RUN_PACKAGES=(
+  g++ cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 libgl-dev libegl-dev libvulkan-dev
   libsqlite3-dev libpq-dev libsodium-dev libzip-dev zlib1g-dev mdbtools-dev
   libmuparser-dev
+)
+DISPLAY_PACKAGES=(
   fonts-liberation2
   xvfb xauth dbus at-spi2-core python3-pyatspi
+)
+TEST_PACKAGES=(
+  clang libclang-rt-14-dev lld
+  "${DISPLAY_PACKAGES[@]}"
   postgresql-15 postgresql-client-15
 )
+
+[ $# -gt 0 ] || set -- run test
+PACKAGES=()
+for set in "$@"; do
+  case "$set" in
+    run) PACKAGES+=("${RUN_PACKAGES[@]}") ;;
+    display) PACKAGES+=("${DISPLAY_PACKAGES[@]}") ;;
+    test) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+    *) echo "unknown package set: $set (run, display or test)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -16,7 +16,7 @@ report_phases() {
   echo "  total         $(printf '%4d' "$SECONDS") s"
 }
 
-bash scripts/setup-deps.sh
+bash scripts/setup-deps.sh run test
 
 # The two builds need about 0.8 GB (sanitizer build with shared libraries, Release benchmarks);
 # a full disk makes the compiler fail without a word, so say up front what is free.

@@ -22,6 +22,7 @@ private Q_SLOTS:
 
     void saveBeforeLoadWritesNothing();
     void roundTripKeepsUnknownSections();
+    void saveKeepsAnotherWorkstationsChange();
     void firmaSectionOnly();
     void proxyOfNamedDatabase();
     void sortNumbers_data();
@@ -31,6 +32,7 @@ private Q_SLOTS:
 private:
     QString storedText();
     void setStoredText(const QString& text);
+    void setStoredTextOfFirstRow(const QString& text);
 
     TestDatabase m_tdb;
 };
@@ -76,6 +78,13 @@ void TestDBOptions::setStoredText(const QString& text)
     ExecQuery(q);
 }
 
+void TestDBOptions::setStoredTextOfFirstRow(const QString& text)
+{
+    QSqlQuery q = PrepareQuery(m_tdb.db(), QStringLiteral("UPDATE IniData SET Data = :d"));
+    q.bindValue(QStringLiteral(":d"), text);
+    ExecQuery(q);
+}
+
 void TestDBOptions::saveBeforeLoadWritesNothing()
 {
     SaveDBOptions();
@@ -115,6 +124,33 @@ void TestDBOptions::roundTripKeepsUnknownSections()
     ini.LoadFromString(text);
     QCOMPARE(ini.ReadString(QStringLiteral("Holidays2"), QStringLiteral("X"), QString()), QStringLiteral("1"));
     QCOMPARE(ini.ReadString(QStringLiteral("Interface"), QStringLiteral("Fremd"), QString()), QStringLiteral("y"));
+}
+
+// This workstation loaded the options; another one then stored a new company name. Saving a
+// changed currency here must neither write the old name back nor lose the new currency.
+void TestDBOptions::saveKeepsAnotherWorkstationsChange()
+{
+    setStoredText(QStringLiteral("[Firma]\nName=Alt\nWaehrung=EUR\n"));
+    LoadDBOptions();
+    QCOMPARE(Firma()->name, QStringLiteral("Alt"));
+    setStoredTextOfFirstRow(QStringLiteral("[Firma]\nName=Neu\nWaehrung=EUR\n[Fremd]\nK=1\n"));
+    Firma()->Waehrung = QStringLiteral("CHF");
+    SaveDBOptions();
+
+    TIniFile ini;
+    ini.LoadFromString(storedText());
+    QCOMPARE(ini.ReadString(QStringLiteral("Firma"), QStringLiteral("Name"), QString()), QStringLiteral("Neu"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Firma"), QStringLiteral("Waehrung"), QString()), QStringLiteral("CHF"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Fremd"), QStringLiteral("K"), QString()), QStringLiteral("1"));
+    // Keys nobody stored yet are filled in.
+    QVERIFY(ini.SectionExists(QStringLiteral("CheckPausen")));
+
+    // A second save here still leaves the other workstation's name alone.
+    Firma()->Waehrung = QStringLiteral("USD");
+    SaveDBOptions();
+    ini.LoadFromString(storedText());
+    QCOMPARE(ini.ReadString(QStringLiteral("Firma"), QStringLiteral("Name"), QString()), QStringLiteral("Neu"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Firma"), QStringLiteral("Waehrung"), QString()), QStringLiteral("USD"));
 }
 
 void TestDBOptions::firmaSectionOnly()

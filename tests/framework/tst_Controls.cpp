@@ -19,8 +19,10 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QDir>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -254,6 +256,20 @@ private Q_SLOTS:
         button.SetSelectedFont(bold);
         QCOMPARE(button.text(), QStringLiteral("Liberation Serif 9"));
         QCOMPARE(button.FontString(), QStringLiteral("Liberation Serif;9;1;0;0;0;255"));  // colour stays
+
+        // A family this system lacks shows as the default family and says so; the stored line
+        // is kept until another font is chosen.
+        const QString missing = QStringLiteral("Varodan Keine Schrift;8;1;0;0;0;0");
+        const QString family = QFontInfo(QGuiApplication::font()).family();
+        button.SetFontString(missing);
+        QCOMPARE(button.text(), family + QStringLiteral(" 8 (statt Varodan Keine Schrift)"));
+        QCOMPARE(button.MissingFamily(), QStringLiteral("Varodan Keine Schrift"));
+        QVERIFY(button.accessibleDescription().contains(QLatin1String("Varodan Keine Schrift")));
+        QCOMPARE(button.SelectedFont().family(), family);
+        QCOMPARE(button.FontString(), missing);
+        button.SetSelectedFont(bold);
+        QCOMPARE(button.text(), QStringLiteral("Liberation Serif 9"));
+        QVERIFY(button.MissingFamily().isEmpty() && button.accessibleDescription().isEmpty());
     }
 
     void maskEditDates()

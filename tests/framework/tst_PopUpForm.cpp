@@ -7,9 +7,11 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -296,6 +298,44 @@ private Q_SLOTS:
         QTest::mouseRelease(m_picker, Qt::LeftButton, {}, topEdge + QPoint(0, -30));
         QCOMPARE(m_picker->geometry(), before);
         QVERIFY(m_picker->isVisible());
+    }
+
+    // A screen reader finds the open picker as the button's child, with its role, name and
+    // items, and the button's press opens it.
+    void accessibleTree()
+    {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(m_button);
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->childCount(), 0);
+        QVERIFY(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(m_picker && m_picker->isVisible());
+        auto* list = new QListWidget(m_picker);
+        list->setAccessibleName(QStringLiteral("Liste"));
+        list->addItems({QStringLiteral("Büro"), QStringLiteral("Werk")});
+        list->show();
+
+        QCOMPARE(button->childCount(), 1);
+        QVERIFY(button->state().expanded);
+        QAccessibleInterface* picker = button->child(0);
+        QVERIFY(picker);
+        QCOMPARE(picker->object(), m_picker.data());
+        QCOMPARE(picker->role(), QAccessible::Window);
+        QCOMPARE(picker->text(QAccessible::Name), QStringLiteral("Auswahl"));
+        QCOMPARE(picker->parent(), button);
+        QCOMPARE(button->indexOfChild(picker), 0);
+        QStringList items;
+        QAccessibleInterface* listIface = QAccessible::queryAccessibleInterface(list);
+        QCOMPARE(listIface->parent(), picker);
+        for (int i = 0; i < listIface->childCount(); ++i)
+            if (QAccessibleInterface* item = listIface->child(i); item->role() == QAccessible::ListItem)
+                items << item->text(QAccessible::Name);
+        QCOMPARE(items, (QStringList{"Büro", "Werk"}));
+
+        QTest::keyClick(m_picker, Qt::Key_Escape);
+        waitGone();
+        QCOMPARE(button->childCount(), 0);
     }
 };
 

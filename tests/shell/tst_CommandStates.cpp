@@ -49,6 +49,8 @@ private Q_SLOTS:
     void commandState_data();
     void commandState();
     void everyCommandOnce();
+    void windowCommands_data();
+    void windowCommands();
     void predefinedViews_data();
     void predefinedViews();
     void groupsVanish_data();
@@ -135,6 +137,40 @@ void TstCommandStates::commandState()
     QFETCH(bool, busy);
     const TCommandState st = CommandState(name, makeContext({pellix, option, loaded, right, registered, busy, {}}));
     QTEST(st.visible, "visible");
+    QTEST(st.enabled, "enabled");
+    QTEST(st.toolTip, "toolTip");
+}
+
+void TstCommandStates::windowCommands_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("toolTip");
+    const QString none = QStringLiteral("Kein Fenster geöffnet");
+    QTest::newRow("save project, no window") << "ProjekteSpeichern1" << false << false << false << false << none;
+    QTest::newRow("save project, active window") << "ProjekteSpeichern1" << true << true << false << true << QString();
+    QTest::newRow("copy, window open but none active") << "kopieren1" << false << true << false << false << none;
+    QTest::newRow("print, busy") << "Drucken1" << true << true << true << false << QString();
+    QTest::newRow("close all, one open") << "allesschliessen1" << false << true << false << true << QString();
+    QTest::newRow("close all, none open") << "allesschliessen1" << false << false << false << false << none;
+    QTest::newRow("export table, active window") << "ExportTabelle1" << true << true << false << true
+                                                             << QString();
+    QTest::newRow("other commands need no window") << "Optionen1" << false << false << false << true << QString();
+}
+
+void TstCommandStates::windowCommands()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, active);
+    QFETCH(bool, open);
+    QFETCH(bool, busy);
+    TCommandContext ctx = makeContext({true, true, true, 0, true, busy, {}});
+    ctx.activeWindow = active;
+    ctx.anyWindow = open;
+    const TCommandState st = CommandState(name, ctx);
     QTEST(st.enabled, "enabled");
     QTEST(st.toolTip, "toolTip");
 }

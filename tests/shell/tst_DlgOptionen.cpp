@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QTime>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 class TstDlgOptionen : public QObject {
     Q_OBJECT
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void cleanup();
     void fullTreeOpensOnFirstPage_data();
     void fullTreeOpensOnFirstPage();
+    void treeShowsWholeEntries();
     void headerShowsEmptySheet();
     void onlyCalendarViewPage();
     void rechtWithOverviewRestriction();
@@ -114,6 +116,24 @@ void TstDlgOptionen::fullTreeOpensOnFirstPage()
     QVERIFY(dlg.PageTree()->isVisible());
     QCOMPARE(dlg.ShownPageNumber(), shown);
     QCOMPARE(dlg.PageTree()->topLevelItemCount(), 2);
+    dlg.reject();
+}
+
+// Every entry of the tree shows whole, the bold headings too, also in a larger font.
+void TstDlgOptionen::treeShowsWholeEntries()
+{
+    TDlgOptionen dlg;
+    QFont large = dlg.font();
+    large.setPointSize(13);
+    dlg.setFont(large);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTreeWidget* tree = dlg.PageTree();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QFont f = (*it)->font(0).resolve(tree->font());
+        const int right = tree->visualItemRect(*it).left() + QFontMetrics(f).horizontalAdvance((*it)->text(0));
+        QVERIFY2(right <= tree->viewport()->width(), qPrintable((*it)->text(0)));
+    }
     dlg.reject();
 }
 

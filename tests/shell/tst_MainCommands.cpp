@@ -34,6 +34,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,15 +175,35 @@ void TstMainCommands::commandsAndTasks()
         return 2;
     });
     QStringList menus;
+    QSet<QChar> mnemonics;
     QString personalTip, personalDesc, taskTip;
     bool personalEnabled = true, kalenderEnabled = false, preDefEnabled = false, stdTaskEnabled = true;
     int afterClick = 0, afterSecond = 0, afterArrows = 0, afterEnter = 0, downId = 0, upId = 0;
     QStringList syncOpen, calendarOnly;
     bool frameEnabled = false;
+    // The commands on the active (or every open) window wait for one.
+    const QStringList onWindow = {"ProjekteSpeichern1", "ProjekteLoeschen1", "ZeitenSpeichern1", "ZeitenLoeschen1",
+                                  "ausschneiden1", "kopieren1", "einfgen1", "Allesmarkieren1", "Suchen1", "Drucken1",
+                                  "aktuelleszurcksetzen1", "allesschliessen1", "ExportTabelle1"};
+    QStringList enabledWithout, enabledWith, enabledAfterClose;
+    QString noWindowTip;
+    auto enabledOf = [&onWindow](TVarodanMainForm& main) {
+        QStringList on;
+        for (const QString& n : onWindow)
+            if (main.Action(n)->isEnabled())
+                on << n;
+        return on;
+    };
     TPellixRunOptions options;
     options.onRunning = [&](TVarodanMainForm& main) {
-        for (QAction* a : main.menuBar()->actions())
+        enabledWithout = enabledOf(main);
+        noWindowTip = main.Action(QStringLiteral("kopieren1"))->toolTip();
+        for (QAction* a : main.menuBar()->actions()) {
             menus << noAmp(a->text());
+            const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
+            if (amp >= 0)
+                mnemonics.insert(a->text().at(amp + 1).toLower());
+        }
         kalenderEnabled = main.Action(QStringLiteral("Tb_Kalender"))->isEnabled();
         preDefEnabled = main.Action(QStringLiteral("PreDefAnsicht1"))->isEnabled();
         QAction* personal = main.Action(QStringLiteral("Tb_Personal"));
@@ -217,11 +238,15 @@ void TstMainCommands::commandsAndTasks()
         clickTask(tree, 102);
         QTest::qWait(0);
         calendarOnly = openForms();
+        enabledWith = enabledOf(main);
+        main.Action(QStringLiteral("allesschliessen1"))->trigger();
+        enabledAfterClose = enabledOf(main);
         main.close();
     };
     QCOMPARE(RunPellix(options), 0);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
     QCOMPARE(menus, (QStringList{"Datei", "Bearbeiten", "Auswertungen", "Ansicht", "Extras", "Hilfe"}));
+    QCOMPARE(mnemonics.size(), menus.size());  // each top menu opens with its own Alt key
     QVERIFY(kalenderEnabled);
     QVERIFY(preDefEnabled);
     QVERIFY(!personalEnabled);
@@ -238,6 +263,10 @@ void TstMainCommands::commandsAndTasks()
     QCOMPARE(afterEnter, 3);
     QCOMPARE(syncOpen, QStringList{QStringLiteral("SyncFenster")});
     QCOMPARE(calendarOnly, QStringList{QStringLiteral("KalenderFenster")});
+    QCOMPARE(enabledWithout, QStringList());
+    QCOMPARE(noWindowTip, QStringLiteral("Kein Fenster geöffnet"));
+    QCOMPARE(enabledWith, onWindow);
+    QCOMPARE(enabledAfterClose, QStringList());
 }
 
 void TstMainCommands::layoutRoundTrip()

@@ -246,7 +246,11 @@ void TstOptionRules::invalidTimes_data()
     QTest::newRow("cleared pause start") << "EditCalPauseStart" << ":" << true << 0.0;
     QTest::newRow("cleared pause duration saves 0") << "EditCalPauseDauer" << "" << false << 0.0;
     QTest::newRow("pause number, comma") << "EditPause0" << "0,5" << false << 0.5;
-    QTest::newRow("pause number, not a number") << "EditPause0" << "x" << false << 0.0;
+    QTest::newRow("pause duration letters") << "EditCalPauseDauer" << "zz" << true << 0.0;
+    QTest::newRow("pause duration 25:00") << "EditCalPauseDauer" << "25:00" << true << 0.0;
+    QTest::newRow("pause number, not a number") << "EditPause0" << "x" << true << 0.0;
+    QTest::newRow("pause number, digits then letters") << "EditPause0" << "1abc" << true << 0.0;
+    QTest::newRow("pause number, cleared") << "EditPause0" << "" << false << 0.0;
 }
 
 void TstOptionRules::invalidTimes()

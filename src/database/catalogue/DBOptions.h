@@ -6,8 +6,10 @@ class TPrjSortParams;
 class TProxy;
 
 // The database-wide options: the ini text in memo Data of the first row of table IniData.
-// The text is always read, changed and written back whole, so sections and keys the program
-// does not name survive. Engine errors pass to the caller as DatabaseError.
+// The text is always read again, changed and written back in one transaction, so sections and
+// keys the program does not name survive, and so do other workstations' changes: saving the
+// options writes only the keys changed here since they were loaded (and keys not stored yet).
+// Engine errors pass to the caller as DatabaseError.
 
 // Reads the options of the current database (DatabaseName(), else the current connection)
 // and sets DBOptionsLoaded.

@@ -268,6 +268,7 @@ struct TGlobalVars {
     bool LoadPrjParamAtStart = true;
     bool StartAborted = false;
     bool DBOptionsLoaded = false;  // the database-wide options are never written before
+    QString DBOptionsText;         // the options as this workstation last loaded or saved them
     bool SavePopupSize = true;     // pickers keep their size
     TAdrSourceOptions AdrSource;
 };

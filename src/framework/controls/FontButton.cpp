@@ -4,7 +4,10 @@
 #include "Drawing.h"
 
 #include <QColor>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QGuiApplication>
 
 TFontButton::TFontButton(QWidget* parent) : QPushButton(parent)
 {
@@ -16,7 +19,9 @@ QString TFontButton::FontString() const
     if (text().isEmpty())
         return QString();
     TFontTextFields f;
-    SplitFontCaption(text(), f.name, f.size);
+    SplitFontCaption(caption(), f.name, f.size);
+    if (!m_note.isEmpty() && text().endsWith(m_note))
+        f.name = m_missingFamily;
     const QFont own = font();
     f.bold = own.bold();
     f.italic = own.italic();
@@ -31,7 +36,12 @@ void TFontButton::SetFontString(const QString& text)
     const auto f = ParseFontText(text);
     if (!f)
         return;
-    setText(f->name + QLatin1Char(' ') + f->size);
+    const bool missing = !f->name.isEmpty() && !QFontDatabase::hasFamily(f->name);
+    const QString shown = missing ? QFontInfo(QGuiApplication::font()).family() : f->name;
+    setMissingFamily(QString());
+    setText(shown + QLatin1Char(' ') + f->size);
+    if (missing)
+        setMissingFamily(f->name);
     QFont style;
     style.setBold(f->bold);
     style.setItalic(f->italic);
@@ -46,6 +56,7 @@ void TFontButton::SetSelectedFont(const QFont& font)
 {
     m_selectedFont = font;
     m_selectedFontValid = true;
+    setMissingFamily(QString());
     setText(font.family() + QLatin1Char(' ') + QString::number(qRound(font.pointSizeF())));
     setStyleAndColor(font, m_color);
 }
@@ -54,7 +65,7 @@ void TFontButton::SetFont(QFont& aFont) const
 {
     QString name;
     QString size;
-    SplitFontCaption(text(), name, size);
+    SplitFontCaption(caption(), name, size);
     aFont.setFamily(name);
     if (size.toInt() > 0)
         aFont.setPointSize(size.toInt());
@@ -63,6 +74,24 @@ void TFontButton::SetFont(QFont& aFont) const
     aFont.setItalic(own.italic());
     aFont.setUnderline(own.underline());
     aFont.setStrikeOut(own.strikeOut());
+}
+
+void TFontButton::setMissingFamily(const QString& family)
+{
+    const QString base = caption();
+    m_missingFamily = family;
+    m_note = family.isEmpty() ? QString() : QStringLiteral(" (statt %1)").arg(family);
+    setText(base + m_note);
+    const QString why = family.isEmpty() ? QString()
+                                         : QStringLiteral("Die Schrift %1 fehlt auf diesem System.").arg(family);
+    setToolTip(why);
+    setAccessibleDescription(why);
+}
+
+QString TFontButton::caption() const
+{
+    const QString t = text();
+    return !m_note.isEmpty() && t.endsWith(m_note) ? t.chopped(m_note.size()) : t;
 }
 
 void TFontButton::setStyleAndColor(const QFont& style, int color)

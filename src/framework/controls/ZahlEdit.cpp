@@ -13,15 +13,6 @@
 
 namespace {
 
-constexpr int kNoNumberText = 10601;
-
-QString noNumberMessage(const QString& text)
-{
-    if (const TSprachStringsTxt* texts = SprachStrings(); texts && !texts->LoadStr(kNoNumberText).isEmpty())
-        return texts->GetMsgString(kNoNumberText, text);
-    return QStringLiteral("\"%1\" ist keine gültige Zahl.").arg(text);
-}
-
 // Eats the rest of the click that took the focus away from a refused edit: the press being
 // delivered now and its release. Another press, or no press before the event loop runs
 // again, ends it.
@@ -136,7 +127,7 @@ bool TZahlEdit::CheckText()
 {
     if (IsValidText())
         return true;
-    ShowMessageDlg(noNumberMessage(text()), mtWarning, mbOK);
+    ShowMessageDlg(NoZahlTextMessage(text()), mtWarning, mbOK);
     setFocus(Qt::OtherFocusReason);
     selectAll();
     return false;

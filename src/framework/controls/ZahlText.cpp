@@ -1,6 +1,7 @@
 #include "ZahlText.h"
 
 #include "FormatSettings.h"
+#include "Sprache.h"
 
 #include <QString>
 
@@ -36,4 +37,12 @@ bool IsZahlText(const QString& text, bool useThousandSep)
         }
     }
     return digits && !lastWasThousand;
+}
+
+QString NoZahlTextMessage(const QString& text)
+{
+    constexpr int kNoNumberText = 10601;
+    if (const TSprachStringsTxt* texts = SprachStrings(); texts && !texts->LoadStr(kNoNumberText).isEmpty())
+        return texts->GetMsgString(kNoNumberText, text);
+    return QStringLiteral("\"%1\" ist keine gültige Zahl.").arg(text);
 }

@@ -7,3 +7,5 @@ class QString;
 // thousand separators only with useThousandSep and only before the decimal separator. An
 // empty text stands for 0. Separators come from formatSettings().
 bool IsZahlText(const QString& text, bool useThousandSep);
+// The message that refuses such a text.
+QString NoZahlTextMessage(const QString& text);

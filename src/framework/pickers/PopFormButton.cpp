@@ -34,6 +34,7 @@ QIcon dropdownArrow(int buttonWidth)
 
 TPopFormButton::TPopFormButton(QWidget* parent) : QPushButton(parent)
 {
+    TPopUpForm::InstallAccessibility();  // before the name change asks for the interface
     resize(45, 22);
     setAccessibleName(QStringLiteral("Auswahl öffnen"));
     connect(this, &QAbstractButton::clicked, this, [this] { Click(); });

@@ -4,12 +4,15 @@
 #include "FormPosition.h"
 #include "Global.h"
 #include "MessageDlg.h"
+#include "PopFormButton.h"
 #include "ProgramInfo.h"
 #include "VarodanError.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
@@ -32,7 +35,101 @@ qint64 nowMs()
 
 QString windowsKey() { return QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"); }
 
+// A picker in the accessibility tree: a window whose parent is the picker button that opened
+// it (which lists it as its child).
+class TPopUpFormAccessible final : public QAccessibleWidget {
+public:
+    explicit TPopUpFormAccessible(TPopUpForm* form) : QAccessibleWidget(form, QAccessible::Window) {}
+
+    QAccessibleInterface* parent() const override
+    {
+        if (auto* button = qobject_cast<TPopFormButton*>(form()->Owner()))
+            return QAccessible::queryAccessibleInterface(button);
+        return QAccessibleWidget::parent();
+    }
+
+private:
+    TPopUpForm* form() const { return static_cast<TPopUpForm*>(widget()); }
+};
+
+// The picker button as a push button whose child is its open picker.
+class TPopFormButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit TPopFormButtonAccessible(TPopFormButton* b) : QAccessibleWidget(b, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty())
+            s = button()->text().remove(QLatin1Char('&'));
+        return s;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.pressed = button()->isDown();
+        st.hasPopup = true;
+        st.expanded = openPicker() != nullptr;
+        st.collapsed = !st.expanded;
+        return st;
+    }
+    int childCount() const override { return openPicker() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        TPopUpForm* f = openPicker();
+        return f && index == 0 ? QAccessible::queryAccessibleInterface(f) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && openPicker() && child->object() == openPicker() ? 0 : -1;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && button()->isEnabled())
+            button()->animateClick();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        if (name == pressAction())
+            if (const QKeySequence key = QKeySequence::mnemonic(button()->text()); !key.isEmpty())
+                return {key.toString(QKeySequence::NativeText)};
+        return QAccessibleWidget::keyBindingsForAction(name);
+    }
+
+private:
+    TPopFormButton* button() const { return static_cast<TPopFormButton*>(widget()); }
+    // The visible picker this button opened; pickers are children of the button's window.
+    TPopUpForm* openPicker() const
+    {
+        for (TPopUpForm* f : button()->window()->findChildren<TPopUpForm*>(Qt::FindDirectChildrenOnly))
+            if (f->Owner() == button() && f->isVisible())
+                return f;
+        return nullptr;
+    }
+};
+
+QAccessibleInterface* pickerAccessibleFactory(const QString&, QObject* object)
+{
+    if (auto* form = qobject_cast<TPopUpForm*>(object))
+        return new TPopUpFormAccessible(form);
+    if (auto* button = qobject_cast<TPopFormButton*>(object))
+        return new TPopFormButtonAccessible(button);
+    return nullptr;
+}
+
 }  // namespace
+
+void TPopUpForm::InstallAccessibility()
+{
+    static bool installed = false;
+    if (!installed) {
+        QAccessible::installFactory(pickerAccessibleFactory);
+        installed = true;
+    }
+}
 
 bool TPopUpForm::PopupResizableDefault() { return g_popupResizable; }
 void TPopUpForm::SetPopupResizableDefault(bool on) { g_popupResizable = on; }
@@ -42,6 +139,8 @@ TPopUpForm::TPopUpForm(QWidget* owner, const QString& formName, const QSize& des
 {
     setObjectName(formName);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Before anything asks for the picker's accessible interface (a name change does).
+    InstallAccessibility();
     setAccessibleName(QStringLiteral("Auswahl"));
     m_resizable = g_popupResizable;
     m_savePopupSize = GlobalVars().SavePopupSize;

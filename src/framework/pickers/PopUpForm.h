@@ -89,6 +89,12 @@ public:
     static bool PopupResizableDefault();
     static void SetPopupResizableDefault(bool on);
 
+    // Qt leaves popup windows out of the accessibility tree; this makes every picker a child
+    // of the button that opened it there (with its role, name and items). Idempotent; the
+    // picker and the button call it first thing when they are created, since Qt keeps the
+    // interface it made for a widget.
+    static void InstallAccessibility();
+
 protected:
     // Picker-specific remembered values, read on show and written on close.
     virtual void SavePopupSettings(TExtIniFile& ini);

@@ -33,12 +33,21 @@ const std::vector<TCommandDef>& commandTable()
         {"tigkeiten1", CmdP::Menu, "FrmTaet", CmdN::Window, "FrmTaet", "Tätigkeiten", CmdE::All},
         {"StandardVorgnge1", CmdP::Menu, "FrmStdVorg", CmdN::NotInPellix, "", "", CmdE::All},
         {"Kostenstellen1", CmdP::Menu, "FrmKsSt", CmdN::Window, "FrmKsSt", "Kostenstellen", CmdE::FullOnly},
+        // routed to the active window: "B&earbeiten" and printing
+        {"ausschneiden1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {"kopieren1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {"einfgen1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {"Allesmarkieren1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {"Suchen1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {"Drucken1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
         // "&Auswertungen"; the all-reports command stays visible whatever the right
         {"AlleBerichte1", CmdP::Menu, "", CmdN::Dialog, "DlgBericht", "Berichte", CmdE::All},
         {"Stundenbersicht1", CmdP::Menu, "FrmStd1", CmdN::Window, "FrmStd1", "Stundenübersicht", CmdE::All},
         {"Projektbersicht2", CmdP::Menu, "", CmdN::Window, "FrmPrj1", "Projektübersicht", CmdE::FullOnly},
         // "An&sicht"
         {"PreDefAnsicht1", CmdP::Menu, "", CmdN::Window, "FrmKlnd", "Kalender", CmdE::All},
+        {"aktuelleszurcksetzen1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {"allesschliessen1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
         {"TB_ComboAnsicht0", CmdP::ToolView, "", CmdN::Window, "FrmKlnd", "Kalender", CmdE::All},
         // "&Extras"
         {"Optionen1", CmdP::Menu, "", CmdN::Dialog, "DlgOptionen", "Optionen", CmdE::All},
@@ -125,10 +134,27 @@ bool shownByRight(const TCommandDef& def, const TCommandContext& ctx)
 
 bool reachedByBusy(TCmdPlace place) { return place != TCmdPlace::ToolFilter && place != TCmdPlace::ToolSync; }
 
+// Commands that act on the active child window, or on every open one: without one they do
+// nothing, so they wait for a window.
+enum class TCmdWindow { None, Active, Any };
+
+TCmdWindow windowNeedOf(const char* name)
+{
+    static const char* const onActive[] = {"ProjekteSpeichern1", "ProjekteLoeschen1", "ZeitenSpeichern1",
+                                           "ZeitenLoeschen1", "ausschneiden1", "kopieren1", "einfgen1",
+                                           "Allesmarkieren1", "Suchen1", "Drucken1", "aktuelleszurcksetzen1",
+                                           "ExportTabelle1"};
+    for (const char* n : onActive)
+        if (qstrcmp(n, name) == 0)
+            return TCmdWindow::Active;
+    return qstrcmp(name, "allesschliessen1") == 0 ? TCmdWindow::Any : TCmdWindow::None;
+}
+
 }  // namespace
 
 QString WaitingToolTip(const QString& what) { return QStringLiteral("Noch nicht verfügbar: ") + what; }
 QString NotInPellixToolTip() { return QStringLiteral("In Pellix nicht enthalten"); }
+QString NoWindowToolTip() { return QStringLiteral("Kein Fenster geöffnet"); }
 
 const std::vector<TCommandDef>& CommandDefs() { return commandTable(); }
 
@@ -169,6 +195,11 @@ TCommandState CommandState(const TCommandDef& def, const TCommandContext& ctx)
     }
     if (!s.enabled && s.toolTip.isEmpty())
         s.toolTip = WaitingToolTip(QString::fromUtf8(def.waitsFor));
+    if (const TCmdWindow w = windowNeedOf(def.name);
+        s.enabled && ((w == TCmdWindow::Active && !ctx.activeWindow) || (w == TCmdWindow::Any && !ctx.anyWindow))) {
+        s.enabled = false;
+        s.toolTip = NoWindowToolTip();
+    }
     if (ctx.busy && reachedByBusy(def.place))
         s.enabled = false;
     return s;

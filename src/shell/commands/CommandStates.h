@@ -45,6 +45,8 @@ struct TCommandContext {
     std::function<bool(const QString&)> addressSet;
     std::function<bool(const QString&)> reportReady;
     bool busy = false;
+    bool activeWindow = false;  // a child window is active
+    bool anyWindow = false;     // a child window is open
 };
 
 struct TCommandState {
@@ -55,6 +57,7 @@ struct TCommandState {
 
 QString WaitingToolTip(const QString& what);  // "Noch nicht verfügbar: " + what
 QString NotInPellixToolTip();
+QString NoWindowToolTip();  // a command on the active (or every open) window without one
 
 const std::vector<TCommandDef>& CommandDefs();
 const TCommandDef* FindCommand(const QString& name);  // none for names outside the table

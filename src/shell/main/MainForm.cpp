@@ -400,19 +400,25 @@ void TVarodanMainForm::WindowShown(const QString& name, QObject* form)
     if (auto* w = qobject_cast<QWidget*>(form); w && WindowList() && !WindowList()->FindFormByFensterName(name)) {
         WindowList()->AddWindow(w, name);
         WindowList()->ActivateWindow(w);
+        ApplyCommandStates();
     }
 }
 
+// The commands on the active window follow it.
 void TVarodanMainForm::WindowActivated(QObject* form)
 {
-    if (auto* w = qobject_cast<QWidget*>(form); w && WindowList())
+    if (auto* w = qobject_cast<QWidget*>(form); w && WindowList()) {
         WindowList()->ActivateWindow(w);
+        ApplyCommandStates();
+    }
 }
 
 void TVarodanMainForm::WindowClosed(QObject* form)
 {
-    if (auto* w = qobject_cast<QWidget*>(form); w && WindowList())
+    if (auto* w = qobject_cast<QWidget*>(form); w && WindowList()) {
         WindowList()->DeleteWindow(w);
+        ApplyCommandStates();
+    }
 }
 
 void TVarodanMainForm::CalendarProjectLinkChanged(QObject* sender, const QString& nr, const QString& bez)
@@ -577,13 +583,13 @@ void TVarodanMainForm::OpenDatabase()
     m_messages.ProjektLinkAktProject.clear();
 }
 
-bool TVarodanMainForm::OpenDatabase(bool login)
+bool TVarodanMainForm::OpenDatabase(bool login, bool keepUserOnCancel)
 {
     return guardedCall([&] {
         OpenDatabase();
         if (login) {
             m_statusUser->clear();
-            if (!ExecuteLogin(*m_rights, this)) {
+            if (!ExecuteLogin(*m_rights, this) && !keepUserOnCancel) {
                 QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
                 return false;
             }

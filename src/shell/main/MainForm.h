@@ -56,8 +56,9 @@ public:
     // The dispatcher: opens or shows the window registered under the name.
     QWidget* OpenWindow(const QString& aName, const QString& aIniFileName = QString());
     void OpenWindowByName(const QString& aName) override { OpenWindow(aName); }
-    // Re-runs the login for the open database (another user).
-    bool OpenDatabase(bool login);
+    // Reopens the database; with login, re-runs the login (another user). A cancelled login
+    // ends the program, unless keepUserOnCancel: then the user logged in before stays.
+    bool OpenDatabase(bool login, bool keepUserOnCancel = false);
 
     QMdiArea* PanelWindows() const { return m_panelWindows; }
     // The link to the program's server (IdTCPClient), handed to data windows and dialogs.

@@ -21,6 +21,7 @@
 
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -102,7 +103,15 @@ void TVarodanMainForm::createMenus()
         m->setToolTipsVisible(true);
         return m;
     };
-    auto routed = [this](QMenu* m, const char* name) { m->addAction(Action(QLatin1String(name))); };
+    // A routed command of the table waits, like the others, for what it needs.
+    auto routed = [this](QMenu* m, const char* name) {
+        QAction* a = Action(QLatin1String(name));
+        if (FindCommand(a->objectName()) && !m_tableCommands.contains(a)) {
+            a->setProperty(kHint, a->toolTip());
+            m_tableCommands.append(a);
+        }
+        m->addAction(a);
+    };
 
     QMenu* datei = top(QStringLiteral("Datei1"), QStringLiteral("&Datei"));
     QMenu* projekte = subMenu(datei, QStringLiteral("Projekte1"), QStringLiteral("&Projekte"));
@@ -192,7 +201,7 @@ void TVarodanMainForm::createMenus()
     closeAll->setProperty("tag", 807);
     connect(closeAll, &QAction::triggered, this, [this] { CloseAllWindows(); });
 
-    QMenu* extras = top(QStringLiteral("Extras1"), QStringLiteral("&Extras"));
+    QMenu* extras = top(QStringLiteral("Extras1"), QStringLiteral("E&xtras"));
     command(QStringLiteral("Optionen1"), QStringLiteral("&Optionen ..."), extras);
     command(QStringLiteral("Synchronisieren1"), QStringLiteral("Synchronisieren ..."), extras)
         ->setIcon(commandIcon(QStringLiteral("TB_SYNC")));
@@ -297,6 +306,7 @@ void TVarodanMainForm::createToolBars()
     m_comboAnsicht = new TMyComboBox(view);
     m_comboAnsicht->setObjectName(QStringLiteral("TB_ComboAnsicht"));
     m_comboAnsicht->setAccessibleName(QStringLiteral("Ansicht wählen"));
+    m_comboAnsicht->lineEdit()->setAccessibleName(QStringLiteral("Ansicht wählen"));
     m_comboAnsicht->setToolTip(QStringLiteral("Ansicht wählen"));
     m_comboAnsicht->setMaxVisibleItems(12);
     m_comboAnsicht->setMinimumContentsLength(16);
@@ -457,6 +467,8 @@ TCommandContext TVarodanMainForm::CommandContext() const
     };
     ctx.reportReady = [this](const QString& report) { return m_reportCommands->ReportReady(report); };
     ctx.busy = m_busy;
+    ctx.activeWindow = activeChild() != nullptr;
+    ctx.anyWindow = WindowList() && WindowList()->Count() > 0;
     return ctx;
 }
 
@@ -666,7 +678,8 @@ void TVarodanMainForm::RunTask(int id)
 void TVarodanMainForm::benutzerWechseln()
 {
     CloseAllWindows();
-    if (OpenDatabase(true))
+    // Cancelling the switch leaves the current user logged in.
+    if (OpenDatabase(true, true))
         ApplyMenuRights();
 }
 

@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -288,6 +289,7 @@ void TDlgOptionen::showEvent(QShowEvent* event)
     m_defaultPage = FindOptionPage(*m_pages, m_defaultPageId);
     if (!m_onlyDefaultPage) {
         buildTree();
+        fitTreeWidth();
         if (TOptionPage* first = StartOptionPage(*m_pages, -1))
             ShowPageNumber(first->Name);
     }
@@ -308,6 +310,28 @@ void TDlgOptionen::showEvent(QShowEvent* event)
         optionsToControls(p->Name);
     updateEnabling();
     m_showDone = true;
+}
+
+// The tree shows every entry whole, also a remembered narrower splitter position.
+void TDlgOptionen::fitTreeWidth()
+{
+    int widest = 0;
+    for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it) {
+        int depth = m_tree->rootIsDecorated() ? 1 : 0;
+        for (QTreeWidgetItem* p = it.key()->parent(); p; p = p->parent())
+            ++depth;
+        const QFont font = it.key()->font(0).resolve(m_tree->font());  // the headings are bold
+        const int text = QFontMetrics(font).horizontalAdvance(it.key()->text(0));
+        widest = qMax(widest, depth * m_tree->indentation() + text);
+    }
+    // Item margins, the frame and room for a vertical scroll bar.
+    const int need = widest + 12 + 2 * m_tree->frameWidth() + m_tree->verticalScrollBar()->sizeHint().width();
+    m_tree->setMinimumWidth(qMax(m_tree->minimumWidth(), need));
+    const QList<int> sizes = m_split->sizes();
+    if (sizes.value(0) < m_tree->minimumWidth()) {
+        const int total = sizes.value(0) + sizes.value(1);
+        m_split->setSizes({m_tree->minimumWidth(), qMax(0, total - m_tree->minimumWidth())});
+    }
 }
 
 QList<TOptionPage*> TDlgOptionen::pagesInScope() const

@@ -55,6 +55,7 @@ protected:
 private:
     void buildSheets();
     void buildTree();
+    void fitTreeWidth();
     void showNode(TOptionPage* node);
     void optionsToControls(const QString& page);
     bool collectPage(const QString& page, QList<QPair<const TOptionRow*, QVariant>>& values);

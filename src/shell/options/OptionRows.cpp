@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "ProgramInfo.h"
 #include "TextFunctions.h"
+#include "ZahlText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -333,11 +334,19 @@ QVariant ControlToOption(const TOptionRow& row, const QVariant& c)
         return h;
     }
     case OptConv::DurationHHMM: {
+        // A cleared duration is no pause; anything else must read as a time.
+        if (c.toString().trimmed().isEmpty())
+            return 0.0;
         bool ok = false;
         const double h = TimeTextToHours(c.toString(), &ok);
-        return ok ? h : 0.0;
+        if (!ok)
+            throw ConvertError(QStringLiteral("\"%1\" ist keine gültige Dauer (Std:Min).").arg(c.toString().trimmed()));
+        return h;
     }
     case OptConv::Number2:
+        // The numeric edit's rules: an empty text is 0, anything else must be a number.
+        if (!IsZahlText(c.toString(), false))
+            throw ConvertError(NoZahlTextMessage(c.toString().trimmed()));
         return StrToFloatSafe(c.toString());
     case OptConv::TimeOfDay: {
         bool ok = false;

@@ -19,9 +19,9 @@ enum class TOptionConv {
     Index,         // radio group or fixed combo: int index = stored int
     UnitCombo,     // minutes <-> entry text ("15 min")
     HoursTime,     // hours (double) <-> "hh:mm" text; an invalid text is an error
-    Number2,       // hours (double) <-> text with two decimals
+    Number2,       // hours (double) <-> text with two decimals; no number is an error
     TimeOfDay,     // QTime <-> "hh:mm" text; an invalid text is an error
-    DurationHHMM,  // hours (double) <-> "hh:mm"; an invalid text gives 0
+    DurationHHMM,  // hours (double) <-> "hh:mm"; empty gives 0, an invalid text is an error
     Color,         // colour integer
     Font,          // font line (TFontButton::FontString)
     LangCode,      // no control: saved as "ger" or "eng"
@@ -46,7 +46,7 @@ const std::vector<TOptionRow>& OptionRows();
 std::vector<const TOptionRow*> OptionRowsOfPage(const QString& page);
 const TOptionRow* FindOptionRow(const QString& control);
 
-// The conversions. ControlToOption throws ConvertError for an invalid time.
+// The conversions. ControlToOption throws ConvertError for an invalid time or number.
 QVariant OptionToControl(const TOptionRow& row, const QVariant& optionValue);
 QVariant ControlToOption(const TOptionRow& row, const QVariant& controlValue);
 
