@@ -16,7 +16,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (BUTTON, PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
+from e2e_pellix import (PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
                         login, menu, press, shot, start, type_text, wait_exit, wait_for)
 
 CHECK = (pyatspi.ROLE_CHECK_BOX,)
@@ -78,18 +78,14 @@ def read_bytes(path):
 
 
 def login_last_user(app):
-    """Login type "zuletzt angemeldeter Benutzer" without a stored password: the message that
-    it is wrong, then the login dialog."""
+    """Login type "zuletzt angemeldeter Benutzer" chosen in the options, no login remembered:
+    the login dialog comes without any error about a password nobody typed."""
     wrong = "Das Passwort für AM ist falsch."
-    wait_for("the login, its message or the main window",
+    wait_for("the login, a message or the main window",
              lambda: find_containing(app, wrong, (pyatspi.ROLE_LABEL,)) or find(app, "Anmeldung", (pyatspi.ROLE_LABEL,))
              or find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
-    box = find_containing(app, wrong, (pyatspi.ROLE_LABEL,))
-    if box:
-        dlg = box.parent
-        while dlg is not None and dlg.getRole() != pyatspi.ROLE_DIALOG:
-            dlg = dlg.parent
-        press(wait_for("OK of the message", lambda: find(dlg, "OK", BUTTON)))
+    if find_containing(app, wrong, (pyatspi.ROLE_LABEL,)):
+        fail("the remembered login shows a wrong-password error nobody caused")
     login(app)
 
 
