@@ -110,7 +110,7 @@ int ChildSaveSettings(int index, int count)
     return failed;
 }
 
-// Answers every "retry?" question with Yes and counts it: a question is a failure here.
+// Counts every "retry?" question, a failure here, and answers No so the work ends at once.
 int& RetryQuestions()
 {
     static int questions = 0;
@@ -121,7 +121,7 @@ void CountRetryQuestions()
 {
     SetMsgDlgPresenter([](const TMsgDlgRequest&) {
         ++RetryQuestions();
-        return int(mrYes);
+        return int(mrNo);
     });
 }
 
@@ -153,10 +153,11 @@ int ChildPostHours(int index, int count)
     tree.LoadFromDB(true);
     TSaveStunden save(db, &tree);
     for (int i = 0; i < count; ++i) {
+        // employee and project independent of each other, and neighbouring months in a
+        // different order per process, so the recounts' ranges cross
         const QString nr = QStringLiteral("E%1").arg(i % 2);
-        const QString prj = i % 2 ? QStringLiteral("P11") : QStringLiteral("P2");
-        // months in a different order per process, so the ranges of the recounts cross
-        const QDate datum(2024, 1 + (i * 5 + index * 7) % 12, 1 + i % 20);
+        const QString prj = (i / 2 + index) % 2 ? QStringLiteral("P11") : QStringLiteral("P2");
+        const QDate datum(2024, 1 + (i + index) % 3, 1 + i % 20);
         try {
             Transaction transaction(db);
             ExecQuery(db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, TEILLEIST, DATUM, ANZAHL, KOSTEN) "
