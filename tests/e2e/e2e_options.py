@@ -9,6 +9,7 @@ followed by Cancel leaves the settings file byte for byte.
 VARODAN_E2E_SHOTS names a folder for screenshots of some pages.
 """
 import os
+import re
 import sys
 import tempfile
 import time
@@ -166,6 +167,27 @@ def main():
         fail("Cancel changed the settings file")
     menu(app, "Datei", "Beenden")
     wait_exit(process, "second start")
+
+    # Third start with the system-account login and no employee mapped to this account: its
+    # message, then the login dialog; the program does not end.
+    path = settings_file(config)
+    text = open(path, encoding="utf-8").read()
+    changed = re.sub(r"(?m)^AutoLogin=\d+$", "AutoLogin=2", text)
+    if changed == text:
+        fail("the settings file holds no login type to change")
+    with open(path, "w", encoding="utf-8") as h:
+        h.write(changed)
+    process, app = start(binary, env)
+    unmapped = "ist keinem Mitarbeiter zugeordnet"
+    box = wait_for("the message of the unmapped account", lambda: find_containing(app, unmapped, (pyatspi.ROLE_LABEL,)))
+    message = box.parent
+    while message is not None and message.getRole() != pyatspi.ROLE_DIALOG:
+        message = message.parent
+    click(message, "OK")
+    wait_for("the login dialog", lambda: find(app, "Anmeldung", (pyatspi.ROLE_LABEL,)))
+    login(app)
+    menu(app, "Datei", "Beenden")
+    wait_exit(process, "third start")
     print("e2e options passed", flush=True)
 
 
