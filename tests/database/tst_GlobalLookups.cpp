@@ -61,8 +61,6 @@ void TestGlobalLookups::initTestCase()
     for (const char* name : {"Kostenstellen", "Projekte", "Teilleistungen", "Vorgaenge", "Steuerung"})
         for (const QString& sql : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), true))
             ExecSql(m_tdb.db(), sql);
-    // Added to existing databases by the schema check.
-    ExecSql(m_tdb.db(), QStringLiteral("ALTER TABLE Kostenstellen ADD COLUMN WindowsUser VARCHAR(20)"));
 }
 
 void TestGlobalLookups::init()

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void anwesenheitCreatedOnce();
     void textsOverWidthReportedNotCut();
     void openReplacesChangedFunctions();
+    void loginColumnsAndProfileIndexAtEveryOpen();
 
 private:
     QSqlDatabase db() const { return m_tdb.db(); }
@@ -395,6 +396,49 @@ void TestCheckDB::openReplacesChangedFunctions()
                                                                QStringLiteral("'A'"));
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Projekte WHERE ") + condition).toInt(), 2);
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Projekte WHERE VorgBetween(PROJ_NR, 'A', 'A')")).toInt(), 2);
+}
+
+// Databases of the current version made before the login columns and the profile index:
+// the check at open adds them without a version step. Repeated profile numbers leave the
+// index out and say so, until they are gone.
+void TestCheckDB::loginColumnsAndProfileIndexAtEveryOpen()
+{
+    recreate(QStringLiteral("Kostenstellen"), QStringLiteral("WindowsUser"));
+    recreate(QStringLiteral("DlgSettings"));
+    const auto indexThere = [this] {
+        for (const DbIndexInfo& i : m_tdb.dialect().tableIndexes(db(), QStringLiteral("DlgSettings")))
+            if (i.name.compare(QLatin1String("IDlgIdDlg"), Qt::CaseInsensitive) == 0)
+                return i.unique;
+        return false;
+    };
+    QVERIFY(indexThere());  // the schema creator makes it
+    ExecSql(db(), QStringLiteral("DROP INDEX %1").arg(m_tdb.dialect().quoteIdentifier(QStringLiteral("DlgSettings_IDlgIdDlg"))));
+    QVERIFY(!indexThere());
+    ExecQuery(db(), QStringLiteral("INSERT INTO IniData (Data, Version) VALUES ('', :v)"),
+              {{QStringLiteral(":v"), TCheckDB::TargetVersion()}});
+    for (int i = 0; i < 2; ++i)
+        ExecSql(db(), QStringLiteral("INSERT INTO DlgSettings (IdDlg, DlgName, Name) VALUES (4, 'DlgA', 'Profil')"));
+
+    QStringList reported;
+    {
+        TCheckDB check(m_tdb.name());
+        check.SetOnReport([&reported](const QStringList& lines) { reported << lines; });
+        check.Execute();
+    }
+    const DbColumnInfo windowsUser = column(QStringLiteral("Kostenstellen"), QStringLiteral("WindowsUser"));
+    QCOMPARE(windowsUser.type, ColumnType::Varchar);
+    QCOMPARE(windowsUser.size, 50);
+    QCOMPARE(column(QStringLiteral("Kostenstellen"), QStringLiteral("LoginToken")).size, 64);
+    QVERIFY(!indexThere());
+    QCOMPARE(reported.size(), 1);
+    QVERIFY2(reported.first().contains(QLatin1String("DlgA")), qPrintable(reported.first()));
+
+    ExecSql(db(), QStringLiteral("DELETE FROM DlgSettings WHERE ID = (SELECT MAX(ID) FROM DlgSettings)"));
+    CheckDatabase();
+    QVERIFY(indexThere());
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, ExecSql(db(), QStringLiteral("INSERT INTO DlgSettings (IdDlg, DlgName, Name) VALUES (4, 'DlgA', 'Neu')")));
+    QCOMPARE(scalar(QStringLiteral("SELECT Version FROM IniData")).toString(), TCheckDB::TargetVersion());
 }
 
 VARODAN_TEST_GUILESS_MAIN(TestCheckDB)

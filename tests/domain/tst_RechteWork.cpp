@@ -10,6 +10,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -33,9 +34,14 @@ private Q_SLOTS:
     void checkPassword();
     void masterLoginResetByNormalLogin();
     void hashOfNewPassword();
+    void staffRule_data();
+    void staffRule();
+    void failedLoginsWaitLongerAndAreLogged();
+    void rememberedLoginToken();
 
 private:
-    void addUser(const QString& kuerzel, const QVariant& password, bool personal = true);
+    void addUser(const QString& kuerzel, const QVariant& password, bool personal = true,
+                 const QVariant& austrDat = QVariant());
     QString storedPassword(const QString& kuerzel) const;
     void setMasterHash(const QString& hash);
 
@@ -72,11 +78,19 @@ void TestRechteWork::init()
     SetCurrentUserName(QStringLiteral("VORHER"));
 }
 
-void TestRechteWork::addUser(const QString& kuerzel, const QVariant& password, bool personal)
+void TestRechteWork::addUser(const QString& kuerzel, const QVariant& password, bool personal, const QVariant& austrDat)
 {
-    ExecQuery(m_tdb.db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, Personal, Password) VALUES (:n, :k, :p, :pw)"),
-              {{QStringLiteral(":n"), kuerzel}, {QStringLiteral(":k"), kuerzel}, {QStringLiteral(":p"), personal},
-               {QStringLiteral(":pw"), password}});
+    // the number must be unique; the short name need not be
+    QSqlQuery n = ExecQuery(m_tdb.db(), QStringLiteral("SELECT COUNT(*) FROM Kostenstellen"));
+    QVERIFY(n.next());
+    ExecQuery(m_tdb.db(),
+              QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, Personal, Password, AustrDat) "
+                             "VALUES (:n, :k, :p, :pw, :a)"),
+              {{QStringLiteral(":n"), QString(kuerzel + QString::number(n.value(0).toInt()))},
+               {QStringLiteral(":k"), kuerzel},
+               {QStringLiteral(":p"), personal},
+               {QStringLiteral(":pw"), password},
+               {QStringLiteral(":a"), austrDat.isNull() ? QVariant(QMetaType::fromType<QDateTime>()) : austrDat}});
 }
 
 QString TestRechteWork::storedPassword(const QString& kuerzel) const
@@ -268,6 +282,7 @@ void TestRechteWork::checkPassword()
                              : QString());
 
     TRechteWork rechte;
+    rechte.SetFailureWait([](int) {});
     const QString scrambled = TSchlWork::EncodeSchl(given);
     QCOMPARE(rechte.CheckPassword(user, scrambled, true), ok);
     QCOMPARE(rechte.AlwaysAdmin(), admin);
@@ -297,6 +312,7 @@ void TestRechteWork::masterLoginResetByNormalLogin()
     addUser(QStringLiteral("MM"), TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(QStringLiteral("a"))));
     setMasterHash(TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(QStringLiteral("m"))));
     TRechteWork rechte;
+    rechte.SetFailureWait([](int) {});
     QVERIFY(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("m")), false));
     QVERIFY(rechte.AlwaysAdmin());
     QVERIFY(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("a")), false));
@@ -317,6 +333,120 @@ void TestRechteWork::hashOfNewPassword()
     QVERIFY(a != b);           // salted
     QVERIFY(TRechteWork::VerifyPasswordHash(b, scrambled));
     QVERIFY(!TRechteWork::VerifyPasswordHash(scrambled, scrambled));  // a scrambled text is no hash
+}
+
+// Only staff rows are users: a cost centre with the short name lets nobody in, a short name of
+// several employees and an employee who has left are refused. The system-account login
+// (CheckLoginAllowed) follows the same rule without a password.
+void TestRechteWork::staffRule_data()
+{
+    QTest::addColumn<QString>("rows");    // per row: s(taff) or c(ost centre), h(ash) or n(o password), l(eft yesterday) or t(oday)
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("message");  // part of the text shown
+    QTest::addColumn<bool>("allowed");     // CheckLoginAllowed
+
+    QTest::newRow("cost centre without password") << "cn" << "" << false << "nicht bekannt" << false;
+    QTest::newRow("cost centre before the employee, own password") << "cn sh" << "geheim" << true << "" << true;
+    QTest::newRow("cost centre before the employee, empty password") << "cn sh" << "" << false << "falsch" << true;
+    QTest::newRow("two employees") << "sh sh" << "geheim" << false << "mehreren Mitarbeitern" << false;
+    QTest::newRow("two employees, one without password") << "sh sn" << "" << false << "mehreren Mitarbeitern" << false;
+    QTest::newRow("left yesterday") << "shl" << "geheim" << false << "ausgetreten" << false;
+    QTest::newRow("left yesterday, wrong password") << "shl" << "falsch" << false << "falsch" << false;
+    QTest::newRow("leaves today") << "sht" << "geheim" << true << "" << true;
+}
+
+void TestRechteWork::staffRule()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, given);
+    QFETCH(QString, message);
+    const QString hash = TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(QStringLiteral("geheim")));
+    const QDate today = QDate::currentDate();
+    for (const QString& r : rows.split(u' ')) {
+        QVariant austr;
+        if (r.size() > 2)
+            austr = QDateTime(r.at(2) == u'l' ? today.addDays(-1) : today, QTime(0, 0));
+        addUser(QStringLiteral("MM"), r.at(1) == u'h' ? QVariant(hash) : QVariant(QMetaType::fromType<QString>()),
+                r.at(0) == u's', austr);
+    }
+    TRechteWork rechte;
+    rechte.SetFailureWait([](int) {});
+    QTEST(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(given), true), "ok");
+    if (message.isEmpty()) {
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
+    } else {
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(message), qPrintable(m_messages.first()));
+    }
+    QTEST(rechte.CheckLoginAllowed(QStringLiteral("MM"), false), "allowed");
+}
+
+void TestRechteWork::failedLoginsWaitLongerAndAreLogged()
+{
+    addUser(QStringLiteral("MM"), TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(QStringLiteral("geheim"))));
+    TRechteWork rechte;
+    QList<int> waits;
+    rechte.SetFailureWait([&waits](int ms) { waits << ms; });
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        logged << m;
+    });
+    const QString typed = QStringLiteral("Rate-Versuch");
+    for (const QString& user : {QStringLiteral("MM"), QStringLiteral("XY"), QStringLiteral("MM")})
+        QVERIFY(!rechte.CheckPassword(user, TSchlWork::EncodeSchl(typed), false));
+    QVERIFY(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("geheim")), false));
+    QVERIFY(!rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(typed), false));
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(waits, (QList<int>{250, 500, 1000, 250}));  // unknown users count too; a success starts again
+    QCOMPARE(logged.size(), 4);
+    QVERIFY(logged.at(1).contains(QLatin1String("XY")));
+    for (const QString& line : std::as_const(logged)) {
+        QVERIFY2(!line.contains(typed) && !line.contains(TSchlWork::EncodeSchl(typed)), qPrintable(line));
+    }
+    QCOMPARE(TRechteWork::FailureDelayMs(20), 8000);
+}
+
+// The remembered login keeps a random token, never the password; the database keeps only its
+// hash, and a new token or a departure ends the old one.
+void TestRechteWork::rememberedLoginToken()
+{
+    const QString scrambled = TSchlWork::EncodeSchl(QStringLiteral("geheim"));
+    addUser(QStringLiteral("MM"), TRechteWork::MakePasswordHash(scrambled));
+    addUser(QStringLiteral("AU"), TRechteWork::MakePasswordHash(scrambled), true,
+            QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0)));
+    TRechteWork rechte;
+    const QString token = rechte.NewLoginToken(QStringLiteral("MM"));
+    QVERIFY(TSchlWork::IsSchlCode(token));  // the settings file keeps it as it is
+    QVERIFY(token != scrambled);
+    QSqlQuery q = ExecQuery(m_tdb.db(), QStringLiteral("SELECT LoginToken FROM Kostenstellen WHERE Kuerzel = 'MM'"));
+    QVERIFY(q.next());
+    const QString tokenHash = q.value(0).toString();
+    q.finish();
+    QCOMPARE(tokenHash.size(), 64);
+    QVERIFY(tokenHash != token);
+
+    QVERIFY(rechte.CheckLoginToken(QStringLiteral("MM"), token));
+    QCOMPARE(CurrentUserName(), QStringLiteral("MM"));
+    QVERIFY(!rechte.AlwaysAdmin());
+    SetCurrentUserName(QStringLiteral("VORHER"));
+    QVERIFY(!rechte.CheckLoginToken(QStringLiteral("MM"), scrambled));  // an old file's password is no token
+    QVERIFY(!rechte.CheckLoginToken(QStringLiteral("MM"), QString()));
+    QVERIFY(!rechte.CheckLoginToken(QStringLiteral("XY"), token));
+    const QString next = rechte.NewLoginToken(QStringLiteral("MM"));
+    QVERIFY(next != token);
+    QVERIFY(!rechte.CheckLoginToken(QStringLiteral("MM"), token));
+    QVERIFY(rechte.CheckLoginToken(QStringLiteral("MM"), next));
+
+    SetCurrentUserName(QStringLiteral("VORHER"));
+    QVERIFY(rechte.NewLoginToken(QStringLiteral("AU")).isEmpty());
+    ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Kostenstellen SET LoginToken = :h WHERE Kuerzel = 'AU'"),
+              {{QStringLiteral(":h"), tokenHash}});
+    QVERIFY(!rechte.CheckLoginToken(QStringLiteral("AU"), token));
+    QCOMPARE(CurrentUserName(), QStringLiteral("VORHER"));
+    QVERIFY(m_messages.isEmpty());  // silent
 }
 
 VARODAN_TEST_GUILESS_MAIN(TestRechteWork)

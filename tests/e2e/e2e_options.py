@@ -9,6 +9,7 @@ followed by Cancel leaves the settings file byte for byte.
 VARODAN_E2E_SHOTS names a folder for screenshots of some pages.
 """
 import os
+import re
 import sys
 import tempfile
 import time
@@ -16,7 +17,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (BUTTON, PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
+from e2e_pellix import (PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
                         login, menu, press, shot, start, type_text, wait_exit, wait_for)
 
 CHECK = (pyatspi.ROLE_CHECK_BOX,)
@@ -78,18 +79,14 @@ def read_bytes(path):
 
 
 def login_last_user(app):
-    """Login type "zuletzt angemeldeter Benutzer" without a stored password: the message that
-    it is wrong, then the login dialog."""
+    """Login type "zuletzt angemeldeter Benutzer" chosen in the options, no login remembered:
+    the login dialog comes without any error about a password nobody typed."""
     wrong = "Das Passwort für AM ist falsch."
-    wait_for("the login, its message or the main window",
+    wait_for("the login, a message or the main window",
              lambda: find_containing(app, wrong, (pyatspi.ROLE_LABEL,)) or find(app, "Anmeldung", (pyatspi.ROLE_LABEL,))
              or find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
-    box = find_containing(app, wrong, (pyatspi.ROLE_LABEL,))
-    if box:
-        dlg = box.parent
-        while dlg is not None and dlg.getRole() != pyatspi.ROLE_DIALOG:
-            dlg = dlg.parent
-        press(wait_for("OK of the message", lambda: find(dlg, "OK", BUTTON)))
+    if find_containing(app, wrong, (pyatspi.ROLE_LABEL,)):
+        fail("the remembered login shows a wrong-password error nobody caused")
     login(app)
 
 
@@ -170,6 +167,27 @@ def main():
         fail("Cancel changed the settings file")
     menu(app, "Datei", "Beenden")
     wait_exit(process, "second start")
+
+    # Third start with the system-account login and no employee mapped to this account: its
+    # message, then the login dialog; the program does not end.
+    path = settings_file(config)
+    text = open(path, encoding="utf-8").read()
+    changed = re.sub(r"(?m)^AutoLogin=\d+$", "AutoLogin=2", text)
+    if changed == text:
+        fail("the settings file holds no login type to change")
+    with open(path, "w", encoding="utf-8") as h:
+        h.write(changed)
+    process, app = start(binary, env)
+    unmapped = "ist keinem Mitarbeiter zugeordnet"
+    box = wait_for("the message of the unmapped account", lambda: find_containing(app, unmapped, (pyatspi.ROLE_LABEL,)))
+    message = box.parent
+    while message is not None and message.getRole() != pyatspi.ROLE_DIALOG:
+        message = message.parent
+    click(message, "OK")
+    wait_for("the login dialog", lambda: find(app, "Anmeldung", (pyatspi.ROLE_LABEL,)))
+    login(app)
+    menu(app, "Datei", "Beenden")
+    wait_exit(process, "third start")
     print("e2e options passed", flush=True)
 
 

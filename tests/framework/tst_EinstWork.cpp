@@ -16,6 +16,7 @@
 #include "TestMain.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -201,7 +202,13 @@ private Q_SLOTS:
     {
         // Another user's private folder holds the highest number of the dialog.
         row("DlgTest", "BertsOrdner", 50, 0, true, 0, "BERT", "");
-        // A repeated folder number (as a bulk import leaves them) is renumbered by the save.
+        // A repeated folder number (as a bulk import left them before the unique index) is
+        // renumbered by the save; the index comes back once the numbers are unique again.
+        const IndexDef unique{"IDlgIdDlg", {"DlgName", "IdDlg"}, true};
+        ExecSql(db(), QStringLiteral("DROP INDEX %1").arg(m_fixture.dialect().quoteIdentifier(QStringLiteral("DlgSettings_IDlgIdDlg"))));
+        const auto restoreIndex = qScopeGuard([&] {
+            ExecSql(db(), m_fixture.dialect().createIndexStatement(QStringLiteral("DlgSettings"), unique));
+        });
         row("DlgTest", "Zweit", 0, 0, true, 0, "", "");
         TEinstWork w(QStringLiteral("DlgTest"), QStringLiteral("Test"));
         w.ShowPublicPrivate = sppAll;

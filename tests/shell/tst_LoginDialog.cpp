@@ -8,6 +8,7 @@
 #include "PellixRights.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
+#include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -41,6 +43,9 @@ private Q_SLOTS:
     void firstEmployeeRefusals_data();
     void firstEmployeeRefusals();
     void firstEmployeeAndLogin();
+    void rememberedLoginStart();
+    void systemAccountStart_data();
+    void systemAccountStart();
 
 private:
     TestDatabase m_db;
@@ -124,7 +129,7 @@ void TstLoginDialog::firstEmployeeAndLogin()
     QVERIFY(r.ok);
     QVERIFY(r.autoLogin);
     QCOMPARE(CurrentUserName(), QStringLiteral("AM"));
-    QCOMPARE(UserPassword(), ScrambledPassword(QStringLiteral("Sommer-2024")));
+    QVERIFY(UserPassword().isEmpty());  // no form of the password is kept
     QVERIFY(m_messages.isEmpty());
     {
         QSqlQuery q(m_db.db());
@@ -166,6 +171,142 @@ void TstLoginDialog::firstEmployeeAndLogin()
         QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
     });
     QVERIFY(!ExecuteLogin(rights));
+}
+
+namespace {
+
+// One start's login loop with the real rights service; the dialog goes to the responder.
+TLoginLoop::Env startEnv(TShellRights& rights, const QString& account, QStringList& shownMessages)
+{
+    TLoginLoop::Env env;
+    env.showDialog = [&rights] { return ShowLoginDialog(rights, nullptr); };
+    env.accountName = [account] { return account; };
+    env.mapAccount = [](const QString& a, QString& k) { return StaffByAccount(a, k); };
+    env.showMessage = [&shownMessages](int nr, const QString& arg) {
+        shownMessages << SprachStrings()->GetMsgString(nr, arg);
+    };
+    return env;
+}
+
+}  // namespace
+
+// "zuletzt angemeldeter Benutzer" chosen in the options, nothing remembered yet: the start
+// shows the login dialog without an error; a login that ticks the box off is remembered by a
+// token and the next start is silent; an old settings file's password only brings the dialog.
+void TstLoginDialog::rememberedLoginStart()
+{
+    TPellixRights rights;
+    CreateFirstEmployee(QStringLiteral("RL"), QStringLiteral("Rita Lang"),
+                        rights.StoredPassword(ScrambledPassword(QStringLiteral("Herbst-7"))));
+    Global()->PflichtLogin = false;
+    Global()->LoginType = ltLast;
+    SetCurrentUserName(QStringLiteral("RL"));
+    SetUserPassword(QString());
+    QStringList shown;
+    int dialogs = 0;
+    SetLoginDialogResponder([&](TDialogPassword& d) {
+        ++dialogs;
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));  // nothing before the dialog
+        QCOMPARE(d.EditMa()->text(), QStringLiteral("RL"));
+        d.show();
+        QTest::keyClicks(d.EditPassword(), QStringLiteral("Herbst-7"));
+        QTest::mouseClick(d.AutoLoginBox(), Qt::LeftButton, {}, QPoint(5, d.AutoLoginBox()->height() / 2));
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    });
+    QVERIFY(TLoginLoop(rights, startEnv(rights, {}, shown)).Run());
+    QCOMPARE(dialogs, 1);
+    QVERIFY(m_messages.isEmpty() && shown.isEmpty());
+    QCOMPARE(int(Global()->LoginType), int(ltLast));
+    const QString token = UserPassword();
+    QVERIFY(!token.isEmpty());
+    QVERIFY(token != ScrambledPassword(QStringLiteral("Herbst-7")));
+
+    // The next start logs in silently.
+    SetCurrentUserName(QStringLiteral("RL"));
+    QVERIFY(TLoginLoop(rights, startEnv(rights, {}, shown)).Run());
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(CurrentUserName(), QStringLiteral("RL"));
+    QCOMPARE(UserPassword(), token);
+    QVERIFY(m_messages.isEmpty() && shown.isEmpty());
+
+    // A file from before holds the scrambled password: the dialog, still without an error.
+    SetUserPassword(ScrambledPassword(QStringLiteral("Herbst-7")));
+    SetLoginDialogResponder([&](TDialogPassword& d) {
+        ++dialogs;
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
+        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+    });
+    QVERIFY(!TLoginLoop(rights, startEnv(rights, {}, shown)).Run());
+    QCOMPARE(dialogs, 2);
+    QVERIFY(m_messages.isEmpty() && shown.isEmpty());
+}
+
+// The system-account login: only a staff row that may log in maps the account; anything else,
+// a failing lookup included, brings the login dialog instead of ending the program.
+void TstLoginDialog::systemAccountStart_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("silent");    // logged in without the dialog
+    QTest::addColumn<QString>("message");  // part of the message before the dialog
+    QTest::newRow("mapped employee") << "rita" << true << "";
+    QTest::newRow("no mapping") << "niemand" << false << "keinem Mitarbeiter";
+    QTest::newRow("a cost centre's account") << "kasse" << false << "keinem Mitarbeiter";
+    QTest::newRow("an employee who has left") << "alt" << false << "ausgetreten";
+    QTest::newRow("two employees") << "geteilt" << false << "mehreren Mitarbeitern";
+    QTest::newRow("column missing") << "" << false << "keinem Mitarbeiter";
+}
+
+void TstLoginDialog::systemAccountStart()
+{
+    QFETCH(QString, account);
+    QFETCH(bool, silent);
+    QFETCH(QString, message);
+    ExecSql(m_db.db(), QStringLiteral("DELETE FROM Kostenstellen"));
+    const auto add = [this](const QString& nr, const QString& kuerzel, bool personal, const QString& windowsUser,
+                            const QVariant& austr) {
+        ExecQuery(m_db.db(),
+                  QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, Personal, WindowsUser, AustrDat) "
+                                 "VALUES (:n, :k, :p, :w, :a)"),
+                  {{QStringLiteral(":n"), nr}, {QStringLiteral(":k"), kuerzel}, {QStringLiteral(":p"), personal},
+                   {QStringLiteral(":w"), windowsUser}, {QStringLiteral(":a"), austr}});
+    };
+    const QVariant none(QMetaType::fromType<QDateTime>());
+    add(QStringLiteral("1"), QStringLiteral("RL"), true, QStringLiteral("rita"), none);
+    add(QStringLiteral("2"), QStringLiteral("KA"), false, QStringLiteral("kasse"), none);
+    add(QStringLiteral("3"), QStringLiteral("AL"), true, QStringLiteral("alt"),
+        QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
+    add(QStringLiteral("4"), QStringLiteral("GE"), true, QStringLiteral("geteilt"), none);
+    add(QStringLiteral("5"), QStringLiteral("GE"), true, QString(), none);
+    const bool dropColumn = account.isEmpty();
+    if (dropColumn) {
+        ExecSql(m_db.db(), QStringLiteral("ALTER TABLE Kostenstellen DROP COLUMN WindowsUser"));
+        account = QStringLiteral("rita");
+    }
+    const auto restore = qScopeGuard([&] {
+        if (dropColumn)
+            ExecSql(m_db.db(), QStringLiteral("ALTER TABLE Kostenstellen ADD COLUMN WindowsUser VARCHAR(50)"));
+    });
+
+    TPellixRights rights;
+    Global()->PflichtLogin = false;
+    Global()->LoginType = ltWindows;
+    SetCurrentUserName(QString());
+    QStringList shown;
+    int dialogs = 0;
+    SetLoginDialogResponder([&](TDialogPassword& d) {
+        ++dialogs;
+        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+    });
+    QCOMPARE(TLoginLoop(rights, startEnv(rights, account, shown)).Run(), silent);
+    QCOMPARE(dialogs, silent ? 0 : 1);
+    shown << m_messages;
+    if (silent) {
+        QCOMPARE(CurrentUserName(), QStringLiteral("RL"));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
+    } else {
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(message), qPrintable(shown.first()));
+    }
 }
 
 VARODAN_TEST_MAIN(TstLoginDialog)

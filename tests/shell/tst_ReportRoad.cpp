@@ -87,6 +87,8 @@ private Q_SLOTS:
     void reportMenu_data();
     void reportMenu();
     void messages();
+    void rightOnEveryRoad_data();
+    void rightOnEveryRoad();
 };
 
 void TstReportRoad::rights_data()
@@ -359,6 +361,66 @@ void TstReportRoad::messages()
     actions.log.clear();
     m.Handle(ShellMsg::UserReportsChanged, UserReportDlgName(), QVariant());
     QCOMPARE(actions.log, QStringList{QStringLiteral("rebuild")});
+}
+
+// Stored setting 3 ("Monat") of the times report, reached by each road in turn: the reports
+// menu and its command with the picker of stored settings, message 2032 by name (the menu
+// command then runs with the name) and message 2032 by id. Every road gives the same answer.
+void TstReportRoad::rightOnEveryRoad_data()
+{
+    QTest::addColumn<RecRights::Entry>("right");
+    QTest::addColumn<bool>("inMenu");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("0: everything") << entry(0) << true << true;
+    QTest::newRow("1: listed") << entry(1, "3;7") << true << true;
+    QTest::newRow("1: not listed") << entry(1, "7") << true << false;
+    QTest::newRow("1: empty list") << entry(1) << false << false;
+    QTest::newRow("2 with a list") << entry(2, "3;7") << false << false;
+    QTest::newRow("-1 with a list") << entry(-1, "3;7") << false << false;
+    QTest::newRow("-2 with a list") << entry(-2, "3;7") << false << false;
+    QTest::newRow("undefined 5 with a list") << entry(5, "3;7") << false << false;
+    QTest::newRow("undefined 1000 with a list") << entry(1000, "3;7") << false << false;
+}
+
+void TstReportRoad::rightOnEveryRoad()
+{
+    QFETCH(RecRights::Entry, right);
+    QFETCH(bool, runs);
+    RecRoadHost host;
+    RecGeneralDialog zeiten(host.log);
+    zeiten.einst = {{QStringLiteral("Monat"), 3}};
+    zeiten.akt = 3;
+    host.dialogs.insert(QStringLiteral("RepZeiten"), &zeiten);
+    host.selectResult = 3;
+    RecRights rights;
+    rights.areas.insert(QStringLiteral("RepZeiten"), right);
+    RoadActions actions;
+    TShellMessages m(actions);
+    TReportRoad road(host, rights, m.ReportDlgAnzeigen, m.ReportDlgEinst);
+    m.SetReportRoad(&road);
+    const auto ran = [&host] {
+        const bool previewed = host.log.contains(QStringLiteral("Preview"));
+        host.log.clear();
+        return previewed;
+    };
+
+    const TReportMenu menu = ReportMenuEntries(*ReportList(), true, [&](const QString& area, QString& write) {
+        QString read;
+        return rights.GetRechte(QString(), area, read, write, -1);
+    });
+    const bool inMenu = std::any_of(menu.Entries.cbegin(), menu.Entries.cend(),
+                                    [](const TReportMenuEntry& e) { return e.Name == QLatin1String("RepZeiten"); });
+    QTEST(inMenu, "inMenu");
+    road.RunReport(QStringLiteral("RepZeiten"), false);
+    QVERIFY2(ran() == runs, "menu command");
+
+    m.Handle(ShellMsg::RunReportSetting, 0, ReportSettingParam(QStringLiteral("Monat"), 707));
+    QCOMPARE(actions.log, QStringList{QStringLiteral("click 707")});
+    road.RunReport(QStringLiteral("RepZeiten"), false);  // what the clicked menu item does
+    QVERIFY2(ran() == runs, "message 2032 by name");
+
+    m.Handle(ShellMsg::RunReportSetting, 0, ReportSettingParam(QStringLiteral("Monat"), 707, 3));
+    QVERIFY2(ran() == runs, "message 2032 by id");
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstReportRoad)

@@ -47,12 +47,29 @@ public:
     QString ActiveDatabase() const override { return QStringLiteral("Pellix"); }
 };
 
-// The rights service: known users with their scrambled passwords; "ADMIN" is the master one.
+// The rights service: known users with their scrambled passwords (also their remembered
+// tokens); "ADMIN" is the master one; refused users may not log in at all.
 class FakeRights final : public TShellRights {
 public:
     QMap<QString, QString> users;
+    QStringList refused;
     QStringList checks;
     bool admin = false;
+    bool CheckLoginAllowed(const QString& user) override
+    {
+        checks << QStringLiteral("allowed? ") + user;
+        return users.contains(user) && !refused.contains(user);
+    }
+    QString NewLoginToken(const QString& user) override { return users.contains(user) ? QStringLiteral("#7") : QString(); }
+    bool CheckLoginToken(const QString& user, const QString& token) override
+    {
+        checks << user;
+        if (users.contains(user) && !token.isEmpty() && users.value(user) == token) {
+            SetCurrentUserName(user);
+            return true;
+        }
+        return false;
+    }
     bool CheckPassword(const QString& user, const QString& scrambled, bool) override
     {
         checks << user;
@@ -173,14 +190,23 @@ void TstStartup::loginLoop_data()
     QTest::newRow("ltLast: unknown stored user, then cancel")
         << int(ltLast) << false << "XX" << "#1#2" << "" << 0 << QList<int>{0} << false
         << QStringList{"check XX", "dialog"} << int(ltVro) << true;
+    QTest::newRow("ltLast without a remembered token: the dialog, no message")
+        << int(ltLast) << false << "MU" << "" << "" << 0 << QList<int>{1} << true << QStringList{"check MU", "dialog"}
+        << int(ltVro) << false;
     QTest::newRow("ltLast with PflichtLogin shows the dialog")
         << int(ltLast) << true << "MU" << "#1#2" << "" << 0 << QList<int>{1} << true << QStringList{"dialog"}
         << int(ltLast) << true;
     QTest::newRow("ltWindows: one match") << int(ltWindows) << false << "" << "" << "mueller" << 1 << QList<int>{} << true
-                                          << QStringList{"map mueller"} << int(ltWindows) << false;
+                                          << QStringList{"map mueller", "check allowed? MU"} << int(ltWindows) << false;
     QTest::newRow("ltWindows: no match falls back")
         << int(ltWindows) << false << "" << "" << "fremd" << 0 << QList<int>{1} << true
         << QStringList{"map fremd", "message 2170 fremd", "dialog"} << int(ltVro) << false;
+    QTest::newRow("ltWindows: a refused employee falls back")
+        << int(ltWindows) << false << "" << "" << "ausgetreten" << 1 << QList<int>{1} << true
+        << QStringList{"map ausgetreten", "check allowed? MU", "dialog"} << int(ltVro) << false;
+    QTest::newRow("ltWindows: a failing lookup falls back")
+        << int(ltWindows) << false << "" << "" << "kaputt" << -1 << QList<int>{1} << true
+        << QStringList{"map kaputt", "message 2170 kaputt", "dialog"} << int(ltVro) << false;
     QTest::newRow("ltWindows: two matches fall back")
         << int(ltWindows) << false << "" << "" << "doppelt" << 2 << QList<int>{1} << true
         << QStringList{"map doppelt", "message 2171 doppelt", "dialog"} << int(ltVro) << false;
@@ -206,6 +232,8 @@ void TstStartup::loginLoop()
     SetUserPassword(storedPassword);
     FakeRights rights;
     rights.users[QStringLiteral("MU")] = QStringLiteral("#1#2");
+    if (account == QLatin1String("ausgetreten"))
+        rights.refused << QStringLiteral("MU");
     QStringList seen;
     TLoginLoop::Env env;
     env.showDialog = [&] {
@@ -223,6 +251,8 @@ void TstStartup::loginLoop()
     env.accountName = [&] { return account; };
     env.mapAccount = [&](const QString& a, QString& k) {
         seen << QStringLiteral("map ") + a;
+        if (matches < 0)
+            throw VarodanError(QStringLiteral("no such column: WindowsUser"));
         if (matches == 1)
             k = QStringLiteral("MU");
         return matches;

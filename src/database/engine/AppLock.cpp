@@ -37,13 +37,6 @@ QMutex& HoldMutex()
     return mutex;
 }
 
-qint64 AdvisoryKey(const QString& name)
-{
-    const QByteArray hash = QCryptographicHash::hash(
-        (QStringLiteral("varodan:") + name.toLower()).toUtf8(), QCryptographicHash::Sha1);
-    return qFromBigEndian<qint64>(hash.constData());
-}
-
 void EnsureLockTable(const QSqlDatabase& db)
 {
     ExecSql(db, QStringLiteral("CREATE TABLE IF NOT EXISTS AppLocks (Name VARCHAR(100) PRIMARY KEY, "
@@ -53,6 +46,13 @@ void EnsureLockTable(const QSqlDatabase& db)
 bool IsPg(const QSqlDatabase& db) { return SqlDialect::of(db).engine() == DbEngine::Postgres; }
 
 }  // namespace
+
+qint64 AdvisoryLockKey(const QString& name)
+{
+    const QByteArray hash = QCryptographicHash::hash(
+        (QStringLiteral("varodan:") + name.toLower()).toUtf8(), QCryptographicHash::Sha1);
+    return qFromBigEndian<qint64>(hash.constData());
+}
 
 TAppLock::TAppLock(const QSqlDatabase& db, const QString& name) : m_db(db), m_name(name.toLower()) {}
 
@@ -71,7 +71,7 @@ bool TAppLock::TryAcquire()
         if (m_held)
             return true;  // a session lock cannot be lost while the session lives
         QSqlQuery q = ExecQuery(m_db, QStringLiteral("SELECT pg_try_advisory_lock(:k)"),
-                                {{QStringLiteral(":k"), AdvisoryKey(m_name)}});
+                                {{QStringLiteral(":k"), AdvisoryLockKey(m_name)}});
         m_held = q.next() && q.value(0).toBool();
         return m_held;
     }
@@ -112,7 +112,7 @@ void TAppLock::Release()
         return;
     m_held = false;
     if (IsPg(m_db)) {
-        ExecQuery(m_db, QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{QStringLiteral(":k"), AdvisoryKey(m_name)}});
+        ExecQuery(m_db, QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{QStringLiteral(":k"), AdvisoryLockKey(m_name)}});
         return;
     }
     {

@@ -3,6 +3,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+// The key of PostgreSQL's advisory locks for a name (case-insensitive).
+qint64 AdvisoryLockKey(const QString& name);
+
 // A named lock between the programs working on one database, held by one connection until
 // released (or, on SQLite, until its holder stops refreshing it for StaleSeconds).
 // PostgreSQL: a session advisory lock. SQLite: a row of table "AppLocks" (Name, Owner,

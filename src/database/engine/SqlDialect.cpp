@@ -1,5 +1,6 @@
 #include "SqlDialect.h"
 
+#include "AppLock.h"
 #include "LoggingTriggers.h"
 #include "ReadOnlyQuery.h"
 #include "SqlExec.h"
@@ -90,6 +91,7 @@ public:
     {
         return write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
     }
+    void lockUnit(const QSqlDatabase&, const QString&, UnitLock) const override {}
     QStringList checkTableStatements(const QString& table) const override
     {
         const QString t = quoteIdentifier(table);
@@ -341,6 +343,13 @@ public:
     QString beginStatement(bool write) const override
     {
         return write ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN READ ONLY");
+    }
+    void lockUnit(const QSqlDatabase& db, const QString& unit, UnitLock mode) const override
+    {
+        ExecQuery(db,
+                  mode == UnitLock::Shared ? QStringLiteral("SELECT pg_advisory_xact_lock_shared(:k)")
+                                           : QStringLiteral("SELECT pg_advisory_xact_lock(:k)"),
+                  {{QStringLiteral(":k"), AdvisoryLockKey(QStringLiteral("unit:") + unit)}});
     }
     QStringList checkTableStatements(const QString& table) const override
     {

@@ -19,6 +19,9 @@ class ReadOnlyRowSink;
 
 enum class DbEngine { Sqlite, Postgres };
 
+// How a writer holds a unit: alone, or beside other shared holders (excluding an exclusive one).
+enum class UnitLock { Exclusive, Shared };
+
 // A column as the engine's catalogue reports it.
 struct DbColumnInfo {
     QString name;
@@ -158,6 +161,11 @@ public:
     // BEGIN of a Transaction guard: a writing one takes the write lock at once on SQLite, so it
     // waits its turn within the busy time-out instead of failing when it first writes.
     virtual QString beginStatement(bool write) const = 0;
+    // Makes the writers of one unit (an employee's months, the stored profiles) take turns
+    // until the transaction ends. Taken inside a writing Transaction before the unit's first
+    // row is touched, units always in the same order, so concurrent writers wait instead of
+    // deadlocking. SQLite: nothing to do, its writing BEGIN already serialises every writer.
+    virtual void lockUnit(const QSqlDatabase& db, const QString& unit, UnitLock mode) const = 0;
 
     // Table maintenance of the options dialog, for a table name already checked against the
     // catalogue: checking (and rebuilding its indexes), optimising, and what runs once after

@@ -54,7 +54,9 @@ std::vector<TableDef> AddressTableDefs()
 
         {.name = "DlgSettings", .version = "0.00", .sets = SetMobile | SetBase,
          .columns = {Ident(), Int("IdDlg"), Vc("DlgName", 40), Vc("Name", 40), Clob("Besch"), Int("Vorg"),
-                     Clob("Data"), Small("IsFolder"), Int("Level"), Small("MarkDelete"), Vc("User", 20)}},
+                     Clob("Data"), Small("IsFolder"), Int("Level"), Small("MarkDelete"), Vc("User", 20)},
+         // a profile number is handed out once per dialog
+         .indexes = {Unique("IDlgIdDlg", {"DlgName", "IdDlg"})}},
 
         // The identity is RecordID; ID is a plain number with an index of the same name.
         {.name = "Steuerung", .version = "0.00", .sets = SetBase,

@@ -6,7 +6,8 @@
 std::vector<TableDef> StaffTableDefs()
 {
     return {
-        // Password holds the scrambled form only.
+        // Password holds the hash only; LoginToken the hash of the remembered login's token;
+        // WindowsUser the system account that logs in as the employee.
         {.name = "Kostenstellen", .version = "0.00", .sets = SetMobile | SetBase,
          .columns = {Ident(), Vc("NR", 10), Vc("BEZEICH", 50), Vc("Kuerzel", 6), Vc("GRUPPE", 5), Flt("KOST_EIN"),
                      Flt("Urlaub"), Vc("Region", 10), Bool("UeberstBez"), Bool("Personal"), Vc("Password", 100),
@@ -14,7 +15,7 @@ std::vector<TableDef> StaffTableDefs()
                      Flt("PrjAnteil"), Bool("HasPrjAnteil"), Flt("StdSatz1"), Bool("RechteVonPersGrp"),
                      Vc("PersGrp", 20), Flt("PrjAnteilResPlan"), Vc("Adresse", 50), Vc("Adresse_DATA", 100),
                      Vc("PersGrpZeit", 20), Bool("RechtePrjAndere"), Bool("RechPrjAndereRep"), Vc("Default", 50),
-                     Flt("UeberStdIncl"), Bool("MitUst")},
+                     Flt("UeberStdIncl"), Bool("MitUst"), Vc("WindowsUser", 50), Vc("LoginToken", 64)},
          .indexes = {Index("IKuerzel", {"Kuerzel"}), Unique("INr", {"NR"})}},
 
         {.name = "Gruppen", .version = "0.00", .sets = SetBase,

@@ -11,6 +11,7 @@
 #include "SollIst.h"
 #include "SqlExec.h"
 #include "Transaction.h"
+#include "WriteUnits.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -90,6 +91,7 @@ int TSaveStunden::PostProjekte(const QString& PrjNr, const QString& Teillst, con
                                double diffKosten, bool Personal)
 {
     Transaction transaction(m_db);
+    LockProjektSummen(m_db);
     QSqlQuery readPrj = PrepareQuery(
         m_db, QStringLiteral("SELECT VORG, Ebene, Sonder, GeleistetAuto FROM Projekte WHERE PROJ_NR = :nr"));
     const QString period =
@@ -178,6 +180,7 @@ void TSaveStunden::RecountProjekt(const QString& PrjNr, const QString& Teillst, 
     if (!node || node == m_tree->Root())
         return;
     Transaction transaction(m_db);
+    LockProjektSummen(m_db);
 
     // Hours of staff and costs booked on the project and the descendants that roll up hours.
     const QStringList nrs = node->GetDescendantsList(hcStd, true);
@@ -353,6 +356,7 @@ void TSaveStunden::PostSollIst(const QString& Nr, const QDate& Datum, const QStr
 {
     const QString monat = DateToMonthKey(Datum);
     Transaction transaction(m_db);
+    LockSollIst(m_db, Nr);
     AddLog(QStringLiteral("TableSoll_Ist.Active"));
     auto findRow = [&]() -> QVariant {
         QSqlQuery q = ExecQuery(m_db, QStringLiteral("SELECT ID FROM Soll_Ist WHERE NR = :nr AND Monat = :m"),
@@ -413,11 +417,8 @@ void TSaveStunden::RechneUrlaubUeberstKumuliert(const QString& Nr, const QDate& 
     const QString startKey =
         Datum.month() == 1 ? DateToMonthKey(first).left(4) + QStringLiteral("00") : DateToMonthKey(first);
 
-    // Rows of this employee from the month before on are locked first, so two postings for one
+    // The employee's months are the caller's unit (LockSollIst), so two postings for one
     // employee recount one after the other rather than from the same stale balances.
-    ExecQuery(m_db, QStringLiteral("UPDATE Soll_Ist SET UeberstKum = UeberstKum WHERE NR = :nr AND Monat >= :m"),
-              {{QStringLiteral(":nr"), Nr}, {QStringLiteral(":m"), prevKey}});
-
     double urlaub = 0.0;
     double ueberst = 0.0;
     {

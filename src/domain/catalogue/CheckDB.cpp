@@ -55,6 +55,8 @@ void TCheckDB::Execute()
         return;
     // a stored function changed by this program reaches the database here, whatever its version
     CheckStoredFunctions(CheckConnection(), ProgramVariantFlags());
+    CheckKostenstellen();
+    CheckDlgSettings();
     if (stored < target || CheckForcedByUser()) {
         RunUpgradeStep([this] { CheckWochenStd(); }, target);
         CheckTextWidths();
@@ -118,6 +120,46 @@ void TCheckDB::CheckWochenStd()
 {
     SetTableName(QStringLiteral("WochenStd"));
     AddFieldBool(QStringLiteral("isSingle"));
+}
+
+void TCheckDB::CheckKostenstellen()
+{
+    const QString table = QStringLiteral("Kostenstellen");
+    if (!SqlDialect::of(CheckConnection()).permanentTableExists(CheckConnection(), table))
+        return;
+    SetTableName(table);
+    AddFieldVarChar(QStringLiteral("WindowsUser"), QString(), QString(), 50);
+    AddFieldVarChar(QStringLiteral("LoginToken"), QString(), QString(), 64);
+}
+
+bool TCheckDB::CheckDlgSettings()
+{
+    const QSqlDatabase db = CheckConnection();
+    const SqlDialect& dialect = SqlDialect::of(db);
+    const QString table = QStringLiteral("DlgSettings");
+    const IndexDef index{"IDlgIdDlg", {"DlgName", "IdDlg"}, true};
+    if (!dialect.permanentTableExists(db, table))
+        return false;
+    for (const DbIndexInfo& i : dialect.tableIndexes(db, table))
+        if (i.name.compare(QLatin1String(index.name), Qt::CaseInsensitive) == 0)
+            return true;
+    Transaction transaction(db);
+    QSqlQuery repeated = ExecQuery(db, QStringLiteral("SELECT DlgName, IdDlg FROM DlgSettings WHERE IdDlg IS NOT NULL "
+                                                      "GROUP BY DlgName, IdDlg HAVING COUNT(*) > 1")
+                                           + dialect.limit(1));
+    if (repeated.next()) {
+        const QString line = QStringLiteral("DlgSettings: Nummer %1 von %2 mehrfach vergeben, eindeutiger Index fehlt")
+                                 .arg(repeated.value(1).toString(), repeated.value(0).toString());
+        repeated.finish();
+        transaction.commit();
+        if (m_onReport)
+            m_onReport({line});
+        return false;
+    }
+    repeated.finish();
+    ExecSql(db, dialect.createIndexStatement(table, index));
+    transaction.commit();
+    return true;
 }
 
 void TCheckDB::CheckParameter()

@@ -56,6 +56,13 @@ public:
 
     // Column isSingle of WochenStd.
     void CheckWochenStd();
+    // Columns of the logins in Kostenstellen: WindowsUser (the system account) and LoginToken
+    // (the remembered login). Checked at every run, as databases of the same version lack them.
+    void CheckKostenstellen();
+    // The unique index on (DlgName, IdDlg) of DlgSettings, checked at every run. A table that
+    // already repeats a number keeps going without it (the next tree save renumbers the
+    // repeated rows); the report handler says so. True when the index is there.
+    bool CheckDlgSettings();
     // The value columns of the registry's project parameters in ProjektParam of the current
     // database, one transaction. Without a registry there is nothing to check.
     void CheckParameter();

@@ -12,6 +12,7 @@
 #include "SqlExec.h"
 #include "Sprache.h"
 #include "Transaction.h"
+#include "WriteUnits.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -202,6 +203,8 @@ void TRechnenWork::RechneProjektKosten(bool alles)
         const QString grpIstStd = GlobalVars().GrpIstStd;
         const SqlDialect& dialect = SqlDialect::of(db);
         Transaction transaction(db);
+        LockProjektSummen(db);
+        LockSollIst(db, QString());
 
         QHash<QString, KostenPrj> projekte;
         {

@@ -9,6 +9,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "Transaction.h"
+#include "WriteUnits.h"
 
 #include <QDate>
 #include <QSet>
@@ -114,6 +115,7 @@ void TRechnenWork::RechneUrlaubsStundenAusZeiten()
     const QString archiv = archivMonat();
 
     Transaction transaction(db);
+    LockSollIst(db, QString());
     resetUrlaubStunden(db, archiv, QString());
     const std::vector<UrlaubMonatSummen> summen = urlaubSummenAusZeiten(db, QString(), archiv);
 
@@ -169,6 +171,7 @@ void TRechnenWork::RechneUrlaub(const QString& MaNr, bool Varodan)
     }
 
     Transaction transaction(db);
+    LockSollIst(db, MaNr);
     SqlBinds binds = empBinds;
     binds.append({QStringLiteral(":archiv"), archiv});
     ExecQuery(db, QStringLiteral("UPDATE Soll_Ist SET UrlaubKum = 0, UeberstKum = 0 WHERE Monat > :archiv") + emp,

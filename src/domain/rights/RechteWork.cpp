@@ -5,14 +5,21 @@
 #include "GlobalFunctions.h"
 #include "IniDataText.h"
 #include "IniFile.h"
+#include "MessageDlg.h"
+#include "Schl.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "Sprache.h"
 #include "Transaction.h"
 #include "VarodanError.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <algorithm>
 
 #include <sodium.h>
 
@@ -56,6 +63,70 @@ void showMsg(int textNumber, const QString& user)
 QVariant textOrNull(const QString& text)
 {
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+// The staff row a login names. Only rows with Personal set are users.
+enum class LoginState { Found, Unknown, Repeated, Departed };
+struct LoginRow {
+    LoginState state = LoginState::Unknown;
+    qint64 id = 0;
+    QString password;
+};
+
+LoginRow findLoginRow(const QSqlDatabase& db, const QString& user)
+{
+    LoginRow row;
+    QSqlQuery q = ExecQuery(db,
+                            QStringLiteral("SELECT ID, Password, AustrDat FROM Kostenstellen "
+                                           "WHERE Kuerzel = :k AND Personal = :p ORDER BY ID"),
+                            {{QStringLiteral(":k"), user}, {QStringLiteral(":p"), true}});
+    QDateTime austritt;
+    int rows = 0;
+    while (q.next()) {
+        if (++rows > 1) {
+            row.state = LoginState::Repeated;
+            return row;
+        }
+        row.id = q.value(0).toLongLong();
+        row.password = q.value(1).toString();
+        austritt = SqlDialect::toDateTime(q.value(2));
+    }
+    if (rows == 0)
+        return row;
+    // the day of leaving itself still counts as a working day
+    row.state = austritt.isValid() && austritt.date() < QDate::currentDate() ? LoginState::Departed
+                                                                             : LoginState::Found;
+    return row;
+}
+
+QString loginRefusal(LoginState state, const QString& user)
+{
+    switch (state) {
+    case LoginState::Repeated:
+        return QStringLiteral("Das Kürzel %1 gehört mehreren Mitarbeitern. Eine Anmeldung ist erst möglich, "
+                              "wenn jeder Mitarbeiter ein eigenes Kürzel hat.")
+            .arg(user);
+    case LoginState::Departed:
+        return QStringLiteral("Der Mitarbeiter %1 ist ausgetreten und kann sich nicht mehr anmelden.").arg(user);
+    default:
+        return {};
+    }
+}
+
+// A hash verified when the user has none, so that an unknown user, an old stored form or no
+// password costs the same time as a real check.
+void verifyDummyHash(const QString& scrambled)
+{
+    static const QString dummy = TRechteWork::MakePasswordHash(QStringLiteral("#0"));
+    TRechteWork::VerifyPasswordHash(dummy, scrambled);
+}
+
+QString tokenHash(const QString& token)
+{
+    const QByteArray t = token.toUtf8();
+    unsigned char h[crypto_generichash_BYTES];
+    crypto_generichash(h, sizeof h, reinterpret_cast<const unsigned char*>(t.constData()), size_t(t.size()), nullptr, 0);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(h), sizeof h).toHex());
 }
 
 }  // namespace
@@ -254,45 +325,115 @@ bool TRechteWork::isMasterPassword(const QString& scrambled) const
     return !hash.isEmpty() && !scrambled.isEmpty() && VerifyPasswordHash(hash, scrambled);
 }
 
+bool TRechteWork::refuse(const QString& aUser, int textNumber, const QString& text, bool ShowMsg)
+{
+    ++m_failuresInRow;
+    // who and why, never what was typed
+    qWarning("Anmeldung abgewiesen: Benutzer \"%s\", %s", qUtf8Printable(aUser),
+             textNumber == 2276 ? "unbekannt" : textNumber == 2270 ? "falsches Passwort" : "nicht zugelassen");
+    const int wait = FailureDelayMs(m_failuresInRow);
+    if (m_failureWait)
+        m_failureWait(wait);
+    else
+        QThread::msleep(unsigned(wait));
+    if (ShowMsg) {
+        if (textNumber)
+            showMsg(textNumber, aUser);
+        else
+            ShowMessageDlg(text, mtWarning, mbOK);
+    }
+    return false;
+}
+
+int TRechteWork::FailureDelayMs(int failuresInRow)
+{
+    if (failuresInRow <= 0)
+        return 0;
+    return 250 << std::min(failuresInRow - 1, 5);  // 250 ms .. 8 s
+}
+
 bool TRechteWork::CheckPassword(const QString& aUser, const QString& Password, bool ShowMsg)
 {
     m_alwaysAdmin = false;
     QSqlDatabase db = DatabaseConnection();
-    qint64 id = 0;
-    QString stored;
-    bool found = false;
-    {
-        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT ID, Password FROM Kostenstellen WHERE Kuerzel = :k ORDER BY ID"),
-                                {{QStringLiteral(":k"), aUser}});
-        if (q.next()) {
-            found = true;
-            id = q.value(0).toLongLong();
-            stored = q.value(1).toString();
-        }
-    }
-    if (!found) {
-        if (ShowMsg)
-            showMsg(2276, aUser);
-        return false;
-    }
-    if (isMasterPassword(Password)) {
-        m_alwaysAdmin = true;
-        SetCurrentUserName(aUser);
-        return true;
-    }
+    const LoginRow row = findLoginRow(db, aUser);
+    const bool master = isMasterPassword(Password);
     bool ok = false;
-    if (IsPasswordHash(stored)) {
-        ok = VerifyPasswordHash(stored, Password);
+    if (row.state != LoginState::Unknown && row.state != LoginState::Repeated && IsPasswordHash(row.password)) {
+        ok = VerifyPasswordHash(row.password, Password);
     } else {
-        // the old scrambled form: accepted once, then kept only as its hash
-        ok = sameSecret(stored, Password);
-        if (ok && !stored.isEmpty())
-            ExecQuery(db, QStringLiteral("UPDATE Kostenstellen SET Password = :p WHERE ID = :id"),
-                      {{QStringLiteral(":p"), MakePasswordHash(Password)}, {QStringLiteral(":id"), id}});
+        verifyDummyHash(Password);
+        // the old scrambled form (or none): accepted once, then kept only as its hash
+        ok = row.state != LoginState::Unknown && row.state != LoginState::Repeated && sameSecret(row.password, Password);
     }
-    if (!ok) {
-        if (ShowMsg)
-            showMsg(2270, aUser);
+    if (row.state == LoginState::Unknown)
+        return refuse(aUser, 2276, {}, ShowMsg);
+    if (row.state == LoginState::Repeated)
+        return refuse(aUser, 0, loginRefusal(row.state, aUser), ShowMsg);
+    if (!ok && !master)
+        return refuse(aUser, 2270, {}, ShowMsg);
+    // told only to whom knows the password, so a guesser learns nothing of the staff
+    if (row.state == LoginState::Departed)
+        return refuse(aUser, 0, loginRefusal(row.state, aUser), ShowMsg);
+    m_failuresInRow = 0;
+    if (master) {
+        m_alwaysAdmin = true;
+    } else if (!IsPasswordHash(row.password) && !row.password.isEmpty()) {
+        ExecQuery(db, QStringLiteral("UPDATE Kostenstellen SET Password = :p WHERE ID = :id"),
+                  {{QStringLiteral(":p"), MakePasswordHash(Password)}, {QStringLiteral(":id"), row.id}});
+    }
+    SetCurrentUserName(aUser);
+    return true;
+}
+
+bool TRechteWork::CheckLoginAllowed(const QString& aUser, bool ShowMsg)
+{
+    const LoginState state = findLoginRow(DatabaseConnection(), aUser).state;
+    if (state == LoginState::Found)
+        return true;
+    qWarning("Anmeldung abgewiesen: Benutzer \"%s\", nicht zugelassen", qUtf8Printable(aUser));
+    if (ShowMsg) {
+        if (state == LoginState::Unknown)
+            showMsg(2276, aUser);
+        else
+            ShowMessageDlg(loginRefusal(state, aUser), mtWarning, mbOK);
+    }
+    return false;
+}
+
+QString TRechteWork::NewLoginToken(const QString& aUser)
+{
+    QSqlDatabase db = DatabaseConnection();
+    const LoginRow row = findLoginRow(db, aUser);
+    if (row.state != LoginState::Found)
+        return {};
+    ensureSodium();
+    unsigned char random[32];
+    randombytes_buf(random, sizeof random);
+    // In the form the settings file keeps as it is, so the hash is over the very text stored.
+    const QString token =
+        TSchlWork::EncodeSchl(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex()));
+    sodium_memzero(random, sizeof random);
+    ExecQuery(db, QStringLiteral("UPDATE Kostenstellen SET LoginToken = :t WHERE ID = :id"),
+              {{QStringLiteral(":t"), tokenHash(token)}, {QStringLiteral(":id"), row.id}});
+    return token;
+}
+
+bool TRechteWork::CheckLoginToken(const QString& aUser, const QString& token)
+{
+    m_alwaysAdmin = false;
+    if (aUser.isEmpty() || token.isEmpty())
+        return false;
+    ensureSodium();
+    QSqlDatabase db = DatabaseConnection();
+    const LoginRow row = findLoginRow(db, aUser);
+    if (row.state != LoginState::Found)
+        return false;
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT LoginToken FROM Kostenstellen WHERE ID = :id"),
+                            {{QStringLiteral(":id"), row.id}});
+    const QString stored = q.next() ? q.value(0).toString() : QString();
+    if (stored.isEmpty() || !sameSecret(stored, tokenHash(token))) {
+        qWarning("Gespeicherte Anmeldung von \"%s\" nicht mehr gültig", qUtf8Printable(aUser));
         return false;
     }
     SetCurrentUserName(aUser);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,9 +78,28 @@ public:
     bool AlwaysAdmin() const { return m_alwaysAdmin; }  // the last login used the master password
 
     // The login check. Password is the scrambled text of the login dialog (never the plain
-    // one). Unknown user: text 2276, wrong password: text 2270 (only with ShowMsg). Sets
-    // CurrentUserName only when the check succeeds.
+    // one). Only staff rows (Personal) are users. Unknown user: text 2276, wrong password: text
+    // 2270; a short name of several staff rows and an employee whose exit date has passed are
+    // refused with their own message (messages only with ShowMsg). Sets CurrentUserName only
+    // when the check succeeds. Every failure is logged (never the password) and answered only
+    // after a wait that grows with the failures in a row; an unknown user costs the same
+    // hashing time as a known one.
     bool CheckPassword(const QString& aUser, const QString& Password, bool ShowMsg);
+    // The staff rule of the login alone, for a user found another way (the system account):
+    // refuses (with its message when ShowMsg) an unknown, repeated or departed short name.
+    bool CheckLoginAllowed(const QString& aUser, bool ShowMsg);
+
+    // The remembered login: a random token for the user's settings file, whose hash replaces
+    // the user's stored one (Kostenstellen.LoginToken). Empty when the user may not log in.
+    QString NewLoginToken(const QString& aUser);
+    // Silent: true (and CurrentUserName set) when the token is the user's remembered one and
+    // the user may still log in.
+    bool CheckLoginToken(const QString& aUser, const QString& token);
+
+    // How a failed login waits (milliseconds); the default sleeps. Tests record instead.
+    void SetFailureWait(std::function<void(int ms)> wait) { m_failureWait = std::move(wait); }
+    // The wait after the n-th failed login in a row: 250 ms doubling up to 8 s.
+    static int FailureDelayMs(int failuresInRow);
 
     // The stored form of a new password (Argon2id hash of the scrambled text); empty for an
     // empty password, which means "no password". Throws VarodanError when hashing fails.
@@ -90,8 +110,11 @@ public:
 
 private:
     bool isMasterPassword(const QString& scrambled) const;
+    bool refuse(const QString& aUser, int textNumber, const QString& text, bool ShowMsg);
 
     std::vector<std::unique_ptr<TRecht>> m_rechtList;
     bool m_readFromMemory = false;
     bool m_alwaysAdmin = false;
+    int m_failuresInRow = 0;
+    std::function<void(int ms)> m_failureWait;
 };

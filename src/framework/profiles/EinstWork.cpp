@@ -29,6 +29,14 @@ namespace {
 constexpr int kEinstNameMax = 40;
 const QString kEinstReportAll = QStringLiteral("DLGREPORT%");
 
+// Every writer that hands out profile numbers (tree saves, imports) takes this first, so two
+// processes never take the same largest number as their base; the unique index on
+// (DlgName, IdDlg) is the last guard.
+void lockProfiles(const QSqlDatabase& d)
+{
+    SqlDialect::of(d).lockUnit(d, QStringLiteral("DlgSettings"), UnitLock::Exclusive);
+}
+
 QVariant einstTextOrNull(const QString& text)
 {
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
@@ -389,13 +397,9 @@ void TEinstWork::EinstellungenTreeSpeichern()
     einstPreOrder(*m_einstList, order);
 
     Transaction t(d);
-    // Touching the dialog's rows first makes concurrent saves of the dialog wait for each
-    // other on the server engine (SQLite's writing BEGIN already does), so the numbers below
-    // are taken from rows no other writer is changing.
+    lockProfiles(d);
     const QString scope = m_dlgName.endsWith(u'%') ? QStringLiteral("UPPER(DlgName) LIKE :dn")
                                                    : QStringLiteral("UPPER(DlgName) = :dn");
-    ExecQuery(d, QStringLiteral("UPDATE DlgSettings SET MarkDelete = 0 WHERE ") + scope,
-              {{QStringLiteral(":dn"), m_dlgName.toUpper()}});
 
     // Numbers: rows keep theirs unless a number repeats within its dialog; nodes without a
     // row and repeated ones get one above the largest of the dialog's rows and nodes.
@@ -631,6 +635,7 @@ TEinstData* TEinstWork::EinstellungImportieren(const QString& dname, TEinstData*
     const QString qUser = dialect.quoteIdentifier(QStringLiteral("User"));
     const QString qLevel = dialect.quoteIdentifier(QStringLiteral("Level"));
     Transaction t(d);
+    lockProfiles(d);
     // Only a public row or the user's own is overwritten; other users' profiles stay theirs.
     QSqlQuery found = ExecQuery(
         d,

@@ -113,12 +113,8 @@ bool TDialogPassword::IsAutoLogin() const
 
 bool TDialogPassword::login(const QString& user, const QString& plain)
 {
-    const QString scrambled = ScrambledPassword(plain);
-    if (!m_rights.CheckPassword(user, scrambled, true))
-        return false;
-    // The master password is never remembered.
-    SetUserPassword(m_rights.AlwaysAdmin() ? QString() : scrambled);
-    return true;
+    // No form of the password is kept: a remembered login gets a token of its own.
+    return m_rights.CheckPassword(user, ScrambledPassword(plain), true);
 }
 
 void TDialogPassword::okClicked()

@@ -14,37 +14,87 @@
 bool TLoginLoop::Run()
 {
     TGlobal& g = *Global();
+    QString token;
     for (;;) {
         if (g.LoginType == ltVro || g.PflichtLogin) {
             const TLoginDialogResult r = m_env.showDialog();
             if (!r.ok)
                 return false;
-            if (r.autoLogin)
+            if (r.autoLogin) {
                 g.LoginType = ltLast;
+                token = newLoginToken();
+            }
             break;
         }
         if (g.LoginType == ltLast) {
-            if (!CurrentUserName().isEmpty() && m_rights.CheckPassword(CurrentUserName(), UserPassword(), true)
-                && !m_rights.AlwaysAdmin())
+            // silent: a token that no longer fits only brings the dialog
+            token = UserPassword();
+            if (checkLoginToken(token))
                 break;
+            token.clear();
             g.LoginType = ltVro;
             continue;
         }
-        // ltWindows
+        // ltWindows: any failure of the lookup brings the dialog, never the end of the program
         const QString account = m_env.accountName();
         QString kuerzel;
-        const int matches = account.isEmpty() ? 0 : m_env.mapAccount(account, kuerzel);
-        if (matches == 1) {
-            SetCurrentUserName(kuerzel);
-            break;
+        int matches = 0;
+        try {
+            matches = account.isEmpty() ? 0 : m_env.mapAccount(account, kuerzel);
+            if (matches == 1 && m_rights.CheckLoginAllowed(kuerzel)) {
+                SetCurrentUserName(kuerzel);
+                break;
+            }
+        } catch (const VarodanError& e) {
+            qWarning("Anmeldung über das Benutzerkonto nicht möglich: %s", qUtf8Printable(e.message()));
         }
-        m_env.showMessage(matches == 0 ? 2170 : 2171, account);
+        if (matches != 1)
+            m_env.showMessage(matches > 1 ? 2171 : 2170, account);
         g.LoginType = ltVro;
     }
-    // Only an automatic login by the stored password keeps it in the settings file.
+    // Only the remembered login keeps its token in the settings file; a dialog that
+    // PflichtLogin forced leaves the remembered one as it was.
     if (g.LoginType != ltLast || m_rights.AlwaysAdmin())
         SetUserPassword(QString());
+    else if (!token.isEmpty())
+        SetUserPassword(token);
     return true;
+}
+
+QString TLoginLoop::newLoginToken()
+{
+    try {
+        return m_rights.NewLoginToken(CurrentUserName());
+    } catch (const VarodanError& e) {
+        qWarning("Anmeldung wird nicht gespeichert: %s", qUtf8Printable(e.message()));
+        return {};
+    }
+}
+
+bool TLoginLoop::checkLoginToken(const QString& token)
+{
+    try {
+        return m_rights.CheckLoginToken(CurrentUserName(), token);
+    } catch (const VarodanError& e) {
+        qWarning("Gespeicherte Anmeldung nicht geprüft: %s", qUtf8Printable(e.message()));
+        return false;
+    }
+}
+
+int StaffByAccount(const QString& account, QString& kuerzel)
+{
+    QSqlQuery q = ExecQuery(DatabaseConnection(),
+                            QStringLiteral("SELECT Kuerzel FROM Kostenstellen WHERE WindowsUser = :a AND Personal = :p"),
+                            {{QStringLiteral(":a"), account}, {QStringLiteral(":p"), true}});
+    int n = 0;
+    QString found;
+    while (q.next()) {
+        found = q.value(0).toString();
+        ++n;
+    }
+    if (n == 1)
+        kuerzel = found;
+    return n;
 }
 
 QString ScrambledPassword(const QString& plain) { return TSchlWork::EncodeSchl(plain); }

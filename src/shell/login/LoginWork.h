@@ -14,6 +14,12 @@ public:
     virtual bool CheckPassword(const QString& user, const QString& scrambled, bool showMsg) = 0;
     // The last login used the master password.
     virtual bool AlwaysAdmin() const = 0;
+    // The staff rule alone, for the employee the system account maps to (shows its refusal).
+    virtual bool CheckLoginAllowed(const QString& user) = 0;
+    // The remembered login: a new token for the settings file (empty when none can be given)
+    // and its silent check, which sets the current user on success.
+    virtual QString NewLoginToken(const QString& user) = 0;
+    virtual bool CheckLoginToken(const QString& user, const QString& token) = 0;
     // Kostenstellen.Password of a new password (empty for none).
     virtual QString StoredPassword(const QString& scrambled) = 0;
     virtual int GetRechte(const QString& user, const QString& area, QString& readFilter, QString& writeFilter,
@@ -29,12 +35,13 @@ struct TLoginDialogResult {
 
 // The start-up's login loop by login type (Global()->LoginType), free of widgets:
 // - ltVro, or the database option PflichtLogin: the dialog; anything but OK ends the program;
-//   its auto-login choice makes the type ltLast;
-// - ltLast: the stored user and password are checked; failure falls back to ltVro;
-// - ltWindows: the account (getpwuid) is mapped through Kostenstellen.WindowsUser; no match
-//   (2170) or several (2171) fall back to ltVro.
-// On success the current user is set. The stored password is kept only for ltLast and never
-// after a master login.
+//   its auto-login choice makes the type ltLast and remembers the login by a new token;
+// - ltLast: the stored user and token are checked silently; failure falls back to ltVro;
+// - ltWindows: the account (getpwuid) is mapped through Kostenstellen.WindowsUser of the
+//   staff; no match (2170), several (2171), a refused employee or a failing lookup fall back
+//   to ltVro.
+// On success the current user is set. UserPassword holds only the token (never a password),
+// and only for ltLast, never after a master login.
 class TLoginLoop final {
 public:
     struct Env {
@@ -49,6 +56,9 @@ public:
     bool Run();
 
 private:
+    QString newLoginToken();
+    bool checkLoginToken(const QString& token);
+
     TShellRights& m_rights;
     Env m_env;
 };
@@ -56,6 +66,9 @@ private:
 // The password as the login check takes it; throws VarodanError for characters that cannot be
 // scrambled.
 QString ScrambledPassword(const QString& plain);
+
+// The staff rows (Personal) whose WindowsUser is the account; with exactly one, its short name.
+int StaffByAccount(const QString& account, QString& kuerzel);
 
 // The first employee of a database without staff (Kostenstellen rows with Personal set).
 bool HasEmployee();

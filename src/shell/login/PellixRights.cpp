@@ -12,6 +12,15 @@ bool TPellixRights::CheckPassword(const QString& user, const QString& scrambled,
 
 bool TPellixRights::AlwaysAdmin() const { return m_rw->AlwaysAdmin(); }
 
+bool TPellixRights::CheckLoginAllowed(const QString& user) { return m_rw->CheckLoginAllowed(user, true); }
+
+QString TPellixRights::NewLoginToken(const QString& user) { return m_rw->NewLoginToken(user); }
+
+bool TPellixRights::CheckLoginToken(const QString& user, const QString& token)
+{
+    return m_rw->CheckLoginToken(user, token);
+}
+
 QString TPellixRights::StoredPassword(const QString& scrambled) { return TRechteWork::MakePasswordHash(scrambled); }
 
 int TPellixRights::GetRechte(const QString& user, const QString& area, QString& readFilter, QString& writeFilter,

@@ -14,6 +14,9 @@ public:
 
     bool CheckPassword(const QString& user, const QString& scrambled, bool showMsg) override;
     bool AlwaysAdmin() const override;
+    bool CheckLoginAllowed(const QString& user) override;
+    QString NewLoginToken(const QString& user) override;
+    bool CheckLoginToken(const QString& user, const QString& token) override;
     QString StoredPassword(const QString& scrambled) override;
     int GetRechte(const QString& user, const QString& area, QString& readFilter, QString& writeFilter,
                   int defaultRight) override;

@@ -607,7 +607,7 @@ bool TVarodanMainForm::Login()
     TLoginLoop::Env env;
     env.showDialog = [this] { return ShowLoginDialog(*m_rights, this); };
     env.accountName = [] { return GetWindowsUserName(); };
-    env.mapAccount = [](const QString& account, QString& kuerzel) { return GetKuerzelByWindowsUser(account, kuerzel); };
+    env.mapAccount = [](const QString& account, QString& kuerzel) { return StaffByAccount(account, kuerzel); };
     env.showMessage = [](int nr, const QString& arg) {
         if (SprachStrings())
             SprachStrings()->MsgBox(nr, arg);

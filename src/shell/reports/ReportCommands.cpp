@@ -161,7 +161,8 @@ void TReportCommands::BuildUserReportMenu()
         return;
     QString read;
     QString write;
-    if (m_rights.GetRechte(UserName(), QStringLiteral("RepUser"), read, write, -1) == 2)
+    if (ReportAccessOf(m_rights.GetRechte(UserName(), QStringLiteral("RepUser"), read, write, -1), write)
+        == TReportAccess::None)
         return;
     addUserReportItems(m_pmBenutzerEinst, ReadUserReportMenu(DatabaseConnection(), UserName(), write));
 }

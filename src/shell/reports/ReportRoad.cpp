@@ -41,6 +41,16 @@ private:
 
 }  // namespace
 
+TReportAccess ReportAccessOf(int right, QString& settingsList)
+{
+    if (right == 0)
+        return TReportAccess::All;
+    if (right == 1 && !settingsList.isEmpty())
+        return TReportAccess::ListedSettings;
+    settingsList.clear();
+    return TReportAccess::None;
+}
+
 QList<int> EinstIdList(const QString& list)
 {
     QList<int> ids;
@@ -92,9 +102,7 @@ bool TReportRoad::CheckReportRights(const QString& report, QString& readFilter, 
     const int right = rightOf(report, readFilter, writeFilter);
     QString prjWrite;
     rightOf(QStringLiteral("PrjAndereRep"), prjFilter, prjWrite);
-    if (right == 2)
-        writeFilter.clear();
-    if (right == 0)
+    if (ReportAccessOf(right, writeFilter) == TReportAccess::All)
         return true;
     // A write filter left means the user may run the stored settings listed in it.
     if (writeFilter.isEmpty())
@@ -105,12 +113,10 @@ bool TReportRoad::CheckReportRights(const QString& report, QString& readFilter, 
 bool TReportRoad::CheckUserReportRights(int settingId, QString& readFilter, const QString& report)
 {
     QString writeFilter;
-    const int right = rightOf(report, readFilter, writeFilter);
-    if (right == 0)
+    const TReportAccess access = ReportAccessOf(rightOf(report, readFilter, writeFilter), writeFilter);
+    if (access == TReportAccess::All)
         return true;
-    if (right == 2 || right < 0)
-        writeFilter.clear();
-    if (EinstIdList(writeFilter).contains(settingId))
+    if (access == TReportAccess::ListedSettings && EinstIdList(writeFilter).contains(settingId))
         return true;
     m_host.ShowLangText(2274);
     return false;

@@ -142,6 +142,13 @@ public:
     virtual void LastReportChanged(int id, const QString& hint) = 0;
 };
 
+// The one rule of report rights, the same on every road (the menu, message 2032 by name or by
+// id, the menus of stored settings): right 0 runs every setting; right 1 runs only the stored
+// settings of its list (the write filter, ";"-separated ids); any other value (2, negative, or
+// one the rights do not define) means no and empties the list.
+enum class TReportAccess { All, ListedSettings, None };
+TReportAccess ReportAccessOf(int right, QString& settingsList);
+
 // The stored-setting ids of a ";"-list; items that are no number are left out.
 QList<int> EinstIdList(const QString& list);
 // "[" + the page-count word + "]" in an active header (1 to 3) or footer line (4 to 6).

@@ -33,9 +33,10 @@ TReportMenu ReportMenuEntries(const TReportList& reports, bool rechteAusblenden,
             continue;
         QString writeFilter;
         const int r = rechteAusblenden && right ? right(item->Name, writeFilter) : 0;
-        if (r == 0 || (r == 1 && !writeFilter.isEmpty()))
+        const TReportAccess access = ReportAccessOf(r, writeFilter);
+        if (access != TReportAccess::None)
             menu.Entries.push_back({item->Name, item->DisplayName, item->ID});
-        if (item->Name == QLatin1String("RepUser") && r == 2)
+        if (item->Name == QLatin1String("RepUser") && access == TReportAccess::None)
             menu.RepBenutzerVisible = false;
     }
     return menu;
