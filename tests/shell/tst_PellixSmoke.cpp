@@ -3,6 +3,7 @@
 // main window; and a start on a missing database ending with code 1.
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
+#include "DbCatalog.h"
 #include "SqlExec.h"
 #include "DialogPassword.h"
 #include "Global.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TstPellixSmoke : public QObject {
@@ -35,7 +37,29 @@ private Q_SLOTS:
     void firstStartAndWindows();
     void missingDatabase();
     void emptyPgDatabase();
+    void localDatabaseFaults_data();
+    void localDatabaseFaults();
+    void pgBesideLocalDatabase();
 };
+
+namespace {
+
+// Adds a section to the database catalogue of the configuration folder.
+void addCatalogueSection(const QString& text)
+{
+    QFile f(QDir(qEnvironmentVariable("VARODAN_CONFIG_DIR")).filePath(QStringLiteral("Databases.ini")));
+    QVERIFY(f.open(QIODevice::Append));
+    f.write(QStringLiteral("\n%1\n").arg(text).toUtf8());
+}
+
+void makeActive(const QString& name)
+{
+    QFile f(QDir(qEnvironmentVariable("VARODAN_CONFIG_DIR")).filePath(QStringLiteral("Pellix.ini")));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("[Data]\nRemoteUserDB=%1\n").arg(name).toUtf8());
+}
+
+}  // namespace
 
 void TstPellixSmoke::initTestCase()
 {
@@ -172,6 +196,104 @@ void TstPellixSmoke::emptyPgDatabase()
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
     QCOMPARE(code, 0);
     QCOMPARE(database, QStringLiteral("Datenbank: ") + name);
+}
+
+void TstPellixSmoke::localDatabaseFaults_data()
+{
+    QTest::addColumn<QByteArray>("content");  // empty: no file
+    QTest::addColumn<QString>("says");
+    QTest::newRow("deleted file") << QByteArray() << "ist nicht vorhanden";
+    QTest::newRow("no database") << QByteArray(4096, 'x') << "ist keine Datenbank oder sie ist beschädigt";
+}
+
+// A local file that is gone or no database: a German box naming the file, no server advice, code 1.
+void TstPellixSmoke::localDatabaseFaults()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("buero.db"));
+    if (!content.isEmpty()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const QString name = QStringLiteral("Buero%1").arg(QTest::currentDataTag()[0] == 'd' ? 1 : 2);
+    addCatalogueSection(QStringLiteral("[%1]\nEngine=sqlite\nPath=%2").arg(name, file));
+    makeActive(name);
+    QStringList messages;
+    SetMessageDialogResponder([&](TMessageDialog& d) {
+        messages << d.Text();
+        d.Buttons().first()->click();
+    });
+    SetLoginDialogResponder([](TDialogPassword&) { QFAIL("no login without a database"); });
+    QCOMPARE(RunPellix(TPellixRunOptions{}), 1);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(file) && messages.first().contains(says), qPrintable(messages.first()));
+    QVERIFY2(!messages.first().contains(QStringLiteral("Ports")), qPrintable(messages.first()));
+    QVERIFY(!messages.first().contains(QStringLiteral("file is not a database")));
+}
+
+// "--pg" with a database whose name a local database holds (names count without case): both
+// entries stay, the server database takes a free name and the box says which.
+void TstPellixSmoke::pgBesideLocalDatabase()
+{
+    const QString conn = qEnvironmentVariable("VARODAN_TEST_PG");
+    if (conn.isEmpty())
+        QSKIP("VARODAN_TEST_PG is not set");
+    const QString name = QStringLiteral("varodan_beside_%1").arg(QCoreApplication::applicationPid());
+    const ConnectionParams admin = PgParamsFromConnectionString(conn);
+    {
+        QSqlDatabase db = OpenConnection(admin, QStringLiteral("smoke-admin"));
+        ExecSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        ExecSql(db, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name));
+    }
+    CloseConnection(QStringLiteral("smoke-admin"));
+    const QString localName = QStringLiteral("Varodan_Beside_%1").arg(QCoreApplication::applicationPid());
+    const QString localFile = SettingsDir() + QStringLiteral("db/Pellix.db");
+    addCatalogueSection(QStringLiteral("[%1]\nEngine=sqlite\nPath=%2").arg(localName, localFile));
+    QString pg = conn;
+    pg.remove(QRegularExpression(QStringLiteral("\\bdbname=\\S*")));
+    pg += QStringLiteral(" dbname=") + name + QStringLiteral(" sslmode=disable");
+    QStringList messages;
+    SetMessageDialogResponder([&](TMessageDialog& d) {
+        messages << d.Text();
+        d.Buttons().first()->click();
+    });
+    SetLoginDialogResponder([](TDialogPassword& d) {
+        QTest::keyClicks(d.EditMa(), QStringLiteral("PG"));
+        QTest::keyClicks(d.EditName(), QStringLiteral("Paula Graf"));
+        QTest::keyClicks(d.EditPassword(), QStringLiteral("x"));
+        QTest::keyClicks(d.EditRepeat(), QStringLiteral("x"));
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    });
+    QString database;
+    TPellixRunOptions options;
+    options.pgConnection = pg;
+    options.onRunning = [&](TVarodanMainForm& main) {
+        database = main.StatusDatabase();
+        main.close();
+    };
+    const int code = RunPellix(options);
+    {
+        QSqlDatabase db = OpenConnection(admin, QStringLiteral("smoke-admin"));
+        ExecSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    }
+    CloseConnection(QStringLiteral("smoke-admin"));
+    QCOMPARE(code, 0);
+    const QString serverName = name + QStringLiteral(" (Server)");
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(serverName), qPrintable(messages.first()));
+    QCOMPARE(database, QStringLiteral("Datenbank: ") + serverName);
+    const auto local = FindDbCatalogEntry(localName);
+    QVERIFY(local);
+    QCOMPARE(local->engine, DbEngine::Sqlite);
+    QCOMPARE(local->path, localFile);
+    const auto server = FindDbCatalogEntry(serverName);
+    QVERIFY(server);
+    QCOMPARE(server->engine, DbEngine::Postgres);
+    QCOMPARE(server->database, name);
+    QCOMPARE(server->options, QStringLiteral("sslmode='disable'"));  // every keyword kept
 }
 
 VARODAN_TEST_MAIN(TstPellixSmoke)
