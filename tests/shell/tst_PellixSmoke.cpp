@@ -150,13 +150,19 @@ void TstPellixSmoke::missingDatabase()
     QCOMPARE(messages, QStringList{QStringLiteral("Datenbank Verschwunden nicht gefunden.")});
 }
 
-void TstPellixSmoke::emptyPgDatabase()
+namespace {
+
+struct PgStart {
+    int code = -1;
+    QStringList messages;
+    QString database;  // the status bar's database text
+};
+
+// Pellix started with "--pg" on a new, empty database of the test server (dropped afterwards):
+// the first employee is made and the main window closed again.
+PgStart startOnNewPgDatabase(const QString& conn, const QString& name, const QString& keywords = {})
 {
-    // "--pg": an empty PostgreSQL database becomes the active one and gets its tables.
-    const QString conn = qEnvironmentVariable("VARODAN_TEST_PG");
-    if (conn.isEmpty())
-        QSKIP("VARODAN_TEST_PG is not set");
-    const QString name = QStringLiteral("varodan_smoke_%1").arg(QCoreApplication::applicationPid());
+    PgStart result;
     const ConnectionParams admin = PgParamsFromConnectionString(conn);
     {
         QSqlDatabase db = OpenConnection(admin, QStringLiteral("smoke-admin"));
@@ -166,10 +172,9 @@ void TstPellixSmoke::emptyPgDatabase()
     CloseConnection(QStringLiteral("smoke-admin"));
     QString pg = conn;
     pg.remove(QRegularExpression(QStringLiteral("\\bdbname=\\S*")));
-    pg += QStringLiteral(" dbname=") + name;
-    QStringList messages;
-    SetMessageDialogResponder([&](TMessageDialog& d) {
-        messages << d.Text();
+    pg += QStringLiteral(" dbname=") + name + QLatin1Char(' ') + keywords;
+    SetMessageDialogResponder([&result](TMessageDialog& d) {
+        result.messages << d.Text();
         d.Buttons().first()->click();
     });
     SetLoginDialogResponder([](TDialogPassword& d) {
@@ -180,22 +185,34 @@ void TstPellixSmoke::emptyPgDatabase()
         QTest::keyClicks(d.EditRepeat(), QStringLiteral("x"));
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
     });
-    QString database;
     TPellixRunOptions options;
     options.pgConnection = pg;
-    options.onRunning = [&](TVarodanMainForm& main) {
-        database = main.StatusDatabase();
+    options.onRunning = [&result](TVarodanMainForm& main) {
+        result.database = main.StatusDatabase();
         main.close();
     };
-    const int code = RunPellix(options);
+    result.code = RunPellix(options);
     {
         QSqlDatabase db = OpenConnection(admin, QStringLiteral("smoke-admin"));
         ExecSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     }
     CloseConnection(QStringLiteral("smoke-admin"));
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
-    QCOMPARE(code, 0);
-    QCOMPARE(database, QStringLiteral("Datenbank: ") + name);
+    return result;
+}
+
+}  // namespace
+
+void TstPellixSmoke::emptyPgDatabase()
+{
+    // "--pg": an empty PostgreSQL database becomes the active one and gets its tables.
+    const QString conn = qEnvironmentVariable("VARODAN_TEST_PG");
+    if (conn.isEmpty())
+        QSKIP("VARODAN_TEST_PG is not set");
+    const QString name = QStringLiteral("varodan_smoke_%1").arg(QCoreApplication::applicationPid());
+    const PgStart start = startOnNewPgDatabase(conn, name);
+    QVERIFY2(start.messages.isEmpty(), qPrintable(start.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(start.code, 0);
+    QCOMPARE(start.database, QStringLiteral("Datenbank: ") + name);
 }
 
 void TstPellixSmoke::localDatabaseFaults_data()
@@ -242,49 +259,15 @@ void TstPellixSmoke::pgBesideLocalDatabase()
     if (conn.isEmpty())
         QSKIP("VARODAN_TEST_PG is not set");
     const QString name = QStringLiteral("varodan_beside_%1").arg(QCoreApplication::applicationPid());
-    const ConnectionParams admin = PgParamsFromConnectionString(conn);
-    {
-        QSqlDatabase db = OpenConnection(admin, QStringLiteral("smoke-admin"));
-        ExecSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-        ExecSql(db, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name));
-    }
-    CloseConnection(QStringLiteral("smoke-admin"));
     const QString localName = QStringLiteral("Varodan_Beside_%1").arg(QCoreApplication::applicationPid());
     const QString localFile = SettingsDir() + QStringLiteral("db/Pellix.db");
     addCatalogueSection(QStringLiteral("[%1]\nEngine=sqlite\nPath=%2").arg(localName, localFile));
-    QString pg = conn;
-    pg.remove(QRegularExpression(QStringLiteral("\\bdbname=\\S*")));
-    pg += QStringLiteral(" dbname=") + name + QStringLiteral(" sslmode=disable");
-    QStringList messages;
-    SetMessageDialogResponder([&](TMessageDialog& d) {
-        messages << d.Text();
-        d.Buttons().first()->click();
-    });
-    SetLoginDialogResponder([](TDialogPassword& d) {
-        QTest::keyClicks(d.EditMa(), QStringLiteral("PG"));
-        QTest::keyClicks(d.EditName(), QStringLiteral("Paula Graf"));
-        QTest::keyClicks(d.EditPassword(), QStringLiteral("x"));
-        QTest::keyClicks(d.EditRepeat(), QStringLiteral("x"));
-        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
-    });
-    QString database;
-    TPellixRunOptions options;
-    options.pgConnection = pg;
-    options.onRunning = [&](TVarodanMainForm& main) {
-        database = main.StatusDatabase();
-        main.close();
-    };
-    const int code = RunPellix(options);
-    {
-        QSqlDatabase db = OpenConnection(admin, QStringLiteral("smoke-admin"));
-        ExecSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-    }
-    CloseConnection(QStringLiteral("smoke-admin"));
-    QCOMPARE(code, 0);
+    const PgStart start = startOnNewPgDatabase(conn, name, QStringLiteral("sslmode=disable"));
+    QCOMPARE(start.code, 0);
     const QString serverName = name + QStringLiteral(" (Server)");
-    QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first().contains(serverName), qPrintable(messages.first()));
-    QCOMPARE(database, QStringLiteral("Datenbank: ") + serverName);
+    QCOMPARE(start.messages.size(), 1);
+    QVERIFY2(start.messages.first().contains(serverName), qPrintable(start.messages.first()));
+    QCOMPARE(start.database, QStringLiteral("Datenbank: ") + serverName);
     const auto local = FindDbCatalogEntry(localName);
     QVERIFY(local);
     QCOMPARE(local->engine, DbEngine::Sqlite);
