@@ -3,21 +3,24 @@
 // unsent times before the login must read its partial index, not the time-entry table, so the
 // start must not grow with the table: at most 1.3 times the empty database's start.
 //
-// The big fixture holds 300,000 time entries (a few hundred thousand already show the linear
-// growth of a table scan: about 25 ms per 100,000 rows on SQLite in Release; an office's ten
-// years of 1.7 million rows would make the fill too slow for CI).
+// The big fixture holds 300,000 time entries: a table scan grows linearly (about 10 ms per
+// 100,000 rows), so these rows alone would add about twice the empty database's whole start on
+// SQLite; an office's ten years of 1.7 million rows would make the fill too slow for CI.
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DialogPassword.h"
-#include "FormWait.h"
+#include "MainForm.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
+#include "ProgramInfo.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -29,7 +32,7 @@
 namespace {
 
 constexpr int kRows = 300000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 constexpr double kLimit = 1.3;
 
 // The first start: the database gets its tables and the first employee.
@@ -48,24 +51,28 @@ bool firstStart(const QString& pgConnection)
     return RunPellix(options) == 0;
 }
 
-// The quickest of several starts, from the call to the login dialog (then cancelled).
-double startToLogin()
+// One start, from the call to the login dialog (then cancelled), on the configuration folder
+// given; -1 when the dialog did not come.
+double startToLogin(const QString& config)
 {
-    double best = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer clock;
-        double took = -1;
-        SetLoginDialogResponder([&](TDialogPassword& d) {
-            took = double(clock.nsecsElapsed()) / 1e6;
-            QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
-        });
-        clock.start();
-        RunPellix(TPellixRunOptions{});
-        if (took < 0)
-            return -1;
-        best = std::min(best, took);
-    }
-    return best;
+    qputenv("VARODAN_CONFIG_DIR", QFile::encodeName(config));
+    QElapsedTimer clock;
+    double took = -1;
+    SetLoginDialogResponder([&](TDialogPassword& d) {
+        took = double(clock.nsecsElapsed()) / 1e6;
+        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+    });
+    clock.start();
+    RunPellix(TPellixRunOptions{});
+    return took;
+}
+
+// The active database of a configuration folder, as its settings name it.
+QString activeDatabase(const QString& config)
+{
+    QFile ini(QDir(config).filePath(QStringLiteral("Pellix.ini")));
+    ini.open(QIODevice::ReadOnly);
+    return QRegularExpression(QStringLiteral("RemoteUserDB=(.*)")).match(QString::fromUtf8(ini.readAll())).captured(1).trimmed();
 }
 
 // Time entries of 200 employees over the years, all but a few sent to the mobile service.
@@ -78,34 +85,37 @@ void fill(const QString& databaseName)
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
         "SELECT 'M' || (i % 200), 'P' || (i % 20000), %2, 'Arbeit', 1.5, 90, "
         "CASE WHEN i % 50000 = 0 THEN 0 ELSE 1 END FROM n").arg(kRows).arg(day));
-    ExecSql(db, QStringLiteral("ANALYZE"));
+    // as an office's database is: statistics current, and on PostgreSQL vacuumed, so that no
+    // autovacuum of the fresh rows runs beside the measured starts
+    ExecSql(db, SqlDialect::of(db).engine() == DbEngine::Postgres ? QStringLiteral("VACUUM ANALYZE Zeiten")
+                                                                  : QStringLiteral("ANALYZE"));
     CloseThreadConnections();
 }
 
-int judge(const char* engine, const QString& pgConnection)
+// Two databases, one filled, each made by a first start in its own configuration folder; the
+// starts alternate between them, so that a change of the machine's load meets both alike.
+int judge(const char* engine, const QString& pgEmpty, const QString& pgBig)
 {
-    QTemporaryDir config;
-    qputenv("VARODAN_CONFIG_DIR", QFile::encodeName(config.path()));
-    if (!firstStart(pgConnection)) {
-        std::printf("%s: the first start failed\n", engine);
-        return 1;
+    QTemporaryDir emptyConfig, bigConfig;
+    for (const auto& [config, pg] : {std::pair{emptyConfig.path(), pgEmpty}, std::pair{bigConfig.path(), pgBig}}) {
+        qputenv("VARODAN_CONFIG_DIR", QFile::encodeName(config));
+        if (!firstStart(pg)) {
+            std::printf("%s: the first start failed\n", engine);
+            return 1;
+        }
     }
-    const double empty = startToLogin();
-    // the active database as the settings name it
-    QString name;
-    {
-        QFile ini(config.filePath(QStringLiteral("Pellix.ini")));
-        ini.open(QIODevice::ReadOnly);
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("RemoteUserDB=(.*)")).match(QString::fromUtf8(ini.readAll()));
-        name = m.captured(1).trimmed();
-    }
-    SetDatabaseName(name);
     QElapsedTimer fillClock;
     fillClock.start();
-    fill(name);
+    qputenv("VARODAN_CONFIG_DIR", QFile::encodeName(bigConfig.path()));
+    SetSettingsDir(bigConfig.path() + QLatin1Char('/'));
+    SetDatabaseName(activeDatabase(bigConfig.path()));
+    fill(DatabaseName());
     const double fillSeconds = double(fillClock.elapsed()) / 1000.0;
-    const double big = startToLogin();
+    double empty = 1e9, big = 1e9;
+    for (int i = 0; i < kRuns; ++i) {
+        empty = std::min(empty, startToLogin(emptyConfig.path()));
+        big = std::min(big, startToLogin(bigConfig.path()));
+    }
     SetLoginDialogResponder(nullptr);
     if (empty <= 0 || big <= 0) {
         std::printf("%s: the login dialog did not come\n", engine);
@@ -131,26 +141,32 @@ int main(int argc, char* argv[])
     });
     int status = 0;
     try {
-        status |= judge("SQLite", QString());
+        status |= judge("SQLite", QString(), QString());
         const QString pg = qEnvironmentVariable("VARODAN_TEST_PG");
         if (!pg.isEmpty()) {
             const ConnectionParams admin = PgParamsFromConnectionString(pg);
-            const QString database = QStringLiteral("varodan_bench_start_%1").arg(QCoreApplication::applicationPid());
             const QString adminName = QStringLiteral("bench-admin");
-            ExecSql(OpenConnection(admin, adminName), QStringLiteral("CREATE DATABASE %1").arg(database));
+            const QStringList databases{
+                QStringLiteral("varodan_bench_empty_%1").arg(QCoreApplication::applicationPid()),
+                QStringLiteral("varodan_bench_big_%1").arg(QCoreApplication::applicationPid())};
             QString text = pg;
             text.remove(QRegularExpression(QStringLiteral("\\bdbname=\\S*")));
-            try {
-                status |= judge("PostgreSQL", text + QStringLiteral(" dbname=") + database);
-            } catch (...) {
+            auto dropAll = [&] {
                 CloseThreadConnections();
-                ExecSql(OpenConnection(admin, adminName),
-                        QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+                for (const QString& d : databases)
+                    ExecSql(OpenConnection(admin, adminName), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d));
+                CloseConnection(adminName);
+            };
+            for (const QString& d : databases)
+                ExecSql(OpenConnection(admin, adminName), QStringLiteral("CREATE DATABASE %1").arg(d));
+            try {
+                status |= judge("PostgreSQL", text + QStringLiteral(" dbname=") + databases[0],
+                                text + QStringLiteral(" dbname=") + databases[1]);
+            } catch (...) {
+                dropAll();
                 throw;
             }
-            CloseThreadConnections();
-            ExecSql(OpenConnection(admin, adminName), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
-            CloseConnection(adminName);
+            dropAll();
         }
     } catch (const std::exception& e) {
         std::printf("failed: %s\n", e.what());
