@@ -125,7 +125,8 @@ QString UsePgDatabase(const QString& connectionString)
     entry.port = params.port;
     entry.database = params.database;
     entry.role = params.user;
-    entry.password = given;  // accepted by the server; one typed at the prompt stays in this run
+    // the text's password only when the server took it; one typed at the prompt stays in this run
+    entry.password = params.password == given ? given : QString();
     entry.options = params.options;
     SaveDbCatalogEntry(entry);
     if (params.password != given)
