@@ -3,6 +3,7 @@
 // again, and the local file checks before SQLite opens a file.
 #include "ConnectionFactory.h"
 #include "DatabaseError.h"
+#include "PgPasswordRole.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -150,45 +151,16 @@ void TestConnections::serverPasswords()
     QFETCH(QString, prompt);
     QFETCH(QString, extra);
     QFETCH(int, outcome);
-    // A role that must give its password: the test server trusts every local connection, so
-    // its host-based rules get a line for this role alone, removed again at the end.
     const QString role = QStringLiteral("varodan_pw_%1").arg(QCoreApplication::applicationPid());
-    const QSqlDatabase admin = m_tdb.db();
-    QSqlQuery q = ExecQuery(admin, QStringLiteral("SELECT current_setting('hba_file')"));
-    QVERIFY(q.next());
-    const QString hbaFile = q.value(0).toString();
-    QFile hba(hbaFile);
-    QVERIFY2(hba.open(QIODevice::ReadOnly), qPrintable(hbaFile));
-    const QByteArray rules = hba.readAll();
-    hba.close();
-    ExecSql(admin, QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
-    ExecSql(admin, QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'geheim wort'").arg(role));
+    const PgPasswordRole account(m_tdb.params(), role, QStringLiteral("geheim wort"));
+    QVERIFY2(account.ready(), "the test server's host-based rules cannot be changed");
     struct Restore {
-        QString file;
-        QByteArray rules;
-        QSqlDatabase admin;
-        QString role;
         ~Restore()
         {
-            QFile f(file);
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write(rules);
-            f.close();
             SetPasswordPrompt({});
             qunsetenv("PGPASSFILE");
-            try {
-                ExecSql(admin, QStringLiteral("SELECT pg_reload_conf()"));
-                ExecSql(admin, QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
-            } catch (const DatabaseError& e) {
-                qWarning("%s", e.what());
-            }
         }
-    } restore{hbaFile, rules, admin, role};
-    QVERIFY(hba.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    hba.write(QStringLiteral("host all %1 127.0.0.1/32 scram-sha-256\n").arg(role).toUtf8() + rules);
-    hba.close();
-    ExecSql(admin, QStringLiteral("SELECT pg_reload_conf()"));
-    QTest::qWait(300);  // the postmaster rereads the rules on its signal
+    } restore;
 
     QTemporaryDir dir;
     const QString passPath = dir.filePath(QStringLiteral("pgpass"));

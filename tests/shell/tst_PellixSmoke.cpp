@@ -10,6 +10,7 @@
 #include "MainForm.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
+#include "PgPasswordRole.h"
 #include "ProgramInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void localDatabaseFaults_data();
     void localDatabaseFaults();
     void pgBesideLocalDatabase();
+    void refusedPasswordIsNotStored();
 };
 
 namespace {
@@ -160,14 +162,16 @@ struct PgStart {
 
 // Pellix started with "--pg" on a new, empty database of the test server (dropped afterwards):
 // the first employee is made and the main window closed again.
-PgStart startOnNewPgDatabase(const QString& conn, const QString& name, const QString& keywords = {})
+PgStart startOnNewPgDatabase(const QString& conn, const QString& name, const QString& keywords = {},
+                             const QString& owner = {})
 {
     PgStart result;
     const ConnectionParams admin = PgParamsFromConnectionString(conn);
     {
         QSqlDatabase db = OpenConnection(admin, QStringLiteral("smoke-admin"));
         ExecSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-        ExecSql(db, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name));
+        ExecSql(db, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0%2")
+                        .arg(name, owner.isEmpty() ? QString() : QStringLiteral(" OWNER ") + owner));
     }
     CloseConnection(QStringLiteral("smoke-admin"));
     QString pg = conn;
@@ -277,6 +281,38 @@ void TstPellixSmoke::pgBesideLocalDatabase()
     QCOMPARE(server->engine, DbEngine::Postgres);
     QCOMPARE(server->database, name);
     QCOMPARE(server->options, QStringLiteral("sslmode='disable'"));  // every keyword kept
+}
+
+// "--pg" with a password the server refuses: Pellix asks, works with the answer, and keeps
+// neither password for the next start.
+void TstPellixSmoke::refusedPasswordIsNotStored()
+{
+    const QString conn = qEnvironmentVariable("VARODAN_TEST_PG");
+    if (conn.isEmpty())
+        QSKIP("VARODAN_TEST_PG is not set");
+    const QString role = QStringLiteral("varodan_smoke_role_%1").arg(QCoreApplication::applicationPid());
+    const PgPasswordRole account(PgParamsFromConnectionString(conn), role, QStringLiteral("richtig"));
+    QVERIFY2(account.ready(), "the test server's host-based rules cannot be changed");
+    int asked = 0;
+    SetPasswordPrompt([&asked](const QString&, const QString&, bool refused, QString& password) {
+        ++asked;
+        password = QStringLiteral("richtig");
+        return refused && asked == 1;
+    });
+    const QString name = QStringLiteral("varodan_refused_%1").arg(QCoreApplication::applicationPid());
+    const PgStart start =
+        startOnNewPgDatabase(conn, name, QStringLiteral("user=%1 password=falsch").arg(role), role);
+    SetPasswordPrompt({});
+    QVERIFY2(start.messages.isEmpty(), qPrintable(start.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(start.code, 0);
+    QCOMPARE(asked, 1);
+    const auto entry = FindDbCatalogEntry(name);
+    QVERIFY(entry);
+    QCOMPARE(entry->role, role);
+    QVERIFY(entry->password.isEmpty());
+    QFile catalogue(DbCatalogFileName());
+    QVERIFY(catalogue.open(QIODevice::ReadOnly));
+    QVERIFY(!catalogue.readAll().contains("Password"));
 }
 
 VARODAN_TEST_MAIN(TstPellixSmoke)
