@@ -2,8 +2,9 @@
 # Builds Pellix (Release, in build/run) and starts it. Installs missing Debian packages first.
 #   bash scripts/run-pellix.sh                     the local SQLite database (created on first start)
 #   bash scripts/run-pellix.sh --pg "<conn>"       an existing PostgreSQL database, e.g.
-#        --pg "host=localhost port=5432 dbname=pellix user=pellix password=..."
-#        (it becomes the active database; an empty one gets its tables)
+#        --pg "host=localhost port=5432 dbname=pellix user=pellix"
+#        (libpq's text with every keyword; needed once: it becomes the active database,
+#        an empty one gets its tables; without password= PGPASSWORD, ~/.pgpass, then a prompt)
 # Pellix is a desktop program: it needs a graphical session (X11 or Wayland). Without one,
 # run it in the private display: bash scripts/gui-session.sh bash scripts/run-pellix.sh
 set -euo pipefail
@@ -14,7 +15,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --pg) [ $# -ge 2 ] || { echo "--pg needs a connection string" >&2; exit 2; }
           args+=(--pg "$2"); shift 2 ;;
-    -h|--help) sed -n 2,8p "$0"; exit 0 ;;
+    -h|--help) sed -n 2,10p "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done

@@ -1,3 +1,4 @@
+#include "DbPasswordPrompt.h"
 #include "FormWait.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
     parser.process(app);
     InstallMessageDialog();
     InstallWaitDialog();
+    InstallDbPasswordPrompt();
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);
     return RunPellix(options);

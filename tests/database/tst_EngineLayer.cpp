@@ -552,8 +552,16 @@ private Q_SLOTS:
         const auto read = FindDbCatalogEntry(QStringLiteral("server1"));
         QVERIFY(read);
         QCOMPARE(read->password, QStringLiteral("geheim"));
-        const ConnectionParams p = ConnectionParamsOf(*read);
-        QCOMPARE(p.user, QStringLiteral("Administrator"));  // the login fills a missing role
+        // no built-in login: a missing role and password are left to libpq's own sources
+        e.password.clear();
+        SaveDbCatalogEntry(e);
+        ConnectionParams p = ConnectionParamsOf(*FindDbCatalogEntry(e.name));
+        QVERIFY(p.user.isEmpty());
+        QVERIFY(p.password.isEmpty());
+        SetDbLogin(QStringLiteral("buero"), QStringLiteral("zweites"));  // the login fills them
+        p = ConnectionParamsOf(*FindDbCatalogEntry(e.name));
+        QCOMPARE(p.user, QStringLiteral("buero"));
+        QCOMPARE(p.password, QStringLiteral("zweites"));
         RemoveDbCatalogEntry(e.name);
         QVERIFY(!DatabaseExists(e.name));
     }
@@ -568,6 +576,7 @@ private Q_SLOTS:
         QTest::newRow("server") << "server" << "";
         QTest::newRow("bracket") << "a]b" << "";
         QTest::newRow("line break") << "a\nb" << "";
+        QTest::newRow("nul") << QStringLiteral("a%1b").arg(QChar(0)) << "";
         QTest::newRow("blank") << "  " << "";
     }
     void catalogueNamesAreTrimmedAndChecked()

@@ -152,6 +152,8 @@ private Q_SLOTS:
 
             QSet<QString> wantIndexes, gotIndexes;
             for (const IndexDef& i : table->indexes) {
+                if (i.mobileOnly && !mobile)
+                    continue;
                 QStringList cols;
                 for (const char* c : i.columns)
                     cols << QString::fromLatin1(c).toLower();

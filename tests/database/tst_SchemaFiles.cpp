@@ -139,7 +139,7 @@ private Q_SLOTS:
             QFAIL("opened a missing file");
         } catch (const DatabaseError& e) {
             QVERIFY(e.message().contains(p.file));
-            QCOMPARE(e.kind(), DbErrorKind::Connection);
+            QCOMPARE(e.kind(), DbErrorKind::LocalFile);  // a local file gets no server advice
         }
         QVERIFY(!QFileInfo::exists(p.file));
         p.create = true;

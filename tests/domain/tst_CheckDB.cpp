@@ -43,6 +43,7 @@ private Q_SLOTS:
     void textsOverWidthReportedNotCut();
     void openReplacesChangedFunctions();
     void loginColumnsAndProfileIndexAtEveryOpen();
+    void unsentIndexMadeAtOpen();
 
 private:
     QSqlDatabase db() const { return m_tdb.db(); }
@@ -439,6 +440,39 @@ void TestCheckDB::loginColumnsAndProfileIndexAtEveryOpen()
     QVERIFY_THROWS_EXCEPTION(
         DatabaseError, ExecSql(db(), QStringLiteral("INSERT INTO DlgSettings (IdDlg, DlgName, Name) VALUES (4, 'DlgA', 'Neu')")));
     QCOMPARE(scalar(QStringLiteral("SELECT Version FROM IniData")).toString(), TCheckDB::TargetVersion());
+}
+
+// The count of unsent times before the login reads the partial index, which the check at open
+// makes on a database that lacks it.
+void TestCheckDB::unsentIndexMadeAtOpen()
+{
+    recreate(QStringLiteral("Zeiten"));
+    const SqlDialect& dialect = m_tdb.dialect();
+    auto hasIndex = [&] {
+        const auto indexes = dialect.tableIndexes(db(), QStringLiteral("Zeiten"));
+        return std::any_of(indexes.cbegin(), indexes.cend(), [](const DbIndexInfo& i) {
+            return i.name.compare(QLatin1String(kZeitenUnsentIndex), Qt::CaseInsensitive) == 0;
+        });
+    };
+    QVERIFY(hasIndex());  // the schema creator makes it
+    ExecSql(db(), QStringLiteral("DROP INDEX %1").arg(dialect.quoteIdentifier(QStringLiteral("Zeiten_IUnsent"))));
+    QVERIFY(!hasIndex());
+    TCheckDB(m_tdb.name()).Execute();
+    QVERIFY(hasIndex());
+    // the planner takes it for the count (PostgreSQL is kept from a scan of the small table)
+    const bool pg = dialect.engine() == DbEngine::Postgres;
+    if (pg)
+        ExecSql(db(), QStringLiteral("SET enable_seqscan = off"));
+    QSqlQuery plan(db());
+    QVERIFY(plan.exec(QStringLiteral("EXPLAIN %1SELECT COUNT(*) FROM Zeiten WHERE %2")
+                          .arg(pg ? QString() : QStringLiteral("QUERY PLAN "), QLatin1String(kZeitenUnsentCondition))));
+    QString text;
+    while (plan.next())
+        text += plan.value(pg ? 0 : 3).toString() + QLatin1Char('\n');
+    plan.finish();
+    if (pg)
+        ExecSql(db(), QStringLiteral("RESET enable_seqscan"));
+    QVERIFY2(text.contains(QLatin1String("zeiten_iunsent"), Qt::CaseInsensitive), qPrintable(text));
 }
 
 VARODAN_TEST_GUILESS_MAIN(TestCheckDB)

@@ -202,6 +202,19 @@ private Q_SLOTS:
         QCOMPARE(m_edit->text(), QStringLiteral("alt"));
     }
 
+    // A picker opened before anything read the whole shared tree (the options' project fields
+    // right after the start) reads it itself instead of showing an empty list.
+    void listsProjectsOnFirstOpen()
+    {
+        GetPrjTree()->LoadFromDB(true, QStringLiteral("Projekte.PROJ_NR = 'keines'"));
+        QVERIFY(!GetPrjTree()->FindPrjByNr(QStringLiteral("14")));
+        QPointer<TPopUpFormWahlPrjTree> p = new TPopUpFormWahlPrjTree(m_edit, QString());
+        showPicker(p);
+        QVERIFY(shown(p, QStringLiteral("14")));
+        QVERIFY(shown(p, QStringLiteral("P1")));
+        p->close();
+    }
+
     void clickChooses()
     {
         QPointer<TPopUpFormWahlPrjTree> p = new TPopUpFormWahlPrjTree(m_edit, QString());

@@ -3,12 +3,14 @@
 // main window; and a start on a missing database ending with code 1.
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
+#include "DbCatalog.h"
 #include "SqlExec.h"
 #include "DialogPassword.h"
 #include "Global.h"
 #include "MainForm.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
+#include "PgPasswordRole.h"
 #include "ProgramInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TstPellixSmoke : public QObject {
@@ -35,7 +38,30 @@ private Q_SLOTS:
     void firstStartAndWindows();
     void missingDatabase();
     void emptyPgDatabase();
+    void localDatabaseFaults_data();
+    void localDatabaseFaults();
+    void pgBesideLocalDatabase();
+    void refusedPasswordIsNotStored();
 };
+
+namespace {
+
+// Adds a section to the database catalogue of the configuration folder.
+void addCatalogueSection(const QString& text)
+{
+    QFile f(QDir(qEnvironmentVariable("VARODAN_CONFIG_DIR")).filePath(QStringLiteral("Databases.ini")));
+    QVERIFY(f.open(QIODevice::Append));
+    f.write(QStringLiteral("\n%1\n").arg(text).toUtf8());
+}
+
+void makeActive(const QString& name)
+{
+    QFile f(QDir(qEnvironmentVariable("VARODAN_CONFIG_DIR")).filePath(QStringLiteral("Pellix.ini")));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("[Data]\nRemoteUserDB=%1\n").arg(name).toUtf8());
+}
+
+}  // namespace
 
 void TstPellixSmoke::initTestCase()
 {
@@ -126,26 +152,33 @@ void TstPellixSmoke::missingDatabase()
     QCOMPARE(messages, QStringList{QStringLiteral("Datenbank Verschwunden nicht gefunden.")});
 }
 
-void TstPellixSmoke::emptyPgDatabase()
+namespace {
+
+struct PgStart {
+    int code = -1;
+    QStringList messages;
+    QString database;  // the status bar's database text
+};
+
+// Pellix started with "--pg" on a new, empty database of the test server (dropped afterwards):
+// the first employee is made and the main window closed again.
+PgStart startOnNewPgDatabase(const QString& conn, const QString& name, const QString& keywords = {},
+                             const QString& owner = {})
 {
-    // "--pg": an empty PostgreSQL database becomes the active one and gets its tables.
-    const QString conn = qEnvironmentVariable("VARODAN_TEST_PG");
-    if (conn.isEmpty())
-        QSKIP("VARODAN_TEST_PG is not set");
-    const QString name = QStringLiteral("varodan_smoke_%1").arg(QCoreApplication::applicationPid());
+    PgStart result;
     const ConnectionParams admin = PgParamsFromConnectionString(conn);
     {
         QSqlDatabase db = OpenConnection(admin, QStringLiteral("smoke-admin"));
         ExecSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-        ExecSql(db, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name));
+        ExecSql(db, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0%2")
+                        .arg(name, owner.isEmpty() ? QString() : QStringLiteral(" OWNER ") + owner));
     }
     CloseConnection(QStringLiteral("smoke-admin"));
     QString pg = conn;
     pg.remove(QRegularExpression(QStringLiteral("\\bdbname=\\S*")));
-    pg += QStringLiteral(" dbname=") + name;
-    QStringList messages;
-    SetMessageDialogResponder([&](TMessageDialog& d) {
-        messages << d.Text();
+    pg += QStringLiteral(" dbname=") + name + QLatin1Char(' ') + keywords;
+    SetMessageDialogResponder([&result](TMessageDialog& d) {
+        result.messages << d.Text();
         d.Buttons().first()->click();
     });
     SetLoginDialogResponder([](TDialogPassword& d) {
@@ -156,22 +189,130 @@ void TstPellixSmoke::emptyPgDatabase()
         QTest::keyClicks(d.EditRepeat(), QStringLiteral("x"));
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
     });
-    QString database;
     TPellixRunOptions options;
     options.pgConnection = pg;
-    options.onRunning = [&](TVarodanMainForm& main) {
-        database = main.StatusDatabase();
+    options.onRunning = [&result](TVarodanMainForm& main) {
+        result.database = main.StatusDatabase();
         main.close();
     };
-    const int code = RunPellix(options);
+    result.code = RunPellix(options);
     {
         QSqlDatabase db = OpenConnection(admin, QStringLiteral("smoke-admin"));
         ExecSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     }
     CloseConnection(QStringLiteral("smoke-admin"));
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
-    QCOMPARE(code, 0);
-    QCOMPARE(database, QStringLiteral("Datenbank: ") + name);
+    return result;
+}
+
+}  // namespace
+
+void TstPellixSmoke::emptyPgDatabase()
+{
+    // "--pg": an empty PostgreSQL database becomes the active one and gets its tables.
+    const QString conn = qEnvironmentVariable("VARODAN_TEST_PG");
+    if (conn.isEmpty())
+        QSKIP("VARODAN_TEST_PG is not set");
+    const QString name = QStringLiteral("varodan_smoke_%1").arg(QCoreApplication::applicationPid());
+    const PgStart start = startOnNewPgDatabase(conn, name);
+    QVERIFY2(start.messages.isEmpty(), qPrintable(start.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(start.code, 0);
+    QCOMPARE(start.database, QStringLiteral("Datenbank: ") + name);
+}
+
+void TstPellixSmoke::localDatabaseFaults_data()
+{
+    QTest::addColumn<QByteArray>("content");  // empty: no file
+    QTest::addColumn<QString>("says");
+    QTest::newRow("deleted file") << QByteArray() << "ist nicht vorhanden";
+    QTest::newRow("no database") << QByteArray(4096, 'x') << "ist keine Datenbank oder sie ist beschädigt";
+}
+
+// A local file that is gone or no database: a German box naming the file, no server advice, code 1.
+void TstPellixSmoke::localDatabaseFaults()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("buero.db"));
+    if (!content.isEmpty()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const QString name = QStringLiteral("Buero%1").arg(QTest::currentDataTag()[0] == 'd' ? 1 : 2);
+    addCatalogueSection(QStringLiteral("[%1]\nEngine=sqlite\nPath=%2").arg(name, file));
+    makeActive(name);
+    QStringList messages;
+    SetMessageDialogResponder([&](TMessageDialog& d) {
+        messages << d.Text();
+        d.Buttons().first()->click();
+    });
+    SetLoginDialogResponder([](TDialogPassword&) { QFAIL("no login without a database"); });
+    QCOMPARE(RunPellix(TPellixRunOptions{}), 1);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(file) && messages.first().contains(says), qPrintable(messages.first()));
+    QVERIFY2(!messages.first().contains(QStringLiteral("Ports")), qPrintable(messages.first()));
+    QVERIFY(!messages.first().contains(QStringLiteral("file is not a database")));
+}
+
+// "--pg" with a database whose name a local database holds (names count without case): both
+// entries stay, the server database takes a free name and the box says which.
+void TstPellixSmoke::pgBesideLocalDatabase()
+{
+    const QString conn = qEnvironmentVariable("VARODAN_TEST_PG");
+    if (conn.isEmpty())
+        QSKIP("VARODAN_TEST_PG is not set");
+    const QString name = QStringLiteral("varodan_beside_%1").arg(QCoreApplication::applicationPid());
+    const QString localName = QStringLiteral("Varodan_Beside_%1").arg(QCoreApplication::applicationPid());
+    const QString localFile = SettingsDir() + QStringLiteral("db/Pellix.db");
+    addCatalogueSection(QStringLiteral("[%1]\nEngine=sqlite\nPath=%2").arg(localName, localFile));
+    const PgStart start = startOnNewPgDatabase(conn, name, QStringLiteral("sslmode=disable"));
+    QCOMPARE(start.code, 0);
+    const QString serverName = name + QStringLiteral(" (Server)");
+    QCOMPARE(start.messages.size(), 1);
+    QVERIFY2(start.messages.first().contains(serverName), qPrintable(start.messages.first()));
+    QCOMPARE(start.database, QStringLiteral("Datenbank: ") + serverName);
+    const auto local = FindDbCatalogEntry(localName);
+    QVERIFY(local);
+    QCOMPARE(local->engine, DbEngine::Sqlite);
+    QCOMPARE(local->path, localFile);
+    const auto server = FindDbCatalogEntry(serverName);
+    QVERIFY(server);
+    QCOMPARE(server->engine, DbEngine::Postgres);
+    QCOMPARE(server->database, name);
+    QCOMPARE(server->options, QStringLiteral("sslmode='disable'"));  // every keyword kept
+}
+
+// "--pg" with a password the server refuses: Pellix asks, works with the answer, and keeps
+// neither password for the next start.
+void TstPellixSmoke::refusedPasswordIsNotStored()
+{
+    const QString conn = qEnvironmentVariable("VARODAN_TEST_PG");
+    if (conn.isEmpty())
+        QSKIP("VARODAN_TEST_PG is not set");
+    const QString role = QStringLiteral("varodan_smoke_role_%1").arg(QCoreApplication::applicationPid());
+    const PgPasswordRole account(PgParamsFromConnectionString(conn), role, QStringLiteral("richtig"));
+    QVERIFY2(account.ready(), "the test server's host-based rules cannot be changed");
+    int asked = 0;
+    SetPasswordPrompt([&asked](const QString&, const QString&, bool refused, QString& password) {
+        ++asked;
+        password = QStringLiteral("richtig");
+        return refused && asked == 1;
+    });
+    const QString name = QStringLiteral("varodan_refused_%1").arg(QCoreApplication::applicationPid());
+    const PgStart start =
+        startOnNewPgDatabase(conn, name, QStringLiteral("user=%1 password=falsch").arg(role), role);
+    SetPasswordPrompt({});
+    QVERIFY2(start.messages.isEmpty(), qPrintable(start.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(start.code, 0);
+    QCOMPARE(asked, 1);
+    const auto entry = FindDbCatalogEntry(name);
+    QVERIFY(entry);
+    QCOMPARE(entry->role, role);
+    QVERIFY(entry->password.isEmpty());
+    QFile catalogue(DbCatalogFileName());
+    QVERIFY(catalogue.open(QIODevice::ReadOnly));
+    QVERIFY(!catalogue.readAll().contains("Password"));
 }
 
 VARODAN_TEST_MAIN(TstPellixSmoke)

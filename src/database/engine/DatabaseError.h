@@ -11,6 +11,8 @@ enum class DbErrorKind {
     MissingTable,
     UniqueViolation,
     Connection,       // could not connect or the connection was refused
+    Authentication,   // the server wants a password for the role or refused the one given
+    LocalFile,        // a local database file is missing, no database, read-only or no file
     ValueTooLong,     // a text longer than its column allows
 };
 

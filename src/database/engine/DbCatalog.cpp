@@ -6,6 +6,8 @@
 #include "SettingsFileLock.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <functional>
 
 namespace {
@@ -18,8 +20,23 @@ bool isReservedSection(const QString& name)
 {
     return name.compare(kLogin, Qt::CaseInsensitive) == 0 || name.compare(kServer, Qt::CaseInsensitive) == 0;
 }
-const QString kDefaultUser = QStringLiteral("Administrator");
-const QString kDefaultPassword = QStringLiteral("KPRuvanoth");
+
+struct SessionPasswords {
+    QMutex mutex;
+    QHash<QString, QString> byName;  // lower-case entry name
+};
+
+SessionPasswords& sessionPasswords()
+{
+    static SessionPasswords s;
+    return s;
+}
+
+QString sessionPassword(const QString& name)
+{
+    QMutexLocker lock(&sessionPasswords().mutex);
+    return sessionPasswords().byName.value(name.trimmed().toLower());
+}
 
 // A stored password that no longer decodes counts as none (the login default then applies).
 QString decodeSecret(const QString& code)
@@ -63,10 +80,11 @@ DbCatalogEntry readEntry(const TIniFile& ini, const QString& section)
         ? DbEngine::Postgres : DbEngine::Sqlite;
     e.path = ini.ReadString(section, QStringLiteral("Path"), {});
     e.host = ini.ReadString(section, QStringLiteral("Host"), {});
-    e.port = ini.ReadInteger(section, QStringLiteral("Port"), 5432);
+    e.port = ini.ReadInteger(section, QStringLiteral("Port"), -1);
     e.database = ini.ReadString(section, QStringLiteral("Database"), {});
     e.role = ini.ReadString(section, QStringLiteral("Role"), {});
     e.password = decodeSecret(ini.ReadString(section, QStringLiteral("Password"), {}));
+    e.options = ini.ReadString(section, QStringLiteral("Options"), {});
     return e;
 }
 
@@ -107,7 +125,8 @@ void SaveDbCatalogEntry(const DbCatalogEntry& entry)
     DbCatalogEntry e = entry;
     e.name = e.name.trimmed();
     if (e.name.isEmpty() || e.name.contains(QLatin1Char(']')) || e.name.contains(QLatin1Char('['))
-        || e.name.contains(QLatin1Char('\n')) || e.name.contains(QLatin1Char('\r')) || isReservedSection(e.name))
+        || e.name.contains(QLatin1Char('\n')) || e.name.contains(QLatin1Char('\r')) || e.name.contains(QChar(0))
+        || isReservedSection(e.name))
         throw DatabaseError(QStringLiteral("Ungültiger Datenbankname: \"%1\"").arg(entry.name));
     // Encoded first: a password that cannot be stored must not leave a half-written entry.
     const QString password = e.password.isEmpty() ? QString() : encodeSecret(e.password);
@@ -120,11 +139,14 @@ void SaveDbCatalogEntry(const DbCatalogEntry& entry)
         } else {
             ini.WriteString(e.name, QStringLiteral("Engine"), QStringLiteral("pg"));
             ini.WriteString(e.name, QStringLiteral("Host"), e.host);
-            ini.WriteInteger(e.name, QStringLiteral("Port"), e.port);
+            if (e.port > 0)
+                ini.WriteInteger(e.name, QStringLiteral("Port"), e.port);
             ini.WriteString(e.name, QStringLiteral("Database"), e.database);
             ini.WriteString(e.name, QStringLiteral("Role"), e.role);
             if (!password.isEmpty())
                 ini.WriteString(e.name, QStringLiteral("Password"), password);
+            if (!e.options.isEmpty())
+                ini.WriteString(e.name, QStringLiteral("Options"), e.options);
         }
     });
 }
@@ -139,15 +161,12 @@ void RemoveDbCatalogEntry(const QString& name)
 
 QString DbLoginUser()
 {
-    return openCatalogue().ReadString(kLogin, QStringLiteral("User"), kDefaultUser);
+    return openCatalogue().ReadString(kLogin, QStringLiteral("User"), {});
 }
 
 QString DbLoginPassword()
 {
-    const TIniFile ini = openCatalogue();
-    if (!ini.ValueExists(kLogin, QStringLiteral("Password")))
-        return kDefaultPassword;
-    return decodeSecret(ini.ReadString(kLogin, QStringLiteral("Password"), {}));
+    return decodeSecret(openCatalogue().ReadString(kLogin, QStringLiteral("Password"), {}));
 }
 
 void SetDbLogin(const QString& user, const QString& password)
@@ -167,9 +186,20 @@ ConnectionParams ConnectionParamsOf(const DbCatalogEntry& e)
     p.host = e.host;
     p.port = e.port;
     p.database = e.database;
+    p.options = e.options;
     p.user = e.role.isEmpty() ? DbLoginUser() : e.role;
-    p.password = e.password.isEmpty() ? DbLoginPassword() : e.password;
+    p.password = e.password;
+    if (p.password.isEmpty())
+        p.password = sessionPassword(e.name);
+    if (p.password.isEmpty())
+        p.password = DbLoginPassword();
     return p;
+}
+
+void SetSessionPassword(const QString& name, const QString& password)
+{
+    QMutexLocker lock(&sessionPasswords().mutex);
+    sessionPasswords().byName.insert(name.trimmed().toLower(), password);
 }
 
 ConnectionParams DbServerParams()

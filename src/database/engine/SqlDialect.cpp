@@ -94,8 +94,11 @@ public:
     void lockUnit(const QSqlDatabase&, const QString&, UnitLock) const override {}
     QStringList checkTableStatements(const QString& table) const override
     {
-        const QString t = quoteIdentifier(table);
-        return {QStringLiteral("PRAGMA integrity_check(%1)").arg(t), QStringLiteral("REINDEX %1").arg(t)};
+        return {QStringLiteral("PRAGMA integrity_check(%1)").arg(quoteIdentifier(table))};
+    }
+    QStringList repairTableStatements(const QString& table) const override
+    {
+        return {QStringLiteral("REINDEX %1").arg(quoteIdentifier(table))};
     }
     QStringList optimizeTableStatements(const QString& table) const override
     {
@@ -355,6 +358,7 @@ public:
     {
         return {QStringLiteral("REINDEX TABLE %1").arg(quoteIdentifier(table))};
     }
+    QStringList repairTableStatements(const QString&) const override { return {}; }
     QStringList optimizeTableStatements(const QString& table) const override
     {
         return {QStringLiteral("VACUUM (ANALYZE) %1").arg(quoteIdentifier(table))};
@@ -588,7 +592,9 @@ public:
         if (state == QLatin1String("55P03") || state == QLatin1String("40P01")
             || state == QLatin1String("40001"))
             return DbErrorKind::Locked;
-        if (error.type() == QSqlError::ConnectionError || state.startsWith(QLatin1String("08")))
+        // 57P01..57P03: the server shut down or restarted under the connection
+        if (error.type() == QSqlError::ConnectionError || state.startsWith(QLatin1String("08"))
+            || state.startsWith(QLatin1String("57P0")))
             return DbErrorKind::Connection;
         return DbErrorKind::Other;
     }
@@ -816,10 +822,11 @@ QString SqlDialect::createIndexStatement(const QString& table, const IndexDef& i
     QStringList cols;
     for (const char* c : index.columns)
         cols << QString::fromLatin1(c);
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
         .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
              quoteIdentifier(table + QLatin1Char('_') + QString::fromLatin1(index.name)),
-             quoteIdentifier(table), quoteIdentifiers(cols));
+             quoteIdentifier(table), quoteIdentifiers(cols),
+             index.where ? QStringLiteral(" WHERE ") + QString::fromLatin1(index.where) : QString());
 }
 
 QStringList SqlDialect::createTableStatements(const TableDef& table, bool mobileEdition) const
@@ -846,7 +853,8 @@ QStringList SqlDialect::createTableStatements(const TableDef& table, bool mobile
     statements << QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
                       .arg(quoteIdentifier(name), lines.join(QLatin1String(",\n  ")));
     for (const IndexDef& index : table.indexes)
-        statements << createIndexStatement(name, index);
+        if (!index.mobileOnly || mobileEdition)
+            statements << createIndexStatement(name, index);
     return statements;
 }
 

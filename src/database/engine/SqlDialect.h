@@ -172,6 +172,9 @@ public:
     // optimising every table (empty when nothing). A check statement that finds faults answers
     // rows of text other than "ok".
     virtual QStringList checkTableStatements(const QString& table) const = 0;
+    // The repair after a check that found faults (SQLite rebuilds the indexes then only, so a
+    // check takes no write lock that another workstation's save would wait for).
+    virtual QStringList repairTableStatements(const QString& table) const = 0;
     virtual QStringList optimizeTableStatements(const QString& table) const = 0;
     virtual QStringList optimizeAllFinishStatements() const = 0;
 

@@ -1,6 +1,7 @@
 #include "SqlExec.h"
 
 #include "ConnectionGlobals.h"
+#include "ConnectionFactory.h"
 #include "SqlDialect.h"
 #include "SqlText.h"
 
@@ -13,8 +14,14 @@
 void ThrowSqlError(const QSqlDriver* driver, const QSqlError& error, const QString& sql)
 {
     const SqlDialect* dialect = SqlDialect::ofDriver(driver);
-    const DbErrorKind kind = dialect ? dialect->errorKind(error) : DbErrorKind::Other;
+    DbErrorKind kind = dialect ? dialect->errorKind(error) : DbErrorKind::Other;
+    if (kind == DbErrorKind::Other && ConnectionLost(driver))
+        kind = DbErrorKind::Connection;  // the server went away under the statement
     QString message = error.text();
+    if (kind == DbErrorKind::Connection)
+        message = QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen, der Server ist nicht "
+                                 "erreichbar. Was gerade gespeichert werden sollte, ist nicht gespeichert; bitte "
+                                 "versuchen Sie es noch einmal.\n\n") + message;
     if (!sql.isEmpty())
         message += QLatin1Char('\n') + sql.left(2000);  // SQL text only; values are bound
     throw DatabaseError(message, kind);
@@ -38,23 +45,47 @@ void refuseNulText(const QVariant& value, const QString& sql)
 
 }  // namespace
 
+namespace {
+
+// After a failed statement outside a transaction: a server link that was lost (a server
+// restart) is opened again once, so the statement can be repeated.
+bool reopenedAfterLoss(const QSqlDriver* driver, const QSqlError& error)
+{
+    const SqlDialect* dialect = SqlDialect::ofDriver(driver);
+    const bool said = dialect && dialect->errorKind(error) == DbErrorKind::Connection;
+    return ReopenLostConnection(driver, said);
+}
+
+}  // namespace
+
 QSqlQuery PrepareQuery(const QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    if (!q.prepare(sql)) {
+        if (reopenedAfterLoss(db.driver(), q.lastError()) && q.prepare(sql))
+            return q;
         ThrowSqlError(db.driver(), q.lastError(), sql);
+    }
     return q;
 }
 
 void ExecQuery(QSqlQuery& query)
 {
-    for (const QVariant& value : query.boundValues())
+    const QVariantList values = query.boundValues();
+    for (const QVariant& value : values)
         refuseNulText(value, query.lastQuery());
     if (!query.exec()) {
         const QSqlError error = query.lastError();
         const QString sql = query.lastQuery();
         query.finish();
+        if (reopenedAfterLoss(query.driver(), error) && query.prepare(sql)) {
+            for (int i = 0; i < values.size(); ++i)
+                query.bindValue(i, values.at(i));
+            if (query.exec())
+                return;
+            ThrowSqlError(query.driver(), query.lastError(), sql);
+        }
         ThrowSqlError(query.driver(), error, sql);
     }
 }
@@ -72,7 +103,7 @@ QSqlQuery ExecQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& 
 void ExecSql(const QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
-    if (!q.exec(sql))
+    if (!q.exec(sql) && !(reopenedAfterLoss(db.driver(), q.lastError()) && q.exec(sql)))
         ThrowSqlError(db.driver(), q.lastError(), sql);
 }
 

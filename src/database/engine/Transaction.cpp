@@ -24,6 +24,8 @@ QHash<QString, OpenTransaction>& OpenTransactions()
 
 }  // namespace
 
+bool InTransaction(const QSqlDatabase& db) { return OpenTransactions().contains(db.connectionName()); }
+
 Transaction::Transaction(const QSqlDatabase& db, TransactionMode mode) : m_db(db)
 {
     auto& open = OpenTransactions();

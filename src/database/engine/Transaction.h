@@ -14,6 +14,9 @@
 // lock (PostgreSQL: BEGIN READ ONLY); a writing guard cannot join it.
 enum class TransactionMode { Write, ReadOnly };
 
+// True while a Transaction guard is open on the connection (on the calling thread).
+bool InTransaction(const QSqlDatabase& db);
+
 class Transaction final {
 public:
     // DatabaseError when BEGIN fails (kind Locked when the write lock was not had in time).

@@ -25,3 +25,9 @@ std::vector<const TableDef*> EditionTables(unsigned char editionFlags);
 // created, one row per table, filled by the schema creator. Later upgrades read it to skip
 // steps that a freshly created table already has.
 const TableDef& SchemaVersionTableDef();
+
+// The time entries not yet sent to the mobile service (table Zeiten, mobile edition). The partial
+// index "IUnsent" holds exactly these rows, so a count with this condition reads the index only.
+extern const char* const kZeitenUnsentCondition;
+extern const char* const kZeitenUnsentIndex;
+const IndexDef& ZeitenUnsentIndexDef();

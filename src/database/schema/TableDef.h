@@ -39,6 +39,8 @@ struct IndexDef {
     const char* name = nullptr;    // name in the schema; made unique per database by the dialect
     std::vector<const char*> columns;
     bool unique = false;           // a UNIQUE constraint rather than a plain index
+    const char* where = nullptr;   // a partial index over the rows matching this condition
+    bool mobileOnly = false;       // over columns that exist only when edition bit 3 is set
 };
 
 struct TableDef {

@@ -1,4 +1,15 @@
 #include "SchemaTableParts.h"
+#include "SchemaTables.h"
+
+const char* const kZeitenUnsentCondition = "(Gesendet IS NULL) OR (Gesendet = 0)";
+const char* const kZeitenUnsentIndex = "IUnsent";
+
+const IndexDef& ZeitenUnsentIndexDef()
+{
+    static const IndexDef def{
+        .name = kZeitenUnsentIndex, .columns = {"ID"}, .where = kZeitenUnsentCondition, .mobileOnly = true};
+    return def;
+}
 
 // Recorded time and planning: time entries, breaks, series, expense postings, monthly
 // target/actual rows, budget hours, resource planning, appointments, messages, attendance.
@@ -18,7 +29,7 @@ std::vector<TableDef> TimeTableDefs()
                      Vc("RgNr", 20), Ts("ENDDAT"), Bool("BesLeist"), abgeholt, gesendet, geloescht,
                      Big("IdMobile")},
          .indexes = {Index("IDatum", {"DATUM"}), Index("INrPrjTeillstDatum", {"NR", "PROJ_NR", "TEILLEIST", "DATUM"}),
-                     Index("INrDatum", {"NR", "DATUM"}), Index("IIdMobile", {"IdMobile"})}},
+                     Index("INrDatum", {"NR", "DATUM"}), Index("IIdMobile", {"IdMobile"}), ZeitenUnsentIndexDef()}},
 
         // Bemerk is binary here, unlike the other tables.
         {.name = "Pausen", .version = "2.10", .sets = SetMobile | SetBase,

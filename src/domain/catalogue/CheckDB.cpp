@@ -9,6 +9,7 @@
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
 #include "SchemaObjects.h"
+#include "SchemaTables.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TableRebuild.h"
@@ -19,6 +20,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,10 +60,29 @@ void TCheckDB::Execute()
     CheckStoredFunctions(CheckConnection(), ProgramVariantFlags());
     CheckKostenstellen();
     CheckDlgSettings();
+    CheckUnsentIndex();
     if (stored < target || CheckForcedByUser()) {
         RunUpgradeStep([this] { CheckWochenStd(); }, target);
         CheckTextWidths();
     }
+}
+
+void TCheckDB::CheckUnsentIndex()
+{
+    const QSqlDatabase db = CheckConnection();
+    const SqlDialect& dialect = SqlDialect::of(db);
+    const QString table = QStringLiteral("Zeiten");
+    if (!dialect.tableExists(db, table))
+        return;
+    const auto columns = dialect.tableColumns(db, table);
+    if (std::none_of(columns.cbegin(), columns.cend(), [](const DbColumnInfo& c) {
+            return c.name.compare(QLatin1String("Gesendet"), Qt::CaseInsensitive) == 0;
+        }))
+        return;
+    for (const DbIndexInfo& index : dialect.tableIndexes(db, table))
+        if (index.name.compare(QLatin1String(kZeitenUnsentIndex), Qt::CaseInsensitive) == 0)
+            return;
+    ExecSql(db, dialect.createIndexStatement(table, ZeitenUnsentIndexDef()));
 }
 
 QStringList TCheckDB::CheckTextWidths()

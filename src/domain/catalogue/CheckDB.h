@@ -54,6 +54,10 @@ public:
     // column adders (they join the transaction) but not CheckAnwesenheit.
     void RunUpgradeStep(const std::function<void()>& step, const QString& version);
 
+    // The partial index of the unsent time entries (mobile edition), so that the count before
+    // the login does not read the whole table; made at every open when missing.
+    void CheckUnsentIndex();
+
     // Column isSingle of WochenStd.
     void CheckWochenStd();
     // Columns of the logins in Kostenstellen: WindowsUser (the system account) and LoginToken

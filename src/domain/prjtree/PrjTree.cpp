@@ -334,6 +334,14 @@ void TPrjTree::LoadFromDB(bool DoClear, const QString& Filter, TPrjTreeItem* pti
         loadWhere(DoClear, QLatin1Char('(') + Filter + QLatin1Char(')'), {}, true, nullptr);
     else
         loadWhere(DoClear, QString(), {}, false, nullptr);
+    if (DoClear)
+        m_loadedWhole = !ptiVorh && Filter.trimmed().isEmpty();
+}
+
+void TPrjTree::EnsureLoaded()
+{
+    if (!m_loadedWhole)
+        LoadFromDB(true);
 }
 
 void TPrjTree::LoadProjectsFromDB(const QStringList& prjNrs, bool DoClear)

@@ -133,6 +133,10 @@ public:
     // DoClear rebuilds the whole tree; otherwise rows refresh the nodes there are (ptiVorh: that
     // one only). The filter is user SQL over Projekte (and ProjektParam), run read-only.
     void LoadFromDB(bool DoClear, const QString& Filter = {}, TPrjTreeItem* ptiVorh = nullptr);
+    // True once every project was read (LoadFromDB with DoClear and no filter or node).
+    bool LoadedWhole() const { return m_loadedWhole; }
+    // Reads every project unless that was done: what a picker calls before it shows the tree.
+    void EnsureLoaded();
     // With complete the whole branch of each project's top-level project; otherwise each
     // project with its ancestors and descendants.
     void LoadBranchFromDB(const QString& PrjNr, bool complete, bool DoClear);
@@ -193,6 +197,7 @@ private:
     QString m_globalFilter;
     std::unique_ptr<TProjParamValuesList> m_paramValuesList;
     bool m_incomplete = false;
+    bool m_loadedWhole = false;
     std::map<int, TReloadListener> m_reloadListeners;
     int m_nextListenerKey = 1;
 };

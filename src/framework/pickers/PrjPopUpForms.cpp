@@ -164,6 +164,14 @@ void TPrjPopUpFormCustom::showSearchAndTree()
     mpAnfang->setChecked(fSearchOnlyFromStart);
     mpGanz->setChecked(!fSearchOnlyFromStart);
     mpUnterPrj->setChecked(fAllwaysShowSubProj);
+    // The shared tree is read on the first picker that needs it, not only by "Aktualisieren".
+    try {
+        GetPrjTree()->EnsureLoaded();
+    } catch (const std::exception& e) {
+        SetPreventClose(true);
+        ShowErrorMsg(QString::fromUtf8(e.what()));
+        SetPreventClose(false);
+    }
     // The tree first, so that the search of the typed key selects its first match.
     FrameWahlProjekt->ShowAbgeschl = fShowAbgeschl;
     FrameWahlProjekt->TreeEinlesen();

@@ -19,8 +19,11 @@ int RunPellix(const TPellixRunOptions& options)
 {
     try {
         CreateProcessObjects();
-        if (!options.pgConnection.isEmpty())
-            UsePgDatabase(options.pgConnection);
+        if (!options.pgConnection.isEmpty()) {
+            const QString notice = UsePgDatabase(options.pgConnection);
+            if (!notice.isEmpty())
+                ShowMessageDlg(notice, mtInformation, mbOK);
+        }
     } catch (const std::exception& e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
         FreeProcessObjects();

@@ -468,39 +468,50 @@ void TDlgOptionen::runMaintenance()
     auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
     auto* progress = findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
     auto* list = findChild<QListWidget*>(QStringLiteral("lbTables"));
+    auto* start = findChild<QPushButton*>(QStringLiteral("btnStart"));
+    auto* stop = findChild<QPushButton*>(QStringLiteral("btnStopMaint"));
     const bool optimize = static_cast<QRadioButton*>(Control(QStringLiteral("rbOptimize")))->isChecked();
     const bool params = static_cast<QRadioButton*>(Control(QStringLiteral("rbParamTables")))->isChecked();
     const bool all = static_cast<QRadioButton*>(Control(QStringLiteral("rbAllTables")))->isChecked();
-    if (!params && !all && (!list->currentItem()))
+    if ((!params && !all && (!list->currentItem())) || (m_maintenance && m_maintenance->Running()))
         return;
     const TMaintenanceAction action = optimize ? TMaintenanceAction::Optimize : TMaintenanceAction::Check;
     memo->clear();
     progress->setEnabled(true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::processEvents();
-    try {
-        TTableMaintenance m(DatabaseConnection(), [memo](const QString& line) { memo->appendPlainText(line); },
-                            [progress](int percent) {
-                                progress->setValue(percent);
-                                QApplication::processEvents();
-                            });
-        if (params) {
+    if (params) {
+        // the registry's own tables are few and small
+        try {
+            TTableMaintenance m(DatabaseConnection(), [memo](const QString& line) { memo->appendPlainText(line); });
             if (AllParams())
                 m.RunParamTables(*AllParams());
-        } else if (all) {
-            m.RunAll(action);
-        } else {
-            m.RunOne(action, list->currentItem()->text());
+        } catch (const std::exception& e) {
+            memo->appendPlainText(QString::fromUtf8(e.what()));
+            ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
         }
-    } catch (const std::exception& e) {
-        memo->appendPlainText(QString::fromUtf8(e.what()));
-        QApplication::restoreOverrideCursor();
-        progress->setValue(0);
         progress->setEnabled(false);
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
         return;
     }
-    QApplication::restoreOverrideCursor();
-    progress->setValue(0);
-    progress->setEnabled(false);
+    // The tables run on a worker thread: the window answers and the run can be cancelled.
+    if (!m_maintenance) {
+        m_maintenance = new TMaintenanceRun(this);
+        connect(m_maintenance, &TMaintenanceRun::line, memo, &QPlainTextEdit::appendPlainText);
+        connect(m_maintenance, &TMaintenanceRun::progress, progress, &QProgressBar::setValue);
+        connect(m_maintenance, &TMaintenanceRun::finished, this,
+                [memo, progress, start, stop](bool, bool cancelled, const QString& error) {
+                    progress->setValue(0);
+                    progress->setEnabled(false);
+                    start->setEnabled(true);
+                    stop->setEnabled(false);
+                    if (cancelled && !memo->toPlainText().endsWith(QLatin1String("Abgebrochen.")))
+                        memo->appendPlainText(QStringLiteral("Abgebrochen."));
+                    if (!error.isEmpty()) {
+                        memo->appendPlainText(error);
+                        ShowMessageDlg(error, mtError, mbOK);
+                    }
+                });
+    }
+    start->setEnabled(false);
+    stop->setEnabled(true);
+    m_maintenance->Start(action, all ? TMaintenanceScope::AllTables : TMaintenanceScope::OneTable,
+                         all ? QString() : list->currentItem()->text());
 }

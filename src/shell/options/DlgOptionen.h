@@ -11,6 +11,7 @@ class QSplitter;
 class QStackedWidget;
 class QTcpSocket;
 class QTreeWidget;
+class TMaintenanceRun;
 class QTreeWidgetItem;
 class QComboBox;
 class TOptionPage;
@@ -66,6 +67,7 @@ private:
 
     std::unique_ptr<TOptionPage> m_pages;
     QTreeWidget* m_tree = nullptr;
+    TMaintenanceRun* m_maintenance = nullptr;  // the running or last table maintenance
     QSplitter* m_split = nullptr;
     QStackedWidget* m_stack = nullptr;
     QLabel* m_header = nullptr;

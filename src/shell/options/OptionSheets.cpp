@@ -3,6 +3,7 @@
 #include "CommandStates.h"
 #include "ConnectionGlobals.h"
 #include "Global.h"
+#include "TableMaintenance.h"
 #include "DlgOptionen.h"
 #include "FixedPopUpForms.h"
 #include "DmStyle.h"
@@ -513,7 +514,13 @@ void TDlgOptionen::buildSheets()
         auto* list = sheetNamed(new QListWidget(g), QStringLiteral("lbTables"), QStringLiteral("Tabellen"));
         gl->addWidget(list, 0, 1, 3, 1);
         auto* start = sheetNamed(new QPushButton(QStringLiteral("Start"), g), QStringLiteral("btnStart"), QStringLiteral("Start"));
-        gl->addWidget(start, 2, 0);
+        auto* stop = sheetNamed(new QPushButton(QStringLiteral("Abbrechen"), g), QStringLiteral("btnStopMaint"),
+                                QStringLiteral("Wartung abbrechen"));
+        stop->setEnabled(false);
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(start);
+        buttons->addWidget(stop);
+        gl->addLayout(buttons, 2, 0);
         auto* memo = sheetNamed(new QPlainTextEdit(g), QStringLiteral("Memo"), QStringLiteral("Protokoll"));
         memo->setReadOnly(true);
         gl->addWidget(memo, 3, 0, 1, 2);
@@ -523,6 +530,10 @@ void TDlgOptionen::buildSheets()
         gl->addWidget(bar, 4, 0, 1, 2);
         lay->addWidget(g, 2, 0, 1, 2);
         connect(start, &QPushButton::clicked, this, [this] { runMaintenance(); });
+        connect(stop, &QPushButton::clicked, this, [this] {
+            if (m_maintenance)
+                m_maintenance->Cancel();
+        });
         connect(folder, &QPushButton::clicked, this, [] {
             try {
                 const QString path = GetDatabasePath(DatabaseName());

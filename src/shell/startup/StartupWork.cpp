@@ -11,6 +11,7 @@
 #include "EDBUtils.h"
 #include "Global.h"
 #include "ProgramInfo.h"
+#include "SchemaTables.h"
 #include "SqlExec.h"
 #include "Sprache.h"
 #include "StartProgram.h"
@@ -18,6 +19,8 @@
 
 #include <QDir>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,25 +74,73 @@ void FreeProcessObjects()
     SetGlobal(nullptr);
 }
 
-void UsePgDatabase(const QString& connectionString)
+namespace {
+
+bool sameServerDatabase(const DbCatalogEntry& e, const ConnectionParams& p)
 {
-    const ConnectionParams params = PgParamsFromConnectionString(connectionString);
+    return e.engine == DbEngine::Postgres && e.host == p.host && e.port == p.port && e.database == p.database
+        && e.role == p.user;
+}
+
+// The catalogue name of a server database: its own entry when it has one, else the database
+// name unless another database holds it (names count without case), else a free variant.
+QString pgCatalogueName(const ConnectionParams& p)
+{
+    const QList<DbCatalogEntry> entries = DbCatalogEntries();
+    for (const DbCatalogEntry& e : entries)
+        if (sameServerDatabase(e, p))
+            return e.name;
+    auto taken = [&entries](const QString& name) {
+        return std::any_of(entries.cbegin(), entries.cend(),
+                           [&name](const DbCatalogEntry& e) { return e.name.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    QString name = p.database;
+    for (int n = 1; taken(name); ++n)
+        name = n == 1 ? p.database + QStringLiteral(" (Server)") : QStringLiteral("%1 (Server %2)").arg(p.database).arg(n);
+    return name;
+}
+
+}  // namespace
+
+QString UsePgDatabase(const QString& connectionString)
+{
+    ConnectionParams params = PgParamsFromConnectionString(connectionString);
     if (params.database.isEmpty())
         throw VarodanError(QStringLiteral("Die Verbindungsangabe nennt keine Datenbank (dbname=...)."));
+    const QString given = params.password;
+    // The server is asked first: a refused password never reaches the catalogue. A server that
+    // cannot be reached is the start-up's to report (with its advice and restart request).
+    const QString probe = ThreadConnectionName(QStringLiteral("pg-start"));
+    try {
+        OpenConnectionAsking(params, probe);
+    } catch (const DatabaseError& e) {
+        if (e.kind() != DbErrorKind::Connection)
+            throw;
+    }
+    CloseConnection(probe);
     DbCatalogEntry entry;
-    entry.name = params.database;
+    entry.name = pgCatalogueName(params);
     entry.engine = DbEngine::Postgres;
     entry.host = params.host;
     entry.port = params.port;
     entry.database = params.database;
     entry.role = params.user;
-    entry.password = params.password;
+    // the text's password only when the server took it; one typed at the prompt stays in this run
+    entry.password = params.password == given ? given : QString();
+    entry.options = params.options;
     SaveDbCatalogEntry(entry);
+    if (params.password != given)
+        SetSessionPassword(entry.name, params.password);
     SetIsRemote(false);
     SetUseTestDatDir(false);
     SetRemoteUserDB(entry.name);
     SetDatabaseName(entry.name);
     SaveUserOptions();
+    if (entry.name.compare(params.database, Qt::CaseInsensitive) == 0)
+        return {};
+    return QStringLiteral("Der Name \"%1\" gehört in der Datenbankliste schon einer anderen Datenbank. Die "
+                          "PostgreSQL-Datenbank \"%1\" ist darum unter dem Namen \"%2\" eingetragen.")
+        .arg(params.database, entry.name);
 }
 
 void PrepareActiveDatabase()
@@ -147,8 +198,9 @@ QString UserStatusText() { return text(1108) + QStringLiteral(": ") + CurrentUse
 
 int CountUnsentTimes()
 {
-    QSqlQuery q = ExecQuery(DatabaseConnection(),
-                            QStringLiteral("SELECT COUNT(ID) AS Anz FROM Zeiten WHERE (Gesendet IS NULL) OR (Gesendet = 0)"));
+    // the condition of the partial index, so that the count reads the index only
+    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT COUNT(*) AS Anz FROM Zeiten WHERE %1")
+                                                      .arg(QLatin1String(kZeitenUnsentCondition)));
     return q.next() ? q.value(0).toInt() : 0;
 }
 

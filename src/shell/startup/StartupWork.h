@@ -17,8 +17,12 @@ void CreateProcessObjects();
 void FreeProcessObjects();
 
 // "--pg <connection>": the PostgreSQL database becomes the active one under its database name
-// in the catalogue; the user options are saved. Throws VarodanError for a text without dbname.
-void UsePgDatabase(const QString& connectionString);
+// in the catalogue; the user options are saved. The text goes to libpq as it is (every keyword
+// kept); the server is asked before anything is stored, so a refused password is never kept.
+// An entry naming another database is never replaced: the database takes a free name, and the
+// returned text says which (empty when it has its own name). Throws VarodanError for a text
+// without dbname or one libpq refuses, DatabaseError when the server refuses.
+QString UsePgDatabase(const QString& connectionString);
 
 // Before the database opens: the test-database flag is cleared and the active database is
 // [Data] RemoteUserDB. On the first start (RemoteUserDB empty) the SQLite database "Pellix" is

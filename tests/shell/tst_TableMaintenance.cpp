@@ -1,0 +1,105 @@
+// Table maintenance on a worker thread: the window keeps answering while a large table is
+// checked, the check is cancelled by its button, and another workstation saves meanwhile.
+#include "ConnectionFactory.h"
+#include "SqlExec.h"
+#include "TableMaintenance.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+class TstTableMaintenance final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void checkRunsBesideTheWindow_data();
+    void checkRunsBesideTheWindow();
+
+private:
+    TestDatabase m_tdb;
+};
+
+void TstTableMaintenance::initTestCase()
+{
+    VARODAN_CREATE_TEST_DB(m_tdb);
+    // Large enough that the check takes a while (with four indexes, as the time entries have).
+    const QSqlDatabase db = m_tdb.db();
+    ExecSql(db, QStringLiteral("CREATE TABLE Gross (ID INTEGER PRIMARY KEY, NR VARCHAR(10), PROJ_NR VARCHAR(30), "
+                               "DATUM VARCHAR(20), ANZAHL FLOAT)"));
+    ExecSql(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                               "INSERT INTO Gross (ID, NR, PROJ_NR, DATUM, ANZAHL) "
+                               "SELECT i, 'M' || (i % 200), 'P' || (i % 20000), '2020-01-' || (i % 28), i * 0.5 FROM n"));
+    ExecSql(db, QStringLiteral("CREATE INDEX Gross_INr ON Gross (NR, DATUM)"));
+    ExecSql(db, QStringLiteral("CREATE INDEX Gross_IPrj ON Gross (PROJ_NR, NR, DATUM)"));
+    ExecSql(db, QStringLiteral("CREATE INDEX Gross_IDatum ON Gross (DATUM)"));
+    ExecSql(db, QStringLiteral("CREATE INDEX Gross_IAnz ON Gross (ANZAHL)"));
+    ExecSql(db, QStringLiteral("CREATE TABLE Probe (N INTEGER)"));
+}
+
+void TstTableMaintenance::checkRunsBesideTheWindow_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("runs to its end") << false;
+    QTest::newRow("cancelled by its button") << true;
+}
+
+void TstTableMaintenance::checkRunsBesideTheWindow()
+{
+    QFETCH(bool, cancel);
+    TMaintenanceRun run;
+    QPushButton stop(QStringLiteral("Abbrechen"));
+    connect(&stop, &QPushButton::clicked, &run, &TMaintenanceRun::Cancel);
+    QStringList lines;
+    QList<int> percents;
+    connect(&run, &TMaintenanceRun::line, this, [&lines](const QString& l) { lines << l; });
+    connect(&run, &TMaintenanceRun::progress, this, [&percents](int p) { percents << p; });
+    QSignalSpy finished(&run, &TMaintenanceRun::finished);
+    int ticks = 0;
+    int savesDuringCheck = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        ++ticks;
+        // another workstation saves while the table is checked (on PostgreSQL it waits for the
+        // rebuilt index, which would hold the cancel click back)
+        if (!cancel && run.Running() && savesDuringCheck < 3) {
+            ExecSql(m_tdb.db(), QStringLiteral("INSERT INTO Probe (N) VALUES (1)"));
+            ++savesDuringCheck;
+        }
+    });
+    timer.start(5);
+    run.Start(TMaintenanceAction::Check, TMaintenanceScope::OneTable, QStringLiteral("Gross"));
+    if (cancel) {
+        QVERIFY(QTest::qWaitFor([&] { return !percents.isEmpty() || !finished.isEmpty(); }, 20000));
+        QVERIFY2(finished.isEmpty(), "the check ended before the cancel");
+        QTest::mouseClick(&stop, Qt::LeftButton);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 60000));
+    timer.stop();
+    QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
+    QVERIFY(!run.Running());
+    const QList<QVariant> result = finished.takeFirst();
+    QCOMPARE(result.at(1).toBool(), cancel);  // cancelled
+    if (cancel) {
+        QVERIFY(!result.at(0).toBool());
+        QVERIFY(!lines.contains(QStringLiteral("fertig")));
+    } else {
+        QVERIFY2(result.at(0).toBool(), qPrintable(result.at(2).toString()));
+        QCOMPARE(lines.last(), QStringLiteral("fertig"));
+        QVERIFY2(savesDuringCheck > 0, "no save during the check");
+        QSqlQuery saved = ExecQuery(m_tdb.db(), QStringLiteral("SELECT COUNT(*) FROM Probe"));
+        QVERIFY(saved.next());
+        QVERIFY(saved.value(0).toInt() >= savesDuringCheck);
+        // progress moved within the one table
+        QVERIFY2(std::any_of(percents.cbegin(), percents.cend(), [](int p) { return p > 0 && p < 100; })
+                     || m_tdb.engine() == DbEngine::Postgres,
+                 qPrintable(QString::number(percents.size())));
+    }
+}
+
+VARODAN_TEST_MAIN(TstTableMaintenance)
+#include "tst_TableMaintenance.moc"
