@@ -55,6 +55,7 @@ void TCheckDB::Execute()
         return;
     // a stored function changed by this program reaches the database here, whatever its version
     CheckStoredFunctions(CheckConnection(), ProgramVariantFlags());
+    CheckReportColumns();
     if (stored < target || CheckForcedByUser()) {
         RunUpgradeStep([this] { CheckWochenStd(); }, target);
         CheckTextWidths();
@@ -153,6 +154,14 @@ void TCheckDB::CheckAnwesenheit()
         return;
     TGenerateDB generator(m_checkDatDir);
     generator.GenerateAnwesenheit();
+}
+
+void TCheckDB::CheckReportColumns()
+{
+    if (TableExists(CheckConnection(), QStringLiteral("ReportColumns")))
+        return;
+    TGenerateDB generator(m_checkDatDir);
+    generator.GenerateReportColumns();
 }
 
 void TCheckDB::SetTableName(const QString& table)
