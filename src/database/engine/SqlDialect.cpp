@@ -648,6 +648,15 @@ bool SqlDialect::isValidIdentifier(const QString& name)
     return name.size() <= 63 && re.match(name).hasMatch();
 }
 
+QString SqlDialect::quoteAlias(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QChar(0)))
+        throw DatabaseError(QStringLiteral("Ungültiger Spaltenname: \"%1\"").arg(name));
+    QString inner = name;
+    inner.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
 QString SqlDialect::quoteIdentifiers(const QStringList& names) const
 {
     QStringList quoted;

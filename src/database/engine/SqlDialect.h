@@ -50,6 +50,9 @@ public:
     static bool isValidIdentifier(const QString& name);
     virtual QString quoteIdentifier(const QString& name) const = 0;  // throws on a bad name
     QString quoteIdentifiers(const QStringList& names) const;          // "a, b, c"
+    // A result column's name of any text (display names with blanks, umlauts or quotes) in
+    // double quotes, inner quotes doubled; both engines keep its case. Throws on a NUL.
+    static QString quoteAlias(const QString& name);
 
     // Values: what to bind for a value (dates become "yyyy-MM-dd HH:mm:ss" text, never a raw
     // QDateTime, which Qt writes with a "T"), and reading a stored date back.
