@@ -90,7 +90,7 @@ private Q_SLOTS:
         exec("INSERT INTO Vorgaenge (PROJ_NR, TEILLEIST, VORG_NR) VALUES ('P1.1', 'A', 'V1')");
         exec("INSERT INTO Zeiten (PROJ_NR, DATUM, ANZAHL, TEILLEIST) VALUES "
              "('P1.1', '2024-03-01 00:00:00', 2, 'A'), ('P1.1', '2024-03-02 00:00:00', 3, 'A'), "
-             "('P2', '2024-03-01 00:00:00', 5, 'B')");
+             "('P2', '2024-03-01 00:00:00', 5, 'B'), ('P2', '2024-03-03 00:00:00', 1, 'A')");  // A: not in P2
         exec("INSERT INTO Termine (BETEILIGTE, PROJ_NR) VALUES ('MS', 'P1'), ('AB', 'P2')");
         exec("INSERT INTO Beteiligte (TerminID, Kuerzel) VALUES (1, 'MS'), (2, 'AB')");
     }
@@ -114,8 +114,8 @@ private Q_SLOTS:
             R"(SELECT "Projekte"."PROJ_NR", "Projekte"."SortNr", "Zeiten"."DATUM", "Zeiten"."ANZAHL")",
             R"(FROM "Projekte")",
             R"(LEFT JOIN "Zeiten" ON "Projekte"."PROJ_NR" = "Zeiten"."PROJ_NR")",
-            R"(LEFT JOIN "Teilleistungen" ON GetTeillstTlSpec("Zeiten"."PROJ_NR", "Zeiten"."TEILLEIST", true) = "Teilleistungen"."ID")"};
-        QTest::newRow("all records") << "" << true << base + QStringList{R"(ORDER BY "Projekte"."SortNr")"} << 4;
+            R"(LEFT JOIN "Teilleistungen" ON ("Zeiten"."PROJ_NR" = "Teilleistungen"."PROJ_NR") and ("Zeiten"."TEILLEIST" = "Teilleistungen"."KUERZEL"))"};
+        QTest::newRow("all records") << "" << true << base + QStringList{R"(ORDER BY "Projekte"."SortNr")"} << 5;
         QTest::newRow("trial") << "" << false << base + QStringList{"LIMIT 1"} << 1;
         QStringList sub = base;
         sub[0] += R"(, MainVorg("Zeiten"."PROJ_NR") as "xxMainVorg")";
@@ -144,6 +144,15 @@ private Q_SLOTS:
         QCOMPARE(r.UseSubProjs(), !filter.isEmpty());
         const ReadOnlyResult result = r.Open(db());
         QTEST(int(result.rows.size()), "rows");
+        if (allRecords && filter.isEmpty()) {
+            QSqlQuery same = ExecQuery(db(), QStringLiteral(
+                "SELECT COUNT(*) FROM Zeiten LEFT JOIN Teilleistungen t1 ON (Zeiten.PROJ_NR = t1.PROJ_NR) and "
+                "(Zeiten.TEILLEIST = t1.KUERZEL) LEFT JOIN Teilleistungen t2 ON "
+                "GetTeillstTlSpec(Zeiten.PROJ_NR, Zeiten.TEILLEIST, true) = t2.ID WHERE t1.ID = t2.ID "
+                "OR (t1.ID IS NULL AND t2.ID IS NULL)"));
+            QVERIFY(same.next());
+            QCOMPARE(same.value(0).toInt(), 4);
+        }
         QVERIFY(result.columnIndex(QStringLiteral("sortnr")) >= 0);  // regardless of case
         if (!filter.isEmpty())
             QCOMPARE(result.rows.at(0).at(result.columnIndex(QStringLiteral("XXMAINVORG"))).toString(), QStringLiteral("P1"));
@@ -351,7 +360,7 @@ private Q_SLOTS:
                  engineForm({R"(FROM "Teilleistungen")",
                              R"(LEFT JOIN "Vorgaenge" ON ("Teilleistungen"."KUERZEL" = "Vorgaenge"."TEILLEIST") and ("Teilleistungen"."PROJ_NR" = "Vorgaenge"."PROJ_NR"))",
                              R"(LEFT JOIN "Zeiten" ON "Teilleistungen"."PROJ_NR" = "Zeiten"."PROJ_NR" LEFT JOIN "ZeitParam" ON "Zeiten"."ID" = "ZeitParam"."ID_Zeiten")"}));
-        QCOMPARE(r.Open(db()).rows.size(), 3);
+        QCOMPARE(r.Open(db()).rows.size(), 4);
         TReportTable* t = r.GetTable(1);
         QVERIFY(r.FindMatchingFieldNames(*t));
         QCOMPARE(t->LinkFieldSelfName(), QStringLiteral("PROJ_NR"));  // the first visible common field

@@ -508,9 +508,11 @@ void TReportSQL::BuildFromClause(const QString& prjFilter)
         from += kCrLf;
         if ((upJ == QLatin1String("ZEITEN") || upJ == QLatin1String("GESAMT")) && upT == QLatin1String("TEILLEISTUNGEN")
             && lfJoin == QLatin1String("TEILLEIST") && lfSelf == QLatin1String("KUERZEL")) {
-            from += QStringLiteral("LEFT JOIN %1 ON GetTeillstTlSpec(%2, %3, true) = %4")
-                        .arg(qT, qualified(J, QStringLiteral("PROJ_NR")), qualified(J, QStringLiteral("TEILLEIST")),
-                             qualified(T, QStringLiteral("ID")));
+            // the partial service of that code in that project: on its unique key, which gives
+            // the rows GetTeillstTlSpec(..., true) would, without a lookup per row
+            from += QStringLiteral("LEFT JOIN %1 ON (%2 = %3) and (%4 = %5)")
+                        .arg(qT, qualified(J, QStringLiteral("PROJ_NR")), qualified(T, QStringLiteral("PROJ_NR")),
+                             qualified(J, QStringLiteral("TEILLEIST")), qualified(T, QStringLiteral("KUERZEL")));
         } else if (upJ == QLatin1String("TEILLEISTUNGEN") && upT == QLatin1String("VORGAENGE")
                    && lfJoin == QLatin1String("KUERZEL") && lfSelf == QLatin1String("TEILLEIST")) {
             from += QStringLiteral("LEFT JOIN %1 ON (%2 = %3) and (%4 = %5)")
