@@ -391,6 +391,32 @@ private Q_SLOTS:
         QVERIFY(TableExists(db(), QStringLiteral("Zeiten")));
     }
 
+    // A calculated catalogue field is selected by its expression and sorted by its name; "#"
+    // marks around a plain column in a formula become its braced name, which turns into SQL.
+    void calculatedFieldsAndFormulaMarks()
+    {
+        TReportSQL r(dialect());
+        r.AddTable(QStringLiteral("Zeiten"), {}, {}, {});
+        const QString anzahl = disp("Zeit", "Zeiten", "ANZAHL");
+        const TSelectField* rounded = r.AddSelectField(disp("Zeit", "Zeiten", "Anzahl15"), {}, gfNone);
+        QCOMPARE(rounded->DBFunction, QStringLiteral("Round15(Anzahl)"));
+        r.AddSelectField(anzahl, {}, gfNone);
+        TSelectField* twice = r.AddSelectField(QStringLiteral("Doppelt"), "#{" + anzahl + "}# * 2", gfNone);
+        TSelectField* other = r.AddSelectField(QStringLiteral("Vierfach"), QStringLiteral("#Doppelt# * 2"), gfNone);
+        r.CheckFormeln();
+        QCOMPARE(twice->Formel, "{" + anzahl + "} * 2");
+        QCOMPARE(other->Formel, QStringLiteral("#Doppelt# * 2"));  // a calculated column stays marked
+        other->Formel = QStringLiteral("RECNR");
+        r.AddSortField(disp("Zeit", "Zeiten", "Anzahl15"), true);
+        r.CreateSQL({}, {}, {}, {}, {}, {}, -1, true);
+        // the calculated field's name is a column name of the catalogue, quoted as such
+        QStringList expected = engineForm({R"(SELECT (Round15(Anzahl)) as "Anzahl15", "Zeiten"."ANZAHL", (Zeiten.ANZAHL * 2) as "Doppelt")",
+                                           R"(FROM "Zeiten")", R"(ORDER BY "Anzahl15" DESC)"});
+        expected[0].replace(QLatin1String("\"Anzahl15\""), dialect().quoteIdentifier(QStringLiteral("Anzahl15")));
+        QCOMPARE(r.SQLStr().split(QStringLiteral("\r\n")), expected);
+        QCOMPARE(r.Open(db()).rows.size(), 4);
+    }
+
     // Two sources may use the same placeholder name with different values.
     void bindsKeptApart()
     {
