@@ -103,11 +103,12 @@ private Q_SLOTS:
                                 << QStringList{"Adress", "Gruppen", "Rechte", "StdSatzHistory", "Pictures", "Steuerung",
                                                "Rechnungen", "HOAIAnl"} + never
                                 << 18;
-        QTest::newRow("Quendor") << 5 << 24
-                                 << QStringList{"Adress", "Gruppen", "Rechte", "StdSatzHistory", "Steuerung", "StdTl"}
+        QTest::newRow("Quendor") << 5 << 25
+                                 << QStringList{"Adress", "Gruppen", "Rechte", "StdSatzHistory", "Steuerung", "StdTl",
+                                                "ReportColumns"}
                                  << QStringList{"Vorgaenge", "Rechnungen", "TeilRg", "HOAIAnl", "Dokumente"} + never
                                  << 15;
-        QTest::newRow("Varodan") << 1 << 66
+        QTest::newRow("Varodan") << 1 << 67
                                  << QStringList{"Vorgaenge", "Rechnungen", "TeilRg", "HOAIAnl", "PrjFolder", "StdZuschlag"}
                                  << never
                                  << 15;

@@ -681,6 +681,12 @@ QString SqlDialect::quoteCatalogueName(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString SqlDialect::quoteAlias(const QString& name)
+{
+    // the same quoting: any text, inner quotes doubled, case kept
+    return quoteCatalogueName(name);
+}
+
 QString SqlDialect::quoteIdentifiers(const QStringList& names) const
 {
     QStringList quoted;

@@ -57,6 +57,9 @@ public:
     // name is no identifier (made by older versions): only for names read from the catalogue,
     // so that such a column can be renamed or dropped. Throws on an empty name or a NUL.
     static QString quoteCatalogueName(const QString& name);
+    // A result column's name of any text (display names with blanks, umlauts or quotes) in
+    // double quotes, inner quotes doubled; both engines keep its case. Throws on a NUL.
+    static QString quoteAlias(const QString& name);
 
     // Values: what to bind for a value (dates become "yyyy-MM-dd HH:mm:ss" text, never a raw
     // QDateTime, which Qt writes with a "T"), and reading a stored date back.

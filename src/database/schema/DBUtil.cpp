@@ -237,6 +237,7 @@ void TGenerateDB::GenerateFiles() { GenerateTable(*FindTableDef(u"Files")); }
 void TGenerateDB::GenerateLogging() { GenerateTable(*FindTableDef(u"Logging")); }
 
 void TGenerateDB::GenerateAnwesenheit() { GenerateTable(*FindTableDef(u"Anwesenheit")); }
+void TGenerateDB::GenerateReportColumns() { GenerateTable(*FindTableDef(u"ReportColumns")); }
 
 void TGenerateDB::GenerateTable(const TableDef& table)
 {

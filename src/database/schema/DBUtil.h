@@ -86,6 +86,7 @@ public:
     // Tables outside every set, made on request.
     void GenerateFiles();
     void GenerateAnwesenheit();
+    void GenerateReportColumns();  // a base table that older databases lack
     void GenerateLogging();  // the table the change-logging triggers write
 
     // Copies the rows of a table of another database (or of this one) into a table of this

@@ -38,7 +38,7 @@ const char* const MobileOrder[] = {
 
 const char* const BaseOrder[] = {
     "Adress", "DlgSettings", "Favoriten", "Gruppen", "IniData", "Kostenstellen", "Pausen", "Pictures",
-    "Projekte", "ProjektParamDef", "ProjFav", "Rechte", "Soll_Ist", "Steuerung", "Taetigkeiten",
+    "Projekte", "ProjektParamDef", "ProjFav", "Rechte", "ReportColumns", "Soll_Ist", "Steuerung", "Taetigkeiten",
     "Teilleistungen", "Zeiten", "ZeitParamDef", "ZeitSerien", "WochenStd", "TlParamDef", "StdSatzHistory",
     "StdTlGruppen", "StdTl"};
 

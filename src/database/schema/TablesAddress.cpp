@@ -49,6 +49,11 @@ std::vector<TableDef> AddressTableDefs()
          .columns = {Ident(), Vc("NAME", 50), Int("Width"), Int("Height"), Blob("Picture")},
          .indexes = {Unique("IName", {"NAME"})}},
 
+        // Stored column lists of reports, one row per area.
+        {.name = "ReportColumns", .version = "1.00", .sets = SetBase,
+         .columns = {Ident(), Vc("Bereich", 30), Clob("Columns")},
+         .indexes = {Unique("IBereich", {"Bereich"})}},
+
         {.name = "IniData", .version = "0.00", .sets = SetMobile | SetBase,
          .columns = {Ident(), Clob("Data"), Clob("Holidays"), Clob("Mapping"), Vc("Version", 20)}},
 

@@ -61,6 +61,7 @@ void TCheckDB::Execute()
     CheckKostenstellen();
     CheckDlgSettings();
     CheckUnsentIndex();
+    CheckReportColumns();
     if (stored < target || CheckForcedByUser()) {
         RunUpgradeStep([this] { CheckWochenStd(); }, target);
         CheckTextWidths();
@@ -217,6 +218,14 @@ void TCheckDB::CheckAnwesenheit()
         return;
     TGenerateDB generator(m_checkDatDir);
     generator.GenerateAnwesenheit();
+}
+
+void TCheckDB::CheckReportColumns()
+{
+    if (TableExists(CheckConnection(), QStringLiteral("ReportColumns")))
+        return;
+    TGenerateDB generator(m_checkDatDir);
+    generator.GenerateReportColumns();
 }
 
 void TCheckDB::SetTableName(const QString& table)

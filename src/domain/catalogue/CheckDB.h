@@ -72,6 +72,9 @@ public:
     void CheckParameter();
     // Creates table Anwesenheit when the database under check lacks it (own transaction).
     void CheckAnwesenheit();
+    // Creates table ReportColumns when the database under check lacks it (databases made
+    // before the table joined the base set); run at every check, whatever the version.
+    void CheckReportColumns();
 
     // The table the column adders work on, in the database under check.
     QString TableName() const { return m_tableName; }
