@@ -1,6 +1,7 @@
 #include "DlgBereinigen.h"
 #include "EDBUtils.h"
 #include "MessageDlg.h"
+#include "MsgboxSQLError.h"
 #include "NextModal.h"
 #include "SchemaTables.h"
 #include "SqlDialect.h"
@@ -185,6 +186,21 @@ private Q_SLOTS:
         QCOMPARE(m_messages.last(), QStringLiteral("Verknüpfungen wieder hergestellt"));
         QCOMPARE(select(QStringLiteral("SELECT PROJ_NR FROM Teilleistungen WHERE KUERZEL = 'L'")), QStringList{kLongPrj});
         QCOMPARE(bereinigenGridRows(dlg.DBGrid), QStringList{kLongPrj + QStringLiteral("|Anbau")});
+    }
+
+    // An engine error (the projects table is gone) shows the SQL error box; the list stays.
+    void engineErrorKeepsTheList()
+    {
+        TDialogBereinigen dlg;
+        show(dlg);
+        QTest::mouseClick(dlg.btnLeerTL, Qt::LeftButton);
+        const QStringList shown = bereinigenGridRows(dlg.DBGrid);
+        DropTable(db(), QStringLiteral("Projekte"));
+        RejectModals<TMsgboxSQLError> boxes;
+        QTest::mouseClick(dlg.btnGlobTL, Qt::LeftButton);
+        QCOMPARE(boxes.Titles.size(), 1);
+        QCOMPARE(bereinigenGridRows(dlg.DBGrid), shown);
+        QCOMPARE(dlg.LbCount->text(), QStringLiteral("2 Einträge"));
     }
 
     void pageIndex_data()
