@@ -270,13 +270,13 @@ bool measure(const QSqlDatabase& db)
 {
     TRechnenWork work;
     work.SetOhneAbgeschlossen(true);
-    BenchRatio zeiten{QStringLiteral("SQLite"), kLimitZeiten,
+    BenchRatio zeiten{QStringLiteral("SQLite: recalculation"), kLimitZeiten,
                       {QStringLiteral("RechneZeiten"), [&] { work.RechneZeiten({}, {}, {}, 0, 0); }},
                       {QStringLiteral("plain GROUP BY"), [&] { zeitenPlain(db); }}};
     // A run takes seconds.
     zeiten.minRounds = 1;
     zeiten.maxRounds = 3;
-    BenchRatio accounts{QStringLiteral("SQLite"), kLimitUrlaub, {QStringLiteral("accounts"), [&] { urlaub(work); }},
+    BenchRatio accounts{QStringLiteral("SQLite: accounts"), kLimitUrlaub, {QStringLiteral("accounts"), [&] { urlaub(work); }},
                         {QStringLiteral("plain GROUP BY"), [&] { urlaubPlain(db); }}};
     accounts.minRounds = 1;
     accounts.maxRounds = 3;
