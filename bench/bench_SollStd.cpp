@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -84,6 +86,10 @@ void Fill(QSqlDatabase& db, const QStringList& regions, std::vector<Employee>& e
 
 int main(int argc, char** argv)
 {
+    // Each run lets its calculator go; glibc would hand the freed heap back to the kernel and
+    // the next run would fault it in again, which on a busy machine costs several times the
+    // calculation itself.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     ConnectionParams params;
