@@ -89,29 +89,20 @@ private:
     int m_tempStore = 0;
 };
 
-// Runs run on each engine; run gives the ratio of its two queries, or a negative value when
-// their row counts differ. Returns 1 when a ratio is above limit or counts differ, else 0.
+// Runs run on each engine; run reports its own verdict and gives false when the engine's
+// ratio is above its limit or a result is wrong. Returns 1 when one of them failed, else 0.
 // Errors propagate as exceptions (the PostgreSQL database is dropped first).
-inline int BenchOnEngines(const QString& tag, double limit,
-                          const std::function<double(const QSqlDatabase&, const char*)>& run)
+inline int BenchOnEngines(const QString& tag, const std::function<bool(const QSqlDatabase&, const char*)>& run)
 {
     int status = 0;
-    const auto judge = [&](const char* engine, double ratio) {
-        if (ratio < 0 || ratio > limit) {
-            if (ratio < 0)
-                std::printf("%s: counts differ\n", engine);
-            else
-                std::printf("%s: ratio above the limit of %g\n", engine, limit);
-            status = 1;
-        }
-    };
     QTemporaryDir dir;
     ConnectionParams sqlite;
     sqlite.file = dir.filePath(QStringLiteral("bench.db"));
     sqlite.create = true;
     {
         const QSqlDatabase db = OpenConnection(sqlite, QStringLiteral("bench-sqlite"));
-        judge("SQLite", run(db, "SQLite"));
+        if (!run(db, "SQLite"))
+            status = 1;
     }
     CloseConnection(QStringLiteral("bench-sqlite"));
 
@@ -130,7 +121,8 @@ inline int BenchOnEngines(const QString& tag, double limit,
     try {
         {
             const QSqlDatabase db = OpenConnection(params, QStringLiteral("bench-pg"));
-            judge("PostgreSQL", run(db, "PostgreSQL"));
+            if (!run(db, "PostgreSQL"))
+                status = 1;
         }
         drop();
     } catch (...) {

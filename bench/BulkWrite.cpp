@@ -3,6 +3,7 @@
 // VARODAN_TEST_PG set, also 100,000 rows on PostgreSQL through the program's path and through a
 // plain libpq COPY. Fails when the program's path takes more than 1.5 times as long as the
 // plain one on either engine.
+#include "BenchRatio.h"
 #include "BulkStatement.h"
 #include "ConnectionFactory.h"
 #include "SqlDialect.h"
@@ -11,7 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -21,8 +22,8 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -87,10 +88,8 @@ void createZeiten(const QSqlDatabase& db)
 
 // The program's path for bulk work: one prepared bulk statement, values converted as the
 // dialect binds them, one transaction.
-double writeThroughProgram(const QSqlDatabase& db, const std::vector<Row>& rows)
+void writeThroughProgram(const QSqlDatabase& db, const std::vector<Row>& rows)
 {
-    QElapsedTimer timer;
-    timer.start();
     Transaction transaction(db);
     {
         const auto insert = PrepareBulkStatement(db, QString::fromLatin1(kInsert));
@@ -110,7 +109,6 @@ double writeThroughProgram(const QSqlDatabase& db, const std::vector<Row>& rows)
         insert->finish();
     }
     transaction.commit();
-    return timer.nsecsElapsed() / 1e9;
 }
 
 void bindText(sqlite3_stmt* stmt, int i, const QString& s)
@@ -125,14 +123,18 @@ void check(int rc, sqlite3* db)
         throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-// The plain C-API loop over the same rows, on a connection set up alike.
-double writeThroughCApi(const QString& file, const std::vector<Row>& rows)
+// A plain connection set up as the program's.
+sqlite3* openCApi(const QString& file)
 {
     sqlite3* db = nullptr;
     check(sqlite3_open(QFile::encodeName(file).constData(), &db), db);
     check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
-    QElapsedTimer timer;
-    timer.start();
+    return db;
+}
+
+// The plain C-API loop over the same rows.
+void writeThroughCApi(sqlite3* db, const std::vector<Row>& rows)
+{
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* stmt = nullptr;
     check(sqlite3_prepare_v2(db, kInsert, -1, &stmt, nullptr), db);
@@ -152,9 +154,6 @@ double writeThroughCApi(const QString& file, const std::vector<Row>& rows)
     }
     sqlite3_finalize(stmt);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    sqlite3_close(db);
-    return seconds;
 }
 
 PGconn* pgHandle(const QSqlDatabase& db)
@@ -172,11 +171,9 @@ void checkPg(PGconn* conn, PGresult* result, ExecStatusType expected)
 }
 
 // A plain libpq COPY of the same rows in one transaction, on a connection set up alike.
-double writeThroughCopy(const QSqlDatabase& db, const std::vector<Row>& rows)
+void writeThroughCopy(const QSqlDatabase& db, const std::vector<Row>& rows)
 {
     PGconn* conn = pgHandle(db);
-    QElapsedTimer timer;
-    timer.start();
     checkPg(conn, PQexec(conn, "BEGIN"), PGRES_COMMAND_OK);
     checkPg(conn, PQexec(conn, "COPY Zeiten (NR, PROJ_NR, DATUM, BEZEICH, ANZAHL, KOSTEN, TEILLEIST, "
                                "ENDDAT, BesLeist, IdMobile) FROM STDIN"), PGRES_COPY_IN);
@@ -199,12 +196,69 @@ double writeThroughCopy(const QSqlDatabase& db, const std::vector<Row>& rows)
     checkPg(conn, PQgetResult(conn), PGRES_COMMAND_OK);
     PQclear(PQgetResult(conn));
     checkPg(conn, PQexec(conn, "COMMIT"), PGRES_COMMAND_OK);
-    return timer.nsecsElapsed() / 1e9;
 }
 
-// Both PostgreSQL paths in a new database, alternating over two rounds, each into a new table;
-// gives the best seconds of the program's path and of the plain COPY.
-std::pair<double, double> benchPostgres(const std::vector<Row>& rows)
+// Each path writes a run at least of a second: one round after the warm-up, a second while the
+// ratio is above 80 % of the limit.
+void writeRounds(BenchRatio& spec)
+{
+    spec.minRounds = 1;
+    spec.maxRounds = 2;
+}
+
+// Both SQLite paths, each run into a fresh file.
+bool benchSqlite(const std::vector<Row>& rows)
+{
+    QTemporaryDir dir;
+    int files = 0;
+    QString file;
+    const auto freshFile = [&] { file = dir.filePath(QStringLiteral("bench%1.db").arg(files++)); };
+    const auto removeFile = [&] {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(file + QLatin1String(suffix));
+    };
+    std::optional<QSqlDatabase> db;
+    sqlite3* raw = nullptr;
+    BenchRatio spec{QStringLiteral("SQLite, %1 rows").arg(rows.size()), kLimit,
+                    {QStringLiteral("program path"), [&] { writeThroughProgram(*db, rows); },
+                     [&] {
+                         freshFile();
+                         ConnectionParams lite;
+                         lite.file = file;
+                         lite.create = true;
+                         db = OpenConnection(lite, QStringLiteral("bench"));
+                         createZeiten(*db);
+                     },
+                     [&] {
+                         db.reset();
+                         CloseConnection(QStringLiteral("bench"));
+                         removeFile();
+                     }},
+                    {QStringLiteral("C API loop"), [&] { writeThroughCApi(raw, rows); },
+                     [&] {
+                         // the same table for the C loop, created through the same factory
+                         freshFile();
+                         ConnectionParams lite;
+                         lite.file = file;
+                         lite.create = true;
+                         createZeiten(OpenConnection(lite, QStringLiteral("bench-raw")));
+                         CloseConnection(QStringLiteral("bench-raw"));
+                         raw = openCApi(file);
+                     },
+                     [&] {
+                         sqlite3_close(raw);
+                         raw = nullptr;
+                         removeFile();
+                     }}};
+    writeRounds(spec);
+    const BenchVerdict v = MeasureRatio(spec);
+    std::printf("SQLite program path: %.0f rows/s, C API loop: %.0f rows/s\n", rows.size() / v.measuredMs * 1000,
+                rows.size() / v.baselineMs * 1000);
+    return v.pass;
+}
+
+// Both PostgreSQL paths in a new database, each run into a new table.
+bool benchPostgres(const std::vector<Row>& rows)
 {
     const ConnectionParams admin = PgParamsFromConnectionString(qEnvironmentVariable("VARODAN_TEST_PG"));
     const QString name = QStringLiteral("varodan_bench_%1").arg(QCoreApplication::applicationPid());
@@ -214,8 +268,7 @@ std::pair<double, double> benchPostgres(const std::vector<Row>& rows)
     }
     ConnectionParams p = admin;
     p.database = name;
-    double program = 1e300;
-    double copy = 1e300;
+    BenchVerdict v;
     try {
         {
             const QSqlDatabase db = OpenConnection(p, QStringLiteral("bench-pg"));
@@ -224,23 +277,11 @@ std::pair<double, double> benchPostgres(const std::vector<Row>& rows)
                     ExecSql(db, QStringLiteral("DROP TABLE Zeiten"));
                 createZeiten(db);
             };
-            for (int round = 0; round < 2; ++round) {
-                const auto runProgram = [&] {
-                    fresh();
-                    program = std::min(program, writeThroughProgram(db, rows));
-                };
-                const auto runCopy = [&] {
-                    fresh();
-                    copy = std::min(copy, writeThroughCopy(db, rows));
-                };
-                if (round == 0) {
-                    runProgram();
-                    runCopy();
-                } else {
-                    runCopy();
-                    runProgram();
-                }
-            }
+            BenchRatio spec{QStringLiteral("PostgreSQL, %1 rows").arg(rows.size()), kLimit,
+                            {QStringLiteral("program path"), [&] { writeThroughProgram(db, rows); }, fresh},
+                            {QStringLiteral("plain COPY"), [&] { writeThroughCopy(db, rows); }, fresh}};
+            writeRounds(spec);
+            v = MeasureRatio(spec);
         }
         CloseConnection(QStringLiteral("bench-pg"));
     } catch (...) {
@@ -253,7 +294,9 @@ std::pair<double, double> benchPostgres(const std::vector<Row>& rows)
     ExecSql(QSqlDatabase::database(QStringLiteral("bench-admin")),
             QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
     CloseConnection(QStringLiteral("bench-admin"));
-    return {program, copy};
+    std::printf("PostgreSQL program path: %.0f rows/s, plain COPY: %.0f rows/s\n", rows.size() / v.measuredMs * 1000,
+                rows.size() / v.baselineMs * 1000);
+    return v.pass;
 }
 
 }  // namespace
@@ -263,62 +306,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     try {
         const std::vector<Row> rows = makeRows();
-        QTemporaryDir dir;
-
-        // Up to two rounds in alternating order, each into a fresh file; the best time of each
-        // path counts, so a busy machine or a cold cache does not decide the ratio. A first round
-        // well inside the limit settles it.
-        double program = 1e300;
-        double capi = 1e300;
-        for (int round = 0; round < 2; ++round) {
-            if (round > 0 && program <= 0.8 * kLimit * capi)
-                break;
-            const auto runProgram = [&] {
-                ConnectionParams lite;
-                lite.file = dir.filePath(QStringLiteral("program%1.db").arg(round));
-                lite.create = true;
-                {
-                    const QSqlDatabase db = OpenConnection(lite, QStringLiteral("bench"));
-                    createZeiten(db);
-                    program = std::min(program, writeThroughProgram(db, rows));
-                }
-                CloseConnection(QStringLiteral("bench"));
-            };
-            const auto runCApi = [&] {
-                // the same table for the C loop, created through the same factory
-                ConnectionParams raw;
-                raw.file = dir.filePath(QStringLiteral("capi%1.db").arg(round));
-                raw.create = true;
-                {
-                    const QSqlDatabase db = OpenConnection(raw, QStringLiteral("bench-raw"));
-                    createZeiten(db);
-                }
-                CloseConnection(QStringLiteral("bench-raw"));
-                capi = std::min(capi, writeThroughCApi(raw.file, rows));
-            };
-            if (round == 0) {
-                runProgram();
-                runCApi();
-            } else {
-                runCApi();
-                runProgram();
-            }
-        }
-
-        const double ratio = program / capi;
-        std::printf("SQLite program path: %.0f rows/s\n", kRows / program);
-        std::printf("SQLite C API loop:   %.0f rows/s\n", kRows / capi);
-        std::printf("ratio %.2f (limit %.2f)\n", ratio, kLimit);
-
-        bool ok = ratio <= kLimit;
+        bool ok = benchSqlite(rows);
         if (!qEnvironmentVariableIsEmpty("VARODAN_TEST_PG")) {
             const std::vector<Row> part(rows.begin(), rows.begin() + kPgRows);
-            const auto [pgProgram, pgCopy] = benchPostgres(part);
-            const double pgRatio = pgProgram / pgCopy;
-            std::printf("PostgreSQL program path: %.0f rows/s\n", kPgRows / pgProgram);
-            std::printf("PostgreSQL plain COPY:   %.0f rows/s\n", kPgRows / pgCopy);
-            std::printf("ratio %.2f (limit %.2f)\n", pgRatio, kLimit);
-            ok = ok && pgRatio <= kLimit;
+            ok = benchPostgres(part) && ok;
         }
         return ok ? 0 : 1;
     } catch (const std::exception& e) {

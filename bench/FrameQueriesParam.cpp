@@ -1,7 +1,8 @@
 // The parameter grid: GetParameter and PostParameter of one record with 20 parameters on a
 // value table of 20,000 rows against one of 20 rows. Each read and write is one keyed row on
-// the indexed link column, so the ratio must stay at or below 1.5 (best of alternating rounds).
+// the indexed link column, so the ratio must stay at or below 1.5.
 
+#include "BenchRatio.h"
 #include "BulkStatement.h"
 #include "FrameProjektparameter.h"
 #include "ProjParamValues.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 
 #include <cstdio>
 #include <memory>
@@ -25,7 +25,7 @@ namespace {
 constexpr int kParamCount = 20;
 constexpr int kBigRows = 20000;
 constexpr int kSmallRows = 20;
-constexpr int kRecordsPerRound = 20;
+constexpr int kRecordsPerRun = 20;
 constexpr double kParamLimit = 1.5;
 
 int benchParamTyp(int i)
@@ -85,22 +85,19 @@ void fillBenchParamTable(const QSqlDatabase& db, const TProjektParamList& list, 
     t.commit();
 }
 
-// One round: read, change and write kRecordsPerRound records spread over the table.
-double benchParamRound(TFrameProjektparameter& frame, const TProjektParamList& list, int rows, int round)
+// One run: read, change and write kRecordsPerRun records spread over the table.
+void benchParamRun(TFrameProjektparameter& frame, const TProjektParamList& list, int rows, int run)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (int k = 0; k < kRecordsPerRound; ++k) {
-        const QString key = QString::number(1 + (k * 997 + round * 13) % rows);
+    for (int k = 0; k < kRecordsPerRun; ++k) {
+        const QString key = QString::number(1 + (k * 997 + run * 13) % rows);
         frame.GetParameterFromIndex(key);
-        frame.SetValueByName(*list.Items(0), QStringLiteral("Runde %1").arg(round));
+        frame.SetValueByName(*list.Items(0), QStringLiteral("Runde %1").arg(run));
         frame.PostParameterToIndex(key);
     }
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// big / small, or -1 on a fault.
-double runBenchParam(const char* engine, const QSqlDatabase& db, int rounds)
+// False on a fault or a ratio big / small above the limit.
+bool runBenchParam(const char* engine, const QSqlDatabase& db)
 {
     const auto big = makeBenchParamList(db, QStringLiteral("BigParam"));
     const auto small = makeBenchParamList(db, QStringLiteral("SmallParam"));
@@ -110,23 +107,26 @@ double runBenchParam(const char* engine, const QSqlDatabase& db, int rounds)
     TFrameProjektparameter smallFrame;
     bigFrame.Init(big.get());
     smallFrame.Init(small.get());
-    double bestBig = 1e18, bestSmall = 1e18;
-    for (int r = 0; r < rounds; ++r) {
-        bestBig = std::min(bestBig, benchParamRound(bigFrame, *big, kBigRows, r));
-        bestSmall = std::min(bestSmall, benchParamRound(smallFrame, *small, kSmallRows, r));
-    }
+    int bigRun = 0;
+    int smallRun = 0;
+    const BenchVerdict v = MeasureRatio(
+        {QStringLiteral("%1: parameter grid, GetParameter and PostParameter of %2 records with %3 parameters")
+             .arg(QLatin1String(engine))
+             .arg(kRecordsPerRun)
+             .arg(kParamCount),
+         kParamLimit,
+         {QStringLiteral("%1 value rows").arg(kBigRows), [&] { benchParamRun(bigFrame, *big, kBigRows, bigRun++); }},
+         {QStringLiteral("%1 value rows").arg(kSmallRows), [&] { benchParamRun(smallFrame, *small, kSmallRows, smallRun++); }}});
     // the last write must be there, and the read must show it
     bigFrame.GetParameterFromIndex(QStringLiteral("1"));
-    const bool ok = bigFrame.ParamValuesAlt()->Count() == kParamCount &&
-                    bigFrame.sgParam->Cells(1, 1).startsWith(QStringLiteral("Runde"));
-    const double ratio = bestBig / bestSmall;
-    std::printf("%s: parameter grid, GetParameter and PostParameter of %d records with %d parameters: "
-                "%d value rows %.2f ms, %d value rows %.2f ms; ratio %.2f\n",
-                engine, kRecordsPerRound, kParamCount, kBigRows, bestBig, kSmallRows, bestSmall, ratio);
-    return ok ? ratio : -1;
+    if (bigFrame.ParamValuesAlt()->Count() != kParamCount || !bigFrame.sgParam->Cells(1, 1).startsWith(QStringLiteral("Runde"))) {
+        std::printf("%s: values not written\n", engine);
+        return false;
+    }
+    return v.pass;
 }
 
-bool benchParamEngine(const QString& engine, const char* label, int rounds)
+bool benchParamEngine(const QString& engine, const char* label)
 {
     TestDatabase fixture;
     const TestDatabase::Outcome outcome = fixture.create(engine);
@@ -134,12 +134,7 @@ bool benchParamEngine(const QString& engine, const char* label, int rounds)
         std::printf("%s: %s\n", label, qPrintable(fixture.message()));
         return outcome == TestDatabase::Outcome::Skip;
     }
-    const double ratio = runBenchParam(label, fixture.db(), rounds);
-    if (ratio < 0 || ratio > kParamLimit) {
-        std::printf("%s: %s\n", label, ratio < 0 ? "values not written" : "parameter ratio above the limit of 1.5");
-        return false;
-    }
-    return true;
+    return runBenchParam(label, fixture.db());
 }
 
 }  // namespace
@@ -147,9 +142,9 @@ bool benchParamEngine(const QString& engine, const char* label, int rounds)
 bool BenchParameter()
 {
     try {
-        bool pass = benchParamEngine(QStringLiteral("sqlite"), "SQLite", 9);
+        bool pass = benchParamEngine(QStringLiteral("sqlite"), "SQLite");
         if (!qEnvironmentVariable("VARODAN_TEST_PG").isEmpty())
-            pass = benchParamEngine(QStringLiteral("pg"), "PostgreSQL", 5) && pass;
+            pass = benchParamEngine(QStringLiteral("pg"), "PostgreSQL") && pass;
         return pass;
     } catch (const std::exception& e) {
         std::printf("parameter grid: %s\n", e.what());

@@ -3,25 +3,25 @@
 // compiled once in muParser, fed the row's values directly and formatted with the same masks.
 // Exits non-zero when the ratio exceeds the limit.
 
+#include "BenchRatio.h"
 #include "CalcFields.h"
 #include "FieldText.h"
 #include "SqlExec.h"
 #include "VarodanError.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <muParser.h>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int kRows = 100000;
-constexpr int kRuns = 5;
 constexpr double kLimit = 2.0;
 
 struct ColumnDef {
@@ -57,86 +57,102 @@ ReadOnlyResult makeRows()
 }
 
 // The same work without the formula fields: parsers compiled once, values fed directly.
-qint64 runPlain(const ReadOnlyResult& rows, double& check)
-{
-    double a = 0, b = 0, c = 0, d = 0, f1 = 0, f2 = 0, f3 = 0, r1 = 0;
-    auto parser = [](const char* expr) {
+class PlainCalc {
+public:
+    PlainCalc()
+    {
+        p1 = parser("a * 1.19");
+        p1->DefineVar("a", &a);
+        p2 = parser("a + b - c");
+        p2->DefineVar("a", &a);
+        p2->DefineVar("b", &b);
+        p2->DefineVar("c", &c);
+        p3 = parser("(c + 1) / (d + 1)");
+        p3->DefineVar("c", &c);
+        p3->DefineVar("d", &d);
+        p4 = parser("f1 + f2");
+        p4->DefineVar("f1", &f1);
+        p4->DefineVar("f2", &f2);
+        p5 = parser("r1 * 2 - f3");
+        p5->DefineVar("r1", &r1);
+        p5->DefineVar("f3", &f3);
+        p6 = parser("max(a; b)");
+        p6->DefineVar("a", &a);
+        p6->DefineVar("b", &b);
+    }
+
+    void run(const ReadOnlyResult& rows, double& check)
+    {
+        std::vector<QString> out(10);
+        double sum = 0;
+        for (const QVariantList& row : rows.rows) {
+            a = row.at(0).toDouble();
+            b = row.at(1).toDouble();
+            c = row.at(2).toDouble();
+            d = row.at(3).toDouble();
+            sum += a;
+            f1 = p1->Eval();
+            f2 = p2->Eval();
+            f3 = p3->Eval();
+            r1 = p4->Eval();
+            const double r2 = p5->Eval();
+            const double f4 = p6->Eval();
+            const double values[10] = {a, 0, b, f1, f2, f3, r1, r2, sum, f4};
+            for (int k = 0; k < 10; ++k)
+                out[size_t(k)] = k == 1 ? row.at(4).toString()
+                                        : FieldToDisplayText(TFieldKind::fkFloat, values[k], QString::fromLatin1(kColumnDefs[k].format));
+            check += r2;
+        }
+    }
+
+private:
+    static std::unique_ptr<mu::Parser> parser(const char* expr)
+    {
         auto p = std::make_unique<mu::Parser>();
         p->SetArgSep(';');
         p->SetExpr(expr);
         return p;
-    };
-    auto p1 = parser("a * 1.19");
-    p1->DefineVar("a", &a);
-    auto p2 = parser("a + b - c");
-    p2->DefineVar("a", &a);
-    p2->DefineVar("b", &b);
-    p2->DefineVar("c", &c);
-    auto p3 = parser("(c + 1) / (d + 1)");
-    p3->DefineVar("c", &c);
-    p3->DefineVar("d", &d);
-    auto p4 = parser("f1 + f2");
-    p4->DefineVar("f1", &f1);
-    p4->DefineVar("f2", &f2);
-    auto p5 = parser("r1 * 2 - f3");
-    p5->DefineVar("r1", &r1);
-    p5->DefineVar("f3", &f3);
-    auto p6 = parser("max(a; b)");
-    p6->DefineVar("a", &a);
-    p6->DefineVar("b", &b);
-    std::vector<QString> out(10);
-    double sum = 0;
-    QElapsedTimer t;
-    t.start();
-    for (const QVariantList& row : rows.rows) {
-        a = row.at(0).toDouble();
-        b = row.at(1).toDouble();
-        c = row.at(2).toDouble();
-        d = row.at(3).toDouble();
-        sum += a;
-        f1 = p1->Eval();
-        f2 = p2->Eval();
-        f3 = p3->Eval();
-        r1 = p4->Eval();
-        const double r2 = p5->Eval();
-        const double f4 = p6->Eval();
-        const double values[10] = {a, 0, b, f1, f2, f3, r1, r2, sum, f4};
-        for (int k = 0; k < 10; ++k)
-            out[size_t(k)] = k == 1 ? row.at(4).toString()
-                                    : FieldToDisplayText(TFieldKind::fkFloat, values[k], QString::fromLatin1(kColumnDefs[k].format));
-        check += r2;
     }
-    return t.nsecsElapsed();
-}
 
-qint64 runFields(const ReadOnlyResult& rows, double& check)
-{
+    double a = 0, b = 0, c = 0, d = 0, f1 = 0, f2 = 0, f3 = 0, r1 = 0;
+    std::unique_ptr<mu::Parser> p1, p2, p3, p4, p5, p6;
+};
+
+// The formula fields, set up anew for each run.
+class FieldsCalc {
+public:
+    FieldsCalc()
+    {
+        for (const ColumnDef& s : kColumnDefs) {
+            auto f = std::make_unique<TCalcField>();
+            f->FieldName = QString::fromLatin1(s.name);
+            f->Formel = QString::fromLatin1(s.formel);
+            f->SetFormat(QString::fromLatin1(s.format));
+            f->FieldType = QLatin1Char(s.type);
+            if (QByteArray(s.name) == "Summe")
+                f->AktSumValue = [this] { return sum; };
+            list.Add(std::move(f));
+        }
+    }
+
+    void run(const ReadOnlyResult& rows, double& check)
+    {
+        TCalcResultDataset ds(rows);
+        TCalcFieldCustom* r2 = list.Item(7);
+        for (int i = 0; i < int(rows.rows.size()); ++i) {
+            ds.SetRow(i);
+            sum += rows.rows.at(i).at(0).toDouble();
+            list.Rechnen(ds);
+            check += r2->Wert;
+        }
+        if (!r2->Berechnet() || r2->AsString.isEmpty())
+            throw VarodanError(QStringLiteral("R2 was not computed"));
+    }
+
+private:
     TCalcFieldsList list;
     double sum = 0;
-    for (const ColumnDef& s : kColumnDefs) {
-        auto f = std::make_unique<TCalcField>();
-        f->FieldName = QString::fromLatin1(s.name);
-        f->Formel = QString::fromLatin1(s.formel);
-        f->SetFormat(QString::fromLatin1(s.format));
-        f->FieldType = QLatin1Char(s.type);
-        if (QByteArray(s.name) == "Summe")
-            f->AktSumValue = [&sum] { return sum; };
-        list.Add(std::move(f));
-    }
-    TCalcResultDataset ds(rows);
-    TCalcFieldCustom* r2 = list.Item(7);
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < int(rows.rows.size()); ++i) {
-        ds.SetRow(i);
-        sum += rows.rows.at(i).at(0).toDouble();
-        list.Rechnen(ds);
-        check += r2->Wert;
-    }
-    if (!r2->Berechnet() || r2->AsString.isEmpty())
-        throw VarodanError(QStringLiteral("R2 was not computed"));
-    return t.nsecsElapsed();
-}
+};
 
 }  // namespace
 
@@ -144,18 +160,23 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const ReadOnlyResult rows = makeRows();
-    qint64 plainBest = -1;
-    qint64 fieldsBest = -1;
     double plainCheck = 0;
     double fieldsCheck = 0;
+    BenchVerdict v;
     try {
-        for (int run = 0; run < kRuns; ++run) {
-            plainCheck = fieldsCheck = 0;
-            const qint64 p = runPlain(rows, plainCheck);
-            const qint64 f = runFields(rows, fieldsCheck);
-            plainBest = plainBest < 0 ? p : qMin(plainBest, p);
-            fieldsBest = fieldsBest < 0 ? f : qMin(fieldsBest, f);
-        }
+        std::optional<PlainCalc> plain;
+        std::optional<FieldsCalc> fields;
+        v = MeasureRatio({QStringLiteral("bench_CalcFields: %1 rows x 10 fields").arg(kRows), kLimit,
+                          {QStringLiteral("Rechnen"), [&] { fields->run(rows, fieldsCheck); },
+                           [&] {
+                               fieldsCheck = 0;
+                               fields.emplace();
+                           }},
+                          {QStringLiteral("muParser direct"), [&] { plain->run(rows, plainCheck); },
+                           [&] {
+                               plainCheck = 0;
+                               plain.emplace();
+                           }}});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_CalcFields: %s\n", e.what());
         return 1;
@@ -165,8 +186,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_CalcFields: results differ (%f / %f)\n", plainCheck, fieldsCheck);
         return 1;
     }
-    const double ratio = double(fieldsBest) / double(plainBest);
-    std::printf("bench_CalcFields: %d rows x 10 fields: Rechnen %.1f ms, muParser direct %.1f ms, ratio %.2f (limit %.1f)\n",
-                kRows, fieldsBest / 1e6, plainBest / 1e6, ratio, kLimit);
-    return ratio <= kLimit ? 0 : 1;
+    return v.pass ? 0 : 1;
 }

@@ -2,19 +2,17 @@
 // work must grow with the length of the text, so the ratio stays near 8; a cost that grows
 // with the square of the dates gives about 64. Exits non-zero when the ratio exceeds the limit.
 
+#include "BenchRatio.h"
 #include "DateFunctions.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStringList>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr double kLimit = 16.0;
-constexpr int kRuns = 5;
 
 QString Filter(int dates)
 {
@@ -25,20 +23,12 @@ QString Filter(int dates)
     return parts.join(QStringLiteral(" AND "));
 }
 
-qint64 BestOf(const QString& filter)
+// Converts there and back; false when the way back lost most of the text.
+bool RoundTrip(const QString& filter)
 {
-    qint64 best = -1;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer t;
-        t.start();
-        const QString sql = ConvertSqlDates(filter, false);
-        const QString back = ConvertSqlDates(sql, true);
-        const qint64 ns = t.nsecsElapsed();
-        if (back.size() < filter.size() / 2)
-            return -1;
-        best = best < 0 ? ns : std::min(best, ns);
-    }
-    return best;
+    const QString sql = ConvertSqlDates(filter, false);
+    const QString back = ConvertSqlDates(sql, true);
+    return back.size() >= filter.size() / 2;
 }
 
 }  // namespace
@@ -46,12 +36,15 @@ qint64 BestOf(const QString& filter)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const qint64 small = BestOf(Filter(1000));
-    const qint64 large = BestOf(Filter(8000));
-    if (small <= 0 || large <= 0)
+    const QString small = Filter(1000);
+    const QString large = Filter(8000);
+    bool right = true;
+    const BenchVerdict v = MeasureRatio({QStringLiteral("Dates of a filter"), kLimit,
+                                         {QStringLiteral("8,000 dates"), [&] { right = RoundTrip(large) && right; }},
+                                         {QStringLiteral("1,000 dates"), [&] { right = RoundTrip(small) && right; }}});
+    if (!right) {
+        std::printf("the converted filter lost its text\n");
         return 2;
-    const double ratio = double(large) / double(small);
-    std::printf("1,000 dates: %.2f ms, 8,000 dates: %.2f ms, ratio %.2f (limit %.1f)\n", small / 1e6,
-                large / 1e6, ratio, kLimit);
-    return ratio <= kLimit ? 0 : 1;
+    }
+    return v.pass ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 // A data window over 100,000 Zeiten rows: from SetSQL to the first painted screen, against a
-// plain forward-only QSqlQuery loop that reads every column of the same SELECT. Alternating
-// rounds, best of each; the ratio must stay at or below 2. Scrolling to the last row must add
+// plain forward-only QSqlQuery loop that reads every column of the same SELECT; the ratio must
+// stay at or below 2 on SQLite (PostgreSQL's is shown). Scrolling to the last row must add
 // no widgets to the grid's viewport.
 
+#include "BenchRatio.h"
 #include "BulkStatement.h"
 #include "DatenFormular.h"
 #include "MemTable.h"
@@ -16,12 +17,12 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -66,60 +67,52 @@ void fill(const QSqlDatabase& db, int rows)
     t.commit();
 }
 
-double plainLoop(const QSqlDatabase& db, const QString& sql, qint64& count)
+qint64 plainLoop(const QSqlDatabase& db, const QString& sql)
 {
-    QElapsedTimer timer;
-    timer.start();
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.exec(sql);
     const int n = q.record().count();
-    count = 0;
+    qint64 count = 0;
     while (q.next()) {
         for (int i = 0; i < n; ++i)
             q.value(i);
         ++count;
     }
-    return double(timer.nsecsElapsed()) / 1e6;
+    return count;
 }
 
-double window(TBenchFenster& w, qint64& count)
-{
-    QElapsedTimer timer;
-    timer.start();
-    w.SetSQL();
-    w.DBGrid1->viewport()->repaint();
-    count = w.MemTable().RecordCount();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// Returns window / plain, or -1 on a fault.
-double run(const char* engine, const QSqlDatabase& db, int rounds)
+// False on a fault or, with a limit, a ratio window / plain above it.
+bool run(const char* engine, const QSqlDatabase& db, double limit)
 {
     fill(db, kRows);
     TBenchFenster w;
     w.show();
     QApplication::processEvents();
     const QString sql = w.LastSql().Text();
-    double bestPlain = 1e18, bestWindow = 1e18;
     qint64 plainCount = 0, windowCount = 0;
-    for (int r = 0; r < rounds; ++r) {
-        bestWindow = std::min(bestWindow, window(w, windowCount));
-        bestPlain = std::min(bestPlain, plainLoop(db, sql, plainCount));
-    }
+    const BenchVerdict v = MeasureRatio({QStringLiteral("%1: %2 rows").arg(QLatin1String(engine)).arg(kRows), limit,
+                                         {QStringLiteral("data window"),
+                                          [&] {
+                                              w.SetSQL();
+                                              w.DBGrid1->viewport()->repaint();
+                                              windowCount = w.MemTable().RecordCount();
+                                          }},
+                                         {QStringLiteral("plain query loop"), [&] { plainCount = plainLoop(db, sql); }}});
     const int widgetsBefore = int(w.DBGrid1->viewport()->children().size());
     w.DBGrid1->scrollToBottom();
     w.MemTable().Last();
     QApplication::processEvents();
     w.DBGrid1->viewport()->repaint();
     const int widgetsAfter = int(w.DBGrid1->viewport()->children().size());
-    const double ratio = bestWindow / bestPlain;
-    std::printf("%s: %lld rows; data window %.1f ms, plain query loop %.1f ms (%lld rows); ratio %.2f; "
-                "viewport children %d before and %d after scrolling\n",
-                engine, windowCount, bestWindow, bestPlain, plainCount, ratio, widgetsBefore, widgetsAfter);
-    if (windowCount != plainCount || widgetsAfter > widgetsBefore)
-        return -1;
-    return ratio;
+    std::printf("%s: data window %lld rows, plain query loop %lld rows; viewport children %d before and %d after "
+                "scrolling\n",
+                engine, windowCount, plainCount, widgetsBefore, widgetsAfter);
+    if (windowCount != plainCount || widgetsAfter > widgetsBefore) {
+        std::printf("%s: counts or viewport widgets differ\n", engine);
+        return false;
+    }
+    return v.pass;
 }
 
 }  // namespace
@@ -138,16 +131,13 @@ int main(int argc, char** argv)
                 std::printf("SQLite: %s\n", qPrintable(sqlite.message()));
                 return 2;
             }
-            const double ratio = run("SQLite", sqlite.db(), 5);
-            if (ratio < 0 || ratio > kLimit) {
-                std::printf("SQLite: %s\n", ratio < 0 ? "counts or viewport widgets differ" : "ratio above the limit of 2");
+            if (!run("SQLite", sqlite.db(), kLimit))
                 status = 1;
-            }
         }
         if (!qEnvironmentVariable("VARODAN_TEST_PG").isEmpty()) {
             TestDatabase pg;
             if (pg.create(QStringLiteral("pg")) == TestDatabase::Outcome::Ready) {
-                if (run("PostgreSQL", pg.db(), 1) < 0)
+                if (!run("PostgreSQL", pg.db(), std::numeric_limits<double>::infinity()))
                     status = 1;
             } else {
                 std::printf("PostgreSQL: %s\n", qPrintable(pg.message()));

@@ -1,7 +1,8 @@
 // Loading the profile tree of all report dialogs ("DlgReport%") with 5,000 rows in five
-// levels, against the same level queries read into vectors of rows. Alternating rounds, best
-// of each; the ratio must stay at or below 2 and every row must reach the tree.
+// levels, against the same level queries read into vectors of rows. The ratio must stay at or
+// below 2 and every row must reach the tree.
 
+#include "BenchRatio.h"
 #include "BulkStatement.h"
 #include "EinstWork.h"
 #include "FormList.h"
@@ -13,12 +14,12 @@
 #include "Transaction.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QWidget>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -71,20 +72,19 @@ void fill(const QSqlDatabase& db)
     t.commit();
 }
 
-// The store's level queries, each read into a vector.
-double plainLevels(const QSqlDatabase& db, qint64& count)
+using EinstLevels = std::vector<std::vector<EinstBenchRow>>;
+
+// The store's level queries, each read into a vector of levels; gives the rows read.
+qint64 plainLevels(const QSqlDatabase& db, EinstLevels& levels)
 {
     const SqlDialect& d = SqlDialect::of(db);
     const QString qLevel = d.quoteIdentifier(QStringLiteral("Level"));
     const QString qUser = d.quoteIdentifier(QStringLiteral("User"));
-    QElapsedTimer timer;
-    timer.start();
     QSqlQuery q = PrepareQuery(db, QStringLiteral("SELECT ID, IdDlg, DlgName, Name, Besch, Vorg, IsFolder, %1, %2 FROM DlgSettings "
                                                   "WHERE UPPER(DlgName) LIKE :dn AND %1 = :lvl AND %2 IS NULL "
                                                   "ORDER BY IsFolder DESC, Name")
                                        .arg(qLevel, qUser));
-    std::vector<std::vector<EinstBenchRow>> levels;
-    count = 0;
+    qint64 count = 0;
     for (int level = 0;; ++level) {
         d.bindValue(q, QStringLiteral(":dn"), QStringLiteral("DLGREPORT%"));
         d.bindValue(q, QStringLiteral(":lvl"), level);
@@ -100,26 +100,22 @@ double plainLevels(const QSqlDatabase& db, qint64& count)
         count += qint64(rows.size());
         levels.push_back(std::move(rows));
     }
-    return double(timer.nsecsElapsed()) / 1e6;
+    return count;
 }
 
-double storeLoad(qint64& count)
+// The rows of a loaded store that reached its tree; -1 when its finders fail.
+qint64 storeRows(TEinstWork& w)
 {
-    QElapsedTimer timer;
-    timer.start();
-    TEinstWork w(QStringLiteral("DlgReport%"), QStringLiteral("Berichte"));
-    w.LoadEinstListFromDB();
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
     QList<THierarchieItem*> all;
     w.EinstList().GetAllSubItemsList(all);
-    count = 0;
+    qint64 count = 0;
     for (const THierarchieItem* item : all)
         if (static_cast<const TEinstData*>(item)->DBID >= 0)
             ++count;
     // Finders answer from maps built once.
     if (!w.FindEinstByDBID(1) || w.FindEinstByDBID(999999))
         count = -1;
-    return ms;
+    return count;
 }
 
 }  // namespace
@@ -144,23 +140,31 @@ int main(int argc, char** argv)
             return 2;
         }
         fill(sqlite.db());
-        double bestPlain = 1e18;
-        double bestStore = 1e18;
         qint64 plainCount = 0;
         qint64 storeCount = 0;
-        for (int r = 0; r < 5; ++r) {
-            bestStore = std::min(bestStore, storeLoad(storeCount));
-            bestPlain = std::min(bestPlain, plainLevels(sqlite.db(), plainCount));
-        }
-        const double ratio = bestStore / bestPlain;
-        std::printf("SQLite: %lld rows in %d levels; store load %.1f ms, level queries into vectors %.1f ms (%lld rows); "
-                    "ratio %.2f\n",
-                    storeCount, kLevels, bestStore, bestPlain, plainCount, ratio);
+        // The store is made inside the timed part; it and the plain rows are let go outside it.
+        std::optional<TEinstWork> store;
+        EinstLevels levels;
+        const BenchVerdict v = MeasureRatio(
+            {QStringLiteral("SQLite: %1 rows in %2 levels").arg(std::size(kDialogs) * kLevels * kPerLevelAndDialog).arg(kLevels),
+             kLimit,
+             {QStringLiteral("store load"),
+              [&] {
+                  store.emplace(QStringLiteral("DlgReport%"), QStringLiteral("Berichte"));
+                  store->LoadEinstListFromDB();
+              },
+              {},
+              [&] {
+                  storeCount = storeRows(*store);
+                  store.reset();
+              }},
+             {QStringLiteral("level queries into vectors"), [&] { plainCount = plainLevels(sqlite.db(), levels); }, {},
+              [&] { levels.clear(); }}});
+        std::printf("SQLite: %lld rows in the store, %lld read by the level queries\n", storeCount, plainCount);
         if (storeCount != plainCount || storeCount != qint64(std::size(kDialogs)) * kLevels * kPerLevelAndDialog) {
             std::printf("SQLite: row counts differ\n");
             status = 1;
-        } else if (ratio > kLimit) {
-            std::printf("SQLite: ratio above the limit of 2\n");
+        } else if (!v.pass) {
             status = 1;
         }
     } catch (const std::exception& e) {

@@ -1,11 +1,12 @@
 // The window filter on sub-projects: 100,000 rows of Zeiten over 2,000 projects five levels
 // deep, filtered by "Projekt = <main project> einschließlich Unterprojekte" as the filter rows
 // build it (bound values, the dialect's subtree test, run through ExecReadOnlyQuery), against
-// PROJ_NR IN (...) of the same subtree, run the same way. Alternating rounds, best of each; the
-// ratio must stay at or below 2 on SQLite and on PostgreSQL (when VARODAN_TEST_PG is set).
+// PROJ_NR IN (...) of the same subtree, run the same way. The ratio must stay at or below 2 on
+// SQLite and on PostgreSQL (when VARODAN_TEST_PG is set).
 // Exits non-zero above the limit or when the row counts differ.
 
 #include "BenchEngines.h"
+#include "BenchRatio.h"
 #include "ConnectionFactory.h"
 #include "FilterConditions.h"
 #include "FilterDefs.h"
@@ -23,9 +24,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
-#include <utility>
 
 namespace {
 
@@ -89,20 +88,8 @@ void fill(const QSqlDatabase& db, const Tree& tree)
     ExecSql(db, QStringLiteral("ANALYZE"));
 }
 
-struct Timing {
-    qint64 count = -1;
-    double ms = 0;
-};
-
-Timing runOnce(const std::function<qint64()>& query)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const qint64 count = query();
-    return {count, double(timer.nsecsElapsed()) / 1e6};
-}
-
-double run(const QSqlDatabase& db, const Tree& tree, const char* engine, int rounds)
+// False when the ratio filter / list is above the limit or the row counts differ.
+bool run(const QSqlDatabase& db, const Tree& tree, const char* engine)
 {
     QElapsedTimer setup;
     setup.start();
@@ -138,25 +125,19 @@ double run(const QSqlDatabase& db, const Tree& tree, const char* engine, int rou
     const QString listSql = QStringLiteral("SELECT ID, ANZAHL FROM Zeiten WHERE (COALESCE(Zeiten.PROJ_NR, '') IN (%1))")
                                 .arg(marks.join(u", "));
 
-    const auto byFilter = [&] { return qint64(ExecReadOnlyQuery(db, filterSql, filterBinds).rows.size()); };
-    const auto byList = [&] { return qint64(ExecReadOnlyQuery(db, listSql, listBinds).rows.size()); };
-    Timing bestF;
-    Timing bestL;
-    for (int i = -1; i < rounds; ++i) {
-        const Timing f = runOnce(byFilter);
-        const Timing l = runOnce(byList);
-        if (i < 0)
-            continue;
-        if (bestF.count < 0 || f.ms < bestF.ms)
-            bestF = f;
-        if (bestL.count < 0 || l.ms < bestL.ms)
-            bestL = l;
+    qint64 filterCount = -1;
+    qint64 listCount = -1;
+    const BenchVerdict v = MeasureRatio(
+        {QStringLiteral("%1: filter on sub-projects against a list of %2 numbers").arg(QLatin1String(engine)).arg(tree.subtree.size()),
+         kLimit,
+         {QStringLiteral("filter"), [&] { filterCount = qint64(ExecReadOnlyQuery(db, filterSql, filterBinds).rows.size()); }},
+         {QStringLiteral("list"), [&] { listCount = qint64(ExecReadOnlyQuery(db, listSql, listBinds).rows.size()); }}});
+    std::printf("%s: %lld rows by the filter, %lld by the list\n", engine, filterCount, listCount);
+    if (filterCount != listCount) {
+        std::printf("%s: counts differ\n", engine);
+        return false;
     }
-    const double ratio = bestF.ms / bestL.ms;
-    std::printf("%s: filter on sub-projects %lld rows in %.1f ms, list of %lld numbers %lld rows in %.1f ms, "
-                "ratio %.2f\n",
-                engine, bestF.count, bestF.ms, qint64(tree.subtree.size()), bestL.count, bestL.ms, ratio);
-    return bestF.count == bestL.count ? ratio : -1;
+    return v.pass;
 }
 
 }  // namespace
@@ -166,8 +147,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const Tree tree = makeTree();
     try {
-        return BenchOnEngines(QStringLiteral("filter"), kLimit,
-                              [&](const QSqlDatabase& db, const char* engine) { return run(db, tree, engine, 5); });
+        return BenchOnEngines(QStringLiteral("filter"),
+                              [&](const QSqlDatabase& db, const char* engine) { return run(db, tree, engine); });
     } catch (const std::exception& e) {
         std::printf("error: %s\n", e.what());
         return 2;

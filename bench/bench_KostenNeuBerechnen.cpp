@@ -1,9 +1,10 @@
 // KostenNeuBerechnen over 500,000 time entries of 200 employees with three rate rows each
 // (one undated, two dated), against a plain "UPDATE Zeiten SET KOSTEN = ANZAHL * 2" (then * 3)
-// of the same rows: two rounds in alternating order, best of each. On SQLite the recomputation may
-// take at most four times as long. Exits non-zero above the limit or when a cost is wrong.
+// of the same rows. On SQLite the recomputation may take at most four times as long. Exits
+// non-zero above the limit or when a cost is wrong.
 
 #include "BenchEngines.h"
+#include "BenchRatio.h"
 #include "ConnectionFactory.h"
 #include "DBPostWork.h"
 #include "SchemaTables.h"
@@ -12,14 +13,12 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -55,14 +54,6 @@ void fill(const QSqlDatabase& db)
     ExecSql(db, QStringLiteral("ANALYZE"));
 }
 
-double timed(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // Every entry's cost follows its date's rate.
 bool costsRight(const QSqlDatabase& db)
 {
@@ -89,26 +80,24 @@ int main(int argc, char** argv)
                 const SqliteFillCache cache(db);
                 fill(db);
             }
-            double best = 1e300;
-            double plainBest = 1e300;
-            const auto recompute = [&] { best = qMin(best, timed([&] { KostenNeuBerechnen(db, QString(), QDate()); })); };
-            // Each plain round writes other values than the round before: SQLite leaves a row
-            // whose new record equals the old one unwritten, which would make the plain update
-            // measure nothing.
+            // Each plain run writes other values than the run before: SQLite leaves a row whose
+            // new record equals the old one unwritten, which would make the plain update measure
+            // nothing.
             int factor = 2;
-            const auto plain = [&] {
-                const QString sql = QStringLiteral("UPDATE Zeiten SET KOSTEN = ANZAHL * %1").arg(factor++);
-                plainBest = qMin(plainBest, timed([&] { ExecSql(db, sql); }));
-            };
-            recompute();
-            plain();
-            plain();
-            recompute();
+            QString plainSql;
+            BenchRatio spec{QStringLiteral("SQLite: %1 rows").arg(kRows), kLimit,
+                            {QStringLiteral("KostenNeuBerechnen"), [&] { KostenNeuBerechnen(db, QString(), QDate()); }},
+                            {QStringLiteral("plain update"), [&] { ExecSql(db, plainSql); },
+                             [&] { plainSql = QStringLiteral("UPDATE Zeiten SET KOSTEN = ANZAHL * %1").arg(factor++); }}};
+            spec.minRounds = 1;  // a run takes about a second
+            spec.maxRounds = 3;
+            const BenchVerdict v = MeasureRatio(spec);
+            // The last run may have been the plain update.
+            KostenNeuBerechnen(db, QString(), QDate());
             const bool right = costsRight(db);
-            const double ratio = best / plainBest;
-            std::printf("SQLite: KostenNeuBerechnen %.1f ms, plain update %.1f ms, ratio %.2f (limit %.0f)%s\n", best,
-                        plainBest, ratio, kLimit, right ? "" : ", costs wrong");
-            status = right && ratio <= kLimit ? 0 : 1;
+            if (!right)
+                std::printf("SQLite: costs wrong\n");
+            status = right && v.pass ? 0 : 1;
         }
         CloseConnection(QStringLiteral("bench-sqlite"));
         return status;

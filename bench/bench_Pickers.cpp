@@ -1,4 +1,4 @@
-// The popup pickers, alternating rounds, best of each:
+// The popup pickers:
 //  - the cost-centre picker over 5,000 Kostenstellen: one search keystroke (query, record set,
 //    grid repainted) against the same SELECT with its bound values read into a vector by a
 //    plain forward-only QSqlQuery; the ratio must stay at or below 2;
@@ -9,6 +9,7 @@
 
 #include "AllParams.h"
 #include "BenchPrjFixture.h"
+#include "BenchRatio.h"
 #include "BulkStatement.h"
 #include "DBPopUpForm.h"
 #include "Global.h"
@@ -31,15 +32,14 @@
 #include "Transaction.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QSqlQuery>
-#include <QThread>
 #include <QTreeView>
 
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -49,12 +49,6 @@ constexpr double kKstLimit = 2.0;
 // The picker's model builds the levels the view shows, not the whole tree.
 constexpr double kPrjOpenLimit = 2.0;
 constexpr double kPrjLinearLimit = 2.5;
-constexpr int kPrjRounds = 9;
-// A keystroke takes a few milliseconds, so one that the system interrupts weighs heavily: the
-// search takes the best of more rounds, spread over a few tenths of a second so that one busy
-// spell of the machine cannot cover all rounds of one size.
-constexpr int kPrjSearchRounds = 41;
-constexpr int kPrjSearchPauseMs = 5;
 
 void fillKostenstellen(const QSqlDatabase& db)
 {
@@ -75,38 +69,23 @@ void fillKostenstellen(const QSqlDatabase& db)
     t.commit();
 }
 
-double plainSelect(const QSqlDatabase& db, const TDBPopupQuery& query, qint64& count)
+using KstRows = std::vector<std::pair<QString, QString>>;
+
+qint64 plainSelect(const QSqlDatabase& db, const TDBPopupQuery& query, KstRows& rows)
 {
-    QElapsedTimer timer;
-    timer.start();
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(query.Sql());
     for (const auto& [name, value] : query.Binds)
         SqlDialect::of(db).bindValue(q, name, value);
     q.exec();
-    std::vector<std::pair<QString, QString>> rows;
     while (q.next())
         rows.emplace_back(q.value(0).toString(), q.value(1).toString());
-    count = qint64(rows.size());
-    return double(timer.nsecsElapsed()) / 1e6;
+    return qint64(rows.size());
 }
 
-double keystroke(TPopUpFormWahlKst& picker, qint64& count)
-{
-    picker.EditSuch->clear();
-    QApplication::processEvents();
-    QElapsedTimer timer;
-    timer.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, QStringLiteral("k"));
-    QApplication::sendEvent(picker.EditSuch, &press);
-    picker.DBGrid1->viewport()->repaint();
-    count = picker.Table().RecordCount();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// Returns picker / plain, or -1 on a fault.
-double runKst(const char* engine, const QSqlDatabase& db, int rounds)
+// False on a fault or, with a limit, a ratio picker / plain above it.
+bool runKst(const char* engine, const QSqlDatabase& db, double limit)
 {
     fillKostenstellen(db);
     QWidget owner;
@@ -116,25 +95,34 @@ double runKst(const char* engine, const QSqlDatabase& db, int rounds)
     picker->resize(400, 500);
     picker->show();
     QApplication::processEvents();
-    double bestPlain = 1e18, bestPicker = 1e18;
     qint64 plainCount = 0, pickerCount = 0;
-    for (int r = 0; r < rounds; ++r) {
-        bestPicker = std::min(bestPicker, keystroke(*picker, pickerCount));
-        bestPlain = std::min(bestPlain, plainSelect(db, picker->LastQuery(), plainCount));
-    }
+    KstRows rows;
+    const BenchVerdict v = MeasureRatio(
+        {QStringLiteral("%1: cost-centre picker, one search keystroke over %2 Kostenstellen").arg(QLatin1String(engine)).arg(kKostenstellen),
+         limit,
+         {QStringLiteral("picker"),
+          [&] {
+              QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, QStringLiteral("k"));
+              QApplication::sendEvent(picker->EditSuch, &press);
+              picker->DBGrid1->viewport()->repaint();
+              pickerCount = picker->Table().RecordCount();
+          },
+          [&] {
+              picker->EditSuch->clear();
+              QApplication::processEvents();
+          }},
+         {QStringLiteral("plain SELECT into a vector"), [&] { plainCount = plainSelect(db, picker->LastQuery(), rows); }, {},
+          [&] { rows.clear(); }}});
     picker->close();
-    const double ratio = bestPicker / bestPlain;
-    std::printf("%s: cost-centre picker, one search keystroke over %d Kostenstellen: %lld rows; picker %.2f ms, "
-                "plain SELECT into a vector %.2f ms (%lld rows); ratio %.2f\n",
-                engine, kKostenstellen, pickerCount, bestPicker, bestPlain, plainCount, ratio);
-    if (pickerCount != plainCount || pickerCount != kKostenstellen)
-        return -1;
-    return ratio;
+    std::printf("%s: the picker shows %lld rows, the plain SELECT reads %lld\n", engine, pickerCount, plainCount);
+    if (pickerCount != plainCount || pickerCount != kKostenstellen) {
+        std::printf("%s: row counts differ\n", engine);
+        return false;
+    }
+    return v.pass;
 }
 
 // ---- project picker ----------------------------------------------------------------------
-
-double pickerMsSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 void closePicker(TPopUpForm* picker)
 {
@@ -143,68 +131,38 @@ void closePicker(TPopUpForm* picker)
     QApplication::processEvents();
 }
 
-// From the click to the picker painted with its tree.
-double openPrjPicker(TPopFormButton& button, TPopUpFormWahlPrjTree*& picker)
+// From the click to the picker painted with its tree; false when no picker opened.
+bool openPrjPicker(TPopFormButton& button, TPopUpFormWahlPrjTree*& picker)
 {
-    QElapsedTimer t;
-    t.start();
     button.click();
     picker = qobject_cast<TPopUpFormWahlPrjTree*>(button.PaletteForm());
     if (!picker)
-        return -1;
+        return false;
     picker->repaint();
-    return pickerMsSince(t);
+    return true;
 }
 
 // The same rows in a plain tree view window of the same size, from creation to painted.
-double openPlain(const std::vector<benchprj::PlainRow>& rows, int columns, const QSize& size)
+QTreeView* openPlain(std::vector<benchprj::PlainRow> rows, int columns, const QSize& size)
 {
-    std::vector<benchprj::PlainRow> copy = rows;
-    QElapsedTimer t;
-    t.start();
     auto* view = new QTreeView;
     view->setUniformRowHeights(true);
     auto* model = new benchprj::PlainModel(columns);
     model->setParent(view);
-    model->setRows(std::move(copy));
+    model->setRows(std::move(rows));
     view->setModel(model);
     view->resize(size);
     view->show();
     view->repaint();
-    const double ms = pickerMsSince(t);
-    delete view;
-    QApplication::processEvents();
-    return ms;
+    return view;
 }
 
 // One search keystroke in the description: "Projekt 1" becomes "Projekt 19".
-double prjSearchKeystroke(TPopUpFormWahlPrjTree& picker, int& shown)
+void prjSearchKeystroke(TPopUpFormWahlPrjTree& picker)
 {
-    picker.EditSuch->setText(QStringLiteral("Projekt 1"));
-    QApplication::processEvents();
     QKeyEvent key(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
-    QElapsedTimer t;
-    t.start();
     QApplication::sendEvent(picker.EditSuch, &key);
     picker.FrameWahlProjekt->vstProjekt->viewport()->repaint();
-    const double ms = pickerMsSince(t);
-    shown = picker.FrameWahlProjekt->Model().NodeCount();
-    return ms;
-}
-
-double bestPrjSearch(TPopFormButton& button, int& shown)
-{
-    TPopUpFormWahlPrjTree* picker = nullptr;
-    if (openPrjPicker(button, picker) < 0)
-        return -1;
-    picker->cbSuchFeld->setCurrentIndex(1);
-    double best = 1e18;
-    for (int r = 0; r < kPrjSearchRounds; ++r) {
-        best = std::min(best, prjSearchKeystroke(*picker, shown));
-        QThread::msleep(kPrjSearchPauseMs);
-    }
-    closePicker(picker);
-    return best;
 }
 
 bool runPrj(const QSqlDatabase& db)
@@ -230,7 +188,7 @@ bool runPrj(const QSqlDatabase& db)
 
     // The plain rows are the picker's own, taken from a first opening.
     TPopUpFormWahlPrjTree* picker = nullptr;
-    if (openPrjPicker(button, picker) < 0)
+    if (!openPrjPicker(button, picker))
         return false;
     const std::vector<benchprj::PlainRow> rows = benchprj::ProjectRows(picker->FrameWahlProjekt->Model());
     const int columns = picker->FrameWahlProjekt->Model().columnCount();
@@ -238,37 +196,63 @@ bool runPrj(const QSqlDatabase& db)
     const int projects = picker->FrameWahlProjekt->Model().NodeCount();
     closePicker(picker);
 
-    double bestPicker = 1e18, bestPlain = 1e18;
-    for (int r = 0; r < kPrjRounds; ++r) {
-        const double ms = openPrjPicker(button, picker);
-        if (ms < 0)
-            return false;
-        bestPicker = std::min(bestPicker, ms);
-        closePicker(picker);
-        bestPlain = std::min(bestPlain, openPlain(rows, columns, viewSize));
-    }
-    const double ratio = bestPicker / bestPlain;
-    std::printf("SQLite: project picker, %d projects, %d columns: click to screen %.1f ms; plain tree view %.1f ms; "
-                "ratio %.2f (limit %.0f)\n",
-                projects, columns, bestPicker, bestPlain, ratio, kPrjOpenLimit);
-    const bool openFast = ratio <= kPrjOpenLimit;
-    if (!openFast)
-        std::printf("SQLite: project picker opening above its limit\n");
+    std::vector<benchprj::PlainRow> copy;
+    QTreeView* view = nullptr;
+    bool opened = true;
+    const BenchVerdict open = MeasureRatio(
+        {QStringLiteral("SQLite: project picker, %1 projects, %2 columns").arg(projects).arg(columns), kPrjOpenLimit,
+         {QStringLiteral("click to screen"), [&] { opened = openPrjPicker(button, picker) && opened; }, {},
+          [&] {
+              if (picker)
+                  closePicker(picker);
+              picker = nullptr;
+          }},
+         {QStringLiteral("plain tree view"), [&] { view = openPlain(std::move(copy), columns, viewSize); },
+          [&] { copy = rows; },
+          [&] {
+              delete view;
+              QApplication::processEvents();
+          }}});
+    if (!opened)
+        return false;
 
-    int shown20 = 0, shown40 = 0;
-    const double s20 = bestPrjSearch(button, shown20);
+    // One search keystroke at 20,000 and at 40,000 projects: the tree holds a second set of
+    // 20,000 ("Q...") or leaves it out, loaded anew when a round needs the other; each round
+    // opens the picker on its tree.
     benchprj::InsertProjects(db, QStringLiteral("Q"));
-    GetPrjTree()->LoadFromDB(true);
-    const double s40 = bestPrjSearch(button, shown40);
-    std::printf("SQLite: project picker search keystroke: 20,000 %.2f ms (%d rows), 40,000 %.2f ms (%d rows); "
-                "ratio %.2f (limit %.1f)\n",
-                s20, shown20, s40, shown40, s40 / s20, kPrjLinearLimit);
+    int loaded = 0;
+    int shown20 = 0, shown40 = 0;
+    const auto enter = [&](int size) {
+        if (picker)
+            closePicker(picker);
+        picker = nullptr;
+        if (loaded != size) {
+            GetPrjTree()->LoadFromDB(true, size == 20000 ? QStringLiteral("Projekte.PROJ_NR LIKE 'P%'") : QString());
+            loaded = size;
+        }
+        if (!openPrjPicker(button, picker))
+            throw VarodanError(QStringLiteral("the project picker did not open"));
+        picker->cbSuchFeld->setCurrentIndex(1);
+    };
+    const auto searchSide = [&](int size, int& shown) {
+        return BenchSide{QStringLiteral("%1").arg(size), [&] { prjSearchKeystroke(*picker); },
+                         [&] {
+                             picker->EditSuch->setText(QStringLiteral("Projekt 1"));
+                             QApplication::processEvents();
+                         },
+                         [&] { shown = picker->FrameWahlProjekt->Model().NodeCount(); }, [&enter, size] { enter(size); }};
+    };
+    const BenchVerdict search = MeasureRatio({QStringLiteral("SQLite: project picker search keystroke"), kPrjLinearLimit,
+                                              searchSide(40000, shown40), searchSide(20000, shown20)});
+    if (picker)
+        closePicker(picker);
+    std::printf("SQLite: project picker search shows %d rows of 20,000, %d of 40,000\n", shown20, shown40);
     GetPrjTree()->Root()->Clear();
     SetAllParams(nullptr);
-    const bool right = projects == benchprj::kProjects && s20 > 0 && s40 > 0 && shown40 > shown20;
+    const bool right = projects == benchprj::kProjects && shown40 > shown20;
     if (!right)
         std::printf("SQLite: the project picker shows the wrong rows\n");
-    return right && openFast && s40 / s20 <= kPrjLinearLimit;
+    return right && open.pass && search.pass;
 }
 
 }  // namespace
@@ -288,18 +272,15 @@ int main(int argc, char** argv)
                 std::printf("SQLite: %s\n", qPrintable(sqlite.message()));
                 return 2;
             }
-            const double ratio = runKst("SQLite", sqlite.db(), 7);
-            if (ratio < 0 || ratio > kKstLimit) {
-                std::printf("SQLite: %s\n", ratio < 0 ? "row counts differ" : "cost-centre ratio above the limit of 2");
+            if (!runKst("SQLite", sqlite.db(), kKstLimit))
                 status = 1;
-            }
             if (!runPrj(sqlite.db()))
                 status = 1;
         }
         if (!qEnvironmentVariable("VARODAN_TEST_PG").isEmpty()) {
             TestDatabase pg;
             if (pg.create(QStringLiteral("pg")) == TestDatabase::Outcome::Ready) {
-                if (runKst("PostgreSQL", pg.db(), 3) < 0)
+                if (!runKst("PostgreSQL", pg.db(), std::numeric_limits<double>::infinity()))
                     status = 1;
             } else {
                 std::printf("PostgreSQL: %s\n", qPrintable(pg.message()));

@@ -1,11 +1,12 @@
 // Loading the project tree: 20,000 projects in five levels with 20 parameter columns, five
 // visible overview columns (one of them a field of the address a parameter names, out of
 // 5,000 addresses) and 200,000 partial services, plus one roll-up; against the same SELECT
-// statements read into plain vectors. Alternating rounds, best of each; on SQLite the ratio
-// must stay at or below 2. Exits non-zero above the limit or when the tree is wrong.
+// statements read into plain vectors. On SQLite the ratio must stay at or below 2. Exits
+// non-zero above the limit or when the tree is wrong.
 
 #include "AllParams.h"
 #include "BenchEngines.h"
+#include "BenchRatio.h"
 #include "BenchPrjFixture.h"
 #include "Contacts.h"
 #include "Global.h"
@@ -20,11 +21,11 @@
 #include "TestDatabase.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -73,20 +74,18 @@ QStringList loadStatements(const QSqlDatabase& db)
     };
 }
 
-double elapsedMs(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+using PlainTable = std::vector<std::vector<QVariant>>;
 
-double plainRead(const QSqlDatabase& db, const QStringList& statements, qint64& rows)
+// Reads each statement into all; false when one fails. all keeps the last statement's rows.
+bool plainRead(const QSqlDatabase& db, const QStringList& statements, PlainTable& all, qint64& rows)
 {
-    QElapsedTimer timer;
-    timer.start();
-    std::vector<std::vector<QVariant>> all;
     rows = 0;
     for (const QString& sql : statements) {
         all.clear();
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(sql))
-            return -1;
+            return false;
         const int n = q.record().count();
         while (q.next()) {
             std::vector<QVariant> row;
@@ -97,29 +96,26 @@ double plainRead(const QSqlDatabase& db, const QStringList& statements, qint64& 
             ++rows;
         }
     }
-    return elapsedMs(timer);
+    return true;
 }
 
 struct LoadResult {
-    double ms = 0;
     int nodes = 0;
     int tls = 0;
     QString city;     // address column of one project
     double rootGK = 0;  // rolled-up GK of the first top-level project
 };
 
-LoadResult loadTree()
+void loadTree(TPrjTree& tree)
 {
-    TPrjTree tree;
-    showColumns(tree);
-    FreeContacts();
-    QElapsedTimer timer;
-    timer.start();
     tree.LoadFromDB(true);
     tree.LoadTeillstFromDB();
     tree.HierarchieRechnen();
+}
+
+LoadResult inspect(TPrjTree& tree)
+{
     LoadResult r;
-    r.ms = elapsedMs(timer);
     for (const TPrjTreeItem* p = tree.Root()->FirstChild(); p; p = p->NextSubOf(tree.Root())) {
         ++r.nodes;
         r.tls += int(p->TlList().size());
@@ -151,24 +147,33 @@ int main(int argc, char** argv)
         GlobalVars().LoadPrjParamAtStart = true;
         fill(db);
         const QStringList statements = loadStatements(db);
-        double bestTree = 1e18, bestPlain = 1e18;
         qint64 plainRows = 0;
+        bool plainOk = true;
+        PlainTable plainTable;
         LoadResult last;
-        for (int round = 0; round < 5; ++round) {
-            last = loadTree();
-            bestTree = std::min(bestTree, last.ms);
-            const double plain = plainRead(db, statements, plainRows);
-            if (plain < 0) {
-                std::printf("SQLite: a load statement failed\n");
-                return 2;
-            }
-            bestPlain = std::min(bestPlain, plain);
-        }
+        // A new tree for each run, set up and let go outside the timed part.
+        std::optional<TPrjTree> tree;
+        const BenchVerdict v = MeasureRatio(
+            {QStringLiteral("SQLite: %1 projects").arg(kProjects), kLimit,
+             {QStringLiteral("tree load and roll-up"), [&] { loadTree(*tree); },
+              [&] {
+                  tree.emplace();
+                  showColumns(*tree);
+                  FreeContacts();
+              },
+              [&] {
+                  last = inspect(*tree);
+                  tree.reset();
+              }},
+             {QStringLiteral("plain reads"), [&] { plainOk = plainRead(db, statements, plainTable, plainRows) && plainOk; },
+              {}, [&] { plainTable.clear(); }}});
         FreeContacts();
-        const double ratio = bestTree / bestPlain;
-        std::printf("SQLite: tree load and roll-up %.1f ms (%d projects, %d partial services); plain reads %.1f ms "
-                    "(%lld rows); ratio %.2f (limit %.0f)\n",
-                    bestTree, last.nodes, last.tls, bestPlain, plainRows, ratio, kLimit);
+        if (!plainOk) {
+            std::printf("SQLite: a load statement failed\n");
+            return 2;
+        }
+        std::printf("SQLite: %d projects, %d partial services in the tree; %lld rows read plainly\n", last.nodes,
+                    last.tls, plainRows);
         const bool right = last.nodes == kProjects && last.tls == kProjects * kTlPerProject &&
                            last.city == City((kProjects - 1) % kAddresses) && last.rootGK > 100.0;
         if (!right) {
@@ -176,7 +181,7 @@ int main(int argc, char** argv)
                         last.rootGK);
             return 1;
         }
-        return ratio <= kLimit ? 0 : 1;
+        return v.pass ? 0 : 1;
     } catch (const std::exception& e) {
         std::printf("error: %s\n", e.what());
         return 2;

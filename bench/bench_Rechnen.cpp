@@ -10,6 +10,7 @@
 
 #include "AllParams.h"
 #include "BenchEngines.h"
+#include "BenchRatio.h"
 #include "BulkStatement.h"
 #include "DBUtil.h"
 #include "DateFunctions.h"
@@ -22,7 +23,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -30,7 +30,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -154,14 +153,6 @@ void fill(const QSqlDatabase& db, int employees, int perMonth, Reference& ref)
     ExecSql(db, QStringLiteral("ANALYZE"));
 }
 
-double timed(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 bool near(double a, double b) { return std::fabs(a - b) < 0.01; }
 
 // Hours, costs and balances of Soll_Ist and the totals of Gesamt against the reference.
@@ -230,78 +221,67 @@ int wrongFigures(const QSqlDatabase& db, const Reference& ref)
     return wrong;
 }
 
-struct Times {
-    double zeiten = 1e300;
-    double zeitenPlain = 1e300;
-    double urlaub = 1e300;
-    double urlaubPlain = 1e300;
-};
-
-Times run(const QSqlDatabase& db, int rounds)
+// One plain GROUP BY over Zeiten by project, month, employee and partial service, read into a
+// vector.
+void zeitenPlain(const QSqlDatabase& db)
 {
-    Times t;
+    struct Row {
+        QString prj, nr, tl;
+        QVariant monat;
+        double anzahl, kosten;
+    };
+    std::vector<Row> rows;
+    QSqlQuery q = ExecQuery(db, QStringLiteral(
+        "SELECT PROJ_NR, GetFirstOfMonth(DATUM), NR, TEILLEIST, SUM(ANZAHL), SUM(KOSTEN) FROM Zeiten "
+        "GROUP BY PROJ_NR, GetFirstOfMonth(DATUM), NR, TEILLEIST"));
+    while (q.next())
+        rows.push_back({q.value(0).toString(), q.value(2).toString(), q.value(3).toString(), q.value(1),
+                        q.value(4).toDouble(), q.value(5).toDouble()});
+}
+
+// One plain GROUP BY over Zeiten joined to Projekte by employee and month with the ten sums.
+void urlaubPlain(const QSqlDatabase& db)
+{
+    QString sql = QStringLiteral("SELECT Zeiten.NR, GetMonth(Zeiten.DATUM), SUM(Zeiten.ANZAHL)");
+    for (int s = 1; s <= 5; ++s)
+        sql += QStringLiteral(", SUM(CASE WHEN Projekte.Sonder = %1 THEN Zeiten.ANZAHL ELSE 0 END)").arg(s);
+    for (int s = 1; s <= 4; ++s)
+        sql += QStringLiteral(", SUM(CASE WHEN Projekte.Sonder = %1 THEN Zeiten.KOSTEN ELSE 0 END)").arg(s);
+    sql += QStringLiteral(" FROM Zeiten LEFT JOIN Projekte ON Zeiten.PROJ_NR = Projekte.PROJ_NR "
+                          "GROUP BY Zeiten.NR, GetMonth(Zeiten.DATUM)");
+    std::vector<std::array<double, 10>> rows;
+    QSqlQuery q = ExecQuery(db, sql);
+    while (q.next()) {
+        std::array<double, 10> r{};
+        for (int i = 0; i < 10; ++i)
+            r[size_t(i)] = q.value(2 + i).toDouble();
+        rows.push_back(r);
+    }
+}
+
+void urlaub(TRechnenWork& work)
+{
+    work.RechneUrlaubsStundenAusZeiten();
+    work.RechneUrlaub(QString(), false);
+}
+
+// Both ratios on SQLite; false when one is above its limit.
+bool measure(const QSqlDatabase& db)
+{
     TRechnenWork work;
     work.SetOhneAbgeschlossen(true);
-    const auto zeiten = [&] { t.zeiten = qMin(t.zeiten, timed([&] { work.RechneZeiten({}, {}, {}, 0, 0); })); };
-    const auto zeitenPlain = [&] {
-        t.zeitenPlain = qMin(t.zeitenPlain, timed([&] {
-            struct Row {
-                QString prj, nr, tl;
-                QVariant monat;
-                double anzahl, kosten;
-            };
-            std::vector<Row> rows;
-            QSqlQuery q = ExecQuery(db, QStringLiteral(
-                "SELECT PROJ_NR, GetFirstOfMonth(DATUM), NR, TEILLEIST, SUM(ANZAHL), SUM(KOSTEN) FROM Zeiten "
-                "GROUP BY PROJ_NR, GetFirstOfMonth(DATUM), NR, TEILLEIST"));
-            while (q.next())
-                rows.push_back({q.value(0).toString(), q.value(2).toString(), q.value(3).toString(), q.value(1),
-                                q.value(4).toDouble(), q.value(5).toDouble()});
-        }));
-    };
-    const auto urlaub = [&] {
-        t.urlaub = qMin(t.urlaub, timed([&] {
-            work.RechneUrlaubsStundenAusZeiten();
-            work.RechneUrlaub(QString(), false);
-        }));
-    };
-    const auto urlaubPlain = [&] {
-        t.urlaubPlain = qMin(t.urlaubPlain, timed([&] {
-            QString sql = QStringLiteral("SELECT Zeiten.NR, GetMonth(Zeiten.DATUM), SUM(Zeiten.ANZAHL)");
-            for (int s = 1; s <= 5; ++s)
-                sql += QStringLiteral(", SUM(CASE WHEN Projekte.Sonder = %1 THEN Zeiten.ANZAHL ELSE 0 END)").arg(s);
-            for (int s = 1; s <= 4; ++s)
-                sql += QStringLiteral(", SUM(CASE WHEN Projekte.Sonder = %1 THEN Zeiten.KOSTEN ELSE 0 END)").arg(s);
-            sql += QStringLiteral(" FROM Zeiten LEFT JOIN Projekte ON Zeiten.PROJ_NR = Projekte.PROJ_NR "
-                                  "GROUP BY Zeiten.NR, GetMonth(Zeiten.DATUM)");
-            std::vector<std::array<double, 10>> rows;
-            QSqlQuery q = ExecQuery(db, sql);
-            while (q.next()) {
-                std::array<double, 10> r{};
-                for (int i = 0; i < 10; ++i)
-                    r[size_t(i)] = q.value(2 + i).toDouble();
-                rows.push_back(r);
-            }
-        }));
-    };
-    for (int r = 0; r < rounds; ++r) {
-        // A round that leaves both ratios well inside their limits settles it; the further
-        // rounds are for a busy machine, where single rounds vary.
-        if (r > 0 && t.zeiten <= 0.8 * kLimitZeiten * t.zeitenPlain && t.urlaub <= 0.8 * kLimitUrlaub * t.urlaubPlain)
-            break;
-        if (r % 2 == 0) {
-            zeiten();
-            zeitenPlain();
-            urlaub();
-            urlaubPlain();
-        } else {
-            zeitenPlain();
-            zeiten();
-            urlaubPlain();
-            urlaub();
-        }
-    }
-    return t;
+    BenchRatio zeiten{QStringLiteral("SQLite: recalculation"), kLimitZeiten,
+                      {QStringLiteral("RechneZeiten"), [&] { work.RechneZeiten({}, {}, {}, 0, 0); }},
+                      {QStringLiteral("plain GROUP BY"), [&] { zeitenPlain(db); }}};
+    // A run takes seconds.
+    zeiten.minRounds = 1;
+    zeiten.maxRounds = 3;
+    BenchRatio accounts{QStringLiteral("SQLite: accounts"), kLimitUrlaub, {QStringLiteral("accounts"), [&] { urlaub(work); }},
+                        {QStringLiteral("plain GROUP BY"), [&] { urlaubPlain(db); }}};
+    accounts.minRounds = 1;
+    accounts.maxRounds = 3;
+    const bool zeitenPass = MeasureRatio(zeiten).pass;
+    return MeasureRatio(accounts).pass && zeitenPass;
 }
 
 }  // namespace
@@ -327,15 +307,10 @@ int main(int argc, char** argv)
                 const SqliteFillCache cache(sqlite.db());
                 fill(sqlite.db(), 200, 71, ref);
             }
-            const Times t = run(sqlite.db(), 3);  // best of up to three
+            const bool pass = measure(sqlite.db());
             const int wrong = wrongFigures(sqlite.db(), ref);
-            const double rz = t.zeiten / t.zeitenPlain;
-            const double ru = t.urlaub / t.urlaubPlain;
-            std::printf("SQLite: RechneZeiten %.0f ms, plain GROUP BY %.0f ms, ratio %.2f (limit %.0f)\n", t.zeiten,
-                        t.zeitenPlain, rz, kLimitZeiten);
-            std::printf("SQLite: accounts %.0f ms, plain GROUP BY %.0f ms, ratio %.2f (limit %.0f); %d wrong figures\n",
-                        t.urlaub, t.urlaubPlain, ru, kLimitUrlaub, wrong);
-            if (rz > kLimitZeiten || ru > kLimitUrlaub || wrong != 0)
+            std::printf("SQLite: %d wrong figures\n", wrong);
+            if (!pass || wrong != 0)
                 status = 1;
         }
         {
@@ -344,7 +319,10 @@ int main(int argc, char** argv)
             if (outcome == TestDatabase::Outcome::Ready) {
                 Reference ref;
                 fill(pg.db(), 20, 71, ref);
-                run(pg.db(), 1);
+                TRechnenWork work;
+                work.SetOhneAbgeschlossen(true);
+                work.RechneZeiten({}, {}, {}, 0, 0);
+                urlaub(work);
                 const int wrong = wrongFigures(pg.db(), ref);
                 std::printf("PostgreSQL, a tenth of the data: %d wrong figures\n", wrong);
                 if (wrong != 0)

@@ -5,6 +5,7 @@
 // time. Exits non-zero when the ratio exceeds the limit.
 
 #include "BenchEngines.h"
+#include "BenchRatio.h"
 #include "Global.h"
 #include "HolidayWork.h"
 #include "ProgramInfo.h"
@@ -24,13 +25,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int kEmployees = 200;
 constexpr int kProjects = 300;
-constexpr int kRuns = 3;
 constexpr double kLimit = 2.0;
 const QDate kFrom(2015, 1, 1);
 const QDate kTo(2024, 12, 31);
@@ -214,38 +215,30 @@ int main(int argc, char** argv)
 
         const QDateTime von(kFrom, QTime());
         const QDateTime bis(kTo, QTime());
-        qint64 best = -1;
-        qint64 bestPlain = -1;
         double gk = 0;
         double plainGk = 0;
         double anzMa = 0;
-        for (int run = 0; run < kRuns; ++run) {
-            // A fresh object per run: holiday factors are computed inside the timed part.
-            QElapsedTimer timer;
-            timer.start();
-            TRiz7 riz;
-            riz.Riz7Berechnen(von, bis);
-            const qint64 ns = timer.nsecsElapsed();
-            gk = riz.GK();
-            anzMa = riz.AnzMa();
-
-            timer.restart();
-            std::vector<std::vector<double>> rows;
-            plainGk = Plain(db, von, bis, rows);
-            const qint64 plainNs = timer.nsecsElapsed();
-            if (best < 0 || ns < best)
-                best = ns;
-            if (bestPlain < 0 || plainNs < bestPlain)
-                bestPlain = plainNs;
-        }
+        // A fresh object per run: holiday factors are computed inside the timed part. Objects
+        // and rows are let go outside it.
+        std::optional<TRiz7> riz;
+        std::vector<std::vector<double>> rows;
+        const BenchVerdict v = MeasureRatio({QStringLiteral("Key figures"), kLimit,
+                                             {QStringLiteral("key figures"),
+                                              [&] {
+                                                  riz.emplace();
+                                                  riz->Riz7Berechnen(von, bis);
+                                                  gk = riz->GK();
+                                                  anzMa = riz->AnzMa();
+                                              },
+                                              {}, [&] { riz.reset(); }},
+                                             {QStringLiteral("plain queries"), [&] { plainGk = Plain(db, von, bis, rows); },
+                                              {}, [&] { rows.clear(); }}});
         if (std::abs(gk - plainGk) > 1e-6 * std::abs(plainGk)) {
             std::printf("mismatch: GK %f, plain %f\n", gk, plainGk);
             return 2;
         }
-        const double ratio = double(best) / double(bestPlain);
-        std::printf("key figures: %.2f ms (GK %.0f, %.1f full-time), plain queries: %.2f ms, ratio %.2f (limit %.1f)\n",
-                    best / 1e6, gk, anzMa, bestPlain / 1e6, ratio, kLimit);
-        rc = ratio <= kLimit ? 0 : 1;
+        std::printf("key figures: GK %.0f, %.1f full-time\n", gk, anzMa);
+        rc = v.pass ? 0 : 1;
     }
     return rc;
 }

@@ -3,6 +3,7 @@
 // weekly hours come from the database once per employee; holidays are looked up per day.
 // Exits non-zero when the ratio exceeds the limit.
 
+#include "BenchRatio.h"
 #include "ConnectionFactory.h"
 #include "HolidayWork.h"
 #include "ProgramInfo.h"
@@ -18,14 +19,16 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 constexpr int kEmployees = 200;
-constexpr int kRuns = 15;  // a run is a few milliseconds: more runs steady the best
 constexpr double kLimit = 4.0;
 const QDate kFrom(2015, 1, 1);
 const QDate kTo(2024, 12, 31);
@@ -83,6 +86,10 @@ void Fill(QSqlDatabase& db, const QStringList& regions, std::vector<Employee>& e
 
 int main(int argc, char** argv)
 {
+    // Each run lets its calculator go; glibc would hand the freed heap back to the kernel and
+    // the next run would fault it in again, which on a busy machine costs several times the
+    // calculation itself.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     ConnectionParams params;
@@ -133,45 +140,37 @@ int main(int argc, char** argv)
             }
         }
 
-        qint64 best = -1;
-        qint64 bestPlain = -1;
         double sum = 0;
         double plainSum = 0;
         const qint64 answers = qint64(employees.size()) * (kTo.toJulianDay() - kFrom.toJulianDay() + 1);
-        for (int run = 0; run < kRuns; ++run) {
-            // A fresh calculator per run: holidays are computed inside the timed part.
-            QElapsedTimer timer;
-            timer.start();
-            TSollStdBerechnung calc(db);
-            double s = 0;
-            for (const Employee& e : employees) {
-                calc.SetHolidays(e.region);
-                s += calc.GetSollStundenBereichExt(kFrom, kTo, kFrom.addYears(-1), QDate(), *e.hours).SollStd;
-            }
-            const qint64 ns = timer.nsecsElapsed();
-
-            timer.restart();
+        // A fresh calculator per run: holidays are computed inside the timed part; it is let go
+        // outside it.
+        std::optional<TSollStdBerechnung> calc;
+        const BenchSide target{QStringLiteral("target hours"),
+                               [&] {
+                                   calc.emplace(db);
+                                   double s = 0;
+                                   for (const Employee& e : employees) {
+                                       calc->SetHolidays(e.region);
+                                       s += calc->GetSollStundenBereichExt(kFrom, kTo, kFrom.addYears(-1), QDate(),
+                                                                           *e.hours).SollStd;
+                                   }
+                                   sum = s;
+                               },
+                               {}, [&] { calc.reset(); }};
+        const BenchSide plain{QStringLiteral("plain loop"), [&] {
             double p = 0;
             for (const Employee& e : employees) {
                 for (QDate d = kFrom; d <= kTo; d = d.addDays(1))
                     p += e.week[size_t(d.dayOfWeek() - 1)];
             }
-            const qint64 plainNs = timer.nsecsElapsed();
-
-            if (best < 0 || ns < best)
-                best = ns;
-            if (bestPlain < 0 || plainNs < bestPlain)
-                bestPlain = plainNs;
-            sum = s;
             plainSum = p;
-        }
-        const double ratio = double(best) / double(bestPlain);
+        }};
+        std::printf("weekly hours read once: %.2f ms for %d employees\n", loadNs / 1e6, kEmployees);
+        const BenchVerdict v = MeasureRatio({QStringLiteral("Target hours"), kLimit, target, plain});
         std::printf("day answers: %lld (target hours %.1f, plain %.1f)\n", static_cast<long long>(answers),
                     sum, plainSum);
-        std::printf("weekly hours read once: %.2f ms for %d employees\n", loadNs / 1e6, kEmployees);
-        std::printf("target hours: %.2f ms, plain loop: %.2f ms, ratio %.2f (limit %.1f)\n", best / 1e6,
-                    bestPlain / 1e6, ratio, kLimit);
-        rc = ratio <= kLimit ? 0 : 1;
+        rc = v.pass ? 0 : 1;
     }
     CloseConnection(connection);
     return rc;

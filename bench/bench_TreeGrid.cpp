@@ -2,11 +2,12 @@
 // the same vector in a QTreeView with uniform row heights:
 //  - the activities grid with 20,000 items in 200 groups (renumbered and expanded on fill);
 //  - the project selection frame over 20,000 projects in five levels with five columns.
-// Alternating rounds, best of each; the ratio must stay at or below 2. A search keystroke and
-// type-ahead must be linear: 40,000 items at most 2.5 times the time of 20,000.
+// The ratio must stay at or below 2. A search keystroke and type-ahead must be linear: 40,000
+// items at most 2.5 times the time of 20,000.
 // Exits non-zero above a limit or when a result is wrong.
 
 #include "AllParams.h"
+#include "BenchRatio.h"
 #include "BenchPrjFixture.h"
 #include "BulkStatement.h"
 #include "FrameGridTaetigkeiten.h"
@@ -27,7 +28,6 @@
 #include "VstGridModel.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTreeView>
 
@@ -39,10 +39,7 @@ namespace {
 
 constexpr double kFillLimit = 2.0;
 constexpr double kLinearLimit = 2.5;
-constexpr int kRounds = 31;  // the times are a few milliseconds: more rounds steady the best
 constexpr int kLevelSizes[] = {125, 875, 3000, 6000, 10000};  // 20,000 projects
-
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 using benchprj::PlainModel;
 using benchprj::PlainRow;
@@ -94,50 +91,50 @@ bool benchActivities()
     plain.show();
     QApplication::processEvents();
 
-    double bestFrame = 1e18, bestPlain = 1e18;
-    for (int round = 0; round < kRounds; ++round) {
-        frame.LoadFromStringList(activityLines(groups, perGroup));
-        QElapsedTimer t;
-        t.start();
-        frame.FillGrid();
-        frame.vst->viewport()->repaint();
-        bestFrame = std::min(bestFrame, msSince(t));
-
-        std::vector<PlainRow> rows = activityRows(groups, perGroup);
-        t.start();
-        plainModel.setRows(std::move(rows));
-        plain.expandAll();
-        plain.viewport()->repaint();
-        bestPlain = std::min(bestPlain, msSince(t));
-    }
+    const QStringList lines = activityLines(groups, perGroup);
+    std::vector<PlainRow> rows;
+    const BenchVerdict fill = MeasureRatio(
+        {QStringLiteral("Activities grid, %1 items").arg(groups * (perGroup + 1)), kFillLimit,
+         {QStringLiteral("fill to screen"),
+          [&] {
+              frame.FillGrid();
+              frame.vst->viewport()->repaint();
+          },
+          [&] { frame.LoadFromStringList(lines); }},
+         {QStringLiteral("plain"),
+          [&] {
+              plainModel.setRows(std::move(rows));
+              plain.expandAll();
+              plain.viewport()->repaint();
+          },
+          [&] { rows = activityRows(groups, perGroup); }}});
     const bool right = frame.Model()->NodeCount() == groups * (perGroup + 1);
-    const double ratio = bestFrame / bestPlain;
-    std::printf("Activities grid, %d items: fill to screen %.1f ms; plain %.1f ms; ratio %.2f (limit %.0f)\n",
-                frame.Model()->NodeCount(), bestFrame, bestPlain, ratio, kFillLimit);
-
-    // A search keystroke: the filter and a refill, at 20,000 and 40,000 items.
-    const auto searchMs = [&](int perGroupNow) {
-        frame.LoadFromStringList(activityLines(groups, perGroupNow));
-        frame.FillGrid();
-        double best = 1e18;
-        for (int round = 0; round < kRounds; ++round) {
-            frame.Root()->SetFilter(round % 2 ? QStringLiteral("Gruppe 19") : QStringLiteral("Gruppe 1"));
-            QElapsedTimer t;
-            t.start();
-            frame.FillGrid();
-            frame.vst->viewport()->repaint();
-            best = std::min(best, msSince(t));
-        }
-        frame.Root()->SetFilter(QString());
-        return best;
-    };
-    const double s20 = searchMs(99);
-    const double s40 = searchMs(199);
-    std::printf("Activities search keystroke: 20,000 items %.1f ms, 40,000 items %.1f ms; ratio %.2f (limit %.1f)\n",
-                s20, s40, s40 / s20, kLinearLimit);
     if (!right)
-        std::printf("Activities grid: wrong number of rows\n");
-    return right && ratio <= kFillLimit && s40 / s20 <= kLinearLimit;
+        std::printf("Activities grid: wrong number of rows (%d)\n", frame.Model()->NodeCount());
+
+    // A search keystroke: the filter and a refill, at 20,000 and 40,000 items; each round loads
+    // its size first.
+    const QStringList lines40 = activityLines(groups, 2 * perGroup + 1);
+    int searches = 0;
+    const auto searchSide = [&](const QString& name, const QStringList& items) {
+        return BenchSide{name,
+                         [&] {
+                             frame.FillGrid();
+                             frame.vst->viewport()->repaint();
+                         },
+                         [&] { frame.Root()->SetFilter(searches++ % 2 ? QStringLiteral("Gruppe 19") : QStringLiteral("Gruppe 1")); },
+                         {},
+                         [&frame, &items] {
+                             frame.LoadFromStringList(items);
+                             frame.Root()->SetFilter(QString());
+                             frame.FillGrid();
+                         }};
+    };
+    const BenchVerdict search =
+        MeasureRatio({QStringLiteral("Activities search keystroke"), kLinearLimit,
+                      searchSide(QStringLiteral("40,000 items"), lines40), searchSide(QStringLiteral("20,000 items"), lines)});
+    frame.Root()->SetFilter(QString());
+    return right && fill.pass && search.pass;
 }
 
 // ---- project frame ----------------------------------------------------------------------
@@ -236,63 +233,64 @@ bool benchProjects()
         QApplication::processEvents();
         frame.TreeEinlesen();
         const std::vector<PlainRow> rows = benchprj::ProjectRows(frame.Model());
-        double bestFrame = 1e18, bestPlain = 1e18;
-        for (int round = 0; round < kRounds; ++round) {
-            QElapsedTimer t;
-            t.start();
-            frame.TreeEinlesen();
-            frame.vstProjekt->viewport()->repaint();
-            bestFrame = std::min(bestFrame, msSince(t));
-            std::vector<PlainRow> copy = rows;
-            t.start();
-            plainModel.setRows(std::move(copy));
-            plain.viewport()->repaint();
-            bestPlain = std::min(bestPlain, msSince(t));
-        }
-        const double ratio = bestFrame / bestPlain;
-        std::printf("Project frame, %d projects, %d columns: fill to screen %.1f ms; plain %.1f ms; ratio %.2f "
-                    "(limit %.0f)\n",
-                    frame.Model().NodeCount(), frame.Model().columnCount(), bestFrame, bestPlain, ratio, kFillLimit);
-        ok = frame.Model().NodeCount() == 20000 && frame.Model().columnCount() == 5 && ratio <= kFillLimit;
+        std::vector<PlainRow> copy;
+        const BenchVerdict fill = MeasureRatio(
+            {QStringLiteral("Project frame, %1 projects, %2 columns").arg(frame.Model().NodeCount()).arg(frame.Model().columnCount()),
+             kFillLimit,
+             {QStringLiteral("fill to screen"),
+              [&] {
+                  frame.TreeEinlesen();
+                  frame.vstProjekt->viewport()->repaint();
+              }},
+             {QStringLiteral("plain"),
+              [&] {
+                  plainModel.setRows(std::move(copy));
+                  plain.viewport()->repaint();
+              },
+              [&] { copy = rows; }}});
+        ok = frame.Model().NodeCount() == 20000 && frame.Model().columnCount() == 5 && fill.pass;
     }
 
-    // A search keystroke and type-ahead at 20,000 and at 40,000 projects.
-    const auto measure = [](double& search, double& typeAhead) {
+    // A search keystroke and type-ahead at 20,000 and at 40,000 projects: the tree holds a
+    // second set of 20,000 ("Q...") or leaves it out, loaded anew when a round needs the other.
+    bool linear = false;
+    {
+        insertProjects(db, QStringLiteral("Q"));
         TFrameWahlProjekt frame;
         frame.resize(900, 600);
         frame.show();
         QApplication::processEvents();
-        frame.TreeEinlesen();
-        search = typeAhead = 1e18;
-        for (int round = 0; round < kRounds; ++round) {
-            QElapsedTimer t;
-            t.start();
-            frame.Suchen(1, round % 2 ? QStringLiteral("Projekt 19") : QStringLiteral("Projekt 1"), nullptr, false, false);
+        int loaded = 0;
+        const auto enter = [&](int projects) {
+            if (loaded != projects) {
+                GetPrjTree()->LoadFromDB(true, projects == 20000 ? QStringLiteral("Projekte.PROJ_NR LIKE 'P%'") : QString());
+                loaded = projects;
+            }
+            frame.Suchen(-1, QString(), nullptr, false, false);
+            frame.TreeEinlesen();
+        };
+        int searches = 0;
+        const auto searchRun = [&] {
+            frame.Suchen(1, searches++ % 2 ? QStringLiteral("Projekt 19") : QStringLiteral("Projekt 1"), nullptr, false, false);
             frame.vstProjekt->viewport()->repaint();
-            search = std::min(search, msSince(t));
-        }
-        frame.Suchen(-1, QString(), nullptr, false, false);
-        frame.TreeEinlesen();
-        for (int round = 0; round < kRounds; ++round) {
-            // A number no project has: the whole tree is passed.
+        };
+        const BenchVerdict search =
+            MeasureRatio({QStringLiteral("Project search keystroke"), kLinearLimit,
+                          {QStringLiteral("40,000"), searchRun, {}, {}, [&] { enter(40000); }},
+                          {QStringLiteral("20,000"), searchRun, {}, {}, [&] { enter(20000); }}});
+        // A number no project has: the whole tree is passed.
+        const auto typeRun = [&] {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("Z"));
-            QElapsedTimer t;
-            t.start();
             QApplication::sendEvent(frame.vstProjekt, &key);
             frame.vstProjekt->viewport()->repaint();
-            typeAhead = std::min(typeAhead, msSince(t));
-        }
-    };
-    double search20 = 0, type20 = 0, search40 = 0, type40 = 0;
-    measure(search20, type20);
-    insertProjects(db, QStringLiteral("Q"));
-    GetPrjTree()->LoadFromDB(true);
-    measure(search40, type40);
-    std::printf("Project search keystroke: 20,000 %.1f ms, 40,000 %.1f ms, ratio %.2f; type-ahead: %.2f ms, "
-                "%.2f ms, ratio %.2f (limit %.1f)\n",
-                search20, search40, search40 / search20, type20, type40, type40 / type20, kLinearLimit);
-    // Type-ahead below a millisecond is dominated by noise; it passes when it stays that fast.
-    const bool linear = search40 / search20 <= kLinearLimit && (type40 / type20 <= kLinearLimit || type40 < 1.0);
+        };
+        const BenchVerdict typeAhead =
+            MeasureRatio({QStringLiteral("Project type-ahead"), kLinearLimit,
+                          {QStringLiteral("40,000"), typeRun, {}, {}, [&] { enter(40000); }},
+                          {QStringLiteral("20,000"), typeRun, {}, {}, [&] { enter(20000); }}});
+        // Type-ahead below a millisecond is dominated by noise; it passes when it stays that fast.
+        linear = search.pass && (typeAhead.pass || typeAhead.measuredMs < 1.0);
+    }
     GetPrjTree()->Root()->Clear();
     SetAllParams(nullptr);
     return ok && linear;

@@ -5,6 +5,7 @@
 // above the limit or when the counts differ.
 
 #include "BenchEngines.h"
+#include "BenchRatio.h"
 #include "ConnectionFactory.h"
 #include "SchemaObjects.h"
 #include "SchemaTables.h"
@@ -20,7 +21,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <utility>
 #include <set>
 
 namespace {
@@ -88,44 +88,18 @@ void fill(const QSqlDatabase& db, const Tree& tree)
     ExecSql(db, QStringLiteral("ANALYZE"));
 }
 
-struct Timing {
-    qint64 count = -1;
-    double ms = 0;
-};
-
-Timing runOnce(QSqlQuery& q)
+// The count of one run of the query.
+qint64 countOnce(QSqlQuery& q)
 {
-    QElapsedTimer timer;
-    timer.start();
     ExecQuery(q);
     q.next();
     const qint64 count = q.value(0).toLongLong();
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
     q.finish();
-    return {count, ms};
+    return count;
 }
 
-// Best of the rounds of each query, the two taking turns (after one round to warm the caches),
-// so a machine busy with other work slows both alike.
-std::pair<Timing, Timing> measure(QSqlQuery& a, QSqlQuery& b, int rounds)
-{
-    Timing bestA;
-    Timing bestB;
-    for (int i = -1; i < rounds; ++i) {
-        const Timing ta = runOnce(a);
-        const Timing tb = runOnce(b);
-        if (i < 0)
-            continue;
-        if (bestA.count < 0 || ta.ms < bestA.ms)
-            bestA = ta;
-        if (bestB.count < 0 || tb.ms < bestB.ms)
-            bestB = tb;
-    }
-    return {bestA, bestB};
-}
-
-// Returns the ratio function / list; a negative value when the counts differ.
-double run(const QSqlDatabase& db, const Tree& tree, const char* engine, int rounds)
+// False when the ratio function / list is above the limit or the counts differ.
+bool run(const QSqlDatabase& db, const Tree& tree, const char* engine)
 {
     QElapsedTimer setup;
     setup.start();
@@ -148,11 +122,18 @@ double run(const QSqlDatabase& db, const Tree& tree, const char* engine, int rou
     for (const QString& nr : tree.matching)
         list.addBindValue(nr);
 
-    const auto [f, l] = measure(fn, list, rounds);
-    const double ratio = f.ms / l.ms;
-    std::printf("%s: VorgBetween %lld rows in %.1f ms, list of %lld numbers %lld rows in %.1f ms, "
-                "ratio %.2f\n", engine, f.count, f.ms, qint64(tree.matching.size()), l.count, l.ms, ratio);
-    return f.count == l.count ? ratio : -1;
+    qint64 fnCount = -1;
+    qint64 listCount = -1;
+    const BenchVerdict v = MeasureRatio(
+        {QStringLiteral("%1: VorgBetween against a list of %2 numbers").arg(QLatin1String(engine)).arg(tree.matching.size()),
+         kLimit, {QStringLiteral("VorgBetween"), [&] { fnCount = countOnce(fn); }},
+         {QStringLiteral("list"), [&] { listCount = countOnce(list); }}});
+    std::printf("%s: %lld rows by VorgBetween, %lld by the list\n", engine, fnCount, listCount);
+    if (fnCount != listCount) {
+        std::printf("%s: counts differ\n", engine);
+        return false;
+    }
+    return v.pass;
 }
 
 }  // namespace
@@ -162,8 +143,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const Tree tree = makeTree();
     try {
-        return BenchOnEngines(QStringLiteral("vorg"), kLimit,
-                              [&](const QSqlDatabase& db, const char* engine) { return run(db, tree, engine, 3); });
+        return BenchOnEngines(QStringLiteral("vorg"),
+                              [&](const QSqlDatabase& db, const char* engine) { return run(db, tree, engine); });
     } catch (const std::exception& e) {
         std::printf("error: %s\n", e.what());
         return 2;

@@ -1,0 +1,188 @@
+#pragma once
+
+// How every benchmark reaches its verdict on a ratio of two timings, so that a busy machine
+// cannot decide it: both sides run in rounds in one process, taking turns run by run within a
+// round (so both meet the same load), or round by round where a side first sets shared state
+// up; a round repeats its operation until it lasts about a tenth of a second, so a single
+// interruption weighs little; the first round of each side only warms caches and is not
+// counted; the best round of each side gives the time of one run. A ratio above its limit is
+// measured again, up to three attempts in all, and fails only when every attempt is above it.
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+
+// One side of a ratio. Only run is timed; before and after (optional) are done around every
+// run untimed (a fresh file, a closed window), enter once before each round of this side
+// (putting shared state in the shape this side needs).
+struct BenchSide {
+    QString name{};
+    std::function<void()> run{};
+    std::function<void()> before{};
+    std::function<void()> after{};
+    std::function<void()> enter{};
+};
+
+struct BenchRatio {
+    QString title{};  // e.g. "SQLite: VorgBetween against the list"
+    // Above this the attempt counts as failed; infinity for a ratio only shown, in one round.
+    double limit = std::numeric_limits<double>::infinity();
+    BenchSide measured{};
+    BenchSide baseline{};
+    // Counted rounds of an attempt: at least minRounds; more, up to maxRounds, while the
+    // ratio is above 80 % of the limit. Operations of seconds take fewer.
+    int minRounds = 3;
+    int maxRounds = 5;
+    double roundMs = 100;
+    int attempts = 3;
+};
+
+struct BenchVerdict {
+    bool pass = false;
+    double ratio = 0;
+    double measuredMs = 0;  // one run, best round of the best attempt
+    double baselineMs = 0;
+};
+
+namespace benchratio {
+
+struct SideState {
+    const BenchSide* side = nullptr;
+    int reps = 1;
+    double best = std::numeric_limits<double>::infinity();  // ms of one run
+
+    // One round of reps runs; the ms of all timed parts.
+    double round(int runs)
+    {
+        if (side->enter)
+            side->enter();
+        double ms = 0;
+        for (int i = 0; i < runs; ++i)
+            ms += once();
+        return ms;
+    }
+
+    double once()
+    {
+        if (side->before)
+            side->before();
+        QElapsedTimer timer;
+        timer.start();
+        side->run();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (side->after)
+            side->after();
+        return ms;
+    }
+
+    // The warm-up round: runs until it has lasted a round; the fastest run sets the repeats.
+    void warmUp(double roundMs)
+    {
+        if (side->enter)
+            side->enter();
+        double total = 0;
+        double fastest = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < 100000 && total < roundMs; ++i) {
+            const double ms = once();
+            total += ms;
+            fastest = std::min(fastest, ms);
+        }
+        reps = repeatsFor(fastest, roundMs);
+    }
+
+    void counted(double roundMs) { take(round(reps), roundMs); }
+
+    void take(double ms, double roundMs)
+    {
+        best = std::min(best, ms / reps);
+        // A round that came out short (the warm-up was slower than the runs now) gets longer.
+        if (ms < roundMs)
+            reps = std::max(reps, repeatsFor(best, roundMs));
+    }
+
+    static int repeatsFor(double runMs, double roundMs)
+    {
+        if (!(runMs > 0))
+            return 1000;
+        return int(std::clamp(std::ceil(roundMs / runMs), 1.0, 100000.0));
+    }
+};
+
+// One round of both sides in step: the side behind in timed milliseconds runs next, so that
+// both meet the same spells of a busy machine.
+inline void lockstep(SideState& a, SideState& b, bool aFirst, double roundMs)
+{
+    double ta = 0, tb = 0;
+    int na = 0, nb = 0;
+    while (na < a.reps || nb < b.reps) {
+        if (nb >= b.reps || (na < a.reps && (ta < tb || (ta == tb && aFirst)))) {
+            ta += a.once();
+            ++na;
+        } else {
+            tb += b.once();
+            ++nb;
+        }
+    }
+    a.take(ta, roundMs);
+    b.take(tb, roundMs);
+}
+
+inline const char* limitText(double limit, char* buffer, size_t size)
+{
+    if (std::isinf(limit))
+        return "no limit";
+    std::snprintf(buffer, size, "limit %g", limit);
+    return buffer;
+}
+
+}  // namespace benchratio
+
+inline BenchVerdict MeasureRatio(const BenchRatio& spec)
+{
+    benchratio::SideState a{&spec.measured};
+    benchratio::SideState b{&spec.baseline};
+    a.warmUp(spec.roundMs);
+    b.warmUp(spec.roundMs);
+    char limitBuffer[32];
+    const char* limit = benchratio::limitText(spec.limit, limitBuffer, sizeof limitBuffer);
+    const bool inStep = !spec.measured.enter && !spec.baseline.enter;
+    BenchVerdict result;
+    result.ratio = std::numeric_limits<double>::infinity();
+    for (int attempt = 1; attempt <= std::max(1, spec.attempts); ++attempt) {
+        a.best = b.best = std::numeric_limits<double>::infinity();
+        int rounds = 0;
+        while (rounds < spec.maxRounds) {
+            // Each side first in every other round. Sides that set shared state up for a round
+            // take turns by round, the others run by run.
+            if (inStep) {
+                benchratio::lockstep(a, b, rounds % 2 == 0, spec.roundMs);
+            } else if (rounds % 2 == 0) {
+                a.counted(spec.roundMs);
+                b.counted(spec.roundMs);
+            } else {
+                b.counted(spec.roundMs);
+                a.counted(spec.roundMs);
+            }
+            ++rounds;
+            if ((rounds >= spec.minRounds && a.best / b.best <= 0.8 * spec.limit) || std::isinf(spec.limit))
+                break;
+        }
+        const double ratio = a.best / b.best;
+        std::printf("%s: attempt %d, %d rounds of %d and %d runs after a warm-up: %s %.3f ms, %s %.3f ms a run; "
+                    "ratio %.2f (%s)\n",
+                    qPrintable(spec.title), attempt, rounds, a.reps, b.reps, qPrintable(spec.measured.name), a.best,
+                    qPrintable(spec.baseline.name), b.best, ratio, limit);
+        std::fflush(stdout);
+        if (ratio < result.ratio)
+            result = {ratio <= spec.limit, ratio, a.best, b.best};
+        if (result.pass)
+            return result;
+    }
+    std::printf("%s: ratio above the %s in all %d attempts\n", qPrintable(spec.title), limit, spec.attempts);
+    return result;
+}
