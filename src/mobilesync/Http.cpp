@@ -16,14 +16,6 @@
 
 namespace {
 
-bool httpHostIsLoopback(const QString& host)
-{
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    QHostAddress a;
-    return a.setAddress(host) && a.isLoopback();
-}
-
 QString decodeAnswer(const QByteArray& bytes, const QByteArray& contentType)
 {
     static const QRegularExpression re(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
@@ -38,6 +30,14 @@ QString decodeAnswer(const QByteArray& bytes, const QByteArray& contentType)
 }
 
 }  // namespace
+
+bool IsLoopbackHost(const QString& host)
+{
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress a;
+    return a.setAddress(host) && a.isLoopback();
+}
 
 THttp::THttp(bool /*UseSSLDll*/) : m_nam(std::make_unique<QNetworkAccessManager>()) {}
 
@@ -61,7 +61,7 @@ public:
         const QString scheme = url.scheme().toLower();
         if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
             fail(QStringLiteral("Ungültige Adresse"));
-        if (scheme == QLatin1String("http") && !m_http.AllowPlainHttp && !httpHostIsLoopback(url.host()))
+        if (scheme == QLatin1String("http") && !m_http.AllowPlainHttp && !IsLoopbackHost(url.host()))
             fail(QStringLiteral("Unverschlüsselte Adresse abgelehnt"));
         QNetworkProxy proxy(QNetworkProxy::NoProxy);
         if (!m_http.ProxyServer.isEmpty()) {

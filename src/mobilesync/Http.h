@@ -9,6 +9,9 @@
 
 class QNetworkAccessManager;
 
+// "localhost" or a loopback address.
+bool IsLoopbackHost(const QString& host);
+
 // One text field of a multipart form, in order.
 using THttpForm = QList<QPair<QString, QString>>;
 

@@ -1,6 +1,7 @@
 #include "PrgData.h"
 
 #include "ExtIniFile.h"
+#include "Http.h"
 #include "ProgramInfo.h"
 #include "Schl.h"
 #include "UserOptions.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -16,14 +16,6 @@ namespace {
 const QString kUser = QStringLiteral("User");
 const QString kSync = QStringLiteral("Sync");
 const QString kIface = QStringLiteral("Interface");
-
-bool isLoopbackHost(const QString& host)
-{
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    QHostAddress a;
-    return a.setAddress(host) && a.isLoopback();
-}
 }  // namespace
 
 QString DefaultPellixUrl() { return QStringLiteral("https://mobile.varodan.example/pellix/"); }
@@ -39,7 +31,7 @@ QString NormalizePellixUrl(const QString& s, bool allowPlainHttp)
     if (!u.endsWith(QLatin1Char('/')))
         u.append(QLatin1Char('/'));
     if (u.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) && !allowPlainHttp &&
-        !isLoopbackHost(QUrl(u).host()))
+        !IsLoopbackHost(QUrl(u).host()))
         throw VarodanError(QStringLiteral("Unverschlüsselte Adresse abgelehnt: %1").arg(u));
     return u;
 }

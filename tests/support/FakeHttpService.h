@@ -33,6 +33,11 @@ public:
     // Sends the parts in turn, each after its delay (ms) from the one before, then closes.
     void setTimedAnswer(const QString& script, const QList<QPair<int, QByteArray>>& parts);
 
+    void clearAnswers()
+    {
+        m_answers.clear();
+        m_queued.clear();
+    }
     // Answers the next request for script with raw once, before the answer set for it.
     void queueAnswer(const QString& script, const QByteArray& raw) { m_queued[script].append(raw); }
 
