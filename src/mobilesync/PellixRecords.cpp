@@ -138,10 +138,10 @@ bool SplitPellixAnswer(const QString& answer, const QList<int>& widths, int keyF
 
 // -- projects
 
-bool TPellixProjektList::LoadFromAnswer(const QString& answer)
+bool TPellixProjektList::LoadFromAnswer(const QString& answer, QStringList& messages)
 {
     QList<QStringList> recs;
-    if (!SplitPellixAnswer(answer, {30, 80, 0}, 1, recs, MessageList))
+    if (!SplitPellixAnswer(answer, {30, 80, 0}, 1, recs, messages))
         return false;
     Items.clear();
     for (const QStringList& f : recs)
@@ -152,7 +152,10 @@ bool TPellixProjektList::LoadFromAnswer(const QString& answer)
 bool TPellixProjektList::LoadFromServer(TPellix& client, const QSqlDatabase& db)
 {
     Items.clear();
-    if (!LoadFromAnswer(client.QueryPrj()))
+    const qsizetype collected = client.MessageList.size();
+    const QString answer = client.QueryPrj();
+    // an error answer the client collected already
+    if (client.MessageList.size() > collected || !LoadFromAnswer(answer, client.MessageList))
         return false;
     SaveToDB(db);
     return true;
@@ -177,10 +180,10 @@ const TPellixProjekt* TPellixProjektList::FindPrj(const QString& prjNr) const
 
 // -- partial services
 
-bool TPellixTeillstList::LoadFromAnswer(const QString& answer)
+bool TPellixTeillstList::LoadFromAnswer(const QString& answer, QStringList& messages)
 {
     QList<QStringList> recs;
-    if (!SplitPellixAnswer(answer, {30, 20, 50}, 2, recs, MessageList))
+    if (!SplitPellixAnswer(answer, {30, 20, 50}, 2, recs, messages))
         return false;
     Items.clear();
     for (const QStringList& f : recs)
@@ -191,7 +194,10 @@ bool TPellixTeillstList::LoadFromAnswer(const QString& answer)
 bool TPellixTeillstList::LoadFromServer(TPellix& client, const QSqlDatabase& db)
 {
     Items.clear();
-    if (!LoadFromAnswer(client.QueryTeillst(QString())))
+    const qsizetype collected = client.MessageList.size();
+    const QString answer = client.QueryTeillst(QString());
+    // an error answer the client collected already
+    if (client.MessageList.size() > collected || !LoadFromAnswer(answer, client.MessageList))
         return false;
     SaveToDB(db);
     return true;
@@ -217,10 +223,10 @@ const TPellixTeillst* TPellixTeillstList::FindTeilleist(const QString& prjNr, co
 
 // -- tasks
 
-bool TPellixVorgangList::LoadFromAnswer(const QString& answer)
+bool TPellixVorgangList::LoadFromAnswer(const QString& answer, QStringList& messages)
 {
     QList<QStringList> recs;
-    if (!SplitPellixAnswer(answer, {30, 30, 50}, 2, recs, MessageList))
+    if (!SplitPellixAnswer(answer, {30, 30, 50}, 2, recs, messages))
         return false;
     Items.clear();
     for (const QStringList& f : recs)
@@ -231,7 +237,10 @@ bool TPellixVorgangList::LoadFromAnswer(const QString& answer)
 bool TPellixVorgangList::LoadFromServer(TPellix& client, const QSqlDatabase& db)
 {
     Items.clear();
-    if (!LoadFromAnswer(client.QueryVorg(QString())))
+    const qsizetype collected = client.MessageList.size();
+    const QString answer = client.QueryVorg(QString());
+    // an error answer the client collected already
+    if (client.MessageList.size() > collected || !LoadFromAnswer(answer, client.MessageList))
         return false;
     SaveToDB(db);
     return true;
@@ -256,11 +265,11 @@ const TPellixVorgang* TPellixVorgangList::FindVorgang(const QString& prjNr, cons
 
 // -- activities
 
-bool TPellixTaetigList::LoadFromAnswer(const QString& answer)
+bool TPellixTaetigList::LoadFromAnswer(const QString& answer, QStringList& messages)
 {
     QList<QStringList> recs;
     // short name first, then the description, which is the key
-    if (!SplitPellixAnswer(answer, {20, 50}, 0, recs, MessageList))
+    if (!SplitPellixAnswer(answer, {20, 50}, 0, recs, messages))
         return false;
     for (qsizetype i = 0; i < recs.size(); ++i)
         if (recs.at(i).at(1).isEmpty())
@@ -275,7 +284,10 @@ bool TPellixTaetigList::LoadFromAnswer(const QString& answer)
 bool TPellixTaetigList::LoadFromServer(TPellix& client, const QSqlDatabase& db)
 {
     Items.clear();
-    if (!LoadFromAnswer(client.QueryTaetig()))
+    const qsizetype collected = client.MessageList.size();
+    const QString answer = client.QueryTaetig();
+    // an error answer the client collected already
+    if (client.MessageList.size() > collected || !LoadFromAnswer(answer, client.MessageList))
         return false;
     SaveToDB(db);
     return true;
@@ -374,14 +386,14 @@ void checkWidth(int entry, const QString& name, const QString& value, int width)
 
 }  // namespace
 
-bool TPellixZeitList::LoadFromXML(const QByteArray& xml)
+bool TPellixZeitList::LoadFromXML(const QByteArray& xml, QStringList& messages)
 {
     const QString head = QString::fromUtf8(xml.left(64)).trimmed();
     if (head.isEmpty() || head.startsWith(QStringLiteral("ERROR:")) || head.startsWith(QStringLiteral("<br"))) {
         QString a = QString::fromUtf8(xml).trimmed();
         if (a.startsWith(QStringLiteral("ERROR:")))
             a.remove(0, 6);
-        MessageList << THttp::RedactUrl(a.isEmpty() ? QStringLiteral("(leere Antwort)") : a);
+        messages << THttp::RedactUrl(a.isEmpty() ? QStringLiteral("(leere Antwort)") : a);
         return false;
     }
     std::vector<TPellixZeit> items;
@@ -482,9 +494,10 @@ bool TPellixZeitList::LoadFromXML(const QByteArray& xml)
 QByteArray TPellixZeitList::LoadFromServer(TPellix& client, const QSqlDatabase& db, const QString& username,
                                            const QDate& firstDay)
 {
-    const QByteArray xml = client.QueryZeitenByDate(firstDay, QDate::currentDate());
     Items.clear();
-    if (LoadFromXML(xml))
+    const qsizetype collected = client.MessageList.size();
+    const QByteArray xml = client.QueryZeitenByDate(firstDay, QDate::currentDate());
+    if (client.MessageList.size() == collected && LoadFromXML(xml, client.MessageList))
         SaveToDB(db, true, username, firstDay);
     return xml;
 }

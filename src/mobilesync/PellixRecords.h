@@ -46,14 +46,15 @@ class TPellixListBase {
 public:
     int AnzNeu = 0;
     int AnzDel = 0;
-    QStringList MessageList;  // refused answers
 };
 
 class TPellixProjektList final : public TPellixListBase {
 public:
     std::vector<TPellixProjekt> Items;
-    bool LoadFromAnswer(const QString& answer);
-    // Query, parse and, for an accepted answer, mirror; false when refused.
+    // Refused answers are added to messages.
+    bool LoadFromAnswer(const QString& answer, QStringList& messages);
+    // Query, parse and, for an accepted answer, mirror; false when refused (the answer is then
+    // in the client's MessageList).
     bool LoadFromServer(TPellix& client, const QSqlDatabase& db);
     void SaveToDB(const QSqlDatabase& db);
     const TPellixProjekt* FindPrj(const QString& prjNr) const;
@@ -62,7 +63,7 @@ public:
 class TPellixTeillstList final : public TPellixListBase {
 public:
     std::vector<TPellixTeillst> Items;
-    bool LoadFromAnswer(const QString& answer);
+    bool LoadFromAnswer(const QString& answer, QStringList& messages);
     bool LoadFromServer(TPellix& client, const QSqlDatabase& db);
     void SaveToDB(const QSqlDatabase& db);
     const TPellixTeillst* FindTeilleist(const QString& prjNr, const QString& kuerzel) const;
@@ -71,7 +72,7 @@ public:
 class TPellixVorgangList final : public TPellixListBase {
 public:
     std::vector<TPellixVorgang> Items;
-    bool LoadFromAnswer(const QString& answer);
+    bool LoadFromAnswer(const QString& answer, QStringList& messages);
     bool LoadFromServer(TPellix& client, const QSqlDatabase& db);
     void SaveToDB(const QSqlDatabase& db);
     const TPellixVorgang* FindVorgang(const QString& prjNr, const QString& vorgNr) const;
@@ -82,7 +83,7 @@ public:
 class TPellixTaetigList final : public TPellixListBase {
 public:
     std::vector<TPellixTaetig> Items;
-    bool LoadFromAnswer(const QString& answer);
+    bool LoadFromAnswer(const QString& answer, QStringList& messages);
     bool LoadFromServer(TPellix& client, const QSqlDatabase& db);
     void SaveToDB(const QSqlDatabase& db);
     const TPellixTaetig* FindTaetig(const QString& bezeich) const;
@@ -112,14 +113,14 @@ public:
     std::vector<TPellixZeit> Items;
     int AnzNeu = 0;
     int AnzDel = 0;
-    QStringList MessageList;
 
     // Parses the XML list of time entries. False, with the answer collected, for an error
     // answer or an empty one; throws VarodanError naming the entry for a malformed one (a
     // document type, an empty or non-numeric ID, a field wider than its column, a bad date,
     // a time not "hh:nn", negative hours). Nothing is kept from a refused answer.
-    bool LoadFromXML(const QByteArray& xml);
-    // Downloads firstDay..today, parses and mirrors; the XML bytes are handed back.
+    bool LoadFromXML(const QByteArray& xml, QStringList& messages);
+    // Downloads firstDay..today, parses and mirrors; the XML bytes are handed back. A refused
+    // answer is in the client's MessageList.
     QByteArray LoadFromServer(TPellix& client, const QSqlDatabase& db, const QString& username, const QDate& firstDay);
     // Writes every entry with its pause and parameters. With CheckMobileID first deletes the
     // rows of username's employee from firstDay on that the service sent before (IdMobile > 0,

@@ -68,7 +68,9 @@ class TestPellixRecords final : public QObject {
     Q_OBJECT
     TestDatabase m_fixture;
     FakeHttpService m_fake;
+    QStringList m_messages;
     QSqlDatabase db() const { return m_fixture.db(); }
+    bool loadXml(TPellixZeitList& list, const QByteArray& xml) { return list.LoadFromXML(xml, m_messages); }
     QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 private Q_SLOTS:
@@ -97,7 +99,7 @@ private Q_SLOTS:
         ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('P2', 'Weg')"));
         const QString answer = QStringLiteral("PROJ_NR|PROJ_BESCH\r\nP1|Neu|1\r\nP3|Drei");
         TPellixProjektList list;
-        QVERIFY(list.LoadFromAnswer(answer));
+        QVERIFY(list.LoadFromAnswer(answer, m_messages));
         QVERIFY(list.FindPrj(QStringLiteral("P1"))->TlSpec);
         QVERIFY(!list.FindPrj(QStringLiteral("P3"))->TlSpec);
         list.SaveToDB(db());
@@ -117,7 +119,7 @@ private Q_SLOTS:
         ExecSql(db(), QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, BEZEICH) VALUES ('P1', 'A', 'x')"));
         ExecSql(db(), QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, BEZEICH) VALUES ('P2', 'A', 'y')"));
         TPellixTeillstList tl;
-        QVERIFY(tl.LoadFromAnswer(QStringLiteral("h\nP2|A|neu\nP2|B|b\n")));
+        QVERIFY(tl.LoadFromAnswer(QStringLiteral("h\nP2|A|neu\nP2|B|b\n"), m_messages));
         tl.SaveToDB(db());
         QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT PROJ_NR, KUERZEL, BEZEICH FROM Teilleistungen ORDER BY PROJ_NR, KUERZEL")),
                  (QStringList{"P2|A|neu", "P2|B|b"}));
@@ -126,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(tl.AnzNeu, 1);
 
         TPellixVorgangList vg;
-        QVERIFY(vg.LoadFromAnswer(QStringLiteral("h\rP1|V1|eins\rP1|V2|zwei")));
+        QVERIFY(vg.LoadFromAnswer(QStringLiteral("h\rP1|V1|eins\rP1|V2|zwei"), m_messages));
         vg.SaveToDB(db());
         vg.SaveToDB(db());
         QCOMPARE(vg.AnzNeu, 0);
@@ -141,7 +143,7 @@ private Q_SLOTS:
             ExecQuery(db(), QStringLiteral("INSERT INTO Taetigkeiten (BEZEICH, Kuerzel) VALUES (:b, 'k')"),
                       {{QStringLiteral(":b"), QString::fromLatin1(b)}});
         TPellixTaetigList list;
-        QVERIFY(list.LoadFromAnswer(QStringLiteral("h\n1.1|B\n1.2|A\n")));
+        QVERIFY(list.LoadFromAnswer(QStringLiteral("h\n1.1|B\n1.2|A\n"), m_messages));
         QCOMPARE(list.Items.at(1).SortNr, 2);
         list.SaveToDB(db());
         QCOMPARE(list.AnzDel, 2);  // X and C
@@ -149,7 +151,7 @@ private Q_SLOTS:
         const QString sql = QStringLiteral("SELECT BEZEICH, Kuerzel FROM Taetigkeiten ORDER BY ID");
         // both rows "A" survive; the one beyond the list's length keeps its short name
         QCOMPARE(recordRowsOf(db(), sql), (QStringList{"B|1.1", "A|1.2", "A|k"}));
-        QVERIFY(list.LoadFromAnswer(QStringLiteral("h\n1.1|B\n1.2|A\n2|A\n|C\n|D")));
+        QVERIFY(list.LoadFromAnswer(QStringLiteral("h\n1.1|B\n1.2|A\n2|A\n|C\n|D"), m_messages));
         list.SaveToDB(db());
         QCOMPARE(list.AnzNeu, 2);
         QCOMPARE(recordRowsOf(db(), sql), (QStringList{"B|1.1", "A|1.2", "A|2", "C|", "D|"}));
@@ -181,7 +183,7 @@ private Q_SLOTS:
         TPellixProjektList list;
         if (thrown.isEmpty()) {
             QVERIFY(!list.LoadFromServer(client, db()));
-            QCOMPARE(list.MessageList.size(), 1);
+            QCOMPARE(client.MessageList.size(), 1);
         } else {
             try {
                 list.LoadFromServer(client, db());
@@ -221,7 +223,7 @@ private Q_SLOTS:
     void timeEntryWithPause()
     {
         TPellixZeitList list;
-        QVERIFY(list.LoadFromXML(zeitXml(zeitEntry(11, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("17:00"), QStringLiteral("00:30")) +
+        QVERIFY(loadXml(list, zeitXml(zeitEntry(11, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("17:00"), QStringLiteral("00:30")) +
                                          zeitEntry(12, QStringLiteral("2024-03-06"), QStringLiteral("09:00"), QStringLiteral("10:00"), QString()))));
         QCOMPARE(int(list.Items.size()), 2);
         QVERIFY(list.Items.at(0).gesendet);
@@ -243,7 +245,7 @@ private Q_SLOTS:
         // the same answer again changes nothing
         const QStringList before = allRecordTables(db());
         TPellixZeitList again;
-        QVERIFY(again.LoadFromXML(zeitXml(zeitEntry(11, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("17:00"), QStringLiteral("00:30")) +
+        QVERIFY(loadXml(again, zeitXml(zeitEntry(11, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("17:00"), QStringLiteral("00:30")) +
                                           zeitEntry(12, QStringLiteral("2024-03-06"), QStringLiteral("09:00"), QStringLiteral("10:00"), QString()))));
         again.SaveToDB(db(), true, QStringLiteral("MU"), QDate(2024, 1, 1));
         QCOMPARE(again.AnzNeu, 0);
@@ -252,7 +254,7 @@ private Q_SLOTS:
 
         // a pause of 0 removes the pause row
         TPellixZeitList noPause;
-        QVERIFY(noPause.LoadFromXML(zeitXml(zeitEntry(11, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("17:00"), QStringLiteral("00:00")) +
+        QVERIFY(loadXml(noPause, zeitXml(zeitEntry(11, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("17:00"), QStringLiteral("00:00")) +
                                             zeitEntry(12, QStringLiteral("2024-03-06"), QStringLiteral("09:00"), QStringLiteral("10:00"), QString()))));
         noPause.SaveToDB(db(), true, QStringLiteral("MU"), QDate(2024, 1, 1));
         QVERIFY(recordRowsOf(db(), psql).isEmpty());
@@ -282,7 +284,7 @@ private Q_SLOTS:
         add(QStringLiteral("2"), day, 24, 1);                       // another employee: kept
         add(QStringLiteral("1"), QStringLiteral("2000-01-01"), 25, 1);  // before the period: kept
         TPellixZeitList list;
-        QVERIFY(list.LoadFromXML(zeitXml(zeitEntry(22, day, QStringLiteral("08:00"), QStringLiteral("09:00"), QStringLiteral("00:00")))));
+        QVERIFY(loadXml(list, zeitXml(zeitEntry(22, day, QStringLiteral("08:00"), QStringLiteral("09:00"), QStringLiteral("00:00")))));
         list.SaveToDB(db(), true, QStringLiteral("MU"), QDate::currentDate().addDays(-7));
         QCOMPARE(list.AnzDel, 1);
         QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT IdMobile FROM Zeiten ORDER BY ID")),
@@ -337,7 +339,7 @@ private Q_SLOTS:
         TPellixZeitList list;
         if (thrown.isEmpty()) {
             list.LoadFromServer(client, db(), QStringLiteral("MU"), QDate(2019, 1, 1));
-            QCOMPARE(list.MessageList.size(), 1);
+            QCOMPARE(client.MessageList.size(), 1);
         } else {
             try {
                 list.LoadFromServer(client, db(), QStringLiteral("MU"), QDate(2019, 1, 1));
