@@ -359,6 +359,72 @@ double TPellixZeit::Stunden() const
     return (ZeitVon.secsTo(ZeitBis) / 60.0 - PauseMinuten) / 60.0;
 }
 
+TPellixUpload TPellixZeit::ToUpload() const
+{
+    const QString hhnn = QStringLiteral("hh:mm");
+    TPellixUpload u;
+    u.ID = MobileID;
+    u.Datum = Datum;
+    u.ZeitVon = ZeitVon.toString(hhnn);
+    u.ZeitBis = ZeitBis.toString(hhnn);
+    u.Pause = QTime(0, 0).addSecs(60 * PauseMinuten).toString(hhnn);
+    u.Projekt = Projekt;
+    u.Teillst = Teillst;
+    u.Vorgang = Vorgang;
+    u.Taetig = Taetig;
+    u.BesLeist = BesLeist;
+    u.Bemerk = Bemerk;
+    u.Params = Params;
+    return u;
+}
+
+void TPellixZeitList::LoadFromDB(const QSqlDatabase& db, const QString& username, bool onlyUnsent)
+{
+    Items.clear();
+    QString sql = QStringLiteral(
+        "SELECT Zeiten.ID, Zeiten.IdMobile, Zeiten.DATUM, Zeiten.ENDDAT, Zeiten.PROJ_NR, Zeiten.TEILLEIST, "
+        "Zeiten.VORG_NR, Zeiten.BEZEICH, Zeiten.Bemerk, Zeiten.BesLeist, Zeiten.Abgeholt, Zeiten.Gesendet, "
+        "Zeiten.Geloescht, Projekte.PROJ_BESCH, Pausen.ANZAHL "
+        "FROM Zeiten LEFT JOIN Projekte ON Zeiten.PROJ_NR = Projekte.PROJ_NR "
+        "LEFT JOIN Pausen ON Zeiten.ID = Pausen.ID_Zeiten "
+        "WHERE Zeiten.NR = (SELECT MIN(NR) FROM Kostenstellen WHERE KUERZEL = :k)");
+    if (onlyUnsent)
+        sql += QStringLiteral(" AND ((Zeiten.Gesendet IS NULL) OR (Zeiten.Gesendet = 0))");
+    sql += QStringLiteral(" ORDER BY Zeiten.ID");
+    QSqlQuery q = ExecQuery(db, sql, {{QStringLiteral(":k"), username}});
+    while (q.next()) {
+        TPellixZeit z;
+        z.ID = q.value(0).toLongLong();
+        z.MobileID = q.value(1).isNull() ? -1 : q.value(1).toLongLong();
+        const QDateTime start = SqlDialect::toDateTime(q.value(2));
+        const QDateTime end = SqlDialect::toDateTime(q.value(3));
+        z.Datum = start.date();
+        z.ZeitVon = start.time();
+        z.PauseMinuten = q.value(14).isNull() ? 0 : int(qRound(q.value(14).toDouble() * 60));
+        z.ZeitBis = end.time().addSecs(60 * z.PauseMinuten);
+        z.Kuerzel = username;
+        z.Projekt = q.value(4).toString();
+        z.Teillst = q.value(5).toString();
+        z.Vorgang = q.value(6).toString();
+        z.Taetig = q.value(7).toString();
+        z.Bemerk = q.value(8).toString();
+        z.BesLeist = q.value(9).toBool();
+        z.Abgeholt = q.value(10).toInt() != 0;
+        z.gesendet = q.value(11).toInt() != 0;
+        z.geloescht = q.value(12).toInt() != 0;
+        z.PrjBez = q.value(13).toString();
+        Items.push_back(z);
+    }
+    q.finish();
+    if (!m_zeitParams)
+        return;
+    for (TPellixZeit& z : Items) {
+        TProjParamValues values(m_zeitParams);
+        if (values.LoadFromDB(QString::number(z.ID)))
+            z.Params = values.AsString();
+    }
+}
+
 namespace {
 
 QString refusedEntry(int entry, const QString& why)

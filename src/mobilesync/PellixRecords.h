@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "Pellix.h"
+
 class TPellix;
 class TProjektParamList;
 
@@ -103,6 +105,8 @@ struct TPellixZeit {
     QDateTime StartDateTime() const { return QDateTime(Datum, ZeitVon); }
     QDateTime EndDateTime() const { return QDateTime(Datum, ZeitBis); }
     double Stunden() const;  // end - start - pause, in hours
+    // The fields of the upload form ("hh:nn" times, the pause as a time of day).
+    TPellixUpload ToUpload() const;
 };
 
 class TPellixZeitList final {
@@ -114,6 +118,9 @@ public:
     int AnzNeu = 0;
     int AnzDel = 0;
 
+    // The time entries of username's employee (only the unsent ones: Gesendet null or 0), with
+    // their pause and, with time parameters, their parameter values.
+    void LoadFromDB(const QSqlDatabase& db, const QString& username, bool onlyUnsent);
     // Parses the XML list of time entries. False, with the answer collected, for an error
     // answer or an empty one; throws VarodanError naming the entry for a malformed one (a
     // document type, an empty or non-numeric ID, a field wider than its column, a bad date,

@@ -293,6 +293,33 @@ private Q_SLOTS:
         QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"4"});
     }
 
+    // A local entry goes up with its real end and pause; sent ones are not loaded.
+    void unsentEntriesLoadForUpload()
+    {
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('P1', 'Bau')"));
+        TPellixZeitList local;
+        QVERIFY(loadXml(local, zeitXml(zeitEntry(31, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("17:00"), QStringLiteral("00:30")) +
+                                       zeitEntry(32, QStringLiteral("2024-03-05"), QStringLiteral("18:00"), QStringLiteral("19:00"), QString()) +
+                                       zeitEntry(33, QStringLiteral("2024-03-05"), QStringLiteral("18:00"), QStringLiteral("19:00"), QString(), QStringLiteral("XY")))));
+        local.Items.at(0).gesendet = false;
+        local.Items.at(0).MobileID = -1;
+        local.Items.at(2).gesendet = false;
+        local.SaveToDB(db(), false);
+        TPellixZeitList unsent;
+        unsent.LoadFromDB(db(), QStringLiteral("MU"), true);
+        QCOMPARE(int(unsent.Items.size()), 1);
+        const TPellixZeit& z = unsent.Items.front();
+        QCOMPARE(z.MobileID, qint64(-1));
+        QCOMPARE(z.PrjBez, QStringLiteral("Bau"));
+        const TPellixUpload u = z.ToUpload();
+        QCOMPARE(QStringList({u.Datum.toString(Qt::ISODate), u.ZeitVon, u.ZeitBis, u.Pause, u.Projekt, u.Teillst, u.Taetig}),
+                 QStringList({"2024-03-05", "08:00", "17:00", "00:30", "P1", "T1", "Planen"}));
+        QVERIFY(u.BesLeist);
+        TPellixZeitList all;
+        all.LoadFromDB(db(), QStringLiteral("MU"), false);
+        QCOMPARE(int(all.Items.size()), 2);
+    }
+
     void deleteFomDBTakesPausesAlong()
     {
         QList<qint64> ids;
