@@ -689,7 +689,8 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
         d.bindValue(q, QStringLiteral(":abg"), z.Abgeholt ? 1 : 0);
         d.bindValue(q, QStringLiteral(":ges"), z.gesendet ? 1 : 0);
         d.bindValue(q, QStringLiteral(":gel"), z.geloescht ? 1 : 0);
-        if (rowId > 0) {
+        const bool inserted = rowId <= 0;
+        if (!inserted) {
             d.bindValue(q, QStringLiteral(":id"), rowId);
             ExecQuery(q);
         } else {
@@ -699,12 +700,15 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
                 localByMobile.insert(z.MobileID, rowId);
         }
         z.ID = rowId;
-        // A pause of 0 removes the entry's pause row (the service has none any more).
-        pw.ZeitID = int(rowId);
-        pw.AnzStd = z.PauseMinuten / 60.0;
-        pw.Nr = nr;
-        pw.Start = QDateTime();
-        pw.Post();
+        // A pause of 0 removes the entry's pause row (the service has none any more); a new
+        // row has none to remove.
+        if (!inserted || z.PauseMinuten > 0) {
+            pw.ZeitID = int(rowId);
+            pw.AnzStd = z.PauseMinuten / 60.0;
+            pw.Nr = nr;
+            pw.Start = QDateTime();
+            pw.Post();
+        }
         if (m_zeitParams && !z.Params.isEmpty()) {
             // Only names of defined time parameters are taken; the rest is dropped.
             TProjParamValues values(m_zeitParams);

@@ -1,10 +1,14 @@
 // The records of the mobile service's answers and their mirror into the local tables, on both
 // engines: master data by key and by position, time entries with pauses, the delete scope of
 // the time mirror, refused answers and reruns that change nothing.
+#include "AllParams.h"
+#include "EDBUtils.h"
 #include "FakeHttpService.h"
 #include "Pellix.h"
 #include "PellixRecords.h"
 #include "ProgramInfo.h"
+#include "ProjektParam.h"
+#include "VroTypes.h"
 #include "SchemaTables.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
@@ -318,6 +322,35 @@ private Q_SLOTS:
         TPellixZeitList all;
         all.LoadFromDB(db(), QStringLiteral("MU"), false);
         QCOMPARE(int(all.Items.size()), 2);
+    }
+
+    // Parameter names from the service only pick defined time parameters; the values go and
+    // come with their entry.
+    void timeParametersByKnownNamesOnly()
+    {
+        TAllParams params(true);
+        TProjektParamList* list = params.ZeitParams();
+        TProjektParam* p = list->Add();
+        p->SetDisplayName(QStringLiteral("Ort"));
+        p->Typ = iftString;
+        p->ID = 1;
+        p->SortNr = 1;
+        if (!TableExists(db(), QStringLiteral("ZeitParam")))
+            for (const QString& sql : list->CreateSQL())
+                ExecSql(db(), sql);
+        TPellixZeitList zeiten(list);
+        QString entry = zeitEntry(41, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("09:00"), QString());
+        entry.replace(QStringLiteral("</Zeit>"), QStringLiteral("<Params>Ort=Halle 3\nID_Zeiten=999\nx) ; DROP TABLE Zeiten --=1\n</Params></Zeit>"));
+        QVERIFY(loadXml(zeiten, zeitXml(entry)));
+        zeiten.SaveToDB(db(), true, QStringLiteral("MU"), QDate(2024, 1, 1));
+        const qint64 id = zeiten.Items.front().ID;
+        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT ID_Zeiten, %1 FROM ZeitParam").arg(list->Items(0)->FieldName())),
+                 QStringList{QStringLiteral("%1|Halle 3").arg(id)});
+        TPellixZeitList back(list);
+        back.LoadFromDB(db(), QStringLiteral("MU"), false);
+        QVERIFY2(back.Items.front().Params.contains(QStringLiteral("Halle 3")), qPrintable(back.Items.front().Params));
+        TPellixZeitList::DeleteFomDB(db(), {id});
+        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM ZeitParam")), QStringList{"0"});
     }
 
     void deleteFomDBTakesPausesAlong()
