@@ -102,6 +102,20 @@ void mirrorKeyed(const QSqlDatabase& db, const MirrorSpec& s, const QList<Mirror
     tx.commit();
 }
 
+// Queries, parses and mirrors a master-data list; false when the answer is refused.
+template <class List, class Query>
+bool mirrorFromServer(List& list, TPellix& client, const QSqlDatabase& db, Query query)
+{
+    list.Items.clear();
+    const qsizetype collected = client.MessageList.size();
+    const QString answer = query();
+    // an error answer the client collected already
+    if (client.MessageList.size() > collected || !list.LoadFromAnswer(answer, client.MessageList))
+        return false;
+    list.SaveToDB(db);
+    return true;
+}
+
 }  // namespace
 
 bool SplitPellixAnswer(const QString& answer, const QList<int>& widths, int keyFields, QList<QStringList>& records,
@@ -151,14 +165,7 @@ bool TPellixProjektList::LoadFromAnswer(const QString& answer, QStringList& mess
 
 bool TPellixProjektList::LoadFromServer(TPellix& client, const QSqlDatabase& db)
 {
-    Items.clear();
-    const qsizetype collected = client.MessageList.size();
-    const QString answer = client.QueryPrj();
-    // an error answer the client collected already
-    if (client.MessageList.size() > collected || !LoadFromAnswer(answer, client.MessageList))
-        return false;
-    SaveToDB(db);
-    return true;
+    return mirrorFromServer(*this, client, db, [&client] { return client.QueryPrj(); });
 }
 
 void TPellixProjektList::SaveToDB(const QSqlDatabase& db)
@@ -193,14 +200,7 @@ bool TPellixTeillstList::LoadFromAnswer(const QString& answer, QStringList& mess
 
 bool TPellixTeillstList::LoadFromServer(TPellix& client, const QSqlDatabase& db)
 {
-    Items.clear();
-    const qsizetype collected = client.MessageList.size();
-    const QString answer = client.QueryTeillst(QString());
-    // an error answer the client collected already
-    if (client.MessageList.size() > collected || !LoadFromAnswer(answer, client.MessageList))
-        return false;
-    SaveToDB(db);
-    return true;
+    return mirrorFromServer(*this, client, db, [&client] { return client.QueryTeillst(QString()); });
 }
 
 void TPellixTeillstList::SaveToDB(const QSqlDatabase& db)
@@ -236,14 +236,7 @@ bool TPellixVorgangList::LoadFromAnswer(const QString& answer, QStringList& mess
 
 bool TPellixVorgangList::LoadFromServer(TPellix& client, const QSqlDatabase& db)
 {
-    Items.clear();
-    const qsizetype collected = client.MessageList.size();
-    const QString answer = client.QueryVorg(QString());
-    // an error answer the client collected already
-    if (client.MessageList.size() > collected || !LoadFromAnswer(answer, client.MessageList))
-        return false;
-    SaveToDB(db);
-    return true;
+    return mirrorFromServer(*this, client, db, [&client] { return client.QueryVorg(QString()); });
 }
 
 void TPellixVorgangList::SaveToDB(const QSqlDatabase& db)
@@ -283,14 +276,7 @@ bool TPellixTaetigList::LoadFromAnswer(const QString& answer, QStringList& messa
 
 bool TPellixTaetigList::LoadFromServer(TPellix& client, const QSqlDatabase& db)
 {
-    Items.clear();
-    const qsizetype collected = client.MessageList.size();
-    const QString answer = client.QueryTaetig();
-    // an error answer the client collected already
-    if (client.MessageList.size() > collected || !LoadFromAnswer(answer, client.MessageList))
-        return false;
-    SaveToDB(db);
-    return true;
+    return mirrorFromServer(*this, client, db, [&client] { return client.QueryTaetig(); });
 }
 
 void TPellixTaetigList::SaveToDB(const QSqlDatabase& db)
