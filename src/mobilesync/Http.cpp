@@ -1,0 +1,169 @@
+#include "Http.h"
+
+#include "VarodanError.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+QString decodeAnswer(const QByteArray& bytes, const QByteArray& contentType)
+{
+    static const QRegularExpression re(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(QString::fromLatin1(contentType));
+    if (m.hasMatch()) {
+        QStringDecoder dec(m.captured(1).toLatin1().constData());
+        if (dec.isValid())
+            return dec.decode(bytes);
+    }
+    return QString::fromLatin1(bytes);
+}
+
+}  // namespace
+
+bool IsLoopbackHost(const QString& host)
+{
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress a;
+    return a.setAddress(host) && a.isLoopback();
+}
+
+THttp::THttp(bool /*UseSSLDll*/) : m_nam(std::make_unique<QNetworkAccessManager>()) {}
+
+THttp::~THttp() = default;
+
+QString THttp::RedactUrl(const QString& address)
+{
+    static const QRegularExpression re(QStringLiteral("([?&]Pass=)[^&#]*"), QRegularExpression::CaseInsensitiveOption);
+    QString s = address;
+    return s.replace(re, QStringLiteral("\\1***"));
+}
+
+// One request from send to answer, under its deadlines and the answer cap.
+class THttp::Request final {
+public:
+    Request(THttp& http, const QString& address) : m_http(http), m_address(address) {}
+
+    QNetworkRequest prepare()
+    {
+        const QUrl url(m_address, QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+            fail(QStringLiteral("Ungültige Adresse"));
+        if (scheme == QLatin1String("http") && !m_http.AllowPlainHttp && !IsLoopbackHost(url.host()))
+            fail(QStringLiteral("Unverschlüsselte Adresse abgelehnt"));
+        QNetworkProxy proxy(QNetworkProxy::NoProxy);
+        if (!m_http.ProxyServer.isEmpty()) {
+            proxy = QNetworkProxy(QNetworkProxy::HttpProxy, m_http.ProxyServer, quint16(m_http.ProxyPort));
+            if (m_http.ProxyBasicAuthentication) {
+                proxy.setUser(m_http.ProxyUserName);
+                proxy.setPassword(m_http.ProxyPassword);
+            }
+        }
+        m_http.m_nam->setProxy(proxy);
+        QNetworkRequest req(url);
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        req.setTransferTimeout(0);
+        return req;
+    }
+
+    THttpAnswer run(QNetworkReply* reply)
+    {
+        std::unique_ptr<QNetworkReply> owner(reply);
+        QEventLoop loop;
+        QTimer idle;
+        QTimer total;
+        idle.setSingleShot(true);
+        total.setSingleShot(true);
+        QString failure;
+        QByteArray body;
+        auto abortWith = [&](const QString& why) {
+            if (failure.isEmpty())
+                failure = why;
+            reply->abort();
+        };
+        QObject::connect(&idle, &QTimer::timeout, &loop, [&] { abortWith(QStringLiteral("Zeitüberschreitung: keine Daten")); });
+        QObject::connect(&total, &QTimer::timeout, &loop, [&] { abortWith(QStringLiteral("Zeitüberschreitung")); });
+        QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+            idle.start(m_http.IdleTimeoutMs);
+            body += reply->readAll();
+            if (body.size() > m_http.MaxAnswerBytes)
+                abortWith(QStringLiteral("Antwort zu groß"));
+        });
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+            const qint64 len = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (len > m_http.MaxAnswerBytes)
+                abortWith(QStringLiteral("Antwort zu groß"));
+        });
+        QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&] { idle.start(m_http.IdleTimeoutMs); });
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        idle.start(m_http.IdleTimeoutMs);
+        total.start(m_http.TotalTimeoutMs);
+        if (!reply->isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (reply->isOpen())
+            body += reply->readAll();
+        if (failure.isEmpty() && body.size() > m_http.MaxAnswerBytes)
+            failure = QStringLiteral("Antwort zu groß");
+        if (!failure.isEmpty())
+            fail(failure);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
+            QString why = status ? QStringLiteral("HTTP-Status %1").arg(status) : reply->errorString();
+            // Qt's error text may quote the address.
+            if (!status)
+                why = RedactUrl(why);
+            fail(why);
+        }
+        THttpAnswer a;
+        a.Bytes = body;
+        a.Text = decodeAnswer(body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+        return a;
+    }
+
+    [[noreturn]] void fail(const QString& why) const
+    {
+        throw VarodanError(QStringLiteral("%1: %2").arg(RedactUrl(m_address), why));
+    }
+
+private:
+    THttp& m_http;
+    QString m_address;
+};
+
+THttpAnswer THttp::GetAnswer(const QString& address)
+{
+    Request r(*this, address);
+    const QNetworkRequest req = r.prepare();
+    return r.run(m_nam->get(req));
+}
+
+THttpAnswer THttp::PostAnswer(const QString& address, const THttpForm& form)
+{
+    Request r(*this, address);
+    const QNetworkRequest req = r.prepare();
+    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto& field : form) {
+        QHttpPart part;
+        QString name = field.first;
+        name.replace(QLatin1Char('"'), QStringLiteral("%22"));
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"").arg(name).toUtf8());
+        part.setBody(field.second.toUtf8());
+        multi->append(part);
+    }
+    QNetworkReply* reply = m_nam->post(req, multi);
+    multi->setParent(reply);
+    return r.run(reply);
+}

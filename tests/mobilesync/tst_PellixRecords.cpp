@@ -1,0 +1,436 @@
+// The records of the mobile service's answers and their mirror into the local tables, on both
+// engines: master data by key and by position, time entries with pauses, the delete scope of
+// the time mirror, refused answers and reruns that change nothing.
+#include "AllParams.h"
+#include "EDBUtils.h"
+#include "FakeHttpService.h"
+#include "Pellix.h"
+#include "PellixRecords.h"
+#include "ProgramInfo.h"
+#include "ProjektParam.h"
+#include "VroTypes.h"
+#include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "VarodanError.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+// Every row of a table as "a|b|c" in ID order, dates as yyyy-MM-dd HH:mm.
+QStringList recordRowsOf(const QSqlDatabase& db, const QString& sql)
+{
+    QStringList rows;
+    QSqlQuery q = ExecQuery(db, sql);
+    while (q.next()) {
+        QStringList f;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            const QDateTime dt = v.metaType().id() == QMetaType::QString || v.metaType().id() == QMetaType::QDateTime
+                                     ? SqlDialect::toDateTime(v)
+                                     : QDateTime();
+            f << (v.isNull() ? QStringLiteral("-")
+                  : dt.isValid() && v.toString().size() >= 16 ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                                               : v.toString());
+        }
+        rows << f.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QStringList allRecordTables(const QSqlDatabase& db)
+{
+    QStringList all;
+    for (const char* t : {"Projekte", "Teilleistungen", "Vorgaenge", "Taetigkeiten", "Zeiten", "Pausen"})
+        all << recordRowsOf(db, QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(t)));
+    return all;
+}
+
+QByteArray zeitXml(const QString& entries) { return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Zeiten>" + entries + "</Zeiten>").toUtf8(); }
+
+QString zeitEntry(int id, const QString& datum, const QString& von, const QString& bis, const QString& pause,
+                  const QString& kuerzel = QStringLiteral("MU"))
+{
+    QString e = QStringLiteral("<Zeit><ID>%1</ID><Kuerzel>%2</Kuerzel><Projekt>P1</Projekt><Teillst>T1</Teillst>"
+                               "<Taetig>Planen</Taetig><Datum>%3</Datum><ZeitVon>%4</ZeitVon><ZeitBis>%5</ZeitBis>")
+                    .arg(id)
+                    .arg(kuerzel, datum, von, bis);
+    if (!pause.isNull())
+        e += QStringLiteral("<Pause>%1</Pause>").arg(pause);
+    return e + QStringLiteral("<BesLeist>1</BesLeist><Unbekannt>x</Unbekannt></Zeit>");
+}
+
+}  // namespace
+
+class TestPellixRecords final : public QObject {
+    Q_OBJECT
+    TestDatabase m_fixture;
+    FakeHttpService m_fake;
+    QStringList m_messages;
+    QSqlDatabase db() const { return m_fixture.db(); }
+    bool loadXml(TPellixZeitList& list, const QByteArray& xml) { return list.LoadFromXML(xml, m_messages); }
+    QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetProgramVariantFlags(EditionPellix);
+        VARODAN_CREATE_TEST_DB(m_fixture);
+        for (const char* name : {"Projekte", "Teilleistungen", "Vorgaenge", "Taetigkeiten", "Zeiten", "Pausen", "Kostenstellen"})
+            for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), true))
+                ExecSql(db(), s);
+        ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel) VALUES ('1', 'MU')"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel) VALUES ('2', 'XY')"));
+        QVERIFY(m_fake.listen());
+    }
+    void init()
+    {
+        for (const char* t : {"Projekte", "Teilleistungen", "Vorgaenge", "Taetigkeiten", "Zeiten", "Pausen"})
+            ExecSql(db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        m_fake.clearAnswers();
+        m_fake.clearRequests();
+    }
+
+    void projectsMirrorByKey()
+    {
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, AUFTR_SUM) VALUES ('P1', 'Alt', 5)"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('P2', 'Weg')"));
+        const QString answer = QStringLiteral("PROJ_NR|PROJ_BESCH\r\nP1|Neu|1\r\nP3|Drei");
+        TPellixProjektList list;
+        QVERIFY(list.LoadFromAnswer(answer, m_messages));
+        QVERIFY(list.FindPrj(QStringLiteral("P1"))->TlSpec);
+        QVERIFY(!list.FindPrj(QStringLiteral("P3"))->TlSpec);
+        list.SaveToDB(db());
+        QCOMPARE(list.AnzNeu, 1);
+        QCOMPARE(list.AnzDel, 1);
+        const QString sql = QStringLiteral("SELECT PROJ_NR, PROJ_BESCH, AUFTR_SUM FROM Projekte ORDER BY PROJ_NR");
+        const QStringList after{"P1|Neu|5", "P3|Drei|-"};
+        QCOMPARE(recordRowsOf(db(), sql), after);
+        list.SaveToDB(db());
+        QCOMPARE(list.AnzNeu, 0);
+        QCOMPARE(list.AnzDel, 0);
+        QCOMPARE(recordRowsOf(db(), sql), after);
+    }
+
+    void partialServicesAndTasksMirrorByPair()
+    {
+        ExecSql(db(), QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, BEZEICH) VALUES ('P1', 'A', 'x')"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, BEZEICH) VALUES ('P2', 'A', 'y')"));
+        TPellixTeillstList tl;
+        QVERIFY(tl.LoadFromAnswer(QStringLiteral("h\nP2|A|neu\nP2|B|b\n"), m_messages));
+        tl.SaveToDB(db());
+        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT PROJ_NR, KUERZEL, BEZEICH FROM Teilleistungen ORDER BY PROJ_NR, KUERZEL")),
+                 (QStringList{"P2|A|neu", "P2|B|b"}));
+        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Teilleistungen WHERE InPopup = :t")).size(), 1);
+        QCOMPARE(tl.AnzDel, 1);
+        QCOMPARE(tl.AnzNeu, 1);
+
+        TPellixVorgangList vg;
+        QVERIFY(vg.LoadFromAnswer(QStringLiteral("h\rP1|V1|eins\rP1|V2|zwei"), m_messages));
+        vg.SaveToDB(db());
+        vg.SaveToDB(db());
+        QCOMPARE(vg.AnzNeu, 0);
+        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT PROJ_NR, VORG_NR, BEZEICH FROM Vorgaenge ORDER BY ID")),
+                 (QStringList{"P1|V1|eins", "P1|V2|zwei"}));
+    }
+
+    // The remaining rows take the service's activities by position; rows beyond keep theirs.
+    void activitiesMirrorByPosition()
+    {
+        for (const char* b : {"A", "X", "B", "A", "C"})
+            ExecQuery(db(), QStringLiteral("INSERT INTO Taetigkeiten (BEZEICH, Kuerzel) VALUES (:b, 'k')"),
+                      {{QStringLiteral(":b"), QString::fromLatin1(b)}});
+        TPellixTaetigList list;
+        QVERIFY(list.LoadFromAnswer(QStringLiteral("h\n1.1|B\n1.2|A\n"), m_messages));
+        QCOMPARE(list.Items.at(1).SortNr, 2);
+        list.SaveToDB(db());
+        QCOMPARE(list.AnzDel, 2);  // X and C
+        QCOMPARE(list.AnzNeu, 0);
+        const QString sql = QStringLiteral("SELECT BEZEICH, Kuerzel FROM Taetigkeiten ORDER BY ID");
+        // both rows "A" survive; the one beyond the list's length keeps its short name
+        QCOMPARE(recordRowsOf(db(), sql), (QStringList{"B|1.1", "A|1.2", "A|k"}));
+        QVERIFY(list.LoadFromAnswer(QStringLiteral("h\n1.1|B\n1.2|A\n2|A\n|C\n|D"), m_messages));
+        list.SaveToDB(db());
+        QCOMPARE(list.AnzNeu, 2);
+        QCOMPARE(recordRowsOf(db(), sql), (QStringList{"B|1.1", "A|1.2", "A|2", "C|", "D|"}));
+    }
+
+    // Error pages and empty lists are collected and mirror nothing; malformed records refuse the
+    // whole answer, naming its line.
+    void refusedMasterAnswers_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("thrown");  // empty: refused quietly
+        QTest::newRow("error") << "ERROR: Login falsch" << "";
+        QTest::newRow("php page") << "<br />\n<b>Fatal</b>" << "";
+        QTest::newRow("html") << "<html>\nP1|x" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("header only") << "PROJ_NR|PROJ_BESCH\r\n" << "";
+        QTest::newRow("empty key") << "h\nP9|ok\n|leer" << "Zeile 3";
+        QTest::newRow("too wide") << "h\n" + QString(31, QLatin1Char('P')) + "|x" << "Zeile 2";
+        QTest::newRow("description too wide") << "h\nP1|" + QString(81, QLatin1Char('x')) << "Zeile 2";
+    }
+    void refusedMasterAnswers()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, thrown);
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('P1', 'bleibt')"));
+        const QStringList before = allRecordTables(db());
+        m_fake.setAnswer(QStringLiteral("projekte.php"), FakeHttpService::answer(answer.toUtf8()));
+        TPellix client(QStringLiteral("F"), QStringLiteral("MU"), QStringLiteral("pw"), m_fake.baseUrl());
+        TPellixProjektList list;
+        if (thrown.isEmpty()) {
+            QVERIFY(!list.LoadFromServer(client, db()));
+            QCOMPARE(client.MessageList.size(), 1);
+        } else {
+            try {
+                list.LoadFromServer(client, db());
+                QFAIL("accepted");
+            } catch (const VarodanError& e) {
+                QVERIFY2(e.message().contains(thrown), qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(allRecordTables(db()), before);
+    }
+
+    // A broken transport fails before anything is written.
+    void brokenServiceLeavesTables_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::newRow("drop mid-body") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n<?xml version=\"1.0\"?><Zeiten>");
+        QTest::newRow("garbage") << QByteArray("\x16\x03 nonsense\r\n\r\n");
+        QTest::newRow("500 page") << FakeHttpService::answer("<br>Fatal error", 500);
+        QTest::newRow("oversize") << FakeHttpService::answer(QByteArray(3000, 'x'));
+    }
+    void brokenServiceLeavesTables()
+    {
+        QFETCH(QByteArray, raw);
+        ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM, IdMobile, Gesendet) VALUES ('1', '2020-01-01 08:00:00', 4, 1)"));
+        const QStringList before = allRecordTables(db());
+        m_fake.setAnswer(QString(), raw);
+        TPellix client(QStringLiteral("F"), QStringLiteral("MU"), QStringLiteral("pw"), m_fake.baseUrl());
+        client.HTTP().MaxAnswerBytes = 2000;
+        client.HTTP().IdleTimeoutMs = 1000;
+        TPellixZeitList zeiten;
+        QVERIFY_THROWS_EXCEPTION(VarodanError, zeiten.LoadFromServer(client, db(), QStringLiteral("MU"), QDate(2019, 1, 1)));
+        TPellixProjektList prj;
+        QVERIFY_THROWS_EXCEPTION(VarodanError, prj.LoadFromServer(client, db()));
+        QCOMPARE(allRecordTables(db()), before);
+    }
+
+    void timeEntryWithPause()
+    {
+        TPellixZeitList list;
+        QVERIFY(loadXml(list, zeitXml(zeitEntry(11, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("17:00"), QStringLiteral("00:30")) +
+                                         zeitEntry(12, QStringLiteral("2024-03-06"), QStringLiteral("09:00"), QStringLiteral("10:00"), QString()))));
+        QCOMPARE(int(list.Items.size()), 2);
+        QVERIFY(list.Items.at(0).gesendet);
+        QVERIFY(list.Items.at(0).BesLeist);
+        list.SaveToDB(db(), true, QStringLiteral("MU"), QDate(2024, 1, 1));
+        QCOMPARE(list.AnzNeu, 2);
+        const QString zsql = QStringLiteral("SELECT IdMobile, NR, ANZAHL, DATUM, ENDDAT, PROJ_NR, TEILLEIST, BEZEICH, Gesendet FROM Zeiten ORDER BY IdMobile");
+        const QStringList zeiten{"11|1|8.5|2024-03-05 08:00|2024-03-05 16:30|P1|T1|Planen|1",
+                                 "12|1|1|2024-03-06 09:00|2024-03-06 10:00|P1|T1|Planen|1"};
+        QCOMPARE(recordRowsOf(db(), zsql), zeiten);
+        const QString psql = QStringLiteral("SELECT Zeiten.IdMobile, Pausen.ANZAHL FROM Pausen JOIN Zeiten ON Zeiten.ID = Pausen.ID_Zeiten");
+        QCOMPARE(recordRowsOf(db(), psql), QStringList{"11|0.5"});
+        // the real end comes back as stored end plus pause
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT Zeiten.ENDDAT, Pausen.ANZAHL FROM Zeiten JOIN Pausen ON Zeiten.ID = Pausen.ID_Zeiten"));
+        QVERIFY(q.next());
+        QCOMPARE(SqlDialect::toDateTime(q.value(0)).addSecs(qint64(q.value(1).toDouble() * 3600)).time(), QTime(17, 0));
+        q.finish();
+
+        // the same answer again changes nothing
+        const QStringList before = allRecordTables(db());
+        TPellixZeitList again;
+        QVERIFY(loadXml(again, zeitXml(zeitEntry(11, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("17:00"), QStringLiteral("00:30")) +
+                                          zeitEntry(12, QStringLiteral("2024-03-06"), QStringLiteral("09:00"), QStringLiteral("10:00"), QString()))));
+        again.SaveToDB(db(), true, QStringLiteral("MU"), QDate(2024, 1, 1));
+        QCOMPARE(again.AnzNeu, 0);
+        QCOMPARE(again.AnzDel, 0);
+        QCOMPARE(allRecordTables(db()), before);
+
+        // a pause of 0 removes the pause row
+        TPellixZeitList noPause;
+        QVERIFY(loadXml(noPause, zeitXml(zeitEntry(11, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("17:00"), QStringLiteral("00:00")) +
+                                            zeitEntry(12, QStringLiteral("2024-03-06"), QStringLiteral("09:00"), QStringLiteral("10:00"), QString()))));
+        noPause.SaveToDB(db(), true, QStringLiteral("MU"), QDate(2024, 1, 1));
+        QVERIFY(recordRowsOf(db(), psql).isEmpty());
+        QCOMPARE(recordRowsOf(db(), zsql).first(), QStringLiteral("11|1|9|2024-03-05 08:00|2024-03-05 17:00|P1|T1|Planen|1"));
+    }
+
+    // Only the account user's sent rows of the period that the service no longer lists go.
+    void timeMirrorDeletesOnlyItsScope()
+    {
+        const auto add = [this](const QString& nr, const QString& datum, const QVariant& idMobile, const QVariant& gesendet) {
+            const qint64 id = [&] {
+                QSqlQuery q = PrepareQuery(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM, IdMobile, Gesendet) VALUES (:n, :d, :m, :g) RETURNING ID"));
+                m_fixture.dialect().bindValue(q, QStringLiteral(":n"), nr);
+                m_fixture.dialect().bindValue(q, QStringLiteral(":d"), QDateTime(QDate::fromString(datum, Qt::ISODate), QTime(8, 0)));
+                m_fixture.dialect().bindValue(q, QStringLiteral(":m"), idMobile);
+                m_fixture.dialect().bindValue(q, QStringLiteral(":g"), gesendet);
+                return ExecInsertReturningId(q);
+            }();
+            ExecQuery(db(), QStringLiteral("INSERT INTO Pausen (ID_Zeiten, ANZAHL, NR) VALUES (:z, 0.5, :n)"),
+                      {{QStringLiteral(":z"), id}, {QStringLiteral(":n"), nr}});
+        };
+        const QString day = today();
+        add(QStringLiteral("1"), day, 21, 1);                       // gone from the service: deleted
+        add(QStringLiteral("1"), day, 22, 1);                       // still listed: kept
+        add(QStringLiteral("1"), day, QVariant(QMetaType::fromType<qint64>()), 0);  // unsent: kept
+        add(QStringLiteral("1"), day, 23, 0);                       // changed locally, not sent: kept
+        add(QStringLiteral("2"), day, 24, 1);                       // another employee: kept
+        add(QStringLiteral("1"), QStringLiteral("2000-01-01"), 25, 1);  // before the period: kept
+        TPellixZeitList list;
+        QVERIFY(loadXml(list, zeitXml(zeitEntry(22, day, QStringLiteral("08:00"), QStringLiteral("09:00"), QStringLiteral("00:00")))));
+        list.SaveToDB(db(), true, QStringLiteral("MU"), QDate::currentDate().addDays(-7));
+        QCOMPARE(list.AnzDel, 1);
+        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT IdMobile FROM Zeiten ORDER BY ID")),
+                 (QStringList{"22", "-", "23", "24", "25"}));
+        // the deleted row's pause went with it; entry 22's pause ended with its pause of 0
+        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"4"});
+    }
+
+    // A local entry goes up with its real end and pause; sent ones are not loaded.
+    void unsentEntriesLoadForUpload()
+    {
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('P1', 'Bau')"));
+        TPellixZeitList local;
+        QVERIFY(loadXml(local, zeitXml(zeitEntry(31, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("17:00"), QStringLiteral("00:30")) +
+                                       zeitEntry(32, QStringLiteral("2024-03-05"), QStringLiteral("18:00"), QStringLiteral("19:00"), QString()) +
+                                       zeitEntry(33, QStringLiteral("2024-03-05"), QStringLiteral("18:00"), QStringLiteral("19:00"), QString(), QStringLiteral("XY")))));
+        local.Items.at(0).gesendet = false;
+        local.Items.at(0).MobileID = -1;
+        local.Items.at(2).gesendet = false;
+        local.SaveToDB(db(), false);
+        TPellixZeitList unsent;
+        unsent.LoadFromDB(db(), QStringLiteral("MU"), true);
+        QCOMPARE(int(unsent.Items.size()), 1);
+        const TPellixZeit& z = unsent.Items.front();
+        QCOMPARE(z.MobileID, qint64(-1));
+        QCOMPARE(z.PrjBez, QStringLiteral("Bau"));
+        const TPellixUpload u = z.ToUpload();
+        QCOMPARE(QStringList({u.Datum.toString(Qt::ISODate), u.ZeitVon, u.ZeitBis, u.Pause, u.Projekt, u.Teillst, u.Taetig}),
+                 QStringList({"2024-03-05", "08:00", "17:00", "00:30", "P1", "T1", "Planen"}));
+        QVERIFY(u.BesLeist);
+        TPellixZeitList all;
+        all.LoadFromDB(db(), QStringLiteral("MU"), false);
+        QCOMPARE(int(all.Items.size()), 2);
+    }
+
+    // Parameter names from the service only pick defined time parameters; the values go and
+    // come with their entry.
+    void timeParametersByKnownNamesOnly()
+    {
+        TAllParams params(true);
+        TProjektParamList* list = params.ZeitParams();
+        TProjektParam* p = list->Add();
+        p->SetDisplayName(QStringLiteral("Ort"));
+        p->Typ = iftString;
+        p->ID = 1;
+        p->SortNr = 1;
+        if (!TableExists(db(), QStringLiteral("ZeitParam")))
+            for (const QString& sql : list->CreateSQL())
+                ExecSql(db(), sql);
+        TPellixZeitList zeiten(list);
+        QString entry = zeitEntry(41, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("09:00"), QString());
+        entry.replace(QStringLiteral("</Zeit>"), QStringLiteral("<Params>Ort=Halle 3\nID_Zeiten=999\nx) ; DROP TABLE Zeiten --=1\n</Params></Zeit>"));
+        QVERIFY(loadXml(zeiten, zeitXml(entry)));
+        zeiten.SaveToDB(db(), true, QStringLiteral("MU"), QDate(2024, 1, 1));
+        const qint64 id = zeiten.Items.front().ID;
+        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT ID_Zeiten, %1 FROM ZeitParam").arg(list->Items(0)->FieldName())),
+                 QStringList{QStringLiteral("%1|Halle 3").arg(id)});
+        TPellixZeitList back(list);
+        back.LoadFromDB(db(), QStringLiteral("MU"), false);
+        QVERIFY2(back.Items.front().Params.contains(QStringLiteral("Halle 3")), qPrintable(back.Items.front().Params));
+        TPellixZeitList::DeleteFomDB(db(), {id});
+        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM ZeitParam")), QStringList{"0"});
+    }
+
+    void deleteFomDBTakesPausesAlong()
+    {
+        QList<qint64> ids;
+        for (int i = 0; i < 10; ++i) {
+            QSqlQuery q = PrepareQuery(db(), QStringLiteral("INSERT INTO Zeiten (NR) VALUES ('1') RETURNING ID"));
+            ids << ExecInsertReturningId(q);
+            ExecQuery(db(), QStringLiteral("INSERT INTO Pausen (ID_Zeiten, ANZAHL) VALUES (:z, 1)"), {{QStringLiteral(":z"), ids.last()}});
+        }
+        TPellixZeitList::DeleteFomDB(db(), {ids.at(4), ids.at(8)});
+        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"8"});
+        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen WHERE ID_Zeiten IN (%1, %2)").arg(ids.at(4)).arg(ids.at(8))),
+                 QStringList{"0"});
+        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"8"});
+    }
+
+    void refusedTimeAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("thrown");  // empty: collected quietly
+        const QString ok = zeitEntry(1, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("09:00"), QString());
+        QTest::newRow("error") << QByteArray("ERROR: Login") << "";
+        QTest::newRow("php page") << QByteArray("<br />Fatal") << "";
+        QTest::newRow("empty") << QByteArray() << "";
+        QTest::newRow("dtd") << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE z [<!ENTITY a \"b\">]><Zeiten></Zeiten>") << "Dokumenttyp";
+        QTest::newRow("not xml") << QByteArray("<Zeiten><Zeit>") << "abgelehnt";
+        QTest::newRow("empty id") << zeitXml(ok + zeitEntry(1, "2024-03-05", "08:00", "09:00", QString()).replace("<ID>1</ID>", "<ID></ID>")) << "Eintrag 2";
+        QTest::newRow("bad date") << zeitXml(zeitEntry(1, "2024-02-30", "08:00", "09:00", QString())) << "Datum";
+        QTest::newRow("bad time") << zeitXml(zeitEntry(1, "2024-03-05", "8.00", "09:00", QString())) << "Uhrzeit";
+        QTest::newRow("hour 25") << zeitXml(zeitEntry(1, "2024-03-05", "08:00", "25:00", QString())) << "Uhrzeit";
+        QTest::newRow("negative hours") << zeitXml(zeitEntry(1, "2024-03-05", "10:00", "09:00", QString())) << "negative";
+        QTest::newRow("pause past the end") << zeitXml(zeitEntry(1, "2024-03-05", "08:00", "09:00", "01:30")) << "negative";
+        QTest::newRow("too wide") << zeitXml(QString(ok).replace(QStringLiteral("<Projekt>P1</Projekt>"),
+                                                                 QStringLiteral("<Projekt>%1</Projekt>").arg(QString(31, QLatin1Char('P')))))
+                                  << "Projekt";
+    }
+    void refusedTimeAnswers()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, thrown);
+        ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM, IdMobile, Gesendet) VALUES ('1', '2020-01-01 08:00:00', 4, 1)"));
+        const QStringList before = allRecordTables(db());
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(xml));
+        TPellix client(QStringLiteral("F"), QStringLiteral("MU"), QStringLiteral("pw"), m_fake.baseUrl());
+        TPellixZeitList list;
+        if (thrown.isEmpty()) {
+            list.LoadFromServer(client, db(), QStringLiteral("MU"), QDate(2019, 1, 1));
+            QCOMPARE(client.MessageList.size(), 1);
+        } else {
+            try {
+                list.LoadFromServer(client, db(), QStringLiteral("MU"), QDate(2019, 1, 1));
+                QFAIL("accepted");
+            } catch (const VarodanError& e) {
+                QVERIFY2(e.message().contains(thrown), qPrintable(e.message()));
+            }
+        }
+        QVERIFY(list.Items.empty());
+        QCOMPARE(allRecordTables(db()), before);
+    }
+
+    void manyEntriesFromTheService()
+    {
+        QString entries;
+        for (int i = 1; i <= 10000; ++i)
+            entries += zeitEntry(i, today(), QStringLiteral("08:00"), QStringLiteral("09:00"), i % 3 ? QString() : QStringLiteral("00:15"));
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(zeitXml(entries)));
+        TPellix client(QStringLiteral("F"), QStringLiteral("MU"), QStringLiteral("pw"), m_fake.baseUrl());
+        TPellixZeitList list;
+        list.LoadFromServer(client, db(), QStringLiteral("MU"), QDate::currentDate().addDays(-7));
+        QCOMPARE(list.AnzNeu, 10000);
+        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"10000"});
+        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"3333"});
+        TPellixZeitList again;
+        again.LoadFromServer(client, db(), QStringLiteral("MU"), QDate::currentDate().addDays(-7));
+        QCOMPARE(again.AnzNeu, 0);
+        QCOMPARE(again.AnzDel, 0);
+        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"10000"});
+    }
+};
+
+VARODAN_TEST_GUILESS_MAIN(TestPellixRecords)
+#include "tst_PellixRecords.moc"
