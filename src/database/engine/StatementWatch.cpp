@@ -94,10 +94,18 @@ private:
                 q.bindValue(i, m_pid);
             if (!q.exec())
                 return;
-            double fraction = -1;
-            while (q.next())
-                fraction = qMax(fraction, rowFraction(side, q));
+            // read whole before the index count asks the same connection
+            QList<QVariantList> rows;
+            while (q.next()) {
+                QVariantList row;
+                for (int c = 0; c < 8; ++c)
+                    row << q.value(c);
+                rows << row;
+            }
             q.finish();
+            double fraction = -1;
+            for (const QVariantList& row : rows)
+                fraction = qMax(fraction, rowFraction(side, row));
             if (fraction > m_told + 0.001) {
                 m_told = qMin(0.99, fraction);
                 m_progress(m_told);
@@ -107,12 +115,12 @@ private:
 
     static double share(qint64 done, qint64 total) { return total > 0 ? qBound(0.0, double(done) / double(total), 1.0) : 0.0; }
 
-    double rowFraction(const QSqlDatabase& side, const QSqlQuery& q)
+    double rowFraction(const QSqlDatabase& side, const QVariantList& q)
     {
-        const int view = q.value(0).toInt();
-        const QString phase = q.value(1).toString();
-        const qint64 relid = q.value(3).toLongLong();
-        const qint64 blocksTotal = q.value(4).toLongLong(), blocksDone = q.value(5).toLongLong();
+        const int view = q.at(0).toInt();
+        const QString phase = q.at(1).toString();
+        const qint64 relid = q.at(3).toLongLong();
+        const qint64 blocksTotal = q.at(4).toLongLong(), blocksDone = q.at(5).toLongLong();
         if (view == 2)  // the vacuum's table scan; what follows it is short beside it
             return 0.8 * share(blocksDone, blocksTotal);
         if (view == 3)
@@ -123,10 +131,10 @@ private:
             m_indexes.clear();
             m_indexCount = indexCount(side, relid);
         }
-        const qint64 index = q.value(2).toLongLong();
+        const qint64 index = q.at(2).toLongLong();
         if (index != 0 && !m_indexes.contains(index))
             m_indexes.append(index);
-        const qint64 tuplesTotal = q.value(6).toLongLong(), tuplesDone = q.value(7).toLongLong();
+        const qint64 tuplesTotal = q.at(6).toLongLong(), tuplesDone = q.at(7).toLongLong();
         double inIndex = 0;
         if (phase.contains(QLatin1String("scanning table")))
             inIndex = 0.5 * share(blocksDone, blocksTotal);
