@@ -1,9 +1,12 @@
 // The options dialog under QTest on the offscreen platform: the page tree, message 2043's
 // single page, the right, the font file on Cancel and OK, OK stopped by a cleared time, the
-// database and time pickers, and the project colours button.
+// database and time pickers, the project colours button, and a save that fails (also the new
+// database dialog's creation).
+#include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DataWindowRules.h"
 #include "DbCatalog.h"
+#include "DlgNeueDatenbank.h"
 #include "DlgOptionen.h"
 #include "FontButton.h"
 #include "FrameTimePick.h"
@@ -18,6 +21,7 @@
 #include "RecordingShellHost.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "VarodanError.h"
 #include "WindowDispatcher.h"
 
 #include <QAbstractButton>
@@ -30,6 +34,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
@@ -50,6 +55,8 @@ private Q_SLOTS:
     void rechtWithOverviewRestriction();
     void cancelAfterFontChangeKeepsFontFile();
     void clearedStartTimeKeepsDialogOpen();
+    void failedSaveKeepsInput();
+    void failedNewDatabaseKeepsInput();
     void unknownDatabaseRefused();
     void databasePickerListsCatalogueNames();
     void clockPickerKeepsClearedTimeInvalid();
@@ -245,6 +252,75 @@ void TstDlgOptionen::clearedStartTimeKeepsDialogOpen()
     QCOMPARE(Firma()->name, QStringLiteral("Firma A"));
     QVERIFY(Global()->CalendarOptions.CheckOverlap);
     QCOMPARE(Global()->CalendarOptions.Start[2], 8.0);
+}
+
+void TstDlgOptionen::failedSaveKeepsInput()
+{
+    // A server on a loopback port nobody listens on any more: its save fails as a stopped
+    // server's does.
+    QTcpServer gone;
+    QVERIFY(gone.listen(QHostAddress::LocalHost));
+    ConnectionParams server;
+    server.engine = DbEngine::Postgres;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = gone.serverPort();
+    server.database = QStringLiteral("pellix");
+    server.user = QStringLiteral("pellix");
+    gone.close();
+    bool reachable = false;
+    QStringList savedNames;
+    TDlgOptionen dlg;
+    dlg.SetSaveOptions([&] {
+        if (!reachable)
+            OpenConnection(server, QStringLiteral("OptionsSave"));
+        savedNames << Firma()->name;
+    });
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* name = qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditName")));
+    name->setText(QStringLiteral("Firma B"));
+    press(dlg, "cbCalOverlap");
+    press(dlg, "OKBtn");
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().contains(QLatin1String("nicht erreichbar")), qPrintable(m_messages.first()));
+    QVERIFY(savedNames.isEmpty());
+    // the input stays, the option objects are as before OK
+    QCOMPARE(name->text(), QStringLiteral("Firma B"));
+    QVERIFY(!qobject_cast<QCheckBox*>(dlg.Control(QStringLiteral("cbCalOverlap")))->isChecked());
+    QCOMPARE(Firma()->name, QStringLiteral("Firma A"));
+    QVERIFY(Global()->CalendarOptions.CheckOverlap);
+    // the server is back: the next OK saves the same input
+    reachable = true;
+    press(dlg, "OKBtn");
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(savedNames, QStringList{QStringLiteral("Firma B")});
+    QCOMPARE(Firma()->name, QStringLiteral("Firma B"));
+    QVERIFY(!Global()->CalendarOptions.CheckOverlap);
+    CloseConnection(QStringLiteral("OptionsSave"));
+}
+
+void TstDlgOptionen::failedNewDatabaseKeepsInput()
+{
+    int tries = 0;
+    QString created;
+    TDlgNeueDatenbank dlg(QStringLiteral("Pellix"), QString());
+    dlg.SetCreate([&] {
+        if (++tries == 1)
+            throw VarodanError(QStringLiteral("Der Datenbankserver ist nicht erreichbar."));
+        created = dlg.NewDBName();
+    });
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.EditName()->setText(QStringLiteral("Filiale"));
+    auto* ok = dlg.findChild<QPushButton*>(QStringLiteral("OKBtn"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Der Datenbankserver ist nicht erreichbar.")});
+    QCOMPARE(dlg.EditName()->text(), QStringLiteral("Filiale"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(created, QStringLiteral("Filiale"));
 }
 
 void TstDlgOptionen::unknownDatabaseRefused()

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 class TstTableMaintenance final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -94,10 +96,15 @@ void TstTableMaintenance::checkRunsBesideTheWindow()
         QSqlQuery saved = ExecQuery(m_tdb.db(), QStringLiteral("SELECT COUNT(*) FROM Probe"));
         QVERIFY(saved.next());
         QVERIFY(saved.value(0).toInt() >= savesDuringCheck);
-        // progress moved within the one table
-        QVERIFY2(std::any_of(percents.cbegin(), percents.cend(), [](int p) { return p > 0 && p < 100; })
-                     || m_tdb.engine() == DbEngine::Postgres,
-                 qPrintable(QString::number(percents.size())));
+        // progress rose within the one table, never back
+        QList<int> within;
+        for (int p : percents)
+            if (p > 0 && p < 100 && !within.contains(p))
+                within << p;
+        const QString told = QString::number(percents.size()) + QStringLiteral(" values, within: ")
+            + QString::number(within.size());
+        QVERIFY2(within.size() >= 2, qPrintable(told));
+        QVERIFY2(std::is_sorted(percents.cbegin(), percents.cend()), qPrintable(told));
     }
 }
 

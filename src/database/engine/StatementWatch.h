@@ -9,13 +9,15 @@
 
 // Watches a long statement (table checks) on the calling thread's connection: another thread can
 // cancel it while it runs, and it tells how far it got. SQLite: a progress handler that answers
-// the cancel flag and estimates the share done; PostgreSQL: libpq's cancel request.
+// the cancel flag and estimates the share done; PostgreSQL: libpq's cancel request, and a second
+// connection that reads the server's progress views of the statement (index rebuilds, vacuum,
+// analyze) while it runs; progress is then told from that connection's thread.
 class TStatementWatch final {
 public:
     using Progress = std::function<void(double fraction)>;  // 0..1, an estimate
 
     // workEstimate: the statement's expected work in the engine's units (EstimateCheckWork), 0
-    // when unknown (then no progress is told).
+    // when unknown (then SQLite tells no progress; PostgreSQL needs none).
     TStatementWatch(const QSqlDatabase& db, const std::atomic<bool>& cancel, Progress progress, qint64 workEstimate);
     ~TStatementWatch();
     TStatementWatch(const TStatementWatch&) = delete;
@@ -25,7 +27,7 @@ public:
     void Cancel();
 
     // The expected work of checking one table with its indexes (SQLite); 0 on PostgreSQL,
-    // whose check runs index by index.
+    // whose server tells its progress itself.
     static qint64 EstimateCheckWork(const QSqlDatabase& db, const QString& table, int indexCount);
 
 private:

@@ -164,14 +164,16 @@ int TVarodanMainForm::OptionenCommand(int pageId, bool onlyThatPage, bool reacti
         if (!reactions)
             views.removeAll(QString());
         dlg.SetViewEntries(views);
+        // Saved while the dialog shows: a failed save (server not reachable) keeps its input.
+        // The database first, so a refused save leaves the user file as it was too.
+        dlg.SetSaveOptions([&before] {
+            if (DatabaseName().compare(before.database, Qt::CaseInsensitive) == 0)
+                SaveDBOptions();
+            SaveUserOptions();
+        });
         outcome.ok = dlg.exec() == QDialog::Accepted;
         outcome.fontChanged = dlg.FontChanged();
         outcome.calRefresh = dlg.CalRefresherf();
-    }
-    if (outcome.ok) {
-        SaveUserOptions();
-        if (DatabaseName().compare(before.database, Qt::CaseInsensitive) == 0)
-            SaveDBOptions();
     }
     if (reactions) {
         TMainOptionenOpener opener(*this);
@@ -190,26 +192,27 @@ void TVarodanMainForm::NewDatabase() { guardedCall([this] { CreateNewDatabase();
 void TVarodanMainForm::CreateNewDatabase()
 {
     TDlgNeueDatenbank dlg(DatabaseName(), GetDatabasePath(DatabaseName()), this);
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    const QString folder = dlg.NewDBPath();
-    CloseAllWindows();
-    if (!folder.isEmpty()) {
-        const QString refusal = NewDbFolderRefusal(folder);
-        if (!refusal.isEmpty()) {
-            ShowMessageDlg(refusal, mtWarning, mbOK);
-            return;
+    // Created while the dialog shows: a refused folder or a failed creation (server not
+    // reachable) keeps the input for another OK.
+    dlg.SetCreate([this, &dlg] {
+        const QString folder = dlg.NewDBPath();
+        if (!folder.isEmpty()) {
+            const QString refusal = NewDbFolderRefusal(folder);
+            if (!refusal.isEmpty())
+                throw VarodanError(refusal);
         }
-    }
-    TWaitDialog wait;
-    wait.BeginWait(extrasMsg(231));
-    try {
-        CreateNewDatabaseAt(dlg.NewDBName(), dlg.NewDBDescription(), folder, dlg.CreateData());
-    } catch (...) {
+        CloseAllWindows();
+        TWaitDialog wait;
+        wait.BeginWait(extrasMsg(231));
+        try {
+            CreateNewDatabaseAt(dlg.NewDBName(), dlg.NewDBDescription(), folder, dlg.CreateData());
+        } catch (...) {
+            wait.EndWait();
+            throw;
+        }
         wait.EndWait();
-        throw;
-    }
-    wait.EndWait();
+    });
+    dlg.exec();
 }
 
 bool TVarodanMainForm::ActivateTestDatabase()

@@ -2,6 +2,7 @@
 
 #include "ExtrasWork.h"
 #include "HelpSystem.h"
+#include "MessageDlg.h"
 #include "Sprache.h"
 
 #include <QCheckBox>
@@ -60,7 +61,7 @@ TDlgNeueDatenbank::TDlgNeueDatenbank(const QString& activeName, const QString& a
     auto* help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("HelpBtn"));
     help->setAccessibleName(QStringLiteral("Hilfe"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { onOk(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(106); });
     lay->addWidget(buttons);
@@ -88,4 +89,17 @@ void TDlgNeueDatenbank::btnSuchClick()
     dlg.setOption(QFileDialog::ShowDirsOnly, true);
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
         m_editPath->setText(dlg.selectedFiles().constFirst());
+}
+
+void TDlgNeueDatenbank::onOk()
+{
+    if (m_create) {
+        try {
+            m_create();
+        } catch (const std::exception& e) {
+            ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+            return;
+        }
+    }
+    accept();
 }

@@ -2,13 +2,16 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
 // "Neue Datenbank": name, description, data folder (local engine only) and whether the
 // standard data are created. Showing proposes the next free folder beside the active
-// database's folder and the active name + "1".
+// database's folder and the active name + "1". OK runs the opener's creation while the dialog
+// shows: when it throws, its message shows and the dialog stays open with the input.
 class TDlgNeueDatenbank final : public QDialog {
     Q_OBJECT
 public:
@@ -19,12 +22,16 @@ public:
     QString NewDBDescription() const;
     QString NewDBPath() const;  // "/"-terminated; empty on the server engine
     bool CreateData() const;
+    void SetCreate(std::function<void()> create) { m_create = std::move(create); }
 
     QLineEdit* EditName() const { return m_editName; }
     QLineEdit* EditPath() const { return m_editPath; }
 
 private:
     void btnSuchClick();
+    void onOk();
+
+    std::function<void()> m_create;
 
     QLineEdit* m_editName = nullptr;
     QLineEdit* m_editDescription = nullptr;

@@ -411,8 +411,23 @@ void TDlgOptionen::onOk()
             calRefresh = true;
     }
     const TOptionFonts fontsBefore = OptionFonts();
-    for (const auto& [row, value] : values)
+    QList<QPair<const TOptionRow*, QVariant>> before;
+    for (const auto& [row, value] : values) {
+        before.append({row, row->get()});
         row->set(value);
+    }
+    if (m_save) {
+        try {
+            m_save();
+        } catch (const std::exception& e) {
+            // Nothing was stored: the option objects as before, the input stays for another OK.
+            for (const auto& [row, value] : before)
+                row->set(value);
+            OptionFonts() = fontsBefore;
+            ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+            return;
+        }
+    }
     m_calRefresherf = calRefresh;
     if (OptionFonts().TabFont != fontsBefore.TabFont || OptionFonts().KalFont != fontsBefore.KalFont)
         m_fontChanged = true;

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -20,7 +21,8 @@ struct TOptionRow;
 // "Optionen": the page tree on the left, the chosen page under its header on the right. Loads
 // every page's controls from the option objects when shown and writes them back on OK, all
 // pages converted first so an invalid value writes nothing. Writing the stores to disk is the
-// opener's job, except the font file "Fonts.ini".
+// opener's save function (SetSaveOptions), which OK runs while the dialog still shows; the font
+// file "Fonts.ini" the dialog writes itself.
 class TDlgOptionen final : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +39,12 @@ public:
     bool OnlyDefaultPage() const { return m_onlyDefaultPage; }
     bool FontChanged() const { return m_fontChanged; }
     bool CalRefresherf() const { return m_calRefresherf; }
+    // Writes the option objects to their stores (user file, database). Runs on OK once the
+    // values are in the option objects; when it throws, its message shows, the option objects
+    // get back their values from before OK and the dialog stays open with every input, so OK
+    // can be pressed again (a server that was not reachable).
+    using SaveOptions = std::function<void()>;
+    void SetSaveOptions(SaveOptions save) { m_save = std::move(save); }
     // The start-view entries of page 2.02 (the main window's views box).
     void SetViewEntries(const QStringList& entries);
     // The menu styles of page 2.02.
@@ -67,6 +75,7 @@ private:
 
     std::unique_ptr<TOptionPage> m_pages;
     QTreeWidget* m_tree = nullptr;
+    SaveOptions m_save;
     TMaintenanceRun* m_maintenance = nullptr;  // the running or last table maintenance
     QSplitter* m_split = nullptr;
     QStackedWidget* m_stack = nullptr;

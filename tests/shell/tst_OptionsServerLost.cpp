@@ -1,0 +1,108 @@
+// The options dialog over a server that goes away: the save of the database-wide options fails
+// in German, the dialog stays open with its input, and once the server takes connections
+// again the next OK stores that input.
+#include "ConnectionFactory.h"
+#include "ConnectionGlobals.h"
+#include "DBOptions.h"
+#include "DlgOptionen.h"
+#include "Global.h"
+#include "IniDataText.h"
+#include "MessageDialog.h"
+#include "MessageDlg.h"
+#include "ProgramInfo.h"
+#include "SchemaTables.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QTest>
+
+class TstOptionsServerLost final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void failedSaveKeepsInput();
+
+private:
+    // A connection of the same role to the server's maintenance database: the test database
+    // cannot refuse connections while one of its own sessions asks it to.
+    void serverAdmin(const QString& sql, const SqlBinds& binds = {});
+    TestDatabase m_tdb;
+    QStringList m_messages;
+};
+
+void TstOptionsServerLost::initTestCase()
+{
+    VARODAN_CREATE_TEST_DB(m_tdb);
+    if (m_tdb.engine() != DbEngine::Postgres)
+        QSKIP("a local file has no server to lose");
+    SetSettingsDir(UseTemporaryConfigDir());
+    InitProductNames();
+    InstallMessageDialog();
+    SetMessageDialogResponder([this](TMessageDialog& d) {
+        m_messages << d.Text();
+        d.Buttons().first()->click();
+    });
+    for (const QString& sql : m_tdb.dialect().createTableStatements(*FindTableDef(QStringLiteral("IniData")), true))
+        ExecSql(m_tdb.db(), sql);
+}
+
+void TstOptionsServerLost::serverAdmin(const QString& sql, const SqlBinds& binds)
+{
+    ConnectionParams params = m_tdb.params();
+    params.database = QStringLiteral("postgres");
+    const QString name = ThreadConnectionName(QStringLiteral("options-admin"));
+    {
+        const QSqlDatabase admin = OpenConnection(params, name);
+        if (binds.isEmpty())
+            ExecSql(admin, sql);  // ALTER DATABASE cannot be prepared
+        else
+            ExecQuery(admin, sql, binds);
+    }
+    CloseConnection(name);
+}
+
+void TstOptionsServerLost::failedSaveKeepsInput()
+{
+    ResetConnectionGlobals();
+    SetRemoteUserDB(m_tdb.name());  // the options name the database they are saved to
+    SetDatabaseName(m_tdb.name());
+    ResetGlobalVars();
+    SetGlobal(std::make_unique<TGlobal>());
+    SetFirma(std::make_unique<TFirma>());
+    Firma()->Init();
+    LoadDBOptions();
+    const QString before = Firma()->name;
+    const QString database = m_tdb.params().database;
+
+    TDlgOptionen dlg;
+    dlg.SetSaveOptions([] { SaveDBOptions(); });
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* name = qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditName")));
+    name->setText(QStringLiteral("Firma Neu"));
+    // The server ends every session of the database and takes no new one, as while it is down.
+    serverAdmin(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(m_tdb.dialect().quoteIdentifier(database)));
+    serverAdmin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = :d"),
+                {{QStringLiteral(":d"), database}});
+    QTest::qWait(100);
+    qobject_cast<QAbstractButton*>(dlg.Control(QStringLiteral("OKBtn")))->click();
+    serverAdmin(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(m_tdb.dialect().quoteIdentifier(database)));
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().contains(QLatin1String("nicht erreichbar")), qPrintable(m_messages.first()));
+    QCOMPARE(name->text(), QStringLiteral("Firma Neu"));
+    QCOMPARE(Firma()->name, before);
+    // The server is back: the same input is stored.
+    qobject_cast<QAbstractButton*>(dlg.Control(QStringLiteral("OKBtn")))->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(ReadIniDataText(m_tdb.db(), QStringLiteral("Data")).contains(QLatin1String("Firma Neu")));
+}
+
+VARODAN_TEST_MAIN(TstOptionsServerLost)
+#include "tst_OptionsServerLost.moc"
