@@ -126,6 +126,12 @@ void TMyCalendar::SetRowSelect(bool value)
     update();
 }
 
+void TMyCalendar::SetSelectionShown(bool value)
+{
+    m_selectionShown = value;
+    update();
+}
+
 void TMyCalendar::SetZyr(TZyrDate* zyr)
 {
     m_zyr = zyr;
@@ -176,7 +182,8 @@ void TMyCalendar::paintEvent(QPaintEvent*)
                 p.drawText(r, Qt::AlignCenter, cell.text);
                 continue;
             }
-            const bool selected = m_rowSelect ? row == selRow : (row == selRow && col == selCol);
+            const bool selected =
+                m_selectionShown && (m_rowSelect ? row == selRow : (row == selRow && col == selCol));
             if (selected) {
                 p.fillRect(r, pal.color(hasFocus() ? QPalette::Highlight : QPalette::Mid));
             }
@@ -201,7 +208,7 @@ void TMyCalendar::paintEvent(QPaintEvent*)
             }
         }
     }
-    if (hasFocus() && !m_rowSelect) {
+    if (hasFocus() && !m_rowSelect && m_selectionShown) {
         p.setPen(QPen(pal.color(QPalette::WindowText), 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
         p.drawRect(CellRect(selCol, selRow).adjusted(1, 1, -2, -2));

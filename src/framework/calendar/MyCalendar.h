@@ -52,6 +52,9 @@ public:
     // Whole weeks are selected: Up and Down then move by chained weeks.
     bool RowSelect() const { return m_rowSelect; }
     void SetRowSelect(bool value);
+    // Off: the selected day is drawn like the others (a second calendar that is not active).
+    bool SelectionShown() const { return m_selectionShown; }
+    void SetSelectionShown(bool value);
     // The holiday calculator (not owned); none: no holiday colours or hints.
     void SetZyr(TZyrDate* zyr);
     void SetNextCalendar(TMyCalendar* next) { m_next = next; }
@@ -86,6 +89,7 @@ private:
     bool m_readOnly = false;
     bool m_useCurrentDate = true;
     bool m_rowSelect = false;
+    bool m_selectionShown = true;
     bool m_holidayHintVisible = false;
     QColor m_weekendColor = Qt::red;
     TZyrDate* m_zyr = nullptr;
