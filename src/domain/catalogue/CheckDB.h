@@ -54,6 +54,9 @@ public:
     // column adders (they join the transaction) but not CheckAnwesenheit.
     void RunUpgradeStep(const std::function<void()>& step, const QString& version);
 
+    // Indexes that databases made by older programs lack (ZeitSerien.IDZeit); checked at every
+    // run, as an index changes no data.
+    void CheckIndexes();
     // Column isSingle of WochenStd.
     void CheckWochenStd();
     // The value columns of the registry's project parameters in ProjektParam of the current
