@@ -42,6 +42,7 @@ private Q_SLOTS:
     void anwesenheitCreatedOnce();
     void textsOverWidthReportedNotCut();
     void openReplacesChangedFunctions();
+    void openAddsMissingIndex();
 
 private:
     QSqlDatabase db() const { return m_tdb.db(); }
@@ -395,6 +396,27 @@ void TestCheckDB::openReplacesChangedFunctions()
                                                                QStringLiteral("'A'"));
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Projekte WHERE ") + condition).toInt(), 2);
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Projekte WHERE VorgBetween(PROJ_NR, 'A', 'A')")).toInt(), 2);
+}
+
+// A database of the current version whose ZeitSerien lacks the index on IDZeit gets it at open.
+void TestCheckDB::openAddsMissingIndex()
+{
+    ExecQuery(db(), QStringLiteral("INSERT INTO IniData (Version) VALUES (:v)"),
+              {{QStringLiteral(":v"), TCheckDB::TargetVersion()}});
+    const QString table = QStringLiteral("ZeitSerien");
+    const auto indexed = [&] {
+        for (const DbIndexInfo& index : SqlDialect::of(db()).tableIndexes(db(), table))
+            if (index.columns == QStringList{QStringLiteral("IDZeit")} || index.columns == QStringList{QStringLiteral("idzeit")})
+                return true;
+        return false;
+    };
+    QVERIFY(indexed());
+    ExecSql(db(), QStringLiteral("DROP INDEX ") + SqlDialect::of(db()).quoteIdentifier(QStringLiteral("ZeitSerien_IDZeit")));
+    QVERIFY(!indexed());
+    CheckDatabase();
+    QVERIFY(indexed());
+    CheckDatabase();
+    QVERIFY(indexed());
 }
 
 VARODAN_TEST_GUILESS_MAIN(TestCheckDB)
