@@ -129,6 +129,8 @@ private Q_SLOTS:
         QCOMPARE(f.item->ItemPos(), 1);
         QCOMPARE(f.item->StartMinute(), 8 * 60 + 30);
         QCOMPARE(f.item->EndMinute(), 9 * 60 + 30);
+        QCOMPARE(f.item->ItemBegin(), 34);
+        QCOMPARE(f.item->ItemEnd(), 38);
         QVERIFY(f.events.sized.isEmpty());
         QCOMPARE(f.events.mouseUps, 1);
         QCOMPARE(f.planner->SelectedItem(), f.item);

@@ -2,9 +2,10 @@
 
 #include "MyPlanner.h"
 
-int TPlannerItem::ItemBegin() const { return m_planner->Layout().PlaceOf(m_span).begin; }
+// from the unit alone: asking an entry does not lay the planner out again
+int TPlannerItem::ItemBegin() const { return TPlannerLayout::PlaceOf(m_span, m_planner->DisplayUnit()).begin; }
 
-int TPlannerItem::ItemEnd() const { return m_planner->Layout().PlaceOf(m_span).end; }
+int TPlannerItem::ItemEnd() const { return TPlannerLayout::PlaceOf(m_span, m_planner->DisplayUnit()).end; }
 
 void TPlannerItem::SetTimes(int pos, int startMin, int endMin)
 {

@@ -27,14 +27,14 @@ void TPlannerLayout::SetGeometry(const TPlannerGeometry& geometry)
     m_geo.topRow = std::clamp(m_geo.topRow, 0, RowCount() - 1);
 }
 
-TItemPlace TPlannerLayout::PlaceOf(const TPlannerSpan& span) const
+TItemPlace TPlannerLayout::PlaceOf(const TPlannerSpan& span, int unit)
 {
-    const int rows = RowCount();
+    const int rows = RowsPerDay(unit);
     TItemPlace p;
     p.pos = span.pos;
-    p.begin = std::clamp(span.startMin / m_unit, 0, rows - 1);
+    p.begin = std::clamp(span.startMin / unit, 0, rows - 1);
     const int endMin = std::max(span.endMin, 0);
-    p.end = std::clamp((endMin + m_unit - 1) / m_unit, p.begin + 1, rows);
+    p.end = std::clamp((endMin + unit - 1) / unit, p.begin + 1, rows);
     return p;
 }
 

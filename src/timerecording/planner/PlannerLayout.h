@@ -78,7 +78,8 @@ public:
     int MinuteOfRow(int row) const { return row * m_unit; }
     // Rows an entry covers: a part of a row counts as the row, an entry after midnight stops at
     // the day's last row, and every entry has at least one row.
-    TItemPlace PlaceOf(const TPlannerSpan& span) const;
+    TItemPlace PlaceOf(const TPlannerSpan& span) const { return PlaceOf(span, m_unit); }
+    static TItemPlace PlaceOf(const TPlannerSpan& span, int unit);
 
     int ColumnWidth() const;
     int PosX(int pos) const;
