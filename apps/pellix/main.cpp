@@ -1,4 +1,5 @@
 #include "FormWait.h"
+#include "KalenderFenster.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
     parser.process(app);
     InstallMessageDialog();
     InstallWaitDialog();
+    RegisterTimeRecordingWindows();
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);
     return RunPellix(options);

@@ -100,7 +100,7 @@ MENUS = [
     ("Hilfe", ["Inhalt", "Fernwartung (Teamviewer)", "Fernwartung (AnyDesk)", "Homepage anzeigen", "Info"]),
 ]
 # Tool buttons whose windows come with later features, and what they wait for.
-WAITING = [("Arbeitszeiten", "Kalender"), ("Personal", "Personal"), ("Stundenübersicht", "Stundenübersicht"),
+WAITING = [("Personal", "Personal"), ("Stundenübersicht", "Stundenübersicht"),
            ("jetzt synchronisieren", "Synchronisation")]
 
 

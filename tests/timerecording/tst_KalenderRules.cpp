@@ -70,7 +70,7 @@ private Q_SLOTS:
         const TEinUser rule = EinUserRule(own, QStringLiteral("ME"), filter, selected);
         QCOMPARE(rule.nurEinUser, !einUser.isEmpty());
         QCOMPARE(rule.einUser, einUser);
-        const TSqlCondition c = KuerzelCondition(own, QStringLiteral("ME"), selected);
+        const TKuerzelCondition c = KuerzelCondition(own, QStringLiteral("ME"), selected);
         QCOMPARE(c.sql, condition);
         QStringList bound;
         for (const auto& b : c.binds)

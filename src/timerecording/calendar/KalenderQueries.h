@@ -22,7 +22,7 @@ struct TKalenderRow {
 struct TKalenderSelection {
     QDate firstDay;
     QDate lastDay;
-    TSqlCondition kuerzel;
+    TKuerzelCondition kuerzel;
     QString rechteFilterR;
     QString prjRechteFilter;  // work entries only
 };

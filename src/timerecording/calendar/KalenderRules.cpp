@@ -83,9 +83,9 @@ TEinUser EinUserRule(bool nurEigeneZeiten, const QString& user, const QString& r
     return result;
 }
 
-TSqlCondition KuerzelCondition(bool nurEigeneZeiten, const QString& user, const QString& kalSelectedMa)
+TKuerzelCondition KuerzelCondition(bool nurEigeneZeiten, const QString& user, const QString& kalSelectedMa)
 {
-    TSqlCondition c;
+    TKuerzelCondition c;
     if (nurEigeneZeiten) {
         c.sql = QStringLiteral("(Kostenstellen.Kuerzel = :ma0)");
         c.binds.append({QStringLiteral(":ma0"), user});

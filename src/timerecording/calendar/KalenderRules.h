@@ -27,11 +27,11 @@ QStringList SelectedKuerzel(const QString& kalSelectedMa);
 
 // The employee condition of the entry query with bound names: none for all ("*"), a false
 // condition when nobody is selected.
-struct TSqlCondition {
+struct TKuerzelCondition {
     QString sql;  // empty: no condition
     SqlBinds binds;
 };
-TSqlCondition KuerzelCondition(bool nurEigeneZeiten, const QString& user, const QString& kalSelectedMa);
+TKuerzelCondition KuerzelCondition(bool nurEigeneZeiten, const QString& user, const QString& kalSelectedMa);
 
 // 0 day, 1 work week, 2 week.
 int PositionsOfView(int ansicht);
