@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -84,7 +85,19 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
     m_einUser = EinUserRule(m_nurEigene, CurrentUserName(), RechteFilterR, m_kalSelectedMa);
     buildControls();
     setView();
+    // the selection starts on the first working row of the day
+    TPlannerSelection sel = DayPlanner->Selection();
+    sel.begin = ActiveRows(options, m_day, 0, m_unit).start;
+    sel.end = sel.begin + 1;
+    DayPlanner->SetSelection(sel);
     loadItems();
+}
+
+void TKalenderFenster::showEvent(QShowEvent* event)
+{
+    TvroChildForm::showEvent(event);
+    applyZoom();
+    DayPlanner->setFocus();
 }
 
 TKalenderFenster::~TKalenderFenster() = default;
@@ -261,6 +274,16 @@ void TKalenderFenster::applyZoom()
         DayPlanner->SetTopRow(int(std::lround((o.ZoomStart > 0 ? o.ZoomStart : 7) * 60.0 / m_unit)));
 }
 
+int TKalenderFenster::GetDefaultWidth()
+{
+    return ParentPanel() ? ParentPanel()->viewport()->width() : 900;
+}
+
+int TKalenderFenster::GetDefaultHeight()
+{
+    return ParentPanel() ? ParentPanel()->viewport()->height() : 600;
+}
+
 void TKalenderFenster::resizeEvent(QResizeEvent* event)
 {
     TvroChildForm::resizeEvent(event);
@@ -319,7 +342,9 @@ void TKalenderFenster::loadItems()
         item->Tag = row.id;
         const TItemData& d = row.data;
         item->CaptionVisible = options.ShowCalItemTitle;
-        item->CaptionText = ItemCaption(options.CalItemTitle, d.StartTime, d.EndTime, d.PauseStd);
+        // without a caption bar the entry is told by its times and project
+        if (item->CaptionVisible)
+            item->CaptionText = ItemCaption(options.CalItemTitle, d.StartTime, d.EndTime, d.PauseStd);
         QStringList lines{ItemTitle(d.Typ, d.PrjNr)};
         for (const QString& part : {d.ProjBez, d.Teilleist, d.Taetig, d.Kuerzel, d.Memo})
             if (!part.isEmpty())
@@ -430,6 +455,7 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
         dlg.SetStartDateTime(QDateTime(day, QTime(0, 0)).addSecs(qint64(sel.begin) * m_unit * 60));
         dlg.SetEndDateTime(QDateTime(day, QTime(0, 0)).addSecs(qint64(sel.end) * m_unit * 60));
     }
+    dlg.setAccessibleName(dlg.windowTitle());
     dlg.EditMa->setEnabled(!m_einUser.nurEinUser);
     dlg.SetAktDate(day);
     dlg.SetReadOnly(false);

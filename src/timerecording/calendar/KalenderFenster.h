@@ -67,11 +67,16 @@ public:
     Q_INVOKABLE void ProjectLinkChanged(QObject* sender, const QString& PrjNr, const QString& PrjBez);
     Q_INVOKABLE void ShowKalenderCheckPausen(int ShowMode);
 
+    // Docked, the window fills the area.
+    int GetDefaultWidth() override;
+    int GetDefaultHeight() override;
+
     void EditItem(TPlannerItem* item);
     void ZeitLoeschen(TPlannerItem* item, bool confirm);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
