@@ -54,6 +54,22 @@ def name_starting(root, prefix):
     return None
 
 
+def text_field(app, value):
+    """A text field holding value."""
+    for acc in e2e.walk(app):
+        if acc.getRole() in e2e.TEXT:
+            try:
+                if acc.queryText().getText(0, -1) == value:
+                    return acc
+            except Exception:  # no text interface
+                continue
+    return None
+
+
+def label_with(app, value):
+    return e2e.find(app, value, (pyatspi.ROLE_LABEL,))
+
+
 def day_total(app):
     """The footer of today's position: the worked hours before " von"."""
     planner = e2e.find(app, "Eingabe Zeiten", None)
@@ -108,7 +124,10 @@ def main():
     e2e.wait_exit(process, "first start")
     database = os.path.join(config, "db", "Pellix.db")
     with sqlite3.connect(database) as db:
-        db.execute("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES (?, ?)", (PROJECT, PROJECT_NAME))
+        db.execute("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, VORG, SortNr, Abgeschlossen, Locked) "
+                   "VALUES (?, ?, '', 1, 0, 0)", (PROJECT, PROJECT_NAME))
+        # the daily totals count from the employee's entry date
+        db.execute("UPDATE Kostenstellen SET EintrDat = '2020-01-01 00:00:00' WHERE Kuerzel = 'AM'")
 
     # Second start: an entry of 08:00 to 12:00 by keys.
     process, app = e2e.start(binary, env)
@@ -119,12 +138,9 @@ def main():
     keys(keysym=KEY_RETURN)
     e2e.wait_for("the entry dialog", lambda: e2e.find(app, "Neue Zeit", (pyatspi.ROLE_DIALOG,)))
     keys(text=PROJECT)
-    picker = e2e.wait_for("the project picker showing the project",
-                          lambda: name_starting(app, PROJECT_NAME) or name_starting(app, PROJECT))
-    del picker
+    # the keys reach the picker in order: Return chooses what the typed number found
     keys(keysym=KEY_RETURN)
-    e2e.wait_for("the project in the dialog", lambda: e2e.find(app, PROJECT_NAME, None, showing=False)
-                 or e2e.find_containing(app, PROJECT_NAME, e2e.TEXT + (pyatspi.ROLE_LABEL,)))
+    e2e.wait_for("the project in the dialog", lambda: text_field(app, PROJECT_NAME) or label_with(app, PROJECT_NAME))
     dialog = e2e.find(app, "Neue Zeit", (pyatspi.ROLE_DIALOG,))
     if dialog is not None:
         e2e.press(e2e.wait_for("OK of the entry dialog", lambda: e2e.find(dialog, "OK", e2e.BUTTON)))

@@ -210,10 +210,11 @@ private Q_SLOTS:
         QCOMPARE(FirstDayOfView(thursday, 1), QDate(2024, 5, 6));
         QCOMPARE(FirstDayOfView(QDate(2024, 5, 12), 2), QDate(2024, 5, 6));
         QCOMPARE(PositionsOfView(1), 5);
-        QCOMPARE(PeriodText(QDate(2024, 5, 6), QDate(2024, 5, 12), 2), QStringLiteral("KW19: 06.05.24 - 12.05.24"));
+        QCOMPARE(PeriodText(QDate(2024, 5, 6), QDate(2024, 5, 12), 2), QStringLiteral("KW19: 06.05.2024 - 12.05.2024"));
         // the ISO week of the first day, also across the year
         QCOMPARE(PeriodText(QDate(2024, 12, 30), QDate(2025, 1, 3), 1).left(5), QStringLiteral("KW1: "));
-        QCOMPARE(PeriodText(thursday, thursday, 0), QStringLiteral("09.05.24"));
+        QCOMPARE(PeriodText(thursday, thursday, 0), QStringLiteral("09.05.2024"));
+        QCOMPARE(MonthLabelText(thursday), QStringLiteral("Summe Mai:"));
         QCOMPARE(ItemCaption(citBoth, kalFraction("08:00"), kalFraction("12:30"), 0.5), QStringLiteral("4,00 Std. 08:00 - 12:30"));
         QCOMPARE(ItemCaption(citDuration, kalFraction("08:00"), kalFraction("09:15"), 0), QStringLiteral("1,25 Std. "));
         QCOMPARE(ItemCaption(citTime, kalFraction("23:00"), 1.0, 0), QStringLiteral("23:00 - 00:00"));

@@ -9,6 +9,8 @@
 #include "MessageDlg.h"
 #include "MyPlanner.h"
 #include "PlannerItem.h"
+#include "PrjColumnWork.h"
+#include "PrjTree.h"
 #include "SollIst.h"
 #include "Sprache.h"
 #include "SqlExec.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -83,6 +86,17 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
         m_unit = options.GlobalKalenderUnit;
     m_day = QDate::currentDate();
     m_einUser = EinUserRule(m_nurEigene, CurrentUserName(), RechteFilterR, m_kalSelectedMa);
+    // the entry dialog picks projects and the entries take their colours from the project tree
+    static bool prjTreeLoaded = false;
+    if (!prjTreeLoaded && GetPrjTree()) {
+        try {
+            GetPrjTree()->ColumnDefs().ReadFromFile(true);
+            GetPrjTree()->LoadFromDB(true);
+            prjTreeLoaded = true;
+        } catch (const std::exception& e) {
+            ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+        }
+    }
     buildControls();
     setView();
     // the selection starts on the first working row of the day
@@ -125,6 +139,7 @@ void TKalenderFenster::buildControls()
     EditDate->setObjectName(QStringLiteral("EditDate"));
     EditDate->setReadOnly(true);
     EditDate->setAccessibleName(QStringLiteral("Zeitraum"));
+    EditDate->setMinimumWidth(EditDate->fontMetrics().horizontalAdvance(QStringLiteral("KW52: 28.12.2026 - 03.01.2027 ")));
     auto* unitLabel = new QLabel(QStringLiteral("Zeiteinheit:"), client);
     CBUnit = new QComboBox(client);
     CBUnit->setObjectName(QStringLiteral("CBUnit"));
@@ -456,6 +471,9 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
         dlg.SetEndDateTime(QDateTime(day, QTime(0, 0)).addSecs(qint64(sel.end) * m_unit * 60));
     }
     dlg.setAccessibleName(dlg.windowTitle());
+    // a new work entry starts at its project
+    if (!row)
+        QTimer::singleShot(0, dlg.EditPrj, [edit = dlg.EditPrj] { edit->setFocus(); });
     dlg.EditMa->setEnabled(!m_einUser.nurEinUser);
     dlg.SetAktDate(day);
     dlg.SetReadOnly(false);

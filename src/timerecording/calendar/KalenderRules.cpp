@@ -1,6 +1,7 @@
 #include "KalenderRules.h"
 
 #include "SollIst.h"
+#include "FormatSettings.h"
 #include "Sprache.h"
 #include "TextFunctions.h"
 
@@ -119,7 +120,7 @@ QDate FirstDayOfView(const QDate& day, int ansicht)
 
 QString PeriodText(const QDate& firstDay, const QDate& lastDay, int ansicht)
 {
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    const QString format = formatSettings().shortDateFormat;
     if (ansicht == 0)
         return firstDay.toString(format);
     return QStringLiteral("KW%1: %2 - %3").arg(firstDay.weekNumber()).arg(firstDay.toString(format), lastDay.toString(format));
@@ -127,7 +128,7 @@ QString PeriodText(const QDate& firstDay, const QDate& lastDay, int ansicht)
 
 QString HeaderCaption(const QDate& date, const QString& holiday)
 {
-    QString caption = kalText(6031 + date.dayOfWeek() % 7) + QStringLiteral(", ") + date.toString(QLocale().dateFormat(QLocale::ShortFormat));
+    QString caption = kalText(6031 + date.dayOfWeek() % 7) + QStringLiteral(", ") + date.toString(formatSettings().shortDateFormat);
     if (!holiday.isEmpty())
         caption += QLatin1Char('\n') + holiday;
     return caption;
@@ -243,7 +244,7 @@ TStatusLine StatusLineTexts(TCalShowStatusLine mode, const TEinUser& einUser, co
 
 QString MonthLabelText(const QDate& month)
 {
-    return kalText(250) + QLatin1Char(' ') + QLocale().standaloneMonthName(month.month()) + QLatin1Char(':');
+    return kalText(250) + QLatin1Char(' ') + formatSettings().longMonthNames.value(month.month() - 1) + QLatin1Char(':');
 }
 
 QString MonthSumText(bool nurEinUser, double sum, double soll)
