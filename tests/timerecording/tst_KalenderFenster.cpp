@@ -81,8 +81,9 @@ private Q_SLOTS:
                 ExecSql(db(), s);
         ExecSql(db(), QStringLiteral("INSERT INTO IniData (Holidays) VALUES ('[T;Test]')"));
         SetAllParams(std::make_unique<TAllParams>(true));
-        for (const QString& s : AllParams()->ZeitParams()->CreateSQL())
-            ExecSql(db(), s);
+        for (TProjektParamList* list : {AllParams()->ZeitParams(), AllParams()->ProjParams()})
+            for (const QString& s : list->CreateSQL())
+                ExecSql(db(), s);
         ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('4711', 'Bürobau')"));
         ExecQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, EintrDat) VALUES ('M1', 'AB', 'Berta Anders', :e)"),
                   {{QStringLiteral(":e"), QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
@@ -133,7 +134,7 @@ private Q_SLOTS:
         QTest::keyClick(w->DayPlanner, Qt::Key_Return);
         QCOMPARE(shownStart, QDateTime(w->Day(), QTime(8, 0)));
         QCOMPARE(shownEnd, QDateTime(w->Day(), QTime(12, 0)));
-        QCOMPARE(m_messages, QStringList());
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
         QCOMPARE(zeitenCount(), 1);
         QCOMPARE(w->DayPlanner->ItemCount(), 1);
         const TKalenderRow* row = w->RowOf(w->DayPlanner->Item(0));
