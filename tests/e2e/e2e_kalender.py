@@ -47,13 +47,6 @@ KEY_RETURN = 0xFF0D
 KEY_DELETE = 0xFFFF
 
 
-def name_starting(root, prefix):
-    for acc in e2e.walk(root):
-        if (acc.name or "").startswith(prefix):
-            return acc
-    return None
-
-
 def text_field(app, value):
     """A text field holding value."""
     for acc in e2e.walk(app):
@@ -112,14 +105,7 @@ def main():
     # First start: the first employee; the project comes into the database afterwards, as
     # this program has no project window yet.
     process, app = e2e.start(binary, env)
-    e2e.wait_for("the first-employee dialog",
-                 lambda: e2e.find(app, "Ersten Mitarbeiter anlegen", (pyatspi.ROLE_LABEL,)))
-    e2e.type_text(e2e.field(app, "Kürzel"), "AM")
-    e2e.type_text(e2e.field(app, "Name"), "Anna Muster")
-    e2e.type_text(e2e.field(app, "Passwort"), e2e.PASSWORD)
-    e2e.type_text(e2e.field(app, "Wiederholung"), e2e.PASSWORD)
-    e2e.click(app, "OK")
-    e2e.wait_for("the logged-in main window", lambda: e2e.find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
+    e2e.create_first_employee(app)
     e2e.menu(app, "Datei", "Beenden")
     e2e.wait_exit(process, "first start")
     database = os.path.join(config, "db", "Pellix.db")

@@ -169,6 +169,17 @@ def login(app):
     wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
 
 
+def create_first_employee(app):
+    """Fills the first-employee dialog of a first start with AM and waits for the main window."""
+    wait_for("the first-employee dialog", lambda: find(app, "Ersten Mitarbeiter anlegen", (pyatspi.ROLE_LABEL,)))
+    type_text(field(app, "Kürzel"), "AM")
+    type_text(field(app, "Name"), "Anna Muster")
+    type_text(field(app, "Passwort"), PASSWORD)
+    type_text(field(app, "Wiederholung"), PASSWORD)
+    click(app, "OK")
+    wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
+
+
 def start(binary, env):
     process = subprocess.Popen([binary], env=env)
     app = wait_for("Pellix on the accessibility bus", lambda: app_of(process))
