@@ -63,16 +63,18 @@ def label_with(app, value):
     return e2e.find(app, value, (pyatspi.ROLE_LABEL,))
 
 
+def footers(app):
+    planner = e2e.find(app, "Eingabe Zeiten", None)
+    return [acc.name for acc in e2e.walk(planner) if " von " in (acc.name or "")] if planner else []
+
+
 def day_total(app):
     """The footer of today's position: the worked hours before " von"."""
-    planner = e2e.find(app, "Eingabe Zeiten", None)
-    if planner is None:
+    footers_now = footers(app)
+    today = datetime.date.today().weekday()  # the week shows Monday to Sunday
+    if len(footers_now) <= today:
         return None
-    footers = [acc.name for acc in e2e.walk(planner) if " von " in (acc.name or "")]
-    today = datetime.date.today().weekday()  # the work week shows Monday to Friday
-    if len(footers) <= today:
-        return None
-    return footers[today].split(" von ")[0]
+    return footers_now[today].split(" von ")[0]
 
 
 def open_calendar(app):
@@ -81,7 +83,11 @@ def open_calendar(app):
     if not button.getState().contains(pyatspi.STATE_ENABLED):
         e2e.fail("Arbeitszeiten is not enabled")
     e2e.press(button)
-    return e2e.wait_for("the planner", lambda: e2e.find(app, "Eingabe Zeiten", None))
+    planner = e2e.wait_for("the planner", lambda: e2e.find(app, "Eingabe Zeiten", None))
+    # the whole week, so that today is shown also on a weekend
+    e2e.press(e2e.wait_for("Wochenansicht", lambda: e2e.find(app, "Wochenansicht", None)))
+    e2e.wait_for("the week view", lambda: len(footers(app)) == 7)
+    return planner
 
 
 def entry_of(app):

@@ -187,9 +187,14 @@ void TKalenderFenster::buildControls()
         totals->addWidget(w);
     totals->addStretch();
 
-    connect(tbbKaTag, &QToolButton::clicked, this, [this] { SetKalenderAnsicht(0); });
-    connect(tbbKaArbWoche, &QToolButton::clicked, this, [this] { SetKalenderAnsicht(1); });
-    connect(tbbKaWoche, &QToolButton::clicked, this, [this] { SetKalenderAnsicht(2); });
+    // toggled, not clicked: a screen reader's toggle action changes the state without a click
+    for (auto [button, ansicht] : {std::pair{tbbKaTag, 0}, std::pair{tbbKaArbWoche, 1}, std::pair{tbbKaWoche, 2}})
+        connect(button, &QToolButton::toggled, this, [this, ansicht = ansicht, button = button](bool on) {
+            if (on && ansicht != m_ansicht)
+                SetKalenderAnsicht(ansicht);
+            else if (!on && ansicht == m_ansicht)
+                button->setChecked(true);  // the current view stays pressed
+        });
     connect(tbbZoom, &QToolButton::toggled, this, [this](bool on) {
         m_zoom = on;
         applyZoom();
