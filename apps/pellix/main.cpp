@@ -1,5 +1,6 @@
 #include "DbPasswordPrompt.h"
 #include "FormWait.h"
+#include "KalenderFenster.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     InstallMessageDialog();
     InstallWaitDialog();
     InstallDbPasswordPrompt();
+    RegisterTimeRecordingWindows();
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);
     return RunPellix(options);

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void openReplacesChangedFunctions();
     void loginColumnsAndProfileIndexAtEveryOpen();
     void unsentIndexMadeAtOpen();
+    void openAddsMissingIndex();
 
 private:
     QSqlDatabase db() const { return m_tdb.db(); }
@@ -473,6 +474,27 @@ void TestCheckDB::unsentIndexMadeAtOpen()
     if (pg)
         ExecSql(db(), QStringLiteral("RESET enable_seqscan"));
     QVERIFY2(text.contains(QLatin1String("zeiten_iunsent"), Qt::CaseInsensitive), qPrintable(text));
+}
+
+// A database of the current version whose ZeitSerien lacks the index on IDZeit gets it at open.
+void TestCheckDB::openAddsMissingIndex()
+{
+    ExecQuery(db(), QStringLiteral("INSERT INTO IniData (Version) VALUES (:v)"),
+              {{QStringLiteral(":v"), TCheckDB::TargetVersion()}});
+    const QString table = QStringLiteral("ZeitSerien");
+    const auto indexed = [&] {
+        for (const DbIndexInfo& index : SqlDialect::of(db()).tableIndexes(db(), table))
+            if (index.columns == QStringList{QStringLiteral("IDZeit")} || index.columns == QStringList{QStringLiteral("idzeit")})
+                return true;
+        return false;
+    };
+    QVERIFY(indexed());
+    ExecSql(db(), QStringLiteral("DROP INDEX ") + SqlDialect::of(db()).quoteIdentifier(QStringLiteral("ZeitSerien_IDZeit")));
+    QVERIFY(!indexed());
+    CheckDatabase();
+    QVERIFY(indexed());
+    CheckDatabase();
+    QVERIFY(indexed());
 }
 
 VARODAN_TEST_GUILESS_MAIN(TestCheckDB)

@@ -101,7 +101,7 @@ MENUS = [
     ("Hilfe", ["Inhalt", "Fernwartung (Teamviewer)", "Fernwartung (AnyDesk)", "Homepage anzeigen", "Info"]),
 ]
 # Tool buttons whose windows come with later features, and what they wait for.
-WAITING = [("Arbeitszeiten", "Kalender"), ("Personal", "Personal"), ("Stundenübersicht", "Stundenübersicht"),
+WAITING = [("Personal", "Personal"), ("Stundenübersicht", "Stundenübersicht"),
            ("jetzt synchronisieren", "Synchronisation")]
 
 
@@ -174,6 +174,17 @@ def login(app):
     if find(app, "Anmeldung", (pyatspi.ROLE_LABEL,)):
         type_text(field(app, "Passwort"), PASSWORD)
         click(app, "OK")
+    wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
+
+
+def create_first_employee(app):
+    """Fills the first-employee dialog of a first start with AM and waits for the main window."""
+    wait_for("the first-employee dialog", lambda: find(app, "Ersten Mitarbeiter anlegen", (pyatspi.ROLE_LABEL,)))
+    type_text(field(app, "Kürzel"), "AM")
+    type_text(field(app, "Name"), "Anna Muster")
+    type_text(field(app, "Passwort"), PASSWORD)
+    type_text(field(app, "Wiederholung"), PASSWORD)
+    click(app, "OK")
     wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
 
 

@@ -148,6 +148,28 @@ private Q_SLOTS:
         t.Cancel();
     }
 
+    // The main window calls the active window's commands by name.
+    void commandsByName()
+    {
+        TTestFenster w;
+        show(w);
+        TMemTable& t = w.MemTable();
+        QVERIFY(QMetaObject::invokeMethod(&w, "Append"));
+        t.SetFieldValue(QStringLiteral("KUERZEL"), QStringLiteral("GH"));
+        bool posted = false;
+        QVERIFY(QMetaObject::invokeMethod(&w, "Post", Q_RETURN_ARG(bool, posted)));
+        QVERIFY(posted);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Testliste WHERE KUERZEL = 'GH'", 0).toInt(), 1);
+        m_answer = mrYes;
+        QVERIFY(QMetaObject::invokeMethod(&w, "Delete"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Testliste WHERE KUERZEL = 'GH'", 0).toInt(), 0);
+        ExecSql(db(), QStringLiteral("INSERT INTO Testliste (KUERZEL) VALUES ('IJ')"));
+        QVERIFY(QMetaObject::invokeMethod(&w, "Reload", Q_ARG(QString, QString())));
+        QCOMPARE(t.RecordCount(), 4);
+        for (const char* method : {"Cancel", "SelectAll", "CopyToClipBoard", "Suchen", "PrintPreview", "PasteFromClipBoard", "CutToClipboard"})
+            QVERIFY2(w.metaObject()->indexOfMethod(QByteArray(QByteArray(method) + "()").constData()) >= 0, method);
+    }
+
     // A bound filter bar is the window's quick filter: each change queries the rows again.
     void filterBarIsTheQuickFilter()
     {

@@ -41,7 +41,7 @@ std::vector<TableDef> TimeTableDefs()
 
         {.name = "ZeitSerien", .version = "1.00", .sets = SetMobile | SetBase,
          .columns = {Ident(), Int("IDSerie"), Int("IDZeit")},
-         .indexes = {Index("IDSerie", {"IDSerie"})}},
+         .indexes = {Index("IDSerie", {"IDSerie"}), Index("IDZeit", {"IDZeit"})}},
 
         {.name = "ZeitAufw", .version = "1.00", .sets = SetFull,
          .columns = {Ident(), Int("ZeitID"), Int("GesamtID")},

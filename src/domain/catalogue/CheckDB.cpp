@@ -62,6 +62,7 @@ void TCheckDB::Execute()
     CheckDlgSettings();
     CheckUnsentIndex();
     CheckReportColumns();
+    CheckIndexes();
     if (stored < target || CheckForcedByUser()) {
         RunUpgradeStep([this] { CheckWochenStd(); }, target);
         CheckTextWidths();
@@ -137,6 +138,19 @@ void TCheckDB::StoreVersion(const QString& version)
     SetTableName(kIniData);
     AddFieldVarChar(kVersion, QString(), QString(), 20);
     WriteIniDataText(TableConnection(), kVersion, version);
+}
+
+void TCheckDB::CheckIndexes()
+{
+    const QSqlDatabase db = CheckConnection();
+    const SqlDialect& dialect = SqlDialect::of(db);
+    const QString table = QStringLiteral("ZeitSerien");
+    if (!dialect.permanentTableExists(db, table))
+        return;
+    for (const DbIndexInfo& index : dialect.tableIndexes(db, table))
+        if (index.columns.size() == 1 && index.columns.first().compare(QLatin1String("IDZeit"), Qt::CaseInsensitive) == 0)
+            return;
+    ExecSql(db, dialect.createIndexStatement(table, IndexDef{"IDZeit", {"IDZeit"}}));
 }
 
 void TCheckDB::CheckWochenStd()

@@ -58,6 +58,9 @@ public:
     // the login does not read the whole table; made at every open when missing.
     void CheckUnsentIndex();
 
+    // Indexes that databases made by older programs lack (ZeitSerien.IDZeit); checked at every
+    // run, as an index changes no data.
+    void CheckIndexes();
     // Column isSingle of WochenStd.
     void CheckWochenStd();
     // Columns of the logins in Kostenstellen: WindowsUser (the system account) and LoginToken

@@ -81,7 +81,7 @@ public:
     void SendRefreshAfterPost(qint64 ID);
     void SendRefreshAfterDelete();
     void SetSuchenEnabled(bool flag);
-    void SelectAll();
+    Q_INVOKABLE void SelectAll();
     void SetSumSQL();  // the footer sums, from the record set
     // The last query as run: lines and bound values.
     const TBuiltSql& LastSql() const { return m_lastSql; }
@@ -120,24 +120,24 @@ public:
     virtual void DoBeforePost() {}
     virtual void DoAfterScroll() {}
     virtual void Insert();
-    virtual void Append();
-    virtual void Delete(bool GanzeZeile);
+    Q_INVOKABLE virtual void Append();
+    Q_INVOKABLE virtual void Delete(bool GanzeZeile = true);
     virtual void DoDelete();
     virtual void AfterDelete() {}
     virtual int DeleteMsg(int msgId);
-    virtual void Cancel();
-    virtual bool Post();  // false when the post was refused (the reason was shown)
+    Q_INVOKABLE virtual void Cancel();
+    Q_INVOKABLE virtual bool Post();  // false when the post was refused (the reason was shown)
     virtual void first();
     virtual void Last();
-    virtual void CopyToClipBoard();
-    virtual void PasteFromClipBoard();
-    virtual void CutToClipboard();
-    virtual void PrintPreview();
+    Q_INVOKABLE virtual void CopyToClipBoard();
+    Q_INVOKABLE virtual void PasteFromClipBoard();
+    Q_INVOKABLE virtual void CutToClipboard();
+    Q_INVOKABLE virtual void PrintPreview();
     virtual void SetSQL();
     virtual void Exportieren(const QString& dname);
     virtual bool ExportierenAvailable(QString& ExportMsg) { ExportMsg.clear(); return true; }
-    virtual void Reload(const QString& PrjNr);
-    virtual void Suchen();
+    Q_INVOKABLE virtual void Reload(const QString& PrjNr);
+    Q_INVOKABLE virtual void Suchen();
     virtual void SetFocusRecordField(qint64 ID, const QString& FieldName);
 
     // Fields of the window.

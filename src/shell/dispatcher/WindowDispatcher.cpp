@@ -2,50 +2,6 @@
 
 #include "Sprache.h"
 
-#include <map>
-
-namespace {
-
-std::map<QString, TWindowFactory>& factories()
-{
-    static std::map<QString, TWindowFactory> table;
-    return table;
-}
-
-std::map<QString, TDialogRunner>& dialogRunners()
-{
-    static std::map<QString, TDialogRunner> table;
-    return table;
-}
-
-}  // namespace
-
-void RegisterDialog(const QString& name, TDialogRunner runner) { dialogRunners()[name] = std::move(runner); }
-void UnregisterDialog(const QString& name) { dialogRunners().erase(name); }
-bool HasDialog(const QString& name) { return dialogRunners().count(name) > 0; }
-
-int RunDialog(const QString& name, QWidget* parent)
-{
-    const auto it = dialogRunners().find(name);
-    if (it == dialogRunners().end())
-        return -1;
-    const TDialogRunner runner = it->second;  // the runner may change the table
-    return runner(parent);
-}
-
-void RegisterWindowFactory(const QString& name, TWindowFactory factory) { factories()[name] = std::move(factory); }
-void UnregisterWindowFactory(const QString& name) { factories().erase(name); }
-
-QStringList RegisteredWindowNames()
-{
-    QStringList names;
-    for (const auto& [name, factory] : factories())
-        names.append(name);
-    return names;
-}
-
-bool HasWindowFactory(const QString& name) { return factories().count(name) > 0; }
-
 TWindowDispatcher::TWindowDispatcher(TWindowRights& rights, ShowRefusal refusal, Dock dock, Raise raise)
     : m_rights(rights), m_refusal(std::move(refusal)), m_dock(std::move(dock)), m_raise(std::move(raise))
 {
@@ -82,8 +38,8 @@ QWidget* TWindowDispatcher::OpenWindow(const QString& name, const QString& iniFi
             m_refusal(SprachStrings() ? SprachStrings()->LoadStr(2273) : QString());
         return nullptr;
     }
-    const auto factory = factories().find(name);
-    if (factory == factories().end())
+    const TWindowFactory factory = WindowFactory(name);
+    if (!factory)
         return nullptr;  // not a window of this edition
     if (QWidget* open = Instance(name)) {
         if (m_raise)
@@ -99,7 +55,7 @@ QWidget* TWindowDispatcher::OpenWindow(const QString& name, const QString& iniFi
         if (m_rights.GetRechte(user, QStringLiteral("RepUebers"), r2, w2, -1) > 0)
             request.right += 100;
     }
-    QWidget* window = factory->second(request);
+    QWidget* window = factory(request);
     if (!window)
         return nullptr;
     m_instances[name] = window;

@@ -1,0 +1,205 @@
+// A week of the working-time calendar for all 200 employees: about 1,000 entries with pauses,
+// series and absences among a year of data, from the entry queries to the laid-out planner,
+// against the calendar's two raw queries (entries with their joins, absences) read into plain
+// vectors. Same run, alternating rounds, best of each; SQLite may take at most 2 times as long,
+// PostgreSQL is printed. Exits non-zero above the limit or when the entries differ in number.
+
+#include "KalenderQueries.h"
+#include "PlannerLayout.h"
+#include "ProgramInfo.h"
+#include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "Transaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double kLimit = 2.0;
+constexpr int kEmployees = 200;
+constexpr int kMinRounds = 15;
+constexpr qint64 kMinRunNs = 2'000'000'000;
+const QDate kWeek(2024, 6, 3);  // a Monday in the middle of the year
+
+void fillCalendar(const QSqlDatabase& db)
+{
+    const SqlDialect& dialect = SqlDialect::of(db);
+    for (const char* name : {"Zeiten", "Pausen", "Kostenstellen", "ZeitSerien", "Projekte", "ZeitParam"})
+        if (const TableDef* def = FindTableDef(QString::fromLatin1(name)))
+            for (const QString& s : dialect.createTableStatements(*def, false))
+                ExecSql(db, s);
+    Transaction transaction(db);
+    for (int m = 0; m < kEmployees; ++m)
+        ExecQuery(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES (:nr, :k, 'G')"),
+                  {{QStringLiteral(":nr"), QStringLiteral("M%1").arg(m)}, {QStringLiteral(":k"), QStringLiteral("K%1").arg(m)}});
+    for (int p = 0; p < 50; ++p)
+        ExecQuery(db, QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, Color) VALUES (:nr, :b, :c)"),
+                  {{QStringLiteral(":nr"), QStringLiteral("P%1").arg(p)}, {QStringLiteral(":b"), QStringLiteral("Projekt %1").arg(p)},
+                   {QStringLiteral(":c"), p * 1000}});
+    QSqlQuery zeit = PrepareQuery(db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, BEZEICH) "
+                                                     "VALUES (?, ?, ?, ?, ?, 'Planung')") + dialect.returning(QStringLiteral("ID")));
+    QSqlQuery pause = PrepareQuery(db, QStringLiteral("INSERT INTO Pausen (ID_Zeiten, NR, ANZAHL, TEILLEIST, DATUM) VALUES (?, ?, 0.5, 'P', ?)"));
+    QSqlQuery absence = PrepareQuery(db, QStringLiteral("INSERT INTO Pausen (NR, DATUM, ENDDAT, ANZAHL, TEILLEIST) VALUES (?, ?, ?, 8, 'U')"));
+    QSqlQuery serie = PrepareQuery(db, QStringLiteral("INSERT INTO ZeitSerien (IDSerie, IDZeit) VALUES (?, ?)"));
+    // one entry per employee and working day of the year, every tenth a series member, every
+    // fiftieth day of an employee an absence instead
+    for (QDate day(2024, 1, 1); day.year() == 2024; day = day.addDays(1)) {
+        if (day.dayOfWeek() > 5)
+            continue;
+        for (int m = 0; m < kEmployees; ++m) {
+            const QString nr = QStringLiteral("M%1").arg(m);
+            const QDateTime start(day, QTime(7 + m % 3, 0));
+            if ((day.dayOfYear() + m) % 50 == 0) {
+                absence.bindValue(0, nr);
+                absence.bindValue(1, SqlDialect::dateTimeText(start));
+                absence.bindValue(2, SqlDialect::dateTimeText(start.addSecs(8 * 3600)));
+                ExecQuery(absence);
+                continue;
+            }
+            zeit.bindValue(0, nr);
+            zeit.bindValue(1, QStringLiteral("P%1").arg((m + day.day()) % 50));
+            zeit.bindValue(2, SqlDialect::dateTimeText(start));
+            zeit.bindValue(3, SqlDialect::dateTimeText(start.addSecs(7 * 3600)));
+            zeit.bindValue(4, 7.5);
+            const qint64 id = ExecInsertReturningId(zeit);
+            pause.bindValue(0, id);
+            pause.bindValue(1, nr);
+            pause.bindValue(2, SqlDialect::dateTimeText(start.addSecs(4 * 3600)));
+            ExecQuery(pause);
+            if (m % 10 == 0) {
+                serie.bindValue(0, id);
+                serie.bindValue(1, id);
+                ExecQuery(serie);
+            }
+        }
+    }
+    transaction.commit();
+}
+
+// The window's road: both entry queries, then the planner's layout of the week.
+int calendarRoad(const QSqlDatabase& db, TPlannerLayout& layout)
+{
+    TKalenderSelection selection{kWeek, kWeek.addDays(6), KuerzelCondition(false, {}, QStringLiteral("*")), {}, {}};
+    const QList<TKalenderRow> rows = LoadKalenderEntries(db, selection);
+    std::vector<TPlannerSpan> spans;
+    spans.reserve(size_t(rows.size()));
+    for (const TKalenderRow& row : rows)
+        spans.push_back({int(kWeek.daysTo(row.day)), DayFractionToMinutes(row.data.StartTime), DayFractionToMinutes(row.data.EndTime)});
+    layout.SetItems(spans);
+    return int(rows.size());
+}
+
+struct RawRow {
+    qint64 id = 0;
+    QDateTime datum;
+    double anzahl = 0;
+    QString prjNr, bezeich, kuerzel, projBesch;
+    double pauseStd = 0;
+    qint64 serie = 0;
+};
+
+// The same two queries written plainly, read into vectors.
+int rawQueries(const QSqlDatabase& db)
+{
+    const SqlBinds binds{{QStringLiteral(":von"), QDateTime(kWeek, QTime(0, 0))},
+                         {QStringLiteral(":bis"), QDateTime(kWeek.addDays(7), QTime(0, 0))}};
+    std::vector<RawRow> rows;
+    QSqlQuery z = ExecQuery(db,
+                            QStringLiteral("SELECT Zeiten.ID, Zeiten.DATUM, Zeiten.ANZAHL, Zeiten.PROJ_NR, Zeiten.BEZEICH, "
+                                           "Kostenstellen.Kuerzel, Projekte.PROJ_BESCH, Pausen.ANZAHL, ZeitSerien.IDSerie "
+                                           "FROM Zeiten LEFT JOIN Kostenstellen ON Zeiten.NR = Kostenstellen.NR "
+                                           "LEFT JOIN Projekte ON Zeiten.PROJ_NR = Projekte.PROJ_NR "
+                                           "LEFT JOIN ZeitSerien ON Zeiten.ID = ZeitSerien.IDZeit "
+                                           "LEFT JOIN Pausen ON Zeiten.ID = Pausen.ID_Zeiten "
+                                           "WHERE Zeiten.DATUM >= :von AND Zeiten.DATUM < :bis ORDER BY Zeiten.DATUM"),
+                            binds);
+    while (z.next())
+        rows.push_back({z.value(0).toLongLong(), SqlDialect::toDateTime(z.value(1)), z.value(2).toDouble(), z.value(3).toString(),
+                        z.value(4).toString(), z.value(5).toString(), z.value(6).toString(), z.value(7).toDouble(),
+                        z.value(8).toLongLong()});
+    QSqlQuery p = ExecQuery(db,
+                            QStringLiteral("SELECT Pausen.ID, Pausen.DATUM, Pausen.ANZAHL, Pausen.TEILLEIST, Kostenstellen.Kuerzel "
+                                           "FROM Pausen LEFT JOIN Kostenstellen ON Pausen.NR = Kostenstellen.NR "
+                                           "WHERE Pausen.ID_Zeiten IS NULL AND Pausen.DATUM >= :von AND Pausen.DATUM < :bis "
+                                           "ORDER BY Pausen.DATUM"),
+                            binds);
+    while (p.next())
+        rows.push_back({p.value(0).toLongLong(), SqlDialect::toDateTime(p.value(1)), p.value(2).toDouble(), p.value(3).toString(),
+                        {}, p.value(4).toString(), {}, 0, 0});
+    return int(rows.size());
+}
+
+// Best nanoseconds of each, rounds alternating; false when the counts differ.
+bool measure(const QSqlDatabase& db, double& road, double& raw, int& entries)
+{
+    TPlannerLayout layout;
+    layout.SetPositions(7);
+    layout.SetDisplayUnit(15);
+    road = raw = 1e300;
+    QElapsedTimer total;
+    total.start();
+    for (int round = 0; round < kMinRounds || total.nsecsElapsed() < kMinRunNs; ++round) {
+        QElapsedTimer t;
+        t.start();
+        entries = calendarRoad(db, layout);
+        road = std::min(road, double(t.nsecsElapsed()));
+        t.restart();
+        const int plain = rawQueries(db);
+        raw = std::min(raw, double(t.nsecsElapsed()));
+        if (plain != entries) {
+            std::printf("error: %d entries against %d raw rows\n", entries, plain);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        SetProgramVariantFlags(EditionPellix);
+        int status = 0;
+        for (const char* engine : {"sqlite", "pg"}) {
+            TestDatabase fixture;
+            const auto outcome = fixture.create(QString::fromLatin1(engine));
+            if (outcome == TestDatabase::Outcome::Skip) {
+                std::printf("PostgreSQL not configured: %s\n", qPrintable(fixture.message()));
+                continue;
+            }
+            if (outcome == TestDatabase::Outcome::Fail) {
+                std::printf("error: %s\n", qPrintable(fixture.message()));
+                return 2;
+            }
+            QElapsedTimer fill;
+            fill.start();
+            fillCalendar(fixture.db());
+            const double fillMs = fill.elapsed();
+            double road = 0, raw = 0;
+            int entries = 0;
+            if (!measure(fixture.db(), road, raw, entries))
+                return 1;
+            const bool sqlite = fixture.engine() == DbEngine::Sqlite;
+            const double ratio = road / raw;
+            std::printf("%s: week of %d employees, %d entries (fill %.0f ms): calendar %.2f ms, raw queries %.2f ms, ratio %.2f%s\n",
+                        sqlite ? "SQLite" : "PostgreSQL", kEmployees, entries, fillMs, road / 1e6, raw / 1e6, ratio,
+                        sqlite ? qPrintable(QStringLiteral(" (limit %1)").arg(kLimit)) : "");
+            if (sqlite && ratio > kLimit)
+                status = 1;
+        }
+        return status;
+    } catch (const std::exception& e) {
+        std::printf("error: %s\n", e.what());
+        return 2;
+    }
+}

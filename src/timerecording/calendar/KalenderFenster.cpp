@@ -1,0 +1,577 @@
+#include "KalenderFenster.h"
+
+#include "ConnectionFactory.h"
+#include "ConnectionGlobals.h"
+#include "DatabaseError.h"
+#include "DlgPlannerItemZeit.h"
+#include "Frame2Kalender.h"
+#include "Global.h"
+#include "MessageDlg.h"
+#include "MyPlanner.h"
+#include "PlannerItem.h"
+#include "PrjColumnWork.h"
+#include "PrjTree.h"
+#include "SollIst.h"
+#include "Sprache.h"
+#include "SqlExec.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QString fensterText(int number)
+{
+    const TSprachStringsTxt* s = SprachStrings();
+    return s ? s->LoadStr(number) : QString();
+}
+
+// The record a planner entry owns: the row it was loaded from, or the entry just saved.
+class TKalenderItemRecord final : public TPlannerItemRecord {
+public:
+    TKalenderRow row;
+};
+
+QToolButton* fensterButton(QWidget* parent, const char* name, const QString& text, bool checkable = false)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(text);
+    b->setAccessibleName(text);
+    b->setCheckable(checkable);
+    return b;
+}
+
+double fractionOf(const QTime& time) { return time.isValid() ? (time.hour() * 60 + time.minute()) / 1440.0 : 0.0; }
+
+QString errorClass(const std::exception& e)
+{
+    if (dynamic_cast<const DatabaseError*>(&e))
+        return QStringLiteral("DatabaseError");
+    if (dynamic_cast<const VarodanError*>(&e))
+        return QStringLiteral("VarodanError");
+    return QStringLiteral("Exception");
+}
+
+QString errorMessage(const std::exception& e)
+{
+    if (const auto* v = dynamic_cast<const VarodanError*>(&e))
+        return v->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+}  // namespace
+
+TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
+    : TvroChildForm(request.name.isEmpty() ? QStringLiteral("FrmKlnd") : request.name, request.right % 100,
+                    request.readFilter, request.writeFilter, request.iniFileName),
+      m_prjRechteFilter(request.prjReadFilter)
+{
+    setObjectName(QStringLiteral("KalenderFenster"));
+    setWindowTitle(QStringLiteral("Arbeitszeiten"));
+    setAccessibleName(QStringLiteral("Arbeitszeiten"));
+    ExecDialog = [](TDialogPlannerItemZeit& dlg) { return dlg.exec(); };
+    const TCalendarOptions& options = Global()->CalendarOptions;
+    if (options.UseGlobalKalenderUnit)
+        m_unit = options.GlobalKalenderUnit;
+    m_day = QDate::currentDate();
+    m_einUser = EinUserRule(m_nurEigene, CurrentUserName(), RechteFilterR, m_kalSelectedMa);
+    // the entry dialog picks projects and the entries take their colours from the project tree
+    static bool prjTreeLoaded = false;
+    if (!prjTreeLoaded && GetPrjTree()) {
+        try {
+            GetPrjTree()->ColumnDefs().ReadFromFile(true);
+            GetPrjTree()->LoadFromDB(true);
+            prjTreeLoaded = true;
+        } catch (const std::exception& e) {
+            ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+        }
+    }
+    buildControls();
+    setView();
+    // the selection starts on the first working row of the day
+    TPlannerSelection sel = DayPlanner->Selection();
+    sel.begin = ActiveRows(options, m_day, 0, m_unit).start;
+    sel.end = sel.begin + 1;
+    DayPlanner->SetSelection(sel);
+    loadItems();
+}
+
+void TKalenderFenster::showEvent(QShowEvent* event)
+{
+    TvroChildForm::showEvent(event);
+    applyZoom();
+    DayPlanner->setFocus();
+}
+
+TKalenderFenster::~TKalenderFenster() = default;
+
+void TKalenderFenster::buildControls()
+{
+    QWidget* client = ClientWidget();
+    auto* main = new QVBoxLayout(client);
+    main->setContentsMargins(2, 2, 2, 2);
+    auto* bar = new QHBoxLayout;
+    main->addLayout(bar);
+    tbbKaTag = fensterButton(client, "tbbKaTag", QStringLiteral("Tagesansicht"), true);
+    tbbKaArbWoche = fensterButton(client, "tbbKaArbWoche", QStringLiteral("Arbeitswochenansicht"), true);
+    tbbKaWoche = fensterButton(client, "tbbKaWoche", QStringLiteral("Wochenansicht"), true);
+    tbbZoom = fensterButton(client, "tbbZoom", QStringLiteral("Zoom alles"), true);
+    tbbZoom->setChecked(m_zoom);
+    tbbMa1 = fensterButton(client, "tbbMa1", QStringLiteral("Auswahl Mitarbeiter"));
+    tbbColor = fensterButton(client, "tbbColor", QStringLiteral("Farben Projekte"));
+    btnAnsicht = fensterButton(client, "btnAnsicht", QStringLiteral("Optionen"));
+    // commands of later features
+    refuseWaiting(tbbMa1, QStringLiteral("Mitarbeiterauswahl"));
+    refuseWaiting(tbbColor, QStringLiteral("Projektfarben"));
+    refuseWaiting(btnAnsicht, QStringLiteral("Kalenderoptionen"));
+    EditDate = new QLineEdit(client);
+    EditDate->setObjectName(QStringLiteral("EditDate"));
+    EditDate->setReadOnly(true);
+    EditDate->setAccessibleName(QStringLiteral("Zeitraum"));
+    EditDate->setMinimumWidth(EditDate->fontMetrics().horizontalAdvance(QStringLiteral("KW52: 28.12.2026 - 03.01.2027 ")));
+    auto* unitLabel = new QLabel(QStringLiteral("Zeiteinheit:"), client);
+    CBUnit = new QComboBox(client);
+    CBUnit->setObjectName(QStringLiteral("CBUnit"));
+    CBUnit->setAccessibleName(QStringLiteral("Zeiteinheit"));
+    CBUnit->addItems({QStringLiteral("5 min"), QStringLiteral("10 min"), QStringLiteral("15 min"), QStringLiteral("30 min"),
+                      QStringLiteral("60 min")});
+    unitLabel->setBuddy(CBUnit);
+    int unitIndex = 0;
+    for (int i = 0; i < CBUnit->count(); ++i)
+        if (CBUnit->itemText(i).section(QLatin1Char(' '), 0, 0).toInt() == m_unit) {
+            unitIndex = i;
+            break;
+        }
+    CBUnit->setCurrentIndex(unitIndex);
+    CBUnit->setEnabled(!Global()->CalendarOptions.UseGlobalKalenderUnit);
+    for (QWidget* w : std::initializer_list<QWidget*>{tbbKaTag, tbbKaArbWoche, tbbKaWoche, tbbZoom, tbbMa1, tbbColor, EditDate,
+                                                      unitLabel, CBUnit, btnAnsicht})
+        bar->addWidget(w);
+    bar->addStretch();
+
+    auto* body = new QHBoxLayout;
+    main->addLayout(body, 1);
+    DayPlanner = new TMyPlanner(client);
+    DayPlanner->setObjectName(QStringLiteral("DayPlanner"));
+    DayPlanner->setAccessibleName(QStringLiteral("Eingabe Zeiten"));
+    body->addWidget(DayPlanner, 1);
+    Kalender = new TFrame2Kalender(client);
+    Kalender->setObjectName(QStringLiteral("Frame2Kalender"));
+    Kalender->setAccessibleName(QStringLiteral("Kalender"));
+    body->addWidget(Kalender, 0, Qt::AlignTop);
+
+    auto* totals = new QHBoxLayout;
+    main->addLayout(totals);
+    lbGesamtStd = new QLabel(client);
+    lbGesamtStd->setObjectName(QStringLiteral("lbGesamtStd"));
+    auto* lbWochenStdTxt = new QLabel(QStringLiteral("diese Woche:"), client);
+    lbWochenStd = new QLabel(client);
+    lbWochenStd->setObjectName(QStringLiteral("lbWochenStd"));
+    lbWochenStd->setAccessibleName(QStringLiteral("diese Woche"));
+    lbMonatStdTxt = new QLabel(QStringLiteral("dieser Monat:"), client);
+    lbMonatStd = new QLabel(client);
+    lbMonatStd->setObjectName(QStringLiteral("lbMonatStd"));
+    lbMonatStd->setAccessibleName(QStringLiteral("dieser Monat"));
+    for (QWidget* w : std::initializer_list<QWidget*>{lbGesamtStd, lbWochenStdTxt, lbWochenStd, lbMonatStdTxt, lbMonatStd})
+        totals->addWidget(w);
+    totals->addStretch();
+
+    // toggled, not clicked: a screen reader's toggle action changes the state without a click
+    for (auto [button, ansicht] : {std::pair{tbbKaTag, 0}, std::pair{tbbKaArbWoche, 1}, std::pair{tbbKaWoche, 2}})
+        connect(button, &QToolButton::toggled, this, [this, ansicht = ansicht, button = button](bool on) {
+            if (on && ansicht != m_ansicht)
+                SetKalenderAnsicht(ansicht);
+            else if (!on && ansicht == m_ansicht)
+                button->setChecked(true);  // the current view stays pressed
+        });
+    connect(tbbZoom, &QToolButton::toggled, this, [this](bool on) {
+        m_zoom = on;
+        applyZoom();
+    });
+    connect(CBUnit, qOverload<int>(&QComboBox::currentIndexChanged), this, &TKalenderFenster::unitChanged);
+    Kalender->OnDayChosen = [this](const QDate& day) { SetDay(day); };
+    DayPlanner->OnPrevClick = [this] { SetDay(m_day.addDays(m_ansicht == 0 ? -1 : -7)); };
+    DayPlanner->OnNextClick = [this] { SetDay(m_day.addDays(m_ansicht == 0 ? 1 : 7)); };
+    DayPlanner->OnPlannerKeyPress = [this](int key, const TPlannerSelection&) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+            EditItem(nullptr);
+    };
+    DayPlanner->OnPlannerDblClick = [this](const TPlannerSelection&) { EditItem(nullptr); };
+    DayPlanner->OnItemDblClick = [this](TPlannerItem* item) { EditItem(item); };
+    DayPlanner->OnPlannerKeyDown = [this](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Delete && DayPlanner->SelectedItem())
+            ZeitLoeschen(DayPlanner->SelectedItem(), true);
+    };
+    DayPlanner->OnSelectionChanged = [this](const TPlannerSelection& sel) {
+        const QDate day = m_firstDay.addDays(sel.pos);
+        if (m_einUser.nurEinUser && day.month() != lbMonatStdTxt->property("month").toInt())
+            updateStatusLine();
+    };
+    DayPlanner->OnItemBalloon = [this](TPlannerItem* item) {
+        const TKalenderRow* row = RowOf(item);
+        return row ? ItemBalloon(row->data.Typ, row->data.PauseStd) : QString();
+    };
+}
+
+void TKalenderFenster::refuseWaiting(QToolButton* button, const QString& what)
+{
+    button->setEnabled(false);
+    button->setToolTip(QStringLiteral("Noch nicht verfügbar: ") + what);
+    button->setAccessibleDescription(button->toolTip());
+}
+
+void TKalenderFenster::SetDay(const QDate& day)
+{
+    m_day = day;
+    setView();
+    loadItems();
+}
+
+void TKalenderFenster::SetKalenderAnsicht(int ansicht)
+{
+    m_ansicht = std::clamp(ansicht, 0, 2);
+    setView();
+    loadItems();
+}
+
+void TKalenderFenster::SetKalSelectedMa(const QString& selection, bool nurEigene)
+{
+    m_kalSelectedMa = selection;
+    m_nurEigene = nurEigene;
+    m_einUser = EinUserRule(m_nurEigene, CurrentUserName(), RechteFilterR, m_kalSelectedMa);
+    loadItems();
+}
+
+void TKalenderFenster::setView()
+{
+    m_firstDay = FirstDayOfView(m_day, m_ansicht);
+    const int positions = PositionsOfView(m_ansicht);
+    m_lastDay = m_firstDay.addDays(positions - 1);
+    tbbKaTag->setChecked(m_ansicht == 0);
+    tbbKaArbWoche->setChecked(m_ansicht == 1);
+    tbbKaWoche->setChecked(m_ansicht == 2);
+    DayPlanner->BeginUpdate();
+    DayPlanner->ClearItems();
+    DayPlanner->SetPositions(positions);
+    DayPlanner->SetDisplayUnit(m_unit);
+    for (int p = 0; p < positions; ++p)
+        DayPlanner->SetHeaderCaption(p, HeaderCaption(m_firstDay.addDays(p)));
+    DayPlanner->SetFooterVisible(Global()->CalendarOptions.ShowStatusLine != cslNone);
+    DayPlanner->PrevButton()->setToolTip(fensterText(m_ansicht == 0 ? 5301 : 5303));
+    DayPlanner->NextButton()->setToolTip(fensterText(m_ansicht == 0 ? 5302 : 5304));
+    TPlannerSelection sel = DayPlanner->Selection();
+    sel.pos = m_ansicht == 0 ? 0 : int(m_firstDay.daysTo(m_day));
+    sel.pos = std::clamp(sel.pos, 0, positions - 1);
+    DayPlanner->SetSelection(sel);
+    DayPlanner->EndUpdate();
+    EditDate->setText(PeriodText(m_firstDay, m_lastDay, m_ansicht));
+    Kalender->SetWeekSelect(m_ansicht != 0);
+    Kalender->SetCalendarDate(m_day);
+    applyZoom();
+}
+
+void TKalenderFenster::applyZoom()
+{
+    const TCalendarOptions& o = Global()->CalendarOptions;
+    const TZoom z = ZoomToFit(m_zoom && isVisible(), DayPlanner->height(), DayPlanner->HeaderHeight(),
+                              DayPlanner->FooterVisible() ? DayPlanner->FooterHeight() : 0, o.ZoomStart > 0 ? o.ZoomStart : 7,
+                              o.ZoomEnd > 0 ? o.ZoomEnd : 18, m_unit);
+    DayPlanner->SetDisplayScale(z.scale);
+    if (z.topRow >= 0)
+        DayPlanner->SetTopRow(z.topRow);
+    else if (!m_zoom)
+        DayPlanner->SetTopRow(int(std::lround((o.ZoomStart > 0 ? o.ZoomStart : 7) * 60.0 / m_unit)));
+}
+
+int TKalenderFenster::GetDefaultWidth()
+{
+    return ParentPanel() ? ParentPanel()->viewport()->width() : 900;
+}
+
+int TKalenderFenster::GetDefaultHeight()
+{
+    return ParentPanel() ? ParentPanel()->viewport()->height() : 600;
+}
+
+void TKalenderFenster::resizeEvent(QResizeEvent* event)
+{
+    TvroChildForm::resizeEvent(event);
+    if (DayPlanner && m_zoom)
+        applyZoom();
+}
+
+void TKalenderFenster::unitChanged(int index)
+{
+    const int unit = CBUnit->itemText(index).section(QLatin1Char(' '), 0, 0).toInt();
+    if (unit <= 0 || unit == m_unit)
+        return;
+    m_unit = unit;
+    DayPlanner->SetDisplayUnit(m_unit);
+    setActiveTimes();
+    applyZoom();
+    loadItems();
+}
+
+void TKalenderFenster::setActiveTimes()
+{
+    const int positions = DayPlanner->Positions();
+    for (int p = 0; p < positions; ++p) {
+        const QDate date = m_firstDay.addDays(p);
+        const TActiveRows rows = ActiveRows(Global()->CalendarOptions, date, m_tagesStd.at(size_t(WeekdayIndex(date))), m_unit);
+        DayPlanner->SetActiveRows(p, rows.start, rows.end);
+    }
+}
+
+const TKalenderRow* TKalenderFenster::RowOf(const TPlannerItem* item) const
+{
+    const auto* record = item ? dynamic_cast<const TKalenderItemRecord*>(item->Record()) : nullptr;
+    return record ? &record->row : nullptr;
+}
+
+void TKalenderFenster::loadItems()
+{
+    TKalenderSelection selection;
+    selection.firstDay = m_firstDay;
+    selection.lastDay = m_lastDay;
+    selection.kuerzel = KuerzelCondition(m_nurEigene, CurrentUserName(), m_kalSelectedMa);
+    selection.rechteFilterR = RechteFilterR;
+    selection.prjRechteFilter = m_prjRechteFilter;
+    QList<TKalenderRow> rows;
+    try {
+        rows = LoadKalenderEntries(DatabaseConnection(), selection);
+    } catch (const std::exception& e) {
+        ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+    }
+    const TCalendarOptions& options = Global()->CalendarOptions;
+    DayPlanner->BeginUpdate();
+    DayPlanner->ClearItems();
+    for (TKalenderRow& row : rows) {
+        const int pos = int(m_firstDay.daysTo(row.day));
+        TPlannerItem* item = DayPlanner->AddItem(pos, DayFractionToMinutes(row.data.StartTime), DayFractionToMinutes(row.data.EndTime));
+        item->Tag = row.id;
+        const TItemData& d = row.data;
+        item->CaptionVisible = options.ShowCalItemTitle;
+        // without a caption bar the entry is told by its times and project
+        if (item->CaptionVisible)
+            item->CaptionText = ItemCaption(options.CalItemTitle, d.StartTime, d.EndTime, d.PauseStd);
+        QStringList lines{ItemTitle(d.Typ, d.PrjNr)};
+        for (const QString& part : {d.ProjBez, d.Teilleist, d.Taetig, d.Kuerzel, d.Memo})
+            if (!part.isEmpty())
+                lines << part;
+        item->Text = lines.join(QLatin1Char('\n'));
+        item->Color = d.Typ == ztArbeit ? QColor(QRgb(d.ProjColor)) : QColor(Qt::white);
+        item->ColorTo = QColor(Qt::lightGray);
+        auto record = std::make_unique<TKalenderItemRecord>();
+        record->row = std::move(row);
+        item->SetRecord(std::move(record));
+    }
+    DayPlanner->EndUpdate();
+    updateStatusLine();
+}
+
+void TKalenderFenster::updateStatusLine()
+{
+    const int positions = DayPlanner->Positions();
+    TSollStdBerechnung calc;
+    QString nr;
+    QDate eintr, austr;
+    const QString kuerzel = m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName();
+    try {
+        QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT NR, EintrDat, AustrDat FROM Kostenstellen WHERE Kuerzel = :k"),
+                                {{QStringLiteral(":k"), kuerzel}});
+        if (q.next()) {
+            nr = q.value(0).toString();
+            eintr = SqlDialect::toDateTime(q.value(1)).date();
+            austr = SqlDialect::toDateTime(q.value(2)).date();
+        }
+        if (!nr.isEmpty()) {
+            const std::unique_ptr<TWochenStdList> weeks = calc.LoadWochenStd(nr);
+            for (int i = 0; i < 7; ++i)
+                m_tagesStd[size_t(WeekdayIndex(m_firstDay.addDays(i)))] = calc.SollStdTag(m_firstDay.addDays(i), *weeks);
+            if (m_einUser.nurEinUser)
+                calc.FillSollIstStdList(QDate(m_firstDay.year(), m_firstDay.month(), 1), m_firstDay.addDays(6), eintr, austr, nr);
+        }
+    } catch (const std::exception& e) {
+        ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+    }
+    setActiveTimes();
+    const TStatusLine s = StatusLineTexts(Global()->CalendarOptions.ShowStatusLine, m_einUser, m_firstDay, positions,
+                                          calc.SollIstStdList());
+    for (int p = 0; p < positions; ++p)
+        DayPlanner->SetFooterCaption(p, s.footer.value(p));
+    lbGesamtStd->setText(s.gesamtStd);
+    lbWochenStd->setText(s.wochenStd);
+    const QDate month = m_firstDay.addDays(DayPlanner->Selection().pos);
+    lbMonatStdTxt->setText(MonthLabelText(month));
+    lbMonatStdTxt->setProperty("month", month.month());
+    double sum = 0, soll = 0;
+    if (m_einUser.nurEinUser && !nr.isEmpty()) {
+        try {
+            sum = MonthSumStd(DatabaseConnection(), m_einUser.einUser, month);
+            soll = MonthSollStd(DatabaseConnection(), m_einUser.einUser, month);
+            if (soll == 0)
+                soll = calc.GetSollStunden(month, eintr, austr, nr);
+        } catch (const std::exception& e) {
+            ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+        }
+    }
+    lbMonatStd->setText(MonthSumText(m_einUser.nurEinUser && !nr.isEmpty(), sum, soll));
+    DayPlanner->Refresh();
+}
+
+void TKalenderFenster::EditItem(TPlannerItem* item)
+{
+    const TKalenderRow* row = RowOf(item);
+    if (item && !row)
+        return;
+    if (!m_dialog)
+        m_dialog = std::make_unique<TDialogPlannerItemZeit>(this);
+    TDialogPlannerItemZeit& dlg = *m_dialog;
+    dlg.PrjRechteFilter = m_prjRechteFilter;
+    const QString ma = m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName();
+    const TPlannerSelection sel = DayPlanner->Selection();
+    QDate day = m_firstDay.addDays(row ? m_firstDay.daysTo(row->day) : sel.pos);
+    if (row) {
+        const TItemData& d = row->data;
+        dlg.setWindowTitle(fensterText(5306));
+        dlg.SetTyp(d.Typ);
+        dlg.SetItemID(row->id);
+        dlg.SetMa(d.Kuerzel);
+        dlg.SetPrjNr(d.PrjNr);
+        dlg.SetPrjBez(d.ProjBez);
+        dlg.SetTeillst(d.Teilleist);
+        dlg.SetTaetig(d.Taetig);
+        dlg.SetVorgang(d.Vorgang);
+        dlg.SetBemerk(d.Memo);
+        dlg.SetBesLeist(d.BesLeist);
+        dlg.SetStartDateTime(QDateTime(day, QTime(0, 0)).addSecs(qint64(DayFractionToMinutes(d.StartTime)) * 60));
+        dlg.SetEndDateTime(QDateTime(day, QTime(0, 0)).addSecs(qint64(DayFractionToMinutes(d.EndTime)) * 60));
+        dlg.SetPauseStd(d.PauseStd);
+        dlg.SetPauseStart(d.PauseStartTime > 0 ? QTime(0, 0).addSecs(DayFractionToMinutes(d.PauseStartTime) * 60) : QTime());
+    } else {
+        const int text = SelectionMidnightText(sel.begin, sel.end, m_unit);
+        if (text != 0) {
+            ShowInfoMsg(fensterText(text));
+            return;
+        }
+        dlg.setWindowTitle(fensterText(5307));
+        dlg.SetTyp(ztArbeit);
+        dlg.SetItemID(-1);
+        dlg.SetMa(ma);
+        dlg.SetPrjNr(m_aktProjekt);
+        if (!m_aktProjekt.isEmpty())
+            dlg.SetPrjBez(m_aktPrjBez);
+        dlg.SetStartDateTime(QDateTime(day, QTime(0, 0)).addSecs(qint64(sel.begin) * m_unit * 60));
+        dlg.SetEndDateTime(QDateTime(day, QTime(0, 0)).addSecs(qint64(sel.end) * m_unit * 60));
+    }
+    dlg.setAccessibleName(dlg.windowTitle());
+    // a new work entry starts at its project
+    if (!row)
+        QTimer::singleShot(0, dlg.EditPrj, [edit = dlg.EditPrj] { edit->setFocus(); });
+    dlg.EditMa->setEnabled(!m_einUser.nurEinUser);
+    dlg.SetAktDate(day);
+    dlg.SetReadOnly(false);
+    if (ExecDialog(dlg) != 1)
+        return;
+
+    TItemData d;
+    d.Typ = dlg.Typ();
+    d.Source = d.Typ == ztArbeit ? sZeiten : sPausen;
+    d.PrjNr = d.Typ == ztArbeit ? dlg.PrjNr() : QString();
+    d.ProjBez = dlg.PrjBez();
+    d.Teilleist = dlg.Teillst();
+    d.Taetig = dlg.Taetig();
+    d.Vorgang = dlg.Vorgang();
+    d.Memo = dlg.Bemerk();
+    d.Kuerzel = dlg.Ma();
+    d.BesLeist = dlg.BesLeist();
+    d.PauseStd = d.Typ == ztArbeit ? dlg.PauseStd() : 0;
+    d.PauseStartTime = d.Typ == ztArbeit ? fractionOf(dlg.PauseStart()) : 0;
+    const QDateTime start = dlg.StartDateTime();
+    const QDateTime end = dlg.EndDateTime();
+    day = start.date();
+    d.StartTime = fractionOf(start.time());
+    d.EndTime = fractionOf(end.time());
+    if (d.EndTime <= d.StartTime)
+        d.EndTime += 1;
+    if (d.Typ == ztArbeit && !d.PrjNr.isEmpty()) {
+        m_aktProjekt = d.PrjNr;
+        m_aktPrjBez = d.ProjBez;
+    }
+    // a work entry stays work, an absence stays in its table: the dialog refuses a change
+    const int id = row ? row->id : 0;
+    const TStoredEntry stored = row ? row->stored : TStoredEntry();
+    try {
+        TKalenderSave save(DatabaseConnection());
+        save.overlap.checkOverlap = Global()->CalendarOptions.CheckOverlap;
+        save.postParameter = [&dlg](int newId) {
+            dlg.SetItemID(newId);
+            dlg.PostParameter();
+        };
+        save.Save(d, day, id, stored);
+    } catch (const TEntryChangedError& e) {
+        ShowErrorMsg(e.message());
+    } catch (const VarodanError& e) {
+        if (e.textNumber() == 476 || e.textNumber() == 474)
+            ShowErrorMsg(e.message());
+        else
+            ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + errorClass(e) + QStringLiteral(": ") + e.message());
+    } catch (const std::exception& e) {
+        ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+    }
+    loadItems();
+}
+
+void TKalenderFenster::ZeitLoeschen(TPlannerItem* item, bool confirm)
+{
+    const TKalenderRow* row = RowOf(item);
+    if (!row)
+        return;
+    if (confirm && AskYesNo(fensterText(5309), 1) != mrYes)
+        return;
+    try {
+        TKalenderSave save(DatabaseConnection());
+        save.Delete(row->data.Source, row->id);
+    } catch (const std::exception& e) {
+        ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+    }
+    loadItems();
+}
+
+void TKalenderFenster::Delete(bool)
+{
+    if (DayPlanner->SelectedItem())
+        ZeitLoeschen(DayPlanner->SelectedItem(), true);
+}
+
+void TKalenderFenster::Append() { ShowInfoMsg(fensterText(5300)); }
+
+void TKalenderFenster::Reload(const QString&) { loadItems(); }
+
+void TKalenderFenster::ProjectLinkChanged(QObject* sender, const QString& PrjNr, const QString& PrjBez)
+{
+    if (!PrjNr.isEmpty() && PrjNr != m_aktProjekt && sender != this) {
+        m_aktProjekt = PrjNr;
+        m_aktPrjBez = PrjBez;
+    }
+}
+
+void TKalenderFenster::ShowKalenderCheckPausen(int) {}
+
+void RegisterTimeRecordingWindows()
+{
+    RegisterWindowFactory(QStringLiteral("FrmKlnd"), [](const TWindowRequest& request) -> QWidget* {
+        return new TKalenderFenster(request);
+    });
+}

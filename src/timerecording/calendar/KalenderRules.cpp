@@ -1,0 +1,264 @@
+#include "KalenderRules.h"
+
+#include "SollIst.h"
+#include "FormatSettings.h"
+#include "Sprache.h"
+#include "TextFunctions.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+QString kalText(int number)
+{
+    const TSprachStringsTxt* s = SprachStrings();
+    return s ? s->LoadStr(number) : QString();
+}
+
+QString stripQuotes(QString text)
+{
+    text.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
+    return text.trimmed();
+}
+
+QString hhmm(double fraction)
+{
+    const int minutes = int(std::lround(fraction * 1440.0));
+    return QStringLiteral("%1:%2").arg((minutes / 60) % 24, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QStringList SelectedKuerzel(const QString& kalSelectedMa)
+{
+    QString list = kalSelectedMa.trimmed();
+    if (list == QLatin1String("*"))
+        return {};
+    if (list.startsWith(QLatin1Char('(')))
+        list.remove(0, 1);
+    if (list.endsWith(QLatin1Char(')')))
+        list.chop(1);
+    QStringList names;
+    for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = stripQuotes(part);
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+TEinUser EinUserRule(bool nurEigeneZeiten, const QString& user, const QString& rechteFilterR, const QString& kalSelectedMa)
+{
+    TEinUser result;
+    if (nurEigeneZeiten) {
+        result.nurEinUser = true;
+        result.einUser = user;
+        return result;
+    }
+    const QString upper = rechteFilterR.toUpper();
+    const int at = upper.indexOf(QLatin1String("KUERZEL"));
+    if (at >= 0 && upper.indexOf(QLatin1String("KUERZEL"), at + 1) < 0) {
+        const int eq = rechteFilterR.indexOf(QLatin1Char('='), at);
+        if (eq >= 0) {
+            int end = rechteFilterR.indexOf(QLatin1Char(')'), eq);
+            if (end < 0)
+                end = rechteFilterR.size();
+            const QString name = stripQuotes(rechteFilterR.mid(eq + 1, end - eq - 1));
+            if (!name.isEmpty()) {
+                result.nurEinUser = true;
+                result.einUser = name;
+                return result;
+            }
+        }
+    }
+    const QString ma = kalSelectedMa.trimmed();
+    if (ma != QLatin1String("*") && !ma.isEmpty() && !ma.contains(QLatin1Char(','))) {
+        const QStringList names = SelectedKuerzel(ma);
+        if (names.size() == 1) {
+            result.nurEinUser = true;
+            result.einUser = names.first();
+        }
+    }
+    return result;
+}
+
+TKuerzelCondition KuerzelCondition(bool nurEigeneZeiten, const QString& user, const QString& kalSelectedMa)
+{
+    TKuerzelCondition c;
+    if (nurEigeneZeiten) {
+        c.sql = QStringLiteral("(Kostenstellen.Kuerzel = :ma0)");
+        c.binds.append({QStringLiteral(":ma0"), user});
+        return c;
+    }
+    if (kalSelectedMa.trimmed() == QLatin1String("*"))
+        return c;
+    const QStringList names = SelectedKuerzel(kalSelectedMa);
+    if (names.isEmpty()) {
+        c.sql = QStringLiteral("(1 = 0)");
+        return c;
+    }
+    QStringList placeholders;
+    for (int i = 0; i < names.size(); ++i) {
+        placeholders << QStringLiteral(":ma%1").arg(i);
+        c.binds.append({placeholders.last(), names.at(i)});
+    }
+    c.sql = QStringLiteral("(Kostenstellen.Kuerzel IN (%1))").arg(placeholders.join(QStringLiteral(", ")));
+    return c;
+}
+
+int PositionsOfView(int ansicht)
+{
+    return ansicht == 0 ? 1 : (ansicht == 1 ? 5 : 7);
+}
+
+QDate FirstDayOfView(const QDate& day, int ansicht)
+{
+    return ansicht == 0 ? day : day.addDays(1 - day.dayOfWeek());
+}
+
+QString PeriodText(const QDate& firstDay, const QDate& lastDay, int ansicht)
+{
+    const QString format = formatSettings().shortDateFormat;
+    if (ansicht == 0)
+        return firstDay.toString(format);
+    return QStringLiteral("KW%1: %2 - %3").arg(firstDay.weekNumber()).arg(firstDay.toString(format), lastDay.toString(format));
+}
+
+QString HeaderCaption(const QDate& date, const QString& holiday)
+{
+    QString caption = kalText(6031 + date.dayOfWeek() % 7) + QStringLiteral(", ") + date.toString(formatSettings().shortDateFormat);
+    if (!holiday.isEmpty())
+        caption += QLatin1Char('\n') + holiday;
+    return caption;
+}
+
+int WeekdayIndex(const QDate& date)
+{
+    return date.dayOfWeek() - 1;
+}
+
+TActiveRows ActiveRows(const TCalendarOptions& options, const QDate& date, double sollStd, int kalenderUnit)
+{
+    const int wd = WeekdayIndex(date);
+    const double start = options.Start.at(size_t(wd));
+    const double end = start + sollStd + options.Break.at(size_t(wd));
+    const int unit = kalenderUnit > 0 ? kalenderUnit : 15;
+    return {int(std::lround(start * 60.0 / unit)), int(std::lround(end * 60.0 / unit))};
+}
+
+TZoom ZoomToFit(bool zoom, int plannerHeight, int headerHeight, int footerHeight, double zoomStart, double zoomEnd,
+                int kalenderUnit)
+{
+    TZoom z;
+    if (!zoom)
+        return z;
+    const int unit = kalenderUnit > 0 ? kalenderUnit : 15;
+    const int rowStart = int(std::lround(zoomStart * 60.0 / unit));
+    const int rowEnd = int(std::lround(zoomEnd * 60.0 / unit));
+    if (rowEnd <= rowStart)
+        return z;
+    z.scale = std::max(1, int(std::lround(double(plannerHeight - headerHeight - footerHeight) / (rowEnd - rowStart))));
+    z.topRow = rowStart;
+    return z;
+}
+
+QString ItemCaption(TCalItemTitle mode, double startTime, double endTime, double pauseStd)
+{
+    const double hours = (endTime - startTime) * 24.0 - pauseStd;
+    const QString duration = FloatToStrExt(hours, 0, 2) + QLatin1Char(' ') + kalText(150) + QStringLiteral(". ");
+    const QString times = hhmm(startTime) + QStringLiteral(" - ") + hhmm(endTime);
+    switch (mode) {
+    case citDuration: return duration;
+    case citTime: return times;
+    default: return duration + times;
+    }
+}
+
+QString ItemBalloon(TZeitTyp typ, double pauseStd)
+{
+    switch (typ) {
+    case ztPause: return kalText(5321);
+    case ztUeberst: return kalText(5322);
+    case ztSonst: return kalText(5323);
+    case ztUnbez: return kalText(5319);
+    default:
+        if (pauseStd <= 0)
+            return QString();
+        return QStringLiteral("davon Pause ") + hhmm(pauseStd / 24.0) + QStringLiteral(" Std:min");
+    }
+}
+
+QString ItemTitle(TZeitTyp typ, const QString& prjNr)
+{
+    switch (typ) {
+    case ztPause: return QStringLiteral("Pause");
+    case ztUeberst: return QStringLiteral("Überstundenabbau");
+    case ztSonst: return QStringLiteral("sonstige Fehlzeit");
+    case ztUnbez: return QStringLiteral("unbezahlte Abwesenheit");
+    default: return prjNr;
+    }
+}
+
+QString SollIstText(double ist, double soll)
+{
+    return FloatToStrExt(ist, 0, 2) + QLatin1Char(' ') + kalText(122) + QLatin1Char(' ') + FloatToStrExt(soll, 0, 2);
+}
+
+TStatusLine StatusLineTexts(TCalShowStatusLine mode, const TEinUser& einUser, const QDate& firstDay, int positions,
+                            const TSollIstStdList& list)
+{
+    TStatusLine s;
+    if (!einUser.nurEinUser) {
+        for (int p = 0; p < positions; ++p)
+            s.footer << QString();
+        s.wochenStd = QStringLiteral("-");
+        s.gesamtStd = kalText(5329);
+        return s;
+    }
+    s.gesamtStd = QStringLiteral("Gesamtstunden von ") + einUser.einUser;
+    double ist = 0, soll = 0;
+    list.GetWochenStd(firstDay, ist, soll);
+    s.wochenStd = SollIstText(ist, soll);
+    for (int p = 0; p < positions; ++p) {
+        const int index = list.IndexByDate(firstDay.addDays(p));
+        if (index < 0 || mode == cslNone) {
+            s.footer << (mode == cslNone ? QString() : SollIstText(0, 0));
+            continue;
+        }
+        const TSollIstStd* day = list.GetItem(index);
+        if (mode == cslSingle) {
+            s.footer << SollIstText(day->IstStd, day->SollStd);
+            continue;
+        }
+        QString html = QStringLiteral("<p align=\"Center\">") + SollIstText(day->IstStd, day->SollStd) + QStringLiteral("</p>");
+        if (p == 0)
+            html += QStringLiteral("<p align=\"Left\" float=\"right\">Überstunden:</p>");
+        html += QStringLiteral("<p align=\"Right\"><b><font color=\"%1\">%2</font></b></p>")
+                    .arg(day->UeberStd < 0 ? QStringLiteral("red") : QStringLiteral("green"), FloatToStrExt(day->UeberStd, 0, 2));
+        s.footer << html;
+    }
+    return s;
+}
+
+QString MonthLabelText(const QDate& month)
+{
+    return kalText(250) + QLatin1Char(' ') + formatSettings().longMonthNames.value(month.month() - 1) + QLatin1Char(':');
+}
+
+QString MonthSumText(bool nurEinUser, double sum, double soll)
+{
+    return nurEinUser ? SollIstText(sum, soll) : QStringLiteral("-");
+}
+
+int SelectionMidnightText(int beginRow, int endRow, int kalenderUnit)
+{
+    const bool beginAfter = beginRow * kalenderUnit > 1440;
+    const bool endAfter = endRow * kalenderUnit > 1440;
+    if (beginAfter && endAfter)
+        return 5325;
+    if (beginAfter != endAfter)
+        return 5326;
+    return 0;
+}

@@ -1,0 +1,293 @@
+// Rules of the working-time calendar without widgets: who is shown alone, the overlap of
+// entries, the row of an entry, the period and its captions, the band of working hours, zoom
+// and the status line.
+#include "ItemData.h"
+#include "KalenderRules.h"
+#include "SollIst.h"
+#include "Sprache.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "ZeitenSave.h"
+
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+// "hh:mm" as minutes from midnight.
+int kalMin(const char* text)
+{
+    const QTime t = QTime::fromString(QString::fromLatin1(text), QStringLiteral("hh:mm"));
+    return t.hour() * 60 + t.minute();
+}
+
+double kalFraction(const char* text) { return kalMin(text) / 1440.0; }
+
+}  // namespace
+
+class TestKalenderRules final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+    }
+    void cleanupTestCase() { SetSprachStrings(nullptr); }
+
+    void einUserRule_data()
+    {
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("einUser");  // empty: several or nobody
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("one name") << false << QString() << "('AB')" << "AB" << "(Kostenstellen.Kuerzel IN (:ma0))" << QStringList{"AB"};
+        QTest::newRow("two names") << false << QString() << "('AB','CD')" << QString()
+                                   << "(Kostenstellen.Kuerzel IN (:ma0, :ma1))" << QStringList{"AB", "CD"};
+        QTest::newRow("nobody") << false << QString() << "()" << QString() << "(1 = 0)" << QStringList{};
+        QTest::newRow("empty") << false << QString() << QString() << QString() << "(1 = 0)" << QStringList{};
+        QTest::newRow("all") << false << QString() << "*" << QString() << QString() << QStringList{};
+        QTest::newRow("read filter") << false << "(KUERZEL='AB')" << "*" << "AB" << QString() << QStringList{};
+        QTest::newRow("read filter twice") << false << "(KUERZEL='AB') or (Kuerzel='CD')" << "*" << QString() << QString()
+                                           << QStringList{};
+        QTest::newRow("own entries") << true << "(KUERZEL='AB')" << "('CD')" << "ME" << "(Kostenstellen.Kuerzel = :ma0)"
+                                     << QStringList{"ME"};
+        // a quote in a name stays a bound value
+        QTest::newRow("quote in a name") << false << QString() << "('A'' OR 1=1 --')" << "A OR 1=1 --"
+                                         << "(Kostenstellen.Kuerzel IN (:ma0))" << QStringList{"A OR 1=1 --"};
+    }
+    void einUserRule()
+    {
+        QFETCH(bool, own);
+        QFETCH(QString, filter);
+        QFETCH(QString, selected);
+        QFETCH(QString, einUser);
+        QFETCH(QString, condition);
+        QFETCH(QStringList, names);
+        const TEinUser rule = EinUserRule(own, QStringLiteral("ME"), filter, selected);
+        QCOMPARE(rule.nurEinUser, !einUser.isEmpty());
+        QCOMPARE(rule.einUser, einUser);
+        const TKuerzelCondition c = KuerzelCondition(own, QStringLiteral("ME"), selected);
+        QCOMPARE(c.sql, condition);
+        QStringList bound;
+        for (const auto& b : c.binds)
+            bound << b.second.toString();
+        QCOMPARE(bound, names);
+    }
+
+    void overlap_data()
+    {
+        QTest::addColumn<QString>("entry");  // "hh:mm-hh:mm"
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("overlaps");
+        QTest::newRow("touching after") << "10:00-12:00" << "08:00-10:00" << false;
+        QTest::newRow("touching before") << "08:00-10:00" << "10:00-12:00" << false;
+        QTest::newRow("two minutes into") << "09:58-12:00" << "08:00-10:00" << true;
+        QTest::newRow("two minutes before") << "08:00-10:00" << "09:58-12:00" << true;
+        QTest::newRow("one minute into") << "09:59-12:00" << "08:00-10:00" << false;
+        QTest::newRow("inside, a minute after its start") << "08:01-09:00" << "08:00-12:00" << true;
+        QTest::newRow("around") << "08:00-12:00" << "08:01-09:00" << true;
+        QTest::newRow("same start") << "08:00-08:30" << "08:00-08:01" << true;
+        QTest::newRow("apart") << "13:00-14:00" << "08:00-12:00" << false;
+    }
+    void overlap()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, other);
+        QFETCH(bool, overlaps);
+        const auto span = [](const QString& text) {
+            TOverlapEntry e;
+            e.kuerzel = QStringLiteral("AB");
+            e.startMin = kalMin(qPrintable(text.left(5)));
+            e.endMin = kalMin(qPrintable(text.mid(6)));
+            return e;
+        };
+        TOverlapEntry e = span(entry);
+        TOverlapEntry o = span(other);
+        o.id = 7;
+        QCOMPARE(CheckOverlap(e, {o}, {}), overlaps);
+        // another employee's entry, the entry itself and the option off never count
+        TOverlapEntry otherMa = o;
+        otherMa.kuerzel = QStringLiteral("CD");
+        QVERIFY(!CheckOverlap(e, {otherMa}, {}));
+        e.id = 7;
+        QVERIFY(!CheckOverlap(e, {o}, {}));
+        e.id = 8;
+        TOverlapOptions off;
+        off.checkOverlap = false;
+        QVERIFY(!CheckOverlap(e, {o}, off));
+        // the come/go project is skipped only with its option
+        o.prjNr = QStringLiteral("KG");
+        TOverlapOptions comeGo;
+        comeGo.skipComeGo = true;
+        comeGo.comeGoPrj = QStringLiteral("KG");
+        QVERIFY(!CheckOverlap(e, {o}, comeGo));
+    }
+
+    void fillZeitenFields_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QString>("times");
+        QTest::addColumn<double>("pause");
+        QTest::addColumn<bool>("zeiten");
+        QTest::addColumn<double>("anzahl");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("teilleist");
+        QTest::newRow("work with pause") << int(ztArbeit) << "08:00-12:30" << 0.5 << true << 4.0 << "12:00" << "TL";
+        QTest::newRow("work") << int(ztArbeit) << "07:15-08:00" << 0.0 << true << 0.75 << "08:00" << "TL";
+        QTest::newRow("unpaid absence") << int(ztUnbez) << "13:00-15:00" << 0.0 << false << 2.0 << "15:00" << "A";
+        QTest::newRow("pause") << int(ztPause) << "12:00-12:30" << 0.0 << false << 0.5 << "12:30" << "P";
+        QTest::newRow("overtime") << int(ztUeberst) << "08:00-16:00" << 0.0 << false << 8.0 << "16:00" << "U";
+        QTest::newRow("other absence") << int(ztSonst) << "08:00-09:00" << 0.0 << false << 1.0 << "09:00" << "";
+    }
+    void fillZeitenFields()
+    {
+        QFETCH(int, typ);
+        QFETCH(QString, times);
+        QFETCH(double, pause);
+        QFETCH(bool, zeiten);
+        QFETCH(double, anzahl);
+        QFETCH(QString, end);
+        QFETCH(QString, teilleist);
+        TItemData item;
+        item.Typ = TZeitTyp(typ);
+        item.StartTime = kalFraction(qPrintable(times.left(5)));
+        item.EndTime = kalFraction(qPrintable(times.mid(6)));
+        item.PauseStd = pause;
+        item.Teilleist = QStringLiteral("TL");
+        item.PrjNr = QStringLiteral("P1");
+        TZeitenEmployee ma{true, QStringLiteral("M1"), QStringLiteral("G1"), 50.0};
+        const TZeitenFields f = FillZeitenFields(item, QDate(2024, 5, 6), ma);
+        QCOMPARE(f.source == sZeiten, zeiten);
+        QCOMPARE(f.Anzahl, anzahl);
+        QCOMPARE(f.Datum, QDateTime(QDate(2024, 5, 6), QTime::fromString(times.left(5), QStringLiteral("hh:mm"))));
+        QCOMPARE(f.EndDat.time().toString(QStringLiteral("hh:mm")), end);
+        QCOMPARE(f.Teilleist, teilleist);
+        QCOMPARE(f.Kosten, anzahl * 50.0);
+        QCOMPARE(f.Nr, QStringLiteral("M1"));
+        // an unknown short name keeps the row's employee values
+        QVERIFY(!FillZeitenFields(item, QDate(2024, 5, 6), {}).withEmployee);
+    }
+    void pauseLongerThanEntryIsRefused()
+    {
+        TItemData item;
+        item.StartTime = kalFraction("08:00");
+        item.EndTime = kalFraction("09:00");
+        item.PauseStd = 1.5;
+        try {
+            FillZeitenFields(item, QDate(2024, 5, 6), {});
+            QFAIL("no error");
+        } catch (const VarodanError& e) {
+            QCOMPARE(e.textNumber(), 474);
+        }
+    }
+
+    void selectionAfterMidnight_data()
+    {
+        QTest::addColumn<int>("begin");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("text");
+        QTest::newRow("day") << 32 << 48 << 0;
+        QTest::newRow("up to midnight") << 92 << 96 << 0;
+        QTest::newRow("across midnight") << 92 << 100 << 5326;
+        QTest::newRow("after midnight") << 97 << 100 << 5325;
+    }
+    void selectionAfterMidnight()
+    {
+        QFETCH(int, begin);
+        QFETCH(int, end);
+        QFETCH(int, text);
+        QCOMPARE(SelectionMidnightText(begin, end, 15), text);
+    }
+
+    void periodAndCaptions()
+    {
+        const QDate thursday(2024, 5, 9);
+        QCOMPARE(FirstDayOfView(thursday, 0), thursday);
+        QCOMPARE(FirstDayOfView(thursday, 1), QDate(2024, 5, 6));
+        QCOMPARE(FirstDayOfView(QDate(2024, 5, 12), 2), QDate(2024, 5, 6));
+        QCOMPARE(PositionsOfView(1), 5);
+        QCOMPARE(PeriodText(QDate(2024, 5, 6), QDate(2024, 5, 12), 2), QStringLiteral("KW19: 06.05.2024 - 12.05.2024"));
+        // the ISO week of the first day, also across the year
+        QCOMPARE(PeriodText(QDate(2024, 12, 30), QDate(2025, 1, 3), 1).left(5), QStringLiteral("KW1: "));
+        QCOMPARE(PeriodText(thursday, thursday, 0), QStringLiteral("09.05.2024"));
+        QCOMPARE(MonthLabelText(thursday), QStringLiteral("Summe Mai:"));
+        QCOMPARE(ItemCaption(citBoth, kalFraction("08:00"), kalFraction("12:30"), 0.5), QStringLiteral("4,00 Std. 08:00 - 12:30"));
+        QCOMPARE(ItemCaption(citDuration, kalFraction("08:00"), kalFraction("09:15"), 0), QStringLiteral("1,25 Std. "));
+        QCOMPARE(ItemCaption(citTime, kalFraction("23:00"), 1.0, 0), QStringLiteral("23:00 - 00:00"));
+        QCOMPARE(ItemBalloon(ztArbeit, 0.75), QStringLiteral("davon Pause 00:45 Std:min"));
+        QCOMPARE(ItemBalloon(ztArbeit, 0), QString());
+        QCOMPARE(ItemTitle(ztUeberst, QStringLiteral("P1")), QStringLiteral("Überstundenabbau"));
+        QCOMPARE(ItemTitle(ztArbeit, QStringLiteral("P1")), QStringLiteral("P1"));
+    }
+
+    void activeRows_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<double>("soll");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        // start 8, break 1: Thursday of 8 hours ends at 17:00, Saturday without target at 9:00
+        QTest::newRow("thursday") << QDate(2024, 5, 9) << 8.0 << 15 << 32 << 68;
+        QTest::newRow("saturday") << QDate(2024, 5, 11) << 0.0 << 15 << 32 << 36;
+        QTest::newRow("hour rows") << QDate(2024, 5, 10) << 6.0 << 60 << 8 << 15;
+        QTest::newRow("half an hour rounds") << QDate(2024, 5, 9) << 7.5 << 60 << 8 << 17;
+    }
+    void activeRows()
+    {
+        QFETCH(QDate, day);
+        QFETCH(double, soll);
+        QFETCH(int, unit);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        const TActiveRows rows = ActiveRows(TCalendarOptions(), day, soll, unit);
+        QCOMPARE(rows.start, start);
+        QCOMPARE(rows.end, end);
+    }
+
+    void zoom()
+    {
+        // 7 to 18 o'clock in quarter hours: 44 rows in 500 - 32 - 18 pixels
+        const TZoom z = ZoomToFit(true, 500, 32, 18, 7, 18, 15);
+        QCOMPARE(z.scale, 10);
+        QCOMPARE(z.topRow, 28);
+        const TZoom off = ZoomToFit(false, 500, 32, 18, 7, 18, 15);
+        QCOMPARE(off.scale, 24);
+        QCOMPARE(off.topRow, -1);
+        // a window too small still shows a pixel per row
+        QCOMPARE(ZoomToFit(true, 40, 32, 18, 7, 18, 15).scale, 1);
+    }
+
+    void statusLine()
+    {
+        TSollIstStdList list;
+        const QDate monday(2024, 5, 6);
+        list.Add({8, 9, 1, monday});
+        list.Add({8, 6.5, -0.5, monday.addDays(1)});
+        const TEinUser ab{true, QStringLiteral("AB")};
+
+        const TStatusLine single = StatusLineTexts(cslSingle, ab, monday, 3, list);
+        QCOMPARE(single.gesamtStd, QStringLiteral("Gesamtstunden von AB"));
+        QCOMPARE(single.wochenStd, QStringLiteral("15,50 von 16,00"));
+        QCOMPARE(single.footer, (QStringList{"9,00 von 8,00", "6,50 von 8,00", "0,00 von 0,00"}));
+
+        const TStatusLine ext = StatusLineTexts(cslExt, ab, monday, 2, list);
+        QVERIFY(ext.footer.at(0).contains(QStringLiteral("Überstunden:")));
+        QVERIFY(ext.footer.at(0).contains(QStringLiteral("<font color=\"green\">1,00</font>")));
+        QVERIFY(!ext.footer.at(1).contains(QStringLiteral("Überstunden:")));
+        QVERIFY(ext.footer.at(1).contains(QStringLiteral("<font color=\"red\">-0,50</font>")));
+
+        const TStatusLine nobody = StatusLineTexts(cslExt, TEinUser{}, monday, 2, list);
+        QCOMPARE(nobody.footer, (QStringList{QString(), QString()}));
+        QCOMPARE(nobody.wochenStd, QStringLiteral("-"));
+        QCOMPARE(MonthSumText(false, 3, 4), QStringLiteral("-"));
+        QCOMPARE(MonthSumText(true, 3, 4), QStringLiteral("3,00 von 4,00"));
+    }
+};
+
+VARODAN_TEST_GUILESS_MAIN(TestKalenderRules)
+#include "tst_KalenderRules.moc"

@@ -1,0 +1,276 @@
+// Saving and deleting calendar entries on both engines: the rows written, one transaction per
+// change, the lost-update guard and the overlap against stored rows seen from two connections,
+// the entry queries and the month totals.
+#include "KalenderQueries.h"
+#include "ProgramInfo.h"
+#include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "ZeitenSave.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+const QDate kKalDay(2024, 5, 6);
+
+TItemData kalItem(const char* from, const char* to, double pause = 0, TZeitTyp typ = ztArbeit)
+{
+    TItemData item;
+    item.Typ = typ;
+    item.Source = typ == ztArbeit ? sZeiten : sPausen;
+    const auto fraction = [](const char* t) {
+        const QTime time = QTime::fromString(QString::fromLatin1(t), QStringLiteral("hh:mm"));
+        return (time.hour() * 60 + time.minute()) / 1440.0;
+    };
+    item.StartTime = fraction(from);
+    item.EndTime = fraction(to);
+    item.PauseStd = pause;
+    item.Kuerzel = QStringLiteral("AB");
+    item.PrjNr = typ == ztArbeit ? QStringLiteral("P1") : QString();
+    item.Taetig = QStringLiteral("Planung");
+    item.Memo = QStringLiteral("Bemerkung");
+    return item;
+}
+
+// Every row of a table as text, to see that nothing changed.
+QStringList kalRows(const QSqlDatabase& db, const QString& table, const QString& columns)
+{
+    QStringList rows;
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(columns, table));
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            values << (v.isNull() ? QString() : v.typeId() == QMetaType::QDateTime ? SqlDialect::dateTimeText(v.toDateTime()) : v.toString());
+        }
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+}  // namespace
+
+class TestKalenderSave final : public QObject {
+    Q_OBJECT
+    TestDatabase m_fixture;
+    QSqlDatabase db() const { return m_fixture.db(); }
+
+    void createTable(const char* name, int narrowNr = 0)
+    {
+        TableDef def = *FindTableDef(QString::fromLatin1(name));
+        // a narrow NR makes the write of that table fail after the others
+        if (narrowNr > 0)
+            for (ColumnDef& c : def.columns)
+                if (qstrcmp(c.name, "NR") == 0)
+                    c.size = narrowNr;
+        for (const QString& s : m_fixture.dialect().createTableStatements(def, false))
+            ExecSql(db(), s);
+    }
+    QStringList zeitenRows() const
+    {
+        return kalRows(db(), QStringLiteral("Zeiten"), QStringLiteral("NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, KOSTEN, GRUPPE, BEZEICH"));
+    }
+    QStringList pausenRows() const
+    {
+        return kalRows(db(), QStringLiteral("Pausen"), QStringLiteral("ID_Zeiten, NR, ANZAHL, TEILLEIST"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetProgramVariantFlags(EditionPellix);
+        VARODAN_CREATE_TEST_DB(m_fixture);
+        for (const char* name : {"Zeiten", "Pausen", "Kostenstellen", "ZeitSerien", "Projekte", "Soll_Ist", "StdSatzHistory"})
+            if (FindTableDef(QString::fromLatin1(name)))
+                createTable(name);
+        ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES ('M1', 'AB', 'G1')"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES ('M2', 'CD', 'G2')"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, Color) VALUES ('P1', 'Projekt eins', 255)"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Soll_Ist (NR, Monat, SollStunden, IStStunden) VALUES ('M1', '202405', 160, 12)"));
+    }
+    void init()
+    {
+        for (const char* table : {"Zeiten", "Pausen", "ZeitSerien"})
+            ExecSql(db(), QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+    }
+
+    void newEditedAndPauseToZero()
+    {
+        const QStringList others = kalRows(db(), QStringLiteral("Projekte"), QStringLiteral("PROJ_NR, PROJ_BESCH"))
+                                   + kalRows(db(), QStringLiteral("Soll_Ist"), QStringLiteral("NR, Monat, SollStunden, IStStunden"));
+        TKalenderSave save(db());
+        int posted = -1;
+        save.postParameter = [&](int id) { posted = id; };
+        const int id = save.Save(kalItem("08:00", "12:30", 0.5), kKalDay, 0);
+        QVERIFY(id > 0);
+        QCOMPARE(posted, id);
+        QCOMPARE(zeitenRows(), QStringList{"M1|P1|2024-05-06 08:00:00|2024-05-06 12:00:00|4|0|G1|Planung"});
+        QCOMPARE(pausenRows(), QStringList{QStringLiteral("%1|M1|0.5|P").arg(id)});
+
+        // the loaded entry edited: 09:00-12:00 without pause
+        const TStoredEntry stored = save.ReadStored(sZeiten, id);
+        QVERIFY(stored.hasPause);
+        QCOMPARE(save.Save(kalItem("09:00", "12:00"), kKalDay, id, stored), id);
+        QCOMPARE(pausenRows(), QStringList());
+        QCOMPARE(kalRows(db(), QStringLiteral("Zeiten"), QStringLiteral("ANZAHL")), QStringList{"3"});
+
+        save.Delete(sZeiten, id);
+        QCOMPARE(zeitenRows(), QStringList());
+        QCOMPARE(kalRows(db(), QStringLiteral("Projekte"), QStringLiteral("PROJ_NR, PROJ_BESCH"))
+                     + kalRows(db(), QStringLiteral("Soll_Ist"), QStringLiteral("NR, Monat, SollStunden, IStStunden")),
+                 others);
+    }
+
+    void absenceGoesToPausen()
+    {
+        TKalenderSave save(db());
+        bool posted = false;
+        save.postParameter = [&](int) { posted = true; };
+        const int id = save.Save(kalItem("13:00", "15:00", 0, ztUnbez), kKalDay, 0);
+        QCOMPARE(pausenRows(), QStringList{"|M1|2|A"});
+        QCOMPARE(zeitenRows(), QStringList());
+        QVERIFY(!posted);
+        const QList<TKalenderRow> rows = LoadKalenderEntries(db(), {kKalDay, kKalDay, {}, {}, {}});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().data.Typ, ztUnbez);
+        QCOMPARE(rows.first().data.Memo, QStringLiteral("Bemerkung"));
+        save.Delete(sPausen, id);
+        QCOMPARE(pausenRows(), QStringList());
+    }
+
+    void failureLeavesNothing_data()
+    {
+        QTest::addColumn<int>("where");  // 0 the pause row, 1 the parameters, 2 the after-save hook
+        QTest::newRow("pause row") << 0;
+        QTest::newRow("parameters") << 1;
+        QTest::newRow("after-save hook") << 2;
+    }
+    void failureLeavesNothing()
+    {
+        QFETCH(int, where);
+        TKalenderSave save(db());
+        const int id = save.Save(kalItem("07:00", "07:30"), kKalDay, 0);
+        const QStringList before = zeitenRows();
+        if (where == 0) {
+            ExecSql(db(), QStringLiteral("DROP TABLE Pausen"));
+            createTable("Pausen", 1);
+        } else if (where == 1) {
+            save.postParameter = [](int) { throw VarodanError(QStringLiteral("parameter")); };
+        } else {
+            save.onZeitenSpeichern = [] { throw VarodanError(QStringLiteral("hook")); };
+        }
+        QVERIFY_THROWS_EXCEPTION(std::exception, save.Save(kalItem("08:00", "12:30", 0.5), kKalDay, 0));
+        QVERIFY_THROWS_EXCEPTION(std::exception, save.Save(kalItem("07:00", "07:45", 0.25), kKalDay, id, save.ReadStored(sZeiten, id)));
+        QCOMPARE(zeitenRows(), before);
+        QCOMPARE(pausenRows(), QStringList());
+        if (where == 0) {
+            ExecSql(db(), QStringLiteral("DROP TABLE Pausen"));
+            createTable("Pausen");
+        }
+    }
+
+    void deleteTakesSeriesLink()
+    {
+        TKalenderSave save(db());
+        const int id = save.Save(kalItem("08:00", "09:00", 0.25), kKalDay, 0);
+        const int other = save.Save(kalItem("10:00", "11:00"), kKalDay, 0);
+        ExecQuery(db(), QStringLiteral("INSERT INTO ZeitSerien (IDSerie, IDZeit) VALUES (:s, :a), (:s, :b)"),
+                  {{QStringLiteral(":s"), id}, {QStringLiteral(":a"), id}, {QStringLiteral(":b"), other}});
+        save.Delete(sZeiten, id);
+        QCOMPARE(kalRows(db(), QStringLiteral("ZeitSerien"), QStringLiteral("IDZeit")), QStringList{QString::number(other)});
+        QCOMPARE(pausenRows(), QStringList());
+        QCOMPARE(zeitenRows().size(), 1);
+    }
+
+    // Two workstations on one database.
+    void twoConnections()
+    {
+        {
+            const QSqlDatabase second = OpenConnection(m_fixture.params(), QStringLiteral("kalender_second"));
+            TKalenderSave first(db());
+            TKalenderSave other(second);
+            const int id = first.Save(kalItem("08:00", "12:00", 0.5), kKalDay, 0);
+            const TStoredEntry loadedHere = first.ReadStored(sZeiten, id);
+            const TStoredEntry loadedThere = other.ReadStored(sZeiten, id);
+            // the other workstation changes only the pause
+            TItemData changed = kalItem("08:00", "12:00", 0.75);
+            other.Save(changed, kKalDay, id, loadedThere);
+            QVERIFY_THROWS_EXCEPTION(TEntryChangedError, first.Save(kalItem("08:00", "11:00", 0.5), kKalDay, id, loadedHere));
+            QCOMPARE(kalRows(db(), QStringLiteral("Zeiten"), QStringLiteral("ANZAHL")), QStringList{"3.25"});
+            QCOMPARE(pausenRows(), QStringList{QStringLiteral("%1|M1|0.75|P").arg(id)});
+            // an entry deleted meanwhile is refused too
+            other.Delete(sZeiten, id);
+            QVERIFY_THROWS_EXCEPTION(TEntryChangedError, first.Save(kalItem("08:00", "11:00"), kKalDay, id, loadedHere));
+            QCOMPARE(zeitenRows(), QStringList());
+
+            // of two overlapping new entries the second is refused; another employee's is not
+            first.Save(kalItem("08:00", "12:00"), kKalDay, 0);
+            try {
+                other.Save(kalItem("10:00", "11:00"), kKalDay, 0);
+                QFAIL("overlap saved");
+            } catch (const VarodanError& e) {
+                QCOMPARE(e.textNumber(), 476);
+            }
+            TItemData cd = kalItem("10:00", "11:00");
+            cd.Kuerzel = QStringLiteral("CD");
+            other.Save(cd, kKalDay, 0);
+            // a neighbour touching the end, and any overlap with the option off
+            other.Save(kalItem("12:00", "13:00"), kKalDay, 0);
+            other.overlap.checkOverlap = false;
+            other.Save(kalItem("09:00", "10:00"), kKalDay, 0);
+            QCOMPARE(zeitenRows().size(), 4);
+        }
+        CloseConnection(QStringLiteral("kalender_second"));
+    }
+
+    void entryQueriesAndMonthTotals()
+    {
+        TKalenderSave save(db());
+        save.Save(kalItem("08:00", "12:30", 0.5), kKalDay, 0);
+        save.Save(kalItem("13:00", "14:00", 0, ztPause), kKalDay, 0);
+        save.Save(kalItem("08:00", "10:00"), kKalDay.addDays(1), 0);
+        TItemData cd = kalItem("08:00", "09:00");
+        cd.Kuerzel = QStringLiteral("CD");
+        save.Save(cd, kKalDay, 0);
+        save.Save(kalItem("08:00", "09:00"), QDate(2024, 6, 1), 0);
+
+        const auto kuerzelOf = [](const QList<TKalenderRow>& rows) {
+            QStringList names;
+            for (const TKalenderRow& r : rows)
+                names << r.data.Kuerzel + QLatin1Char('@') + r.day.toString(QStringLiteral("dd"));
+            return names;
+        };
+        TKalenderSelection day{kKalDay, kKalDay, KuerzelCondition(false, {}, QStringLiteral("('AB')")), {}, {}};
+        const QList<TKalenderRow> rows = LoadKalenderEntries(db(), day);
+        QCOMPARE(kuerzelOf(rows), (QStringList{"AB@06", "AB@06"}));
+        const TItemData& work = rows.at(0).data;
+        QCOMPARE(work.PauseStd, 0.5);
+        QCOMPARE(qRound(work.EndTime * 1440), 12 * 60 + 30);
+        QCOMPARE(work.ProjBez, QStringLiteral("Projekt eins"));
+        QCOMPARE(work.ProjColor, 255u);
+        QCOMPARE(rows.at(1).data.Typ, ztPause);
+        // the period's last day is whole, the next one is out
+        TKalenderSelection week{kKalDay, kKalDay.addDays(6), KuerzelCondition(false, {}, QStringLiteral("*")), {}, {}};
+        QCOMPARE(kuerzelOf(LoadKalenderEntries(db(), week)), (QStringList{"AB@06", "CD@06", "AB@07", "AB@06"}));
+        week.kuerzel = KuerzelCondition(false, {}, QStringLiteral("()"));
+        QCOMPARE(LoadKalenderEntries(db(), week).size(), 0);
+        // the stored row is the guard of a later save
+        QCOMPARE(save.Save(kalItem("08:00", "12:00", 0.5), kKalDay, rows.at(0).id, rows.at(0).stored), rows.at(0).id);
+
+        QCOMPARE(MonthSumStd(db(), QStringLiteral("AB"), kKalDay), 3.5 + 2.0);
+        QCOMPARE(MonthSumStd(db(), QStringLiteral("AB"), QDate(2024, 6, 15)), 1.0);
+        QCOMPARE(MonthSollStd(db(), QStringLiteral("AB"), kKalDay), 160.0);
+        QCOMPARE(MonthSollStd(db(), QStringLiteral("AB"), QDate(2024, 6, 1)), 0.0);
+        // a quote in a short name is a value, not SQL
+        QCOMPARE(MonthSumStd(db(), QStringLiteral("AB' OR '1'='1"), kKalDay), 0.0);
+    }
+};
+
+VARODAN_TEST_GUILESS_MAIN(TestKalenderSave)
+#include "tst_KalenderSave.moc"
