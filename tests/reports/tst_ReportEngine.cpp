@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -273,9 +274,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("pageCount");
         QTest::addColumn<QString>("paper");
         QTest::addColumn<QString>("page2Starts");
-        QTest::newRow("portrait") << false << 2 << "595 x 842 pts (A4)" << "Zeile 51";
+        QTest::addColumn<bool>("printer");  // a PDF printer in full-page mode, else a PDF writer
+        QTest::newRow("portrait") << false << 2 << "595 x 842 pts (A4)" << "Zeile 51" << false;
         // 210 - 20 - 10 - 10 - 5 leave 165 mm: 33 rows.
-        QTest::newRow("landscape") << true << 2 << "842 x 595 pts (A4)" << "Zeile 34";
+        QTest::newRow("landscape") << true << 2 << "842 x 595 pts (A4)" << "Zeile 34" << false;
+        QTest::newRow("printer portrait") << false << 2 << "595 x 842 pts (A4)" << "Zeile 51" << true;
+        QTest::newRow("printer landscape") << true << 2 << "842 x 595 pts (A4)" << "Zeile 34" << true;
     }
     void pdf()
     {
@@ -283,13 +287,20 @@ private Q_SLOTS:
         QFETCH(int, pageCount);
         QFETCH(QString, paper);
         QFETCH(QString, page2Starts);
+        QFETCH(bool, printer);
         EngineFixture f(manyRows(60));
         f.report.Landscape = landscape;
         const TReportPages& pages = f.report.Prepare();
         QCOMPARE(pages.PageCount(), pageCount);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("r.pdf"));
-        {
+        if (printer) {
+            QPrinter pdfPrinter(QPrinter::HighResolution);
+            pdfPrinter.setOutputFormat(QPrinter::PdfFormat);
+            pdfPrinter.setOutputFileName(file);
+            pdfPrinter.setFullPage(true);
+            pages.Print(pdfPrinter);
+        } else {
             QPdfWriter writer(file);
             pages.Print(writer);
         }

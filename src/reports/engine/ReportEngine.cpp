@@ -58,7 +58,7 @@ struct MeasuredText {
 struct TReport::Run {
     TReport& report;
     TReportPages& out;
-    QImage measureDevice{1, 1, QImage::Format_RGB32};
+    QImage measureDevice = ReportMeasureDevice();
     double y = 0;
     double bottomLimit = 0;
     bool pageHasBody = false;
@@ -68,9 +68,6 @@ struct TReport::Run {
 
     Run(TReport& r, TReportPages& pages) : report(r), out(pages)
     {
-        const int dotsPerMeter = qRound(ReportLayoutDpi / 0.0254);
-        measureDevice.setDotsPerMeterX(dotsPerMeter);
-        measureDevice.setDotsPerMeterY(dotsPerMeter);
         pageHeader = report.firstBand(TBandKind::PageHeader);
         pageFooter = report.firstBand(TBandKind::PageFooter);
         columnHeader = report.firstBand(TBandKind::ColumnHeader);

@@ -102,3 +102,12 @@ void TReportPages::Print(QPagedPaintDevice& device) const
         Paint(painter, page);
     }
 }
+
+QImage ReportMeasureDevice()
+{
+    QImage device(1, 1, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(ReportLayoutDpi / 0.0254);
+    device.setDotsPerMeterX(dotsPerMeter);
+    device.setDotsPerMeterY(dotsPerMeter);
+    return device;
+}

@@ -71,3 +71,5 @@ public:
 // Text measured once at this resolution, whatever the device, so that every device breaks
 // lines and pages alike.
 inline constexpr int ReportLayoutDpi = 600;
+// A device that measures text at that resolution.
+QImage ReportMeasureDevice();
