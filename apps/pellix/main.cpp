@@ -1,3 +1,4 @@
+#include "DataReport.h"
 #include "DbPasswordPrompt.h"
 #include "FormWait.h"
 #include "MessageDialog.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     InstallMessageDialog();
     InstallWaitDialog();
     InstallDbPasswordPrompt();
+    InstallDataReportPreview();
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);
     return RunPellix(options);

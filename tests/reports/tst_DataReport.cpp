@@ -144,20 +144,36 @@ private Q_SLOTS:
         QCOMPARE(report.Prepare().Landscape, landscape);
     }
 
-    // The preview opens over the laid-out pages and closes again.
+    // The preview opens over the laid-out pages, also from a grid through the hook the report
+    // library installs, and closes again.
+    void preview_data()
+    {
+        QTest::addColumn<int>("way");  // 0 the dataset function, 1 the grid, 2 the grid's dataset
+        QTest::newRow("dataset") << 0;
+        QTest::newRow("grid") << 1;
+        QTest::newRow("grid dataset") << 2;
+    }
     void preview()
     {
-        TMemTable table;
-        fillDataReportTable(table);
-        bool shown = false;
-        QTimer::singleShot(0, this, [&shown] {
-            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            shown = dialog != nullptr;
-            if (dialog)
+        QFETCH(int, way);
+        GridFixture f;
+        f.grid.ReportCaption = QStringLiteral("Vorschau");
+        InstallDataReportPreview();
+        QString shownTitle;
+        QTimer::singleShot(0, this, [&shownTitle] {
+            if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+                shownTitle = dialog->windowTitle();
                 dialog->reject();
+            }
         });
-        PreviewDataSet(table, QStringLiteral("Vorschau"));
-        QVERIFY(shown);
+        if (way == 0)
+            PreviewDataSet(f.table, QStringLiteral("Vorschau"));
+        else if (way == 1)
+            f.grid.GridPreview();
+        else
+            f.grid.DataSetPreview();
+        TMyJvDBGrid::SetPreviewHook({});
+        QCOMPARE(shownTitle, QStringLiteral("Vorschau"));
     }
 };
 

@@ -177,3 +177,16 @@ void PreviewDataSet(TMemTable& table, const QString& title)
     BuildDataSetReport(report, table, title);
     showPreview(report);
 }
+
+void InstallDataReportPreview()
+{
+    TMyJvDBGrid::SetPreviewHook([](TMyJvDBGrid& grid, bool asDataSet) {
+        TMemTable* table = grid.MemModel() ? grid.MemModel()->Table() : nullptr;
+        if (!table)
+            return;
+        if (asDataSet)
+            PreviewDataSet(*table, grid.ReportCaption);
+        else
+            PreviewDBGrid(grid, grid.ReportCaption);
+    });
+}

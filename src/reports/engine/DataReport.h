@@ -31,3 +31,6 @@ void BuildDataSetReport(TReport& report, TMemTable& table, const QString& title)
 // The report in a print preview; returns when the preview closes.
 void PreviewDBGrid(TMyJvDBGrid& grid, const QString& title);
 void PreviewDataSet(TMemTable& table, const QString& title);
+
+// Lets every data grid of the program preview itself through the functions above.
+void InstallDataReportPreview();
