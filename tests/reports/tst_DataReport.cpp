@@ -7,6 +7,8 @@
 #include "TestMain.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +100,13 @@ private Q_SLOTS:
         for (const char* expected : {"Liste", "Name", "Meier", "Huber", "Seite: 1"})
             QVERIFY2(texts.contains(QString::fromLatin1(expected)), expected);
         QVERIFY(!texts.contains(QStringLiteral("lang")));
+        // A picture of the page beside the test program, to look at.
+        QImage image(794, 1123, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        pages.Paint(painter, 0);
+        painter.end();
+        image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/data_report_page1.png"));
     }
 
     // A hidden column and a memo column are left out; the float column gets its sum.
