@@ -1,3 +1,4 @@
+#include "DataReport.h"
 #include "DbPasswordPrompt.h"
 #include "FormWait.h"
 #include "KalenderFenster.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
     InstallWaitDialog();
     InstallDbPasswordPrompt();
     RegisterTimeRecordingWindows();
+    InstallDataReportPreview();
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);
     return RunPellix(options);

@@ -322,12 +322,29 @@ bool TMyJvDBGrid::ShowColumnsDialogExt()
     return true;
 }
 
-void TMyJvDBGrid::GridPreview()
+namespace {
+
+TMyJvDBGrid::PreviewHook& gridPreviewHook()
 {
-    ShowInfoMsg(QStringLiteral("Die Druckvorschau steht erst mit dem Berichtsmodul zur Verfügung."));
+    static TMyJvDBGrid::PreviewHook hook;
+    return hook;
 }
 
-void TMyJvDBGrid::DataSetPreview() { GridPreview(); }
+void runGridPreview(TMyJvDBGrid& grid, bool asDataSet)
+{
+    if (gridPreviewHook())
+        gridPreviewHook()(grid, asDataSet);
+    else
+        ShowInfoMsg(QStringLiteral("Die Druckvorschau steht erst mit dem Berichtsmodul zur Verfügung."));
+}
+
+}  // namespace
+
+void TMyJvDBGrid::SetPreviewHook(PreviewHook hook) { gridPreviewHook() = std::move(hook); }
+
+void TMyJvDBGrid::GridPreview() { runGridPreview(*this, false); }
+
+void TMyJvDBGrid::DataSetPreview() { runGridPreview(*this, true); }
 
 TGridFooter::TGridFooter(TMyJvDBGrid* grid) : QWidget(grid), m_grid(grid)
 {

@@ -67,9 +67,12 @@ public:
     std::function<bool()> OnSelectColumns;  // false refuses
     std::function<void()> OnAfterShowColumnsDialog;
     std::function<void(TfrmSelectColumnExt*)> OnColumnsDialogShown;  // tests: the open dialog
-    // The print previews wait for the report engine and say so.
+    // Print previews of the grid's columns or its dataset's fields. The report library sets the
+    // hook at start (the framework may not include it); without it the previews say so.
     void GridPreview();
     void DataSetPreview();
+    using PreviewHook = std::function<void(TMyJvDBGrid& grid, bool asDataSet)>;
+    static void SetPreviewHook(PreviewHook hook);
 
     // Keys first go to the window: true swallows the key.
     std::function<bool(QKeyEvent*)> OnKeyDown;

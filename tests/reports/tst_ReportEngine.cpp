@@ -1,0 +1,319 @@
+#include "MemTable.h"
+#include "ReportEngine.h"
+#include "TestMain.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Rows (Gruppe, Name) in a table the report reads.
+void fillEngineRows(TMemTable& table, const QStringList& groups)
+{
+    for (const char* name : {"Gruppe", "Name"}) {
+        TMemField f;
+        f.FieldName = QString::fromLatin1(name);
+        f.DataType = ColumnType::Varchar;
+        table.AddField(f);
+    }
+    table.Open();
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        table.Append();
+        table.SetFieldValue(QStringLiteral("Gruppe"), groups.at(i));
+        table.SetFieldValue(QStringLiteral("Name"), QStringLiteral("Zeile %1").arg(i + 1));
+        table.Post();
+    }
+}
+
+// A list report: page header "K", column header "S", detail "D" with its row name, page
+// footer "F" with the page number and count, on A4 portrait with 10 mm margins.
+struct EngineFixture {
+    TMemTable table;
+    TReport report;
+    TReportBand* header = report.AddBand(TBandKind::PageHeader, QStringLiteral("K"), 10);
+    TReportBand* columns = report.AddBand(TBandKind::ColumnHeader, QStringLiteral("S"), 5);
+    TReportBand* detail = report.AddBand(TBandKind::Detail, QStringLiteral("D"), 5);
+    TReportBand* footer = report.AddBand(TBandKind::PageFooter, QStringLiteral("F"), 10);
+
+    explicit EngineFixture(const QStringList& groups)
+    {
+        fillEngineRows(table, groups);
+        report.DataSet = &table;
+        detail->Add<TReportDBText>(QStringLiteral("Name"), QRectF(0, 0, 60, 5))->DataField = QStringLiteral("Name");
+        auto* number = footer->Add<TReportPageNumber>(QStringLiteral("Seite"), QRectF(0, 2, 40, 5));
+        number->Text = QStringLiteral("Seite ");
+        footer->Add<TReportLabel>(QStringLiteral("Anz"), QRectF(50, 2, 40, 5))->Caption = QStringLiteral("von ##ANZ##");
+    }
+};
+
+QStringList manyRows(int count, int perGroup = 1000)
+{
+    QStringList groups;
+    for (int i = 0; i < count; ++i)
+        groups << QStringLiteral("G%1").arg(i / perGroup);
+    return groups;
+}
+
+// The bands of every page by name, runs of one band written "D*51", pages split by " | ".
+QString bandSummary(const TReportPages& pages)
+{
+    QStringList out;
+    for (const TPageDisplay& page : pages.Pages) {
+        QStringList names;
+        for (size_t i = 0; i < page.Bands.size();) {
+            size_t j = i;
+            while (j < page.Bands.size() && page.Bands[j].name == page.Bands[i].name)
+                ++j;
+            names << (j - i > 1 ? QStringLiteral("%1*%2").arg(page.Bands[i].name).arg(j - i) : page.Bands[i].name);
+            i = j;
+        }
+        out << names.join(QLatin1Char(','));
+    }
+    return out.join(QStringLiteral(" | "));
+}
+
+bool havePoppler(const QString& tool)
+{
+    return !QStandardPaths::findExecutable(tool).isEmpty();
+}
+
+QString runTool(const QString& tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(tool, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+// The band engine, asserted on the laid-out pages and on what they paint.
+class TestReportEngine final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Title once, headers on each page, group headers and footers around their rows, child
+    // bands right after their parent, the summary last; footers see their group's last row.
+    void bandOrder()
+    {
+        EngineFixture f({"A", "A", "B"});
+        f.report.AddBand(TBandKind::Title, QStringLiteral("T"));
+        TReportBand* group = f.report.AddGroup(
+            QStringLiteral("G"), [&f] { return f.table.FieldValue(QStringLiteral("Gruppe")); }, QStringLiteral("GF"));
+        QStringList footerSaw;
+        group->FooterBand->BeforePrint = [&](TReportBand&, bool&) {
+            footerSaw << f.table.FieldValue(QStringLiteral("Name")).toString();
+        };
+        f.report.AddChild(f.detail, QStringLiteral("C"));
+        f.report.AddBand(TBandKind::Summary, QStringLiteral("Sum"));
+
+        const TReportPages& pages = f.report.Prepare();
+        QCOMPARE(bandSummary(pages), QStringLiteral("K,T,S,G,D,C,D,C,GF,G,D,C,GF,Sum,F"));
+        QCOMPARE(footerSaw, QStringList({"Zeile 2", "Zeile 3"}));
+        // Bands follow each other without gaps.
+        const auto& bands = pages.Pages[0].Bands;
+        for (size_t i = 1; i + 1 < bands.size(); ++i)
+            QCOMPARE(bands[i].top, bands[i - 1].top + bands[i - 1].height);
+    }
+
+    void pageBreaks_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("perGroup");
+        QTest::addColumn<bool>("groupNewPage");
+        QTest::addColumn<bool>("firstHeader");
+        QTest::addColumn<bool>("lastFooter");
+        QTest::addColumn<QString>("bands");
+        // 297 - 20 margins - 10 footer - 10 header - 5 column header leave 252 mm: 50 rows of 5 mm.
+        QTest::newRow("one page") << 3 << 1000 << false << true << true << "K,S,D*3,F";
+        QTest::newRow("exactly full") << 50 << 1000 << false << true << true << "K,S,D*50,F";
+        QTest::newRow("overflow") << 51 << 1000 << false << true << true << "K,S,D*50,F | K,S,D,F";
+        QTest::newRow("no header on first") << 53 << 1000 << false << false << true << "S,D*52,F | K,S,D,F";
+        QTest::newRow("no footer on last") << 51 << 1000 << false << true << false << "K,S,D*50,F | K,S,D";
+        QTest::newRow("group forces pages") << 4 << 2 << true << true << true << "K,S,G,D*2,F | K,S,G,D*2,F";
+        QTest::newRow("first group stays") << 2 << 2 << true << true << true << "K,S,G,D*2,F";
+        QTest::newRow("empty") << 0 << 1 << false << true << true << "K,S,F";
+    }
+    void pageBreaks()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, perGroup);
+        QFETCH(bool, groupNewPage);
+        QFETCH(bool, firstHeader);
+        QFETCH(bool, lastFooter);
+        QFETCH(QString, bands);
+        EngineFixture f(manyRows(rows, perGroup));
+        f.report.FirstPageHeader = firstHeader;
+        f.report.LastPageFooter = lastFooter;
+        if (perGroup < 1000) {
+            TReportBand* group = f.report.AddGroup(QStringLiteral("G"), [&f] {
+                return f.table.FieldValue(QStringLiteral("Gruppe"));
+            });
+            group->Height = 0;
+            group->ForceNewPage = groupNewPage;
+        }
+        QCOMPARE(bandSummary(f.report.Prepare()), bands);
+    }
+
+    // Stretching labels make their band taller; MaxLines drops the lines beyond.
+    void stretch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<QString>("lines");  // the printed lines joined by "|"
+        QTest::newRow("line breaks") << "eins\nzwei\ndrei\nvier" << false << -1 << "eins|zwei|drei|vier";
+        QTest::newRow("capped") << "eins\nzwei\ndrei\nvier" << false << 2 << "eins|zwei";
+        QTest::newRow("capped to none") << "eins\nzwei" << false << 0 << "";
+        QTest::newRow("word wrap") << "alpha beta gamma delta" << true << -1 << "alpha|beta|gamma|delta";
+        QTest::newRow("wrap capped") << "alpha beta gamma delta" << true << 3 << "alpha|beta|gamma";
+        QTest::newRow("short") << "ab" << true << -1 << "ab";
+    }
+    void stretch()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wrap);
+        QFETCH(int, maxLines);
+        QFETCH(QString, lines);
+        EngineFixture f({"A", "A"});
+        auto* label = f.detail->Add<TReportLabel>(QStringLiteral("L"), QRectF(100, 0, 12, 4));
+        label->Caption = text;
+        label->WordWrap = wrap;
+        label->AutoStretch = true;
+        label->MaxLines = maxLines;
+        const TReportPages& pages = f.report.Prepare();
+        const TPageDisplay& page = pages.Pages.at(0);
+        std::vector<const TDisplayItem*> runs;
+        for (const TDisplayItem& item : page.Items)
+            if (item.kind == TDisplayItem::Text && item.rect.left() == 110 && item.rect.top() < page.Bands[3].top)
+                runs.push_back(&item);
+        QStringList printed;
+        for (const TDisplayItem* run : runs)
+            printed << pages.Strings.at(run->text);
+        QCOMPARE(printed.join(QLatin1Char('|')), lines);
+        const TPlacedBand& first = page.Bands.at(2);
+        QCOMPARE(first.name, QStringLiteral("D"));
+        const double lineHeight = runs.empty() ? 0 : runs.front()->rect.height();
+        QCOMPARE(first.height, std::max(5.0, double(runs.size()) * lineHeight));
+        QCOMPARE(page.Bands.at(3).top, first.top + first.height);
+    }
+
+    // Page number and count are filled in per page from one shared string.
+    void pageTokens()
+    {
+        EngineFixture f(manyRows(120));
+        const TReportPages& pages = f.report.Prepare();
+        QCOMPARE(pages.PageCount(), 3);
+        QVERIFY(pages.PageTexts(1).contains(QStringLiteral("Seite 2")));
+        QVERIFY(pages.PageTexts(1).contains(QStringLiteral("von 3")));
+        QVERIFY(pages.PageTexts(2).contains(QStringLiteral("Seite 3")));
+        QCOMPARE(pages.Strings.count(QStringLiteral("Seite ##PAGE##")), 1);
+        QCOMPARE(pages.Fonts.size(), size_t(1));
+    }
+
+    // Without a table the engine asks before every detail whether another row comes.
+    void needData()
+    {
+        TReport report;
+        TReportBand* detail = report.AddBand(TBandKind::Detail, QStringLiteral("D"), 5);
+        int asked = 0;
+        report.NeedData = [&asked] { return ++asked <= 3; };
+        detail->Add<TReportLabel>(QStringLiteral("L"), QRectF(0, 0, 30, 5))->OnPrint = [&asked](TReportLabel&, QString& t) {
+            t = QString::number(asked);
+        };
+        const TReportPages& pages = report.Prepare();
+        QCOMPARE(asked, 4);
+        QCOMPARE(pages.PageTexts(0), QStringList({"1", "2", "3"}));
+    }
+
+    // Band colours and frames land where the millimetres say, at any resolution.
+    void paintImage_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("screen") << 96;
+        QTest::newRow("print") << 300;
+    }
+    void paintImage()
+    {
+        QFETCH(int, dpi);
+        EngineFixture f(manyRows(60));
+        f.columns->Color = QColor(Qt::red);
+        f.columns->Frame.SetRahmenTyp(2);  // thick line at the bottom
+        const TReportPages& pages = f.report.Prepare();
+        const double px = dpi / 25.4;
+        QImage image(qRound(210 * px), qRound(297 * px), QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        for (int page = 0; page < pages.PageCount(); ++page) {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            pages.Paint(painter, page);
+            painter.end();
+            // Column header from 20 to 25 mm, its frame at 25 mm; the first row's text below.
+            QCOMPARE(image.pixelColor(qRound(100 * px), qRound(22 * px)), QColor(Qt::red));
+            QCOMPARE(image.pixelColor(qRound(100 * px), qRound(25 * px)), QColor(Qt::black));
+            QCOMPARE(image.pixelColor(qRound(100 * px), qRound(19 * px)), QColor(Qt::white));
+            if (dpi == 96)
+                image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/report_engine_page%1.png").arg(page + 1));
+        }
+    }
+
+    // The same pages in a PDF: page count, paper and the texts of each page.
+    void pdf_data()
+    {
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<int>("pageCount");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<QString>("page2Starts");
+        QTest::addColumn<bool>("printer");  // a PDF printer in full-page mode, else a PDF writer
+        QTest::newRow("portrait") << false << 2 << "595 x 842 pts (A4)" << "Zeile 51" << false;
+        // 210 - 20 - 10 - 10 - 5 leave 165 mm: 33 rows.
+        QTest::newRow("landscape") << true << 2 << "842 x 595 pts (A4)" << "Zeile 34" << false;
+        QTest::newRow("printer portrait") << false << 2 << "595 x 842 pts (A4)" << "Zeile 51" << true;
+        QTest::newRow("printer landscape") << true << 2 << "842 x 595 pts (A4)" << "Zeile 34" << true;
+    }
+    void pdf()
+    {
+        QFETCH(bool, landscape);
+        QFETCH(int, pageCount);
+        QFETCH(QString, paper);
+        QFETCH(QString, page2Starts);
+        QFETCH(bool, printer);
+        EngineFixture f(manyRows(60));
+        f.report.Landscape = landscape;
+        const TReportPages& pages = f.report.Prepare();
+        QCOMPARE(pages.PageCount(), pageCount);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("r.pdf"));
+        if (printer) {
+            QPrinter pdfPrinter(QPrinter::HighResolution);
+            pdfPrinter.setOutputFormat(QPrinter::PdfFormat);
+            pdfPrinter.setOutputFileName(file);
+            pdfPrinter.setFullPage(true);
+            pages.Print(pdfPrinter);
+        } else {
+            QPdfWriter writer(file);
+            pages.Print(writer);
+        }
+        if (!havePoppler(QStringLiteral("pdfinfo")) || !havePoppler(QStringLiteral("pdftotext")))
+            QSKIP("pdfinfo or pdftotext (poppler-utils) is not installed");
+        const QString info = runTool(QStringLiteral("pdfinfo"), {file});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pageCount))), qPrintable(info));
+        QVERIFY2(info.contains(paper), qPrintable(info));
+        const QString page2 = runTool(QStringLiteral("pdftotext"), {"-layout", "-f", "2", "-l", "2", file, "-"});
+        QVERIFY2(page2.contains(page2Starts), qPrintable(page2));
+        QVERIFY2(page2.contains(QStringLiteral("Seite 2")) && page2.contains(QStringLiteral("von 2")), qPrintable(page2));
+    }
+};
+
+VARODAN_TEST_MAIN(TestReportEngine)
+#include "tst_ReportEngine.moc"
