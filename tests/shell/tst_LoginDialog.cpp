@@ -1,10 +1,16 @@
 // The login dialog and the first employee under QTest with real clicks, on both engines.
 #include "ConnectionGlobals.h"
+#include "DBPopUpForm.h"
 #include "DBUtil.h"
+#include "DialogNeuPassword.h"
 #include "DialogPassword.h"
 #include "Global.h"
 #include "LoginWork.h"
+#include "MemTable.h"
 #include "MessageDialog.h"
+#include "MyJvDBGrid.h"
+#include "PopFormButton.h"
+#include "RechteWork.h"
 #include "PellixRights.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
@@ -12,7 +18,10 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -46,6 +55,9 @@ private Q_SLOTS:
     void rememberedLoginStart();
     void systemAccountStart_data();
     void systemAccountStart();
+    void passwordChange_data();
+    void passwordChange();
+    void userPickerAndChangeDialog();
 
 private:
     TestDatabase m_db;
@@ -163,8 +175,7 @@ void TstLoginDialog::firstEmployeeAndLogin()
     // An unknown user: 2276; Cancel ends the dialog without login.
     m_messages.clear();
     SetLoginDialogResponder([this](TDialogPassword& d) {
-        d.EditMa()->clear();
-        QTest::keyClicks(d.EditMa(), QStringLiteral("XY"));
+        d.EditMa()->setText(QStringLiteral("XY"));  // pasted: a typed key opens the user picker
         QTest::keyClicks(d.EditPassword(), QStringLiteral("Sommer-2024"));
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
         QCOMPARE(m_messages.value(0), QStringLiteral("Der Benutzer XY ist nicht bekannt."));
@@ -307,6 +318,125 @@ void TstLoginDialog::systemAccountStart()
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains(message), qPrintable(shown.first()));
     }
+}
+
+namespace {
+
+void addLoginStaff(const QSqlDatabase& db, const QString& nr, const QString& kuerzel, const QString& name,
+                   const QVariant& password, const QVariant& austr)
+{
+    ExecQuery(db,
+              QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal, Password, AustrDat) "
+                             "VALUES (:n, :k, :b, :p, :pw, :a)"),
+              {{QStringLiteral(":n"), nr}, {QStringLiteral(":k"), kuerzel}, {QStringLiteral(":b"), name},
+               {QStringLiteral(":p"), true}, {QStringLiteral(":pw"), password}, {QStringLiteral(":a"), austr}});
+}
+
+QVariant storedPasswordOf(const QSqlDatabase& db, const QString& kuerzel)
+{
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT Password FROM Kostenstellen WHERE Kuerzel = :k"),
+                            {{QStringLiteral(":k"), kuerzel}});
+    return q.next() ? q.value(0) : QVariant();
+}
+
+}  // namespace
+
+// A password change checks the old password as the login does (the hash, the old scrambled
+// form), wants the new one twice, stores only its hash, and logs nobody in.
+void TstLoginDialog::passwordChange_data()
+{
+    QTest::addColumn<bool>("legacy");  // stored in the old scrambled form instead of a hash
+    QTest::addColumn<QString>("oldTyped");
+    QTest::addColumn<QString>("newPw");
+    QTest::addColumn<QString>("repeat");
+    QTest::addColumn<int>("refusal");
+    QTest::newRow("old right") << false << "Alt-1" << "Neu-2" << "Neu-2" << 0;
+    QTest::newRow("old wrong") << false << "Alt-2" << "Neu-2" << "Neu-2" << 2270;
+    QTest::newRow("old scrambled form") << true << "Alt-1" << "Neu-2" << "Neu-2" << 0;
+    QTest::newRow("old scrambled form, wrong") << true << "alt-1" << "Neu-2" << "Neu-2" << 2270;
+    QTest::newRow("new ones unequal") << false << "Alt-1" << "Neu-2" << "Neu-3" << 2271;
+    QTest::newRow("empty new means none") << false << "Alt-1" << "" << "" << 0;
+}
+
+void TstLoginDialog::passwordChange()
+{
+    QFETCH(bool, legacy);
+    QFETCH(QString, oldTyped);
+    QFETCH(QString, newPw);
+    QFETCH(QString, repeat);
+    QFETCH(int, refusal);
+    ExecSql(m_db.db(), QStringLiteral("DELETE FROM Kostenstellen"));
+    const QString oldScrambled = ScrambledPassword(QStringLiteral("Alt-1"));
+    addLoginStaff(m_db.db(), QStringLiteral("1"), QStringLiteral("PW"), QStringLiteral("Paul Wendt"),
+                  legacy ? oldScrambled : TRechteWork::MakePasswordHash(oldScrambled), QVariant());
+    const QVariant before = storedPasswordOf(m_db.db(), QStringLiteral("PW"));
+    TPellixRights rights;
+    SetCurrentUserName(QStringLiteral("ZZ"));
+    QCOMPARE(CheckPasswordChange(rights, QStringLiteral("PW"), oldTyped, newPw, repeat), refusal);
+    QCOMPARE(CurrentUserName(), QStringLiteral("ZZ"));
+    if (refusal == 2270)
+        QCOMPARE(m_messages.value(0), QStringLiteral("Das Passwort für PW ist falsch."));
+    if (refusal != 0) {
+        QCOMPARE(storedPasswordOf(m_db.db(), QStringLiteral("PW")), before);
+        return;
+    }
+    StorePassword(rights, QStringLiteral("PW"), newPw);
+    const QVariant stored = storedPasswordOf(m_db.db(), QStringLiteral("PW"));
+    if (newPw.isEmpty())
+        QVERIFY(stored.isNull() || stored.toString().isEmpty());
+    else
+        QVERIFY2(TRechteWork::IsPasswordHash(stored.toString()), qPrintable(stored.toString()));
+    QVERIFY(rights.CheckPassword(QStringLiteral("PW"), ScrambledPassword(newPw), false));
+    QVERIFY(!rights.CheckPassword(QStringLiteral("PW"), oldScrambled, false));
+}
+
+// Typing into the user field opens the employee picker without leavers; "&ändern" changes the
+// password of the chosen user, who then logs in with it.
+void TstLoginDialog::userPickerAndChangeDialog()
+{
+    ExecSql(m_db.db(), QStringLiteral("DELETE FROM Kostenstellen"));
+    const QString hash = TRechteWork::MakePasswordHash(ScrambledPassword(QStringLiteral("Alt-1")));
+    addLoginStaff(m_db.db(), QStringLiteral("1"), QStringLiteral("AL"), QStringLiteral("Albert Leer"), hash,
+                  QDateTime(QDate::currentDate().addDays(-10), QTime(0, 0)));
+    addLoginStaff(m_db.db(), QStringLiteral("2"), QStringLiteral("AM"), QStringLiteral("Anna Muster"), hash,
+                  QVariant());
+    TPellixRights rights;
+    Global()->PflichtLogin = false;
+    SetCurrentUserName(QString());
+    TDialogPassword dlg(rights, TDialogPassword::Mode::Login);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.EditMa()->setFocus();
+    QTest::keyClick(dlg.EditMa(), 'a');
+    auto* picker = qobject_cast<TPopUpFormWahlMA*>(dlg.UserPickerButton()->PaletteForm());
+    QVERIFY(picker);
+    QVERIFY(!picker->MitAusgeschiedene());
+    QCOMPARE(picker->Table().RecordCount(), 1);  // the leaver is not offered
+    QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+    QTRY_COMPARE(dlg.EditMa()->text(), QStringLiteral("AM"));
+    QCOMPARE(dlg.NameLabel()->text(), QStringLiteral("Anna Muster"));
+    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/login-dialog.png"));
+
+    QString neuTitle;
+    QTimer::singleShot(0, this, [&] {
+        auto* d = qobject_cast<TDialogNeuPassword*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        neuTitle = d->windowTitle();
+        QTest::keyClicks(d->EditOld(), QStringLiteral("Alt-1"));
+        QTest::keyClicks(d->EditNew(), QStringLiteral("Neu-9"));
+        QTest::keyClicks(d->EditRepeat(), QStringLiteral("Neu-9"));
+        d->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/login-new-password.png"));
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(dlg.ChangeButton(), Qt::LeftButton);
+    QCOMPARE(neuTitle, QStringLiteral("Neues Passwort"));
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Das Passwort wurde geändert.")});
+    QVERIFY(CurrentUserName().isEmpty());  // nobody logged in by the change
+    QTest::keyClicks(dlg.EditPassword(), QStringLiteral("Neu-9"));
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(CurrentUserName(), QStringLiteral("AM"));
 }
 
 VARODAN_TEST_MAIN(TstLoginDialog)

@@ -345,7 +345,10 @@ void TstServerLink::answerLogin()
 {
     SetLoginDialogResponder([](TDialogPassword& d) {
         d.EditMa()->clear();  // a later start shows the last user
-        QTest::keyClicks(d.EditMa(), QStringLiteral("AM"));
+        if (d.mode() == TDialogPassword::Mode::FirstEmployee)
+            QTest::keyClicks(d.EditMa(), QStringLiteral("AM"));
+        else
+            d.EditMa()->setText(QStringLiteral("AM"));  // pasted: a typed key opens the user picker
         if (d.mode() == TDialogPassword::Mode::FirstEmployee) {
             QTest::keyClicks(d.EditName(), QStringLiteral("Anna Muster"));
             QTest::keyClicks(d.EditRepeat(), QStringLiteral("Sommer-2024"));

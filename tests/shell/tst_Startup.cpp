@@ -80,6 +80,10 @@ public:
         }
         return false;
     }
+    bool VerifyPassword(const QString& user, const QString& scrambled, bool) override
+    {
+        return users.contains(user) && users.value(user) == scrambled;
+    }
     bool AlwaysAdmin() const override { return admin; }
     QString StoredPassword(const QString& s) override { return s; }
     int GetRechte(const QString&, const QString&, QString&, QString&, int) override { return 0; }

@@ -352,12 +352,14 @@ int TRechteWork::FailureDelayMs(int failuresInRow)
     return 250 << std::min(failuresInRow - 1, 5);  // 250 ms .. 8 s
 }
 
-bool TRechteWork::CheckPassword(const QString& aUser, const QString& Password, bool ShowMsg)
+bool TRechteWork::checkSecret(const QString& aUser, const QString& Password, bool ShowMsg, bool& master,
+                              qint64& id, QString& stored)
 {
-    m_alwaysAdmin = false;
     QSqlDatabase db = DatabaseConnection();
     const LoginRow row = findLoginRow(db, aUser);
-    const bool master = isMasterPassword(Password);
+    master = isMasterPassword(Password);
+    id = row.id;
+    stored = row.password;
     bool ok = false;
     if (row.state != LoginState::Unknown && row.state != LoginState::Repeated && IsPasswordHash(row.password)) {
         ok = VerifyPasswordHash(row.password, Password);
@@ -376,14 +378,33 @@ bool TRechteWork::CheckPassword(const QString& aUser, const QString& Password, b
     if (row.state == LoginState::Departed)
         return refuse(aUser, 0, loginRefusal(row.state, aUser), ShowMsg);
     m_failuresInRow = 0;
+    return true;
+}
+
+bool TRechteWork::CheckPassword(const QString& aUser, const QString& Password, bool ShowMsg)
+{
+    m_alwaysAdmin = false;
+    bool master = false;
+    qint64 id = 0;
+    QString stored;
+    if (!checkSecret(aUser, Password, ShowMsg, master, id, stored))
+        return false;
     if (master) {
         m_alwaysAdmin = true;
-    } else if (!IsPasswordHash(row.password) && !row.password.isEmpty()) {
-        ExecQuery(db, QStringLiteral("UPDATE Kostenstellen SET Password = :p WHERE ID = :id"),
-                  {{QStringLiteral(":p"), MakePasswordHash(Password)}, {QStringLiteral(":id"), row.id}});
+    } else if (!IsPasswordHash(stored) && !stored.isEmpty()) {
+        ExecQuery(DatabaseConnection(), QStringLiteral("UPDATE Kostenstellen SET Password = :p WHERE ID = :id"),
+                  {{QStringLiteral(":p"), MakePasswordHash(Password)}, {QStringLiteral(":id"), id}});
     }
     SetCurrentUserName(aUser);
     return true;
+}
+
+bool TRechteWork::VerifyPassword(const QString& aUser, const QString& Password, bool ShowMsg)
+{
+    bool master = false;
+    qint64 id = 0;
+    QString stored;
+    return checkSecret(aUser, Password, ShowMsg, master, id, stored);
 }
 
 bool TRechteWork::CheckLoginAllowed(const QString& aUser, bool ShowMsg)

@@ -85,6 +85,9 @@ public:
     // after a wait that grows with the failures in a row; an unknown user costs the same
     // hashing time as a known one.
     bool CheckPassword(const QString& aUser, const QString& Password, bool ShowMsg);
+    // The same check (refusals, messages, waits) without logging in: the current user and the
+    // master-login state stay as they are. For a password change.
+    bool VerifyPassword(const QString& aUser, const QString& Password, bool ShowMsg);
     // The staff rule of the login alone, for a user found another way (the system account):
     // refuses (with its message when ShowMsg) an unknown, repeated or departed short name.
     bool CheckLoginAllowed(const QString& aUser, bool ShowMsg);
@@ -110,6 +113,8 @@ public:
 
 private:
     bool isMasterPassword(const QString& scrambled) const;
+    bool checkSecret(const QString& aUser, const QString& Password, bool ShowMsg, bool& master, qint64& id,
+                     QString& stored);
     bool refuse(const QString& aUser, int textNumber, const QString& text, bool ShowMsg);
 
     std::vector<std::unique_ptr<TRecht>> m_rechtList;

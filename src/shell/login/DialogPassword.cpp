@@ -1,15 +1,22 @@
 #include "DialogPassword.h"
 
 #include "ConnectionGlobals.h"
+#include "DBPopUpForm.h"
 #include "DatabaseError.h"
+#include "DialogNeuPassword.h"
 #include "Global.h"
 #include "GlobalLookups.h"
 #include "LoginWork.h"
+#include "HelpSystem.h"
 #include "MessageDlg.h"
+#include "PopFormButton.h"
+#include "Sprache.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +44,8 @@ QLineEdit* addEdit(QFormLayout* form, QWidget* parent, const QString& caption, b
     return edit;
 }
 
+constexpr int kPasswordHelp = 2270;
+
 bool pflichtLogin() { return Global() && Global()->PflichtLogin; }
 
 }  // namespace
@@ -63,7 +72,23 @@ TDialogPassword::TDialogPassword(TShellRights& rights, Mode mode, QWidget* paren
 
     auto* form = new QFormLayout;
     if (mode == Mode::Login) {
-        m_editMa = addEdit(form, this, QStringLiteral("Benutzer:"), false);
+        // the picker button sits beside the field in the same row
+        m_editMa = new QLineEdit(this);
+        m_editMa->setAccessibleName(QStringLiteral("Benutzer"));
+        auto* maLabel = new QLabel(QStringLiteral("Benutzer:"), this);
+        maLabel->setBuddy(m_editMa);
+        auto* row = new QHBoxLayout;
+        row->addWidget(m_editMa);
+        m_pickerButton = new TPopFormButton(this);
+        m_pickerButton->setObjectName(QStringLiteral("PopFormBtnMa"));
+        m_pickerButton->setAccessibleName(QStringLiteral("Benutzer wählen"));
+        m_pickerButton->setFixedWidth(26);
+        m_pickerButton->SetShowDropdownArrow(true);
+        m_pickerButton->setFocusPolicy(Qt::NoFocus);
+        m_pickerButton->OnCreatePopUpForm = [this](QWidget* owner) { return createUserPicker(owner); };
+        row->addWidget(m_pickerButton);
+        form->addRow(maLabel, row);
+        m_editMa->installEventFilter(this);
         m_nameLabel = new QLabel(this);
         form->addRow(QString(), m_nameLabel);
         m_editPassword = addEdit(form, this, QStringLiteral("Passwort:"), true);
@@ -89,6 +114,13 @@ TDialogPassword::TDialogPassword(TShellRights& rights, Mode mode, QWidget* paren
     m_ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     m_cancel = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     m_ok->setDefault(true);
+    if (mode == Mode::Login) {
+        m_change = buttons->addButton(QStringLiteral("&ändern"), QDialogButtonBox::ActionRole);
+        m_change->setAccessibleName(QStringLiteral("Passwort ändern"));
+        connect(m_change, &QPushButton::clicked, this, [this] { changeClicked(); });
+    }
+    m_help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
+    connect(m_help, &QPushButton::clicked, this, [] { ShowHelpContext(kPasswordHelp); });
     layout->addWidget(buttons);
     connect(m_ok, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -103,6 +135,60 @@ TDialogPassword::TDialogPassword(TShellRights& rights, Mode mode, QWidget* paren
         m_editPassword->setFocus();
     } else {
         m_editMa->setFocus();
+    }
+}
+
+bool TDialogPassword::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editMa && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && OpensUserPicker(key->text())) {
+            m_popUpKey = key->text();
+            m_pickerButton->Click();
+            m_popUpKey.clear();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+TPopUpForm* TDialogPassword::createUserPicker(QWidget* owner)
+{
+    auto* p = new TPopUpFormWahlMA(owner, QString(), false);
+    p->SetIndexToPopupKey(m_editMa->text(), m_popUpKey);
+    p->PopUpClosed = [this](TPopUpForm*, int mr, const QString& result) {
+        if (mr != mrOk || result.isEmpty())
+            return;
+        m_editMa->setText(result);
+        try {
+            m_nameLabel->setText(GetBezeichByKuerzel(result));
+        } catch (const DatabaseError&) {
+            m_nameLabel->clear();  // only a help, as when the dialog opens
+        }
+        m_editPassword->clear();
+        m_editPassword->setFocus();
+    };
+    return p;
+}
+
+void TDialogPassword::changeClicked()
+{
+    // The typed user only names whose password changes; he is not logged in by it.
+    const QString user = m_editMa->text().trimmed();
+    try {
+        if (user.isEmpty() || !IsStaffShortName(user))
+            return;
+        TDialogNeuPassword dialog(m_rights, user, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        StorePassword(m_rights, user, dialog.NewPassword());
+        if (SprachStrings())
+            SprachStrings()->MsgBox(2272, user);
+        m_editPassword->clear();
+        m_editPassword->setFocus();
+    } catch (const std::exception& e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
     }
 }
 

@@ -8,6 +8,8 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TPopFormButton;
+class TPopUpForm;
 class TShellRights;
 
 // The login dialog ("Passwort ", heading "Anmeldung"): short name, password and "dieses Fenster
@@ -32,10 +34,20 @@ public:
     QCheckBox* AutoLoginBox() const { return m_cbAutoLogin; }
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* CancelButton() const { return m_cancel; }
+    // Login only: the user picker, "&ändern", "&Hilfe" and the chosen user's name.
+    TPopFormButton* UserPickerButton() const { return m_pickerButton; }
+    QPushButton* ChangeButton() const { return m_change; }
+    QPushButton* HelpButton() const { return m_help; }
+    QLabel* NameLabel() const { return m_nameLabel; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void okClicked();
     bool login(const QString& user, const QString& plain);
+    void changeClicked();
+    TPopUpForm* createUserPicker(QWidget* owner);
 
     TShellRights& m_rights;
     Mode m_mode;
@@ -47,6 +59,10 @@ private:
     QCheckBox* m_cbAutoLogin = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    TPopFormButton* m_pickerButton = nullptr;
+    QPushButton* m_change = nullptr;
+    QPushButton* m_help = nullptr;
+    QString m_popUpKey;  // the key that opened the user picker
 };
 
 // Shows the dialog for the current database (the first-employee form when it has no staff).

@@ -81,6 +81,32 @@ bool TLoginLoop::checkLoginToken(const QString& token)
     }
 }
 
+bool OpensUserPicker(const QString& keyText)
+{
+    return keyText.size() == 1 && keyText.at(0).isPrint();
+}
+
+int CheckPasswordChange(TShellRights& rights, const QString& user, const QString& oldPlain,
+                        const QString& newPlain, const QString& repeat)
+{
+    if (!rights.VerifyPassword(user, ScrambledPassword(oldPlain), true))
+        return 2270;
+    if (newPlain != repeat)
+        return 2271;
+    ScrambledPassword(newPlain);  // refuses what cannot be stored before anything is written
+    return 0;
+}
+
+void StorePassword(TShellRights& rights, const QString& user, const QString& newPlain)
+{
+    const QString stored = rights.StoredPassword(ScrambledPassword(newPlain));
+    ExecQuery(DatabaseConnection(),
+              QStringLiteral("UPDATE Kostenstellen SET Password = :pw WHERE Kuerzel = :k AND Personal = :p"),
+              {{QStringLiteral(":pw"), stored.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(stored)},
+               {QStringLiteral(":k"), user},
+               {QStringLiteral(":p"), true}});
+}
+
 int StaffByAccount(const QString& account, QString& kuerzel)
 {
     QSqlQuery q = ExecQuery(DatabaseConnection(),
@@ -98,6 +124,14 @@ int StaffByAccount(const QString& account, QString& kuerzel)
 }
 
 QString ScrambledPassword(const QString& plain) { return TSchlWork::EncodeSchl(plain); }
+
+bool IsStaffShortName(const QString& kuerzel)
+{
+    QSqlQuery q = ExecQuery(DatabaseConnection(),
+                            QStringLiteral("SELECT COUNT(*) FROM Kostenstellen WHERE Kuerzel = :k AND Personal = :p"),
+                            {{QStringLiteral(":k"), kuerzel}, {QStringLiteral(":p"), true}});
+    return q.next() && q.value(0).toLongLong() > 0;
+}
 
 bool HasEmployee()
 {

@@ -12,6 +12,8 @@ public:
     // scrambled: the password as TSchlWork::EncodeSchl gives it. Sets the current user only
     // on success; shows 2276 / 2270 with showMsg.
     virtual bool CheckPassword(const QString& user, const QString& scrambled, bool showMsg) = 0;
+    // The same check without logging in (the current user stays); for a password change.
+    virtual bool VerifyPassword(const QString& user, const QString& scrambled, bool showMsg) = 0;
     // The last login used the master password.
     virtual bool AlwaysAdmin() const = 0;
     // The staff rule alone, for the employee the system account maps to (shows its refusal).
@@ -67,8 +69,25 @@ private:
 // scrambled.
 QString ScrambledPassword(const QString& plain);
 
+// A key typed into the user field opens the employee picker unless it is a control key
+// (copy, backspace, tab, return, paste, cut, escape) or no single printable character.
+bool OpensUserPicker(const QString& keyText);
+
+// The text number that refuses a password change, 0 when the new password may be stored:
+// the old one is checked as the login checks it (its refusal shown, 2270 for a wrong one),
+// then the two new entries must be equal (2271). Throws VarodanError for a new password that
+// cannot be scrambled.
+int CheckPasswordChange(TShellRights& rights, const QString& user, const QString& oldPlain,
+                        const QString& newPlain, const QString& repeat);
+// Stores the new password of the staff row (empty: none) in the form the rights service
+// gives; throws DatabaseError.
+void StorePassword(TShellRights& rights, const QString& user, const QString& newPlain);
+
 // The staff rows (Personal) whose WindowsUser is the account; with exactly one, its short name.
 int StaffByAccount(const QString& account, QString& kuerzel);
+
+// Whether a staff row (Personal) has this short name.
+bool IsStaffShortName(const QString& kuerzel);
 
 // The first employee of a database without staff (Kostenstellen rows with Personal set).
 bool HasEmployee();

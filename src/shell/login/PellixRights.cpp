@@ -10,6 +10,11 @@ bool TPellixRights::CheckPassword(const QString& user, const QString& scrambled,
     return m_rw->CheckPassword(user, scrambled, showMsg);
 }
 
+bool TPellixRights::VerifyPassword(const QString& user, const QString& scrambled, bool showMsg)
+{
+    return m_rw->VerifyPassword(user, scrambled, showMsg);
+}
+
 bool TPellixRights::AlwaysAdmin() const { return m_rw->AlwaysAdmin(); }
 
 bool TPellixRights::CheckLoginAllowed(const QString& user) { return m_rw->CheckLoginAllowed(user, true); }

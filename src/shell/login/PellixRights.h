@@ -13,6 +13,7 @@ public:
     ~TPellixRights() override;
 
     bool CheckPassword(const QString& user, const QString& scrambled, bool showMsg) override;
+    bool VerifyPassword(const QString& user, const QString& scrambled, bool showMsg) override;
     bool AlwaysAdmin() const override;
     bool CheckLoginAllowed(const QString& user) override;
     QString NewLoginToken(const QString& user) override;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+
+// What the new-employee wizard writes: the general page and the weekly hours.
+struct TNeuMaInput {
+    QString Nr;
+    QString Name;
+    QString Kuerzel;
+    QString Region;
+    QDate EintrDat;  // null: none
+    QString Gruppe;
+    int MaTyp = 0;
+    QString Password;  // plain; empty: none
+    std::array<double, 7> Std{8.0, 8.0, 8.0, 8.0, 8.0, 0.0, 0.0};  // Monday ... Sunday
+};
+
+// Why the general page may not be left: a language text number with its arguments, or a text
+// of its own (number 0). Empty (number 0, no text) when the page is complete.
+struct TNeuMaRefusal {
+    int textNr = 0;
+    QString arg1;
+    QString arg2;
+    QString text;
+    bool isEmpty() const { return textNr == 0 && text.isEmpty(); }
+};
+
+// The checks of the general page, in this order, stopping at the first: number (494), short
+// name (472), name (491), region (572), a cost centre with the short name (413) or the number
+// (410), then the column lengths. Reads the database.
+TNeuMaRefusal CheckNeuMaGeneral(const TNeuMaInput& in);
+
+// Writes the employee (Personal set, number and short name trimmed, the password's hash) and
+// his first weekly hours, valid from the entry date, in one transaction; the checks of the
+// general page run again inside it. Gives the new row's ID. Throws VarodanError (with the
+// refusal's text number) or DatabaseError; nothing is kept then.
+qint64 CreateNeuMa(const TNeuMaInput& in);

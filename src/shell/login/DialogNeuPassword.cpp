@@ -1,0 +1,72 @@
+#include "DialogNeuPassword.h"
+
+#include "HelpSystem.h"
+#include "LoginWork.h"
+#include "MessageDlg.h"
+#include "Sprache.h"
+#include "VarodanError.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kNeuPasswordHelp = 2271;
+
+QLineEdit* addPasswordEdit(QFormLayout* form, QWidget* parent, const QString& caption)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setAccessibleName(caption);
+    auto* label = new QLabel(caption, parent);
+    label->setBuddy(edit);
+    form->addRow(label, edit);
+    return edit;
+}
+
+}  // namespace
+
+TDialogNeuPassword::TDialogNeuPassword(TShellRights& rights, const QString& user, QWidget* parent)
+    : QDialog(parent), m_rights(rights), m_user(user)
+{
+    setWindowTitle(QStringLiteral("Neues Passwort"));
+    setObjectName(QStringLiteral("DialogNeuPassword"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    m_editOld = addPasswordEdit(form, this, QStringLiteral("altes Passwort"));
+    m_editNew = addPasswordEdit(form, this, QStringLiteral("neues Passwort"));
+    m_editRepeat = addPasswordEdit(form, this, QStringLiteral("Wiederholung"));
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(this);
+    m_ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    auto* cancel = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    m_help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
+    m_ok->setDefault(true);
+    layout->addWidget(buttons);
+    connect(m_ok, &QPushButton::clicked, this, [this] { okClicked(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_help, &QPushButton::clicked, this, [] { ShowHelpContext(kNeuPasswordHelp); });
+    m_editOld->setFocus();
+}
+
+void TDialogNeuPassword::okClicked()
+{
+    try {
+        const int refusal = CheckPasswordChange(m_rights, m_user, m_editOld->text(), m_editNew->text(),
+                                                m_editRepeat->text());
+        if (refusal == 2271 && SprachStrings())
+            SprachStrings()->MsgBox(2271, QString());
+        if (refusal != 0) {
+            (refusal == 2271 ? m_editNew : m_editOld)->setFocus();
+            return;
+        }
+        m_pw = m_editNew->text();
+        accept();
+    } catch (const VarodanError& e) {
+        ShowMessageDlg(e.message(), mtWarning, mbOK);
+    }
+}

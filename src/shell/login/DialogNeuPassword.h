@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class TShellRights;
+
+// "Neues Passwort": the old password once, the new one twice. OK checks the old one as the
+// login does and leaves the new one in NewPassword(); the caller stores it.
+class TDialogNeuPassword final : public QDialog {
+    Q_OBJECT
+public:
+    TDialogNeuPassword(TShellRights& rights, const QString& user, QWidget* parent = nullptr);
+
+    QString NewPassword() const { return m_pw; }
+    QLineEdit* EditOld() const { return m_editOld; }
+    QLineEdit* EditNew() const { return m_editNew; }
+    QLineEdit* EditRepeat() const { return m_editRepeat; }
+    QPushButton* OkButton() const { return m_ok; }
+    QPushButton* HelpButton() const { return m_help; }
+
+private:
+    void okClicked();
+
+    TShellRights& m_rights;
+    QString m_user;
+    QString m_pw;
+    QLineEdit* m_editOld = nullptr;
+    QLineEdit* m_editNew = nullptr;
+    QLineEdit* m_editRepeat = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_help = nullptr;
+};

@@ -1,0 +1,151 @@
+// The new-employee wizard under QTest with real keys and clicks, on both engines.
+#include "ConnectionGlobals.h"
+#include "DBUtil.h"
+#include "DlgNeuMA.h"
+#include "FixedPopUpForms.h"
+#include "Global.h"
+#include "HolidayWork.h"
+#include "MessageDialog.h"
+#include "PopFormButton.h"
+#include "ProgramInfo.h"
+#include "Sprache.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTreeWidget>
+
+class TstDlgNeuMA : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void pagesAndCreate();
+    void cancelKeepsWizardChoice();
+
+private:
+    TestDatabase m_db;
+    QStringList m_messages;
+};
+
+void TstDlgNeuMA::initTestCase()
+{
+    SetProgramVariantFlags(EditionPellix);
+    InitProductNames();
+    VARODAN_CREATE_TEST_DB(m_db);
+    SetGlobal(std::make_unique<TGlobal>());
+    SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+    TGenerateDB(m_db.name()).CreateTables(false);
+    THolidays holidays;
+    QVERIFY(holidays
+                .LoadFromText(QStringLiteral("[D;Deutschland]\nH010=F0101;Neujahr\n"
+                                             "R01=D-BW;Baden-Württemberg;10\nR02=D-BY;Bayern;10\n"))
+                .isEmpty());
+    holidays.SaveToDB();
+    InstallMessageDialog();
+    SetMessageDialogResponder([this](TMessageDialog& d) {
+        m_messages << d.Text();
+        QTest::mouseClick(d.Buttons().first(), Qt::LeftButton);
+    });
+}
+
+void TstDlgNeuMA::cleanupTestCase()
+{
+    SetMessageDialogResponder(nullptr);
+    SetSprachStrings(nullptr);
+    SetGlobal(nullptr);
+}
+
+void TstDlgNeuMA::init()
+{
+    m_messages.clear();
+    ExecSql(m_db.db(), QStringLiteral("DELETE FROM Kostenstellen"));
+    ExecSql(m_db.db(), QStringLiteral("DELETE FROM WochenStd"));
+    SetCurrentUserName(QString());
+    Global()->PersAssi = true;
+}
+
+// Preset from a login: no region yet (572), one from its picker by keys, the page buttons and
+// their texts, then the employee written with the hours typed.
+void TstDlgNeuMA::pagesAndCreate()
+{
+    TDialogNeuMa dlg(QStringLiteral("NU"), QStringLiteral("Nora Uhl"), QStringLiteral("Start-1"));
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.EditKuerzel->text(), QStringLiteral("NU"));
+    QCOMPARE(dlg.EditName->text(), QStringLiteral("Nora Uhl"));
+    QVERIFY(!dlg.EditNr->text().isEmpty());
+    QVERIFY(!dlg.BtnZurueck->isEnabled());
+    QCOMPARE(dlg.BtnWeiter->text(), QStringLiteral("&Weiter >>"));
+    QCOMPARE(dlg.LabelCaption->text(), QStringLiteral("Allgemeine Angaben"));
+
+    QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Bitte geben Sie eine Region ein.")});
+    QCOMPARE(dlg.PageIndex(), 0);
+
+    dlg.EditRegion->setFocus();
+    QTest::keyClick(dlg.EditRegion, 'D');
+    auto* picker = qobject_cast<TPopUpFormWahlRegion*>(dlg.BtnRegion->PaletteForm());
+    QVERIFY(picker);
+    QTest::keyClicks(picker->TreeNT, QStringLiteral("-BY"));
+    QCOMPARE(picker->SelectedRegion(), QStringLiteral("D-BY"));
+    QTest::keyClick(picker->TreeNT, Qt::Key_Return);
+    QTRY_COMPARE(dlg.EditRegion->text(), QStringLiteral("D-BY"));
+
+    QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+    QCOMPARE(dlg.PageIndex(), 1);
+    QCOMPARE(dlg.BtnWeiter->text(), QStringLiteral("&Fertigstellen"));
+    QVERIFY(dlg.BtnZurueck->isEnabled());
+    QCOMPARE(dlg.LabelCaption->text(), QStringLiteral("Arbeitszeit"));
+    QTest::mouseClick(dlg.BtnZurueck, Qt::LeftButton);
+    QCOMPARE(dlg.PageIndex(), 0);
+    QCOMPARE(dlg.BtnWeiter->text(), QStringLiteral("&Weiter >>"));
+    QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+
+    QDoubleSpinBox* friday = dlg.EditStd[4];
+    friday->selectAll();
+    QTest::keyClicks(friday, QStringLiteral("6"));
+    QTest::mouseClick(dlg.BtnStandard40, Qt::LeftButton);  // has no action
+    QCOMPARE(friday->value(), 6.0);
+    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/neuma-hours.png"));
+    QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY2(m_messages.size() == 1, qPrintable(m_messages.join(u'|')));
+
+    QSqlQuery q = ExecQuery(m_db.db(), QStringLiteral("SELECT ID, Region, NR FROM Kostenstellen WHERE Kuerzel = 'NU'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), dlg.NewID());
+    QCOMPARE(q.value(1).toString(), QStringLiteral("D-BY"));
+    QSqlQuery h = ExecQuery(m_db.db(), QStringLiteral("SELECT Std5, Std1 FROM WochenStd WHERE NR = :n"),
+                            {{QStringLiteral(":n"), q.value(2)}});
+    QVERIFY(h.next());
+    QCOMPARE(h.value(0).toDouble(), 6.0);
+    QCOMPARE(h.value(1).toDouble(), 8.0);
+}
+
+// Unticking "Diesen Assistenten weiterhin verwenden" and cancelling still switches it off.
+void TstDlgNeuMA::cancelKeepsWizardChoice()
+{
+    TDialogNeuMa dlg(QStringLiteral("NU"), QStringLiteral("Nora Uhl"), QString());
+    dlg.show();
+    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/neuma-general.png"));
+    QTest::mouseClick(dlg.cbWeiterVerwenden, Qt::LeftButton, {}, QPoint(5, dlg.cbWeiterVerwenden->height() / 2));
+    QTest::mouseClick(dlg.BtnAbbruch, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QVERIFY(dlg.NewID().isEmpty());
+    QVERIFY(!Global()->PersAssi);
+    QSqlQuery q = ExecQuery(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM Kostenstellen"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+}
+
+VARODAN_TEST_MAIN(TstDlgNeuMA)
+#include "tst_DlgNeuMA.moc"
