@@ -1,5 +1,6 @@
 // User-written SQL runs as one statement that cannot write, on both engines.
 
+#include "ConnectionGlobals.h"
 #include "DatabaseError.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
@@ -7,8 +8,11 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "Transaction.h"
+#include "zyqTable.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -33,6 +37,15 @@ private Q_SLOTS:
         VARODAN_CREATE_TEST_DB(m_fixture);
         ExecSql(db(), QStringLiteral("CREATE TABLE Kostenstellen (ID INTEGER PRIMARY KEY, KUERZEL VARCHAR(20), "
                                      "Austritt TIMESTAMP, Satz DOUBLE PRECISION)"));
+        // as the schema creator does: every test here runs as the reader role on PostgreSQL
+        m_fixture.dialect().createReaderRole(db());
+    }
+    void cleanup()
+    {
+        SetUserSqlTimeLimit(0);
+        SetUserSqlRowLimit(0);
+        if (m_fixture.engine() == DbEngine::Postgres)
+            ExecSql(db(), QStringLiteral("SET standard_conforming_strings = on"));
     }
     void init()
     {
@@ -90,6 +103,165 @@ private Q_SLOTS:
         else
             QCOMPARE(int(run()), rows);
         QCOMPARE(Count(db()), 2);
+    }
+
+    // A text the scan reads differently from PostgreSQL hides a second statement. The data
+    // window's temporary table and a plain read both refuse it; every row stays.
+    void hiddenStatementsLeaveEveryRow_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("nested comment")
+            << "SELECT ID FROM Kostenstellen /* /* */ ' */ ) s; DELETE FROM Kostenstellen; -- '";
+        QTest::newRow("backslash quote")
+            << "SELECT ID FROM Kostenstellen WHERE KUERZEL <> '\\'' ) s; DELETE FROM Kostenstellen; -- '";
+        QTest::newRow("in the order")
+            << "SELECT ID FROM Kostenstellen ORDER BY '\\'', 1; DELETE FROM Kostenstellen; -- '";
+    }
+    void hiddenStatementsLeaveEveryRow()
+    {
+        QFETCH(QString, sql);
+        if (m_fixture.engine() == DbEngine::Postgres)
+            ExecSql(db(), QStringLiteral("SET standard_conforming_strings = off"));
+        TzyqTemporary tmp;
+        tmp.SetAutoTableName(true);
+        tmp.SetSQL({sql});
+        tmp.Prepare();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, tmp.Open());
+        QVERIFY(!tmp.Active());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ExecReadOnlyQuery(db(), sql));
+        QCOMPARE(Count(db()), 2);
+    }
+
+    // The temporary table holds the rows of the read-only read in its order, with the
+    // selection's own columns only.
+    void temporaryTableFromReadOnlyRows()
+    {
+        TzyqTemporary tmp;
+        tmp.SetAutoTableName(true);
+        tmp.SetSQL({QStringLiteral("SELECT KUERZEL, Satz * 2 FROM Kostenstellen WHERE ID >= :von"),
+                    QStringLiteral("ORDER BY Satz * 2 DESC")});
+        tmp.Prepare();
+        tmp.ParamByName(QStringLiteral("von")) = 1;
+        tmp.Open();
+        QCOMPARE(tmp.Fields().size(), 2);
+        QStringList got;
+        for (tmp.First(); !tmp.Eof(); tmp.Next())
+            got << tmp.Value(QStringLiteral("KUERZEL")).toString() + QLatin1Char(':')
+                       + QString::number(tmp.Value(QStringLiteral("Column2")).toDouble());
+        QCOMPARE(got, (QStringList{"CD:5", "AB:3"}));
+        tmp.Refresh();
+        tmp.First();
+        QCOMPARE(tmp.Value(QStringLiteral("KUERZEL")).toString(), QStringLiteral("CD"));
+    }
+
+    // Functions that act outside the statement are refused in a filter; no lock outlives it.
+    void serverFunctionsAreRefused_data()
+    {
+        QTest::addColumn<QString>("fragment");
+        QTest::newRow("terminate") << "pg_terminate_backend(4711) IS NOT NULL";
+        QTest::newRow("cancel") << "pg_cancel_backend(4711) IS NOT NULL";
+        QTest::newRow("advisory lock") << "pg_advisory_lock(4711) IS NULL";
+        QTest::newRow("try advisory lock, quoted") << "\"pg_try_advisory_lock\"(4711)";
+        QTest::newRow("server file") << "pg_read_file('postmaster.pid') IS NOT NULL";
+        QTest::newRow("back to the login role") << "set_config('role', 'none', true) IS NOT NULL";
+    }
+    void serverFunctionsAreRefused()
+    {
+        QFETCH(QString, fragment);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ExecReadOnlyQuery(
+            db(), QStringLiteral("SELECT ID FROM Kostenstellen WHERE ") + WrapSqlFragment(fragment)));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ExecReadOnlyQuery(
+            db(), QStringLiteral("SELECT ID FROM Kostenstellen WHERE ") + fragment));
+        if (m_fixture.engine() == DbEngine::Postgres) {
+            QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory'"));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+        }
+    }
+
+    // PostgreSQL: user SQL runs as the reader role, without the login's server rights, and
+    // still reads tables made after the role.
+    void runsAsTheReaderRole()
+    {
+        if (m_fixture.engine() != DbEngine::Postgres)
+            QSKIP("roles exist on PostgreSQL only");
+        const ReadOnlyResult r = ExecReadOnlyQuery(db(), QStringLiteral(
+            "SELECT current_user AS r, session_user AS s, "
+            "(SELECT rolsuper FROM pg_roles WHERE rolname = current_user) AS su"));
+        QVERIFY(r.rows[0][0].toString().startsWith(QLatin1String("varodan_leser_")));
+        QVERIFY(r.rows[0][0].toString() != r.rows[0][1].toString());
+        QCOMPARE(r.rows[0][2].toBool(), false);
+        ExecSql(db(), QStringLiteral("DROP TABLE IF EXISTS Spaeter"));
+        ExecSql(db(), QStringLiteral("CREATE TABLE Spaeter (ID INTEGER)"));
+        QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Spaeter")).rows[0][0].toInt(), 0);
+        // the login is itself again afterwards
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT current_user = session_user"));
+        QVERIFY(q.next() && q.value(0).toBool());
+    }
+
+    // A login without the right to make roles or grant: the schema creator goes on without
+    // the reader role, and user SQL runs as the login, still refused the server functions.
+    void readerRoleWithoutRights()
+    {
+        if (m_fixture.engine() != DbEngine::Postgres)
+            QSKIP("roles exist on PostgreSQL only");
+        ExecSql(db(), QStringLiteral("DO $$ BEGIN CREATE ROLE varodan_ohne_rechte NOLOGIN; "
+                                     "EXCEPTION WHEN duplicate_object THEN NULL; END $$"));
+        ExecSql(db(), QStringLiteral("GRANT SELECT ON Kostenstellen TO varodan_ohne_rechte"));
+        ExecSql(db(), QStringLiteral("SET ROLE varodan_ohne_rechte"));
+        const auto reset = qScopeGuard([this] { ExecSql(db(), QStringLiteral("RESET ROLE")); });
+        m_fixture.dialect().createReaderRole(db());
+        QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT current_user")).rows[0][0].toString(),
+                 QStringLiteral("varodan_ohne_rechte"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ExecReadOnlyQuery(
+            db(), QStringLiteral("SELECT ID FROM Kostenstellen WHERE pg_cancel_backend(4711)")));
+        QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
+    }
+
+    // A statement past the time limit ends with a message, and the connection works on.
+    void timeLimitEndsTheStatement_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("pgOnly");
+        QTest::newRow("endless recursion")
+            << "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) SELECT COUNT(*) FROM c" << false;
+        QTest::newRow("sleep") << "SELECT pg_sleep(10)" << true;
+    }
+    void timeLimitEndsTheStatement()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, pgOnly);
+        if (pgOnly && m_fixture.engine() != DbEngine::Postgres)
+            QSKIP("a PostgreSQL function");
+        SetUserSqlTimeLimit(1);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            ExecReadOnlyQuery(db(), sql);
+            QFAIL("no error");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("länger als 1 Sekunden")), qPrintable(e.message()));
+        }
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(Count(db()), 2);
+        QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
+    }
+
+    // A result past the row limit is stopped with a message; one at the limit is read whole.
+    void rowLimitStopsTheResult()
+    {
+        SetUserSqlRowLimit(2);
+        QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
+        SetUserSqlRowLimit(1);
+        try {
+            ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen"));
+            QFAIL("no error");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.message().contains(QLatin1String("mehr als 1 Zeilen")), qPrintable(e.message()));
+        }
+        // the connection works on
+        SetUserSqlRowLimit(0);
+        QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
     }
 
     // Values are bound; columns keep their names and the values their types.
@@ -196,6 +368,9 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen WHERE ID = :fehlt")));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen WHERE KUERZEL = :k"),
                                                                   {{QStringLiteral(":k"), QStringLiteral("A%1B").arg(QChar(0))}}));
+        // a NUL in the statement itself: SQLite would stop reading there, PostgreSQL refuses it
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ExecReadOnlyQuery(
+            db(), QStringLiteral("SELECT ID FROM Kostenstellen WHERE ID = 1%1 OR ID = 2").arg(QChar(0))));
         QCOMPARE(Count(db()), 2);
     }
 

@@ -120,6 +120,24 @@ private Q_SLOTS:
         QTest::newRow("closing after a quoted name") << "`(`) OR (1=1" << false << false;
         QTest::newRow("E string") << "A = E'\\' ) OR (1=1 '" << false << false;
         QTest::newRow("dollar quoting") << "A = $$ ; $$" << false << false;
+        // PostgreSQL nests comments; a comment ending early for the scan would hide the rest
+        QTest::newRow("nested comment") << "A = 1 /* /* */ ' */ ) OR (1=1 -- '" << false << false;
+        // with standard_conforming_strings off a backslash escapes the quote that follows
+        QTest::newRow("backslash before a quote") << "A = '\\'' ) OR (1=1 -- '" << false << false;
+        QTest::newRow("backslash ending a literal") << "A = 'C:\\' OR B = ') OR (1=1 --'" << false << false;
+        QTest::newRow("backslashes that end alike") << "A = 'C:\\Temp\\x' OR A = 'a\\\\'" << true << true;
+        QTest::newRow("Unicode name") << "U&\"d\\0061ta\" = 1" << false << false;
+        QTest::newRow("NUL") << QString("A = 'x") + QChar(0) + "'" << false << false;
+        // functions that act outside the statement, by name wherever they stand
+        QTest::newRow("terminate") << "pg_terminate_backend(pg_backend_pid())" << false << false;
+        QTest::newRow("advisory lock, qualified") << "pg_catalog.PG_ADVISORY_LOCK(1) IS NULL" << false << false;
+        QTest::newRow("advisory lock, quoted") << "\"pg_try_advisory_xact_lock\"(1)" << false << false;
+        QTest::newRow("file") << "length(pg_read_file('/etc/passwd')) > 0" << false << false;
+        QTest::newRow("dblink") << "EXISTS (SELECT * FROM dblink_exec('x', 'x'))" << false << false;
+        QTest::newRow("role back") << "set_config('role', 'none', true) IS NULL" << false << false;
+        QTest::newRow("SQL in a text") << "query_to_xml('SELECT 1', true, false, '') IS NULL" << false << false;
+        QTest::newRow("function names in a literal") << "A = 'pg_sleep lo_import'" << true << true;
+        QTest::newRow("name that only starts alike") << "lookup_a = 1" << true << true;
     }
     void userSqlIsChecked()
     {

@@ -217,6 +217,9 @@ void TestCheckFilter::byId_data()
     QTest::newRow("other row") << zeiten << 2 << "NR = '100'" << false;
     QTest::newRow("or stays inside") << zeiten << 2 << "NR = '100' or NR = '999'" << false;
     QTest::newRow("or matches") << zeiten << 2 << "NR = '100' or NR = '101'" << true;
+    // the second branch matches the other row: it must not pass the row checked
+    QTest::newRow("or, second branch on another row") << zeiten << 2 << "NR = '999' or NR = '100'" << false;
+    QTest::newRow("or, second branch on the row") << zeiten << 1 << "NR = '999' or NR = '100'" << true;
     QTest::newRow("missing id") << zeiten << 0 << "1 = 1" << false;
     QTest::newRow("missing id, empty filter") << zeiten << 0 << "" << false;
     QTest::newRow("empty filter") << zeiten << 1 << "" << true;
@@ -226,6 +229,8 @@ void TestCheckFilter::byId_data()
     QTest::newRow("date text") << zeiten << 2 << "DATUM >= '2024-03-01' AND DATUM < '2024-03-02'" << true;
     QTest::newRow("join") << join << 1 << "Kostenstellen.Kuerzel = 'MM'" << true;
     QTest::newRow("join, or") << join << 2 << "Kostenstellen.Kuerzel = 'MM' OR Kostenstellen.Kuerzel = 'XX'" << false;
+    QTest::newRow("join, or, second branch on another row")
+        << join << 2 << "Kostenstellen.Kuerzel = 'XX' OR Kostenstellen.Kuerzel = 'MM'" << false;
     QTest::newRow("parameter column") << zeiten << 1 << "Ort = 'Berlin'" << true;
     QTest::newRow("parameter column, no value") << zeiten << 2 << "Ort = 'Berlin'" << false;
 }

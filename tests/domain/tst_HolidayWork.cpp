@@ -295,6 +295,15 @@ private Q_SLOTS:
         }
 
         QVERIFY_THROWS_EXCEPTION(VarodanError, hd.SaveToFile(dir.filePath(QStringLiteral("no/such/dir.hld"))));
+
+        // only a regular file of sane size is read; the holidays stay as they were
+        QFile big(dir.filePath(QStringLiteral("big.hld")));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(5 * 1024 * 1024));
+        big.close();
+        for (const QString& name : {dir.path(), big.fileName(), QStringLiteral("/dev/zero")}) {
+            QVERIFY_THROWS_EXCEPTION(VarodanError, hd.LoadFromFile(name));
+            QCOMPARE(hd.SaveToText(), text);
+        }
     }
 
     void standardSetRoundTrip()

@@ -76,6 +76,8 @@ private Q_SLOTS:
     void namesThatGiveNoColumn_data();
     void namesThatGiveNoColumn();
     void storedNameWithoutColumnCanBeRenamed();
+    void storedColumnThatIsNoIdentifier_data();
+    void storedColumnThatIsNoIdentifier();
     void convertNeverCutsTexts();
     void rebuildKeepsTriggers();
     void failedConvertLeavesTableAsItWas();
@@ -350,29 +352,46 @@ void TestParamTable::convertKeepsViewAndUniqueKey()
     QVERIFY(Scalar(db(), QStringLiteral("SELECT ID FROM ZeitParam WHERE ID_Zeiten = 2")).toInt() > before);
 }
 
-// A text parameter cannot get shorter than a value it holds: the change is refused, naming
-// the rows and the longest value, and the table stays as it was.
+// A text parameter cannot get shorter than a value it holds, neither by its size nor by a
+// change of type (a memo becoming a text): the change is refused, naming the rows and the
+// longest value, and the table stays as it was.
 void TestParamTable::convertNeverCutsTexts_data()
 {
+    QTest::addColumn<int>("from");
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("shorter than a value") << 5 << true;
-    QTest::newRow("one below the longest") << 11 << true;
-    QTest::newRow("as long as the longest") << 12 << false;
-    QTest::newRow("longer") << 80 << false;
+    QTest::newRow("shorter than a value") << int(iftString) << 5 << true;
+    QTest::newRow("one below the longest") << int(iftString) << 11 << true;
+    QTest::newRow("as long as the longest") << int(iftString) << 12 << false;
+    QTest::newRow("longer") << int(iftString) << 80 << false;
+    QTest::newRow("memo to a shorter text") << int(iftMemo) << 5 << true;
+    QTest::newRow("memo one below the longest") << int(iftMemo) << 11 << true;
+    QTest::newRow("memo to a text as long") << int(iftMemo) << 12 << false;
 }
 
 void TestParamTable::convertNeverCutsTexts()
 {
+    QFETCH(int, from);
     QFETCH(int, size);
     QFETCH(bool, refused);
     TProjektParamList* list = m_params->ZeitParams();
     createValueTable();
+    if (from != iftString) {
+        list->ParamByID(1)->Typ = from;
+        ExecSql(db(), QStringLiteral("DROP TABLE ZeitParam"));
+        for (const QString& s : list->CreateSQL())
+            ExecSql(db(), s);
+    }
     Run(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten, A) VALUES (1, 'abcdefghijkl'), (2, 'abcdefghij'), "
                              "(3, 'abc'), (4, NULL)"));
+    DbColumnInfo before;
+    for (const DbColumnInfo& c : m_fixture.dialect().tableColumns(db(), QStringLiteral("ZeitParam")))
+        if (c.name.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
+            before = c;
     TProjektParamList edited(list->DatName(), list->DefDatName(), list->MasterDatName(), list->LinkMaster(),
                              list->LinkDetail(), list->LinkDetailType());
     edited.CopyFromParamList(*list, true);
+    edited.ParamByID(1)->Typ = iftString;
     edited.ParamByID(1)->Size = size;
     try {
         ConvertParamFields(*list, edited);
@@ -385,9 +404,13 @@ void TestParamTable::convertNeverCutsTexts()
     }
     QCOMPARE(Scalar(db(), QStringLiteral("SELECT A FROM ZeitParam WHERE ID_Zeiten = 1")).toString(),
              QStringLiteral("abcdefghijkl"));
-    for (const DbColumnInfo& c : m_fixture.dialect().tableColumns(db(), QStringLiteral("ZeitParam")))
-        if (c.name.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
-            QCOMPARE(c.size, refused ? list->ParamByID(1)->Size : size);
+    for (const DbColumnInfo& c : m_fixture.dialect().tableColumns(db(), QStringLiteral("ZeitParam"))) {
+        if (c.name.compare(QLatin1String("A"), Qt::CaseInsensitive) != 0)
+            continue;
+        QCOMPARE(int(c.type), int(refused ? before.type : ColumnType::Varchar));
+        QCOMPARE(c.size, refused ? before.size : size);
+    }
+    QCOMPARE(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM ZeitParam WHERE A IS NOT NULL")).toInt(), 3);
 }
 
 void TestParamTable::namesThatGiveNoColumn_data()
@@ -452,6 +475,54 @@ void TestParamTable::storedNameWithoutColumnCanBeRenamed()
     QCOMPARE(Scalar(db(), QStringLiteral("SELECT COUNT(Minimum) FROM ZeitParam")).toInt(), 0);
     QCOMPARE(Scalar(db(), QStringLiteral("SELECT Gut FROM ZeitParam WHERE ID_Zeiten = 7")).toString(),
              QStringLiteral("g"));
+}
+
+void TestParamTable::storedColumnThatIsNoIdentifier_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("columns");
+    QTest::newRow("renamed") << "rename" << QStringList{"gut", "id", "id_zeiten", "kundennr"};
+    QTest::newRow("dropped") << "drop" << QStringList{"gut", "id", "id_zeiten"};
+    QTest::newRow("another added beside it") << "add" << QStringList{"gut", "id", "id_zeiten", "kunden-nr", "neu"};
+}
+
+// A column of an older version whose name is no identifier can be renamed and dropped, and
+// other parameters can be added beside it, on both engines.
+void TestParamTable::storedColumnThatIsNoIdentifier()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, columns);
+    Run(db(), QStringLiteral("INSERT INTO ZeitParamDef (ID, Name, Typ, Size, SortNr) "
+                             "VALUES (1, 'Gut', 0, 20, 1), (2, 'kunden-nr', 0, 20, 2)"));
+    ExecSql(db(), QStringLiteral("CREATE TABLE ZeitParam (ID INTEGER PRIMARY KEY, ID_Zeiten BIGINT, Gut VARCHAR(20), "
+                                 "\"kunden-nr\" VARCHAR(20))"));
+    Run(db(), QStringLiteral("INSERT INTO ZeitParam (ID, ID_Zeiten, Gut, \"kunden-nr\") VALUES (1, 7, 'g', 'K-17')"));
+    TProjektParamList* list = m_params->ZeitParams();
+    list->LoadParamDef();
+    QCOMPARE(list->InvalidParamNames(), QStringList{"kunden-nr"});
+
+    TProjektParamList edited(list->DatName(), list->DefDatName(), list->MasterDatName(), list->LinkMaster(),
+                             list->LinkDetail(), list->LinkDetailType());
+    edited.CopyFromParamList(*list, true);
+    if (change == QLatin1String("rename"))
+        edited.ParamByID(2)->SetDisplayName(QStringLiteral("KundenNr"));
+    else if (change == QLatin1String("drop"))
+        edited.Delete(1);
+    else
+        AddParam(edited, QStringLiteral("Neu"), iftFloat, 3);
+    ConvertParamFields(*list, edited);
+    edited.SaveParamDef();
+
+    QCOMPARE(ColumnNames(db(), QStringLiteral("ZeitParam")), columns);
+    QCOMPARE(Scalar(db(), QStringLiteral("SELECT Gut FROM ZeitParam WHERE ID_Zeiten = 7")).toString(),
+             QStringLiteral("g"));
+    if (change == QLatin1String("rename"))
+        QCOMPARE(Scalar(db(), QStringLiteral("SELECT KundenNr FROM ZeitParam")).toString(), QStringLiteral("K-17"));
+    if (change == QLatin1String("add"))
+        QCOMPARE(Scalar(db(), QStringLiteral("SELECT \"kunden-nr\" FROM ZeitParam")).toString(), QStringLiteral("K-17"));
+    list->LoadParamDef();
+    QCOMPARE(list->Count(), edited.Count());
+    QCOMPARE(list->InvalidParamNames().size(), change == QLatin1String("add") ? 1 : 0);
 }
 
 void TestParamTable::rebuildKeepsTriggers()

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void saveAndLoad();
     void loadOddRows();
     void createFolders();
+    void linksInsideAreNotFollowed();
     void storedBadNamesCreateNothing_data();
     void storedBadNamesCreateNothing();
     void projectFolder_data();
@@ -290,6 +291,21 @@ void TestPrjFolderWork::createFolders()
     keep.close();
     tree.CreateFolders(main + QLatin1Char('/'));
     QVERIFY(keep.exists());
+}
+
+// A link inside the project's folder (put there by anyone who can write to it) is not
+// followed: nothing is made where it points.
+void TestPrjFolderWork::linksInsideAreNotFollowed()
+{
+    QTemporaryDir tmp;
+    const QString main = tmp.path() + QStringLiteral("/P100");
+    QVERIFY(QDir().mkpath(main));
+    QVERIFY(QDir().mkpath(tmp.path() + QStringLiteral("/aussen")));
+    QVERIFY(QFile::link(tmp.path() + QStringLiteral("/aussen"), main + QStringLiteral("/Pläne")));
+    TPrjFolderTree tree;
+    AddFolder(tree, AddFolder(tree, nullptr, QStringLiteral("Pläne")), QStringLiteral("Eingang"));
+    QCOMPARE(TextNumberOf([&] { tree.CreateFolders(main); }), 3692);
+    QVERIFY(QDir(tmp.path() + QStringLiteral("/aussen")).isEmpty());
 }
 
 void TestPrjFolderWork::storedBadNamesCreateNothing_data()

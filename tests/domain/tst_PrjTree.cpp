@@ -82,6 +82,7 @@ private Q_SLOTS:
     void loadBuildsHierarchy();
     void loadRefreshesAndFilters();
     void rollUpTwiceGivesSameResult();
+    void rollUpKeepsEveryFigureApart();
     void rollUpSwitchesAndCompletion();
     void descendantsAndFieldSwitches();
     void failedLoadRefusesSaves();
@@ -265,6 +266,43 @@ void TestPrjTree::rollUpTwiceGivesSameResult()
     tree.SaveToDB(true, true, false);
     QCOMPARE(scalar(QStringLiteral("SELECT GK FROM Projekte WHERE PROJ_NR = 'A'")).toDouble(), 111.0);
     QCOMPARE(scalar(QStringLiteral("SELECT GK FROM Teilleistungen WHERE PROJ_NR = 'A' AND KUERZEL = '01'")).toDouble(), 3.0);
+}
+
+// Invoiced and received sums, costs and hours of partial services all differ, so a figure
+// summed into another one's place shows, in the tree and in what is saved.
+void TestPrjTree::rollUpKeepsEveryFigureApart()
+{
+    addProjects({{"A", nullptr, 1}, {"A1", "A", 20}, {"A2", "A", 300}});
+    for (const auto& [nr, rech, eing] : {std::tuple{"A", 1.0, 0.5}, std::tuple{"A1", 100.0, 40.0},
+                                         std::tuple{"A2", 1000.0, 300.0}})
+        ExecQuery(db(), QStringLiteral("UPDATE Projekte SET RECH_NETTO = :r, EING_NETTO = :e WHERE PROJ_NR = :nr"),
+                  {{QStringLiteral(":r"), rech}, {QStringLiteral(":e"), eing}, {QStringLiteral(":nr"), QLatin1String(nr)}});
+    addTl(QStringLiteral("A"), QStringLiteral("01"), {}, 2, 0.5);
+    addTl(QStringLiteral("A1"), QStringLiteral("01"), {}, 30, 3);
+    addTl(QStringLiteral("A2"), QStringLiteral("01"), {}, 400, 7);
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    tree.LoadTeillstFromDB();
+    tree.HierarchieRechnen();
+    const TPrjTreeItem* a = tree.FindPrjByNr(QStringLiteral("A"));
+    QCOMPARE(a->GK(), 321.0);
+    QCOMPARE(a->GesStd(), 32.1);
+    QCOMPARE(a->Rech_netto(), 1101.0);
+    QCOMPARE(a->Eing_netto(), 340.5);
+    QCOMPARE(a->FindTL(QStringLiteral("01"))->GK(), 432.0);
+    QCOMPARE(a->FindTL(QStringLiteral("01"))->GesStd(), 10.5);
+
+    tree.SaveToDB(true, true, false);
+    QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT GK, GesStd, RECH_NETTO, EING_NETTO FROM Projekte WHERE PROJ_NR = 'A'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), 321.0);
+    QVERIFY(qAbs(q.value(1).toDouble() - 32.1) < 1e-9);
+    QCOMPARE(q.value(2).toDouble(), 1101.0);
+    QCOMPARE(q.value(3).toDouble(), 340.5);
+    q = ExecQuery(db(), QStringLiteral("SELECT GK, GesStd FROM Teilleistungen WHERE PROJ_NR = 'A' AND KUERZEL = '01'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), 432.0);
+    QCOMPARE(q.value(1).toDouble(), 10.5);
 }
 
 void TestPrjTree::rollUpSwitchesAndCompletion()

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void projectCosts();
     void overtimeBalancing_data();
     void overtimeBalancing();
+    void overtimeBalancingOfMonths_data();
+    void overtimeBalancingOfMonths();
 
 private:
     QSqlDatabase db() const { return m_tdb.db(); }
@@ -693,6 +695,57 @@ void TestRechnen::overtimeBalancing()
     for (int i = 1; i < hours.size(); ++i)
         if (!fullRate && kind[i] == 0 && kind[i - 1] == 0 && hours[i - 1] > hours[i])
             QVERIFY(rows[size_t(i - 1)].indsatz < rows[size_t(i)].indsatz);
+}
+
+void TestRechnen::overtimeBalancingOfMonths_data()
+{
+    QTest::addColumn<bool>("alleMon");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QList<double>>("costs");  // December 2023 ... April 2024
+    QTest::newRow("a range, the last month included") << false << "202401" << "202403"
+                                                      << QList<double>{0, 8000, 7500, 8500, 0};
+    QTest::newRow("one month") << false << "202402" << "" << QList<double>{0, 0, 7500, 0, 0};
+    QTest::newRow("every month of the totals") << true << "" << ""
+                                               << QList<double>{8000, 8000, 7500, 8500, 7000};
+}
+
+// Rate 50, unpaid overtime, 180 hours in every month on two projects: each month of the range
+// costs its own target hours (160, 150, 170, ...); months outside keep their figures.
+void TestRechnen::overtimeBalancingOfMonths()
+{
+    QFETCH(bool, alleMon);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QList<double>, costs);
+    makeSchema(EditionFull);
+    insert("Kostenstellen", {"NR", "Kuerzel", "Personal"}, {"1", "MU", true});
+    insert("Kostenstellen", {"NR", "Kuerzel", "Personal"}, {"2", "XY", true});
+    insert("StdSatzHistory", {"NR", "AbDatum", "KOST_EIN", "UeberstBez", "UeberStdIncl"},
+           {"1", QVariant(QMetaType(QMetaType::QDateTime)), 50.0, false, 0.0});
+    insert("StdSatzHistory", {"NR", "AbDatum", "KOST_EIN", "UeberstBez", "UeberStdIncl"},
+           {"2", QVariant(QMetaType(QMetaType::QDateTime)), 50.0, false, 0.0});
+    insert("Projekte", {"PROJ_NR", "Sonder"}, {"P1", 0});
+    insert("Projekte", {"PROJ_NR", "Sonder"}, {"P2", 0});
+    const QStringList months{"202312", "202401", "202402", "202403", "202404"};
+    const QList<double> target{160, 160, 150, 170, 140};
+    for (int i = 0; i < months.size(); ++i) {
+        const QString day = months[i].left(4) + QLatin1Char('-') + months[i].mid(4) + QStringLiteral("-01 00:00:00");
+        for (const char* nr : {"1", "2"}) {
+            insert("Soll_Ist", {"NR", "Monat", "SollStunden"}, {nr, months[i], target[i]});
+            insert("Gesamt", {"NR", "PROJ_NR", "MONAT", "ANZAHL", "KOSTEN", "Ctrl"}, {nr, "P1", day, 120, 0, 1});
+            insert("Gesamt", {"NR", "PROJ_NR", "MONAT", "ANZAHL", "KOSTEN", "Ctrl"}, {nr, "P2", day, 60, 0, 1});
+        }
+    }
+    TUebStdAusgleich ausgleich(db());
+    ausgleich.AusgleichRechnen(false, alleMon, false, from, to, QStringLiteral("MU"), false);
+    for (int i = 0; i < months.size(); ++i) {
+        const double cost = value("SELECT SUM(KOSTEN) FROM Gesamt WHERE NR = '1' AND GetMonth(MONAT) = :m",
+                                  {{":m", months[i]}}).toDouble();
+        QVERIFY2(qAbs(cost - costs[i]) < 0.01, qPrintable(QStringLiteral("%1: %2").arg(months[i]).arg(cost)));
+    }
+    // only the employee asked for
+    QCOMPARE(value("SELECT SUM(KOSTEN) FROM Gesamt WHERE NR = '2'").toDouble(), 0.0);
 }
 
 VARODAN_TEST_GUILESS_MAIN(TestRechnen)

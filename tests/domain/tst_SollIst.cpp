@@ -45,6 +45,8 @@ private Q_SLOTS:
 
     void targetHoursOfFebruary_data();
     void targetHoursOfFebruary();
+    void firstDayAndWeekend_data();
+    void firstDayAndWeekend();
     void workingDaysAndHolidayHours();
     void planHoursFromToday();
     void endDateOfWorkload_data();
@@ -211,6 +213,58 @@ void TestSollIst::targetHoursOfFebruary()
     for (int i = 0; i < calc.SollIstStdList().Count(); ++i)
         days += calc.SollIstStdList().GetItem(i)->SollStd;
     QCOMPARE(days, expected);
+}
+
+// The weekly hours as the calculator reads them: the first day of employment counts, and
+// Saturday and Sunday keep their own hours (the standard week has none on either).
+void TestSollIst::firstDayAndWeekend_data()
+{
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QDate>("eintr");  // of the weekly hours; null: not set
+    QTest::addColumn<Hours>("week");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<double>("expected");
+    const Hours weekend{0, 0, 0, 0, 0, 4, 2};
+    QTest::newRow("employed from 15 Feb, a Thursday") << "T-N" << D(2024, 2, 15) << kStandardWeek << D(2024, 2, 1)
+                                                      << D(2024, 2, 29) << 84.0;
+    QTest::newRow("first day alone") << "T-N" << D(2024, 2, 15) << kStandardWeek << D(2024, 2, 15) << D(2024, 2, 15)
+                                     << 8.0;
+    QTest::newRow("the day before") << "T-N" << D(2024, 2, 15) << kStandardWeek << D(2024, 2, 14) << D(2024, 2, 14)
+                                    << 0.0;
+    QTest::newRow("first day a half holiday") << "T-H" << D(2024, 2, 5) << kStandardWeek << D(2024, 2, 1)
+                                              << D(2024, 2, 11) << 34.0;
+    QTest::newRow("a Saturday") << "T-N" << QDate() << weekend << D(2024, 2, 3) << D(2024, 2, 3) << 4.0;
+    QTest::newRow("a Sunday") << "T-N" << QDate() << weekend << D(2024, 2, 4) << D(2024, 2, 4) << 2.0;
+    // five Saturdays and four Sundays
+    QTest::newRow("August's weekends") << "T-N" << QDate() << weekend << D(2024, 8, 1) << D(2024, 8, 31) << 28.0;
+    QTest::newRow("a Saturday holiday") << "T-HG" << QDate() << weekend << D(2024, 2, 1) << D(2024, 2, 29) << 20.0;
+    QTest::newRow("employed from a Sunday") << "T-N" << D(2024, 8, 4) << weekend << D(2024, 8, 1) << D(2024, 8, 4)
+                                            << 2.0;
+}
+
+void TestSollIst::firstDayAndWeekend()
+{
+    QFETCH(QString, region);
+    QFETCH(QDate, eintr);
+    QFETCH(Hours, week);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(double, expected);
+    addWeek(D(2024, 1, 1), week);
+    TSollStdBerechnung calc;
+    QVERIFY(calc.SetHolidays(region));
+    const std::unique_ptr<TWochenStdList> hours = calc.LoadWochenStd(kNr);
+    hours->SetEintrDat(eintr);
+    // the period and its days agree
+    const QDate employed = D(2020, 1, 1);
+    QCOMPARE(calc.GetSollStundenBereichExt(from, to, employed, QDate(), *hours).SollStd, expected);
+    double days = 0;
+    for (QDate day = from; day <= to; day = day.addDays(1))
+        days += calc.SollStdTag(day, *hours);
+    QCOMPARE(days, expected);
+    if (from.day() == 1 && to == from.addMonths(1).addDays(-1))
+        QCOMPARE(calc.GetSollStunden(from, employed, QDate(), *hours), expected);
 }
 
 void TestSollIst::workingDaysAndHolidayHours()

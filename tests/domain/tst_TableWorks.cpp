@@ -6,6 +6,7 @@
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
 #include "SchemaTables.h"
+#include "SqlFunctionsPg.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
@@ -15,6 +16,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +112,9 @@ void TestTableWorks::initTestCase()
     for (const char* name : {"Projekte", "Zeiten", "Teilleistungen", "ProjektParamDef", "ZeitParamDef", "TlParamDef"})
         for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), true))
             ExecSql(db(), s);
+
+    if (!m_fixture.dialect().functionExists(db(), QStringLiteral("VorgBetween")))
+        ExecSql(db(), PgFunctionStatement(QStringLiteral("VorgBetween")));
 
     // The definitions travel through the database: the lookups see what the program loads.
     {
@@ -323,18 +328,41 @@ void TestTableWorks::expressions_data()
     QTest::newRow("table with point") << "{Zeit.}" << "Zeiten";
     QTest::newRow("parameter") << "{Prj.Bauherr} || 'x'" << "ProjektParam.Bauherr || 'x'";
     QTest::newRow("address part") << "{Prj.Kunde.Ort}" << "Projekte.Kunde.Ort";
+    // <yes:field> and <no:field> stand for the engine's Boolean test
     QTest::newRow("two Boolean comparisons")
         << "({Prj.Abgeschlossen} = 'ja') or ({Prj.Fertig}<>'nein')"
-        << "(Projekte.Abgeschlossen  = true) or (ProjektParam.Fertig <> false)";
+        << "(<yes:Projekte.Abgeschlossen>) or (<yes:ProjektParam.Fertig>)";
+    QTest::newRow("Boolean comparison with more after it")
+        << "{Prj.Abgeschlossen} = 'Nein' AND Projekte.PROJ_NR = 'P1'"
+        << "<no:Projekte.Abgeschlossen> AND Projekte.PROJ_NR = 'P1'";
+    QTest::newRow("Boolean against another field") << "{Prj.Abgeschlossen} = {Prj.Fertig}"
+                                                   << "Projekte.Abgeschlossen = ProjektParam.Fertig";
     QTest::newRow("comparison after another token") << "{Prj.Fertig} and {Zeit.Anzahl} > 3"
                                                     << "ProjektParam.Fertig and Zeiten.ANZAHL > 3";
     QTest::newRow("reference to the end") << "1 + {Zeit.Anzahl" << "1 + Zeiten.ANZAHL";
+    // <vorg:a|b|c> stands for the dialect's sub-project test
+    QTest::newRow("sub-project call") << "VorgBetween(Projekte.PROJ_NR, 'P1', 'P2') and {Zeit.Anzahl} > 1"
+                                      << "(<vorg:Projekte.PROJ_NR|'P1'|'P2'>) and Zeiten.ANZAHL > 1";
+    QTest::newRow("sub-project call, commas inside") << "vorgbetween ( upper(Projekte.PROJ_NR), 'A,B', ')' )"
+                                                     << "(<vorg:upper(Projekte.PROJ_NR)|'A,B'|')'>)";
+    QTest::newRow("sub-project call in a text stays") << "Projekte.PROJ_NR <> 'VorgBetween(a, b, c)'"
+                                                      << "Projekte.PROJ_NR <> 'VorgBetween(a, b, c)'";
+    QTest::newRow("sub-project call, other argument count") << "VorgBetween(Projekte.PROJ_NR, 'P1')"
+                                                            << "VorgBetween(Projekte.PROJ_NR, 'P1')";
 }
 
 void TestTableWorks::expressions()
 {
     QFETCH(QString, display);
     QFETCH(QString, sql);
+    static const QRegularExpression yesNo(QStringLiteral("<(yes|no):([^>]*)>"));
+    for (QRegularExpressionMatch m = yesNo.match(sql); m.hasMatch(); m = yesNo.match(sql))
+        sql.replace(m.capturedStart(), m.capturedLength(),
+                    m_fixture.dialect().booleanTest(m.captured(2), m.captured(1) == QLatin1String("yes")));
+    static const QRegularExpression vorg(QStringLiteral("<vorg:([^|]*)\\|([^|]*)\\|([^>]*)>"));
+    for (QRegularExpressionMatch m = vorg.match(sql); m.hasMatch(); m = vorg.match(sql))
+        sql.replace(m.capturedStart(), m.capturedLength(),
+                    m_fixture.dialect().vorgBetween(m.captured(1), m.captured(2), m.captured(3)));
     TTableWork tw;
     QCOMPARE(tw.GetAusdruck(display), sql);
 }
@@ -348,6 +376,17 @@ void TestTableWorks::expressionsRunOnTheEngine_data()
     QTest::newRow("yes/no parameter") << "({Prj.Fertig} = 'Nein') and ({Prj.Abgeschlossen} <> 'Ja')" << 1;
     QTest::newRow("locale date") << "{Prj.Beginn Datum} >= 01.02.2024" << 1;
     QTest::newRow("text parameter") << "{Prj.Bauherr} = 'Land'" << 1;
+    // the comparison is replaced, the rest of the condition stays
+    QTest::newRow("yes and more, bracketed") << "({Prj.Abgeschlossen} = 'Ja' AND Projekte.PROJ_NR = 'P2')" << 0;
+    QTest::newRow("yes and more, the row itself") << "({Prj.Abgeschlossen} = 'Ja' AND Projekte.PROJ_NR = 'P1')" << 1;
+    QTest::newRow("no and more, no brackets") << "{Prj.Abgeschlossen} = 'Nein' AND {Prj.Bauherr} = 'Stadt'" << 0;
+    QTest::newRow("unequal or more") << "{Prj.Fertig} <> 'Ja' OR Projekte.PROJ_NR = 'P1'" << 2;
+    QTest::newRow("bare word, no spaces") << "{Prj.Fertig}=nein and {Prj.Bauherr}='Land'" << 1;
+    QTest::newRow("double equals") << "{Prj.Abgeschlossen} == 'ja' and {Prj.Fertig} != 'nein'" << 1;
+    QTest::newRow("yes/no against yes/no") << "{Prj.Abgeschlossen} = {Prj.Fertig}" << 2;
+    QTest::newRow("SQL words") << "{Prj.Abgeschlossen} = true or {Prj.Fertig} = 'false'" << 2;
+    QTest::newRow("sub-project call") << "VorgBetween(Projekte.PROJ_NR, 'P1', 'P1') and {Prj.Bauherr} = 'Stadt'" << 1;
+    QTest::newRow("sub-project call negated") << "NOT VorgBetween(Projekte.PROJ_NR, 'P0', 'P1')" << 1;
 }
 
 // The SQL made from the display texts runs on the engine and selects what it says.
@@ -394,6 +433,8 @@ void TestTableWorks::unknownReferencesAreRefused_data()
     QTest::newRow("part of a text parameter") << "{Prj.Bauherr.Ort}";
     QTest::newRow("address part not a name") << "{Prj.Kunde.x'y}";
     QTest::newRow("calculated field") << "{Prj.Hierarchie}";
+    QTest::newRow("yes/no against another word") << "{Prj.Abgeschlossen} = 'vielleicht'";
+    QTest::newRow("yes/no ordered") << "{Prj.Fertig} > 'Nein'";
 }
 
 void TestTableWorks::unknownReferencesAreRefused()

@@ -38,7 +38,9 @@ private Q_SLOTS:
     void monthKeys()
     {
         QCOMPARE(DateToMonthKey(QDate(2024, 3, 5)), QString("202403"));
+        QCOMPARE(DateToMonthKey(QDate(2024, 12, 31)), QString("202412"));
         QCOMPARE(DateToMonthKey(QDate()), QString());
+        QCOMPARE(EncodeMonthKey(12, 24), QString("202412"));
         QCOMPARE(EncodeMonthKey(3, 24), QString("202403"));
         QCOMPARE(EncodeMonthKey(3, 2024), QString("202403"));
         QCOMPARE(EncodeMonthKey(3, 39), QString("203903"));
@@ -75,6 +77,7 @@ private Q_SLOTS:
         QTest::newRow("slash") << "03/24" << true << march24;
         QTest::newRow("point") << "03.24" << true << march24;
         QTest::newRow("key") << "202403" << true << march24;
+        QTest::newRow("key of December") << "202412" << true << QDate(2024, 12, 1);
         QTest::newRow("four-digit year") << "03/2024" << true << march24;
         QTest::newRow("four-digit year, point") << "03.2024" << true << march24;
         QTest::newRow("four-digit year, one-digit month") << "3/2024" << true << march24;

@@ -1,5 +1,6 @@
 #include "Diverse.h"
 #include "TestMain.h"
+#include "VarodanError.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -184,6 +186,38 @@ private Q_SLOTS:
         QVERIFY(DeleteDirectory(tmp("holder")));
         QVERIFY(!QFileInfo::exists(tmp("holder")));
         QVERIFY(QFileInfo::exists(tmp("target/keep.txt")));
+    }
+
+    // Only a regular file under the limit is read whole: a device or a pipe could block or
+    // never end.
+    void readWholeFile_data()
+    {
+        QTest::addColumn<QString>("name");  // below the test folder, or absolute
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("file") << "whole/plain" << 8 << true;
+        QTest::newRow("file through a link") << "whole/link" << 8 << true;
+        QTest::newRow("larger than the limit") << "whole/plain" << 0 << false;
+        QTest::newRow("folder") << "whole" << 8 << false;
+        QTest::newRow("pipe") << "whole/fifo" << 8 << false;
+        QTest::newRow("character device") << "/dev/zero" << 8 << false;
+        QTest::newRow("missing") << "whole/missing" << 8 << false;
+    }
+    void readWholeFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, limit);
+        QFETCH(bool, read);
+        if (!QFileInfo::exists(tmp("whole/fifo"))) {
+            touch(tmp("whole/plain"));
+            QVERIFY(QFile::link(tmp("whole/plain"), tmp("whole/link")));
+            QCOMPARE(::mkfifo(QFile::encodeName(tmp("whole/fifo")).constData(), 0600), 0);
+        }
+        const QString path = name.startsWith('/') ? name : tmp(name);
+        if (read)
+            QCOMPARE(ReadWholeFile(path, limit), QByteArray("x"));
+        else
+            QVERIFY_THROWS_EXCEPTION(VarodanError, ReadWholeFile(path, limit));
     }
 
     void deleteDirectoryRefusesEmptyPath()

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void deleteChildOfOtherParentDetachesFirst();
     void clearAndDestroyFreeEverything();
     void wideTreeSiblingsKeepIndexes();
+    void removalsOneByOne_data();
+    void removalsOneByOne();
     void fillView_data();
     void fillView();
     void fillModelSetsNodesAndChecks();
@@ -283,6 +285,65 @@ void TestHierarchie::wideTreeSiblingsKeepIndexes()
     }
     QCOMPARE(count, 2000);
     QCOMPARE(root.GetLastChild()->GetPrev()->Id, 1998);
+}
+
+void TestHierarchie::removalsOneByOne_data()
+{
+    QTest::addColumn<QList<int>>("removed");  // ids of the children 0 ... 9, in removal order
+    QTest::newRow("from the front") << QList<int>{0, 1, 2};
+    QTest::newRow("from the back") << QList<int>{9, 8};
+    QTest::newRow("in the middle") << QList<int>{5, 4};
+    QTest::newRow("every other") << QList<int>{0, 2, 4, 6, 8};
+    QTest::newRow("last, then first") << QList<int>{9, 0};
+    QTest::newRow("all") << QList<int>{3, 0, 9, 1, 2, 8, 4, 7, 5, 6};
+}
+
+// Children removed one by one: the walks, the count and the positions see the remaining
+// children in order, before and after any lookup by position, and inserting goes on right.
+void TestHierarchie::removalsOneByOne()
+{
+    QFETCH(QList<int>, removed);
+    THierarchieItem root;
+    root.Id = -1;
+    for (int i = 0; i < 10; ++i)
+        root.AddChild(std::make_unique<THierarchieItem>())->Id = i;
+    QList<int> expected;
+    for (int i = 0; i < 10; ++i)
+        if (!removed.contains(i))
+            expected << i;
+    // between removals: the first child, and every other time a lookup by position
+    QList<int> left{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int k = 0; k < removed.size(); ++k) {
+        root.DeleteChild(root.FindItemById(removed[k]));
+        left.removeOne(removed[k]);
+        const THierarchieItem* first = root.GetFirstChild();
+        QCOMPARE(first ? first->Id : -1, left.isEmpty() ? -1 : left.first());
+        if (k % 2)
+            QCOMPARE(root.IndexOf(root.GetLastChild()), root.ChildCount() - 1);
+    }
+
+    const auto forward = [&root] {
+        QList<int> ids;
+        for (const THierarchieItem* c = root.GetFirstChild(); c; c = c->GetNextSibling())
+            ids << c->Id;
+        return ids;
+    };
+    QList<int> backward;
+    for (const THierarchieItem* c = root.GetLastChild(); c; c = c->GetPrevSibling())
+        backward.prepend(c->Id);
+    QCOMPARE(root.ChildCount(), expected.size());
+    QCOMPARE(forward(), expected);
+    QCOMPARE(backward, expected);
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(root.FindChildByIndex(i)->Id, expected[i]);
+        QCOMPARE(root.IndexOf(root.FindChildByIndex(i)), i);
+    }
+    QCOMPARE(root.FindChildByIndex(expected.size()), nullptr);
+
+    root.InsertChild(1, std::make_unique<THierarchieItem>())->Id = 99;
+    expected.insert(std::min<qsizetype>(1, expected.size()), 99);
+    QCOMPARE(forward(), expected);
+    QCOMPARE(root.IndexOf(root.FindItemById(99)), int(expected.indexOf(99)));
 }
 
 void TestHierarchie::fillView_data()

@@ -261,6 +261,38 @@ private Q_SLOTS:
         // A folder in place of the file exists but cannot be read as a file.
         QVERIFY_THROWS_EXCEPTION(VarodanError, TIniFile ini(dir.path()));
     }
+
+    // A link in place of the settings file or of its backup is not written through: what it
+    // points to stays as it was.
+    void linksAreNotWrittenThrough_data()
+    {
+        QTest::addColumn<QString>("linked");  // the name the link takes
+        QTest::addColumn<QByteArray>("bytes");  // of the settings file
+        QTest::newRow("settings file") << "Pellix.ini" << QByteArray("[A]\nName=x\n");
+        QTest::newRow("backup of a file with a bad byte") << "Pellix.ini.bak" << QByteArray("[A]\nName=M\xC3\xBCller\nOther=a\xFF\n");
+    }
+    void linksAreNotWrittenThrough()
+    {
+        QFETCH(QString, linked);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Pellix.ini"));
+        const QString target = dir.filePath(QStringLiteral("fremd.txt"));
+        WriteTestFile(target, "fremd");
+        if (linked.endsWith(QLatin1String(".bak"))) {
+            WriteTestFile(file, bytes);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ungültige UTF-8-Bytes")));
+        } else {
+            WriteTestFile(target, bytes);
+        }
+        QVERIFY(QFile::link(target, dir.filePath(linked)));
+        const QByteArray before = readFile(target);
+        TIniFile ini(file);
+        ini.WriteString(QStringLiteral("A"), QStringLiteral("New"), QStringLiteral("y"));
+        QVERIFY_THROWS_EXCEPTION(VarodanError, ini.UpdateFile());
+        QCOMPARE(readFile(target), before);
+        QVERIFY(QFileInfo(dir.filePath(linked)).isSymLink());
+    }
 };
 
 VARODAN_TEST_GUILESS_MAIN(TestIniFile)

@@ -2,6 +2,7 @@
 // the search comparison.
 
 #include "DataWindowRules.h"
+#include "DatabaseError.h"
 #include "SqlDialect.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -36,6 +37,13 @@ private Q_SLOTS:
             << base + "\nWHERE (Aktiv = 1) and (X > 1)\nORDER By NR";
         QTest::newRow("structure only: no rows, no order")
             << false << "" << "" << "" << "" << "ORDER By NR" << false << base + "\nLIMIT 0";
+        // the stored read filter is user text: refused (no text) when it leaves its parentheses
+        QTest::newRow("read filter leaving its parentheses")
+            << false << "" << "" << "1=1) OR (1=1" << "" << "" << true << "";
+        QTest::newRow("read filter ending the statement")
+            << false << "" << "" << "1=1); DELETE FROM Projekte; --" << "" << "" << true << "";
+        QTest::newRow("read filter calling a server function")
+            << false << "" << "" << "pg_terminate_backend(1) IS NULL" << "" << "" << true << "";
     }
     void query()
     {
@@ -59,6 +67,10 @@ private Q_SLOTS:
         p.OrderString = order;
         p.AllRecords = all;
         for (DbEngine e : {DbEngine::Sqlite, DbEngine::Postgres}) {
+            if (expected.isEmpty()) {
+                QVERIFY_THROWS_EXCEPTION(DatabaseError, BuildDataWindowSql(p, SqlDialect::forEngine(e)));
+                continue;
+            }
             const TBuiltSql sql = BuildDataWindowSql(p, SqlDialect::forEngine(e));
             QCOMPARE(sql.Text(), expected);
             QCOMPARE(sql.Binds.size(), filtered && filter.contains(QLatin1String(":nr")) ? 1 : 0);

@@ -1,5 +1,6 @@
 #include "ReadOnlyQuery.h"
 
+#include "ConnectionGlobals.h"
 #include "PgResult.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
@@ -7,10 +8,12 @@
 #include "SqliteFunctions.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -49,6 +52,32 @@ public:
 private:
     sqlite3* m_handle;
 };
+
+// Stops a statement that runs past the time limit: SQLite calls this every few thousand steps.
+class ProgressGuard final {
+public:
+    ProgressGuard(sqlite3* handle, int seconds) : m_handle(handle), m_deadline(qint64(seconds) * 1000)
+    {
+        sqlite3_progress_handler(m_handle, 4000, &ProgressGuard::expired, this);
+    }
+    ~ProgressGuard() { sqlite3_progress_handler(m_handle, 0, nullptr, nullptr); }
+    ProgressGuard(const ProgressGuard&) = delete;
+    ProgressGuard& operator=(const ProgressGuard&) = delete;
+
+private:
+    static int expired(void* self) { return static_cast<ProgressGuard*>(self)->m_deadline.hasExpired() ? 1 : 0; }
+
+    sqlite3* m_handle;
+    QDeadlineTimer m_deadline;
+};
+
+[[noreturn]] void throwTimeLimit(int seconds, const QString& sql)
+{
+    throw DatabaseError(QStringLiteral("Die Abfrage wurde abgebrochen, weil sie länger als %1 Sekunden "
+                                       "dauerte. Bitte schränken Sie sie ein (zum Beispiel mit einem Filter).\n")
+                            .arg(seconds)
+                        + sql.left(2000));
+}
 
 // The value bound to a placeholder, named without its ":" and matched ignoring case; null when
 // the caller gave none.
@@ -262,6 +291,18 @@ public:
         default:
             throw DatabaseError(QStringLiteral("Die Verbindung ist mit einer anderen Abfrage beschäftigt."));
         }
+        // The rest of the frame runs as the database's reader role where the schema creator
+        // made it and this login may take it: no server rights, SELECT on the tables only.
+        // The cursor reads every row, so the planner plans for all of them.
+        const QByteArray setup = QByteArrayLiteral("SET LOCAL cursor_tuple_fraction = 1; "
+                                                   "SELECT set_config('role', rolname::text, true) FROM pg_roles "
+                                                   "WHERE rolname = ") + kPgReaderRoleName
+            + QByteArrayLiteral(" AND pg_has_role(rolname, 'MEMBER')");
+        const PgResult r(PQexec(conn, setup.constData()));
+        if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+            end();
+            throwPgError(db, conn, r.get(), QString::fromUtf8(setup));
+        }
     }
     ~PgReadOnlyFrame() { end(); }
     PgReadOnlyFrame(const PgReadOnlyFrame&) = delete;
@@ -294,7 +335,11 @@ void RunReadOnlySqlite(const QSqlDatabase& db, const QString& sql, const SqlBind
 {
     sqlite3* handle = SqliteHandle(db);
     const AuthorizerGuard guard(handle);
+    const int seconds = UserSqlTimeLimit();
+    const ProgressGuard progress(handle, seconds);
     const auto fail = [&](const char* driverText, int code) {
+        if (code == SQLITE_INTERRUPT)
+            throwTimeLimit(seconds, sql);
         ThrowSqlError(db, sqliteError(handle, driverText, code), sql);
     };
 
@@ -399,32 +444,110 @@ void RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& b
     }
 
     const PgReadOnlyFrame frame(db, conn);
-    const QByteArray utf8 = text.toUtf8();
-    const PgResult r(PQexecParams(conn, utf8.constData(), int(values.size()), nullptr,
-                                  pointers.data(), lengths.data(), formats.data(), 0));
-    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+    // A cursor: the rows come in batches, so a result past the row limit is stopped before it
+    // fills the memory. Each batch may run only as long as is left of the time limit.
+    const int seconds = UserSqlTimeLimit();
+    const QDeadlineTimer deadline(qint64(seconds) * 1000);
+    const auto check = [&](const PgResult& r, ExecStatusType expected) {
+        const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+        if (status == expected)
+            return;
+        const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+        if (state && qstrcmp(state, "57014") == 0)  // query_canceled: the statement timeout
+            throwTimeLimit(seconds, sql);
         throwPgError(db, conn, r.get(), sql);
+    };
+    const auto setTimeout = [&] {
+        const QByteArray command = "SET LOCAL statement_timeout = " + QByteArray::number(qMax<qint64>(1, deadline.remainingTime()));
+        const PgResult r(PQexec(conn, command.constData()));
+        check(r, PGRES_COMMAND_OK);
+    };
+    setTimeout();
+    const QByteArray utf8 = "DECLARE varodan_user_sql NO SCROLL CURSOR FOR " + text.toUtf8();
+    {
+        const PgResult r(PQexecParams(conn, utf8.constData(), int(values.size()), nullptr,
+                                      pointers.data(), lengths.data(), formats.data(), 0));
+        check(r, PGRES_COMMAND_OK);
+    }
 
-    const int columns = PQnfields(r.get());
-    QStringList names;
-    QList<QMetaType> types;
+    constexpr int kBatch = 20000;
+    const QByteArray fetch = "FETCH " + QByteArray::number(kBatch) + " FROM varodan_user_sql";
     std::vector<Oid> oids;
     std::vector<QMetaType::Type> metaTypes;
-    for (int c = 0; c < columns; ++c) {
-        names.append(QString::fromUtf8(PQfname(r.get(), c)));
-        oids.push_back(PQftype(r.get(), c));
-        metaTypes.push_back(pgMetaTypeOf(oids.back()));
-        types.append(QMetaType(metaTypes.back()));
-    }
-    sink.columns(names, types);
-    const int rows = PQntuples(r.get());
     QVariantList cells;
-    for (int row = 0; row < rows; ++row) {
-        cells.clear();
-        cells.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            cells.append(pgValue(r.get(), row, c, oids[size_t(c)], metaTypes[size_t(c)]));
-        sink.row(cells);
+    for (bool first = true;; first = false) {
+        if (!first)
+            setTimeout();
+        const PgResult r(PQexec(conn, fetch.constData()));
+        check(r, PGRES_TUPLES_OK);
+        const int columns = PQnfields(r.get());
+        if (first) {
+            QStringList names;
+            QList<QMetaType> types;
+            for (int c = 0; c < columns; ++c) {
+                names.append(QString::fromUtf8(PQfname(r.get(), c)));
+                oids.push_back(PQftype(r.get(), c));
+                metaTypes.push_back(pgMetaTypeOf(oids.back()));
+                types.append(QMetaType(metaTypes.back()));
+            }
+            sink.columns(names, types);
+        }
+        const int rows = PQntuples(r.get());
+        for (int row = 0; row < rows; ++row) {
+            cells.clear();
+            cells.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                cells.append(pgValue(r.get(), row, c, oids[size_t(c)], metaTypes[size_t(c)]));
+            sink.row(cells);
+        }
+        if (rows < kBatch)
+            break;
     }
+}
+
+void CreatePgReaderRole(const QSqlDatabase& db)
+{
+    // One block, so a refusal for lack of rights is caught on the server and never breaks the
+    // caller's transaction.
+    ExecSql(db, QStringLiteral(R"(DO $$
+DECLARE
+    reader text := %1;
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = reader) THEN
+        EXECUTE format('CREATE ROLE %I NOLOGIN', reader);
+    END IF;
+    EXECUTE format('GRANT USAGE ON SCHEMA %I TO %I', current_schema(), reader);
+    EXECUTE format('GRANT SELECT ON ALL TABLES IN SCHEMA %I TO %I', current_schema(), reader);
+    EXECUTE format('ALTER DEFAULT PRIVILEGES IN SCHEMA %I GRANT SELECT ON TABLES TO %I', current_schema(), reader);
+    IF NOT pg_has_role(reader, 'MEMBER') THEN
+        EXECUTE format('GRANT %I TO %I', reader, current_user);
+    END IF;
+EXCEPTION WHEN insufficient_privilege THEN
+    RAISE NOTICE 'reader role not made: %', SQLERRM;
+END
+$$)").arg(QString::fromLatin1(kPgReaderRoleName)));
+}
+
+QStringList PgResultColumnDefinitions(const QSqlDatabase& db, const QString& selection)
+{
+    PGconn* conn = pgConnection(db);
+    const QByteArray text = ReplaceSqlParameters(selection, QStringLiteral("NULL")).toUtf8();
+    // the unnamed statement: the extended protocol takes one statement and only parses it here
+    const PgResult prepared(PQprepare(conn, "", text.constData(), 0, nullptr));
+    if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+        throwPgError(db, conn, prepared.get(), selection);
+    const PgResult described(PQdescribePrepared(conn, ""));
+    if (!described || PQresultStatus(described.get()) != PGRES_COMMAND_OK)
+        throwPgError(db, conn, described.get(), selection);
+    QStringList definitions;
+    for (int c = 0; c < PQnfields(described.get()); ++c) {
+        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT format_type(CAST(:o AS oid), CAST(:m AS integer))"),
+                                {{QStringLiteral(":o"), qlonglong(PQftype(described.get(), c))},
+                                 {QStringLiteral(":m"), PQfmod(described.get(), c)}});
+        q.next();
+        QString name = QString::fromUtf8(PQfname(described.get(), c));
+        name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        definitions << QLatin1Char('"') + name + QStringLiteral("\" ") + q.value(0).toString();
+    }
+    return definitions;
 }

@@ -147,6 +147,11 @@ public:
         // the function keeps its answers per project for the statement's run
         return QStringLiteral("COALESCE(VorgBetween(%1, %2, %3), 0) = 1").arg(prjNr, from, to);
     }
+    QString booleanTest(const QString& e, bool value) const override
+    {
+        // stored as 0 and 1
+        return value ? QStringLiteral("(%1 = 1)").arg(e) : QStringLiteral("(COALESCE(%1, 0) = 0)").arg(e);
+    }
 
     QString columnType(ColumnType type, int size, bool primaryIdentity) const override
     {
@@ -397,6 +402,10 @@ public:
                    "AND NOT EXISTS (SELECT 1 FROM VorgBetweenOutside(%2, %3) vbo(vbo_nr) WHERE vbo.vbo_nr = %1))")
             .arg(prjNr, from, to);
     }
+    QString booleanTest(const QString& e, bool value) const override
+    {
+        return value ? QStringLiteral("(%1 IS TRUE)").arg(e) : QStringLiteral("(%1 IS NOT TRUE)").arg(e);
+    }
 
     QString columnType(ColumnType type, int size, bool primaryIdentity) const override
     {
@@ -430,11 +439,11 @@ public:
     void createTemporaryTableLike(const QSqlDatabase& db, const QString& table,
                                   const QString& selection) const override
     {
-        // placeholders become NULL: only the result's columns matter here
-        ExecSql(db, QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM (%2) s LIMIT 0")
-                        .arg(quoteIdentifier(table), ReplaceSqlParameters(selection,
-                                                                          QStringLiteral("NULL"))));
+        // from the described selection: it holds user text and never runs here
+        ExecSql(db, QStringLiteral("CREATE TEMP TABLE %1 (%2)")
+                        .arg(quoteIdentifier(table), PgResultColumnDefinitions(db, selection).join(QLatin1String(", "))));
     }
+    void createReaderRole(const QSqlDatabase& db) const override { CreatePgReaderRole(db); }
 
     QString temporaryTable(const QString& table) const override
     {
@@ -646,6 +655,15 @@ bool SqlDialect::isValidIdentifier(const QString& name)
     // anchored at both ends of the whole text ("$" alone would accept a final line feed)
     static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));
     return name.size() <= 63 && re.match(name).hasMatch();
+}
+
+QString SqlDialect::quoteCatalogueName(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QChar(0)))
+        throw DatabaseError(QStringLiteral("Ungültiger Bezeichner: \"%1\"").arg(name.left(64)));
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QString SqlDialect::quoteIdentifiers(const QStringList& names) const

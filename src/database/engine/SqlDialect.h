@@ -50,6 +50,10 @@ public:
     static bool isValidIdentifier(const QString& name);
     virtual QString quoteIdentifier(const QString& name) const = 0;  // throws on a bad name
     QString quoteIdentifiers(const QStringList& names) const;          // "a, b, c"
+    // A name exactly as the engine's catalogue reports it, quoted, for a stored column whose
+    // name is no identifier (made by older versions): only for names read from the catalogue,
+    // so that such a column can be renamed or dropped. Throws on an empty name or a NUL.
+    static QString quoteCatalogueName(const QString& name);
 
     // Values: what to bind for a value (dates become "yyyy-MM-dd HH:mm:ss" text, never a raw
     // QDateTime, which Qt writes with a "T"), and reading a stored date back.
@@ -75,6 +79,9 @@ public:
     // of walking the parents for every row. from and to are used several times: pass literals
     // or named placeholders.
     virtual QString vorgBetween(const QString& prjNr, const QString& from, const QString& to) const = 0;
+    // Whether a Boolean column holds yes (value true) or no (false; NULL counts as no), so that
+    // both engines agree; a bracketed condition.
+    virtual QString booleanTest(const QString& expression, bool value) const = 0;
     // LEFT and RIGHT in characters; SQLite accepts them only as quoted function names.
     QString leftText(const QString& expression, const QString& count) const;
     QString rightText(const QString& expression, const QString& count) const;
@@ -104,6 +111,9 @@ public:
     virtual void syncIdentity(const QSqlDatabase& db, const QString& table) const = 0;
     virtual void createTemporaryTableLike(const QSqlDatabase& db, const QString& table,
                                           const QString& selection) const = 0;
+    // The role user-written SQL runs as (see ExecReadOnlyQuery), made by the schema creator
+    // where the login may; nothing where the engine has no roles.
+    virtual void createReaderRole(const QSqlDatabase&) const {}
     // The quoted name of a table in the connection's temporary schema only: a statement with
     // it can never reach a permanent table of the same name.
     virtual QString temporaryTable(const QString& table) const = 0;

@@ -1,5 +1,6 @@
 #include "SqlExec.h"
 
+#include "ConnectionGlobals.h"
 #include "SqlDialect.h"
 #include "SqlText.h"
 
@@ -98,7 +99,28 @@ void ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBind
     CheckReadOnlyStatement(sql);
     for (const auto& bind : binds)
         refuseNulText(bind.second, sql);
-    SqlDialect::of(db).runReadOnly(db, sql, binds, sink);
+    // Stops a result past the row limit while it is read, before it fills the memory.
+    class Bounded final : public ReadOnlyRowSink {
+    public:
+        Bounded(ReadOnlyRowSink& target, const QString& sql) : m_target(target), m_sql(sql) {}
+        void columns(const QStringList& names, const QList<QMetaType>& types) override { m_target.columns(names, types); }
+        void row(QVariantList& values) override
+        {
+            if (++m_rows > m_limit)
+                throw DatabaseError(QStringLiteral("Die Abfrage liefert mehr als %L1 Zeilen und wurde abgebrochen. "
+                                                   "Bitte schränken Sie sie ein (zum Beispiel mit einem Filter).\n")
+                                        .arg(m_limit)
+                                    + m_sql.left(2000));
+            m_target.row(values);
+        }
+
+    private:
+        ReadOnlyRowSink& m_target;
+        const QString& m_sql;
+        const qint64 m_limit = UserSqlRowLimit();
+        qint64 m_rows = 0;
+    } bounded(sink, sql);
+    SqlDialect::of(db).runReadOnly(db, sql, binds, bounded);
 }
 
 ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds)

@@ -53,6 +53,9 @@ public:
 // Inside a caller's transaction the caller's work is neither committed nor broken: PostgreSQL
 // runs the statement in a read-only savepoint that is rolled back (even a failing statement
 // leaves the caller's transaction usable); SQLite refuses writes by the authorizer alone.
+// On PostgreSQL the statement runs as the database's reader role where it exists (see
+// CreatePgReaderRole). A statement that runs longer than UserSqlTimeLimit() seconds or returns
+// more than UserSqlRowLimit() rows is stopped with a DatabaseError saying so.
 ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds = {});
 // The same, handing the rows to a sink as they are read.
 void ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds, ReadOnlyRowSink& sink);

@@ -1,10 +1,12 @@
 #include "zyqTable.h"
 
+#include "BulkStatement.h"
 #include "ConnectionFactory.h"
 #include "DatabaseError.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "SqlText.h"
+#include "Transaction.h"
 
 #include <QAtomicInteger>
 #include <QDateTime>
@@ -13,6 +15,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -91,7 +95,8 @@ void TzyqTable::Open()
     const SqlDialect& d = SqlDialect::of(db);
     m_fields.clear();
     for (const DbColumnInfo& c : d.tableColumns(db, m_tableName))
-        m_fields.append({c.name, c.type, c.size, false});
+        if (m_hiddenColumn.isEmpty() || c.name.compare(m_hiddenColumn, Qt::CaseInsensitive) != 0)
+            m_fields.append({c.name, c.type, c.size, false});
     if (m_fields.isEmpty())
         throw DatabaseError(QStringLiteral("Tabelle %1 nicht gefunden").arg(m_tableName),
                             DbErrorKind::MissingTable);
@@ -566,22 +571,21 @@ void TzyqTemporary::Open()
         return;
     m_created = false;
     SetOrderExpressions({});
+    SetHiddenColumn({});
     if (!m_prepared) {  // an existing table of that name
         TzyqTable::Open();
         return;
     }
-    QString select = m_sql.join(QLatin1Char('\n')).trimmed();
-    if (select.isEmpty())
+    const QString text = m_sql.join(QLatin1Char('\n')).trimmed();
+    if (text.isEmpty())
         throw DatabaseError(QStringLiteral("No selection SQL"));
+    CheckReadOnlyStatement(text);
     if (TableName().isEmpty())
         SetTableName(MakeTableName());
     QStringList items;
-    QString rest;
-    if (SplitOrderBy(select, &rest, &items)) {
+    if (SplitOrderBy(text, nullptr, &items))
         m_idxList = items;
-        select = rest;
-    }
-    select = NameSelectExpressions(select);
+    const QString select = NameSelectExpressions(text);
     const QSqlDatabase db = database();
     const SqlDialect& d = SqlDialect::of(db);
     // both engines look in the temporary schema first: a permanent table of that name would be
@@ -590,31 +594,57 @@ void TzyqTemporary::Open()
         throw DatabaseError(QStringLiteral("Der Name %1 gehört einer Tabelle der Datenbank; "
                                            "er kann nicht für eine Abfrage verwendet werden.")
                                 .arg(TableName()));
+    // The rows in the selection's own order, read where the text can neither write nor act on
+    // the server; the temporary table keeps that order in a column of its own.
+    SqlBinds binds;
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        binds.append({QLatin1Char(':') + it.key(), it.value()});
+    const ReadOnlyResult result = ExecReadOnlyQuery(db, select, binds);
+
     const QString table = d.temporaryTable(TableName());
     ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS ") + table);
-    d.createTemporaryTableLike(db, TableName(), select);
+    d.createTemporaryTableLike(db, TableName(), select);  // described, never run
     m_created = true;
     try {
-        QSqlQuery q = PrepareQuery(db, QStringLiteral("INSERT INTO %1 %2").arg(table, select));
-        for (const SqlParamRef& ref : FindSqlParameters(select))
-            d.bindValue(q, QLatin1Char(':') + ref.name, m_params.value(ref.name.toLower()));
-        ExecQuery(q);
-
-        // Every ORDER BY item orders the records: a position or an expression of the select
-        // list becomes its result column; another expression is kept as written.
         QStringList columns;
         for (const DbColumnInfo& c : d.tableColumns(db, TableName()))
             columns << c.name;
+        QString ordinal = QStringLiteral("zyq_ordinal");
+        while (columns.contains(ordinal, Qt::CaseInsensitive))
+            ordinal += QLatin1Char('_');
+        ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(table, d.quoteIdentifier(ordinal)));
+        {
+            QStringList quoted, marks;
+            for (QString c : columns + QStringList{ordinal}) {
+                quoted << QLatin1Char('"') + c.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+                marks << QStringLiteral("?");
+            }
+            // unqualified, so PostgreSQL writes it by COPY: the name is the temporary table's alone
+            Transaction transaction(db);
+            const std::unique_ptr<BulkStatement> insert = PrepareBulkStatement(
+                db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(d.quoteIdentifier(TableName()), quoted.join(QLatin1String(", ")),
+                             marks.join(QLatin1String(", "))));
+            for (int r = 0; r < result.rows.size(); ++r) {
+                const QVariantList& row = result.rows[r];
+                for (int c = 0; c < columns.size(); ++c)
+                    insert->bind(c, row.value(c));
+                insert->bind(int(columns.size()), r);
+                insert->exec();
+            }
+            insert->finish();
+            transaction.commit();
+        }
+
+        // the result columns the ORDER BY names (by position, expression of the select list or
+        // name) get an index, as a table ordered by them would have
         const QList<SqlSelectItem> selectItems = SelectListItems(select);
         static const QRegularExpression dirRe(
             QStringLiteral(R"(^(.*?)((?:\s+(?:ASC|DESC))?(?:\s+NULLS\s+(?:FIRST|LAST))?)$)"),
             QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-        QStringList order;
         int n = 0;
         for (const QString& item : m_idxList) {
-            const auto m = dirRe.match(item.trimmed());
-            QString expr = m.captured(1).trimmed();
-            const QString dir = m.captured(2).simplified().toUpper();
+            QString expr = dirRe.match(item.trimmed()).captured(1).trimmed();
             bool isNumber = false;
             const int position = expr.toInt(&isNumber);
             if (isNumber && position >= 1 && position <= columns.size()) {
@@ -627,17 +657,14 @@ void TzyqTemporary::Open()
             QString column = expr.mid(expr.lastIndexOf(QLatin1Char('.')) + 1);
             if (column.startsWith(QLatin1Char('"')) && column.endsWith(QLatin1Char('"')) && column.size() > 2)
                 column = column.mid(1, column.size() - 2);
-            if (SqlDialect::isValidIdentifier(column) && columns.contains(column, Qt::CaseInsensitive)) {
-                order << d.quoteIdentifier(column) + (dir.isEmpty() ? QString() : QLatin1Char(' ') + dir);
+            if (SqlDialect::isValidIdentifier(column) && columns.contains(column, Qt::CaseInsensitive))
                 ExecSql(db, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                 .arg(d.quoteIdentifier(TableName() + QStringLiteral("_%1").arg(n++)),
                                      d.quoteIdentifier(TableName()), d.quoteIdentifier(column)));
-            } else {
-                order << expr + (dir.isEmpty() ? QString() : QLatin1Char(' ') + dir);
-            }
         }
         SetIndexFields(m_idxList);
-        SetOrderExpressions(order);
+        SetHiddenColumn(ordinal);
+        SetOrderExpressions({d.quoteIdentifier(ordinal)});
         TzyqTable::Open();
     } catch (...) {
         m_created = false;

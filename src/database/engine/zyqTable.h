@@ -94,6 +94,8 @@ protected:
     void CheckActive();
     // ORDER BY terms as SQL over this table's columns, used in place of IndexFields.
     void SetOrderExpressions(const QStringList& terms) { m_orderExpressions = terms; }
+    // A column of the table that is no field of the record (it may order the records).
+    void SetHiddenColumn(const QString& name) { m_hiddenColumn = name; }
     virtual void BeforeClose() {}
 
 private:
@@ -111,6 +113,7 @@ private:
     QString m_tableKey;  // from the table's definition
     QStringList m_indexFields;
     QStringList m_orderExpressions;
+    QString m_hiddenColumn;
     bool m_rTrimStrings = true;
     bool m_rTrimMemos = false;
     bool m_allowAutoOpen = false;
@@ -124,11 +127,13 @@ private:
     QBitArray m_fieldModified;  // fields changed since the last post or cancel
 };
 
-// The result of a selection as a table of its own: opening materialises the selection into a
-// temporary table of the connection (indexed by its ORDER BY items) and opens that; closing
-// drops it. ":name" placeholders are bound as values. Only tables in the connection's
-// temporary schema are ever created or dropped: a name that a permanent table holds is refused.
-// Result columns without a name (count(*), expressions) get one ("Column1", "Column2", ...).
+// The result of a selection as a table of its own: opening reads the selection through
+// ExecReadOnlyQuery (it may hold user text: it never runs anywhere else), writes its rows into a
+// temporary table of the connection (indexed by the result columns its ORDER BY names) and
+// opens that in the selection's order; closing drops it. ":name" placeholders are bound as
+// values. Only tables in the connection's temporary schema are ever created or dropped: a name
+// that a permanent table holds is refused. Result columns without a name (count(*),
+// expressions) get one ("Column1", "Column2", ...).
 class TzyqTemporary final : public TzyqTable {
 public:
     TzyqTemporary() = default;

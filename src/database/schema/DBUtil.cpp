@@ -374,7 +374,13 @@ void TGenerateDB::RecordTableVersion(const QString& table, const QString& versio
 
 // Functions, triggers and the view (SchemaObjects).
 void TGenerateDB::CreateViews() { CreateStoredViews(Connection(), ProgramVariantFlags()); }
-void TGenerateDB::CreateFunctions() { CreateStoredFunctions(Connection(), ProgramVariantFlags()); }
+void TGenerateDB::CreateFunctions()
+{
+    const QSqlDatabase db = Connection();
+    CreateStoredFunctions(db, ProgramVariantFlags());
+    // after the tables, which it may read: every road that makes a schema comes here
+    SqlDialect::of(db).createReaderRole(db);
+}
 void TGenerateDB::CreateTriggers() { CreateStoredTriggers(Connection(), ProgramVariantFlags()); }
 void TGenerateDB::CheckFunctions() { CheckStoredFunctions(Connection(), ProgramVariantFlags()); }
 void TGenerateDB::CheckTriggers() { CheckStoredTriggers(Connection()); }

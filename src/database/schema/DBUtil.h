@@ -70,7 +70,9 @@ public:
     void CreateArchivTables(bool isQuendor);
 
     // Stored SQL functions, triggers and the view of the edition; the checks re-create
-    // missing functions and the trigger on Projekte. A missing view is left to the upgrade.
+    // missing functions and the trigger on Projekte. CreateFunctions also makes the reader
+    // role that user-written SQL runs as on PostgreSQL, where the login may create roles.
+    // A missing view is left to the upgrade.
     void CreateViews();
     void CreateFunctions();
     void CreateTriggers();

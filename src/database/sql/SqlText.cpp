@@ -288,13 +288,62 @@ struct UserSqlScan {
 
 bool quoteIntroducer(const QString& s, qsizetype quote)
 {
-    // E'...' takes backslash escapes and U&'...' Unicode escapes on PostgreSQL only.
+    // E'...' takes backslash escapes and U&'...' / U&"..." Unicode escapes on PostgreSQL only.
     const auto standalone = [&s](qsizetype k) { return k < 0 || !isNameChar(s.at(k)); };
-    if (quote >= 1 && (s.at(quote - 1) == QLatin1Char('E') || s.at(quote - 1) == QLatin1Char('e'))
-        && standalone(quote - 2))
+    if (s.at(quote) == QLatin1Char('\'') && quote >= 1
+        && (s.at(quote - 1) == QLatin1Char('E') || s.at(quote - 1) == QLatin1Char('e')) && standalone(quote - 2))
         return true;
     return quote >= 2 && s.at(quote - 1) == QLatin1Char('&')
         && (s.at(quote - 2) == QLatin1Char('U') || s.at(quote - 2) == QLatin1Char('u')) && standalone(quote - 3);
+}
+
+// Where a literal opened at quote ends when a backslash escapes the next character, as
+// PostgreSQL reads it with standard_conforming_strings off; s.size() when it stays open.
+qsizetype backslashLiteralEnd(const QString& s, qsizetype quote)
+{
+    qsizetype j = quote + 1;
+    while (j < s.size()) {
+        if (s.at(j) == QLatin1Char('\\')) {
+            j += 2;
+        } else if (s.at(j) == QLatin1Char('\'')) {
+            if (j + 1 < s.size() && s.at(j + 1) == QLatin1Char('\''))
+                j += 2;
+            else
+                return j + 1;
+        } else {
+            ++j;
+        }
+    }
+    return s.size();
+}
+
+// Functions that act on the server or outside the statement (other sessions, locks that
+// outlive it, files, other databases, settings such as the role) or run SQL given as text.
+// Refused by name wherever they appear, as a guard besides the engine's own rights.
+bool refusedFunctionName(const QString& name)
+{
+    static const QStringList exact = {
+        QStringLiteral("pg_terminate_backend"), QStringLiteral("pg_cancel_backend"),
+        QStringLiteral("pg_signal_backend"), QStringLiteral("pg_reload_conf"),
+        QStringLiteral("pg_rotate_logfile"), QStringLiteral("pg_log_backend_memory_contexts"),
+        QStringLiteral("pg_stat_file"), QStringLiteral("pg_notify"), QStringLiteral("pg_promote"),
+        QStringLiteral("pg_switch_wal"), QStringLiteral("pg_import_system_collations"),
+        QStringLiteral("set_config"), QStringLiteral("ts_stat"), QStringLiteral("load_extension"),
+        QStringLiteral("fts3_tokenizer"), QStringLiteral("readfile"), QStringLiteral("writefile")};
+    static const QStringList prefixes = {
+        QStringLiteral("pg_advisory"), QStringLiteral("pg_try_advisory"), QStringLiteral("pg_read_"),
+        QStringLiteral("pg_ls_"), QStringLiteral("pg_file_"), QStringLiteral("pg_create_"),
+        QStringLiteral("pg_drop_"), QStringLiteral("pg_replication_"), QStringLiteral("pg_logical_"),
+        QStringLiteral("pg_backup_"), QStringLiteral("pg_start_backup"), QStringLiteral("pg_stop_backup"),
+        QStringLiteral("lo_"), QStringLiteral("dblink"), QStringLiteral("query_to_xml"),
+        QStringLiteral("cursor_to_xml")};
+    const QString lower = name.toLower();
+    if (exact.contains(lower))
+        return true;
+    for (const QString& p : prefixes)
+        if (lower.startsWith(p))
+            return true;
+    return false;
 }
 
 UserSqlScan scanUserSql(const QString& s, bool fragment)
@@ -306,13 +355,16 @@ UserSqlScan scanUserSql(const QString& s, bool fragment)
         scan.problem = QString::fromUtf8(why);
         return scan;
     };
+    // PostgreSQL refuses a NUL, SQLite ends the text there: neither runs what follows it
+    if (s.contains(QChar(0)))
+        return fail("Der Text enthält ein NUL-Zeichen");
     while (i < s.size()) {
         const QChar c = s.at(i);
         const QChar next = i + 1 < s.size() ? s.at(i + 1) : QChar();
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')
             || c == QLatin1Char('[')) {
-            if (c == QLatin1Char('\'') && quoteIntroducer(s, i))
-                return fail("Zeichenketten mit E'' oder U&'' sind nicht erlaubt");
+            if ((c == QLatin1Char('\'') || c == QLatin1Char('"')) && quoteIntroducer(s, i))
+                return fail("Zeichenketten und Namen mit E'', U&'' oder U&\"\" sind nicht erlaubt");
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
             qsizetype j = i + 1;
             bool closed = false;
@@ -329,6 +381,11 @@ UserSqlScan scanUserSql(const QString& s, bool fragment)
             }
             if (!closed)
                 return fail("Eine Zeichenkette oder ein Name ist nicht geschlossen");
+            // A server that reads backslashes as escapes must see the literal end here too.
+            if (c == QLatin1Char('\'') && backslashLiteralEnd(s, i) != j + 1)
+                return fail("Ein \\ vor einem Hochkomma ist in einer Zeichenkette nicht erlaubt");
+            if (c != QLatin1Char('\'') && refusedFunctionName(s.mid(i + 1, j - i - 1)))
+                return fail("Diese Funktion ist in Abfragen nicht erlaubt");
             i = j + 1;
             continue;
         }
@@ -343,6 +400,11 @@ UserSqlScan scanUserSql(const QString& s, bool fragment)
                 const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
                 if (end < 0)
                     return fail("Ein Kommentar ist nicht geschlossen");
+                // PostgreSQL nests block comments, SQLite does not: with no "/*" inside, both
+                // end the comment at the same place.
+                const qsizetype inner = s.indexOf(QLatin1String("/*"), i + 2);
+                if (inner >= 0 && inner < end)
+                    return fail("Verschachtelte Kommentare sind nicht erlaubt");
                 i = end + 2;
             }
             continue;
@@ -362,6 +424,8 @@ UserSqlScan scanUserSql(const QString& s, bool fragment)
                 ++j;
             if (scan.firstWord.isEmpty())
                 scan.firstWord = s.mid(i, j - i).toUpper();
+            if (refusedFunctionName(s.mid(i, j - i)))
+                return fail("Diese Funktion ist in Abfragen nicht erlaubt");
             i = j;
             continue;
         }

@@ -42,8 +42,13 @@ QList<SqlSelectItem> SelectListItems(const QString& sql);
 QString NameSelectExpressions(const QString& sql);
 // SQL text that users or stored settings supply (filters, display expressions, report SQL).
 // Literals in single quotes, identifiers in double quotes, backticks or brackets are skipped;
-// E'' and U&'' strings and "$" (dollar quoting, positional parameters) are not allowed, so the
-// text means the same to this scan and to both engines.
+// E'', U&'' and U&"" strings, "$" (dollar quoting, positional parameters), a block comment
+// inside a block comment (PostgreSQL nests them, SQLite does not), a backslash that would end
+// or continue a literal differently where backslashes escape (PostgreSQL with
+// standard_conforming_strings off) and a NUL are not allowed, so the text means the same to
+// this scan and to both engines. Names of functions that act on the server or outside the
+// statement (signalling other sessions, advisory locks, files, large objects, dblink,
+// set_config, SQL run from text) are refused wherever they appear, bare or quoted.
 // The statement's own first word (SELECT, WITH, ...) upper-cased, after a DatabaseError when
 // the text holds a statement separator, an unclosed literal or comment, unbalanced
 // parentheses or one of the refused forms. Comments are allowed here.

@@ -1,6 +1,7 @@
 #include "HolidayWork.h"
 
 #include "ConnectionFactory.h"
+#include "Diverse.h"
 #include "IniDataText.h"
 #include "ProgramInfo.h"
 #include "VarodanError.h"
@@ -15,6 +16,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr qint64 kMaxHolidayFileBytes = 4 * 1024 * 1024;
 
 // Tolerant number reading of the definition text: blanks trimmed, conversion stops at the
 // first character that does not belong to the number, nothing readable gives 0.
@@ -379,10 +382,9 @@ void THolidays::SaveToDB(const QSqlDatabase& db)
 
 QList<THolidayLoadError> THolidays::LoadFromFile(const QString& dname)
 {
-    QFile file(dname);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!QFile::exists(dname))
         return {};
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = ReadWholeFile(dname, kMaxHolidayFileBytes);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -100,8 +100,9 @@ public:
     QList<THolidayLoadError> LoadFromDB(const QSqlDatabase& db);
     void SaveToDB();
     void SaveToDB(const QSqlDatabase& db);
-    // A missing file changes nothing. Files are read as UTF-8 (with or without BOM), else as
-    // Windows-1252, and written as UTF-8.
+    // A missing file changes nothing; one that is no regular file or larger than 4 MB throws
+    // VarodanError. Files are read as UTF-8 (with or without BOM), else as Windows-1252, and
+    // written as UTF-8.
     QList<THolidayLoadError> LoadFromFile(const QString& dname);
     void SaveToFile(const QString& dname);  // VarodanError when the file cannot be written
 

@@ -17,6 +17,8 @@
 
 #include <QSqlDatabase>
 
+#include <optional>
+
 namespace {
 
 QString upper(const QString& text) { return UpperCaseUmlaut(text); }
@@ -59,10 +61,167 @@ QString languageDisplayName(const QString& fieldName)
     return texts ? texts->GetFieldDisplayName(fieldName, false) : QString();
 }
 
-QString yesText()
+// Whether a word compared with a yes/no field means yes or no: the German words, the
+// language file's own and the SQL ones; none for any other word.
+std::optional<bool> yesNoWord(const QString& word)
 {
     const TSprachStringsTxt* texts = SprachStrings();
-    return texts ? texts->LoadStr(1003) : QString();
+    QStringList yes{QStringLiteral("Ja"), QStringLiteral("true"), QStringLiteral("1")};
+    QStringList no{QStringLiteral("Nein"), QStringLiteral("false"), QStringLiteral("0")};
+    if (texts) {
+        yes << texts->LoadStr(1003);
+        no << texts->LoadStr(1004);
+    }
+    for (const QString& y : yes)
+        if (!y.isEmpty() && sameName(word, y))
+            return true;
+    for (const QString& n : no)
+        if (!n.isEmpty() && sameName(word, n))
+            return false;
+    return std::nullopt;
+}
+
+struct YesNoComparison {
+    bool value = false;
+    qsizetype end = 0;
+};
+
+// Whether a comparison operator of a yes/no field negates; other operators than equal and
+// unequal mean nothing for yes and no and are refused.
+bool isNegation(const QString& op)
+{
+    if (op == QLatin1String("<>") || op == QLatin1String("!="))
+        return true;
+    if (op != QLatin1String("=") && op != QLatin1String("=="))
+        throw VarodanError(QStringLiteral("Ein Ja/Nein-Feld kann nur mit = oder <> verglichen werden: %1").arg(op));
+    return false;
+}
+
+// The comparison of a yes/no field at ausdr[i] (just after the field): its operator and a
+// quoted or bare yes/no word. end becomes the position after the literal. None when another
+// expression follows the operator (a field, a placeholder, ...), which stays as written.
+std::optional<YesNoComparison> parseYesNoComparison(const QString& ausdr, qsizetype i)
+{
+    const qsizetype n = ausdr.size();
+    const auto skipSpaces = [&] {
+        while (i < n && ausdr.at(i).isSpace())
+            ++i;
+    };
+    skipSpaces();
+    QString op;
+    while (i < n && QStringLiteral("<>=!").contains(ausdr.at(i)))
+        op += ausdr.at(i++);
+    skipSpaces();
+    QString word;
+    if (i < n && ausdr.at(i) == QLatin1Char('\'')) {
+        const qsizetype close = ausdr.indexOf(QLatin1Char('\''), i + 1);
+        if (close < 0)
+            return std::nullopt;  // the open literal is refused as a whole
+        word = ausdr.mid(i + 1, close - i - 1).trimmed();
+        i = close + 1;
+        const std::optional<bool> value = yesNoWord(word);
+        if (!value)
+            throw VarodanError(QStringLiteral("Ein Ja/Nein-Feld kann nur mit Ja oder Nein verglichen werden: '%1'")
+                                   .arg(word));
+        return YesNoComparison{*value != isNegation(op), i};
+    }
+    while (i < n && (ausdr.at(i).isLetterOrNumber() || ausdr.at(i) == QLatin1Char('_')))
+        word += ausdr.at(i++);
+    if (i < n && (ausdr.at(i) == QLatin1Char('.') || ausdr.at(i) == QLatin1Char('(')))
+        return std::nullopt;  // a column or a function
+    const std::optional<bool> value = yesNoWord(word);
+    if (!value)
+        return std::nullopt;
+    return YesNoComparison{*value != isNegation(op), i};
+}
+
+bool isNamePart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// The end of a quoted text or name starting at i (after its closing quote); the text's end
+// when it is not closed.
+qsizetype skipQuoted(const QString& sql, qsizetype i)
+{
+    const QChar quote = sql.at(i);
+    for (++i; i < sql.size(); ++i) {
+        if (sql.at(i) != quote)
+            continue;
+        if (i + 1 < sql.size() && sql.at(i + 1) == quote)
+            ++i;  // doubled quote
+        else
+            return i + 1;
+    }
+    return sql.size();
+}
+
+// The sub-project function called with three arguments, as written in a display expression,
+// becomes the dialect's form, which the engine can plan over many rows. Other calls, texts
+// and names stay as they are.
+QString writeVorgBetween(const QString& sql, const SqlDialect& dialect)
+{
+    static const QString name = QStringLiteral("VorgBetween");
+    QString out;
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = skipQuoted(sql, i);
+            out += sql.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if (!isNamePart(c)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < sql.size() && isNamePart(sql.at(end)))
+            ++end;
+        const QString word = sql.mid(i, end - i);
+        const bool qualified = i > 0 && sql.at(i - 1) == QLatin1Char('.');
+        qsizetype open = end;
+        while (open < sql.size() && sql.at(open).isSpace())
+            ++open;
+        if (qualified || word.compare(name, Qt::CaseInsensitive) != 0 || open >= sql.size()
+            || sql.at(open) != QLatin1Char('(')) {
+            out += word;
+            i = end;
+            continue;
+        }
+        // the arguments, split at the commas outside brackets and quotes
+        QStringList args;
+        int depth = 0;
+        qsizetype k = open + 1;
+        qsizetype argStart = k;
+        qsizetype close = -1;
+        while (k < sql.size() && close < 0) {
+            const QChar d = sql.at(k);
+            if (d == QLatin1Char('\'') || d == QLatin1Char('"')) {
+                k = skipQuoted(sql, k);
+                continue;
+            }
+            if (d == QLatin1Char('('))
+                ++depth;
+            else if (d == QLatin1Char(')') && depth-- == 0)
+                close = k;
+            if ((d == QLatin1Char(',') && depth == 0) || close >= 0) {
+                args << sql.mid(argStart, k - argStart).trimmed();
+                argStart = k + 1;
+            }
+            ++k;
+        }
+        if (close < 0 || args.size() != 3) {
+            out += word;
+            i = end;
+            continue;
+        }
+        out += QLatin1Char('(')
+            + dialect.vorgBetween(writeVorgBetween(args[0], dialect), writeVorgBetween(args[1], dialect),
+                                  writeVorgBetween(args[2], dialect))
+            + QLatin1Char(')');
+        i = close + 1;
+    }
+    return out;
 }
 
 // "a.b.c" with every part an identifier.
@@ -344,6 +503,8 @@ QString TTableWork::GetAusdruck(const QString& ausdrDisplay)
 {
     QString result;
     QChar lastTyp;  // of the field just written; a Boolean comparison must follow it directly
+    QString lastField;
+    qsizetype lastFieldAt = 0;  // where it starts in result
     const qsizetype n = ausdrDisplay.size();
     qsizetype i = 0;
     while (i < n) {
@@ -352,33 +513,24 @@ QString TTableWork::GetAusdruck(const QString& ausdrDisplay)
             qsizetype end = ausdrDisplay.indexOf(QLatin1Char('}'), i + 1);
             if (end < 0)
                 end = n;
-            result += resolveReference(ausdrDisplay.mid(i + 1, end - i - 1), lastTyp);
+            lastFieldAt = result.size();
+            lastField = resolveReference(ausdrDisplay.mid(i + 1, end - i - 1), lastTyp);
+            result += lastField;
             i = end + 1;
             continue;
         }
         if (lastTyp == QLatin1Char('B')
-            && (c == QLatin1Char('<') || c == QLatin1Char('=') || c == QLatin1Char('>'))) {
-            QString op;
-            QString value;
-            while (i < n) {
-                const QChar d = ausdrDisplay.at(i);
-                if (d == QLatin1Char(')') || d == QLatin1Char(']') || d == QLatin1Char('}'))
-                    break;
-                if (d == QLatin1Char('<') || d == QLatin1Char('=') || d == QLatin1Char('>'))
-                    op += d;
-                else
-                    value += d;
-                ++i;
-            }
-            value.remove(QLatin1Char('\''));
-            value = value.trimmed();
-            const QString yes = yesText();
-            const bool isYes = !yes.isEmpty() && sameName(value, yes);
-            result += QLatin1Char(' ') + op + QLatin1Char(' ') + (isYes ? QStringLiteral("true") : QStringLiteral("false"));
+            && (c == QLatin1Char('<') || c == QLatin1Char('=') || c == QLatin1Char('>') || c == QLatin1Char('!'))) {
             lastTyp = QChar();
-            continue;
+            // "field = 'Ja'" becomes the engine's test of the field; what follows stays
+            if (const std::optional<YesNoComparison> cmp = parseYesNoComparison(ausdrDisplay, i)) {
+                result.truncate(lastFieldAt);
+                result += SqlDialect::of(DatabaseConnection()).booleanTest(lastField, cmp->value);
+                i = cmp->end;
+                continue;
+            }
         }
-        if (c != QLatin1Char(' '))
+        if (!c.isSpace())
             lastTyp = QChar();
         result += c;
         ++i;
@@ -390,6 +542,8 @@ QString TTableWork::GetAusdruck(const QString& ausdrDisplay)
     result = ConvertSqlDates(result, false, literal);
     // The text is spliced into other SQL: it must stay one balanced expression.
     CheckSqlFragment(result);
+    if (result.contains(QLatin1String("VorgBetween"), Qt::CaseInsensitive))
+        result = writeVorgBetween(result, SqlDialect::of(DatabaseConnection()));
     return result;
 }
 

@@ -52,7 +52,9 @@ public:
     // SQL of a display expression. Every "{...}" reference must resolve to a known table or
     // field; throws VarodanError otherwise, so unknown text never reaches the SQL. The result
     // is one balanced expression (CheckSqlFragment) that callers wrap with WrapSqlFragment and
-    // run through ExecReadOnlyQuery.
+    // run through ExecReadOnlyQuery. A yes/no field compared (=, <>) with a yes or no word
+    // becomes the engine's Boolean test of that field; another word is refused. The
+    // sub-project call VorgBetween(number, from, to) is written in the dialect's form.
     QString GetAusdruck(const QString& ausdrDisplay);
 
     // The field of a query's result for table.field: by name, or, when that field comes from

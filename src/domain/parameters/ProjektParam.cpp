@@ -411,8 +411,12 @@ TProjektParam* TProjektParamList::GetVisibleItems(int index) const
     return nullptr;
 }
 
-void TProjektParamList::CheckFieldNames() const
+void TProjektParamList::CheckFieldNames(const TProjektParamList* stored) const
 {
+    const auto keptAsStored = [stored](const TProjektParam& p) {
+        const TProjektParam* s = stored ? stored->ParamByID(p.ID) : nullptr;
+        return s && s->FieldName() == p.FieldName();
+    };
     QSet<QString> taken{QStringLiteral("id"), m_linkDetail.toLower()};
     const auto claim = [&taken](const QString& name) {
         if (taken.contains(name.toLower()))
@@ -426,7 +430,9 @@ void TProjektParamList::CheckFieldNames() const
         if (p->DisplayName().size() > kMaxDisplayName)
             throw VarodanError(QStringLiteral("Der Name des Parameters \"%1\" ist länger als %2 Zeichen.")
                                    .arg(p->DisplayName()).arg(kMaxDisplayName));
-        CheckParamFieldName(p->FieldName());
+        const bool kept = keptAsStored(*p);
+        if (!kept)
+            CheckParamFieldName(p->FieldName());
         ColumnType type;
         int size = 0;
         if (!p->ColumnTypeOf(&type, &size))
@@ -435,7 +441,8 @@ void TProjektParamList::CheckFieldNames() const
         claim(p->FieldName());
         if (p->Typ == iftAdress) {
             // the companion column must be a name too (its suffix may pass the length limit)
-            CheckParamFieldName(DataField(p->FieldName()));
+            if (!kept)
+                CheckParamFieldName(DataField(p->FieldName()));
             claim(DataField(p->FieldName()));
         }
     }

@@ -142,8 +142,10 @@ public:
 
     // Every display name at most 20 characters (the definition table's column), every field
     // name a valid identifier, unique in the value table (companion "_Data" columns and the
-    // table's own columns included); throws VarodanError otherwise.
-    void CheckFieldNames() const;
+    // table's own columns included); throws VarodanError otherwise. A definition that stored
+    // has under its ID with the same field name may keep a name that is no identifier (made by
+    // older versions): it can only be renamed or dropped, never made anew.
+    void CheckFieldNames(const TProjektParamList* stored = nullptr) const;
 
     // Dataset operations on the current record of a table of the master's value columns.
     void SetDefaultValues(TzyqTable& ds) const;

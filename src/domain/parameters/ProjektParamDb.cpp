@@ -57,17 +57,9 @@ std::optional<bool> TextToBool(const QString& text)
     return std::nullopt;
 }
 
-QVariant CutToColumn(const QString& text, const TProjektParam& to)
-{
-    ColumnType type;
-    int size = 0;
-    if (to.ColumnTypeOf(&type, &size) && type == ColumnType::Varchar)
-        return text.left(size);
-    return text;
-}
-
 // One value from the old definition's type to the new one's; NULL where there is no sound
-// conversion (also for a text that is no date or no Boolean).
+// conversion (also for a text that is no date or no Boolean). Texts are never cut here: the
+// width check of the reshape refuses a text that does not fit.
 QVariant ConvertValue(const QVariant& value, int from, const TProjektParam& to)
 {
     const QVariant null;
@@ -78,11 +70,11 @@ QVariant ConvertValue(const QVariant& value, int from, const TProjektParam& to)
     case iftString:
     case iftMemo:
         if (fromText)
-            return CutToColumn(value.toString(), to);
+            return value.toString();
         if (from == iftFloat)
-            return CutToColumn(FloatToStrExt(value.toDouble(), 0, 2), to);
+            return FloatToStrExt(value.toDouble(), 0, 2);
         if (from == iftDate || from == iftBool)
-            return CutToColumn(ParamFieldText(value, from), to);
+            return ParamFieldText(value, from);
         return null;
     case iftFloat:
         return fromText ? QVariant(StrToFloatSafe(value.toString())) : null;
@@ -95,7 +87,7 @@ QVariant ConvertValue(const QVariant& value, int from, const TProjektParam& to)
             return null;
         }
     case iftAdress:
-        return from == iftString ? CutToColumn(value.toString(), to) : null;
+        return from == iftString ? QVariant(value.toString()) : null;
     case iftBool:
         if (from == iftString) {
             const std::optional<bool> b = TextToBool(value.toString());
@@ -161,7 +153,12 @@ void TProjektParamList::LoadParamDef()
 
 void TProjektParamList::SaveParamDef() const
 {
-    CheckFieldNames();
+    {
+        TProjektParamList stored(m_datName, m_defDatName, m_masterDatName, m_linkMaster, m_linkDetail,
+                                 m_linkDetailType);
+        stored.LoadParamDef();
+        CheckFieldNames(&stored);
+    }
     QSqlDatabase db = DatabaseConnection();
     const SqlDialect& d = SqlDialect::of(db);
     const QStringList columns = {QStringLiteral("ID"),      QStringLiteral("Name"),    QStringLiteral("Besch"),
@@ -383,7 +380,7 @@ void TProjektParamList::DeleteFromPrj(const QString& prjNr, const QString& datab
 // ---------------------------------------------------------------------------------------------
 void ConvertParamFields(const TProjektParamList& oldList, const TProjektParamList& newList)
 {
-    newList.CheckFieldNames();
+    newList.CheckFieldNames(&oldList);
     QSqlDatabase db = DatabaseConnection();
     const SqlDialect& d = SqlDialect::of(db);
     const QString table = newList.DatName();
@@ -395,6 +392,28 @@ void ConvertParamFields(const TProjektParamList& oldList, const TProjektParamLis
         current.insert(Key(c.name), c);
     if (current.isEmpty())
         throw DatabaseError(QStringLiteral("Tabelle %1 nicht gefunden").arg(table), DbErrorKind::MissingTable);
+
+    // Columns of the old definitions whose names are no identifiers (made by older versions)
+    // take a free name for the reshape; a definition that keeps such a name gets it back.
+    QSet<QString> oldColumns;
+    for (int i = 0; i < oldList.Count(); ++i) {
+        oldColumns.insert(Key(oldList.Items(i)->FieldName()));
+        if (oldList.Items(i)->Typ == iftAdress)
+            oldColumns.insert(Key(DataField(oldList.Items(i)->FieldName())));
+    }
+    QHash<QString, QString> legacyName;  // key of the free name -> the stored name
+    for (const QString& key : QStringList(oldColumns.values())) {
+        const DbColumnInfo c = current.value(key);
+        if (c.name.isEmpty() || SqlDialect::isValidIdentifier(c.name))
+            continue;
+        const QString free = FreeColumnName(db, table, QStringLiteral("Alt"));
+        ExecSql(db, QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                        .arg(dat, SqlDialect::quoteCatalogueName(c.name), d.quoteIdentifier(free)));
+        current.insert(key, {free, c.type, c.size});  // found under the definition's name
+        oldColumns.insert(Key(free));
+        legacyName.insert(Key(free), c.name);
+    }
+    QList<QPair<QString, QString>> renameBack;  // free name -> stored name, after the reshape
 
     // The old definition whose column a new one takes over: the same ID, else a removed
     // definition of the same field name (its column is not dropped under the new one).
@@ -408,7 +427,17 @@ void ConvertParamFields(const TProjektParamList& oldList, const TProjektParamLis
     QList<ReshapeColumn> layout;
     QSet<QString> claimed;  // current columns that stay as a source
     const auto addColumn = [&](const QString& name, ColumnType type, int size, const QString& source) {
-        layout.append({name, type, size, source});
+        if (!SqlDialect::isValidIdentifier(name)) {
+            // a kept stored name: its column goes through under its free name, if it has one
+            if (source.isEmpty())
+                return;
+            if (!legacyName.contains(Key(source)))
+                CheckParamFieldName(name);
+            renameBack.append({source, legacyName.value(Key(source))});
+            layout.append({source, type, size, source});
+        } else {
+            layout.append({name, type, size, source});
+        }
         if (!source.isEmpty())
             claimed.insert(Key(source));
     };
@@ -431,10 +460,12 @@ void ConvertParamFields(const TProjektParamList& oldList, const TProjektParamLis
         QString source;
         QString dataSource;
         if (!oldColumn.isEmpty() && o->Typ != n.Typ) {
-            // converted values go into a free column of the new type first
+            // converted values go into a free column of the new type first; a text goes into an
+            // unbounded one, so the reshape's width check refuses a value that would be cut
             source = FreeColumnName(db, table, QStringLiteral("Temp"));
+            const ColumnType tempType = type == ColumnType::Varchar ? ColumnType::Clob : type;
             ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                            .arg(dat, d.columnDefinition(source, type, size, false)));
+                            .arg(dat, d.columnDefinition(source, tempType, size, false)));
             QSqlQuery rows = ExecQuery(db, QStringLiteral("SELECT ID, %1 FROM %2 WHERE %1 IS NOT NULL")
                                                .arg(d.quoteIdentifier(oldColumn), dat));
             // all rows are read first: the server engine's driver cannot step through one
@@ -470,12 +501,6 @@ void ConvertParamFields(const TProjektParamList& oldList, const TProjektParamLis
 
     // Columns no old definition owns stay as they are; the old definitions' columns that no
     // new definition took over are dropped.
-    QSet<QString> oldColumns;
-    for (int i = 0; i < oldList.Count(); ++i) {
-        oldColumns.insert(Key(oldList.Items(i)->FieldName()));
-        if (oldList.Items(i)->Typ == iftAdress)
-            oldColumns.insert(Key(DataField(oldList.Items(i)->FieldName())));
-    }
     QSet<QString> targets;
     for (const ReshapeColumn& c : layout)
         targets.insert(Key(c.name));
@@ -489,6 +514,9 @@ void ConvertParamFields(const TProjektParamList& oldList, const TProjektParamLis
     }
 
     ReshapeTable(db, table, layout);
+    for (const auto& [free, stored] : renameBack)
+        ExecSql(db, QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                        .arg(dat, d.quoteIdentifier(free), SqlDialect::quoteCatalogueName(stored)));
     // the definitions that describe the new columns, or neither
     newList.SaveParamDef();
     transaction.commit();

@@ -12,13 +12,19 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -246,11 +252,32 @@ void TPrjFolderTree::CreateFolders(const QString& mainFolder) const
             throwBadFolderName(f->Name);
         paths << path;
     }
-    for (const QString& path : std::as_const(paths))
-        if (!QDir().mkpath(path))
-            throw VarodanError(ParamMessage(kFolderNotMadeText, QDir::toNativeSeparators(path),
-                                            "Der Ordner \"%s\" konnte nicht angelegt werden."),
-                               kFolderNotMadeText);
+    const auto notMade = [](const QString& path) {
+        return VarodanError(ParamMessage(kFolderNotMadeText, QDir::toNativeSeparators(path),
+                                         "Der Ordner \"%s\" konnte nicht angelegt werden."),
+                            kFolderNotMadeText);
+    };
+    if (paths.isEmpty())
+        return;
+    if (!QDir().mkpath(base))
+        throw notMade(base);
+    // Below the project's folder every step is made and entered without following a link, so a
+    // link put inside it cannot lead the folders elsewhere.
+    for (const QString& path : std::as_const(paths)) {
+        int dir = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0)
+            throw notMade(path);
+        for (const QString& step : path.mid(prefix.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            const QByteArray name = QFile::encodeName(step);
+            const bool made = ::mkdirat(dir, name.constData(), 0777) == 0 || errno == EEXIST;
+            const int next = made ? ::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+            ::close(dir);
+            if (next < 0)
+                throw notMade(path);
+            dir = next;
+        }
+        ::close(dir);
+    }
 }
 
 QString CreatePrjOrdner(const QString& prjNr, const QDateTime& beginn)

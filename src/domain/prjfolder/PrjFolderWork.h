@@ -61,7 +61,8 @@ public:
         FillHierarchieView(*m_tree, top, true, nullptr, addNode);
     }
     // Makes mainFolder + Path of every folder, with missing directories above it; existing
-    // ones are left alone. All paths are checked before the first directory is made.
+    // ones are left alone. All paths are checked before the first directory is made. Below
+    // mainFolder no link is followed: a folder that is a link is refused (text 3692).
     void CreateFolders(const QString& mainFolder) const;
 
 private:

@@ -41,6 +41,7 @@ int THierarchieItem::Level() const
 
 int THierarchieItem::TotalCount() const
 {
+    compact();
     int count = 0;
     for (const auto& child : m_items)
         count += 1 + child->TotalCount();
@@ -54,6 +55,7 @@ void THierarchieItem::Clear()
     // Children are taken out one by one so none is freed while still listed; from the back,
     // so no remaining child moves.
     Touched();
+    compact();
     while (!m_items.empty()) {
         std::unique_ptr<THierarchieItem> child = std::move(m_items.back());
         m_items.pop_back();
@@ -64,6 +66,7 @@ void THierarchieItem::Clear()
 
 void THierarchieItem::Sort()
 {
+    compact();
     std::stable_sort(m_items.begin(), m_items.end(), [](const auto& a, const auto& b) {
         return compareText(a->Name, b->Name) < 0;
     });
@@ -73,23 +76,45 @@ void THierarchieItem::Sort()
 void THierarchieItem::FreeAll()
 {
     Touched();
+    compact();
     for (auto& child : m_items)
         child->FreeAll();
     m_items.clear();
 }
 
-THierarchieItem* THierarchieItem::GetFirstChild() const { return m_items.empty() ? nullptr : m_items.front().get(); }
+THierarchieItem* THierarchieItem::GetFirstChild() const
+{
+    if (m_items.empty())
+        return nullptr;
+    while (!m_items[m_front])  // the last slot is never a hole
+        ++m_front;
+    return m_items[m_front].get();
+}
 
 THierarchieItem* THierarchieItem::GetLastChild() const { return m_items.empty() ? nullptr : m_items.back().get(); }
 
+// Sibling steps skip holes without closing them: a walk that removes what it passes stays
+// linear.
 THierarchieItem* THierarchieItem::GetNextSibling() const
 {
-    return m_parent ? m_parent->FindChildByIndex(m_index + 1) : nullptr;
+    if (!m_parent)
+        return nullptr;
+    const auto& items = m_parent->m_items;
+    for (size_t i = size_t(m_index) + 1; i < items.size(); ++i)
+        if (items[i])
+            return items[i].get();
+    return nullptr;
 }
 
 THierarchieItem* THierarchieItem::GetPrevSibling() const
 {
-    return m_parent ? m_parent->FindChildByIndex(m_index - 1) : nullptr;
+    if (!m_parent)
+        return nullptr;
+    const auto& items = m_parent->m_items;
+    for (size_t i = size_t(m_index); i-- > m_parent->m_front;)
+        if (items[i])
+            return items[i].get();
+    return nullptr;
 }
 
 THierarchieItem* THierarchieItem::GetNext() const
@@ -126,11 +151,13 @@ THierarchieItem* THierarchieItem::GetPrev() const
 
 THierarchieItem* THierarchieItem::FindChildByIndex(int index) const
 {
+    compact();
     return index >= 0 && index < ChildCount() ? m_items[size_t(index)].get() : nullptr;
 }
 
 THierarchieItem* THierarchieItem::FindChildByName(const QString& aName) const
 {
+    compact();
     for (const auto& child : m_items)
         if (child->Name == aName)
             return child.get();
@@ -163,7 +190,10 @@ bool THierarchieItem::IsParentOf(const THierarchieItem* Item) const
 
 int THierarchieItem::IndexOf(const THierarchieItem* child) const
 {
-    return child && child->m_parent == this ? child->m_index : -1;
+    if (!child || child->m_parent != this)
+        return -1;
+    compact();
+    return child->m_index;
 }
 
 void THierarchieItem::GetAllSubItemsList(QList<THierarchieItem*>& list) const
@@ -202,12 +232,24 @@ THierarchieItem* THierarchieItem::insertAt(int index, std::unique_ptr<THierarchi
 {
     if (!item)
         return nullptr;
+    compact();
     index = std::clamp(index, 0, ChildCount());
     THierarchieItem* raw = item.get();
     raw->m_parent = this;
     m_items.insert(m_items.begin() + index, std::move(item));
     reindexFrom(index);
     return raw;
+}
+
+void THierarchieItem::compact() const
+{
+    if (m_holes == 0)
+        return;
+    std::erase_if(m_items, [](const auto& item) { return !item; });
+    for (size_t i = 0; i < m_items.size(); ++i)
+        m_items[i]->m_index = int(i);
+    m_holes = 0;
+    m_front = 0;
 }
 
 void THierarchieItem::reindexFrom(int first)
@@ -219,12 +261,19 @@ void THierarchieItem::reindexFrom(int first)
 
 std::unique_ptr<THierarchieItem> THierarchieItem::takeChild(THierarchieItem* child)
 {
-    const int index = IndexOf(child);
-    if (index < 0)
+    if (!child || child->m_parent != this)
         return nullptr;
-    std::unique_ptr<THierarchieItem> owned = std::move(m_items[size_t(index)]);
-    m_items.erase(m_items.begin() + index);
-    reindexFrom(index);
+    // leaves a hole instead of moving and renumbering the later children
+    Touched();
+    const size_t index = size_t(child->m_index);
+    std::unique_ptr<THierarchieItem> owned = std::move(m_items[index]);
+    ++m_holes;
+    while (!m_items.empty() && !m_items.back()) {
+        m_items.pop_back();
+        --m_holes;
+    }
+    if (m_items.empty())
+        m_front = 0;
     owned->m_parent = nullptr;
     owned->m_index = -1;
     return owned;

@@ -19,7 +19,9 @@ enum TMovePosition { mpFirst, mpLast };
 // Base of every tree-shaped structure: a node with a parent, an ordered list of owned
 // children, a name, an id and a folder flag. Every child has its parent set and is listed by
 // exactly one parent; destroying an item destroys its subtree. Each child knows its position,
-// so sibling steps cost nothing on wide trees. Main thread only.
+// so sibling steps cost nothing on wide trees; a removal leaves a hole that the next lookup by
+// position closes for all removals at once, so removing children one by one stays linear.
+// Main thread only.
 class THierarchieItem {
 public:
     THierarchieItem() = default;
@@ -37,7 +39,7 @@ public:
     void SetNode(QStandardItem* node) { m_node = node; }
 
     int Level() const;  // number of ancestors
-    int ChildCount() const { return int(m_items.size()); }
+    int ChildCount() const { return int(m_items.size()) - m_holes; }
     int TotalCount() const;  // all descendants
 
     virtual QString GetTreeNodeName() const { return Name; }
@@ -107,10 +109,15 @@ private:
     std::unique_ptr<THierarchieItem> takeChild(THierarchieItem* child);
     THierarchieItem* insertAt(int index, std::unique_ptr<THierarchieItem> item);
     void reindexFrom(int first);
+    // Closes the holes removals left and renumbers the children, in one pass.
+    void compact() const;
 
-    std::vector<std::unique_ptr<THierarchieItem>> m_items;
+    // Null slots are removed children (holes) until compact; the last slot is never one.
+    mutable std::vector<std::unique_ptr<THierarchieItem>> m_items;
+    mutable int m_holes = 0;
+    mutable size_t m_front = 0;  // no child before this slot
     THierarchieItem* m_parent = nullptr;
-    int m_index = -1;  // position in the parent's list
+    int m_index = -1;  // slot in the parent's list: the position once the parent is compact
     QStandardItem* m_node = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPoint>
+#include <QScopeGuard>
 #include <QStorageInfo>
 
 #include <atomic>
@@ -199,6 +200,44 @@ QString FindFileCaseInsensitive(const QString& dir, const QString& relativeName)
     if (root.isEmpty() || (canonical != root && !canonical.startsWith(root + QLatin1Char('/'))))
         return QString();
     return current;
+}
+
+QByteArray ReadWholeFile(const QString& name, qint64 maxBytes)
+{
+    // not blocking: opening a pipe without a writer would wait for ever
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        throw VarodanError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
+                               .arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        throw VarodanError(QStringLiteral("%1 ist keine gewöhnliche Datei und wird nicht gelesen.").arg(name));
+    const auto tooLarge = [&] {
+        return VarodanError(QStringLiteral("Die Datei %1 ist größer als %2 MB und wird nicht gelesen.")
+                                .arg(name)
+                                .arg(maxBytes / (1024 * 1024)));
+    };
+    if (st.st_size > maxBytes)
+        throw tooLarge();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw VarodanError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
+                                   .arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+        }
+        if (bytes.size() + n > maxBytes)  // grew while read
+            throw tooLarge();
+        bytes.append(buffer, qsizetype(n));
+    }
+    return bytes;
 }
 
 void DeleteFileQuiet(const QString& name)

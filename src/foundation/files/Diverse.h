@@ -34,6 +34,10 @@ QString MakeValidFileName(const QString& name, QChar replacement, int maxLength,
 QString FindFileCaseInsensitive(const QString& dir, const QString& relativeName);
 
 // --- files
+// The whole content of a file that is read in one piece (settings, language, holiday and
+// profile files). Throws VarodanError when it cannot be opened, is no regular file (a folder,
+// device, pipe or socket, which could block or never end) or holds more than maxBytes.
+QByteArray ReadWholeFile(const QString& name, qint64 maxBytes);
 void DeleteFileQuiet(const QString& name);  // errors are swallowed
 // Deletes the folder with all its contents. Refuses an empty path and the root folder.
 // Never follows symbolic links: a link to a folder is removed itself, its target is left

@@ -1,11 +1,13 @@
 #include "Sprache.h"
 
+#include "Diverse.h"
 #include "FormatSettings.h"
 #include "MessageDlg.h"
 #include "MyValueList.h"
 #include "ProgramInfo.h"
 #include "TextFileCodec.h"
 #include "TextFunctions.h"
+#include "VarodanError.h"
 
 #include <QFile>
 #include <QObject>
@@ -194,13 +196,14 @@ void TSprachStringsTxt::LoadFromFile(const QString& FileName)
 
 TSprachStringsTxt::LoadResult TSprachStringsTxt::readFile(const QString& fileName, const TSprachStringsTxt* fallback)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessageDlg(QStringLiteral("Die Sprachdatei %1 kann nicht gelesen werden: %2").arg(fileName, file.errorString()),
-                       mtError, mbOK);
+    QByteArray bytes;
+    try {
+        bytes = ReadWholeFile(fileName, 16 * 1024 * 1024);
+    } catch (const VarodanError& e) {
+        ShowMessageDlg(QStringLiteral("Die Sprachdatei kann nicht gelesen werden: %1").arg(e.message()), mtError, mbOK);
         return LoadResult::Failed;
     }
-    const QString text = DecodeTextFile(file.readAll(), fileName).text;
+    const QString text = DecodeTextFile(bytes, fileName).text;
 
     enum class Sec { None, Messages, MainMenu, Forms, FieldHints, Fields, Lookup };
     Sec sec = Sec::None;

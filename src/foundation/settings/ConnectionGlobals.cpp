@@ -1,5 +1,7 @@
 #include "ConnectionGlobals.h"
 
+#include <atomic>
+
 namespace {
 
 struct ConnectionValues {
@@ -34,6 +36,12 @@ ConnectionValues& values()
     static ConnectionValues v;
     return v;
 }
+
+constexpr int kUserSqlTimeLimit = 60;
+constexpr int kUserSqlRowLimit = 1000000;
+// read by worker threads that run user SQL
+std::atomic<int> userSqlTimeLimit{kUserSqlTimeLimit};
+std::atomic<int> userSqlRowLimit{kUserSqlRowLimit};
 
 }  // namespace
 
@@ -72,4 +80,14 @@ VARODAN_ACCESSOR(quint16, RemoteTimeout, remoteTimeout)
 #undef VARODAN_ACCESSOR
 #undef VARODAN_TEXT_ACCESSOR
 
-void ResetConnectionGlobals() { values() = ConnectionValues(); }
+int UserSqlTimeLimit() { return userSqlTimeLimit.load(); }
+void SetUserSqlTimeLimit(int seconds) { userSqlTimeLimit.store(seconds < 1 ? kUserSqlTimeLimit : seconds); }
+int UserSqlRowLimit() { return userSqlRowLimit.load(); }
+void SetUserSqlRowLimit(int rows) { userSqlRowLimit.store(rows < 1 ? kUserSqlRowLimit : rows); }
+
+void ResetConnectionGlobals()
+{
+    values() = ConnectionValues();
+    SetUserSqlTimeLimit(0);
+    SetUserSqlRowLimit(0);
+}

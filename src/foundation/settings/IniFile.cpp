@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "Diverse.h"
 #include "FormatSettings.h"
 #include "TextFileCodec.h"
 #include "VarodanError.h"
@@ -12,6 +13,9 @@
 #include <limits>
 
 namespace {
+
+// far above any settings file, far below what would stall the program
+constexpr qint64 kMaxIniFileBytes = 16 * 1024 * 1024;
 
 // Names are trimmed as the file reads them, so " Key" finds "Key" instead of adding a twin.
 bool sameName(const QString& stored, const QString& name)
@@ -72,13 +76,9 @@ bool ParseIniInteger(const QString& text, int& value)
 TIniFile::TIniFile(const QString& fileName)
     : m_fileName(fileName)
 {
-    QFile file(fileName);
-    if (!file.exists())
+    if (!QFileInfo::exists(fileName))
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw VarodanError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                               .arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = ReadWholeFile(fileName, kMaxIniFileBytes);
     const TDecodedText decoded = DecodeTextFile(bytes, fileName);
     LoadFromString(decoded.text);
     m_bom = decoded.bom;
@@ -174,6 +174,11 @@ void TIniFile::UpdateFile()
     if (m_fileName.isEmpty())
         throw VarodanError(QStringLiteral("Die Einstellungen haben keinen Dateinamen."));
     const QFileInfo info(m_fileName);
+    // a saved file replaces what a link points to: the link may lead anywhere
+    for (const QString& name : {m_fileName, m_unreadBytes.isEmpty() ? QString() : m_fileName + QStringLiteral(".bak")})
+        if (!name.isEmpty() && QFileInfo(name).isSymLink())
+            throw VarodanError(QStringLiteral("%1 ist eine Verknüpfung; die Einstellungen werden nicht "
+                                              "dorthin geschrieben.").arg(name));
     if (!QDir().mkpath(info.absolutePath()))
         throw VarodanError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(info.absolutePath()));
     if (!m_unreadBytes.isEmpty())

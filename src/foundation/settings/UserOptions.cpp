@@ -186,6 +186,8 @@ void LoadUserOptions(bool load)
     quint16 udp = readPort(ini, key("UDPPortEDB"), 8100);
     quint16 remote = readPort(ini, key("RemotePortEDB"), 13007);
     SetRemoteTimeout(readPort(ini, key("RemoteTimeout"), RemoteTimeout()));
+    SetUserSqlTimeLimit(ini.ReadInteger(kData, key("UserSqlTimeLimit"), UserSqlTimeLimit()));
+    SetUserSqlRowLimit(ini.ReadInteger(kData, key("UserSqlRowLimit"), UserSqlRowLimit()));
     // Ports stored by older versions.
     if (tcp == 9099)
         tcp = 9090;
@@ -299,6 +301,8 @@ void SaveUserOptions()
     ini.WriteString(kData, key("ExportDir"), ExportDir());
     ini.WriteString(kData, key("ImportDir"), ImportDir());
     ini.WriteString(kData, key("ArchivDB"), g.ArchivDB);
+    ini.WriteInteger(kData, key("UserSqlTimeLimit"), UserSqlTimeLimit());
+    ini.WriteInteger(kData, key("UserSqlRowLimit"), UserSqlRowLimit());
 
     ini.WriteInteger(kNetwork, key("TCPPortEDB"), TCPPortEDB());
     ini.WriteInteger(kNetwork, key("UDPPortEDB"), UDPPortEDB());

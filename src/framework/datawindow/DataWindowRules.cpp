@@ -5,6 +5,7 @@
 #include "ProgramInfo.h"
 #include "RechteWork.h"
 #include "SqlDialect.h"
+#include "SqlText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -43,6 +44,8 @@ TBuiltSql BuildDataWindowSql(const TDataWindowSqlParts& parts, const SqlDialect&
         QString text = parts.RechteFilterR;
         int offset = 0;
         TRechteWork::CheckFilterToday(text, offset);
+        // stored user text: it must stay inside its parentheses
+        CheckSqlFragment(text);
         add(text, {});
     }
     add(parts.SchnellFilter.Text, parts.SchnellFilter.BindsFor(QDate::currentDate()));

@@ -129,8 +129,11 @@ TDBPopupQuery BuildDBPopupQuery(const SqlDialect& dialect, const TDBPopupQueryPa
         for (const TDBPopupColumn& c : def.Columns)
             if (c.Field == sort && !c.Format.isEmpty())
                 column = dialect.castExpression(column, ColumnType::Varchar, 40);
-        q.Lines << word + QStringLiteral("(UPPER(%1) LIKE UPPER(:popupsuch) ESCAPE '\\')").arg(column);
+        // The escape character is bound: a backslash in a literal means something else to a
+        // server that reads backslash escapes, and such text is refused.
+        q.Lines << word + QStringLiteral("(UPPER(%1) LIKE UPPER(:popupsuch) ESCAPE :popupescape)").arg(column);
         q.Binds.append({QStringLiteral(":popupsuch"), LikePrefixPattern(p.Such)});
+        q.Binds.append({QStringLiteral(":popupescape"), QStringLiteral("\\")});
     }
     if (!sort.isEmpty())
         q.Lines << QStringLiteral("ORDER By ") + dialect.quoteIdentifier(sort) + (p.SortDesc ? QStringLiteral(" DESC") : QString());

@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
+#include "Diverse.h"
 #include "EinstText.h"
 #include "FormList.h"
 #include "Global.h"
@@ -10,6 +11,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "Transaction.h"
+#include "VarodanError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -569,10 +571,13 @@ TEinstData* TEinstWork::EinstellungImportieren(const QString& dname, TEinstData*
     error = -1;
     NeuDlgName.clear();
     NeuName.clear();
-    QFile file(dname);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    try {
+        bytes = ReadWholeFile(dname, 64 * 1024 * 1024);  // a regular file of sane size only
+    } catch (const VarodanError&) {
         return nullptr;
-    const QStringList lines = SplitEinstLines(einstDecodeFile(file.readAll()));
+    }
+    const QStringList lines = SplitEinstLines(einstDecodeFile(bytes));
     if (lines.isEmpty())
         return nullptr;
 

@@ -85,8 +85,9 @@ public:
     TEinstData* FindEinstByDBID(int EinstID);
     TEinstData* FindEinstByDlgID(int DlgID);
 
-    // error: -1 empty file, -2 no settings file (or a name empty or over 40 characters), -3
-    // another dialog's file, -4 exists and no overwriting, else the row's ID.
+    // error: -1 empty, unreadable, no regular file or over 64 MB, -2 no settings file (or a
+    // name empty or over 40 characters), -3 another dialog's file, -4 exists and no
+    // overwriting, else the row's ID.
     TEinstData* EinstellungImportieren(const QString& dname, TEinstData* EinstParent, bool OverWriteAllowed,
                                        bool IgnoreDlgName, QString& NeuDlgName, QString& NeuName, int& error);
     // Writes the profile's file (UTF-8 with BOM, CR LF); false when there is nothing to write.
