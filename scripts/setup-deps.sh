@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-liberation2
   xvfb xauth dbus at-spi2-core python3-pyatspi
   postgresql-15 postgresql-client-15
+  python3-openpyxl unzip libxml2-utils
 )
 
 missing=()
