@@ -280,7 +280,8 @@ bool TVarodanMainForm::ExportActiveTable(const QString& chosenFile)
         const QString caption = data->windowTitle();
         QFileDialog dlg(this, QStringLiteral("Export"), ExportDir());
         dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setNameFilter(ExportTableFilter({QStringLiteral("csv"), QStringLiteral("txt")}));
+        dlg.setNameFilter(ExportTableFilter({QStringLiteral("csv"), QStringLiteral("txt"), QStringLiteral("xlsx")}));
+        dlg.selectNameFilter(ExportTableFilter({QStringLiteral("csv")}));
         dlg.setDefaultSuffix(QStringLiteral("csv"));
         dlg.selectFile(ExportTableFileName(caption, QStringLiteral("csv")));
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
