@@ -4,8 +4,11 @@
 #include "ConnectionGlobals.h"
 #include "DBOptions.h"
 #include "DatenFormular.h"
+#include "DialogMyExportFilter.h"
+#include "DlgExportZeiten.h"
 #include "DlgNeueDatenbank.h"
 #include "DlgOptionen.h"
+#include "MyXLSFilter.h"
 #include "DmStyle.h"
 #include "EDBUtils.h"
 #include "ExtIniFile.h"
@@ -124,6 +127,8 @@ void TVarodanMainForm::registerExtrasCommands()
 {
     RegisterDialog(QStringLiteral("DlgOptionen"), [this](QWidget*) { return OptionenCommand(-1, false, true); });
     RegisterDialog(QStringLiteral("DlgExportTabelle"), [this](QWidget*) { return ExportActiveTable() ? mrOk : mrCancel; });
+    RegisterDialog(QStringLiteral("DlgExportZeiten"), [](QWidget* parent) { return RunDlgExportZeiten(parent); });
+    InstallExportOptionsDialog();
     RegisterDialog(QStringLiteral("DlgExport"), [](QWidget*) {
         ShowMessageDlg(extrasMsg(235), mtInformation, mbOK);
         return int(mrOk);
@@ -132,8 +137,9 @@ void TVarodanMainForm::registerExtrasCommands()
 
 void TVarodanMainForm::unregisterExtrasCommands()
 {
-    for (const char* name : {"DlgOptionen", "DlgExportTabelle", "DlgExport"})
+    for (const char* name : {"DlgOptionen", "DlgExportTabelle", "DlgExportZeiten", "DlgExport"})
         UnregisterDialog(QLatin1String(name));
+    SetExportOptionsDialog(nullptr);
 }
 
 int TVarodanMainForm::optionenRecht() const
