@@ -7,6 +7,7 @@
 #include "TimesExport.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
