@@ -81,6 +81,8 @@ private Q_SLOTS:
         third.show();
         QVERIFY(third.cbTitle->isChecked());  // the cancelled change was not kept
         QVERIFY(!third.cbSubTitle->isChecked());
+        if (!qEnvironmentVariableIsEmpty("VARODAN_SHOTS"))
+            third.grab().save(qEnvironmentVariable("VARODAN_SHOTS") + QStringLiteral("/DialogMyExportFilter.png"));
     }
 
     void monthButtons()

@@ -56,6 +56,7 @@ TPopFormButton* zeitenPicker(const char* name, QLineEdit* edit, std::function<TP
     auto* button = new TPopFormButton(parent);
     button->setObjectName(QLatin1StringView(name));
     button->setAccessibleName(QStringLiteral("Suchen"));
+    button->SetShowDropdownArrow(true);
     button->OnCreatePopUpForm = [edit, make](QWidget* owner) {
         TPopUpForm* picker = make(owner);
         picker->SetIndex(edit->text());
