@@ -35,6 +35,30 @@ void AppendQuoted(QByteArray& out, const QString& text)
     out += '"';
 }
 
+// SQLite hands dates over as ISO text: reordered directly, which is much faster than through
+// a date-time; any other value goes through the dialect.
+QString TimesDateText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        const bool iso = s.size() >= 10 && s[4] == u'-' && s[7] == u'-';
+        const bool withTime = s.size() >= 19 && (s[10] == u' ' || s[10] == u'T') && s[13] == u':' && s[16] == u':';
+        if (iso && (s.size() == 10 || withTime)) {
+            QString out = s.mid(8, 2) + u'.' + s.mid(5, 2) + u'.' + s.left(4);
+            if (!withTime)
+                return out;
+            const QStringView time = QStringView(s).mid(11, 8);
+            bool midnight = time == u"00:00:00";
+            for (qsizetype i = 19; midnight && i < s.size() && s[i] != u'+' && s[i] != u'Z'; ++i)
+                midnight = s[i] == u'.' || s[i] == u'0';
+            if (!midnight)
+                out += u' ' + time;
+            return out;
+        }
+    }
+    return TTimesExport::DateTimeText(SqlDialect::toDateTime(v));
+}
+
 }  // namespace
 
 void TTimesExport::AppendCp1252(QByteArray& out, QStringView text)
@@ -151,7 +175,7 @@ qint64 TTimesExport::Write(const QSqlDatabase& db, const TTimesExportSpec& spec,
             if (kTimesFields[i].text)
                 AppendQuoted(buf, v.toString());
             else if (i == 2)
-                AppendCp1252(buf, DateTimeText(SqlDialect::toDateTime(v)));
+                AppendCp1252(buf, TimesDateText(v));
             else if (!v.isNull())
                 AppendCp1252(buf, NumberText(v.toDouble()));
         }
