@@ -31,7 +31,10 @@ constexpr qsizetype kFlushBytes = 1 << 16;
 void AppendQuoted(QByteArray& out, const QString& text)
 {
     out += '"';
-    TTimesExport::AppendCp1252(out, QString(text).replace(u'"', QStringLiteral("\"\"")));
+    if (text.contains(u'"'))
+        TTimesExport::AppendCp1252(out, QString(text).replace(u'"', QStringLiteral("\"\"")));
+    else
+        TTimesExport::AppendCp1252(out, text);
     out += '"';
 }
 
@@ -66,7 +69,7 @@ void TTimesExport::AppendCp1252(QByteArray& out, QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out += char(c);
+            out.append(char(c));
             continue;
         }
         char mapped = '?';
