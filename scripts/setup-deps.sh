@@ -21,6 +21,7 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev lld
   "${DISPLAY_PACKAGES[@]}"
   postgresql-15 postgresql-client-15
+  python3-openpyxl unzip libxml2-utils poppler-utils
 )
 
 [ $# -gt 0 ] || set -- run test

@@ -40,6 +40,8 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTcpSocket>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -779,6 +781,24 @@ private Q_SLOTS:
         const QByteArray data = f.readAll();
         QVERIFY(data.startsWith("\xEF\xBB\xBF"));
         QVERIFY(data.contains("\"Anton Berg\""));
+
+        // a workbook with the grid's rows; the old format is refused and nothing written
+        m_messages.clear();
+        const QString xlsx = dir + QStringLiteral("/liste.xlsx");
+        w.Exportieren(xlsx);
+        QVERIFY(m_messages.isEmpty());
+        QFile book(xlsx);
+        QVERIFY(book.open(QIODevice::ReadOnly));
+        QCOMPARE(book.read(2), QByteArray("PK"));
+        if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
+            QProcess unzip;
+            unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/sharedStrings.xml")});
+            QVERIFY(unzip.waitForFinished(30000));
+            QVERIFY(unzip.readAllStandardOutput().contains("<t>Anton Berg</t>"));
+        }
+        w.Exportieren(dir + QStringLiteral("/liste.xls"));
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(!QFile::exists(dir + QStringLiteral("/liste.xls")));
     }
 
 private:

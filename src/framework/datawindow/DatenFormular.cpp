@@ -1,5 +1,7 @@
 #include "DatenFormular.h"
 
+#include "DataSetXlsx.h"
+
 #include "CheckFilter.h"
 #include "ConnectionFactory.h"
 #include "DatabaseError.h"
@@ -1153,8 +1155,11 @@ void TDatenFormular::Exportieren(const QString& dname)
         format = TTextExportFormat::Txt;
     else if (ext == QLatin1String("CSV"))
         format = TTextExportFormat::Csv;
-    else if (ext == QLatin1String("XLS") || ext == QLatin1String("XLSX")) {
-        ShowInfoMsg(QStringLiteral("Der Export als Excel-Datei steht erst mit dem Berichtsmodul zur Verfügung."));
+    else if (ext == QLatin1String("XLSX")) {
+        ExportMemTableXlsx(*m_mem, DBGrid1->VisibleFieldsInOrder(), dname, windowTitle());
+        return;
+    } else if (ext == QLatin1String("XLS")) {
+        ShowInfoMsg(QStringLiteral("Das alte Excel-Format (.xls) steht nicht zur Verfügung. Bitte als .xlsx exportieren."));
         return;
     } else
         return;

@@ -4,8 +4,11 @@
 #include "ConnectionGlobals.h"
 #include "DBOptions.h"
 #include "DatenFormular.h"
+#include "DialogMyExportFilter.h"
+#include "DlgExportZeiten.h"
 #include "DlgNeueDatenbank.h"
 #include "DlgOptionen.h"
+#include "MyXLSFilter.h"
 #include "DmStyle.h"
 #include "EDBUtils.h"
 #include "ExtIniFile.h"
@@ -124,6 +127,8 @@ void TVarodanMainForm::registerExtrasCommands()
 {
     RegisterDialog(QStringLiteral("DlgOptionen"), [this](QWidget*) { return OptionenCommand(-1, false, true); });
     RegisterDialog(QStringLiteral("DlgExportTabelle"), [this](QWidget*) { return ExportActiveTable() ? mrOk : mrCancel; });
+    RegisterDialog(QStringLiteral("DlgExportZeiten"), [](QWidget* parent) { return RunDlgExportZeiten(parent); });
+    InstallExportOptionsDialog();
     RegisterDialog(QStringLiteral("DlgExport"), [](QWidget*) {
         ShowMessageDlg(extrasMsg(235), mtInformation, mbOK);
         return int(mrOk);
@@ -132,8 +137,9 @@ void TVarodanMainForm::registerExtrasCommands()
 
 void TVarodanMainForm::unregisterExtrasCommands()
 {
-    for (const char* name : {"DlgOptionen", "DlgExportTabelle", "DlgExport"})
+    for (const char* name : {"DlgOptionen", "DlgExportTabelle", "DlgExportZeiten", "DlgExport"})
         UnregisterDialog(QLatin1String(name));
+    SetExportOptionsDialog(nullptr);
 }
 
 int TVarodanMainForm::optionenRecht() const
@@ -283,7 +289,8 @@ bool TVarodanMainForm::ExportActiveTable(const QString& chosenFile)
         const QString caption = data->windowTitle();
         QFileDialog dlg(this, QStringLiteral("Export"), ExportDir());
         dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setNameFilter(ExportTableFilter({QStringLiteral("csv"), QStringLiteral("txt")}));
+        dlg.setNameFilter(ExportTableFilter({QStringLiteral("csv"), QStringLiteral("txt"), QStringLiteral("xlsx")}));
+        dlg.selectNameFilter(ExportTableFilter({QStringLiteral("csv")}));
         dlg.setDefaultSuffix(QStringLiteral("csv"));
         dlg.selectFile(ExportTableFileName(caption, QStringLiteral("csv")));
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())

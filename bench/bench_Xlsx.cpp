@@ -1,0 +1,133 @@
+// A workbook of 100,000 rows by 10 columns (texts, numbers, dates, three styles) filled through
+// the export filter and saved, against libzip packing the same parts, made beforehand, with
+// the same compression. Building the cells, styles and parts may cost at most half again the
+// packing itself. Alternating rounds, best of each. With python3-openpyxl installed, its
+// write-only mode on the same data is reported beside (not judged).
+// Exits non-zero when the ratio exceeds the limit.
+
+#include "MyXLSFilter.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double kLimit = 1.5;
+constexpr int kRows = 100000;
+constexpr int kRounds = 3;
+
+void FillAndSave(const QString& file)
+{
+    TMyXLSFilter f(file);
+    f.SetFontStyle(efsBold);
+    for (int c = 1; c <= 10; ++c)
+        f.AddStringCell(c, QStringLiteral("Spalte %1").arg(c));
+    f.SetFontStyle(0);
+    for (int r = 0; r < kRows; ++r) {
+        f.NewRow();
+        f.SetFormat(QString());
+        f.AddStringCell(1, QStringLiteral("Projekt %1").arg(r % 5000));
+        f.AddStringCell(2, QStringLiteral("Text %1").arg(r));
+        f.AddStringCell(3, QStringLiteral("MS"));
+        f.SetFormat(QStringLiteral("0.00"));
+        for (int c = 4; c <= 7; ++c)
+            f.AddFloatCell(c, r * 0.25 + c);
+        f.SetFormat(QStringLiteral("dd.mm.yyyy"));
+        f.AddDateTimeCell(8, 45000 + r % 365);
+        f.AddDateTimeCell(9, 45000.5 + r % 365);
+        f.SetFormat(QString());
+        f.AddFloatCell(10, r);
+        if (r % 10 == 0)
+            f.SetRowBorder(1, 10, false, 1111);
+    }
+    f.Finish();
+    if (!f.ExportOK())
+        std::exit(2);
+}
+
+struct Part {
+    QByteArray name;
+    QByteArray bytes;
+};
+
+std::vector<Part> ReadParts(const QString& file)
+{
+    std::vector<Part> parts;
+    int err = 0;
+    zip_t* z = zip_open(file.toLocal8Bit().constData(), ZIP_RDONLY, &err);
+    if (!z)
+        std::exit(2);
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        zip_fread(f, bytes.data(), st.size);
+        zip_fclose(f);
+        parts.push_back({QByteArray(st.name), bytes});
+    }
+    zip_close(z);
+    return parts;
+}
+
+void Pack(const std::vector<Part>& parts, const QString& file)
+{
+    int err = 0;
+    zip_t* z = zip_open(file.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    for (const Part& p : parts) {
+        zip_source_t* s = zip_source_buffer(z, p.bytes.constData(), zip_uint64_t(p.bytes.size()), 0);
+        const zip_int64_t idx = zip_file_add(z, p.name.constData(), s, ZIP_FL_ENC_UTF_8);
+        zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0);
+    }
+    if (zip_close(z) < 0)
+        std::exit(2);
+}
+
+}  // namespace
+
+int main()
+{
+    QTemporaryDir dir;
+    const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
+    const QString plain = dir.filePath(QStringLiteral("plain.xlsx"));
+    FillAndSave(ours);
+    const std::vector<Part> parts = ReadParts(ours);
+    qint64 bestOurs = -1, bestPlain = -1;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        FillAndSave(ours);
+        const qint64 a = t.nsecsElapsed();
+        t.restart();
+        Pack(parts, plain);
+        const qint64 b = t.nsecsElapsed();
+        bestOurs = bestOurs < 0 ? a : std::min(bestOurs, a);
+        bestPlain = bestPlain < 0 ? b : std::min(bestPlain, b);
+    }
+    const double ratio = double(bestOurs) / double(bestPlain);
+    std::printf("%d rows x 10 columns: filter and writer %.0f ms, libzip packing the same parts %.0f ms, ratio %.2f (limit %.1f)\n",
+                kRows, bestOurs / 1e6, bestPlain / 1e6, ratio, kLimit);
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys,time,datetime,openpyxl\n"
+                             "wb=openpyxl.Workbook(write_only=True); ws=wb.create_sheet(); t=time.time()\n"
+                             "d=datetime.datetime(2023,3,15)\n"
+                             "for r in range(%1): ws.append(['Projekt %d'%(r%5000),'Text %d'%r,'MS',r*0.25+4,r*0.25+5,r*0.25+6,r*0.25+7,d,d,r])\n"
+                             "wb.save(sys.argv[1]); print('%.0f'%((time.time()-t)*1000))\n")
+                  .arg(kRows),
+              dir.filePath(QStringLiteral("py.xlsx"))});
+    if (py.waitForFinished(600000) && py.exitCode() == 0)
+        std::printf("openpyxl write-only on the same data: %s ms (not judged)\n", py.readAllStandardOutput().trimmed().constData());
+    else
+        std::printf("openpyxl not available: no comparison\n");
+    return ratio <= kLimit ? 0 : 1;
+}

@@ -1,0 +1,819 @@
+#include "ExcelXML.h"
+
+#include "MessageDlg.h"
+#include "ProgramInfo.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kMaxSheetName = 30;
+constexpr int kMaxHeaderFooter = 255;
+const char* const kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+const char* const kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// XML text into a byte buffer: markup characters escaped, control characters (which XML 1.0
+// cannot carry) as the spreadsheet escape _xHHHH_; an underscore that would read as such an
+// escape is escaped itself.
+void XmlText(QByteArray& out, QStringView text)
+{
+    const qsizetype n = text.size();
+    qsizetype plainStart = 0;
+    auto flush = [&](qsizetype end) {
+        if (end > plainStart)
+            out += text.mid(plainStart, end - plainStart).toUtf8();
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        const char* rep = nullptr;
+        char buf[10];
+        if (c == u'&')
+            rep = "&amp;";
+        else if (c == u'<')
+            rep = "&lt;";
+        else if (c == u'>')
+            rep = "&gt;";
+        else if (c == u'"')
+            rep = "&quot;";
+        else if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF) {
+            std::snprintf(buf, sizeof buf, "_x%04X_", unsigned(c));
+            rep = buf;
+        } else if (c == u'_' && i + 6 < n && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool hex = true;
+            for (int k = 2; k < 6; ++k)
+                hex = hex && QStringView(u"0123456789abcdefABCDEF").contains(text[i + k]);
+            if (hex)
+                rep = "_x005F_";
+        }
+        if (rep) {
+            flush(i);
+            out += rep;
+            plainStart = i + 1;
+        }
+    }
+    flush(n);
+}
+
+QByteArray Num(double v, int decimals)
+{
+    return QByteArray::number(v, 'f', decimals);
+}
+
+// "FF" + red, green, blue of a 0x00BBGGRR colour.
+QByteArray ColorText(TExcelColor c)
+{
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "FF%02X%02X%02X", unsigned(c & 0xFF), unsigned((c >> 8) & 0xFF),
+                  unsigned((c >> 16) & 0xFF));
+    return QByteArray(buf);
+}
+
+QByteArray Int(qint64 v)
+{
+    return QByteArray::number(v);
+}
+
+bool EdgeBlank(QStringView s)
+{
+    return !s.isEmpty() && (s.front().isSpace() || s.back().isSpace());
+}
+
+}  // namespace
+
+QString ExcelColumnLetters(int col)
+{
+    QString out;
+    while (col > 0) {
+        --col;
+        out.prepend(QChar(u'A' + col % 26));
+        col /= 26;
+    }
+    return out;
+}
+
+int ExcelColumnNumber(QStringView letters)
+{
+    int n = 0;
+    for (QChar ch : letters)
+        n = n * 26 + (ch.unicode() - u'A' + 1);
+    return n;
+}
+
+QString ExcelSheetName(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (QChar ch : name)
+        if (!QStringView(u"[]:*?/\\").contains(ch))
+            out += ch;
+    while (out.startsWith(u'\''))
+        out.remove(0, 1);
+    out.truncate(kMaxSheetName);
+    while (out.endsWith(u'\''))
+        out.chop(1);
+    return out;
+}
+
+// ---- cell
+
+void TExcelCell::SetCellRef(const QString& ref)
+{
+    m_ref = ref;
+    qsizetype i = 0;
+    while (i < ref.size() && !ref[i].isDigit())
+        ++i;
+    m_letters = int(i);
+    m_row = QStringView(ref).mid(i).toInt();
+    m_colNumber = ExcelColumnNumber(QStringView(ref).left(i));
+}
+
+QString TExcelCell::AsString() const
+{
+    if (Typ == ectString)
+        return m_text;
+    return QString::number(m_value, 'g', 15);
+}
+
+void TExcelCell::SetAsString(const QString& text)
+{
+    Typ = ectString;
+    m_text = text;
+    m_value = 0;
+}
+
+qint64 TExcelCell::AsInteger() const
+{
+    return Typ == ectNumber ? qint64(std::llround(m_value)) : 0;
+}
+
+void TExcelCell::SetAsInteger(qint64 value)
+{
+    Typ = ectNumber;
+    m_value = double(value);
+    m_text.clear();
+}
+
+double TExcelCell::AsFloat() const
+{
+    return (Typ == ectNumber || Typ == ectDateTime) ? m_value : 0;
+}
+
+void TExcelCell::SetAsFloat(double value)
+{
+    Typ = ectNumber;
+    m_value = value;
+    m_text.clear();
+}
+
+double TExcelCell::AsDateTime() const
+{
+    return AsFloat();
+}
+
+void TExcelCell::SetAsDateTime(double value)
+{
+    Typ = ectDateTime;
+    m_value = value;
+    m_text.clear();
+}
+
+void TExcelSheet::Reindex()
+{
+    m_index.clear();
+    m_index.reserve(qsizetype(Cells.size()));
+    for (int i = int(Cells.size()) - 1; i >= 0; --i)
+        m_index.insert(Cells[size_t(i)].CellRef(), i);  // the first of equal references wins
+}
+
+// ---- header and footer
+
+QString THeaderFooter::ExcelText() const
+{
+    auto part = [](const char* code, QString text) -> QString {
+        if (text.isEmpty())
+            return QString();
+        text.replace(u'&', QStringLiteral("&&"));
+        return QLatin1StringView(code) + text;
+    };
+    QString s = part("&L", Left) + part("&C", Center) + part("&R", Right);
+    s.replace(QStringLiteral("##PAGE##"), QStringLiteral("&P"));
+    s.replace(QStringLiteral("##ANZ##"), QStringLiteral("&N"));
+    s.replace(QStringLiteral("##DATE##"), QStringLiteral("&D"));
+    s.replace(QStringLiteral("##TIME##"), QStringLiteral("&T"));
+    if (s.size() > kMaxHeaderFooter) {
+        s.truncate(kMaxHeaderFooter);
+        // a cut must not leave half a code at the end
+        qsizetype amps = 0;
+        while (amps < s.size() && s[s.size() - 1 - amps] == u'&')
+            ++amps;
+        if (amps % 2)
+            s.chop(1);
+    }
+    return s;
+}
+
+// ---- writer
+
+TExcelXML::TExcelXML()
+{
+    m_sheets.append(TExcelSheet());
+    m_fonts.append(TFont());
+    m_fontIndex.insert(TFont(), 0);
+}
+
+TExcelCell& TExcelXML::GetCells(const QString& cellRef)
+{
+    TExcelSheet& sheet = m_sheets[m_current];
+    const int found = sheet.IndexOf(cellRef);
+    if (found >= 0)
+        return sheet.Cells[size_t(found)];
+    TExcelCell& cell = sheet.Cells.emplace_back();
+    cell.SetCellRef(cellRef);
+    cell.FontStyle = FontStyle;
+    cell.FontSize = FontSize;
+    cell.FontColor = FontColor;
+    cell.Format = Format;
+    cell.Alignment = Alignment;
+    cell.BgColor = BgColor;
+    sheet.m_index.insert(cellRef, int(sheet.Cells.size()) - 1);
+    return cell;
+}
+
+bool TExcelXML::CellExists(const QString& cellRef) const
+{
+    return m_sheets[m_current].IndexOf(cellRef) >= 0;
+}
+
+void TExcelXML::SetHeader(const QString& left, const QString& center, const QString& right, bool page1)
+{
+    m_header = {left, center, right, page1};
+}
+
+void TExcelXML::SetFooter(const QString& left, const QString& center, const QString& right)
+{
+    m_footer = {left, center, right, true};
+}
+
+QString TExcelXML::SheetName() const
+{
+    return m_sheets[m_current].Name;
+}
+
+void TExcelXML::SetSheetName(const QString& name)
+{
+    m_sheets[m_current].Name = ExcelSheetName(name);
+}
+
+void TExcelXML::AddSheet(const QString& name)
+{
+    TExcelSheet sheet;
+    sheet.Name = ExcelSheetName(name);
+    m_sheets.append(std::move(sheet));
+    m_current = int(m_sheets.size()) - 1;
+}
+
+void TExcelXML::AddColWidth(int col, double width)
+{
+    m_sheets[m_current].Cols.append({col, width});
+}
+
+// Names unique without regard to letter case, as readers compare them; an empty name becomes
+// "Tabelle" + the sheet number.
+QStringList TExcelXML::UniqueSheetNames() const
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < m_sheets.size(); ++i) {
+        QString base = m_sheets[i].Name;
+        if (base.isEmpty())
+            base = QStringLiteral("Tabelle%1").arg(i + 1);
+        QString name = base;
+        for (int n = 2; seen.contains(name.toLower()); ++n) {
+            const QString suffix = QStringLiteral(" (%1)").arg(n);
+            name = base.left(kMaxSheetName - suffix.size()) + suffix;
+        }
+        seen.insert(name.toLower());
+        names.append(name);
+    }
+    return names;
+}
+
+void TExcelXML::BuildStyles()
+{
+    m_strings.clear();
+    m_stringIndex.clear();
+    m_stringCount = 0;
+    m_numFmts.clear();
+    m_numFmtIndex.clear();
+    m_xfs = {TCellXf()};
+    m_xfIndex.clear();
+    m_xfIndex.insert(TCellXf(), 0);
+
+    // consecutive cells mostly share their format text: remember the last one
+    QString lastFormat;
+    int lastFormatId = 0;
+    bool lastWasDate = false;
+    for (TExcelSheet& sheet : m_sheets) {
+        for (TExcelCell& cell : sheet.Cells) {
+            if (cell.Typ == ectString) {
+                ++m_stringCount;
+                auto it = m_stringIndex.constFind(cell.StringValue());
+                if (it == m_stringIndex.cend()) {
+                    it = m_stringIndex.insert(cell.StringValue(), int(m_strings.size()));
+                    m_strings.append(cell.StringValue());
+                }
+                cell.StringIndex = *it;
+            }
+            TCellXf xf;
+            const bool isDate = cell.Typ == ectDateTime;
+            if (cell.Format.isEmpty())
+                xf.numFmtId = 0;
+            else if (isDate == lastWasDate && cell.Format == lastFormat)
+                xf.numFmtId = lastFormatId;
+            else {
+                QString code = cell.Format;
+                if (isDate)
+                    code.replace(u'.', u'/').replace(QStringLiteral("nn"), QStringLiteral("mm"));
+                if (code == u"0.00")
+                    xf.numFmtId = 2;
+                else if (code == u"#,##0.00")
+                    xf.numFmtId = 4;
+                else {
+                    auto it = m_numFmtIndex.constFind(code);
+                    if (it == m_numFmtIndex.cend()) {
+                        it = m_numFmtIndex.insert(code, int(m_numFmts.size()));
+                        m_numFmts.append(code);
+                    }
+                    xf.numFmtId = 164 + *it;
+                }
+                lastFormat = cell.Format;
+                lastWasDate = isDate;
+                lastFormatId = xf.numFmtId;
+            }
+            const TFont font{cell.FontSize, cell.FontStyle, cell.FontColor};
+            auto fit = m_fontIndex.constFind(font);
+            if (fit == m_fontIndex.cend()) {
+                fit = m_fontIndex.insert(font, int(m_fonts.size()));
+                m_fonts.append(font);
+            }
+            xf.fontId = *fit;
+            if ((cell.BgColor & 0xFFFFFF) != ExcelWhite) {
+                auto it = m_fillIndex.constFind(cell.BgColor);
+                if (it == m_fillIndex.cend()) {
+                    it = m_fillIndex.insert(cell.BgColor, int(m_fills.size()));
+                    m_fills.append(cell.BgColor);
+                }
+                xf.fillID = 2 + *it;
+            }
+            if (cell.Border != 0) {
+                auto it = m_borderIndex.constFind(cell.Border);
+                if (it == m_borderIndex.cend()) {
+                    it = m_borderIndex.insert(cell.Border, int(m_borders.size()));
+                    m_borders.append(cell.Border);
+                }
+                xf.BorderID = 1 + *it;
+            }
+            xf.alignment = cell.Alignment;
+            xf.WordWrap = cell.WordWrap;
+            auto xit = m_xfIndex.constFind(xf);
+            if (xit == m_xfIndex.cend()) {
+                xit = m_xfIndex.insert(xf, int(m_xfs.size()));
+                m_xfs.append(xf);
+            }
+            cell.StyleIndex = *xit;
+        }
+    }
+}
+
+QByteArray TExcelXML::SheetXml(const TExcelSheet& sheet) const
+{
+    QByteArray x;
+    x.reserve(qsizetype(sheet.Cells.size()) * 40 + 1024);
+    x += kDecl;
+    x += "<worksheet xmlns=\"";
+    x += kMainNs;
+    x += "\" xmlns:r=\"";
+    x += kRelNs;
+    x += "\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" mc:Ignorable=\"x14ac\" "
+         "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\">";
+    // readers refuse an empty range: a sheet without cells spans A1
+    QByteArray dim = "A1";
+    if (!sheet.Cells.empty()) {
+        int minCol = INT_MAX, maxCol = 0, minRow = INT_MAX, maxRow = 0;
+        for (const TExcelCell& c : sheet.Cells) {
+            minCol = std::min(minCol, c.ColNumber());
+            maxCol = std::max(maxCol, c.ColNumber());
+            minRow = std::min(minRow, c.Row());
+            maxRow = std::max(maxRow, c.Row());
+        }
+        dim = ExcelColumnLetters(minCol).toLatin1() + Int(minRow) + ':' + ExcelColumnLetters(maxCol).toLatin1() + Int(maxRow);
+    }
+    x += "<dimension ref=\"" + dim + "\"/>";
+    x += "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"><selection activeCell=\"A1\" sqref=\"A1\"/>"
+         "</sheetView></sheetViews>";
+    x += "<sheetFormatPr baseColWidth=\"10\" defaultRowHeight=\"14.25\" x14ac:dyDescent=\"0.2\"/>";
+    if (!sheet.Cols.isEmpty()) {
+        // readers want the columns ascending and once each: the last width given wins
+        QMap<int, double> widths;
+        for (const TExcelCol& c : sheet.Cols)
+            widths.insert(c.Col, c.Width);
+        x += "<cols>";
+        for (auto it = widths.cbegin(); it != widths.cend(); ++it)
+            x += "<col min=\"" + Int(it.key()) + "\" max=\"" + Int(it.key()) + "\" width=\"" + Num(it.value() * 4.625, 2) +
+                 "\" customWidth=\"1\"/>";
+        x += "</cols>";
+    }
+    x += "<sheetData>";
+    int row = -1;
+    for (const TExcelCell& c : sheet.Cells) {
+        if (c.Row() != row) {
+            if (row >= 0)
+                x += "</row>";
+            row = c.Row();
+            x += "<row r=\"" + Int(row) + "\" spans=\"1:5\" x14ac:dyDescent=\"0.2\">";
+        }
+        x += "<c r=\"";
+        XmlText(x, c.CellRef());
+        x += '"';
+        if (c.StyleIndex > 0)
+            x += " s=\"" + Int(c.StyleIndex) + '"';
+        if (c.Typ == ectString)
+            x += " t=\"s\"";
+        if (c.Typ == ectEmpty) {
+            x += "/>";
+            continue;
+        }
+        x += '>';
+        if (!c.Formel.isEmpty()) {
+            x += "<f>";
+            XmlText(x, c.Formel);
+            x += "</f>";
+        } else if (c.Typ == ectString) {
+            x += "<v>" + Int(c.StringIndex) + "</v>";
+        } else if (std::isfinite(c.AsFloat())) {  // readers refuse "nan" and "inf"
+            x += "<v>" + c.AsString().toLatin1() + "</v>";
+        }
+        x += "</c>";
+    }
+    if (row >= 0)
+        x += "</row>";
+    x += "</sheetData>";
+    x += "<pageMargins left=\"" + Num(MarginLeft / 2.54, 4) + "\" right=\"" + Num(MarginRight / 2.54, 4) + "\" top=\"" +
+         Num(MarginTop / 2.54, 4) + "\" bottom=\"" + Num(MarginBottom / 2.54, 4) + "\" header=\"" +
+         Num(MarginHeader / 2.54, 4) + "\" footer=\"" + Num(MarginFooter / 2.54, 4) + "\"/>";
+    if (Orientation == eoLandscape)
+        x += "<pageSetup orientation=\"landscape\"/>";
+    const bool header = m_header.Available();
+    const bool footer = m_footer.Available();
+    if (header || footer) {
+        const bool differentFirst = header && !m_header.Page1;
+        x += differentFirst ? "<headerFooter differentFirst=\"1\">" : "<headerFooter>";
+        if (header) {
+            x += "<oddHeader>";
+            XmlText(x, m_header.ExcelText());
+            x += "</oddHeader>";
+        }
+        if (footer) {
+            QByteArray text;
+            XmlText(text, m_footer.ExcelText());
+            x += "<oddFooter>" + text + "</oddFooter>";
+            if (differentFirst)
+                x += "<firstFooter>" + text + "</firstFooter>";
+        }
+        x += "</headerFooter>";
+    }
+    x += "</worksheet>";
+    return x;
+}
+
+QByteArray TExcelXML::SharedStringsXml() const
+{
+    QByteArray x;
+    x += kDecl;
+    x += "<sst xmlns=\"";
+    x += kMainNs;
+    x += "\" count=\"" + Int(m_stringCount) + "\" uniqueCount=\"" + Int(m_strings.size()) + "\">";
+    for (const QString& s : m_strings) {
+        // blanks at the edges are dropped by readers unless preserved
+        x += EdgeBlank(s) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+        XmlText(x, s);
+        x += "</t></si>";
+    }
+    x += "</sst>";
+    return x;
+}
+
+QByteArray TExcelXML::StylesXml() const
+{
+    QByteArray x;
+    x += kDecl;
+    x += "<styleSheet xmlns=\"";
+    x += kMainNs;
+    x += "\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" mc:Ignorable=\"x14ac\" "
+         "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\">";
+    if (!m_numFmts.isEmpty()) {
+        x += "<numFmts count=\"" + Int(m_numFmts.size()) + "\">";
+        for (qsizetype i = 0; i < m_numFmts.size(); ++i) {
+            x += "<numFmt numFmtId=\"" + Int(164 + i) + "\" formatCode=\"";
+            XmlText(x, m_numFmts[i]);
+            x += "\"/>";
+        }
+        x += "</numFmts>";
+    }
+    x += "<fonts count=\"" + Int(m_fonts.size()) + "\" x14ac:knownFonts=\"1\">";
+    for (const TFont& f : m_fonts) {
+        x += "<font>";
+        if (f.style & efsBold)
+            x += "<b/>";
+        if (f.style & efsItalic)
+            x += "<i/>";
+        if (f.style & efsUnderline)
+            x += "<u/>";
+        if (f.style & efsStrikeOut)
+            x += "<strike/>";
+        x += "<sz val=\"" + Int(f.size) + "\"/>";
+        x += f.color == 0 ? QByteArray("<color theme=\"1\"/>") : "<color rgb=\"" + ColorText(f.color) + "\"/>";
+        x += "<name val=\"Arial\"/><family val=\"2\"/></font>";
+    }
+    x += "</fonts>";
+    x += "<fills count=\"" + Int(m_fills.size() + 2) + "\">";
+    x += "<fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill>";
+    for (TExcelColor c : m_fills)
+        x += "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"" + ColorText(c) +
+             "\"/><bgColor indexed=\"64\"/></patternFill></fill>";
+    x += "</fills>";
+    x += "<borders count=\"" + Int(m_borders.size() + 1) + "\">";
+    x += "<border><left/><right/><top/><bottom/><diagonal/></border>";
+    for (int code : m_borders) {
+        x += "<border>";
+        static const char* const sides[] = {"left", "right", "top", "bottom"};
+        static const int divisors[] = {1000, 100, 10, 1};
+        for (int s = 0; s < 4; ++s) {
+            const int digit = (code / divisors[s]) % 10;
+            // only 1 to 3 are frame codes; other digits draw no line
+            static const char* const styles[] = {"", "thin", "medium", "double"};
+            if (digit >= 1 && digit <= 3)
+                x += QByteArray("<") + sides[s] + " style=\"" + styles[digit] + "\"><color indexed=\"64\"/></" + sides[s] + '>';
+            else
+                x += QByteArray("<") + sides[s] + "/>";
+        }
+        x += "<diagonal/></border>";
+    }
+    x += "</borders>";
+    x += "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>";
+    x += "<cellXfs count=\"" + Int(m_xfs.size()) + "\">";
+    for (const TCellXf& f : m_xfs) {
+        x += "<xf numFmtId=\"" + Int(f.numFmtId) + "\" fontId=\"" + Int(f.fontId) + "\" fillId=\"" + Int(f.fillID) +
+             "\" borderId=\"" + Int(f.BorderID) + "\" xfId=\"0\"";
+        if (f.fontId > 0)
+            x += " applyFont=\"1\"";
+        if (f.numFmtId > 0)
+            x += " applyNumberFormat=\"1\"";
+        if (f.fillID > 0)
+            x += " applyFill=\"1\"";
+        if (f.BorderID > 0)
+            x += " applyBorder=\"1\"";
+        if (f.alignment != ecaDefault || f.WordWrap) {
+            x += " applyAlignment=\"1\"><alignment";
+            static const char* const names[] = {"", "left", "right", "center"};
+            if (f.alignment != ecaDefault)
+                x += QByteArray(" horizontal=\"") + names[f.alignment] + '"';
+            if (f.WordWrap)
+                x += " wrapText=\"1\"";
+            x += "/></xf>";
+        } else {
+            x += "/>";
+        }
+    }
+    x += "</cellXfs>";
+    x += "<cellStyles count=\"1\"><cellStyle name=\"Standard\" xfId=\"0\" builtinId=\"0\"/></cellStyles>";
+    x += "<dxfs count=\"0\"/>";
+    x += "<tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium2\" defaultPivotStyle=\"PivotStyleLight16\"/>";
+    x += "<extLst><ext uri=\"{EB79DEF2-80B8-43e5-95BD-54CBDDF9020C}\" "
+         "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">"
+         "<x14:slicerStyles defaultSlicerStyle=\"SlicerStyleLight1\"/></ext></extLst>";
+    x += "</styleSheet>";
+    return x;
+}
+
+QByteArray TExcelXML::WorkbookXml(const QStringList& names) const
+{
+    QByteArray x;
+    x += kDecl;
+    x += "<workbook xmlns=\"";
+    x += kMainNs;
+    x += "\" xmlns:r=\"";
+    x += kRelNs;
+    x += "\"><fileVersion appName=\"xl\" lastEdited=\"5\" lowestEdited=\"5\" rupBuild=\"9303\"/>"
+         "<workbookPr defaultThemeVersion=\"124226\"/>"
+         "<bookViews><workbookView xWindow=\"360\" yWindow=\"90\" windowWidth=\"23400\" windowHeight=\"11835\"/>"
+         "</bookViews><sheets>";
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        x += "<sheet name=\"";
+        XmlText(x, names[i]);
+        x += "\" sheetId=\"" + Int(i + 1) + "\" r:id=\"rId" + Int(i + 1) + "\"/>";
+    }
+    x += "</sheets><calcPr calcId=\"145621\"/></workbook>";
+    return x;
+}
+
+QByteArray TExcelXML::AppXml(const QStringList& names) const
+{
+    QByteArray x;
+    x += kDecl;
+    x += "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+         "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
+         "<TotalTime>0</TotalTime><Application>Microsoft Excel</Application><DocSecurity>0</DocSecurity>"
+         "<ScaleCrop>false</ScaleCrop><HeadingPairs><vt:vector size=\"2\" baseType=\"variant\">"
+         "<vt:variant><vt:lpstr>Arbeitsbl\xC3\xA4tter</vt:lpstr></vt:variant><vt:variant><vt:i4>" +
+         Int(names.size()) + "</vt:i4></vt:variant></vt:vector></HeadingPairs>";
+    x += "<TitlesOfParts><vt:vector size=\"" + Int(names.size()) + "\" baseType=\"lpstr\">";
+    for (const QString& n : names) {
+        x += "<vt:lpstr>";
+        XmlText(x, n);
+        x += "</vt:lpstr>";
+    }
+    x += "</vt:vector></TitlesOfParts><LinksUpToDate>false</LinksUpToDate><SharedDoc>false</SharedDoc>"
+         "<HyperlinksChanged>false</HyperlinksChanged><AppVersion>14.0300</AppVersion></Properties>";
+    return x;
+}
+
+QByteArray TExcelXML::WorkbookRelsXml() const
+{
+    const qsizetype n = m_sheets.size();
+    const QByteArray type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    QByteArray x;
+    x += kDecl;
+    x += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (qsizetype i = 1; i <= n; ++i)
+        x += "<Relationship Id=\"rId" + Int(i) + "\" Type=\"" + type + "worksheet\" Target=\"worksheets/sheet" + Int(i) +
+             ".xml\"/>";
+    x += "<Relationship Id=\"rId" + Int(n + 1) + "\" Type=\"" + type + "theme\" Target=\"theme/theme1.xml\"/>";
+    x += "<Relationship Id=\"rId" + Int(n + 2) + "\" Type=\"" + type + "styles\" Target=\"styles.xml\"/>";
+    x += "<Relationship Id=\"rId" + Int(n + 3) + "\" Type=\"" + type + "sharedStrings\" Target=\"sharedStrings.xml\"/>";
+    x += "</Relationships>";
+    return x;
+}
+
+QByteArray TExcelXML::ContentTypesXml() const
+{
+    const QByteArray sml = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    QByteArray x;
+    x += kDecl;
+    x += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+    x += "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + sml + "sheet.main+xml\"/>";
+    for (qsizetype i = 1; i <= m_sheets.size(); ++i)
+        x += "<Override PartName=\"/xl/worksheets/sheet" + Int(i) + ".xml\" ContentType=\"" + sml + "worksheet+xml\"/>";
+    x += "<Override PartName=\"/xl/theme/theme1.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>";
+    x += "<Override PartName=\"/xl/styles.xml\" ContentType=\"" + sml + "styles+xml\"/>";
+    x += "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + sml + "sharedStrings+xml\"/>";
+    x += "<Override PartName=\"/docProps/core.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>";
+    x += "<Override PartName=\"/docProps/app.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>";
+    x += "</Types>";
+    return x;
+}
+
+namespace {
+
+struct ZipCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+struct ZipSourceFree {
+    void operator()(zip_source_t* s) const { zip_source_free(s); }
+};
+
+}  // namespace
+
+QByteArray TExcelXML::BuildPackage(bool* templateMissing)
+{
+    const QString path = TemplatePath.isEmpty() ? ResourceDir() + QStringLiteral("ExcelTemplate.xlsx") : TemplatePath;
+    QFile tf(path);
+    if (templateMissing)
+        *templateMissing = !tf.exists();
+    if (!tf.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray templ = tf.readAll();
+
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* inSrc = zip_source_buffer_create(templ.constData(), zip_uint64_t(templ.size()), 0, &err);
+    if (!inSrc)
+        return {};
+    ZipPtr in(zip_open_from_source(inSrc, ZIP_RDONLY, &err));
+    if (!in) {
+        zip_source_free(inSrc);
+        zip_error_fini(&err);
+        return {};
+    }
+
+    for (TExcelSheet& sheet : m_sheets) {
+        std::stable_sort(sheet.Cells.begin(), sheet.Cells.end(), [](const TExcelCell& a, const TExcelCell& b) {
+            return a.Row() != b.Row() ? a.Row() < b.Row() : a.ColNumber() < b.ColNumber();
+        });
+        sheet.Reindex();
+    }
+    BuildStyles();
+
+    const QStringList names = UniqueSheetNames();
+    QList<std::pair<QByteArray, QByteArray>> parts;  // name, bytes; kept alive until the archive is closed
+    for (qsizetype i = 0; i < m_sheets.size(); ++i)
+        parts.append({"xl/worksheets/sheet" + Int(i + 1) + ".xml", SheetXml(m_sheets[i])});
+    parts.append({"xl/sharedStrings.xml", SharedStringsXml()});
+    parts.append({"xl/styles.xml", StylesXml()});
+    parts.append({"xl/workbook.xml", WorkbookXml(names)});
+    parts.append({"docProps/app.xml", AppXml(names)});
+    parts.append({"xl/_rels/workbook.xml.rels", WorkbookRelsXml()});
+    parts.append({"[Content_Types].xml", ContentTypesXml()});
+    QSet<QByteArray> generated;
+    for (const auto& p : parts)
+        generated.insert(p.first);
+
+    zip_source_t* outSrc = zip_source_buffer_create(nullptr, 0, 0, &err);
+    if (!outSrc)
+        return {};
+    zip_t* out = zip_open_from_source(outSrc, ZIP_TRUNCATE, &err);
+    if (!out) {
+        zip_source_free(outSrc);
+        return {};
+    }
+    zip_source_keep(outSrc);
+    std::unique_ptr<zip_source_t, ZipSourceFree> outKeep(outSrc);
+    bool ok = true;
+    auto add = [&](const char* name, zip_source_t* src) {
+        if (!src) {
+            ok = false;
+            return;
+        }
+        const zip_int64_t idx = zip_file_add(out, name, src, ZIP_FL_ENC_UTF_8);
+        if (idx < 0) {
+            zip_source_free(src);
+            ok = false;
+            return;
+        }
+        zip_set_file_compression(out, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0);
+    };
+    // the content types part comes first, as some readers expect
+    add(parts.constLast().first.constData(),
+        zip_source_buffer(out, parts.constLast().second.constData(), zip_uint64_t(parts.constLast().second.size()), 0));
+    const zip_int64_t count = zip_get_num_entries(in.get(), 0);
+    for (zip_int64_t i = 0; i < count && ok; ++i) {
+        const char* name = zip_get_name(in.get(), zip_uint64_t(i), 0);
+        if (!name || QByteArrayView(name).endsWith('/') || generated.contains(QByteArray(name)))
+            continue;
+        add(name, zip_source_zip(out, in.get(), zip_uint64_t(i), 0, 0, -1));
+    }
+    for (qsizetype i = 0; i + 1 < parts.size() && ok; ++i)
+        add(parts[i].first.constData(), zip_source_buffer(out, parts[i].second.constData(), zip_uint64_t(parts[i].second.size()), 0));
+    if (!ok || zip_close(out) < 0) {
+        zip_discard(out);
+        return {};
+    }
+
+    QByteArray result;
+    zip_stat_t st;
+    if (zip_source_stat(outSrc, &st) < 0 || zip_source_open(outSrc) < 0)
+        return {};
+    result.resize(qsizetype(st.size));
+    const zip_int64_t got = zip_source_read(outSrc, result.data(), st.size);
+    zip_source_close(outSrc);
+    if (got != zip_int64_t(st.size))
+        return {};
+    return result;
+}
+
+bool TExcelXML::SaveToFile(const QString& fileName)
+{
+    bool missing = false;
+    const QByteArray bytes = BuildPackage(&missing);
+    if (missing) {
+        ShowInfoMsg(QStringLiteral("ExcelTemplate.xlsx nicht gefunden"));
+        return false;
+    }
+    if (bytes.isEmpty())
+        return false;
+    // written beside the target and renamed over it: the old file stays until the new one is complete
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        ShowErrorMsg(QStringLiteral("Die Datei ") + fileName +
+                     QStringLiteral(" kann nicht überschrieben werden. Wahrscheinlich ist sie noch in einem anderen "
+                                    "Programm geöffnet."));
+        return false;
+    }
+    return true;
+}
