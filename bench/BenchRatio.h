@@ -19,13 +19,15 @@
 
 // One side of a ratio. Only run is timed; before and after (optional) are done around every
 // run untimed (a fresh file, a closed window), enter once before each round of this side
-// (putting shared state in the shape this side needs).
+// (putting shared state in the shape this side needs). Where only a part of a run counts (a
+// start up to its first dialog), measure does the run instead and gives that part's ms.
 struct BenchSide {
     QString name{};
     std::function<void()> run{};
     std::function<void()> before{};
     std::function<void()> after{};
     std::function<void()> enter{};
+    std::function<double()> measure{};
 };
 
 struct BenchRatio {
@@ -71,10 +73,15 @@ struct SideState {
     {
         if (side->before)
             side->before();
-        QElapsedTimer timer;
-        timer.start();
-        side->run();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        double ms = 0;
+        if (side->measure) {
+            ms = side->measure();
+        } else {
+            QElapsedTimer timer;
+            timer.start();
+            side->run();
+            ms = double(timer.nsecsElapsed()) / 1e6;
+        }
         if (side->after)
             side->after();
         return ms;

@@ -1,62 +1,70 @@
 // Children removed one by one from a wide tree node: 80,000 removals against 10,000, from the
 // front and while walking the siblings. Each removal must cost the same whatever the width, so
 // the ratio stays near 8; renumbering the later siblings on every removal gives about 64.
-// Exits non-zero when the ratio exceeds the limit.
+// Exits non-zero when the ratio exceeds the limit or a child is left over.
 
+#include "BenchRatio.h"
 #include "Hierarchie.h"
 
-#include <QElapsedTimer>
-
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
 constexpr double kLimit = 10.0;
-constexpr int kRuns = 15;
 
-// Time of removing every child of a node of that width, half from the front, half walking.
-qint64 RemoveAll(int width)
-{
-    THierarchieItem root;
-    for (int i = 0; i < width; ++i)
-        root.AddChild(std::make_unique<THierarchieItem>())->Id = i;
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < width / 2; ++i)
-        root.DeleteChild(root.GetFirstChild());
-    for (THierarchieItem* child = root.GetFirstChild(); child;) {
-        THierarchieItem* next = child->GetNextSibling();
-        root.DeleteChild(child);
-        child = next;
-    }
-    const qint64 ns = t.nsecsElapsed();
-    return root.ChildCount() == 0 ? ns : -1;
-}
+// A node of that width, built untimed before every run and freed untimed after it.
+struct WideNode {
+    int width = 0;
+    std::unique_ptr<THierarchieItem> root{};
+    bool leftOver = false;
 
-qint64 BestOf(int width)
-{
-    qint64 best = -1;
-    for (int run = 0; run < kRuns; ++run) {
-        const qint64 ns = RemoveAll(width);
-        if (ns < 0)
-            return -1;
-        best = best < 0 ? ns : std::min(best, ns);
+    void build()
+    {
+        root = std::make_unique<THierarchieItem>();
+        for (int i = 0; i < width; ++i)
+            root->AddChild(std::make_unique<THierarchieItem>())->Id = i;
     }
-    return best;
-}
+
+    // Every child removed, half from the front, half walking.
+    void removeAll()
+    {
+        for (int i = 0; i < width / 2; ++i)
+            root->DeleteChild(root->GetFirstChild());
+        for (THierarchieItem* child = root->GetFirstChild(); child;) {
+            THierarchieItem* next = child->GetNextSibling();
+            root->DeleteChild(child);
+            child = next;
+        }
+    }
+
+    void check()
+    {
+        if (root->ChildCount() != 0)
+            leftOver = true;
+        root.reset();
+    }
+
+    BenchSide side(const QString& name)
+    {
+        return {name, [this] { removeAll(); }, [this] { build(); }, [this] { check(); }};
+    }
+};
 
 }  // namespace
 
 int main()
 {
-    const qint64 small = BestOf(10000);
-    const qint64 large = BestOf(80000);
-    if (small <= 0 || large <= 0)
+    WideNode small{10000};
+    WideNode large{80000};
+    BenchRatio spec{QStringLiteral("Removing every child of a wide node"), kLimit,
+                    large.side(QStringLiteral("80,000 removals")), small.side(QStringLiteral("10,000 removals"))};
+    // A run lasts about a millisecond: longer rounds let a busy spell weigh less.
+    spec.roundMs = 300;
+    const BenchVerdict v = MeasureRatio(spec);
+    if (small.leftOver || large.leftOver) {
+        std::printf("children were left after removing them all\n");
         return 2;
-    const double ratio = double(large) / double(small);
-    std::printf("10,000 removals: %.2f ms, 80,000 removals: %.2f ms, ratio %.2f (limit %.1f)\n", small / 1e6,
-                large / 1e6, ratio, kLimit);
-    return ratio <= kLimit ? 0 : 1;
+    }
+    return v.pass ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 // The big fixture holds 300,000 time entries: a table scan grows linearly (about 10 ms per
 // 100,000 rows), so these rows alone would add about twice the empty database's whole start on
 // SQLite; an office's ten years of 1.7 million rows would make the fill too slow for CI.
+#include "BenchRatio.h"
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DialogPassword.h"
@@ -26,13 +27,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
+#include <utility>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
 constexpr int kRows = 300000;
-constexpr int kRuns = 7;
 constexpr double kLimit = 1.3;
 
 // The first start: the database gets its tables and the first employee.
@@ -52,8 +54,8 @@ bool firstStart(const QString& pgConnection)
 }
 
 // One start, from the call to the login dialog (then cancelled), on the configuration folder
-// given; -1 when the dialog did not come.
-double startToLogin(const QString& config)
+// given, in ms.
+double startToLogin(const char* engine, const QString& config)
 {
     qputenv("VARODAN_CONFIG_DIR", QFile::encodeName(config));
     QElapsedTimer clock;
@@ -64,6 +66,9 @@ double startToLogin(const QString& config)
     });
     clock.start();
     RunPellix(TPellixRunOptions{});
+    SetLoginDialogResponder(nullptr);
+    if (took <= 0)
+        throw std::runtime_error(std::string(engine) + ": the login dialog did not come");
     return took;
 }
 
@@ -111,21 +116,14 @@ int judge(const char* engine, const QString& pgEmpty, const QString& pgBig)
     SetDatabaseName(activeDatabase(bigConfig.path()));
     fill(DatabaseName());
     const double fillSeconds = double(fillClock.elapsed()) / 1000.0;
-    double empty = 1e9, big = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
-        empty = std::min(empty, startToLogin(emptyConfig.path()));
-        big = std::min(big, startToLogin(bigConfig.path()));
-    }
-    SetLoginDialogResponder(nullptr);
-    if (empty <= 0 || big <= 0) {
-        std::printf("%s: the login dialog did not come\n", engine);
-        return 1;
-    }
-    const double ratio = big / empty;
-    std::printf("%s: start to the login dialog %.1f ms empty, %.1f ms with %d time entries (fill %.1f s): "
-                "ratio %.2f (limit %.1f)\n",
-                engine, empty, big, kRows, fillSeconds, ratio, kLimit);
-    return ratio > kLimit ? 1 : 0;
+    std::printf("%s: %d time entries filled in %.1f s\n", engine, kRows, fillSeconds);
+    const auto start = [engine](const QString& name, const QString& config) {
+        return BenchSide{name, {}, {}, {}, {}, [engine, config] { return startToLogin(engine, config); }};
+    };
+    const BenchRatio spec{QStringLiteral("%1: start to the login dialog").arg(QLatin1String(engine)), kLimit,
+                          start(QStringLiteral("start with %1 time entries").arg(kRows), bigConfig.path()),
+                          start(QStringLiteral("start on the empty database"), emptyConfig.path())};
+    return MeasureRatio(spec).pass ? 0 : 1;
 }
 
 }  // namespace

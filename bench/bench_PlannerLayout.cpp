@@ -1,16 +1,15 @@
 // The planner's layout of overlapping entries: 2,000 entries on one day against 1,000 of the
 // same kind (random starts, 15 minutes to 4 hours long, so nearly all of them overlap). The
 // layout must grow about linearly (no search of every pair of entries): 2,000 may take at most
-// 2.5 times as long as 1,000. Same run, alternating rounds, best of each. A round times one
-// layout of each size, as the planner runs it once per change: each then starts from the
-// caches the other left, where back-to-back repetitions would keep the smaller case alone in
-// the caches and measure the cache size instead of the layout. The rounds go on for at least
-// two seconds, so that the best of each is reached. Exits non-zero above the limit or when two
-// entries of one column overlap.
+// 2.5 times as long as 1,000. A run times one layout, as the planner runs it once per change,
+// and starts from the caches the other size left (laid out untimed before it): back-to-back
+// repetitions would keep the smaller case alone in the caches and measure the cache size
+// instead of the layout. Exits non-zero above the limit or when two entries of one column
+// overlap.
 
+#include "BenchRatio.h"
 #include "PlannerLayout.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -21,8 +20,6 @@
 namespace {
 
 constexpr double kLimit = 2.5;
-constexpr int kMinRounds = 2000;
-constexpr qint64 kMinRunNs = 2'000'000'000;
 
 std::vector<TPlannerSpan> benchSpans(int count)
 {
@@ -51,15 +48,6 @@ bool columnsSound(const TPlannerLayout& layout)
     return true;
 }
 
-// Nanoseconds of one layout.
-double layoutNs(TPlannerLayout& layout, const std::vector<TPlannerSpan>& spans)
-{
-    QElapsedTimer timer;
-    timer.start();
-    layout.SetItems(spans);
-    return double(timer.nsecsElapsed());
-}
-
 }  // namespace
 
 int main()
@@ -77,27 +65,15 @@ int main()
     for (int i = 0; i < layout.ItemCount(); ++i)
         columns = std::max(columns, layout.Slot(i).columns);
 
-    double best1000 = 1e300;
-    double best2000 = 1e300;
-    int rounds = 0;
-    QElapsedTimer run;
-    run.start();
-    while (rounds < kMinRounds || run.nsecsElapsed() < kMinRunNs) {
-        // the order alternates too, so neither size always follows the other
-        if (rounds % 2 == 0) {
-            best1000 = std::min(best1000, layoutNs(layout, small));
-            best2000 = std::min(best2000, layoutNs(layout, large));
-        } else {
-            best2000 = std::min(best2000, layoutNs(layout, large));
-            best1000 = std::min(best1000, layoutNs(layout, small));
-        }
-        ++rounds;
-    }
-    const double ratio = best2000 / best1000;
-    std::printf("planner layout: 1,000 entries %.1f us, 2,000 entries %.1f us (%d columns side by side), "
-                "ratio %.2f (limit %.2f), best of %d rounds\n",
-                best1000 / 1000, best2000 / 1000, columns, ratio, kLimit, rounds);
-    if (ratio > kLimit) {
+    const auto lay = [&layout](const std::vector<TPlannerSpan>& spans) { layout.SetItems(spans); };
+    BenchRatio spec{QStringLiteral("Planner layout"), kLimit,
+                    {QStringLiteral("2,000 entries"), [&] { lay(large); }, [&] { lay(small); }},
+                    {QStringLiteral("1,000 entries"), [&] { lay(small); }, [&] { lay(large); }}};
+    // A layout takes well under a millisecond; longer rounds let a busy spell weigh less.
+    spec.roundMs = 300;
+    const BenchVerdict v = MeasureRatio(spec);
+    std::printf("planner layout: %d columns side by side\n", columns);
+    if (!v.pass) {
         std::printf("FAIL: the layout grows faster than the number of entries\n");
         return 1;
     }

@@ -3,10 +3,11 @@
 // read-only path into vectors, against the same columns with the partial services joined on
 // their unique key by a plain query read through QSqlQuery. 100,000 time entries (200
 // employees over 5 years, 2,000 projects with 5 partial services each: a tenth of a large
-// office, in the same proportions, so the fill stays short in CI). Alternating rounds, best of
-// each, on both engines. Exits non-zero when a ratio exceeds the limit or the rows differ.
+// office, in the same proportions, so the fill stays short in CI). On both engines. Exits
+// non-zero when a ratio exceeds the limit or the rows differ.
 
 #include "BenchEngines.h"
+#include "BenchRatio.h"
 #include "ProgramInfo.h"
 #include "ReportSQLWork.h"
 #include "SchemaTables.h"
@@ -30,7 +31,6 @@ constexpr int kYears = 5;
 constexpr int kEntriesPerYear = 100;
 constexpr int kProjects = 2000;
 constexpr int kServices = 5;
-constexpr int kRounds = 3;
 constexpr double kLimit = 2.0;
 
 struct ReportRows {
@@ -125,37 +125,33 @@ ReportRows ByPlainQuery(const QSqlDatabase& db)
     return rows;
 }
 
-double RunReportBench(const QSqlDatabase& db, const char* engine)
+double Sum(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return sum;
+}
+
+// False when the ratio builder / plain is above the limit or the rows differ.
+bool RunReportBench(const QSqlDatabase& db, const char* engine)
 {
     QElapsedTimer fill;
     fill.start();
     FillReportFixture(db);
     std::printf("%s fixture: %.0f ms\n", engine, fill.nsecsElapsed() / 1e6);
-    qint64 bestBuilder = -1, bestPlain = -1;
-    size_t builderRows = 0, plainRows = 0;
-    double builderSum = 0, plainSum = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        const ReportRows b = ByBuilder(db);
-        const qint64 builderNs = timer.nsecsElapsed();
-        timer.restart();
-        const ReportRows p = ByPlainQuery(db);
-        const qint64 plainNs = timer.nsecsElapsed();
-        bestBuilder = bestBuilder < 0 ? builderNs : qMin(bestBuilder, builderNs);
-        bestPlain = bestPlain < 0 ? plainNs : qMin(bestPlain, plainNs);
-        builderRows = b.prjNr.size();
-        plainRows = p.prjNr.size();
-        builderSum = plainSum = 0;
-        for (double v : b.anzahl)
-            builderSum += v;
-        for (double v : p.anzahl)
-            plainSum += v;
+    ReportRows builder, plain;
+    const BenchVerdict v = MeasureRatio({QStringLiteral("%1: report statement").arg(QLatin1String(engine)), kLimit,
+                                         {QStringLiteral("builder"), [&] { builder = ByBuilder(db); }},
+                                         {QStringLiteral("plain"), [&] { plain = ByPlainQuery(db); }}});
+    const double builderSum = Sum(builder.anzahl), plainSum = Sum(plain.anzahl);
+    std::printf("%s: builder %zu rows, sum %.1f; plain %zu rows, sum %.1f\n", engine, builder.prjNr.size(), builderSum,
+                plain.prjNr.size(), plainSum);
+    if (builder.prjNr.size() != plain.prjNr.size() || builderSum != plainSum) {
+        std::printf("%s: rows differ\n", engine);
+        return false;
     }
-    const double ratio = double(bestBuilder) / double(bestPlain);
-    std::printf("%s: builder %.1f ms, plain %.1f ms, %zu rows, ratio %.2f (limit %.1f)\n", engine, bestBuilder / 1e6,
-                bestPlain / 1e6, builderRows, ratio, kLimit);
-    return builderRows == plainRows && builderSum == plainSum ? ratio : -1;
+    return v.pass;
 }
 
 }  // namespace
@@ -175,7 +171,7 @@ int main(int argc, char** argv)
     SetProgramVariantFlags(EditionPellix);
     BuildTableList();
     try {
-        return BenchOnEngines(QStringLiteral("reportsql"), kLimit, RunReportBench);
+        return BenchOnEngines(QStringLiteral("reportsql"), RunReportBench);
     } catch (const std::exception& e) {
         std::printf("error: %s\n", e.what());
         return 2;
