@@ -62,6 +62,9 @@ public:
     {
         setObjectName(QStringLiteral("TestFenster"));
         SetTableName(QStringLiteral("Testliste"));
+        // rows in the order the fixture writes them: without an order PostgreSQL returns them as
+        // they lie, and rows written after a vacuum may land in freed slots in another order
+        OrderString = QStringLiteral("ORDER BY KUERZEL");
         resize(600, 400);
     }
     bool FailParamRow = false;
