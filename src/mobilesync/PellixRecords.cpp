@@ -647,7 +647,9 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
                                                     "VALUES (:idm, :nr, :tl, :bez, :bl, :anz, :end, :dat, :prj, :vorg, :bem, "
                                                     ":abg, :ges, :gel) RETURNING ID"));
     QSqlQuery byId = PrepareQuery(db, QStringLiteral("SELECT ID FROM Zeiten WHERE ID = :id"));
+    // One pause and one parameter object for all entries keep their statements prepared.
     TPauseWork pw(db);
+    TProjParamValues values(m_zeitParams);
     for (TPellixZeit& z : Items) {
         qint64 rowId = -1;
         if (CheckMobileID) {
@@ -697,7 +699,6 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
         }
         if (m_zeitParams && !z.Params.isEmpty()) {
             // Only names of defined time parameters are taken; the rest is dropped.
-            TProjParamValues values(m_zeitParams);
             values.SetAsString(QString(z.Params).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
             values.SaveToDB(QString::number(rowId));
         }
