@@ -253,7 +253,7 @@ void TProjParamValues::ClearValues()
         v->Clear();
 }
 
-void TProjParamValues::SaveToDB(const QString& aLinkFieldValue)
+void TProjParamValues::SaveToDB(const QString& aLinkFieldValue, bool knownNew)
 {
     if (!m_ppList)
         return;
@@ -286,11 +286,14 @@ void TProjParamValues::SaveToDB(const QString& aLinkFieldValue)
     const QString link = d.quoteIdentifier(m_ppList->LinkDetail());
     const QVariant linkValue = m_ppList->LinkValue(aLinkFieldValue);
     Transaction transaction(db);
-    QSqlQuery& found = statement(db, QStringLiteral("SELECT ID FROM %1 WHERE %2 = :link").arg(dat, link));
-    d.bindValue(found, QStringLiteral(":link"), linkValue);
-    ExecQuery(found);
-    const qint64 id = found.next() ? found.value(0).toLongLong() : -1;
-    found.finish();
+    qint64 id = -1;
+    if (!knownNew) {
+        QSqlQuery& found = statement(db, QStringLiteral("SELECT ID FROM %1 WHERE %2 = :link").arg(dat, link));
+        d.bindValue(found, QStringLiteral(":link"), linkValue);
+        ExecQuery(found);
+        id = found.next() ? found.value(0).toLongLong() : -1;
+        found.finish();
+    }
     if (id < 0)
         columns.prepend({m_ppList->LinkDetail(), linkValue});
     if (!columns.isEmpty()) {

@@ -82,7 +82,8 @@ public:
     void ClearValues();
     // The statements are prepared once per object and connection, so one object writing many
     // records one after another (a mirror) does not prepare them again for each.
-    void SaveToDB(const QString& aLinkFieldValue);
+    // knownNew: the caller knows the record has no value row yet, so none is looked for.
+    void SaveToDB(const QString& aLinkFieldValue, bool knownNew = false);
 
     // Text form: one "field=value" line per value, each ended by CR LF. A line break inside a
     // text, memo or address value is written as "\n" and read back as CR LF.

@@ -46,12 +46,23 @@ void TPauseWork::Post()
              binds);
     } else {
         found.finish();
-        binds.append({QStringLiteral(":zeit"), ZeitID});
-        exec(QStringLiteral("INSERT INTO Pausen (ID_Zeiten, ANZAHL, NR, TEILLEIST%1) VALUES (:zeit, :anzahl, :nr, :tl%2)")
-                 .arg(withStart ? QStringLiteral(", DATUM") : QString(), withStart ? QStringLiteral(", :datum") : QString()),
-             binds);
+        Insert();
     }
     transaction.commit();
+}
+
+void TPauseWork::Insert()
+{
+    const bool withStart = Start.isValid();
+    SqlBinds binds{{QStringLiteral(":zeit"), ZeitID},
+                   {QStringLiteral(":anzahl"), AnzStd},
+                   {QStringLiteral(":nr"), Nr},
+                   {QStringLiteral(":tl"), QStringLiteral("P")}};
+    if (withStart)
+        binds.append({QStringLiteral(":datum"), Start});
+    exec(QStringLiteral("INSERT INTO Pausen (ID_Zeiten, ANZAHL, NR, TEILLEIST%1) VALUES (:zeit, :anzahl, :nr, :tl%2)")
+             .arg(withStart ? QStringLiteral(", DATUM") : QString(), withStart ? QStringLiteral(", :datum") : QString()),
+         binds);
 }
 
 void TPauseWork::Delete()

@@ -27,6 +27,8 @@ public:
 
     // Writes the pause of ZeitID: updates its row or inserts one; 0 hours or less delete it.
     void Post();
+    // Inserts the pause row of ZeitID, which the caller knows has none yet (no lookup).
+    void Insert();
     void Delete();
     // False, properties unchanged, when the entry has no pause row.
     bool LoadFromZeitID(int aZeitID);
