@@ -4,6 +4,7 @@
 #include "EDBUtils.h"
 #include "PauseWork.h"
 #include "ProjParamValues.h"
+#include "ProjektParam.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "Transaction.h"
@@ -556,6 +557,18 @@ QByteArray TPellixZeitList::LoadFromServer(TPellix& client, const QSqlDatabase& 
 
 namespace {
 
+// The distinct non-null values of a link column.
+QSet<qint64> linkedIds(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    const SqlDialect& d = SqlDialect::of(db);
+    QSet<qint64> ids;
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL")
+                                    .arg(d.quoteIdentifier(column), d.quoteIdentifier(table)));
+    while (q.next())
+        ids.insert(q.value(0).toLongLong());
+    return ids;
+}
+
 void deleteZeitenRows(const QSqlDatabase& db, const QList<qint64>& ids)
 {
     const SqlDialect& d = SqlDialect::of(db);
@@ -647,7 +660,16 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
                                                     "VALUES (:idm, :nr, :tl, :bez, :bl, :anz, :end, :dat, :prj, :vorg, :bem, "
                                                     ":abg, :ges, :gel) RETURNING ID"));
     QSqlQuery byId = PrepareQuery(db, QStringLiteral("SELECT ID FROM Zeiten WHERE ID = :id"));
+    // One pause and one parameter object for all entries keep their statements prepared; a new
+    // entry's pause and parameter rows are inserted without a lookup unless a row left behind
+    // already names its ID.
     TPauseWork pw(db);
+    TProjParamValues values(m_zeitParams);
+    const QSet<qint64> withPause = linkedIds(db, QStringLiteral("Pausen"), QStringLiteral("ID_Zeiten"));
+    const QSet<qint64> withParams =
+        m_zeitParams && TableExists(db, m_zeitParams->DatName())
+            ? linkedIds(db, m_zeitParams->DatName(), m_zeitParams->LinkDetail())
+            : QSet<qint64>();
     for (TPellixZeit& z : Items) {
         qint64 rowId = -1;
         if (CheckMobileID) {
@@ -693,13 +715,15 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
             pw.AnzStd = z.PauseMinuten / 60.0;
             pw.Nr = nr;
             pw.Start = QDateTime();
-            pw.Post();
+            if (inserted && !withPause.contains(rowId))
+                pw.Insert();
+            else
+                pw.Post();
         }
         if (m_zeitParams && !z.Params.isEmpty()) {
             // Only names of defined time parameters are taken; the rest is dropped.
-            TProjParamValues values(m_zeitParams);
             values.SetAsString(QString(z.Params).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
-            values.SaveToDB(QString::number(rowId));
+            values.SaveToDB(QString::number(rowId), inserted && !withParams.contains(rowId));
         }
     }
     tx.commit();

@@ -6,6 +6,7 @@
 #include "FakeHttpService.h"
 #include "Pellix.h"
 #include "PellixRecords.h"
+#include "PellixTaetigMobile.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
 #include "VroTypes.h"
@@ -159,6 +160,25 @@ private Q_SLOTS:
         list.SaveToDB(db());
         QCOMPARE(list.AnzNeu, 2);
         QCOMPARE(recordRowsOf(db(), sql), (QStringList{"B|1.1", "A|1.2", "A|2", "C|", "D|"}));
+    }
+
+    // The activities grid's upload reaches the service through the adapter: the service's list
+    // is cleared first, then every stored activity goes up in sort order.
+    void activitiesUploadThroughTheGridInterface()
+    {
+        ExecSql(db(), QStringLiteral("INSERT INTO Taetigkeiten (BEZEICH, Kuerzel, Sort) VALUES ('Bauen', '2', 2)"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Taetigkeiten (BEZEICH, Kuerzel, Sort) VALUES ('Planen & Prüfen', '1.1', 1)"));
+        m_fake.setAnswer(QString(), FakeHttpService::answer("OK"));
+        TPellix client(QStringLiteral("F"), QStringLiteral("MU"), QStringLiteral("pw"), m_fake.baseUrl());
+        TPellixTaetigMobile mobile(client);
+        int refused = -1;
+        QVERIFY(UploadTaetigkeiten(db(), mobile, refused, {}, {}));
+        QCOMPARE(refused, 0);
+        const QList<QByteArray> targets = m_fake.targets();
+        QCOMPARE(targets.size(), 3);
+        QVERIFY2(targets.at(0).startsWith("/pellix/deltaetig.php?"), targets.at(0).constData());
+        QVERIFY2(targets.at(1).endsWith("&KUERZEL=1.1&BEZEICH=Planen%20%26%20Pr%FCfen&SORT=1"), targets.at(1).constData());
+        QVERIFY2(targets.at(2).endsWith("&KUERZEL=2&BEZEICH=Bauen&SORT=2"), targets.at(2).constData());
     }
 
     // Error pages and empty lists are collected and mirror nothing; malformed records refuse the

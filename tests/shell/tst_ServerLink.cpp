@@ -11,6 +11,7 @@
 #include "MessageDialog.h"
 #include "MessageDlg.h"
 #include "NetUtil.h"
+#include "Pellix.h"
 #include "PellixRun.h"
 #include "ServerLink.h"
 #include "ShellMessages.h"
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void datagrams_data();
     void datagrams();
 
+    void mobileAccountAtOpen_data();
+    void mobileAccountAtOpen();
     void pellixWithoutNetworkModeSendsNothing();
     void pellixInNetworkMode();
     void pellixWithSilentServerGoesOn();
@@ -359,6 +362,48 @@ void TstServerLink::answerLogin()
 }
 
 // The whole run with the server host set and the fake listening: nothing reaches it.
+void TstServerLink::mobileAccountAtOpen_data()
+{
+    QTest::addColumn<bool>("doSync");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("account");  // firm|user|password afterwards; empty: sync off
+    const QStringList ask{QStringLiteral("GETMOBILEDATA")};
+    QTest::newRow("account from the server") << true << true << QByteArray("1,2,0,Firma A,MU, ge,heim \r\n") << ask
+                                             << QStringLiteral("Firma A|MU|ge,heim");
+    QTest::newRow("no password") << true << true << QByteArray("1,2,0,Firma A,MU,\r\n") << ask << QString();
+    QTest::newRow("short answer") << true << true << QByteArray("ERROR\r\n") << ask << QString();
+    QTest::newRow("switched off") << false << true << QByteArray("1,2,0,F,U,P\r\n") << QStringList() << QString();
+    QTest::newRow("no server link") << true << false << QByteArray("1,2,0,F,U,P\r\n") << QStringList() << QString();
+}
+
+// Opening a database switches pushing to the mobile service on only with an account the
+// server hands out; without a link nothing is sent.
+void TstServerLink::mobileAccountAtOpen()
+{
+    QFETCH(bool, doSync);
+    QFETCH(bool, connected);
+    QFETCH(QByteArray, reply);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, account);
+    m_server->setReply(QStringLiteral("GETMOBILEDATA"), reply);
+    TPellixSync& sync = PellixSyncInstance();
+    sync.Firma.clear();
+    sync.Username.clear();
+    sync.Password.clear();
+    QTcpSocket client;
+    if (connected)
+        QVERIFY(ConnectServer(&client, QStringLiteral("127.0.0.1")));
+    StartMobileSync(doSync, &client);
+    QTest::qWait(50);
+    QCOMPARE(m_server->receivedLines(), lines);
+    QCOMPARE(sync.DoSync, !account.isEmpty());
+    if (!account.isEmpty())
+        QCOMPARE(QStringList({sync.Firma, sync.Username, sync.Password}).join(QLatin1Char('|')), account);
+    QVERIFY(sync.PellixUrl().startsWith(QStringLiteral("https://")));
+}
+
 void TstServerLink::pellixWithoutNetworkModeSendsNothing()
 {
     writeSettings(QStringLiteral("127.0.0.1"));

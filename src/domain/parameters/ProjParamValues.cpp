@@ -253,7 +253,7 @@ void TProjParamValues::ClearValues()
         v->Clear();
 }
 
-void TProjParamValues::SaveToDB(const QString& aLinkFieldValue)
+void TProjParamValues::SaveToDB(const QString& aLinkFieldValue, bool knownNew)
 {
     if (!m_ppList)
         return;
@@ -286,16 +286,44 @@ void TProjParamValues::SaveToDB(const QString& aLinkFieldValue)
     const QString link = d.quoteIdentifier(m_ppList->LinkDetail());
     const QVariant linkValue = m_ppList->LinkValue(aLinkFieldValue);
     Transaction transaction(db);
-    QSqlQuery found = ExecQuery(db, QStringLiteral("SELECT ID FROM %1 WHERE %2 = :link").arg(dat, link),
-                                {{QStringLiteral(":link"), linkValue}});
-    if (found.next()) {
-        if (!columns.isEmpty())
-            HistoryDb::Update(db, m_ppList->DatName(), found.value(0).toInt(), columns);
-    } else {
+    qint64 id = -1;
+    if (!knownNew) {
+        QSqlQuery& found = statement(db, QStringLiteral("SELECT ID FROM %1 WHERE %2 = :link").arg(dat, link));
+        d.bindValue(found, QStringLiteral(":link"), linkValue);
+        ExecQuery(found);
+        id = found.next() ? found.value(0).toLongLong() : -1;
+        found.finish();
+    }
+    if (id < 0)
         columns.prepend({m_ppList->LinkDetail(), linkValue});
-        HistoryDb::Insert(db, m_ppList->DatName(), columns);
+    if (!columns.isEmpty()) {
+        QStringList names, marks;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            names << d.quoteIdentifier(columns[i].first);
+            marks << QStringLiteral(":v%1").arg(i);
+        }
+        QStringList sets;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            sets << names[i] + QStringLiteral(" = ") + marks[i];
+        QSqlQuery& write = statement(
+            db, id < 0 ? QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(dat, names.join(u", "), marks.join(u", "))
+                       : QStringLiteral("UPDATE %1 SET %2 WHERE ID = :id").arg(dat, sets.join(u", ")));
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            d.bindValue(write, marks[i], columns[i].second);
+        if (id >= 0)
+            d.bindValue(write, QStringLiteral(":id"), id);
+        ExecQuery(write);
     }
     transaction.commit();
+}
+
+QSqlQuery& TProjParamValues::statement(const QSqlDatabase& db, const QString& sql)
+{
+    const QString key = db.connectionName() + QLatin1Char('\n') + sql;
+    auto it = m_statements.find(key);
+    if (it == m_statements.end())
+        it = m_statements.insert(key, PrepareQuery(db, sql));
+    return *it;
 }
 
 QString TProjParamValues::AsString() const

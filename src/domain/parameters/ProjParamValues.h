@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSqlQuery>
 #include <QString>
 
 #include <memory>
@@ -79,7 +80,10 @@ public:
     void LoadFields();
     void CopyValuesFrom(const TProjParamValues& ppv);
     void ClearValues();
-    void SaveToDB(const QString& aLinkFieldValue);
+    // The statements are prepared once per object and connection, so one object writing many
+    // records one after another (a mirror) does not prepare them again for each.
+    // knownNew: the caller knows the record has no value row yet, so none is looked for.
+    void SaveToDB(const QString& aLinkFieldValue, bool knownNew = false);
 
     // Text form: one "field=value" line per value, each ended by CR LF. A line break inside a
     // text, memo or address value is written as "\n" and read back as CR LF.
@@ -87,9 +91,12 @@ public:
     void SetAsString(const QString& text);  // the empty text changes nothing
 
 private:
+    QSqlQuery& statement(const QSqlDatabase& db, const QString& sql);
+
     std::vector<std::unique_ptr<TProjParamValue>> m_items;
     const TProjektParamList* m_ppList = nullptr;
     QString m_linkFieldValue;
+    QHash<QString, QSqlQuery> m_statements;  // by connection name and text
 };
 
 // Cache of value sets per master record.

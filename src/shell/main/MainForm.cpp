@@ -579,6 +579,7 @@ void TVarodanMainForm::OpenDatabase()
         if (m_animation)
             m_animation->Tick();
     });
+    StartMobileSync(Global() && Global()->PellixDoSync, IdTCPClient());
     m_statusDatabase->setText(DatabaseStatusText());
     m_messages.ProjektLinkAktProject.clear();
 }

@@ -9,6 +9,8 @@
 #include "DatabaseError.h"
 #include "DbCatalog.h"
 #include "EDBUtils.h"
+#include "Pellix.h"
+#include "PrgData.h"
 #include "Global.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
@@ -16,6 +18,7 @@
 #include "Sprache.h"
 #include "StartProgram.h"
 #include "UserOptions.h"
+#include "VarodanError.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -190,6 +193,18 @@ void OpenDatabaseWork(const std::function<void()>& tick)
     if (AllParams())
         AllParams()->LoadParamDefs();
     step();
+}
+
+void StartMobileSync(bool doSync, QTcpSocket* client)
+{
+    TPellixSync& sync = PellixSyncInstance();
+    sync.DoSync = doSync;
+    try {
+        sync.SetPellixUrl(PrgData().Url());
+    } catch (const VarodanError&) {
+        // a plain-http address the settings no longer allow: the client keeps its own
+    }
+    sync.CheckMobileData(client);
 }
 
 QString DatabaseStatusText() { return text(1104) + QStringLiteral(": ") + DatabaseName(); }

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QTcpSocket;
+
 // The start-up of Pellix without widgets: the process-wide objects, the active database
 // (first start, a PostgreSQL database named on the command line), opening it, and the order of
 // the start-up steps.
@@ -33,6 +35,11 @@ void PrepareActiveDatabase();
 // The database-wide options, the schema check and the parameter definitions of the active
 // database; tick runs between the steps (the busy animation). Throws on failure.
 void OpenDatabaseWork(const std::function<void()>& tick = {});
+
+// At database open: the process-wide mobile service client takes the push switch and the
+// service address of the settings and asks the server link (when up) for the account; a
+// refused address keeps the one it had.
+void StartMobileSync(bool doSync, QTcpSocket* client);
 
 // Status-bar text of the database (language text 1104 + ": " + name).
 QString DatabaseStatusText();

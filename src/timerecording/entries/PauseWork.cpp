@@ -9,6 +9,20 @@
 
 QSqlDatabase TPauseWork::db() const { return m_hasDb ? m_db : DatabaseConnection(); }
 
+QSqlQuery TPauseWork::exec(const QString& sql, const SqlBinds& binds)
+{
+    if (!m_hasDb)
+        return ExecQuery(db(), sql, binds);
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end())
+        it = m_prepared.insert(sql, PrepareQuery(m_db, sql));
+    const SqlDialect& dialect = SqlDialect::of(m_db);
+    for (const auto& [name, value] : binds)
+        dialect.bindValue(*it, name, value);
+    ExecQuery(*it);
+    return *it;
+}
+
 void TPauseWork::Post()
 {
     if (AnzStd <= 0) {
@@ -17,8 +31,8 @@ void TPauseWork::Post()
     }
     const QSqlDatabase d = db();
     Transaction transaction(d);
-    QSqlQuery found = ExecQuery(d, QStringLiteral("SELECT ID FROM Pausen WHERE ID_Zeiten = :zeit ORDER BY ID"),
-                                {{QStringLiteral(":zeit"), ZeitID}});
+    QSqlQuery found = exec(QStringLiteral("SELECT ID FROM Pausen WHERE ID_Zeiten = :zeit ORDER BY ID"),
+                           {{QStringLiteral(":zeit"), ZeitID}});
     SqlBinds binds{{QStringLiteral(":anzahl"), AnzStd}, {QStringLiteral(":nr"), Nr}, {QStringLiteral(":tl"), QStringLiteral("P")}};
     const bool withStart = Start.isValid();
     if (withStart)
@@ -27,25 +41,33 @@ void TPauseWork::Post()
         const qint64 id = found.value(0).toLongLong();
         found.finish();
         binds.append({QStringLiteral(":id"), id});
-        ExecQuery(d,
-                  QStringLiteral("UPDATE Pausen SET ANZAHL = :anzahl, NR = :nr, TEILLEIST = :tl%1 WHERE ID = :id")
-                      .arg(withStart ? QStringLiteral(", DATUM = :datum") : QString()),
-                  binds);
+        exec(QStringLiteral("UPDATE Pausen SET ANZAHL = :anzahl, NR = :nr, TEILLEIST = :tl%1 WHERE ID = :id")
+                 .arg(withStart ? QStringLiteral(", DATUM = :datum") : QString()),
+             binds);
     } else {
         found.finish();
-        binds.append({QStringLiteral(":zeit"), ZeitID});
-        ExecQuery(d,
-                  QStringLiteral("INSERT INTO Pausen (ID_Zeiten, ANZAHL, NR, TEILLEIST%1) VALUES (:zeit, :anzahl, :nr, :tl%2)")
-                      .arg(withStart ? QStringLiteral(", DATUM") : QString(),
-                           withStart ? QStringLiteral(", :datum") : QString()),
-                  binds);
+        Insert();
     }
     transaction.commit();
 }
 
+void TPauseWork::Insert()
+{
+    const bool withStart = Start.isValid();
+    SqlBinds binds{{QStringLiteral(":zeit"), ZeitID},
+                   {QStringLiteral(":anzahl"), AnzStd},
+                   {QStringLiteral(":nr"), Nr},
+                   {QStringLiteral(":tl"), QStringLiteral("P")}};
+    if (withStart)
+        binds.append({QStringLiteral(":datum"), Start});
+    exec(QStringLiteral("INSERT INTO Pausen (ID_Zeiten, ANZAHL, NR, TEILLEIST%1) VALUES (:zeit, :anzahl, :nr, :tl%2)")
+             .arg(withStart ? QStringLiteral(", DATUM") : QString(), withStart ? QStringLiteral(", :datum") : QString()),
+         binds);
+}
+
 void TPauseWork::Delete()
 {
-    ExecQuery(db(), QStringLiteral("DELETE FROM Pausen WHERE ID_Zeiten = :zeit"), {{QStringLiteral(":zeit"), ZeitID}});
+    exec(QStringLiteral("DELETE FROM Pausen WHERE ID_Zeiten = :zeit"), {{QStringLiteral(":zeit"), ZeitID}});
 }
 
 bool TPauseWork::LoadFromZeitID(int aZeitID)
