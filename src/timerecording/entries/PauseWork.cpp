@@ -9,10 +9,12 @@
 
 QSqlDatabase TPauseWork::db() const { return m_hasDb ? m_db : DatabaseConnection(); }
 
-QSqlQuery TPauseWork::exec(const QString& sql, const SqlBinds& binds)
+QSqlQuery& TPauseWork::exec(const QString& sql, const SqlBinds& binds)
 {
-    if (!m_hasDb)
-        return ExecQuery(db(), sql, binds);
+    if (!m_hasDb) {
+        m_adhoc = ExecQuery(db(), sql, binds);
+        return m_adhoc;
+    }
     auto it = m_prepared.find(sql);
     if (it == m_prepared.end())
         it = m_prepared.insert(sql, PrepareQuery(m_db, sql));
@@ -31,7 +33,7 @@ void TPauseWork::Post()
     }
     const QSqlDatabase d = db();
     Transaction transaction(d);
-    QSqlQuery found = exec(QStringLiteral("SELECT ID FROM Pausen WHERE ID_Zeiten = :zeit ORDER BY ID"),
+    QSqlQuery& found = exec(QStringLiteral("SELECT ID FROM Pausen WHERE ID_Zeiten = :zeit ORDER BY ID"),
                            {{QStringLiteral(":zeit"), ZeitID}});
     SqlBinds binds{{QStringLiteral(":anzahl"), AnzStd}, {QStringLiteral(":nr"), Nr}, {QStringLiteral(":tl"), QStringLiteral("P")}};
     const bool withStart = Start.isValid();

@@ -36,9 +36,11 @@ public:
 private:
     QSqlDatabase db() const;
     // Runs sql with binds: prepared once per object on its own connection, else each time.
-    QSqlQuery exec(const QString& sql, const QList<QPair<QString, QVariant>>& binds);
+    // The result stays the object's until its next statement.
+    QSqlQuery& exec(const QString& sql, const QList<QPair<QString, QVariant>>& binds);
 
     QSqlDatabase m_db;
     bool m_hasDb = false;
     QHash<QString, QSqlQuery> m_prepared;
+    QSqlQuery m_adhoc;  // the last statement run without a connection of its own
 };
