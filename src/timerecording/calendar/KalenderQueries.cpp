@@ -105,7 +105,8 @@ QList<TKalenderRow> LoadKalenderEntries(const QSqlDatabase& db, const TKalenderS
         row.stored.columns.reserve(g);
         for (int i = 0; i < g; ++i)
             row.stored.columns.append({guard.at(i), q.value(1 + i)});
-        const TStoredTime datum = storedTime(q.value(1));
+        // each value() converts anew on PostgreSQL: the guard's copy is read instead
+        const TStoredTime datum = storedTime(row.stored.columns.at(0).second);
         row.day = datum.day;
         TItemData& d = row.data;
         d.Typ = zeiten ? ztArbeit : ZeitTypFromTeilleist(q.value(6).toString());
@@ -126,8 +127,8 @@ QList<TKalenderRow> LoadKalenderEntries(const QSqlDatabase& db, const TKalenderS
             ++next;
             d.PauseStd = q.value(next++).toDouble();
             row.stored.pauseStd = d.PauseStd;
-            row.stored.pauseStart = q.value(next);
-            d.PauseStartTime = storedTime(q.value(next++)).fraction;
+            row.stored.pauseStart = q.value(next++);
+            d.PauseStartTime = storedTime(row.stored.pauseStart).fraction;
             d.ProjBez = q.value(next++).toString();
             const QVariant color = q.value(next++);
             d.ProjColor = color.isNull() ? 0xFFFFFFu : unsigned(color.toLongLong());
