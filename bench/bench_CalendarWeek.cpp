@@ -1,9 +1,10 @@
 // A week of the working-time calendar for all 200 employees: about 1,000 entries with pauses,
 // series and absences among a year of data, from the entry queries to the laid-out planner,
 // against the calendar's two raw queries (entries with their joins, absences) read into plain
-// vectors. Same run, alternating rounds, best of each; SQLite may take at most 2 times as long,
-// PostgreSQL is printed. Exits non-zero above the limit or when the entries differ in number.
+// vectors. SQLite may take at most 2 times as long, PostgreSQL is printed. Exits non-zero
+// above the limit or when the entries differ in number.
 
+#include "BenchRatio.h"
 #include "KalenderQueries.h"
 #include "PlannerLayout.h"
 #include "ProgramInfo.h"
@@ -17,16 +18,14 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
-#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace {
 
 constexpr double kLimit = 2.0;
 constexpr int kEmployees = 200;
-constexpr int kMinRounds = 15;
-constexpr qint64 kMinRunNs = 2'000'000'000;
 const QDate kWeek(2024, 6, 3);  // a Monday in the middle of the year
 
 void fillCalendar(const QSqlDatabase& db)
@@ -137,29 +136,23 @@ int rawQueries(const QSqlDatabase& db)
     return int(rows.size());
 }
 
-// Best nanoseconds of each, rounds alternating; false when the counts differ.
-bool measure(const QSqlDatabase& db, double& road, double& raw, int& entries)
+// False on a fault or, with a limit, a ratio calendar / raw above it.
+bool measure(const QSqlDatabase& db, const char* engine, double limit)
 {
     TPlannerLayout layout;
     layout.SetPositions(7);
     layout.SetDisplayUnit(15);
-    road = raw = 1e300;
-    QElapsedTimer total;
-    total.start();
-    for (int round = 0; round < kMinRounds || total.nsecsElapsed() < kMinRunNs; ++round) {
-        QElapsedTimer t;
-        t.start();
-        entries = calendarRoad(db, layout);
-        road = std::min(road, double(t.nsecsElapsed()));
-        t.restart();
-        const int plain = rawQueries(db);
-        raw = std::min(raw, double(t.nsecsElapsed()));
-        if (plain != entries) {
-            std::printf("error: %d entries against %d raw rows\n", entries, plain);
-            return false;
-        }
+    int entries = 0, plain = 0;
+    const BenchVerdict v =
+        MeasureRatio({QStringLiteral("%1: week of %2 employees").arg(QLatin1String(engine)).arg(kEmployees), limit,
+                      {QStringLiteral("calendar"), [&] { entries = calendarRoad(db, layout); }},
+                      {QStringLiteral("raw queries"), [&] { plain = rawQueries(db); }}});
+    std::printf("%s: calendar %d entries, raw queries %d rows\n", engine, entries, plain);
+    if (plain != entries || entries == 0) {
+        std::printf("error: %d entries against %d raw rows\n", entries, plain);
+        return false;
     }
-    return true;
+    return v.pass;
 }
 
 }  // namespace
@@ -184,17 +177,10 @@ int main(int argc, char** argv)
             QElapsedTimer fill;
             fill.start();
             fillCalendar(fixture.db());
-            const double fillMs = fill.elapsed();
-            double road = 0, raw = 0;
-            int entries = 0;
-            if (!measure(fixture.db(), road, raw, entries))
-                return 1;
             const bool sqlite = fixture.engine() == DbEngine::Sqlite;
-            const double ratio = road / raw;
-            std::printf("%s: week of %d employees, %d entries (fill %.0f ms): calendar %.2f ms, raw queries %.2f ms, ratio %.2f%s\n",
-                        sqlite ? "SQLite" : "PostgreSQL", kEmployees, entries, fillMs, road / 1e6, raw / 1e6, ratio,
-                        sqlite ? qPrintable(QStringLiteral(" (limit %1)").arg(kLimit)) : "");
-            if (sqlite && ratio > kLimit)
+            const char* name = sqlite ? "SQLite" : "PostgreSQL";
+            std::printf("%s fixture: %lld ms\n", name, fill.elapsed());
+            if (!measure(fixture.db(), name, sqlite ? kLimit : std::numeric_limits<double>::infinity()))
                 status = 1;
         }
         return status;

@@ -1,9 +1,10 @@
 // The times export of 200,000 time entries (40 employees over 5 years; the full-size fixture
 // of 1,000,000 only makes the fill slower, the ratio is the same) against a forward-only query
 // writing the same fields with QTextStream, on both engines: at most half again the plain
-// writer. Alternating rounds, best of each. Exits non-zero when a ratio exceeds the limit.
+// writer. Exits non-zero when a ratio exceeds the limit or the rows differ in number.
 
 #include "BenchEngines.h"
+#include "BenchRatio.h"
 #include "SchemaTables.h"
 #include "TimesExport.h"
 
@@ -13,14 +14,13 @@
 #include <QFile>
 #include <QTextStream>
 
-#include <algorithm>
+#include <cstdio>
 
 namespace {
 
 constexpr double kLimit = 1.5;
 constexpr int kEmployees = 40;
 constexpr int kPerEmployee = 5000;
-constexpr int kRounds = 3;
 
 void FillTimes(const QSqlDatabase& db)
 {
@@ -69,28 +69,32 @@ qint64 Plain(const QSqlDatabase& db, const QString& file)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    return BenchOnEngines(QStringLiteral("times"), kLimit, [](const QSqlDatabase& db, const char* engine) -> double {
-        FillTimes(db);
-        QTemporaryDir dir;
-        const QString ours = dir.filePath(QStringLiteral("ours.txt"));
-        const QString plain = dir.filePath(QStringLiteral("plain.txt"));
-        qint64 bestOurs = -1, bestPlain = -1, nOurs = 0, nPlain = 0;
-        for (int round = 0; round < kRounds; ++round) {
-            QElapsedTimer t;
-            t.start();
-            nOurs = TTimesExport::Write(db, {QDate(), QDate(), false, QString()}, ours);
-            const qint64 a = t.nsecsElapsed();
-            t.restart();
-            nPlain = Plain(db, plain);
-            const qint64 b = t.nsecsElapsed();
-            bestOurs = bestOurs < 0 ? a : std::min(bestOurs, a);
-            bestPlain = bestPlain < 0 ? b : std::min(bestPlain, b);
-        }
-        if (nOurs != nPlain || nOurs != qint64(kEmployees) * kPerEmployee)
-            return -1;
-        const double ratio = double(bestOurs) / double(bestPlain);
-        std::printf("%s: %lld entries, times export %.0f ms, plain QTextStream %.0f ms, ratio %.2f (limit %.1f)\n", engine,
-                    nOurs, bestOurs / 1e6, bestPlain / 1e6, ratio, kLimit);
-        return ratio;
-    });
+    try {
+        return BenchOnEngines(QStringLiteral("times"), [](const QSqlDatabase& db, const char* engine) {
+            QElapsedTimer fill;
+            fill.start();
+            FillTimes(db);
+            std::printf("%s fixture: %lld ms\n", engine, fill.elapsed());
+            QTemporaryDir dir;
+            const QString ours = dir.filePath(QStringLiteral("ours.txt"));
+            const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+            qint64 nOurs = 0, nPlain = 0;
+            BenchRatio spec{QStringLiteral("%1: times export").arg(QLatin1String(engine)), kLimit,
+                            {QStringLiteral("times export"),
+                             [&] { nOurs = TTimesExport::Write(db, {QDate(), QDate(), false, QString()}, ours); }},
+                            {QStringLiteral("plain QTextStream"), [&] { nPlain = Plain(db, plain); }}};
+            spec.minRounds = 1;  // a run takes a good part of a second
+            spec.maxRounds = 3;
+            const BenchVerdict v = MeasureRatio(spec);
+            std::printf("%s: times export %lld entries, plain %lld\n", engine, nOurs, nPlain);
+            if (nOurs != nPlain || nOurs != qint64(kEmployees) * kPerEmployee) {
+                std::printf("%s: entries differ\n", engine);
+                return false;
+            }
+            return v.pass;
+        });
+    } catch (const std::exception& e) {
+        std::printf("error: %s\n", e.what());
+        return 2;
+    }
 }

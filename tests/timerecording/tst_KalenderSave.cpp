@@ -229,6 +229,34 @@ private Q_SLOTS:
         CloseConnection(QStringLiteral("kalender_second"));
     }
 
+    // The stored date forms an entry and its pause may hold, each read to its day and minute.
+    void storedDateForms_data()
+    {
+        QTest::addColumn<QString>("datum");
+        QTest::addColumn<QString>("pause");
+        QTest::newRow("with seconds") << "2024-05-06 08:15:00" << "2024-05-06 10:45:00";
+        QTest::newRow("ISO with T") << "2024-05-06T08:15:00" << "2024-05-06T10:45:00";
+        QTest::newRow("without seconds") << "2024-05-06 08:15" << "2024-05-06 10:45";
+        QTest::newRow("fraction of a second") << "2024-05-06 08:15:00.250" << "2024-05-06 10:45:00.5";
+    }
+    void storedDateForms()
+    {
+        QFETCH(QString, datum);
+        QFETCH(QString, pause);
+        ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ANZAHL) VALUES ('M1', 'P1', '%1', 2)").arg(datum));
+        QSqlQuery id = ExecQuery(db(), QStringLiteral("SELECT MAX(ID) FROM Zeiten"));
+        QVERIFY(id.next());
+        ExecSql(db(), QStringLiteral("INSERT INTO Pausen (ID_Zeiten, NR, ANZAHL, TEILLEIST, DATUM) VALUES (%1, 'M1', 0.5, 'P', '%2')")
+                          .arg(id.value(0).toLongLong())
+                          .arg(pause));
+        const QList<TKalenderRow> rows = LoadKalenderEntries(db(), {kKalDay, kKalDay, {}, {}, {}});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().day, kKalDay);
+        QCOMPARE(DayFractionToMinutes(rows.first().data.StartTime), 8 * 60 + 15);
+        QCOMPARE(DayFractionToMinutes(rows.first().data.PauseStartTime), 10 * 60 + 45);
+        QCOMPARE(DayFractionToMinutes(rows.first().data.EndTime), 10 * 60 + 45);
+    }
+
     void entryQueriesAndMonthTotals()
     {
         TKalenderSave save(db());

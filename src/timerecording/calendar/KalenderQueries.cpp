@@ -9,11 +9,43 @@
 
 namespace {
 
-double timeFraction(const QDateTime& value)
+// Day and fraction of the day of a stored date. SQLite gives text: its digits are read as they
+// are, since a local QDateTime costs a time-zone lookup per value, which took longer than all
+// the rest of a row. Anything else goes through the dialect.
+struct TStoredTime {
+    QDate day;
+    double fraction = 0;
+};
+
+int digits(const QString& text, int from, int count)
 {
-    if (!value.isValid())
-        return 0;
-    return (value.time().hour() * 60 + value.time().minute()) / 1440.0;
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+TStoredTime storedTime(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        // yyyy-MM-dd HH:mm, seconds and more ignored as before
+        if (text.size() >= 16 && text.at(4) == u'-' && text.at(7) == u'-' && (text.at(10) == u' ' || text.at(10) == u'T')
+            && text.at(13) == u':') {
+            const QDate day(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+            const int hour = digits(text, 11, 2), minute = digits(text, 14, 2);
+            if (day.isValid() && hour >= 0 && hour < 24 && minute >= 0 && minute < 60)
+                return {day, (hour * 60 + minute) / 1440.0};
+        }
+    }
+    const QDateTime dt = SqlDialect::toDateTime(value);
+    if (!dt.isValid())
+        return {};
+    return {dt.date(), (dt.time().hour() * 60 + dt.time().minute()) / 1440.0};
 }
 
 QString bemerkText(const QVariant& value)
@@ -70,14 +102,16 @@ QList<TKalenderRow> LoadKalenderEntries(const QSqlDatabase& db, const TKalenderS
     while (q.next()) {
         TKalenderRow row;
         row.id = q.value(0).toInt();
+        row.stored.columns.reserve(g);
         for (int i = 0; i < g; ++i)
             row.stored.columns.append({guard.at(i), q.value(1 + i)});
-        const QDateTime datum = SqlDialect::toDateTime(q.value(1));
-        row.day = datum.date();
+        // each value() converts anew on PostgreSQL: the guard's copy is read instead
+        const TStoredTime datum = storedTime(row.stored.columns.at(0).second);
+        row.day = datum.day;
         TItemData& d = row.data;
         d.Typ = zeiten ? ztArbeit : ZeitTypFromTeilleist(q.value(6).toString());
         d.Source = source;
-        d.StartTime = timeFraction(datum);
+        d.StartTime = datum.fraction;
         const double anzahl = q.value(3).toDouble();
         d.PrjNr = q.value(5).toString();
         d.Teilleist = zeiten ? q.value(6).toString() : QString();
@@ -93,8 +127,8 @@ QList<TKalenderRow> LoadKalenderEntries(const QSqlDatabase& db, const TKalenderS
             ++next;
             d.PauseStd = q.value(next++).toDouble();
             row.stored.pauseStd = d.PauseStd;
-            row.stored.pauseStart = q.value(next);
-            d.PauseStartTime = timeFraction(SqlDialect::toDateTime(q.value(next++)));
+            row.stored.pauseStart = q.value(next++);
+            d.PauseStartTime = storedTime(row.stored.pauseStart).fraction;
             d.ProjBez = q.value(next++).toString();
             const QVariant color = q.value(next++);
             d.ProjColor = color.isNull() ? 0xFFFFFFu : unsigned(color.toLongLong());
@@ -105,7 +139,7 @@ QList<TKalenderRow> LoadKalenderEntries(const QSqlDatabase& db, const TKalenderS
             d.Gesendet = true;
         }
         d.EndTime = d.StartTime + (anzahl + d.PauseStd) / 24.0;
-        rows.append(row);
+        rows.append(std::move(row));
     }
     return rows;
 }
