@@ -16,7 +16,7 @@ import tempfile
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (BUTTON, MENU, PASSWORD, TEXT, click, fail, field, find, open_menu,  # noqa: E402
+from e2e_pellix import (create_first_employee, BUTTON, MENU, PASSWORD, TEXT, click, fail, field, find, open_menu,  # noqa: E402
                         shot, start, type_text, wait_exit, wait_for, walk, menu)
 
 DIALOG = (pyatspi.ROLE_DIALOG,)
@@ -37,13 +37,7 @@ def main():
     env = dict(os.environ, VARODAN_CONFIG_DIR=config)
 
     process, app = start(binary, env)
-    wait_for("the first-employee dialog", lambda: find(app, "Ersten Mitarbeiter anlegen", (pyatspi.ROLE_LABEL,)))
-    type_text(field(app, "Kürzel"), "AM")
-    type_text(field(app, "Name"), "Anna Muster")
-    type_text(field(app, "Passwort"), PASSWORD)
-    type_text(field(app, "Wiederholung"), PASSWORD)
-    click(app, "OK")
-    wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
+    create_first_employee(app)
 
     open_menu(app, "Extras", "Export")
     open_menu(app, "Export", "Zeiten ...")

@@ -20,7 +20,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (BUTTON, MENU, PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
+from e2e_pellix import (create_first_employee, BUTTON, MENU, PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
                         menu, press, shot, start, type_text, wait_exit, wait_for, walk)
 from e2e_options import choose_page, control, dialog, open_options, settings_file  # noqa: E402
 
@@ -115,13 +115,7 @@ def main():
     env = dict(os.environ, VARODAN_CONFIG_DIR=config)
 
     process, app = start(binary, env)
-    wait_for("the first-employee dialog", lambda: find(app, "Ersten Mitarbeiter anlegen", (pyatspi.ROLE_LABEL,)))
-    type_text(field(app, "Kürzel"), "AM")
-    type_text(field(app, "Name"), "Anna Muster")
-    type_text(field(app, "Passwort"), PASSWORD)
-    type_text(field(app, "Wiederholung"), PASSWORD)
-    click(app, "OK")
-    wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
+    create_first_employee(app)
 
     wait_for("the views box's text field", lambda: find(app, "Ansicht wählen", TEXT))
 

@@ -17,7 +17,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
+from e2e_pellix import (create_first_employee, PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
                         login, menu, press, shot, start, type_text, wait_exit, wait_for)
 
 CHECK = (pyatspi.ROLE_CHECK_BOX,)
@@ -99,13 +99,7 @@ def main():
 
     # First start: first employee, then every page of the options dialog.
     process, app = start(binary, env)
-    wait_for("the first-employee dialog", lambda: find(app, "Ersten Mitarbeiter anlegen", (pyatspi.ROLE_LABEL,)))
-    type_text(field(app, "Kürzel"), "AM")
-    type_text(field(app, "Name"), "Anna Muster")
-    type_text(field(app, "Passwort"), PASSWORD)
-    type_text(field(app, "Wiederholung"), PASSWORD)
-    click(app, "OK")
-    wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
+    create_first_employee(app)
 
     dlg = open_options(app)
     before = {}
