@@ -340,7 +340,9 @@ void TPrjTree::LoadFromDB(bool DoClear, const QString& Filter, TPrjTreeItem* pti
 
 void TPrjTree::EnsureLoaded()
 {
-    if (!m_loadedWhole)
+    // a tree read under a filter keeps what it holds; an empty one was never read (or its
+    // filter matched nothing)
+    if (!Root()->FirstChild())
         LoadFromDB(true);
 }
 

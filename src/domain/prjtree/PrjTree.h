@@ -135,7 +135,7 @@ public:
     void LoadFromDB(bool DoClear, const QString& Filter = {}, TPrjTreeItem* ptiVorh = nullptr);
     // True once every project was read (LoadFromDB with DoClear and no filter or node).
     bool LoadedWhole() const { return m_loadedWhole; }
-    // Reads every project unless that was done: what a picker calls before it shows the tree.
+    // Reads every project into an empty tree: what a picker calls before it shows the tree.
     void EnsureLoaded();
     // With complete the whole branch of each project's top-level project; otherwise each
     // project with its ancestors and descendants.
