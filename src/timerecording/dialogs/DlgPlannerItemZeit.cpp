@@ -1,6 +1,7 @@
 #include "DlgPlannerItemZeit.h"
 
 #include "AllParams.h"
+#include "BemerkMemo.h"
 #include "ConnectionFactory.h"
 #include "DatabaseError.h"
 #include "DateFunctions.h"

@@ -8,6 +8,7 @@
 #include "MyMaskEdit.h"
 #include "PopFormButton.h"
 #include "SollStdZeitraum.h"
+#include "SpinEdit.h"
 #include "VarodanError.h"
 
 #include <QGridLayout>
