@@ -93,6 +93,10 @@ QList<TKalenderRow> LoadKalenderEntries(const QSqlDatabase& db, const TKalenderS
         where << QLatin1Char('(') + selection.rechteFilterR + QLatin1Char(')');
     if (zeiten && !selection.prjRechteFilter.trimmed().isEmpty())
         where << QLatin1Char('(') + selection.prjRechteFilter + QLatin1Char(')');
+    if (zeiten && !selection.filter.trimmed().isEmpty()) {
+        where << QLatin1Char('(') + selection.filter + QLatin1Char(')');
+        binds << selection.filterBinds;
+    }
     const QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + from + QStringLiteral(" WHERE ")
                         + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY %1.DATUM, %1.ID").arg(table);
 

@@ -25,6 +25,9 @@ struct TKalenderSelection {
     TKuerzelCondition kuerzel;
     QString rechteFilterR;
     QString prjRechteFilter;  // work entries only
+    // The window's extended filter, bound (work entries only); empty: none.
+    QString filter;
+    SqlBinds filterBinds;
 };
 
 // Work entries of Zeiten with their pause, then absences of Pausen without a work entry, each
