@@ -11,7 +11,12 @@
 #include "MyPlanner.h"
 #include "PlannerItem.h"
 #include "ProjektParam.h"
+#include "ExtIniFile.h"
+#include "LogFile.h"
+#include "PrjTree.h"
 #include "ProgramInfo.h"
+#include "RecordingShellHost.h"
+#include "UserOptions.h"
 #include "SchemaTables.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
@@ -20,7 +25,10 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -35,11 +43,12 @@ class TestKalenderFenster final : public QObject {
     TMsgDlgPresenter m_previous;
     QSqlDatabase db() const { return m_fixture.db(); }
 
-    std::unique_ptr<TKalenderFenster> openWindow()
+    std::unique_ptr<TKalenderFenster> openWindow(const QString& writeFilter = {})
     {
         TWindowRequest request;
         request.name = QStringLiteral("FrmKlnd");
         request.right = 2;
+        request.writeFilter = writeFilter;
         auto w = std::make_unique<TKalenderFenster>(request);
         w->resize(1000, 700);
         w->show();
@@ -55,6 +64,14 @@ class TestKalenderFenster final : public QObject {
     {
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten"));
         return q.next() ? q.value(0).toInt() : -1;
+    }
+    QStringList kalenderTexts() const
+    {
+        QStringList texts;
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT BEZEICH FROM Zeiten ORDER BY ID"));
+        while (q.next())
+            texts << q.value(0).toString();
+        return texts;
     }
     int saveEntry(const QDate& day, int fromHour, int toHour)
     {
@@ -106,6 +123,9 @@ private Q_SLOTS:
         Global()->CalendarOptions.ShowStatusLine = cslSingle;
         ExecSql(db(), QStringLiteral("DELETE FROM Zeiten"));
         ExecSql(db(), QStringLiteral("DELETE FROM Pausen"));
+        // each test starts from the stored settings' defaults
+        QFile::remove(UserOptionsFileName());
+        QFile::remove(RegistryFileName());
         m_messages.clear();
         m_answer = mrYes;
     }
@@ -221,8 +241,217 @@ private Q_SLOTS:
         QCOMPARE(w->KalenderUnit(), 30);
         QCOMPARE(w->DayPlanner->DisplayUnit(), 30);
         // commands of later features say what they wait for
-        QVERIFY(!w->tbbMa1->isEnabled());
-        QVERIFY(w->tbbMa1->toolTip().startsWith(QStringLiteral("Noch nicht verfügbar: ")));
+        QVERIFY(!w->tbbColor->isEnabled());
+        QVERIFY(w->tbbColor->toolTip().startsWith(QStringLiteral("Noch nicht verfügbar: ")));
+    }
+
+    // The cell menu creates absences and names the commands still to come; the entry menu
+    // edits and deletes.
+    void popupMenus()
+    {
+        auto w = openWindow();
+        w->SetKalenderAnsicht(0);
+        const QPoint cell = cellCenter(*w, 0, 40);
+        QTest::mouseClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, cell);
+        QMenu* shown = nullptr;
+        const auto openMenu = [&](const QPoint& at) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->DayPlanner->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(w->DayPlanner->viewport(), &event);
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        };
+        openMenu(cell);
+        QCOMPARE(shown, w->PopupMenuPlanner);
+        QStringList waiting;
+        for (QAction* a : shown->actions())
+            if (!a->isSeparator() && !a->isEnabled())
+                waiting << a->text() + QLatin1Char('=') + a->toolTip();
+        QCOMPARE(waiting.size(), 4);
+        for (const QString& t : waiting)
+            QVERIFY2(t.contains(QStringLiteral("=Noch nicht verfügbar: ")), qPrintable(t));
+        TZeitTyp shownTyp = ztArbeit;
+        w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
+            shownTyp = dlg.Typ();
+            return 1;
+        };
+        // "&Pause erzeugen" by its accelerator
+        QTest::keyClick(shown, Qt::Key_P);
+        QTRY_COMPARE(shownTyp, ztPause);
+        QTRY_COMPARE(w->DayPlanner->ItemCount(), 1);
+        const TKalenderRow* row = w->RowOf(w->DayPlanner->Item(0));
+        QVERIFY(row);
+        QCOMPARE(row->data.Typ, ztPause);
+        QCOMPARE(w->ztDefault, ztArbeit);
+
+        // on the entry: "&Löschen" asks and deletes
+        const QPoint onItem = w->DayPlanner->ItemRect(w->DayPlanner->Item(0)).center();
+        QTest::mousePress(w->DayPlanner->viewport(), Qt::RightButton, {}, onItem);
+        QTest::mouseRelease(w->DayPlanner->viewport(), Qt::RightButton, {}, onItem);
+        openMenu(onItem);
+        QCOMPARE(shown, w->PopupMenuItem);
+        QTest::keyClick(shown, Qt::Key_L);
+        QTRY_COMPARE(w->DayPlanner->ItemCount(), 0);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Soll der Eintrag wirklich gelöscht werden?")});
+    }
+
+    // After a committed save: the refresh line, 1073 and the project link; the log follows
+    // option CalLog. Nothing of it after a refused save.
+    void messagesAndLogAfterSave()
+    {
+        RecordingShellHost host;
+        Global()->CalendarOptions.Log = true;
+        QFile::remove(QDir(SettingsDir()).filePath(QStringLiteral("LogZeiten.txt")));
+        auto w = openWindow();
+        w->SetKalenderAnsicht(0);
+        w->DayPlanner->SetSelection({0, 32, 40});
+        w->ExecDialog = [](TDialogPlannerItemZeit& dlg) {
+            dlg.SetPrjNr(QStringLiteral("4711"));
+            dlg.SetPrjBez(QStringLiteral("Bürobau"));
+            return 1;
+        };
+        QTest::keyClick(w->DayPlanner, Qt::Key_Return);
+        QCOMPARE(zeitenCount(), 1);
+        const auto refresh = host.callsOf(ShellMsg::RefreshWindow);
+        QCOMPARE(refresh.size(), 1);
+        QVERIFY(refresh.first().wParam.toString().startsWith(QStringLiteral("REFRESH FrmKlnd,")));
+        QCOMPARE(host.callsOf(ShellMsg::UnsentTimesChanged).size(), 1);
+        const auto link = host.callsOf(ShellMsg::ProjectLinkChanged);
+        QCOMPARE(link.size(), 1);
+        QCOMPARE(link.first().wParam.toStringList(), (QStringList{"4711", "Bürobau"}));
+        QCOMPARE(ParamObject(link.first().lParam), w.get());
+        QVERIFY(w->Log());
+        const QStringList lines = w->Log()->Lines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(0).contains(QStringLiteral("Start ZeitenSpeichern ")) && lines.at(0).endsWith(QStringLiteral(" 2.00 4711 AB")),
+                 qPrintable(lines.at(0)));
+        QVERIFY(lines.at(1).endsWith(QStringLiteral("Ende ZeitenSpeichern")));
+
+        // an overlap is refused: logged, no messages
+        host.clear();
+        QTest::keyClick(w->DayPlanner, Qt::Key_Return);
+        QCOMPARE(zeitenCount(), 1);
+        QCOMPARE(host.calls().size(), 0);
+        QCOMPARE(w->Log()->Lines().size(), 4);
+        QVERIFY(w->Log()->Lines().at(3).contains(QStringLiteral("VarodanError: ")));
+
+        // the delete sends the refresh line and 1073 again
+        w->DayPlanner->SelectItem(w->DayPlanner->Item(0));
+        QTest::keyClick(w->DayPlanner, Qt::Key_Delete);
+        QCOMPARE(zeitenCount(), 0);
+        QCOMPARE(host.callsOf(ShellMsg::RefreshWindow).size(), 1);
+        QCOMPARE(host.callsOf(ShellMsg::UnsentTimesChanged).size(), 1);
+        QVERIFY(w->Log()->Lines().last().endsWith(QStringLiteral("Ende Zeit löschen")));
+    }
+
+    // Write filter and locked projects: a refused save writes nothing (2278), a refused delete
+    // keeps the entry (5328, 2601).
+    void rightsAndLockedProjects_data()
+    {
+        QTest::addColumn<QString>("writeFilter");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("saveText");    // 0: saved
+        QTest::addColumn<int>("deleteText");  // 0: asked and deleted
+        QTest::newRow("allowed") << "(KUERZEL='AB')" << false << 0 << 0;
+        QTest::newRow("other employee") << "(KUERZEL='CD')" << false << 2278 << 5328;
+        QTest::newRow("locked project") << QString() << true << 2601 << 2601;
+    }
+    void rightsAndLockedProjects()
+    {
+        QFETCH(QString, writeFilter);
+        QFETCH(bool, locked);
+        QFETCH(int, saveText);
+        QFETCH(int, deleteText);
+        const QString text = [](int n) { return n ? SprachStrings()->LoadStr(n).left(20) : QString(); }(saveText);
+        auto w = openWindow(writeFilter);
+        if (locked && GetPrjTree()) {
+            TPrjTreeItem* p = GetPrjTree()->FindPrjByNr(QStringLiteral("4711"));
+            QVERIFY(p);
+            p->Locked = true;
+        }
+        w->SetKalenderAnsicht(0);
+        w->DayPlanner->SetSelection({0, 32, 40});
+        w->ExecDialog = [](TDialogPlannerItemZeit& dlg) {
+            dlg.SetPrjNr(QStringLiteral("4711"));
+            return 1;
+        };
+        if (locked) {
+            // a locked project's entry opens read-only and keeps what it holds
+            saveEntry(QDate::currentDate(), 8, 10);
+            w->Reload();
+            QCOMPARE(w->DayPlanner->ItemCount(), 1);
+            bool readOnly = false;
+            w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
+                readOnly = dlg.ReadOnly();
+                dlg.SetTaetig(QStringLiteral("geändert"));
+                return 1;
+            };
+            w->EditItem(w->DayPlanner->Item(0));
+            QVERIFY(readOnly);
+            QCOMPARE(kalenderTexts(), QStringList{QString()});
+        } else {
+            QTest::keyClick(w->DayPlanner, Qt::Key_Return);
+        }
+        QCOMPARE(zeitenCount(), saveText && !locked ? 0 : 1);
+        if (saveText) {
+            QCOMPARE(m_messages.size(), 1);
+            QVERIFY2(m_messages.first().startsWith(text) || m_messages.first().contains(QStringLiteral("4711")),
+                     qPrintable(m_messages.first()));
+        } else {
+            QCOMPARE(m_messages, QStringList());
+        }
+        if (zeitenCount() == 0) {
+            saveEntry(QDate::currentDate(), 8, 10);
+            w->Reload();
+        }
+        m_messages.clear();
+        w->DayPlanner->SelectItem(w->DayPlanner->Item(0));
+        QTest::keyClick(w->DayPlanner, Qt::Key_Delete);
+        QCOMPARE(zeitenCount(), deleteText ? 1 : 0);
+        QCOMPARE(m_messages.size(), 1);
+        if (deleteText)
+            QVERIFY2(m_messages.first() != QStringLiteral("Soll der Eintrag wirklich gelöscht werden?"), qPrintable(m_messages.first()));
+        if (locked)
+            GetPrjTree()->FindPrjByNr(QStringLiteral("4711"))->Locked = false;
+    }
+
+    // View, unit, own entries and the employee choice are stored for the next window; the
+    // choice of two employees shows no totals.
+    void storedSettingsAndEmployees()
+    {
+        {
+            auto w = openWindow();
+            QTest::mouseClick(w->tbbKaTag, Qt::LeftButton);
+            w->CBUnit->setCurrentIndex(3);
+            QTest::mouseClick(w->tbbZoom, Qt::LeftButton);
+            w->TakeEmployeeChoice(QStringLiteral("('AB','CD')"), false);
+            QVERIFY(!w->EinUser().nurEinUser);
+            QCOMPARE(w->lbWochenStd->text(), QStringLiteral("-"));
+            QVERIFY(w->tbbMa1->isEnabled());
+            w->close();
+        }
+        auto w = openWindow();
+        QCOMPARE(w->KalenderAnsicht(), 0);
+        QCOMPARE(w->KalenderUnit(), 30);
+        QCOMPARE(w->CBUnit->currentText(), QStringLiteral("30 min"));
+        QVERIFY(!w->tbbZoom->isChecked());
+        QVERIFY(!w->EinUser().nurEinUser);
+        w->TakeEmployeeChoice(QStringLiteral("('AB')"), false);
+        QCOMPARE(w->EinUser().einUser, QStringLiteral("AB"));
+        QCOMPARE(w->lbGesamtStd->text(), QStringLiteral("Gesamtstunden von AB"));
+    }
+
+    // Saturday and Sunday are painted in the weekend colour; working days keep the planner's.
+    void weekendBackground()
+    {
+        Global()->Colors.clKalWeekend = 0x00FFFF;  // yellow
+        auto w = openWindow();
+        w->SetKalenderAnsicht(2);
+        w->DayPlanner->SetSelection({0, 0, 1});
+        const QImage image = w->DayPlanner->viewport()->grab().toImage();
+        const auto at = [&](int pos) { return image.pixelColor(w->DayPlanner->Layout().CellRect(pos, w->DayPlanner->TopRow() + 2).center()); };
+        QCOMPARE(at(5), QColor(Qt::yellow));
+        QCOMPARE(at(6), QColor(Qt::yellow));
+        QVERIFY(at(2) != QColor(Qt::yellow));
     }
 
     // The main window calls the calendar by method name.
