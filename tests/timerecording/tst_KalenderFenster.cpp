@@ -13,6 +13,9 @@
 #include "ProjektParam.h"
 #include "ExtIniFile.h"
 #include "LogFile.h"
+#include "FilterDefs.h"
+#include "KalenderRules.h"
+#include "PopupFormWahlMAMulti.h"
 #include "PrjTree.h"
 #include "ProgramInfo.h"
 #include "RecordingShellHost.h"
@@ -29,6 +32,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -426,7 +430,13 @@ private Q_SLOTS:
             w->TakeEmployeeChoice(QStringLiteral("('AB','CD')"), false);
             QVERIFY(!w->EinUser().nurEinUser);
             QCOMPARE(w->lbWochenStd->text(), QStringLiteral("-"));
-            QVERIFY(w->tbbMa1->isEnabled());
+            // the employee picker opens at its button
+            QTest::mouseClick(w->tbbMa1, Qt::LeftButton);
+            QTRY_VERIFY(qobject_cast<TPopupFormWahlMAMulti*>(QApplication::activePopupWidget()));
+            QPointer<QWidget> picker = QApplication::activePopupWidget();
+            QTest::keyClick(picker, Qt::Key_Escape);
+            QTRY_VERIFY(!picker || !picker->isVisible());
+            QVERIFY(!w->EinUser().nurEinUser);
             w->close();
         }
         auto w = openWindow();
@@ -452,6 +462,72 @@ private Q_SLOTS:
         QCOMPARE(at(5), QColor(Qt::yellow));
         QCOMPARE(at(6), QColor(Qt::yellow));
         QVERIFY(at(2) != QColor(Qt::yellow));
+    }
+
+    // A holiday of the shown region names its day in a second header line and paints it in
+    // the holiday colour; a week without one has a header of one line.
+    void holidaysInTheHeader()
+    {
+        ExecQuery(db(), QStringLiteral("UPDATE IniData SET Holidays = :h"),
+                {{QStringLiteral(":h"), QStringLiteral("[T;Test]\nH010=F0805;Testfeiertag\n\nR01=T-X;Testregion;10\n")}});
+        Global()->ShowKalHoliday = 2;
+        Global()->ShowKalHolidayRegion = QStringLiteral("T-X");
+        Global()->Colors.clKalHoliday = 0x00FFFF;  // yellow
+        auto w = openWindow();
+        w->SetKalenderAnsicht(2);
+        w->SetDay(QDate(2024, 5, 8));
+        QCOMPARE(w->HolidayNames.at(2), QStringLiteral("Testfeiertag"));
+        QVERIFY2(w->DayPlanner->HeaderCaption(2).endsWith(QStringLiteral("\nTestfeiertag")), qPrintable(w->DayPlanner->HeaderCaption(2)));
+        QCOMPARE(w->DayPlanner->HeaderHeight(), 32 * w->logicalDpiY() / 96);
+        w->DayPlanner->SetSelection({0, 0, 1});
+        const QImage image = w->DayPlanner->viewport()->grab().toImage();
+        QCOMPARE(image.pixelColor(w->DayPlanner->Layout().CellRect(2, w->DayPlanner->TopRow() + 2).center()), QColor(Qt::yellow));
+        QTest::mouseClick(w->DayPlanner->NextButton(), Qt::LeftButton);
+        QCOMPARE(w->HolidayNames.at(2), QString());
+        QCOMPARE(w->DayPlanner->HeaderHeight(), 16 * w->logicalDpiY() / 96);
+        ExecSql(db(), QStringLiteral("UPDATE IniData SET Holidays = '[T;Test]'"));
+    }
+
+    // The extended filter limits the work entries and leaves the absences; deleting it shows
+    // all again.
+    void extendedFilter()
+    {
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('4712', 'Brücke')"));
+        const QDate today = QDate::currentDate();
+        saveEntry(today, 8, 9);
+        {
+            TKalenderSave save(db());
+            TItemData other;
+            other.Kuerzel = QStringLiteral("AB");
+            other.PrjNr = QStringLiteral("4712");
+            other.StartTime = 10 / 24.0;
+            other.EndTime = 11 / 24.0;
+            save.Save(other, today, 0);
+            TItemData pause;
+            pause.Typ = ztPause;
+            pause.Source = sPausen;
+            pause.Kuerzel = QStringLiteral("AB");
+            pause.StartTime = 12 / 24.0;
+            pause.EndTime = 13 / 24.0;
+            save.Save(pause, today, 0);
+        }
+        auto w = openWindow();
+        w->SetKalenderAnsicht(0);
+        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+        QCOMPARE(w->GetFilterFieldsCount(), 8);
+        std::unique_ptr<TFilterField> field(w->GetFilterField(3));
+        QCOMPARE(field->TableName + QLatin1Char('.') + field->FieldName, QStringLiteral("Zeiten.PROJ_NR"));
+        w->FilterSql.Text = QStringLiteral("Zeiten.PROJ_NR = :flt0");
+        w->FilterSql.Binds = {{QStringLiteral(":flt0"), QStringLiteral("4712")}};
+        w->ApplyFilter();
+        QStringList shown;
+        for (int i = 0; i < w->DayPlanner->ItemCount(); ++i)
+            shown << ItemTitle(w->RowOf(w->DayPlanner->Item(i))->data.Typ, w->RowOf(w->DayPlanner->Item(i))->data.PrjNr);
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"4712", "Pause"}));
+        w->DeleteFilter();
+        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+        ExecSql(db(), QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = '4712'"));
     }
 
     // The main window calls the calendar by method name.
