@@ -527,6 +527,22 @@ private Q_SLOTS:
         QCOMPARE(shown, (QStringList{"4712", "Pause"}));
         w->DeleteFilter();
         QCOMPARE(w->DayPlanner->ItemCount(), 3);
+
+        // a filter the engine refuses is shown and released through the main window's button
+        RecordingShellHost host;
+        w->FilterSql.Text = QStringLiteral("Zeiten.KeineSpalte = 1");
+        w->FilterSql.Binds.clear();
+        m_messages.clear();
+        w->ApplyFilter();
+        QCOMPARE(m_messages.size(), 1);
+        const auto state = host.callsOf(ShellMsg::CommandState);
+        QCOMPARE(state.size(), 1);
+        QVERIFY(state.first().posted);
+        QCOMPARE(state.first().wParam.toInt(), int(cskFilterButton));
+        QCOMPARE(state.first().lParam.toInt(), 0);
+        w->Reload();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(w->DayPlanner->ItemCount(), 3);
         ExecSql(db(), QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = '4712'"));
     }
 

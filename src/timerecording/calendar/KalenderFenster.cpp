@@ -369,6 +369,7 @@ void TKalenderFenster::loadItems()
         rows = LoadKalenderEntries(DatabaseConnection(), selection);
     } catch (const std::exception& e) {
         ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+        queryFailed();
     }
     const TCalendarOptions& options = Global()->CalendarOptions;
     DayPlanner->BeginUpdate();

@@ -155,6 +155,8 @@ private:
     // entry, the project link (2024).
     void afterCommit(bool deleted, const TItemData* saved);
     void logLine(const QString& text);
+    // A failed query releases an active filter: the main window's filter button switches it off.
+    void queryFailed();
 
     QDate m_day;
     QDate m_firstDay;

@@ -352,7 +352,6 @@ void TKalenderFenster::FontEinlesen()
     font.setStrikeOut(f.style & 8);
     PlannerItemFont = font;
     PlannerItemFontHeight = ::PlannerItemFontHeight(std::max(1, f.size), logicalDpiY());
-    DayPlanner->setFont(font);
     DayPlanner->Refresh();
 }
 
@@ -656,4 +655,13 @@ void TKalenderFenster::initExtras()
     } catch (const std::exception&) {
         // no region: no holidays in the navigator
     }
+}
+
+void TKalenderFenster::queryFailed()
+{
+    if (!m_filterActive)
+        return;
+    m_filterActive = false;
+    // queued: the main window's answer reloads, which must not run inside this load
+    PostShellMsg(ShellMsg::CommandState, int(cskFilterButton), 0);
 }
