@@ -427,6 +427,8 @@ private Q_SLOTS:
             QTest::mouseClick(w->tbbKaTag, Qt::LeftButton);
             w->CBUnit->setCurrentIndex(3);
             QTest::mouseClick(w->tbbZoom, Qt::LeftButton);
+            QTest::mouseClick(w->tbbToolPanel, Qt::LeftButton);
+            QVERIFY(w->Kalender->isHidden());
             w->TakeEmployeeChoice(QStringLiteral("('AB','CD')"), false);
             QVERIFY(!w->EinUser().nurEinUser);
             QCOMPARE(w->lbWochenStd->text(), QStringLiteral("-"));
@@ -444,10 +446,32 @@ private Q_SLOTS:
         QCOMPARE(w->KalenderUnit(), 30);
         QCOMPARE(w->CBUnit->currentText(), QStringLiteral("30 min"));
         QVERIFY(!w->tbbZoom->isChecked());
+        QVERIFY(!w->tbbToolPanel->isChecked());
+        QVERIFY(w->Kalender->isHidden());
         QVERIFY(!w->EinUser().nurEinUser);
         w->TakeEmployeeChoice(QStringLiteral("('AB')"), false);
         QCOMPARE(w->EinUser().einUser, QStringLiteral("AB"));
         QCOMPARE(w->lbGesamtStd->text(), QStringLiteral("Gesamtstunden von AB"));
+    }
+
+    // "Optionen" asks the main window for the calendar page of the options; after OK the
+    // display follows the changed options.
+    void optionsButton()
+    {
+        RecordingShellHost host;
+        host.setResult(ShellMsg::ShowOptions, mrOk);
+        host.setHandler([](const RecordingShellHost::Call& call) -> qint64 {
+            if (call.msg == ShellMsg::ShowOptions)
+                Global()->Colors.clKalAusserhalb = 0x0000FF;  // red
+            return call.msg == ShellMsg::ShowOptions ? mrOk : 0;
+        });
+        auto w = openWindow();
+        QTest::mouseClick(w->btnAnsicht, Qt::LeftButton);
+        const auto calls = host.callsOf(ShellMsg::ShowOptions);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().wParam.toInt(), 14);
+        QCOMPARE(calls.first().lParam.toInt(), 1);
+        QCOMPARE(w->DayPlanner->InactiveColor, QColor(Qt::red));
     }
 
     // Saturday and Sunday are painted in the weekend colour; working days keep the planner's.

@@ -141,6 +141,8 @@ void TKalenderFenster::buildControls()
     tbbMa1 = fensterButton(client, "tbbMa1", QStringLiteral("Auswahl Mitarbeiter"));
     tbbColor = fensterButton(client, "tbbColor", QStringLiteral("Farben Projekte"));
     btnAnsicht = fensterButton(client, "btnAnsicht", QStringLiteral("Optionen"));
+    tbbToolPanel = fensterButton(client, "tbbToolPanel", QStringLiteral("Navigationskalender"), true);
+    tbbToolPanel->setChecked(true);
     // commands of later features
     refuseWaiting(tbbColor, QStringLiteral("Projektfarben"));
     EditDate = new QLineEdit(client);
@@ -163,7 +165,7 @@ void TKalenderFenster::buildControls()
         }
     CBUnit->setCurrentIndex(unitIndex);
     CBUnit->setEnabled(!Global()->CalendarOptions.UseGlobalKalenderUnit);
-    for (QWidget* w : std::initializer_list<QWidget*>{tbbKaTag, tbbKaArbWoche, tbbKaWoche, tbbZoom, tbbMa1, tbbColor, btnAnsicht})
+    for (QWidget* w : std::initializer_list<QWidget*>{tbbKaTag, tbbKaArbWoche, tbbKaWoche, tbbToolPanel, tbbZoom, tbbMa1, tbbColor, btnAnsicht})
         bar->addWidget(w);
     bar->addStretch();
     auto* periodLabel = new QLabel(QStringLiteral("Zeitraum:"), client);

@@ -46,6 +46,7 @@ public:
     QToolButton* tbbMa1 = nullptr;
     QToolButton* tbbColor = nullptr;
     QToolButton* btnAnsicht = nullptr;
+    QToolButton* tbbToolPanel = nullptr;  // shows or hides the two-month calendar
     QLineEdit* EditDate = nullptr;
     QComboBox* CBUnit = nullptr;
     QLabel* lbGesamtStd = nullptr;

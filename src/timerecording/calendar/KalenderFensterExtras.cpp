@@ -5,7 +5,6 @@
 #include "CheckFilter.h"
 #include "ConnectionGlobals.h"
 #include "DataWindowRules.h"
-#include "Diverse.h"
 #include "Drawing.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
@@ -62,18 +61,6 @@ QAction* waitingAction(QMenu* menu, const QString& text, const QString& what)
     a->setToolTip(kNotYet + what);
     a->setStatusTip(a->toolTip());
     return a;
-}
-
-QString kfComputerName()
-{
-    static const QString name = [] {
-        try {
-            return GetComputerNameStr();
-        } catch (const std::exception&) {
-            return QStringLiteral("localhost");
-        }
-    }();
-    return name;
 }
 
 }  // namespace
@@ -251,7 +238,7 @@ void TKalenderFenster::EnableLog(bool Enable)
 void TKalenderFenster::afterCommit(bool deleted, const TItemData* saved)
 {
     // other windows of this workstation, and with the server link the other workstations
-    const QStringList lines{QStringLiteral("REFRESH ") + FensterName + QLatin1Char(',') + kfComputerName()};
+    const QStringList lines{QStringLiteral("REFRESH ") + FensterName + QLatin1Char(',') + RefreshLineComputer()};
     if (!SendMsgList(m_serverLink.data(), lines))
         for (const QString& line : lines)
             SendShellMsg(ShellMsg::RefreshWindow, line, 0);
@@ -314,7 +301,7 @@ void TKalenderFenster::GroesseLesen2(TExtIniFile& RegIniFile)
     m_filterAuchKalender = RegIniFile.ReadBool(section, QStringLiteral("FilterAuchKalender"), m_filterAuchKalender);
     m_showCheckPausenInSideBar = RegIniFile.ReadBool(section, QStringLiteral("ShowCheckPausenInSideBar"), m_showCheckPausenInSideBar);
     const bool hidden = RegIniFile.ReadBool(section, QStringLiteral("ToolPanelHidden"), false);
-    Kalender->setVisible(!hidden);
+    tbbToolPanel->setChecked(!hidden);
     tbbZoom->setChecked(zoom);  // applies the zoom
 }
 
@@ -326,7 +313,7 @@ void TKalenderFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
     RegIniFile.WriteString(section, QStringLiteral("AktPrjBez"), m_aktPrjBez);
     RegIniFile.WriteBool(section, QStringLiteral("FilterAuchKalender"), m_filterAuchKalender);
     RegIniFile.WriteBool(section, QStringLiteral("ShowCheckPausenInSideBar"), m_showCheckPausenInSideBar);
-    RegIniFile.WriteBool(section, QStringLiteral("ToolPanelHidden"), Kalender->isHidden());
+    RegIniFile.WriteBool(section, QStringLiteral("ToolPanelHidden"), !tbbToolPanel->isChecked());
 }
 
 void TKalenderFenster::FontEinlesen()
@@ -642,6 +629,7 @@ void TKalenderFenster::initExtras()
     buildMenus();
     connect(tbbMa1, &QToolButton::clicked, this, &TKalenderFenster::ChooseEmployees);
     connect(btnAnsicht, &QToolButton::clicked, this, &TKalenderFenster::ShowOptionen);
+    connect(tbbToolPanel, &QToolButton::toggled, Kalender, &QWidget::setVisible);
     DayPlanner->OnPlannerBkgDraw = [this](QPainter& p, const QRect& r, int pos, int row) { paintCellBackground(p, r, pos, row); };
     DayPlanner->OnItemDrawText = [this](QPainter& p, TPlannerItem* item, const QRect& r) { paintItemText(p, item, r); };
     DayPlanner->InactiveColor = ColorToQColor(Global()->Colors.clKalAusserhalb);
