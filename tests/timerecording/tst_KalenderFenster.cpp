@@ -488,6 +488,36 @@ private Q_SLOTS:
         QVERIFY(at(2) != QColor(Qt::yellow));
     }
 
+    // Without project colours a work entry's pause is a band in the pause colour in the middle
+    // of the entry.
+    void pauseBand()
+    {
+        Global()->Colors.UsePrjColors = false;
+        Global()->Colors.clKalPausen = 0xFF0000;  // blue
+        TKalenderSave save(db());
+        TItemData item;
+        item.Kuerzel = QStringLiteral("AB");
+        item.PrjNr = QStringLiteral("4711");
+        item.StartTime = 8 / 24.0;
+        item.EndTime = 12.5 / 24.0;
+        item.PauseStd = 0.5;
+        save.Save(item, QDate::currentDate(), 0);
+        auto w = openWindow();
+        w->SetKalenderAnsicht(0);
+        w->tbbZoom->setChecked(false);
+        w->DayPlanner->SetTopRow(7 * 4);
+        QCOMPARE(w->DayPlanner->ItemCount(), 1);
+        const QImage image = w->DayPlanner->viewport()->grab().toImage();
+        if (qEnvironmentVariableIsSet("VARODAN_KAL_SHOT"))
+            image.save(qEnvironmentVariable("VARODAN_KAL_SHOT"));
+        const QRect r = w->DayPlanner->ItemRect(w->DayPlanner->Item(0));
+        const double perMin = double(w->DayPlanner->DisplayScale()) / w->DayPlanner->DisplayUnit();
+        const auto yOf = [&](int minutes) { return r.top() + int((minutes - 8 * 60) * perMin); };
+        QCOMPARE(image.pixelColor(r.center().x(), yOf(10 * 60 + 15)), QColor(Qt::blue));
+        QVERIFY(image.pixelColor(r.center().x(), yOf(9 * 60 + 15)) != QColor(Qt::blue));
+        QVERIFY(image.pixelColor(r.center().x(), yOf(11 * 60 + 15)) != QColor(Qt::blue));
+    }
+
     // A holiday of the shown region names its day in a second header line and paints it in
     // the holiday colour; a week without one has a header of one line.
     void holidaysInTheHeader()

@@ -396,6 +396,9 @@ private Q_SLOTS:
         QCOMPARE(KuerzelFilterOf(QString()), QString());
         QCOMPARE(PlannerItemFontHeight(8, 96), 11);
         QCOMPARE(PlannerItemFontHeight(8, 144), 16);
+        QCOMPARE(StatusLineMode(cslExt, true), cslSingle);
+        QCOMPARE(StatusLineMode(cslExt, false), cslExt);
+        QCOMPARE(StatusLineMode(cslNone, true), cslNone);
     }
 };
 

@@ -89,6 +89,7 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
         m_unit = options.GlobalKalenderUnit;
     m_day = QDate::currentDate();
     m_prjRechteFilterW = request.prjWriteFilter;
+    m_rightRestricted = request.right >= 100;
     m_serverLink = request.serverLink;
     readSettings();
     m_einUser = EinUserRule(m_nurEigene, CurrentUserName(), RechteFilterR, m_kalSelectedMa);
@@ -281,7 +282,7 @@ void TKalenderFenster::setView()
     DayPlanner->SetDisplayUnit(m_unit);
     for (int p = 0; p < positions; ++p)
         DayPlanner->SetHeaderCaption(p, HeaderCaption(m_firstDay.addDays(p)));
-    DayPlanner->SetFooterVisible(Global()->CalendarOptions.ShowStatusLine != cslNone);
+    DayPlanner->SetFooterVisible(StatusMode() != cslNone);
     DayPlanner->PrevButton()->setToolTip(fensterText(m_ansicht == 0 ? 5301 : 5303));
     DayPlanner->NextButton()->setToolTip(fensterText(m_ansicht == 0 ? 5302 : 5304));
     TPlannerSelection sel = DayPlanner->Selection();
@@ -425,7 +426,7 @@ void TKalenderFenster::updateStatusLine()
         ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
     }
     setActiveTimes();
-    const TStatusLine s = StatusLineTexts(Global()->CalendarOptions.ShowStatusLine, m_einUser, m_firstDay, positions,
+    const TStatusLine s = StatusLineTexts(StatusMode(), m_einUser, m_firstDay, positions,
                                           calc.SollIstStdList());
     for (int p = 0; p < positions; ++p)
         DayPlanner->SetFooterCaption(p, s.footer.value(p));

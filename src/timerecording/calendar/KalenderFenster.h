@@ -113,7 +113,9 @@ public:
     void ChooseEmployees();
     void TakeEmployeeChoice(const QString& selection, bool nurEigene);
     void ShowOptionen();
-    QString PeriodCaption() const;
+    // The status line's mode: an extended line is shown single where the right on the reports
+    // area is restricted (right level of 100 or more).
+    TCalShowStatusLine StatusMode() const { return StatusLineMode(Global()->CalendarOptions.ShowStatusLine, m_rightRestricted); }
 
     // TCalendarOptionsTarget
     void FontEinlesen() override;
@@ -183,6 +185,7 @@ private:
     bool m_filterAuchKalender = false;
     bool m_showCheckPausenInSideBar = true;
     bool m_filterActive = false;
+    bool m_rightRestricted = false;
 };
 
 // Registers "FrmKlnd" in the window table.

@@ -346,8 +346,8 @@ void TKalenderFenster::RefreshDisplay()
 {
     const TGlobalColors& c = Global()->Colors;
     DayPlanner->InactiveColor = ColorToQColor(c.clKalAusserhalb);
-    DayPlanner->SetFooterVisible(Global()->CalendarOptions.ShowStatusLine != cslNone);
-    DayPlanner->SetFooterHeight(Global()->CalendarOptions.ShowStatusLine == cslExt ? 36 : 18);
+    DayPlanner->SetFooterVisible(StatusMode() != cslNone);
+    DayPlanner->SetFooterHeight(int(std::lround((StatusMode() == cslExt ? 36 : 18) * logicalDpiY() / 96.0)));
     setActiveTimes();
     applyZoom();
     for (int i = 0; i < DayPlanner->ItemCount(); ++i)
@@ -603,8 +603,6 @@ void TKalenderFenster::paintItemText(QPainter& p, TPlannerItem* item, const QRec
     }
 }
 
-QString TKalenderFenster::PeriodCaption() const { return EditDate ? EditDate->text() : QString(); }
-
 bool TKalenderFenster::EntryReadOnly(const TKalenderRow& row)
 {
     const TItemData& d = row.data;
@@ -633,6 +631,9 @@ void TKalenderFenster::initExtras()
     DayPlanner->OnPlannerBkgDraw = [this](QPainter& p, const QRect& r, int pos, int row) { paintCellBackground(p, r, pos, row); };
     DayPlanner->OnItemDrawText = [this](QPainter& p, TPlannerItem* item, const QRect& r) { paintItemText(p, item, r); };
     DayPlanner->InactiveColor = ColorToQColor(Global()->Colors.clKalAusserhalb);
+    DayPlanner->SetFooterHeight(int(std::lround((StatusMode() == cslExt ? 36 : 18) * logicalDpiY() / 96.0)));
+    // right level 1 reads only
+    DayPlanner->setEnabled(Recht != 1);
     FontEinlesen();
     // the navigator shows the holidays of the logged-in user's region
     try {

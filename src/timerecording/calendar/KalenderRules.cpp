@@ -353,3 +353,8 @@ QString EntryLogText(const QDate& day, const TItemData& item)
     return day.toString(formatSettings().shortDateFormat) + QLatin1Char(' ') + QString::number(item.Anzahl(), 'f', 2)
            + QLatin1Char(' ') + item.PrjNr + QLatin1Char(' ') + item.Kuerzel;
 }
+
+TCalShowStatusLine StatusLineMode(TCalShowStatusLine option, bool rightRestricted)
+{
+    return rightRestricted && option == cslExt ? cslSingle : option;
+}

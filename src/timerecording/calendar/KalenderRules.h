@@ -142,3 +142,6 @@ QString KuerzelFilterOf(const QString& rechteFilterR);
 
 // The values of an entry in the log's lines: date, hours with 2 decimals, project, short name.
 QString EntryLogText(const QDate& day, const TItemData& item);
+
+// The status line's mode: cslExt becomes cslSingle for a restricted right on the reports area.
+TCalShowStatusLine StatusLineMode(TCalShowStatusLine option, bool rightRestricted);
