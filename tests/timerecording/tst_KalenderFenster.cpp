@@ -298,8 +298,8 @@ private Q_SLOTS:
         QCOMPARE(m_messages, QStringList{QStringLiteral("Soll der Eintrag wirklich gelöscht werden?")});
     }
 
-    // After a committed save: the refresh line, 1073 and the project link; the log follows
-    // option CalLog. Nothing of it after a refused save.
+    // After a committed save: the refresh line, the hours overview, 1073 and the project link;
+    // the log follows option CalLog. Nothing of it after a refused save.
     void messagesAndLogAfterSave()
     {
         RecordingShellHost host;
@@ -319,6 +319,9 @@ private Q_SLOTS:
         QCOMPARE(refresh.size(), 1);
         QVERIFY(refresh.first().wParam.toString().startsWith(QStringLiteral("REFRESH FrmKlnd,")));
         QCOMPARE(host.callsOf(ShellMsg::UnsentTimesChanged).size(), 1);
+        const auto overview = host.callsOf(ShellMsg::ReloadDataWindow);
+        QCOMPARE(overview.size(), 1);
+        QCOMPARE(overview.first().wParam.toString(), QStringLiteral("FrmStd1"));
         const auto link = host.callsOf(ShellMsg::ProjectLinkChanged);
         QCOMPARE(link.size(), 1);
         QCOMPARE(link.first().wParam.toStringList(), (QStringList{"4711", "Bürobau"}));

@@ -54,9 +54,11 @@ QString kfText(int number)
 
 const QString kNotYet = QStringLiteral("Noch nicht verfügbar: ");
 
-QAction* waitingAction(QMenu* menu, const QString& text, const QString& what)
+// A command of a later feature, named so that the feature can take it over.
+QAction* waitingAction(QMenu* menu, const char* name, const QString& text, const QString& what)
 {
     QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
     a->setEnabled(false);
     a->setToolTip(kNotYet + what);
     a->setStatusTip(a->toolTip());
@@ -82,12 +84,14 @@ void TKalenderFenster::buildMenus()
     kind(QStringLiteral("unbezahlte Abwesenheit erzeugen"), "miUnbez", ztUnbez);
     kind(QStringLiteral("&sonstige Fehlzeit erzeugen"), "miSonst", ztSonst);
     PopupMenuPlanner->addSeparator();
-    waitingAction(PopupMenuPlanner, QStringLiteral("&Urlaub ganztägig erzeugen"), QStringLiteral("Urlaub ganztägig"));
-    waitingAction(PopupMenuPlanner, QStringLiteral("&Krankheit ganztägig erzeugen"), QStringLiteral("Krankheit ganztägig"));
+    waitingAction(PopupMenuPlanner, "miUrlaub", QStringLiteral("&Urlaub ganztägig erzeugen"), QStringLiteral("Urlaub ganztägig"));
+    waitingAction(PopupMenuPlanner, "miKrank", QStringLiteral("&Krankheit ganztägig erzeugen"),
+                  QStringLiteral("Krankheit ganztägig"));
     PopupMenuPlanner->addSeparator();
-    waitingAction(PopupMenuPlanner, QStringLiteral("&Arbeitszeit über längeren Zeitraum"), QStringLiteral("Arbeitszeit über längeren Zeitraum"));
+    waitingAction(PopupMenuPlanner, "miZeitraum", QStringLiteral("&Arbeitszeit über längeren Zeitraum"),
+                  QStringLiteral("Arbeitszeit über längeren Zeitraum"));
     PopupMenuPlanner->addSeparator();
-    waitingAction(PopupMenuPlanner, QStringLiteral("Ein&fügen"), QStringLiteral("Einfügen von Einträgen"));
+    waitingAction(PopupMenuPlanner, "miEinfuegen", QStringLiteral("Ein&fügen"), QStringLiteral("Einfügen von Einträgen"));
 
     PopupMenuItem = new QMenu(this);
     PopupMenuItem->setObjectName(QStringLiteral("PopupMenuItem"));
@@ -115,8 +119,8 @@ void TKalenderFenster::buildMenus()
             DeleteItemChecked(item);
     })->setObjectName(QStringLiteral("miLoeschen"));
     PopupMenuItem->addSeparator();
-    waitingAction(PopupMenuItem, QStringLiteral("&Kopieren"), QStringLiteral("Kopieren von Einträgen"));
-    waitingAction(PopupMenuItem, QStringLiteral("in Tabelle anzeigen"), QStringLiteral("Tabellenansicht"));
+    waitingAction(PopupMenuItem, "miKopieren", QStringLiteral("&Kopieren"), QStringLiteral("Kopieren von Einträgen"));
+    waitingAction(PopupMenuItem, "miTabelle", QStringLiteral("in Tabelle anzeigen"), QStringLiteral("Tabellenansicht"));
 
     // the scroll area handles its viewport's menu event: positions are the viewport's
     DayPlanner->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -247,6 +251,9 @@ void TKalenderFenster::afterCommit(bool deleted, const TItemData* saved)
         if (GlobalVars().ProjectLinkActive && !m_aktProjekt.isEmpty())
             SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{m_aktProjekt, m_aktPrjBez}, ObjectParam(this));
     }
+    // the hours overview sums the work entries
+    if (deleted || (saved && saved->Typ == ztArbeit))
+        SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmStd1"));
     SendShellMsg(ShellMsg::UnsentTimesChanged, 0, 0);
 }
 
