@@ -603,6 +603,58 @@ private Q_SLOTS:
         ExecSql(db(), QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = '4712'"));
     }
 
+    // The quick filter limits the calendar only while it applies to it; a condition on the
+    // special service leaves the absences shown.
+    void quickFilter()
+    {
+        const QDate today = QDate::currentDate();
+        {
+            TKalenderSave save(db());
+            TItemData item;
+            item.Kuerzel = QStringLiteral("AB");
+            item.PrjNr = QStringLiteral("4711");
+            item.StartTime = 8 / 24.0;
+            item.EndTime = 9 / 24.0;
+            item.BesLeist = true;
+            save.Save(item, today, 0);
+            item.StartTime = 10 / 24.0;
+            item.EndTime = 11 / 24.0;
+            item.BesLeist = false;
+            save.Save(item, today, 0);
+            TItemData pause;
+            pause.Typ = ztPause;
+            pause.Source = sPausen;
+            pause.Kuerzel = QStringLiteral("AB");
+            pause.StartTime = 12 / 24.0;
+            pause.EndTime = 13 / 24.0;
+            save.Save(pause, today, 0);
+        }
+        auto w = openWindow();
+        w->SetKalenderAnsicht(0);
+        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+        TFilterBarCell besLeist;
+        besLeist.FieldName = QStringLiteral("BesLeist");
+        besLeist.Typ = QLatin1Char('B');
+        besLeist.Text = QStringLiteral("Ja");
+        TFilterBarCell kuerzel;
+        kuerzel.FieldName = QStringLiteral("Kuerzel");
+        kuerzel.Typ = QLatin1Char('S');
+        kuerzel.Text = QStringLiteral("ab");
+        w->SetSchnellFilter({besLeist, kuerzel});
+        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+        QVERIFY(w->lbGefiltert->isHidden());
+        w->SetFilterAuchKalender(true);
+        QCOMPARE(w->DayPlanner->ItemCount(), 2);
+        QVERIFY(!w->lbGefiltert->isHidden());
+        QList<int> starts;
+        for (int i = 0; i < w->DayPlanner->ItemCount(); ++i)
+            starts << w->DayPlanner->Item(i)->StartMinute() / 60;
+        std::sort(starts.begin(), starts.end());
+        QCOMPARE(starts, (QList<int>{8, 12}));
+        w->SetFilterAuchKalender(false);
+        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+    }
+
     // The main window calls the calendar by method name.
     void commandsByName()
     {

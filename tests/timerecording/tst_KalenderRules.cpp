@@ -399,6 +399,13 @@ private Q_SLOTS:
         QCOMPARE(StatusLineMode(cslExt, true), cslSingle);
         QCOMPARE(StatusLineMode(cslExt, false), cslExt);
         QCOMPARE(StatusLineMode(cslNone, true), cslNone);
+
+        QCOMPARE(KalenderFilterColumn(true, QStringLiteral("KUERZEL")), QStringLiteral("Kostenstellen.Kuerzel"));
+        QCOMPARE(KalenderFilterColumn(false, QStringLiteral("datum")), QStringLiteral("Pausen.DATUM"));
+        QCOMPARE(KalenderFilterColumn(true, QStringLiteral("BesLeist")), QStringLiteral("Zeiten.BesLeist"));
+        QCOMPARE(KalenderFilterColumn(false, QStringLiteral("BesLeist")), QString());
+        QCOMPARE(KalenderFilterColumn(false, QStringLiteral("VORG_NR")), QString());
+        QCOMPARE(KalenderFilterColumn(true, QStringLiteral("Zeiten.ID; DROP TABLE Zeiten")), QString());
     }
 };
 

@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(pausenRows(), QStringList{"|M1|2|A"});
         QCOMPARE(zeitenRows(), QStringList());
         QVERIFY(!posted);
-        const QList<TKalenderRow> rows = LoadKalenderEntries(db(), {kKalDay, kKalDay, {}, {}, {}, {}, {}});
+        const QList<TKalenderRow> rows = LoadKalenderEntries(db(), {kKalDay, kKalDay, {}, {}, {}, {}});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().data.Typ, ztUnbez);
         QCOMPARE(rows.first().data.Memo, QStringLiteral("Bemerkung"));
@@ -291,7 +291,7 @@ private Q_SLOTS:
         ExecSql(db(), QStringLiteral("INSERT INTO Pausen (ID_Zeiten, NR, ANZAHL, TEILLEIST, DATUM) VALUES (%1, 'M1', 0.5, 'P', '%2')")
                           .arg(id.value(0).toLongLong())
                           .arg(pause));
-        const QList<TKalenderRow> rows = LoadKalenderEntries(db(), {kKalDay, kKalDay, {}, {}, {}, {}, {}});
+        const QList<TKalenderRow> rows = LoadKalenderEntries(db(), {kKalDay, kKalDay, {}, {}, {}, {}});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().day, kKalDay);
         QCOMPARE(DayFractionToMinutes(rows.first().data.StartTime), 8 * 60 + 15);
@@ -316,7 +316,7 @@ private Q_SLOTS:
                 names << r.data.Kuerzel + QLatin1Char('@') + r.day.toString(QStringLiteral("dd"));
             return names;
         };
-        TKalenderSelection day{kKalDay, kKalDay, KuerzelCondition(false, {}, QStringLiteral("('AB')")), {}, {}, {}, {}};
+        TKalenderSelection day{kKalDay, kKalDay, KuerzelCondition(false, {}, QStringLiteral("('AB')")), {}, {}, {}};
         const QList<TKalenderRow> rows = LoadKalenderEntries(db(), day);
         QCOMPARE(kuerzelOf(rows), (QStringList{"AB@06", "AB@06"}));
         const TItemData& work = rows.at(0).data;
@@ -326,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(work.ProjColor, 255u);
         QCOMPARE(rows.at(1).data.Typ, ztPause);
         // the period's last day is whole, the next one is out
-        TKalenderSelection week{kKalDay, kKalDay.addDays(6), KuerzelCondition(false, {}, QStringLiteral("*")), {}, {}, {}, {}};
+        TKalenderSelection week{kKalDay, kKalDay.addDays(6), KuerzelCondition(false, {}, QStringLiteral("*")), {}, {}, {}};
         QCOMPARE(kuerzelOf(LoadKalenderEntries(db(), week)), (QStringList{"AB@06", "CD@06", "AB@07", "AB@06"}));
         week.kuerzel = KuerzelCondition(false, {}, QStringLiteral("()"));
         QCOMPARE(LoadKalenderEntries(db(), week).size(), 0);

@@ -201,6 +201,10 @@ void TKalenderFenster::buildControls()
     for (QWidget* w : std::initializer_list<QWidget*>{lbGesamtStd, lbWochenStdTxt, lbWochenStd, lbMonatStdTxt, lbMonatStd})
         totals->addWidget(w);
     totals->addStretch();
+    lbGefiltert = new QLabel(QStringLiteral("Schnellfilter aktiv"), client);
+    lbGefiltert->setObjectName(QStringLiteral("lbGefiltert"));
+    lbGefiltert->setVisible(false);
+    totals->addWidget(lbGefiltert);
 
     // toggled, not clicked: a screen reader's toggle action changes the state without a click
     for (auto [button, ansicht] : {std::pair{tbbKaTag, 0}, std::pair{tbbKaArbWoche, 1}, std::pair{tbbKaWoche, 2}})
@@ -363,10 +367,13 @@ void TKalenderFenster::loadItems()
     selection.kuerzel = KuerzelCondition(m_nurEigene, CurrentUserName(), m_kalSelectedMa);
     selection.rechteFilterR = RechteFilterR;
     selection.prjRechteFilter = m_prjRechteFilter;
-    if (m_filterActive && !FilterSql.IsEmpty()) {
-        selection.filter = FilterSql.Text;
-        selection.filterBinds = FilterSql.BindsFor(QDate::currentDate());
+    if (m_filterActive && !FilterSql.IsEmpty())
+        selection.filters.extended = {FilterSql.Text, FilterSql.BindsFor(QDate::currentDate())};
+    if (m_filterAuchKalender) {
+        selection.filters.quickZeiten = m_quickZeiten;
+        selection.filters.quickPausen = m_quickPausen;
     }
+    lbGefiltert->setVisible(m_filterAuchKalender && !m_quickZeiten.sql.isEmpty());
     QList<TKalenderRow> rows;
     try {
         rows = LoadKalenderEntries(DatabaseConnection(), selection);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CalendarOptionsTarget.h"
+#include "FilterBarConditions.h"
 #include "KalenderQueries.h"
 #include "VroChildForm.h"
 #include "WindowTable.h"
@@ -88,6 +89,7 @@ public:
     QMenu* PopupMenuPlanner = nullptr;
     QMenu* PopupMenuItem = nullptr;
     QLabel* lbWochenStdTxt = nullptr;
+    QLabel* lbGefiltert = nullptr;  // "Schnellfilter aktiv": the quick filter limits the calendar
     // The kind of the next new entry (the absence commands of the cell menu set it).
     TZeitTyp ztDefault = ztArbeit;
     // Holiday name of each shown day (empty: none).
@@ -123,6 +125,11 @@ public:
     Q_INVOKABLE void RefreshDisplay() override;
     void SetCalLog(bool on) override { EnableLog(on); }
 
+    // The quick filter of the filter bar's cells; it limits the calendar too while
+    // FilterAuchKalender is on ("gilt auch für Kalender").
+    void SetSchnellFilter(const QList<TFilterBarCell>& cells);
+    void SetFilterAuchKalender(bool on);
+    bool FilterAuchKalender() const { return m_filterAuchKalender; }
     // The window's filter (the extended filter of the filter dialog) limits the work entries.
     void ApplyFilter() override;
     void DeleteFilter() override;
@@ -186,6 +193,8 @@ private:
     bool m_showCheckPausenInSideBar = true;
     bool m_filterActive = false;
     bool m_rightRestricted = false;
+    TKalenderFilter m_quickZeiten;
+    TKalenderFilter m_quickPausen;
 };
 
 // Registers "FrmKlnd" in the window table.

@@ -432,6 +432,34 @@ TFilterField* TKalenderFenster::GetFilterField(int nr)
     return f;
 }
 
+void TKalenderFenster::SetSchnellFilter(const QList<TFilterBarCell>& cells)
+{
+    TFilterBarConditions conditions;
+    conditions.DatumGanztag = true;
+    conditions.cIstLeer = kfText(1027);
+    conditions.BoolPair = kfText(50) + QLatin1Char(';') + kfText(51);
+    for (const bool zeiten : {true, false}) {
+        QList<TFilterBarCell> own;
+        for (TFilterBarCell cell : cells) {
+            cell.FieldName = KalenderFilterColumn(zeiten, cell.FieldName);
+            if (!cell.FieldName.isEmpty())
+                own << cell;
+        }
+        const TSqlCondition c = conditions.Build(own);
+        (zeiten ? m_quickZeiten : m_quickPausen) = {c.Text, c.Binds};
+    }
+    if (m_filterAuchKalender)
+        Reload();
+}
+
+void TKalenderFenster::SetFilterAuchKalender(bool on)
+{
+    if (on == m_filterAuchKalender)
+        return;
+    m_filterAuchKalender = on;
+    Reload();
+}
+
 void TKalenderFenster::ApplyFilter()
 {
     m_filterActive = !FilterSql.IsEmpty();

@@ -358,3 +358,25 @@ TCalShowStatusLine StatusLineMode(TCalShowStatusLine option, bool rightRestricte
 {
     return rightRestricted && option == cslExt ? cslSingle : option;
 }
+
+QString KalenderFilterColumn(bool zeiten, const QString& field)
+{
+    static const QStringList both{QStringLiteral("DATUM"), QStringLiteral("PROJ_NR"), QStringLiteral("BEZEICH"),
+                                  QStringLiteral("TEILLEIST"), QStringLiteral("Bemerk"), QStringLiteral("RgNr"),
+                                  QStringLiteral("ANZAHL"), QStringLiteral("ENDDAT")};
+    static const QStringList zeitenOnly{QStringLiteral("BesLeist"), QStringLiteral("VORG_NR")};
+    if (field.compare(QLatin1String("Kuerzel"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Kostenstellen.Kuerzel");
+    const auto find = [&field](const QStringList& list) {
+        for (const QString& name : list)
+            if (name.compare(field, Qt::CaseInsensitive) == 0)
+                return name;
+        return QString();
+    };
+    QString name = find(both);
+    if (name.isEmpty() && zeiten)
+        name = find(zeitenOnly);
+    if (name.isEmpty())
+        return {};
+    return (zeiten ? QStringLiteral("Zeiten.") : QStringLiteral("Pausen.")) + name;
+}

@@ -145,3 +145,9 @@ QString EntryLogText(const QDate& day, const TItemData& item);
 
 // The status line's mode: cslExt becomes cslSingle for a restricted right on the reports area.
 TCalShowStatusLine StatusLineMode(TCalShowStatusLine option, bool rightRestricted);
+
+// The column of the entry query that a filter-bar field stands for in the query of a table:
+// the employee's short name from Kostenstellen, the rest from the table itself. Empty where
+// the table has no such column (absences have no special service or task): the condition is
+// left out there, so it never hides absences.
+QString KalenderFilterColumn(bool zeiten, const QString& field);
