@@ -77,16 +77,30 @@ class TestKalenderFenster final : public QObject {
             texts << q.value(0).toString();
         return texts;
     }
-    int saveEntry(const QDate& day, int fromHour, int toHour)
+    // An entry of AB saved as another workstation would: work on a project, or an absence.
+    struct TKalFixtureEntry {
+        double fromHour = 8;
+        double toHour = 9;
+        TZeitTyp typ = ztArbeit;
+        QString prjNr = QStringLiteral("4711");
+        bool besLeist = false;
+        double pauseStd = 0;
+    };
+    int saveItem(const QDate& day, const TKalFixtureEntry& e)
     {
         TKalenderSave save(db());
         TItemData item;
+        item.Typ = e.typ;
+        item.Source = e.typ == ztArbeit ? sZeiten : sPausen;
         item.Kuerzel = QStringLiteral("AB");
-        item.PrjNr = QStringLiteral("4711");
-        item.StartTime = fromHour / 24.0;
-        item.EndTime = toHour / 24.0;
+        item.PrjNr = e.typ == ztArbeit ? e.prjNr : QString();
+        item.StartTime = e.fromHour / 24.0;
+        item.EndTime = e.toHour / 24.0;
+        item.BesLeist = e.besLeist;
+        item.PauseStd = e.pauseStd;
         return save.Save(item, day, 0);
     }
+    int saveEntry(const QDate& day, int fromHour, int toHour) { return saveItem(day, {double(fromHour), double(toHour)}); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -497,14 +511,7 @@ private Q_SLOTS:
     {
         Global()->Colors.UsePrjColors = false;
         Global()->Colors.clKalPausen = 0xFF0000;  // blue
-        TKalenderSave save(db());
-        TItemData item;
-        item.Kuerzel = QStringLiteral("AB");
-        item.PrjNr = QStringLiteral("4711");
-        item.StartTime = 8 / 24.0;
-        item.EndTime = 12.5 / 24.0;
-        item.PauseStd = 0.5;
-        save.Save(item, QDate::currentDate(), 0);
+        saveItem(QDate::currentDate(), {8, 12.5, ztArbeit, QStringLiteral("4711"), false, 0.5});
         auto w = openWindow();
         w->SetKalenderAnsicht(0);
         w->tbbZoom->setChecked(false);
@@ -552,22 +559,8 @@ private Q_SLOTS:
         ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('4712', 'Brücke')"));
         const QDate today = QDate::currentDate();
         saveEntry(today, 8, 9);
-        {
-            TKalenderSave save(db());
-            TItemData other;
-            other.Kuerzel = QStringLiteral("AB");
-            other.PrjNr = QStringLiteral("4712");
-            other.StartTime = 10 / 24.0;
-            other.EndTime = 11 / 24.0;
-            save.Save(other, today, 0);
-            TItemData pause;
-            pause.Typ = ztPause;
-            pause.Source = sPausen;
-            pause.Kuerzel = QStringLiteral("AB");
-            pause.StartTime = 12 / 24.0;
-            pause.EndTime = 13 / 24.0;
-            save.Save(pause, today, 0);
-        }
+        saveItem(today, {10, 11, ztArbeit, QStringLiteral("4712")});
+        saveItem(today, {12, 13, ztPause});
         auto w = openWindow();
         w->SetKalenderAnsicht(0);
         QCOMPARE(w->DayPlanner->ItemCount(), 3);
@@ -608,27 +601,9 @@ private Q_SLOTS:
     void quickFilter()
     {
         const QDate today = QDate::currentDate();
-        {
-            TKalenderSave save(db());
-            TItemData item;
-            item.Kuerzel = QStringLiteral("AB");
-            item.PrjNr = QStringLiteral("4711");
-            item.StartTime = 8 / 24.0;
-            item.EndTime = 9 / 24.0;
-            item.BesLeist = true;
-            save.Save(item, today, 0);
-            item.StartTime = 10 / 24.0;
-            item.EndTime = 11 / 24.0;
-            item.BesLeist = false;
-            save.Save(item, today, 0);
-            TItemData pause;
-            pause.Typ = ztPause;
-            pause.Source = sPausen;
-            pause.Kuerzel = QStringLiteral("AB");
-            pause.StartTime = 12 / 24.0;
-            pause.EndTime = 13 / 24.0;
-            save.Save(pause, today, 0);
-        }
+        saveItem(today, {8, 9, ztArbeit, QStringLiteral("4711"), true});
+        saveItem(today, {10, 11});
+        saveItem(today, {12, 13, ztPause});
         auto w = openWindow();
         w->SetKalenderAnsicht(0);
         QCOMPARE(w->DayPlanner->ItemCount(), 3);
