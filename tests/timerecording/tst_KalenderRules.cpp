@@ -345,29 +345,32 @@ private Q_SLOTS:
     void itemColors_data()
     {
         QTest::addColumn<bool>("prjColors");
+        QTest::addColumn<int>("prjColor");
         QTest::addColumn<int>("typ");
         QTest::addColumn<int>("color");
         QTest::addColumn<int>("colorTo");
         QTest::addColumn<int>("band");
         const TGlobalColors c;
         const int btnFace = int(0xFF00000Fu);
-        QTest::newRow("work, project colours") << true << int(ztArbeit) << 255 << btnFace << c.clKalPausen;
-        QTest::newRow("work, no project colours") << false << int(ztArbeit) << 0xFFFFFF << btnFace << c.clKalPausen;
-        QTest::newRow("overtime, project colours") << true << int(ztUeberst) << 0xFFFFFF << 0xFFFFFF << c.clKalUeberst;
-        QTest::newRow("pause, no project colours") << false << int(ztPause) << c.clKalPausen << -1 << c.clKalPausen;
-        QTest::newRow("other absence") << false << int(ztSonst) << c.clKalSonst << -1 << c.clKalSonst;
-        QTest::newRow("unpaid absence") << false << int(ztUnbez) << c.clKalUnbez << -1 << c.clKalUnbez;
+        QTest::newRow("work, project colours") << true << 255 << int(ztArbeit) << 255 << btnFace << c.clKalPausen;
+        QTest::newRow("work, project without a colour") << true << 0 << int(ztArbeit) << 0xFFFFFF << btnFace << c.clKalPausen;
+        QTest::newRow("work, no project colours") << false << 255 << int(ztArbeit) << 0xFFFFFF << btnFace << c.clKalPausen;
+        QTest::newRow("overtime, project colours") << true << 255 << int(ztUeberst) << 0xFFFFFF << 0xFFFFFF << c.clKalUeberst;
+        QTest::newRow("pause, no project colours") << false << 255 << int(ztPause) << c.clKalPausen << -1 << c.clKalPausen;
+        QTest::newRow("other absence") << false << 255 << int(ztSonst) << c.clKalSonst << -1 << c.clKalSonst;
+        QTest::newRow("unpaid absence") << false << 255 << int(ztUnbez) << c.clKalUnbez << -1 << c.clKalUnbez;
     }
     void itemColors()
     {
         QFETCH(bool, prjColors);
+        QFETCH(int, prjColor);
         QFETCH(int, typ);
         QFETCH(int, color);
         QFETCH(int, colorTo);
         QFETCH(int, band);
         TGlobalColors colors;
         colors.UsePrjColors = prjColors;
-        const TItemColors c = ItemColors(colors, TZeitTyp(typ), 255);
+        const TItemColors c = ItemColors(colors, TZeitTyp(typ), prjColor);
         QCOMPARE(c.color, color);
         QCOMPARE(c.colorTo, colorTo);
         QCOMPARE(c.band, band);

@@ -304,7 +304,8 @@ TItemColors ItemColors(const TGlobalColors& colors, TZeitTyp typ, int prjColor)
     default: c.band = colors.clKalPausen; break;
     }
     if (typ == ztArbeit) {
-        c.color = colors.UsePrjColors ? prjColor : white;
+        // 0 is a project without a colour yet (the colour dialog gives it one), not black
+        c.color = colors.UsePrjColors && prjColor != 0 ? prjColor : white;
         c.colorTo = btnFace;
     } else if (colors.UsePrjColors) {
         c.color = white;

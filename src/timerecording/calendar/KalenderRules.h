@@ -102,7 +102,7 @@ TPauseBand PauseBandOf(double startTime, double endTime, double pauseStd, double
 
 // Colours of an entry as colour integers: the fill from color to colorTo (-1: none) and the
 // colour of its pause band. With project colours a work entry runs from its project's colour
-// and an absence is white; without them a work entry is white and an absence takes the colour
+// (white while it has none, 0) and an absence is white; without them a work entry is white and an absence takes the colour
 // of its kind.
 struct TItemColors {
     int color = 0xFFFFFF;
