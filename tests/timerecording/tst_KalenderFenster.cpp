@@ -14,6 +14,7 @@
 #include "ExtIniFile.h"
 #include "LogFile.h"
 #include "FilterDefs.h"
+#include "FilterDialog.h"
 #include "KalenderRules.h"
 #include "PopupFormWahlMAMulti.h"
 #include "PrjTree.h"
@@ -565,6 +566,8 @@ private Q_SLOTS:
         w->SetKalenderAnsicht(0);
         QCOMPARE(w->DayPlanner->ItemCount(), 3);
         QCOMPARE(w->GetFilterFieldsCount(), 8);
+        std::unique_ptr<TFilterDialog> dialog(w->CreateFilterDialog());
+        QVERIFY(qobject_cast<TNKFilterDialog*>(dialog.get()) && qobject_cast<TNKFilterDialog*>(dialog.get())->KalenderToday);
         std::unique_ptr<TFilterField> field(w->GetFilterField(3));
         QCOMPARE(field->TableName + QLatin1Char('.') + field->FieldName, QStringLiteral("Zeiten.PROJ_NR"));
         w->FilterSql.Text = QStringLiteral("Zeiten.PROJ_NR = :flt0");

@@ -134,6 +134,8 @@ public:
     void ApplyFilter() override;
     void DeleteFilter() override;
     int GetFilterFieldsCount() override;
+    // The filter dialog offers "today" for dates.
+    TFilterDialog* CreateFilterDialog() override;
     TFilterField* GetFilterField(int nr) override;
     void GroesseLesen2(TExtIniFile& RegIniFile) override;
     void GroesseSpeichern2(TExtIniFile& RegIniFile) override;

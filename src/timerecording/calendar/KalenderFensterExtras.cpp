@@ -8,6 +8,7 @@
 #include "Drawing.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
+#include "FilterDialog.h"
 #include "FrameWahlMaMulti.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
@@ -458,6 +459,13 @@ void TKalenderFenster::SetFilterAuchKalender(bool on)
         return;
     m_filterAuchKalender = on;
     Reload();
+}
+
+TFilterDialog* TKalenderFenster::CreateFilterDialog()
+{
+    auto* dlg = new TNKFilterDialog();
+    dlg->KalenderToday = true;
+    return dlg;
 }
 
 void TKalenderFenster::ApplyFilter()
