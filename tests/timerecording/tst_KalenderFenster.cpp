@@ -12,6 +12,7 @@
 #include "PlannerItem.h"
 #include "ProjektParam.h"
 #include "ExtIniFile.h"
+#include "FavWork.h"
 #include "LogFile.h"
 #include "FilterDefs.h"
 #include "FilterDialog.h"
@@ -112,7 +113,8 @@ private Q_SLOTS:
         SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
         VARODAN_CREATE_TEST_DB(m_fixture);
         for (const char* name : {"Projekte", "Teilleistungen", "Kostenstellen", "WochenStd", "IniData", "Pausen", "Zeiten",
-                                 "ZeitSerien", "Soll_Ist", "ProjektParamDef", "ZeitParamDef", "Taetigkeiten", "Vorgaenge"})
+                                 "ZeitSerien", "Soll_Ist", "ProjektParamDef", "ZeitParamDef", "Taetigkeiten", "Vorgaenge",
+                                 "Favoriten", "ProjFav"})
             for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
                 ExecSql(db(), s);
         ExecSql(db(), QStringLiteral("INSERT INTO IniData (Holidays) VALUES ('[T;Test]')"));
@@ -183,16 +185,24 @@ private Q_SLOTS:
         QVERIFY(footerBefore.startsWith(QStringLiteral("0,00 von")));
         QVERIFY2(w->DayPlanner->FooterCaption(pos).startsWith(QStringLiteral("4,00 von")), qPrintable(w->DayPlanner->FooterCaption(pos)));
 
+        // the favourites were read for the dialog's pickers, once until they are stale
+        TFavWorkPrj* favourites = w->FavoritenPrj();
+        QVERIFY(favourites);
+
         // a double click on the entry shows it; Cancel changes nothing
         QString shownPrj;
+        const TFavWorkPrj* givenFavourites = nullptr;
         w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
             shownPrj = dlg.PrjNr();
+            givenFavourites = dlg.fwPrj;
             return 2;
         };
         w->DayPlanner->SetTopRow(28);
         QTest::mouseDClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, w->DayPlanner->ItemRect(w->DayPlanner->Item(0)).center());
         QCOMPARE(shownPrj, QStringLiteral("4711"));
+        QCOMPARE(givenFavourites, favourites);
         QCOMPARE(zeitenCount(), 1);
+        QVERIFY(QMetaObject::invokeMethod(w.get(), "UnLoadPrjDataset"));
 
         // an overlapping second entry is refused with 476
         w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {

@@ -4,6 +4,7 @@
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
 #include "DlgPlannerItemZeit.h"
+#include "FavWork.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
 #include "LogFile.h"
@@ -466,6 +467,9 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
         m_dialog = std::make_unique<TDialogPlannerItemZeit>(this);
     TDialogPlannerItemZeit& dlg = *m_dialog;
     dlg.PrjRechteFilter = m_prjRechteFilter;
+    loadPrjDataset();
+    dlg.fwPrj = m_fwPrj.get();
+    dlg.fwTaetig = m_fwTaetig.get();
     const QString ma = m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName();
     const TPlannerSelection sel = DayPlanner->Selection();
     QDate day = m_firstDay.addDays(row ? m_firstDay.daysTo(row->day) : sel.pos);

@@ -24,6 +24,8 @@ class TLogfile;
 class TZeitAufw;
 class TZyrDate;
 class TDialogPlannerItemZeit;
+class TFavWorkPrj;
+class TFavWorkTaetig;
 class TFrame2Kalender;
 class TMyPlanner;
 class TPlannerItem;
@@ -110,7 +112,9 @@ public:
     void EnableLog(bool Enable);
     TLogfile* Log() const { return m_log.get(); }
     TZeitAufw* Zaw() const { return m_zaw.get(); }
+    // Marks the project and activity favourites stale: the next entry dialog reads them anew.
     Q_INVOKABLE void UnLoadPrjDataset() { m_prjDatasetLoaded = false; }
+    TFavWorkPrj* FavoritenPrj() const { return m_fwPrj.get(); }
     // The employee picker of tbbMa1 (its result handled as OK).
     void ChooseEmployees();
     void TakeEmployeeChoice(const QString& selection, bool nurEigene);
@@ -163,12 +167,15 @@ private:
     void paintCellBackground(QPainter& p, const QRect& r, int pos, int row);
     void paintItemText(QPainter& p, TPlannerItem* item, const QRect& r);
     void applyItemLook(TPlannerItem* item);
-    // After a committed save or delete: log, the refresh lines, 1073 and, for a confirmed work
-    // entry, the project link (2024).
+    // After a committed save or delete: the refresh lines, the hours overview, 1073 and, for a
+    // confirmed work entry, the project link (2024).
     void afterCommit(bool deleted, const TItemData* saved);
     void logLine(const QString& text);
     // A failed query releases an active filter: the main window's filter button switches it off.
     void queryFailed();
+    // The favourites for the entry dialog's pickers, read on first need; none when they cannot
+    // be read (the pickers then offer every project and activity).
+    void loadPrjDataset();
 
     QDate m_day;
     QDate m_firstDay;
@@ -197,6 +204,8 @@ private:
     bool m_rightRestricted = false;
     TKalenderFilter m_quickZeiten;
     TKalenderFilter m_quickPausen;
+    std::unique_ptr<TFavWorkPrj> m_fwPrj;
+    std::unique_ptr<TFavWorkTaetig> m_fwTaetig;
 };
 
 // Registers "FrmKlnd" in the window table.
