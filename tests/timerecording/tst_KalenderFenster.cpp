@@ -32,6 +32,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
@@ -321,6 +322,12 @@ private Q_SLOTS:
         QTest::keyClick(shown, Qt::Key_L);
         QTRY_COMPARE(w->DayPlanner->ItemCount(), 0);
         QCOMPARE(m_messages, QStringList{QStringLiteral("Soll der Eintrag wirklich gelöscht werden?")});
+
+        // the menu key opens the cell menu at the selection
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), w->DayPlanner->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(w->DayPlanner, &key);
+        QTRY_COMPARE(qobject_cast<QMenu*>(QApplication::activePopupWidget()), w->PopupMenuPlanner);
+        QTest::keyClick(w->PopupMenuPlanner, Qt::Key_Escape);
     }
 
     // After a committed save: the refresh line, the hours overview, 1073 and the project link;

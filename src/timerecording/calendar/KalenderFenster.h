@@ -145,6 +145,8 @@ public:
     void GroesseSpeichern2(TExtIniFile& RegIniFile) override;
 
 protected:
+    // The menu key on the planner opens the menu at the selected entry or cells.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -32,6 +32,7 @@
 #include "ZyrDate.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -127,6 +128,7 @@ void TKalenderFenster::buildMenus()
     // the scroll area handles its viewport's menu event: positions are the viewport's
     DayPlanner->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DayPlanner, &QWidget::customContextMenuRequested, this, &TKalenderFenster::popupMenu);
+    DayPlanner->installEventFilter(this);
 }
 
 void TKalenderFenster::popupMenu(const QPoint& pos)
@@ -136,6 +138,21 @@ void TKalenderFenster::popupMenu(const QPoint& pos)
         return;
     QMenu* menu = hit.item >= 0 && DayPlanner->SelectedItem() ? PopupMenuItem : PopupMenuPlanner;
     menu->popup(DayPlanner->viewport()->mapToGlobal(pos));
+}
+
+bool TKalenderFenster::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DayPlanner && event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        const TPlannerSelection sel = DayPlanner->Selection();
+        TPlannerItem* item = DayPlanner->SelectedItem();
+        const QRect at = item ? DayPlanner->ItemRect(item)
+                              : DayPlanner->Layout().CellRect(sel.pos, std::max(sel.begin, DayPlanner->TopRow()));
+        QMenu* menu = item ? PopupMenuItem : PopupMenuPlanner;
+        menu->popup(DayPlanner->viewport()->mapToGlobal(at.center()));
+        return true;
+    }
+    return TvroChildForm::eventFilter(watched, event);
 }
 
 void TKalenderFenster::newEntryOfKind(TZeitTyp typ)
