@@ -581,16 +581,21 @@ void TKalenderFenster::paintItemText(QPainter& p, TPlannerItem* item, const QRec
     const TItemData& d = row->data;
     const TGlobalColors& colors = Global()->Colors;
     const TItemColors c = ItemColors(colors, d.Typ, int(d.ProjColor));
-    const QRect box = DayPlanner->ItemRect(item).adjusted(1, 1, -2, -2);
-    // 1. the pause band, at the rows its minutes cover
-    const double pxPerMin = double(DayPlanner->DisplayScale()) / DayPlanner->DisplayUnit();
+    // The whole entry: the text rectangle and the caption bar above it. Places inside follow
+    // the entry's minutes, so that the print, in other pixels, gets them right too.
+    QRect box = r;
+    if (item->CaptionVisible)
+        box.setTop(r.top() - (p.fontMetrics().height() + 2));
+    // 1. the pause band, at the minutes it covers
     QRect band;
     if (d.Typ == ztArbeit) {
         const TPauseBand pb = PauseBandOf(d.StartTime, d.EndTime, d.PauseStd, d.PauseStartTime);
-        if (!pb.isEmpty()) {
-            const int startMin = DayFractionToMinutes(d.StartTime);
-            const int top = box.top() + int(std::lround((pb.startMin - startMin) * pxPerMin));
-            band = QRect(box.left(), top, box.width(), std::max(1, int(std::lround((pb.endMin - pb.startMin) * pxPerMin))));
+        const int startMin = DayFractionToMinutes(d.StartTime);
+        const int minutes = DayFractionToMinutes(d.EndTime) - startMin;
+        if (!pb.isEmpty() && minutes > 0) {
+            const double perMin = double(box.height()) / minutes;
+            const int top = box.top() + int(std::lround((pb.startMin - startMin) * perMin));
+            band = QRect(box.left(), top, box.width(), std::max(1, int(std::lround((pb.endMin - pb.startMin) * perMin))));
         }
     } else if (colors.UsePrjColors) {
         band = box.adjusted(0, -4, 0, 2);
