@@ -111,18 +111,12 @@ struct TItemColors {
 };
 TItemColors ItemColors(const TGlobalColors& colors, TZeitTyp typ, int prjColor);
 
-// The calendar's own settings: user settings file [Interface] and the window's registry
-// section, with their defaults.
+// The calendar's settings of the user settings file [Interface], with their defaults.
 struct TKalenderSettings {
     int kalenderUnit = 15;
     int kalenderAnsicht = 1;
     bool onlyOwnTimeKal = true;
     QString kalSelectedMa = QStringLiteral("*");
-    bool zoom = true;
-    QString aktProjekt;
-    QString aktPrjBez;
-    bool filterAuchKalender = false;
-    bool showCheckPausenInSideBar = true;
 };
 // Values out of range fall back to the defaults; a database-wide unit replaces the user's.
 TKalenderSettings CheckedKalenderSettings(TKalenderSettings s, const TCalendarOptions& options);
