@@ -86,7 +86,7 @@ void fillCalendar(const QSqlDatabase& db)
 // The window's road: both entry queries, then the planner's layout of the week.
 int calendarRoad(const QSqlDatabase& db, TPlannerLayout& layout)
 {
-    TKalenderSelection selection{kWeek, kWeek.addDays(6), KuerzelCondition(false, {}, QStringLiteral("*")), {}, {}};
+    TKalenderSelection selection{kWeek, kWeek.addDays(6), KuerzelCondition(false, {}, QStringLiteral("*")), {}, {}, {}};
     const QList<TKalenderRow> rows = LoadKalenderEntries(db, selection);
     std::vector<TPlannerSpan> spans;
     spans.reserve(size_t(rows.size()));

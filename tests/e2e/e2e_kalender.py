@@ -6,8 +6,9 @@ tree and the keyboard.
 On an empty configuration folder the first employee is created and a project is put into the
 new database. After the login "Arbeitszeiten" opens from its tool button; 08:00 to 12:00 of today
 is selected by keys and Enter opens the entry dialog, where the project is typed; OK saves the
-entry, the planner shows it and the day's total rises by 4,00. After a restart the entry is
-still there; Delete and "Ja" remove it. The picture kalender.png goes into VARODAN_E2E_SHOTS
+entry, the planner shows it and the day's total rises by 4,00; a second Pellix on the same
+database, its calendar open before the save, shows the entry after a reload. After a restart
+the entry is still there; Delete and "Ja" remove it. The picture kalender.png goes into VARODAN_E2E_SHOTS
 (else the current folder).
 """
 import datetime
@@ -133,11 +134,23 @@ def main():
     # the keys reach the picker in order: Return chooses what the typed number found
     keys(keysym=KEY_RETURN)
     e2e.wait_for("the project in the dialog", lambda: text_field(app, PROJECT_NAME) or label_with(app, PROJECT_NAME))
+    # A second Pellix on the same database shows the calendar before the entry is saved.
+    other, other_app = e2e.start(binary, env)
+    e2e.login(other_app)
+    open_calendar(other_app)
+    if entry_of(other_app):
+        e2e.fail("the second Pellix shows the entry before it was saved")
     dialog = e2e.find(app, "Neue Zeit", (pyatspi.ROLE_DIALOG,))
     if dialog is not None:
         e2e.press(e2e.wait_for("OK of the entry dialog", lambda: e2e.find(dialog, "OK", e2e.BUTTON)))
     e2e.wait_for("the entry dialog to close", lambda: not e2e.find(app, "Neue Zeit", (pyatspi.ROLE_DIALOG,)))
     e2e.wait_for("the entry in the planner", lambda: entry_of(app))
+    # the second one reloads by going a week on and back
+    e2e.press(e2e.wait_for("Vor", lambda: e2e.find(other_app, "Vor", e2e.BUTTON)))
+    e2e.press(e2e.wait_for("Zurück", lambda: e2e.find(other_app, "Zurück", e2e.BUTTON)))
+    e2e.wait_for("the entry in the second Pellix", lambda: entry_of(other_app))
+    e2e.menu(other_app, "Datei", "Beenden")
+    e2e.wait_exit(other, "the second Pellix")
     after = e2e.wait_for("today's total to rise", lambda: day_total(app) != before and day_total(app))
     rise = float(after.replace(",", ".")) - float(before.replace(",", "."))
     if abs(rise - 4.0) > 1e-6:

@@ -11,7 +11,17 @@
 #include "MyPlanner.h"
 #include "PlannerItem.h"
 #include "ProjektParam.h"
+#include "ExtIniFile.h"
+#include "FavWork.h"
+#include "LogFile.h"
+#include "FilterDefs.h"
+#include "FilterDialog.h"
+#include "KalenderRules.h"
+#include "PopupFormWahlMAMulti.h"
+#include "PrjTree.h"
 #include "ProgramInfo.h"
+#include "RecordingShellHost.h"
+#include "UserOptions.h"
 #include "SchemaTables.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
@@ -20,7 +30,12 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -35,11 +50,12 @@ class TestKalenderFenster final : public QObject {
     TMsgDlgPresenter m_previous;
     QSqlDatabase db() const { return m_fixture.db(); }
 
-    std::unique_ptr<TKalenderFenster> openWindow()
+    std::unique_ptr<TKalenderFenster> openWindow(const QString& writeFilter = {})
     {
         TWindowRequest request;
         request.name = QStringLiteral("FrmKlnd");
         request.right = 2;
+        request.writeFilter = writeFilter;
         auto w = std::make_unique<TKalenderFenster>(request);
         w->resize(1000, 700);
         w->show();
@@ -56,16 +72,38 @@ class TestKalenderFenster final : public QObject {
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten"));
         return q.next() ? q.value(0).toInt() : -1;
     }
-    int saveEntry(const QDate& day, int fromHour, int toHour)
+    QStringList kalenderTexts() const
+    {
+        QStringList texts;
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT BEZEICH FROM Zeiten ORDER BY ID"));
+        while (q.next())
+            texts << q.value(0).toString();
+        return texts;
+    }
+    // An entry of AB saved as another workstation would: work on a project, or an absence.
+    struct TKalFixtureEntry {
+        double fromHour = 8;
+        double toHour = 9;
+        TZeitTyp typ = ztArbeit;
+        QString prjNr = QStringLiteral("4711");
+        bool besLeist = false;
+        double pauseStd = 0;
+    };
+    int saveItem(const QDate& day, const TKalFixtureEntry& e)
     {
         TKalenderSave save(db());
         TItemData item;
+        item.Typ = e.typ;
+        item.Source = e.typ == ztArbeit ? sZeiten : sPausen;
         item.Kuerzel = QStringLiteral("AB");
-        item.PrjNr = QStringLiteral("4711");
-        item.StartTime = fromHour / 24.0;
-        item.EndTime = toHour / 24.0;
+        item.PrjNr = e.typ == ztArbeit ? e.prjNr : QString();
+        item.StartTime = e.fromHour / 24.0;
+        item.EndTime = e.toHour / 24.0;
+        item.BesLeist = e.besLeist;
+        item.PauseStd = e.pauseStd;
         return save.Save(item, day, 0);
     }
+    int saveEntry(const QDate& day, int fromHour, int toHour) { return saveItem(day, {double(fromHour), double(toHour)}); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -76,7 +114,8 @@ private Q_SLOTS:
         SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
         VARODAN_CREATE_TEST_DB(m_fixture);
         for (const char* name : {"Projekte", "Teilleistungen", "Kostenstellen", "WochenStd", "IniData", "Pausen", "Zeiten",
-                                 "ZeitSerien", "Soll_Ist", "ProjektParamDef", "ZeitParamDef", "Taetigkeiten", "Vorgaenge"})
+                                 "ZeitSerien", "Soll_Ist", "ProjektParamDef", "ZeitParamDef", "Taetigkeiten", "Vorgaenge",
+                                 "Favoriten", "ProjFav"})
             for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
                 ExecSql(db(), s);
         ExecSql(db(), QStringLiteral("INSERT INTO IniData (Holidays) VALUES ('[T;Test]')"));
@@ -106,6 +145,9 @@ private Q_SLOTS:
         Global()->CalendarOptions.ShowStatusLine = cslSingle;
         ExecSql(db(), QStringLiteral("DELETE FROM Zeiten"));
         ExecSql(db(), QStringLiteral("DELETE FROM Pausen"));
+        // each test starts from the stored settings' defaults
+        QFile::remove(UserOptionsFileName());
+        QFile::remove(RegistryFileName());
         m_messages.clear();
         m_answer = mrYes;
     }
@@ -144,16 +186,24 @@ private Q_SLOTS:
         QVERIFY(footerBefore.startsWith(QStringLiteral("0,00 von")));
         QVERIFY2(w->DayPlanner->FooterCaption(pos).startsWith(QStringLiteral("4,00 von")), qPrintable(w->DayPlanner->FooterCaption(pos)));
 
+        // the favourites were read for the dialog's pickers, once until they are stale
+        TFavWorkPrj* favourites = w->FavoritenPrj();
+        QVERIFY(favourites);
+
         // a double click on the entry shows it; Cancel changes nothing
         QString shownPrj;
+        const TFavWorkPrj* givenFavourites = nullptr;
         w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
             shownPrj = dlg.PrjNr();
+            givenFavourites = dlg.fwPrj;
             return 2;
         };
         w->DayPlanner->SetTopRow(28);
         QTest::mouseDClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, w->DayPlanner->ItemRect(w->DayPlanner->Item(0)).center());
         QCOMPARE(shownPrj, QStringLiteral("4711"));
+        QCOMPARE(givenFavourites, favourites);
         QCOMPARE(zeitenCount(), 1);
+        QVERIFY(QMetaObject::invokeMethod(w.get(), "UnLoadPrjDataset"));
 
         // an overlapping second entry is refused with 476
         w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
@@ -221,8 +271,383 @@ private Q_SLOTS:
         QCOMPARE(w->KalenderUnit(), 30);
         QCOMPARE(w->DayPlanner->DisplayUnit(), 30);
         // commands of later features say what they wait for
-        QVERIFY(!w->tbbMa1->isEnabled());
-        QVERIFY(w->tbbMa1->toolTip().startsWith(QStringLiteral("Noch nicht verfügbar: ")));
+        QVERIFY(!w->tbbColor->isEnabled());
+        QVERIFY(w->tbbColor->toolTip().startsWith(QStringLiteral("Noch nicht verfügbar: ")));
+    }
+
+    // The cell menu creates absences and names the commands still to come; the entry menu
+    // edits and deletes.
+    void popupMenus()
+    {
+        auto w = openWindow();
+        w->SetKalenderAnsicht(0);
+        const QPoint cell = cellCenter(*w, 0, 40);
+        QTest::mouseClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, cell);
+        QMenu* shown = nullptr;
+        const auto openMenu = [&](const QPoint& at) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->DayPlanner->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(w->DayPlanner->viewport(), &event);
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        };
+        openMenu(cell);
+        QCOMPARE(shown, w->PopupMenuPlanner);
+        QStringList waiting;
+        for (QAction* a : shown->actions())
+            if (!a->isSeparator() && !a->isEnabled())
+                waiting << a->text() + QLatin1Char('=') + a->toolTip();
+        QCOMPARE(waiting.size(), 4);
+        for (const QString& t : waiting)
+            QVERIFY2(t.contains(QStringLiteral("=Noch nicht verfügbar: ")), qPrintable(t));
+        TZeitTyp shownTyp = ztArbeit;
+        w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
+            shownTyp = dlg.Typ();
+            return 1;
+        };
+        // "&Pause erzeugen" by its accelerator
+        QTest::keyClick(shown, Qt::Key_P);
+        QTRY_COMPARE(shownTyp, ztPause);
+        QTRY_COMPARE(w->DayPlanner->ItemCount(), 1);
+        const TKalenderRow* row = w->RowOf(w->DayPlanner->Item(0));
+        QVERIFY(row);
+        QCOMPARE(row->data.Typ, ztPause);
+        QCOMPARE(w->ztDefault, ztArbeit);
+
+        // on the entry: "&Löschen" asks and deletes
+        const QPoint onItem = w->DayPlanner->ItemRect(w->DayPlanner->Item(0)).center();
+        QTest::mousePress(w->DayPlanner->viewport(), Qt::RightButton, {}, onItem);
+        QTest::mouseRelease(w->DayPlanner->viewport(), Qt::RightButton, {}, onItem);
+        openMenu(onItem);
+        QCOMPARE(shown, w->PopupMenuItem);
+        QTest::keyClick(shown, Qt::Key_L);
+        QTRY_COMPARE(w->DayPlanner->ItemCount(), 0);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Soll der Eintrag wirklich gelöscht werden?")});
+
+        // the menu key opens the cell menu at the selection
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), w->DayPlanner->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(w->DayPlanner, &key);
+        QTRY_COMPARE(qobject_cast<QMenu*>(QApplication::activePopupWidget()), w->PopupMenuPlanner);
+        QTest::keyClick(w->PopupMenuPlanner, Qt::Key_Escape);
+    }
+
+    // After a committed save: the refresh line, the hours overview, 1073 and the project link;
+    // the log follows option CalLog. Nothing of it after a refused save.
+    void messagesAndLogAfterSave()
+    {
+        RecordingShellHost host;
+        Global()->CalendarOptions.Log = true;
+        QFile::remove(QDir(SettingsDir()).filePath(QStringLiteral("LogZeiten.txt")));
+        auto w = openWindow();
+        w->SetKalenderAnsicht(0);
+        w->DayPlanner->SetSelection({0, 32, 40});
+        w->ExecDialog = [](TDialogPlannerItemZeit& dlg) {
+            dlg.SetPrjNr(QStringLiteral("4711"));
+            dlg.SetPrjBez(QStringLiteral("Bürobau"));
+            return 1;
+        };
+        QTest::keyClick(w->DayPlanner, Qt::Key_Return);
+        QCOMPARE(zeitenCount(), 1);
+        const auto refresh = host.callsOf(ShellMsg::RefreshWindow);
+        QCOMPARE(refresh.size(), 1);
+        QVERIFY(refresh.first().wParam.toString().startsWith(QStringLiteral("REFRESH FrmKlnd,")));
+        QCOMPARE(host.callsOf(ShellMsg::UnsentTimesChanged).size(), 1);
+        const auto overview = host.callsOf(ShellMsg::ReloadDataWindow);
+        QCOMPARE(overview.size(), 1);
+        QCOMPARE(overview.first().wParam.toString(), QStringLiteral("FrmStd1"));
+        const auto link = host.callsOf(ShellMsg::ProjectLinkChanged);
+        QCOMPARE(link.size(), 1);
+        QCOMPARE(link.first().wParam.toStringList(), (QStringList{"4711", "Bürobau"}));
+        QCOMPARE(ParamObject(link.first().lParam), w.get());
+        QVERIFY(w->Log());
+        const QStringList lines = w->Log()->Lines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(0).contains(QStringLiteral("Start ZeitenSpeichern ")) && lines.at(0).endsWith(QStringLiteral(" 2.00 4711 AB")),
+                 qPrintable(lines.at(0)));
+        QVERIFY(lines.at(1).endsWith(QStringLiteral("Ende ZeitenSpeichern")));
+
+        // an overlap is refused: logged, no messages
+        host.clear();
+        QTest::keyClick(w->DayPlanner, Qt::Key_Return);
+        QCOMPARE(zeitenCount(), 1);
+        QCOMPARE(host.calls().size(), 0);
+        QCOMPARE(w->Log()->Lines().size(), 4);
+        QVERIFY(w->Log()->Lines().at(3).contains(QStringLiteral("VarodanError: ")));
+
+        // the delete sends the refresh line and 1073 again
+        w->DayPlanner->SelectItem(w->DayPlanner->Item(0));
+        QTest::keyClick(w->DayPlanner, Qt::Key_Delete);
+        QCOMPARE(zeitenCount(), 0);
+        QCOMPARE(host.callsOf(ShellMsg::RefreshWindow).size(), 1);
+        QCOMPARE(host.callsOf(ShellMsg::UnsentTimesChanged).size(), 1);
+        QVERIFY(w->Log()->Lines().last().endsWith(QStringLiteral("Ende Zeit löschen")));
+    }
+
+    // Write filter and locked projects: a refused save writes nothing (2278), a refused delete
+    // keeps the entry (5328, 2601).
+    void rightsAndLockedProjects_data()
+    {
+        QTest::addColumn<QString>("writeFilter");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("saveText");    // 0: saved
+        QTest::addColumn<int>("deleteText");  // 0: asked and deleted
+        QTest::newRow("allowed") << "(KUERZEL='AB')" << false << 0 << 0;
+        QTest::newRow("other employee") << "(KUERZEL='CD')" << false << 2278 << 5328;
+        QTest::newRow("locked project") << QString() << true << 2601 << 2601;
+    }
+    void rightsAndLockedProjects()
+    {
+        QFETCH(QString, writeFilter);
+        QFETCH(bool, locked);
+        QFETCH(int, saveText);
+        QFETCH(int, deleteText);
+        const QString text = [](int n) { return n ? SprachStrings()->LoadStr(n).left(20) : QString(); }(saveText);
+        auto w = openWindow(writeFilter);
+        if (locked && GetPrjTree()) {
+            TPrjTreeItem* p = GetPrjTree()->FindPrjByNr(QStringLiteral("4711"));
+            QVERIFY(p);
+            p->Locked = true;
+        }
+        w->SetKalenderAnsicht(0);
+        w->DayPlanner->SetSelection({0, 32, 40});
+        w->ExecDialog = [](TDialogPlannerItemZeit& dlg) {
+            dlg.SetPrjNr(QStringLiteral("4711"));
+            return 1;
+        };
+        if (locked) {
+            // a locked project's entry opens read-only and keeps what it holds
+            saveEntry(QDate::currentDate(), 8, 10);
+            w->Reload();
+            QCOMPARE(w->DayPlanner->ItemCount(), 1);
+            bool readOnly = false;
+            w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
+                readOnly = dlg.ReadOnly();
+                dlg.SetTaetig(QStringLiteral("geändert"));
+                return 1;
+            };
+            w->EditItem(w->DayPlanner->Item(0));
+            QVERIFY(readOnly);
+            QCOMPARE(kalenderTexts(), QStringList{QString()});
+        } else {
+            QTest::keyClick(w->DayPlanner, Qt::Key_Return);
+        }
+        QCOMPARE(zeitenCount(), saveText && !locked ? 0 : 1);
+        if (saveText) {
+            QCOMPARE(m_messages.size(), 1);
+            QVERIFY2(m_messages.first().startsWith(text) || m_messages.first().contains(QStringLiteral("4711")),
+                     qPrintable(m_messages.first()));
+        } else {
+            QCOMPARE(m_messages, QStringList());
+        }
+        if (zeitenCount() == 0) {
+            saveEntry(QDate::currentDate(), 8, 10);
+            w->Reload();
+        }
+        m_messages.clear();
+        w->DayPlanner->SelectItem(w->DayPlanner->Item(0));
+        QTest::keyClick(w->DayPlanner, Qt::Key_Delete);
+        QCOMPARE(zeitenCount(), deleteText ? 1 : 0);
+        QCOMPARE(m_messages.size(), 1);
+        if (deleteText)
+            QVERIFY2(m_messages.first() != QStringLiteral("Soll der Eintrag wirklich gelöscht werden?"), qPrintable(m_messages.first()));
+        if (locked)
+            GetPrjTree()->FindPrjByNr(QStringLiteral("4711"))->Locked = false;
+    }
+
+    // View, unit, own entries and the employee choice are stored for the next window; the
+    // choice of two employees shows no totals.
+    void storedSettingsAndEmployees()
+    {
+        {
+            auto w = openWindow();
+            QTest::mouseClick(w->tbbKaTag, Qt::LeftButton);
+            w->CBUnit->setCurrentIndex(3);
+            QTest::mouseClick(w->tbbZoom, Qt::LeftButton);
+            QTest::mouseClick(w->tbbToolPanel, Qt::LeftButton);
+            QVERIFY(w->Kalender->isHidden());
+            w->TakeEmployeeChoice(QStringLiteral("('AB','CD')"), false);
+            QVERIFY(!w->EinUser().nurEinUser);
+            QCOMPARE(w->lbWochenStd->text(), QStringLiteral("-"));
+            // the employee picker opens at its button
+            QTest::mouseClick(w->tbbMa1, Qt::LeftButton);
+            QTRY_VERIFY(qobject_cast<TPopupFormWahlMAMulti*>(QApplication::activePopupWidget()));
+            QPointer<QWidget> picker = QApplication::activePopupWidget();
+            QTest::keyClick(picker, Qt::Key_Escape);
+            QTRY_VERIFY(!picker || !picker->isVisible());
+            QVERIFY(!w->EinUser().nurEinUser);
+            w->close();
+        }
+        auto w = openWindow();
+        QCOMPARE(w->KalenderAnsicht(), 0);
+        QCOMPARE(w->KalenderUnit(), 30);
+        QCOMPARE(w->CBUnit->currentText(), QStringLiteral("30 min"));
+        QVERIFY(!w->tbbZoom->isChecked());
+        QVERIFY(!w->tbbToolPanel->isChecked());
+        QVERIFY(w->Kalender->isHidden());
+        QVERIFY(!w->EinUser().nurEinUser);
+        w->TakeEmployeeChoice(QStringLiteral("('AB')"), false);
+        QCOMPARE(w->EinUser().einUser, QStringLiteral("AB"));
+        QCOMPARE(w->lbGesamtStd->text(), QStringLiteral("Gesamtstunden von AB"));
+    }
+
+    // "Optionen" asks the main window for the calendar page of the options; after OK the
+    // display follows the changed options.
+    void optionsButton()
+    {
+        RecordingShellHost host;
+        host.setResult(ShellMsg::ShowOptions, mrOk);
+        host.setHandler([](const RecordingShellHost::Call& call) -> qint64 {
+            if (call.msg == ShellMsg::ShowOptions)
+                Global()->Colors.clKalAusserhalb = 0x0000FF;  // red
+            return call.msg == ShellMsg::ShowOptions ? mrOk : 0;
+        });
+        auto w = openWindow();
+        QTest::mouseClick(w->btnAnsicht, Qt::LeftButton);
+        const auto calls = host.callsOf(ShellMsg::ShowOptions);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().wParam.toInt(), 14);
+        QCOMPARE(calls.first().lParam.toInt(), 1);
+        QCOMPARE(w->DayPlanner->InactiveColor, QColor(Qt::red));
+    }
+
+    // Saturday and Sunday are painted in the weekend colour; working days keep the planner's.
+    void weekendBackground()
+    {
+        Global()->Colors.clKalWeekend = 0x00FFFF;  // yellow
+        auto w = openWindow();
+        w->SetKalenderAnsicht(2);
+        w->DayPlanner->SetSelection({0, 0, 1});
+        const QImage image = w->DayPlanner->viewport()->grab().toImage();
+        const auto at = [&](int pos) { return image.pixelColor(w->DayPlanner->Layout().CellRect(pos, w->DayPlanner->TopRow() + 2).center()); };
+        QCOMPARE(at(5), QColor(Qt::yellow));
+        QCOMPARE(at(6), QColor(Qt::yellow));
+        QVERIFY(at(2) != QColor(Qt::yellow));
+    }
+
+    // Without project colours a work entry's pause is a band in the pause colour in the middle
+    // of the entry.
+    void pauseBand()
+    {
+        Global()->Colors.UsePrjColors = false;
+        Global()->Colors.clKalPausen = 0xFF0000;  // blue
+        saveItem(QDate::currentDate(), {8, 12.5, ztArbeit, QStringLiteral("4711"), false, 0.5});
+        auto w = openWindow();
+        w->SetKalenderAnsicht(0);
+        w->tbbZoom->setChecked(false);
+        w->DayPlanner->SetTopRow(7 * 4);
+        QCOMPARE(w->DayPlanner->ItemCount(), 1);
+        const QImage image = w->DayPlanner->viewport()->grab().toImage();
+        if (qEnvironmentVariableIsSet("VARODAN_KAL_SHOT"))
+            image.save(qEnvironmentVariable("VARODAN_KAL_SHOT"));
+        const QRect r = w->DayPlanner->ItemRect(w->DayPlanner->Item(0));
+        const double perMin = double(w->DayPlanner->DisplayScale()) / w->DayPlanner->DisplayUnit();
+        const auto yOf = [&](int minutes) { return r.top() + int((minutes - 8 * 60) * perMin); };
+        QCOMPARE(image.pixelColor(r.center().x(), yOf(10 * 60 + 15)), QColor(Qt::blue));
+        QVERIFY(image.pixelColor(r.center().x(), yOf(9 * 60 + 15)) != QColor(Qt::blue));
+        QVERIFY(image.pixelColor(r.center().x(), yOf(11 * 60 + 15)) != QColor(Qt::blue));
+    }
+
+    // A holiday of the shown region names its day in a second header line and paints it in
+    // the holiday colour; a week without one has a header of one line.
+    void holidaysInTheHeader()
+    {
+        ExecQuery(db(), QStringLiteral("UPDATE IniData SET Holidays = :h"),
+                {{QStringLiteral(":h"), QStringLiteral("[T;Test]\nH010=F0805;Testfeiertag\n\nR01=T-X;Testregion;10\n")}});
+        Global()->ShowKalHoliday = 2;
+        Global()->ShowKalHolidayRegion = QStringLiteral("T-X");
+        Global()->Colors.clKalHoliday = 0x00FFFF;  // yellow
+        auto w = openWindow();
+        w->SetKalenderAnsicht(2);
+        w->SetDay(QDate(2024, 5, 8));
+        QCOMPARE(w->HolidayNames.at(2), QStringLiteral("Testfeiertag"));
+        QVERIFY2(w->DayPlanner->HeaderCaption(2).endsWith(QStringLiteral("\nTestfeiertag")), qPrintable(w->DayPlanner->HeaderCaption(2)));
+        QCOMPARE(w->DayPlanner->HeaderHeight(), 32 * w->logicalDpiY() / 96);
+        w->DayPlanner->SetSelection({0, 0, 1});
+        const QImage image = w->DayPlanner->viewport()->grab().toImage();
+        QCOMPARE(image.pixelColor(w->DayPlanner->Layout().CellRect(2, w->DayPlanner->TopRow() + 2).center()), QColor(Qt::yellow));
+        QTest::mouseClick(w->DayPlanner->NextButton(), Qt::LeftButton);
+        QCOMPARE(w->HolidayNames.at(2), QString());
+        QCOMPARE(w->DayPlanner->HeaderHeight(), 16 * w->logicalDpiY() / 96);
+        ExecSql(db(), QStringLiteral("UPDATE IniData SET Holidays = '[T;Test]'"));
+    }
+
+    // The extended filter limits the work entries and leaves the absences; deleting it shows
+    // all again.
+    void extendedFilter()
+    {
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('4712', 'Brücke')"));
+        const QDate today = QDate::currentDate();
+        saveEntry(today, 8, 9);
+        saveItem(today, {10, 11, ztArbeit, QStringLiteral("4712")});
+        saveItem(today, {12, 13, ztPause});
+        auto w = openWindow();
+        w->SetKalenderAnsicht(0);
+        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+        QCOMPARE(w->GetFilterFieldsCount(), 8);
+        std::unique_ptr<TFilterDialog> dialog(w->CreateFilterDialog());
+        QVERIFY(qobject_cast<TNKFilterDialog*>(dialog.get()) && qobject_cast<TNKFilterDialog*>(dialog.get())->KalenderToday);
+        std::unique_ptr<TFilterField> field(w->GetFilterField(3));
+        QCOMPARE(field->TableName + QLatin1Char('.') + field->FieldName, QStringLiteral("Zeiten.PROJ_NR"));
+        w->FilterSql.Text = QStringLiteral("Zeiten.PROJ_NR = :flt0");
+        w->FilterSql.Binds = {{QStringLiteral(":flt0"), QStringLiteral("4712")}};
+        w->ApplyFilter();
+        QStringList shown;
+        for (int i = 0; i < w->DayPlanner->ItemCount(); ++i)
+            shown << ItemTitle(w->RowOf(w->DayPlanner->Item(i))->data.Typ, w->RowOf(w->DayPlanner->Item(i))->data.PrjNr);
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"4712", "Pause"}));
+        w->DeleteFilter();
+        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+
+        // a filter the engine refuses is shown and released through the main window's button
+        RecordingShellHost host;
+        w->FilterSql.Text = QStringLiteral("Zeiten.KeineSpalte = 1");
+        w->FilterSql.Binds.clear();
+        m_messages.clear();
+        w->ApplyFilter();
+        QCOMPARE(m_messages.size(), 1);
+        const auto state = host.callsOf(ShellMsg::CommandState);
+        QCOMPARE(state.size(), 1);
+        QVERIFY(state.first().posted);
+        QCOMPARE(state.first().wParam.toInt(), int(cskFilterButton));
+        QCOMPARE(state.first().lParam.toInt(), 0);
+        w->Reload();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+        ExecSql(db(), QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = '4712'"));
+    }
+
+    // The quick filter limits the calendar only while it applies to it; a condition on the
+    // special service leaves the absences shown.
+    void quickFilter()
+    {
+        const QDate today = QDate::currentDate();
+        saveItem(today, {8, 9, ztArbeit, QStringLiteral("4711"), true});
+        saveItem(today, {10, 11});
+        saveItem(today, {12, 13, ztPause});
+        auto w = openWindow();
+        w->SetKalenderAnsicht(0);
+        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+        TFilterBarCell besLeist;
+        besLeist.FieldName = QStringLiteral("BesLeist");
+        besLeist.Typ = QLatin1Char('B');
+        besLeist.Text = QStringLiteral("Ja");
+        TFilterBarCell kuerzel;
+        kuerzel.FieldName = QStringLiteral("Kuerzel");
+        kuerzel.Typ = QLatin1Char('S');
+        kuerzel.Text = QStringLiteral("ab");
+        w->SetSchnellFilter({besLeist, kuerzel});
+        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+        QVERIFY(w->lbGefiltert->isHidden());
+        w->SetFilterAuchKalender(true);
+        QCOMPARE(w->DayPlanner->ItemCount(), 2);
+        QVERIFY(!w->lbGefiltert->isHidden());
+        QList<int> starts;
+        for (int i = 0; i < w->DayPlanner->ItemCount(); ++i)
+            starts << w->DayPlanner->Item(i)->StartMinute() / 60;
+        std::sort(starts.begin(), starts.end());
+        QCOMPARE(starts, (QList<int>{8, 12}));
+        w->SetFilterAuchKalender(false);
+        QCOMPARE(w->DayPlanner->ItemCount(), 3);
     }
 
     // The main window calls the calendar by method name.

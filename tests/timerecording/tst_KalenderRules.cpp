@@ -287,6 +287,129 @@ private Q_SLOTS:
         QCOMPARE(MonthSumText(false, 3, 4), QStringLiteral("-"));
         QCOMPARE(MonthSumText(true, 3, 4), QStringLiteral("3,00 von 4,00"));
     }
+
+    void dayBackground_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("holiday");
+        QTest::addColumn<int>("show");
+        QTest::addColumn<int>("background");
+        const int normal = int(TDayBackground::Normal), weekend = int(TDayBackground::Weekend),
+                  holiday = int(TDayBackground::Holiday);
+        QTest::newRow("thursday") << QDate(2024, 5, 9) << QString() << 1 << normal;
+        QTest::newRow("saturday") << QDate(2024, 5, 11) << QString() << 1 << weekend;
+        QTest::newRow("holiday") << QDate(2024, 5, 9) << "Christi Himmelfahrt" << 1 << holiday;
+        QTest::newRow("holidays not shown") << QDate(2024, 5, 9) << "Christi Himmelfahrt" << 0 << normal;
+        QTest::newRow("holiday on a sunday") << QDate(2024, 5, 19) << "Pfingstsonntag" << 2 << weekend;
+    }
+    void dayBackground()
+    {
+        QFETCH(QDate, day);
+        QFETCH(QString, holiday);
+        QFETCH(int, show);
+        QFETCH(int, background);
+        QCOMPARE(int(DayBackground(TCalendarOptions(), day, holiday, show)), background);
+    }
+
+    void pauseBand_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<double>("pause");
+        QTest::addColumn<QString>("pauseStart");  // empty: not set
+        QTest::addColumn<QString>("bandFrom");    // empty: no band
+        QTest::addColumn<QString>("bandTo");
+        QTest::newRow("in the middle") << "08:00" << "12:30" << 0.5 << QString() << "10:00" << "10:30";
+        QTest::newRow("start kept") << "08:00" << "12:30" << 0.5 << "10:15" << "10:15" << "10:45";
+        QTest::newRow("start clamped to the end") << "08:00" << "12:30" << 0.5 << "12:15" << "12:00" << "12:30";
+        QTest::newRow("start clamped to the start") << "08:00" << "12:30" << 0.5 << "07:00" << "08:00" << "08:30";
+        QTest::newRow("no pause") << "08:00" << "12:30" << 0.0 << QString() << QString() << QString();
+    }
+    void pauseBand()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(double, pause);
+        QFETCH(QString, pauseStart);
+        QFETCH(QString, bandFrom);
+        QFETCH(QString, bandTo);
+        const auto fr = [](const QString& t) { return t.isEmpty() ? 0.0 : kalFraction(qPrintable(t)); };
+        const TPauseBand band = PauseBandOf(fr(from), fr(to), pause, fr(pauseStart));
+        QCOMPARE(band.isEmpty(), bandFrom.isEmpty());
+        if (!band.isEmpty()) {
+            QCOMPARE(band.startMin, kalMin(qPrintable(bandFrom)));
+            QCOMPARE(band.endMin, kalMin(qPrintable(bandTo)));
+        }
+    }
+
+    void itemColors_data()
+    {
+        QTest::addColumn<bool>("prjColors");
+        QTest::addColumn<int>("prjColor");
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<int>("color");
+        QTest::addColumn<int>("colorTo");
+        QTest::addColumn<int>("band");
+        const TGlobalColors c;
+        const int btnFace = int(0xFF00000Fu);
+        QTest::newRow("work, project colours") << true << 255 << int(ztArbeit) << 255 << btnFace << c.clKalPausen;
+        QTest::newRow("work, project without a colour") << true << 0 << int(ztArbeit) << 0xFFFFFF << btnFace << c.clKalPausen;
+        QTest::newRow("work, no project colours") << false << 255 << int(ztArbeit) << 0xFFFFFF << btnFace << c.clKalPausen;
+        QTest::newRow("overtime, project colours") << true << 255 << int(ztUeberst) << 0xFFFFFF << 0xFFFFFF << c.clKalUeberst;
+        QTest::newRow("pause, no project colours") << false << 255 << int(ztPause) << c.clKalPausen << -1 << c.clKalPausen;
+        QTest::newRow("other absence") << false << 255 << int(ztSonst) << c.clKalSonst << -1 << c.clKalSonst;
+        QTest::newRow("unpaid absence") << false << 255 << int(ztUnbez) << c.clKalUnbez << -1 << c.clKalUnbez;
+    }
+    void itemColors()
+    {
+        QFETCH(bool, prjColors);
+        QFETCH(int, prjColor);
+        QFETCH(int, typ);
+        QFETCH(int, color);
+        QFETCH(int, colorTo);
+        QFETCH(int, band);
+        TGlobalColors colors;
+        colors.UsePrjColors = prjColors;
+        const TItemColors c = ItemColors(colors, TZeitTyp(typ), prjColor);
+        QCOMPARE(c.color, color);
+        QCOMPARE(c.colorTo, colorTo);
+        QCOMPARE(c.band, band);
+    }
+
+    void settingsAndFilters()
+    {
+        TCalendarOptions options;
+        TKalenderSettings s;
+        s.kalenderUnit = 7;  // does not divide a day
+        s.kalenderAnsicht = 5;
+        s.kalSelectedMa = QStringLiteral(" ");
+        const TKalenderSettings checked = CheckedKalenderSettings(s, options);
+        QCOMPARE(checked.kalenderUnit, 15);
+        QCOMPARE(checked.kalenderAnsicht, 1);
+        QCOMPARE(checked.kalSelectedMa, QStringLiteral("*"));
+        s.kalenderUnit = 30;
+        QCOMPARE(CheckedKalenderSettings(s, options).kalenderUnit, 30);
+        options.UseGlobalKalenderUnit = true;
+        options.GlobalKalenderUnit = 10;
+        QCOMPARE(CheckedKalenderSettings(s, options).kalenderUnit, 10);
+
+        QCOMPARE(KuerzelFilterOf(QStringLiteral("(KUERZEL='AB')")), QStringLiteral("(KUERZEL='AB')"));
+        QCOMPARE(KuerzelFilterOf(QStringLiteral("(Zeiten.PROJ_NR<>'X') and (Kuerzel = 'AB')")), QStringLiteral("(Kuerzel = 'AB')"));
+        QCOMPARE(KuerzelFilterOf(QStringLiteral("(KUERZEL='AB') or (KUERZEL='CD')")), QString());
+        QCOMPARE(KuerzelFilterOf(QString()), QString());
+        QCOMPARE(PlannerItemFontHeight(8, 96), 11);
+        QCOMPARE(PlannerItemFontHeight(8, 144), 16);
+        QCOMPARE(StatusLineMode(cslExt, true), cslSingle);
+        QCOMPARE(StatusLineMode(cslExt, false), cslExt);
+        QCOMPARE(StatusLineMode(cslNone, true), cslNone);
+
+        QCOMPARE(KalenderFilterColumn(true, QStringLiteral("KUERZEL")), QStringLiteral("Kostenstellen.Kuerzel"));
+        QCOMPARE(KalenderFilterColumn(false, QStringLiteral("datum")), QStringLiteral("Pausen.DATUM"));
+        QCOMPARE(KalenderFilterColumn(true, QStringLiteral("BesLeist")), QStringLiteral("Zeiten.BesLeist"));
+        QCOMPARE(KalenderFilterColumn(false, QStringLiteral("BesLeist")), QString());
+        QCOMPARE(KalenderFilterColumn(false, QStringLiteral("VORG_NR")), QString());
+        QCOMPARE(KalenderFilterColumn(true, QStringLiteral("Zeiten.ID; DROP TABLE Zeiten")), QString());
+    }
 };
 
 VARODAN_TEST_GUILESS_MAIN(TestKalenderRules)

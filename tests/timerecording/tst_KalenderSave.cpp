@@ -1,6 +1,7 @@
 // Saving and deleting calendar entries on both engines: the rows written, one transaction per
 // change, the lost-update guard and the overlap against stored rows seen from two connections,
 // the entry queries and the month totals.
+#include "ConnectionFactory.h"
 #include "KalenderQueries.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
@@ -12,8 +13,12 @@
 #include "ZeitenSave.h"
 
 #include <QSqlQuery>
+#include <QSemaphore>
 #include <QSqlRecord>
 #include <QTest>
+#include <QThread>
+
+#include <array>
 
 namespace {
 
@@ -136,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(pausenRows(), QStringList{"|M1|2|A"});
         QCOMPARE(zeitenRows(), QStringList());
         QVERIFY(!posted);
-        const QList<TKalenderRow> rows = LoadKalenderEntries(db(), {kKalDay, kKalDay, {}, {}, {}});
+        const QList<TKalenderRow> rows = LoadKalenderEntries(db(), {kKalDay, kKalDay, {}, {}, {}, {}});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().data.Typ, ztUnbez);
         QCOMPARE(rows.first().data.Memo, QStringLiteral("Bemerkung"));
@@ -229,6 +234,43 @@ private Q_SLOTS:
         CloseConnection(QStringLiteral("kalender_second"));
     }
 
+    // Two workstations save overlapping new entries at the same moment: each waits in its
+    // transaction, after its own row, for the other to get as far; only one entry is kept.
+    void overlappingNewEntriesAtOnce()
+    {
+        QSemaphore reached;
+        const ConnectionParams params = m_fixture.params();
+        std::array<int, 2> outcome{-1, -1};  // 0 saved, else the text number
+        const auto station = [&](int n, const char* from, const char* to) {
+            const QString name = QStringLiteral("kalender_station%1").arg(n);
+            {
+                const QSqlDatabase own = OpenConnection(params, name);
+                TKalenderSave save(own);
+                save.onZeitenSpeichern = [&] {
+                    reached.release();
+                    // the other one blocks before its overlap check: no rendezvous
+                    reached.tryAcquire(2, 1500);
+                };
+                try {
+                    save.Save(kalItem(from, to), kKalDay, 0);
+                    outcome[size_t(n)] = 0;
+                } catch (const VarodanError& e) {
+                    outcome[size_t(n)] = e.textNumber();
+                }
+            }
+            CloseConnection(name);
+        };
+        std::unique_ptr<QThread> a(QThread::create(station, 0, "08:00", "12:00"));
+        std::unique_ptr<QThread> b(QThread::create(station, 1, "10:00", "14:00"));
+        a->start();
+        b->start();
+        QVERIFY(a->wait(30000));
+        QVERIFY(b->wait(30000));
+        std::sort(outcome.begin(), outcome.end());
+        QCOMPARE(outcome, (std::array<int, 2>{0, 476}));
+        QCOMPARE(zeitenRows().size(), 1);
+    }
+
     // The stored date forms an entry and its pause may hold, each read to its day and minute.
     void storedDateForms_data()
     {
@@ -249,7 +291,7 @@ private Q_SLOTS:
         ExecSql(db(), QStringLiteral("INSERT INTO Pausen (ID_Zeiten, NR, ANZAHL, TEILLEIST, DATUM) VALUES (%1, 'M1', 0.5, 'P', '%2')")
                           .arg(id.value(0).toLongLong())
                           .arg(pause));
-        const QList<TKalenderRow> rows = LoadKalenderEntries(db(), {kKalDay, kKalDay, {}, {}, {}});
+        const QList<TKalenderRow> rows = LoadKalenderEntries(db(), {kKalDay, kKalDay, {}, {}, {}, {}});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().day, kKalDay);
         QCOMPARE(DayFractionToMinutes(rows.first().data.StartTime), 8 * 60 + 15);
@@ -274,7 +316,7 @@ private Q_SLOTS:
                 names << r.data.Kuerzel + QLatin1Char('@') + r.day.toString(QStringLiteral("dd"));
             return names;
         };
-        TKalenderSelection day{kKalDay, kKalDay, KuerzelCondition(false, {}, QStringLiteral("('AB')")), {}, {}};
+        TKalenderSelection day{kKalDay, kKalDay, KuerzelCondition(false, {}, QStringLiteral("('AB')")), {}, {}, {}};
         const QList<TKalenderRow> rows = LoadKalenderEntries(db(), day);
         QCOMPARE(kuerzelOf(rows), (QStringList{"AB@06", "AB@06"}));
         const TItemData& work = rows.at(0).data;
@@ -284,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(work.ProjColor, 255u);
         QCOMPARE(rows.at(1).data.Typ, ztPause);
         // the period's last day is whole, the next one is out
-        TKalenderSelection week{kKalDay, kKalDay.addDays(6), KuerzelCondition(false, {}, QStringLiteral("*")), {}, {}};
+        TKalenderSelection week{kKalDay, kKalDay.addDays(6), KuerzelCondition(false, {}, QStringLiteral("*")), {}, {}, {}};
         QCOMPARE(kuerzelOf(LoadKalenderEntries(db(), week)), (QStringList{"AB@06", "CD@06", "AB@07", "AB@06"}));
         week.kuerzel = KuerzelCondition(false, {}, QStringLiteral("()"));
         QCOMPARE(LoadKalenderEntries(db(), week).size(), 0);

@@ -1,5 +1,6 @@
 #include "DataWindowRules.h"
 
+#include "Diverse.h"
 #include "IniFile.h"
 #include "MemTable.h"
 #include "ProgramInfo.h"
@@ -171,4 +172,16 @@ TNaviHints NaviHintsForWindow(int windowId, const std::function<QString(int)>& l
     hints.Delete = hint(9305);
     hints.Save = hint(9306);
     return hints;
+}
+
+QString RefreshLineComputer()
+{
+    static const QString name = [] {
+        try {
+            return GetComputerNameStr();
+        } catch (const std::exception&) {
+            return QStringLiteral("localhost");
+        }
+    }();
+    return name;
 }

@@ -97,3 +97,7 @@ TNaviHints NaviHintsForWindow(int windowId, const std::function<QString(int)>& l
 
 // Half to the even neighbour, as the footer height and font scaling round.
 int RoundHalfEven(double value);
+
+// The computer name of the refresh lines ("REFRESH " + window + "," + computer), taken once;
+// "localhost" when the system gives none.
+QString RefreshLineComputer();

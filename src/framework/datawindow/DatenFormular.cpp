@@ -100,19 +100,6 @@ QString dwErrorText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-// The computer name of the refresh lines, taken once.
-QString dwComputerName()
-{
-    static const QString name = [] {
-        try {
-            return GetComputerNameStr();
-        } catch (const std::exception&) {
-            return QStringLiteral("localhost");
-        }
-    }();
-    return name;
-}
-
 std::unique_ptr<TExtIniFile> dwLayoutStore(TExtIniTyp typ, const QString& fileName)
 {
     if (typ == TExtIniTyp::teRegistry)
@@ -868,13 +855,13 @@ void TDatenFormular::DeleteRecordInTable()
 void TDatenFormular::BuildRefreshMsgPost(qint64)
 {
     MsgList.clear();
-    MsgList << QStringLiteral("REFRESH ") + FensterName + QLatin1Char(',') + dwComputerName();
+    MsgList << QStringLiteral("REFRESH ") + FensterName + QLatin1Char(',') + RefreshLineComputer();
 }
 
 void TDatenFormular::BuildRefreshMsgDelete()
 {
     MsgList.clear();
-    MsgList << QStringLiteral("REFRESH ") + FensterName + QLatin1Char(',') + dwComputerName();
+    MsgList << QStringLiteral("REFRESH ") + FensterName + QLatin1Char(',') + RefreshLineComputer();
 }
 
 void TDatenFormular::SendRefreshAfterPost(qint64 ID)

@@ -4,8 +4,10 @@
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
 #include "DlgPlannerItemZeit.h"
+#include "FavWork.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
+#include "LogFile.h"
 #include "MessageDlg.h"
 #include "MyPlanner.h"
 #include "PlannerItem.h"
@@ -14,6 +16,8 @@
 #include "SollIst.h"
 #include "Sprache.h"
 #include "SqlExec.h"
+#include "ZeitAufwWork.h"
+#include "ZyrDate.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -85,6 +89,10 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
     if (options.UseGlobalKalenderUnit)
         m_unit = options.GlobalKalenderUnit;
     m_day = QDate::currentDate();
+    m_prjRechteFilterW = request.prjWriteFilter;
+    m_rightRestricted = request.right >= 100;
+    m_serverLink = request.serverLink;
+    readSettings();
     m_einUser = EinUserRule(m_nurEigene, CurrentUserName(), RechteFilterR, m_kalSelectedMa);
     // the entry dialog picks projects and the entries take their colours from the project tree
     static bool prjTreeLoaded = false;
@@ -98,6 +106,7 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
         }
     }
     buildControls();
+    initExtras();
     setView();
     // the selection starts on the first working row of the day
     TPlannerSelection sel = DayPlanner->Selection();
@@ -114,15 +123,18 @@ void TKalenderFenster::showEvent(QShowEvent* event)
     DayPlanner->setFocus();
 }
 
-TKalenderFenster::~TKalenderFenster() = default;
+TKalenderFenster::~TKalenderFenster() { saveSettings(); }
 
 void TKalenderFenster::buildControls()
 {
     QWidget* client = ClientWidget();
     auto* main = new QVBoxLayout(client);
     main->setContentsMargins(2, 2, 2, 2);
+    // two rows, so that no caption is cut off on narrower screens
     auto* bar = new QHBoxLayout;
     main->addLayout(bar);
+    auto* bar2 = new QHBoxLayout;
+    main->addLayout(bar2);
     tbbKaTag = fensterButton(client, "tbbKaTag", QStringLiteral("Tagesansicht"), true);
     tbbKaArbWoche = fensterButton(client, "tbbKaArbWoche", QStringLiteral("Arbeitswochenansicht"), true);
     tbbKaWoche = fensterButton(client, "tbbKaWoche", QStringLiteral("Wochenansicht"), true);
@@ -131,10 +143,10 @@ void TKalenderFenster::buildControls()
     tbbMa1 = fensterButton(client, "tbbMa1", QStringLiteral("Auswahl Mitarbeiter"));
     tbbColor = fensterButton(client, "tbbColor", QStringLiteral("Farben Projekte"));
     btnAnsicht = fensterButton(client, "btnAnsicht", QStringLiteral("Optionen"));
+    tbbToolPanel = fensterButton(client, "tbbToolPanel", QStringLiteral("Navigationskalender"), true);
+    tbbToolPanel->setChecked(true);
     // commands of later features
-    refuseWaiting(tbbMa1, QStringLiteral("Mitarbeiterauswahl"));
     refuseWaiting(tbbColor, QStringLiteral("Projektfarben"));
-    refuseWaiting(btnAnsicht, QStringLiteral("Kalenderoptionen"));
     EditDate = new QLineEdit(client);
     EditDate->setObjectName(QStringLiteral("EditDate"));
     EditDate->setReadOnly(true);
@@ -155,10 +167,14 @@ void TKalenderFenster::buildControls()
         }
     CBUnit->setCurrentIndex(unitIndex);
     CBUnit->setEnabled(!Global()->CalendarOptions.UseGlobalKalenderUnit);
-    for (QWidget* w : std::initializer_list<QWidget*>{tbbKaTag, tbbKaArbWoche, tbbKaWoche, tbbZoom, tbbMa1, tbbColor, EditDate,
-                                                      unitLabel, CBUnit, btnAnsicht})
+    for (QWidget* w : std::initializer_list<QWidget*>{tbbKaTag, tbbKaArbWoche, tbbKaWoche, tbbToolPanel, tbbZoom, tbbMa1, tbbColor, btnAnsicht})
         bar->addWidget(w);
     bar->addStretch();
+    auto* periodLabel = new QLabel(QStringLiteral("Zeitraum:"), client);
+    periodLabel->setBuddy(EditDate);
+    for (QWidget* w : std::initializer_list<QWidget*>{periodLabel, EditDate, unitLabel, CBUnit})
+        bar2->addWidget(w);
+    bar2->addStretch();
 
     auto* body = new QHBoxLayout;
     main->addLayout(body, 1);
@@ -175,7 +191,7 @@ void TKalenderFenster::buildControls()
     main->addLayout(totals);
     lbGesamtStd = new QLabel(client);
     lbGesamtStd->setObjectName(QStringLiteral("lbGesamtStd"));
-    auto* lbWochenStdTxt = new QLabel(QStringLiteral("diese Woche:"), client);
+    lbWochenStdTxt = new QLabel(QStringLiteral("diese Woche:"), client);
     lbWochenStd = new QLabel(client);
     lbWochenStd->setObjectName(QStringLiteral("lbWochenStd"));
     lbWochenStd->setAccessibleName(QStringLiteral("diese Woche"));
@@ -186,6 +202,10 @@ void TKalenderFenster::buildControls()
     for (QWidget* w : std::initializer_list<QWidget*>{lbGesamtStd, lbWochenStdTxt, lbWochenStd, lbMonatStdTxt, lbMonatStd})
         totals->addWidget(w);
     totals->addStretch();
+    lbGefiltert = new QLabel(QStringLiteral("Schnellfilter aktiv"), client);
+    lbGefiltert->setObjectName(QStringLiteral("lbGefiltert"));
+    lbGefiltert->setVisible(false);
+    totals->addWidget(lbGefiltert);
 
     // toggled, not clicked: a screen reader's toggle action changes the state without a click
     for (auto [button, ansicht] : {std::pair{tbbKaTag, 0}, std::pair{tbbKaArbWoche, 1}, std::pair{tbbKaWoche, 2}})
@@ -211,7 +231,7 @@ void TKalenderFenster::buildControls()
     DayPlanner->OnItemDblClick = [this](TPlannerItem* item) { EditItem(item); };
     DayPlanner->OnPlannerKeyDown = [this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Delete && DayPlanner->SelectedItem())
-            ZeitLoeschen(DayPlanner->SelectedItem(), true);
+            DeleteItemChecked(DayPlanner->SelectedItem());
     };
     DayPlanner->OnSelectionChanged = [this](const TPlannerSelection& sel) {
         const QDate day = m_firstDay.addDays(sel.pos);
@@ -267,7 +287,7 @@ void TKalenderFenster::setView()
     DayPlanner->SetDisplayUnit(m_unit);
     for (int p = 0; p < positions; ++p)
         DayPlanner->SetHeaderCaption(p, HeaderCaption(m_firstDay.addDays(p)));
-    DayPlanner->SetFooterVisible(Global()->CalendarOptions.ShowStatusLine != cslNone);
+    DayPlanner->SetFooterVisible(StatusMode() != cslNone);
     DayPlanner->PrevButton()->setToolTip(fensterText(m_ansicht == 0 ? 5301 : 5303));
     DayPlanner->NextButton()->setToolTip(fensterText(m_ansicht == 0 ? 5302 : 5304));
     TPlannerSelection sel = DayPlanner->Selection();
@@ -275,6 +295,7 @@ void TKalenderFenster::setView()
     sel.pos = std::clamp(sel.pos, 0, positions - 1);
     DayPlanner->SetSelection(sel);
     DayPlanner->EndUpdate();
+    setHolidayNames();
     EditDate->setText(PeriodText(m_firstDay, m_lastDay, m_ansicht));
     Kalender->SetWeekSelect(m_ansicht != 0);
     Kalender->SetCalendarDate(m_day);
@@ -347,11 +368,19 @@ void TKalenderFenster::loadItems()
     selection.kuerzel = KuerzelCondition(m_nurEigene, CurrentUserName(), m_kalSelectedMa);
     selection.rechteFilterR = RechteFilterR;
     selection.prjRechteFilter = m_prjRechteFilter;
+    if (m_filterActive && !FilterSql.IsEmpty())
+        selection.filters.extended = {FilterSql.Text, FilterSql.BindsFor(QDate::currentDate())};
+    if (m_filterAuchKalender) {
+        selection.filters.quickZeiten = m_quickZeiten;
+        selection.filters.quickPausen = m_quickPausen;
+    }
+    lbGefiltert->setVisible(m_filterAuchKalender && !m_quickZeiten.sql.isEmpty());
     QList<TKalenderRow> rows;
     try {
         rows = LoadKalenderEntries(DatabaseConnection(), selection);
     } catch (const std::exception& e) {
         ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+        queryFailed();
     }
     const TCalendarOptions& options = Global()->CalendarOptions;
     DayPlanner->BeginUpdate();
@@ -370,11 +399,10 @@ void TKalenderFenster::loadItems()
             if (!part.isEmpty())
                 lines << part;
         item->Text = lines.join(QLatin1Char('\n'));
-        item->Color = d.Typ == ztArbeit ? QColor(QRgb(d.ProjColor)) : QColor(Qt::white);
-        item->ColorTo = QColor(Qt::lightGray);
         auto record = std::make_unique<TKalenderItemRecord>();
         record->row = std::move(row);
         item->SetRecord(std::move(record));
+        applyItemLook(item);
     }
     DayPlanner->EndUpdate();
     updateStatusLine();
@@ -406,7 +434,7 @@ void TKalenderFenster::updateStatusLine()
         ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
     }
     setActiveTimes();
-    const TStatusLine s = StatusLineTexts(Global()->CalendarOptions.ShowStatusLine, m_einUser, m_firstDay, positions,
+    const TStatusLine s = StatusLineTexts(StatusMode(), m_einUser, m_firstDay, positions,
                                           calc.SollIstStdList());
     for (int p = 0; p < positions; ++p)
         DayPlanner->SetFooterCaption(p, s.footer.value(p));
@@ -439,9 +467,13 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
         m_dialog = std::make_unique<TDialogPlannerItemZeit>(this);
     TDialogPlannerItemZeit& dlg = *m_dialog;
     dlg.PrjRechteFilter = m_prjRechteFilter;
+    loadPrjDataset();
+    dlg.fwPrj = m_fwPrj.get();
+    dlg.fwTaetig = m_fwTaetig.get();
     const QString ma = m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName();
     const TPlannerSelection sel = DayPlanner->Selection();
     QDate day = m_firstDay.addDays(row ? m_firstDay.daysTo(row->day) : sel.pos);
+    bool readOnly = false;
     if (row) {
         const TItemData& d = row->data;
         dlg.setWindowTitle(fensterText(5306));
@@ -459,6 +491,7 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
         dlg.SetEndDateTime(QDateTime(day, QTime(0, 0)).addSecs(qint64(DayFractionToMinutes(d.EndTime)) * 60));
         dlg.SetPauseStd(d.PauseStd);
         dlg.SetPauseStart(d.PauseStartTime > 0 ? QTime(0, 0).addSecs(DayFractionToMinutes(d.PauseStartTime) * 60) : QTime());
+        readOnly = EntryReadOnly(*row);
     } else {
         const int text = SelectionMidnightText(sel.begin, sel.end, m_unit);
         if (text != 0) {
@@ -466,7 +499,7 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
             return;
         }
         dlg.setWindowTitle(fensterText(5307));
-        dlg.SetTyp(ztArbeit);
+        dlg.SetTyp(ztDefault);
         dlg.SetItemID(-1);
         dlg.SetMa(ma);
         dlg.SetPrjNr(m_aktProjekt);
@@ -477,12 +510,12 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
     }
     dlg.setAccessibleName(dlg.windowTitle());
     // a new work entry starts at its project
-    if (!row)
+    if (!row && ztDefault == ztArbeit)
         QTimer::singleShot(0, dlg.EditPrj, [edit = dlg.EditPrj] { edit->setFocus(); });
     dlg.EditMa->setEnabled(!m_einUser.nurEinUser);
     dlg.SetAktDate(day);
-    dlg.SetReadOnly(false);
-    if (ExecDialog(dlg) != 1)
+    dlg.SetReadOnly(readOnly);
+    if (ExecDialog(dlg) != 1 || readOnly)
         return;
 
     TItemData d;
@@ -512,25 +545,48 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
     // a work entry stays work, an absence stays in its table: the dialog refuses a change
     const int id = row ? row->id : 0;
     const TStoredEntry stored = row ? row->stored : TStoredEntry();
+    // project or partial service changed: the expense hooks post anew
+    const bool immer = !row || row->data.PrjNr != d.PrjNr || row->data.Teilleist != d.Teilleist;
+    bool saved = false;
     try {
+        if (!WriteAllowed(d, day)) {
+            ShowErrorMsg(fensterText(2278));
+            loadItems();
+            return;
+        }
+        logLine(QStringLiteral("Start ZeitenSpeichern ") + EntryLogText(day, d));
         TKalenderSave save(DatabaseConnection());
         save.overlap.checkOverlap = Global()->CalendarOptions.CheckOverlap;
+        save.overlap.skipComeGo = GlobalVars().OptFennick;
+        save.overlap.comeGoPrj = Global()->ComeGoPrj;
         save.postParameter = [&dlg](int newId) {
             dlg.SetItemID(newId);
             dlg.PostParameter();
         };
-        save.Save(d, day, id, stored);
+        const int savedId = save.Save(d, day, id, stored);
+        saved = true;
+        if (d.Typ == ztArbeit) {
+            m_zaw->PostAufwendungen(d.PrjNr, d.Teilleist, immer, day);
+            m_zaw->PostZeitAufw(savedId);
+        }
     } catch (const TEntryChangedError& e) {
+        logLine(errorClass(e) + QStringLiteral(": ") + e.message());
         ShowErrorMsg(e.message());
     } catch (const VarodanError& e) {
+        logLine(errorClass(e) + QStringLiteral(": ") + e.message());
         if (e.textNumber() == 476 || e.textNumber() == 474)
             ShowErrorMsg(e.message());
         else
             ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + errorClass(e) + QStringLiteral(": ") + e.message());
     } catch (const std::exception& e) {
+        logLine(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
         ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + errorClass(e) + QStringLiteral(": ") + errorMessage(e));
     }
     loadItems();
+    if (saved) {
+        logLine(QStringLiteral("Ende ZeitenSpeichern"));
+        afterCommit(false, &d);
+    }
 }
 
 void TKalenderFenster::ZeitLoeschen(TPlannerItem* item, bool confirm)
@@ -540,19 +596,29 @@ void TKalenderFenster::ZeitLoeschen(TPlannerItem* item, bool confirm)
         return;
     if (confirm && AskYesNo(fensterText(5309), 1) != mrYes)
         return;
+    bool deleted = false;
     try {
+        logLine(QStringLiteral("Start Zeit löschen ") + EntryLogText(row->day, row->data));
         TKalenderSave save(DatabaseConnection());
-        save.Delete(row->data.Source, row->id);
+        const int id = row->id;
+        save.onZeitenSpeichern = [this, id] { m_zaw->DeleteZeitAufw(id); };
+        save.Delete(row->data.Source, id);
+        deleted = true;
     } catch (const std::exception& e) {
+        logLine(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
         ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
     }
     loadItems();
+    if (deleted) {
+        logLine(QStringLiteral("Ende Zeit löschen"));
+        afterCommit(true, nullptr);
+    }
 }
 
 void TKalenderFenster::Delete(bool)
 {
     if (DayPlanner->SelectedItem())
-        ZeitLoeschen(DayPlanner->SelectedItem(), true);
+        DeleteItemChecked(DayPlanner->SelectedItem());
 }
 
 void TKalenderFenster::Append() { ShowInfoMsg(fensterText(5300)); }

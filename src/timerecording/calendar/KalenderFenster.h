@@ -1,10 +1,14 @@
 #pragma once
 
+#include "CalendarOptionsTarget.h"
+#include "FilterBarConditions.h"
 #include "KalenderQueries.h"
 #include "VroChildForm.h"
 #include "WindowTable.h"
 
 #include <QDate>
+#include <QFont>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -12,8 +16,16 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPainter;
+class QTcpSocket;
 class QToolButton;
+class TLogfile;
+class TZeitAufw;
+class TZyrDate;
 class TDialogPlannerItemZeit;
+class TFavWorkPrj;
+class TFavWorkTaetig;
 class TFrame2Kalender;
 class TMyPlanner;
 class TPlannerItem;
@@ -22,7 +34,7 @@ struct TPlannerSelection;
 // The working-time calendar "Arbeitszeiten": the entries of a day, work week or week in the
 // planner, the two-month calendar beside it and the totals below. Entries are created, edited
 // and deleted through the entry dialog; every change is saved at once.
-class TKalenderFenster final : public TvroChildForm {
+class TKalenderFenster final : public TvroChildForm, public TCalendarOptionsTarget {
     Q_OBJECT
 public:
     explicit TKalenderFenster(const TWindowRequest& request);
@@ -37,6 +49,7 @@ public:
     QToolButton* tbbMa1 = nullptr;
     QToolButton* tbbColor = nullptr;
     QToolButton* btnAnsicht = nullptr;
+    QToolButton* tbbToolPanel = nullptr;  // shows or hides the two-month calendar
     QLineEdit* EditDate = nullptr;
     QComboBox* CBUnit = nullptr;
     QLabel* lbGesamtStd = nullptr;
@@ -74,7 +87,66 @@ public:
     void EditItem(TPlannerItem* item);
     void ZeitLoeschen(TPlannerItem* item, bool confirm);
 
+    // Menus of the planner: on empty cells and on an entry.
+    QMenu* PopupMenuPlanner = nullptr;
+    QMenu* PopupMenuItem = nullptr;
+    QLabel* lbWochenStdTxt = nullptr;
+    QLabel* lbGefiltert = nullptr;  // "Schnellfilter aktiv": the quick filter limits the calendar
+    // The kind of the next new entry (the absence commands of the cell menu set it).
+    TZeitTyp ztDefault = ztArbeit;
+    // Holiday name of each shown day (empty: none).
+    std::array<QString, 7> HolidayNames;
+    int PlannerItemFontHeight = -13;
+    QFont PlannerItemFont;
+
+    // The delete of the Delete key, the item menu and the window's command: refused for a
+    // locked project (2601) and for a row outside the write filter (5328), else asked (5309).
+    void DeleteItemChecked(TPlannerItem* item);
+    // Text 2601 and true when the project is locked in the project tree.
+    bool IsPrjLocked(const QString& PrjNr);
+    // Whether the entry may be written under the write filters; false: text 2278.
+    bool WriteAllowed(const TItemData& d, const QDate& day);
+    // A stored entry opens read-only: locked project (2601), outside the write filter, or the
+    // come/go project.
+    bool EntryReadOnly(const TKalenderRow& row);
+    void EnableLog(bool Enable);
+    TLogfile* Log() const { return m_log.get(); }
+    TZeitAufw* Zaw() const { return m_zaw.get(); }
+    // Marks the project and activity favourites stale: the next entry dialog reads them anew.
+    Q_INVOKABLE void UnLoadPrjDataset() { m_prjDatasetLoaded = false; }
+    TFavWorkPrj* FavoritenPrj() const { return m_fwPrj.get(); }
+    // The employee picker of tbbMa1 (its result handled as OK).
+    void ChooseEmployees();
+    void TakeEmployeeChoice(const QString& selection, bool nurEigene);
+    void ShowOptionen();
+    // The status line's mode: an extended line is shown single where the right on the reports
+    // area is restricted (right level of 100 or more).
+    TCalShowStatusLine StatusMode() const { return StatusLineMode(Global()->CalendarOptions.ShowStatusLine, m_rightRestricted); }
+
+    // TCalendarOptionsTarget
+    void FontEinlesen() override;
+    void ReloadCalendar() override { Reload(); }
+    Q_INVOKABLE void RefreshDisplay() override;
+    void SetCalLog(bool on) override { EnableLog(on); }
+
+    // The quick filter of the filter bar's cells; it limits the calendar too while
+    // FilterAuchKalender is on ("gilt auch für Kalender").
+    void SetSchnellFilter(const QList<TFilterBarCell>& cells);
+    void SetFilterAuchKalender(bool on);
+    bool FilterAuchKalender() const { return m_filterAuchKalender; }
+    // The window's filter (the extended filter of the filter dialog) limits the work entries.
+    void ApplyFilter() override;
+    void DeleteFilter() override;
+    int GetFilterFieldsCount() override;
+    // The filter dialog offers "today" for dates.
+    TFilterDialog* CreateFilterDialog() override;
+    TFilterField* GetFilterField(int nr) override;
+    void GroesseLesen2(TExtIniFile& RegIniFile) override;
+    void GroesseSpeichern2(TExtIniFile& RegIniFile) override;
+
 protected:
+    // The menu key on the planner opens the menu at the selected entry or cells.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -87,6 +159,25 @@ private:
     void setActiveTimes();
     void unitChanged(int index);
     void refuseWaiting(QToolButton* button, const QString& what);
+    void buildMenus();
+    void initExtras();
+    void popupMenu(const QPoint& pos);
+    void newEntryOfKind(TZeitTyp typ);
+    void readSettings();
+    void saveSettings();
+    void setHolidayNames();
+    void paintCellBackground(QPainter& p, const QRect& r, int pos, int row);
+    void paintItemText(QPainter& p, TPlannerItem* item, const QRect& r);
+    void applyItemLook(TPlannerItem* item);
+    // After a committed save or delete: the refresh lines, the hours overview, 1073 and, for a
+    // confirmed work entry, the project link (2024).
+    void afterCommit(bool deleted, const TItemData* saved);
+    void logLine(const QString& text);
+    // A failed query releases an active filter: the main window's filter button switches it off.
+    void queryFailed();
+    // The favourites for the entry dialog's pickers, read on first need; none when they cannot
+    // be read (the pickers then offer every project and activity).
+    void loadPrjDataset();
 
     QDate m_day;
     QDate m_firstDay;
@@ -102,6 +193,21 @@ private:
     std::array<double, 7> m_tagesStd{};
     QString m_prjRechteFilter;
     std::unique_ptr<TDialogPlannerItemZeit> m_dialog;
+    QString m_prjRechteFilterW;
+    QPointer<QTcpSocket> m_serverLink;
+    std::unique_ptr<TZeitAufw> m_zaw;
+    std::unique_ptr<TLogfile> m_log;
+    std::unique_ptr<TZyrDate> m_holidays;
+    QString m_holidayRegion;
+    bool m_prjDatasetLoaded = false;
+    bool m_filterAuchKalender = false;
+    bool m_showCheckPausenInSideBar = true;
+    bool m_filterActive = false;
+    bool m_rightRestricted = false;
+    TKalenderFilter m_quickZeiten;
+    TKalenderFilter m_quickPausen;
+    std::unique_ptr<TFavWorkPrj> m_fwPrj;
+    std::unique_ptr<TFavWorkTaetig> m_fwTaetig;
 };
 
 // Registers "FrmKlnd" in the window table.

@@ -93,6 +93,13 @@ QList<TKalenderRow> LoadKalenderEntries(const QSqlDatabase& db, const TKalenderS
         where << QLatin1Char('(') + selection.rechteFilterR + QLatin1Char(')');
     if (zeiten && !selection.prjRechteFilter.trimmed().isEmpty())
         where << QLatin1Char('(') + selection.prjRechteFilter + QLatin1Char(')');
+    const TKalenderFilter none;
+    for (const TKalenderFilter* f : {zeiten ? &selection.filters.extended : &none,
+                                     zeiten ? &selection.filters.quickZeiten : &selection.filters.quickPausen})
+        if (!f->sql.trimmed().isEmpty()) {
+            where << QLatin1Char('(') + f->sql + QLatin1Char(')');
+            binds << f->binds;
+        }
     const QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + from + QStringLiteral(" WHERE ")
                         + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY %1.DATUM, %1.ID").arg(table);
 

@@ -17,6 +17,20 @@ struct TKalenderRow {
     TStoredEntry stored;  // for the lost-update guard of a later save
 };
 
+// A bound condition; empty text: none.
+struct TKalenderFilter {
+    QString sql;
+    SqlBinds binds;
+};
+// The window's filters: the extended filter limits work entries only; the quick filter of
+// the filter bar, when it applies to the calendar, has a form per table (absences have no
+// special-service column).
+struct TKalenderFilters {
+    TKalenderFilter extended;
+    TKalenderFilter quickZeiten;
+    TKalenderFilter quickPausen;
+};
+
 // Which entries the calendar shows: the days firstDay .. lastDay, the employees, and the
 // rights filters as stored (each kept in parentheses).
 struct TKalenderSelection {
@@ -25,6 +39,7 @@ struct TKalenderSelection {
     TKuerzelCondition kuerzel;
     QString rechteFilterR;
     QString prjRechteFilter;  // work entries only
+    TKalenderFilters filters;
 };
 
 // Work entries of Zeiten with their pause, then absences of Pausen without a work entry, each

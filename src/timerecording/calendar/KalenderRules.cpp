@@ -1,5 +1,6 @@
 #include "KalenderRules.h"
 
+#include "ItemData.h"
 #include "SollIst.h"
 #include "FormatSettings.h"
 #include "Sprache.h"
@@ -7,6 +8,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -261,4 +263,121 @@ int SelectionMidnightText(int beginRow, int endRow, int kalenderUnit)
     if (beginAfter != endAfter)
         return 5326;
     return 0;
+}
+
+TDayBackground DayBackground(const TCalendarOptions& options, const QDate& date, const QString& holiday, int showKalHoliday)
+{
+    if (!options.Workday.at(size_t(WeekdayIndex(date))))
+        return TDayBackground::Weekend;
+    if (showKalHoliday > 0 && !holiday.isEmpty())
+        return TDayBackground::Holiday;
+    return TDayBackground::Normal;
+}
+
+TPauseBand PauseBandOf(double startTime, double endTime, double pauseStd, double pauseStartTime)
+{
+    TPauseBand band;
+    if (pauseStd <= 0)
+        return band;
+    const int start = DayFractionToMinutes(startTime);
+    const int end = DayFractionToMinutes(endTime);
+    const int length = std::min(end - start, int(std::lround(pauseStd * 60.0)));
+    if (length <= 0)
+        return band;
+    if (pauseStartTime > 0)
+        band.startMin = std::clamp(DayFractionToMinutes(pauseStartTime), start, end - length);
+    else
+        band.startMin = start + (end - start - length) / 2;
+    band.endMin = band.startMin + length;
+    return band;
+}
+
+TItemColors ItemColors(const TGlobalColors& colors, TZeitTyp typ, int prjColor)
+{
+    constexpr int white = 0xFFFFFF;
+    constexpr int btnFace = int(0xFF00000Fu);  // the system's button face
+    TItemColors c;
+    switch (typ) {
+    case ztUeberst: c.band = colors.clKalUeberst; break;
+    case ztSonst: c.band = colors.clKalSonst; break;
+    case ztUnbez: c.band = colors.clKalUnbez; break;
+    default: c.band = colors.clKalPausen; break;
+    }
+    if (typ == ztArbeit) {
+        // 0 is a project without a colour yet (the colour dialog gives it one), not black
+        c.color = colors.UsePrjColors && prjColor != 0 ? prjColor : white;
+        c.colorTo = btnFace;
+    } else if (colors.UsePrjColors) {
+        c.color = white;
+        c.colorTo = white;
+    } else {
+        c.color = c.band;
+    }
+    return c;
+}
+
+TKalenderSettings CheckedKalenderSettings(TKalenderSettings s, const TCalendarOptions& options)
+{
+    const TKalenderSettings defaults;
+    if (options.UseGlobalKalenderUnit)
+        s.kalenderUnit = options.GlobalKalenderUnit;
+    if (s.kalenderUnit <= 0 || 1440 % s.kalenderUnit != 0 || s.kalenderUnit > 60)
+        s.kalenderUnit = defaults.kalenderUnit;
+    if (s.kalenderAnsicht < 0 || s.kalenderAnsicht > 2)
+        s.kalenderAnsicht = defaults.kalenderAnsicht;
+    if (s.kalSelectedMa.trimmed().isEmpty())
+        s.kalSelectedMa = defaults.kalSelectedMa;
+    return s;
+}
+
+int PlannerItemFontHeight(int pointSize, int dpi)
+{
+    return int(std::lround(double(pointSize) * dpi / 72.0));
+}
+
+QString KuerzelFilterOf(const QString& rechteFilterR)
+{
+    const QString upper = rechteFilterR.toUpper();
+    const int at = upper.indexOf(QLatin1String("KUERZEL"));
+    if (at < 0 || upper.indexOf(QLatin1String("KUERZEL"), at + 1) >= 0)
+        return {};
+    const int open = rechteFilterR.lastIndexOf(QLatin1Char('('), at);
+    const int close = rechteFilterR.indexOf(QLatin1Char(')'), at);
+    const int from = open < 0 ? at : open + 1;
+    const int to = close < 0 ? rechteFilterR.size() : close;
+    const QString condition = rechteFilterR.mid(from, to - from).trimmed();
+    return condition.isEmpty() ? QString() : QLatin1Char('(') + condition + QLatin1Char(')');
+}
+
+QString EntryLogText(const QDate& day, const TItemData& item)
+{
+    return day.toString(formatSettings().shortDateFormat) + QLatin1Char(' ') + QString::number(item.Anzahl(), 'f', 2)
+           + QLatin1Char(' ') + item.PrjNr + QLatin1Char(' ') + item.Kuerzel;
+}
+
+TCalShowStatusLine StatusLineMode(TCalShowStatusLine option, bool rightRestricted)
+{
+    return rightRestricted && option == cslExt ? cslSingle : option;
+}
+
+QString KalenderFilterColumn(bool zeiten, const QString& field)
+{
+    static const QStringList both{QStringLiteral("DATUM"), QStringLiteral("PROJ_NR"), QStringLiteral("BEZEICH"),
+                                  QStringLiteral("TEILLEIST"), QStringLiteral("Bemerk"), QStringLiteral("RgNr"),
+                                  QStringLiteral("ANZAHL"), QStringLiteral("ENDDAT")};
+    static const QStringList zeitenOnly{QStringLiteral("BesLeist"), QStringLiteral("VORG_NR")};
+    if (field.compare(QLatin1String("Kuerzel"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Kostenstellen.Kuerzel");
+    const auto find = [&field](const QStringList& list) {
+        for (const QString& name : list)
+            if (name.compare(field, Qt::CaseInsensitive) == 0)
+                return name;
+        return QString();
+    };
+    QString name = find(both);
+    if (name.isEmpty() && zeiten)
+        name = find(zeitenOnly);
+    if (name.isEmpty())
+        return {};
+    return (zeiten ? QStringLiteral("Zeiten.") : QStringLiteral("Pausen.")) + name;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Global.h"
+#include "ItemData.h"
 #include "SqlExec.h"
 #include "VroTypes.h"
 
@@ -83,3 +84,64 @@ QString MonthSumText(bool nurEinUser, double sum, double soll);
 
 // Text 5325 or 5326 when a selection of rows lies after midnight or crosses it, else 0.
 int SelectionMidnightText(int beginRow, int endRow, int kalenderUnit);
+
+// The background of a day's cells: a day that is no working day is a weekend, a working day
+// with a holiday name a holiday when holidays are shown (ShowKalHoliday > 0).
+enum class TDayBackground { Normal, Weekend, Holiday };
+TDayBackground DayBackground(const TCalendarOptions& options, const QDate& date, const QString& holiday,
+                             int showKalHoliday);
+
+// Minutes of the day that the pause band of a work entry covers: from its pause start, kept
+// inside the entry, or in the middle of the entry when no start is set. Empty without a pause.
+struct TPauseBand {
+    int startMin = 0;
+    int endMin = 0;
+    bool isEmpty() const { return endMin <= startMin; }
+};
+TPauseBand PauseBandOf(double startTime, double endTime, double pauseStd, double pauseStartTime);
+
+// Colours of an entry as colour integers: the fill from color to colorTo (-1: none) and the
+// colour of its pause band. With project colours a work entry runs from its project's colour
+// (white while it has none, 0) and an absence is white; without them a work entry is white and an absence takes the colour
+// of its kind.
+struct TItemColors {
+    int color = 0xFFFFFF;
+    int colorTo = -1;
+    int band = 0;
+};
+TItemColors ItemColors(const TGlobalColors& colors, TZeitTyp typ, int prjColor);
+
+// The calendar's settings of the user settings file [Interface], with their defaults.
+struct TKalenderSettings {
+    int kalenderUnit = 15;
+    int kalenderAnsicht = 1;
+    bool onlyOwnTimeKal = true;
+    QString kalSelectedMa = QStringLiteral("*");
+};
+// Values out of range fall back to the defaults; a database-wide unit replaces the user's.
+TKalenderSettings CheckedKalenderSettings(TKalenderSettings s, const TCalendarOptions& options);
+
+// The font of the entries from "Fonts.ini" [Kalender].
+struct TKalenderFont {
+    QString name = QStringLiteral("Tahoma");
+    int size = 8;
+    int style = 0;  // 1 bold, 2 italic, 4 underline, 8 strike-out
+};
+// The pixel height of the entries' titles: size x pixels per inch / 72, rounded.
+int PlannerItemFontHeight(int pointSize, int dpi);
+
+// The condition on KUERZEL taken out of the read rights filter, "(KUERZEL='AB')", for the
+// employee picker; empty when the filter names KUERZEL not exactly once.
+QString KuerzelFilterOf(const QString& rechteFilterR);
+
+// The values of an entry in the log's lines: date, hours with 2 decimals, project, short name.
+QString EntryLogText(const QDate& day, const TItemData& item);
+
+// The status line's mode: cslExt becomes cslSingle for a restricted right on the reports area.
+TCalShowStatusLine StatusLineMode(TCalShowStatusLine option, bool rightRestricted);
+
+// The column of the entry query that a filter-bar field stands for in the query of a table:
+// the employee's short name from Kostenstellen, the rest from the table itself. Empty where
+// the table has no such column (absences have no special service or task): the condition is
+// left out there, so it never hides absences.
+QString KalenderFilterColumn(bool zeiten, const QString& field);

@@ -177,6 +177,9 @@ int TKalenderSave::Save(const TItemData& item, const QDate& day, int id, const T
     entry.startMin = DayFractionToMinutes(item.StartTime);
     entry.endMin = DayFractionToMinutes(item.EndTime);
     entry.prjNr = item.PrjNr;
+    // Saves of one employee take turns from here to the commit: two workstations saving
+    // overlapping entries at the same time would otherwise both find the day free.
+    SqlDialect::of(m_db).lockUnit(m_db, QStringLiteral("Zeiten:") + item.Kuerzel, UnitLock::Exclusive);
     if (CheckOverlap(entry, StoredEntriesOfDay(item.Kuerzel, day), overlap))
         throw VarodanError(zeitenText(476), 476);
 

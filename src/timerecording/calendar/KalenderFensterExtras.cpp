@@ -1,0 +1,743 @@
+// The calendar window's menus, rights checks, messages after a change, log, settings, fonts,
+// employee choice, filter and the painting of days and entries.
+#include "KalenderFenster.h"
+
+#include "CheckFilter.h"
+#include "ConnectionGlobals.h"
+#include "DataWindowRules.h"
+#include "Drawing.h"
+#include "ExtIniFile.h"
+#include "FavWork.h"
+#include "FilterDefs.h"
+#include "FilterDialog.h"
+#include "FrameWahlMaMulti.h"
+#include "Frame2Kalender.h"
+#include "Global.h"
+#include "HolidayWork.h"
+#include "IniFile.h"
+#include "LogFile.h"
+#include "MessageDlg.h"
+#include "MyPlanner.h"
+#include "NetUtil.h"
+#include "PlannerItem.h"
+#include "PopupFormWahlMAMulti.h"
+#include "PrjTree.h"
+#include "ProgramInfo.h"
+#include "ShellMsg.h"
+#include "SollIst.h"
+#include "Sprache.h"
+#include "SqlExec.h"
+#include "UserOptions.h"
+#include "ZeitAufwWork.h"
+#include "ZyrDate.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QTextDocument>
+#include <QLineEdit>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+QString kfText(int number)
+{
+    const TSprachStringsTxt* s = SprachStrings();
+    return s ? s->LoadStr(number) : QString();
+}
+
+const QString kNotYet = QStringLiteral("Noch nicht verfügbar: ");
+
+// A command of a later feature, named so that the feature can take it over.
+QAction* waitingAction(QMenu* menu, const char* name, const QString& text, const QString& what)
+{
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setEnabled(false);
+    a->setToolTip(kNotYet + what);
+    a->setStatusTip(a->toolTip());
+    return a;
+}
+
+}  // namespace
+
+// ---- menus
+
+void TKalenderFenster::buildMenus()
+{
+    PopupMenuPlanner = new QMenu(this);
+    PopupMenuPlanner->setObjectName(QStringLiteral("PopupMenuPlanner"));
+    PopupMenuPlanner->setToolTipsVisible(true);
+    const auto kind = [this](const QString& text, const char* name, TZeitTyp typ) {
+        QAction* a = PopupMenuPlanner->addAction(text, this, [this, typ] { newEntryOfKind(typ); });
+        a->setObjectName(QString::fromLatin1(name));
+    };
+    kind(QStringLiteral("&Eintrag erzeugen"), "miNeu", ztArbeit);
+    kind(QStringLiteral("&Pause erzeugen"), "miPause", ztPause);
+    kind(QStringLiteral("&Überstundenabbau erzeugen"), "miUeberst", ztUeberst);
+    kind(QStringLiteral("unbezahlte Abwesenheit erzeugen"), "miUnbez", ztUnbez);
+    kind(QStringLiteral("&sonstige Fehlzeit erzeugen"), "miSonst", ztSonst);
+    PopupMenuPlanner->addSeparator();
+    waitingAction(PopupMenuPlanner, "miUrlaub", QStringLiteral("&Urlaub ganztägig erzeugen"), QStringLiteral("Urlaub ganztägig"));
+    waitingAction(PopupMenuPlanner, "miKrank", QStringLiteral("&Krankheit ganztägig erzeugen"),
+                  QStringLiteral("Krankheit ganztägig"));
+    PopupMenuPlanner->addSeparator();
+    waitingAction(PopupMenuPlanner, "miZeitraum", QStringLiteral("&Arbeitszeit über längeren Zeitraum"),
+                  QStringLiteral("Arbeitszeit über längeren Zeitraum"));
+    PopupMenuPlanner->addSeparator();
+    waitingAction(PopupMenuPlanner, "miEinfuegen", QStringLiteral("Ein&fügen"), QStringLiteral("Einfügen von Einträgen"));
+
+    PopupMenuItem = new QMenu(this);
+    PopupMenuItem->setObjectName(QStringLiteral("PopupMenuItem"));
+    PopupMenuItem->setToolTipsVisible(true);
+    QAction* title = PopupMenuItem->addAction(QStringLiteral("&Titelzeile anzeigen"));
+    title->setObjectName(QStringLiteral("miTitelzeile"));
+    title->setCheckable(true);
+    connect(title, &QAction::triggered, this, [this](bool on) {
+        if (TPlannerItem* item = DayPlanner->SelectedItem()) {
+            item->CaptionVisible = on;
+            applyItemLook(item);
+            DayPlanner->Refresh();
+        }
+    });
+    connect(PopupMenuItem, &QMenu::aboutToShow, this, [this, title] {
+        const TPlannerItem* item = DayPlanner->SelectedItem();
+        title->setChecked(item && item->CaptionVisible);
+    });
+    PopupMenuItem->addAction(QStringLiteral("&Eigenschaften"), this, [this] {
+        if (TPlannerItem* item = DayPlanner->SelectedItem())
+            EditItem(item);
+    })->setObjectName(QStringLiteral("miEigenschaften"));
+    PopupMenuItem->addAction(QStringLiteral("&Löschen"), this, [this] {
+        if (TPlannerItem* item = DayPlanner->SelectedItem())
+            DeleteItemChecked(item);
+    })->setObjectName(QStringLiteral("miLoeschen"));
+    PopupMenuItem->addSeparator();
+    waitingAction(PopupMenuItem, "miKopieren", QStringLiteral("&Kopieren"), QStringLiteral("Kopieren von Einträgen"));
+    waitingAction(PopupMenuItem, "miTabelle", QStringLiteral("in Tabelle anzeigen"), QStringLiteral("Tabellenansicht"));
+
+    // the scroll area handles its viewport's menu event: positions are the viewport's
+    DayPlanner->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DayPlanner, &QWidget::customContextMenuRequested, this, &TKalenderFenster::popupMenu);
+    DayPlanner->installEventFilter(this);
+}
+
+void TKalenderFenster::popupMenu(const QPoint& pos)
+{
+    const TPlannerHit hit = DayPlanner->Layout().HitTest(pos);
+    if (hit.zone != TPlannerZone::Cell && hit.item < 0)
+        return;
+    QMenu* menu = hit.item >= 0 && DayPlanner->SelectedItem() ? PopupMenuItem : PopupMenuPlanner;
+    menu->popup(DayPlanner->viewport()->mapToGlobal(pos));
+}
+
+bool TKalenderFenster::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DayPlanner && event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        const TPlannerSelection sel = DayPlanner->Selection();
+        TPlannerItem* item = DayPlanner->SelectedItem();
+        const QRect at = item ? DayPlanner->ItemRect(item)
+                              : DayPlanner->Layout().CellRect(sel.pos, std::max(sel.begin, DayPlanner->TopRow()));
+        QMenu* menu = item ? PopupMenuItem : PopupMenuPlanner;
+        menu->popup(DayPlanner->viewport()->mapToGlobal(at.center()));
+        return true;
+    }
+    return TvroChildForm::eventFilter(watched, event);
+}
+
+void TKalenderFenster::newEntryOfKind(TZeitTyp typ)
+{
+    ztDefault = typ;
+    EditItem(nullptr);
+    ztDefault = ztArbeit;
+}
+
+// ---- rights
+
+bool TKalenderFenster::IsPrjLocked(const QString& PrjNr)
+{
+    if (PrjNr.isEmpty() || !GetPrjTree())
+        return false;
+    const TPrjTreeItem* p = GetPrjTree()->FindPrjByNr(PrjNr);
+    if (!p || !p->Locked)
+        return false;
+    const TSprachStringsTxt* s = SprachStrings();
+    ShowInfoMsg(s ? s->GetMsgString(2601, p->PrjNr() + QStringLiteral(", ") + p->PrjBez()) : QString::number(2601));
+    return true;
+}
+
+bool TKalenderFenster::WriteAllowed(const TItemData& d, const QDate& day)
+{
+    if (RechteFilterW.trimmed().isEmpty() && m_prjRechteFilterW.trimmed().isEmpty())
+        return true;
+    TKalenderSave save(DatabaseConnection());
+    const TZeitenFields f = FillZeitenFields(d, day, save.FindEmployee(d.Kuerzel, day));
+    TCheckFilter check;
+    if (!RechteFilterW.trimmed().isEmpty()) {
+        TCheckRecord row;
+        row.TableName = f.source == sZeiten ? QStringLiteral("Zeiten") : QStringLiteral("Pausen");
+        const auto add = [&row](const char* name, ColumnType type, int size, const QVariant& value) {
+            row.Fields.append({QString::fromLatin1(name), type, size, value, false});
+        };
+        add("DATUM", ColumnType::Timestamp, 0, f.Datum);
+        add("ANZAHL", ColumnType::Float, 0, f.Anzahl);
+        add("Bemerk", ColumnType::Varchar, 0, f.Bemerk);
+        add("PROJ_NR", ColumnType::Varchar, 20, f.ProjNr);
+        add("TEILLEIST", ColumnType::Varchar, 20, f.Teilleist);
+        if (f.source == sZeiten) {
+            add("BesLeist", ColumnType::Boolean, 0, f.BesLeist);
+            add("VORG_NR", ColumnType::Varchar, 20, f.Vorgang);
+        }
+        add("ENDDAT", ColumnType::Timestamp, 0, f.EndDat);
+        add("BEZEICH", ColumnType::Varchar, 0, f.Bezeich);
+        add("NR", ColumnType::Varchar, 20, f.Nr);
+        add("KOSTEN", ColumnType::Float, 0, f.Kosten);
+        add("GRUPPE", ColumnType::Varchar, 20, f.Gruppe);
+        check.AddAdditionalField(QStringLiteral("KUERZEL"), 6, d.Kuerzel);
+        if (!check.ExecuteCheck(row, RechteFilterW))
+            return false;
+    }
+    if (d.Typ != ztArbeit || m_prjRechteFilterW.trimmed().isEmpty())
+        return true;
+    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT ID FROM Projekte WHERE PROJ_NR = :p"),
+                            {{QStringLiteral(":p"), d.PrjNr}});
+    if (!q.next())
+        return true;  // an unknown project is the dialog's to refuse
+    TCheckFilter prj;
+    return prj.CheckID(QStringLiteral("Projekte"), q.value(0).toLongLong(), m_prjRechteFilterW);
+}
+
+void TKalenderFenster::DeleteItemChecked(TPlannerItem* item)
+{
+    const TKalenderRow* row = RowOf(item);
+    if (!row)
+        return;
+    if (IsPrjLocked(row->data.PrjNr))
+        return;
+    if (!RechteFilterW.trimmed().isEmpty()) {
+        const QString table = row->data.Source == sPausen ? QStringLiteral("Pausen") : QStringLiteral("Zeiten");
+        bool allowed = false;
+        try {
+            TCheckFilter check;
+            allowed = check.CheckID(table + QStringLiteral(" Left Join Kostenstellen on ") + table + QStringLiteral(".Nr = Kostenstellen.Nr"),
+                                    row->id, RechteFilterW);
+        } catch (const std::exception& e) {
+            ShowErrorMsg(QString::fromUtf8(e.what()));
+            return;
+        }
+        if (!allowed) {
+            ShowErrorMsg(kfText(5328));
+            return;
+        }
+    }
+    ZeitLoeschen(item, true);
+}
+
+// ---- after a change
+
+void TKalenderFenster::logLine(const QString& text)
+{
+    if (m_log)
+        m_log->Add(text);
+}
+
+void TKalenderFenster::EnableLog(bool Enable)
+{
+    if (!m_log)
+        m_log = std::make_unique<TLogfile>(QDir(SettingsDir()).filePath(QStringLiteral("LogZeiten.txt")));
+    m_log->SetEnabled(Enable && !SettingsDir().isEmpty());
+}
+
+void TKalenderFenster::afterCommit(bool deleted, const TItemData* saved)
+{
+    // other windows of this workstation, and with the server link the other workstations
+    const QStringList lines{QStringLiteral("REFRESH ") + FensterName + QLatin1Char(',') + RefreshLineComputer()};
+    if (!SendMsgList(m_serverLink.data(), lines))
+        for (const QString& line : lines)
+            SendShellMsg(ShellMsg::RefreshWindow, line, 0);
+    if (!deleted && saved && saved->Typ == ztArbeit && !saved->PrjNr.isEmpty()) {
+        GlobalVars().LastZeitPrjNr = saved->PrjNr;
+        if (GlobalVars().ProjectLinkActive && !m_aktProjekt.isEmpty())
+            SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{m_aktProjekt, m_aktPrjBez}, ObjectParam(this));
+    }
+    // the hours overview sums the work entries
+    if (deleted || (saved && saved->Typ == ztArbeit))
+        SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmStd1"));
+    SendShellMsg(ShellMsg::UnsentTimesChanged, 0, 0);
+}
+
+// ---- settings and fonts
+
+void TKalenderFenster::readSettings()
+{
+    TKalenderSettings s;
+    s.kalenderUnit = m_unit;
+    try {
+        TExtIniFile ini(QString(), UserOptionsFileName(), TExtIniTyp::teInifile);
+        const QString section = QStringLiteral("Interface");
+        s.kalenderUnit = ini.ReadInteger(section, QStringLiteral("KalenderUnit"), s.kalenderUnit);
+        s.kalenderAnsicht = ini.ReadInteger(section, QStringLiteral("KalenderAnsicht"), s.kalenderAnsicht);
+        s.onlyOwnTimeKal = ini.ReadBool(section, QStringLiteral("OnlyOwnTimeKal"), s.onlyOwnTimeKal);
+        s.kalSelectedMa = ini.ReadString(section, QStringLiteral("KalSelectedMa"), s.kalSelectedMa);
+    } catch (const std::exception&) {
+        // an unreadable settings file leaves the defaults
+    }
+    s = CheckedKalenderSettings(s, Global()->CalendarOptions);
+    m_unit = s.kalenderUnit;
+    m_ansicht = s.kalenderAnsicht;
+    m_nurEigene = s.onlyOwnTimeKal;
+    m_kalSelectedMa = s.kalSelectedMa;
+}
+
+void TKalenderFenster::saveSettings()
+{
+    if (SettingsDir().isEmpty())
+        return;
+    try {
+        TExtIniFile ini(QString(), UserOptionsFileName(), TExtIniTyp::teInifile);
+        ini.SetPrivateFile(true);
+        const QString section = QStringLiteral("Interface");
+        if (!Global()->CalendarOptions.UseGlobalKalenderUnit)
+            ini.WriteInteger(section, QStringLiteral("KalenderUnit"), m_unit);
+        ini.WriteInteger(section, QStringLiteral("KalenderAnsicht"), m_ansicht);
+        ini.WriteBool(section, QStringLiteral("OnlyOwnTimeKal"), m_nurEigene);
+        ini.WriteString(section, QStringLiteral("KalSelectedMa"), m_kalSelectedMa);
+        ini.UpdateFile();
+    } catch (const std::exception& e) {
+        qWarning("calendar settings not saved: %s", e.what());
+    }
+}
+
+void TKalenderFenster::GroesseLesen2(TExtIniFile& RegIniFile)
+{
+    const QString section = objectName();
+    const bool zoom = RegIniFile.ReadBool(section, QStringLiteral("Zoom"), m_zoom);
+    m_aktProjekt = RegIniFile.ReadString(section, QStringLiteral("AktProjekt"), m_aktProjekt);
+    m_aktPrjBez = RegIniFile.ReadString(section, QStringLiteral("AktPrjBez"), m_aktPrjBez);
+    m_filterAuchKalender = RegIniFile.ReadBool(section, QStringLiteral("FilterAuchKalender"), m_filterAuchKalender);
+    m_showCheckPausenInSideBar = RegIniFile.ReadBool(section, QStringLiteral("ShowCheckPausenInSideBar"), m_showCheckPausenInSideBar);
+    const bool hidden = RegIniFile.ReadBool(section, QStringLiteral("ToolPanelHidden"), false);
+    tbbToolPanel->setChecked(!hidden);
+    tbbZoom->setChecked(zoom);  // applies the zoom
+}
+
+void TKalenderFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
+{
+    const QString section = objectName();
+    RegIniFile.WriteBool(section, QStringLiteral("Zoom"), m_zoom);
+    RegIniFile.WriteString(section, QStringLiteral("AktProjekt"), m_aktProjekt);
+    RegIniFile.WriteString(section, QStringLiteral("AktPrjBez"), m_aktPrjBez);
+    RegIniFile.WriteBool(section, QStringLiteral("FilterAuchKalender"), m_filterAuchKalender);
+    RegIniFile.WriteBool(section, QStringLiteral("ShowCheckPausenInSideBar"), m_showCheckPausenInSideBar);
+    RegIniFile.WriteBool(section, QStringLiteral("ToolPanelHidden"), !tbbToolPanel->isChecked());
+}
+
+void TKalenderFenster::FontEinlesen()
+{
+    TKalenderFont f;
+    const QString file = FontsIniFileName();
+    if (!file.isEmpty()) {
+        try {
+            const TIniFile ini(file);
+            const QString section = QStringLiteral("Kalender");
+            f.name = ini.ReadString(section, QStringLiteral("FontName"), f.name);
+            f.size = ini.ReadInteger(section, QStringLiteral("FontSize1"), f.size);
+            f.style = ini.ReadInteger(section, QStringLiteral("FontStyle"), f.style);
+        } catch (const std::exception&) {
+            // an unreadable file leaves the defaults
+        }
+    }
+    QFont font(f.name);
+    font.setPointSize(std::max(1, f.size));
+    font.setBold(f.style & 1);
+    font.setItalic(f.style & 2);
+    font.setUnderline(f.style & 4);
+    font.setStrikeOut(f.style & 8);
+    PlannerItemFont = font;
+    PlannerItemFontHeight = ::PlannerItemFontHeight(std::max(1, f.size), logicalDpiY());
+    DayPlanner->Refresh();
+}
+
+void TKalenderFenster::RefreshDisplay()
+{
+    const TGlobalColors& c = Global()->Colors;
+    DayPlanner->InactiveColor = ColorToQColor(c.clKalAusserhalb);
+    DayPlanner->SetFooterVisible(StatusMode() != cslNone);
+    DayPlanner->SetFooterHeight(int(std::lround((StatusMode() == cslExt ? 36 : 18) * logicalDpiY() / 96.0)));
+    setActiveTimes();
+    applyZoom();
+    for (int i = 0; i < DayPlanner->ItemCount(); ++i)
+        applyItemLook(DayPlanner->Item(i));
+    DayPlanner->Refresh();
+}
+
+void TKalenderFenster::ShowOptionen()
+{
+    if (SendShellMsg(ShellMsg::ShowOptions, 14, 1) == mrOk) {
+        updateStatusLine();
+        RefreshDisplay();
+    }
+}
+
+// ---- employees
+
+void TKalenderFenster::ChooseEmployees()
+{
+    auto* picker = new TPopupFormWahlMAMulti(tbbMa1);
+    picker->SetQuoted(true);
+    picker->SetBrackets(true);
+    picker->SetShowGruppen(!(ProgramVariantFlags() & 4));
+    picker->SetUserName(CurrentUserName());
+    picker->SetKuerzelFilter(KuerzelFilterOf(RechteFilterR));
+    picker->SetIndex(m_kalSelectedMa);
+    picker->SetNurEigeneZeiten(m_nurEigene);
+    picker->PopUpClosed = [this](TPopUpForm* sender, int mResult, const QString&) {
+        if (mResult != mrOk)
+            return;
+        auto* p = static_cast<TPopupFormWahlMAMulti*>(sender);
+        // the frame's own choice: "own entries only" is kept as its flag
+        const bool nurEigene = p->NurEigeneZeiten();
+        const QString choice = p->FrameWahlMa ? p->SelectedMa() : QString();
+        QTimer::singleShot(0, this, [this, nurEigene, choice] { TakeEmployeeChoice(choice, nurEigene); });
+    };
+    picker->move(tbbMa1->mapToGlobal(QPoint(0, tbbMa1->height())));
+    picker->show();
+}
+
+void TKalenderFenster::TakeEmployeeChoice(const QString& selection, bool nurEigene)
+{
+    // with own entries only the picker answers the user's name; the selection stays as it was
+    SetKalSelectedMa(nurEigene ? m_kalSelectedMa : (selection.isEmpty() ? QStringLiteral("*") : selection), nurEigene);
+    setActiveTimes();
+}
+
+// ---- filter
+
+int TKalenderFenster::GetFilterFieldsCount() { return 8; }
+
+TFilterField* TKalenderFenster::GetFilterField(int nr)
+{
+    struct Def {
+        const char* table;
+        const char* field;
+        const char* display;
+        char typ;
+    };
+    static const Def defs[] = {
+        {"Kostenstellen", "Kuerzel", "Mitarbeiter", 'S'}, {"Zeiten", "DATUM", "Datum", 'D'},
+        {"Zeiten", "PROJ_NR", "Projekt", 'S'},            {"Zeiten", "BEZEICH", "Tätigkeit", 'S'},
+        {"Zeiten", "TEILLEIST", "Teilleistung", 'S'},     {"Zeiten", "VORG_NR", "Vorgang", 'S'},
+        {"Zeiten", "Bemerk", "Bemerkung", 'S'},           {"Zeiten", "RgNr", "Rechnung", 'S'},
+    };
+    if (nr < 1 || nr > int(std::size(defs)))
+        return nullptr;
+    const Def& d = defs[nr - 1];
+    auto* f = new TFilterField();
+    f->TableName = QString::fromLatin1(d.table);
+    f->FieldName = QString::fromLatin1(d.field);
+    f->DisplayName = QString::fromUtf8(d.display);
+    f->FieldTyp = QChar::fromLatin1(d.typ);
+    f->Index = nr;
+    return f;
+}
+
+void TKalenderFenster::SetSchnellFilter(const QList<TFilterBarCell>& cells)
+{
+    TFilterBarConditions conditions;
+    conditions.DatumGanztag = true;
+    conditions.cIstLeer = kfText(1027);
+    conditions.BoolPair = kfText(50) + QLatin1Char(';') + kfText(51);
+    for (const bool zeiten : {true, false}) {
+        QList<TFilterBarCell> own;
+        for (TFilterBarCell cell : cells) {
+            cell.FieldName = KalenderFilterColumn(zeiten, cell.FieldName);
+            if (!cell.FieldName.isEmpty())
+                own << cell;
+        }
+        const TSqlCondition c = conditions.Build(own);
+        (zeiten ? m_quickZeiten : m_quickPausen) = {c.Text, c.Binds};
+    }
+    if (m_filterAuchKalender)
+        Reload();
+}
+
+void TKalenderFenster::SetFilterAuchKalender(bool on)
+{
+    if (on == m_filterAuchKalender)
+        return;
+    m_filterAuchKalender = on;
+    Reload();
+}
+
+TFilterDialog* TKalenderFenster::CreateFilterDialog()
+{
+    auto* dlg = new TNKFilterDialog();
+    dlg->KalenderToday = true;
+    return dlg;
+}
+
+void TKalenderFenster::ApplyFilter()
+{
+    m_filterActive = !FilterSql.IsEmpty();
+    Reload();
+}
+
+void TKalenderFenster::DeleteFilter()
+{
+    TvroChildForm::DeleteFilter();
+    m_filterActive = false;
+    Reload();
+}
+
+// ---- holidays and painting
+
+void TKalenderFenster::setHolidayNames()
+{
+    HolidayNames.fill(QString());
+    const int show = Global()->ShowKalHoliday;
+    QString region;
+    if (show == 2) {
+        region = Global()->ShowKalHolidayRegion;
+    } else if (show == 1) {
+        const QString kuerzel = m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName();
+        try {
+            QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT Region FROM Kostenstellen WHERE Kuerzel = :k"),
+                                    {{QStringLiteral(":k"), kuerzel}});
+            if (q.next())
+                region = q.value(0).toString();
+        } catch (const std::exception&) {
+            region.clear();
+        }
+    }
+    if (region != m_holidayRegion || !m_holidays) {
+        m_holidayRegion = region;
+        m_holidays.reset();
+        if (!region.isEmpty()) {
+            TSollStdBerechnung calc;
+            auto zyr = std::make_unique<TZyrDate>();
+            if (calc.SetHolidays(region) && zyr->SetHolidaysFromRegion(calc.Holidays(), region))
+                m_holidays = std::move(zyr);
+        }
+    }
+    bool any = false;
+    const int positions = DayPlanner->Positions();
+    for (int p = 0; p < positions && p < 7; ++p) {
+        const QDate date = m_firstDay.addDays(p);
+        if (show > 0 && m_holidays)
+            HolidayNames[size_t(p)] = m_holidays->GetHolidayName(date);
+        any = any || !HolidayNames[size_t(p)].isEmpty();
+        DayPlanner->SetHeaderCaption(p, HeaderCaption(date, HolidayNames[size_t(p)]));
+    }
+    // two lines when a day has a holiday
+    const int height = int(std::lround((any ? 32 : 16) * logicalDpiY() / 96.0));
+    if (DayPlanner->HeaderHeight() != height)
+        DayPlanner->SetHeaderHeight(height);
+}
+
+void TKalenderFenster::paintCellBackground(QPainter& p, const QRect& r, int pos, int row)
+{
+    if (DayPlanner->IsSelected(pos, row))
+        return;
+    const QDate date = m_firstDay.addDays(pos);
+    const TDayBackground bg =
+        DayBackground(Global()->CalendarOptions, date, HolidayNames.at(size_t(std::clamp(pos, 0, 6))), Global()->ShowKalHoliday);
+    if (bg == TDayBackground::Normal)
+        return;
+    const int color = bg == TDayBackground::Weekend ? Global()->Colors.clKalWeekend : Global()->Colors.clKalHoliday;
+    p.fillRect(r.adjusted(0, 0, 0, -1), ColorToQColor(color));
+}
+
+void TKalenderFenster::applyItemLook(TPlannerItem* item)
+{
+    const TKalenderRow* row = RowOf(item);
+    if (!row)
+        return;
+    const TItemData& d = row->data;
+    const TItemColors c = ItemColors(Global()->Colors, d.Typ, int(d.ProjColor));
+    item->Color = ColorToQColor(c.color);
+    item->ColorTo = c.colorTo == -1 ? QColor() : ColorToQColor(c.colorTo);
+    const TCalendarOptions& options = Global()->CalendarOptions;
+    if (item->CaptionVisible)
+        item->CaptionText = ItemCaption(options.CalItemTitle, d.StartTime, d.EndTime, d.PauseStd);
+}
+
+void TKalenderFenster::paintItemText(QPainter& p, TPlannerItem* item, const QRect& r)
+{
+    const TKalenderRow* row = RowOf(item);
+    if (!row) {
+        p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item->Text);
+        return;
+    }
+    const TItemData& d = row->data;
+    const TGlobalColors& colors = Global()->Colors;
+    const TItemColors c = ItemColors(colors, d.Typ, int(d.ProjColor));
+    // The whole entry: the text rectangle and the caption bar above it. Places inside follow
+    // the entry's minutes, so that the print, in other pixels, gets them right too.
+    QRect box = r;
+    if (item->CaptionVisible)
+        box.setTop(r.top() - (p.fontMetrics().height() + 2));
+    // 1. the pause band, at the minutes it covers
+    QRect band;
+    if (d.Typ == ztArbeit) {
+        const TPauseBand pb = PauseBandOf(d.StartTime, d.EndTime, d.PauseStd, d.PauseStartTime);
+        const int startMin = DayFractionToMinutes(d.StartTime);
+        const int minutes = DayFractionToMinutes(d.EndTime) - startMin;
+        if (!pb.isEmpty() && minutes > 0) {
+            const double perMin = double(box.height()) / minutes;
+            const int top = box.top() + int(std::lround((pb.startMin - startMin) * perMin));
+            band = QRect(box.left(), top, box.width(), std::max(1, int(std::lround((pb.endMin - pb.startMin) * perMin))));
+        }
+    } else if (colors.UsePrjColors) {
+        band = box.adjusted(0, -4, 0, 2);
+    }
+    if (!band.isEmpty()) {
+        if (colors.UsePrjColors)
+            ZeichneKaromuster(p, QColor(0xC0, 0xC0, 0xC0), ColorToQColor(c.band), band, 10);
+        else if (d.Typ == ztArbeit)
+            p.fillRect(band, ColorToQColor(colors.clKalPausen));
+    }
+    // 2. to 4. the title in bold, the description, then the details in their colours
+    QFont bold = PlannerItemFont;
+    bold.setBold(true);
+    if (PlannerItemFontHeight > 0)
+        bold.setPixelSize(PlannerItemFontHeight);
+    p.setFont(bold);
+    p.setPen(Qt::black);
+    const QRect area = r.adjusted(2, 1, -2, -1);
+    const QString title = ItemTitle(d.Typ, d.PrjNr);
+    p.drawText(area, Qt::AlignLeft | Qt::AlignTop, title);
+    int y = area.top() + p.fontMetrics().height();
+    QFont normal = PlannerItemFont;
+    if (PlannerItemFontHeight > 0)
+        normal.setPixelSize(PlannerItemFontHeight);
+    const int titleWidth = p.fontMetrics().horizontalAdvance(title);
+    p.setFont(normal);
+    const int lineHeight = p.fontMetrics().height();
+    if (d.Typ == ztArbeit && !d.ProjBez.isEmpty()) {
+        const int besideX = area.left() + titleWidth + 10;
+        if (besideX + p.fontMetrics().horizontalAdvance(d.ProjBez) <= area.right()) {
+            p.drawText(QRect(besideX, area.top(), area.right() - besideX, lineHeight), Qt::AlignLeft | Qt::AlignTop, d.ProjBez);
+        } else {
+            const QRect rest(area.left(), y, area.width(), std::max(0, area.bottom() - y));
+            const QRect used = p.boundingRect(rest, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, d.ProjBez);
+            p.drawText(rest, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, d.ProjBez);
+            y += used.height();
+        }
+    }
+    int x = area.left();
+    const auto part = [&](const QString& text, const QColor& color) {
+        if (text.isEmpty() || y + lineHeight > area.bottom() + 1)
+            return;
+        const int w = p.fontMetrics().horizontalAdvance(text);
+        if (x > area.left() && x + w > area.right()) {
+            x = area.left();
+            y += lineHeight;
+            if (y + lineHeight > area.bottom() + 1)
+                return;
+        }
+        p.setPen(color);
+        p.drawText(QRect(x, y, area.right() - x, lineHeight), Qt::AlignLeft | Qt::AlignTop, text);
+        x += w + p.fontMetrics().horizontalAdvance(QStringLiteral("  "));
+    };
+    part(d.Teilleist, QColor(0, 128, 0));
+    part(d.Taetig, Qt::red);
+    part(d.Kuerzel, Qt::blue);
+    if (y + 2 * lineHeight <= area.bottom() + 1)
+        part(d.Vorgang, QColor(128, 0, 0));
+    if (!d.Memo.isEmpty() && y + 3 * lineHeight <= area.bottom() + 1) {
+        p.setPen(Qt::black);
+        const int top = y + lineHeight;
+        p.drawText(QRect(area.left(), top, area.width(), area.bottom() - top), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   d.Memo);
+    }
+    // 5. a work entry not yet sent to the mobile service
+    if (d.Typ == ztArbeit && !d.Gesendet) {
+        const int size = std::max(8, int(std::lround(16 * logicalDpiY() / 96.0)));
+        const int edge = int(std::lround(20 * logicalDpiY() / 96.0));
+        const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        warning.paint(&p, QRect(box.right() - edge, box.bottom() - edge, size, size));
+    }
+}
+
+bool TKalenderFenster::EntryReadOnly(const TKalenderRow& row)
+{
+    const TItemData& d = row.data;
+    if (IsPrjLocked(d.PrjNr))
+        return true;
+    if (RechteFilterW != RechteFilterR && !RechteFilterW.trimmed().isEmpty() && d.Typ == ztArbeit) {
+        try {
+            TCheckFilter check;
+            return !check.CheckID(QStringLiteral("Zeiten Left Join Kostenstellen on Zeiten.Nr = Kostenstellen.Nr"), row.id, RechteFilterW);
+        } catch (const std::exception& e) {
+            ShowErrorMsg(QString::fromUtf8(e.what()));
+            return true;
+        }
+    }
+    return GlobalVars().OptFennick && !Global()->ComeGoPrj.isEmpty() && d.PrjNr == Global()->ComeGoPrj;
+}
+
+void TKalenderFenster::initExtras()
+{
+    m_zaw = std::make_unique<TZeitAufw>();
+    EnableLog(Global()->CalendarOptions.Log);
+    buildMenus();
+    connect(tbbMa1, &QToolButton::clicked, this, &TKalenderFenster::ChooseEmployees);
+    connect(btnAnsicht, &QToolButton::clicked, this, &TKalenderFenster::ShowOptionen);
+    connect(tbbToolPanel, &QToolButton::toggled, Kalender, &QWidget::setVisible);
+    DayPlanner->OnPlannerBkgDraw = [this](QPainter& p, const QRect& r, int pos, int row) { paintCellBackground(p, r, pos, row); };
+    DayPlanner->OnItemDrawText = [this](QPainter& p, TPlannerItem* item, const QRect& r) { paintItemText(p, item, r); };
+    DayPlanner->InactiveColor = ColorToQColor(Global()->Colors.clKalAusserhalb);
+    DayPlanner->SetFooterHeight(int(std::lround((StatusMode() == cslExt ? 36 : 18) * logicalDpiY() / 96.0)));
+    // right level 1 reads only
+    DayPlanner->setEnabled(Recht != 1);
+    FontEinlesen();
+    // the navigator shows the holidays of the logged-in user's region
+    try {
+        QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT Region FROM Kostenstellen WHERE Kuerzel = :k"),
+                                {{QStringLiteral(":k"), CurrentUserName()}});
+        if (q.next() && !q.value(0).toString().isEmpty())
+            Kalender->SetRegion(q.value(0).toString());
+    } catch (const std::exception&) {
+        // no region: no holidays in the navigator
+    }
+}
+
+void TKalenderFenster::queryFailed()
+{
+    if (!m_filterActive)
+        return;
+    m_filterActive = false;
+    // queued: the main window's answer reloads, which must not run inside this load
+    PostShellMsg(ShellMsg::CommandState, int(cskFilterButton), 0);
+}
+
+void TKalenderFenster::loadPrjDataset()
+{
+    if (m_prjDatasetLoaded)
+        return;
+    m_prjDatasetLoaded = true;
+    try {
+        auto prj = std::make_unique<TFavWorkPrj>();
+        prj->SetUser(CurrentUserName());
+        prj->FillFavList();
+        auto taetig = std::make_unique<TFavWorkTaetig>();
+        taetig->SetUser(CurrentUserName());
+        taetig->FillFavList();
+        m_fwPrj = std::move(prj);
+        m_fwTaetig = std::move(taetig);
+    } catch (const std::exception& e) {
+        m_fwPrj.reset();
+        m_fwTaetig.reset();
+        qWarning("calendar favourites not read: %s", e.what());
+    }
+}
