@@ -6,6 +6,7 @@
 #include "DlgPlannerItemZeit.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
+#include "KalenderMove.h"
 #include "MessageDlg.h"
 #include "MyPlanner.h"
 #include "PlannerItem.h"
@@ -98,6 +99,7 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
         }
     }
     buildControls();
+    connectMoves();
     setView();
     // the selection starts on the first working row of the day
     TPlannerSelection sel = DayPlanner->Selection();
@@ -114,7 +116,7 @@ void TKalenderFenster::showEvent(QShowEvent* event)
     DayPlanner->setFocus();
 }
 
-TKalenderFenster::~TKalenderFenster() = default;
+TKalenderFenster::~TKalenderFenster() { SavePendingMoves(); }
 
 void TKalenderFenster::buildControls()
 {
@@ -341,6 +343,7 @@ const TKalenderRow* TKalenderFenster::RowOf(const TPlannerItem* item) const
 
 void TKalenderFenster::loadItems()
 {
+    SavePendingMoves();
     TKalenderSelection selection;
     selection.firstDay = m_firstDay;
     selection.lastDay = m_lastDay;
@@ -432,6 +435,7 @@ void TKalenderFenster::updateStatusLine()
 
 void TKalenderFenster::EditItem(TPlannerItem* item)
 {
+    SavePendingMoves();
     const TKalenderRow* row = RowOf(item);
     if (item && !row)
         return;
@@ -537,6 +541,9 @@ void TKalenderFenster::ZeitLoeschen(TPlannerItem* item, bool confirm)
 {
     const TKalenderRow* row = RowOf(item);
     if (!row)
+        return;
+    SavePendingMoves();
+    if (confirm && ZeitLoeschenSerie(item))
         return;
     if (confirm && AskYesNo(fensterText(5309), 1) != mrYes)
         return;

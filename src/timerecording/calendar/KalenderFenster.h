@@ -14,6 +14,11 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class TDialogPlannerItemZeit;
+class TDialogPlannerItemZeitraum;
+class TDialogPrjSonder;
+class TDialogWahlMA;
+struct TKalenderMove;
+struct TItemPlace;
 class TFrame2Kalender;
 class TMyPlanner;
 class TPlannerItem;
@@ -74,6 +79,33 @@ public:
     void EditItem(TPlannerItem* item);
     void ZeitLoeschen(TPlannerItem* item, bool confirm);
 
+    // Moving, resizing, copying and pasting entries, series and absences (KalenderFensterMove.cpp).
+    QToolButton* tbbSerie = nullptr;
+    QToolButton* tbbUrlaub = nullptr;
+    QToolButton* tbbKrank = nullptr;
+    // Starts the timed save of a move or resize; the test replaces it and fires the save itself.
+    std::function<void()> StartMoveTimer;
+    void TimerZeitenSpeichernTimer();
+    // Saves the pending moves and resizes now (before a reload, another drag, an edit, closing).
+    void SavePendingMoves();
+    bool MovePending() const;
+    void CopyItem(TPlannerItem* item);
+    void PasteItem();
+    Q_INVOKABLE void CopyToClipBoard();
+    Q_INVOKABLE void PasteFromClipBoard();
+    void ArbeitszeitberlngerenZeitraum1Click();
+    // code 1: vacation, 2: sickness
+    void UrlaubKrankheitganztaegigClick(int code);
+    void CreateAbsenceItem(TZeitTyp kind);
+    void CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day);
+    QString GetSonderProjekt(int code);
+    // The series question for a member of a series; false when the entry is none.
+    bool ZeitLoeschenSerie(TPlannerItem* item);
+    // The dialogs, shown modally; the test replaces them to answer without a screen.
+    std::function<int(TDialogPlannerItemZeitraum&)> ExecSerieDialog;
+    std::function<int(TDialogPrjSonder&)> ExecPrjSonderDialog;
+    std::function<int(TDialogWahlMA&)> ExecWahlMADialog;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -87,6 +119,12 @@ private:
     void setActiveTimes();
     void unitChanged(int index);
     void refuseWaiting(QToolButton* button, const QString& what);
+    void connectMoves();
+    bool itemMoving(TPlannerItem* item);
+    bool itemSizing(TPlannerItem* item);
+    void itemMoved(TPlannerItem* item, const TItemPlace& from, const TItemPlace& to);
+    void itemSized(TPlannerItem* item, const TItemPlace& from, const TItemPlace& to);
+    void removeCtrlCopy();
 
     QDate m_day;
     QDate m_firstDay;
@@ -102,6 +140,7 @@ private:
     std::array<double, 7> m_tagesStd{};
     QString m_prjRechteFilter;
     std::unique_ptr<TDialogPlannerItemZeit> m_dialog;
+    std::unique_ptr<TKalenderMove> m_move;
 };
 
 // Registers "FrmKlnd" in the window table.
