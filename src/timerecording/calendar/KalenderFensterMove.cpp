@@ -2,6 +2,7 @@
 #include "KalenderFenster.h"
 
 #include "ConnectionFactory.h"
+#include "CheckFilter.h"
 #include "ConnectionGlobals.h"
 #include "DBOptions.h"
 #include "DlgPlannerItemZeitraum.h"
@@ -105,6 +106,15 @@ void withReplaced(F& function, F replacement, Work work)
     work();
 }
 
+// With a write filter of its own, a work entry may change only when its row passes it.
+bool passesWriteFilter(const QString& filterR, const QString& filterW, const TItemData& d, int id)
+{
+    if (filterW.trimmed().isEmpty() || filterW == filterR || d.Typ != ztArbeit)
+        return true;
+    TCheckFilter check;
+    return check.CheckID(QStringLiteral("Zeiten Left Join Kostenstellen on Zeiten.Nr = Kostenstellen.Nr"), id, filterW);
+}
+
 }  // namespace
 
 void TKalenderFenster::connectMoves()
@@ -172,6 +182,8 @@ bool TKalenderFenster::MovePending() const { return m_move && !m_move->pending.i
 bool TKalenderFenster::itemMoving(TPlannerItem* item)
 {
     TKalenderMove& m = *m_move;
+    // no timed save while the entry is dragged; the drop starts it again
+    m.timer.stop();
     const bool ctrl = m.ctrlPressed || (QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
     // another entry's move is saved first; a Ctrl drag starts from what is stored
     for (const TPendingMove& p : m.pending)
@@ -182,6 +194,8 @@ bool TKalenderFenster::itemMoving(TPlannerItem* item)
     const TKalenderRow* row = RowOf(item);
     if (!row || refuseLockedProject(row->data.PrjNr, false))
         return false;
+    if (RechteFilterW != RechteFilterR && row->data.Typ == ztArbeit)
+        return passesWriteFilter(RechteFilterR, RechteFilterW, row->data, row->id);
     if (GlobalVars().OptFennick && !Global()->ComeGoPrj.isEmpty() && row->data.PrjNr == Global()->ComeGoPrj)
         return false;
     if (ctrl && !m.ctrlDragItem) {
@@ -201,6 +215,7 @@ bool TKalenderFenster::itemMoving(TPlannerItem* item)
 
 bool TKalenderFenster::itemSizing(TPlannerItem* item)
 {
+    m_move->timer.stop();
     for (const TPendingMove& p : m_move->pending)
         if (p.item != item) {
             SavePendingMoves();
@@ -209,6 +224,8 @@ bool TKalenderFenster::itemSizing(TPlannerItem* item)
     const TKalenderRow* row = RowOf(item);
     if (!row || refuseLockedProject(row->data.PrjNr, false))
         return false;
+    if (RechteFilterW != RechteFilterR && row->data.Typ == ztArbeit)
+        return passesWriteFilter(RechteFilterR, RechteFilterW, row->data, row->id);
     return !(GlobalVars().OptFennick && !Global()->ComeGoPrj.isEmpty() && row->data.PrjNr == Global()->ComeGoPrj);
 }
 
@@ -232,7 +249,7 @@ TPendingMove* pendingOf(TKalenderMove& m, const TPlannerItem* item, int id)
 }
 
 // Whether the entry overlaps another of its employee's day, the pending moves at their new
-// place and an extra entry (the copy a Ctrl drag leaves) included.
+// place and an extra entry of that day (the copy a Ctrl drag leaves) included.
 bool moveOverlaps(const TKalenderMove& m, int id, const TItemData& data, const QDate& day, const TItemData* extra)
 {
     TKalenderSave save(DatabaseConnection());
@@ -257,7 +274,11 @@ void TKalenderFenster::itemMoved(TPlannerItem* item, const TItemPlace& from, con
 {
     TKalenderMove& m = *m_move;
     const bool withCopy = m.ctrlDragItem && m.ctrlDragSource == item;
-    const auto done = [&m] { m.ctrlPressed = false; };
+    const auto done = [this, &m] {
+        m.ctrlPressed = false;
+        if (!m.pending.isEmpty())
+            StartMoveTimer();
+    };
     if (from == to) {
         removeCtrlCopy();
         done();
@@ -279,7 +300,7 @@ void TKalenderFenster::itemMoved(TPlannerItem* item, const TItemPlace& from, con
     data.EndTime = t.end;
     bool overlap = false;
     try {
-        overlap = moveOverlaps(m, row->id, data, day, withCopy ? &before : nullptr);
+        overlap = moveOverlaps(m, row->id, data, day, withCopy && beforeDay == day ? &before : nullptr);
     } catch (const std::exception& e) {
         showMoveError(e);
         overlap = true;
@@ -309,17 +330,24 @@ void TKalenderFenster::itemMoved(TPlannerItem* item, const TItemPlace& from, con
         m.ctrlDragSource = nullptr;
     }
     done();
-    StartMoveTimer();
 }
 
 void TKalenderFenster::itemSized(TPlannerItem* item, const TItemPlace& from, const TItemPlace& to)
 {
     TKalenderMove& m = *m_move;
-    if (from.begin == to.begin && from.end == to.end)
+    const auto restartPending = [this, &m] {
+        if (!m.pending.isEmpty())
+            StartMoveTimer();
+    };
+    if (from.begin == to.begin && from.end == to.end) {
+        restartPending();
         return;
+    }
     const TKalenderRow* row = RowOf(item);
-    if (!row)
+    if (!row) {
+        restartPending();
         return;
+    }
     TPendingMove* pending = pendingOf(m, item, row->id);
     const TItemData before = pending ? pending->data : row->data;
     const QDate day = pending ? pending->day : row->day;
@@ -331,6 +359,7 @@ void TKalenderFenster::itemSized(TPlannerItem* item, const TItemPlace& from, con
     if (data.Anzahl() <= 0) {
         ShowErrorMsg(moveText(474));
         restore();
+        restartPending();
         return;
     }
     bool overlap = false;
@@ -344,6 +373,7 @@ void TKalenderFenster::itemSized(TPlannerItem* item, const TItemPlace& from, con
         if (Global()->CalendarOptions.CheckOverlap)
             ShowErrorMsg(moveText(476));
         restore();
+        restartPending();
         return;
     }
     item->SetTimes(int(m_firstDay.daysTo(day)), minutesOf(t.start), minutesOf(t.end));
@@ -526,6 +556,25 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     in.pauseStart = dlg.PauseStart();
     if (refuseLockedProject(in.prjNr, false))
         return;
+    // the write filter sees the rows as they will be, with the employee's short name
+    if (!RechteFilterW.trimmed().isEmpty()) {
+        try {
+            TCheckFilter check;
+            check.AddAdditionalField(QStringLiteral("KUERZEL"), 6, in.kuerzel);
+            TCheckRecord record{QStringLiteral("Zeiten"),
+                                {{QStringLiteral("PROJ_NR"), ColumnType::Varchar, 20, in.prjNr},
+                                 {QStringLiteral("TEILLEIST"), ColumnType::Varchar, 10, in.teilleist},
+                                 {QStringLiteral("BEZEICH"), ColumnType::Varchar, 250, in.bezeich},
+                                 {QStringLiteral("DATUM"), ColumnType::Timestamp, 0, QDateTime(in.first, QTime(0, 0))}}};
+            if (!check.ExecuteCheck(record, RechteFilterW)) {
+                ShowErrorMsg(moveText(2278));
+                return;
+            }
+        } catch (const std::exception& e) {
+            showMoveError(e);
+            return;
+        }
+    }
 
     TZeitSerie serie(DatabaseConnection(), GetPrjTree());
     serie.calStart = Global()->CalendarOptions.Start;

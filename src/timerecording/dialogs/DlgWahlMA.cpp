@@ -30,6 +30,7 @@ TDialogWahlMA::TDialogWahlMA(QWidget* parent) : QDialog(parent)
     PopFormBtnUser->setObjectName(QStringLiteral("PopFormBtnUser"));
     PopFormBtnUser->setAccessibleName(QStringLiteral("Mitarbeiter wählen"));
     PopFormBtnUser->setFixedWidth(26);
+    PopFormBtnUser->SetShowDropdownArrow(true);
     PopFormBtnUser->OnCreatePopUpForm = [this](QWidget* owner) { return createPicker(owner); };
     row->addWidget(label);
     row->addWidget(EditMA, 1);

@@ -180,9 +180,11 @@ bool TZeitSerie::Delete(int idSerie, const QDateTime& from)
     SqlBinds binds{{QStringLiteral(":serie"), idSerie}};
     if (fromOn)
         binds.append({QStringLiteral(":datum"), from});
-    const QString members = QStringLiteral("SELECT ZeitSerien.IDZeit FROM ZeitSerien JOIN Zeiten ON Zeiten.ID = ZeitSerien.IDZeit "
-                                           "WHERE ZeitSerien.IDSerie = :serie")
-                            + datumCond;
+    // from a date on the members are told by their row's date
+    const QString members = fromOn ? QStringLiteral("SELECT ZeitSerien.IDZeit FROM ZeitSerien JOIN Zeiten ON Zeiten.ID = ZeitSerien.IDZeit "
+                                                    "WHERE ZeitSerien.IDSerie = :serie")
+                                         + datumCond
+                                   : QStringLiteral("SELECT IDZeit FROM ZeitSerien WHERE IDSerie = :serie");
     return retryOnLock(QStringLiteral("Zeiten"), [&] {
         QSqlQuery q = ExecQuery(m_db,
                                 QStringLiteral("SELECT Zeiten.NR, Zeiten.PROJ_NR, Zeiten.TEILLEIST, Zeiten.GRUPPE, Zeiten.DATUM, "
