@@ -26,6 +26,7 @@
 #include "ZeitenMoveRules.h"
 
 #include <QBoxLayout>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -156,22 +157,27 @@ void TKalenderFenster::connectMoves()
             previous(key, mods);
     };
 
-    // the commands until the planner's menu offers them
+    // the commands until the planner's menu offers them, in a row of their own below the totals
     auto* main = qobject_cast<QBoxLayout*>(ClientWidget()->layout());
-    auto* bar = main && main->count() > 0 ? qobject_cast<QBoxLayout*>(main->itemAt(0)->layout()) : nullptr;
-    const auto button = [this, bar](const char* name, const QString& text) {
+    auto* bar = new QHBoxLayout;
+    if (main)
+        main->addLayout(bar);
+    const auto button = [this, bar](const char* name, const QString& caption, const QString& text) {
         auto* b = new QToolButton(ClientWidget());
         b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
+        b->setText(caption);
         b->setToolTip(text);
         b->setAccessibleName(text);
-        if (bar)
-            bar->insertWidget(bar->count() - 1, b);
+        bar->addWidget(b);
         return b;
     };
-    tbbSerie = button("tbbSerie", QStringLiteral("Arbeitszeit über längeren Zeitraum"));
-    tbbUrlaub = button("tbbUrlaub", QStringLiteral("Urlaub ganztägig erzeugen"));
-    tbbKrank = button("tbbKrank", QStringLiteral("Krankheit ganztägig erzeugen"));
+    const QString serie = QStringLiteral("Arbeitszeit über längeren Zeitraum");
+    const QString urlaub = QStringLiteral("Urlaub ganztägig erzeugen");
+    const QString krank = QStringLiteral("Krankheit ganztägig erzeugen");
+    tbbSerie = button("tbbSerie", serie, serie);
+    tbbUrlaub = button("tbbUrlaub", urlaub, urlaub);
+    tbbKrank = button("tbbKrank", krank, krank);
+    bar->addStretch();
     connect(tbbSerie, &QToolButton::clicked, this, &TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click);
     connect(tbbUrlaub, &QToolButton::clicked, this, [this] { UrlaubKrankheitganztaegigClick(1); });
     connect(tbbKrank, &QToolButton::clicked, this, [this] { UrlaubKrankheitganztaegigClick(2); });
