@@ -38,24 +38,6 @@ namespace {
 // Monday of the week the tests show.
 const QDate kMoveMonday(2024, 5, 6);
 
-QStringList moveRows(const QSqlDatabase& db, const QString& sql)
-{
-    QStringList rows;
-    QSqlQuery q = ExecQuery(db, sql);
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            values << (v.isNull() ? QString()
-                       : v.typeId() == QMetaType::QDateTime ? SqlDialect::dateTimeText(v.toDateTime())
-                       : v.typeId() == QMetaType::Double    ? QString::number(v.toDouble())
-                                                            : v.toString());
-        }
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 }  // namespace
 
 class TestKalenderMove final : public QObject {
@@ -93,7 +75,7 @@ class TestKalenderMove final : public QObject {
         item.PauseStartTime = pause > 0 ? 10.0 / 24.0 : 0;
         return save.Save(item, day, 0);
     }
-    QStringList zeiten() const { return moveRows(db(), QStringLiteral("SELECT DATUM, ENDDAT, ANZAHL FROM Zeiten ORDER BY DATUM")); }
+    QStringList zeiten() const { return EntryRows(db(), QStringLiteral("SELECT DATUM, ENDDAT, ANZAHL FROM Zeiten ORDER BY DATUM")); }
     TPlannerItem* itemAt(TKalenderFenster& w, const QDate& day, int startHour) const
     {
         for (int i = 0; i < w.DayPlanner->ItemCount(); ++i) {
@@ -193,7 +175,7 @@ private Q_SLOTS:
         w->TimerZeitenSpeichernTimer();
         QVERIFY(!w->MovePending());
         QCOMPARE(zeiten(), QStringList{"2024-05-06 13:00:00|2024-05-06 16:30:00|3.5"});
-        QCOMPARE(moveRows(db(), QStringLiteral("SELECT DATUM, ANZAHL FROM Pausen")), QStringList{"2024-05-06 10:00:00|0.5"});
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT DATUM, ANZAHL FROM Pausen")), QStringList{"2024-05-06 10:00:00|0.5"});
         QVERIFY(itemAt(*w, kMoveMonday, 13));
     }
 
@@ -387,7 +369,7 @@ private Q_SLOTS:
         w->DayPlanner->SetSelection({2, 40, 41});
         QTest::mouseClick(w->tbbUrlaub, Qt::LeftButton);
         QCOMPARE(GlobalVars().PrjUrlaub, QStringLiteral("U1"));
-        QCOMPARE(moveRows(db(), QStringLiteral("SELECT PROJ_NR, DATUM, ENDDAT, ANZAHL FROM Zeiten")),
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT PROJ_NR, DATUM, ENDDAT, ANZAHL FROM Zeiten")),
                  QStringList{"U1|2024-05-08 07:30:00|2024-05-08 15:30:00|8"});
         // the whole day is taken
         QTest::mouseClick(w->tbbUrlaub, Qt::LeftButton);
@@ -420,7 +402,7 @@ private Q_SLOTS:
         QCOMPARE(asked, 1);
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages.first().startsWith(QStringLiteral("Für diesen Tag sind keine Sollstunden")), qPrintable(m_messages.first()));
-        QCOMPARE(moveRows(db(), QStringLiteral("SELECT PROJ_NR, ANZAHL FROM Zeiten ORDER BY DATUM")), (QStringList{"U1|8", "K2|8"}));
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT PROJ_NR, ANZAHL FROM Zeiten ORDER BY DATUM")), (QStringList{"U1|8", "K2|8"}));
     }
 
     // In single-employee mode a pause from the selection, without a dialog; with several
@@ -433,7 +415,7 @@ private Q_SLOTS:
         w->ExecDialog = [&](TDialogPlannerItemZeit&) { return ++dialogs, 2; };
         w->CreateAbsenceItem(ztPause);
         QCOMPARE(dialogs, 0);
-        QCOMPARE(moveRows(db(), QStringLiteral("SELECT DATUM, ANZAHL, TEILLEIST, ID_Zeiten, NR FROM Pausen")),
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT DATUM, ANZAHL, TEILLEIST, ID_Zeiten, NR FROM Pausen")),
                  QStringList{"2024-05-08 12:00:00|0.5|P||M1"});
         w->SetKalSelectedMa(QStringLiteral("*"), false);
         TZeitTyp shown = ztArbeit;
@@ -443,7 +425,7 @@ private Q_SLOTS:
         };
         w->CreateAbsenceItem(ztUeberst);
         QCOMPARE(shown, ztUeberst);
-        QCOMPARE(moveRows(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"1"});
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"1"});
     }
 
     // The employee choice: its controls, the short name typed, OK and Cancel.

@@ -5,6 +5,7 @@
 #include "AllParams.h"
 #include "ConnectionFactory.h"
 #include "DatabaseError.h"
+#include "EntryFixture.h"
 #include "EDBUtils.h"
 #include "Global.h"
 #include "MessageDlg.h"
@@ -32,23 +33,6 @@ const char* const kSerieHolidays = "[T;Test]\nH010=F0105;Maifeiertag\nR01=T-N;Te
 
 QDate serD(int y, int m, int d) { return QDate(y, m, d); }
 
-QStringList serRows(const QSqlDatabase& db, const QString& sql)
-{
-    QStringList rows;
-    QSqlQuery q = ExecQuery(db, sql);
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            values << (v.isNull() ? QString()
-                       : v.typeId() == QMetaType::QDateTime ? SqlDialect::dateTimeText(v.toDateTime())
-                       : v.typeId() == QMetaType::Double    ? QString::number(v.toDouble())
-                                                            : v.toString());
-        }
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
-}
 
 }  // namespace
 
@@ -84,13 +68,13 @@ class TestZeitSerie final : public QObject {
     }
     QStringList zeiten() const
     {
-        return serRows(db(), QStringLiteral("SELECT DATUM, ENDDAT, ANZAHL, KOSTEN, NR, GRUPPE, PROJ_NR, TEILLEIST FROM Zeiten ORDER BY DATUM"));
+        return EntryRows(db(), QStringLiteral("SELECT DATUM, ENDDAT, ANZAHL, KOSTEN, NR, GRUPPE, PROJ_NR, TEILLEIST FROM Zeiten ORDER BY DATUM"));
     }
     QStringList totals() const
     {
-        return serRows(db(), QStringLiteral("SELECT PROJ_NR, GK, GesStd FROM Projekte ORDER BY PROJ_NR"))
-               + serRows(db(), QStringLiteral("SELECT PROJ_NR, GK, GesStd FROM Teilleistungen"))
-               + serRows(db(), QStringLiteral("SELECT Monat, IStStunden, StdUrlaub, KstUrlaub FROM Soll_Ist ORDER BY Monat"));
+        return EntryRows(db(), QStringLiteral("SELECT PROJ_NR, GK, GesStd FROM Projekte ORDER BY PROJ_NR"))
+               + EntryRows(db(), QStringLiteral("SELECT PROJ_NR, GK, GesStd FROM Teilleistungen"))
+               + EntryRows(db(), QStringLiteral("SELECT Monat, IStStunden, StdUrlaub, KstUrlaub FROM Soll_Ist ORDER BY Monat"));
     }
     int count(const char* table) const
     {
@@ -196,12 +180,12 @@ private Q_SLOTS:
         expected << "2024-05-11 09:00:00|2024-05-11 09:30:00|0|0|M1|G1|P1|01"
                  << "2024-05-12 09:00:00|2024-05-12 09:30:00|0|0|M1|G1|P1|01";
         QCOMPARE(zeiten(), expected);
-        QCOMPARE(serRows(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen WHERE ANZAHL = 0.5 AND TEILLEIST = 'P' AND ID_Zeiten IN "
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen WHERE ANZAHL = 0.5 AND TEILLEIST = 'P' AND ID_Zeiten IN "
                                               "(SELECT IDZeit FROM ZeitSerien WHERE IDSerie = %1)").arg(id)),
                  QStringList{"7"});
-        QCOMPARE(serRows(db(), QStringLiteral("SELECT DATUM FROM Pausen WHERE ID_Zeiten = %1").arg(id)),
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT DATUM FROM Pausen WHERE ID_Zeiten = %1").arg(id)),
                  QStringList{"2024-05-06 12:00:00"});
-        QCOMPARE(serRows(db(), QStringLiteral("SELECT COUNT(*), MIN(IDZeit) FROM ZeitSerien WHERE IDSerie = %1").arg(id)),
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT COUNT(*), MIN(IDZeit) FROM ZeitSerien WHERE IDSerie = %1").arg(id)),
                  QStringList{QStringLiteral("7|%1").arg(id)});
         QCOMPARE(params.size(), 7);
         QCOMPARE(params.first(), id);
@@ -229,8 +213,8 @@ private Q_SLOTS:
         TZeitSerie s = serie();
         const int id = s.Create(input(day, day, 0));
         QVERIFY(id > 0);
-        QCOMPARE(serRows(db(), QStringLiteral("SELECT IDSerie, IDZeit FROM ZeitSerien")), QStringList{QStringLiteral("%1|%1").arg(id)});
-        QCOMPARE(serRows(db(), QStringLiteral("SELECT ANZAHL FROM Zeiten")), QStringList{QString::number(hours)});
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT IDSerie, IDZeit FROM ZeitSerien")), QStringList{QStringLiteral("%1|%1").arg(id)});
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT ANZAHL FROM Zeiten")), QStringList{QString::number(hours)});
         QCOMPARE(count("Pausen"), 0);
     }
 
@@ -253,15 +237,15 @@ private Q_SLOTS:
     {
         TZeitSerie s = serie();
         const int id = s.Create(input(serD(2024, 5, 6), serD(2024, 5, 10)));
-        for (const QString& zid : serRows(db(), QStringLiteral("SELECT ID FROM Zeiten")))
+        for (const QString& zid : EntryRows(db(), QStringLiteral("SELECT ID FROM Zeiten")))
             ExecSql(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten) VALUES (%1)").arg(zid));
         QVERIFY(s.Delete(id, QDateTime(serD(2024, 5, 8), QTime(7, 30))));
-        QCOMPARE(serRows(db(), QStringLiteral("SELECT DATUM FROM Zeiten ORDER BY DATUM")),
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT DATUM FROM Zeiten ORDER BY DATUM")),
                  (QStringList{"2024-05-06 07:30:00", "2024-05-07 07:30:00"}));
         QCOMPARE(count("Pausen"), 2);
         QCOMPARE(count("ZeitParam"), 2);
         QCOMPARE(count("ZeitSerien"), 5);
-        QCOMPARE(serRows(db(), QStringLiteral("SELECT IStStunden FROM Soll_Ist WHERE Monat = '202405'")), QStringList{"28"});
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT IStStunden FROM Soll_Ist WHERE Monat = '202405'")), QStringList{"28"});
         QVERIFY(s.Delete(id));
         QCOMPARE(count("Zeiten"), 0);
         QCOMPARE(count("Pausen"), 0);

@@ -185,25 +185,41 @@ void TKalenderFenster::connectMoves()
 
 bool TKalenderFenster::MovePending() const { return m_move && !m_move->pending.isEmpty(); }
 
+namespace {
+
+enum class TMovePermit { Refused, Allowed, NoCopy };
+
+// Whether an entry may be dragged or sized; before, the timed save waits and a pending move of
+// another entry (with saveAll, of any entry) is saved.
+TMovePermit movePermit(TKalenderFenster& w, TKalenderMove& m, TPlannerItem* item, bool saveAll)
+{
+    m.timer.stop();
+    for (const TPendingMove& p : m.pending)
+        if (saveAll || p.item != item) {
+            w.SavePendingMoves();
+            break;
+        }
+    const TKalenderRow* row = w.RowOf(item);
+    if (!row || refuseLockedProject(row->data.PrjNr, false))
+        return TMovePermit::Refused;
+    if (w.RechteFilterW != w.RechteFilterR && row->data.Typ == ztArbeit)
+        return passesWriteFilter(w.RechteFilterR, w.RechteFilterW, row->data, row->id) ? TMovePermit::NoCopy
+                                                                                        : TMovePermit::Refused;
+    if (GlobalVars().OptFennick && !Global()->ComeGoPrj.isEmpty() && row->data.PrjNr == Global()->ComeGoPrj)
+        return TMovePermit::Refused;
+    return TMovePermit::Allowed;
+}
+
+}  // namespace
+
 bool TKalenderFenster::itemMoving(TPlannerItem* item)
 {
     TKalenderMove& m = *m_move;
-    // no timed save while the entry is dragged; the drop starts it again
-    m.timer.stop();
     const bool ctrl = m.ctrlPressed || (QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
-    // another entry's move is saved first; a Ctrl drag starts from what is stored
-    for (const TPendingMove& p : m.pending)
-        if (ctrl || p.item != item) {
-            SavePendingMoves();
-            break;
-        }
-    const TKalenderRow* row = RowOf(item);
-    if (!row || refuseLockedProject(row->data.PrjNr, false))
-        return false;
-    if (RechteFilterW != RechteFilterR && row->data.Typ == ztArbeit)
-        return passesWriteFilter(RechteFilterR, RechteFilterW, row->data, row->id);
-    if (GlobalVars().OptFennick && !Global()->ComeGoPrj.isEmpty() && row->data.PrjNr == Global()->ComeGoPrj)
-        return false;
+    // a Ctrl drag starts from what is stored
+    const TMovePermit permit = movePermit(*this, m, item, ctrl);
+    if (permit != TMovePermit::Allowed)
+        return permit == TMovePermit::NoCopy;
     if (ctrl && !m.ctrlDragItem) {
         // shown where the entry was; written together with the move
         TPlannerItem* copy = DayPlanner->AddItem(item->ItemPos(), item->StartMinute(), item->EndMinute());
@@ -219,21 +235,7 @@ bool TKalenderFenster::itemMoving(TPlannerItem* item)
     return true;
 }
 
-bool TKalenderFenster::itemSizing(TPlannerItem* item)
-{
-    m_move->timer.stop();
-    for (const TPendingMove& p : m_move->pending)
-        if (p.item != item) {
-            SavePendingMoves();
-            break;
-        }
-    const TKalenderRow* row = RowOf(item);
-    if (!row || refuseLockedProject(row->data.PrjNr, false))
-        return false;
-    if (RechteFilterW != RechteFilterR && row->data.Typ == ztArbeit)
-        return passesWriteFilter(RechteFilterR, RechteFilterW, row->data, row->id);
-    return !(GlobalVars().OptFennick && !Global()->ComeGoPrj.isEmpty() && row->data.PrjNr == Global()->ComeGoPrj);
-}
+bool TKalenderFenster::itemSizing(TPlannerItem* item) { return movePermit(*this, *m_move, item, false) != TMovePermit::Refused; }
 
 void TKalenderFenster::removeCtrlCopy()
 {
