@@ -276,6 +276,19 @@ bool moveOverlaps(const TKalenderMove& m, int id, const TItemData& data, const Q
     return CheckOverlap(overlapEntryOf(id, data), others, moveOverlapOptions());
 }
 
+// The overlap refuses the change with text 476; so does an error while checking.
+bool refusedByOverlap(const TKalenderMove& m, int id, const TItemData& data, const QDate& day, const TItemData* extra)
+{
+    try {
+        if (!moveOverlaps(m, id, data, day, extra))
+            return false;
+        ShowErrorMsg(moveText(476));
+    } catch (const std::exception& e) {
+        showMoveError(e);
+    }
+    return true;
+}
+
 }  // namespace
 
 void TKalenderFenster::itemMoved(TPlannerItem* item, const TItemPlace& from, const TItemPlace& to)
@@ -306,16 +319,7 @@ void TKalenderFenster::itemMoved(TPlannerItem* item, const TItemPlace& from, con
     TItemData data = before;
     data.StartTime = t.start;
     data.EndTime = t.end;
-    bool overlap = false;
-    try {
-        overlap = moveOverlaps(m, row->id, data, day, withCopy && beforeDay == day ? &before : nullptr);
-    } catch (const std::exception& e) {
-        showMoveError(e);
-        overlap = true;
-    }
-    if (overlap) {
-        if (Global()->CalendarOptions.CheckOverlap)
-            ShowErrorMsg(moveText(476));
+    if (refusedByOverlap(m, row->id, data, day, withCopy && beforeDay == day ? &before : nullptr)) {
         item->SetTimes(int(m_firstDay.daysTo(beforeDay)), minutesOf(before.StartTime), minutesOf(before.EndTime));
         removeCtrlCopy();
         done();
@@ -370,16 +374,7 @@ void TKalenderFenster::itemSized(TPlannerItem* item, const TItemPlace& from, con
         restartPending();
         return;
     }
-    bool overlap = false;
-    try {
-        overlap = moveOverlaps(m, row->id, data, day, nullptr);
-    } catch (const std::exception& e) {
-        showMoveError(e);
-        overlap = true;
-    }
-    if (overlap) {
-        if (Global()->CalendarOptions.CheckOverlap)
-            ShowErrorMsg(moveText(476));
+    if (refusedByOverlap(m, row->id, data, day, nullptr)) {
         restore();
         restartPending();
         return;
