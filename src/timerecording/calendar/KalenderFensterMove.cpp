@@ -15,6 +15,7 @@
 #include "PlannerItem.h"
 #include "PrjTree.h"
 #include "ProgramInfo.h"
+#include "ShellMsg.h"
 #include "SollIst.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
@@ -22,6 +23,7 @@
 #include "TaskDialog.h"
 #include "Transaction.h"
 #include "WaitDialog.h"
+#include "ZeitAufwWork.h"
 #include "ZeitSerie.h"
 #include "ZeitenMoveRules.h"
 
@@ -404,6 +406,11 @@ void TKalenderFenster::SavePendingMoves()
             if (p.copy)
                 save.Save(p.copyData, p.copyDay, 0);
             transaction.commit();
+            if (p.day != p.fromDay && p.data.Typ == ztArbeit) {
+                TZeitAufw aufw;
+                aufw.SetAufwSQL(p.id);
+                aufw.PostAufwendungen(p.data.PrjNr, p.data.Teilleist, true, p.day);
+            }
             // a live entry holds what was written, so that its next change passes the guard
             if (DayPlanner->IndexOfItem(p.item) >= 0)
                 if (auto* row = const_cast<TKalenderRow*>(RowOf(p.item)); row && row->id == p.id) {
@@ -604,6 +611,8 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     }
     wait.EndWait();
     loadItems();
+    // the count of unsent times changed
+    PostShellMsg(ShellMsg::UnsentTimesChanged);
 }
 
 bool TKalenderFenster::ZeitLoeschenSerie(TPlannerItem* item)
