@@ -13,6 +13,7 @@
 #include "MessageDlg.h"
 #include "MyPlanner.h"
 #include "PlannerItem.h"
+#include "PrjTree.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
 #include "SchemaTables.h"
@@ -127,6 +128,8 @@ private Q_SLOTS:
         for (TProjektParamList* list : {AllParams()->ZeitParams(), AllParams()->ProjParams()})
             for (const QString& s : list->CreateSQL())
                 ExecSql(db(), s);
+        // a parameter column, so that a pasted entry's parameters show
+        ExecSql(db(), QStringLiteral("ALTER TABLE ZeitParam ADD COLUMN Kunde VARCHAR(20)"));
         // the tree is read once, when the first window opens
         for (const auto& [nr, bez, sonder] : {std::tuple{"4711", "Bürobau", 0}, std::tuple{"U1", "Urlaub", 1},
                                               std::tuple{"K1", "Krank", 2}, std::tuple{"K2", "Krank Kind", 2}})
@@ -153,7 +156,7 @@ private Q_SLOTS:
     {
         SetGlobal(std::make_unique<TGlobal>());
         Global()->CalendarOptions.Start[2] = 7.5;
-        for (const char* table : {"Zeiten", "Pausen", "ZeitSerien"})
+        for (const char* table : {"Zeiten", "Pausen", "ZeitSerien", "ZeitParam"})
             ExecSql(db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         GlobalVars().PrjUrlaub.clear();
         GlobalVars().PrjKrank.clear();
@@ -250,6 +253,23 @@ private Q_SLOTS:
         QVERIFY(w->RowOf(itemAt(*w, kMoveMonday, 8)));
     }
 
+    // An entry on a locked project does not move: text 2601.
+    void lockedProjectStays()
+    {
+        saveEntry(kMoveMonday, 8, 10);
+        auto w = openWindow();
+        TPrjTreeItem* node = GetPrjTree()->FindPrjByNr(QStringLiteral("4711"));
+        QVERIFY(node);
+        node->Locked = true;
+        moveItem(*w, itemAt(*w, kMoveMonday, 8), 0, 52);
+        node->Locked = false;
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(QStringLiteral("gesperrt")), qPrintable(m_messages.first()));
+        QVERIFY(!w->MovePending());
+        QVERIFY(itemAt(*w, kMoveMonday, 8));
+        QCOMPARE(zeiten(), QStringList{"2024-05-06 08:00:00|2024-05-06 10:00:00|2"});
+    }
+
     // A second entry dragged before the timer fires saves the first; a period change saves a
     // pending move; a resize is saved by the timer.
     void pendingMovesAreSavedFirst()
@@ -291,7 +311,8 @@ private Q_SLOTS:
     {
         QFETCH(int, rows);
         QFETCH(QString, row);
-        saveEntry(kMoveMonday, 8, 10);
+        const int id = saveEntry(kMoveMonday, 8, 10);
+        ExecQuery(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten, Kunde) VALUES (:id, 'Meier')"), {{QStringLiteral(":id"), id}});
         auto w = openWindow();
         QTest::mouseClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, w->DayPlanner->ItemRect(itemAt(*w, kMoveMonday, 8)).center());
         QVERIFY(QMetaObject::invokeMethod(w.get(), "CopyToClipBoard"));
@@ -302,6 +323,9 @@ private Q_SLOTS:
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
         QCOMPARE(zeiten(), (QStringList{"2024-05-06 08:00:00|2024-05-06 10:00:00|2", row}));
         QVERIFY(itemAt(*w, kMoveMonday.addDays(2), 14));
+        // the parameters came along
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT Kunde FROM ZeitParam WHERE ID_Zeiten = (SELECT MAX(ID) FROM Zeiten)")),
+                 QStringList{"Meier"});
         // pasted again onto itself: refused
         QVERIFY(QMetaObject::invokeMethod(w.get(), "PasteFromClipBoard"));
         QCOMPARE(m_messages.size(), 1);
