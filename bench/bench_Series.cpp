@@ -2,10 +2,9 @@
 // - writing it (365 rows with their pause rows, series rows and parameter rows, and the twelve
 //   monthly postings) against the same rows written by prepared bulk statements in one
 //   transaction: at most three times as long;
-// - deleting it whole (rows, pauses, parameters, series rows and twelve monthly postings)
-//   against the plain deletes and the same twelve postings of the known month sums: at most
-//   three times as long; against the plain deletes and twelve plain updates of the totals the
-//   ratio is only shown (the postings also recount the running balances).
+// - deleting it whole (rows, pauses, parameters, series rows and twelve monthly postings, which
+//   also recount the running balances) against the plain deletes and twelve plain updates of
+//   the project and month totals: at most three times as long.
 // The written rows must match the bulk rows. Exits non-zero above a limit or on a mismatch.
 
 #include "AllParams.h"
@@ -15,7 +14,6 @@
 #include "PrjTree.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
-#include "SaveStunden.h"
 #include "SchemaTables.h"
 #include "SollIst.h"
 #include "SqlDialect.h"
@@ -140,10 +138,8 @@ int bulkSeries(const QSqlDatabase& db, const std::vector<Day>& days)
     return serie;
 }
 
-// The plain delete of a series and twelve postings of the month sums: through TSaveStunden, or
-// as plain updates of the totals.
-void plainDelete(const QSqlDatabase& db, TPrjTree* tree, int serie, const std::vector<std::pair<QString, double>>& months,
-                 bool posted)
+// The plain delete of a series and twelve updates of the totals.
+void plainDelete(const QSqlDatabase& db, int serie, const std::vector<std::pair<QString, double>>& months)
 {
     Transaction transaction(db);
     const SqlBinds binds{{QStringLiteral(":s"), serie}};
@@ -152,17 +148,6 @@ void plainDelete(const QSqlDatabase& db, TPrjTree* tree, int serie, const std::v
     ExecQuery(db, QStringLiteral("DELETE FROM Pausen WHERE ID_Zeiten IN (%1)").arg(members), binds);
     ExecQuery(db, QStringLiteral("DELETE FROM Zeiten WHERE ID IN (%1)").arg(members), binds);
     ExecQuery(db, QStringLiteral("DELETE FROM ZeitSerien WHERE IDSerie = :s"), binds);
-    if (posted) {
-        TSaveStunden save(db, tree);
-        for (const auto& [monat, hours] : months) {
-            const QDate day = QDate::fromString(monat + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
-            int sonder = 0;
-            save.SaveProjektGKSummenDiff(QStringLiteral("P1"), QStringLiteral("01"), day, hours, hours * 50, 0, 0, true, sonder);
-            save.SaveSollIstSummen(QStringLiteral("M1"), day, QStringLiteral("G1"), sonder, hours, hours * 50, 0, 0);
-        }
-        transaction.commit();
-        return;
-    }
     QSqlQuery prj = PrepareQuery(db, QStringLiteral("UPDATE Projekte SET GK = GK - :k, GesStd = GesStd - :h WHERE PROJ_NR = 'P1'"));
     QSqlQuery soll = PrepareQuery(db, QStringLiteral("UPDATE Soll_Ist SET IStStunden = IStStunden - :h WHERE NR = 'M1' AND Monat = :m"));
     for (const auto& [monat, hours] : months) {
@@ -256,16 +241,10 @@ int main(int argc, char** argv)
         int id = 0;
         BenchRatio remove{QStringLiteral("SQLite: deleting it"), kLimit,
                           {QStringLiteral("TZeitSerie::Delete"), [&] { serie.Delete(id); }, [&] { id = bulkSeries(db, days); }, {}},
-                          {QStringLiteral("plain deletes and postings"), [&] { plainDelete(db, &tree, id, months, true); },
+                          {QStringLiteral("plain deletes and updates"), [&] { plainDelete(db, id, months); },
                            [&] { id = bulkSeries(db, days); }, {}}};
-        BenchRatio updates{QStringLiteral("SQLite: deleting it, shown only"), std::numeric_limits<double>::infinity(),
-                           {QStringLiteral("TZeitSerie::Delete"), [&] { serie.Delete(id); }, [&] { id = bulkSeries(db, days); }, {}},
-                           {QStringLiteral("plain deletes and updates"), [&] { plainDelete(db, &tree, id, months, false); },
-                            [&] { id = bulkSeries(db, days); }, {}}};
         const bool writePass = MeasureRatio(write).pass;
-        const bool removePass = MeasureRatio(remove).pass;
-        MeasureRatio(updates);
-        if (!removePass || !writePass)
+        if (!MeasureRatio(remove).pass || !writePass)
             status = 1;
         SetGlobal(nullptr);
         SetAllParams(nullptr);

@@ -22,6 +22,18 @@ struct TSerieCancel {};
 
 int serieWeekday(const QDate& d) { return d.dayOfWeek() - 1; }
 
+// The day of a stored date; text is read by its date part first, a format parse per row would
+// cost more than the rest of the delete.
+QDate serieDayOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+        if (d.isValid())
+            return d;
+    }
+    return SqlDialect::toDateTime(v).date();
+}
+
 bool sameMonth(const QDate& a, const QDate& b) { return a.year() == b.year() && a.month() == b.month(); }
 
 }  // namespace
@@ -186,10 +198,11 @@ bool TZeitSerie::Delete(int idSerie, const QDateTime& from)
                                          + datumCond
                                    : QStringLiteral("SELECT IDZeit FROM ZeitSerien WHERE IDSerie = :serie");
     return retryOnLock(QStringLiteral("Zeiten"), [&] {
+        // the members as a set: a join ordered by date walks the dates and looks each one up
         QSqlQuery q = ExecQuery(m_db,
                                 QStringLiteral("SELECT Zeiten.NR, Zeiten.PROJ_NR, Zeiten.TEILLEIST, Zeiten.GRUPPE, Zeiten.DATUM, "
-                                               "Zeiten.ANZAHL, Zeiten.KOSTEN FROM Zeiten JOIN ZeitSerien ON Zeiten.ID = ZeitSerien.IDZeit "
-                                               "WHERE ZeitSerien.IDSerie = :serie")
+                                               "Zeiten.ANZAHL, Zeiten.KOSTEN FROM Zeiten "
+                                               "WHERE Zeiten.ID IN (SELECT IDZeit FROM ZeitSerien WHERE IDSerie = :serie)")
                                     + datumCond + QStringLiteral(" ORDER BY Zeiten.DATUM, Zeiten.ID"),
                                 binds);
         struct Month {
@@ -201,7 +214,7 @@ bool TZeitSerie::Delete(int idSerie, const QDateTime& from)
         std::vector<Month> months;
         bool first = true;
         while (q.next()) {
-            const QDate d = SqlDialect::toDateTime(q.value(4)).date();
+            const QDate d = serieDayOf(q.value(4));
             if (first)
                 prjNr = q.value(1).toString();
             if (first || !sameMonth(months.back().last, d))
