@@ -1,9 +1,14 @@
 #pragma once
 
 #include "SollIst.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
 #include <QString>
 
 #include <memory>
@@ -18,4 +23,23 @@ inline void AddEntryTestWeek(const QSqlDatabase& db, const QString& nr)
     week->Std5 = 6;
     list.Add(std::move(week));
     list.SaveToDB(nr, db);
+}
+
+// The rows of a query as text, columns joined by "|": dates as stored, numbers shortest.
+inline QStringList EntryRows(const QSqlDatabase& db, const QString& sql)
+{
+    QStringList rows;
+    QSqlQuery q = ExecQuery(db, sql);
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            values << (v.isNull() ? QString()
+                       : v.typeId() == QMetaType::QDateTime ? SqlDialect::dateTimeText(v.toDateTime())
+                       : v.typeId() == QMetaType::Double    ? QString::number(v.toDouble())
+                                                            : v.toString());
+        }
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
 }

@@ -59,6 +59,11 @@ TSaveStunden::TSaveStunden() : m_tree(GetPrjTree())
 
 TSaveStunden::TSaveStunden(const QSqlDatabase& db, TPrjTreeCustom* tree) : m_db(db), m_tree(tree) {}
 
+bool TSaveStunden::AskRetryLocked(const QString& table, const QString& message)
+{
+    return AskYesNo(lockedQuestion(table, message), 0) == mrYes;
+}
+
 void TSaveStunden::AddLog(const QString& text) const
 {
     if (m_log)
@@ -72,13 +77,14 @@ void TSaveStunden::SaveProjektGKSummenDiff(const QString& PrjNr, const QString& 
     sonder = 0;
     if (PrjNr.isEmpty())
         return;
+    const bool callersTransaction = InTransaction(m_db);
     int failures = 0;
     for (;;) {
         try {
             sonder = PostProjekte(PrjNr, Teillst, Datum, NeuAnzahl - AltAnzahl, NeuKosten - AltKosten, Personal);
             return;
         } catch (const DatabaseError& e) {
-            if (e.kind() != DbErrorKind::Locked)
+            if (e.kind() != DbErrorKind::Locked || callersTransaction)
                 throw;
             // The first lock is taken for a passing one; after that the user decides.
             if (++failures > 1 && AskYesNo(lockedQuestion(QStringLiteral("Projekte"), e.message()), 0) != mrYes)
@@ -337,6 +343,7 @@ void TSaveStunden::RecountProjekt(const QString& PrjNr, const QString& Teillst, 
 void TSaveStunden::SaveSollIstSummen(const QString& Nr, const QDate& Datum, const QString& Gruppe, int sonder,
                                      double AltAnzahl, double AltKosten, double NeuAnzahl, double NeuKosten)
 {
+    const bool callersTransaction = InTransaction(m_db);
     for (;;) {
         try {
             PostSollIst(Nr, Datum, Gruppe, sonder, NeuAnzahl - AltAnzahl, NeuKosten - AltKosten);
@@ -345,6 +352,8 @@ void TSaveStunden::SaveSollIstSummen(const QString& Nr, const QDate& Datum, cons
             AddLog(QStringLiteral("%1: %2").arg(dynamic_cast<const DatabaseError*>(&e) ? QStringLiteral("DatabaseError")
                                                                                        : QStringLiteral("VarodanError"),
                                                 e.message()));
+            if (callersTransaction)
+                throw;
             if (AskYesNo(lockedQuestion(QStringLiteral("Soll_Ist"), e.message()), 0) != mrYes)
                 throw;
         }

@@ -15,13 +15,18 @@ class TPrjTreeCustom;
 // Each call is one transaction, so a difference reaches all its rows or none. When another
 // connection holds a row the call is rolled back and run again: for the project rows the first
 // time silently, then after asking the user; for Soll_Ist after asking at every failure. The
-// question is asked with no transaction open; No passes the error (DatabaseError) on.
+// question is asked with no transaction open; No passes the error (DatabaseError) on. Inside a
+// caller's transaction nothing is retried: the error passes on, and the caller rolls back and
+// asks.
 class TSaveStunden final {
 public:
     // The current database of the thread and the program's project tree. Without a current
     // database the error box says so; every call then fails with the engine's error.
     TSaveStunden();
     TSaveStunden(const QSqlDatabase& db, TPrjTreeCustom* tree);
+
+    // The question after a lock on table: whether to try again.
+    static bool AskRetryLocked(const QString& table, const QString& message);
 
     // Progress lines of the Soll_Ist posting; not owned, none by default.
     void SetLog(TLogfile* log) { m_log = log; }

@@ -8,6 +8,7 @@
 #include "Frame2Kalender.h"
 #include "Global.h"
 #include "LogFile.h"
+#include "KalenderMove.h"
 #include "MessageDlg.h"
 #include "MyPlanner.h"
 #include "PlannerItem.h"
@@ -107,6 +108,7 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
     }
     buildControls();
     initExtras();
+    connectMoves();
     setView();
     // the selection starts on the first working row of the day
     TPlannerSelection sel = DayPlanner->Selection();
@@ -123,7 +125,11 @@ void TKalenderFenster::showEvent(QShowEvent* event)
     DayPlanner->setFocus();
 }
 
-TKalenderFenster::~TKalenderFenster() { saveSettings(); }
+TKalenderFenster::~TKalenderFenster()
+{
+    SavePendingMoves();
+    saveSettings();
+}
 
 void TKalenderFenster::buildControls()
 {
@@ -362,6 +368,7 @@ const TKalenderRow* TKalenderFenster::RowOf(const TPlannerItem* item) const
 
 void TKalenderFenster::loadItems()
 {
+    SavePendingMoves();
     TKalenderSelection selection;
     selection.firstDay = m_firstDay;
     selection.lastDay = m_lastDay;
@@ -460,6 +467,7 @@ void TKalenderFenster::updateStatusLine()
 
 void TKalenderFenster::EditItem(TPlannerItem* item)
 {
+    SavePendingMoves();
     const TKalenderRow* row = RowOf(item);
     if (item && !row)
         return;
@@ -593,6 +601,9 @@ void TKalenderFenster::ZeitLoeschen(TPlannerItem* item, bool confirm)
 {
     const TKalenderRow* row = RowOf(item);
     if (!row)
+        return;
+    SavePendingMoves();
+    if (confirm && ZeitLoeschenSerie(item))
         return;
     if (confirm && AskYesNo(fensterText(5309), 1) != mrYes)
         return;

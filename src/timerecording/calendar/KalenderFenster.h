@@ -26,6 +26,11 @@ class TZyrDate;
 class TDialogPlannerItemZeit;
 class TFavWorkPrj;
 class TFavWorkTaetig;
+class TDialogPlannerItemZeitraum;
+class TDialogPrjSonder;
+class TDialogWahlMA;
+struct TKalenderMove;
+struct TItemPlace;
 class TFrame2Kalender;
 class TMyPlanner;
 class TPlannerItem;
@@ -143,6 +148,29 @@ public:
     TFilterField* GetFilterField(int nr) override;
     void GroesseLesen2(TExtIniFile& RegIniFile) override;
     void GroesseSpeichern2(TExtIniFile& RegIniFile) override;
+    // Moving, resizing, copying and pasting entries, series and absences (KalenderFensterMove.cpp).
+    // Starts the timed save of a move or resize; the test replaces it and fires the save itself.
+    std::function<void()> StartMoveTimer;
+    void TimerZeitenSpeichernTimer();
+    // Saves the pending moves and resizes now (before a reload, another drag, an edit, closing).
+    void SavePendingMoves();
+    bool MovePending() const;
+    void CopyItem(TPlannerItem* item);
+    void PasteItem();
+    Q_INVOKABLE void CopyToClipBoard();
+    Q_INVOKABLE void PasteFromClipBoard();
+    void ArbeitszeitberlngerenZeitraum1Click();
+    // code 1: vacation, 2: sickness
+    void UrlaubKrankheitganztaegigClick(int code);
+    void CreateAbsenceItem(TZeitTyp kind);
+    void CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day);
+    QString GetSonderProjekt(int code);
+    // The series question for a member of a series; false when the entry is none.
+    bool ZeitLoeschenSerie(TPlannerItem* item);
+    // The dialogs, shown modally; the test replaces them to answer without a screen.
+    std::function<int(TDialogPlannerItemZeitraum&)> ExecSerieDialog;
+    std::function<int(TDialogPrjSonder&)> ExecPrjSonderDialog;
+    std::function<int(TDialogWahlMA&)> ExecWahlMADialog;
 
 protected:
     // The menu key on the planner opens the menu at the selected entry or cells.
@@ -178,6 +206,12 @@ private:
     // The favourites for the entry dialog's pickers, read on first need; none when they cannot
     // be read (the pickers then offer every project and activity).
     void loadPrjDataset();
+    void connectMoves();
+    bool itemMoving(TPlannerItem* item);
+    bool itemSizing(TPlannerItem* item);
+    void itemMoved(TPlannerItem* item, const TItemPlace& from, const TItemPlace& to);
+    void itemSized(TPlannerItem* item, const TItemPlace& from, const TItemPlace& to);
+    void removeCtrlCopy();
 
     QDate m_day;
     QDate m_firstDay;
@@ -208,6 +242,7 @@ private:
     TKalenderFilter m_quickPausen;
     std::unique_ptr<TFavWorkPrj> m_fwPrj;
     std::unique_ptr<TFavWorkTaetig> m_fwTaetig;
+    std::unique_ptr<TKalenderMove> m_move;
 };
 
 // Registers "FrmKlnd" in the window table.

@@ -82,19 +82,25 @@ void TKalenderFenster::buildMenus()
         a->setObjectName(QString::fromLatin1(name));
     };
     kind(QStringLiteral("&Eintrag erzeugen"), "miNeu", ztArbeit);
-    kind(QStringLiteral("&Pause erzeugen"), "miPause", ztPause);
-    kind(QStringLiteral("&Überstundenabbau erzeugen"), "miUeberst", ztUeberst);
-    kind(QStringLiteral("unbezahlte Abwesenheit erzeugen"), "miUnbez", ztUnbez);
-    kind(QStringLiteral("&sonstige Fehlzeit erzeugen"), "miSonst", ztSonst);
+    // the quick absences: in single-employee mode written at once, else through the dialog
+    const auto absence = [this](const QString& text, const char* name, TZeitTyp typ) {
+        QAction* a = PopupMenuPlanner->addAction(text, this, [this, typ] { CreateAbsenceItem(typ); });
+        a->setObjectName(QString::fromLatin1(name));
+    };
+    absence(QStringLiteral("&Pause erzeugen"), "miPause", ztPause);
+    absence(QStringLiteral("&Überstundenabbau erzeugen"), "miUeberst", ztUeberst);
+    absence(QStringLiteral("unbezahlte Abwesenheit erzeugen"), "miUnbez", ztUnbez);
+    absence(QStringLiteral("&sonstige Fehlzeit erzeugen"), "miSonst", ztSonst);
     PopupMenuPlanner->addSeparator();
-    waitingAction(PopupMenuPlanner, "miUrlaub", QStringLiteral("&Urlaub ganztägig erzeugen"), QStringLiteral("Urlaub ganztägig"));
-    waitingAction(PopupMenuPlanner, "miKrank", QStringLiteral("&Krankheit ganztägig erzeugen"),
-                  QStringLiteral("Krankheit ganztägig"));
+    PopupMenuPlanner->addAction(QStringLiteral("&Urlaub ganztägig erzeugen"), this, [this] { UrlaubKrankheitganztaegigClick(1); })
+        ->setObjectName(QStringLiteral("miUrlaub"));
+    PopupMenuPlanner->addAction(QStringLiteral("&Krankheit ganztägig erzeugen"), this, [this] { UrlaubKrankheitganztaegigClick(2); })
+        ->setObjectName(QStringLiteral("miKrank"));
     PopupMenuPlanner->addSeparator();
-    waitingAction(PopupMenuPlanner, "miZeitraum", QStringLiteral("&Arbeitszeit über längeren Zeitraum"),
-                  QStringLiteral("Arbeitszeit über längeren Zeitraum"));
+    PopupMenuPlanner->addAction(QStringLiteral("&Arbeitszeit über längeren Zeitraum"), this, &TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click)
+        ->setObjectName(QStringLiteral("miZeitraum"));
     PopupMenuPlanner->addSeparator();
-    waitingAction(PopupMenuPlanner, "miEinfuegen", QStringLiteral("Ein&fügen"), QStringLiteral("Einfügen von Einträgen"));
+    PopupMenuPlanner->addAction(QStringLiteral("Ein&fügen"), this, &TKalenderFenster::PasteItem)->setObjectName(QStringLiteral("miEinfuegen"));
 
     PopupMenuItem = new QMenu(this);
     PopupMenuItem->setObjectName(QStringLiteral("PopupMenuItem"));
@@ -122,7 +128,10 @@ void TKalenderFenster::buildMenus()
             DeleteItemChecked(item);
     })->setObjectName(QStringLiteral("miLoeschen"));
     PopupMenuItem->addSeparator();
-    waitingAction(PopupMenuItem, "miKopieren", QStringLiteral("&Kopieren"), QStringLiteral("Kopieren von Einträgen"));
+    PopupMenuItem->addAction(QStringLiteral("&Kopieren"), this, [this] {
+        if (TPlannerItem* item = DayPlanner->SelectedItem())
+            CopyItem(item);
+    })->setObjectName(QStringLiteral("miKopieren"));
     waitingAction(PopupMenuItem, "miTabelle", QStringLiteral("in Tabelle anzeigen"), QStringLiteral("Tabellenansicht"));
 
     // the scroll area handles its viewport's menu event: positions are the viewport's

@@ -1,0 +1,738 @@
+// The calendar window's moves, resizes, own clipboard, working-time series and absences.
+#include "KalenderFenster.h"
+
+#include "ConnectionFactory.h"
+#include "CheckFilter.h"
+#include "ConnectionGlobals.h"
+#include "DBOptions.h"
+#include "DlgPlannerItemZeitraum.h"
+#include "DlgPrjSonder.h"
+#include "DlgWahlMA.h"
+#include "Global.h"
+#include "KalenderMove.h"
+#include "MessageDlg.h"
+#include "MyPlanner.h"
+#include "PlannerItem.h"
+#include "PrjTree.h"
+#include "ProgramInfo.h"
+#include "ShellMsg.h"
+#include "SollIst.h"
+#include "Sprache.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TaskDialog.h"
+#include "Transaction.h"
+#include "WaitDialog.h"
+#include "ZeitAufwWork.h"
+#include "ZeitSerie.h"
+#include "ZeitenMoveRules.h"
+
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QGuiApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QToolButton>
+
+namespace {
+
+QString moveText(int number)
+{
+    const TSprachStringsTxt* s = SprachStrings();
+    const QString text = s ? s->LoadStr(number) : QString();
+    return text.isEmpty() ? QString::number(number) : text;
+}
+
+QString moveText(int number, const QString& repl)
+{
+    const TSprachStringsTxt* s = SprachStrings();
+    return s ? s->GetMsgString(number, repl) : QString::number(number) + QStringLiteral(" ") + repl;
+}
+
+// A failed save as the user reads it: the rule's own text, else the error named.
+void showMoveError(const std::exception& e)
+{
+    if (const auto* v = dynamic_cast<const VarodanError*>(&e)) {
+        if (dynamic_cast<const TEntryChangedError*>(v) || v->textNumber() == 476 || v->textNumber() == 474)
+            ShowErrorMsg(v->message());
+        else
+            ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + v->message());
+        return;
+    }
+    ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + QString::fromLocal8Bit(e.what()));
+}
+
+int minutesOf(double fraction) { return DayFractionToMinutes(fraction); }
+
+TOverlapEntry overlapEntryOf(int id, const TItemData& d)
+{
+    TOverlapEntry e;
+    e.id = id;
+    e.source = d.Source;
+    e.kuerzel = d.Kuerzel;
+    e.startMin = minutesOf(d.StartTime);
+    e.endMin = minutesOf(d.EndTime);
+    e.prjNr = d.PrjNr;
+    return e;
+}
+
+TOverlapOptions moveOverlapOptions()
+{
+    TOverlapOptions o;
+    o.checkOverlap = Global()->CalendarOptions.CheckOverlap;
+    o.skipComeGo = GlobalVars().OptFennick;
+    o.comeGoPrj = Global()->ComeGoPrj;
+    return o;
+}
+
+// Text 2601 for a locked project; false when it may take hours.
+bool refuseLockedProject(const QString& prjNr, bool withDescription)
+{
+    const TPrjTreeItem* node = GetPrjTree() && !prjNr.isEmpty() ? GetPrjTree()->FindPrjByNr(prjNr) : nullptr;
+    if (!node || !node->Locked)
+        return false;
+    ShowErrorMsg(moveText(2601, withDescription ? prjNr + QStringLiteral(", ") + node->PrjBez() : prjNr));
+    return true;
+}
+
+// Runs work with the function replaced for its duration, also when it throws.
+template <typename F, typename Work>
+void withReplaced(F& function, F replacement, Work work)
+{
+    F original = function;
+    function = std::move(replacement);
+    struct Restore {
+        F& f;
+        F original;
+        ~Restore() { f = std::move(original); }
+    } restore{function, std::move(original)};
+    work();
+}
+
+// With a write filter of its own, a work entry may change only when its row passes it.
+bool passesWriteFilter(const QString& filterR, const QString& filterW, const TItemData& d, int id)
+{
+    if (filterW.trimmed().isEmpty() || filterW == filterR || d.Typ != ztArbeit)
+        return true;
+    TCheckFilter check;
+    return check.CheckID(QStringLiteral("Zeiten Left Join Kostenstellen on Zeiten.Nr = Kostenstellen.Nr"), id, filterW);
+}
+
+}  // namespace
+
+void TKalenderFenster::connectMoves()
+{
+    m_move = std::make_unique<TKalenderMove>();
+    m_move->timer.setSingleShot(true);
+    m_move->timer.setInterval(500);
+    connect(&m_move->timer, &QTimer::timeout, this, &TKalenderFenster::TimerZeitenSpeichernTimer);
+    StartMoveTimer = [this] { m_move->timer.start(); };
+    ExecSerieDialog = [](TDialogPlannerItemZeitraum& dlg) { return dlg.exec(); };
+    ExecPrjSonderDialog = [](TDialogPrjSonder& dlg) { return dlg.exec(); };
+    ExecWahlMADialog = [](TDialogWahlMA& dlg) { return dlg.exec(); };
+
+    // the window's other handlers stay and run first
+    DayPlanner->OnItemMoving = [this, previous = DayPlanner->OnItemMoving](TPlannerItem* item) {
+        return (!previous || previous(item)) && itemMoving(item);
+    };
+    DayPlanner->OnItemSizing = [this, previous = DayPlanner->OnItemSizing](TPlannerItem* item) {
+        return (!previous || previous(item)) && itemSizing(item);
+    };
+    DayPlanner->OnItemMoved = [this](TPlannerItem* item, const TItemPlace& from, const TItemPlace& to) { itemMoved(item, from, to); };
+    DayPlanner->OnItemSized = [this](TPlannerItem* item, const TItemPlace& from, const TItemPlace& to) { itemSized(item, from, to); };
+    DayPlanner->OnPlannerMouseUp = [this, previous = DayPlanner->OnPlannerMouseUp](Qt::MouseButton button, QPoint at) {
+        if (previous)
+            previous(button, at);
+        // a drag that ended without a move (Escape, refused) leaves no copy behind
+        removeCtrlCopy();
+    };
+    DayPlanner->OnPlannerKeyDown = [this, previous = DayPlanner->OnPlannerKeyDown](int key, Qt::KeyboardModifiers mods) {
+        if (key == Qt::Key_Control)
+            m_move->ctrlPressed = true;
+        if (previous)
+            previous(key, mods);
+    };
+    DayPlanner->OnPlannerKeyUp = [this, previous = DayPlanner->OnPlannerKeyUp](int key, Qt::KeyboardModifiers mods) {
+        if (key == Qt::Key_Control)
+            m_move->ctrlPressed = false;
+        if (previous)
+            previous(key, mods);
+    };
+
+}
+
+bool TKalenderFenster::MovePending() const { return m_move && !m_move->pending.isEmpty(); }
+
+namespace {
+
+enum class TMovePermit { Refused, Allowed, NoCopy };
+
+// Whether an entry may be dragged or sized; before, the timed save waits and a pending move of
+// another entry (with saveAll, of any entry) is saved.
+TMovePermit movePermit(TKalenderFenster& w, TKalenderMove& m, TPlannerItem* item, bool saveAll)
+{
+    m.timer.stop();
+    for (const TPendingMove& p : m.pending)
+        if (saveAll || p.item != item) {
+            w.SavePendingMoves();
+            break;
+        }
+    const TKalenderRow* row = w.RowOf(item);
+    if (!row || refuseLockedProject(row->data.PrjNr, false))
+        return TMovePermit::Refused;
+    if (w.RechteFilterW != w.RechteFilterR && row->data.Typ == ztArbeit)
+        return passesWriteFilter(w.RechteFilterR, w.RechteFilterW, row->data, row->id) ? TMovePermit::NoCopy
+                                                                                        : TMovePermit::Refused;
+    if (GlobalVars().OptFennick && !Global()->ComeGoPrj.isEmpty() && row->data.PrjNr == Global()->ComeGoPrj)
+        return TMovePermit::Refused;
+    return TMovePermit::Allowed;
+}
+
+}  // namespace
+
+bool TKalenderFenster::itemMoving(TPlannerItem* item)
+{
+    TKalenderMove& m = *m_move;
+    const bool ctrl = m.ctrlPressed || (QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+    // a Ctrl drag starts from what is stored
+    const TMovePermit permit = movePermit(*this, m, item, ctrl);
+    if (permit != TMovePermit::Allowed)
+        return permit == TMovePermit::NoCopy;
+    if (ctrl && !m.ctrlDragItem) {
+        // shown where the entry was; written together with the move
+        TPlannerItem* copy = DayPlanner->AddItem(item->ItemPos(), item->StartMinute(), item->EndMinute());
+        copy->Text = item->Text;
+        copy->Color = item->Color;
+        copy->ColorTo = item->ColorTo;
+        copy->CaptionVisible = item->CaptionVisible;
+        copy->CaptionText = item->CaptionText;
+        DayPlanner->SelectItem(item);
+        m.ctrlDragItem = copy;
+        m.ctrlDragSource = item;
+    }
+    return true;
+}
+
+bool TKalenderFenster::itemSizing(TPlannerItem* item) { return movePermit(*this, *m_move, item, false) != TMovePermit::Refused; }
+
+void TKalenderFenster::removeCtrlCopy()
+{
+    TKalenderMove& m = *m_move;
+    if (m.ctrlDragItem && DayPlanner->IndexOfItem(m.ctrlDragItem) >= 0)
+        DayPlanner->RemoveItem(m.ctrlDragItem);
+    m.ctrlDragItem = nullptr;
+    m.ctrlDragSource = nullptr;
+}
+
+namespace {
+
+TPendingMove* pendingOf(TKalenderMove& m, const TPlannerItem* item, int id)
+{
+    for (TPendingMove& p : m.pending)
+        if (p.item == item && p.id == id)
+            return &p;
+    return nullptr;
+}
+
+// Whether the entry overlaps another of its employee's day, the pending moves at their new
+// place and an extra entry of that day (the copy a Ctrl drag leaves) included.
+bool moveOverlaps(const TKalenderMove& m, int id, const TItemData& data, const QDate& day, const TItemData* extra)
+{
+    TKalenderSave save(DatabaseConnection());
+    QList<TOverlapEntry> others = save.StoredEntriesOfDay(data.Kuerzel, day);
+    for (const TPendingMove& p : m.pending) {
+        if (p.id == id)
+            continue;
+        others.removeIf([&p](const TOverlapEntry& e) { return e.id == p.id && e.source == p.data.Source; });
+        if (p.day == day && p.data.Kuerzel == data.Kuerzel)
+            others.append(overlapEntryOf(p.id, p.data));
+        if (p.copy && p.copyDay == day && p.copyData.Kuerzel == data.Kuerzel)
+            others.append(overlapEntryOf(-1, p.copyData));
+    }
+    if (extra)
+        others.append(overlapEntryOf(-2, *extra));
+    return CheckOverlap(overlapEntryOf(id, data), others, moveOverlapOptions());
+}
+
+// The overlap refuses the change with text 476; so does an error while checking.
+bool refusedByOverlap(const TKalenderMove& m, int id, const TItemData& data, const QDate& day, const TItemData* extra)
+{
+    try {
+        if (!moveOverlaps(m, id, data, day, extra))
+            return false;
+        ShowErrorMsg(moveText(476));
+    } catch (const std::exception& e) {
+        showMoveError(e);
+    }
+    return true;
+}
+
+}  // namespace
+
+void TKalenderFenster::itemMoved(TPlannerItem* item, const TItemPlace& from, const TItemPlace& to)
+{
+    TKalenderMove& m = *m_move;
+    const bool withCopy = m.ctrlDragItem && m.ctrlDragSource == item;
+    const auto done = [this, &m] {
+        m.ctrlPressed = false;
+        if (!m.pending.isEmpty())
+            StartMoveTimer();
+    };
+    if (from == to) {
+        removeCtrlCopy();
+        done();
+        return;
+    }
+    const TKalenderRow* row = RowOf(item);
+    if (!row) {
+        removeCtrlCopy();
+        done();
+        return;
+    }
+    TPendingMove* pending = pendingOf(m, item, row->id);
+    const TItemData before = pending ? pending->data : row->data;
+    const QDate beforeDay = pending ? pending->day : row->day;
+    const TItemTimes t = MovedTimes(to.begin, m_unit, {before.StartTime, before.EndTime});
+    const QDate day = m_firstDay.addDays(to.pos);
+    TItemData data = before;
+    data.StartTime = t.start;
+    data.EndTime = t.end;
+    if (refusedByOverlap(m, row->id, data, day, withCopy && beforeDay == day ? &before : nullptr)) {
+        item->SetTimes(int(m_firstDay.daysTo(beforeDay)), minutesOf(before.StartTime), minutesOf(before.EndTime));
+        removeCtrlCopy();
+        done();
+        return;
+    }
+    item->SetTimes(to.pos, minutesOf(t.start), minutesOf(t.end));
+    if (!pending) {
+        m.pending.append({item, row->id, data, day, row->day, row->stored, false, {}, {}});
+        pending = &m.pending.last();
+    } else {
+        pending->data = data;
+        pending->day = day;
+    }
+    if (withCopy) {
+        pending->copy = true;
+        pending->copyData.Assign(before);
+        pending->copyDay = beforeDay;
+        // the copy stays on show until the reload after the save
+        m.ctrlDragItem = nullptr;
+        m.ctrlDragSource = nullptr;
+    }
+    done();
+}
+
+void TKalenderFenster::itemSized(TPlannerItem* item, const TItemPlace& from, const TItemPlace& to)
+{
+    TKalenderMove& m = *m_move;
+    const auto restartPending = [this, &m] {
+        if (!m.pending.isEmpty())
+            StartMoveTimer();
+    };
+    if (from.begin == to.begin && from.end == to.end) {
+        restartPending();
+        return;
+    }
+    const TKalenderRow* row = RowOf(item);
+    if (!row) {
+        restartPending();
+        return;
+    }
+    TPendingMove* pending = pendingOf(m, item, row->id);
+    const TItemData before = pending ? pending->data : row->data;
+    const QDate day = pending ? pending->day : row->day;
+    const TItemTimes t = SizedTimes(to.begin, to.end, m_unit);
+    TItemData data = before;
+    data.StartTime = t.start;
+    data.EndTime = t.end;
+    const auto restore = [&] { item->SetTimes(int(m_firstDay.daysTo(day)), minutesOf(before.StartTime), minutesOf(before.EndTime)); };
+    if (data.Anzahl() <= 0) {
+        ShowErrorMsg(moveText(474));
+        restore();
+        restartPending();
+        return;
+    }
+    if (refusedByOverlap(m, row->id, data, day, nullptr)) {
+        restore();
+        restartPending();
+        return;
+    }
+    item->SetTimes(int(m_firstDay.daysTo(day)), minutesOf(t.start), minutesOf(t.end));
+    if (!pending)
+        m.pending.append({item, row->id, data, day, row->day, row->stored, false, {}, {}});
+    else
+        pending->data = data;
+    StartMoveTimer();
+}
+
+void TKalenderFenster::SavePendingMoves()
+{
+    if (!m_move || m_move->pending.isEmpty())
+        return;
+    m_move->timer.stop();
+    const QList<TPendingMove> list = std::exchange(m_move->pending, {});
+    for (const TPendingMove& p : list) {
+        try {
+            const QSqlDatabase db = DatabaseConnection();
+            TKalenderSave save(db);
+            save.overlap = moveOverlapOptions();
+            // the moved entry leaves its place before the copy takes it
+            Transaction transaction(db);
+            save.Save(p.data, p.day, p.id, p.stored);
+            if (p.copy)
+                save.Save(p.copyData, p.copyDay, 0);
+            transaction.commit();
+            if (p.day != p.fromDay && p.data.Typ == ztArbeit) {
+                TZeitAufw aufw;
+                aufw.SetAufwSQL(p.id);
+                aufw.PostAufwendungen(p.data.PrjNr, p.data.Teilleist, true, p.day);
+            }
+            // a live entry holds what was written, so that its next change passes the guard
+            if (DayPlanner->IndexOfItem(p.item) >= 0)
+                if (auto* row = const_cast<TKalenderRow*>(RowOf(p.item)); row && row->id == p.id) {
+                    row->data = p.data;
+                    row->day = p.day;
+                    row->stored = save.ReadStored(p.data.Source, p.id);
+                }
+        } catch (const std::exception& e) {
+            showMoveError(e);
+        }
+    }
+}
+
+void TKalenderFenster::TimerZeitenSpeichernTimer()
+{
+    // the reload saves first, then shows the entries and the day totals as stored
+    loadItems();
+}
+
+void TKalenderFenster::CopyItem(TPlannerItem* item)
+{
+    TKalenderMove& m = *m_move;
+    const TKalenderRow* row = RowOf(item);
+    m.clbParams.clear();
+    if (row) {
+        const TPendingMove* pending = pendingOf(m, item, row->id);
+        const TItemData& d = pending ? pending->data : row->data;
+        m.clbStart = d.StartTime;
+        m.clbEnd = d.EndTime;
+        m.clbMemo = d.Memo;
+        m.clbItemData.Assign(d);
+        if (d.Typ == ztArbeit) {
+            const QSqlDatabase db = DatabaseConnection();
+            try {
+                if (SqlDialect::of(db).tableExists(db, QStringLiteral("ZeitParam"))) {
+                    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT * FROM ZeitParam WHERE ID_Zeiten = :id"),
+                                            {{QStringLiteral(":id"), row->id}});
+                    if (q.next()) {
+                        const QSqlRecord r = q.record();
+                        for (int i = 0; i < r.count(); ++i) {
+                            const QString name = r.fieldName(i);
+                            if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0
+                                && name.compare(QLatin1String("ID_Zeiten"), Qt::CaseInsensitive) != 0
+                                && SqlDialect::isValidIdentifier(name))
+                                m.clbParams.append({name, q.value(i)});
+                        }
+                    }
+                }
+            } catch (const std::exception& e) {
+                ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+            }
+        }
+    } else {
+        const TPlannerSelection sel = DayPlanner->Selection();
+        m.clbStart = sel.begin * m_unit / 1440.0;
+        m.clbEnd = sel.end * m_unit / 1440.0;
+        m.clbMemo.clear();
+        m.clbItemData.Init();
+    }
+    m.clbVorh = true;
+}
+
+void TKalenderFenster::PasteItem()
+{
+    TKalenderMove& m = *m_move;
+    if (!m.clbVorh || refuseLockedProject(m.clbItemData.PrjNr, false))
+        return;
+    SavePendingMoves();
+    const TPlannerSelection sel = DayPlanner->Selection();
+    const TItemTimes t = PasteTimes(sel.begin, sel.end, m_unit, {m.clbStart, m.clbEnd});
+    m.clbStart = t.start;
+    m.clbEnd = t.end;
+    TItemData d;
+    d.Assign(m.clbItemData);
+    d.StartTime = t.start;
+    d.EndTime = t.end;
+    d.Memo = m.clbMemo;
+    try {
+        const QSqlDatabase db = DatabaseConnection();
+        TKalenderSave save(db);
+        save.overlap = moveOverlapOptions();
+        const QList<QPair<QString, QVariant>> params = m.clbParams;
+        save.postParameter = [&db, &params](int id) {
+            if (params.isEmpty())
+                return;
+            const SqlDialect& dialect = SqlDialect::of(db);
+            QStringList names{dialect.quoteIdentifier(QStringLiteral("ID_Zeiten"))};
+            QStringList marks{QStringLiteral(":p0")};
+            SqlBinds binds{{QStringLiteral(":p0"), id}};
+            for (int i = 0; i < params.size(); ++i) {
+                names << dialect.quoteIdentifier(params.at(i).first);
+                marks << QStringLiteral(":p%1").arg(i + 1);
+                binds.append({marks.last(), params.at(i).second});
+            }
+            ExecQuery(db, QStringLiteral("INSERT INTO ZeitParam (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                      binds);
+        };
+        save.Save(d, m_firstDay.addDays(sel.pos), 0);
+    } catch (const std::exception& e) {
+        showMoveError(e);
+        m.ctrlPressed = false;
+    }
+    loadItems();
+}
+
+void TKalenderFenster::CopyToClipBoard()
+{
+    if (DayPlanner->SelectedItem())
+        CopyItem(DayPlanner->SelectedItem());
+}
+
+void TKalenderFenster::PasteFromClipBoard() { PasteItem(); }
+
+void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
+{
+    SavePendingMoves();
+    TSollStdBerechnung calc;
+    TDialogPlannerItemZeitraum dlg(this);
+    dlg.setWindowTitle(QStringLiteral("Arbeitszeit über einen längeren Zeitraum"));
+    dlg.setAccessibleName(dlg.windowTitle());
+    dlg.PrjRechteFilter = m_prjRechteFilter;
+    dlg.Region = GlobalVars().UserRegion;
+    dlg.SetSollStdBer(&calc);
+    const QDate day = m_firstDay.addDays(DayPlanner->Selection().pos);
+    dlg.SetTyp(ztArbeit);
+    dlg.SetItemID(-1);
+    dlg.SetMa(m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName());
+    dlg.EditMa->setEnabled(!m_einUser.nurEinUser);
+    dlg.SetStartDateText(day.toString(QStringLiteral("dd.MM.yyyy")));
+    dlg.SetEndDateText(day.toString(QStringLiteral("dd.MM.yyyy")));
+    dlg.SetAktDate(day);
+    dlg.SetReadOnly(false);
+    if (ExecSerieDialog(dlg) != 1)
+        return;
+
+    TSerieInput in;
+    try {
+        in.first = dlg.StartDate();
+        in.last = dlg.EndDate();
+    } catch (const std::exception& e) {
+        ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    in.kuerzel = dlg.Ma();
+    in.prjNr = dlg.PrjNr();
+    in.teilleist = dlg.Teillst();
+    in.vorgang = dlg.Vorgang();
+    in.withVorgang = !(ProgramVariantFlags() & 4);
+    in.bezeich = dlg.Taetig();
+    in.bemerk = dlg.Bemerk();
+    in.besLeist = dlg.BesLeist();
+    in.pauseStd = dlg.PauseStd();
+    in.pauseStart = dlg.PauseStart();
+    if (refuseLockedProject(in.prjNr, false))
+        return;
+    // the write filter sees the rows as they will be, with the employee's short name
+    if (!RechteFilterW.trimmed().isEmpty()) {
+        try {
+            TCheckFilter check;
+            check.AddAdditionalField(QStringLiteral("KUERZEL"), 6, in.kuerzel);
+            TCheckRecord record{QStringLiteral("Zeiten"),
+                                {{QStringLiteral("PROJ_NR"), ColumnType::Varchar, 20, in.prjNr},
+                                 {QStringLiteral("TEILLEIST"), ColumnType::Varchar, 10, in.teilleist},
+                                 {QStringLiteral("BEZEICH"), ColumnType::Varchar, 250, in.bezeich},
+                                 {QStringLiteral("DATUM"), ColumnType::Timestamp, 0, QDateTime(in.first, QTime(0, 0))}}};
+            if (!check.ExecuteCheck(record, RechteFilterW)) {
+                ShowErrorMsg(moveText(2278));
+                return;
+            }
+        } catch (const std::exception& e) {
+            showMoveError(e);
+            return;
+        }
+    }
+
+    TZeitSerie serie(DatabaseConnection(), GetPrjTree());
+    serie.calStart = Global()->CalendarOptions.Start;
+    serie.postParameter = [&dlg](int id) {
+        dlg.SetItemID(id);
+        dlg.PostParameter();
+    };
+    TWaitDialog wait;
+    const bool longRange = in.first.isValid() && in.first.daysTo(in.last) > 31;
+    if (longRange) {
+        wait.SetProgressBar(true);
+        wait.SetCancelButton(true);
+        wait.BeginWait(dlg.windowTitle());
+        serie.progress = [&wait](int done, int total) {
+            wait.SetProgressBarPosition(quint16(done * 100 / std::max(1, total)));
+            return !wait.Cancel();
+        };
+    }
+    try {
+        serie.Create(in);
+    } catch (const std::exception& e) {
+        wait.EndWait();
+        showMoveError(e);
+    }
+    wait.EndWait();
+    loadItems();
+    // the count of unsent times changed
+    PostShellMsg(ShellMsg::UnsentTimesChanged);
+}
+
+bool TKalenderFenster::ZeitLoeschenSerie(TPlannerItem* item)
+{
+    const TKalenderRow* row = RowOf(item);
+    if (!row || row->data.IdSerie <= 0)
+        return false;
+    const QString date = row->day.toString(QStringLiteral("dd.MM.yyyy"));
+    const int choice = TaskDialogAuswahl(
+        this, QStringLiteral("Arbeitszeit über längeren Zeitraum löschen"),
+        QStringLiteral("Dieser Zeiteintrag gehört zu einer Arbeitszeitserie über mehrere Tage."),
+        QStringLiteral("Sie können die ganze Serie oder nur einen einzelnen Eintrag daraus löschen."), QStringLiteral("Was soll geschehen?"),
+        QStringLiteral("komplette Arbeitszeitserie löschen\nEinträge ab %1 löschen\nnur den Eintrag vom %1 löschen\nnichts\\nAbbruch").arg(date),
+        false);
+    if (choice == 102) {
+        ZeitLoeschen(item, false);
+        return true;
+    }
+    if (choice != 100 && choice != 101)
+        return true;
+    const int idSerie = row->data.IdSerie;
+    const QDateTime from = choice == 101 ? QDateTime(row->day, QTime(0, 0)).addSecs(qint64(minutesOf(row->data.StartTime)) * 60) : QDateTime();
+    try {
+        TZeitSerie serie(DatabaseConnection(), GetPrjTree());
+        serie.Delete(idSerie, from);
+    } catch (const std::exception& e) {
+        showMoveError(e);
+    }
+    loadItems();
+    return true;
+}
+
+QString TKalenderFenster::GetSonderProjekt(int code)
+{
+    QList<QPair<QString, QString>> rows;
+    try {
+        rows = SonderProjekte(DatabaseConnection(), code);
+    } catch (const std::exception& e) {
+        ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+        return {};
+    }
+    // a project the tree does not hold cannot take entries: it counts as none
+    rows.removeIf([](const QPair<QString, QString>& r) { return !GetPrjTree() || !GetPrjTree()->FindPrjByNr(r.first); });
+    if (rows.size() == 1)
+        return rows.first().first;
+    if (rows.isEmpty()) {
+        ShowInfoMsg(moveText(10410, SonderName(code)));
+        return {};
+    }
+    TDialogPrjSonder dlg(this);
+    dlg.fSonder = code;
+    dlg.SetProjekte(rows);
+    return ExecPrjSonderDialog(dlg) == QDialog::Accepted ? dlg.SelectedPrjNr() : QString();
+}
+
+void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
+{
+    SavePendingMoves();
+    QString& option = code == 1 ? GlobalVars().PrjUrlaub : GlobalVars().PrjKrank;
+    QString prjNr = option;
+    if (prjNr.isEmpty() || !GetPrjTree() || !GetPrjTree()->FindPrjByNr(prjNr)) {
+        prjNr = GetSonderProjekt(code);
+        option = prjNr;
+        try {
+            SaveDBOptions();
+        } catch (const std::exception& e) {
+            ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+        }
+    }
+    if (prjNr.isEmpty())
+        return;
+    QString kuerzel;
+    if (m_einUser.nurEinUser) {
+        kuerzel = m_einUser.einUser;
+    } else {
+        TDialogWahlMA dlg(this);
+        dlg.SetKuerzel(CurrentUserName());
+        dlg.SetHeadertext(moveText(code == 1 ? 10420 : 10421));
+        if (ExecWahlMADialog(dlg) == mrOk)
+            kuerzel = dlg.Kuerzel();
+    }
+    if (!kuerzel.isEmpty())
+        CreateFullDayItem(prjNr, kuerzel, m_firstDay.addDays(DayPlanner->Selection().pos));
+}
+
+void TKalenderFenster::CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day)
+{
+    if (refuseLockedProject(prjNr, true))
+        return;
+    const TPrjTreeItem* node = GetPrjTree() ? GetPrjTree()->FindPrjByNr(prjNr) : nullptr;
+    try {
+        const TDaySollStd soll = DaySollStd(DatabaseConnection(), kuerzel, day);
+        if (!soll.found)
+            return;
+        const TFullDaySpan span = FullDaySpan(Global()->CalendarOptions.Start.at(size_t(WeekdayIndex(day))), soll.hours);
+        if (span.text != 0) {
+            ShowInfoMsg(moveText(span.text));
+            return;
+        }
+        TItemData d;
+        d.Typ = ztArbeit;
+        d.Source = sZeiten;
+        d.PrjNr = prjNr;
+        d.ProjBez = node ? node->PrjBez() : QString();
+        d.ProjColor = node ? unsigned(node->Color) : 0xFFFFFFu;
+        d.Kuerzel = kuerzel;
+        d.StartTime = span.times.start;
+        d.EndTime = span.times.end;
+        TKalenderSave save(DatabaseConnection());
+        save.overlap = moveOverlapOptions();
+        save.Save(d, day, 0);
+    } catch (const std::exception& e) {
+        showMoveError(e);
+    }
+    loadItems();
+}
+
+void TKalenderFenster::CreateAbsenceItem(TZeitTyp kind)
+{
+    SavePendingMoves();
+    if (!m_einUser.nurEinUser) {
+        // the entry dialog for a new entry, the kind preset
+        withReplaced(ExecDialog,
+                     std::function<int(TDialogPlannerItemZeit&)>([kind, exec = ExecDialog](TDialogPlannerItemZeit& dlg) {
+                         dlg.SetTyp(kind);
+                         return exec(dlg);
+                     }),
+                     [this] { EditItem(nullptr); });
+        return;
+    }
+    const TPlannerSelection sel = DayPlanner->Selection();
+    const TItemTimes t = SizedTimes(sel.begin, sel.end, m_unit);
+    TItemData d;
+    d.Typ = kind;
+    d.Source = kind == ztArbeit ? sZeiten : sPausen;
+    d.Kuerzel = m_einUser.einUser;
+    d.StartTime = t.start;
+    d.EndTime = t.end;
+    try {
+        TKalenderSave save(DatabaseConnection());
+        save.overlap = moveOverlapOptions();
+        save.Save(d, m_firstDay.addDays(sel.pos), 0);
+    } catch (const std::exception& e) {
+        showMoveError(e);
+    }
+    loadItems();
+}

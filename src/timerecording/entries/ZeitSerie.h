@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QTime>
+
+#include <array>
+#include <functional>
+
+class TPrjTreeCustom;
+
+// What the date-range dialog gives for a working-time series.
+struct TSerieInput {
+    QString kuerzel;
+    QDate first;
+    QDate last;
+    QString prjNr;
+    QString teilleist;
+    QString vorgang;
+    bool withVorgang = true;
+    QString bezeich;
+    QString bemerk;
+    bool besLeist = false;
+    double pauseStd = 0;  // 0 or less: no pause rows
+    QTime pauseStart;
+};
+
+// One working-time entry per day of a date range, each of the employee's target hours of that
+// day (0 on days without), tied together in ZeitSerien; and the delete of a series, whole or
+// from a member on. Each is one transaction: the rows, their pauses, series rows and
+// parameters, and the hours and costs posted per month into the project and the employee's
+// Soll_Ist, so a series entered and deleted leaves the totals as they were. A lock held by
+// another connection rolls the whole back and asks whether to try again, with no transaction
+// open; No leaves everything as it was.
+class TZeitSerie final {
+public:
+    // tree: the project tree the postings walk; none posts no project totals.
+    TZeitSerie(const QSqlDatabase& db, TPrjTreeCustom* tree);
+
+    // Start hour of each weekday (0 Monday .. 6 Sunday).
+    std::array<double, 7> calStart{8, 8, 8, 8, 8, 8, 8};
+    // Inside the transaction after each row: its time parameters.
+    std::function<void(int id)> postParameter;
+    // After each day: days done and days in all; false cancels (nothing stays written).
+    std::function<bool(int done, int total)> progress;
+
+    // The series id (the first row's ID); 0 when nothing was written: the employee is unknown
+    // (EmployeeFound false), the range is empty, the user cancelled or refused to try again.
+    int Create(const TSerieInput& input);
+    // Deletes the members of idSerie, those from from on when from is valid, with their pauses
+    // and parameters, and posts their hours as removed; the whole series also loses its
+    // ZeitSerien rows. False when the user refused to try again after a lock.
+    bool Delete(int idSerie, const QDateTime& from = {});
+
+    bool EmployeeFound() const { return m_employeeFound; }
+    bool Cancelled() const { return m_cancelled; }
+
+private:
+    template <typename Work>
+    bool retryOnLock(const QString& table, Work work);
+    void postMonth(const QString& prjNr, const QString& teilleist, const QString& nr, const QString& gruppe, const QDate& day,
+                   double hours, double costs, int sign);
+
+    QSqlDatabase m_db;
+    TPrjTreeCustom* m_tree = nullptr;
+    bool m_employeeFound = false;
+    bool m_cancelled = false;
+};
