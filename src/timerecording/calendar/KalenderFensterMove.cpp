@@ -382,6 +382,7 @@ void TKalenderFenster::SavePendingMoves()
             if (p.copy)
                 save.Save(p.copyData, p.copyDay, 0);
             transaction.commit();
+            afterCommit(false, &p.data);
             if (p.day != p.fromDay && p.data.Typ == ztArbeit) {
                 TZeitAufw aufw;
                 aufw.SetAufwSQL(p.id);
@@ -484,7 +485,10 @@ void TKalenderFenster::PasteItem()
             ExecQuery(db, QStringLiteral("INSERT INTO ZeitParam (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                       binds);
         };
+        if (!WriteAllowed(d, m_firstDay.addDays(sel.pos)))
+            return;
         save.Save(d, m_firstDay.addDays(sel.pos), 0);
+        afterCommit(false, &d);
     } catch (const std::exception& e) {
         showMoveError(e);
         m.ctrlPressed = false;
@@ -581,6 +585,8 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     }
     try {
         serie.Create(in);
+        // as after a delete: other windows refresh and the hours overview sums again
+        afterCommit(true, nullptr);
     } catch (const std::exception& e) {
         wait.EndWait();
         showMoveError(e);
@@ -614,6 +620,7 @@ bool TKalenderFenster::ZeitLoeschenSerie(TPlannerItem* item)
     try {
         TZeitSerie serie(DatabaseConnection(), GetPrjTree());
         serie.Delete(idSerie, from);
+        afterCommit(true, nullptr);
     } catch (const std::exception& e) {
         showMoveError(e);
     }
@@ -697,9 +704,12 @@ void TKalenderFenster::CreateFullDayItem(const QString& prjNr, const QString& ku
         d.Kuerzel = kuerzel;
         d.StartTime = span.times.start;
         d.EndTime = span.times.end;
+        if (!WriteAllowed(d, day))
+            return;
         TKalenderSave save(DatabaseConnection());
         save.overlap = moveOverlapOptions();
         save.Save(d, day, 0);
+        afterCommit(false, &d);
     } catch (const std::exception& e) {
         showMoveError(e);
     }
@@ -728,9 +738,12 @@ void TKalenderFenster::CreateAbsenceItem(TZeitTyp kind)
     d.StartTime = t.start;
     d.EndTime = t.end;
     try {
+        if (!WriteAllowed(d, m_firstDay.addDays(sel.pos)))
+            return;
         TKalenderSave save(DatabaseConnection());
         save.overlap = moveOverlapOptions();
         save.Save(d, m_firstDay.addDays(sel.pos), 0);
+        afterCommit(false, &d);
     } catch (const std::exception& e) {
         showMoveError(e);
     }
