@@ -3,6 +3,7 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
+#include "DialogStundenuebersicht.h"
 #include "DlgPlannerItemZeit.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
@@ -574,4 +575,5 @@ void RegisterTimeRecordingWindows()
     RegisterWindowFactory(QStringLiteral("FrmKlnd"), [](const TWindowRequest& request) -> QWidget* {
         return new TKalenderFenster(request);
     });
+    RegisterStundenuebersicht();
 }
