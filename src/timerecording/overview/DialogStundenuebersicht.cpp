@@ -365,11 +365,14 @@ void TDialogStundenuebersicht::enableChoices()
 TStdUebersParams TDialogStundenuebersicht::Params() const
 {
     TStdUebersParams p;
-    try {
-        p.dateVon = FrameZeitraum->DateVon();
-        p.dateBis = FrameZeitraum->DateBis();
-    } catch (const std::exception&) {
-        p.dateVon = QDate();
+    // an empty start month is no period: computing then does nothing
+    if (!FrameZeitraum->EditVon->text().trimmed().isEmpty()) {
+        try {
+            p.dateVon = FrameZeitraum->DateVon();
+            p.dateBis = FrameZeitraum->DateBis();
+        } catch (const std::exception&) {
+            p.dateVon = QDate();
+        }
     }
     p.leftColProj = rbLeftColProj->isChecked();
     p.einMa = rbEinMa->isChecked();
