@@ -4,6 +4,7 @@
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
 #include "DialogStundenuebersicht.h"
+#include "DialogTaetig.h"
 #include "DlgPlannerItemZeit.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
@@ -576,4 +577,5 @@ void RegisterTimeRecordingWindows()
         return new TKalenderFenster(request);
     });
     RegisterStundenuebersicht();
+    RegisterTaetigkeiten();
 }
