@@ -5,6 +5,7 @@
 #include "DatabaseError.h"
 #include "DialogStundenuebersicht.h"
 #include "DialogTaetig.h"
+#include "DlgProjektColor.h"
 #include "DlgPlannerItemZeit.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
@@ -578,4 +579,5 @@ void RegisterTimeRecordingWindows()
     });
     RegisterStundenuebersicht();
     RegisterTaetigkeiten();
+    RegisterDialog(QStringLiteral("DlgProjektColor"), [](QWidget* parent) { return RunDlgProjektColor(parent); });
 }
