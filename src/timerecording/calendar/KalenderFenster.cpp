@@ -5,6 +5,7 @@
 #include "DatabaseError.h"
 #include "DialogStundenuebersicht.h"
 #include "DialogTaetig.h"
+#include "DlgFavoriten.h"
 #include "DlgProjektColor.h"
 #include "DlgPlannerItemZeit.h"
 #include "Frame2Kalender.h"
@@ -580,4 +581,5 @@ void RegisterTimeRecordingWindows()
     RegisterStundenuebersicht();
     RegisterTaetigkeiten();
     RegisterDialog(QStringLiteral("DlgProjektColor"), [](QWidget* parent) { return RunDlgProjektColor(parent); });
+    RegisterDialog(QStringLiteral("DlgFavoriten"), [](QWidget* parent) { return RunDlgFavoritenCommand(parent); });
 }
