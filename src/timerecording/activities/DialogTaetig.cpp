@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -171,6 +172,16 @@ void TDialogTaetig::buildControls()
     connect(BtnOK, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(BtnAbbrechen, &QPushButton::clicked, this, [this] { closeWith(mrCancel); });
     connect(BtnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(514); });
+}
+
+int TDialogTaetig::GetDefaultWidth()
+{
+    return ParentPanel() ? qMin(ParentPanel()->viewport()->width(), 640) : 640;
+}
+
+int TDialogTaetig::GetDefaultHeight()
+{
+    return ParentPanel() ? qMin(ParentPanel()->viewport()->height(), 520) : 520;
 }
 
 void TDialogTaetig::showEvent(QShowEvent* event)

@@ -50,6 +50,8 @@ public:
     int ExecModal();
     int ModalResult() const { return m_modalResult; }
 
+    int GetDefaultWidth() override;
+    int GetDefaultHeight() override;
     int GetFilterFieldsCount() override { return 1; }
     TFilterField* GetFilterField(int nr) override;
     void ApplyFilter() override;

@@ -32,6 +32,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -253,6 +254,8 @@ void TDialogFavoriten::showEvent(QShowEvent* event)
         FrameWahlProjekt->TreeEinlesen();
         fgtAlle->LoadFromDB(TaetigFilter);
         fgtAlle->FillGrid();
+        // room for the tick of an indented activity beside the tree lines
+        fgtAlle->vst->header()->resizeSection(0, 72);
         m_preview->SetSource(GetPrjTree());
         auto* header = new TPrjTreeHeader(*m_preview, *m_previewModel, *vstPrjFav, this);
         header->SetVstHeaderColumns();

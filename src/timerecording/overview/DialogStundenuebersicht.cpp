@@ -109,11 +109,12 @@ void TDialogStundenuebersicht::buildControls()
     main->addWidget(PageControl);
     auto* daten = new QWidget(PageControl);
     daten->setObjectName(QStringLiteral("TabDaten"));
-    auto* dl = new QHBoxLayout(daten);
+    // two rows, so that the choices keep their width in a narrow area
+    auto* dl = new QGridLayout(daten);
     FrameZeitraum = named(new TFrameWahlZeitraum(daten), "FrameZeitraum", QStringLiteral("Zeitraum"));
     FrameZeitraum->SetTyp(TWahlZeitraumTyp::twzMonths);
     FrameZeitraum->Today = [this] { return Today(); };
-    dl->addWidget(FrameZeitraum);
+    dl->addWidget(FrameZeitraum, 0, 0, 1, 2);
 
     GroupLinks = named(new QGroupBox(QStringLiteral("Linke Spalte"), daten), "GroupLinks", QStringLiteral("Linke Spalte"));
     auto* ll = new QVBoxLayout(GroupLinks);
@@ -125,7 +126,7 @@ void TDialogStundenuebersicht::buildControls()
     ll->addWidget(rbLeftColProj);
     ll->addWidget(rbLeftColMa);
     ll->addWidget(cbBezeich);
-    dl->addWidget(GroupLinks);
+    dl->addWidget(GroupLinks, 0, 2);
 
     const auto choiceRow = [](QGroupBox* box, QRadioButton*& alle, QRadioButton*& ein, QLineEdit*& edit,
                                   TPopFormButton*& button, const char* names[5], const QString& alleText,
@@ -152,7 +153,7 @@ void TDialogStundenuebersicht::buildControls()
     cbSubProj = named(new QCheckBox(QStringLiteral("mit Unterprojekten"), GroupProjekt), "cbSubProj",
                       QStringLiteral("mit Unterprojekten"));
     pl->addWidget(cbSubProj, 2, 0, 1, 3);
-    dl->addWidget(GroupProjekt);
+    dl->addWidget(GroupProjekt, 1, 0);
 
     GroupMa = named(new QGroupBox(QStringLiteral("Mitarbeiter"), daten), "GroupMa", QStringLiteral("Mitarbeiter"));
     const char* maNames[5] = {"rbAlleMa", "rbEinMa", "EditMa", "pfbMa", nullptr};
@@ -161,7 +162,7 @@ void TDialogStundenuebersicht::buildControls()
     cbAusgeschiedene = named(new QCheckBox(QStringLiteral("mit ausgeschiedenen"), GroupMa), "cbAusgeschiedene",
                              QStringLiteral("mit ausgeschiedenen"));
     ml->addWidget(cbAusgeschiedene, 2, 0, 1, 3);
-    dl->addWidget(GroupMa);
+    dl->addWidget(GroupMa, 1, 1);
 
     GroupInhalt = named(new QGroupBox(QStringLiteral("Zellinhalt"), daten), "GroupInhalt", QStringLiteral("Zellinhalt"));
     auto* il = new QVBoxLayout(GroupInhalt);
@@ -170,10 +171,10 @@ void TDialogStundenuebersicht::buildControls()
     rbInhaltStd->setChecked(true);
     il->addWidget(rbInhaltStd);
     il->addWidget(rbInhaltKosten);
-    dl->addWidget(GroupInhalt);
+    dl->addWidget(GroupInhalt, 0, 3);
     btnStart = named(new QPushButton(QStringLiteral("Start Berechnung"), daten), "btnStart", QStringLiteral("Start Berechnung"));
-    dl->addWidget(btnStart, 0, Qt::AlignBottom);
-    dl->addStretch();
+    dl->addWidget(btnStart, 1, 2, 1, 2, Qt::AlignBottom | Qt::AlignLeft);
+    dl->setColumnStretch(4, 1);
     PageControl->addTab(daten, QStringLiteral("Daten"));
 
     auto* texte = new QWidget(PageControl);
@@ -215,7 +216,7 @@ void TDialogStundenuebersicht::buildControls()
     lg->addWidget(ausrichtung, 0, 3, 3, 1);
     lg->setColumnStretch(4, 1);
     PageControl->addTab(layoutPage, QStringLiteral("Layout"));
-    PageControl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    PageControl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // the choices keep their height
 
     Stringgrid = newGrid(client, "Stringgrid", QStringLiteral("Stunden je Monat"));
     StringgridSum = newGrid(client, "StringgridSum", QStringLiteral("Summen je Monat"));
@@ -386,6 +387,18 @@ TStdUebersParams TDialogStundenuebersicht::Params() const
     p.rechteFilterR = RechteFilterR;
     p.today = Today();
     return p;
+}
+
+int TDialogStundenuebersicht::GetDefaultWidth()
+{
+    const int wanted = qMax(scaled(this, 1000), minimumSizeHint().width());
+    return ParentPanel() ? qMin(ParentPanel()->viewport()->width(), wanted) : wanted;
+}
+
+int TDialogStundenuebersicht::GetDefaultHeight()
+{
+    const int wanted = scaled(this, 560);
+    return ParentPanel() ? qMin(ParentPanel()->viewport()->height(), wanted) : wanted;
 }
 
 void TDialogStundenuebersicht::Reload(const QString&) { Compute(); }

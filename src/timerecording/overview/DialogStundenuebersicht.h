@@ -83,6 +83,8 @@ public:
     Q_INVOKABLE void PrintPreview();
     void Compute();
 
+    int GetDefaultWidth() override;
+    int GetDefaultHeight() override;
     void GroesseLesen2(TExtIniFile& RegIniFile) override;
     void GroesseSpeichern2(TExtIniFile& RegIniFile) override;
 
