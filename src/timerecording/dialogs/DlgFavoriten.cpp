@@ -4,6 +4,7 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DBPopUpForm.h"
+#include "DialogTaetig.h"
 #include "ExtIniFile.h"
 #include "FilterConditions.h"
 #include "FilterDefs.h"
@@ -362,15 +363,10 @@ void TDialogFavoriten::waehlen(int area)
             dlg.FilterFrame->AddFilterField(field(QStringLiteral("PROJ_NR"), QStringLiteral("Projektnummer")));
             dlg.FilterFrame->AddFilterField(field(QStringLiteral("PROJ_BESCH"), QStringLiteral("Projektbeschreibung")));
         } else {
-            auto* f = new TFilterField();
-            f->FieldName = QStringLiteral("KUERZEL");
-            f->TableName = QStringLiteral("Taetigkeiten");
-            f->FieldTyp = QLatin1Char('S');
-            const TSprachStringsTxt* s = SprachStrings();
-            f->DisplayName = s ? s->GetFieldDisplayName(f->FieldName, false) : QString();
-            if (f->DisplayName.isEmpty())
-                f->DisplayName = f->FieldName;
-            dlg.FilterFrame->AddFilterField(f);
+            // the activities window's fields, from a window made only to ask them
+            TDialogTaetig taetig{TWindowRequest()};
+            for (int i = 1; i <= taetig.GetFilterFieldsCount(); ++i)
+                dlg.FilterFrame->AddFilterField(taetig.GetFilterField(i));
         }
     }
     TFavWorkList& f = fw(area);
