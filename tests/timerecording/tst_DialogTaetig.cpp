@@ -106,6 +106,32 @@ private Q_SLOTS:
         QCOMPARE(stored().size(), 5);
     }
 
+    // On an empty list a row cannot be made without a group; a new group is stored at once.
+    void buttonsOnAnEmptyList()
+    {
+        ExecSql(db(), QStringLiteral("DELETE FROM Taetigkeiten"));
+        QStringList shown;
+        const TMsgDlgPresenter before = SetMsgDlgPresenter([&shown](const TMsgDlgRequest& r) {
+            shown << r.text;
+            return int(mrYes);
+        });
+        TWindowRequest request;
+        request.right = 2;
+        TDialogTaetig w(request);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(w.BtnZeileEinf, Qt::LeftButton);
+        QCOMPARE(shown, QStringList{SprachStrings()->LoadStr(6792)});
+        QVERIFY(stored().isEmpty());
+        QTest::mouseClick(w.BtnGruppe, Qt::LeftButton);
+        QCOMPARE(stored(), QStringList{QStringLiteral("01 Neue Gruppe")});
+        QTest::mouseClick(w.BtnZeileAnf, Qt::LeftButton);
+        QCOMPARE(current(w)->Kuerzel(), QStringLiteral("01.01"));
+        SetMsgDlgPresenter(before);
+        QCOMPARE(shown.size(), 1);
+        w.close();
+    }
+
     void filters_data()
     {
         QTest::addColumn<QString>("own");
