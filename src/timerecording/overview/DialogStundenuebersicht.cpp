@@ -248,7 +248,8 @@ void TDialogStundenuebersicht::buildControls()
     buttons->addWidget(BtnOK);
     buttons->addStretch();
     main->addLayout(buttons);
-    setMinimumWidth(scaled(this, 35) + daten->sizeHint().width() / 2);
+    // narrower than the row of project and employee choices is refused
+    setMinimumWidth(scaled(this, 35) + GroupProjekt->sizeHint().width() + GroupMa->sizeHint().width());
 
     connect(rbLeftColProj, &QRadioButton::toggled, this, [this] { enableChoices(); });
     connect(rbAlleMa, &QRadioButton::toggled, this, [this] { enableChoices(); });
