@@ -3,6 +3,7 @@
 // "&Drucken" hands the tree and the report fields to the print hook, and a failing query keeps
 // the grids.
 #include "ConnectionGlobals.h"
+#include "OverviewFixture.h"
 #include "DialogStundenuebersicht.h"
 #include "FrameZeitraum.h"
 #include "Global.h"
@@ -14,8 +15,6 @@
 #include "Sprache.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
-#include "SqlFunctions.h"
-#include "SqlFunctionsPg.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -60,12 +59,7 @@ private Q_SLOTS:
         InitProductNames();
         SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
         VARODAN_CREATE_TEST_DB(m_fixture);
-        for (const char* name : {"Projekte", "Kostenstellen", "Zeiten", "Soll_Ist", "DlgSettings"})
-            for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
-                ExecSql(db(), s);
-        for (const QString& fn : StoredFunctionNames(EditionPellix))
-            if (!m_fixture.dialect().functionExists(db(), fn))
-                ExecSql(db(), PgFunctionStatement(fn));
+        CreateOverviewTables(m_fixture, {"Projekte", "Kostenstellen", "Zeiten", "Soll_Ist", "DlgSettings"});
         ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG, PROJ_BESCH) VALUES ('100', '', 'Haus'), ('200', '', 'Brücke')"));
         ExecQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal) VALUES ('M1', 'AB', 'Berta Anders', :t), "
                                        "('M2', 'CD', 'Carl Dorn', :t)"),

@@ -2,13 +2,12 @@
 // leavers, one employee, sub-projects, costs, the read filter, the period's last day, target
 // hours, and the one employee a read filter allows.
 #include "ConnectionGlobals.h"
+#include "OverviewFixture.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
-#include "SqlFunctions.h"
-#include "SqlFunctionsPg.h"
 #include "StdUebersQuery.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -69,12 +68,7 @@ private Q_SLOTS:
         SetProgramVariantFlags(EditionPellix);
         SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
         VARODAN_CREATE_TEST_DB(m_fixture);
-        for (const char* name : {"Projekte", "Kostenstellen", "Zeiten", "Soll_Ist"})
-            for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
-                ExecSql(db(), s);
-        for (const QString& fn : StoredFunctionNames(EditionPellix))
-            if (!m_fixture.dialect().functionExists(db(), fn))
-                ExecSql(db(), PgFunctionStatement(fn));
+        CreateOverviewTables(m_fixture, {"Projekte", "Kostenstellen", "Zeiten", "Soll_Ist"});
         ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG, PROJ_BESCH) VALUES ('100', '', 'Haus'), "
                                      "('100.1', '100', 'Keller'), ('200', '', 'Brücke')"));
         const auto staff = [this](const char* nr, const char* k, const char* bez, bool personal, const QVariant& austr) {
