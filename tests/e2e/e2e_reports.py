@@ -21,7 +21,7 @@ import e2e_pellix as e2e  # noqa: E402
 REPORT_BUTTON = e2e.TOOL_BUTTON + tuple(r for r in (getattr(pyatspi, "ROLE_PUSH_BUTTON_MENU", None),) if r is not None)
 # Report commands that wait for the report subsystem, and what they say.
 REPORT_WAITING = [("Berichte", "Berichte"), ("zuletzt benutzter Report", "Berichte"),
-                  ("allgemeiner Report", "Berichte"), ("Stundenübersicht", "Stundenübersicht")]
+                  ("allgemeiner Report", "Berichte")]
 
 
 def main():

@@ -270,13 +270,10 @@ private Q_SLOTS:
         QCOMPARE(w->CBUnit->currentText(), QStringLiteral("30 min"));
         QCOMPARE(w->KalenderUnit(), 30);
         QCOMPARE(w->DayPlanner->DisplayUnit(), 30);
-        // commands of later features say what they wait for
-        QVERIFY(!w->tbbColor->isEnabled());
-        QVERIFY(w->tbbColor->toolTip().startsWith(QStringLiteral("Noch nicht verfügbar: ")));
+        QVERIFY(w->tbbColor->isEnabled());
     }
 
-    // The cell menu creates absences and names the commands still to come; the entry menu
-    // edits and deletes.
+    // The cell menu creates absences; the entry menu edits and deletes.
     void popupMenus()
     {
         auto w = openWindow();
@@ -292,13 +289,8 @@ private Q_SLOTS:
         };
         openMenu(cell);
         QCOMPARE(shown, w->PopupMenuPlanner);
-        QStringList waiting;
         for (QAction* a : shown->actions())
-            if (!a->isSeparator() && !a->isEnabled())
-                waiting << a->text() + QLatin1Char('=') + a->toolTip();
-        QCOMPARE(waiting.size(), 4);
-        for (const QString& t : waiting)
-            QVERIFY2(t.contains(QStringLiteral("=Noch nicht verfügbar: ")), qPrintable(t));
+            QVERIFY2(a->isSeparator() || a->isEnabled(), qPrintable(a->text()));
         TZeitTyp shownTyp = ztArbeit;
         w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
             shownTyp = dlg.Typ();

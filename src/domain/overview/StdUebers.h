@@ -2,6 +2,7 @@
 
 #include "Hierarchie.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 
@@ -42,4 +43,23 @@ private:
     TStdUebersItem fTree;
     // Level-1 items by name: a year of all projects has thousands of them.
     QHash<QString, TStdUebersItem*> m_level1;
+};
+
+// What the hours overview hands to its table report besides the tree: texts, layout and size.
+struct TStdUebersReportFelder {
+    QString titel;
+    QString subTitel;
+    QString ersteSpalteTitel;  // language text 3190 (projects) or 3194 (employees)
+    QString infoText;          // "Stunden aller Mitarbeiter (Std)", "Kosten Projekt: 4711 (€)", ...
+    QString zeitraumText;      // "01/26 bis 03/26"
+    bool querformat = true;
+    double breiteLinks = 20.0;  // mm
+    double breiteMonat = 15.0;  // mm
+    double breiteBez = 0.0;     // mm; 0 without the description column
+    int colCount = 0;           // months + 2
+    int rowCount = 0;           // level-1 items + 1, or + 3 with the target hours
+    bool sollStunden = false;   // rows for target hours and difference
+    QDate ersterMonat;          // first day of the first and of the last month
+    QDate letzterMonat;
+    QString kstNr;              // employee number of the first row (target hours)
 };

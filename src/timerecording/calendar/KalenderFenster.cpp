@@ -3,6 +3,10 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
+#include "DialogStundenuebersicht.h"
+#include "DialogTaetig.h"
+#include "DlgFavoriten.h"
+#include "DlgProjektColor.h"
 #include "DlgPlannerItemZeit.h"
 #include "FavWork.h"
 #include "Frame2Kalender.h"
@@ -151,8 +155,6 @@ void TKalenderFenster::buildControls()
     btnAnsicht = fensterButton(client, "btnAnsicht", QStringLiteral("Optionen"));
     tbbToolPanel = fensterButton(client, "tbbToolPanel", QStringLiteral("Navigationskalender"), true);
     tbbToolPanel->setChecked(true);
-    // commands of later features
-    refuseWaiting(tbbColor, QStringLiteral("Projektfarben"));
     EditDate = new QLineEdit(client);
     EditDate->setObjectName(QStringLiteral("EditDate"));
     EditDate->setReadOnly(true);
@@ -471,8 +473,13 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
     const TKalenderRow* row = RowOf(item);
     if (item && !row)
         return;
-    if (!m_dialog)
+    if (!m_dialog) {
         m_dialog = std::make_unique<TDialogPlannerItemZeit>(this);
+        // "+" beside the activity adds the typed activity through the activities window
+        TDialogPlannerItemZeit* d = m_dialog.get();
+        d->OnAddTaetig = [d](const QString& taetig) { AddTaetigModal(d, taetig, d->TaetigRechteFilter); };
+        d->btnTaetigHinzu->show();
+    }
     TDialogPlannerItemZeit& dlg = *m_dialog;
     dlg.PrjRechteFilter = m_prjRechteFilter;
     loadPrjDataset();
@@ -651,4 +658,8 @@ void RegisterTimeRecordingWindows()
     RegisterWindowFactory(QStringLiteral("FrmKlnd"), [](const TWindowRequest& request) -> QWidget* {
         return new TKalenderFenster(request);
     });
+    RegisterStundenuebersicht();
+    RegisterTaetigkeiten();
+    RegisterDialog(QStringLiteral("DlgProjektColor"), [](QWidget* parent) { return RunDlgProjektColor(parent); });
+    RegisterDialog(QStringLiteral("DlgFavoriten"), [](QWidget* parent) { return RunDlgFavoritenCommand(parent); });
 }

@@ -5,6 +5,7 @@
 #include "CheckFilter.h"
 #include "ConnectionGlobals.h"
 #include "DataWindowRules.h"
+#include "DlgProjektColor.h"
 #include "Drawing.h"
 #include "ExtIniFile.h"
 #include "FavWork.h"
@@ -702,6 +703,11 @@ void TKalenderFenster::initExtras()
     buildMenus();
     connect(tbbMa1, &QToolButton::clicked, this, &TKalenderFenster::ChooseEmployees);
     connect(btnAnsicht, &QToolButton::clicked, this, &TKalenderFenster::ShowOptionen);
+    // the project colours dialog; its colours show at once
+    connect(tbbColor, &QToolButton::clicked, this, [this] {
+        if (RunDlgProjektColor(this, m_prjRechteFilter) == mrOk)
+            loadItems();
+    });
     connect(tbbToolPanel, &QToolButton::toggled, Kalender, &QWidget::setVisible);
     DayPlanner->OnPlannerBkgDraw = [this](QPainter& p, const QRect& r, int pos, int row) { paintCellBackground(p, r, pos, row); };
     DayPlanner->OnItemDrawText = [this](QPainter& p, TPlannerItem* item, const QRect& r) { paintItemText(p, item, r); };

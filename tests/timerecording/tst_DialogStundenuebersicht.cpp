@@ -1,0 +1,204 @@
+// The hours overview window under keys and clicks: an empty start month computes nothing,
+// typing an employee computes at once, a read filter naming one employee locks the choice,
+// "&Drucken" hands the tree and the report fields to the print hook, and a failing query keeps
+// the grids.
+#include "ConnectionGlobals.h"
+#include "OverviewFixture.h"
+#include "DialogStundenuebersicht.h"
+#include "FrameZeitraum.h"
+#include "Global.h"
+#include "MessageDlg.h"
+#include "MsgboxSQLError.h"
+#include "NextModal.h"
+#include "ProgramInfo.h"
+#include "SchemaTables.h"
+#include "Sprache.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+class TestDialogStundenuebersicht final : public QObject {
+    Q_OBJECT
+    TestDatabase m_fixture;
+    QStringList m_messages;
+    TMsgDlgPresenter m_previous;
+    QSqlDatabase db() const { return m_fixture.db(); }
+
+    std::unique_ptr<TDialogStundenuebersicht> openWindow(const QString& readFilter = {}, int right = 2)
+    {
+        TWindowRequest request;
+        request.name = QStringLiteral("FrmStd1");
+        request.right = right;
+        request.readFilter = readFilter;
+        auto w = std::make_unique<TDialogStundenuebersicht>(request);
+        w->Today = [] { return QDate(2026, 12, 15); };
+        w->resize(1100, 600);
+        w->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(w.get())); }();
+        return w;
+    }
+    static void chooseMonths(TDialogStundenuebersicht& w)
+    {
+        w.FrameZeitraum->SetMonatVon(QStringLiteral("01/26"));
+        w.FrameZeitraum->SetMonatBis(QStringLiteral("02/26"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetSettingsDir(UseTemporaryConfigDir());
+        SetProgramVariantFlags(EditionPellix);
+        InitProductNames();
+        SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+        VARODAN_CREATE_TEST_DB(m_fixture);
+        CreateOverviewTables(m_fixture, {"Projekte", "Kostenstellen", "Zeiten", "Soll_Ist", "DlgSettings"});
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG, PROJ_BESCH) VALUES ('100', '', 'Haus'), ('200', '', 'Brücke')"));
+        ExecQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal) VALUES ('M1', 'AB', 'Berta Anders', :t), "
+                                       "('M2', 'CD', 'Carl Dorn', :t)"),
+                  {{QStringLiteral(":t"), true}});
+        const auto zeit = [this](const char* nr, const char* prj, const QDate& day, double std) {
+            ExecQuery(db(), QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ANZAHL, KOSTEN) VALUES (:n, :p, :d, :a, 0)"),
+                      {{QStringLiteral(":n"), QString::fromLatin1(nr)},
+                       {QStringLiteral(":p"), QString::fromLatin1(prj)},
+                       {QStringLiteral(":d"), QDateTime(day, QTime(8, 0))},
+                       {QStringLiteral(":a"), std}});
+        };
+        zeit("M1", "100", QDate(2026, 1, 5), 4);
+        zeit("M1", "200", QDate(2026, 2, 5), 3);
+        zeit("M2", "200", QDate(2026, 1, 6), 5);
+        ExecSql(db(), QStringLiteral("INSERT INTO Soll_Ist (NR, Monat, SollStunden) VALUES ('M1', '202601', 160)"));
+        SetCurrentUserName(QStringLiteral("AB"));
+        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+            m_messages << r.text;
+            return int(mrOk);
+        });
+    }
+    void cleanupTestCase()
+    {
+        SetMsgDlgPresenter(m_previous);
+        SetStdUebersPrintHook({});
+        SetSprachStrings(nullptr);
+    }
+    void init()
+    {
+        SetGlobal(std::make_unique<TGlobal>());
+        m_messages.clear();
+    }
+
+    void emptyStartComputesNothing()
+    {
+        auto w = openWindow();
+        w->FrameZeitraum->EditVon->clear();
+        w->FrameZeitraum->EditBis->clear();
+        QTest::mouseClick(w->btnStart, Qt::LeftButton);
+        QCOMPARE(w->Stringgrid->columnCount(), 0);
+        QCOMPARE(w->StringgridSum->columnCount(), 0);
+        w->close();
+    }
+
+    // Rows per project, one employee typed: each key computes; the target rows appear.
+    void typingTheEmployeeComputes()
+    {
+        auto w = openWindow();
+        chooseMonths(*w);
+        QTest::mouseClick(w->rbEinMa, Qt::LeftButton);
+        QVERIFY(w->rbEinMa->isChecked());
+        QVERIFY(!w->cbAusgeschiedene->isEnabled());
+        w->EditMa->clear();
+        QTest::keyClicks(w->EditMa, QStringLiteral("AB"));
+        QCOMPARE(w->Stringgrid->rowCount(), 2);
+        QCOMPARE(w->Stringgrid->columnCount(), 4);
+        QCOMPARE(w->Stringgrid->horizontalHeaderItem(1)->text(), QStringLiteral("01/26"));
+        QCOMPARE(w->Stringgrid->item(0, 0)->text(), QStringLiteral("100"));
+        QCOMPARE(w->StringgridSum->rowCount(), 3);
+        QCOMPARE(w->StringgridSum->item(1, 0)->text(), QStringLiteral("Soll"));
+        QCOMPARE(w->StringgridSum->item(2, 1)->background().color(), QColor(Qt::red));
+        QVERIFY(w->StringgridSum->item(2, 2)->text().isEmpty());
+        QCOMPARE(w->KstNr(), QStringLiteral("M1"));
+        // rows per employee: the employee choice is off, the project choice on
+        QTest::mouseClick(w->rbLeftColMa, Qt::LeftButton);
+        QVERIFY(!w->EditMa->isEnabled());
+        QVERIFY(w->EditProjekt->isEnabled());
+        QTest::mouseClick(w->btnStart, Qt::LeftButton);
+        QCOMPARE(w->Stringgrid->rowCount(), 2);
+        QCOMPARE(w->Stringgrid->item(1, 0)->text(), QStringLiteral("CD"));
+        QCOMPARE(w->StringgridSum->rowCount(), 1);
+        w->close();
+    }
+
+    void readFilterLocksTheEmployee()
+    {
+        auto w = openWindow(QStringLiteral("(Kostenstellen.KUERZEL = 'CD')"));
+        QCOMPARE(w->EditMa->text(), QStringLiteral("CD"));
+        QVERIFY(w->rbEinMa->isChecked());
+        QVERIFY(!w->rbAlleMa->isEnabled());
+        QVERIFY(w->rbLeftColProj->isChecked());
+        QVERIFY(!w->rbLeftColMa->isEnabled());
+        chooseMonths(*w);
+        QTest::mouseClick(w->btnStart, Qt::LeftButton);
+        QCOMPARE(w->Stringgrid->rowCount(), 1);
+        QCOMPARE(w->Stringgrid->item(0, 0)->text(), QStringLiteral("200"));
+        w->close();
+    }
+
+    void printHandsTreeAndFields()
+    {
+        auto w = openWindow(QString(), 1);
+        QVERIFY(w->GroupInhalt->isHidden());
+        chooseMonths(*w);
+        SetStdUebersPrintHook({});
+        QTest::mouseClick(w->BtnDrucken, Qt::LeftButton);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Noch nicht verfügbar: Drucken")});
+        int calls = 0;
+        TStdUebersReportFelder got;
+        SetStdUebersPrintHook([&](const TStdUebers& tree, const TStdUebersReportFelder& f) {
+            ++calls;
+            got = f;
+            QCOMPARE(&tree, &w->StdUebers());
+            QCOMPARE(tree.Level1Count(), 2);
+        });
+        w->EditReportTitel->setText(QStringLiteral("Jahr"));
+        QTest::mouseClick(w->RbHoch, Qt::LeftButton);
+        QTest::mouseClick(w->BtnDrucken, Qt::LeftButton);
+        QCOMPARE(calls, 1);
+        QCOMPARE(got.titel, QStringLiteral("Jahr"));
+        QVERIFY(!got.querformat);
+        QCOMPARE(got.infoText, QStringLiteral("Stunden aller Mitarbeiter (Std)"));
+        QCOMPARE(got.zeitraumText, QStringLiteral("01/26 bis 02/26"));
+        QCOMPARE(got.colCount, 3);
+        QCOMPARE(got.rowCount, 3);
+        SetStdUebersPrintHook({});
+        w->close();
+    }
+
+    // A read filter the engine refuses shows the statement and keeps the grids.
+    void queryErrorKeepsTheGrids()
+    {
+        auto w = openWindow();
+        chooseMonths(*w);
+        QTest::mouseClick(w->btnStart, Qt::LeftButton);
+        QCOMPARE(w->Stringgrid->rowCount(), 2);
+        w->RechteFilterR = QStringLiteral("NoSuchColumn = 1");
+        QString shown;
+        OnNextModal(this, [&shown](QWidget* box) {
+            if (auto* b = qobject_cast<TMsgboxSQLError*>(box))
+                shown = b->windowTitle();
+            box->close();
+        });
+        QTest::mouseClick(w->btnStart, Qt::LeftButton);
+        QVERIFY(!shown.isNull());
+        QCOMPARE(w->Stringgrid->rowCount(), 2);
+        w->close();
+    }
+};
+
+VARODAN_TEST_MAIN(TestDialogStundenuebersicht)
+#include "tst_DialogStundenuebersicht.moc"
