@@ -203,13 +203,12 @@ void TDialogSynchronisieren::buildControls()
 
     lbMsgSync = new QLabel(client);
     lbMsgSync->setObjectName(QStringLiteral("lbMsgSync"));
-    lbMsgSync->setAccessibleName(QStringLiteral("Status der Synchronisation"));
-    lbMsgSync->setTextFormat(Qt::PlainText);  // a service's reason is never markup
+    // A screen reader reads the labels' texts; a service's reason is never markup.
+    lbMsgSync->setTextFormat(Qt::PlainText);
     lbMsgSync->setWordWrap(true);
     main->addWidget(lbMsgSync);
     lbAnzSync = new QLabel(client);
     lbAnzSync->setObjectName(QStringLiteral("lbAnzSync"));
-    lbAnzSync->setAccessibleName(QStringLiteral("Nicht gesendete Zeiten"));
     lbAnzSync->setTextFormat(Qt::PlainText);
     main->addWidget(lbAnzSync);
 
@@ -217,6 +216,7 @@ void TDialogSynchronisieren::buildControls()
     group->setObjectName(QStringLiteral("GroupBox1"));
     auto* groupLayout = new QVBoxLayout(group);
     FrameGrid = new TFrameGridSync(group);
+    FrameGrid->setMinimumHeight(180);
     groupLayout->addWidget(FrameGrid);
     main->addWidget(group, 1);
 

@@ -75,6 +75,9 @@ public:
     void ShowUnsentCount();
 
     qint64 ShellMessage(ShellMsg msg, const QVariant& wParam, const QVariant& lParam) override;
+    // Room for the result grid with all its rows.
+    int GetDefaultWidth() override { return 440; }
+    int GetDefaultHeight() override { return 600; }
 
 protected:
     void showEvent(QShowEvent* event) override;

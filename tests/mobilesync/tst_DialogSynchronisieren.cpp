@@ -295,8 +295,7 @@ private Q_SLOTS:
         for (QWidget* c : {static_cast<QWidget*>(w->cbZeitraum), static_cast<QWidget*>(w->cbSyncZeiten),
                            static_cast<QWidget*>(w->cbDownload), static_cast<QWidget*>(w->rbStammSync),
                            static_cast<QWidget*>(w->rbStammNeu), static_cast<QWidget*>(w->btnSync),
-                           static_cast<QWidget*>(w->HelpBtn), static_cast<QWidget*>(w->btnClose),
-                           static_cast<QWidget*>(w->lbMsgSync), static_cast<QWidget*>(w->lbAnzSync)})
+                           static_cast<QWidget*>(w->HelpBtn), static_cast<QWidget*>(w->btnClose)})
             QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
     }
 };
