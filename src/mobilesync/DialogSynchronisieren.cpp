@@ -325,11 +325,13 @@ void TDialogSynchronisieren::runningChanged(bool running)
         m_animation->Terminate();
         m_animation = nullptr;
     }
+    // The end text stands before the service's messages are shown.
+    if (!running && !m_controller->EndText().isEmpty())
+        lbMsgSync->setText(m_controller->EndText());
 }
 
 void TDialogSynchronisieren::ended()
 {
-    lbMsgSync->setText(m_controller->EndText());
     FrameGrid->FillResults(m_controller->LastCounter());
     ShowUnsentCount();
 }

@@ -4,6 +4,7 @@
 #include "AllParams.h"
 #include "DialogSynchronisieren.h"
 #include "FakeHttpService.h"
+#include "MobileTestRows.h"
 #include "MessageDlg.h"
 #include "PrgData.h"
 #include "PrjTree.h"
@@ -175,9 +176,7 @@ private Q_SLOTS:
     // The second press asks the run to stop; it starts nothing.
     void secondPressStops()
     {
-        const QByteArray body = "PROJ_NR|PROJ_BESCH\nP1|Eins\n";
-        m_fake.setTimedAnswer(QStringLiteral("projekte.php"),
-                              {{0, "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"}, {500, body}});
+        m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 500));
         auto w = openWindow();
         w->cbDownload->setChecked(true);
         QTest::mouseClick(w->btnSync, Qt::LeftButton);
@@ -226,9 +225,7 @@ private Q_SLOTS:
     void closingDuringARunStillEnds()
     {
         RecordingShellHost host;
-        const QByteArray body = "PROJ_NR|PROJ_BESCH\nP1|Eins\n";
-        m_fake.setTimedAnswer(QStringLiteral("projekte.php"),
-                              {{0, "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"}, {300, body}});
+        m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 300));
         {
             auto w = openWindow();
             w->cbDownload->setChecked(true);

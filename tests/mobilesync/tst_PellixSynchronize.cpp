@@ -4,6 +4,7 @@
 #include "AllParams.h"
 #include "EDBUtils.h"
 #include "FakeHttpService.h"
+#include "MobileTestRows.h"
 #include "PellixSynchronize.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
@@ -24,24 +25,6 @@ namespace {
 
 const QString kSyncPassword = QStringLiteral("geheim&1");
 
-QStringList syncRows(const QSqlDatabase& db, const QString& sql)
-{
-    QStringList rows;
-    QSqlQuery q = ExecQuery(db, sql);
-    while (q.next()) {
-        QStringList f;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            const QDateTime dt = v.metaType().id() == QMetaType::QDateTime || (v.metaType().id() == QMetaType::QString && v.toString().size() >= 16)
-                                     ? SqlDialect::toDateTime(v)
-                                     : QDateTime();
-            f << (v.isNull() ? QStringLiteral("-") : dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : v.toString());
-        }
-        rows << f.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 // Everything a run may write, without the local IDs (a rerun numbers new rows anew).
 QStringList syncState(const QSqlDatabase& db)
 {
@@ -54,7 +37,7 @@ QStringList syncState(const QSqlDatabase& db)
           "SELECT IdMobile, NR, DATUM, ENDDAT, PROJ_NR, BEZEICH, Bemerk, Gesendet, Geloescht FROM Zeiten "
           "ORDER BY IdMobile, Bemerk",
           "SELECT Zeiten.IdMobile, Pausen.ANZAHL FROM Pausen JOIN Zeiten ON Zeiten.ID = Pausen.ID_Zeiten ORDER BY 1"})
-        all << QStringLiteral("--") << syncRows(db, QString::fromLatin1(sql));
+        all << QStringLiteral("--") << MobileTableRows(db, QString::fromLatin1(sql));
     return all;
 }
 
@@ -117,10 +100,11 @@ class TestPellixSynchronize final : public QObject {
         m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(syncServiceXml(), 200, "text/xml"));
     }
 
-    // The client sends a request again when the line closes early; a drop fails every try.
+    // The client sends a request again (up to three times) when the line closes early; a drop
+    // fails every try.
     void queueDrop(const QString& script, const QByteArray& raw)
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 5; ++i)
             m_fake.queueAnswer(script, raw);
     }
 
@@ -240,9 +224,9 @@ private Q_SLOTS:
         QCOMPARE(out.counter.TeillstEmpfNeu, 1);
         QCOMPARE(out.counter.VorgangEmpfNeu, 1);
         QVERIFY(out.isVarodan);
-        QCOMPARE(syncRows(db(), QStringLiteral("SELECT PROJ_NR, PROJ_BESCH FROM Projekte ORDER BY PROJ_NR")),
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT PROJ_NR, PROJ_BESCH FROM Projekte ORDER BY PROJ_NR")),
                  (QStringList{"P1|Eins", "P2|Zwei"}));
-        QCOMPARE(syncRows(db(), QStringLiteral("SELECT BEZEICH FROM Taetigkeiten")), QStringList{"Planen"});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT BEZEICH FROM Taetigkeiten")), QStringList{"Planen"});
         QVERIFY(!scriptsCalled().contains(QStringLiteral("uploadzeit.php")));
         QVERIFY(scriptsCalled().contains(QStringLiteral("writelog.php")));
     }
@@ -276,7 +260,7 @@ private Q_SLOTS:
             if (t.contains("delzeiten.php"))
                 del = t;
         QVERIFY2(del.contains("ID=9") && !del.contains("%2C"), del.constData());  // only the entry the service has
-        QCOMPARE(syncRows(db(), QStringLiteral("SELECT IdMobile, Bemerk, Gesendet FROM Zeiten ORDER BY IdMobile")),
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Bemerk, Gesendet FROM Zeiten ORDER BY IdMobile")),
                  (QStringList{"5|geaendert|1", "50|neu|1", "60|mobil|1"}));
         QVERIFY(out.messages.isEmpty());
     }
@@ -298,14 +282,12 @@ private Q_SLOTS:
         m_fake.setAnswer(QStringLiteral("delzeiten.php"), FakeHttpService::answer("ERROR: nein"));
         const SyncOutcome out = runSync(false, true, false);
         QVERIFY2(!out.failed, qPrintable(out.error));
-        QCOMPARE(syncRows(db(), QStringLiteral("SELECT IdMobile, Geloescht FROM Zeiten WHERE Bemerk = 'weg'")), QStringList{"9|1"});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Geloescht FROM Zeiten WHERE Bemerk = 'weg'")), QStringList{"9|1"});
     }
 
     void stopDuringProjectsStillReadsBesleist()
     {
-        const QByteArray body = "PROJ_NR|PROJ_BESCH\nP1|Eins\n";
-        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
-        m_fake.setTimedAnswer(QStringLiteral("projekte.php"), {{0, head}, {400, body}});
+        m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 400));
         const SyncOutcome out = runSync(true, true, false, [this](TDownLoadThread& run) {
             QTRY_VERIFY(scriptsCalled().contains(QStringLiteral("projekte.php")));
             run.Terminate();
@@ -314,6 +296,21 @@ private Q_SLOTS:
         QVERIFY2(!out.failed, qPrintable(out.error));
         QCOMPARE(scriptsCalled(), (QStringList{"projekte.php", "besleist.php"}));
         QCOMPARE(out.counter.PrjEmpfNeu, 1);  // the step under way is done
+    }
+
+    // A stop between two uploads ends the run there: no download, no log entry.
+    void stopBetweenUploads()
+    {
+        addZeit(QVariant(), 0, 0, QStringLiteral("eins"), 8);
+        addZeit(QVariant(), 0, 0, QStringLiteral("zwei"), 13);
+        m_fake.setTimedAnswer(QStringLiteral("uploadzeit.php"), {{0, QByteArray()}, {400, FakeHttpService::answer("ID=50")}});
+        const SyncOutcome out = runSync(false, true, false, [this](TDownLoadThread& run) {
+            QTRY_VERIFY(scriptsCalled().contains(QStringLiteral("uploadzeit.php")));
+            run.Terminate();
+        });
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(scriptsCalled(), QStringList{"uploadzeit.php"});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten ORDER BY ID")), (QStringList{"50|1", "-|0"}));
     }
 
     // Each answer id is committed at once: a drop after three of ten uploads keeps their ids,
@@ -327,7 +324,7 @@ private Q_SLOTS:
         SyncOutcome out = runSync(false, true, false);
         QVERIFY(out.failed);
         QVERIFY2(!out.error.contains(kSyncPassword), qPrintable(out.error));
-        QCOMPARE(syncRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten WHERE IdMobile IS NOT NULL ORDER BY ID")),
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten WHERE IdMobile IS NOT NULL ORDER BY ID")),
                  (QStringList{"101|1", "102|1", "103|1"}));
         m_fake.clearRequests();
         answerAll();
@@ -342,7 +339,7 @@ private Q_SLOTS:
         QVERIFY2(!out.failed, qPrintable(out.error));
         QCOMPARE(out.counter.ZeitSendNeu, 7);
         QCOMPARE(int(scriptsCalled().count(QStringLiteral("uploadzeit.php"))), 7);
-        QCOMPARE(syncRows(db(), QStringLiteral("SELECT COUNT(DISTINCT IdMobile), MIN(IdMobile), MAX(IdMobile), MIN(Gesendet) FROM Zeiten")),
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(DISTINCT IdMobile), MIN(IdMobile), MAX(IdMobile), MIN(Gesendet) FROM Zeiten")),
                  QStringList{"10|101|110|1"});
     }
 
@@ -358,12 +355,12 @@ private Q_SLOTS:
         QVERIFY2(!out.failed, qPrintable(out.error));
         QCOMPARE(out.counter.ZeitSendNeu, 1);
         // The downloaded copy of 50 does not overwrite the local change.
-        QCOMPARE(syncRows(db(), QStringLiteral("SELECT IdMobile, Bemerk, Gesendet FROM Zeiten WHERE ID = %1").arg(id)),
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Bemerk, Gesendet FROM Zeiten WHERE ID = %1").arg(id)),
                  QStringList{"50|neuer Text|0"});
     }
 
-    // A drop, garbage or a slow answer in any step fails the run; the rerun then gives the
-    // tables an uninterrupted run gives.
+    // A failing service, garbage or a slow answer in any step fails the run; the rerun then
+    // gives the tables an uninterrupted run gives.
     void failedStepThenRerun_data()
     {
         QTest::addColumn<QString>("script");
@@ -371,14 +368,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("goodUploadsBefore");
         QTest::addColumn<bool>("clear");
         QTest::addColumn<bool>("slow");
-        // Cut in the body: a line closed before any answer would be sent again by the client.
-        const QByteArray drop = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nOK";
+        // A failing service; a line cut inside an answer is played by the upload test above.
+        const QByteArray drop = FakeHttpService::answer("Service Unavailable", 503);
         for (const char* s : {"projekte.php", "besleist.php", "teillst.php", "vorgaenge.php", "taetig.php", "GetZeitparam.php",
                               "delzeiten.php", "zeiten_prjxml.php", "writelog.php"})
-            QTest::addRow("drop at %s", s) << QString::fromLatin1(s) << drop << 0 << false << false;
-        QTest::newRow("drop at first upload") << "uploadzeit.php" << drop << 0 << false << false;
-        QTest::newRow("drop at second upload") << "uploadzeit.php" << drop << 1 << false << false;
-        QTest::newRow("drop at activities, reload all") << "taetig.php" << drop << 0 << true << false;
+            QTest::addRow("failing %s", s) << QString::fromLatin1(s) << drop << 0 << false << false;
+        QTest::newRow("failing first upload") << "uploadzeit.php" << drop << 0 << false << false;
+        QTest::newRow("failing second upload") << "uploadzeit.php" << drop << 1 << false << false;
+        QTest::newRow("failing activities, reload all") << "taetig.php" << drop << 0 << true << false;
         QTest::newRow("garbage projects") << "projekte.php" << FakeHttpService::answer("h\n|ohne Nummer\n") << 0 << false << false;
         QTest::newRow("garbage parameters") << "GetZeitparam.php" << FakeHttpService::answer("<Params><Parameter>") << 0 << false << false;
         QTest::newRow("garbage times") << "zeiten_prjxml.php" << FakeHttpService::answer("<Zeiten><Zeit><ID>x</ID></Zeit></Zeiten>") << 0 << false << false;
@@ -446,7 +443,7 @@ private Q_SLOTS:
         QCOMPARE(out.counter.PrjEmpfNeu, 10000);
         QVERIFY2(out.messages.isEmpty(), qPrintable(out.messages.join(QLatin1Char('\n')).left(300)));
         QCOMPARE(out.counter.ZeitEmpfNeu, 10000);
-        QCOMPARE(syncRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten WHERE Gesendet = 1")), QStringList{"10000"});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten WHERE Gesendet = 1")), QStringList{"10000"});
     }
 
     // Last: it leaves a column in the value table.
@@ -461,7 +458,7 @@ private Q_SLOTS:
         QCOMPARE(out.counter.ZeitParamNeu, 1);
         QCOMPARE(out.counter.ZeitParamDel, 0);
         QVERIFY(m_fixture.dialect().tableColumns(db(), QStringLiteral("ZeitParam")).size() >= 2);
-        QCOMPARE(syncRows(db(), QStringLiteral("SELECT COUNT(*) FROM ZeitParamDef")), QStringList{"1"});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM ZeitParamDef")), QStringList{"1"});
         QTRY_COMPARE(AllParams()->ZeitParams()->Count(), 1);
         // Unchanged definitions change nothing the next time.
         const SyncOutcome again = runSync(true, false, false);
