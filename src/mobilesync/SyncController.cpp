@@ -71,6 +71,12 @@ void TSyncController::WaitForEnd()
         loop.exec();
 }
 
+void TSyncController::Shutdown()
+{
+    Stop();
+    WaitForEnd();
+}
+
 void TSyncController::ended()
 {
     // The worker has ended; the object goes once this handler is through.
@@ -113,10 +119,7 @@ TSyncController& SyncController()
     static TSyncController* instance = [] {
         auto* c = new TSyncController(QCoreApplication::instance());
         // Program exit: the run is asked to stop and its end handling still runs.
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, c, [c] {
-            c->Stop();
-            c->WaitForEnd();
-        });
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, c, &TSyncController::Shutdown);
         return c;
     }();
     return *instance;

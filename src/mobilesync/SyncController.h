@@ -24,6 +24,8 @@ public:
     void Stop();
     // Waits, processing events, until no run is going on (its end handling done).
     void WaitForEnd();
+    // Program exit: asks a running run to stop and waits for its end handling.
+    void Shutdown();
 
     // The counters of the last finished run (all 0 before the first) and its end text.
     const TSyncCounter& LastCounter() const { return m_counter; }

@@ -241,6 +241,20 @@ private Q_SLOTS:
         QCOMPARE(calls.front().lParam.toInt(), 1);
     }
 
+    // Program exit stops the run after the step under way and waits for its end handling.
+    void shutdownStopsAndWaits()
+    {
+        m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 300));
+        QSignalSpy ended(m_controller.get(), &TSyncController::Ended);
+        QVERIFY(m_controller->Start(true, true, false));
+        QVERIFY(!m_controller->Start(true, true, false));
+        m_controller->Shutdown();
+        QVERIFY(!m_controller->Running());
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(m_controller->LastCounter().PrjEmpfNeu, 1);
+        QVERIFY(!m_fake.targets().last().contains("writelog.php"));
+    }
+
     void projectTreeOnlyAfterProjectChanges_data()
     {
         QTest::addColumn<bool>("download");
