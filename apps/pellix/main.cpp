@@ -1,5 +1,6 @@
 #include "DataReport.h"
 #include "DbPasswordPrompt.h"
+#include "DialogSynchronisieren.h"
 #include "FormWait.h"
 #include "KalenderFenster.h"
 #include "MessageDialog.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     InstallWaitDialog();
     InstallDbPasswordPrompt();
     RegisterTimeRecordingWindows();
+    RegisterMobileSyncWindows();
     InstallDataReportPreview();
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);

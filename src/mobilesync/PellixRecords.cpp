@@ -365,7 +365,7 @@ TPellixUpload TPellixZeit::ToUpload() const
     return u;
 }
 
-void TPellixZeitList::LoadFromDB(const QSqlDatabase& db, const QString& username, bool onlyUnsent)
+void TPellixZeitList::LoadFromDB(const QSqlDatabase& db, const QString& username, bool onlyUnsent, qint64 onlyId)
 {
     Items.clear();
     QString sql = QStringLiteral(
@@ -377,8 +377,13 @@ void TPellixZeitList::LoadFromDB(const QSqlDatabase& db, const QString& username
         "WHERE Zeiten.NR = (SELECT MIN(NR) FROM Kostenstellen WHERE KUERZEL = :k)");
     if (onlyUnsent)
         sql += QStringLiteral(" AND ((Zeiten.Gesendet IS NULL) OR (Zeiten.Gesendet = 0))");
+    SqlBinds binds{{QStringLiteral(":k"), username}};
+    if (onlyId >= 0) {
+        sql += QStringLiteral(" AND Zeiten.ID = :id");
+        binds.append({QStringLiteral(":id"), onlyId});
+    }
     sql += QStringLiteral(" ORDER BY Zeiten.ID");
-    QSqlQuery q = ExecQuery(db, sql, {{QStringLiteral(":k"), username}});
+    QSqlQuery q = ExecQuery(db, sql, binds);
     while (q.next()) {
         TPellixZeit z;
         z.ID = q.value(0).toLongLong();
@@ -620,14 +625,20 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
     };
 
     QHash<qint64, qint64> localByMobile;  // IdMobile -> ID
+    QSet<qint64> unsentByMobile;  // local edits not yet sent: they win over the service's copy
     if (CheckMobileID) {
         QSet<qint64> listed;
         for (const auto& z : Items)
             listed.insert(z.MobileID);
-        QSqlQuery sel = ExecQuery(db, QStringLiteral("SELECT ID, IdMobile FROM Zeiten WHERE IdMobile > 0 ORDER BY ID"));
-        while (sel.next())
-            if (!localByMobile.contains(sel.value(1).toLongLong()))
-                localByMobile.insert(sel.value(1).toLongLong(), sel.value(0).toLongLong());
+        QSqlQuery sel = ExecQuery(db, QStringLiteral("SELECT ID, IdMobile, Gesendet FROM Zeiten WHERE IdMobile > 0 ORDER BY ID"));
+        while (sel.next()) {
+            const qint64 idMobile = sel.value(1).toLongLong();
+            if (localByMobile.contains(idMobile))
+                continue;
+            localByMobile.insert(idMobile, sel.value(0).toLongLong());
+            if (sel.value(2).toInt() != 1)
+                unsentByMobile.insert(idMobile);
+        }
         sel.finish();
         // Only what the service sent before, of the account's employee, in the downloaded period.
         const QString userNr = nrOf(username);
@@ -674,6 +685,10 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
         qint64 rowId = -1;
         if (CheckMobileID) {
             rowId = localByMobile.value(z.MobileID, -1);
+            if (unsentByMobile.contains(z.MobileID)) {
+                z.ID = rowId;
+                continue;
+            }
         } else if (z.ID > 0) {
             d.bindValue(byId, QStringLiteral(":id"), z.ID);
             ExecQuery(byId);

@@ -119,8 +119,8 @@ public:
     int AnzDel = 0;
 
     // The time entries of username's employee (only the unsent ones: Gesendet null or 0), with
-    // their pause and, with time parameters, their parameter values.
-    void LoadFromDB(const QSqlDatabase& db, const QString& username, bool onlyUnsent);
+    // their pause and, with time parameters, their parameter values; onlyId >= 0: that row only.
+    void LoadFromDB(const QSqlDatabase& db, const QString& username, bool onlyUnsent, qint64 onlyId = -1);
     // Parses the XML list of time entries. False, with the answer collected, for an error
     // answer or an empty one; throws VarodanError naming the entry for a malformed one (a
     // document type, an empty or non-numeric ID, a field wider than its column, a bad date,
@@ -129,7 +129,8 @@ public:
     // Downloads firstDay..today, parses and mirrors; the XML bytes are handed back. A refused
     // answer is in the client's MessageList.
     QByteArray LoadFromServer(TPellix& client, const QSqlDatabase& db, const QString& username, const QDate& firstDay);
-    // Writes every entry with its pause and parameters. With CheckMobileID first deletes the
+    // Writes every entry with its pause and parameters. With CheckMobileID an entry whose local
+    // row is not sent yet (edited here) is left to the next upload; and first deletes the
     // rows of username's employee from firstDay on that the service sent before (IdMobile > 0,
     // Gesendet = 1) and the list no longer holds, with their pauses and parameter values.
     void SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const QString& username = {}, const QDate& firstDay = {});

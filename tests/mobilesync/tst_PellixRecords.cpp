@@ -4,6 +4,7 @@
 #include "AllParams.h"
 #include "EDBUtils.h"
 #include "FakeHttpService.h"
+#include "MobileTestRows.h"
 #include "Pellix.h"
 #include "PellixRecords.h"
 #include "PellixTaetigMobile.h"
@@ -24,32 +25,11 @@
 
 namespace {
 
-// Every row of a table as "a|b|c" in ID order, dates as yyyy-MM-dd HH:mm.
-QStringList recordRowsOf(const QSqlDatabase& db, const QString& sql)
-{
-    QStringList rows;
-    QSqlQuery q = ExecQuery(db, sql);
-    while (q.next()) {
-        QStringList f;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            const QDateTime dt = v.metaType().id() == QMetaType::QString || v.metaType().id() == QMetaType::QDateTime
-                                     ? SqlDialect::toDateTime(v)
-                                     : QDateTime();
-            f << (v.isNull() ? QStringLiteral("-")
-                  : dt.isValid() && v.toString().size() >= 16 ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                                                               : v.toString());
-        }
-        rows << f.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 QStringList allRecordTables(const QSqlDatabase& db)
 {
     QStringList all;
     for (const char* t : {"Projekte", "Teilleistungen", "Vorgaenge", "Taetigkeiten", "Zeiten", "Pausen"})
-        all << recordRowsOf(db, QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(t)));
+        all << MobileTableRows(db, QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(t)));
     return all;
 }
 
@@ -112,11 +92,11 @@ private Q_SLOTS:
         QCOMPARE(list.AnzDel, 1);
         const QString sql = QStringLiteral("SELECT PROJ_NR, PROJ_BESCH, AUFTR_SUM FROM Projekte ORDER BY PROJ_NR");
         const QStringList after{"P1|Neu|5", "P3|Drei|-"};
-        QCOMPARE(recordRowsOf(db(), sql), after);
+        QCOMPARE(MobileTableRows(db(), sql), after);
         list.SaveToDB(db());
         QCOMPARE(list.AnzNeu, 0);
         QCOMPARE(list.AnzDel, 0);
-        QCOMPARE(recordRowsOf(db(), sql), after);
+        QCOMPARE(MobileTableRows(db(), sql), after);
     }
 
     void partialServicesAndTasksMirrorByPair()
@@ -126,9 +106,9 @@ private Q_SLOTS:
         TPellixTeillstList tl;
         QVERIFY(tl.LoadFromAnswer(QStringLiteral("h\nP2|A|neu\nP2|B|b\n"), m_messages));
         tl.SaveToDB(db());
-        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT PROJ_NR, KUERZEL, BEZEICH FROM Teilleistungen ORDER BY PROJ_NR, KUERZEL")),
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT PROJ_NR, KUERZEL, BEZEICH FROM Teilleistungen ORDER BY PROJ_NR, KUERZEL")),
                  (QStringList{"P2|A|neu", "P2|B|b"}));
-        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Teilleistungen WHERE InPopup = :t")).size(), 1);
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Teilleistungen WHERE InPopup = :t")).size(), 1);
         QCOMPARE(tl.AnzDel, 1);
         QCOMPARE(tl.AnzNeu, 1);
 
@@ -137,7 +117,7 @@ private Q_SLOTS:
         vg.SaveToDB(db());
         vg.SaveToDB(db());
         QCOMPARE(vg.AnzNeu, 0);
-        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT PROJ_NR, VORG_NR, BEZEICH FROM Vorgaenge ORDER BY ID")),
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT PROJ_NR, VORG_NR, BEZEICH FROM Vorgaenge ORDER BY ID")),
                  (QStringList{"P1|V1|eins", "P1|V2|zwei"}));
     }
 
@@ -155,11 +135,11 @@ private Q_SLOTS:
         QCOMPARE(list.AnzNeu, 0);
         const QString sql = QStringLiteral("SELECT BEZEICH, Kuerzel FROM Taetigkeiten ORDER BY ID");
         // both rows "A" survive; the one beyond the list's length keeps its short name
-        QCOMPARE(recordRowsOf(db(), sql), (QStringList{"B|1.1", "A|1.2", "A|k"}));
+        QCOMPARE(MobileTableRows(db(), sql), (QStringList{"B|1.1", "A|1.2", "A|k"}));
         QVERIFY(list.LoadFromAnswer(QStringLiteral("h\n1.1|B\n1.2|A\n2|A\n|C\n|D"), m_messages));
         list.SaveToDB(db());
         QCOMPARE(list.AnzNeu, 2);
-        QCOMPARE(recordRowsOf(db(), sql), (QStringList{"B|1.1", "A|1.2", "A|2", "C|", "D|"}));
+        QCOMPARE(MobileTableRows(db(), sql), (QStringList{"B|1.1", "A|1.2", "A|2", "C|", "D|"}));
     }
 
     // The activities grid's upload reaches the service through the adapter: the service's list
@@ -257,9 +237,9 @@ private Q_SLOTS:
         const QString zsql = QStringLiteral("SELECT IdMobile, NR, ANZAHL, DATUM, ENDDAT, PROJ_NR, TEILLEIST, BEZEICH, Gesendet FROM Zeiten ORDER BY IdMobile");
         const QStringList zeiten{"11|1|8.5|2024-03-05 08:00|2024-03-05 16:30|P1|T1|Planen|1",
                                  "12|1|1|2024-03-06 09:00|2024-03-06 10:00|P1|T1|Planen|1"};
-        QCOMPARE(recordRowsOf(db(), zsql), zeiten);
+        QCOMPARE(MobileTableRows(db(), zsql), zeiten);
         const QString psql = QStringLiteral("SELECT Zeiten.IdMobile, Pausen.ANZAHL FROM Pausen JOIN Zeiten ON Zeiten.ID = Pausen.ID_Zeiten");
-        QCOMPARE(recordRowsOf(db(), psql), QStringList{"11|0.5"});
+        QCOMPARE(MobileTableRows(db(), psql), QStringList{"11|0.5"});
         // the real end comes back as stored end plus pause
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT Zeiten.ENDDAT, Pausen.ANZAHL FROM Zeiten JOIN Pausen ON Zeiten.ID = Pausen.ID_Zeiten"));
         QVERIFY(q.next());
@@ -281,8 +261,8 @@ private Q_SLOTS:
         QVERIFY(loadXml(noPause, zeitXml(zeitEntry(11, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("17:00"), QStringLiteral("00:00")) +
                                             zeitEntry(12, QStringLiteral("2024-03-06"), QStringLiteral("09:00"), QStringLiteral("10:00"), QString()))));
         noPause.SaveToDB(db(), true, QStringLiteral("MU"), QDate(2024, 1, 1));
-        QVERIFY(recordRowsOf(db(), psql).isEmpty());
-        QCOMPARE(recordRowsOf(db(), zsql).first(), QStringLiteral("11|1|9|2024-03-05 08:00|2024-03-05 17:00|P1|T1|Planen|1"));
+        QVERIFY(MobileTableRows(db(), psql).isEmpty());
+        QCOMPARE(MobileTableRows(db(), zsql).first(), QStringLiteral("11|1|9|2024-03-05 08:00|2024-03-05 17:00|P1|T1|Planen|1"));
     }
 
     // Only the account user's sent rows of the period that the service no longer lists go.
@@ -311,10 +291,10 @@ private Q_SLOTS:
         QVERIFY(loadXml(list, zeitXml(zeitEntry(22, day, QStringLiteral("08:00"), QStringLiteral("09:00"), QStringLiteral("00:00")))));
         list.SaveToDB(db(), true, QStringLiteral("MU"), QDate::currentDate().addDays(-7));
         QCOMPARE(list.AnzDel, 1);
-        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT IdMobile FROM Zeiten ORDER BY ID")),
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile FROM Zeiten ORDER BY ID")),
                  (QStringList{"22", "-", "23", "24", "25"}));
         // the deleted row's pause went with it; entry 22's pause ended with its pause of 0
-        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"4"});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"4"});
     }
 
     // A local entry goes up with its real end and pause; sent ones are not loaded.
@@ -364,13 +344,13 @@ private Q_SLOTS:
         QVERIFY(loadXml(zeiten, zeitXml(entry)));
         zeiten.SaveToDB(db(), true, QStringLiteral("MU"), QDate(2024, 1, 1));
         const qint64 id = zeiten.Items.front().ID;
-        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT ID_Zeiten, %1 FROM ZeitParam").arg(list->Items(0)->FieldName())),
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT ID_Zeiten, %1 FROM ZeitParam").arg(list->Items(0)->FieldName())),
                  QStringList{QStringLiteral("%1|Halle 3").arg(id)});
         TPellixZeitList back(list);
         back.LoadFromDB(db(), QStringLiteral("MU"), false);
         QVERIFY2(back.Items.front().Params.contains(QStringLiteral("Halle 3")), qPrintable(back.Items.front().Params));
         TPellixZeitList::DeleteFomDB(db(), {id});
-        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM ZeitParam")), QStringList{"0"});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM ZeitParam")), QStringList{"0"});
     }
 
     void deleteFomDBTakesPausesAlong()
@@ -382,10 +362,10 @@ private Q_SLOTS:
             ExecQuery(db(), QStringLiteral("INSERT INTO Pausen (ID_Zeiten, ANZAHL) VALUES (:z, 1)"), {{QStringLiteral(":z"), ids.last()}});
         }
         TPellixZeitList::DeleteFomDB(db(), {ids.at(4), ids.at(8)});
-        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"8"});
-        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen WHERE ID_Zeiten IN (%1, %2)").arg(ids.at(4)).arg(ids.at(8))),
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"8"});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen WHERE ID_Zeiten IN (%1, %2)").arg(ids.at(4)).arg(ids.at(8))),
                  QStringList{"0"});
-        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"8"});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"8"});
     }
 
     void refusedTimeAnswers_data()
@@ -442,13 +422,13 @@ private Q_SLOTS:
         TPellixZeitList list;
         list.LoadFromServer(client, db(), QStringLiteral("MU"), QDate::currentDate().addDays(-7));
         QCOMPARE(list.AnzNeu, 10000);
-        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"10000"});
-        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"3333"});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"10000"});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"3333"});
         TPellixZeitList again;
         again.LoadFromServer(client, db(), QStringLiteral("MU"), QDate::currentDate().addDays(-7));
         QCOMPARE(again.AnzNeu, 0);
         QCOMPARE(again.AnzDel, 0);
-        QCOMPARE(recordRowsOf(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"10000"});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"10000"});
     }
 };
 

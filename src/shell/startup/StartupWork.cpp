@@ -10,6 +10,7 @@
 #include "DbCatalog.h"
 #include "EDBUtils.h"
 #include "Pellix.h"
+#include "PellixSynchronize.h"
 #include "PrgData.h"
 #include "Global.h"
 #include "ProgramInfo.h"
@@ -211,13 +212,7 @@ QString DatabaseStatusText() { return text(1104) + QStringLiteral(": ") + Databa
 
 QString UserStatusText() { return text(1108) + QStringLiteral(": ") + CurrentUserName(); }
 
-int CountUnsentTimes()
-{
-    // the condition of the partial index, so that the count reads the index only
-    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT COUNT(*) AS Anz FROM Zeiten WHERE %1")
-                                                      .arg(QLatin1String(kZeitenUnsentCondition)));
-    return q.next() ? q.value(0).toInt() : 0;
-}
+int CountUnsentTimes() { return TPellixSynchronize::CountUnsentTimes(); }
 
 TUnsyncDisplay UnsyncDisplay(int count)
 {

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QThread;
+class TAllParams;
+class TPellix;
+struct TPellixZeit;
+
+// The result of one synchronisation run.
+struct TSyncCounter {
+    int ZeitSendNeu = 0;   // uploaded, new to the service
+    int ZeitSendEdit = 0;  // uploaded again
+    int ZeitSendDel = 0;   // deletion asked of the service
+    int ZeitEmpfNeu = 0;
+    int ZeitEmpfDel = 0;
+    int PrjEmpfNeu = 0;
+    int PrjEmpfDel = 0;
+    int TeillstEmpfNeu = 0;
+    int TeillstEmpfDel = 0;
+    int TaetigEmpfNeu = 0;
+    int TaetigEmpfDel = 0;
+    int VorgangEmpfNeu = 0;
+    int VorgangEmpfDel = 0;
+    int ZeitParamNeu = 0;
+    int ZeitParamEdit = 0;
+    int ZeitParamDel = 0;
+    QString SyncUrl;
+
+    void assign(const TSyncCounter& other) { *this = other; }
+};
+
+class TPellixSynchronize final {
+public:
+    // Time entries of every employee not yet sent to the service.
+    static int CountUnsentTimes(const QSqlDatabase& db);
+    static int CountUnsentTimes();  // on the calling thread's connection
+};
+
+// The account a run works for, read from the settings on the starting thread.
+struct TSyncAccount {
+    QString Firma, Username, Password, Url;
+    QDate FirstSyncDate;  // null: no lower bound
+    static TSyncAccount FromPrgData();
+};
+
+// One synchronisation run on a worker thread with its own connection and its own service client.
+// What the run writes is committed step by step so that a drop or a killed process loses
+// nothing and a rerun redoes only what was not committed: each master list and the time mirror
+// in one transaction, each upload's answer id right after its answer. Progress arrives as
+// queued ThreadNotify signals; Finished arrives on the starting thread once the worker ended.
+class TDownLoadThread final : public QObject {
+    Q_OBJECT
+public:
+    TDownLoadThread(bool DoDownload, bool DoSyncZeiten, bool DoClearBefore, const TSyncAccount& account,
+                    QObject* parent = nullptr);
+    ~TDownLoadThread() override;  // asks a running run to stop and waits for it
+
+    // Deadlines of the run's HTTP requests (ms).
+    int HttpIdleTimeoutMs = 30000;
+    int HttpTotalTimeoutMs = 120000;
+
+    void Start();  // once
+    // Asks the run to stop; it ends after the step (or upload) under way.
+    void Terminate();
+    bool Running() const { return m_running; }
+
+    // Valid after Finished.
+    const TSyncCounter& SyncCounter() const { return m_counter; }
+    bool isVarodan() const { return m_isVarodan; }
+    const QStringList& MessageList() const { return m_messages; }
+    bool Failed() const { return !m_error.isEmpty(); }
+    QString ErrorText() const { return m_error; }  // the password never shows
+    QString NotifyMsg() const { return m_notifyMsg; }
+
+    // The run itself, on the calling thread with its connection. Throws on the first failure.
+    void ExecuteSync();
+
+Q_SIGNALS:
+    void ThreadNotify(const QString& msg);
+    void Finished();
+
+private:
+    bool stopped() const;
+    void notify(int textId);
+    void downloadMasterData(TPellix& client, const QSqlDatabase& db);
+    void syncZeitParams(TPellix& client, const QSqlDatabase& db);
+    void syncZeiten(TPellix& client, const QSqlDatabase& db);
+    void commitUpload(const QSqlDatabase& db, const TPellixZeit& sent, qint64 mobileId);
+    void finish();
+
+    bool m_doDownload;
+    bool m_doSyncZeiten;
+    bool m_doClearBefore;
+    TSyncAccount m_account;
+    TSyncCounter m_counter;
+    bool m_isVarodan = false;
+    QStringList m_messages;
+    QString m_error;
+    QString m_notifyMsg;
+    std::unique_ptr<TAllParams> m_params;  // the worker's own time-parameter definitions
+    QThread* m_thread = nullptr;
+    bool m_started = false;
+    bool m_running = false;
+};

@@ -1,0 +1,126 @@
+#include "SyncController.h"
+
+#include "MessageDlg.h"
+#include "PrgData.h"
+#include "PrjTree.h"
+#include "ShellMsg.h"
+#include "Sprache.h"
+#include "VarodanError.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <exception>
+
+namespace {
+
+QString controllerText(int id, const QString& repl = QString())
+{
+    const TSprachStringsTxt* texts = SprachStrings();
+    return texts ? texts->GetMsgString(id, repl) : repl;
+}
+
+QString exceptionText(const std::exception& e)
+{
+    const auto* ve = dynamic_cast<const VarodanError*>(&e);
+    return ve ? ve->message() : QString::fromLocal8Bit(e.what());
+}
+
+}  // namespace
+
+TSyncController::TSyncController(QObject* parent) : QObject(parent) {}
+
+TSyncController::~TSyncController()
+{
+    // ~TDownLoadThread stops and awaits the worker; its end handling is gone with this object.
+    if (m_run)
+        disconnect(m_run.get(), nullptr, this, nullptr);
+}
+
+bool TSyncController::Start(bool doDownload, bool doSyncZeiten, bool doClearBefore)
+{
+    if (m_run)
+        return false;
+    m_doDownload = doDownload;
+    m_run = std::make_unique<TDownLoadThread>(doDownload, doSyncZeiten, doClearBefore, TSyncAccount::FromPrgData());
+    if (OnCreateRun)
+        OnCreateRun(*m_run);
+    connect(m_run.get(), &TDownLoadThread::ThreadNotify, this, [this](const QString& msg) {
+        m_notifyMsg = msg;
+        Q_EMIT Notify(msg);
+    });
+    connect(m_run.get(), &TDownLoadThread::Finished, this, &TSyncController::ended);
+    m_run->Start();
+    Q_EMIT RunningChanged(true);
+    return true;
+}
+
+void TSyncController::Stop()
+{
+    if (m_run)
+        m_run->Terminate();
+}
+
+void TSyncController::WaitForEnd()
+{
+    if (!m_run)
+        return;
+    QEventLoop loop;
+    connect(this, &TSyncController::Ended, &loop, &QEventLoop::quit);
+    if (m_run)
+        loop.exec();
+}
+
+void TSyncController::Shutdown()
+{
+    Stop();
+    WaitForEnd();
+}
+
+void TSyncController::ended()
+{
+    // The worker has ended; the object goes once this handler is through.
+    std::unique_ptr<TDownLoadThread> run = std::move(m_run);
+    run->disconnect(this);
+    m_counter.assign(run->SyncCounter());
+    m_failed = run->Failed();
+    m_endText = m_failed ? controllerText(12312, run->ErrorText()) : controllerText(12313);
+    TPrgData& prg = PrgData();
+    if (!m_failed) {
+        if (m_doDownload)
+            prg.isVarodan = run->isVarodan();
+        prg.LastSyncDate = QDate::currentDate();
+        try {
+            prg.Save();
+        } catch (const std::exception& e) {
+            ShowErrorMsg(exceptionText(e));
+        }
+    }
+    Q_EMIT RunningChanged(false);
+    if (!run->MessageList().isEmpty())
+        ShowInfoMsg(run->MessageList().join(QLatin1Char('\n')));
+    if (m_counter.PrjEmpfNeu > 0 || m_counter.PrjEmpfDel > 0) {
+        try {
+            TPrjTree* tree = GetPrjTree();
+            tree->LoadFromDB(true);
+            tree->CreateColors();
+            tree->SaveColorsToDB();
+        } catch (const std::exception& e) {
+            ShowErrorMsg(exceptionText(e));
+        }
+    }
+    SendShellMsg(ShellMsg::UnsentTimesChanged, 0, 1);
+    run.release()->deleteLater();
+    Q_EMIT Ended();
+}
+
+TSyncController& SyncController()
+{
+    static TSyncController* instance = [] {
+        auto* c = new TSyncController(QCoreApplication::instance());
+        // Program exit: the run is asked to stop and its end handling still runs.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, c, &TSyncController::Shutdown);
+        return c;
+    }();
+    return *instance;
+}

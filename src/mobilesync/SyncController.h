@@ -1,0 +1,56 @@
+#pragma once
+
+#include "PellixSynchronize.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The synchronisation run of the main window: at most one at a time, started and stopped from
+// the synchronisation window and ended here, so that closing the window neither loses the run
+// nor its end handling. On program exit a running run is asked to stop and awaited.
+class TSyncController final : public QObject {
+    Q_OBJECT
+public:
+    explicit TSyncController(QObject* parent = nullptr);
+    ~TSyncController() override;
+
+    bool Running() const { return m_run != nullptr; }
+    // False, starting nothing, while a run is going on. The account is read from the settings.
+    bool Start(bool doDownload, bool doSyncZeiten, bool doClearBefore);
+    // Asks the running run to stop.
+    void Stop();
+    // Waits, processing events, until no run is going on (its end handling done).
+    void WaitForEnd();
+    // Program exit: asks a running run to stop and waits for its end handling.
+    void Shutdown();
+
+    // The counters of the last finished run (all 0 before the first) and its end text.
+    const TSyncCounter& LastCounter() const { return m_counter; }
+    QString EndText() const { return m_endText; }
+    bool LastFailed() const { return m_failed; }
+    QString NotifyMsg() const { return m_notifyMsg; }
+
+    // Tests shorten the deadlines of a run before it starts.
+    std::function<void(TDownLoadThread&)> OnCreateRun;
+
+Q_SIGNALS:
+    void Notify(const QString& msg);
+    void RunningChanged(bool running);
+    void Ended();
+
+private:
+    void ended();
+
+    std::unique_ptr<TDownLoadThread> m_run;
+    bool m_doDownload = false;
+    TSyncCounter m_counter;
+    QString m_endText;
+    QString m_notifyMsg;
+    bool m_failed = false;
+};
+
+// The process-wide controller, created on first use on the main thread.
+TSyncController& SyncController();

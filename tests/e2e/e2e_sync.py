@@ -1,0 +1,121 @@
+"""End to end: synchronisation with the mobile service, the built Pellix against a stand-in
+service run as a process on loopback (fake_mobile_service.py).
+
+  /usr/bin/python3 e2e_sync.py PELLIX_BINARY      (inside scripts/gui-session.sh)
+
+After a first start the settings file gets the service address and the database an unsent time
+entry of another employee. "Synchronisieren ..." opens the window; "Start" runs the exchange:
+the result grid counts the two projects and the entry fetched, the status line says that the
+run ended, the service recorded the run and the main window's status bar shows the one entry
+still unsent. The picture sync.png goes into VARODAN_E2E_SHOTS (else the current folder).
+"""
+import configparser
+import datetime
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_pellix as e2e  # noqa: E402
+import xshot  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def start_service(log):
+    service = subprocess.Popen([sys.executable, os.path.join(HERE, "fake_mobile_service.py"), log],
+                               stdout=subprocess.PIPE, text=True)
+    port = service.stdout.readline().strip()
+    if not port.isdigit():
+        service.kill()
+        e2e.fail("the fake service did not start")
+    return service, int(port)
+
+
+def prepare_account(config, port):
+    """The service address and a download period in the settings file the first start wrote."""
+    path = os.path.join(config, "Pellix.ini")
+    ini = configparser.ConfigParser(interpolation=None)
+    ini.optionxform = str
+    ini.read(path, encoding="utf-8")
+    for section in ("User", "Sync"):
+        if not ini.has_section(section):
+            ini.add_section(section)
+    ini.set("User", "Url", "http://127.0.0.1:%d/pellix/" % port)
+    ini.set("Sync", "Zeitraum", "1")
+    with open(path, "w", encoding="utf-8") as f:
+        ini.write(f, space_around_delimiters=False)
+
+
+def cell_texts(app):
+    grid = e2e.find(app, "Ergebnisse", None)
+    return [acc.name for acc in e2e.walk(grid)] if grid else []
+
+
+def main():
+    if len(sys.argv) != 2:
+        e2e.fail("usage: e2e_sync.py PELLIX_BINARY")
+    binary = sys.argv[1]
+    config = tempfile.mkdtemp(prefix="pellix-e2e-sync-")
+    env = dict(os.environ, VARODAN_CONFIG_DIR=config)
+    shots = os.environ.get("VARODAN_E2E_SHOTS", "") or os.getcwd()
+    log = os.path.join(config, "service.log")
+    service, port = start_service(log)
+    try:
+        process, app = e2e.start(binary, env)
+        e2e.create_first_employee(app)
+        e2e.menu(app, "Datei", "Beenden")
+        e2e.wait_exit(process, "first start")
+        prepare_account(config, port)
+        day = datetime.date.today().isoformat()
+        with sqlite3.connect(os.path.join(config, "db", "Pellix.db")) as db:
+            db.execute("INSERT INTO Zeiten (NR, DATUM, ENDDAT, ANZAHL, Gesendet) VALUES ('999', ?, ?, 1, 0)",
+                       (day + " 08:00:00", day + " 09:00:00"))
+
+        process, app = e2e.start(binary, env)
+        e2e.login(app)
+        e2e.wait_for("the unsent count", lambda: e2e.find(app, "1 Zeit nicht gesendet", (pyatspi.ROLE_LABEL,)))
+        e2e.menu(app, "Extras", "Synchronisieren ...")
+        start = e2e.wait_for("the button Start", lambda: e2e.find(app, "Start", e2e.BUTTON))
+        download = e2e.find(app, "Stammdaten von Server holen", (pyatspi.ROLE_CHECK_BOX,))
+        if download is None or not download.getState().contains(pyatspi.STATE_CHECKED):
+            e2e.fail("master data are not chosen before the first run")
+        e2e.press(start)
+        end = e2e.wait_for("the end of the run",
+                           lambda: e2e.find_containing(app, "Synchronisation ", (pyatspi.ROLE_LABEL,)), timeout=60)
+        if end.name != "Synchronisation abgeschlossen":
+            e2e.fail("the run ended with: " + end.name)
+        texts = e2e.wait_for("the counts in the grid",
+                             lambda: (lambda t: t if "vom Server abgeholt" in t and "2" in t else None)(cell_texts(app)))
+        if "Projekte" not in texts or "Tätigkeiten" not in texts:
+            e2e.fail("the grid lacks its groups: %r" % texts)
+        e2e.wait_for("the status bar's unsent count",
+                     lambda: e2e.find(app, "1 Zeit nicht gesendet", (pyatspi.ROLE_LABEL,)))
+        time.sleep(0.5)
+        xshot.save_root(os.path.join(shots, "sync.png"))
+        with open(log, encoding="utf-8") as f:
+            scripts = f.read().split()
+        for script in ("projekte.php", "zeiten_prjxml.php", "writelog.php"):
+            if script not in scripts:
+                e2e.fail("the service was not asked for %s: %r" % (script, scripts))
+        with sqlite3.connect(os.path.join(config, "db", "Pellix.db")) as db:
+            projects = [r[0] for r in db.execute("SELECT PROJ_NR FROM Projekte ORDER BY PROJ_NR")]
+            fetched = db.execute("SELECT COUNT(*) FROM Zeiten WHERE IdMobile = 900").fetchone()[0]
+        if projects != ["4711", "4712"] or fetched != 1:
+            e2e.fail("the database after the run: projects %r, fetched entries %d" % (projects, fetched))
+        e2e.click(app, "Schließen")
+        e2e.menu(app, "Datei", "Beenden")
+        e2e.wait_exit(process, "the run")
+    finally:
+        service.kill()
+        service.wait()
+    print("PASS: e2e_sync", flush=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,315 @@
+// The synchronisation window under offscreen QTest with a loopback fake service: the choices it
+// opens with, starting and stopping by the button, the unsent label, the stored period, the
+// end handling after the window closed, the project tree rebuilt only after project changes.
+#include "AllParams.h"
+#include "DialogSynchronisieren.h"
+#include "FakeHttpService.h"
+#include "MobileTestRows.h"
+#include "MessageDlg.h"
+#include "PrgData.h"
+#include "PrjTree.h"
+#include "ProgramInfo.h"
+#include "ProjektParam.h"
+#include "RecordingShellHost.h"
+#include "SchemaTables.h"
+#include "Sprache.h"
+#include "SqlExec.h"
+#include "SyncController.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "VstGridModel.h"
+#include "WindowTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QString dlgSyncText(int id, const QString& repl = QString()) { return SprachStrings()->GetMsgString(id, repl); }
+
+}  // namespace
+
+class TestDialogSynchronisieren final : public QObject {
+    Q_OBJECT
+    TestDatabase m_fixture;
+    FakeHttpService m_fake;
+    QStringList m_boxes;
+    TMsgDlgPresenter m_previous;
+    std::unique_ptr<TSyncController> m_controller;
+    QSqlDatabase db() const { return m_fixture.db(); }
+
+    void answerAll()
+    {
+        m_fake.clearAnswers();
+        m_fake.setAnswer(QString(), FakeHttpService::answer("OK"));
+        m_fake.setAnswer(QStringLiteral("projekte.php"), FakeHttpService::answer("PROJ_NR|PROJ_BESCH\nP1|Eins\n"));
+        m_fake.setAnswer(QStringLiteral("besleist.php"), FakeHttpService::answer("0"));
+        m_fake.setAnswer(QStringLiteral("teillst.php"), FakeHttpService::answer("h\nP1|T1|Teil\n"));
+        m_fake.setAnswer(QStringLiteral("vorgaenge.php"), FakeHttpService::answer("h\nP1|V1|Vorgang\n"));
+        m_fake.setAnswer(QStringLiteral("taetig.php"), FakeHttpService::answer("h\n1.1|Planen\n"));
+        m_fake.setAnswer(QStringLiteral("GetZeitparam.php"), FakeHttpService::answer("<Params Name=\"Zeiten\"></Params>"));
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer("<Zeiten></Zeiten>", 200, "text/xml"));
+    }
+
+    std::unique_ptr<TDialogSynchronisieren> openWindow()
+    {
+        TWindowRequest request;
+        request.name = QStringLiteral("FrmSync");
+        auto w = std::make_unique<TDialogSynchronisieren>(request, m_controller.get());
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        return w;
+    }
+
+    void waitForEnd()
+    {
+        if (m_controller->Running()) {
+            QSignalSpy ended(m_controller.get(), &TSyncController::Ended);
+            QVERIFY(ended.wait(30000));
+        }
+    }
+
+    void setLastSync(const QDate& day)
+    {
+        PrgData().LastSyncDate = day;
+        PrgData().Save();
+    }
+
+    void addUnsent(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (NR, Gesendet) VALUES ('9', 0)"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetSettingsDir(UseTemporaryConfigDir());
+        SetProgramVariantFlags(EditionPellix);
+        InitProductNames();
+        SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+        VARODAN_CREATE_TEST_DB(m_fixture);
+        for (const char* name :
+             {"Projekte", "Teilleistungen", "Vorgaenge", "Taetigkeiten", "Zeiten", "Pausen", "Kostenstellen", "ZeitParamDef",
+              "ProjektParamDef"})
+            for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), true))
+                ExecSql(db(), s);
+        SetAllParams(std::make_unique<TAllParams>(true));
+        // the project tree reads the projects with their parameters
+        for (const TProjektParamList* list : {AllParams()->ZeitParams(), AllParams()->ProjParams()})
+            for (const QString& sql : list->CreateSQL())
+                ExecSql(db(), sql);
+        QVERIFY(m_fake.listen());
+        TPrgData& prg = PrgData();
+        prg.Load();
+        prg.Firma = QStringLiteral("Firma");
+        prg.Username = QStringLiteral("MU");
+        prg.Password = QStringLiteral("geheim");
+        prg.SetUrl(m_fake.baseUrl());
+        prg.Save();
+    }
+    void cleanupTestCase() { SetAllParams(nullptr); }
+    void init()
+    {
+        for (const char* t : {"Projekte", "Teilleistungen", "Vorgaenge", "Taetigkeiten", "Zeiten", "Pausen"})
+            ExecSql(db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        answerAll();
+        m_fake.clearRequests();
+        m_boxes.clear();
+        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+            m_boxes << r.text;
+            return int(mrOk);
+        });
+        m_controller = std::make_unique<TSyncController>();
+        m_controller->OnCreateRun = [](TDownLoadThread& run) {
+            run.HttpIdleTimeoutMs = 2000;
+            run.HttpTotalTimeoutMs = 10000;
+        };
+        setLastSync(QDate());
+    }
+    void cleanup()
+    {
+        waitForEnd();
+        m_controller.reset();
+        SetMsgDlgPresenter(m_previous);
+    }
+
+    void choicesFollowTheLastRun_data()
+    {
+        QTest::addColumn<int>("daysAgo");  // -1: never
+        QTest::addColumn<bool>("download");
+        QTest::newRow("today") << 0 << false;
+        QTest::newRow("yesterday") << 1 << true;
+        QTest::newRow("never") << -1 << true;
+    }
+    void choicesFollowTheLastRun()
+    {
+        QFETCH(int, daysAgo);
+        QFETCH(bool, download);
+        setLastSync(daysAgo < 0 ? QDate() : QDate::currentDate().addDays(-daysAgo));
+        auto w = openWindow();
+        QCOMPARE(w->cbDownload->isChecked(), download);
+        QCOMPARE(w->rbStammSync->isEnabled(), download);
+        QCOMPARE(w->rbStammNeu->isEnabled(), download);
+        QVERIFY(w->cbSyncZeiten->isChecked());
+        QTest::mouseClick(w->cbDownload, Qt::LeftButton);
+        QCOMPARE(w->rbStammNeu->isEnabled(), !download);
+    }
+
+    void nothingChosenStartsNothing()
+    {
+        auto w = openWindow();
+        w->cbDownload->setChecked(false);
+        w->cbSyncZeiten->setChecked(false);
+        QTest::mouseClick(w->btnSync, Qt::LeftButton);
+        QCOMPARE(m_boxes, QStringList{dlgSyncText(12301)});
+        QVERIFY(!m_controller->Running());
+        QVERIFY(m_fake.requests().isEmpty());
+    }
+
+    // The second press asks the run to stop; it starts nothing.
+    void secondPressStops()
+    {
+        m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 500));
+        auto w = openWindow();
+        w->cbDownload->setChecked(true);
+        QTest::mouseClick(w->btnSync, Qt::LeftButton);
+        QVERIFY(w->SyncLaeuft());
+        QCOMPARE(w->btnSync->text(), dlgSyncText(12302));
+        QTest::mouseClick(w->btnSync, Qt::LeftButton);
+        QCOMPARE(w->lbMsgSync->text(), dlgSyncText(12300));
+        waitForEnd();
+        QCOMPARE(w->btnSync->text(), QStringLiteral("Start"));
+        QCOMPARE(int(m_fake.targets().size()), 2);  // projects and the flag, then the stop
+        QCOMPARE(w->lbMsgSync->text(), dlgSyncText(12313));
+    }
+
+    void unsentLabel_data()
+    {
+        QTest::addColumn<int>("unsent");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << QString();
+        QTest::newRow("one") << 1 << "1 Zeit nicht gesendet";
+        QTest::newRow("two") << 2 << "2 Zeiten nicht gesendet";
+    }
+    void unsentLabel()
+    {
+        QFETCH(int, unsent);
+        QFETCH(QString, text);
+        addUnsent(unsent);
+        auto w = openWindow();
+        QCOMPARE(w->lbAnzSync->text(), text);
+    }
+
+    void periodIsStoredBeforeTheRun()
+    {
+        auto w = openWindow();
+        w->cbZeitraum->setCurrentIndex(4);
+        QTest::mouseClick(w->btnSync, Qt::LeftButton);
+        waitForEnd();
+        TPrgData stored;
+        stored.Load();
+        QCOMPARE(stored.ZeitraumIndex, 4);
+        QCOMPARE(stored.LastSyncDate, QDate::currentDate());
+        QVERIFY2(m_fake.targets().last().contains("writelog.php"), m_fake.targets().last().constData());
+    }
+
+    // The end handling runs although the window is gone: date, grid of the controller, the
+    // main window's unsent count.
+    void closingDuringARunStillEnds()
+    {
+        RecordingShellHost host;
+        m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 300));
+        {
+            auto w = openWindow();
+            w->cbDownload->setChecked(true);
+            QTest::mouseClick(w->btnSync, Qt::LeftButton);
+            QVERIFY(m_controller->Running());
+            w->close();
+        }
+        waitForEnd();
+        QCOMPARE(PrgData().LastSyncDate, QDate::currentDate());
+        QCOMPARE(m_controller->LastCounter().PrjEmpfNeu, 1);
+        const auto calls = host.callsOf(ShellMsg::UnsentTimesChanged);
+        QCOMPARE(int(calls.size()), 1);
+        QCOMPARE(calls.front().lParam.toInt(), 1);
+    }
+
+    // Program exit stops the run after the step under way and waits for its end handling.
+    void shutdownStopsAndWaits()
+    {
+        m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 300));
+        QSignalSpy ended(m_controller.get(), &TSyncController::Ended);
+        QVERIFY(m_controller->Start(true, true, false));
+        QVERIFY(!m_controller->Start(true, true, false));
+        m_controller->Shutdown();
+        QVERIFY(!m_controller->Running());
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(m_controller->LastCounter().PrjEmpfNeu, 1);
+        QVERIFY(!m_fake.targets().last().contains("writelog.php"));
+    }
+
+    void projectTreeOnlyAfterProjectChanges_data()
+    {
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<int>("reloads");
+        QTest::newRow("projects appended") << true << 1;
+        QTest::newRow("times only") << false << 0;
+    }
+    void projectTreeOnlyAfterProjectChanges()
+    {
+        QFETCH(bool, download);
+        QFETCH(int, reloads);
+        int seen = 0;
+        const int key = GetPrjTree()->AddReloadListener([&seen](bool before) { seen += before ? 1 : 0; });
+        auto w = openWindow();
+        w->cbDownload->setChecked(download);
+        QTest::mouseClick(w->btnSync, Qt::LeftButton);
+        waitForEnd();
+        GetPrjTree()->RemoveReloadListener(key);
+        QCOMPARE(seen, reloads);
+        // The grid shows the counts of the run.
+        const auto items = w->FrameGrid->Model()->ItemsInViewOrder();
+        QCOMPARE(int(items.size()), 6 + 5 + 2 * 4 + 3);
+        QCOMPARE(w->FrameGrid->Model()->index(0, 0).data().toString(), QStringLiteral("Zeiten"));
+        const QModelIndex projects = w->FrameGrid->Model()->index(1, 0);
+        QCOMPARE(projects.data().toString(), QStringLiteral("Projekte"));
+        QCOMPARE(w->FrameGrid->Model()->index(0, 1, projects).data().toString(), QString::number(download ? 1 : 0));
+    }
+
+    // A failed run says so and leaves the date of the last run alone; the service's messages
+    // come in one box.
+    void failedRunShowsWhy()
+    {
+        m_fake.setAnswer(QStringLiteral("taetig.php"), FakeHttpService::answer("ERROR: gesperrt"));
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer("x", 500));
+        auto w = openWindow();
+        w->cbDownload->setChecked(true);
+        QTest::mouseClick(w->btnSync, Qt::LeftButton);
+        waitForEnd();
+        QVERIFY2(w->lbMsgSync->text().startsWith(dlgSyncText(12312, QString()).left(20)), qPrintable(w->lbMsgSync->text()));
+        QVERIFY2(w->lbMsgSync->text().contains(QStringLiteral("500")), qPrintable(w->lbMsgSync->text()));
+        QVERIFY(!w->lbMsgSync->text().contains(QStringLiteral("geheim")));
+        QVERIFY(!PrgData().LastSyncDate.isValid());
+        QCOMPARE(m_boxes, QStringList{QStringLiteral(" gesperrt")});
+    }
+
+    void everyControlHasAName()
+    {
+        auto w = openWindow();
+        for (QWidget* c : {static_cast<QWidget*>(w->cbZeitraum), static_cast<QWidget*>(w->cbSyncZeiten),
+                           static_cast<QWidget*>(w->cbDownload), static_cast<QWidget*>(w->rbStammSync),
+                           static_cast<QWidget*>(w->rbStammNeu), static_cast<QWidget*>(w->btnSync),
+                           static_cast<QWidget*>(w->HelpBtn), static_cast<QWidget*>(w->btnClose)})
+            QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
+    }
+};
+
+VARODAN_TEST_MAIN(TestDialogSynchronisieren)
+#include "tst_DialogSynchronisieren.moc"

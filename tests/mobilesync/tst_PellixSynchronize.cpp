@@ -1,0 +1,470 @@
+// The synchronisation run against a loopback fake service on both engines: which scripts each
+// choice calls, the counters, uploads committed one by one, drops and garbage in every step
+// followed by a rerun that ends where an uninterrupted run ends, and a large download.
+#include "AllParams.h"
+#include "EDBUtils.h"
+#include "FakeHttpService.h"
+#include "MobileTestRows.h"
+#include "PellixSynchronize.h"
+#include "ProgramInfo.h"
+#include "ProjektParam.h"
+#include "SchemaTables.h"
+#include "Sprache.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+const QString kSyncPassword = QStringLiteral("geheim&1");
+
+// Everything a run may write, without the local IDs (a rerun numbers new rows anew).
+QStringList syncState(const QSqlDatabase& db)
+{
+    QStringList all;
+    for (const char* sql :
+         {"SELECT PROJ_NR, PROJ_BESCH FROM Projekte ORDER BY PROJ_NR",
+          "SELECT PROJ_NR, KUERZEL, BEZEICH FROM Teilleistungen ORDER BY PROJ_NR, KUERZEL",
+          "SELECT PROJ_NR, VORG_NR, BEZEICH FROM Vorgaenge ORDER BY PROJ_NR, VORG_NR",
+          "SELECT BEZEICH, KUERZEL FROM Taetigkeiten ORDER BY BEZEICH",
+          "SELECT IdMobile, NR, DATUM, ENDDAT, PROJ_NR, BEZEICH, Bemerk, Gesendet, Geloescht FROM Zeiten "
+          "ORDER BY IdMobile, Bemerk",
+          "SELECT Zeiten.IdMobile, Pausen.ANZAHL FROM Pausen JOIN Zeiten ON Zeiten.ID = Pausen.ID_Zeiten ORDER BY 1"})
+        all << QStringLiteral("--") << MobileTableRows(db, QString::fromLatin1(sql));
+    return all;
+}
+
+QDate syncDay() { return QDate::currentDate().addDays(-2); }
+
+QString syncXmlEntry(qint64 id, const QString& von, const QString& bis, const QString& bemerk)
+{
+    return QStringLiteral("<Zeit><ID>%1</ID><Kuerzel>MU</Kuerzel><Projekt>P1</Projekt><Taetig>Planen</Taetig>"
+                          "<Datum>%2</Datum><ZeitVon>%3</ZeitVon><ZeitBis>%4</ZeitBis><Pause>00:30</Pause>"
+                          "<Bemerk>%5</Bemerk></Zeit>")
+        .arg(id)
+        .arg(syncDay().toString(QStringLiteral("yyyy-MM-dd")), von, bis, bemerk);
+}
+
+// What the service holds after it took the two uploads: the new entry as 50, the changed one
+// as 5, and 60 from another device.
+QByteArray syncServiceXml()
+{
+    return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Zeiten>" + syncXmlEntry(50, "08:00", "12:30", "neu") +
+            syncXmlEntry(5, "13:00", "17:30", "geaendert") + syncXmlEntry(60, "18:00", "19:00", "mobil") + "</Zeiten>")
+        .toUtf8();
+}
+
+struct SyncOutcome {
+    TSyncCounter counter;
+    bool failed = false;
+    bool finished = false;
+    QString error;
+    QStringList messages;
+    bool isVarodan = false;
+};
+
+}  // namespace
+
+class TestPellixSynchronize final : public QObject {
+    Q_OBJECT
+    TestDatabase m_fixture;
+    FakeHttpService m_fake;
+    QSqlDatabase db() const { return m_fixture.db(); }
+
+    TSyncAccount account() const
+    {
+        return {QStringLiteral("Firma"), QStringLiteral("MU"), kSyncPassword, m_fake.baseUrl(),
+                QDate::currentDate().addDays(-30)};
+    }
+
+    // Static answers of every script; the uploads take their ids from the queue.
+    void answerAll()
+    {
+        m_fake.clearAnswers();
+        const auto ok = [](const QByteArray& body) { return FakeHttpService::answer(body); };
+        m_fake.setAnswer(QString(), ok("OK"));
+        m_fake.setAnswer(QStringLiteral("projekte.php"), ok("PROJ_NR|PROJ_BESCH\nP1|Eins|1\nP2|Zwei|0\n"));
+        m_fake.setAnswer(QStringLiteral("besleist.php"), ok("1"));
+        m_fake.setAnswer(QStringLiteral("teillst.php"), ok("h\nP1|T1|Teil eins\n"));
+        m_fake.setAnswer(QStringLiteral("vorgaenge.php"), ok("h\nP1|V1|Vorgang\n"));
+        m_fake.setAnswer(QStringLiteral("taetig.php"), ok("h\n1.1|Planen\n"));
+        m_fake.setAnswer(QStringLiteral("GetZeitparam.php"), ok("<?xml version=\"1.0\"?><Params Name=\"Zeiten\"></Params>"));
+        m_fake.setAnswer(QStringLiteral("uploadzeit.php"), ok("ERROR: keine ID"));
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(syncServiceXml(), 200, "text/xml"));
+    }
+
+    // The client sends a request again (up to three times) when the line closes early; a drop
+    // fails every try.
+    void queueDrop(const QString& script, const QByteArray& raw)
+    {
+        for (int i = 0; i < 5; ++i)
+            m_fake.queueAnswer(script, raw);
+    }
+
+    void queueUploadIds(const QList<qint64>& ids)
+    {
+        for (const qint64 id : ids)
+            m_fake.queueAnswer(QStringLiteral("uploadzeit.php"), FakeHttpService::answer("ID=" + QByteArray::number(id)));
+    }
+
+    qint64 addZeit(const QVariant& idMobile, int gesendet, int geloescht, const QString& bemerk, int vonH = 8)
+    {
+        const SqlDialect& d = m_fixture.dialect();
+        QSqlQuery q = PrepareQuery(db(), QStringLiteral("INSERT INTO Zeiten (IdMobile, NR, DATUM, ENDDAT, ANZAHL, PROJ_NR, "
+                                                        "BEZEICH, Bemerk, Gesendet, Geloescht) VALUES (:idm, '1', :von, "
+                                                        ":bis, 4, 'P1', 'Planen', :bem, :ges, :gel) RETURNING ID"));
+        d.bindValue(q, QStringLiteral(":idm"), idMobile);
+        d.bindValue(q, QStringLiteral(":von"), QDateTime(syncDay(), QTime(vonH, 0)));
+        d.bindValue(q, QStringLiteral(":bis"), QDateTime(syncDay(), QTime(vonH + 4, 0)));
+        d.bindValue(q, QStringLiteral(":bem"), bemerk);
+        d.bindValue(q, QStringLiteral(":ges"), gesendet);
+        d.bindValue(q, QStringLiteral(":gel"), geloescht);
+        return ExecInsertReturningId(q);
+    }
+
+    // A: new; B: known and changed; C: known and marked deleted; D: marked deleted, never
+    // sent; E: sent before and no longer on the service.
+    void seedStandard()
+    {
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('P1', 'Alt')"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('P9', 'Weg')"));
+        addZeit(QVariant(), 0, 0, QStringLiteral("neu"), 8);
+        addZeit(5, 0, 0, QStringLiteral("geaendert"), 13);
+        addZeit(9, 0, 1, QStringLiteral("weg am Server"), 6);
+        addZeit(QVariant(), 0, 1, QStringLiteral("nie gesendet"), 1);
+        addZeit(7, 1, 0, QStringLiteral("am Server weg"), 2);
+    }
+
+    SyncOutcome runSync(bool download, bool zeiten, bool clear, const std::function<void(TDownLoadThread&)>& during = {})
+    {
+        SyncOutcome out;
+        TDownLoadThread run(download, zeiten, clear, account());
+        run.HttpIdleTimeoutMs = 1500;
+        run.HttpTotalTimeoutMs = 8000;
+        QSignalSpy done(&run, &TDownLoadThread::Finished);
+        run.Start();
+        if (during)
+            during(run);
+        out.finished = done.count() > 0 || done.wait(60000);
+        out.counter = run.SyncCounter();
+        out.failed = run.Failed();
+        out.error = run.ErrorText();
+        out.messages = run.MessageList();
+        out.isVarodan = run.isVarodan();
+        return out;
+    }
+
+    QStringList scriptsCalled() const
+    {
+        QStringList s;
+        for (const QByteArray& t : m_fake.targets()) {
+            const QByteArray path = t.left(t.indexOf('?') < 0 ? t.size() : t.indexOf('?'));
+            s << QString::fromUtf8(path.mid(path.lastIndexOf('/') + 1));
+        }
+        return s;
+    }
+
+    void resetTables()
+    {
+        for (const char* t : {"Projekte", "Teilleistungen", "Vorgaenge", "Taetigkeiten", "Zeiten", "Pausen", "ZeitParamDef"})
+            ExecSql(db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetProgramVariantFlags(EditionPellix);
+        SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+        VARODAN_CREATE_TEST_DB(m_fixture);
+        for (const char* name :
+             {"Projekte", "Teilleistungen", "Vorgaenge", "Taetigkeiten", "Zeiten", "Pausen", "Kostenstellen", "ZeitParamDef"})
+            for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), true))
+                ExecSql(db(), s);
+        SetAllParams(std::make_unique<TAllParams>(true));
+        for (const QString& sql : AllParams()->ZeitParams()->CreateSQL())
+            ExecSql(db(), sql);
+        ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel) VALUES ('1', 'MU')"));
+        QVERIFY(m_fake.listen());
+    }
+    void cleanupTestCase() { SetAllParams(nullptr); }
+    void init()
+    {
+        resetTables();
+        AllParams()->ZeitParams()->Clear();
+        answerAll();
+        m_fake.clearRequests();
+    }
+
+    void onlyTimesFetchNoMasterData()
+    {
+        const SyncOutcome out = runSync(false, true, false);
+        QVERIFY(out.finished);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(scriptsCalled(), (QStringList{"zeiten_prjxml.php", "writelog.php"}));
+        QCOMPARE(out.counter.SyncUrl, m_fake.baseUrl());
+    }
+
+    // Emptied first, so every downloaded row counts as appended and nothing as deleted.
+    void clearBeforeCountsEveryRow()
+    {
+        seedStandard();
+        ExecSql(db(), QStringLiteral("INSERT INTO Taetigkeiten (BEZEICH, KUERZEL) VALUES ('Alt', '9.9')"));
+        const SyncOutcome out = runSync(true, false, true);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(out.counter.PrjEmpfNeu, 2);
+        QCOMPARE(out.counter.PrjEmpfDel, 0);
+        QCOMPARE(out.counter.TaetigEmpfNeu, 1);
+        QCOMPARE(out.counter.TeillstEmpfNeu, 1);
+        QCOMPARE(out.counter.VorgangEmpfNeu, 1);
+        QVERIFY(out.isVarodan);
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT PROJ_NR, PROJ_BESCH FROM Projekte ORDER BY PROJ_NR")),
+                 (QStringList{"P1|Eins", "P2|Zwei"}));
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT BEZEICH FROM Taetigkeiten")), QStringList{"Planen"});
+        QVERIFY(!scriptsCalled().contains(QStringLiteral("uploadzeit.php")));
+        QVERIFY(scriptsCalled().contains(QStringLiteral("writelog.php")));
+    }
+
+    // A list refused while everything is to be reloaded leaves all four tables as they were.
+    void clearBeforeNeedsEveryList()
+    {
+        seedStandard();
+        m_fake.setAnswer(QStringLiteral("vorgaenge.php"), FakeHttpService::answer("ERROR: gesperrt"));
+        const QStringList before = syncState(db());
+        const SyncOutcome out = runSync(true, false, true);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(out.messages, QStringList{" gesperrt"});
+        QCOMPARE(syncState(db()), before);
+    }
+
+    void uploadsDeletionsAndDownload()
+    {
+        seedStandard();
+        queueUploadIds({50, 5});
+        const SyncOutcome out = runSync(false, true, false);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(out.counter.ZeitSendNeu, 1);
+        QCOMPARE(out.counter.ZeitSendEdit, 1);
+        QCOMPARE(out.counter.ZeitSendDel, 1);
+        QCOMPARE(out.counter.ZeitEmpfNeu, 1);
+        QCOMPARE(out.counter.ZeitEmpfDel, 1);
+        const QList<QByteArray> targets = m_fake.targets();
+        QByteArray del;
+        for (const QByteArray& t : targets)
+            if (t.contains("delzeiten.php"))
+                del = t;
+        QVERIFY2(del.contains("ID=9") && !del.contains("%2C"), del.constData());  // only the entry the service has
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Bemerk, Gesendet FROM Zeiten ORDER BY IdMobile")),
+                 (QStringList{"5|geaendert|1", "50|neu|1", "60|mobil|1"}));
+        QVERIFY(out.messages.isEmpty());
+    }
+
+    void noMarkedEntryNoDeletion()
+    {
+        addZeit(QVariant(), 0, 0, QStringLiteral("neu"));
+        queueUploadIds({50});
+        const SyncOutcome out = runSync(false, true, false);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QVERIFY(!scriptsCalled().contains(QStringLiteral("delzeiten.php")));
+        QCOMPARE(out.counter.ZeitSendDel, 0);
+    }
+
+    // The deletion the service refuses keeps the rows marked for the next run.
+    void refusedDeletionKeepsRows()
+    {
+        addZeit(9, 0, 1, QStringLiteral("weg"));
+        m_fake.setAnswer(QStringLiteral("delzeiten.php"), FakeHttpService::answer("ERROR: nein"));
+        const SyncOutcome out = runSync(false, true, false);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Geloescht FROM Zeiten WHERE Bemerk = 'weg'")), QStringList{"9|1"});
+    }
+
+    void stopDuringProjectsStillReadsBesleist()
+    {
+        m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 400));
+        const SyncOutcome out = runSync(true, true, false, [this](TDownLoadThread& run) {
+            QTRY_VERIFY(scriptsCalled().contains(QStringLiteral("projekte.php")));
+            run.Terminate();
+        });
+        QVERIFY(out.finished);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(scriptsCalled(), (QStringList{"projekte.php", "besleist.php"}));
+        QCOMPARE(out.counter.PrjEmpfNeu, 1);  // the step under way is done
+    }
+
+    // A stop between two uploads ends the run there: no download, no log entry.
+    void stopBetweenUploads()
+    {
+        addZeit(QVariant(), 0, 0, QStringLiteral("eins"), 8);
+        addZeit(QVariant(), 0, 0, QStringLiteral("zwei"), 13);
+        m_fake.setTimedAnswer(QStringLiteral("uploadzeit.php"), {{0, QByteArray()}, {400, FakeHttpService::answer("ID=50")}});
+        const SyncOutcome out = runSync(false, true, false, [this](TDownLoadThread& run) {
+            QTRY_VERIFY(scriptsCalled().contains(QStringLiteral("uploadzeit.php")));
+            run.Terminate();
+        });
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(scriptsCalled(), QStringList{"uploadzeit.php"});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten ORDER BY ID")), (QStringList{"50|1", "-|0"}));
+    }
+
+    // Each answer id is committed at once: a drop after three of ten uploads keeps their ids,
+    // and the rerun sends only the other seven.
+    void dropInsideUploadsKeepsWhatWasSent()
+    {
+        for (int i = 0; i < 10; ++i)
+            addZeit(QVariant(), 0, 0, QStringLiteral("Z%1").arg(i), 1 + i);
+        queueUploadIds({101, 102, 103});
+        queueDrop(QStringLiteral("uploadzeit.php"), "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nID=");
+        SyncOutcome out = runSync(false, true, false);
+        QVERIFY(out.failed);
+        QVERIFY2(!out.error.contains(kSyncPassword), qPrintable(out.error));
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten WHERE IdMobile IS NOT NULL ORDER BY ID")),
+                 (QStringList{"101|1", "102|1", "103|1"}));
+        m_fake.clearRequests();
+        answerAll();
+        queueUploadIds({104, 105, 106, 107, 108, 109, 110});
+        QByteArray listed = "<Zeiten>";
+        for (int i = 101; i <= 110; ++i)
+            listed += syncXmlEntry(i, QStringLiteral("%1:00").arg(i - 100, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("%1:00").arg(i - 96, 2, 10, QLatin1Char('0')), QStringLiteral("Z%1").arg(i - 101))
+                          .toUtf8();
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(listed + "</Zeiten>", 200, "text/xml"));
+        out = runSync(false, true, false);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(out.counter.ZeitSendNeu, 7);
+        QCOMPARE(int(scriptsCalled().count(QStringLiteral("uploadzeit.php"))), 7);
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(DISTINCT IdMobile), MIN(IdMobile), MAX(IdMobile), MIN(Gesendet) FROM Zeiten")),
+                 QStringList{"10|101|110|1"});
+    }
+
+    // An entry changed while its upload is under way keeps the change and goes again.
+    void entryEditedDuringUploadStaysUnsent()
+    {
+        const qint64 id = addZeit(QVariant(), 0, 0, QStringLiteral("neu"));
+        m_fake.setTimedAnswer(QStringLiteral("uploadzeit.php"), {{0, QByteArray()}, {500, FakeHttpService::answer("ID=50")}});
+        const SyncOutcome out = runSync(false, true, false, [this, id](TDownLoadThread&) {
+            QTRY_VERIFY(scriptsCalled().contains(QStringLiteral("uploadzeit.php")));
+            ExecSql(db(), QStringLiteral("UPDATE Zeiten SET Bemerk = 'neuer Text', Gesendet = 0 WHERE ID = %1").arg(id));
+        });
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(out.counter.ZeitSendNeu, 1);
+        // The downloaded copy of 50 does not overwrite the local change.
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Bemerk, Gesendet FROM Zeiten WHERE ID = %1").arg(id)),
+                 QStringList{"50|neuer Text|0"});
+    }
+
+    // A failing service, garbage or a slow answer in any step fails the run; the rerun then
+    // gives the tables an uninterrupted run gives.
+    void failedStepThenRerun_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<int>("goodUploadsBefore");
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<bool>("slow");
+        // A failing service; a line cut inside an answer is played by the upload test above.
+        const QByteArray drop = FakeHttpService::answer("Service Unavailable", 503);
+        for (const char* s : {"projekte.php", "besleist.php", "teillst.php", "vorgaenge.php", "taetig.php", "GetZeitparam.php",
+                              "delzeiten.php", "zeiten_prjxml.php", "writelog.php"})
+            QTest::addRow("failing %s", s) << QString::fromLatin1(s) << drop << 0 << false << false;
+        QTest::newRow("failing first upload") << "uploadzeit.php" << drop << 0 << false << false;
+        QTest::newRow("failing second upload") << "uploadzeit.php" << drop << 1 << false << false;
+        QTest::newRow("failing activities, reload all") << "taetig.php" << drop << 0 << true << false;
+        QTest::newRow("garbage projects") << "projekte.php" << FakeHttpService::answer("h\n|ohne Nummer\n") << 0 << false << false;
+        QTest::newRow("garbage parameters") << "GetZeitparam.php" << FakeHttpService::answer("<Params><Parameter>") << 0 << false << false;
+        QTest::newRow("garbage times") << "zeiten_prjxml.php" << FakeHttpService::answer("<Zeiten><Zeit><ID>x</ID></Zeit></Zeiten>") << 0 << false << false;
+        QTest::newRow("slow times") << "zeiten_prjxml.php" << QByteArray() << 0 << false << true;
+    }
+    void failedStepThenRerun()
+    {
+        QFETCH(QString, script);
+        QFETCH(QByteArray, bad);
+        QFETCH(int, goodUploadsBefore);
+        QFETCH(bool, clear);
+        QFETCH(bool, slow);
+        // The uninterrupted run.
+        seedStandard();
+        queueUploadIds({50, 5});
+        SyncOutcome out = runSync(true, true, clear);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        const QStringList reference = syncState(db());
+
+        resetTables();
+        seedStandard();
+        answerAll();
+        // Uploads answer in turn; a drop among them comes after the good ones.
+        const bool inUpload = script == QLatin1String("uploadzeit.php");
+        const QList<qint64> ids{50, 5};
+        queueUploadIds(inUpload ? ids.mid(0, goodUploadsBefore) : ids);
+        const QStringList before = syncState(db());
+        if (slow)
+            m_fake.setTimedAnswer(script, {{0, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n<"}, {4000, "Zeiten/>"}});
+        else
+            queueDrop(script, bad);
+        out = runSync(true, true, clear);
+        QVERIFY(out.finished);
+        QVERIFY2(out.failed, qPrintable(script));
+        QVERIFY2(!out.error.contains(kSyncPassword), qPrintable(out.error));
+        if (clear)
+            QCOMPARE(syncState(db()), before);
+
+        answerAll();
+        queueUploadIds(inUpload ? ids.mid(goodUploadsBefore) : ids);
+        out = runSync(true, true, clear);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(syncState(db()), reference);
+    }
+
+    void largeDownload()
+    {
+        QByteArray prj = "PROJ_NR|PROJ_BESCH\n";
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Zeiten>";
+        const QString day = syncDay().toString(QStringLiteral("yyyy-MM-dd"));
+        for (int i = 1; i <= 10000; ++i) {
+            prj += "P" + QByteArray::number(i) + "|Projekt " + QByteArray::number(i) + "\n";
+            xml += QStringLiteral("<Zeit><ID>%1</ID><Kuerzel>MU</Kuerzel><Projekt>P%2</Projekt><Datum>%3</Datum>"
+                                  "<ZeitVon>08:00</ZeitVon><ZeitBis>09:00</ZeitBis></Zeit>")
+                       .arg(i)
+                       .arg(i % 100 + 1)
+                       .arg(day)
+                       .toUtf8();
+        }
+        xml += "</Zeiten>";
+        m_fake.setAnswer(QStringLiteral("projekte.php"), FakeHttpService::answer(prj));
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(xml, 200, "text/xml"));
+        const SyncOutcome out = runSync(true, true, false);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(out.counter.PrjEmpfNeu, 10000);
+        QVERIFY2(out.messages.isEmpty(), qPrintable(out.messages.join(QLatin1Char('\n')).left(300)));
+        QCOMPARE(out.counter.ZeitEmpfNeu, 10000);
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten WHERE Gesendet = 1")), QStringList{"10000"});
+    }
+
+    // Last: it leaves a column in the value table.
+    void newTimeParameterReachesTableAndMainThread()
+    {
+        m_fake.setAnswer(QStringLiteral("GetZeitparam.php"),
+                         FakeHttpService::answer("<?xml version=\"1.0\"?><Params Name=\"Zeiten\"><Parameter>"
+                                                 "<Displayname>Ort</Displayname><Typ>0</Typ><ID>1</ID><Size>40</Size>"
+                                                 "<SortNr>1</SortNr><Visible>1</Visible></Parameter></Params>"));
+        const SyncOutcome out = runSync(true, false, false);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(out.counter.ZeitParamNeu, 1);
+        QCOMPARE(out.counter.ZeitParamDel, 0);
+        QVERIFY(m_fixture.dialect().tableColumns(db(), QStringLiteral("ZeitParam")).size() >= 2);
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM ZeitParamDef")), QStringList{"1"});
+        QTRY_COMPARE(AllParams()->ZeitParams()->Count(), 1);
+        // Unchanged definitions change nothing the next time.
+        const SyncOutcome again = runSync(true, false, false);
+        QCOMPARE(again.counter.ZeitParamNeu, 0);
+    }
+};
+
+VARODAN_TEST_GUILESS_MAIN(TestPellixSynchronize)
+#include "tst_PellixSynchronize.moc"
