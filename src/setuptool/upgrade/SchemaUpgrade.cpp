@@ -68,9 +68,10 @@ public:
         addField("Locked", ColumnType::Boolean, 0, QStringLiteral("Rechnungen"), QStringLiteral("Locked"));
         const QString v = m_check.GetTableVersion(m_table);
         if (v < QLatin1String("2.00"))
-            ExecSql(db(), QStringLiteral("UPDATE Rechnungen SET RECH_NETTO = ROUND(RECH_NETTO, 2), "
-                                         "RECH_BRUTTO = ROUND(RECH_BRUTTO, 2), EING_NETTO = ROUND(EING_NETTO, 2), "
-                                         "EING_BRUTTO = ROUND(EING_BRUTTO, 2)"));
+            ExecSql(db(), QStringLiteral("UPDATE Rechnungen SET RECH_NETTO = %1, RECH_BRUTTO = %2, EING_NETTO = %3, "
+                                         "EING_BRUTTO = %4")
+                              .arg(roundCents("RECH_NETTO"), roundCents("RECH_BRUTTO"), roundCents("EING_NETTO"),
+                                   roundCents("EING_BRUTTO")));
         if (v < QLatin1String("3.00")) {
             changeType(QStringLiteral("RtfData"), ColumnType::Blob);
             m_check.SetTableVersion(m_table, QStringLiteral("3.00"));
@@ -181,7 +182,7 @@ public:
     void CheckKostensaetze()
     {
         if (table(QStringLiteral("Kostensaetze")))
-            m_check.EnlargeFieldVarChar(QStringLiteral("NR"), QStringLiteral("Kostensaetze"), QStringLiteral("Nr."), 30);
+            enlarge("NR", QStringLiteral("Kostensaetze"), QStringLiteral("Nr."), 30);
     }
     void CheckKstSatzGruppen()
     {
@@ -234,7 +235,7 @@ public:
             return;
         const QString caption = QStringLiteral("Teilleistungen");
         addField("StdSatz", ColumnType::Float, 0, caption, QStringLiteral("Stundensatz"));
-        m_check.EnlargeFieldVarChar(QStringLiteral("PROJ_NR"), caption, QStringLiteral("Proj.-Nr."), 30);
+        enlarge("PROJ_NR", caption, QStringLiteral("Proj.-Nr."), 30);
         addField("HonorarHOAI", ColumnType::Float, 0, caption, QStringLiteral("Honorar HOAI"));
         addField("StartDate", ColumnType::Timestamp, 0, caption, QStringLiteral("StartDate"));
         addField("EndDate", ColumnType::Timestamp, 0, caption, QStringLiteral("EndDate"));
@@ -249,7 +250,7 @@ public:
         if (!table(QStringLiteral("Pausen")))
             return;
         const QString v = m_check.GetTableVersion(m_table);
-        m_check.EnlargeFieldVarChar(QStringLiteral("NR"), QStringLiteral("Pausen"), QStringLiteral("Nr."), 10);
+        enlarge("NR", QStringLiteral("Pausen"), QStringLiteral("Nr."), 10);
         if (v < QLatin1String("2.00"))
             UeberstAbbauUmbuchen(db(), m_options);
         if (v < QLatin1String("2.10")) {
@@ -267,7 +268,7 @@ public:
         addField("UseVeltra", ColumnType::Boolean, 0, caption, QStringLiteral("UseVeltra"));
         addField("PrjData", ColumnType::Clob, 0, caption, QStringLiteral("PrjData"));
         if (m_check.GetTableVersion(m_table) < QLatin1String("2.00")) {
-            ExecSql(db(), QStringLiteral("UPDATE Projekte SET AUFTR_SUM = ROUND(AUFTR_SUM, 2)"));
+            ExecSql(db(), QStringLiteral("UPDATE Projekte SET AUFTR_SUM = %1").arg(roundCents("AUFTR_SUM")));
             m_check.SetTableVersion(m_table, QStringLiteral("2.00"));
         }
     }
@@ -350,6 +351,13 @@ private:
     bool small() const { return (m_options.editionFlags & 4) != 0; }
     bool mobile() const { return (m_options.editionFlags & 8) != 0; }
 
+    // A FLOAT column rounded to cents on both engines (PostgreSQL rounds numeric only; the
+    // result is assigned back as a float).
+    static QString roundCents(const char* column)
+    {
+        return QStringLiteral("ROUND(CAST(%1 AS NUMERIC), 2)").arg(QLatin1String(column));
+    }
+
     // Makes the table the one the column operations work on; false when the database lacks it
     // (the mobile table set has no Adress or Rechte, for example).
     bool table(const QString& name)
@@ -366,14 +374,31 @@ private:
     bool addField(const char* field, ColumnType type, int size = 0, const QString& tableCaption = {},
                   const QString& fieldCaption = {})
     {
-        if (const TableDef* def = describedTable(m_table)) {
-            for (const ColumnDef& c : def->columns)
-                if (QString::fromLatin1(c.name).compare(QLatin1String(field), Qt::CaseInsensitive) == 0) {
-                    type = c.type;
-                    size = c.size;
-                }
+        if (const ColumnDef* c = describedColumn(m_table, field)) {
+            type = c->type;
+            size = c->size;
         }
         return m_check.AddFieldOfType(QString::fromLatin1(field), type, size, tableCaption, fieldCaption);
+    }
+
+    // Widens a text column of the current table to the width the schema describes where it
+    // does (a new database's width), else to the step's.
+    void enlarge(const char* field, const QString& tableCaption, const QString& fieldCaption, int size)
+    {
+        if (const ColumnDef* c = describedColumn(m_table, field))
+            size = c->size;
+        m_check.EnlargeFieldVarChar(QString::fromLatin1(field), tableCaption, fieldCaption, size);
+    }
+
+    static const ColumnDef* describedColumn(const QString& table, const char* field)
+    {
+        const TableDef* def = describedTable(table);
+        if (!def)
+            return nullptr;
+        for (const ColumnDef& c : def->columns)
+            if (QString::fromLatin1(c.name).compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                return &c;
+        return nullptr;
     }
 
     void changeType(const QString& column, ColumnType type)
