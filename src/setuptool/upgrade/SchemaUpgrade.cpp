@@ -568,6 +568,8 @@ TUpgradeResult UpgradeDatabase(const QString& databaseName, const TUpgradeOption
         result.success = true;
         result.toVersion = target;
         result.askCleanUp = steps.askCleanUp();
+        step = 0;
+        result.widthReport = steps.check().CheckTextWidths();
     } catch (const DatabaseError& e) {
         result.error = e.message();
         if (e.kind() == DbErrorKind::Locked)
@@ -576,6 +578,8 @@ TUpgradeResult UpgradeDatabase(const QString& databaseName, const TUpgradeOption
         result.error = e.message();
     } catch (const std::exception& e) {
         result.error = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        result.error = QStringLiteral("Unbekannter Fehler");
     }
     if (!result.success) {
         result.failedStep = step;

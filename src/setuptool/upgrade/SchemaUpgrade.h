@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -36,6 +37,9 @@ struct TUpgradeResult {
     // The global partial services were copied into the projects (step 32): after the commit ask
     // CleanUpQuestion() (Yes the default); Yes opens the data clean-up dialog.
     bool askCleanUp = false;
+    // Texts longer than their column allows, one line per column, read after the commit
+    // (TCheckDB::CheckTextWidths); nothing is changed.
+    QStringList widthReport;
 };
 
 // The question of step 32.
