@@ -37,6 +37,30 @@ bool CheckForcedByUser()
     return ini.ReadBool(QStringLiteral("Data"), QStringLiteral("CheckDB"), false);
 }
 
+// The wait window of a column change that was given a table caption: shown for its scope,
+// hidden on every way out.
+class ColumnWait final {
+public:
+    ColumnWait(const TCheckDB::BeginWaitEvent& begin, const TCheckDB::EndWaitEvent& end, const QString& tableCaption,
+               const QString& line1)
+    {
+        if (tableCaption.isEmpty() || !begin)
+            return;
+        m_end = &end;
+        begin(line1, QStringLiteral("Dieser Vorgang kann einige Zeit dauern."));
+    }
+    ~ColumnWait()
+    {
+        if (m_end && *m_end)
+            (*m_end)();
+    }
+    ColumnWait(const ColumnWait&) = delete;
+    ColumnWait& operator=(const ColumnWait&) = delete;
+
+private:
+    const TCheckDB::EndWaitEvent* m_end = nullptr;
+};
+
 }  // namespace
 
 TCheckDB::TCheckDB(const QString& aDatDir) : m_checkDatDir(aDatDir), m_tableDatabase(aDatDir) {}
@@ -282,20 +306,8 @@ bool TCheckDB::AddField(const QString& field, ColumnType type, int size, const Q
     if (ColumnExists(db, m_tableName, field))
         return true;
 
-    // Hides the wait window on every way out.
-    struct WaitWindow {
-        const EndWaitEvent* end = nullptr;
-        ~WaitWindow()
-        {
-            if (end && *end)
-                (*end)();
-        }
-    } wait;
-    if (!tableCaption.isEmpty() && m_onBeginWait) {
-        wait.end = &m_onEndWait;
-        m_onBeginWait(QStringLiteral("Tabelle %1: Feld %2 wird hinzugefügt").arg(tableCaption, fieldCaption),
-                      QStringLiteral("Dieser Vorgang kann einige Zeit dauern."));
-    }
+    const ColumnWait wait(m_onBeginWait, m_onEndWait, tableCaption,
+                          QStringLiteral("Tabelle %1: Feld %2 wird hinzugefügt").arg(tableCaption, fieldCaption));
 
     Transaction transaction(db);
     ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
@@ -343,19 +355,8 @@ bool TCheckDB::EnlargeFieldVarChar(const QString& field, const QString& tableCap
     }
     if (!narrower)
         return true;
-    struct WaitWindow {
-        const EndWaitEvent* end = nullptr;
-        ~WaitWindow()
-        {
-            if (end && *end)
-                (*end)();
-        }
-    } wait;
-    if (!tableCaption.isEmpty() && m_onBeginWait) {
-        wait.end = &m_onEndWait;
-        m_onBeginWait(QStringLiteral("Tabelle %1: Feld %2 wird vergrößert").arg(tableCaption, fieldCaption),
-                      QStringLiteral("Dieser Vorgang kann einige Zeit dauern."));
-    }
+    const ColumnWait wait(m_onBeginWait, m_onEndWait, tableCaption,
+                          QStringLiteral("Tabelle %1: Feld %2 wird vergrößert").arg(tableCaption, fieldCaption));
     Transaction transaction(db);
     ReshapeTable(db, m_tableName, layout);
     transaction.commit();

@@ -572,7 +572,7 @@ TUpgradeResult UpgradeDatabase(const QString& databaseName, const TUpgradeOption
         result.widthReport = steps.check().CheckTextWidths();
     } catch (const DatabaseError& e) {
         result.error = e.message();
-        if (e.kind() == DbErrorKind::Locked)
+        if (e.kind() == DbErrorKind::Locked && !table.isEmpty())
             result.error = QStringLiteral("Die Tabelle %1 wird von einem anderen Programm benutzt: %2").arg(table, e.message());
     } catch (const VarodanError& e) {
         result.error = e.message();
