@@ -92,6 +92,11 @@ public:
         return write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
     }
     void lockUnit(const QSqlDatabase&, const QString&, UnitLock) const override {}
+    QString lockTimeoutStatement(int) const override { return {}; }
+    QString textToBlob(const QString& expression) const override
+    {
+        return QStringLiteral("CAST(%1 AS BLOB)").arg(expression);
+    }
     QStringList checkTableStatements(const QString& table) const override
     {
         return {QStringLiteral("PRAGMA integrity_check(%1)").arg(quoteIdentifier(table))};
@@ -346,6 +351,14 @@ public:
     QString beginStatement(bool write) const override
     {
         return write ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN READ ONLY");
+    }
+    QString textToBlob(const QString& expression) const override
+    {
+        return QStringLiteral("convert_to(%1, 'UTF8')").arg(expression);
+    }
+    QString lockTimeoutStatement(int ms) const override
+    {
+        return QStringLiteral("SET LOCAL lock_timeout = %1").arg(qMax(1, ms));
     }
     void lockUnit(const QSqlDatabase& db, const QString& unit, UnitLock mode) const override
     {

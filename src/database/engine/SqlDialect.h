@@ -105,6 +105,9 @@ public:
     // A bound value as a typed column of a derived table ("CAST(:v AS type)"), compared in SQL
     // the way a stored column of that type would be.
     virtual QString castExpression(const QString& expression, ColumnType type, int size) const;
+    // The UTF-8 bytes of a text expression, as a BLOB value (a plain cast to PostgreSQL's
+    // bytea would read backslashes as escapes).
+    virtual QString textToBlob(const QString& expression) const = 0;
     // "name TYPE" of a column as CREATE TABLE and ADD COLUMN write it. SQLite does not enforce
     // a VARCHAR's width, so there the column gets a CHECK that refuses what PostgreSQL refuses.
     QString columnDefinition(const QString& name, ColumnType type, int size,
@@ -169,6 +172,10 @@ public:
     // row is touched, units always in the same order, so concurrent writers wait instead of
     // deadlocking. SQLite: nothing to do, its writing BEGIN already serialises every writer.
     virtual void lockUnit(const QSqlDatabase& db, const QString& unit, UnitLock mode) const = 0;
+    // Inside a writing transaction: a statement that waits longer than ms for a table another
+    // connection holds fails (kind Locked) instead of waiting for it. Empty where the engine's
+    // busy time-out already bounds the wait (SQLite).
+    virtual QString lockTimeoutStatement(int ms) const = 0;
 
     // Table maintenance of the options dialog, for a table name already checked against the
     // catalogue: checking (and rebuilding its indexes), optimising, and what runs once after

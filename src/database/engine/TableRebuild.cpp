@@ -184,8 +184,10 @@ void AlterInPlace(const QSqlDatabase& db, const QString& table, const QList<Resh
         // no longer value is left (CheckNoTextCut), so the cast cuts nothing
         const QString type = d.columnType(c.type, c.size, false);
         const QString col = d.quoteIdentifier(c.name);
-        ExecSql(db, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING CAST(%2 AS %3)")
-                        .arg(t, col, type));
+        const bool textToBytes = c.type == ColumnType::Blob &&
+                                 (old.type == ColumnType::Clob || old.type == ColumnType::Varchar);
+        const QString value = textToBytes ? d.textToBlob(col) : QStringLiteral("CAST(%1 AS %2)").arg(col, type);
+        ExecSql(db, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING %4").arg(t, col, type, value));
     }
 }
 

@@ -37,6 +37,30 @@ bool CheckForcedByUser()
     return ini.ReadBool(QStringLiteral("Data"), QStringLiteral("CheckDB"), false);
 }
 
+// The wait window of a column change that was given a table caption: shown for its scope,
+// hidden on every way out.
+class ColumnWait final {
+public:
+    ColumnWait(const TCheckDB::BeginWaitEvent& begin, const TCheckDB::EndWaitEvent& end, const QString& tableCaption,
+               const QString& line1)
+    {
+        if (tableCaption.isEmpty() || !begin)
+            return;
+        m_end = &end;
+        begin(line1, QStringLiteral("Dieser Vorgang kann einige Zeit dauern."));
+    }
+    ~ColumnWait()
+    {
+        if (m_end && *m_end)
+            (*m_end)();
+    }
+    ColumnWait(const ColumnWait&) = delete;
+    ColumnWait& operator=(const ColumnWait&) = delete;
+
+private:
+    const TCheckDB::EndWaitEvent* m_end = nullptr;
+};
+
 }  // namespace
 
 TCheckDB::TCheckDB(const QString& aDatDir) : m_checkDatDir(aDatDir), m_tableDatabase(aDatDir) {}
@@ -282,20 +306,8 @@ bool TCheckDB::AddField(const QString& field, ColumnType type, int size, const Q
     if (ColumnExists(db, m_tableName, field))
         return true;
 
-    // Hides the wait window on every way out.
-    struct WaitWindow {
-        const EndWaitEvent* end = nullptr;
-        ~WaitWindow()
-        {
-            if (end && *end)
-                (*end)();
-        }
-    } wait;
-    if (!tableCaption.isEmpty() && m_onBeginWait) {
-        wait.end = &m_onEndWait;
-        m_onBeginWait(QStringLiteral("Tabelle %1: Feld %2 wird hinzugefügt").arg(tableCaption, fieldCaption),
-                      QStringLiteral("Dieser Vorgang kann einige Zeit dauern."));
-    }
+    const ColumnWait wait(m_onBeginWait, m_onEndWait, tableCaption,
+                          QStringLiteral("Tabelle %1: Feld %2 wird hinzugefügt").arg(tableCaption, fieldCaption));
 
     Transaction transaction(db);
     ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
@@ -309,6 +321,97 @@ bool TCheckDB::AddField(const QString& field, ColumnType type, int size, const Q
     }
     transaction.commit();
     return false;
+}
+
+bool TCheckDB::AddFieldInteger(const QString& field, const QString& tableCaption, const QString& fieldCaption)
+{
+    return AddField(field, ColumnType::Integer, 0, QString(), tableCaption, fieldCaption);
+}
+
+bool TCheckDB::AddFieldSmallInt(const QString& field, const QString& tableCaption, const QString& fieldCaption)
+{
+    return AddField(field, ColumnType::SmallInt, 0, QString(), tableCaption, fieldCaption);
+}
+
+bool TCheckDB::AddFieldOfType(const QString& field, ColumnType type, int size, const QString& tableCaption,
+                              const QString& fieldCaption)
+{
+    return AddField(field, type, size, QString(), tableCaption, fieldCaption);
+}
+
+bool TCheckDB::EnlargeFieldVarChar(const QString& field, const QString& tableCaption, const QString& fieldCaption,
+                                   int size)
+{
+    const QSqlDatabase db = TableConnection();
+    QList<ReshapeColumn> layout;
+    bool narrower = false;
+    for (const DbColumnInfo& c : SqlDialect::of(db).tableColumns(db, m_tableName)) {
+        ReshapeColumn column{c.name, c.type, c.size, c.name};
+        if (c.name.compare(field, Qt::CaseInsensitive) == 0 && c.type == ColumnType::Varchar && c.size < size) {
+            column.size = size;
+            narrower = true;
+        }
+        layout << column;
+    }
+    if (!narrower)
+        return true;
+    const ColumnWait wait(m_onBeginWait, m_onEndWait, tableCaption,
+                          QStringLiteral("Tabelle %1: Feld %2 wird vergrößert").arg(tableCaption, fieldCaption));
+    Transaction transaction(db);
+    ReshapeTable(db, m_tableName, layout);
+    transaction.commit();
+    return false;
+}
+
+bool TCheckDB::AddIndex(const QString&, const QString&, bool) { return true; }
+
+bool TCheckDB::ConstraintExists(const QString& constraint, const QString& table)
+{
+    const QSqlDatabase db = CheckConnection();
+    const SqlDialect& dialect = SqlDialect::of(db);
+    if (!dialect.permanentTableExists(db, table))
+        return false;
+    const auto indexes = dialect.tableIndexes(db, table);
+    return std::any_of(indexes.cbegin(), indexes.cend(), [&constraint](const DbIndexInfo& i) {
+        return i.unique && i.name.compare(constraint, Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool TCheckDB::ViewExists(const QString& view)
+{
+    const QSqlDatabase db = CheckConnection();
+    return SqlDialect::of(db).permanentTableExists(db, view);
+}
+
+QString TCheckDB::GetTableVersion(const QString& table)
+{
+    const QSqlDatabase db = CheckConnection();
+    const QString versions = QString::fromLatin1(SchemaVersionTableDef().name);
+    if (!SqlDialect::of(db).permanentTableExists(db, versions))
+        return QStringLiteral("0.00");
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT Version FROM SchemaTables WHERE UPPER(TableName) = UPPER(:t)"),
+                            {{QStringLiteral(":t"), table}});
+    if (!q.next() || q.value(0).toString().isEmpty())
+        return QStringLiteral("0.00");
+    return q.value(0).toString();
+}
+
+void TCheckDB::SetTableVersion(const QString& table, const QString& version)
+{
+    const QSqlDatabase db = CheckConnection();
+    const SqlDialect& dialect = SqlDialect::of(db);
+    const TableDef& def = SchemaVersionTableDef();
+    const QString versions = QString::fromLatin1(def.name);
+    Transaction transaction(db);
+    if (!dialect.permanentTableExists(db, versions))
+        for (const QString& statement : dialect.createTableStatements(def, false))
+            ExecSql(db, statement);
+    // rows of the schema creator carry the table's spelling; keep one row per table
+    ExecQuery(db, QStringLiteral("DELETE FROM SchemaTables WHERE UPPER(TableName) = UPPER(:t)"),
+              {{QStringLiteral(":t"), table}});
+    ExecQuery(db, QStringLiteral("INSERT INTO SchemaTables (TableName, Version) VALUES (:t, :v)"),
+              {{QStringLiteral(":t"), table}, {QStringLiteral(":v"), version}});
+    transaction.commit();
 }
 
 QSqlDatabase TCheckDB::CheckConnection() const { return DatabaseConnection(m_checkDatDir); }

@@ -93,6 +93,28 @@ public:
     bool AddFieldBool(const QString& field, const QString& tableCaption = {}, const QString& fieldCaption = {});
     bool AddFieldTimestamp(const QString& field, const QString& tableCaption = {}, const QString& fieldCaption = {});
 
+    // The further column operations of the set-up tool's upgrade steps, same rules.
+    bool AddFieldInteger(const QString& field, const QString& tableCaption = {}, const QString& fieldCaption = {});
+    bool AddFieldSmallInt(const QString& field, const QString& tableCaption = {}, const QString& fieldCaption = {});
+    // A column of any type (for a column whose type the schema's description gives).
+    bool AddFieldOfType(const QString& field, ColumnType type, int size, const QString& tableCaption = {},
+                        const QString& fieldCaption = {});
+    // Widens a VARCHAR column narrower than size, keeping every row, index and trigger: false
+    // when it was widened, true otherwise (also when the column is missing).
+    bool EnlargeFieldVarChar(const QString& field, const QString& tableCaption, const QString& fieldCaption,
+                             int size);
+    // Indexes are the schema creator's business: nothing to do.
+    bool AddIndex(const QString& indexName, const QString& field, bool unique);
+
+    // Catalogue of the database under check. A unique key of that name on the table.
+    bool ConstraintExists(const QString& constraint, const QString& table);
+    // A view (or table) of that name.
+    bool ViewExists(const QString& view);
+    // The schema version of a table as its SchemaTables row holds it ("0.00" without a row),
+    // and setting it (the SchemaTables table is made when missing).
+    QString GetTableVersion(const QString& table);
+    void SetTableVersion(const QString& table, const QString& version);
+
     void SetOnBeginWait(BeginWaitEvent handler) { m_onBeginWait = std::move(handler); }
     void SetOnEndWait(EndWaitEvent handler) { m_onEndWait = std::move(handler); }
 
