@@ -155,7 +155,9 @@ TIssScript ParseIssScript(const QString& text, const QString& sourceDir)
         } else {
             const auto v = entryValues(line, {QStringLiteral("FILENAME:"), QStringLiteral("PARAMETERS:"),
                                               QStringLiteral("DESCRIPTION:"), QStringLiteral("FLAGS:")});
-            QString file = replaceFirst(v.value(QStringLiteral("FILENAME:")), QStringLiteral("{app}"), QString());
+            // Quoted like every other path of the script, or the name matches no packed file.
+            QString file = removeQuotes(v.value(QStringLiteral("FILENAME:")));
+            file = replaceFirst(file, QStringLiteral("{app}"), QString());
             file = trimChar(replaceFirst(file, QStringLiteral("{#cLangCode}"), script.langCode), QLatin1Char('\\'));
             const bool post = v.value(QStringLiteral("FLAGS:")).contains(QLatin1String("POSTINSTALL"), Qt::CaseInsensitive);
             script.runLines.append(file + QLatin1Char('\t') + v.value(QStringLiteral("PARAMETERS:")) + QLatin1Char('\t')

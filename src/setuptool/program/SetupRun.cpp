@@ -148,7 +148,6 @@ int TSetupRun::Run()
     }
     if (!any)
         Log(QStringLiteral("Nichts zu tun: kein Schritt und keine Datenbank angegeben"));
-    CloseThreadConnections();
     Log(QStringLiteral("Tolvane beendet, Exitcode %1").arg(code));
     return code;
 }
