@@ -55,6 +55,7 @@ private Q_SLOTS:
     void cleanup();
     void roundTrip();
     void failingPackKeepsOldPackage();
+    void emptyFilesShowDone();
     void noTableDoesNothing();
     void refused_data();
     void refused();
@@ -197,6 +198,22 @@ void TstFileDB::failingPackKeepsOldPackage()
     QSqlQuery v = ExecQuery(db, QStringLiteral("SELECT Dest FROM Files WHERE Name = 'VERSION'"));
     QVERIFY(v.next());
     QCOMPARE(v.value(0).toString(), QStringLiteral("5.3"));
+}
+
+// Nothing to copy counts as done, not as a division by zero.
+void TstFileDB::emptyFilesShowDone()
+{
+    writeFile(m_script, "[Files]\nSource: \"{src}\\leer.dat\"; DestDir: \"{app}\"\n");
+    QList<int> progress;
+    TFileDB files(m_db.name());
+    files.SetOnProgress([&progress](int p) { progress << p; });
+    files.ScriptEinpacken(m_script, m_src, QString(), m_keys.secretKey);
+    QCOMPARE(progress, (QList<int>{100, 100}));
+    QTemporaryDir out;
+    progress.clear();
+    QVERIFY(files.AlleAuspacken(out.path(), m_keys.publicKey));
+    QCOMPARE(progress, (QList<int>{100, 100}));
+    QCOMPARE(QFileInfo(out.filePath(QStringLiteral("leer.dat"))).size(), 0);
 }
 
 void TstFileDB::noTableDoesNothing()

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void runList_data();
     void runList();
     void failingStep();
+    void packingKey_data();
+    void packingKey();
 
 private:
     TestDatabase m_db;
@@ -152,6 +154,54 @@ void TstSetupRun::failingStep()
     QVERIFY2(text.contains(QStringLiteral("Exitcode 1")), qPrintable(text));
     QCOMPARE(view.errors.size(), 1);
     QVERIFY(view.errors.first().contains(QStringLiteral("VarodanAutoUpdate.iss")));
+}
+
+// Packing without a usable secret key is refused before the package is touched.
+void TstSetupRun::packingKey_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("no key file named") << QStringLiteral("none");
+    QTest::newRow("readable by others") << QStringLiteral("0644");
+    QTest::newRow("no key inside") << QStringLiteral("garbage");
+    QTest::newRow("a link to the key") << QStringLiteral("link");
+    QTest::newRow("missing file") << QStringLiteral("missing");
+}
+
+void TstSetupRun::packingKey()
+{
+    QFETCH(QString, kind);
+    const QString tool = m_work->filePath(QStringLiteral("tool"));
+    writeFile(m_work->filePath(QStringLiteral("src/a")), "a");
+    writeFile(tool + QStringLiteral("/VarodanAutoUpdate.iss"), "[Files]\nSource: \"{src}\\a\"; DestDir: \"{app}\"\n");
+    const QString real = m_work->filePath(QStringLiteral("real.key"));
+    WriteSecretKeyFile(real, m_keys.secretKey);
+    QString keyFile = m_work->filePath(QStringLiteral("sign.key"));
+    if (kind == QLatin1String("none")) {
+        keyFile.clear();
+    } else if (kind == QLatin1String("0644")) {
+        QFile::copy(real, keyFile);
+        QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    } else if (kind == QLatin1String("garbage")) {
+        writeFile(keyFile, "keinSchluessel\n");
+        QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner);
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(real, keyFile));
+    }
+    TFileDB(m_db.name()).ScriptEinpacken(tool + QStringLiteral("/VarodanAutoUpdate.iss"),
+                                         m_work->filePath(QStringLiteral("src")), QStringLiteral("alt"), m_keys.secretKey);
+    TSetupSettings settings;
+    settings.signKeyFile = keyFile;
+    TLogfile log(m_work->filePath(QStringLiteral("Tolvane.log")));
+    log.SetEnabled(true);
+    TSetupRun run(ParseSetupCommandLine({QStringLiteral("/DB=") + m_db.name(), QStringLiteral("/EIN"),
+                                         QStringLiteral("/VERSION=neu")}),
+                  settings, log);
+    run.SetProgramDir(tool);
+    QCOMPARE(run.Run(), 2);
+    QVERIFY2(logText(log).contains(QStringLiteral("Update-Paket abgelehnt in PackFiles")), qPrintable(logText(log)));
+    QSqlQuery q = ExecQuery(m_db.db(), QStringLiteral("SELECT Dest FROM Files WHERE Name = 'VERSION'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("alt"));
 }
 
 VARODAN_TEST_MAIN(TstSetupRun)
