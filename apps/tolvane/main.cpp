@@ -51,8 +51,12 @@ int main(int argc, char* argv[])
     log.SetEnabled(true);
     TSetupRun run(options, ReadSetupSettings(), log);
     run.SetSettingsImporter(ImportSettingsFile);
-    if (!windowed)
+    if (!windowed) {
+        AnswerQuestionsInLog(log);
         return run.Run();
+    }
+    // Closing the window does not end a run halfway; the run ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
     InstallMessageDialog();
     TForm1 form(run);
     QObject::connect(&form, &TForm1::finished, app.get(), [](int code) { QCoreApplication::exit(code); },

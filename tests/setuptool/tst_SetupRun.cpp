@@ -2,6 +2,7 @@
 // writes its arguments, and a step that fails.
 #include "DbCatalog.h"
 #include "FileDB.h"
+#include "MessageDlg.h"
 #include "PackageSignature.h"
 #include "SetupRun.h"
 #include "SetupTestFixtures.h"
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void runList_data();
     void runList();
     void failingStep();
+    void questionsWithoutWindow_data();
+    void questionsWithoutWindow();
     void packingKey_data();
     void packingKey();
 
@@ -154,6 +157,30 @@ void TstSetupRun::failingStep()
     QVERIFY2(text.contains(QStringLiteral("Exitcode 1")), qPrintable(text));
     QCOMPARE(view.errors.size(), 1);
     QVERIFY(view.errors.first().contains(QStringLiteral("VarodanAutoUpdate.iss")));
+}
+
+void TstSetupRun::questionsWithoutWindow_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("yes/no") << int(mbYes | mbNo) << int(mrNo) << QStringLiteral("mit Nein: Aufräumen?");
+    QTest::newRow("yes/no/cancel") << int(mbYes | mbNo | mbCancel) << int(mrNo) << QStringLiteral("mit Nein: Aufräumen?");
+    QTest::newRow("ok/cancel") << int(mbOK | mbCancel) << int(mrCancel) << QStringLiteral("mit Abbrechen: Aufräumen?");
+    QTest::newRow("message") << int(mbOK) << int(mrOk) << QStringLiteral("mit OK: Aufräumen?");
+}
+
+void TstSetupRun::questionsWithoutWindow()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, answer);
+    QFETCH(QString, logged);
+    TLogfile log(m_work->filePath(QStringLiteral("Tolvane.log")));
+    log.SetEnabled(true);
+    AnswerQuestionsInLog(log);
+    const auto restore = qScopeGuard([] { SetMsgDlgPresenter(nullptr); });
+    QCOMPARE(ShowMessageDlg(QStringLiteral("Aufräumen?"), mtConfirmation, buttons), answer);
+    QVERIFY2(logText(log).contains(logged), qPrintable(logText(log)));
 }
 
 // Packing without a usable secret key is refused before the package is touched.

@@ -10,6 +10,7 @@
 #include "FileDB.h"
 #include "IniFile.h"
 #include "LogFile.h"
+#include "MessageDlg.h"
 #include "PackageSignature.h"
 #include "ProgramInfo.h"
 #include "RunList.h"
@@ -59,6 +60,17 @@ TSetupSettings ReadSetupSettings()
     s.signKeyFile = settingsPath(ini.ReadString(QStringLiteral("Update"), QStringLiteral("SignKeyFile"), {}));
     s.publicKey = ini.ReadString(QStringLiteral("Update"), QStringLiteral("PublicKey"), {});
     return s;
+}
+
+void AnswerQuestionsInLog(TLogfile& log)
+{
+    SetMsgDlgPresenter([&log](const TMsgDlgRequest& request) {
+        const int answer = (request.buttons & mbNo) ? mrNo : (request.buttons & mbCancel) ? mrCancel : mrOk;
+        const QString said = answer == mrNo ? QStringLiteral("Nein") : answer == mrCancel ? QStringLiteral("Abbrechen")
+                                                                                           : QStringLiteral("OK");
+        log.Add(QStringLiteral("Ohne Fenster beantwortet mit %1: %2").arg(said, request.text));
+        return answer;
+    });
 }
 
 TSetupRun::TSetupRun(TSetupOptions options, TSetupSettings settings, TLogfile& log)

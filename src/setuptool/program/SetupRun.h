@@ -20,6 +20,10 @@ struct TSetupSettings {
 };
 TSetupSettings ReadSetupSettings();
 
+// Without window: every message box of the steps is logged instead of shown, and every
+// question is answered No (or Cancel, or OK where there is no No).
+void AnswerQuestionsInLog(TLogfile& log);
+
 // The set-up tool's run: the flagged steps in their fixed order. An error ends the run: the
 // later steps are skipped and logged, the exit code says what happened.
 class TSetupRun final {
