@@ -165,7 +165,7 @@ void TstSetupOptions::edition()
     QCOMPARE(int(EditionOfRun(DetectEdition(resources.path(), programs.path()), ParseSetupCommandLine(args))), flags);
 }
 
-// The script's cases in one fixture: definitions, folders, comments, the blocks of the run
+// The script's cases in one fixture (Windows-1252): definitions, folders, comments, the blocks of the run
 // section, entries before the first block, a section header ending the file section.
 void TstSetupOptions::issScript()
 {
@@ -198,7 +198,9 @@ void TstSetupOptions::issScript()
         "#endif\r\n"
         "[Files]\r\n"
         "Source: \"{src}\\after-run\"; DestDir: \"{app}\"\r\n";
-    const TIssScript s = ParseIssScript(QString::fromLatin1(script), QStringLiteral("/quelle/"));
+    QTemporaryDir dir;
+    writeSetupFile(dir.filePath(QStringLiteral("VarodanAutoUpdate.iss")), script);
+    const TIssScript s = ReadIssScript(dir.filePath(QStringLiteral("VarodanAutoUpdate.iss")), QStringLiteral("/quelle/"));
     QCOMPARE(s.langCode, QStringLiteral("ger"));
     QCOMPARE(s.news, (QStringList{QStringLiteral("Neu: Stundenzettel für alle"), QStringLiteral("Zweite Zeile")}));
     QStringList files;

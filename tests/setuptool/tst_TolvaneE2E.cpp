@@ -114,8 +114,12 @@ bool TstTolvaneE2E::serverHas(const QString& database)
 
 void TstTolvaneE2E::generateCheckDrop()
 {
+    QCOMPARE(tolvane({}), 0);
+    QVERIFY2(logText().contains(QStringLiteral("Nichts zu tun")), qPrintable(logText()));
+
     const QString name = m_db.name() + QStringLiteral("_neu");
-    QCOMPARE(tolvane({QStringLiteral("/GENERATEDB"), QStringLiteral("/db=") + name}), 0);
+    QCOMPARE(tolvane({QStringLiteral("/GENERATEDB"), QStringLiteral("/db=") + name, QStringLiteral("--was")}), 0);
+    QVERIFY2(logText().contains(QStringLiteral("Argument ignoriert: --was")), qPrintable(logText()));
     const auto entry = FindDbCatalogEntry(name);
     QVERIFY(entry.has_value());
     QCOMPARE(entry->engine, m_db.engine());
