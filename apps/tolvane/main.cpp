@@ -15,24 +15,14 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
-
-// Without a display (or with /QUIET) the tool runs without window.
-bool HasDisplay()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
-
-}  // namespace
-
 int main(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const TSetupOptions options = ParseSetupCommandLine(arguments);
-    const bool windowed = !options.Quiet && HasDisplay();
+    const bool windowed = RunsWithWindow(options.Quiet, qEnvironmentVariable("QT_QPA_PLATFORM"),
+                                         qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
     std::unique_ptr<QCoreApplication> app;
     if (windowed)
         app = std::make_unique<QApplication>(argc, argv);

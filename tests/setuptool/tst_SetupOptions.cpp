@@ -56,6 +56,8 @@ private Q_SLOTS:
     void paramValue();
     void edition_data();
     void edition();
+    void window_data();
+    void window();
     void issScript();
     void issVersion_data();
     void issVersion();
@@ -163,6 +165,32 @@ void TstSetupOptions::edition()
     if (fullProgram)
         writeSetupFile(programs.filePath(QStringLiteral("Varodan")), "#!/bin/sh\n");
     QCOMPARE(int(EditionOfRun(DetectEdition(resources.path(), programs.path()), ParseSetupCommandLine(args))), flags);
+}
+
+void TstSetupOptions::window_data()
+{
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<bool>("window");
+    QTest::newRow("X display") << false << QString() << QStringLiteral(":0") << QString() << true;
+    QTest::newRow("Wayland") << false << QString() << QString() << QStringLiteral("wayland-0") << true;
+    QTest::newRow("no display") << false << QString() << QString() << QString() << false;
+    QTest::newRow("/QUIET on a display") << true << QString() << QStringLiteral(":0") << QString() << false;
+    QTest::newRow("offscreen") << false << QStringLiteral("offscreen") << QStringLiteral(":0") << QString() << false;
+    QTest::newRow("minimal") << false << QStringLiteral("minimal") << QString() << QString() << false;
+    QTest::newRow("a named platform") << false << QStringLiteral("eglfs") << QString() << QString() << true;
+}
+
+void TstSetupOptions::window()
+{
+    QFETCH(bool, quiet);
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QString, wayland);
+    QFETCH(bool, window);
+    QCOMPARE(RunsWithWindow(quiet, platform, display, wayland), window);
 }
 
 // The script's cases in one fixture (Windows-1252): definitions, folders, comments, the blocks of the run

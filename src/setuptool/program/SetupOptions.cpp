@@ -111,3 +111,10 @@ unsigned char EditionOfRun(unsigned char detected, const TSetupOptions& options)
 {
     return options.Prg == QLatin1String("PELLIX") ? EditionPellix : detected;
 }
+
+bool RunsWithWindow(bool quiet, const QString& qpaPlatform, const QString& display, const QString& waylandDisplay)
+{
+    if (quiet || qpaPlatform.startsWith(QLatin1String("offscreen")) || qpaPlatform.startsWith(QLatin1String("minimal")))
+        return false;
+    return !qpaPlatform.isEmpty() || !display.isEmpty() || !waylandDisplay.isEmpty();
+}

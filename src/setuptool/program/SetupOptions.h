@@ -38,3 +38,7 @@ TSetupOptions ParseSetupCommandLine(const QStringList& arguments);
 // programDir, else 5. A "/PRG=PELLIX" run is the mobile edition whatever the files say.
 unsigned char DetectEdition(const QString& resourceDir, const QString& programDir);
 unsigned char EditionOfRun(unsigned char detected, const TSetupOptions& options);
+
+// Whether the run shows its window: not with /QUIET, not without a display, and not on a
+// platform nobody sees (offscreen, minimal), where a question would wait for ever.
+bool RunsWithWindow(bool quiet, const QString& qpaPlatform, const QString& display, const QString& waylandDisplay);
