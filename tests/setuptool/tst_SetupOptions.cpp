@@ -40,11 +40,6 @@ QString optionsSummary(const TSetupOptions& o)
     return s.join(QLatin1Char(' '));
 }
 
-void writeSetupFile(const QString& name, const QByteArray& bytes)
-{
-    WriteTestFile(name, bytes);
-}
-
 }  // namespace
 
 class TstSetupOptions : public QObject {
@@ -161,9 +156,9 @@ void TstSetupOptions::edition()
     QTemporaryDir resources;
     QTemporaryDir programs;
     if (!versionIni.isEmpty())
-        writeSetupFile(resources.filePath(QStringLiteral("Version.ini")), versionIni);
+        WriteTestFile(resources.filePath(QStringLiteral("Version.ini")), versionIni);
     if (fullProgram)
-        writeSetupFile(programs.filePath(QStringLiteral("Varodan")), "#!/bin/sh\n");
+        WriteTestFile(programs.filePath(QStringLiteral("Varodan")), "#!/bin/sh\n");
     QCOMPARE(int(EditionOfRun(DetectEdition(resources.path(), programs.path()), ParseSetupCommandLine(args))), flags);
 }
 
@@ -227,7 +222,7 @@ void TstSetupOptions::issScript()
         "[Files]\r\n"
         "Source: \"{src}\\after-run\"; DestDir: \"{app}\"\r\n";
     QTemporaryDir dir;
-    writeSetupFile(dir.filePath(QStringLiteral("VarodanAutoUpdate.iss")), script);
+    WriteTestFile(dir.filePath(QStringLiteral("VarodanAutoUpdate.iss")), script);
     const TIssScript s = ReadIssScript(dir.filePath(QStringLiteral("VarodanAutoUpdate.iss")), QStringLiteral("/quelle/"));
     QCOMPARE(s.langCode, QStringLiteral("ger"));
     QCOMPARE(s.news, (QStringList{QStringLiteral("Neu: Stundenzettel für alle"), QStringLiteral("Zweite Zeile")}));
