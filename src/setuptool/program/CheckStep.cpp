@@ -1,0 +1,28 @@
+#include "CheckStep.h"
+
+#include "IniFile.h"
+#include "ProgramInfo.h"
+#include "SchemaUpgrade.h"
+#include "UserOptions.h"
+#include "VarodanError.h"
+
+QStringList RunCheckStep(const QString& dbName, const std::function<bool(const QString&)>& askCleanUp)
+{
+    TUpgradeOptions options;
+    options.editionFlags = ProgramVariantFlags();
+    // [Data] CheckDB of the edition's settings also checks a database already at its version
+    if (!SettingsDir().isEmpty())
+        options.checkDB = TIniFile(UserOptionsFileName()).ReadBool(QStringLiteral("Data"), QStringLiteral("CheckDB"), false);
+    const TUpgradeResult r = UpgradeDatabase(dbName, options);
+    if (!r.success) {
+        const QString where = r.failedStep > 0 ? QStringLiteral("Schritt %1 (%2): ").arg(r.failedStep).arg(r.failedStepName) : QString();
+        throw VarodanError(QStringLiteral("Datenbank-Check fehlgeschlagen: ") + where + r.error);
+    }
+    QStringList lines;
+    lines << (r.ran ? QStringLiteral("Datenbankversion %1 -> %2").arg(r.fromVersion, r.toVersion)
+                    : QStringLiteral("Datenbankversion %1: keine Änderung").arg(r.fromVersion));
+    lines << r.widthReport;
+    if (r.askCleanUp && askCleanUp && askCleanUp(CleanUpQuestion()))
+        lines << QStringLiteral("Datenbereinigung gewählt");
+    return lines;
+}

@@ -1,0 +1,398 @@
+#include "SetupRun.h"
+
+#include "AllParams.h"
+#include "CheckStep.h"
+#include "ConnectionFactory.h"
+#include "ConnectionGlobals.h"
+#include "DBUtil.h"
+#include "DbCatalog.h"
+#include "EDBUtils.h"
+#include "FileDB.h"
+#include "IniFile.h"
+#include "LogFile.h"
+#include "MessageDlg.h"
+#include "PackageSignature.h"
+#include "ProgramInfo.h"
+#include "RunList.h"
+#include "SetupView.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <unistd.h>
+
+namespace {
+
+QString settingsPath(const QString& file)
+{
+    if (file.isEmpty() || QDir::isAbsolutePath(file))
+        return file;
+    return SettingsDir() + file;
+}
+
+void connectParams(TGenerateDB& generator)
+{
+    if (AllParams())
+        AllParams()->ConnectSchemaCreator(generator);
+}
+
+bool startDetached(const QString& program, const QStringList& arguments, const QString& workDir)
+{
+    return QProcess::startDetached(program, arguments, workDir);
+}
+
+}  // namespace
+
+TSetupSettings ReadSetupSettings()
+{
+    TSetupSettings s;
+    if (SettingsDir().isEmpty())
+        return s;
+    const TIniFile ini(SettingsDir() + SettingsFileName());
+    s.isRemote = ini.ReadBool(QStringLiteral("Data"), QStringLiteral("IsRemote"), false);
+    s.signKeyFile = settingsPath(ini.ReadString(QStringLiteral("Update"), QStringLiteral("SignKeyFile"), {}));
+    s.publicKey = ini.ReadString(QStringLiteral("Update"), QStringLiteral("PublicKey"), {});
+    return s;
+}
+
+void AnswerQuestionsInLog(TLogfile& log)
+{
+    SetMsgDlgPresenter([&log](const TMsgDlgRequest& request) {
+        const int answer = (request.buttons & mbNo) ? mrNo : (request.buttons & mbCancel) ? mrCancel : mrOk;
+        const QString said = answer == mrNo ? QStringLiteral("Nein") : answer == mrCancel ? QStringLiteral("Abbrechen")
+                                                                                           : QStringLiteral("OK");
+        log.Add(QStringLiteral("Ohne Fenster beantwortet mit %1: %2").arg(said, request.text));
+        return answer;
+    });
+}
+
+TSetupRun::TSetupRun(TSetupOptions options, TSetupSettings settings, TLogfile& log)
+    : m_options(std::move(options)), m_settings(std::move(settings)),
+      m_quietView(std::make_unique<TSetupView>()), m_view(m_quietView.get()), m_log(log),
+      m_programDir(ProgramDir()), m_starter(startDetached)
+{
+}
+
+void TSetupRun::SetView(TSetupView* view)
+{
+    m_view = view ? view : m_quietView.get();
+}
+
+TSetupRun::~TSetupRun() = default;
+
+void TSetupRun::Log(const QString& text)
+{
+    m_log.Add(text);
+}
+
+bool TSetupRun::DatabaseKnown() const
+{
+    return FindDbCatalogEntry(m_options.DBName).has_value();
+}
+
+int TSetupRun::Run()
+{
+    struct Step {
+        const char* name;
+        bool flagged;
+        bool needsDatabase;
+        void (TSetupRun::*run)();
+    };
+    const TSetupOptions& o = m_options;
+    const bool unpack = o.Auspacken && !o.DBName.isEmpty();
+    const Step steps[] = {
+        {"NewKey", !o.NewKeyFile.isEmpty(), false, &TSetupRun::DoNewKey},
+        {"DoGenerateDB", o.GenerateDB, true, &TSetupRun::DoGenerateDB},
+        {"DoUpgradeDB", o.UpgradeDB, true, &TSetupRun::DoUpgradeDB},
+        {"DoDropDB", o.DropDB, true, &TSetupRun::DoDropDB},
+        {"PackFiles", o.Einpacken, true, &TSetupRun::PackFiles},
+        {"ImportReportSettings", o.ImportSettings, true, &TSetupRun::ImportReportSettings},
+        {"DoCheckDB", o.CheckDB, true, &TSetupRun::DoCheckDB},
+        {"UnpackFiles", unpack, true, &TSetupRun::UnpackFiles},
+        {"RunFiles", unpack, true, &TSetupRun::RunFiles},
+    };
+
+    Log(QStringLiteral("Tolvane gestartet") + (o.DBName.isEmpty() ? QString() : QStringLiteral(", Datenbank ") + o.DBName));
+    for (const QString& arg : o.Ignored)
+        Log(QStringLiteral("Argument ignoriert: ") + arg);
+    SetRemoteCatalogue(m_settings.isRemote);
+
+    int code = Done;
+    bool any = false;
+    for (const Step& step : steps) {
+        if (!step.flagged)
+            continue;
+        any = true;
+        const QString name = QString::fromLatin1(step.name);
+        if (code != Done) {
+            Log(QStringLiteral("übersprungen nach Fehler: ") + name);
+            continue;
+        }
+        if (step.needsDatabase && o.DBName.isEmpty()) {
+            Log(QStringLiteral("übersprungen, keine Datenbank angegeben: ") + name);
+            continue;
+        }
+        Log(QStringLiteral("Beginn: ") + name);
+        QString error;
+        try {
+            (this->*step.run)();
+            Log(QStringLiteral("Ende: ") + name);
+            continue;
+        } catch (const PackageRefused& e) {
+            code = PackageRefusedCode;
+            error = QStringLiteral("Update-Paket abgelehnt in %1: %2").arg(name, e.message());
+        } catch (const VarodanError& e) {
+            code = StepFailed;
+            error = QStringLiteral("Fehler in %1: %2").arg(name, e.message());
+        } catch (const std::exception& e) {
+            code = StepFailed;
+            error = QStringLiteral("Fehler in %1: %2").arg(name, QString::fromLocal8Bit(e.what()));
+        }
+        Log(error);
+        m_view->ShowError(error);
+    }
+    if (!any)
+        Log(QStringLiteral("Nichts zu tun: kein Schritt und keine Datenbank angegeben"));
+    Log(QStringLiteral("Tolvane beendet, Exitcode %1").arg(code));
+    return code;
+}
+
+void TSetupRun::DoNewKey()
+{
+    const TSigningKeys keys = NewSigningKeys();
+    QByteArray secret = keys.secretKey;
+    WriteSecretKeyFile(m_options.NewKeyFile, secret);
+    secret.fill('\0');
+    Log(QStringLiteral("Neuer Signaturschlüssel in %1, öffentlicher Schlüssel ([Update] PublicKey): %2")
+            .arg(m_options.NewKeyFile, PublicKeyText(keys.publicKey)));
+}
+
+void TSetupRun::DoGenerateDB()
+{
+    m_view->SetCaption(QStringLiteral("Datenbank generieren"));
+    if (DatabaseKnown()) {
+        Log(QStringLiteral("Datenbank %1 besteht schon: nicht erzeugt").arg(m_options.DBName));
+        return;
+    }
+    TGenerateDB generator(m_options.DBName, m_options.DBName);
+    generator.SetOnStatusMessage([this](const QString& text) {
+        m_view->SetMessage2(text);
+        m_view->ProcessEvents();
+    });
+    generator.SetOnBatchMoveProgress([this](int percent, bool&) {
+        m_view->SetProgress(percent);
+        m_view->ProcessEvents();
+    });
+    connectParams(generator);
+    // The local database goes where Pellix keeps its own unless a folder is given.
+    QString folder = m_options.SourceDir;
+    if (folder.isEmpty())
+        folder = UserDatDir().isEmpty() ? SettingsDir() + QStringLiteral("db/") : UserDatDir();
+    if (m_options.isTestDB) {
+        m_view->SetMessage1(QStringLiteral("Testdatenbank wird erzeugt."));
+        generator.CreateDatabase(folder);
+    } else {
+        m_view->SetMessage1(QStringLiteral("Datenbank wird erzeugt."));
+        generator.Execute(folder, true);
+    }
+    m_view->SetProgress(0);
+}
+
+void TSetupRun::DoUpgradeDB()
+{
+    if (!DatabaseKnown()) {
+        DoGenerateDB();
+        return;
+    }
+    const QSqlDatabase db = DatabaseConnection(m_options.DBName);
+    const SqlDialect& dialect = SqlDialect::of(db);
+    if (!dialect.tableExists(db, QStringLiteral("Projekte")) || !dialect.tableExists(db, QStringLiteral("Zeiten"))
+        || dialect.tableExists(db, QStringLiteral("Gesamt"))) {
+        Log(QStringLiteral("Datenbank %1 ist keine der kleineren Ausgabe: nicht erweitert").arg(m_options.DBName));
+        return;
+    }
+    m_view->SetCaption(QStringLiteral("Upgrade Datenbank"));
+    m_view->SetMessage1(QStringLiteral("Datenbank %1 wird erweitert.").arg(m_options.DBName));
+    TGenerateDB generator(m_options.DBName, m_options.DBName);
+    connectParams(generator);
+    generator.UpgradeTablesToVarodan();
+}
+
+void TSetupRun::DoDropDB()
+{
+    const auto entry = FindDbCatalogEntry(m_options.DBName);
+    if (!entry) {
+        Log(QStringLiteral("Datenbank %1 nicht vorhanden: nicht entfernt").arg(m_options.DBName));
+        return;
+    }
+    m_view->SetCaption(QStringLiteral("Datenbank entfernen"));
+    m_view->SetMessage1(QStringLiteral("Datenbank %1 wird entfernt").arg(m_options.DBName));
+    CloseThreadConnections();
+    if (entry->engine == DbEngine::Postgres) {
+        // The server refuses while another session is connected: nobody loses work unasked.
+        ConnectionParams server = ConnectionParamsOf(*entry);
+        server.database = QStringLiteral("postgres");
+        const QString connection = ThreadConnectionName(QStringLiteral("drop-database"));
+        {
+            const QSqlDatabase admin = OpenConnection(server, connection);
+            ExecSql(admin, QStringLiteral("DROP DATABASE ") + SqlDialect::quoteCatalogueName(entry->database));
+        }
+        CloseConnection(connection);
+    } else {
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            const QString file = entry->path + suffix;
+            if (QFileInfo::exists(file) && !QFile::remove(file))
+                throw VarodanError(QStringLiteral("Die Datei %1 kann nicht entfernt werden.").arg(file));
+        }
+    }
+    RemoveDbCatalogEntry(entry->name);
+}
+
+void TSetupRun::PackFiles()
+{
+    QByteArray key = ReadSecretKeyFile(m_settings.signKeyFile);
+    TFileDB files(m_options.DBName);
+    files.SetOnLabel1([this](const QString& t) { m_view->SetMessage1(t); });
+    files.SetOnLabel2([this](const QString& t) {
+        m_view->SetMessage2(t);
+        m_view->ProcessEvents();
+    });
+    files.SetOnProgress([this](int p) { m_view->SetProgress(p); });
+    try {
+        files.ScriptEinpacken(QDir(m_programDir).filePath(QStringLiteral("VarodanAutoUpdate.iss")), m_options.SourceDir,
+                              m_options.Version, key);
+    } catch (...) {
+        key.fill('\0');
+        throw;
+    }
+    key.fill('\0');
+    Log(QStringLiteral("Update-Paket gepackt: %1 Dateien").arg(files.FileList().size()));
+}
+
+void TSetupRun::ImportReportSettings()
+{
+    SetCurrentDatabaseName(m_options.DBName);
+    m_view->SetMessage1(QStringLiteral("Reporteinstellungen werden importiert"));
+    m_view->SetProgress(0);
+    QStringList files;
+    const bool single = !m_options.SettingsFile.isEmpty();
+    if (single) {
+        files << m_options.SettingsFile;
+    } else if (!m_options.SettingsDir.isEmpty()) {
+        const QDir dir(m_options.SettingsDir);
+        for (const QString& name : dir.entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name))
+            files << dir.filePath(name);
+    }
+    if (!m_importer)
+        throw VarodanError(QStringLiteral("Der Import von Einstellungen ist nicht verfügbar."));
+    QStringList failed;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& file = files.at(i);
+        if (!single) {
+            m_view->SetMessage2(QFileInfo(file).fileName());
+            m_view->SetProgress(int(std::lround(double(i + 1) * 100.0 / double(files.size()))));
+            m_view->ProcessEvents();
+        }
+        const int error = m_importer(file, m_options.DBName, single);
+        if (error >= 0) {
+            Log(QStringLiteral("Einstellung importiert: ") + file);
+        } else if (error == -4) {
+            Log(QStringLiteral("Einstellung besteht schon, nicht ersetzt: ") + file);
+        } else {
+            Log(QStringLiteral("Einstellung nicht importiert (Fehler %1): %2").arg(error).arg(file));
+            failed << QFileInfo(file).fileName();
+        }
+    }
+    if (!failed.isEmpty())
+        throw VarodanError(QStringLiteral("Nicht importiert: ") + failed.join(QStringLiteral(", ")));
+}
+
+void TSetupRun::DoCheckDB()
+{
+    m_view->SetCaption(QStringLiteral("Datenbank Check"));
+    if (!DatabaseKnown()) {
+        Log(QStringLiteral("Datenbank %1 nicht vorhanden: nicht geprüft").arg(m_options.DBName));
+        return;
+    }
+    SetDatabaseName(m_options.DBName);
+    SetCurrentDatabaseName(m_options.DBName);
+    const QStringList lines = RunCheckStep(m_options.DBName, [this](const QString& question) {
+        if (!m_view->AskYesNo(question))
+            return false;
+        m_view->OpenCleanUp();
+        return true;
+    });
+    for (const QString& line : lines)
+        Log(line);
+}
+
+void TSetupRun::UnpackFiles()
+{
+    if (!DatabaseKnown()) {
+        Log(QStringLiteral("Datenbank %1 nicht vorhanden: nichts extrahiert").arg(m_options.DBName));
+        return;
+    }
+    SetDatabaseName(m_options.DBName);
+    SetCurrentDatabaseName(m_options.DBName);
+    TFileDB files(m_options.DBName);
+    if (!files.TableExists()) {
+        Log(QStringLiteral("Kein Update-Paket in %1").arg(m_options.DBName));
+        return;
+    }
+    files.SetOnLabel1([this](const QString& t) { m_view->SetMessage1(t); });
+    files.SetOnLabel2([this](const QString& t) {
+        m_view->SetMessage2(t);
+        m_view->ProcessEvents();
+    });
+    files.SetOnProgress([this](int p) { m_view->SetProgress(p); });
+    // A private folder of this run (mode 0700), removed again unless the package was extracted whole.
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Varodan-XXXXXX"));
+    if (!dir.isValid())
+        throw VarodanError(QStringLiteral("Kein temporärer Ordner: ") + dir.errorString());
+    if (!files.AlleAuspacken(dir.path(), PublicKeyFromText(m_settings.publicKey))) {
+        Log(QStringLiteral("Das Update-Paket in %1 ist leer").arg(m_options.DBName));
+        return;
+    }
+    dir.setAutoRemove(false);
+    m_extractDir = dir.path();
+    m_extracted = files.ExtractedFiles();
+    m_runList = files.GetRunList().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts);
+    Log(QStringLiteral("%1 Dateien extrahiert nach %2").arg(m_extracted.size()).arg(m_extractDir));
+}
+
+void TSetupRun::RunFiles()
+{
+    const bool toolDirWritable = ::access(QFile::encodeName(m_programDir).constData(), W_OK) == 0;
+    for (const QString& line : std::as_const(m_runList)) {
+        TRunEntry entry = ParseRunLine(line, m_options.DBName, m_options.TimesParam);
+        ApplyNoAdminSwitch(entry, m_programDir, toolDirWritable);
+        if (entry.postInstall) {
+            if (!m_view->CanAsk()) {
+                Log(QStringLiteral("Ohne Fenster mit Nein beantwortet, nicht gestartet: %1 (%2)")
+                        .arg(entry.fileName, entry.description));
+                continue;
+            }
+            if (!m_view->AskYesNo(entry.description)) {
+                Log(QStringLiteral("Mit Nein beantwortet, nicht gestartet: ") + entry.fileName);
+                continue;
+            }
+        }
+        if (!m_extracted.contains(entry.fileName)) {
+            Log(QStringLiteral("Nicht in diesem Lauf extrahiert, nicht gestartet: ") + entry.fileName);
+            continue;
+        }
+        const QString program = m_extractDir + QLatin1Char('/') + entry.fileName;
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (m_starter(program, entry.arguments, m_extractDir))
+            Log(QStringLiteral("Gestartet: ") + entry.fileName);
+        else
+            Log(QStringLiteral("Konnte nicht gestartet werden: ") + entry.fileName);
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "SetupOptions.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QTemporaryDir;
+class TLogfile;
+class TSetupView;
+
+// Settings the run reads from the edition's settings file.
+struct TSetupSettings {
+    bool isRemote = false;  // [Data] IsRemote: new databases go to the catalogue's server
+    QString signKeyFile;    // [Update] SignKeyFile: secret key of the package signature
+    QString publicKey;      // [Update] PublicKey: checks the package before extraction
+};
+TSetupSettings ReadSetupSettings();
+
+// Without window: every message box of the steps is logged instead of shown, and every
+// question is answered No (or Cancel, or OK where there is no No).
+void AnswerQuestionsInLog(TLogfile& log);
+
+// The set-up tool's run: the flagged steps in their fixed order. An error ends the run: the
+// later steps are skipped and logged, the exit code says what happened.
+class TSetupRun final {
+public:
+    enum ExitCode { Done = 0, StepFailed = 1, PackageRefusedCode = 2 };
+    using Starter = std::function<bool(const QString& program, const QStringList& arguments, const QString& workDir)>;
+    // Imports one settings file into the database; 0 or more when imported, else the error of
+    // the profile store (-4: exists and not replaced).
+    using SettingsImporter = std::function<int(const QString& file, const QString& dbName, bool replace)>;
+
+    TSetupRun(TSetupOptions options, TSetupSettings settings, TLogfile& log);
+    ~TSetupRun();
+    TSetupRun(const TSetupRun&) = delete;
+    TSetupRun& operator=(const TSetupRun&) = delete;
+
+    // Folder of the setup script and of the administrator check (default: the program's).
+    void SetProgramDir(const QString& dir) { m_programDir = dir; }
+    // Starts a program of the run list (default: QProcess::startDetached).
+    void SetStarter(Starter starter) { m_starter = std::move(starter); }
+    // The window, when there is one (not owned); without it nothing is shown or asked.
+    void SetView(TSetupView* view);
+    // The profile store's import (it lives above this GUI-free part).
+    void SetSettingsImporter(SettingsImporter importer) { m_importer = std::move(importer); }
+
+    int Run();
+
+    const TSetupOptions& Options() const { return m_options; }
+    QStringList RunList() const { return m_runList; }
+    QString ExtractDir() const { return m_extractDir; }
+
+private:
+    void DoNewKey();
+    void DoGenerateDB();
+    void DoUpgradeDB();
+    void DoDropDB();
+    void PackFiles();
+    void ImportReportSettings();
+    void DoCheckDB();
+    void UnpackFiles();
+    void RunFiles();
+
+    void Log(const QString& text);
+    bool DatabaseKnown() const;
+
+    TSetupOptions m_options;
+    TSetupSettings m_settings;
+    std::unique_ptr<TSetupView> m_quietView;
+    TSetupView* m_view = nullptr;
+    SettingsImporter m_importer;
+    TLogfile& m_log;
+    QString m_programDir;
+    Starter m_starter;
+    QStringList m_runList;
+    QStringList m_extracted;
+    QString m_extractDir;
+};

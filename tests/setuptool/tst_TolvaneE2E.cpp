@@ -1,0 +1,219 @@
+// End to end: the real Tolvane binary without display on the engine of the test run, as an
+// installer starts it: create, check and drop a database; a new signing key; pack, then
+// extract and start the fake updater; exit codes and log lines.
+#include "CheckDB.h"
+#include "ConnectionFactory.h"
+#include "DbCatalog.h"
+#include "IniFile.h"
+#include "ProgramInfo.h"
+#include "SetupTestFixtures.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+using namespace setuptest;
+
+class TstTolvaneE2E : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void generateCheckDrop();
+    void packAndExtract();
+
+private:
+    int tolvane(const QStringList& args, const QString& program = QStringLiteral(TOLVANE_BINARY));
+    QString logText() const;
+    void writeSetting(const QString& section, const QString& key, const QString& value);
+    bool serverHas(const QString& database);
+
+    TestDatabase m_db;
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+void TstTolvaneE2E::initTestCase()
+{
+    VARODAN_CREATE_TEST_DB(m_db);
+    // The build's Version.ini names Pellix: the names and the check's target follow from it.
+    SetProgramVariantFlags(EditionPellix);
+    InitProductNames();
+    if (m_db.engine() == DbEngine::Postgres) {
+        // New databases go to the catalogue's server.
+        TIniFile ini(DbCatalogFileName());
+        ini.WriteString(QStringLiteral("Server"), QStringLiteral("Host"), m_db.params().host);
+        ini.WriteInteger(QStringLiteral("Server"), QStringLiteral("Port"), m_db.params().port);
+        ini.WriteString(QStringLiteral("Server"), QStringLiteral("Role"), m_db.params().user);
+        ini.UpdateFile();
+        writeSetting(QStringLiteral("Data"), QStringLiteral("IsRemote"), QStringLiteral("1"));
+    }
+}
+
+void TstTolvaneE2E::init()
+{
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("tmp"))));
+    QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("out"))));
+    QFile::remove(SettingsDir() + QStringLiteral("Tolvane.log"));
+}
+
+void TstTolvaneE2E::cleanup()
+{
+    m_work.reset();
+}
+
+void TstTolvaneE2E::writeSetting(const QString& section, const QString& key, const QString& value)
+{
+    TIniFile ini(SettingsDir() + SettingsFileName());
+    ini.WriteString(section, key, value);
+    ini.UpdateFile();
+}
+
+int TstTolvaneE2E::tolvane(const QStringList& args, const QString& program)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("TMPDIR"), m_work->filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("TOLVANE_FAKE_OUT"), m_work->filePath(QStringLiteral("out")));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString TstTolvaneE2E::logText() const
+{
+    QFile f(SettingsDir() + QStringLiteral("Tolvane.log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool TstTolvaneE2E::serverHas(const QString& database)
+{
+    const QString name = ThreadConnectionName(QStringLiteral("e2e-server"));
+    bool found = false;
+    {
+        QSqlQuery q = ExecQuery(OpenConnection(DbServerParams(), name),
+                                QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"),
+                                {{QStringLiteral(":n"), database}});
+        found = q.next();
+    }
+    CloseConnection(name);
+    return found;
+}
+
+void TstTolvaneE2E::generateCheckDrop()
+{
+    QCOMPARE(tolvane({}), 0);
+    QVERIFY2(logText().contains(QStringLiteral("Nichts zu tun")), qPrintable(logText()));
+
+    const QString name = m_db.name() + QStringLiteral("_neu");
+    QCOMPARE(tolvane({QStringLiteral("/GENERATEDB"), QStringLiteral("/db=") + name, QStringLiteral("--was")}), 0);
+    QVERIFY2(logText().contains(QStringLiteral("Argument ignoriert: --was")), qPrintable(logText()));
+    const auto entry = FindDbCatalogEntry(name);
+    QVERIFY(entry.has_value());
+    QCOMPARE(entry->engine, m_db.engine());
+    const bool remote = m_db.engine() == DbEngine::Postgres;
+
+    // An older database: the check brings it to the program's version.
+    {
+        const QSqlDatabase db = DatabaseConnection(name);
+        ExecSql(db, QStringLiteral("UPDATE IniData SET Version = '2019.01'"));
+    }
+    CloseThreadConnections();
+    QCOMPARE(tolvane({QStringLiteral("/DB=") + name, QStringLiteral("/CHECK")}), 0);
+    {
+        QSqlQuery q = ExecQuery(DatabaseConnection(name), QStringLiteral("SELECT Version FROM IniData"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), TCheckDB::TargetVersion());
+    }
+    if (remote) {
+        // another session on it: the server refuses, nothing is lost
+        QCOMPARE(tolvane({QStringLiteral("/DB=") + name, QStringLiteral("/DROP")}), 1);
+        QVERIFY(FindDbCatalogEntry(name).has_value());
+        QVERIFY2(logText().contains(QStringLiteral("Fehler in DoDropDB")), qPrintable(logText()));
+    }
+    CloseThreadConnections();
+    QCOMPARE(tolvane({QStringLiteral("/DB=") + name, QStringLiteral("/DROP")}), 0);
+    QVERIFY(!FindDbCatalogEntry(name).has_value());
+    if (remote)
+        QVERIFY(!serverHas(entry->database));
+    else
+        QVERIFY(!QFileInfo::exists(entry->path));
+    const QString log = logText();
+    for (const char* line : {"Beginn: DoGenerateDB", "Ende: DoGenerateDB", "Ende: DoCheckDB", "Ende: DoDropDB",
+                             "Exitcode 0"})
+        QVERIFY2(log.contains(QString::fromUtf8(line)), line);
+    // a second drop finds nothing to drop
+    QCOMPARE(tolvane({QStringLiteral("/DB=") + name, QStringLiteral("/DROP")}), 0);
+    QVERIFY(logText().contains(QStringLiteral("nicht vorhanden: nicht entfernt")));
+}
+
+void TstTolvaneE2E::packAndExtract()
+{
+    // The tool in a folder of its own, beside its setup script.
+    const QString tool = m_work->filePath(QStringLiteral("tool"));
+    QVERIFY(QDir().mkpath(tool));
+    const QString binary = tool + QStringLiteral("/Tolvane");
+    QVERIFY(QFile::copy(QStringLiteral(TOLVANE_BINARY), binary));
+    QVERIFY(QFile::setPermissions(binary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString src = m_work->filePath(QStringLiteral("src"));
+    writeFile(src + QStringLiteral("/VarodanAutoUpdateNoAdmin"), fakeProgram());
+    writeFile(src + QStringLiteral("/daten/info.txt"), "Neu in 7.1\n");
+    writeFile(tool + QStringLiteral("/VarodanAutoUpdate.iss"),
+              "[Files]\n"
+              "Source: \"{src}\\VarodanAutoUpdateNoAdmin\"; DestDir: \"{app}\"\n"
+              "Source: \"{src}\\daten\\*.txt\"; DestDir: \"{app}\\daten\"\n"
+              "[Run]\n#ifdef AUTOUPDATE\n"
+              "Filename: \"{app}\\VarodanAutoUpdate\"; Parameters: /DB={app} {times}; Description: \"Update\"\n"
+              "Filename: \"{app}\\VarodanAutoUpdate\"; Description: \"Neuigkeiten?\"; Flags: postinstall\n"
+              "#endif\n");
+
+    const QString keyFile = m_work->filePath(QStringLiteral("sign.key"));
+    QCOMPARE(tolvane({QStringLiteral("/NEWKEY=") + keyFile}, binary), 0);
+    QCOMPARE(QFileInfo(keyFile).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+             QFile::Permissions());
+    const auto match = QRegularExpression(QStringLiteral("PublicKey\\): (\\S+)")).match(logText());
+    QVERIFY2(match.hasMatch(), qPrintable(logText()));
+    writeSetting(QStringLiteral("Update"), QStringLiteral("SignKeyFile"), keyFile);
+    writeSetting(QStringLiteral("Update"), QStringLiteral("PublicKey"), match.captured(1));
+
+    QCOMPARE(tolvane({QStringLiteral("/EIN"), QStringLiteral("/DB=") + m_db.name(), QStringLiteral("/SOURCEDIR=") + src,
+                      QStringLiteral("/VERSION=7.1")},
+                     binary),
+             0);
+    const QString times = QStringLiteral("/TIMES=2026-01-01 2026-01-31");
+    QCOMPARE(tolvane({QStringLiteral("/DB=") + m_db.name(), times}, binary), 0);
+    const QList<QStringList> runs = fakeRuns(m_work->filePath(QStringLiteral("out")), 1);
+    QCOMPARE(runs, (QList<QStringList>{{QStringLiteral("VarodanAutoUpdateNoAdmin"), QStringLiteral("/DIR=") + tool,
+                                        QStringLiteral("/DB=") + m_db.name(), times}}));
+    const QString log = logText();
+    QVERIFY2(log.contains(QStringLiteral("Ohne Fenster mit Nein beantwortet")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("Gestartet: VarodanAutoUpdateNoAdmin")), qPrintable(log));
+    QFile key(keyFile);
+    QVERIFY(key.open(QIODevice::ReadOnly));
+    QVERIFY2(!log.contains(QString::fromLatin1(key.readAll().trimmed())), "the secret key is in the log");
+
+    // One changed byte: nothing is written or started.
+    for (const QString& dir : QDir(m_work->filePath(QStringLiteral("tmp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(m_work->filePath(QStringLiteral("tmp/")) + dir).removeRecursively();
+    ExecQuery(m_db.db(), QStringLiteral("UPDATE Files SET Data = :d WHERE Name = 'info.txt'"),
+              {{QStringLiteral(":d"), QByteArray("Neu in 7.2\n")}});
+    QCOMPARE(tolvane({QStringLiteral("/DB=") + m_db.name()}, binary), 2);
+    QCOMPARE(fakeRuns(m_work->filePath(QStringLiteral("out")), 2).size(), 1);  // waits for a start that must not come
+    QVERIFY(QDir(m_work->filePath(QStringLiteral("tmp"))).isEmpty());
+    QVERIFY2(logText().contains(QStringLiteral("Update-Paket abgelehnt in UnpackFiles")), qPrintable(logText()));
+}
+
+VARODAN_TEST_MAIN(TstTolvaneE2E)
+#include "tst_TolvaneE2E.moc"
