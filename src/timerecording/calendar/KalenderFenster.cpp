@@ -477,7 +477,7 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
         m_dialog = std::make_unique<TDialogPlannerItemZeit>(this);
         // "+" beside the activity adds the typed activity through the activities window
         TDialogPlannerItemZeit* d = m_dialog.get();
-        d->OnAddTaetig = [d](const QString& taetig) { AddTaetigModal(d, taetig, d->TaetigRechteFilter); };
+        d->OnAddTaetig = [d](const QString& taetig) { AddTaetigModal(d, taetig, d->TaetigFilter()); };
         d->btnTaetigHinzu->show();
     }
     TDialogPlannerItemZeit& dlg = *m_dialog;

@@ -74,6 +74,8 @@ public:
     void btnTaetigHinzuClick();
     // Opens the activities window with the new activity; set by the window that offers it.
     std::function<void(const QString& taetig)> OnAddTaetig;
+    // The read filter of the activities window for the current user.
+    const QString& TaetigFilter() const { return TaetigRechteFilter; }
 
     // Set by the caller before the dialog is shown.
     QString RechteFilter;     // the employee picker's condition
