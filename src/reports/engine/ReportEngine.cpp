@@ -150,6 +150,8 @@ struct TReport::Run {
         if (!print) {
             if (band->AfterPrint)
                 band->AfterPrint(*band, false);
+            if (report.OnBandPrinted)
+                report.OnBandPrinted(*band, false);
             return false;
         }
         double height = band->Height;
@@ -186,6 +188,8 @@ struct TReport::Run {
             pageHasBody = true;
         if (band->AfterPrint)
             band->AfterPrint(*band, true);
+        if (report.OnBandPrinted)
+            report.OnBandPrinted(*band, true);
         printBand(band->ChildBand);
         return true;
     }
@@ -232,6 +236,14 @@ struct TReport::Run {
                 item.color = placed.label->FontColor;
                 page.Items.push_back(item);
             }
+            const TCellRahmen& lf = placed.label->Frame;
+            if (lf.RahmenTyp() != 0) {
+                const double bottom = placed.label->AutoStretch ? std::max(r.bottom(), top + height) : r.bottom();
+                addFrameSide(lf.lTyp(), false, r.left(), r.top(), bottom);
+                addFrameSide(lf.rTyp(), false, r.right(), r.top(), bottom);
+                addFrameSide(lf.oTyp(), true, r.top(), r.left(), r.right());
+                addFrameSide(lf.uTyp(), true, bottom, r.left(), r.right());
+            }
         }
         const TCellRahmen& f = band.Frame;
         addFrameSide(f.lTyp(), false, left, top, top + height);
@@ -268,6 +280,8 @@ struct TReport::Run {
 
     void startPage()
     {
+        if (!report.KeepPages && !out.Pages.empty())
+            out.Pages.back() = TPageDisplay();
         out.Pages.emplace_back();
         y = report.TopMargin / 10.0;
         bottomLimit = report.PageHeightMm() - report.BottomMargin / 10.0;
@@ -301,6 +315,8 @@ struct TReport::Run {
 
     void run()
     {
+        if (report.BeforePrint)
+            report.BeforePrint();
         startPage();
         std::vector<TReportBand*> groups;
         for (const auto& band : report.m_bands)
