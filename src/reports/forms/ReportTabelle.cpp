@@ -195,7 +195,7 @@ void TReportTabelleCustom::Init(int colCount, int rowCount)
                 return;
             GetCellText(col, m_iRec, text);
             if (HLine)
-                HLine->Geometry.setWidth(std::max(HLine->Geometry.width(), label.Geometry.right()));
+                HLine->Geometry.setWidth(label.Geometry.right());
         };
     }
     m_initialised = true;
