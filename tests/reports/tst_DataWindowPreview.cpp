@@ -70,8 +70,8 @@ private Q_SLOTS:
     }
 
     // The preview's pages printed to a PDF read back as text: the window's title, the captions
-    // (field names, in the case the engine gives them)
-    // of the columns shown, their rows and the sum; a hidden column stays out.
+    // of the columns shown (field names, in the case the engine gives them), their rows and the
+    // sum; a hidden column stays out.
     void printPreviewShowsGridColumns()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())

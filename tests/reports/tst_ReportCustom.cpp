@@ -4,7 +4,9 @@
 #include "ReportSpalte.h"
 #include "TestMain.h"
 
+#include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -394,6 +396,14 @@ private Q_SLOTS:
         QCOMPARE(withGroups.log, QStringList({"1:0 S Gruppe", "2:1 S Meier", "3:0 S Gruppe", "4:1 S Huber"}));
         // A run without a filter keeps its pages again.
         QVERIFY(!form.Report().Prepare().Pages.front().Items.empty());
+        // The workbook filter saves what the run wrote.
+        QTemporaryDir dir;
+        TMyXLSFilter xls(dir.filePath(QStringLiteral("bericht.xlsx")));
+        form.ExportToFilter(xls);
+        xls.Finish();
+        QVERIFY(xls.ExportOK());
+        QCOMPARE(xls.AktRow(), 3);
+        QVERIFY(QFileInfo(xls.FileName()).size() > 0);
     }
 };
 
