@@ -6,6 +6,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <unordered_map>
 
 QString TReportLabel::PrintText(const TReport&)
 {
@@ -73,12 +74,31 @@ struct TReport::Run {
         columnHeader = report.firstBand(TBandKind::ColumnHeader);
     }
 
+    // Metrics per label, made anew only when its font changed.
+    struct LabelMetrics {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    std::unordered_map<const TReportLabel*, LabelMetrics> metricsCache;
+
+    const QFontMetricsF& metricsOf(const TReportLabel& label)
+    {
+        auto it = metricsCache.find(&label);
+        if (it == metricsCache.end() || !(it->second.font == label.Font))
+            it = metricsCache.insert_or_assign(&label, LabelMetrics{label.Font, QFontMetricsF(label.Font, &measureDevice)}).first;
+        return it->second.metrics;
+    }
+
     MeasuredText measure(const TReportLabel& label, const QString& text, double widthMm)
     {
         MeasuredText m;
-        QFontMetricsF fm(label.Font, &measureDevice);
+        const QFontMetricsF& fm = metricsOf(label);
         m.lineHeight = fm.height() * MmPerLayoutPixel;
-        if (label.WordWrap && !label.AutoSize) {
+        const bool wraps = label.WordWrap && !label.AutoSize;
+        // Most cells hold one line that fits: one measurement instead of a text layout.
+        if (wraps && !text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) * MmPerLayoutPixel <= widthMm) {
+            m.lines << text;
+        } else if (wraps) {
             QString laidText = text;
             laidText.replace(QLatin1Char('\n'), QChar::LineSeparator);
             QTextLayout layout(laidText, label.Font, &measureDevice);
@@ -99,8 +119,10 @@ struct TReport::Run {
         }
         if (label.MaxLines >= 0 && m.lines.size() > label.MaxLines)
             m.lines.resize(label.MaxLines);
-        for (const QString& line : std::as_const(m.lines))
-            m.width = std::max(m.width, fm.horizontalAdvance(line) * MmPerLayoutPixel);
+        // Only a label that sizes itself needs its width.
+        if (label.AutoSize)
+            for (const QString& line : std::as_const(m.lines))
+                m.width = std::max(m.width, fm.horizontalAdvance(line) * MmPerLayoutPixel);
         return m;
     }
 
