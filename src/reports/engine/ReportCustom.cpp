@@ -52,6 +52,18 @@ bool ExportTextAsNumber(const TReportLabel& label, const QString& text, double& 
     return ok;
 }
 
+void ApplyLayoutMargins(TReport& report, const TReportLayout& layout)
+{
+    if (layout.RandO > 0)
+        report.TopMargin = qRound(layout.RandO * 10);
+    if (layout.RandU > 0)
+        report.BottomMargin = qRound(layout.RandU * 10);
+    if (layout.RandR > 0)
+        report.RightMargin = qRound(layout.RandR * 10);
+    if (layout.RandL > 0)
+        report.LeftMargin = qRound(layout.RandL * 10);
+}
+
 TReportCustom::TReportCustom() = default;
 TReportCustom::~TReportCustom() = default;
 
@@ -239,14 +251,7 @@ void TReportCustom::SetBandFont(TReportBand& band, const TReportFont& font, doub
 
 void TReportCustom::SetRaender(const TReportLayout& layout)
 {
-    if (layout.RandO > 0)
-        m_report.TopMargin = qRound(layout.RandO * 10);
-    if (layout.RandU > 0)
-        m_report.BottomMargin = qRound(layout.RandU * 10);
-    if (layout.RandR > 0)
-        m_report.RightMargin = qRound(layout.RandR * 10);
-    if (layout.RandL > 0)
-        m_report.LeftMargin = qRound(layout.RandL * 10);
+    ApplyLayoutMargins(m_report, layout);
     FitHorzLines();
 }
 

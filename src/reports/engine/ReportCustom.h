@@ -78,6 +78,9 @@ private:
     std::vector<TReportShape*> m_lines;  // the lines this form added, for FitHorzLines
 };
 
+// The layout's page margins above 0 on the report, in tenths of a millimetre.
+void ApplyLayoutMargins(TReport& report, const TReportLayout& layout);
+
 // Whether a handler's text exports as a number: only on a numeric column whose mask shows no
 // date or month, and only when it is a number in the program's locale; the number then.
 bool ExportTextAsNumber(const TReportLabel& label, const QString& text, double& value);

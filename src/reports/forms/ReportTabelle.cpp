@@ -1,6 +1,7 @@
 #include "ReportTabelle.h"
 
 #include "MemTable.h"
+#include "ReportCustom.h"
 #include "ReportLayout.h"
 #include "ReportTokens.h"
 #include "SqlExec.h"
@@ -203,14 +204,7 @@ void TReportTabelleCustom::Init(int colCount, int rowCount)
 
 void TReportTabelleCustom::SetRaender(const TReportLayout& layout)
 {
-    if (layout.RandO > 0)
-        m_report.TopMargin = qRound(layout.RandO * 10);
-    if (layout.RandU > 0)
-        m_report.BottomMargin = qRound(layout.RandU * 10);
-    if (layout.RandR > 0)
-        m_report.RightMargin = qRound(layout.RandR * 10);
-    if (layout.RandL > 0)
-        m_report.LeftMargin = qRound(layout.RandL * 10);
+    ApplyLayoutMargins(m_report, layout);
     QRShape5->Geometry.setWidth(m_report.BandWidthMm());
 }
 
