@@ -1,5 +1,6 @@
 #include "MemTable.h"
 #include "MyXLSFilter.h"
+#include "ReportBenutzerGruppe.h"
 #include "ReportCustom.h"
 #include "ReportSpalte.h"
 #include "TestMain.h"
@@ -404,6 +405,46 @@ private Q_SLOTS:
         QVERIFY(xls.ExportOK());
         QCOMPARE(xls.AktRow(), 3);
         QVERIFY(QFileInfo(xls.FileName()).size() > 0);
+    }
+
+    // A group level takes its texts always, the field's names and SQL only with a field, and
+    // the display format of date and number fields only; without a field Expression stays.
+    void benutzerGruppe_data()
+    {
+        QTest::addColumn<int>("type");  // -1: no field
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("displayName");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("float") << int(ColumnType::Float) << "Betrag" << "Summe Betrag" << "#,##0.00";
+        QTest::newRow("date") << int(ColumnType::Timestamp) << "Betrag" << "Summe Betrag" << "#,##0.00";
+        QTest::newRow("text: no format") << int(ColumnType::Varchar) << "Betrag" << "Summe Betrag" << "";
+        QTest::newRow("no field") << -1 << "alt" << "" << "";
+    }
+    void benutzerGruppe()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, expression);
+        QFETCH(QString, displayName);
+        QFETCH(QString, format);
+        TReportBenutzerGruppe g;
+        g.Expression = QStringLiteral("alt");
+        g.DataField = g.DisplayName = g.DisplayFormat = QStringLiteral("alt");
+        TMemField f;
+        f.FieldName = QStringLiteral("Betrag");
+        f.DisplayLabel = QStringLiteral("Summe Betrag");
+        f.DataType = ColumnType(std::max(type, 0));
+        f.DisplayFormat = QStringLiteral("#,##0.00");
+        g.SetParams(type < 0 ? nullptr : &f, true, QStringLiteral("{Name}"), QStringLiteral("Summe {Name}"), 12.5,
+                    QStringLiteral("SUM(x)"));
+        QVERIFY(g.Summierung);
+        QCOMPARE(g.TitelStr, QStringLiteral("{Name}"));
+        QCOMPARE(g.SummStr, QStringLiteral("Summe {Name}"));
+        QCOMPARE(g.PosText, 12.5);
+        QCOMPARE(g.Expression, expression);
+        QCOMPARE(g.DataField, type < 0 ? QString() : expression);
+        QCOMPARE(g.DisplayName, displayName);
+        QCOMPARE(g.DisplayFormat, format);
+        QCOMPARE(g.SqlFunc, type < 0 ? QString() : QStringLiteral("SUM(x)"));
     }
 };
 
