@@ -1,5 +1,6 @@
 #include "ReportTabelle.h"
 
+#include "ConnectionFactory.h"
 #include "MemTable.h"
 #include "ReportCustom.h"
 #include "ReportLayout.h"
@@ -370,8 +371,8 @@ void TReportTabelleStdUebers::CalcSollDiff()
     if (!StdUebers || !FirstMonth.isValid() || !LastMonth.isValid())
         return;
     QHash<QString, double> targets;
-    if (!KstNr.isEmpty() && Database.isValid()) {
-        QSqlQuery q = ExecQuery(Database,
+    if (!KstNr.isEmpty()) {
+        QSqlQuery q = ExecQuery(Database.isValid() ? Database : DatabaseConnection(),
                                 QStringLiteral("SELECT Monat, SollStunden FROM Soll_Ist WHERE NR = :nr AND Monat BETWEEN :von AND :bis"),
                                 {{QStringLiteral(":nr"), KstNr},
                                  {QStringLiteral(":von"), FirstMonth.toString(QStringLiteral("yyyyMM"))},

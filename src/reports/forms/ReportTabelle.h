@@ -119,7 +119,8 @@ public:
     const TStdUebers* StdUebers = nullptr;
     QString KstNr;  // employee whose target hours the rows "Soll" and "Diff" show
     bool MitSollStd = true;
-    // The connection the target hours are read from at print start.
+    // The connection the target hours are read from at print start; when none is set, the
+    // program's connection to the current database.
     QSqlDatabase Database;
 
     // The preview's hooks: a dataset export (ftSM) fills MemTableExport anew, any other kind
