@@ -257,8 +257,8 @@ void TstReportRoad::runReport()
     dlg.setup.Spalten = {QStringLiteral("Datum"), QStringLiteral("Stunden")};
     dlg.setup.Titel = QStringLiteral("Monat");
     dlg.setup.KopfFuss = kopfFuss;
-    dlg.setup.Layout.KopfHoehe = kopfHoehe;
-    dlg.setup.Layout.FussHoehe = fussHoehe;
+    dlg.setup.Layout.Height(lbHeader) = kopfHoehe;
+    dlg.setup.Layout.Height(lbFooter) = fussHoehe;
     host.dialogs.insert(QStringLiteral("RepUser"), &dlg);
     RecRights rights;
     rights.areas.insert(QStringLiteral("RepUser"), entry(0));

@@ -5,10 +5,9 @@
 #include "MemTableModel.h"
 #include "MyJvDBGrid.h"
 #include "ReportEngine.h"
+#include "ReportExport.h"
 
 #include <QFontMetricsF>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 namespace {
 
@@ -48,19 +47,6 @@ int defaultDisplayWidth(const TMemField& f)
     default:
         return 12;
     }
-}
-
-void showPreview(TReport& report)
-{
-    const TReportPages& pages = report.Prepare();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    QPrintPreviewDialog dialog(&printer);
-    dialog.setWindowTitle(report.Title);
-    dialog.setAccessibleName(QStringLiteral("Druckvorschau"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&pages](QPrinter* target) { pages.Print(*target); });
-    dialog.exec();
 }
 
 }  // namespace
@@ -168,14 +154,14 @@ void PreviewDBGrid(TMyJvDBGrid& grid, const QString& title)
 {
     TReport report;
     BuildGridReport(report, grid, title);
-    showPreview(report);
+    ShowReportPreview(report);
 }
 
 void PreviewDataSet(TMemTable& table, const QString& title)
 {
     TReport report;
     BuildDataSetReport(report, table, title);
-    showPreview(report);
+    ShowReportPreview(report);
 }
 
 void InstallDataReportPreview()

@@ -6,6 +6,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <unordered_map>
 
 QString TReportLabel::PrintText(const TReport&)
 {
@@ -73,12 +74,31 @@ struct TReport::Run {
         columnHeader = report.firstBand(TBandKind::ColumnHeader);
     }
 
+    // Metrics per label, made anew only when its font changed.
+    struct LabelMetrics {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    std::unordered_map<const TReportLabel*, LabelMetrics> metricsCache;
+
+    const QFontMetricsF& metricsOf(const TReportLabel& label)
+    {
+        auto it = metricsCache.find(&label);
+        if (it == metricsCache.end() || !(it->second.font == label.Font))
+            it = metricsCache.insert_or_assign(&label, LabelMetrics{label.Font, QFontMetricsF(label.Font, &measureDevice)}).first;
+        return it->second.metrics;
+    }
+
     MeasuredText measure(const TReportLabel& label, const QString& text, double widthMm)
     {
         MeasuredText m;
-        QFontMetricsF fm(label.Font, &measureDevice);
+        const QFontMetricsF& fm = metricsOf(label);
         m.lineHeight = fm.height() * MmPerLayoutPixel;
-        if (label.WordWrap && !label.AutoSize) {
+        const bool wraps = label.WordWrap && !label.AutoSize;
+        // Most cells hold one line that fits: one measurement instead of a text layout.
+        if (wraps && !text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) * MmPerLayoutPixel <= widthMm) {
+            m.lines << text;
+        } else if (wraps) {
             QString laidText = text;
             laidText.replace(QLatin1Char('\n'), QChar::LineSeparator);
             QTextLayout layout(laidText, label.Font, &measureDevice);
@@ -99,8 +119,10 @@ struct TReport::Run {
         }
         if (label.MaxLines >= 0 && m.lines.size() > label.MaxLines)
             m.lines.resize(label.MaxLines);
-        for (const QString& line : std::as_const(m.lines))
-            m.width = std::max(m.width, fm.horizontalAdvance(line) * MmPerLayoutPixel);
+        // Only a label that sizes itself needs its width.
+        if (label.AutoSize)
+            for (const QString& line : std::as_const(m.lines))
+                m.width = std::max(m.width, fm.horizontalAdvance(line) * MmPerLayoutPixel);
         return m;
     }
 
@@ -150,6 +172,8 @@ struct TReport::Run {
         if (!print) {
             if (band->AfterPrint)
                 band->AfterPrint(*band, false);
+            if (report.OnBandPrinted)
+                report.OnBandPrinted(*band, false);
             return false;
         }
         double height = band->Height;
@@ -186,6 +210,8 @@ struct TReport::Run {
             pageHasBody = true;
         if (band->AfterPrint)
             band->AfterPrint(*band, true);
+        if (report.OnBandPrinted)
+            report.OnBandPrinted(*band, true);
         printBand(band->ChildBand);
         return true;
     }
@@ -232,6 +258,14 @@ struct TReport::Run {
                 item.color = placed.label->FontColor;
                 page.Items.push_back(item);
             }
+            const TCellRahmen& lf = placed.label->Frame;
+            if (lf.RahmenTyp() != 0) {
+                const double bottom = placed.label->AutoStretch ? std::max(r.bottom(), top + height) : r.bottom();
+                addFrameSide(lf.lTyp(), false, r.left(), r.top(), bottom);
+                addFrameSide(lf.rTyp(), false, r.right(), r.top(), bottom);
+                addFrameSide(lf.oTyp(), true, r.top(), r.left(), r.right());
+                addFrameSide(lf.uTyp(), true, bottom, r.left(), r.right());
+            }
         }
         const TCellRahmen& f = band.Frame;
         addFrameSide(f.lTyp(), false, left, top, top + height);
@@ -268,6 +302,8 @@ struct TReport::Run {
 
     void startPage()
     {
+        if (!report.KeepPages && !out.Pages.empty())
+            out.Pages.back() = TPageDisplay();
         out.Pages.emplace_back();
         y = report.TopMargin / 10.0;
         bottomLimit = report.PageHeightMm() - report.BottomMargin / 10.0;
@@ -301,6 +337,8 @@ struct TReport::Run {
 
     void run()
     {
+        if (report.BeforePrint)
+            report.BeforePrint();
         startPage();
         std::vector<TReportBand*> groups;
         for (const auto& band : report.m_bands)

@@ -42,6 +42,11 @@ public:
     bool AutoStretch = false;  // the height follows the lines, and the band grows with it
     bool WordWrap = false;
     int MaxLines = -1;  // lines beyond are dropped; -1 no limit
+    TCellRahmen Frame;  // a stretching label's frame reaches down to the band's printed height
+    // Export of a print handler's text: a number cell only for a numeric column whose mask
+    // shows no date or month.
+    bool NumericColumn = false;
+    QString ColumnMask;
     std::function<void(TReportLabel&, QString&)> OnPrint;
 
     // The text this label prints on the current record.
@@ -126,6 +131,13 @@ public:
     // Rows from a rewindable table, or, without one, as long as NeedData answers true.
     TMemTable* DataSet = nullptr;
     std::function<bool()> NeedData;
+    // Runs once before the layout starts.
+    std::function<void()> BeforePrint;
+    // Every band after its print events, printed or refused (an export writes its rows here).
+    std::function<void(TReportBand&, bool printed)> OnBandPrinted;
+    // Off: a page's drawing steps are dropped once it is full, only the count stays (a run
+    // that only exports).
+    bool KeepPages = true;
 
     TReportBand* AddBand(TBandKind kind, const QString& name, double height = 5);
     // A group header breaking on key, with its footer (none when footerName is empty).

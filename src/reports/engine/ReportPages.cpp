@@ -19,11 +19,12 @@ int TReportPages::FontIndex(const QFont& font)
 
 int TReportPages::StringIndex(const QString& text)
 {
-    // Reports repeat the same few texts (titles, column captions) on every page.
-    const int at = Strings.lastIndexOf(text);
-    if (at >= 0)
-        return at;
+    // Reports repeat the same texts (titles, column captions, values) on every page.
+    const auto it = m_stringIndex.constFind(text);
+    if (it != m_stringIndex.cend())
+        return *it;
     Strings.append(text);
+    m_stringIndex.insert(text, int(Strings.size()) - 1);
     return int(Strings.size()) - 1;
 }
 

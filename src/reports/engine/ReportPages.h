@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
+#include <QHash>
 #include <QStringList>
 
 #include <vector>
@@ -66,6 +67,9 @@ public:
     void Paint(QPainter& painter, int page) const;
     // All pages onto a PDF writer or printer in full-page mode, A4 in the report's orientation.
     void Print(QPagedPaintDevice& device) const;
+
+private:
+    QHash<QString, int> m_stringIndex;
 };
 
 // Text measured once at this resolution, whatever the device, so that every device breaks

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportInterfaces.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,122 +9,6 @@
 #include <memory>
 
 class TWindowRights;
-
-// The page layout a settings dialog chose (millimetres); only the band heights matter here.
-struct TReportLayout {
-    double KopfHoehe = 0;  // header band
-    double FussHoehe = 0;  // footer band
-    double RandLinks = 0;
-    double RandRechts = 0;
-    double RandOben = 0;
-    double RandUnten = 0;
-};
-
-// What a settings dialog hands to the general report.
-struct TReportSetup {
-    bool SummierungHierarchie = false;
-    bool HierarchieSummSubProj = false;
-    int HierarchieSummColor = 0;
-    QStringList Spalten;  // the designer's columns 1 to count - 1 that exist
-    bool Querformat = false;
-    QString GlobKopfz;
-    TReportLayout Layout;
-    QString Titel;      // EditTitel
-    QString MemoTitel;  // rich-text title
-    bool SeiteEb1 = false;  // "1. Ebene auf jeder Seite wiederholen"
-    bool SeiteEb2 = false;
-    QString Query;
-    QStringList Gruppen;           // group fields 0 to 4
-    QStringList HierarchiePrjNr;
-    QStringList KopfFuss;          // header lines 1 to 3, footer lines 4 to 6
-    bool KopfAufSeite1 = true;
-};
-
-// What the time-sheet dialog hands to the time sheet.
-struct TStundenzettelSetup {
-    QStringList Sprachliste;
-    QStringList Zusatzspalten;
-    bool MitPrjBesch = false;
-    int MaxZeilen = 0;   // item index of the maximum-lines choice
-    QString Hoehe;       // EditHoehe, "4,5" when empty
-    QString Breite;      // EditBreite, "18,0" when empty
-    QString Mitarbeiter; // "*" for all
-    int MonatVon = 0;    // yyyymm
-    int MonatBis = 0;
-    TReportLayout Layout;
-    bool Leerspalten = false;
-};
-
-// A report settings dialog as the road uses it (the report dialogs implement it).
-class TReportSettingsDialog {
-public:
-    virtual ~TReportSettingsDialog() = default;
-    virtual QString DlgName() const = 0;  // component name, for the stored settings
-    virtual QString Caption() const = 0;
-    virtual void SetReportRechteFilter(const QString& filter) = 0;
-    virtual void SetPrjRechteFilter(const QString& filter) = 0;
-    virtual void SetStandardGelesen(bool read) = 0;
-    // Looks the stored setting of that name up and makes it the current one; its id or -1.
-    virtual int GetEinstByName(const QString& name) = 0;
-    virtual int AktEinstDBID() const = 0;
-    virtual void SetAktEinstDBID(int id) = 0;
-    virtual void EinstellungenLesen() = 0;  // reads the current stored setting into the controls
-    virtual void SetProperties() = 0;       // takes over the controls as they are
-    virtual void SetLoadingEinst(bool loading) = 0;
-    virtual bool ShowModalOk() = 0;  // true when closed with OK
-    virtual TReportSetup Setup() const = 0;
-};
-
-// The general report's dialog and the dialogs derived from it.
-class TBenutzerReportDialog : public TReportSettingsDialog {
-public:
-    virtual void SetCalledByMenu(bool byMenu) = 0;
-    virtual void OkAction() = 0;
-};
-
-class TStundenzettelDialog : public TReportSettingsDialog {
-public:
-    virtual TStundenzettelSetup StundenzettelSetup() const = 0;
-};
-
-// The general report (TReportBenutzer) as the road drives it.
-class TBenutzerReport {
-public:
-    virtual ~TBenutzerReport() = default;
-    virtual void SummierungHierarchie(bool on) = 0;
-    virtual void HierarchieSummSubProj(bool on) = 0;
-    virtual void HierarchieSummColor(int color) = 0;
-    virtual void AddSpalte(const QString& column) = 0;
-    virtual void SetQuerformat(bool landscape) = 0;
-    virtual void SetGlobKopfz(const QString& header) = 0;
-    virtual void SetLayout(const TReportLayout& layout) = 0;
-    virtual void SetTitel(const QString& title, const QString& memoTitle) = 0;
-    virtual void SeiteEb1(bool on) = 0;
-    virtual void SeiteEb2(bool on) = 0;
-    virtual void SetQuery(const QString& query) = 0;
-    virtual void SetSpalten() = 0;
-    virtual void SetBandRahmen() = 0;
-    virtual void SetGruppen(const QStringList& groups) = 0;
-    virtual void SetHierarchiePrjNrList(const QStringList& numbers) = 0;
-    virtual bool CalculateSQL() = 0;
-    virtual void SetKopfFusszeile(const QStringList& lines, bool onFirstPage) = 0;
-    virtual int PreparePages() = 0;  // lays the report out; the page count
-    virtual void SetAnzSeiten(int pages) = 0;
-    virtual void Preview() = 0;
-};
-
-// The monthly time sheet (TReportStundenzettel).
-class TStundenzettelReport {
-public:
-    virtual ~TStundenzettelReport() = default;
-    virtual void SetSpalten(bool mitPrjBesch, int maxZeilen, double hoehe, double breite) = 0;
-    virtual void Init(const TStundenzettelSetup& setup) = 0;
-    virtual void SetFarben(const TStundenzettelSetup& setup) = 0;
-    virtual void Leerspalten(bool on) = 0;
-    virtual void SetRaender(const TReportLayout& layout) = 0;
-    virtual void Preview() = 0;
-    virtual void Print() = 0;
-};
 
 // What the road needs from the main window and the report subsystem.
 class TReportRoadHost {
@@ -151,10 +37,6 @@ TReportAccess ReportAccessOf(int right, QString& settingsList);
 
 // The stored-setting ids of a ";"-list; items that are no number are left out.
 QList<int> EinstIdList(const QString& list);
-// "[" + the page-count word + "]" in an active header (1 to 3) or footer line (4 to 6).
-bool NeedsPageCount(const QStringList& kopfFuss, const TReportLayout& layout, const QString& placeholder);
-// A time-sheet measure in German notation; the default when empty or no number.
-double MeasureOf(const QString& text, double def);
 
 // The report road of the main window. The two flags belong to the main window's message
 // state and are shared with it.
