@@ -1,10 +1,12 @@
 #include "DataReport.h"
+#include "DialogStundenuebersicht.h"
 #include "DbPasswordPrompt.h"
 #include "DialogSynchronisieren.h"
 #include "FormWait.h"
 #include "KalenderFenster.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
+#include "ReportTabelle.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -27,6 +29,7 @@ int main(int argc, char* argv[])
     RegisterTimeRecordingWindows();
     RegisterMobileSyncWindows();
     InstallDataReportPreview();
+    SetStdUebersPrintHook(PreviewStdUebers);
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);
     return RunPellix(options);

@@ -444,3 +444,26 @@ void TReportTabelleStdUebers::OnAfterChooseFilter(TReportFilterType type)
 }
 
 void TReportTabelleStdUebers::OnAfterExport() { m_memTableExport->Close(); }
+
+void PreviewStdUebers(const TStdUebers& tree, const TStdUebersReportFelder& f)
+{
+    TReportTabelleStdUebers r;
+    r.SetTitle(f.titel);
+    r.SetSubTitle(f.subTitel);
+    r.SetSp1Title(f.ersteSpalteTitel);
+    r.SetInfoText(f.infoText);
+    r.SetZeitraum(f.zeitraumText);
+    r.SetOrientation(f.querformat ? 1 : 0);
+    r.LeftColWidth = f.breiteLinks;
+    r.ColWidth = f.breiteMonat;
+    r.ColNameWidth = f.breiteBez;
+    r.KstNr = f.kstNr;
+    r.MitSollStd = f.sollStunden;
+    r.FirstMonth = f.ersterMonat;
+    r.LastMonth = f.letzterMonat;
+    r.StdUebers = &tree;
+    // the overview counts its description column among the columns; the table counts the
+    // months and the total
+    r.Init(std::max(1, f.colCount - 1), f.rowCount);
+    r.Preview();
+}

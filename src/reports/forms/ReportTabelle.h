@@ -12,6 +12,7 @@
 class TMemTable;
 class TReportLayout;
 class TStdUebers;
+struct TStdUebersReportFelder;
 
 // A table of text cells printed over as many pages as it needs: the columns that do not fit a
 // page's width continue on following pages, the rows on further pages; each page repeats the
@@ -151,3 +152,7 @@ private:
     std::unique_ptr<TStdUebers> m_stdSum;
     std::unique_ptr<TMemTable> m_memTableExport;
 };
+
+// The hours overview's "&Drucken": the table of its tree with the window's texts and widths,
+// in the preview.
+void PreviewStdUebers(const TStdUebers& tree, const TStdUebersReportFelder& felder);
