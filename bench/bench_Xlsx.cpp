@@ -1,13 +1,12 @@
 // A workbook of 100,000 rows by 10 columns (texts, numbers, dates, three styles) filled through
 // the export filter and saved, against libzip packing the same parts, made beforehand, with
 // the same compression. Building the cells, styles and parts may cost at most half again the
-// packing itself. Alternating rounds, best of each. With python3-openpyxl installed, its
-// write-only mode on the same data is reported beside (not judged).
-// Exits non-zero when the ratio exceeds the limit.
+// packing itself. With python3-openpyxl installed, its write-only mode on the same data is
+// reported beside (not judged). Exits non-zero when the ratio exceeds the limit.
 
+#include "BenchRatio.h"
 #include "MyXLSFilter.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,7 +21,6 @@ namespace {
 
 constexpr double kLimit = 1.5;
 constexpr int kRows = 100000;
-constexpr int kRounds = 3;
 
 void FillAndSave(const QString& file)
 {
@@ -100,21 +98,10 @@ int main()
     const QString plain = dir.filePath(QStringLiteral("plain.xlsx"));
     FillAndSave(ours);
     const std::vector<Part> parts = ReadParts(ours);
-    qint64 bestOurs = -1, bestPlain = -1;
-    for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        FillAndSave(ours);
-        const qint64 a = t.nsecsElapsed();
-        t.restart();
-        Pack(parts, plain);
-        const qint64 b = t.nsecsElapsed();
-        bestOurs = bestOurs < 0 ? a : std::min(bestOurs, a);
-        bestPlain = bestPlain < 0 ? b : std::min(bestPlain, b);
-    }
-    const double ratio = double(bestOurs) / double(bestPlain);
-    std::printf("%d rows x 10 columns: filter and writer %.0f ms, libzip packing the same parts %.0f ms, ratio %.2f (limit %.1f)\n",
-                kRows, bestOurs / 1e6, bestPlain / 1e6, ratio, kLimit);
+    BenchRatio spec{QStringLiteral("%1 rows x 10 columns").arg(kRows), kLimit,
+                    {QStringLiteral("filter and writer"), [&] { FillAndSave(ours); }},
+                    {QStringLiteral("libzip packing the same parts"), [&] { Pack(parts, plain); }}};
+    const BenchVerdict verdict = MeasureRatio(spec);
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"),
@@ -129,5 +116,5 @@ int main()
         std::printf("openpyxl write-only on the same data: %s ms (not judged)\n", py.readAllStandardOutput().trimmed().constData());
     else
         std::printf("openpyxl not available: no comparison\n");
-    return ratio <= kLimit ? 0 : 1;
+    return verdict.pass ? 0 : 1;
 }

@@ -50,7 +50,7 @@ bool ExportMemTableXlsx(const TMemTable& table, const std::vector<int>& fields, 
     for (int f : fields) {
         const TMemField& field = table.Field(f);
         ++col;
-        x.GetCells(ExcelColumnLetters(col) + u'1').SetAsString(field.DisplayName());
+        x.GetCellAt(col, 1).SetAsString(field.DisplayName());
         // width in characters as the grid shows it, the title at least
         const int chars = std::max<int>(field.DisplayWidth > 0 ? field.DisplayWidth : 12, int(field.DisplayName().size()));
         x.AddColWidth(col, (std::min(chars, 60) + 2) / 4.625);
@@ -59,7 +59,7 @@ bool ExportMemTableXlsx(const TMemTable& table, const std::vector<int>& fields, 
     col = 0;
     for (int f : fields) {
         const TMemField& field = table.Field(f);
-        const QString letters = ExcelColumnLetters(++col);
+        ++col;
         const TFieldKind kind = field.Kind();
         QString format;
         if (kind == TFieldKind::fkDateTime) {
@@ -80,7 +80,7 @@ bool ExportMemTableXlsx(const TMemTable& table, const std::vector<int>& fields, 
             const QVariant v = table.Value(r, f);
             if (v.isNull() || field.DataType == ColumnType::Blob)
                 continue;
-            TExcelCell& c = x.GetCells(letters + QString::number(r + 2));
+            TExcelCell& c = x.GetCellAt(col, r + 2);
             switch (field.DataType) {
             case ColumnType::Identity:
             case ColumnType::Integer:

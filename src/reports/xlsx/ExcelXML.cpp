@@ -4,14 +4,16 @@
 #include "ProgramInfo.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <zip.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -82,6 +84,38 @@ QByteArray Int(qint64 v)
     return QByteArray::number(v);
 }
 
+// The hot path of a large sheet appends straight into its buffer, without temporaries.
+template <class Bytes>
+void AppendInt(Bytes& out, qint64 v)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr - buf);
+}
+
+template <class Bytes>
+void AppendColumnLetters(Bytes& out, int col)
+{
+    char buf[8];
+    int n = 0;
+    while (col > 0 && n < 8) {
+        --col;
+        buf[n++] = char('A' + col % 26);
+        col /= 26;
+    }
+    while (n > 0)
+        out += buf[--n];
+}
+
+// 15 significant digits, as a spreadsheet keeps them ("%.15g").
+template <class Bytes>
+void AppendNumber(Bytes& out, double v)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    out.append(buf, r.ptr - buf);
+}
+
 bool EdgeBlank(QStringView s)
 {
     return !s.isEmpty() && (s.front().isSpace() || s.back().isSpace());
@@ -125,15 +159,28 @@ QString ExcelSheetName(const QString& name)
 
 // ---- cell
 
-void TExcelCell::SetCellRef(const QString& ref)
+namespace {
+
+// Column number and row of a reference such as "AB12".
+std::pair<int, int> ParseCellRef(QStringView ref)
 {
-    m_ref = ref;
     qsizetype i = 0;
     while (i < ref.size() && !ref[i].isDigit())
         ++i;
-    m_letters = int(i);
-    m_row = QStringView(ref).mid(i).toInt();
-    m_colNumber = ExcelColumnNumber(QStringView(ref).left(i));
+    return {ExcelColumnNumber(ref.left(i)), ref.mid(i).toInt()};
+}
+
+}  // namespace
+
+QString TExcelCell::CellRef() const
+{
+    return ExcelColumnLetters(m_colNumber) + QString::number(m_row);
+}
+
+void TExcelCell::SetCellRef(const QString& ref)
+{
+    const auto [col, row] = ParseCellRef(ref);
+    SetPosition(col, row);
 }
 
 QString TExcelCell::AsString() const
@@ -186,12 +233,43 @@ void TExcelCell::SetAsDateTime(double value)
     m_text.clear();
 }
 
+int TExcelSheet::IndexOf(const QString& ref) const
+{
+    const auto [col, row] = ParseCellRef(ref);
+    return IndexAt(col, row);
+}
+
+int TExcelSheet::IndexAt(int col, int row) const
+{
+    const qint64 key = ExcelCellKey(col, row);
+    if (!m_ordered)
+        return m_index.value(key, -1);
+    const auto it = std::lower_bound(Cells.cbegin(), Cells.cend(), key, [](const TExcelCell& c, qint64 k) {
+        return ExcelCellKey(c.ColNumber(), c.Row()) < k;
+    });
+    return it != Cells.cend() && ExcelCellKey(it->ColNumber(), it->Row()) == key ? int(it - Cells.cbegin()) : -1;
+}
+
+int TExcelSheet::Append(int col, int row)
+{
+    const qint64 key = ExcelCellKey(col, row);
+    if (m_ordered && !Cells.empty() && ExcelCellKey(Cells.back().ColNumber(), Cells.back().Row()) > key) {
+        m_ordered = false;
+        m_index.reserve(qsizetype(Cells.size()) * 2);
+        for (int i = 0; i < int(Cells.size()); ++i)
+            m_index.insert(ExcelCellKey(Cells[size_t(i)].ColNumber(), Cells[size_t(i)].Row()), i);
+    }
+    Cells.emplace_back().SetPosition(col, row);
+    const int index = int(Cells.size()) - 1;
+    if (!m_ordered)
+        m_index.insert(key, index);
+    return index;
+}
+
 void TExcelSheet::Reindex()
 {
+    m_ordered = true;
     m_index.clear();
-    m_index.reserve(qsizetype(Cells.size()));
-    for (int i = int(Cells.size()) - 1; i >= 0; --i)
-        m_index.insert(Cells[size_t(i)].CellRef(), i);  // the first of equal references wins
 }
 
 // ---- header and footer
@@ -232,25 +310,39 @@ TExcelXML::TExcelXML()
 
 TExcelCell& TExcelXML::GetCells(const QString& cellRef)
 {
+    const auto [col, row] = ParseCellRef(cellRef);
+    return GetCellAt(col, row);
+}
+
+TExcelCell& TExcelXML::GetCellAt(int col, int row)
+{
     TExcelSheet& sheet = m_sheets[m_current];
-    const int found = sheet.IndexOf(cellRef);
-    if (found >= 0)
-        return sheet.Cells[size_t(found)];
-    TExcelCell& cell = sheet.Cells.emplace_back();
-    cell.SetCellRef(cellRef);
+    // A cell after the last one of an ordered sheet is new: no lookup.
+    const bool after = sheet.m_ordered && (sheet.Cells.empty() || ExcelCellKey(sheet.Cells.back().ColNumber(),
+                                                                                  sheet.Cells.back().Row()) < ExcelCellKey(col, row));
+    if (!after) {
+        const int found = sheet.IndexAt(col, row);
+        if (found >= 0)
+            return sheet.Cells[size_t(found)];
+    }
+    TExcelCell& cell = sheet.Cells[size_t(sheet.Append(col, row))];
     cell.FontStyle = FontStyle;
     cell.FontSize = FontSize;
     cell.FontColor = FontColor;
     cell.Format = Format;
     cell.Alignment = Alignment;
     cell.BgColor = BgColor;
-    sheet.m_index.insert(cellRef, int(sheet.Cells.size()) - 1);
     return cell;
 }
 
 bool TExcelXML::CellExists(const QString& cellRef) const
 {
     return m_sheets[m_current].IndexOf(cellRef) >= 0;
+}
+
+bool TExcelXML::CellExistsAt(int col, int row) const
+{
+    return m_sheets[m_current].IndexAt(col, row) >= 0;
 }
 
 void TExcelXML::SetHeader(const QString& left, const QString& center, const QString& right, bool page1)
@@ -397,7 +489,7 @@ void TExcelXML::BuildStyles()
 QByteArray TExcelXML::SheetXml(const TExcelSheet& sheet) const
 {
     QByteArray x;
-    x.reserve(qsizetype(sheet.Cells.size()) * 40 + 1024);
+    x.reserve(qsizetype(sheet.Cells.size()) * 56 + 1024);  // a cell takes about 50 bytes
     x += kDecl;
     x += "<worksheet xmlns=\"";
     x += kMainNs;
@@ -433,39 +525,63 @@ QByteArray TExcelXML::SheetXml(const TExcelSheet& sheet) const
         x += "</cols>";
     }
     x += "<sheetData>";
+    // Each row is composed in a plain buffer and appended whole: a million cells would
+    // otherwise pay the byte array's bookkeeping on every small append.
+    std::string r;
+    const auto flushRow = [&] {
+        x.append(r.data(), qsizetype(r.size()));
+        r.clear();
+    };
+    const auto text = [&](const char* s) { r += s; };
     int row = -1;
     for (const TExcelCell& c : sheet.Cells) {
         if (c.Row() != row) {
-            if (row >= 0)
-                x += "</row>";
+            if (row >= 0) {
+                text("</row>");
+                flushRow();
+            }
             row = c.Row();
-            x += "<row r=\"" + Int(row) + "\" spans=\"1:5\" x14ac:dyDescent=\"0.2\">";
+            text("<row r=\"");
+            AppendInt(r, row);
+            text("\" spans=\"1:5\" x14ac:dyDescent=\"0.2\">");
         }
-        x += "<c r=\"";
-        XmlText(x, c.CellRef());
-        x += '"';
-        if (c.StyleIndex > 0)
-            x += " s=\"" + Int(c.StyleIndex) + '"';
+        text("<c r=\"");
+        AppendColumnLetters(r, c.ColNumber());
+        AppendInt(r, c.Row());
+        r += '"';
+        if (c.StyleIndex > 0) {
+            text(" s=\"");
+            AppendInt(r, c.StyleIndex);
+            r += '"';
+        }
         if (c.Typ == ectString)
-            x += " t=\"s\"";
+            text(" t=\"s\"");
         if (c.Typ == ectEmpty) {
-            x += "/>";
+            text("/>");
             continue;
         }
-        x += '>';
+        r += '>';
         if (!c.Formel.isEmpty()) {
-            x += "<f>";
-            XmlText(x, c.Formel);
-            x += "</f>";
+            text("<f>");
+            QByteArray f;
+            XmlText(f, c.Formel);
+            r.append(f.constData(), size_t(f.size()));
+            text("</f>");
         } else if (c.Typ == ectString) {
-            x += "<v>" + Int(c.StringIndex) + "</v>";
+            text("<v>");
+            AppendInt(r, c.StringIndex);
+            text("</v>");
         } else if (std::isfinite(c.AsFloat())) {  // readers refuse "nan" and "inf"
-            x += "<v>" + c.AsString().toLatin1() + "</v>";
+            text("<v>");
+            AppendNumber(r, c.AsFloat());
+            text("</v>");
         }
-        x += "</c>";
+        text("</c>");
     }
-    if (row >= 0)
-        x += "</row>";
+    if (row >= 0) {
+        text("</row>");
+        flushRow();
+    }
     x += "</sheetData>";
     x += "<pageMargins left=\"" + Num(MarginLeft / 2.54, 4) + "\" right=\"" + Num(MarginRight / 2.54, 4) + "\" top=\"" +
          Num(MarginTop / 2.54, 4) + "\" bottom=\"" + Num(MarginBottom / 2.54, 4) + "\" header=\"" +
@@ -700,60 +816,13 @@ struct ZipSourceFree {
 
 }  // namespace
 
-QByteArray TExcelXML::BuildPackage(bool* templateMissing)
+// Writes the template's entries and the generated parts into out, which the caller closes.
+// in and the parts must live until then.
+bool TExcelXML::FillArchive(zip_t* out, zip_t* in, const QList<std::pair<QByteArray, QByteArray>>& parts) const
 {
-    const QString path = TemplatePath.isEmpty() ? ResourceDir() + QStringLiteral("ExcelTemplate.xlsx") : TemplatePath;
-    QFile tf(path);
-    if (templateMissing)
-        *templateMissing = !tf.exists();
-    if (!tf.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray templ = tf.readAll();
-
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* inSrc = zip_source_buffer_create(templ.constData(), zip_uint64_t(templ.size()), 0, &err);
-    if (!inSrc)
-        return {};
-    ZipPtr in(zip_open_from_source(inSrc, ZIP_RDONLY, &err));
-    if (!in) {
-        zip_source_free(inSrc);
-        zip_error_fini(&err);
-        return {};
-    }
-
-    for (TExcelSheet& sheet : m_sheets) {
-        std::stable_sort(sheet.Cells.begin(), sheet.Cells.end(), [](const TExcelCell& a, const TExcelCell& b) {
-            return a.Row() != b.Row() ? a.Row() < b.Row() : a.ColNumber() < b.ColNumber();
-        });
-        sheet.Reindex();
-    }
-    BuildStyles();
-
-    const QStringList names = UniqueSheetNames();
-    QList<std::pair<QByteArray, QByteArray>> parts;  // name, bytes; kept alive until the archive is closed
-    for (qsizetype i = 0; i < m_sheets.size(); ++i)
-        parts.append({"xl/worksheets/sheet" + Int(i + 1) + ".xml", SheetXml(m_sheets[i])});
-    parts.append({"xl/sharedStrings.xml", SharedStringsXml()});
-    parts.append({"xl/styles.xml", StylesXml()});
-    parts.append({"xl/workbook.xml", WorkbookXml(names)});
-    parts.append({"docProps/app.xml", AppXml(names)});
-    parts.append({"xl/_rels/workbook.xml.rels", WorkbookRelsXml()});
-    parts.append({"[Content_Types].xml", ContentTypesXml()});
     QSet<QByteArray> generated;
     for (const auto& p : parts)
         generated.insert(p.first);
-
-    zip_source_t* outSrc = zip_source_buffer_create(nullptr, 0, 0, &err);
-    if (!outSrc)
-        return {};
-    zip_t* out = zip_open_from_source(outSrc, ZIP_TRUNCATE, &err);
-    if (!out) {
-        zip_source_free(outSrc);
-        return {};
-    }
-    zip_source_keep(outSrc);
-    std::unique_ptr<zip_source_t, ZipSourceFree> outKeep(outSrc);
     bool ok = true;
     auto add = [&](const char* name, zip_source_t* src) {
         if (!src) {
@@ -771,16 +840,97 @@ QByteArray TExcelXML::BuildPackage(bool* templateMissing)
     // the content types part comes first, as some readers expect
     add(parts.constLast().first.constData(),
         zip_source_buffer(out, parts.constLast().second.constData(), zip_uint64_t(parts.constLast().second.size()), 0));
-    const zip_int64_t count = zip_get_num_entries(in.get(), 0);
+    const zip_int64_t count = zip_get_num_entries(in, 0);
     for (zip_int64_t i = 0; i < count && ok; ++i) {
-        const char* name = zip_get_name(in.get(), zip_uint64_t(i), 0);
+        const char* name = zip_get_name(in, zip_uint64_t(i), 0);
         if (!name || QByteArrayView(name).endsWith('/') || generated.contains(QByteArray(name)))
             continue;
-        add(name, zip_source_zip(out, in.get(), zip_uint64_t(i), 0, 0, -1));
+        add(name, zip_source_zip(out, in, zip_uint64_t(i), 0, 0, -1));
     }
     for (qsizetype i = 0; i + 1 < parts.size() && ok; ++i)
         add(parts[i].first.constData(), zip_source_buffer(out, parts[i].second.constData(), zip_uint64_t(parts[i].second.size()), 0));
-    if (!ok || zip_close(out) < 0) {
+    return ok;
+}
+
+// The template's bytes and the generated parts (content types last); false when the template
+// is missing or unreadable.
+bool TExcelXML::PrepareParts(QByteArray& templ, QList<std::pair<QByteArray, QByteArray>>& parts, bool* templateMissing)
+{
+    const QString path = TemplatePath.isEmpty() ? ResourceDir() + QStringLiteral("ExcelTemplate.xlsx") : TemplatePath;
+    QFile tf(path);
+    if (templateMissing)
+        *templateMissing = !tf.exists();
+    if (!tf.open(QIODevice::ReadOnly))
+        return false;
+    templ = tf.readAll();
+
+    const auto byPosition = [](const TExcelCell& a, const TExcelCell& b) {
+        return a.Row() != b.Row() ? a.Row() < b.Row() : a.ColNumber() < b.ColNumber();
+    };
+    for (TExcelSheet& sheet : m_sheets) {
+        // Exports mostly append row by row: sorting and reindexing are then not needed.
+        if (!std::is_sorted(sheet.Cells.begin(), sheet.Cells.end(), byPosition)) {
+            std::stable_sort(sheet.Cells.begin(), sheet.Cells.end(), byPosition);
+            sheet.Reindex();
+        }
+    }
+    BuildStyles();
+
+    const QStringList names = UniqueSheetNames();
+    parts.clear();
+    for (qsizetype i = 0; i < m_sheets.size(); ++i)
+        parts.append({"xl/worksheets/sheet" + Int(i + 1) + ".xml", SheetXml(m_sheets[i])});
+    parts.append({"xl/sharedStrings.xml", SharedStringsXml()});
+    parts.append({"xl/styles.xml", StylesXml()});
+    parts.append({"xl/workbook.xml", WorkbookXml(names)});
+    parts.append({"docProps/app.xml", AppXml(names)});
+    parts.append({"xl/_rels/workbook.xml.rels", WorkbookRelsXml()});
+    parts.append({"[Content_Types].xml", ContentTypesXml()});
+    return true;
+}
+
+namespace {
+
+// The template opened from its bytes, which must outlive it; null when it is no archive.
+ZipPtr OpenTemplate(const QByteArray& templ)
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* inSrc = zip_source_buffer_create(templ.constData(), zip_uint64_t(templ.size()), 0, &err);
+    if (!inSrc)
+        return nullptr;
+    ZipPtr in(zip_open_from_source(inSrc, ZIP_RDONLY, &err));
+    if (!in)
+        zip_source_free(inSrc);
+    zip_error_fini(&err);
+    return in;
+}
+
+}  // namespace
+
+QByteArray TExcelXML::BuildPackage(bool* templateMissing)
+{
+    QByteArray templ;
+    QList<std::pair<QByteArray, QByteArray>> parts;  // name, bytes; kept alive until the archive is closed
+    if (!PrepareParts(templ, parts, templateMissing))
+        return {};
+    ZipPtr in = OpenTemplate(templ);
+    if (!in)
+        return {};
+
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* outSrc = zip_source_buffer_create(nullptr, 0, 0, &err);
+    if (!outSrc)
+        return {};
+    zip_t* out = zip_open_from_source(outSrc, ZIP_TRUNCATE, &err);
+    if (!out) {
+        zip_source_free(outSrc);
+        return {};
+    }
+    zip_source_keep(outSrc);
+    std::unique_ptr<zip_source_t, ZipSourceFree> outKeep(outSrc);
+    if (!FillArchive(out, in.get(), parts) || zip_close(out) < 0) {
         zip_discard(out);
         return {};
     }
@@ -800,16 +950,24 @@ QByteArray TExcelXML::BuildPackage(bool* templateMissing)
 bool TExcelXML::SaveToFile(const QString& fileName)
 {
     bool missing = false;
-    const QByteArray bytes = BuildPackage(&missing);
+    QByteArray templ;
+    QList<std::pair<QByteArray, QByteArray>> parts;
+    const bool prepared = PrepareParts(templ, parts, &missing);
     if (missing) {
         ShowInfoMsg(QStringLiteral("ExcelTemplate.xlsx nicht gefunden"));
         return false;
     }
-    if (bytes.isEmpty())
+    ZipPtr in = prepared ? OpenTemplate(templ) : nullptr;
+    if (!in)
         return false;
-    // written beside the target and renamed over it: the old file stays until the new one is complete
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // libzip writes the archive into a temporary file beside the target and renames it over the
+    // target when it is complete: the old file stays until then, and nothing is copied twice.
+    int error = 0;
+    zip_t* out = QFileInfo(fileName).isDir() ? nullptr : zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    const bool filled = out && FillArchive(out, in.get(), parts);
+    if (!out || !filled || zip_close(out) < 0) {
+        if (out)
+            zip_discard(out);
         ShowErrorMsg(QStringLiteral("Die Datei ") + fileName +
                      QStringLiteral(" kann nicht überschrieben werden. Wahrscheinlich ist sie noch in einem anderen "
                                     "Programm geöffnet."));

@@ -4,6 +4,10 @@
 #include <QList>
 #include <QString>
 
+#include <compare>
+#include <iterator>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 // The program's own spreadsheet workbook writer (.xlsx): worksheets of cells held in memory,
@@ -26,11 +30,22 @@ int ExcelColumnNumber(QStringView letters);
 // Worksheet name as readers accept it: without []:*?/\ and edge apostrophes, at most 30 characters.
 QString ExcelSheetName(const QString& name);
 
+// Key of a cell position in a sheet's index: rows up to 1,048,576, columns up to 16,384.
+inline qint64 ExcelCellKey(int col, int row)
+{
+    return qint64(row) * 16384 + col;
+}
+
 class TExcelCell {
 public:
-    QString CellRef() const { return m_ref; }
+    QString CellRef() const;
     void SetCellRef(const QString& ref);
-    QString Col() const { return m_ref.left(m_letters); }
+    void SetPosition(int col, int row)
+    {
+        m_colNumber = col;
+        m_row = row;
+    }
+    QString Col() const { return ExcelColumnLetters(m_colNumber); }
     int Row() const { return m_row; }
     int ColNumber() const { return m_colNumber; }
 
@@ -59,12 +74,91 @@ public:
     int StyleIndex = -1;   // set while writing
 
 private:
-    QString m_ref;
-    int m_letters = 0;
     int m_row = 0;
     int m_colNumber = 0;
     QString m_text;
     double m_value = 0;
+};
+
+// The cells of a sheet in blocks that never move: a large export appends a million cells, and
+// a growing array would move them all again and again. Indexes and references stay valid.
+class TExcelCells {
+public:
+    template <class Cell>
+    class Iter {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = TExcelCell;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Cell*;
+        using reference = Cell&;
+
+        Iter() = default;
+        Iter(std::conditional_t<std::is_const_v<Cell>, const TExcelCells*, TExcelCells*> c, difference_type i)
+            : m_c(c), m_i(i)
+        {
+        }
+        reference operator*() const { return (*m_c)[size_t(m_i)]; }
+        pointer operator->() const { return &(*m_c)[size_t(m_i)]; }
+        reference operator[](difference_type n) const { return (*m_c)[size_t(m_i + n)]; }
+        Iter& operator++() { return ++m_i, *this; }
+        Iter operator++(int) { return Iter(m_c, m_i++); }
+        Iter& operator--() { return --m_i, *this; }
+        Iter operator--(int) { return Iter(m_c, m_i--); }
+        Iter& operator+=(difference_type n) { return m_i += n, *this; }
+        Iter& operator-=(difference_type n) { return m_i -= n, *this; }
+        friend Iter operator+(Iter a, difference_type n) { return a += n; }
+        friend Iter operator+(difference_type n, Iter a) { return a += n; }
+        friend Iter operator-(Iter a, difference_type n) { return a -= n; }
+        friend difference_type operator-(const Iter& a, const Iter& b) { return a.m_i - b.m_i; }
+        friend bool operator==(const Iter& a, const Iter& b) { return a.m_i == b.m_i; }
+        friend auto operator<=>(const Iter& a, const Iter& b) { return a.m_i <=> b.m_i; }
+
+    private:
+        std::conditional_t<std::is_const_v<Cell>, const TExcelCells*, TExcelCells*> m_c = nullptr;
+        difference_type m_i = 0;
+    };
+    using iterator = Iter<TExcelCell>;
+    using const_iterator = Iter<const TExcelCell>;
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    TExcelCell& operator[](size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
+    const TExcelCell& operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
+    TExcelCell& back() { return (*this)[m_size - 1]; }
+    const TExcelCell& back() const { return (*this)[m_size - 1]; }
+    TExcelCell& emplace_back()
+    {
+        if (m_size % kBlock == 0)
+            m_blocks.push_back(std::make_unique<TExcelCell[]>(kBlock));
+        return (*this)[m_size++];
+    }
+    iterator begin() { return {this, 0}; }
+    iterator end() { return {this, std::ptrdiff_t(m_size)}; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, std::ptrdiff_t(m_size)}; }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+
+    TExcelCells() = default;
+    TExcelCells(TExcelCells&&) noexcept = default;
+    TExcelCells& operator=(TExcelCells&&) noexcept = default;
+    TExcelCells(const TExcelCells& o) { *this = o; }
+    TExcelCells& operator=(const TExcelCells& o)
+    {
+        if (this != &o) {
+            m_blocks.clear();
+            m_size = 0;
+            for (const TExcelCell& c : o)
+                emplace_back() = c;
+        }
+        return *this;
+    }
+
+private:
+    static constexpr size_t kBlock = 256;  // about 32 KB: reused from the heap, not mapped anew
+    std::vector<std::unique_ptr<TExcelCell[]>> m_blocks;
+    size_t m_size = 0;
 };
 
 struct TExcelCol {
@@ -73,20 +167,28 @@ struct TExcelCol {
 };
 
 class TExcelXML;
+struct zip;
 
 class TExcelSheet {
 public:
     QString Name = QStringLiteral("Tabelle1");
-    std::vector<TExcelCell> Cells;  // in the order added
+    TExcelCells Cells;  // in the order added
     QList<TExcelCol> Cols;
 
-    // Index of the cell with that reference, -1 when there is none.
-    int IndexOf(const QString& ref) const { return m_index.value(ref, -1); }
+    // Index of the cell with that reference or position, -1 when there is none.
+    int IndexOf(const QString& ref) const;
+    int IndexAt(int col, int row) const;
 
 private:
     friend class TExcelXML;
+    // Appends a cell at a position no cell holds yet; its index.
+    int Append(int col, int row);
+    // After the cells were sorted by position.
     void Reindex();
-    QHash<QString, int> m_index;
+    // While cells come in ascending position order (row by row, as exports write), lookups
+    // search by halves and need no index; the first cell out of order builds the hash.
+    bool m_ordered = true;
+    QHash<qint64, int> m_index;
 };
 
 struct THeaderFooter {
@@ -122,6 +224,9 @@ public:
     // when there is none. The reference stays valid until the next cell is appended.
     TExcelCell& GetCells(const QString& cellRef);
     bool CellExists(const QString& cellRef) const;
+    // The same by column number (1 = "A") and row.
+    TExcelCell& GetCellAt(int col, int row);
+    bool CellExistsAt(int col, int row) const;
 
     void SetHeader(const QString& left, const QString& center, const QString& right, bool page1);
     void SetFooter(const QString& left, const QString& center, const QString& right);
@@ -166,6 +271,8 @@ private:
     friend size_t qHash(const TFont& f, size_t seed) { return qHashMulti(seed, f.size, f.style, f.color); }
 
     void BuildStyles();
+    bool PrepareParts(QByteArray& templ, QList<std::pair<QByteArray, QByteArray>>& parts, bool* templateMissing);
+    bool FillArchive(zip* out, zip* in, const QList<std::pair<QByteArray, QByteArray>>& parts) const;
     QByteArray SheetXml(const TExcelSheet& sheet) const;
     QByteArray SharedStringsXml() const;
     QByteArray StylesXml() const;

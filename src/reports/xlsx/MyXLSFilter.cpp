@@ -16,11 +16,6 @@ TExportOptionsDialog& OptionsDialog()
     return dialog;
 }
 
-QString CellRefAt(int col, int row)
-{
-    return ExcelColumnLetters(col) + QString::number(row);
-}
-
 }  // namespace
 
 void SetExportOptionsDialog(TExportOptionsDialog dialog)
@@ -154,7 +149,7 @@ TExcelCell* TMyXLSFilter::cellAt(int col, TExcelCellTyp typ)
 {
     if (col == 0 || m_stopped)
         return nullptr;
-    TExcelCell& c = m_xml->GetCells(CellRefAt(col, m_row));
+    TExcelCell& c = m_xml->GetCellAt(col, m_row);
     c.Format = m_format;
     if (typ == ectDateTime && c.Format.isEmpty())
         c.Format = GetShortDateFmt();
@@ -177,10 +172,9 @@ TExcelCell* TMyXLSFilter::cellAt(int col, TExcelCellTyp typ)
 
 TExcelCell& TMyXLSFilter::existingOrEmpty(int col)
 {
-    const QString ref = CellRefAt(col, m_row);
-    if (!m_xml->CellExists(ref))
+    if (!m_xml->CellExistsAt(col, m_row))
         AddEmptyCell(col);
-    return m_xml->GetCells(ref);
+    return m_xml->GetCellAt(col, m_row);
 }
 
 void TMyXLSFilter::AddStringCell(int col, const QString& text)
