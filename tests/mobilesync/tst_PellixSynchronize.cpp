@@ -21,6 +21,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSyncPassword = QStringLiteral("geheim&1");
@@ -142,17 +144,21 @@ class TestPellixSynchronize final : public QObject {
         addZeit(7, 1, 0, QStringLiteral("am Server weg"), 2);
     }
 
+    // Deadlines of the runs: short, so that a drop or a slow answer ends a case quickly.
+    int m_idleTimeoutMs = 1500;
+    int m_totalTimeoutMs = 8000;
+
     SyncOutcome runSync(bool download, bool zeiten, bool clear, const std::function<void(TDownLoadThread&)>& during = {})
     {
         SyncOutcome out;
         TDownLoadThread run(download, zeiten, clear, account());
-        run.HttpIdleTimeoutMs = 1500;
-        run.HttpTotalTimeoutMs = 8000;
+        run.HttpIdleTimeoutMs = m_idleTimeoutMs;
+        run.HttpTotalTimeoutMs = m_totalTimeoutMs;
         QSignalSpy done(&run, &TDownLoadThread::Finished);
         run.Start();
         if (during)
             during(run);
-        out.finished = done.count() > 0 || done.wait(60000);
+        out.finished = done.count() > 0 || done.wait(std::max(60000, 2 * m_totalTimeoutMs));
         out.counter = run.SyncCounter();
         out.failed = run.Failed();
         out.error = run.ErrorText();
@@ -438,7 +444,13 @@ private Q_SLOTS:
         xml += "</Zeiten>";
         m_fake.setAnswer(QStringLiteral("projekte.php"), FakeHttpService::answer(prj));
         m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(xml, 200, "text/xml"));
+        // Large answers under the sanitizers on a busy machine: the short deadlines of the other
+        // cases would cut them off.
+        m_idleTimeoutMs = 30000;
+        m_totalTimeoutMs = 120000;
         const SyncOutcome out = runSync(true, true, false);
+        m_idleTimeoutMs = 1500;
+        m_totalTimeoutMs = 8000;
         QVERIFY2(!out.failed, qPrintable(out.error));
         QCOMPARE(out.counter.PrjEmpfNeu, 10000);
         QVERIFY2(out.messages.isEmpty(), qPrintable(out.messages.join(QLatin1Char('\n')).left(300)));

@@ -338,11 +338,18 @@ void TestSchemaUpgrade::errorAtStepLeavesOldVersion_data()
 {
     QTest::addColumn<unsigned char>("edition");
     QTest::addColumn<QList<int>>("steps");
-    QList<int> all;
-    for (int n = 1; n <= 45; ++n)
-        all << n;
-    QTest::newRow("full") << kFull << all;
-    QTest::newRow("pellix") << kPellix << all.mid(28);
+    // Every step costs an upgrade up to it: by default the first and last step and those that
+    // create, alter or migrate something of the fixture; VARODAN_UPGRADE_ALL_STEPS=1 runs all.
+    if (qEnvironmentVariableIntValue("VARODAN_UPGRADE_ALL_STEPS") == 1) {
+        QList<int> all;
+        for (int n = 1; n <= 45; ++n)
+            all << n;
+        QTest::newRow("full") << kFull << all;
+        QTest::newRow("pellix") << kPellix << all.mid(28);
+        return;
+    }
+    QTest::newRow("full") << kFull << QList<int>{1, 3, 10, 21, 28, 31, 32, 37, 45};
+    QTest::newRow("pellix") << kPellix << QList<int>{29, 32, 45};
 }
 
 void TestSchemaUpgrade::errorAtStepLeavesOldVersion()

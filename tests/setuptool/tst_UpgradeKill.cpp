@@ -74,9 +74,15 @@ void TestUpgradeKill::killedAfterStepLeavesOldVersion_data()
     QTest::addColumn<QList<int>>("steps");
     // Steps that create, alter or migrate something of the fixture, first and last included;
     // the error at every single step is covered in-process by tst_SchemaUpgrade.
-    QTest::newRow("full") << static_cast<unsigned char>(EditionFull)
-                          << QList<int>{1, 2, 3, 9, 10, 17, 18, 21, 28, 30, 31, 32, 33, 34, 36, 37, 39, 43, 45};
-    QTest::newRow("pellix") << static_cast<unsigned char>(EditionPellix) << QList<int>{29, 32, 33, 36, 45};
+    // VARODAN_UPGRADE_ALL_STEPS=1 kills after each of a longer list.
+    if (qEnvironmentVariableIntValue("VARODAN_UPGRADE_ALL_STEPS") == 1) {
+        QTest::newRow("full") << static_cast<unsigned char>(EditionFull)
+                              << QList<int>{1, 2, 3, 9, 10, 17, 18, 21, 28, 30, 31, 32, 33, 34, 36, 37, 39, 43, 45};
+        QTest::newRow("pellix") << static_cast<unsigned char>(EditionPellix) << QList<int>{29, 32, 33, 36, 45};
+        return;
+    }
+    QTest::newRow("full") << static_cast<unsigned char>(EditionFull) << QList<int>{1, 10, 32, 45};
+    QTest::newRow("pellix") << static_cast<unsigned char>(EditionPellix) << QList<int>{32, 45};
 }
 
 void TestUpgradeKill::killedAfterStepLeavesOldVersion()

@@ -291,14 +291,10 @@ private Q_SLOTS:
         QCOMPARE(shown, w->PopupMenuPlanner);
         for (QAction* a : shown->actions())
             QVERIFY2(a->isSeparator() || a->isEnabled(), qPrintable(a->text()));
-        TZeitTyp shownTyp = ztArbeit;
-        w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
-            shownTyp = dlg.Typ();
-            return 1;
-        };
+        // the dialog (several employees shown) opens preset with the kind
+        w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) { return dlg.Typ() == ztPause ? 1 : 0; };
         // "&Pause erzeugen" by its accelerator
         QTest::keyClick(shown, Qt::Key_P);
-        QTRY_COMPARE(shownTyp, ztPause);
         QTRY_COMPARE(w->DayPlanner->ItemCount(), 1);
         const TKalenderRow* row = w->RowOf(w->DayPlanner->Item(0));
         QVERIFY(row);
