@@ -1,6 +1,7 @@
 #include "DataReport.h"
 #include "DbPasswordPrompt.h"
 #include "FormWait.h"
+#include "FrmPersonal.h"
 #include "KalenderFenster.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     InstallWaitDialog();
     InstallDbPasswordPrompt();
     RegisterTimeRecordingWindows();
+    RegisterMasterdataWindows();
     InstallDataReportPreview();
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);
