@@ -188,7 +188,7 @@ void TPersonalFenster::buildPages()
     auto* gridPanel = new QWidget(SplitTab);
     auto* gridLayout = new QVBoxLayout(gridPanel);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    client->layout()->replaceWidget(PageControl1, SplitTab);
+    delete client->layout()->replaceWidget(PageControl1, SplitTab);
     gridLayout->addWidget(DBGrid1);
     DBGrid1->setAccessibleName(QStringLiteral("Tabelle"));
     SplitTab->addWidget(gridPanel);
@@ -788,7 +788,11 @@ void TPersonalFenster::DoBeforePost()
     TMemTable& t = MemTable();
     if (!t.FieldValue(QStringLiteral("Personal")).toBool())
         t.SetFieldValue(QStringLiteral("Personal"), true);
-    CheckPersonalPost(DatabaseConnection(), record(), m_nrAlt, m_krzAlt);
+    try {
+        CheckPersonalPost(DatabaseConnection(), record(), m_nrAlt, m_krzAlt);
+    } catch (const VarodanError& e) {
+        throw VarodanError(e.message());  // shown as it is, with its values
+    }
     if (FrameVHWochStd->ValueChanged())
         controlsToWochenStd(FrameVHWochStd->GetAktHistoryItem());
     if (FrameVHStdSatz->ValueChanged() && FrameVHStdSatz->OnControlsToHistoryitem)
@@ -837,7 +841,7 @@ void TPersonalFenster::save(bool isNew)
             t.SetValueDirect(row, t.FieldIndex(QStringLiteral("Kuerzel")), m_krzAlt);
         EreignisseIgnorieren = false;
         fillEdits();
-        throw;
+        throw VarodanError(e.message());  // shown as it is, with its values
     } catch (...) {
         if (isNew && idField >= 0) {
             EreignisseIgnorieren = true;
@@ -894,6 +898,8 @@ void TPersonalFenster::Cancel()
 
 void TPersonalFenster::Append()
 {
+    if (Recht == 1)
+        return;
     if (Global() && Global()->PersAssi && Recht != 1) {
         if (!Post())
             return;
@@ -912,6 +918,8 @@ void TPersonalFenster::Append()
 
 void TPersonalFenster::Insert()
 {
+    if (Recht == 1)
+        return;
     if (Global() && Global()->PersAssi && Recht != 1) {
         Append();
         return;
