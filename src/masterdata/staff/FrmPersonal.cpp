@@ -23,6 +23,7 @@
 #include "SollIst.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
+#include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "DBOptions.h"
 #include "VarodanError.h"
@@ -46,6 +47,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -522,9 +524,10 @@ void TPersonalFenster::DoAfterScroll()
 {
     if (!Formvisible)
         return;
-    fillEdits();
-    loadHistories();
+    // one read of the record: its dates are parsed from text
     const TPersonalRecord rec = record();
+    fillEdits(rec);
+    loadHistories(rec);
     m_filling = true;
     SpinJahr->setMinimum(rec.EintrDat.isValid() ? rec.EintrDat.year() : kPersFirstYear);
     if (m_aktJahr == 0)
@@ -532,13 +535,12 @@ void TPersonalFenster::DoAfterScroll()
     SpinJahr->setValue(qMax(m_aktJahr, SpinJahr->minimum()));
     m_aktJahr = SpinJahr->value();
     m_filling = false;
-    showYear(m_aktJahr);
+    showYear(m_aktJahr, rec);
     updateButtons();
 }
 
-void TPersonalFenster::fillEdits()
+void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
 {
-    const TPersonalRecord rec = record();
     m_filling = true;
     EditNr->setText(rec.Nr);
     EditName->setText(rec.Name);
@@ -550,14 +552,16 @@ void TPersonalFenster::fillEdits()
     m_filling = false;
 }
 
-void TPersonalFenster::loadHistories()
+void TPersonalFenster::loadHistories(const TPersonalRecord& rec)
 {
-    const TPersonalRecord rec = record();
     const QSqlDatabase db = DatabaseConnection();
     m_filling = true;
     if (rec.ID > 0) {
-        m_wochenStd->LoadFromDB(rec.Nr, db);
-        m_stdSatz->LoadFromDB(rec.Nr, db);
+        if (!m_wochenQuery)
+            m_wochenQuery = std::make_unique<QSqlQuery>(PrepareQuery(db, m_wochenStd->LoadStatement()));
+        m_wochenStd->LoadFromDB(rec.Nr, db, *m_wochenQuery);
+        if (m_stdSatz->HasTable())
+            m_stdSatz->LoadFromDB(rec.Nr, db);
     } else {
         // a new record starts with the company's week, valid from the entry date
         m_wochenStd->LoadFromDB(QString(), db);
@@ -569,7 +573,8 @@ void TPersonalFenster::loadHistories()
         m_stdSatz->Clear();
     }
     FrameVHWochStd->FillListbox();
-    FrameVHStdSatz->FillListbox();
+    if (m_stdSatz->HasTable())
+        FrameVHStdSatz->FillListbox();
     m_filling = false;
 }
 
@@ -695,13 +700,16 @@ void TPersonalFenster::alsStandard()
 
 // ---- target hours of the shown year
 
-void TPersonalFenster::showYear(int year)
+void TPersonalFenster::showYear(int year, const TPersonalRecord& rec)
 {
-    const TPersonalRecord rec = record();
     TSollJahr jahr;
     jahr.Jahr = year;
-    if (Formvisible && !rec.Nr.isEmpty() && rec.ID > 0)
-        jahr = ShowSollJahr(DatabaseConnection(), rec, year);
+    if (Formvisible && !rec.Nr.isEmpty() && rec.ID > 0) {
+        const QSqlDatabase db = DatabaseConnection();
+        if (!m_jahrQuery)
+            m_jahrQuery = std::make_unique<QSqlQuery>(PrepareQuery(db, SollJahrStatement()));
+        jahr = ShowSollJahr(db, rec, year, m_jahrQuery.get());
+    }
     m_jahr = jahr;
     m_doOnChange = false;
     for (int m = 0; m < 12; ++m)
@@ -722,8 +730,10 @@ void TPersonalFenster::updateSumme()
 
 void TPersonalFenster::monthEdited()
 {
+    if (!m_doOnChange || m_filling)
+        return;  // the filling shows the sum once at its end
     updateSumme();
-    if (!m_doOnChange || m_filling || Recht == 1)
+    if (Recht == 1)
         return;
     m_monthsChanged = true;
     if (!MemTable().Editing() && MemTable().RecNo() >= 0)
@@ -749,7 +759,7 @@ void TPersonalFenster::yearChanged(int year)
         return;
     storeShownYear();
     m_aktJahr = year;
-    showYear(year);
+    showYear(year, record());
 }
 
 void TPersonalFenster::SollStundenGenerieren()
@@ -778,7 +788,7 @@ void TPersonalFenster::SollStundenGenerieren()
         mr = dlg.exec();
     }
     if (mr == QDialog::Accepted)
-        showYear(m_aktJahr);
+        showYear(m_aktJahr, record());
 }
 
 // ---- post
@@ -840,7 +850,7 @@ void TPersonalFenster::save(bool isNew)
         if (e.textNumber() == 9935)
             t.SetValueDirect(row, t.FieldIndex(QStringLiteral("Kuerzel")), m_krzAlt);
         EreignisseIgnorieren = false;
-        fillEdits();
+        fillEdits(record());
         throw VarodanError(e.message());  // shown as it is, with its values
     } catch (...) {
         if (isNew && idField >= 0) {
@@ -862,7 +872,7 @@ void TPersonalFenster::save(bool isNew)
         updateSumme();
     }
     // the histories as stored (IDs of new entries, deleted ones gone)
-    loadHistories();
+    loadHistories(record());
     if (result.kostenNeu) {
         SendShellMsg(ShellMsg::RecalcHook, 1, 4);
         SendShellMsg(ShellMsg::CostsRecalculated, 0, 0);

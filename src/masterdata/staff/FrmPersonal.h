@@ -10,6 +10,7 @@ class QCheckBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
+class QSqlQuery;
 class QSplitter;
 class TFrameValueHistory;
 class TPopUpForm;
@@ -97,9 +98,9 @@ private:
     QWidget* buildGehalt();
     void setReadOnlyMode();
     TPersonalRecord record() const;
-    void fillEdits();
-    void loadHistories();
-    void showYear(int year);
+    void fillEdits(const TPersonalRecord& rec);
+    void loadHistories(const TPersonalRecord& rec);
+    void showYear(int year, const TPersonalRecord& rec);
     void storeShownYear();
     void yearChanged(int year);
     void monthEdited();
@@ -120,6 +121,9 @@ private:
     std::array<QLabel*, 7> m_dayLabels{};
     std::unique_ptr<TWochenStdList> m_wochenStd;
     std::unique_ptr<TStdSatzList> m_stdSatz;
+    // prepared once: stepping through the records reads both for every record
+    std::unique_ptr<QSqlQuery> m_wochenQuery;
+    std::unique_ptr<QSqlQuery> m_jahrQuery;
     TSollJahr m_jahr;
     int m_aktJahr = 0;
     QString m_nrAlt;

@@ -112,41 +112,53 @@ bool SollJahrGenerieren(int year, const QDate& austrDat)
     return !austrDat.isValid() || austrDat >= QDate(year, 1, 1);
 }
 
-TSollJahr LoadSollJahr(const QSqlDatabase& db, const QString& nr, int year)
+QString SollJahrStatement()
 {
+    return QStringLiteral("SELECT Monat, SollStunden, StdUrlaub FROM Soll_Ist WHERE NR = :nr AND Monat >= :m0 AND Monat <= :m12");
+}
+
+TSollJahr LoadSollJahr(QSqlQuery& q, const QString& nr, int year, bool* hasJanuary)
+{
+    if (hasJanuary)
+        *hasJanuary = false;
     TSollJahr jahr;
     jahr.Jahr = year;
-    QSqlQuery q = ExecQuery(db,
-                            QStringLiteral("SELECT Monat, SollStunden, StdUrlaub FROM Soll_Ist WHERE NR = :nr "
-                                           "AND Monat >= :m0 AND Monat <= :m12"),
-                            {{QStringLiteral(":nr"), nr},
-                             {QStringLiteral(":m0"), persMonthKey(year, 0)},
-                             {QStringLiteral(":m12"), persMonthKey(year, 12)}});
+    q.bindValue(QStringLiteral(":nr"), nr);
+    q.bindValue(QStringLiteral(":m0"), persMonthKey(year, 0));
+    q.bindValue(QStringLiteral(":m12"), persMonthKey(year, 12));
+    ExecQuery(q);
     while (q.next()) {
         const int month = q.value(0).toString().mid(4, 2).toInt();
         if (month == 0)
             jahr.UrlaubStd = q.value(2).toDouble();
         else if (month >= 1 && month <= 12)
             jahr.Monate[size_t(month - 1)] = q.value(1).toDouble();
+        if (month == 1 && hasJanuary)
+            *hasJanuary = true;
     }
+    q.finish();
     return jahr;
 }
 
-TSollJahr ShowSollJahr(const QSqlDatabase& db, const TPersonalRecord& rec, int year)
+TSollJahr LoadSollJahr(const QSqlDatabase& db, const QString& nr, int year, bool* hasJanuary)
+{
+    QSqlQuery q = PrepareQuery(db, SollJahrStatement());
+    return LoadSollJahr(q, nr, year, hasJanuary);
+}
+
+TSollJahr ShowSollJahr(const QSqlDatabase& db, const TPersonalRecord& rec, int year, QSqlQuery* prepared)
 {
     if (!SollJahrGueltig(year, rec.EintrDat)) {
         TSollJahr none;
         none.Jahr = year;
         return none;
     }
-    if (SollJahrGenerieren(year, rec.AustrDat)) {
-        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT 1 FROM Soll_Ist WHERE NR = :nr AND Monat = :m"),
-                                {{QStringLiteral(":nr"), rec.Nr}, {QStringLiteral(":m"), persMonthKey(year, 1)}});
-        if (!q.next()) {
-            TSollStdBerechnung calc(db);
-            calc.Generieren(rec.Nr, rec.Region, rec.EintrDat, rec.AustrDat, true, QDate(year, 1, 1), QDate(year, 12, 1));
-        }
-    }
+    bool januar = false;
+    TSollJahr jahr = prepared ? LoadSollJahr(*prepared, rec.Nr, year, &januar) : LoadSollJahr(db, rec.Nr, year, &januar);
+    if (januar || !SollJahrGenerieren(year, rec.AustrDat))
+        return jahr;
+    TSollStdBerechnung calc(db);
+    calc.Generieren(rec.Nr, rec.Region, rec.EintrDat, rec.AustrDat, true, QDate(year, 1, 1), QDate(year, 12, 1));
     return LoadSollJahr(db, rec.Nr, year);
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+class QSqlQuery;
 class TStdSatzList;
 class TWochenStdList;
 
@@ -49,11 +50,15 @@ struct TSollJahr {
 bool SollJahrGueltig(int year, const QDate& eintrDat);
 // Whether the months of year Y are generated when missing: no exit date or not left before it.
 bool SollJahrGenerieren(int year, const QDate& austrDat);
-// Reads the year's months and holiday hours (0 where no row exists).
-TSollJahr LoadSollJahr(const QSqlDatabase& db, const QString& nr, int year);
+// Reads the year's months and holiday hours (0 where no row exists); hasJanuary: whether the
+// year's January row exists.
+TSollJahr LoadSollJahr(const QSqlDatabase& db, const QString& nr, int year, bool* hasJanuary = nullptr);
+// The same with SollJahrStatement() prepared by the caller (a window stepping through records).
+QString SollJahrStatement();
+TSollJahr LoadSollJahr(QSqlQuery& prepared, const QString& nr, int year, bool* hasJanuary = nullptr);
 // The year as shown: generated first when January is missing and SollJahrGenerieren; zeros
 // outside SollJahrGueltig.
-TSollJahr ShowSollJahr(const QSqlDatabase& db, const TPersonalRecord& rec, int year);
+TSollJahr ShowSollJahr(const QSqlDatabase& db, const TPersonalRecord& rec, int year, QSqlQuery* prepared = nullptr);
 // Writes the twelve months and the holiday row of the year (edits or inserts); nothing outside
 // SollJahrGueltig. Joins the caller's transaction.
 void StoreSollJahr(const QSqlDatabase& db, const QString& nr, const QDate& eintrDat, const TSollJahr& jahr);
