@@ -101,8 +101,7 @@ MENUS = [
     ("Hilfe", ["Inhalt", "Fernwartung (Teamviewer)", "Fernwartung (AnyDesk)", "Homepage anzeigen", "Info"]),
 ]
 # Tool buttons whose windows come with later features, and what they wait for.
-WAITING = [("Personal", "Personal"), ("Stundenübersicht", "Stundenübersicht"),
-           ("jetzt synchronisieren", "Synchronisation")]
+WAITING = [("Stundenübersicht", "Stundenübersicht"), ("jetzt synchronisieren", "Synchronisation")]
 
 
 def press(acc):

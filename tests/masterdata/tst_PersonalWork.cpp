@@ -65,6 +65,7 @@ private Q_SLOTS:
     void generateForNobody();
     void generateAllesWithoutTimes();
     void generateCancelRollsBack();
+    void generateSaysWhomItSkipped();
     void shownYearGeneratedAndStored();
     void saveCarriesKeys_data();
     void saveCarriesKeys();
@@ -387,6 +388,24 @@ void TstPersonalWork::generateCancelRollsBack()
     QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("1=1")), 0);
     QCOMPARE(GenerateSollStunden(db(), run, {}), TSollStdOutcome::Done);
     QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("Monat LIKE '2025%' AND Monat <> '202500'")), 24);
+}
+
+// An employee whose region has no holiday definitions gets nothing and is named.
+void TstPersonalWork::generateSaysWhomItSkipped()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"));
+    ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET Region = 'XX' WHERE NR = '020'"));
+    ExecSql(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1) VALUES ('010', 8)"));
+    ExecSql(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1) VALUES ('020', 8)"));
+    TSollStdRun run;
+    run.alleMa = true;
+    run.range = SollRangeFromTexts(QStringLiteral("01/25"), QStringLiteral("03/25"));
+    QStringList skipped;
+    QCOMPARE(GenerateSollStunden(db(), run, {}, nullptr, &skipped), TSollStdOutcome::Done);
+    QCOMPARE(skipped, QStringList{QStringLiteral("020")});
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '010'")), 3);
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '020'")), 0);
 }
 
 // A shown year is generated once when January is missing; the edits are stored as typed.

@@ -221,15 +221,23 @@ void TDialogSollStunden::okClicked()
             TWaitDialog& w;
             ~EndWait() { w.EndWait(); }
         } endWait{wait};
-        const TSollStdOutcome outcome =
-            GenerateSollStunden(DatabaseConnection(), run, [&wait](int i, int n, const QString& nr) {
+        QStringList skipped;
+        const TSollStdOutcome outcome = GenerateSollStunden(
+            DatabaseConnection(), run,
+            [&wait](int i, int n, const QString& nr) {
                 wait.SetText2(nr);
                 wait.SetProgressBarPosition(quint16(n > 0 ? i * 100 / n : 0));
                 return !wait.Cancelled();
-            });
+            },
+            nullptr, &skipped);
+        wait.EndWait();
         if (outcome == TSollStdOutcome::Cancelled)
             return;
-        ShowInfoMsg(sollText(2265, "Die Sollstunden wurden generiert."));
+        QString done = sollText(2265, "Die Sollstunden wurden generiert.");
+        // a region without holiday definitions gives no target hours: said, not hidden
+        if (!skipped.isEmpty())
+            done += QStringLiteral("\nOhne Feiertagsdefinition ihrer Region, daher ohne Sollstunden: ") + skipped.join(QStringLiteral(", "));
+        ShowInfoMsg(done);
         accept();
     } catch (const std::exception& e) {
         const auto* v = dynamic_cast<const VarodanError*>(&e);

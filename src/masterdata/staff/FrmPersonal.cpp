@@ -45,6 +45,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QSqlQuery>
@@ -201,13 +202,21 @@ void TPersonalFenster::buildPages()
     TabAllgemein = buildAllgemein();
     TabArbeitszeit = buildArbeitszeit();
     TabGehalt = buildGehalt();
-    Pages->addTab(TabAllgemein, QStringLiteral("Allgemein"));
-    Pages->addTab(TabArbeitszeit, QStringLiteral("Arbeitszeit"));
-    Pages->addTab(TabGehalt, QStringLiteral("Gehalt/Stundensatz"));
+    // a page taller than the window scrolls instead of squeezing its controls
+    const auto scrolled = [](QWidget* page) {
+        auto* area = new QScrollArea;
+        area->setWidget(page);
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        return area;
+    };
+    Pages->addTab(scrolled(TabAllgemein), QStringLiteral("Allgemein"));
+    Pages->addTab(scrolled(TabArbeitszeit), QStringLiteral("Arbeitszeit"));
+    Pages->addTab(scrolled(TabGehalt), QStringLiteral("Gehalt/Stundensatz"));
     Pages->setTabVisible(2, false);  // not in this edition
     SplitTab->setStretchFactor(1, 1);
-    SplitTab->setSizes({260, 560});
-    resize(900, 560);
+    SplitTab->setSizes({260, 600});
+    resize(900, 640);
 }
 
 QWidget* TPersonalFenster::buildAllgemein()
@@ -307,6 +316,7 @@ QWidget* TPersonalFenster::buildArbeitszeit()
             guarded([this] { MemTable().Edit(); });
     };
     FrameVHWochStd->OnTabChanged = [this](int tab) { weekdayTabChanged(tab); };
+    FrameVHWochStd->setMinimumHeight(110);
     right->addWidget(FrameVHWochStd, 1);
     BtnStandardwerte = new QPushButton(QStringLiteral("Standardwerte einsetzen"), hist);
     BtnStandardwerte->setAccessibleName(QStringLiteral("Standardwerte einsetzen"));

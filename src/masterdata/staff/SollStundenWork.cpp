@@ -56,8 +56,10 @@ QString SollUrlaubLabel(const TSollStdRange& range)
 }
 
 TSollStdOutcome GenerateSollStunden(const QSqlDatabase& db, const TSollStdRun& run, const TSollStdProgress& progress,
-                                    int* count)
+                                    int* count, QStringList* skipped)
 {
+    if (skipped)
+        skipped->clear();
     struct Employee {
         QString nr;
         QString region;
@@ -91,7 +93,8 @@ TSollStdOutcome GenerateSollStunden(const QSqlDatabase& db, const TSollStdRun& r
         const Employee& e = employees[i];
         if (progress && !progress(int(i), int(employees.size()), e.nr))
             return TSollStdOutcome::Cancelled;  // the guard rolls back
-        calc.Generieren(e.nr, e.region, e.eintr, e.austr, urlaub, run.range.first, run.range.last);
+        if (!calc.Generieren(e.nr, e.region, e.eintr, e.austr, urlaub, run.range.first, run.range.last) && skipped)
+            skipped->append(e.nr);
     }
     transaction.commit();
     return TSollStdOutcome::Done;

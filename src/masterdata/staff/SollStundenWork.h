@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -42,5 +43,7 @@ enum class TSollStdOutcome { Done, Cancelled };
 
 // Generates the months of every chosen employee in one transaction; a cancel or an error rolls
 // everything back (errors are thrown). Gives the number of employees in *count when given.
+// skipped: the numbers of employees whose region has no holiday definitions (nothing written
+// for them).
 TSollStdOutcome GenerateSollStunden(const QSqlDatabase& db, const TSollStdRun& run, const TSollStdProgress& progress,
-                                    int* count = nullptr);
+                                    int* count = nullptr, QStringList* skipped = nullptr);
