@@ -5,6 +5,7 @@
 #include "FixedPopUpForms.h"
 #include "MessageDlg.h"
 #include "PopFormButton.h"
+#include "StaffControls.h"
 #include "SollStundenWork.h"
 #include "Sprache.h"
 #include "WaitDialog.h"
@@ -29,16 +30,6 @@ QString sollText(int nr, const char* fallback)
     return t.isEmpty() ? QString::fromUtf8(fallback) : t;
 }
 
-TPopFormButton* sollPickerButton(QWidget* parent, const QString& name)
-{
-    auto* b = new TPopFormButton(parent);
-    b->setAccessibleName(name);
-    b->setFixedWidth(22);
-    b->SetShowDropdownArrow(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 }  // namespace
 
 TDialogSollStunden::TDialogSollStunden(QWidget* parent) : QDialog(parent)
@@ -58,8 +49,8 @@ TDialogSollStunden::TDialogSollStunden(QWidget* parent) : QDialog(parent)
     EditMonat1->setAccessibleName(QStringLiteral("Monat von"));
     EditMonat2 = new QLineEdit(zeitraum);
     EditMonat2->setAccessibleName(QStringLiteral("Monat bis"));
-    BtnMonat1 = sollPickerButton(zeitraum, QStringLiteral("Monat von wählen"));
-    BtnMonat2 = sollPickerButton(zeitraum, QStringLiteral("Monat bis wählen"));
+    BtnMonat1 = StaffPickerButton(zeitraum, QStringLiteral("Monat von wählen"));
+    BtnMonat2 = StaffPickerButton(zeitraum, QStringLiteral("Monat bis wählen"));
     zl->addWidget(rbAlles, 0, 0);
     zl->addWidget(rbMonat, 1, 0);
     zl->addWidget(EditMonat1, 1, 1);
@@ -78,7 +69,7 @@ TDialogSollStunden::TDialogSollStunden(QWidget* parent) : QDialog(parent)
     rbNurMa->setChecked(true);
     EditMa = new QLineEdit(ma);
     EditMa->setAccessibleName(QStringLiteral("Mitarbeiter"));
-    BtnMa = sollPickerButton(ma, QStringLiteral("Mitarbeiter wählen"));
+    BtnMa = StaffPickerButton(ma, QStringLiteral("Mitarbeiter wählen"));
     ml->addWidget(rbAlleMa, 0, 0);
     ml->addWidget(rbNurMa, 1, 0);
     ml->addWidget(EditMa, 1, 1);

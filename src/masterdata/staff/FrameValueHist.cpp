@@ -190,15 +190,7 @@ void TFrameValueHistory::neu()
         return;
     TValueHistoryItem* item = HistoryNeu(*m_list, TabIndex(), QDate::currentDate());
     // the host's edits show the new entry's empty values until they are typed
-    FillListbox();
-    const auto it = std::find(m_rows.begin(), m_rows.end(), item);
-    if (it != m_rows.end()) {
-        m_filling = true;
-        Grid->setCurrentCell(int(it - m_rows.begin()), 0);
-        m_filling = false;
-        toControls(item);
-    }
-    markChanged();
+    fillAndSelect(item);
 }
 
 void TFrameValueHistory::loeschen()
@@ -217,11 +209,11 @@ void TFrameValueHistory::cellEdited(int row)
         return;
     TValueHistoryItem* item = m_rows[size_t(row)];
     const QString text = Grid->item(row, 0) ? Grid->item(row, 0)->text() : QString();
-    applyDate(item, HistoryDateFromText(text), false);
+    applyDate(item, HistoryDateFromText(text));
 }
 
 // The entry takes its date (the host's edits first), the list is sorted and shown again.
-void TFrameValueHistory::applyDate(TValueHistoryItem* item, const QDate& date, bool)
+void TFrameValueHistory::applyDate(TValueHistoryItem* item, const QDate& date)
 {
     if (!m_list || !item)
         return;
@@ -229,6 +221,12 @@ void TFrameValueHistory::applyDate(TValueHistoryItem* item, const QDate& date, b
         OnControlsToHistoryitem(item);
     if (!HistorySetDate(*m_list, *item, date))
         ShowInfoMsg(vhText(544, "Es darf nur einen Eintrag geben, der ab dem Eintrittsdatum gilt."));
+    fillAndSelect(item);
+}
+
+// Refills the grid with item as the current row; the record goes into edit state.
+void TFrameValueHistory::fillAndSelect(TValueHistoryItem* item)
+{
     FillListbox();
     const auto it = std::find(m_rows.begin(), m_rows.end(), item);
     if (it != m_rows.end()) {
@@ -281,7 +279,7 @@ TPopUpForm* TFrameValueHistory::createDatePicker(QWidget* owner)
         if (mr != mrOk || !item)
             return;
         Q_UNUSED(p);
-        applyDate(item, result.isEmpty() ? QDate() : HistoryDateFromText(result), true);
+        applyDate(item, result.isEmpty() ? QDate() : HistoryDateFromText(result));
     };
     return picker;
 }

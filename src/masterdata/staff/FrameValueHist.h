@@ -58,7 +58,8 @@ private:
     void neu();
     void loeschen();
     void cellEdited(int row);
-    void applyDate(TValueHistoryItem* item, const QDate& date, bool fromPicker);
+    void applyDate(TValueHistoryItem* item, const QDate& date);
+    void fillAndSelect(TValueHistoryItem* item);
     void placeButton();
     TPopUpForm* createDatePicker(QWidget* owner);
 

@@ -19,6 +19,7 @@
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "PopFormButton.h"
+#include "StaffControls.h"
 #include "ShellMsg.h"
 #include "SollIst.h"
 #include "Sprache.h"
@@ -85,16 +86,6 @@ QDoubleSpinBox* persHours(QWidget* parent, const QString& name, double max = 999
     s->setButtonSymbols(QAbstractSpinBox::NoButtons);
     s->setKeyboardTracking(true);
     return s;
-}
-
-TPopFormButton* persPickerButton(QWidget* parent, const QString& name)
-{
-    auto* b = new TPopFormButton(parent);
-    b->setAccessibleName(name);
-    b->setFixedWidth(22);
-    b->SetShowDropdownArrow(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
 }
 
 // A date edit's text that holds only separators and blanks means "no date".
@@ -235,7 +226,7 @@ QWidget* TPersonalFenster::buildAllgemein()
         if (button) {
             auto* row = new QHBoxLayout;
             row->addWidget(e);
-            *button = persPickerButton(page, name + QStringLiteral(" wählen"));
+            *button = StaffPickerButton(page, name + QStringLiteral(" wählen"));
             row->addWidget(*button);
             form->addRow(label, row);
         } else {
