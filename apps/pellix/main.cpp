@@ -3,6 +3,7 @@
 #include "DbPasswordPrompt.h"
 #include "DialogSynchronisieren.h"
 #include "FormWait.h"
+#include "FrmPersonal.h"
 #include "KalenderFenster.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
     InstallDbPasswordPrompt();
     RegisterTimeRecordingWindows();
     RegisterMobileSyncWindows();
+    RegisterMasterdataWindows();
     InstallDataReportPreview();
     SetStdUebersPrintHook(PreviewStdUebers);
     TPellixRunOptions options;

@@ -101,7 +101,7 @@ MENUS = [
     ("Hilfe", ["Inhalt", "Fernwartung (Teamviewer)", "Fernwartung (AnyDesk)", "Homepage anzeigen", "Info"]),
 ]
 # Tool buttons whose windows come with later features, and what they wait for.
-WAITING = [("Personal", "Personal")]
+WAITING = []
 
 
 def press(acc):

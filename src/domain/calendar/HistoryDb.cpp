@@ -53,6 +53,16 @@ int HistoryDb::Insert(const QSqlDatabase& db, const QString& table, const SqlBin
 
 QDate HistoryDb::ToDate(const QVariant& dbValue)
 {
+    // SQLite's stored text: the date needs no time zone (a local date-time asks the system's
+    // zone data on every call)
+    if (dbValue.typeId() == QMetaType::QString) {
+        const QString text = dbValue.toString();
+        if (text.size() >= 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')) {
+            const QDate d(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+            if (d.isValid())
+                return d;
+        }
+    }
     return SqlDialect::toDateTime(dbValue).date();
 }
 

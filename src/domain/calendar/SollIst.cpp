@@ -4,6 +4,7 @@
 #include "DateFunctions.h"
 #include "HistoryDb.h"
 #include "HolidayWork.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "Transaction.h"
@@ -38,9 +39,13 @@ double AsSingle(double value)
 
 void TWochenStd::FillWithQuery(const QSqlRecord& record)
 {
+    // names made once: a history is read row by row whenever a window steps to an employee
+    static const QString names[] = {QStringLiteral("Std1"), QStringLiteral("Std2"), QStringLiteral("Std3"),
+                                    QStringLiteral("Std4"), QStringLiteral("Std5"), QStringLiteral("Std6"),
+                                    QStringLiteral("Std7")};
     double* const std[] = {&Std1, &Std2, &Std3, &Std4, &Std5, &Std6, &Std7};
     for (int i = 0; i < 7; ++i)
-        *std[i] = record.value(QStringLiteral("Std%1").arg(i + 1)).toDouble();
+        *std[i] = record.value(names[i]).toDouble();
     isSingle = record.value(QStringLiteral("isSingle")).toBool();
 }
 
@@ -659,14 +664,29 @@ bool TSollStdBerechnung::Generieren(const QString& Nr, const QString& Region, co
             existing.insert(rows.value(1).toString(), rows.value(0).toInt());
     }
 
+    // prepared once per column: a run over many months writes a row per month
+    QHash<QString, QSqlQuery> updates;
+    QHash<QString, QSqlQuery> inserts;
     auto writeRow = [&](const QString& key, const QString& column, double value) {
         const auto it = existing.constFind(key);
-        if (it != existing.constEnd())
-            HistoryDb::Update(db, QStringLiteral("Soll_Ist"), it.value(), {{column, value}});
-        else
-            HistoryDb::Insert(db, QStringLiteral("Soll_Ist"),
-                              {{QStringLiteral("NR"), Nr}, {QStringLiteral("Monat"), key},
-                               {column, value}});
+        if (it != existing.constEnd()) {
+            auto u = updates.find(column);
+            if (u == updates.end())
+                u = updates.insert(column, PrepareQuery(db, QStringLiteral("UPDATE Soll_Ist SET %1 = :v WHERE ID = :id")
+                                                                .arg(SqlDialect::of(db).quoteIdentifier(column))));
+            u->bindValue(QStringLiteral(":v"), value);
+            u->bindValue(QStringLiteral(":id"), it.value());
+            ExecQuery(*u);
+        } else {
+            auto i = inserts.find(column);
+            if (i == inserts.end())
+                i = inserts.insert(column, PrepareQuery(db, QStringLiteral("INSERT INTO Soll_Ist (NR, Monat, %1) VALUES (:nr, :m, :v)")
+                                                                .arg(SqlDialect::of(db).quoteIdentifier(column))));
+            i->bindValue(QStringLiteral(":nr"), Nr);
+            i->bindValue(QStringLiteral(":m"), key);
+            i->bindValue(QStringLiteral(":v"), value);
+            ExecQuery(*i);
+        }
     };
 
     Transaction transaction(db);

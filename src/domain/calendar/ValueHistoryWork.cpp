@@ -282,25 +282,42 @@ void TValueHistoryList::DeleteFromDB(const QString& Nr)
 
 void TValueHistoryList::LoadFromDB(const QString& Nr, const QSqlDatabase& db)
 {
+    if (!HasTable() || Nr.isEmpty()) {
+        QSqlQuery none;
+        LoadFromDB(Nr, db, none);
+        return;
+    }
+    QSqlQuery query = PrepareQuery(db, LoadStatement());
+    LoadFromDB(Nr, db, query);
+}
+
+QString TValueHistoryList::LoadStatement() const
+{
+    return QStringLiteral("SELECT %1 FROM %2 WHERE NR = :nr ORDER BY AbDatum").arg(GetSelectFields(), m_tableName);
+}
+
+void TValueHistoryList::LoadFromDB(const QString& Nr, const QSqlDatabase& db, QSqlQuery& query)
+{
     Clear();
     if (Nr.isEmpty()) {
         Add(CreateValueHistoryItem());
         return;
     }
     if (HasTable()) {
-        QSqlQuery query = ExecQuery(
-            db,
-            QStringLiteral("SELECT %1 FROM %2 WHERE NR = :nr ORDER BY AbDatum")
-                .arg(GetSelectFields(), m_tableName),
-            {{QStringLiteral(":nr"), Nr}});
+        query.bindValue(QStringLiteral(":nr"), Nr);
+        ExecQuery(query);
+        // the columns are described once; each row only fills in its values
+        QSqlRecord record = query.record();
         while (query.next()) {
-            const QSqlRecord record = query.record();
+            for (int i = 0; i < record.count(); ++i)
+                record.setValue(i, query.value(i));
             auto item = CreateValueHistoryItem();
             item->ID = record.value(QStringLiteral("ID")).toInt();
             item->AbDatum = HistoryDb::ToDate(record.value(QStringLiteral("AbDatum")));
             item->FillWithQuery(record);
             Add(std::move(item));
         }
+        query.finish();
     }
     m_nr = Nr;
     if (HasTable() && db.isValid())

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QSqlDatabase;
+class QSqlQuery;
 class QSqlRecord;
 
 // Column values of one history row as written by SaveToDB, in column order.
@@ -58,6 +59,10 @@ public:
     virtual void LoadFromDB(const QString& Nr);
     virtual void SaveToDB(const QString& Nr);
     void LoadFromDB(const QString& Nr, const QSqlDatabase& db);
+    // The same with LoadStatement() prepared by the caller on db (":nr" is bound here), so
+    // that a caller loading many histories prepares it once.
+    void LoadFromDB(const QString& Nr, const QSqlDatabase& db, QSqlQuery& prepared);
+    QString LoadStatement() const;
     void SaveToDB(const QString& Nr, const QSqlDatabase& db);
     void DeleteFromDB(const QString& Nr);
     void DeleteFromDB(const QString& Nr, const QSqlDatabase& db);

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "DatenFormular.h"
+#include "PersonalWork.h"
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+class QSqlQuery;
+class QSplitter;
+class TFrameValueHistory;
+class TPopUpForm;
+class TStdSatzList;
+class TValueHistoryItem;
+class TWochenStdList;
+struct TWindowRequest;
+
+// "Personal": the employees (Kostenstellen rows with Personal) in a grid beside the pages
+// "Allgemein", "Arbeitszeit" and (hidden in this edition) "Gehalt/Stundensatz". A post checks
+// everything first, then writes the row, the renamed keys, the histories and the target hours
+// in one transaction.
+class TPersonalFenster final : public TDatenFormular {
+    Q_OBJECT
+public:
+    explicit TPersonalFenster(const TWindowRequest& request);
+    ~TPersonalFenster() override;
+
+    QSplitter* SplitTab = nullptr;
+    QTabWidget* Pages = nullptr;
+    QWidget* TabAllgemein = nullptr;
+    QWidget* TabArbeitszeit = nullptr;
+    QWidget* TabGehalt = nullptr;
+    QLineEdit* EditNr = nullptr;
+    QLineEdit* EditName = nullptr;
+    QLineEdit* EditKuerzel = nullptr;
+    QLineEdit* EditRegion = nullptr;
+    QLineEdit* EditEintrDat = nullptr;
+    QLineEdit* EditAustrDat = nullptr;
+    QLineEdit* EditWindowsUser = nullptr;
+    TPopFormButton* BtnRegion = nullptr;
+    TPopFormButton* BtnEintrDat = nullptr;
+    TPopFormButton* BtnAustrDat = nullptr;
+    QPushButton* BtnWindowsUserHilfe = nullptr;
+    std::array<QDoubleSpinBox*, 7> EditStd{};
+    QLabel* LabelMontag = nullptr;
+    TFrameValueHistory* FrameVHWochStd = nullptr;
+    QPushButton* BtnStandardwerte = nullptr;
+    QPushButton* BtnAlsStandard = nullptr;
+    QSpinBox* SpinJahr = nullptr;
+    std::array<QDoubleSpinBox*, 12> EditMonat{};
+    QDoubleSpinBox* EditUrlaubStd = nullptr;
+    QLabel* LabelSumme = nullptr;
+    QPushButton* BtnSollGenerieren = nullptr;
+    QCheckBox* cbUrlaubErmitteln = nullptr;
+    QPushButton* BtnUeberstunden = nullptr;
+    TFrameValueHistory* FrameVHStdSatz = nullptr;
+    QDoubleSpinBox* EditStdSatz = nullptr;
+    QDoubleSpinBox* EditJahresurlaub = nullptr;
+    QAction* ActDuplizieren = nullptr;
+
+    int AktJahr() const { return m_aktJahr; }
+    TWochenStdList& WochenStdList() const { return *m_wochenStd; }
+    QStringList LastRefreshLines() const { return MsgList; }
+
+    // The dialogs the window opens; tests answer them instead.
+    std::function<int(int msgId, const QString& text, bool& aufwLoeschen)> ExecDeleteDialog;
+    std::function<bool(QString& nr, QString& kuerzel, QString& name)> ExecDuplicateDialog;
+    std::function<int(const QString& m1, const QString& m2, const QString& kuerzel)> ExecSollStunden;
+
+    void SetSQL() override;
+    void Append() override;
+    void Insert() override;
+    void Delete(bool GanzeZeile = true) override;
+    int DeleteMsg(int msgId) override;
+    void DoDelete() override;
+    void Cancel() override;
+    void GroesseLesen(const QString& FileName) override;
+    void GroesseLesen2(TExtIniFile& RegIniFile) override;
+    void GroesseSpeichern2(TExtIniFile& RegIniFile) override;
+    void SollStundenGenerieren();
+    void Duplizieren();
+
+protected:
+    void DoBeforePost() override;
+    void DoAfterScroll() override;
+    void InsertRecordInTable() override;
+    void UpdateRecordInTable() override;
+    void BuildRefreshMsgPost(qint64 ID) override;
+
+private:
+    void buildPages();
+    QWidget* buildAllgemein();
+    QWidget* buildArbeitszeit();
+    QWidget* buildGehalt();
+    void setReadOnlyMode();
+    TPersonalRecord record() const;
+    void fillEdits(const TPersonalRecord& rec);
+    void loadHistories(const TPersonalRecord& rec);
+    void showYear(int year, const TPersonalRecord& rec);
+    void storeShownYear();
+    void yearChanged(int year);
+    void monthEdited();
+    void updateSumme();
+    void wochenStdToControls(TValueHistoryItem* item);
+    void controlsToWochenStd(TValueHistoryItem* item);
+    void weekdayTabChanged(int tab);
+    void dateEdited(QLineEdit* edit, const QString& field);
+    void fieldEdited(const QString& field, const QString& text);
+    void standardwerte();
+    void alsStandard();
+    void save(bool isNew);
+    void updateButtons();
+    void applyDefaultColumns();
+    TPopUpForm* createDatePicker(QWidget* owner, QLineEdit* edit);
+    TPopUpForm* createRegionPicker(QWidget* owner);
+
+    std::array<QLabel*, 7> m_dayLabels{};
+    std::unique_ptr<TWochenStdList> m_wochenStd;
+    std::unique_ptr<TStdSatzList> m_stdSatz;
+    // prepared once: stepping through the records reads both for every record
+    std::unique_ptr<QSqlQuery> m_wochenQuery;
+    std::unique_ptr<QSqlQuery> m_jahrQuery;
+    TSollJahr m_jahr;
+    int m_aktJahr = 0;
+    QString m_nrAlt;
+    QString m_krzAlt;
+    bool m_nrChanged = false;
+    bool m_aufwLoeschen = false;
+    bool m_filling = false;      // edits are being filled: no change reaches the record
+    bool m_doOnChange = false;   // month edits put the record into edit state
+    bool m_monthsChanged = false;
+    bool m_columnsLabelled = false;
+    QString m_storedVersion;
+};
+
+// "FrmPers" in the window table and "DlgSollStunden" in the dialog table.
+void RegisterMasterdataWindows();

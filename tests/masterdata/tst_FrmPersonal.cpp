@@ -1,0 +1,505 @@
+// The employee window, its history frame and the target hours dialog under QTest with real keys
+// and clicks, on both engines.
+#include "ConnectionGlobals.h"
+#include "DBUtil.h"
+#include "DateFunctions.h"
+#include "DlgNeuMA.h"
+#include "DlgSollStd.h"
+#include "FrameValueHist.h"
+#include "FrmPersonal.h"
+#include "Global.h"
+#include "HolidayWork.h"
+#include "KalenderPopUpForms.h"
+#include "MemTable.h"
+#include "MessageDlg.h"
+#include "MyJvDBGrid.h"
+#include "NextModal.h"
+#include "PopFormButton.h"
+#include "ProgramInfo.h"
+#include "RecordingShellHost.h"
+#include "Sprache.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "WindowTable.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// Clears a spin box or line edit by keys and types the text.
+void persType(QWidget* w, const QString& text)
+{
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Delete);
+    QTest::keyClicks(w, text);
+}
+
+}  // namespace
+
+class TstFrmPersonal : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void showsEmployeesBesideThePages();
+    void weekdayEditSaved();
+    void historyNeuLoeschenAndDatePicker();
+    void yearAndMonthEdits();
+    void sollStundenButton_data();
+    void sollStundenButton();
+    void sollStundenDialog();
+    void insertWithWizard();
+    void insertWithoutWizard();
+    void readOnlyRight();
+    void deleteEmployee();
+    void failedSaveKeepsEditState();
+
+private:
+    std::unique_ptr<TPersonalFenster> openWindow(int right = 0);
+    qint64 addEmployee(const QString& nr, const QString& kuerzel, const QString& name, const QVariant& eintr,
+                       const QString& region = QStringLiteral("D-BY"));
+    int count(const QString& table, const QString& where) const;
+    QSqlDatabase db() const { return m_db.db(); }
+
+    TestDatabase m_db;
+    QStringList m_messages;
+    int m_answer = mrYes;
+    std::unique_ptr<RecordingShellHost> m_host;
+};
+
+void TstFrmPersonal::initTestCase()
+{
+    SetProgramVariantFlags(EditionPellix);
+    InitProductNames();
+    VARODAN_CREATE_TEST_DB(m_db);
+    SetGlobal(std::make_unique<TGlobal>());
+    SetFirma(std::make_unique<TFirma>());
+    SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+    TGenerateDB(m_db.name()).CreateTables(false);
+    RegisterMasterdataWindows();
+}
+
+void TstFrmPersonal::cleanupTestCase()
+{
+    UnregisterWindowFactory(QStringLiteral("FrmPers"));
+    UnregisterDialog(QStringLiteral("DlgSollStunden"));
+    SetSprachStrings(nullptr);
+    SetFirma(nullptr);
+    SetGlobal(nullptr);
+}
+
+void TstFrmPersonal::init()
+{
+    const SqlDialect& d = m_db.dialect();
+    for (const char* table : {"Kostenstellen", "WochenStd", "Soll_Ist", "Zeiten", "IniData"})
+        ExecSql(db(), QStringLiteral("DELETE FROM %1").arg(d.quoteIdentifier(QString::fromLatin1(table))));
+    THolidays holidays;
+    QVERIFY(holidays.LoadFromText(QStringLiteral("[D;Deutschland]\nR01=D-BY;Bayern;\n")).isEmpty());
+    holidays.SaveToDB();
+    m_messages.clear();
+    m_answer = mrYes;
+    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+        m_messages << r.text;
+        return m_answer;
+    });
+    m_host = std::make_unique<RecordingShellHost>();
+    SetCurrentUserName(QStringLiteral("AB"));
+    Global()->PersAssi = true;
+}
+
+void TstFrmPersonal::cleanup()
+{
+    SetNeuMaResponder({});
+    m_host.reset();
+    SetMsgDlgPresenter({});
+}
+
+std::unique_ptr<TPersonalFenster> TstFrmPersonal::openWindow(int right)
+{
+    TWindowRequest request;
+    request.name = QStringLiteral("FrmPers");
+    request.right = right;
+    auto w = std::make_unique<TPersonalFenster>(request);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        return nullptr;
+    return w;
+}
+
+qint64 TstFrmPersonal::addEmployee(const QString& nr, const QString& kuerzel, const QString& name, const QVariant& eintr,
+                                   const QString& region)
+{
+    const SqlDialect& d = m_db.dialect();
+    QSqlQuery q = PrepareQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal, Region, EintrDat) "
+                                                    "VALUES (:n, :k, :b, :p, :r, :e)")
+                                         + d.returning(QStringLiteral("ID")));
+    d.bindValue(q, QStringLiteral(":n"), nr);
+    d.bindValue(q, QStringLiteral(":k"), kuerzel);
+    d.bindValue(q, QStringLiteral(":b"), name);
+    d.bindValue(q, QStringLiteral(":p"), true);
+    d.bindValue(q, QStringLiteral(":r"), region.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(region));
+    d.bindValue(q, QStringLiteral(":e"), eintr);
+    const qint64 id = ExecInsertReturningId(q);
+    ExecQuery(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1, Std2, Std3, Std4, Std5, Std6, Std7) VALUES (:n, 8, 8, 8, 8, 8, 0, 0)"),
+              {{QStringLiteral(":n"), nr}});
+    return id;
+}
+
+int TstFrmPersonal::count(const QString& table, const QString& where) const
+{
+    QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// Only employees; the grid beside "Allgemein" and "Arbeitszeit" (the salary page hidden); every
+// control a user operates is named.
+void TstFrmPersonal::showsEmployeesBesideThePages()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"), QDateTime(QDate(2024, 1, 1), QTime()));
+    ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH) VALUES ('900', 'KASSE', 'Kasse')"));
+    auto w = openWindow();
+    QVERIFY(w);
+    QCOMPARE(w->MemTable().RecordCount(), 2);
+    QCOMPARE(w->SplitTab->objectName(), QStringLiteral("SplitTab"));
+    QVERIFY(w->SplitTab->isAncestorOf(w->DBGrid1));
+    QCOMPARE(w->Pages->tabText(0), QStringLiteral("Allgemein"));
+    QCOMPARE(w->Pages->tabText(1), QStringLiteral("Arbeitszeit"));
+    QVERIFY(!w->Pages->isTabVisible(2));
+    QCOMPARE(w->EditNr->text(), QStringLiteral("010"));
+    QCOMPARE(w->EditEintrDat->text(), QStringLiteral("01.01.2024"));
+    QCOMPARE(w->EditStd[0]->value(), 8.0);
+    QCOMPARE(w->AktJahr(), QDate::currentDate().year());
+    QVERIFY(w->EditMonat[0]->value() > 0);  // the current year was generated on showing
+    w->MemTable().Next();
+    QCOMPARE(w->EditName->text(), QStringLiteral("Carl Dorn"));
+    QStringList unnamed;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (((qobject_cast<QAbstractButton*>(c) && !c->inherits("QToolButton") && !c->inherits("QTableCornerButton")) || qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractSpinBox*>(c)
+             || qobject_cast<QTableWidget*>(c))
+            && c->accessibleName().isEmpty() && !qobject_cast<QLineEdit*>(c->parentWidget()) && c->isVisibleTo(w.get()))
+            unnamed << c->metaObject()->className() + QStringLiteral(" ") + c->objectName();
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+    w->close();
+}
+
+// A typed Monday puts the record into edit state; the post writes the history.
+void TstFrmPersonal::weekdayEditSaved()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    auto w = openWindow();
+    QVERIFY(w);
+    w->Pages->setCurrentIndex(1);
+    persType(w->EditStd[0], QStringLiteral("6"));
+    QTest::keyClick(w->EditStd[0], Qt::Key_Tab);
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+    QVERIFY(w->Post());
+    QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '010' AND Std1 = 6 AND Std2 = 8")), 1);
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
+    w->close();
+}
+
+// "Neu" adds an entry valid from today on top, "Löschen" removes it; the picker's empty date for
+// a second entry is refused with 544.
+void TstFrmPersonal::historyNeuLoeschenAndDatePicker()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    auto w = openWindow();
+    QVERIFY(w);
+    w->Pages->setCurrentIndex(1);
+    TFrameValueHistory* f = w->FrameVHWochStd;
+    QCOMPARE(f->Grid->rowCount(), 1);
+    QCOMPARE(f->Grid->item(0, 0)->text(), f->EintrDatStr);
+    QTest::mouseClick(f->BtnNeu, Qt::LeftButton);
+    QCOMPARE(f->Grid->rowCount(), 2);
+    QCOMPARE(f->Grid->item(0, 0)->text(), DateToStrLocal(QDate::currentDate()));
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+
+    // the picker of the new entry: its empty-date button while the old one holds that date
+    QVERIFY(f->BtnDatum->isVisible());
+    QTest::mouseClick(f->BtnDatum, Qt::LeftButton);
+    auto* picker = qobject_cast<TPopUpFormKalenderLeer*>(QApplication::activePopupWidget());
+    QVERIFY(picker);
+    QCOMPARE(picker->LeerDatumCaption(), f->EintrDatStr);
+    QAbstractButton* leer = nullptr;
+    for (QAbstractButton* b : picker->findChildren<QAbstractButton*>())
+        if (b->text() == f->EintrDatStr)
+            leer = b;
+    QVERIFY(leer);
+    QTest::mouseClick(leer, Qt::LeftButton);
+    QTRY_COMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().contains(QStringLiteral("Eintrittsdatum")));
+    QCOMPARE(f->Grid->item(0, 0)->text(), DateToStrLocal(QDate::currentDate()));
+
+    QTest::mouseClick(f->BtnLoeschen, Qt::LeftButton);
+    QCOMPARE(f->Grid->rowCount(), 1);
+    QVERIFY(w->Post());
+    QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '010'")), 1);
+    w->close();
+}
+
+// Changing the year shows another year without editing; a typed month edits the record and is
+// stored by the post.
+void TstFrmPersonal::yearAndMonthEdits()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    auto w = openWindow();
+    QVERIFY(w);
+    w->Pages->setCurrentIndex(1);
+    QCOMPARE(w->SpinJahr->minimum(), 2024);
+    persType(w->SpinJahr, QStringLiteral("2025"));
+    QCOMPARE(w->AktJahr(), 2025);
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
+    QVERIFY(w->EditMonat[0]->value() > 0);
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '010' AND Monat LIKE '2025%' AND Monat <> '202500'")), 12);
+    persType(w->EditMonat[1], QStringLiteral("99"));
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+    QVERIFY(w->LabelSumme->text().contains(QLatin1Char(',')));
+    QVERIFY(w->Post());
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '010' AND Monat = '202502' AND SollStunden = 99")), 1);
+    w->close();
+}
+
+void TstFrmPersonal::sollStundenButton_data()
+{
+    QTest::addColumn<bool>("eintr");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("message");  // empty: the dialog opens
+    QTest::newRow("no entry date") << false << "D-BY" << "Eintrittsdatum";
+    QTest::newRow("no region") << true << "" << "Region";
+    QTest::newRow("complete") << true << "D-BY" << "";
+}
+
+void TstFrmPersonal::sollStundenButton()
+{
+    QFETCH(bool, eintr);
+    QFETCH(QString, region);
+    QFETCH(QString, message);
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"),
+                eintr ? QVariant(QDateTime(QDate(2024, 1, 1), QTime())) : QVariant(QMetaType::fromType<QDateTime>()), region);
+    auto w = openWindow();
+    QVERIFY(w);
+    QStringList opened;
+    w->ExecSollStunden = [&](const QString& m1, const QString& m2, const QString& k) {
+        opened << m1 << m2 << k;
+        return int(QDialog::Accepted);
+    };
+    w->Pages->setCurrentIndex(1);
+    m_messages.clear();
+    QTest::mouseClick(w->BtnSollGenerieren, Qt::LeftButton);
+    if (message.isEmpty()) {
+        const QString yy = QString::number(QDate::currentDate().year() % 100).rightJustified(2, QLatin1Char('0'));
+        QCOMPARE(opened, (QStringList{"01/" + yy, "12/" + yy, "AB"}));
+        QVERIFY(m_messages.isEmpty());
+    } else {
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(message), qPrintable(m_messages.first()));
+    }
+    w->close();
+}
+
+// The holiday option follows the months; "alle Mitarbeiter" asks first; OK generates and says so.
+void TstFrmPersonal::sollStundenDialog()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"), QDateTime(QDate(2024, 1, 1), QTime()));
+    TDialogSollStunden dlg;
+    dlg.Preset(QStringLiteral("01/25"), QStringLiteral("12/25"), QStringLiteral("AB"), false, false);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(dlg.cbUrlaub->isEnabled());
+    dlg.cbUrlaub->setFocus();
+    QTest::keyClick(dlg.cbUrlaub, Qt::Key_Space);
+    QVERIFY(dlg.cbUrlaub->isChecked());
+    persType(dlg.EditMonat2, QStringLiteral("11/25"));
+    QVERIFY(!dlg.cbUrlaub->isEnabled());
+    QVERIFY(!dlg.cbUrlaub->isChecked());
+    QVERIFY(dlg.LabelUrlaub->text().startsWith(QStringLiteral("Ermittlung")));
+
+    // all employees: asked first, No keeps the dialog open and writes nothing
+    QTest::mouseClick(dlg.rbAlleMa, Qt::LeftButton);
+    m_answer = mrNo;
+    QTest::mouseClick(dlg.BtnOK, Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("1=1")), 0);
+
+    // typing a short name chooses "nur Mitarbeiter" again: no question
+    persType(dlg.EditMa, QStringLiteral("CD"));
+    QVERIFY(dlg.rbNurMa->isChecked());
+    m_answer = mrOk;
+    m_messages.clear();
+    QTest::mouseClick(dlg.BtnOK, Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList{SprachStrings()->LoadStr(2265)});
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '020' AND Monat LIKE '2025%'")), 11);
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '010'")), 0);
+
+    // "alles" without time entries says so and generates nothing
+    TDialogSollStunden alles;
+    alles.Preset(QString(), QString(), QString(), true, true);
+    alles.show();
+    m_answer = mrYes;
+    m_messages.clear();
+    QTest::mouseClick(alles.BtnOK, Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 2);
+    QVERIFY(m_messages.last().contains(QStringLiteral("keine Sollstunden")));
+    QVERIFY(alles.isVisible());
+}
+
+// The wizard makes the employee; the window shows it as the current row.
+void TstFrmPersonal::insertWithWizard()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    auto w = openWindow();
+    QVERIFY(w);
+    SetNeuMaResponder([](TDialogNeuMa& dlg) {
+        dlg.show();
+        QTest::keyClicks(dlg.EditNr, QStringLiteral("030"));
+        QTest::keyClicks(dlg.EditName, QStringLiteral("Bea Klein"));
+        QTest::keyClicks(dlg.EditKuerzel, QStringLiteral("BK"));
+        QTest::keyClicks(dlg.EditRegion, QStringLiteral("D-BY"));
+        QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+        QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+    });
+    w->Append();
+    QCOMPARE(w->MemTable().RecordCount(), 2);
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
+    QCOMPARE(w->EditKuerzel->text(), QStringLiteral("BK"));
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("Kuerzel = 'BK'")), 1);
+    w->close();
+}
+
+// Without the wizard the empty record is filled in the window; a new employee gets the
+// company's week.
+void TstFrmPersonal::insertWithoutWizard()
+{
+    Global()->PersAssi = false;
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    auto w = openWindow();
+    QVERIFY(w);
+    w->Append();
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsInsert);
+    QVERIFY(w->EditNr->text().isEmpty());
+    persType(w->EditNr, QStringLiteral("030"));
+    persType(w->EditName, QStringLiteral("Bea Klein"));
+    // the short name is missing: 472, still inserting
+    QVERIFY(!w->Post());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsInsert);
+    persType(w->EditKuerzel, QStringLiteral("BK"));
+    persType(w->EditRegion, QStringLiteral("D-BY"));
+    persType(w->EditEintrDat, QStringLiteral("01.02.2025"));
+    QVERIFY(w->Post());
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("Kuerzel = 'BK' AND NR = '030'")), 1);
+    QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '030' AND Std1 = 8 AND Std6 = 0")), 1);
+    QVERIFY(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '030' AND Monat = '202502'")) == 1);
+    w->close();
+}
+
+void TstFrmPersonal::readOnlyRight()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    bool wizard = false;
+    SetNeuMaResponder([&](TDialogNeuMa&) { wizard = true; });
+    auto w = openWindow(1);
+    QVERIFY(w);
+    QVERIFY(w->EditStd[0]->isReadOnly());
+    QVERIFY(w->EditMonat[0]->isReadOnly());
+    QVERIFY(w->EditNr->isReadOnly());
+    QVERIFY(!w->BtnSollGenerieren->isEnabled());
+    QVERIFY(!w->FrameVHWochStd->BtnNeu->isEnabled());
+    w->Append();
+    QVERIFY(!wizard);
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
+    w->close();
+}
+
+// The only employee cannot be deleted (540); another one goes with his times when asked.
+void TstFrmPersonal::deleteEmployee()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    {
+        auto w = openWindow();
+        QVERIFY(w);
+        w->Delete(true);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010'")), 1);
+        w->close();
+    }
+    addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"), QDateTime(QDate(2024, 1, 1), QTime()));
+    ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM) VALUES ('020', '2025-03-05 00:00:00')"));
+    auto w = openWindow();
+    QVERIFY(w);
+    w->MemTable().Last();
+    QString asked;
+    w->ExecDeleteDialog = [&](int, const QString& text, bool& aufw) {
+        asked = text;
+        aufw = true;
+        return int(mrYes);
+    };
+    w->Delete(true);
+    QVERIFY(asked.contains(QStringLiteral("Carl Dorn")));
+    QCOMPARE(w->MemTable().RecordCount(), 1);
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '020'")), 0);
+    QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("NR = '020'")), 0);
+    QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '020'")), 0);
+    w->close();
+}
+
+// A save that fails at the target hours writes nothing, keeps the edit state and the typed
+// number; a number of another employee is refused first (410).
+void TstFrmPersonal::failedSaveKeepsEditState()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"), QDateTime(QDate(2024, 1, 1), QTime()));
+    ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM) VALUES ('010', '2025-03-05 00:00:00')"));
+    auto w = openWindow();
+    QVERIFY(w);
+    persType(w->EditNr, QStringLiteral("020"));
+    QVERIFY(!w->Post());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().contains(QStringLiteral("Carl Dorn")));
+    persType(w->EditNr, QStringLiteral("011"));
+    w->Pages->setCurrentIndex(1);
+    persType(w->EditStd[0], QStringLiteral("4"));
+    QTest::keyClick(w->EditStd[0], Qt::Key_Tab);
+    ExecSql(db(), QStringLiteral("ALTER TABLE Soll_Ist RENAME TO Soll_Ist_weg"));
+    const bool posted = w->Post();
+    ExecSql(db(), QStringLiteral("ALTER TABLE Soll_Ist_weg RENAME TO Soll_Ist"));
+    QVERIFY(!posted);
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+    QCOMPARE(w->MemTable().FieldValue(QStringLiteral("NR")).toString(), QStringLiteral("011"));
+    QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("NR = '010'")), 1);
+    QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '010' AND Std1 = 8")), 1);
+    QVERIFY(w->Post());
+    QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("NR = '011'")), 1);
+    QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '011' AND Std1 = 4")), 1);
+    // the changed number reaches the hours overview
+    const QStringList lines = w->LastRefreshLines();
+    QVERIFY(lines.last().startsWith(QStringLiteral("REFRESH FrmAufw,")));
+    w->close();
+}
+
+VARODAN_TEST_MAIN(TstFrmPersonal)
+#include "tst_FrmPersonal.moc"

@@ -1,0 +1,635 @@
+// The employee window's rules without widgets, on both engines and both table sets: save
+// checks and the one transaction of a save, target hours of a year and of the dialog, history
+// rules, duplicating and deleting.
+#include "DBUtil.h"
+#include "EDBUtils.h"
+#include "DatabaseError.h"
+#include "DateFunctions.h"
+#include "Global.h"
+#include "HistoryDb.h"
+#include "MessageDlg.h"
+#include "PersonalWork.h"
+#include "ProgramInfo.h"
+#include "SollIst.h"
+#include "SollStundenWork.h"
+#include "Sprache.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "ValueHistFrameWork.h"
+#include "VarodanError.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+constexpr unsigned char kPersFull = 1;
+
+const char* const kPersHolidays = "[T;Test]\nR01=T-N;Ohne;\n";
+
+TPersonalRecord persRecord(const QString& nr, const QString& kuerzel, const QString& name = QStringLiteral("Bea Klein"))
+{
+    TPersonalRecord rec;
+    rec.Nr = nr;
+    rec.Kuerzel = kuerzel;
+    rec.Name = name;
+    rec.Region = QStringLiteral("T-N");
+    rec.EintrDat = QDate(2024, 1, 1);
+    return rec;
+}
+
+}  // namespace
+
+class TstPersonalWork : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void checks_data();
+    void checks();
+    void refreshLines_data();
+    void refreshLines();
+    void yearBounds_data();
+    void yearBounds();
+    void layoutVersion_data();
+    void layoutVersion();
+    void lastWithRight();
+    void historyRows();
+    void historyEmptyDate_data();
+    void historyEmptyDate();
+    void sollRange_data();
+    void sollRange();
+    void generateForNobody();
+    void generateAllesWithoutTimes();
+    void generateCancelRollsBack();
+    void generateSaysWhomItSkipped();
+    void shownYearGeneratedAndStored();
+    void saveCarriesKeys_data();
+    void saveCarriesKeys();
+    void saveNewNeverCascades();
+    void saveFailureWritesNothing_data();
+    void saveFailureWritesNothing();
+    void numberTakenMeanwhile();
+    void duplicate_data();
+    void duplicate();
+    void duplicateOverlongShortName();
+    void deleteEmployee_data();
+    void deleteEmployee();
+
+private:
+    void makeSchema(unsigned char flags);
+    qint64 addEmployee(const QString& nr, const QString& kuerzel, const QString& name, bool personal = true);
+    int count(const QString& table, const QString& where, const SqlBinds& binds = {}) const;
+    bool hasTable(const QString& table) const { return m_db.dialect().permanentTableExists(db(), table); }
+    QSqlDatabase db() const { return m_db.db(); }
+
+    TestDatabase m_db;
+    int m_flags = -1;
+    QStringList m_messages;
+};
+
+void TstPersonalWork::initTestCase()
+{
+    SetProgramVariantFlags(EditionPellix);
+    InitProductNames();
+    VARODAN_CREATE_TEST_DB(m_db);
+    SetGlobal(std::make_unique<TGlobal>());
+    SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+        m_messages << r.text;
+        return int(mrOk);
+    });
+    makeSchema(EditionPellix);
+}
+
+void TstPersonalWork::cleanupTestCase()
+{
+    SetMsgDlgPresenter({});
+    SetSprachStrings(nullptr);
+    SetGlobal(nullptr);
+    SetProgramVariantFlags(EditionPellix);
+}
+
+void TstPersonalWork::init()
+{
+    makeSchema(EditionPellix);
+    m_messages.clear();
+}
+
+// This edition's tables, or the base set with Rechte and StdSatzHistory; emptied when kept.
+void TstPersonalWork::makeSchema(unsigned char flags)
+{
+    const SqlDialect& d = m_db.dialect();
+    if (m_flags != flags) {
+        for (const QString& table : d.tableNames(db()))
+            DropTable(db(), table);
+        SetProgramVariantFlags(flags);
+        InitProductNames();
+        TGenerateDB(m_db.name()).CreateTables(false);
+        m_flags = flags;
+    } else {
+        for (const QString& table : d.tableNames(db()))
+            ExecSql(db(), QStringLiteral("DELETE FROM %1").arg(d.quoteIdentifier(table)));
+    }
+    ExecQuery(db(), QStringLiteral("INSERT INTO IniData (Holidays) VALUES (:h)"),
+              {{QStringLiteral(":h"), QString::fromUtf8(kPersHolidays)}});
+}
+
+qint64 TstPersonalWork::addEmployee(const QString& nr, const QString& kuerzel, const QString& name, bool personal)
+{
+    QSqlQuery q = PrepareQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal, Region, EintrDat) "
+                                                    "VALUES (:n, :k, :b, :p, 'T-N', :e)")
+                                         + m_db.dialect().returning(QStringLiteral("ID")));
+    m_db.dialect().bindValue(q, QStringLiteral(":n"), nr);
+    m_db.dialect().bindValue(q, QStringLiteral(":k"), kuerzel);
+    m_db.dialect().bindValue(q, QStringLiteral(":b"), name);
+    m_db.dialect().bindValue(q, QStringLiteral(":p"), personal);
+    m_db.dialect().bindValue(q, QStringLiteral(":e"), QDateTime(QDate(2024, 1, 1), QTime()));
+    return ExecInsertReturningId(q);
+}
+
+int TstPersonalWork::count(const QString& table, const QString& where, const SqlBinds& binds) const
+{
+    QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), binds);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// The checks stop at the first failure; an unchanged number or short name is not looked up.
+void TstPersonalWork::checks_data()
+{
+    QTest::addColumn<QString>("nr");
+    QTest::addColumn<QString>("kuerzel");
+    QTest::addColumn<QString>("nrAlt");
+    QTest::addColumn<QString>("krzAlt");
+    QTest::addColumn<int>("textNr");  // -1 passes, 0 a length text
+    QTest::newRow("new, free") << "030" << "NN" << kPersInsert << kPersInsert << -1;
+    QTest::newRow("no short name") << "" << " " << kPersInsert << kPersInsert << 472;
+    QTest::newRow("no number") << " " << "NN" << kPersInsert << kPersInsert << 481;
+    QTest::newRow("number of a non-employee") << "900" << "NN" << kPersInsert << kPersInsert << 411;
+    QTest::newRow("number of an employee") << "010" << "NN" << "020" << "CD" << 410;
+    QTest::newRow("own number unchanged") << "020" << "CD" << "020" << "CD" << -1;
+    QTest::newRow("short name of a cost centre, number kept") << "020" << "KASSE" << "020" << "CD" << 413;
+    QTest::newRow("short name of an employee") << "030" << "AB" << kPersInsert << kPersInsert << 413;
+    QTest::newRow("number too long") << "12345678901" << "NN" << kPersInsert << kPersInsert << 0;
+    QTest::newRow("short name too long") << "030" << "NINANEU" << kPersInsert << kPersInsert << 0;
+}
+
+void TstPersonalWork::checks()
+{
+    QFETCH(QString, nr);
+    QFETCH(QString, kuerzel);
+    QFETCH(QString, nrAlt);
+    QFETCH(QString, krzAlt);
+    QFETCH(int, textNr);
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"));
+    addEmployee(QStringLiteral("900"), QStringLiteral("KASSE"), QStringLiteral("Kasse"), false);
+    try {
+        CheckPersonalPost(db(), persRecord(nr, kuerzel), nrAlt, krzAlt);
+        QCOMPARE(textNr, -1);
+    } catch (const VarodanError& e) {
+        QCOMPARE(e.textNumber(), textNr);
+        QVERIFY(!e.message().isEmpty());
+    }
+}
+
+void TstPersonalWork::refreshLines_data()
+{
+    QTest::addColumn<bool>("nrChanged");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("number kept") << false << QStringList{"RELEASE FrmPers,ws1,7", "REFRESH FrmPers,ws1"};
+    QTest::newRow("number changed") << true
+                                    << QStringList{"RELEASE FrmPers,ws1,7", "REFRESH FrmPers,ws1", "REFRESH FrmAufw,ws1"};
+}
+
+void TstPersonalWork::refreshLines()
+{
+    QFETCH(bool, nrChanged);
+    QFETCH(QStringList, lines);
+    QCOMPARE(PersonalRefreshLines(QStringLiteral("FrmPers"), QStringLiteral("ws1"), 7, nrChanged), lines);
+}
+
+void TstPersonalWork::yearBounds_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QDate>("eintr");
+    QTest::addColumn<QDate>("austr");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("generated");
+    QTest::newRow("entry year") << 2024 << QDate(2024, 5, 1) << QDate() << true << true;
+    QTest::newRow("before the entry year") << 2023 << QDate(2024, 5, 1) << QDate() << false << true;
+    QTest::newRow("without entry date") << 1990 << QDate() << QDate() << true << true;
+    QTest::newRow("2099") << 2099 << QDate(2024, 5, 1) << QDate() << true << true;
+    QTest::newRow("2100") << 2100 << QDate(2024, 5, 1) << QDate() << false << true;
+    QTest::newRow("left on 1 January") << 2026 << QDate(2024, 5, 1) << QDate(2026, 1, 1) << true << true;
+    QTest::newRow("left before the year") << 2026 << QDate(2024, 5, 1) << QDate(2025, 12, 31) << true << false;
+}
+
+void TstPersonalWork::yearBounds()
+{
+    QFETCH(int, year);
+    QFETCH(QDate, eintr);
+    QFETCH(QDate, austr);
+    QFETCH(bool, shown);
+    QFETCH(bool, generated);
+    QCOMPARE(SollJahrGueltig(year, eintr), shown);
+    QCOMPARE(SollJahrGenerieren(year, austr), generated);
+}
+
+void TstPersonalWork::layoutVersion_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("missing") << "" << true;
+    QTest::newRow("below") << "2016.12" << true;
+    QTest::newRow("at") << "2017.06" << false;
+    QTest::newRow("current") << kPersonalLayoutVersion << false;
+}
+
+void TstPersonalWork::layoutVersion()
+{
+    QFETCH(QString, version);
+    QFETCH(bool, reset);
+    QCOMPARE(PersonalLayoutVeraltet(version), reset);
+}
+
+// Every employee holds the full right in this program: the only one cannot be deleted.
+void TstPersonalWork::lastWithRight()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    addEmployee(QStringLiteral("900"), QStringLiteral("KASSE"), QStringLiteral("Kasse"), false);
+    QVERIFY(LetzterMitVollemRecht(QStringLiteral("AB"), QStringLiteral("FrmPers")));
+    addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"));
+    QVERIFY(!LetzterMitVollemRecht(QStringLiteral("AB"), QStringLiteral("FrmPers")));
+}
+
+// Newest first, deleted entries left out, single days on their own tab; all deleted: none.
+void TstPersonalWork::historyRows()
+{
+    TWochenStdList list;
+    TValueHistoryItem* a = HistoryNeu(list, 0, QDate(2024, 1, 1));
+    TValueHistoryItem* b = HistoryNeu(list, 0, QDate(2025, 3, 1));
+    TValueHistoryItem* c = HistoryNeu(list, 0, QDate(2024, 7, 1));
+    TValueHistoryItem* s = HistoryNeu(list, 1, QDate(2024, 12, 24));
+    QVERIFY(s->isSingle);
+    QCOMPARE(HistoryRows(list, 0), (std::vector<TValueHistoryItem*>{b, c, a}));
+    QCOMPARE(HistoryRows(list, 1), (std::vector<TValueHistoryItem*>{s}));
+    c->deleted = true;
+    QCOMPARE(HistoryRows(list, 0), (std::vector<TValueHistoryItem*>{b, a}));
+    a->deleted = true;
+    b->deleted = true;
+    QVERIFY(HistoryRows(list, 0).empty());
+}
+
+// Only one main entry may be valid from the entry date; a typed text that is no date is that
+// empty date.
+void TstPersonalWork::historyEmptyDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("otherEmpty");  // another main entry already has the empty date
+    QTest::addColumn<bool>("otherDeleted");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("a date") << "01.02.2025" << true << false << true << QDate(2025, 2, 1);
+    QTest::newRow("empty, first one") << "" << false << false << true << QDate();
+    QTest::newRow("empty, second one") << "" << true << false << false << QDate(2025, 6, 1);
+    QTest::newRow("no date typed, second one") << "ab Eintritt" << true << false << false << QDate(2025, 6, 1);
+    QTest::newRow("no date typed, first one") << "xyz" << false << false << true << QDate();
+    QTest::newRow("the other one deleted") << "" << true << true << true << QDate();
+}
+
+void TstPersonalWork::historyEmptyDate()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, otherEmpty);
+    QFETCH(bool, otherDeleted);
+    QFETCH(bool, accepted);
+    QFETCH(QDate, date);
+    TWochenStdList list;
+    TValueHistoryItem* other = HistoryNeu(list, 0, otherEmpty ? QDate() : QDate(2024, 1, 1));
+    other->deleted = otherDeleted;
+    TValueHistoryItem* item = HistoryNeu(list, 0, QDate(2025, 6, 1));
+    QCOMPARE(HistorySetDate(list, *item, HistoryDateFromText(text)), accepted);
+    QCOMPARE(item->AbDatum, date);
+}
+
+void TstPersonalWork::sollRange_data()
+{
+    QTest::addColumn<QString>("m1");
+    QTest::addColumn<QString>("m2");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<bool>("urlaub");
+    QTest::newRow("a whole year") << "01/25" << "12/25" << QDate(2025, 1, 1) << QDate(2025, 12, 1) << true;
+    QTest::newRow("dotted and yyyymm") << "01.25" << "202512" << QDate(2025, 1, 1) << QDate(2025, 12, 1) << true;
+    QTest::newRow("empty second month") << "03/25" << "" << QDate(2025, 3, 1) << QDate(2025, 3, 1) << false;
+    QTest::newRow("January to November") << "01/25" << "11/25" << QDate(2025, 1, 1) << QDate(2025, 11, 1) << false;
+    QTest::newRow("across years") << "01/25" << "12/26" << QDate(2025, 1, 1) << QDate(2026, 12, 1) << false;
+    QTest::newRow("no month") << "13/25" << "" << QDate() << QDate() << false;
+}
+
+void TstPersonalWork::sollRange()
+{
+    QFETCH(QString, m1);
+    QFETCH(QString, m2);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(bool, urlaub);
+    const TSollStdRange r = SollRangeFromTexts(m1, m2);
+    QCOMPARE(r.first, first);
+    QCOMPARE(r.last, last);
+    QCOMPARE(SollJahresurlaubMoeglich(r), urlaub);
+    QVERIFY(SollUrlaubLabel(r).startsWith(urlaub ? QStringLiteral("evtl. manuell") : QStringLiteral("Ermittlung")));
+}
+
+void TstPersonalWork::generateForNobody()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    TSollStdRun run;
+    run.kuerzel = QStringLiteral("ZZ");
+    run.range = SollRangeFromTexts(QStringLiteral("01/25"), QStringLiteral("12/25"));
+    int n = -1;
+    QCOMPARE(GenerateSollStunden(db(), run, {}, &n), TSollStdOutcome::Done);
+    QCOMPARE(n, 0);
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("1=1")), 0);
+}
+
+// Without time entries "alles" has no months (it wrote month 1899 before).
+void TstPersonalWork::generateAllesWithoutTimes()
+{
+    QVERIFY(!SollRangeAlles(db()).has_value());
+    ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM) VALUES ('010', '2024-03-05 00:00:00')"));
+    ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM) VALUES ('010', '2025-11-20 00:00:00')"));
+    const auto range = SollRangeAlles(db());
+    QVERIFY(range.has_value());
+    QCOMPARE(range->first, QDate(2024, 3, 1));
+    QCOMPARE(range->last, QDate(2025, 11, 1));
+}
+
+void TstPersonalWork::generateCancelRollsBack()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"));
+    ExecSql(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1) VALUES ('010', 8)"));
+    ExecSql(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1) VALUES ('020', 8)"));
+    TSollStdRun run;
+    run.alleMa = true;
+    run.range = SollRangeFromTexts(QStringLiteral("01/25"), QStringLiteral("12/25"));
+    QStringList seen;
+    const auto outcome = GenerateSollStunden(db(), run, [&](int i, int, const QString& nr) {
+        seen << nr;
+        return i < 1;
+    });
+    QCOMPARE(outcome, TSollStdOutcome::Cancelled);
+    QCOMPARE(seen, (QStringList{"010", "020"}));
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("1=1")), 0);
+    QCOMPARE(GenerateSollStunden(db(), run, {}), TSollStdOutcome::Done);
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("Monat LIKE '2025%' AND Monat <> '202500'")), 24);
+}
+
+// An employee whose region has no holiday definitions gets nothing and is named.
+void TstPersonalWork::generateSaysWhomItSkipped()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"));
+    ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET Region = 'XX' WHERE NR = '020'"));
+    ExecSql(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1) VALUES ('010', 8)"));
+    ExecSql(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1) VALUES ('020', 8)"));
+    TSollStdRun run;
+    run.alleMa = true;
+    run.range = SollRangeFromTexts(QStringLiteral("01/25"), QStringLiteral("03/25"));
+    QStringList skipped;
+    QCOMPARE(GenerateSollStunden(db(), run, {}, nullptr, &skipped), TSollStdOutcome::Done);
+    QCOMPARE(skipped, QStringList{QStringLiteral("020")});
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '010'")), 3);
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '020'")), 0);
+}
+
+// A shown year is generated once when January is missing; the edits are stored as typed.
+void TstPersonalWork::shownYearGeneratedAndStored()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    ExecSql(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1) VALUES ('010', 8)"));
+    TPersonalRecord rec = persRecord(QStringLiteral("010"), QStringLiteral("AB"));
+    QCOMPARE(ShowSollJahr(db(), rec, 2023).Summe(), 0.0);  // before the entry year
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("1=1")), 0);
+    TSollJahr jahr = ShowSollJahr(db(), rec, 2025);
+    QVERIFY(jahr.Monate[0] > 0);
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("Monat LIKE '2025%'")), 12);
+    jahr.Monate[1] = 99.5;
+    jahr.UrlaubStd = 200;
+    StoreSollJahr(db(), rec.Nr, rec.EintrDat, jahr);
+    const TSollJahr again = ShowSollJahr(db(), rec, 2025);
+    QCOMPARE(again.Monate[1], 99.5);
+    QCOMPARE(again.UrlaubStd, 200.0);
+    rec.AustrDat = QDate(2025, 6, 30);
+    QCOMPARE(ShowSollJahr(db(), rec, 2026).Summe(), 0.0);  // left before the year
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("Monat LIKE '2026%'")), 0);
+}
+
+void TstPersonalWork::saveCarriesKeys_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::newRow("this edition") << int(EditionPellix);
+    QTest::newRow("base tables") << int(kPersFull);
+}
+
+// A changed number and short name reach every table in the save's transaction.
+void TstPersonalWork::saveCarriesKeys()
+{
+    QFETCH(int, flags);
+    makeSchema(static_cast<unsigned char>(flags));
+    const qint64 id = addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM) VALUES ('010', '2025-03-05 00:00:00')"));
+    ExecSql(db(), QStringLiteral("INSERT INTO Soll_Ist (NR, Monat, SollStunden) VALUES ('010', '202503', 160)"));
+    ExecSql(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1) VALUES ('010', 8)"));
+    ExecSql(db(), QStringLiteral("INSERT INTO Favoriten (KUERZEL, BEREICH) VALUES ('AB', 'X')"));
+
+    TWochenStdList hours;
+    hours.LoadFromDB(QStringLiteral("010"), db());
+    TPersonalSave save;
+    save.rec = persRecord(QStringLiteral("011"), QStringLiteral("AX"), QStringLiteral("Anna Berg"));
+    save.rec.ID = id;
+    save.NrAlt = QStringLiteral("010");
+    save.KrzAlt = QStringLiteral("AB");
+    save.wochenStd = &hours;
+    save.jahr = LoadSollJahr(db(), QStringLiteral("010"), 2025);
+    save.heute = QDate(2025, 3, 10);
+    bool rowWritten = false;
+    save.writeRow = [&] { rowWritten = true; };
+    SavePersonal(db(), save);
+    QVERIFY(rowWritten);
+    for (const char* table : {"Zeiten", "Soll_Ist", "WochenStd"}) {
+        QCOMPARE(count(QString::fromLatin1(table), QStringLiteral("NR = '010'")), 0);
+        QVERIFY(count(QString::fromLatin1(table), QStringLiteral("NR = '011'")) > 0);
+    }
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '011' AND Kuerzel = 'AX'")), 1);
+    QCOMPARE(count(QStringLiteral("Favoriten"), QStringLiteral("KUERZEL = 'AX'")), 1);
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '011' AND Monat = '202503' AND SollStunden = 160")), 1);
+}
+
+// A new record writes its weekly hours and target hours from the entry month on, and renames
+// nothing even when another row holds its old keys.
+void TstPersonalWork::saveNewNeverCascades()
+{
+    ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM) VALUES ('@@@INSERT', '2025-03-05 00:00:00')"));
+    TWochenStdList hours;
+    hours.LoadFromDB(QString(), db());
+    static_cast<TWochenStd*>(hours.GetItem(0))->Std1 = 8;
+    TPersonalSave save;
+    save.rec = persRecord(QStringLiteral("030"), QStringLiteral("NN"));
+    save.rec.EintrDat = QDate(2025, 1, 15);
+    save.NrAlt = kPersInsert;
+    save.KrzAlt = kPersInsert;
+    save.wochenStd = &hours;
+    save.jahr.Jahr = 2025;
+    save.heute = QDate(2025, 3, 10);
+    save.writeRow = [&] { addEmployee(QStringLiteral("030"), QStringLiteral("NN"), QStringLiteral("Bea Klein")); };
+    const TPersonalSaveResult r = SavePersonal(db(), save);
+    QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("NR = '@@@INSERT'")), 1);
+    QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '030'")), 1);
+    QVERIFY(r.jahrNeu);
+    QVERIFY(r.jahr.Monate[0] > 0 && r.jahr.Monate[2] > 0);
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '030' AND Monat >= '202501' AND Monat <= '202512'")), 12);
+}
+
+void TstPersonalWork::saveFailureWritesNothing_data() { saveCarriesKeys_data(); }
+
+// A failure at the target hours (their table gone) leaves every table as it was, the renamed
+// keys included.
+void TstPersonalWork::saveFailureWritesNothing()
+{
+    QFETCH(int, flags);
+    makeSchema(static_cast<unsigned char>(flags));
+    const qint64 id = addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM) VALUES ('010', '2025-03-05 00:00:00')"));
+    ExecSql(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1) VALUES ('010', 8)"));
+    ExecSql(db(), QStringLiteral("INSERT INTO Favoriten (KUERZEL, BEREICH) VALUES ('AB', 'X')"));
+    TWochenStdList hours;
+    hours.LoadFromDB(QStringLiteral("010"), db());
+    static_cast<TWochenStd*>(hours.GetItem(0))->Std1 = 4;
+    TPersonalSave save;
+    save.rec = persRecord(QStringLiteral("011"), QStringLiteral("AX"));
+    save.rec.ID = id;
+    save.NrAlt = QStringLiteral("010");
+    save.KrzAlt = QStringLiteral("AB");
+    save.wochenStd = &hours;
+    save.wochenStdChanged = true;
+    save.jahr.Jahr = 2025;
+    save.heute = QDate(2025, 3, 10);
+    save.writeRow = [&] {
+        ExecQuery(db(), QStringLiteral("UPDATE Kostenstellen SET BEZEICH = 'neu' WHERE ID = :id"), {{QStringLiteral(":id"), id}});
+    };
+    ExecSql(db(), QStringLiteral("ALTER TABLE Soll_Ist RENAME TO Soll_Ist_weg"));
+    bool failed = false;
+    try {
+        SavePersonal(db(), save);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    ExecSql(db(), QStringLiteral("ALTER TABLE Soll_Ist_weg RENAME TO Soll_Ist"));
+    QVERIFY(failed);
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND Kuerzel = 'AB' AND BEZEICH = 'Anna Berg'")), 1);
+    QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("NR = '010'")), 1);
+    QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '010' AND Std1 = 8")), 1);
+    QCOMPARE(count(QStringLiteral("Favoriten"), QStringLiteral("KUERZEL = 'AB'")), 1);
+}
+
+// Another workstation took the number between the window's check and the save.
+void TstPersonalWork::numberTakenMeanwhile()
+{
+    const qint64 id = addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    TPersonalSave save;
+    save.rec = persRecord(QStringLiteral("011"), QStringLiteral("AB"));
+    save.rec.ID = id;
+    save.NrAlt = QStringLiteral("010");
+    save.KrzAlt = QStringLiteral("AB");
+    save.jahr.Jahr = 2025;
+    CheckPersonalPost(db(), save.rec, save.NrAlt, save.KrzAlt);
+    addEmployee(QStringLiteral("011"), QStringLiteral("ZZ"), QStringLiteral("Zoe Zett"));
+    try {
+        SavePersonal(db(), save);
+        QFAIL("saved over a taken number");
+    } catch (const VarodanError& e) {
+        QCOMPARE(e.textNumber(), 410);
+    }
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010'")), 1);
+}
+
+void TstPersonalWork::duplicate_data() { saveCarriesKeys_data(); }
+
+void TstPersonalWork::duplicate()
+{
+    QFETCH(int, flags);
+    makeSchema(static_cast<unsigned char>(flags));
+    const qint64 id = addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET Urlaub = 30, GRUPPE = 'BUE' WHERE NR = '010'"));
+    const bool rechte = hasTable(QStringLiteral("Rechte"));
+    if (rechte)
+        ExecSql(db(), QStringLiteral("INSERT INTO Rechte (Kuerzel, Bereich, Recht, Filter) VALUES ('AB', 'FrmPers', 1, 'x')"));
+    const qint64 copy = DuplicatePersonal(db(), id, QStringLiteral("_010"), QStringLiteral("_AB"), QStringLiteral("_Anna Berg"));
+    QVERIFY(copy != id);
+    QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT NR, Kuerzel, BEZEICH, Urlaub, GRUPPE, Personal, EintrDat FROM Kostenstellen WHERE ID = :id"),
+                            {{QStringLiteral(":id"), copy}});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("_010"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("_AB"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("_Anna Berg"));
+    QCOMPARE(q.value(3).toDouble(), 30.0);
+    QCOMPARE(q.value(4).toString(), QStringLiteral("BUE"));
+    QVERIFY(q.value(5).toBool());
+    QCOMPARE(HistoryDb::ToDate(q.value(6)), QDate(2024, 1, 1));
+    if (rechte)
+        QCOMPARE(count(QStringLiteral("Rechte"), QStringLiteral("Kuerzel = '_AB' AND Bereich = 'FrmPers' AND Recht = 1")), 1);
+    QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '_010'")), 0);
+}
+
+// "_" and a short name of six characters overflow the column: refused, nothing written.
+void TstPersonalWork::duplicateOverlongShortName()
+{
+    const qint64 id = addEmployee(QStringLiteral("010"), QStringLiteral("ABCDEF"), QStringLiteral("Anna Berg"));
+    QVERIFY_THROWS_EXCEPTION(VarodanError, DuplicatePersonal(db(), id, QStringLiteral("_010"), QStringLiteral("_ABCDEF"),
+                                                             QStringLiteral("_Anna Berg")));
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("1=1")), 1);
+}
+
+void TstPersonalWork::deleteEmployee_data()
+{
+    QTest::addColumn<bool>("withZeiten");
+    QTest::newRow("with times") << true;
+    QTest::newRow("without times") << false;
+}
+
+void TstPersonalWork::deleteEmployee()
+{
+    QFETCH(bool, withZeiten);
+    const qint64 id = addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"));
+    for (const char* nr : {"010", "020"}) {
+        const SqlBinds b{{QStringLiteral(":nr"), QString::fromLatin1(nr)}};
+        ExecQuery(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM) VALUES (:nr, '2025-03-05 00:00:00')"), b);
+        ExecQuery(db(), QStringLiteral("INSERT INTO Soll_Ist (NR, Monat) VALUES (:nr, '202503')"), b);
+        ExecQuery(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1) VALUES (:nr, 8)"), b);
+    }
+    DeletePersonal(db(), QStringLiteral("010"), QStringLiteral("AB"), withZeiten, [&] {
+        ExecQuery(db(), QStringLiteral("DELETE FROM Kostenstellen WHERE ID = :id"), {{QStringLiteral(":id"), id}});
+    });
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010'")), 0);
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '010'")), 0);
+    QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '010'")), 0);
+    QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("NR = '010'")), withZeiten ? 0 : 1);
+    QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("NR = '020'")), 1);
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '020'")), 1);
+
+    // a failing row delete keeps the employee's data
+    QVERIFY_THROWS_EXCEPTION(VarodanError, DeletePersonal(db(), QStringLiteral("020"), QStringLiteral("CD"), true,
+                                                          [] { throw VarodanError(QStringLiteral("abgelehnt")); }));
+    QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("NR = '020'")), 1);
+    QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '020'")), 1);
+}
+
+VARODAN_TEST_MAIN(TstPersonalWork)
+#include "tst_PersonalWork.moc"
