@@ -77,11 +77,14 @@ def centre(acc, upper=False):
     return box.x + box.width // 2, box.y + (box.height // 4 if upper else box.height // 2)
 
 
-def planner_command(app, acc, item):
-    """A right click on the cell opens the planner's menu; the command is chosen from it."""
+def planner_command(acc, accelerator):
+    """A right click on the cell opens the planner's menu; the command's accelerator chooses it.
+    (The popup does not show in the accessibility tree of the private display.)"""
+    click_at(acc)
     x, y = centre(acc)
     pyatspi.Registry.generateMouseEvent(x, y, "b3c")
-    e2e.press(e2e.wait_for(item, lambda: e2e.find(app, item, e2e.MENU)))
+    time.sleep(1.0)
+    kal.keys(text=accelerator)
 
 
 def click_at(acc):
@@ -176,8 +179,7 @@ def main():
 
     # a series Monday to Wednesday, deleted from Tuesday on
     monday_cell = e2e.wait_for("Monday 08:00", lambda: cell(app, 0, "08:00"))
-    click_at(monday_cell)
-    planner_command(app, monday_cell, "Arbeitszeit über längeren Zeitraum")
+    planner_command(monday_cell, "a")  # "&Arbeitszeit über längeren Zeitraum"
     title = "Arbeitszeit über einen längeren Zeitraum"
     dialog = e2e.wait_for("the series dialog", lambda: dialog_named(app, title))
     e2e.type_text(e2e.wait_for("Ende", lambda: e2e.find(dialog, "Ende", e2e.TEXT)),
@@ -196,8 +198,7 @@ def main():
 
     # a day of vacation on Tuesday
     tuesday_cell = e2e.wait_for("Tuesday 08:00", lambda: cell(app, 1, "08:00"))
-    click_at(tuesday_cell)
-    planner_command(app, tuesday_cell, "Urlaub ganztägig erzeugen")
+    planner_command(tuesday_cell, "u")  # "&Urlaub ganztägig erzeugen"
     e2e.wait_for("the vacation", lambda: len(entries_at(app, "08:00 - 16:00")) == 2)
     e2e.wait_for("the day totals", lambda: totals(app)[:5] == ["8,00", "8,00", "0,00", "2,00", "2,00"])
     left = entries(app)

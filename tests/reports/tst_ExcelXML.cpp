@@ -450,6 +450,33 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(file).size() > first);
         QCOMPARE(x.Sheets()[0].Cells.size(), size_t(1));
     }
+
+    // LibreOffice reads the same values (text with an ampersand, a number with decimals, a
+    // date, a cell appended out of order), when it is installed.
+    void libreOfficeReadsValues()
+    {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty())
+            QSKIP("soffice (libreoffice-calc-nogui) is not installed: the LibreOffice check is skipped");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("t.xlsx"));
+        TExcelXML x;
+        x.GetCells(QStringLiteral("A1")).SetAsString(QStringLiteral("Müller & Co"));
+        x.GetCells(QStringLiteral("C2")).SetAsFloat(1234.5);
+        TExcelCell& date = x.GetCells(QStringLiteral("B2"));
+        date.Format = QStringLiteral("yyyy-mm-dd");
+        date.SetAsDateTime(45366);  // 2024-03-15
+        QVERIFY(x.SaveToFile(file));
+        QProcess lo;
+        lo.start(soffice, {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                           QStringLiteral("--convert-to"), QStringLiteral("csv"), QStringLiteral("--outdir"), dir.path(), file});
+        QVERIFY(lo.waitForFinished(120000));
+        QFile csv(dir.filePath(QStringLiteral("t.csv")));
+        QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(QString::fromUtf8(lo.readAllStandardError())));
+        const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0).trimmed(), QStringLiteral("Müller & Co,,"));
+        QCOMPARE(lines.value(1).trimmed(), QStringLiteral(",2024-03-15,1234.5"));
+    }
 };
 
 VARODAN_TEST_GUILESS_MAIN(TestExcelXML)
