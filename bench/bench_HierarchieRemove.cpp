@@ -59,8 +59,8 @@ int main()
     WideNode large{80000};
     BenchRatio spec{QStringLiteral("Removing every child of a wide node"), kLimit,
                     large.side(QStringLiteral("80,000 removals")), small.side(QStringLiteral("10,000 removals"))};
-    // A run lasts about a millisecond: longer rounds let a busy spell weigh less.
-    spec.roundMs = 300;
+    // Every run first builds its node untimed, which costs far more than the removals: rounds
+    // of the helper's tenth of a second keep the benchmark short.
     const BenchVerdict v = MeasureRatio(spec);
     if (small.leftOver || large.leftOver) {
         std::printf("children were left after removing them all\n");
