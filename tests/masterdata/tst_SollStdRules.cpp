@@ -174,10 +174,10 @@ void TstSollStdRules::addTarget()
 
 void TstSollStdRules::orderLine()
 {
-    QCOMPARE(MaSollOrderLine(QStringLiteral("Kuerzel"), false), QStringLiteral("ORDER By Kuerzel, TEILLEIST"));
-    QCOMPARE(MaSollOrderLine(QStringLiteral("TEILLEIST"), true), QStringLiteral("ORDER By TEILLEIST, Kuerzel DESC"));
-    QCOMPARE(MaSollOrderLine(QStringLiteral("Sollstd"), false), QStringLiteral("ORDER By SollStd"));
-    QCOMPARE(MaSollOrderLine(QStringLiteral("x; DROP TABLE MaSoll"), false), QStringLiteral("ORDER By SollStd"));
+    QCOMPARE(MaSollOrderLine(QStringLiteral("Kuerzel"), false), QStringLiteral("ORDER By COALESCE(Kuerzel, ''), TEILLEIST"));
+    QCOMPARE(MaSollOrderLine(QStringLiteral("TEILLEIST"), true), QStringLiteral("ORDER By TEILLEIST, COALESCE(Kuerzel, '') DESC"));
+    QCOMPARE(MaSollOrderLine(QStringLiteral("Sollstd"), false), QStringLiteral("ORDER By Sollstd"));
+    QCOMPARE(MaSollOrderLine(QStringLiteral("x; DROP TABLE MaSoll"), false), QStringLiteral("ORDER By Sollstd"));
 }
 
 void TstSollStdRules::postMoveDelete()

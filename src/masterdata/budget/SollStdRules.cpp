@@ -127,30 +127,41 @@ TMultiRecHeader* SollStdAddZiel(const QList<TMultiRecHeader*>& expanded, TMultiR
 
 QString MaSollOrderLine(const QString& field, bool desc)
 {
+    // Empty keys (NULL) sort first on both engines.
     QString order;
     if (field.compare(QLatin1String("Kuerzel"), Qt::CaseInsensitive) == 0)
-        order = QStringLiteral("Kuerzel, TEILLEIST");
+        order = QStringLiteral("COALESCE(Kuerzel, ''), TEILLEIST");
     else if (field.compare(QLatin1String("TEILLEIST"), Qt::CaseInsensitive) == 0)
-        order = QStringLiteral("TEILLEIST, Kuerzel");
+        order = QStringLiteral("TEILLEIST, COALESCE(Kuerzel, '')");
     else if (field.compare(QLatin1String("PERSGRP"), Qt::CaseInsensitive) == 0)
-        order = QStringLiteral("PERSGRP");
+        order = QStringLiteral("COALESCE(PERSGRP, '')");
     else
-        order = QStringLiteral("SollStd");  // the only other visible column
+        order = QStringLiteral("Sollstd");  // the only other visible column
     return QStringLiteral("ORDER By ") + order + (desc ? QStringLiteral(" DESC") : QString());
+}
+
+bool TMaSollWork::HasTable() const
+{
+    const QSqlDatabase db = DatabaseConnection();
+    return SqlDialect::of(db).tableExists(db, maSollTable());
+}
+
+QStringList TMaSollWork::SelectLines(const QString& orderLine)
+{
+    return {QStringLiteral("SELECT * FROM (SELECT MaSoll.ID AS ID, Kostenstellen.Kuerzel AS Kuerzel, "
+                           "MaSoll.PERSGRP AS PERSGRP, MaSoll.TEILLEIST AS TEILLEIST, MaSoll.SollStd AS Sollstd, "
+                           "MaSoll.PROJ_NR AS PROJ_NR, MaSoll.NR AS NR"),
+            QStringLiteral("FROM MaSoll LEFT JOIN Kostenstellen ON MaSoll.NR = Kostenstellen.NR"),
+            QStringLiteral("WHERE MaSoll.PROJ_NR = :prj) r"),
+            orderLine.isEmpty() ? MaSollOrderLine(QStringLiteral("Kuerzel"), false) : orderLine};
 }
 
 QList<TMaSollRow> TMaSollWork::Load(const QString& orderLine) const
 {
     QList<TMaSollRow> rows;
-    const QSqlDatabase db = DatabaseConnection();
-    if (!SqlDialect::of(db).tableExists(db, maSollTable()))
+    if (!HasTable())
         return rows;
-    QSqlQuery q = ExecQuery(db,
-                            QStringLiteral("SELECT * FROM (SELECT MaSoll.ID, Kostenstellen.Kuerzel AS Kuerzel, "
-                                           "MaSoll.PERSGRP AS PERSGRP, MaSoll.TEILLEIST AS TEILLEIST, "
-                                           "MaSoll.SollStd AS SollStd, MaSoll.NR FROM MaSoll LEFT JOIN Kostenstellen "
-                                           "ON MaSoll.NR = Kostenstellen.NR WHERE MaSoll.PROJ_NR = :prj) r ")
-                                + (orderLine.isEmpty() ? MaSollOrderLine(QStringLiteral("Kuerzel"), false) : orderLine),
+    QSqlQuery q = ExecQuery(DatabaseConnection(), SelectLines(orderLine).join(QLatin1Char('\n')),
                             {{QStringLiteral(":prj"), m_prjNr}});
     while (q.next()) {
         TMaSollRow r;
@@ -159,7 +170,7 @@ QList<TMaSollRow> TMaSollWork::Load(const QString& orderLine) const
         r.PersGrp = q.value(2).toString();
         r.Teilleist = q.value(3).toString();
         r.SollStd = q.value(4);
-        r.NR = q.value(5).toString();
+        r.NR = q.value(6).toString();
         rows << r;
     }
     return rows;

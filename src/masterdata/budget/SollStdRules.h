@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // A percent painted bold red in the distribution tree.
@@ -57,7 +58,10 @@ class TMaSollWork {
 public:
     explicit TMaSollWork(const QString& prjNr) : m_prjNr(prjNr) {}
 
+    bool HasTable() const;
+    // The page's query (value ":prj"): ID, Kuerzel, PERSGRP, TEILLEIST, Sollstd, PROJ_NR, NR.
     // orderLine: MaSollOrderLine's; empty: by short name and partial service.
+    static QStringList SelectLines(const QString& orderLine);
     QList<TMaSollRow> Load(const QString& orderLine = QString()) const;
     // Inserts (ID -1, then set) or updates the row. A group row has no NR; an employee row the
     // NR of its short name (unchanged when none). With aktualisieren the totals of the row's
