@@ -55,6 +55,7 @@ private Q_SLOTS:
     void wholeProjectAsks_data();
     void wholeProjectAsks();
     void okSaves();
+    void okRefusedWithoutMaSoll();
     void screenshot();
 
 private:
@@ -236,6 +237,25 @@ void TstDlgSollStd::okSaves()
     QCOMPARE(m_okCalls, 1);
     QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
     QCOMPARE(dssRows(m_tdb.db()), QStringLiteral("LP1:001:20 LP2:001:40"));
+}
+
+void TstDlgSollStd::okRefusedWithoutMaSoll()
+{
+    const QSqlDatabase db = m_tdb.db();
+    ExecSql(db, "DROP TABLE MaSoll");
+    auto restore = qScopeGuard([&] {
+        for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QStringLiteral("MaSoll")), false))
+            ExecSql(db, s);
+    });
+    m_dlg->close();
+    QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
+    m_dlg = TDialogSollStdAuftragSum::Open(QStringLiteral("P1"), [this] { ++m_okCalls; });
+    dropOn(m_dlg->FrameGesamt, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
+    QTest::mouseClick(m_dlg->BtnOK, Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().contains(QStringLiteral("MaSoll")));
+    QCOMPARE(m_okCalls, 0);
+    QCOMPARE(TDialogSollStdAuftragSum::Instance(), m_dlg);  // stays open, nothing lost
 }
 
 void TstDlgSollStd::screenshot()

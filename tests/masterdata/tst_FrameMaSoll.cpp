@@ -1,6 +1,7 @@
 // The budget-hours page and the remaining-hours estimator under real clicks.
 #include "DBNaviGrid.h"
 #include "FrameMaSoll.h"
+#include "FrameSollStd.h"
 #include "MemTable.h"
 #include "MessageDialog.h"
 #include "MyJvDBGrid.h"
@@ -53,7 +54,7 @@ private:
 void TstFrameMaSoll::initTestCase()
 {
     VARODAN_CREATE_TEST_DB(m_tdb);
-    for (const char* name : {"Teilleistungen", "Kostenstellen", "MaSoll"})
+    for (const char* name : {"Projekte", "Teilleistungen", "Kostenstellen", "MaSoll", "StdSatzHistory"})
         for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(m_tdb.db(), s);
     ExecSql(m_tdb.db(), "INSERT INTO Kostenstellen (NR, Kuerzel) VALUES ('001', 'AB'), ('002', 'CD')");
@@ -174,6 +175,17 @@ void TstFrameMaSoll::resPlanBox()
     m_page->DlgSollStdOK();
     QCOMPARE(dlgOk, 1);
     QCOMPARE(written, (QList<bool>{false, true}));
+
+    // The button opens the one dialog; its OK reloads the page.
+    QTest::mouseClick(m_page->BtnErmitteln, Qt::LeftButton);
+    TDialogSollStdAuftragSum* dlg = TDialogSollStdAuftragSum::Instance();
+    QVERIFY(dlg);
+    QTest::mouseClick(m_page->BtnErmitteln, Qt::LeftButton);
+    QCOMPARE(TDialogSollStdAuftragSum::Instance(), dlg);
+    QTest::mouseClick(dlg->BtnOK, Qt::LeftButton);
+    QCOMPARE(dlgOk, 2);
+    QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
+    QVERIFY(m_messages.isEmpty());
 }
 
 void TstFrameMaSoll::estimator()

@@ -1,6 +1,7 @@
 #include "FrameMaSoll.h"
 
 #include "DBNaviGrid.h"
+#include "FrameSollStd.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
@@ -12,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -156,8 +158,15 @@ TFrameMaSollStd::TFrameMaSollStd(QWidget* parent) : QWidget(parent)
     disconnect(Grid->DBGrid, &TMyJvDBGrid::titleClicked, Grid, nullptr);
     connect(Grid->DBGrid, &TMyJvDBGrid::titleClicked, this, &TFrameMaSollStd::titleClick);
     connect(BtnErmitteln, &QPushButton::clicked, this, [this] {
-        if (OnErmitteln)
+        if (OnErmitteln) {
             OnErmitteln(m_prjNr);
+            return;
+        }
+        QPointer<TFrameMaSollStd> page(this);  // the dialog may outlive the page
+        TDialogSollStdAuftragSum::Open(m_prjNr, [page] {
+            if (page)
+                page->DlgSollStdOK();
+        }, window());
     });
     connect(BtnEinsatzplanung, &QPushButton::clicked, this, [] { SendShellMsg(ShellMsg::OpenWindowById, 20, 0); });
     connect(CbAusEinsatzplanung, &QCheckBox::clicked, this, [this](bool on) {

@@ -62,7 +62,8 @@ public:
     std::function<void()> OnAfterDlgSollStd;
     // The box changed: the host writes NoSollStdResPlan (inverted) into the project.
     std::function<void(bool noSollStdResPlan)> OnNoSollStdResPlanChanged;
-    // "Budget-Stunden ermitteln" (the host opens the dialog).
+    // "Budget-Stunden ermitteln": set by a host that opens the dialog itself; unset, the page
+    // opens it with DlgSollStdOK as its OK callback.
     std::function<void(const QString& prjNr)> OnErmitteln;
     // The dialog's OK: the grid reloads and the project no longer takes its budget hours from
     // resource planning.
