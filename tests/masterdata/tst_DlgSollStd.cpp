@@ -1,6 +1,6 @@
 // The budget-hours dialog and its distribution trees under real clicks and drops.
 #include "FrameSollStd.h"
-#include "MessageDialog.h"
+#include "MasterdataAnswers.h"
 #include "MyVirtualStringTree.h"
 #include "SchemaTables.h"
 #include "SqlExec.h"
@@ -64,8 +64,7 @@ private:
 
     TestDatabase m_tdb;
     TDialogSollStdAuftragSum* m_dlg = nullptr;
-    QStringList m_messages;
-    QString m_answer;
+    TMasterdataAnswers m_answers;
     int m_okCalls = 0;
 };
 
@@ -84,28 +83,18 @@ void TstDlgSollStd::initTestCase()
     ExecSql(db, "INSERT INTO StdSatzHistory (NR, KOST_EIN) VALUES ('001', 50), ('002', 100)");
     ExecSql(db, "INSERT INTO PersGrp (Kuerzel, BEZEICH) VALUES ('ING', 'Ingenieure')");
     ExecSql(db, "INSERT INTO PersGrpMa (GrpKuerzel, MaKuerzel) VALUES ('ING', 'AB'), ('ING', 'CD')");
-    InstallMessageDialog();
-    SetMessageDialogResponder([this](TMessageDialog& d) {
-        m_messages << d.Text();
-        for (QAbstractButton* b : d.Buttons())
-            if (b->text().remove(QLatin1Char('&')) == m_answer) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
-        QTest::mouseClick(d.Buttons().first(), Qt::LeftButton);
-    });
+    m_answers.Install();
 }
 
 void TstDlgSollStd::cleanupTestCase()
 {
-    SetMessageDialogResponder(nullptr);
+    TMasterdataAnswers::Uninstall();
 }
 
 void TstDlgSollStd::init()
 {
     ExecSql(m_tdb.db(), "DELETE FROM MaSoll");
-    m_messages.clear();
-    m_answer.clear();
+    m_answers.Clear();
     m_okCalls = 0;
     m_dlg = TDialogSollStdAuftragSum::Open(QStringLiteral("P1"), [this] { ++m_okCalls; });
     QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
@@ -192,7 +181,7 @@ void TstDlgSollStd::addButtonNeedsOneHeader()
     QCOMPARE(m_dlg->BtnAdd->toolTip().isEmpty(), false);
     m_dlg->GridMa->selectRow(dssRowOf(m_dlg->GridMa, QStringLiteral("AB")));
     QTest::mouseClick(m_dlg->BtnAdd, Qt::LeftButton);
-    QCOMPARE(m_messages.size(), 1);  // 5502: nothing expanded
+    QCOMPARE(m_answers.Messages.size(), 1);  // 5502: nothing expanded
     m_dlg->FrameTl->vst->expand(headerIndex(m_dlg->FrameTl, 1));
     QTest::mouseClick(m_dlg->BtnAdd, Qt::LeftButton);
     QCOMPARE(m_dlg->FrameTl->SollStdList()->FindHeader(QStringLiteral("LP2"))->AnzMa(), 1);
@@ -200,7 +189,7 @@ void TstDlgSollStd::addButtonNeedsOneHeader()
     m_dlg->FrameTl->vst->clearSelection();
     m_dlg->FrameTl->vst->setCurrentIndex(QModelIndex());
     QTest::mouseClick(m_dlg->BtnAdd, Qt::LeftButton);
-    QCOMPARE(m_messages.size(), 2);  // two expanded, none selected
+    QCOMPARE(m_answers.Messages.size(), 2);  // two expanded, none selected
 }
 
 void TstDlgSollStd::wholeProjectAsks_data()
@@ -220,19 +209,19 @@ void TstDlgSollStd::wholeProjectAsks()
     QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
     m_dlg = TDialogSollStdAuftragSum::Open(QStringLiteral("P1"), {});
     QVERIFY(!m_dlg->FrameTl->VerteilungErlaubt());
-    m_answer = answer;
+    m_answers.Answer = answer;
     dropOn(m_dlg->FrameGesamt, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
     dropOn(m_dlg->FrameGesamt, 0, m_dlg->GridGrp, QStringLiteral("ING"), true);
     TMultiRecHeader* lp1 = m_dlg->FrameTl->SollStdList()->FindHeader(QStringLiteral("LP1"));
     QFETCH(int, lp1Count);
     QCOMPARE(lp1->AnzMa(), lp1Count);
-    QCOMPARE(m_messages.size(), answer == QLatin1String("Ja") ? 1 : 2);  // Yes frees the distribution
+    QCOMPARE(m_answers.Messages.size(), answer == QLatin1String("Ja") ? 1 : 2);  // Yes frees the distribution
 }
 
 void TstDlgSollStd::okSaves()
 {
     dropOn(m_dlg->FrameGesamt, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_answers.Messages.isEmpty());
     QTest::mouseClick(m_dlg->BtnOK, Qt::LeftButton);
     QCOMPARE(m_okCalls, 1);
     QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
@@ -252,8 +241,8 @@ void TstDlgSollStd::okRefusedWithoutMaSoll()
     m_dlg = TDialogSollStdAuftragSum::Open(QStringLiteral("P1"), [this] { ++m_okCalls; });
     dropOn(m_dlg->FrameGesamt, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
     QTest::mouseClick(m_dlg->BtnOK, Qt::LeftButton);
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY(m_messages.first().contains(QStringLiteral("MaSoll")));
+    QCOMPARE(m_answers.Messages.size(), 1);
+    QVERIFY(m_answers.Messages.first().contains(QStringLiteral("MaSoll")));
     QCOMPARE(m_okCalls, 0);
     QCOMPARE(TDialogSollStdAuftragSum::Instance(), m_dlg);  // stays open, nothing lost
 }

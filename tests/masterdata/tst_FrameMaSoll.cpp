@@ -3,7 +3,7 @@
 #include "FrameMaSoll.h"
 #include "FrameSollStd.h"
 #include "MemTable.h"
-#include "MessageDialog.h"
+#include "MasterdataAnswers.h"
 #include "MyJvDBGrid.h"
 #include "SchemaTables.h"
 #include "SqlExec.h"
@@ -47,8 +47,7 @@ private Q_SLOTS:
 private:
     TestDatabase m_tdb;
     std::unique_ptr<TFrameMaSollStd> m_page;
-    QStringList m_messages;
-    QString m_answer;
+    TMasterdataAnswers m_answers;
 };
 
 void TstFrameMaSoll::initTestCase()
@@ -58,22 +57,13 @@ void TstFrameMaSoll::initTestCase()
         for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(m_tdb.db(), s);
     ExecSql(m_tdb.db(), "INSERT INTO Kostenstellen (NR, Kuerzel) VALUES ('001', 'AB'), ('002', 'CD')");
-    InstallMessageDialog();
-    SetMessageDialogResponder([this](TMessageDialog& d) {
-        m_messages << d.Text();
-        for (QAbstractButton* b : d.Buttons())
-            if (b->text().remove(QLatin1Char('&')) == m_answer) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
-        QTest::mouseClick(d.Buttons().first(), Qt::LeftButton);
-    });
+    m_answers.Install();
 }
 
 void TstFrameMaSoll::cleanupTestCase()
 {
     m_page.reset();
-    SetMessageDialogResponder(nullptr);
+    TMasterdataAnswers::Uninstall();
 }
 
 void TstFrameMaSoll::init()
@@ -85,8 +75,7 @@ void TstFrameMaSoll::init()
     ExecSql(db, "INSERT INTO MaSoll (PROJ_NR, NR, TEILLEIST, SollStd) VALUES ('P1', '001', 'LP1', 10), "
                 "('P1', '002', 'LP2', 4), ('P2', '001', 'LP1', 99)");
     ExecSql(db, "INSERT INTO MaSoll (PROJ_NR, PERSGRP, TEILLEIST, SollStd) VALUES ('P1', 'ING', 'LP1', 5)");
-    m_messages.clear();
-    m_answer.clear();
+    m_answers.Clear();
     m_page = std::make_unique<TFrameMaSollStd>();
     m_page->resize(800, 300);
     m_page->SetRecht(0);
@@ -120,7 +109,7 @@ void TstFrameMaSoll::postMoveDelete()
     QCOMPARE(m.FieldValue(QStringLiteral("NR")).toString(), QStringLiteral("002"));
     QCOMPARE(fmsTlSoll(db, "LP1").toDouble(), 7.5);
 
-    m_answer = QStringLiteral("Ja");
+    m_answers.Answer = QStringLiteral("Ja");
     m_page->Grid->tbbDelete->trigger();
     QCOMPARE(fmsTlSoll(db, "LP1").toDouble(), 5.0);
     QCOMPARE(afterPost, 3);
@@ -128,11 +117,11 @@ void TstFrameMaSoll::postMoveDelete()
 
 void TstFrameMaSoll::deleteAnsweredNo()
 {
-    m_answer = QStringLiteral("Nein");
+    m_answers.Answer = QStringLiteral("Nein");
     m_page->Grid->tbbDelete->trigger();
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY(m_messages.first().contains(QStringLiteral("ING")));
-    QVERIFY(m_messages.first().contains(QStringLiteral("LP1")));
+    QCOMPARE(m_answers.Messages.size(), 1);
+    QVERIFY(m_answers.Messages.first().contains(QStringLiteral("ING")));
+    QVERIFY(m_answers.Messages.first().contains(QStringLiteral("LP1")));
     QCOMPARE(m_page->Grid->MemTable().RecordCount(), 3);
 }
 
@@ -185,7 +174,7 @@ void TstFrameMaSoll::resPlanBox()
     QTest::mouseClick(dlg->BtnOK, Qt::LeftButton);
     QCOMPARE(dlgOk, 2);
     QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_answers.Messages.isEmpty());
 }
 
 void TstFrameMaSoll::estimator()

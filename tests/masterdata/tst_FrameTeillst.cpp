@@ -2,7 +2,7 @@
 #include "DBNaviGrid.h"
 #include "FrameTeillst.h"
 #include "MemTable.h"
-#include "MessageDialog.h"
+#include "MasterdataAnswers.h"
 #include "MyJvDBGrid.h"
 #include "SchemaTables.h"
 #include "SqlExec.h"
@@ -50,8 +50,7 @@ private:
 
     TestDatabase m_tdb;
     std::unique_ptr<TFrameTeilleistungen> m_page;
-    QStringList m_messages;
-    QString m_answer;  // the button text the message box gets
+    TMasterdataAnswers m_answers;
 };
 
 void TstFrameTeillst::initTestCase()
@@ -60,22 +59,13 @@ void TstFrameTeillst::initTestCase()
     for (const char* name : {"Projekte", "Teilleistungen", "Zeiten", "StdTlGruppen", "StdTl"})
         for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(m_tdb.db(), s);
-    InstallMessageDialog();
-    SetMessageDialogResponder([this](TMessageDialog& d) {
-        m_messages << d.Text();
-        for (QAbstractButton* b : d.Buttons())
-            if (b->text().remove(QLatin1Char('&')) == m_answer) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
-        QTest::mouseClick(d.Buttons().first(), Qt::LeftButton);
-    });
+    m_answers.Install();
 }
 
 void TstFrameTeillst::cleanupTestCase()
 {
     m_page.reset();
-    SetMessageDialogResponder(nullptr);
+    TMasterdataAnswers::Uninstall();
 }
 
 void TstFrameTeillst::init()
@@ -94,8 +84,7 @@ void TstFrameTeillst::init()
     ExecSql(db, "INSERT INTO StdTlGruppen (Gruppe, BEZEICH) VALUES ('HOC', 'Hochbau'), ('TIE', 'Tiefbau')");
     ExecSql(db, "INSERT INTO StdTl (Gruppe, KUERZEL, BEZEICH) VALUES ('HOC', 'LP1', 'Grundlagen'), "
                 "('HOC', 'LP4', 'Ausführung'), ('TIE', 'T1', 'Tief')");
-    m_messages.clear();
-    m_answer.clear();
+    m_answers.Clear();
     m_page = std::make_unique<TFrameTeilleistungen>();
     m_page->Work().Upload = [](const QString&, const QString&, const QString&) { return true; };
     m_page->Work().Remove = [](const QString&, const QString&) { return true; };
@@ -129,12 +118,12 @@ void TstFrameTeillst::toggleOncePerRow()
 
 void TstFrameTeillst::deleteAnsweredNo()
 {
-    m_answer = QStringLiteral("Nein");
+    m_answers.Answer = QStringLiteral("Nein");
     m_page->Grid->tbbDelete->trigger();
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY(m_messages.first().contains(QStringLiteral("Grundlagen")));
+    QCOMPARE(m_answers.Messages.size(), 1);
+    QVERIFY(m_answers.Messages.first().contains(QStringLiteral("Grundlagen")));
     QCOMPARE(m_page->Grid->MemTable().RecordCount(), 3);
-    m_answer = QStringLiteral("Ja");
+    m_answers.Answer = QStringLiteral("Ja");
     m_page->Grid->tbbDelete->trigger();
     QCOMPARE(m_page->Grid->MemTable().RecordCount(), 2);
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT COUNT(*) FROM Teilleistungen WHERE PROJ_NR = 'P1'"), QStringLiteral("2"));
@@ -215,7 +204,7 @@ void TstFrameTeillst::standardFromPicker()
 
     QTest::mouseClick(m_page->BtnAlleAus, Qt::LeftButton);
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT COUNT(*) FROM Teilleistungen WHERE InPopup"), QStringLiteral("1"));  // P2's
-    m_answer = QStringLiteral("Ja");
+    m_answers.Answer = QStringLiteral("Ja");
     QTest::mouseClick(m_page->BtnAuftrSum, Qt::LeftButton);
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT AUFTR_SUM FROM Projekte WHERE PROJ_NR = 'P1'").toDouble(), 4000.0);
 }

@@ -6,7 +6,7 @@
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "ShellMsg.h"
-#include "Sprache.h"
+#include "TeilleistungenWork.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,13 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString maSollText(int nr, const char* fallback)
-{
-    const TSprachStringsTxt* strings = SprachStrings();
-    const QString text = strings ? strings->LoadStr(nr) : QString();
-    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
-}
 
 template <class W>
 W* maSollControl(W* w, const char* name)
@@ -149,7 +142,7 @@ TFrameMaSollStd::TFrameMaSollStd(QWidget* parent) : QWidget(parent)
     Grid->OnSetDeleteMsg = [this] {
         const TMemTable& m = Grid->MemTable();
         const QString grp = m.FieldValue(QStringLiteral("PERSGRP")).toString();
-        Grid->DeleteMsg = maSollText(2325, "Sollen die Budget-Stunden von \"%s\" für die Teilleistung \"%s\" gelöscht werden?");
+        Grid->DeleteMsg = MasterdataText(2325, "Sollen die Budget-Stunden von \"%s\" für die Teilleistung \"%s\" gelöscht werden?");
         Grid->DeleteMsg.replace(Grid->DeleteMsg.indexOf(QLatin1String("%s")), 2,
                                 grp.isEmpty() ? m.FieldValue(QStringLiteral("Kuerzel")).toString() : grp);
         Grid->DeleteMsg.replace(Grid->DeleteMsg.indexOf(QLatin1String("%s")), 2, m.FieldValue(QStringLiteral("TEILLEIST")).toString());

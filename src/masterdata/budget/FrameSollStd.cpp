@@ -4,9 +4,9 @@
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
 #include "ShellMsg.h"
-#include "Sprache.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "TeilleistungenWork.h"
 #include "VarodanError.h"
 #include "VstGridModel.h"
 
@@ -25,13 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString sollStdDlgText(int nr, const char* fallback)
-{
-    const TSprachStringsTxt* strings = SprachStrings();
-    const QString text = strings ? strings->LoadStr(nr) : QString();
-    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
-}
 
 // Percentages above 100.05 in bold red; editing stays with the tree's own editor link.
 class TSollStdPrzDelegate final : public QStyledItemDelegate {
@@ -455,8 +448,8 @@ TDialogSollStdAuftragSum::TDialogSollStdAuftragSum(const QString& prjNr, std::fu
 void TDialogSollStdAuftragSum::updateAddHint()
 {
     BtnAdd->setToolTip(PageTrees->currentWidget() == FrameGesamt
-                           ? sollStdDlgText(5500, "Mitarbeiter / Personalgruppe dem Gesamtprojekt hinzufügen")
-                           : sollStdDlgText(5501, "Mitarbeiter / Personalgruppe der Teilleistung hinzufügen"));
+                           ? MasterdataText(5500, "Mitarbeiter / Personalgruppe dem Gesamtprojekt hinzufügen")
+                           : MasterdataText(5501, "Mitarbeiter / Personalgruppe der Teilleistung hinzufügen"));
 }
 
 std::unique_ptr<QMimeData> TDialogSollStdAuftragSum::MimeOf(QTableWidget* grid, int row, bool group)
@@ -486,7 +479,7 @@ void TDialogSollStdAuftragSum::AddByButton()
     }
     TMultiRecHeader* target = SollStdAddZiel(FrameTl->ExpandedHeaders(), FrameTl->HeaderOf(FrameTl->SelectedRecord()));
     if (!target) {
-        ShowMessageDlg(sollStdDlgText(5502, "Bitte zuerst eine Teilleistung aufklappen oder auswählen."), mtInformation,
+        ShowMessageDlg(MasterdataText(5502, "Bitte zuerst eine Teilleistung aufklappen oder auswählen."), mtInformation,
                        mbOK);
         return;
     }
@@ -496,7 +489,7 @@ void TDialogSollStdAuftragSum::AddByButton()
 void TDialogSollStdAuftragSum::gesamtChanged()
 {
     if (!FrameTl->VerteilungErlaubt()
-        && AskYesNo(sollStdDlgText(5503, "Die Budget-Stunden der Teilleistungen werden überschrieben. Fortfahren?"), 0)
+        && AskYesNo(MasterdataText(5503, "Die Budget-Stunden der Teilleistungen werden überschrieben. Fortfahren?"), 0)
                != mrYes)
         return;
     FrameTl->GesamtstundenVerteilen(*FrameGesamt);

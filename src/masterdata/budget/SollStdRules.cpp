@@ -2,9 +2,9 @@
 
 #include "ConnectionFactory.h"
 #include "GlobalLookups.h"
-#include "Sprache.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "TeilleistungenWork.h"
 #include "Transaction.h"
 #include "VarodanError.h"
 
@@ -26,11 +26,8 @@ void refuseWithoutMaSoll(const QSqlDatabase& db)
 {
     if (SqlDialect::of(db).tableExists(db, maSollTable()))
         return;
-    const TSprachStringsTxt* strings = SprachStrings();
-    QString text = strings ? strings->LoadStr(kMaSollNoTableText) : QString();
-    if (text.isEmpty())
-        text = QStringLiteral("Die Budgetstunden können in dieser Datenbank nicht gespeichert werden "
-                              "(die Tabelle \"%s\" fehlt).");
+    QString text = MasterdataText(kMaSollNoTableText, "Die Budgetstunden können in dieser Datenbank nicht "
+                                                      "gespeichert werden (die Tabelle \"%s\" fehlt).");
     throw VarodanError(text.replace(QLatin1String("%s"), maSollTable()), kMaSollNoTableText);
 }
 

@@ -5,7 +5,6 @@
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "ShellMsg.h"
-#include "Sprache.h"
 #include "VarodanError.h"
 
 #include <QAction>
@@ -26,13 +25,6 @@
 namespace {
 
 const QString kTlInsert = QStringLiteral("@@@INSERT");
-
-QString tlPageText(int nr, const char* fallback)
-{
-    const TSprachStringsTxt* strings = SprachStrings();
-    const QString text = strings ? strings->LoadStr(nr) : QString();
-    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
-}
 
 QPushButton* tlButton(QWidget* parent, const QString& text, const char* name)
 {
@@ -187,7 +179,7 @@ TFrameTeilleistungen::TFrameTeilleistungen(QWidget* parent) : QWidget(parent)
     mem.AfterDelete = [this] { updateNavButtons(); };
     mem.AfterScroll = [this] { afterScroll(); };
     Grid->OnSetDeleteMsg = [this] {
-        Grid->DeleteMsg = tlPageText(2324, "Soll die Teilleistung \"%s\" gelöscht werden?")
+        Grid->DeleteMsg = MasterdataText(2324, "Soll die Teilleistung \"%s\" gelöscht werden?")
                               .replace(QLatin1String("%s"), Grid->MemTable().FieldValue(QStringLiteral("BEZEICH")).toString());
     };
     connect(Grid->DBGrid->model(), &QAbstractItemModel::dataChanged, this, [this] { coupleValues(); });
@@ -213,7 +205,7 @@ void TFrameTeilleistungen::buildFields()
     Grid->DBGrid->MySetTitleRowHeight(2 * Grid->DBGrid->fontMetrics().height() + 6);
     Grid->DBGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     const int popup = Grid->FieldByName(QStringLiteral("InPopup"));
-    Grid->DBGrid->model()->setHeaderData(popup, Qt::Horizontal, tlPageText(2410, "In Auswahllisten anbieten"),
+    Grid->DBGrid->model()->setHeaderData(popup, Qt::Horizontal, MasterdataText(2410, "In Auswahllisten anbieten"),
                                          Qt::ToolTipRole);
 }
 
@@ -383,7 +375,7 @@ void TFrameTeilleistungen::AuftragssummeAnpassen()
 {
     if (Grid->MemTable().IsEmpty() || !Grid->Post())
         return;
-    if (AskYesNo(tlPageText(2409, "Soll die Auftragssumme des Projekts aus den Teilleistungen übernommen werden?"), 0)
+    if (AskYesNo(MasterdataText(2409, "Soll die Auftragssumme des Projekts aus den Teilleistungen übernommen werden?"), 0)
         != mrYes)
         return;
     try {

@@ -22,13 +22,6 @@ std::atomic<bool> gStdSatzOption{false};
 constexpr int kTlRenameFailedText = 9937;
 constexpr int kTlKeyTakenText = 9938;
 
-QString tlText(int nr, const char* fallback)
-{
-    const TSprachStringsTxt* strings = SprachStrings();
-    const QString text = strings ? strings->LoadStr(nr) : QString();
-    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
-}
-
 QVariant tlNumber(const QVariant& v)
 {
     return v.isNull() ? QVariant(QMetaType::fromType<double>()) : QVariant(v.toDouble());
@@ -40,6 +33,13 @@ bool tlHasTable(const QSqlDatabase& db, const QString& table)
 }
 
 }  // namespace
+
+QString MasterdataText(int nr, const char* fallback)
+{
+    const TSprachStringsTxt* strings = SprachStrings();
+    const QString text = strings ? strings->LoadStr(nr) : QString();
+    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
+}
 
 bool StdSatzOptionOn()
 {
@@ -161,11 +161,11 @@ void TTeilleistungenWork::Post(TTeilleistung& row, const QString& tlAlt)
                                 {{QStringLiteral(":prj"), m_prjNr}, {QStringLiteral(":krz"), row.Kuerzel},
                                  {QStringLiteral(":id"), row.ID}});
         if (q.next() && q.value(0).toLongLong() > 0)
-            throw VarodanError(tlText(kTlKeyTakenText, "Das Kürzel \"%s\" gibt es in diesem Projekt schon.")
+            throw VarodanError(MasterdataText(kTlKeyTakenText, "Das Kürzel \"%s\" gibt es in diesem Projekt schon.")
                                    .replace(QLatin1String("%s"), row.Kuerzel),
                                kTlKeyTakenText);
         if (!insert && tlAlt != row.Kuerzel && !TeilleistungUmbenennen(m_prjNr, tlAlt, row.Kuerzel))
-            throw VarodanError(tlText(kTlRenameFailedText, "Die Teilleistung konnte nicht umbenannt werden."),
+            throw VarodanError(MasterdataText(kTlRenameFailedText, "Die Teilleistung konnte nicht umbenannt werden."),
                                kTlRenameFailedText);
         const SqlBinds binds = {{QStringLiteral(":prj"), m_prjNr},
                                 {QStringLiteral(":krz"), row.Kuerzel},

@@ -7,6 +7,9 @@
 
 #include <functional>
 
+// Language text nr, or the German fallback when the program has none loaded (or lacks it).
+QString MasterdataText(int nr, const char* fallback);
+
 // The hourly-rate option: order sum, rate and budget hours of a partial service follow each
 // other while it is on. Process-wide, off at every start.
 bool StdSatzOptionOn();
