@@ -1,0 +1,103 @@
+#pragma once
+
+#include "TeilleistungenWork.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QListWidget;
+class QMimeData;
+class QPushButton;
+class QTableWidget;
+class TDBNaviGrid;
+
+// The group picker: standard groups with check boxes on the left, the standard partial services
+// of the ticked groups on the right. Its value is the ticked keys, quoted and comma separated.
+class TPopUpFormWahlStdTlGruppe2 final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPopUpFormWahlStdTlGruppe2(QWidget* parent = nullptr);
+
+    // Ticks the groups named in the value (not counted as user changes) and loads the list.
+    void SetValue(const QString& value);
+    QString Value() const { return TlGruppenWert(m_checked); }
+
+    QTableWidget* GridGruppen = nullptr;
+    QListWidget* ListStdTl = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QPushButton* BtnAbbruch = nullptr;
+
+private:
+    void groupToggled(int row);
+    void loadStdTl();
+
+    QStringList m_checked;
+    bool m_setting = false;
+};
+
+// The partial services of one project: the rows in a navigator grid written through by ID,
+// the order-sum/rate/hours coupling, renames through the time entries, standard partial
+// services from groups, the roll-up into the project and appointments dropped on a row.
+class TFrameTeilleistungen final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrameTeilleistungen(QWidget* parent = nullptr);
+    ~TFrameTeilleistungen() override;
+
+    TDBNaviGrid* Grid = nullptr;
+    QPushButton* BtnStdTl = nullptr;
+    QPushButton* BtnAlleEin = nullptr;
+    QPushButton* BtnAlleAus = nullptr;
+    QPushButton* BtnAuftrSum = nullptr;
+
+    // 0 full, 1 read only, 2 none, 3 full without order sum, 4 read only without order sum.
+    void SetRecht(int level);
+    int Recht() const { return m_recht; }
+    // Applies the right level and the hourly-rate option to the controls.
+    void Init();
+    // Shows the project's rows; a fee-scale project cannot roll up its order sum.
+    void GetTeillstg(const QString& prjNr, const QVariant& auftrArt = {}, const QVariant& hoaiPara = {});
+    void refresh();
+    TTeilleistungenWork& Work() { return *m_work; }
+
+    // Told the current row's key after each scroll (not while the project changes).
+    std::function<void(const QString& kuerzel)> OnTlLink;
+    // After the roll-up wrote the project (the host reloads it).
+    std::function<void()> OnProjektGeaendert;
+    // Dropped appointments: whether the data is accepted, and the booking on the row's partial
+    // service (true when something was booked).
+    std::function<bool(const QMimeData* data)> DropAccepts;
+    std::function<bool(const QMimeData* data, const QString& prjNr, const QString& kuerzel)> DropBook;
+    // After a drop booked something (the calendar reloads when open).
+    std::function<void()> OnDropBooked;
+    // The group picker before it is shown (tests answer it).
+    std::function<void(TPopUpFormWahlStdTlGruppe2&)> OnGruppenPicker;
+
+    void StdTeilleistungenAnlegen();
+    void AlleInPopup(bool on);
+    void AuftragssummeAnpassen();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildFields();
+    void beforePost();
+    void coupleValues();
+    void afterScroll();
+    void updateNavButtons();
+    void takeSnapshot();
+    bool handleDrop(QEvent* event);
+
+    std::unique_ptr<TTeilleistungenWork> m_work;
+    int m_recht = 0;
+    QString m_tlAlt;
+    qint64 m_postedId = -1;
+    bool m_doSendTlLink = true;
+    bool m_doStdSatzChange = true;
+    bool m_toggleGuard = true;
+    TTlWerte m_snapshot;
+};

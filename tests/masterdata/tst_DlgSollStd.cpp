@@ -1,0 +1,262 @@
+// The budget-hours dialog and its distribution trees under real clicks and drops.
+#include "FrameSollStd.h"
+#include "MasterdataAnswers.h"
+#include "MyVirtualStringTree.h"
+#include "SchemaTables.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "VstGridModel.h"
+
+#include <QAbstractButton>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+QString dssRows(const QSqlDatabase& db)
+{
+    QStringList out;
+    QSqlQuery q = ExecQuery(db, "SELECT TEILLEIST, COALESCE(NR, ''), COALESCE(PERSGRP, ''), SollStd FROM MaSoll "
+                                "ORDER BY TEILLEIST, NR, PERSGRP");
+    while (q.next())
+        out << QStringLiteral("%1:%2%3:%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                QString::number(q.value(3).toDouble()));
+    return out.join(QLatin1Char(' '));
+}
+
+int dssRowOf(QTableWidget* grid, const QString& key)
+{
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 0)->text() == key)
+            return r;
+    return -1;
+}
+
+}  // namespace
+
+class TstDlgSollStd : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void secondOpenSameDialog();
+    void dropOntoHeader();
+    void percentEdit();
+    void addButtonNeedsOneHeader();
+    void wholeProjectAsks_data();
+    void wholeProjectAsks();
+    void okSaves();
+    void okRefusedWithoutMaSoll();
+    void screenshot();
+
+private:
+    void dropOn(TFrameSollStunden* frame, int headerRow, QTableWidget* grid, const QString& key, bool group);
+    QModelIndex headerIndex(TFrameSollStunden* frame, int row, int column = 0) const;
+
+    TestDatabase m_tdb;
+    TDialogSollStdAuftragSum* m_dlg = nullptr;
+    TMasterdataAnswers m_answers;
+    int m_okCalls = 0;
+};
+
+void TstDlgSollStd::initTestCase()
+{
+    VARODAN_CREATE_TEST_DB(m_tdb);
+    for (const char* name : {"Projekte", "Teilleistungen", "Kostenstellen", "MaSoll", "PersGrp", "PersGrpMa", "StdSatzHistory"})
+        for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
+            ExecSql(m_tdb.db(), s);
+    const QSqlDatabase db = m_tdb.db();
+    ExecSql(db, "INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, AUFTR_SUM) VALUES ('P1', 'Neubau', 3000)");
+    ExecSql(db, "INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, AUFTR_SUM) VALUES ('P1', 'LP1', 1000), ('P1', 'LP2', 2000)");
+    for (const auto& [nr, krz, name] : {std::tuple{"001", "AB", "Anna Berg"}, {"002", "CD", "Carl Dorn"}})
+        ExecQuery(db, "INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal) VALUES (:n, :k, :b, :p)",
+                  {{":n", nr}, {":k", krz}, {":b", name}, {":p", true}});
+    ExecSql(db, "INSERT INTO StdSatzHistory (NR, KOST_EIN) VALUES ('001', 50), ('002', 100)");
+    ExecSql(db, "INSERT INTO PersGrp (Kuerzel, BEZEICH) VALUES ('ING', 'Ingenieure')");
+    ExecSql(db, "INSERT INTO PersGrpMa (GrpKuerzel, MaKuerzel) VALUES ('ING', 'AB'), ('ING', 'CD')");
+    m_answers.Install();
+}
+
+void TstDlgSollStd::cleanupTestCase()
+{
+    TMasterdataAnswers::Uninstall();
+}
+
+void TstDlgSollStd::init()
+{
+    ExecSql(m_tdb.db(), "DELETE FROM MaSoll");
+    m_answers.Clear();
+    m_okCalls = 0;
+    m_dlg = TDialogSollStdAuftragSum::Open(QStringLiteral("P1"), [this] { ++m_okCalls; });
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+}
+
+void TstDlgSollStd::cleanup()
+{
+    if (TDialogSollStdAuftragSum::Instance())
+        TDialogSollStdAuftragSum::Instance()->close();
+    QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
+}
+
+QModelIndex TstDlgSollStd::headerIndex(TFrameSollStunden* frame, int row, int column) const
+{
+    return frame->Model()->index(row, column);
+}
+
+void TstDlgSollStd::dropOn(TFrameSollStunden* frame, int headerRow, QTableWidget* grid, const QString& key, bool group)
+{
+    m_dlg->PageTrees->setCurrentWidget(frame);
+    const QPoint at = frame->vst->visualRect(headerIndex(frame, headerRow, 1)).center();
+    const std::unique_ptr<QMimeData> data = TDialogSollStdAuftragSum::MimeOf(grid, dssRowOf(grid, key), group);
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(frame->vst->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(frame->vst->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+}
+
+void TstDlgSollStd::secondOpenSameDialog()
+{
+    QCOMPARE(TDialogSollStdAuftragSum::Open(QStringLiteral("P1"), {}), m_dlg);
+    QVERIFY(!m_dlg->isModal());
+    QCOMPARE(m_dlg->PageTrees->currentWidget(), m_dlg->FrameGesamt);
+}
+
+void TstDlgSollStd::dropOntoHeader()
+{
+    TMultiRecHeader* lp1 = m_dlg->FrameTl->SollStdList()->FindHeader(QStringLiteral("LP1"));
+    dropOn(m_dlg->FrameTl, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
+    QCOMPARE(lp1->AnzMa(), 1);
+    QCOMPARE(lp1->MaList().front()->Prz, 100.0);
+    QCOMPARE(lp1->MaList().front()->Std, 20.0);  // 1000 at 50
+    dropOn(m_dlg->FrameTl, 0, m_dlg->GridGrp, QStringLiteral("ING"), true);
+    QCOMPARE(lp1->AnzMa(), 2);
+    QCOMPARE(lp1->MaList().at(1)->ItemTyp, 1);
+    QCOMPARE(lp1->MaList().at(1)->StdSatz, 75.0);
+    QCOMPARE(lp1->MaList().at(1)->Prz, 50.0);
+    QCOMPARE(lp1->MaList().front()->Prz, 50.0);
+    QVERIFY(m_dlg->FrameTl->vst->isExpanded(headerIndex(m_dlg->FrameTl, 0)));
+    // Sum rows take nothing.
+    const QModelIndex sumRow = m_dlg->FrameTl->Model()->index(3, 1, headerIndex(m_dlg->FrameTl, 0));
+    QVERIFY(!m_dlg->FrameTl->DropTarget(m_dlg->FrameTl->vst->visualRect(sumRow).center()));
+    // Removing the selected item recomputes the header.
+    m_dlg->FrameTl->vst->setCurrentIndex(m_dlg->FrameTl->Model()->index(0, 1, headerIndex(m_dlg->FrameTl, 0)));
+    QTest::mouseClick(m_dlg->BtnRemove, Qt::LeftButton);
+    QCOMPARE(lp1->AnzMa(), 1);
+    QCOMPARE(lp1->Summe()->Prz, 50.0);
+}
+
+void TstDlgSollStd::percentEdit()
+{
+    TMultiRecHeader* lp2 = m_dlg->FrameTl->SollStdList()->FindHeader(QStringLiteral("LP2"));
+    dropOn(m_dlg->FrameTl, 1, m_dlg->GridMa, QStringLiteral("CD"), false);
+    TFrameSollStunden* f = m_dlg->FrameTl;
+    const QModelIndex prz = f->Model()->index(0, 2, headerIndex(f, 1));
+    f->vst->setCurrentIndex(prz);
+    f->vst->setFocus();
+    QTest::keyClick(f->vst, Qt::Key_1);  // starts the editor
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("150"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(lp2->MaList().front()->Prz, 150.0);
+    QCOMPARE(lp2->MaList().front()->Std, 30.0);  // 3000 at 100
+    QCOMPARE(lp2->Summe()->Prz, 150.0);
+    QVERIFY(SollStdPrzZuHoch(lp2->Summe()->Prz));
+}
+
+void TstDlgSollStd::addButtonNeedsOneHeader()
+{
+    m_dlg->PageTrees->setCurrentWidget(m_dlg->FrameTl);
+    QCOMPARE(m_dlg->BtnAdd->toolTip().isEmpty(), false);
+    m_dlg->GridMa->selectRow(dssRowOf(m_dlg->GridMa, QStringLiteral("AB")));
+    QTest::mouseClick(m_dlg->BtnAdd, Qt::LeftButton);
+    QCOMPARE(m_answers.Messages.size(), 1);  // 5502: nothing expanded
+    m_dlg->FrameTl->vst->expand(headerIndex(m_dlg->FrameTl, 1));
+    QTest::mouseClick(m_dlg->BtnAdd, Qt::LeftButton);
+    QCOMPARE(m_dlg->FrameTl->SollStdList()->FindHeader(QStringLiteral("LP2"))->AnzMa(), 1);
+    m_dlg->FrameTl->vst->expand(headerIndex(m_dlg->FrameTl, 0));
+    m_dlg->FrameTl->vst->clearSelection();
+    m_dlg->FrameTl->vst->setCurrentIndex(QModelIndex());
+    QTest::mouseClick(m_dlg->BtnAdd, Qt::LeftButton);
+    QCOMPARE(m_answers.Messages.size(), 2);  // two expanded, none selected
+}
+
+void TstDlgSollStd::wholeProjectAsks_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("lp1Count");
+    QTest::newRow("No keeps the partial services") << "Nein" << 1;
+    QTest::newRow("Yes copies the whole project") << "Ja" << 2;
+}
+
+void TstDlgSollStd::wholeProjectAsks()
+{
+    QFETCH(QString, answer);
+    // A stored row: free distribution is over.
+    ExecSql(m_tdb.db(), "INSERT INTO MaSoll (PROJ_NR, NR, TEILLEIST, SollStd) VALUES ('P1', '002', 'LP1', 3)");
+    m_dlg->close();
+    QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
+    m_dlg = TDialogSollStdAuftragSum::Open(QStringLiteral("P1"), {});
+    QVERIFY(!m_dlg->FrameTl->VerteilungErlaubt());
+    m_answers.Answer = answer;
+    dropOn(m_dlg->FrameGesamt, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
+    dropOn(m_dlg->FrameGesamt, 0, m_dlg->GridGrp, QStringLiteral("ING"), true);
+    TMultiRecHeader* lp1 = m_dlg->FrameTl->SollStdList()->FindHeader(QStringLiteral("LP1"));
+    QFETCH(int, lp1Count);
+    QCOMPARE(lp1->AnzMa(), lp1Count);
+    QCOMPARE(m_answers.Messages.size(), answer == QLatin1String("Ja") ? 1 : 2);  // Yes frees the distribution
+}
+
+void TstDlgSollStd::okSaves()
+{
+    dropOn(m_dlg->FrameGesamt, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
+    QVERIFY(m_answers.Messages.isEmpty());
+    QTest::mouseClick(m_dlg->BtnOK, Qt::LeftButton);
+    QCOMPARE(m_okCalls, 1);
+    QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
+    QCOMPARE(dssRows(m_tdb.db()), QStringLiteral("LP1:001:20 LP2:001:40"));
+}
+
+void TstDlgSollStd::okRefusedWithoutMaSoll()
+{
+    const QSqlDatabase db = m_tdb.db();
+    ExecSql(db, "DROP TABLE MaSoll");
+    auto restore = qScopeGuard([&] {
+        for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QStringLiteral("MaSoll")), false))
+            ExecSql(db, s);
+    });
+    m_dlg->close();
+    QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
+    m_dlg = TDialogSollStdAuftragSum::Open(QStringLiteral("P1"), [this] { ++m_okCalls; });
+    dropOn(m_dlg->FrameGesamt, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
+    QTest::mouseClick(m_dlg->BtnOK, Qt::LeftButton);
+    QCOMPARE(m_answers.Messages.size(), 1);
+    QVERIFY(m_answers.Messages.first().contains(QStringLiteral("MaSoll")));
+    QCOMPARE(m_okCalls, 0);
+    QCOMPARE(TDialogSollStdAuftragSum::Instance(), m_dlg);  // stays open, nothing lost
+}
+
+void TstDlgSollStd::screenshot()
+{
+    dropOn(m_dlg->FrameTl, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
+    dropOn(m_dlg->FrameTl, 0, m_dlg->GridMa, QStringLiteral("CD"), false);
+    dropOn(m_dlg->FrameTl, 1, m_dlg->GridGrp, QStringLiteral("ING"), true);
+    const QString dir = qEnvironmentVariable("VARODAN_SHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("VARODAN_SHOT_DIR not set");
+    QVERIFY(m_dlg->grab().save(dir + QStringLiteral("/budgetdialog.png")));
+}
+
+VARODAN_TEST_MAIN(TstDlgSollStd)
+#include "tst_DlgSollStd.moc"

@@ -1,0 +1,213 @@
+// The budget-hours page and the remaining-hours estimator under real clicks.
+#include "DBNaviGrid.h"
+#include "FrameMaSoll.h"
+#include "FrameSollStd.h"
+#include "MemTable.h"
+#include "MasterdataAnswers.h"
+#include "MyJvDBGrid.h"
+#include "SchemaTables.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+QVariant fmsTlSoll(const QSqlDatabase& db, const QString& tl)
+{
+    QSqlQuery q = ExecQuery(db, "SELECT SollStd FROM Teilleistungen WHERE PROJ_NR = 'P1' AND KUERZEL = :k", {{":k", tl}});
+    return q.next() ? q.value(0) : QVariant(QStringLiteral("no row"));
+}
+
+}  // namespace
+
+class TstFrameMaSoll : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void postMoveDelete();
+    void deleteAnsweredNo();
+    void titleSorts();
+    void rights();
+    void resPlanBox();
+    void estimator();
+    void screenshot();
+
+private:
+    TestDatabase m_tdb;
+    std::unique_ptr<TFrameMaSollStd> m_page;
+    TMasterdataAnswers m_answers;
+};
+
+void TstFrameMaSoll::initTestCase()
+{
+    VARODAN_CREATE_TEST_DB(m_tdb);
+    for (const char* name : {"Projekte", "Teilleistungen", "Kostenstellen", "MaSoll", "StdSatzHistory"})
+        for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
+            ExecSql(m_tdb.db(), s);
+    ExecSql(m_tdb.db(), "INSERT INTO Kostenstellen (NR, Kuerzel) VALUES ('001', 'AB'), ('002', 'CD')");
+    m_answers.Install();
+}
+
+void TstFrameMaSoll::cleanupTestCase()
+{
+    m_page.reset();
+    TMasterdataAnswers::Uninstall();
+}
+
+void TstFrameMaSoll::init()
+{
+    const QSqlDatabase db = m_tdb.db();
+    ExecSql(db, "DELETE FROM Teilleistungen");
+    ExecSql(db, "DELETE FROM MaSoll");
+    ExecSql(db, "INSERT INTO Teilleistungen (PROJ_NR, KUERZEL) VALUES ('P1', 'LP1'), ('P1', 'LP2')");
+    ExecSql(db, "INSERT INTO MaSoll (PROJ_NR, NR, TEILLEIST, SollStd) VALUES ('P1', '001', 'LP1', 10), "
+                "('P1', '002', 'LP2', 4), ('P2', '001', 'LP1', 99)");
+    ExecSql(db, "INSERT INTO MaSoll (PROJ_NR, PERSGRP, TEILLEIST, SollStd) VALUES ('P1', 'ING', 'LP1', 5)");
+    m_answers.Clear();
+    m_page = std::make_unique<TFrameMaSollStd>();
+    m_page->resize(800, 300);
+    m_page->SetRecht(0);
+    m_page->Init(QStringLiteral("P1"));
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+}
+
+void TstFrameMaSoll::postMoveDelete()
+{
+    int afterPost = 0;
+    m_page->OnAfterPost = [&afterPost] { ++afterPost; };
+    TMemTable& m = m_page->Grid->MemTable();
+    QCOMPARE(m.RecordCount(), 3);
+    QCOMPARE(m.FieldValue(QStringLiteral("PERSGRP")).toString(), QStringLiteral("ING"));  // no short name sorts first
+    m.Next();
+    QCOMPARE(m.FieldValue(QStringLiteral("Kuerzel")).toString(), QStringLiteral("AB"));
+    m.Edit();
+    m.SetFieldValue(QStringLiteral("TEILLEIST"), QStringLiteral("LP2"));
+    QVERIFY(m_page->Grid->Post());
+    const QSqlDatabase db = m_tdb.db();
+    QCOMPARE(fmsTlSoll(db, "LP1").toDouble(), 5.0);
+    QCOMPARE(fmsTlSoll(db, "LP2").toDouble(), 14.0);
+
+    m_page->Grid->tbbNew->trigger();
+    m.SetFieldValue(QStringLiteral("Kuerzel"), QStringLiteral("CD"));
+    m.SetFieldValue(QStringLiteral("TEILLEIST"), QStringLiteral("LP1"));
+    m.SetFieldValue(QStringLiteral("Sollstd"), 2.5);
+    QVERIFY(m_page->Grid->Post());
+    QVERIFY(m.FieldValue(QStringLiteral("ID")).toLongLong() > 0);
+    QCOMPARE(m.FieldValue(QStringLiteral("NR")).toString(), QStringLiteral("002"));
+    QCOMPARE(fmsTlSoll(db, "LP1").toDouble(), 7.5);
+
+    m_answers.Answer = QStringLiteral("Ja");
+    m_page->Grid->tbbDelete->trigger();
+    QCOMPARE(fmsTlSoll(db, "LP1").toDouble(), 5.0);
+    QCOMPARE(afterPost, 3);
+}
+
+void TstFrameMaSoll::deleteAnsweredNo()
+{
+    m_answers.Answer = QStringLiteral("Nein");
+    m_page->Grid->tbbDelete->trigger();
+    QCOMPARE(m_answers.Messages.size(), 1);
+    QVERIFY(m_answers.Messages.first().contains(QStringLiteral("ING")));
+    QVERIFY(m_answers.Messages.first().contains(QStringLiteral("LP1")));
+    QCOMPARE(m_page->Grid->MemTable().RecordCount(), 3);
+}
+
+void TstFrameMaSoll::titleSorts()
+{
+    TMemTable& m = m_page->Grid->MemTable();
+    QHeaderView* header = m_page->Grid->DBGrid->horizontalHeader();
+    const int col = m_page->Grid->FieldByName(QStringLiteral("Sollstd"));
+    const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(m.Value(0, col).toDouble(), 4.0);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(m.Value(0, col).toDouble(), 10.0);  // descending on the second click
+}
+
+void TstFrameMaSoll::rights()
+{
+    m_page->SetRecht(3);
+    QVERIFY(!m_page->BtnErmitteln->isVisible());
+    QVERIFY(m_page->Grid->tbbNew->isEnabled());
+    m_page->SetRecht(1);
+    QVERIFY(!m_page->BtnErmitteln->isVisible());
+    QVERIFY(!m_page->Grid->tbbNew->isEnabled());
+    m_page->SetRecht(0);
+    QVERIFY(m_page->BtnErmitteln->isVisible());
+}
+
+void TstFrameMaSoll::resPlanBox()
+{
+    QList<bool> written;
+    m_page->OnNoSollStdResPlanChanged = [&written](bool v) { written << v; };
+    m_page->SetNoSollStdResPlan(QVariant());
+    QVERIFY(m_page->CbAusEinsatzplanung->isChecked());
+    m_page->SetNoSollStdResPlan(true);
+    QVERIFY(!m_page->CbAusEinsatzplanung->isChecked());
+    QTest::mouseClick(m_page->CbAusEinsatzplanung, Qt::LeftButton);
+    QCOMPARE(written, QList<bool>{false});
+    int dlgOk = 0;
+    m_page->OnAfterDlgSollStd = [&dlgOk] { ++dlgOk; };
+    m_page->DlgSollStdOK();
+    QCOMPARE(dlgOk, 1);
+    QCOMPARE(written, (QList<bool>{false, true}));
+
+    // The button opens the one dialog; its OK reloads the page.
+    QTest::mouseClick(m_page->BtnErmitteln, Qt::LeftButton);
+    TDialogSollStdAuftragSum* dlg = TDialogSollStdAuftragSum::Instance();
+    QVERIFY(dlg);
+    QTest::mouseClick(m_page->BtnErmitteln, Qt::LeftButton);
+    QCOMPARE(TDialogSollStdAuftragSum::Instance(), dlg);
+    QTest::mouseClick(dlg->BtnOK, Qt::LeftButton);
+    QCOMPARE(dlgOk, 2);
+    QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
+    QVERIFY(m_answers.Messages.isEmpty());
+}
+
+void TstFrameMaSoll::estimator()
+{
+    TRestStdEingabe in;
+    in.GK = 4000;
+    in.GesStd = 80;
+    in.AuftrSum = 10000;
+    in.Geleistet = 40;
+    TPopUpFormWahlStd popup(in);
+    popup.show();
+    QCOMPARE(popup.Value(), QStringLiteral("120.00"));
+    QTest::mouseClick(popup.RbLinear, Qt::LeftButton);
+    QCOMPARE(popup.Value(), QStringLiteral("120.00"));  // 80 h at 40 %
+    QTest::mouseClick(popup.RbPauschal, Qt::LeftButton);
+    popup.EdWochen->selectAll();
+    QTest::keyClicks(popup.EdWochen, QStringLiteral("2") + popup.EdWochen->locale().decimalPoint() + QStringLiteral("5"));
+    QCOMPARE(popup.Value(), QStringLiteral("100.00"));
+    QTest::mouseClick(popup.BtnOK, Qt::LeftButton);
+    QCOMPARE(popup.result(), int(QDialog::Accepted));
+}
+
+void TstFrameMaSoll::screenshot()
+{
+    const QString dir = qEnvironmentVariable("VARODAN_SHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("VARODAN_SHOT_DIR not set");
+    QVERIFY(m_page->grab().save(dir + QStringLiteral("/budgetstunden.png")));
+    TPopUpFormWahlStd popup(TRestStdEingabe{4000, 80, 40, 10000, 0});
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    QVERIFY(popup.grab().save(dir + QStringLiteral("/reststunden.png")));
+}
+
+VARODAN_TEST_MAIN(TstFrameMaSoll)
+#include "tst_FrameMaSoll.moc"

@@ -1,0 +1,279 @@
+// The partial-services page and its group picker under real clicks.
+#include "DBNaviGrid.h"
+#include "FrameTeillst.h"
+#include "MemTable.h"
+#include "MasterdataAnswers.h"
+#include "MyJvDBGrid.h"
+#include "SchemaTables.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+QString ftlValue(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q = ExecQuery(db, sql);
+    return q.next() ? q.value(0).toString() : QStringLiteral("none");
+}
+
+}  // namespace
+
+class TstFrameTeillst : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void toggleOncePerRow();
+    void deleteAnsweredNo();
+    void rights_data();
+    void rights();
+    void linkOnlyAfterScrolls();
+    void pickerReloadsList();
+    void standardFromPicker();
+    void dropBooksOnRow();
+    void renameThroughPage();
+    void screenshot();
+
+private:
+    void clickCell(int row, const QString& field);
+
+    TestDatabase m_tdb;
+    std::unique_ptr<TFrameTeilleistungen> m_page;
+    TMasterdataAnswers m_answers;
+};
+
+void TstFrameTeillst::initTestCase()
+{
+    VARODAN_CREATE_TEST_DB(m_tdb);
+    for (const char* name : {"Projekte", "Teilleistungen", "Zeiten", "StdTlGruppen", "StdTl"})
+        for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
+            ExecSql(m_tdb.db(), s);
+    m_answers.Install();
+}
+
+void TstFrameTeillst::cleanupTestCase()
+{
+    m_page.reset();
+    TMasterdataAnswers::Uninstall();
+}
+
+void TstFrameTeillst::init()
+{
+    const QSqlDatabase db = m_tdb.db();
+    for (const char* t : {"Projekte", "Teilleistungen", "Zeiten", "StdTlGruppen", "StdTl"})
+        ExecSql(db, QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    ExecSql(db, "INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('P1', 'Neubau'), ('P2', 'Umbau')");
+    const QList<std::tuple<QString, QString, QString, double, bool>> rows = {
+        {"P1", "LP1", "Grundlagen", 1000, true}, {"P1", "LP2", "Entwurf", 3000, false}, {"P1", "LP3", "Genehmigung", 0, true},
+        {"P2", "X", "Anderes", 10, true}};
+    for (const auto& [prj, krz, bez, sum, pop] : rows)
+        ExecQuery(db, "INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, BEZEICH, AUFTR_SUM, InPopup) VALUES (:p, :k, :b, :s, :i)",
+                  {{":p", prj}, {":k", krz}, {":b", bez}, {":s", sum}, {":i", pop}});
+    ExecSql(db, "INSERT INTO Zeiten (PROJ_NR, TEILLEIST) VALUES ('P1', 'LP1')");
+    ExecSql(db, "INSERT INTO StdTlGruppen (Gruppe, BEZEICH) VALUES ('HOC', 'Hochbau'), ('TIE', 'Tiefbau')");
+    ExecSql(db, "INSERT INTO StdTl (Gruppe, KUERZEL, BEZEICH) VALUES ('HOC', 'LP1', 'Grundlagen'), "
+                "('HOC', 'LP4', 'Ausführung'), ('TIE', 'T1', 'Tief')");
+    m_answers.Clear();
+    m_page = std::make_unique<TFrameTeilleistungen>();
+    m_page->Work().Upload = [](const QString&, const QString&, const QString&) { return true; };
+    m_page->Work().Remove = [](const QString&, const QString&) { return true; };
+    m_page->resize(900, 360);
+    m_page->SetRecht(0);
+    m_page->Init();
+    m_page->GetTeillstg(QStringLiteral("P1"));
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+}
+
+void TstFrameTeillst::clickCell(int row, const QString& field)
+{
+    TMyJvDBGrid* grid = m_page->Grid->DBGrid;
+    const QModelIndex index = grid->model()->index(row, m_page->Grid->FieldByName(field));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+}
+
+void TstFrameTeillst::toggleOncePerRow()
+{
+    TMemTable& m = m_page->Grid->MemTable();
+    clickCell(1, QStringLiteral("InPopup"));  // scrolls to row 1, then toggles once
+    clickCell(1, QStringLiteral("InPopup"));
+    QCOMPARE(m.Value(1, m_page->Grid->FieldByName(QStringLiteral("InPopup"))).toBool(), true);
+    QVERIFY(m_page->Grid->tbbOK->isEnabled());
+    m_page->Grid->tbbOK->trigger();
+    QCOMPARE(ftlValue(m_tdb.db(), "SELECT CASE WHEN InPopup THEN 1 ELSE 0 END FROM Teilleistungen WHERE KUERZEL = 'LP2'"),
+             QStringLiteral("1"));
+    QVERIFY(!m_page->Grid->tbbOK->isEnabled());
+}
+
+void TstFrameTeillst::deleteAnsweredNo()
+{
+    m_answers.Answer = QStringLiteral("Nein");
+    m_page->Grid->tbbDelete->trigger();
+    QCOMPARE(m_answers.Messages.size(), 1);
+    QVERIFY(m_answers.Messages.first().contains(QStringLiteral("Grundlagen")));
+    QCOMPARE(m_page->Grid->MemTable().RecordCount(), 3);
+    m_answers.Answer = QStringLiteral("Ja");
+    m_page->Grid->tbbDelete->trigger();
+    QCOMPARE(m_page->Grid->MemTable().RecordCount(), 2);
+    QCOMPARE(ftlValue(m_tdb.db(), "SELECT COUNT(*) FROM Teilleistungen WHERE PROJ_NR = 'P1'"), QStringLiteral("2"));
+}
+
+void TstFrameTeillst::rights_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("sumShown");
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("read only") << 1 << true << false;
+    QTest::newRow("without order sum") << 3 << false << true;
+    QTest::newRow("read only without order sum") << 4 << false << false;
+}
+
+void TstFrameTeillst::rights()
+{
+    QFETCH(int, level);
+    QFETCH(bool, sumShown);
+    QFETCH(bool, editable);
+    m_page->SetRecht(level);
+    m_page->Init();
+    QCOMPARE(!m_page->Grid->DBGrid->isColumnHidden(m_page->Grid->FieldByName(QStringLiteral("AUFTR_SUM"))), sumShown);
+    QCOMPARE(m_page->BtnAuftrSum->isVisible(), sumShown);
+    QCOMPARE(m_page->Grid->tbbNew->isEnabled(), editable);
+    QCOMPARE(m_page->BtnAlleEin->isEnabled(), editable);
+    clickCell(0, QStringLiteral("InPopup"));
+    QCOMPARE(m_page->Grid->MemTable().Editing(), editable);
+}
+
+void TstFrameTeillst::linkOnlyAfterScrolls()
+{
+    QStringList links;
+    m_page->OnTlLink = [&links](const QString& k) { links << k; };
+    m_page->GetTeillstg(QStringLiteral("P2"));
+    m_page->GetTeillstg(QStringLiteral("P1"));
+    QVERIFY(links.isEmpty());
+    m_page->Grid->tbbNext->trigger();
+    m_page->Grid->tbbLast->trigger();
+    QCOMPARE(links, (QStringList{"LP2", "LP3"}));
+    QVERIFY(!m_page->Grid->tbbNext->isEnabled());
+    QVERIFY(m_page->Grid->tbbFirst->isEnabled());
+}
+
+void TstFrameTeillst::pickerReloadsList()
+{
+    TPopUpFormWahlStdTlGruppe2 picker;
+    picker.SetValue(QStringLiteral("'TIE'"));
+    picker.show();
+    QCOMPARE(picker.ListStdTl->count(), 1);
+    QTableWidgetItem* hoc = picker.GridGruppen->item(0, 0);
+    QCOMPARE(hoc->text(), QStringLiteral("HOC"));
+    hoc->setCheckState(Qt::Checked);  // what a click on the box does
+    QCOMPARE(picker.ListStdTl->count(), 3);
+    QCOMPARE(picker.Value(), QStringLiteral("'TIE','HOC'"));
+    picker.GridGruppen->item(1, 0)->setCheckState(Qt::Unchecked);
+    picker.GridGruppen->item(0, 0)->setCheckState(Qt::Unchecked);
+    QCOMPARE(picker.ListStdTl->count(), 0);
+    QCOMPARE(picker.Value(), QString());
+}
+
+void TstFrameTeillst::standardFromPicker()
+{
+    m_page->OnGruppenPicker = [](TPopUpFormWahlStdTlGruppe2& p) {
+        p.GridGruppen->item(0, 0)->setCheckState(Qt::Checked);
+        p.show();
+        QTest::mouseClick(p.BtnOK, Qt::LeftButton);
+    };
+    QTest::mouseClick(m_page->BtnStdTl, Qt::LeftButton);
+    QCOMPARE(m_page->Grid->MemTable().RecordCount(), 4);  // LP4 added, LP1 there already
+    m_page->OnGruppenPicker = [](TPopUpFormWahlStdTlGruppe2& p) {
+        p.GridGruppen->item(1, 0)->setCheckState(Qt::Checked);
+        p.show();
+        QTest::mouseClick(p.BtnAbbruch, Qt::LeftButton);
+    };
+    QTest::mouseClick(m_page->BtnStdTl, Qt::LeftButton);
+    QCOMPARE(m_page->Grid->MemTable().RecordCount(), 4);
+
+    QTest::mouseClick(m_page->BtnAlleAus, Qt::LeftButton);
+    QCOMPARE(ftlValue(m_tdb.db(), "SELECT COUNT(*) FROM Teilleistungen WHERE InPopup"), QStringLiteral("1"));  // P2's
+    m_answers.Answer = QStringLiteral("Ja");
+    QTest::mouseClick(m_page->BtnAuftrSum, Qt::LeftButton);
+    QCOMPARE(ftlValue(m_tdb.db(), "SELECT AUFTR_SUM FROM Projekte WHERE PROJ_NR = 'P1'").toDouble(), 4000.0);
+}
+
+void TstFrameTeillst::dropBooksOnRow()
+{
+    QStringList booked;
+    m_page->DropAccepts = [](const QMimeData* d) { return d->hasFormat(QStringLiteral("text/calendar")); };
+    m_page->DropBook = [&booked](const QMimeData*, const QString& prj, const QString& krz) {
+        booked << prj + "/" + krz;
+        return true;
+    };
+    int reloaded = 0;
+    m_page->OnDropBooked = [&reloaded] { ++reloaded; };
+    TMyJvDBGrid* grid = m_page->Grid->DBGrid;
+    QMimeData data;
+    data.setData(QStringLiteral("text/calendar"), "BEGIN:VCALENDAR");
+    const QPoint at = grid->visualRect(grid->model()->index(2, m_page->Grid->FieldByName(QStringLiteral("KUERZEL")))).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid->viewport(), &drop);
+    QCOMPARE(booked, QStringList{"P1/LP3"});
+    QCOMPARE(reloaded, 1);
+
+    QMimeData other;
+    other.setText(QStringLiteral("x"));
+    QDropEvent refused(at, Qt::CopyAction, &other, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid->viewport(), &refused);
+    QCOMPARE(booked.size(), 1);
+}
+
+void TstFrameTeillst::renameThroughPage()
+{
+    TMemTable& m = m_page->Grid->MemTable();
+    m.Edit();
+    m.SetFieldValue(QStringLiteral("KUERZEL"), QStringLiteral("LP2"));  // taken
+    QVERIFY(!m_page->Grid->Post());
+    QVERIFY(m.Editing());
+    QCOMPARE(ftlValue(m_tdb.db(), "SELECT TEILLEIST FROM Zeiten"), QStringLiteral("LP1"));
+    m.SetFieldValue(QStringLiteral("KUERZEL"), QStringLiteral("LP0"));
+    QVERIFY(m_page->Grid->Post());
+    QCOMPARE(ftlValue(m_tdb.db(), "SELECT TEILLEIST FROM Zeiten"), QStringLiteral("LP0"));
+
+    // The coupling with the option on: order sum 1000 at rate 50 gives 20 hours.
+    SetStdSatzOption(true);
+    auto off = qScopeGuard([] { SetStdSatzOption(false); });
+    m.Edit();
+    m.SetFieldValue(QStringLiteral("StdSatz"), 50.0);
+    QCOMPARE(m.FieldValue(QStringLiteral("SollStd")).toDouble(), 20.0);
+    QVERIFY(m_page->Grid->Post());
+}
+
+void TstFrameTeillst::screenshot()
+{
+    SetStdSatzOption(true);
+    m_page->Init();
+    SetStdSatzOption(false);
+    const QString dir = qEnvironmentVariable("VARODAN_SHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("VARODAN_SHOT_DIR not set");
+    QVERIFY(m_page->grab().save(dir + QStringLiteral("/teilleistungen.png")));
+    TPopUpFormWahlStdTlGruppe2 picker;
+    picker.SetValue(QStringLiteral("'HOC'"));
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QVERIFY(picker.grab().save(dir + QStringLiteral("/gruppenwahl.png")));
+}
+
+VARODAN_TEST_MAIN(TstFrameTeillst)
+#include "tst_FrameTeillst.moc"
