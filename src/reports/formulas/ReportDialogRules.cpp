@@ -5,6 +5,8 @@
 #include "TableWorks.h"
 #include "VroTypes.h"
 
+#include <QLocale>
+
 int ToggleFrameSide(int frame, TFrameSide side, int style)
 {
     static const int weights[] = {10, 1, 1000, 100};  // oben, unten, links, rechts
@@ -100,4 +102,28 @@ std::vector<std::unique_ptr<TFilterField>> ParseReportFilterFields(const QString
                                                                    const TProjektParamList* params)
 {
     return ParseReportFilterFields(text, params, [](const QString& item) { return StrToFilterField(item); });
+}
+
+QString ComposePictureText(const TPictureText& picture, const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    const auto mm = [&plain](double v) { return plain.toString(v, 'f', 1); };
+    QString text = QLatin1String("Picture:") + picture.FileName + QLatin1String("|SizeX=") + mm(picture.SizeX)
+        + QLatin1String("|SizeY=") + mm(picture.SizeY);
+    if (picture.OffsX != 0)
+        text += QLatin1String("|OffsX=") + mm(picture.OffsX);
+    if (picture.OffsY != 0)
+        text += QLatin1String("|OffsY=") + mm(picture.OffsY);
+    return text;
+}
+
+double PictureHeightFor(double width, double ratio, double height)
+{
+    return ratio > 0 ? width / ratio : height;
+}
+
+double PictureWidthFor(double height, double ratio, double width)
+{
+    return ratio > 0 ? height * ratio : width;
 }

@@ -4,11 +4,14 @@
 #include <QRectF>
 #include <QString>
 
+#include "GlobalFunctions.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QLocale;
 class TFilterField;
 class TProjektParamList;
 
@@ -36,3 +39,12 @@ std::vector<std::unique_ptr<TFilterField>> ParseReportFilterFields(const QString
 // A filter field's type letter for a parameter type: "S" text, memo and address, " " real
 // number, "D" date, none (character 0) otherwise.
 QChar FilterTypOfParam(int paramTyp);
+
+// The picture text of a header or footer section: "Picture:" + name + "|SizeX=" + width +
+// "|SizeY=" + height, then "|OffsX=" and "|OffsY=" only when not 0; millimetres with one
+// decimal and the locale's decimal separator.
+QString ComposePictureText(const TPictureText& picture, const QLocale& locale);
+// The other side of a picture kept in proportion (ratio = width / height); without a ratio
+// (no picture loaded) the other side stays as it is.
+double PictureHeightFor(double width, double ratio, double height);
+double PictureWidthFor(double height, double ratio, double width);

@@ -1,0 +1,225 @@
+#include "DialogRepGrafik.h"
+#include "FrameDialogs.h"
+#include "MessageDlg.h"
+#include "NextModal.h"
+#include "ProgramInfo.h"
+#include "SchemaTables.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+void selectFrameStyle(TDialogCellRahmen& dlg, int row)
+{
+    QListWidget* list = dlg.ListStil;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+// Each new dialog as the user sees it, into the build folder.
+void saveDialogShot(QWidget* w, const QString& name)
+{
+    QDir().mkpath(QStringLiteral("screenshots"));
+    w->grab().save(QStringLiteral("screenshots/%1.png").arg(name));
+}
+
+}  // namespace
+
+// The frame dialog and frame popup, and the picture dialog, driven by keys and clicks.
+class TestReportDialogs final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetSettingsDir(UseTemporaryConfigDir());
+        SetProgramVariantFlags(EditionPellix);
+        InitProductNames();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        VARODAN_CREATE_TEST_DB(m_tdb);
+        for (const QString& sql : m_tdb.dialect().createTableStatements(*FindTableDef(u"Pictures"), false))
+            ExecSql(m_tdb.db(), sql);
+        SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+            m_messages << r.text;
+            return int(mrOk);
+        });
+    }
+    void cleanupTestCase() { SetMsgDlgPresenter({}); }
+
+    // Thick lines all round, then the top side off and on again by its button and by the
+    // preview's top triangle; a click on a diagonal changes nothing.
+    void frameDialogToggles()
+    {
+        TDialogCellRahmen dlg;
+        dlg.Preview->setFixedSize(160, 80);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        selectFrameStyle(dlg, 2);
+        QTest::mouseClick(dlg.BtnAlle, Qt::LeftButton);
+        QCOMPARE(dlg.RahmenTyp(), 2222);
+        QTest::mouseClick(dlg.BtnOben, Qt::LeftButton);
+        QCOMPARE(dlg.RahmenTyp(), 2202);
+        QTest::mouseClick(dlg.BtnOben, Qt::LeftButton);
+        QCOMPARE(dlg.RahmenTyp(), 2222);
+        QTest::mouseClick(dlg.Preview, Qt::LeftButton, {}, QPoint(80, 5));
+        QCOMPARE(dlg.RahmenTyp(), 2202);
+        QTest::mouseClick(dlg.Preview, Qt::LeftButton, {}, QPoint(40, 20));  // on the diagonal
+        QCOMPARE(dlg.RahmenTyp(), 2202);
+        QTest::mouseClick(dlg.Preview, Qt::LeftButton, {}, QPoint(5, 40));
+        QCOMPARE(dlg.RahmenTyp(), 202);
+        selectFrameStyle(dlg, 1);
+        QTest::mouseClick(dlg.Preview, Qt::LeftButton, {}, QPoint(155, 40));  // right: thick to thin
+        QCOMPARE(dlg.RahmenTypAsString(), QStringLiteral("0102"));
+        saveDialogShot(&dlg, QStringLiteral("DialogCellRahmen"));
+        QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    }
+
+    // "Weitere ..." cancelled keeps the popup open with the dialog's frame; a preset closes it,
+    // hands its frame out and is remembered as the last frame.
+    void framePopup()
+    {
+        QWidget window;
+        window.setGeometry(50, 50, 300, 200);
+        auto* owner = new QPushButton(QStringLiteral("Rahmen"), &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QString delivered;
+        int deliveredResult = -1;
+        auto* popup = new TPopUpFormVRahmen(owner);
+        QPointer<TPopUpForm> guard(popup);
+        popup->SetDefaultVertikal(false);
+        popup->SetIndex(QStringLiteral("1"));
+        QCOMPARE(popup->Index(), QStringLiteral("0001"));
+        popup->PopUpClosed = [&](TPopUpForm*, int mr, const QString& text) {
+            deliveredResult = mr;
+            delivered = text;
+        };
+        popup->move(window.geometry().bottomLeft());
+        popup->show();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QCOMPARE(popup->Buttons[2]->toolTip(), QStringLiteral("dünne Linie oben"));
+        saveDialogShot(popup, QStringLiteral("PopUpFormVRahmen"));
+
+        OnNextModal(this, [](QWidget* w) {
+            auto* dlg = qobject_cast<TDialogCellRahmen*>(w);
+            QVERIFY(dlg);
+            QCOMPARE(dlg->RahmenTyp(), 1);
+            selectFrameStyle(*dlg, 2);
+            QTest::mouseClick(dlg->BtnAlle, Qt::LeftButton);
+            QTest::mouseClick(dlg->CancelBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(popup->BtnWeitere, Qt::LeftButton);
+        QVERIFY(guard);
+        QCOMPARE(popup->Index(), QStringLiteral("2222"));
+        QCOMPARE(deliveredResult, -1);
+
+        QTest::mouseClick(popup->Buttons[2], Qt::LeftButton);
+        QTRY_VERIFY(guard.isNull());
+        QCOMPARE(deliveredResult, int(mrOk));
+        QCOMPARE(delivered, QStringLiteral("0010"));
+
+        auto* again = new TPopUpFormVRahmen(owner);
+        QPointer<TPopUpForm> guard2(again);
+        again->show();
+        QVERIFY(QTest::qWaitForWindowExposed(again));
+        QCOMPARE(again->Buttons[7]->property("frame").toInt(), 10);
+        again->close();
+        QTRY_VERIFY(guard2.isNull());
+    }
+
+    // A new picture of 300 x 150 pixels is 30 x 15 mm; its text has no offsets; the aspect is
+    // kept while "Seitenverhältnis beibehalten" is checked and not after.
+    void pictureDialog()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("logo.png"));
+        QImage image(300, 150, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(path));
+
+        TDialogRepGrafik dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(dlg.LoadPictureFile(path));
+        QCOMPARE(dlg.EditGrafikB->value(), 30.0);
+        QCOMPARE(dlg.EditGrafikH->value(), 15.0);
+        saveDialogShot(&dlg, QStringLiteral("DialogRepGrafik"));
+
+        QLineEdit* width = dlg.EditGrafikB->findChild<QLineEdit*>();
+        width->selectAll();
+        QTest::keyClicks(width, QStringLiteral("60"));
+        QCOMPARE(dlg.EditGrafikH->value(), 30.0);
+        QTest::mouseClick(dlg.CBRatio, Qt::LeftButton, {}, QPoint(5, dlg.CBRatio->height() / 2));
+        QVERIFY(!dlg.CBRatio->isChecked());
+        width->selectAll();
+        QTest::keyClicks(width, QStringLiteral("40"));
+        QCOMPARE(dlg.EditGrafikH->value(), 30.0);
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.PictureText(), QStringLiteral("Picture:logo.png|SizeX=40,0|SizeY=30,0"));
+
+        // reopened from its text: the stored picture gives the ratio back
+        TDialogRepGrafik reopened;
+        reopened.dname = QStringLiteral("logo.png");
+        reopened.SizeX = 30;
+        reopened.SizeY = 15;
+        reopened.OffsY = -2.5;
+        reopened.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&reopened));
+        QCOMPARE(reopened.Ratio(), 2.0);
+        QCOMPARE(reopened.EditGrafikH->value(), 15.0);
+        QCOMPARE(reopened.EditOffsY->value(), -2.5);
+        QTest::mouseClick(reopened.OKBtn, Qt::LeftButton);
+        QCOMPARE(reopened.PictureText(), QStringLiteral("Picture:logo.png|SizeX=30,0|SizeY=15,0|OffsY=-2,5"));
+    }
+
+    // Without a loaded picture width and height are independent, even with the aspect kept.
+    void pictureWithoutRatio()
+    {
+        TDialogRepGrafik dlg;
+        dlg.dname = QStringLiteral("fehlt.png");
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.Ratio(), 0.0);
+        QLineEdit* height = dlg.EditGrafikH->findChild<QLineEdit*>();
+        height->selectAll();
+        QTest::keyClicks(height, QStringLiteral("12"));
+        QCOMPARE(dlg.EditGrafikB->value(), 0.0);
+        QCOMPARE(dlg.EditGrafikH->value(), 12.0);
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void everyControlNamed()
+    {
+        TDialogCellRahmen frame;
+        TDialogRepGrafik picture;
+        for (QWidget* dlg : {static_cast<QWidget*>(&frame), static_cast<QWidget*>(&picture)}) {
+            for (QWidget* w : dlg->findChildren<QWidget*>()) {
+                if (w->inherits("QAbstractButton") || w->inherits("QAbstractSpinBox") || w->inherits("QAbstractItemView"))
+                    QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName() + QLatin1Char(' ')
+                                                                        + QString::fromLatin1(w->metaObject()->className())));
+            }
+        }
+    }
+
+private:
+    TestDatabase m_tdb;
+    QStringList m_messages;
+};
+
+VARODAN_TEST_MAIN(TestReportDialogs)
+#include "tst_ReportDialogs.moc"
