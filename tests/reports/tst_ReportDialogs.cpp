@@ -1,4 +1,9 @@
 #include "DialogRepGrafik.h"
+#include "DialogReportCustom.h"
+#include "FilterDefs.h"
+#include "MyJvColorButton.h"
+#include "PopFormButton.h"
+#include "ZahlEdit.h"
 #include "FrameDialogs.h"
 #include "MessageDlg.h"
 #include "NextModal.h"
@@ -10,6 +15,7 @@
 #include "TestSupport.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QImage>
@@ -50,8 +56,9 @@ private Q_SLOTS:
         InitProductNames();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         VARODAN_CREATE_TEST_DB(m_tdb);
-        for (const QString& sql : m_tdb.dialect().createTableStatements(*FindTableDef(u"Pictures"), false))
-            ExecSql(m_tdb.db(), sql);
+        for (const char* table : {"Pictures", "DlgSettings"})
+            for (const QString& sql : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(table)), false))
+                ExecSql(m_tdb.db(), sql);
         SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
             m_messages << r.text;
             return int(mrOk);
@@ -203,11 +210,124 @@ private Q_SLOTS:
         QVERIFY(m_messages.isEmpty());
     }
 
+
+    // A frame button's choice goes into the frame edit of its tag only.
+    void reportDialogFrameButtons()
+    {
+        TDialogReportCustom dlg(QStringLiteral("DlgReportProbe"), QStringLiteral("Probe"));
+        dlg.PageControl->setCurrentIndex(1);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        saveDialogShot(&dlg, QStringLiteral("DialogReportCustom"));
+        QTest::mouseClick(dlg.pfBtnRahmSum, Qt::LeftButton);
+        QTRY_VERIFY(dlg.pfBtnRahmSum->PaletteForm());
+        auto* popup = qobject_cast<TPopUpFormVRahmen*>(dlg.pfBtnRahmSum->PaletteForm());
+        QVERIFY(popup);
+        QVERIFY(!popup->DefaultVertikal());
+        QPointer<TPopUpForm> guard(popup);
+        QTest::mouseClick(popup->Buttons[5], Qt::LeftButton);  // thick line at the top
+        QTRY_VERIFY(guard.isNull());
+        QCOMPARE(dlg.EditRiSum->text(), QStringLiteral("0020"));
+        QCOMPARE(dlg.EditRiGrp->text(), QStringLiteral("0"));
+        QCOMPARE(dlg.EditRiDetail->text(), QStringLiteral("0"));
+        QCOMPARE(dlg.GetLayout().Frame(lbSum1).RahmenTyp(), 20);
+    }
+
+    // The group header colour follows into the sums; the sums' colour stays their own.
+    void reportDialogColourFollows()
+    {
+        TDialogReportCustom dlg(QStringLiteral("DlgReportProbe"), QStringLiteral("Probe"));
+        dlg.PageControl->setCurrentIndex(1);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const auto pick = [this](const QColor& colour) {
+            OnNextModal(this, [colour](QWidget* w) {
+                auto* d = qobject_cast<QColorDialog*>(w);
+                QVERIFY(d);
+                d->setCurrentColor(colour);
+                d->accept();
+            });
+        };
+        pick(Qt::red);
+        QTest::mouseClick(dlg.ColButtonGrp, Qt::LeftButton);
+        QCOMPARE(dlg.ColButtonGrp->Color(), 0x0000FF);
+        QCOMPARE(dlg.ColButtonSum->Color(), 0x0000FF);
+        pick(Qt::blue);
+        QTest::mouseClick(dlg.ColButtonSum, Qt::LeftButton);
+        QCOMPARE(dlg.ColButtonSum->Color(), 0xFF0000);
+        QCOMPARE(dlg.ColButtonGrp->Color(), 0x0000FF);
+    }
+
+    // The layout: one object, the base's levels 2 to 4 empty, the page's values.
+    void reportDialogLayout()
+    {
+        TDialogReportCustom dlg(QStringLiteral("DlgReportProbe"), QStringLiteral("Probe"));
+        dlg.EditHGrp->setText(QStringLiteral("7,5"));
+        dlg.EditRiDetail->setText(QStringLiteral("0011"));
+        dlg.CBGrau->setChecked(true);
+        TReportLayout& first = dlg.GetLayout();
+        first.Height(lbGrp3) = 9;
+        TReportLayout& second = dlg.GetLayout();
+        QCOMPARE(&first, &second);
+        QCOMPARE(second.Height(lbGrp3), 0.0);
+        QCOMPARE(second.Height(lbSum4), 0.0);
+        QCOMPARE(second.Frame(lbGrp2).RahmenTyp(), 0);
+        QCOMPARE(second.Height(lbGrp1), 7.5);
+        QCOMPARE(second.Height(lbDetail), 5.0);
+        QCOMPARE(second.Frame(lbDetail).RahmenTyp(), 11);
+        QVERIFY(second.ZeilenGrau);
+        QCOMPARE(second.RandL, 20.0);
+        QCOMPARE(second.RandR, 10.0);
+        QCOMPARE(second.Font(lbGes).Name, QStringLiteral("Arial"));
+        QCOMPARE(second.Font(lbGes).Size, 10.0);
+        QVERIFY(!dlg.AdvFilter());
+        QTest::mouseClick(dlg.CBAdvQuery, Qt::LeftButton, {}, QPoint(5, dlg.CBAdvQuery->height() / 2));
+        QVERIFY(dlg.AdvFilter());
+    }
+
+    // A setting from before the group header colour: white details unless alternating.
+    void reportDialogOldSetting_data()
+    {
+        QTest::addColumn<bool>("withGrp");
+        QTest::addColumn<bool>("grau");
+        QTest::addColumn<int>("detail");
+        QTest::newRow("old, not alternating") << false << false << 0xFFFFFF;
+        QTest::newRow("old, alternating") << false << true << 0x00FF00;
+        QTest::newRow("new") << true << false << 0x00FF00;
+    }
+    void reportDialogOldSetting()
+    {
+        QFETCH(bool, withGrp);
+        QFETCH(bool, grau);
+        QFETCH(int, detail);
+        TDialogReportCustom dlg(QStringLiteral("DlgReportProbe"), QStringLiteral("Probe"));
+        dlg.ColorButton->SetColor(0x00FF00);
+        dlg.CBGrau->setChecked(grau);
+        QStringList lines = dlg.ProfileLines();
+        if (!withGrp)
+            lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("ColButtonGrp")); });
+        dlg.ColorButton->SetColor(0x123456);
+        dlg.ApplyProfileText(lines.join(QLatin1Char('\n')), QStringLiteral("alt"));
+        dlg.AlteEinstellungAnpassen();
+        QCOMPARE(dlg.ColorButton->Color(), detail);
+    }
+
+    // The report's filterable fields from its field text, by the catalogue's parser.
+    void reportDialogFilterFields()
+    {
+        TDialogReportCustom dlg(QStringLiteral("DlgReportProbe"), QStringLiteral("Probe"));
+        dlg.SetFilterFields(QString(), false);
+        QCOMPARE(dlg.GetReportFilterFieldsCount(), 0);
+        dlg.SetFilterFields(QStringLiteral("Nix.Nix, Nix.Auch|S"), false);
+        QCOMPARE(dlg.GetReportFilterFieldsCount(), 0);
+    }
+
     void everyControlNamed()
     {
         TDialogCellRahmen frame;
         TDialogRepGrafik picture;
-        for (QWidget* dlg : {static_cast<QWidget*>(&frame), static_cast<QWidget*>(&picture)}) {
+        TDialogReportCustom report(QStringLiteral("DlgReportProbe"), QStringLiteral("Probe"));
+        for (QWidget* dlg : {static_cast<QWidget*>(&frame), static_cast<QWidget*>(&picture), static_cast<QWidget*>(&report)}) {
             for (QWidget* w : dlg->findChildren<QWidget*>()) {
                 if (w->inherits("QAbstractButton") || w->inherits("QAbstractSpinBox") || w->inherits("QAbstractItemView"))
                     QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName() + QLatin1Char(' ')
