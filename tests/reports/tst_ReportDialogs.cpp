@@ -1,3 +1,4 @@
+#include "DialogGlobKopfz.h"
 #include "DialogRepGrafik.h"
 #include "DialogReportCustom.h"
 #include "FilterDefs.h"
@@ -9,6 +10,8 @@
 #include "NextModal.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
+#include "Sprache.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -21,7 +24,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,10 +66,15 @@ private Q_SLOTS:
                 ExecSql(m_tdb.db(), sql);
         SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
             m_messages << r.text;
-            return int(mrOk);
+            return m_answer;
         });
+        SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
     }
-    void cleanupTestCase() { SetMsgDlgPresenter({}); }
+    void cleanupTestCase()
+    {
+        SetMsgDlgPresenter({});
+        SetSprachStrings(nullptr);
+    }
 
     // Thick lines all round, then the top side off and on again by its button and by the
     // preview's top triangle; a click on a diagonal changes nothing.
@@ -322,12 +332,85 @@ private Q_SLOTS:
         QCOMPARE(dlg.GetReportFilterFieldsCount(), 0);
     }
 
+    // A new global header and footer: header height 0, footer 5,0 with a thin top line; the
+    // "Datum" button writes the date variable into the left header section.
+    void globalDialogDefaults()
+    {
+        TDialogGlobKopfz dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        saveDialogShot(&dlg, QStringLiteral("DialogGlobKopfz"));
+        QCOMPARE(dlg.EditHKopf->text(), QStringLiteral("0"));
+        QCOMPARE(dlg.EditHFuss->text(), QStringLiteral("5,0"));
+        QCOMPARE(dlg.EditRiFuss->text(), QStringLiteral("2"));
+        QVERIFY(!dlg.cbHeaderPage1->isChecked());
+        QVERIFY(!dlg.Geaendert());
+        QTest::mouseClick(dlg.VarButtons[2], Qt::LeftButton);
+        QCOMPARE(dlg.mKopfLinks->toPlainText(), QLatin1Char('[') + SprachStrings()->LoadStr(3032) + QLatin1Char(']'));
+        QVERIFY(dlg.Geaendert());
+        // the section left last takes the next variable; a picture there only after the question
+        dlg.mFussRechts->setPlainText(QStringLiteral("Picture:logo.png|SizeX=30,0|SizeY=15,0"));
+        dlg.mFussRechts->setFocus();
+        dlg.mKopfMitte->setFocus();
+        QVERIFY(dlg.TargetMemo() == dlg.mFussRechts);
+        m_answer = mrNo;
+        QTest::mouseClick(dlg.VarButtons[5], Qt::LeftButton);
+        QVERIFY(dlg.mFussRechts->toPlainText().startsWith(QLatin1String("Picture:")));
+        m_answer = mrYes;
+        QTest::mouseClick(dlg.VarButtons[5], Qt::LeftButton);
+        QCOMPARE(dlg.mFussRechts->toPlainText(), QLatin1Char('[') + SprachStrings()->LoadStr(3035) + QLatin1Char(']'));
+        m_answer = mrOk;
+    }
+
+    // OK without a change closes with OK; after a change "no" closes with Cancel and the stored
+    // setting stays as it was.
+    void globalDialogNoAfterChange()
+    {
+        const SqlDialect& d = m_tdb.dialect();
+        QSqlQuery q = PrepareQuery(
+            m_tdb.db(), QStringLiteral("INSERT INTO DlgSettings (IdDlg, DlgName, Name, Vorg, IsFolder, %1, MarkDelete, Data) "
+                                       "VALUES (1, 'DialogGlobKopfz', 'Firma', 0, 0, 0, 0, :data)")
+                            .arg(d.quoteIdentifier(QStringLiteral("Level"))));
+        const QString stored = QStringLiteral("EditHKopf=7,5\r\nmKopfMitte.Lines=Firma\r\n");
+        d.bindValue(q, QStringLiteral(":data"), stored);
+        ExecQuery(q);
+        {
+            TDialogGlobKopfz dlg;
+            dlg.EinstName = QStringLiteral("Firma");
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QCOMPARE(dlg.EditHKopf->text(), QStringLiteral("7,5"));
+            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        }
+        TDialogGlobKopfz dlg;
+        dlg.EinstName = QStringLiteral("Firma");
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTest::keyClicks(dlg.EditHKopf, QStringLiteral("0"));
+        m_messages.clear();
+        m_answer = mrCancel;
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].endsWith(QStringLiteral("\n\nWollen Sie die geänderten Einstellungen speichern?")), qPrintable(m_messages[0]));
+        m_answer = mrNo;
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        m_answer = mrOk;
+        QSqlQuery back = ExecQuery(m_tdb.db(), QStringLiteral("SELECT Data FROM DlgSettings WHERE Name = 'Firma'"));
+        QVERIFY(back.next());
+        QCOMPARE(back.value(0).toString(), stored);
+    }
+
     void everyControlNamed()
     {
         TDialogCellRahmen frame;
         TDialogRepGrafik picture;
         TDialogReportCustom report(QStringLiteral("DlgReportProbe"), QStringLiteral("Probe"));
-        for (QWidget* dlg : {static_cast<QWidget*>(&frame), static_cast<QWidget*>(&picture), static_cast<QWidget*>(&report)}) {
+        TDialogGlobKopfz glob;
+        for (QWidget* dlg : {static_cast<QWidget*>(&frame), static_cast<QWidget*>(&picture), static_cast<QWidget*>(&report),
+                             static_cast<QWidget*>(&glob)}) {
             for (QWidget* w : dlg->findChildren<QWidget*>()) {
                 if (w->inherits("QAbstractButton") || w->inherits("QAbstractSpinBox") || w->inherits("QAbstractItemView"))
                     QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName() + QLatin1Char(' ')
@@ -339,6 +422,7 @@ private Q_SLOTS:
 private:
     TestDatabase m_tdb;
     QStringList m_messages;
+    int m_answer = mrOk;
 };
 
 VARODAN_TEST_MAIN(TestReportDialogs)
