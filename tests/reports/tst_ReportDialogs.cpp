@@ -2,12 +2,12 @@
 #include "DialogRepGrafik.h"
 #include "DialogReportCustom.h"
 #include "FilterDefs.h"
-#include "MyJvColorButton.h"
-#include "PopFormButton.h"
-#include "ZahlEdit.h"
 #include "FrameDialogs.h"
+#include "GrpFuncPickers.h"
 #include "MessageDlg.h"
+#include "MyJvColorButton.h"
 #include "NextModal.h"
+#include "PopFormButton.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
 #include "Sprache.h"
@@ -16,18 +16,20 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "ZahlEdit.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSqlQuery>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -401,6 +403,48 @@ private Q_SLOTS:
         QSqlQuery back = ExecQuery(m_tdb.db(), QStringLiteral("SELECT Data FROM DlgSettings WHERE Name = 'Firma'"));
         QVERIFY(back.next());
         QCOMPARE(back.value(0).toString(), stored);
+    }
+
+    // The group function popup: "none" shown as text 1005 selects the first entry, and a click
+    // on it gives text 1005 back; another entry gives its own text.
+    void grpFuncPopup_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("click");
+        QTest::addColumn<int>("result");  // language text of the result
+        QTest::newRow("none to sum") << SprachStrings()->LoadStr(1005) << 0 << 1 << 3051;
+        QTest::newRow("count to none") << SprachStrings()->LoadStr(3055) << 5 << 0 << 1005;
+        QTest::newRow("list's none to value") << SprachStrings()->LoadStr(3050) << 0 << 7 << 3057;
+    }
+    void grpFuncPopup()
+    {
+        QFETCH(QString, index);
+        QFETCH(int, selected);
+        QFETCH(int, click);
+        QFETCH(int, result);
+        QWidget window;
+        auto* owner = new QPushButton(QStringLiteral("Funktion"), &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* popup = new TPopUpFormWahlGrpFunc(owner);
+        QPointer<TPopUpForm> guard(popup);
+        QString delivered;
+        popup->PopUpClosed = [&delivered](TPopUpForm*, int mr, const QString& text) {
+            if (mr == mrOk)
+                delivered = text;
+        };
+        popup->SetIndex(index);
+        popup->show();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        if (selected == 5)
+            saveDialogShot(popup, QStringLiteral("PopUpFormWahlGrpFunc"));
+        QCOMPARE(int(popup->Frame->GrpFunc()), selected);
+        QCOMPARE(popup->Frame->LabelHilfe1->text(), SprachStrings()->LoadStr(13050 + selected));
+        QListWidget* list = popup->Frame->ListGrpFunc;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(click)).center());
+        QTRY_VERIFY(guard.isNull());
+        QCOMPARE(delivered, SprachStrings()->LoadStr(result));
     }
 
     void everyControlNamed()
