@@ -1,3 +1,4 @@
+#include "DialogFormat.h"
 #include "DialogGlobKopfz.h"
 #include "DialogRepGrafik.h"
 #include "DialogReportCustom.h"
@@ -20,6 +21,9 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QImage>
@@ -447,16 +451,65 @@ private Q_SLOTS:
         QCOMPARE(delivered, SprachStrings()->LoadStr(result));
     }
 
+    // Number page by keys: unit "%" and prefix "+" around the default mask; date page: year and
+    // month with "/"; a text no rule fits leaves the controls as they are.
+    void formatDialog()
+    {
+        {
+            TDialogFormat dlg;
+            dlg.SetTyp(ftZahl);
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QCOMPARE(dlg.EditFormat->text(), QStringLiteral("#,##0.00"));
+            dlg.ComboEinheit->lineEdit()->selectAll();
+            QTest::keyClicks(dlg.ComboEinheit->lineEdit(), QStringLiteral("%"));
+            QTest::keyClick(dlg.ComboPrefix, Qt::Key_End);
+            QCOMPARE(dlg.Format, QStringLiteral("\"+\"#,##0.00\" %\""));
+            saveDialogShot(&dlg, QStringLiteral("DialogFormat"));
+            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        }
+        {
+            TDialogFormat dlg;
+            dlg.SetTyp(ftDatum);
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QCOMPARE(dlg.Format, QStringLiteral("dd.mm.yyyy"));
+            QTest::keyClick(dlg.ComboReihenf, Qt::Key_End);
+            QTest::keyClick(dlg.ComboTrenn, Qt::Key_Down);
+            QTest::keyClick(dlg.ComboTrenn, Qt::Key_Down);
+            QCOMPARE(dlg.Format, QStringLiteral("yyyy\"/\"mm"));
+        }
+        {
+            TDialogFormat dlg;
+            dlg.Format = QStringLiteral("ja;vielleicht");
+            dlg.SetTyp(ftZahl);
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QCOMPARE(dlg.Pages->currentIndex(), int(ftZahl));
+            QCOMPARE(dlg.SpinNachkomma->value(), 2);
+            QCOMPARE(dlg.EditFormat->text(), QStringLiteral("ja;vielleicht"));
+            QTest::keyClick(dlg.SpinNachkomma, Qt::Key_Up);
+            QCOMPARE(dlg.Format, QStringLiteral("#,##0.000"));
+        }
+    }
+
     void everyControlNamed()
     {
         TDialogCellRahmen frame;
         TDialogRepGrafik picture;
         TDialogReportCustom report(QStringLiteral("DlgReportProbe"), QStringLiteral("Probe"));
         TDialogGlobKopfz glob;
+        TDialogFormat format;
+        format.SetMitBalken(true);
         for (QWidget* dlg : {static_cast<QWidget*>(&frame), static_cast<QWidget*>(&picture), static_cast<QWidget*>(&report),
-                             static_cast<QWidget*>(&glob)}) {
+                             static_cast<QWidget*>(&glob), static_cast<QWidget*>(&format)}) {
             for (QWidget* w : dlg->findChildren<QWidget*>()) {
-                if (w->inherits("QAbstractButton") || w->inherits("QAbstractSpinBox") || w->inherits("QAbstractItemView"))
+                if (w->window() != dlg || !w->isVisibleTo(dlg) || w->parent()->inherits("QAbstractSpinBox")
+                    || w->parent()->inherits("QComboBox"))
+                    continue;  // a combo box's own list window
+                if (w->inherits("QAbstractButton") || w->inherits("QAbstractSpinBox") || w->inherits("QAbstractItemView")
+                    || w->inherits("QComboBox") || w->inherits("QLineEdit") || w->inherits("QPlainTextEdit"))
                     QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName() + QLatin1Char(' ')
                                                                         + QString::fromLatin1(w->metaObject()->className())));
             }
