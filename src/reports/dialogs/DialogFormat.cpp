@@ -127,11 +127,7 @@ TDialogFormat::TDialogFormat(QWidget* parent) : QDialog(parent)
     layout->addWidget(EditFormat);
     connect(EditFormat, &QLineEdit::textEdited, this, [this](const QString& t) { Format = t; });
 
-    auto* box = new QDialogButtonBox(this);
-    OKBtn = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    CancelBtn = box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    OKBtn->setAccessibleName(QStringLiteral("OK"));
-    CancelBtn->setAccessibleName(QStringLiteral("Abbrechen"));
+    QDialogButtonBox* box = ReportDialogButtons(this, OKBtn, CancelBtn, nullptr);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);

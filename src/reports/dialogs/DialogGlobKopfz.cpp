@@ -9,7 +9,6 @@
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
 #include "PopFormButton.h"
-#include "VarodanError.h"
 #include "ZahlEdit.h"
 
 #include <QCheckBox>
@@ -31,17 +30,6 @@ constexpr int kGlobWhite = 0xFFFFFF;
 bool isPictureText(const QString& text)
 {
     return text.trimmed().startsWith(QLatin1String("Picture:"), Qt::CaseInsensitive);
-}
-
-int frameOfGlobEdit(const QLineEdit* e)
-{
-    TCellRahmen cr;
-    try {
-        cr.SetRahmenTypAsString(e->text());
-    } catch (const VarodanError&) {
-        return 0;
-    }
-    return cr.RahmenTyp();
 }
 
 }  // namespace
@@ -161,16 +149,9 @@ TDialogGlobKopfz::TDialogGlobKopfz(QWidget* parent)
     AddTranslationItem(cbVariablen->objectName(), QStringLiteral("Item*"), true, true, tt_ignore);
     AddTranslationItem(cbVariablen->objectName(), QStringLiteral("Text"), true, true, tt_ignore);
 
-    auto* box = new QDialogButtonBox(this);
-    OKBtn = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    CancelBtn = box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    HelpBtn = box->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
-    OKBtn->setAccessibleName(QStringLiteral("OK"));
-    CancelBtn->setAccessibleName(QStringLiteral("Abbrechen"));
-    HelpBtn->setAccessibleName(QStringLiteral("Hilfe"));
+    QDialogButtonBox* box = ReportDialogButtons(this, OKBtn, CancelBtn, &HelpBtn);
     connect(OKBtn, &QPushButton::clicked, this, &TDialogGlobKopfz::okClicked);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpContext(0); });
     layout->addWidget(box);
     redrawFrames();
 }
@@ -246,15 +227,15 @@ TPopUpForm* TDialogGlobKopfz::createFramePopup(QWidget* owner)
     popup->SetIndex(edit->text());
     popup->PopUpClosed = [edit, owner](TPopUpForm*, int, const QString& frame) {
         edit->setText(frame);
-        static_cast<QAbstractButton*>(owner)->setIcon(QIcon(FrameButtonPicture(frameOfGlobEdit(edit))));
+        static_cast<QAbstractButton*>(owner)->setIcon(QIcon(FrameButtonPicture(FrameOfText(edit->text()))));
     };
     return popup;
 }
 
 void TDialogGlobKopfz::redrawFrames()
 {
-    pfBtnRahmKopf->setIcon(QIcon(FrameButtonPicture(frameOfGlobEdit(EditRiKopf))));
-    pfBtnRahmFuss->setIcon(QIcon(FrameButtonPicture(frameOfGlobEdit(EditRiFuss))));
+    pfBtnRahmKopf->setIcon(QIcon(FrameButtonPicture(FrameOfText(EditRiKopf->text()))));
+    pfBtnRahmFuss->setIcon(QIcon(FrameButtonPicture(FrameOfText(EditRiFuss->text()))));
 }
 
 bool TDialogGlobKopfz::EinstellungenSpeichern()

@@ -1,6 +1,7 @@
 #include "DialogRepGrafik.h"
 
 #include "ConnectionFactory.h"
+#include "FrameDialogs.h"
 #include "GlobalFunctions.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
@@ -74,16 +75,9 @@ TDialogRepGrafik::TDialogRepGrafik(QWidget* parent) : QDialog(parent)
     connect(EditGrafikB, &QDoubleSpinBox::valueChanged, this, &TDialogRepGrafik::widthChanged);
     connect(EditGrafikH, &QDoubleSpinBox::valueChanged, this, &TDialogRepGrafik::heightChanged);
 
-    auto* box = new QDialogButtonBox(this);
-    OKBtn = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    CancelBtn = box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    HelpBtn = box->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
-    OKBtn->setAccessibleName(QStringLiteral("OK"));
-    CancelBtn->setAccessibleName(QStringLiteral("Abbrechen"));
-    HelpBtn->setAccessibleName(QStringLiteral("Hilfe"));
+    QDialogButtonBox* box = ReportDialogButtons(this, OKBtn, CancelBtn, &HelpBtn);
     connect(OKBtn, &QPushButton::clicked, this, &TDialogRepGrafik::okClicked);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpContext(0); });
     grid->addWidget(box, 3, 0, 1, 2);
 }
 

@@ -12,7 +12,6 @@
 #include "MyJvColorButton.h"
 #include "PopFormButton.h"
 #include "ReportDialogRules.h"
-#include "VarodanError.h"
 #include "ZahlEdit.h"
 
 #include <QCheckBox>
@@ -41,17 +40,6 @@ TReportFont reportFontOf(const TFontButton* b)
         | (f.underline() ? TReportFont::Underline : 0) | (f.strikeOut() ? TReportFont::StrikeOut : 0);
     r.Color = b->FontColor();
     return r;
-}
-
-int frameOfEdit(const QLineEdit* e)
-{
-    TCellRahmen cr;
-    try {
-        cr.SetRahmenTypAsString(e->text());
-    } catch (const VarodanError&) {
-        return 0;  // a damaged stored frame prints as none
-    }
-    return cr.RahmenTyp();
 }
 
 }  // namespace
@@ -193,16 +181,9 @@ TDialogReportCustom::TDialogReportCustom(const QString& name, const QString& cap
     Pages->addWidget(layoutPage);
     PageControl->addTab(QStringLiteral("Layout"));
 
-    auto* box = new QDialogButtonBox(this);
-    OKBtn = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    CancelBtn = box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    HelpBtn = box->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
-    OKBtn->setAccessibleName(QStringLiteral("OK"));
-    CancelBtn->setAccessibleName(QStringLiteral("Abbrechen"));
-    HelpBtn->setAccessibleName(QStringLiteral("Hilfe"));
+    QDialogButtonBox* box = ReportDialogButtons(this, OKBtn, CancelBtn, &HelpBtn);
     connect(OKBtn, &QPushButton::clicked, this, &TDialogReportCustom::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpContext(0); });
     layout->addWidget(box);
 
     Page95Control->setCurrentWidget(TabNormal);
@@ -268,10 +249,10 @@ TReportLayout& TDialogReportCustom::GetLayout()
     }
     for (TLayoutBand band : {lbTitle, lbSubTitle, lbFooter, lbHeader})
         l.Frame(band).SetRahmenTyp(0);
-    l.Frame(lbDetail).SetRahmenTyp(frameOfEdit(EditRiDetail));
-    l.Frame(lbGrp1).SetRahmenTyp(frameOfEdit(EditRiGrp));
-    l.Frame(lbSum1).SetRahmenTyp(frameOfEdit(EditRiSum));
-    l.Frame(lbGes).SetRahmenTyp(frameOfEdit(EditRiGes));
+    l.Frame(lbDetail).SetRahmenTyp(FrameOfText(EditRiDetail->text()));
+    l.Frame(lbGrp1).SetRahmenTyp(FrameOfText(EditRiGrp->text()));
+    l.Frame(lbSum1).SetRahmenTyp(FrameOfText(EditRiSum->text()));
+    l.Frame(lbGes).SetRahmenTyp(FrameOfText(EditRiGes->text()));
     l.RandO = EditRandOben->ZahlReal();
     l.RandU = EditRandUnten->ZahlReal();
     l.RandL = EditRandLinks->ZahlReal();
@@ -322,14 +303,8 @@ TPopUpForm* TDialogReportCustom::createFramePopup(QWidget* owner)
 
 void TDialogReportCustom::RahmenPopUpClosed(TPopUpForm* sender, int, const QString& frame)
 {
-    if (auto* button = qobject_cast<QAbstractButton*>(sender->Owner())) {
-        TCellRahmen cr;
-        try {
-            cr.SetRahmenTypAsString(frame);
-        } catch (const VarodanError&) {
-        }
-        button->setIcon(QIcon(FrameButtonPicture(cr.RahmenTyp())));
-    }
+    if (auto* button = qobject_cast<QAbstractButton*>(sender->Owner()))
+        button->setIcon(QIcon(FrameButtonPicture(FrameOfText(frame))));
     if (QLineEdit* edit = FrameEditOfTag(sender->property("tag").toInt()))
         edit->setText(frame);
 }
@@ -337,7 +312,7 @@ void TDialogReportCustom::RahmenPopUpClosed(TPopUpForm* sender, int, const QStri
 void TDialogReportCustom::RedrawFrameButtons()
 {
     for (TPopFormButton* b : {pfBtnRahmDetail, pfBtnRahmGrp, pfBtnRahmSum, pfBtnRahmGes})
-        b->setIcon(QIcon(FrameButtonPicture(frameOfEdit(FrameEditOfTag(b->property("tag").toInt())))));
+        b->setIcon(QIcon(FrameButtonPicture(FrameOfText(FrameEditOfTag(b->property("tag").toInt())->text()))));
 }
 
 int TDialogReportCustom::GetEinstByName(const QString& name)

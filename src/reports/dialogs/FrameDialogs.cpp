@@ -1,6 +1,7 @@
 #include "FrameDialogs.h"
 
 #include "CellRahmenDraw.h"
+#include "HelpSystem.h"
 #include "MessageDlg.h"
 #include "SaveDlgValues.h"
 #include "Sprache.h"
@@ -21,6 +22,39 @@ QString ReportDialogText(int id, const QString& fallback)
     const TSprachStringsTxt* s = SprachStrings();
     const QString text = s ? s->LoadStr(id) : QString();
     return text.isEmpty() ? fallback : text;
+}
+
+int FrameOfText(const QString& text)
+{
+    TCellRahmen cr;
+    try {
+        cr.SetRahmenTypAsString(text);
+    } catch (const VarodanError&) {
+        return 0;  // a damaged stored frame counts as none
+    }
+    return cr.RahmenTyp();
+}
+
+QString FrameText(int frame)
+{
+    TCellRahmen cr;
+    cr.SetRahmenTyp(frame);
+    return cr.RahmenTypAsString();
+}
+
+QDialogButtonBox* ReportDialogButtons(QDialog* dlg, QPushButton*& ok, QPushButton*& cancel, QPushButton** help)
+{
+    auto* box = new QDialogButtonBox(dlg);
+    ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    cancel = box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    ok->setAccessibleName(QStringLiteral("OK"));
+    cancel->setAccessibleName(QStringLiteral("Abbrechen"));
+    if (help) {
+        *help = box->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
+        (*help)->setAccessibleName(QStringLiteral("Hilfe"));
+        QObject::connect(*help, &QPushButton::clicked, dlg, [] { ShowHelpContext(0); });
+    }
+    return box;
 }
 
 QPixmap FramePicture(int frame, const QSize& size)
@@ -159,11 +193,7 @@ TDialogCellRahmen::TDialogCellRahmen(QWidget* parent) : QDialog(parent)
     grid->addWidget(BtnAlle, 5, 1);
     grid->addWidget(BtnKeine, 5, 3);
 
-    auto* box = new QDialogButtonBox(this);
-    OKBtn = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    CancelBtn = box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    OKBtn->setAccessibleName(QStringLiteral("OK"));
-    CancelBtn->setAccessibleName(QStringLiteral("Abbrechen"));
+    QDialogButtonBox* box = ReportDialogButtons(this, OKBtn, CancelBtn, nullptr);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     grid->addWidget(box, 6, 0, 1, 4);
@@ -177,11 +207,7 @@ void TDialogCellRahmen::SetRahmenTyp(int frame)
 
 void TDialogCellRahmen::SetRahmenTypAsString(const QString& text)
 {
-    try {
-        cr.SetRahmenTypAsString(text);
-    } catch (const VarodanError&) {
-        cr.SetRahmenTyp(0);  // a damaged stored frame opens as no frame
-    }
+    cr.SetRahmenTyp(FrameOfText(text));
     changed();
 }
 
@@ -225,24 +251,6 @@ const PresetFrame kHorizontal[7] = {{0, "keine Linien"},
                                     {20, "dicke Linie oben"},
                                     {3, "dopplete Linie unten"}};
 
-int frameOfText(const QString& text)
-{
-    TCellRahmen cr;
-    try {
-        cr.SetRahmenTypAsString(text);
-    } catch (const VarodanError&) {
-        return 0;
-    }
-    return cr.RahmenTyp();
-}
-
-QString frameText(int frame)
-{
-    TCellRahmen cr;
-    cr.SetRahmenTyp(frame);
-    return cr.RahmenTypAsString();
-}
-
 }  // namespace
 
 TPopUpFormVRahmen::TPopUpFormVRahmen(QWidget* owner) : TPopUpForm(owner, QStringLiteral("PopUpFormVRahmen"), QSize(150, 110))
@@ -256,7 +264,7 @@ TPopUpFormVRahmen::TPopUpFormVRahmen(QWidget* owner) : TPopUpForm(owner, QString
         b->setIconSize(QSize(29, 17));
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, [this, b] {
-            TPopUpForm::SetIndex(frameText(b->property("frame").toInt()));
+            TPopUpForm::SetIndex(FrameText(b->property("frame").toInt()));
             ClosePopup(mrOk);
         });
         grid->addWidget(b, i / 4, i % 4);
@@ -267,7 +275,7 @@ TPopUpFormVRahmen::TPopUpFormVRahmen(QWidget* owner) : TPopUpForm(owner, QString
     BtnWeitere->setAccessibleName(QStringLiteral("Weitere"));
     connect(BtnWeitere, &QPushButton::clicked, this, &TPopUpFormVRahmen::weitereClicked);
     grid->addWidget(BtnWeitere, 2, 0, 1, 4);
-    TPopUpForm::SetIndex(frameText(0));
+    TPopUpForm::SetIndex(FrameText(0));
     fillButtons();
 }
 
@@ -279,7 +287,7 @@ void TPopUpFormVRahmen::SetDefaultVertikal(bool vertikal)
 
 void TPopUpFormVRahmen::SetIndex(const QString& value)
 {
-    TPopUpForm::SetIndex(frameText(frameOfText(value)));
+    TPopUpForm::SetIndex(FrameText(FrameOfText(value)));
 }
 
 void TPopUpFormVRahmen::fillButtons()
@@ -314,7 +322,7 @@ void TPopUpFormVRahmen::DeliverResult()
     try {
         TSaveDlgValues values(QStringLiteral("PopupRahmen"));
         values.Open();
-        values.WriteInteger(QStringLiteral("LastFrame"), frameOfText(Index()));
+        values.WriteInteger(QStringLiteral("LastFrame"), FrameOfText(Index()));
         values.Close();
     } catch (const VarodanError&) {
         // the remembered frame is a convenience; the choice itself still goes out
