@@ -152,6 +152,24 @@ public:
     {
         return QStringLiteral("datetime(%1, (%2) || ' days')").arg(e, days);
     }
+    QString datePart(const QString& part, const QString& e) const override
+    {
+        const QString p = part.toUpper();
+        if (p == QLatin1String("WEEK"))  // the week of the Thursday of e's Monday-to-Sunday week
+            return QStringLiteral("((CAST(strftime('%j', date(%1, '-3 days', 'weekday 4')) AS INTEGER) - 1) / 7 + 1)")
+                .arg(e);
+        const char* format = p == QLatin1String("YEAR") ? "%Y" : p == QLatin1String("MONTH") ? "%m"
+                           : p == QLatin1String("DAY")  ? "%d" : nullptr;
+        if (!format)
+            throw DatabaseError(QStringLiteral("Unbekannter Datumsteil: %1").arg(part.left(32)));
+        return QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(QLatin1String(format), e);
+    }
+    QString substringOf(const QString& e, const QString& from, const QString& count) const override
+    {
+        return QStringLiteral("substr(%1, %2, %3)").arg(e, from, count);
+    }
+    QString dateOnly(const QString& e) const override { return QStringLiteral("date(%1)").arg(e); }
+    QString timeOnly(const QString& e) const override { return QStringLiteral("time(%1)").arg(e); }
     QString vorgBetween(const QString& prjNr, const QString& from, const QString& to) const override
     {
         // the function keeps its answers per project for the statement's run
@@ -416,6 +434,20 @@ public:
     {
         return QStringLiteral("(%1 + (%2) * INTERVAL '1 day')").arg(e, days);
     }
+    QString datePart(const QString& part, const QString& e) const override
+    {
+        const QString p = part.toUpper();
+        if (p != QLatin1String("YEAR") && p != QLatin1String("MONTH") && p != QLatin1String("WEEK")
+            && p != QLatin1String("DAY"))
+            throw DatabaseError(QStringLiteral("Unbekannter Datumsteil: %1").arg(part.left(32)));
+        return QStringLiteral("CAST(EXTRACT(%1 FROM %2) AS INTEGER)").arg(p, e);
+    }
+    QString substringOf(const QString& e, const QString& from, const QString& count) const override
+    {
+        return QStringLiteral("SUBSTRING(CAST(%1 AS TEXT) FROM %2 FOR %3)").arg(e, from, count);
+    }
+    QString dateOnly(const QString& e) const override { return QStringLiteral("CAST(%1 AS DATE)").arg(e); }
+    QString timeOnly(const QString& e) const override { return QStringLiteral("CAST(%1 AS TIME(0))").arg(e); }
     QString vorgBetween(const QString& prjNr, const QString& from, const QString& to) const override
     {
         // Two lookups the planner joins (hash semi-join, anti-join) instead of a test per row:

@@ -88,6 +88,16 @@ public:
     // Whether a Boolean column holds yes (value true) or no (false; NULL counts as no), so that
     // both engines agree; a bracketed condition.
     virtual QString booleanTest(const QString& expression, bool value) const = 0;
+    // Parts of a date expression as integers: "YEAR", "MONTH", "WEEK" (the ISO week, so that
+    // the last days of December may fall in week 1) or "DAY"; a bracketed expression. Throws
+    // DatabaseError for another part.
+    virtual QString datePart(const QString& part, const QString& expression) const = 0;
+    // count characters from position from (1-based).
+    virtual QString substringOf(const QString& expression, const QString& from, const QString& count) const = 0;
+    // The day of a date expression as "yyyy-MM-dd" text (SQLite) or a date (PostgreSQL), and its
+    // time of day as "HH:mm:ss" text or a time.
+    virtual QString dateOnly(const QString& expression) const = 0;
+    virtual QString timeOnly(const QString& expression) const = 0;
     // LEFT and RIGHT in characters; SQLite accepts them only as quoted function names.
     QString leftText(const QString& expression, const QString& count) const;
     QString rightText(const QString& expression, const QString& count) const;

@@ -4,6 +4,7 @@
 #include "DatabaseError.h"
 #include "DateFunctions.h"
 #include "DmTables.h"
+#include "FormulaRewrite.h"
 #include "Global.h"
 #include "GlobalFunctions.h"
 #include "ProjektParam.h"
@@ -386,7 +387,7 @@ void TReportSQL::BuildSelectList()
         if (!f->Formel.isEmpty()) {
             if (!isReportFunction(f->Formel) && !f->Formel.startsWith(QLatin1String("RECNR"))
                 && !f->Formel.contains(QLatin1Char('['))) {
-                const QString expression = WrapSqlFragment(tbwork->GetAusdruck(f->Formel));
+                const QString expression = WrapSqlFragment(RewriteFormulaSql(m_dialect, tbwork->GetAusdruck(f->Formel)));
                 items << expression + QStringLiteral(" as ") + SqlDialect::quoteAlias(f->DisplayName);
                 if (!f->isSQLAggregateFuction())
                     fGroupExpressions << expression;
