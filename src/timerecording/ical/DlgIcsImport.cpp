@@ -125,6 +125,8 @@ TDialogIcsImport::TDialogIcsImport(QWidget* parent)
     connect(btnStart, &QPushButton::clicked, this, &TDialogIcsImport::StartImport);
     connect(sgImport, &QTableWidget::currentCellChanged, this,
             [this](int row, int col, int, int) { cellSelected(row, col); });
+    // a click on the cell that is already current selects it again
+    connect(sgImport, &QTableWidget::cellClicked, this, &TDialogIcsImport::cellSelected);
     connect(btnOK, &QPushButton::clicked, this, &TDialogIcsImport::okClicked);
     connect(btnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(271); });
