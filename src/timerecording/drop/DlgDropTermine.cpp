@@ -33,7 +33,22 @@ TPopFormButton* dropButton(QWidget* parent, const QString& name)
 {
     auto* button = new TPopFormButton(parent);
     button->setAccessibleName(name);
+    button->setFixedWidth(26);
+    button->SetShowDropdownArrow(true);
     return button;
+}
+
+// Both dialogs of "vorher fragen" start from what the item was dropped on.
+template <class Dialog>
+void presetDropDialog(Dialog& dialog, const QString& ma, const QString& prjNr, const QString& prjBez, const QString& teillst,
+                      const QString& maFilter, const QString& prjFilter)
+{
+    dialog.RechteFilter = maFilter;
+    dialog.PrjRechteFilter = prjFilter;
+    dialog.SetPrjNr(prjNr);
+    dialog.SetPrjBez(prjBez);
+    dialog.SetTeillst(teillst);
+    dialog.SetMa(ma);
 }
 
 }  // namespace
@@ -164,16 +179,11 @@ bool CheckSaveDroppedTermine(TDropTerminListCustom& list, QWidget* parent, const
     if (list.Items().size() == 1) {
         TDropTermin& item = list.Items().front();
         TDialogPlannerItemZeitDrop dialog(parent);
-        dialog.RechteFilter = MaRechteFilter;
-        dialog.PrjRechteFilter = PrjRechteFilter;
+        presetDropDialog(dialog, AktMa, AktProjekt, AktPrjBez, AktTeillst, MaRechteFilter, PrjRechteFilter);
         dialog.SetStartDateTime(item.StartTime);
         dialog.SetEndDateTime(item.EndTime.isNull() ? item.StartTime : item.EndTime);
         dialog.SetTaetig(item.TerminTitel);
         dialog.SetBemerk(item.Bemerk);
-        dialog.SetPrjNr(AktProjekt);
-        dialog.SetPrjBez(AktPrjBez);
-        dialog.SetTeillst(AktTeillst);
-        dialog.SetMa(AktMa);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         item.StartTime = dialog.GetStartDateTime();
@@ -183,13 +193,8 @@ bool CheckSaveDroppedTermine(TDropTerminListCustom& list, QWidget* parent, const
         return list.SaveDroppedTermine(dialog.PrjNr(), dialog.Teillst(), dialog.Ma());
     }
     TDialogDropTermine dialog(parent);
-    dialog.RechteFilter = MaRechteFilter;
-    dialog.PrjRechteFilter = PrjRechteFilter;
+    presetDropDialog(dialog, AktMa, AktProjekt, AktPrjBez, AktTeillst, MaRechteFilter, PrjRechteFilter);
     dialog.SetTermine(list.TermineAsString());
-    dialog.SetPrjNr(AktProjekt);
-    dialog.SetPrjBez(AktPrjBez);
-    dialog.SetTeillst(AktTeillst);
-    dialog.SetMa(AktMa);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return list.SaveDroppedTermine(dialog.PrjNr(), dialog.Teillst(), dialog.Ma());

@@ -8,6 +8,7 @@
 #include "PopFormButton.h"
 #include "PrjPopUpForms.h"
 #include "PrjTreeItem.h"
+#include "ShellMsg.h"
 #include "StringgridExt.h"
 
 #include <QFileDialog>
@@ -57,7 +58,8 @@ TDialogIcsImport::TDialogIcsImport(QWidget* parent)
     sgImport->setObjectName(QStringLiteral("sgImport"));
     sgImport->setAccessibleName(QStringLiteral("Termine"));
     sgImport->SetRowSelect(false);
-    const int widths[] = {20, 83, 188, 99, 85, 313, 64};
+    // start and the import sign wider than before: a long date format and the caption fit
+    const int widths[] = {20, 83, 188, 130, 85, 313, 80};
     for (int c = 0; c < 7; ++c)
         sgImport->setColumnWidth(c, widths[c]);
     const QStringList captions{QString(), QStringLiteral("Projekt"), QStringLiteral("Bezeichnung"), QStringLiteral("Start"),
@@ -78,6 +80,7 @@ TDialogIcsImport::TDialogIcsImport(QWidget* parent)
 
     pfbDaten = new TPopFormButton(sgImport->viewport());
     pfbDaten->setAccessibleName(QStringLiteral("Projekt wählen"));
+    pfbDaten->SetShowDropdownArrow(true);
     pfbDaten->hide();
     pfbDaten->OnCreatePopUpForm = [this](QWidget* owner) -> TPopUpForm* {
         const int row = sgImport->Row();
@@ -112,7 +115,7 @@ TDialogIcsImport::TDialogIcsImport(QWidget* parent)
     layout->addWidget(LabelUser);
     layout->addWidget(sgImport, 1);
     layout->addLayout(bottom);
-    resize(900, 420);
+    resize(1000, 420);
 
     ChooseFile = [](QWidget* parent) {
         QFileDialog dialog(parent, QStringLiteral("ics Import"), QString(), QStringLiteral("ics-Dateien (*.ics);;alle Dateien (*)"));
@@ -243,5 +246,10 @@ int RunDlgIcsImport(QWidget* parent)
 {
     TDialogIcsImport dialog(parent);
     dialog.SetUserKuerzel(CurrentUserName());
-    return dialog.exec();
+    const int result = dialog.exec();
+    // an open calendar shows the imported entries
+    if (result == QDialog::Accepted)
+        if (TShellHost* host = ShellHost())
+            host->send(ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"), 0);
+    return result;
 }
