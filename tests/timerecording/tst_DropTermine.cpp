@@ -208,6 +208,28 @@ private Q_SLOTS:
                                         "M2|P2||2024-05-07 13:00:00|2024-05-07 15:00:00|2|Drei|60|G2"}));
     }
 
+    void askFirstWithOne()
+    {
+        dropItems({dropTermin("Review", "2024-05-06 09:00", "2024-05-06 10:20")});
+        QVERIFY(m_list->CheckDrop("descriptor"));
+        answerDropQuestion(101);
+        QString shownTaetig;
+        QTimer::singleShot(0, this, [&shownTaetig] {
+            auto* dialog = qobject_cast<TDialogPlannerItemZeitDrop*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shownTaetig = dialog->Taetig();
+            dialog->EditEnd->selectAll();
+            QTest::keyClicks(dialog->EditEnd, QStringLiteral("11:00"));
+            QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        QVERIFY(CheckSaveDroppedTermine(*m_list, nullptr, QStringLiteral("AB"), QStringLiteral("P1"), QStringLiteral("Projekt eins"),
+                                        QString(), QString(), QString()));
+        QCOMPARE(shownTaetig, QStringLiteral("Review"));
+        QCOMPARE(zeiten(), QStringList{"M1|P1||2024-05-06 09:00:00|2024-05-06 11:00:00|2|Review|100|G1"});
+    }
+
     void unknownEmployeeBooksNothing()
     {
         dropItems({dropTermin("Review", "2024-05-06 09:00", "2024-05-06 10:20")});
