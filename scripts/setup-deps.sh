@@ -11,7 +11,7 @@ RUN_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 libgl-dev libegl-dev libvulkan-dev
   libsqlite3-dev libpq-dev libsodium-dev libzip-dev zlib1g-dev mdbtools-dev
-  libmuparser-dev
+  libmuparser-dev libical-dev
 )
 DISPLAY_PACKAGES=(
   fonts-liberation2
@@ -22,6 +22,7 @@ TEST_PACKAGES=(
   "${DISPLAY_PACKAGES[@]}"
   postgresql-15 postgresql-client-15
   python3-openpyxl unzip libxml2-utils poppler-utils
+  libical-dev
 )
 
 [ $# -gt 0 ] || set -- run test

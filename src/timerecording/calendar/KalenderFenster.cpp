@@ -6,6 +6,7 @@
 #include "DialogStundenuebersicht.h"
 #include "DialogTaetig.h"
 #include "DlgFavoriten.h"
+#include "DlgIcsImport.h"
 #include "DlgProjektColor.h"
 #include "DlgPlannerItemZeit.h"
 #include "FavWork.h"
@@ -662,4 +663,5 @@ void RegisterTimeRecordingWindows()
     RegisterTaetigkeiten();
     RegisterDialog(QStringLiteral("DlgProjektColor"), [](QWidget* parent) { return RunDlgProjektColor(parent); });
     RegisterDialog(QStringLiteral("DlgFavoriten"), [](QWidget* parent) { return RunDlgFavoritenCommand(parent); });
+    RegisterDialog(QStringLiteral("DlgIcsImport"), [](QWidget* parent) { return RunDlgIcsImport(parent); });
 }

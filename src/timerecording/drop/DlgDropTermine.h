@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TDropTerminListCustom;
+class TPopFormButton;
+class TPopUpForm;
+
+// "Drag / Drop Termine": project, partial service and employee for several dropped
+// appointments at once.
+class TDialogDropTermine final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDialogDropTermine(QWidget* parent = nullptr);
+
+    QString PrjNr() const;
+    void SetPrjNr(const QString& value);
+    QString PrjBez() const;
+    void SetPrjBez(const QString& value);
+    QString Teillst() const;
+    void SetTeillst(const QString& value);
+    QString Ma() const;
+    void SetMa(const QString& value);
+    QString Termine() const;
+    void SetTermine(const QString& value);
+
+    QString RechteFilter;     // the employee picker's condition
+    QString PrjRechteFilter;  // the project picker's condition
+    QString PopUpKey;
+
+    QPlainTextEdit* MemoTermine = nullptr;
+    QLineEdit* EditPrj = nullptr;
+    TPopFormButton* PopFormBtnPrj = nullptr;
+    QLabel* lbProjBez = nullptr;
+    QLineEdit* EditTeillst = nullptr;
+    TPopFormButton* PopFormBtnTeillst = nullptr;
+    QLineEdit* EditMa = nullptr;
+    TPopFormButton* PopFormBtnMa = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnAbbrechen = nullptr;
+    QPushButton* btnHilfe = nullptr;
+
+private:
+    TPopUpForm* createPrjPicker(QWidget* owner);
+    TPopUpForm* createTeillstPicker(QWidget* owner);
+    TPopUpForm* createMaPicker(QWidget* owner);
+};
+
+// Asks how the dropped items are booked ("Ja", "vorher fragen" with the entry dialog of one
+// appointment or TDialogDropTermine for several, "Nein") and books them; true when something
+// was booked.
+bool CheckSaveDroppedTermine(TDropTerminListCustom& list, QWidget* parent, const QString& AktMa,
+                             const QString& AktProjekt, const QString& AktPrjBez, const QString& AktTeillst,
+                             const QString& MaRechteFilter, const QString& PrjRechteFilter);

@@ -1,0 +1,147 @@
+// The "ics Import" dialog under clicks: a chosen file fills the grid, the project picker button
+// sits in the project column only, a chosen project checks every row again, OK imports.
+#include "DlgIcsImport.h"
+#include "EntryFixture.h"
+#include "MessageDlg.h"
+#include "PopFormButton.h"
+#include "PrjTree.h"
+#include "ProgramInfo.h"
+#include "SchemaTables.h"
+#include "StringgridExt.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const char kDlgIcsText[] =
+    "BEGIN:VCALENDAR\r\n"
+    "BEGIN:VEVENT\r\nDTSTART:20240305T080000\r\nDTEND:20240305T090000\r\nSUMMARY:#P9 falsch\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nDTSTART:20240305T083000\r\nDTEND:20240305T093000\r\nSUMMARY:#P1 Planung\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nDTSTART:20240306T100000\r\nDTEND:20240306T110000\r\nSUMMARY:ohne Projekt\r\nEND:VEVENT\r\n"
+    "END:VCALENDAR\r\n";
+
+void clickIcsCell(TStringgridExt* grid, int col, int row)
+{
+    const QRect r = grid->visualRect(grid->model()->index(row, col));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+}  // namespace
+
+class TestDlgIcsImport final : public QObject {
+    Q_OBJECT
+    TestDatabase m_fixture;
+    QTemporaryDir m_dir;
+    QSqlDatabase db() const { return m_fixture.db(); }
+
+    QString writeIcs(const QByteArray& text)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("termine.ics"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+        return path;
+    }
+    QStringList gridRows(const TStringgridExt* grid) const
+    {
+        QStringList rows;
+        for (int r = 1; r < grid->RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 1; c < 6; ++c)
+                cells << grid->Cells(c, r);
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetProgramVariantFlags(EditionPellix);
+        VARODAN_CREATE_TEST_DB(m_fixture);
+        for (const char* name : {"Zeiten", "Pausen", "Kostenstellen", "Projekte"})
+            if (const TableDef* def = FindTableDef(QString::fromLatin1(name)))
+                for (const QString& s : m_fixture.dialect().createTableStatements(*def, false))
+                    ExecSql(db(), s);
+        ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES ('M1', 'AB', 'G1')"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('P1', 'Projekt eins'), ('P2', 'Projekt zwei')"));
+        GetPrjTree()->LoadFromDB(true);
+    }
+
+    void chooseCorrectAndImport()
+    {
+        TDialogIcsImport dialog;
+        dialog.SetUserKuerzel(QStringLiteral("AB"));
+        QCOMPARE(dialog.LabelUser->text(), QStringLiteral("Diese Zeiten werden für AB importiert:"));
+        const QString path = writeIcs(kDlgIcsText);
+        dialog.ChooseFile = [&](QWidget*) { return path; };
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.btnFileName, Qt::LeftButton);
+        const QString day5 = QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat);
+        const QString day6 = QLocale().toString(QDate(2024, 3, 6), QLocale::ShortFormat);
+        QCOMPARE(gridRows(dialog.sgImport),
+                 (QStringList{"P9||" + day5 + " 08:00|09:00|Projekt P9 nicht vorhanden", "P1|Projekt eins|" + day5 + " 08:30|09:30|",
+                              "||" + day6 + " 10:00|11:00|Projekt fehlt"}));
+
+        // the picker button only in the project column
+        clickIcsCell(dialog.sgImport, 1, 1);
+        QVERIFY(dialog.pfbDaten->isVisible());
+        const QRect bez = dialog.sgImport->visualRect(dialog.sgImport->model()->index(1, 2));
+        QCOMPARE(dialog.pfbDaten->geometry().right(), bez.right());
+        clickIcsCell(dialog.sgImport, 3, 2);
+        QVERIFY(!dialog.pfbDaten->isVisible());
+        clickIcsCell(dialog.sgImport, 1, 3);
+        QVERIFY(dialog.pfbDaten->isVisible());
+
+        // P2 for the third row; P2 for the first makes it importable and the second now overlaps it
+        dialog.ProjectChosen(3, QStringLiteral("P2"), QStringLiteral("Projekt zwei"));
+        dialog.ProjectChosen(1, QStringLiteral("P2"), QStringLiteral("Projekt zwei"));
+        QCOMPARE(gridRows(dialog.sgImport),
+                 (QStringList{"P2|Projekt zwei|" + day5 + " 08:00|09:00|", "P1|Projekt eins|" + day5 + " 08:30|09:30|zeitliche Überlappung",
+                              "P2|Projekt zwei|" + day6 + " 10:00|11:00|"}));
+        QCOMPARE(dialog.sgImport->item(2, 6)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("wird nicht importiert"));
+
+        for (QWidget* w : dialog.findChildren<QWidget*>())
+            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<TStringgridExt*>(w))
+                QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->metaObject()->className()));
+        dialog.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/grab_DlgIcsImport.png"));
+
+        QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT PROJ_NR, DATUM FROM Zeiten ORDER BY DATUM")),
+                 (QStringList{"P2|2024-03-05 08:00:00", "P2|2024-03-06 10:00:00"}));
+        ExecSql(db(), QStringLiteral("DELETE FROM Zeiten"));
+    }
+
+    void badFileShowsErrorAndEmptiesGrid()
+    {
+        QString shown;
+        const TMsgDlgPresenter old = SetMsgDlgPresenter([&](const TMsgDlgRequest& r) {
+            shown = r.text;
+            return int(mrOk);
+        });
+        TDialogIcsImport dialog;
+        dialog.SetUserKuerzel(QStringLiteral("AB"));
+        dialog.EditFileName->setText(writeIcs(kDlgIcsText));
+        dialog.StartImport();
+        QCOMPARE(dialog.Import().Count(), 3);
+        const QString bad = writeIcs("BEGIN:VEVENT\r\nDTSTART:20240305T080000\r\nEND:VEVENT\r\n");
+        dialog.EditFileName->setText(bad);
+        dialog.StartImport();
+        SetMsgDlgPresenter(old);
+        QVERIFY2(shown.contains(bad) && shown.contains(QStringLiteral("kein VCALENDAR")), qPrintable(shown));
+        QCOMPARE(dialog.Import().Count(), 0);
+        QCOMPARE(gridRows(dialog.sgImport), QStringList{"||||"});
+    }
+};
+
+VARODAN_TEST_MAIN(TestDlgIcsImport)
+#include "tst_DlgIcsImport.moc"

@@ -1,0 +1,196 @@
+// The iCalendar import on both engines: the rows written, the overlap with stored entries and
+// within the file, and a failed or outdated save that leaves nothing.
+#include "EntryFixture.h"
+#include "IcsImport.h"
+#include "PrjTree.h"
+#include "ProgramInfo.h"
+#include "SchemaTables.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+#include <QTest>
+
+namespace {
+
+// One event per "start|end|summary" (times "yyyyMMddThhmmss", floating).
+QByteArray icsEvents(const QStringList& events)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (const QString& e : events) {
+        const QStringList f = e.split(QLatin1Char('|'));
+        text += "BEGIN:VEVENT\r\nDTSTART:" + f.at(0).toUtf8() + "\r\nDTEND:" + f.at(1).toUtf8() + "\r\nSUMMARY:"
+                + f.at(2).toUtf8() + "\r\nDESCRIPTION:Notiz\\nzwei\r\nEND:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+QStringList icsErrors(const TImportIcs& import)
+{
+    QStringList errors;
+    for (int i = 0; i < import.Count(); ++i)
+        errors << (import.Items(i)->DoImport ? QStringLiteral("+") : import.Items(i)->ErrorText);
+    return errors;
+}
+
+}  // namespace
+
+class TestIcsImport final : public QObject {
+    Q_OBJECT
+    TestDatabase m_fixture;
+    QSqlDatabase db() const { return m_fixture.db(); }
+
+    void createIcsTable(const char* name, int narrowProjNr = 0)
+    {
+        TableDef def = *FindTableDef(QString::fromLatin1(name));
+        // a narrow PROJ_NR refuses the row of a longer project number
+        if (narrowProjNr > 0)
+            for (ColumnDef& c : def.columns)
+                if (qstrcmp(c.name, "PROJ_NR") == 0)
+                    c.size = narrowProjNr;
+        for (const QString& s : m_fixture.dialect().createTableStatements(def, false))
+            ExecSql(db(), s);
+    }
+    QStringList zeiten() const
+    {
+        return EntryRows(db(), QStringLiteral("SELECT NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, KOSTEN, Bemerk FROM Zeiten ORDER BY DATUM"));
+    }
+    QStringList others() const
+    {
+        return EntryRows(db(), QStringLiteral("SELECT PROJ_NR, GesStd, GK FROM Projekte ORDER BY PROJ_NR"))
+               + EntryRows(db(), QStringLiteral("SELECT NR, Monat, IstStunden FROM Soll_Ist"));
+    }
+    void storeEntry(const char* start, double hours)
+    {
+        ExecQuery(db(), QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ANZAHL) VALUES ('M1', 'P1', :d, :a)"),
+                  {{QStringLiteral(":d"), QDateTime::fromString(QString::fromLatin1(start), QStringLiteral("yyyy-MM-dd hh:mm"))},
+                   {QStringLiteral(":a"), hours}});
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // an edition with the rate history
+        SetProgramVariantFlags(0);
+        VARODAN_CREATE_TEST_DB(m_fixture);
+        for (const char* name : {"Zeiten", "Pausen", "Kostenstellen", "Projekte", "Soll_Ist", "StdSatzHistory"})
+            if (FindTableDef(QString::fromLatin1(name)))
+                createIcsTable(name);
+        ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES ('M1', 'AB', 'G1')"));
+        ExecQuery(db(), QStringLiteral("INSERT INTO StdSatzHistory (NR, AbDatum, KOST_EIN) VALUES ('M1', :a, 50)"),
+                  {{QStringLiteral(":a"), QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
+        for (const char* nr : {"P1", "P2", "P1234"})
+            ExecQuery(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, GesStd, GK) VALUES (:n, :b, 7, 70)"),
+                      {{QStringLiteral(":n"), QString::fromLatin1(nr)}, {QStringLiteral(":b"), QString(QStringLiteral("Projekt ") + QString::fromLatin1(nr))}});
+        ExecSql(db(), QStringLiteral("INSERT INTO Soll_Ist (NR, Monat, SollStunden, IStStunden) VALUES ('M1', '202403', 160, 12)"));
+        GetPrjTree()->LoadFromDB(true);
+    }
+    void init() { ExecSql(db(), QStringLiteral("DELETE FROM Zeiten")); }
+
+    void savesImportableRows()
+    {
+        const QStringList before = others();
+        TImportIcs import(db());
+        import.ImportText(icsEvents({"20240305T080000|20240305T092000|#P1 Planung", "20240305T100000|20240305T110000|#P9 x",
+                                     "20240305T110000|20240305T120000|#P1", "20240305T130000|20240305T141500|#P2#Test"}),
+                          QStringLiteral("t.ics"), QStringLiteral("M1"));
+        QCOMPARE(icsErrors(import), (QStringList{"+", "Projekt P9 nicht vorhanden", "Projekt fehlt", "+"}));
+        QCOMPARE(import.Items(0)->PrjBez, QStringLiteral("Projekt P1"));
+        QCOMPARE(import.SaveToDB(QStringLiteral("M1")), 2);
+        QCOMPARE(zeiten(), (QStringList{"M1|P1|2024-03-05 08:00:00|2024-03-05 09:20:00|" + QString::number(80 / 60.0) + "|"
+                                            + QString::number(80 / 60.0 * 50) + "|Notiz\r\nzwei",
+                                        "M1|P2|2024-03-05 13:00:00|2024-03-05 14:15:00|1.25|62.5|Notiz\r\nzwei"}));
+        // no monthly totals are posted
+        QCOMPARE(others(), before);
+    }
+
+    void overlap_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("errors");
+        // a stored entry 08:00-10:00
+        QTest::newRow("touching after") << QStringList{"20240305T100000|20240305T110000|#P1 x"} << QStringList{"+"};
+        QTest::newRow("touching before") << QStringList{"20240305T060000|20240305T080000|#P1 x"} << QStringList{"+"};
+        QTest::newRow("one minute") << QStringList{"20240305T095900|20240305T110000|#P1 x"} << QStringList{"+"};
+        QTest::newRow("two minutes") << QStringList{"20240305T095800|20240305T110000|#P1 x"}
+                                     << QStringList{"zeitliche Überlappung"};
+        QTest::newRow("inside, without project") << QStringList{"20240305T083000|20240305T090000|Termin"}
+                                                 << QStringList{"zeitliche Überlappung"};
+        QTest::newRow("other day") << QStringList{"20240306T083000|20240306T090000|#P1 x"} << QStringList{"+"};
+        QTest::newRow("second of two in the file")
+            << QStringList{"20240305T120000|20240305T130000|#P1 x", "20240305T123000|20240305T140000|#P2 x"}
+            << QStringList{"+", "zeitliche Überlappung"};
+        QTest::newRow("a refused event blocks nothing")
+            << QStringList{"20240305T120000|20240305T130000|#P9 x", "20240305T120000|20240305T130000|#P2 x"}
+            << QStringList{"Projekt P9 nicht vorhanden", "+"};
+    }
+    void overlap()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, errors);
+        storeEntry("2024-03-05 08:00", 2);
+        TImportIcs import(db());
+        import.ImportText(icsEvents(events), QStringLiteral("t.ics"), QStringLiteral("M1"));
+        QCOMPARE(icsErrors(import), errors);
+        QCOMPARE(import.SaveToDB(QStringLiteral("M1")), int(errors.count(QStringLiteral("+"))));
+        QCOMPARE(zeiten().size(), 1 + int(errors.count(QStringLiteral("+"))));
+    }
+
+    void refusedEventsAreListed()
+    {
+        TImportIcs import(db());
+        import.ImportText(QByteArray("BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20240305\nSUMMARY:#P1 Tag\nEND:VEVENT\n"
+                                     "BEGIN:VEVENT\nDTSTART:20240305T100000\nDTEND:20240305T100000\nSUMMARY:#P1 leer\nEND:VEVENT\n"
+                                     "END:VCALENDAR\n"),
+                          QStringLiteral("t.ics"), QStringLiteral("M1"));
+        QCOMPARE(icsErrors(import), (QStringList{"ganztägiger Termin", "Ende nicht nach Beginn"}));
+        QCOMPARE(import.SaveToDB(QStringLiteral("M1")), 0);
+        QCOMPARE(zeiten(), QStringList());
+    }
+
+    void badFileListsNothing()
+    {
+        TImportIcs import(db());
+        import.ImportText(icsEvents({"20240305T080000|20240305T090000|#P1 x"}), QStringLiteral("t.ics"), QStringLiteral("M1"));
+        QCOMPARE(import.Count(), 1);
+        QVERIFY_THROWS_EXCEPTION(TIcsReadError, import.ImportText(icsEvents({"20240305T080000|20240305T090000|#P1 x",
+                                                                             "20240005T080000|20240005T090000|#P1 x"}),
+                                                                  QStringLiteral("t.ics"), QStringLiteral("M1")));
+        QCOMPARE(import.Count(), 0);
+        QVERIFY_THROWS_EXCEPTION(VarodanError, import.Import(QStringLiteral("/nonexistent/x.ics"), QStringLiteral("M1")));
+        QCOMPARE(import.Count(), 0);
+    }
+
+    void failureOnThirdRowLeavesNone()
+    {
+        ExecSql(db(), QStringLiteral("DROP TABLE Zeiten"));
+        createIcsTable("Zeiten", 3);
+        TImportIcs import(db());
+        import.ImportText(icsEvents({"20240305T080000|20240305T090000|#P1 x", "20240305T090000|20240305T100000|#P2 x",
+                                     "20240305T100000|20240305T110000|#P1234 x"}),
+                          QStringLiteral("t.ics"), QStringLiteral("M1"));
+        QCOMPARE(icsErrors(import), (QStringList{"+", "+", "+"}));
+        QVERIFY_THROWS_EXCEPTION(std::exception, import.SaveToDB(QStringLiteral("M1")));
+        QCOMPARE(zeiten(), QStringList());
+        ExecSql(db(), QStringLiteral("DROP TABLE Zeiten"));
+        createIcsTable("Zeiten");
+    }
+
+    void entrySavedMeanwhile()
+    {
+        TImportIcs import(db());
+        import.ImportText(icsEvents({"20240305T080000|20240305T090000|#P1 x", "20240305T100000|20240305T110000|#P1 x"}),
+                          QStringLiteral("t.ics"), QStringLiteral("M1"));
+        storeEntry("2024-03-05 10:30", 1);
+        try {
+            import.SaveToDB(QStringLiteral("M1"));
+            QFAIL("saved over the new entry");
+        } catch (const VarodanError& e) {
+            QCOMPARE(e.textNumber(), 476);
+        }
+        QCOMPARE(zeiten().size(), 1);
+        QCOMPARE(icsErrors(import), (QStringList{"+", "zeitliche Überlappung"}));
+    }
+};
+
+VARODAN_TEST_GUILESS_MAIN(TestIcsImport)
+#include "tst_IcsImport.moc"
