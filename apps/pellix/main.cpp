@@ -3,6 +3,7 @@
 #include "DbPasswordPrompt.h"
 #include "DialogSynchronisieren.h"
 #include "FormWait.h"
+#include "FrmGruppen.h"
 #include "KalenderFenster.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
     InstallDbPasswordPrompt();
     RegisterTimeRecordingWindows();
     RegisterMobileSyncWindows();
+    RegisterMasterdataGroups();
     InstallDataReportPreview();
     SetStdUebersPrintHook(PreviewStdUebers);
     TPellixRunOptions options;
