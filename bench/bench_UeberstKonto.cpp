@@ -9,6 +9,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "Transaction.h"
+#include "VstGridModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

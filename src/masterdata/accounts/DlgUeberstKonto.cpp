@@ -129,6 +129,14 @@ void TFrameKontoGrid::Reload()
     ResetDataList();
     FillDataList();
     FillGrid();
+    m_expanded = false;
+}
+
+void TFrameKontoGrid::ExpandOnce()
+{
+    if (m_expanded)
+        return;
+    m_expanded = true;
     ExpandAll();
 }
 
@@ -246,6 +254,10 @@ TDialogUeberstKonto::TDialogUeberstKonto(QWidget* parent) : QDialog(parent)
     GridUrlaub->vst->setAccessibleName(QStringLiteral("Urlaub"));
     PageControl->addTab(GridUeberst, QStringLiteral("Überstunden"));
     PageControl->addTab(GridUrlaub, QStringLiteral("Urlaub"));
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (auto* grid = qobject_cast<TFrameKontoGrid*>(PageControl->currentWidget()))
+            grid->ExpandOnce();
+    });
     for (TFrameKontoGrid* grid : {GridUeberst, GridUrlaub}) {
         grid->OnEditRemark = [this, grid](TUeberstMonat* m, QChar key) { editRemark(grid, m, key); };
         grid->OnBalanceChanged = [this] { repaintGrids(); };
@@ -290,6 +302,9 @@ void TDialogUeberstKonto::Laden()
     m_konto.Load(fMA);
     GridUeberst->Reload();
     GridUrlaub->Reload();
+    // the years open when their page is first shown
+    if (auto* grid = qobject_cast<TFrameKontoGrid*>(PageControl->currentWidget()))
+        grid->ExpandOnce();
     m_loaded = true;
 }
 

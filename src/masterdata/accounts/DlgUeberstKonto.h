@@ -8,6 +8,7 @@
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class TPopUpForm;
 class TPopupFormWahlUeberst;
 
 // One page of the account dialog: year rows with their months over the dialog's month list.
@@ -19,8 +20,10 @@ public:
 
     TKontoSeite Seite() const { return m_seite; }
     void SetReadOnly(bool on) { m_readOnly = on; }
-    // Rebuilds the rows from the month list.
+    // Rebuilds the rows from the month list (years closed).
     void Reload();
+    // Opens every year once after a reload.
+    void ExpandOnce();
     // The month of a grid item (null for the root).
     static TUeberstMonat* MonatOf(const TVstGridDataCustom* item);
 
@@ -42,6 +45,7 @@ private:
     TKontoSeite m_seite;
     TUeberstKontoEdit& m_konto;
     bool m_readOnly = false;
+    bool m_expanded = false;
 };
 
 // "Überstunden / Urlaubskonto": the monthly overtime and holiday account of one employee,

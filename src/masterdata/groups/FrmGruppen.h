@@ -2,6 +2,7 @@
 
 #include "DatenFormular.h"
 
+class TPopUpForm;
 struct TWindowRequest;
 
 // "Kostengruppen": the data window of table Gruppen. Adds to the base the rename of a changed
