@@ -4,6 +4,7 @@
 #include "DialogSynchronisieren.h"
 #include "FormWait.h"
 #include "FrmPersonal.h"
+#include "FrmGruppen.h"
 #include "KalenderFenster.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
     RegisterTimeRecordingWindows();
     RegisterMobileSyncWindows();
     RegisterMasterdataWindows();
+    RegisterMasterdataGroups();
     InstallDataReportPreview();
     SetStdUebersPrintHook(PreviewStdUebers);
     TPellixRunOptions options;

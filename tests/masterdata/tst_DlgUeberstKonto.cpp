@@ -1,0 +1,233 @@
+// The account dialog under QTest with real keys and clicks, on both engines.
+#include "DBUtil.h"
+#include "DialogMemoParam.h"
+#include "DlgUeberstKonto.h"
+#include "Global.h"
+#include "MyVirtualStringTree.h"
+#include "PopFormButton.h"
+#include "PopupWahlUeberst.h"
+#include "ProgramInfo.h"
+#include "Sprache.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "VstGridModel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// January 160/170 (+10), February 160/175 (+15); holiday entitlement 200.
+void addDlgKontoRows(const QSqlDatabase& db)
+{
+    const QString sql = QStringLiteral(
+        "INSERT INTO Soll_Ist (NR, Monat, SollStunden, IStStunden, StdAbbau, UeberstKum, StdUrlaub, UrlaubKum) "
+        "VALUES ('001', :m, :s, :i, 0, :uk, :u, :uc)");
+    ExecQuery(db, sql, {{":m", "202500"}, {":s", 0}, {":i", 0}, {":uk", 0}, {":u", 200}, {":uc", 200}});
+    ExecQuery(db, sql, {{":m", "202501"}, {":s", 160}, {":i", 170}, {":uk", 10}, {":u", 8}, {":uc", 192}});
+    ExecQuery(db, sql, {{":m", "202502"}, {":s", 160}, {":i", 175}, {":uk", 25}, {":u", 16}, {":uc", 176}});
+}
+
+TUeberstMonat* dlgMonat(TDialogUeberstKonto& dlg, const QString& monat)
+{
+    for (TUeberstMonat* m : dlg.UeberstKto().Work().Monate())
+        if (m->Monat == monat)
+            return m;
+    return nullptr;
+}
+
+// Focuses a month's cell on a page.
+QModelIndex focusKontoCell(TDialogUeberstKonto& dlg, TFrameKontoGrid* grid, const QString& monat, int column)
+{
+    dlg.PageControl->setCurrentWidget(grid);
+    const TVstGridDataCustom* item = grid->FindRecByID(dlgMonat(dlg, monat)->ID);
+    const QModelIndex index = grid->Model()->IndexOfItem(item, column);
+    grid->vst->setFocus();
+    grid->vst->setCurrentIndex(index);
+    return index;
+}
+
+QVariant dlgKontoValue(const QSqlDatabase& db, const QString& column, const QString& monat)
+{
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT %1 FROM Soll_Ist WHERE Monat = :m").arg(column),
+                            {{QStringLiteral(":m"), monat}});
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// Answers the next memo editor: checks its state, replaces its text (unless read only), OK.
+void answerMemo(QString* seenText, bool* seenReadOnly, const QString& append)
+{
+    QTimer::singleShot(0, [=] {
+        auto* memo = qobject_cast<TDialogMemoParam*>(QApplication::activeModalWidget());
+        if (!memo)
+            return;
+        *seenText = memo->Memo->toPlainText();
+        *seenReadOnly = memo->ReadOnly();
+        if (!append.isEmpty())
+            QTest::keyClicks(memo->Memo, append);
+        QTest::mouseClick(memo->OKBtn, Qt::LeftButton);
+    });
+}
+
+}  // namespace
+
+class TstDlgUeberstKonto : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void typedBalanceAndRemark();
+    void pickerPaysOutAndResets();
+    void readOnly();
+
+private:
+    TestDatabase m_db;
+};
+
+void TstDlgUeberstKonto::initTestCase()
+{
+    SetProgramVariantFlags(EditionPellix);
+    InitProductNames();
+    VARODAN_CREATE_TEST_DB(m_db);
+    SetGlobal(std::make_unique<TGlobal>());
+    SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+    TGenerateDB(m_db.name()).CreateTables(false);
+}
+
+void TstDlgUeberstKonto::cleanupTestCase()
+{
+    SetSprachStrings(nullptr);
+    SetGlobal(nullptr);
+}
+
+void TstDlgUeberstKonto::init()
+{
+    ExecSql(m_db.db(), QStringLiteral("DELETE FROM Soll_Ist"));
+    addDlgKontoRows(m_db.db());
+}
+
+// A balance typed into "kumuliert" carries into February; F2 and a typed key edit remarks.
+void TstDlgUeberstKonto::typedBalanceAndRemark()
+{
+    TDialogUeberstKonto dlg;
+    dlg.fMA = QStringLiteral("001");
+    dlg.fMaName = QStringLiteral("Nina Neu");
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.LabelName->text(), QStringLiteral("Nina Neu"));
+
+    focusKontoCell(dlg, dlg.GridUeberst, QStringLiteral("202501"), 5);
+    QTest::keyClick(dlg.GridUeberst->vst, '4');
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit*>(editor));
+    QTRY_VERIFY(!qobject_cast<QLineEdit*>(editor)->hasSelectedText());  // the typed key stays
+    QTest::keyClicks(editor, QStringLiteral("0,5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(dlgMonat(dlg, QStringLiteral("202501"))->UeberstMan(), 40.5);
+    QVERIFY(dlg.isVisible());  // Enter in the cell does not close the dialog
+    QCOMPARE(dlgMonat(dlg, QStringLiteral("202502"))->UeberstKum, 55.5);
+
+    QString seen;
+    bool readOnly = true;
+    focusKontoCell(dlg, dlg.GridUeberst, QStringLiteral("202502"), 6);
+    answerMemo(&seen, &readOnly, QStringLiteral("usbezahlt"));
+    QTest::keyClick(dlg.GridUeberst->vst, 'a');  // the key starts the remark
+    QCOMPARE(seen, QStringLiteral("a"));
+    QVERIFY(!readOnly);
+    QCOMPARE(dlgMonat(dlg, QStringLiteral("202502"))->BemerkUeberst, QStringLiteral("ausbezahlt"));
+    answerMemo(&seen, &readOnly, QStringLiteral("!"));
+    QTest::keyClick(dlg.GridUeberst->vst, Qt::Key_F2);
+    QCOMPARE(seen, QStringLiteral("ausbezahlt"));
+    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/ueberstkonto-overtime.png"));
+
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlgKontoValue(m_db.db(), QStringLiteral("UeberstMan"), QStringLiteral("202501")).toDouble(), 40.5);
+    QCOMPARE(dlgKontoValue(m_db.db(), QStringLiteral("UeberstKum"), QStringLiteral("202502")).toDouble(), 55.5);
+    QCOMPARE(dlgKontoValue(m_db.db(), QStringLiteral("BemerkUeberst"), QStringLiteral("202502")).toString(),
+             QStringLiteral("ausbezahlt!"));
+}
+
+// The holiday page's picker: 6 hours paid out of February's 176, then January reset; Cancel
+// writes nothing.
+void TstDlgUeberstKonto::pickerPaysOutAndResets()
+{
+    ExecSql(m_db.db(), QStringLiteral("UPDATE Soll_Ist SET UrlaubMan = 190 WHERE Monat = '202501'"));
+    {
+        TDialogUeberstKonto dlg;
+        dlg.fMA = QStringLiteral("001");
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        focusKontoCell(dlg, dlg.GridUrlaub, QStringLiteral("202502"), 3);
+        QTRY_VERIFY(dlg.GridUrlaub->PopFormButton->isVisible());
+        QTest::mouseClick(dlg.GridUrlaub->PopFormButton, Qt::LeftButton);
+        auto* picker = qobject_cast<TPopupFormWahlUeberst*>(dlg.GridUrlaub->PopFormButton->PaletteForm());
+        QVERIFY(picker);
+        QCOMPARE(picker->RbAuszahlen->text(), QStringLiteral("Urlaubsstunden ausbezahlen:"));
+        QCOMPARE(picker->EditAbsolut->text(), QStringLiteral("176,00"));
+        QTest::keyClicks(picker->EditAuszahlen, QStringLiteral("6"));
+        QVERIFY(picker->RbAuszahlen->isChecked());
+        QTest::mouseClick(picker->BtnOK, Qt::LeftButton);
+        QCOMPARE(dlgMonat(dlg, QStringLiteral("202502"))->UrlaubMan(), 170.0);
+        dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/ueberstkonto-holiday.png"));
+
+        focusKontoCell(dlg, dlg.GridUrlaub, QStringLiteral("202501"), 3);
+        QTRY_VERIFY(dlg.GridUrlaub->PopFormButton->isVisible());
+        QTest::mouseClick(dlg.GridUrlaub->PopFormButton, Qt::LeftButton);
+        picker = qobject_cast<TPopupFormWahlUeberst*>(dlg.GridUrlaub->PopFormButton->PaletteForm());
+        QVERIFY(picker);
+        QTest::mouseClick(picker->RbReset, Qt::LeftButton);
+        QTest::keyClick(picker->RbReset, Qt::Key_Return);
+        QVERIFY(!dlgMonat(dlg, QStringLiteral("202501"))->UseUrlaubMan());
+        QCOMPARE(dlgMonat(dlg, QStringLiteral("202501"))->UrlaubKum, 192.0);
+        QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
+        QCOMPARE(dlgKontoValue(m_db.db(), QStringLiteral("UrlaubMan"), QStringLiteral("202501")).toDouble(), 190.0);
+    }
+    TDialogUeberstKonto dlg;
+    dlg.fMA = QStringLiteral("001");
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.PageControl->currentIndex(), 1);  // the page is remembered
+    focusKontoCell(dlg, dlg.GridUrlaub, QStringLiteral("202501"), 3);
+    QTest::mouseClick(dlg.GridUrlaub->PopFormButton, Qt::LeftButton);
+    auto* picker = qobject_cast<TPopupFormWahlUeberst*>(dlg.GridUrlaub->PopFormButton->PaletteForm());
+    QVERIFY(picker);
+    QTest::mouseClick(picker->RbReset, Qt::LeftButton);
+    QTest::mouseClick(picker->BtnOK, Qt::LeftButton);
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QVERIFY(dlgKontoValue(m_db.db(), QStringLiteral("UrlaubMan"), QStringLiteral("202501")).isNull());
+}
+
+// Read only: no typing, no picker in the balance column, the remark editor read only.
+void TstDlgUeberstKonto::readOnly()
+{
+    TDialogUeberstKonto dlg;
+    dlg.fMA = QStringLiteral("001");
+    dlg.SetReadOnly(true);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    focusKontoCell(dlg, dlg.GridUeberst, QStringLiteral("202501"), 5);
+    QTest::keyClick(dlg.GridUeberst->vst, '4');
+    QVERIFY(!dlg.GridUeberst->vst->IsEditing());
+    QVERIFY(!dlg.GridUeberst->PopFormButton->isVisible());
+    QString seen;
+    bool readOnly = false;
+    focusKontoCell(dlg, dlg.GridUeberst, QStringLiteral("202501"), 6);
+    answerMemo(&seen, &readOnly, QString());
+    QTest::keyClick(dlg.GridUeberst->vst, Qt::Key_F2);
+    QVERIFY(readOnly);
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QVERIFY(dlgKontoValue(m_db.db(), QStringLiteral("UeberstMan"), QStringLiteral("202501")).isNull());
+}
+
+VARODAN_TEST_MAIN(TstDlgUeberstKonto)
+#include "tst_DlgUeberstKonto.moc"

@@ -1,0 +1,151 @@
+// Cost groups: type names, refresh lines and the checked rename, on both engines.
+#include "DBUtil.h"
+#include "EDBUtils.h"
+#include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "Global.h"
+#include "GruppenWork.h"
+#include "MessageDlg.h"
+#include "ProgramInfo.h"
+#include "Sprache.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "Transaction.h"
+#include "VarodanError.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+QStringList gruppenOf(const QSqlDatabase& db, const QString& table)
+{
+    QStringList keys;
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT GRUPPE FROM %1 ORDER BY GRUPPE").arg(table));
+    while (q.next())
+        keys << q.value(0).toString();
+    return keys;
+}
+
+qint64 gruppenId(const QSqlDatabase& db, const QString& key)
+{
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT ID FROM Gruppen WHERE GRUPPE = :g"), {{QStringLiteral(":g"), key}});
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+}  // namespace
+
+class TstGruppenWork : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void typNames_data();
+    void typNames();
+    void refreshLines();
+    void rename_data();
+    void rename();
+
+private:
+    TestDatabase m_db;
+};
+
+void TstGruppenWork::initTestCase()
+{
+    SetProgramVariantFlags(EditionPellix);
+    InitProductNames();
+    VARODAN_CREATE_TEST_DB(m_db);
+    SetGlobal(std::make_unique<TGlobal>());
+    SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+    TGenerateDB(m_db.name()).CreateTables(false);
+    // the edition's tables lack Gruppen; the full set has it
+    if (!TableExists(m_db.db(), QStringLiteral("Gruppen")))
+        for (const QString& sql : m_db.dialect().createTableStatements(*FindTableDef(QStringLiteral("Gruppen")), false))
+            ExecSql(m_db.db(), sql);
+    SetMsgDlgPresenter([](const TMsgDlgRequest&) { return int(mrOk); });
+}
+
+void TstGruppenWork::cleanupTestCase()
+{
+    SetMsgDlgPresenter({});
+    SetSprachStrings(nullptr);
+    SetGlobal(nullptr);
+}
+
+void TstGruppenWork::init()
+{
+    for (const char* table : {"Gruppen", "Zeiten", "Kostenstellen", "Pausen"})
+        ExecSql(m_db.db(), QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+    for (const char* key : {"BUERO", "FREMD"})
+        ExecQuery(m_db.db(), QStringLiteral("INSERT INTO Gruppen (GRUPPE, BEZEICH, TYP) VALUES (:g, 'x', 1)"),
+                  {{QStringLiteral(":g"), QString::fromLatin1(key)}});
+    ExecSql(m_db.db(), QStringLiteral("INSERT INTO Zeiten (NR, GRUPPE) VALUES ('001', 'BUERO')"));
+    ExecSql(m_db.db(), QStringLiteral("INSERT INTO Zeiten (NR, GRUPPE) VALUES ('001', 'FREMD')"));
+    ExecSql(m_db.db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES ('001', 'AB', 'BUERO')"));
+    ExecSql(m_db.db(), QStringLiteral("INSERT INTO Pausen (NR, GRUPPE) VALUES ('001', 'BUERO')"));
+}
+
+void TstGruppenWork::typNames_data()
+{
+    QTest::addColumn<int>("typ");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("0: text 159") << 0 << "ohne Typ";
+    QTest::newRow("1") << 1 << "Personalkosten";
+    QTest::newRow("3") << 3 << "Sachkosten";
+    QTest::newRow("unknown 7: text 159") << 7 << "ohne Typ";
+}
+
+void TstGruppenWork::typNames()
+{
+    QFETCH(int, typ);
+    QFETCH(QString, name);
+    QCOMPARE(GruppenTypName(typ), name);
+    QCOMPARE(GruppenTypAusName(name), typ >= 1 && typ <= 3 ? typ : 0);
+}
+
+void TstGruppenWork::refreshLines()
+{
+    QCOMPARE(GruppenRefreshLines(QStringLiteral("FrmKsGr"), QStringLiteral("PC1"), 7, true),
+             (QStringList{"RELEASE FrmKsGr,PC1,7", "REFRESH FrmKsGr,PC1", "REFRESH FrmAufw,PC1", "REFRESH FrmKsSt,PC1"}));
+    QCOMPARE(GruppenRefreshLines(QStringLiteral("FrmKsGr"), QStringLiteral("PC1"), 7, false),
+             (QStringList{"RELEASE FrmKsGr,PC1,7", "REFRESH FrmKsGr,PC1"}));
+}
+
+// A new key moves every entry; a key another group holds is refused and moves nothing.
+void TstGruppenWork::rename_data()
+{
+    QTest::addColumn<QString>("neu");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("free key") << "INTRN" << false;
+    QTest::newRow("existing key") << "FREMD" << true;
+}
+
+void TstGruppenWork::rename()
+{
+    QFETCH(QString, neu);
+    QFETCH(bool, refused);
+    const QSqlDatabase db = m_db.db();
+    const qint64 id = gruppenId(db, QStringLiteral("BUERO"));
+    bool threw = false;
+    try {
+        Transaction t(db);
+        GruppeUmbenennenGeprueft(id, QStringLiteral("BUERO"), neu);
+        t.commit();
+    } catch (const VarodanError& e) {
+        threw = true;
+        QCOMPARE(e.textNumber(), 9936);
+    }
+    QCOMPARE(threw, refused);
+    const QString now = refused ? QStringLiteral("BUERO") : neu;
+    QCOMPARE(gruppenOf(db, QStringLiteral("Kostenstellen")), QStringList{now});
+    QCOMPARE(gruppenOf(db, QStringLiteral("Pausen")), QStringList{now});
+    QStringList zeiten{now, QStringLiteral("FREMD")};
+    zeiten.sort();
+    QCOMPARE(gruppenOf(db, QStringLiteral("Zeiten")), zeiten);
+    QCOMPARE(gruppenId(db, now), id);
+}
+
+VARODAN_TEST_MAIN(TstGruppenWork)
+#include "tst_GruppenWork.moc"
