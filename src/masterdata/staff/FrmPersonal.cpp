@@ -4,6 +4,7 @@
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
 #include "DateFunctions.h"
+#include "DlgUeberstKonto.h"
 #include "Diverse.h"
 #include "DlgNeuMA.h"
 #include "DlgPersonal.h"
@@ -365,10 +366,12 @@ QWidget* TPersonalFenster::buildArbeitszeit()
     auto* kl = new QHBoxLayout(konto);
     BtnUeberstunden = new QPushButton(QStringLiteral("Überstunden / Urlaub bearbeiten"), konto);
     BtnUeberstunden->setAccessibleName(QStringLiteral("Überstunden / Urlaub bearbeiten"));
-    // the account dialog comes with its own window
-    BtnUeberstunden->setEnabled(false);
-    BtnUeberstunden->setToolTip(QStringLiteral("Noch nicht verfügbar: Überstunden- und Urlaubskonto"));
-    BtnUeberstunden->setAccessibleDescription(BtnUeberstunden->toolTip());
+    // the employee's monthly overtime and holiday balances; read only with right 1
+    connect(BtnUeberstunden, &QPushButton::clicked, this, [this] {
+        const QString nr = MemTable().FieldValue(QStringLiteral("NR")).toString();
+        if (!nr.isEmpty())
+            RunDialogUeberstKonto(this, nr, MemTable().FieldValue(QStringLiteral("BEZEICH")).toString(), Recht == 1);
+    });
     kl->addWidget(BtnUeberstunden);
     kl->addStretch();
     layout->addWidget(konto);
