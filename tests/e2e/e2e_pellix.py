@@ -226,6 +226,7 @@ def finish_first_wizard(app):
         escape_key()  # a picker still open
     else:
         fail("no region chosen in the new-employee wizard")
+    poll(lambda: not find(app, "Region", TREE), 2.0)
     shot("neuma-general.png")
     click(app, "Weiter")
     wait_for("the working-hours page", lambda: find(app, "Arbeitszeit", (pyatspi.ROLE_LABEL,)))

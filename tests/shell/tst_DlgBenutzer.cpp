@@ -5,8 +5,10 @@
 #include "FakeServer.h"
 #include "MessageDlg.h"
 #include "NetUtil.h"
+#include "Sprache.h"
 #include "TestMain.h"
 
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpSocket>
@@ -35,6 +37,7 @@ void TstDlgBenutzer::init()
     SetTCPPortEDB(m_server->port());
     m_client = new QTcpSocket(this);
     m_messages.clear();
+    SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
     SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
         m_messages << r.text;
         return int(mrOk);
@@ -44,6 +47,7 @@ void TstDlgBenutzer::init()
 void TstDlgBenutzer::cleanup()
 {
     SetMsgDlgPresenter({});
+    SetSprachStrings(nullptr);
     SetUseTestDatDir(false);
     delete m_client;
     delete m_server;
@@ -70,6 +74,7 @@ void TstDlgBenutzer::listAndCheck()
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QVERIFY(dlg.Memo->isReadOnly());
+    QCOMPARE(dlg.GroupBox->title(), QStringLiteral("Angemeldete Benutzer"));
     QCOMPARE(dlg.Memo->toPlainText(), lines.join(u'\n'));
     const QString request = testDb ? QStringLiteral("GETUSERLIST 1") : QStringLiteral("GETUSERLIST 0");
     QCOMPARE(m_server->receivedLines(), QStringList{request});
