@@ -213,9 +213,14 @@ def finish_first_wizard(app):
     """The new-employee wizard that OK opens: a region from its picker (a key typed into the
     field opens it, the next keys find the region), then "Weiter" to the end."""
     wait_for("the new-employee wizard", lambda: find(app, "Allgemeine Angaben", (pyatspi.ROLE_LABEL,)))
-    region = field(app, "Region")
-    for _ in range(3):
-        region.queryComponent().grabFocus()
+    for _ in range(5):
+        try:
+            # found again each time: the tree may still be settling and drop the object
+            region = field(app, "Region")
+            region.queryComponent().grabFocus()
+        except Exception:
+            time.sleep(0.3)
+            continue
         pyatspi.Registry.generateKeyboardEvent(0, "D", pyatspi.KEY_STRING)
         # the picker's search restarts after two seconds without a key
         if poll(lambda: find(app, "Region", TREE), 1.5):
@@ -223,7 +228,8 @@ def finish_first_wizard(app):
             pyatspi.Registry.generateKeyboardEvent(RETURN, None, pyatspi.KEY_SYM)
         if poll(lambda: region.queryText().getText(0, -1) == "D-BY", 3.0):
             break
-        escape_key()  # a picker still open
+        if poll(lambda: find(app, "Region", TREE), 0.5):
+            escape_key()  # the picker still open (Escape on the wizard would cancel it)
     else:
         fail("no region chosen in the new-employee wizard")
     poll(lambda: not find(app, "Region", TREE), 2.0)
