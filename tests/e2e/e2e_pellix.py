@@ -211,7 +211,8 @@ def create_first_employee(app):
 
 def finish_first_wizard(app):
     """The new-employee wizard that OK opens: a region from its picker (a key typed into the
-    field opens it, the next keys find the region), then "Weiter" to the end."""
+    field opens it, the next keys find the region), an early entry date, then "Weiter" to the
+    end."""
     wait_for("the new-employee wizard", lambda: find(app, "Allgemeine Angaben", (pyatspi.ROLE_LABEL,)))
     for _ in range(5):
         try:
@@ -233,6 +234,8 @@ def finish_first_wizard(app):
     else:
         fail("no region chosen in the new-employee wizard")
     poll(lambda: not find(app, "Region", TREE), 2.0)
+    # entered long ago: the scripts also work on days before today
+    type_text(field(app, "Eintrittsdatum"), "01.01.2020")
     shot("neuma-general.png")
     click(app, "Weiter")
     wait_for("the working-hours page", lambda: find(app, "Arbeitszeit", (pyatspi.ROLE_LABEL,)))
