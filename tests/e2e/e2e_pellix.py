@@ -3,12 +3,13 @@ screen reader) would, on an empty configuration folder.
 
   /usr/bin/python3 e2e_pellix.py PELLIX_BINARY      (inside scripts/gui-session.sh)
 
-First start: the first employee is created. Second start: a wrong, then the right password;
-every top-level menu opens with its items, waiting tool buttons say what they wait for, a tool
-bar and the task panel are hidden, large symbols chosen and a view saved. Third start: all of
-that is back, and the about box opens and closes. No file of the configuration folder holds the
-password in clear.
-VARODAN_E2E_SHOTS names a folder for screenshots of the login dialog and the main window.
+First start: the first employee is created through the new-employee wizard. Second start: a
+wrong, then the right password; every top-level menu opens with its items, waiting tool buttons
+say what they wait for, a tool bar and the task panel are hidden, large symbols chosen and a
+view saved. Third start: all of that is back, and the about box opens and closes. No file of
+the configuration folder holds the password in clear.
+VARODAN_E2E_SHOTS names a folder for screenshots of the login dialog, the wizard's pages and the
+main window.
 """
 import os
 import subprocess
@@ -44,6 +45,24 @@ def wait_for(what, probe, timeout=TIMEOUT):
             return found
         time.sleep(0.1)
     fail("timed out waiting for " + what)
+
+
+def poll(probe, timeout):
+    """Like wait_for, but gives None instead of failing."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            found = probe()
+        except Exception:
+            found = None
+        if found:
+            return found
+        time.sleep(0.1)
+    return None
+
+
+def escape_key():
+    pyatspi.Registry.generateKeyboardEvent(0xFF1B, None, pyatspi.KEY_SYM)
 
 
 def app_of(process):
@@ -87,6 +106,8 @@ BUTTON = (pyatspi.ROLE_PUSH_BUTTON,)
 TEXT = (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_ENTRY)
 MENU = (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU, pyatspi.ROLE_CHECK_MENU_ITEM)
 TOOL_BUTTON = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
+TREE = (pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE, pyatspi.ROLE_LIST)
+RETURN = 0xFF0D  # X keysym
 VIEW = "Büro"
 
 # Top-level menus with items this program shows in each.
@@ -184,7 +205,42 @@ def create_first_employee(app):
     type_text(field(app, "Passwort"), PASSWORD)
     type_text(field(app, "Wiederholung"), PASSWORD)
     click(app, "OK")
+    finish_first_wizard(app)
     wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
+
+
+def finish_first_wizard(app):
+    """The new-employee wizard that OK opens: a region from its picker (a key typed into the
+    field opens it, the next keys find the region), an early entry date, then "Weiter" to the
+    end."""
+    wait_for("the new-employee wizard", lambda: find(app, "Allgemeine Angaben", (pyatspi.ROLE_LABEL,)))
+    for _ in range(5):
+        try:
+            # found again each time: the tree may still be settling and drop the object
+            region = field(app, "Region")
+            region.queryComponent().grabFocus()
+        except Exception:
+            time.sleep(0.3)
+            continue
+        pyatspi.Registry.generateKeyboardEvent(0, "D", pyatspi.KEY_STRING)
+        # the picker's search restarts after two seconds without a key
+        if poll(lambda: find(app, "Region", TREE), 1.5):
+            pyatspi.Registry.generateKeyboardEvent(0, "-BY", pyatspi.KEY_STRING)
+            pyatspi.Registry.generateKeyboardEvent(RETURN, None, pyatspi.KEY_SYM)
+        if poll(lambda: region.queryText().getText(0, -1) == "D-BY", 3.0):
+            break
+        if poll(lambda: find(app, "Region", TREE), 0.5):
+            escape_key()  # the picker still open (Escape on the wizard would cancel it)
+    else:
+        fail("no region chosen in the new-employee wizard")
+    poll(lambda: not find(app, "Region", TREE), 2.0)
+    # entered long ago: the scripts also work on days before today
+    type_text(field(app, "Eintrittsdatum"), "01.01.2020")
+    shot("neuma-general.png")
+    click(app, "Weiter")
+    wait_for("the working-hours page", lambda: find(app, "Arbeitszeit", (pyatspi.ROLE_LABEL,)))
+    shot("neuma-hours.png")
+    click(app, "Weiter")
 
 
 def start(binary, env):
@@ -226,6 +282,7 @@ def main():
     wait_for("the check box", lambda: find(app, "dieses Fenster immer zeigen", (pyatspi.ROLE_CHECK_BOX,)))
     shot("pellix-first-employee.png")
     click(app, "OK")
+    finish_first_wizard(app)
     wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
     wait_for("the unsent-times panel", lambda: find(app, "alle Zeiten gesendet", (pyatspi.ROLE_LABEL,)))
     shot("pellix-main.png")

@@ -39,6 +39,7 @@ def main():
     e2e.type_text(e2e.field(app, "Passwort"), e2e.PASSWORD)
     e2e.type_text(e2e.field(app, "Wiederholung"), e2e.PASSWORD)
     e2e.click(app, "OK")
+    e2e.finish_first_wizard(app)
     e2e.wait_for("the logged-in main window", lambda: e2e.find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
 
     # "Auswertungen" holds the reports command, which waits for the reports dialog.

@@ -8,16 +8,19 @@
 #include "MessageDialog.h"
 #include "PopFormButton.h"
 #include "ProgramInfo.h"
+#include "SpinEdit.h"
 #include "Sprache.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "UeberstAusglPopUpForm.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
@@ -30,6 +33,8 @@ private Q_SLOTS:
     void init();
     void pagesAndCreate();
     void cancelKeepsWizardChoice();
+    void overtimePicker_data();
+    void overtimePicker();
 
 private:
     TestDatabase m_db;
@@ -145,6 +150,56 @@ void TstDlgNeuMA::cancelKeepsWizardChoice()
     QSqlQuery q = ExecQuery(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM Kostenstellen"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 0);
+}
+
+void TstDlgNeuMA::overtimePicker_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("checked");  // the radio button the value selects
+    QTest::addColumn<QString>("choose");
+    QTest::addColumn<QString>("result");
+    const QString alle = SprachStrings()->LoadStr(1030);
+    const QString keine = SprachStrings()->LoadStr(1031);
+    QTest::newRow("nothing yet, hours typed") << "" << "Anzahl Stunden" << "12,5" << "12,5";
+    QTest::newRow("all, then none") << alle << "alle" << "keine" << keine;
+    QTest::newRow("none, then all") << keine << "keine" << "alle" << alle;
+    QTest::newRow("hours kept") << "7,25" << "Anzahl Stunden" << "" << "7,25";
+}
+
+// "Überstunden inclusive:" of the salary page: the shown value selects its choice, the number
+// field is usable only with "Anzahl Stunden:", OK writes the choice into the field.
+void TstDlgNeuMA::overtimePicker()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, checked);
+    QFETCH(QString, choose);
+    QFETCH(QString, result);
+    TDialogNeuMa dlg(QStringLiteral("NU"), QStringLiteral("Nora Uhl"), QString());
+    dlg.show();
+    dlg.EditUeberstAusgl->setText(shown);
+    dlg.BtnUeberstAusgl->Click();
+    auto* picker = qobject_cast<TPopUpFormWahlUeberstAusgl*>(dlg.BtnUeberstAusgl->PaletteForm());
+    QVERIFY(picker);
+    QTRY_VERIFY(picker->isVisible());
+    QRadioButton* selected = nullptr;
+    for (QRadioButton* b : {picker->RbAlle, picker->RbKeine, picker->RbAnzahl})
+        if (b->isChecked())
+            selected = b;
+    QVERIFY(selected);
+    QCOMPARE(selected->accessibleName(), checked);
+    QCOMPARE(picker->EditAnzahl->isEnabled(), picker->RbAnzahl->isChecked());
+    if (shown.isEmpty())
+        QCOMPARE(picker->EditAnzahl->text(), QStringLiteral("0,00"));
+    if (choose == QLatin1String("alle") || choose == QLatin1String("keine")) {
+        QRadioButton* b = choose == QLatin1String("alle") ? picker->RbAlle : picker->RbKeine;
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
+        QVERIFY(!picker->EditAnzahl->isEnabled());
+    } else if (!choose.isEmpty()) {
+        picker->EditAnzahl->selectAll();
+        QTest::keyClicks(picker->EditAnzahl, choose);
+    }
+    QTest::mouseClick(picker->BtnOk, Qt::LeftButton);
+    QTRY_COMPARE(dlg.EditUeberstAusgl->text(), result);
 }
 
 VARODAN_TEST_MAIN(TstDlgNeuMA)

@@ -1,4 +1,5 @@
 // The new employee's checks and write, on both engines.
+#include "ConnectionFactory.h"
 #include "DBUtil.h"
 #include "DatabaseError.h"
 #include "Global.h"
@@ -14,8 +15,12 @@
 #include "VarodanError.h"
 
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +63,7 @@ private Q_SLOTS:
     void create();
     void failingWeeklyHoursKeepNothing();
     void shortNameTakenMeanwhile();
+    void twoWizardsAtOnce();
 
 private:
     TestDatabase m_db;
@@ -216,6 +222,41 @@ void TstNeuMaWork::shortNameTakenMeanwhile()
     }
     QCOMPARE(countOf(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM Kostenstellen WHERE Kuerzel = 'NN'")), 1);
     QCOMPARE(countOf(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM WochenStd")), 0);
+}
+
+// Two workstations finish the wizard for the same short name at the same moment: each waits
+// after its checks for the other to get as far; only one employee is kept.
+void TstNeuMaWork::twoWizardsAtOnce()
+{
+    QSemaphore reached;
+    NeuMaCheckedHook() = [&reached] {
+        reached.release();
+        // the other one blocks before its checks: no rendezvous
+        reached.tryAcquire(2, 1500);
+    };
+    const auto unhook = qScopeGuard([] { NeuMaCheckedHook() = nullptr; });
+    std::array<int, 2> outcome{-1, -1};  // 0 stored, else the text number
+    const auto station = [&outcome](int n) {
+        TNeuMaInput in = validNeuMa();
+        in.Nr = QStringLiteral("03%1").arg(n);
+        try {
+            CreateNeuMa(in);
+            outcome[size_t(n)] = 0;
+        } catch (const VarodanError& e) {
+            outcome[size_t(n)] = e.textNumber();
+        }
+        CloseThreadConnections();
+    };
+    std::unique_ptr<QThread> a(QThread::create(station, 0));
+    std::unique_ptr<QThread> b(QThread::create(station, 1));
+    a->start();
+    b->start();
+    QVERIFY(a->wait(30000));
+    QVERIFY(b->wait(30000));
+    std::sort(outcome.begin(), outcome.end());
+    QCOMPARE(outcome, (std::array<int, 2>{0, 413}));
+    QCOMPARE(countOf(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM Kostenstellen WHERE Kuerzel = 'NN'")), 1);
+    QCOMPARE(countOf(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM WochenStd")), 1);
 }
 
 VARODAN_TEST_MAIN(TstNeuMaWork)

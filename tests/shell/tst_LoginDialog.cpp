@@ -4,6 +4,8 @@
 #include "DBUtil.h"
 #include "DialogNeuPassword.h"
 #include "DialogPassword.h"
+#include "DlgNeuMA.h"
+#include "FixedPopUpForms.h"
 #include "Global.h"
 #include "LoginWork.h"
 #include "MemTable.h"
@@ -27,6 +29,7 @@
 #include <QSqlQuery>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -71,7 +74,8 @@ void TstLoginDialog::initTestCase()
     VARODAN_CREATE_TEST_DB(m_db);
     SetGlobal(std::make_unique<TGlobal>());
     SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
-    TGenerateDB(m_db.name()).CreateTables(false);
+    // the standard data: a new database comes with the shipped holiday regions
+    TGenerateDB(m_db.name()).CreateTables(true);
     InstallMessageDialog();
     SetMessageDialogResponder([this](TMessageDialog& d) {
         m_messages << d.Text();
@@ -83,6 +87,7 @@ void TstLoginDialog::cleanupTestCase()
 {
     SetMessageDialogResponder(nullptr);
     SetLoginDialogResponder(nullptr);
+    SetNeuMaResponder(nullptr);
     SetSprachStrings(nullptr);
     SetGlobal(nullptr);
 }
@@ -127,7 +132,31 @@ void TstLoginDialog::firstEmployeeAndLogin()
 {
     TPellixRights rights;
     QVERIFY(!HasEmployee());
-    // First start: the dialog asks for the first employee and logs him in.
+    // First start: OK opens the wizard preset from the form; cancelling it keeps the form open
+    // with nothing stored, finishing it (with a region of the new database's standard set and
+    // the short name changed there) logs the new employee in.
+    int wizards = 0;
+    SetNeuMaResponder([&wizards](TDialogNeuMa& w) {
+        ++wizards;
+        QCOMPARE(w.EditKuerzel->text(), QStringLiteral("AM"));
+        QCOMPARE(w.EditName->text(), QStringLiteral("Anna Muster"));
+        w.show();
+        if (wizards == 1) {
+            QTest::mouseClick(w.BtnAbbruch, Qt::LeftButton);
+            return;
+        }
+        w.EditRegion->setFocus();
+        QTest::keyClick(w.EditRegion, 'D');
+        auto* picker = qobject_cast<TPopUpFormWahlRegion*>(w.BtnRegion->PaletteForm());
+        QVERIFY(picker);
+        QTest::keyClicks(picker->TreeNT, QStringLiteral("-BY"));
+        QTest::keyClick(picker->TreeNT, Qt::Key_Return);
+        QTRY_COMPARE(w.EditRegion->text(), QStringLiteral("D-BY"));
+        w.EditKuerzel->selectAll();
+        QTest::keyClicks(w.EditKuerzel, QStringLiteral("AMU"));
+        QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+        QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+    });
     SetLoginDialogResponder([](TDialogPassword& d) {
         QCOMPARE(d.mode(), TDialogPassword::Mode::FirstEmployee);
         QTest::keyClicks(d.EditMa(), QStringLiteral("AM"));
@@ -135,24 +164,35 @@ void TstLoginDialog::firstEmployeeAndLogin()
         QTest::keyClicks(d.EditPassword(), QStringLiteral("Sommer-2024"));
         QTest::keyClicks(d.EditRepeat(), QStringLiteral("Sommer-2024"));
         QTest::mouseClick(d.AutoLoginBox(), Qt::LeftButton, {}, QPoint(5, d.AutoLoginBox()->height() / 2));
+        d.show();
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+        QVERIFY(d.isVisible());
+        QVERIFY(!HasEmployee());
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
     });
     TLoginDialogResult r = ShowLoginDialog(rights, nullptr);
+    SetNeuMaResponder(nullptr);
+    QCOMPARE(wizards, 2);
     QVERIFY(r.ok);
     QVERIFY(r.autoLogin);
-    QCOMPARE(CurrentUserName(), QStringLiteral("AM"));
+    QCOMPARE(CurrentUserName(), QStringLiteral("AMU"));
     QVERIFY(UserPassword().isEmpty());  // no form of the password is kept
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
     {
         QSqlQuery q(m_db.db());
-        QVERIFY(q.exec(QStringLiteral("SELECT Password, BEZEICH, NR FROM Kostenstellen WHERE Kuerzel = 'AM'")));
+        QVERIFY(q.exec(QStringLiteral("SELECT Password, BEZEICH, NR, Region FROM Kostenstellen WHERE Kuerzel = 'AMU'")));
         QVERIFY(q.next());
         const QString stored = q.value(0).toString();
         QVERIFY2(stored.startsWith(QStringLiteral("$argon2id$")), qPrintable(stored));
         QVERIFY(!stored.contains(QStringLiteral("Sommer")));
         QCOMPARE(q.value(1).toString(), QStringLiteral("Anna Muster"));
         QVERIFY(!q.value(2).toString().isEmpty());
+        QCOMPARE(q.value(3).toString(), QStringLiteral("D-BY"));
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM WochenStd")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
     }
+    ExecSql(m_db.db(), QStringLiteral("UPDATE Kostenstellen SET Kuerzel = 'AM' WHERE Kuerzel = 'AMU'"));
 
     // Later: the login form with the last user; a wrong password keeps it open with 2270.
     SetCurrentUserName(QStringLiteral("AM"));

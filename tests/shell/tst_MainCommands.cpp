@@ -4,6 +4,7 @@
 #include "CommandStates.h"
 #include "DialogNeuName.h"
 #include "DialogPassword.h"
+#include "FirstEmployeeWizard.h"
 #include "DlgAnsicht.h"
 #include "DlgInfo.h"
 #include "ExtIniFile.h"
@@ -49,6 +50,7 @@ namespace {
 void loginResponder(TDialogPassword& d)
 {
     if (d.mode() == TDialogPassword::Mode::FirstEmployee) {
+        SetNeuMaResponder(FinishFirstEmployeeWizard);
         QTest::keyClicks(d.EditMa(), QStringLiteral("AM"));
         QTest::keyClicks(d.EditName(), QStringLiteral("Anna Muster"));
         QTest::keyClicks(d.EditRepeat(), QStringLiteral("Sommer-2024"));

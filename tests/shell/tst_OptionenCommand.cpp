@@ -1,6 +1,7 @@
 // The main window's options roads under QTest on the offscreen platform: message 2043 gives
 // the dialog's modal result and saves on OK; "Optionen ..." runs from the menu.
 #include "DialogPassword.h"
+#include "FirstEmployeeWizard.h"
 #include "DlgOptionen.h"
 #include "Global.h"
 #include "IniFile.h"
@@ -26,6 +27,7 @@ namespace {
 void optLoginResponder(TDialogPassword& d)
 {
     if (d.mode() == TDialogPassword::Mode::FirstEmployee) {
+        SetNeuMaResponder(FinishFirstEmployeeWizard);
         QTest::keyClicks(d.EditMa(), QStringLiteral("AM"));
         QTest::keyClicks(d.EditName(), QStringLiteral("Anna Muster"));
         QTest::keyClicks(d.EditRepeat(), QStringLiteral("Sommer-2024"));

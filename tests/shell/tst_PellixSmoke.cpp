@@ -6,6 +6,7 @@
 #include "DbCatalog.h"
 #include "SqlExec.h"
 #include "DialogPassword.h"
+#include "FirstEmployeeWizard.h"
 #include "Global.h"
 #include "MainForm.h"
 #include "MessageDialog.h"
@@ -73,6 +74,7 @@ void TstPellixSmoke::initTestCase()
 void TstPellixSmoke::cleanup()
 {
     SetLoginDialogResponder(nullptr);
+    SetNeuMaResponder(nullptr);
     SetMessageDialogResponder(nullptr);
 }
 
@@ -83,6 +85,7 @@ void TstPellixSmoke::firstStartAndWindows()
         messages << d.Text();
         d.Buttons().first()->click();
     });
+    SetNeuMaResponder(FinishFirstEmployeeWizard);
     SetLoginDialogResponder([](TDialogPassword& d) {
         QTest::keyClicks(d.EditMa(), QStringLiteral("AM"));
         QTest::keyClicks(d.EditName(), QStringLiteral("Anna Muster"));
@@ -181,6 +184,7 @@ PgStart startOnNewPgDatabase(const QString& conn, const QString& name, const QSt
         result.messages << d.Text();
         d.Buttons().first()->click();
     });
+    SetNeuMaResponder(FinishFirstEmployeeWizard);
     SetLoginDialogResponder([](TDialogPassword& d) {
         QCOMPARE(d.mode(), TDialogPassword::Mode::FirstEmployee);
         QTest::keyClicks(d.EditMa(), QStringLiteral("PG"));

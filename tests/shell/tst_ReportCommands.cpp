@@ -4,6 +4,7 @@
 // run from its menu, and the waiting commands without dialogs.
 #include "ConnectionFactory.h"
 #include "DialogPassword.h"
+#include "FirstEmployeeWizard.h"
 #include "FormList.h"
 #include "MainForm.h"
 #include "MessageDialog.h"
@@ -37,6 +38,7 @@ public:
 void reportLoginResponder(TDialogPassword& d)
 {
     if (d.mode() == TDialogPassword::Mode::FirstEmployee) {
+        SetNeuMaResponder(FinishFirstEmployeeWizard);
         QTest::keyClicks(d.EditMa(), QStringLiteral("AM"));
         QTest::keyClicks(d.EditName(), QStringLiteral("Anna Muster"));
         QTest::keyClicks(d.EditRepeat(), QStringLiteral("Sommer-2024"));

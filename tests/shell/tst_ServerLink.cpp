@@ -4,6 +4,7 @@
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
 #include "DialogPassword.h"
+#include "FirstEmployeeWizard.h"
 #include "Diverse.h"
 #include "FakeServer.h"
 #include "IniFile.h"
@@ -353,6 +354,7 @@ void TstServerLink::answerLogin()
         else
             d.EditMa()->setText(QStringLiteral("AM"));  // pasted: a typed key opens the user picker
         if (d.mode() == TDialogPassword::Mode::FirstEmployee) {
+            SetNeuMaResponder(FinishFirstEmployeeWizard);
             QTest::keyClicks(d.EditName(), QStringLiteral("Anna Muster"));
             QTest::keyClicks(d.EditRepeat(), QStringLiteral("Sommer-2024"));
         }

@@ -3,6 +3,7 @@
 #include "ConnectionFactory.h"
 #include "DbCatalog.h"
 #include "EDBUtils.h"
+#include "IniDataText.h"
 #include "ProgramInfo.h"
 #include "SchemaObjects.h"
 #include "SchemaTableParts.h"
@@ -300,14 +301,28 @@ void TGenerateDB::CreateParamTables(bool withMain, bool withFull)
 void TGenerateDB::RunDefaultData()
 {
     const QDir folder(ResourceDir() + QStringLiteral("Default/") + ProductName());
-    if (ProductName().isEmpty() || !folder.exists())
-        return;
-    const QStringList files = folder.entryList(QDir::Files | QDir::Readable, QDir::Name);
-    for (const QString& file : files) {
-        if (!file.endsWith(QStringLiteral(".sql"), Qt::CaseInsensitive))
-            continue;
-        RunScriptText(ReadScriptFile(folder.filePath(file)), file);
+    if (!ProductName().isEmpty() && folder.exists()) {
+        const QStringList files = folder.entryList(QDir::Files | QDir::Readable, QDir::Name);
+        for (const QString& file : files) {
+            if (!file.endsWith(QStringLiteral(".sql"), Qt::CaseInsensitive))
+                continue;
+            RunScriptText(ReadScriptFile(folder.filePath(file)), file);
+        }
     }
+    StoreStandardHolidays();
+}
+
+void TGenerateDB::StoreStandardHolidays()
+{
+    // Without holiday regions no employee can be given one, and without a region there are no
+    // target hours: a new database starts with the shipped set unless a script stored its own.
+    const QString fileName = ResourceDir() + QStringLiteral("holidays-std.txt");
+    if (!QFileInfo(fileName).isFile())
+        return;
+    const QSqlDatabase db = Connection();
+    if (!ReadIniDataText(db, QStringLiteral("Holidays")).trimmed().isEmpty())
+        return;
+    WriteIniDataText(db, QStringLiteral("Holidays"), ReadScriptFile(fileName));
 }
 
 void TGenerateDB::ExecuteScript(const QString& fileName)

@@ -62,7 +62,8 @@ public:
     // Registers the database (on the local engine its file goes into path, made mode 0600).
     void CreateDatabase(const QString& path);
     // The tables of the running edition, then the standard data of its product folder (each
-    // script in one transaction, by file name), then the parameter value tables.
+    // script in one transaction, by file name) and the shipped holiday definitions (unless a
+    // script stored some), then the parameter value tables.
     void CreateTables(bool defaultData);
     // Adds the full edition's tables to a database of the smaller edition.
     void UpgradeTablesToVarodan();
@@ -104,6 +105,7 @@ private:
     void CreateParamTables(bool withMain, bool withFull);
     void CreateTablesOf(const std::vector<const TableDef*>& tables);
     void RunDefaultData();
+    void StoreStandardHolidays();
     void RunScriptText(const QString& script, const QString& origin);
     void DeleteOldFiles();
     void EnsureSchemaVersionTable();

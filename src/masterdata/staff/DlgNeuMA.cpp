@@ -12,6 +12,7 @@
 #include "NeuMaWork.h"
 #include "PopFormButton.h"
 #include "Sprache.h"
+#include "UeberstAusglPopUpForm.h"
 #include "UserOptions.h"
 #include "VarodanError.h"
 
@@ -150,6 +151,19 @@ TDialogNeuMa::TDialogNeuMa(const QString& newKuerzel, const QString& newName, co
         page->setObjectName(QString::fromLatin1(name));
         m_pages->addWidget(page);
     }
+    auto* salary = m_pages->widget(m_pages->count() - 3);
+    auto* sForm = new QFormLayout(salary);
+    EditUeberstAusgl = neuMaEdit(sForm, salary, QStringLiteral("Überstunden inclusive:"), 0, &BtnUeberstAusgl);
+    EditUeberstAusgl->setReadOnly(true);
+    BtnUeberstAusgl->OnCreatePopUpForm = [this](QWidget* owner) {
+        auto* p = new TPopUpFormWahlUeberstAusgl(owner);
+        p->SetIndex(EditUeberstAusgl->text());
+        p->PopUpClosed = [this](TPopUpForm*, int mr, const QString& result) {
+            if (mr == mrOk)
+                EditUeberstAusgl->setText(result);
+        };
+        return p;
+    };
     m_sequence = {general, hours};
 
     cbWeiterVerwenden = new QCheckBox(QStringLiteral("Diesen Assistenten weiterhin verwenden"), this);

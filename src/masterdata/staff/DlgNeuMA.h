@@ -44,6 +44,9 @@ public:
     QPushButton* BtnAbbruch = nullptr;
     QPushButton* BtnHilfe = nullptr;
     QCheckBox* cbWeiterVerwenden = nullptr;
+    // the salary page (not in the sequence)
+    QLineEdit* EditUeberstAusgl = nullptr;
+    TPopFormButton* BtnUeberstAusgl = nullptr;
     QLabel* LabelCaption = nullptr;
     QLabel* LabelDescription = nullptr;
 

@@ -81,6 +81,12 @@ QVariant textOrNull(const QString& text)
 
 }  // namespace
 
+std::function<void()>& NeuMaCheckedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 TNeuMaRefusal CheckNeuMaGeneral(const TNeuMaInput& in) { return checkGeneral(DatabaseConnection(), in); }
 
 qint64 CreateNeuMa(const TNeuMaInput& in)
@@ -91,11 +97,16 @@ qint64 CreateNeuMa(const TNeuMaInput& in)
     const QString password =
         in.Password.isEmpty() ? QString() : TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(in.Password));
     Transaction transaction(db);
+    const SqlDialect& dialect = SqlDialect::of(db);
+    // Two wizards finishing at once would both pass the check below before either row is
+    // visible: new staff rows take turns from here to the commit.
+    dialect.lockUnit(db, QStringLiteral("Kostenstellen"), UnitLock::Exclusive);
     // again inside the write: another workstation may have taken the short name or number
     const TNeuMaRefusal r = checkGeneral(db, in);
     if (!r.isEmpty())
         throw VarodanError(refusalText(r), r.textNr);
-    const SqlDialect& dialect = SqlDialect::of(db);
+    if (NeuMaCheckedHook())
+        NeuMaCheckedHook()();
     QSqlQuery ins = PrepareQuery(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, GRUPPE, MaTyp, "
                                                     "Region, Password, EintrDat, Personal) "
                                                     "VALUES (:nr, :k, :b, :g, :typ, :reg, :pw, :eintr, :p)")

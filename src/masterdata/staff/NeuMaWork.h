@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 // What the new-employee wizard writes: the general page and the weekly hours.
 struct TNeuMaInput {
@@ -38,3 +39,6 @@ TNeuMaRefusal CheckNeuMaGeneral(const TNeuMaInput& in);
 // general page run again inside it. Gives the new row's ID. Throws VarodanError (with the
 // refusal's text number) or DatabaseError; nothing is kept then.
 qint64 CreateNeuMa(const TNeuMaInput& in);
+// Tests: called inside CreateNeuMa's transaction after its checks passed, before the row is
+// written (a second workstation meets it there).
+std::function<void()>& NeuMaCheckedHook();

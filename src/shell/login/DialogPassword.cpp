@@ -4,6 +4,7 @@
 #include "DBPopUpForm.h"
 #include "DatabaseError.h"
 #include "DialogNeuPassword.h"
+#include "DlgNeuMA.h"
 #include "Global.h"
 #include "GlobalLookups.h"
 #include "LoginWork.h"
@@ -214,10 +215,15 @@ void TDialogPassword::okClicked()
                 ShowMessageDlg(error, mtWarning, mbOK);
                 return;
             }
-            const QString user = m_editMa->text().trimmed();
-            CreateFirstEmployee(user, m_editName->text(), m_rights.StoredPassword(ScrambledPassword(m_editPassword->text())));
+            // The wizard gives the first employee his region, entry date and weekly hours too:
+            // without a region he would have no target hours.
+            const QString id = ExecuteNeuMa(m_editMa->text().trimmed(), m_editName->text().trimmed(),
+                                            m_editPassword->text(), this);
+            if (id.isEmpty())
+                return;  // cancelled: the form stays for another try
             m_mode = Mode::Login;  // from now on a plain login
-            if (login(user, m_editPassword->text()))
+            // the short name as stored: the wizard lets it be changed
+            if (login(StaffShortNameById(id), m_editPassword->text()))
                 accept();
             return;
         }

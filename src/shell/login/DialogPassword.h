@@ -14,7 +14,7 @@ class TShellRights;
 
 // The login dialog ("Passwort ", heading "Anmeldung"): short name, password and "dieses Fenster
 // immer zeigen". A database without staff gets the first employee instead: short name, name,
-// password twice; OK stores him and logs him in.
+// password twice; OK opens the new-employee wizard preset with them and logs the new employee in.
 class TDialogPassword final : public QDialog {
     Q_OBJECT
 public:

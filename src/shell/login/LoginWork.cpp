@@ -141,6 +141,14 @@ bool HasEmployee()
     return q.next() && q.value(0).toLongLong() > 0;
 }
 
+QString StaffShortNameById(const QString& id)
+{
+    QSqlQuery q = ExecQuery(DatabaseConnection(),
+                            QStringLiteral("SELECT Kuerzel FROM Kostenstellen WHERE ID = :id AND Personal = :p"),
+                            {{QStringLiteral(":id"), id.toLongLong()}, {QStringLiteral(":p"), true}});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
 QString CheckFirstEmployee(const QString& kuerzel, const QString& name, const QString& password,
                            const QString& repeat)
 {

@@ -94,6 +94,8 @@ bool HasEmployee();
 // Empty when the input can be stored, else the message to show.
 QString CheckFirstEmployee(const QString& kuerzel, const QString& name, const QString& password,
                            const QString& repeat);
+// The short name of the staff row with this ID, empty when there is none.
+QString StaffShortNameById(const QString& id);
 // Adds the employee (next staff number, Personal set, the stored password); throws
 // DatabaseError.
 void CreateFirstEmployee(const QString& kuerzel, const QString& name, const QString& storedPassword);

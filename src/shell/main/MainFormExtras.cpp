@@ -5,6 +5,7 @@
 #include "DBOptions.h"
 #include "DatenFormular.h"
 #include "DialogMyExportFilter.h"
+#include "DlgBenutzer.h"
 #include "DlgExportZeiten.h"
 #include "DlgNeueDatenbank.h"
 #include "DlgOptionen.h"
@@ -128,6 +129,8 @@ void TVarodanMainForm::registerExtrasCommands()
     RegisterDialog(QStringLiteral("DlgOptionen"), [this](QWidget*) { return OptionenCommand(-1, false, true); });
     RegisterDialog(QStringLiteral("DlgExportTabelle"), [this](QWidget*) { return ExportActiveTable() ? mrOk : mrCancel; });
     RegisterDialog(QStringLiteral("DlgExportZeiten"), [](QWidget* parent) { return RunDlgExportZeiten(parent); });
+    // "&Benutzer anzeigen" is hidden in this edition: the dialog is reached by its name only
+    RegisterDialog(QStringLiteral("DlgBenutzer"), [this](QWidget* parent) { return RunDlgBenutzer(IdTCPClient(), parent); });
     InstallExportOptionsDialog();
     RegisterDialog(QStringLiteral("DlgExport"), [](QWidget*) {
         ShowMessageDlg(extrasMsg(235), mtInformation, mbOK);
@@ -137,7 +140,7 @@ void TVarodanMainForm::registerExtrasCommands()
 
 void TVarodanMainForm::unregisterExtrasCommands()
 {
-    for (const char* name : {"DlgOptionen", "DlgExportTabelle", "DlgExportZeiten", "DlgExport"})
+    for (const char* name : {"DlgOptionen", "DlgExportTabelle", "DlgExportZeiten", "DlgExport", "DlgBenutzer"})
         UnregisterDialog(QLatin1String(name));
     SetExportOptionsDialog(nullptr);
 }
