@@ -32,6 +32,8 @@ class TDialogWahlMA;
 struct TKalenderMove;
 struct TItemPlace;
 class TFrame2Kalender;
+class TFrameCheckPausen;
+class QVBoxLayout;
 class TMyPlanner;
 class TPlannerItem;
 struct TPlannerSelection;
@@ -55,6 +57,7 @@ public:
     QToolButton* tbbColor = nullptr;
     QToolButton* btnAnsicht = nullptr;
     QToolButton* tbbToolPanel = nullptr;  // shows or hides the two-month calendar
+    QToolButton* tbbCheckPausen = nullptr;  // "Pausenregeln prüfen", hidden until a check is shown
     QLineEdit* EditDate = nullptr;
     QComboBox* CBUnit = nullptr;
     QLabel* lbGesamtStd = nullptr;
@@ -84,6 +87,11 @@ public:
     Q_INVOKABLE void Reload(const QString& PrjNr = {});
     Q_INVOKABLE void ProjectLinkChanged(QObject* sender, const QString& PrjNr, const QString& PrjBez);
     Q_INVOKABLE void ShowKalenderCheckPausen(int ShowMode);
+    // The pause check in the side panel; null while it is not shown there.
+    TFrameCheckPausen* FrameCheckPausen() const { return m_frameCheckPausen; }
+    // Gives the side panel's check, or else the open dialog, the shown period and employees
+    // and runs it again.
+    void RunCheckPausen();
 
     // Docked, the window fills the area.
     int GetDefaultWidth() override;
@@ -236,6 +244,8 @@ private:
     bool m_prjDatasetLoaded = false;
     bool m_filterAuchKalender = false;
     bool m_showCheckPausenInSideBar = true;
+    QPointer<TFrameCheckPausen> m_frameCheckPausen;
+    QVBoxLayout* m_sidePanel = nullptr;
     bool m_filterActive = false;
     bool m_rightRestricted = false;
     TKalenderFilter m_quickZeiten;
