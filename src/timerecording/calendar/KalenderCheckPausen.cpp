@@ -45,6 +45,8 @@ void TKalenderFenster::ShowKalenderCheckPausen(int ShowMode)
     RunCheckPausen();
 }
 
+TFrameCheckPausen* TKalenderFenster::FrameCheckPausen() const { return m_frameCheckPausen.data(); }
+
 void TKalenderFenster::RunCheckPausen()
 {
     const QString ma = m_einUser.nurEinUser ? m_einUser.einUser : m_kalSelectedMa;

@@ -98,7 +98,7 @@ public:
     std::function<int(TDialogKalenderPrint&)> ExecPrintDialog;
     std::function<void(const QImage& page, bool landscape, const QString& title)> ShowPrintPreview;
     // The pause check in the side panel; null while it is not shown there.
-    TFrameCheckPausen* FrameCheckPausen() const { return m_frameCheckPausen; }
+    TFrameCheckPausen* FrameCheckPausen() const;
     // Gives the side panel's check, or else the open dialog, the shown period and employees
     // and runs it again.
     void RunCheckPausen();
