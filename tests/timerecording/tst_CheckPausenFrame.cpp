@@ -221,6 +221,25 @@ private Q_SLOTS:
         QVERIFY(!w->FrameCheckPausen());
         QVERIFY(!w->tbbCheckPausen->isChecked());
     }
+
+    // With the check switched on in the options the calendar shows it in the side panel by
+    // itself; hidden by the user it stays hidden.
+    void shownWhenSwitchedOn()
+    {
+        Global()->CheckPausen.DoCheck = true;
+        TWindowRequest request;
+        request.name = QStringLiteral("FrmKlnd");
+        request.right = 2;
+        auto w = std::make_unique<TKalenderFenster>(request);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(w->FrameCheckPausen());
+        QCOMPARE(w->FrameCheckPausen()->lbStatus->text(), QStringLiteral("Alle Pausenregeln wurden eingehalten."));
+        QTest::mouseClick(w->tbbCheckPausen, Qt::LeftButton);
+        QVERIFY(!w->FrameCheckPausen());
+        w->Reload();
+        QVERIFY(!w->FrameCheckPausen());
+    }
 };
 
 VARODAN_TEST_MAIN(TestCheckPausenFrame)

@@ -18,6 +18,7 @@ void TKalenderFenster::ShowKalenderCheckPausen(int ShowMode)
     }
     if (ShowMode != 1 && m_frameCheckPausen)
         delete m_frameCheckPausen.data();
+    m_checkPausenHidden = ShowMode == 0;
     if (ShowMode == 0) {
         tbbCheckPausen->setChecked(false);
         return;
@@ -49,6 +50,12 @@ TFrameCheckPausen* TKalenderFenster::FrameCheckPausen() const { return m_frameCh
 
 void TKalenderFenster::RunCheckPausen()
 {
+    // with the check switched on in the options it shows by itself until the user hides it
+    if (!m_frameCheckPausen && !TDialogCheckPausen::Instance() && !m_checkPausenHidden && m_sidePanel && tbbCheckPausen && Global()
+        && Global()->CheckPausen.DoCheck) {
+        ShowKalenderCheckPausen(m_showCheckPausenInSideBar ? 1 : 2);
+        return;
+    }
     const QString ma = m_einUser.nurEinUser ? m_einUser.einUser : m_kalSelectedMa;
     try {
         if (m_frameCheckPausen) {

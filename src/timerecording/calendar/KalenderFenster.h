@@ -255,6 +255,7 @@ private:
     bool m_filterAuchKalender = false;
     bool m_showCheckPausenInSideBar = true;
     QPointer<TFrameCheckPausen> m_frameCheckPausen;
+    bool m_checkPausenHidden = false;  // the user hid the check: it stays hidden
     QVBoxLayout* m_sidePanel = nullptr;
     bool m_filterActive = false;
     bool m_rightRestricted = false;
