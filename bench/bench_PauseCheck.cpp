@@ -102,15 +102,21 @@ struct RawPauseRow {
 };
 
 // The two queries written plainly, read into vectors.
-int rawQueries(const QSqlDatabase& db)
+int rawQueries(const QSqlDatabase& db, const QStringList& nrs)
 {
-    const SqlBinds binds{{QStringLiteral(":von"), QDateTime(kWeek, QTime(0, 0))},
-                         {QStringLiteral(":bis"), QDateTime(kWeek.addDays(7), QTime(0, 0))}};
+    SqlBinds binds{{QStringLiteral(":von"), QDateTime(kWeek, QTime(0, 0))},
+                   {QStringLiteral(":bis"), QDateTime(kWeek.addDays(7), QTime(0, 0))}};
+    QStringList marks;
+    for (int i = 0; i < nrs.size(); ++i) {
+        marks << QStringLiteral(":n%1").arg(i);
+        binds.append({marks.last(), nrs.at(i)});
+    }
+    const QString staff = QStringLiteral("Zeiten.NR IN (%1) AND ").arg(marks.join(QStringLiteral(", ")));
     std::vector<RawPauseRow> rows;
     QSqlQuery z = ExecQuery(db,
                             QStringLiteral("SELECT Zeiten.ID, Zeiten.NR, Zeiten.DATUM, Zeiten.ENDDAT FROM Zeiten "
                                            "LEFT JOIN Projekte ON Zeiten.PROJ_NR = Projekte.PROJ_NR "
-                                           "WHERE Zeiten.DATUM >= :von AND Zeiten.DATUM < :bis "
+                                           "WHERE ") + staff + QStringLiteral("Zeiten.DATUM >= :von AND Zeiten.DATUM < :bis "
                                            "AND COALESCE(Projekte.Sonder, 0) NOT IN (1, 2) ORDER BY Zeiten.DATUM"),
                             binds);
     while (z.next())
@@ -119,8 +125,8 @@ int rawQueries(const QSqlDatabase& db)
     const int entries = int(rows.size());
     QSqlQuery p = ExecQuery(db,
                             QStringLiteral("SELECT Pausen.ID_Zeiten, Pausen.NR, Pausen.DATUM, Pausen.ANZAHL FROM Pausen "
-                                           "JOIN Zeiten ON Zeiten.ID = Pausen.ID_Zeiten "
-                                           "WHERE Zeiten.DATUM >= :von AND Zeiten.DATUM < :bis ORDER BY Pausen.DATUM"),
+                                           "JOIN Zeiten ON Zeiten.ID = Pausen.ID_Zeiten WHERE ") + staff
+                                + QStringLiteral("Zeiten.DATUM >= :von AND Zeiten.DATUM < :bis ORDER BY Pausen.DATUM"),
                             binds);
     while (p.next())
         rows.push_back({p.value(0).toLongLong(), p.value(1).toString(), SqlDialect::toDateTime(p.value(2)), {}, p.value(3).toDouble()});
@@ -143,10 +149,13 @@ int checkedEntries(const QSqlDatabase& db)
 bool measure(const QSqlDatabase& db, const char* engine, double limit)
 {
     int findings = 0, plain = 0;
+    QStringList nrs;
+    for (QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT NR FROM Kostenstellen")); q.next();)
+        nrs << q.value(0).toString();
     const BenchVerdict v = MeasureRatio({QStringLiteral("%1: pause check of a week of %2 employees").arg(QLatin1String(engine)).arg(kEmployees),
                                          limit,
                                          {QStringLiteral("pause check"), [&] { checkRoad(db, findings); }},
-                                         {QStringLiteral("raw queries"), [&] { plain = rawQueries(db); }}});
+                                         {QStringLiteral("raw queries"), [&] { plain = rawQueries(db, nrs); }}});
     const int entries = checkedEntries(db);
     std::printf("%s: check read %d entries with %d findings, raw queries %d entries\n", engine, entries, findings, plain);
     if (plain != entries || entries == 0 || findings == 0) {

@@ -1,6 +1,7 @@
 // The calendar's pause check: in the side panel or in the dialog of its own.
 #include "CheckPausenWork.h"
 #include "DlgCheckPausen.h"
+#include "Frame2Kalender.h"
 #include "FrameCheckPause.h"
 #include "Global.h"
 #include "KalenderFenster.h"
@@ -30,7 +31,9 @@ void TKalenderFenster::ShowKalenderCheckPausen(int ShowMode)
         if (!m_frameCheckPausen) {
             m_frameCheckPausen = new TFrameCheckPausen(ClientWidget());
             m_frameCheckPausen->SetRegion(GlobalVars().UserRegion);
-            // below the navigator, filling the rest of the panel
+            // below the navigator, filling the rest of the panel; the navigator's footer reaches
+            // below its fixed height with larger fonts, so the frame keeps a footer's room
+            m_frameCheckPausen->layout()->setContentsMargins(0, Kalender->PanelFooter ? Kalender->PanelFooter->height() + 4 : 34, 0, 0);
             m_sidePanel->insertWidget(1, m_frameCheckPausen, 1);
         }
     } else {

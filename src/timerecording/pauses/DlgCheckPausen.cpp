@@ -75,7 +75,6 @@ TDialogCheckPausen::TDialogCheckPausen(QWidget* parent)
 
     lbStatus = new QLabel(this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
-    lbStatus->setAccessibleName(QStringLiteral("Status Pausenregeln"));
     layout->addWidget(lbStatus);
     fgErrors = new TFrameGridCheckPausen(this);
     layout->addWidget(fgErrors, 1);

@@ -84,6 +84,9 @@ void TFrameGridCheckPausen::Fill(const TCheckPauseError* errors)
     }
     FillGrid();
     ExpandAll();
+    // dates and times readable whatever the font
+    for (int column = 1; column <= 3; ++column)
+        vst->resizeColumnToContents(column);
 }
 
 TFrameCheckPausen::TFrameCheckPausen(QWidget* parent)
@@ -97,7 +100,6 @@ TFrameCheckPausen::TFrameCheckPausen(QWidget* parent)
     layout->addWidget(Panel1);
     lbStatus = new QLabel(this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
-    lbStatus->setAccessibleName(QStringLiteral("Status Pausenregeln"));
     lbStatus->setWordWrap(true);
     layout->addWidget(lbStatus);
     fgErrors = new TFrameGridCheckPausen(this);
