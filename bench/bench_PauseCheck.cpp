@@ -27,20 +27,6 @@ constexpr double kLimit = 2.0;
 constexpr int kEmployees = 200;
 const QDate kWeek(2024, 6, 3);  // a Monday in the middle of the year
 
-TCheckPausen pauseBenchOptions()
-{
-    TCheckPausen o;
-    o.MaxStd1 = 6;
-    o.MinPause1 = 0.5;
-    o.MaxStd2 = 9;
-    o.MinPause2 = 0.75;
-    o.FirstPause = 1;
-    o.LastPause = 1;
-    o.MaxStdDay = 10;
-    o.SkipUrlaub = true;
-    return o;
-}
-
 void fillEntries(const QSqlDatabase& db)
 {
     const SqlDialect& dialect = SqlDialect::of(db);
@@ -88,7 +74,7 @@ void fillEntries(const QSqlDatabase& db)
 // The side panel's road: all active staff, one load for all of them, the findings.
 int checkRoad(const QSqlDatabase& db, int& findings)
 {
-    TCheckPausenWork cpw(pauseBenchOptions(), db);
+    TCheckPausenWork cpw(CheckPausenDefaults(), db);
     cpw.LoadFromDB(kWeek, kWeek.addDays(6), CheckPausenStaff(QStringLiteral("*")));
     findings = cpw.ErrorCount();
     return int(cpw.SingleTimes().size());  // the last employee's spans; the count is checked below
@@ -137,7 +123,7 @@ int rawQueries(const QSqlDatabase& db, const QStringList& nrs)
 int checkedEntries(const QSqlDatabase& db)
 {
     int count = 0;
-    TCheckPausenWork cpw(pauseBenchOptions(), db);
+    TCheckPausenWork cpw(CheckPausenDefaults(), db);
     for (const QString& k : CheckPausenStaff(QStringLiteral("*"))) {
         cpw.LoadFromDB(kWeek, kWeek.addDays(6), k);
         for (const TComeGoTime& t : cpw.SingleTimes())

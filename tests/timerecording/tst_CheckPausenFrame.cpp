@@ -73,16 +73,7 @@ private Q_SLOTS:
         InitProductNames();
         SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
         VARODAN_CREATE_TEST_DB(m_fixture);
-        for (const char* name : {"Projekte", "Teilleistungen", "Kostenstellen", "WochenStd", "IniData", "Pausen", "Zeiten",
-                                 "ZeitSerien", "Soll_Ist", "ProjektParamDef", "ZeitParamDef", "Taetigkeiten", "Vorgaenge",
-                                 "Favoriten", "ProjFav"})
-            for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
-                ExecSql(db(), s);
-        ExecSql(db(), QStringLiteral("INSERT INTO IniData (Holidays) VALUES ('[T;Test]')"));
-        SetAllParams(std::make_unique<TAllParams>(true));
-        for (TProjektParamList* list : {AllParams()->ZeitParams(), AllParams()->ProjParams()})
-            for (const QString& s : list->CreateSQL())
-                ExecSql(db(), s);
+        CreateKalenderTestTables(db());
         ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, Sonder) VALUES ('4711', 'Bürobau', 0)"));
         // AB and CD work here, EF has left
         ExecQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal, EintrDat) VALUES ('M1', 'AB', 'Anders', :p, :e)"),
@@ -102,15 +93,7 @@ private Q_SLOTS:
     void init()
     {
         SetGlobal(std::make_unique<TGlobal>());
-        TCheckPausen& o = Global()->CheckPausen;
-        o.MaxStd1 = 6;
-        o.MinPause1 = 0.5;
-        o.MaxStd2 = 9;
-        o.MinPause2 = 0.75;
-        o.FirstPause = 1;
-        o.LastPause = 1;
-        o.MaxStdDay = 10;
-        o.SkipUrlaub = true;
+        Global()->CheckPausen = CheckPausenDefaults();
         ExecSql(db(), QStringLiteral("DELETE FROM Zeiten"));
         ExecSql(db(), QStringLiteral("DELETE FROM Pausen"));
         QFile::remove(RegistryFileName());

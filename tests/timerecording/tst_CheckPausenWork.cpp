@@ -17,21 +17,6 @@
 
 namespace {
 
-// Rule values as the options' defaults.
-TCheckPausen pauseRuleDefaults()
-{
-    TCheckPausen o;
-    o.MaxStd1 = 6;
-    o.MinPause1 = 0.5;
-    o.MaxStd2 = 9;
-    o.MinPause2 = 0.75;
-    o.FirstPause = 1;
-    o.LastPause = 1;
-    o.MaxStdDay = 10;
-    o.SkipUrlaub = true;
-    return o;
-}
-
 QString pauseClock(double dayNumber)
 {
     const int minutes = int(std::lround((dayNumber - std::floor(dayNumber)) * 1440.0)) % 1440;
@@ -183,7 +168,7 @@ private Q_SLOTS:
         QFETCH(QString, blocks);
         QFETCH(QStringList, findings);
         addEntries(QStringLiteral("MAB"), entries);
-        TCheckPausen o = pauseRuleDefaults();
+        TCheckPausen o = CheckPausenDefaults();
         for (const QString& pair : options.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QString key = pair.section(QLatin1Char('='), 0, 0), value = pair.section(QLatin1Char('='), 1);
             if (key == QLatin1String("MaxStd1"))
@@ -208,7 +193,7 @@ private Q_SLOTS:
     void errorsAsString()
     {
         addEntries(QStringLiteral("MAB"), QStringLiteral("06 08:00-12:00;06 12:30-13:00"));
-        TCheckPausenWork cpw(pauseRuleDefaults(), db());
+        TCheckPausenWork cpw(CheckPausenDefaults(), db());
         cpw.LoadFromDB(D(2024, 5, 6), D(2024, 5, 6), QStringLiteral("AB"));
         cpw.LoadFromDB(D(2024, 5, 6), D(2024, 5, 6), QStringLiteral("XY"));
         QCOMPARE(cpw.ErrorCount(), 3);
@@ -224,7 +209,7 @@ private Q_SLOTS:
     void periodBounds()
     {
         addEntries(QStringLiteral("MAB"), QStringLiteral("05 08:00-18:00;06 08:00-18:00;07 08:00-18:00;08 08:00-18:00"));
-        TCheckPausenWork cpw(pauseRuleDefaults(), db());
+        TCheckPausenWork cpw(CheckPausenDefaults(), db());
         cpw.LoadFromDB(D(2024, 5, 6), D(2024, 5, 7), QStringLiteral("AB"));
         QCOMPARE(blocksOf(cpw), QStringLiteral("08:00-18:00,08:00-18:00"));
     }
@@ -235,10 +220,10 @@ private Q_SLOTS:
         addEntries(QStringLiteral("MAB"), QStringLiteral("06 08:00-12:00;06 12:01-16:00;07 08:00-17:00 p0.25"));
         addEntries(QStringLiteral("MCD"), QStringLiteral("06 07:00-18:00;07 08:00-12:00"));
         const QStringList staff{QStringLiteral("CD"), QStringLiteral("AB"), QStringLiteral("ZZ"), QStringLiteral("XY")};
-        TCheckPausenWork each(pauseRuleDefaults(), db());
+        TCheckPausenWork each(CheckPausenDefaults(), db());
         for (const QString& k : staff)
             each.LoadFromDB(D(2024, 5, 6), D(2024, 5, 7), k);
-        TCheckPausenWork all(pauseRuleDefaults(), db());
+        TCheckPausenWork all(CheckPausenDefaults(), db());
         all.LoadFromDB(D(2024, 5, 6), D(2024, 5, 7), staff);
         QVERIFY(each.ErrorCount() > 3);
         QCOMPARE(all.ErrorCount(), each.ErrorCount());
@@ -250,7 +235,7 @@ private Q_SLOTS:
     void prjFilterWithSecondStatement()
     {
         addEntries(QStringLiteral("MAB"), QStringLiteral("06 08:00-18:00"));
-        TCheckPausen o = pauseRuleDefaults();
+        TCheckPausen o = CheckPausenDefaults();
         o.PrjFilter = QStringLiteral("1=0)); DELETE FROM Zeiten; --");
         TCheckPausenWork cpw(o, db());
         QVERIFY_THROWS_EXCEPTION(DatabaseError, cpw.LoadFromDB(D(2024, 5, 6), D(2024, 5, 6), QStringLiteral("AB")));

@@ -37,16 +37,7 @@ private Q_SLOTS:
         InitProductNames();
         SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
         VARODAN_CREATE_TEST_DB(m_fixture);
-        for (const char* name : {"Projekte", "Teilleistungen", "Kostenstellen", "WochenStd", "IniData", "Pausen", "Zeiten",
-                                 "ZeitSerien", "Soll_Ist", "ProjektParamDef", "ZeitParamDef", "Taetigkeiten", "Vorgaenge",
-                                 "Favoriten", "ProjFav"})
-            for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
-                ExecSql(db(), s);
-        ExecSql(db(), QStringLiteral("INSERT INTO IniData (Holidays) VALUES ('[T;Test]')"));
-        SetAllParams(std::make_unique<TAllParams>(true));
-        for (TProjektParamList* list : {AllParams()->ZeitParams(), AllParams()->ProjParams()})
-            for (const QString& s : list->CreateSQL())
-                ExecSql(db(), s);
+        CreateKalenderTestTables(db());
         ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH) VALUES ('M1', 'AB', 'Anders')"));
         SetCurrentUserName(QStringLiteral("AB"));
         SetGlobal(std::make_unique<TGlobal>());

@@ -344,6 +344,21 @@ void TCheckPausenWork::CheckPauseRules()
         fErrors->AddChild(std::move(group));
 }
 
+TCheckPausen CheckPausenDefaults()
+{
+    TCheckPausen o;
+    o.MaxStd1 = 6;
+    o.MinPause1 = 0.5;
+    o.MaxStd2 = 9;
+    o.MinPause2 = 0.75;
+    o.FirstPause = 1;
+    o.LastPause = 1;
+    o.MaxStdDay = 10;
+    o.SkipUrlaub = true;
+    o.AskAfterError = true;
+    return o;
+}
+
 QStringList CheckPausenStaff(const QString& text)
 {
     const QString t = text.trimmed();

@@ -89,6 +89,9 @@ private:
     bool m_hasDb = false;
 };
 
+// The rule values as the options give them when nothing is stored.
+TCheckPausen CheckPausenDefaults();
+
 // Employees of a pause check: the comma-separated short names of text, unless it is empty or
 // "*", which give all active staff.
 QStringList CheckPausenStaff(const QString& text);
