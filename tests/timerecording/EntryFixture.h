@@ -1,5 +1,8 @@
 #pragma once
 
+#include "AllParams.h"
+#include "ProjektParam.h"
+#include "SchemaTables.h"
 #include "SollIst.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
@@ -23,6 +26,22 @@ inline void AddEntryTestWeek(const QSqlDatabase& db, const QString& nr)
     week->Std5 = 6;
     list.Add(std::move(week));
     list.SaveToDB(nr, db);
+}
+
+// The tables the calendar window reads, with the time and project parameter tables.
+inline void CreateKalenderTestTables(const QSqlDatabase& db)
+{
+    const SqlDialect& dialect = SqlDialect::of(db);
+    for (const char* name : {"Projekte", "Teilleistungen", "Kostenstellen", "WochenStd", "IniData", "Pausen", "Zeiten",
+                             "ZeitSerien", "Soll_Ist", "ProjektParamDef", "ZeitParamDef", "Taetigkeiten", "Vorgaenge",
+                             "Favoriten", "ProjFav"})
+        for (const QString& s : dialect.createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
+            ExecSql(db, s);
+    ExecSql(db, QStringLiteral("INSERT INTO IniData (Holidays) VALUES ('[T;Test]')"));
+    SetAllParams(std::make_unique<TAllParams>(true));
+    for (TProjektParamList* list : {AllParams()->ZeitParams(), AllParams()->ProjParams()})
+        for (const QString& s : list->CreateSQL())
+            ExecSql(db, s);
 }
 
 // The rows of a query as text, columns joined by "|": dates as stored, numbers shortest.

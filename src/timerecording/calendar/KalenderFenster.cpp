@@ -156,6 +156,10 @@ void TKalenderFenster::buildControls()
     btnAnsicht = fensterButton(client, "btnAnsicht", QStringLiteral("Optionen"));
     tbbToolPanel = fensterButton(client, "tbbToolPanel", QStringLiteral("Navigationskalender"), true);
     tbbToolPanel->setChecked(true);
+    tbbCheckPausen = fensterButton(client, "tbbCheckPausen", QStringLiteral("Pausenregeln prüfen"), true);
+    tbbCheckPausen->setVisible(false);
+    connect(tbbCheckPausen, &QToolButton::clicked, this,
+            [this](bool on) { ShowKalenderCheckPausen(on ? (m_showCheckPausenInSideBar ? 1 : 2) : 0); });
     EditDate = new QLineEdit(client);
     EditDate->setObjectName(QStringLiteral("EditDate"));
     EditDate->setReadOnly(true);
@@ -176,7 +180,7 @@ void TKalenderFenster::buildControls()
         }
     CBUnit->setCurrentIndex(unitIndex);
     CBUnit->setEnabled(!Global()->CalendarOptions.UseGlobalKalenderUnit);
-    for (QWidget* w : std::initializer_list<QWidget*>{tbbKaTag, tbbKaArbWoche, tbbKaWoche, tbbToolPanel, tbbZoom, tbbMa1, tbbColor, btnAnsicht})
+    for (QWidget* w : std::initializer_list<QWidget*>{tbbKaTag, tbbKaArbWoche, tbbKaWoche, tbbToolPanel, tbbZoom, tbbMa1, tbbColor, btnAnsicht, tbbCheckPausen})
         bar->addWidget(w);
     bar->addStretch();
     auto* periodLabel = new QLabel(QStringLiteral("Zeitraum:"), client);
@@ -194,7 +198,11 @@ void TKalenderFenster::buildControls()
     Kalender = new TFrame2Kalender(client);
     Kalender->setObjectName(QStringLiteral("Frame2Kalender"));
     Kalender->setAccessibleName(QStringLiteral("Kalender"));
-    body->addWidget(Kalender, 0, Qt::AlignTop);
+    // the side panel: the navigator, below it the pause check when shown there
+    m_sidePanel = new QVBoxLayout;
+    m_sidePanel->addWidget(Kalender, 0, Qt::AlignTop);
+    m_sidePanel->addStretch();
+    body->addLayout(m_sidePanel);
 
     auto* totals = new QHBoxLayout;
     main->addLayout(totals);
@@ -466,6 +474,7 @@ void TKalenderFenster::updateStatusLine()
     }
     lbMonatStd->setText(MonthSumText(m_einUser.nurEinUser && !nr.isEmpty(), sum, soll));
     DayPlanner->Refresh();
+    RunCheckPausen();
 }
 
 void TKalenderFenster::EditItem(TPlannerItem* item)
@@ -652,7 +661,6 @@ void TKalenderFenster::ProjectLinkChanged(QObject* sender, const QString& PrjNr,
     }
 }
 
-void TKalenderFenster::ShowKalenderCheckPausen(int) {}
 
 void RegisterTimeRecordingWindows()
 {

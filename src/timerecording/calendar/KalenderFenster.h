@@ -29,9 +29,14 @@ class TFavWorkTaetig;
 class TDialogPlannerItemZeitraum;
 class TDialogPrjSonder;
 class TDialogWahlMA;
+class TDialogKalenderPrint;
+struct TKalenderPrintRows;
+class QImage;
 struct TKalenderMove;
 struct TItemPlace;
 class TFrame2Kalender;
+class TFrameCheckPausen;
+class QVBoxLayout;
 class TMyPlanner;
 class TPlannerItem;
 struct TPlannerSelection;
@@ -55,6 +60,7 @@ public:
     QToolButton* tbbColor = nullptr;
     QToolButton* btnAnsicht = nullptr;
     QToolButton* tbbToolPanel = nullptr;  // shows or hides the two-month calendar
+    QToolButton* tbbCheckPausen = nullptr;  // "Pausenregeln prüfen", hidden until a check is shown
     QLineEdit* EditDate = nullptr;
     QComboBox* CBUnit = nullptr;
     QLabel* lbGesamtStd = nullptr;
@@ -84,6 +90,18 @@ public:
     Q_INVOKABLE void Reload(const QString& PrjNr = {});
     Q_INVOKABLE void ProjectLinkChanged(QObject* sender, const QString& PrjNr, const QString& PrjBez);
     Q_INVOKABLE void ShowKalenderCheckPausen(int ShowMode);
+    // The print command: asks hours and orientation, draws the shown days and previews them.
+    Q_INVOKABLE void PrintPreview();
+    int PrintStartRow = 0;
+    int PrintEndRow = 0;
+    // The print dialog and the preview; tests replace them to answer without a screen.
+    std::function<int(TDialogKalenderPrint&)> ExecPrintDialog;
+    std::function<void(const QImage& page, bool landscape, const QString& title)> ShowPrintPreview;
+    // The pause check in the side panel; null while it is not shown there.
+    TFrameCheckPausen* FrameCheckPausen() const;
+    // Gives the side panel's check, or else the open dialog, the shown period and employees
+    // and runs it again.
+    void RunCheckPausen();
 
     // Docked, the window fills the area.
     int GetDefaultWidth() override;
@@ -236,6 +254,9 @@ private:
     bool m_prjDatasetLoaded = false;
     bool m_filterAuchKalender = false;
     bool m_showCheckPausenInSideBar = true;
+    QPointer<TFrameCheckPausen> m_frameCheckPausen;
+    bool m_checkPausenHidden = false;  // the user hid the check: it stays hidden
+    QVBoxLayout* m_sidePanel = nullptr;
     bool m_filterActive = false;
     bool m_rightRestricted = false;
     TKalenderFilter m_quickZeiten;
@@ -244,6 +265,11 @@ private:
     std::unique_ptr<TFavWorkTaetig> m_fwTaetig;
     std::unique_ptr<TKalenderMove> m_move;
 };
+
+// The calendar's shown days between the rows, drawn on a page of the orientation.
+QImage KalenderDruckSeite(TMyPlanner& planner, const TKalenderPrintRows& rows, bool landscape);
+// Hands the drawn page to the report preview; returns when the preview closes.
+void PreviewKalenderDruck(const QImage& page, bool landscape, const QString& title);
 
 // Registers "FrmKlnd" in the window table.
 void RegisterTimeRecordingWindows();

@@ -1,0 +1,187 @@
+// The side panel's pause check of a week with "*" over 200 active employees (about 1,000
+// entries with their pauses among a year of data), against its two raw queries (work entries
+// without absences, the pauses of those entries) read into plain vectors. SQLite may take at
+// most 2 times as long, PostgreSQL is printed. Exits non-zero above the limit or when the
+// check read another number of entries.
+
+#include "BenchRatio.h"
+#include "CheckPausenWork.h"
+#include "ProgramInfo.h"
+#include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "Transaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr double kLimit = 2.0;
+constexpr int kEmployees = 200;
+const QDate kWeek(2024, 6, 3);  // a Monday in the middle of the year
+
+void fillEntries(const QSqlDatabase& db)
+{
+    const SqlDialect& dialect = SqlDialect::of(db);
+    for (const char* name : {"Zeiten", "Pausen", "Kostenstellen", "Projekte"})
+        for (const QString& s : dialect.createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
+            ExecSql(db, s);
+    Transaction transaction(db);
+    for (int m = 0; m < kEmployees; ++m)
+        ExecQuery(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal) VALUES (:nr, :k, :b, :p)"),
+                  {{QStringLiteral(":nr"), QStringLiteral("M%1").arg(m)},
+                   {QStringLiteral(":k"), QStringLiteral("K%1").arg(m)},
+                   {QStringLiteral(":b"), QStringLiteral("Name %1").arg(m)},
+                   {QStringLiteral(":p"), true}});
+    for (int p = 0; p < 50; ++p)
+        ExecQuery(db, QStringLiteral("INSERT INTO Projekte (PROJ_NR, Sonder) VALUES (:nr, :s)"),
+                  {{QStringLiteral(":nr"), QStringLiteral("P%1").arg(p)}, {QStringLiteral(":s"), p == 0 ? 1 : 0}});
+    QSqlQuery zeit = PrepareQuery(db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL) VALUES (?, ?, ?, ?, ?)")
+                                          + dialect.returning(QStringLiteral("ID")));
+    QSqlQuery pause = PrepareQuery(db, QStringLiteral("INSERT INTO Pausen (ID_Zeiten, NR, ANZAHL, TEILLEIST, DATUM) VALUES (?, ?, 0.5, 'P', ?)"));
+    // one entry per employee and working day, most with a pause, some too long
+    for (QDate day(2024, 1, 1); day.year() == 2024; day = day.addDays(1)) {
+        if (day.dayOfWeek() > 5)
+            continue;
+        for (int m = 0; m < kEmployees; ++m) {
+            const QString nr = QStringLiteral("M%1").arg(m);
+            const QDateTime start(day, QTime(7 + m % 3, 0));
+            const int hours = 7 + (m + day.day()) % 5;
+            zeit.bindValue(0, nr);
+            zeit.bindValue(1, QStringLiteral("P%1").arg((m + day.day()) % 50));
+            zeit.bindValue(2, SqlDialect::dateTimeText(start));
+            zeit.bindValue(3, SqlDialect::dateTimeText(start.addSecs(hours * 3600)));
+            zeit.bindValue(4, double(hours));
+            const qint64 id = ExecInsertReturningId(zeit);
+            if (m % 4 == 0)
+                continue;
+            pause.bindValue(0, id);
+            pause.bindValue(1, nr);
+            pause.bindValue(2, SqlDialect::dateTimeText(start.addSecs(4 * 3600)));
+            ExecQuery(pause);
+        }
+    }
+    transaction.commit();
+}
+
+// The side panel's road: all active staff, one load for all of them, the findings.
+int checkRoad(const QSqlDatabase& db, int& findings)
+{
+    TCheckPausenWork cpw(CheckPausenDefaults(), db);
+    cpw.LoadFromDB(kWeek, kWeek.addDays(6), CheckPausenStaff(QStringLiteral("*")));
+    findings = cpw.ErrorCount();
+    return int(cpw.SingleTimes().size());  // the last employee's spans; the count is checked below
+}
+
+struct RawPauseRow {
+    qint64 id = 0;
+    QString nr;
+    QDateTime start, end;
+    double anzahl = 0;
+};
+
+// The two queries written plainly, read into vectors.
+int rawQueries(const QSqlDatabase& db, const QStringList& nrs)
+{
+    SqlBinds binds{{QStringLiteral(":von"), QDateTime(kWeek, QTime(0, 0))},
+                   {QStringLiteral(":bis"), QDateTime(kWeek.addDays(7), QTime(0, 0))}};
+    QStringList marks;
+    for (int i = 0; i < nrs.size(); ++i) {
+        marks << QStringLiteral(":n%1").arg(i);
+        binds.append({marks.last(), nrs.at(i)});
+    }
+    const QString staff = QStringLiteral("Zeiten.NR IN (%1) AND ").arg(marks.join(QStringLiteral(", ")));
+    std::vector<RawPauseRow> rows;
+    QSqlQuery z = ExecQuery(db,
+                            QStringLiteral("SELECT Zeiten.ID, Zeiten.NR, Zeiten.DATUM, Zeiten.ENDDAT FROM Zeiten "
+                                           "LEFT JOIN Projekte ON Zeiten.PROJ_NR = Projekte.PROJ_NR "
+                                           "WHERE ") + staff + QStringLiteral("Zeiten.DATUM >= :von AND Zeiten.DATUM < :bis "
+                                           "AND COALESCE(Projekte.Sonder, 0) NOT IN (1, 2) ORDER BY Zeiten.DATUM"),
+                            binds);
+    while (z.next())
+        rows.push_back({z.value(0).toLongLong(), z.value(1).toString(), SqlDialect::toDateTime(z.value(2)),
+                        SqlDialect::toDateTime(z.value(3)), 0});
+    const int entries = int(rows.size());
+    QSqlQuery p = ExecQuery(db,
+                            QStringLiteral("SELECT Pausen.ID_Zeiten, Pausen.NR, Pausen.DATUM, Pausen.ANZAHL FROM Pausen "
+                                           "JOIN Zeiten ON Zeiten.ID = Pausen.ID_Zeiten WHERE ") + staff
+                                + QStringLiteral("Zeiten.DATUM >= :von AND Zeiten.DATUM < :bis ORDER BY Pausen.DATUM"),
+                            binds);
+    while (p.next())
+        rows.push_back({p.value(0).toLongLong(), p.value(1).toString(), SqlDialect::toDateTime(p.value(2)), {}, p.value(3).toDouble()});
+    return entries;
+}
+
+// The entries the check reads: counted once outside the timing.
+int checkedEntries(const QSqlDatabase& db)
+{
+    int count = 0;
+    TCheckPausenWork cpw(CheckPausenDefaults(), db);
+    for (const QString& k : CheckPausenStaff(QStringLiteral("*"))) {
+        cpw.LoadFromDB(kWeek, kWeek.addDays(6), k);
+        for (const TComeGoTime& t : cpw.SingleTimes())
+            count += t.ID > 0 ? 1 : 0;
+    }
+    return count;
+}
+
+bool measure(const QSqlDatabase& db, const char* engine, double limit)
+{
+    int findings = 0, plain = 0;
+    QStringList nrs;
+    for (QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT NR FROM Kostenstellen")); q.next();)
+        nrs << q.value(0).toString();
+    const BenchVerdict v = MeasureRatio({QStringLiteral("%1: pause check of a week of %2 employees").arg(QLatin1String(engine)).arg(kEmployees),
+                                         limit,
+                                         {QStringLiteral("pause check"), [&] { checkRoad(db, findings); }},
+                                         {QStringLiteral("raw queries"), [&] { plain = rawQueries(db, nrs); }}});
+    const int entries = checkedEntries(db);
+    std::printf("%s: check read %d entries with %d findings, raw queries %d entries\n", engine, entries, findings, plain);
+    if (plain != entries || entries == 0 || findings == 0) {
+        std::printf("error: %d entries against %d raw rows\n", entries, plain);
+        return false;
+    }
+    return v.pass;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        SetProgramVariantFlags(EditionPellix);
+        int status = 0;
+        for (const char* engine : {"sqlite", "pg"}) {
+            TestDatabase fixture;
+            const auto outcome = fixture.create(QString::fromLatin1(engine));
+            if (outcome == TestDatabase::Outcome::Skip) {
+                std::printf("PostgreSQL not configured: %s\n", qPrintable(fixture.message()));
+                continue;
+            }
+            if (outcome == TestDatabase::Outcome::Fail) {
+                std::printf("error: %s\n", qPrintable(fixture.message()));
+                return 2;
+            }
+            QElapsedTimer fill;
+            fill.start();
+            fillEntries(fixture.db());
+            const bool sqlite = fixture.engine() == DbEngine::Sqlite;
+            const char* name = sqlite ? "SQLite" : "PostgreSQL";
+            std::printf("%s fixture: %lld ms\n", name, fill.elapsed());
+            if (!measure(fixture.db(), name, sqlite ? kLimit : std::numeric_limits<double>::infinity()))
+                status = 1;
+        }
+        return status;
+    } catch (const std::exception& e) {
+        std::printf("error: %s\n", e.what());
+        return 2;
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QRadioButton;
+class QTimeEdit;
+
+// "Kalender drucken": the hours of the day and the orientation of a calendar print.
+class TDialogKalenderPrint final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDialogKalenderPrint(QWidget* parent = nullptr);
+
+    QTimeEdit* EditVon = nullptr;
+    QTimeEdit* EditBis = nullptr;
+    QRadioButton* rbHoch = nullptr;
+    QRadioButton* rbQuer = nullptr;
+};
+
+// Shows the dialog with the values (hours; orientation 0 portrait, 1 landscape); OK takes the
+// dialog's values, Cancel leaves them as they were. exec: runs the dialog, null for exec().
+void ShowDialogKalenderPrint(QWidget* parent, double& startHour, double& endHour, int& orientation,
+                             const std::function<int(TDialogKalenderPrint&)>& exec = {});

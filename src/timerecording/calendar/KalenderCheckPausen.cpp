@@ -1,0 +1,78 @@
+// The calendar's pause check: in the side panel or in the dialog of its own.
+#include "CheckPausenWork.h"
+#include "DlgCheckPausen.h"
+#include "Frame2Kalender.h"
+#include "FrameCheckPause.h"
+#include "Global.h"
+#include "KalenderFenster.h"
+#include "KalenderRules.h"
+#include "MessageDlg.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+void TKalenderFenster::ShowKalenderCheckPausen(int ShowMode)
+{
+    if (ShowMode != 2) {
+        if (TDialogCheckPausen* dlg = TDialogCheckPausen::Instance())
+            dlg->CloseQuietly();
+    }
+    if (ShowMode != 1 && m_frameCheckPausen)
+        delete m_frameCheckPausen.data();
+    m_checkPausenHidden = ShowMode == 0;
+    if (ShowMode == 0) {
+        tbbCheckPausen->setChecked(false);
+        return;
+    }
+    tbbCheckPausen->setVisible(true);
+    tbbCheckPausen->setChecked(true);
+    if (ShowMode == 1) {
+        m_showCheckPausenInSideBar = true;
+        if (!m_frameCheckPausen) {
+            m_frameCheckPausen = new TFrameCheckPausen(ClientWidget());
+            m_frameCheckPausen->SetRegion(GlobalVars().UserRegion);
+            // below the navigator, filling the rest of the panel; the navigator's footer reaches
+            // below its fixed height with larger fonts, so the frame keeps a footer's room
+            m_frameCheckPausen->layout()->setContentsMargins(0, Kalender->PanelFooter ? Kalender->PanelFooter->height() + 4 : 34, 0, 0);
+            m_sidePanel->insertWidget(1, m_frameCheckPausen, 1);
+        }
+    } else {
+        m_showCheckPausenInSideBar = false;
+        TDialogCheckPausen* dlg = TDialogCheckPausen::Instance();
+        if (!dlg) {
+            dlg = TDialogCheckPausen::Open(this);
+            dlg->SetCanCangeUser(KuerzelFilterOf(RechteFilterR).isEmpty());
+        }
+        dlg->show();
+        dlg->raise();
+    }
+    RunCheckPausen();
+}
+
+TFrameCheckPausen* TKalenderFenster::FrameCheckPausen() const { return m_frameCheckPausen.data(); }
+
+void TKalenderFenster::RunCheckPausen()
+{
+    // with the check switched on in the options it shows by itself until the user hides it
+    if (!m_frameCheckPausen && !TDialogCheckPausen::Instance() && !m_checkPausenHidden && m_sidePanel && tbbCheckPausen && Global()
+        && Global()->CheckPausen.DoCheck) {
+        ShowKalenderCheckPausen(m_showCheckPausenInSideBar ? 1 : 2);
+        return;
+    }
+    const QString ma = m_einUser.nurEinUser ? m_einUser.einUser : m_kalSelectedMa;
+    try {
+        if (m_frameCheckPausen) {
+            m_frameCheckPausen->SetMa(ma);
+            m_frameCheckPausen->SetDateVon(m_firstDay);
+            m_frameCheckPausen->SetDateBis(m_lastDay);
+            m_frameCheckPausen->Execute();
+        } else if (TDialogCheckPausen* dlg = TDialogCheckPausen::Instance()) {
+            dlg->SetMa(ma);
+            dlg->SetDateVon(m_firstDay);
+            dlg->SetDateBis(m_lastDay);
+            dlg->Execute();
+        }
+    } catch (const std::exception& e) {
+        ShowErrorMsg(QString::fromUtf8(e.what()));
+    }
+}

@@ -1,0 +1,67 @@
+// Printing the calendar page: the shown days between two hours on one page, in the preview.
+#include "DlgKalenderDruck.h"
+#include "FormatSettings.h"
+#include "KalenderDruckRules.h"
+#include "KalenderFenster.h"
+#include "MessageDlg.h"
+#include "MyPlanner.h"
+#include "ReportEngine.h"
+#include "ReportExport.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+// Page margins of the print, millimetres.
+constexpr double kKalenderDruckMarginMm = 10;
+// Resolution the page is drawn at.
+constexpr int kKalenderDruckDpi = 150;
+
+}  // namespace
+
+QImage KalenderDruckSeite(TMyPlanner& planner, const TKalenderPrintRows& rows, bool landscape)
+{
+    const double widthMm = (landscape ? 297 : 210) - 2 * kKalenderDruckMarginMm;
+    const double heightMm = (landscape ? 210 : 297) - 2 * kKalenderDruckMarginMm;
+    QImage page(int(widthMm / 25.4 * kKalenderDruckDpi), int(heightMm / 25.4 * kKalenderDruckDpi), QImage::Format_RGB32);
+    page.setDotsPerMeterX(int(kKalenderDruckDpi / 0.0254));
+    page.setDotsPerMeterY(int(kKalenderDruckDpi / 0.0254));
+    page.fill(Qt::white);
+    TPlannerPrintOptions& options = planner.PrintOptions();
+    options.landscape = landscape;
+    options.footerText = QDate::currentDate().toString(formatSettings().shortDateFormat);
+    QPainter painter(&page);
+    planner.PrintSelectionToFixedSize(painter, 0, planner.Positions() - 1, rows.startRow, rows.endRow, page.width(), page.height());
+    return page;
+}
+
+void PreviewKalenderDruck(const QImage& page, bool landscape, const QString& title)
+{
+    TReport report;
+    report.Title = title;
+    report.Landscape = landscape;
+    const int margin = int(kKalenderDruckMarginMm * 10);
+    report.TopMargin = report.BottomMargin = report.LeftMargin = report.RightMargin = margin;
+    const double heightMm = report.PageHeightMm() - 2 * kKalenderDruckMarginMm;
+    TReportBand* band = report.AddBand(TBandKind::Title, QStringLiteral("Kalender"), heightMm);
+    band->Add<TReportImage>(QStringLiteral("Planer"), QRectF(0, 0, report.BandWidthMm(), heightMm))->Picture = page;
+    ShowReportPreview(report);
+}
+
+void TKalenderFenster::PrintPreview()
+{
+    double start = 7, end = 18;
+    int orientation = 1;
+    ShowDialogKalenderPrint(this, start, end, orientation, ExecPrintDialog);
+    // Cancel still previews, with the values the dialog opened with
+    const TKalenderPrintRows rows = KalenderPrintRows(start, end, m_unit);
+    PrintStartRow = rows.startRow;
+    PrintEndRow = rows.endRow;
+    try {
+        const QImage page = KalenderDruckSeite(*DayPlanner, rows, orientation == 1);
+        (ShowPrintPreview ? ShowPrintPreview : PreviewKalenderDruck)(page, orientation == 1, windowTitle());
+    } catch (const std::exception& e) {
+        ShowErrorMsg(QString::fromUtf8(e.what()));
+    }
+}
