@@ -5,6 +5,7 @@
 #include "FormWait.h"
 #include "KalenderFenster.h"
 #include "MessageDialog.h"
+#include "MyStdPreview.h"
 #include "PellixRun.h"
 #include "ReportTabelle.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     RegisterTimeRecordingWindows();
     RegisterMobileSyncWindows();
     InstallDataReportPreview();
+    InstallReportPreviewHooks();
     SetStdUebersPrintHook(PreviewStdUebers);
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);
