@@ -7,6 +7,7 @@
 #include "FrmGruppen.h"
 #include "KalenderFenster.h"
 #include "MessageDialog.h"
+#include "MyStdPreview.h"
 #include "PellixRun.h"
 #include "ReportTabelle.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
     RegisterMasterdataWindows();
     RegisterMasterdataGroups();
     InstallDataReportPreview();
+    InstallReportPreviewHooks();
     SetStdUebersPrintHook(PreviewStdUebers);
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);

@@ -3,13 +3,13 @@
 #include "MemTable.h"
 #include "MemTableModel.h"
 #include "MyJvDBGrid.h"
+#include "MyStdPreview.h"
 #include "ReportEngine.h"
 #include "TestMain.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QTest>
 #include <QTimer>
 
@@ -170,8 +170,8 @@ private Q_SLOTS:
         InstallDataReportPreview();
         QString shownTitle;
         QTimer::singleShot(0, this, [&shownTitle] {
-            if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
-                shownTitle = dialog->windowTitle();
+            if (auto* dialog = qobject_cast<TMyStandardPreview*>(QApplication::activeModalWidget())) {
+                shownTitle = dialog->Title();
                 dialog->reject();
             }
         });

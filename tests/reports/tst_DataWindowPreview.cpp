@@ -4,6 +4,7 @@
 #include "DatenFormular.h"
 #include "MemTable.h"
 #include "MyJvDBGrid.h"
+#include "MyStdPreview.h"
 #include "ProgramInfo.h"
 #include "RecordingShellHost.h"
 #include "SqlDialect.h"
@@ -13,8 +14,6 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -88,14 +87,14 @@ private Q_SLOTS:
         const QString pdf = dir.filePath(QStringLiteral("vorschau.pdf"));
         bool shown = false;
         QTimer::singleShot(0, this, [&] {
-            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<TMyStandardPreview*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
             shown = true;
-            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-            dialog->printer()->setOutputFileName(pdf);
-            if (auto* preview = dialog->findChild<QPrintPreviewWidget*>())
-                preview->print();
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            dialog->PrintPages(printer);
             dialog->reject();
         });
         w.PrintPreview();

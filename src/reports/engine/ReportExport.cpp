@@ -6,8 +6,6 @@
 
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -156,17 +154,4 @@ bool SaveReportPages(const TReportPages& pages, const QString& fileName, QString
     if (!file.commit())
         return fail(file.errorString());
     return true;
-}
-
-void ShowReportPreview(TReport& report)
-{
-    const TReportPages& pages = report.Prepare();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    QPrintPreviewDialog dialog(&printer);
-    dialog.setWindowTitle(report.Title);
-    dialog.setAccessibleName(QStringLiteral("Druckvorschau"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&pages](QPrinter* target) { pages.Print(*target); });
-    dialog.exec();
 }

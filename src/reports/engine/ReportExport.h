@@ -8,8 +8,9 @@
 class TReport;
 class TReportPages;
 
-// The export kinds a report preview offers; ftSM hands the report's dataset on.
-enum TReportFilterType { ftPDF, ftHTML, ftTXT, ftXLS, ftSM };
+// The export kinds a report preview offers; ftSM hands the report's dataset on, ftMyQrFilter is
+// the program's own workbook filter the report form fills, ftCustom goes to the export hook.
+enum TReportFilterType { ftPDF, ftHTML, ftTXT, ftXLS, ftSM, ftMyQrFilter, ftCustom };
 
 // The painted font of a stored report font.
 QFont ReportQFont(const TReportFont& font);
@@ -23,5 +24,7 @@ QByteArray ReportPagesHtml(const TReportPages& pages);
 // Each page's texts in lines and columns of fixed width; pages end with a form feed.
 QString ReportPagesText(const TReportPages& pages);
 
-// The report laid out and shown in a print preview; returns when the preview closes.
-void ShowReportPreview(TReport& report);
+// The report laid out and shown in the program's preview window; returns when it closes. A
+// report form, when given, is asked for its own export formats.
+class TReportCustom;
+void ShowReportPreview(TReport& report, TReportCustom* form = nullptr);

@@ -1,0 +1,803 @@
+#include "MyStdPreview.h"
+
+#include "MyXLSFilter.h"
+#include "PreviewExport.h"
+#include "ReportCustom.h"
+#include "ReportEngine.h"
+#include "ReportPages.h"
+#include "Sprache.h"
+#include "ZahlEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <cmath>
+
+TPreviewHooks& PreviewHooks()
+{
+    static TPreviewHooks hooks;
+    return hooks;
+}
+
+void InstallReportPreviewHooks()
+{
+    TPreviewHooks& h = PreviewHooks();
+    h.OnGetMyExportFilterList = [](TReportCustom* form, QString& list) {
+        if (form && form->HasMyExportFilter())
+            list = QStringLiteral("XLSX");
+    };
+    h.OnSetExportFilter = [](TReportCustom* form, TMyQrFilter* filter) {
+        if (form)
+            form->PreviewSetMyExportFilter(filter);
+    };
+}
+
+namespace {
+
+QString pvText(int id, const QString& fallback, const QString& repl = QString())
+{
+    QString text = SprachStrings() ? SprachStrings()->LoadStr(id) : QString();
+    if (text.isEmpty())
+        text = fallback;
+    return text.replace(QStringLiteral("%s"), repl).replace(QStringLiteral("/n"), QStringLiteral("\n"));
+}
+
+// A page rendered at a resolution: the display list paints at the device's dots per inch.
+QImage renderPage(const TReportPages& pages, int page, QSize size)
+{
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const double dpi = size.width() * 25.4 / pages.PageWidthMm;
+    const int dotsPerMeter = std::max(1, qRound(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    pages.Paint(painter, page);
+    return image;
+}
+
+constexpr int PageGap = 10;  // pixels around the page in the view
+
+const char* const ZoomItems[] = {"200 %", "150 %", "100 %", "75 %", "50%", "25 %", "10 %", "Seitenbreite", "ganze Seite"};
+constexpr int ZoomItemPageWidth = 7;
+constexpr int ZoomItemWholePage = 8;
+
+// Thumbnails are drawn by the list only for rows it paints, that is rows in view.
+class TThumbDelegate final : public QStyledItemDelegate {
+public:
+    explicit TThumbDelegate(TMyStandardPreview* preview) : QStyledItemDelegate(preview), m_preview(preview) {}
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return QSize(m_preview->ThumbDrawWidth + 20, m_preview->ThumbDrawHeight + 20);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect cell = option.rect;
+        painter->fillRect(cell, (option.state & QStyle::State_Selected) ? option.palette.highlight() : option.palette.base());
+        const QPixmap thumb = m_preview->CachedThumbnail(index.row());
+        const QPoint at(cell.left() + m_preview->ThumbLeftMargin, cell.top() + 10);
+        painter->drawPixmap(at, thumb);
+        if (!thumb.isNull()) {
+            painter->setPen(option.palette.dark().color());
+            painter->drawRect(QRect(at, thumb.size()).adjusted(-1, -1, 0, 0));
+        }
+        const QString number = QString::number(index.row() + 1);
+        const QRect box = option.fontMetrics.boundingRect(number).adjusted(-2, 0, 2, 0).translated(cell.topLeft() - QPoint(0, option.fontMetrics.boundingRect(number).top()));
+        painter->fillRect(box, option.palette.button());
+        painter->setPen(option.palette.buttonText().color());
+        painter->drawText(box, Qt::AlignCenter, number);
+    }
+
+private:
+    TMyStandardPreview* m_preview;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+TPreviewView::TPreviewView(const TReportPages& pages, QWidget* parent) : QAbstractScrollArea(parent), m_pages(pages)
+{
+    setAccessibleName(QStringLiteral("Seitenansicht"));
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setBackgroundRole(QPalette::Dark);
+    viewport()->setAutoFillBackground(true);
+    verticalScrollBar()->setTracking(true);
+    horizontalScrollBar()->setTracking(true);
+}
+
+QSize TPreviewView::PagePixels() const
+{
+    const double dotsPerMm = logicalDpiX() / 25.4 * m_zoom / 100;
+    return QSize(std::max(1, qRound(m_pages.PageWidthMm * dotsPerMm)), std::max(1, qRound(m_pages.PageHeightMm * dotsPerMm)));
+}
+
+void TPreviewView::SetPage(int page)
+{
+    if (m_pages.PageCount() == 0)
+        return;
+    page = std::clamp(page, 0, m_pages.PageCount() - 1);
+    if (page == m_page && m_imagePage == page)
+        return;
+    m_page = page;
+    viewport()->update();
+}
+
+void TPreviewView::SetZoom(double percent)
+{
+    percent = std::clamp(percent, 1.0, 1000.0);
+    if (std::abs(percent - m_zoom) < 1e-9)
+        return;
+    m_zoom = percent;
+    m_imagePage = -1;
+    updateBars();
+    viewport()->update();
+}
+
+double TPreviewView::WholePageZoom() const
+{
+    const QSize area = viewport()->size() - QSize(2 * PageGap, 2 * PageGap);
+    const double dotsPerMm = logicalDpiX() / 25.4 / 100;
+    return std::max(1.0, std::min(area.width() / (m_pages.PageWidthMm * dotsPerMm), area.height() / (m_pages.PageHeightMm * dotsPerMm)));
+}
+
+double TPreviewView::PageWidthZoom() const
+{
+    // The vertical bar will show at page width; leave its room.
+    const int width = viewport()->width() + (verticalScrollBar()->isVisible() ? 0 : -verticalScrollBar()->sizeHint().width());
+    return std::max(1.0, (width - 2 * PageGap) / (m_pages.PageWidthMm * logicalDpiX() / 25.4 / 100));
+}
+
+const QImage& TPreviewView::PageImage()
+{
+    if (m_imagePage != m_page || m_image.size() != PagePixels()) {
+        m_image = m_pages.PageCount() ? renderPage(m_pages, m_page, PagePixels()) : QImage();
+        m_imagePage = m_page;
+    }
+    return m_image;
+}
+
+void TPreviewView::updateBars()
+{
+    const QSize page = PagePixels() + QSize(2 * PageGap, 2 * PageGap);
+    horizontalScrollBar()->setRange(0, std::max(0, page.width() - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setRange(0, std::max(0, page.height() - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(20);
+}
+
+void TPreviewView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    if (m_pages.PageCount() == 0)
+        return;
+    const QImage& image = PageImage();
+    const int x = std::max(PageGap, (viewport()->width() - image.width()) / 2) - horizontalScrollBar()->value();
+    const int y = PageGap - verticalScrollBar()->value();
+    painter.fillRect(QRect(x + 3, y + 3, image.width(), image.height()), Qt::black);
+    painter.drawImage(x, y, image);
+    ++Painted;
+}
+
+void TPreviewView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateBars();
+    Q_EMIT resized();
+}
+
+void TPreviewView::mousePressEvent(QMouseEvent* event)
+{
+    setFocus();
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+TMySearchDlg::TMySearchDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Text Suchen"));
+    setAccessibleName(QStringLiteral("Text Suchen"));
+    auto* form = new QFormLayout(this);
+    Edit = new QLineEdit(this);
+    Edit->setAccessibleName(QStringLiteral("Suchbegriff"));
+    form->addRow(QStringLiteral("Suchbegriff"), Edit);
+    CaseBox = new QCheckBox(QStringLiteral("Groß-/Kleinschreibung beachten"), this);
+    CaseBox->setAccessibleName(CaseBox->text());
+    form->addRow(CaseBox);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    ok->setAccessibleName(QStringLiteral("OK"));
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("&Abbruch"), QDialogButtonBox::RejectRole)->setAccessibleName(QStringLiteral("Abbruch"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons);
+}
+
+void TMySearchDlg::GetText(QString& text) const { text = Edit->text(); }
+
+bool TMySearchDlg::GetCase() const { return CaseBox->isChecked(); }
+
+// ---------------------------------------------------------------------------------------------
+TMyStandardPreview::TMyStandardPreview(const TReportPages& pages, const QString& title, TReport* report,
+                                       TReportCustom* form, QWidget* parent)
+    : QDialog(parent ? parent : PreviewHooks().MainWindow), m_pages(pages), m_title(title), m_report(report), m_form(form)
+{
+    setWindowFlag(Qt::Window);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    Hooks = PreviewHooks();
+    PreviewHooks().ReportTitle = title;
+    setWindowTitle(QStringLiteral("Report Preview : ") + title);
+    setAccessibleName(QStringLiteral("Druckvorschau"));
+    m_thumbs.resize(size_t(pages.PageCount()));
+    buildUi();
+}
+
+TMyStandardPreview::~TMyStandardPreview() = default;
+
+int TMyStandardPreview::PageCount() const { return m_pages.PageCount(); }
+
+int TMyStandardPreview::CurrentPage() const { return QRPreview->Page() + 1; }
+
+void TMyStandardPreview::buildUi()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QToolBar(this);
+    bar->setAccessibleName(QStringLiteral("Werkzeugleiste"));
+    layout->addWidget(bar);
+    const auto button = [this, bar](const QString& text, auto slot) {
+        auto* b = new QToolButton(bar);
+        b->setText(text);
+        b->setToolTip(text);
+        b->setAccessibleName(text);
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, slot);
+        bar->addWidget(b);
+        return b;
+    };
+    button(QStringLiteral("Ganze Seite"), &TMyStandardPreview::ZoomWholePage);
+    button(QStringLiteral("Seitenbreite"), &TMyStandardPreview::ZoomPageWidth);
+    button(QStringLiteral("100 %"), [this] { ZoomTo(100); });
+    CBZoom = new QComboBox(bar);
+    CBZoom->setEditable(true);
+    CBZoom->setAccessibleName(QStringLiteral("Zoom"));
+    for (const char* item : ZoomItems)
+        CBZoom->addItem(QString::fromUtf8(item));
+    CBZoom->setInsertPolicy(QComboBox::NoInsert);
+    connect(CBZoom, &QComboBox::activated, this, &TMyStandardPreview::zoomBoxChosen);
+    connect(CBZoom->lineEdit(), &QLineEdit::returnPressed, this, &TMyStandardPreview::zoomTextEntered);
+    bar->addWidget(CBZoom);
+    bar->addSeparator();
+    button(QStringLiteral("erste Seite"), [this] { SelectPage(1); });
+    button(QStringLiteral("vorherige Seite"), [this] { SelectPage(CurrentPage() - 1); });
+    EditSeite = new TZahlEdit(bar);
+    EditSeite->setAccessibleName(QStringLiteral("Seite"));
+    EditSeite->setMaximumWidth(60);
+    EditSeite->SetReturnBeep(true);  // Enter goes to the typed page, not to a default button
+    connect(EditSeite, &QLineEdit::returnPressed, this, [this] { SelectPage(EditSeite->ZahlInt()); });
+    bar->addWidget(EditSeite);
+    LabelSeite = new QLabel(bar);
+    bar->addWidget(LabelSeite);
+    button(QStringLiteral("nächste Seite"), [this] { SelectPage(CurrentPage() + 1); });
+    button(QStringLiteral("letzte Seite"), [this] { SelectPage(PageCount()); });
+    button(QStringLiteral("Gehe zu"), &TMyStandardPreview::GotoClick);
+    button(QStringLiteral("Suchen"), &TMyStandardPreview::SearchClick)->setVisible(ShowSearch);
+    bar->addSeparator();
+    TbSeiteEinrichten = button(QStringLiteral("Seite einrichten"), [this] {
+        bool abbruch = false;
+        if (OnSeiteEinrichten)
+            OnSeiteEinrichten(abbruch);
+        if (!abbruch)
+            QRPreview->viewport()->update();
+    });
+    button(QStringLiteral("Drucken"), &TMyStandardPreview::PrintClick);
+    TbExport = button(QStringLiteral("Export"), &TMyStandardPreview::ExportClick);
+    button(QStringLiteral("Schließen"), &QDialog::reject);
+
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("Weitere Schaltflächen"));
+
+    auto* splitter = new QSplitter(this);
+    splitter->setAccessibleName(QStringLiteral("Teiler"));
+    layout->addWidget(splitter, 1);
+    Tabs = new QTabWidget(splitter);
+    Tabs->setAccessibleName(QStringLiteral("Seitenleiste"));
+    ThumbGrid = new QListWidget(Tabs);
+    ThumbGrid->setAccessibleName(QStringLiteral("Piktogramme"));
+    ThumbGrid->setItemDelegate(new TThumbDelegate(this));
+    ThumbGrid->setUniformItemSizes(true);
+    ThumbGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    for (int p = 0; p < PageCount(); ++p)
+        ThumbGrid->addItem(QString::number(p + 1));
+    connect(ThumbGrid, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            SelectPage(row + 1);
+    });
+    Tabs->addTab(ThumbGrid, QStringLiteral("Piktogramme"));
+    auto* searchTab = new QWidget(Tabs);
+    auto* searchLayout = new QVBoxLayout(searchTab);
+    SearchTextLabel = new QLabel(searchTab);
+    searchLayout->addWidget(SearchTextLabel);
+    SearchResultBox = new QListWidget(searchTab);
+    SearchResultBox->setAccessibleName(QStringLiteral("Suchergebnisse"));
+    connect(SearchResultBox, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int page = item->data(Qt::UserRole).toInt();
+        SelectPage(page >= 1 && page <= PageCount() ? page : 1);
+    });
+    searchLayout->addWidget(SearchResultBox);
+    Tabs->addTab(searchTab, QStringLiteral("Suchergebnisse"));
+    QRPreview = new TPreviewView(m_pages, splitter);
+    QRPreview->installEventFilter(this);
+    connect(QRPreview, &TPreviewView::resized, this, [this] {
+        applyZoom();
+        ResizeThumb();
+    });
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 800});
+
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i] = new QLabel(status);
+        status->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
+    }
+    StatusPanels[0]->setMinimumWidth(50);
+    layout->addWidget(status);
+}
+
+void TMyStandardPreview::showEvent(QShowEvent* event)
+{
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        Tabs->setVisible(ShowThumbs || ShowSearch);
+        Tabs->setTabVisible(0, ShowThumbs);
+        Tabs->setTabVisible(1, ShowSearch);
+        TbSeiteEinrichten->setVisible(bool(OnSeiteEinrichten));
+        QWidget* main = Hooks.MainWindow;
+        if (!main)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != this && w->isVisible() && w->inherits("QMainWindow")) {
+                    main = w;
+                    break;
+                }
+        if (main && main->width() > 499)
+            setGeometry(main->geometry());
+        else
+            setWindowState(windowState() | Qt::WindowMaximized);
+        QRPreview->setFocus();
+    }
+    QDialog::showEvent(event);
+    ResizeThumb();
+    applyZoom();
+    UpdateInfo();
+}
+
+void TMyStandardPreview::done(int result)
+{
+    // Hooks that belong to one preview end with it.
+    Hooks.OnExport = nullptr;
+    TPreviewHooks& global = PreviewHooks();
+    global.OnExport = nullptr;
+    global.OnBeforeExport = nullptr;
+    global.OnAfterExport = nullptr;
+    global.OnAfterChooseFilter = nullptr;
+    QDialog::done(result);
+}
+
+void TMyStandardPreview::UpdateInfo()
+{
+    const int page = PageCount() ? CurrentPage() : 0;
+    EditSeite->SetZahlInt(page);
+    LabelSeite->setText(QStringLiteral(" ") + pvText(2700, QStringLiteral("von %s"), QString::number(PageCount())));
+    StatusPanels[1]->setText(QStringLiteral("Page %1 of %2").arg(page).arg(PageCount()));
+    StatusPanels[2]->setText(m_title);
+}
+
+void TMyStandardPreview::SelectPage(int pageNumber)
+{
+    if (PageCount() == 0)
+        return;
+    pageNumber = std::clamp(pageNumber, 1, PageCount());
+    QRPreview->SetPage(pageNumber - 1);
+    {
+        const QSignalBlocker block(ThumbGrid);
+        ThumbGrid->setCurrentRow(pageNumber - 1);
+    }
+    ThumbGrid->scrollToItem(ThumbGrid->item(pageNumber - 1));
+    UpdateInfo();
+}
+
+void TMyStandardPreview::ResizeThumb()
+{
+    const int colWidth = ThumbGrid->viewport()->width() - 4;
+    ThumbFontHeight = ThumbGrid->fontMetrics().height();
+    ThumbDrawWidth = std::max(10, colWidth - 20);
+    ThumbDrawHeight = std::max(10, int(ThumbDrawWidth * m_pages.PageHeightMm / m_pages.PageWidthMm) - ThumbFontHeight);
+    ThumbLeftMargin = std::max(0, (colWidth - ThumbDrawWidth) / 2);
+    for (QPixmap& thumb : m_thumbs)
+        if (!thumb.isNull() && thumb.width() != ThumbDrawWidth)
+            thumb = QPixmap();
+    ThumbGrid->doItemsLayout();
+    ThumbGrid->viewport()->update();
+}
+
+QPixmap TMyStandardPreview::Thumbnail(int page)
+{
+    if (page < 0 || page >= int(m_thumbs.size()))
+        return {};
+    QPixmap& thumb = m_thumbs[size_t(page)];
+    if (thumb.isNull()) {
+        const QImage image = renderPage(m_pages, page, QSize(ThumbDrawWidth, int(ThumbDrawWidth * m_pages.PageHeightMm / m_pages.PageWidthMm)));
+        thumb = QPixmap::fromImage(image.scaled(ThumbDrawWidth, ThumbDrawHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    return thumb;
+}
+
+QPixmap TMyStandardPreview::CachedThumbnail(int page)
+{
+    if (page < 0 || page >= int(m_thumbs.size()))
+        return {};
+    if (m_thumbs[size_t(page)].isNull()) {
+        if (m_pendingThumbs.empty())
+            QTimer::singleShot(0, this, [this] {
+                const std::vector<int> pending = std::exchange(m_pendingThumbs, {});
+                for (int p : pending)
+                    Thumbnail(p);
+                ThumbGrid->viewport()->update();
+            });
+        if (std::find(m_pendingThumbs.begin(), m_pendingThumbs.end(), page) == m_pendingThumbs.end())
+            m_pendingThumbs.push_back(page);
+    }
+    return m_thumbs[size_t(page)];
+}
+
+int TMyStandardPreview::ThumbnailsDrawn() const
+{
+    return int(std::count_if(m_thumbs.begin(), m_thumbs.end(), [](const QPixmap& p) { return !p.isNull(); }));
+}
+
+void TMyStandardPreview::applyZoom()
+{
+    if (m_zoomMode == ZoomMode::WholePage)
+        QRPreview->SetZoom(QRPreview->WholePageZoom());
+    else if (m_zoomMode == ZoomMode::PageWidth)
+        QRPreview->SetZoom(QRPreview->PageWidthZoom());
+    CBZoom->setEditText(QString::number(qRound(QRPreview->Zoom())) + QStringLiteral(" %"));
+}
+
+void TMyStandardPreview::ZoomWholePage()
+{
+    m_zoomMode = ZoomMode::WholePage;
+    applyZoom();
+}
+
+void TMyStandardPreview::ZoomPageWidth()
+{
+    m_zoomMode = ZoomMode::PageWidth;
+    applyZoom();
+}
+
+void TMyStandardPreview::ZoomTo(double percent)
+{
+    m_zoomMode = ZoomMode::Fixed;
+    QRPreview->SetZoom(percent);
+    applyZoom();
+}
+
+void TMyStandardPreview::zoomBoxChosen(int index)
+{
+    if (index == ZoomItemWholePage)
+        ZoomWholePage();
+    else if (index == ZoomItemPageWidth)
+        ZoomPageWidth();
+    else
+        zoomTextEntered();
+}
+
+void TMyStandardPreview::zoomTextEntered()
+{
+    static const QRegularExpression leadingNumber(QStringLiteral("^\\s*(\\d+)"));
+    const QRegularExpressionMatch m = leadingNumber.match(CBZoom->currentText());
+    if (m.hasMatch())
+        ZoomTo(m.captured(1).toDouble());
+    else
+        applyZoom();
+}
+
+void TMyStandardPreview::GotoClick()
+{
+    bool ok = false;
+    const int page = QInputDialog::getInt(this, pvText(2720, QStringLiteral("Gehe zu")),
+                                          pvText(2721, QStringLiteral("Seitennummer (1 - %s):"), QString::number(PageCount())),
+                                          CurrentPage(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 1, &ok);
+    if (ok)
+        SelectPage(page >= 1 && page <= PageCount() ? page : 1);
+}
+
+void TMyStandardPreview::SearchClick()
+{
+    TMySearchDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString text;
+    dialog.GetText(text);
+    RunSearch(text, dialog.GetCase());
+}
+
+bool TMyStandardPreview::RunSearch(const QString& text, bool matchCase)
+{
+    SearchResultBox->clear();
+    SearchTextLabel->setText(text);
+    const QList<int> hits = SearchReportPages(m_pages, text, matchCase);
+    for (int page : hits) {
+        auto* item = new QListWidgetItem(QStringLiteral("Page ") + QString::number(page), SearchResultBox);
+        item->setData(Qt::UserRole, page);
+    }
+    if (hits.isEmpty()) {
+        SearchResultBox->addItem(QStringLiteral("No matching text"));
+        SearchResultBox->setEnabled(false);
+        return false;
+    }
+    SearchResultBox->setEnabled(true);
+    Tabs->setCurrentIndex(1);
+    SearchResultBox->setCurrentRow(0);
+    SelectPage(hits.first());
+    return true;
+}
+
+void TMyStandardPreview::PrintPages(QPrinter& printer) const
+{
+    if (PageCount() == 0)
+        return;
+    printer.setFullPage(true);
+    int first = 1, last = PageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(1, printer.fromPage());
+        last = std::min(PageCount(), printer.toPage() > 0 ? printer.toPage() : PageCount());
+    }
+    // The printer makes the copies itself where it can; otherwise each is painted.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    const bool collate = printer.collateCopies();
+    QPainter painter(&printer);
+    bool firstSheet = true;
+    const auto sheet = [&](int page) {
+        if (!firstSheet)
+            printer.newPage();
+        firstSheet = false;
+        m_pages.Paint(painter, page - 1);
+    };
+    if (collate)
+        for (int c = 0; c < copies; ++c)
+            for (int p = first; p <= last; ++p)
+                sheet(p);
+    else
+        for (int p = first; p <= last; ++p)
+            for (int c = 0; c < copies; ++c)
+                sheet(p);
+}
+
+void TMyStandardPreview::PrintClick()
+{
+    if (Hooks.OnCustomPrint) {
+        Hooks.OnCustomPrint(*this);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), m_pages.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+    printer.setDocName(m_title);
+    QPrintDialog dialog(&printer, this);
+    dialog.setAccessibleName(QStringLiteral("Drucken"));
+    dialog.setMinMax(1, std::max(1, PageCount()));
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintCurrentPage);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (OnPrint)
+        OnPrint();
+    if (printer.printRange() == QPrinter::CurrentPage) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(CurrentPage(), CurrentPage());
+    }
+    PrintPages(printer);
+}
+
+void TMyStandardPreview::ExportClick()
+{
+    QString myFormats;
+    if (Hooks.OnGetMyExportFilterList && m_form)
+        Hooks.OnGetMyExportFilterList(m_form, myFormats);
+    TPreviewFilterInput in;
+    in.HasDataSet = m_report && m_report->DataSet && m_report->DataSet->FieldCount() > 0;
+    in.MyFormats = myFormats;
+    in.DataSuffix = pvText(2702, in.DataSuffix);
+    in.LayoutSuffix = pvText(2703, in.LayoutSuffix);
+    in.CsvName = pvText(2704, in.CsvName);
+    if (Hooks.OnBeforeExport)
+        Hooks.OnBeforeExport(*this);
+    const std::vector<TPreviewFilter> filters = PreviewExportFilters(in);
+    QStringList patterns;
+    for (const TPreviewFilter& f : filters)
+        patterns << PreviewFilterPattern(f);
+
+    QFileDialog dialog(this, QStringLiteral("Bericht exportieren"));
+    dialog.setAccessibleName(QStringLiteral("Bericht exportieren"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(patterns);
+    dialog.selectNameFilter(patterns.first());
+    dialog.selectFile(PreviewExportFileName(m_title, filters.front().Ext));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &patterns, &filters](const QString& pattern) {
+        const qsizetype i = patterns.indexOf(pattern);
+        auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (i < 0 || !nameBox || nameBox->text().isEmpty())
+            return;
+        // A typed folder is left alone.
+        if (QFileInfo(dialog.directory().filePath(nameBox->text())).isDir())
+            return;
+        nameBox->setText(ReplaceExportExtension(nameBox->text(), filters.at(size_t(i)).Ext));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        if (Hooks.OnAfterExport)
+            Hooks.OnAfterExport(filters.front().Ext, filters.front().Typ);
+        return;
+    }
+    const qsizetype chosen = std::max<qsizetype>(0, patterns.indexOf(dialog.selectedNameFilter()));
+    const TPreviewFilter& filter = filters.at(size_t(chosen));
+    if (Hooks.OnAfterChooseFilter)
+        Hooks.OnAfterChooseFilter(filter.Ext, filter.Typ);
+    exportTo(filter, ReplaceExportExtension(dialog.selectedFiles().first(), filter.Ext));
+    if (Hooks.OnAfterExport)
+        Hooks.OnAfterExport(filter.Ext, filter.Typ);
+}
+
+void TMyStandardPreview::exportTo(const TPreviewFilter& filter, const QString& fileName)
+{
+    bool exportOK = false;
+    QString error;
+    switch (filter.Typ) {
+    case ftCustom:
+        if (Hooks.OnExport)
+            Hooks.OnExport(*this, fileName);
+        return;
+    case ftSM:
+        exportOK = m_report && m_report->DataSet && ExportReportDataSet(*m_report->DataSet, filter.Ext, fileName, m_title, &error);
+        break;
+    case ftMyQrFilter: {
+        if (!m_form)
+            return;
+        TMyXLSFilter xls(fileName);
+        if (Hooks.OnSetExportFilter)
+            Hooks.OnSetExportFilter(m_form, &xls);
+        bool go = xls.ShowDialog();
+        while (go && IsExportTargetLocked(fileName))
+            go = QMessageBox::warning(this, windowTitle(),
+                                      pvText(2711, QStringLiteral("Die Datei %s ist geöffnet./nBitte schließen Sie sie und wählen Sie \"Wiederholen\"."), fileName),
+                                      QMessageBox::Retry | QMessageBox::Abort, QMessageBox::Retry) == QMessageBox::Retry;
+        if (go) {
+            m_form->ExportToFilter(xls);
+            xls.Finish();
+            exportOK = xls.ExportOK();
+        }
+        if (Hooks.OnSetExportFilter)
+            Hooks.OnSetExportFilter(m_form, nullptr);
+        if (!go)
+            return;
+        break;
+    }
+    default:
+        exportOK = SaveReportPages(m_pages, fileName, &error);
+        break;
+    }
+    if (!exportOK) {
+        if (!error.isEmpty())
+            QMessageBox::warning(this, windowTitle(), error);
+        return;
+    }
+    if (QMessageBox::question(this, windowTitle(), pvText(2706, QStringLiteral("Die Datei %s wurde erstellt./nMöchten Sie sie öffnen?"), fileName))
+        == QMessageBox::Yes)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+bool TMyStandardPreview::handleKey(QKeyEvent* event)
+{
+    const bool ctrlOnly = event->modifiers() == Qt::ControlModifier;
+    QScrollBar* bar = QRPreview->verticalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        SelectPage(ctrlOnly ? 1 : CurrentPage() - 1);
+        return true;
+    case Qt::Key_PageDown:
+        SelectPage(ctrlOnly ? PageCount() : CurrentPage() + 1);
+        return true;
+    case Qt::Key_Home:
+        SelectPage(1);
+        return true;
+    case Qt::Key_End:
+        SelectPage(PageCount());
+        return true;
+    case Qt::Key_Up:
+        if (bar->value() > bar->minimum())
+            bar->setValue(bar->value() - bar->singleStep());
+        else if (CurrentPage() > 1) {
+            SelectPage(CurrentPage() - 1);
+            bar->setValue(bar->maximum());
+        }
+        return true;
+    case Qt::Key_Down:
+        if (bar->value() < bar->maximum())
+            bar->setValue(bar->value() + bar->singleStep());
+        else if (CurrentPage() < PageCount()) {
+            SelectPage(CurrentPage() + 1);
+            bar->setValue(bar->minimum());
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMyStandardPreview::keyPressEvent(QKeyEvent* event)
+{
+    if (!handleKey(event))
+        QDialog::keyPressEvent(event);
+}
+
+bool TMyStandardPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QRPreview && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+int ShowPagesPreview(const TReportPages& pages, const QString& title, const std::function<void(TMyStandardPreview&)>& customPrint)
+{
+    TMyStandardPreview preview(pages, title);
+    if (customPrint)
+        preview.Hooks.OnCustomPrint = customPrint;
+    return preview.exec();
+}
+
+void ShowReportPreview(TReport& report, TReportCustom* form)
+{
+    const TReportPages& pages = report.Prepare();
+    TMyStandardPreview preview(pages, report.Title, &report, form);
+    preview.exec();
+}

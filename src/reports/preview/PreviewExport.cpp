@@ -1,0 +1,147 @@
+#include "PreviewExport.h"
+
+#include "DataSetXlsx.h"
+#include "Diverse.h"
+#include "MemTable.h"
+#include "MemTableExport.h"
+#include "ReportPages.h"
+#include "VarodanError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+std::vector<TPreviewFilter> PreviewExportFilters(const TPreviewFilterInput& in)
+{
+    std::vector<TPreviewFilter> list;
+    const bool myXlsx = in.MyFormats.split(QLatin1Char(';'), Qt::SkipEmptyParts).contains(QStringLiteral("XLSX"), Qt::CaseInsensitive);
+    if (myXlsx)
+        list.push_back({QStringLiteral("Excel ") + in.LayoutSuffix + QStringLiteral(" neu"), QStringLiteral("XLSX"), ftMyQrFilter});
+    if (in.HasDataSet)
+        list.push_back({QStringLiteral("Excel ") + in.DataSuffix + QStringLiteral(" ab MS Office 2007"), QStringLiteral("XLSX"), ftSM});
+    // Page exports; with a dataset the text and HTML forms come twice, the data first.
+    const QString layout = in.HasDataSet ? QStringLiteral(" ") + in.LayoutSuffix : QString();
+    list.push_back({QStringLiteral("PDF document") + layout, QStringLiteral("PDF"), ftPDF});
+    if (in.HasDataSet)
+        list.push_back({QStringLiteral("Text file ") + in.DataSuffix, QStringLiteral("TXT"), ftSM});
+    list.push_back({QStringLiteral("Text file") + layout, QStringLiteral("TXT"), ftTXT});
+    if (in.HasDataSet)
+        list.push_back({QStringLiteral("HTML document ") + in.DataSuffix, QStringLiteral("HTM"), ftSM});
+    list.push_back({QStringLiteral("HTML document") + layout, QStringLiteral("HTM"), ftHTML});
+    if (in.HasDataSet)
+        list.push_back({in.CsvName, QStringLiteral("CSV"), ftSM});
+    return list;
+}
+
+QString PreviewFilterPattern(const TPreviewFilter& filter)
+{
+    return filter.Name + QStringLiteral(" (*.") + filter.Ext.toLower() + QLatin1Char(')');
+}
+
+QString PreviewExportFileName(const QString& title, const QString& ext)
+{
+    QString name = title;
+    while (name.startsWith(QLatin1Char(':')))
+        name.remove(0, 1);
+    while (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    // A title may hold characters no file name takes.
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return name + QLatin1Char('.') + ext.toLower();
+}
+
+QString ReplaceExportExtension(const QString& name, const QString& ext)
+{
+    const QFileInfo info(name);
+    const QString suffix = info.suffix();
+    QString base = name;
+    if (!suffix.isEmpty() && !info.completeBaseName().isEmpty())
+        base.chop(suffix.size() + 1);
+    return base + QLatin1Char('.') + ext.toLower();
+}
+
+bool IsExportTargetLocked(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (info.dir().exists(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#')))
+        return true;
+    return info.exists() && IsFileLocked(fileName);
+}
+
+QList<int> SearchReportPages(const TReportPages& pages, const QString& text, bool matchCase)
+{
+    QList<int> hits;
+    if (text.isEmpty())
+        return hits;
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (int p = 0; p < pages.PageCount(); ++p) {
+        const QStringList texts = pages.PageTexts(p);
+        for (const QString& t : texts)
+            if (t.contains(text, cs)) {
+                hits.append(p + 1);
+                break;
+            }
+    }
+    return hits;
+}
+
+namespace {
+
+std::vector<int> visibleDataFields(const TMemTable& table)
+{
+    std::vector<int> fields;
+    for (int i = 0; i < table.FieldCount(); ++i)
+        if (table.Field(i).Visible)
+            fields.push_back(i);
+    return fields;
+}
+
+QByteArray dataSetHtml(const TMemTable& table, const std::vector<int>& fields, const QString& title)
+{
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>\n"
+                                  "<table border=\"1\" cellspacing=\"0\">\n<tr>")
+                       .arg(title.toHtmlEscaped());
+    for (int f : fields)
+        html += QStringLiteral("<th>") + table.Field(f).DisplayName().toHtmlEscaped() + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>\n");
+    for (int r = 0; r < table.RecordCount(); ++r) {
+        html += QStringLiteral("<tr>");
+        for (int f : fields)
+            html += QStringLiteral("<td>") + table.DisplayText(r, f).toHtmlEscaped() + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table></body></html>\n");
+    return html.toUtf8();
+}
+
+}  // namespace
+
+bool ExportReportDataSet(const TMemTable& table, const QString& ext, const QString& fileName, const QString& title,
+                         QString* error)
+{
+    const auto fail = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    const std::vector<int> fields = visibleDataFields(table);
+    const QString kind = ext.toUpper();
+    try {
+        if (kind == QLatin1String("XLSX"))
+            return ExportMemTableXlsx(table, fields, fileName, title.left(31)) || fail(QStringLiteral("Nicht geschrieben: %1").arg(fileName));
+        if (kind == QLatin1String("TXT") || kind == QLatin1String("CSV")) {
+            ExportMemTableText(table, fields, fileName, kind == QLatin1String("TXT") ? TTextExportFormat::Txt : TTextExportFormat::Csv);
+            return true;
+        }
+        if (kind == QLatin1String("HTM") || kind == QLatin1String("HTML")) {
+            QSaveFile file(fileName);
+            if (!file.open(QIODevice::WriteOnly))
+                return fail(file.errorString());
+            file.write(dataSetHtml(table, fields, title));
+            return file.commit() || fail(file.errorString());
+        }
+    } catch (const VarodanError& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    return fail(QStringLiteral("Unbekanntes Exportformat: %1").arg(fileName));
+}

@@ -1,0 +1,572 @@
+#include "MyStdPreview.h"
+#include "MyXLSFilter.h"
+#include "ReportCustom.h"
+#include "ReportPages.h"
+#include "TestMain.h"
+#include "ZahlEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+TReportPages msPages(int count)
+{
+    TReportPages pages;
+    const int font = pages.FontIndex(QFont(QStringLiteral("DejaVu Sans"), 10));
+    for (int p = 1; p <= count; ++p) {
+        TPageDisplay page;
+        TDisplayItem item;
+        item.kind = TDisplayItem::Text;
+        item.rect = QRectF(20, 20, 120, 6);
+        item.font = font;
+        item.text = pages.StringIndex(p % 2 == 0 ? QStringLiteral("Umsatz Seite ##PAGE##") : QStringLiteral("Seite ##PAGE##"));
+        page.Items.push_back(item);
+        TDisplayItem line;
+        line.kind = TDisplayItem::Line;
+        line.line = QLineF(20, 28, 190, 28);
+        line.color = Qt::black;
+        line.penMm = 0.3;
+        page.Items.push_back(line);
+        pages.Pages.push_back(page);
+    }
+    return pages;
+}
+
+// Answers the modal dialogs that open, one step per new dialog, in order.
+class MsDialogScript final : public QObject {
+public:
+    using Step = std::function<void(QWidget*)>;
+    explicit MsDialogScript(std::deque<Step> steps) : m_steps(std::move(steps))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w->property("msScripted").toBool() || m_steps.empty())
+                return;
+            w->setProperty("msScripted", true);
+            Step step = std::move(m_steps.front());
+            m_steps.pop_front();
+            ++Answered;
+            step(w);
+        });
+        m_timer.start(30);
+    }
+    int Answered = 0;
+    bool Done() const { return m_steps.empty(); }
+
+private:
+    std::deque<Step> m_steps;
+    QTimer m_timer;
+};
+
+void msPress(QWidget* box, QMessageBox::StandardButton which)
+{
+    auto* mb = qobject_cast<QMessageBox*>(box);
+    QVERIFY(mb);
+    QTest::mouseClick(mb->button(which), Qt::LeftButton);
+}
+
+// A report form with its own workbook export: one detail band of three rows.
+class MsForm final : public TReportCustom {
+public:
+    MsForm()
+    {
+        TReportBand* d = m_report.AddBand(TBandKind::Detail, QStringLiteral("D"), 5);
+        d->Add<TReportLabel>(QStringLiteral("L"), QRectF(0, 0, 40, 5))->Caption = QStringLiteral("Zeile");
+        m_report.NeedData = [this] { return ++m_rows <= 3; };
+        m_report.BeforePrint = [this] { m_rows = 0; };
+    }
+    bool GetHasMyExportFilter() const override { return true; }
+    int m_rows = 0;
+    QList<bool> handed;  // filter handed (true) or taken back (false)
+    void PreviewSetMyExportFilter(TMyQrFilter* filter) override
+    {
+        handed << (filter != nullptr);
+        TReportCustom::PreviewSetMyExportFilter(filter);
+    }
+};
+
+QToolButton* msButton(QWidget* preview, const QString& name)
+{
+    for (QToolButton* b : preview->findChildren<QToolButton*>())
+        if (b->accessibleName() == name)
+            return b;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestMyStdPreview final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { PreviewHooks() = TPreviewHooks(); }
+
+    void keys_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("PageUp") << 3 << int(Qt::Key_PageUp) << 0 << 2;
+        QTest::newRow("PageDown") << 3 << int(Qt::Key_PageDown) << 0 << 4;
+        QTest::newRow("Ctrl+PageUp") << 3 << int(Qt::Key_PageUp) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("Ctrl+Shift+PageUp") << 3 << int(Qt::Key_PageUp) << int(Qt::ControlModifier | Qt::ShiftModifier) << 2;
+        QTest::newRow("Ctrl+PageDown") << 3 << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 5;
+        QTest::newRow("Home") << 4 << int(Qt::Key_Home) << 0 << 1;
+        QTest::newRow("End") << 2 << int(Qt::Key_End) << 0 << 5;
+        QTest::newRow("PageUp on the first") << 1 << int(Qt::Key_PageUp) << 0 << 1;
+        QTest::newRow("PageDown on the last") << 5 << int(Qt::Key_PageDown) << 0 << 5;
+    }
+    void keys()
+    {
+        QFETCH(int, start);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, expected);
+        const TReportPages pages = msPages(5);
+        TMyStandardPreview preview(pages, QStringLiteral("Test"));
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.SelectPage(start);
+        QTest::keyClick(preview.QRPreview, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(preview.CurrentPage(), expected);
+        QCOMPARE(preview.EditSeite->ZahlInt(), expected);
+        QCOMPARE(preview.ThumbGrid->currentRow(), expected - 1);
+        QCOMPARE(preview.StatusPanels[1]->text(), QStringLiteral("Page %1 of 5").arg(expected));
+    }
+
+    void escCloses()
+    {
+        const TReportPages pages = msPages(2);
+        TMyStandardPreview preview(pages, QStringLiteral("Test"));
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QTest::keyClick(preview.QRPreview, Qt::Key_Escape);
+        QVERIFY(!preview.isVisible());
+    }
+
+    // Up and Down scroll within the page and cross to the neighbour at its edge.
+    void upDownAcrossPages()
+    {
+        const TReportPages pages = msPages(3);
+        TMyStandardPreview preview(pages, QStringLiteral("Test"));
+        preview.resize(900, 600);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.ZoomTo(200);
+        preview.SelectPage(2);
+        QScrollBar* bar = preview.QRPreview->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->minimum());
+        QTest::keyClick(preview.QRPreview, Qt::Key_Up);
+        QCOMPARE(preview.CurrentPage(), 1);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClick(preview.QRPreview, Qt::Key_Up);
+        QCOMPARE(preview.CurrentPage(), 1);
+        QCOMPARE(bar->value(), bar->maximum() - bar->singleStep());
+        bar->setValue(bar->maximum());
+        QTest::keyClick(preview.QRPreview, Qt::Key_Down);
+        QCOMPARE(preview.CurrentPage(), 2);
+        QCOMPARE(bar->value(), 0);
+        QTest::keyClick(preview.QRPreview, Qt::Key_Down);
+        QCOMPARE(bar->value(), bar->singleStep());
+    }
+
+    void zoomBox_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("150") << 1 << "150";
+        QTest::newRow("50") << 4 << "50";
+        QTest::newRow("Seitenbreite") << 7 << "width";
+        QTest::newRow("ganze Seite") << 8 << "whole";
+    }
+    void zoomBox()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, mode);
+        const TReportPages pages = msPages(2);
+        TMyStandardPreview preview(pages, QStringLiteral("Test"));
+        preview.resize(1000, 700);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.ZoomTo(100);
+        QCOMPARE(preview.CBZoom->currentText(), QStringLiteral("100 %"));
+        // Chosen with the keyboard: open the list, walk to the item, Enter.
+        preview.CBZoom->setFocus();
+        QTest::keyClick(preview.CBZoom, Qt::Key_Down, Qt::AltModifier);
+        preview.CBZoom->view()->setCurrentIndex(preview.CBZoom->model()->index(item, 0));
+        QTest::keyClick(preview.CBZoom->view(), Qt::Key_Return);
+        const double zoom = preview.QRPreview->Zoom();
+        if (mode == QLatin1String("whole"))
+            QCOMPARE(zoom, preview.QRPreview->WholePageZoom());
+        else if (mode == QLatin1String("width"))
+            QCOMPARE(zoom, preview.QRPreview->PageWidthZoom());
+        else
+            QCOMPARE(zoom, mode.toDouble());
+        QCOMPARE(preview.CBZoom->currentText(), QString::number(qRound(zoom)) + QStringLiteral(" %"));
+        QCOMPARE(preview.QRPreview->PageImage().size(), preview.QRPreview->PagePixels());
+    }
+
+    void editSeite()
+    {
+        const TReportPages pages = msPages(5);
+        TMyStandardPreview preview(pages, QStringLiteral("Test"));
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.EditSeite->setFocus();
+        preview.EditSeite->selectAll();
+        QTest::keyClicks(preview.EditSeite, QStringLiteral("4"));
+        QTest::keyClick(preview.EditSeite, Qt::Key_Return);
+        QCOMPARE(preview.CurrentPage(), 4);
+        QCOMPARE(preview.LabelSeite->text(), QStringLiteral(" von 5"));
+    }
+
+    void gotoPage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("in range") << "3" << 3;
+        QTest::newRow("above") << "9" << 1;
+        QTest::newRow("zero") << "0" << 1;
+        QTest::newRow("negative") << "-2" << 1;
+    }
+    void gotoPage()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, expected);
+        const TReportPages pages = msPages(5);
+        TMyStandardPreview preview(pages, QStringLiteral("Test"));
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.SelectPage(2);
+        MsDialogScript script({[typed](QWidget* w) {
+            auto* dialog = qobject_cast<QInputDialog*>(w);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Gehe zu"));
+            QCOMPARE(dialog->labelText(), QStringLiteral("Seitennummer (1 - 5):"));
+            QCOMPARE(dialog->intValue(), 2);
+            auto* edit = dialog->findChild<QLineEdit*>();
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }});
+        QTest::mouseClick(msButton(&preview, QStringLiteral("Gehe zu")), Qt::LeftButton);
+        QVERIFY(script.Done());
+        QCOMPARE(preview.CurrentPage(), expected);
+    }
+
+    // Thumbnails are drawn as they come into view and kept; a click shows the page.
+    void thumbnails()
+    {
+        const TReportPages pages = msPages(30);
+        TMyStandardPreview preview(pages, QStringLiteral("Test"));
+        preview.resize(900, 600);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QTRY_VERIFY(preview.ThumbnailsDrawn() > 0);
+        const int drawn = preview.ThumbnailsDrawn();
+        QVERIFY2(drawn < 30, qPrintable(QString::number(drawn)));
+        const QPixmap first = preview.Thumbnail(0);
+        QVERIFY(first.width() <= preview.ThumbDrawWidth && first.height() <= preview.ThumbDrawHeight);
+        QVERIFY(first.width() >= preview.ThumbDrawWidth - 20);
+        QCOMPARE(preview.Thumbnail(0).cacheKey(), first.cacheKey());
+        const QRect cell = preview.ThumbGrid->visualItemRect(preview.ThumbGrid->item(1));
+        QTest::mouseClick(preview.ThumbGrid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(preview.CurrentPage(), 2);
+        QTest::keyClick(preview.QRPreview, Qt::Key_End);
+        QTRY_VERIFY(preview.ThumbnailsDrawn() > drawn);
+    }
+
+    void search()
+    {
+        const TReportPages pages = msPages(5);
+        TMyStandardPreview preview(pages, QStringLiteral("Test"));
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        MsDialogScript script({[](QWidget* w) {
+            auto* dialog = qobject_cast<TMySearchDlg*>(w);
+            QVERIFY(dialog);
+            QTest::keyClicks(dialog->Edit, QStringLiteral("umsatz"));
+            QTest::mouseClick(dialog->CaseBox, Qt::LeftButton);
+            QTest::mouseClick(dialog->CaseBox, Qt::LeftButton);
+            QTest::keyClick(dialog->Edit, Qt::Key_Return);
+        }});
+        QTest::mouseClick(msButton(&preview, QStringLiteral("Suchen")), Qt::LeftButton);
+        QVERIFY(script.Done());
+        QCOMPARE(preview.SearchResultBox->count(), 2);
+        QCOMPARE(preview.SearchResultBox->item(0)->text(), QStringLiteral("Page 2"));
+        QCOMPARE(preview.SearchResultBox->item(1)->text(), QStringLiteral("Page 4"));
+        QCOMPARE(preview.Tabs->currentIndex(), 1);
+        QCOMPARE(preview.CurrentPage(), 2);
+        const QRect hit = preview.SearchResultBox->visualItemRect(preview.SearchResultBox->item(1));
+        QTest::mouseClick(preview.SearchResultBox->viewport(), Qt::LeftButton, {}, hit.center());
+        QCOMPARE(preview.CurrentPage(), 4);
+        if (const QString shot = qEnvironmentVariable("VARODAN_PREVIEW_SHOT"); !shot.isEmpty()) {
+            preview.Tabs->setCurrentIndex(0);
+            QTRY_VERIFY(preview.ThumbnailsDrawn() >= 3);
+            QTest::qWait(300);
+            preview.grab().save(shot + QStringLiteral("-thumbs.png"));
+            preview.Tabs->setCurrentIndex(1);
+            preview.grab().save(shot + QStringLiteral("-search.png"));
+        }
+
+        QVERIFY(!preview.RunSearch(QStringLiteral("UMSATZ"), true));
+        QCOMPARE(preview.SearchResultBox->count(), 1);
+        QCOMPARE(preview.SearchResultBox->item(0)->text(), QStringLiteral("No matching text"));
+        QVERIFY(!preview.SearchResultBox->isEnabled());
+    }
+
+    // Cancelling the save dialog still reports the end of the export, with the first entry.
+    void exportCancelled()
+    {
+        const TReportPages pages = msPages(2);
+        QStringList calls;
+        PreviewHooks().OnAfterExport = [&calls](const QString& ext, TReportFilterType typ) {
+            calls << QStringLiteral("after %1 %2").arg(ext).arg(int(typ));
+        };
+        PreviewHooks().OnAfterChooseFilter = [&calls](const QString& ext, TReportFilterType) { calls << "choose " + ext; };
+        TMyStandardPreview preview(pages, QStringLiteral("Test"));
+        preview.show();
+        MsDialogScript script({[](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Bericht exportieren"));
+            dialog->reject();
+        }});
+        QTest::mouseClick(msButton(&preview, QStringLiteral("Export")), Qt::LeftButton);
+        QVERIFY(script.Done());
+        QCOMPARE(calls, QStringList{QStringLiteral("after PDF %1").arg(int(ftPDF))});
+    }
+
+    // A page export: the type changed in the dialog changes the typed name's extension; the
+    // file is written and the question to open it asked.
+    void exportPages()
+    {
+        QTemporaryDir dir;
+        const TReportPages pages = msPages(2);
+        QStringList calls;
+        PreviewHooks().OnAfterChooseFilter = [&calls](const QString& ext, TReportFilterType) { calls << "choose " + ext; };
+        PreviewHooks().OnAfterExport = [&calls](const QString& ext, TReportFilterType) { calls << "after " + ext; };
+        TMyStandardPreview preview(pages, QStringLiteral(":Umsatz:"));
+        preview.show();
+        QString question;
+        MsDialogScript script({[&dir](QWidget* w) {
+                                   auto* dialog = qobject_cast<QFileDialog*>(w);
+                                   QVERIFY(dialog);
+                                   auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                                   QCOMPARE(name->text(), QStringLiteral("Umsatz.pdf"));
+                                   dialog->setDirectory(dir.path());
+                                   name->setText(QStringLiteral("Bericht.pdf"));
+                                   dialog->selectNameFilter(QStringLiteral("Text file (*.txt)"));
+                                   Q_EMIT dialog->filterSelected(QStringLiteral("Text file (*.txt)"));
+                                   QCOMPARE(name->text(), QStringLiteral("Bericht.txt"));
+                                   QTest::keyClick(name, Qt::Key_Return);
+                               },
+                               [&question](QWidget* w) {
+                                   question = qobject_cast<QMessageBox*>(w)->text();
+                                   msPress(w, QMessageBox::No);
+                               }});
+        QTest::mouseClick(msButton(&preview, QStringLiteral("Export")), Qt::LeftButton);
+        QTRY_VERIFY(script.Done());
+        const QString file = dir.filePath(QStringLiteral("Bericht.txt"));
+        QVERIFY(QFile::exists(file));
+        QVERIFY(question.contains(file));
+        QCOMPARE(calls, (QStringList{QStringLiteral("choose TXT"), QStringLiteral("after TXT")}));
+    }
+
+    // The own workbook export waits on a locked target: Retry asks again while it is locked,
+    // Abort ends without a file; the form gets the filter and has it taken back either way.
+    void lockedWorkbook_data()
+    {
+        QTest::addColumn<bool>("abort");
+        QTest::newRow("retry until free") << false;
+        QTest::newRow("abort") << true;
+    }
+    void lockedWorkbook()
+    {
+        QFETCH(bool, abort);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Liste.xlsx"));
+        const QString lock = dir.filePath(QStringLiteral(".~lock.Liste.xlsx#"));
+        QFile(lock).open(QIODevice::WriteOnly);
+        SetExportOptionsDialog([](TExportReportOptions&) { return true; });
+        InstallReportPreviewHooks();
+        MsForm form;
+        const TReportPages& pages = form.Report().Prepare();
+        TMyStandardPreview preview(pages, QStringLiteral("Liste"), &form.Report(), &form);
+        preview.show();
+        int locked = 0;
+        std::deque<MsDialogScript::Step> steps{[&file](QWidget* w) {
+                                                   auto* dialog = qobject_cast<QFileDialog*>(w);
+                                                   QVERIFY(dialog);
+                                                   QVERIFY(dialog->nameFilters().first().startsWith(QStringLiteral("Excel (Layout) neu")));
+                                                   dialog->selectFile(file);
+                                                   static_cast<QDialog*>(dialog)->accept();
+                                               },
+                                               [&locked](QWidget* w) {
+                                                   ++locked;
+                                                   QVERIFY(qobject_cast<QMessageBox*>(w)->text().contains(QStringLiteral("Liste.xlsx")));
+                                                   msPress(w, QMessageBox::Retry);
+                                               }};
+        if (abort)
+            steps.push_back([&locked](QWidget* w) {
+                ++locked;
+                msPress(w, QMessageBox::Abort);
+            });
+        else {
+            steps.push_back([&locked, &lock](QWidget* w) {
+                ++locked;
+                QFile::remove(lock);
+                msPress(w, QMessageBox::Retry);
+            });
+            steps.push_back([](QWidget* w) { msPress(w, QMessageBox::No); });  // open it?
+        }
+        MsDialogScript script(std::move(steps));
+        QTest::mouseClick(msButton(&preview, QStringLiteral("Export")), Qt::LeftButton);
+        QTRY_VERIFY(script.Done());
+        QCOMPARE(locked, 2);
+        QCOMPARE(QFile::exists(file), !abort);
+        QVERIFY(form.handed.size() >= 2);
+        QVERIFY(form.handed.first() && !form.handed.last());
+        QCOMPARE(form.MyExportFilter, nullptr);
+        SetExportOptionsDialog({});
+    }
+
+    // Hooks of one preview end with it; those of the program stay.
+    void hooksClearedOnClose()
+    {
+        const TReportPages pages = msPages(1);
+        TPreviewHooks& h = PreviewHooks();
+        InstallReportPreviewHooks();
+        h.OnAfterExport = [](const QString&, TReportFilterType) {};
+        h.OnAfterChooseFilter = [](const QString&, TReportFilterType) {};
+        h.OnBeforeExport = [](TMyStandardPreview&) {};
+        h.OnExport = [](TMyStandardPreview&, const QString&) {};
+        TMyStandardPreview preview(pages, QStringLiteral("Titel"));
+        QVERIFY(preview.Hooks.OnAfterExport);
+        QCOMPARE(h.ReportTitle, QStringLiteral("Titel"));
+        preview.show();
+        QTest::mouseClick(msButton(&preview, QStringLiteral("Schließen")), Qt::LeftButton);
+        QVERIFY(!h.OnAfterExport && !h.OnAfterChooseFilter && !h.OnBeforeExport && !h.OnExport);
+        QVERIFY(h.OnSetExportFilter && h.OnGetMyExportFilterList);
+    }
+
+    void placeBesideMainWindow_data()
+    {
+        QTest::addColumn<int>("mainWidth");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("narrow") << 400 << true;
+        QTest::newRow("wide") << 800 << false;
+    }
+    void placeBesideMainWindow()
+    {
+        QFETCH(int, mainWidth);
+        QFETCH(bool, maximized);
+        QMainWindow main;
+        main.setGeometry(30, 40, mainWidth, 500);
+        main.show();
+        PreviewHooks().MainWindow = &main;
+        const TReportPages pages = msPages(1);
+        TMyStandardPreview preview(pages, QStringLiteral("Test"));
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QCOMPARE(bool(preview.windowState() & Qt::WindowMaximized), maximized);
+        if (!maximized)
+            QCOMPARE(preview.geometry(), main.geometry());
+        QCOMPARE(msButton(&preview, QStringLiteral("Seite einrichten"))->isVisible(), false);
+    }
+
+    void printIntoPdf_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("all") << 0 << 0 << 1 << 4;
+        QTest::newRow("range") << 2 << 3 << 1 << 2;
+        QTest::newRow("copies") << 1 << 2 << 2 << 2;
+    }
+    void printIntoPdf()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, copies);
+        QFETCH(int, sheets);
+        QTemporaryDir dir;
+        const TReportPages pages = msPages(4);
+        TMyStandardPreview preview(pages, QStringLiteral("Test"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+        if (from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(from, to);
+        }
+        printer.setCopyCount(copies);
+        preview.PrintPages(printer);
+        QFile pdf(printer.outputFileName());
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray data = pdf.readAll();
+        QVERIFY(data.startsWith("%PDF"));
+        // Copies the printer cannot make are painted, collated.
+        const int painted = printer.supportsMultipleCopies() ? 1 : copies;
+        static const QRegularExpression pageObject(QStringLiteral("/Type\\s*/Page[^s]"));
+        QCOMPARE(int(QString::fromLatin1(data).count(pageObject)), sheets * painted);
+    }
+
+    // A custom print hook alone prints: no print dialog opens.
+    void customPrint()
+    {
+        const TReportPages pages = msPages(2);
+        int called = 0;
+        PreviewHooks().OnCustomPrint = [&called](TMyStandardPreview& p) {
+            ++called;
+            QCOMPARE(p.PageCount(), 2);
+        };
+        TMyStandardPreview preview(pages, QStringLiteral("Kalender"));
+        preview.show();
+        MsDialogScript script({[](QWidget* w) { w->close(); }});
+        QTest::mouseClick(msButton(&preview, QStringLiteral("Drucken")), Qt::LeftButton);
+        QCOMPARE(called, 1);
+        QCOMPARE(script.Answered, 0);
+    }
+
+    // Every control a user operates is named.
+    void accessibleNames()
+    {
+        const TReportPages pages = msPages(1);
+        TMyStandardPreview preview(pages, QStringLiteral("Test"));
+        for (QWidget* w : preview.findChildren<QWidget*>()) {
+            if (qobject_cast<QToolButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w)
+                || qobject_cast<QAbstractItemView*>(w))
+                // A combo box's own list and edit go by the box's name.
+                if (w->accessibleName().isEmpty() && !qobject_cast<QComboBox*>(w->parentWidget())
+                    && !w->inherits("QComboBoxListView"))
+                    QFAIL(qPrintable(QStringLiteral("%1 unnamed").arg(QString::fromLatin1(w->metaObject()->className()))));
+        }
+    }
+};
+
+VARODAN_TEST_MAIN(TestMyStdPreview)
+#include "tst_MyStdPreview.moc"

@@ -1,0 +1,146 @@
+#include "PreviewExport.h"
+#include "ReportPages.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString pvxFilterRows(const std::vector<TPreviewFilter>& list)
+{
+    QStringList rows;
+    for (const TPreviewFilter& f : list)
+        rows << QStringLiteral("%1|%2|%3").arg(f.Name, f.Ext).arg(int(f.Typ));
+    return rows.join(QLatin1Char('\n'));
+}
+
+TReportPages pvxPages(const QList<QStringList>& texts)
+{
+    TReportPages pages;
+    const int font = pages.FontIndex(QFont(QStringLiteral("DejaVu Sans"), 10));
+    for (const QStringList& pageTexts : texts) {
+        TPageDisplay page;
+        double y = 10;
+        for (const QString& t : pageTexts) {
+            TDisplayItem item;
+            item.kind = TDisplayItem::Text;
+            item.rect = QRectF(10, y, 100, 5);
+            item.font = font;
+            item.text = pages.StringIndex(t);
+            page.Items.push_back(item);
+            y += 6;
+        }
+        pages.Pages.push_back(page);
+    }
+    return pages;
+}
+
+}  // namespace
+
+class TestPreviewExport final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The type list per report kind: the own workbook only when the form answers it, data
+    // entries only with a dataset.
+    void filterList_data()
+    {
+        QTest::addColumn<bool>("dataSet");
+        QTest::addColumn<QString>("myFormats");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("pages only") << false << QString()
+                                    << "PDF document|PDF|0\nText file|TXT|2\nHTML document|HTM|1";
+        QTest::newRow("form without own format") << false << "" << "PDF document|PDF|0\nText file|TXT|2\nHTML document|HTM|1";
+        QTest::newRow("own workbook") << false << "XLSX"
+                                      << "Excel (Layout) neu|XLSX|5\nPDF document|PDF|0\nText file|TXT|2\nHTML document|HTM|1";
+        QTest::newRow("unknown own format") << false << "QRX" << "PDF document|PDF|0\nText file|TXT|2\nHTML document|HTM|1";
+        QTest::newRow("dataset") << true << QString()
+                                 << "Excel (Daten) ab MS Office 2007|XLSX|4\nPDF document (Layout)|PDF|0\n"
+                                    "Text file (Daten)|TXT|4\nText file (Layout)|TXT|2\nHTML document (Daten)|HTM|4\n"
+                                    "HTML document (Layout)|HTM|1\nCSV-Datei (Daten)|CSV|4";
+        QTest::newRow("dataset and own workbook")
+            << true << "XLSX;"
+            << "Excel (Layout) neu|XLSX|5\nExcel (Daten) ab MS Office 2007|XLSX|4\nPDF document (Layout)|PDF|0\n"
+               "Text file (Daten)|TXT|4\nText file (Layout)|TXT|2\nHTML document (Daten)|HTM|4\n"
+               "HTML document (Layout)|HTM|1\nCSV-Datei (Daten)|CSV|4";
+    }
+    void filterList()
+    {
+        QFETCH(bool, dataSet);
+        QFETCH(QString, myFormats);
+        QFETCH(QString, expected);
+        TPreviewFilterInput in;
+        in.HasDataSet = dataSet;
+        in.MyFormats = myFormats;
+        QCOMPARE(pvxFilterRows(PreviewExportFilters(in)), expected);
+    }
+
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("title") << "suggest" << "Projektliste" << "PDF" << "Projektliste.pdf";
+        QTest::newRow("colons trimmed") << "suggest" << "::Zeiten: 2026:" << "XLSX" << "Zeiten: 2026.xlsx";
+        QTest::newRow("slash") << "suggest" << "Jan/Feb" << "TXT" << "Jan_Feb.txt";
+        QTest::newRow("replace") << "replace" << "/tmp/a/Bericht.pdf" << "HTM" << "/tmp/a/Bericht.htm";
+        QTest::newRow("add") << "replace" << "/tmp/a/Bericht" << "CSV" << "/tmp/a/Bericht.csv";
+        QTest::newRow("dot in folder") << "replace" << "/tmp/a.b/Bericht" << "TXT" << "/tmp/a.b/Bericht.txt";
+        QTest::newRow("two dots") << "replace" << "Bericht.2026.pdf" << "XLSX" << "Bericht.2026.xlsx";
+    }
+    void fileNames()
+    {
+        QFETCH(QString, function);
+        QFETCH(QString, input);
+        QFETCH(QString, ext);
+        QFETCH(QString, expected);
+        QCOMPARE(function == QLatin1String("suggest") ? PreviewExportFileName(input, ext) : ReplaceExportExtension(input, ext),
+                 expected);
+    }
+
+    void lockedTarget()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Bericht.xlsx"));
+        QVERIFY(!IsExportTargetLocked(file));  // missing and unlocked
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        QVERIFY(!IsExportTargetLocked(file));
+        QFile lock(dir.filePath(QStringLiteral(".~lock.Bericht.xlsx#")));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.close();
+        QVERIFY(IsExportTargetLocked(file));
+        QVERIFY(!IsExportTargetLocked(dir.filePath(QStringLiteral("Anderer.xlsx"))));
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<QList<int>>("hits");
+        QTest::newRow("any case") << "umsatz" << false << QList<int>{2, 4};
+        QTest::newRow("match case") << "Umsatz" << true << QList<int>{2};
+        QTest::newRow("page token") << "Seite 3 von 4" << false << QList<int>{3};
+        QTest::newRow("none") << "Gewinn" << false << QList<int>{};
+        QTest::newRow("empty") << "" << false << QList<int>{};
+    }
+    void search()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, matchCase);
+        QFETCH(QList<int>, hits);
+        const TReportPages pages = pvxPages({{QStringLiteral("Kopf")},
+                                             {QStringLiteral("Umsatz 2026")},
+                                             {QStringLiteral("Seite ##PAGE## von ##ANZ##")},
+                                             {QStringLiteral("kein"), QStringLiteral("UMSATZ")}});
+        QCOMPARE(SearchReportPages(pages, text, matchCase), hits);
+    }
+};
+
+VARODAN_TEST_MAIN(TestPreviewExport)
+#include "tst_PreviewExport.moc"
