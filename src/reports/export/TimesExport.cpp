@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 
+#include <charconv>
+
 namespace {
 
 // Result fields in file order; texts are quoted.
@@ -100,9 +102,21 @@ QDate TTimesExport::PeriodMonth(TPeriodButton button, const QDate& bis, const QD
     return first;
 }
 
+// 15 significant digits with a decimal comma, straight into the file's bytes: a million rows
+// write four numbers each.
+static void AppendNumberText(QByteArray& out, double value)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    for (const char* p = buf; p < r.ptr; ++p)
+        out += *p == '.' ? ',' : *p;
+}
+
 QString TTimesExport::NumberText(double value)
 {
-    return QString::number(value, 'g', 15).replace(u'.', u',');
+    QByteArray text;
+    AppendNumberText(text, value);
+    return QString::fromLatin1(text);
 }
 
 QString TTimesExport::DateTimeText(const QDateTime& dt)
@@ -180,7 +194,7 @@ qint64 TTimesExport::Write(const QSqlDatabase& db, const TTimesExportSpec& spec,
             else if (i == 2)
                 AppendCp1252(buf, TimesDateText(v));
             else if (!v.isNull())
-                AppendCp1252(buf, NumberText(v.toDouble()));
+                AppendNumberText(buf, v.toDouble());
         }
         buf += "\r\n";
         ++rows;
