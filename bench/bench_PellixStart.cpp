@@ -10,6 +10,7 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DialogPassword.h"
+#include "DlgNeuMA.h"
 #include "MainForm.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
@@ -46,6 +47,13 @@ bool firstStart(const QString& pgConnection)
         QTest::keyClicks(d.EditPassword(), QStringLiteral("x"));
         QTest::keyClicks(d.EditRepeat(), QStringLiteral("x"));
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    });
+    // the first-employee form opens the new-employee wizard: a region, then to its end
+    SetNeuMaResponder([](TDialogNeuMa& w) {
+        w.show();
+        w.EditRegion->setText(QStringLiteral("D-BY"));
+        QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+        QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
     });
     TPellixRunOptions options;
     options.pgConnection = pgConnection;
