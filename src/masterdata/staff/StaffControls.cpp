@@ -1,6 +1,7 @@
 #include "StaffControls.h"
 
 #include "PopFormButton.h"
+#include "PopUpForm.h"
 
 TPopFormButton* StaffPickerButton(QWidget* parent, const QString& accessibleName)
 {

@@ -1,5 +1,6 @@
 #include "MyStdPreview.h"
 
+#include "MemTable.h"
 #include "MyXLSFilter.h"
 #include "PreviewExport.h"
 #include "ReportCustom.h"

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QSqlQuery>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -3,6 +3,7 @@
 #include "KalenderFenster.h"
 
 #include "CheckFilter.h"
+#include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DataWindowRules.h"
 #include "DlgProjektColor.h"
@@ -23,6 +24,7 @@
 #include "PlannerItem.h"
 #include "PopupFormWahlMAMulti.h"
 #include "PrjTree.h"
+#include "PrjTreeItem.h"
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
 #include "SollIst.h"

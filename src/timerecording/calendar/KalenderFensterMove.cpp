@@ -14,6 +14,7 @@
 #include "MyPlanner.h"
 #include "PlannerItem.h"
 #include "PrjTree.h"
+#include "PrjTreeItem.h"
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
 #include "SollIst.h"
@@ -29,6 +30,7 @@
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
