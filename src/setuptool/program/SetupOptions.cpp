@@ -109,7 +109,7 @@ unsigned char DetectEdition(const QString& resourceDir, const QString& programDi
 
 unsigned char EditionOfRun(unsigned char detected, const TSetupOptions& options)
 {
-    return options.Prg == QLatin1String("PELLIX") ? EditionPellix : detected;
+    return options.Prg == QLatin1String("PELLIX") ? static_cast<unsigned char>(EditionPellix) : detected;
 }
 
 bool RunsWithWindow(bool quiet, const QString& qpaPlatform, const QString& display, const QString& waylandDisplay)
