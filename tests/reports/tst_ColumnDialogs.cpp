@@ -151,6 +151,7 @@ private Q_SLOTS:
         chooseComboRow(dlg.CalcFieldFrame->ComboArt, kind);
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
         if (message.isEmpty()) {
+            saveColumnShot(&dlg, QStringLiteral("DialogNeuFeld_berechnet"));
             QVERIFY(m_messages.isEmpty());
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
             QCOMPARE(dlg.FieldName, name);

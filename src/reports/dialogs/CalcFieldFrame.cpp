@@ -175,6 +175,7 @@ TCalcFieldFrame::TCalcFieldFrame(QWidget* parent) : QWidget(parent), tbwork(std:
     BtnTabelle = new TPopFormButton(funktion);
     BtnTabelle->setText(QStringLiteral("..."));
     BtnTabelle->setAccessibleName(QStringLiteral("Tabelle wählen"));
+    BtnTabelle->setFixedWidth(32);
     tabRow->addWidget(EditTabelle, 1);
     tabRow->addWidget(BtnTabelle);
     ff->addRow(QStringLiteral("Tabelle:"), tabRow);
@@ -331,6 +332,8 @@ void TCalcFieldFrame::artChanged()
     PagesArt->setCurrentIndex(qMax(0, art));
     RBServer->setVisible(art == 1);
     RBLokal->setVisible(art == 1);
+    if (art == 1)
+        fillHauptFelder();
     rebuild();
 }
 

@@ -61,7 +61,7 @@ void dimensionLine(QPainter& p, int x1, int x2, int y, const QString& label)
 TNeuFeldPreview::TNeuFeldPreview(QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Vorschau"));
-    setMinimumSize(240, 180);
+    setFixedSize(270, 230);
 }
 
 void TNeuFeldPreview::paintEvent(QPaintEvent*)
@@ -179,6 +179,7 @@ TDialogNeuFeld::TDialogNeuFeld(QWidget* parent) : QDialog(parent)
     pb = new TNeuFeldPreview(vorschau);
     pb->OnPaint = [this](QPainter& p) { pbPaint(p); };
     vl->addWidget(pb);
+    vl->addStretch();
     body->addWidget(vorschau);
 
     QDialogButtonBox* box = ReportDialogButtons(this, OKBtn, CancelBtn, &HelpBtn);
@@ -331,7 +332,7 @@ void TDialogNeuFeld::pbPaint(QPainter& p)
     const int headTop = px(22), headBottom = px(40), rowH = px(14);
     const bool inRow = rbTitelZeile->isChecked();
     const bool multi = cbZeile->isChecked();
-    const int colX = px(inRow ? 50 : 70), colW = px(inRow ? 110 : 90);
+    const int colX = px(inRow ? 40 : 70), colW = px(inRow ? 170 : 100);
     const int valueX = inRow ? colX + px(60) : colX;
     const int valueW = inRow ? colW - px(60) : colW;
     const QString value = sampleValue();
