@@ -2,6 +2,7 @@
 #include "CalcFieldWizard.h"
 #include "DialogFormat.h"
 #include "DialogNeuFeld.h"
+#include "FilterConditions.h"
 #include "FilterFrame.h"
 #include "GrpFuncPickers.h"
 #include "MessageDlg.h"
@@ -10,6 +11,7 @@
 #include "ProgramInfo.h"
 #include "Sprache.h"
 #include "TableList.h"
+#include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -100,6 +102,7 @@ private Q_SLOTS:
         SetProgramVariantFlags(EditionPellix);
         InitProductNames();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        VARODAN_CREATE_TEST_DB(m_tdb);  // the filter dialog builds its condition for the engine
         QFile file(m_dir.filePath(QStringLiteral("strings_tst.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kColumnDialogTexts);
@@ -412,6 +415,46 @@ private Q_SLOTS:
         QCOMPARE(frame.Text(), formula);
     }
 
+    // "Wählen" offers the fields of the function's table; a condition taken with OK becomes
+    // the formula's filter after " and ", Cancel changes nothing.
+    void calcFrameFilter()
+    {
+        TCalcFieldFrame frame;
+        frame.VorhFelder = {QStringLiteral("Proj.Proj.-Nr.")};
+        const QString base = QStringLiteral("Select SUM({Zeiten.Anzahl}) From {Zeiten.} Where ({Proj.Proj.-Nr.} = {Zeiten.Proj.-Nr.})");
+        frame.SetControls(base);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QStringList offered;
+        OnNextModal(this, [&offered](QWidget* w) {
+            auto* dlg = qobject_cast<TNKFilterDialogWert*>(w);
+            QVERIFY(dlg);
+            offered = dlg->FilterFrame->Conditions().FieldDisplayNames();
+            QTest::mouseClick(dlg->CancelBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(frame.BtnFilter, Qt::LeftButton);
+        QTRY_VERIFY(!offered.isEmpty());
+        QVERIFY(offered.contains(QStringLiteral("Anzahl")));
+        QVERIFY(offered.contains(QStringLiteral("Datum / Uhrzeit")));
+        QCOMPARE(frame.Text(), base);
+
+        OnNextModal(this, [](QWidget* w) {
+            auto* dlg = qobject_cast<TNKFilterDialogWert*>(w);
+            QVERIFY(dlg);
+            TFilterFrame* fg = dlg->FilterFrame;
+            fg->SetCells(TFilterFrame::colFeld, 1, QStringLiteral("Anzahl"));
+            fg->SetCells(TFilterFrame::colBed, 1, QStringLiteral(">"));
+            fg->SetCells(TFilterFrame::colWert, 1, QStringLiteral("2"));
+            QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(frame.BtnFilter, Qt::LeftButton);
+        QVERIFY(m_messages.isEmpty());
+        const QString filter = frame.MemoFilter->toPlainText();
+        QVERIFY2(filter.contains(QLatin1String("Anzahl")), qPrintable(filter));
+        QCOMPARE(frame.Text(), base + QStringLiteral(" and ") + filter);
+        QVERIFY(!frame.Filter().isEmpty());
+    }
+
     // The wizard offers the functions of the field's type; rounding to 0,25 keeping the
     // minimum; a Boolean field only the free entry, whose text stays as typed.
     void wizard_data()
@@ -592,6 +635,7 @@ private Q_SLOTS:
     }
 
 private:
+    TestDatabase m_tdb;
     QTemporaryDir m_dir;
     QStringList m_messages;
 };
