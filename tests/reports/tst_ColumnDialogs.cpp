@@ -601,6 +601,7 @@ private Q_SLOTS:
         popup->move(window.geometry().bottomLeft());
         popup->show();
         QVERIFY(QTest::qWaitForWindowExposed(popup));
+        saveColumnShot(popup, QStringLiteral("PopUpFormWahlLookup"));
         clickListRow(popup->ListBox, 0);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(delivered, QStringLiteral("normal"));

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QSyntaxHighlighter>
 #include <QVBoxLayout>
