@@ -19,6 +19,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,6 +72,7 @@ void TstLoginDialog::initTestCase()
 {
     SetProgramVariantFlags(EditionPellix);
     InitProductNames();
+    SetSettingsDir(UseTemporaryConfigDir());  // the start's dialog reads the mobile account
     VARODAN_CREATE_TEST_DB(m_db);
     SetGlobal(std::make_unique<TGlobal>());
     SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));

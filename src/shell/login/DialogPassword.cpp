@@ -4,6 +4,7 @@
 #include "DBPopUpForm.h"
 #include "DatabaseError.h"
 #include "DialogNeuPassword.h"
+#include "DialogPasswordMobile.h"
 #include "DlgNeuMA.h"
 #include "Global.h"
 #include "GlobalLookups.h"
@@ -56,7 +57,7 @@ TDialogPassword::TDialogPassword(TShellRights& rights, Mode mode, QWidget* paren
 {
     setWindowTitle(QStringLiteral("Passwort "));
     setObjectName(QStringLiteral("DialogPassword"));
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = m_layout = new QVBoxLayout(this);
     auto* heading = new QLabel(mode == Mode::Login ? QStringLiteral("Anmeldung")
                                                    : QStringLiteral("Ersten Mitarbeiter anlegen"), this);
     QFont f = heading->font();
@@ -71,7 +72,7 @@ TDialogPassword::TDialogPassword(TShellRights& rights, Mode mode, QWidget* paren
         layout->addWidget(hint);
     }
 
-    auto* form = new QFormLayout;
+    auto* form = m_form = new QFormLayout;
     if (mode == Mode::Login) {
         // the picker button sits beside the field in the same row
         m_editMa = new QLineEdit(this);
@@ -144,7 +145,7 @@ bool TDialogPassword::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_editMa && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if (plain && OpensUserPicker(key->text())) {
+        if (m_keyOpensPicker && plain && OpensUserPicker(key->text())) {
             m_popUpKey = key->text();
             m_pickerButton->Click();
             m_popUpKey.clear();
@@ -240,10 +241,10 @@ void TDialogPassword::okClicked()
 
 void SetLoginDialogResponder(TLoginDialogResponder r) { loginResponder() = std::move(r); }
 
-TLoginDialogResult ShowLoginDialog(TShellRights& rights, QWidget* parent)
+namespace {
+
+TLoginDialogResult runLoginDialog(TDialogPassword& dialog)
 {
-    const auto mode = HasEmployee() ? TDialogPassword::Mode::Login : TDialogPassword::Mode::FirstEmployee;
-    TDialogPassword dialog(rights, mode, parent);
     if (loginResponder())
         loginResponder()(dialog);
     else
@@ -254,4 +255,21 @@ TLoginDialogResult ShowLoginDialog(TShellRights& rights, QWidget* parent)
     return result;
 }
 
-bool ExecuteLogin(TShellRights& rights, QWidget* parent) { return ShowLoginDialog(rights, parent).ok; }
+}  // namespace
+
+TLoginDialogResult ShowLoginDialog(TShellRights& rights, QWidget* parent)
+{
+    if (!HasEmployee()) {
+        TDialogPassword dialog(rights, TDialogPassword::Mode::FirstEmployee, parent);
+        return runLoginDialog(dialog);
+    }
+    TDialogPasswordMobile dialog(rights, parent);
+    return runLoginDialog(dialog);
+}
+
+bool ExecuteLogin(TShellRights& rights, QWidget* parent)
+{
+    const auto mode = HasEmployee() ? TDialogPassword::Mode::Login : TDialogPassword::Mode::FirstEmployee;
+    TDialogPassword dialog(rights, mode, parent);
+    return runLoginDialog(dialog).ok;
+}

@@ -5,9 +5,11 @@
 #include <functional>
 
 class QCheckBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class TPopFormButton;
 class TPopUpForm;
 class TShellRights;
@@ -15,7 +17,7 @@ class TShellRights;
 // The login dialog ("Passwort ", heading "Anmeldung"): short name, password and "dieses Fenster
 // immer zeigen". A database without staff gets the first employee instead: short name, name,
 // password twice; OK opens the new-employee wizard preset with them and logs the new employee in.
-class TDialogPassword final : public QDialog {
+class TDialogPassword : public QDialog {
     Q_OBJECT
 public:
     enum class Mode { Login, FirstEmployee };
@@ -42,15 +44,21 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    virtual void okClicked();
+    bool login(const QString& user, const QString& plain);
+    QFormLayout* form() const { return m_form; }
+    QVBoxLayout* mainLayout() const { return m_layout; }
+
+    TShellRights& m_rights;
+    bool m_keyOpensPicker = true;
 
 private:
-    void okClicked();
-    bool login(const QString& user, const QString& plain);
     void changeClicked();
     TPopUpForm* createUserPicker(QWidget* owner);
 
-    TShellRights& m_rights;
     Mode m_mode;
+    QVBoxLayout* m_layout = nullptr;
+    QFormLayout* m_form = nullptr;
     QLineEdit* m_editMa = nullptr;
     QLabel* m_nameLabel = nullptr;
     QLineEdit* m_editName = nullptr;
@@ -65,7 +73,8 @@ private:
     QString m_popUpKey;  // the key that opened the user picker
 };
 
-// Shows the dialog for the current database (the first-employee form when it has no staff).
+// Shows the start-up's dialog for the current database: the login with the mobile account, or
+// the first-employee form when it has no staff.
 // Tests answer it through the responder instead of a modal run.
 using TLoginDialogResponder = std::function<void(TDialogPassword&)>;
 void SetLoginDialogResponder(TLoginDialogResponder responder);

@@ -5,9 +5,13 @@
 #include "DatabaseError.h"
 #include "Global.h"
 #include "GlobalLookups.h"
+#include "MessageDlg.h"
+#include "Pellix.h"
+#include "PrgData.h"
 #include "Schl.h"
 #include "SqlExec.h"
 #include "Transaction.h"
+#include "VarodanError.h"
 
 #include <QSqlQuery>
 
@@ -121,6 +125,44 @@ int StaffByAccount(const QString& account, QString& kuerzel)
     if (n == 1)
         kuerzel = found;
     return n;
+}
+
+bool MobileLogin(TShellRights& rights, TPrgData& settings, const QString& firma, const QString& user,
+                 const QString& password, const TNewEmployeeRun& newEmployee)
+{
+    const QString scrambled = ScrambledPassword(password);
+    if (rights.CheckPassword(user, scrambled, false))
+        return true;
+    // Without a firm there is no account to ask: the local refusal is the answer.
+    if (firma.isEmpty())
+        return rights.CheckPassword(user, scrambled, true);
+    if (!settings.Loaded())
+        settings.Load();
+    try {
+        TPellix service(settings.Firma, settings.Username, settings.Password, settings.RealUrl());
+        if (!service.CheckLogin(firma, user, password))
+            return false;  // the service's answer was shown
+    } catch (const VarodanError& e) {
+        ShowErrorMsg(QString::fromUtf8(e.what()));
+        return false;
+    }
+    QString kuerzel = user;
+    // An account of another firm must neither create a local user nor become the stored
+    // account (which would let its next login through).
+    if (settings.Firma.isEmpty() || settings.Firma == firma) {
+        settings.Firma = firma;
+        settings.Username = user;
+        settings.Password = password;
+        try {
+            settings.Save();
+        } catch (const VarodanError& e) {
+            ShowErrorMsg(QString::fromUtf8(e.what()));  // the login goes on; only the settings are not kept
+        }
+        const QString id = newEmployee ? newEmployee(user, user, password) : QString();
+        if (!id.isEmpty())
+            kuerzel = StaffShortNameById(id);  // the wizard lets the short name be changed
+    }
+    return rights.CheckPassword(kuerzel, scrambled, true);
 }
 
 QString ScrambledPassword(const QString& plain) { return TSchlWork::EncodeSchl(plain); }

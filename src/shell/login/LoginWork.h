@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class TPrgData;
+
 // What the shell asks of the rights service: the login check, the stored form of a new
 // password and the right lookup of the window dispatcher.
 class TShellRights {
@@ -64,6 +66,19 @@ private:
     TShellRights& m_rights;
     Env m_env;
 };
+
+// The start-up login with the account of the mobile service: the local check first (silent,
+// and on success nothing else happens, the connection settings included); without a firm typed
+// the local check again with its messages; else the service's
+// "checklogin.php" with the typed firm, user and password, its refusal (or an unreachable
+// service) shown as plain text. After the service's OK, and only when the typed firm is the
+// stored one or none is stored yet, the settings take the typed values and are saved and the
+// new-employee wizard is offered (newEmployee: the new row's ID, empty when cancelled).
+// Then the local check with its messages decides, for the wizard's short name when it made
+// one. Throws VarodanError for a password that cannot be scrambled.
+using TNewEmployeeRun = std::function<QString(const QString& kuerzel, const QString& name, const QString& password)>;
+bool MobileLogin(TShellRights& rights, TPrgData& settings, const QString& firma, const QString& user,
+                 const QString& password, const TNewEmployeeRun& newEmployee);
 
 // The password as the login check takes it; throws VarodanError for characters that cannot be
 // scrambled.
