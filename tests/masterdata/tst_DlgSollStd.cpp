@@ -56,6 +56,7 @@ private Q_SLOTS:
     void cleanup();
     void secondOpenSameDialog();
     void dropOntoHeader();
+    void realDragFromList();
     void percentEdit();
     void addButtonNeedsOneHeader();
     void wholeProjectAsks_data();
@@ -166,6 +167,44 @@ void TstDlgSollStd::dropOntoHeader()
     QTest::mouseClick(m_dlg->BtnRemove, Qt::LeftButton);
     QCOMPARE(lp1->AnzMa(), 1);
     QCOMPARE(lp1->Summe()->Prz, 50.0);
+}
+
+// A press on the group list starts the drag; its data dropped on a header puts the group under
+// that partial service.
+void TstDlgSollStd::realDragFromList()
+{
+    TFrameSollStunden* f = m_dlg->FrameTl;
+    m_dlg->PageTrees->setCurrentWidget(f);
+    m_dlg->PageMa->setCurrentWidget(m_dlg->GridGrp);
+    QMimeData dragged;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (auto* drag = m_dlg->GridGrp->findChild<QDrag*>()) {
+            for (const QString& format : drag->mimeData()->formats())
+                dragged.setData(format, drag->mimeData()->data(format));
+            watch.stop();
+            QDrag::cancel();
+        }
+    });
+    watch.start();
+    const int row = dssRowOf(m_dlg->GridGrp, QStringLiteral("ING"));
+    QTest::mousePress(m_dlg->GridGrp->viewport(), Qt::LeftButton, {},
+                      m_dlg->GridGrp->visualRect(m_dlg->GridGrp->model()->index(row, 0)).center());
+    QTRY_VERIFY(!dragged.formats().isEmpty());
+    QTest::mouseRelease(m_dlg->GridGrp->viewport(), Qt::LeftButton);
+
+    const QPoint at = f->vst->visualRect(headerIndex(f, 1, 1)).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(f->vst->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(f->vst->viewport(), &drop);
+    TMultiRecHeader* lp2 = f->SollStdList()->FindHeader(QStringLiteral("LP2"));
+    QCOMPARE(lp2->AnzMa(), 1);
+    QCOMPARE(lp2->MaList().front()->Kuerzel, QStringLiteral("ING"));
+    QCOMPARE(lp2->MaList().front()->ItemTyp, 1);
+    m_dlg->PageMa->setCurrentWidget(m_dlg->GridMa);
 }
 
 void TstDlgSollStd::percentEdit()

@@ -359,9 +359,11 @@ bool TFrameSollStunden::eventFilter(QObject* watched, QEvent* event)
                 m_pressPos = QPoint(-1, -1);
                 if (data->formats().isEmpty())
                     return false;
-                auto* drag = new QDrag(vst);
+                QPointer<QDrag> drag = new QDrag(vst);
                 drag->setMimeData(data.release());
                 drag->exec(Qt::CopyAction);
+                if (drag)
+                    drag->deleteLater();  // not left behind with the tree
                 return true;
             }
         } else if (event->type() == QEvent::MouseButtonRelease) {
@@ -622,31 +624,19 @@ void TDialogSollStdAuftragSum::done(int r)
 
 bool TDialogSollStdAuftragSum::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == BtnEinsatzplanung) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* de = static_cast<QDragMoveEvent*>(event);
-            if (de->mimeData()->hasFormat(QString::fromLatin1(kSollStdPlanMime)))
-                de->acceptProposedAction();
-            else
-                de->ignore();
+    const QEvent::Type type = event->type();
+    if (watched == BtnEinsatzplanung && (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)) {
+        auto* de = static_cast<QDropEvent*>(event);
+        const bool plan = de->mimeData()->hasFormat(QString::fromLatin1(kSollStdPlanMime));
+        if (!plan) {
+            de->ignore();
             return true;
         }
-        case QEvent::Drop: {
-            // dropped there, the planning window opens as a click would open it
-            auto* de = static_cast<QDropEvent*>(event);
-            if (!de->mimeData()->hasFormat(QString::fromLatin1(kSollStdPlanMime))) {
-                de->ignore();
-                return true;
-            }
-            de->acceptProposedAction();
+        de->acceptProposedAction();
+        // dropped there, the planning window opens as a click would open it
+        if (type == QEvent::Drop)
             SendShellMsg(ShellMsg::OpenWindowById, 20, 0);
-            return true;
-        }
-        default:
-            break;
-        }
+        return true;
     }
     const bool fromMa = watched == GridMa->viewport();
     if ((fromMa || watched == GridGrp->viewport()) && event->type() == QEvent::MouseButtonPress) {
@@ -655,9 +645,11 @@ bool TDialogSollStdAuftragSum::eventFilter(QObject* watched, QEvent* event)
         const int row = grid->rowAt(me->position().toPoint().y());
         if (me->button() == Qt::LeftButton && row >= 0) {
             grid->selectRow(row);
-            auto* drag = new QDrag(grid);
+            QPointer<QDrag> drag = new QDrag(grid);
             drag->setMimeData(MimeOf(grid, row, !fromMa).release());
             drag->exec(Qt::CopyAction);
+            if (drag)
+                drag->deleteLater();  // not left behind with the list
             return true;
         }
     }
