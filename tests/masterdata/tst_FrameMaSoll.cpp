@@ -264,6 +264,17 @@ void TstFrameMaSoll::screenshot()
     if (dir.isEmpty())
         QSKIP("VARODAN_SHOT_DIR not set");
     QVERIFY(m_page->grab().save(dir + QStringLiteral("/budgetstunden.png")));
+    TMyJvDBGrid* grid = m_page->Grid->DBGrid;
+    const QModelIndex cell = grid->model()->index(1, m_page->Grid->FieldByName(QStringLiteral("TEILLEIST")));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QTRY_VERIFY(m_page->Grid->PopFormButton->isVisible());
+    QTest::mouseClick(m_page->Grid->PopFormButton, Qt::LeftButton);
+    QPointer<TPopUpForm> picker = m_page->Grid->PopFormButton->PaletteForm();
+    QVERIFY(picker);
+    QVERIFY(QTest::qWaitForWindowExposed(picker.data()));
+    QVERIFY(picker->grab().save(dir + QStringLiteral("/budgetstunden-teilleistung.png")));
+    QTest::keyClick(picker.data(), Qt::Key_Escape);
+    QTRY_VERIFY(picker.isNull());
     TPopUpFormWahlStd popup(TRestStdEingabe{4000, 80, 40, 10000, 0});
     popup.show();
     QVERIFY(QTest::qWaitForWindowExposed(&popup));
