@@ -13,6 +13,7 @@
 #include "VstGridModel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
