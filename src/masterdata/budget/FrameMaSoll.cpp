@@ -9,6 +9,7 @@
 #include "PopFormButton.h"
 #include "ShellMsg.h"
 #include "TeilleistungenWork.h"
+#include "VroTypes.h"
 
 #include <QAction>
 #include <QCheckBox>
