@@ -1,7 +1,11 @@
 // The budget-hours dialog and its distribution trees under real clicks and drops.
+#include "DBPopUpForm.h"
 #include "FrameSollStd.h"
 #include "MasterdataAnswers.h"
 #include "MyVirtualStringTree.h"
+#include "PopFormButton.h"
+#include "ProgramInfo.h"
+#include "RecordingShellHost.h"
 #include "SchemaTables.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
@@ -9,6 +13,8 @@
 #include "VstGridModel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -17,6 +23,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -50,16 +58,22 @@ private Q_SLOTS:
     void cleanup();
     void secondOpenSameDialog();
     void dropOntoHeader();
+    void realDragFromList();
     void percentEdit();
     void addButtonNeedsOneHeader();
     void wholeProjectAsks_data();
     void wholeProjectAsks();
     void okSaves();
     void okRefusedWithoutMaSoll();
+    void treePickers();
+    void dragToPlanning();
+    void positionAndPageKept();
     void screenshot();
 
 private:
     void dropOn(TFrameSollStunden* frame, int headerRow, QTableWidget* grid, const QString& key, bool group);
+    // Clicks the cell, then the picker button beside it; the picker that opened.
+    TPopUpForm* openTreePicker(TFrameSollStunden* frame, const QModelIndex& cell);
     QModelIndex headerIndex(TFrameSollStunden* frame, int row, int column = 0) const;
 
     TestDatabase m_tdb;
@@ -70,6 +84,8 @@ private:
 
 void TstDlgSollStd::initTestCase()
 {
+    SetProgramVariantFlags(EditionPellix);
+    InitProductNames();  // the dialog keeps its place in the settings
     VARODAN_CREATE_TEST_DB(m_tdb);
     for (const char* name : {"Projekte", "Teilleistungen", "Kostenstellen", "MaSoll", "PersGrp", "PersGrpMa", "StdSatzHistory"})
         for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
@@ -153,6 +169,44 @@ void TstDlgSollStd::dropOntoHeader()
     QTest::mouseClick(m_dlg->BtnRemove, Qt::LeftButton);
     QCOMPARE(lp1->AnzMa(), 1);
     QCOMPARE(lp1->Summe()->Prz, 50.0);
+}
+
+// A press on the group list starts the drag; its data dropped on a header puts the group under
+// that partial service.
+void TstDlgSollStd::realDragFromList()
+{
+    TFrameSollStunden* f = m_dlg->FrameTl;
+    m_dlg->PageTrees->setCurrentWidget(f);
+    m_dlg->PageMa->setCurrentWidget(m_dlg->GridGrp);
+    QMimeData dragged;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (auto* drag = m_dlg->GridGrp->findChild<QDrag*>()) {
+            for (const QString& format : drag->mimeData()->formats())
+                dragged.setData(format, drag->mimeData()->data(format));
+            watch.stop();
+            QDrag::cancel();
+        }
+    });
+    watch.start();
+    const int row = dssRowOf(m_dlg->GridGrp, QStringLiteral("ING"));
+    QTest::mousePress(m_dlg->GridGrp->viewport(), Qt::LeftButton, {},
+                      m_dlg->GridGrp->visualRect(m_dlg->GridGrp->model()->index(row, 0)).center());
+    QTRY_VERIFY(!dragged.formats().isEmpty());
+    QTest::mouseRelease(m_dlg->GridGrp->viewport(), Qt::LeftButton);
+
+    const QPoint at = f->vst->visualRect(headerIndex(f, 1, 1)).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(f->vst->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(f->vst->viewport(), &drop);
+    TMultiRecHeader* lp2 = f->SollStdList()->FindHeader(QStringLiteral("LP2"));
+    QCOMPARE(lp2->AnzMa(), 1);
+    QCOMPARE(lp2->MaList().front()->Kuerzel, QStringLiteral("ING"));
+    QCOMPARE(lp2->MaList().front()->ItemTyp, 1);
+    m_dlg->PageMa->setCurrentWidget(m_dlg->GridMa);
 }
 
 void TstDlgSollStd::percentEdit()
@@ -245,6 +299,120 @@ void TstDlgSollStd::okRefusedWithoutMaSoll()
     QVERIFY(m_answers.Messages.first().contains(QStringLiteral("MaSoll")));
     QCOMPARE(m_okCalls, 0);
     QCOMPARE(TDialogSollStdAuftragSum::Instance(), m_dlg);  // stays open, nothing lost
+}
+
+TPopUpForm* TstDlgSollStd::openTreePicker(TFrameSollStunden* frame, const QModelIndex& cell)
+{
+    QTest::mouseClick(frame->vst->viewport(), Qt::LeftButton, {}, frame->vst->visualRect(cell).center());
+    if (!QTest::qWaitFor([frame] { return frame->PopFormButton->isVisible(); }))
+        return nullptr;
+    QTest::mouseClick(frame->PopFormButton, Qt::LeftButton);
+    return frame->PopFormButton->PaletteForm();
+}
+
+// Column 1 opens the employee picker on employee rows and the empty row, the group picker on
+// group rows; a choice takes the rate and the rest of the percent and keeps a row for adding.
+void TstDlgSollStd::treePickers()
+{
+    TFrameSollStunden* f = m_dlg->FrameTl;
+    m_dlg->PageTrees->setCurrentWidget(f);
+    f->vst->expand(headerIndex(f, 0));
+    TMultiRecHeader* lp1 = f->SollStdList()->FindHeader(QStringLiteral("LP1"));
+    QPointer<TPopUpForm> picker = openTreePicker(f, f->Model()->index(0, 1, headerIndex(f, 0)));
+    QVERIFY(qobject_cast<TPopUpFormWahlMA*>(picker.data()));
+    auto* ma = static_cast<TPopUpFormWahlMA*>(picker.data());
+    QTRY_VERIFY(ma->isVisible());
+    ma->DBGrid1->setFocus();
+    QTest::keyClicks(ma->DBGrid1, QStringLiteral("CD"));
+    QTest::keyClick(ma->DBGrid1, Qt::Key_Return);
+    QTRY_VERIFY(picker.isNull());
+    QCOMPARE(lp1->AnzMa(), 1);
+    const TMultiRecItemCustom* cd = lp1->MaList().front().get();
+    QCOMPARE(cd->Kuerzel, QStringLiteral("CD"));
+    QCOMPARE(cd->StdSatz, 100.0);
+    QCOMPARE(cd->Prz, 100.0);
+    QCOMPARE(cd->Std, 10.0);  // 1000 at 100
+    QCOMPARE(lp1->MaList().size(), size_t(2));  // a fresh empty row for adding
+    QVERIFY(f->vst->isExpanded(headerIndex(f, 0)));
+    QCOMPARE(m_answers.Messages.size(), 0);
+
+    dropOn(f, 0, m_dlg->GridGrp, QStringLiteral("ING"), true);
+    picker = openTreePicker(f, f->Model()->index(1, 1, headerIndex(f, 0)));
+    QVERIFY(qobject_cast<TPopUpFormWahlPersGrp*>(picker.data()));
+    QTRY_VERIFY(picker->isVisible());
+    QTest::keyClick(picker.data(), Qt::Key_Escape);  // cancelled: nothing changes
+    QTRY_VERIFY(picker.isNull());
+    QCOMPARE(lp1->MaList().at(1)->Kuerzel, QStringLiteral("ING"));
+    QCOMPARE(lp1->AnzMa(), 2);
+    // sum rows offer no picker
+    QVERIFY(!openTreePicker(f, f->Model()->index(3, 1, headerIndex(f, 0))));
+}
+
+// A named item of a partial service is dragged with its data; the planning button takes it and
+// opens resource planning. The whole project's items are not dragged.
+void TstDlgSollStd::dragToPlanning()
+{
+    RecordingShellHost host;
+    TFrameSollStunden* f = m_dlg->FrameTl;
+    dropOn(f, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
+    const QModelIndex ab = f->Model()->index(0, 1, headerIndex(f, 0));
+    const QString mime = QString::fromLatin1(kSollStdPlanMime);
+    QCOMPARE(QString::fromUtf8(f->PlanMimeOf(f->Model()->ItemFromIndex(ab))->data(mime)),
+             QStringLiteral("AB\nAnna Berg\nP1\nLP1\n20.00"));
+    QVERIFY(f->PlanMimeOf(f->Model()->ItemFromIndex(headerIndex(f, 0)))->formats().isEmpty());
+
+    // a real press and move starts the drag
+    QString dragged;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (auto* drag = f->vst->findChild<QDrag*>()) {
+            dragged = QString::fromUtf8(drag->mimeData()->data(mime));
+            watch.stop();
+            QDrag::cancel();
+        }
+    });
+    watch.start();
+    const QPoint at = f->vst->visualRect(ab).center();
+    QTest::mousePress(f->vst->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(f->vst->viewport(), at + QPoint(QApplication::startDragDistance() + 10, 0));
+    QTRY_VERIFY(!dragged.isEmpty());
+    QVERIFY(dragged.startsWith(QStringLiteral("AB\n")));
+    QTest::mouseRelease(f->vst->viewport(), Qt::LeftButton, {}, at);
+
+    const std::unique_ptr<QMimeData> plan = f->PlanMimeOf(f->Model()->ItemFromIndex(ab));
+    const QPoint centre = m_dlg->BtnEinsatzplanung->rect().center();
+    const std::unique_ptr<QMimeData> employee = TDialogSollStdAuftragSum::MimeOf(m_dlg->GridMa, 0, false);
+    QDragEnterEvent other(centre, Qt::CopyAction, employee.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(m_dlg->BtnEinsatzplanung, &other);
+    QVERIFY(!other.isAccepted());
+    QDragEnterEvent enter(centre, Qt::CopyAction, plan.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(m_dlg->BtnEinsatzplanung, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, plan.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(m_dlg->BtnEinsatzplanung, &drop);
+    QVERIFY(drop.isAccepted());
+    const auto opened = host.callsOf(ShellMsg::OpenWindowById);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().wParam.toInt(), 20);
+
+    dropOn(m_dlg->FrameGesamt, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
+    TFrameSollStunden* g = m_dlg->FrameGesamt;
+    QVERIFY(g->PlanMimeOf(g->Model()->ItemFromIndex(g->Model()->index(0, 1, headerIndex(g, 0))))->formats().isEmpty());
+}
+
+// The dialog comes back with its size and its employee/group page.
+void TstDlgSollStd::positionAndPageKept()
+{
+    m_dlg->PageMa->setCurrentIndex(1);
+    m_dlg->resize(760, 420);
+    QTest::mouseClick(m_dlg->BtnCancel, Qt::LeftButton);
+    QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
+    m_dlg = TDialogSollStdAuftragSum::Open(QStringLiteral("P1"), {});
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    QCOMPARE(m_dlg->PageMa->currentWidget(), m_dlg->GridGrp);
+    QCOMPARE(m_dlg->size(), QSize(760, 420));
+    m_dlg->PageMa->setCurrentIndex(0);  // as the other cases expect it
 }
 
 void TstDlgSollStd::screenshot()

@@ -1,10 +1,12 @@
 // The budget-hours page and the remaining-hours estimator under real clicks.
 #include "DBNaviGrid.h"
+#include "DBPopUpForm.h"
 #include "FrameMaSoll.h"
 #include "FrameSollStd.h"
 #include "MemTable.h"
 #include "MasterdataAnswers.h"
 #include "MyJvDBGrid.h"
+#include "PopFormButton.h"
 #include "SchemaTables.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
@@ -15,6 +17,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -39,6 +42,8 @@ private Q_SLOTS:
     void postMoveDelete();
     void deleteAnsweredNo();
     void titleSorts();
+    void columnPickers_data();
+    void columnPickers();
     void rights();
     void resPlanBox();
     void estimator();
@@ -53,10 +58,12 @@ private:
 void TstFrameMaSoll::initTestCase()
 {
     VARODAN_CREATE_TEST_DB(m_tdb);
-    for (const char* name : {"Projekte", "Teilleistungen", "Kostenstellen", "MaSoll", "StdSatzHistory"})
+    for (const char* name : {"Projekte", "Teilleistungen", "Kostenstellen", "MaSoll", "StdSatzHistory", "PersGrp"})
         for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(m_tdb.db(), s);
     ExecSql(m_tdb.db(), "INSERT INTO Kostenstellen (NR, Kuerzel) VALUES ('001', 'AB'), ('002', 'CD')");
+    ExecQuery(m_tdb.db(), "UPDATE Kostenstellen SET Personal = :p", {{":p", true}});
+    ExecSql(m_tdb.db(), "INSERT INTO PersGrp (Kuerzel, BEZEICH) VALUES ('ARC', 'Architekten'), ('ING', 'Ingenieure')");
     m_answers.Install();
 }
 
@@ -137,6 +144,61 @@ void TstFrameMaSoll::titleSorts()
     QCOMPARE(m.Value(0, col).toDouble(), 10.0);  // descending on the second click
 }
 
+void TstFrameMaSoll::columnPickers_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<QString>("kuerzel");
+    QTest::addColumn<QString>("persGrp");
+    QTest::addColumn<QString>("teilleist");
+    QTest::addColumn<QString>("nr");
+    // The first row is ING's on LP1.
+    QTest::newRow("employee clears the group") << "Kuerzel" << "CD" << 2 << "CD" << "" << "LP1" << "002";
+    QTest::newRow("group clears the employee") << "PERSGRP" << "ARC" << 2 << "" << "ARC" << "LP1" << "";
+    QTest::newRow("only this project's partial services") << "TEILLEIST" << "LP2" << 2 << "" << "ING" << "LP2" << "";
+}
+
+// A click on a cell of a picker column, then on its button; keys choose in the picker.
+void TstFrameMaSoll::columnPickers()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    ExecSql(m_tdb.db(), "INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, InPopup) VALUES ('P2', 'LP9', true)");
+    ExecSql(m_tdb.db(), "UPDATE Teilleistungen SET InPopup = false WHERE KUERZEL = 'LP2'");  // offered all the same
+    TMyJvDBGrid* grid = m_page->Grid->DBGrid;
+    const QModelIndex cell = grid->model()->index(0, m_page->Grid->FieldByName(field));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QTRY_VERIFY(m_page->Grid->PopFormButton->isVisible());
+    QTest::mouseClick(m_page->Grid->PopFormButton, Qt::LeftButton);
+    QPointer<TPopUpForm> form = m_page->Grid->PopFormButton->PaletteForm();
+    auto* picker = qobject_cast<TCustomDBPopUpForm*>(form.data());
+    QVERIFY(picker);
+    QTRY_VERIFY(picker->isVisible());
+    QFETCH(int, offered);
+    QCOMPARE(picker->Table().RecordCount(), offered);
+    picker->DBGrid1->setFocus();
+    QTest::keyClicks(picker->DBGrid1, typed);
+    QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+    QTRY_VERIFY(form.isNull());
+
+    TMemTable& m = m_page->Grid->MemTable();
+    QVERIFY(m.Editing());
+    QFETCH(QString, kuerzel);
+    QFETCH(QString, persGrp);
+    QFETCH(QString, teilleist);
+    QCOMPARE(m.FieldValue(QStringLiteral("Kuerzel")).toString(), kuerzel);
+    QCOMPARE(m.FieldValue(QStringLiteral("PERSGRP")).toString(), persGrp);
+    QCOMPARE(m.FieldValue(QStringLiteral("TEILLEIST")).toString(), teilleist);
+    QVERIFY(m_page->Grid->Post());
+    QFETCH(QString, nr);
+    QSqlQuery q = ExecQuery(m_tdb.db(), "SELECT COALESCE(NR, ''), TEILLEIST FROM MaSoll WHERE ID = :id",
+                            {{":id", m.FieldValue(QStringLiteral("ID"))}});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), nr);
+    QCOMPARE(q.value(1).toString(), teilleist);
+}
+
 void TstFrameMaSoll::rights()
 {
     m_page->SetRecht(3);
@@ -203,6 +265,17 @@ void TstFrameMaSoll::screenshot()
     if (dir.isEmpty())
         QSKIP("VARODAN_SHOT_DIR not set");
     QVERIFY(m_page->grab().save(dir + QStringLiteral("/budgetstunden.png")));
+    TMyJvDBGrid* grid = m_page->Grid->DBGrid;
+    const QModelIndex cell = grid->model()->index(1, m_page->Grid->FieldByName(QStringLiteral("TEILLEIST")));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QTRY_VERIFY(m_page->Grid->PopFormButton->isVisible());
+    QTest::mouseClick(m_page->Grid->PopFormButton, Qt::LeftButton);
+    QPointer<TPopUpForm> picker = m_page->Grid->PopFormButton->PaletteForm();
+    QVERIFY(picker);
+    QVERIFY(QTest::qWaitForWindowExposed(picker.data()));
+    QVERIFY(picker->grab().save(dir + QStringLiteral("/budgetstunden-teilleistung.png")));
+    QTest::keyClick(picker.data(), Qt::Key_Escape);
+    QTRY_VERIFY(picker.isNull());
     TPopUpFormWahlStd popup(TRestStdEingabe{4000, 80, 40, 10000, 0});
     popup.show();
     QVERIFY(QTest::qWaitForWindowExposed(&popup));

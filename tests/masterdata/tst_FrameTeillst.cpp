@@ -1,19 +1,26 @@
 // The partial-services page and its group picker under real clicks.
+#include "ConnectionGlobals.h"
 #include "DBNaviGrid.h"
+#include "DropTermineWork.h"
+#include "ExtIniFile.h"
 #include "FrameTeillst.h"
 #include "MemTable.h"
 #include "MasterdataAnswers.h"
 #include "MyJvDBGrid.h"
 #include "SchemaTables.h"
 #include "SqlExec.h"
+#include "TaskDialog.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDropEvent>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
@@ -25,6 +32,18 @@ QString ftlValue(const QSqlDatabase& db, const QString& sql)
     QSqlQuery q = ExecQuery(db, sql);
     return q.next() ? q.value(0).toString() : QStringLiteral("none");
 }
+
+// The mail program's selection as a test sets it.
+class TFtlAppointments final : public TAppointmentSource {
+public:
+    TAppointmentSelection selection;
+    bool Available() const override { return true; }
+    bool ReadSelection(TAppointmentSelection& s, QString&) override
+    {
+        s = selection;
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -43,6 +62,7 @@ private Q_SLOTS:
     void standardFromPicker();
     void dropBooksOnRow();
     void renameThroughPage();
+    void columnWidthsByField();
     void screenshot();
 
 private:
@@ -56,9 +76,11 @@ private:
 void TstFrameTeillst::initTestCase()
 {
     VARODAN_CREATE_TEST_DB(m_tdb);
-    for (const char* name : {"Projekte", "Teilleistungen", "Zeiten", "StdTlGruppen", "StdTl"})
+    for (const char* name : {"Projekte", "Teilleistungen", "Zeiten", "StdTlGruppen", "StdTl", "Kostenstellen", "StdSatzHistory"})
         for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(m_tdb.db(), s);
+    ExecSql(m_tdb.db(), "INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES ('001', 'AB', 'BUE')");
+    ExecSql(m_tdb.db(), "INSERT INTO StdSatzHistory (NR, KOST_EIN) VALUES ('001', 60)");
     m_answers.Install();
 }
 
@@ -209,33 +231,59 @@ void TstFrameTeillst::standardFromPicker()
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT AUFTR_SUM FROM Projekte WHERE PROJ_NR = 'P1'").toDouble(), 4000.0);
 }
 
+// Appointments dragged from the mail program onto a row are booked on its partial service for
+// the current user; data of another kind is refused.
 void TstFrameTeillst::dropBooksOnRow()
 {
-    QStringList booked;
-    m_page->DropAccepts = [](const QMimeData* d) { return d->hasFormat(QStringLiteral("text/calendar")); };
-    m_page->DropBook = [&booked](const QMimeData*, const QString& prj, const QString& krz) {
-        booked << prj + "/" + krz;
-        return true;
-    };
+    auto source = std::make_shared<TFtlAppointments>();
+    source->selection.folderName = QStringLiteral("Postfach|Kalender");
+    source->selection.defaultItemType = 1;
+    TDropTermin t;
+    t.TerminTitel = QStringLiteral("Baubesprechung");
+    t.StartTime = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
+    t.EndTime = QDateTime(QDate(2026, 3, 2), QTime(10, 30));
+    source->selection.items = {t};
+    m_page->SetAppointmentSource(source);
+    SetCurrentUserName(QStringLiteral("AB"));
+    QString question;
+    SetTaskDialogResponder([&question](TTaskDialogWindow& w) {
+        question = w.windowTitle();
+        QTest::mouseClick(w.Button(100), Qt::LeftButton);  // "Ja"
+    });
+    auto restore = qScopeGuard([] {
+        SetTaskDialogResponder(nullptr);
+        SetCurrentUserName(QString());
+    });
     int reloaded = 0;
     m_page->OnDropBooked = [&reloaded] { ++reloaded; };
+
     TMyJvDBGrid* grid = m_page->Grid->DBGrid;
     QMimeData data;
-    data.setData(QStringLiteral("text/calendar"), "BEGIN:VCALENDAR");
+    for (const char* f : {"RenPrivateSourceFolder", "FileGroupDescriptor"})
+        data.setData(QString::fromLatin1(f), "Baubesprechung.msg");
     const QPoint at = grid->visualRect(grid->model()->index(2, m_page->Grid->FieldByName(QStringLiteral("KUERZEL")))).center();
+    QMimeData other;
+    other.setText(QStringLiteral("x"));
+    QDragEnterEvent refused(at, Qt::CopyAction, &other, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid->viewport(), &refused);
+    QVERIFY(!refused.isAccepted());
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(grid->viewport(), &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(grid->viewport(), &drop);
-    QCOMPARE(booked, QStringList{"P1/LP3"});
+    QVERIFY(!question.isEmpty());
     QCOMPARE(reloaded, 1);
+    QCOMPARE(ftlValue(m_tdb.db(), "SELECT PROJ_NR || '/' || TEILLEIST || '/' || NR || '/' || BEZEICH FROM Zeiten "
+                                  "WHERE BEZEICH IS NOT NULL"),
+             QStringLiteral("P1/LP3/001/Baubesprechung"));
+    QCOMPARE(ftlValue(m_tdb.db(), "SELECT ANZAHL FROM Zeiten WHERE BEZEICH IS NOT NULL").toDouble(), 1.5);
 
-    QMimeData other;
-    other.setText(QStringLiteral("x"));
-    QDropEvent refused(at, Qt::CopyAction, &other, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(grid->viewport(), &refused);
-    QCOMPARE(booked.size(), 1);
+    // Without an available mail program nothing is taken.
+    m_page->SetAppointmentSource(nullptr);
+    QDragEnterEvent unavailable(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid->viewport(), &unavailable);
+    QVERIFY(!unavailable.isAccepted());
 }
 
 void TstFrameTeillst::renameThroughPage()
@@ -257,6 +305,38 @@ void TstFrameTeillst::renameThroughPage()
     m.SetFieldValue(QStringLiteral("StdSatz"), 50.0);
     QCOMPARE(m.FieldValue(QStringLiteral("SollStd")).toDouble(), 20.0);
     QVERIFY(m_page->Grid->Post());
+}
+
+// Stored widths go back to their field even when the columns were moved; Init keeps the row
+// height it scaled once.
+void TstFrameTeillst::columnWidthsByField()
+{
+    QHeaderView* h = m_page->Grid->DBGrid->horizontalHeader();
+    const int bez = m_page->Grid->FieldByName(QStringLiteral("BEZEICH"));
+    const int krz = m_page->Grid->FieldByName(QStringLiteral("KUERZEL"));
+    h->resizeSection(bez, 222);
+    h->resizeSection(krz, 55);
+    {
+        TExtIniFile ini(RegistryFileName(), QStringLiteral("Software\\Test\\Windows"), TExtIniTyp::teRegistry);
+        m_page->GroesseSpeichern2(QStringLiteral("FrmProjekt"), ini);
+        QCOMPARE(ini.ReadString(QStringLiteral("FrmProjekt"), QStringLiteral("FrameTeilleistungen_Col") + QString::number(bez),
+                                QString()),
+                 QStringLiteral("222 BEZEICH"));
+        // a stored layout whose columns stood elsewhere
+        ini.WriteString(QStringLiteral("FrmProjekt"), QStringLiteral("FrameTeilleistungen_Col") + QString::number(bez),
+                        QStringLiteral("77 KUERZEL"));
+        ini.WriteString(QStringLiteral("FrmProjekt"), QStringLiteral("FrameTeilleistungen_Col") + QString::number(krz),
+                        QStringLiteral("199 BEZEICH"));
+        h->resizeSection(bez, 50);
+        h->resizeSection(krz, 50);
+        m_page->GroesseLesen2(QStringLiteral("FrmProjekt"), ini);
+    }
+    QCOMPARE(h->sectionSize(krz), 77);
+    QCOMPARE(h->sectionSize(bez), 199);
+
+    const int rowHeight = m_page->Grid->DBGrid->verticalHeader()->defaultSectionSize();
+    m_page->Init();
+    QCOMPARE(m_page->Grid->DBGrid->verticalHeader()->defaultSectionSize(), rowHeight);
 }
 
 void TstFrameTeillst::screenshot()

@@ -180,6 +180,13 @@ void TCustomDBPopUpForm::SetIndexToPopupKey(const QString& aIndex, const QString
 
 void TCustomDBPopUpForm::FillParams(TDBPopupQueryParams&) const {}
 
+void TCustomDBPopUpForm::SetOwnFilter(const QString& filter, const TDBPopupBinds& binds)
+{
+    m_filter = filter;
+    m_filterBinds = binds;
+    m_filterIsOwn = true;
+}
+
 void TCustomDBPopUpForm::OpenData()
 {
     TDBPopupQueryParams p;

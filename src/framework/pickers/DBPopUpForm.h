@@ -35,6 +35,8 @@ public:
     // Builds the query and reads the rows; a table this database lacks gives no rows, other
     // errors show the SQL error box and keep the picker open.
     void OpenData();
+    // A condition of the caller's own with bound values: it runs as the picker's own text.
+    void SetOwnFilter(const QString& filter, const TDBPopupBinds& binds);
     // The query as it ran last.
     TDBPopupQuery LastQuery() const { return m_lastQuery; }
 

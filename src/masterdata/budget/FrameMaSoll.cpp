@@ -1,12 +1,15 @@
 #include "FrameMaSoll.h"
 
 #include "DBNaviGrid.h"
+#include "DBPopUpForm.h"
 #include "FrameSollStd.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
+#include "PopFormButton.h"
 #include "ShellMsg.h"
 #include "TeilleistungenWork.h"
+#include "VroTypes.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -116,6 +119,10 @@ TFrameMaSollStd::TFrameMaSollStd(QWidget* parent) : QWidget(parent)
     Grid->AddStringField(QStringLiteral("PROJ_NR"), 30, false, QStringLiteral("Projekt"), 10);
     Grid->AddStringField(QStringLiteral("NR"), 10, false, QStringLiteral("NR"), 10);
 
+    for (const char* f : {"Kuerzel", "PERSGRP", "TEILLEIST"})
+        Grid->PopUpCols().Add(QString::fromLatin1(f), false, false);
+    Grid->PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) { return createPicker(owner); };
+
     TMemTable& mem = Grid->MemTable();
     mem.BeforeEdit = [this] {
         Grid->QueryBeforeEdit();
@@ -224,6 +231,45 @@ void TFrameMaSollStd::beforePost()
     m_postedId = row.ID;
     m.SetFieldValue(QStringLiteral("PROJ_NR"), m_prjNr);
     m.SetFieldValue(QStringLiteral("NR"), row.NR);
+}
+
+TPopUpForm* TFrameMaSollStd::createPicker(QWidget* owner)
+{
+    TMemTable& m = Grid->MemTable();
+    const int field = Grid->DBGrid->currentIndex().column();
+    if (field < 0 || field >= m.FieldCount() || TlRechtFlags(m_recht).NurLesen)
+        return nullptr;
+    const QString name = m.Field(field).FieldName;
+    TCustomDBPopUpForm* p = nullptr;
+    if (name == QLatin1String("Kuerzel")) {
+        p = new TPopUpFormWahlMA(owner, QString(), false);
+    } else if (name == QLatin1String("PERSGRP")) {
+        p = new TPopUpFormWahlPersGrp(owner, QString());
+    } else if (name == QLatin1String("TEILLEIST")) {
+        // all of the project's partial services, offered in pickers or not
+        p = new TPopUpFormWahlTeillst(owner, QString(), QString());
+        p->SetOwnFilter(QStringLiteral("(PROJ_NR = :popupprjnr)"), {{QStringLiteral(":popupprjnr"), m_prjNr}});
+    } else {
+        return nullptr;
+    }
+    p->SetIndexToPopupKey(m.RecNo() >= 0 ? m.FieldValue(name).toString() : QString(), Grid->PopUpKey);
+    p->PopUpClosed = [this, name](TPopUpForm*, int mr, const QString& result) {
+        if (mr != mrOk || result.isEmpty())
+            return;
+        TMemTable& t = Grid->MemTable();
+        if (t.RecNo() < 0)
+            Grid->Append();
+        else if (!t.Editing())
+            t.Edit();
+        if (name == QLatin1String("TEILLEIST")) {
+            t.SetFieldValue(name, result);
+            return;
+        }
+        const bool group = name == QLatin1String("PERSGRP");
+        t.SetFieldValue(QStringLiteral("Kuerzel"), group ? QString() : result);
+        t.SetFieldValue(QStringLiteral("PERSGRP"), group ? result : QString());
+    };
+    return p;
 }
 
 void TFrameMaSollStd::titleClick(int field)

@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class TDBNaviGrid;
+class TPopUpForm;
 
 // The remaining-hours estimator: three methods over the project's figures; Value() is the
 // chosen method's result (two decimals, or empty).
@@ -72,6 +73,8 @@ public:
 private:
     void beforePost();
     void titleClick(int field);
+    // The picker of the current column: employees, person groups or the project's partial services.
+    TPopUpForm* createPicker(QWidget* owner);
 
     std::unique_ptr<TMaSollWork> m_work;
     QString m_prjNr;

@@ -1,8 +1,13 @@
 #include "FrameSollStd.h"
 
 #include "ConnectionFactory.h"
+#include "DBPopUpForm.h"
+#include "ExtIniFile.h"
+#include "FormPosition.h"
+#include "GlobalLookups.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
+#include "PopFormButton.h"
 #include "ShellMsg.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
@@ -10,6 +15,7 @@
 #include "VarodanError.h"
 #include "VstGridModel.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -73,6 +79,31 @@ TFrameMultiRecCustom::TFrameMultiRecCustom(QWidget* parent) : TFrameGridCustom(p
     vst->setItemDelegate(new TSollStdPrzDelegate(this, vst->itemDelegate()));
     vst->viewport()->installEventFilter(this);
     vst->viewport()->setAcceptDrops(true);
+    PopFormButton->setAccessibleName(QStringLiteral("Mitarbeiter oder Personalgruppe wählen"));
+    PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) -> TPopUpForm* {
+        const TVstGridDataCustom* row = PopUpNode();
+        auto* item = dynamic_cast<TMultiRecItemCustom*>(DataOf(row));
+        if (!item || row->Typ != stNode)
+            return nullptr;
+        TPopUpForm* p = CreatePicker(owner, item);
+        if (!p)
+            return nullptr;
+        p->SetIndex(item->Kuerzel);
+        TMultiRecHeader* header = item->ParentHeader();
+        p->PopUpClosed = [this, item, header](TPopUpForm*, int mr, const QString& result) {
+            if (mr == mrOk && !result.isEmpty())
+                ApplyPicker(item, result);
+            // the refill keeps an empty row for adding after the named ones
+            FillGrid();
+            ExpandHeader(header);
+        };
+        return p;
+    };
+}
+
+TPopUpForm* TFrameMultiRecCustom::CreatePicker(QWidget*, TMultiRecItemCustom*)
+{
+    return nullptr;
 }
 
 std::unique_ptr<TVstGridDataCustom> TFrameMultiRecCustom::CreateItem()
@@ -279,6 +310,8 @@ bool TFrameMultiRecCustom::eventFilter(QObject* watched, QEvent* event)
 
 void TFrameSollStunden::Init(const QString& prjNr, bool gesamt)
 {
+    m_prjNr = prjNr;
+    m_gesamt = gesamt;
     m_sollStd = std::make_unique<TSollStdList>(prjNr, gesamt);
     m_sollStd->LoadSollStunden();
     m_list = m_sollStd.get();
@@ -290,6 +323,54 @@ void TFrameSollStunden::Init(const QString& prjNr, bool gesamt)
 double TFrameSollStunden::GetStdSatz(const QString& key, int typ)
 {
     return m_sollStd ? m_sollStd->GetStdSatz(key, typ) : 0.0;
+}
+
+TPopUpForm* TFrameSollStunden::CreatePicker(QWidget* owner, TMultiRecItemCustom* item)
+{
+    if (item->ItemTyp == 1)
+        return new TPopUpFormWahlPersGrp(owner, QString());
+    return new TPopUpFormWahlMA(owner, QString(), false);
+}
+
+std::unique_ptr<QMimeData> TFrameSollStunden::PlanMimeOf(const TVstGridDataCustom* row) const
+{
+    auto data = std::make_unique<QMimeData>();
+    const auto* item = dynamic_cast<const TMultiRecItemCustom*>(DataOf(row));
+    if (m_gesamt || !item || row->Typ != stNode || item->Kuerzel.isEmpty() || !item->ParentHeader())
+        return data;
+    const QString name = item->ItemTyp == 1 ? QString() : GetBezeichByKuerzel(item->Kuerzel);
+    const QStringList lines = {item->Kuerzel, name, m_prjNr, item->ParentHeader()->Teillst, QString::number(item->Std, 'f', 2)};
+    data->setData(QString::fromLatin1(kSollStdPlanMime), lines.join(QLatin1Char('\n')).toUtf8());
+    return data;
+}
+
+bool TFrameSollStunden::eventFilter(QObject* watched, QEvent* event)
+{
+    // Items of a partial service are dragged towards resource planning (the whole project's are not).
+    if (watched == vst->viewport() && !m_gesamt) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            m_pressPos = me->button() == Qt::LeftButton ? me->position().toPoint() : QPoint(-1, -1);
+        } else if (event->type() == QEvent::MouseMove) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if ((me->buttons() & Qt::LeftButton) && m_pressPos.x() >= 0
+                && (me->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+                std::unique_ptr<QMimeData> data = PlanMimeOf(Model()->ItemFromIndex(vst->indexAt(m_pressPos)));
+                m_pressPos = QPoint(-1, -1);
+                if (data->formats().isEmpty())
+                    return false;
+                QPointer<QDrag> drag = new QDrag(vst);
+                drag->setMimeData(data.release());
+                drag->exec(Qt::CopyAction);
+                if (drag)
+                    drag->deleteLater();  // not left behind with the tree
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_pressPos = QPoint(-1, -1);
+        }
+    }
+    return TFrameMultiRecCustom::eventFilter(watched, event);
 }
 
 void TFrameSollStunden::SaveSollStunden()
@@ -430,6 +511,8 @@ TDialogSollStdAuftragSum::TDialogSollStdAuftragSum(const QString& prjNr, std::fu
         static_cast<TFrameSollStunden*>(PageTrees->currentWidget())->DeleteMa();
     });
     connect(BtnEinsatzplanung, &QPushButton::clicked, this, [] { SendShellMsg(ShellMsg::OpenWindowById, 20, 0); });
+    BtnEinsatzplanung->setAcceptDrops(true);
+    BtnEinsatzplanung->installEventFilter(this);
     connect(BtnOK, &QPushButton::clicked, this, &TDialogSollStdAuftragSum::ok);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(PageTrees, &QTabWidget::currentChanged, this, [this] { updateAddHint(); });
@@ -508,8 +591,53 @@ void TDialogSollStdAuftragSum::ok()
     accept();
 }
 
+void TDialogSollStdAuftragSum::showEvent(QShowEvent* event)
+{
+    if (!m_positioned) {
+        m_positioned = true;
+        try {
+            LoadFormPosition(
+                TExtIniTyp::teRegistry, QString(), this,
+                [this](TExtIniFile& ini) {
+                    PageMa->setCurrentIndex(qBound(0, ini.ReadInteger(objectName(), QStringLiteral("ActivePage"), 0), 1));
+                },
+                false, fsNormal, true, true);
+        } catch (const std::exception& e) {
+            qWarning("Budget-hours dialog position not read: %s", e.what());
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void TDialogSollStdAuftragSum::done(int r)
+{
+    try {
+        SaveFormPosition(
+            TExtIniTyp::teRegistry, QString(), this,
+            [this](TExtIniFile& ini) { ini.WriteInteger(objectName(), QStringLiteral("ActivePage"), PageMa->currentIndex()); },
+            true, true);
+    } catch (const std::exception& e) {
+        qWarning("Budget-hours dialog position not stored: %s", e.what());
+    }
+    QDialog::done(r);
+}
+
 bool TDialogSollStdAuftragSum::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (watched == BtnEinsatzplanung && (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)) {
+        auto* de = static_cast<QDropEvent*>(event);
+        const bool plan = de->mimeData()->hasFormat(QString::fromLatin1(kSollStdPlanMime));
+        if (!plan) {
+            de->ignore();
+            return true;
+        }
+        de->acceptProposedAction();
+        // dropped there, the planning window opens as a click would open it
+        if (type == QEvent::Drop)
+            SendShellMsg(ShellMsg::OpenWindowById, 20, 0);
+        return true;
+    }
     const bool fromMa = watched == GridMa->viewport();
     if ((fromMa || watched == GridGrp->viewport()) && event->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
@@ -517,9 +645,11 @@ bool TDialogSollStdAuftragSum::eventFilter(QObject* watched, QEvent* event)
         const int row = grid->rowAt(me->position().toPoint().y());
         if (me->button() == Qt::LeftButton && row >= 0) {
             grid->selectRow(row);
-            auto* drag = new QDrag(grid);
+            QPointer<QDrag> drag = new QDrag(grid);
             drag->setMimeData(MimeOf(grid, row, !fromMa).release());
             drag->exec(Qt::CopyAction);
+            if (drag)
+                drag->deleteLater();  // not left behind with the list
             return true;
         }
     }

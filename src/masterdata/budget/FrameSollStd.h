@@ -13,9 +13,13 @@ class QMimeData;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class TPopUpForm;
 
 // MIME type of an employee or person group dragged from the dialog's lists.
 inline const char* const kSollStdMaMime = "application/x-varodan-sollstd-ma";
+// MIME type of a partial service's item dragged towards resource planning: key, employee name,
+// project, partial service and hours, one a line.
+inline const char* const kSollStdPlanMime = "application/x-varodan-sollstd-plan";
 
 // A tree row standing for one header, item or sum row of a distribution list.
 class TMultiRecRow final : public TVstGridDataCustom {
@@ -41,6 +45,8 @@ public:
     virtual void CalcItem(TMultiRecItemCustom* item) { item->SetSollStd(); }
     virtual void Verteilen(TMultiRecHeader* header) { header->PrzVerteilen(); }
     virtual void Init(const QString& prjNr, bool gesamt);
+    // The picker of column 1 for the item (employee or person group); the base offers none.
+    virtual TPopUpForm* CreatePicker(QWidget* owner, TMultiRecItemCustom* item);
 
     void AddMa(TMultiRecHeader* header, const QString& key, int typ);
     bool DeleteMa();
@@ -72,13 +78,22 @@ public:
 
     void Init(const QString& prjNr, bool gesamt) override;
     double GetStdSatz(const QString& key, int typ) override;
+    TPopUpForm* CreatePicker(QWidget* owner, TMultiRecItemCustom* item) override;
+    // The drag data of a named item of a partial service; empty data for any other row.
+    std::unique_ptr<QMimeData> PlanMimeOf(const TVstGridDataCustom* row) const;
     bool VerteilungErlaubt() const { return m_sollStd && m_sollStd->VerteilungErlaubt(); }
     void SaveSollStunden();
     void GesamtstundenVerteilen(const TFrameSollStunden& gesamt);
     TSollStdList* SollStdList() const { return m_sollStd.get(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::unique_ptr<TSollStdList> m_sollStd;
+    QString m_prjNr;
+    bool m_gesamt = false;
+    QPoint m_pressPos{-1, -1};  // where a left press began; (-1, -1) without one
 };
 
 // Derives budget hours from order sums: employees and person groups get a percentage of the
@@ -110,6 +125,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void done(int r) override;
 
 private:
     TDialogSollStdAuftragSum(const QString& prjNr, std::function<void()> onAfterOK, QWidget* parent);
@@ -119,5 +136,6 @@ private:
 
     QString m_prjNr;
     std::function<void()> m_onAfterOK;
+    bool m_positioned = false;
     static QPointer<TDialogSollStdAuftragSum> s_instance;
 };

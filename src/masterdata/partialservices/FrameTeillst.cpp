@@ -1,9 +1,15 @@
 #include "FrameTeillst.h"
 
+#include "ConnectionGlobals.h"
 #include "DBNaviGrid.h"
+#include "DataWindowRules.h"
+#include "DlgDropTermine.h"
+#include "DropTermineWork.h"
+#include "ExtIniFile.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
+#include "RechteWork.h"
 #include "ShellMsg.h"
 #include "VarodanError.h"
 
@@ -186,6 +192,39 @@ TFrameTeilleistungen::TFrameTeilleistungen(QWidget* parent) : QWidget(parent)
 
     Grid->DBGrid->viewport()->installEventFilter(this);
     Grid->DBGrid->viewport()->setAcceptDrops(true);
+    m_dropList = std::make_unique<TDropTerminListZeiten>();
+    m_designRowHeight = Grid->DBGrid->verticalHeader()->defaultSectionSize();
+}
+
+void TFrameTeilleistungen::SetAppointmentSource(std::shared_ptr<TAppointmentSource> source)
+{
+    m_dropList = std::make_unique<TDropTerminListZeiten>(std::move(source));
+}
+
+void TFrameTeilleistungen::GroesseSpeichern2(const QString& windowName, TExtIniFile& ini) const
+{
+    const QHeaderView* h = Grid->DBGrid->horizontalHeader();
+    const TMemTable& m = Grid->MemTable();
+    for (int i = 0; i < h->count() && i < m.FieldCount(); ++i) {
+        if (h->isSectionHidden(i))
+            continue;  // a hidden column keeps the width stored before
+        ini.WriteString(windowName, objectName() + QStringLiteral("_Col") + QString::number(i),
+                        QString::number(h->sectionSize(i)) + QLatin1Char(' ') + m.Field(i).FieldName);
+    }
+}
+
+void TFrameTeilleistungen::GroesseLesen2(const QString& windowName, TExtIniFile& ini)
+{
+    QHeaderView* h = Grid->DBGrid->horizontalHeader();
+    for (int i = 0; i < h->count(); ++i) {
+        TStoredColumn stored;
+        if (!ParseStoredColumn(ini.ReadString(windowName, objectName() + QStringLiteral("_Col") + QString::number(i), QString()),
+                               stored))
+            continue;
+        const int field = Grid->FieldByName(stored.FieldName);
+        if (field >= 0 && stored.Width > 0)
+            h->resizeSection(field, stored.Width);
+    }
 }
 
 TFrameTeilleistungen::~TFrameTeilleistungen() = default;
@@ -216,6 +255,11 @@ void TFrameTeilleistungen::SetRecht(int level)
 
 void TFrameTeilleistungen::Init()
 {
+    // Rows grow with the screen's resolution; larger tool bar images on very fine screens.
+    const int dpi = logicalDpiY();
+    Grid->DBGrid->verticalHeader()->setDefaultSectionSize(qRound(double(m_designRowHeight) * dpi / 96.0));
+    if (dpi > 144)
+        Grid->AdvToolBar2->setIconSize(QSize(24, 24));
     const TTlRecht r = TlRechtFlags(m_recht);
     Grid->DBGrid->setColumnHidden(Grid->FieldByName(QStringLiteral("AUFTR_SUM")), !r.AuftrSumSichtbar);
     BtnAuftrSum->setVisible(r.AuftrSumSichtbar);
@@ -427,7 +471,7 @@ bool TFrameTeilleistungen::handleDrop(QEvent* event)
         return true;
     }
     auto* de = static_cast<QDropEvent*>(event);
-    if (!DropAccepts || !DropAccepts(de->mimeData())) {
+    if (!m_dropList->DragOver(de->mimeData()->formats())) {
         de->ignore();
         return true;
     }
@@ -445,10 +489,36 @@ bool TFrameTeilleistungen::handleDrop(QEvent* event)
         return true;
     Grid->DBGrid->SetHighlightColor(pal.color(QPalette::Window));
     Grid->DBGrid->SetHighlightFontColor(Qt::black);
-    if (Grid->MemTable().RecNo() < 0 || !DropBook)
-        return true;
-    const QString kuerzel = Grid->MemTable().FieldValue(QStringLiteral("KUERZEL")).toString();
-    if (DropBook(de->mimeData(), m_work->PrjNr(), kuerzel) && OnDropBooked)
+    if (Grid->MemTable().RecNo() >= 0 && bookDrop(de->mimeData()) && OnDropBooked)
         OnDropBooked();
     return true;
+}
+
+bool TFrameTeilleistungen::bookDrop(const QMimeData* data)
+{
+    const QString kuerzel = Grid->MemTable().FieldValue(QStringLiteral("KUERZEL")).toString();
+    // The mail program's description of the dragged items; its group descriptor where it
+    // offers no object descriptor.
+    QByteArray descriptor;
+    for (const QString& f : data->formats())
+        if (f.contains(QLatin1String("Object Descriptor"), Qt::CaseInsensitive))
+            descriptor = data->data(f);
+    if (descriptor.isEmpty())
+        for (const QString& f : data->formats())
+            if (f.contains(QLatin1String("FileGroupDescriptor"), Qt::CaseInsensitive))
+                descriptor = data->data(f);
+    try {
+        if (!m_dropList->CheckDrop(descriptor))
+            return false;
+        const QString user = CurrentUserName();
+        QString calFilter, prjFilter, write;
+        TRechteWork rechte;
+        rechte.GetRechte(user, QStringLiteral("FrmKlnd"), calFilter, write, -1);
+        rechte.GetRechte(user, QStringLiteral("FrmProj"), prjFilter, write, -1);
+        return CheckSaveDroppedTermine(*m_dropList, window(), user, m_work->PrjNr(), m_work->PrjBesch(), kuerzel,
+                                       calFilter, prjFilter);
+    } catch (const std::exception& e) {
+        ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
 }

@@ -12,7 +12,10 @@ class QListWidget;
 class QMimeData;
 class QPushButton;
 class QTableWidget;
+class TAppointmentSource;
 class TDBNaviGrid;
+class TDropTerminListZeiten;
+class TExtIniFile;
 
 // The group picker: standard groups with check boxes on the left, the standard partial services
 // of the ticked groups on the right. Its value is the ticked keys, quoted and comma separated.
@@ -61,16 +64,18 @@ public:
     // Shows the project's rows; a fee-scale project cannot roll up its order sum.
     void GetTeillstg(const QString& prjNr, const QVariant& auftrArt = {}, const QVariant& hoaiPara = {});
     void refresh();
+    // Column widths in the host window's section, found again by field name when read.
+    void GroesseSpeichern2(const QString& windowName, TExtIniFile& ini) const;
+    void GroesseLesen2(const QString& windowName, TExtIniFile& ini);
     TTeilleistungenWork& Work() { return *m_work; }
 
     // Told the current row's key after each scroll (not while the project changes).
     std::function<void(const QString& kuerzel)> OnTlLink;
     // After the roll-up wrote the project (the host reloads it).
     std::function<void()> OnProjektGeaendert;
-    // Dropped appointments: whether the data is accepted, and the booking on the row's partial
-    // service (true when something was booked).
-    std::function<bool(const QMimeData* data)> DropAccepts;
-    std::function<bool(const QMimeData* data, const QString& prjNr, const QString& kuerzel)> DropBook;
+    // Where dropped appointments are read from (the drop list starts with none available).
+    void SetAppointmentSource(std::shared_ptr<TAppointmentSource> source);
+    TDropTerminListZeiten& DropList() const { return *m_dropList; }
     // After a drop booked something (the calendar reloads when open).
     std::function<void()> OnDropBooked;
     // The group picker before it is shown (tests answer it).
@@ -91,8 +96,11 @@ private:
     void updateNavButtons();
     void takeSnapshot();
     bool handleDrop(QEvent* event);
+    bool bookDrop(const QMimeData* data);
 
     std::unique_ptr<TTeilleistungenWork> m_work;
+    std::unique_ptr<TDropTerminListZeiten> m_dropList;
+    int m_designRowHeight = 0;
     int m_recht = 0;
     QString m_tlAlt;
     qint64 m_postedId = -1;

@@ -248,6 +248,13 @@ bool TTeilleistungenWork::RollUpInsProjekt()
     return true;
 }
 
+QString TTeilleistungenWork::PrjBesch() const
+{
+    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT PROJ_BESCH FROM Projekte WHERE PROJ_NR = :prj"),
+                            {{QStringLiteral(":prj"), m_prjNr}});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
 QList<QPair<QString, QString>> LoadStdTlGruppen()
 {
     QList<QPair<QString, QString>> rows;

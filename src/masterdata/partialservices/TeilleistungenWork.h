@@ -78,6 +78,7 @@ public:
     std::function<bool(const QString& prjNr, const QString& kuerzel)> Remove;
 
     QString PrjNr() const { return m_prjNr; }
+    QString PrjBesch() const;  // the project's description
     // The project's rows by key.
     QList<TTeilleistung> Load() const;
 
