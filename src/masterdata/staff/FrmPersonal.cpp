@@ -71,6 +71,20 @@ QString persMsg(int nr, const char* fallback, const QString& a1 = {}, const QStr
     return t.replace(QLatin1String("/n"), QLatin1String("\n"));
 }
 
+// Stepping through the records refills every edit; a spin box or edit already showing the value
+// is left alone (setting it formats, validates and repaints all the same).
+void persShow(QDoubleSpinBox* spin, double value)
+{
+    if (spin->value() != value)
+        spin->setValue(value);
+}
+
+void persShow(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
 QString persErrorText(const std::exception& e)
 {
     if (const auto* v = dynamic_cast<const VarodanError*>(&e))
@@ -398,8 +412,8 @@ QWidget* TPersonalFenster::buildGehalt()
     FrameVHStdSatz->SetList(m_stdSatz.get());
     FrameVHStdSatz->OnHistoryitemToControls = [this](TValueHistoryItem* item) {
         const auto* rate = static_cast<TStdSatzHistoryItem*>(item);
-        EditStdSatz->setValue(rate ? rate->StdSatz : 0.0);
-        EditJahresurlaub->setValue(rate ? rate->Urlaub : 0.0);
+        persShow(EditStdSatz, rate ? rate->StdSatz : 0.0);
+        persShow(EditJahresurlaub, rate ? rate->Urlaub : 0.0);
     };
     FrameVHStdSatz->OnControlsToHistoryitem = [this](TValueHistoryItem* item) {
         if (auto* rate = static_cast<TStdSatzHistoryItem*>(item)) {
@@ -546,13 +560,13 @@ void TPersonalFenster::DoAfterScroll()
 void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
 {
     m_filling = true;
-    EditNr->setText(rec.Nr);
-    EditName->setText(rec.Name);
-    EditKuerzel->setText(rec.Kuerzel);
-    EditRegion->setText(rec.Region);
-    EditEintrDat->setText(rec.EintrDat.isValid() ? DateToStrLocal(rec.EintrDat) : QString());
-    EditAustrDat->setText(rec.AustrDat.isValid() ? DateToStrLocal(rec.AustrDat) : QString());
-    EditWindowsUser->setText(MemTable().FieldValue(QStringLiteral("WindowsUser")).toString());
+    persShow(EditNr, rec.Nr);
+    persShow(EditName, rec.Name);
+    persShow(EditKuerzel, rec.Kuerzel);
+    persShow(EditRegion, rec.Region);
+    persShow(EditEintrDat, rec.EintrDat.isValid() ? DateToStrLocal(rec.EintrDat) : QString());
+    persShow(EditAustrDat, rec.AustrDat.isValid() ? DateToStrLocal(rec.AustrDat) : QString());
+    persShow(EditWindowsUser, MemTable().FieldValue(QStringLiteral("WindowsUser")).toString());
     m_filling = false;
 }
 
@@ -588,7 +602,7 @@ void TPersonalFenster::wochenStdToControls(TValueHistoryItem* item)
     const bool was = m_filling;
     m_filling = true;
     for (int d = 0; d < 7; ++d)
-        EditStd[size_t(d)]->setValue(w ? w->StdOfWeekDay(d + 1) : 0.0);
+        persShow(EditStd[size_t(d)], w ? w->StdOfWeekDay(d + 1) : 0.0);
     m_filling = was;
 }
 
@@ -717,8 +731,8 @@ void TPersonalFenster::showYear(int year, const TPersonalRecord& rec)
     m_jahr = jahr;
     m_doOnChange = false;
     for (int m = 0; m < 12; ++m)
-        EditMonat[size_t(m)]->setValue(jahr.Monate[size_t(m)]);
-    EditUrlaubStd->setValue(jahr.UrlaubStd);
+        persShow(EditMonat[size_t(m)], jahr.Monate[size_t(m)]);
+    persShow(EditUrlaubStd, jahr.UrlaubStd);
     m_doOnChange = true;
     m_monthsChanged = false;
     updateSumme();
