@@ -16,6 +16,7 @@
 #include "GlobalLookups.h"
 #include "HistoryDb.h"
 #include "KalenderPopUpForms.h"
+#include "ListPopUpForms.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
@@ -27,6 +28,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
+#include "UeberstAusglPopUpForm.h"
 #include "DBOptions.h"
 #include "VarodanError.h"
 #include "WaitDialog.h"
@@ -113,6 +115,8 @@ bool persOnlySeparators(const QString& text)
 }
 
 const std::array<const char*, 7> kPersDays{"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
+const std::array<const char*, 5> kPersTypes{"Angestellter", "Inhaber", "Freier Mitarbeiter", "Aushilfe",
+                                            "Auszubildender"};
 const std::array<const char*, 12> kPersMonths{"Jan", "Feb", "Mär", "Apr", "Mai", "Jun",
                                               "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
 
@@ -179,6 +183,9 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     const auto stateChanged = [this] { updateButtons(); };
     chain(t.AfterEdit, stateChanged);
 
+    for (const char* f : {"Region", "EintrDat", "AustrDat"})
+        PopUpCols->Add(QString::fromLatin1(f), false, true);
+    PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) { return createGridPicker(owner); };
     PopupGrid->addSeparator();
     ActDuplizieren = PopupGrid->addAction(QStringLiteral("Mitarbeiter duplizieren"), this, [this] { Duplizieren(); });
     ActDuplizieren->setObjectName(QStringLiteral("ActDuplizieren"));
@@ -280,6 +287,46 @@ QWidget* TPersonalFenster::buildAllgemein()
     auto* wuLabel = new QLabel(QStringLiteral("Windows-Benutzer"), page);
     wuLabel->setBuddy(EditWindowsUser);
     form->addRow(wuLabel, row);
+
+    // Not in this edition: the type (chosen from a list), the person group for times and budget
+    // (no picker of its own, typing does not change it) and the password reset.
+    const auto pickerRow = [&](const QString& caption, const QString& name, QLineEdit** e, TPopFormButton** b) {
+        *e = new QLineEdit(page);
+        (*e)->setAccessibleName(name);
+        (*e)->setReadOnly(true);
+        *b = StaffPickerButton(page, name + QStringLiteral(" wählen"));
+        auto* r = new QHBoxLayout;
+        r->addWidget(*e);
+        r->addWidget(*b);
+        auto* label = new QLabel(caption, page);
+        label->setBuddy(*e);
+        form->addRow(label, r);
+        form->setRowVisible(form->rowCount() - 1, false);
+        return r;
+    };
+    pickerRow(QStringLiteral("Typ"), QStringLiteral("Typ"), &EditTyp, &BtnTyp);
+    BtnTyp->OnCreatePopUpForm = [this](QWidget* owner) { return createTypPicker(owner); };
+    QHBoxLayout* grpRow = pickerRow(QStringLiteral("Personalgruppe für Zeiten und Budget"),
+                                    QStringLiteral("Personalgruppe für Zeiten und Budget"), &EditPersGrpZeit, &BtnPersGrpZeit);
+    BtnPersGrpZeit->OnCreatePopUpForm = [](QWidget*) -> TPopUpForm* { return nullptr; };
+    BtnPersGrpZeitHilfe = new QPushButton(QStringLiteral("?"), page);
+    BtnPersGrpZeitHilfe->setAccessibleName(QStringLiteral("Hilfe Personalgruppe"));
+    BtnPersGrpZeitHilfe->setFixedWidth(24);
+    connect(BtnPersGrpZeitHilfe, &QPushButton::clicked, this, [] {
+        ShowInfoMsg(persText(8430, "Mitarbeiter einer Personalgruppe werden gemeinsam ausgewertet.") + QLatin1Char(' ')
+                    + persText(8431, "Die Gruppe für Zeiten und Budget wird in Berichten und Filtern verwendet."));
+    });
+    grpRow->addWidget(BtnPersGrpZeitHilfe);
+
+    GroupPasswort = new QGroupBox(QStringLiteral("Passwort"), page);
+    auto* pl = new QHBoxLayout(GroupPasswort);
+    BtnPasswortReset = new QPushButton(QStringLiteral("Passwort zurücksetzen"), GroupPasswort);
+    BtnPasswortReset->setAccessibleName(QStringLiteral("Passwort zurücksetzen"));
+    connect(BtnPasswortReset, &QPushButton::clicked, this, [this] { guarded([this] { PasswortZuruecksetzen(); }); });
+    pl->addWidget(BtnPasswortReset);
+    pl->addStretch();
+    form->addRow(GroupPasswort);
+    form->setRowVisible(GroupPasswort, false);
     return page;
 }
 
@@ -401,9 +448,26 @@ QWidget* TPersonalFenster::buildGehalt()
     auto* group = new QGroupBox(QStringLiteral("Stundensatz - Historie"), page);
     auto* form = new QFormLayout;
     EditStdSatz = persHours(group, QStringLiteral("Std.-Satz"));
+    EditGehalt = persHours(group, QStringLiteral("Jahresgehalt"), 99999999.99);
+    EditSozLast = persHours(group, QStringLiteral("Soziallasten"), 99999999.99);
     EditJahresurlaub = persHours(group, QStringLiteral("Jahresurlaub"));
+    EditUeberstIncl = new QLineEdit(group);
+    EditUeberstIncl->setAccessibleName(QStringLiteral("Überstunden inclusive"));
+    EditUeberstIncl->setReadOnly(true);  // set by its picker
+    BtnUeberstIncl = StaffPickerButton(group, QStringLiteral("Überstunden inclusive wählen"));
+    BtnUeberstIncl->OnCreatePopUpForm = [this](QWidget* owner) { return createUeberstPicker(owner); };
+    auto* ueberstRow = new QHBoxLayout;
+    ueberstRow->addWidget(EditUeberstIncl);
+    ueberstRow->addWidget(BtnUeberstIncl);
     form->addRow(QStringLiteral("Std.-Satz:"), EditStdSatz);
+    form->addRow(QStringLiteral("Jahresgehalt:"), EditGehalt);
+    form->addRow(QStringLiteral("Soziallasten:"), EditSozLast);
+    form->addRow(QStringLiteral("Überstunden inclusive:"), ueberstRow);
     form->addRow(QStringLiteral("Jahresurlaub:"), EditJahresurlaub);
+    // salary and social charges belong to other editions; the overtime choice to OptZandrik
+    form->setRowVisible(EditGehalt, false);
+    form->setRowVisible(EditSozLast, false);
+    form->setRowVisible(ueberstRow, GlobalVars().OptZandrik);
     auto* gl = new QHBoxLayout(group);
     gl->addLayout(form);
     FrameVHStdSatz = new TFrameValueHistory(group);
@@ -413,12 +477,19 @@ QWidget* TPersonalFenster::buildGehalt()
     FrameVHStdSatz->OnHistoryitemToControls = [this](TValueHistoryItem* item) {
         const auto* rate = static_cast<TStdSatzHistoryItem*>(item);
         persShow(EditStdSatz, rate ? rate->StdSatz : 0.0);
+        persShow(EditGehalt, rate ? rate->Gehalt : 0.0);
+        persShow(EditSozLast, rate ? rate->SozLast : 0.0);
         persShow(EditJahresurlaub, rate ? rate->Urlaub : 0.0);
+        persShow(EditUeberstIncl, rate ? rate->UeberstBezAsText() : QString());
     };
     FrameVHStdSatz->OnControlsToHistoryitem = [this](TValueHistoryItem* item) {
         if (auto* rate = static_cast<TStdSatzHistoryItem*>(item)) {
             rate->StdSatz = EditStdSatz->value();
+            rate->Gehalt = EditGehalt->value();
+            rate->SozLast = EditSozLast->value();
             rate->Urlaub = EditJahresurlaub->value();
+            if (!EditUeberstIncl->text().isEmpty())
+                rate->SetUeberstBezAsText(EditUeberstIncl->text());
         }
     };
     FrameVHStdSatz->OnEdit = FrameVHWochStd->OnEdit;
@@ -430,6 +501,11 @@ QWidget* TPersonalFenster::buildGehalt()
         if (!m_filling)
             FrameVHStdSatz->EditItemChange(QStringLiteral("Urlaub"));
     });
+    for (QDoubleSpinBox* e : {EditGehalt, EditSozLast})
+        connect(e, &QDoubleSpinBox::valueChanged, this, [this] {
+            if (!m_filling)
+                FrameVHStdSatz->EditItemChange(QString());
+        });
     gl->addWidget(FrameVHStdSatz, 1);
     layout->addWidget(group);
     return page;
@@ -444,8 +520,10 @@ void TPersonalFenster::setReadOnlyMode()
     for (QDoubleSpinBox* s : EditMonat)
         s->setReadOnly(true);
     EditUrlaubStd->setReadOnly(true);
-    EditStdSatz->setReadOnly(true);
-    EditJahresurlaub->setReadOnly(true);
+    for (QDoubleSpinBox* e : {EditStdSatz, EditGehalt, EditSozLast, EditJahresurlaub})
+        e->setReadOnly(true);
+    BtnUeberstIncl->hide();
+    BtnTyp->setEnabled(false);
     for (QLineEdit* e : {EditNr, EditName, EditKuerzel, EditRegion, EditEintrDat, EditAustrDat, EditWindowsUser})
         e->setReadOnly(true);
     for (TPopFormButton* b : {BtnRegion, BtnEintrDat, BtnAustrDat})
@@ -567,7 +645,17 @@ void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
     persShow(EditEintrDat, rec.EintrDat.isValid() ? DateToStrLocal(rec.EintrDat) : QString());
     persShow(EditAustrDat, rec.AustrDat.isValid() ? DateToStrLocal(rec.AustrDat) : QString());
     persShow(EditWindowsUser, MemTable().FieldValue(QStringLiteral("WindowsUser")).toString());
+    persShow(EditPersGrpZeit, MemTable().FieldValue(QStringLiteral("PersGrpZeit")).toString());
+    showTyp();
     m_filling = false;
+}
+
+// The type's text is language text 1500 + MaTyp; none for a type outside 0 to 4.
+void TPersonalFenster::showTyp()
+{
+    const QVariant typ = MemTable().FieldValue(QStringLiteral("MaTyp"));
+    const int t = typ.isNull() ? -1 : typ.toInt();
+    persShow(EditTyp, t >= 0 && t < int(kPersTypes.size()) ? persText(1500 + t, kPersTypes[size_t(t)]) : QString());
 }
 
 void TPersonalFenster::loadHistories(const TPersonalRecord& rec)
@@ -684,6 +772,71 @@ TPopUpForm* TPersonalFenster::createRegionPicker(QWidget* owner)
         guarded([&] { MemTable().SetFieldValue(QStringLiteral("Region"), result); });
     };
     return p;
+}
+
+TPopUpForm* TPersonalFenster::createTypPicker(QWidget* owner)
+{
+    auto* p = new TPopUpFormWahlListe(owner);
+    for (int t = 0; t < int(kPersTypes.size()); ++t)
+        p->Add(persText(1500 + t, kPersTypes[size_t(t)]));
+    p->SetIndex(EditTyp->text());
+    p->PopUpClosedIndex = [this](TPopUpForm*, int mr, int index) {
+        if (mr != mrOk || index < 0)
+            return;
+        DBGrid1->setFocus();
+        guarded([&] { MemTable().SetFieldValue(QStringLiteral("MaTyp"), index); });
+        showTyp();
+    };
+    return p;
+}
+
+// "Überstunden inclusive:": the choice goes into the edit and the current rate entry.
+TPopUpForm* TPersonalFenster::createUeberstPicker(QWidget* owner)
+{
+    auto* p = new TPopUpFormWahlUeberstAusgl(owner);
+    p->SetIndex(EditUeberstIncl->text());
+    p->PopUpClosed = [this](TPopUpForm*, int mr, const QString& result) {
+        if (mr != mrOk || result.isEmpty())
+            return;
+        EditUeberstIncl->setText(result);
+        if (auto* rate = static_cast<TStdSatzHistoryItem*>(FrameVHStdSatz->GetAktHistoryItem()))
+            rate->SetUeberstBezAsText(result);
+        FrameVHStdSatz->EditItemChange(QStringLiteral("UeberStdIncl"));
+    };
+    return p;
+}
+
+// The grid's picker button, by the current column.
+TPopUpForm* TPersonalFenster::createGridPicker(QWidget* owner)
+{
+    const QModelIndex cur = DBGrid1->currentIndex();
+    if (!cur.isValid())
+        return nullptr;
+    const QString field = MemTable().Field(cur.column()).FieldName;
+    if (field.compare(QLatin1String("Region"), Qt::CaseInsensitive) == 0)
+        return createRegionPicker(owner);
+    if (field.compare(QLatin1String("EintrDat"), Qt::CaseInsensitive) == 0)
+        return createDatePicker(owner, EditEintrDat);
+    if (field.compare(QLatin1String("AustrDat"), Qt::CaseInsensitive) == 0)
+        return createDatePicker(owner, EditAustrDat);
+    return nullptr;
+}
+
+// "Passwort zurücksetzen": after the question the record is edited with an empty password.
+void TPersonalFenster::PasswortZuruecksetzen()
+{
+    const TPersonalRecord rec = record();
+    if (rec.ID <= 0 || Recht == 1)
+        return;
+    if (ShowMessageDlg(persMsg(2290, "Soll das Passwort von %s zurückgesetzt werden?", rec.Kuerzel + QStringLiteral(", ") + rec.Name),
+                       mtConfirmation, mbYes | mbNo)
+        != mrYes)
+        return;
+    TMemTable& t = MemTable();
+    if (!t.Editing())
+        t.Edit();
+    t.SetFieldValue(QStringLiteral("Password"), QStringLiteral(""));
+    ShowInfoMsg(persMsg(2291, "Das Passwort wurde zurückgesetzt. Es wird beim Speichern wirksam."));
 }
 
 void TPersonalFenster::standardwerte()
@@ -914,6 +1067,7 @@ void TPersonalFenster::updateButtons()
 {
     const bool editing = MemTable().Editing();
     BtnSollGenerieren->setEnabled(!editing && Recht != 1);
+    BtnPasswortReset->setEnabled(!editing && Recht != 1);
 }
 
 void TPersonalFenster::Cancel()
