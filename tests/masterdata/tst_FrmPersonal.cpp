@@ -517,8 +517,9 @@ void TstFrmPersonal::hiddenFieldsOfOtherEditions()
     ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET MaTyp = 2, PersGrpZeit = 'Büro', Password = 'xyz' WHERE NR = '010'"));
     auto w = openWindow();
     QVERIFY(w);
-    for (QWidget* c : std::initializer_list<QWidget*>{w->EditTyp, w->EditPersGrpZeit, w->GroupPasswort, w->EditGehalt,
-                                                      w->EditSozLast, w->EditUeberstIncl})
+    for (QWidget* c : std::initializer_list<QWidget*>{w->EditTyp, w->BtnTyp, w->EditPersGrpZeit, w->BtnPersGrpZeit,
+                                                      w->BtnPersGrpZeitHilfe, w->GroupPasswort, w->EditGehalt,
+                                                      w->EditSozLast, w->EditUeberstIncl, w->BtnUeberstIncl})
         QVERIFY2(!c->isVisibleTo(w.get()), qPrintable(c->accessibleName()));
     QCOMPARE(w->EditTyp->text(), QStringLiteral("Freier Mitarbeiter"));
     QCOMPARE(w->EditPersGrpZeit->text(), QStringLiteral("Büro"));

@@ -301,10 +301,9 @@ QWidget* TPersonalFenster::buildAllgemein()
         auto* label = new QLabel(caption, page);
         label->setBuddy(*e);
         form->addRow(label, r);
-        form->setRowVisible(form->rowCount() - 1, false);
         return r;
     };
-    pickerRow(QStringLiteral("Typ"), QStringLiteral("Typ"), &EditTyp, &BtnTyp);
+    QHBoxLayout* typRow = pickerRow(QStringLiteral("Typ"), QStringLiteral("Typ"), &EditTyp, &BtnTyp);
     BtnTyp->OnCreatePopUpForm = [this](QWidget* owner) { return createTypPicker(owner); };
     QHBoxLayout* grpRow = pickerRow(QStringLiteral("Personalgruppe für Zeiten und Budget"),
                                     QStringLiteral("Personalgruppe für Zeiten und Budget"), &EditPersGrpZeit, &BtnPersGrpZeit);
@@ -317,6 +316,8 @@ QWidget* TPersonalFenster::buildAllgemein()
                     + persText(8431, "Die Gruppe für Zeiten und Budget wird in Berichten und Filtern verwendet."));
     });
     grpRow->addWidget(BtnPersGrpZeitHilfe);
+    form->setRowVisible(typRow, false);
+    form->setRowVisible(grpRow, false);
 
     GroupPasswort = new QGroupBox(QStringLiteral("Passwort"), page);
     auto* pl = new QHBoxLayout(GroupPasswort);
