@@ -5,6 +5,7 @@
 #include "DateFunctions.h"
 #include "DlgNeuMA.h"
 #include "DlgSollStd.h"
+#include "ListPopUpForms.h"
 #include "FrameValueHist.h"
 #include "FrmPersonal.h"
 #include "Global.h"
@@ -20,16 +21,20 @@
 #include "Sprache.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "StdSatzHistoryWork.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "UeberstAusglPopUpForm.h"
 #include "WindowTable.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -72,6 +77,8 @@ private Q_SLOTS:
     void readOnlyRight();
     void deleteEmployee();
     void failedSaveKeepsEditState();
+    void hiddenFieldsOfOtherEditions();
+    void gridDatePicker();
 
 private:
     std::unique_ptr<TPersonalFenster> openWindow(int right = 0);
@@ -498,6 +505,101 @@ void TstFrmPersonal::failedSaveKeepsEditState()
     // the changed number reaches the hours overview
     const QStringList lines = w->LastRefreshLines();
     QVERIFY(lines.last().startsWith(QStringLiteral("REFRESH FrmAufw,")));
+    w->close();
+}
+
+// Type, person group, password and the salary page's fields are hidden in this edition; their
+// code still runs: the type list writes MaTyp, the person group's button opens nothing, the
+// password reset asks first, the overtime choice reaches the edit and the current rate entry.
+void TstFrmPersonal::hiddenFieldsOfOtherEditions()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET MaTyp = 2, PersGrpZeit = 'Büro', Password = 'xyz' WHERE NR = '010'"));
+    auto w = openWindow();
+    QVERIFY(w);
+    for (QWidget* c : std::initializer_list<QWidget*>{w->EditTyp, w->BtnTyp, w->EditPersGrpZeit, w->BtnPersGrpZeit,
+                                                      w->BtnPersGrpZeitHilfe, w->GroupPasswort, w->EditGehalt,
+                                                      w->EditSozLast, w->EditUeberstIncl, w->BtnUeberstIncl})
+        QVERIFY2(!c->isVisibleTo(w.get()), qPrintable(c->accessibleName()));
+    QCOMPARE(w->EditTyp->text(), QStringLiteral("Freier Mitarbeiter"));
+    QCOMPARE(w->EditPersGrpZeit->text(), QStringLiteral("Büro"));
+
+    w->BtnTyp->Click();
+    auto* list = qobject_cast<TPopUpFormWahlListe*>(w->BtnTyp->PaletteForm());
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->ListBox->count(), 5);
+    QCOMPARE(list->ListBox->currentRow(), 2);
+    QPointer<TPopUpForm> guard(list);
+    QTest::keyClick(list->ListBox, Qt::Key_Down);
+    QTest::keyClick(list->ListBox, Qt::Key_Return);
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(w->EditTyp->text(), QStringLiteral("Aushilfe"));
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+    QVERIFY(w->Post());
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND MaTyp = 3")), 1);
+
+    w->BtnPersGrpZeit->Click();
+    QVERIFY(!w->BtnPersGrpZeit->PaletteForm());
+
+    // "No" leaves the password; "Yes" empties it in the edited record, the post stores it
+    m_answer = mrNo;
+    w->BtnPasswortReset->click();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().contains(QStringLiteral("AB, Anna Berg")));
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
+    m_answer = mrYes;
+    w->BtnPasswortReset->click();
+    QCOMPARE(m_messages.size(), 3);
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+    QVERIFY(!w->BtnPasswortReset->isEnabled());
+    QVERIFY(w->Post());
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND COALESCE(Password, '') = ''")), 1);
+
+    w->FrameVHStdSatz->BtnNeu->click();
+    auto* rate = static_cast<TStdSatzHistoryItem*>(w->FrameVHStdSatz->GetAktHistoryItem());
+    QVERIFY(rate);
+    QVERIFY(!rate->UeberstBez);
+    w->BtnUeberstIncl->Click();
+    auto* picker = qobject_cast<TPopUpFormWahlUeberstAusgl*>(w->BtnUeberstIncl->PaletteForm());
+    QVERIFY(picker);
+    QTRY_VERIFY(picker->isVisible());
+    QTest::mouseClick(picker->RbKeine, Qt::LeftButton, {}, QPoint(5, picker->RbKeine->height() / 2));
+    QTest::mouseClick(picker->BtnOk, Qt::LeftButton);
+    QTRY_COMPARE(w->EditUeberstIncl->text(), QStringLiteral("bezahlt"));
+    QVERIFY(rate->UeberstBez);
+    w->Cancel();
+    w->close();
+}
+
+// The grid's picker button on the exit date column (hidden by the default layout, shown as the
+// user would): the empty-date button clears the date.
+void TstFrmPersonal::gridDatePicker()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET AustrDat = EintrDat WHERE NR = '010'"));
+    auto w = openWindow();
+    QVERIFY(w);
+    QCOMPARE(w->EditAustrDat->text(), QStringLiteral("01.01.2024"));
+    const int column = w->MemTable().FieldIndex(QStringLiteral("AustrDat"));
+    w->DBGrid1->setColumnHidden(column, false);
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
+                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, column)).center());
+    QTRY_VERIFY(w->PopFormButton->isVisible());
+    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
+    auto* picker = qobject_cast<TPopUpFormKalenderLeer*>(w->PopFormButton->PaletteForm());
+    QVERIFY(picker);
+    QTRY_VERIFY(picker->isVisible());
+    QAbstractButton* leer = nullptr;
+    for (QAbstractButton* b : picker->findChildren<QAbstractButton*>())
+        if (b->text() == picker->LeerDatumCaption())
+            leer = b;
+    QVERIFY(leer);
+    QTest::mouseClick(leer, Qt::LeftButton);
+    QTRY_VERIFY(w->EditAustrDat->text().isEmpty());
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+    QVERIFY(w->Post());
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND AustrDat IS NULL")), 1);
     w->close();
 }
 

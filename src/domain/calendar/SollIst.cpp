@@ -13,7 +13,6 @@
 
 #include <QHash>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <cmath>
@@ -37,16 +36,13 @@ double AsSingle(double value)
 
 // --- TWochenStd ---
 
-void TWochenStd::FillWithQuery(const QSqlRecord& record)
+void TWochenStd::FillWithQuery(const QSqlQuery& query, int first)
 {
-    // names made once: a history is read row by row whenever a window steps to an employee
-    static const QString names[] = {QStringLiteral("Std1"), QStringLiteral("Std2"), QStringLiteral("Std3"),
-                                    QStringLiteral("Std4"), QStringLiteral("Std5"), QStringLiteral("Std6"),
-                                    QStringLiteral("Std7")};
+    // Std1 .. Std7, isSingle (TWochenStdList::GetSelectFields)
     double* const std[] = {&Std1, &Std2, &Std3, &Std4, &Std5, &Std6, &Std7};
     for (int i = 0; i < 7; ++i)
-        *std[i] = record.value(names[i]).toDouble();
-    isSingle = record.value(QStringLiteral("isSingle")).toBool();
+        *std[i] = query.value(first + i).toDouble();
+    isSingle = query.value(first + 7).toBool();
 }
 
 void TWochenStd::FillTableWithValues(THistoryFieldValues& values) const

@@ -15,7 +15,7 @@ class TZyrDate;
 // Target hours of one employee on Monday ... Sunday, valid from AbDatum.
 class TWochenStd final : public TValueHistoryItem {
 public:
-    void FillWithQuery(const QSqlRecord& record) override;
+    void FillWithQuery(const QSqlQuery& query, int first) override;
     void FillTableWithValues(THistoryFieldValues& values) const override;
     void assign(const TValueHistoryItem& vhi) override;
     bool IsSameAs(const TValueHistoryItem& vhi) const override;

@@ -28,14 +28,15 @@ bool SameMonth(const QDate& a, const QDate& b)
 
 // --- TStdSatzHistoryItem ---
 
-void TStdSatzHistoryItem::FillWithQuery(const QSqlRecord& record)
+void TStdSatzHistoryItem::FillWithQuery(const QSqlQuery& query, int first)
 {
-    StdSatz = Num(record, "KOST_EIN");
-    Gehalt = Num(record, "Gehalt");
-    SozLast = Num(record, "SozLast");
-    Urlaub = Num(record, "Urlaub");
-    UeberstBez = record.value(QStringLiteral("UeberstBez")).toBool();
-    UeberStdIncl = Num(record, "UeberStdIncl");
+    // KOST_EIN, Gehalt, SozLast, Urlaub, UeberstBez, UeberStdIncl (TStdSatzList::GetSelectFields)
+    StdSatz = query.value(first).toDouble();
+    Gehalt = query.value(first + 1).toDouble();
+    SozLast = query.value(first + 2).toDouble();
+    Urlaub = query.value(first + 3).toDouble();
+    UeberstBez = query.value(first + 4).toBool();
+    UeberStdIncl = query.value(first + 5).toDouble();
 }
 
 void TStdSatzHistoryItem::FillTableWithValues(THistoryFieldValues& values) const

@@ -11,7 +11,7 @@ enum tShiWertTyp { shiGehalt, shiSozLast, shiUrlaub };
 // employee, valid from AbDatum.
 class TStdSatzHistoryItem final : public TValueHistoryItem {
 public:
-    void FillWithQuery(const QSqlRecord& record) override;
+    void FillWithQuery(const QSqlQuery& query, int first) override;
     void FillTableWithValues(THistoryFieldValues& values) const override;
     void assign(const TValueHistoryItem& vhi) override;
 

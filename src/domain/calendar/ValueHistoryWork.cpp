@@ -7,7 +7,6 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -28,7 +27,7 @@ qint64 HistoryDayValue(const QDate& date)
 
 // --- TValueHistoryItem ---
 
-void TValueHistoryItem::FillWithQuery(const QSqlRecord&) {}
+void TValueHistoryItem::FillWithQuery(const QSqlQuery&, int) {}
 
 void TValueHistoryItem::FillTableWithValues(THistoryFieldValues&) const {}
 
@@ -306,15 +305,12 @@ void TValueHistoryList::LoadFromDB(const QString& Nr, const QSqlDatabase& db, QS
     if (HasTable()) {
         query.bindValue(QStringLiteral(":nr"), Nr);
         ExecQuery(query);
-        // the columns are described once; each row only fills in its values
-        QSqlRecord record = query.record();
+        // columns as GetSelectFields names them: ID, NR, AbDatum, then the subclass's values
         while (query.next()) {
-            for (int i = 0; i < record.count(); ++i)
-                record.setValue(i, query.value(i));
             auto item = CreateValueHistoryItem();
-            item->ID = record.value(QStringLiteral("ID")).toInt();
-            item->AbDatum = HistoryDb::ToDate(record.value(QStringLiteral("AbDatum")));
-            item->FillWithQuery(record);
+            item->ID = query.value(0).toInt();
+            item->AbDatum = HistoryDb::ToDate(query.value(2));
+            item->FillWithQuery(query, 3);
             Add(std::move(item));
         }
         query.finish();

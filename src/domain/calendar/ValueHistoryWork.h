@@ -11,7 +11,6 @@
 
 class QSqlDatabase;
 class QSqlQuery;
-class QSqlRecord;
 
 // Column values of one history row as written by SaveToDB, in column order.
 using THistoryFieldValues = QList<QPair<QString, QVariant>>;
@@ -27,8 +26,10 @@ public:
 
     virtual double KumulValue() const { return 0.0; }
     virtual void SetKumulValue(double) {}
-    // Subclasses read their value columns from the current row.
-    virtual void FillWithQuery(const QSqlRecord& record);
+    // Subclasses read their value columns from the current row of LoadStatement's query, by
+    // position in GetSelectFields' order from column first on: a window stepping through
+    // records reads a whole history per record, and a lookup by name costs more than the row.
+    virtual void FillWithQuery(const QSqlQuery& query, int first);
     // Subclasses append their value columns.
     virtual void FillTableWithValues(THistoryFieldValues& values) const;
     // Copies AbDatum, deleted and isSingle, not the ID.

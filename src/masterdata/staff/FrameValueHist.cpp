@@ -106,19 +106,24 @@ void TFrameValueHistory::FillListbox()
 {
     m_filling = true;
     m_rows = m_list ? HistoryRows(*m_list, TabIndex()) : std::vector<TValueHistoryItem*>{};
-    Grid->clearContents();
+    // the rows' items are kept and only given their new texts: a window stepping through its
+    // records refills the grid for every record
     Grid->setRowCount(qMax(1, int(m_rows.size())));
-    for (int r = 0; r < int(m_rows.size()); ++r) {
-        const QDate d = m_rows[size_t(r)]->AbDatum;
-        auto* item = new QTableWidgetItem(d.isValid() ? DateToStrLocal(d) : EintrDatStr);
-        if (m_readOnly)
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        Grid->setItem(r, 0, item);
-    }
-    if (m_rows.empty()) {
-        auto* empty = new QTableWidgetItem(QString());
-        empty->setFlags(empty->flags() & ~Qt::ItemIsEditable);
-        Grid->setItem(0, 0, empty);
+    for (int r = 0; r < Grid->rowCount(); ++r) {
+        const bool entry = r < int(m_rows.size());
+        const QDate d = entry ? m_rows[size_t(r)]->AbDatum : QDate();
+        const QString text = !entry ? QString() : d.isValid() ? DateToStrLocal(d) : EintrDatStr;
+        QTableWidgetItem* item = Grid->item(r, 0);
+        if (!item) {
+            item = new QTableWidgetItem(text);
+            Grid->setItem(r, 0, item);
+        } else if (item->text() != text) {
+            item->setText(text);
+        }
+        const Qt::ItemFlags flags = entry && !m_readOnly ? item->flags() | Qt::ItemIsEditable
+                                                         : item->flags() & ~Qt::ItemIsEditable;
+        if (item->flags() != flags)
+            item->setFlags(flags);
     }
     Grid->setCurrentCell(0, 0);
     m_filling = false;

@@ -16,6 +16,7 @@
 #include "GlobalLookups.h"
 #include "HistoryDb.h"
 #include "KalenderPopUpForms.h"
+#include "ListPopUpForms.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
@@ -27,6 +28,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
+#include "UeberstAusglPopUpForm.h"
 #include "DBOptions.h"
 #include "VarodanError.h"
 #include "WaitDialog.h"
@@ -71,6 +73,20 @@ QString persMsg(int nr, const char* fallback, const QString& a1 = {}, const QStr
     return t.replace(QLatin1String("/n"), QLatin1String("\n"));
 }
 
+// Stepping through the records refills every edit; a spin box or edit already showing the value
+// is left alone (setting it formats, validates and repaints all the same).
+void persShow(QDoubleSpinBox* spin, double value)
+{
+    if (spin->value() != value)
+        spin->setValue(value);
+}
+
+void persShow(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
 QString persErrorText(const std::exception& e)
 {
     if (const auto* v = dynamic_cast<const VarodanError*>(&e))
@@ -99,6 +115,8 @@ bool persOnlySeparators(const QString& text)
 }
 
 const std::array<const char*, 7> kPersDays{"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
+const std::array<const char*, 5> kPersTypes{"Angestellter", "Inhaber", "Freier Mitarbeiter", "Aushilfe",
+                                            "Auszubildender"};
 const std::array<const char*, 12> kPersMonths{"Jan", "Feb", "Mär", "Apr", "Mai", "Jun",
                                               "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
 
@@ -165,6 +183,9 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     const auto stateChanged = [this] { updateButtons(); };
     chain(t.AfterEdit, stateChanged);
 
+    for (const char* f : {"Region", "EintrDat", "AustrDat"})
+        PopUpCols->Add(QString::fromLatin1(f), false, true);
+    PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) { return createGridPicker(owner); };
     PopupGrid->addSeparator();
     ActDuplizieren = PopupGrid->addAction(QStringLiteral("Mitarbeiter duplizieren"), this, [this] { Duplizieren(); });
     ActDuplizieren->setObjectName(QStringLiteral("ActDuplizieren"));
@@ -266,6 +287,47 @@ QWidget* TPersonalFenster::buildAllgemein()
     auto* wuLabel = new QLabel(QStringLiteral("Windows-Benutzer"), page);
     wuLabel->setBuddy(EditWindowsUser);
     form->addRow(wuLabel, row);
+
+    // Not in this edition: the type (chosen from a list), the person group for times and budget
+    // (no picker of its own, typing does not change it) and the password reset.
+    const auto pickerRow = [&](const QString& caption, const QString& name, QLineEdit** e, TPopFormButton** b) {
+        *e = new QLineEdit(page);
+        (*e)->setAccessibleName(name);
+        (*e)->setReadOnly(true);
+        *b = StaffPickerButton(page, name + QStringLiteral(" wählen"));
+        auto* r = new QHBoxLayout;
+        r->addWidget(*e);
+        r->addWidget(*b);
+        auto* label = new QLabel(caption, page);
+        label->setBuddy(*e);
+        form->addRow(label, r);
+        return r;
+    };
+    QHBoxLayout* typRow = pickerRow(QStringLiteral("Typ"), QStringLiteral("Typ"), &EditTyp, &BtnTyp);
+    BtnTyp->OnCreatePopUpForm = [this](QWidget* owner) { return createTypPicker(owner); };
+    QHBoxLayout* grpRow = pickerRow(QStringLiteral("Personalgruppe für Zeiten und Budget"),
+                                    QStringLiteral("Personalgruppe für Zeiten und Budget"), &EditPersGrpZeit, &BtnPersGrpZeit);
+    BtnPersGrpZeit->OnCreatePopUpForm = [](QWidget*) -> TPopUpForm* { return nullptr; };
+    BtnPersGrpZeitHilfe = new QPushButton(QStringLiteral("?"), page);
+    BtnPersGrpZeitHilfe->setAccessibleName(QStringLiteral("Hilfe Personalgruppe"));
+    BtnPersGrpZeitHilfe->setFixedWidth(24);
+    connect(BtnPersGrpZeitHilfe, &QPushButton::clicked, this, [] {
+        ShowInfoMsg(persText(8430, "Mitarbeiter einer Personalgruppe werden gemeinsam ausgewertet.") + QLatin1Char(' ')
+                    + persText(8431, "Die Gruppe für Zeiten und Budget wird in Berichten und Filtern verwendet."));
+    });
+    grpRow->addWidget(BtnPersGrpZeitHilfe);
+    form->setRowVisible(typRow, false);
+    form->setRowVisible(grpRow, false);
+
+    GroupPasswort = new QGroupBox(QStringLiteral("Passwort"), page);
+    auto* pl = new QHBoxLayout(GroupPasswort);
+    BtnPasswortReset = new QPushButton(QStringLiteral("Passwort zurücksetzen"), GroupPasswort);
+    BtnPasswortReset->setAccessibleName(QStringLiteral("Passwort zurücksetzen"));
+    connect(BtnPasswortReset, &QPushButton::clicked, this, [this] { guarded([this] { PasswortZuruecksetzen(); }); });
+    pl->addWidget(BtnPasswortReset);
+    pl->addStretch();
+    form->addRow(GroupPasswort);
+    form->setRowVisible(GroupPasswort, false);
     return page;
 }
 
@@ -387,9 +449,26 @@ QWidget* TPersonalFenster::buildGehalt()
     auto* group = new QGroupBox(QStringLiteral("Stundensatz - Historie"), page);
     auto* form = new QFormLayout;
     EditStdSatz = persHours(group, QStringLiteral("Std.-Satz"));
+    EditGehalt = persHours(group, QStringLiteral("Jahresgehalt"), 99999999.99);
+    EditSozLast = persHours(group, QStringLiteral("Soziallasten"), 99999999.99);
     EditJahresurlaub = persHours(group, QStringLiteral("Jahresurlaub"));
+    EditUeberstIncl = new QLineEdit(group);
+    EditUeberstIncl->setAccessibleName(QStringLiteral("Überstunden inclusive"));
+    EditUeberstIncl->setReadOnly(true);  // set by its picker
+    BtnUeberstIncl = StaffPickerButton(group, QStringLiteral("Überstunden inclusive wählen"));
+    BtnUeberstIncl->OnCreatePopUpForm = [this](QWidget* owner) { return createUeberstPicker(owner); };
+    auto* ueberstRow = new QHBoxLayout;
+    ueberstRow->addWidget(EditUeberstIncl);
+    ueberstRow->addWidget(BtnUeberstIncl);
     form->addRow(QStringLiteral("Std.-Satz:"), EditStdSatz);
+    form->addRow(QStringLiteral("Jahresgehalt:"), EditGehalt);
+    form->addRow(QStringLiteral("Soziallasten:"), EditSozLast);
+    form->addRow(QStringLiteral("Überstunden inclusive:"), ueberstRow);
     form->addRow(QStringLiteral("Jahresurlaub:"), EditJahresurlaub);
+    // salary and social charges belong to other editions; the overtime choice to OptZandrik
+    form->setRowVisible(EditGehalt, false);
+    form->setRowVisible(EditSozLast, false);
+    form->setRowVisible(ueberstRow, GlobalVars().OptZandrik);
     auto* gl = new QHBoxLayout(group);
     gl->addLayout(form);
     FrameVHStdSatz = new TFrameValueHistory(group);
@@ -398,13 +477,20 @@ QWidget* TPersonalFenster::buildGehalt()
     FrameVHStdSatz->SetList(m_stdSatz.get());
     FrameVHStdSatz->OnHistoryitemToControls = [this](TValueHistoryItem* item) {
         const auto* rate = static_cast<TStdSatzHistoryItem*>(item);
-        EditStdSatz->setValue(rate ? rate->StdSatz : 0.0);
-        EditJahresurlaub->setValue(rate ? rate->Urlaub : 0.0);
+        persShow(EditStdSatz, rate ? rate->StdSatz : 0.0);
+        persShow(EditGehalt, rate ? rate->Gehalt : 0.0);
+        persShow(EditSozLast, rate ? rate->SozLast : 0.0);
+        persShow(EditJahresurlaub, rate ? rate->Urlaub : 0.0);
+        persShow(EditUeberstIncl, rate ? rate->UeberstBezAsText() : QString());
     };
     FrameVHStdSatz->OnControlsToHistoryitem = [this](TValueHistoryItem* item) {
         if (auto* rate = static_cast<TStdSatzHistoryItem*>(item)) {
             rate->StdSatz = EditStdSatz->value();
+            rate->Gehalt = EditGehalt->value();
+            rate->SozLast = EditSozLast->value();
             rate->Urlaub = EditJahresurlaub->value();
+            if (!EditUeberstIncl->text().isEmpty())
+                rate->SetUeberstBezAsText(EditUeberstIncl->text());
         }
     };
     FrameVHStdSatz->OnEdit = FrameVHWochStd->OnEdit;
@@ -416,6 +502,11 @@ QWidget* TPersonalFenster::buildGehalt()
         if (!m_filling)
             FrameVHStdSatz->EditItemChange(QStringLiteral("Urlaub"));
     });
+    for (QDoubleSpinBox* e : {EditGehalt, EditSozLast})
+        connect(e, &QDoubleSpinBox::valueChanged, this, [this] {
+            if (!m_filling)
+                FrameVHStdSatz->EditItemChange(QString());
+        });
     gl->addWidget(FrameVHStdSatz, 1);
     layout->addWidget(group);
     return page;
@@ -430,8 +521,10 @@ void TPersonalFenster::setReadOnlyMode()
     for (QDoubleSpinBox* s : EditMonat)
         s->setReadOnly(true);
     EditUrlaubStd->setReadOnly(true);
-    EditStdSatz->setReadOnly(true);
-    EditJahresurlaub->setReadOnly(true);
+    for (QDoubleSpinBox* e : {EditStdSatz, EditGehalt, EditSozLast, EditJahresurlaub})
+        e->setReadOnly(true);
+    BtnUeberstIncl->hide();
+    BtnTyp->setEnabled(false);
     for (QLineEdit* e : {EditNr, EditName, EditKuerzel, EditRegion, EditEintrDat, EditAustrDat, EditWindowsUser})
         e->setReadOnly(true);
     for (TPopFormButton* b : {BtnRegion, BtnEintrDat, BtnAustrDat})
@@ -546,14 +639,24 @@ void TPersonalFenster::DoAfterScroll()
 void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
 {
     m_filling = true;
-    EditNr->setText(rec.Nr);
-    EditName->setText(rec.Name);
-    EditKuerzel->setText(rec.Kuerzel);
-    EditRegion->setText(rec.Region);
-    EditEintrDat->setText(rec.EintrDat.isValid() ? DateToStrLocal(rec.EintrDat) : QString());
-    EditAustrDat->setText(rec.AustrDat.isValid() ? DateToStrLocal(rec.AustrDat) : QString());
-    EditWindowsUser->setText(MemTable().FieldValue(QStringLiteral("WindowsUser")).toString());
+    persShow(EditNr, rec.Nr);
+    persShow(EditName, rec.Name);
+    persShow(EditKuerzel, rec.Kuerzel);
+    persShow(EditRegion, rec.Region);
+    persShow(EditEintrDat, rec.EintrDat.isValid() ? DateToStrLocal(rec.EintrDat) : QString());
+    persShow(EditAustrDat, rec.AustrDat.isValid() ? DateToStrLocal(rec.AustrDat) : QString());
+    persShow(EditWindowsUser, MemTable().FieldValue(QStringLiteral("WindowsUser")).toString());
+    persShow(EditPersGrpZeit, MemTable().FieldValue(QStringLiteral("PersGrpZeit")).toString());
+    showTyp();
     m_filling = false;
+}
+
+// The type's text is language text 1500 + MaTyp; none for a type outside 0 to 4.
+void TPersonalFenster::showTyp()
+{
+    const QVariant typ = MemTable().FieldValue(QStringLiteral("MaTyp"));
+    const int t = typ.isNull() ? -1 : typ.toInt();
+    persShow(EditTyp, t >= 0 && t < int(kPersTypes.size()) ? persText(1500 + t, kPersTypes[size_t(t)]) : QString());
 }
 
 void TPersonalFenster::loadHistories(const TPersonalRecord& rec)
@@ -588,7 +691,7 @@ void TPersonalFenster::wochenStdToControls(TValueHistoryItem* item)
     const bool was = m_filling;
     m_filling = true;
     for (int d = 0; d < 7; ++d)
-        EditStd[size_t(d)]->setValue(w ? w->StdOfWeekDay(d + 1) : 0.0);
+        persShow(EditStd[size_t(d)], w ? w->StdOfWeekDay(d + 1) : 0.0);
     m_filling = was;
 }
 
@@ -672,6 +775,71 @@ TPopUpForm* TPersonalFenster::createRegionPicker(QWidget* owner)
     return p;
 }
 
+TPopUpForm* TPersonalFenster::createTypPicker(QWidget* owner)
+{
+    auto* p = new TPopUpFormWahlListe(owner);
+    for (int t = 0; t < int(kPersTypes.size()); ++t)
+        p->Add(persText(1500 + t, kPersTypes[size_t(t)]));
+    p->SetIndex(EditTyp->text());
+    p->PopUpClosedIndex = [this](TPopUpForm*, int mr, int index) {
+        if (mr != mrOk || index < 0)
+            return;
+        DBGrid1->setFocus();
+        guarded([&] { MemTable().SetFieldValue(QStringLiteral("MaTyp"), index); });
+        showTyp();
+    };
+    return p;
+}
+
+// "Überstunden inclusive:": the choice goes into the edit and the current rate entry.
+TPopUpForm* TPersonalFenster::createUeberstPicker(QWidget* owner)
+{
+    auto* p = new TPopUpFormWahlUeberstAusgl(owner);
+    p->SetIndex(EditUeberstIncl->text());
+    p->PopUpClosed = [this](TPopUpForm*, int mr, const QString& result) {
+        if (mr != mrOk || result.isEmpty())
+            return;
+        EditUeberstIncl->setText(result);
+        if (auto* rate = static_cast<TStdSatzHistoryItem*>(FrameVHStdSatz->GetAktHistoryItem()))
+            rate->SetUeberstBezAsText(result);
+        FrameVHStdSatz->EditItemChange(QStringLiteral("UeberStdIncl"));
+    };
+    return p;
+}
+
+// The grid's picker button, by the current column.
+TPopUpForm* TPersonalFenster::createGridPicker(QWidget* owner)
+{
+    const QModelIndex cur = DBGrid1->currentIndex();
+    if (!cur.isValid())
+        return nullptr;
+    const QString field = MemTable().Field(cur.column()).FieldName;
+    if (field.compare(QLatin1String("Region"), Qt::CaseInsensitive) == 0)
+        return createRegionPicker(owner);
+    if (field.compare(QLatin1String("EintrDat"), Qt::CaseInsensitive) == 0)
+        return createDatePicker(owner, EditEintrDat);
+    if (field.compare(QLatin1String("AustrDat"), Qt::CaseInsensitive) == 0)
+        return createDatePicker(owner, EditAustrDat);
+    return nullptr;
+}
+
+// "Passwort zurücksetzen": after the question the record is edited with an empty password.
+void TPersonalFenster::PasswortZuruecksetzen()
+{
+    const TPersonalRecord rec = record();
+    if (rec.ID <= 0 || Recht == 1)
+        return;
+    if (ShowMessageDlg(persMsg(2290, "Soll das Passwort von %s zurückgesetzt werden?", rec.Kuerzel + QStringLiteral(", ") + rec.Name),
+                       mtConfirmation, mbYes | mbNo)
+        != mrYes)
+        return;
+    TMemTable& t = MemTable();
+    if (!t.Editing())
+        t.Edit();
+    t.SetFieldValue(QStringLiteral("Password"), QStringLiteral(""));
+    ShowInfoMsg(persMsg(2291, "Das Passwort wurde zurückgesetzt. Es wird beim Speichern wirksam."));
+}
+
 void TPersonalFenster::standardwerte()
 {
     TValueHistoryItem* item = FrameVHWochStd->GetAktHistoryItem();
@@ -717,8 +885,8 @@ void TPersonalFenster::showYear(int year, const TPersonalRecord& rec)
     m_jahr = jahr;
     m_doOnChange = false;
     for (int m = 0; m < 12; ++m)
-        EditMonat[size_t(m)]->setValue(jahr.Monate[size_t(m)]);
-    EditUrlaubStd->setValue(jahr.UrlaubStd);
+        persShow(EditMonat[size_t(m)], jahr.Monate[size_t(m)]);
+    persShow(EditUrlaubStd, jahr.UrlaubStd);
     m_doOnChange = true;
     m_monthsChanged = false;
     updateSumme();
@@ -900,6 +1068,7 @@ void TPersonalFenster::updateButtons()
 {
     const bool editing = MemTable().Editing();
     BtnSollGenerieren->setEnabled(!editing && Recht != 1);
+    BtnPasswortReset->setEnabled(!editing && Recht != 1);
 }
 
 void TPersonalFenster::Cancel()

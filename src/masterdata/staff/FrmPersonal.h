@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QDoubleSpinBox;
+class QGroupBox;
 class QLineEdit;
 class QSpinBox;
 class QSqlQuery;
@@ -45,6 +46,15 @@ public:
     TPopFormButton* BtnEintrDat = nullptr;
     TPopFormButton* BtnAustrDat = nullptr;
     QPushButton* BtnWindowsUserHilfe = nullptr;
+    // hidden in this edition: the employee type, the person group for times and budget and the
+    // password reset
+    QLineEdit* EditTyp = nullptr;
+    TPopFormButton* BtnTyp = nullptr;
+    QLineEdit* EditPersGrpZeit = nullptr;
+    TPopFormButton* BtnPersGrpZeit = nullptr;
+    QPushButton* BtnPersGrpZeitHilfe = nullptr;
+    QGroupBox* GroupPasswort = nullptr;
+    QPushButton* BtnPasswortReset = nullptr;
     std::array<QDoubleSpinBox*, 7> EditStd{};
     QLabel* LabelMontag = nullptr;
     TFrameValueHistory* FrameVHWochStd = nullptr;
@@ -59,7 +69,11 @@ public:
     QPushButton* BtnUeberstunden = nullptr;
     TFrameValueHistory* FrameVHStdSatz = nullptr;
     QDoubleSpinBox* EditStdSatz = nullptr;
+    QDoubleSpinBox* EditGehalt = nullptr;
+    QDoubleSpinBox* EditSozLast = nullptr;
     QDoubleSpinBox* EditJahresurlaub = nullptr;
+    QLineEdit* EditUeberstIncl = nullptr;  // shown only with OptZandrik
+    TPopFormButton* BtnUeberstIncl = nullptr;
     QAction* ActDuplizieren = nullptr;
 
     int AktJahr() const { return m_aktJahr; }
@@ -83,6 +97,7 @@ public:
     void GroesseSpeichern2(TExtIniFile& RegIniFile) override;
     void SollStundenGenerieren();
     void Duplizieren();
+    void PasswortZuruecksetzen();
 
 protected:
     void DoBeforePost() override;
@@ -117,6 +132,10 @@ private:
     void applyDefaultColumns();
     TPopUpForm* createDatePicker(QWidget* owner, QLineEdit* edit);
     TPopUpForm* createRegionPicker(QWidget* owner);
+    TPopUpForm* createTypPicker(QWidget* owner);
+    TPopUpForm* createUeberstPicker(QWidget* owner);
+    TPopUpForm* createGridPicker(QWidget* owner);
+    void showTyp();
 
     std::array<QLabel*, 7> m_dayLabels{};
     std::unique_ptr<TWochenStdList> m_wochenStd;
