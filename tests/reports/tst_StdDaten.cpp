@@ -1,5 +1,6 @@
 #include "AllParams.h"
 #include "DBUtil.h"
+#include "EDBUtils.h"
 #include "Global.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"

@@ -39,6 +39,20 @@ std::optional<double> StzNumber(const QString& text)
 
 QDate StzFirstDay(int monat, int jahr) { return QDate(jahr, monat, 1); }
 
+// The day of month of a stored date. SQLite's text is read directly: a local date and time
+// costs a time-zone lookup per row.
+int StzDayOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        bool ok = false;
+        const int day = text.mid(8, 2).toInt(&ok);
+        if (ok && text.size() >= 10 && text.at(4) == u'-')
+            return day;
+    }
+    return SqlDialect::toDateTime(value).date().day();
+}
+
 }  // namespace
 
 void TStzColumn::schreiben(QTextStream& out) const
@@ -246,7 +260,7 @@ bool TStdZettel::DBLesen(const QString& Kuerzel, int Monat, int Jahr, bool MitTe
         result = true;
         const QString prjNr = q.value(0).toString();
         const QString tl = MitTeilleist ? q.value(2).toString() : QString();
-        const int day = SqlDialect::toDateTime(q.value(1)).date().day();
+        const int day = StzDayOf(q.value(1));
         TStzColumn* col = nullptr;
         for (size_t c = firstProject; c < m_columns.size() && !col; ++c)
             if (m_columns[c]->Nummer == prjNr && m_columns[c]->TLeistKuerzel == tl)
@@ -267,9 +281,13 @@ bool TStdZettel::DBLesen(const QString& Kuerzel, int Monat, int Jahr, bool MitTe
     m_sollStd.Clear();
     const QDate first = StzFirstDay(Monat, Jahr);
     const TWochenStdList& wochenStd = WochenStd(m_ma.Nr);
+    // Each day as the calculator's range from that day to that day counts it, without its
+    // per-call work (the range's vectors, today's date).
     for (int d = 1; d <= first.daysInMonth(); ++d) {
         const QDate day(Jahr, Monat, d);
-        m_sollStd[d] = m_sollStdBer->GetSollStundenBereichExt(day, day, m_ma.EintrDat, m_ma.AustrDat, wochenStd).SollStd;
+        const bool employed = m_ma.EintrDat.isValid() && m_ma.EintrDat < day
+                              && !(m_ma.AustrDat.isValid() && m_ma.AustrDat < day);
+        m_sollStd[d] = employed ? m_sollStdBer->SollStdTag(day, wochenStd) : 0.0;
     }
 
     if (MitPausen) {
@@ -280,7 +298,7 @@ bool TStdZettel::DBLesen(const QString& Kuerzel, int Monat, int Jahr, bool MitTe
         BindMonth(p, Monat, Jahr);
         ExecQuery(p);
         while (p.next())
-            pause.Stunden[SqlDialect::toDateTime(p.value(0)).date().day()] += p.value(1).toDouble();
+            pause.Stunden[StzDayOf(p.value(0))] += p.value(1).toDouble();
         p.finish();
     }
     if (MitSollStd)
