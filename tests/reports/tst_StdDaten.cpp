@@ -1,30 +1,11 @@
-#include "AllParams.h"
-#include "DBUtil.h"
-#include "EDBUtils.h"
-#include "Global.h"
-#include "ProgramInfo.h"
-#include "ProjektParam.h"
-#include "Sprache.h"
-#include "SqlDialect.h"
-#include "SqlExec.h"
 #include "StdDaten.h"
-#include "TestDatabase.h"
+#include "StzFixture.h"
 #include "TestMain.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-void addStzParam(TProjektParamList& list, const QString& name, int typ, int id)
-{
-    TProjektParam* p = list.Add();
-    p->SetDisplayName(name);
-    p->Typ = typ;
-    p->ID = id;
-    p->SortNr = id;
-    p->Size = 50;
-}
 
 // "Nummer/TLeistKuerzel=total" of every column, in grid order.
 QString stzColumns(const TStdZettel& z)
@@ -55,79 +36,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         VARODAN_CREATE_TEST_DB(m_tdb);
-        QFile file(m_dir.filePath(QStringLiteral("strings_tst.txt")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[MESSAGES]\n3521\tSumme\n");
-        file.close();
-        auto texts = std::make_unique<TSprachStringsTxt>();
-        texts->LoadFromFile(file.fileName());
-        SetSprachStrings(std::move(texts));
-        SetProgramVariantFlags(EditionFull);
-        InitProductNames();
-        SetAllParams(std::make_unique<TAllParams>(true));
-        SetGlobal(std::make_unique<TGlobal>());
-        TGenerateDB generator(m_tdb.name());
-        AllParams()->ConnectSchemaCreator(generator);
-        generator.CreateTables(false);
-        generator.CreateFunctions();
-        TProjektParamList& zp = *AllParams()->ZeitParams();
-        addStzParam(zp, QStringLiteral("Bezahlt"), iftBool, 1);
-        addStzParam(zp, QStringLiteral("Faktor"), iftFloat, 2);
-        addStzParam(zp, QStringLiteral("Ort"), iftString, 3);
-        DropTable(m_tdb.db(), zp.DatName());  // again, with the parameters' columns
-        for (const QString& sql : zp.CreateSQL(&m_tdb.dialect()))
-            ExecSql(m_tdb.db(), sql);
-        zp.SaveParamDef();
-
-        exec("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal, EintrDat) VALUES "
-             "('0001', 'MS', 'Max Muster', :t, :ein), ('0002', 'LE', 'Lea Leer', :t, :ein)",
-             {{":t", true}, {":ein", QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
-        exec("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, Sonder, SortNr) VALUES ('P1', 'Eins', 0, '02'), "
-             "('P2', 'Zwei', 0, '01'), ('U5', 'Abbau', 5, '03')");
-        // Monday to Friday eight hours.
-        exec("INSERT INTO WochenStd (NR, Std1, Std2, Std3, Std4, Std5, Std6, Std7, AbDatum) "
-             "VALUES ('0001', 8, 8, 8, 8, 8, 0, 0, :ab)", {{":ab", QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
-        exec("INSERT INTO Soll_Ist (NR, Monat, SollStunden, UeberstKum, UrlaubKum, StdUrlaub) "
-             "VALUES ('0001', '202403', 160, 5, 12, 8)");
-        struct Entry {
-            const char* prj;
-            QDateTime datum;
-            const char* tl;
-            double anzahl;
-            QVariant bezahlt, faktor, ort;
-        };
-        const auto at = [](int m, int d, QTime t = QTime(8, 0)) { return QDateTime(QDate(2024, m, d), t); };
-        const Entry entries[] = {
-            {"P1", at(3, 4), "A", 2.0, true, 1.5, QStringLiteral("Büro")},
-            {"P1", at(3, 4, QTime(14, 0)), "B", 1.5, false, 0.5, QStringLiteral("O'Hara")},
-            {"P2", at(3, 5), nullptr, 3.0, {}, {}, {}},
-            {"U5", at(3, 6), nullptr, 4.0, {}, {}, {}},
-            {"P2", at(3, 31, QTime(23, 59, 59, 500)), nullptr, 1.0, {}, {}, {}},
-            {"P2", at(4, 1, QTime(0, 0)), nullptr, 7.0, {}, {}, {}},
-            {"P2", at(2, 29, QTime(23, 59, 59)), nullptr, 9.0, {}, {}, {}},
-        };
-        for (const Entry& e : entries) {
-            QSqlQuery q = PrepareQuery(m_tdb.db(), QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, TEILLEIST, ANZAHL) "
-                                                                  "VALUES ('0001', :p, :d, :t, :a)")
-                                                       + m_tdb.dialect().returning(QStringLiteral("ID")));
-            m_tdb.dialect().bindValue(q, QStringLiteral(":p"), QString::fromLatin1(e.prj));
-            m_tdb.dialect().bindValue(q, QStringLiteral(":d"), e.datum);
-            m_tdb.dialect().bindValue(q, QStringLiteral(":t"), e.tl ? QVariant(QString::fromLatin1(e.tl)) : QVariant());
-            m_tdb.dialect().bindValue(q, QStringLiteral(":a"), e.anzahl);
-            const qint64 id = ExecInsertReturningId(q);
-            if (!e.bezahlt.isNull())
-                exec("INSERT INTO ZeitParam (ID_Zeiten, Bezahlt, Faktor, Ort) VALUES (:id, :b, :f, :o)",
-                     {{":id", id}, {":b", e.bezahlt}, {":f", e.faktor}, {":o", e.ort}});
-        }
-        exec("INSERT INTO Pausen (NR, DATUM, ANZAHL) VALUES ('0001', :d1, 0.5), ('0001', :d2, 0.75)",
-             {{":d1", at(3, 4, QTime(12, 0))}, {":d2", at(4, 1, QTime(0, 0))}});
+        FillStzFixture(m_tdb, m_dir.path());
     }
-    void cleanupTestCase()
-    {
-        SetAllParams(nullptr);
-        SetSprachStrings(nullptr);
-        SetGlobal(nullptr);
-    }
+    void cleanupTestCase() { FreeStzFixture(); }
 
     void dbLesen_data()
     {
@@ -319,8 +230,6 @@ private Q_SLOTS:
     }
 
 private:
-    void exec(const char* sql, const SqlBinds& binds = {}) { ExecQuery(m_tdb.db(), QString::fromUtf8(sql), binds); }
-
     TestDatabase m_tdb;
     QTemporaryDir m_dir;
 };

@@ -92,6 +92,7 @@ public:
     TStdZettel(const TStdZettel&) = delete;
     TStdZettel& operator=(const TStdZettel&) = delete;
 
+    QSqlDatabase Database() const { return m_db; }
     int Monat() const { return m_monat; }
     int Jahr() const { return m_jahr; }
     TSollStdBerechnung& SollStdBer() { return *m_sollStdBer; }
