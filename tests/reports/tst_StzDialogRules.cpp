@@ -2,7 +2,6 @@
 #include "StzFixture.h"
 #include "TestMain.h"
 
-#include "FormatSettings.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,8 +105,10 @@ private Q_SLOTS:
         t.FussLinks = QStringLiteral("[Datum]\r\nzweite");
         t.FussRechts = QStringLiteral("Seite\n[Seite]");
         QMap<int, QString> list = StzSprListe(t);
-        QCOMPARE(list.value(101), formatSettings().shortDayName(1));
-        QCOMPARE(list.value(201), formatSettings().longMonthName(1));
+        QCOMPARE(list.value(101), StzShortDayName(1));
+        QVERIFY(!list.value(101).isEmpty());
+        QCOMPARE(list.value(201), StzLongMonthName(1));
+        QVERIFY(!list.value(201).isEmpty());
         QCOMPARE(list.value(1), QStringLiteral("Datum"));
         QCOMPARE(list.value(1001), QStringLiteral("[Datum]zweite"));
         QCOMPARE(list.value(1002), QString());

@@ -1,13 +1,18 @@
 #include "RepStdZ.h"
 
+#include "AllParams.h"
 #include "DataSetXlsx.h"
+#include "Drawing.h"
 #include "MyXLSFilter.h"
 #include "ReportTokens.h"
 #include "SollIst.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "StzDialogRules.h"
 
 #include <QLocale>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -135,6 +140,9 @@ void TReportStundenzettel::PreviewSetMyExportFilter(TMyQrFilter* filter)
 void TReportStundenzettel::SetSpalten(bool mitProjBez, int maxZeilen, double lineHeight, double colWidth)
 {
     m_spBreite = colWidth > 0 ? colWidth : 18.0;
+    m_zeilenHoehe = lineHeight;
+    m_mitProjBez = mitProjBez;
+    m_maxZeilen = maxZeilen;
     QRDetailBand->Height = lineHeight > 0 ? lineHeight : 4.5;
     QRLTag->Geometry.setHeight(QRDetailBand->Height);
     QRLWoTag->Geometry.setHeight(QRDetailBand->Height);
@@ -201,6 +209,14 @@ void TReportStundenzettel::SetSpalten(bool mitProjBez, int maxZeilen, double lin
         line->Tag = 1000;
         m_hLines.push_back(line);
     }
+}
+
+void TReportStundenzettel::SetRaender(const TReportLayout& layout)
+{
+    TReportCustom::SetRaender(layout);
+    SetSpalten(m_mitProjBez, m_maxZeilen, m_zeilenHoehe, m_spBreite);
+    if (!m_maList.isEmpty())
+        m_maxPages = CountRunPages(m_stdz, m_maList, m_monatVon, m_monatBis, m_opt.MitTeillst, m_opt.PosSumSp, m_maxSpalten);
 }
 
 bool TReportStundenzettel::Init(const QString& kuerzel, const QDate& monatVon, const QDate& monatBis,
@@ -534,4 +550,63 @@ void TReportStundenzettel::Exportieren(TMyQrFilter& filter)
             filter.NewRow();
         }
     }
+}
+
+TStundenzettelRoadReport::TStundenzettelRoadReport(const QSqlDatabase& db)
+    : m_form(std::make_unique<TReportStundenzettel>(db))
+{
+}
+
+TStundenzettelRoadReport::~TStundenzettelRoadReport() = default;
+
+void TStundenzettelRoadReport::SetSpalten(bool mitPrjBesch, int maxZeilen, double hoehe, double breite)
+{
+    m_form->SetSpalten(mitPrjBesch, maxZeilen, hoehe, breite);
+}
+
+void TStundenzettelRoadReport::Init(const TStundenzettelSetup& setup)
+{
+    m_form->SprList = setup.Sprachliste;
+    const TAllParams* params = AllParams();
+    m_form->SetZusSpList(StzCustomDataLesen(setup.Zusatzspalten, params ? params->ZeitParams() : nullptr));
+    m_form->SetLeerspalten(setup.Leerspalten);
+    const auto month = [](int yyyymm) { return yyyymm > 0 ? QDate(yyyymm / 100, yyyymm % 100, 1) : QDate(); };
+    TStzOptionen o;
+    o.MitGesStd = setup.MitGesStd;
+    o.MitUrlaub = setup.MitUrlaub;
+    o.MitGeprueft = setup.MitGeprueft;
+    o.MitTeillst = setup.MitTeilleist;
+    o.MitPausen = setup.MitPausen;
+    o.MitSollStd = setup.MitSollStd;
+    o.PosSumSp = TPosSumCol(std::clamp(setup.PosSumCol, 0, 2));
+    m_form->Init(setup.Mitarbeiter, month(setup.MonatVon), month(setup.MonatBis), o);
+}
+
+void TStundenzettelRoadReport::SetFarben(const TStundenzettelSetup& setup)
+{
+    const auto set = [](QColor& target, int stored) {
+        if (stored >= 0)
+            target = ColorToQColor(stored);
+    };
+    set(m_form->ColorWeekEnd, setup.ColorWeekEnd);
+    set(m_form->ColorHoliday, setup.ColorHoliday);
+    set(m_form->ColorWeekEndFont, setup.ColorWeekEndFont);
+    set(m_form->ColorHolidayFont, setup.ColorHolidayFont);
+    set(m_form->ColorPause, setup.ColorPause);
+    set(m_form->ColorSollStd, setup.ColorSollStd);
+    set(m_form->ColorZusSp, setup.ColorZusSp);
+}
+
+void TStundenzettelRoadReport::Leerspalten(int count) { m_form->SetLeerspalten(count); }
+
+void TStundenzettelRoadReport::SetRaender(const TReportLayout& layout) { m_form->SetRaender(layout); }
+
+void TStundenzettelRoadReport::Preview() { m_form->Preview(); }
+
+void TStundenzettelRoadReport::Print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer);
+    if (dialog.exec() == QDialog::Accepted)
+        m_form->Prepare().Print(printer);
 }

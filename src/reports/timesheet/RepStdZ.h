@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportCustom.h"
+#include "ReportInterfaces.h"
 #include "StdDaten.h"
 
 #include <QColor>
@@ -8,6 +9,7 @@
 #include <QMap>
 #include <QSqlDatabase>
 
+#include <memory>
 #include <vector>
 
 class TMyQrFilter;
@@ -49,6 +51,8 @@ public:
     // The grid's labels and lines; heights and widths in millimetres, maxZeilen 0 = no limit.
     void SetSpalten(bool mitProjBez, int maxZeilen, double lineHeight, double colWidth);
     int StzMaxSpalten() const { return m_maxSpalten; }
+    // Margins from the layout; the columns of a page follow the new width.
+    void SetRaender(const TReportLayout& layout);
     // The employees ("*" for all active staff, else a comma list) and months of the run; the
     // pages of the run are counted, every employee-month on its own.
     bool Init(const QString& kuerzel, const QDate& monatVon, const QDate& monatBis, const TStzOptionen& options);
@@ -87,6 +91,9 @@ private:
     QDate m_monatVon, m_monatBis, m_aktMonat;
     int m_aktMaIndex = -1;
     double m_spBreite = 18.0;
+    double m_zeilenHoehe = 4.5;
+    bool m_mitProjBez = false;
+    int m_maxZeilen = 0;
     int m_maxSpalten = 1;
     int m_iTag = 0;
     int m_daysInMonth = 0;
@@ -118,3 +125,21 @@ private:
 // The short names of a run: "*" gives the active staff (marked as personnel, not left before
 // today) by name; otherwise the comma-separated names, trimmed, empty ones dropped.
 QStringList StzMitarbeiterListe(const QSqlDatabase& db, const QString& text, const QDate& today);
+
+// The time sheet as the report road drives it, from the settings dialog's hand-over.
+class TStundenzettelRoadReport final : public TStundenzettelReport {
+public:
+    explicit TStundenzettelRoadReport(const QSqlDatabase& db);
+    ~TStundenzettelRoadReport() override;
+    void SetSpalten(bool mitPrjBesch, int maxZeilen, double hoehe, double breite) override;
+    void Init(const TStundenzettelSetup& setup) override;
+    void SetFarben(const TStundenzettelSetup& setup) override;
+    void Leerspalten(int count) override;
+    void SetRaender(const TReportLayout& layout) override;
+    void Preview() override;
+    void Print() override;
+    TReportStundenzettel& Form() { return *m_form; }
+
+private:
+    std::unique_ptr<TReportStundenzettel> m_form;
+};

@@ -5,6 +5,7 @@
 #include "SqlExec.h"
 #include "SqlText.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 QDate StzMonthOf(const QString& text)
@@ -71,18 +72,29 @@ TStzCheck StzCheckMitarbeiter(const QSqlDatabase& db, const QString& text, const
     return {};
 }
 
+QString StzShortDayName(int day)
+{
+    const QString name = formatSettings().shortDayName(day);
+    return name.isEmpty() ? QLocale().dayName(day == 1 ? 7 : day - 1, QLocale::ShortFormat) : name;
+}
+
+QString StzLongMonthName(int month)
+{
+    const QString name = formatSettings().longMonthName(month);
+    return name.isEmpty() ? QLocale().monthName(month) : name;
+}
+
 QMap<int, QString> StzSprListe(const TStzTexte& texte)
 {
     QMap<int, QString> list;
     list.insert(0, texte.Titel);
-    const FormatSettings& fs = formatSettings();
     for (int d = 1; d <= 7; ++d) {
         // The grid starts on Monday: Sunday is its seventh row.
         const int row = d == 1 ? 7 : d - 1;
-        list.insert(100 + d, texte.WochentageAlternativ ? texte.Wochentage.value(row - 1) : fs.shortDayName(d));
+        list.insert(100 + d, texte.WochentageAlternativ ? texte.Wochentage.value(row - 1) : StzShortDayName(d));
     }
     for (int m = 1; m <= 12; ++m)
-        list.insert(200 + m, texte.MonateAlternativ ? texte.Monate.value(m - 1) : fs.longMonthName(m));
+        list.insert(200 + m, texte.MonateAlternativ ? texte.Monate.value(m - 1) : StzLongMonthName(m));
     for (int r = 1; r <= texte.Sonstige.size(); ++r) {
         const auto& row = texte.Sonstige.at(r - 1);
         list.insert(r, texte.SonstigeAlternativ ? row.second : row.first);

@@ -43,6 +43,10 @@ struct TStzTexte {
     QList<QPair<QString, QString>> Sonstige;  // rows 1 ... of (standard, alternative)
     QString FussLinks, FussMitte, FussRechts;
 };
+// The system's names: day 1 = Sunday ... 7 = Saturday; month 1 ... 12.
+QString StzShortDayName(int day);
+QString StzLongMonthName(int month);
+
 // The numbered text list of a run: 0 title, 1 ... the other texts, 101 to 107 Sunday to
 // Saturday, 201 to 212 the months, 1001 to 1003 the footers with their line breaks removed.
 QMap<int, QString> StzSprListe(const TStzTexte& texte);
