@@ -167,6 +167,14 @@ private Q_SLOTS:
     void accessibleNames()
     {
         TDialogStundenzettel dlg;
+        // Pictures of the pages in the build folder, to be looked at.
+        dlg.resize(900, 700);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        for (int page = 0; page < dlg.PageControl->count(); ++page) {
+            dlg.PageControl->setCurrentIndex(page);
+            QVERIFY(dlg.grab().save(QStringLiteral("stundenzettel-dialog-%1.png").arg(page + 1)));
+        }
         for (QWidget* w : dlg.findChildren<QWidget*>()) {
             const bool operated = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w)
                                   || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTableWidget*>(w)

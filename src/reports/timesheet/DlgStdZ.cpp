@@ -221,6 +221,7 @@ TDialogStundenzettel::TDialogStundenzettel(QWidget* parent)
     connect(CbVari, &QComboBox::activated, this, [this](int i) { InsertVariable(CbVari->itemText(i)); });
     fussLayout->addLayout(vari, 2, 0, 1, 3);
     texteLayout->addWidget(fussBox);
+    texteLayout->setStretch(1, 1);  // spare height to the grids
     Pages->insertWidget(1, texte);
     PageControl->insertTab(1, QStringLiteral("Texte"));
 
