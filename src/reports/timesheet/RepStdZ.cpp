@@ -342,10 +342,7 @@ void TReportStundenzettel::FillTitleColumns()
     int used = 0;
     for (size_t n = 0; n < m_pos.size(); ++n) {
         Position& pos = m_pos[n];
-        const TStzColumn* col = nullptr;
-        for (int c = 0, k = 0; c < m_stdz.ColumnCount(); ++c)
-            if (m_stdz.Column(c).Page == m_aktPage && k++ == int(n))
-                col = &m_stdz.Column(c);
+        const TStzColumn* col = ColumnAt(int(n));
         const bool sum = col && col->Typ == stzSumme;
         pos.P->Caption = col ? col->Nummer : QString();
         pos.T->Caption = col ? col->TLeistKuerzel : QString();
@@ -368,6 +365,38 @@ void TReportStundenzettel::FillTitleColumns()
 
 bool TReportStundenzettel::IsHoliday(const QDate& day) { return m_stdz.SollStdBer().HolidayFaktor(day) > 0; }
 
+const TStzColumn* TReportStundenzettel::ColumnAt(int position) const
+{
+    for (int c = 0, k = 0; c < m_stdz.ColumnCount(); ++c)
+        if (m_stdz.Column(c).Page == m_aktPage && k++ == position)
+            return &m_stdz.Column(c);
+    return nullptr;
+}
+
+QColor TReportStundenzettel::KindColor(const TStzColumn& col) const
+{
+    switch (col.Typ) {
+    case stzPause: return ColorPause;
+    case stzSoll: return ColorSollStd;
+    case stzZusSp: return ColorZusSp;
+    default: return QColor();
+    }
+}
+
+bool TReportStundenzettel::DayColors(const QDate& day, QColor& fill, QColor& font)
+{
+    if (IsHoliday(day)) {
+        fill = ColorHoliday;
+        font = ColorHolidayFont;
+    } else if (day.dayOfWeek() >= 6) {
+        fill = ColorWeekEnd;
+        font = ColorWeekEndFont;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void TReportStundenzettel::FillDetailRow()
 {
     const bool sumRow = m_iTag > m_daysInMonth;
@@ -378,13 +407,7 @@ void TReportStundenzettel::FillDetailRow()
         const QDate day(m_aktMonat.year(), m_aktMonat.month(), m_iTag);
         QRLTag->Caption = QString::number(m_iTag);
         QRLWoTag->Caption = Spr(100 + day.dayOfWeek() % 7 + 1);
-        if (IsHoliday(day)) {
-            fill = ColorHoliday;
-            font = ColorHolidayFont;
-        } else if (day.dayOfWeek() >= 6) {
-            fill = ColorWeekEnd;
-            font = ColorWeekEndFont;
-        }
+        DayColors(day, fill, font);
     } else {
         QRLTag->Caption.clear();
         QRLWoTag->Caption = Spr(2);
@@ -398,10 +421,7 @@ void TReportStundenzettel::FillDetailRow()
     const int index = sumRow ? 32 : m_iTag;
     for (size_t n = 0; n < m_pos.size(); ++n) {
         Position& pos = m_pos[n];
-        const TStzColumn* col = nullptr;
-        for (int c = 0, k = 0; c < m_stdz.ColumnCount(); ++c)
-            if (m_stdz.Column(c).Page == m_aktPage && k++ == int(n))
-                col = &m_stdz.Column(c);
+        const TStzColumn* col = ColumnAt(int(n));
         pos.Fill->Brush = QColor();
         pos.Fill->Enabled = false;
         if (!col) {
@@ -414,15 +434,7 @@ void TReportStundenzettel::FillDetailRow()
         pos.S->Caption = (v != 0.0 || sum) ? stzNumber(v) : QString();
         pos.S->Font.setBold(sum);
         pos.S->FontColor = font;
-        QColor own;
-        if (!specialRow) {
-            if (col->Typ == stzPause)
-                own = ColorPause;
-            else if (col->Typ == stzSoll)
-                own = ColorSollStd;
-            else if (col->Typ == stzZusSp)
-                own = ColorZusSp;
-        }
+        const QColor own = specialRow ? QColor() : KindColor(*col);
         if (own.isValid()) {
             pos.Fill->Brush = own;
             pos.Fill->Enabled = true;
@@ -498,14 +510,7 @@ void TReportStundenzettel::Exportieren(TMyQrFilter& filter)
             for (int d = 1; d <= m_daysInMonth; ++d) {
                 const QDate day(m.year(), m.month(), d);
                 QColor rowFill, rowFont = Qt::black;
-                if (IsHoliday(day)) {
-                    rowFill = ColorHoliday;
-                    rowFont = ColorHolidayFont;
-                } else if (day.dayOfWeek() >= 6) {
-                    rowFill = ColorWeekEnd;
-                    rowFont = ColorWeekEndFont;
-                }
-                if (rowFill.isValid())
+                if (DayColors(day, rowFill, rowFont))
                     filter.SetRowFormat(1, c, stzExcelColor(rowFill));
                 filter.SetFont(10, 0, stzExcelColor(rowFont));
                 filter.SetAlignment(faLeft);
@@ -517,13 +522,7 @@ void TReportStundenzettel::Exportieren(TMyQrFilter& filter)
                     const TStzColumn& col = m_stdz.Column(k);
                     const double v = col.Stunden[d];
                     const bool sum = col.Typ == stzSumme;
-                    QColor own;
-                    if (col.Typ == stzPause)
-                        own = ColorPause;
-                    else if (col.Typ == stzSoll)
-                        own = ColorSollStd;
-                    else if (col.Typ == stzZusSp)
-                        own = ColorZusSp;
+                    const QColor own = KindColor(col);
                     filter.SetBgColor(own.isValid() ? stzExcelColor(own) : rowFill.isValid() ? stzExcelColor(rowFill) : ExcelWhite);
                     filter.SetFontStyle(sum ? 1 : 0);
                     // Every value that is not 0, so that the days add up to the sums.

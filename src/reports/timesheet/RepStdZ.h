@@ -82,6 +82,11 @@ private:
     void FillDetailRow();
     void AddFooterLabels();
     bool IsHoliday(const QDate& day);
+    // The column at a position of the current page; none past its last.
+    const TStzColumn* ColumnAt(int position) const;
+    QColor KindColor(const TStzColumn& col) const;  // break, target or conditional colour
+    // The fill and font of a weekend or holiday row; false for another day.
+    bool DayColors(const QDate& day, QColor& fill, QColor& font);
     TReportLabel* AddTitleLabel(const QString& name, double x, double y, double w, bool bold = false,
                                 Qt::Alignment align = Qt::AlignLeft);
 
