@@ -1,7 +1,7 @@
 #pragma once
 
 // The time sheet tests' month: employees MS (with entries, weekly hours, a Soll_Ist row) and LE
-// (none), three projects (U5 an overtime reduction), three time parameters, breaks; entries in
+// (none, holidays of region T-F), three projects (U5 an overtime reduction), three time parameters, breaks; entries in
 // March 2024 around the month's bounds and in February 2023.
 
 #include "AllParams.h"
@@ -62,8 +62,11 @@ inline void FillStzFixture(TestDatabase& tdb, const QString& folder)
         ExecSql(tdb.db(), sql);
     zp.SaveParamDef();
 
-    stzExec(tdb, "INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal, EintrDat) VALUES "
-         "('0001', 'MS', 'Max Muster', :t, :ein), ('0002', 'LE', 'Lea Leer', :t, :ein)",
+    // LE's region has a holiday on 7 February; MS has no region.
+    stzExec(tdb, "INSERT INTO IniData (Holidays) VALUES (:h)",
+            {{":h", QStringLiteral("[T;Test]\nH010=F0702;Feiertag\nR01=T-F;Fest;10\n")}});
+    stzExec(tdb, "INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal, EintrDat, Region) VALUES "
+                 "('0001', 'MS', 'Max Muster', :t, :ein, NULL), ('0002', 'LE', 'Lea Leer', :t, :ein, 'T-F')",
          {{":t", true}, {":ein", QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
     stzExec(tdb, "INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, Sonder, SortNr) VALUES ('P1', 'Eins', 0, '02'), "
          "('P2', 'Zwei', 0, '01'), ('U5', 'Abbau', 5, '03')");

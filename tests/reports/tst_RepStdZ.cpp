@@ -95,6 +95,22 @@ private Q_SLOTS:
         QVERIFY(image.save(QStringLiteral("stundenzettel-seite1.png")));
     }
 
+    // A public holiday of the employee's region: the holiday colours, on a working day.
+    void holidayRow()
+    {
+        TReportStundenzettel form(m_tdb.db());
+        form.SprList = repStdZTexts();
+        form.Init(QStringLiteral("LE"), QDate(2023, 2, 1), QDate(), {.PosSumSp = sspLast});
+        const TReportPages& pages = form.Prepare();
+        int holiday = 0, weekend = 0;
+        for (const TDisplayItem& item : pages.Pages[0].Items) {
+            holiday += item.kind == TDisplayItem::Rect && item.color == form.ColorHoliday;
+            weekend += item.kind == TDisplayItem::Rect && item.color == form.ColorWeekEnd;
+        }
+        QCOMPARE(holiday, 1);  // Tuesday 7 February
+        QCOMPARE(weekend, 8);
+    }
+
     void pageCount_data()
     {
         QTest::addColumn<QString>("kuerzel");
