@@ -1,4 +1,5 @@
 #include "MyXLSFilter.h"
+#include "ReportExport.h"
 #include "RepStdZ.h"
 #include "StzFixture.h"
 #include "TestMain.h"
@@ -93,6 +94,19 @@ private Q_SLOTS:
         pages.Paint(painter, 0);
         painter.end();
         QVERIFY(image.save(QStringLiteral("stundenzettel-seite1.png")));
+        // Saved as PDF, the text holds the name and a project's hours.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("stz.pdf"));
+        QString error;
+        QVERIFY2(SaveReportPages(pages, pdf, &error), qPrintable(error));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        QProcess p;
+        p.start(pdftotext, {pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("Max Muster")) && text.contains(QStringLiteral("-1,50")), qPrintable(text));
     }
 
     // A public holiday of the employee's region: the holiday colours, on a working day.
