@@ -1,4 +1,6 @@
 #include "DlgStdZ.h"
+#include "FixedPopUpForms.h"
+#include "PopFormButton.h"
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
 #include "StzFixture.h"
@@ -91,6 +93,22 @@ private Q_SLOTS:
             QCOMPARE(s.MonatBis, 202302);
             QCOMPARE(s.Mitarbeiter, ma);
         }
+    }
+
+    // The month pickers: "bis" starts at "von" while empty; a month button writes "mm/yy".
+    void monthPickers()
+    {
+        TDialogStundenzettel dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.EditMonat1->setText(QStringLiteral("05/23"));
+        QTest::mouseClick(dlg.BtnMonat2, Qt::LeftButton);
+        auto* picker = qobject_cast<TPopUpFormWahlMonat*>(dlg.BtnMonat2->PaletteForm());
+        QVERIFY(picker);
+        QCOMPARE(picker->MarkedMonth(), 5);
+        QTest::mouseClick(picker->Buttons[8], Qt::LeftButton);
+        QTRY_COMPARE(dlg.EditMonat2->text(), QStringLiteral("09/23"));
+        QCOMPARE(dlg.MonatBis(), QDate(2023, 9, 1));
     }
 
     void rightsPreset()

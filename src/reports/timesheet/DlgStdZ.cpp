@@ -5,7 +5,10 @@
 #include "FormatSettings.h"
 #include "Global.h"
 #include "MessageDlg.h"
+#include "FixedPopUpForms.h"
 #include "MyJvColorButton.h"
+#include "PopFormButton.h"
+#include "PopupFormWahlMAMulti.h"
 #include "Sprache.h"
 #include "StzDialogRules.h"
 
@@ -81,7 +84,28 @@ TDialogStundenzettel::TDialogStundenzettel(QWidget* parent)
     auto* maLayout = new QHBoxLayout(maBox);
     EditMa = stzNamed(new QLineEdit(maBox), QStringLiteral("EditMa"), QStringLiteral("Mitarbeiter"));
     LblMaHint = new QLabel(QStringLiteral("(* = alle)"), maBox);
+    // The pickers: several employees within the rights filter; a month for each edit.
+    const auto pickerButton = [](QWidget* parent, const QString& name, const QString& accessible,
+                                     TCreatePopUpForm create) {
+        auto* b = stzNamed(new TPopFormButton(parent), name, accessible);
+        b->setText(QStringLiteral("..."));
+        b->OnCreatePopUpForm = std::move(create);
+        return b;
+    };
+    BtnMa = pickerButton(maBox, QStringLiteral("BtnMa"), QStringLiteral("Mitarbeiter wählen"), [this](QWidget* owner) {
+        auto* picker = new TPopupFormWahlMAMulti(owner);
+        picker->SetShowGruppen(false);
+        picker->SetShowSonstige(false);
+        picker->SetBrackets(false);
+        picker->SetQuoted(false);
+        picker->SetLastKomma(false);
+        picker->SetKuerzelFilter(ReportRechteFilter());
+        picker->SetSelectedMa(EditMa->text());
+        picker->EditResult = EditMa;
+        return static_cast<TPopUpForm*>(picker);
+    });
     maLayout->addWidget(EditMa);
+    maLayout->addWidget(BtnMa);
     maLayout->addWidget(LblMaHint);
     normal->addWidget(maBox);
     auto* monBox = new QGroupBox(QStringLiteral("Monat"), TabNormal);
@@ -90,8 +114,25 @@ TDialogStundenzettel::TDialogStundenzettel(QWidget* parent)
                           QStringLiteral("EditMonat1"), QStringLiteral("Monat von"));
     EditMonat2 = stzNamed(new QLineEdit(monBox), QStringLiteral("EditMonat2"), QStringLiteral("Monat bis"));
     EditMonat2->setPlaceholderText(QStringLiteral("(leer für nur einen Monat)"));
-    monLayout->addRow(QStringLiteral("von:"), EditMonat1);
-    monLayout->addRow(QStringLiteral("bis:"), EditMonat2);
+    const auto monthPicker = [](QLineEdit* edit, QLineEdit* start) {
+        return [edit, start](QWidget* owner) {
+            auto* picker = new TPopUpFormWahlMonat(owner);
+            picker->EditResult = edit;
+            // "bis" starts at "von" while it is empty.
+            picker->SetIndex(edit->text().isEmpty() && start ? start->text() : edit->text());
+            return static_cast<TPopUpForm*>(picker);
+        };
+    };
+    BtnMonat1 = pickerButton(monBox, QStringLiteral("BtnMonat1"), QStringLiteral("Monat von wählen"),
+                             monthPicker(EditMonat1, nullptr));
+    BtnMonat2 = pickerButton(monBox, QStringLiteral("BtnMonat2"), QStringLiteral("Monat bis wählen"),
+                             monthPicker(EditMonat2, EditMonat1));
+    for (const auto& [label, edit, button] : {std::tuple{"von:", EditMonat1, BtnMonat1}, std::tuple{"bis:", EditMonat2, BtnMonat2}}) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(edit);
+        row->addWidget(button);
+        monLayout->addRow(QString::fromLatin1(label), row);
+    }
     normal->addWidget(monBox);
     const auto check = [](QWidget* parent, const char* name, const char* text) {
         auto* c = new QCheckBox(QString::fromUtf8(text), parent);

@@ -34,6 +34,7 @@ public:
     QLineEdit* EditMa = nullptr;
     QLabel* LblMaHint = nullptr;
     QLineEdit *EditMonat1 = nullptr, *EditMonat2 = nullptr;
+    TPopFormButton *BtnMa = nullptr, *BtnMonat1 = nullptr, *BtnMonat2 = nullptr;
     QCheckBox *CBGesStd = nullptr, *CBUrlaub = nullptr, *CBGeprueft = nullptr, *CBTeilleist = nullptr;
     QCheckBox *CBPausen = nullptr, *CBSollStd = nullptr;
     QSpinBox* SpinLeerspalten = nullptr;
