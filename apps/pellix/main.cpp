@@ -1,7 +1,10 @@
+#include "ConnectionFactory.h"
 #include "DataReport.h"
 #include "DialogStundenuebersicht.h"
 #include "DbPasswordPrompt.h"
 #include "DialogSynchronisieren.h"
+#include "DlgStdZ.h"
+#include "FormList.h"
 #include "FormWait.h"
 #include "FrmPersonal.h"
 #include "FrmGruppen.h"
@@ -9,6 +12,8 @@
 #include "MessageDialog.h"
 #include "MyStdPreview.h"
 #include "PellixRun.h"
+#include "RepStdZ.h"
+#include "ReportCommands.h"
 #include "ReportTabelle.h"
 
 #include <QApplication>
@@ -36,6 +41,20 @@ int main(int argc, char* argv[])
     InstallDataReportPreview();
     InstallReportPreviewHooks();
     SetStdUebersPrintHook(PreviewStdUebers);
+    // The report settings dialogs live until the program ends; made when the registry is built.
+    std::unique_ptr<TDialogStundenzettel> stundenzettelDialog;
+    TReportFactories reports;
+    reports.Dialogs = [&stundenzettelDialog] {
+        if (!stundenzettelDialog)
+            stundenzettelDialog = std::make_unique<TDialogStundenzettel>();
+        TReportDialogs dialogs;
+        dialogs.Stundenzettel = stundenzettelDialog.get();
+        return dialogs;
+    };
+    reports.Stundenzettel = [](const TStundenzettelSetup&) -> std::unique_ptr<TStundenzettelReport> {
+        return std::make_unique<TStundenzettelRoadReport>(DatabaseConnection());
+    };
+    SetReportFactories(std::move(reports));
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);
     return RunPellix(options);

@@ -292,6 +292,14 @@ struct TReport::Run {
             addLine(r.right(), r.top(), r.right(), r.bottom(), shape.PenWidthMm, shape.Color);
             break;
         case TReportShape::Rectangle:
+            if (shape.Brush.isValid()) {
+                TDisplayItem fill;
+                fill.kind = TDisplayItem::Rect;
+                fill.rect = r;
+                fill.color = shape.Brush;
+                out.Pages.back().Items.push_back(fill);
+                break;
+            }
             addLine(r.left(), r.top(), r.right(), r.top(), shape.PenWidthMm, shape.Color);
             addLine(r.left(), r.bottom(), r.right(), r.bottom(), shape.PenWidthMm, shape.Color);
             addLine(r.left(), r.top(), r.left(), r.bottom(), shape.PenWidthMm, shape.Color);

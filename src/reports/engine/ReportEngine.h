@@ -73,6 +73,7 @@ public:
     Kind Shape = HorzLine;
     double PenWidthMm = 0.25;
     QColor Color = Qt::black;
+    QColor Brush;  // when valid, a rectangle is filled with it and drawn without outline
 };
 
 class TReportImage final : public TReportControl {

@@ -2,6 +2,7 @@
 
 #include "ReportLayout.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +28,8 @@ struct TReportSetup {
 
 // What the time-sheet dialog hands to the time sheet.
 struct TStundenzettelSetup {
-    QStringList Sprachliste;
-    QStringList Zusatzspalten;
+    QMap<int, QString> Sprachliste;  // the run's texts by number
+    QStringList Zusatzspalten;       // conditional columns as "[CustomData]" lines
     bool MitPrjBesch = false;
     int MaxZeilen = 0;   // item index of the maximum-lines choice
     QString Hoehe;       // EditHoehe, "4,5" when empty
@@ -37,7 +38,13 @@ struct TStundenzettelSetup {
     int MonatVon = 0;    // yyyymm
     int MonatBis = 0;
     TReportLayout Layout;
-    bool Leerspalten = false;
+    int Leerspalten = 0;
+    bool MitGesStd = false, MitUrlaub = false, MitGeprueft = false;
+    bool MitTeilleist = false, MitPausen = false, MitSollStd = false;
+    int PosSumCol = 2;  // 0 none, 1 first, 2 last
+    // Stored colour integers (blue * 65536 + green * 256 + red); -1 unset.
+    int ColorWeekEnd = -1, ColorHoliday = -1, ColorWeekEndFont = -1, ColorHolidayFont = -1;
+    int ColorPause = -1, ColorSollStd = -1, ColorZusSp = -1;
 };
 
 // A report settings dialog as the report road uses it (the report dialogs implement it).
@@ -67,8 +74,11 @@ public:
     virtual void OkAction() = 0;
 };
 
-class TStundenzettelDialog : public TReportSettingsDialog {
+// Beside TReportSettingsDialog (which its dialog has from the report dialogs' base): the road
+// reaches it by a cross cast.
+class TStundenzettelDialog {
 public:
+    virtual ~TStundenzettelDialog() = default;
     virtual TStundenzettelSetup StundenzettelSetup() const = 0;
 };
 
@@ -105,7 +115,7 @@ public:
     virtual void SetSpalten(bool mitPrjBesch, int maxZeilen, double hoehe, double breite) = 0;
     virtual void Init(const TStundenzettelSetup& setup) = 0;
     virtual void SetFarben(const TStundenzettelSetup& setup) = 0;
-    virtual void Leerspalten(bool on) = 0;
+    virtual void Leerspalten(int count) = 0;
     virtual void SetRaender(const TReportLayout& layout) = 0;
     virtual void Preview() = 0;
     virtual void Print() = 0;

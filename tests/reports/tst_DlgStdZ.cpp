@@ -1,0 +1,212 @@
+#include "DlgStdZ.h"
+#include "FixedPopUpForms.h"
+#include "PopFormButton.h"
+#include "MessageDlg.h"
+#include "MyJvColorButton.h"
+#include "StzFixture.h"
+#include "TestMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct StzDlgMessages {
+    QStringList texts;
+    TMsgDlgPresenter old;
+    StzDlgMessages()
+    {
+        old = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+            texts.append(r.text);
+            return int(mrOk);
+        });
+    }
+    ~StzDlgMessages() { SetMsgDlgPresenter(old); }
+};
+
+QPushButton* stzDlgButton(QWidget& dlg, const QString& accessible)
+{
+    for (QPushButton* b : dlg.findChildren<QPushButton*>())
+        if (b->accessibleName() == accessible)
+            return b;
+    return nullptr;
+}
+
+}  // namespace
+
+// The time sheet's settings dialog under real keys and clicks: months, the employee check
+// (which keeps the dialog open), the rights preset, alternative texts, footer variables and
+// the stored conditional columns.
+class TestDlgStdZ final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VARODAN_CREATE_TEST_DB(m_tdb);
+        FillStzFixture(m_tdb, m_dir.path());
+    }
+    void cleanupTestCase() { FreeStzFixture(); }
+
+    void okCheck_data()
+    {
+        QTest::addColumn<QString>("ma");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("one employee") << "MS" << "" << true << 0;
+        QTest::newRow("all") << "*" << "" << true << 0;
+        QTest::newRow("unknown name keeps the dialog open") << "MS,XX" << "" << false << 1;
+        QTest::newRow("outside the rights") << "LE" << "(KUERZEL = 'MS')" << false << 1;
+    }
+    void okCheck()
+    {
+        QFETCH(QString, ma);
+        QFETCH(QString, filter);
+        StzDlgMessages messages;
+        TDialogStundenzettel dlg;
+        dlg.SetReportRechteFilter(filter);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.EditMa->selectAll();
+        QTest::keyClicks(dlg.EditMa, ma);
+        dlg.EditMonat1->selectAll();
+        QTest::keyClicks(dlg.EditMonat1, QStringLiteral("02.23"));
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTEST(dlg.result() == QDialog::Accepted, "accepted");
+        QTEST(int(messages.texts.size()), "messages");
+        QCOMPARE(dlg.MonatVon(), QDate(2023, 2, 1));
+        QCOMPARE(dlg.MonatBis(), QDate(2023, 2, 1));  // "bis" empty: one month
+        if (dlg.result() == QDialog::Accepted) {
+            const TStundenzettelSetup s = dlg.StundenzettelSetup();
+            QCOMPARE(s.MonatVon, 202302);
+            QCOMPARE(s.MonatBis, 202302);
+            QCOMPARE(s.Mitarbeiter, ma);
+        }
+    }
+
+    // The month pickers: "bis" starts at "von" while empty; a month button writes "mm/yy".
+    void monthPickers()
+    {
+        TDialogStundenzettel dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.EditMonat1->setText(QStringLiteral("05/23"));
+        QTest::mouseClick(dlg.BtnMonat2, Qt::LeftButton);
+        auto* picker = qobject_cast<TPopUpFormWahlMonat*>(dlg.BtnMonat2->PaletteForm());
+        QVERIFY(picker);
+        QCOMPARE(picker->MarkedMonth(), 5);
+        QTest::mouseClick(picker->Buttons[8], Qt::LeftButton);
+        QTRY_COMPARE(dlg.EditMonat2->text(), QStringLiteral("09/23"));
+        QCOMPARE(dlg.MonatBis(), QDate(2023, 9, 1));
+    }
+
+    void rightsPreset()
+    {
+        TDialogStundenzettel dlg;
+        dlg.SetReportRechteFilter(QStringLiteral("(Kostenstellen.KUERZEL = 'LE')"));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.EditMa->text(), QStringLiteral("LE"));
+        QVERIFY(dlg.LblMaHint->text().isEmpty());
+    }
+
+    // "alternativ" enables the weekday grid; Sunday comes from its seventh row; footer
+    // variables go into the memo last entered; its line breaks are dropped.
+    void texts()
+    {
+        TDialogStundenzettel dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.EditMa->setText(QStringLiteral("MS"));
+        dlg.PageControl->setCurrentIndex(1);
+        QVERIFY(!dlg.SgDays->isEnabled());
+        dlg.RbDayAlt->setFocus();
+        QTest::keyClick(dlg.RbDayAlt, Qt::Key_Space);
+        QVERIFY(dlg.RbDayAlt->isChecked());
+        QVERIFY(dlg.SgDays->isEnabled());
+        dlg.SgDays->setFocus();
+        for (const auto& [row, text] : {std::pair{7, "Sonntag"}, std::pair{1, "Montag"}}) {
+            dlg.SgDays->setCurrentCell(row, 1);
+            QTest::keyClick(dlg.SgDays, Qt::Key_F2);
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor && editor != dlg.SgDays);
+            QTest::keyClicks(editor, QString::fromLatin1(text));
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+
+        dlg.MemoMitte->selectAll();
+        QTest::mouseClick(dlg.MemoMitte->viewport(), Qt::LeftButton);
+        QTest::keyClick(dlg.MemoMitte, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dlg.MemoMitte, QStringLiteral("Zeile 1"));
+        QTest::keyClick(dlg.MemoMitte, Qt::Key_Return);
+        QTest::keyClicks(dlg.MemoMitte, QStringLiteral("Zeile 2 "));
+        QPushButton* datum = stzDlgButton(dlg, QStringLiteral("Datum"));
+        QVERIFY(datum);
+        QTest::mouseClick(datum, Qt::LeftButton);
+        QCOMPARE(dlg.MemoMitte->toPlainText(), QStringLiteral("Zeile 1\nZeile 2 [Datum]"));
+
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        const QMap<int, QString> list = dlg.SprList();
+        QCOMPARE(list.value(101), QStringLiteral("Sonntag"));
+        QCOMPARE(list.value(102), QStringLiteral("Montag"));
+        QCOMPARE(list.value(1002), QStringLiteral("Zeile 1Zeile 2 [Datum]"));
+        QCOMPARE(list.value(0), QStringLiteral("Stundenzettel"));
+        QVERIFY(!list.value(201).isEmpty());  // standard month names
+    }
+
+    void customDataRoundTrip()
+    {
+        TDialogStundenzettel dlg;
+        dlg.ApplyProfileText(QStringLiteral("SpinLeerspalten.Value=2\r\n[CustomData]\r\n"
+                                            "Bezahlt\tBezahlt\t=\tja\r\n\r\n Alt\tWeg\t>\t1 \r\n"),
+                             QStringLiteral("Test"));
+        QCOMPARE(dlg.ZusSpList().size(), size_t(2));
+        QVERIFY(dlg.ZusSpList()[0].pp.has_value());
+        QVERIFY(!dlg.ZusSpList()[1].pp.has_value());
+        const QStringList lines = dlg.ProfileLines();
+        const int at = int(lines.indexOf(QStringLiteral("[CustomData]")));
+        QVERIFY(at >= 0);
+        QCOMPARE(lines.mid(at + 1), (QStringList{"Bezahlt\tBezahlt\t=\tja", "Alt\t\t>\t1"}));
+        QCOMPARE(dlg.StundenzettelSetup().Zusatzspalten, lines.mid(at + 1));
+    }
+
+    void accessibleNames()
+    {
+        TDialogStundenzettel dlg;
+        // Pictures of the pages in the build folder, to be looked at.
+        dlg.resize(900, 700);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        for (int page = 0; page < dlg.PageControl->count(); ++page) {
+            dlg.PageControl->setCurrentIndex(page);
+            QVERIFY(dlg.grab().save(QStringLiteral("stundenzettel-dialog-%1.png").arg(page + 1)));
+        }
+        for (QWidget* w : dlg.findChildren<QWidget*>()) {
+            const bool operated = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w)
+                                  || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTableWidget*>(w)
+                                  || qobject_cast<QSpinBox*>(w);
+            if (operated && !w->objectName().startsWith(QLatin1String("qt_")) && w->isVisibleTo(&dlg)
+                && w->inherits("QAbstractSpinBox") == false)
+                QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->metaObject()->className() + QStringLiteral(" ") + w->objectName()));
+        }
+    }
+
+private:
+    TestDatabase m_tdb;
+    QTemporaryDir m_dir;
+};
+
+VARODAN_TEST_MAIN(TestDlgStdZ)
+#include "tst_DlgStdZ.moc"

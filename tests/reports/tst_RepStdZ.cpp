@@ -1,0 +1,199 @@
+#include "MyXLSFilter.h"
+#include "ReportExport.h"
+#include "RepStdZ.h"
+#include "StzFixture.h"
+#include "TestMain.h"
+
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QMap<int, QString> repStdZTexts()
+{
+    QMap<int, QString> t{{0, QStringLiteral("Stundenzettel")}, {1, QStringLiteral("Tag")}, {2, QStringLiteral("Summe")},
+                         {4, QStringLiteral("Soll")}, {5, QStringLiteral("Ist")}, {6, QStringLiteral("Überstunden")},
+                         {1003, QStringLiteral("Seite ##PAGE## von ##ANZ##")}};
+    const char* days[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+    for (int i = 0; i < 7; ++i)
+        t.insert(101 + i, QString::fromLatin1(days[i]));
+    for (int m = 1; m <= 12; ++m)
+        t.insert(200 + m, QLocale(QLocale::German).monthName(m));
+    return t;
+}
+
+// Display-list texts of a page that a label printed, by position: "text@x".
+int repStdZCount(const QStringList& texts, const QString& text) { return int(texts.count(text)); }
+
+}  // namespace
+
+// The time sheet's report form: its laid-out pages (day rows, weekday texts, colours, page
+// tokens, pages of a run) and its workbook, one sheet per employee and month, read back.
+class TestRepStdZ final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VARODAN_CREATE_TEST_DB(m_tdb);
+        FillStzFixture(m_tdb, m_dir.path());
+        QLocale::setDefault(QLocale::German);
+    }
+    void cleanupTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        FreeStzFixture();
+    }
+
+    void dayRows()
+    {
+        TReportStundenzettel form(m_tdb.db());
+        form.SprList = repStdZTexts();
+        form.ColorPause = QColor(Qt::yellow);
+        form.Init(QStringLiteral("MS"), QDate(2023, 2, 1), QDate(), {.MitPausen = true, .PosSumSp = sspLast});
+        const TReportPages& pages = form.Prepare();
+        QCOMPARE(pages.PageCount(), 1);
+        const QStringList texts = pages.PageTexts(0);
+        QVERIFY(texts.contains(QStringLiteral("Stundenzettel Februar 2023")));
+        QVERIFY(texts.contains(QStringLiteral("Max Muster")));
+        QVERIFY(texts.contains(QStringLiteral("28")));
+        QVERIFY(!texts.contains(QStringLiteral("29")));
+        QCOMPARE(repStdZCount(texts, QStringLiteral("So")), 4);  // February 2023: four weeks
+        QCOMPARE(repStdZCount(texts, QStringLiteral("Sa")), 4);
+        QCOMPARE(repStdZCount(texts, QStringLiteral("Summe")), 2);  // sum row and sum column
+        QVERIFY(texts.contains(QStringLiteral("-1,50")));
+        QVERIFY(texts.contains(QStringLiteral("0,50")));  // the sum of 2 and -1.5
+        QVERIFY(texts.contains(QStringLiteral("Seite 1 von 1")));
+        // Weekend rows: the band's fill; the break column's own colour on the other days.
+        int weekend = 0, pause = 0;
+        for (const TDisplayItem& item : pages.Pages[0].Items) {
+            if (item.kind != TDisplayItem::Rect)
+                continue;
+            weekend += item.color == form.ColorWeekEnd;
+            pause += item.color == form.ColorPause;
+        }
+        QCOMPARE(weekend, 8);
+        QCOMPARE(pause, 21);  // 20 working days and the sum row
+        // The Saturday row: day 4 and its weekday text white on the weekend fill.
+        const int sat = int(pages.Strings.indexOf(QStringLiteral("Sa")));
+        bool whiteText = false;
+        for (const TDisplayItem& item : pages.Pages[0].Items)
+            whiteText |= item.kind == TDisplayItem::Text && item.text == sat && item.color == QColor(Qt::white);
+        QVERIFY(whiteText);
+        // A picture of the page in the build folder, to be looked at.
+        QImage image(int(210 / 25.4 * 100), int(297 / 25.4 * 100), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.setDotsPerMeterX(int(100 / 0.0254));
+        image.setDotsPerMeterY(int(100 / 0.0254));
+        QPainter painter(&image);
+        pages.Paint(painter, 0);
+        painter.end();
+        QVERIFY(image.save(QStringLiteral("stundenzettel-seite1.png")));
+        // Saved as PDF, the text holds the name and a project's hours.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("stz.pdf"));
+        QString error;
+        QVERIFY2(SaveReportPages(pages, pdf, &error), qPrintable(error));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        QProcess p;
+        p.start(pdftotext, {pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("Max Muster")) && text.contains(QStringLiteral("-1,50")), qPrintable(text));
+    }
+
+    // A public holiday of the employee's region: the holiday colours, on a working day.
+    void holidayRow()
+    {
+        TReportStundenzettel form(m_tdb.db());
+        form.SprList = repStdZTexts();
+        form.Init(QStringLiteral("LE"), QDate(2023, 2, 1), QDate(), {.PosSumSp = sspLast});
+        const TReportPages& pages = form.Prepare();
+        int holiday = 0, weekend = 0;
+        for (const TDisplayItem& item : pages.Pages[0].Items) {
+            holiday += item.kind == TDisplayItem::Rect && item.color == form.ColorHoliday;
+            weekend += item.kind == TDisplayItem::Rect && item.color == form.ColorWeekEnd;
+        }
+        QCOMPARE(holiday, 1);  // Tuesday 7 February
+        QCOMPARE(weekend, 8);
+    }
+
+    void pageCount_data()
+    {
+        QTest::addColumn<QString>("kuerzel");
+        QTest::addColumn<int>("bis");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("lastFooter");
+        // Twelve empty columns at five a page give three pages a month.
+        QTest::newRow("one month") << "LE" << 1 << 3 << "Seite 3 von 3";
+        QTest::newRow("three months add up") << "LE" << 3 << 9 << "Seite 9 von 9";
+        // MS has entries in February only: January's and March's empty grids have their pages.
+        QTest::newRow("months with and without entries") << "MS" << 3 << 9 << "Seite 9 von 9";
+    }
+    void pageCount()
+    {
+        QFETCH(QString, kuerzel);
+        QFETCH(int, bis);
+        TReportStundenzettel form(m_tdb.db());
+        form.SprList = repStdZTexts();
+        form.SetLeerspalten(12);
+        form.SetSpalten(false, 0, 4.5, 33.0);
+        QCOMPARE(form.StzMaxSpalten(), 5);
+        form.Init(kuerzel, QDate(2023, 1, 1), QDate(2023, bis, 1), {.PosSumSp = sspNone});
+        const TReportPages& pages = form.Prepare();
+        QTEST(pages.PageCount(), "pages");
+        QCOMPARE(form.MaxPages(), pages.PageCount());
+        QTEST(pages.PageTexts(pages.PageCount() - 1).last(), "lastFooter");
+    }
+
+    // Two employees over two months: four sheets, month by month, the negative value exported.
+    void workbook()
+    {
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+        TReportStundenzettel form(m_tdb.db());
+        form.SprList = repStdZTexts();
+        form.Init(QStringLiteral("MS, LE"), QDate(2023, 2, 1), QDate(2023, 3, 1), {.PosSumSp = sspLast});
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("stz.xlsx"));
+        TMyXLSFilter filter(file);
+        form.ExportToFilter(filter);
+        filter.Finish();
+        QVERIFY(filter.ExportOK());
+        if (python.isEmpty())
+            QSKIP("python3 is not installed");
+        const char* script = "import sys, openpyxl\n"
+                             "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                             "print('|'.join(wb.sheetnames))\n"
+                             "ws = wb.worksheets[0]\n"
+                             "print(ws['A1'].value, ws['A2'].value, ws['B4'].value, ws['C4'].value, ws['D5'].value)\n"
+                             "print(ws['B11'].value, ws['C9'].value, ws['D11'].value, ws['A34'].value, ws['B34'].value, ws['D34'].value)\n"
+                             "print(ws['C9'].fill.fgColor.rgb, ws.max_row)\n";
+        QProcess py;
+        py.start(python, {QStringLiteral("-c"), QLatin1StringView(script), file});
+        QVERIFY(py.waitForFinished(60000));
+        const QString err = QString::fromUtf8(py.readAllStandardError());
+        if (py.exitCode() != 0 && err.contains(QStringLiteral("openpyxl")))
+            QSKIP("python3-openpyxl is not installed");
+        QVERIFY2(py.exitCode() == 0, qPrintable(err));
+        const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).trimmed().split(u'\n');
+        QCOMPARE(lines.value(0), QStringLiteral("MS Februar 2023|LE Februar 2023|MS März 2023|LE März 2023"));
+        // Rows: 1 title, 2 name, 4 numbers, 5 partial services, 6 to 33 the days, 34 the sums.
+        QCOMPARE(lines.value(1), QStringLiteral("Stundenzettel Februar 2023 Max Muster P1 P2 Summe"));
+        QCOMPARE(lines.value(2), QStringLiteral("-1.5 2 -1.5 Summe -1.5 0.5"));
+        QCOMPARE(lines.value(3), QStringLiteral("FF808080 34"));
+    }
+
+private:
+    TestDatabase m_tdb;
+    QTemporaryDir m_dir;
+};
+
+VARODAN_TEST_MAIN(TestRepStdZ)
+#include "tst_RepStdZ.moc"
