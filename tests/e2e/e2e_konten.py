@@ -4,10 +4,9 @@ accessibility tree.
   /usr/bin/python3 e2e_konten.py PELLIX_BINARY      (inside scripts/gui-session.sh)
 
 First start: the first employee is created, "Kostengruppen" opens from "Datei" > "Stammdaten"
-with its type button (or, on a database without cost groups, its note). With
-VARODAN_E2E_PERSONAL=1 the employee window "Personal" is opened too: "Überstunden / Urlaub
-bearbeiten", a month's total typed, OK; reopened, the typed balance is shown. That step needs
-the employee window and is off until it is part of the program.
+with its type button (or, on a database without cost groups, its note). The employee window
+"Personal", page "Arbeitszeit": "Überstunden / Urlaub bearbeiten", a month's total typed, OK;
+reopened, the typed balance is shown.
 Then "Optionen", page "Feiertage" of the user's region: "Neujahr" unticked, "Betriebsausflug"
 added on 15 June, OK answers the note on changed holidays and the target-hours dialog; after a
 restart the page shows both.
@@ -45,7 +44,11 @@ def open_cost_groups(app):
 
 def account_step(app):
     """The employee window's account button: a total typed into January, OK, reopened."""
-    click(app, "Personal", (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON))
+    open_menu(app, "Datei", "Stammdaten")
+    open_menu(app, "Stammdaten", "Personal")
+    click(app, "Personal", MENU)
+    close_menu(app, "Datei", "Stammdaten")
+    press(wait_for("the page Arbeitszeit", lambda: find(app, "Arbeitszeit", (pyatspi.ROLE_PAGE_TAB,))))
     click(app, "Überstunden / Urlaub bearbeiten")
     dlg = wait_for("the account dialog", lambda: find(app, "Überstunden / Urlaubskonto", DIALOG))
     grid = wait_for("the overtime page", lambda: find(dlg, "Überstunden", (pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE,
@@ -53,12 +56,21 @@ def account_step(app):
     table = grid.queryTable()
     if table.nRows < 2:
         fail("the account has no months to edit")
+    # the cells take no text through the bus: a click, then typed keys as a user does
     cell = table.getAccessibleAt(1, 5)
-    cell.queryEditableText().setTextContents("12,5")
+    box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(box.x + box.width // 3, box.y + box.height // 2, "b1c")
+    time.sleep(0.3)
+    pyatspi.Registry.generateKeyboardEvent(0, "12,5", pyatspi.KEY_STRING)
+    pyatspi.Registry.generateKeyboardEvent(0xff0d, None, pyatspi.KEY_SYM)  # Return
+    time.sleep(0.5)  # the total is painted, not named: the picture shows it
+    shot("konten-ueberstunden-getippt.png")
     click(dlg, "OK")
     wait_for("the account dialog to close", lambda: not find(app, "Überstunden / Urlaubskonto", DIALOG))
     click(app, "Überstunden / Urlaub bearbeiten")
     dlg = wait_for("the account dialog again", lambda: find(app, "Überstunden / Urlaubskonto", DIALOG))
+    wait_for("the overtime page again", lambda: find(dlg, "Überstunden", GRID))
+    time.sleep(0.5)  # only for the picture: the stored total in green
     shot("konten-ueberstunden.png")
     click(dlg, "Abbrechen")
 
@@ -143,8 +155,7 @@ def main():
     process, app = start(binary, env)
     create_first_employee(app)
     open_cost_groups(app)
-    if os.environ.get("VARODAN_E2E_PERSONAL") == "1":
-        account_step(app)
+    account_step(app)
     holiday_step(app)
     menu(app, "Datei", "Beenden")
     wait_exit(process, "first start")
