@@ -86,6 +86,16 @@ TPopUpForm* frameOpenPicker(TFrameFeiertage& page, int id, int column)
     return page.Grid->PopFormButton->PaletteForm();
 }
 
+bool frameShown(TFrameFeiertage& page)
+{
+    page.resize(700, 400);
+    page.show();
+    if (!QTest::qWaitForWindowExposed(&page))
+        return false;
+    page.Show();
+    return true;
+}
+
 // The holiday dialog filled by keys: the name, then a code typed on "allgemein".
 std::function<int(TDialogNeuFeiertag&)> frameFillDialog(const QString& name, const QString& code, QString* shownCode = nullptr)
 {
@@ -174,10 +184,7 @@ void TstFrameFeiertage::noUserRegion()
 void TstFrameFeiertage::yearRegionAndTicks()
 {
     TFrameFeiertage page;
-    page.resize(700, 400);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    page.Show();
+    QVERIFY(frameShown(page));
     page.Show();  // each showing, one load
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(page.LabelRegion->text(), QStringLiteral("Baden-Württemberg"));
@@ -214,10 +221,7 @@ void TstFrameFeiertage::yearRegionAndTicks()
 void TstFrameFeiertage::pickers()
 {
     TFrameFeiertage page;
-    page.resize(700, 400);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    page.Show();
+    QVERIFY(frameShown(page));
     // an unlinked holiday has no picker
     QVERIFY(!frameOpenPicker(page, 190, 2));
 
@@ -252,10 +256,7 @@ void TstFrameFeiertage::pickers()
 void TstFrameFeiertage::newEditedAndRemoved()
 {
     TFrameFeiertage page;
-    page.resize(700, 400);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    page.Show();
+    QVERIFY(frameShown(page));
     page.EditYear->setFocus();
     page.EditYear->selectAll();
     QTest::keyClicks(page.EditYear, QStringLiteral("2025"));

@@ -149,24 +149,15 @@ TPopUpFormWahlHolidayYear::TPopUpFormWahlHolidayYear(QWidget* owner, int abYear,
     lay->addWidget(EditBis, 2, 1);
     lay->addWidget(BtnOK, 3, 1, Qt::AlignRight);
     sync();
-    connect(CbImmer, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_syncing) {
-            m_choice.setImmer(on);
-            sync();
-        }
-    });
-    connect(CbAb, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_syncing) {
-            m_choice.setAb(on);
-            sync();
-        }
-    });
-    connect(CbBis, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_syncing) {
-            m_choice.setBis(on);
-            sync();
-        }
-    });
+    const std::pair<QCheckBox*, void (THolidayYearChoice::*)(bool)> checks[] = {
+        {CbImmer, &THolidayYearChoice::setImmer}, {CbAb, &THolidayYearChoice::setAb}, {CbBis, &THolidayYearChoice::setBis}};
+    for (const auto& check : checks)
+        connect(check.first, &QCheckBox::toggled, this, [this, set = check.second](bool on) {
+            if (!m_syncing) {
+                (m_choice.*set)(on);
+                sync();
+            }
+        });
     connect(EditAb, &QSpinBox::valueChanged, this, [this](int v) {
         if (!m_syncing)
             m_choice.setAbYear(v);
