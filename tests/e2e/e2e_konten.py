@@ -4,10 +4,12 @@ accessibility tree.
   /usr/bin/python3 e2e_konten.py PELLIX_BINARY      (inside scripts/gui-session.sh)
 
 First start: the first employee is created, "Kostengruppen" opens from "Datei" > "Stammdaten"
-with its type button (or, on a database without cost groups, its note). With
-VARODAN_E2E_PERSONAL=1 the employee window "Personal" is opened too: "Überstunden / Urlaub
-bearbeiten", a month's total typed, OK; reopened, the typed balance is shown. That step needs
-the employee window and is off until it is part of the program.
+with its type button (or, on a database without cost groups, its note). The employee window
+"Personal", page "Arbeitszeit": "Überstunden / Urlaub bearbeiten", a month's total typed, OK;
+reopened, the typed balance is shown.
+Then "Optionen", page "Feiertage" of the user's region: "Neujahr" unticked, "Betriebsausflug"
+added on 15 June, OK answers the note on changed holidays and the target-hours dialog; after a
+restart the page shows both.
 VARODAN_E2E_SHOTS names a folder for screenshots.
 """
 import os
@@ -18,8 +20,8 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (MENU, click, close_menu, create_first_employee, fail, find, open_menu,  # noqa: E402
-                        press, shot, start, type_text, wait_exit, wait_for, menu)
+from e2e_pellix import (MENU, click, close_menu, create_first_employee, fail, find, find_containing,  # noqa: E402
+                        login, open_menu, poll, press, shot, start, type_text, wait_exit, wait_for, menu)
 
 DIALOG = (pyatspi.ROLE_DIALOG,)
 NOTE = "Diese Datenbank enthält keine Kostengruppen; die Liste bleibt leer und kann nicht bearbeitet werden."
@@ -42,7 +44,11 @@ def open_cost_groups(app):
 
 def account_step(app):
     """The employee window's account button: a total typed into January, OK, reopened."""
-    click(app, "Personal", (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON))
+    open_menu(app, "Datei", "Stammdaten")
+    open_menu(app, "Stammdaten", "Personal")
+    click(app, "Personal", MENU)
+    close_menu(app, "Datei", "Stammdaten")
+    press(wait_for("the page Arbeitszeit", lambda: find(app, "Arbeitszeit", (pyatspi.ROLE_PAGE_TAB,))))
     click(app, "Überstunden / Urlaub bearbeiten")
     dlg = wait_for("the account dialog", lambda: find(app, "Überstunden / Urlaubskonto", DIALOG))
     grid = wait_for("the overtime page", lambda: find(dlg, "Überstunden", (pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE,
@@ -50,14 +56,94 @@ def account_step(app):
     table = grid.queryTable()
     if table.nRows < 2:
         fail("the account has no months to edit")
+    # the cells take no text through the bus: a click, then typed keys as a user does
     cell = table.getAccessibleAt(1, 5)
-    cell.queryEditableText().setTextContents("12,5")
+    box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(box.x + box.width // 3, box.y + box.height // 2, "b1c")
+    time.sleep(0.3)
+    pyatspi.Registry.generateKeyboardEvent(0, "12,5", pyatspi.KEY_STRING)
+    pyatspi.Registry.generateKeyboardEvent(0xff0d, None, pyatspi.KEY_SYM)  # Return
+    time.sleep(0.5)  # the total is painted, not named: the picture shows it
+    shot("konten-ueberstunden-getippt.png")
     click(dlg, "OK")
     wait_for("the account dialog to close", lambda: not find(app, "Überstunden / Urlaubskonto", DIALOG))
     click(app, "Überstunden / Urlaub bearbeiten")
     dlg = wait_for("the account dialog again", lambda: find(app, "Überstunden / Urlaubskonto", DIALOG))
+    wait_for("the overtime page again", lambda: find(dlg, "Überstunden", GRID))
+    time.sleep(0.5)  # only for the picture: the stored total in green
     shot("konten-ueberstunden.png")
     click(dlg, "Abbrechen")
+
+
+GRID = (pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE)
+CELL = (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_CHECK_BOX)
+
+
+def holidays_page(app):
+    """"Extras" > "Optionen ...", page "Feiertage"; the dialog and the holiday list."""
+    menu(app, "Extras", "Optionen ...")
+    dlg = wait_for("the options dialog", lambda: find(app, "Optionen", DIALOG))
+    tree = wait_for("the page tree", lambda: find(dlg, "Seiten", GRID))
+    press(wait_for("the tree entry Feiertage", lambda: find(tree, "Feiertage", CELL, showing=False)))
+    grid = wait_for("the holiday list", lambda: find(dlg, "Feiertage", GRID))
+    wait_for("the region's holidays", lambda: find(grid, "Neujahr", CELL))
+    return dlg, grid
+
+
+def ticked(cell):
+    return cell.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def toggle(cell):
+    """A click on the row's check box at the left of its name cell (the cell's own toggle
+    action selects the cell)."""
+    box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(box.x + 11, box.y + box.height // 2, "b1c")
+
+
+def holiday_step(app):
+    dlg, grid = holidays_page(app)
+    neujahr = find(grid, "Neujahr", CELL)
+    if not ticked(neujahr):
+        fail("the region's New Year is not ticked")
+    toggle(neujahr)
+    wait_for("New Year unticked", lambda: not ticked(find(grid, "Neujahr", CELL)))
+    click(dlg, "neuer Feiertag")
+    new = wait_for("the holiday dialog", lambda: find(app, "Neuer Feiertag", DIALOG))
+    type_text(wait_for("the name", lambda: find(new, "Name", (pyatspi.ROLE_TEXT,))), "Betriebsausflug")
+    # the fixed date typed as its code on "allgemein" (the date page's combo boxes are named by
+    # their entries and their lists are not reachable from here)
+    press(wait_for("the page allgemein", lambda: find(new, "allgemein", (pyatspi.ROLE_PAGE_TAB,))))
+    type_text(wait_for("the code", lambda: find(new, "Code", (pyatspi.ROLE_TEXT,))), "F1506")
+    time.sleep(0.3)
+    shot("konten-neuer-feiertag.png")
+    click(new, "OK")
+    wait_for("the holiday dialog to close", lambda: not find(app, "Neuer Feiertag", DIALOG))
+    wait_for("the new holiday", lambda: find(grid, "Betriebsausflug", CELL))
+    wait_for("its day", lambda: find_containing(grid, "15.06.", CELL))
+    time.sleep(0.3)
+    shot("konten-feiertage.png")
+    click(dlg, "OK")
+    note = wait_for("the note on changed holidays",
+                    lambda: find_containing(app, "Die Feiertage wurden geändert", (pyatspi.ROLE_LABEL,)))
+    box = note.parent
+    while box is not None and box.getRole() != pyatspi.ROLE_DIALOG:
+        box = box.parent
+    click(box, "OK")
+    soll = wait_for("the target-hours dialog", lambda: find(app, "Sollstunden generieren", DIALOG))
+    click(soll, "Abbrechen")
+    wait_for("the options dialog to close", lambda: not find(app, "Optionen", DIALOG))
+
+
+def holidays_kept(app):
+    dlg, grid = holidays_page(app)
+    if ticked(find(grid, "Neujahr", CELL)):
+        fail("New Year is ticked again after the restart")
+    cell = wait_for("the new holiday after the restart", lambda: find(grid, "Betriebsausflug", CELL))
+    if not ticked(cell):
+        fail("the new holiday is not ticked after the restart")
+    click(dlg, "Abbrechen")
+    wait_for("the options dialog to close", lambda: not find(app, "Optionen", DIALOG))
 
 
 def main():
@@ -69,10 +155,16 @@ def main():
     process, app = start(binary, env)
     create_first_employee(app)
     open_cost_groups(app)
-    if os.environ.get("VARODAN_E2E_PERSONAL") == "1":
-        account_step(app)
+    account_step(app)
+    holiday_step(app)
     menu(app, "Datei", "Beenden")
     wait_exit(process, "first start")
+
+    process, app = start(binary, env)
+    login(app)
+    holidays_kept(app)
+    menu(app, "Datei", "Beenden")
+    wait_exit(process, "second start")
     print("e2e konten passed", flush=True)
 
 

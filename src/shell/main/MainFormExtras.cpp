@@ -183,6 +183,7 @@ int TVarodanMainForm::OptionenCommand(int pageId, bool onlyThatPage, bool reacti
         outcome.ok = dlg.exec() == QDialog::Accepted;
         outcome.fontChanged = dlg.FontChanged();
         outcome.calRefresh = dlg.CalRefresherf();
+        outcome.holidaysChanged = outcome.ok && dlg.HolidaysChanged();
     }
     if (reactions) {
         TMainOptionenOpener opener(*this);

@@ -249,6 +249,13 @@ void TDlgOptionen::showNode(TOptionPage* node)
     const int tag = OptionSheetTagOf(*node);
     QWidget* sheet = m_sheets.value(tag, m_sheets.value(kEmptySheetTag));
     m_stack->setCurrentWidget(sheet);
+    if (const auto hook = m_pageHooks.constFind(tag); hook != m_pageHooks.cend() && hook->show) {
+        try {
+            hook->show();
+        } catch (const std::exception& e) {
+            ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        }
+    }
     if (node->Name == QLatin1String("3.03")) {
         if (auto* list = findChild<QListWidget*>(QStringLiteral("lbTables"))) {
             list->clear();
@@ -409,6 +416,18 @@ void TDlgOptionen::onOk()
         if (RowRefreshesCalendar(*row) && !row->control.isEmpty()
             && m_loaded.value(row->control) != optControlValue(Control(row->control), *row))
             calRefresh = true;
+    }
+    // Pages outside the option rows first: a refused write keeps the dialog open, nothing else written.
+    for (auto it = m_pageHooks.cbegin(); it != m_pageHooks.cend(); ++it) {
+        if (!it->changed || !it->changed() || !it->save)
+            continue;
+        try {
+            it->save();
+        } catch (const std::exception& e) {
+            ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+            return;
+        }
+        m_hooksSaved = true;
     }
     const TOptionFonts fontsBefore = OptionFonts();
     QList<QPair<const TOptionRow*, QVariant>> before;

@@ -39,6 +39,16 @@ public:
     bool OnlyDefaultPage() const { return m_onlyDefaultPage; }
     bool FontChanged() const { return m_fontChanged; }
     bool CalRefresherf() const { return m_calRefresherf; }
+    // A page kept outside the option rows (the holidays): show runs on each showing of its
+    // sheet, save on OK when changed reports true.
+    struct PageHook {
+        std::function<void()> show;
+        std::function<bool()> changed;
+        std::function<void()> save;
+    };
+    void SetPageHook(int tag, PageHook hook) { m_pageHooks.insert(tag, std::move(hook)); }
+    // OK saved a page hook's changes.
+    bool HolidaysChanged() const { return m_hooksSaved; }
     // Writes the option objects to their stores (user file, database). Runs on OK once the
     // values are in the option objects; when it throws, its message shows, the option objects
     // get back their values from before OK and the dialog stays open with every input, so OK
@@ -91,6 +101,8 @@ private:
     bool m_onlyDefaultPage = false;
     bool m_fontChanged = false;
     bool m_calRefresherf = false;
+    QMap<int, PageHook> m_pageHooks;  // by sheet tag
+    bool m_hooksSaved = false;
     bool m_ohneUeberstunden = false;
     bool m_showDone = false;
 };

@@ -9,6 +9,7 @@
 #include "DmStyle.h"
 #include "EDBUtils.h"
 #include "FontButton.h"
+#include "FrameFeiertg.h"
 #include "ListPopUpForms.h"
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
@@ -349,14 +350,13 @@ void TDlgOptionen::buildSheets()
         }
         lay->setRowStretch(6, 1);
     }
-    // 1.09 Feiertage: the holiday frame comes later.
+    // 1.09 Feiertage: the holidays page, loaded when first shown and saved on OK when changed.
     {
         QWidget* w = s.value(25);
         auto* lay = new QVBoxLayout(w);
-        auto* l = sheetNamed(sheetLabel(WaitingToolTip(QStringLiteral("Feiertage")), w), QStringLiteral("FrameFeiertage"),
-                             WaitingToolTip(QStringLiteral("Feiertage")));
-        lay->addWidget(l);
-        lay->addStretch(1);
+        auto* frame = new TFrameFeiertage(w);
+        lay->addWidget(frame);
+        SetPageHook(25, {[frame] { frame->Show(); }, [frame] { return frame->Changed(); }, [frame] { frame->Save(); }});
     }
     // 2.01.01 Tabellen
     {

@@ -1,0 +1,345 @@
+// The holidays page under QTest with real keys and clicks: year box, region box, ticks, the
+// pickers, new, edited and removed holidays through their dialogs, export, import and save.
+#include "DBUtil.h"
+#include "DlgNeuFeiertag.h"
+#include "EDBUtils.h"
+#include "FrameFeiertg.h"
+#include "Global.h"
+#include "MessageDlg.h"
+#include "MyVirtualStringTree.h"
+#include "PopFormButton.h"
+#include "ProgramInfo.h"
+#include "SqlExec.h"
+#include "TaskDialog.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "VstGridModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const char* const kFrameFeiertageFixture =
+    "[D;Deutschland]\n"
+    "H010=F0101;Neujahr\n"
+    "H040=VE-02d;Karfreitag\n"
+    "H070=F0105;Tag der Arbeit\n"
+    "H190=F0111;Allerheiligen\n"
+    "R01=D-BW;Baden-Württemberg;10,40,70>=2025\n"
+    "R02=D-BE;Berlin;10,40,70,190\n";
+
+int frameRowOf(TFrameFeiertage& page, int id)
+{
+    TVstGridModel* m = page.Grid->Model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->ItemFromIndex(m->index(r, 0))->Id == id)
+            return r;
+    return -1;
+}
+
+QString frameCell(TFrameFeiertage& page, int id, int column)
+{
+    const int r = frameRowOf(page, id);
+    return r < 0 ? QStringLiteral("<none>") : page.Grid->Model()->index(r, column).data().toString();
+}
+
+bool frameTicked(TFrameFeiertage& page, int id)
+{
+    return page.Grid->Model()->IsChecked(page.Grid->Model()->index(frameRowOf(page, id), 0));
+}
+
+// A click on the row's check box.
+void frameClickCheck(TFrameFeiertage& page, int id)
+{
+    TMyVirtualStringTree* v = page.Grid->vst;
+    const QRect cell = v->visualRect(page.Grid->Model()->index(frameRowOf(page, id), 0));
+    QStyleOptionViewItem opt;
+    opt.initFrom(v);
+    opt.rect = cell;
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = v->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, v);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+void frameClickCell(TFrameFeiertage& page, int id, int column)
+{
+    TMyVirtualStringTree* v = page.Grid->vst;
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                      v->visualRect(page.Grid->Model()->index(frameRowOf(page, id), column)).center());
+}
+
+TPopUpForm* frameOpenPicker(TFrameFeiertage& page, int id, int column)
+{
+    frameClickCell(page, id, column);
+    if (!QTest::qWaitFor([&] { return page.Grid->PopFormButton->isVisible(); }))
+        return nullptr;
+    QTest::mouseClick(page.Grid->PopFormButton, Qt::LeftButton);
+    return page.Grid->PopFormButton->PaletteForm();
+}
+
+bool frameShown(TFrameFeiertage& page)
+{
+    page.resize(700, 400);
+    page.show();
+    if (!QTest::qWaitForWindowExposed(&page))
+        return false;
+    page.Show();
+    return true;
+}
+
+// The holiday dialog filled by keys: the name, then a code typed on "allgemein".
+std::function<int(TDialogNeuFeiertag&)> frameFillDialog(const QString& name, const QString& code, QString* shownCode = nullptr)
+{
+    return [=](TDialogNeuFeiertag& dlg) {
+        dlg.show();
+        if (shownCode)
+            *shownCode = dlg.HolidayCode();
+        dlg.EditName->selectAll();
+        QTest::keyClicks(dlg.EditName, name);
+        if (!code.isEmpty()) {
+            dlg.Pages->setCurrentIndex(3);
+            dlg.EditCode->selectAll();
+            QTest::keyClicks(dlg.EditCode, code);
+        }
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        return dlg.result();
+    };
+}
+
+}  // namespace
+
+class TstFrameFeiertage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void noUserRegion();
+    void yearRegionAndTicks();
+    void pickers();
+    void newEditedAndRemoved();
+    void exportImportAndSave();
+
+private:
+    TestDatabase m_db;
+    QStringList m_messages;
+    int m_answer = mrYes;
+};
+
+void TstFrameFeiertage::initTestCase()
+{
+    SetProgramVariantFlags(EditionPellix);
+    InitProductNames();
+    VARODAN_CREATE_TEST_DB(m_db);
+    SetGlobal(std::make_unique<TGlobal>());
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TGenerateDB(m_db.name()).CreateTables(false);
+    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+        m_messages << r.text;
+        return r.buttons & mbYes ? m_answer : int(mrOk);
+    });
+}
+
+void TstFrameFeiertage::cleanupTestCase()
+{
+    SetMsgDlgPresenter({});
+    SetTaskDialogResponder(nullptr);
+    SetGlobal(nullptr);
+}
+
+void TstFrameFeiertage::init()
+{
+    ExecSql(m_db.db(), QStringLiteral("DELETE FROM IniData"));
+    THolidays h;
+    h.LoadFromText(QString::fromUtf8(kFrameFeiertageFixture));
+    h.SaveToDB(m_db.db());
+    GlobalVars().UserRegion = QStringLiteral("D-BW");
+    m_messages.clear();
+    m_answer = mrYes;
+}
+
+void TstFrameFeiertage::noUserRegion()
+{
+    GlobalVars().UserRegion.clear();
+    TFrameFeiertage page;
+    page.show();
+    page.Show();
+    QCOMPARE(m_messages, QStringList({"Keine Region für den aktuellen Benutzer gesetzt."}));
+    QCOMPARE(page.Grid->Model()->rowCount(), 0);
+    // a region chosen afterwards shows
+    QTest::keyClicks(page.CbRegion->lineEdit(), QStringLiteral("D-BE"));
+    QCOMPARE(page.LabelRegion->text(), QStringLiteral("Berlin"));
+    QCOMPARE(page.Grid->Model()->rowCount(), 4);
+}
+
+void TstFrameFeiertage::yearRegionAndTicks()
+{
+    TFrameFeiertage page;
+    QVERIFY(frameShown(page));
+    page.Show();  // each showing, one load
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(page.LabelRegion->text(), QStringLiteral("Baden-Württemberg"));
+    QCOMPARE(page.Grid->Model()->rowCount(), 4);
+    page.EditYear->setFocus();
+    page.EditYear->selectAll();
+    QTest::keyClicks(page.EditYear, QStringLiteral("2024"));
+    QVERIFY(!frameTicked(page, 70));
+    QCOMPARE(frameCell(page, 40, 1), QStringLiteral("Fr., 29.03."));
+    page.EditYear->selectAll();
+    QTest::keyClicks(page.EditYear, QStringLiteral("2025"));
+    QVERIFY(frameTicked(page, 70));
+    QCOMPARE(frameCell(page, 40, 1), QStringLiteral("Fr., 18.04."));
+    QVERIFY(!page.Changed());
+
+    // an unknown key keeps the page
+    page.CbRegion->lineEdit()->selectAll();
+    QTest::keyClicks(page.CbRegion->lineEdit(), QStringLiteral("D-XX"));
+    QCOMPARE(page.LabelRegion->text(), QStringLiteral("Baden-Württemberg"));
+    QCOMPARE(page.Work()->RegionKey(), QStringLiteral("D-BW"));
+
+    // ticked by a click on its box, unticked by Space
+    frameClickCheck(page, 190);
+    QTRY_VERIFY(frameTicked(page, 190));
+    QTRY_COMPARE(frameCell(page, 190, 2), QStringLiteral("voll"));
+    QVERIFY(page.Changed());
+    frameClickCell(page, 190, 1);
+    QTest::keyClick(page.Grid->vst, Qt::Key_Space);
+    QTRY_COMPARE(frameCell(page, 190, 2), QString());
+    QVERIFY(!frameTicked(page, 190));
+    QVERIFY(!page.Work()->Region()->FindHolidayID(190));
+}
+
+void TstFrameFeiertage::pickers()
+{
+    TFrameFeiertage page;
+    QVERIFY(frameShown(page));
+    // an unlinked holiday has no picker
+    QVERIFY(!frameOpenPicker(page, 190, 2));
+
+    auto* share = qobject_cast<TPopUpFormWahlHolidayTyp*>(frameOpenPicker(page, 10, 2));
+    QVERIFY(share);
+    QVERIFY(share->RbVoll->isChecked());
+    QVERIFY(!share->EditProzent->isEnabled());
+    QTest::mouseClick(share->RbSonst, Qt::LeftButton);
+    QVERIFY(share->EditProzent->isEnabled());
+    share->EditProzent->setFocus();
+    share->EditProzent->selectAll();
+    QTest::keyClicks(share->EditProzent, QStringLiteral("25"));
+    QTest::mouseClick(share->BtnOK, Qt::LeftButton);
+    QTRY_COMPARE(frameCell(page, 10, 2), QStringLiteral("25 %"));
+    QVERIFY(page.Changed());
+    page.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/feiertage-page.png"));
+
+    auto* years = qobject_cast<TPopUpFormWahlHolidayYear*>(frameOpenPicker(page, 40, 3));
+    QVERIFY(years);
+    QVERIFY(years->CbImmer->isChecked());
+    QVERIFY(!years->CbAb->isEnabled());
+    QTest::mouseClick(years->CbImmer, Qt::LeftButton);
+    QTest::mouseClick(years->CbAb, Qt::LeftButton);
+    QCOMPARE(years->EditAb->value(), TZyrDate::ThisYear());
+    years->EditAb->setFocus();
+    years->EditAb->selectAll();
+    QTest::keyClicks(years->EditAb, QStringLiteral("2020"));
+    QTest::keyClick(years->EditAb, Qt::Key_Return);
+    QTRY_COMPARE(frameCell(page, 40, 3), QStringLiteral("ab 2020"));
+}
+
+void TstFrameFeiertage::newEditedAndRemoved()
+{
+    TFrameFeiertage page;
+    QVERIFY(frameShown(page));
+    page.EditYear->setFocus();
+    page.EditYear->selectAll();
+    QTest::keyClicks(page.EditYear, QStringLiteral("2025"));
+
+    page.ExecHolidayDialog = frameFillDialog(QStringLiteral("Betriebsausflug"), QStringLiteral("F1506"));
+    QTest::mouseClick(page.BtnNeu, Qt::LeftButton);
+    QCOMPARE(frameCell(page, 200, 0), QStringLiteral("Betriebsausflug"));
+    QCOMPARE(frameCell(page, 200, 1), QStringLiteral("So., 15.06."));
+    QVERIFY(frameTicked(page, 200));
+    QCOMPARE(frameRowOf(page, 200), 3);  // after 1 May, before 1 November
+
+    QString shown;
+    page.ExecHolidayDialog = frameFillDialog(QStringLiteral("Inventur"), QStringLiteral("F0201"), &shown);
+    frameClickCell(page, 200, 1);
+    QTest::mouseClick(page.BtnEdit, Qt::LeftButton);
+    QCOMPARE(shown, QStringLiteral("F1506"));
+    QCOMPARE(frameCell(page, 200, 0), QStringLiteral("Inventur"));
+    QCOMPARE(frameRowOf(page, 200), 1);
+
+    // the three links: Abbruch, only here, everywhere
+    QStringList instructions;
+    int link = 102;
+    SetTaskDialogResponder([&](TTaskDialogWindow& w) {
+        instructions << w.windowTitle();
+        QTest::mouseClick(w.Button(link), Qt::LeftButton);
+    });
+    frameClickCell(page, 40, 1);
+    QTest::mouseClick(page.BtnDelete, Qt::LeftButton);
+    QVERIFY(frameTicked(page, 40));
+    link = 101;
+    QTest::mouseClick(page.BtnDelete, Qt::LeftButton);
+    QVERIFY(!frameTicked(page, 40));
+    QVERIFY(page.Work()->Country()->FindRegion(QStringLiteral("D-BE"))->FindHolidayID(40));
+    link = 100;
+    QTest::mouseClick(page.BtnDelete, Qt::LeftButton);
+    QCOMPARE(frameRowOf(page, 40), -1);
+    QVERIFY(!page.Work()->Country()->FindRegion(QStringLiteral("D-BE"))->FindHolidayID(40));
+    SetTaskDialogResponder(nullptr);
+    QCOMPARE(instructions, QStringList({"Feiertag entfernen", "Feiertag entfernen", "Feiertag entfernen"}));
+}
+
+void TstFrameFeiertage::exportImportAndSave()
+{
+    QTemporaryDir dir;
+    TFrameFeiertage page;
+    page.show();
+    page.Show();
+    const QString out = dir.filePath(QStringLiteral("Feiertage.hld"));
+    page.ChooseExportFile = [&](QWidget*) { return out; };
+    QTest::mouseClick(page.BtnExport, Qt::LeftButton);
+    QVERIFY(QFile::exists(out));
+
+    // a file with a bad line: replaced and saved at once, the line listed
+    const QString in = dir.filePath(QStringLiteral("neu.hld"));
+    {
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[D;Deutschland]\nH010=F0101;Neujahr\nR01=D-BW;BW;10,999\n");
+    }
+    page.ChooseImportFile = [&](QWidget*) { return in; };
+    m_answer = mrNo;
+    QTest::mouseClick(page.BtnImport, Qt::LeftButton);
+    QCOMPARE(page.Grid->Model()->rowCount(), 4);
+    m_answer = mrYes;
+    QTest::mouseClick(page.BtnImport, Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 3);
+    QVERIFY2(m_messages.last().contains(QStringLiteral("999")), qPrintable(m_messages.last()));
+    QCOMPARE(page.Grid->Model()->rowCount(), 1);
+    QVERIFY(page.Changed());
+    THolidays stored;
+    stored.LoadFromDB(m_db.db());
+    QCOMPARE(stored.FindCountry(QStringLiteral("D"))->Holidays.size(), size_t(1));
+
+    // the export reads back; then the page's changes saved
+    page.ChooseImportFile = [&](QWidget*) { return out; };
+    QTest::mouseClick(page.BtnImport, Qt::LeftButton);
+    QCOMPARE(page.Grid->Model()->rowCount(), 4);
+    frameClickCheck(page, 190);
+    QTRY_VERIFY(frameTicked(page, 190));
+    page.Save();
+    stored.LoadFromDB(m_db.db());
+    QVERIFY(stored.FindRegion(QStringLiteral("D-BW"))->FindHolidayID(190));
+}
+
+VARODAN_TEST_MAIN(TstFrameFeiertage)
+#include "tst_FrameFeiertage.moc"
