@@ -1,9 +1,12 @@
 #include "KalenderTabelleRules.h"
 
+#include "Transaction.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 
 #include <QSqlQuery>
+
+#include <cmath>
 
 int TabelleCheckBeforePost(const TTabellePostRow& row, const TTabellePostRules& rules)
 {
@@ -54,4 +57,145 @@ bool CheckOverlapDB(const QSqlDatabase& db, int id, const QString& nr, double ho
             return true;
     }
     return false;
+}
+
+TKalenderFilter TabelleSql(const TTabelleSqlParts& parts, const SqlDialect& dialect)
+{
+    QStringList columns{QStringLiteral("Zeiten.ID"), QStringLiteral("Kostenstellen.Kuerzel"), QStringLiteral("Zeiten.NR"),
+                        QStringLiteral("Zeiten.DATUM"), QStringLiteral("Zeiten.ANZAHL"), QStringLiteral("Zeiten.PROJ_NR"),
+                        QStringLiteral("Zeiten.BEZEICH"), QStringLiteral("Zeiten.KOSTEN"), QStringLiteral("Zeiten.GRUPPE"),
+                        QStringLiteral("Zeiten.TEILLEIST"), QStringLiteral("Zeiten.VORG_NR"), QStringLiteral("Zeiten.Bemerk"),
+                        QStringLiteral("Zeiten.BesLeist"), QStringLiteral("Zeiten.RgNr"), QStringLiteral("Zeiten.ENDDAT"),
+                        // the calendar's series, pause and project columns stay empty here
+                        QStringLiteral("-1 AS IdSerie"), QStringLiteral("0.0 AS PauseStd"), QStringLiteral("'' AS PROJ_BESCH"),
+                        QStringLiteral("0 AS Color")};
+    for (const QString& c : parts.paramColumns)
+        columns << QStringLiteral("ZeitParam.") + dialect.quoteIdentifier(c);
+    QString from = QStringLiteral(" FROM Zeiten LEFT JOIN Kostenstellen ON Zeiten.NR = Kostenstellen.NR");
+    if (parts.prjSortNr) {
+        columns << QStringLiteral("Projekte.SortNr");
+    }
+    if (parts.prjSortNr || !parts.prjRechteFilter.trimmed().isEmpty())
+        from += QStringLiteral(" LEFT JOIN Projekte ON Zeiten.PROJ_NR = Projekte.PROJ_NR");
+    if (!parts.paramColumns.isEmpty())
+        from += QStringLiteral(" LEFT JOIN ZeitParam ON Zeiten.ID = ZeitParam.ID_Zeiten");
+    QStringList where;
+    SqlBinds binds;
+    const auto add = [&where, &binds](const QString& sql, const SqlBinds& b) {
+        if (sql.trimmed().isEmpty())
+            return;
+        where << QLatin1Char('(') + sql + QLatin1Char(')');
+        binds << b;
+    };
+    QString extended = parts.extended.sql;
+    extended.replace(QLatin1String("**ZEIT**"), QLatin1String("cast (Zeiten.DATUM as Time)"));
+    add(extended, parts.extended.binds);
+    add(parts.kuerzel.sql, parts.kuerzel.binds);
+    add(parts.rechteFilterR, {});
+    add(parts.quick.sql, parts.quick.binds);
+    add(parts.prjRechteFilter, {});
+    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + from;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    // the ID keeps rows of the same moment in a stable order
+    sql += QStringLiteral(" ORDER BY ") + parts.order + QStringLiteral(", Zeiten.ID");
+    return {sql, binds};
+}
+
+QString TabelleSortString(const QString& field, bool desc, bool prjSortNr)
+{
+    const QString dir = desc ? QStringLiteral(" DESC") : QString();
+    if (field.compare(QLatin1String("DATUM"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Zeiten.DATUM") + dir;  // the date and the time of day in one column
+    if (prjSortNr && field.compare(QLatin1String("PROJ_NR"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Projekte.SortNr") + dir;
+    return field + dir;
+}
+
+QStringList TabelleWrittenColumns()
+{
+    return {QStringLiteral("DATUM"), QStringLiteral("ENDDAT"), QStringLiteral("ANZAHL"), QStringLiteral("NR"),
+            QStringLiteral("KOSTEN"), QStringLiteral("GRUPPE"), QStringLiteral("PROJ_NR"), QStringLiteral("TEILLEIST"),
+            QStringLiteral("VORG_NR"), QStringLiteral("BEZEICH"), QStringLiteral("Bemerk"), QStringLiteral("BesLeist"),
+            QStringLiteral("RgNr")};
+}
+
+bool TabelleRowUnchanged(const TStoredEntry& stored, const std::function<QVariant(const QString& column)>& asRead)
+{
+    if (stored.columns.isEmpty())
+        return false;  // deleted
+    for (const auto& [column, value] : stored.columns) {
+        const QVariant read = asRead(column);
+        if (column == QLatin1String("DATUM") || column == QLatin1String("ENDDAT")) {
+            const QDateTime a = SqlDialect::toDateTime(value), b = SqlDialect::toDateTime(read);
+            if (a.isValid() != b.isValid() || (a.isValid() && a.secsTo(b) != 0))
+                return false;
+        } else if (column == QLatin1String("ANZAHL")) {
+            if (value.isNull() != read.isNull() || std::abs(value.toDouble() - read.toDouble()) > 1e-9)
+                return false;
+        } else if (column == QLatin1String("BesLeist")) {
+            if (value.toBool() != read.toBool())
+                return false;
+        } else if (value.toString() != read.toString()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+SqlBinds tabelleBinds(const TTabelleValues& values, QStringList& names, QStringList& placeholders)
+{
+    SqlBinds binds;
+    for (int i = 0; i < values.size(); ++i) {
+        names << values.at(i).first;
+        placeholders << QStringLiteral(":v%1").arg(i);
+        binds.append({placeholders.last(), values.at(i).second});
+    }
+    return binds;
+}
+
+}  // namespace
+
+void TabelleUpdateZeiten(const QSqlDatabase& db, int id, const TStoredEntry& stored, const TTabelleValues& values,
+                         const std::function<void(int id)>& writeParams)
+{
+    if (stored.columns.isEmpty())
+        throw TEntryChangedError();
+    Transaction transaction(db);
+    QStringList names, placeholders, sets;
+    SqlBinds binds = tabelleBinds(values, names, placeholders);
+    for (int i = 0; i < names.size(); ++i)
+        sets << names.at(i) + QStringLiteral(" = ") + placeholders.at(i);
+    QStringList where;
+    AppendStoredGuard(sZeiten, stored, id, where, binds);
+    QSqlQuery q = ExecQuery(db, QStringLiteral("UPDATE Zeiten SET %1 WHERE %2").arg(sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
+                            binds);
+    if (q.numRowsAffected() <= 0)
+        throw TEntryChangedError();
+    if (writeParams)
+        writeParams(id);
+    transaction.commit();
+}
+
+int TabelleInsertZeiten(const QSqlDatabase& db, const TTabelleValues& values, const std::function<void(int id)>& writeParams)
+{
+    Transaction transaction(db);
+    TTabelleValues set;
+    for (const auto& v : values)
+        if (!v.second.isNull())  // the table's defaults for the rest
+            set << v;
+    QStringList names, placeholders;
+    const SqlBinds binds = tabelleBinds(set, names, placeholders);
+    const SqlDialect& dialect = SqlDialect::of(db);
+    QSqlQuery q = PrepareQuery(db, QStringLiteral("INSERT INTO Zeiten (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")))
+                                       + dialect.returning(QStringLiteral("ID")));
+    for (const auto& b : binds)
+        dialect.bindValue(q, b.first, b.second);
+    const int id = int(ExecInsertReturningId(q));
+    if (writeParams)
+        writeParams(id);
+    transaction.commit();
+    return id;
 }
