@@ -72,7 +72,9 @@ double textToHours(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return 0;
-    const QStringList parts = t.split(QLatin1Char(':'));
+    // "0800" and "800" as typed without the colon
+    const QString withColon = !t.contains(QLatin1Char(':')) && t.size() >= 3 ? t.left(t.size() - 2) + QLatin1Char(':') + t.right(2) : t;
+    const QStringList parts = withColon.split(QLatin1Char(':'));
     bool okH = false, okM = true;
     const int h = parts.value(0).toInt(&okH);
     const int m = parts.size() > 1 ? parts.at(1).toInt(&okM) : 0;
@@ -145,11 +147,13 @@ void TKalenderTabelle::buildControls()
     FilterBar->setObjectName(QStringLiteral("FilterBar"));
     FilterBar->setAccessibleName(QStringLiteral("Schnellfilter"));
     rollLayout->addWidget(FilterBar);
-    cbFilterAuchKalender = new QCheckBox(QStringLiteral("gilt auch für Kalender"), RollOutFilter);
+    // beside the tool buttons, so that it stays in reach while the bar is rolled in
+    cbFilterAuchKalender = new QCheckBox(QStringLiteral("gilt auch für Kalender"), this);
+    cbFilterAuchKalender->setToolTip(QStringLiteral("Der Schnellfilter gilt auch für den Kalender"));
     cbFilterAuchKalender->setObjectName(QStringLiteral("cbFilterAuchKalender"));
     cbFilterAuchKalender->setAccessibleName(cbFilterAuchKalender->text());
     cbFilterAuchKalender->setChecked(m_owner->FilterAuchKalender());
-    rollLayout->addWidget(cbFilterAuchKalender);
+    bar->insertWidget(bar->count() - 1, cbFilterAuchKalender);
     layout->addWidget(RollOutFilter);
 
     Navi = new TDBNaviGrid(this);
@@ -442,16 +446,21 @@ void TKalenderTabelle::beforeEdit()
         throw TEntryChangedError();
 }
 
+void TKalenderTabelle::setDirect(const QString& field, const QVariant& value)
+{
+    TMemTable& mem = MemTable();
+    m_ignore = true;
+    mem.SetValueDirect(mem.RecNo(), mem.FieldIndex(field), value);  // read-only fields too
+    m_ignore = false;
+}
+
 void TKalenderTabelle::newRecord()
 {
     if (m_ignore)
         return;
-    TMemTable& mem = MemTable();
-    m_ignore = true;
     if (m_owner->EinUser().nurEinUser)
-        mem.SetFieldValue(QStringLiteral("Kuerzel"), m_owner->EinUser().einUser);
-    mem.SetFieldValue(QStringLiteral("DATUM"), QDateTime(m_owner->Day(), QTime(0, 0)));
-    m_ignore = false;
+        setDirect(QStringLiteral("Kuerzel"), m_owner->EinUser().einUser);
+    setDirect(QStringLiteral("DATUM"), QDateTime(m_owner->Day(), QTime(0, 0)));
     rememberTimes();
 }
 
@@ -463,18 +472,17 @@ void TKalenderTabelle::fieldsChanged()
     const QVariant zeit = mem.FieldValue(QStringLiteral("Zeit")), anzahl = mem.FieldValue(QStringLiteral("ANZAHL")),
                    ende = mem.FieldValue(QStringLiteral("Endzeit"));
     const bool endeVisible = !Navi->DBGrid->isColumnHidden(mem.FieldIndex(QStringLiteral("Endzeit")));
-    m_ignore = true;
+    // each side set without re-triggering the other
     if (endeVisible) {
         const double start = std::max(0.0, textToHours(zeit.toString()));
         if (zeit != m_lastZeit || anzahl != m_lastAnzahl) {
-            mem.SetFieldValue(QStringLiteral("Endzeit"), hoursToText(start + anzahl.toDouble()));
+            setDirect(QStringLiteral("Endzeit"), hoursToText(start + anzahl.toDouble()));
         } else if (ende != m_lastEnde) {
             const double end = textToHours(ende.toString());
             if (end > start)
-                mem.SetFieldValue(QStringLiteral("ANZAHL"), end - start);
+                setDirect(QStringLiteral("ANZAHL"), end - start);
         }
     }
-    m_ignore = false;
     rememberTimes();
 }
 
@@ -517,15 +525,13 @@ void TKalenderTabelle::beforePost()
     // the employee gives cost centre, costs, cost group and the end
     const TZeitenEmployee employee = TKalenderSave(db).FindEmployee(row.kuerzel, row.datum);
     const QDateTime start(row.datum, QTime(0, 0).addSecs(int(std::lround(row.zeitHours * 3600))));
-    m_ignore = true;
     if (employee.found) {
-        mem.SetFieldValue(QStringLiteral("NR"), employee.Nr);
-        mem.SetFieldValue(QStringLiteral("KOSTEN"), row.anzahl * employee.StdSatz);
-        mem.SetFieldValue(QStringLiteral("GRUPPE"), employee.Gruppe);
+        setDirect(QStringLiteral("NR"), employee.Nr);
+        setDirect(QStringLiteral("KOSTEN"), row.anzahl * employee.StdSatz);
+        setDirect(QStringLiteral("GRUPPE"), employee.Gruppe);
     }
     if (row.datum.isValid())
-        mem.SetFieldValue(QStringLiteral("ENDDAT"), start.addSecs(std::llround(row.anzahl * 3600.0)));
-    m_ignore = false;
+        setDirect(QStringLiteral("ENDDAT"), start.addSecs(std::llround(row.anzahl * 3600.0)));
     row.nr = text("NR");
 
     const TPrjTreeItem* prj = GetPrjTree() && !row.prjNr.isEmpty() ? GetPrjTree()->FindPrjByNr(row.prjNr) : nullptr;
@@ -591,9 +597,7 @@ void TKalenderTabelle::afterPost()
     try {
         if (m_inserting) {
             const int id = TabelleInsertZeiten(db, values, [this](int newId) { writeParams(newId); });
-            m_ignore = true;
-            mem.SetValueDirect(mem.RecNo(), mem.FieldIndex(QStringLiteral("ID")), id);
-            m_ignore = false;
+            setDirect(QStringLiteral("ID"), id);
         } else {
             TabelleUpdateZeiten(db, CurrentID(), m_stored, values, [this](int id) { writeParams(id); });
         }

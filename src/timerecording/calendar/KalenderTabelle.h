@@ -75,6 +75,7 @@ private:
     void afterPost();
     void beforeDelete();
     void newRecord();
+    void setDirect(const QString& field, const QVariant& value);
     void fieldsChanged();
     void rememberTimes();
     void titleClick(int field);
