@@ -123,6 +123,27 @@ private Q_SLOTS:
         QVERIFY(!CheckOverlapDB(db(), id, QStringLiteral("M1"), 2, 8.5, D(2024, 5, 6)));
     }
 
+    // The time of day as the page shows and reads it.
+    void timeText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("hours");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("with colon") << "8:30" << 8.5 << "08:30";
+        QTest::newRow("without colon") << "0930" << 9.5 << "09:30";
+        QTest::newRow("empty is time 0, shown empty") << "" << 0.0 << "";
+        QTest::newRow("minutes out of range") << "08:75" << -1.0 << "";
+        QTest::newRow("no time") << "abc" << -1.0 << "";
+    }
+    void timeText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, hours);
+        QFETCH(QString, shown);
+        QCOMPARE(TabelleTextHours(typed), hours);
+        QCOMPARE(TabelleTimeText(std::max(0.0, hours)), shown);
+    }
+
     // Inserts a row of M1 through the page's road, with its parameter marker.
     static int tabInsertRow(const QSqlDatabase& db, const QString& bezeich, const QDateTime& datum, double anzahl)
     {

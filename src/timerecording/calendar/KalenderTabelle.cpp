@@ -57,44 +57,6 @@ QString tabMsg(int number, const QString& a, const QString& b = {})
     return b.isNull() ? s->GetMsgString(number, a) : s->GetMsgString2(number, a, b);
 }
 
-// "hh:mm" of a fraction of hours since midnight; empty for 0, as the grid shows time 0.
-QString hoursToText(double hours)
-{
-    const int minutes = int(std::lround(hours * 60.0));
-    if (minutes <= 0)
-        return {};
-    return QStringLiteral("%1:%2").arg(minutes / 60 % 24, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
-// Hours since midnight of "h:mm" or "hh:mm"; -1 when the text is no time.
-double textToHours(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0;
-    // "0800" and "800" as typed without the colon
-    const QString withColon = !t.contains(QLatin1Char(':')) && t.size() >= 3 ? t.left(t.size() - 2) + QLatin1Char(':') + t.right(2) : t;
-    const QStringList parts = withColon.split(QLatin1Char(':'));
-    bool okH = false, okM = true;
-    const int h = parts.value(0).toInt(&okH);
-    const int m = parts.size() > 1 ? parts.at(1).toInt(&okM) : 0;
-    if (!okH || !okM || h < 0 || h > 24 || m < 0 || m > 59 || parts.size() > 2)
-        return -1;
-    return h + m / 60.0;
-}
-
-TMemField tabField(const char* name, const QString& label, ColumnType type, bool visible = true, bool readOnly = false)
-{
-    TMemField f;
-    f.FieldName = QString::fromLatin1(name);
-    f.DisplayLabel = label;
-    f.DataType = type;
-    f.Visible = visible;
-    f.ReadOnly = readOnly;
-    f.Tag = 1;  // offered to the filters
-    return f;
-}
-
 QToolButton* tabButton(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QToolButton(parent);
@@ -219,42 +181,8 @@ void TKalenderTabelle::buildControls()
 void TKalenderTabelle::buildFields()
 {
     TMemTable& mem = MemTable();
-    const bool ohneVorgang = ProgramVariantFlags() & 4;
     const bool einUser = m_owner->EinUser().nurEinUser;
-    TMemField datum = tabField("DATUM", QStringLiteral("Datum"), ColumnType::Timestamp);
-    datum.DisplayFormat = QStringLiteral("dd.MM.yyyy");
-    TMemField zeit = tabField("Zeit", QStringLiteral("Uhrzeit"), ColumnType::Varchar);
-    zeit.Size = 5;
-    zeit.Tag = 0;  // no column of the table
-    zeit.EditMask = QStringLiteral("!90:00;1;_");
-    TMemField anzahl = tabField("ANZAHL", QStringLiteral("Stunden"), ColumnType::Float);
-    anzahl.DisplayFormat = QStringLiteral("0.00");
-    TMemField ende = zeit;
-    ende.FieldName = QStringLiteral("Endzeit");
-    ende.DisplayLabel = QStringLiteral("Ende");
-    ende.Visible = false;
-    TMemField kosten = tabField("KOSTEN", QStringLiteral("KOSTEN"), ColumnType::Float, true, true);
-    kosten.DisplayFormat = QStringLiteral("0.00");
-    TMemField enddat = tabField("ENDDAT", QStringLiteral("Ende"), ColumnType::Timestamp, true, true);
-    enddat.DisplayFormat = QStringLiteral("dd.MM.yyyy hh:mm");
-    for (const TMemField& f : {tabField("ID", QStringLiteral("ID"), ColumnType::Integer, false, true),
-                               tabField("Kuerzel", QStringLiteral("Kürzel"), ColumnType::Varchar, true, einUser),
-                               tabField("NR", QStringLiteral("Kst.-St."), ColumnType::Varchar, true, true), datum, zeit, anzahl, ende,
-                               tabField("PROJ_NR", QStringLiteral("Projekt"), ColumnType::Varchar),
-                               tabField("BEZEICH", QStringLiteral("Tätigkeit"), ColumnType::Varchar), kosten,
-                               tabField("GRUPPE", QStringLiteral("GRUPPE"), ColumnType::Varchar, true, true),
-                               tabField("TEILLEIST", QStringLiteral("Teilleistung"), ColumnType::Varchar),
-                               tabField("VORG_NR", QStringLiteral("Vorgang"), ColumnType::Varchar, !ohneVorgang),
-                               tabField("Bemerk", QStringLiteral("Bemerkung"), ColumnType::Clob),
-                               tabField("BesLeist", QStringLiteral("besondere Lstg."), ColumnType::Boolean, !ohneVorgang),
-                               tabField("RgNr", QStringLiteral("Rechnung"), ColumnType::Varchar, !ohneVorgang),
-                               tabField("IdSerie", QString(), ColumnType::Integer, false, true),
-                               tabField("PauseStd", QString(), ColumnType::Float, false, true),
-                               tabField("PROJ_BESCH", QString(), ColumnType::Varchar, false, true),
-                               tabField("Color", QString(), ColumnType::Integer, false, true), enddat})
-        mem.AddField(f);
-    mem.FieldRef(mem.FieldIndex(QStringLiteral("Zeit"))).Tag = 0;
-    mem.FieldRef(mem.FieldIndex(QStringLiteral("Endzeit"))).Tag = 0;
+    AddTabelleFields(mem, ProgramVariantFlags() & 4, einUser);
     // the time parameters, when the database has them
     if (TProjektParamList* list = AllParams() ? AllParams()->ZeitParams() : nullptr) {
         const QSqlDatabase db = DatabaseConnection();
@@ -322,7 +250,6 @@ void TKalenderTabelle::SetSQL()
         mem.Cancel();
     const int keep = CurrentID();
     const QSqlDatabase db = DatabaseConnection();
-    const SqlDialect& dialect = SqlDialect::of(db);
     TTabelleSqlParts parts;
     parts.kuerzel = KuerzelCondition(m_owner->m_nurEigene, CurrentUserName(), m_owner->m_kalSelectedMa);
     parts.rechteFilterR = m_owner->RechteFilterR;
@@ -335,27 +262,14 @@ void TKalenderTabelle::SetSQL()
         if (mem.Field(f).Tag >= 1000)
             parts.paramColumns << mem.Field(f).FieldName;
     parts.order = TabelleSortString(m_sortField, m_sortDesc, parts.prjSortNr);
-    const TKalenderFilter sql = TabelleSql(parts, dialect);
     m_ignore = true;
     try {
-        // the filters are stored user text: read-only, one statement, values bound
-        mem.LoadFromReadOnlyQuery(db, sql.sql, sql.binds);
+        LoadTabelle(db, parts, mem);
     } catch (...) {
         m_ignore = false;
         m_owner->queryFailed();
         throw;
     }
-    // the time of day and the end as the grid shows them
-    const int fDatum = mem.FieldIndex(QStringLiteral("DATUM")), fZeit = mem.FieldIndex(QStringLiteral("Zeit"));
-    const int fAnzahl = mem.FieldIndex(QStringLiteral("ANZAHL")), fEnde = mem.FieldIndex(QStringLiteral("Endzeit"));
-    mem.DisableControls();
-    for (int r = 0; r < mem.RecordCount(); ++r) {
-        const QTime t = mem.Value(r, fDatum).toDateTime().time();
-        const double start = t.hour() + t.minute() / 60.0;
-        mem.SetValueDirect(r, fZeit, hoursToText(start));
-        mem.SetValueDirect(r, fEnde, hoursToText(start + mem.Value(r, fAnzahl).toDouble()));
-    }
-    mem.EnableControls();
     m_ignore = false;
     m_loaded = true;
     if (keep <= 0 || !LocateID(keep)) {
@@ -474,11 +388,11 @@ void TKalenderTabelle::fieldsChanged()
     const bool endeVisible = !Navi->DBGrid->isColumnHidden(mem.FieldIndex(QStringLiteral("Endzeit")));
     // each side set without re-triggering the other
     if (endeVisible) {
-        const double start = std::max(0.0, textToHours(zeit.toString()));
+        const double start = std::max(0.0, TabelleTextHours(zeit.toString()));
         if (zeit != m_lastZeit || anzahl != m_lastAnzahl) {
-            setDirect(QStringLiteral("Endzeit"), hoursToText(start + anzahl.toDouble()));
+            setDirect(QStringLiteral("Endzeit"), TabelleTimeText(start + anzahl.toDouble()));
         } else if (ende != m_lastEnde) {
-            const double end = textToHours(ende.toString());
+            const double end = TabelleTextHours(ende.toString());
             if (end > start)
                 setDirect(QStringLiteral("ANZAHL"), end - start);
         }
@@ -498,7 +412,7 @@ void TKalenderTabelle::beforePost()
     row.kuerzel = text("Kuerzel");
     row.prjNr = text("PROJ_NR");
     row.datum = mem.FieldValue(QStringLiteral("DATUM")).toDate();
-    row.zeitHours = textToHours(text("Zeit"));
+    row.zeitHours = TabelleTextHours(text("Zeit"));
     if (row.zeitHours < 0)
         throw VarodanError(QStringLiteral("\"%1\" ist keine Uhrzeit.").arg(text("Zeit")));
     row.anzahl = mem.FieldValue(QStringLiteral("ANZAHL")).toDouble();
@@ -587,7 +501,7 @@ void TKalenderTabelle::afterPost()
     const QSqlDatabase db = DatabaseConnection();
     TTabelleValues values;
     const QDate day = mem.FieldValue(QStringLiteral("DATUM")).toDate();
-    const double start = std::max(0.0, textToHours(mem.FieldValue(QStringLiteral("Zeit")).toString()));
+    const double start = std::max(0.0, TabelleTextHours(mem.FieldValue(QStringLiteral("Zeit")).toString()));
     for (const QString& c : TabelleWrittenColumns()) {
         if (c == QLatin1String("VORG_NR") && (ProgramVariantFlags() & 4))
             continue;

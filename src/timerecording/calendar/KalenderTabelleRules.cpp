@@ -1,6 +1,7 @@
 #include "KalenderTabelleRules.h"
 
 #include "Transaction.h"
+#include "MemTable.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 
@@ -198,4 +199,101 @@ int TabelleInsertZeiten(const QSqlDatabase& db, const TTabelleValues& values, co
         writeParams(id);
     transaction.commit();
     return id;
+}
+
+QString TabelleTimeText(double hours)
+{
+    const int minutes = int(std::lround(hours * 60.0));
+    if (minutes <= 0)
+        return {};
+    return QStringLiteral("%1:%2").arg(minutes / 60 % 24, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+double TabelleTextHours(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    // "0800" and "800" as typed without the colon
+    const QString withColon = !t.contains(QLatin1Char(':')) && t.size() >= 3 ? t.left(t.size() - 2) + QLatin1Char(':') + t.right(2) : t;
+    const QStringList parts = withColon.split(QLatin1Char(':'));
+    bool okH = false, okM = true;
+    const int h = parts.value(0).toInt(&okH);
+    const int m = parts.size() > 1 ? parts.at(1).toInt(&okM) : 0;
+    if (!okH || !okM || h < 0 || h > 24 || m < 0 || m > 59 || parts.size() > 2)
+        return -1;
+    return h + m / 60.0;
+}
+
+namespace {
+
+TMemField tabField(const char* name, const QString& label, ColumnType type, bool visible = true, bool readOnly = false)
+{
+    TMemField f;
+    f.FieldName = QString::fromLatin1(name);
+    f.DisplayLabel = label;
+    f.DataType = type;
+    f.Visible = visible;
+    f.ReadOnly = readOnly;
+    f.Tag = 1;  // offered to the filters
+    return f;
+}
+
+}  // namespace
+
+void AddTabelleFields(TMemTable& mem, bool ohneVorgang, bool einUser)
+{
+    TMemField datum = tabField("DATUM", QStringLiteral("Datum"), ColumnType::Timestamp);
+    datum.DisplayFormat = QStringLiteral("dd.MM.yyyy");
+    TMemField zeit = tabField("Zeit", QStringLiteral("Uhrzeit"), ColumnType::Varchar);
+    zeit.Size = 5;
+    zeit.Tag = 0;  // no column of the table
+    zeit.EditMask = QStringLiteral("!90:00;1;_");
+    TMemField anzahl = tabField("ANZAHL", QStringLiteral("Stunden"), ColumnType::Float);
+    anzahl.DisplayFormat = QStringLiteral("0.00");
+    TMemField ende = zeit;
+    ende.FieldName = QStringLiteral("Endzeit");
+    ende.DisplayLabel = QStringLiteral("Ende");
+    ende.Visible = false;
+    TMemField kosten = tabField("KOSTEN", QStringLiteral("KOSTEN"), ColumnType::Float, true, true);
+    kosten.DisplayFormat = QStringLiteral("0.00");
+    TMemField enddat = tabField("ENDDAT", QStringLiteral("Ende"), ColumnType::Timestamp, true, true);
+    enddat.DisplayFormat = QStringLiteral("dd.MM.yyyy hh:mm");
+    for (const TMemField& f : {tabField("ID", QStringLiteral("ID"), ColumnType::Integer, false, true),
+                               tabField("Kuerzel", QStringLiteral("Kürzel"), ColumnType::Varchar, true, einUser),
+                               tabField("NR", QStringLiteral("Kst.-St."), ColumnType::Varchar, true, true), datum, zeit, anzahl, ende,
+                               tabField("PROJ_NR", QStringLiteral("Projekt"), ColumnType::Varchar),
+                               tabField("BEZEICH", QStringLiteral("Tätigkeit"), ColumnType::Varchar), kosten,
+                               tabField("GRUPPE", QStringLiteral("GRUPPE"), ColumnType::Varchar, true, true),
+                               tabField("TEILLEIST", QStringLiteral("Teilleistung"), ColumnType::Varchar),
+                               tabField("VORG_NR", QStringLiteral("Vorgang"), ColumnType::Varchar, !ohneVorgang),
+                               tabField("Bemerk", QStringLiteral("Bemerkung"), ColumnType::Clob),
+                               tabField("BesLeist", QStringLiteral("besondere Lstg."), ColumnType::Boolean, !ohneVorgang),
+                               tabField("RgNr", QStringLiteral("Rechnung"), ColumnType::Varchar, !ohneVorgang),
+                               tabField("IdSerie", QString(), ColumnType::Integer, false, true),
+                               tabField("PauseStd", QString(), ColumnType::Float, false, true),
+                               tabField("PROJ_BESCH", QString(), ColumnType::Varchar, false, true),
+                               tabField("Color", QString(), ColumnType::Integer, false, true), enddat})
+        mem.AddField(f);
+    mem.FieldRef(mem.FieldIndex(QStringLiteral("Zeit"))).Tag = 0;
+    mem.FieldRef(mem.FieldIndex(QStringLiteral("Endzeit"))).Tag = 0;
+}
+
+int LoadTabelle(const QSqlDatabase& db, const TTabelleSqlParts& parts, TMemTable& mem)
+{
+    const TKalenderFilter sql = TabelleSql(parts, SqlDialect::of(db));
+    // the filters are stored user text: read-only, one statement, values bound
+    mem.LoadFromReadOnlyQuery(db, sql.sql, sql.binds);
+    // the time of day and the end as the grid shows them
+    const int fDatum = mem.FieldIndex(QStringLiteral("DATUM")), fZeit = mem.FieldIndex(QStringLiteral("Zeit"));
+    const int fAnzahl = mem.FieldIndex(QStringLiteral("ANZAHL")), fEnde = mem.FieldIndex(QStringLiteral("Endzeit"));
+    mem.DisableControls();
+    for (int r = 0; r < mem.RecordCount(); ++r) {
+        const QTime t = mem.Value(r, fDatum).toDateTime().time();
+        const double start = t.hour() + t.minute() / 60.0;
+        mem.SetValueDirect(r, fZeit, TabelleTimeText(start));
+        mem.SetValueDirect(r, fEnde, TabelleTimeText(start + mem.Value(r, fAnzahl).toDouble()));
+    }
+    mem.EnableControls();
+    return mem.RecordCount();
 }

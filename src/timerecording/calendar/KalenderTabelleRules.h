@@ -42,6 +42,13 @@ int TabelleCheckBeforePost(const TTabellePostRow& row, const TTabellePostRules& 
 bool CheckOverlapDB(const QSqlDatabase& db, int id, const QString& nr, double hours, double zeitHours, const QDate& datum,
                     bool checkOverlap = true);
 
+class TMemTable;
+
+// "hh:mm" of hours since midnight; empty for 0, as the page shows time 0.
+QString TabelleTimeText(double hours);
+// Hours since midnight of "h:mm", "hh:mm" or "hhmm" as typed; 0 for empty, -1 for no time.
+double TabelleTextHours(const QString& text);
+
 // What the page's query selects: the calendar's employees, rights filters, the extended filter
 // and the quick filter of the filter bar (always on here), no date window.
 struct TTabelleSqlParts {
@@ -77,3 +84,9 @@ void TabelleUpdateZeiten(const QSqlDatabase& db, int id, const TStoredEntry& sto
                          const std::function<void(int id)>& writeParams);
 // The new row's ID.
 int TabelleInsertZeiten(const QSqlDatabase& db, const TTabelleValues& values, const std::function<void(int id)>& writeParams);
+
+// The page's fields (labels, formats, what may be edited; without the time parameters).
+void AddTabelleFields(TMemTable& mem, bool ohneVorgang, bool einUser);
+// Runs the page's query into the record set, with the time of day and the end as text; the
+// number of rows.
+int LoadTabelle(const QSqlDatabase& db, const TTabelleSqlParts& parts, TMemTable& mem);
