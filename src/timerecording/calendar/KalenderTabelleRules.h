@@ -42,6 +42,7 @@ int TabelleCheckBeforePost(const TTabellePostRow& row, const TTabellePostRules& 
 bool CheckOverlapDB(const QSqlDatabase& db, int id, const QString& nr, double hours, double zeitHours, const QDate& datum,
                     bool checkOverlap = true);
 
+class SqlDialect;
 class TMemTable;
 
 // "hh:mm" of hours since midnight; empty for 0, as the page shows time 0.
