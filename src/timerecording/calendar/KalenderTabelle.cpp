@@ -116,6 +116,9 @@ void TKalenderTabelle::buildControls()
     cbFilterAuchKalender->setAccessibleName(cbFilterAuchKalender->text());
     cbFilterAuchKalender->setChecked(m_owner->FilterAuchKalender());
     bar->insertWidget(bar->count() - 1, cbFilterAuchKalender);
+    // unrolled just as high as the bar needs
+    RollOutFilter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    RollOutFilter->resize(RollOutFilter->width(), RollOutFilter->ButtonRect().bottom() + FilterBar->sizeHint().height() + 24);
     layout->addWidget(RollOutFilter);
 
     Navi = new TDBNaviGrid(this);
@@ -139,7 +142,7 @@ void TKalenderTabelle::buildControls()
 
     PopupGrid = new QMenu(this);
     PopupGrid->setObjectName(QStringLiteral("PopupGridTabelle"));
-    imKalenderanzeigen1 = PopupGrid->addAction(QStringLiteral("im Kalender anzeigen"), this, [this] { imKalenderanzeigen1Click(); });
+    imKalenderanzeigen1 = PopupGrid->addAction(QStringLiteral("im &Kalender anzeigen"), this, [this] { imKalenderanzeigen1Click(); });
     imKalenderanzeigen1->setObjectName(QStringLiteral("imKalenderanzeigen1"));
     PopupGrid->addSeparator();
     PopupGrid->addAction(QStringLiteral("neue Arbeitszeit"), this, [this] { Append(); })->setObjectName(QStringLiteral("miTabNeu"));
@@ -275,6 +278,15 @@ void TKalenderTabelle::SetSQL()
     if (keep <= 0 || !LocateID(keep)) {
         if (mem.RecordCount() > 0)
             mem.First();
+    }
+    // a load shows every column again
+    for (int f = 0; f < mem.FieldCount(); ++f)
+        Navi->DBGrid->setColumnHidden(f, !mem.Field(f).Visible);
+    // the current cell on a shown column, so that keys start from the row's first cell
+    const QModelIndex cur = Navi->DBGrid->currentIndex();
+    if (mem.RecNo() >= 0 && (!cur.isValid() || Navi->DBGrid->isColumnHidden(cur.column()))) {
+        const std::vector<int> fields = Navi->DBGrid->VisibleFieldsInOrder();
+        Navi->DBGrid->setCurrentIndex(Navi->DBGrid->model()->index(mem.RecNo(), fields.empty() ? 0 : fields.front()));
     }
     Navi->QueryAfterScroll();
     rememberTimes();
