@@ -47,11 +47,12 @@ class TestKalenderTabelle final : public QObject {
     TMsgDlgPresenter m_previous;
     QSqlDatabase db() const { return m_fixture.db(); }
 
-    std::unique_ptr<TKalenderFenster> openTabWindow()
+    std::unique_ptr<TKalenderFenster> openTabWindow(const QString& writeFilter = {})
     {
         TWindowRequest request;
         request.name = QStringLiteral("FrmKlnd");
         request.right = 2;
+        request.writeFilter = writeFilter;
         auto w = std::make_unique<TKalenderFenster>(request);
         w->resize(1100, 700);
         w->show();
@@ -238,6 +239,32 @@ private Q_SLOTS:
         QCOMPARE(m_messages.size(), 2);
         QCOMPARE(zeitenRows(), QStringList());
         QCOMPARE(t.MemTable().RecordCount(), 0);
+    }
+
+    // The page's delete: a row outside the write filter is refused with 5328 before the
+    // question; inside it, it is asked and deleted.
+    void deleteUnderWriteFilter_data()
+    {
+        QTest::addColumn<QString>("writeFilter");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("inside the write filter") << "Zeiten.ANZAHL < 5" << true;
+        QTest::newRow("outside the write filter") << "Zeiten.ANZAHL > 5" << false;
+    }
+    void deleteUnderWriteFilter()
+    {
+        QFETCH(QString, writeFilter);
+        QFETCH(bool, deleted);
+        tabSaveEntry(QDate::currentDate(), 8, 10);
+        auto w = openTabWindow(writeFilter);
+        clickTab(*w, 1);
+        TKalenderTabelle& t = *w->Tabelle;
+        QCOMPARE(t.MemTable().RecordCount(), 1);
+        clickNavi(t, t.Navi->tbbDelete);
+        QCOMPARE(m_messages.size(), 1);
+        if (!deleted)
+            QCOMPARE(m_messages.first(), SprachStrings()->LoadStr(5328));
+        QCOMPARE(zeitenRows().size(), deleted ? 0 : 1);
+        QCOMPARE(t.MemTable().RecordCount(), deleted ? 0 : 1);
     }
 
     // "in Tabelle anzeigen" on an entry selects its row; "im Kalender anzeigen" on a row shows
