@@ -151,6 +151,16 @@ void TKalenderTabelle::buildControls()
     connect(Navi->DBGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupGrid->popup(Navi->DBGrid->viewport()->mapToGlobal(p)); });
 
+    // the column editor; the filter bar follows the columns afterwards
+    Navi->DBGrid->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Navi->DBGrid->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Spalten &bearbeiten"), this, [this] {
+            if (Navi->DBGrid->ShowColumnsDialogExt())
+                AlignFilterBar();
+        });
+        menu.exec(Navi->DBGrid->horizontalHeader()->mapToGlobal(p));
+    });
     Navi->PopFormButton->OnCreatePopUpForm = [this](QWidget* o) -> TPopUpForm* {
         const int f = Navi->DBGrid->SelectedField();
         return f >= 0 ? CreatePicker(o, MemTable().Field(f).FieldName) : nullptr;
