@@ -2,6 +2,7 @@
 
 #include "AllParams.h"
 #include "CheckFilter.h"
+#include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DBNaviGrid.h"
 #include "DBPopUpForm.h"
