@@ -5,6 +5,7 @@
 // above the limit or when the entries differ in number.
 
 #include "BenchRatio.h"
+#include "BenchTestEngines.h"
 #include "KalenderQueries.h"
 #include "PlannerLayout.h"
 #include "ProgramInfo.h"
@@ -159,33 +160,5 @@ bool measure(const QSqlDatabase& db, const char* engine, double limit)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    try {
-        SetProgramVariantFlags(EditionPellix);
-        int status = 0;
-        for (const char* engine : {"sqlite", "pg"}) {
-            TestDatabase fixture;
-            const auto outcome = fixture.create(QString::fromLatin1(engine));
-            if (outcome == TestDatabase::Outcome::Skip) {
-                std::printf("PostgreSQL not configured: %s\n", qPrintable(fixture.message()));
-                continue;
-            }
-            if (outcome == TestDatabase::Outcome::Fail) {
-                std::printf("error: %s\n", qPrintable(fixture.message()));
-                return 2;
-            }
-            QElapsedTimer fill;
-            fill.start();
-            fillCalendar(fixture.db());
-            const bool sqlite = fixture.engine() == DbEngine::Sqlite;
-            const char* name = sqlite ? "SQLite" : "PostgreSQL";
-            std::printf("%s fixture: %lld ms\n", name, fill.elapsed());
-            if (!measure(fixture.db(), name, sqlite ? kLimit : std::numeric_limits<double>::infinity()))
-                status = 1;
-        }
-        return status;
-    } catch (const std::exception& e) {
-        std::printf("error: %s\n", e.what());
-        return 2;
-    }
+    return RunOnTestEngines(argc, argv, kLimit, fillCalendar, measure);
 }

@@ -1,19 +1,22 @@
-"""End to end: the pause check of the working-time calendar and its print, in the built Pellix,
-driven through its accessibility tree.
+"""End to end: the pause check of the working-time calendar, its print and its page "Tabelle", in
+the built Pellix, driven through its accessibility tree.
 
   /usr/bin/python3 e2e_kalender_tabelle.py PELLIX_BINARY      (inside scripts/gui-session.sh)
 
 The first employee is created; a day of 07:00 to 18:00 without a pause is in the database and
 the pause check is switched on in the office options. After the login "Arbeitszeiten" opens
 and its side panel lists "Gesamte Arbeitszeit ohne Pausen"; "aktives Fenster drucken" asks for
-the hours in "Kalender drucken" and OK opens the preview. The pictures pausencheck.png and
-kalenderdruck.png go into VARODAN_E2E_SHOTS (else the current folder).
+the hours in "Kalender drucken" and OK opens the preview. On the page "Tabelle" the row's hours
+are typed over with 8 and saved; "im Kalender anzeigen" shows the entry selected and the finding
+is gone; the page's "Drucken" opens the preview with one page. The pictures pausencheck.png,
+kalenderdruck.png and tabelle.png go into VARODAN_E2E_SHOTS (else the current folder).
 """
 import datetime
 import os
 import sqlite3
 import sys
 import tempfile
+import time
 
 import pyatspi
 
@@ -70,9 +73,54 @@ def main():
     xshot.save_root(os.path.join(shots, "kalenderdruck.png"))
     pyatspi.Registry.generateKeyboardEvent(0xFF1B, None, pyatspi.KEY_SYM)  # Escape closes it
     e2e.wait_for("the preview to close", lambda: not preview.getState().contains(pyatspi.STATE_SHOWING))
+    tabelle_steps(app, shots)
     e2e.menu(app, "Datei", "Beenden")
     e2e.wait_exit(process, "Pellix")
     print("e2e_kalender_tabelle: passed")
+
+
+def grid_cell(grid, text):
+    for acc in e2e.walk(grid):
+        if acc.getRole() == pyatspi.ROLE_TABLE_CELL and (acc.name or "") == text:
+            return acc
+    return None
+
+
+def tabelle_steps(app, shots):
+    """The page "Tabelle": the hours typed over, the jump back to the calendar, the grid's print."""
+    e2e.press(e2e.wait_for("the page tab Tabelle", lambda: e2e.find(app, "Tabelle", (pyatspi.ROLE_PAGE_TAB,))))
+    grid = e2e.wait_for("the grid of the page", lambda: e2e.find(app, "Arbeitszeiten", (pyatspi.ROLE_TABLE,)))
+    hours = e2e.wait_for("the row's hours", lambda: grid_cell(grid, "11,00") or grid_cell(grid, "11.00"))
+    # a click on the cell, then 8 typed over it
+    x, y, w, h = hours.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "b1c")
+    time.sleep(0.3)
+    kal.keys(text="8")
+    kal.keys(keysym=kal.KEY_RETURN)
+    e2e.click(app, "Speichern", e2e.TOOL_BUTTON)
+    e2e.wait_for("the hours written", lambda: grid_cell(grid, "8,00") or grid_cell(grid, "8.00"))
+    xshot.save_root(os.path.join(shots, "tabelle.png"))
+
+    # the right mouse button on the row opens the grid's menu; its accelerator K chooses "im
+    # Kalender anzeigen" (the popup does not show in the accessibility tree of the private display)
+    cell = grid_cell(grid, "8,00") or grid_cell(grid, "8.00")
+    x, y, w, h = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "b3c")
+    time.sleep(1.0)
+    kal.keys(text="k")
+    e2e.wait_for("the calendar with the entry selected",
+                 lambda: kal.entry_of(app) is not None
+                 and kal.entry_of(app).getState().contains(pyatspi.STATE_SELECTED))
+    e2e.wait_for("the finding gone", lambda: not e2e.find_containing(app, FINDING, CELLS))
+
+    e2e.press(e2e.wait_for("the page tab Tabelle", lambda: e2e.find(app, "Tabelle", (pyatspi.ROLE_PAGE_TAB,))))
+    e2e.click(app, "Drucken", e2e.TOOL_BUTTON)
+    preview = e2e.wait_for("the grid's preview", lambda: e2e.find(app, "Druckvorschau", (pyatspi.ROLE_DIALOG,))
+                           or e2e.find(app, "Arbeitszeiten", (pyatspi.ROLE_DIALOG,)))
+    e2e.wait_for("one page", lambda: any((acc.name or "").strip() == "von 1"
+                                         for acc in e2e.walk(preview) if acc.getRole() == pyatspi.ROLE_LABEL))
+    pyatspi.Registry.generateKeyboardEvent(0xFF1B, None, pyatspi.KEY_SYM)  # Escape closes it
+    e2e.wait_for("the preview to close", lambda: not preview.getState().contains(pyatspi.STATE_SHOWING))
 
 
 if __name__ == "__main__":

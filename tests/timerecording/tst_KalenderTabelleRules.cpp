@@ -1,7 +1,9 @@
-// The checks before a row of the page "Tabelle" is posted, and its overlap test on both engines.
+// The checks before a row of the page "Tabelle" is posted, its overlap test, its query and its
+// write-through on both engines.
 #include "KalenderTabelleRules.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -19,8 +21,11 @@ private Q_SLOTS:
     {
         SetProgramVariantFlags(EditionPellix);
         VARODAN_CREATE_TEST_DB(m_fixture);
-        for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QStringLiteral("Zeiten")), false))
-            ExecSql(db(), s);
+        for (const char* table : {"Zeiten", "Pausen", "Kostenstellen", "ZeitSerien"})
+            for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(table)), false))
+                ExecSql(db(), s);
+        ExecSql(db(), QStringLiteral("CREATE TABLE TabParamMarker (ID_Zeiten INTEGER)"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel) VALUES ('M1', 'AB')"));
         // 08:00 for 2 hours of M1; another cost centre's entry at 09:30 plays no part
         for (const auto& [nr, start, hours] : {std::tuple{"M1", QTime(8, 0), 2.0}, std::tuple{"M2", QTime(9, 30), 1.0}})
             ExecQuery(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM, ANZAHL) VALUES (:nr, :d, :a)"),
@@ -116,6 +121,165 @@ private Q_SLOTS:
         const int id = q.value(0).toInt();
         QVERIFY(CheckOverlapDB(db(), 0, QStringLiteral("M1"), 2, 8.5, D(2024, 5, 6)));
         QVERIFY(!CheckOverlapDB(db(), id, QStringLiteral("M1"), 2, 8.5, D(2024, 5, 6)));
+    }
+
+    // The time of day as the page shows and reads it.
+    void timeText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("hours");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("with colon") << "8:30" << 8.5 << "08:30";
+        QTest::newRow("without colon") << "0930" << 9.5 << "09:30";
+        QTest::newRow("empty is time 0, shown empty") << "" << 0.0 << "";
+        QTest::newRow("minutes out of range") << "08:75" << -1.0 << "";
+        QTest::newRow("no time") << "abc" << -1.0 << "";
+    }
+    void timeText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, hours);
+        QFETCH(QString, shown);
+        QCOMPARE(TabelleTextHours(typed), hours);
+        QCOMPARE(TabelleTimeText(std::max(0.0, hours)), shown);
+    }
+
+    // Inserts a row of M1 through the page's road, with its parameter marker.
+    static int tabInsertRow(const QSqlDatabase& db, const QString& bezeich, const QDateTime& datum, double anzahl)
+    {
+        return TabelleInsertZeiten(db,
+                                   {{QStringLiteral("NR"), QStringLiteral("M1")},
+                                    {QStringLiteral("DATUM"), datum},
+                                    {QStringLiteral("ANZAHL"), anzahl},
+                                    {QStringLiteral("BEZEICH"), bezeich},
+                                    {QStringLiteral("RgNr"), QVariant()}},
+                                   [&db](int id) {
+                                       ExecQuery(db, QStringLiteral("INSERT INTO TabParamMarker (ID_Zeiten) VALUES (:id)"),
+                                                 {{QStringLiteral(":id"), id}});
+                                   });
+    }
+    int tabMarkers(int id) const
+    {
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM TabParamMarker WHERE ID_Zeiten = :id"), {{QStringLiteral(":id"), id}});
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    // Edit, insert and delete go through; a row changed or deleted elsewhere since it was read,
+    // or an engine error, writes nothing, parameters neither.
+    void writeThrough_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("edit") << "" << true;
+        QTest::newRow("hours changed elsewhere") << "UPDATE Zeiten SET ANZAHL = 3 WHERE ID = :id" << false;
+        QTest::newRow("remark changed elsewhere") << "UPDATE Zeiten SET Bemerk = 'x' WHERE ID = :id" << false;
+        QTest::newRow("pause added elsewhere") << "INSERT INTO Pausen (NR, ANZAHL, ID_Zeiten) VALUES ('M1', 0.5, :id)" << false;
+        QTest::newRow("deleted elsewhere") << "DELETE FROM Zeiten WHERE ID = :id" << false;
+        QTest::newRow("engine error") << "engine" << false;
+    }
+    void writeThrough()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, written);
+        const QDateTime at(D(2024, 6, 3), QTime(8, 0));
+        const int id = tabInsertRow(db(), QStringLiteral("Planung"), at, 2);
+        QVERIFY(id > 0);
+        QCOMPARE(tabMarkers(id), 1);
+        const TKalenderSave save(db());
+        const TStoredEntry stored = save.ReadStored(sZeiten, id);
+        // what the grid read: the stored values in the types the grid holds them
+        QVERIFY(TabelleRowUnchanged(stored, [&at](const QString& c) -> QVariant {
+            if (c == QLatin1String("DATUM"))
+                return at;
+            if (c == QLatin1String("ANZAHL"))
+                return 2.0;
+            if (c == QLatin1String("NR"))
+                return QStringLiteral("M1");
+            return c == QLatin1String("BEZEICH") ? QVariant(QStringLiteral("Planung")) : QVariant();
+        }));
+        TTabelleValues values{{QStringLiteral("DATUM"), QDateTime(D(2024, 6, 3), QTime(9, 0))},
+                              {QStringLiteral("ANZAHL"), 8.0},
+                              {QStringLiteral("BEZEICH"), QStringLiteral("Bauleitung")}};
+        if (meanwhile == QLatin1String("engine")) {
+            // a unique index the second row breaks
+            tabInsertRow(db(), QStringLiteral("Vergeben"), at.addDays(1), 1);
+            ExecSql(db(), QStringLiteral("CREATE UNIQUE INDEX ITabBezeich ON Zeiten (BEZEICH)"));
+            values[2].second = QStringLiteral("Vergeben");
+        } else if (!meanwhile.isEmpty()) {
+            ExecQuery(db(), meanwhile, {{QStringLiteral(":id"), id}});
+        }
+        bool threw = false;
+        try {
+            TabelleUpdateZeiten(db(), id, stored, values, [this](int rowId) {
+                ExecQuery(db(), QStringLiteral("INSERT INTO TabParamMarker (ID_Zeiten) VALUES (:id)"), {{QStringLiteral(":id"), rowId}});
+            });
+        } catch (const TEntryChangedError&) {
+            threw = true;
+            QVERIFY(meanwhile != QLatin1String("engine"));
+        } catch (const std::exception&) {
+            threw = true;
+            QCOMPARE(meanwhile, QStringLiteral("engine"));
+        }
+        if (meanwhile == QLatin1String("engine"))
+            ExecSql(db(), QStringLiteral("DROP INDEX ITabBezeich"));
+        QCOMPARE(threw, !written);
+        QCOMPARE(tabMarkers(id), written ? 2 : 1);
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT ANZAHL, BEZEICH FROM Zeiten WHERE ID = :id"), {{QStringLiteral(":id"), id}});
+        if (meanwhile.startsWith(QLatin1String("DELETE"))) {
+            QVERIFY(!q.next());
+        } else {
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toDouble() == 8.0, written);
+        }
+        // the read no longer matches once the row changed
+        if (!written && meanwhile != QLatin1String("engine"))
+            QVERIFY(!TabelleRowUnchanged(save.ReadStored(sZeiten, id), [](const QString&) { return QVariant(); }));
+        ExecSql(db(), QStringLiteral("DELETE FROM Pausen"));
+        TKalenderSave(db()).Delete(sZeiten, id);
+        QVERIFY(!ExecQuery(db(), QStringLiteral("SELECT ID FROM Zeiten WHERE ID = :id"), {{QStringLiteral(":id"), id}}).next());
+        ExecSql(db(), QStringLiteral("DELETE FROM Zeiten WHERE BEZEICH = 'Vergeben'"));
+    }
+
+    // A failing parameter write leaves no new row behind.
+    void insertRolledBack()
+    {
+        QVERIFY_THROWS_EXCEPTION(VarodanError, TabelleInsertZeiten(db(), {{QStringLiteral("NR"), QStringLiteral("M1")}},
+                                                                  [](int) { throw VarodanError(QStringLiteral("param")); }));
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten WHERE NR = 'M1' AND DATUM IS NULL"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+    }
+
+    // The query: only Zeiten, the employee's short name, the quick filter bound, sorted by date
+    // and time of day either way.
+    void query_data()
+    {
+        QTest::addColumn<QString>("sortField");
+        QTest::addColumn<bool>("desc");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("date ascending") << "DATUM" << false << QStringList{"07:00", "08:00"};
+        QTest::newRow("date descending") << "DATUM" << true << QStringList{"08:00", "07:00"};
+        QTest::newRow("hours") << "ANZAHL" << false << QStringList{"07:00", "08:00"};
+    }
+    void query()
+    {
+        QFETCH(QString, sortField);
+        QFETCH(bool, desc);
+        QFETCH(QStringList, expected);
+        const int first = tabInsertRow(db(), QStringLiteral("Früh"), QDateTime(D(2024, 5, 6), QTime(7, 0)), 0.5);
+        TTabelleSqlParts parts;
+        parts.quick = {QStringLiteral("Zeiten.DATUM >= :q0 AND Zeiten.NR = :q1"),
+                       {{QStringLiteral(":q0"), QDateTime(D(2024, 5, 6), QTime(0, 0))}, {QStringLiteral(":q1"), QStringLiteral("M1")}}};
+        parts.order = TabelleSortString(sortField, desc, false);
+        const TKalenderFilter sql = TabelleSql(parts, m_fixture.dialect());
+        QSqlQuery q = ExecQuery(db(), sql.sql, sql.binds);
+        QStringList times;
+        while (q.next()) {
+            QCOMPARE(q.value(1).toString(), QStringLiteral("AB"));
+            times << SqlDialect::toDateTime(q.value(3)).time().toString(QStringLiteral("hh:mm"));
+        }
+        TKalenderSave(db()).Delete(sZeiten, first);
+        QCOMPARE(times, expected);
     }
 };
 

@@ -381,6 +381,8 @@ QList<TFilterBarCell> TFilterBarFrame::cells() const
     return out;
 }
 
+QList<TFilterBarCell> TFilterBarFrame::Cells() const { return cells(); }
+
 TSqlCondition TFilterBarFrame::Filter() const { return m_conditions->Build(cells()); }
 
 QString TFilterBarFrame::FilterDisplay() const

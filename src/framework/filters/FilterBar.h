@@ -71,6 +71,8 @@ public:
     // The grid field (model column) of a bar column, -1 for column 0 and unknown columns.
     int FieldOfColumn(int barCol) const;
     int ColumnOfField(int field) const;
+    // The cells as they stand, for an owner that builds its conditions itself.
+    QList<TFilterBarCell> Cells() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

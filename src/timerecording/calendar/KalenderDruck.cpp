@@ -3,6 +3,7 @@
 #include "FormatSettings.h"
 #include "KalenderDruckRules.h"
 #include "KalenderFenster.h"
+#include "KalenderTabelle.h"
 #include "MessageDlg.h"
 #include "MyPlanner.h"
 #include "ReportEngine.h"
@@ -51,6 +52,10 @@ void PreviewKalenderDruck(const QImage& page, bool landscape, const QString& tit
 
 void TKalenderFenster::PrintPreview()
 {
+    if (TabelleShown()) {  // the page's rows through the grid's preview
+        Tabelle->PrintPreview();
+        return;
+    }
     double start = 7, end = 18;
     int orientation = 1;
     ShowDialogKalenderPrint(this, start, end, orientation, ExecPrintDialog);

@@ -14,6 +14,9 @@
 #include "Global.h"
 #include "LogFile.h"
 #include "KalenderMove.h"
+#include "KalenderTabelle.h"
+#include "MemTable.h"
+#include "MyJvDBGrid.h"
 #include "MessageDlg.h"
 #include "MyPlanner.h"
 #include "PlannerItem.h"
@@ -31,6 +34,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QToolButton>
@@ -140,7 +144,17 @@ TKalenderFenster::~TKalenderFenster()
 void TKalenderFenster::buildControls()
 {
     QWidget* client = ClientWidget();
-    auto* main = new QVBoxLayout(client);
+    auto* outer = new QVBoxLayout(client);
+    outer->setContentsMargins(0, 0, 0, 0);
+    PageControl = new QTabWidget(client);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setAccessibleName(QStringLiteral("Seiten"));
+    PageControl->setTabPosition(QTabWidget::South);
+    outer->addWidget(PageControl);
+    auto* kalenderPage = new QWidget;
+    kalenderPage->setObjectName(QStringLiteral("KalenderSheet"));
+    PageControl->addTab(kalenderPage, QStringLiteral("Kalender"));
+    auto* main = new QVBoxLayout(kalenderPage);
     main->setContentsMargins(2, 2, 2, 2);
     // two rows, so that no caption is cut off on narrower screens
     auto* bar = new QHBoxLayout;
@@ -225,6 +239,23 @@ void TKalenderFenster::buildControls()
     lbGefiltert->setVisible(false);
     totals->addWidget(lbGefiltert);
 
+    Tabelle = new TKalenderTabelle(this);
+    PageControl->addTab(Tabelle, QStringLiteral("Tabelle"));
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == 1) {
+            SavePendingMoves();
+            try {
+                Tabelle->SetSQL();
+            } catch (const std::exception& e) {
+                ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+            }
+        } else {
+            if (Tabelle->MemTable().Editing())
+                Tabelle->Post();
+            loadItems();
+        }
+    });
+
     // toggled, not clicked: a screen reader's toggle action changes the state without a click
     for (auto [button, ansicht] : {std::pair{tbbKaTag, 0}, std::pair{tbbKaArbWoche, 1}, std::pair{tbbKaWoche, 2}})
         connect(button, &QToolButton::toggled, this, [this, ansicht = ansicht, button = button](bool on) {
@@ -288,7 +319,7 @@ void TKalenderFenster::SetKalSelectedMa(const QString& selection, bool nurEigene
     m_kalSelectedMa = selection;
     m_nurEigene = nurEigene;
     m_einUser = EinUserRule(m_nurEigene, CurrentUserName(), RechteFilterR, m_kalSelectedMa);
-    loadItems();
+    Reload();
 }
 
 void TKalenderFenster::setView()
@@ -646,13 +677,66 @@ void TKalenderFenster::ZeitLoeschen(TPlannerItem* item, bool confirm)
 
 void TKalenderFenster::Delete(bool)
 {
-    if (DayPlanner->SelectedItem())
+    if (TabelleShown())
+        Tabelle->Delete();
+    else if (DayPlanner->SelectedItem())
         DeleteItemChecked(DayPlanner->SelectedItem());
 }
 
-void TKalenderFenster::Append() { ShowInfoMsg(fensterText(5300)); }
+void TKalenderFenster::Append()
+{
+    if (TabelleShown())
+        Tabelle->Append();
+    else
+        ShowInfoMsg(fensterText(5300));
+}
 
-void TKalenderFenster::Reload(const QString&) { loadItems(); }
+bool TKalenderFenster::Post() { return !TabelleShown() || Tabelle->Post(); }
+
+void TKalenderFenster::Reload(const QString&)
+{
+    if (!TabelleShown()) {
+        loadItems();
+        return;
+    }
+    try {
+        Tabelle->SetSQL();
+    } catch (const std::exception& e) {
+        ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+    }
+}
+
+bool TKalenderFenster::TabelleShown() const { return PageControl && PageControl->currentIndex() == 1; }
+
+void TKalenderFenster::inTabelleanzeigen1Click()
+{
+    const TPlannerItem* item = DayPlanner->SelectedItem();
+    const TKalenderRow* row = RowOf(item);
+    if (!row || row->data.Source != sZeiten)
+        return;
+    const int id = row->id;
+    PageControl->setCurrentIndex(1);  // runs the grid's query
+    if (!Tabelle->LocateID(id))
+        ShowInfoMsg(QStringLiteral("Der Eintrag wird in der Tabelle nicht angezeigt."));
+    Tabelle->DBGrid()->setFocus();
+}
+
+void TKalenderFenster::ShowInKalender(int id, const QDate& day)
+{
+    if (day.isValid())
+        m_day = day;
+    setView();
+    const bool switching = PageControl->currentIndex() != 0;
+    PageControl->setCurrentIndex(0);  // a page change loads the entries
+    if (!switching)
+        loadItems();
+    for (int i = 0; i < DayPlanner->ItemCount(); ++i)
+        if (TPlannerItem* item = DayPlanner->Item(i); item->Tag == id) {
+            DayPlanner->SelectItem(item);
+            break;
+        }
+    DayPlanner->setFocus();
+}
 
 void TKalenderFenster::ProjectLinkChanged(QObject* sender, const QString& PrjNr, const QString& PrjBez)
 {

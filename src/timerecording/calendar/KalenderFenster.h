@@ -36,6 +36,8 @@ struct TKalenderMove;
 struct TItemPlace;
 class TFrame2Kalender;
 class TFrameCheckPausen;
+class TKalenderTabelle;
+class QTabWidget;
 class QVBoxLayout;
 class TMyPlanner;
 class TPlannerItem;
@@ -46,12 +48,20 @@ struct TPlannerSelection;
 // and deleted through the entry dialog; every change is saved at once.
 class TKalenderFenster final : public TvroChildForm, public TCalendarOptionsTarget {
     Q_OBJECT
+    friend class TKalenderTabelle;  // the page works on the window's selection and filters
 public:
     explicit TKalenderFenster(const TWindowRequest& request);
     ~TKalenderFenster() override;
 
     TMyPlanner* DayPlanner = nullptr;
     TFrame2Kalender* Kalender = nullptr;
+    QTabWidget* PageControl = nullptr;  // "Kalender" and "Tabelle"
+    TKalenderTabelle* Tabelle = nullptr;
+    bool TabelleShown() const;
+    // "in Tabelle anzeigen": the grid page with the entry's row selected.
+    void inTabelleanzeigen1Click();
+    // The entry of the grid's row in the calendar: its day, then the entry selected.
+    void ShowInKalender(int id, const QDate& day);
     QToolButton* tbbKaTag = nullptr;
     QToolButton* tbbKaArbWoche = nullptr;
     QToolButton* tbbKaWoche = nullptr;
@@ -86,7 +96,7 @@ public:
     // Commands of the main window, called by name.
     Q_INVOKABLE void Delete(bool GanzeZeile = true);
     Q_INVOKABLE void Append();
-    Q_INVOKABLE bool Post() { return true; }
+    Q_INVOKABLE bool Post();
     Q_INVOKABLE void Reload(const QString& PrjNr = {});
     Q_INVOKABLE void ProjectLinkChanged(QObject* sender, const QString& PrjNr, const QString& PrjBez);
     Q_INVOKABLE void ShowKalenderCheckPausen(int ShowMode);

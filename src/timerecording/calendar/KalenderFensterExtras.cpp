@@ -58,19 +58,6 @@ QString kfText(int number)
     return s ? s->LoadStr(number) : QString();
 }
 
-const QString kNotYet = QStringLiteral("Noch nicht verfügbar: ");
-
-// A command of a later feature, named so that the feature can take it over.
-QAction* waitingAction(QMenu* menu, const char* name, const QString& text, const QString& what)
-{
-    QAction* a = menu->addAction(text);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setEnabled(false);
-    a->setToolTip(kNotYet + what);
-    a->setStatusTip(a->toolTip());
-    return a;
-}
-
 }  // namespace
 
 // ---- menus
@@ -135,7 +122,8 @@ void TKalenderFenster::buildMenus()
         if (TPlannerItem* item = DayPlanner->SelectedItem())
             CopyItem(item);
     })->setObjectName(QStringLiteral("miKopieren"));
-    waitingAction(PopupMenuItem, "miTabelle", QStringLiteral("in Tabelle anzeigen"), QStringLiteral("Tabellenansicht"));
+    PopupMenuItem->addAction(QStringLiteral("in &Tabelle anzeigen"), this, &TKalenderFenster::inTabelleanzeigen1Click)
+        ->setObjectName(QStringLiteral("miTabelle"));
 
     // the scroll area handles its viewport's menu event: positions are the viewport's
     DayPlanner->setContextMenuPolicy(Qt::CustomContextMenu);

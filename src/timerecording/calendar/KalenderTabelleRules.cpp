@@ -1,9 +1,13 @@
 #include "KalenderTabelleRules.h"
 
+#include "Transaction.h"
+#include "MemTable.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 
 #include <QSqlQuery>
+
+#include <cmath>
 
 int TabelleCheckBeforePost(const TTabellePostRow& row, const TTabellePostRules& rules)
 {
@@ -54,4 +58,242 @@ bool CheckOverlapDB(const QSqlDatabase& db, int id, const QString& nr, double ho
             return true;
     }
     return false;
+}
+
+TKalenderFilter TabelleSql(const TTabelleSqlParts& parts, const SqlDialect& dialect)
+{
+    QStringList columns{QStringLiteral("Zeiten.ID"), QStringLiteral("Kostenstellen.Kuerzel"), QStringLiteral("Zeiten.NR"),
+                        QStringLiteral("Zeiten.DATUM"), QStringLiteral("Zeiten.ANZAHL"), QStringLiteral("Zeiten.PROJ_NR"),
+                        QStringLiteral("Zeiten.BEZEICH"), QStringLiteral("Zeiten.KOSTEN"), QStringLiteral("Zeiten.GRUPPE"),
+                        QStringLiteral("Zeiten.TEILLEIST"), QStringLiteral("Zeiten.VORG_NR"), QStringLiteral("Zeiten.Bemerk"),
+                        QStringLiteral("Zeiten.BesLeist"), QStringLiteral("Zeiten.RgNr"), QStringLiteral("Zeiten.ENDDAT"),
+                        // the calendar's series, pause and project columns stay empty here
+                        QStringLiteral("-1 AS IdSerie"), QStringLiteral("0.0 AS PauseStd"), QStringLiteral("'' AS PROJ_BESCH"),
+                        QStringLiteral("0 AS Color")};
+    for (const QString& c : parts.paramColumns)
+        columns << QStringLiteral("ZeitParam.") + dialect.quoteIdentifier(c);
+    QString from = QStringLiteral(" FROM Zeiten LEFT JOIN Kostenstellen ON Zeiten.NR = Kostenstellen.NR");
+    if (parts.prjSortNr) {
+        columns << QStringLiteral("Projekte.SortNr");
+    }
+    if (parts.prjSortNr || !parts.prjRechteFilter.trimmed().isEmpty())
+        from += QStringLiteral(" LEFT JOIN Projekte ON Zeiten.PROJ_NR = Projekte.PROJ_NR");
+    if (!parts.paramColumns.isEmpty())
+        from += QStringLiteral(" LEFT JOIN ZeitParam ON Zeiten.ID = ZeitParam.ID_Zeiten");
+    QStringList where;
+    SqlBinds binds;
+    const auto add = [&where, &binds](const QString& sql, const SqlBinds& b) {
+        if (sql.trimmed().isEmpty())
+            return;
+        where << QLatin1Char('(') + sql + QLatin1Char(')');
+        binds << b;
+    };
+    QString extended = parts.extended.sql;
+    extended.replace(QLatin1String("**ZEIT**"), QLatin1String("cast (Zeiten.DATUM as Time)"));
+    add(extended, parts.extended.binds);
+    add(parts.kuerzel.sql, parts.kuerzel.binds);
+    add(parts.rechteFilterR, {});
+    add(parts.quick.sql, parts.quick.binds);
+    add(parts.prjRechteFilter, {});
+    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + from;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    // the ID keeps rows of the same moment in a stable order
+    sql += QStringLiteral(" ORDER BY ") + parts.order + QStringLiteral(", Zeiten.ID");
+    return {sql, binds};
+}
+
+QString TabelleSortString(const QString& field, bool desc, bool prjSortNr)
+{
+    const QString dir = desc ? QStringLiteral(" DESC") : QString();
+    if (field.compare(QLatin1String("DATUM"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Zeiten.DATUM") + dir;  // the date and the time of day in one column
+    if (prjSortNr && field.compare(QLatin1String("PROJ_NR"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Projekte.SortNr") + dir;
+    return field + dir;
+}
+
+QStringList TabelleWrittenColumns()
+{
+    return {QStringLiteral("DATUM"), QStringLiteral("ENDDAT"), QStringLiteral("ANZAHL"), QStringLiteral("NR"),
+            QStringLiteral("KOSTEN"), QStringLiteral("GRUPPE"), QStringLiteral("PROJ_NR"), QStringLiteral("TEILLEIST"),
+            QStringLiteral("VORG_NR"), QStringLiteral("BEZEICH"), QStringLiteral("Bemerk"), QStringLiteral("BesLeist"),
+            QStringLiteral("RgNr")};
+}
+
+bool TabelleRowUnchanged(const TStoredEntry& stored, const std::function<QVariant(const QString& column)>& asRead)
+{
+    if (stored.columns.isEmpty())
+        return false;  // deleted
+    for (const auto& [column, value] : stored.columns) {
+        const QVariant read = asRead(column);
+        if (column == QLatin1String("DATUM") || column == QLatin1String("ENDDAT")) {
+            const QDateTime a = SqlDialect::toDateTime(value), b = SqlDialect::toDateTime(read);
+            if (a.isValid() != b.isValid() || (a.isValid() && a.secsTo(b) != 0))
+                return false;
+        } else if (column == QLatin1String("ANZAHL")) {
+            if (value.isNull() != read.isNull() || std::abs(value.toDouble() - read.toDouble()) > 1e-9)
+                return false;
+        } else if (column == QLatin1String("BesLeist")) {
+            if (value.toBool() != read.toBool())
+                return false;
+        } else if (value.toString() != read.toString()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+SqlBinds tabelleBinds(const TTabelleValues& values, QStringList& names, QStringList& placeholders)
+{
+    SqlBinds binds;
+    for (int i = 0; i < values.size(); ++i) {
+        names << values.at(i).first;
+        placeholders << QStringLiteral(":v%1").arg(i);
+        binds.append({placeholders.last(), values.at(i).second});
+    }
+    return binds;
+}
+
+}  // namespace
+
+void TabelleUpdateZeiten(const QSqlDatabase& db, int id, const TStoredEntry& stored, const TTabelleValues& values,
+                         const std::function<void(int id)>& writeParams)
+{
+    if (stored.columns.isEmpty())
+        throw TEntryChangedError();
+    Transaction transaction(db);
+    QStringList names, placeholders, sets;
+    SqlBinds binds = tabelleBinds(values, names, placeholders);
+    for (int i = 0; i < names.size(); ++i)
+        sets << names.at(i) + QStringLiteral(" = ") + placeholders.at(i);
+    QStringList where;
+    AppendStoredGuard(sZeiten, stored, id, where, binds);
+    QSqlQuery q = ExecQuery(db, QStringLiteral("UPDATE Zeiten SET %1 WHERE %2").arg(sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
+                            binds);
+    if (q.numRowsAffected() <= 0)
+        throw TEntryChangedError();
+    if (writeParams)
+        writeParams(id);
+    transaction.commit();
+}
+
+int TabelleInsertZeiten(const QSqlDatabase& db, const TTabelleValues& values, const std::function<void(int id)>& writeParams)
+{
+    Transaction transaction(db);
+    TTabelleValues set;
+    for (const auto& v : values)
+        if (!v.second.isNull())  // the table's defaults for the rest
+            set << v;
+    QStringList names, placeholders;
+    const SqlBinds binds = tabelleBinds(set, names, placeholders);
+    const SqlDialect& dialect = SqlDialect::of(db);
+    QSqlQuery q = PrepareQuery(db, QStringLiteral("INSERT INTO Zeiten (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")))
+                                       + dialect.returning(QStringLiteral("ID")));
+    for (const auto& b : binds)
+        dialect.bindValue(q, b.first, b.second);
+    const int id = int(ExecInsertReturningId(q));
+    if (writeParams)
+        writeParams(id);
+    transaction.commit();
+    return id;
+}
+
+QString TabelleTimeText(double hours)
+{
+    const int minutes = int(std::lround(hours * 60.0));
+    if (minutes <= 0)
+        return {};
+    return QStringLiteral("%1:%2").arg(minutes / 60 % 24, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+double TabelleTextHours(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    // "0800" and "800" as typed without the colon
+    const QString withColon = !t.contains(QLatin1Char(':')) && t.size() >= 3 ? t.left(t.size() - 2) + QLatin1Char(':') + t.right(2) : t;
+    const QStringList parts = withColon.split(QLatin1Char(':'));
+    bool okH = false, okM = true;
+    const int h = parts.value(0).toInt(&okH);
+    const int m = parts.size() > 1 ? parts.at(1).toInt(&okM) : 0;
+    if (!okH || !okM || h < 0 || h > 24 || m < 0 || m > 59 || parts.size() > 2)
+        return -1;
+    return h + m / 60.0;
+}
+
+namespace {
+
+TMemField tabField(const char* name, const QString& label, ColumnType type, bool visible = true, bool readOnly = false)
+{
+    TMemField f;
+    f.FieldName = QString::fromLatin1(name);
+    f.DisplayLabel = label;
+    f.DataType = type;
+    f.Visible = visible;
+    f.ReadOnly = readOnly;
+    f.Tag = 1;  // offered to the filters
+    return f;
+}
+
+}  // namespace
+
+void AddTabelleFields(TMemTable& mem, bool ohneVorgang, bool einUser)
+{
+    TMemField datum = tabField("DATUM", QStringLiteral("Datum"), ColumnType::Timestamp);
+    datum.DisplayFormat = QStringLiteral("dd.MM.yyyy");
+    TMemField zeit = tabField("Zeit", QStringLiteral("Uhrzeit"), ColumnType::Varchar);
+    zeit.Size = 5;
+    zeit.Tag = 0;  // no column of the table
+    zeit.EditMask = QStringLiteral("!90:00;1;_");
+    TMemField anzahl = tabField("ANZAHL", QStringLiteral("Stunden"), ColumnType::Float);
+    anzahl.DisplayFormat = QStringLiteral("0.00");
+    TMemField ende = zeit;
+    ende.FieldName = QStringLiteral("Endzeit");
+    ende.DisplayLabel = QStringLiteral("Ende");
+    ende.Visible = false;
+    TMemField kosten = tabField("KOSTEN", QStringLiteral("KOSTEN"), ColumnType::Float, true, true);
+    kosten.DisplayFormat = QStringLiteral("0.00");
+    TMemField enddat = tabField("ENDDAT", QStringLiteral("Ende"), ColumnType::Timestamp, true, true);
+    enddat.DisplayFormat = QStringLiteral("dd.MM.yyyy hh:mm");
+    for (const TMemField& f : {tabField("ID", QStringLiteral("ID"), ColumnType::Integer, false, true),
+                               tabField("Kuerzel", QStringLiteral("Kürzel"), ColumnType::Varchar, true, einUser),
+                               tabField("NR", QStringLiteral("Kst.-St."), ColumnType::Varchar, true, true), datum, zeit, anzahl, ende,
+                               tabField("PROJ_NR", QStringLiteral("Projekt"), ColumnType::Varchar),
+                               tabField("BEZEICH", QStringLiteral("Tätigkeit"), ColumnType::Varchar), kosten,
+                               tabField("GRUPPE", QStringLiteral("GRUPPE"), ColumnType::Varchar, true, true),
+                               tabField("TEILLEIST", QStringLiteral("Teilleistung"), ColumnType::Varchar),
+                               tabField("VORG_NR", QStringLiteral("Vorgang"), ColumnType::Varchar, !ohneVorgang),
+                               tabField("Bemerk", QStringLiteral("Bemerkung"), ColumnType::Clob),
+                               tabField("BesLeist", QStringLiteral("besondere Lstg."), ColumnType::Boolean, !ohneVorgang),
+                               tabField("RgNr", QStringLiteral("Rechnung"), ColumnType::Varchar, !ohneVorgang),
+                               tabField("IdSerie", QString(), ColumnType::Integer, false, true),
+                               tabField("PauseStd", QString(), ColumnType::Float, false, true),
+                               tabField("PROJ_BESCH", QString(), ColumnType::Varchar, false, true),
+                               tabField("Color", QString(), ColumnType::Integer, false, true), enddat})
+        mem.AddField(f);
+    mem.FieldRef(mem.FieldIndex(QStringLiteral("Zeit"))).Tag = 0;
+    mem.FieldRef(mem.FieldIndex(QStringLiteral("Endzeit"))).Tag = 0;
+}
+
+int LoadTabelle(const QSqlDatabase& db, const TTabelleSqlParts& parts, TMemTable& mem)
+{
+    const TKalenderFilter sql = TabelleSql(parts, SqlDialect::of(db));
+    // the filters are stored user text: read-only, one statement, values bound
+    mem.LoadFromReadOnlyQuery(db, sql.sql, sql.binds);
+    // the time of day and the end as the grid shows them
+    const int fDatum = mem.FieldIndex(QStringLiteral("DATUM")), fZeit = mem.FieldIndex(QStringLiteral("Zeit"));
+    const int fAnzahl = mem.FieldIndex(QStringLiteral("ANZAHL")), fEnde = mem.FieldIndex(QStringLiteral("Endzeit"));
+    mem.DisableControls();
+    for (int r = 0; r < mem.RecordCount(); ++r) {
+        const QTime t = mem.Value(r, fDatum).toDateTime().time();
+        const double start = t.hour() + t.minute() / 60.0;
+        mem.SetValueDirect(r, fZeit, TabelleTimeText(start));
+        mem.SetValueDirect(r, fEnde, TabelleTimeText(start + mem.Value(r, fAnzahl).toDouble()));
+    }
+    mem.EnableControls();
+    return mem.RecordCount();
 }

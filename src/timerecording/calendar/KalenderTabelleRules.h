@@ -1,8 +1,12 @@
 #pragma once
 
+#include "KalenderQueries.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <functional>
 
 // A row of the page "Tabelle" as the checks before its post see it.
 struct TTabellePostRow {
@@ -37,3 +41,53 @@ int TabelleCheckBeforePost(const TTabellePostRow& row, const TTabellePostRules& 
 // tolerance at each end. False when checkOverlap is off.
 bool CheckOverlapDB(const QSqlDatabase& db, int id, const QString& nr, double hours, double zeitHours, const QDate& datum,
                     bool checkOverlap = true);
+
+class SqlDialect;
+class TMemTable;
+
+// "hh:mm" of hours since midnight; empty for 0, as the page shows time 0.
+QString TabelleTimeText(double hours);
+// Hours since midnight of "h:mm", "hh:mm" or "hhmm" as typed; 0 for empty, -1 for no time.
+double TabelleTextHours(const QString& text);
+
+// What the page's query selects: the calendar's employees, rights filters, the extended filter
+// and the quick filter of the filter bar (always on here), no date window.
+struct TTabelleSqlParts {
+    TKuerzelCondition kuerzel;
+    QString rechteFilterR;
+    QString prjRechteFilter;
+    TKalenderFilter extended;
+    TKalenderFilter quick;
+    bool prjSortNr = false;
+    QStringList paramColumns;  // columns of ZeitParam shown as time parameters
+    QString order = QStringLiteral("DATUM");  // a sort term of TabelleSortString
+};
+// The page's statement over Zeiten only; stored filters each in parentheses, values bound.
+TKalenderFilter TabelleSql(const TTabelleSqlParts& parts, const SqlDialect& dialect);
+// The sort term of a column: the date sorts by date and time of day, the project by its sort
+// number when those are in use, every other column by itself.
+QString TabelleSortString(const QString& field, bool desc, bool prjSortNr);
+
+// The columns a row of the page writes into Zeiten, in this order.
+QStringList TabelleWrittenColumns();
+// One row as it is written (DATUM with the time of day), by the names above.
+using TTabelleValues = QList<QPair<QString, QVariant>>;
+
+// Whether the stored row still holds what the page read (the guard columns, compared by kind:
+// times to the second, hours to 1e-9, null text as empty).
+bool TabelleRowUnchanged(const TStoredEntry& stored, const std::function<QVariant(const QString& column)>& asRead);
+
+// Writes the row of the page through, row and parameters in one transaction (writeParams gets
+// the row's ID inside it). The update goes through only while the row still holds stored:
+// TEntryChangedError when it was changed or deleted elsewhere. An engine error passes as it
+// is; either way nothing is written, the parameters neither.
+void TabelleUpdateZeiten(const QSqlDatabase& db, int id, const TStoredEntry& stored, const TTabelleValues& values,
+                         const std::function<void(int id)>& writeParams);
+// The new row's ID.
+int TabelleInsertZeiten(const QSqlDatabase& db, const TTabelleValues& values, const std::function<void(int id)>& writeParams);
+
+// The page's fields (labels, formats, what may be edited; without the time parameters).
+void AddTabelleFields(TMemTable& mem, bool ohneVorgang, bool einUser);
+// Runs the page's query into the record set, with the time of day and the end as text; the
+// number of rows.
+int LoadTabelle(const QSqlDatabase& db, const TTabelleSqlParts& parts, TMemTable& mem);

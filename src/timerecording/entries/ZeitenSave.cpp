@@ -40,6 +40,33 @@ QStringList GuardColumns(TZeitenSQLSource source)
     return columns;
 }
 
+void AppendStoredGuard(TZeitenSQLSource source, const TStoredEntry& stored, int id, QStringList& where, SqlBinds& binds)
+{
+    where << QStringLiteral("ID = :id");
+    binds.append({QStringLiteral(":id"), id});
+    for (int i = 0; i < stored.columns.size(); ++i) {
+        const auto& c = stored.columns.at(i);
+        if (c.second.isNull()) {
+            where << c.first + QStringLiteral(" IS NULL");
+        } else {
+            where << QStringLiteral("%1 = :g%2").arg(c.first).arg(i);
+            binds.append({QStringLiteral(":g%1").arg(i), c.second});
+        }
+    }
+    if (source == sZeiten && !stored.columns.isEmpty()) {
+        if (!stored.hasPause) {
+            where << QStringLiteral("NOT EXISTS (SELECT 1 FROM Pausen WHERE Pausen.ID_Zeiten = :pid)");
+        } else {
+            where << QStringLiteral("EXISTS (SELECT 1 FROM Pausen WHERE Pausen.ID_Zeiten = :pid AND Pausen.ANZAHL = :pstd AND %1)")
+                         .arg(stored.pauseStart.isNull() ? QStringLiteral("Pausen.DATUM IS NULL") : QStringLiteral("Pausen.DATUM = :pstart"));
+            binds.append({QStringLiteral(":pstd"), stored.pauseStd});
+            if (!stored.pauseStart.isNull())
+                binds.append({QStringLiteral(":pstart"), stored.pauseStart});
+        }
+        binds.append({QStringLiteral(":pid"), id});
+    }
+}
+
 TEntryChangedError::TEntryChangedError()
     : VarodanError(QStringLiteral("Der Eintrag wurde inzwischen an einem anderen Arbeitsplatz geändert oder gelöscht."))
 {
@@ -222,29 +249,8 @@ int TKalenderSave::Save(const TItemData& item, const QDate& day, int id, const T
             dialect.bindValue(q, b.first, b.second);
         id = int(ExecInsertReturningId(q));
     } else {
-        QStringList where{QStringLiteral("ID = :id")};
-        binds.append({QStringLiteral(":id"), id});
-        for (int i = 0; i < stored.columns.size(); ++i) {
-            const auto& c = stored.columns.at(i);
-            if (c.second.isNull()) {
-                where << c.first + QStringLiteral(" IS NULL");
-            } else {
-                where << QStringLiteral("%1 = :g%2").arg(c.first).arg(i);
-                binds.append({QStringLiteral(":g%1").arg(i), c.second});
-            }
-        }
-        if (source == sZeiten && !stored.columns.isEmpty()) {
-            if (!stored.hasPause) {
-                where << QStringLiteral("NOT EXISTS (SELECT 1 FROM Pausen WHERE Pausen.ID_Zeiten = :pid)");
-            } else {
-                where << QStringLiteral("EXISTS (SELECT 1 FROM Pausen WHERE Pausen.ID_Zeiten = :pid AND Pausen.ANZAHL = :pstd AND %1)")
-                             .arg(stored.pauseStart.isNull() ? QStringLiteral("Pausen.DATUM IS NULL") : QStringLiteral("Pausen.DATUM = :pstart"));
-                binds.append({QStringLiteral(":pstd"), stored.pauseStd});
-                if (!stored.pauseStart.isNull())
-                    binds.append({QStringLiteral(":pstart"), stored.pauseStart});
-            }
-            binds.append({QStringLiteral(":pid"), id});
-        }
+        QStringList where;
+        AppendStoredGuard(source, stored, id, where, binds);
         QSqlQuery q = ExecQuery(m_db,
                                 QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                     .arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),

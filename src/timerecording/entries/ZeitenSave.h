@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ItemData.h"
+#include "SqlExec.h"
 #include "VarodanError.h"
 
 #include <QDate>
@@ -60,6 +61,10 @@ struct TStoredEntry {
     double pauseStd = 0;
     QVariant pauseStart;
 };
+
+// The conditions of an UPDATE that goes through only while the row with id still holds stored
+// (its pause included for a work entry); values bound.
+void AppendStoredGuard(TZeitenSQLSource source, const TStoredEntry& stored, int id, QStringList& where, SqlBinds& binds);
 
 // Saves and deletes calendar entries, each in one transaction on its connection: the entry's
 // row, its pause row and the caller's parameters; the overlap is checked again against the

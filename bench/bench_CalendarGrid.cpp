@@ -1,0 +1,133 @@
+// The calendar's page "Tabelle" over a year of all staff (200 employees, about 170,000 work
+// entries): the page's query with its filters' road, loaded into the page's record set with the
+// time of day and the end, against the same statement read through the same read-only road into
+// plain vectors. SQLite may take
+// at most 2 times as long, PostgreSQL is printed. Exits non-zero above the limit or when the
+// rows differ in number.
+
+#include "BenchRatio.h"
+#include "BenchTestEngines.h"
+#include "KalenderTabelleRules.h"
+#include "MemTable.h"
+#include "ProgramInfo.h"
+#include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "Transaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr double kLimit = 2.0;
+constexpr int kEmployees = 200;
+constexpr int kYear = 2024;
+// three or four entries on most working days: a year of the whole staff comes to about
+// 170,000 rows
+constexpr int kPerDay = 4;
+
+void fillGrid(const QSqlDatabase& db)
+{
+    const SqlDialect& dialect = SqlDialect::of(db);
+    for (const char* name : {"Zeiten", "Kostenstellen"})
+        for (const QString& s : dialect.createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
+            ExecSql(db, s);
+    Transaction transaction(db);
+    for (int m = 0; m < kEmployees; ++m)
+        ExecQuery(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES (:nr, :k, 'G')"),
+                  {{QStringLiteral(":nr"), QStringLiteral("M%1").arg(m)}, {QStringLiteral(":k"), QStringLiteral("K%1").arg(m)}});
+    QSqlQuery zeit = PrepareQuery(db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, KOSTEN, GRUPPE, "
+                                                     "TEILLEIST, BEZEICH, Bemerk, BesLeist) VALUES (?, ?, ?, ?, ?, ?, 'G', 'LP1', "
+                                                     "'Planung', ?, ?)"));
+    for (QDate day(kYear, 1, 1); day.year() == kYear; day = day.addDays(1)) {
+        if (day.dayOfWeek() > 5)
+            continue;
+        for (int m = 0; m < kEmployees; ++m)
+            for (int e = 0; e < kPerDay; ++e) {
+                if ((day.dayOfYear() + m + e) % 23 == 0 || (e == 3 && (day.dayOfYear() + m) % 4 != 0))
+                    continue;  // days with fewer entries
+                const QDateTime start(day, QTime(7 + 3 * e, 0));
+                zeit.bindValue(0, QStringLiteral("M%1").arg(m));
+                zeit.bindValue(1, QStringLiteral("P%1").arg((m + day.day()) % 50));
+                zeit.bindValue(2, SqlDialect::dateTimeText(start));
+                zeit.bindValue(3, SqlDialect::dateTimeText(start.addSecs(2 * 3600 + 1800)));
+                zeit.bindValue(4, 2.5);
+                zeit.bindValue(5, 150.0);
+                zeit.bindValue(6, e == 1 ? QStringLiteral("Abstimmung mit dem Bauherrn") : QString());
+                zeit.bindValue(7, false);
+                ExecQuery(zeit);
+            }
+    }
+    transaction.commit();
+}
+
+struct GridRawRow {
+    qint64 id = 0;
+    QString kuerzel, nr;
+    QVariant datum;  // as the engine gives it: a local date-time costs a time-zone lookup
+    double anzahl = 0;
+    QString prjNr, bezeich;
+    double kosten = 0;
+    QString gruppe, teilleist, vorgNr, bemerk;
+    bool besLeist = false;
+    QString rgNr;
+    QVariant endDat;
+};
+
+// The page's statement through the same read-only road, its rows put plainly into vectors.
+class GridRawSink final : public ReadOnlyRowSink {
+public:
+    std::vector<GridRawRow> rows;
+    void columns(const QStringList&, const QList<QMetaType>&) override {}
+    void row(QVariantList& v) override
+    {
+        rows.push_back({v[0].toLongLong(), v[1].toString(), v[2].toString(), v[3], v[4].toDouble(),
+                        v[5].toString(), v[6].toString(), v[7].toDouble(), v[8].toString(), v[9].toString(), v[10].toString(),
+                        v[11].toString(), v[12].toBool(), v[13].toString(), v[14]});
+    }
+};
+
+int rawGrid(const QSqlDatabase& db, const TKalenderFilter& sql)
+{
+    GridRawSink sink;
+    ExecReadOnlyQuery(db, sql.sql, sql.binds, sink);
+    return int(sink.rows.size());
+}
+
+// False on a fault or, with a limit, a ratio page / raw above it.
+bool measure(const QSqlDatabase& db, const char* engine, double limit)
+{
+    TTabelleSqlParts parts;
+    parts.kuerzel = KuerzelCondition(false, {}, QStringLiteral("*"));
+    const TKalenderFilter sql = TabelleSql(parts, SqlDialect::of(db));
+    TMemTable mem;
+    AddTabelleFields(mem, false, false);
+    int shown = 0, plain = 0;
+    BenchRatio ratio{QStringLiteral("%1: page Tabelle over a year of %2 employees").arg(QLatin1String(engine)).arg(kEmployees), limit,
+                     {QStringLiteral("page"), [&] { shown = LoadTabelle(db, parts, mem); }},
+                     {QStringLiteral("raw query"), [&] { plain = rawGrid(db, sql); }}};
+    // runs of about a second: fewer rounds
+    ratio.minRounds = 2;
+    ratio.maxRounds = 3;
+    const BenchVerdict v = MeasureRatio(ratio);
+    std::printf("%s: page %d rows, raw query %d rows\n", engine, shown, plain);
+    if (plain != shown || shown < 150000) {
+        std::printf("error: %d page rows against %d raw rows\n", shown, plain);
+        return false;
+    }
+    return v.pass;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunOnTestEngines(argc, argv, kLimit, fillGrid, measure);
+}

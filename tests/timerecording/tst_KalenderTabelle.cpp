@@ -1,0 +1,393 @@
+// The calendar window's page "Tabelle" under real keys and clicks: a cell typed into and saved is
+// written to Zeiten, a row changed elsewhere is refused, an engine error keeps the row in edit
+// state, a new row and a delete go through, the jumps between grid and calendar select the
+// entry, and a picked activity's remark fills only an empty remark.
+#include "ConnectionGlobals.h"
+#include "DBNaviGrid.h"
+#include "EntryFixture.h"
+#include "FilterBar.h"
+#include "FrameGridTaetigkeiten.h"
+#include "Global.h"
+#include "KalenderFenster.h"
+#include "KalenderTabelle.h"
+#include "MemTable.h"
+#include "MessageDlg.h"
+#include "MyJvDBGrid.h"
+#include "MyPlanner.h"
+#include "MyVirtualStringTree.h"
+#include "PlannerItem.h"
+#include "PopFormButton.h"
+#include "ProgramInfo.h"
+#include "Sprache.h"
+#include "SqlExec.h"
+#include "StringgridExt.h"
+#include "TaetigPopUpForm.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "UserOptions.h"
+#include "VstGridModel.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+class TestKalenderTabelle final : public QObject {
+    Q_OBJECT
+    TestDatabase m_fixture;
+    QStringList m_messages;
+    int m_answer = mrYes;
+    TMsgDlgPresenter m_previous;
+    QSqlDatabase db() const { return m_fixture.db(); }
+
+    std::unique_ptr<TKalenderFenster> openTabWindow(const QString& writeFilter = {})
+    {
+        TWindowRequest request;
+        request.name = QStringLiteral("FrmKlnd");
+        request.right = 2;
+        request.writeFilter = writeFilter;
+        auto w = std::make_unique<TKalenderFenster>(request);
+        w->resize(1100, 700);
+        w->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(w.get())); }();
+        return w;
+    }
+    // The page as a user opens it: a click on its tab.
+    static void clickTab(TKalenderFenster& w, int page)
+    {
+        QTabBar* bar = w.PageControl->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+        QCOMPARE(w.PageControl->currentIndex(), page);
+    }
+    static QPoint cellPoint(TKalenderTabelle& t, int row, const QString& field)
+    {
+        TMyJvDBGrid* grid = t.DBGrid();
+        const QModelIndex index = grid->model()->index(row, t.MemTable().FieldIndex(field));
+        grid->scrollTo(index);
+        return grid->visualRect(index).center();
+    }
+    // A click on the cell, then the text typed over its value and Enter.
+    static void typeIntoCell(TKalenderTabelle& t, int row, const QString& field, const QString& text)
+    {
+        TMyJvDBGrid* grid = t.DBGrid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellPoint(t, row, field));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != grid);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // the delegate commits the editor from the event loop
+        QTRY_VERIFY(!grid->EditorOpen());
+    }
+    static void clickNavi(TKalenderTabelle& t, QAction* action)
+    {
+        QWidget* button = t.Navi->AdvToolBar2->widgetForAction(action);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    int tabSaveEntry(const QDate& day, int fromHour, int toHour, const QString& bemerk = {})
+    {
+        TKalenderSave save(db());
+        TItemData item;
+        item.Typ = ztArbeit;
+        item.Source = sZeiten;
+        item.Kuerzel = QStringLiteral("AB");
+        item.PrjNr = QStringLiteral("4711");
+        item.Taetig = QStringLiteral("Planung");
+        item.Memo = bemerk;
+        item.StartTime = fromHour / 24.0;
+        item.EndTime = toHour / 24.0;
+        return save.Save(item, day, 0);
+    }
+    QStringList zeitenRows() const
+    {
+        return EntryRows(db(), QStringLiteral("SELECT DATUM, ANZAHL, PROJ_NR, NR, KOSTEN, BEZEICH FROM Zeiten ORDER BY ID"));
+    }
+    static QString stamp(const QDate& day, int hour)
+    {
+        return SqlDialect::dateTimeText(QDateTime(day, QTime(hour, 0)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetSettingsDir(UseTemporaryConfigDir());
+        SetProgramVariantFlags(EditionPellix);
+        InitProductNames();
+        SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+        VARODAN_CREATE_TEST_DB(m_fixture);
+        CreateKalenderTestTables(db());
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('4711', 'Bürobau')"));
+        ExecQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, EintrDat) VALUES ('M1', 'AB', 'Berta Anders', :e)"),
+                  {{QStringLiteral(":e"), QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
+        for (const auto& [k, b, bem] : {std::tuple{"01", "Planung", ""}, {"01.01", "Bauleitung", "Montage vor Ort"}})
+            ExecQuery(db(), QStringLiteral("INSERT INTO Taetigkeiten (Kuerzel, BEZEICH, Bemerk) VALUES (:k, :b, :m)"),
+                      {{":k", QString::fromLatin1(k)}, {":b", QString::fromLatin1(b)}, {":m", QString::fromLatin1(bem)}});
+        AddEntryTestWeek(db(), QStringLiteral("M1"));
+        SetCurrentUserName(QStringLiteral("AB"));
+        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+            m_messages << r.text;
+            return m_answer;
+        });
+    }
+    void cleanupTestCase()
+    {
+        SetMsgDlgPresenter(m_previous);
+        SetAllParams(nullptr);
+        SetSprachStrings(nullptr);
+    }
+    void init()
+    {
+        SetGlobal(std::make_unique<TGlobal>());
+        ExecSql(db(), QStringLiteral("DELETE FROM Zeiten"));
+        ExecSql(db(), QStringLiteral("DELETE FROM Pausen"));
+        QFile::remove(UserOptionsFileName());
+        QFile::remove(RegistryFileName());
+        m_messages.clear();
+        m_answer = mrYes;
+    }
+
+    // Hours typed into a row and saved reach Zeiten with the employee's cost centre; a row
+    // changed elsewhere since the page read it is refused when its edit begins.
+    void editWrittenThrough()
+    {
+        const QDate day = QDate::currentDate();
+        tabSaveEntry(day, 7, 18);
+        auto w = openTabWindow();
+        clickTab(*w, 1);
+        TKalenderTabelle& t = *w->Tabelle;
+        QCOMPARE(t.MemTable().RecordCount(), 1);
+        QCOMPARE(t.MemTable().FieldValue(QStringLiteral("Zeit")).toString(), QStringLiteral("07:00"));
+        typeIntoCell(t, 0, QStringLiteral("ANZAHL"), QStringLiteral("8"));
+        QVERIFY2(t.MemTable().Editing(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        clickNavi(t, t.Navi->tbbOK);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        QVERIFY(!t.MemTable().Editing());
+        QCOMPARE(zeitenRows(), QStringList{stamp(day, 7) + QStringLiteral("|8|4711|M1|0|Planung")});
+        // a second edit of the same row builds on what was just written
+        typeIntoCell(t, 0, QStringLiteral("Zeit"), QStringLiteral("0800"));
+        clickNavi(t, t.Navi->tbbOK);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        QCOMPARE(zeitenRows(), QStringList{stamp(day, 8) + QStringLiteral("|8|4711|M1|0|Planung")});
+
+        ExecSql(db(), QStringLiteral("UPDATE Zeiten SET BEZEICH = 'anderswo'"));
+        typeIntoCell(t, 0, QStringLiteral("ANZAHL"), QStringLiteral("6"));
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(QStringLiteral("anderen Arbeitsplatz")), qPrintable(m_messages.first()));
+        QVERIFY(!t.MemTable().Editing());
+        QCOMPARE(zeitenRows(), QStringList{stamp(day, 8) + QStringLiteral("|8|4711|M1|0|anderswo")});
+    }
+
+    // An engine error while writing the row shows the error box and keeps the row in edit
+    // state with the user's values; nothing is written.
+    void engineErrorKeepsTheRow()
+    {
+        const QDate day = QDate::currentDate();
+        tabSaveEntry(day, 7, 9);
+        tabSaveEntry(day.addDays(-1), 7, 9);
+        ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET BEZEICH = 'Vergeben' WHERE DATUM < :d"),
+                  {{QStringLiteral(":d"), QDateTime(day, QTime(0, 0))}});
+        ExecSql(db(), QStringLiteral("CREATE UNIQUE INDEX ITabTestBezeich ON Zeiten (BEZEICH)"));
+        auto w = openTabWindow();
+        clickTab(*w, 1);
+        TKalenderTabelle& t = *w->Tabelle;
+        QCOMPARE(t.MemTable().RecordCount(), 2);
+        typeIntoCell(t, 1, QStringLiteral("BEZEICH"), QStringLiteral("Vergeben"));
+        clickNavi(t, t.Navi->tbbOK);
+        ExecSql(db(), QStringLiteral("DROP INDEX ITabTestBezeich"));
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().startsWith(QStringLiteral("Fehler beim Schreiben auf Zeiten")), qPrintable(m_messages.first()));
+        QVERIFY(t.MemTable().Editing());
+        QCOMPARE(t.MemTable().FieldValue(QStringLiteral("BEZEICH")).toString(), QStringLiteral("Vergeben"));
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT BEZEICH FROM Zeiten ORDER BY DATUM")),
+                 (QStringList{QStringLiteral("Vergeben"), QStringLiteral("Planung")}));
+    }
+
+    // "neue Arbeitszeit" starts a row of the single employee on the calendar's day; saved, it
+    // is inserted; "Arbeitszeit löschen" asks and deletes it.
+    void insertAndDelete()
+    {
+        auto w = openTabWindow();
+        clickTab(*w, 1);
+        TKalenderTabelle& t = *w->Tabelle;
+        QCOMPARE(t.MemTable().RecordCount(), 0);
+        clickNavi(t, t.Navi->tbbNew);
+        QCOMPARE(t.MemTable().FieldValue(QStringLiteral("Kuerzel")).toString(), QStringLiteral("AB"));
+        typeIntoCell(t, 0, QStringLiteral("Zeit"), QStringLiteral("0900"));
+        typeIntoCell(t, 0, QStringLiteral("ANZAHL"), QStringLiteral("2"));
+        // without a project the row is refused with 451 and stays
+        clickNavi(t, t.Navi->tbbOK);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.first(), SprachStrings()->LoadStr(451));
+        QVERIFY(t.MemTable().Editing());
+        typeIntoCell(t, 0, QStringLiteral("PROJ_NR"), QStringLiteral("4711"));
+        clickNavi(t, t.Navi->tbbOK);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(zeitenRows(), QStringList{stamp(w->Day(), 9) + QStringLiteral("|2|4711|M1|0|")});
+        QVERIFY(t.CurrentID() > 0);
+
+        m_answer = mrYes;
+        clickNavi(t, t.Navi->tbbDelete);
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(zeitenRows(), QStringList());
+        QCOMPARE(t.MemTable().RecordCount(), 0);
+    }
+
+    // The page's delete: a row outside the write filter is refused with 5328 before the
+    // question; inside it, it is asked and deleted.
+    void deleteUnderWriteFilter_data()
+    {
+        QTest::addColumn<QString>("writeFilter");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("inside the write filter") << "Zeiten.ANZAHL < 5" << true;
+        QTest::newRow("outside the write filter") << "Zeiten.ANZAHL > 5" << false;
+    }
+    void deleteUnderWriteFilter()
+    {
+        QFETCH(QString, writeFilter);
+        QFETCH(bool, deleted);
+        tabSaveEntry(QDate::currentDate(), 8, 10);
+        auto w = openTabWindow(writeFilter);
+        clickTab(*w, 1);
+        TKalenderTabelle& t = *w->Tabelle;
+        QCOMPARE(t.MemTable().RecordCount(), 1);
+        clickNavi(t, t.Navi->tbbDelete);
+        QCOMPARE(m_messages.size(), 1);
+        if (!deleted)
+            QCOMPARE(m_messages.first(), SprachStrings()->LoadStr(5328));
+        QCOMPARE(zeitenRows().size(), deleted ? 0 : 1);
+        QCOMPARE(t.MemTable().RecordCount(), deleted ? 0 : 1);
+    }
+
+    // "in Tabelle anzeigen" on an entry selects its row; "im Kalender anzeigen" on a row shows
+    // its day and selects its entry.
+    void jumps()
+    {
+        const QDate day = QDate::currentDate();
+        tabSaveEntry(day.addDays(-14), 8, 9);
+        const int id = tabSaveEntry(day, 10, 12);
+        auto w = openTabWindow();
+        w->SetKalenderAnsicht(0);
+        QCOMPARE(w->DayPlanner->ItemCount(), 1);
+        w->DayPlanner->SetTopRow(36);
+        QTest::mouseClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, w->DayPlanner->ItemRect(w->DayPlanner->Item(0)).center());
+        QVERIFY(w->DayPlanner->SelectedItem());
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(w->DayPlanner, &menuKey);
+        QVERIFY(w->PopupMenuItem->isVisible());
+        QAction* miTabelle = w->PopupMenuItem->findChild<QAction*>(QStringLiteral("miTabelle"));
+        QVERIFY(miTabelle && miTabelle->isEnabled());
+        QTest::mouseClick(w->PopupMenuItem, Qt::LeftButton, {}, w->PopupMenuItem->actionGeometry(miTabelle).center());
+        QCOMPARE(w->PageControl->currentIndex(), 1);
+        QCOMPARE(w->Tabelle->MemTable().RecordCount(), 2);
+        QCOMPARE(w->Tabelle->CurrentID(), id);
+
+        // back: the first row, two weeks earlier
+        TKalenderTabelle& t = *w->Tabelle;
+        QTest::mouseClick(t.DBGrid()->viewport(), Qt::LeftButton, {}, cellPoint(t, 0, QStringLiteral("PROJ_NR")));
+        const int first = t.CurrentID();
+        QVERIFY(first != id);
+        const QPoint at = cellPoint(t, 0, QStringLiteral("PROJ_NR"));
+        QContextMenuEvent gridMenu(QContextMenuEvent::Mouse, at, t.DBGrid()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(t.DBGrid()->viewport(), &gridMenu);
+        QVERIFY(t.PopupGrid->isVisible());
+        QTest::mouseClick(t.PopupGrid, Qt::LeftButton, {}, t.PopupGrid->actionGeometry(t.imKalenderanzeigen1).center());
+        QCOMPARE(w->PageControl->currentIndex(), 0);
+        QCOMPARE(w->Day(), day.addDays(-14));
+        QVERIFY(w->DayPlanner->SelectedItem());
+        QCOMPARE(w->DayPlanner->SelectedItem()->Tag, first);
+    }
+
+    // A value typed into the filter bar limits the grid's rows, and with "gilt auch für
+    // Kalender" the calendar's entries; "Drucken" hands the grid to the report preview.
+    void filterBarAndPrint()
+    {
+        const QDate day = QDate::currentDate();
+        tabSaveEntry(day, 8, 10);
+        const int other = tabSaveEntry(day, 11, 12);
+        auto w = openTabWindow();
+        w->SetKalenderAnsicht(0);
+        clickTab(*w, 1);
+        TKalenderTabelle& t = *w->Tabelle;
+        QCOMPARE(t.MemTable().RecordCount(), 2);
+        TFilterBarFrame* bar = t.FilterBar;
+        const int field = t.MemTable().FieldIndex(QStringLiteral("ANZAHL"));
+        QTRY_VERIFY(bar->ColumnOfField(field) > 0);
+        const QPoint cell = bar->sgFilter->visualRect(bar->sgFilter->model()->index(0, bar->ColumnOfField(field))).center();
+        QTest::mouseClick(bar->sgFilter->viewport(), Qt::LeftButton, {}, cell);
+        QTest::keyClick(bar->sgFilter, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != bar->sgFilter);
+        QTest::keyClicks(editor, QStringLiteral("=1"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(t.MemTable().RecordCount(), 1);
+        QCOMPARE(t.CurrentID(), other);
+        QTest::mouseClick(t.cbFilterAuchKalender, Qt::LeftButton);
+        QVERIFY(w->FilterAuchKalender());
+
+        TMyJvDBGrid* printed = nullptr;
+        TMyJvDBGrid::SetPreviewHook([&printed](TMyJvDBGrid& grid, bool) { printed = &grid; });
+        QTest::mouseClick(t.tbbDrucken, Qt::LeftButton);
+        TMyJvDBGrid::SetPreviewHook(nullptr);
+        QCOMPARE(printed, t.DBGrid());
+        QCOMPARE(printed->ReportCaption, QStringLiteral("Arbeitszeiten"));
+
+        clickTab(*w, 0);
+        QCOMPARE(w->DayPlanner->ItemCount(), 1);
+        QTest::mouseClick(w->PageControl->tabBar(), Qt::LeftButton, {}, w->PageControl->tabBar()->tabRect(1).center());
+        QTest::mouseClick(t.cbFilterAuchKalender, Qt::LeftButton);
+        clickTab(*w, 0);
+        QCOMPARE(w->DayPlanner->ItemCount(), 2);
+    }
+
+    // The activity picker of the grid: the chosen activity's remark fills an empty remark and
+    // leaves a written one.
+    void activityRemark_data()
+    {
+        QTest::addColumn<QString>("bemerk");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty remark filled") << "" << "Montage vor Ort";
+        QTest::newRow("written remark kept") << "eigene Notiz" << "eigene Notiz";
+    }
+    void activityRemark()
+    {
+        QFETCH(QString, bemerk);
+        QFETCH(QString, expected);
+        tabSaveEntry(QDate::currentDate(), 8, 10, bemerk);
+        auto w = openTabWindow();
+        clickTab(*w, 1);
+        TKalenderTabelle& t = *w->Tabelle;
+        QTest::mouseClick(t.DBGrid()->viewport(), Qt::LeftButton, {}, cellPoint(t, 0, QStringLiteral("BEZEICH")));
+        TPopFormButton* button = t.Navi->PopFormButton;
+        QTRY_VERIFY(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* picker = qobject_cast<TPopUpFormWahlTaetig*>(button->PaletteForm());
+        QVERIFY(picker);
+        QVERIFY(QTest::qWaitForWindowExposed(picker));
+        const TTaetigItem* item = nullptr;
+        for (const TVstGridDataCustom* i : picker->FrameGridTaetig->Model()->ItemsInViewOrder())
+            if (static_cast<const TTaetigItem*>(i)->Kuerzel() == QLatin1String("01.01"))
+                item = static_cast<const TTaetigItem*>(i);
+        QVERIFY(item);
+        const QRect r = picker->FrameGridTaetig->vst->visualRect(picker->FrameGridTaetig->Model()->IndexOfItem(item, 2));
+        QTest::mouseClick(picker->FrameGridTaetig->vst->viewport(), Qt::LeftButton, {}, r.center());
+        QTRY_VERIFY(!button->PaletteDisplayed());
+        QVERIFY(t.MemTable().Editing());
+        QCOMPARE(t.MemTable().FieldValue(QStringLiteral("BEZEICH")).toString(), QStringLiteral("Bauleitung"));
+        QCOMPARE(t.MemTable().FieldValue(QStringLiteral("Bemerk")).toString(), expected);
+        clickNavi(t, t.Navi->tbbOK);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT BEZEICH, Bemerk FROM Zeiten")), QStringList{QStringLiteral("Bauleitung|") + expected});
+    }
+};
+
+VARODAN_TEST_MAIN(TestKalenderTabelle)
+#include "tst_KalenderTabelle.moc"
