@@ -9,6 +9,8 @@
 #include "MessageDialog.h"
 #include "MyStdPreview.h"
 #include "PellixRun.h"
+#include "ReportBenutzer.h"
+#include "ReportCommands.h"
 #include "ReportTabelle.h"
 
 #include <QApplication>
@@ -36,6 +38,9 @@ int main(int argc, char* argv[])
     InstallDataReportPreview();
     InstallReportPreviewHooks();
     SetStdUebersPrintHook(PreviewStdUebers);
+    TReportFactories reportFactories;
+    reportFactories.Benutzer = [] { return std::make_unique<TReportBenutzer>(); };
+    SetReportFactories(std::move(reportFactories));
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);
     return RunPellix(options);
