@@ -15,6 +15,7 @@
 #include "ReportExport.h"
 #include "ReportTokens.h"
 #include "Sprache.h"
+#include "VarodanError.h"
 #include "SqlDialect.h"
 #include "TableWorks.h"
 #include "TextFunctions.h"
@@ -546,7 +547,9 @@ void TReportBenutzer::addColumnControls(int n, TReportSpalte& c, int& xlColumn)
                         text.clear();
                     return;
                 }
-                if (col->Mask.contains(QLatin1Char('m')) && col->Mask.contains(QLatin1Char('y')))
+                if (col->SqlSumValues.empty())
+                    text.clear();  // the function could not be computed
+                else if (col->Mask.contains(QLatin1Char('m')) && col->Mask.contains(QLatin1Char('y')))
                     text = col->AktSumValue == 0 ? QString() : QDateTime::fromMSecsSinceEpoch(qint64(col->AktSumValue)).toString(col->Mask);
                 else
                     text = maskedNumber(col->AktSumValue, col->Mask);
@@ -749,7 +752,13 @@ bool TReportBenutzer::CalculateSQL()
     wait.BeginWait(benutzerText(3092, QStringLiteral("Berechne Report-Funktionen ...")));
     for (size_t i = 0; i < work.size() && !WaitAbbruch; ++i) {
         wait.SetText2(work[i]->DisplayName);
-        calcColumn(*work[i], int(i), int(work.size()));
+        try {
+            calcColumn(*work[i], int(i), int(work.size()));
+        } catch (const VarodanError& e) {
+            // a function the database refuses prints empty; the report goes on
+            work[i]->SqlSumValues.clear();
+            message(work[i]->Name + QStringLiteral(": ") + e.message());
+        }
     }
     wait.EndWait();
     if (m_query->RecordCount() > 0)
@@ -1024,10 +1033,12 @@ void TReportBenutzer::summierenDetail()
             }
         }
         if (c.GrpFunc == gfWert1Grp) {
-            const double now = c.SqlSumValues.empty() ? currentValue(c.Field).toDouble() : c.AktSumValue;
+            // compared as values, so that text fields are told apart too
+            const QVariant now = c.SqlSumValues.empty() ? currentValue(c.Field) : QVariant(c.AktSumValue);
             if (m_detailNr == 0) {
-                c.WertGrp = now;
-            } else if (!fGrpWertError && now != c.WertGrp) {
+                c.WertGrp = now.toDouble();
+                m_wertGrp[&c] = now;
+            } else if (!fGrpWertError && now != m_wertGrp.value(&c)) {
                 message(QStringLiteral("Feld ") + c.DisplayName + QStringLiteral(":\nunterschiedliche Werte. "
                                                                                 "Gruppenfunktion \"Wert Gruppe\" nicht möglich"));
                 fGrpWertError = true;

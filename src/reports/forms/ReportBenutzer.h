@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class SqlDialect;
 class TCalcFieldsList;
 class TCustomContacts;
 class TPrjTree;
@@ -128,6 +129,7 @@ private:
     std::unique_ptr<TCustomContacts> m_ownContacts;
     std::vector<TPrjTreeItem*> m_prjNrList;
     QHash<QString, int> m_prjIndex;  // project numbers of the report's records
+    QHash<const TReportSpalte*, QVariant> m_wertGrp;  // first value of a "Wert Gruppe" column in its group
 
     bool fSummierungHierarchie = true;
     bool fHierarchieSummSubProj = false;

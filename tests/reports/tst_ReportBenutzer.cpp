@@ -1,0 +1,381 @@
+#include "AllParams.h"
+#include "DBUtil.h"
+#include "Global.h"
+#include "MemTable.h"
+#include "ProgramInfo.h"
+#include "ReportBenutzer.h"
+#include "ReportPages.h"
+#include "Sprache.h"
+#include "SqlExec.h"
+#include "TableList.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const char kBenutzerTexts[] =
+    "[MESSAGES]\n"
+    "3025\tFeld %s fehlt\n";
+
+struct BenutzerCol {
+    QString name;
+    QString field;
+    QString sqlFunc;
+    TGrpFunc grp = gfNone;
+    QString table = QStringLiteral("Zeiten");
+};
+
+std::unique_ptr<TReportSpalte> benutzerColumn(const BenutzerCol& def, double left)
+{
+    auto c = std::make_unique<TReportSpalte>();
+    c->Name = def.name;
+    c->DisplayName = def.name;
+    c->Field = def.field;
+    c->TableName = def.table;
+    c->SqlFunc = def.sqlFunc;
+    c->GrpFunc = def.grp;
+    c->LeftF = left;
+    c->LeftT = left;
+    c->Top = 1;
+    c->Width = 25;
+    c->Mask = QStringLiteral("0");
+    c->PosTitel = ptKopf;
+    return c;
+}
+
+TReportLayout benutzerLayout()
+{
+    TReportLayout l;
+    for (double& h : l.Heights)
+        h = 6;
+    l.Height(lbHeader) = 0;
+    l.Height(lbFooter) = 0;
+    l.Height(lbSubTitle) = 0;
+    for (int& c : l.Colors)
+        c = 0xFFFFFF;
+    return l;
+}
+
+// All non-empty texts of all pages, top to bottom.
+QStringList allTexts(const TReportPages& pages)
+{
+    QStringList texts;
+    for (int p = 0; p < pages.PageCount(); ++p)
+        texts += pages.PageTexts(p);
+    texts.removeAll(QString());
+    return texts;
+}
+
+}  // namespace
+
+// The user report form on the fixture's engine: group functions per level, report functions
+// as bound statements, percentages over joined tables, the page texts it prints.
+class TestReportBenutzer final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VARODAN_CREATE_TEST_DB(m_tdb);
+        QFile file(m_dir.filePath(QStringLiteral("strings_benutzer.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kBenutzerTexts);
+        file.close();
+        auto texts = std::make_unique<TSprachStringsTxt>();
+        texts->LoadFromFile(file.fileName());
+        SetSprachStrings(std::move(texts));
+        SetProgramVariantFlags(EditionFull);
+        InitProductNames();
+        SetAllParams(std::make_unique<TAllParams>(true));
+        TGenerateDB generator(m_tdb.name());
+        AllParams()->ConnectSchemaCreator(generator);
+        generator.CreateTables(false);
+        generator.CreateFunctions();
+        BuildTableList();
+        SetGlobal(std::make_unique<TGlobal>());
+        exec("INSERT INTO Projekte (PROJ_NR, VORG, PROJ_BESCH, AUFTR_SUM, SortNr) VALUES "
+             "('P1', NULL, 'O''Neil', 100, '1'), ('P1.1', 'P1', 'a', 50, '2'), "
+             "('P2', NULL, 'x''); DELETE FROM Zeiten; --', 30, '3')");
+        exec("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, BEZEICH, ANZAHL) VALUES "
+             "('M1', 'P1', '2024-03-01 00:00:00', 'O''Neil', 2), "
+             "('M1', 'P1', '2024-03-02 00:00:00', 'x''); DELETE FROM Zeiten; --', 4), "
+             "('M2', 'P1.1', '2024-03-01 00:00:00', 'a', 1), "
+             "('M2', 'P2', '2024-03-03 00:00:00', 'b', 3), "
+             "('M2', 'P2', '2024-03-04 00:00:00', 'c', 5)");
+    }
+    void cleanupTestCase()
+    {
+        FreeTableList();
+        SetAllParams(nullptr);
+        SetSprachStrings(nullptr);
+        SetGlobal(nullptr);
+    }
+
+    // Each group function in the detail rows, the sum line of each employee and the total.
+    void groupFunctions_data()
+    {
+        QTest::addColumn<int>("grp");
+        QTest::addColumn<QStringList>("details");  // the column's texts of the five rows
+        QTest::addColumn<QStringList>("sums");     // M1, M2, total
+        QTest::newRow("sum") << int(gfSumme) << QStringList{"2", "4", "1", "3", "5"} << QStringList{"6", "9", "15"};
+        QTest::newRow("mean, no detail") << int(gfMW) << QStringList{} << QStringList{"3", "3", "3"};
+        QTest::newRow("count, no detail") << int(gfAnz) << QStringList{} << QStringList{"2", "3", "5"};
+        QTest::newRow("percent of total") << int(gfPrzGes) << QStringList{"13", "27", "7", "20", "33"}
+                                          << QStringList{"40", "60", ""};
+        QTest::newRow("percent of group") << int(gfPrzGrp) << QStringList{"33", "67", "11", "33", "56"}
+                                          << QStringList{"40", "60", ""};
+    }
+    void groupFunctions()
+    {
+        QFETCH(int, grp);
+        QFETCH(QStringList, details);
+        QFETCH(QStringList, sums);
+        std::array<TReportBenutzerGruppe, 5> groups;
+        groups[0].Summierung = true;
+        groups[0].SummStr = QStringLiteral("Gesamtsumme");
+        groups[1] = group(QStringLiteral("NR"), QStringLiteral("Zeiten.NR"), QStringLiteral("Mitarbeiter {Nr}"));
+        groups[1].SummStr = QStringLiteral("Summe {Nr}");
+        auto rep = report({{QStringLiteral("Nr"), QStringLiteral("NR"), {}},
+                           {QStringLiteral("Std"), QStringLiteral("ANZAHL"), {}, TGrpFunc(grp)}},
+                          groups, zeitenStatement());
+        QVERIFY(rep->CalculateSQL());
+        const TReportPages& pages = rep->Report().Prepare();
+        const QStringList texts = allTexts(pages);
+        QCOMPARE(texts.mid(0, 3), (QStringList{"Auswertung", "Nr", "Std"}));
+        // title, detail rows and sum line of each employee, then the total
+        QStringList want{"Mitarbeiter M1"};
+        const auto addRows = [&want](const QStringList& nrs, const QStringList& values) {
+            for (qsizetype i = 0; i < nrs.size(); ++i)
+                want << nrs[i] << values.mid(i, 1);
+        };
+        addRows({"M1", "M1"}, details.mid(0, 2));
+        want << "Summe M1" << sums[0] << "Mitarbeiter M2";
+        addRows({"M2", "M2", "M2"}, details.mid(2));
+        want << "Summe M2" << sums[1] << "Gesamtsumme" << sums[2];
+        want.removeAll(QString());
+        QCOMPARE(texts.mid(3), want);
+    }
+
+    // Report functions: one grouped statement without "#", one bound statement per record with
+    // it; values that look like SQL are only values.
+    void reportFunctions_data()
+    {
+        QTest::addColumn<QString>("sqlFunc");
+        QTest::addColumn<QStringList>("values");  // P1, P1.1, P2
+        QTest::newRow("sum") << "SUM(Zeiten.ANZAHL, Projekte.PROJ_NR, Zeiten.PROJ_NR)" << QStringList{"6", "1", "8"};
+        QTest::newRow("condition") << "SUM(Zeiten.ANZAHL, Projekte.PROJ_NR, Zeiten.PROJ_NR, Zeiten.ANZAHL > 2)"
+                                   << QStringList{"4", "0", "8"};
+        QTest::newRow("min") << "MIN(Zeiten.ANZAHL, Projekte.PROJ_NR, Zeiten.PROJ_NR)" << QStringList{"2", "1", "3"};
+        QTest::newRow("max") << "MAX(Zeiten.ANZAHL, Projekte.PROJ_NR, Zeiten.PROJ_NR)" << QStringList{"4", "1", "5"};
+        QTest::newRow("average") << "AVG(Zeiten.ANZAHL, Projekte.PROJ_NR, Zeiten.PROJ_NR" << QStringList{"3", "1", "4"};
+        QTest::newRow("record value, quote and statement in it")
+            << "SUM(Zeiten.ANZAHL, Projekte.PROJ_NR, Zeiten.PROJ_NR, Zeiten.BEZEICH <> #Projekte.PROJ_BESCH#)"
+            << QStringList{"4", "0", "8"};
+        QTest::newRow("equal to the record value")
+            << "SUM(Zeiten.ANZAHL, Projekte.PROJ_NR, Zeiten.PROJ_NR, (Zeiten.BEZEICH = #PROJ_BESCH#))"
+            << QStringList{"2", "1", "0"};
+        QTest::newRow("sub-projects") << "SUM(Zeiten.ANZAHL, Projekte.PROJ_NR, Zeiten.PROJ_NR, , /SUB)"
+                                      << QStringList{"1", "0", "0"};
+        QTest::newRow("sub-projects, record value")
+            << "SUM(Zeiten.ANZAHL, Projekte.PROJ_NR, Zeiten.PROJ_NR, Zeiten.BEZEICH <> #PROJ_BESCH#, /SUB)"
+            << QStringList{"1", "0", "0"};
+        QTest::newRow("second statement refused") << "SUM(Zeiten.ANZAHL, Projekte.PROJ_NR, Zeiten.PROJ_NR, 1 = 1; DELETE FROM Zeiten)"
+                                                  << QStringList{"", "", ""};
+        QTest::newRow("bad name") << "SUM(Zeiten.ANZAHL, Projekte.PROJ_NR, Zeiten.PROJ_NR x)" << QStringList{"", "", ""};
+    }
+    void reportFunctions()
+    {
+        QFETCH(QString, sqlFunc);
+        QFETCH(QStringList, values);
+        QStringList messages;
+        auto rep = report({{QStringLiteral("Projekt"), QStringLiteral("PROJ_NR"), {}, gfNone, QStringLiteral("Projekte")},
+                           {QStringLiteral("Fn"), QStringLiteral("Fn"), sqlFunc}},
+                          {}, QStringLiteral("SELECT Projekte.PROJ_NR, Projekte.PROJ_BESCH\nFROM Projekte\nORDER BY Projekte.PROJ_NR"),
+                          &messages);
+        QVERIFY(rep->CalculateSQL());
+        QCOMPARE(messages.size(), values.first().isEmpty() ? 1 : 0);
+        const QStringList texts = allTexts(rep->Report().Prepare());
+        const QStringList expected{"Auswertung", "Projekt", "Fn", "P1",  values[0], "P1.1",
+                                   values[1],    "P2",      values[2]};
+        QStringList want = expected;
+        want.removeAll(QString());
+        QCOMPARE(texts, want);
+        QSqlQuery count = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten"));
+        QVERIFY(count.next());
+        QCOMPARE(count.value(0).toInt(), 5);
+    }
+
+    // The percentage of a field of a joined table reads the statement's whole FROM part, and
+    // the report's own condition; the group value is bound.
+    void percentageOverJoinedTable()
+    {
+        std::array<TReportBenutzerGruppe, 5> groups;
+        groups[1] = group(QStringLiteral("NR"), QStringLiteral("Zeiten.NR"), QStringLiteral("{Nr}"));
+        groups[1].SummStr = QStringLiteral("Summe {Nr}");
+        QString statement = zeitenStatement();
+        statement.replace(QStringLiteral("ORDER BY"), QStringLiteral("WHERE (Zeiten.ANZAHL < 5)\nORDER BY"));
+        auto rep = report({{QStringLiteral("Nr"), QStringLiteral("NR"), {}},
+                           {QStringLiteral("Auftrag"), QStringLiteral("AUFTR_SUM"), {}, gfPrzGes, QStringLiteral("Projekte")}},
+                          groups, statement);
+        QVERIFY(rep->CalculateSQL());
+        const QStringList texts = allTexts(rep->Report().Prepare());
+        // M1: P1 twice (200), M2: P1.1 and P2 once (80) of 280
+        QCOMPARE(texts.value(texts.indexOf(QStringLiteral("Summe M1")) + 1), QStringLiteral("71"));
+        QCOMPARE(texts.value(texts.indexOf(QStringLiteral("Summe M2")) + 1), QStringLiteral("29"));
+        QCOMPARE(rep->Spalten().At(1)->GSum[0], 280.0);
+    }
+
+    // A missing field is named once (3025) and prints empty; columns of the same field read
+    // the statement's numbered aliases; "{…}" of no column stays as it is.
+    void fieldsAndPlaceholders()
+    {
+        QStringList messages;
+        std::array<TReportBenutzerGruppe, 5> groups;
+        groups[1] = group(QStringLiteral("NR"), QStringLiteral("Zeiten.NR"), QStringLiteral("{Nr} {Unbekannt}"));
+        auto rep = report({{QStringLiteral("Nr"), QStringLiteral("NR"), {}},
+                           {QStringLiteral("Nr 2"), QStringLiteral("NR"), {}},
+                           {QStringLiteral("Fehlt"), QStringLiteral("GIBTSNICHT"), {}}},
+                          groups, QStringLiteral("SELECT Zeiten.NR, Zeiten.NR AS NR1\nFROM Zeiten\nORDER BY Zeiten.NR"),
+                          &messages);
+        QCOMPARE(messages, QStringList{QStringLiteral("Feld Fehlt fehlt")});
+        QCOMPARE(rep->Spalten().At(1)->Field, QStringLiteral("NR1"));
+        QVERIFY(rep->CalculateSQL());
+        const QStringList texts = allTexts(rep->Report().Prepare());
+        QCOMPARE(texts.mid(0, 4), (QStringList{"Auswertung", "Nr", "Nr 2", "Fehlt"}));
+        QCOMPARE(texts.mid(4, 3), (QStringList{"M1 {Unbekannt}", "M1", "M1"}));
+    }
+
+    // Running numbers through the report and within the group, alternate row colours counted
+    // through the report, "Wert Gruppe" told once, and printing again starts afresh.
+    void runningNumbersAndColours()
+    {
+        QStringList messages;
+        std::array<TReportBenutzerGruppe, 5> groups;
+        groups[1] = group(QStringLiteral("NR"), QStringLiteral("Zeiten.NR"), QStringLiteral("{Nr}"));
+        auto rep = report({{QStringLiteral("Nr"), QStringLiteral("NR"), {}},
+                           {QStringLiteral("Lfd"), QStringLiteral("Lfd"), QStringLiteral("RECNR")},
+                           {QStringLiteral("InGr"), QStringLiteral("InGr"), QStringLiteral("RECNR;2")},
+                           {QStringLiteral("Projekt"), QStringLiteral("PROJ_NR"), {}, gfWert1Grp}},
+                          groups, zeitenStatement(), &messages, true);
+        QVERIFY(rep->CalculateSQL());
+        for (int run = 0; run < 2; ++run) {
+            const TReportPages& pages = rep->Report().Prepare();
+            const QStringList texts = allTexts(pages);
+            QCOMPARE(texts.mid(5), (QStringList{"M1", "M1", "1", "1", "P1", "M1", "2", "2",
+                                                "M2", "M2", "3", "1", "P1.1", "M2", "4", "2", "M2", "5", "3"}));
+            // records 1, 3 and 5 filled (white is no fill), the second group beginning white
+            std::vector<double> detailTops;
+            for (const TPlacedBand& band : pages.Pages[0].Bands)
+                if (band.name == QLatin1String("QRDetailBand"))
+                    detailTops.push_back(band.top);
+            QCOMPARE(detailTops.size(), size_t(5));
+            std::vector<double> fillTops;
+            for (const TDisplayItem& item : pages.Pages[0].Items)
+                if (item.kind == TDisplayItem::Rect) {
+                    QCOMPARE(item.color, QColor(Qt::yellow));
+                    fillTops.push_back(item.rect.top());
+                }
+            QCOMPARE(fillTops, (std::vector<double>{detailTops[0], detailTops[2], detailTops[4]}));
+        }
+        QCOMPARE(messages.size(), 2);  // once per print
+        QVERIFY(messages.first().contains(QStringLiteral("Wert Gruppe")));
+    }
+
+    // Cancel in the wait window: false, and no values kept past it.
+    void cancel()
+    {
+        auto rep = report({{QStringLiteral("Fn"), QStringLiteral("Fn"),
+                            QStringLiteral("SUM(Zeiten.ANZAHL, Zeiten.PROJ_NR, Zeiten.PROJ_NR, Zeiten.BEZEICH <> #BEZEICH#)")}},
+                          {}, zeitenStatement());
+        TReportBenutzer* r = rep.get();
+        rep->OnCalcProgress = [r](int percent) {
+            if (percent >= 40)
+                r->WaitAbbruch = true;
+        };
+        QVERIFY(!rep->CalculateSQL());
+        QVERIFY(rep->Spalten().At(0)->SqlSumValues.size() < 5);
+    }
+
+    // Many rows run over pages; the page-count token takes the prepared count.
+    void pageCount()
+    {
+        auto rows = std::make_shared<TMemTable>();
+        rows->LoadFromReadOnlyQuery(db(), QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) SELECT i AS NR FROM n"), {});
+        TReportBenutzer rep(db());
+        rep.OnMessage = [](const QString&) {};
+        rep.AddSpalte(*benutzerColumn({QStringLiteral("Nr"), QStringLiteral("NR"), {}}, 0));
+        TReportLayout layout = benutzerLayout();
+        layout.Height(lbFooter) = 8;
+        rep.SetLayout(layout);
+        rep.SetQuery(rows, {}, {});
+        rep.SetSpalten();
+        rep.SetGruppen({});
+        QVERIFY(rep.CalculateSQL());
+        rep.SetKopfFusszeile({{}, {}, {}, {}, QStringLiteral("Seite ##PAGE## von ##ANZ##"), {}}, false);
+        const int pages = rep.PreparePages();
+        QVERIFY(pages > 1);
+        rep.SetAnzSeiten(pages);
+        const TReportPages& laid = rep.Report().Prepare();
+        QCOMPARE(laid.PageCount(), pages);
+        QVERIFY(laid.PageTexts(pages - 1).contains(QStringLiteral("Seite %1 von %1").arg(pages)));
+    }
+
+private:
+    static TReportBenutzerGruppe group(const QString& field, const QString& expression, const QString& titel)
+    {
+        TReportBenutzerGruppe g;
+        g.Expression = expression;
+        g.DataField = field;
+        g.TitelStr = titel;
+        g.Summierung = true;
+        return g;
+    }
+    static QString zeitenStatement()
+    {
+        return QStringLiteral("SELECT Zeiten.NR, Zeiten.PROJ_NR, Zeiten.BEZEICH, Zeiten.ANZAHL, Projekte.AUFTR_SUM\n"
+                              "FROM Zeiten\n"
+                              "LEFT JOIN Projekte ON Zeiten.PROJ_NR = Projekte.PROJ_NR\n"
+                              "ORDER BY Zeiten.NR, Zeiten.DATUM");
+    }
+    // The road's order, up to the report functions.
+    std::unique_ptr<TReportBenutzer> report(const std::vector<BenutzerCol>& cols,
+                                            const std::array<TReportBenutzerGruppe, 5>& groups, const QString& statement,
+                                            QStringList* messages = nullptr, bool zeilenGrau = false)
+    {
+        auto rep = std::make_unique<TReportBenutzer>(db());
+        rep->OnMessage = [messages](const QString& text) {
+            if (messages)
+                *messages << text;
+        };
+        double left = 0;
+        for (const BenutzerCol& c : cols) {
+            rep->AddSpalte(*benutzerColumn(c, left));
+            left += 30;
+        }
+        TReportLayout layout = benutzerLayout();
+        layout.ZeilenGrau = zeilenGrau;
+        layout.Colors[lbDetail] = 0x00FFFF;  // yellow
+        rep->SetLayout(layout);
+        auto rows = std::make_shared<TMemTable>();
+        rows->LoadFromReadOnlyQuery(db(), statement, {});
+        rep->SetQuery(rows, statement, {});
+        rep->SetSpalten();
+        rep->SetBandRahmen();
+        rep->SetGruppen(groups);
+        rep->SetHierarchiePrjNrList();
+        return rep;
+    }
+    QSqlDatabase db() const { return m_tdb.db(); }
+    void exec(const char* sql) const { ExecSql(db(), QString::fromUtf8(sql)); }
+
+    TestDatabase m_tdb;
+    QTemporaryDir m_dir;
+};
+
+VARODAN_TEST_MAIN(TestReportBenutzer)
+#include "tst_ReportBenutzer.moc"
