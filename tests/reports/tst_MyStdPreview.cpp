@@ -151,7 +151,7 @@ private Q_SLOTS:
         QTest::keyClick(preview.QRPreview, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(preview.CurrentPage(), expected);
         QCOMPARE(preview.EditSeite->ZahlInt(), expected);
-        QCOMPARE(preview.ThumbGrid->currentRow(), expected - 1);
+        QCOMPARE(preview.ThumbGrid->currentIndex().row(), expected - 1);
         QCOMPARE(preview.StatusPanels[1]->text(), QStringLiteral("Page %1 of 5").arg(expected));
     }
 
@@ -291,7 +291,7 @@ private Q_SLOTS:
         QVERIFY(first.width() <= preview.ThumbDrawWidth && first.height() <= preview.ThumbDrawHeight);
         QVERIFY(first.width() >= preview.ThumbDrawWidth - 20);
         QCOMPARE(preview.Thumbnail(0).cacheKey(), first.cacheKey());
-        const QRect cell = preview.ThumbGrid->visualItemRect(preview.ThumbGrid->item(1));
+        const QRect cell = preview.ThumbGrid->visualRect(preview.ThumbGrid->model()->index(1, 0));
         QTest::mouseClick(preview.ThumbGrid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(preview.CurrentPage(), 2);
         QTest::keyClick(preview.QRPreview, Qt::Key_End);

@@ -22,6 +22,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractListModel>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
@@ -94,6 +96,22 @@ constexpr int PageGap = 10;  // pixels around the page in the view
 const char* const ZoomItems[] = {"200 %", "150 %", "100 %", "75 %", "50%", "25 %", "10 %", "Seitenbreite", "ganze Seite"};
 constexpr int ZoomItemPageWidth = 7;
 constexpr int ZoomItemWholePage = 8;
+
+// The thumbnail rows: one per page, numbered; nothing is made per page until a row is painted.
+class TThumbModel final : public QAbstractListModel {
+public:
+    TThumbModel(int pages, QObject* parent) : QAbstractListModel(parent), m_pages(pages) {}
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_pages; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+            return {};
+        return QString::number(index.row() + 1);
+    }
+
+private:
+    int m_pages;
+};
 
 // Thumbnails are drawn by the list only for rows it paints, that is rows in view.
 class TThumbDelegate final : public QStyledItemDelegate {
@@ -339,17 +357,17 @@ void TMyStandardPreview::buildUi()
     layout->addWidget(splitter, 1);
     Tabs = new QTabWidget(splitter);
     Tabs->setAccessibleName(QStringLiteral("Seitenleiste"));
-    ThumbGrid = new QListWidget(Tabs);
+    ThumbGrid = new QListView(Tabs);
     ThumbGrid->setAccessibleName(QStringLiteral("Piktogramme"));
     ThumbGrid->setItemDelegate(new TThumbDelegate(this));
     ThumbGrid->setUniformItemSizes(true);
     ThumbGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    for (int p = 0; p < PageCount(); ++p)
-        ThumbGrid->addItem(QString::number(p + 1));
-    connect(ThumbGrid, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            SelectPage(row + 1);
-    });
+    ThumbGrid->setModel(new TThumbModel(PageCount(), ThumbGrid));
+    connect(ThumbGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    SelectPage(current.row() + 1);
+            });
     Tabs->addTab(ThumbGrid, QStringLiteral("Piktogramme"));
     auto* searchTab = new QWidget(Tabs);
     auto* searchLayout = new QVBoxLayout(searchTab);
@@ -438,10 +456,10 @@ void TMyStandardPreview::SelectPage(int pageNumber)
     pageNumber = std::clamp(pageNumber, 1, PageCount());
     QRPreview->SetPage(pageNumber - 1);
     {
-        const QSignalBlocker block(ThumbGrid);
-        ThumbGrid->setCurrentRow(pageNumber - 1);
+        const QSignalBlocker block(ThumbGrid->selectionModel());
+        ThumbGrid->setCurrentIndex(ThumbGrid->model()->index(pageNumber - 1, 0));
     }
-    ThumbGrid->scrollToItem(ThumbGrid->item(pageNumber - 1));
+    ThumbGrid->scrollTo(ThumbGrid->model()->index(pageNumber - 1, 0));
     UpdateInfo();
 }
 
@@ -455,7 +473,8 @@ void TMyStandardPreview::ResizeThumb()
     for (QPixmap& thumb : m_thumbs)
         if (!thumb.isNull() && thumb.width() != ThumbDrawWidth)
             thumb = QPixmap();
-    ThumbGrid->doItemsLayout();
+    // A fixed grid lays the rows out once, when the list next paints.
+    ThumbGrid->setGridSize(QSize(ThumbDrawWidth + 20, ThumbDrawHeight + 20));
     ThumbGrid->viewport()->update();
 }
 

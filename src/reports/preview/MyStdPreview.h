@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QPrinter;
 class QSplitter;
@@ -124,7 +125,7 @@ public:
     // Child widgets, by their spec'd names.
     TPreviewView* QRPreview = nullptr;
     QTabWidget* Tabs = nullptr;
-    QListWidget* ThumbGrid = nullptr;
+    QListView* ThumbGrid = nullptr;
     QLabel* SearchTextLabel = nullptr;
     QListWidget* SearchResultBox = nullptr;
     QComboBox* CBZoom = nullptr;
