@@ -362,12 +362,7 @@ void TMyStandardPreview::buildUi()
     ThumbGrid->setItemDelegate(new TThumbDelegate(this));
     ThumbGrid->setUniformItemSizes(true);
     ThumbGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ThumbGrid->setModel(new TThumbModel(PageCount(), ThumbGrid));
-    connect(ThumbGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    SelectPage(current.row() + 1);
-            });
+    ThumbGrid->setAutoScroll(false);  // SelectPage scrolls; a new current row alone lays nothing out
     Tabs->addTab(ThumbGrid, QStringLiteral("Piktogramme"));
     auto* searchTab = new QWidget(Tabs);
     auto* searchLayout = new QVBoxLayout(searchTab);
@@ -421,6 +416,8 @@ void TMyStandardPreview::showEvent(QShowEvent* event)
         else
             setWindowState(windowState() | Qt::WindowMaximized);
         QRPreview->setFocus();
+        // The rows of the thumbnail list come once the first page is on the screen.
+        QTimer::singleShot(0, this, &TMyStandardPreview::attachThumbModel);
     }
     QDialog::showEvent(event);
     ResizeThumb();
@@ -456,11 +453,28 @@ void TMyStandardPreview::SelectPage(int pageNumber)
     pageNumber = std::clamp(pageNumber, 1, PageCount());
     QRPreview->SetPage(pageNumber - 1);
     {
+        attachThumbModel();
         const QSignalBlocker block(ThumbGrid->selectionModel());
         ThumbGrid->setCurrentIndex(ThumbGrid->model()->index(pageNumber - 1, 0));
     }
     ThumbGrid->scrollTo(ThumbGrid->model()->index(pageNumber - 1, 0));
     UpdateInfo();
+}
+
+void TMyStandardPreview::attachThumbModel()
+{
+    if (ThumbGrid->model())
+        return;
+    ThumbGrid->setModel(new TThumbModel(PageCount(), ThumbGrid));
+    connect(ThumbGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    SelectPage(current.row() + 1);
+            });
+    if (PageCount() > 0) {
+        const QSignalBlocker block(ThumbGrid->selectionModel());
+        ThumbGrid->setCurrentIndex(ThumbGrid->model()->index(CurrentPage() - 1, 0));
+    }
 }
 
 void TMyStandardPreview::ResizeThumb()

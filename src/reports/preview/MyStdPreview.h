@@ -102,6 +102,8 @@ public:
     void SelectPage(int pageNumber);
     void UpdateInfo();
     void ResizeThumb();
+    // The list's rows, made on first need.
+    void attachThumbModel();
     // Whole page, page width or a percentage; the box shows the result.
     void ZoomWholePage();
     void ZoomPageWidth();
