@@ -2,6 +2,7 @@
 #include "DBUtil.h"
 #include "Global.h"
 #include "MemTable.h"
+#include "PrjTree.h"
 #include "ProgramInfo.h"
 #include "ReportBenutzer.h"
 #include "ReportPages.h"
@@ -283,6 +284,60 @@ private Q_SLOTS:
         }
         QCOMPARE(messages.size(), 2);  // once per print
         QVERIFY(messages.first().contains(QStringLiteral("Wert Gruppe")));
+    }
+
+    // The hierarchy rule: a sub-project that passes its order sum up counts 0 when its parent
+    // is in the report, or (summing the sub-projects) the parent that takes it counts 0; the
+    // value left out is coloured and the note band prints.
+    void hierarchyRule_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("subProj");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("coloured");  // the value printed in the colour; "" none
+        QTest::newRow("off") << false << false << "180" << "";
+        QTest::newRow("parents") << true << false << "130" << "50";
+        QTest::newRow("sub-projects") << true << true << "80" << "100";
+    }
+    void hierarchyRule()
+    {
+        QFETCH(bool, on);
+        QFETCH(bool, subProj);
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        QVERIFY(tree.FindPrjByNr(QStringLiteral("P1.1")));
+        std::array<TReportBenutzerGruppe, 5> groups;
+        groups[0].Summierung = true;
+        groups[0].SummStr = QStringLiteral("Gesamt");
+        auto rep = std::make_unique<TReportBenutzer>(db());
+        rep->PrjTree = &tree;
+        rep->SummierungHierarchie(on);
+        rep->HierarchieSummSubProj(subProj);
+        rep->HierarchieSummColor(0x0000FF);  // red
+        rep->AddSpalte(*benutzerColumn({QStringLiteral("Projekt"), QStringLiteral("PROJ_NR"), {}, gfNone,
+                                        QStringLiteral("Projekte")}, 0));
+        rep->AddSpalte(*benutzerColumn({QStringLiteral("Auftrag"), QStringLiteral("AUFTR_SUM"), {}, gfSumme,
+                                        QStringLiteral("Projekte")}, 30));
+        rep->SetLayout(benutzerLayout());
+        const QString statement = QStringLiteral("SELECT Projekte.PROJ_NR, Projekte.AUFTR_SUM\nFROM Projekte\nORDER BY Projekte.PROJ_NR");
+        auto rows = std::make_shared<TMemTable>();
+        rows->LoadFromReadOnlyQuery(db(), statement, {});
+        rep->SetQuery(rows, statement, {});
+        rep->SetSpalten();
+        rep->SetGruppen(groups);
+        rep->SetHierarchiePrjNrList();
+        QVERIFY(rep->CalculateSQL());
+        const TReportPages& pages = rep->Report().Prepare();
+        const QStringList texts = allTexts(pages);
+        QFETCH(QString, total);
+        QCOMPARE(texts.value(texts.indexOf(QStringLiteral("Gesamt")) + 1), total);
+        QFETCH(QString, coloured);
+        QStringList red;
+        for (const TDisplayItem& item : pages.Pages[0].Items)
+            if (item.kind == TDisplayItem::Text && item.color == QColor(Qt::red))
+                red << pages.Expanded(item.text, 0);
+        QCOMPARE(red, coloured.isEmpty() ? QStringList() : QStringList{coloured});
+        QCOMPARE(texts.last().startsWith(QLatin1String("Diese Felder")), !coloured.isEmpty());
     }
 
     // Cancel in the wait window: false, and no values kept past it.
