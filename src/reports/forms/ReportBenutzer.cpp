@@ -9,6 +9,7 @@
 #include "Global.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
+#include "PreviewExport.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "ProjektParam.h"
@@ -1133,14 +1134,7 @@ QString TReportBenutzer::adrText(const TReportSpalte& c) const
     if (key.isEmpty())
         return {};
     const TMyAdress* adress = Contacts->FindAdressByEntryID(key);
-    if (!adress)
-        return {};
-    for (int i = 0; i < TCustomContacts::ContactFieldsCount(); ++i) {
-        const TContactField* f = TCustomContacts::GetContactFields(i);
-        if (f && (MakeAsciiName(f->DisplayName) == attribute || f->DisplayName == attribute))
-            return adress->GetValueByNr(f->ID);
-    }
-    return {};
+    return adress ? ContactAttributeText(*adress, attribute) : QString();
 }
 
 QString TReportBenutzer::ExpandGruppenText(const QString& text) const

@@ -1,5 +1,6 @@
 #include "MyStdPreview.h"
 
+#include "Contacts.h"
 #include "MemTable.h"
 #include "MyXLSFilter.h"
 #include "PreviewExport.h"
@@ -461,6 +462,22 @@ void TMyStandardPreview::SelectPage(int pageNumber)
     UpdateInfo();
 }
 
+QString TMyStandardPreview::adrAttribute(const QString& key, const QString& attribute)
+{
+    if (!m_contacts) {
+        m_contacts = CreateContacts(false);
+        if (!m_contacts)
+            return {};
+        if (!m_contacts->ProgramInstalled() && !m_contacts->ProgramName().isEmpty())
+            QMessageBox::information(this, windowTitle(),
+                                     pvText(2710, QStringLiteral("%s ist nicht installiert."), m_contacts->ProgramName()));
+    }
+    if (attribute == pvText(6518, QStringLiteral("E-Mail")))
+        m_contacts->SetEMailNeeded(true);
+    const TMyAdress* adress = m_contacts->FindAdressByEntryID(key);
+    return adress ? ContactAttributeText(*adress, attribute) : QString();
+}
+
 void TMyStandardPreview::attachThumbModel()
 {
     if (ThumbGrid->model())
@@ -730,9 +747,16 @@ void TMyStandardPreview::exportTo(const TPreviewFilter& filter, const QString& f
         if (Hooks.OnExport)
             Hooks.OnExport(*this, fileName);
         return;
-    case ftSM:
-        exportOK = m_report && m_report->DataSet && ExportReportDataSet(*m_report->DataSet, filter.Ext, fileName, m_title, &error);
+    case ftSM: {
+        if (!m_report || !m_report->DataSet)
+            break;
+        const TMemTable* data = m_report->DataSet;
+        std::unique_ptr<TMemTable> resolved;
+        if (HasAdrCells(*data))
+            resolved = ResolveAdrCells(*data, [this](const QString& key, const QString& attribute) { return adrAttribute(key, attribute); });
+        exportOK = ExportReportDataSet(resolved ? *resolved : *data, filter.Ext, fileName, m_title, &error);
         break;
+    }
     case ftMyQrFilter: {
         if (!m_form)
             return;

@@ -8,6 +8,7 @@
 #include <QPixmap>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -20,6 +21,7 @@ class QPrinter;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
+class TCustomContacts;
 class TMemTable;
 class TMyQrFilter;
 class TMyStandardPreview;
@@ -164,6 +166,10 @@ private:
     TReport* m_report = nullptr;
     TReportCustom* m_form = nullptr;
     ZoomMode m_zoomMode = ZoomMode::WholePage;
+    // The attribute of an address of a dataset export's address cells; the source is made on
+    // first use.
+    QString adrAttribute(const QString& key, const QString& attribute);
+    std::unique_ptr<TCustomContacts> m_contacts;
     std::vector<QPixmap> m_thumbs;
     std::vector<int> m_pendingThumbs;
     bool m_shownOnce = false;
