@@ -2,6 +2,7 @@
 #include "DBUtil.h"
 #include "Global.h"
 #include "MemTable.h"
+#include "MyXLSFilter.h"
 #include "PrjTree.h"
 #include "ProgramInfo.h"
 #include "ReportBenutzer.h"
@@ -12,7 +13,9 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 
+#include <QProcess>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -338,6 +341,64 @@ private Q_SLOTS:
                 red << pages.Expanded(item.text, 0);
         QCOMPARE(red, coloured.isEmpty() ? QStringList() : QStringList{coloured});
         QCOMPARE(texts.last().startsWith(QLatin1String("Diese Felder")), !coloured.isEmpty());
+    }
+
+    // The workbook export of a grouped report, read back by another program: the column titles,
+    // the group rows only with the option, sums as numbers.
+    void xlsxExport_data()
+    {
+        QTest::addColumn<bool>("groups");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("with groups") << true
+                                     << QStringList{"'Nr'|'Std'", "'Mitarbeiter M1'", "'M1'|2", "'M1'|4", "'Summe M1'|6",
+                                                    "'Mitarbeiter M2'", "'M2'|1", "'M2'|3", "'M2'|5", "'Summe M2'|9",
+                                                    "'Gesamtsumme'|15"};
+        QTest::newRow("details only") << false
+                                      << QStringList{"'Nr'|'Std'", "'M1'|2", "'M1'|4", "'M2'|1", "'M2'|3", "'M2'|5",
+                                                     "'Gesamtsumme'|15"};
+    }
+    void xlsxExport()
+    {
+        QFETCH(bool, groups);
+        QFETCH(QStringList, rows);
+        std::array<TReportBenutzerGruppe, 5> g;
+        g[0].Summierung = true;
+        g[0].SummStr = QStringLiteral("Gesamtsumme");
+        g[1] = group(QStringLiteral("NR"), QStringLiteral("Zeiten.NR"), QStringLiteral("Mitarbeiter {Nr}"));
+        g[1].SummStr = QStringLiteral("Summe {Nr}");
+        auto rep = report({{QStringLiteral("Nr"), QStringLiteral("NR"), {}},
+                           {QStringLiteral("Std"), QStringLiteral("ANZAHL"), {}, gfSumme}},
+                          g, zeitenStatement());
+        QVERIFY(rep->CalculateSQL());
+        const QString file = m_dir.filePath(QStringLiteral("gruppen.xlsx"));
+        SetExportOptionsDialog([groups](TExportReportOptions& options) {
+            options = groups ? TExportReportOptions{eroGroups} : TExportReportOptions{};
+            return true;
+        });
+        TMyXLSFilter filter(file);
+        QVERIFY(filter.ShowDialog());
+        rep->ExportToFilter(filter);
+        filter.Finish();
+        SetExportOptionsDialog(nullptr);
+        QVERIFY(filter.ExportOK());
+        QFile script(m_dir.filePath(QStringLiteral("rows.py")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("import sys, openpyxl\n"
+                     "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                     "for row in ws.iter_rows(values_only=True):\n"
+                     "    print('|'.join(repr(v) for v in row if v is not None))\n");
+        script.close();
+        QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+        QProcess py;
+        py.start(python.isEmpty() ? QStringLiteral("python3") : python, {script.fileName(), file});
+        QVERIFY(py.waitForFinished(60000));
+        const QString err = QString::fromUtf8(py.readAllStandardError());
+        if (py.exitCode() != 0 && err.contains(QStringLiteral("No module named 'openpyxl'")))
+            QSKIP("python3-openpyxl is not installed");
+        QVERIFY2(py.exitCode() == 0, qPrintable(err));
+        QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        lines.removeAll(QString());
+        QCOMPARE(lines, rows);
     }
 
     // Cancel in the wait window: false, and no values kept past it.

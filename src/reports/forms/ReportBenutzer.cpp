@@ -269,6 +269,7 @@ void TReportBenutzer::buildBands()
         QRFooterOf[size_t(l)] = head->FooterBand;
         auto* kopf = head->Add<TReportLabel>(QStringLiteral("QRLabelGr%1Kopf").arg(l), QRectF(0, 0.5, 170, 5));
         QRLabelKopf[size_t(l)] = kopf;
+        kopf->XLColumn = 1;
         kopf->OnPrint = [this, l](TReportLabel&, QString& text) {
             const TReportBenutzerGruppe& g = m_gruppen[size_t(l)];
             text = g.Expression.isEmpty() ? QString() : ExpandGruppenText(g.TitelStr);
@@ -290,6 +291,7 @@ void TReportBenutzer::buildBands()
         };
         auto* summ = head->FooterBand->Add<TReportLabel>(QStringLiteral("QRLabelGr%1Summ").arg(l), QRectF(0, 0.5, 60, 5));
         summ->Caption = QStringLiteral("%1Summe").arg(l);
+        summ->XLColumn = 1;
         QRLabelSumm[size_t(l)] = summ;
         summ->OnPrint = [this, l](TReportLabel&, QString& text) {
             const TReportBenutzerGruppe& g = m_gruppen[size_t(l)];
@@ -313,12 +315,14 @@ void TReportBenutzer::buildBands()
     QRFooterOf[0] = QRSummary;
     QRLabelSumm[0] = QRSummary->Add<TReportLabel>(QStringLiteral("QRLabelSummGes"), QRectF(0, 0.5, 60, 5));
     QRLabelSumm[0]->Caption = QStringLiteral("Gesamtsumme");
+    QRLabelSumm[0]->XLColumn = 1;
     QRLabelSumm[0]->OnPrint = [this](TReportLabel&, QString& text) { text = ExpandGruppenText(m_gruppen[0].SummStr); };
     QRChildBandGesamt = r.AddChild(QRSummary, QStringLiteral("QRChildBandGesamt"), 6);
     auto* hint = QRChildBandGesamt->Add<TReportLabel>(QStringLiteral("qrlHierarchieSum"), QRectF(8, 1, 160, 4));
     hint->Caption = QStringLiteral(
         "Diese Felder werden aufgrund der Projekthierarchie nicht in die Summierung aufgenommen.");
     hint->Font = QFont(QStringLiteral("Arial"), 8);
+    hint->XLColumn = 1;
     auto* sample = QRChildBandGesamt->Add<TReportShape>(QStringLiteral("QRShapeHierarchieSumColor"), QRectF(0, 1, 6, 4));
     sample->Shape = TReportShape::Rectangle;
     QRChildBandGesamt->BeforePrint = [this, sample](TReportBand&, bool& print) {
@@ -628,14 +632,14 @@ void TReportBenutzer::addColumnControls(int n, TReportSpalte& c, int& xlColumn)
     }
     if (c.GrpFunc != gfNone)
         for (int level : {1, 2, 3, 4, 0})
-            addSumLabel(*QRFooterOf[size_t(level)], level, n, c);
+            addSumLabel(*QRFooterOf[size_t(level)], level, n, c, xlColumn);
     if (c.PosTitel == ptKopf) {
-        addTitleLabels(ChildBandTitel, ChildBandSubtitle, c);
-        addTitleLabels(ChildBandHeaderTitle, ChildBandHeaderSubTitle, c);
+        addTitleLabels(ChildBandTitel, ChildBandSubtitle, c, xlColumn);
+        addTitleLabels(ChildBandHeaderTitle, ChildBandHeaderSubTitle, c, xlColumn);
     }
 }
 
-void TReportBenutzer::addSumLabel(TReportBand& band, int level, int n, TReportSpalte& c)
+void TReportBenutzer::addSumLabel(TReportBand& band, int level, int n, TReportSpalte& c, int xlColumn)
 {
     SetSpalteRahmen(c, band);
     const double lineMm = 5;
@@ -643,6 +647,7 @@ void TReportBenutzer::addSumLabel(TReportBand& band, int level, int n, TReportSp
                                          QRectF(c.TextCellLeft(96) * ReportPixelMm, std::max(0.0, band.Height - lineMm - 3 * ReportPixelMm),
                                                 c.TextCellWidth(96) * ReportPixelMm, lineMm));
     label->Tag = n;
+    label->XLColumn = xlColumn;
     label->Alignment = c.AlignmentF == raRight ? Qt::AlignRight : c.AlignmentF == raCenter ? Qt::AlignHCenter : Qt::AlignLeft;
     label->Enabled = band.Height > 0;
     label->NumericColumn = true;
@@ -651,7 +656,7 @@ void TReportBenutzer::addSumLabel(TReportBand& band, int level, int n, TReportSp
     label->OnPrint = [this, col, level](TReportLabel&, QString& text) { text = sumText(level, *col); };
 }
 
-void TReportBenutzer::addTitleLabels(TReportBand* title, TReportBand* subtitle, TReportSpalte& c)
+void TReportBenutzer::addTitleLabels(TReportBand* title, TReportBand* subtitle, TReportSpalte& c, int xlColumn)
 {
     const Qt::Alignment align = c.AlignmentT == raRight ? Qt::AlignRight : c.AlignmentT == raCenter ? Qt::AlignHCenter : Qt::AlignLeft;
     SetSpalteRahmen(c, *title);
@@ -659,6 +664,7 @@ void TReportBenutzer::addTitleLabels(TReportBand* title, TReportBand* subtitle, 
                                                           c.TextCellWidth(96) * ReportPixelMm,
                                                           std::max(1.0, title->Height - 5 * ReportPixelMm)));
     t->Caption = c.Name;
+    t->XLColumn = xlColumn;
     t->Alignment = align;
     t->WordWrap = true;
     if (subtitle->Height > 0)
@@ -667,6 +673,7 @@ void TReportBenutzer::addTitleLabels(TReportBand* title, TReportBand* subtitle, 
         auto* s = subtitle->Add<TReportLabel>(QString(), QRectF(c.TextCellLeft(96) * ReportPixelMm, 0, c.TextCellWidth(96) * ReportPixelMm,
                                                                  std::max(1.0, subtitle->Height)));
         s->Caption = c.Subtitle;
+        s->XLColumn = xlColumn;
         s->Alignment = align;
         s->Enabled = subtitle->Height > 0;
     }
@@ -903,6 +910,19 @@ void TReportBenutzer::Preview()
     if (m_report.Pages().PageCount() == 0)
         m_report.Prepare();
     ShowReportPreview(m_report, this);
+}
+
+void TReportBenutzer::ExportPrintedBand(TReportBand& band, bool printed)
+{
+    // The page header's copies of titles belong to the pages, not to the workbook.
+    if (&band == ChildBandHeaderTitle || &band == ChildBandHeaderSubTitle || &band == ChildBandHeader2)
+        return;
+    if (&band == ChildBandTitel) {
+        if (printed)
+            ExportTitle(band, QRLabelTitel, QRRichTextTitel);
+        return;
+    }
+    TReportCustom::ExportPrintedBand(band, printed);
 }
 
 // ---- sums ----

@@ -97,12 +97,14 @@ public:
     // "{column}" placeholders of a group text filled from the current record.
     QString ExpandGruppenText(const QString& text) const;
 
+protected:
+    void ExportPrintedBand(TReportBand& band, bool printed) override;
+
 private:
-    struct Controls;
     void buildBands();
     void addColumnControls(int n, TReportSpalte& c, int& xlColumn);
-    void addSumLabel(TReportBand& band, int level, int n, TReportSpalte& c);
-    void addTitleLabels(TReportBand* title, TReportBand* subtitle, TReportSpalte& c);
+    void addSumLabel(TReportBand& band, int level, int n, TReportSpalte& c, int xlColumn);
+    void addTitleLabels(TReportBand* title, TReportBand* subtitle, TReportSpalte& c, int xlColumn);
     void initGruppe(int level);
     void calcGroupValue(int level);
     void summierenDetail();
