@@ -263,14 +263,19 @@ private Q_SLOTS:
         auto rep = report({{QStringLiteral("Nr"), QStringLiteral("NR"), {}},
                            {QStringLiteral("Lfd"), QStringLiteral("Lfd"), QStringLiteral("RECNR")},
                            {QStringLiteral("InGr"), QStringLiteral("InGr"), QStringLiteral("RECNR;2")},
-                           {QStringLiteral("Projekt"), QStringLiteral("PROJ_NR"), {}, gfWert1Grp}},
+                           {QStringLiteral("Projekt"), QStringLiteral("PROJ_NR"), {}, gfWert1Grp},
+                           {QStringLiteral("Auftrag"), QStringLiteral("Auftrag"),
+                            QStringLiteral("SUM(Projekte.AUFTR_SUM, Zeiten.PROJ_NR, Projekte.PROJ_NR)"), gfWert1Grp}},
                           groups, zeitenStatement(), &messages, true);
         QVERIFY(rep->CalculateSQL());
         for (int run = 0; run < 2; ++run) {
             const TReportPages& pages = rep->Report().Prepare();
             const QStringList texts = allTexts(pages);
-            QCOMPARE(texts.mid(5), (QStringList{"M1", "M1", "1", "1", "P1", "M1", "2", "2",
-                                                "M2", "M2", "3", "1", "P1.1", "M2", "4", "2", "M2", "5", "3"}));
+            // "Wert Gruppe" columns, report functions too, show their value on the group's first row
+            // and the function's once in the sum line
+            QCOMPARE(texts.mid(6), (QStringList{"M1", "M1", "1", "1", "P1", "100", "M1", "2", "2", "100",
+                                                "M2", "M2", "3", "1", "P1.1", "50", "M2", "4", "2", "M2", "5", "3",
+                                                "50"}));
             // records 1, 3 and 5 filled (white is no fill), the second group beginning white
             std::vector<double> detailTops;
             for (const TPlacedBand& band : pages.Pages[0].Bands)
@@ -341,6 +346,76 @@ private Q_SLOTS:
                 red << pages.Expanded(item.text, 0);
         QCOMPARE(red, coloured.isEmpty() ? QStringList() : QStringList{coloured});
         QCOMPARE(texts.last().startsWith(QLatin1String("Diese Felder")), !coloured.isEmpty());
+    }
+
+    // Bars: from the zero line by the value's share of the range, negative ones to the left in
+    // their colour; all values 0 draw nothing and put the value 3 pixels right of the cell.
+    void bars_data()
+    {
+        QTest::addColumn<QString>("expression");  // the bar's field in the statement
+        QTest::addColumn<QList<double>>("lefts");  // mm from the cell's left, per record
+        QTest::addColumn<QList<double>>("widths");
+        QTest::addColumn<QStringList>("colours");
+        QTest::newRow("positive") << "Zeiten.ANZAHL" << QList<double>{0, 0, 0, 0, 0} << QList<double>{10, 20, 5, 15, 25}
+                                  << QStringList{"#008080", "#008080", "#008080", "#008080", "#008080"};
+        QTest::newRow("both signs") << "Zeiten.ANZAHL - 3" << QList<double>{6.25, 12.5, 0, 12.5, 12.5}
+                                    << QList<double>{6.25, 6.25, 12.5, 0, 12.5}
+                                    << QStringList{"#ff0000", "#008080", "#ff0000", "", "#008080"};
+        QTest::newRow("all zero") << "0 * Zeiten.ANZAHL" << QList<double>{} << QList<double>{} << QStringList{};
+    }
+    void bars()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QList<double>, lefts);
+        QFETCH(QList<double>, widths);
+        QFETCH(QStringList, colours);
+        auto rep = std::make_unique<TReportBenutzer>(db());
+        rep->OnMessage = [](const QString&) {};
+        auto column = benutzerColumn({QStringLiteral("Balken"), QStringLiteral("B"), {}}, 0);
+        column->Mask = QStringLiteral("Balken;0;1;8421376");  // teal; red below 0 by default
+        rep->AddSpalte(*column);
+        rep->SetLayout(benutzerLayout());
+        const QString statement = QStringLiteral("SELECT %1 AS B\nFROM Zeiten\nORDER BY Zeiten.NR, Zeiten.DATUM").arg(expression);
+        auto rows = std::make_shared<TMemTable>();
+        rows->LoadFromReadOnlyQuery(db(), statement, {});
+        rep->SetQuery(rows, statement, {});
+        rep->SetSpalten();
+        rep->SetGruppen({});
+        QVERIFY(rep->CalculateSQL());
+        const TReportPages& pages = rep->Report().Prepare();
+        const double cell = rep->Report().LeftMargin / 10.0;
+        QList<double> gotLefts, gotWidths;
+        QStringList gotColours;
+        QList<double> valueLefts;
+        for (const TDisplayItem& item : pages.Pages[0].Items) {
+            if (item.kind == TDisplayItem::Line && item.penMm > 2) {
+                // whole pixels at 96 dpi: within a pixel of the exact share
+                gotLefts << item.line.x1() - cell;
+                gotWidths << item.line.x2() - item.line.x1();
+                gotColours << item.color.name();
+            } else if (item.kind == TDisplayItem::Text && pages.Expanded(item.text, 0).contains(QLatin1Char('0'))) {
+                valueLefts << item.rect.left() - cell;
+            }
+        }
+        // records whose bar has no length draw none
+        QList<double> wantLefts, wantWidths;
+        QStringList wantColours;
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            if (widths[i] > 0) {
+                wantLefts << lefts[i];
+                wantWidths << widths[i];
+                wantColours << colours[i];
+            }
+        QCOMPARE(gotLefts.size(), wantLefts.size());
+        for (qsizetype i = 0; i < wantLefts.size(); ++i) {
+            QVERIFY2(std::abs(gotLefts[i] - wantLefts[i]) < 0.3, qPrintable(QString::number(gotLefts[i])));
+            QVERIFY2(std::abs(gotWidths[i] - wantWidths[i]) < 0.3, qPrintable(QString::number(gotWidths[i])));
+        }
+        QCOMPARE(gotColours, wantColours);
+        QCOMPARE(valueLefts.size(), 5);
+        if (widths.isEmpty())
+            for (double left : valueLefts)
+                QCOMPARE(qRound(left * 100), qRound(3 * 25.4 / 96 * 100));
     }
 
     // The workbook export of a grouped report, read back by another program: the column titles,

@@ -307,6 +307,7 @@ void TReportBenutzer::buildBands()
             m_calcFields->Rechnen(data);
         }
         summierenDetail();
+        sizeBars();
         if (ZeilenGrau)
             band.Color = (m_recordId + 1) % 2 == 1 ? ZeilenFarbe : QColor(Qt::white);
         ++m_recordId;
@@ -469,6 +470,7 @@ void TReportBenutzer::SetSpalten()
                 items[j]->Field += QString::number(++suffix);
     }
     m_adressFeldVorhanden = false;
+    m_emailNeeded = false;
     m_calcFields->Clear();
     m_calcFields->SetActive(false);
     int xlColumn = 0;
@@ -545,11 +547,12 @@ void TReportBenutzer::addColumnControls(int n, TReportSpalte& c, int& xlColumn)
     case gfWert1Grp:
     case gfWert:
         SetSpalteRahmen(c, *QRDetailBand);
-        if (c.isReportFunctionField()) {
+        if (c.isBalkenField()) {
+            addBar(n, c, top);
+        } else if (c.isReportFunctionField()) {
             valueLabel(QStringLiteral("QrSQLSum_"))->OnPrint = [this, col](TReportLabel&, QString& text) {
-                if (col->GrpFunc == gfWert1Grp) {
-                    if (hideDetail(*col))
-                        text.clear();
+                if (col->GrpFunc == gfWert1Grp && hideDetail(*col)) {
+                    text.clear();
                     return;
                 }
                 if (col->SqlSumValues.empty())
@@ -559,10 +562,6 @@ void TReportBenutzer::addColumnControls(int n, TReportSpalte& c, int& xlColumn)
                 else
                     text = maskedNumber(col->AktSumValue, col->Mask);
                 col->LastValue = text;
-            };
-        } else if (c.isBalkenField()) {
-            valueLabel(QStringLiteral("QrBalkWert_"))->OnPrint = [col](TReportLabel&, QString& text) {
-                text = maskedNumber(col->AktSumValue, QStringLiteral("#,##0.00"));
             };
         } else if (!c.SqlFunc.startsWith(QLatin1String("RECNR")) && !c.Field.contains(QLatin1Char('.'))) {
             if (c.SqlFunc.contains(QLatin1Char('['))) {
@@ -596,7 +595,8 @@ void TReportBenutzer::addColumnControls(int n, TReportSpalte& c, int& xlColumn)
             label->Alignment = Qt::AlignLeft;
             label->NumericColumn = false;
             m_adressFeldVorhanden = true;
-            m_emailNeeded = c.Field.section(QLatin1Char('.'), 1) == benutzerText(6518, QStringLiteral("E-Mail"));
+            // any address column that shows the e-mail address needs them loaded
+            m_emailNeeded = m_emailNeeded || c.Field.section(QLatin1Char('.'), 1) == benutzerText(6518, QStringLiteral("E-Mail"));
             label->OnPrint = [this, col](TReportLabel&, QString& text) {
                 text = adrText(*col);
                 col->LastValue = text;
@@ -636,6 +636,64 @@ void TReportBenutzer::addColumnControls(int n, TReportSpalte& c, int& xlColumn)
     if (c.PosTitel == ptKopf) {
         addTitleLabels(ChildBandTitel, ChildBandSubtitle, c, xlColumn);
         addTitleLabels(ChildBandHeaderTitle, ChildBandHeaderSubTitle, c, xlColumn);
+    }
+}
+
+void TReportBenutzer::addBar(int n, TReportSpalte& c, double top)
+{
+    // "Balken;frame;value;positive colour;negative colour"
+    const QStringList parts = c.Mask.split(QLatin1Char(';'));
+    const bool frame = parts.size() < 2 || parts[1].startsWith(QLatin1Char('1'));
+    const bool value = parts.size() >= 3 && parts[2].startsWith(QLatin1Char('1'));
+    if (parts.size() > 1) {
+        c.BalkColorPlus = parts.value(3).toInt();
+        if (parts.size() > 4)
+            c.BalkColorMinus = parts[4].toInt();
+    }
+    TBar bar;
+    bar.column = &c;
+    bar.left = c.TextCellLeft(96) * ReportPixelMm;
+    bar.width = c.TextCellWidth(96) * ReportPixelMm;
+    const double height = 11 * ReportPixelMm;
+    if (frame) {
+        auto* outer = QRDetailBand->Add<TReportShape>(QStringLiteral("QrBalkAussen_%1").arg(n), QRectF(bar.left, top, bar.width, height));
+        outer->Shape = TReportShape::Rectangle;
+    }
+    // a flat-capped line as thick as the bar fills it
+    bar.inner = QRDetailBand->Add<TReportShape>(QStringLiteral("QrBalkInnen_%1").arg(n), QRectF(bar.left, top, bar.width / 2, height));
+    bar.inner->Shape = TReportShape::HorzLine;
+    bar.inner->PenWidthMm = height;
+    bar.inner->Color = ColorToQColor(c.BalkColorPlus);
+    if (value) {
+        bar.value = QRDetailBand->Add<TReportLabel>(QStringLiteral("QrBalkWert_%1").arg(n),
+                                                    QRectF(bar.left + bar.width + 3 * ReportPixelMm, top, 1, height));
+        bar.value->AutoSize = true;
+        bar.value->Font.setPointSize(8);
+        TReportSpalte* col = &c;
+        bar.value->OnPrint = [col](TReportLabel&, QString& text) { text = maskedNumber(col->AktSumValue, QStringLiteral("#,##0.00")); };
+    }
+    m_bars.push_back(bar);
+}
+
+void TReportBenutzer::sizeBars()
+{
+    for (const TBar& bar : m_bars) {
+        const TReportSpalte& c = *bar.column;
+        const double range = c.MaxValue - c.MinValue;
+        double from = bar.left;
+        double to = bar.left;
+        if (range != 0) {
+            const double zero = bar.left + std::round(bar.width * std::abs(c.MinValue) / range / ReportPixelMm) * ReportPixelMm;
+            const double length = std::round(bar.width * c.AktSumValue / range / ReportPixelMm) * ReportPixelMm;
+            from = std::min(zero, zero + length);
+            to = std::max(zero, zero + length);
+        }
+        bar.inner->Geometry.setLeft(from);
+        bar.inner->Geometry.setRight(to);
+        bar.inner->Enabled = to > from;
+        bar.inner->Color = ColorToQColor(c.AktSumValue < 0 ? c.BalkColorMinus : c.BalkColorPlus);
+        if (bar.value)
+            bar.value->Geometry.moveLeft(to + 3 * ReportPixelMm);  // the end of the bar, or the zero line below 0
     }
 }
 

@@ -103,6 +103,8 @@ protected:
 private:
     void buildBands();
     void addColumnControls(int n, TReportSpalte& c, int& xlColumn);
+    void addBar(int n, TReportSpalte& c, double top);
+    void sizeBars();
     void addSumLabel(TReportBand& band, int level, int n, TReportSpalte& c, int xlColumn);
     void addTitleLabels(TReportBand* title, TReportBand* subtitle, TReportSpalte& c, int xlColumn);
     void initGruppe(int level);
@@ -120,6 +122,13 @@ private:
     int fieldIndex(const QString& name) const;
     QVariant currentValue(const QString& name) const;
 
+    struct TBar {
+        TReportSpalte* column = nullptr;
+        TReportShape* inner = nullptr;
+        TReportLabel* value = nullptr;
+        double left = 0, width = 0;  // mm, the text cell
+    };
+    std::vector<TBar> m_bars;
     QSqlDatabase m_db;
     std::shared_ptr<TMemTable> m_query;
     QString m_statement;
