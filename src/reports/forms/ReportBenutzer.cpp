@@ -375,48 +375,39 @@ void TReportBenutzer::AddSpalte(const TReportSpalte& column)
     m_spalten.Add(std::move(c));
 }
 
+std::vector<std::pair<TReportBand*, TLayoutBand>> TReportBenutzer::layoutBands() const
+{
+    return {{QRDetailBand, lbDetail},       {QRGroup[1], lbGrp1},        {QRGroup[2], lbGrp2},
+            {QRGroup[3], lbGrp3},           {QRGroup[4], lbGrp4},        {QRFooterOf[1], lbSum1},
+            {QRFooterOf[2], lbSum2},        {QRFooterOf[3], lbSum3},     {QRFooterOf[4], lbSum4},
+            {QRSummary, lbGes},             {ChildBandTitel, lbTitle},   {ChildBandHeaderTitle, lbTitle},
+            {ChildBandSubtitle, lbSubTitle}, {ChildBandHeaderSubTitle, lbSubTitle},
+            {QrKopfzeile, lbHeader},        {QRFooter, lbFooter}};
+}
+
 void TReportBenutzer::SetLayout(const TReportLayout& layout)
 {
     TReportCustom::SetLayout(layout);
     m_layout = layout;
-    struct BandOf {
-        TReportBand* band;
-        TLayoutBand kind;
-    };
-    const BandOf bands[] = {{QRDetailBand, lbDetail},       {QRGroup[1], lbGrp1},       {QRGroup[2], lbGrp2},
-                            {QRGroup[3], lbGrp3},           {QRGroup[4], lbGrp4},       {QRFooterOf[1], lbSum1},
-                            {QRFooterOf[2], lbSum2},        {QRFooterOf[3], lbSum3},    {QRFooterOf[4], lbSum4},
-                            {QRSummary, lbGes},             {ChildBandTitel, lbTitle},  {ChildBandHeaderTitle, lbTitle},
-                            {ChildBandSubtitle, lbSubTitle}, {ChildBandHeaderSubTitle, lbSubTitle},
-                            {QrKopfzeile, lbHeader},        {QRFooter, lbFooter}};
-    for (const BandOf& b : bands)
-        SetBandFont(*b.band, layout.Font(b.kind), layout.Height(b.kind));
+    const auto bands = layoutBands();
+    for (const auto& [band, kind] : bands)
+        SetBandFont(*band, layout.Font(kind), layout.Height(kind));
     QRLabelKopfz[1]->Font = ReportQFont(layout.Font(lbGrp1));
     QRLabelKopfz[2]->Font = ReportQFont(layout.Font(lbGrp2));
     SetBandNewPage(*QRDetailBand, layout.NewPageDetail);
     for (int l = 1; l <= 4; ++l)
         SetBandNewPage(*QRGroup[size_t(l)], layout.NewPageGrp[size_t(l - 1)]);
     SetRaender(layout);
-    for (const BandOf& b : bands)
-        SetBandColor(*b.band, ColorToQColor(layout.Color(b.kind)));
+    for (const auto& [band, kind] : bands)
+        SetBandColor(*band, ColorToQColor(layout.Color(kind)));
     ZeilenFarbe = ColorToQColor(layout.ColDetail());
 }
 
 void TReportBenutzer::SetBandRahmen()
 {
-    struct FrameOf {
-        TReportBand* band;
-        TLayoutBand kind;
-    };
-    const FrameOf frames[] = {{QRDetailBand, lbDetail},  {QRGroup[1], lbGrp1},     {QRGroup[2], lbGrp2},
-                              {QRGroup[3], lbGrp3},      {QRGroup[4], lbGrp4},     {QRFooterOf[1], lbSum1},
-                              {QRFooterOf[2], lbSum2},   {QRFooterOf[3], lbSum3},  {QRFooterOf[4], lbSum4},
-                              {QRSummary, lbGes},        {ChildBandTitel, lbTitle}, {ChildBandHeaderTitle, lbTitle},
-                              {ChildBandSubtitle, lbSubTitle}, {ChildBandHeaderSubTitle, lbSubTitle},
-                              {QrKopfzeile, lbHeader},   {QRFooter, lbFooter}};
-    for (const FrameOf& f : frames)
-        if (m_layout.Frame(f.kind).RahmenTyp() > 0)
-            SetBandRahmenLines(*f.band, m_layout.Frame(f.kind));
+    for (const auto& [band, kind] : layoutBands())
+        if (m_layout.Frame(kind).RahmenTyp() > 0)
+            SetBandRahmenLines(*band, m_layout.Frame(kind));
 }
 
 void TReportBenutzer::SetTitel(const QString& title, const QString& memoTitle)

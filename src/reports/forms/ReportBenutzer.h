@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class SqlDialect;
@@ -102,6 +103,8 @@ protected:
 
 private:
     void buildBands();
+    // Each band with the kind of band of the layout it takes font, height, colour and frame from.
+    std::vector<std::pair<TReportBand*, TLayoutBand>> layoutBands() const;
     void addColumnControls(int n, TReportSpalte& c, int& xlColumn);
     void addBar(int n, TReportSpalte& c, double top);
     void sizeBars();
