@@ -770,6 +770,9 @@ void TMyStandardPreview::exportTo(const TPreviewFilter& filter, const QString& f
                                       QMessageBox::Retry | QMessageBox::Abort, QMessageBox::Retry) == QMessageBox::Retry;
         if (go) {
             m_form->ExportToFilter(xls);
+            // that run laid the report out without keeping its pages: the shown ones come back
+            m_form->Report().Prepare();
+            QRPreview->viewport()->update();
             xls.Finish();
             exportOK = xls.ExportOK();
         }
