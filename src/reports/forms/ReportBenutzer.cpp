@@ -39,7 +39,7 @@ QString benutzerText(int id, const QString& fallback)
 }
 
 // Arguments split at the commas outside parentheses and quotes.
-QStringList splitTopLevel(const QString& text)
+QStringList rbSplitTopLevel(const QString& text)
 {
     QStringList parts;
     QString cur;
@@ -63,7 +63,7 @@ QStringList splitTopLevel(const QString& text)
     return parts;
 }
 
-bool splitName(const QString& name, QString& table, QString& field)
+bool rbSplitName(const QString& name, QString& table, QString& field)
 {
     const QStringList parts = name.trimmed().split(QLatin1Char('.'));
     if (parts.size() != 2 || !SqlDialect::isValidIdentifier(parts[0]) || !SqlDialect::isValidIdentifier(parts[1]))
@@ -73,13 +73,13 @@ bool splitName(const QString& name, QString& table, QString& field)
     return true;
 }
 
-QString qualified(const SqlDialect& d, const QString& table, const QString& field)
+QString rbQualified(const SqlDialect& d, const QString& table, const QString& field)
 {
     return d.quoteIdentifier(table) + QLatin1Char('.') + d.quoteIdentifier(field);
 }
 
 // A value control of a column: the hierarchy rule colours its text.
-class TValueLabel final : public TReportLabel, public TReportValueControl {
+class TRbValueLabel final : public TReportLabel, public TReportValueControl {
 public:
     void SetFill(int color, bool transparent) override
     {
@@ -88,9 +88,9 @@ public:
 };
 
 // The current row of the designer's rows for the formula columns.
-class TMemCalcDataset final : public TCalcDataset {
+class TRbMemCalcDataset final : public TCalcDataset {
 public:
-    explicit TMemCalcDataset(const TMemTable& table) : m_table(table) {}
+    explicit TRbMemCalcDataset(const TMemTable& table) : m_table(table) {}
     int FieldCount() const override { return m_table.FieldCount(); }
     int FieldIndex(const QString& name) const override { return m_table.FieldIndex(name); }
     QVariant Value(int index) const override { return m_table.Value(index); }
@@ -99,7 +99,7 @@ private:
     const TMemTable& m_table;
 };
 
-QString maskedNumber(double value, const QString& mask)
+QString rbMaskedNumber(double value, const QString& mask)
 {
     return FieldToDisplayText(TFieldKind::fkFloat, value, mask);
 }
@@ -122,7 +122,7 @@ TReportFunction TReportFunction::Parse(QString s)
         f.Error = s;
         return f;
     }
-    QStringList args = splitTopLevel(s.mid(open + 1, close - open - 1));
+    QStringList args = rbSplitTopLevel(s.mid(open + 1, close - open - 1));
     for (qsizetype i = args.size(); i-- > 0;)
         if (args[i].compare(QLatin1String("/SUB"), Qt::CaseInsensitive) == 0) {
             f.Sub = true;
@@ -147,11 +147,11 @@ TReportFunction TReportFunction::Parse(QString s)
         return f;
     }
     QString masterTable;
-    if (!splitName(agg, f.AggTable, f.AggField) || !splitName(detail, f.DetailTable, f.DetailField)) {
+    if (!rbSplitName(agg, f.AggTable, f.AggField) || !rbSplitName(detail, f.DetailTable, f.DetailField)) {
         f.Error = s;
         return f;
     }
-    if (!splitName(master, masterTable, f.MasterField)) {
+    if (!rbSplitName(master, masterTable, f.MasterField)) {
         f.MasterField = master.trimmed();
         if (!SqlDialect::isValidIdentifier(f.MasterField)) {
             f.Error = s;
@@ -182,14 +182,14 @@ TReportFunction TReportFunction::Parse(QString s)
 
 QString TReportFunction::GroupedSQL(const SqlDialect& d, const QString& paramJoin) const
 {
-    const QString key = Sub ? qualified(d, QStringLiteral("Projekte"), QStringLiteral("Vorg"))
-                            : qualified(d, DetailTable, DetailField);
+    const QString key = Sub ? rbQualified(d, QStringLiteral("Projekte"), QStringLiteral("Vorg"))
+                            : rbQualified(d, DetailTable, DetailField);
     QString sql = QStringLiteral("SELECT %1 AS k, %2(%3) AS v FROM %4")
-                      .arg(key, Func, qualified(d, AggTable, AggField), d.quoteIdentifier(AggTable));
+                      .arg(key, Func, rbQualified(d, AggTable, AggField), d.quoteIdentifier(AggTable));
     if (Sub)
         sql += QStringLiteral(" LEFT JOIN %1 ON %2 = %3")
-                   .arg(d.quoteIdentifier(QStringLiteral("Projekte")), qualified(d, AggTable, QStringLiteral("PROJ_NR")),
-                        qualified(d, QStringLiteral("Projekte"), QStringLiteral("PROJ_NR")));
+                   .arg(d.quoteIdentifier(QStringLiteral("Projekte")), rbQualified(d, AggTable, QStringLiteral("PROJ_NR")),
+                        rbQualified(d, QStringLiteral("Projekte"), QStringLiteral("PROJ_NR")));
     sql += paramJoin;
     if (!Condition.isEmpty())
         sql += QStringLiteral(" WHERE (") + Condition + QLatin1Char(')');
@@ -198,13 +198,13 @@ QString TReportFunction::GroupedSQL(const SqlDialect& d, const QString& paramJoi
 
 QString TReportFunction::RecordSQL(const SqlDialect& d, const QString& paramJoin) const
 {
-    const QString key = Sub ? qualified(d, QStringLiteral("Projekte"), QStringLiteral("Vorg"))
-                            : qualified(d, DetailTable, DetailField);
-    QString sql = QStringLiteral("SELECT %1(%2) AS v FROM %3").arg(Func, qualified(d, AggTable, AggField), d.quoteIdentifier(AggTable));
+    const QString key = Sub ? rbQualified(d, QStringLiteral("Projekte"), QStringLiteral("Vorg"))
+                            : rbQualified(d, DetailTable, DetailField);
+    QString sql = QStringLiteral("SELECT %1(%2) AS v FROM %3").arg(Func, rbQualified(d, AggTable, AggField), d.quoteIdentifier(AggTable));
     if (Sub)
         sql += QStringLiteral(" LEFT JOIN %1 ON %2 = %3")
-                   .arg(d.quoteIdentifier(QStringLiteral("Projekte")), qualified(d, AggTable, QStringLiteral("PROJ_NR")),
-                        qualified(d, QStringLiteral("Projekte"), QStringLiteral("PROJ_NR")));
+                   .arg(d.quoteIdentifier(QStringLiteral("Projekte")), rbQualified(d, AggTable, QStringLiteral("PROJ_NR")),
+                        rbQualified(d, QStringLiteral("Projekte"), QStringLiteral("PROJ_NR")));
     sql += paramJoin + QStringLiteral(" WHERE ") + key + QStringLiteral(" = :m");
     if (!Condition.isEmpty())
         sql += QStringLiteral(" AND (") + Condition + QLatin1Char(')');
@@ -303,7 +303,7 @@ void TReportBenutzer::buildBands()
     QRDetailBand->BeforePrint = [this](TReportBand& band, bool&) {
         m_spalten.SetSumValues(m_recordId);
         if (m_calcFields->Active() && m_calcFields->Count() > 0 && m_query) {
-            TMemCalcDataset data(*m_query);
+            TRbMemCalcDataset data(*m_query);
             m_calcFields->Rechnen(data);
         }
         summierenDetail();
@@ -519,7 +519,7 @@ void TReportBenutzer::addColumnControls(int n, TReportSpalte& c, int& xlColumn)
     const double top = std::max(0, c.Top - 1) * lineMm + 3 * ReportPixelMm;
     const Qt::Alignment align = c.AlignmentF == raRight ? Qt::AlignRight : c.AlignmentF == raCenter ? Qt::AlignHCenter : Qt::AlignLeft;
     const auto valueLabel = [&](const QString& name) {
-        auto* label = QRDetailBand->Add<TValueLabel>(name + QString::number(n), QRectF(left, top, width, lineMm));
+        auto* label = QRDetailBand->Add<TRbValueLabel>(name + QString::number(n), QRectF(left, top, width, lineMm));
         label->Tag = n;
         label->XLColumn = xlColumn;
         label->Alignment = align;
@@ -551,7 +551,7 @@ void TReportBenutzer::addColumnControls(int n, TReportSpalte& c, int& xlColumn)
                 else if (col->Mask.contains(QLatin1Char('m')) && col->Mask.contains(QLatin1Char('y')))
                     text = col->AktSumValue == 0 ? QString() : QDateTime::fromMSecsSinceEpoch(qint64(col->AktSumValue)).toString(col->Mask);
                 else
-                    text = maskedNumber(col->AktSumValue, col->Mask);
+                    text = rbMaskedNumber(col->AktSumValue, col->Mask);
                 col->LastValue = text;
             };
         } else if (!c.SqlFunc.startsWith(QLatin1String("RECNR")) && !c.Field.contains(QLatin1Char('.'))) {
@@ -563,11 +563,11 @@ void TReportBenutzer::addColumnControls(int n, TReportSpalte& c, int& xlColumn)
                         return;
                     }
                     const TCalcField* f = m_calcFields->FieldByID(n);
-                    text = f ? maskedNumber(f->Wert, col->Mask) : QString();
+                    text = f ? rbMaskedNumber(f->Wert, col->Mask) : QString();
                     col->LastValue = text;
                 };
             } else {
-                TValueLabel* label = valueLabel(QStringLiteral("QRDBTextSp"));
+                TRbValueLabel* label = valueLabel(QStringLiteral("QRDBTextSp"));
                 if (fieldIndex(c.Field) < 0) {
                     message(benutzerText(3025, QStringLiteral("Das Feld %s ist in der Abfrage nicht vorhanden."))
                                 .replace(QStringLiteral("%s"), c.Name));
@@ -582,7 +582,7 @@ void TReportBenutzer::addColumnControls(int n, TReportSpalte& c, int& xlColumn)
                 };
             }
         } else if (c.Field.contains(QLatin1Char('.'))) {
-            TValueLabel* label = valueLabel(QStringLiteral("QRAdr_"));
+            TRbValueLabel* label = valueLabel(QStringLiteral("QRAdr_"));
             label->Alignment = Qt::AlignLeft;
             label->NumericColumn = false;
             m_adressFeldVorhanden = true;
@@ -661,7 +661,7 @@ void TReportBenutzer::addBar(int n, TReportSpalte& c, double top)
         bar.value->AutoSize = true;
         bar.value->Font.setPointSize(8);
         TReportSpalte* col = &c;
-        bar.value->OnPrint = [col](TReportLabel&, QString& text) { text = maskedNumber(col->AktSumValue, QStringLiteral("#,##0.00")); };
+        bar.value->OnPrint = [col](TReportLabel&, QString& text) { text = rbMaskedNumber(col->AktSumValue, QStringLiteral("#,##0.00")); };
     }
     m_bars.push_back(bar);
 }
@@ -785,8 +785,8 @@ QString TReportBenutzer::paramJoin(const TReportFunction& f) const
         return {};
     const SqlDialect& d = SqlDialect::of(m_db);
     return QStringLiteral(" LEFT JOIN %1 ON %2 = %3")
-        .arg(d.quoteIdentifier(list->DatName()), qualified(d, f.AggTable, list->LinkMaster()),
-             qualified(d, list->DatName(), list->LinkDetail()));
+        .arg(d.quoteIdentifier(list->DatName()), rbQualified(d, f.AggTable, list->LinkMaster()),
+             rbQualified(d, list->DatName(), list->LinkDetail()));
 }
 
 bool TReportBenutzer::CalculateSQL()
@@ -878,7 +878,7 @@ bool TReportBenutzer::calcColumn(TReportSpalte& c, int, int)
     const auto textOf = [&](const QVariant& v) {
         if (c.FieldType == QLatin1Char('D') && !v.isNull())
             return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd"));
-        return maskedNumber(v.toDouble(), c.Mask);
+        return rbMaskedNumber(v.toDouble(), c.Mask);
     };
     if (f.HashNames.isEmpty()) {
         // one statement for the whole column, grouped by the detail
@@ -954,12 +954,7 @@ int TReportBenutzer::PreparePages()
     return pages;
 }
 
-void TReportBenutzer::Preview()
-{
-    if (m_report.Pages().PageCount() == 0)
-        m_report.Prepare();
-    ShowReportPreview(m_report, this);
-}
+void TReportBenutzer::Preview() { ShowReportPreview(m_report, this); }
 
 void TReportBenutzer::ExportPrintedBand(TReportBand& band, bool printed)
 {
@@ -1151,19 +1146,19 @@ QString TReportBenutzer::sumText(int level, const TReportSpalte& c) const
     const size_t l = size_t(level);
     switch (c.GrpFunc) {
     case gfSumme:
-        return maskedNumber(c.Sum[l], c.Mask);
+        return rbMaskedNumber(c.Sum[l], c.Mask);
     case gfMW:
-        return c.Anz[l] == 0 ? QString() : maskedNumber(c.Sum[l] / c.Anz[l], c.Mask);
+        return c.Anz[l] == 0 ? QString() : rbMaskedNumber(c.Sum[l] / c.Anz[l], c.Mask);
     case gfPrzGes:
-        return level == 0 || c.GSum[0] < 0.001 ? QString() : maskedNumber(c.Sum[l] / c.GSum[0] * 100, c.Mask);
+        return level == 0 || c.GSum[0] < 0.001 ? QString() : rbMaskedNumber(c.Sum[l] / c.GSum[0] * 100, c.Mask);
     case gfPrzGrp:
-        return level == 0 || c.GSum[l - 1] < 0.001 ? QString() : maskedNumber(c.Sum[l] / c.GSum[l - 1] * 100, c.Mask);
+        return level == 0 || c.GSum[l - 1] < 0.001 ? QString() : rbMaskedNumber(c.Sum[l] / c.GSum[l - 1] * 100, c.Mask);
     case gfAnz:
         return QString::number(c.Anz[l]);
     case gfWert1Grp:
         if (c.FieldType == QLatin1Char('F') || c.SqlFunc.startsWith(QLatin1String("Select"), Qt::CaseInsensitive)
             || c.SqlFunc.startsWith(QLatin1String("SUM"), Qt::CaseInsensitive))
-            return maskedNumber(c.Sum[l], c.Mask);
+            return rbMaskedNumber(c.Sum[l], c.Mask);
         return {};
     case gfWert:
         if (level == 0 || !m_gruppen[l].SummStr.isEmpty())
@@ -1190,7 +1185,7 @@ QString TReportBenutzer::prozText(const TReportSpalte& c) const
     if (ref == 0)
         return {};
     const double value = c.SqlSumValues.empty() ? currentValue(c.Field).toDouble() : c.AktSumValue;
-    return maskedNumber(value / ref * 100, c.Mask);
+    return rbMaskedNumber(value / ref * 100, c.Mask);
 }
 
 QString TReportBenutzer::adrText(const TReportSpalte& c) const

@@ -160,11 +160,11 @@ QString ContactAttributeText(const TMyAdress& adress, const QString& attribute)
 
 namespace {
 
-const QLatin1String kAdrPrefix("@Adr:");
+const QLatin1String kPreviewAdrPrefix("@Adr:");
 
-bool isAdrCell(const QVariant& value)
+bool isPreviewAdrCell(const QVariant& value)
 {
-    return value.typeId() == QMetaType::QString && value.toString().startsWith(kAdrPrefix);
+    return value.typeId() == QMetaType::QString && value.toString().startsWith(kPreviewAdrPrefix);
 }
 
 }  // namespace
@@ -174,7 +174,7 @@ bool HasAdrCells(const TMemTable& table)
     if (table.RecordCount() == 0)
         return false;
     for (int f = 0; f < table.FieldCount(); ++f)
-        if (isAdrCell(table.Value(0, f)))
+        if (isPreviewAdrCell(table.Value(0, f)))
             return true;
     return false;
 }
@@ -192,8 +192,8 @@ std::unique_ptr<TMemTable> ResolveAdrCells(const TMemTable& table, const TAdrLoo
         out->Append();
         for (int f = 0; f < table.FieldCount(); ++f) {
             QVariant value = table.Value(r, f);
-            if (isAdrCell(value)) {
-                const QString rest = value.toString().mid(kAdrPrefix.size());
+            if (isPreviewAdrCell(value)) {
+                const QString rest = value.toString().mid(kPreviewAdrPrefix.size());
                 const QString source = rest.section(QLatin1Char('.'), 0, 0);
                 const int data = table.FieldIndex(source + QStringLiteral("_Data"));
                 const QString key = data < 0 ? QString() : table.Value(r, data).toString().section(QLatin1Char('\t'), 0, 0);
