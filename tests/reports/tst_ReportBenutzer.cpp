@@ -164,6 +164,28 @@ private Q_SLOTS:
         QCOMPARE(texts.mid(3), want);
     }
 
+    // Two levels: the percentage of the group above reads the totals of each level with the
+    // current record's group values bound.
+    void percentOfGroupTwoLevels()
+    {
+        std::array<TReportBenutzerGruppe, 5> groups;
+        groups[1] = group(QStringLiteral("NR"), QStringLiteral("Zeiten.NR"), QStringLiteral("{Nr}"));
+        groups[1].SummStr = QStringLiteral("S1 {Nr}");
+        groups[2] = group(QStringLiteral("PROJ_NR"), QStringLiteral("Zeiten.PROJ_NR"), QStringLiteral("{Projekt}"));
+        groups[2].SummStr = QStringLiteral("S2 {Projekt}");
+        auto rep = report({{QStringLiteral("Nr"), QStringLiteral("NR"), {}},
+                           {QStringLiteral("Projekt"), QStringLiteral("PROJ_NR"), {}},
+                           {QStringLiteral("Std"), QStringLiteral("ANZAHL"), {}, gfPrzGrp}},
+                          groups, zeitenStatement());
+        QVERIFY(rep->CalculateSQL());
+        const QStringList texts = allTexts(rep->Report().Prepare());
+        QStringList sums;
+        for (qsizetype i = 0; i + 1 < texts.size(); ++i)
+            if (texts[i].startsWith(QLatin1String("S1 ")) || texts[i].startsWith(QLatin1String("S2 ")))
+                sums << texts[i] + QLatin1Char('=') + texts[i + 1];
+        QCOMPARE(sums, (QStringList{"S2 P1=100", "S1 M1=40", "S2 P1.1=11", "S2 P2=89", "S1 M2=60"}));
+    }
+
     // Report functions: one grouped statement without "#", one bound statement per record with
     // it; values that look like SQL are only values.
     void reportFunctions_data()
