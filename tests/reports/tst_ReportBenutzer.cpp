@@ -3,6 +3,7 @@
 #include "Global.h"
 #include "MemTable.h"
 #include "MyXLSFilter.h"
+#include "PictureDB.h"
 #include "PrjTree.h"
 #include "ProgramInfo.h"
 #include "ReportBenutzer.h"
@@ -511,6 +512,51 @@ private Q_SLOTS:
         };
         QVERIFY(!rep->CalculateSQL());
         QVERIFY(rep->Spalten().At(0)->SqlSumValues.size() < 5);
+    }
+
+    // A picture of the header from the picture store, placed from its side of the band; a
+    // name not stored shows nothing.
+    void headerPicture_data()
+    {
+        QTest::addColumn<int>("slot");  // 0 left, 1 centre, 2 right
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("left");  // mm from the band's left; < 0 no picture
+        QTest::newRow("left") << 0 << "logo.png" << 2.0;
+        QTest::newRow("centre") << 1 << "logo.png" << 2.0 + (180 - 20) / 2.0;
+        QTest::newRow("right") << 2 << "logo.png" << 2.0 + 180 - 20;
+        QTest::newRow("not stored") << 0 << "fehlt.png" << -1.0;
+    }
+    void headerPicture()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, name);
+        QFETCH(double, left);
+        const QString file = m_dir.filePath(QStringLiteral("logo.png"));
+        QImage logo(40, 20, QImage::Format_RGB32);
+        logo.fill(Qt::blue);
+        QVERIFY(logo.save(file));
+        TPictureDB(db()).SavePictureFromFile(file);
+        auto rep = report({{QStringLiteral("Nr"), QStringLiteral("NR"), {}}}, {}, zeitenStatement());
+        TReportLayout layout = benutzerLayout();
+        layout.Height(lbHeader) = 15;
+        rep->SetLayout(layout);
+        QStringList lines(6);
+        lines[slot] = QStringLiteral("Picture:%1|SizeX=20|SizeY=10|OffsX=2|OffsY=1").arg(name);
+        rep->SetKopfFusszeile(lines, true);
+        const TReportPages& pages = rep->Report().Prepare();
+        const double bandLeft = rep->Report().LeftMargin / 10.0;
+        QList<QRectF> images;
+        for (const TDisplayItem& item : pages.Pages[0].Items)
+            if (item.kind == TDisplayItem::Image)
+                images << item.rect.translated(-bandLeft, -rep->Report().TopMargin / 10.0);
+        if (left < 0) {
+            QVERIFY(images.isEmpty());
+            return;
+        }
+        QCOMPARE(images.size(), 1);
+        QCOMPARE(qRound(images[0].left() * 10), qRound(left * 10));
+        QCOMPARE(images[0].size(), QSizeF(20, 10));
+        QCOMPARE(qRound(images[0].top() * 10), 10);
     }
 
     // Many rows run over pages; the page-count token takes the prepared count.

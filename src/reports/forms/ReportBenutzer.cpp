@@ -6,10 +6,12 @@
 #include "Contacts.h"
 #include "Drawing.h"
 #include "FieldText.h"
+#include "GlobalFunctions.h"
 #include "Global.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "PreviewExport.h"
+#include "PictureDB.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "ProjektParam.h"
@@ -926,9 +928,19 @@ void TReportBenutzer::SetKopfFusszeile(const QStringList& lines, bool onFirstPag
 {
     m_headerPage1 = onFirstPage;
     m_report.FirstPageHeader = onFirstPage;
-    const auto addText = [this](TReportBand* band, const QString& text, int side) {
+    const TPictureDB pictures(m_db);
+    const auto addText = [this, &pictures](TReportBand* band, const QString& text, int side) {
         if (band->Height <= 0 || text.isEmpty())
             return;
+        if (text.trimmed().startsWith(QLatin1String("Picture:"), Qt::CaseInsensitive)) {
+            // a stored picture at its size, placed from its side of the band
+            const TPictureText p = ParsePictureText(text);
+            const double bandWidth = m_report.BandWidthMm();
+            const double left = side == 0 ? p.OffsX : side == 1 ? p.OffsX + bandWidth - p.SizeX : p.OffsX + (bandWidth - p.SizeX) / 2;
+            auto* image = band->Add<TReportImage>(QString(), QRectF(left, p.OffsY, p.SizeX, p.SizeY));
+            pictures.LoadPicture(image->Picture, p.FileName);
+            return;
+        }
         auto* label = band->Add<TReportLabel>(QString(), QRectF(0, 5 * ReportPixelMm, m_report.BandWidthMm(),
                                                                  std::max(1.0, band->Height - 5 * ReportPixelMm)));
         label->Caption = ExpandReportTokens(text, false);
