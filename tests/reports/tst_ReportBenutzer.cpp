@@ -139,14 +139,9 @@ private Q_SLOTS:
         QFETCH(int, grp);
         QFETCH(QStringList, details);
         QFETCH(QStringList, sums);
-        std::array<TReportBenutzerGruppe, 5> groups;
-        groups[0].Summierung = true;
-        groups[0].SummStr = QStringLiteral("Gesamtsumme");
-        groups[1] = group(QStringLiteral("NR"), QStringLiteral("Zeiten.NR"), QStringLiteral("Mitarbeiter {Nr}"));
-        groups[1].SummStr = QStringLiteral("Summe {Nr}");
         auto rep = report({{QStringLiteral("Nr"), QStringLiteral("NR"), {}},
                            {QStringLiteral("Std"), QStringLiteral("ANZAHL"), {}, TGrpFunc(grp)}},
-                          groups, zeitenStatement());
+                          employeeGroups(), zeitenStatement());
         QVERIFY(rep->CalculateSQL());
         const TReportPages& pages = rep->Report().Prepare();
         const QStringList texts = allTexts(pages);
@@ -459,14 +454,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, groups);
         QFETCH(QStringList, rows);
-        std::array<TReportBenutzerGruppe, 5> g;
-        g[0].Summierung = true;
-        g[0].SummStr = QStringLiteral("Gesamtsumme");
-        g[1] = group(QStringLiteral("NR"), QStringLiteral("Zeiten.NR"), QStringLiteral("Mitarbeiter {Nr}"));
-        g[1].SummStr = QStringLiteral("Summe {Nr}");
         auto rep = report({{QStringLiteral("Nr"), QStringLiteral("NR"), {}},
                            {QStringLiteral("Std"), QStringLiteral("ANZAHL"), {}, gfSumme}},
-                          g, zeitenStatement());
+                          employeeGroups(), zeitenStatement());
         QVERIFY(rep->CalculateSQL());
         const QString file = m_dir.filePath(QStringLiteral("gruppen.xlsx"));
         SetExportOptionsDialog([groups](TExportReportOptions& options) {
@@ -593,6 +583,16 @@ private:
         g.TitelStr = titel;
         g.Summierung = true;
         return g;
+    }
+    // Per employee with title and sum line, and the grand total.
+    static std::array<TReportBenutzerGruppe, 5> employeeGroups()
+    {
+        std::array<TReportBenutzerGruppe, 5> groups;
+        groups[0].Summierung = true;
+        groups[0].SummStr = QStringLiteral("Gesamtsumme");
+        groups[1] = group(QStringLiteral("NR"), QStringLiteral("Zeiten.NR"), QStringLiteral("Mitarbeiter {Nr}"));
+        groups[1].SummStr = QStringLiteral("Summe {Nr}");
+        return groups;
     }
     static QString zeitenStatement()
     {
