@@ -1,9 +1,10 @@
 // The preview window over a report of 100,000 time entries (two group levels with sums, one
 // column whose value a function computes per record), laid out beforehand, from show() to its
 // first page painted, against painting that page's display list into an image of the view's
-// size. Opening adds a thumbnail row per page and the controls; thumbnails are drawn after the
-// page. The ratio is printed without a verdict for now: opening the window still costs about
-// ten times the page's painting (a list item per page, the controls), against a limit of 1.5.
+// size. The thumbnail list's rows (a model of page numbers) come after the page, the thumbnails
+// when their rows are painted. The ratio is printed without a verdict for now: showing the
+// window's controls (tool bar, side panel, status bar) still costs about four to five times the
+// page's painting, against a limit of 1.5; the window alone without its side panel about two.
 
 #include "BenchRatio.h"
 #include "MemTable.h"
@@ -118,10 +119,10 @@ int main(int argc, char** argv)
         std::printf("view %dx%d, zoom %.0f %%\n", viewSize.width(), viewSize.height(), probe.QRPreview->Zoom());
     }
     const auto preview = [&]() -> double {
-        QElapsedTimer timer;
-        timer.start();
         TMyStandardPreview window(pages, report.Title, &report);
         window.resize(1200, 800);
+        QElapsedTimer timer;
+        timer.start();
         window.show();
         while (window.QRPreview->Painted == 0)
             QApplication::processEvents();

@@ -13,6 +13,7 @@
 #include "MyStdPreview.h"
 #include "PellixRun.h"
 #include "RepStdZ.h"
+#include "ReportBenutzer.h"
 #include "ReportCommands.h"
 #include "ReportTabelle.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char* argv[])
     reports.Stundenzettel = [](const TStundenzettelSetup&) -> std::unique_ptr<TStundenzettelReport> {
         return std::make_unique<TStundenzettelRoadReport>(DatabaseConnection());
     };
+    reports.Benutzer = [] { return std::make_unique<TReportBenutzer>(); };
     SetReportFactories(std::move(reports));
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);

@@ -93,11 +93,12 @@ public:
     {
         TReportBand* d = m_report.AddBand(TBandKind::Detail, QStringLiteral("D"), 5);
         d->Add<TReportLabel>(QStringLiteral("L"), QRectF(0, 0, 40, 5))->Caption = QStringLiteral("Zeile");
-        m_report.NeedData = [this] { return ++m_rows <= 3; };
+        m_report.NeedData = [this] { return ++m_rows <= RowCount; };
         m_report.BeforePrint = [this] { m_rows = 0; };
     }
     bool GetHasMyExportFilter() const override { return true; }
     int m_rows = 0;
+    int RowCount = 3;
     QList<bool> handed;  // filter handed (true) or taken back (false)
     void PreviewSetMyExportFilter(TMyQrFilter* filter) override
     {
@@ -151,7 +152,7 @@ private Q_SLOTS:
         QTest::keyClick(preview.QRPreview, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(preview.CurrentPage(), expected);
         QCOMPARE(preview.EditSeite->ZahlInt(), expected);
-        QCOMPARE(preview.ThumbGrid->currentRow(), expected - 1);
+        QCOMPARE(preview.ThumbGrid->currentIndex().row(), expected - 1);
         QCOMPARE(preview.StatusPanels[1]->text(), QStringLiteral("Page %1 of 5").arg(expected));
     }
 
@@ -291,7 +292,7 @@ private Q_SLOTS:
         QVERIFY(first.width() <= preview.ThumbDrawWidth && first.height() <= preview.ThumbDrawHeight);
         QVERIFY(first.width() >= preview.ThumbDrawWidth - 20);
         QCOMPARE(preview.Thumbnail(0).cacheKey(), first.cacheKey());
-        const QRect cell = preview.ThumbGrid->visualItemRect(preview.ThumbGrid->item(1));
+        const QRect cell = preview.ThumbGrid->visualRect(preview.ThumbGrid->model()->index(1, 0));
         QTest::mouseClick(preview.ThumbGrid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(preview.CurrentPage(), 2);
         QTest::keyClick(preview.QRPreview, Qt::Key_End);
@@ -413,7 +414,10 @@ private Q_SLOTS:
         SetExportOptionsDialog([](TExportReportOptions&) { return true; });
         InstallReportPreviewHooks();
         MsForm form;
+        form.RowCount = 120;  // more than a page: the export run keeps no pages of its own
         const TReportPages& pages = form.Report().Prepare();
+        const QStringList firstPage = pages.PageTexts(0);
+        QVERIFY(pages.PageCount() > 1 && !firstPage.isEmpty());
         TMyStandardPreview preview(pages, QStringLiteral("Liste"), &form.Report(), &form);
         preview.show();
         int locked = 0;
@@ -450,6 +454,7 @@ private Q_SLOTS:
         QVERIFY(form.handed.size() >= 2);
         QVERIFY(form.handed.first() && !form.handed.last());
         QCOMPARE(form.MyExportFilter, nullptr);
+        QCOMPARE(pages.PageTexts(0), firstPage);  // the preview still shows the report
         SetExportOptionsDialog({});
     }
 

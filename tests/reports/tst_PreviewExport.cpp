@@ -1,3 +1,4 @@
+#include "MemTable.h"
 #include "PreviewExport.h"
 #include "ReportPages.h"
 #include "TestMain.h"
@@ -139,6 +140,47 @@ private Q_SLOTS:
                                              {QStringLiteral("Seite ##PAGE## von ##ANZ##")},
                                              {QStringLiteral("kein"), QStringLiteral("UMSATZ")}});
         QCOMPARE(SearchReportPages(pages, text, matchCase), hits);
+    }
+
+    // Address cells take the attribute of the address whose key stands before the TAB of the
+    // source's "_Data" field; no key, an unknown address or a plain text stay as they should.
+    void adrCells_data()
+    {
+        QTest::addColumn<QVariant>("data");  // Kunde_Data
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("key with folder") << QVariant(QStringLiteral("K1\tKontakte")) << "@Adr:Kunde.Ort" << "Ort von K1";
+        QTest::newRow("key alone") << QVariant(QStringLiteral("K2")) << "@Adr:Kunde.Firma" << "Firma von K2";
+        QTest::newRow("no key") << QVariant() << "@Adr:Kunde.Ort" << "";
+        QTest::newRow("unknown address") << QVariant(QStringLiteral("K9")) << "@Adr:Kunde.Ort" << "";
+        QTest::newRow("plain text") << QVariant(QStringLiteral("K1")) << "Adr:Kunde.Ort" << "Adr:Kunde.Ort";
+    }
+    void adrCells()
+    {
+        QFETCH(QVariant, data);
+        QFETCH(QString, cell);
+        TMemTable table;
+        for (const char* name : {"Kunde", "Kunde_Data", "Kunde_Ort"}) {
+            TMemField f;
+            f.FieldName = QString::fromLatin1(name);
+            f.ReadOnly = true;
+            table.AddField(f);
+        }
+        table.Open();
+        table.Append();
+        table.SetValueDirect(0, 0, QStringLiteral("Kunde"));
+        table.SetValueDirect(0, 1, data);
+        table.SetValueDirect(0, 2, cell);
+        table.Post();
+        QCOMPARE(HasAdrCells(table), cell.startsWith(QLatin1String("@Adr:")));
+        const auto lookup = [](const QString& key, const QString& attribute) {
+            return key == QLatin1String("K9") ? QString() : attribute + QStringLiteral(" von ") + key;
+        };
+        const std::unique_ptr<TMemTable> out = ResolveAdrCells(table, lookup);
+        QCOMPARE(out->RecordCount(), 1);
+        QFETCH(QString, shown);
+        QCOMPARE(out->Value(0, 2).toString(), shown);
+        QCOMPARE(out->Value(0, 1), table.Value(0, 1));
     }
 };
 

@@ -2,6 +2,7 @@
 // Recording fakes of the report road: settings dialogs, reports, the host and the rights.
 
 #include "ReportRoad.h"
+#include "ReportSpalte.h"
 #include "WindowDispatcher.h"
 
 #include <QMap>
@@ -73,18 +74,18 @@ public:
     void SummierungHierarchie(bool) override { m_log << QStringLiteral("SummierungHierarchie"); }
     void HierarchieSummSubProj(bool) override { m_log << QStringLiteral("HierarchieSummSubProj"); }
     void HierarchieSummColor(int) override { m_log << QStringLiteral("HierarchieSummColor"); }
-    void AddSpalte(const QString& c) override { m_log << QStringLiteral("Spalte ") + c; }
+    void AddSpalte(const TReportSpalte& c) override { m_log << QStringLiteral("Spalte ") + c.Name; }
     void SetQuerformat(bool b) override { m_log << QStringLiteral("Querformat %1").arg(int(b)); }
     void SetGlobKopfz(const QString&) override { m_log << QStringLiteral("GlobKopfz"); }
     void SetLayout(const TReportLayout&) override { m_log << QStringLiteral("Layout"); }
     void SetTitel(const QString& t, const QString&) override { m_log << QStringLiteral("Titel ") + t; }
     void SeiteEb1(bool) override { m_log << QStringLiteral("SeiteEb1"); }
     void SeiteEb2(bool) override { m_log << QStringLiteral("SeiteEb2"); }
-    void SetQuery(const QString&) override { m_log << QStringLiteral("Query"); }
+    void SetQuery(std::shared_ptr<TMemTable>, const QString&, const SqlBinds&) override { m_log << QStringLiteral("Query"); }
     void SetSpalten() override { m_log << QStringLiteral("SetSpalten"); }
     void SetBandRahmen() override { m_log << QStringLiteral("BandRahmen"); }
-    void SetGruppen(const QStringList&) override { m_log << QStringLiteral("Gruppen"); }
-    void SetHierarchiePrjNrList(const QStringList&) override { m_log << QStringLiteral("HierarchiePrjNr"); }
+    void SetGruppen(const std::array<TReportBenutzerGruppe, 5>&) override { m_log << QStringLiteral("Gruppen"); }
+    void SetHierarchiePrjNrList() override { m_log << QStringLiteral("HierarchiePrjNr"); }
     bool CalculateSQL() override
     {
         m_log << QStringLiteral("CalculateSQL");

@@ -254,7 +254,11 @@ void TstReportRoad::runReport()
     host.sqlOk = sqlOk;
     host.pages = 4;
     RecGeneralDialog dlg(host.log);
-    dlg.setup.Spalten = {QStringLiteral("Datum"), QStringLiteral("Stunden")};
+    for (const char* name : {"Datum", "Stunden"}) {
+        auto column = std::make_shared<TReportSpalte>();
+        column->Name = QString::fromLatin1(name);
+        dlg.setup.Spalten.push_back(column);
+    }
     dlg.setup.Titel = QStringLiteral("Monat");
     dlg.setup.KopfFuss = kopfFuss;
     dlg.setup.Layout.Height(lbHeader) = kopfHoehe;

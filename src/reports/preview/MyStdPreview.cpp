@@ -1,5 +1,6 @@
 #include "MyStdPreview.h"
 
+#include "Contacts.h"
 #include "MemTable.h"
 #include "MyXLSFilter.h"
 #include "PreviewExport.h"
@@ -22,6 +23,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractListModel>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
@@ -94,6 +97,22 @@ constexpr int PageGap = 10;  // pixels around the page in the view
 const char* const ZoomItems[] = {"200 %", "150 %", "100 %", "75 %", "50%", "25 %", "10 %", "Seitenbreite", "ganze Seite"};
 constexpr int ZoomItemPageWidth = 7;
 constexpr int ZoomItemWholePage = 8;
+
+// The thumbnail rows: one per page, numbered; nothing is made per page until a row is painted.
+class TThumbModel final : public QAbstractListModel {
+public:
+    TThumbModel(int pages, QObject* parent) : QAbstractListModel(parent), m_pages(pages) {}
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_pages; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+            return {};
+        return QString::number(index.row() + 1);
+    }
+
+private:
+    int m_pages;
+};
 
 // Thumbnails are drawn by the list only for rows it paints, that is rows in view.
 class TThumbDelegate final : public QStyledItemDelegate {
@@ -339,17 +358,12 @@ void TMyStandardPreview::buildUi()
     layout->addWidget(splitter, 1);
     Tabs = new QTabWidget(splitter);
     Tabs->setAccessibleName(QStringLiteral("Seitenleiste"));
-    ThumbGrid = new QListWidget(Tabs);
+    ThumbGrid = new QListView(Tabs);
     ThumbGrid->setAccessibleName(QStringLiteral("Piktogramme"));
     ThumbGrid->setItemDelegate(new TThumbDelegate(this));
     ThumbGrid->setUniformItemSizes(true);
     ThumbGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    for (int p = 0; p < PageCount(); ++p)
-        ThumbGrid->addItem(QString::number(p + 1));
-    connect(ThumbGrid, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            SelectPage(row + 1);
-    });
+    ThumbGrid->setAutoScroll(false);  // SelectPage scrolls; a new current row alone lays nothing out
     Tabs->addTab(ThumbGrid, QStringLiteral("Piktogramme"));
     auto* searchTab = new QWidget(Tabs);
     auto* searchLayout = new QVBoxLayout(searchTab);
@@ -403,6 +417,8 @@ void TMyStandardPreview::showEvent(QShowEvent* event)
         else
             setWindowState(windowState() | Qt::WindowMaximized);
         QRPreview->setFocus();
+        // The rows of the thumbnail list come once the first page is on the screen.
+        QTimer::singleShot(0, this, &TMyStandardPreview::attachThumbModel);
     }
     QDialog::showEvent(event);
     ResizeThumb();
@@ -438,11 +454,44 @@ void TMyStandardPreview::SelectPage(int pageNumber)
     pageNumber = std::clamp(pageNumber, 1, PageCount());
     QRPreview->SetPage(pageNumber - 1);
     {
-        const QSignalBlocker block(ThumbGrid);
-        ThumbGrid->setCurrentRow(pageNumber - 1);
+        attachThumbModel();
+        const QSignalBlocker block(ThumbGrid->selectionModel());
+        ThumbGrid->setCurrentIndex(ThumbGrid->model()->index(pageNumber - 1, 0));
     }
-    ThumbGrid->scrollToItem(ThumbGrid->item(pageNumber - 1));
+    ThumbGrid->scrollTo(ThumbGrid->model()->index(pageNumber - 1, 0));
     UpdateInfo();
+}
+
+QString TMyStandardPreview::adrAttribute(const QString& key, const QString& attribute)
+{
+    if (!m_contacts) {
+        m_contacts = CreateContacts(false);
+        if (!m_contacts)
+            return {};
+        if (!m_contacts->ProgramInstalled() && !m_contacts->ProgramName().isEmpty())
+            QMessageBox::information(this, windowTitle(),
+                                     pvText(2710, QStringLiteral("%s ist nicht installiert."), m_contacts->ProgramName()));
+    }
+    if (attribute == pvText(6518, QStringLiteral("E-Mail")))
+        m_contacts->SetEMailNeeded(true);
+    const TMyAdress* adress = m_contacts->FindAdressByEntryID(key);
+    return adress ? ContactAttributeText(*adress, attribute) : QString();
+}
+
+void TMyStandardPreview::attachThumbModel()
+{
+    if (ThumbGrid->model())
+        return;
+    ThumbGrid->setModel(new TThumbModel(PageCount(), ThumbGrid));
+    connect(ThumbGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    SelectPage(current.row() + 1);
+            });
+    if (PageCount() > 0) {
+        const QSignalBlocker block(ThumbGrid->selectionModel());
+        ThumbGrid->setCurrentIndex(ThumbGrid->model()->index(CurrentPage() - 1, 0));
+    }
 }
 
 void TMyStandardPreview::ResizeThumb()
@@ -455,7 +504,8 @@ void TMyStandardPreview::ResizeThumb()
     for (QPixmap& thumb : m_thumbs)
         if (!thumb.isNull() && thumb.width() != ThumbDrawWidth)
             thumb = QPixmap();
-    ThumbGrid->doItemsLayout();
+    // A fixed grid lays the rows out once, when the list next paints.
+    ThumbGrid->setGridSize(QSize(ThumbDrawWidth + 20, ThumbDrawHeight + 20));
     ThumbGrid->viewport()->update();
 }
 
@@ -697,9 +747,16 @@ void TMyStandardPreview::exportTo(const TPreviewFilter& filter, const QString& f
         if (Hooks.OnExport)
             Hooks.OnExport(*this, fileName);
         return;
-    case ftSM:
-        exportOK = m_report && m_report->DataSet && ExportReportDataSet(*m_report->DataSet, filter.Ext, fileName, m_title, &error);
+    case ftSM: {
+        if (!m_report || !m_report->DataSet)
+            break;
+        const TMemTable* data = m_report->DataSet;
+        std::unique_ptr<TMemTable> resolved;
+        if (HasAdrCells(*data))
+            resolved = ResolveAdrCells(*data, [this](const QString& key, const QString& attribute) { return adrAttribute(key, attribute); });
+        exportOK = ExportReportDataSet(resolved ? *resolved : *data, filter.Ext, fileName, m_title, &error);
         break;
+    }
     case ftMyQrFilter: {
         if (!m_form)
             return;
@@ -713,6 +770,9 @@ void TMyStandardPreview::exportTo(const TPreviewFilter& filter, const QString& f
                                       QMessageBox::Retry | QMessageBox::Abort, QMessageBox::Retry) == QMessageBox::Retry;
         if (go) {
             m_form->ExportToFilter(xls);
+            // that run laid the report out without keeping its pages: the shown ones come back
+            m_form->Report().Prepare();
+            QRPreview->viewport()->update();
             xls.Finish();
             exportOK = xls.ExportOK();
         }

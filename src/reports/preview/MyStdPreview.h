@@ -8,17 +8,20 @@
 #include <QPixmap>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QPrinter;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
+class TCustomContacts;
 class TMemTable;
 class TMyQrFilter;
 class TMyStandardPreview;
@@ -101,6 +104,8 @@ public:
     void SelectPage(int pageNumber);
     void UpdateInfo();
     void ResizeThumb();
+    // The list's rows, made on first need.
+    void attachThumbModel();
     // Whole page, page width or a percentage; the box shows the result.
     void ZoomWholePage();
     void ZoomPageWidth();
@@ -124,7 +129,7 @@ public:
     // Child widgets, by their spec'd names.
     TPreviewView* QRPreview = nullptr;
     QTabWidget* Tabs = nullptr;
-    QListWidget* ThumbGrid = nullptr;
+    QListView* ThumbGrid = nullptr;
     QLabel* SearchTextLabel = nullptr;
     QListWidget* SearchResultBox = nullptr;
     QComboBox* CBZoom = nullptr;
@@ -161,6 +166,10 @@ private:
     TReport* m_report = nullptr;
     TReportCustom* m_form = nullptr;
     ZoomMode m_zoomMode = ZoomMode::WholePage;
+    // The attribute of an address of a dataset export's address cells; the source is made on
+    // first use.
+    QString adrAttribute(const QString& key, const QString& attribute);
+    std::unique_ptr<TCustomContacts> m_contacts;
     std::vector<QPixmap> m_thumbs;
     std::vector<int> m_pendingThumbs;
     bool m_shownOnce = false;

@@ -1,10 +1,12 @@
 #include "PreviewExport.h"
 
+#include "Contacts.h"
 #include "DataSetXlsx.h"
 #include "Diverse.h"
 #include "MemTable.h"
 #include "MemTableExport.h"
 #include "ReportPages.h"
+#include "TextFunctions.h"
 #include "VarodanError.h"
 
 #include <QDir>
@@ -144,4 +146,62 @@ bool ExportReportDataSet(const TMemTable& table, const QString& ext, const QStri
         return fail(QString::fromUtf8(e.what()));
     }
     return fail(QStringLiteral("Unbekanntes Exportformat: %1").arg(fileName));
+}
+
+QString ContactAttributeText(const TMyAdress& adress, const QString& attribute)
+{
+    for (int i = 0; i < TCustomContacts::ContactFieldsCount(); ++i) {
+        const TContactField* f = TCustomContacts::GetContactFields(i);
+        if (f && !f->DisplayName.isEmpty() && (f->DisplayName == attribute || MakeAsciiName(f->DisplayName) == attribute))
+            return adress.GetValueByNr(f->ID);
+    }
+    return {};
+}
+
+namespace {
+
+const QLatin1String kPreviewAdrPrefix("@Adr:");
+
+bool isPreviewAdrCell(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString && value.toString().startsWith(kPreviewAdrPrefix);
+}
+
+}  // namespace
+
+bool HasAdrCells(const TMemTable& table)
+{
+    if (table.RecordCount() == 0)
+        return false;
+    for (int f = 0; f < table.FieldCount(); ++f)
+        if (isPreviewAdrCell(table.Value(0, f)))
+            return true;
+    return false;
+}
+
+std::unique_ptr<TMemTable> ResolveAdrCells(const TMemTable& table, const TAdrLookup& lookup)
+{
+    auto out = std::make_unique<TMemTable>();
+    for (int f = 0; f < table.FieldCount(); ++f) {
+        TMemField field = table.Field(f);
+        field.ReadOnly = false;
+        out->AddField(field);
+    }
+    out->Open();
+    for (int r = 0; r < table.RecordCount(); ++r) {
+        out->Append();
+        for (int f = 0; f < table.FieldCount(); ++f) {
+            QVariant value = table.Value(r, f);
+            if (isPreviewAdrCell(value)) {
+                const QString rest = value.toString().mid(kPreviewAdrPrefix.size());
+                const QString source = rest.section(QLatin1Char('.'), 0, 0);
+                const int data = table.FieldIndex(source + QStringLiteral("_Data"));
+                const QString key = data < 0 ? QString() : table.Value(r, data).toString().section(QLatin1Char('\t'), 0, 0);
+                value = key.isEmpty() || !lookup ? QString() : lookup(key, rest.section(QLatin1Char('.'), 1));
+            }
+            out->SetValue(f, value);
+        }
+        out->Post();
+    }
+    return out;
 }

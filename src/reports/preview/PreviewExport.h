@@ -6,8 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+class TMyAdress;
 class TReportPages;
 
 // One entry of the preview's export type list.
@@ -44,3 +47,14 @@ QList<int> SearchReportPages(const TReportPages& pages, const QString& text, boo
 class TMemTable;
 bool ExportReportDataSet(const TMemTable& table, const QString& ext, const QString& fileName, const QString& title,
                          QString* error = nullptr);
+
+// The attribute of an address: the contact field whose display text, or its ASCII form, is the
+// attribute; empty when none is.
+QString ContactAttributeText(const TMyAdress& adress, const QString& attribute);
+// Address cells of a dataset export: a text "@Adr:" + source field + "." + attribute stands for
+// the attribute of the address whose key the field source field + "_Data" holds before a TAB.
+// lookup gives it (key, attribute); without a key the cell is empty.
+using TAdrLookup = std::function<QString(const QString& key, const QString& attribute)>;
+bool HasAdrCells(const TMemTable& table);
+// A copy of the rows with their address cells filled in.
+std::unique_ptr<TMemTable> ResolveAdrCells(const TMemTable& table, const TAdrLookup& lookup);

@@ -1,17 +1,26 @@
 #pragma once
 
+#include "ReportBenutzerGruppe.h"
 #include "ReportLayout.h"
+#include "SqlExec.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class TMemTable;
+class TReportSpalte;
 
 // What a settings dialog hands to the general report.
 struct TReportSetup {
     bool SummierungHierarchie = false;
     bool HierarchieSummSubProj = false;
     int HierarchieSummColor = 0;
-    QStringList Spalten;  // the designer's columns 1 to count - 1 that exist
+    std::vector<std::shared_ptr<const TReportSpalte>> Spalten;  // the designer's columns 1 to count - 1
     bool Querformat = false;
     QString GlobKopfz;
     TReportLayout Layout;
@@ -19,9 +28,12 @@ struct TReportSetup {
     QString MemoTitel;  // rich-text title
     bool SeiteEb1 = false;  // "1. Ebene auf jeder Seite wiederholen"
     bool SeiteEb2 = false;
+    // The designer's rows, read once through the read-only path, and their statement with its
+    // binds (report functions and percentages read beside it).
+    std::shared_ptr<TMemTable> Rows;
     QString Query;
-    QStringList Gruppen;           // group fields 0 to 4
-    QStringList HierarchiePrjNr;
+    SqlBinds Binds;
+    std::array<TReportBenutzerGruppe, 5> Gruppen;  // grand total 0 and levels 1 to 4
     QStringList KopfFuss;          // header lines 1 to 3, footer lines 4 to 6
     bool KopfAufSeite1 = true;
 };
@@ -89,18 +101,18 @@ public:
     virtual void SummierungHierarchie(bool on) = 0;
     virtual void HierarchieSummSubProj(bool on) = 0;
     virtual void HierarchieSummColor(int color) = 0;
-    virtual void AddSpalte(const QString& column) = 0;
+    virtual void AddSpalte(const TReportSpalte& column) = 0;  // copied
     virtual void SetQuerformat(bool landscape) = 0;
     virtual void SetGlobKopfz(const QString& header) = 0;
     virtual void SetLayout(const TReportLayout& layout) = 0;
     virtual void SetTitel(const QString& title, const QString& memoTitle) = 0;
     virtual void SeiteEb1(bool on) = 0;
     virtual void SeiteEb2(bool on) = 0;
-    virtual void SetQuery(const QString& query) = 0;
+    virtual void SetQuery(std::shared_ptr<TMemTable> rows, const QString& statement, const SqlBinds& binds) = 0;
     virtual void SetSpalten() = 0;
     virtual void SetBandRahmen() = 0;
-    virtual void SetGruppen(const QStringList& groups) = 0;
-    virtual void SetHierarchiePrjNrList(const QStringList& numbers) = 0;
+    virtual void SetGruppen(const std::array<TReportBenutzerGruppe, 5>& groups) = 0;
+    virtual void SetHierarchiePrjNrList() = 0;
     virtual bool CalculateSQL() = 0;
     virtual void SetKopfFusszeile(const QStringList& lines, bool onFirstPage) = 0;
     virtual int PreparePages() = 0;  // lays the report out; the page count

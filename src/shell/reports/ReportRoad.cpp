@@ -193,19 +193,19 @@ void TReportRoad::RunReport(const QString& report, bool recalc)
     rep->SummierungHierarchie(s.SummierungHierarchie);
     rep->HierarchieSummSubProj(s.HierarchieSummSubProj);
     rep->HierarchieSummColor(s.HierarchieSummColor);
-    for (const QString& column : s.Spalten)
-        rep->AddSpalte(column);
+    for (const auto& column : s.Spalten)
+        rep->AddSpalte(*column);
     rep->SetQuerformat(s.Querformat);
     rep->SetGlobKopfz(s.GlobKopfz);
     rep->SetLayout(s.Layout);
     rep->SetTitel(s.Titel, s.MemoTitel);
     rep->SeiteEb1(s.SeiteEb1);
     rep->SeiteEb2(s.SeiteEb2);
-    rep->SetQuery(s.Query);
+    rep->SetQuery(s.Rows, s.Query, s.Binds);
     rep->SetSpalten();
     rep->SetBandRahmen();
     rep->SetGruppen(s.Gruppen);
-    rep->SetHierarchiePrjNrList(s.HierarchiePrjNr);
+    rep->SetHierarchiePrjNrList();
     if (!rep->CalculateSQL())
         return;
     rep->SetKopfFusszeile(s.KopfFuss, s.KopfAufSeite1);
