@@ -117,6 +117,7 @@ void TstDlgProjParam::listButtonsAndOk()
     QTest::keyClick(dlg.ComboTyp, Qt::Key_Down);  // text to number: a new one asks nothing
     QCOMPARE(dlg.Pages->currentIndex(), 1);
     QVERIFY(m_messages.isEmpty());
+    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/projparam-number.png"));
     QTest::mouseClick(dlg.BtnUp, Qt::LeftButton);
     QCOMPARE(dppItems(dlg.ParamList), (QStringList{"A", "Betrag", "B"}));
     QCOMPARE(dlg.ParamList->currentRow(), 1);
@@ -206,6 +207,7 @@ void TstDlgProjParam::listEditorAndEnableRules()
     });
     QTest::mouseClick(dlg.BtnListe, Qt::LeftButton);
     QCOMPARE(dlg.EditListe->text(), QStringLiteral("rot;gelb"));
+    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/projparam-text.png"));
     // employee: the logged-in user can be the default; leaving the kind makes it fixed
     QTest::keyClick(dlg.ComboWahl, Qt::Key_Down);
     QTest::keyClick(dlg.ComboWahl, Qt::Key_Down);

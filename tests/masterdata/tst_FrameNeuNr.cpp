@@ -136,6 +136,7 @@ void TstFrameNeuNr::clickingTokenShowsItsOptions()
     QCOMPARE(frame.PosEdit->value(), 2);
     QCOMPARE(frame.AnzEdit->value(), 3);
     QVERIFY(frame.PosEdit->isVisible());
+    frame.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/neunr-parameter.png"));
 
     fnnClickAt(frame.SchemaEdit, int(schema.indexOf(QStringLiteral("000"))));
     QCOMPARE(frame.Options->currentIndex(), 1);
