@@ -12,6 +12,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WindowTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void escapeWritesNothing();
     void listEditorAndEnableRules();
     void readOnly();
+    void registeredRunner();
 
 private:
     QSqlDatabase db() const { return m_db.db(); }
@@ -236,6 +238,32 @@ void TstDlgProjParam::readOnly()
     QCOMPARE(dlg.EditName->text(), QStringLiteral("B"));  // browsing works
     QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
+}
+
+void TstDlgProjParam::registeredRunner()
+{
+    RegisterMasterdataDefinitions();
+    QVERIFY(HasDialog(QStringLiteral("DlgProjektparameter")));
+    SetAllParams(std::move(m_params));
+    QWidget parent;
+    parent.setProperty("ParamDefsTable", QStringLiteral("ZeitParam"));
+    parent.setProperty("ParamDefsRight", 1);
+    QString shown;
+    bool okEnabled = true;
+    OnNextModal(this, [&](QWidget* w) {
+        auto* dlg = qobject_cast<TDialogProjektparameter*>(w);
+        QVERIFY(dlg);
+        shown = dppItems(dlg->ParamList).join(QLatin1Char(','));
+        okEnabled = dlg->OKBtn->isEnabled();
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    QCOMPARE(RunDialog(QStringLiteral("DlgProjektparameter"), &parent), int(mrCancel));
+    QCOMPARE(shown, QStringLiteral("A,B"));
+    QVERIFY(!okEnabled);
+    parent.setProperty("ParamDefsTable", QStringLiteral("KeineTabelle"));
+    QCOMPARE(RunDialog(QStringLiteral("DlgProjektparameter"), &parent), int(mrCancel));
+    SetAllParams(nullptr);
+    UnregisterDialog(QStringLiteral("DlgProjektparameter"));
 }
 
 VARODAN_TEST_MAIN(TstDlgProjParam)

@@ -3,7 +3,9 @@
 #include "AllParams.h"
 #include "DialogFormat.h"
 #include "DialogMemoParam.h"
+#include "HelpSystem.h"
 #include "MessageDlg.h"
+#include "WindowTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +40,8 @@ W* ppNamed(W* w, const char* name)
 
 }  // namespace
 
-TDialogProjektparameter::TDialogProjektparameter(int recht, QWidget* parent) : QDialog(parent), m_recht(recht)
+TDialogProjektparameter::TDialogProjektparameter(int recht, QWidget* parent, int helpContext)
+    : QDialog(parent), m_recht(recht)
 {
     setWindowTitle(QStringLiteral("Projektparameter"));
     auto* main = new QHBoxLayout(this);
@@ -128,6 +131,9 @@ TDialogProjektparameter::TDialogProjektparameter(int recht, QWidget* parent) : Q
     CancelBtn = ppButton(QStringLiteral("&Abbrechen"), this);
     buttons->addButton(OKBtn, QDialogButtonBox::AcceptRole);
     buttons->addButton(CancelBtn, QDialogButtonBox::RejectRole);
+    HelpBtn = ppButton(QStringLiteral("&Hilfe"), this);
+    buttons->addButton(HelpBtn, QDialogButtonBox::HelpRole);
+    connect(HelpBtn, &QPushButton::clicked, this, [helpContext] { ShowHelpContext(helpContext); });
     right->addWidget(buttons);
     main->addLayout(right, 1);
 
@@ -327,4 +333,27 @@ void TDialogProjektparameter::okClicked()
         accept();
     else
         fillList();  // the IDs and names as checked; all edits kept
+}
+
+int RunDialogProjektparameter(QWidget* parent, const QString& table, int recht, int helpContext)
+{
+    TProjektParamList* list = AllParams() ? AllParams()->FindParamsByName(table) : nullptr;
+    if (!list)
+        return mrCancel;
+    TDialogProjektparameter dlg(recht, parent, helpContext);
+    if (!list->Name().isEmpty())
+        dlg.setWindowTitle(list->Name());
+    dlg.AssignParams(*list);
+    return dlg.exec() == QDialog::Accepted ? mrOk : mrCancel;
+}
+
+void RegisterMasterdataDefinitions()
+{
+    RegisterDialog(QStringLiteral("DlgProjektparameter"), [](QWidget* parent) {
+        if (!parent)
+            return int(mrCancel);
+        return RunDialogProjektparameter(parent, parent->property("ParamDefsTable").toString(),
+                                         parent->property("ParamDefsRight").toInt(),
+                                         parent->property("ParamDefsHelp").toInt());
+    });
 }

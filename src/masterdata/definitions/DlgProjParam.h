@@ -21,7 +21,7 @@ class QStackedWidget;
 class TDialogProjektparameter final : public QDialog {
     Q_OBJECT
 public:
-    explicit TDialogProjektparameter(int recht, QWidget* parent = nullptr);
+    explicit TDialogProjektparameter(int recht, QWidget* parent = nullptr, int helpContext = 0);
     ~TDialogProjektparameter() override;
 
     // Edits a copy of the list; OK gives the list the edits.
@@ -54,6 +54,7 @@ public:
     QRadioButton* RBUser = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
 
 private:
     void fillList();
@@ -71,3 +72,10 @@ private:
     int m_recht = 0;
     bool m_filling = false;
 };
+
+// Shows the dialog for the list of value table table (captioned with the table's display
+// name); cancel when there is no such list.
+int RunDialogProjektparameter(QWidget* parent, const QString& table, int recht, int helpContext);
+// Registers "DlgProjektparameter": its runner takes the value table, the right and the help
+// context from the parent's properties "ParamDefsTable", "ParamDefsRight" and "ParamDefsHelp".
+void RegisterMasterdataDefinitions();
