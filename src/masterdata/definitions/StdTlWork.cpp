@@ -1,0 +1,48 @@
+#include "StdTlWork.h"
+
+#include "ConnectionFactory.h"
+#include "EDBUtils.h"
+#include "ProjektParam.h"
+#include "SqlExec.h"
+#include "Transaction.h"
+
+#include <QSqlQuery>
+
+void StdTlGruppeUmbenennen(const QString& altGruppe, const QString& neuGruppe, const QString& bezeich)
+{
+    QSqlDatabase db = DatabaseConnection();
+    Transaction transaction(db);
+    if (altGruppe != neuGruppe) {
+        QSqlQuery taken = PrepareQuery(db, QStringLiteral("SELECT COUNT(*) FROM StdTlGruppen WHERE Gruppe = :neu"));
+        taken.bindValue(QStringLiteral(":neu"), neuGruppe);
+        ExecQuery(taken);
+        if (taken.next() && taken.value(0).toInt() > 0)
+            throw VarodanError(ParamMessage(3363, neuGruppe, "Die Gruppe \"%s\" gibt es bereits."), 3363);
+    }
+    QSqlQuery group = PrepareQuery(db, QStringLiteral("UPDATE StdTlGruppen SET Gruppe = :neu, BEZEICH = :bez "
+                                                      "WHERE Gruppe = :alt"));
+    group.bindValue(QStringLiteral(":neu"), neuGruppe);
+    group.bindValue(QStringLiteral(":bez"), bezeich);
+    group.bindValue(QStringLiteral(":alt"), altGruppe);
+    ExecQuery(group);
+    if (altGruppe != neuGruppe) {
+        QSqlQuery items = PrepareQuery(db, QStringLiteral("UPDATE StdTl SET GRUPPE = :neu WHERE GRUPPE = :alt"));
+        items.bindValue(QStringLiteral(":neu"), neuGruppe);
+        items.bindValue(QStringLiteral(":alt"), altGruppe);
+        ExecQuery(items);
+    }
+    transaction.commit();
+}
+
+void DeleteStdTlGruppe(const QString& gruppe)
+{
+    QSqlDatabase db = DatabaseConnection();
+    Transaction transaction(db);
+    for (const QString& sql : {QStringLiteral("DELETE FROM StdTl WHERE GRUPPE = :g"),
+                               QStringLiteral("DELETE FROM StdTlGruppen WHERE Gruppe = :g")}) {
+        QSqlQuery q = PrepareQuery(db, sql);
+        q.bindValue(QStringLiteral(":g"), gruppe);
+        ExecQuery(q);
+    }
+    transaction.commit();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// A group of standard partial services saved under a new key and/or description; its partial
+// services move to the new key with it, all in one transaction. A key already taken by
+// another group is refused (VarodanError) before anything is written.
+void StdTlGruppeUmbenennen(const QString& altGruppe, const QString& neuGruppe, const QString& bezeich);
+// A group and its standard partial services deleted in one transaction.
+void DeleteStdTlGruppe(const QString& gruppe);

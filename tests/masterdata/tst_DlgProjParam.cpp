@@ -1,0 +1,270 @@
+// The parameter definitions dialog with real keys and clicks: list buttons, OK and its
+// refusals, Esc, the list editor, read only.
+#include "AllParams.h"
+#include "DialogMemoParam.h"
+#include "DlgProjParam.h"
+#include "EDBUtils.h"
+#include "MessageDlg.h"
+#include "NextModal.h"
+#include "ProjektParam.h"
+#include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "WindowTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+QStringList dppItems(const QListWidget* list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+void dppTypeName(QLineEdit* edit, const QString& name)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+}  // namespace
+
+class TstDlgProjParam : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void listButtonsAndOk();
+    void refusedNameKeepsDialogOpen();
+    void escapeWritesNothing();
+    void listEditorAndEnableRules();
+    void readOnly();
+    void registeredRunner();
+
+private:
+    QSqlDatabase db() const { return m_db.db(); }
+    TestDatabase m_db;
+    std::unique_ptr<TAllParams> m_params;
+    QStringList m_messages;
+    int m_answer = mrYes;
+};
+
+void TstDlgProjParam::initTestCase()
+{
+    VARODAN_CREATE_TEST_DB(m_db);
+    for (const char* name : {"Zeiten", "ZeitParamDef"})
+        for (const QString& s : m_db.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
+            ExecSql(db(), s);
+    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+        m_messages << r.text;
+        return m_answer;
+    });
+}
+
+void TstDlgProjParam::cleanupTestCase() { SetMsgDlgPresenter({}); }
+
+void TstDlgProjParam::init()
+{
+    m_messages.clear();
+    m_answer = mrYes;
+    m_params = std::make_unique<TAllParams>(true);
+    if (TableExists(db(), QStringLiteral("ZeitParam")))
+        ExecSql(db(), QStringLiteral("DROP TABLE ZeitParam"));
+    DeleteAllFromTable(db(), QStringLiteral("ZeitParamDef"));
+    TProjektParamList& list = *m_params->ZeitParams();
+    for (const char* name : {"A", "B"}) {
+        TProjektParam* p = list.Add();
+        p->SetDisplayName(QString::fromLatin1(name));
+        p->ID = list.Count();
+        p->Size = 20;
+    }
+    for (const QString& s : list.CreateSQL())
+        ExecSql(db(), s);
+    list.SaveParamDef();
+}
+
+void TstDlgProjParam::listButtonsAndOk()
+{
+    TDialogProjektparameter dlg(0);
+    dlg.AssignParams(*m_params->ZeitParams());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dppItems(dlg.ParamList), (QStringList{"A", "B"}));
+    QCOMPARE(dlg.EditName->text(), QStringLiteral("A"));
+
+    QTest::mouseClick(dlg.BtnAppend, Qt::LeftButton);
+    QCOMPARE(dppItems(dlg.ParamList), (QStringList{"A", "B", "Neues Feld"}));
+    QCOMPARE(dlg.ParamList->currentRow(), 2);
+    dppTypeName(dlg.EditName, QStringLiteral("Betrag"));
+    QCOMPARE(dppItems(dlg.ParamList), (QStringList{"A", "B", "Betrag"}));  // renamed on leaving
+    dlg.ComboTyp->setFocus();
+    QTest::keyClick(dlg.ComboTyp, Qt::Key_Down);  // text to number: a new one asks nothing
+    QCOMPARE(dlg.Pages->currentIndex(), 1);
+    QVERIFY(m_messages.isEmpty());
+    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/projparam-number.png"));
+    QTest::mouseClick(dlg.BtnUp, Qt::LeftButton);
+    QCOMPARE(dppItems(dlg.ParamList), (QStringList{"A", "Betrag", "B"}));
+    QCOMPARE(dlg.ParamList->currentRow(), 1);
+
+    // lengthen A, then delete B after its question
+    QTest::mouseClick(dlg.ParamList->viewport(), Qt::LeftButton, {},
+                      dlg.ParamList->visualItemRect(dlg.ParamList->item(0)).center());
+    QCOMPARE(dlg.EditName->text(), QStringLiteral("A"));
+    dlg.SpinSize->setFocus();
+    dlg.SpinSize->selectAll();
+    QTest::keyClicks(dlg.SpinSize, QStringLiteral("40"));
+    QTest::mouseClick(dlg.ParamList->viewport(), Qt::LeftButton, {},
+                      dlg.ParamList->visualItemRect(dlg.ParamList->item(2)).center());
+    QTest::mouseClick(dlg.BtnDelete, Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().contains(QStringLiteral("\"B\"")));
+    QCOMPARE(dppItems(dlg.ParamList), (QStringList{"A", "Betrag"}));
+
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QStringList columns;
+    for (const DbColumnInfo& c : SqlDialect::of(db()).tableColumns(db(), QStringLiteral("ZeitParam")))
+        columns << c.name.toLower();
+    columns.sort();
+    QCOMPARE(columns, (QStringList{"a", "betrag", "id", "id_zeiten"}));
+    QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT Name, Typ, Size FROM ZeitParamDef ORDER BY SortNr"));
+    QStringList defs;
+    while (q.next())
+        defs << QStringLiteral("%1|%2|%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    QCOMPARE(defs, (QStringList{"A|0|40", "Betrag|1|50"}));
+    QCOMPARE(m_params->ZeitParams()->Count(), 2);
+}
+
+void TstDlgProjParam::refusedNameKeepsDialogOpen()
+{
+    TDialogProjektparameter dlg(0);
+    dlg.AssignParams(*m_params->ZeitParams());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dppTypeName(dlg.EditName, QStringLiteral("Nr.1"));
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().contains(QStringLiteral("Nr.1")));
+    QCOMPARE(dppItems(dlg.ParamList), (QStringList{"Nr.1", "B"}));  // the edit kept
+    QCOMPARE(m_params->ZeitParams()->Items(0)->DisplayName(), QStringLiteral("A"));
+}
+
+void TstDlgProjParam::escapeWritesNothing()
+{
+    TDialogProjektparameter dlg(0);
+    dlg.AssignParams(*m_params->ZeitParams());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTest::mouseClick(dlg.BtnAppend, Qt::LeftButton);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(m_params->ZeitParams()->Count(), 2);
+    QCOMPARE(ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM ZeitParamDef")).next(), true);
+    QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM ZeitParamDef"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
+}
+
+void TstDlgProjParam::listEditorAndEnableRules()
+{
+    TDialogProjektparameter dlg(0);
+    dlg.AssignParams(*m_params->ZeitParams());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(dlg.RBParam->isHidden());  // not the project parameters
+    QVERIFY(!dlg.EditListe->isEnabled());
+    QVERIFY(!dlg.RBUser->isEnabled());
+    dlg.ComboWahl->setFocus();
+    QTest::keyClick(dlg.ComboWahl, Qt::Key_Down);  // "Liste"
+    QVERIFY(dlg.EditListe->isEnabled());
+    QVERIFY(dlg.BtnListe->isEnabled());
+    OnNextModal(this, [](QWidget* w) {
+        auto* memo = qobject_cast<TDialogMemoParam*>(w);
+        QVERIFY(memo);
+        memo->Memo->setFocus();
+        QTest::keyClicks(memo->Memo, QStringLiteral("rot"));
+        QTest::keyClick(memo->Memo, Qt::Key_Return);
+        QTest::keyClicks(memo->Memo, QStringLiteral("gelb"));
+        QTest::mouseClick(memo->OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(dlg.BtnListe, Qt::LeftButton);
+    QCOMPARE(dlg.EditListe->text(), QStringLiteral("rot;gelb"));
+    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/projparam-text.png"));
+    // employee: the logged-in user can be the default; leaving the kind makes it fixed
+    QTest::keyClick(dlg.ComboWahl, Qt::Key_Down);
+    QTest::keyClick(dlg.ComboWahl, Qt::Key_Down);
+    QVERIFY(dlg.RBUser->isEnabled());
+    QTest::mouseClick(dlg.RBUser, Qt::LeftButton, {}, QPoint(5, dlg.RBUser->height() / 2));
+    QVERIFY(dlg.RBUser->isChecked());
+    QVERIFY(!dlg.EditVorgabe->isEnabled());
+    dlg.ComboWahl->setFocus();
+    QTest::keyClick(dlg.ComboWahl, Qt::Key_Up);
+    QVERIFY(dlg.RBFest->isChecked());
+    QVERIFY(dlg.EditVorgabe->isEnabled());
+}
+
+void TstDlgProjParam::readOnly()
+{
+    TDialogProjektparameter dlg(1);
+    dlg.AssignParams(*m_params->ZeitParams());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(!dlg.OKBtn->isEnabled());
+    QVERIFY(!dlg.EditName->isEnabled());
+    QVERIFY(!dlg.BtnAppend->isEnabled());
+    QVERIFY(dlg.ParamList->isEnabled());
+    QTest::mouseClick(dlg.ParamList->viewport(), Qt::LeftButton, {},
+                      dlg.ParamList->visualItemRect(dlg.ParamList->item(1)).center());
+    QCOMPARE(dlg.EditName->text(), QStringLiteral("B"));  // browsing works
+    QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+}
+
+void TstDlgProjParam::registeredRunner()
+{
+    RegisterMasterdataDefinitions();
+    QVERIFY(HasDialog(QStringLiteral("DlgProjektparameter")));
+    SetAllParams(std::move(m_params));
+    QWidget parent;
+    parent.setProperty("ParamDefsTable", QStringLiteral("ZeitParam"));
+    parent.setProperty("ParamDefsRight", 1);
+    QString shown;
+    bool okEnabled = true;
+    OnNextModal(this, [&](QWidget* w) {
+        auto* dlg = qobject_cast<TDialogProjektparameter*>(w);
+        QVERIFY(dlg);
+        shown = dppItems(dlg->ParamList).join(QLatin1Char(','));
+        okEnabled = dlg->OKBtn->isEnabled();
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    QCOMPARE(RunDialog(QStringLiteral("DlgProjektparameter"), &parent), int(mrCancel));
+    QCOMPARE(shown, QStringLiteral("A,B"));
+    QVERIFY(!okEnabled);
+    parent.setProperty("ParamDefsTable", QStringLiteral("KeineTabelle"));
+    QCOMPARE(RunDialog(QStringLiteral("DlgProjektparameter"), &parent), int(mrCancel));
+    SetAllParams(nullptr);
+    UnregisterDialog(QStringLiteral("DlgProjektparameter"));
+}
+
+VARODAN_TEST_MAIN(TstDlgProjParam)
+#include "tst_DlgProjParam.moc"
