@@ -144,6 +144,60 @@ private Q_SLOTS:
         QCOMPARE(b.at(1).x, 15);
         QCOMPARE(b.at(1).colour, Qt::darkBlue);
     }
+
+    void sortBoxes()
+    {
+        QList<TSortColumn> cols{{"Prj.Proj.-Nr.", "Projekt", 1},
+                                {"Prj.Kunde.Ort", "Ort", 2},
+                                {"", "", 1},
+                                {"Stunden", "Std.", 1}};
+        const QStringList items = SortBoxItems(cols, QStringLiteral("(keine)"));
+        QCOMPARE(items, (QStringList{"(keine)", "Prj.Proj.-Nr.", "Stunden"}));
+        QCOMPARE(SortFieldTitles(cols), (QStringList{"Projekt", "Std."}));
+        QCOMPARE(SortBoxReselect(items, QStringLiteral("Stunden")), 2);
+        cols.removeLast();  // the column was deleted from the grid
+        QCOMPARE(SortBoxReselect(SortBoxItems(cols, QStringLiteral("(keine)")), QStringLiteral("Stunden")), -1);
+    }
+
+    void filterSets_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("gridRows");
+        QTest::newRow("12 rows") << 12 << 13;
+        QTest::newRow("3 rows") << 3 << 10;
+        QTest::newRow("9 rows") << 9 << 10;
+        QTest::newRow("none") << 0 << 10;
+    }
+    void filterSets()
+    {
+        QFETCH(int, rows);
+        QList<QStringList> cells;
+        for (int r = 1; r <= rows; ++r)
+            cells << QStringList{QStringLiteral("Projekte.PROJ_NR"), QStringLiteral("="), QString::number(r)};
+        TFilterEinstList list;
+        list.Put(TFilterEinst::FromRows(QStringLiteral("A"), cells));
+        const TFilterEinst* e = list.FindFilterEinst(QStringLiteral("A"));
+        QVERIFY(e);
+        QCOMPARE(e->RowCount(), rows);
+        QCOMPARE(e->Einst.size(), 1 + rows * (rows ? 3 : 0));
+        QTEST(FilterGridRowCount(e->RowCount()), "gridRows");
+    }
+
+    void filterSetReplacedAndRemoved()
+    {
+        TFilterEinstList list;
+        list.Put(TFilterEinst::FromRows(QStringLiteral("A"), {{"x", "=", "1"}}));
+        list.Put(TFilterEinst::FromRows(QStringLiteral("B"), {}));
+        list.Put(TFilterEinst::FromRows(QStringLiteral("A"), {{"y", "=", "2"}, {"z", "<", "3"}}));
+        QCOMPARE(list.Items().size(), 2);
+        QCOMPARE(list.FindFilterEinst(QStringLiteral("A"))->Einst,
+                 (QStringList{"RowCount=2", "cells[1,1]=y", "cells[1,2]=z", "cells[2,1]==", "cells[2,2]=<",
+                              "cells[3,1]=2", "cells[3,2]=3"}));
+        QVERIFY(!list.FindFilterEinst(QStringLiteral("a")));
+        QVERIFY(list.Remove(QStringLiteral("A")));
+        QVERIFY(!list.Remove(QStringLiteral("A")));
+        QCOMPARE(list.Items().size(), 1);
+    }
 };
 
 VARODAN_TEST_MAIN(TestReportDesignRules)

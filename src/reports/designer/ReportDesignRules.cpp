@@ -113,3 +113,70 @@ QList<TLinkBracket> LinkBrackets(const QList<QPair<int, int>>& rows, int firstVi
 }
 
 }  // namespace ReportTablesGrid
+
+QStringList SortBoxItems(const QList<TSortColumn>& columns, const QString& noneText)
+{
+    QStringList out{noneText};
+    for (const TSortColumn& c : columns)
+        if (!c.field.isEmpty() && c.level < 2)
+            out << c.field;
+    return out;
+}
+
+QStringList SortFieldTitles(const QList<TSortColumn>& columns)
+{
+    QStringList out;
+    for (const TSortColumn& c : columns)
+        if (!c.field.isEmpty() && c.level < 2)
+            out << c.title;
+    return out;
+}
+
+int SortBoxReselect(const QStringList& items, const QString& remembered) { return items.indexOf(remembered); }
+
+int TFilterEinst::RowCount() const
+{
+    for (const QString& line : Einst)
+        if (line.startsWith(QLatin1String("RowCount=")))
+            return qBound(0, line.mid(9).toInt(), 10000);
+    return 0;
+}
+
+TFilterEinst TFilterEinst::FromRows(const QString& name, const QList<QStringList>& rows)
+{
+    TFilterEinst e;
+    e.Name = name;
+    e.Einst << QStringLiteral("RowCount=") + QString::number(rows.size());
+    int cols = 0;
+    for (const QStringList& r : rows)
+        cols = std::max(cols, int(r.size()));
+    for (int c = 1; c <= cols; ++c)
+        for (int r = 1; r <= rows.size(); ++r)
+            e.Einst << QStringLiteral("cells[%1,%2]=").arg(c).arg(r) + rows.at(r - 1).value(c - 1);
+    return e;
+}
+
+void TFilterEinstList::Put(const TFilterEinst& einst)
+{
+    for (TFilterEinst& e : m_items)
+        if (e.Name == einst.Name) {
+            e = einst;
+            return;
+        }
+    m_items.append(einst);
+}
+
+bool TFilterEinstList::Remove(const QString& name)
+{
+    return m_items.removeIf([&name](const TFilterEinst& e) { return e.Name == name; }) > 0;
+}
+
+const TFilterEinst* TFilterEinstList::FindFilterEinst(const QString& name) const
+{
+    for (const TFilterEinst& e : m_items)
+        if (e.Name == name)
+            return &e;
+    return nullptr;
+}
+
+int FilterGridRowCount(int storedRows) { return storedRows > 9 ? storedRows + 1 : 10; }

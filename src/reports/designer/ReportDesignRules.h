@@ -66,3 +66,43 @@ Qt::GlobalColor LinkColour(int index);
 // index 0, the main table, has no link. firstVisibleRow is the grid's first scrolled-in row.
 QList<TLinkBracket> LinkBrackets(const QList<QPair<int, int>>& rows, int firstVisibleRow, double scale);
 }  // namespace ReportTablesGrid
+
+// One report column as the sort page sees it: its field text (grid row 0), its title (row 1)
+// and the tree level it came from (2: one part of an address).
+struct TSortColumn {
+    QString field;
+    QString title;
+    int level = 1;
+};
+// The items of a sort box: "none" first, then the fields of the columns that have one, no
+// address parts.
+QStringList SortBoxItems(const QList<TSortColumn>& columns, const QString& noneText);
+// The titles the field box of the group texts offers: those of the same columns.
+QStringList SortFieldTitles(const QList<TSortColumn>& columns);
+// The item a refilled box chooses again: the remembered text, or no choice (-1) when the
+// column is gone.
+int SortBoxReselect(const QStringList& items, const QString& remembered);
+
+// One named set of filter conditions: "RowCount=" and the number of rows, then one line per
+// cell, "cells[" col "," row "]=" value.
+struct TFilterEinst {
+    QString Name;
+    QStringList Einst;
+    int RowCount() const;
+    // rows[r - 1][c - 1] is cell (c, r) in stored form.
+    static TFilterEinst FromRows(const QString& name, const QList<QStringList>& rows);
+};
+class TFilterEinstList {
+public:
+    // Creates or replaces the set of that name.
+    void Put(const TFilterEinst& einst);
+    bool Remove(const QString& name);
+    const TFilterEinst* FindFilterEinst(const QString& name) const;
+    const QList<TFilterEinst>& Items() const { return m_items; }
+    void Clear() { m_items.clear(); }
+
+private:
+    QList<TFilterEinst> m_items;
+};
+// The condition grid's row count (title row included) when a set of that many rows is chosen.
+int FilterGridRowCount(int storedRows);
