@@ -1,9 +1,9 @@
 #include "DlgTabellen.h"
 
 #include "FrameRepTables.h"
-#include "HelpSystem.h"
+#include "FrameDialogs.h"
 
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,25 +28,11 @@ TDialogTabellen::TDialogTabellen(QWidget* parent) : QDialog(parent)
     layout->addWidget(FrameTables, 1);
     layout->addWidget(label2);
 
-    auto* buttons = new QHBoxLayout;
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setAccessibleName(QStringLiteral("OK"));
+    QDialogButtonBox* buttons = ReportDialogButtons(this, OKBtn, CancelBtn, &HelpBtn);
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAccessibleName(QStringLiteral("Abbrechen"));
-    HelpBtn = new QPushButton(QStringLiteral("&Hilfe"), this);
-    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
-    HelpBtn->setAccessibleName(QStringLiteral("Hilfe"));
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpContext(0); });
     resize(800, 300);
 }
 
