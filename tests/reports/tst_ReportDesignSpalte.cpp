@@ -18,6 +18,8 @@ namespace {
 const char kDesignSpalteTexts[] =
     "[MESSAGES]\n"
     "1003\tJa\n"
+    "1005\tkeine\n"
+    "3055\tAnzahl\n"
     "[FIELDS]\n"
     "@Projekte\tPrj\n"
     "Projekte\tProjekte\n"
@@ -142,6 +144,67 @@ private Q_SLOTS:
         if (field == QLatin1String("RECNR"))
             sp->Field = field;
         QTEST(IsFilterableColumn(*sp), "filterable");
+    }
+
+    void storedRowOrder()
+    {
+        const QList<int> shown{drField, drTitle, drFormula, drXPos, drLine, drWidth, drAlignF,
+                               drAlignT, drTitlePos, drFormat, drGrpFunc, drSubtitle, drFrame, drDetails};
+        for (int s = 0; s < drRowCount; ++s) {
+            QCOMPARE(ShownRowOfStored(s), shown.at(s));
+            QCOMPARE(StoredRowOfShown(shown.at(s)), s);
+        }
+        QCOMPARE(ShownRowOfStored(drRowCount), -1);
+        QCOMPARE(StoredRowOfShown(-1), -1);
+    }
+
+    void neutralCells_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("alignment") << int(drAlignF) << "zentriert" << "2" << "zentriert";
+        QTest::newRow("title alignment") << int(drAlignT) << "links" << "0" << "links";
+        QTest::newRow("title in the line") << int(drTitlePos) << "Titel in der Zeile" << "2" << "Titel in der Zeile";
+        QTest::newRow("unknown alignment text") << int(drAlignF) << "schief" << "" << "";
+        QTest::newRow("title unchanged") << int(drTitle) << "Std." << "Std." << "Std.";
+        QTest::newRow("empty") << int(drAlignF) << "" << "" << "";
+    }
+    void neutralCells()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        QCOMPARE(StoreDesignCell(row, shown, kDesignTexts), stored);
+        QTEST(ReadDesignCell(row, stored, kDesignTexts), "readBack");
+    }
+
+    void groupFunctionAsOrdinal()
+    {
+        QCOMPARE(StoreDesignCell(drGrpFunc, GrpFuncToStr(gfAnz), kDesignTexts), QString::number(int(gfAnz)));
+        QCOMPARE(ReadDesignCell(drGrpFunc, QString::number(int(gfAnz)), kDesignTexts), GrpFuncToStr(gfAnz));
+        QCOMPARE(ReadDesignCell(drGrpFunc, QStringLiteral("0"), kDesignTexts), GrpFuncToStr(gfNone));
+        QVERIFY(ReadDesignCell(drGrpFunc, QStringLiteral("99"), kDesignTexts).isEmpty());
+    }
+
+    void bracedNamesInGroupTexts_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("column with table") << "Projekt {Proj.-Nr.}: {Bauherr}" << "Projekt {Projekte.PROJ_NR}: {ProjektParam.Bauherr}";
+        QTest::newRow("calculated column") << "Summe {Doppelt}" << "Summe {Doppelt}";
+        QTest::newRow("unknown name kept") << "{Gibtsnicht} {" << "{Gibtsnicht} {";
+    }
+    void bracedNamesInGroupTexts()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        const QList<TBracedColumn> cols{{"Proj.-Nr.", "Projekte", "PROJ_NR"},
+                                        {"Bauherr", "ProjektParam", "Bauherr"},
+                                        {"Doppelt", "", "Doppelt"}};
+        QCOMPARE(StoreBracedNames(shown, cols), stored);
+        QCOMPARE(ReadBracedNames(stored, cols), shown);
     }
 
 private:

@@ -6,6 +6,8 @@
 #include "ReportSpalte.h"
 #include "TableWorks.h"
 
+#include <functional>
+
 namespace {
 
 TReportAlignment designAlignment(const QStringList& texts, const QString& cell)
@@ -85,4 +87,92 @@ bool IsFilterableColumn(const TReportSpalte& column)
 {
     return !column.isReportFunctionField() && !column.Field.startsWith(QLatin1String("RECNR")) &&
            !column.Field.contains(QLatin1Char('[')) && !column.SqlFunc.contains(QLatin1Char('['));
+}
+
+namespace {
+
+constexpr int kShownOfStored[drRowCount] = {drField,  drTitle,  drFormula,  drXPos,   drLine,     drWidth,  drAlignF,
+                                            drAlignT, drTitlePos, drFormat, drGrpFunc, drSubtitle, drFrame, drDetails};
+
+QString storedNameOf(const TBracedColumn& c)
+{
+    return c.tableName.isEmpty() ? c.fieldName : c.tableName + QLatin1Char('.') + c.fieldName;
+}
+
+// Replaces every "{name}" whose name one of the columns claims.
+QString replaceBraced(const QString& text, const std::function<QString(const QString&)>& map)
+{
+    QString out;
+    int i = 0;
+    while (i < text.size()) {
+        const int open = text.indexOf(QLatin1Char('{'), i);
+        const int close = open < 0 ? -1 : text.indexOf(QLatin1Char('}'), open + 1);
+        if (close < 0) {
+            out += text.mid(i);
+            break;
+        }
+        const QString name = text.mid(open + 1, close - open - 1);
+        const QString mapped = map(name);
+        out += text.mid(i, open - i) + QLatin1Char('{') + (mapped.isEmpty() ? name : mapped) + QLatin1Char('}');
+        i = close + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+int ShownRowOfStored(int storedRow) { return storedRow >= 0 && storedRow < drRowCount ? kShownOfStored[storedRow] : -1; }
+
+int StoredRowOfShown(int shownRow)
+{
+    for (int s = 0; s < drRowCount; ++s)
+        if (kShownOfStored[s] == shownRow)
+            return s;
+    return -1;
+}
+
+QString StoreDesignCell(int shownRow, const QString& cell, const TDesignGridTexts& texts)
+{
+    if (cell.isEmpty())
+        return cell;
+    if (shownRow == drAlignF || shownRow == drAlignT || shownRow == drTitlePos) {
+        const int i = (shownRow == drTitlePos ? texts.titlePositions : texts.alignments).indexOf(cell);
+        return i < 0 ? QString() : QString::number(i);
+    }
+    if (shownRow == drGrpFunc)
+        return QString::number(int(StrToGrpFunc(cell)));
+    return cell;
+}
+
+QString ReadDesignCell(int shownRow, const QString& stored, const TDesignGridTexts& texts)
+{
+    if (stored.isEmpty())
+        return stored;
+    bool ok = false;
+    const int i = stored.toInt(&ok);
+    if (shownRow == drAlignF || shownRow == drAlignT || shownRow == drTitlePos)
+        return ok ? (shownRow == drTitlePos ? texts.titlePositions : texts.alignments).value(i) : QString();
+    if (shownRow == drGrpFunc)
+        return ok && i >= int(gfNone) && i <= int(gfWert) ? GrpFuncToStr(TGrpFunc(i)) : QString();
+    return stored;
+}
+
+QString StoreBracedNames(const QString& text, const QList<TBracedColumn>& columns)
+{
+    return replaceBraced(text, [&columns](const QString& name) {
+        for (const TBracedColumn& c : columns)
+            if (c.displayName == name)
+                return storedNameOf(c);
+        return QString();
+    });
+}
+
+QString ReadBracedNames(const QString& text, const QList<TBracedColumn>& columns)
+{
+    return replaceBraced(text, [&columns](const QString& name) {
+        for (const TBracedColumn& c : columns)
+            if (storedNameOf(c).compare(name, Qt::CaseInsensitive) == 0)
+                return c.displayName;
+        return QString();
+    });
 }

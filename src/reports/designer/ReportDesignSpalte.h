@@ -30,3 +30,23 @@ std::unique_ptr<TReportSpalte> GetDesignSpalte(const QStringList& cells, TTableW
 // Whether a column may be offered as a filter field: no report function, not "RECNR..." and
 // no "[" in it.
 bool IsFilterableColumn(const TReportSpalte& column);
+
+// The field grid's rows are stored in another order than shown: the shown row of a stored row
+// and back; -1 outside the grid.
+int ShownRowOfStored(int storedRow);
+int StoredRowOfShown(int shownRow);
+// Language-neutral form of a cell in a stored design: alignments and the title position as the
+// index of their text, the group function as its ordinal; other rows unchanged. Reading turns
+// an index the texts lack into an empty cell.
+QString StoreDesignCell(int shownRow, const QString& cell, const TDesignGridTexts& texts);
+QString ReadDesignCell(int shownRow, const QString& stored, const TDesignGridTexts& texts);
+
+// Group title and sum texts: a braced name that is a report column's display name is stored as
+// that column's table and field (its field alone without table); reading turns them back.
+struct TBracedColumn {
+    QString displayName;
+    QString tableName;
+    QString fieldName;
+};
+QString StoreBracedNames(const QString& text, const QList<TBracedColumn>& columns);
+QString ReadBracedNames(const QString& text, const QList<TBracedColumn>& columns);
