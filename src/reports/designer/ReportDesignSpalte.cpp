@@ -1,0 +1,178 @@
+#include "ReportDesignSpalte.h"
+
+#include "AllParams.h"
+#include "DmTables.h"
+#include "ProjektParam.h"
+#include "ReportSpalte.h"
+#include "TableWorks.h"
+
+#include <functional>
+
+namespace {
+
+TReportAlignment designAlignment(const QStringList& texts, const QString& cell)
+{
+    const int i = texts.indexOf(cell);
+    return i == 0 ? raLeft : (i == 1 ? raRight : raCenter);
+}
+
+// The table a field of the four master tables comes from: the table itself for its own
+// fields, its parameter table for a parameter, none for a name neither knows.
+QString designMasterTable(const QString& table, const QString& fieldPart)
+{
+    static const QStringList masters{QStringLiteral("PROJEKTE"), QStringLiteral("GESAMT"), QStringLiteral("RECHNUNGEN"),
+                                     QStringLiteral("ZEITEN")};
+    if (!masters.contains(table.toUpper()))
+        return table;
+    if (const TdmTable* t = dmTab().FindTableByName(table))
+        for (const TdmField& f : t->Fields())
+            if (f.DisplayName().compare(fieldPart, Qt::CaseInsensitive) == 0)
+                return table;
+    if (const TProjektParamList* list = AllParams() ? AllParams()->FindParamsByMasterName(table) : nullptr)
+        if (list->ParamByDisplayName(fieldPart))
+            return list->DatName();
+    return {};
+}
+
+}  // namespace
+
+std::unique_ptr<TReportSpalte> GetDesignSpalte(const QStringList& cells, TTableWork& tbwork,
+                                               const TDesignGridTexts& texts)
+{
+    const auto cell = [&cells](int row) { return cells.value(row); };
+    if (cell(drField).isEmpty())
+        return nullptr;
+    const TReportAlignment alignF = designAlignment(texts.alignments, cell(drAlignF));
+    const TReportAlignment alignT = designAlignment(texts.alignments, cell(drAlignT));
+    const QString shortName = cell(drField).section(QLatin1Char('.'), 0, 0);
+    const QString fieldPart = cell(drField).section(QLatin1Char('.'), 1);
+    const QString table = tbwork.GetTableName(shortName);
+    const TGrpFunc grp = StrToGrpFunc(cell(drGrpFunc));
+    const int pos = texts.titlePositions.indexOf(cell(drTitlePos));
+    const TPosTitel posTitel = pos < 0 ? ptKopf : TPosTitel(pos);
+    static constexpr TShowDetails detailOrder[] = {sdStandard, sdNone, sdFirst, sdAll};
+    const int d = texts.details.indexOf(cell(drDetails));
+    const TShowDetails details = d >= 0 && d < 4 ? detailOrder[d] : sdStandard;
+    const int line = cell(drLine).toInt();
+    const double width = cell(drWidth).toDouble();
+
+    std::unique_ptr<TReportSpalte> sp;
+    const QString formula = cell(drFormula);
+    const TdmField* field = formula.isEmpty() ? tbwork.GetField(shortName, fieldPart) : nullptr;
+    if (!formula.isEmpty()) {
+        const bool vorh = formula.contains(QLatin1Char('['));
+        const QString sqlFunc = vorh ? formula : tbwork.GetAusdruck(formula);
+        sp = std::make_unique<TReportSpalte>(cell(drTitle), fieldPart, cell(drField), sqlFunc, cell(drXPos), line, width,
+                                             alignF, alignT, posTitel, cell(drFormat), grp);
+        sp->spTyp = vorh ? spCalcVorhFields : spCalcFunc;
+        for (QChar op : {QLatin1Char('+'), QLatin1Char('-'), QLatin1Char('*'), QLatin1Char('/')})
+            if (sqlFunc.contains(op))
+                sp->FieldType = QLatin1Char('F');
+    } else if (!field) {
+        sp = std::make_unique<TReportSpalte>(cell(drTitle), QString(), QString(), QString(), cell(drXPos), line, width,
+                                             alignF, alignT, posTitel, cell(drFormat), grp);
+    } else {
+        sp = std::make_unique<TReportSpalte>(cell(drTitle), fieldPart, field->FieldName, QString(), cell(drXPos), line,
+                                             width, alignF, alignT, posTitel, cell(drFormat), grp);
+        sp->FieldType = tbwork.GetFieldTyp(table, field->FieldName);
+        sp->TableName = designMasterTable(table, fieldPart);
+    }
+    sp->Subtitle = cell(drSubtitle);
+    sp->SetRahmentyp(cell(drFrame).toInt());
+    sp->ShowDetails = details;
+    return sp;
+}
+
+bool IsFilterableColumn(const TReportSpalte& column)
+{
+    return !column.isReportFunctionField() && !column.Field.startsWith(QLatin1String("RECNR")) &&
+           !column.Field.contains(QLatin1Char('[')) && !column.SqlFunc.contains(QLatin1Char('['));
+}
+
+namespace {
+
+constexpr int kShownOfStored[drRowCount] = {drField,  drTitle,  drFormula,  drXPos,   drLine,     drWidth,  drAlignF,
+                                            drAlignT, drTitlePos, drFormat, drGrpFunc, drSubtitle, drFrame, drDetails};
+
+QString storedNameOf(const TBracedColumn& c)
+{
+    return c.tableName.isEmpty() ? c.fieldName : c.tableName + QLatin1Char('.') + c.fieldName;
+}
+
+// Replaces every "{name}" whose name one of the columns claims.
+QString replaceBraced(const QString& text, const std::function<QString(const QString&)>& map)
+{
+    QString out;
+    int i = 0;
+    while (i < text.size()) {
+        const int open = text.indexOf(QLatin1Char('{'), i);
+        const int close = open < 0 ? -1 : text.indexOf(QLatin1Char('}'), open + 1);
+        if (close < 0) {
+            out += text.mid(i);
+            break;
+        }
+        const QString name = text.mid(open + 1, close - open - 1);
+        const QString mapped = map(name);
+        out += text.mid(i, open - i) + QLatin1Char('{') + (mapped.isEmpty() ? name : mapped) + QLatin1Char('}');
+        i = close + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+int ShownRowOfStored(int storedRow) { return storedRow >= 0 && storedRow < drRowCount ? kShownOfStored[storedRow] : -1; }
+
+int StoredRowOfShown(int shownRow)
+{
+    for (int s = 0; s < drRowCount; ++s)
+        if (kShownOfStored[s] == shownRow)
+            return s;
+    return -1;
+}
+
+QString StoreDesignCell(int shownRow, const QString& cell, const TDesignGridTexts& texts)
+{
+    if (cell.isEmpty())
+        return cell;
+    if (shownRow == drAlignF || shownRow == drAlignT || shownRow == drTitlePos) {
+        const int i = (shownRow == drTitlePos ? texts.titlePositions : texts.alignments).indexOf(cell);
+        return i < 0 ? QString() : QString::number(i);
+    }
+    if (shownRow == drGrpFunc)
+        return QString::number(int(StrToGrpFunc(cell)));
+    return cell;
+}
+
+QString ReadDesignCell(int shownRow, const QString& stored, const TDesignGridTexts& texts)
+{
+    if (stored.isEmpty())
+        return stored;
+    bool ok = false;
+    const int i = stored.toInt(&ok);
+    if (shownRow == drAlignF || shownRow == drAlignT || shownRow == drTitlePos)
+        return ok ? (shownRow == drTitlePos ? texts.titlePositions : texts.alignments).value(i) : QString();
+    if (shownRow == drGrpFunc)
+        return ok && i >= int(gfNone) && i <= int(gfWert) ? GrpFuncToStr(TGrpFunc(i)) : QString();
+    return stored;
+}
+
+QString StoreBracedNames(const QString& text, const QList<TBracedColumn>& columns)
+{
+    return replaceBraced(text, [&columns](const QString& name) {
+        for (const TBracedColumn& c : columns)
+            if (c.displayName == name)
+                return storedNameOf(c);
+        return QString();
+    });
+}
+
+QString ReadBracedNames(const QString& text, const QList<TBracedColumn>& columns)
+{
+    return replaceBraced(text, [&columns](const QString& name) {
+        for (const TBracedColumn& c : columns)
+            if (storedNameOf(c).compare(name, Qt::CaseInsensitive) == 0)
+                return c.displayName;
+        return QString();
+    });
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TReportSpalte;
+class TTableWork;
+
+// The language texts the field grid's list cells show.
+struct TDesignGridTexts {
+    QStringList alignments;  // left, right, centred
+    QStringList titlePositions;  // none, column header, in the line
+    QStringList details;  // standard, none, first, all
+};
+
+// Rows of the designer's field grid, in shown order.
+enum TDesignRow {
+    drField, drTitle, drSubtitle, drFrame, drFormula, drXPos, drLine, drWidth, drAlignF, drAlignT, drTitlePos,
+    drFormat, drGrpFunc, drDetails, drRowCount
+};
+
+// The report column of one grid column (cells in shown order); none when its field is empty.
+// A formula without "[" goes through the catalogue's expression check, which throws on text it
+// cannot resolve.
+std::unique_ptr<TReportSpalte> GetDesignSpalte(const QStringList& cells, TTableWork& tbwork,
+                                               const TDesignGridTexts& texts);
+
+// Whether a column may be offered as a filter field: no report function, not "RECNR..." and
+// no "[" in it.
+bool IsFilterableColumn(const TReportSpalte& column);
+
+// The field grid's rows are stored in another order than shown: the shown row of a stored row
+// and back; -1 outside the grid.
+int ShownRowOfStored(int storedRow);
+int StoredRowOfShown(int shownRow);
+// Language-neutral form of a cell in a stored design: alignments and the title position as the
+// index of their text, the group function as its ordinal; other rows unchanged. Reading turns
+// an index the texts lack into an empty cell.
+QString StoreDesignCell(int shownRow, const QString& cell, const TDesignGridTexts& texts);
+QString ReadDesignCell(int shownRow, const QString& stored, const TDesignGridTexts& texts);
+
+// Group title and sum texts: a braced name that is a report column's display name is stored as
+// that column's table and field (its field alone without table); reading turns them back.
+struct TBracedColumn {
+    QString displayName;
+    QString tableName;
+    QString fieldName;
+};
+QString StoreBracedNames(const QString& text, const QList<TBracedColumn>& columns);
+QString ReadBracedNames(const QString& text, const QList<TBracedColumn>& columns);
