@@ -1,4 +1,5 @@
 #include "DataReport.h"
+#include "DialogAlleReports.h"
 #include "DialogStundenuebersicht.h"
 #include "DbPasswordPrompt.h"
 #include "DialogSynchronisieren.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
     RegisterMasterdataWindows();
     RegisterMasterdataGroups();
     InstallDataReportPreview();
+    RegisterAlleReportsDialog();
     InstallReportPreviewHooks();
     SetStdUebersPrintHook(PreviewStdUebers);
     TPellixRunOptions options;
