@@ -1,5 +1,6 @@
 #include "DataReport.h"
 #include "DialogAlleReports.h"
+#include "DialogFilterRepEinst.h"
 #include "DialogStundenuebersicht.h"
 #include "DbPasswordPrompt.h"
 #include "DialogSynchronisieren.h"
@@ -10,6 +11,7 @@
 #include "MessageDialog.h"
 #include "MyStdPreview.h"
 #include "PellixRun.h"
+#include "ReportCommands.h"
 #include "ReportTabelle.h"
 
 #include <QApplication>
@@ -36,6 +38,10 @@ int main(int argc, char* argv[])
     RegisterMasterdataGroups();
     InstallDataReportPreview();
     RegisterAlleReportsDialog();
+    TReportFactories reportFactories;
+    reportFactories.SelectReportEinst = [](const QString& dlgName, const QString& caption, const QString& ids,
+                                           QWidget* parent) { return SelectReportEinst(dlgName, caption, ids, parent); };
+    SetReportFactories(std::move(reportFactories));
     InstallReportPreviewHooks();
     SetStdUebersPrintHook(PreviewStdUebers);
     TPellixRunOptions options;

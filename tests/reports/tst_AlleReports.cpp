@@ -1,5 +1,6 @@
 #include "ConnectionGlobals.h"
 #include "DialogAlleReports.h"
+#include "DialogFilterRepEinst.h"
 #include "EinstChoice.h"
 #include "EinstWork.h"
 #include "FormList.h"
@@ -14,9 +15,15 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QTimer>
+#include <QToolButton>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -49,8 +56,9 @@ TEinstData* alleReportsTestEinst(const QModelIndex& index)
 
 }  // namespace
 
-// The overview of all reports by clicks and keys: what it asks the main window, the refusals of
-// restricted rights, managing and importing settings.
+// The stored report settings dialogs by clicks and keys: what the overview of all reports asks
+// the main window, the refusals of restricted rights, managing and importing settings; the
+// settings choices of restricted rights with their default and per-setting filters.
 class TestAlleReports final : public QObject {
     Q_OBJECT
 
@@ -261,6 +269,153 @@ private Q_SLOTS:
         }
     }
 
+    // The settings list of a right: checked settings, the default preselected, and the list
+    // written back in tree order with the default chosen.
+    void settingsChoice_data()
+    {
+        QTest::addColumn<QString>("filter");       // names stand for their ids
+        QTest::addColumn<QString>("preselected");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("default Jahr, Monat chosen") << "Jahr;Monat#Jahr" << "Jahr" << "Monat" << "Monat;Jahr#Monat";
+        QTest::newRow("default kept") << "Monat;Jahr#Jahr" << "Jahr" << "" << "Monat;Jahr#Jahr";
+        QTest::newRow("no matching default: the first") << "Monat;Jahr#99" << "Monat" << "" << "Monat;Jahr#Monat";
+    }
+    void settingsChoice()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, preselected);
+        QFETCH(QString, chosen);
+        QFETCH(QString, result);
+        TDialogFilterRepEinst dlg;
+        dlg.DlgName = QStringLiteral("DlgReportZeiten");
+        dlg.DlgCaption = QStringLiteral("Zeiten");
+        dlg.SetShowDefault(true);
+        dlg.SetFilter(withIds(filter));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QStringList checked;
+        for (const TEinstData* s : dlg.Settings(true))
+            checked << s->Name;
+        QCOMPARE(checked, (QStringList{"Monat", "Jahr"}));
+        QCOMPARE(dlg.CBDefault->currentText(), preselected);
+        if (!chosen.isEmpty()) {
+            dlg.CBDefault->setFocus();
+            QTest::keyClick(dlg.CBDefault, chosen == QLatin1String("Monat") ? Qt::Key_Up : Qt::Key_Down);
+            QCOMPARE(dlg.CBDefault->currentText(), chosen);
+        }
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.Filter(), withIds(result));
+        QCOMPARE(dlg.FilterDisplay(), QStringLiteral("Monat;Jahr"));
+    }
+    // Unchecking a setting by its key takes it out of the default box and of the list.
+    void settingsChoiceUncheck()
+    {
+        TDialogFilterRepEinst dlg;
+        dlg.DlgName = QStringLiteral("DlgReportZeiten");
+        dlg.SetShowDefault(true);
+        dlg.SetFilter(withIds(QStringLiteral("Monat;Jahr#Jahr")));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const TEinstData* jahr = dlg.Settings(false).last();
+        dlg.vst->setCurrentIndex(jahr->Node()->index());
+        QTest::keyClick(dlg.vst, Qt::Key_Space);
+        QCOMPARE(dlg.CBDefault->count(), 1);
+        QCOMPARE(dlg.CBDefault->currentText(), QStringLiteral("Monat"));
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(dlg.Filter(), withIds(QStringLiteral("Monat#Monat")));
+    }
+
+    // The user report's variant: filters from FilterList in the second column, the "..." over
+    // the focused cell following scrolling and column widths, the edited filter in FilterList.
+    void settingsFilters()
+    {
+        TDialogFilterBenutzerRepEinst dlg;
+        dlg.DlgName = QStringLiteral("DlgReportZeiten");
+        dlg.FilterList = {QString::number(m_ids.value("Jahr")) + QStringLiteral("\t(PROJ_NR = :p)\tProjekt = 1")};
+        dlg.EditFilter = [](TEinstData& setting, QWidget*) {
+            setting.Filter = QStringLiteral("(Kuerzel = :k)");
+            setting.FilterDisplay = QStringLiteral("Kürzel = MS");
+            return true;
+        };
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QList<TEinstData*> settings = dlg.Settings(false);
+        const TEinstData* monat = settings.first();
+        const TEinstData* jahr = settings.last();
+        const QModelIndex jahrCell = jahr->Node()->index().siblingAtColumn(1);
+        QCOMPARE(jahrCell.data().toString(), QStringLiteral("Projekt = 1"));
+        const QModelIndex monatCell = monat->Node()->index().siblingAtColumn(1);
+        QTest::mouseClick(dlg.vst->viewport(), Qt::LeftButton, {}, dlg.vst->visualRect(monatCell).center());
+        QCOMPARE(dlg.vst->currentIndex(), monatCell);
+        QVERIFY2(dlg.BtnFilter->isVisible(), qPrintable(QStringLiteral("%1 %2").arg(dlg.vst->visualRect(monatCell).width()).arg(dlg.vst->viewport()->width())));
+        QCOMPARE(dlg.BtnFilter->geometry().right(), dlg.vst->visualRect(monatCell).right());
+        dlg.vst->header()->resizeSection(0, dlg.vst->columnWidth(0) + 30);
+        QTRY_COMPARE(dlg.BtnFilter->geometry().right(), dlg.vst->visualRect(monatCell).right());
+        // scrolled out of view: hidden
+        const int rowHeight = dlg.vst->visualRect(monatCell).height();
+        dlg.vst->setMaximumHeight(dlg.vst->header()->height() + 2 * rowHeight + 4);
+        QTRY_VERIFY(dlg.vst->verticalScrollBar()->maximum() > 0);
+        dlg.vst->scrollTo(monatCell, QAbstractItemView::PositionAtTop);
+        QTRY_VERIFY(dlg.BtnFilter->isVisible());
+        dlg.vst->verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(!dlg.BtnFilter->isVisible());  // its row went below the visible rows
+        dlg.vst->setMaximumHeight(QWIDGETSIZE_MAX);
+        dlg.vst->scrollTo(monatCell);
+        QTRY_VERIFY(dlg.BtnFilter->isVisible());
+        QTest::mouseClick(dlg.BtnFilter, Qt::LeftButton);
+        QCOMPARE(monatCell.data().toString(), QStringLiteral("Kürzel = MS"));
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(dlg.FilterList,
+                 (QStringList{QString::number(m_ids.value("Monat")) + QStringLiteral("\t(Kuerzel = :k)\tKürzel = MS"),
+                              QString::number(m_ids.value("Jahr")) + QStringLiteral("\t(PROJ_NR = :p)\tProjekt = 1")}));
+    }
+
+    // The picker of a restricted user lists only the allowed settings; a double click chooses.
+    void selectReportEinst()
+    {
+        TDialogFilterRepEinstWahl dlg(QStringLiteral("DlgReportZeiten"), QStringLiteral("Zeiten"),
+                                      withIds(QStringLiteral("Jahr#Jahr")));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QStringList shown;
+        QModelIndex jahr;
+        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int r = 0; r < dlg.vst->model()->rowCount(parent); ++r) {
+                const QModelIndex i = dlg.vst->model()->index(r, 0, parent);
+                const TEinstData* node = alleReportsTestEinst(i);
+                if (!node->IsFolder)
+                    shown << node->Name;
+                if (node->Name == QLatin1String("Jahr"))
+                    jahr = i;
+                walk(i);
+            }
+        };
+        walk(QModelIndex());
+        QCOMPARE(shown, QStringList{"Jahr"});
+        const QPoint at = dlg.vst->visualRect(jahr).center();
+        QTest::mouseClick(dlg.vst->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(dlg.vst->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(dlg.SelectedEinst);
+        QCOMPARE(dlg.SelectedEinst->DBID, m_ids.value("Jahr"));
+        dlg.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/select_report_einst.png"));
+        // through the function the report road calls
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [] {
+            auto* modal = qobject_cast<TDialogFilterRepEinstWahl*>(QApplication::activeModalWidget());
+            if (modal && modal->isVisible()) {
+                QTest::keyClick(modal->vst, Qt::Key_End);  // the last entry: the only setting
+                QTest::mouseClick(modal->OKBtn, Qt::LeftButton);
+            }
+        });
+        poll.start(20);
+        QCOMPARE(SelectReportEinst(QStringLiteral("DlgReportZeiten"), QStringLiteral("Zeiten"),
+                                   withIds(QStringLiteral("Jahr"))),
+                 m_ids.value("Jahr"));
+    }
+
     // Every control a user operates is named; the window as the user sees it.
     void namesAndLook()
     {
@@ -277,6 +432,13 @@ private Q_SLOTS:
 
 private:
     QSqlDatabase db() const { return m_fixture.db(); }
+    // "Monat;Jahr#Jahr" with the settings' ids for their names
+    QString withIds(QString text) const
+    {
+        for (const char* name : {"Monat", "Jahr"})
+            text.replace(QLatin1String(name), QString::number(m_ids.value(name)));
+        return text;
+    }
 
     // the entry of that name under the times report, or the report entry itself for ""
     QModelIndex indexOf(TDialogAlleReports& dlg, const QString& name) const

@@ -7,10 +7,10 @@
 #include "FormList.h"
 #include "FormPosition.h"
 #include "HelpSystem.h"
-#include "HierarchieViews.h"
 #include "MessageDlg.h"
 #include "RechteWork.h"
 #include "ReportEinstFilter.h"
+#include "ReportEinstTree.h"
 #include "ShellMsg.h"
 #include "Sprache.h"
 #include "WindowTable.h"
@@ -34,13 +34,6 @@
 
 namespace {
 
-TEinstData* alleReportsEinstOf(const QModelIndex& index)
-{
-    return index.isValid()
-               ? static_cast<TEinstData*>(static_cast<THierarchieItem*>(index.data(HierarchieItemRole).value<void*>()))
-               : nullptr;
-}
-
 QString alleReportsMsg2(int id, const QString& r1, const QString& r2, const char* fallback)
 {
     const TSprachStringsTxt* s = SprachStrings();
@@ -61,7 +54,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const TEinstData* node = alleReportsEinstOf(index);
+        const TEinstData* node = ReportEinstOf(index);
         if (!node || !node->IsHeader) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -160,11 +153,15 @@ TDialogAlleReports::TDialogAlleReports(QWidget* parent)
     connect(OKBtn, &QPushButton::clicked, this, [this] { OpenFocused(false); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpContext(0); });
+    connect(vst->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        const TEinstData* node = ReportEinstOf(current);
+        LabelBesch->setText(node ? node->Besch : QString());
+    });
     connect(vst, &QTreeView::doubleClicked, this, [this] { OpenFocused(false); });
     connect(vst, &QTreeView::customContextMenuRequested, this,
             [this](const QPoint& at) { pmVst->popup(vst->viewport()->mapToGlobal(at)); });
-    connect(vst, &QTreeView::expanded, this, [this](const QModelIndex& i) { applyIcons(i.parent()); });
-    connect(vst, &QTreeView::collapsed, this, [this](const QModelIndex& i) { applyIcons(i.parent()); });
+    connect(vst, &QTreeView::expanded, this, [this](const QModelIndex& i) { ApplyReportEinstIcons(vst, i.parent()); });
+    connect(vst, &QTreeView::collapsed, this, [this](const QModelIndex& i) { ApplyReportEinstIcons(vst, i.parent()); });
 
     ChooseImportFile = [](QWidget* p) {
         return QFileDialog::getOpenFileName(p, QString(), QString(), QStringLiteral("Einstellungsdateien (*.ini)"));
@@ -252,43 +249,12 @@ void TDialogAlleReports::fillTree()
         for (TEinstData* node : m_einstWork->ExpandList())
             if (node->Node())
                 vst->expand(node->Node()->index());
-    applyIcons(QModelIndex());
-    connect(vst->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        const TEinstData* node = alleReportsEinstOf(current);
-        LabelBesch->setText(node ? node->Besch : QString());
-    }, Qt::UniqueConnection);
+    ApplyReportEinstIcons(vst, QModelIndex());
     if (m_model->rowCount() > 0)
         vst->setCurrentIndex(m_model->index(0, 0));
 }
 
-void TDialogAlleReports::applyIcons(const QModelIndex& parent)
-{
-    QStyle* s = style();
-    for (int r = 0; r < m_model->rowCount(parent); ++r) {
-        const QModelIndex i = m_model->index(r, 0, parent);
-        const TEinstData* node = alleReportsEinstOf(i);
-        QStandardItem* item = m_model->itemFromIndex(i);
-        if (!node || !item)
-            continue;
-        QIcon icon;
-        if (node->IsHeader)
-            icon = QIcon();
-        else if (!node->IsFolder)
-            icon = s->standardIcon(QStyle::SP_FileIcon);
-        else if (node->FolderType == efPublic)
-            icon = s->standardIcon(QStyle::SP_DirLinkIcon);
-        else if (node->FolderType == efPrivate)
-            icon = s->standardIcon(QStyle::SP_DirHomeIcon);
-        else if (node->DlgId == -1)
-            icon = s->standardIcon(QStyle::SP_FileDialogDetailedView);
-        else
-            icon = s->standardIcon(vst->isExpanded(i) ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon);
-        item->setIcon(icon);
-        applyIcons(i);
-    }
-}
-
-TEinstData* TDialogAlleReports::FocusedEinst() const { return alleReportsEinstOf(vst->currentIndex()); }
+TEinstData* TDialogAlleReports::FocusedEinst() const { return ReportEinstOf(vst->currentIndex()); }
 
 void TDialogAlleReports::FocusEinst(const TEinstData* node)
 {

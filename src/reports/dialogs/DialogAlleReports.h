@@ -62,7 +62,6 @@ protected:
 
 private:
     void fillTree();
-    void applyIcons(const QModelIndex& parent);
     int rightOf(const QString& report, QString& settingsList) const;
 
     std::unique_ptr<TEinstWork> m_einstWork;
