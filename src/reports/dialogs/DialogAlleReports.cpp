@@ -5,7 +5,6 @@
 #include "EinstChoice.h"
 #include "EinstWork.h"
 #include "FormList.h"
-#include "FormPosition.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
 #include "RechteWork.h"
@@ -208,22 +207,14 @@ void TDialogAlleReports::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    try {
-        LoadFormPositionExt(TExtIniTyp::teRegistry, QString(), this, {}, false, true, fsNormal, true, true);
-    } catch (const std::exception& e) {
-        qWarning("Report overview position not restored: %s", e.what());
-    }
+    LoadReportEinstPosition(this);
     fillTree();
     vst->setFocus();
 }
 
 void TDialogAlleReports::done(int result)
 {
-    try {
-        SaveFormPosition(TExtIniTyp::teRegistry, QString(), this, {}, true, true);
-    } catch (const std::exception& e) {
-        qWarning("Report overview position not saved: %s", e.what());
-    }
+    SaveReportEinstPosition(this);
     QDialog::done(result);
 }
 

@@ -2,7 +2,6 @@
 
 #include "EinstWork.h"
 #include "ExtIniFile.h"
-#include "FormPosition.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
 #include "ReportEinstFilter.h"
@@ -34,6 +33,21 @@ QPushButton* filterRepEinstButton(QWidget* owner, const char* name, const QStrin
     return b;
 }
 
+// "&Hilfe" on the left, "&OK" and "&Abbrechen" on the right
+QHBoxLayout* filterRepEinstButtonRow(QDialog* owner, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help)
+{
+    ok = filterRepEinstButton(owner, "OKBtn", QStringLiteral("&OK"));
+    ok->setDefault(true);
+    cancel = filterRepEinstButton(owner, "CancelBtn", QStringLiteral("&Abbrechen"));
+    help = filterRepEinstButton(owner, "HelpBtn", QStringLiteral("&Hilfe"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(help);
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
 QTreeView* filterRepEinstTree(QWidget* owner, QStandardItemModel* model)
 {
     auto* view = new QTreeView(owner);
@@ -53,24 +67,6 @@ void forEachEinstIndex(const QStandardItemModel* model, const QModelIndex& paren
         const QModelIndex i = model->index(r, 0, parent);
         visit(i);
         forEachEinstIndex(model, i, visit);
-    }
-}
-
-void loadFilterRepEinstPosition(QWidget* form, const TFormPositionCallback& extra)
-{
-    try {
-        LoadFormPositionExt(TExtIniTyp::teRegistry, QString(), form, extra, false, true, fsNormal, true, true);
-    } catch (const std::exception& e) {
-        qWarning("Settings choice position not restored: %s", e.what());
-    }
-}
-
-void saveFilterRepEinstPosition(QWidget* form, const TFormPositionCallback& extra)
-{
-    try {
-        SaveFormPosition(TExtIniTyp::teRegistry, QString(), form, extra, true, true);
-    } catch (const std::exception& e) {
-        qWarning("Settings choice position not saved: %s", e.what());
     }
 }
 
@@ -95,15 +91,7 @@ TDialogFilterRepEinst::TDialogFilterRepEinst(QWidget* parent) : QDialog(parent)
     panel->addWidget(LabelDefault);
     panel->addWidget(CBDefault, 1);
     PanelDefault->setVisible(false);
-    OKBtn = filterRepEinstButton(this, "OKBtn", QStringLiteral("&OK"));
-    OKBtn->setDefault(true);
-    CancelBtn = filterRepEinstButton(this, "CancelBtn", QStringLiteral("&Abbrechen"));
-    HelpBtn = filterRepEinstButton(this, "HelpBtn", QStringLiteral("&Hilfe"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(HelpBtn);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    QHBoxLayout* buttons = filterRepEinstButtonRow(this, OKBtn, CancelBtn, HelpBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(vst, 1);
     layout->addWidget(PanelDefault);
@@ -157,7 +145,7 @@ void TDialogFilterRepEinst::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    loadFilterRepEinstPosition(this, [this](TExtIniFile& ini) { LoadExtra(ini); });
+    LoadReportEinstPosition(this, [this](TExtIniFile& ini) { LoadExtra(ini); });
     const QString name = dlg ? dlg->objectName() : DlgName;
     const QString caption = dlg ? dlg->windowTitle() : DlgCaption;
     m_einstWork = std::make_unique<TEinstWork>(name, caption);
@@ -212,7 +200,7 @@ void TDialogFilterRepEinst::OkClicked()
 
 void TDialogFilterRepEinst::done(int result)
 {
-    saveFilterRepEinstPosition(this, [this](TExtIniFile& ini) { SaveExtra(ini); });
+    SaveReportEinstPosition(this, [this](TExtIniFile& ini) { SaveExtra(ini); });
     QDialog::done(result);
     m_model->clear();
     m_einstWork.reset();  // the store lives while the dialog is shown
@@ -343,15 +331,7 @@ TDialogFilterRepEinstWahl::TDialogFilterRepEinstWahl(const QString& dlgName, con
     vst = filterRepEinstTree(this, m_model);
     vst->setHeaderHidden(true);
     vst->setExpandsOnDoubleClick(false);
-    OKBtn = filterRepEinstButton(this, "OKBtn", QStringLiteral("&OK"));
-    OKBtn->setDefault(true);
-    CancelBtn = filterRepEinstButton(this, "CancelBtn", QStringLiteral("&Abbrechen"));
-    HelpBtn = filterRepEinstButton(this, "HelpBtn", QStringLiteral("&Hilfe"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(HelpBtn);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    QHBoxLayout* buttons = filterRepEinstButtonRow(this, OKBtn, CancelBtn, HelpBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addWidget(vst, 1);

@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QTreeView>
 
+#include <exception>
+
 TEinstData* ReportEinstOf(const QModelIndex& index)
 {
     const QModelIndex first = index.sibling(index.row(), 0);
@@ -42,5 +44,23 @@ void ApplyReportEinstIcons(QTreeView* view, const QModelIndex& parent)
             icon = s->standardIcon(view->isExpanded(i) ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon);
         item->setIcon(icon);
         ApplyReportEinstIcons(view, i);
+    }
+}
+
+void LoadReportEinstPosition(QWidget* form, const TFormPositionCallback& extra)
+{
+    try {
+        LoadFormPositionExt(TExtIniTyp::teRegistry, QString(), form, extra, false, true, fsNormal, true, true);
+    } catch (const std::exception& e) {
+        qWarning("Window position not restored: %s", e.what());
+    }
+}
+
+void SaveReportEinstPosition(QWidget* form, const TFormPositionCallback& extra)
+{
+    try {
+        SaveFormPosition(TExtIniTyp::teRegistry, QString(), form, extra, true, true);
+    } catch (const std::exception& e) {
+        qWarning("Window position not saved: %s", e.what());
     }
 }
