@@ -318,13 +318,7 @@ void TDialogAlleReports::ImportSettings()
         // without a parent the store answers by error alone: the new row's id, or below 0
         m_einstWork->EinstellungImportieren(path, nullptr, false, false, dlg, name, error);
         if (error == -4) {
-            const int choice =
-                EinstChoice(this, QStringLiteral("Einstellung importieren"),
-                            QStringLiteral("Die Einstellung ") + name + QStringLiteral(" für den ")
-                                + TEinstWork::GetDisplayName(dlg) + QStringLiteral(" ist bereits vorhanden"),
-                            QStringLiteral("Soll die Einstellung überschrieben werden?"),
-                            {QStringLiteral("Ja\nEinstellung überschreiben"), QStringLiteral("Nein")});
-            if (choice != 0)
+            if (!EinstImportOverwrite(this, name, TEinstWork::GetDisplayName(dlg)))
                 return;
             m_einstWork->EinstellungImportieren(path, nullptr, true, false, dlg, name, error);
         }
