@@ -1,8 +1,11 @@
 #include "ConnectionFactory.h"
 #include "DataReport.h"
+#include "DialogAlleReports.h"
+#include "DialogFilterRepEinst.h"
 #include "DialogStundenuebersicht.h"
 #include "DbPasswordPrompt.h"
 #include "DialogSynchronisieren.h"
+#include "DlgProjParam.h"
 #include "DlgStdZ.h"
 #include "FormList.h"
 #include "FormWait.h"
@@ -39,7 +42,9 @@ int main(int argc, char* argv[])
     RegisterMobileSyncWindows();
     RegisterMasterdataWindows();
     RegisterMasterdataGroups();
+    RegisterMasterdataDefinitions();
     InstallDataReportPreview();
+    RegisterAlleReportsDialog();
     InstallReportPreviewHooks();
     SetStdUebersPrintHook(PreviewStdUebers);
     // The report settings dialogs live until the program ends; made when the registry is built.
@@ -56,6 +61,9 @@ int main(int argc, char* argv[])
         return std::make_unique<TStundenzettelRoadReport>(DatabaseConnection());
     };
     reports.Benutzer = [] { return std::make_unique<TReportBenutzer>(); };
+    reports.SelectReportEinst = [](const QString& dlgName, const QString& caption, const QString& ids, QWidget* parent) {
+        return SelectReportEinst(dlgName, caption, ids, parent);
+    };
     SetReportFactories(std::move(reports));
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);

@@ -20,8 +20,7 @@ import e2e_pellix as e2e  # noqa: E402
 # A tool button with a menu may be told as a menu button.
 REPORT_BUTTON = e2e.TOOL_BUTTON + tuple(r for r in (getattr(pyatspi, "ROLE_PUSH_BUTTON_MENU", None),) if r is not None)
 # Report commands that wait for the report subsystem, and what they say.
-REPORT_WAITING = [("Berichte", "Berichte"), ("zuletzt benutzter Report", "Berichte"),
-                  ("allgemeiner Report", "Berichte")]
+REPORT_WAITING = [("zuletzt benutzter Report", "Berichte"), ("allgemeiner Report", "Berichte")]
 
 
 def main():
@@ -42,16 +41,29 @@ def main():
     e2e.finish_first_wizard(app)
     e2e.wait_for("the logged-in main window", lambda: e2e.find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
 
-    # "Auswertungen" holds the reports command, which waits for the reports dialog.
+    # "Berichte ..." opens the overview of all reports.
     e2e.open_menu(app, "Auswertungen", "Berichte ...")
     item = e2e.wait_for("Auswertungen > Berichte ...", lambda: e2e.find(app, "Berichte ...", e2e.MENU))
-    if item.getState().contains(pyatspi.STATE_ENABLED):
-        e2e.fail("Berichte ... is enabled although the reports dialog is not there")
-    e2e.click(app, "Auswertungen", e2e.MENU)
-    e2e.wait_for("Auswertungen to close", lambda: not e2e.find(app, "Berichte ...", e2e.MENU))
+    if not item.getState().contains(pyatspi.STATE_ENABLED):
+        e2e.fail("Berichte ... is disabled although the overview of all reports is there")
+    e2e.click(app, "Berichte ...", e2e.MENU)
+    e2e.close_menu(app, "Auswertungen", "Berichte ...")
+    overview = e2e.wait_for("the overview of all reports",
+                            lambda: e2e.find(app, "Übersicht über alle Berichte", (pyatspi.ROLE_DIALOG,)))
+    e2e.wait_for("the report tree", lambda: e2e.find(overview, "Berichte", e2e.TREE))
+    for name in ("Bericht öffnen", "Bericht bearbeiten", "Einstellungen bearbeiten", "Einstellungen importieren"):
+        e2e.wait_for("the button " + name, lambda: e2e.find(overview, name, e2e.BUTTON))
+    time.sleep(0.5)  # only for the picture
+    e2e.shot("pellix-alle-berichte.png")
+    e2e.click(overview, "Schließen")
+    e2e.wait_for("the overview to close",
+                 lambda: not e2e.find(app, "Übersicht über alle Berichte", (pyatspi.ROLE_DIALOG,)))
 
     # The report tool bar and its waiting buttons.
     bar = e2e.wait_for("the report tool bar", lambda: e2e.find(app, "Berichte", (pyatspi.ROLE_TOOL_BAR,)))
+    button = e2e.wait_for("the tool button Berichte", lambda: e2e.find(bar, "Berichte", REPORT_BUTTON))
+    if not button.getState().contains(pyatspi.STATE_ENABLED):
+        e2e.fail("the tool button Berichte is disabled although the overview of all reports is there")
     for name, waits in REPORT_WAITING:
         button = e2e.wait_for("the tool button " + name, lambda: e2e.find(bar, name, REPORT_BUTTON))
         if button.getState().contains(pyatspi.STATE_ENABLED):

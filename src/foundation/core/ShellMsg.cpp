@@ -1,6 +1,7 @@
 #include "ShellMsg.h"
 
 #include <QObject>
+#include <QStringList>
 
 namespace {
 
@@ -21,6 +22,11 @@ void PostShellMsg(ShellMsg msg, const QVariant& wParam, const QVariant& lParam)
 {
     if (g_host)
         g_host->post(msg, wParam, lParam);
+}
+
+QVariant ReportSettingParam(const QString& settingName, int reportId, int settingId)
+{
+    return QStringList{settingName, QString::number(reportId), QString::number(settingId)};
 }
 
 QVariant ObjectParam(QObject* object) { return QVariant::fromValue(object); }

@@ -87,6 +87,10 @@ void SetShellHost(TShellHost* host);
 qint64 SendShellMsg(ShellMsg msg, const QVariant& wParam = {}, const QVariant& lParam = {});
 void PostShellMsg(ShellMsg msg, const QVariant& wParam = {}, const QVariant& lParam = {});
 
+// lParam of ShellMsg::RunReportSetting as every sender builds it; settingId: the stored
+// setting's database id (-1 when the sender has none).
+QVariant ReportSettingParam(const QString& settingName, int reportId, int settingId = -1);
+
 // A window or object as a message parameter, and back (null when the value holds none).
 QVariant ObjectParam(QObject* object);
 QObject* ParamObject(const QVariant& value);

@@ -456,13 +456,7 @@ void TDialogEinstSave::ImportIntoFocused()
         } else if (error == -3) {
             ShowInfoMsg(einstSaveMsg2(6402, TEinstWork::GetDisplayName(DlgName), TEinstWork::GetDisplayName(dlg)));
         } else if (error == -4) {
-            const int choice =
-                EinstChoice(this, QStringLiteral("Einstellung importieren"),
-                            QStringLiteral("Die Einstellung ") + name + QStringLiteral(" für den ") +
-                                TEinstWork::GetDisplayName(dlg) + QStringLiteral(" ist bereits vorhanden"),
-                            QStringLiteral("Soll die Einstellung überschrieben werden?"),
-                            {QStringLiteral("Ja\nEinstellung überschreiben"), QStringLiteral("Nein")});
-            if (choice == 0)
+            if (EinstImportOverwrite(this, name, TEinstWork::GetDisplayName(dlg)))
                 added = EinstWork->EinstellungImportieren(path, target, true, false, dlg, name, error);
         }
         if (added) {

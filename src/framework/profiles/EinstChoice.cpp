@@ -57,3 +57,13 @@ int EinstChoice(QWidget* parent, const QString& title, const QString& instructio
         return p(parent, title, instruction, content, choices);
     return einstChoiceDialog(parent, title, instruction, content, choices);
 }
+
+bool EinstImportOverwrite(QWidget* parent, const QString& name, const QString& dlgDisplayName)
+{
+    return EinstChoice(parent, QStringLiteral("Einstellung importieren"),
+                       QStringLiteral("Die Einstellung ") + name + QStringLiteral(" für den ") + dlgDisplayName
+                           + QStringLiteral(" ist bereits vorhanden"),
+                       QStringLiteral("Soll die Einstellung überschrieben werden?"),
+                       {QStringLiteral("Ja\nEinstellung überschreiben"), QStringLiteral("Nein")})
+        == 0;
+}

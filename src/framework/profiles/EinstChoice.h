@@ -15,3 +15,6 @@ using TEinstChoicePresenter = std::function<int(QWidget* parent, const QString& 
 TEinstChoicePresenter SetEinstChoicePresenter(TEinstChoicePresenter presenter);
 int EinstChoice(QWidget* parent, const QString& title, const QString& instruction, const QString& content,
                 const QStringList& choices);
+// Whether an imported setting of that name may overwrite the existing one of that dialog
+// (dlgDisplayName: the dialog's display name).
+bool EinstImportOverwrite(QWidget* parent, const QString& name, const QString& dlgDisplayName);

@@ -46,11 +46,6 @@ const TMenuNode* FindMenuTag(const TMenuNode& root, int tag)
 
 QVariant ProjectLinkParam(const QString& nr, const QString& bez) { return QStringList{nr, bez}; }
 
-QVariant ReportSettingParam(const QString& settingName, int reportId, int settingId)
-{
-    return QStringList{settingName, QString::number(reportId), QString::number(settingId)};
-}
-
 qint64 TShellMessages::Handle(ShellMsg msg, const QVariant& wParam, const QVariant& lParam)
 {
     switch (msg) {

@@ -107,7 +107,5 @@ private:
     TReportRoad* m_road = nullptr;
 };
 
-// Parameters of 2024 and 2032 as the senders build them.
+// Parameter of 2024 as the senders build it (2032's: ReportSettingParam beside ShellMsg).
 QVariant ProjectLinkParam(const QString& nr, const QString& bez);
-// settingId: the stored setting's database id (-1 when the sender has none).
-QVariant ReportSettingParam(const QString& settingName, int reportId, int settingId = -1);
