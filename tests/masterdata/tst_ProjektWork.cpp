@@ -466,9 +466,9 @@ void TstProjektWork::settingsCases()
     const QString sec = QStringLiteral("FrmProjCases");
     ini.WriteInteger(sec, QStringLiteral("SortColumn"), -1);
     ini.WriteBool(sec, QStringLiteral("PanelColumnsVisible"), true);
-    ini.WriteString(sec, QStringLiteral("Col1"), QStringLiteral("  95px  Projekt-Nr.  "));
-    ini.WriteString(sec, QStringLiteral("Col2"), QStringLiteral("breit Ort"));
-    ini.WriteString(sec, QStringLiteral("Col4"), QStringLiteral("50 nach einer Lücke"));
+    ini.WriteString(sec, QStringLiteral("TreeCol1"), QStringLiteral("  95px  Projekt-Nr.  "));
+    ini.WriteString(sec, QStringLiteral("TreeCol2"), QStringLiteral("breit Ort"));
+    ini.WriteString(sec, QStringLiteral("TreeCol4"), QStringLiteral("50 nach einer Lücke"));
     const TPrjWindowSettings r = ReadPrjWindowSettings(ini, sec);
     QCOMPARE(r.SortColumn, 0);
     QVERIFY(r.PanelColumnsVisible);  // the registry keeps the hint flag

@@ -293,9 +293,11 @@ int prjTolerantInt(const QString& word)
     return ok ? v : 0;
 }
 
+// The grid's own layout lives in "Col0", "Col1", ... of the same section: the tree's widths
+// need keys of their own or each would overwrite the other.
 QString prjColKey(int i)
 {
-    return QStringLiteral("Col%1").arg(i);
+    return QStringLiteral("TreeCol%1").arg(i);
 }
 
 }  // namespace

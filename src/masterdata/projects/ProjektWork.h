@@ -136,7 +136,7 @@ struct TPrjWindowSettings {
         int Width = 0;
         QString Caption;
     };
-    QList<Column> Columns;  // "Col1", "Col2", ...
+    QList<Column> Columns;  // "TreeCol1", "TreeCol2", ...: the grid keeps "Col0", "Col1", ...
 };
 TPrjWindowSettings ReadPrjWindowSettings(TExtIniFile& ini, const QString& section);
 void WritePrjWindowSettings(TExtIniFile& ini, const QString& section, const TPrjWindowSettings& s);
