@@ -300,8 +300,10 @@ void TstFrmProjekt::screenshot()
 {
     auto w = open();
     w->SetDoGroesseSpeichern(false);
+    w->SetBoundsRelToParent(0, 0, 900, 700);
     w->BtnAnsicht->menu()->actions().at(0)->trigger();
     QApplication::processEvents();
+    QCOMPARE(w->LbTreeRecNr->text(), QStringLiteral("1 von 5"));  // the first node as the tree shows it
     const QString file = QStringLiteral(VARODAN_BUILD_DIR "/projektfenster.png");
     QVERIFY(m_area->grab().save(file));
 }

@@ -133,18 +133,15 @@ void TProjektFenster::buildControls()
     searchRow->addWidget(new QLabel(QStringLiteral("Suchen in:")));
     CbSuchFeld = new QComboBox;
     named(CbSuchFeld, QStringLiteral("Suchen in:"));
-    searchRow->addWidget(CbSuchFeld);
-    searchRow->addWidget(new QLabel(QStringLiteral("nach")));
+    searchRow->addWidget(CbSuchFeld, 1);
     EditSuchText = new QLineEdit;
     named(EditSuchText, QStringLiteral("nach"));
     EditSuchText->installEventFilter(this);
-    searchRow->addWidget(EditSuchText, 1);
     BtnSucheBeenden = new QToolButton;
     BtnSucheBeenden->setText(QStringLiteral("x"));
     named(BtnSucheBeenden, QStringLiteral("Suche beenden"));
     BtnSucheBeenden->setToolTip(QStringLiteral("Suche beenden"));
     BtnSucheBeenden->hide();
-    searchRow->addWidget(BtnSucheBeenden);
     BtnSuchOptionen = new QToolButton;
     BtnSuchOptionen->setText(QStringLiteral("Suchoptionen"));
     named(BtnSuchOptionen, QStringLiteral("Suchoptionen"));
@@ -162,8 +159,13 @@ void TProjektFenster::buildControls()
     m_actSubProj = optMenu->addAction(QStringLiteral("Unterprojekte immer anzeigen"));
     m_actSubProj->setCheckable(true);
     BtnSuchOptionen->setMenu(optMenu);
-    searchRow->addWidget(BtnSuchOptionen);
     tl->addLayout(searchRow);
+    auto* searchRow2 = new QHBoxLayout;
+    searchRow2->addWidget(new QLabel(QStringLiteral("nach")));
+    searchRow2->addWidget(EditSuchText, 1);
+    searchRow2->addWidget(BtnSucheBeenden);
+    searchRow2->addWidget(BtnSuchOptionen);
+    tl->addLayout(searchRow2);
 
     auto* treeBar = new QHBoxLayout;
     BtnNeuesProjekt = new QToolButton;
@@ -191,11 +193,15 @@ void TProjektFenster::buildControls()
         connect(viewMenu->addAction(views[mode - 1]), &QAction::triggered, this,
                 [this, mode] { guarded([this, mode] { SetAnsicht(mode); }); });
     BtnAnsicht->setMenu(viewMenu);
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnNeuesProjekt, BtnProjektLoeschen, btnReload, CbAbgeschl})
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnNeuesProjekt, BtnProjektLoeschen, btnReload})
         treeBar->addWidget(w);
-    treeBar->addWidget(LbTreeRecNr, 1);
-    treeBar->addWidget(BtnAnsicht);
+    treeBar->addStretch(1);
     tl->addLayout(treeBar);
+    auto* stateBar = new QHBoxLayout;
+    stateBar->addWidget(CbAbgeschl);
+    stateBar->addWidget(LbTreeRecNr, 1);
+    stateBar->addWidget(BtnAnsicht);
+    tl->addLayout(stateBar);
 
     m_model = new TPrjTreeModel(this);
     TreeNt = new QTreeView;
@@ -500,13 +506,22 @@ void TProjektFenster::SelectProject(TPrjTreeItem* pti, bool announce)
 
 void TProjektFenster::ShowRecordCounter()
 {
-    const QModelIndex cur = TreeNt->currentIndex();
+    // The position counts the nodes above the focused one as the tree shows them.
+    const QModelIndex cur = TreeNt->currentIndex().siblingAtColumn(0);
     int pos = 0;
     if (cur.isValid()) {
-        // The absolute index: nodes before it in view order.
-        const TPrjTreeItem* pti = m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(cur));
-        const auto items = m_model->ItemsInViewOrder();
-        pos = int(std::find(items.begin(), items.end(), pti) - items.begin()) + 1;
+        const QAbstractItemModel* m = TreeNt->model();
+        std::function<bool(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int r = 0; r < m->rowCount(parent); ++r) {
+                const QModelIndex i = m->index(r, 0, parent);
+                ++pos;
+                if (i == cur || walk(i))
+                    return true;
+            }
+            return false;
+        };
+        if (!walk({}))
+            pos = 0;
     }
     LbTreeRecNr->setText(QStringLiteral("%1 %2 %3").arg(pos).arg(VonStr).arg(m_model->NodeCount()));
 }
@@ -530,12 +545,16 @@ void TProjektFenster::SetAnsicht(int mode)
     Ansichtsmodus = std::clamp(mode, 1, 3);
     QWidget* gridArea = SplitterOben->widget(1);
     switch (Ansichtsmodus) {
-    case 1:
+    case 1: {
         SplitterOben->widget(0)->show();
         PageControl2->show();
         gridArea->show();
         ShowTree(true);
+        const QList<int> sizes = SplitterOben->sizes();
+        if (sizes.value(1) == 0)  // the grid below needs room again
+            SplitterOben->setSizes({sizes.value(0) / 2, sizes.value(0) - sizes.value(0) / 2});
         break;
+    }
     case 2:
         SplitterOben->widget(0)->show();
         PageControl2->show();
