@@ -8,6 +8,7 @@
 #include "PrjTreeItem.h"
 #include "PrjTreeModel.h"
 #include "ProgramInfo.h"
+#include "ProjektFixture.h"
 #include "ProjektParam.h"
 #include "RecordingShellHost.h"
 #include "SchemaTables.h"
@@ -114,21 +115,11 @@ void TstFrmProjekt::initTestCase()
             ExecSql(db, s);
     for (const QString& s : AllParams()->ProjParams()->CreateSQL())
         ExecSql(db, s);
-    const struct {
-        const char* nr;
-        const char* vorg;
-        const char* bez;
-    } projects[] = {{"P1", nullptr, "Neubau"},     {"P1.1", "P1", "Halle Müller"}, {"P1.2", "P1", "Anbau"},
-                    {"P2", nullptr, "Zeta Werk"}, {"P3", nullptr, "Alte Müllerei"}};
-    int sort = 0;
-    for (const auto& r : projects)
-        ExecQuery(db, QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG, PROJ_BESCH, SortNr, Abgeschlossen) "
-                                     "VALUES (:nr, :vorg, :bez, :sort, :abg)"),
-                  {{QStringLiteral(":nr"), QString::fromUtf8(r.nr)},
-                   {QStringLiteral(":vorg"), r.vorg ? QVariant(QString::fromUtf8(r.vorg)) : QVariant()},
-                   {QStringLiteral(":bez"), QString::fromUtf8(r.bez)},
-                   {QStringLiteral(":sort"), QStringLiteral("%1").arg(++sort, 3, 10, QLatin1Char('0'))},
-                   {QStringLiteral(":abg"), false}});
+    InsertTestProjekte(db, {{"P1", nullptr, "Neubau"},
+                            {"P1.1", "P1", "Halle Müller"},
+                            {"P1.2", "P1", "Anbau"},
+                            {"P2", nullptr, "Zeta Werk"},
+                            {"P3", nullptr, "Alte Müllerei"}});
     TPrjColumnDefList& defs = GetPrjTree()->ColumnDefs();
     defs.ReadFromFile(true);
     defs.FindColDefByID(0)->visible = true;

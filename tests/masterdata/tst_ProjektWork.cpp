@@ -9,6 +9,7 @@
 #include "PrjTreeItem.h"
 #include "PrjTreeModel.h"
 #include "ProjektParam.h"
+#include "ProjektFixture.h"
 #include "ProjektWork.h"
 #include "SchemaTables.h"
 #include "SqlDialect.h"
@@ -98,23 +99,12 @@ void TstProjektWork::initTestCase()
         pp->Typ = p.typ;
         pp->ID = ++id;
     }
-    const struct {
-        const char* nr;
-        const char* vorg;
-        const char* bez;
-        bool closed;
-    } projects[] = {{"P1", nullptr, "Neubau", false},       {"P1.1", "P1", "Halle Müller", false},
-                    {"P1.1.1", "P1.1", "Dach", false},      {"P2", nullptr, "A_B", false},
-                    {"P3", nullptr, "Alte Müllerei", true}, {"P4", nullptr, "100% fertig", false}};
-    int sort = 0;
-    for (const auto& r : projects)
-        ExecQuery(db, QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG, PROJ_BESCH, SortNr, Abgeschlossen) "
-                                     "VALUES (:nr, :vorg, :bez, :sort, :abg)"),
-                  {{QStringLiteral(":nr"), QString::fromUtf8(r.nr)},
-                   {QStringLiteral(":vorg"), r.vorg ? QVariant(QString::fromUtf8(r.vorg)) : QVariant()},
-                   {QStringLiteral(":bez"), QString::fromUtf8(r.bez)},
-                   {QStringLiteral(":sort"), QStringLiteral("%1").arg(++sort, 3, 10, QLatin1Char('0'))},
-                   {QStringLiteral(":abg"), r.closed}});
+    InsertTestProjekte(db, {{"P1", nullptr, "Neubau"},
+                            {"P1.1", "P1", "Halle Müller"},
+                            {"P1.1.1", "P1.1", "Dach"},
+                            {"P2", nullptr, "A_B"},
+                            {"P3", nullptr, "Alte Müllerei", true},
+                            {"P4", nullptr, "100% fertig"}});
     ExecQuery(db, "INSERT INTO ProjektParam (PROJ_NR, Ort, Betrag, Aktiv, " + m_tdb.dialect().quoteIdentifier("Anzahl")
                       + ") VALUES ('P2', :o, 2.5, :a, 7)",
               {{QStringLiteral(":o"), QStringLiteral("Köln")}, {QStringLiteral(":a"), true}});
