@@ -1,5 +1,8 @@
 #include "WindowTable.h"
 
+#include "FilterDefs.h"
+#include "VroChildForm.h"
+
 #include <map>
 
 namespace {
@@ -16,7 +19,36 @@ std::map<QString, TDialogRunner>& dialogRunners()
     return table;
 }
 
+std::map<QString, TFilterFieldSource>& filterFieldSources()
+{
+    static std::map<QString, TFilterFieldSource> table;
+    return table;
+}
+
 }  // namespace
+
+void RegisterFilterFieldSource(const QString& name, TFilterFieldSource source)
+{
+    filterFieldSources()[name] = std::move(source);
+}
+void UnregisterFilterFieldSource(const QString& name) { filterFieldSources().erase(name); }
+bool HasFilterFieldSource(const QString& name) { return filterFieldSources().count(name) > 0; }
+
+std::vector<std::unique_ptr<TFilterField>> FilterFieldsOf(const TWindowRequest& request)
+{
+    std::vector<std::unique_ptr<TFilterField>> fields;
+    const auto it = filterFieldSources().find(request.name);
+    if (it == filterFieldSources().end())
+        return fields;
+    const std::unique_ptr<TvroChildForm> form(it->second(request));
+    if (!form)
+        return fields;
+    const int n = form->GetFilterFieldsCount();
+    for (int nr = 1; nr <= n; ++nr)
+        if (TFilterField* f = form->GetFilterField(nr))
+            fields.emplace_back(f);
+    return fields;
+}
 
 void RegisterDialog(const QString& name, TDialogRunner runner) { dialogRunners()[name] = std::move(runner); }
 void UnregisterDialog(const QString& name) { dialogRunners().erase(name); }

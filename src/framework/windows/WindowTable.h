@@ -5,8 +5,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QTcpSocket;
+class TFilterField;
+class TvroChildForm;
 
 // What a window gets when the dispatcher creates it.
 struct TWindowRequest {
@@ -40,3 +44,13 @@ void UnregisterDialog(const QString& name);
 bool HasDialog(const QString& name);
 // -1 when no dialog of that name is registered.
 int RunDialog(const QString& name, QWidget* parent);
+
+// Windows that other places ask for their filterable fields (the rights editor, the global
+// project filter) without showing them. A source creates its window hidden; FilterFieldsOf
+// takes the fields from it and frees it at once.
+using TFilterFieldSource = std::function<TvroChildForm*(const TWindowRequest& request)>;
+void RegisterFilterFieldSource(const QString& name, TFilterFieldSource source);
+void UnregisterFilterFieldSource(const QString& name);
+bool HasFilterFieldSource(const QString& name);
+// The fields of the window registered for request.name, in its order; empty when none is.
+std::vector<std::unique_ptr<TFilterField>> FilterFieldsOf(const TWindowRequest& request);

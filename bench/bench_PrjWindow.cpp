@@ -1,0 +1,149 @@
+// The project window over 20,000 projects with 200,000 partial services:
+//  - creating and showing it to the first painted screen;
+//  - one search keystroke to the painted hits;
+// each against the same project query read into vectors and shown by a plain model in a
+// QTreeView. The ratio must stay at or below 2 on SQLite; PostgreSQL is printed.
+// Exits non-zero above a limit or when a result is wrong.
+
+#include "AllParams.h"
+#include "BenchPrjFixture.h"
+#include "BenchRatio.h"
+#include "CalcFields.h"
+#include "FrmProjekt.h"
+#include "Global.h"
+#include "PrjTree.h"
+#include "PrjTreeItem.h"
+#include "PrjTreeModel.h"
+#include "ProgramInfo.h"
+#include "ProjektWork.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "WindowTable.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeView>
+
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr double kLimit = 2.0;
+
+using benchprj::PlainModel;
+using benchprj::PlainRow;
+
+// The baseline: the rows of the project query as texts with their parent links.
+std::vector<PlainRow> queryRows(const QSqlDatabase& db, const TPrjCondition& where)
+{
+    const ReadOnlyResult r =
+        ExecReadOnlyQuery(db, ProjekteQuerySQL(where.Text, QStringLiteral("SortNr"), false, false), where.Binds);
+    const int nr = r.columnIndex(QStringLiteral("PROJ_NR"));
+    const int bez = r.columnIndex(QStringLiteral("PROJ_BESCH"));
+    const int vorg = r.columnIndex(QStringLiteral("VORG"));
+    std::vector<PlainRow> rows;
+    rows.reserve(size_t(r.rows.size()));
+    QHash<QString, int> at;
+    for (const QVariantList& row : r.rows) {
+        const QString n = row.value(nr).toString();
+        at.insert(n, int(rows.size()));
+        rows.push_back({{n, row.value(bez).toString()}, at.value(row.value(vorg).toString(), -1), 0, {}});
+    }
+    return rows;
+}
+
+bool benchEngine(const QString& engine, double limit)
+{
+    TestDatabase tdb;
+    if (tdb.create(engine) != TestDatabase::Outcome::Ready) {
+        std::printf("%s: %s\n", qPrintable(engine), qPrintable(tdb.message()));
+        return engine != QLatin1String("sqlite");
+    }
+    const QSqlDatabase db = tdb.db();
+    benchprj::DefineParams();
+    benchprj::CreateTablesAndAddresses(db);
+    benchprj::InsertProjects(db);
+    GetPrjTree()->LoadFromDB(true);
+
+    TWindowRequest request;
+    request.name = QStringLiteral("FrmProj");
+    request.right = 2;
+    QTreeView plain;
+    plain.setUniformRowHeights(true);
+    PlainModel plainModel(2);
+    plain.setModel(&plainModel);
+    plain.resize(450, 700);
+    plain.show();
+    std::unique_ptr<TProjektFenster> window;
+    const auto openWindow = [&] {
+        window = std::make_unique<TProjektFenster>(request);
+        window->SetDoGroesseSpeichern(false);
+        window->resize(450, 700);
+        window->show();
+        QApplication::processEvents();
+        window->TreeNt->viewport()->repaint();
+    };
+    const BenchVerdict open = MeasureRatio(
+        {engine + QStringLiteral(": project window to the first screen"), limit,
+         {QStringLiteral("window"), openWindow, {}, [&] { window.reset(); }},
+         {QStringLiteral("plain"), [&] {
+              plainModel.setRows(queryRows(db, {}));
+              plain.viewport()->repaint();
+          }}});
+
+    openWindow();
+    window->StartSearchTimer = [](int) {};
+    window->CbSuchFeld->setCurrentText(QStringLiteral("Beschreibung"));
+    const bool whole = window->Model().NodeCount() == benchprj::kProjects;
+    if (!whole)
+        std::printf("%s: the window shows %d projects\n", qPrintable(engine), window->Model().NodeCount());
+    int keys = 0;
+    const auto term = [&keys] { return keys++ % 2 ? QStringLiteral("Projekt 19") : QStringLiteral("Projekt 1"); };
+    const BenchVerdict search = MeasureRatio(
+        {engine + QStringLiteral(": search keystroke to the painted hits"), limit,
+         {QStringLiteral("window"), [&] {
+              window->EditSuchText->setText(term());
+              window->TreeNt->viewport()->repaint();
+          }},
+         {QStringLiteral("plain"), [&] {
+              TPrjTreeFilterInput in;
+              in.SearchField = QStringLiteral("PROJ_BESCH");
+              in.SearchText = term();
+              plainModel.setRows(queryRows(db, BuildPrjTreeFilter(in, {in.SearchField}).Condition));
+              plain.viewport()->repaint();
+          }}});
+    // "Projekt 1" is in 11,111 descriptions (1, 10-19, 100-199, ...), "Projekt 19" in 1,111.
+    window->EditSuchText->setText(QStringLiteral("Projekt 1"));
+    const int many = window->Model().NodeCount();
+    window->EditSuchText->setText(QStringLiteral("Projekt 19"));
+    const int few = window->Model().NodeCount();
+    const bool hits = many >= 11111 && few >= 1111 && few < many;
+    if (!hits)
+        std::printf("%s: the searches show %d and %d projects\n", qPrintable(engine), many, few);
+    window.reset();
+    GetPrjTree()->Root()->Clear();
+    SetAllParams(nullptr);
+    return whole && hits && open.pass && search.pass;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetProgramVariantFlags(EditionPellix);
+    InitProductNames();
+    SetGlobal(std::make_unique<TGlobal>());
+    try {
+        const bool sqlite = benchEngine(QStringLiteral("sqlite"), kLimit);
+        const bool pg = benchEngine(QStringLiteral("pg"), std::numeric_limits<double>::infinity());
+        return sqlite && pg ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::printf("error: %s\n", e.what());
+        return 2;
+    }
+}

@@ -1,0 +1,705 @@
+#include "FrmProjekt.h"
+
+#include "AllParams.h"
+#include "CalcFields.h"
+#include "ConnectionFactory.h"
+#include "ExtIniFile.h"
+#include "FilterDefs.h"
+#include "Global.h"
+#include "MyJvDBGrid.h"
+#include "PrjColumnWork.h"
+#include "PrjTree.h"
+#include "PrjTreeHeader.h"
+#include "PrjTreeItem.h"
+#include "PrjTreeModel.h"
+#include "ProgramInfo.h"
+#include "ProjektParam.h"
+#include "ProjektWork.h"
+#include "VroChildForm.h"
+#include "ShellMsg.h"
+#include "SqlDialect.h"
+#include "WindowTable.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+// The window's own filterable fields, before the parameters.
+struct PrjOwnField {
+    const char* field;
+    const char* label;
+    char type;
+};
+constexpr PrjOwnField kPrjOwnFields[] = {
+    {"PROJ_NR", "Projekt-Nr.", 'S'},         {"PROJ_BESCH", "Beschreibung", 'S'},
+    {"AUFTR_SUM", "Auftragssumme", 'F'},     {"Abgeschlossen", "Abgeschlossen", 'B'},
+    {"Beginn_Datum", "Datum Beginn", 'D'},   {"Abschl_Datum", "Datum Abschl.", 'D'},
+};
+constexpr int kPrjOwnFieldCount = int(std::size(kPrjOwnFields));
+
+TProjektParamList* prjParams()
+{
+    return AllParams() ? AllParams()->ProjParams() : nullptr;
+}
+
+// Sorts the tree by one column with the window's comparison.
+class PrjSortProxy final : public QSortFilterProxyModel {
+public:
+    PrjSortProxy(TPrjTreeModel& model, QObject* parent) : QSortFilterProxyModel(parent), m_model(model)
+    {
+        setSourceModel(&model);
+        setDynamicSortFilter(false);
+    }
+
+protected:
+    bool lessThan(const QModelIndex& l, const QModelIndex& r) const override
+    {
+        const TPrjTreeItem* a = m_model.PtiFromIndex(l);
+        const TPrjTreeItem* b = m_model.PtiFromIndex(r);
+        if (!a || !b)
+            return false;
+        return ComparePrjTreeNodes(a, b, fieldOf(l.column())) < 0;
+    }
+
+private:
+    QString fieldOf(int column) const
+    {
+        const auto& cols = m_model.ModelColumns();
+        if (column < 0 || column >= cols.size() || cols[column].Id <= 0)
+            return QStringLiteral("PROJ_NR");
+        return cols[column].Id == 1 ? QStringLiteral("PROJ_BESCH") : cols[column].FieldName;
+    }
+    TPrjTreeModel& m_model;
+};
+
+}  // namespace
+
+TProjektFenster::TProjektFenster(const TWindowRequest& request)
+    : TDatenFormular(request.iniFileName, prjParams(), request.windowId, request.writeFilter, request.readFilter,
+                     request.right, request.name.isEmpty() ? QStringLiteral("FrmProj") : request.name,
+                     request.serverLink)
+{
+    setObjectName(QStringLiteral("ProjektFenster"));
+    setWindowTitle(QStringLiteral("Projekte"));
+    setAccessibleName(windowTitle());
+    SetTableName(QStringLiteral("Projekte"));
+    OrderString = QStringLiteral("ORDER By SortNr");
+    cf.reset(CreateCheckFilter());  // the base's constructor could only make its own
+    buildControls();
+    FillSearchFields();
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setSingleShot(true);
+    connect(m_searchTimer, &QTimer::timeout, this, &TProjektFenster::SearchTimerFired);
+    StartSearchTimer = [this](int ms) { m_searchTimer->start(ms); };
+    m_treeReloadListener = GetPrjTree()->AddReloadListener([this](bool before) {
+        if (before)
+            m_model->Clear();
+    });
+}
+
+TProjektFenster::~TProjektFenster()
+{
+    GetPrjTree()->RemoveReloadListener(m_treeReloadListener);
+}
+
+void TProjektFenster::buildControls()
+{
+    auto* layout = qobject_cast<QVBoxLayout*>(ClientWidget()->layout());
+    auto named = [](QWidget* w, const QString& name) {
+        w->setObjectName(name);
+        w->setAccessibleName(name);
+    };
+
+    auto* treePanel = new QWidget;
+    auto* tl = new QVBoxLayout(treePanel);
+    tl->setContentsMargins(2, 2, 2, 2);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(new QLabel(QStringLiteral("Suchen in:")));
+    CbSuchFeld = new QComboBox;
+    named(CbSuchFeld, QStringLiteral("Suchen in:"));
+    searchRow->addWidget(CbSuchFeld, 1);
+    EditSuchText = new QLineEdit;
+    named(EditSuchText, QStringLiteral("nach"));
+    EditSuchText->installEventFilter(this);
+    BtnSucheBeenden = new QToolButton;
+    BtnSucheBeenden->setText(QStringLiteral("x"));
+    named(BtnSucheBeenden, QStringLiteral("Suche beenden"));
+    BtnSucheBeenden->setToolTip(QStringLiteral("Suche beenden"));
+    BtnSucheBeenden->hide();
+    BtnSuchOptionen = new QToolButton;
+    BtnSuchOptionen->setText(QStringLiteral("Suchoptionen"));
+    named(BtnSuchOptionen, QStringLiteral("Suchoptionen"));
+    BtnSuchOptionen->setPopupMode(QToolButton::InstantPopup);
+    auto* optMenu = new QMenu(BtnSuchOptionen);
+    m_searchKind = new QActionGroup(optMenu);
+    m_actAnywhere = optMenu->addAction(QStringLiteral("Suchen im gesamten Text"));
+    m_actFromStart = optMenu->addAction(QStringLiteral("Suchen am Textanfang"));
+    for (QAction* a : {m_actAnywhere, m_actFromStart}) {
+        a->setCheckable(true);
+        m_searchKind->addAction(a);
+    }
+    m_actAnywhere->setChecked(true);
+    optMenu->addSeparator();
+    m_actSubProj = optMenu->addAction(QStringLiteral("Unterprojekte immer anzeigen"));
+    m_actSubProj->setCheckable(true);
+    BtnSuchOptionen->setMenu(optMenu);
+    tl->addLayout(searchRow);
+    auto* searchRow2 = new QHBoxLayout;
+    searchRow2->addWidget(new QLabel(QStringLiteral("nach")));
+    searchRow2->addWidget(EditSuchText, 1);
+    searchRow2->addWidget(BtnSucheBeenden);
+    searchRow2->addWidget(BtnSuchOptionen);
+    tl->addLayout(searchRow2);
+
+    auto* treeBar = new QHBoxLayout;
+    BtnNeuesProjekt = new QToolButton;
+    BtnNeuesProjekt->setText(QStringLiteral("neues Projekt"));
+    named(BtnNeuesProjekt, QStringLiteral("neues Projekt"));
+    BtnProjektLoeschen = new QToolButton;
+    BtnProjektLoeschen->setText(QStringLiteral("Projekt löschen"));
+    named(BtnProjektLoeschen, QStringLiteral("Projekt löschen"));
+    auto* btnReload = new QToolButton;
+    btnReload->setText(QStringLiteral("Projektliste aktualisieren"));
+    named(btnReload, QStringLiteral("Projektliste aktualisieren"));
+    connect(btnReload, &QToolButton::clicked, this, [this] { guarded([this] { ReloadTree(true); }); });
+    CbAbgeschl = new QCheckBox(QStringLiteral("abgeschl. Projekte zeigen"));
+    named(CbAbgeschl, QStringLiteral("abgeschl. Projekte zeigen"));
+    LbTreeRecNr = new QLabel;
+    LbTreeRecNr->setObjectName(QStringLiteral("LbTreeRecNr"));
+    BtnAnsicht = new QToolButton;
+    BtnAnsicht->setText(QStringLiteral("Ansicht umschalten"));
+    named(BtnAnsicht, QStringLiteral("Ansicht umschalten"));
+    BtnAnsicht->setPopupMode(QToolButton::InstantPopup);
+    auto* viewMenu = new QMenu(BtnAnsicht);
+    const QString views[] = {QStringLiteral("Projektstruktur mit Details und Unterprojekten"),
+                             QStringLiteral("Projektstruktur mit Details"), QStringLiteral("alle Projekte in Tabelle")};
+    for (int mode = 1; mode <= 3; ++mode)
+        connect(viewMenu->addAction(views[mode - 1]), &QAction::triggered, this,
+                [this, mode] { guarded([this, mode] { SetAnsicht(mode); }); });
+    BtnAnsicht->setMenu(viewMenu);
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnNeuesProjekt, BtnProjektLoeschen, btnReload})
+        treeBar->addWidget(w);
+    treeBar->addStretch(1);
+    tl->addLayout(treeBar);
+    auto* stateBar = new QHBoxLayout;
+    stateBar->addWidget(CbAbgeschl);
+    stateBar->addWidget(LbTreeRecNr, 1);
+    stateBar->addWidget(BtnAnsicht);
+    tl->addLayout(stateBar);
+
+    m_model = new TPrjTreeModel(this);
+    TreeNt = new QTreeView;
+    named(TreeNt, QStringLiteral("Projektstruktur"));
+    TreeNt->setModel(new PrjSortProxy(*m_model, this));
+    TreeNt->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeNt->header()->setSectionsClickable(true);
+    TreeNt->header()->setSectionsMovable(true);
+    m_header = new TPrjTreeHeader(*GetPrjTree(), *m_model, *TreeNt, this);
+    m_header->SetVstHeaderColumns();
+    m_header->OnColumnResize = [this](int, int, int) { m_header->SetColDefsWidth(); };
+    tl->addWidget(TreeNt, 1);
+
+    PageControl2 = new QTabWidget;
+    named(PageControl2, QStringLiteral("Details"));
+    auto* general = new QWidget;
+    auto* gl = new QVBoxLayout(general);
+    LabelProjNr = new QLabel;
+    LabelProjNr->setObjectName(QStringLiteral("LabelProjNr"));
+    LabelBesch = new QLabel;
+    LabelBesch->setObjectName(QStringLiteral("LabelBesch"));
+    LabelBesch->setWordWrap(true);
+    LabelAuftrSum = new QLabel;
+    LabelAuftrSum->setObjectName(QStringLiteral("LabelAuftrSum"));
+    for (QLabel* l : {LabelProjNr, LabelBesch, LabelAuftrSum})
+        gl->addWidget(l);
+    gl->addStretch(1);
+    PageControl2->addTab(general, QStringLiteral("Allgemein"));
+
+    SplitterTree = new QSplitter(Qt::Horizontal);
+    SplitterTree->setObjectName(QStringLiteral("SplitterTree"));
+    SplitterTree->addWidget(treePanel);
+    SplitterTree->addWidget(PageControl2);
+    SplitterOben = new QSplitter(Qt::Vertical);
+    SplitterOben->setObjectName(QStringLiteral("SplitterOben"));
+    SplitterOben->addWidget(SplitterTree);
+    // The base's grid area moves below the tree.
+    auto* gridArea = new QWidget;
+    auto* ga = new QVBoxLayout(gridArea);
+    ga->setContentsMargins(0, 0, 0, 0);
+    while (layout->count() > 0) {
+        QLayoutItem* item = layout->takeAt(0);
+        if (item->widget())
+            ga->addWidget(item->widget(), item->widget() == DBGrid1 || item->widget() == PageControl1 ? 1 : 0);
+        else if (item->layout())
+            ga->addLayout(item->layout());
+        delete item;
+    }
+    SplitterOben->addWidget(gridArea);
+    layout->addWidget(SplitterOben, 1);
+
+    connect(EditSuchText, &QLineEdit::textChanged, this, [this] { guarded([this] { SearchTree(); }); });
+    connect(CbSuchFeld, &QComboBox::currentIndexChanged, this, [this] {
+        if (!EditSuchText->text().isEmpty())
+            guarded([this] { SearchTree(); });
+    });
+    connect(BtnSucheBeenden, &QToolButton::clicked, EditSuchText, &QLineEdit::clear);
+    for (QAction* a : {m_actAnywhere, m_actFromStart, m_actSubProj})
+        connect(a, &QAction::triggered, this, [this] {
+            fSearchOnlyFromStart = m_actFromStart->isChecked();
+            fAllwaysShowSubProj = m_actSubProj->isChecked();
+            guarded([this] { SearchTree(); });
+        });
+    connect(CbAbgeschl, &QCheckBox::toggled, this, [this] { guarded([this] { ReloadTree(false); }); });
+    connect(TreeNt->header(), &QHeaderView::sectionClicked, this, &TProjektFenster::headerClicked);
+    connect(TreeNt->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { guarded([this] { currentNodeChanged(); }); });
+}
+
+void TProjektFenster::FillSearchFields()
+{
+    QList<TFilterField*> fields;
+    const int n = GetFilterFieldsCount();
+    for (int nr = 1; nr <= n; ++nr)
+        if (TFilterField* f = GetFilterField(nr))
+            fields << f;
+    const QStringList names = PrjSearchFieldNames(fields);
+    m_searchFields.clear();
+    CbSuchFeld->clear();
+    for (const QString& name : names)
+        for (const TFilterField* f : fields)
+            if (f->DisplayName == name) {
+                CbSuchFeld->addItem(name);
+                m_searchFields << f->FieldName;
+                break;
+            }
+    qDeleteAll(fields);
+    const int desc = m_searchFields.indexOf(QStringLiteral("PROJ_BESCH"));
+    CbSuchFeld->setCurrentIndex(desc >= 0 ? desc : 0);
+}
+
+int TProjektFenster::GetFilterFieldsCount()
+{
+    return PrjFilterFieldsCount(ParamList, kPrjOwnFieldCount);
+}
+
+TFilterField* TProjektFenster::GetFilterField(int nr)
+{
+    if (nr >= 1 && nr <= kPrjOwnFieldCount) {
+        const PrjOwnField& own = kPrjOwnFields[nr - 1];
+        auto* f = new TFilterField;
+        f->FieldName = QString::fromLatin1(own.field);
+        f->TableName = QStringLiteral("Projekte");
+        f->DisplayName = QString::fromUtf8(own.label);
+        f->FieldTyp = QLatin1Char(own.type);
+        f->Index = nr;
+        return f;
+    }
+    return PrjParamFilterField(ParamList, kPrjOwnFieldCount, nr);
+}
+
+TCheckFilter* TProjektFenster::CreateCheckFilter()
+{
+    return new TProjCheckFilter(ParamList);
+}
+
+QString TProjektFenster::GetSortString(const QString& FieldName, bool Desc)
+{
+    return PrjSortString(SqlDialect::of(DatabaseConnection()), ParamList, FieldName, Desc);
+}
+
+void TProjektFenster::SetBaseSQL(QStringList& lines)
+{
+    lines = ProjekteQuerySQL(QString(), QString(), true, false).split(QLatin1Char('\n'));
+}
+
+void TProjektFenster::SetSQL()
+{
+    if (Ansichtsmodus == -1) {
+        TExtIniFile store(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
+                          TExtIniTyp::teRegistry);
+        Ansichtsmodus = ReadPrjWindowSettings(store, objectName()).ViewMode;
+    }
+    if (Ansichtsmodus == 2)
+        return;
+    ImmerFilter = {};
+    if (Ansichtsmodus == 1) {
+        ImmerFilter.Text = QStringLiteral("Projekte.VORG = :prjvorg");
+        ImmerFilter.Binds = {{QStringLiteral(":prjvorg"), AktProj}};
+    }
+    TDatenFormular::SetSQL();
+}
+
+QString TProjektFenster::treeSearchField() const
+{
+    const int i = CbSuchFeld->currentIndex();
+    return i >= 0 && i < m_searchFields.size() ? m_searchFields.at(i) : QString();
+}
+
+void TProjektFenster::fillTree()
+{
+    TPrjTreeFilterInput in;
+    in.SearchField = treeSearchField();
+    in.SearchText = EditSuchText->text();
+    in.OnlyFromStart = fSearchOnlyFromStart;
+    in.ShowClosed = CbAbgeschl->isChecked();
+    in.ReadFilter = RechteFilterR;
+    in.WindowFilter = FilterString;
+    in.FilterActive = FilterActive;
+    const TPrjTreeFilter f = BuildPrjTreeFilter(in, m_searchFields);
+    FillPrjTreeByCondition(DatabaseConnection(), *GetPrjTree(), *m_model, f.Condition, in.ShowClosed,
+                           fAllwaysShowSubProj);
+    m_header->SetVstHeaderColumns();  // a refill resets the sections
+}
+
+void TProjektFenster::sortTree()
+{
+    TreeNt->header()->setSortIndicatorShown(true);
+    const Qt::SortOrder order = PrjSortDirection == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+    TreeNt->header()->setSortIndicator(SortColumn, order);
+    TreeNt->model()->sort(SortColumn, order);
+}
+
+void TProjektFenster::headerClicked(int logical)
+{
+    SortColumn = logical;
+    PrjSortDirection = PrjSortDirection == 0 ? 1 : 0;
+    sortTree();
+}
+
+void TProjektFenster::SearchTree()
+{
+    if (CbSuchFeld->currentIndex() < 0)
+        return;
+    BtnSucheBeenden->setVisible(!EditSuchText->text().isEmpty());
+    m_doOnTreeChange = false;
+    try {
+        fillTree();
+        sortTree();
+        StartSearchTimer(1000);
+        selectFirst(false);
+    } catch (...) {
+        m_doOnTreeChange = true;
+        throw;
+    }
+    m_doOnTreeChange = true;
+    ShowRecordCounter();
+}
+
+void TProjektFenster::SearchTimerFired()
+{
+    m_searchTimer->stop();
+    const QModelIndex first = TreeNt->model()->index(0, 0);
+    if (!first.isValid())
+        return;
+    const TPrjTreeItem* pti = m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(first));
+    if (pti)
+        SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{pti->PrjNr(), pti->PrjBez()}, ObjectParam(this));
+}
+
+void TProjektFenster::ReloadTree(bool fromDb)
+{
+    if (!FormVisible)
+        return;
+    FormVisible = false;
+    try {
+        if (fromDb)
+            GetPrjTree()->LoadFromDB(true);
+        fillTree();
+        sortTree();
+    } catch (...) {
+        FormVisible = true;
+        throw;
+    }
+    FormVisible = true;
+    ShowRecordCounter();
+    selectFirst(true);
+    if (Ansichtsmodus != 3)
+        SendShellMsg(ShellMsg::ProjectTreeReloaded, 0, ObjectParam(this));
+}
+
+void TProjektFenster::ApplyFilter()
+{
+    if (Ansichtsmodus == 3) {
+        TDatenFormular::ApplyFilter();
+        return;
+    }
+    FilterActive = true;
+    const bool visible = FormVisible;
+    FormVisible = false;
+    fillTree();
+    FormVisible = visible;
+    selectFirst(false);
+}
+
+void TProjektFenster::DeleteFilter()
+{
+    if (Ansichtsmodus == 3) {
+        TDatenFormular::DeleteFilter();
+        return;
+    }
+    FilterActive = false;
+    const bool visible = FormVisible;
+    FormVisible = false;
+    fillTree();
+    FormVisible = visible;
+    selectFirst(false);
+}
+
+void TProjektFenster::selectFirst(bool announce)
+{
+    const QModelIndex first = TreeNt->model()->index(0, 0);
+    if (!first.isValid())
+        return;
+    const bool was = m_doOnTreeChange;
+    m_doOnTreeChange = false;
+    TreeNt->expand(first);
+    TreeNt->setCurrentIndex(first);
+    m_doOnTreeChange = was;
+    SelectProject(m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(first)),
+                  announce);
+}
+
+void TProjektFenster::currentNodeChanged()
+{
+    if (!FormVisible || !m_doOnTreeChange)
+        return;
+    const QModelIndex cur = TreeNt->currentIndex();
+    TPrjTreeItem* pti = m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(cur));
+    if (Ansichtsmodus == 3) {
+        AktProj.clear();
+        SetSQL();
+        return;
+    }
+    SelectProject(pti, true);
+}
+
+void TProjektFenster::SelectProject(TPrjTreeItem* pti, bool announce)
+{
+    if (!pti || pti->PrjNr() == AktProj)
+        return;
+    AktProj = pti->PrjNr();
+    LabelProjNr->setText(QStringLiteral("Projekt-Nr.: ") + pti->PrjNr());
+    LabelBesch->setText(QStringLiteral("Bezeichnung: ") + pti->PrjBez());
+    LabelAuftrSum->setText(QStringLiteral("Auftragssumme: ") + QLocale().toString(pti->AuftrSum(), 'f', 2));
+    if (Ansichtsmodus == 1 && FormVisible)
+        SetSQL();
+    ShowRecordCounter();
+    if (announce)
+        SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{pti->PrjNr(), pti->PrjBez()}, ObjectParam(this));
+}
+
+void TProjektFenster::ShowRecordCounter()
+{
+    // The position counts the nodes above the focused one as the tree shows them.
+    const QModelIndex cur = TreeNt->currentIndex().siblingAtColumn(0);
+    int pos = 0;
+    if (cur.isValid()) {
+        const QAbstractItemModel* m = TreeNt->model();
+        std::function<bool(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int r = 0; r < m->rowCount(parent); ++r) {
+                const QModelIndex i = m->index(r, 0, parent);
+                ++pos;
+                if (i == cur || walk(i))
+                    return true;
+            }
+            return false;
+        };
+        if (!walk({}))
+            pos = 0;
+    }
+    LbTreeRecNr->setText(QStringLiteral("%1 %2 %3").arg(pos).arg(VonStr).arg(m_model->NodeCount()));
+}
+
+void TProjektFenster::ShowTree(bool show)
+{
+    QList<int> sizes = SplitterOben->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (show) {
+        if (sizes.value(0) <= 1)
+            SplitterOben->setSizes({total / 2, total - total / 2});
+        SplitterOben->handle(1)->setEnabled(true);
+    } else {
+        SplitterOben->setSizes({0, total});
+        SplitterOben->handle(1)->setEnabled(false);
+    }
+}
+
+void TProjektFenster::SetAnsicht(int mode)
+{
+    Ansichtsmodus = std::clamp(mode, 1, 3);
+    QWidget* gridArea = SplitterOben->widget(1);
+    switch (Ansichtsmodus) {
+    case 1: {
+        SplitterOben->widget(0)->show();
+        PageControl2->show();
+        gridArea->show();
+        ShowTree(true);
+        const QList<int> sizes = SplitterOben->sizes();
+        if (sizes.value(1) == 0)  // the grid below needs room again
+            SplitterOben->setSizes({sizes.value(0) / 2, sizes.value(0) - sizes.value(0) / 2});
+        break;
+    }
+    case 2:
+        SplitterOben->widget(0)->show();
+        PageControl2->show();
+        gridArea->hide();
+        ShowTree(true);
+        break;
+    case 3:
+        gridArea->show();
+        ShowTree(false);
+        break;
+    }
+    if (Formvisible && Ansichtsmodus != 2)
+        SetSQL();
+}
+
+void TProjektFenster::GroesseLesen2(TExtIniFile& RegIniFile)
+{
+    TDatenFormular::GroesseLesen2(RegIniFile);
+    const TPrjWindowSettings s = ReadPrjWindowSettings(RegIniFile, objectName());
+    if (s.TabSheet2 > -100 && s.TabSheet2 < PageControl2->count())
+        PageControl2->setCurrentIndex(s.TabSheet2);
+    int mode = s.ViewMode;
+    if (s.Split > -100 || s.Split2 > -100) {
+        QList<int> v = SplitterOben->sizes();
+        if (s.Split > -100)
+            SplitterOben->setSizes({s.Split, std::max(0, v.value(0) + v.value(1) - s.Split)});
+        QList<int> h = SplitterTree->sizes();
+        if (s.Split2 > -100 && mode != 2)
+            SplitterTree->setSizes({s.Split2, std::max(0, h.value(0) + h.value(1) - s.Split2)});
+    }
+    if (PrjWindowCompactStart(ProgramVariantFlags(), RegIniFile.Typ() == TExtIniTyp::teRegistry,
+                              RegIniFile.ValueExists(objectName(), QStringLiteral("Col0")))) {
+        mode = 2;
+        SetBoundsRelToParent(1, 1, 450, height());
+        SplitterOben->setSizes({std::max(0, height() - 300), 300});
+    }
+    SetAnsicht(mode);
+    if (s.SuchFeldIndex >= 0 && s.SuchFeldIndex < CbSuchFeld->count())
+        CbSuchFeld->setCurrentIndex(s.SuchFeldIndex);
+    fSearchOnlyFromStart = s.SearchOnlyFromStart;
+    fAllwaysShowSubProj = s.AllwaysShowSubProj;
+    m_actFromStart->setChecked(fSearchOnlyFromStart);
+    m_actAnywhere->setChecked(!fSearchOnlyFromStart);
+    m_actSubProj->setChecked(fAllwaysShowSubProj);
+    PrjSortDirection = s.PrjSortDirection;
+    SortColumn = s.SortColumn;
+    // Widths go into the column definitions, which every refill of the tree applies.
+    bool widthsRead = false;
+    for (const TPrjWindowSettings::Column& c : s.Columns)
+        for (const TPrjTreeModel::TModelColumn& mc : m_model->ModelColumns())
+            if (mc.Caption == c.Caption) {
+                if (TPrjColumnDef* def = GetPrjTree()->ColumnDefs().FindColDefByID(mc.Id); def && c.Width > 0) {
+                    def->Width = c.Width;
+                    widthsRead = true;
+                }
+                break;
+            }
+    if (widthsRead)
+        m_header->SetVstHeaderColumns();
+}
+
+void TProjektFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
+{
+    TDatenFormular::GroesseSpeichern2(RegIniFile);
+    TPrjWindowSettings s = ReadPrjWindowSettings(RegIniFile, objectName());
+    s.TabSheet2 = PageControl2->currentIndex();
+    s.Split = SplitterOben->sizes().value(0);
+    s.ViewMode = Ansichtsmodus < 1 ? 1 : Ansichtsmodus;
+    s.Split2 = SplitterTree->sizes().value(0);
+    s.SuchFeldIndex = CbSuchFeld->currentIndex();
+    s.SearchOnlyFromStart = fSearchOnlyFromStart;
+    s.AllwaysShowSubProj = fAllwaysShowSubProj;
+    s.PrjSortDirection = PrjSortDirection;
+    s.SortColumn = SortColumn;
+    s.Columns.clear();
+    QHeaderView* header = TreeNt->header();
+    for (int i = 0; i < header->count(); ++i)
+        s.Columns.append({header->sectionSize(i), TreeNt->model()->headerData(i, Qt::Horizontal).toString()});
+    WritePrjWindowSettings(RegIniFile, objectName(), s);
+}
+
+void TProjektFenster::showEvent(QShowEvent* event)
+{
+    TDatenFormular::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    guarded([this] {
+        if (fIniFileName.isEmpty()) {
+            TExtIniFile store(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName()
+                                                      + QStringLiteral("\\Windows"),
+                              TExtIniTyp::teRegistry);
+            if (!store.KeyExists(objectName())) {
+                // First opening: the narrow tree layout.
+                const int h = ParentPanel() ? ParentPanel()->height() : height();
+                SetBoundsRelToParent(0, 0, 450, h);
+                SetAnsicht(2);
+                SplitterOben->setSizes({std::max(0, h - 400), 400});
+            }
+        }
+        SendShellMsg(ShellMsg::ProjectWindowOpened, 0, 0);
+        CbAbgeschl->blockSignals(true);
+        CbAbgeschl->setChecked(Global() ? Global()->AbgeschlProjZeigen : true);
+        CbAbgeschl->blockSignals(false);
+        GetPrjTree()->EnsureLoaded();
+        fillTree();
+        FormVisible = true;
+        sortTree();
+        selectFirst(false);
+        ShowRecordCounter();
+        if (Recht > 2) {
+            LabelAuftrSum->hide();
+        }
+        if (Recht == 1 || Recht == 4) {
+            BtnNeuesProjekt->hide();
+            BtnProjektLoeschen->hide();
+        }
+    });
+}
+
+void TProjektFenster::closeEvent(QCloseEvent* event)
+{
+    SendShellMsg(ShellMsg::ProjectWindowClosed, 0, 0);
+    TDatenFormular::closeEvent(event);
+}
+
+bool TProjektFenster::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EditSuchText && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        // Down leaves the search for the tree, on the node after the first hit.
+        TreeNt->setFocus();
+        const QModelIndex first = TreeNt->model()->index(0, 0);
+        const QModelIndex second = TreeNt->indexBelow(first);
+        if (second.isValid())
+            TreeNt->setCurrentIndex(second);
+        return true;
+    }
+    return TDatenFormular::eventFilter(watched, event);
+}
+
+void RegisterMasterdataProjects()
+{
+    for (const QString& name : {QStringLiteral("FrmProj"), QStringLiteral("FrmPrj1")})
+        RegisterFilterFieldSource(name, [](const TWindowRequest& request) -> TvroChildForm* {
+            return new TProjektFenster(request);
+        });
+}

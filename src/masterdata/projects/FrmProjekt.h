@@ -1,0 +1,110 @@
+#pragma once
+
+#include "DatenFormular.h"
+
+#include <functional>
+
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSplitter;
+class QTimer;
+class QToolButton;
+class QTreeView;
+class TPrjTreeHeader;
+class TPrjTreeItem;
+class TPrjTreeModel;
+struct TWindowRequest;
+
+// "Projekte": the project hierarchy as a searchable, sortable tree over the process-wide project
+// tree, the current project's details beside it and its sub-projects (or all projects) in the
+// grid. Creating it reads no project rows, so a hidden instance answers its filter fields at once.
+class TProjektFenster final : public TDatenFormular {
+    Q_OBJECT
+public:
+    explicit TProjektFenster(const TWindowRequest& request);
+    ~TProjektFenster() override;
+
+    QTreeView* TreeNt = nullptr;
+    QComboBox* CbSuchFeld = nullptr;   // "Suchen in:"
+    QLineEdit* EditSuchText = nullptr;  // "nach"
+    QToolButton* BtnSucheBeenden = nullptr;
+    QToolButton* BtnSuchOptionen = nullptr;
+    QToolButton* BtnAnsicht = nullptr;  // "Ansicht umschalten"
+    QCheckBox* CbAbgeschl = nullptr;    // "abgeschl. Projekte zeigen"
+    QToolButton* BtnNeuesProjekt = nullptr;
+    QToolButton* BtnProjektLoeschen = nullptr;
+    QLabel* LbTreeRecNr = nullptr;
+    QLabel* LabelProjNr = nullptr;
+    QLabel* LabelBesch = nullptr;
+    QLabel* LabelAuftrSum = nullptr;
+    QTabWidget* PageControl2 = nullptr;
+    QSplitter* SplitterOben = nullptr;  // upper part (tree and details) over the grid
+    QSplitter* SplitterTree = nullptr;  // tree panel beside the details
+
+    // The one-second search timer: starts it (tests put their own in place).
+    std::function<void(int ms)> StartSearchTimer;
+    void SearchTimerFired();
+
+    int Ansichtsmodus = -1;
+    QString AktProj;
+    bool FilterActive = false;
+    bool fSearchOnlyFromStart = false;
+    bool fAllwaysShowSubProj = false;
+    int SortColumn = 0;
+    int PrjSortDirection = 0;
+    bool FormVisible = false;
+
+    void SetAnsicht(int mode);
+    void ShowTree(bool show);
+    void SearchTree();
+    void ReloadTree(bool fromDb);
+    TPrjTreeModel& Model() const { return *m_model; }
+
+    int GetFilterFieldsCount() override;
+    TFilterField* GetFilterField(int nr) override;
+    TCheckFilter* CreateCheckFilter() override;
+    QString GetSortString(const QString& FieldName, bool Desc) override;
+    void SetSQL() override;
+    void SetBaseSQL(QStringList& lines) override;
+    void GroesseLesen2(TExtIniFile& RegIniFile) override;
+    void GroesseSpeichern2(TExtIniFile& RegIniFile) override;
+    void ApplyFilter() override;
+    void DeleteFilter() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void defineFields();
+    void FillSearchFields();
+    void fillTree();
+    void sortTree();
+    void SelectProject(TPrjTreeItem* pti, bool announce);
+    void selectFirst(bool announce);
+    void currentNodeChanged();
+    void headerClicked(int logical);
+    void ShowRecordCounter();
+    QString treeSearchField() const;
+
+    TPrjTreeModel* m_model = nullptr;
+    TPrjTreeHeader* m_header = nullptr;
+    QTimer* m_searchTimer = nullptr;
+    QActionGroup* m_searchKind = nullptr;
+    QAction* m_actFromStart = nullptr;
+    QAction* m_actAnywhere = nullptr;
+    QAction* m_actSubProj = nullptr;
+    QStringList m_searchFields;        // field names behind the combo's entries
+    int m_inheritedFilterFieldsCount = -1;
+    bool m_doOnTreeChange = true;
+    bool m_shownOnce = false;
+    int m_treeReloadListener = 0;
+};
+
+// Puts "FrmProj" into the table of filter-field sources (also for "FrmPrj1"); Pellix opens no
+// project window, so it stays out of the window table.
+void RegisterMasterdataProjects();
