@@ -10,6 +10,7 @@
 #include "FormList.h"
 #include "FormWait.h"
 #include "FrmPersonal.h"
+#include "FrmProjekt.h"
 #include "FrmGruppen.h"
 #include "KalenderFenster.h"
 #include "MessageDialog.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
     RegisterMasterdataWindows();
     RegisterMasterdataGroups();
     RegisterMasterdataDefinitions();
+    RegisterMasterdataProjects();
     InstallDataReportPreview();
     RegisterAlleReportsDialog();
     InstallReportPreviewHooks();

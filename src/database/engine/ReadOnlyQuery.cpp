@@ -514,13 +514,21 @@ DECLARE
     reader text := %1;
 BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = reader) THEN
-        EXECUTE format('CREATE ROLE %I NOLOGIN', reader);
+        BEGIN
+            EXECUTE format('CREATE ROLE %I NOLOGIN', reader);
+        EXCEPTION WHEN duplicate_object OR unique_violation THEN
+            NULL;  -- another session made it meanwhile
+        END;
     END IF;
     EXECUTE format('GRANT USAGE ON SCHEMA %I TO %I', current_schema(), reader);
     EXECUTE format('GRANT SELECT ON ALL TABLES IN SCHEMA %I TO %I', current_schema(), reader);
     EXECUTE format('ALTER DEFAULT PRIVILEGES IN SCHEMA %I GRANT SELECT ON TABLES TO %I', current_schema(), reader);
     IF NOT pg_has_role(reader, 'MEMBER') THEN
-        EXECUTE format('GRANT %I TO %I', reader, current_user);
+        BEGIN
+            EXECUTE format('GRANT %I TO %I', reader, current_user);
+        EXCEPTION WHEN duplicate_object OR unique_violation THEN
+            NULL;  -- granted by another session meanwhile
+        END;
     END IF;
 EXCEPTION WHEN insufficient_privilege THEN
     RAISE NOTICE 'reader role not made: %', SQLERRM;

@@ -105,7 +105,7 @@ public:
     bool ActivateWorkDatabase();
     // chosenFile empty: the save dialog asks. False when nothing was exported.
     bool ExportActiveTable(const QString& chosenFile = QString());
-    int EditParamDefs(int helpContext);
+    int EditParamDefs(const QString& paramTable, int helpContext);
     void DokumentvorlagenCommand();
     // A window command: "FrmAdr" refused with an outside address source; the windows that
     // start filtered by projects open "FrmProj" first while their FilterProjects value is on.

@@ -309,13 +309,17 @@ bool TVarodanMainForm::ExportActiveTable(const QString& chosenFile)
     return true;
 }
 
-int TVarodanMainForm::EditParamDefs(int helpContext)
+int TVarodanMainForm::EditParamDefs(const QString& paramTable, int helpContext)
 {
     if (extrasRefused(QStringLiteral("DlgProjektparameter")))
         return mrCancel;
-    Q_UNUSED(helpContext);
     if (!HasDialog(QStringLiteral("DlgProjektparameter")))
         return mrCancel;
+    // The dialog's runner reads the list, the right and the help context from its parent.
+    QString read, write;
+    setProperty("ParamDefsTable", paramTable);
+    setProperty("ParamDefsRight", m_rights->GetRechte(CurrentUserName(), QStringLiteral("FrmPrPa"), read, write, 0));
+    setProperty("ParamDefsHelp", helpContext);
     return RunDialog(QStringLiteral("DlgProjektparameter"), this);
 }
 
