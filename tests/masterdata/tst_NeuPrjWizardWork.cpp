@@ -1,16 +1,8 @@
 // The new-project wizard's rules: page order, special functions, levels, the finish checks and
 // the write of both rows, on both engines.
-#include "AllParams.h"
-#include "DBUtil.h"
-#include "EDBUtils.h"
-#include "Global.h"
-#include "MessageDlg.h"
+#include "PrjTestTables.h"
 #include "NeuPrjWizardWork.h"
 #include "ProgramInfo.h"
-#include "ProjektParam.h"
-#include "SchemaTables.h"
-#include "Sprache.h"
-#include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -60,26 +52,12 @@ void TstNeuPrjWizardWork::initTestCase()
     SetProgramVariantFlags(EditionPellix);
     InitProductNames();
     VARODAN_CREATE_TEST_DB(m_db);
-    SetGlobal(std::make_unique<TGlobal>());
-    SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
-    TGenerateDB(m_db.name()).CreateTables(false);
-    if (!TableExists(m_db.db(), QStringLiteral("ProjektParam"))) {
-        SetAllParams(std::make_unique<TAllParams>(true));
-        TProjektParam* p = AllParams()->ProjParams()->Add();
-        p->SetDisplayName(QStringLiteral("Ort"));
-        p->ID = 1;
-        for (const QString& s : AllParams()->ProjParams()->CreateSQL())
-            ExecSql(m_db.db(), s);
-        SetAllParams(nullptr);
-    }
-    SetMsgDlgPresenter([](const TMsgDlgRequest&) { return int(mrOk); });
+    PrjTestTablesCreate(m_db);
 }
 
 void TstNeuPrjWizardWork::cleanupTestCase()
 {
-    SetMsgDlgPresenter({});
-    SetSprachStrings(nullptr);
-    SetGlobal(nullptr);
+    PrjTestTablesRelease();
 }
 
 void TstNeuPrjWizardWork::init()

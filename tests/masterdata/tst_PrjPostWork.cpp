@@ -1,17 +1,9 @@
 // Projects: the post with its rename, closed flag and refresh lines; moves and duplicate
 // numbers; on both engines.
-#include "AllParams.h"
-#include "DBUtil.h"
-#include "EDBUtils.h"
-#include "Global.h"
-#include "MessageDlg.h"
+#include "PrjTestTables.h"
 #include "PrjMoveWork.h"
 #include "PrjPostWork.h"
 #include "ProgramInfo.h"
-#include "ProjektParam.h"
-#include "SchemaTables.h"
-#include "Sprache.h"
-#include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -98,30 +90,12 @@ void TstPrjPostWork::initTestCase()
     SetProgramVariantFlags(EditionPellix);
     InitProductNames();
     VARODAN_CREATE_TEST_DB(m_db);
-    SetGlobal(std::make_unique<TGlobal>());
-    SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
-    TGenerateDB(m_db.name()).CreateTables(false);
-    for (const char* name : {"Projekte", "Teilleistungen", "Zeiten", "ProjFav"})
-        if (!TableExists(m_db.db(), QString::fromLatin1(name)))
-            for (const QString& sql : m_db.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
-                ExecSql(m_db.db(), sql);
-    if (!TableExists(m_db.db(), QStringLiteral("ProjektParam"))) {
-        SetAllParams(std::make_unique<TAllParams>(true));
-        TProjektParam* p = AllParams()->ProjParams()->Add();
-        p->SetDisplayName(QStringLiteral("Ort"));
-        p->ID = 1;
-        for (const QString& s : AllParams()->ProjParams()->CreateSQL())
-            ExecSql(m_db.db(), s);
-        SetAllParams(nullptr);
-    }
-    SetMsgDlgPresenter([](const TMsgDlgRequest&) { return int(mrOk); });
+    PrjTestTablesCreate(m_db);
 }
 
 void TstPrjPostWork::cleanupTestCase()
 {
-    SetMsgDlgPresenter({});
-    SetSprachStrings(nullptr);
-    SetGlobal(nullptr);
+    PrjTestTablesRelease();
 }
 
 // A > A.1 > A.1.1, C (closed); time entry, partial services, parameters and favourite of A; an
