@@ -74,6 +74,8 @@ private Q_SLOTS:
     void post_data();
     void post();
     void postClosed();
+    void abschlAntwort_data();
+    void abschlAntwort();
     void ebeneTiefer_data();
     void ebeneTiefer();
     void move_data();
@@ -238,6 +240,30 @@ void TstPrjPostWork::postClosed()
     QVERIFY(q.next());
     QVERIFY(!q.value(0).toBool());
     QVERIFY(q.value(1).isNull());
+}
+
+// A was just closed by its post; the answer decides its sub-projects' flags (C stays closed).
+void TstPrjPostWork::abschlAntwort_data()
+{
+    QTest::addColumn<int>("link");
+    QTest::addColumn<QString>("flags");  // A, A.1, A.1.1, C
+    QTest::newRow("100: the branch closes") << 100 << "1,1,1,1";
+    QTest::newRow("101: sub-projects untouched") << 101 << "1,0,0,1";
+    QTest::newRow("102 (Abbruch): A reopens") << 102 << "0,0,0,1";
+}
+
+void TstPrjPostWork::abschlAntwort()
+{
+    QFETCH(int, link);
+    QFETCH(QString, flags);
+    const QSqlDatabase db = m_db.db();
+    ExecSql(db, QStringLiteral("UPDATE Projekte SET Abgeschlossen = %1 WHERE PROJ_NR = 'A'").arg(m_db.dialect().literal(true)));
+    PrjAbschlAntwort(QStringLiteral("A"), link, true);
+    QStringList ist;
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT Abgeschlossen FROM Projekte ORDER BY PROJ_NR"));
+    while (q.next())
+        ist << QString::number(int(q.value(0).toBool()));
+    QCOMPARE(ist.join(u','), flags);
 }
 
 void TstPrjPostWork::ebeneTiefer_data()

@@ -8,7 +8,6 @@
 #include "VarodanError.h"
 
 #include <QSet>
-#include <QSqlQuery>
 
 namespace {
 
@@ -70,25 +69,13 @@ int PrjVerschieben(const QString& prjNr, const QString& neuVorg, const QString& 
               {{QStringLiteral(":vorg"), neuVorg.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(neuVorg)},
                {QStringLiteral(":ebene"), ebene},
                {QStringLiteral(":nr"), prjNr}});
-    // the sub-projects, level by level
-    QStringList stufe{prjNr};
-    QSet<QString> besucht{prjNr};
-    for (int e = ebene + 1; !stufe.isEmpty(); ++e) {
-        QStringList naechste;
-        for (const QString& oben : stufe) {
-            QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT PROJ_NR FROM Projekte WHERE VORG = :v"), {{QStringLiteral(":v"), oben}});
-            while (q.next()) {
-                const QString nr = q.value(0).toString();
-                if (!besucht.contains(nr)) {
-                    besucht.insert(nr);
-                    naechste << nr;
-                }
-            }
-        }
-        for (const QString& nr : naechste)
+    // the sub-projects, generation by generation
+    int e = ebene;
+    for (const QStringList& generation : PrjUnterprojekte(db, prjNr)) {
+        ++e;
+        for (const QString& nr : generation)
             ExecQuery(db, QStringLiteral("UPDATE Projekte SET Ebene = :e WHERE PROJ_NR = :nr"),
                       {{QStringLiteral(":e"), e}, {QStringLiteral(":nr"), nr}});
-        stufe = naechste;
     }
     transaction.commit();
     return ebene;

@@ -11,6 +11,7 @@
 #include "VarodanError.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -171,4 +172,46 @@ TPrjPostRow PrjPosten(const TPrjPostRow& in, const QString& rechteFilterW, const
                            9931);
     }
     return row;
+}
+
+QList<QStringList> PrjUnterprojekte(const QSqlDatabase& db, const QString& prjNr)
+{
+    QList<QStringList> generationen;
+    QStringList stufe{prjNr};
+    QSet<QString> besucht{prjNr};  // a VORG cycle in old data ends the walk
+    while (!stufe.isEmpty()) {
+        QStringList naechste;
+        for (const QString& oben : stufe) {
+            QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT PROJ_NR FROM Projekte WHERE VORG = :v ORDER BY PROJ_NR"),
+                                    {{QStringLiteral(":v"), oben}});
+            while (q.next()) {
+                const QString nr = q.value(0).toString();
+                if (!besucht.contains(nr)) {
+                    besucht.insert(nr);
+                    naechste << nr;
+                }
+            }
+        }
+        if (!naechste.isEmpty())
+            generationen << naechste;
+        stufe = naechste;
+    }
+    return generationen;
+}
+
+void PrjAbschlAntwort(const QString& prjNr, int link, bool neuAbgeschl)
+{
+    if (link != 100 && link != 102)
+        return;
+    QSqlDatabase db = DatabaseConnection();
+    QStringList nummern{prjNr};
+    if (link == 100)
+        for (const QStringList& g : PrjUnterprojekte(db, prjNr))
+            nummern += g;
+    const bool wert = link == 100 ? neuAbgeschl : !neuAbgeschl;
+    Transaction transaction(db);
+    for (const QString& nr : nummern)
+        ExecQuery(db, QStringLiteral("UPDATE Projekte SET Abgeschlossen = :abg WHERE PROJ_NR = :nr"),
+                  {{QStringLiteral(":abg"), wert}, {QStringLiteral(":nr"), nr}});
+    transaction.commit();
 }

@@ -60,3 +60,11 @@ bool PrjRechteFilterOk(const QSqlDatabase& db, const QVariantMap& werte, const Q
 // The first row of a query as column (upper-cased) to value; empty without a row. The result is
 // read to its end, so that the connection is free for the next statement.
 QVariantMap PrjErsteZeile(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds);
+
+// The sub-projects of a project by VORG, one list per generation (children first).
+QList<QStringList> PrjUnterprojekte(const QSqlDatabase& db, const QString& prjNr);
+
+// After the closed flag of an existing project changed (neuAbgeschl) and the sub-project
+// question was answered: 100 writes the new flag for the project and all its sub-projects, 102
+// writes the old flag back for the project alone, 101 writes nothing. One transaction.
+void PrjAbschlAntwort(const QString& prjNr, int link, bool neuAbgeschl);
