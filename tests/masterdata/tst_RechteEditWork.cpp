@@ -60,6 +60,8 @@ private Q_SLOTS:
     void prjUebersCodes();
     void prjPicker_data();
     void prjPicker();
+    void filterZellen_data();
+    void filterZellen();
     void einstellungenErlaubt_data();
     void einstellungenErlaubt();
     void clipboard_data();
@@ -272,6 +274,37 @@ void TstRechteEditWork::prjPicker()
     QCOMPARE(i, index);
     QCOMPARE(t, ticked);
     QCOMPARE(PrjRechtPickerWert(i, t), qMax(value, 0));
+}
+
+void TstRechteEditWork::filterZellen_data()
+{
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<bool>("reports");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("window id 7 read") << "FrmAdr" << false << 7 << 3 << true;
+    QTest::newRow("window id 7 write") << "FrmAdr" << false << 7 << 4 << true;
+    QTest::newRow("window id 8") << "FrmSync" << false << 8 << 3 << false;
+    QTest::newRow("window id 11 read") << "FrmFav" << false << 11 << 3 << true;
+    QTest::newRow("window id 11 write") << "FrmFav" << false << 11 << 4 << false;
+    QTest::newRow("window id 30 write") << "FrmX" << false << 30 << 4 << false;
+    QTest::newRow("window column 2") << "FrmAdr" << false << 7 << 2 << false;
+    QTest::newRow("report read") << "RepZeiten" << true << 0 << 3 << true;
+    QTest::newRow("user report read") << "RepUser" << true << 0 << 3 << false;
+    QTest::newRow("user report settings") << "RepUser" << true << 0 << 4 << true;
+}
+
+void TstRechteEditWork::filterZellen()
+{
+    QFETCH(QString, area);
+    QFETCH(bool, reports);
+    QFETCH(int, id);
+    QFETCH(int, column);
+    QFETCH(bool, open);
+    TRechtItem it = rechtItem(area, 0);
+    it.Id = id;
+    QCOMPARE(RechtFilterZelleOffen(it, column, reports ? TRechteGridTyp::trgReports : TRechteGridTyp::trgForms), open);
 }
 
 void TstRechteEditWork::einstellungenErlaubt_data()

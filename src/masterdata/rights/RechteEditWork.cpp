@@ -128,6 +128,18 @@ int PrjUebersPickerWert(int index, unsigned boxes)
     return PrjUebersEncode(index == 1 ? boxes | (1u << voNurEinst) : boxes);
 }
 
+bool RechtFilterZelleOffen(const TRechtItem& item, int column, TRechteGridTyp typ)
+{
+    if (item.fTyp != 1 || (column != 3 && column != 4))
+        return false;
+    if (typ == TRechteGridTyp::trgReports)
+        return column == 4 || item.Name != QLatin1String("RepUser");
+    static const QList<int> ids{0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 13, 14, 18, 20, 22, 24, 30};
+    if (!ids.contains(item.Id))
+        return false;
+    return column == 3 || (item.Id != 11 && item.Id != 30);
+}
+
 bool RechtEinstellungenErlaubt(const TRechtItem& item, TRechteGridTyp typ)
 {
     if (typ == TRechteGridTyp::trgReports)

@@ -50,6 +50,9 @@ int PrjRechtPickerWert(int index, bool ticked);
 int PrjUebersPickerIndex(int value);
 int PrjUebersPickerWert(int index, unsigned boxes);
 
+// Whether a filter cell (column 3 or 4) of an area row may be edited: windows by their id (ids
+// 11 and 30 have no write filter), reports always but "RepUser" has no read filter.
+bool RechtFilterZelleOffen(const TRechtItem& item, int column, TRechteGridTyp typ);
 // Whether column 4 of a row may open its settings choice (a "nur Einst." right); else text 1520.
 bool RechtEinstellungenErlaubt(const TRechtItem& item, TRechteGridTyp typ);
 
