@@ -128,6 +128,9 @@ void TestRechteWork::classification_data()
     QTest::newRow("1002 only settings") << 1002 << false << false << false << false << true;
     QTest::newRow("1003 main and settings") << 1003 << true << false << false << true << true;
     QTest::newRow("1256 wraps to none") << 1256 << true << false << true << true << false;
+    QTest::newRow("2000 picker none") << 2000 << true << false << true << true << false;
+    QTest::newRow("2001 picker main") << 2001 << true << false << false << true << false;
+    QTest::newRow("2002 picker only settings") << 2002 << false << false << false << false << true;
 }
 
 void TestRechteWork::classification()

@@ -34,10 +34,10 @@ void ensureSodium()
         throw VarodanError(QStringLiteral("libsodium konnte nicht gestartet werden."));
 }
 
-// Low byte of Recht - 1000: the options of a project-overview right.
+// The options of a project-overview right (values from 1000).
 unsigned prjUebersOptions(int recht)
 {
-    return unsigned(recht - 1000) & 0xFFu;
+    return PrjUebersDecode(recht);
 }
 
 // Equal texts, in time that does not depend on where they differ (nor on their lengths).
@@ -203,6 +203,40 @@ bool TRechteWork::GrpHatRechte(const QString& GrpKuerzel, const QString& Fenster
                             SqlBinds{{QStringLiteral(":k"), QString(QStringLiteral("GRP:") + GrpKuerzel)},
                                      {QStringLiteral(":b"), FensterName}});
     return q.next() && !q.value(0).isNull() && q.value(0).toInt() == 0;
+}
+
+unsigned PrjUebersDecode(int value)
+{
+    constexpr unsigned mainBit = 1u << voMain;
+    switch (value) {
+    case 0:
+        return 253u;
+    case 1:
+        return 221u;
+    case 2:
+        return 0u;
+    default:
+        break;
+    }
+    if (value >= 2000)
+        return unsigned(value - 2000) & 0xFFu;
+    if (value >= 1000) {
+        const unsigned set = unsigned(value - 1000) & 0xFFu;
+        return (set & mainBit) ? set | (1u << voBudgetStd) : set;
+    }
+    return 0u;
+}
+
+int PrjUebersEncode(unsigned set)
+{
+    set &= 0xFFu;
+    if (set == 253u)
+        return 0;
+    if (set == 221u)
+        return 1;
+    if (set == 0u)
+        return 2;
+    return 2000 + int(set);
 }
 
 bool TRechteWork::isFull(int Recht)

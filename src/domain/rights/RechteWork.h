@@ -30,6 +30,14 @@ enum TPrjUebersRechteOption : int {
     voBudgetStd = 7,
 };
 
+// The one reading of a project-overview right as an option set (a bit per option): 0, 1 and 2
+// are the picker's fixed sets, from 2000 the low byte of value - 2000 (what the picker writes),
+// from 1000 the low byte of value - 1000 with voBudgetStd added when voMain is set (older rows).
+// Other values are the empty set.
+unsigned PrjUebersDecode(int value);
+// What the picker writes for a set: 253 "0", 221 "1", empty "2", else 2000 + the set as a byte.
+int PrjUebersEncode(unsigned set);
+
 // The rights service and the login check. Works on the current database. In the desktop
 // program every user has the full right in every area and no filters; the set-up tool's
 // variant evaluates table Rechte by overriding GetRechteExt and LoadFromDB.

@@ -1,0 +1,108 @@
+#include "AdrTreeWork.h"
+
+#include "Contacts.h"
+#include "MyAdress.h"
+
+#include <QHash>
+
+std::vector<TAdrKnoten> AdrBaumBauen(TCustomContacts& src, const std::function<bool(const TMyAdress&)>& passt,
+                                     bool mitAnsprechpartnern, bool expandFirst)
+{
+    std::vector<TAdrKnoten> baum;
+    for (const auto& a : src.AdressList())
+        if (a->vorg.isEmpty() && passt(*a))
+            baum.push_back({a.get(), false, {}});
+    // EntryID -> top-level row; filled backwards so that the first row of an EntryID wins.
+    QHash<QString, size_t> zeile;
+    for (size_t i = baum.size(); i-- > 0;)
+        zeile.insert(baum[i].Adresse->EntryID, i);
+    if (mitAnsprechpartnern) {
+        for (const auto& a : src.AdressList()) {
+            if (a->vorg.isEmpty() || !passt(*a))
+                continue;
+            auto it = zeile.constFind(a->vorg);
+            if (it == zeile.constEnd()) {
+                TMyAdress* firma = src.FindAdressByEntryID(a->vorg);
+                if (!firma)
+                    continue;
+                it = zeile.insert(a->vorg, baum.size());
+                baum.push_back({firma, true, {}});
+            }
+            baum[*it].Kinder.push_back(a.get());
+        }
+    }
+    if (expandFirst && !baum.empty())
+        baum.front().Expanded = true;
+    return baum;
+}
+
+int AdrTextVergleich(const QString& a, const QString& b)
+{
+    const auto fold = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? c.unicode() - 32 : c.unicode(); };
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int d = int(fold(a.at(i))) - int(fold(b.at(i)));
+        if (d != 0)
+            return d;
+    }
+    return int(a.size() - b.size());
+}
+
+QString AdrColKey(int index) { return QStringLiteral("AdrCol") + QString::number(index); }
+
+QString AdrColText(const TAdrColumn& c)
+{
+    return QStringLiteral("%1 %2 %3").arg(c.Width).arg(c.Position).arg(c.Visible ? 1 : 0);
+}
+
+void AdrColLesen(const QString& text, TAdrColumn& c)
+{
+    const QStringList p = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (p.size() != 3)
+        return;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    const int w = p[0].toInt(&ok1), pos = p[1].toInt(&ok2), vis = p[2].toInt(&ok3);
+    if (!ok1 || !ok2 || !ok3)
+        return;
+    c.Width = w;
+    c.Position = pos;
+    c.Visible = vis == 1;
+}
+
+QMap<QString, QString> AdrMappingSuchen(const QStringList& accessFields, const QMap<QString, QString>& fields,
+                                        const QString& suchbegriffName)
+{
+    const auto finde = [&](const QString& name) -> QString {
+        for (const QString& f : accessFields)
+            if (f.toUpper() == name.toUpper())
+                return f;
+        return {};
+    };
+    QMap<QString, QString> m;
+    const auto setze = [&](const QString& feld, const QString& name) {
+        const QString f = finde(name);
+        if (!f.isEmpty())
+            m.insert(feld, f);
+    };
+    setze(QStringLiteral("ID"), QStringLiteral("ID"));
+    setze(QStringLiteral("Suchbegr"), suchbegriffName);
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+        if (it.key() != QLatin1String("ID") && it.key() != QLatin1String("Suchbegr"))
+            setze(it.key(), it.value().isEmpty() ? it.key() : it.value());
+    return m;
+}
+
+QUrl AdrMailtoUrl(const QString& adresse)
+{
+    const QString a = adresse.trimmed();
+    const qsizetype at = a.indexOf(QLatin1Char('@'));
+    if (at <= 0 || at == a.size() - 1 || a.count(QLatin1Char('@')) != 1)
+        return {};
+    for (const QChar c : a)
+        if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return {};
+    QUrl u;
+    u.setScheme(QStringLiteral("mailto"));
+    u.setPath(a);
+    return u.isValid() ? u : QUrl();
+}
