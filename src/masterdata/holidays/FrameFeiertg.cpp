@@ -1,5 +1,6 @@
 #include "FrameFeiertg.h"
 
+#include "ConnectionFactory.h"
 #include "DBUtil.h"
 #include "DlgNeuFeiertag.h"
 #include "Global.h"

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyledItemDelegate>

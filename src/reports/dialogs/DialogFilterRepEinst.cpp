@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTimer>

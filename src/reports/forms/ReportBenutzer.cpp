@@ -13,6 +13,7 @@
 #include "PreviewExport.h"
 #include "PictureDB.h"
 #include "PrjTree.h"
+#include "MyXLSFilter.h"
 #include "PrjTreeItem.h"
 #include "ProjektParam.h"
 #include "ReportExport.h"

@@ -4,6 +4,7 @@
 #include "DataSetXlsx.h"
 #include "Drawing.h"
 #include "MyXLSFilter.h"
+#include "ReportExport.h"
 #include "ReportTokens.h"
 #include "SollIst.h"
 #include "SqlDialect.h"
