@@ -457,7 +457,7 @@ void TstParamDefWork::stdTlGroups()
     StdTlGruppeUmbenennen(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("neu"));
     QCOMPARE(pdRows(db(), groups), (QStringList{"B|neu", "C's|zwei"}));
     QCOMPARE(pdRows(db(), items), (QStringList{"B|a1", "B|a2", "C's|c1"}));
-    DeleteStdTlGruppe(QStringLiteral("C's"));
+    StdTlGruppeLoeschen(QStringLiteral("C's"));
     QCOMPARE(pdRows(db(), groups), (QStringList{"B|neu"}));
     QCOMPARE(pdRows(db(), items), (QStringList{"B|a1", "B|a2"}));
 }

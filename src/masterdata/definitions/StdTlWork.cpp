@@ -34,7 +34,7 @@ void StdTlGruppeUmbenennen(const QString& altGruppe, const QString& neuGruppe, c
     transaction.commit();
 }
 
-void DeleteStdTlGruppe(const QString& gruppe)
+void StdTlGruppeLoeschen(const QString& gruppe)
 {
     QSqlDatabase db = DatabaseConnection();
     Transaction transaction(db);

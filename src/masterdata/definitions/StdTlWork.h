@@ -7,4 +7,4 @@
 // another group is refused (VarodanError) before anything is written.
 void StdTlGruppeUmbenennen(const QString& altGruppe, const QString& neuGruppe, const QString& bezeich);
 // A group and its standard partial services deleted in one transaction.
-void DeleteStdTlGruppe(const QString& gruppe);
+void StdTlGruppeLoeschen(const QString& gruppe);
