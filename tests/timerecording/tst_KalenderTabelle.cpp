@@ -31,8 +31,11 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -184,6 +187,65 @@ private Q_SLOTS:
         QVERIFY2(m_messages.first().contains(QStringLiteral("anderen Arbeitsplatz")), qPrintable(m_messages.first()));
         QVERIFY(!t.MemTable().Editing());
         QCOMPARE(zeitenRows(), QStringList{stamp(day, 8) + QStringLiteral("|8|4711|M1|0|anderswo")});
+    }
+
+    // The grid's column widths and its sort column come back when the window opens again.
+    void layoutKeptBetweenSessions()
+    {
+        const QDate day = QDate::currentDate();
+        tabSaveEntry(day.addDays(-1), 10, 14);
+        tabSaveEntry(day, 8, 9);
+        const auto hoursOfRows = [](TKalenderTabelle& t) {
+            QStringList hours;
+            for (t.MemTable().First(); !t.MemTable().Eof(); t.MemTable().Next())
+                hours << t.MemTable().FieldValue(QStringLiteral("ANZAHL")).toString();
+            return hours;
+        };
+        {
+            auto w = openTabWindow();
+            clickTab(*w, 1);
+            TKalenderTabelle& t = *w->Tabelle;
+            QCOMPARE(hoursOfRows(t), (QStringList{QStringLiteral("4"), QStringLiteral("1")}));
+            QHeaderView* h = t.DBGrid()->horizontalHeader();
+            const int anzahl = t.MemTable().FieldIndex(QStringLiteral("ANZAHL"));
+            h->resizeSection(anzahl, 123);
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(anzahl) + 10, h->height() / 2));
+            QCOMPARE(hoursOfRows(t), (QStringList{QStringLiteral("1"), QStringLiteral("4")}));
+            QVERIFY(w->close());
+        }
+        auto w = openTabWindow();
+        clickTab(*w, 1);
+        TKalenderTabelle& t = *w->Tabelle;
+        QCOMPARE(t.DBGrid()->horizontalHeader()->sectionSize(t.MemTable().FieldIndex(QStringLiteral("ANZAHL"))), 123);
+        QCOMPARE(hoursOfRows(t), (QStringList{QStringLiteral("1"), QStringLiteral("4")}));
+    }
+
+    // A project chosen on a new row fills the time parameters' defaults; on a stored row the
+    // parameters stay as they are.
+    void newRowTakesParamDefaults()
+    {
+        TProjektParamList& list = *AllParams()->ZeitParams();
+        TProjektParam* ort = list.Add();
+        ort->SetDisplayName(QStringLiteral("Ort"));
+        ort->Default = QStringLiteral("Baustelle");
+        const auto dropParam = qScopeGuard([&list] { list.Delete(list.Count() - 1); });
+        if (!db().record(QStringLiteral("ZeitParam")).contains(QStringLiteral("Ort")))
+            ExecSql(db(), QStringLiteral("ALTER TABLE ZeitParam ADD Ort VARCHAR(50)"));
+        tabSaveEntry(QDate::currentDate(), 7, 9);
+        auto w = openTabWindow();
+        clickTab(*w, 1);
+        TKalenderTabelle& t = *w->Tabelle;
+        const QString noValue;
+        typeIntoCell(t, 0, QStringLiteral("PROJ_NR"), QStringLiteral("0815"));
+        QCOMPARE(t.MemTable().FieldValue(QStringLiteral("PROJ_NR")).toString(), QStringLiteral("0815"));
+        QCOMPARE(t.MemTable().FieldValue(QStringLiteral("Ort")).toString(), noValue);
+        t.MemTable().Cancel();
+        clickNavi(t, t.Navi->tbbNew);
+        QVERIFY(t.MemTable().Editing());
+        QCOMPARE(t.MemTable().FieldValue(QStringLiteral("Ort")).toString(), noValue);
+        typeIntoCell(t, t.MemTable().RecNo(), QStringLiteral("PROJ_NR"), QStringLiteral("4711"));
+        QCOMPARE(t.MemTable().FieldValue(QStringLiteral("Ort")).toString(), QStringLiteral("Baustelle"));
+        t.MemTable().Cancel();
     }
 
     // An engine error while writing the row shows the error box and keeps the row in edit

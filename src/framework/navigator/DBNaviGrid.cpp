@@ -463,10 +463,23 @@ void TDBNaviGrid::SaveColumns(const QString& FormName, TExtIniFile& RegIniFile)
 
 void TDBNaviGrid::LoadColumns(const QString& FormName, TExtIniFile& RegIniFile)
 {
+    LoadColumns(StoredColumnTexts(FormName, RegIniFile));
+}
+
+QStringList TDBNaviGrid::StoredColumnTexts(const QString& FormName, TExtIniFile& RegIniFile) const
+{
+    QStringList texts;
+    for (int i = 0; i < m_mem->FieldCount(); ++i)
+        texts << RegIniFile.ReadString(FormName, QStringLiteral("Col") + QString::number(i), QString());
+    return texts;
+}
+
+void TDBNaviGrid::LoadColumns(const QStringList& texts)
+{
     QHeaderView* h = DBGrid->horizontalHeader();
-    for (int i = 0; i < h->count(); ++i) {
+    for (int i = 0; i < h->count() && i < texts.size(); ++i) {
         TStoredColumn col;
-        if (!ParseStoredColumn(RegIniFile.ReadString(FormName, QStringLiteral("Col") + QString::number(i), QString()), col))
+        if (!ParseStoredColumn(texts.at(i), col))
             continue;
         const int f = m_mem->FieldIndex(col.FieldName);
         if (f < 0)

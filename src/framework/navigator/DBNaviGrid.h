@@ -76,6 +76,9 @@ public:
     // The column layout in section FormName, "Col" + i as the data windows store it.
     void SaveColumns(const QString& FormName, TExtIniFile& RegIniFile);
     void LoadColumns(const QString& FormName, TExtIniFile& RegIniFile);
+    // The stored texts apart from applying them, for a grid whose columns come with its first load.
+    QStringList StoredColumnTexts(const QString& FormName, TExtIniFile& RegIniFile) const;
+    void LoadColumns(const QStringList& texts);
     void AdjustAdvToolBar() {}  // the tool bar lays itself out at every resolution
     void TitleClick(int field);
 

@@ -17,6 +17,7 @@
 #include "Global.h"
 #include "HolidayWork.h"
 #include "IniFile.h"
+#include "KalenderTabelle.h"
 #include "LogFile.h"
 #include "MessageDlg.h"
 #include "MyPlanner.h"
@@ -329,6 +330,7 @@ void TKalenderFenster::GroesseLesen2(TExtIniFile& RegIniFile)
     const bool hidden = RegIniFile.ReadBool(section, QStringLiteral("ToolPanelHidden"), false);
     tbbToolPanel->setChecked(!hidden);
     tbbZoom->setChecked(zoom);  // applies the zoom
+    Tabelle->LoadLayout(section, RegIniFile);
 }
 
 void TKalenderFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
@@ -340,6 +342,7 @@ void TKalenderFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
     RegIniFile.WriteBool(section, QStringLiteral("FilterAuchKalender"), m_filterAuchKalender);
     RegIniFile.WriteBool(section, QStringLiteral("ShowCheckPausenInSideBar"), m_showCheckPausenInSideBar);
     RegIniFile.WriteBool(section, QStringLiteral("ToolPanelHidden"), !tbbToolPanel->isChecked());
+    Tabelle->SaveLayout(section, RegIniFile);
 }
 
 void TKalenderFenster::FontEinlesen()

@@ -7,6 +7,7 @@
 #include "DBNaviGrid.h"
 #include "DBPopUpForm.h"
 #include "DatabaseError.h"
+#include "ExtIniFile.h"
 #include "FavWork.h"
 #include "FilterBar.h"
 #include "Global.h"
@@ -28,6 +29,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TaetigPopUpForm.h"
+#include "TextFunctions.h"
 #include "VroTypes.h"
 
 #include <QAction>
@@ -40,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -276,6 +279,8 @@ void TKalenderTabelle::SetSQL()
         if (mem.Field(f).Tag >= 1000)
             parts.paramColumns << mem.Field(f).FieldName;
     parts.order = TabelleSortString(m_sortField, m_sortDesc, parts.prjSortNr);
+    // the reload resets the header: widths and order as the user left them
+    const QByteArray columns = Navi->DBGrid->horizontalHeader()->saveState();
     m_ignore = true;
     try {
         LoadTabelle(db, parts, mem);
@@ -286,6 +291,9 @@ void TKalenderTabelle::SetSQL()
     }
     m_ignore = false;
     m_loaded = true;
+    Navi->DBGrid->horizontalHeader()->restoreState(columns);
+    if (!m_storedColumns.isEmpty())
+        Navi->LoadColumns(std::exchange(m_storedColumns, {}));
     if (keep <= 0 || !LocateID(keep)) {
         if (mem.RecordCount() > 0)
             mem.First();
@@ -366,6 +374,7 @@ void TKalenderTabelle::rememberTimes()
     m_lastZeit = mem.FieldValue(QStringLiteral("Zeit"));
     m_lastAnzahl = mem.FieldValue(QStringLiteral("ANZAHL"));
     m_lastEnde = mem.FieldValue(QStringLiteral("Endzeit"));
+    m_lastPrjNr = mem.FieldValue(QStringLiteral("PROJ_NR"));
 }
 
 void TKalenderTabelle::beforeEdit()
@@ -408,6 +417,9 @@ void TKalenderTabelle::fieldsChanged()
         return;
     const QVariant zeit = mem.FieldValue(QStringLiteral("Zeit")), anzahl = mem.FieldValue(QStringLiteral("ANZAHL")),
                    ende = mem.FieldValue(QStringLiteral("Endzeit"));
+    const QVariant prjNr = mem.FieldValue(QStringLiteral("PROJ_NR"));
+    if (m_inserting && prjNr != m_lastPrjNr)
+        fillParamDefaults(prjNr.toString());
     const bool endeVisible = !Navi->DBGrid->isColumnHidden(mem.FieldIndex(QStringLiteral("Endzeit")));
     // each side set without re-triggering the other
     if (endeVisible) {
@@ -421,6 +433,30 @@ void TKalenderTabelle::fieldsChanged()
         }
     }
     rememberTimes();
+}
+
+// A new row takes the time parameters' defaults of the project just chosen.
+void TKalenderTabelle::fillParamDefaults(const QString& prjNr)
+{
+    const TProjektParamList* list = AllParams() ? AllParams()->ZeitParams() : nullptr;
+    if (!list)
+        return;
+    const TMemTable& mem = MemTable();
+    for (int f = 0; f < mem.FieldCount(); ++f) {
+        const int i = mem.Field(f).Tag - 1000;
+        if (i < 0 || i >= list->Count() || !list->Items(i)->HasDefault())
+            continue;
+        const TProjektParam& p = *list->Items(i);
+        const QString text = p.DefaultValue(prjNr);
+        QVariant value = text;
+        if (p.Typ == 2)
+            value = p.DefaultValueAsDateTime(prjNr);
+        else if (p.Typ == 5)
+            value = StrIsTrue(text);
+        else if (p.Typ == 1)
+            value = text.isEmpty() ? QVariant() : QVariant(QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+        setDirect(mem.Field(f).FieldName, value);
+    }
 }
 
 void TKalenderTabelle::beforePost()
@@ -580,17 +616,55 @@ void TKalenderTabelle::titleClick(int field)
     }
     if (mem.Editing() && !Post())
         return;
-    const QString sortName = f.FieldName.compare(QLatin1String("Kuerzel"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Kostenstellen.Kuerzel")
-                             : f.Tag >= 1000 ? QStringLiteral("ZeitParam.") + SqlDialect::of(DatabaseConnection()).quoteIdentifier(f.FieldName)
-                                             : QStringLiteral("Zeiten.") + f.FieldName;
+    const QString sortName = sortNameOf(f.FieldName);
     m_sortDesc = m_sortField == sortName && !m_sortDesc;
-    m_sortField = f.FieldName.compare(QLatin1String("DATUM"), Qt::CaseInsensitive) == 0 ? f.FieldName : sortName;
+    m_sortField = sortName;
     if (f.FieldName.compare(QLatin1String("DATUM"), Qt::CaseInsensitive) == 0)
         m_sortDesc = m_sortField == QLatin1String("DATUM") && Navi->SortField == QLatin1String("DATUM") ? !Navi->SortDesc : false;
     Navi->SortField = f.FieldName;
     Navi->SortDesc = m_sortDesc;
     SetSQL();
     Navi->DBGrid->SetSortMarker(field, m_sortDesc);
+}
+
+QString TKalenderTabelle::sortNameOf(const QString& field) const
+{
+    const TMemField& f = MemTable().Field(MemTable().FieldIndex(field));
+    if (f.FieldName.compare(QLatin1String("DATUM"), Qt::CaseInsensitive) == 0)
+        return f.FieldName;
+    if (f.FieldName.compare(QLatin1String("Kuerzel"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Kostenstellen.Kuerzel");
+    return f.Tag >= 1000 ? QStringLiteral("ZeitParam.") + SqlDialect::of(DatabaseConnection()).quoteIdentifier(f.FieldName)
+                         : QStringLiteral("Zeiten.") + f.FieldName;
+}
+
+void TKalenderTabelle::SaveLayout(const QString& section, TExtIniFile& ini)
+{
+    Navi->SaveColumns(section, ini);
+    if (!Navi->SortField.isEmpty()) {
+        ini.WriteString(section, QStringLiteral("SortField"), Navi->SortField);
+        ini.WriteBool(section, QStringLiteral("SortDesc"), Navi->SortDesc);
+    }
+}
+
+void TKalenderTabelle::LoadLayout(const QString& section, TExtIniFile& ini)
+{
+    // the grid has its columns from the first load on
+    m_storedColumns = Navi->StoredColumnTexts(section, ini);
+    if (m_loaded)
+        Navi->LoadColumns(std::exchange(m_storedColumns, {}));
+    const QString field = ini.ReadString(section, QStringLiteral("SortField"), QString());
+    const int f = MemTable().FieldIndex(field);
+    // a stored name the page no longer has (a removed parameter) keeps the date order
+    if (f < 0 || MemTable().Field(f).IsMemo() || MemTable().Field(f).Tag <= 0)
+        return;
+    Navi->SortField = MemTable().Field(f).FieldName;
+    Navi->SortDesc = ini.ReadBool(section, QStringLiteral("SortDesc"), false);
+    m_sortField = sortNameOf(field);
+    m_sortDesc = Navi->SortDesc;
+    Navi->DBGrid->SetSortMarker(f, m_sortDesc);
+    if (m_loaded)
+        SetSQL();
 }
 
 QString TKalenderTabelle::prjFilterForPicker() const

@@ -3,6 +3,7 @@
 #include "ZeitenSave.h"
 
 #include <QDate>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +13,7 @@ class QCheckBox;
 class QMenu;
 class QToolButton;
 class TDBNaviGrid;
+class TExtIniFile;
 class TFilterBarFrame;
 class TKalenderFenster;
 class TMemTable;
@@ -62,6 +64,9 @@ public:
     void imKalenderanzeigen1Click();
     // Aligns the filter bar with the grid's columns.
     void AlignFilterBar();
+    // The columns and the sort column between sessions, in the window's section.
+    void SaveLayout(const QString& section, TExtIniFile& ini);
+    void LoadLayout(const QString& section, TExtIniFile& ini);
 
     // The pickers of the grid cells; a test replaces a picker's opening to answer without a screen.
     std::function<TPopUpForm*(QWidget* owner, const QString& field)> CreatePicker;
@@ -78,7 +83,9 @@ private:
     void setDirect(const QString& field, const QVariant& value);
     void fieldsChanged();
     void rememberTimes();
+    void fillParamDefaults(const QString& prjNr);
     void titleClick(int field);
+    QString sortNameOf(const QString& field) const;
     void writeParams(int id);
     bool guardedCall(const std::function<void()>& fn);
     QString prjFilterForPicker() const;
@@ -91,6 +98,7 @@ private:
     QDate m_altDatum;
     QString m_sortField = QStringLiteral("DATUM");
     bool m_sortDesc = false;
+    QStringList m_storedColumns;  // read before the grid had columns
     // the time fields as last seen, to tell which one the user changed
-    QVariant m_lastZeit, m_lastAnzahl, m_lastEnde;
+    QVariant m_lastZeit, m_lastAnzahl, m_lastEnde, m_lastPrjNr;
 };
