@@ -1,0 +1,142 @@
+"""End to end: the time sheet of the built Pellix, driven through its accessibility tree.
+
+  /usr/bin/python3 e2e_stundenzettel.py PELLIX_BINARY      (inside scripts/gui-session.sh)
+
+The first employee AM is created; a project and a time entry of AM in March 2024 go into the
+database. "Auswertungen" > "Berichte ..." opens the overview, "Stundenzettel" is chosen and opened;
+the short name and the month are typed, OK opens the preview on page 1. Its export saves a PDF
+whose text holds the name and the project's hours. The pictures stundenzettel_dialog.png and
+stundenzettel_vorschau.png go into VARODAN_E2E_SHOTS (else the current folder).
+"""
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_kalender as kal  # noqa: E402
+import e2e_pellix as e2e  # noqa: E402
+import xshot  # noqa: E402
+
+DIALOG = (pyatspi.ROLE_DIALOG, pyatspi.ROLE_WINDOW, pyatspi.ROLE_FRAME)
+ITEMS = (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM)
+HOURS = ("7.50", "7,50")
+
+
+def picture(shots, name):
+    time.sleep(0.5)  # only for the picture
+    xshot.save_root(os.path.join(shots, name))
+
+
+def text_of(acc):
+    return acc.queryText().getText(0, -1)
+
+
+def mouse_click(acc):
+    x, y, w, h = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "b1c")
+
+
+def dialog_of(acc):
+    while acc is not None and acc.getRole() not in DIALOG:
+        acc = acc.parent
+    return acc
+
+
+def open_time_sheet(app):
+    """The overview of all reports: "Stundenzettel" selected and opened."""
+    e2e.menu(app, "Auswertungen", "Berichte ...")
+    overview = e2e.wait_for("the overview of all reports",
+                            lambda: e2e.find(app, "Übersicht über alle Berichte", (pyatspi.ROLE_DIALOG,)))
+    tree = e2e.wait_for("the report tree", lambda: e2e.find(overview, "Berichte", e2e.TREE))
+    item = e2e.wait_for("the report Stundenzettel", lambda: e2e.find(tree, "Stundenzettel", ITEMS, showing=False))
+    mouse_click(item)
+    e2e.wait_for("Stundenzettel selected", lambda: item.getState().contains(pyatspi.STATE_SELECTED)
+                 or item.getState().contains(pyatspi.STATE_FOCUSED))
+    e2e.click(overview, "Bericht öffnen")
+
+
+def main():
+    if len(sys.argv) != 2:
+        e2e.fail("usage: e2e_stundenzettel.py PELLIX_BINARY")
+    binary = sys.argv[1]
+    config = tempfile.mkdtemp(prefix="pellix-e2e-stundenzettel-")
+    env = dict(os.environ, VARODAN_CONFIG_DIR=config)
+    shots = os.environ.get("VARODAN_E2E_SHOTS", "") or os.getcwd()
+    os.makedirs(shots, exist_ok=True)
+    pdf = os.path.join(config, "stundenzettel.pdf")
+
+    process, app = e2e.start(binary, env)
+    e2e.create_first_employee(app)
+    e2e.menu(app, "Datei", "Beenden")
+    e2e.wait_exit(process, "first start")
+    with sqlite3.connect(os.path.join(config, "db", "Pellix.db")) as db:
+        db.execute("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, VORG, SortNr, Abgeschlossen, Locked, Sonder) "
+                   "VALUES (?, ?, '', 1, 0, 0, 0)", (kal.PROJECT, kal.PROJECT_NAME))
+        nr = db.execute("SELECT NR FROM Kostenstellen WHERE Kuerzel = 'AM'").fetchone()[0]
+        db.execute("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, BEZEICH) "
+                   "VALUES (?, ?, '2024-03-12 08:00:00', '2024-03-12 15:30:00', 7.5, 'Planung')", (nr, kal.PROJECT))
+
+    process, app = e2e.start(binary, env)
+    e2e.login(app)
+    open_time_sheet(app)
+    dialog = e2e.wait_for("the time sheet dialog", lambda: dialog_of(e2e.find(app, "Monat von", e2e.TEXT)))
+    e2e.type_text(e2e.field(dialog, "Mitarbeiter"), "AM")
+    e2e.type_text(e2e.field(dialog, "Monat von"), "03/24")
+    picture(shots, "stundenzettel_dialog.png")
+    e2e.click(dialog, "OK")
+
+    preview = e2e.wait_for("the preview", lambda: e2e.find(app, "Druckvorschau", (pyatspi.ROLE_DIALOG,)))
+    page = e2e.wait_for("the page field", lambda: e2e.find(preview, "Seite", e2e.TEXT))
+    e2e.wait_for("page 1", lambda: text_of(page).strip() == "1")
+    picture(shots, "stundenzettel_vorschau.png")
+
+    e2e.click(preview, "Export", e2e.TOOL_BUTTON)
+    save = e2e.wait_for("the export dialog", lambda: e2e.find(app, "Bericht exportieren", DIALOG))
+    # the file type: the PDF document, chosen by its first letter; the name follows the type
+    types = e2e.wait_for("the file types", lambda: next(
+        (acc for acc in e2e.walk(save) if acc.getRole() == pyatspi.ROLE_COMBO_BOX
+         and acc.getState().contains(pyatspi.STATE_SHOWING) and "(*." in (acc.name or "")), None))
+
+    def pdf_name():
+        return next((acc for acc in e2e.walk(save) if acc.getRole() in e2e.TEXT
+                     and acc.getState().contains(pyatspi.STATE_SHOWING)
+                     and text_of(acc).lower().endswith(".pdf")), None)
+    mouse_click(types)
+    choice = e2e.wait_for("the PDF type in the list", lambda: next(
+        (acc for acc in e2e.walk(app) if acc.getRole() in ITEMS + (pyatspi.ROLE_MENU_ITEM,)
+         and (acc.name or "").startswith("PDF document") and acc.getState().contains(pyatspi.STATE_SHOWING)), None))
+    mouse_click(choice)
+    name = e2e.wait_for("the PDF type", pdf_name)
+    e2e.type_text(name, pdf)
+    for caption in ("Save", "Speichern"):
+        if e2e.find(save, caption, e2e.BUTTON):
+            e2e.click(save, caption)
+            break
+    else:
+        e2e.fail("the export dialog has no save button")
+    e2e.wait_for("the written PDF", lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0)
+    # the question whether to open the file now: no
+    e2e.wait_for("the question to open the file", lambda: e2e.find_containing(app, "wurde erstellt", (pyatspi.ROLE_LABEL,)))
+    no = e2e.wait_for("its No button", lambda: next(
+        (acc for acc in e2e.walk(app) if acc.getRole() in e2e.BUTTON and acc.getState().contains(pyatspi.STATE_SHOWING)
+         and (acc.name or "").replace("&", "") in ("No", "Nein")), None))
+    e2e.press(no)
+    e2e.wait_for("the question to close", lambda: not e2e.find_containing(app, "wurde erstellt", (pyatspi.ROLE_LABEL,)))
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True, check=True).stdout
+    if "Anna Muster" not in text or not any(hours in text for hours in HOURS):
+        e2e.fail("the PDF lacks the name or the project's hours:\n" + text)
+
+    e2e.escape_key()  # closes the preview
+    e2e.wait_for("the preview to close", lambda: not preview.getState().contains(pyatspi.STATE_SHOWING))
+    e2e.menu(app, "Datei", "Beenden")
+    e2e.wait_exit(process, "Pellix")
+    print("e2e_stundenzettel: passed")
+
+
+if __name__ == "__main__":
+    main()
