@@ -624,20 +624,36 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
         return nr;
     };
 
+    // The written columns, in the order of the statements' values below.
+    static const QStringList columns{QStringLiteral("NR"),     QStringLiteral("TEILLEIST"), QStringLiteral("BEZEICH"),
+                                     QStringLiteral("BesLeist"), QStringLiteral("ANZAHL"),  QStringLiteral("ENDDAT"),
+                                     QStringLiteral("DATUM"),  QStringLiteral("PROJ_NR"),   QStringLiteral("VORG_NR"),
+                                     QStringLiteral("Bemerk"), QStringLiteral("Abgeholt"),  QStringLiteral("Gesendet"),
+                                     QStringLiteral("Geloescht")};
     QHash<qint64, qint64> localByMobile;  // IdMobile -> ID
+    QHash<qint64, QVariantList> storedById;  // ID -> the stored values of columns
     QSet<qint64> unsentByMobile;  // local edits not yet sent: they win over the service's copy
     if (CheckMobileID) {
         QSet<qint64> listed;
         for (const auto& z : Items)
             listed.insert(z.MobileID);
-        QSqlQuery sel = ExecQuery(db, QStringLiteral("SELECT ID, IdMobile, Gesendet FROM Zeiten WHERE IdMobile > 0 ORDER BY ID"));
+        QSqlQuery sel = ExecQuery(db, QStringLiteral("SELECT ID, IdMobile, Gesendet, %1 FROM Zeiten WHERE IdMobile > 0 ORDER BY ID")
+                                          .arg(columns.join(u", ")));
         while (sel.next()) {
             const qint64 idMobile = sel.value(1).toLongLong();
             if (localByMobile.contains(idMobile))
                 continue;
-            localByMobile.insert(idMobile, sel.value(0).toLongLong());
-            if (sel.value(2).toInt() != 1)
+            const qint64 id = sel.value(0).toLongLong();
+            localByMobile.insert(idMobile, id);
+            if (sel.value(2).toInt() != 1) {
                 unsentByMobile.insert(idMobile);
+                continue;
+            }
+            QVariantList stored;
+            stored.reserve(columns.size());
+            for (int i = 0; i < columns.size(); ++i)
+                stored << sel.value(3 + i);
+            storedById.insert(id, stored);
         }
         sel.finish();
         // Only what the service sent before, of the account's employee, in the downloaded period.
@@ -676,7 +692,21 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
     // already names its ID.
     TPauseWork pw(db);
     TProjParamValues values(m_zeitParams);
-    const QSet<qint64> withPause = linkedIds(db, QStringLiteral("Pausen"), QStringLiteral("ID_Zeiten"));
+    // Every entry's first pause row, as the pause writer finds it; an entry without one has
+    // none to remove or update.
+    struct StoredPause {
+        QVariant anzahl, nr, teilleist;
+    };
+    QHash<qint64, StoredPause> pauseByZeit;
+    {
+        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT ID_Zeiten, ANZAHL, NR, TEILLEIST FROM Pausen "
+                                                   "WHERE ID_Zeiten IS NOT NULL ORDER BY ID"));
+        while (q.next()) {
+            const qint64 zeit = q.value(0).toLongLong();
+            if (!pauseByZeit.contains(zeit))
+                pauseByZeit.insert(zeit, {q.value(1), q.value(2), q.value(3)});
+        }
+    }
     const QSet<qint64> withParams =
         m_zeitParams && TableExists(db, m_zeitParams->DatName())
             ? linkedIds(db, m_zeitParams->DatName(), m_zeitParams->LinkDetail())
@@ -697,25 +727,45 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
             byId.finish();
         }
         const QString nr = nrOf(z.Kuerzel);
-        QSqlQuery& q = rowId > 0 ? upd : ins;
-        d.bindValue(q, QStringLiteral(":idm"), z.MobileID);
-        d.bindValue(q, QStringLiteral(":nr"), nr);
-        d.bindValue(q, QStringLiteral(":tl"), z.Teillst);
-        d.bindValue(q, QStringLiteral(":bez"), z.Taetig);
-        d.bindValue(q, QStringLiteral(":bl"), z.BesLeist);
-        d.bindValue(q, QStringLiteral(":anz"), z.Stunden());
-        d.bindValue(q, QStringLiteral(":end"), z.EndDateTime().addSecs(-60 * z.PauseMinuten));
-        d.bindValue(q, QStringLiteral(":dat"), z.StartDateTime());
-        d.bindValue(q, QStringLiteral(":prj"), z.Projekt);
-        d.bindValue(q, QStringLiteral(":vorg"), z.Vorgang);
-        d.bindValue(q, QStringLiteral(":bem"), z.Bemerk);
-        d.bindValue(q, QStringLiteral(":abg"), z.Abgeholt ? 1 : 0);
-        d.bindValue(q, QStringLiteral(":ges"), z.gesendet ? 1 : 0);
-        d.bindValue(q, QStringLiteral(":gel"), z.geloescht ? 1 : 0);
+        const QVariantList written{nr,
+                                   z.Teillst,
+                                   z.Taetig,
+                                   z.BesLeist,
+                                   z.Stunden(),
+                                   z.EndDateTime().addSecs(-60 * z.PauseMinuten),
+                                   z.StartDateTime(),
+                                   z.Projekt,
+                                   z.Vorgang,
+                                   z.Bemerk,
+                                   z.Abgeholt ? 1 : 0,
+                                   z.gesendet ? 1 : 0,
+                                   z.geloescht ? 1 : 0};
+        static const QStringList marks{QStringLiteral(":nr"),  QStringLiteral(":tl"),   QStringLiteral(":bez"),
+                                       QStringLiteral(":bl"),  QStringLiteral(":anz"),  QStringLiteral(":end"),
+                                       QStringLiteral(":dat"), QStringLiteral(":prj"),  QStringLiteral(":vorg"),
+                                       QStringLiteral(":bem"), QStringLiteral(":abg"),  QStringLiteral(":ges"),
+                                       QStringLiteral(":gel")};
         const bool inserted = rowId <= 0;
+        // A row that already holds what the service sent (a second download of the same
+        // period) is left as it is.
+        bool unchanged = false;
         if (!inserted) {
-            d.bindValue(q, QStringLiteral(":id"), rowId);
-            ExecQuery(q);
+            const auto stored = storedById.constFind(rowId);
+            unchanged = stored != storedById.cend();
+            for (qsizetype i = 0; unchanged && i < written.size(); ++i)
+                unchanged = SqlDialect::sameStoredValue(stored->at(i), written.at(i));
+        }
+        QSqlQuery& q = rowId > 0 ? upd : ins;
+        if (!unchanged) {
+            d.bindValue(q, QStringLiteral(":idm"), z.MobileID);
+            for (qsizetype i = 0; i < written.size(); ++i)
+                d.bindValue(q, marks.at(i), written.at(i));
+        }
+        if (!inserted) {
+            if (!unchanged) {
+                d.bindValue(q, QStringLiteral(":id"), rowId);
+                ExecQuery(q);
+            }
         } else {
             rowId = ExecInsertReturningId(q);
             ++AnzNeu;
@@ -723,14 +773,21 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
                 localByMobile.insert(z.MobileID, rowId);
         }
         z.ID = rowId;
-        // A pause of 0 removes the entry's pause row (the service has none any more); a new
-        // row has none to remove.
-        if (!inserted || z.PauseMinuten > 0) {
+        // A pause of 0 removes the entry's pause row (the service has none any more); a pause
+        // row that already holds the service's pause is left as it is.
+        const auto pause = pauseByZeit.constFind(rowId);
+        const bool hasPause = pause != pauseByZeit.cend();
+        const bool pauseKept = z.PauseMinuten > 0
+                                   ? hasPause && SqlDialect::sameStoredValue(pause->anzahl, z.PauseMinuten / 60.0) &&
+                                         SqlDialect::sameStoredValue(pause->nr, nr) &&
+                                         SqlDialect::sameStoredValue(pause->teilleist, QStringLiteral("P"))
+                                   : !hasPause;
+        if (!pauseKept) {
             pw.ZeitID = int(rowId);
             pw.AnzStd = z.PauseMinuten / 60.0;
             pw.Nr = nr;
             pw.Start = QDateTime();
-            if (inserted && !withPause.contains(rowId))
+            if (inserted && !hasPause)
                 pw.Insert();
             else
                 pw.Post();

@@ -161,6 +161,48 @@ private Q_SLOTS:
         QVERIFY(!q.value(0).toString().contains(QLatin1Char('T')) || m_db->engine() == DbEngine::Postgres);
     }
 
+    // What a column gives back after a value was written counts as the same value, and a
+    // different value never does: a writer that leaves unchanged rows alone must not keep an
+    // old value.
+    void storedValuesCompareAfterTheRoundTrip_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QVariant>("other");
+        const auto add = [](const char* name, ColumnType t, const QVariant& w, const QVariant& o) {
+            QTest::newRow(name) << int(t) << w << o;
+        };
+        const QDateTime t(QDate(2024, 3, 5), QTime(8, 30, 15));
+        const QVariant nullText(QMetaType::fromType<QString>());
+        add("text", ColumnType::Varchar, QStringLiteral("Halle 3"), QStringLiteral("Halle 3 "));
+        add("empty text against null", ColumnType::Varchar, QStringLiteral(""), nullText);
+        add("null text against empty", ColumnType::Varchar, QVariant(QString()), QStringLiteral(""));
+        add("hours", ColumnType::Float, 7.0 + 2.0 / 3.0, 7.6667);
+        add("zero hours against null", ColumnType::Float, 0.0, QVariant());
+        add("date and time", ColumnType::Timestamp, t, t.addSecs(1));
+        add("no date", ColumnType::Timestamp, QDateTime(), t);
+        add("Boolean", ColumnType::Boolean, true, false);
+        add("false against null", ColumnType::Boolean, false, QVariant());
+        add("small number", ColumnType::SmallInt, 1, 0);
+        add("number", ColumnType::Integer, 123456, 123457);
+    }
+    void storedValuesCompareAfterTheRoundTrip()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariant, written);
+        QFETCH(QVariant, other);
+        const TableDef value{"Wert", "1.00", SetBase, nullptr, {{"ID", ColumnType::Identity}, {"W", ColumnType(type), 20}}, {}};
+        for (const QString& sql : m_db->dialect().createTableStatements(value, false))
+            ExecSql(m_db->db(), sql);
+        QSqlQuery ins = PrepareQuery(m_db->db(), QStringLiteral("INSERT INTO Wert (W) VALUES (:w)"));
+        m_db->dialect().bindValue(ins, QStringLiteral(":w"), written);
+        ExecQuery(ins);
+        QSqlQuery q = ExecQuery(m_db->db(), QStringLiteral("SELECT W FROM Wert"));
+        QVERIFY(q.next());
+        QVERIFY2(SqlDialect::sameStoredValue(q.value(0), written), qPrintable(q.value(0).toString()));
+        QVERIFY2(!SqlDialect::sameStoredValue(q.value(0), other), qPrintable(q.value(0).toString()));
+    }
+
     void textFunctions_data()
     {
         QTest::addColumn<QString>("expression");

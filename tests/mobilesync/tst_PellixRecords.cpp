@@ -57,6 +57,17 @@ class TestPellixRecords final : public QObject {
     QSqlDatabase db() const { return m_fixture.db(); }
     bool loadXml(TPellixZeitList& list, const QByteArray& xml) { return list.LoadFromXML(xml, m_messages); }
     QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+    // Changes whenever a row of the tables is written: SQLite counts the connection's changed
+    // rows, PostgreSQL gives every written row version a new xmin.
+    QString writeMark(const QStringList& tables) const
+    {
+        if (m_fixture.engine() != DbEngine::Postgres)
+            return MobileTableRows(db(), QStringLiteral("SELECT total_changes()")).join(u',');
+        QStringList marks;
+        for (const QString& t : tables)
+            marks << MobileTableRows(db(), QStringLiteral("SELECT ID, xmin::text FROM %1 ORDER BY ID").arg(t));
+        return marks.join(u',');
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -246,8 +257,9 @@ private Q_SLOTS:
         QCOMPARE(SqlDialect::toDateTime(q.value(0)).addSecs(qint64(q.value(1).toDouble() * 3600)).time(), QTime(17, 0));
         q.finish();
 
-        // the same answer again changes nothing
+        // the same answer again changes nothing and writes nothing
         const QStringList before = allRecordTables(db());
+        const QString written = writeMark({QStringLiteral("Zeiten"), QStringLiteral("Pausen")});
         TPellixZeitList again;
         QVERIFY(loadXml(again, zeitXml(zeitEntry(11, QStringLiteral("2024-03-05"), QStringLiteral("08:00"), QStringLiteral("17:00"), QStringLiteral("00:30")) +
                                           zeitEntry(12, QStringLiteral("2024-03-06"), QStringLiteral("09:00"), QStringLiteral("10:00"), QString()))));
@@ -255,6 +267,7 @@ private Q_SLOTS:
         QCOMPARE(again.AnzNeu, 0);
         QCOMPARE(again.AnzDel, 0);
         QCOMPARE(allRecordTables(db()), before);
+        QCOMPARE(writeMark({QStringLiteral("Zeiten"), QStringLiteral("Pausen")}), written);
 
         // a pause of 0 removes the pause row
         TPellixZeitList noPause;
@@ -349,6 +362,17 @@ private Q_SLOTS:
         TPellixZeitList back(list);
         back.LoadFromDB(db(), QStringLiteral("MU"), false);
         QVERIFY2(back.Items.front().Params.contains(QStringLiteral("Halle 3")), qPrintable(back.Items.front().Params));
+        // the same value again is not written; a new one is
+        const QString written = writeMark({QStringLiteral("ZeitParam")});
+        TPellixZeitList same(list);
+        QVERIFY(loadXml(same, zeitXml(entry)));
+        same.SaveToDB(db(), true, QStringLiteral("MU"), QDate(2024, 1, 1));
+        QCOMPARE(writeMark({QStringLiteral("ZeitParam")}), written);
+        TPellixZeitList changed(list);
+        QVERIFY(loadXml(changed, zeitXml(QString(entry).replace(QStringLiteral("Halle 3"), QStringLiteral("Halle 4")))));
+        changed.SaveToDB(db(), true, QStringLiteral("MU"), QDate(2024, 1, 1));
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT ID_Zeiten, %1 FROM ZeitParam").arg(list->Items(0)->FieldName())),
+                 QStringList{QStringLiteral("%1|Halle 4").arg(id)});
         TPellixZeitList::DeleteFomDB(db(), {id});
         QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM ZeitParam")), QStringList{"0"});
     }

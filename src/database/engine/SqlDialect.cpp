@@ -16,6 +16,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace {
 
 QString quotedText(const QString& text)
@@ -783,6 +785,62 @@ QDateTime SqlDialect::toDateTime(const QVariant& v)
             dt = d.startOfDay();
     }
     return dt;
+}
+
+bool SqlDialect::sameStoredValue(const QVariant& stored, const QVariant& value)
+{
+    const bool valueNull = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull()) ||
+                           ((value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) &&
+                            !toDateTime(value).isValid());
+    if (valueNull || stored.isNull())
+        return valueNull && stored.isNull();
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        // Date and time of day apart: a stored text is not turned into a local time, which
+        // asks the system's time zone on every row.
+        QDate day;
+        QTime time;
+        const QString text = stored.typeId() == QMetaType::QString ? stored.toString() : QString();
+        if (text.size() == 19 && (text.at(10) == QLatin1Char(' ') || text.at(10) == QLatin1Char('T'))) {
+            day = QDate::fromString(QStringView(text).left(10), u"yyyy-MM-dd");
+            time = QTime::fromString(QStringView(text).mid(11), u"HH:mm:ss");
+        } else {
+            const QDateTime a = toDateTime(stored);
+            day = a.date();
+            time = a.time();
+        }
+        const QDateTime b = toDateTime(value);
+        return day.isValid() && time.isValid() && day == b.date() && time.hour() == b.time().hour() &&
+               time.minute() == b.time().minute() && time.second() == b.time().second();
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        bool ok = false;
+        const double a = stored.toDouble(&ok);
+        return ok && std::abs(a - value.toDouble()) <= 1e-9;
+    }
+    case QMetaType::Bool: {
+        // SQLite keeps a Boolean as 0/1, PostgreSQL as a Boolean.
+        if (stored.typeId() == QMetaType::Bool)
+            return stored.toBool() == value.toBool();
+        bool ok = false;
+        const qlonglong a = stored.toLongLong(&ok);
+        return ok && (a != 0) == value.toBool();
+    }
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const qlonglong a = stored.typeId() == QMetaType::Bool ? qlonglong(stored.toBool()) : stored.toLongLong(&ok);
+        return (ok || stored.typeId() == QMetaType::Bool) && a == value.toLongLong();
+    }
+    case QMetaType::QString:
+        return stored.toString() == value.toString();
+    default:
+        return false;
+    }
 }
 
 QString SqlDialect::limit(int rows) const { return QStringLiteral(" LIMIT %1").arg(rows); }

@@ -67,6 +67,11 @@ public:
     QVariant toDbValue(const QVariant& value) const;
     void bindValue(QSqlQuery& query, const QString& placeholder, const QVariant& value) const;
     static QDateTime toDateTime(const QVariant& dbValue);  // null when none
+    // True when a value read from a column already holds what binding value would write, so
+    // that writing it again can be left out: NULL only against NULL (a null text or date, an
+    // invalid variant), numbers within 1e-9, dates to the second, texts exactly. Unsure means
+    // false, which only costs a write.
+    static bool sameStoredValue(const QVariant& stored, const QVariant& value);
     // A value read from any engine as the Qt type that binds as a column of that type on this
     // engine (PostgreSQL refuses 0/1 for a Boolean, SQLite gets dates as text). NULL stays NULL.
     QVariant toColumnValue(const QVariant& value, ColumnType type) const;

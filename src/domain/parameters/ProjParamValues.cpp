@@ -288,11 +288,26 @@ void TProjParamValues::SaveToDB(const QString& aLinkFieldValue, bool knownNew)
     Transaction transaction(db);
     qint64 id = -1;
     if (!knownNew) {
-        QSqlQuery& found = statement(db, QStringLiteral("SELECT ID FROM %1 WHERE %2 = :link").arg(dat, link));
+        // The stored values come along: a row that already holds them is not written again.
+        QStringList stored{QStringLiteral("ID")};
+        for (const auto& [name, value] : columns)
+            stored << d.quoteIdentifier(name);
+        QSqlQuery& found =
+            statement(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :link").arg(stored.join(u", "), dat, link));
         d.bindValue(found, QStringLiteral(":link"), linkValue);
         ExecQuery(found);
-        id = found.next() ? found.value(0).toLongLong() : -1;
+        bool same = false;
+        if (found.next()) {
+            id = found.value(0).toLongLong();
+            same = true;
+            for (qsizetype i = 0; same && i < columns.size(); ++i)
+                same = SqlDialect::sameStoredValue(found.value(int(i) + 1), columns[i].second);
+        }
         found.finish();
+        if (same) {
+            transaction.commit();
+            return;
+        }
     }
     if (id < 0)
         columns.prepend({m_ppList->LinkDetail(), linkValue});
