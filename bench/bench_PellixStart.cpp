@@ -128,9 +128,14 @@ int judge(const char* engine, const QString& pgEmpty, const QString& pgBig)
     const auto start = [engine](const QString& name, const QString& config) {
         return BenchSide{name, {}, {}, {}, {}, [engine, config] { return startToLogin(engine, config); }};
     };
-    const BenchRatio spec{QStringLiteral("%1: start to the login dialog").arg(QLatin1String(engine)), kLimit,
-                          start(QStringLiteral("start with %1 time entries").arg(kRows), bigConfig.path()),
-                          start(QStringLiteral("start on the empty database"), emptyConfig.path())};
+    BenchRatio spec{QStringLiteral("%1: start to the login dialog").arg(QLatin1String(engine)), kLimit,
+                    start(QStringLiteral("start with %1 time entries").arg(kRows), bigConfig.path()),
+                    start(QStringLiteral("start on the empty database"), emptyConfig.path())};
+    // A start on PostgreSQL takes longer than a round (a new server process, its catalogue read
+    // cold), so a round is a single start, and single starts scatter by a third on a busy
+    // machine: more rounds, so that the best of each side is a quiet one.
+    spec.minRounds = 5;
+    spec.maxRounds = 11;
     return MeasureRatio(spec).pass ? 0 : 1;
 }
 
