@@ -11,7 +11,8 @@
 
 namespace {
 
-// The column's name is typed, the comparison chosen from the six the time sheet's query knows.
+// The column's name is typed, the comparison chosen from the six the time sheet's query knows;
+// the editors read and write the cell through the grid's model.
 class TZusSpCellDelegate final : public QStyledItemDelegate {
 public:
     TZusSpCellDelegate(TFilterFrame* grid, int column) : QStyledItemDelegate(grid), m_grid(grid), m_column(column) {}
@@ -33,33 +34,6 @@ public:
             Q_EMIT const_cast<TZusSpCellDelegate*>(this)->closeEditor(combo, NoHint);
         });
         return combo;
-    }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        const QString text = m_grid->Cells(index.column(), index.row());
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
-            combo->setCurrentIndex(combo->findText(text));
-        else if (auto* edit = qobject_cast<QLineEdit*>(editor))
-            edit->setText(text);
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
-    {
-        QString text;
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
-            text = combo->currentText();
-        else if (auto* edit = qobject_cast<QLineEdit*>(editor))
-            text = edit->text();
-        if (m_grid->Cells(index.column(), index.row()) == text)
-            return;
-        m_grid->SetCells(index.column(), index.row(), text);
-        m_grid->DoOnChange();
-    }
-
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
-    {
-        editor->setGeometry(option.rect);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
