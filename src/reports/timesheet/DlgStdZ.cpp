@@ -165,7 +165,10 @@ TDialogStundenzettel::TDialogStundenzettel(QWidget* parent)
     zusLayout->addWidget(CBSollStd, 1, 0);
     zusLayout->addWidget(new QLabel(QStringLiteral("Leerspalten"), zusBox), 2, 0);
     zusLayout->addWidget(SpinLeerspalten, 2, 1);
-    zusLayout->addWidget(new QLabel(QStringLiteral("Summenspalten mit Bedingungen:"), zusBox), 3, 0, 1, 2);
+    // Conditional columns come only from stored settings: label, list and "Bearbeiten" are
+    // built but stay hidden.
+    auto* zusLabel = new QLabel(QStringLiteral("Summenspalten mit Bedingungen:"), zusBox);
+    zusLayout->addWidget(zusLabel, 3, 0, 1, 2);
     MemoZusSp = stzNamed(new QPlainTextEdit(zusBox), QStringLiteral("MemoZusSp"), QStringLiteral("Summenspalten mit Bedingungen"));
     MemoZusSp->setReadOnly(true);
     MemoZusSp->setMaximumHeight(60);
@@ -175,6 +178,9 @@ TDialogStundenzettel::TDialogStundenzettel(QWidget* parent)
     BtnZusSp->setAutoDefault(false);
     connect(BtnZusSp, &QPushButton::clicked, this, &TDialogStundenzettel::EditZusSp);
     zusLayout->addWidget(BtnZusSp, 5, 1, Qt::AlignRight);
+    zusLabel->hide();
+    MemoZusSp->hide();
+    BtnZusSp->hide();
     normal->addWidget(zusBox);
     normal->addStretch();
 
