@@ -40,7 +40,7 @@ inline void FillStzFixture(TestDatabase& tdb, const QString& folder)
     QFile file(QDir(folder).filePath(QStringLiteral("strings_tst.txt")));
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write("[MESSAGES]\n3521\tSumme\n");
+    file.write("[MESSAGES]\n3030\tSeite\n3037\tSeitenzahl\n3521\tSumme\n");
     file.close();
     auto texts = std::make_unique<TSprachStringsTxt>();
     texts->LoadFromFile(file.fileName());

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -169,7 +170,7 @@ private Q_SLOTS:
     void customDataRoundTrip()
     {
         TDialogStundenzettel dlg;
-        dlg.ApplyProfileText(QStringLiteral("SpinLeerspalten.Value=2\r\n[CustomData]\r\n"
+        dlg.ApplyProfileText(QStringLiteral("{LOCALIZED=OFF}\r\nSpinLeerspalten.Value=2\r\n[CustomData]\r\n"
                                             "Bezahlt\tBezahlt\t=\tja\r\n\r\n Alt\tWeg\t>\t1 \r\n"),
                              QStringLiteral("Test"));
         QCOMPARE(dlg.ZusSpList().size(), size_t(2));
@@ -180,6 +181,36 @@ private Q_SLOTS:
         QVERIFY(at >= 0);
         QCOMPARE(lines.mid(at + 1), (QStringList{"Bezahlt\tBezahlt\t=\tja", "Alt\t\t>\t1"}));
         QCOMPARE(dlg.StundenzettelSetup().Zusatzspalten, lines.mid(at + 1));
+    }
+
+    // Stored settings keep the user's words only: the language's fixed cells, the grid sizes
+    // and the list items stay out, footer variables are stored by number. Read back, the fixed
+    // cells (drawn bold) stay those of the language shown.
+    void storedTranslation()
+    {
+        TDialogStundenzettel dlg;
+        dlg.SgSonst->item(11, 1)->setText(QStringLiteral("Rest"));
+        dlg.MemoRechts->setPlainText(QStringLiteral("Seite [Seite] von [Seitenzahl]"));
+        QStringList lines = dlg.ProfileLines();
+        QCOMPARE(lines.value(0), QStringLiteral("{LOCALIZED=OFF}"));
+        QVERIFY(lines.contains(QStringLiteral("SgSonst.cells[1,11]=Rest")));
+        QVERIFY(lines.contains(QStringLiteral("MemoRechts.Line0=Seite [3030] von [3037]")));
+        static const QRegularExpression language(QStringLiteral(R"(^(Sg\w+\.(cells\[0,|cells\[\d+,0\]|RowCount|ColCount)|(cbSumSp|cbVari)\.Item\d|cbVari\.Text=))"));
+        for (const QString& line : lines)  // empty cells carry no word
+            QVERIFY2(line.endsWith(u'=') || !language.match(line).hasMatch(), qPrintable(line));
+
+        // a setting written in another language
+        lines.insert(1, QStringLiteral("SgSonst.cells[0,11]=Remaining leave"));
+        lines.insert(1, QStringLiteral("SgSonst.RowCount=3"));
+        lines.insert(1, QStringLiteral("cbSumSp.Item0=last page right"));
+        TDialogStundenzettel other;
+        other.ApplyProfileText(lines.join(QStringLiteral("\r\n")), QStringLiteral("Test"));
+        QCOMPARE(other.SgSonst->rowCount(), 17);
+        QCOMPARE(other.SgSonst->item(11, 0)->text(), QStringLiteral("Resturlaub"));
+        QVERIFY(other.SgSonst->item(11, 0)->font().bold());
+        QCOMPARE(other.SgSonst->item(11, 1)->text(), QStringLiteral("Rest"));
+        QCOMPARE(other.CbSumSp->itemText(0), QStringLiteral("letzte Seite rechts"));
+        QCOMPARE(other.MemoRechts->toPlainText(), QStringLiteral("Seite [Seite] von [Seitenzahl]"));
     }
 
     void accessibleNames()

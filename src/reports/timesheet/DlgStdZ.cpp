@@ -1,5 +1,7 @@
 #include "DlgStdZ.h"
 
+#include "DialogZusatzspalten.h"
+
 #include "AllParams.h"
 #include "ConnectionFactory.h"
 #include "FormatSettings.h"
@@ -56,8 +58,7 @@ QTableWidget* stzGrid(QWidget* parent, const QString& name, const QString& acces
     const auto fixed = [&](int row, int col, const QString& text) {
         auto* item = new QTableWidgetItem(text);
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        if (row == 0)
-            item->setFont(bold);
+        item->setFont(bold);  // heading row and standard column alike
         g->setItem(row, col, item);
     };
     fixed(0, 0, head0);
@@ -164,11 +165,22 @@ TDialogStundenzettel::TDialogStundenzettel(QWidget* parent)
     zusLayout->addWidget(CBSollStd, 1, 0);
     zusLayout->addWidget(new QLabel(QStringLiteral("Leerspalten"), zusBox), 2, 0);
     zusLayout->addWidget(SpinLeerspalten, 2, 1);
-    // Conditional columns come only from stored settings: their list stays hidden.
+    // Conditional columns come only from stored settings: label, list and "Bearbeiten" are
+    // built but stay hidden.
+    auto* zusLabel = new QLabel(QStringLiteral("Summenspalten mit Bedingungen:"), zusBox);
+    zusLayout->addWidget(zusLabel, 3, 0, 1, 2);
     MemoZusSp = stzNamed(new QPlainTextEdit(zusBox), QStringLiteral("MemoZusSp"), QStringLiteral("Summenspalten mit Bedingungen"));
     MemoZusSp->setReadOnly(true);
+    MemoZusSp->setMaximumHeight(60);
+    zusLayout->addWidget(MemoZusSp, 4, 0, 1, 2);
+    BtnZusSp = stzNamed(new QPushButton(QStringLiteral("Bearbeiten"), zusBox), QStringLiteral("btnZusSp"),
+                        QStringLiteral("Zusatzspalten bearbeiten"));
+    BtnZusSp->setAutoDefault(false);
+    connect(BtnZusSp, &QPushButton::clicked, this, &TDialogStundenzettel::EditZusSp);
+    zusLayout->addWidget(BtnZusSp, 5, 1, Qt::AlignRight);
+    zusLabel->hide();
     MemoZusSp->hide();
-    zusLayout->addWidget(MemoZusSp, 3, 0, 1, 2);
+    BtnZusSp->hide();
     normal->addWidget(zusBox);
     normal->addStretch();
 
@@ -207,12 +219,9 @@ TDialogStundenzettel::TDialogStundenzettel(QWidget* parent)
     QStringList sonst{stzText(7034, "Datum")};
     const char* sonstDefaults[] = {"Summe",     "Überstunden Vorjahr", "Sollstunden", "Iststunden",  "Überstunden",
                                    "bis",       "Resturlaub Vorjahr",  "Urlaub",      "Urlaub genommen", "Resturlaub",
-                                   "Std.",      "geprüft",             "Mitarbeiter", "Vorgesetzter", ""};
-    for (int i = 0; i < 15; ++i)
-        if (3521 + i != 3530)  // that number is another message's
-            sonst << stzText(3521 + i, sonstDefaults[i]);
-        else
-            sonst << QString::fromUtf8(sonstDefaults[i]);
+                                   "Std.",      "geprüft",             "Mitarbeiter", "Vorgesetzter", "Unterschrift"};
+    for (int i = 0; i < 15; ++i)  // 3530 is another message's: "Resturlaub" has 3536
+        sonst << stzText(3521 + i == 3530 ? 3536 : 3521 + i, sonstDefaults[i]);
     SgDays = stzGrid(texte, QStringLiteral("SgDays"), QStringLiteral("Wochentage"), days, stzText(7034, "Datum"), stzText(6300, "alternativ"));
     SgMonths = stzGrid(texte, QStringLiteral("SgMonths"), QStringLiteral("Monate"), months, stzText(7033, "Monat"), stzText(6300, "alternativ"));
     SgSonst = stzGrid(texte, QStringLiteral("SgSonst"), QStringLiteral("Sonstige Texte"), sonst.mid(0, 16), QString(), stzText(6300, "alternativ"));
@@ -245,7 +254,7 @@ TDialogStundenzettel::TDialogStundenzettel(QWidget* parent)
         });
     }
     const QStringList variables{seite, stzText(3037, "Seitenzahl"), stzText(3032, "Datum"), stzText(3033, "Uhrzeit"),
-                                stzText(3034, "Firma"), stzText(3035, "Benutzer"), stzText(3036, "Benutzername")};
+                                stzText(3034, "Firma"), stzText(3035, "Benutzer"), stzText(3036, "gedruckt am")};
     CbVari = stzNamed(new QComboBox(fussBox), QStringLiteral("cbVari"), QStringLiteral("Variablen einfügen"));
     CbVari->addItems(variables);
     CbVari->setCurrentIndex(-1);
@@ -307,6 +316,17 @@ TDialogStundenzettel::TDialogStundenzettel(QWidget* parent)
     sl->addRow(CBPrjBez);
     sl->addRow(QStringLiteral("max. Zeilen:"), CbMaxZeilen);
     layoutPage->insertWidget(layoutPage->count() - 1, spalten);
+
+    // Stored settings keep the user's words, not the language's: the lists, the grids' fixed
+    // cells and sizes come from the language file; footer variables are stored by number.
+    AddTranslationItem(CbSumSp->objectName(), QStringLiteral("Item*"), true, true, tt_ignore);
+    for (QTableWidget* grid : {SgDays, SgMonths, SgSonst})
+        for (const char* prop : {"cells[*,0]", "cells[0,*]", "RowCount", "ColCount"})
+            AddTranslationItem(grid->objectName(), QLatin1String(prop), true, true, tt_ignore);
+    for (QPlainTextEdit* memo : {MemoLinks, MemoMitte, MemoRechts})
+        AddTranslationItem(memo->objectName(), QStringLiteral("Line*"), false, false, tt_variable);
+    AddTranslationItem(CbVari->objectName(), QStringLiteral("Item*"), true, true, tt_ignore);
+    AddTranslationItem(CbVari->objectName(), QStringLiteral("Text"), true, true, tt_ignore);
 
     disconnect(OKBtn, &QPushButton::clicked, this, nullptr);
     connect(OKBtn, &QPushButton::clicked, this, [this] {
@@ -435,6 +455,13 @@ void TDialogStundenzettel::CustomDataLesen(const QStringList& lines, int first)
     const TAllParams* params = AllParams();
     m_zusSpList = StzCustomDataLesen(lines.mid(first), params ? params->ZeitParams() : nullptr);
     ListZusSp();
+}
+
+void TDialogStundenzettel::EditZusSp()
+{
+    TDialogZusatzspalten dlg(m_zusSpList, this);
+    if (dlg.exec() == QDialog::Accepted)
+        ListZusSp();
 }
 
 void TDialogStundenzettel::ListZusSp()

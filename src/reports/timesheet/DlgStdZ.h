@@ -14,7 +14,7 @@ class QTableWidget;
 
 // The time sheet's settings dialog: employees and months, extra columns, the printed texts
 // (title, weekdays, months, footers, other words) and the sheet's colours and measures. Its
-// conditional columns come from stored settings only ("[CustomData]").
+// conditional columns are edited in their own dialog and stored as "[CustomData]" lines.
 class TDialogStundenzettel final : public TDialogReportCustom, public TStundenzettelDialog {
     Q_OBJECT
 public:
@@ -30,6 +30,8 @@ public:
     void EinstellungenLesen() override;
     // The checks and text list of OK; false keeps the dialog open.
     bool CheckAndBuild();
+    // "Bearbeiten": the conditional columns in their dialog; the list shows them after OK.
+    void EditZusSp();
 
     QLineEdit* EditMa = nullptr;
     QLabel* LblMaHint = nullptr;
@@ -39,6 +41,7 @@ public:
     QCheckBox *CBPausen = nullptr, *CBSollStd = nullptr;
     QSpinBox* SpinLeerspalten = nullptr;
     QPlainTextEdit* MemoZusSp = nullptr;
+    QPushButton* BtnZusSp = nullptr;
     QLineEdit* EditReportTitel = nullptr;
     QRadioButton *RbDayStd = nullptr, *RbDayAlt = nullptr, *RbMonStd = nullptr, *RbMonAlt = nullptr;
     QRadioButton *RbSonstStd = nullptr, *RbSonstAlt = nullptr;

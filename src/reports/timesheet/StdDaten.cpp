@@ -55,6 +55,8 @@ int StzDayOf(const QVariant& value)
 
 }  // namespace
 
+const QStringList& StzZusSpBedingungen() { return kStzConditions; }
+
 void TStzColumn::schreiben(QTextStream& out) const
 {
     const QLocale locale;

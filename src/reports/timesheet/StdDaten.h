@@ -81,6 +81,8 @@ struct TZusSpalte {
     QString AsSQLField(const SqlDialect& dialect, const QString& placeholder, QVariant* value) const;
     void Assign(const TZusSpalte& other) { *this = other; }
 };
+// The comparisons a conditional column may use.
+const QStringList& StzZusSpBedingungen();
 
 // The monthly time sheet of one employee: a day-by-column grid over the time entries, breaks
 // and target hours of one month. One object serves a whole run: its statements are prepared

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "FilterDialog.h"
+
+class TProjektParamList;
+
+// A filter over user-defined parameters: one filterable field per parameter of Params, and a
+// value cell whose "..." opens the picker that fits the parameter (Boolean, list values, an
+// employee or a holiday region); other parameters get none.
+class TDialogWahlParameter : public TNKFilterDialog {
+    Q_OBJECT
+public:
+    explicit TDialogWahlParameter(QWidget* parent = nullptr);
+
+    // The parameters offered, in registry order; the project parameters unless a subclass
+    // sets others. Not owned.
+    const TProjektParamList* Params = nullptr;
+
+    // The filterable fields of Params, replacing those there were.
+    void SetParamFields();
+    // The picker for the value cell of a grid row; null when its field is no parameter of
+    // Params or the parameter has no picker.
+    TPopUpForm* CreateParamPicker(int row, QWidget* owner);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int m_paramRow = -1;
+};
