@@ -139,6 +139,7 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
                      request.serverLink),
       m_wochenStd(std::make_unique<TWochenStdList>()), m_stdSatz(std::make_unique<TStdSatzList>())
 {
+    m_fieldPos.fill(-1);
     setObjectName(QStringLiteral("PersonalFenster"));
     setWindowTitle(QStringLiteral("Personal"));
     setAccessibleName(QStringLiteral("Personal"));
@@ -218,6 +219,8 @@ void TPersonalFenster::buildPages()
     // a page taller than the window scrolls instead of squeezing its controls
     const auto scrolled = [](QWidget* page) {
         auto* area = new QScrollArea;
+        // the area sizes the page when it is laid out: no size hint of every page beforehand
+        page->setAttribute(Qt::WA_Resized);
         area->setWidget(page);
         area->setWidgetResizable(true);
         area->setFrameShape(QFrame::NoFrame);
@@ -600,20 +603,43 @@ void TPersonalFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
 
 // ---- the record and its edits
 
-TPersonalRecord TPersonalFenster::record() const
+namespace {
+// The fields every record step reads, in the order of TPersonalFenster::m_fieldPos.
+enum PersField { pfID, pfNR, pfBEZEICH, pfKuerzel, pfRegion, pfEintrDat, pfAustrDat, pfUrlaub, pfRechteVonPersGrp,
+                 pfPersGrp, pfWindowsUser, pfPersGrpZeit, pfMaTyp, pfCount };
+const std::array<QLatin1String, pfCount> kPersFieldNames{
+    QLatin1String("ID"),     QLatin1String("NR"),       QLatin1String("BEZEICH"),          QLatin1String("Kuerzel"),
+    QLatin1String("Region"), QLatin1String("EintrDat"), QLatin1String("AustrDat"),         QLatin1String("Urlaub"),
+    QLatin1String("RechteVonPersGrp"), QLatin1String("PersGrp"), QLatin1String("WindowsUser"), QLatin1String("PersGrpZeit"),
+    QLatin1String("MaTyp")};
+static_assert(pfCount == 13, "TPersonalFenster::m_fieldPos holds one position per field");
+}  // namespace
+
+// A field of the current record by its position, looked up again only when the position no
+// longer holds that field (a query with other columns).
+QVariant TPersonalFenster::fieldValue(int field) const
 {
     const TMemTable& t = MemTable();
+    int& pos = m_fieldPos[size_t(field)];
+    const QLatin1String name = kPersFieldNames[size_t(field)];
+    if (pos < 0 || pos >= t.FieldCount() || t.Field(pos).FieldName.compare(name, Qt::CaseInsensitive) != 0)
+        pos = t.FieldIndex(name);
+    return t.Value(pos);
+}
+
+TPersonalRecord TPersonalFenster::record() const
+{
     TPersonalRecord rec;
-    rec.ID = t.FieldValue(QStringLiteral("ID")).toLongLong();
-    rec.Nr = t.FieldValue(QStringLiteral("NR")).toString();
-    rec.Name = t.FieldValue(QStringLiteral("BEZEICH")).toString();
-    rec.Kuerzel = t.FieldValue(QStringLiteral("Kuerzel")).toString();
-    rec.Region = t.FieldValue(QStringLiteral("Region")).toString();
-    rec.EintrDat = HistoryDb::ToDate(t.FieldValue(QStringLiteral("EintrDat")));
-    rec.AustrDat = HistoryDb::ToDate(t.FieldValue(QStringLiteral("AustrDat")));
-    rec.Urlaub = t.FieldValue(QStringLiteral("Urlaub")).toDouble();
-    rec.RechteVonPersGrp = t.FieldValue(QStringLiteral("RechteVonPersGrp")).toBool();
-    rec.PersGrp = t.FieldValue(QStringLiteral("PersGrp")).toString();
+    rec.ID = fieldValue(pfID).toLongLong();
+    rec.Nr = fieldValue(pfNR).toString();
+    rec.Name = fieldValue(pfBEZEICH).toString();
+    rec.Kuerzel = fieldValue(pfKuerzel).toString();
+    rec.Region = fieldValue(pfRegion).toString();
+    rec.EintrDat = HistoryDb::ToDate(fieldValue(pfEintrDat));
+    rec.AustrDat = HistoryDb::ToDate(fieldValue(pfAustrDat));
+    rec.Urlaub = fieldValue(pfUrlaub).toDouble();
+    rec.RechteVonPersGrp = fieldValue(pfRechteVonPersGrp).toBool();
+    rec.PersGrp = fieldValue(pfPersGrp).toString();
     return rec;
 }
 
@@ -645,8 +671,8 @@ void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
     persShow(EditRegion, rec.Region);
     persShow(EditEintrDat, rec.EintrDat.isValid() ? DateToStrLocal(rec.EintrDat) : QString());
     persShow(EditAustrDat, rec.AustrDat.isValid() ? DateToStrLocal(rec.AustrDat) : QString());
-    persShow(EditWindowsUser, MemTable().FieldValue(QStringLiteral("WindowsUser")).toString());
-    persShow(EditPersGrpZeit, MemTable().FieldValue(QStringLiteral("PersGrpZeit")).toString());
+    persShow(EditWindowsUser, fieldValue(pfWindowsUser).toString());
+    persShow(EditPersGrpZeit, fieldValue(pfPersGrpZeit).toString());
     showTyp();
     m_filling = false;
 }
@@ -654,7 +680,7 @@ void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
 // The type's text is language text 1500 + MaTyp; none for a type outside 0 to 4.
 void TPersonalFenster::showTyp()
 {
-    const QVariant typ = MemTable().FieldValue(QStringLiteral("MaTyp"));
+    const QVariant typ = fieldValue(pfMaTyp);
     const int t = typ.isNull() ? -1 : typ.toInt();
     persShow(EditTyp, t >= 0 && t < int(kPersTypes.size()) ? persText(1500 + t, kPersTypes[size_t(t)]) : QString());
 }

@@ -113,6 +113,7 @@ private:
     QWidget* buildGehalt();
     void setReadOnlyMode();
     TPersonalRecord record() const;
+    QVariant fieldValue(int field) const;
     void fillEdits(const TPersonalRecord& rec);
     void loadHistories(const TPersonalRecord& rec);
     void showYear(int year, const TPersonalRecord& rec);
@@ -154,6 +155,7 @@ private:
     bool m_monthsChanged = false;
     bool m_columnsLabelled = false;
     QString m_storedVersion;
+    mutable std::array<int, 13> m_fieldPos{};  // positions of the fields a record step reads
 };
 
 // "FrmPers" in the window table and "DlgSollStunden" in the dialog table.
