@@ -5,6 +5,7 @@
 #include "DateFunctions.h"
 #include "DlgNeuMA.h"
 #include "DlgSollStd.h"
+#include "FormatSettings.h"
 #include "ListPopUpForms.h"
 #include "FrameValueHist.h"
 #include "FrmPersonal.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void showsEmployeesBesideThePages();
     void weekdayEditSaved();
     void historyNeuLoeschenAndDatePicker();
+    void historyDatesFollowTheFormat();
     void yearAndMonthEdits();
     void sollStundenButton_data();
     void sollStundenButton();
@@ -261,6 +263,36 @@ void TstFrmPersonal::historyNeuLoeschenAndDatePicker()
     QCOMPARE(f->Grid->rowCount(), 1);
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '010'")), 1);
+    w->close();
+}
+
+// The history's date texts are kept between records, but a changed date format shows at once.
+void TstFrmPersonal::historyDatesFollowTheFormat()
+{
+    struct RestoreFormat {
+        FormatSettings fs;
+        ~RestoreFormat() { setFormatSettings(fs); }
+    } restore{formatSettings()};
+    const FormatSettings german;
+    setFormatSettings(german);
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    auto w = openWindow();
+    QVERIFY(w);
+    w->Pages->setCurrentIndex(1);
+    TFrameValueHistory* f = w->FrameVHWochStd;
+    QTest::mouseClick(f->BtnNeu, Qt::LeftButton);
+    const QDate today = QDate::currentDate();
+    QCOMPARE(f->Grid->item(0, 0)->text(), today.toString(QStringLiteral("dd.MM.yyyy")));
+    FormatSettings iso = german;
+    iso.shortDateFormat = QStringLiteral("yyyy-MM-dd");
+    iso.dateSeparator = QLatin1Char('-');
+    setFormatSettings(iso);
+    f->FillListbox();
+    setFormatSettings(german);
+    QCOMPARE(f->Grid->item(0, 0)->text(), today.toString(QStringLiteral("yyyy-MM-dd")));
+    f->FillListbox();
+    QCOMPARE(f->Grid->item(0, 0)->text(), today.toString(QStringLiteral("dd.MM.yyyy")));
+    w->Cancel();
     w->close();
 }
 
