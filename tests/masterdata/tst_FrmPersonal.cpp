@@ -1,6 +1,7 @@
 // The employee window, its history frame and the target hours dialog under QTest with real keys
 // and clicks, on both engines.
 #include "ConnectionGlobals.h"
+#include "DBPopUpForm.h"
 #include "DBUtil.h"
 #include "DateFunctions.h"
 #include "DlgNeuMA.h"
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void failedSaveKeepsEditState();
     void hiddenFieldsOfOtherEditions();
     void gridDatePicker();
+    void gridGruppePicker_data();
+    void gridGruppePicker();
 
 private:
     std::unique_ptr<TPersonalFenster> openWindow(int right = 0);
@@ -549,9 +552,10 @@ void TstFrmPersonal::hiddenFieldsOfOtherEditions()
     ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET MaTyp = 2, PersGrpZeit = 'Büro', Password = 'xyz' WHERE NR = '010'"));
     auto w = openWindow();
     QVERIFY(w);
-    for (QWidget* c : std::initializer_list<QWidget*>{w->EditTyp, w->BtnTyp, w->EditPersGrpZeit, w->BtnPersGrpZeit,
-                                                      w->BtnPersGrpZeitHilfe, w->GroupPasswort, w->EditGehalt,
-                                                      w->EditSozLast, w->EditUeberstIncl, w->BtnUeberstIncl})
+    for (QWidget* c : std::initializer_list<QWidget*>{w->EditGruppe, w->BtnGruppe, w->EditTyp, w->BtnTyp,
+                                                      w->EditPersGrpZeit, w->BtnPersGrpZeit, w->BtnPersGrpZeitHilfe,
+                                                      w->GroupPasswort, w->EditGehalt, w->EditSozLast,
+                                                      w->EditUeberstIncl, w->BtnUeberstIncl})
         QVERIFY2(!c->isVisibleTo(w.get()), qPrintable(c->accessibleName()));
     QCOMPARE(w->EditTyp->text(), QStringLiteral("Freier Mitarbeiter"));
     QCOMPARE(w->EditPersGrpZeit->text(), QStringLiteral("Büro"));
@@ -632,6 +636,64 @@ void TstFrmPersonal::gridDatePicker()
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND AustrDat IS NULL")), 1);
+    w->close();
+}
+
+
+// The cost group from the grid's picker: the chosen group is written and shown in its edit;
+// this edition's database has no cost groups, and nothing opens.
+void TstFrmPersonal::gridGruppePicker_data()
+{
+    QTest::addColumn<bool>("groups");
+    QTest::newRow("this edition") << false;
+    QTest::newRow("with cost groups") << true;
+}
+
+void TstFrmPersonal::gridGruppePicker()
+{
+    QFETCH(bool, groups);
+    struct DropGroups {
+        QSqlDatabase db;
+        bool made;
+        ~DropGroups()
+        {
+            if (made)
+                ExecSql(db, QStringLiteral("DROP TABLE Gruppen"));
+        }
+    } drop{db(), groups};
+    if (groups) {
+        ExecSql(db(), QStringLiteral("CREATE TABLE Gruppen (ID INTEGER, GRUPPE VARCHAR(5), BEZEICH VARCHAR(35), TYP SMALLINT)"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Gruppen (ID, GRUPPE, BEZEICH) VALUES (1, 'G1', 'Verwaltung')"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Gruppen (ID, GRUPPE, BEZEICH) VALUES (2, 'G2', 'Technik')"));
+    }
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    auto w = openWindow();
+    QVERIFY(w);
+    const int column = w->MemTable().FieldIndex(QStringLiteral("GRUPPE"));
+    w->DBGrid1->setColumnHidden(column, false);
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
+                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, column)).center());
+    QTRY_VERIFY(w->PopFormButton->isVisible());
+    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
+    QPointer<TPopUpForm> form = w->PopFormButton->PaletteForm();
+    if (!groups) {
+        QVERIFY(form.isNull());
+        QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
+        w->close();
+        return;
+    }
+    auto* picker = qobject_cast<TPopUpFormWahlGrp*>(form.data());
+    QVERIFY(picker);
+    QTRY_VERIFY(picker->isVisible());
+    QCOMPARE(picker->Table().RecordCount(), 2);
+    picker->DBGrid1->setFocus();
+    QTest::keyClicks(picker->DBGrid1, QStringLiteral("G2"));
+    QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(w->EditGruppe->text(), QStringLiteral("G2"));
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+    QVERIFY(w->Post());
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND GRUPPE = 'G2'")), 1);
     w->close();
 }
 

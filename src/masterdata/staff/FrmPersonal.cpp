@@ -30,6 +30,7 @@
 #include "StdSatzHistoryWork.h"
 #include "UeberstAusglPopUpForm.h"
 #include "DBOptions.h"
+#include "DBPopUpForm.h"
 #include "VarodanError.h"
 #include "WaitDialog.h"
 #include "WindowTable.h"
@@ -184,7 +185,7 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     const auto stateChanged = [this] { updateButtons(); };
     chain(t.AfterEdit, stateChanged);
 
-    for (const char* f : {"Region", "EintrDat", "AustrDat"})
+    for (const char* f : {"GRUPPE", "Region", "EintrDat", "AustrDat"})
         PopUpCols->Add(QString::fromLatin1(f), false, true);
     PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) { return createGridPicker(owner); };
     PopupGrid->addSeparator();
@@ -291,8 +292,9 @@ QWidget* TPersonalFenster::buildAllgemein()
     wuLabel->setBuddy(EditWindowsUser);
     form->addRow(wuLabel, row);
 
-    // Not in this edition: the type (chosen from a list), the person group for times and budget
-    // (no picker of its own, typing does not change it) and the password reset.
+    // Not in this edition: the cost group and the type (chosen from pickers), the person group
+    // for times and budget (no picker of its own, typing does not change it) and the password
+    // reset.
     const auto pickerRow = [&](const QString& caption, const QString& name, QLineEdit** e, TPopFormButton** b) {
         *e = new QLineEdit(page);
         (*e)->setAccessibleName(name);
@@ -306,6 +308,8 @@ QWidget* TPersonalFenster::buildAllgemein()
         form->addRow(label, r);
         return r;
     };
+    QHBoxLayout* grpKstRow = pickerRow(QStringLiteral("Kostengruppe"), QStringLiteral("Kostengruppe"), &EditGruppe, &BtnGruppe);
+    BtnGruppe->OnCreatePopUpForm = [this](QWidget* owner) { return createGruppePicker(owner); };
     QHBoxLayout* typRow = pickerRow(QStringLiteral("Typ"), QStringLiteral("Typ"), &EditTyp, &BtnTyp);
     BtnTyp->OnCreatePopUpForm = [this](QWidget* owner) { return createTypPicker(owner); };
     QHBoxLayout* grpRow = pickerRow(QStringLiteral("Personalgruppe für Zeiten und Budget"),
@@ -319,6 +323,7 @@ QWidget* TPersonalFenster::buildAllgemein()
                     + persText(8431, "Die Gruppe für Zeiten und Budget wird in Berichten und Filtern verwendet."));
     });
     grpRow->addWidget(BtnPersGrpZeitHilfe);
+    form->setRowVisible(grpKstRow, false);
     form->setRowVisible(typRow, false);
     form->setRowVisible(grpRow, false);
 
@@ -528,6 +533,7 @@ void TPersonalFenster::setReadOnlyMode()
         e->setReadOnly(true);
     BtnUeberstIncl->hide();
     BtnTyp->setEnabled(false);
+    BtnGruppe->setEnabled(false);
     for (QLineEdit* e : {EditNr, EditName, EditKuerzel, EditRegion, EditEintrDat, EditAustrDat, EditWindowsUser})
         e->setReadOnly(true);
     for (TPopFormButton* b : {BtnRegion, BtnEintrDat, BtnAustrDat})
@@ -606,13 +612,13 @@ void TPersonalFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
 namespace {
 // The fields every record step reads, in the order of TPersonalFenster::m_fieldPos.
 enum PersField { pfID, pfNR, pfBEZEICH, pfKuerzel, pfRegion, pfEintrDat, pfAustrDat, pfUrlaub, pfRechteVonPersGrp,
-                 pfPersGrp, pfWindowsUser, pfPersGrpZeit, pfMaTyp, pfCount };
+                 pfPersGrp, pfWindowsUser, pfPersGrpZeit, pfMaTyp, pfGRUPPE, pfCount };
 const std::array<QLatin1String, pfCount> kPersFieldNames{
     QLatin1String("ID"),     QLatin1String("NR"),       QLatin1String("BEZEICH"),          QLatin1String("Kuerzel"),
     QLatin1String("Region"), QLatin1String("EintrDat"), QLatin1String("AustrDat"),         QLatin1String("Urlaub"),
     QLatin1String("RechteVonPersGrp"), QLatin1String("PersGrp"), QLatin1String("WindowsUser"), QLatin1String("PersGrpZeit"),
-    QLatin1String("MaTyp")};
-static_assert(pfCount == 13, "TPersonalFenster::m_fieldPos holds one position per field");
+    QLatin1String("MaTyp"),  QLatin1String("GRUPPE")};
+static_assert(pfCount == 14, "TPersonalFenster::m_fieldPos holds one position per field");
 }  // namespace
 
 // A field of the current record by its position, looked up again only when the position no
@@ -673,6 +679,7 @@ void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
     persShow(EditAustrDat, rec.AustrDat.isValid() ? DateToStrLocal(rec.AustrDat) : QString());
     persShow(EditWindowsUser, fieldValue(pfWindowsUser).toString());
     persShow(EditPersGrpZeit, fieldValue(pfPersGrpZeit).toString());
+    persShow(EditGruppe, fieldValue(pfGRUPPE).toString());
     showTyp();
     m_filling = false;
 }
@@ -801,6 +808,24 @@ TPopUpForm* TPersonalFenster::createRegionPicker(QWidget* owner)
     return p;
 }
 
+// The cost-group picker; nothing opens on a database without cost groups.
+TPopUpForm* TPersonalFenster::createGruppePicker(QWidget* owner)
+{
+    const QSqlDatabase db = DatabaseConnection();
+    if (!SqlDialect::of(db).tableExists(db, QStringLiteral("Gruppen")))
+        return nullptr;
+    auto* p = new TPopUpFormWahlGrp(owner, QString());
+    p->SetIndex(EditGruppe->text());
+    p->PopUpClosed = [this](TPopUpForm*, int mr, const QString& result) {
+        if (mr != mrOk || result.isEmpty())
+            return;
+        EditGruppe->setText(result);
+        DBGrid1->setFocus();
+        guarded([&] { MemTable().SetFieldValue(QStringLiteral("GRUPPE"), result); });
+    };
+    return p;
+}
+
 TPopUpForm* TPersonalFenster::createTypPicker(QWidget* owner)
 {
     auto* p = new TPopUpFormWahlListe(owner);
@@ -842,6 +867,8 @@ TPopUpForm* TPersonalFenster::createGridPicker(QWidget* owner)
     const QString field = MemTable().Field(cur.column()).FieldName;
     if (field.compare(QLatin1String("Region"), Qt::CaseInsensitive) == 0)
         return createRegionPicker(owner);
+    if (field.compare(QLatin1String("GRUPPE"), Qt::CaseInsensitive) == 0)
+        return createGruppePicker(owner);
     if (field.compare(QLatin1String("EintrDat"), Qt::CaseInsensitive) == 0)
         return createDatePicker(owner, EditEintrDat);
     if (field.compare(QLatin1String("AustrDat"), Qt::CaseInsensitive) == 0)
