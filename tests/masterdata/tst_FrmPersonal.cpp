@@ -58,6 +58,19 @@ void persType(QWidget* w, const QString& text)
     QTest::keyClicks(w, text);
 }
 
+// Shows the field's grid column as a user would, clicks its first cell and the picker button.
+bool persClickGridPicker(TPersonalFenster& w, const QString& field)
+{
+    const int column = w.MemTable().FieldIndex(field);
+    w.DBGrid1->setColumnHidden(column, false);
+    QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {},
+                      w.DBGrid1->visualRect(w.DBGrid1->model()->index(0, column)).center());
+    if (!QTest::qWaitFor([&] { return w.PopFormButton->isVisible(); }))
+        return false;
+    QTest::mouseClick(w.PopFormButton, Qt::LeftButton);
+    return true;
+}
+
 }  // namespace
 
 class TstFrmPersonal : public QObject {
@@ -617,12 +630,7 @@ void TstFrmPersonal::gridDatePicker()
     auto w = openWindow();
     QVERIFY(w);
     QCOMPARE(w->EditAustrDat->text(), QStringLiteral("01.01.2024"));
-    const int column = w->MemTable().FieldIndex(QStringLiteral("AustrDat"));
-    w->DBGrid1->setColumnHidden(column, false);
-    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
-                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, column)).center());
-    QTRY_VERIFY(w->PopFormButton->isVisible());
-    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
+    QVERIFY(persClickGridPicker(*w, QStringLiteral("AustrDat")));
     auto* picker = qobject_cast<TPopUpFormKalenderLeer*>(w->PopFormButton->PaletteForm());
     QVERIFY(picker);
     QTRY_VERIFY(picker->isVisible());
@@ -638,7 +646,6 @@ void TstFrmPersonal::gridDatePicker()
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND AustrDat IS NULL")), 1);
     w->close();
 }
-
 
 // The cost group from the grid's picker: the chosen group is written and shown in its edit;
 // this edition's database has no cost groups, and nothing opens.
@@ -669,12 +676,7 @@ void TstFrmPersonal::gridGruppePicker()
     addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
     auto w = openWindow();
     QVERIFY(w);
-    const int column = w->MemTable().FieldIndex(QStringLiteral("GRUPPE"));
-    w->DBGrid1->setColumnHidden(column, false);
-    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
-                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, column)).center());
-    QTRY_VERIFY(w->PopFormButton->isVisible());
-    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
+    QVERIFY(persClickGridPicker(*w, QStringLiteral("GRUPPE")));
     QPointer<TPopUpForm> form = w->PopFormButton->PaletteForm();
     if (!groups) {
         QVERIFY(form.isNull());

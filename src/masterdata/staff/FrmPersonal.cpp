@@ -794,18 +794,23 @@ TPopUpForm* TPersonalFenster::createDatePicker(QWidget* owner, QLineEdit* edit)
     return p;
 }
 
-TPopUpForm* TPersonalFenster::createRegionPicker(QWidget* owner)
+// A picker whose choice goes into its edit and field; the grid gets the focus.
+TPopUpForm* TPersonalFenster::pickInto(TPopUpForm* p, QLineEdit* edit, const QString& field)
 {
-    auto* p = new TPopUpFormWahlRegion(owner);
-    p->SetIndex(EditRegion->text());
-    p->PopUpClosed = [this](TPopUpForm*, int mr, const QString& result) {
+    p->SetIndex(edit->text());
+    p->PopUpClosed = [this, edit, field](TPopUpForm*, int mr, const QString& result) {
         if (mr != mrOk || result.isEmpty())
             return;
-        EditRegion->setText(result);
+        edit->setText(result);
         DBGrid1->setFocus();
-        guarded([&] { MemTable().SetFieldValue(QStringLiteral("Region"), result); });
+        guarded([&] { MemTable().SetFieldValue(field, result); });
     };
     return p;
+}
+
+TPopUpForm* TPersonalFenster::createRegionPicker(QWidget* owner)
+{
+    return pickInto(new TPopUpFormWahlRegion(owner), EditRegion, QStringLiteral("Region"));
 }
 
 // The cost-group picker; nothing opens on a database without cost groups.
@@ -814,16 +819,7 @@ TPopUpForm* TPersonalFenster::createGruppePicker(QWidget* owner)
     const QSqlDatabase db = DatabaseConnection();
     if (!SqlDialect::of(db).tableExists(db, QStringLiteral("Gruppen")))
         return nullptr;
-    auto* p = new TPopUpFormWahlGrp(owner, QString());
-    p->SetIndex(EditGruppe->text());
-    p->PopUpClosed = [this](TPopUpForm*, int mr, const QString& result) {
-        if (mr != mrOk || result.isEmpty())
-            return;
-        EditGruppe->setText(result);
-        DBGrid1->setFocus();
-        guarded([&] { MemTable().SetFieldValue(QStringLiteral("GRUPPE"), result); });
-    };
-    return p;
+    return pickInto(new TPopUpFormWahlGrp(owner, QString()), EditGruppe, QStringLiteral("GRUPPE"));
 }
 
 TPopUpForm* TPersonalFenster::createTypPicker(QWidget* owner)

@@ -135,6 +135,7 @@ private:
     void applyDefaultColumns();
     TPopUpForm* createDatePicker(QWidget* owner, QLineEdit* edit);
     TPopUpForm* createRegionPicker(QWidget* owner);
+    TPopUpForm* pickInto(TPopUpForm* p, QLineEdit* edit, const QString& field);
     TPopUpForm* createGruppePicker(QWidget* owner);
     TPopUpForm* createTypPicker(QWidget* owner);
     TPopUpForm* createUeberstPicker(QWidget* owner);
