@@ -1,10 +1,12 @@
 // The employee window, its history frame and the target hours dialog under QTest with real keys
 // and clicks, on both engines.
 #include "ConnectionGlobals.h"
+#include "DBPopUpForm.h"
 #include "DBUtil.h"
 #include "DateFunctions.h"
 #include "DlgNeuMA.h"
 #include "DlgSollStd.h"
+#include "FormatSettings.h"
 #include "ListPopUpForms.h"
 #include "FrameValueHist.h"
 #include "FrmPersonal.h"
@@ -56,6 +58,19 @@ void persType(QWidget* w, const QString& text)
     QTest::keyClicks(w, text);
 }
 
+// Shows the field's grid column as a user would, clicks its first cell and the picker button.
+bool persClickGridPicker(TPersonalFenster& w, const QString& field)
+{
+    const int column = w.MemTable().FieldIndex(field);
+    w.DBGrid1->setColumnHidden(column, false);
+    QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {},
+                      w.DBGrid1->visualRect(w.DBGrid1->model()->index(0, column)).center());
+    if (!QTest::qWaitFor([&] { return w.PopFormButton->isVisible(); }))
+        return false;
+    QTest::mouseClick(w.PopFormButton, Qt::LeftButton);
+    return true;
+}
+
 }  // namespace
 
 class TstFrmPersonal : public QObject {
@@ -68,6 +83,7 @@ private Q_SLOTS:
     void showsEmployeesBesideThePages();
     void weekdayEditSaved();
     void historyNeuLoeschenAndDatePicker();
+    void historyDatesFollowTheFormat();
     void yearAndMonthEdits();
     void sollStundenButton_data();
     void sollStundenButton();
@@ -79,6 +95,8 @@ private Q_SLOTS:
     void failedSaveKeepsEditState();
     void hiddenFieldsOfOtherEditions();
     void gridDatePicker();
+    void gridGruppePicker_data();
+    void gridGruppePicker();
 
 private:
     std::unique_ptr<TPersonalFenster> openWindow(int right = 0);
@@ -261,6 +279,36 @@ void TstFrmPersonal::historyNeuLoeschenAndDatePicker()
     QCOMPARE(f->Grid->rowCount(), 1);
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '010'")), 1);
+    w->close();
+}
+
+// The history's date texts are kept between records, but a changed date format shows at once.
+void TstFrmPersonal::historyDatesFollowTheFormat()
+{
+    struct RestoreFormat {
+        FormatSettings fs;
+        ~RestoreFormat() { setFormatSettings(fs); }
+    } restore{formatSettings()};
+    const FormatSettings german;
+    setFormatSettings(german);
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    auto w = openWindow();
+    QVERIFY(w);
+    w->Pages->setCurrentIndex(1);
+    TFrameValueHistory* f = w->FrameVHWochStd;
+    QTest::mouseClick(f->BtnNeu, Qt::LeftButton);
+    const QDate today = QDate::currentDate();
+    QCOMPARE(f->Grid->item(0, 0)->text(), today.toString(QStringLiteral("dd.MM.yyyy")));
+    FormatSettings iso = german;
+    iso.shortDateFormat = QStringLiteral("yyyy-MM-dd");
+    iso.dateSeparator = QLatin1Char('-');
+    setFormatSettings(iso);
+    f->FillListbox();
+    setFormatSettings(german);
+    QCOMPARE(f->Grid->item(0, 0)->text(), today.toString(QStringLiteral("yyyy-MM-dd")));
+    f->FillListbox();
+    QCOMPARE(f->Grid->item(0, 0)->text(), today.toString(QStringLiteral("dd.MM.yyyy")));
+    w->Cancel();
     w->close();
 }
 
@@ -517,9 +565,10 @@ void TstFrmPersonal::hiddenFieldsOfOtherEditions()
     ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET MaTyp = 2, PersGrpZeit = 'Büro', Password = 'xyz' WHERE NR = '010'"));
     auto w = openWindow();
     QVERIFY(w);
-    for (QWidget* c : std::initializer_list<QWidget*>{w->EditTyp, w->BtnTyp, w->EditPersGrpZeit, w->BtnPersGrpZeit,
-                                                      w->BtnPersGrpZeitHilfe, w->GroupPasswort, w->EditGehalt,
-                                                      w->EditSozLast, w->EditUeberstIncl, w->BtnUeberstIncl})
+    for (QWidget* c : std::initializer_list<QWidget*>{w->EditGruppe, w->BtnGruppe, w->EditTyp, w->BtnTyp,
+                                                      w->EditPersGrpZeit, w->BtnPersGrpZeit, w->BtnPersGrpZeitHilfe,
+                                                      w->GroupPasswort, w->EditGehalt, w->EditSozLast,
+                                                      w->EditUeberstIncl, w->BtnUeberstIncl})
         QVERIFY2(!c->isVisibleTo(w.get()), qPrintable(c->accessibleName()));
     QCOMPARE(w->EditTyp->text(), QStringLiteral("Freier Mitarbeiter"));
     QCOMPARE(w->EditPersGrpZeit->text(), QStringLiteral("Büro"));
@@ -581,12 +630,7 @@ void TstFrmPersonal::gridDatePicker()
     auto w = openWindow();
     QVERIFY(w);
     QCOMPARE(w->EditAustrDat->text(), QStringLiteral("01.01.2024"));
-    const int column = w->MemTable().FieldIndex(QStringLiteral("AustrDat"));
-    w->DBGrid1->setColumnHidden(column, false);
-    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
-                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, column)).center());
-    QTRY_VERIFY(w->PopFormButton->isVisible());
-    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
+    QVERIFY(persClickGridPicker(*w, QStringLiteral("AustrDat")));
     auto* picker = qobject_cast<TPopUpFormKalenderLeer*>(w->PopFormButton->PaletteForm());
     QVERIFY(picker);
     QTRY_VERIFY(picker->isVisible());
@@ -600,6 +644,58 @@ void TstFrmPersonal::gridDatePicker()
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND AustrDat IS NULL")), 1);
+    w->close();
+}
+
+// The cost group from the grid's picker: the chosen group is written and shown in its edit;
+// this edition's database has no cost groups, and nothing opens.
+void TstFrmPersonal::gridGruppePicker_data()
+{
+    QTest::addColumn<bool>("groups");
+    QTest::newRow("this edition") << false;
+    QTest::newRow("with cost groups") << true;
+}
+
+void TstFrmPersonal::gridGruppePicker()
+{
+    QFETCH(bool, groups);
+    struct DropGroups {
+        QSqlDatabase db;
+        bool made;
+        ~DropGroups()
+        {
+            if (made)
+                ExecSql(db, QStringLiteral("DROP TABLE Gruppen"));
+        }
+    } drop{db(), groups};
+    if (groups) {
+        ExecSql(db(), QStringLiteral("CREATE TABLE Gruppen (ID INTEGER, GRUPPE VARCHAR(5), BEZEICH VARCHAR(35), TYP SMALLINT)"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Gruppen (ID, GRUPPE, BEZEICH) VALUES (1, 'G1', 'Verwaltung')"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Gruppen (ID, GRUPPE, BEZEICH) VALUES (2, 'G2', 'Technik')"));
+    }
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    auto w = openWindow();
+    QVERIFY(w);
+    QVERIFY(persClickGridPicker(*w, QStringLiteral("GRUPPE")));
+    QPointer<TPopUpForm> form = w->PopFormButton->PaletteForm();
+    if (!groups) {
+        QVERIFY(form.isNull());
+        QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
+        w->close();
+        return;
+    }
+    auto* picker = qobject_cast<TPopUpFormWahlGrp*>(form.data());
+    QVERIFY(picker);
+    QTRY_VERIFY(picker->isVisible());
+    QCOMPARE(picker->Table().RecordCount(), 2);
+    picker->DBGrid1->setFocus();
+    QTest::keyClicks(picker->DBGrid1, QStringLiteral("G2"));
+    QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(w->EditGruppe->text(), QStringLiteral("G2"));
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+    QVERIFY(w->Post());
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND GRUPPE = 'G2'")), 1);
     w->close();
 }
 

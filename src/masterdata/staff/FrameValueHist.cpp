@@ -3,6 +3,7 @@
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
 #include "DateFunctions.h"
+#include "FormatSettings.h"
 #include "GlobalLookups.h"
 #include "KalenderPopUpForms.h"
 #include "MessageDlg.h"
@@ -112,7 +113,7 @@ void TFrameValueHistory::FillListbox()
     for (int r = 0; r < Grid->rowCount(); ++r) {
         const bool entry = r < int(m_rows.size());
         const QDate d = entry ? m_rows[size_t(r)]->AbDatum : QDate();
-        const QString text = !entry ? QString() : d.isValid() ? DateToStrLocal(d) : EintrDatStr;
+        const QString text = !entry ? QString() : d.isValid() ? dateText(d) : EintrDatStr;
         QTableWidgetItem* item = Grid->item(r, 0);
         if (!item) {
             item = new QTableWidgetItem(text);
@@ -131,6 +132,20 @@ void TFrameValueHistory::FillListbox()
     m_valueChanged = false;
     m_changedFields.clear();
     placeButton();
+}
+
+// Every employee's history holds mostly the same dates: each is formatted once per format.
+QString TFrameValueHistory::dateText(const QDate& date)
+{
+    const QString& format = formatSettings().shortDateFormat;
+    if (format != m_dateTextFormat) {
+        m_dateTexts.clear();
+        m_dateTextFormat = format;
+    }
+    auto it = m_dateTexts.constFind(date);
+    if (it == m_dateTexts.constEnd())
+        it = m_dateTexts.insert(date, DateToStrLocal(date));
+    return *it;
 }
 
 TValueHistoryItem* TFrameValueHistory::GetAktHistoryItem() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -62,6 +64,7 @@ private:
     void fillAndSelect(TValueHistoryItem* item);
     void placeButton();
     TPopUpForm* createDatePicker(QWidget* owner);
+    QString dateText(const QDate& date);
 
     TValueHistoryList* m_list = nullptr;
     std::vector<TValueHistoryItem*> m_rows;
@@ -70,4 +73,6 @@ private:
     bool m_readOnly = false;
     bool m_filling = false;
     bool m_doEditItemChange = true;
+    QHash<QDate, QString> m_dateTexts;
+    QString m_dateTextFormat;
 };

@@ -30,6 +30,7 @@
 #include "StdSatzHistoryWork.h"
 #include "UeberstAusglPopUpForm.h"
 #include "DBOptions.h"
+#include "DBPopUpForm.h"
 #include "VarodanError.h"
 #include "WaitDialog.h"
 #include "WindowTable.h"
@@ -139,6 +140,7 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
                      request.serverLink),
       m_wochenStd(std::make_unique<TWochenStdList>()), m_stdSatz(std::make_unique<TStdSatzList>())
 {
+    m_fieldPos.fill(-1);
     setObjectName(QStringLiteral("PersonalFenster"));
     setWindowTitle(QStringLiteral("Personal"));
     setAccessibleName(QStringLiteral("Personal"));
@@ -183,7 +185,7 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     const auto stateChanged = [this] { updateButtons(); };
     chain(t.AfterEdit, stateChanged);
 
-    for (const char* f : {"Region", "EintrDat", "AustrDat"})
+    for (const char* f : {"GRUPPE", "Region", "EintrDat", "AustrDat"})
         PopUpCols->Add(QString::fromLatin1(f), false, true);
     PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) { return createGridPicker(owner); };
     PopupGrid->addSeparator();
@@ -218,6 +220,8 @@ void TPersonalFenster::buildPages()
     // a page taller than the window scrolls instead of squeezing its controls
     const auto scrolled = [](QWidget* page) {
         auto* area = new QScrollArea;
+        // the area sizes the page when it is laid out: no size hint of every page beforehand
+        page->setAttribute(Qt::WA_Resized);
         area->setWidget(page);
         area->setWidgetResizable(true);
         area->setFrameShape(QFrame::NoFrame);
@@ -288,8 +292,9 @@ QWidget* TPersonalFenster::buildAllgemein()
     wuLabel->setBuddy(EditWindowsUser);
     form->addRow(wuLabel, row);
 
-    // Not in this edition: the type (chosen from a list), the person group for times and budget
-    // (no picker of its own, typing does not change it) and the password reset.
+    // Not in this edition: the cost group and the type (chosen from pickers), the person group
+    // for times and budget (no picker of its own, typing does not change it) and the password
+    // reset.
     const auto pickerRow = [&](const QString& caption, const QString& name, QLineEdit** e, TPopFormButton** b) {
         *e = new QLineEdit(page);
         (*e)->setAccessibleName(name);
@@ -303,6 +308,8 @@ QWidget* TPersonalFenster::buildAllgemein()
         form->addRow(label, r);
         return r;
     };
+    QHBoxLayout* grpKstRow = pickerRow(QStringLiteral("Kostengruppe"), QStringLiteral("Kostengruppe"), &EditGruppe, &BtnGruppe);
+    BtnGruppe->OnCreatePopUpForm = [this](QWidget* owner) { return createGruppePicker(owner); };
     QHBoxLayout* typRow = pickerRow(QStringLiteral("Typ"), QStringLiteral("Typ"), &EditTyp, &BtnTyp);
     BtnTyp->OnCreatePopUpForm = [this](QWidget* owner) { return createTypPicker(owner); };
     QHBoxLayout* grpRow = pickerRow(QStringLiteral("Personalgruppe für Zeiten und Budget"),
@@ -316,6 +323,7 @@ QWidget* TPersonalFenster::buildAllgemein()
                     + persText(8431, "Die Gruppe für Zeiten und Budget wird in Berichten und Filtern verwendet."));
     });
     grpRow->addWidget(BtnPersGrpZeitHilfe);
+    form->setRowVisible(grpKstRow, false);
     form->setRowVisible(typRow, false);
     form->setRowVisible(grpRow, false);
 
@@ -525,6 +533,7 @@ void TPersonalFenster::setReadOnlyMode()
         e->setReadOnly(true);
     BtnUeberstIncl->hide();
     BtnTyp->setEnabled(false);
+    BtnGruppe->setEnabled(false);
     for (QLineEdit* e : {EditNr, EditName, EditKuerzel, EditRegion, EditEintrDat, EditAustrDat, EditWindowsUser})
         e->setReadOnly(true);
     for (TPopFormButton* b : {BtnRegion, BtnEintrDat, BtnAustrDat})
@@ -600,20 +609,43 @@ void TPersonalFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
 
 // ---- the record and its edits
 
-TPersonalRecord TPersonalFenster::record() const
+namespace {
+// The fields every record step reads, in the order of TPersonalFenster::m_fieldPos.
+enum PersField { pfID, pfNR, pfBEZEICH, pfKuerzel, pfRegion, pfEintrDat, pfAustrDat, pfUrlaub, pfRechteVonPersGrp,
+                 pfPersGrp, pfWindowsUser, pfPersGrpZeit, pfMaTyp, pfGRUPPE, pfCount };
+const std::array<QLatin1String, pfCount> kPersFieldNames{
+    QLatin1String("ID"),     QLatin1String("NR"),       QLatin1String("BEZEICH"),          QLatin1String("Kuerzel"),
+    QLatin1String("Region"), QLatin1String("EintrDat"), QLatin1String("AustrDat"),         QLatin1String("Urlaub"),
+    QLatin1String("RechteVonPersGrp"), QLatin1String("PersGrp"), QLatin1String("WindowsUser"), QLatin1String("PersGrpZeit"),
+    QLatin1String("MaTyp"),  QLatin1String("GRUPPE")};
+static_assert(pfCount == 14, "TPersonalFenster::m_fieldPos holds one position per field");
+}  // namespace
+
+// A field of the current record by its position, looked up again only when the position no
+// longer holds that field (a query with other columns).
+QVariant TPersonalFenster::fieldValue(int field) const
 {
     const TMemTable& t = MemTable();
+    int& pos = m_fieldPos[size_t(field)];
+    const QLatin1String name = kPersFieldNames[size_t(field)];
+    if (pos < 0 || pos >= t.FieldCount() || t.Field(pos).FieldName.compare(name, Qt::CaseInsensitive) != 0)
+        pos = t.FieldIndex(name);
+    return t.Value(pos);
+}
+
+TPersonalRecord TPersonalFenster::record() const
+{
     TPersonalRecord rec;
-    rec.ID = t.FieldValue(QStringLiteral("ID")).toLongLong();
-    rec.Nr = t.FieldValue(QStringLiteral("NR")).toString();
-    rec.Name = t.FieldValue(QStringLiteral("BEZEICH")).toString();
-    rec.Kuerzel = t.FieldValue(QStringLiteral("Kuerzel")).toString();
-    rec.Region = t.FieldValue(QStringLiteral("Region")).toString();
-    rec.EintrDat = HistoryDb::ToDate(t.FieldValue(QStringLiteral("EintrDat")));
-    rec.AustrDat = HistoryDb::ToDate(t.FieldValue(QStringLiteral("AustrDat")));
-    rec.Urlaub = t.FieldValue(QStringLiteral("Urlaub")).toDouble();
-    rec.RechteVonPersGrp = t.FieldValue(QStringLiteral("RechteVonPersGrp")).toBool();
-    rec.PersGrp = t.FieldValue(QStringLiteral("PersGrp")).toString();
+    rec.ID = fieldValue(pfID).toLongLong();
+    rec.Nr = fieldValue(pfNR).toString();
+    rec.Name = fieldValue(pfBEZEICH).toString();
+    rec.Kuerzel = fieldValue(pfKuerzel).toString();
+    rec.Region = fieldValue(pfRegion).toString();
+    rec.EintrDat = HistoryDb::ToDate(fieldValue(pfEintrDat));
+    rec.AustrDat = HistoryDb::ToDate(fieldValue(pfAustrDat));
+    rec.Urlaub = fieldValue(pfUrlaub).toDouble();
+    rec.RechteVonPersGrp = fieldValue(pfRechteVonPersGrp).toBool();
+    rec.PersGrp = fieldValue(pfPersGrp).toString();
     return rec;
 }
 
@@ -645,8 +677,9 @@ void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
     persShow(EditRegion, rec.Region);
     persShow(EditEintrDat, rec.EintrDat.isValid() ? DateToStrLocal(rec.EintrDat) : QString());
     persShow(EditAustrDat, rec.AustrDat.isValid() ? DateToStrLocal(rec.AustrDat) : QString());
-    persShow(EditWindowsUser, MemTable().FieldValue(QStringLiteral("WindowsUser")).toString());
-    persShow(EditPersGrpZeit, MemTable().FieldValue(QStringLiteral("PersGrpZeit")).toString());
+    persShow(EditWindowsUser, fieldValue(pfWindowsUser).toString());
+    persShow(EditPersGrpZeit, fieldValue(pfPersGrpZeit).toString());
+    persShow(EditGruppe, fieldValue(pfGRUPPE).toString());
     showTyp();
     m_filling = false;
 }
@@ -654,7 +687,7 @@ void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
 // The type's text is language text 1500 + MaTyp; none for a type outside 0 to 4.
 void TPersonalFenster::showTyp()
 {
-    const QVariant typ = MemTable().FieldValue(QStringLiteral("MaTyp"));
+    const QVariant typ = fieldValue(pfMaTyp);
     const int t = typ.isNull() ? -1 : typ.toInt();
     persShow(EditTyp, t >= 0 && t < int(kPersTypes.size()) ? persText(1500 + t, kPersTypes[size_t(t)]) : QString());
 }
@@ -761,18 +794,32 @@ TPopUpForm* TPersonalFenster::createDatePicker(QWidget* owner, QLineEdit* edit)
     return p;
 }
 
-TPopUpForm* TPersonalFenster::createRegionPicker(QWidget* owner)
+// A picker whose choice goes into its edit and field; the grid gets the focus.
+TPopUpForm* TPersonalFenster::pickInto(TPopUpForm* p, QLineEdit* edit, const QString& field)
 {
-    auto* p = new TPopUpFormWahlRegion(owner);
-    p->SetIndex(EditRegion->text());
-    p->PopUpClosed = [this](TPopUpForm*, int mr, const QString& result) {
+    p->SetIndex(edit->text());
+    p->PopUpClosed = [this, edit, field](TPopUpForm*, int mr, const QString& result) {
         if (mr != mrOk || result.isEmpty())
             return;
-        EditRegion->setText(result);
+        edit->setText(result);
         DBGrid1->setFocus();
-        guarded([&] { MemTable().SetFieldValue(QStringLiteral("Region"), result); });
+        guarded([&] { MemTable().SetFieldValue(field, result); });
     };
     return p;
+}
+
+TPopUpForm* TPersonalFenster::createRegionPicker(QWidget* owner)
+{
+    return pickInto(new TPopUpFormWahlRegion(owner), EditRegion, QStringLiteral("Region"));
+}
+
+// The cost-group picker; nothing opens on a database without cost groups.
+TPopUpForm* TPersonalFenster::createGruppePicker(QWidget* owner)
+{
+    const QSqlDatabase db = DatabaseConnection();
+    if (!SqlDialect::of(db).tableExists(db, QStringLiteral("Gruppen")))
+        return nullptr;
+    return pickInto(new TPopUpFormWahlGrp(owner, QString()), EditGruppe, QStringLiteral("GRUPPE"));
 }
 
 TPopUpForm* TPersonalFenster::createTypPicker(QWidget* owner)
@@ -816,6 +863,8 @@ TPopUpForm* TPersonalFenster::createGridPicker(QWidget* owner)
     const QString field = MemTable().Field(cur.column()).FieldName;
     if (field.compare(QLatin1String("Region"), Qt::CaseInsensitive) == 0)
         return createRegionPicker(owner);
+    if (field.compare(QLatin1String("GRUPPE"), Qt::CaseInsensitive) == 0)
+        return createGruppePicker(owner);
     if (field.compare(QLatin1String("EintrDat"), Qt::CaseInsensitive) == 0)
         return createDatePicker(owner, EditEintrDat);
     if (field.compare(QLatin1String("AustrDat"), Qt::CaseInsensitive) == 0)

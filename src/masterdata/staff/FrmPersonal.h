@@ -46,8 +46,10 @@ public:
     TPopFormButton* BtnEintrDat = nullptr;
     TPopFormButton* BtnAustrDat = nullptr;
     QPushButton* BtnWindowsUserHilfe = nullptr;
-    // hidden in this edition: the employee type, the person group for times and budget and the
+    // hidden in this edition: the cost group, the employee type, the person group for times and budget and the
     // password reset
+    QLineEdit* EditGruppe = nullptr;
+    TPopFormButton* BtnGruppe = nullptr;
     QLineEdit* EditTyp = nullptr;
     TPopFormButton* BtnTyp = nullptr;
     QLineEdit* EditPersGrpZeit = nullptr;
@@ -113,6 +115,7 @@ private:
     QWidget* buildGehalt();
     void setReadOnlyMode();
     TPersonalRecord record() const;
+    QVariant fieldValue(int field) const;
     void fillEdits(const TPersonalRecord& rec);
     void loadHistories(const TPersonalRecord& rec);
     void showYear(int year, const TPersonalRecord& rec);
@@ -132,6 +135,8 @@ private:
     void applyDefaultColumns();
     TPopUpForm* createDatePicker(QWidget* owner, QLineEdit* edit);
     TPopUpForm* createRegionPicker(QWidget* owner);
+    TPopUpForm* pickInto(TPopUpForm* p, QLineEdit* edit, const QString& field);
+    TPopUpForm* createGruppePicker(QWidget* owner);
     TPopUpForm* createTypPicker(QWidget* owner);
     TPopUpForm* createUeberstPicker(QWidget* owner);
     TPopUpForm* createGridPicker(QWidget* owner);
@@ -154,6 +159,7 @@ private:
     bool m_monthsChanged = false;
     bool m_columnsLabelled = false;
     QString m_storedVersion;
+    mutable std::array<int, 14> m_fieldPos{};  // positions of the fields a record step reads
 };
 
 // "FrmPers" in the window table and "DlgSollStunden" in the dialog table.
