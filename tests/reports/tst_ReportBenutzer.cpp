@@ -24,7 +24,10 @@ namespace {
 
 const char kBenutzerTexts[] =
     "[MESSAGES]\n"
-    "3025\tFeld %s fehlt\n";
+    "3025\tFeld %s fehlt\n"
+    "[FIELDS]\n"
+    "@Zeiten\tZeiten\n"
+    "ANZAHL\tAnzahl\n";
 
 struct BenutzerCol {
     QString name;
@@ -49,6 +52,10 @@ std::unique_ptr<TReportSpalte> benutzerColumn(const BenutzerCol& def, double lef
     c->Width = 25;
     c->Mask = QStringLiteral("0");
     c->PosTitel = ptKopf;
+    if (def.sqlFunc.contains(QLatin1Char('['))) {  // as the designer sets a formula column up
+        c->spTyp = spCalcVorhFields;
+        c->FieldType = QLatin1Char('F');
+    }
     return c;
 }
 
@@ -156,6 +163,39 @@ private Q_SLOTS:
         want << "Summe M1" << sums[0] << "Mitarbeiter M2";
         addRows({"M2", "M2", "M2"}, details.mid(2));
         want << "Summe M2" << sums[1] << "Gesamtsumme" << sums[2];
+        want.removeAll(QString());
+        QCOMPARE(texts.mid(3), want);
+    }
+
+    // A formula column computes per row from the query's fields and is summed like any column;
+    // a row it cannot compute prints empty.
+    void formulaColumns_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QStringList>("details");
+        QTest::addColumn<QStringList>("sums");  // M1, M2, total
+        QTest::newRow("product") << "[{Zeiten.Anzahl}] * 2" << QStringList{"4", "8", "2", "6", "10"}
+                                 << QStringList{"12", "18", "30"};
+        QTest::newRow("division by zero in one row") << "[{Zeiten.Anzahl}] / ({Zeiten.Anzahl} - 2)"
+                                                     << QStringList{"", "2", "-1", "3", "2"} << QStringList{"2", "4", "6"};
+        QTest::newRow("unknown field") << "[{Zeiten.Unbekannt}] * 2" << QStringList{"", "", "", "", ""} << QStringList{};
+    }
+    void formulaColumns()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QStringList, details);
+        QFETCH(QStringList, sums);
+        QStringList messages;
+        auto rep = report({{QStringLiteral("Nr"), QStringLiteral("NR"), {}},
+                           {QStringLiteral("Formel"), QStringLiteral("FORMEL"), formula, sums.isEmpty() ? gfNone : gfSumme}},
+                          employeeGroups(), zeitenStatement(), &messages);
+        QVERIFY(rep->CalculateSQL());
+        const QStringList texts = allTexts(rep->Report().Prepare());
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+        QStringList want{"Mitarbeiter M1", "M1", details[0], "M1", details[1]};
+        want << "Summe M1" << sums.value(0) << "Mitarbeiter M2";
+        want << "M2" << details[2] << "M2" << details[3] << "M2" << details[4];
+        want << "Summe M2" << sums.value(1) << "Gesamtsumme" << sums.value(2);
         want.removeAll(QString());
         QCOMPARE(texts.mid(3), want);
     }
