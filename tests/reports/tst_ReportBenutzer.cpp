@@ -590,6 +590,45 @@ private Q_SLOTS:
     }
 
     // Many rows run over pages; the page-count token takes the prepared count.
+    // Without full-width lines the band's lines end at the right edge of the last column.
+    void rightMarginWithoutFullWidthLines_data()
+    {
+        QTest::addColumn<bool>("linienBreit");
+        QTest::newRow("to the last column") << false;
+        QTest::newRow("over the printable width") << true;
+    }
+    void rightMarginWithoutFullWidthLines()
+    {
+        QFETCH(bool, linienBreit);
+        TReportBenutzer rep(db());
+        rep.OnMessage = [](const QString&) {};
+        rep.AddSpalte(*benutzerColumn({QStringLiteral("Nr"), QStringLiteral("NR"), {}}, 0));
+        rep.AddSpalte(*benutzerColumn({QStringLiteral("Std"), QStringLiteral("ANZAHL"), {}}, 70));  // ends at 95 mm
+        TReportLayout layout = benutzerLayout();
+        layout.LinienBreit = linienBreit;
+        layout.Frame(lbDetail).SetuTyp(1);
+        rep.SetLayout(layout);
+        auto rows = std::make_shared<TMemTable>();
+        rows->LoadFromReadOnlyQuery(db(), zeitenStatement(), {});
+        rep.SetQuery(rows, zeitenStatement(), {});
+        rep.SetSpalten();
+        rep.SetBandRahmen();
+        rep.SetGruppen({});
+        QVERIFY(rep.CalculateSQL());
+        const TReportPages& pages = rep.Report().Prepare();
+        const double left = rep.Report().LeftMargin / 10.0;
+        const double right = linienBreit ? rep.Report().PageWidthMm() - 10.0 : left + 95;
+        int lines = 0;
+        for (const TDisplayItem& item : pages.Pages.at(0).Items)
+            if (item.kind == TDisplayItem::Line && item.line.dy() == 0) {
+                ++lines;
+                QCOMPARE(std::min(item.line.x1(), item.line.x2()), left);
+                QVERIFY2(std::abs(std::max(item.line.x1(), item.line.x2()) - right) < 0.05,
+                         qPrintable(QString::number(std::max(item.line.x1(), item.line.x2()))));
+            }
+        QCOMPARE(lines, 5);  // one under each row
+    }
+
     void pageCount()
     {
         auto rows = std::make_shared<TMemTable>();
