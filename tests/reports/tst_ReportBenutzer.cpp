@@ -25,6 +25,7 @@ namespace {
 const char kBenutzerTexts[] =
     "[MESSAGES]\n"
     "3025\tFeld %s fehlt\n"
+    "6503\tFirma\n"
     "[FIELDS]\n"
     "@Zeiten\tZeiten\n"
     "ANZAHL\tAnzahl\n";
@@ -627,6 +628,32 @@ private Q_SLOTS:
                          qPrintable(QString::number(std::max(item.line.x1(), item.line.x2()))));
             }
         QCOMPARE(lines, 5);  // one under each row
+    }
+
+    // An address column shows the attribute of the address whose key the row holds, read from
+    // the program's own address table; a row without a key shows nothing.
+    void addressColumn()
+    {
+        exec("INSERT INTO Adress (Suchbegr, AdressTyp, Firma1) VALUES ('Adler', 1, 'Adler GmbH'), ('Zeller', 2, 'Zeller AG')");
+        const QString statement = QStringLiteral(
+            "SELECT Suchbegr AS NR, CAST(ID AS VARCHAR(20)) AS KUNDE_DATA FROM Adress "
+            "UNION ALL SELECT 'Ohne', '' FROM Adress WHERE Suchbegr = 'Adler' ORDER BY 1");
+        TReportBenutzer rep(db());
+        QStringList messages;
+        rep.OnMessage = [&messages](const QString& text) { messages << text; };
+        rep.AddSpalte(*benutzerColumn({QStringLiteral("Nr"), QStringLiteral("NR"), {}}, 0));
+        rep.AddSpalte(*benutzerColumn({QStringLiteral("Firma"), QStringLiteral("Kunde.Firma"), {}}, 30));
+        rep.SetLayout(benutzerLayout());
+        auto rows = std::make_shared<TMemTable>();
+        rows->LoadFromReadOnlyQuery(db(), statement, {});
+        rep.SetQuery(rows, statement, {});
+        rep.SetSpalten();
+        rep.SetGruppen({});
+        QVERIFY(rep.CalculateSQL());
+        const QStringList texts = allTexts(rep.Report().Prepare());
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+        QCOMPARE(texts.mid(3), (QStringList{"Adler", "Adler GmbH", "Ohne", "Zeller", "Zeller AG"}));
+        exec("DELETE FROM Adress");
     }
 
     void pageCount()
