@@ -1,10 +1,10 @@
 // The preview window over a report of 100,000 time entries (two group levels with sums, one
 // column whose value a function computes per record), laid out beforehand, from show() to its
 // first page painted, against painting that page's display list into an image of the view's
-// size. The thumbnail list's rows (a model of page numbers) come after the page, the thumbnails
-// when their rows are painted. The ratio is printed without a verdict for now: showing the
-// window's controls (tool bar, side panel, status bar) still costs about four to five times the
-// page's painting, against a limit of 1.5; the window alone without its side panel about two.
+// size. The window is sized before its first layout and paints only the page view at first; the
+// tool bar, side panel and status bar keep their room and show right after the page. The ratio
+// is printed without a verdict: it stays at about 1.6 to 1.8 against a limit of 1.5, since
+// showing a bare window with the page view alone already costs about 1.3 times the page.
 
 #include "BenchRatio.h"
 #include "MemTable.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-// printed only until the window opens cheaply enough for its limit of 1.5
+// printed only, until the window opens cheaply enough for its limit of 1.5
 constexpr double kLimit = std::numeric_limits<double>::infinity();
 constexpr int kRows = 100000;
 

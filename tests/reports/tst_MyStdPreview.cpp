@@ -156,6 +156,33 @@ private Q_SLOTS:
         QCOMPARE(preview.StatusPanels[1]->text(), QStringLiteral("Page %1 of 5").arg(expected));
     }
 
+    // The first page paints alone; the bars and the side panel follow in their kept room, so
+    // the page is neither laid out nor rendered again for them.
+    void controlsAfterFirstPage()
+    {
+        const TReportPages pages = msPages(3);
+        TMyStandardPreview preview(pages, QStringLiteral("Test"));
+        preview.resize(900, 600);
+        QSize viewAtFirstPaint;
+        double zoomAtFirstPaint = 0;
+        bool controlsAtFirstPaint = true;
+        connect(preview.QRPreview, &TPreviewView::firstPagePainted, &preview, [&] {
+            viewAtFirstPaint = preview.QRPreview->viewport()->size();
+            zoomAtFirstPaint = preview.QRPreview->Zoom();
+            controlsAtFirstPaint = preview.CBZoom->isVisible() || preview.Tabs->isVisible() || preview.StatusPanels[1]->isVisible();
+        });
+        preview.show();
+        QTRY_VERIFY(preview.ControlsShown());
+        QVERIFY(!controlsAtFirstPaint);
+        QVERIFY(preview.CBZoom->isVisible());
+        QVERIFY(preview.Tabs->isVisible());
+        QVERIFY(preview.StatusPanels[1]->isVisible());
+        QTRY_VERIFY(preview.ThumbnailsDrawn() > 0);
+        QCOMPARE(preview.QRPreview->viewport()->size(), viewAtFirstPaint);
+        QCOMPARE(preview.QRPreview->Zoom(), zoomAtFirstPaint);
+        QCOMPARE(preview.QRPreview->Painted, 1);
+    }
+
     void escCloses()
     {
         const TReportPages pages = msPages(2);

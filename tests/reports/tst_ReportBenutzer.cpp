@@ -24,7 +24,11 @@ namespace {
 
 const char kBenutzerTexts[] =
     "[MESSAGES]\n"
-    "3025\tFeld %s fehlt\n";
+    "3025\tFeld %s fehlt\n"
+    "6503\tFirma\n"
+    "[FIELDS]\n"
+    "@Zeiten\tZeiten\n"
+    "ANZAHL\tAnzahl\n";
 
 struct BenutzerCol {
     QString name;
@@ -49,6 +53,10 @@ std::unique_ptr<TReportSpalte> benutzerColumn(const BenutzerCol& def, double lef
     c->Width = 25;
     c->Mask = QStringLiteral("0");
     c->PosTitel = ptKopf;
+    if (def.sqlFunc.contains(QLatin1Char('['))) {  // as the designer sets a formula column up
+        c->spTyp = spCalcVorhFields;
+        c->FieldType = QLatin1Char('F');
+    }
     return c;
 }
 
@@ -156,6 +164,39 @@ private Q_SLOTS:
         want << "Summe M1" << sums[0] << "Mitarbeiter M2";
         addRows({"M2", "M2", "M2"}, details.mid(2));
         want << "Summe M2" << sums[1] << "Gesamtsumme" << sums[2];
+        want.removeAll(QString());
+        QCOMPARE(texts.mid(3), want);
+    }
+
+    // A formula column computes per row from the query's fields and is summed like any column;
+    // a row it cannot compute prints empty.
+    void formulaColumns_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QStringList>("details");
+        QTest::addColumn<QStringList>("sums");  // M1, M2, total
+        QTest::newRow("product") << "[{Zeiten.Anzahl}] * 2" << QStringList{"4", "8", "2", "6", "10"}
+                                 << QStringList{"12", "18", "30"};
+        QTest::newRow("division by zero in one row") << "[{Zeiten.Anzahl}] / ({Zeiten.Anzahl} - 2)"
+                                                     << QStringList{"", "2", "-1", "3", "2"} << QStringList{"2", "4", "6"};
+        QTest::newRow("unknown field") << "[{Zeiten.Unbekannt}] * 2" << QStringList{"", "", "", "", ""} << QStringList{};
+    }
+    void formulaColumns()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QStringList, details);
+        QFETCH(QStringList, sums);
+        QStringList messages;
+        auto rep = report({{QStringLiteral("Nr"), QStringLiteral("NR"), {}},
+                           {QStringLiteral("Formel"), QStringLiteral("FORMEL"), formula, sums.isEmpty() ? gfNone : gfSumme}},
+                          employeeGroups(), zeitenStatement(), &messages);
+        QVERIFY(rep->CalculateSQL());
+        const QStringList texts = allTexts(rep->Report().Prepare());
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+        QStringList want{"Mitarbeiter M1", "M1", details[0], "M1", details[1]};
+        want << "Summe M1" << sums.value(0) << "Mitarbeiter M2";
+        want << "M2" << details[2] << "M2" << details[3] << "M2" << details[4];
+        want << "Summe M2" << sums.value(1) << "Gesamtsumme" << sums.value(2);
         want.removeAll(QString());
         QCOMPARE(texts.mid(3), want);
     }
@@ -550,6 +591,71 @@ private Q_SLOTS:
     }
 
     // Many rows run over pages; the page-count token takes the prepared count.
+    // Without full-width lines the band's lines end at the right edge of the last column.
+    void rightMarginWithoutFullWidthLines_data()
+    {
+        QTest::addColumn<bool>("linienBreit");
+        QTest::newRow("to the last column") << false;
+        QTest::newRow("over the printable width") << true;
+    }
+    void rightMarginWithoutFullWidthLines()
+    {
+        QFETCH(bool, linienBreit);
+        TReportBenutzer rep(db());
+        rep.OnMessage = [](const QString&) {};
+        rep.AddSpalte(*benutzerColumn({QStringLiteral("Nr"), QStringLiteral("NR"), {}}, 0));
+        rep.AddSpalte(*benutzerColumn({QStringLiteral("Std"), QStringLiteral("ANZAHL"), {}}, 70));  // ends at 95 mm
+        TReportLayout layout = benutzerLayout();
+        layout.LinienBreit = linienBreit;
+        layout.Frame(lbDetail).SetuTyp(1);
+        rep.SetLayout(layout);
+        auto rows = std::make_shared<TMemTable>();
+        rows->LoadFromReadOnlyQuery(db(), zeitenStatement(), {});
+        rep.SetQuery(rows, zeitenStatement(), {});
+        rep.SetSpalten();
+        rep.SetBandRahmen();
+        rep.SetGruppen({});
+        QVERIFY(rep.CalculateSQL());
+        const TReportPages& pages = rep.Report().Prepare();
+        const double left = rep.Report().LeftMargin / 10.0;
+        const double right = linienBreit ? rep.Report().PageWidthMm() - 10.0 : left + 95;
+        int lines = 0;
+        for (const TDisplayItem& item : pages.Pages.at(0).Items)
+            if (item.kind == TDisplayItem::Line && item.line.dy() == 0) {
+                ++lines;
+                QCOMPARE(std::min(item.line.x1(), item.line.x2()), left);
+                QVERIFY2(std::abs(std::max(item.line.x1(), item.line.x2()) - right) < 0.05,
+                         qPrintable(QString::number(std::max(item.line.x1(), item.line.x2()))));
+            }
+        QCOMPARE(lines, 5);  // one under each row
+    }
+
+    // An address column shows the attribute of the address whose key the row holds, read from
+    // the program's own address table; a row without a key shows nothing.
+    void addressColumn()
+    {
+        exec("INSERT INTO Adress (Suchbegr, AdressTyp, Firma1) VALUES ('Adler', 1, 'Adler GmbH'), ('Zeller', 2, 'Zeller AG')");
+        const QString statement = QStringLiteral(
+            "SELECT Suchbegr AS NR, CAST(ID AS VARCHAR(20)) AS KUNDE_DATA FROM Adress "
+            "UNION ALL SELECT 'Ohne', '' FROM Adress WHERE Suchbegr = 'Adler' ORDER BY 1");
+        TReportBenutzer rep(db());
+        QStringList messages;
+        rep.OnMessage = [&messages](const QString& text) { messages << text; };
+        rep.AddSpalte(*benutzerColumn({QStringLiteral("Nr"), QStringLiteral("NR"), {}}, 0));
+        rep.AddSpalte(*benutzerColumn({QStringLiteral("Firma"), QStringLiteral("Kunde.Firma"), {}}, 30));
+        rep.SetLayout(benutzerLayout());
+        auto rows = std::make_shared<TMemTable>();
+        rows->LoadFromReadOnlyQuery(db(), statement, {});
+        rep.SetQuery(rows, statement, {});
+        rep.SetSpalten();
+        rep.SetGruppen({});
+        QVERIFY(rep.CalculateSQL());
+        const QStringList texts = allTexts(rep.Report().Prepare());
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+        QCOMPARE(texts.mid(3), (QStringList{"Adler", "Adler GmbH", "Ohne", "Zeller", "Zeller AG"}));
+        exec("DELETE FROM Adress");
+    }
+
     void pageCount()
     {
         auto rows = std::make_shared<TMemTable>();

@@ -565,8 +565,10 @@ void TReportBenutzer::addColumnControls(int n, TReportSpalte& c, int& xlColumn)
                         text.clear();
                         return;
                     }
+                    // A formula that could not be computed for this row (a reference that does
+                    // not resolve, a division by zero) prints empty, not 0 or the row before's value.
                     const TCalcField* f = m_calcFields->FieldByID(n);
-                    text = f ? rbMaskedNumber(f->Wert, col->Mask) : QString();
+                    text = f && !f->AsString.isEmpty() ? rbMaskedNumber(f->Wert, col->Mask) : QString();
                     col->LastValue = text;
                 };
             } else {
@@ -1100,7 +1102,7 @@ void TReportBenutzer::summierenDetail()
             value = c.AktSumValue;
         else if (c.spTyp == spCalcVorhFields) {
             const TCalcField* f = m_calcFields->FieldByID(int(&col - &m_spalten.Items().front()) + 1);
-            value = f ? f->Wert : 0;
+            value = f && !f->AsString.isEmpty() ? f->Wert : 0;  // a row not computed adds nothing
         } else
             value = currentValue(c.Field).toDouble();
         if (value != 0 && hierarchieZero(c)) {

@@ -31,6 +31,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -151,6 +152,7 @@ TPreviewView::TPreviewView(const TReportPages& pages, QWidget* parent) : QAbstra
 {
     setAccessibleName(QStringLiteral("Seitenansicht"));
     setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);  // the dark ground sets the page off; a frame costs its paint
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setTracking(true);
@@ -229,7 +231,8 @@ void TPreviewView::paintEvent(QPaintEvent*)
     const int y = PageGap - verticalScrollBar()->value();
     painter.fillRect(QRect(x + 3, y + 3, image.width(), image.height()), Qt::black);
     painter.drawImage(x, y, image);
-    ++Painted;
+    if (++Painted == 1)
+        Q_EMIT firstPagePainted();
 }
 
 void TPreviewView::resizeEvent(QResizeEvent* event)
@@ -301,6 +304,7 @@ void TMyStandardPreview::buildUi()
     auto* bar = new QToolBar(this);
     bar->setAccessibleName(QStringLiteral("Werkzeugleiste"));
     layout->addWidget(bar);
+    m_toolBar = bar;
     const auto button = [this, bar](const QString& text, auto slot) {
         auto* b = new QToolButton(bar);
         b->setText(text);
@@ -356,14 +360,21 @@ void TMyStandardPreview::buildUi()
     auto* splitter = new QSplitter(this);
     splitter->setAccessibleName(QStringLiteral("Teiler"));
     layout->addWidget(splitter, 1);
-    Tabs = new QTabWidget(splitter);
+    // The panel's room is kept while it waits for the first page: the page is laid out once.
+    m_sidePanel = new QWidget(splitter);
+    auto* sideLayout = new QVBoxLayout(m_sidePanel);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    Tabs = new QTabWidget(m_sidePanel);
     Tabs->setAccessibleName(QStringLiteral("Seitenleiste"));
+    sideLayout->addWidget(Tabs);
     ThumbGrid = new QListView(Tabs);
     ThumbGrid->setAccessibleName(QStringLiteral("Piktogramme"));
     ThumbGrid->setItemDelegate(new TThumbDelegate(this));
     ThumbGrid->setUniformItemSizes(true);
     ThumbGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ThumbGrid->setAutoScroll(false);  // SelectPage scrolls; a new current row alone lays nothing out
+    m_thumbViewport = ThumbGrid->viewport();
+    m_thumbViewport->installEventFilter(this);
     Tabs->addTab(ThumbGrid, QStringLiteral("Piktogramme"));
     auto* searchTab = new QWidget(Tabs);
     auto* searchLayout = new QVBoxLayout(searchTab);
@@ -379,10 +390,8 @@ void TMyStandardPreview::buildUi()
     Tabs->addTab(searchTab, QStringLiteral("Suchergebnisse"));
     QRPreview = new TPreviewView(m_pages, splitter);
     QRPreview->installEventFilter(this);
-    connect(QRPreview, &TPreviewView::resized, this, [this] {
-        applyZoom();
-        ResizeThumb();
-    });
+    connect(QRPreview, &TPreviewView::resized, this, &TMyStandardPreview::applyZoom);
+    connect(QRPreview, &TPreviewView::firstPagePainted, this, &TMyStandardPreview::showControls, Qt::QueuedConnection);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({220, 800});
@@ -395,33 +404,64 @@ void TMyStandardPreview::buildUi()
     }
     StatusPanels[0]->setMinimumWidth(50);
     layout->addWidget(status);
+    m_statusBar = status;
+
+    // Until the first page is on the screen only the page view paints; the bars keep their room.
+    for (QWidget* w : {static_cast<QWidget*>(bar), static_cast<QWidget*>(status)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+        w->setVisible(false);
+    }
+    Tabs->setVisible(false);
+}
+
+void TMyStandardPreview::setVisible(bool visible)
+{
+    if (visible && !m_shownOnce)
+        placeOnFirstShow();
+    QDialog::setVisible(visible);
+}
+
+// Size and place before the first layout, so that the window is laid out once, at its size.
+void TMyStandardPreview::placeOnFirstShow()
+{
+    m_shownOnce = true;
+    m_sidePanel->setVisible(ShowThumbs || ShowSearch);
+    QWidget* main = Hooks.MainWindow;
+    if (!main)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible() && w->inherits("QMainWindow")) {
+                main = w;
+                break;
+            }
+    if (main && main->width() > 499) {
+        setGeometry(main->geometry());
+    } else {
+        if (const QScreen* s = screen())
+            resize(s->availableGeometry().size());
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void TMyStandardPreview::showControls()
+{
+    if (m_controlsShown || !isVisible())
+        return;
+    m_controlsShown = true;
+    TbSeiteEinrichten->setVisible(bool(OnSeiteEinrichten));
+    Tabs->setTabVisible(0, ShowThumbs);
+    Tabs->setTabVisible(1, ShowSearch);
+    m_toolBar->setVisible(true);
+    m_statusBar->setVisible(true);
+    Tabs->setVisible(ShowThumbs || ShowSearch);
+    attachThumbModel();
 }
 
 void TMyStandardPreview::showEvent(QShowEvent* event)
 {
-    if (!m_shownOnce) {
-        m_shownOnce = true;
-        Tabs->setVisible(ShowThumbs || ShowSearch);
-        Tabs->setTabVisible(0, ShowThumbs);
-        Tabs->setTabVisible(1, ShowSearch);
-        TbSeiteEinrichten->setVisible(bool(OnSeiteEinrichten));
-        QWidget* main = Hooks.MainWindow;
-        if (!main)
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w != this && w->isVisible() && w->inherits("QMainWindow")) {
-                    main = w;
-                    break;
-                }
-        if (main && main->width() > 499)
-            setGeometry(main->geometry());
-        else
-            setWindowState(windowState() | Qt::WindowMaximized);
-        QRPreview->setFocus();
-        // The rows of the thumbnail list come once the first page is on the screen.
-        QTimer::singleShot(0, this, &TMyStandardPreview::attachThumbModel);
-    }
     QDialog::showEvent(event);
-    ResizeThumb();
+    QRPreview->setFocus();
     applyZoom();
     UpdateInfo();
 }
@@ -844,6 +884,8 @@ bool TMyStandardPreview::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == QRPreview && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
         return true;
+    if (watched == m_thumbViewport && event->type() == QEvent::Resize)
+        ResizeThumb();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -67,6 +67,10 @@ public:
     const QImage& PageImage();
     int Painted = 0;  // paint events that drew a page
 
+Q_SIGNALS:
+    // The first page is in the window: emitted from inside its paint.
+    void firstPagePainted();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -146,6 +150,11 @@ public:
     // the page view comes first.
     QPixmap CachedThumbnail(int page);
 
+    // The tool bar, side panel and status bar show once the first page is on the screen.
+    bool ControlsShown() const { return m_controlsShown; }
+
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -155,6 +164,8 @@ protected:
 private:
     enum class ZoomMode { Fixed, WholePage, PageWidth };
     void buildUi();
+    void placeOnFirstShow();
+    void showControls();
     void zoomBoxChosen(int index);
     void zoomTextEntered();
     void applyZoom();
@@ -173,6 +184,11 @@ private:
     std::vector<QPixmap> m_thumbs;
     std::vector<int> m_pendingThumbs;
     bool m_shownOnce = false;
+    bool m_controlsShown = false;
+    QWidget* m_toolBar = nullptr;
+    QWidget* m_sidePanel = nullptr;  // holds Tabs
+    QWidget* m_statusBar = nullptr;
+    QObject* m_thumbViewport = nullptr;  // only compared: it may be gone while children are destroyed
 };
 
 // The search question: "Suchbegriff" and "Groß-/Kleinschreibung beachten".
