@@ -3,6 +3,7 @@
 #include "AllParams.h"
 #include "DialogFormat.h"
 #include "DialogMemoParam.h"
+#include "FrmTeilleistg.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
 #include "WindowTable.h"
@@ -349,6 +350,7 @@ int RunDialogProjektparameter(QWidget* parent, const QString& table, int recht, 
 
 void RegisterMasterdataDefinitions()
 {
+    RegisterMasterdataTeilleistungen();
     RegisterDialog(QStringLiteral("DlgProjektparameter"), [](QWidget* parent) {
         if (!parent)
             return int(mrCancel);

@@ -78,4 +78,5 @@ private:
 int RunDialogProjektparameter(QWidget* parent, const QString& table, int recht, int helpContext);
 // Registers "DlgProjektparameter": its runner takes the value table, the right and the help
 // context from the parent's properties "ParamDefsTable", "ParamDefsRight" and "ParamDefsHelp".
+// Also registers the standard partial services window "FrmTlst".
 void RegisterMasterdataDefinitions();
