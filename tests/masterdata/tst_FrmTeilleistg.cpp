@@ -94,7 +94,7 @@ private Q_SLOTS:
     void groupDelete();
     void partialServiceRows();
     void splitKept();
-    void hiddenInstance();
+    void withoutTables();
     void readOnly();
 
 private:
@@ -285,18 +285,27 @@ void TstFrmTeilleistg::splitKept()
     QCOMPARE(w->SplitterGrp->sizes().value(0), width);
 }
 
-// The rights editor's instance is never shown: it reads nothing and still lists its fields,
-// also where the tables are missing.
-void TstFrmTeilleistg::hiddenInstance()
+// The rights editor's instance is never shown: it reads nothing and still lists its fields.
+// Shown on a database without the tables, the window says so instead of showing errors.
+void TstFrmTeilleistg::withoutTables()
 {
-    ExecSql(m_db.db(), QStringLiteral("DROP TABLE StdTl"));
+    for (const char* table : {"StdTl", "StdTlGruppen"})
+        ExecSql(m_db.db(), QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table)));
     QStringList names;
     for (const auto& f : FilterFieldsOf(tlstRequest()))
         names << f->FieldName + QLatin1Char('=') + f->DisplayName;
-    for (const QString& sql : m_db.dialect().createTableStatements(*FindTableDef(QStringLiteral("StdTl")), false))
-        ExecSql(m_db.db(), sql);
+    bool noted = false, readOnly = false;
+    if (auto w = openWindow()) {
+        noted = w->TabellenFehlen() && w->LabelKeineTl->isVisible();
+        readOnly = w->GrpGrid->DBGrid->ReadOnly() && w->DBGrid1->ReadOnly() && !w->GrpGrid->tbbNew->isEnabled();
+    }
+    for (const char* table : {"StdTlGruppen", "StdTl"})
+        for (const QString& sql : m_db.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(table)), false))
+            ExecSql(m_db.db(), sql);
     QCOMPARE(names, (QStringList{QStringLiteral("KUERZEL=Kürzel"), QStringLiteral("BEZEICH=Bezeichnung")}));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(noted);
+    QVERIFY(readOnly);
+    QCOMPARE(m_messages, QStringList());
 }
 
 // Right 1: neither groups nor partial services can be changed.

@@ -51,11 +51,8 @@ TTeillstgFenster::TTeillstgFenster(const TWindowRequest& request)
     OrderString = QStringLiteral("ORDER BY KUERZEL");
     buildGroupGrid();
     buildDetailPage();
-    if (Recht == 1) {
-        GrpGrid->DBGrid->SetReadOnly(true);
-        GrpGrid->tbbNew->setEnabled(false);
-        GrpGrid->tbbDelete->setEnabled(false);
-    }
+    if (Recht == 1)
+        setzeReadOnly();
     // the new record's group, after the base's defaults
     auto baseNewRecord = MemTable().OnNewRecord;
     MemTable().OnNewRecord = [this, baseNewRecord] {
@@ -104,6 +101,14 @@ void TTeillstgFenster::buildGroupGrid()
     SplitterGrp->addWidget(right);
     SplitterGrp->setStretchFactor(1, 1);
     SplitterGrp->setSizes({240, 480});
+    LabelKeineTl = new QLabel(QStringLiteral("Diese Datenbank enthält keine Standard-Teilleistungen; die Listen bleiben "
+                                             "leer und können nicht bearbeitet werden."),
+                              ClientWidget());
+    LabelKeineTl->setObjectName(QStringLiteral("LabelKeineTl"));
+    LabelKeineTl->setAccessibleName(LabelKeineTl->text());
+    LabelKeineTl->setWordWrap(true);
+    LabelKeineTl->hide();
+    outer->addWidget(LabelKeineTl);
     outer->addWidget(SplitterGrp, 1);
 
     GrpGrid->AddAutoIncField(QStringLiteral("ID"), false, QStringLiteral("ID"), 6);
@@ -148,10 +153,15 @@ void TTeillstgFenster::buildDetailPage()
     EditBezeich->setMaxLength(50);
     form->addRow(QStringLiteral("&Kürzel"), EditKuerzel);
     form->addRow(QStringLiteral("&Bezeichnung"), EditBezeich);
-    if (Recht == 1) {
-        EditKuerzel->setReadOnly(true);
-        EditBezeich->setReadOnly(true);
-    }
+}
+
+void TTeillstgFenster::setzeReadOnly()
+{
+    GrpGrid->DBGrid->SetReadOnly(true);
+    GrpGrid->tbbNew->setEnabled(false);
+    GrpGrid->tbbDelete->setEnabled(false);
+    EditKuerzel->setReadOnly(true);
+    EditBezeich->setReadOnly(true);
 }
 
 QString TTeillstgFenster::grpFeld(const char* name) const
@@ -172,7 +182,18 @@ void TTeillstgFenster::showEvent(QShowEvent* event)
 {
     if (!m_gruppenGeladen) {
         try {
-            LadeGruppen();
+            m_tabellenFehlen = !StdTlTabellenVorhanden();
+            if (m_tabellenFehlen) {
+                // nothing to read or write: the window only says so
+                m_gruppenGeladen = true;
+                LabelKeineTl->show();
+                setzeReadOnly();
+                DBGrid1->SetReadOnly(true);
+                AdvToolBarButtonDelete->setEnabled(false);
+                PageControl1->setTabEnabled(1, false);
+            } else {
+                LadeGruppen();
+            }
         } catch (const std::exception& e) {
             ShowErrorMsg(QString::fromUtf8(e.what()));  // the window opens without groups
             m_gruppenGeladen = true;
@@ -210,6 +231,8 @@ void TTeillstgFenster::gruppePosted()
 
 void TTeillstgFenster::SetSQL()
 {
+    if (m_tabellenFehlen)
+        return;
     ImmerFilter = {};
     ImmerFilter.Text = QStringLiteral("(GRUPPE = :tlgrp)");
     ImmerFilter.Binds = {{QStringLiteral(":tlgrp"), AktTlGrp}};
@@ -248,6 +271,8 @@ void TTeillstgFenster::DoAfterSetSQL()
 
 void TTeillstgFenster::DoBeforePost()
 {
+    if (m_tabellenFehlen)
+        throw VarodanError(LabelKeineTl->text());
     if (AktTlGrp.isEmpty())
         throw VarodanError(QStringLiteral("Bitte legen Sie zuerst eine Teilleistungsgruppe an."));
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QSplitter;
 class TDBNaviGrid;
@@ -22,6 +23,7 @@ public:
     TDBNaviGrid* GrpGrid = nullptr;
     QLineEdit* EditKuerzel = nullptr;
     QLineEdit* EditBezeich = nullptr;
+    QLabel* LabelKeineTl = nullptr;  // shown on a database without the tables
     QString AktTlGrp;  // the current group's key
     QString GrpAlt;    // the group key before the edit; empty while inserting
 
@@ -39,6 +41,7 @@ public:
     void GroesseSpeichern2(TExtIniFile& RegIniFile) override;
     int GetFilterFieldsCount() override;
     TFilterField* GetFilterField(int nr) override;
+    bool TabellenFehlen() const { return m_tabellenFehlen; }
     void LadeGruppen();  // reads the groups; the current group becomes the first one's key
 
 protected:
@@ -51,7 +54,10 @@ private:
     void gruppePosted();
     QString grpFeld(const char* name) const;
 
+    void setzeReadOnly();
+
     bool m_gruppenGeladen = false;
+    bool m_tabellenFehlen = false;
 };
 
 // Puts "FrmTlst" into the window table and into the filter field sources.

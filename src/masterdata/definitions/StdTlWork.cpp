@@ -71,3 +71,9 @@ qint64 StdTlGruppeAnlegen(const QString& gruppe, const QString& bezeich)
     transaction.commit();
     return id;
 }
+
+bool StdTlTabellenVorhanden()
+{
+    const QSqlDatabase db = DatabaseConnection();
+    return TableExists(db, QStringLiteral("StdTlGruppen")) && TableExists(db, QStringLiteral("StdTl"));
+}

@@ -11,3 +11,5 @@ void StdTlGruppeLoeschen(const QString& gruppe);
 // A new group row; its ID. An empty key or one another group has is refused (VarodanError)
 // before anything is written.
 qint64 StdTlGruppeAnlegen(const QString& gruppe, const QString& bezeich);
+// Both tables are there (a database made for this program alone has neither).
+bool StdTlTabellenVorhanden();
