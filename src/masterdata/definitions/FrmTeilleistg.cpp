@@ -61,7 +61,7 @@ TTeillstgFenster::TTeillstgFenster(const TWindowRequest& request)
         if (!EreignisseIgnorieren && MemTable().FieldIndex(QStringLiteral("GRUPPE")) >= 0)
             MemTable().SetFieldValue(QStringLiteral("GRUPPE"), AktTlGrp);
     };
-    resize(720, 420);
+    resize(900, 480);
 }
 
 TTeillstgFenster::~TTeillstgFenster()
@@ -96,11 +96,13 @@ void TTeillstgFenster::buildGroupGrid()
     SplitterGrp->setChildrenCollapsible(false);
     GrpGrid = new TDBNaviGrid(SplitterGrp);
     GrpGrid->setObjectName(QStringLiteral("GrpNaviGrid"));
+    GrpGrid->setAccessibleName(QStringLiteral("Gruppenliste"));
     GrpGrid->DBGrid->setAccessibleName(QStringLiteral("Teilleistungsgruppen"));
+    DBGrid1->setAccessibleName(QStringLiteral("Teilleistungen der Gruppe"));
     SplitterGrp->addWidget(GrpGrid);
     SplitterGrp->addWidget(right);
     SplitterGrp->setStretchFactor(1, 1);
-    SplitterGrp->setSizes({240, 480});
+    SplitterGrp->setSizes({300, 600});
     LabelKeineTl = new QLabel(QStringLiteral("Diese Datenbank enthält keine Standard-Teilleistungen; die Listen bleiben "
                                              "leer und können nicht bearbeitet werden."),
                               ClientWidget());
