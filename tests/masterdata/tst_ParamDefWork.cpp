@@ -83,6 +83,8 @@ private Q_SLOTS:
     void cleanup();
     void enableRules_data();
     void enableRules();
+    void vorgabePicker_data();
+    void vorgabePicker();
     void typeChange_data();
     void typeChange();
     void names_data();
@@ -170,6 +172,31 @@ void TstParamDefWork::enableRules()
     for (int i = 0; i < 6; ++i)
         QCOMPARE(ComboIndexOfWahl(WahlOfComboIndex(i)), i);
     QCOMPARE(WahlOfComboIndex(2), ppwListeMulti);
+}
+
+void TstParamDefWork::vorgabePicker_data()
+{
+    QTest::addColumn<int>("typ");
+    QTest::addColumn<int>("wahl");
+    QTest::addColumn<int>("picker");
+    QTest::newRow("text, free input") << int(iftString) << int(ppwNone) << int(TVorgabePicker::Keiner);
+    QTest::newRow("number, free input") << int(iftFloat) << int(ppwNone) << int(TVorgabePicker::Keiner);
+    QTest::newRow("list") << int(iftString) << int(ppwListe) << int(TVorgabePicker::Liste);
+    QTest::newRow("several values") << int(iftString) << int(ppwListeMulti) << int(TVorgabePicker::ListeMulti);
+    QTest::newRow("employee") << int(iftString) << int(ppwMa) << int(TVorgabePicker::Mitarbeiter);
+    QTest::newRow("several employees") << int(iftString) << int(ppwMaMulti) << int(TVorgabePicker::MitarbeiterMulti);
+    QTest::newRow("region") << int(iftString) << int(ppwRegion) << int(TVorgabePicker::Region);
+    QTest::newRow("yes/no whatever the kind") << int(iftBool) << int(ppwListe) << int(TVorgabePicker::JaNein);
+}
+
+void TstParamDefWork::vorgabePicker()
+{
+    QFETCH(int, typ);
+    QFETCH(int, wahl);
+    TProjektParam p;
+    p.Typ = typ;
+    p.Wahl = TPPWahlTyp(wahl);
+    QTEST(int(VorgabePickerOf(p)), "picker");
 }
 
 void TstParamDefWork::typeChange_data()

@@ -2,10 +2,15 @@
 
 #include "AllParams.h"
 #include "DialogFormat.h"
+#include "DBPopUpForm.h"
 #include "DialogMemoParam.h"
+#include "FixedPopUpForms.h"
 #include "FrmTeilleistg.h"
 #include "HelpSystem.h"
+#include "ListPopUpForms.h"
 #include "MessageDlg.h"
+#include "PopFormButton.h"
+#include "PopupFormWahlMAMulti.h"
 #include "WindowTable.h"
 
 #include <QCheckBox>
@@ -17,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -114,8 +120,12 @@ TDialogProjektparameter::TDialogProjektparameter(int recht, QWidget* parent, int
     auto* fest = new QHBoxLayout;
     RBFest = ppNamed(new QRadioButton(QStringLiteral("fester Wert:"), this), "fester Wert");
     EditVorgabe = ppNamed(new QLineEdit(this), "Vorgabewert");
+    BtnVorgabe = ppNamed(new TPopFormButton(this), "Vorgabewert wählen");
+    BtnVorgabe->setText(QStringLiteral("..."));
+    BtnVorgabe->OnCreatePopUpForm = [this](QWidget* owner) { return createVorgabePicker(owner); };
     fest->addWidget(RBFest);
     fest->addWidget(EditVorgabe);
+    fest->addWidget(BtnVorgabe);
     right->addLayout(fest);
     auto* par = new QHBoxLayout;
     RBParam = ppNamed(new QRadioButton(QStringLiteral("Projektparameter"), this), "Projektparameter");
@@ -194,7 +204,7 @@ void TDialogProjektparameter::AssignParams(TProjektParamList& params)
         // right 1 reads only: nothing can be changed or written
         for (QWidget* w : std::initializer_list<QWidget*>{
                  BtnAppend, BtnInsert, BtnDelete, BtnUp, BtnDown, EditName, ComboTyp, EditBesch, Pages, CBPflicht,
-                 RBFest, EditVorgabe, RBParam, ComboDefParam, RBUser, OKBtn})
+                 RBFest, EditVorgabe, BtnVorgabe, RBParam, ComboDefParam, RBUser, OKBtn})
             w->setEnabled(false);
     }
 }
@@ -273,6 +283,8 @@ void TDialogProjektparameter::applyEnable()
     BtnListe->setEnabled(e.liste);
     RBUser->setEnabled(e.angemeldeter);
     EditVorgabe->setEnabled(e.vorgabe);
+    BtnVorgabe->setEnabled(e.vorgabe && m_edit->LastRow() >= 0
+                           && VorgabePickerOf(m_edit->Form()) != TVorgabePicker::Keiner);
     ComboDefParam->setEnabled(e.paramCombo);
     for (QWidget* w : std::initializer_list<QWidget*>{EditName, ComboTyp, EditBesch, Pages, CBPflicht, RBFest, RBParam,
                                                       BtnDelete, BtnUp, BtnDown})
@@ -321,6 +333,56 @@ void TDialogProjektparameter::editFormat()
         return;
     EditFormat->setText(dlg.Format);
     storeControls();
+}
+
+TPopUpForm* TDialogProjektparameter::createVorgabePicker(QWidget* owner)
+{
+    if (!m_edit || m_edit->ReadOnly() || m_edit->LastRow() < 0)
+        return nullptr;
+    storeControls();  // the list as typed so far
+    const TProjektParam& p = m_edit->Form();
+    TPopUpForm* form = nullptr;
+    switch (VorgabePickerOf(p)) {
+    case TVorgabePicker::JaNein: form = new TPopUpFormBoolean(owner); break;
+    case TVorgabePicker::Liste: {
+        auto* list = new TPopUpFormWahlListe(owner);
+        for (const QString& s : p.List)
+            list->Add(s);
+        form = list;
+        break;
+    }
+    case TVorgabePicker::Mitarbeiter: form = new TPopUpFormWahlMA(owner, QString(), false); break;
+    case TVorgabePicker::Region: form = new TPopUpFormWahlRegion(owner); break;
+    case TVorgabePicker::MitarbeiterMulti: {
+        // the stored form of the values: a plain list with a trailing comma, current staff only
+        auto* ma = new TPopupFormWahlMAMulti(owner);
+        ma->SetQuoted(false);
+        ma->SetLastKomma(true);
+        ma->SetBrackets(false);
+        ma->SetMitAusgeschiedene(false);
+        ma->SetShowEigeneZeiten(false);
+        form = ma;
+        break;
+    }
+    case TVorgabePicker::ListeMulti: {
+        auto* list = new TPopupFormWahlListeMulti(owner);
+        for (const QString& s : p.List)
+            list->Add(s);
+        form = list;
+        break;
+    }
+    case TVorgabePicker::Keiner: return nullptr;
+    }
+    form->SetIndex(EditVorgabe->text());
+    QPointer<TDialogProjektparameter> self(this);
+    form->PopUpClosed = [self](TPopUpForm*, int mResult, const QString& result) {
+        if (!self || mResult != mrOk)
+            return;
+        self->EditVorgabe->setText(result);
+        self->storeControls();
+        self->EditVorgabe->setFocus();
+    };
+    return form;
 }
 
 void TDialogProjektparameter::okClicked()

@@ -71,6 +71,20 @@ TParamDefEnable ParamDefEnableRules(const TProjektParam& p)
     return e;
 }
 
+TVorgabePicker VorgabePickerOf(const TProjektParam& p)
+{
+    if (p.Typ == iftBool)
+        return TVorgabePicker::JaNein;
+    switch (p.Wahl) {
+    case ppwListe: return TVorgabePicker::Liste;
+    case ppwMa: return TVorgabePicker::Mitarbeiter;
+    case ppwRegion: return TVorgabePicker::Region;
+    case ppwMaMulti: return TVorgabePicker::MitarbeiterMulti;
+    case ppwListeMulti: return TVorgabePicker::ListeMulti;
+    default: return TVorgabePicker::Keiner;
+    }
+}
+
 TPPWahlTyp WahlOfComboIndex(int index)
 {
     return index >= 0 && index < int(kWahlOrder.size()) ? kWahlOrder[size_t(index)] : ppwNone;

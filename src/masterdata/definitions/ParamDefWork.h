@@ -13,6 +13,11 @@ struct TParamDefEnable {
 };
 TParamDefEnable ParamDefEnableRules(const TProjektParam& p);
 
+// The picker the default's "..." opens: yes/no for that type, otherwise by the choice kind;
+// none for free input.
+enum class TVorgabePicker { Keiner, JaNein, Liste, Mitarbeiter, Region, MitarbeiterMulti, ListeMulti };
+TVorgabePicker VorgabePickerOf(const TProjektParam& p);
+
 // The "Typ Liste:" combo's order of the choice kinds.
 TPPWahlTyp WahlOfComboIndex(int index);
 int ComboIndexOfWahl(TPPWahlTyp wahl);
