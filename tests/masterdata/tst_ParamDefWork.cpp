@@ -411,12 +411,16 @@ void TstParamDefWork::lateFailureChangesNothing()
         throw VarodanError(QStringLiteral("zu spät"));
     };
     TPdRecorder r;
+    // the wait window is up while the tables change and gone before the error shows
+    QStringList busy;
+    edit.OnBusy = [&](bool on) { busy << (on ? QStringLiteral("busy") : QStringLiteral("idle after %1").arg(r.reported.size())); };
     edit.Show(1);
     QVERIFY(edit.ChangeType(iftString, r.ask()));
     edit.Append();
     edit.Form().SetDisplayName(QStringLiteral("Neu"));
     QVERIFY(!edit.Ok(r.ask(), r.report()));
     QCOMPARE(r.reported, QList<int>{1022});
+    QCOMPARE(busy, (QStringList{"busy", "idle after 0"}));
     QVERIFY2(r.texts.last().contains(QStringLiteral("VarodanError: zu spät")), qPrintable(r.texts.last()));
     QCOMPARE(pdColumns(db(), QStringLiteral("ZeitParam")), columns);
     QCOMPARE(pdRows(db(), defs), defRows);
@@ -428,6 +432,7 @@ void TstParamDefWork::lateFailureChangesNothing()
     QCOMPARE(edit.Params().Items(3)->DisplayName(), QStringLiteral("Neu"));
     edit.convert = ConvertParamFields;
     QVERIFY(edit.Ok(r.ask(), r.report()));
+    QCOMPARE(busy, (QStringList{"busy", "idle after 0", "busy", "idle after 1"}));
     QCOMPARE(pdColumns(db(), QStringLiteral("ZeitParam")), (QStringList{"a", "id", "id_zeiten", "m", "n", "neu"}));
 }
 

@@ -11,6 +11,7 @@
 #include "MessageDlg.h"
 #include "PopFormButton.h"
 #include "PopupFormWahlMAMulti.h"
+#include "WaitDialog.h"
 #include "WindowTable.h"
 
 #include <QCheckBox>
@@ -390,6 +391,23 @@ void TDialogProjektparameter::okClicked()
     if (!m_edit || m_edit->ReadOnly())
         return;
     storeControls();
+    // altering a large value table takes a while
+    TWaitDialog wait;
+    m_edit->OnBusy = [&wait](bool busy) {
+        if (busy)
+            wait.BeginWait(QStringLiteral("Die Parameter werden übernommen ..."));
+        else
+            wait.EndWait();
+    };
+    struct EndWait {
+        TWaitDialog& w;
+        TParamDefEdit& e;
+        ~EndWait()
+        {
+            e.OnBusy = {};
+            w.EndWait();
+        }
+    } endWait{wait, *m_edit};
     const bool written = m_edit->Ok([](int, const QString& text) { return AskYesNo(text, 0) == mrYes; },
                                     [](int, const QString& text) { ShowInfoMsg(text); });
     if (written)

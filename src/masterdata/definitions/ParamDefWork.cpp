@@ -303,6 +303,8 @@ bool TParamDefEdit::Ok(const TParamDefAsk& ask, const TParamDefReport& report)
     if (!CheckSizes(ask, report))
         return false;
 
+    if (OnBusy)
+        OnBusy(true);
     try {
         QSqlDatabase db = DatabaseConnection();
         Transaction transaction(db);
@@ -314,12 +316,16 @@ bool TParamDefEdit::Ok(const TParamDefAsk& ask, const TParamDefReport& report)
             pdConvertPartial(all->TeilAngParams(), m_params, convert);
         transaction.commit();
     } catch (const std::exception& e) {
+        if (OnBusy)
+            OnBusy(false);
         const VarodanError* ve = dynamic_cast<const VarodanError*>(&e);
         report(1022, ParamMessage(1022, QString(), "Fehler in den Parameterdefinitionen:").trimmed()
                          + QLatin1Char(' ') + pdClassName(e) + QStringLiteral(": ")
                          + (ve ? ve->message() : QString::fromUtf8(e.what())));
         return false;
     }
+    if (OnBusy)
+        OnBusy(false);
     m_params.SortBySortNr();
     m_caller.CopyFromParamList(m_params, true);
     return true;

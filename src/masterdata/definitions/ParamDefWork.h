@@ -67,6 +67,10 @@ public:
     // the caller's list as it was. True when written (the caller's list then has the edits).
     bool Ok(const TParamDefAsk& ask, const TParamDefReport& report);
 
+    // Told true before the tables are changed and false when that is over, before an error is
+    // reported (the dialog's wait window).
+    std::function<void(bool busy)> OnBusy;
+
     // The conversion of one list (replaceable to inject a failure).
     std::function<void(const TProjektParamList& oldList, const TProjektParamList& newList)> convert =
         ConvertParamFields;
