@@ -34,23 +34,25 @@ TWindowRequest tlstRequest(int right = 2)
     return r;
 }
 
+// The rows of a two-column query, each as "first" + separator + "second".
+QStringList tlstPairs(const QSqlDatabase& db, const QString& sql, QChar separator)
+{
+    QStringList rows;
+    QSqlQuery q = ExecQuery(db, sql);
+    while (q.next())
+        rows << q.value(0).toString() + separator + q.value(1).toString();
+    return rows;
+}
+
 // "GRUPPE:KUERZEL" of every standard partial service, sorted.
 QStringList tlstRows(const QSqlDatabase& db)
 {
-    QStringList rows;
-    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT GRUPPE, KUERZEL FROM StdTl ORDER BY GRUPPE, KUERZEL"));
-    while (q.next())
-        rows << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
-    return rows;
+    return tlstPairs(db, QStringLiteral("SELECT GRUPPE, KUERZEL FROM StdTl ORDER BY GRUPPE, KUERZEL"), QLatin1Char(':'));
 }
 
 QStringList tlstGroups(const QSqlDatabase& db)
 {
-    QStringList rows;
-    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT Gruppe, BEZEICH FROM StdTlGruppen ORDER BY Gruppe"));
-    while (q.next())
-        rows << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
-    return rows;
+    return tlstPairs(db, QStringLiteral("SELECT Gruppe, BEZEICH FROM StdTlGruppen ORDER BY Gruppe"), QLatin1Char('='));
 }
 
 // Clicks the group grid's cell of a row and field; false when the row is not there.

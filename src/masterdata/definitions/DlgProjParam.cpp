@@ -342,16 +342,15 @@ TPopUpForm* TDialogProjektparameter::createVorgabePicker(QWidget* owner)
         return nullptr;
     storeControls();  // the list as typed so far
     const TProjektParam& p = m_edit->Form();
+    const auto withEntries = [&p](auto* list) {
+        for (const QString& entry : p.List)
+            list->Add(entry);
+        return list;
+    };
     TPopUpForm* form = nullptr;
     switch (VorgabePickerOf(p)) {
     case TVorgabePicker::JaNein: form = new TPopUpFormBoolean(owner); break;
-    case TVorgabePicker::Liste: {
-        auto* list = new TPopUpFormWahlListe(owner);
-        for (const QString& s : p.List)
-            list->Add(s);
-        form = list;
-        break;
-    }
+    case TVorgabePicker::Liste: form = withEntries(new TPopUpFormWahlListe(owner)); break;
     case TVorgabePicker::Mitarbeiter: form = new TPopUpFormWahlMA(owner, QString(), false); break;
     case TVorgabePicker::Region: form = new TPopUpFormWahlRegion(owner); break;
     case TVorgabePicker::MitarbeiterMulti: {
@@ -365,13 +364,7 @@ TPopUpForm* TDialogProjektparameter::createVorgabePicker(QWidget* owner)
         form = ma;
         break;
     }
-    case TVorgabePicker::ListeMulti: {
-        auto* list = new TPopupFormWahlListeMulti(owner);
-        for (const QString& s : p.List)
-            list->Add(s);
-        form = list;
-        break;
-    }
+    case TVorgabePicker::ListeMulti: form = withEntries(new TPopupFormWahlListeMulti(owner)); break;
     case TVorgabePicker::Keiner: return nullptr;
     }
     form->SetIndex(EditVorgabe->text());
