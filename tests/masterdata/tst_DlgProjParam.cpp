@@ -1,11 +1,14 @@
 // The parameter definitions dialog with real keys and clicks: list buttons, OK and its
 // refusals, Esc, the list editor, read only.
 #include "AllParams.h"
+#include "DBPopUpForm.h"
 #include "DialogMemoParam.h"
 #include "DlgProjParam.h"
 #include "EDBUtils.h"
+#include "ListPopUpForms.h"
 #include "MessageDlg.h"
 #include "NextModal.h"
+#include "PopFormButton.h"
 #include "ProjektParam.h"
 #include "SchemaTables.h"
 #include "SqlDialect.h"
@@ -14,6 +17,7 @@
 #include "TestMain.h"
 #include "WindowTable.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -57,6 +61,8 @@ private Q_SLOTS:
     void escapeWritesNothing();
     void listEditorAndEnableRules();
     void readOnly();
+    void defaultPickers_data();
+    void defaultPickers();
     void registeredRunner();
 
 private:
@@ -70,7 +76,7 @@ private:
 void TstDlgProjParam::initTestCase()
 {
     VARODAN_CREATE_TEST_DB(m_db);
-    for (const char* name : {"Zeiten", "ZeitParamDef"})
+    for (const char* name : {"Zeiten", "ZeitParamDef", "Kostenstellen"})
         for (const QString& s : m_db.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(db(), s);
     SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
@@ -238,6 +244,66 @@ void TstDlgProjParam::readOnly()
     QCOMPARE(dlg.EditName->text(), QStringLiteral("B"));  // browsing works
     QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
+}
+
+// The default's "..." opens the picker of the type or choice kind; a chosen entry becomes the
+// default, a cancelled picker leaves it.
+void TstDlgProjParam::defaultPickers_data()
+{
+    QTest::addColumn<int>("typDowns");   // Down presses on "Datentyp" (from text)
+    QTest::addColumn<int>("wahlDowns");  // Down presses on "Typ Liste:" (from free input)
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QString>("chosen");  // after Down and Return; empty: Escape
+    QTest::newRow("free input") << 0 << 0 << "" << "" << "";
+    QTest::newRow("list") << 0 << 1 << "TPopUpFormWahlListe" << "rot" << "gelb";
+    QTest::newRow("several values") << 0 << 2 << "TPopupFormWahlListeMulti" << "rot" << "";
+    QTest::newRow("employee") << 0 << 3 << "TPopUpFormWahlMA" << "" << "";
+    QTest::newRow("several employees") << 0 << 4 << "TPopupFormWahlMAMulti" << "" << "";
+    QTest::newRow("region") << 0 << 5 << "TPopUpFormWahlRegion" << "" << "";
+    QTest::newRow("yes/no") << int(iftBool) << 0 << "TPopUpFormBoolean" << "Ja" << "Nein";
+}
+
+void TstDlgProjParam::defaultPickers()
+{
+    QFETCH(int, typDowns);
+    QFETCH(int, wahlDowns);
+    QFETCH(QString, picker);
+    QFETCH(QString, preset);
+    QFETCH(QString, chosen);
+    TDialogProjektparameter dlg(0);
+    dlg.AssignParams(*m_params->ZeitParams());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.ComboTyp->setFocus();
+    for (int i = 0; i < typDowns; ++i)
+        QTest::keyClick(dlg.ComboTyp, Qt::Key_Down);
+    dlg.ComboWahl->setFocus();
+    for (int i = 0; i < wahlDowns; ++i)
+        QTest::keyClick(dlg.ComboWahl, Qt::Key_Down);
+    if (dlg.EditListe->isEnabled()) {
+        dlg.EditListe->setFocus();
+        QTest::keyClicks(dlg.EditListe, QStringLiteral("rot;gelb"));
+    }
+    dppTypeName(dlg.EditVorgabe, preset);
+    QCOMPARE(dlg.BtnVorgabe->isEnabled(), !picker.isEmpty());
+    if (picker.isEmpty())
+        return;
+    QTest::mouseClick(dlg.BtnVorgabe, Qt::LeftButton);
+    TPopUpForm* form = dlg.BtnVorgabe->PaletteForm();
+    QVERIFY(form);
+    QCOMPARE(QString::fromLatin1(form->metaObject()->className()), picker);
+    if (chosen.isEmpty()) {
+        QTest::keyClick(form, Qt::Key_Escape);
+        QTRY_VERIFY(!dlg.BtnVorgabe->PaletteForm());
+        QCOMPARE(dlg.EditVorgabe->text(), preset);
+        return;
+    }
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : form;
+    QTest::keyClick(keys, Qt::Key_Down);
+    QTest::keyClick(keys, Qt::Key_Return);
+    QTRY_COMPARE(dlg.EditVorgabe->text(), chosen);
+    QCOMPARE(dlg.Edit()->Form().Default, chosen);
 }
 
 void TstDlgProjParam::registeredRunner()

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void cleanup();
     void enableRules_data();
     void enableRules();
+    void vorgabePicker_data();
+    void vorgabePicker();
     void typeChange_data();
     void typeChange();
     void names_data();
@@ -170,6 +172,31 @@ void TstParamDefWork::enableRules()
     for (int i = 0; i < 6; ++i)
         QCOMPARE(ComboIndexOfWahl(WahlOfComboIndex(i)), i);
     QCOMPARE(WahlOfComboIndex(2), ppwListeMulti);
+}
+
+void TstParamDefWork::vorgabePicker_data()
+{
+    QTest::addColumn<int>("typ");
+    QTest::addColumn<int>("wahl");
+    QTest::addColumn<int>("picker");
+    QTest::newRow("text, free input") << int(iftString) << int(ppwNone) << int(TVorgabePicker::Keiner);
+    QTest::newRow("number, free input") << int(iftFloat) << int(ppwNone) << int(TVorgabePicker::Keiner);
+    QTest::newRow("list") << int(iftString) << int(ppwListe) << int(TVorgabePicker::Liste);
+    QTest::newRow("several values") << int(iftString) << int(ppwListeMulti) << int(TVorgabePicker::ListeMulti);
+    QTest::newRow("employee") << int(iftString) << int(ppwMa) << int(TVorgabePicker::Mitarbeiter);
+    QTest::newRow("several employees") << int(iftString) << int(ppwMaMulti) << int(TVorgabePicker::MitarbeiterMulti);
+    QTest::newRow("region") << int(iftString) << int(ppwRegion) << int(TVorgabePicker::Region);
+    QTest::newRow("yes/no whatever the kind") << int(iftBool) << int(ppwListe) << int(TVorgabePicker::JaNein);
+}
+
+void TstParamDefWork::vorgabePicker()
+{
+    QFETCH(int, typ);
+    QFETCH(int, wahl);
+    TProjektParam p;
+    p.Typ = typ;
+    p.Wahl = TPPWahlTyp(wahl);
+    QTEST(int(VorgabePickerOf(p)), "picker");
 }
 
 void TstParamDefWork::typeChange_data()
@@ -384,12 +411,16 @@ void TstParamDefWork::lateFailureChangesNothing()
         throw VarodanError(QStringLiteral("zu spät"));
     };
     TPdRecorder r;
+    // the wait window is up while the tables change and gone before the error shows
+    QStringList busy;
+    edit.OnBusy = [&](bool on) { busy << (on ? QStringLiteral("busy") : QStringLiteral("idle after %1").arg(r.reported.size())); };
     edit.Show(1);
     QVERIFY(edit.ChangeType(iftString, r.ask()));
     edit.Append();
     edit.Form().SetDisplayName(QStringLiteral("Neu"));
     QVERIFY(!edit.Ok(r.ask(), r.report()));
     QCOMPARE(r.reported, QList<int>{1022});
+    QCOMPARE(busy, (QStringList{"busy", "idle after 0"}));
     QVERIFY2(r.texts.last().contains(QStringLiteral("VarodanError: zu spät")), qPrintable(r.texts.last()));
     QCOMPARE(pdColumns(db(), QStringLiteral("ZeitParam")), columns);
     QCOMPARE(pdRows(db(), defs), defRows);
@@ -401,6 +432,7 @@ void TstParamDefWork::lateFailureChangesNothing()
     QCOMPARE(edit.Params().Items(3)->DisplayName(), QStringLiteral("Neu"));
     edit.convert = ConvertParamFields;
     QVERIFY(edit.Ok(r.ask(), r.report()));
+    QCOMPARE(busy, (QStringList{"busy", "idle after 0", "busy", "idle after 1"}));
     QCOMPARE(pdColumns(db(), QStringLiteral("ZeitParam")), (QStringList{"a", "id", "id_zeiten", "m", "n", "neu"}));
 }
 

@@ -2,9 +2,16 @@
 
 #include "AllParams.h"
 #include "DialogFormat.h"
+#include "DBPopUpForm.h"
 #include "DialogMemoParam.h"
+#include "FixedPopUpForms.h"
+#include "FrmTeilleistg.h"
 #include "HelpSystem.h"
+#include "ListPopUpForms.h"
 #include "MessageDlg.h"
+#include "PopFormButton.h"
+#include "PopupFormWahlMAMulti.h"
+#include "WaitDialog.h"
 #include "WindowTable.h"
 
 #include <QCheckBox>
@@ -16,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -113,8 +121,12 @@ TDialogProjektparameter::TDialogProjektparameter(int recht, QWidget* parent, int
     auto* fest = new QHBoxLayout;
     RBFest = ppNamed(new QRadioButton(QStringLiteral("fester Wert:"), this), "fester Wert");
     EditVorgabe = ppNamed(new QLineEdit(this), "Vorgabewert");
+    BtnVorgabe = ppNamed(new TPopFormButton(this), "Vorgabewert wählen");
+    BtnVorgabe->setText(QStringLiteral("..."));
+    BtnVorgabe->OnCreatePopUpForm = [this](QWidget* owner) { return createVorgabePicker(owner); };
     fest->addWidget(RBFest);
     fest->addWidget(EditVorgabe);
+    fest->addWidget(BtnVorgabe);
     right->addLayout(fest);
     auto* par = new QHBoxLayout;
     RBParam = ppNamed(new QRadioButton(QStringLiteral("Projektparameter"), this), "Projektparameter");
@@ -193,7 +205,7 @@ void TDialogProjektparameter::AssignParams(TProjektParamList& params)
         // right 1 reads only: nothing can be changed or written
         for (QWidget* w : std::initializer_list<QWidget*>{
                  BtnAppend, BtnInsert, BtnDelete, BtnUp, BtnDown, EditName, ComboTyp, EditBesch, Pages, CBPflicht,
-                 RBFest, EditVorgabe, RBParam, ComboDefParam, RBUser, OKBtn})
+                 RBFest, EditVorgabe, BtnVorgabe, RBParam, ComboDefParam, RBUser, OKBtn})
             w->setEnabled(false);
     }
 }
@@ -272,6 +284,8 @@ void TDialogProjektparameter::applyEnable()
     BtnListe->setEnabled(e.liste);
     RBUser->setEnabled(e.angemeldeter);
     EditVorgabe->setEnabled(e.vorgabe);
+    BtnVorgabe->setEnabled(e.vorgabe && m_edit->LastRow() >= 0
+                           && VorgabePickerOf(m_edit->Form()) != TVorgabePicker::Keiner);
     ComboDefParam->setEnabled(e.paramCombo);
     for (QWidget* w : std::initializer_list<QWidget*>{EditName, ComboTyp, EditBesch, Pages, CBPflicht, RBFest, RBParam,
                                                       BtnDelete, BtnUp, BtnDown})
@@ -322,11 +336,71 @@ void TDialogProjektparameter::editFormat()
     storeControls();
 }
 
+TPopUpForm* TDialogProjektparameter::createVorgabePicker(QWidget* owner)
+{
+    if (!m_edit || m_edit->ReadOnly() || m_edit->LastRow() < 0)
+        return nullptr;
+    storeControls();  // the list as typed so far
+    const TProjektParam& p = m_edit->Form();
+    const auto withEntries = [&p](auto* list) {
+        for (const QString& entry : p.List)
+            list->Add(entry);
+        return list;
+    };
+    TPopUpForm* form = nullptr;
+    switch (VorgabePickerOf(p)) {
+    case TVorgabePicker::JaNein: form = new TPopUpFormBoolean(owner); break;
+    case TVorgabePicker::Liste: form = withEntries(new TPopUpFormWahlListe(owner)); break;
+    case TVorgabePicker::Mitarbeiter: form = new TPopUpFormWahlMA(owner, QString(), false); break;
+    case TVorgabePicker::Region: form = new TPopUpFormWahlRegion(owner); break;
+    case TVorgabePicker::MitarbeiterMulti: {
+        // the stored form of the values: a plain list with a trailing comma, current staff only
+        auto* ma = new TPopupFormWahlMAMulti(owner);
+        ma->SetQuoted(false);
+        ma->SetLastKomma(true);
+        ma->SetBrackets(false);
+        ma->SetMitAusgeschiedene(false);
+        ma->SetShowEigeneZeiten(false);
+        form = ma;
+        break;
+    }
+    case TVorgabePicker::ListeMulti: form = withEntries(new TPopupFormWahlListeMulti(owner)); break;
+    case TVorgabePicker::Keiner: return nullptr;
+    }
+    form->SetIndex(EditVorgabe->text());
+    QPointer<TDialogProjektparameter> self(this);
+    form->PopUpClosed = [self](TPopUpForm*, int mResult, const QString& result) {
+        if (!self || mResult != mrOk)
+            return;
+        self->EditVorgabe->setText(result);
+        self->storeControls();
+        self->EditVorgabe->setFocus();
+    };
+    return form;
+}
+
 void TDialogProjektparameter::okClicked()
 {
     if (!m_edit || m_edit->ReadOnly())
         return;
     storeControls();
+    // altering a large value table takes a while
+    TWaitDialog wait;
+    m_edit->OnBusy = [&wait](bool busy) {
+        if (busy)
+            wait.BeginWait(QStringLiteral("Die Parameter werden übernommen ..."));
+        else
+            wait.EndWait();
+    };
+    struct EndWait {
+        TWaitDialog& w;
+        TParamDefEdit& e;
+        ~EndWait()
+        {
+            e.OnBusy = {};
+            w.EndWait();
+        }
+    } endWait{wait, *m_edit};
     const bool written = m_edit->Ok([](int, const QString& text) { return AskYesNo(text, 0) == mrYes; },
                                     [](int, const QString& text) { ShowInfoMsg(text); });
     if (written)
@@ -349,6 +423,7 @@ int RunDialogProjektparameter(QWidget* parent, const QString& table, int recht, 
 
 void RegisterMasterdataDefinitions()
 {
+    RegisterMasterdataTeilleistungen();
     RegisterDialog(QStringLiteral("DlgProjektparameter"), [](QWidget* parent) {
         if (!parent)
             return int(mrCancel);

@@ -14,6 +14,8 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
+class TPopFormButton;
+class TPopUpForm;
 
 // The definitions of one parameter list: name, type, description, size, value list, format,
 // mandatory flag and default of each parameter. OK carries them into the value table's
@@ -49,6 +51,7 @@ public:
     QCheckBox* CBPflicht = nullptr;
     QRadioButton* RBFest = nullptr;
     QLineEdit* EditVorgabe = nullptr;
+    TPopFormButton* BtnVorgabe = nullptr;  // the default's picker
     QRadioButton* RBParam = nullptr;
     QComboBox* ComboDefParam = nullptr;
     QRadioButton* RBUser = nullptr;
@@ -66,6 +69,7 @@ private:
     void typeChosen(int typ);
     void editListe();
     void editFormat();
+    TPopUpForm* createVorgabePicker(QWidget* owner);
     void okClicked();
 
     std::unique_ptr<TParamDefEdit> m_edit;
@@ -78,4 +82,5 @@ private:
 int RunDialogProjektparameter(QWidget* parent, const QString& table, int recht, int helpContext);
 // Registers "DlgProjektparameter": its runner takes the value table, the right and the help
 // context from the parent's properties "ParamDefsTable", "ParamDefsRight" and "ParamDefsHelp".
+// Also registers the standard partial services window "FrmTlst".
 void RegisterMasterdataDefinitions();

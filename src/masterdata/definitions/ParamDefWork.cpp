@@ -71,6 +71,20 @@ TParamDefEnable ParamDefEnableRules(const TProjektParam& p)
     return e;
 }
 
+TVorgabePicker VorgabePickerOf(const TProjektParam& p)
+{
+    if (p.Typ == iftBool)
+        return TVorgabePicker::JaNein;
+    switch (p.Wahl) {
+    case ppwListe: return TVorgabePicker::Liste;
+    case ppwMa: return TVorgabePicker::Mitarbeiter;
+    case ppwRegion: return TVorgabePicker::Region;
+    case ppwMaMulti: return TVorgabePicker::MitarbeiterMulti;
+    case ppwListeMulti: return TVorgabePicker::ListeMulti;
+    default: return TVorgabePicker::Keiner;
+    }
+}
+
 TPPWahlTyp WahlOfComboIndex(int index)
 {
     return index >= 0 && index < int(kWahlOrder.size()) ? kWahlOrder[size_t(index)] : ppwNone;
@@ -289,6 +303,8 @@ bool TParamDefEdit::Ok(const TParamDefAsk& ask, const TParamDefReport& report)
     if (!CheckSizes(ask, report))
         return false;
 
+    if (OnBusy)
+        OnBusy(true);
     try {
         QSqlDatabase db = DatabaseConnection();
         Transaction transaction(db);
@@ -300,12 +316,16 @@ bool TParamDefEdit::Ok(const TParamDefAsk& ask, const TParamDefReport& report)
             pdConvertPartial(all->TeilAngParams(), m_params, convert);
         transaction.commit();
     } catch (const std::exception& e) {
+        if (OnBusy)
+            OnBusy(false);
         const VarodanError* ve = dynamic_cast<const VarodanError*>(&e);
         report(1022, ParamMessage(1022, QString(), "Fehler in den Parameterdefinitionen:").trimmed()
                          + QLatin1Char(' ') + pdClassName(e) + QStringLiteral(": ")
                          + (ve ? ve->message() : QString::fromUtf8(e.what())));
         return false;
     }
+    if (OnBusy)
+        OnBusy(false);
     m_params.SortBySortNr();
     m_caller.CopyFromParamList(m_params, true);
     return true;

@@ -13,6 +13,11 @@ struct TParamDefEnable {
 };
 TParamDefEnable ParamDefEnableRules(const TProjektParam& p);
 
+// The picker the default's "..." opens: yes/no for that type, otherwise by the choice kind;
+// none for free input.
+enum class TVorgabePicker { Keiner, JaNein, Liste, Mitarbeiter, Region, MitarbeiterMulti, ListeMulti };
+TVorgabePicker VorgabePickerOf(const TProjektParam& p);
+
 // The "Typ Liste:" combo's order of the choice kinds.
 TPPWahlTyp WahlOfComboIndex(int index);
 int ComboIndexOfWahl(TPPWahlTyp wahl);
@@ -61,6 +66,10 @@ public:
     // offers in one transaction; an error rolls all back, is reported with 1022 and leaves
     // the caller's list as it was. True when written (the caller's list then has the edits).
     bool Ok(const TParamDefAsk& ask, const TParamDefReport& report);
+
+    // Told true before the tables are changed and false when that is over, before an error is
+    // reported (the dialog's wait window).
+    std::function<void(bool busy)> OnBusy;
 
     // The conversion of one list (replaceable to inject a failure).
     std::function<void(const TProjektParamList& oldList, const TProjektParamList& newList)> convert =
