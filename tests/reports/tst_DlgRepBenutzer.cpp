@@ -190,11 +190,12 @@ private Q_SLOTS:
         RepBenMessages messages;
         TDlgReportBenutzer dlg;
         openWithZeiten(dlg);
-        addField(dlg, QStringLiteral("Kst.-St."));
+        addField(dlg, QStringLiteral("Anzahl"));
         addField(dlg, QStringLiteral("Tätigkeit"));
         clickTab(dlg.PageControl, QStringLiteral("Vorschau"));
         QCOMPARE(dlg.LabelAnzahl->text(), QStringLiteral("3 Datensätze"));
         QCOMPARE(dlg.DBGrid1->rowCount(), 3);
+        QCOMPARE(dlg.DBGrid1->horizontalHeaderItem(0)->text().toUpper(), QStringLiteral("ANZAHL"));
         QCOMPARE(dlg.DBGrid1->currentRow(), 0);
         QTest::mouseClick(dlg.BtnLetzter, Qt::LeftButton);
         QCOMPARE(dlg.DBGrid1->currentRow(), 2);

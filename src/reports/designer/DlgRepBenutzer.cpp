@@ -7,6 +7,7 @@
 #include "EinstText.h"
 #include "FilterDefs.h"
 #include "FilterFrame.h"
+#include "FrameDialogs.h"
 #include "FrameRepTables.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
@@ -397,7 +398,6 @@ void TDlgReportBenutzer::buildPreviewPage()
         row->addWidget(b);
     }
     LabelAnzahl = new QLabel(page);
-    LabelAnzahl->setAccessibleName(QStringLiteral("Anzahl Datensätze"));
     row->addStretch();
     row->addWidget(LabelAnzahl);
     l->addLayout(row);
@@ -800,6 +800,16 @@ TReportLayout& TDlgReportBenutzer::GetLayout()
     TReportLayout& l = TDialogReportCustom::GetLayout();
     l.Height(lbHeader) = EditHKopf->ZahlReal();
     l.Height(lbFooter) = EditHFuss->ZahlReal();
+    l.Frame(lbFooter).SetRahmenTyp(FrameOfText(QStringLiteral("2")));
+    // the title row, the subtitle and the levels 2 to 4 keep their default rows: the column
+    // titles need room of their own, and no band is painted black
+    l.Height(lbTitle) = 11;
+    l.Frame(lbTitle).SetRahmenTyp(FrameOfText(QStringLiteral("7")));
+    l.Height(lbSubTitle) = MemoTitel->toPlainText().trimmed().isEmpty() ? 0 : 5;
+    for (TLayoutBand band : {lbGrp2, lbGrp3, lbGrp4, lbSum2, lbSum3, lbSum4})
+        l.Height(band) = 5;
+    for (TLayoutBand band : {lbTitle, lbSubTitle, lbHeader, lbFooter, lbGrp2, lbGrp3, lbGrp4, lbSum2, lbSum3, lbSum4})
+        l.Colors[size_t(band)] = 0xFFFFFF;
     return l;
 }
 
