@@ -255,6 +255,29 @@ private Q_SLOTS:
         QCOMPARE(back.TreeView->topLevelItemCount(), 1);
     }
 
+    // Stored cells of older designs: a renamed field shows its new name, a formula already in
+    // its shown form is kept as it is.
+    void olderStoredCells_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("renamed field") << "xg.cells[1,0]=Zeiten.Beschreibung" << int(drField) << "Zeiten.Tätigkeit";
+        QTest::newRow("shown formula kept") << "xg.cells[1,2]={Proj.Proj.-Nr.} + 1" << int(drFormula)
+                                            << "{Proj.Proj.-Nr.} + 1";
+        QTest::newRow("value alignment by number") << "xg.cells[1,6]=2" << int(drAlignF) << "zentriert";
+    }
+    void olderStoredCells()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, row);
+        QFETCH(QString, shown);
+        TDlgReportBenutzer dlg;
+        dlg.ApplyProfileText(JoinEinstLines({QStringLiteral("{LOCALIZED=OFF}"), QStringLiteral("xg.ColCount=2"), line}),
+                             QStringLiteral("alt"));
+        QCOMPARE(dlg.xg->Cells(1, row), shown);
+    }
+
     // OK reads the rows once; the report form lays the designed columns and groups out.
     void designedReportRuns()
     {

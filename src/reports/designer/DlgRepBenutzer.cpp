@@ -66,6 +66,9 @@ public:
             const int shown = ShownRowOfStored(row);
             return toStored ? StoreDesignCell(shown, value, m_texts()) : ReadDesignCell(shown, value, m_texts());
         }
+        // older designs wrote this formula in its shown form already
+        if (!toStored && typ == tt_formel && value.contains(QLatin1String("Proj.Proj.-Nr.")))
+            return value;
         return TEinstTranslator::TranslateFieldName(value, compo, typ, abk, HasTableName, toStored, prop);
     }
 
