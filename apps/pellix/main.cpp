@@ -6,6 +6,7 @@
 #include "DbPasswordPrompt.h"
 #include "DialogSynchronisieren.h"
 #include "DlgProjParam.h"
+#include "DlgRepBenutzer.h"
 #include "DlgStdZ.h"
 #include "FormList.h"
 #include "FormWait.h"
@@ -51,12 +52,16 @@ int main(int argc, char* argv[])
     SetStdUebersPrintHook(PreviewStdUebers);
     // The report settings dialogs live until the program ends; made when the registry is built.
     std::unique_ptr<TDialogStundenzettel> stundenzettelDialog;
+    std::unique_ptr<TDlgReportBenutzer> benutzerDialog;
     TReportFactories reports;
-    reports.Dialogs = [&stundenzettelDialog] {
+    reports.Dialogs = [&stundenzettelDialog, &benutzerDialog] {
         if (!stundenzettelDialog)
             stundenzettelDialog = std::make_unique<TDialogStundenzettel>();
+        if (!benutzerDialog)
+            benutzerDialog = std::make_unique<TDlgReportBenutzer>();
         TReportDialogs dialogs;
         dialogs.Stundenzettel = stundenzettelDialog.get();
+        dialogs.Benutzer = benutzerDialog.get();
         return dialogs;
     };
     reports.Stundenzettel = [](const TStundenzettelSetup&) -> std::unique_ptr<TStundenzettelReport> {

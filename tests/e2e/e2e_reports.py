@@ -20,7 +20,7 @@ import e2e_pellix as e2e  # noqa: E402
 # A tool button with a menu may be told as a menu button.
 REPORT_BUTTON = e2e.TOOL_BUTTON + tuple(r for r in (getattr(pyatspi, "ROLE_PUSH_BUTTON_MENU", None),) if r is not None)
 # Report commands that wait for the report subsystem, and what they say.
-REPORT_WAITING = [("zuletzt benutzter Report", "Berichte"), ("allgemeiner Report", "Berichte")]
+REPORT_WAITING = [("zuletzt benutzter Report", "Berichte")]
 
 
 def main():
@@ -70,6 +70,9 @@ def main():
             e2e.fail(name + " is enabled although the report dialogs are not there")
         if "Noch nicht verfügbar: " + waits not in (button.description or ""):
             e2e.fail("%s does not say what it waits for: %r" % (name, button.description))
+    # the general report's designer is there from the start
+    general = e2e.wait_for("the tool button allgemeiner Report", lambda: e2e.find(bar, "allgemeiner Report", REPORT_BUTTON))
+    e2e.wait_for("allgemeiner Report enabled", lambda: general.getState().contains(pyatspi.STATE_ENABLED))
     time.sleep(0.5)  # only for the picture: the closed menu is repainted
     e2e.shot("pellix-report-toolbar.png")
     e2e.menu(app, "Datei", "Beenden")

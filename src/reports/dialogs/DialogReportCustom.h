@@ -22,7 +22,7 @@ class TZahlEdit;
 // Base of the printable reports' settings dialogs: a data page with an optional advanced
 // filter over the report's filterable fields, and a layout page (heights, fonts, frames and
 // colours of four kinds of rows, page margins) that becomes the report's TReportLayout.
-class TDialogReportCustom : public TDialogEinstCustom, public TReportSettingsDialog {
+class TDialogReportCustom : public TDialogEinstCustom, public virtual TReportSettingsDialog {
     Q_OBJECT
 public:
     TDialogReportCustom(const QString& name, const QString& caption, QWidget* parent = nullptr);

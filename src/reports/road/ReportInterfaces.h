@@ -80,7 +80,7 @@ public:
 };
 
 // The general report's dialog and the dialogs derived from it.
-class TBenutzerReportDialog : public TReportSettingsDialog {
+class TBenutzerReportDialog : public virtual TReportSettingsDialog {
 public:
     virtual void SetCalledByMenu(bool byMenu) = 0;
     virtual void OkAction() = 0;

@@ -1,0 +1,349 @@
+#include "AllParams.h"
+#include "DBUtil.h"
+#include "DlgRepBenutzer.h"
+#include "EinstText.h"
+#include "FrameRepTables.h"
+#include "Global.h"
+#include "MemTable.h"
+#include "MessageDlg.h"
+#include "ProgramInfo.h"
+#include "ReportBenutzer.h"
+#include "ReportPages.h"
+#include "ReportSQLWork.h"
+#include "ReportSpalte.h"
+#include "Sprache.h"
+#include "SqlExec.h"
+#include "StringgridExt.h"
+#include "TableList.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// Answers every message box with a fixed button and keeps the texts.
+struct RepBenMessages {
+    QStringList texts;
+    int answer = mrNo;
+    TMsgDlgPresenter old;
+    RepBenMessages()
+    {
+        old = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+            texts.append(r.text);
+            return answer;
+        });
+    }
+    ~RepBenMessages() { SetMsgDlgPresenter(old); }
+};
+
+void clickTreeNode(QTreeWidget* tree, const QString& text)
+{
+    const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY2(!found.isEmpty(), qPrintable(text));
+    tree->scrollToItem(found.first());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
+    QCOMPARE(tree->currentItem(), found.first());
+}
+
+void clickTab(QTabBar* bar, const QString& text)
+{
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i) == text) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            return;
+        }
+    QFAIL(qPrintable(text));
+}
+
+}  // namespace
+
+// The general report's designer under real clicks and keys on the fixture's engine: fields in
+// and out of the grid, the sort page's question and greyed group edits, header variables, the
+// preview page, a stored design read back, and the designed report laid out by the report form.
+class TestDlgRepBenutzer final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VARODAN_CREATE_TEST_DB(m_tdb);
+        auto texts = std::make_unique<TSprachStringsTxt>();
+        texts->LoadFromFile(QFile::decodeName(qgetenv("VARODAN_RESOURCE_DIR")) + QStringLiteral("/strings_ger.txt"));
+        SetSprachStrings(std::move(texts));
+        SetProgramVariantFlags(EditionFull);
+        InitProductNames();
+        SetAllParams(std::make_unique<TAllParams>(true));
+        TGenerateDB generator(m_tdb.name());
+        AllParams()->ConnectSchemaCreator(generator);
+        generator.CreateTables(false);
+        generator.CreateFunctions();
+        BuildTableList();
+        SetGlobal(std::make_unique<TGlobal>());
+        ExecSql(m_tdb.db(), QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, BEZEICH, ANZAHL) VALUES "
+                                           "('M1', 'P1', '2024-03-01 00:00:00', 'Planung', 2), "
+                                           "('M1', 'P1', '2024-03-02 00:00:00', 'x''); DELETE FROM Zeiten; --', 4), "
+                                           "('M2', 'P2', '2024-03-03 00:00:00', 'Bau', 3)"));
+    }
+    void cleanupTestCase()
+    {
+        FreeTableList();
+        SetAllParams(nullptr);
+        SetSprachStrings(nullptr);
+        SetGlobal(nullptr);
+    }
+
+    // Fields come in from the tree, positions follow; deleting the only column leaves one
+    // empty column and "Feld löschen" off.
+    void columnsInAndOut()
+    {
+        RepBenMessages messages;
+        TDlgReportBenutzer dlg;
+        openWithZeiten(dlg);
+        QVERIFY(!dlg.BtnSpalteLoeschen->isEnabled());
+        addField(dlg, QStringLiteral("Kst.-St."));
+        addField(dlg, QStringLiteral("Anzahl"));
+        QCOMPARE(dlg.ColCount(), 3);
+        QCOMPARE(dlg.xg->Cells(1, drField), QStringLiteral("Zeiten.Kst.-St."));
+        QCOMPARE(dlg.xg->Cells(2, drField), QStringLiteral("Zeiten.Anzahl"));
+        QCOMPARE(dlg.xg->Cells(0, drField), QStringLiteral("Feld"));
+        // the second column starts where the first ends
+        QCOMPARE(dlg.xg->Cells(2, drXPos), dlg.xg->Cells(1, drWidth));
+        QVERIFY(dlg.BtnSpalteLoeschen->isEnabled());
+        QCOMPARE(dlg.ComboBoxSort[0]->count(), 3);  // none and both fields
+        dlg.xg->setCurrentCell(0, 1);
+        QTest::mouseClick(dlg.BtnSpalteLoeschen, Qt::LeftButton);
+        QCOMPARE(dlg.ColCount(), 2);
+        QCOMPARE(dlg.xg->Cells(1, drField), QStringLiteral("Zeiten.Anzahl"));
+        QTest::mouseClick(dlg.BtnSpalteLoeschen, Qt::LeftButton);
+        QCOMPARE(dlg.ColCount(), 2);
+        QVERIFY(dlg.xg->Cells(1, drField).isEmpty());
+        QVERIFY(!dlg.BtnSpalteLoeschen->isEnabled());
+        QVERIFY(!dlg.GetSpalte(1));
+        QCOMPARE(dlg.ComboBoxSort[0]->count(), 1);
+        QVERIFY(messages.texts.isEmpty());
+    }
+
+    // Choosing a sort field asks whether to fill the level's texts; a level off greys them.
+    void sortLevelTexts_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("No keeps the texts") << int(mrNo) << "alt";
+        QTest::newRow("Yes fills them") << int(mrYes) << "Kst.-St. {Kst.-St.}";
+    }
+    void sortLevelTexts()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, title);
+        RepBenMessages messages;
+        messages.answer = answer;
+        TDlgReportBenutzer dlg;
+        openWithZeiten(dlg);
+        addField(dlg, QStringLiteral("Kst.-St."));
+        clickTab(dlg.PageControl, QStringLiteral("Sortierung"));
+        dlg.EditGrpTitel[0]->setText(QStringLiteral("alt"));
+        QVERIFY(!dlg.CBGrp[0]->isEnabled());
+        QVERIFY(!dlg.EditGrpTitel[0]->isEnabled());
+        dlg.ComboBoxSort[0]->setFocus();
+        QTest::keyClick(dlg.ComboBoxSort[0], Qt::Key_Down);
+        QCOMPARE(dlg.ComboBoxSort[0]->currentText(), QStringLiteral("Zeiten.Kst.-St."));
+        QCOMPARE(messages.texts.size(), 1);
+        QCOMPARE(dlg.EditGrpTitel[0]->text(), title);
+        QVERIFY(dlg.CBGrp[0]->isEnabled());
+        QTest::mouseClick(dlg.CBGrp[0], Qt::LeftButton, {}, QPoint(5, dlg.CBGrp[0]->height() / 2));
+        QVERIFY(dlg.EditGrpTitel[0]->isEnabled());
+        QVERIFY(dlg.EditSumm[0]->isEnabled());
+        QTest::mouseClick(dlg.CBGrp[0], Qt::LeftButton, {}, QPoint(5, dlg.CBGrp[0]->height() / 2));
+        QVERIFY(!dlg.EditPosGrp[0]->isEnabled());
+    }
+
+    // The variable buttons put "[" + the variable's text + "]" into the section last used.
+    void headerVariables()
+    {
+        TDlgReportBenutzer dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        clickTab(dlg.PageControl, QStringLiteral("Kopfzeile/Fußzeile"));
+        QPlainTextEdit* middle = dlg.Memos[1];
+        QTest::mouseClick(middle->viewport(), Qt::LeftButton);
+        QTest::keyClicks(middle, QStringLiteral("S. "));
+        QTest::mouseClick(dlg.VariButtons[0], Qt::LeftButton);
+        QCOMPARE(middle->toPlainText(), QStringLiteral("S. [Seite]"));
+        QTest::mouseClick(dlg.VariButtons[1], Qt::LeftButton);
+        QCOMPARE(dlg.GetKopfZeilenText(2), QStringLiteral("S. [Seite][Anz.Seiten]"));
+        QCOMPARE(dlg.GetKopfZeilenText(6), QStringLiteral("Seite [Seite]"));
+    }
+
+    // The preview page reads every record; its buttons move through them.
+    void previewPage()
+    {
+        RepBenMessages messages;
+        TDlgReportBenutzer dlg;
+        openWithZeiten(dlg);
+        addField(dlg, QStringLiteral("Anzahl"));
+        addField(dlg, QStringLiteral("Tätigkeit"));
+        clickTab(dlg.PageControl, QStringLiteral("Vorschau"));
+        QCOMPARE(dlg.LabelAnzahl->text(), QStringLiteral("3 Datensätze"));
+        QCOMPARE(dlg.DBGrid1->rowCount(), 3);
+        QCOMPARE(dlg.DBGrid1->horizontalHeaderItem(0)->text().toUpper(), QStringLiteral("ANZAHL"));
+        QCOMPARE(dlg.DBGrid1->currentRow(), 0);
+        QTest::mouseClick(dlg.BtnLetzter, Qt::LeftButton);
+        QCOMPARE(dlg.DBGrid1->currentRow(), 2);
+        QTest::mouseClick(dlg.BtnVoriger, Qt::LeftButton);
+        QCOMPARE(dlg.DBGrid1->currentRow(), 1);
+        QTest::mouseClick(dlg.BtnErster, Qt::LeftButton);
+        QTest::mouseClick(dlg.BtnNaechster, Qt::LeftButton);
+        QCOMPARE(dlg.DBGrid1->currentRow(), 1);
+        // a value that looks like a statement is only a value
+        QStringList values;
+        for (int r = 0; r < 3; ++r)
+            values << dlg.DBGrid1->item(r, 1)->text();
+        QVERIFY(values.contains(QStringLiteral("x'); DELETE FROM Zeiten; --")));
+        QVERIFY(messages.texts.isEmpty());
+    }
+
+    // A design written through the settings base and read into a new dialog keeps its tables,
+    // grid, sort, group texts and header; the stored lines hold language-neutral values.
+    void storedDesign()
+    {
+        RepBenMessages messages;
+        messages.answer = mrYes;
+        QStringList lines;
+        {
+            TDlgReportBenutzer dlg;
+            openWithZeiten(dlg);
+            addField(dlg, QStringLiteral("Kst.-St."));
+            addField(dlg, QStringLiteral("Anzahl"));
+            dlg.xg->SetCells(2, drAlignF, QStringLiteral("rechts"));
+            dlg.ComboBoxSort[0]->setFocus();
+            QTest::keyClick(dlg.ComboBoxSort[0], Qt::Key_Down);
+            dlg.CBGrp[0]->setChecked(true);
+            dlg.EditTitel->setText(QStringLiteral("Stunden"));
+            dlg.Memos[0]->setPlainText(QStringLiteral("Kopf"));
+            lines = dlg.ProfileLines();
+        }
+        QVERIFY(lines.contains(QStringLiteral("ReportTable0.TableName=Zeiten")));
+        QVERIFY(lines.contains(QStringLiteral("xg.cells[1,0]=Zeiten.NR")));
+        QVERIFY(lines.contains(QStringLiteral("xg.cells[2,6]=1")));  // stored row 6: value alignment "rechts"
+        ExecQuery(m_tdb.db(),
+                  QStringLiteral("INSERT INTO DlgSettings (IdDlg, DlgName, Name, Vorg, IsFolder, %1, MarkDelete, Data) "
+                                 "VALUES (1, 'DlgReportBenutzer', 'Meine', 0, 0, 0, 0, :data)")
+                      .arg(m_tdb.dialect().quoteIdentifier(QStringLiteral("Level"))),
+                  {{QStringLiteral(":data"), JoinEinstLines(lines)}});
+        TDlgReportBenutzer back;
+        QVERIFY(back.GetEinstByName(QStringLiteral("Meine")) >= 0);
+        QCOMPARE(back.ReportSQL().TableCount(), 1);
+        QCOMPARE(back.ColCount(), 3);
+        QCOMPARE(back.xg->Cells(1, drField), QStringLiteral("Zeiten.Kst.-St."));
+        QCOMPARE(back.xg->Cells(2, drAlignF), QStringLiteral("rechts"));
+        QCOMPARE(back.xg->Cells(0, drAlignF), QStringLiteral("Ausrichtung Wert"));
+        QCOMPARE(back.ComboBoxSort[0]->currentText(), QStringLiteral("Zeiten.Kst.-St."));
+        QVERIFY(back.CBGrp[0]->isChecked());
+        QCOMPARE(back.EditGrpTitel[0]->text(), QStringLiteral("Kst.-St. {Kst.-St.}"));
+        QCOMPARE(back.EditTitel->text(), QStringLiteral("Stunden"));
+        QCOMPARE(back.GetKopfZeilenText(1), QStringLiteral("Kopf"));
+        QCOMPARE(back.TreeView->topLevelItemCount(), 1);
+    }
+
+    // Stored cells of older designs: a renamed field shows its new name, a formula already in
+    // its shown form is kept as it is.
+    void olderStoredCells_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("renamed field") << "xg.cells[1,0]=Zeiten.Beschreibung" << int(drField) << "Zeiten.Tätigkeit";
+        QTest::newRow("shown formula kept") << "xg.cells[1,2]={Proj.Proj.-Nr.} + 1" << int(drFormula)
+                                            << "{Proj.Proj.-Nr.} + 1";
+        QTest::newRow("value alignment by number") << "xg.cells[1,6]=2" << int(drAlignF) << "zentriert";
+    }
+    void olderStoredCells()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, row);
+        QFETCH(QString, shown);
+        TDlgReportBenutzer dlg;
+        dlg.ApplyProfileText(JoinEinstLines({QStringLiteral("{LOCALIZED=OFF}"), QStringLiteral("xg.ColCount=2"), line}),
+                             QStringLiteral("alt"));
+        QCOMPARE(dlg.xg->Cells(1, row), shown);
+    }
+
+    // OK reads the rows once; the report form lays the designed columns and groups out.
+    void designedReportRuns()
+    {
+        RepBenMessages messages;
+        messages.answer = mrYes;
+        TDlgReportBenutzer dlg;
+        openWithZeiten(dlg);
+        addField(dlg, QStringLiteral("Kst.-St."));
+        addField(dlg, QStringLiteral("Anzahl"));
+        dlg.ComboBoxSort[0]->setFocus();
+        QTest::keyClick(dlg.ComboBoxSort[0], Qt::Key_Down);
+        dlg.CBGrp[0]->setChecked(true);
+        dlg.xg->SetCells(2, drGrpFunc, GrpFuncToStr(gfSumme));
+        dlg.CBGesSum->setChecked(true);
+        dlg.EditSummGes->setText(QStringLiteral("Gesamt"));
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        const TReportSetup s = dlg.Setup();
+        QVERIFY(s.Rows);
+        QCOMPARE(s.Rows->RecordCount(), 3);
+        QCOMPARE(int(s.Spalten.size()), 2);
+        QCOMPARE(s.Gruppen[1].Expression.toUpper(), QStringLiteral("NR"));
+        TReportBenutzer rep(m_tdb.db());
+        for (const auto& c : s.Spalten)
+            rep.AddSpalte(*c);
+        rep.SetLayout(s.Layout);
+        rep.SetTitel(s.Titel, s.MemoTitel);
+        rep.SetQuery(s.Rows, s.Query, s.Binds);
+        rep.SetSpalten();
+        rep.SetBandRahmen();
+        rep.SetGruppen(s.Gruppen);
+        rep.SetHierarchiePrjNrList();
+        QVERIFY(rep.CalculateSQL());
+        const TReportPages& pages = rep.Report().Prepare();
+        QStringList texts;
+        for (int p = 0; p < pages.PageCount(); ++p)
+            texts += pages.PageTexts(p);
+        QVERIFY2(texts.contains(QStringLiteral("Kst.-St. M1")), qPrintable(texts.join(QLatin1Char('|'))));
+        const qsizetype total = texts.indexOf(QStringLiteral("Gesamt"));
+        QVERIFY2(total >= 0, qPrintable(texts.join(QLatin1Char('|'))));
+        QCOMPARE(texts.value(total + 1), QStringLiteral("9"));
+        QVERIFY(messages.texts.size() == 1);  // the question of the sort level
+    }
+
+private:
+    void openWithZeiten(TDlgReportBenutzer& dlg)
+    {
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        TReportSQL& sql = dlg.ReportSQL();
+        TReportTable* t = sql.AddEmptyTable();
+        sql.SetTableByName(*t, QStringLiteral("Zeiten"));
+        dlg.FrameTables->ReportSQLToControls();
+        dlg.FrameTables->OnAfterSelectTable(dlg.FrameTables);
+        QCOMPARE(dlg.TreeView->topLevelItemCount(), 1);
+        QCOMPARE(dlg.EditTitel->text(), QStringLiteral("Zeiten"));
+    }
+    void addField(TDlgReportBenutzer& dlg, const QString& node)
+    {
+        clickTreeNode(dlg.TreeView, node);
+        QVERIFY(dlg.BtnSpalteHinzu->isEnabled());
+        QTest::mouseClick(dlg.BtnSpalteHinzu, Qt::LeftButton);
+    }
+
+    TestDatabase m_tdb;
+};
+
+VARODAN_TEST_MAIN(TestDlgRepBenutzer)
+#include "tst_DlgRepBenutzer.moc"
