@@ -1,7 +1,15 @@
 // The project window under QTest with real keys and clicks, on both engines.
 #include "AllParams.h"
 #include "FilterDefs.h"
+#include "FrameProjektparameter.h"
+#include "FrameTeillst.h"
 #include "FrmProjekt.h"
+#include "KalenderPopUpForms.h"
+#include "ListPopUpForms.h"
+#include "MemTable.h"
+#include "MyJvDBGrid.h"
+#include "PopFormButton.h"
+#include "StringgridExt.h"
 #include "Global.h"
 #include "PrjColumnWork.h"
 #include "PrjTree.h"
@@ -20,6 +28,11 @@
 #include "WindowTable.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -62,6 +75,33 @@ QString fpCurrent(const TProjektFenster& w)
     return w.TreeNt->currentIndex().siblingAtColumn(0).data().toString();
 }
 
+// Clicks the tree node with that number (expanding its parents first).
+void fpClickNode(TProjektFenster& w, const QString& prjNr)
+{
+    w.TreeNt->expandAll();
+    const QModelIndexList hits =
+        w.TreeNt->model()->match(w.TreeNt->model()->index(0, 0), Qt::DisplayRole, prjNr, 1,
+                                 Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY(!hits.isEmpty());
+    w.TreeNt->scrollTo(hits.first());
+    QTest::mouseClick(w.TreeNt->viewport(), Qt::LeftButton, {}, w.TreeNt->visualRect(hits.first()).center());
+    QCOMPARE(fpCurrent(w), prjNr);
+}
+
+int fpParamRow(const TFrameProjektparameter& f, const QString& name)
+{
+    for (int r = 1; r < f.sgParam->RowCount(); ++r)
+        if (f.sgParam->Cells(0, r) == name)
+            return r;
+    return -1;
+}
+
+QVariant fpStored(const QSqlDatabase& db, const QString& sql, const QString& prjNr)
+{
+    QSqlQuery q = ExecQuery(db, sql, {{QStringLiteral(":nr"), prjNr}});
+    return q.next() ? q.value(0) : QVariant();
+}
+
 }  // namespace
 
 class TstFrmProjekt : public QObject {
@@ -80,6 +120,12 @@ private Q_SLOTS:
     void viewModes();
     void layoutRestored();
     void accessibleNames();
+    void parameterPageWritesOnLeaving();
+    void parameterTakeover();
+    void sonderAndOtherPages();
+    void gridPickers_data();
+    void gridPickers();
+    void gridBooleanPicker();
     void screenshot();
 
 private:
@@ -102,6 +148,15 @@ void TstFrmProjekt::initTestCase()
     TProjektParam* p = AllParams()->ProjParams()->Add();
     p->SetDisplayName(QStringLiteral("Ort"));
     p->ID = 1;
+    p = AllParams()->ProjParams()->Add();
+    p->SetDisplayName(QStringLiteral("Termin"));
+    p->Typ = iftDate;
+    p->ID = 2;
+    p = AllParams()->ProjParams()->Add();
+    p->SetDisplayName(QStringLiteral("Kategorie"));
+    p->Wahl = ppwListe;
+    p->List = {QStringLiteral("Bau"), QStringLiteral("Büro")};
+    p->ID = 3;
     RegisterMasterdataProjects();
     // Before any project table exists: a hidden instance must not read one.
     for (const auto& f : FilterFieldsOf(fpRequest())) {
@@ -156,9 +211,9 @@ std::unique_ptr<TProjektFenster> TstFrmProjekt::open(int right)
 void TstFrmProjekt::hiddenInstanceListsFields()
 {
     QVERIFY(HasFilterFieldSource(QStringLiteral("FrmPrj1")));
-    QCOMPARE(m_hiddenFieldCount, 7);
+    QCOMPARE(m_hiddenFieldCount, 9);
     QCOMPARE(m_hiddenFieldNames.first(), QStringLiteral("PROJ_NR:S"));
-    QCOMPARE(m_hiddenFieldNames.last(), QStringLiteral("Ort:S"));
+    QCOMPARE(m_hiddenFieldNames.mid(6), QStringList({"Ort:S", "Termin:D", "Kategorie:S"}));
 }
 
 void TstFrmProjekt::firstOpeningLayout()
@@ -285,6 +340,177 @@ void TstFrmProjekt::accessibleNames()
                                                       w->BtnSuchOptionen, w->BtnAnsicht, w->CbAbgeschl,
                                                       w->BtnNeuesProjekt, w->BtnProjektLoeschen, w->PageControl2})
         QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
+}
+
+// A typed parameter is written when the user moves to another project, and shown again there.
+void TstFrmProjekt::parameterPageWritesOnLeaving()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    fpClickNode(*w, QStringLiteral("P2"));
+    w->PageControl2->setCurrentWidget(w->FrameParameter->parentWidget());
+    TFrameProjektparameter& f = *w->FrameParameter;
+    const int row = fpParamRow(f, QStringLiteral("Ort"));
+    QVERIFY(row > 0);
+    f.sgParam->setFocus();
+    f.sgParam->setCurrentCell(row, 1);
+    QTest::keyClick(f.sgParam, 'B');  // the first key opens the editor
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("erlin"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.sgParam->Cells(1, row), QStringLiteral("Berlin"));
+    fpClickNode(*w, QStringLiteral("P3"));
+    QCOMPARE(f.sgParam->Cells(1, row), QString());
+    const QString sql = QStringLiteral("SELECT Ort FROM ProjektParam WHERE PROJ_NR = :nr");
+    QCOMPARE(fpStored(m_tdb.db(), sql, QStringLiteral("P2")).toString(), QStringLiteral("Berlin"));
+    QVERIFY(fpStored(m_tdb.db(), sql, QStringLiteral("P3")).isNull());  // nothing typed, nothing written
+    fpClickNode(*w, QStringLiteral("P2"));
+    QCOMPARE(f.sgParam->Cells(1, row), QStringLiteral("Berlin"));
+
+    // read only: the page writes nothing
+    auto r = open(1);
+    r->SetDoGroesseSpeichern(false);
+    QVERIFY(r->FrameParameter->ReadOnly());
+    w->close();
+}
+
+// "Übernehmen" offers the parent only where there is one and loads the chosen project's values.
+void TstFrmProjekt::parameterTakeover()
+{
+    ExecQuery(m_tdb.db(), QStringLiteral("DELETE FROM ProjektParam WHERE PROJ_NR IN ('P1', 'P2')"));
+    ExecQuery(m_tdb.db(), QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Ort) VALUES ('P1', 'Hamburg'), ('P2', 'Köln')"));
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->PageControl2->setCurrentWidget(w->FrameParameter->parentWidget());
+    TFrameProjektparameter& f = *w->FrameParameter;
+    const int row = fpParamRow(f, QStringLiteral("Ort"));
+    fpClickNode(*w, QStringLiteral("P1.2"));
+    QTest::mouseClick(w->RollOutParamOpt, Qt::LeftButton, {}, QPoint(10, 8));  // the roll-out's check
+    QVERIFY(w->RollOutParamOpt->isChecked());
+    QVERIFY(w->RbVomVorg->isEnabled());
+    QVERIFY(w->RbVomVorg->isChecked());
+    QVERIFY(!w->EditUebernahmePrj->isEnabled());
+    QTest::mouseClick(w->BtnUebernehmen, Qt::LeftButton);
+    QCOMPARE(f.sgParam->Cells(1, row), QStringLiteral("Hamburg"));
+    QVERIFY(!w->RollOutParamOpt->isChecked());
+
+    fpClickNode(*w, QStringLiteral("P3"));  // leaving P1.2 stores the taken values
+    QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT Ort FROM ProjektParam WHERE PROJ_NR = :nr"), QStringLiteral("P1.2"))
+                 .toString(),
+             QStringLiteral("Hamburg"));
+    w->RollOutParamOpt->setChecked(true);
+    QVERIFY(!w->RbVomVorg->isEnabled());  // a top project has no parent
+    QVERIFY(w->RbVonProjekt->isChecked());
+    QVERIFY(w->EditUebernahmePrj->isEnabled());
+    w->EditUebernahmePrj->setFocus();
+    QTest::keyClicks(w->EditUebernahmePrj, QStringLiteral("P2"));
+    QCOMPARE(w->LabelUebernahmeBez->text(), QStringLiteral("Zeta Werk"));
+    QTest::mouseClick(w->BtnUebernehmen, Qt::LeftButton);
+    QCOMPARE(f.sgParam->Cells(1, row), QStringLiteral("Köln"));
+    w->close();
+    QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT Ort FROM ProjektParam WHERE PROJ_NR = :nr"), QStringLiteral("P3"))
+                 .toString(),
+             QStringLiteral("Köln"));
+}
+
+void TstFrmProjekt::sonderAndOtherPages()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    QStringList tabs;
+    for (int i = 0; i < w->PageControl2->count(); ++i)
+        if (w->PageControl2->isTabVisible(i))
+            tabs << w->PageControl2->tabText(i);
+    QCOMPARE(tabs, QStringList({"Allgemein", "Parameter", "Sonderfunktionen", "Teilleistungen"}));  // no budget page
+
+    fpClickNode(*w, QStringLiteral("P2"));
+    w->PageControl2->setCurrentIndex(2);
+    QCOMPARE(w->RgSonder->checkedId(), 0);
+    QAbstractButton* urlaub = w->RgSonder->button(1);
+    QCOMPARE(urlaub->text(), QStringLiteral("Projekt für Urlaub"));
+    QTest::mouseClick(urlaub, Qt::LeftButton, {}, QPoint(5, urlaub->height() / 2));
+    QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT Sonder FROM Projekte WHERE PROJ_NR = :nr"), QStringLiteral("P2")).toInt(), 1);
+    QCOMPARE(GetPrjTree()->FindPrjByNr(QStringLiteral("P2"))->Sonder, 1);
+    fpClickNode(*w, QStringLiteral("P3"));
+    QCOMPARE(w->RgSonder->checkedId(), 0);
+    fpClickNode(*w, QStringLiteral("P2"));
+    QCOMPARE(w->RgSonder->checkedId(), 1);
+
+    w->PageControl2->setCurrentIndex(3);
+    m_host->clear();
+    QTest::mouseClick(w->BtnEigenesFenster, Qt::LeftButton);
+    const auto open32 = m_host->callsOf(ShellMsg::OpenWindowById);
+    QCOMPARE(open32.size(), 1);
+    QCOMPARE(open32.first().wParam.toInt(), 32);
+
+    auto r = open(4);  // read only: the special function cannot be changed
+    r->SetDoGroesseSpeichern(false);
+    QVERIFY(!r->RgSonder->button(1)->isEnabled());
+    w->close();
+}
+
+void TstFrmProjekt::gridPickers_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("picker");
+    QTest::newRow("start date") << "Beginn_Datum" << "TPopUpFormKalender";
+    QTest::newRow("closed") << "Abgeschlossen" << "TPopUpFormBoolean";
+    QTest::newRow("date parameter") << "Termin" << "TPopUpFormKalender";
+    QTest::newRow("list parameter") << "Kategorie" << "TPopUpFormWahlListe";
+    QTest::newRow("free text parameter") << "Ort" << "";
+    QTest::newRow("description") << "PROJ_BESCH" << "";
+}
+
+// In the sub-project grid the picker button of a column opens the column's picker.
+void TstFrmProjekt::gridPickers()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, picker);
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->BtnAnsicht->menu()->actions().at(0)->trigger();
+    fpClickNode(*w, QStringLiteral("P1"));
+    QCOMPARE(w->MemTable().RecordCount(), 2);
+    const int column = w->MemTable().FieldIndex(field);
+    QVERIFY(column >= 0);
+    w->DBGrid1->setColumnHidden(column, false);
+    w->DBGrid1->scrollTo(w->DBGrid1->model()->index(0, column));
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
+                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, column)).center());
+    if (picker.isEmpty()) {
+        QVERIFY(!w->CreateGridPicker(w.get()));
+        return;
+    }
+    QTRY_VERIFY(w->PopFormButton->isVisible());
+    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
+    TPopUpForm* form = w->PopFormButton->PaletteForm();
+    QVERIFY(form);
+    QCOMPARE(QString::fromLatin1(form->metaObject()->className()), picker);
+    QPointer<TPopUpForm> guard(form);
+    form->ClosePopup(mrCancel);
+    QTRY_VERIFY(guard.isNull());
+}
+
+void TstFrmProjekt::gridBooleanPicker()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->BtnAnsicht->menu()->actions().at(0)->trigger();
+    fpClickNode(*w, QStringLiteral("P1"));
+    const int column = w->MemTable().FieldIndex(QStringLiteral("Abgeschlossen"));
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
+                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, column)).center());
+    QTRY_VERIFY(w->PopFormButton->isVisible());
+    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
+    auto* b = qobject_cast<TPopUpFormBoolean*>(w->PopFormButton->PaletteForm());
+    QVERIFY(b);
+    QTRY_VERIFY(b->isVisible());
+    QPointer<TPopUpForm> guard(b);
+    QTest::keyClick(b->ListBox, Qt::Key_Home);
+    QTest::keyClick(b->ListBox, Qt::Key_Return);
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+    QCOMPARE(w->MemTable().FieldValue(QStringLiteral("Abgeschlossen")).toBool(), true);
+    w->Cancel();
 }
 
 void TstFrmProjekt::screenshot()

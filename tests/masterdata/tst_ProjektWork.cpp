@@ -67,6 +67,8 @@ private Q_SLOTS:
     void search_data();
     void search();
     void hostileReadFilterDeletesNothing();
+    void takeover_data();
+    void takeover();
 
 private:
     TestDatabase m_tdb;
@@ -536,6 +538,35 @@ void TstProjektWork::hostileReadFilterDeletesNothing()
     QSqlQuery q = ExecQuery(m_tdb.db(), QStringLiteral("SELECT COUNT(*) FROM Projekte"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 6);
+}
+
+void TstProjektWork::takeover_data()
+{
+    QTest::addColumn<bool>("hasParent");
+    QTest::addColumn<bool>("vorg");
+    QTest::addColumn<bool>("other");
+    QTest::addColumn<bool>("vorgEnabled");
+    QTest::addColumn<bool>("vorgChecked");
+    QTest::addColumn<bool>("otherChecked");
+    QTest::newRow("parent, nothing chosen: the parent") << true << false << false << true << true << false;
+    QTest::newRow("parent, other chosen stays") << true << false << true << true << false << true;
+    QTest::newRow("no parent: only the other project") << false << true << false << false << false << true;
+}
+
+void TstProjektWork::takeover()
+{
+    QFETCH(bool, hasParent);
+    QFETCH(bool, vorg);
+    QFETCH(bool, other);
+    const TPrjTakeover t = PrjTakeoverState(hasParent, vorg, other);
+    QTEST(t.VorgEnabled, "vorgEnabled");
+    QTEST(t.VorgChecked, "vorgChecked");
+    QTEST(t.OtherChecked, "otherChecked");
+    QCOMPARE(t.EditEnabled, t.OtherChecked);
+    // the source: parent or typed number, never the project itself
+    QCOMPARE(PrjTakeoverSource(true, QStringLiteral("P1"), QStringLiteral("P9"), QStringLiteral("P1.1")), QStringLiteral("P1"));
+    QCOMPARE(PrjTakeoverSource(false, QStringLiteral("P1"), QStringLiteral(" P9 "), QStringLiteral("P1.1")), QStringLiteral("P9"));
+    QVERIFY(PrjTakeoverSource(false, {}, QStringLiteral("P1.1"), QStringLiteral("P1.1")).isEmpty());
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstProjektWork)

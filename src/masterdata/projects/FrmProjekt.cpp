@@ -5,6 +5,8 @@
 #include "ConnectionFactory.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
+#include "FrameProjektparameter.h"
+#include "FrameTeillst.h"
 #include "Global.h"
 #include "MyJvDBGrid.h"
 #include "PrjColumnWork.h"
@@ -178,6 +180,10 @@ void TProjektFenster::buildControls()
     btnReload->setText(QStringLiteral("Projektliste aktualisieren"));
     named(btnReload, QStringLiteral("Projektliste aktualisieren"));
     connect(btnReload, &QToolButton::clicked, this, [this] { guarded([this] { ReloadTree(true); }); });
+    BtnProjektSpeichern = new QToolButton;
+    BtnProjektSpeichern->setText(QStringLiteral("Projekt speichern"));
+    named(BtnProjektSpeichern, QStringLiteral("Projekt speichern"));
+    connect(BtnProjektSpeichern, &QToolButton::clicked, this, [this] { guarded([this] { PostParameterIfChanged(); }); });
     CbAbgeschl = new QCheckBox(QStringLiteral("abgeschl. Projekte zeigen"));
     named(CbAbgeschl, QStringLiteral("abgeschl. Projekte zeigen"));
     LbTreeRecNr = new QLabel;
@@ -193,7 +199,7 @@ void TProjektFenster::buildControls()
         connect(viewMenu->addAction(views[mode - 1]), &QAction::triggered, this,
                 [this, mode] { guarded([this, mode] { SetAnsicht(mode); }); });
     BtnAnsicht->setMenu(viewMenu);
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnNeuesProjekt, BtnProjektLoeschen, btnReload})
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnNeuesProjekt, BtnProjektLoeschen, btnReload, BtnProjektSpeichern})
         treeBar->addWidget(w);
     treeBar->addStretch(1);
     tl->addLayout(treeBar);
@@ -230,6 +236,7 @@ void TProjektFenster::buildControls()
         gl->addWidget(l);
     gl->addStretch(1);
     PageControl2->addTab(general, QStringLiteral("Allgemein"));
+    buildDetailPages();
 
     SplitterTree = new QSplitter(Qt::Horizontal);
     SplitterTree->setObjectName(QStringLiteral("SplitterTree"));
@@ -497,6 +504,7 @@ void TProjektFenster::SelectProject(TPrjTreeItem* pti, bool announce)
     LabelProjNr->setText(QStringLiteral("Projekt-Nr.: ") + pti->PrjNr());
     LabelBesch->setText(QStringLiteral("Bezeichnung: ") + pti->PrjBez());
     LabelAuftrSum->setText(QStringLiteral("Auftragssumme: ") + QLocale().toString(pti->AuftrSum(), 'f', 2));
+    showDetails(pti);
     if (Ansichtsmodus == 1 && FormVisible)
         SetSQL();
     ShowRecordCounter();
@@ -614,6 +622,10 @@ void TProjektFenster::GroesseLesen2(TExtIniFile& RegIniFile)
             }
     if (widthsRead)
         m_header->SetVstHeaderColumns();
+    RollOutParamOpt->setChecked(!s.RollOutParamCollapsed);
+    PageControl2->setTabVisible(PageControl2->indexOf(FrameTeillst->parentWidget()), s.TabTeillstVisible);
+    FrameTeillst->GroesseLesen2(objectName(), RegIniFile);
+    FrameParameter->GroesseLesen2(objectName(), RegIniFile);
 }
 
 void TProjektFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
@@ -633,7 +645,11 @@ void TProjektFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
     QHeaderView* header = TreeNt->header();
     for (int i = 0; i < header->count(); ++i)
         s.Columns.append({header->sectionSize(i), TreeNt->model()->headerData(i, Qt::Horizontal).toString()});
+    s.RollOutParamCollapsed = !RollOutParamOpt->isChecked();
+    s.TabTeillstVisible = PageControl2->isTabVisible(PageControl2->indexOf(FrameTeillst->parentWidget()));
     WritePrjWindowSettings(RegIniFile, objectName(), s);
+    FrameTeillst->GroesseSpeichern2(objectName(), RegIniFile);
+    FrameParameter->GroesseSpeichern2(objectName(), RegIniFile);
 }
 
 void TProjektFenster::showEvent(QShowEvent* event)
@@ -659,6 +675,7 @@ void TProjektFenster::showEvent(QShowEvent* event)
         CbAbgeschl->blockSignals(true);
         CbAbgeschl->setChecked(Global() ? Global()->AbgeschlProjZeigen : true);
         CbAbgeschl->blockSignals(false);
+        FrameTeillst->Init();
         GetPrjTree()->EnsureLoaded();
         fillTree();
         FormVisible = true;
@@ -677,6 +694,10 @@ void TProjektFenster::showEvent(QShowEvent* event)
 
 void TProjektFenster::closeEvent(QCloseEvent* event)
 {
+    if (!guarded([this] { PostParameterIfChanged(); })) {
+        event->ignore();  // the values stay on the page for the user to mend
+        return;
+    }
     SendShellMsg(ShellMsg::ProjectWindowClosed, 0, 0);
     TDatenFormular::closeEvent(event);
 }

@@ -5,13 +5,22 @@
 #include <functional>
 
 class QActionGroup;
+class QButtonGroup;
 class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
 class QComboBox;
 class QLineEdit;
 class QSplitter;
 class QTimer;
 class QToolButton;
 class QTreeView;
+class TFrameMaSollStd;
+class TFrameProjektparameter;
+class TFrameTeilleistungen;
+class TPopUpForm;
+class TProjektParam;
 class TPrjTreeHeader;
 class TPrjTreeItem;
 class TPrjTreeModel;
@@ -40,6 +49,19 @@ public:
     QLabel* LabelBesch = nullptr;
     QLabel* LabelAuftrSum = nullptr;
     QTabWidget* PageControl2 = nullptr;
+    TFrameProjektparameter* FrameParameter = nullptr;  // page "Parameter"
+    QGroupBox* RollOutParamOpt = nullptr;              // "Optionen" below the parameters
+    QPushButton* BtnParamBearbeiten = nullptr;
+    QRadioButton* RbVomVorg = nullptr;      // "vom übergeordneten Projekt"
+    QRadioButton* RbVonProjekt = nullptr;   // "von einem anderen Projekt"
+    QLineEdit* EditUebernahmePrj = nullptr;
+    QLabel* LabelUebernahmeBez = nullptr;
+    QPushButton* BtnUebernehmen = nullptr;
+    QButtonGroup* RgSonder = nullptr;       // page "Sonderfunktionen", ids are the stored values
+    TFrameTeilleistungen* FrameTeillst = nullptr;  // page "Teilleistungen"
+    QPushButton* BtnEigenesFenster = nullptr;      // "eigenes Fenster ->"
+    TFrameMaSollStd* FrameSollStd = nullptr;       // page "Budget-Stunden" (never shown)
+    QToolButton* BtnProjektSpeichern = nullptr;
     QSplitter* SplitterOben = nullptr;  // upper part (tree and details) over the grid
     QSplitter* SplitterTree = nullptr;  // tree panel beside the details
 
@@ -61,6 +83,19 @@ public:
     void SearchTree();
     void ReloadTree(bool fromDb);
     TPrjTreeModel& Model() const { return *m_model; }
+    // Loads the chosen project's parameters into the parameter page ("Übernehmen").
+    void ParameterUebernehmen();
+    void UpdateParamTakeover();
+    // Writes the parameter page when its values differ from the loaded ones.
+    void PostParameterIfChanged();
+    // The grid's picker for its current column (nullptr: none, or the grid's own editor).
+    TPopUpForm* CreateGridPicker(QWidget* owner);
+
+    // The address-parameter dialog (the address module puts its dialog here; unset, the
+    // picker opens nothing): given the caption and the cell's name and address data, true on
+    // OK with both replaced.
+    using AdrParamDialog = std::function<bool(QWidget* parent, const QString& caption, QString& name, QString& adrData)>;
+    static void SetAdrParamDialog(AdrParamDialog dialog);
 
     int GetFilterFieldsCount() override;
     TFilterField* GetFilterField(int nr) override;
@@ -80,6 +115,10 @@ protected:
 
 private:
     void buildControls();
+    void buildDetailPages();
+    void showDetails(const TPrjTreeItem* pti);
+    void sonderClicked(int value);
+    void gridPopUpClosed(const QString& field, const QString& text);
     void defineFields();
     void FillSearchFields();
     void fillTree();
@@ -103,6 +142,9 @@ private:
     bool m_doOnTreeChange = true;
     bool m_shownOnce = false;
     int m_treeReloadListener = 0;
+    QString m_paramPrj;             // the project whose parameters the page shows
+    QStringList m_paramLoaded;      // their texts as loaded, to see a change
+    bool m_doSonderClick = true;
 };
 
 // Puts "FrmProj" into the table of filter-field sources (also for "FrmPrj1"); Pellix opens no

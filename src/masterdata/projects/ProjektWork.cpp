@@ -364,3 +364,44 @@ bool PrjWindowCompactStart(int editionFlags, bool registry, bool hasCol0)
 {
     return (editionFlags & 4) != 0 && registry && !hasCol0;
 }
+
+const QList<TPrjSonderItem>& PrjSonderItems()
+{
+    static const QList<TPrjSonderItem> items = {
+        {0, "keine"},
+        {6, "Allgemeines internes Projekt"},
+        {1, "Projekt für Urlaub"},
+        {2, "Projekt für Krankheit"},
+        {7, "Projekt für Fortbildung"},
+        {4, "Projekt für bezahlte Abwesenheit (Sonderurlaub)"},
+    };
+    return items;
+}
+
+TPrjTakeover PrjTakeoverState(bool hasParent, bool vorgChecked, bool otherChecked)
+{
+    TPrjTakeover t;
+    t.VorgEnabled = hasParent;
+    if (!hasParent) {
+        t.OtherChecked = true;
+    } else if (!vorgChecked && !otherChecked) {
+        t.VorgChecked = true;
+    } else {
+        t.VorgChecked = vorgChecked;
+        t.OtherChecked = otherChecked;
+    }
+    t.EditEnabled = t.OtherChecked;
+    return t;
+}
+
+QString PrjTakeoverSource(bool fromParent, const QString& parent, const QString& other, const QString& self)
+{
+    const QString src = (fromParent ? parent : other).trimmed();
+    return src == self ? QString() : src;  // a project's own values are already shown
+}
+
+void SavePrjSonder(const QSqlDatabase& db, const QString& prjNr, int sonder)
+{
+    ExecQuery(db, QStringLiteral("UPDATE Projekte SET Sonder = :sonder WHERE PROJ_NR = :prjnr"),
+              {{QStringLiteral(":sonder"), sonder}, {QStringLiteral(":prjnr"), prjNr}});
+}
