@@ -126,6 +126,10 @@ private Q_SLOTS:
     void gridPickers_data();
     void gridPickers();
     void gridBooleanPicker();
+    void gridAddressParameter();
+    void projectLinkFromAnotherWindow_data();
+    void projectLinkFromAnotherWindow();
+    void publicOperationsAndHeading();
     void screenshot();
 
 private:
@@ -157,6 +161,10 @@ void TstFrmProjekt::initTestCase()
     p->Wahl = ppwListe;
     p->List = {QStringLiteral("Bau"), QStringLiteral("Büro")};
     p->ID = 3;
+    p = AllParams()->ProjParams()->Add();
+    p->SetDisplayName(QStringLiteral("Kunde"));
+    p->Typ = iftAdress;
+    p->ID = 4;
     RegisterMasterdataProjects();
     // Before any project table exists: a hidden instance must not read one.
     for (const auto& f : FilterFieldsOf(fpRequest())) {
@@ -211,9 +219,9 @@ std::unique_ptr<TProjektFenster> TstFrmProjekt::open(int right)
 void TstFrmProjekt::hiddenInstanceListsFields()
 {
     QVERIFY(HasFilterFieldSource(QStringLiteral("FrmPrj1")));
-    QCOMPARE(m_hiddenFieldCount, 9);
+    QCOMPARE(m_hiddenFieldCount, 10);
     QCOMPARE(m_hiddenFieldNames.first(), QStringLiteral("PROJ_NR:S"));
-    QCOMPARE(m_hiddenFieldNames.mid(6), QStringList({"Ort:S", "Termin:D", "Kategorie:S"}));
+    QCOMPARE(m_hiddenFieldNames.mid(6), QStringList({"Ort:S", "Termin:D", "Kategorie:S", "Kunde:S"}));
 }
 
 void TstFrmProjekt::firstOpeningLayout()
@@ -511,6 +519,107 @@ void TstFrmProjekt::gridBooleanPicker()
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QCOMPARE(w->MemTable().FieldValue(QStringLiteral("Abgeschlossen")).toBool(), true);
     w->Cancel();
+}
+
+// The address parameter opens the address module's dialog; without one nothing opens.
+void TstFrmProjekt::gridAddressParameter()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->BtnAnsicht->menu()->actions().at(0)->trigger();
+    fpClickNode(*w, QStringLiteral("P1"));
+    const int column = w->MemTable().FieldIndex(QStringLiteral("Kunde"));
+    QVERIFY(column >= 0);
+    w->DBGrid1->setColumnHidden(column, false);
+    w->DBGrid1->scrollTo(w->DBGrid1->model()->index(0, column));
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
+                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, column)).center());
+    QTRY_VERIFY(w->PopFormButton->isVisible());
+    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
+    QVERIFY(!w->PopFormButton->PaletteForm());
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
+
+    QString caption;
+    TProjektFenster::SetAdrParamDialog([&caption](QWidget*, const QString& c, QString& name, QString& data) {
+        caption = c;
+        name = QStringLiteral("Müller GmbH");
+        data = QStringLiteral("adr-17");
+        return true;
+    });
+    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
+    TProjektFenster::SetAdrParamDialog({});
+    QCOMPARE(caption, QStringLiteral("Projektparameter Adresse"));
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+    QCOMPARE(w->MemTable().FieldValue(QStringLiteral("Kunde")).toString(), QStringLiteral("Müller GmbH"));
+    QCOMPARE(w->MemTable().FieldValue(QStringLiteral("Kunde_Data")).toString(), QStringLiteral("adr-17"));
+    w->Cancel();
+}
+
+void TstFrmProjekt::projectLinkFromAnotherWindow_data()
+{
+    QTest::addColumn<QString>("prjNr");
+    QTest::addColumn<bool>("fromSelf");
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("another window's project") << "P1.2" << false << true;
+    QTest::newRow("from this window") << "P1.2" << true << false;
+    QTest::newRow("no number") << "" << false << false;
+    QTest::newRow("not in the tree") << "P9" << false << false;
+}
+
+// A project chosen elsewhere is selected here without being announced back.
+void TstFrmProjekt::projectLinkFromAnotherWindow()
+{
+    QFETCH(QString, prjNr);
+    QFETCH(bool, fromSelf);
+    QFETCH(bool, follows);
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    const QString before = fpCurrent(*w);
+    QVERIFY(before != QStringLiteral("P1.2"));
+    m_host->clear();
+    w->ProjectLinkChanged(fromSelf ? static_cast<QObject*>(w.get()) : nullptr, prjNr);
+    const QString expected = follows ? prjNr : before;
+    QCOMPARE(fpCurrent(*w), expected);
+    QCOMPARE(w->AktProj, expected);
+    QVERIFY(m_host->callsOf(ShellMsg::ProjectLinkChanged).isEmpty());
+    QVERIFY(GlobalVars().ProjectLinkActive);
+    // the user's own choice is announced again
+    fpClickNode(*w, QStringLiteral("P3"));
+    QCOMPARE(m_host->callsOf(ShellMsg::ProjectLinkChanged).size(), 1);
+}
+
+void TstFrmProjekt::publicOperationsAndHeading()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->BtnAnsicht->menu()->actions().at(0)->trigger();
+    fpClickNode(*w, QStringLiteral("P1"));
+    QVERIFY(w->LabelUeberschrift->text().startsWith(QStringLiteral("Unterprojekte von ")));
+    QVERIFY(w->LabelUeberschrift->text().contains(QStringLiteral("P1")));
+    QString nr, bez;
+    w->GetAktProjekt(nr, bez);
+    QCOMPARE(nr + QLatin1Char('|') + bez, QStringLiteral("P1|Neubau"));
+    QCOMPARE(w->GetBenachrichtigungCaption(),
+             QStringLiteral("Benachrichtigung für<br><br><b>Projekt </b>P1, Neubau"));
+
+    w->ShowTeillstTab(false);
+    QVERIFY(!w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->FrameTeillst->parentWidget())));
+    QCOMPARE(w->PageControl2->currentIndex(), 0);
+    w->ShowTeillstTab(true);
+    QCOMPARE(w->PageControl2->currentWidget(), w->FrameTeillst->parentWidget());
+
+    ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Projekte SET PROJ_BESCH = 'Neubau Nord' WHERE PROJ_NR = 'P1'"));
+    GetPrjTree()->LoadFromDB(true);
+    w->Reload(QString());
+    QCOMPARE(fpShown(*w).size(), 5);
+    fpClickNode(*w, QStringLiteral("P1"));
+    w->GetAktProjekt(nr, bez);
+    QCOMPARE(bez, QStringLiteral("Neubau Nord"));
+    ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Projekte SET PROJ_BESCH = 'Neubau' WHERE PROJ_NR = 'P1'"));
+    GetPrjTree()->LoadFromDB(true);
+
+    w->BtnAnsicht->menu()->actions().at(2)->trigger();
+    QCOMPARE(w->LabelUeberschrift->text(), QStringLiteral("alle Projekte"));
 }
 
 void TstFrmProjekt::screenshot()

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void hostileReadFilterDeletesNothing();
     void takeover_data();
     void takeover();
+    void notificationCaption_data();
+    void notificationCaption();
 
 private:
     TestDatabase m_tdb;
@@ -567,6 +569,23 @@ void TstProjektWork::takeover()
     QCOMPARE(PrjTakeoverSource(true, QStringLiteral("P1"), QStringLiteral("P9"), QStringLiteral("P1.1")), QStringLiteral("P1"));
     QCOMPARE(PrjTakeoverSource(false, QStringLiteral("P1"), QStringLiteral(" P9 "), QStringLiteral("P1.1")), QStringLiteral("P9"));
     QVERIFY(PrjTakeoverSource(false, {}, QStringLiteral("P1.1"), QStringLiteral("P1.1")).isEmpty());
+}
+
+void TstProjektWork::notificationCaption_data()
+{
+    QTest::addColumn<bool>("html");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("html escapes the texts") << true
+                                            << "Benachrichtigung<br><br><b>Projekt </b>A&amp;B, &lt;i&gt;Halle&lt;/i&gt;";
+    QTest::newRow("plain keeps them") << false << "Benachrichtigung\r\n\r\nProjekt A&B, <i>Halle</i>";
+}
+
+void TstProjektWork::notificationCaption()
+{
+    QFETCH(bool, html);
+    QTEST(PrjBenachrichtigungCaption(QStringLiteral("Benachrichtigung"), QStringLiteral("A&B"),
+                                     QStringLiteral("<i>Halle</i>"), html),
+          "caption");
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstProjektWork)

@@ -20,6 +20,7 @@
 #include "VroChildForm.h"
 #include "ShellMsg.h"
 #include "SqlDialect.h"
+#include "TeilleistungenWork.h"
 #include "WindowTable.h"
 
 #include <QActionGroup>
@@ -249,6 +250,12 @@ void TProjektFenster::buildControls()
     auto* gridArea = new QWidget;
     auto* ga = new QVBoxLayout(gridArea);
     ga->setContentsMargins(0, 0, 0, 0);
+    LabelUeberschrift = new QLabel;
+    LabelUeberschrift->setObjectName(QStringLiteral("LabelUeberschrift"));
+    QFont headingFont = LabelUeberschrift->font();
+    headingFont.setBold(true);
+    LabelUeberschrift->setFont(headingFont);
+    ga->addWidget(LabelUeberschrift);
     while (layout->count() > 0) {
         QLayoutItem* item = layout->takeAt(0);
         if (item->widget())
@@ -415,7 +422,12 @@ void TProjektFenster::SearchTimerFired()
     if (!first.isValid())
         return;
     const TPrjTreeItem* pti = m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(first));
-    if (pti)
+    announce(pti);
+}
+
+void TProjektFenster::announce(const TPrjTreeItem* pti)
+{
+    if (pti && GlobalVars().ProjectLinkActive)
         SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{pti->PrjNr(), pti->PrjBez()}, ObjectParam(this));
 }
 
@@ -436,7 +448,7 @@ void TProjektFenster::ReloadTree(bool fromDb)
     FormVisible = true;
     ShowRecordCounter();
     selectFirst(true);
-    if (Ansichtsmodus != 3)
+    if (Ansichtsmodus != 3 && GlobalVars().ProjectLinkActive)
         SendShellMsg(ShellMsg::ProjectTreeReloaded, 0, ObjectParam(this));
 }
 
@@ -491,6 +503,7 @@ void TProjektFenster::currentNodeChanged()
     if (Ansichtsmodus == 3) {
         AktProj.clear();
         SetSQL();
+        LabelUeberschrift->setText(MasterdataText(2001, "alle Projekte"));
         return;
     }
     SelectProject(pti, true);
@@ -505,11 +518,104 @@ void TProjektFenster::SelectProject(TPrjTreeItem* pti, bool announce)
     LabelBesch->setText(QStringLiteral("Bezeichnung: ") + pti->PrjBez());
     LabelAuftrSum->setText(QStringLiteral("Auftragssumme: ") + QLocale().toString(pti->AuftrSum(), 'f', 2));
     showDetails(pti);
-    if (Ansichtsmodus == 1 && FormVisible)
+    if (Ansichtsmodus == 1 && FormVisible) {
         SetSQL();
+        LabelUeberschrift->setText(MasterdataText(2000, "Unterprojekte von %s").replace(QLatin1String("%s"), pti->GetTreeNodeName()));
+    }
     ShowRecordCounter();
     if (announce)
-        SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{pti->PrjNr(), pti->PrjBez()}, ObjectParam(this));
+        this->announce(pti);
+}
+
+bool TProjektFenster::selectPrjNr(const QString& prjNr)
+{
+    const QModelIndex src = m_model->FindTreeNtItem(prjNr, true);
+    if (!src.isValid())
+        return false;
+    const QModelIndex idx = static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapFromSource(src);
+    TreeNt->scrollTo(idx);
+    TreeNt->setCurrentIndex(idx);  // the tree's change handler makes it current
+    TreeNt->setFocus();
+    return true;
+}
+
+void TProjektFenster::ProjectLinkChanged(QObject* sender, const QString& prjNr)
+{
+    if (prjNr.isEmpty() || sender == this)
+        return;
+    GlobalVars().ProjectLinkActive = false;
+    try {
+        selectPrjNr(prjNr);
+    } catch (...) {
+        GlobalVars().ProjectLinkActive = true;
+        throw;
+    }
+    GlobalVars().ProjectLinkActive = true;
+}
+
+void TProjektFenster::AbgeschlProjChanged(QObject* sender)
+{
+    if (sender == this)
+        return;
+    GlobalVars().ProjectLinkActive = false;
+    guarded([this] {
+        CbAbgeschl->setChecked(Global() ? Global()->AbgeschlProjZeigen : true);  // re-reads the tree
+        if (FormVisible) {
+            selectFirst(false);
+            TreeNt->setFocus();
+        }
+    });
+    GlobalVars().ProjectLinkActive = true;
+}
+
+void TProjektFenster::Reload(const QString& PrjNr)
+{
+    Q_UNUSED(PrjNr);
+    ReloadTree(false);
+    SetSQL();
+}
+
+void TProjektFenster::ReloadDetails(const QString& prjNr)
+{
+    if (prjNr.isEmpty() || prjNr != AktProj)
+        return;
+    m_paramPrj.clear();  // shown again as stored, not written
+    showDetails(GetPrjTree()->FindPrjByNr(prjNr));
+}
+
+void TProjektFenster::ReloadSollStd(const QString& prjNr)
+{
+    if (!prjNr.isEmpty() && prjNr == AktProj)
+        FrameSollStd->Init(prjNr);
+}
+
+void TProjektFenster::ShowTeillstTab(bool show)
+{
+    const int tab = PageControl2->indexOf(FrameTeillst->parentWidget());
+    PageControl2->setTabVisible(tab, show);
+    PageControl2->setCurrentIndex(show ? tab : 0);
+}
+
+void TProjektFenster::GetAktProjekt(QString& prjNr, QString& prjBez) const
+{
+    const TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(AktProj);
+    prjNr = pti ? pti->PrjNr() : QString();
+    prjBez = pti ? pti->PrjBez() : QString();
+}
+
+void TProjektFenster::AdjustHeight(int height)
+{
+    SetAnsicht(2);
+    const int w = qRound(450.0 * logicalDpiX() / 96.0);
+    SetBoundsRelToParent(0, 0, w, height);
+    SplitterTree->setSizes({std::max(0, w - 17), 17});
+}
+
+QString TProjektFenster::GetBenachrichtigungCaption()
+{
+    const TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(AktProj);
+    return PrjBenachrichtigungCaption(TDatenFormular::GetBenachrichtigungCaption(), AktProj,
+                                      pti ? pti->PrjBez() : QString(), true);
 }
 
 void TProjektFenster::ShowRecordCounter()
@@ -572,6 +678,7 @@ void TProjektFenster::SetAnsicht(int mode)
     case 3:
         gridArea->show();
         ShowTree(false);
+        LabelUeberschrift->setText(MasterdataText(2001, "alle Projekte"));
         break;
     }
     if (Formvisible && Ansichtsmodus != 2)

@@ -49,6 +49,7 @@ public:
     QLabel* LabelBesch = nullptr;
     QLabel* LabelAuftrSum = nullptr;
     QTabWidget* PageControl2 = nullptr;
+    QLabel* LabelUeberschrift = nullptr;  // heading of the grid
     TFrameProjektparameter* FrameParameter = nullptr;  // page "Parameter"
     QGroupBox* RollOutParamOpt = nullptr;              // "Optionen" below the parameters
     QPushButton* BtnParamBearbeiten = nullptr;
@@ -78,6 +79,16 @@ public:
     int PrjSortDirection = 0;
     bool FormVisible = false;
 
+    // Another window's current project: selects it here without announcing it back.
+    Q_INVOKABLE void ProjectLinkChanged(QObject* sender, const QString& prjNr);
+    Q_INVOKABLE void AbgeschlProjChanged(QObject* sender);
+    void Reload(const QString& PrjNr) override;
+    void ReloadDetails(const QString& prjNr);
+    void ReloadSollStd(const QString& prjNr);
+    void ShowTeillstTab(bool show);
+    void GetAktProjekt(QString& prjNr, QString& prjBez) const;
+    void AdjustHeight(int height);
+    QString GetBenachrichtigungCaption() override;
     void SetAnsicht(int mode);
     void ShowTree(bool show);
     void SearchTree();
@@ -125,6 +136,8 @@ private:
     void sortTree();
     void SelectProject(TPrjTreeItem* pti, bool announce);
     void selectFirst(bool announce);
+    bool selectPrjNr(const QString& prjNr);
+    void announce(const TPrjTreeItem* pti);
     void currentNodeChanged();
     void headerClicked(int logical);
     void ShowRecordCounter();

@@ -405,3 +405,11 @@ void SavePrjSonder(const QSqlDatabase& db, const QString& prjNr, int sonder)
     ExecQuery(db, QStringLiteral("UPDATE Projekte SET Sonder = :sonder WHERE PROJ_NR = :prjnr"),
               {{QStringLiteral(":sonder"), sonder}, {QStringLiteral(":prjnr"), prjNr}});
 }
+
+QString PrjBenachrichtigungCaption(const QString& base, const QString& prjNr, const QString& prjBez, bool html)
+{
+    const THtmlTags tags(html);
+    const auto text = [html](const QString& t) { return html ? t.toHtmlEscaped() : t; };
+    return text(base) + tags.lineBreak() + tags.lineBreak() + tags.boldOn() + QStringLiteral("Projekt ")
+           + tags.boldOff() + text(prjNr) + QStringLiteral(", ") + text(prjBez);
+}

@@ -165,3 +165,7 @@ QString PrjTakeoverSource(bool fromParent, const QString& parent, const QString&
 
 // Writes a project's special function (a single bound update).
 void SavePrjSonder(const QSqlDatabase& db, const QString& prjNr, int sonder);
+
+// The notification caption: the base's caption, two breaks, "Projekt " in bold, number and
+// description; the texts escaped when the caption is HTML.
+QString PrjBenachrichtigungCaption(const QString& base, const QString& prjNr, const QString& prjBez, bool html);
