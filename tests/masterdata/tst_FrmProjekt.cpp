@@ -9,6 +9,8 @@
 #include "MemTable.h"
 #include "MyJvDBGrid.h"
 #include "PopFormButton.h"
+#include "FormColumns.h"
+#include "SelectColumnDrag.h"
 #include "StringgridExt.h"
 #include "Global.h"
 #include "PrjColumnWork.h"
@@ -29,6 +31,8 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QMimeData>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -130,6 +134,12 @@ private Q_SLOTS:
     void projectLinkFromAnotherWindow_data();
     void projectLinkFromAnotherWindow();
     void publicOperationsAndHeading();
+    void headerDraggedOut_data();
+    void headerDraggedOut();
+    void chooserColumnDroppedBetween();
+    void headerMenuAndReset();
+    void columnsHint();
+    void hotRowAndLock();
     void screenshot();
 
 private:
@@ -620,6 +630,167 @@ void TstFrmProjekt::publicOperationsAndHeading()
 
     w->BtnAnsicht->menu()->actions().at(2)->trigger();
     QCOMPARE(w->LabelUeberschrift->text(), QStringLiteral("alle Projekte"));
+}
+
+namespace {
+
+QStringList fpHeaderCaptions(const TProjektFenster& w)
+{
+    QStringList out;
+    const QHeaderView* h = w.TreeNt->header();
+    for (int v = 0; v < h->count(); ++v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            out << w.TreeNt->model()->headerData(h->logicalIndex(v), Qt::Horizontal).toString();
+    return out;
+}
+
+// The tree's columns as the other tests expect them: number and description.
+void fpResetColumns()
+{
+    TPrjColumnDefList& defs = GetPrjTree()->ColumnDefs();
+    for (int i = 0; i < defs.Count(); ++i)
+        defs.GetItem(i)->visible = false;
+    defs.FindColDefByID(0)->visible = true;
+    defs.FindColDefByID(0)->Position = 0;
+    defs.FindColDefByID(1)->visible = true;
+    defs.FindColDefByID(1)->Position = 1;
+    GetPrjTree()->LoadFromDB(true);  // the nodes' column values follow the definitions
+}
+
+QString fpCaption(int id)
+{
+    return GetPrjTree()->ColumnDefs().FindColDefByID(id)->DisplayName;
+}
+
+}  // namespace
+
+void TstFrmProjekt::headerDraggedOut_data()
+{
+    QTest::addColumn<int>("releaseY");  // from the header's bottom
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("below the header: hidden") << 40 << true;
+    QTest::newRow("above it: nothing") << -60 << false;
+}
+
+void TstFrmProjekt::headerDraggedOut()
+{
+    QFETCH(int, releaseY);
+    QFETCH(bool, hidden);
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    QHeaderView* h = w->TreeNt->header();
+    const QStringList both{fpCaption(0), fpCaption(1)};
+    QCOMPARE(fpHeaderCaptions(*w), both);
+    const int x = h->sectionViewportPosition(1) + 10;
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
+    QTest::mouseMove(h->viewport(), QPoint(x, h->height() + releaseY));
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() + releaseY));
+    QApplication::processEvents();
+    QCOMPARE(fpHeaderCaptions(*w), hidden ? QStringList{fpCaption(0)} : both);
+    QCOMPARE(fpShown(*w).size(), 5);
+    w->fColumnsChanged = false;
+    fpResetColumns();
+}
+
+// A column dragged from the column list onto the header lands where the marker shows it.
+void TstFrmProjekt::chooserColumnDroppedBetween()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    QHeaderView* h = w->TreeNt->header();
+    TSelectColumnDragObject ort;
+    ort.ID = 2;
+    ort.FieldName = QStringLiteral("Ort");
+    ort.DisplayName = QStringLiteral("Ort");
+    std::unique_ptr<QMimeData> data(SelectColumnMimeData(&ort));
+    const QPoint between(h->sectionViewportPosition(1) + 3, h->height() / 2);  // just right of the border
+    QDragEnterEvent enter(between, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(h->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QVERIFY(w->PanelInsertMarker->isVisible());
+    QCOMPARE(w->PanelInsertMarker->x(), h->sectionViewportPosition(1));
+    QCOMPARE(w->LabelDragHint->text(), QStringLiteral("Ort"));
+    QDropEvent drop(QPointF(between), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(h->viewport(), &drop);
+    QVERIFY(!w->PanelInsertMarker->isVisible());
+    QCOMPARE(fpHeaderCaptions(*w), QStringList({fpCaption(0), QStringLiteral("Ort"), fpCaption(1)}));
+    QVERIFY(w->fColumnsChanged);
+
+    // a drag that carries no column is refused
+    QMimeData plain;
+    plain.setText(QStringLiteral("Ort"));
+    QDragEnterEvent other(between, Qt::CopyAction, &plain, Qt::LeftButton, {});
+    QApplication::sendEvent(h->viewport(), &other);
+    QVERIFY(!other.isAccepted());
+    w->fColumnsChanged = false;
+    fpResetColumns();
+}
+
+void TstFrmProjekt::headerMenuAndReset()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    const QList<QAction*> acts = w->PopupHeader->actions();
+    QCOMPARE(acts.size(), 2);
+    QCOMPARE(acts.at(0)->text(), QStringLiteral("Spalten &bearbeiten"));
+    acts.at(0)->trigger();
+    TFormColumns* list = FormColumnsListInstance().Find(w->objectName());
+    QVERIFY(list);
+    QVERIFY(w->fColumnsChanged);
+    list->close();
+
+    GetPrjTree()->ColumnDefs().FindColDefByID(2)->visible = true;
+    GetPrjTree()->ColumnDefs().FindColDefByID(2)->Position = 2;
+    GetPrjTree()->LoadFromDB(true);
+    acts.at(1)->trigger();  // "Spalten &zurücksetzen"
+    QVERIFY(!fpHeaderCaptions(*w).contains(QStringLiteral("Ort")));
+    QCOMPARE(fpShown(*w).size(), 5);
+    w->fColumnsChanged = false;
+    fpResetColumns();
+}
+
+void TstFrmProjekt::columnsHint()
+{
+    GetPrjTree()->ShowColumnsHint = true;
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    QVERIFY(w->PanelColumnsHint->isVisible());
+    QTest::mouseClick(w->CbHintNichtMehr, Qt::LeftButton, {}, QPoint(5, w->CbHintNichtMehr->height() / 2));
+    QTest::mouseClick(w->BtnHintSchliessen, Qt::LeftButton);
+    QVERIFY(!w->PanelColumnsHint->isVisible());
+    QVERIFY(!GetPrjTree()->ShowColumnsHint);
+    QVERIFY(!w->ShowColumnsHint);
+    auto again = open();
+    again->SetDoGroesseSpeichern(false);
+    QVERIFY(!again->PanelColumnsHint->isVisible());  // the project tree's flag is off for this run
+    GetPrjTree()->ShowColumnsHint = true;
+}
+
+// A locked project shows the lock in its first cell; the row under the mouse is lighter.
+void TstFrmProjekt::hotRowAndLock()
+{
+    GetPrjTree()->FindPrjByNr(QStringLiteral("P2"))->Locked = true;
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    const auto rectOf = [&w](const QString& nr) {
+        const QModelIndexList hits = w->TreeNt->model()->match(w->TreeNt->model()->index(0, 0), Qt::DisplayRole, nr, 1,
+                                                               Qt::MatchExactly | Qt::MatchRecursive);
+        return w->TreeNt->visualRect(hits.value(0));
+    };
+    const QRect p2 = rectOf(QStringLiteral("P2"));
+    const QRect p3 = rectOf(QStringLiteral("P3"));
+    QImage img = w->TreeNt->viewport()->grab().toImage();
+    const qreal dpr = img.devicePixelRatio();
+    const auto px = [&img, dpr](int x, int y) { return img.pixelColor(int(x * dpr), int(y * dpr)); };
+    QCOMPARE(px(p2.right() - 15, p2.top() + 9), QColor(200, 150, 40));
+    QVERIFY(px(p3.right() - 15, p3.top() + 9) != QColor(200, 150, 40));
+
+    const QColor before = px(p3.right() - 40, p3.center().y());
+    QTest::mouseMove(w->TreeNt->viewport(), QPoint(p3.right() - 40, p3.center().y()));
+    QApplication::processEvents();
+    img = w->TreeNt->viewport()->grab().toImage();
+    QVERIFY(px(p3.right() - 40, p3.center().y()) != before);
+    GetPrjTree()->FindPrjByNr(QStringLiteral("P2"))->Locked = false;
 }
 
 void TstFrmProjekt::screenshot()

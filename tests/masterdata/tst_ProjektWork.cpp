@@ -71,6 +71,8 @@ private Q_SLOTS:
     void takeover();
     void notificationCaption_data();
     void notificationCaption();
+    void columnInsertPos_data();
+    void columnInsertPos();
 
 private:
     TestDatabase m_tdb;
@@ -586,6 +588,23 @@ void TstProjektWork::notificationCaption()
     QTEST(PrjBenachrichtigungCaption(QStringLiteral("Benachrichtigung"), QStringLiteral("A&B"),
                                      QStringLiteral("<i>Halle</i>"), html),
           "caption");
+}
+
+void TstProjektWork::columnInsertPos_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("pos");
+    // sections 100, 60, 80 wide: middles at 50, 130, 200
+    QTest::newRow("left of the first middle") << 49 << 0;
+    QTest::newRow("right of it") << 50 << 1;
+    QTest::newRow("between second and third") << 140 << 2;
+    QTest::newRow("beyond all") << 500 << 3;
+}
+
+void TstProjektWork::columnInsertPos()
+{
+    QFETCH(int, x);
+    QTEST(PrjColumnInsertPos({100, 60, 80}, x), "pos");
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstProjektWork)

@@ -119,6 +119,17 @@ TProjektFenster::TProjektFenster(const TWindowRequest& request)
 TProjektFenster::~TProjektFenster()
 {
     GetPrjTree()->RemoveReloadListener(m_treeReloadListener);
+    // The children go after this object: nothing may reach the tree through a filter then.
+    TreeNt->viewport()->removeEventFilter(TreeNt->itemDelegate());
+    TreeNt->header()->viewport()->removeEventFilter(this);
+    EditSuchText->removeEventFilter(this);
+    if (fColumnsChanged) {
+        try {
+            GetPrjTree()->ColumnDefs().SaveToFile();
+        } catch (const std::exception&) {
+            // closing already reported it; a destructor cannot ask again
+        }
+    }
 }
 
 void TProjektFenster::buildControls()
@@ -219,7 +230,13 @@ void TProjektFenster::buildControls()
     TreeNt->header()->setSectionsMovable(true);
     m_header = new TPrjTreeHeader(*GetPrjTree(), *m_model, *TreeNt, this);
     m_header->SetVstHeaderColumns();
-    m_header->OnColumnResize = [this](int, int, int) { m_header->SetColDefsWidth(); };
+    m_header->OnColumnResize = [this](int, int, int) {
+        m_header->SetColDefsWidth();
+        m_header->AdjustLastHeaderCol();
+        fColumnsChanged = true;
+    };
+    buildColumnControls(tl);
+    installTreeDelegate();
     tl->addWidget(TreeNt, 1);
 
     PageControl2 = new QTabWidget;
@@ -730,6 +747,7 @@ void TProjektFenster::GroesseLesen2(TExtIniFile& RegIniFile)
     if (widthsRead)
         m_header->SetVstHeaderColumns();
     RollOutParamOpt->setChecked(!s.RollOutParamCollapsed);
+    ShowColumnsHint = s.PanelColumnsVisible;
     PageControl2->setTabVisible(PageControl2->indexOf(FrameTeillst->parentWidget()), s.TabTeillstVisible);
     FrameTeillst->GroesseLesen2(objectName(), RegIniFile);
     FrameParameter->GroesseLesen2(objectName(), RegIniFile);
@@ -753,6 +771,7 @@ void TProjektFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
     for (int i = 0; i < header->count(); ++i)
         s.Columns.append({header->sectionSize(i), TreeNt->model()->headerData(i, Qt::Horizontal).toString()});
     s.RollOutParamCollapsed = !RollOutParamOpt->isChecked();
+    s.PanelColumnsVisible = ShowColumnsHint;
     s.TabTeillstVisible = PageControl2->isTabVisible(PageControl2->indexOf(FrameTeillst->parentWidget()));
     WritePrjWindowSettings(RegIniFile, objectName(), s);
     FrameTeillst->GroesseSpeichern2(objectName(), RegIniFile);
@@ -786,6 +805,7 @@ void TProjektFenster::showEvent(QShowEvent* event)
         GetPrjTree()->EnsureLoaded();
         fillTree();
         FormVisible = true;
+        PanelColumnsHint->setVisible(ShowColumnsHint && GetPrjTree()->ShowColumnsHint);
         sortTree();
         selectFirst(false);
         ShowRecordCounter();
@@ -805,12 +825,16 @@ void TProjektFenster::closeEvent(QCloseEvent* event)
         event->ignore();  // the values stay on the page for the user to mend
         return;
     }
+    if (fColumnsChanged && guarded([] { GetPrjTree()->ColumnDefs().SaveToFile(); }))
+        fColumnsChanged = false;
     SendShellMsg(ShellMsg::ProjectWindowClosed, 0, 0);
     TDatenFormular::closeEvent(event);
 }
 
 bool TProjektFenster::eventFilter(QObject* watched, QEvent* event)
 {
+    if (TreeNt && watched == TreeNt->header()->viewport())
+        return headerEvent(event) || TDatenFormular::eventFilter(watched, event);
     if (watched == EditSuchText && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
         // Down leaves the search for the tree, on the node after the first hit.

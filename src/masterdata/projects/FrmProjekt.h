@@ -12,6 +12,8 @@ class QPushButton;
 class QRadioButton;
 class QComboBox;
 class QLineEdit;
+class QMenu;
+class QVBoxLayout;
 class QSplitter;
 class QTimer;
 class QToolButton;
@@ -63,6 +65,14 @@ public:
     QPushButton* BtnEigenesFenster = nullptr;      // "eigenes Fenster ->"
     TFrameMaSollStd* FrameSollStd = nullptr;       // page "Budget-Stunden" (never shown)
     QToolButton* BtnProjektSpeichern = nullptr;
+    QWidget* PanelColumnsHint = nullptr;      // how to edit the columns
+    QPushButton* BtnHintSchliessen = nullptr;
+    QCheckBox* CbHintNichtMehr = nullptr;     // "Diesen Hinweis nicht mehr zeigen"
+    QMenu* PopupHeader = nullptr;             // "Spalten &bearbeiten", "Spalten &zurücksetzen"
+    QWidget* PanelInsertMarker = nullptr;     // where a dragged column would land
+    QLabel* LabelDragHint = nullptr;
+    bool ShowColumnsHint = true;
+    bool fColumnsChanged = false;
     QSplitter* SplitterOben = nullptr;  // upper part (tree and details) over the grid
     QSplitter* SplitterTree = nullptr;  // tree panel beside the details
 
@@ -89,6 +99,9 @@ public:
     void GetAktProjekt(QString& prjNr, QString& prjBez) const;
     void AdjustHeight(int height);
     QString GetBenachrichtigungCaption() override;
+    // "Spalten bearbeiten": the floating column list beside the tree (mark: counts as a change).
+    void SpaltenBearbeiten(bool mark);
+    void SpaltenZuruecksetzen();
     void SetAnsicht(int mode);
     void ShowTree(bool show);
     void SearchTree();
@@ -127,6 +140,11 @@ protected:
 private:
     void buildControls();
     void buildDetailPages();
+    void buildColumnControls(QVBoxLayout* treeLayout);
+    bool headerEvent(QEvent* event);
+    void installTreeDelegate();
+    void columnsRebuilt();
+    void closeColumnsHint();
     void showDetails(const TPrjTreeItem* pti);
     void sonderClicked(int value);
     void gridPopUpClosed(const QString& field, const QString& text);
@@ -158,6 +176,7 @@ private:
     QString m_paramPrj;             // the project whose parameters the page shows
     QStringList m_paramLoaded;      // their texts as loaded, to see a change
     bool m_doSonderClick = true;
+    int m_dragSection = -1;           // header section pressed for a drag
 };
 
 // Puts "FrmProj" into the table of filter-field sources (also for "FrmPrj1"); Pellix opens no

@@ -413,3 +413,14 @@ QString PrjBenachrichtigungCaption(const QString& base, const QString& prjNr, co
     return text(base) + tags.lineBreak() + tags.lineBreak() + tags.boldOn() + QStringLiteral("Projekt ")
            + tags.boldOff() + text(prjNr) + QStringLiteral(", ") + text(prjBez);
 }
+
+int PrjColumnInsertPos(const QList<int>& widths, int x)
+{
+    int left = 0;
+    for (int i = 0; i < widths.size(); ++i) {
+        if (x < left + widths.at(i) / 2)
+            return i;
+        left += widths.at(i);
+    }
+    return int(widths.size());
+}

@@ -169,3 +169,7 @@ void SavePrjSonder(const QSqlDatabase& db, const QString& prjNr, int sonder);
 // The notification caption: the base's caption, two breaks, "Projekt " in bold, number and
 // description; the texts escaped when the caption is HTML.
 QString PrjBenachrichtigungCaption(const QString& base, const QString& prjNr, const QString& prjBez, bool html);
+
+// Where a column dropped at x over a header lands, given the shown sections' widths in order:
+// before the first section whose middle lies right of x, after the last beyond all.
+int PrjColumnInsertPos(const QList<int>& widths, int x);
