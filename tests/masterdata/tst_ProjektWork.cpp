@@ -18,6 +18,7 @@
 #include "TestMain.h"
 #include "VroTypes.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void notificationCaption();
     void columnInsertPos_data();
     void columnInsertPos();
+    void reallyLockedRetries_data();
+    void reallyLockedRetries();
 
 private:
     TestDatabase m_tdb;
@@ -605,6 +608,60 @@ void TstProjektWork::columnInsertPos()
 {
     QFETCH(int, x);
     QTEST(PrjColumnInsertPos({100, 60, 80}, x), "pos");
+}
+
+void TstProjektWork::reallyLockedRetries_data()
+{
+    QTest::addColumn<int>("releaseAfter");  // rereads until the other connection lets go; 0 never
+    QTest::addColumn<int>("rereads");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("let go after the second reread") << 2 << 2 << true;
+    QTest::newRow("held for good: three retries, then the error") << 0 << 3 << false;
+}
+
+// A second connection holds the write lock on the project's row (SQLite: the database).
+void TstProjektWork::reallyLockedRetries()
+{
+    QFETCH(int, releaseAfter);
+    const QSqlDatabase db = m_tdb.db();
+    const bool sqlite = m_tdb.engine() == DbEngine::Sqlite;
+    ExecSql(db, QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = 'PL'"));
+    InsertTestProjekte(db, {{"PL", nullptr, "Gesperrt"}});
+    const QString otherName = QStringLiteral("projektwork_locker");
+    {
+        QSqlDatabase other = OpenConnection(m_tdb.params(), otherName);
+        ExecSql(other, sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        ExecSql(other, QStringLiteral("UPDATE Projekte SET Sonder = 2 WHERE PROJ_NR = 'PL'"));
+    }
+    ExecSql(db, sqlite ? QStringLiteral("PRAGMA busy_timeout = 100") : QStringLiteral("SET lock_timeout = '100ms'"));
+    const auto release = [&otherName] {
+        QSqlDatabase other = QSqlDatabase::database(otherName, false);
+        if (other.isOpen()) {
+            ExecSql(other, QStringLiteral("ROLLBACK"));
+            other.close();
+        }
+    };
+    int rereads = 0;
+    bool failed = false;
+    try {
+        RunRetryingWhenLocked([&db] { SavePrjSonder(db, QStringLiteral("PL"), 6); },
+                              [&] {
+                                  if (++rereads == releaseAfter)
+                                      release();
+                              });
+    } catch (const DatabaseError& e) {
+        failed = true;
+        QCOMPARE(e.kind(), DbErrorKind::Locked);
+    }
+    release();
+    QSqlDatabase::removeDatabase(otherName);
+    ExecSql(db, sqlite ? QStringLiteral("PRAGMA busy_timeout = 10000") : QStringLiteral("SET lock_timeout = 0"));
+    QTEST(rereads, "rereads");
+    QFETCH(bool, written);
+    QCOMPARE(failed, !written);
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT Sonder FROM Projekte WHERE PROJ_NR = 'PL'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), written ? 6 : 0);  // the other connection's change was rolled back
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstProjektWork)

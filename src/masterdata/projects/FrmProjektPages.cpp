@@ -211,7 +211,7 @@ void TProjektFenster::PostParameterIfChanged()
 {
     if (m_paramPrj.isEmpty() || FrameParameter->ReadOnly() || prjParamTexts(*FrameParameter, ParamList) == m_paramLoaded)
         return;
-    FrameParameter->PostParameterToIndex(m_paramPrj);
+    RunRetryingWhenLocked([this] { FrameParameter->PostParameterToIndex(m_paramPrj); }, {});
     m_paramLoaded = prjParamTexts(*FrameParameter, ParamList);
 }
 
@@ -219,7 +219,7 @@ void TProjektFenster::sonderClicked(int value)
 {
     if (!m_doSonderClick || AktProj.isEmpty() || Recht == 1 || Recht == 4)
         return;
-    SavePrjSonder(DatabaseConnection(), AktProj, value);
+    RunRetryingWhenLocked([this, value] { SavePrjSonder(DatabaseConnection(), AktProj, value); }, {});
     if (TPrjTreeItem* pti = GetPrjTree()->FindPrjByNr(AktProj))
         pti->Sonder = value;
 }
