@@ -2,7 +2,9 @@
 //  - creating and showing it to the first painted screen;
 //  - one search keystroke to the painted hits;
 // each against the same project query read into vectors and shown by a plain model in a
-// QTreeView. The ratio must stay at or below 2 on SQLite; PostgreSQL is printed.
+// QTreeView. Both sides of the first screen start with nothing read: the window reads the
+// process-wide project tree itself, as the plain side reads its query. The ratio must stay at
+// or below 2 on SQLite; PostgreSQL is printed.
 // Exits non-zero above a limit or when a result is wrong.
 
 #include "AllParams.h"
@@ -88,12 +90,15 @@ bool benchEngine(const QString& engine, double limit)
     };
     const BenchVerdict open = MeasureRatio(
         {engine + QStringLiteral(": project window to the first screen"), limit,
-         {QStringLiteral("window"), openWindow, {}, [&] { window.reset(); }},
+         {QStringLiteral("window"), openWindow,
+          // an empty project tree (read under a condition nothing meets): the window reads it
+          [] { GetPrjTree()->LoadFromDB(true, QStringLiteral("1=0")); }, [&] { window.reset(); }},
          {QStringLiteral("plain"), [&] {
               plainModel.setRows(queryRows(db, {}));
               plain.viewport()->repaint();
           }}});
 
+    GetPrjTree()->LoadFromDB(true);
     openWindow();
     window->StartSearchTimer = [](int) {};
     window->CbSuchFeld->setCurrentText(QStringLiteral("Beschreibung"));

@@ -2,8 +2,6 @@
 #include "FrmProjekt.h"
 
 #include "ConnectionFactory.h"
-#include "DBPopUpForm.h"
-#include "FixedPopUpForms.h"
 #include "FrameMaSoll.h"
 #include "FrameProjektparameter.h"
 #include "FrameTeillst.h"
@@ -14,7 +12,6 @@
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "PopFormButton.h"
-#include "PopupFormWahlMAMulti.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "ProjektParam.h"
@@ -307,29 +304,9 @@ TPopUpForm* TProjektFenster::CreateGridPicker(QWidget* owner)
             });
         return nullptr;
     }
-    TPopUpForm* form = nullptr;
-    switch (param->Wahl) {
-    case ppwListe: {
-        auto* list = new TPopUpFormWahlListe(owner);
-        for (const QString& s : param->List)
-            list->Add(s);
-        form = list;
-        break;
-    }
-    case ppwMa: form = new TPopUpFormWahlMA(owner, QString(), false); break;
-    case ppwRegion: form = new TPopUpFormWahlRegion(owner); break;
-    case ppwMaMulti: {
-        auto* ma = new TPopupFormWahlMAMulti(owner);
-        ma->SetQuoted(false);
-        ma->SetLastKomma(true);
-        ma->SetBrackets(false);
-        ma->SetMitAusgeschiedene(false);
-        ma->SetShowEigeneZeiten(false);
-        form = ma;
-        break;
-    }
-    default: return nullptr;  // memo: the grid's own editor
-    }
+    TPopUpForm* form = param->Typ == iftMemo ? nullptr : CreateParamChoicePicker(owner, *param);
+    if (!form)
+        return nullptr;  // memo: the grid's own editor
     form->SetIndex(text);
     return closeInto(form);
 }
