@@ -105,18 +105,21 @@ bool benchEngine(const QString& engine, double limit)
     const bool whole = window->Model().NodeCount() == benchprj::kProjects;
     if (!whole)
         std::printf("%s: the window shows %d projects\n", qPrintable(engine), window->Model().NodeCount());
-    int keys = 0;
-    const auto term = [&keys] { return keys++ % 2 ? QStringLiteral("Projekt 19") : QStringLiteral("Projekt 1"); };
+    // Each side alternates its own term: the sides run interleaved, and a shared counter could
+    // hand the window the text it already shows (no keystroke, nothing searched).
+    int windowKeys = 0;
+    int plainKeys = 0;
+    const auto term = [](int& keys) { return keys++ % 2 ? QStringLiteral("Projekt 19") : QStringLiteral("Projekt 1"); };
     const BenchVerdict search = MeasureRatio(
         {engine + QStringLiteral(": search keystroke to the painted hits"), limit,
          {QStringLiteral("window"), [&] {
-              window->EditSuchText->setText(term());
+              window->EditSuchText->setText(term(windowKeys));
               window->TreeNt->viewport()->repaint();
           }},
          {QStringLiteral("plain"), [&] {
               TPrjTreeFilterInput in;
               in.SearchField = QStringLiteral("PROJ_BESCH");
-              in.SearchText = term();
+              in.SearchText = term(plainKeys);
               plainModel.setRows(queryRows(db, BuildPrjTreeFilter(in, {in.SearchField}).Condition));
               plain.viewport()->repaint();
           }}});
