@@ -140,6 +140,7 @@ private Q_SLOTS:
     void headerMenuAndReset();
     void columnsHint();
     void hotRowAndLock();
+    void recordPagesInTableView();
     void screenshot();
 
 private:
@@ -791,6 +792,41 @@ void TstFrmProjekt::hotRowAndLock()
     img = w->TreeNt->viewport()->grab().toImage();
     QVERIFY(px(p3.right() - 40, p3.center().y()) != before);
     GetPrjTree()->FindPrjByNr(QStringLiteral("P2"))->Locked = false;
+}
+
+// In the table view the grid's record is the current project: announced, with its own pages.
+void TstFrmProjekt::recordPagesInTableView()
+{
+    ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Projekte SET Sonder = 0"));
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->BtnAnsicht->menu()->actions().at(2)->trigger();
+    QCOMPARE(w->MemTable().RecordCount(), 5);
+    const int nrCol = w->MemTable().FieldIndex(QStringLiteral("PROJ_NR"));
+    int row = -1;
+    for (int r = 0; r < w->MemTable().RecordCount(); ++r)
+        if (w->MemTable().Value(r, nrCol).toString() == QLatin1String("P1.1"))
+            row = r;
+    QVERIFY(row >= 0);
+    m_host->clear();
+    const QModelIndex cell = w->DBGrid1->model()->index(row, nrCol);
+    w->DBGrid1->scrollTo(cell);
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, w->DBGrid1->visualRect(cell).center());
+    QCOMPARE(w->AktProj, QStringLiteral("P1.1"));
+    const auto link = m_host->callsOf(ShellMsg::ProjectLinkChanged);
+    QVERIFY(!link.isEmpty());
+    QCOMPARE(link.last().wParam.toStringList().value(0), QStringLiteral("P1.1"));
+
+    w->PageControl1->setCurrentIndex(w->PageControl1->count() - 2);  // "Sonderfunktionen"
+    QCOMPARE(w->PageControl1->tabText(w->PageControl1->currentIndex()), QStringLiteral("Sonderfunktionen"));
+    QCOMPARE(w->RgSonderRecord->checkedId(), 0);
+    QAbstractButton* krank = w->RgSonderRecord->button(2);
+    QTest::mouseClick(krank, Qt::LeftButton, {}, QPoint(5, krank->height() / 2));
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+    QVERIFY(w->Post());
+    QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT Sonder FROM Projekte WHERE PROJ_NR = :nr"), QStringLiteral("P1.1")).toInt(), 2);
+    QCOMPARE(w->PageControl1->tabText(w->PageControl1->count() - 1), QStringLiteral("Teilleistungen"));
+    ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Projekte SET Sonder = 0"));
 }
 
 void TstFrmProjekt::screenshot()

@@ -1,6 +1,7 @@
 // The project window's rules: conditions, sorting, filter fields, the rights row and the stored
 // layout; the search and the read filter on both engines.
 #include "AllParams.h"
+#include "CalcFields.h"
 #include "DatabaseError.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
@@ -19,6 +20,7 @@
 #include "VroTypes.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +78,7 @@ private Q_SLOTS:
     void columnInsertPos();
     void reallyLockedRetries_data();
     void reallyLockedRetries();
+    void selectNamesColumnsOnce();
 
 private:
     TestDatabase m_tdb;
@@ -662,6 +665,20 @@ void TstProjektWork::reallyLockedRetries()
     QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT Sonder FROM Projekte WHERE PROJ_NR = 'PL'"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), written ? 6 : 0);  // the other connection's change was rolled back
+}
+
+void TstProjektWork::selectNamesColumnsOnce()
+{
+    const QStringList lines = PrjSelectColumnsOnce(ProjekteQuerySQL(QStringLiteral("Projekte.VORG = :v"), {}, true, false));
+    const QString sql = lines.join(QLatin1Char('\n'));
+    QCOMPARE(sql.count(QStringLiteral("Projekte.Fremdleistg")), 1);
+    QVERIFY(sql.contains(QStringLiteral("Projekte.HOAIPara,\nProjekte.NoSollStdResPlan")));
+    QVERIFY(sql.contains(QStringLiteral("WHERE (Projekte.VORG = :v)")));  // the rest unchanged
+    // still a statement the engine runs
+    QSqlQuery q = ExecQuery(m_tdb.db(), sql, {{QStringLiteral(":v"), QStringLiteral("none")}});
+    QCOMPARE(q.record().indexOf(QStringLiteral("NoSollStdResPlan")) >= 0
+                 || q.record().indexOf(QStringLiteral("nosollstdresplan")) >= 0,
+             true);
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstProjektWork)

@@ -356,7 +356,7 @@ QString TProjektFenster::GetSortString(const QString& FieldName, bool Desc)
 
 void TProjektFenster::SetBaseSQL(QStringList& lines)
 {
-    lines = ProjekteQuerySQL(QString(), QString(), true, false).split(QLatin1Char('\n'));
+    lines = PrjSelectColumnsOnce(ProjekteQuerySQL(QString(), QString(), true, false));
 }
 
 void TProjektFenster::SetSQL()
@@ -802,6 +802,7 @@ void TProjektFenster::showEvent(QShowEvent* event)
         CbAbgeschl->setChecked(Global() ? Global()->AbgeschlProjZeigen : true);
         CbAbgeschl->blockSignals(false);
         FrameTeillst->Init();
+        FrameTeillstRecord->Init();
         GetPrjTree()->EnsureLoaded();
         fillTree();
         FormVisible = true;

@@ -64,6 +64,8 @@ public:
     TFrameTeilleistungen* FrameTeillst = nullptr;  // page "Teilleistungen"
     QPushButton* BtnEigenesFenster = nullptr;      // "eigenes Fenster ->"
     TFrameMaSollStd* FrameSollStd = nullptr;       // page "Budget-Stunden" (never shown)
+    QButtonGroup* RgSonderRecord = nullptr;        // the grid record's pages
+    TFrameTeilleistungen* FrameTeillstRecord = nullptr;
     QToolButton* BtnProjektSpeichern = nullptr;
     QWidget* PanelColumnsHint = nullptr;      // how to edit the columns
     QPushButton* BtnHintSchliessen = nullptr;
@@ -102,6 +104,7 @@ public:
     // "Spalten bearbeiten": the floating column list beside the tree (mark: counts as a change).
     void SpaltenBearbeiten(bool mark);
     void SpaltenZuruecksetzen();
+    void DoAfterScroll() override;
     void SetAnsicht(int mode);
     void ShowTree(bool show);
     void SearchTree();
@@ -140,6 +143,7 @@ protected:
 private:
     void buildControls();
     void buildDetailPages();
+    void buildRecordPages();
     void buildColumnControls(QVBoxLayout* treeLayout);
     bool headerEvent(QEvent* event);
     void installTreeDelegate();

@@ -57,6 +57,20 @@ QStringList prjParamTexts(const TFrameProjektparameter& frame, const TProjektPar
     return out;
 }
 
+// The special functions as radio buttons into the layout; the button ids are the stored values.
+QButtonGroup* prjSonderGroup(QObject* owner, QVBoxLayout* into, bool enabled)
+{
+    auto* group = new QButtonGroup(owner);
+    for (const TPrjSonderItem& item : PrjSonderItems()) {
+        auto* rb = new QRadioButton(QString::fromUtf8(item.Caption));
+        rb->setAccessibleName(rb->text());
+        rb->setEnabled(enabled);
+        group->addButton(rb, item.Value);
+        into->addWidget(rb);
+    }
+    return group;
+}
+
 }  // namespace
 
 void TProjektFenster::SetAdrParamDialog(AdrParamDialog dialog)
@@ -139,14 +153,7 @@ void TProjektFenster::buildDetailPages()
     auto* sonderBox = new QGroupBox(QStringLiteral("Sonderfunktion"));
     named(sonderBox, QStringLiteral("Sonderfunktion"));
     auto* sbl = new QVBoxLayout(sonderBox);
-    RgSonder = new QButtonGroup(this);
-    for (const TPrjSonderItem& item : PrjSonderItems()) {
-        auto* rb = new QRadioButton(QString::fromUtf8(item.Caption));
-        rb->setAccessibleName(rb->text());
-        rb->setEnabled(Recht != 1 && Recht != 4);
-        RgSonder->addButton(rb, item.Value);
-        sbl->addWidget(rb);
-    }
+    RgSonder = prjSonderGroup(this, sbl, Recht != 1 && Recht != 4);
     sl->addWidget(sonderBox);
     sl->addStretch(1);
     PageControl2->addTab(sonderPage, QStringLiteral("Sonderfunktionen"));
@@ -186,6 +193,50 @@ void TProjektFenster::buildDetailPages()
             PopUpCols->Add(p->FieldName(), p->NurLst, true);
     }
     PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) { return CreateGridPicker(owner); };
+    buildRecordPages();
+}
+
+// The grid's record has pages of its own: its special function and its partial services.
+void TProjektFenster::buildRecordPages()
+{
+    auto* sonderPage = new QWidget;
+    sonderPage->setObjectName(QStringLiteral("TabSheetSonderRecord"));
+    auto* sl = new QVBoxLayout(sonderPage);
+    RgSonderRecord = prjSonderGroup(this, sl, Recht != 1 && Recht != 4);
+    sl->addStretch(1);
+    PageControl1->addTab(sonderPage, QStringLiteral("Sonderfunktionen"));
+    connect(RgSonderRecord, &QButtonGroup::idClicked, this, [this](int value) {
+        guarded([this, value] {
+            TMemTable& t = MemTable();
+            if (t.RecNo() < 0 || t.FieldIndex(QStringLiteral("Sonder")) < 0)
+                return;
+            if (!t.Editing())
+                t.Edit();
+            t.SetFieldValue(QStringLiteral("Sonder"), value);
+        });
+    });
+    auto* tlPage = new QWidget;
+    auto* tl = new QVBoxLayout(tlPage);
+    FrameTeillstRecord = new TFrameTeilleistungen(tlPage);
+    FrameTeillstRecord->setObjectName(QStringLiteral("FrameTeillstRecord"));
+    FrameTeillstRecord->setAccessibleName(QStringLiteral("Teilleistungen des Datensatzes"));
+    FrameTeillstRecord->SetRecht(Recht);
+    tl->addWidget(FrameTeillstRecord);
+    PageControl1->addTab(tlPage, QStringLiteral("Teilleistungen"));
+}
+
+void TProjektFenster::DoAfterScroll()
+{
+    TMemTable& t = MemTable();
+    const QString nr = t.RecNo() >= 0 ? t.FieldValue(QStringLiteral("PROJ_NR")).toString() : QString();
+    if (QAbstractButton* b = RgSonderRecord->button(t.RecNo() >= 0 ? t.FieldValue(QStringLiteral("Sonder")).toInt() : 0))
+        b->setChecked(true);
+    FrameTeillstRecord->GetTeillstg(nr);
+    // Without the tree the grid's record is the current project.
+    if (FormVisible && Ansichtsmodus == 3 && !nr.isEmpty()) {
+        AktProj = nr;
+        announce(GetPrjTree()->FindPrjByNr(nr));
+    }
 }
 
 void TProjektFenster::showDetails(const TPrjTreeItem* pti)

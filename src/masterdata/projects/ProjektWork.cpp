@@ -14,6 +14,7 @@
 #include "VroTypes.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -423,4 +424,30 @@ int PrjColumnInsertPos(const QList<int>& widths, int x)
         left += widths.at(i);
     }
     return int(widths.size());
+}
+
+QStringList PrjSelectColumnsOnce(const QString& sql)
+{
+    QStringList lines = sql.split(QLatin1Char('\n'));
+    QSet<QString> seen;
+    for (QString& line : lines) {
+        if (line.startsWith(QLatin1String("FROM "), Qt::CaseInsensitive))
+            break;
+        QStringList parts = line.split(QLatin1Char(','));
+        for (qsizetype i = 0; i < parts.size();) {
+            QString col = parts.at(i).trimmed();
+            if (col.startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive))
+                col = col.mid(7).trimmed();
+            if (col.startsWith(QLatin1String("Projekte."), Qt::CaseInsensitive) && !col.contains(QLatin1Char(' '))) {
+                if (seen.contains(col.toLower())) {
+                    parts.removeAt(i);
+                    continue;
+                }
+                seen.insert(col.toLower());
+            }
+            ++i;
+        }
+        line = parts.join(QLatin1Char(','));
+    }
+    return lines;
 }

@@ -173,3 +173,7 @@ QString PrjBenachrichtigungCaption(const QString& base, const QString& prjNr, co
 // Where a column dropped at x over a header lands, given the shown sections' widths in order:
 // before the first section whose middle lies right of x, after the last beyond all.
 int PrjColumnInsertPos(const QList<int>& widths, int x);
+
+// The lines of a project-list select with every "Projekte." column named once: the grid writes
+// its row back column by column, and PostgreSQL refuses a column assigned twice.
+QStringList PrjSelectColumnsOnce(const QString& sql);
