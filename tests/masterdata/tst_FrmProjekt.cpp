@@ -610,6 +610,10 @@ void TstFrmProjekt::publicOperationsAndHeading()
     QString nr, bez;
     w->GetAktProjekt(nr, bez);
     QCOMPARE(nr + QLatin1Char('|') + bez, QStringLiteral("P1|Neubau"));
+    const qint64 id = fpStored(m_tdb.db(), QStringLiteral("SELECT ID FROM Projekte WHERE PROJ_NR = :nr"), QStringLiteral("P1.2")).toLongLong();
+    w->SetFocusRecordField(id, QStringLiteral("PROJ_BESCH"));  // a record found elsewhere: its tree node
+    QCOMPARE(fpCurrent(*w), QStringLiteral("P1.2"));
+    fpClickNode(*w, QStringLiteral("P1"));
     QCOMPARE(w->GetBenachrichtigungCaption(),
              QStringLiteral("Benachrichtigung für<br><br><b>Projekt </b>P1, Neubau"));
 

@@ -20,6 +20,7 @@
 #include "VroChildForm.h"
 #include "ShellMsg.h"
 #include "SqlDialect.h"
+#include "SqlExec.h"
 #include "TeilleistungenWork.h"
 #include "WindowTable.h"
 
@@ -35,6 +36,7 @@
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -568,6 +570,18 @@ void TProjektFenster::ProjectLinkChanged(QObject* sender, const QString& prjNr)
         throw;
     }
     GlobalVars().ProjectLinkActive = true;
+}
+
+void TProjektFenster::SetFocusRecordField(qint64 ID, const QString& FieldName)
+{
+    if (Ansichtsmodus == 3) {
+        TDatenFormular::SetFocusRecordField(ID, FieldName);
+        return;
+    }
+    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT PROJ_NR FROM Projekte WHERE ID = :id"),
+                            {{QStringLiteral(":id"), ID}});
+    if (q.next())
+        selectPrjNr(q.value(0).toString());
 }
 
 void TProjektFenster::AbgeschlProjChanged(QObject* sender)

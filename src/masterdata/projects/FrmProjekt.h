@@ -105,6 +105,7 @@ public:
     void SpaltenBearbeiten(bool mark);
     void SpaltenZuruecksetzen();
     void DoAfterScroll() override;
+    void SetFocusRecordField(qint64 ID, const QString& FieldName) override;
     void SetAnsicht(int mode);
     void ShowTree(bool show);
     void SearchTree();
