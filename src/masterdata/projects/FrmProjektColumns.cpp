@@ -188,6 +188,12 @@ void TProjektFenster::installTreeDelegate()
 bool TProjektFenster::headerEvent(QEvent* event)
 {
     QHeaderView* h = TreeNt->header();
+    const auto shownWidths = [h] {  // in shown order, hidden ones as 0
+        QList<int> widths;
+        for (int v = 0; v < h->count(); ++v)
+            widths << (h->isSectionHidden(h->logicalIndex(v)) ? 0 : h->sectionSize(h->logicalIndex(v)));
+        return widths;
+    };
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(event);
@@ -220,9 +226,7 @@ bool TProjektFenster::headerEvent(QEvent* event)
             return true;
         }
         de->acceptProposedAction();
-        QList<int> widths;
-        for (int v = 0; v < h->count(); ++v)
-            widths << (h->isSectionHidden(h->logicalIndex(v)) ? 0 : h->sectionSize(h->logicalIndex(v)));
+        const QList<int> widths = shownWidths();
         const QPoint pos = de->position().toPoint();
         const int at = PrjColumnInsertPos(widths, pos.x() + h->offset());
         int x = 0;
@@ -250,9 +254,7 @@ bool TProjektFenster::headerEvent(QEvent* event)
         if (!SelectColumnFromMimeData(de->mimeData(), col))
             return true;
         de->acceptProposedAction();
-        QList<int> widths;
-        for (int v = 0; v < h->count(); ++v)
-            widths << (h->isSectionHidden(h->logicalIndex(v)) ? 0 : h->sectionSize(h->logicalIndex(v)));
+        const QList<int> widths = shownWidths();
         const int at = PrjColumnInsertPos(widths, de->position().toPoint().x() + h->offset());
         guarded([this, col, at] {
             TPrjColumnDefList& defs = GetPrjTree()->ColumnDefs();
