@@ -2,7 +2,9 @@
 //  - creating and showing it to the first painted screen;
 //  - one search keystroke to the painted hits;
 // each against the same project query read into vectors and shown by a plain model in a
-// QTreeView. The ratio must stay at or below 2 on SQLite; PostgreSQL is printed.
+// QTreeView. Both sides of the first screen start with nothing read: the window reads the
+// process-wide project tree itself, as the plain side reads its query. The ratio must stay at
+// or below 2 on SQLite; PostgreSQL is printed.
 // Exits non-zero above a limit or when a result is wrong.
 
 #include "AllParams.h"
@@ -88,30 +90,36 @@ bool benchEngine(const QString& engine, double limit)
     };
     const BenchVerdict open = MeasureRatio(
         {engine + QStringLiteral(": project window to the first screen"), limit,
-         {QStringLiteral("window"), openWindow, {}, [&] { window.reset(); }},
+         {QStringLiteral("window"), openWindow,
+          // an empty project tree (read under a condition nothing meets): the window reads it
+          [] { GetPrjTree()->LoadFromDB(true, QStringLiteral("1=0")); }, [&] { window.reset(); }},
          {QStringLiteral("plain"), [&] {
               plainModel.setRows(queryRows(db, {}));
               plain.viewport()->repaint();
           }}});
 
+    GetPrjTree()->LoadFromDB(true);
     openWindow();
     window->StartSearchTimer = [](int) {};
     window->CbSuchFeld->setCurrentText(QStringLiteral("Beschreibung"));
     const bool whole = window->Model().NodeCount() == benchprj::kProjects;
     if (!whole)
         std::printf("%s: the window shows %d projects\n", qPrintable(engine), window->Model().NodeCount());
-    int keys = 0;
-    const auto term = [&keys] { return keys++ % 2 ? QStringLiteral("Projekt 19") : QStringLiteral("Projekt 1"); };
+    // Each side alternates its own term: the sides run interleaved, and a shared counter could
+    // hand the window the text it already shows (no keystroke, nothing searched).
+    int windowKeys = 0;
+    int plainKeys = 0;
+    const auto term = [](int& keys) { return keys++ % 2 ? QStringLiteral("Projekt 19") : QStringLiteral("Projekt 1"); };
     const BenchVerdict search = MeasureRatio(
         {engine + QStringLiteral(": search keystroke to the painted hits"), limit,
          {QStringLiteral("window"), [&] {
-              window->EditSuchText->setText(term());
+              window->EditSuchText->setText(term(windowKeys));
               window->TreeNt->viewport()->repaint();
           }},
          {QStringLiteral("plain"), [&] {
               TPrjTreeFilterInput in;
               in.SearchField = QStringLiteral("PROJ_BESCH");
-              in.SearchText = term();
+              in.SearchText = term(plainKeys);
               plainModel.setRows(queryRows(db, BuildPrjTreeFilter(in, {in.SearchField}).Condition));
               plain.viewport()->repaint();
           }}});

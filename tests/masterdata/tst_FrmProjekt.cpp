@@ -1,7 +1,17 @@
 // The project window under QTest with real keys and clicks, on both engines.
 #include "AllParams.h"
 #include "FilterDefs.h"
+#include "FrameProjektparameter.h"
+#include "FrameTeillst.h"
 #include "FrmProjekt.h"
+#include "KalenderPopUpForms.h"
+#include "ListPopUpForms.h"
+#include "MemTable.h"
+#include "MyJvDBGrid.h"
+#include "PopFormButton.h"
+#include "FormColumns.h"
+#include "SelectColumnDrag.h"
+#include "StringgridExt.h"
 #include "Global.h"
 #include "PrjColumnWork.h"
 #include "PrjTree.h"
@@ -20,6 +30,13 @@
 #include "WindowTable.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QMimeData>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -62,6 +79,33 @@ QString fpCurrent(const TProjektFenster& w)
     return w.TreeNt->currentIndex().siblingAtColumn(0).data().toString();
 }
 
+// Clicks the tree node with that number (expanding its parents first).
+void fpClickNode(TProjektFenster& w, const QString& prjNr)
+{
+    w.TreeNt->expandAll();
+    const QModelIndexList hits =
+        w.TreeNt->model()->match(w.TreeNt->model()->index(0, 0), Qt::DisplayRole, prjNr, 1,
+                                 Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY(!hits.isEmpty());
+    w.TreeNt->scrollTo(hits.first());
+    QTest::mouseClick(w.TreeNt->viewport(), Qt::LeftButton, {}, w.TreeNt->visualRect(hits.first()).center());
+    QCOMPARE(fpCurrent(w), prjNr);
+}
+
+int fpParamRow(const TFrameProjektparameter& f, const QString& name)
+{
+    for (int r = 1; r < f.sgParam->RowCount(); ++r)
+        if (f.sgParam->Cells(0, r) == name)
+            return r;
+    return -1;
+}
+
+QVariant fpStored(const QSqlDatabase& db, const QString& sql, const QString& prjNr)
+{
+    QSqlQuery q = ExecQuery(db, sql, {{QStringLiteral(":nr"), prjNr}});
+    return q.next() ? q.value(0) : QVariant();
+}
+
 }  // namespace
 
 class TstFrmProjekt : public QObject {
@@ -80,6 +124,23 @@ private Q_SLOTS:
     void viewModes();
     void layoutRestored();
     void accessibleNames();
+    void parameterPageWritesOnLeaving();
+    void parameterTakeover();
+    void sonderAndOtherPages();
+    void gridPickers_data();
+    void gridPickers();
+    void gridBooleanPicker();
+    void gridAddressParameter();
+    void projectLinkFromAnotherWindow_data();
+    void projectLinkFromAnotherWindow();
+    void publicOperationsAndHeading();
+    void headerDraggedOut_data();
+    void headerDraggedOut();
+    void chooserColumnDroppedBetween();
+    void headerMenuAndReset();
+    void columnsHint();
+    void hotRowAndLock();
+    void recordPagesInTableView();
     void screenshot();
 
 private:
@@ -102,6 +163,19 @@ void TstFrmProjekt::initTestCase()
     TProjektParam* p = AllParams()->ProjParams()->Add();
     p->SetDisplayName(QStringLiteral("Ort"));
     p->ID = 1;
+    p = AllParams()->ProjParams()->Add();
+    p->SetDisplayName(QStringLiteral("Termin"));
+    p->Typ = iftDate;
+    p->ID = 2;
+    p = AllParams()->ProjParams()->Add();
+    p->SetDisplayName(QStringLiteral("Kategorie"));
+    p->Wahl = ppwListe;
+    p->List = {QStringLiteral("Bau"), QStringLiteral("Büro")};
+    p->ID = 3;
+    p = AllParams()->ProjParams()->Add();
+    p->SetDisplayName(QStringLiteral("Kunde"));
+    p->Typ = iftAdress;
+    p->ID = 4;
     RegisterMasterdataProjects();
     // Before any project table exists: a hidden instance must not read one.
     for (const auto& f : FilterFieldsOf(fpRequest())) {
@@ -156,9 +230,9 @@ std::unique_ptr<TProjektFenster> TstFrmProjekt::open(int right)
 void TstFrmProjekt::hiddenInstanceListsFields()
 {
     QVERIFY(HasFilterFieldSource(QStringLiteral("FrmPrj1")));
-    QCOMPARE(m_hiddenFieldCount, 7);
+    QCOMPARE(m_hiddenFieldCount, 10);
     QCOMPARE(m_hiddenFieldNames.first(), QStringLiteral("PROJ_NR:S"));
-    QCOMPARE(m_hiddenFieldNames.last(), QStringLiteral("Ort:S"));
+    QCOMPARE(m_hiddenFieldNames.mid(6), QStringList({"Ort:S", "Termin:D", "Kategorie:S", "Kunde:S"}));
 }
 
 void TstFrmProjekt::firstOpeningLayout()
@@ -285,6 +359,478 @@ void TstFrmProjekt::accessibleNames()
                                                       w->BtnSuchOptionen, w->BtnAnsicht, w->CbAbgeschl,
                                                       w->BtnNeuesProjekt, w->BtnProjektLoeschen, w->PageControl2})
         QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
+}
+
+// A typed parameter is written when the user moves to another project, and shown again there.
+void TstFrmProjekt::parameterPageWritesOnLeaving()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    fpClickNode(*w, QStringLiteral("P2"));
+    w->PageControl2->setCurrentWidget(w->FrameParameter->parentWidget());
+    TFrameProjektparameter& f = *w->FrameParameter;
+    const int row = fpParamRow(f, QStringLiteral("Ort"));
+    QVERIFY(row > 0);
+    f.sgParam->setFocus();
+    f.sgParam->setCurrentCell(row, 1);
+    QTest::keyClick(f.sgParam, 'B');  // the first key opens the editor
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("erlin"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.sgParam->Cells(1, row), QStringLiteral("Berlin"));
+    fpClickNode(*w, QStringLiteral("P3"));
+    QCOMPARE(f.sgParam->Cells(1, row), QString());
+    const QString sql = QStringLiteral("SELECT Ort FROM ProjektParam WHERE PROJ_NR = :nr");
+    QCOMPARE(fpStored(m_tdb.db(), sql, QStringLiteral("P2")).toString(), QStringLiteral("Berlin"));
+    QVERIFY(fpStored(m_tdb.db(), sql, QStringLiteral("P3")).isNull());  // nothing typed, nothing written
+    fpClickNode(*w, QStringLiteral("P2"));
+    QCOMPARE(f.sgParam->Cells(1, row), QStringLiteral("Berlin"));
+
+    // read only: the page writes nothing
+    auto r = open(1);
+    r->SetDoGroesseSpeichern(false);
+    QVERIFY(r->FrameParameter->ReadOnly());
+    w->close();
+}
+
+// "Übernehmen" offers the parent only where there is one and loads the chosen project's values.
+void TstFrmProjekt::parameterTakeover()
+{
+    ExecQuery(m_tdb.db(), QStringLiteral("DELETE FROM ProjektParam WHERE PROJ_NR IN ('P1', 'P2')"));
+    ExecQuery(m_tdb.db(), QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Ort) VALUES ('P1', 'Hamburg'), ('P2', 'Köln')"));
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->PageControl2->setCurrentWidget(w->FrameParameter->parentWidget());
+    TFrameProjektparameter& f = *w->FrameParameter;
+    const int row = fpParamRow(f, QStringLiteral("Ort"));
+    fpClickNode(*w, QStringLiteral("P1.2"));
+    QTest::mouseClick(w->RollOutParamOpt, Qt::LeftButton, {}, QPoint(10, 8));  // the roll-out's check
+    QVERIFY(w->RollOutParamOpt->isChecked());
+    QVERIFY(w->RbVomVorg->isEnabled());
+    QVERIFY(w->RbVomVorg->isChecked());
+    QVERIFY(!w->EditUebernahmePrj->isEnabled());
+    QTest::mouseClick(w->BtnUebernehmen, Qt::LeftButton);
+    QCOMPARE(f.sgParam->Cells(1, row), QStringLiteral("Hamburg"));
+    QVERIFY(!w->RollOutParamOpt->isChecked());
+
+    fpClickNode(*w, QStringLiteral("P3"));  // leaving P1.2 stores the taken values
+    QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT Ort FROM ProjektParam WHERE PROJ_NR = :nr"), QStringLiteral("P1.2"))
+                 .toString(),
+             QStringLiteral("Hamburg"));
+    w->RollOutParamOpt->setChecked(true);
+    QVERIFY(!w->RbVomVorg->isEnabled());  // a top project has no parent
+    QVERIFY(w->RbVonProjekt->isChecked());
+    QVERIFY(w->EditUebernahmePrj->isEnabled());
+    w->EditUebernahmePrj->setFocus();
+    QTest::keyClicks(w->EditUebernahmePrj, QStringLiteral("P2"));
+    QCOMPARE(w->LabelUebernahmeBez->text(), QStringLiteral("Zeta Werk"));
+    QTest::mouseClick(w->BtnUebernehmen, Qt::LeftButton);
+    QCOMPARE(f.sgParam->Cells(1, row), QStringLiteral("Köln"));
+    w->close();
+    QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT Ort FROM ProjektParam WHERE PROJ_NR = :nr"), QStringLiteral("P3"))
+                 .toString(),
+             QStringLiteral("Köln"));
+}
+
+void TstFrmProjekt::sonderAndOtherPages()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    QStringList tabs;
+    for (int i = 0; i < w->PageControl2->count(); ++i)
+        if (w->PageControl2->isTabVisible(i))
+            tabs << w->PageControl2->tabText(i);
+    QCOMPARE(tabs, QStringList({"Allgemein", "Parameter", "Sonderfunktionen", "Teilleistungen"}));  // no budget page
+
+    fpClickNode(*w, QStringLiteral("P2"));
+    w->PageControl2->setCurrentIndex(2);
+    QCOMPARE(w->RgSonder->checkedId(), 0);
+    QAbstractButton* urlaub = w->RgSonder->button(1);
+    QCOMPARE(urlaub->text(), QStringLiteral("Projekt für Urlaub"));
+    QTest::mouseClick(urlaub, Qt::LeftButton, {}, QPoint(5, urlaub->height() / 2));
+    QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT Sonder FROM Projekte WHERE PROJ_NR = :nr"), QStringLiteral("P2")).toInt(), 1);
+    QCOMPARE(GetPrjTree()->FindPrjByNr(QStringLiteral("P2"))->Sonder, 1);
+    fpClickNode(*w, QStringLiteral("P3"));
+    QCOMPARE(w->RgSonder->checkedId(), 0);
+    fpClickNode(*w, QStringLiteral("P2"));
+    QCOMPARE(w->RgSonder->checkedId(), 1);
+
+    w->PageControl2->setCurrentIndex(3);
+    m_host->clear();
+    QTest::mouseClick(w->BtnEigenesFenster, Qt::LeftButton);
+    const auto open32 = m_host->callsOf(ShellMsg::OpenWindowById);
+    QCOMPARE(open32.size(), 1);
+    QCOMPARE(open32.first().wParam.toInt(), 32);
+
+    auto r = open(4);  // read only: the special function cannot be changed
+    r->SetDoGroesseSpeichern(false);
+    QVERIFY(!r->RgSonder->button(1)->isEnabled());
+    w->close();
+}
+
+void TstFrmProjekt::gridPickers_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("picker");
+    QTest::newRow("start date") << "Beginn_Datum" << "TPopUpFormKalender";
+    QTest::newRow("closed") << "Abgeschlossen" << "TPopUpFormBoolean";
+    QTest::newRow("date parameter") << "Termin" << "TPopUpFormKalender";
+    QTest::newRow("list parameter") << "Kategorie" << "TPopUpFormWahlListe";
+    QTest::newRow("free text parameter") << "Ort" << "";
+    QTest::newRow("description") << "PROJ_BESCH" << "";
+}
+
+// In the sub-project grid the picker button of a column opens the column's picker.
+void TstFrmProjekt::gridPickers()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, picker);
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->BtnAnsicht->menu()->actions().at(0)->trigger();
+    fpClickNode(*w, QStringLiteral("P1"));
+    QCOMPARE(w->MemTable().RecordCount(), 2);
+    const int column = w->MemTable().FieldIndex(field);
+    QVERIFY(column >= 0);
+    w->DBGrid1->setColumnHidden(column, false);
+    w->DBGrid1->scrollTo(w->DBGrid1->model()->index(0, column));
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
+                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, column)).center());
+    if (picker.isEmpty()) {
+        QVERIFY(!w->CreateGridPicker(w.get()));
+        return;
+    }
+    QTRY_VERIFY(w->PopFormButton->isVisible());
+    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
+    TPopUpForm* form = w->PopFormButton->PaletteForm();
+    QVERIFY(form);
+    QCOMPARE(QString::fromLatin1(form->metaObject()->className()), picker);
+    QPointer<TPopUpForm> guard(form);
+    form->ClosePopup(mrCancel);
+    QTRY_VERIFY(guard.isNull());
+}
+
+void TstFrmProjekt::gridBooleanPicker()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->BtnAnsicht->menu()->actions().at(0)->trigger();
+    fpClickNode(*w, QStringLiteral("P1"));
+    const int column = w->MemTable().FieldIndex(QStringLiteral("Abgeschlossen"));
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
+                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, column)).center());
+    QTRY_VERIFY(w->PopFormButton->isVisible());
+    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
+    auto* b = qobject_cast<TPopUpFormBoolean*>(w->PopFormButton->PaletteForm());
+    QVERIFY(b);
+    QTRY_VERIFY(b->isVisible());
+    QPointer<TPopUpForm> guard(b);
+    QTest::keyClick(b->ListBox, Qt::Key_Home);
+    QTest::keyClick(b->ListBox, Qt::Key_Return);
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+    QCOMPARE(w->MemTable().FieldValue(QStringLiteral("Abgeschlossen")).toBool(), true);
+    w->Cancel();
+}
+
+// The address parameter opens the address module's dialog; without one nothing opens.
+void TstFrmProjekt::gridAddressParameter()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->BtnAnsicht->menu()->actions().at(0)->trigger();
+    fpClickNode(*w, QStringLiteral("P1"));
+    const int column = w->MemTable().FieldIndex(QStringLiteral("Kunde"));
+    QVERIFY(column >= 0);
+    w->DBGrid1->setColumnHidden(column, false);
+    w->DBGrid1->scrollTo(w->DBGrid1->model()->index(0, column));
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
+                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, column)).center());
+    QTRY_VERIFY(w->PopFormButton->isVisible());
+    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
+    QVERIFY(!w->PopFormButton->PaletteForm());
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
+
+    QString caption;
+    TProjektFenster::SetAdrParamDialog([&caption](QWidget*, const QString& c, QString& name, QString& data) {
+        caption = c;
+        name = QStringLiteral("Müller GmbH");
+        data = QStringLiteral("adr-17");
+        return true;
+    });
+    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
+    TProjektFenster::SetAdrParamDialog({});
+    QCOMPARE(caption, QStringLiteral("Projektparameter Adresse"));
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+    QCOMPARE(w->MemTable().FieldValue(QStringLiteral("Kunde")).toString(), QStringLiteral("Müller GmbH"));
+    QCOMPARE(w->MemTable().FieldValue(QStringLiteral("Kunde_Data")).toString(), QStringLiteral("adr-17"));
+    w->Cancel();
+}
+
+void TstFrmProjekt::projectLinkFromAnotherWindow_data()
+{
+    QTest::addColumn<QString>("prjNr");
+    QTest::addColumn<bool>("fromSelf");
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("another window's project") << "P1.2" << false << true;
+    QTest::newRow("from this window") << "P1.2" << true << false;
+    QTest::newRow("no number") << "" << false << false;
+    QTest::newRow("not in the tree") << "P9" << false << false;
+}
+
+// A project chosen elsewhere is selected here without being announced back.
+void TstFrmProjekt::projectLinkFromAnotherWindow()
+{
+    QFETCH(QString, prjNr);
+    QFETCH(bool, fromSelf);
+    QFETCH(bool, follows);
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    const QString before = fpCurrent(*w);
+    QVERIFY(before != QStringLiteral("P1.2"));
+    m_host->clear();
+    w->ProjectLinkChanged(fromSelf ? static_cast<QObject*>(w.get()) : nullptr, prjNr);
+    const QString expected = follows ? prjNr : before;
+    QCOMPARE(fpCurrent(*w), expected);
+    QCOMPARE(w->AktProj, expected);
+    QVERIFY(m_host->callsOf(ShellMsg::ProjectLinkChanged).isEmpty());
+    QVERIFY(GlobalVars().ProjectLinkActive);
+    // the user's own choice is announced again
+    fpClickNode(*w, QStringLiteral("P3"));
+    QCOMPARE(m_host->callsOf(ShellMsg::ProjectLinkChanged).size(), 1);
+}
+
+void TstFrmProjekt::publicOperationsAndHeading()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->BtnAnsicht->menu()->actions().at(0)->trigger();
+    fpClickNode(*w, QStringLiteral("P1"));
+    QVERIFY(w->LabelUeberschrift->text().startsWith(QStringLiteral("Unterprojekte von ")));
+    QVERIFY(w->LabelUeberschrift->text().contains(QStringLiteral("P1")));
+    QString nr, bez;
+    w->GetAktProjekt(nr, bez);
+    QCOMPARE(nr + QLatin1Char('|') + bez, QStringLiteral("P1|Neubau"));
+    const qint64 id = fpStored(m_tdb.db(), QStringLiteral("SELECT ID FROM Projekte WHERE PROJ_NR = :nr"), QStringLiteral("P1.2")).toLongLong();
+    w->SetFocusRecordField(id, QStringLiteral("PROJ_BESCH"));  // a record found elsewhere: its tree node
+    QCOMPARE(fpCurrent(*w), QStringLiteral("P1.2"));
+    fpClickNode(*w, QStringLiteral("P1"));
+    QCOMPARE(w->GetBenachrichtigungCaption(),
+             QStringLiteral("Benachrichtigung für<br><br><b>Projekt </b>P1, Neubau"));
+
+    w->ShowTeillstTab(false);
+    QVERIFY(!w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->FrameTeillst->parentWidget())));
+    QCOMPARE(w->PageControl2->currentIndex(), 0);
+    w->ShowTeillstTab(true);
+    QCOMPARE(w->PageControl2->currentWidget(), w->FrameTeillst->parentWidget());
+
+    ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Projekte SET PROJ_BESCH = 'Neubau Nord' WHERE PROJ_NR = 'P1'"));
+    GetPrjTree()->LoadFromDB(true);
+    w->Reload(QString());
+    QCOMPARE(fpShown(*w).size(), 5);
+    fpClickNode(*w, QStringLiteral("P1"));
+    w->GetAktProjekt(nr, bez);
+    QCOMPARE(bez, QStringLiteral("Neubau Nord"));
+    ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Projekte SET PROJ_BESCH = 'Neubau' WHERE PROJ_NR = 'P1'"));
+    GetPrjTree()->LoadFromDB(true);
+
+    w->BtnAnsicht->menu()->actions().at(2)->trigger();
+    QCOMPARE(w->LabelUeberschrift->text(), QStringLiteral("alle Projekte"));
+}
+
+namespace {
+
+QStringList fpHeaderCaptions(const TProjektFenster& w)
+{
+    QStringList out;
+    const QHeaderView* h = w.TreeNt->header();
+    for (int v = 0; v < h->count(); ++v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            out << w.TreeNt->model()->headerData(h->logicalIndex(v), Qt::Horizontal).toString();
+    return out;
+}
+
+// The tree's columns as the other tests expect them: number and description.
+void fpResetColumns()
+{
+    TPrjColumnDefList& defs = GetPrjTree()->ColumnDefs();
+    for (int i = 0; i < defs.Count(); ++i)
+        defs.GetItem(i)->visible = false;
+    defs.FindColDefByID(0)->visible = true;
+    defs.FindColDefByID(0)->Position = 0;
+    defs.FindColDefByID(1)->visible = true;
+    defs.FindColDefByID(1)->Position = 1;
+    GetPrjTree()->LoadFromDB(true);  // the nodes' column values follow the definitions
+}
+
+QString fpCaption(int id)
+{
+    return GetPrjTree()->ColumnDefs().FindColDefByID(id)->DisplayName;
+}
+
+}  // namespace
+
+void TstFrmProjekt::headerDraggedOut_data()
+{
+    QTest::addColumn<int>("releaseY");  // from the header's bottom
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("below the header: hidden") << 40 << true;
+    QTest::newRow("above it: nothing") << -60 << false;
+}
+
+void TstFrmProjekt::headerDraggedOut()
+{
+    QFETCH(int, releaseY);
+    QFETCH(bool, hidden);
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    QHeaderView* h = w->TreeNt->header();
+    const QStringList both{fpCaption(0), fpCaption(1)};
+    QCOMPARE(fpHeaderCaptions(*w), both);
+    const int x = h->sectionViewportPosition(1) + 10;
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
+    QTest::mouseMove(h->viewport(), QPoint(x, h->height() + releaseY));
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() + releaseY));
+    QApplication::processEvents();
+    QCOMPARE(fpHeaderCaptions(*w), hidden ? QStringList{fpCaption(0)} : both);
+    QCOMPARE(fpShown(*w).size(), 5);
+    w->fColumnsChanged = false;
+    fpResetColumns();
+}
+
+// A column dragged from the column list onto the header lands where the marker shows it.
+void TstFrmProjekt::chooserColumnDroppedBetween()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    QHeaderView* h = w->TreeNt->header();
+    TSelectColumnDragObject ort;
+    ort.ID = 2;
+    ort.FieldName = QStringLiteral("Ort");
+    ort.DisplayName = QStringLiteral("Ort");
+    std::unique_ptr<QMimeData> data(SelectColumnMimeData(&ort));
+    const QPoint between(h->sectionViewportPosition(1) + 3, h->height() / 2);  // just right of the border
+    QDragEnterEvent enter(between, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(h->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QVERIFY(w->PanelInsertMarker->isVisible());
+    QCOMPARE(w->PanelInsertMarker->x(), h->sectionViewportPosition(1));
+    QCOMPARE(w->LabelDragHint->text(), QStringLiteral("Ort"));
+    QDropEvent drop(QPointF(between), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(h->viewport(), &drop);
+    QVERIFY(!w->PanelInsertMarker->isVisible());
+    QCOMPARE(fpHeaderCaptions(*w), QStringList({fpCaption(0), QStringLiteral("Ort"), fpCaption(1)}));
+    QVERIFY(w->fColumnsChanged);
+
+    // a drag that carries no column is refused
+    QMimeData plain;
+    plain.setText(QStringLiteral("Ort"));
+    QDragEnterEvent other(between, Qt::CopyAction, &plain, Qt::LeftButton, {});
+    QApplication::sendEvent(h->viewport(), &other);
+    QVERIFY(!other.isAccepted());
+    w->fColumnsChanged = false;
+    fpResetColumns();
+}
+
+void TstFrmProjekt::headerMenuAndReset()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    const QList<QAction*> acts = w->PopupHeader->actions();
+    QCOMPARE(acts.size(), 2);
+    QCOMPARE(acts.at(0)->text(), QStringLiteral("Spalten &bearbeiten"));
+    acts.at(0)->trigger();
+    TFormColumns* list = FormColumnsListInstance().Find(w->objectName());
+    QVERIFY(list);
+    QVERIFY(w->fColumnsChanged);
+    list->close();
+
+    GetPrjTree()->ColumnDefs().FindColDefByID(2)->visible = true;
+    GetPrjTree()->ColumnDefs().FindColDefByID(2)->Position = 2;
+    GetPrjTree()->LoadFromDB(true);
+    acts.at(1)->trigger();  // "Spalten &zurücksetzen"
+    QVERIFY(!fpHeaderCaptions(*w).contains(QStringLiteral("Ort")));
+    QCOMPARE(fpShown(*w).size(), 5);
+    w->fColumnsChanged = false;
+    fpResetColumns();
+}
+
+void TstFrmProjekt::columnsHint()
+{
+    GetPrjTree()->ShowColumnsHint = true;
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    QVERIFY(w->PanelColumnsHint->isVisible());
+    QTest::mouseClick(w->CbHintNichtMehr, Qt::LeftButton, {}, QPoint(5, w->CbHintNichtMehr->height() / 2));
+    QTest::mouseClick(w->BtnHintSchliessen, Qt::LeftButton);
+    QVERIFY(!w->PanelColumnsHint->isVisible());
+    QVERIFY(!GetPrjTree()->ShowColumnsHint);
+    QVERIFY(!w->ShowColumnsHint);
+    auto again = open();
+    again->SetDoGroesseSpeichern(false);
+    QVERIFY(!again->PanelColumnsHint->isVisible());  // the project tree's flag is off for this run
+    GetPrjTree()->ShowColumnsHint = true;
+}
+
+// A locked project shows the lock in its first cell; the row under the mouse is lighter.
+void TstFrmProjekt::hotRowAndLock()
+{
+    GetPrjTree()->FindPrjByNr(QStringLiteral("P2"))->Locked = true;
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    const auto rectOf = [&w](const QString& nr) {
+        const QModelIndexList hits = w->TreeNt->model()->match(w->TreeNt->model()->index(0, 0), Qt::DisplayRole, nr, 1,
+                                                               Qt::MatchExactly | Qt::MatchRecursive);
+        return w->TreeNt->visualRect(hits.value(0));
+    };
+    const QRect p2 = rectOf(QStringLiteral("P2"));
+    const QRect p3 = rectOf(QStringLiteral("P3"));
+    QImage img = w->TreeNt->viewport()->grab().toImage();
+    const qreal dpr = img.devicePixelRatio();
+    const auto px = [&img, dpr](int x, int y) { return img.pixelColor(int(x * dpr), int(y * dpr)); };
+    QCOMPARE(px(p2.right() - 15, p2.top() + 9), QColor(200, 150, 40));
+    QVERIFY(px(p3.right() - 15, p3.top() + 9) != QColor(200, 150, 40));
+
+    const QColor before = px(p3.right() - 40, p3.center().y());
+    QTest::mouseMove(w->TreeNt->viewport(), QPoint(p3.right() - 40, p3.center().y()));
+    QApplication::processEvents();
+    img = w->TreeNt->viewport()->grab().toImage();
+    QVERIFY(px(p3.right() - 40, p3.center().y()) != before);
+    GetPrjTree()->FindPrjByNr(QStringLiteral("P2"))->Locked = false;
+}
+
+// In the table view the grid's record is the current project: announced, with its own pages.
+void TstFrmProjekt::recordPagesInTableView()
+{
+    ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Projekte SET Sonder = 0"));
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->BtnAnsicht->menu()->actions().at(2)->trigger();
+    QCOMPARE(w->MemTable().RecordCount(), 5);
+    const int nrCol = w->MemTable().FieldIndex(QStringLiteral("PROJ_NR"));
+    int row = -1;
+    for (int r = 0; r < w->MemTable().RecordCount(); ++r)
+        if (w->MemTable().Value(r, nrCol).toString() == QLatin1String("P1.1"))
+            row = r;
+    QVERIFY(row >= 0);
+    m_host->clear();
+    const QModelIndex cell = w->DBGrid1->model()->index(row, nrCol);
+    w->DBGrid1->scrollTo(cell);
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, w->DBGrid1->visualRect(cell).center());
+    QCOMPARE(w->AktProj, QStringLiteral("P1.1"));
+    const auto link = m_host->callsOf(ShellMsg::ProjectLinkChanged);
+    QVERIFY(!link.isEmpty());
+    QCOMPARE(link.last().wParam.toStringList().value(0), QStringLiteral("P1.1"));
+
+    w->PageControl1->setCurrentIndex(w->PageControl1->count() - 2);  // "Sonderfunktionen"
+    QCOMPARE(w->PageControl1->tabText(w->PageControl1->currentIndex()), QStringLiteral("Sonderfunktionen"));
+    QCOMPARE(w->RgSonderRecord->checkedId(), 0);
+    QAbstractButton* krank = w->RgSonderRecord->button(2);
+    QTest::mouseClick(krank, Qt::LeftButton, {}, QPoint(5, krank->height() / 2));
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+    QVERIFY(w->Post());
+    QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT Sonder FROM Projekte WHERE PROJ_NR = :nr"), QStringLiteral("P1.1")).toInt(), 2);
+    QCOMPARE(w->PageControl1->tabText(w->PageControl1->count() - 1), QStringLiteral("Teilleistungen"));
+    ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Projekte SET Sonder = 0"));
 }
 
 void TstFrmProjekt::screenshot()

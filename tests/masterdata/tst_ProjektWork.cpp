@@ -1,6 +1,7 @@
 // The project window's rules: conditions, sorting, filter fields, the rights row and the stored
 // layout; the search and the read filter on both engines.
 #include "AllParams.h"
+#include "CalcFields.h"
 #include "DatabaseError.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
@@ -18,6 +19,8 @@
 #include "TestMain.h"
 #include "VroTypes.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +70,15 @@ private Q_SLOTS:
     void search_data();
     void search();
     void hostileReadFilterDeletesNothing();
+    void takeover_data();
+    void takeover();
+    void notificationCaption_data();
+    void notificationCaption();
+    void columnInsertPos_data();
+    void columnInsertPos();
+    void reallyLockedRetries_data();
+    void reallyLockedRetries();
+    void selectNamesColumnsOnce();
 
 private:
     TestDatabase m_tdb;
@@ -536,6 +548,137 @@ void TstProjektWork::hostileReadFilterDeletesNothing()
     QSqlQuery q = ExecQuery(m_tdb.db(), QStringLiteral("SELECT COUNT(*) FROM Projekte"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 6);
+}
+
+void TstProjektWork::takeover_data()
+{
+    QTest::addColumn<bool>("hasParent");
+    QTest::addColumn<bool>("vorg");
+    QTest::addColumn<bool>("other");
+    QTest::addColumn<bool>("vorgEnabled");
+    QTest::addColumn<bool>("vorgChecked");
+    QTest::addColumn<bool>("otherChecked");
+    QTest::newRow("parent, nothing chosen: the parent") << true << false << false << true << true << false;
+    QTest::newRow("parent, other chosen stays") << true << false << true << true << false << true;
+    QTest::newRow("no parent: only the other project") << false << true << false << false << false << true;
+}
+
+void TstProjektWork::takeover()
+{
+    QFETCH(bool, hasParent);
+    QFETCH(bool, vorg);
+    QFETCH(bool, other);
+    const TPrjTakeover t = PrjTakeoverState(hasParent, vorg, other);
+    QTEST(t.VorgEnabled, "vorgEnabled");
+    QTEST(t.VorgChecked, "vorgChecked");
+    QTEST(t.OtherChecked, "otherChecked");
+    QCOMPARE(t.EditEnabled, t.OtherChecked);
+    // the source: parent or typed number, never the project itself
+    QCOMPARE(PrjTakeoverSource(true, QStringLiteral("P1"), QStringLiteral("P9"), QStringLiteral("P1.1")), QStringLiteral("P1"));
+    QCOMPARE(PrjTakeoverSource(false, QStringLiteral("P1"), QStringLiteral(" P9 "), QStringLiteral("P1.1")), QStringLiteral("P9"));
+    QVERIFY(PrjTakeoverSource(false, {}, QStringLiteral("P1.1"), QStringLiteral("P1.1")).isEmpty());
+}
+
+void TstProjektWork::notificationCaption_data()
+{
+    QTest::addColumn<bool>("html");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("html escapes the texts") << true
+                                            << "Benachrichtigung<br><br><b>Projekt </b>A&amp;B, &lt;i&gt;Halle&lt;/i&gt;";
+    QTest::newRow("plain keeps them") << false << "Benachrichtigung\r\n\r\nProjekt A&B, <i>Halle</i>";
+}
+
+void TstProjektWork::notificationCaption()
+{
+    QFETCH(bool, html);
+    QTEST(PrjBenachrichtigungCaption(QStringLiteral("Benachrichtigung"), QStringLiteral("A&B"),
+                                     QStringLiteral("<i>Halle</i>"), html),
+          "caption");
+}
+
+void TstProjektWork::columnInsertPos_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("pos");
+    // sections 100, 60, 80 wide: middles at 50, 130, 200
+    QTest::newRow("left of the first middle") << 49 << 0;
+    QTest::newRow("right of it") << 50 << 1;
+    QTest::newRow("between second and third") << 140 << 2;
+    QTest::newRow("beyond all") << 500 << 3;
+}
+
+void TstProjektWork::columnInsertPos()
+{
+    QFETCH(int, x);
+    QTEST(PrjColumnInsertPos({100, 60, 80}, x), "pos");
+}
+
+void TstProjektWork::reallyLockedRetries_data()
+{
+    QTest::addColumn<int>("releaseAfter");  // rereads until the other connection lets go; 0 never
+    QTest::addColumn<int>("rereads");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("let go after the second reread") << 2 << 2 << true;
+    QTest::newRow("held for good: three retries, then the error") << 0 << 3 << false;
+}
+
+// A second connection holds the write lock on the project's row (SQLite: the database).
+void TstProjektWork::reallyLockedRetries()
+{
+    QFETCH(int, releaseAfter);
+    const QSqlDatabase db = m_tdb.db();
+    const bool sqlite = m_tdb.engine() == DbEngine::Sqlite;
+    ExecSql(db, QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = 'PL'"));
+    InsertTestProjekte(db, {{"PL", nullptr, "Gesperrt"}});
+    const QString otherName = QStringLiteral("projektwork_locker");
+    {
+        QSqlDatabase other = OpenConnection(m_tdb.params(), otherName);
+        ExecSql(other, sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        ExecSql(other, QStringLiteral("UPDATE Projekte SET Sonder = 2 WHERE PROJ_NR = 'PL'"));
+    }
+    ExecSql(db, sqlite ? QStringLiteral("PRAGMA busy_timeout = 100") : QStringLiteral("SET lock_timeout = '100ms'"));
+    const auto release = [&otherName] {
+        QSqlDatabase other = QSqlDatabase::database(otherName, false);
+        if (other.isOpen()) {
+            ExecSql(other, QStringLiteral("ROLLBACK"));
+            other.close();
+        }
+    };
+    int rereads = 0;
+    bool failed = false;
+    try {
+        RunRetryingWhenLocked([&db] { SavePrjSonder(db, QStringLiteral("PL"), 6); },
+                              [&] {
+                                  if (++rereads == releaseAfter)
+                                      release();
+                              });
+    } catch (const DatabaseError& e) {
+        failed = true;
+        QCOMPARE(e.kind(), DbErrorKind::Locked);
+    }
+    release();
+    QSqlDatabase::removeDatabase(otherName);
+    ExecSql(db, sqlite ? QStringLiteral("PRAGMA busy_timeout = 10000") : QStringLiteral("SET lock_timeout = 0"));
+    QTEST(rereads, "rereads");
+    QFETCH(bool, written);
+    QCOMPARE(failed, !written);
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT Sonder FROM Projekte WHERE PROJ_NR = 'PL'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), written ? 6 : 0);  // the other connection's change was rolled back
+}
+
+void TstProjektWork::selectNamesColumnsOnce()
+{
+    const QStringList lines = PrjSelectColumnsOnce(ProjekteQuerySQL(QStringLiteral("Projekte.VORG = :v"), {}, true, false));
+    const QString sql = lines.join(QLatin1Char('\n'));
+    QCOMPARE(sql.count(QStringLiteral("Projekte.Fremdleistg")), 1);
+    QVERIFY(sql.contains(QStringLiteral("Projekte.HOAIPara,\nProjekte.NoSollStdResPlan")));
+    QVERIFY(sql.contains(QStringLiteral("WHERE (Projekte.VORG = :v)")));  // the rest unchanged
+    // still a statement the engine runs
+    QSqlQuery q = ExecQuery(m_tdb.db(), sql, {{QStringLiteral(":v"), QStringLiteral("none")}});
+    QCOMPARE(q.record().indexOf(QStringLiteral("NoSollStdResPlan")) >= 0
+                 || q.record().indexOf(QStringLiteral("nosollstdresplan")) >= 0,
+             true);
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstProjektWork)

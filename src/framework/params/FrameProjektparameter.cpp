@@ -563,6 +563,42 @@ void TFrameProjektparameter::PopBtnClick()
     PopFormBtnParam->Click();
 }
 
+TPopUpForm* CreateParamChoicePicker(QWidget* owner, const TProjektParam& p)
+{
+    TPopUpForm* form = nullptr;
+    switch (p.Wahl) {
+    case ppwListe: {
+        auto* list = new TPopUpFormWahlListe(owner);
+        for (const QString& s : p.List)
+            list->Add(s);
+        form = list;
+        break;
+    }
+    case ppwMa: form = new TPopUpFormWahlMA(owner, QString(), false); break;
+    case ppwRegion: form = new TPopUpFormWahlRegion(owner); break;
+    case ppwMaMulti: {
+        // The stored form is a plain list with a trailing comma ("AB,CD,"), current staff only.
+        auto* ma = new TPopupFormWahlMAMulti(owner);
+        ma->SetQuoted(false);
+        ma->SetLastKomma(true);
+        ma->SetBrackets(false);
+        ma->SetMitAusgeschiedene(false);
+        ma->SetShowEigeneZeiten(false);
+        form = ma;
+        break;
+    }
+    case ppwListeMulti: {
+        auto* list = new TPopupFormWahlListeMulti(owner);
+        for (const QString& s : p.List)
+            list->Add(s);
+        form = list;
+        break;
+    }
+    default: return nullptr;
+    }
+    return form;
+}
+
 TPopUpForm* TFrameProjektparameter::createPopUpForm(QWidget* owner)
 {
     const int row = sgParam->Row();
@@ -577,36 +613,9 @@ TPopUpForm* TFrameProjektparameter::createPopUpForm(QWidget* owner)
         form = new TPopUpFormKalender(owner, GlobalVars().UserRegion);
         form->SetIndex(m_popUpKey.isEmpty() ? cellText : m_popUpKey);
     } else {
-        switch (p->Wahl) {
-        case ppwListe: {
-            auto* list = new TPopUpFormWahlListe(owner);
-            for (const QString& s : p->List)
-                list->Add(s);
-            form = list;
-            break;
-        }
-        case ppwMa: form = new TPopUpFormWahlMA(owner, QString(), false); break;
-        case ppwRegion: form = new TPopUpFormWahlRegion(owner); break;
-        case ppwMaMulti: {
-            // The stored form is a plain list with a trailing comma ("AB,CD,"), current staff only.
-            auto* ma = new TPopupFormWahlMAMulti(owner);
-            ma->SetQuoted(false);
-            ma->SetLastKomma(true);
-            ma->SetBrackets(false);
-            ma->SetMitAusgeschiedene(false);
-            ma->SetShowEigeneZeiten(false);
-            form = ma;
-            break;
-        }
-        case ppwListeMulti: {
-            auto* list = new TPopupFormWahlListeMulti(owner);
-            for (const QString& s : p->List)
-                list->Add(s);
-            form = list;
-            break;
-        }
-        default: return nullptr;  // no picker for this mode
-        }
+        form = CreateParamChoicePicker(owner, *p);
+        if (!form)
+            return nullptr;  // no picker for this mode
         form->SetIndexToPopupKey(cellText, m_popUpKey);
     }
     QPointer<TFrameProjektparameter> self(this);

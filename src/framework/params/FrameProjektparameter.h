@@ -24,6 +24,10 @@ class TProjParamValues;
 class TStringgridExt;
 struct TParamCell;
 
+// The picker of a parameter's choice kind (list, employees, region, several of either); null
+// for a parameter entered freely.
+TPopUpForm* CreateParamChoicePicker(QWidget* owner, const TProjektParam& p);
+
 // Sender: the frame; the parameter's field, its value as loaded and the cell's text now.
 using TOnParamChanged = std::function<void(QObject* Sender, const QString& FieldName, const QString& ValueAlt,
                                            const QString& ValueNeu)>;

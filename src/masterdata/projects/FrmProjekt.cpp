@@ -5,6 +5,8 @@
 #include "ConnectionFactory.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
+#include "FrameProjektparameter.h"
+#include "FrameTeillst.h"
 #include "Global.h"
 #include "MyJvDBGrid.h"
 #include "PrjColumnWork.h"
@@ -18,6 +20,8 @@
 #include "VroChildForm.h"
 #include "ShellMsg.h"
 #include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TeilleistungenWork.h"
 #include "WindowTable.h"
 
 #include <QActionGroup>
@@ -32,6 +36,7 @@
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -116,6 +121,17 @@ TProjektFenster::TProjektFenster(const TWindowRequest& request)
 TProjektFenster::~TProjektFenster()
 {
     GetPrjTree()->RemoveReloadListener(m_treeReloadListener);
+    // The children go after this object: nothing may reach the tree through a filter then.
+    TreeNt->viewport()->removeEventFilter(TreeNt->itemDelegate());
+    TreeNt->header()->viewport()->removeEventFilter(this);
+    EditSuchText->removeEventFilter(this);
+    if (fColumnsChanged) {
+        try {
+            GetPrjTree()->ColumnDefs().SaveToFile();
+        } catch (const std::exception&) {
+            // closing already reported it; a destructor cannot ask again
+        }
+    }
 }
 
 void TProjektFenster::buildControls()
@@ -178,6 +194,10 @@ void TProjektFenster::buildControls()
     btnReload->setText(QStringLiteral("Projektliste aktualisieren"));
     named(btnReload, QStringLiteral("Projektliste aktualisieren"));
     connect(btnReload, &QToolButton::clicked, this, [this] { guarded([this] { ReloadTree(true); }); });
+    BtnProjektSpeichern = new QToolButton;
+    BtnProjektSpeichern->setText(QStringLiteral("Projekt speichern"));
+    named(BtnProjektSpeichern, QStringLiteral("Projekt speichern"));
+    connect(BtnProjektSpeichern, &QToolButton::clicked, this, [this] { guarded([this] { PostParameterIfChanged(); }); });
     CbAbgeschl = new QCheckBox(QStringLiteral("abgeschl. Projekte zeigen"));
     named(CbAbgeschl, QStringLiteral("abgeschl. Projekte zeigen"));
     LbTreeRecNr = new QLabel;
@@ -193,7 +213,7 @@ void TProjektFenster::buildControls()
         connect(viewMenu->addAction(views[mode - 1]), &QAction::triggered, this,
                 [this, mode] { guarded([this, mode] { SetAnsicht(mode); }); });
     BtnAnsicht->setMenu(viewMenu);
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnNeuesProjekt, BtnProjektLoeschen, btnReload})
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnNeuesProjekt, BtnProjektLoeschen, btnReload, BtnProjektSpeichern})
         treeBar->addWidget(w);
     treeBar->addStretch(1);
     tl->addLayout(treeBar);
@@ -212,7 +232,13 @@ void TProjektFenster::buildControls()
     TreeNt->header()->setSectionsMovable(true);
     m_header = new TPrjTreeHeader(*GetPrjTree(), *m_model, *TreeNt, this);
     m_header->SetVstHeaderColumns();
-    m_header->OnColumnResize = [this](int, int, int) { m_header->SetColDefsWidth(); };
+    m_header->OnColumnResize = [this](int, int, int) {
+        m_header->SetColDefsWidth();
+        m_header->AdjustLastHeaderCol();
+        fColumnsChanged = true;
+    };
+    buildColumnControls(tl);
+    installTreeDelegate();
     tl->addWidget(TreeNt, 1);
 
     PageControl2 = new QTabWidget;
@@ -230,6 +256,7 @@ void TProjektFenster::buildControls()
         gl->addWidget(l);
     gl->addStretch(1);
     PageControl2->addTab(general, QStringLiteral("Allgemein"));
+    buildDetailPages();
 
     SplitterTree = new QSplitter(Qt::Horizontal);
     SplitterTree->setObjectName(QStringLiteral("SplitterTree"));
@@ -242,6 +269,12 @@ void TProjektFenster::buildControls()
     auto* gridArea = new QWidget;
     auto* ga = new QVBoxLayout(gridArea);
     ga->setContentsMargins(0, 0, 0, 0);
+    LabelUeberschrift = new QLabel;
+    LabelUeberschrift->setObjectName(QStringLiteral("LabelUeberschrift"));
+    QFont headingFont = LabelUeberschrift->font();
+    headingFont.setBold(true);
+    LabelUeberschrift->setFont(headingFont);
+    ga->addWidget(LabelUeberschrift);
     while (layout->count() > 0) {
         QLayoutItem* item = layout->takeAt(0);
         if (item->widget())
@@ -325,7 +358,7 @@ QString TProjektFenster::GetSortString(const QString& FieldName, bool Desc)
 
 void TProjektFenster::SetBaseSQL(QStringList& lines)
 {
-    lines = ProjekteQuerySQL(QString(), QString(), true, false).split(QLatin1Char('\n'));
+    lines = PrjSelectColumnsOnce(ProjekteQuerySQL(QString(), QString(), true, false));
 }
 
 void TProjektFenster::SetSQL()
@@ -408,7 +441,12 @@ void TProjektFenster::SearchTimerFired()
     if (!first.isValid())
         return;
     const TPrjTreeItem* pti = m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(first));
-    if (pti)
+    announce(pti);
+}
+
+void TProjektFenster::announce(const TPrjTreeItem* pti)
+{
+    if (pti && GlobalVars().ProjectLinkActive)
         SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{pti->PrjNr(), pti->PrjBez()}, ObjectParam(this));
 }
 
@@ -429,7 +467,7 @@ void TProjektFenster::ReloadTree(bool fromDb)
     FormVisible = true;
     ShowRecordCounter();
     selectFirst(true);
-    if (Ansichtsmodus != 3)
+    if (Ansichtsmodus != 3 && GlobalVars().ProjectLinkActive)
         SendShellMsg(ShellMsg::ProjectTreeReloaded, 0, ObjectParam(this));
 }
 
@@ -484,6 +522,7 @@ void TProjektFenster::currentNodeChanged()
     if (Ansichtsmodus == 3) {
         AktProj.clear();
         SetSQL();
+        LabelUeberschrift->setText(MasterdataText(2001, "alle Projekte"));
         return;
     }
     SelectProject(pti, true);
@@ -497,11 +536,117 @@ void TProjektFenster::SelectProject(TPrjTreeItem* pti, bool announce)
     LabelProjNr->setText(QStringLiteral("Projekt-Nr.: ") + pti->PrjNr());
     LabelBesch->setText(QStringLiteral("Bezeichnung: ") + pti->PrjBez());
     LabelAuftrSum->setText(QStringLiteral("Auftragssumme: ") + QLocale().toString(pti->AuftrSum(), 'f', 2));
-    if (Ansichtsmodus == 1 && FormVisible)
+    showDetails(pti);
+    if (Ansichtsmodus == 1 && FormVisible) {
         SetSQL();
+        LabelUeberschrift->setText(MasterdataText(2000, "Unterprojekte von %s").replace(QLatin1String("%s"), pti->GetTreeNodeName()));
+    }
     ShowRecordCounter();
     if (announce)
-        SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{pti->PrjNr(), pti->PrjBez()}, ObjectParam(this));
+        this->announce(pti);
+}
+
+bool TProjektFenster::selectPrjNr(const QString& prjNr)
+{
+    const QModelIndex src = m_model->FindTreeNtItem(prjNr, true);
+    if (!src.isValid())
+        return false;
+    const QModelIndex idx = static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapFromSource(src);
+    TreeNt->scrollTo(idx);
+    TreeNt->setCurrentIndex(idx);  // the tree's change handler makes it current
+    TreeNt->setFocus();
+    return true;
+}
+
+void TProjektFenster::ProjectLinkChanged(QObject* sender, const QString& prjNr)
+{
+    if (prjNr.isEmpty() || sender == this)
+        return;
+    GlobalVars().ProjectLinkActive = false;
+    try {
+        selectPrjNr(prjNr);
+    } catch (...) {
+        GlobalVars().ProjectLinkActive = true;
+        throw;
+    }
+    GlobalVars().ProjectLinkActive = true;
+}
+
+void TProjektFenster::SetFocusRecordField(qint64 ID, const QString& FieldName)
+{
+    if (Ansichtsmodus == 3) {
+        TDatenFormular::SetFocusRecordField(ID, FieldName);
+        return;
+    }
+    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT PROJ_NR FROM Projekte WHERE ID = :id"),
+                            {{QStringLiteral(":id"), ID}});
+    if (q.next())
+        selectPrjNr(q.value(0).toString());
+}
+
+void TProjektFenster::AbgeschlProjChanged(QObject* sender)
+{
+    if (sender == this)
+        return;
+    GlobalVars().ProjectLinkActive = false;
+    guarded([this] {
+        CbAbgeschl->setChecked(Global() ? Global()->AbgeschlProjZeigen : true);  // re-reads the tree
+        if (FormVisible) {
+            selectFirst(false);
+            TreeNt->setFocus();
+        }
+    });
+    GlobalVars().ProjectLinkActive = true;
+}
+
+void TProjektFenster::Reload(const QString& PrjNr)
+{
+    Q_UNUSED(PrjNr);
+    ReloadTree(false);
+    SetSQL();
+}
+
+void TProjektFenster::ReloadDetails(const QString& prjNr)
+{
+    if (prjNr.isEmpty() || prjNr != AktProj)
+        return;
+    m_paramPrj.clear();  // shown again as stored, not written
+    showDetails(GetPrjTree()->FindPrjByNr(prjNr));
+}
+
+void TProjektFenster::ReloadSollStd(const QString& prjNr)
+{
+    if (!prjNr.isEmpty() && prjNr == AktProj)
+        FrameSollStd->Init(prjNr);
+}
+
+void TProjektFenster::ShowTeillstTab(bool show)
+{
+    const int tab = PageControl2->indexOf(FrameTeillst->parentWidget());
+    PageControl2->setTabVisible(tab, show);
+    PageControl2->setCurrentIndex(show ? tab : 0);
+}
+
+void TProjektFenster::GetAktProjekt(QString& prjNr, QString& prjBez) const
+{
+    const TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(AktProj);
+    prjNr = pti ? pti->PrjNr() : QString();
+    prjBez = pti ? pti->PrjBez() : QString();
+}
+
+void TProjektFenster::AdjustHeight(int height)
+{
+    SetAnsicht(2);
+    const int w = qRound(450.0 * logicalDpiX() / 96.0);
+    SetBoundsRelToParent(0, 0, w, height);
+    SplitterTree->setSizes({std::max(0, w - 17), 17});
+}
+
+QString TProjektFenster::GetBenachrichtigungCaption()
+{
+    const TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(AktProj);
+    return PrjBenachrichtigungCaption(TDatenFormular::GetBenachrichtigungCaption(), AktProj,
+                                      pti ? pti->PrjBez() : QString(), true);
 }
 
 void TProjektFenster::ShowRecordCounter()
@@ -564,6 +709,7 @@ void TProjektFenster::SetAnsicht(int mode)
     case 3:
         gridArea->show();
         ShowTree(false);
+        LabelUeberschrift->setText(MasterdataText(2001, "alle Projekte"));
         break;
     }
     if (Formvisible && Ansichtsmodus != 2)
@@ -614,6 +760,11 @@ void TProjektFenster::GroesseLesen2(TExtIniFile& RegIniFile)
             }
     if (widthsRead)
         m_header->SetVstHeaderColumns();
+    RollOutParamOpt->setChecked(!s.RollOutParamCollapsed);
+    ShowColumnsHint = s.PanelColumnsVisible;
+    PageControl2->setTabVisible(PageControl2->indexOf(FrameTeillst->parentWidget()), s.TabTeillstVisible);
+    FrameTeillst->GroesseLesen2(objectName(), RegIniFile);
+    FrameParameter->GroesseLesen2(objectName(), RegIniFile);
 }
 
 void TProjektFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
@@ -633,7 +784,12 @@ void TProjektFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
     QHeaderView* header = TreeNt->header();
     for (int i = 0; i < header->count(); ++i)
         s.Columns.append({header->sectionSize(i), TreeNt->model()->headerData(i, Qt::Horizontal).toString()});
+    s.RollOutParamCollapsed = !RollOutParamOpt->isChecked();
+    s.PanelColumnsVisible = ShowColumnsHint;
+    s.TabTeillstVisible = PageControl2->isTabVisible(PageControl2->indexOf(FrameTeillst->parentWidget()));
     WritePrjWindowSettings(RegIniFile, objectName(), s);
+    FrameTeillst->GroesseSpeichern2(objectName(), RegIniFile);
+    FrameParameter->GroesseSpeichern2(objectName(), RegIniFile);
 }
 
 void TProjektFenster::showEvent(QShowEvent* event)
@@ -659,9 +815,12 @@ void TProjektFenster::showEvent(QShowEvent* event)
         CbAbgeschl->blockSignals(true);
         CbAbgeschl->setChecked(Global() ? Global()->AbgeschlProjZeigen : true);
         CbAbgeschl->blockSignals(false);
+        FrameTeillst->Init();
+        FrameTeillstRecord->Init();
         GetPrjTree()->EnsureLoaded();
         fillTree();
         FormVisible = true;
+        PanelColumnsHint->setVisible(ShowColumnsHint && GetPrjTree()->ShowColumnsHint);
         sortTree();
         selectFirst(false);
         ShowRecordCounter();
@@ -677,12 +836,20 @@ void TProjektFenster::showEvent(QShowEvent* event)
 
 void TProjektFenster::closeEvent(QCloseEvent* event)
 {
+    if (!guarded([this] { PostParameterIfChanged(); })) {
+        event->ignore();  // the values stay on the page for the user to mend
+        return;
+    }
+    if (fColumnsChanged && guarded([] { GetPrjTree()->ColumnDefs().SaveToFile(); }))
+        fColumnsChanged = false;
     SendShellMsg(ShellMsg::ProjectWindowClosed, 0, 0);
     TDatenFormular::closeEvent(event);
 }
 
 bool TProjektFenster::eventFilter(QObject* watched, QEvent* event)
 {
+    if (TreeNt && watched == TreeNt->header()->viewport())
+        return headerEvent(event) || TDatenFormular::eventFilter(watched, event);
     if (watched == EditSuchText && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
         // Down leaves the search for the tree, on the node after the first hit.

@@ -5,13 +5,24 @@
 #include <functional>
 
 class QActionGroup;
+class QButtonGroup;
 class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
 class QComboBox;
 class QLineEdit;
+class QMenu;
+class QVBoxLayout;
 class QSplitter;
 class QTimer;
 class QToolButton;
 class QTreeView;
+class TFrameMaSollStd;
+class TFrameProjektparameter;
+class TFrameTeilleistungen;
+class TPopUpForm;
+class TProjektParam;
 class TPrjTreeHeader;
 class TPrjTreeItem;
 class TPrjTreeModel;
@@ -40,6 +51,30 @@ public:
     QLabel* LabelBesch = nullptr;
     QLabel* LabelAuftrSum = nullptr;
     QTabWidget* PageControl2 = nullptr;
+    QLabel* LabelUeberschrift = nullptr;  // heading of the grid
+    TFrameProjektparameter* FrameParameter = nullptr;  // page "Parameter"
+    QGroupBox* RollOutParamOpt = nullptr;              // "Optionen" below the parameters
+    QPushButton* BtnParamBearbeiten = nullptr;
+    QRadioButton* RbVomVorg = nullptr;      // "vom übergeordneten Projekt"
+    QRadioButton* RbVonProjekt = nullptr;   // "von einem anderen Projekt"
+    QLineEdit* EditUebernahmePrj = nullptr;
+    QLabel* LabelUebernahmeBez = nullptr;
+    QPushButton* BtnUebernehmen = nullptr;
+    QButtonGroup* RgSonder = nullptr;       // page "Sonderfunktionen", ids are the stored values
+    TFrameTeilleistungen* FrameTeillst = nullptr;  // page "Teilleistungen"
+    QPushButton* BtnEigenesFenster = nullptr;      // "eigenes Fenster ->"
+    TFrameMaSollStd* FrameSollStd = nullptr;       // page "Budget-Stunden" (never shown)
+    QButtonGroup* RgSonderRecord = nullptr;        // the grid record's pages
+    TFrameTeilleistungen* FrameTeillstRecord = nullptr;
+    QToolButton* BtnProjektSpeichern = nullptr;
+    QWidget* PanelColumnsHint = nullptr;      // how to edit the columns
+    QPushButton* BtnHintSchliessen = nullptr;
+    QCheckBox* CbHintNichtMehr = nullptr;     // "Diesen Hinweis nicht mehr zeigen"
+    QMenu* PopupHeader = nullptr;             // "Spalten &bearbeiten", "Spalten &zurücksetzen"
+    QWidget* PanelInsertMarker = nullptr;     // where a dragged column would land
+    QLabel* LabelDragHint = nullptr;
+    bool ShowColumnsHint = true;
+    bool fColumnsChanged = false;
     QSplitter* SplitterOben = nullptr;  // upper part (tree and details) over the grid
     QSplitter* SplitterTree = nullptr;  // tree panel beside the details
 
@@ -56,11 +91,39 @@ public:
     int PrjSortDirection = 0;
     bool FormVisible = false;
 
+    // Another window's current project: selects it here without announcing it back.
+    Q_INVOKABLE void ProjectLinkChanged(QObject* sender, const QString& prjNr);
+    Q_INVOKABLE void AbgeschlProjChanged(QObject* sender);
+    void Reload(const QString& PrjNr) override;
+    void ReloadDetails(const QString& prjNr);
+    void ReloadSollStd(const QString& prjNr);
+    void ShowTeillstTab(bool show);
+    void GetAktProjekt(QString& prjNr, QString& prjBez) const;
+    void AdjustHeight(int height);
+    QString GetBenachrichtigungCaption() override;
+    // "Spalten bearbeiten": the floating column list beside the tree (mark: counts as a change).
+    void SpaltenBearbeiten(bool mark);
+    void SpaltenZuruecksetzen();
+    void DoAfterScroll() override;
+    void SetFocusRecordField(qint64 ID, const QString& FieldName) override;
     void SetAnsicht(int mode);
     void ShowTree(bool show);
     void SearchTree();
     void ReloadTree(bool fromDb);
     TPrjTreeModel& Model() const { return *m_model; }
+    // Loads the chosen project's parameters into the parameter page ("Übernehmen").
+    void ParameterUebernehmen();
+    void UpdateParamTakeover();
+    // Writes the parameter page when its values differ from the loaded ones.
+    void PostParameterIfChanged();
+    // The grid's picker for its current column (nullptr: none, or the grid's own editor).
+    TPopUpForm* CreateGridPicker(QWidget* owner);
+
+    // The address-parameter dialog (the address module puts its dialog here; unset, the
+    // picker opens nothing): given the caption and the cell's name and address data, true on
+    // OK with both replaced.
+    using AdrParamDialog = std::function<bool(QWidget* parent, const QString& caption, QString& name, QString& adrData)>;
+    static void SetAdrParamDialog(AdrParamDialog dialog);
 
     int GetFilterFieldsCount() override;
     TFilterField* GetFilterField(int nr) override;
@@ -80,12 +143,24 @@ protected:
 
 private:
     void buildControls();
+    void buildDetailPages();
+    void buildRecordPages();
+    void buildColumnControls(QVBoxLayout* treeLayout);
+    bool headerEvent(QEvent* event);
+    void installTreeDelegate();
+    void columnsRebuilt();
+    void closeColumnsHint();
+    void showDetails(const TPrjTreeItem* pti);
+    void sonderClicked(int value);
+    void gridPopUpClosed(const QString& field, const QString& text);
     void defineFields();
     void FillSearchFields();
     void fillTree();
     void sortTree();
     void SelectProject(TPrjTreeItem* pti, bool announce);
     void selectFirst(bool announce);
+    bool selectPrjNr(const QString& prjNr);
+    void announce(const TPrjTreeItem* pti);
     void currentNodeChanged();
     void headerClicked(int logical);
     void ShowRecordCounter();
@@ -103,6 +178,10 @@ private:
     bool m_doOnTreeChange = true;
     bool m_shownOnce = false;
     int m_treeReloadListener = 0;
+    QString m_paramPrj;             // the project whose parameters the page shows
+    QStringList m_paramLoaded;      // their texts as loaded, to see a change
+    bool m_doSonderClick = true;
+    int m_dragSection = -1;           // header section pressed for a drag
 };
 
 // Puts "FrmProj" into the table of filter-field sources (also for "FrmPrj1"); Pellix opens no

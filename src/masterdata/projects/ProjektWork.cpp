@@ -14,6 +14,7 @@
 #include "VroTypes.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -363,4 +364,90 @@ void WritePrjWindowSettings(TExtIniFile& ini, const QString& section, const TPrj
 bool PrjWindowCompactStart(int editionFlags, bool registry, bool hasCol0)
 {
     return (editionFlags & 4) != 0 && registry && !hasCol0;
+}
+
+const QList<TPrjSonderItem>& PrjSonderItems()
+{
+    static const QList<TPrjSonderItem> items = {
+        {0, "keine"},
+        {6, "Allgemeines internes Projekt"},
+        {1, "Projekt für Urlaub"},
+        {2, "Projekt für Krankheit"},
+        {7, "Projekt für Fortbildung"},
+        {4, "Projekt für bezahlte Abwesenheit (Sonderurlaub)"},
+    };
+    return items;
+}
+
+TPrjTakeover PrjTakeoverState(bool hasParent, bool vorgChecked, bool otherChecked)
+{
+    TPrjTakeover t;
+    t.VorgEnabled = hasParent;
+    if (!hasParent) {
+        t.OtherChecked = true;
+    } else if (!vorgChecked && !otherChecked) {
+        t.VorgChecked = true;
+    } else {
+        t.VorgChecked = vorgChecked;
+        t.OtherChecked = otherChecked;
+    }
+    t.EditEnabled = t.OtherChecked;
+    return t;
+}
+
+QString PrjTakeoverSource(bool fromParent, const QString& parent, const QString& other, const QString& self)
+{
+    const QString src = (fromParent ? parent : other).trimmed();
+    return src == self ? QString() : src;  // a project's own values are already shown
+}
+
+void SavePrjSonder(const QSqlDatabase& db, const QString& prjNr, int sonder)
+{
+    ExecQuery(db, QStringLiteral("UPDATE Projekte SET Sonder = :sonder WHERE PROJ_NR = :prjnr"),
+              {{QStringLiteral(":sonder"), sonder}, {QStringLiteral(":prjnr"), prjNr}});
+}
+
+QString PrjBenachrichtigungCaption(const QString& base, const QString& prjNr, const QString& prjBez, bool html)
+{
+    const THtmlTags tags(html);
+    const auto text = [html](const QString& t) { return html ? t.toHtmlEscaped() : t; };
+    return text(base) + tags.lineBreak() + tags.lineBreak() + tags.boldOn() + QStringLiteral("Projekt ")
+           + tags.boldOff() + text(prjNr) + QStringLiteral(", ") + text(prjBez);
+}
+
+int PrjColumnInsertPos(const QList<int>& widths, int x)
+{
+    int left = 0;
+    for (int i = 0; i < widths.size(); ++i) {
+        if (x < left + widths.at(i) / 2)
+            return i;
+        left += widths.at(i);
+    }
+    return int(widths.size());
+}
+
+QStringList PrjSelectColumnsOnce(const QString& sql)
+{
+    QStringList lines = sql.split(QLatin1Char('\n'));
+    QSet<QString> seen;
+    for (QString& line : lines) {
+        if (line.startsWith(QLatin1String("FROM "), Qt::CaseInsensitive))
+            break;
+        QStringList parts = line.split(QLatin1Char(','));
+        for (qsizetype i = 0; i < parts.size();) {
+            QString col = parts.at(i).trimmed();
+            if (col.startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive))
+                col = col.mid(7).trimmed();
+            if (col.startsWith(QLatin1String("Projekte."), Qt::CaseInsensitive) && !col.contains(QLatin1Char(' '))) {
+                if (seen.contains(col.toLower())) {
+                    parts.removeAt(i);
+                    continue;
+                }
+                seen.insert(col.toLower());
+            }
+            ++i;
+        }
+        line = parts.join(QLatin1Char(','));
+    }
+    return lines;
 }

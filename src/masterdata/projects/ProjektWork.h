@@ -143,3 +143,37 @@ void WritePrjWindowSettings(TExtIniFile& ini, const QString& section, const TPrj
 // The smaller and mobile editions (bit 2) start with the compact layout while the registry
 // holds no grid layout ("Col0") for the window.
 bool PrjWindowCompactStart(int editionFlags, bool registry, bool hasCol0);
+
+// The special functions of a project in the order offered, with the value stored in Sonder.
+struct TPrjSonderItem {
+    int Value;
+    const char* Caption;
+};
+const QList<TPrjSonderItem>& PrjSonderItems();
+
+// Parameter take-over: which source is offered and chosen. Taking over from the parent needs one;
+// without a parent the other project is the only choice.
+struct TPrjTakeover {
+    bool VorgEnabled = false;
+    bool VorgChecked = false;
+    bool OtherChecked = false;
+    bool EditEnabled = false;
+};
+TPrjTakeover PrjTakeoverState(bool hasParent, bool vorgChecked, bool otherChecked);
+// The project whose parameters are taken over (empty: nothing to take).
+QString PrjTakeoverSource(bool fromParent, const QString& parent, const QString& other, const QString& self);
+
+// Writes a project's special function (a single bound update).
+void SavePrjSonder(const QSqlDatabase& db, const QString& prjNr, int sonder);
+
+// The notification caption: the base's caption, two breaks, "Projekt " in bold, number and
+// description; the texts escaped when the caption is HTML.
+QString PrjBenachrichtigungCaption(const QString& base, const QString& prjNr, const QString& prjBez, bool html);
+
+// Where a column dropped at x over a header lands, given the shown sections' widths in order:
+// before the first section whose middle lies right of x, after the last beyond all.
+int PrjColumnInsertPos(const QList<int>& widths, int x);
+
+// The lines of a project-list select with every "Projekte." column named once: the grid writes
+// its row back column by column, and PostgreSQL refuses a column assigned twice.
+QStringList PrjSelectColumnsOnce(const QString& sql);
