@@ -1,8 +1,10 @@
 // The address tree, the address dialog and the new-address wizard under QTest with real keys
 // and clicks, on both engines.
+#include "AccessContacts.h"
 #include "Contacts.h"
 #include "DBUtil.h"
 #include "DlgAdrParam.h"
+#include "DlgOptAccess.h"
 #include "ExtIniFile.h"
 #include "FrameAdrTree.h"
 #include "Global.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +45,22 @@ QString adrZeile(const QSqlDatabase& db, const QString& suchbegr)
     return parts.join(QLatin1Char('|'));
 }
 
+// An Access file with the tables "Kunden" and "Artikel"; only "Kunden" has columns.
+class AdrFakeAccess final : public TAccessReader {
+public:
+    void Open(const QString&) override {}
+    void Close() override {}
+    QStringList TableNames() const override { return {QStringLiteral("Kunden"), QStringLiteral("Artikel")}; }
+    ReadOnlyResult ReadTable(const QString& tableName) override
+    {
+        ReadOnlyResult r;
+        if (tableName == QLatin1String("Kunden"))
+            r.columns = {QStringLiteral("ID"), QStringLiteral("Suchbegriff"), QStringLiteral("Vorname"),
+                         QStringLiteral("Sonstiges")};
+        return r;
+    }
+};
+
 QStringList adrSichtbar(TFrameAdressTree* tree)
 {
     QStringList rows;
@@ -61,6 +80,7 @@ private Q_SLOTS:
     void searchDownAndOk();
     void sortAndColumns();
     void wizard();
+    void accessOptions();
 
 private:
     std::unique_ptr<TInternContacts> quelle();
@@ -251,6 +271,51 @@ void TstDlgAdrParam::wizard()
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QVERIFY(!w.fNewID.isEmpty());
     QCOMPARE(adrZeile(m_db.db(), QStringLiteral("Schulz")), QStringLiteral("12|Müller GmbH|Hauptstr. 1|Adorf|0123"));
+}
+
+// "Suchen" maps equal display names; OK needs the search term (4000) and the ID (4001) and
+// then stores the settings and the mapping.
+void TstDlgAdrParam::accessOptions()
+{
+    GlobalVars().AdrSource.AccessFileName = QStringLiteral("/daten/kunden.mdb");
+    GlobalVars().AdrSource.AccessTableName = QString();
+    TDlgOptionenAccess dlg(nullptr, [] { return std::unique_ptr<TAccessReader>(std::make_unique<AdrFakeAccess>()); });
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.cbTable->count(), 2);
+    QCOMPARE(dlg.cbTable->currentIndex(), -1);  // none configured
+    dlg.cbTable->setFocus();
+    QTest::keyClick(dlg.cbTable, Qt::Key_Home);
+    QCOMPARE(dlg.cbTable->currentText(), QStringLiteral("Kunden"));
+    QCOMPARE(dlg.cbProvider->currentText(), QStringLiteral("Microsoft.ACE.OLEDB.12.0"));
+    dlg.PageControl->setCurrentIndex(1);
+    QTest::mouseClick(dlg.BtnSuchen, Qt::LeftButton);
+    QCOMPARE(dlg.cbID->currentText(), QStringLiteral("ID"));
+    QCOMPARE(dlg.cbSuchbegriff->currentText(), QStringLiteral("Suchbegriff"));
+    int vorname = -1;
+    for (int r = 0; r < dlg.Grid->rowCount(); ++r)
+        if (dlg.Grid->item(r, 0)->text() == QLatin1String("Vorname"))
+            vorname = r;
+    QVERIFY(vorname >= 0);
+    QCOMPARE(qobject_cast<QComboBox*>(dlg.Grid->cellWidget(vorname, 1))->currentText(), QStringLiteral("Vorname"));
+    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/adresse-access.png"));
+
+    for (QComboBox* box : {dlg.cbSuchbegriff, dlg.cbID}) {
+        const QString vorher = box->currentText();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);  // the empty entry
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QVERIFY(dlg.isVisible());
+        box->setCurrentIndex(box->findText(vorher));
+    }
+    QCOMPARE(m_messages.size(), 2);
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(GlobalVars().AdrSource.AccessTableName, QStringLiteral("Kunden"));
+    TAccessContacts gespeichert(QString(), QString(), QString(), std::make_unique<AdrFakeAccess>());
+    QCOMPARE(gespeichert.FindExtFieldName(QStringLiteral("Vorname")), QStringLiteral("Vorname"));
+    QCOMPARE(gespeichert.FindExtFieldName(QStringLiteral("ID")), QStringLiteral("ID"));
+    QCOMPARE(gespeichert.FindExtFieldName(QStringLiteral("Suchbegr")), QStringLiteral("Suchbegriff"));
 }
 
 VARODAN_TEST_MAIN(TstDlgAdrParam)
