@@ -20,9 +20,9 @@ import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_pellix as e2e  # noqa: E402
+import e2e_personal  # noqa: E402
 import xshot  # noqa: E402
 
-DIALOG = (pyatspi.ROLE_DIALOG, pyatspi.ROLE_WINDOW, pyatspi.ROLE_FRAME)
 KEY_UP = 0xFF52
 KEY_RETURN = 0xFF0D
 
@@ -72,10 +72,7 @@ def main():
 
     process, app = e2e.start(binary, env)
     e2e.login(app)
-    e2e.open_menu(app, "Datei", "Stammdaten")
-    e2e.open_menu(app, "Stammdaten", "Personal")
-    e2e.click(app, "Personal", e2e.MENU)
-    e2e.close_menu(app, "Datei", "Stammdaten")
+    e2e_personal.open_personal(app)
     # AM's row: the right mouse button opens the grid's menu, whose last command is chosen by
     # the keys (the popup does not show in the accessibility tree of the private display)
     cell = e2e.wait_for("AM in the grid", lambda: grid_cell(app, "Anna Muster"))
@@ -86,7 +83,7 @@ def main():
     time.sleep(1.0)
     pyatspi.Registry.generateKeyboardEvent(KEY_UP, None, pyatspi.KEY_SYM)
     pyatspi.Registry.generateKeyboardEvent(KEY_RETURN, None, pyatspi.KEY_SYM)
-    dialog = e2e.wait_for("the dialog Rechte übertragen", lambda: e2e.find(app, "Rechte übertragen", DIALOG))
+    dialog = e2e.wait_for("the dialog Rechte übertragen", lambda: e2e_personal.dialog_named(app, "Rechte übertragen"))
     source = e2e.wait_for("the source", lambda: e2e.find(dialog, "von Mitarbeiter", e2e.TEXT))
     if source.queryText().getText(0, -1) != "AM":
         e2e.fail("the source is %r" % source.queryText().getText(0, -1))
@@ -95,7 +92,7 @@ def main():
     os.makedirs(shots, exist_ok=True)
     xshot.save_root(os.path.join(shots, "rechte_uebertragen.png"))
     e2e.click(dialog, "OK")
-    e2e.wait_for("the dialog to close", lambda: not e2e.find(app, "Rechte übertragen", DIALOG))
+    e2e.wait_for("the dialog to close", lambda: not e2e_personal.dialog_named(app, "Rechte übertragen"))
     expected_bk = [("FrmStd1", 1, None), ("RepZeiten", 2, "KUERZEL = 'AM'")]
     e2e.wait_for("BK's rows", lambda: rows(database, "BK") == expected_bk)
     if rows(database, "CL") != [("FrmKlnd", 2, None)] + expected_bk:
