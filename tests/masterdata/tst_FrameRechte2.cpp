@@ -9,11 +9,13 @@
 #include "FilterFrame.h"
 #include "FormList.h"
 #include "FrameRechte2.h"
+#include "FrameWahlMaMulti.h"
 #include "Global.h"
 #include "ListPopUpForms.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
 #include "PopFormButton.h"
+#include "PopupFormWahlMAMulti.h"
 #include "PopupWahlRechte.h"
 #include "ProgramInfo.h"
 #include "RechteWork.h"
@@ -403,6 +405,13 @@ void TstFrameRechte2::copyDialog()
     QTest::keyClicks(dlg.EditNach, QStringLiteral("CD,EF"));
     QTest::keyClick(dlg.EditNach, Qt::Key_Tab);
     QCOMPARE(dlg.LabelNachName->text(), QStringLiteral("Name CD, Name EF"));
+    // the target picker starts with the typed choice and gives it back without brackets
+    QTest::mouseClick(dlg.BtnNach, Qt::LeftButton);
+    auto* multi = qobject_cast<TPopupFormWahlMAMulti*>(dlg.BtnNach->PaletteForm());
+    QVERIFY(multi);
+    QCOMPARE(multi->FrameWahlMa->SelectedMaCount(), 2);
+    QTest::mouseClick(multi->FrameWahlMa->BtnOK, Qt::LeftButton);
+    QCOMPARE(dlg.NachMa(), QStringLiteral("CD,EF"));
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/rechte-kopieren.png"));
     QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));

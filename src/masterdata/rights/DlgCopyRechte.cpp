@@ -158,7 +158,7 @@ TPopUpForm* TDialogCopyRechte::createNachPicker(QWidget* owner)
     p->SetShowEigeneZeiten(false);
     p->SetIndexLeerAlle(false);
     p->SetAlleSelectedStern(false);
-    p->SetSelectedMa(NachMa());
+    p->SetIndex(NachMa());  // the picker takes its choice from the index when shown
     p->PopUpClosed = [this](TPopUpForm*, int mr, const QString& result) {
         if (mr == mrOk)
             SetNachMa(result);
