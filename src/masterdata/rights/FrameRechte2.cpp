@@ -17,6 +17,7 @@
 #include "RechteWork.h"
 #include "Sprache.h"
 #include "Transaction.h"
+#include "VstGridModel.h"
 #include "WindowTable.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -44,6 +46,22 @@ QString rechteEditorText(int nr, const char* fallback)
     return t.isEmpty() ? QString::fromUtf8(fallback) : t;
 }
 
+// Column 1 of an area row is painted cream, so that the cells one may pick stand out.
+class TRechtNameDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto* model = static_cast<const TVstGridModel*>(index.model());
+        const TVstGridDataCustom* row = model->ItemFromIndex(index);
+        if (row && row->Typ != stHeader)
+            option->backgroundBrush = QBrush(QColor(255, 251, 240));
+    }
+};
+
 QPushButton* rechteButton(const QString& text, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
@@ -59,6 +77,7 @@ TFrameGridRechte::TFrameGridRechte(QWidget* parent) : TFrameGridCustom(parent)
     vst->setContextMenuPolicy(Qt::NoContextMenu);
     vst->FocusAllowed = [](const QModelIndex& index) { return index.column() >= 2 && index.column() <= 4; };
     PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) { return createPicker(owner); };
+    vst->setItemDelegateForColumn(1, new TRechtNameDelegate(vst));
     OnFillDataList = [this](TVstGridDataCustom* root) {
         root->Clear();
         TVstGridDataCustom* header = nullptr;
