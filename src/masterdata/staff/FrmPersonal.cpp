@@ -4,6 +4,8 @@
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
 #include "DateFunctions.h"
+#include "DlgCopyRechte.h"
+#include "RechteWork.h"
 #include "DlgUeberstKonto.h"
 #include "Diverse.h"
 #include "DlgNeuMA.h"
@@ -191,6 +193,8 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     PopupGrid->addSeparator();
     ActDuplizieren = PopupGrid->addAction(QStringLiteral("Mitarbeiter duplizieren"), this, [this] { Duplizieren(); });
     ActDuplizieren->setObjectName(QStringLiteral("ActDuplizieren"));
+    ActRechteUebertragen = PopupGrid->addAction(QStringLiteral("Rechte übertragen"), this, [this] { RechteUebertragen(); });
+    ActRechteUebertragen->setObjectName(QStringLiteral("ActRechteUebertragen"));
     if (Recht == 1)
         setReadOnlyMode();
 }
@@ -1214,6 +1218,16 @@ void TPersonalFenster::DoDelete()
         }
         throw;
     }
+}
+
+void TPersonalFenster::RechteUebertragen()
+{
+    if (MemTable().IsEmpty())
+        return;
+    TRechteWork rw;
+    TDialogCopyRechte dlg(rw, this);
+    dlg.SetVonMa(record().Kuerzel);
+    dlg.exec();
 }
 
 void TPersonalFenster::Duplizieren()

@@ -77,6 +77,7 @@ public:
     QLineEdit* EditUeberstIncl = nullptr;  // shown only with OptZandrik
     TPopFormButton* BtnUeberstIncl = nullptr;
     QAction* ActDuplizieren = nullptr;
+    QAction* ActRechteUebertragen = nullptr;
 
     int AktJahr() const { return m_aktJahr; }
     TWochenStdList& WochenStdList() const { return *m_wochenStd; }
@@ -99,6 +100,8 @@ public:
     void GroesseSpeichern2(TExtIniFile& RegIniFile) override;
     void SollStundenGenerieren();
     void Duplizieren();
+    // "Rechte übertragen": the current employee's rights copied to others.
+    void RechteUebertragen();
     void PasswortZuruecksetzen();
 
 protected:

@@ -1,0 +1,322 @@
+// The address tree, the address dialog and the new-address wizard under QTest with real keys
+// and clicks, on both engines.
+#include "AccessContacts.h"
+#include "Contacts.h"
+#include "DBUtil.h"
+#include "DlgAdrParam.h"
+#include "DlgOptAccess.h"
+#include "ExtIniFile.h"
+#include "FrameAdrTree.h"
+#include "Global.h"
+#include "MessageDlg.h"
+#include "MyAdress.h"
+#include "ProgramInfo.h"
+#include "Sprache.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+QString adrZeile(const QSqlDatabase& db, const QString& suchbegr)
+{
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT Vorg, Firma1, Strasse, Stadt, Telefon FROM Adress WHERE Suchbegr = :s"),
+                            {{QStringLiteral(":s"), suchbegr}});
+    if (!q.next())
+        return {};
+    QStringList parts;
+    for (int i = 0; i < 5; ++i)
+        parts << q.value(i).toString();
+    return parts.join(QLatin1Char('|'));
+}
+
+// An Access file with the tables "Kunden" and "Artikel"; only "Kunden" has columns.
+class AdrFakeAccess final : public TAccessReader {
+public:
+    void Open(const QString&) override {}
+    void Close() override {}
+    QStringList TableNames() const override { return {QStringLiteral("Kunden"), QStringLiteral("Artikel")}; }
+    ReadOnlyResult ReadTable(const QString& tableName) override
+    {
+        ReadOnlyResult r;
+        if (tableName == QLatin1String("Kunden"))
+            r.columns = {QStringLiteral("ID"), QStringLiteral("Suchbegriff"), QStringLiteral("Vorname"),
+                         QStringLiteral("Sonstiges")};
+        return r;
+    }
+};
+
+QStringList adrSichtbar(TFrameAdressTree* tree)
+{
+    QStringList rows;
+    for (QModelIndex i = tree->vst->model()->index(0, 0); i.isValid(); i = tree->vst->indexBelow(i))
+        rows << QString(i.parent().isValid() ? QStringLiteral("  ") : QString()) + i.data().toString();
+    return rows;
+}
+
+}  // namespace
+
+class TstDlgAdrParam : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void searchDownAndOk();
+    void sortAndColumns();
+    void wizard();
+    void accessOptions();
+
+private:
+    std::unique_ptr<TInternContacts> quelle();
+    TestDatabase m_db;
+    QStringList m_messages;
+};
+
+void TstDlgAdrParam::initTestCase()
+{
+    VARODAN_CREATE_TEST_DB(m_db);
+    SetProgramVariantFlags(EditionFull);
+    InitProductNames();
+    SetGlobal(std::make_unique<TGlobal>());
+    SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+        m_messages << r.text;
+        return int(mrOk);
+    });
+    TGenerateDB(m_db.name()).CreateTables(false);
+}
+
+void TstDlgAdrParam::cleanupTestCase()
+{
+    SetMsgDlgPresenter({});
+    SetSprachStrings(nullptr);
+    SetGlobal(nullptr);
+    SetProgramVariantFlags(EditionPellix);
+}
+
+// Company 12 "Müller GmbH" with contact person Meier; company "Alpha AG" without one.
+void TstDlgAdrParam::init()
+{
+    m_messages.clear();
+    ExecSql(m_db.db(), QStringLiteral("DELETE FROM Adress"));
+    const QString sql = QStringLiteral("INSERT INTO Adress (ID, Suchbegr, Firma1, Nachname, Vorname, Strasse, Plz, Stadt, "
+                                       "Land, email, Vorg) VALUES (:id, :s, :f, :n, :v, :str, :plz, :ort, :land, :m, :vorg)");
+    ExecQuery(m_db.db(), sql,
+              {{":id", 12}, {":s", "Müller"}, {":f", "Müller GmbH"}, {":n", QVariant()}, {":v", QVariant()},
+               {":str", "Hauptstr. 1"}, {":plz", "12345"}, {":ort", "Adorf"}, {":land", "D"}, {":m", QVariant()},
+               {":vorg", QVariant()}});
+    ExecQuery(m_db.db(), sql,
+              {{":id", 13}, {":s", "Meier"}, {":f", "Müller GmbH"}, {":n", "Meier"}, {":v", "Hans"},
+               {":str", "Hauptstr. 1"}, {":plz", "12345"}, {":ort", "Adorf"}, {":land", "D"},
+               {":m", "hans@mueller.example"}, {":vorg", 12}});
+    ExecQuery(m_db.db(), sql,
+              {{":id", 14}, {":s", "Alpha"}, {":f", "Alpha AG"}, {":n", QVariant()}, {":v", QVariant()},
+               {":str", QVariant()}, {":plz", QVariant()}, {":ort", "Bdorf"}, {":land", QVariant()}, {":m", QVariant()},
+               {":vorg", QVariant()}});
+}
+
+std::unique_ptr<TInternContacts> TstDlgAdrParam::quelle()
+{
+    auto c = std::make_unique<TInternContacts>();
+    c->Connect();
+    c->ReadAdressListNames(QString(), false);
+    return c;
+}
+
+// A search matching only the contact person brings his company; arrow down selects him; OK
+// takes him; OK without a selection keeps the previous address.
+void TstDlgAdrParam::searchDownAndOk()
+{
+    auto src = quelle();
+    {
+        TDialogAdrParam dlg(src.get());
+        dlg.SetAdrData(QStringLiteral("14\tKontakte"));
+        QCOMPARE(dlg.fEntryID, QStringLiteral("14"));
+        QCOMPARE(dlg.fFolderName, QStringLiteral("Kontakte"));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.Tree->GetSelectedAdress()->EntryID, QStringLiteral("14"));
+        QCOMPARE(dlg.LblOrt->text(), QStringLiteral(" Bdorf"));
+        QTRY_VERIFY(dlg.Tree->EditSuch->hasFocus());
+        QTest::keyClicks(dlg.Tree->EditSuch, QStringLiteral("mei"));
+        QCOMPARE(adrSichtbar(dlg.Tree), (QStringList{QStringLiteral("Müller"), QStringLiteral("  Meier")}));
+        QVERIFY(dlg.Tree->BtnSucheBeenden->isVisible());
+        QTest::keyClick(dlg.Tree->EditSuch, Qt::Key_Down);
+        QCOMPARE(dlg.Tree->GetSelectedAdress()->FileAs, QStringLiteral("Meier"));
+        QVERIFY(dlg.Tree->vst->hasFocus());
+        QCOMPARE(dlg.LblNachname->text(), QStringLiteral("Meier"));
+        QVERIFY(dlg.LblEmail->text().contains(QStringLiteral("href")));
+        dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/adresse-dialog.png"));
+        QTest::mouseClick(dlg.Tree->BtnSucheBeenden, Qt::LeftButton);
+        // Meier stays chosen, his company opened
+        QCOMPARE(adrSichtbar(dlg.Tree), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Müller"), QStringLiteral("  Meier")}));
+        QCOMPARE(dlg.Tree->GetCount(), 3);
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.AdrData(), QStringLiteral("13"));
+        QCOMPARE(dlg.fName, QStringLiteral("Meier"));
+    }
+    TDialogAdrParam dlg(src.get());
+    dlg.SetAdrData(QStringLiteral("99"));
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(!dlg.Tree->GetSelectedAdress());
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QCOMPARE(dlg.AdrData(), QStringLiteral("99"));
+}
+
+// Title clicks flip the direction, whichever column was sorted; stored columns apply, a
+// column above 5 without a stored value stays hidden.
+void TstDlgAdrParam::sortAndColumns()
+{
+    auto src = quelle();
+    TFrameAdressTree tree;
+    tree.resize(700, 300);
+    tree.Init(false, src.get());
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QCOMPARE(adrSichtbar(&tree), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Müller")}));
+    QHeaderView* h = tree.vst->header();
+    auto klick = [h](int column) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column) + 5, h->height() / 2));
+    };
+    klick(0);
+    QCOMPARE(adrSichtbar(&tree), (QStringList{QStringLiteral("Müller"), QStringLiteral("Alpha")}));
+    klick(0);
+    QCOMPARE(adrSichtbar(&tree), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Müller")}));
+    klick(5);  // flips again: city descending
+    QCOMPARE(tree.Sortierung().Spalte, 5);
+    QVERIFY(!tree.Sortierung().Aufsteigend);
+    QCOMPARE(adrSichtbar(&tree), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Müller")}));
+
+    QTemporaryDir dir;
+    TExtIniFile ini(QString(), dir.filePath(QStringLiteral("adr.ini")), TExtIniTyp::teInifile);
+    ini.WriteString(QStringLiteral("Dlg"), QStringLiteral("AdrCol8"), QStringLiteral("120 0 1"));
+    ini.WriteString(QStringLiteral("Dlg"), QStringLiteral("AdrCol1"), QStringLiteral("kaputt"));
+    h->setSectionHidden(7, false);
+    tree.GroesseLesen2(QStringLiteral("Dlg"), ini);
+    QCOMPARE(h->logicalIndex(0), 8);  // e-mail first and visible
+    QVERIFY(!h->isSectionHidden(8));
+    QCOMPARE(h->sectionSize(8), 120);
+    QVERIFY(h->isSectionHidden(7));
+    QVERIFY(!h->isSectionHidden(1));
+    tree.GroesseSpeichern2(QStringLiteral("Dlg"), ini);
+    QCOMPARE(ini.ReadString(QStringLiteral("Dlg"), QStringLiteral("AdrCol8"), QString()), QStringLiteral("120 0 1"));
+    tree.SpaltenZuruecksetzen();
+    QCOMPARE(h->logicalIndex(0), 0);
+    QVERIFY(h->isSectionHidden(8));
+}
+
+// A contact person needs a company (571) and a search term (480); the row gets the company's
+// ID as Vorg and its address lines; Abbruch writes nothing.
+void TstDlgAdrParam::wizard()
+{
+    auto src = quelle();
+    {
+        TDlgNeueAdresse w(src.get());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.BtnZurueck->isEnabled());
+        QVERIFY(!w.Tree->isEnabled());
+        QTest::mouseClick(w.rbAnsprech, Qt::LeftButton);
+        QVERIFY(w.Tree->isEnabled());
+        QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+        QCOMPARE(w.Seite(), 0);
+        QCOMPARE(m_messages.size(), 1);
+        QTest::mouseClick(w.BtnAbbruch, Qt::LeftButton);
+        QVERIFY(w.fNewID.isEmpty());
+    }
+    TDlgNeueAdresse w(src.get());
+    w.fSelectID = QStringLiteral("12");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.rbAnsprech, Qt::LeftButton);
+    QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+    QCOMPARE(w.Seite(), 1);
+    QCOMPARE(w.EditFirma1->text(), QStringLiteral("Müller GmbH"));
+    QCOMPARE(w.EditOrt->text(), QStringLiteral("Adorf"));
+    QVERIFY(w.BtnZurueck->isEnabled());
+    QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+    QCOMPARE(w.Seite(), 1);
+    QCOMPARE(m_messages.size(), 2);
+    QTRY_VERIFY(w.EditSuchbegr->hasFocus());
+    QTest::keyClicks(w.EditSuchbegr, QStringLiteral("Schulz"));
+    QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+    QTRY_VERIFY(w.EditTelefon->hasFocus());
+    QTest::keyClicks(w.EditTelefon, QStringLiteral("0123"));
+    QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+    QCOMPARE(w.Seite(), 3);
+    QCOMPARE(w.BtnWeiter->text(), QStringLiteral("&Fertigstellen"));
+    w.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/adresse-assistent.png"));
+    QTest::mouseClick(w.BtnZurueck, Qt::LeftButton);
+    QCOMPARE(w.BtnWeiter->text(), QStringLiteral("&Weiter >>"));
+    QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+    QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QVERIFY(!w.fNewID.isEmpty());
+    QCOMPARE(adrZeile(m_db.db(), QStringLiteral("Schulz")), QStringLiteral("12|Müller GmbH|Hauptstr. 1|Adorf|0123"));
+}
+
+// "Suchen" maps equal display names; OK needs the search term (4000) and the ID (4001) and
+// then stores the settings and the mapping.
+void TstDlgAdrParam::accessOptions()
+{
+    GlobalVars().AdrSource.AccessFileName = QStringLiteral("/daten/kunden.mdb");
+    GlobalVars().AdrSource.AccessTableName = QString();
+    TDlgOptionenAccess dlg(nullptr, [] { return std::unique_ptr<TAccessReader>(std::make_unique<AdrFakeAccess>()); });
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.cbTable->count(), 2);
+    QCOMPARE(dlg.cbTable->currentIndex(), -1);  // none configured
+    dlg.cbTable->setFocus();
+    QTest::keyClick(dlg.cbTable, Qt::Key_Home);
+    QCOMPARE(dlg.cbTable->currentText(), QStringLiteral("Kunden"));
+    QCOMPARE(dlg.cbProvider->currentText(), QStringLiteral("Microsoft.ACE.OLEDB.12.0"));
+    dlg.PageControl->setCurrentIndex(1);
+    QTest::mouseClick(dlg.BtnSuchen, Qt::LeftButton);
+    QCOMPARE(dlg.cbID->currentText(), QStringLiteral("ID"));
+    QCOMPARE(dlg.cbSuchbegriff->currentText(), QStringLiteral("Suchbegriff"));
+    int vorname = -1;
+    for (int r = 0; r < dlg.Grid->rowCount(); ++r)
+        if (dlg.Grid->item(r, 0)->text() == QLatin1String("Vorname"))
+            vorname = r;
+    QVERIFY(vorname >= 0);
+    QCOMPARE(qobject_cast<QComboBox*>(dlg.Grid->cellWidget(vorname, 1))->currentText(), QStringLiteral("Vorname"));
+    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/adresse-access.png"));
+
+    for (QComboBox* box : {dlg.cbSuchbegriff, dlg.cbID}) {
+        const QString vorher = box->currentText();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);  // the empty entry
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QVERIFY(dlg.isVisible());
+        box->setCurrentIndex(box->findText(vorher));
+    }
+    QCOMPARE(m_messages.size(), 2);
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(GlobalVars().AdrSource.AccessTableName, QStringLiteral("Kunden"));
+    TAccessContacts gespeichert(QString(), QString(), QString(), std::make_unique<AdrFakeAccess>());
+    QCOMPARE(gespeichert.FindExtFieldName(QStringLiteral("Vorname")), QStringLiteral("Vorname"));
+    QCOMPARE(gespeichert.FindExtFieldName(QStringLiteral("ID")), QStringLiteral("ID"));
+    QCOMPARE(gespeichert.FindExtFieldName(QStringLiteral("Suchbegr")), QStringLiteral("Suchbegriff"));
+}
+
+VARODAN_TEST_MAIN(TstDlgAdrParam)
+#include "tst_DlgAdrParam.moc"
