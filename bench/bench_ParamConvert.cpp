@@ -1,11 +1,12 @@
 // One text parameter of the time entries' values retyped to a number on 500,000 rows (200
 // employees, ten years of entries) through the parameter definitions' OK, against the raw
-// statements that reshape the same table in one transaction: a number column filled row by
-// row from the converted texts, then the table rebuilt in its new layout. Both engines.
+// statements that reshape the same table in one transaction: a number column filled from the
+// converted texts, then the table rebuilt in its new layout. Both engines.
 // Exits non-zero when a ratio exceeds the limit or the two results differ.
 #include "AllParams.h"
 #include "BenchEngines.h"
 #include "BenchRatio.h"
+#include "BulkStatement.h"
 #include "EDBUtils.h"
 #include "ParamDefWork.h"
 #include "ProjektParam.h"
@@ -64,7 +65,8 @@ void fillTemplate(const QSqlDatabase& db, int rows)
     t.commit();
 }
 
-// The plain form: a number column filled row by row, then the table in its new layout.
+// The plain form: a number column filled from the converted values in one bulk write and one
+// UPDATE, then the table in its new layout.
 void rawReshape(const QSqlDatabase& db)
 {
     const SqlDialect& d = SqlDialect::of(db);
@@ -75,12 +77,20 @@ void rawReshape(const QSqlDatabase& db)
     while (rows.next())
         converted.append({rows.value(0).toLongLong(), rows.value(1).toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble()});
     rows.finish();
-    QSqlQuery update = PrepareQuery(db, QStringLiteral("UPDATE ZeitParam SET MengeZahl = :v WHERE ID = :id"));
-    for (const auto& [id, value] : converted) {
-        update.bindValue(QStringLiteral(":v"), value);
-        update.bindValue(QStringLiteral(":id"), id);
-        ExecQuery(update);
+    ExecSql(db, QStringLiteral("CREATE TEMPORARY TABLE RawConvert (ID BIGINT PRIMARY KEY, %1)")
+                    .arg(d.columnDefinition(QStringLiteral("V"), ColumnType::Float, 0, false)));
+    {
+        const std::unique_ptr<BulkStatement> insert = PrepareBulkStatement(db, QStringLiteral("INSERT INTO RawConvert (ID, V) VALUES (?, ?)"));
+        for (const auto& [id, value] : converted) {
+            insert->bind(0, id);
+            insert->bind(1, value);
+            insert->exec();
+        }
+        insert->finish();
     }
+    ExecSql(db, QStringLiteral("UPDATE ZeitParam SET MengeZahl = c.V FROM %1 AS c WHERE ZeitParam.ID = c.ID")
+                    .arg(d.temporaryTable(QStringLiteral("RawConvert"))));
+    ExecSql(db, QStringLiteral("DROP TABLE ") + d.temporaryTable(QStringLiteral("RawConvert")));
     ReshapeTable(db, QStringLiteral("ZeitParam"),
                  {{QStringLiteral("ID"), ColumnType::Identity, 0, QStringLiteral("ID")},
                   {QStringLiteral("ID_Zeiten"), ColumnType::BigInt, 0, QStringLiteral("ID_Zeiten")},

@@ -2,6 +2,7 @@
 #include "ProjektParam.h"
 
 #include "AppLock.h"
+#include "BulkStatement.h"
 #include "ConnectionFactory.h"
 #include "DatabaseError.h"
 #include "DateFunctions.h"
@@ -20,6 +21,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -477,13 +479,29 @@ void ConvertParamFields(const TProjektParamList& oldList, const TProjektParamLis
                     converted.append({rows.value(0), value});
             }
             rows.finish();
-            QSqlQuery update = PrepareQuery(db, QStringLiteral("UPDATE %1 SET %2 = :v WHERE ID = :id")
-                                                    .arg(dat, d.quoteIdentifier(source)));
-            for (const auto& [rowId, value] : converted) {
-                d.bindValue(update, QStringLiteral(":v"), value);
-                update.bindValue(QStringLiteral(":id"), rowId);
-                ExecQuery(update);
+            // The converted values go into a temporary table in one bulk write and then into
+            // the column in one statement: an UPDATE per row takes minutes on a server database
+            // of some hundred thousand rows.
+            const QString convName = QStringLiteral("ParamConvert");
+            const QString conv = d.temporaryTable(convName);
+            ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS ") + conv);
+            ExecSql(db, QStringLiteral("CREATE TEMPORARY TABLE %1 (ID BIGINT PRIMARY KEY, %2)")
+                            .arg(d.quoteIdentifier(convName), d.columnDefinition(QStringLiteral("V"), tempType, size, false)));
+            {
+                // unqualified, so that the server engine writes it by COPY: the name is the
+                // temporary table's alone
+                const std::unique_ptr<BulkStatement> insert = PrepareBulkStatement(
+                    db, QStringLiteral("INSERT INTO %1 (ID, V) VALUES (?, ?)").arg(d.quoteIdentifier(convName)));
+                for (const auto& [rowId, value] : converted) {
+                    insert->bind(0, rowId.toLongLong());
+                    insert->bind(1, value);
+                    insert->exec();
+                }
+                insert->finish();
             }
+            ExecSql(db, QStringLiteral("UPDATE %1 SET %2 = c.V FROM %3 AS c WHERE %1.ID = c.ID")
+                            .arg(dat, d.quoteIdentifier(source), conv));
+            ExecSql(db, QStringLiteral("DROP TABLE ") + conv);
             claimed.insert(Key(oldColumn));  // replaced by the converted column
         } else if (!oldColumn.isEmpty()) {
             source = oldColumn;
