@@ -126,7 +126,6 @@ void TstFrmTeilleistg::initTestCase()
 
 void TstFrmTeilleistg::cleanupTestCase()
 {
-    UnregisterWindowFactory(QStringLiteral("FrmTlst"));
     UnregisterFilterFieldSource(QStringLiteral("FrmTlst"));
     SetMsgDlgPresenter({});
     SetSprachStrings(nullptr);
@@ -145,7 +144,7 @@ void TstFrmTeilleistg::init()
 
 std::unique_ptr<TTeillstgFenster> TstFrmTeilleistg::openWindow(int right)
 {
-    std::unique_ptr<TTeillstgFenster> w(qobject_cast<TTeillstgFenster*>(WindowFactory(QStringLiteral("FrmTlst"))(tlstRequest(right))));
+    auto w = std::make_unique<TTeillstgFenster>(tlstRequest(right));
     if (w) {
         w->ExecDeleteDialog = [this](const QString& text) {
             m_messages << text;

@@ -354,10 +354,8 @@ TFilterField* TTeillstgFenster::GetFilterField(int nr)
 
 void RegisterMasterdataTeilleistungen()
 {
-    RegisterWindowFactory(QStringLiteral("FrmTlst"), [](const TWindowRequest& request) -> QWidget* {
-        return new TTeillstgFenster(request);
-    });
-    // the rights editor's hidden instance: built, never shown, so it reads nothing
+    // This edition's dispatcher opens no window "FrmTlst" (its tables belong to the full
+    // edition); only the rights editor builds a hidden instance: never shown, it reads nothing.
     RegisterFilterFieldSource(QStringLiteral("FrmTlst"), [](const TWindowRequest& request) -> TvroChildForm* {
         return new TTeillstgFenster(request);
     });

@@ -29,7 +29,7 @@ const std::vector<TCommandDef>& commandTable()
         {"ZeitenLoeschen1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
         {"Kostengruppen1", CmdP::Menu, "FrmKsGr", CmdN::Window, "FrmKsGr", "Kostengruppen", CmdE::All},
         {"Personal1", CmdP::Menu, "FrmPers", CmdN::Window, "FrmPers", "Personal", CmdE::All},
-        {"Teilleistungen1", CmdP::Menu, "FrmTlst", CmdN::Window, "FrmTlst", "Standard-Teilleistungen", CmdE::All},
+        {"Teilleistungen1", CmdP::Menu, "FrmTlst", CmdN::NotInPellix, "", "", CmdE::All},
         {"tigkeiten1", CmdP::Menu, "FrmTaet", CmdN::Window, "FrmTaet", "Tätigkeiten", CmdE::All},
         {"StandardVorgnge1", CmdP::Menu, "FrmStdVorg", CmdN::NotInPellix, "", "", CmdE::All},
         {"Kostenstellen1", CmdP::Menu, "FrmKsSt", CmdN::Window, "FrmKsSt", "Kostenstellen", CmdE::FullOnly},
