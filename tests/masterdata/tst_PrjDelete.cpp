@@ -73,6 +73,7 @@ private Q_SLOTS:
     void loeschen_data();
     void loeschen();
     void loeschenUnbekannt();
+    void loeschenOhneZeile();
     void loeschenFehler();
     void dialog_data();
     void dialog();
@@ -178,6 +179,17 @@ void TstPrjDelete::loeschenUnbekannt()
     QCOMPARE(tree.Root()->ChildCount(), 2);
 }
 
+// A sub-project whose row is gone ends the walk there: its own sub-projects keep their rows.
+void TstPrjDelete::loeschenOhneZeile()
+{
+    TPrjTree tree;
+    tree.LoadFromDB(true);
+    ExecSql(db(), QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = 'A.1'"));
+    PrjDelMobilLog log;
+    QVERIFY(PrjLoeschen(tree, QStringLiteral("A"), {}, log.mobil()));
+    QCOMPARE(prjDelState(db()), QStringLiteral("A.1.1,B | A.1,A.1.1,B | B | A.1.1,B | A.1"));
+}
+
 // The last sub-project's row refuses to go: rows, tree and service stay as they were.
 void TstPrjDelete::loeschenFehler()
 {
@@ -274,7 +286,7 @@ void TstPrjDelete::dialogKleineEdition()
                 shown << cb->text();
         auto* box = w->findChild<QCheckBox*>();
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-        QTest::keyClick(w, Qt::Key_J, Qt::AltModifier);
+        QTest::mouseClick(static_cast<TDialogLoeschenProjekt*>(w)->BtnJa, Qt::LeftButton);
     });
     TPrjLoeschUmfang got;
     QCOMPARE(PrjLoeschDialog(nullptr, 101, QStringLiteral("A"), got), int(mrYes));
