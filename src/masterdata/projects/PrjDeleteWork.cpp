@@ -17,9 +17,9 @@
 
 namespace {
 
-// Numbers bound in one statement: Qt's SQLite driver looks placeholders up by name, at a cost
-// that grows with their square.
-constexpr int kPrjDeleteChunk = 200;
+// Numbers bound in one statement: each statement may read a whole table (a time entry's project
+// has no index of its own), so few and large.
+constexpr int kPrjDeleteChunk = 1000;
 
 template <class Step>
 void prjDeleteChunks(const QStringList& numbers, const Step& step)
@@ -28,15 +28,17 @@ void prjDeleteChunks(const QStringList& numbers, const Step& step)
         step(numbers.mid(at, kPrjDeleteChunk));
 }
 
+// head + " WHERE PROJ_NR IN (...)", the numbers bound by position.
 QSqlQuery prjDeleteIn(const QSqlDatabase& db, const QString& head, const QStringList& numbers)
 {
     QStringList marks;
-    SqlBinds binds;
-    for (int i = 0; i < numbers.size(); ++i) {
-        marks << QStringLiteral(":n%1").arg(i);
-        binds.append({marks.last(), numbers[i]});
-    }
-    return ExecQuery(db, head + QStringLiteral(" WHERE PROJ_NR IN (") + marks.join(u", ") + QLatin1Char(')'), binds);
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q = PrepareQuery(db, head + QStringLiteral(" WHERE PROJ_NR IN (") + marks.join(u", ") + QLatin1Char(')'));
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        q.bindValue(int(i), numbers[i]);
+    ExecQuery(q);
+    return q;
 }
 
 // The branch's numbers as the tree holds it, in pre-order; a project without a row ends the
@@ -71,8 +73,8 @@ QStringList prjDeleteBranch(const QSqlDatabase& db, const TPrjTreeItem* top)
 }
 
 // Deletes the rows of the branch (sub-projects through the tree) in one transaction: one
-// statement per table and chunk of numbers, since a time entry's project has no index of its
-// own and a statement per project would read the whole table each time.
+// statement per table and chunk of numbers; a statement per project would read the time
+// entries whole each time.
 void prjDeleteRows(const TPrjTreeItem* top, const TPrjLoeschUmfang& umfang)
 {
     const QSqlDatabase db = DatabaseConnection();
