@@ -1,5 +1,8 @@
-// The move dialog: OK only with a picked target, a typed key opens the picker, the result.
+// The structure dialogs. Move: OK only with a picked target, a typed key opens the picker, the
+// result. Duplicate: the proposed number, the sub-project box, refused numbers.
 #include "DlgMovePrj.h"
+#include "DlgNeuPrjNr.h"
+#include "MessageDlg.h"
 #include "NextModal.h"
 #include "PopFormButton.h"
 #include "PrjTestTables.h"
@@ -10,6 +13,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +28,9 @@ private Q_SLOTS:
     void ergebnis_data();
     void ergebnis();
     void tasteOeffnetWahl();
+    void duplikatVorschlag();
+    void duplikatNr_data();
+    void duplikatNr();
 
 private:
     TestDatabase m_db;
@@ -38,7 +45,8 @@ void TstDlgMovePrj::initTestCase()
     PrjTestTablesCreate(m_db);
     ExecSql(m_db.db(), QStringLiteral("DELETE FROM Projekte"));
     ExecSql(m_db.db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG, Ebene, PROJ_BESCH) VALUES "
-                                      "('A', NULL, 1, 'Rathaus'), ('B', NULL, 1, 'Schule')"));
+                                      "('A', NULL, 1, 'Rathaus'), ('B', NULL, 1, 'Schule'), "
+                                      "('A_(1)', NULL, 1, 'Kopie'), ('B.1', 'B', 2, 'Turnhalle')"));
     m_tree = std::make_unique<TPrjTree>();
     m_tree->LoadFromDB(true);
 }
@@ -99,6 +107,63 @@ void TstDlgMovePrj::tasteOeffnetWahl()
     QVERIFY(dlg.PopFormBtnZiel->PaletteDisplayed());
     QVERIFY(dlg.EditZiel->text().isEmpty());
     dlg.PopFormBtnZiel->Click();  // closes it again
+}
+
+// "_(1)" is taken, so "_(2)"; the sub-project box only where there are sub-projects.
+void TstDlgMovePrj::duplikatVorschlag()
+{
+    TDialogNeuPrjNr a(*m_tree, *m_tree->FindPrjByNr(QStringLiteral("A")));
+    QCOMPARE(a.EditNeuNr->text(), QStringLiteral("A_(2)"));
+    QVERIFY(!a.cbMitUnterPrj->isEnabled());
+    TDialogNeuPrjNr b(*m_tree, *m_tree->FindPrjByNr(QStringLiteral("B")));
+    QCOMPARE(b.EditNeuNr->text(), QStringLiteral("B_(1)"));
+    QVERIFY(b.cbMitUnterPrj->isEnabled());
+}
+
+void TstDlgMovePrj::duplikatNr_data()
+{
+    QTest::addColumn<QString>("nr");
+    QTest::addColumn<int>("meldung");  // text number of the refusal; 0: accepted, -1: taken
+    QTest::newRow("free") << "C" << 0;
+    QTest::newRow("empty") << "" << 470;
+    QTest::newRow("31 characters") << QString(31, QLatin1Char('X')) << 9932;
+    QTest::newRow("taken") << "B.1" << -1;
+}
+
+// Typed and confirmed with Return: a refused number keeps the dialog open with its reason.
+void TstDlgMovePrj::duplikatNr()
+{
+    QFETCH(QString, nr);
+    QFETCH(int, meldung);
+    QStringList boxes;
+    const TMsgDlgPresenter before = SetMsgDlgPresenter([&](const TMsgDlgRequest& r) {
+        boxes << r.text;
+        return int(mrOk);
+    });
+    TDialogNeuPrjNr dlg(*m_tree, *m_tree->FindPrjByNr(QStringLiteral("B")));
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTest::mouseClick(dlg.cbMitUnterPrj, Qt::LeftButton, {}, QPoint(4, dlg.cbMitUnterPrj->height() / 2));
+    dlg.EditNeuNr->selectAll();
+    QTest::keyClick(dlg.EditNeuNr, Qt::Key_Delete);
+    QTest::keyClicks(dlg.EditNeuNr, nr);
+    QTest::keyClick(dlg.EditNeuNr, Qt::Key_Return);
+    SetMsgDlgPresenter(before);
+    QCOMPARE(dlg.result() == QDialog::Accepted, meldung == 0);
+    QCOMPARE(dlg.isVisible(), meldung != 0);
+    if (meldung == 0) {
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(dlg.GetNeuNr(), nr);
+        QVERIFY(dlg.GetMitUnterPrj());
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        if (meldung == 470)
+            QCOMPARE(boxes[0], QStringLiteral("Bitte geben Sie eine Projektnummer ein."));
+        else if (meldung == 9932)
+            QVERIFY(boxes[0].contains(QStringLiteral("30")));
+        else
+            QVERIFY(boxes[0].contains(QStringLiteral("B.1 ist schon vorhanden")));
+    }
 }
 
 VARODAN_TEST_MAIN(TstDlgMovePrj)

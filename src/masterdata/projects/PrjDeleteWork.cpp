@@ -17,70 +17,33 @@
 
 namespace {
 
-// Numbers bound in one statement: each statement may read a whole table (a time entry's project
-// has no index of its own), so few and large.
-constexpr int kPrjDeleteChunk = 1000;
-
-template <class Step>
-void prjDeleteChunks(const QStringList& numbers, const Step& step)
+QString prjDeleteText(int nr, const char* fallback)
 {
-    for (qsizetype at = 0; at < numbers.size(); at += kPrjDeleteChunk)
-        step(numbers.mid(at, kPrjDeleteChunk));
+    const QString t = SprachStrings() ? SprachStrings()->LoadStr(nr) : QString();
+    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
 }
 
-// head + " WHERE PROJ_NR IN (...)", the numbers bound by position.
-QSqlQuery prjDeleteIn(const QSqlDatabase& db, const QString& head, const QStringList& numbers)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < numbers.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery q = PrepareQuery(db, head + QStringLiteral(" WHERE PROJ_NR IN (") + marks.join(u", ") + QLatin1Char(')'));
-    for (qsizetype i = 0; i < numbers.size(); ++i)
-        q.bindValue(int(i), numbers[i]);
-    ExecQuery(q);
-    return q;
-}
+// The branch below :nr by VORG as the table "zweig" (column nr); a project without a row ends the
+// walk there. UNION stops at a VORG cycle.
+const char* const kPrjZweig =
+    "WITH RECURSIVE zweig(nr) AS (SELECT PROJ_NR FROM Projekte WHERE PROJ_NR = :nr "
+    "UNION SELECT p.PROJ_NR FROM Projekte p JOIN zweig z ON p.VORG = z.nr) ";
 
-// The branch's numbers as the tree holds it, in pre-order; a project without a row ends the
-// walk there, its sub-projects stay.
-QStringList prjDeleteBranch(const QSqlDatabase& db, const TPrjTreeItem* top)
-{
-    QStringList all;
-    for (const TPrjTreeItem* d = top; d; d = d->NextSubOf(top))
-        if (!d->PrjNr().isEmpty())
-            all << d->PrjNr();
-    QSet<QString> stored;
-    prjDeleteChunks(all, [&](const QStringList& part) {
-        QSqlQuery q = prjDeleteIn(db, QStringLiteral("SELECT PROJ_NR FROM Projekte"), part);
-        while (q.next())
-            stored.insert(q.value(0).toString());
-    });
-    QStringList branch;
-    const TPrjTreeItem* d = top;
-    while (d) {
-        if (stored.contains(d->PrjNr())) {
-            branch << d->PrjNr();
-            d = d->NextSubOf(top);
-            continue;
-        }
-        // past this node's subtree
-        const TPrjTreeItem* next = nullptr;
-        for (const TPrjTreeItem* up = d; up && up != top && !next; up = up->PrjParent())
-            next = up->NextSibling();
-        d = next;
-    }
-    return branch;
-}
-
-// Deletes the rows of the branch (sub-projects through the tree) in one transaction: one
-// statement per table and chunk of numbers; a statement per project would read the time
-// entries whole each time.
-void prjDeleteRows(const TPrjTreeItem* top, const TPrjLoeschUmfang& umfang)
+// Deletes the rows of the branch in one transaction, one statement per table: a statement per
+// project would read the time entries whole each time (their project has no index of its own).
+void prjDeleteRows(const QString& top, const TPrjLoeschUmfang& umfang)
 {
     const QSqlDatabase db = DatabaseConnection();
     const SqlDialect& dialect = SqlDialect::of(db);
+    const QString zweig = QString::fromLatin1(kPrjZweig);
+    const SqlBinds binds{{QStringLiteral(":nr"), top}};
     Transaction transaction(db);
-    const QStringList branch = prjDeleteBranch(db, top);
+    QStringList branch;
+    {
+        QSqlQuery q = ExecQuery(db, zweig + QStringLiteral("SELECT nr FROM zweig"), binds);
+        while (q.next())
+            branch << q.value(0).toString();
+    }
     QSet<QString> tables;
     for (const QString& t : dialect.tableNames(db))
         tables.insert(t.toLower());
@@ -88,13 +51,13 @@ void prjDeleteRows(const TPrjTreeItem* top, const TPrjLoeschUmfang& umfang)
     if (umfang.Aufw)
         order << QStringLiteral("Zeiten") << QStringLiteral("Pausen");
     order << QStringLiteral("ProjektParam") << QStringLiteral("Teilleistungen") << QStringLiteral("Projekte");
-    for (const QString& table : order) {
-        if (!tables.contains(table.toLower()))
-            continue;
-        prjDeleteChunks(branch, [&](const QStringList& part) {
-            prjDeleteIn(db, QStringLiteral("DELETE FROM ") + dialect.quoteIdentifier(table), part);
-        });
-    }
+    if (!branch.isEmpty())
+        for (const QString& table : order)
+            if (tables.contains(table.toLower()))
+                ExecQuery(db,
+                          zweig + QStringLiteral("DELETE FROM %1 WHERE PROJ_NR IN (SELECT nr FROM zweig)")
+                                      .arg(dialect.quoteIdentifier(table)),
+                          binds);
     for (const QString& nr : branch) {
         if (umfang.Rg)
             DeletePrjRgDaten(nr);
@@ -107,12 +70,6 @@ void prjDeleteRows(const TPrjTreeItem* top, const TPrjLoeschUmfang& umfang)
     transaction.commit();
     if (umfang.Aufw && !branch.isEmpty())
         MarkRecalcDate(true, QDate());
-}
-
-QString prjDeleteText(int nr, const char* fallback)
-{
-    const QString t = SprachStrings() ? SprachStrings()->LoadStr(nr) : QString();
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
 }
 
 }  // namespace
@@ -142,7 +99,7 @@ bool PrjLoeschen(TPrjTree& tree, const QString& prjNr, const TPrjLoeschUmfang& u
     if (!pti || pti == tree.Root())
         return false;
     const QString nr = pti->PrjNr();
-    prjDeleteRows(pti, umfang);
+    prjDeleteRows(nr, umfang);
     if (vorFreigabe)
         vorFreigabe();
     tree.UnregisterNode(pti);

@@ -28,8 +28,8 @@ struct TPrjLoeschUmfang {
 // project's number.
 QString PrjLoeschFrage(int frageId, const QString& prjNr);
 
-// Deletes the project and its sub-projects (as the tree holds them; a project without a row ends
-// the walk there) with what umfang names in one transaction, then takes
+// Deletes the project and its sub-projects (by VORG; a project without a row ends the walk
+// there) with what umfang names in one transaction, then takes
 // their nodes out of the tree and, with synchronisation on, the project and its partial services
 // off the mobile service. vorFreigabe runs after the commit, just before the nodes are freed (a
 // view drops what it holds of them). False, with nothing done, when the tree has no such
