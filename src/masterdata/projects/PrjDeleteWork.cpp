@@ -3,7 +3,6 @@
 #include "ConnectionFactory.h"
 #include "DBPostWork.h"
 #include "GlobalFunctions.h"
-#include "Pellix.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "Sprache.h"
@@ -73,15 +72,6 @@ void prjDeleteRows(const QString& top, const TPrjLoeschUmfang& umfang)
 }
 
 }  // namespace
-
-TPrjMobil TPrjMobil::Standard()
-{
-    TPrjMobil m;
-    m.SyncOn = [] { return PellixSyncInstance().DoSync; };
-    m.DeletePrj = [](const QString& prjNr) { return PellixSyncInstance().DeletePrj(prjNr, false); };
-    m.DeleteTeillstAlle = [](const QString& prjNr) { return PellixSyncInstance().DeleteTeillstAlle(prjNr); };
-    return m;
-}
 
 QString PrjLoeschFrage(int frageId, const QString& prjNr)
 {

@@ -1,21 +1,12 @@
 #pragma once
 
+#include "PrjMobilWork.h"
+
 #include <QString>
 
 #include <functional>
 
 class TPrjTree;
-
-// The project window's pushes to the mobile time-recording service. Each runs only while
-// SyncOn answers true; a push shows its own error and gives false, local work stays.
-struct TPrjMobil {
-    std::function<bool()> SyncOn;
-    std::function<bool(const QString& prjNr)> DeletePrj;
-    std::function<bool(const QString& prjNr)> DeleteTeillstAlle;
-
-    // Through the process-wide mobile client.
-    static TPrjMobil Standard();
-};
 
 // What goes with a deleted project besides its parameter values and partial services.
 struct TPrjLoeschUmfang {
