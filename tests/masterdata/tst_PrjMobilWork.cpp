@@ -1,6 +1,8 @@
-// The project window's pushes to the mobile service, against a recording client.
+// The project window's pushes to the mobile service, against a recording client; the status
+// parameter and the closed flag of the customer option.
 #include "PrjMobilWork.h"
 #include "PrjPostWork.h"
+#include "PrjQuarneWork.h"
 #include "TestMain.h"
 
 #include <QTest>
@@ -32,6 +34,10 @@ private Q_SLOTS:
     void nachPost();
     void neu_data();
     void neu();
+    void quarneAbschl_data();
+    void quarneAbschl();
+    void quarneStatus_data();
+    void quarneStatus();
 };
 
 void TstPrjMobilWork::nachPost_data()
@@ -75,6 +81,49 @@ void TstPrjMobilWork::neu()
     rec.sync = sync;
     PrjMobilNeu(rec.mobil(), QStringLiteral("N"), QStringLiteral("Rathaus"));
     QCOMPARE(rec.calls, calls);
+}
+
+void TstPrjMobilWork::quarneAbschl_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("closed");  // after the call, starting from open
+    QTest::newRow("set to done") << "Erledigt" << "Aktiv" << true << true;
+    QTest::newRow("first status, done") << "Erledigt" << "" << true << true;
+    QTest::newRow("set to active") << "Aktiv" << "Erledigt" << true << false;
+    QTest::newRow("unchanged") << "Erledigt" << "Erledigt" << false << false;
+    QTest::newRow("case matters") << "erledigt" << "" << true << false;
+}
+
+void TstPrjMobilWork::quarneAbschl()
+{
+    QFETCH(QString, grid);
+    QFETCH(QString, stored);
+    QFETCH(bool, changed);
+    QFETCH(bool, closed);
+    bool abgeschlossen = false;
+    QCOMPARE(QuarneAbschlAusStatus(grid, stored, abgeschlossen), changed);
+    QCOMPARE(abgeschlossen, closed);
+}
+
+void TstPrjMobilWork::quarneStatus_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("write");
+    QTest::newRow("closed") << true << "Aktiv" << "Erledigt";
+    QTest::newRow("closed, already done") << true << "Erledigt" << "";
+    QTest::newRow("reopened from done") << false << "Erledigt" << "Aktiv";
+    QTest::newRow("reopened, other status") << false << "Angebot" << "";
+}
+
+void TstPrjMobilWork::quarneStatus()
+{
+    QFETCH(bool, closed);
+    QFETCH(QString, status);
+    QFETCH(QString, write);
+    QCOMPARE(QuarneStatusNachAbschl(closed, status), write);
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstPrjMobilWork)
