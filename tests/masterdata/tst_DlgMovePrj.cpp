@@ -5,7 +5,10 @@
 #include "MessageDlg.h"
 #include "NextModal.h"
 #include "PopFormButton.h"
+#include "PrjOrdnerOeffnen.h"
 #include "PrjTestTables.h"
+#include "SchemaTables.h"
+#include "VarodanError.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "ProgramInfo.h"
@@ -17,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TstDlgMovePrj : public QObject {
@@ -31,6 +36,8 @@ private Q_SLOTS:
     void duplikatVorschlag();
     void duplikatNr_data();
     void duplikatNr();
+    void ordner_data();
+    void ordner();
 
 private:
     TestDatabase m_db;
@@ -163,6 +170,66 @@ void TstDlgMovePrj::duplikatNr()
             QVERIFY(boxes[0].contains(QStringLiteral("30")));
         else
             QVERIFY(boxes[0].contains(QStringLiteral("B.1 ist schon vorhanden")));
+    }
+}
+
+void TstDlgMovePrj::ordner_data()
+{
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<bool>("anlegen");
+    QTest::addColumn<QString>("ergebnis");  // opened folder below the root, "box" or "refused"
+    QTest::newRow("existing") << "{Prj}" << true << "A";
+    QTest::newRow("missing") << "{Prj}" << false << "box";
+    QTest::newRow("leaving the root") << "..\\{Prj}" << false << "refused";
+}
+
+// Only an existing folder below the root goes to the opener, as a local-file URL.
+void TstDlgMovePrj::ordner()
+{
+    QFETCH(QString, schema);
+    QFETCH(bool, anlegen);
+    QFETCH(QString, ergebnis);
+    const QSqlDatabase db = m_db.db();
+    if (!TableExists(db, QStringLiteral("Steuerung")))
+        for (const QString& sql : m_db.dialect().createTableStatements(*FindTableDef(QStringLiteral("Steuerung")), false))
+            ExecSql(db, sql);
+    ExecSql(db, QStringLiteral("DELETE FROM Steuerung"));
+    ExecQuery(db, QStringLiteral("INSERT INTO Steuerung (ID, NewRgPrefix) VALUES (11, :s)"), {{QStringLiteral(":s"), schema}});
+    QTemporaryDir tmp;
+    const QString root = tmp.path() + QStringLiteral("/Projekte");
+    QVERIFY(QDir().mkpath(root));
+    if (anlegen)
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/A")));
+    Global()->PrjOrdnerUseDirAllg = false;
+    Global()->PrjOrdnerDirSpec = root;
+    QList<QUrl> opened;
+    QStringList boxes;
+    const TMsgDlgPresenter before = SetMsgDlgPresenter([&](const TMsgDlgRequest& r) {
+        boxes << r.text;
+        return int(mrOk);
+    });
+    const auto opener = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    bool refused = false;
+    bool result = false;
+    try {
+        result = PrjOrdnerOeffnen(QStringLiteral("A"), QDateTime(QDate(2026, 4, 1), QTime(0, 0)), opener);
+    } catch (const VarodanError&) {
+        refused = true;
+    }
+    SetMsgDlgPresenter(before);
+    if (ergebnis == QLatin1String("refused")) {
+        QVERIFY(refused);
+        QVERIFY(opened.isEmpty());
+    } else if (ergebnis == QLatin1String("box")) {
+        QVERIFY(!result);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(opened.isEmpty());
+    } else {
+        QVERIFY(result);
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(root + QLatin1Char('/') + ergebnis)});
     }
 }
 
