@@ -1,5 +1,6 @@
 // The structure dialogs. Move: OK only with a picked target, a typed key opens the picker, the
 // result. Duplicate: the proposed number, the sub-project box, refused numbers.
+#include "DlgLoeschenProjekt.h"
 #include "DlgMovePrj.h"
 #include "DlgNeuPrjNr.h"
 #include "MessageDlg.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void duplikatNr();
     void ordner_data();
     void ordner();
+    void screenshots();
 
 private:
     TestDatabase m_db;
@@ -230,6 +232,26 @@ void TstDlgMovePrj::ordner()
     } else {
         QVERIFY(result);
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(root + QLatin1Char('/') + ergebnis)});
+    }
+}
+
+// Pictures of the project dialogs for a look by eye.
+void TstDlgMovePrj::screenshots()
+{
+    TDialogMovePrj move;
+    move.SetPrjAlt(m_tree->FindPrjByNr(QStringLiteral("A")));
+    move.SetPrjZiel(m_tree->FindPrjByNr(QStringLiteral("B")));
+    TDialogNeuPrjNr dup(*m_tree, *m_tree->FindPrjByNr(QStringLiteral("B")));
+    SetProgramVariantFlags(EditionFull);
+    TDialogLoeschenProjekt del;
+    SetProgramVariantFlags(EditionPellix);
+    del.SetFrage(QStringLiteral("Soll das Projekt B mit allen Unterprojekten gelöscht werden?"));
+    for (const auto& [dlg, name] : {std::pair<QDialog*, const char*>{&move, "dlg_verschieben.png"},
+                                    {&dup, "dlg_duplizieren.png"}, {&del, "dlg_loeschen.png"}}) {
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        QVERIFY(dlg->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/") + QLatin1String(name)));
+        dlg->hide();
     }
 }
 

@@ -35,6 +35,8 @@ TDialogMovePrj::TDialogMovePrj(QWidget* parent)
     PopFormBtnZiel = new TPopFormButton(this);
     PopFormBtnZiel->setObjectName(QStringLiteral("PopFormBtnZiel"));
     PopFormBtnZiel->setAccessibleName(QStringLiteral("Projekt wählen"));
+    PopFormBtnZiel->setFixedWidth(26);
+    PopFormBtnZiel->SetShowDropdownArrow(true);
     grid->addWidget(PopFormBtnZiel, 1, 2);
     LabelZielBez = new QLabel(this);
     LabelZielBez->setTextFormat(Qt::PlainText);
@@ -55,7 +57,7 @@ TDialogMovePrj::TDialogMovePrj(QWidget* parent)
     PopFormBtnZiel->OnCreatePopUpForm = [this](QWidget* owner) { return createPicker(owner); };
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    resize(460, 140);
+    resize(460, 120);
 }
 
 void TDialogMovePrj::SetPrjAlt(const TPrjTreeItem* pti)
