@@ -185,6 +185,9 @@ int main(int argc, char** argv)
                 if (counts(db) != expectGone)
                     right = false;
                 fillBranch(db);
+                // fresh statistics, as a database in use has them: without, PostgreSQL may plan
+                // from the moment the branch was gone and read the time entries once per project
+                ExecSql(db, QStringLiteral("ANALYZE"));
                 if (counts(db) != expectFull)
                     right = false;
             };
