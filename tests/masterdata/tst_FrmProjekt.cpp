@@ -3,6 +3,7 @@
 #include "FilterDefs.h"
 #include "FrameProjektparameter.h"
 #include "FrameTeillst.h"
+#include "DlgLoeschenProjekt.h"
 #include "FrmProjekt.h"
 #include "KalenderPopUpForms.h"
 #include "ListPopUpForms.h"
@@ -13,6 +14,7 @@
 #include "SelectColumnDrag.h"
 #include "StringgridExt.h"
 #include "Global.h"
+#include "NextModal.h"
 #include "PrjColumnWork.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
@@ -142,6 +144,7 @@ private Q_SLOTS:
     void hotRowAndLock();
     void recordPagesInTableView();
     void screenshot();
+    void deleteButtonAsks();
 
 private:
     std::unique_ptr<TProjektFenster> open(int right = 2);
@@ -846,4 +849,43 @@ void TstFrmProjekt::screenshot()
 }
 
 VARODAN_TEST_MAIN(TstFrmProjekt)
+// "Projekt löschen" asks for the current project; Nein keeps it, Ja takes it from the table and
+// the tree. Runs last: it changes the fixture's projects (P3 comes back at the end).
+void TstFrmProjekt::deleteButtonAsks()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->TreeNt->setFocus();
+    QTest::keyClick(w->TreeNt, Qt::Key_End);
+    QCOMPARE(fpCurrent(*w), QStringLiteral("P3"));
+    const auto press = [&](bool ja) {
+        QString frage;
+        OnNextModal(this, [&frage, ja](QWidget* modal) {
+            auto* dlg = qobject_cast<TDialogLoeschenProjekt*>(modal);
+            QVERIFY(dlg);
+            frage = dlg->LabelFrage->text();
+            QTest::mouseClick(ja ? dlg->BtnJa : dlg->BtnNein, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->BtnProjektLoeschen, Qt::LeftButton);
+        return frage;
+    };
+    const auto rows = [this] {
+        QSqlQuery q = ExecQuery(m_tdb.db(), QStringLiteral("SELECT COUNT(*) FROM Projekte WHERE PROJ_NR = 'P3'"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    QCOMPARE(press(false), QStringLiteral("Soll das Projekt P3 mit allen Unterprojekten gelöscht werden?"));
+    QCOMPARE(rows(), 1);
+    QCOMPARE(fpShown(*w).size(), 5);
+    press(true);
+    QCOMPARE(rows(), 0);
+    QVERIFY(!GetPrjTree()->FindPrjByNr(QStringLiteral("P3")));
+    QStringList shown = fpShown(*w);
+    shown.sort();
+    QCOMPARE(shown, QStringList({"P1", "P1.1", "P1.2", "P2"}));
+    QCOMPARE(m_host->callsOf(ShellMsg::ProjectNumberChanged).size(), 1);
+    w.reset();
+    InsertTestProjekte(m_tdb.db(), {{"P3", nullptr, "Alte Müllerei"}});
+    GetPrjTree()->LoadFromDB(true);
+}
+
 #include "tst_FrmProjekt.moc"

@@ -3,11 +3,13 @@
 #include "AllParams.h"
 #include "CalcFields.h"
 #include "ConnectionFactory.h"
+#include "DlgLoeschenProjekt.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
 #include "FrameProjektparameter.h"
 #include "FrameTeillst.h"
 #include "Global.h"
+#include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "PrjColumnWork.h"
 #include "PrjTree.h"
@@ -198,6 +200,17 @@ void TProjektFenster::buildControls()
     BtnProjektSpeichern->setText(QStringLiteral("Projekt speichern"));
     named(BtnProjektSpeichern, QStringLiteral("Projekt speichern"));
     connect(BtnProjektSpeichern, &QToolButton::clicked, this, [this] { guarded([this] { PostParameterIfChanged(); }); });
+    // the current project with its sub-projects; the view lets go of the nodes before they are freed
+    connect(BtnProjektLoeschen, &QToolButton::clicked, this, [this] {
+        guarded([this] {
+            TPrjLoeschUmfang umfang;
+            if (PrjLoeschDialog(this, 100, AktProj, umfang) != mrYes)
+                return;
+            PrjLoeschenMitWarten(*GetPrjTree(), AktProj, umfang, [this] { m_model->Clear(); });
+            ReloadTree(false);
+            SendShellMsg(ShellMsg::ProjectNumberChanged, 0, 0);
+        });
+    });
     CbAbgeschl = new QCheckBox(QStringLiteral("abgeschl. Projekte zeigen"));
     named(CbAbgeschl, QStringLiteral("abgeschl. Projekte zeigen"));
     LbTreeRecNr = new QLabel;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The customer option that ties the closed flag to the project parameter "Status".
+
+// Before a post: when the grid's status differs from the stored one (empty when none), the
+// project is closed exactly when it is "Erledigt". False when the status did not change (the
+// closed flag stays as the user set it).
+bool QuarneAbschlAusStatus(const QString& gridStatus, const QString& gespeichert, bool& abgeschlossen);
+
+// After a post that changed the closed flag (not through the status): the status to write, or
+// empty when it stays. A closed project becomes "Erledigt"; a reopened one that was "Erledigt"
+// becomes "Aktiv".
+QString QuarneStatusNachAbschl(bool abgeschlossen, const QString& status);
