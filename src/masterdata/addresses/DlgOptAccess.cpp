@@ -7,6 +7,7 @@
 #include "MdbAccessReader.h"
 #include "MessageDlg.h"
 #include "Sprache.h"
+#include "SqlExec.h"
 #include "VarodanError.h"
 
 #include <QComboBox>
