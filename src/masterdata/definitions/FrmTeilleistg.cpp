@@ -14,6 +14,7 @@
 #include "WindowTable.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDataWidgetMapper>
 #include <QFormLayout>
 #include <QLabel>

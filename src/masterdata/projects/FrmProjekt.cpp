@@ -6,6 +6,7 @@
 #include "DlgLoeschenProjekt.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
+#include "FrameMaSoll.h"
 #include "FrameProjektparameter.h"
 #include "FrameTeillst.h"
 #include "Global.h"
@@ -29,6 +30,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
