@@ -1,5 +1,7 @@
 #include "DlgProjParam.h"
 
+#include "FrameProjektparameter.h"
+
 #include "AllParams.h"
 #include "DialogFormat.h"
 #include "DBPopUpForm.h"
@@ -342,31 +344,11 @@ TPopUpForm* TDialogProjektparameter::createVorgabePicker(QWidget* owner)
         return nullptr;
     storeControls();  // the list as typed so far
     const TProjektParam& p = m_edit->Form();
-    const auto withEntries = [&p](auto* list) {
-        for (const QString& entry : p.List)
-            list->Add(entry);
-        return list;
-    };
-    TPopUpForm* form = nullptr;
-    switch (VorgabePickerOf(p)) {
-    case TVorgabePicker::JaNein: form = new TPopUpFormBoolean(owner); break;
-    case TVorgabePicker::Liste: form = withEntries(new TPopUpFormWahlListe(owner)); break;
-    case TVorgabePicker::Mitarbeiter: form = new TPopUpFormWahlMA(owner, QString(), false); break;
-    case TVorgabePicker::Region: form = new TPopUpFormWahlRegion(owner); break;
-    case TVorgabePicker::MitarbeiterMulti: {
-        // the stored form of the values: a plain list with a trailing comma, current staff only
-        auto* ma = new TPopupFormWahlMAMulti(owner);
-        ma->SetQuoted(false);
-        ma->SetLastKomma(true);
-        ma->SetBrackets(false);
-        ma->SetMitAusgeschiedene(false);
-        ma->SetShowEigeneZeiten(false);
-        form = ma;
-        break;
-    }
-    case TVorgabePicker::ListeMulti: form = withEntries(new TPopupFormWahlListeMulti(owner)); break;
-    case TVorgabePicker::Keiner: return nullptr;
-    }
+    // yes/no here; every choice kind as the parameter grid offers it
+    TPopUpForm* form = VorgabePickerOf(p) == TVorgabePicker::JaNein ? new TPopUpFormBoolean(owner)
+                                                                     : CreateParamChoicePicker(owner, p);
+    if (!form)
+        return nullptr;
     form->SetIndex(EditVorgabe->text());
     QPointer<TDialogProjektparameter> self(this);
     form->PopUpClosed = [self](TPopUpForm*, int mResult, const QString& result) {
