@@ -145,6 +145,9 @@ void rawDelete(const QSqlDatabase& db)
 {
     const SqlDialect& d = SqlDialect::of(db);
     Transaction t(db);
+    // as the window's step: breaks linked to the branch's entries first
+    ExecQuery(db, QStringLiteral("DELETE FROM Pausen WHERE ID_Zeiten IN (SELECT ID FROM Zeiten WHERE PROJ_NR = :top OR PROJ_NR LIKE :below)"),
+              {{QStringLiteral(":top"), kTop}, {QStringLiteral(":below"), QString(kTop + QStringLiteral(".%"))}});
     for (const char* table : kBranchTables)
         ExecQuery(db, QStringLiteral("DELETE FROM %1 WHERE PROJ_NR = :top OR PROJ_NR LIKE :below").arg(d.quoteIdentifier(tableName(table))),
                   {{QStringLiteral(":top"), kTop}, {QStringLiteral(":below"), QString(kTop + QStringLiteral(".%"))}});

@@ -36,7 +36,7 @@ QString prjDelState(const QSqlDatabase& db)
                        prjDelRows(db, "SELECT PROJ_NR FROM Teilleistungen ORDER BY PROJ_NR"),
                        prjDelRows(db, "SELECT PROJ_NR FROM ProjektParam ORDER BY PROJ_NR"),
                        prjDelRows(db, "SELECT PROJ_NR FROM Zeiten ORDER BY PROJ_NR"),
-                       prjDelRows(db, "SELECT PROJ_NR FROM Pausen ORDER BY PROJ_NR")}
+                       prjDelRows(db, "SELECT COALESCE(PROJ_NR, 'zu A') FROM Pausen ORDER BY 1")}
         .join(u" | ");
 }
 
@@ -96,7 +96,7 @@ void TstPrjDelete::initTestCase()
 void TstPrjDelete::cleanupTestCase() { PrjTestTablesRelease(); }
 
 // A > A.1 > A.1.1 and B, each with a partial service; parameters of A and B; time entries of
-// A, A.1.1 and B; a break of A.1.
+// A, A.1.1 and B; a break of A.1 and one of A's entry.
 void TstPrjDelete::init()
 {
     SetProgramVariantFlags(EditionFull);
@@ -114,6 +114,8 @@ void TstPrjDelete::init()
     ExecSql(db(), QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Ort) VALUES ('A', 'Ulm'), ('B', 'Kiel')"));
     ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR) VALUES ('001', 'A'), ('001', 'A.1.1'), ('001', 'B')"));
     ExecSql(db(), QStringLiteral("INSERT INTO Pausen (NR, PROJ_NR) VALUES ('001', 'A.1')"));
+    // a break as the calendar writes it: linked to A's entry, without a project
+    ExecSql(db(), QStringLiteral("INSERT INTO Pausen (NR, ID_Zeiten) SELECT '001', ID FROM Zeiten WHERE PROJ_NR = 'A'"));
 }
 
 void TstPrjDelete::cleanup() { SetProgramVariantFlags(EditionPellix); }
@@ -134,7 +136,7 @@ void TstPrjDelete::loeschen_data()
     const QStringList pushes{QStringLiteral("DeletePrj A"), QStringLiteral("DeleteTeillstAlle A")};
     QTest::newRow("with time entries, synchronised") << true << true << "B | B | B | B | " << pushes;
     QTest::newRow("without time entries, not synchronised")
-        << false << false << "B | B | B | A,A.1.1,B | A.1" << QStringList();
+        << false << false << "B | B | B | A,A.1.1,B | A.1,zu A" << QStringList();
 }
 
 // The branch goes from the tables and the tree; the service hears of it once, after the rows.

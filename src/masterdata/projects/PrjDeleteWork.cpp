@@ -1,5 +1,6 @@
 #include "PrjDeleteWork.h"
 
+#include "BulkStatement.h"
 #include "ConnectionFactory.h"
 #include "DBPostWork.h"
 #include "GlobalFunctions.h"
@@ -13,6 +14,8 @@
 #include <QDate>
 #include <QSet>
 #include <QSqlQuery>
+
+#include <memory>
 
 namespace {
 
@@ -30,33 +33,53 @@ const char* const kPrjZweig =
 
 // Deletes the rows of the branch in one transaction, one statement per table: a statement per
 // project would read the time entries whole each time (their project has no index of its own).
+// The branch is walked once into a temporary table that every statement reads.
 void prjDeleteRows(const QString& top, const TPrjLoeschUmfang& umfang)
 {
     const QSqlDatabase db = DatabaseConnection();
     const SqlDialect& dialect = SqlDialect::of(db);
-    const QString zweig = QString::fromLatin1(kPrjZweig);
-    const SqlBinds binds{{QStringLiteral(":nr"), top}};
     Transaction transaction(db);
     QStringList branch;
     {
-        QSqlQuery q = ExecQuery(db, zweig + QStringLiteral("SELECT nr FROM zweig"), binds);
+        QSqlQuery q = ExecQuery(db, QString::fromLatin1(kPrjZweig) + QStringLiteral("SELECT nr FROM zweig"),
+                                {{QStringLiteral(":nr"), top}});
         while (q.next())
             branch << q.value(0).toString();
     }
-    QSet<QString> tables;
-    for (const QString& t : dialect.tableNames(db))
-        tables.insert(t.toLower());
-    QStringList order;
-    if (umfang.Aufw)
-        order << QStringLiteral("Zeiten") << QStringLiteral("Pausen");
-    order << QStringLiteral("ProjektParam") << QStringLiteral("Teilleistungen") << QStringLiteral("Projekte");
-    if (!branch.isEmpty())
+    if (!branch.isEmpty()) {
+        const QString zweigName = QStringLiteral("PrjZweig");
+        const QString zweig = dialect.temporaryTable(zweigName);
+        ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS ") + zweig);
+        ExecSql(db, QStringLiteral("CREATE TEMPORARY TABLE %1 (%2 PRIMARY KEY)")
+                        .arg(dialect.quoteIdentifier(zweigName),
+                             dialect.columnDefinition(QStringLiteral("nr"), ColumnType::Varchar, 30, false)));
+        {
+            // unqualified, so that the server engine writes it by COPY: the name is the
+            // temporary table's alone
+            const std::unique_ptr<BulkStatement> insert = PrepareBulkStatement(
+                db, QStringLiteral("INSERT INTO %1 (nr) VALUES (?)").arg(dialect.quoteIdentifier(zweigName)));
+            for (const QString& nr : branch) {
+                insert->bind(0, nr);
+                insert->exec();
+            }
+            insert->finish();
+        }
+        QSet<QString> tables;
+        for (const QString& t : dialect.tableNames(db))
+            tables.insert(t.toLower());
+        const QString inBranch = QStringLiteral("PROJ_NR IN (SELECT nr FROM %1)").arg(zweig);
+        if (umfang.Aufw && tables.contains(QStringLiteral("zeiten")) && tables.contains(QStringLiteral("pausen")))
+            // a break written with its entry names the entry, not always the project
+            ExecSql(db, QStringLiteral("DELETE FROM Pausen WHERE ID_Zeiten IN (SELECT ID FROM Zeiten WHERE %1)").arg(inBranch));
+        QStringList order;
+        if (umfang.Aufw)
+            order << QStringLiteral("Zeiten") << QStringLiteral("Pausen");
+        order << QStringLiteral("ProjektParam") << QStringLiteral("Teilleistungen") << QStringLiteral("Projekte");
         for (const QString& table : order)
             if (tables.contains(table.toLower()))
-                ExecQuery(db,
-                          zweig + QStringLiteral("DELETE FROM %1 WHERE PROJ_NR IN (SELECT nr FROM zweig)")
-                                      .arg(dialect.quoteIdentifier(table)),
-                          binds);
+                ExecSql(db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(dialect.quoteIdentifier(table), inBranch));
+        ExecSql(db, QStringLiteral("DROP TABLE ") + zweig);
+    }
     for (const QString& nr : branch) {
         if (umfang.Rg)
             DeletePrjRgDaten(nr);
