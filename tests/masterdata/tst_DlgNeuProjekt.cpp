@@ -3,6 +3,8 @@
 // (folders, standard partial services, the tree item, the notice and the mobile pushes).
 #include "DlgNeuProjekt.h"
 #include "FrameProjektparameter.h"
+#include "FrameTeillst.h"
+#include "FrmProjekt.h"
 #include "NeuPrjWizardWork.h"
 #include "NextModal.h"
 #include "PrjMobilWork.h"
@@ -12,17 +14,21 @@
 #include "PrjTreeModel.h"
 #include "RecordingShellHost.h"
 #include "TestMain.h"
+#include "WindowTable.h"
 
 #include <QButtonGroup>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {
@@ -85,6 +91,7 @@ private Q_SLOTS:
     void anlegen();
     void nichtsAngelegt_data();
     void nichtsAngelegt();
+    void fensterKnopf();
     void screenshots();
 
 private:
@@ -100,7 +107,7 @@ void TstDlgNeuProjekt::initTestCase()
     InitProductNames();
     VARODAN_CREATE_TEST_DB(m_db);
     PrjTestTablesCreate(m_db);
-    for (const char* name : {"StdTlGruppen", "StdTl", "Steuerung", "PrjFolder"})
+    for (const char* name : {"StdTlGruppen", "StdTl", "Steuerung", "PrjFolder", "ProjektParamDef"})
         neuDlgTabelle(m_db, name);
     SetAllParams(std::make_unique<TAllParams>(true));
     TProjektParam* p = AllParams()->ProjParams()->Add();
@@ -306,9 +313,12 @@ void TstDlgNeuProjekt::anlegen_data()
     QTest::addColumn<bool>("sync");
     QTest::addColumn<bool>("ordnerDa");
     QTest::addColumn<int>("meldungen");
-    QTest::newRow("no folders, synchronisation on") << "" << true << false << 0;
-    QTest::newRow("folder, synchronisation off") << "{Prj}" << false << true << 0;
-    QTest::newRow("folder name leaves the root") << "..\\{Prj}" << false << false << 1;
+    QTest::addColumn<QString>("gruppe");  // ticked in the group picker; empty keeps the preset
+    QTest::addColumn<QString>("teilleistung");
+    QTest::newRow("no folders, synchronisation on") << "" << true << false << 0 << "" << "PL";
+    QTest::newRow("folder, synchronisation off") << "{Prj}" << false << true << 0 << "" << "PL";
+    QTest::newRow("folder name leaves the root") << "..\\{Prj}" << false << false << 1 << "" << "PL";
+    QTest::newRow("other group picked") << "" << false << false << 0 << "G2" << "BL";
 }
 
 void TstDlgNeuProjekt::anlegen()
@@ -317,6 +327,8 @@ void TstDlgNeuProjekt::anlegen()
     QFETCH(bool, sync);
     QFETCH(bool, ordnerDa);
     QFETCH(int, meldungen);
+    QFETCH(QString, gruppe);
+    QFETCH(QString, teilleistung);
     QTemporaryDir tmp;
     const QString root = tmp.path() + QStringLiteral("/Projekte");
     QVERIFY(QDir().mkpath(root));
@@ -335,12 +347,22 @@ void TstDlgNeuProjekt::anlegen()
     };
     mobil.UploadTeilleistAlle = [&](const QString& nr) { gesendet << QStringLiteral("UploadTeilleistAlle ") + nr; };
     RecordingShellHost host;
-    OnNextModal(this, [](QWidget* w) {
+    OnNextModal(this, [&gruppe](QWidget* w) {
         auto* dlg = qobject_cast<TDlgNeuesProjekt*>(w);
         QVERIFY(dlg);
         QCOMPARE(dlg->Seite(), int(npsNrName));  // the parent was handed in
         neuDlgBisZumEnde(*dlg, QStringLiteral("A.2"), QStringLiteral("Dach"));
         neuDlgWahl(dlg->RbTlStandard);
+        if (!gruppe.isEmpty()) {
+            dlg->OnGruppenPicker = [&gruppe](TPopUpFormWahlStdTlGruppe2& picker) {
+                for (int r = 0; r < picker.GridGruppen->rowCount(); ++r) {
+                    QTableWidgetItem* key = picker.GridGruppen->item(r, 0);
+                    key->setCheckState(key->text() == gruppe ? Qt::Checked : Qt::Unchecked);
+                }
+                picker.accept();
+            };
+            QTest::mouseClick(dlg->BtnTlGruppeWahl, Qt::LeftButton);
+        }
         QTest::mouseClick(dlg->BtnWeiter, Qt::LeftButton);
     });
     TNeuPrjAufruf aufruf;
@@ -351,7 +373,7 @@ void TstDlgNeuProjekt::anlegen()
     QCOMPARE(neuDlgZahl(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM Projekte WHERE PROJ_NR = 'A.2'")), 1);
     QSqlQuery tl = ExecQuery(m_db.db(), QStringLiteral("SELECT KUERZEL FROM Teilleistungen WHERE PROJ_NR = 'A.2'"));
     QVERIFY(tl.next());
-    QCOMPARE(tl.value(0).toString(), QStringLiteral("PL"));  // group G1 only
+    QCOMPARE(tl.value(0).toString(), teilleistung);  // that group's only
     QVERIFY(!tl.next());
     const TPrjTreeItem* pti = GetPrjTree()->FindPrjByNr(QStringLiteral("A.2"));
     QVERIFY(pti);
@@ -401,6 +423,35 @@ void TstDlgNeuProjekt::nichtsAngelegt()
     QCOMPARE(neuDlgZahl(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM Projekte")), 4);
     QCOMPARE(uploads, 0);
     QVERIFY(host.callsOf(ShellMsg::ProjectNumberChanged).isEmpty());
+}
+
+// The window's "neues Projekt" runs the wizard and shows the new project as its current one.
+void TstDlgNeuProjekt::fensterKnopf()
+{
+    QMdiArea area;
+    area.resize(1000, 800);
+    area.show();
+    TWindowRequest request;
+    request.name = QStringLiteral("FrmProj");
+    request.right = 2;
+    auto w = std::make_unique<TProjektFenster>(request);
+    w->SetParentPanel(&area);
+    w->SetDoGroesseSpeichern(false);
+    w->show();
+    QApplication::processEvents();
+    OnNextModal(this, [](QWidget* modal) {
+        auto* dlg = qobject_cast<TDlgNeuesProjekt*>(modal);
+        QVERIFY(dlg);
+        neuDlgBisZumEnde(*dlg, QStringLiteral("C"), QStringLiteral("Sporthalle"));
+        QTest::mouseClick(dlg->BtnWeiter, Qt::LeftButton);
+    });
+    RecordingShellHost host;
+    QTest::mouseClick(w->BtnNeuesProjekt, Qt::LeftButton);
+    QCOMPARE(w->AktProj, QStringLiteral("C"));
+    QCOMPARE(w->TreeNt->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("C"));
+    QCOMPARE(host.callsOf(ShellMsg::ProjectNumberChanged).size(), 1);
+    QVERIFY(m_boxes.isEmpty());
+    w->close();
 }
 
 // Pictures of the level, number and partial services pages for a look by eye.
