@@ -84,6 +84,8 @@ private Q_SLOTS:
     void seitenUndSchreiben();
     void unterprojekt_data();
     void unterprojekt();
+    void automatisch_data();
+    void automatisch();
     void ohneProjekte();
     void abgelehnt_data();
     void abgelehnt();
@@ -247,6 +249,59 @@ void TstDlgNeuProjekt::unterprojekt()
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(neuDlgZahl(m_db.db(), QStringLiteral("SELECT Ebene FROM Projekte WHERE VORG = '%1' AND PROJ_BESCH = 'Neu'").arg(eltern)),
              ebene);
+}
+
+// Automatic numbering replaces the proposal on the name page: the project schema with the
+// values of the numbering-parameters page (which prefill the project's parameters), or the
+// sub-project schema below the chosen parent; the number is read-only unless the schema allows
+// a change.
+void TstDlgNeuProjekt::automatisch_data()
+{
+    QTest::addColumn<int>("art");
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<bool>("aenderbar");
+    QTest::addColumn<QString>("eltern");  // empty: top level
+    QTest::addColumn<QString>("nummer");
+    QTest::newRow("project schema with a parameter") << 4 << "{Param:Ort}-{000}" << false << "" << "Bonn-001";
+    QTest::newRow("project schema, number changeable") << 4 << "P{00}" << true << "" << "P01";
+    QTest::newRow("sub-project schema") << 10 << ".{0}" << true << "A.1" << "A.1.2";
+}
+
+void TstDlgNeuProjekt::automatisch()
+{
+    QFETCH(int, art);
+    QFETCH(QString, schema);
+    QFETCH(bool, aenderbar);
+    QFETCH(QString, eltern);
+    QFETCH(QString, nummer);
+    ExecQuery(m_db.db(), QStringLiteral("INSERT INTO Steuerung (ID, NewRgAuto, NewRgPrefix, NewRgZeros) VALUES (:id, 1, :s, :z)"),
+              {{QStringLiteral(":id"), art}, {QStringLiteral(":s"), schema}, {QStringLiteral(":z"), aenderbar}});
+    TDlgNeuesProjekt dlg{QString(), QString()};
+    neuDlgZeigen(dlg);
+    const bool mitParam = schema.contains(QLatin1String("{Param:"));
+    QCOMPARE(dlg.ShowNeuNrParamPage(), mitParam);
+    if (!eltern.isEmpty()) {
+        neuDlgWahl(dlg.RbUnterprojekt);
+        dlg.TreePrj->setCurrentIndex(static_cast<TPrjTreeModel*>(dlg.TreePrj->model())->FindTreeItemVst(eltern, true));
+        QCOMPARE(dlg.EditPrjNr->text(), eltern + QLatin1Char('.'));
+    }
+    QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+    if (mitParam) {
+        QCOMPARE(dlg.Seite(), int(npsNrParams));
+        QCOMPARE(dlg.LabelTitel->text(), QStringLiteral("Parameter der Projektnummer"));
+        dlg.FrameNrParams->SetValueByName(ort(), QStringLiteral("Bonn"));
+        QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+    }
+    QCOMPARE(dlg.Seite(), int(npsNrName));
+    QCOMPARE(dlg.EditPrjNr->text(), nummer);
+    QCOMPARE(dlg.EditPrjNr->isReadOnly(), !aenderbar);
+    QCOMPARE(QApplication::focusWidget(), aenderbar ? dlg.EditPrjNr : dlg.EditBesch);
+    QTest::keyClicks(dlg.EditBesch, QStringLiteral("x"));
+    QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+    QCOMPARE(dlg.FrameParams->GetValueByName(ort()), mitParam ? QStringLiteral("Bonn") : QString());
+    QTest::mouseClick(dlg.BtnZurueck, Qt::LeftButton);
+    QTest::mouseClick(dlg.BtnZurueck, Qt::LeftButton);
+    QCOMPARE(dlg.Seite(), mitParam ? int(npsNrParams) : int(npsEbene));
 }
 
 // Without any project only the top level can be chosen.
