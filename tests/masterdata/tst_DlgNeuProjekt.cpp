@@ -17,6 +17,7 @@
 #include "WindowTable.h"
 
 #include <QButtonGroup>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,10 +112,18 @@ void TstDlgNeuProjekt::initTestCase()
     PrjTestTablesCreate(m_db);
     for (const char* name : {"StdTlGruppen", "StdTl", "Steuerung", "PrjFolder", "ProjektParamDef"})
         neuDlgTabelle(m_db, name);
+    // "Ort" and the three parameters of the customer option's gross order sum
     SetAllParams(std::make_unique<TAllParams>(true));
-    TProjektParam* p = AllParams()->ProjParams()->Add();
-    p->SetDisplayName(QStringLiteral("Ort"));
-    p->ID = 1;
+    int id = 0;
+    for (const char* name : {"Ort", "Nebenkost", "MwSt", "AsumBrutto"}) {
+        TProjektParam* p = AllParams()->ProjParams()->Add();
+        p->SetDisplayName(QString::fromLatin1(name));
+        p->Typ = id ? iftFloat : iftString;
+        p->ID = ++id;
+    }
+    ExecSql(m_db.db(), QStringLiteral("DROP TABLE ProjektParam"));
+    for (const QString& sql : AllParams()->ProjParams()->CreateSQL())
+        ExecSql(m_db.db(), sql);
     SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
         m_boxes << r.text;
         return int(mrOk);
@@ -142,6 +151,7 @@ void TstDlgNeuProjekt::init()
     GetPrjTree()->LoadFromDB(true);
     ort().Pflicht = false;
     GlobalVars().PrjOrdnerAnlegen = false;
+    GlobalVars().OptQuarne = false;
     m_boxes.clear();
 }
 
@@ -370,10 +380,12 @@ void TstDlgNeuProjekt::anlegen_data()
     QTest::addColumn<int>("meldungen");
     QTest::addColumn<QString>("gruppe");  // ticked in the group picker; empty keeps the preset
     QTest::addColumn<QString>("teilleistung");
-    QTest::newRow("no folders, synchronisation on") << "" << true << false << 0 << "" << "PL";
-    QTest::newRow("folder, synchronisation off") << "{Prj}" << false << true << 0 << "" << "PL";
-    QTest::newRow("folder name leaves the root") << "..\\{Prj}" << false << false << 1 << "" << "PL";
-    QTest::newRow("other group picked") << "" << false << false << 0 << "G2" << "BL";
+    QTest::addColumn<bool>("quarne");  // the customer option's gross order sum
+    QTest::newRow("no folders, synchronisation on") << "" << true << false << 0 << "" << "PL" << false;
+    QTest::newRow("folder, synchronisation off") << "{Prj}" << false << true << 0 << "" << "PL" << false;
+    QTest::newRow("folder name leaves the root") << "..\\{Prj}" << false << false << 1 << "" << "PL" << false;
+    QTest::newRow("other group picked") << "" << false << false << 0 << "G2" << "BL" << false;
+    QTest::newRow("gross order sum") << "" << false << false << 0 << "" << "PL" << true;
 }
 
 void TstDlgNeuProjekt::anlegen()
@@ -384,6 +396,8 @@ void TstDlgNeuProjekt::anlegen()
     QFETCH(int, meldungen);
     QFETCH(QString, gruppe);
     QFETCH(QString, teilleistung);
+    QFETCH(bool, quarne);
+    GlobalVars().OptQuarne = quarne;
     QTemporaryDir tmp;
     const QString root = tmp.path() + QStringLiteral("/Projekte");
     QVERIFY(QDir().mkpath(root));
@@ -406,7 +420,13 @@ void TstDlgNeuProjekt::anlegen()
         auto* dlg = qobject_cast<TDlgNeuesProjekt*>(w);
         QVERIFY(dlg);
         QCOMPARE(dlg->Seite(), int(npsNrName));  // the parent was handed in
+        dlg->EditAuftrSum->setFocus();
+        dlg->EditAuftrSum->selectAll();
+        QTest::keyClicks(dlg->EditAuftrSum, QStringLiteral("1000"));
         neuDlgBisZumEnde(*dlg, QStringLiteral("A.2"), QStringLiteral("Dach"));
+        const TProjektParamList& params = *AllParams()->ProjParams();
+        dlg->FrameParams->SetValueByName(*params.ParamByFieldName(QStringLiteral("Nebenkost")), QStringLiteral("10"));
+        dlg->FrameParams->SetValueByName(*params.ParamByFieldName(QStringLiteral("MwSt")), QStringLiteral("19"));
         neuDlgWahl(dlg->RbTlStandard);
         if (!gruppe.isEmpty()) {
             dlg->OnGruppenPicker = [&gruppe](TPopUpFormWahlStdTlGruppe2& picker) {
@@ -435,6 +455,13 @@ void TstDlgNeuProjekt::anlegen()
     QCOMPARE(pti->PrjBez(), QStringLiteral("Dach"));
     QCOMPARE(pti->PrjParent(), GetPrjTree()->FindPrjByNr(QStringLiteral("A")));
     QCOMPARE(host.callsOf(ShellMsg::ProjectNumberChanged).size(), 1);
+    QSqlQuery brutto = ExecQuery(m_db.db(), QStringLiteral("SELECT AsumBrutto FROM ProjektParam WHERE PROJ_NR = 'A.2'"));
+    QVERIFY(brutto.next());
+    if (quarne)
+        QCOMPARE(qRound(brutto.value(0).toDouble() * 100), 130900);  // 1000 plus 10 %, plus 19 %
+    else
+        QVERIFY(brutto.value(0).isNull());
+    brutto.finish();
     const QStringList erwartet = sync ? QStringList{QStringLiteral("UploadPrj A.2 Dach 1"), QStringLiteral("UploadTeilleistAlle A.2")}
                                       : QStringList();
     QCOMPARE(gesendet, erwartet);

@@ -13,6 +13,7 @@
 #include "MessageDlg.h"
 #include "NeuNr.h"
 #include "NeuPrjWizardWork.h"
+#include "PrjBruttoSumme.h"
 #include "PrjDuplizieren.h"
 #include "PrjFolderWork.h"
 #include "PrjMobilWork.h"
@@ -618,6 +619,8 @@ QString NeuesProjektAnlegen(QWidget* parent, const TNeuPrjAufruf& aufruf, const 
         neuPrjSchritt([&] { StdVorgaengeEinfuegen(dlg.GetStdVorgGrp(), nr); });
     neuPrjSchritt([&] { neuPrjInBaum(nr, dlg.PROJ_BESCH, dlg.VORG); });
     SendShellMsg(ShellMsg::ProjectNumberChanged, 0, 0);
+    if (GlobalVars().OptQuarne)
+        neuPrjSchritt([&] { PrjBruttoSummeSpeichern(nr); });
     neuPrjSchritt([&] { PrjMobilNeu(mobil, nr, dlg.PROJ_BESCH); });
     return nr;
 }
