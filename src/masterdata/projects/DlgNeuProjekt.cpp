@@ -194,12 +194,15 @@ void TDlgNeuesProjekt::buildPages()
     connect(RbUnterprojekt, &QRadioButton::toggled, this, [this](bool on) { TreePrj->setEnabled(on); });
     connect(TreePrj->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { knotenGewaehlt(); });
 
-    // numbering parameters
-    QWidget* nrParams = seite("SeiteNrParams");
-    auto* nrParamsLayout = new QVBoxLayout(nrParams);
-    FrameNrParams = new TFrameProjektparameter(nrParams);
-    FrameNrParams->setAccessibleName(QStringLiteral("Parameter der Projektnummer"));
-    nrParamsLayout->addWidget(FrameNrParams);
+    const auto paramSeite = [&seite](const char* name, const QString& accessibleName) {
+        QWidget* w = seite(name);
+        auto* l = new QVBoxLayout(w);
+        auto* frame = new TFrameProjektparameter(w);
+        frame->setAccessibleName(accessibleName);
+        l->addWidget(frame);
+        return frame;
+    };
+    FrameNrParams = paramSeite("SeiteNrParams", QStringLiteral("Parameter der Projektnummer"));
 
     // number and name
     QWidget* nrName = seite("SeiteNrName");
@@ -221,12 +224,7 @@ void TDlgNeuesProjekt::buildPages()
     form->addRow(QStringLiteral("Auftragssumme"), EditAuftrSum);
     form->addRow(QStringLiteral("Datum Beginn"), EditBeginn);
 
-    // parameters
-    QWidget* params = seite("SeiteParams");
-    auto* paramsLayout = new QVBoxLayout(params);
-    FrameParams = new TFrameProjektparameter(params);
-    FrameParams->setAccessibleName(QStringLiteral("Parameter"));
-    paramsLayout->addWidget(FrameParams);
+    FrameParams = paramSeite("SeiteParams", QStringLiteral("Parameter"));
 
     // special function
     QWidget* sonder = seite("SeiteSonder");
