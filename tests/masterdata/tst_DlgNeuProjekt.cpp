@@ -532,6 +532,9 @@ void TstDlgNeuProjekt::fensterKnopf()
     QCOMPARE(w->AktProj, QStringLiteral("C"));
     QCOMPARE(w->TreeNt->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("C"));
     QCOMPARE(host.callsOf(ShellMsg::ProjectNumberChanged).size(), 1);
+    const auto links = host.callsOf(ShellMsg::ProjectLinkChanged);
+    QVERIFY(!links.isEmpty());
+    QCOMPARE(links.last().wParam.toStringList().value(0), QStringLiteral("C"));  // other windows follow
     QVERIFY(m_boxes.isEmpty());
     w->close();
 }

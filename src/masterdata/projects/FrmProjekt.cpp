@@ -222,7 +222,7 @@ void TProjektFenster::buildControls()
             if (nr.isEmpty())
                 return;
             ReloadTree(false);
-            ProjectLinkChanged(nullptr, nr);
+            selectPrjNr(nr);  // announced like a click
         });
     });
     CbAbgeschl = new QCheckBox(QStringLiteral("abgeschl. Projekte zeigen"));
