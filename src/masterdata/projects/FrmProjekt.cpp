@@ -4,6 +4,7 @@
 #include "CalcFields.h"
 #include "ConnectionFactory.h"
 #include "DlgLoeschenProjekt.h"
+#include "DlgNeuProjekt.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
 #include "FrameMaSoll.h"
@@ -13,6 +14,7 @@
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "PrjColumnWork.h"
+#include "PrjMobilWork.h"
 #include "PrjTree.h"
 #include "PrjTreeHeader.h"
 #include "PrjTreeItem.h"
@@ -211,6 +213,16 @@ void TProjektFenster::buildControls()
             PrjLoeschenMitWarten(*GetPrjTree(), AktProj, umfang, [this] { m_model->Clear(); });
             ReloadTree(false);
             SendShellMsg(ShellMsg::ProjectNumberChanged, 0, 0);
+        });
+    });
+    connect(BtnNeuesProjekt, &QToolButton::clicked, this, [this] {
+        guarded([this] {
+            const QString nr = NeuesProjektAnlegen(this, {QString(), AktProj, RechteFilterR, RechteFilterW, Recht},
+                                                   TPrjMobil::Standard());
+            if (nr.isEmpty())
+                return;
+            ReloadTree(false);
+            selectPrjNr(nr);  // announced like a click
         });
     });
     CbAbgeschl = new QCheckBox(QStringLiteral("abgeschl. Projekte zeigen"));

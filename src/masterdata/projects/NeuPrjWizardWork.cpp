@@ -99,6 +99,7 @@ qint64 NeuPrjSpeichern(const TNeuPrjDaten& in, const QString& rechteFilterW)
                                {QStringLiteral(":sonder"), NeuPrjSonderCode(in.SonderIndex)},
                                {QStringLiteral(":skip"), in.SkipUeA},
                                {QStringLiteral(":art"), in.AuftrArt},
+                               {QStringLiteral(":color"), in.Color ? QVariant(in.Color) : QVariant(QMetaType(QMetaType::Int))},
                                {QStringLiteral(":sort"), Global() ? Global()->PrjSortParams().GetPrjSortNr(nr) : nr}};
 
     if (!rechteFilterW.trimmed().isEmpty()) {
@@ -136,8 +137,8 @@ qint64 NeuPrjSpeichern(const TNeuPrjDaten& in, const QString& rechteFilterW)
     ExecQuery(db, QStringLiteral("INSERT INTO ProjektParam (%1) VALUES (%2)").arg(spalten.join(u','), platz.join(u',')), paramWerte);
     QSqlQuery ins = PrepareQuery(
         db, QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG, Ebene, PROJ_BESCH, AUFTR_SUM, Beginn_Datum, Sonder, SkipUeA, "
-                           "AuftrArt, SortNr, Abgeschlossen, Geleistet, TlSpec) "
-                           "VALUES (:nr, :vorg, :ebene, :bez, :sum, :beginn, :sonder, :skip, :art, :sort, :abg, 0, :tl) RETURNING ID"));
+                           "AuftrArt, SortNr, Color, Abgeschlossen, Geleistet, TlSpec) "
+                           "VALUES (:nr, :vorg, :ebene, :bez, :sum, :beginn, :sonder, :skip, :art, :sort, :color, :abg, 0, :tl) RETURNING ID"));
     for (const auto& b : prjWerte)
         dialect.bindValue(ins, b.first, b.second);
     dialect.bindValue(ins, QStringLiteral(":abg"), false);

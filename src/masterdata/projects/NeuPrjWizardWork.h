@@ -41,6 +41,7 @@ struct TNeuPrjDaten {
     int SonderIndex = 0;
     bool SkipUeA = false;
     int AuftrArt = 0;
+    int Color = 0;  // 0: none stored
     QVariantMap Params;  // parameter column to value
 };
 
