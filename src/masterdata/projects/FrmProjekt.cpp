@@ -111,6 +111,7 @@ TProjektFenster::TProjektFenster(const TWindowRequest& request)
     OrderString = QStringLiteral("ORDER By SortNr");
     cf.reset(CreateCheckFilter());  // the base's constructor could only make its own
     buildControls();
+    installPostHooks();
     FillSearchFields();
     m_searchTimer = new QTimer(this);
     m_searchTimer->setSingleShot(true);
@@ -124,6 +125,7 @@ TProjektFenster::TProjektFenster(const TWindowRequest& request)
 
 TProjektFenster::~TProjektFenster()
 {
+    releasePostHooks();
     GetPrjTree()->RemoveReloadListener(m_treeReloadListener);
     // The children go after this object: nothing may reach the tree through a filter then.
     TreeNt->viewport()->removeEventFilter(TreeNt->itemDelegate());
@@ -272,6 +274,7 @@ void TProjektFenster::buildControls()
     gl->addStretch(1);
     PageControl2->addTab(general, QStringLiteral("Allgemein"));
     buildDetailPages();
+    buildGrossSumRow(gl);
 
     SplitterTree = new QSplitter(Qt::Horizontal);
     SplitterTree->setObjectName(QStringLiteral("SplitterTree"));

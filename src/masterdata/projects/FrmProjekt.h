@@ -135,6 +135,27 @@ public:
     void GroesseSpeichern2(TExtIniFile& RegIniFile) override;
     void ApplyFilter() override;
     void DeleteFilter() override;
+    // Grid posts (FrmProjektPost.cpp): the number's rename joins the write-through.
+    void DoBeforePost() override;
+    void UpdateRecordInTable() override;
+    void InsertRecordInTable() override;
+    void BuildRefreshMsgPost(qint64 ID) override;
+    void BuildRefreshMsgDelete() override;
+    // The proposal of a new project's number; the numbering parameters are asked first when
+    // its schema uses any (cancelled: VarodanError).
+    QString PrjNrVorschlag();
+    // The gross order sum of the customer option (FrmProjektQuarne.cpp): computed from the stored
+    // order sum and percentages, shown from and stored into the gross-sum parameter's cell.
+    void ComputeGrossOrderSum();
+    void ShowGrossOrderSum();
+    void StoreGrossOrderSum();
+    // A changed parameter cell: a new VAT or additional-costs percentage recomputes the gross sum.
+    void ParamChanged(const QString& name, const QString& neu);
+    // Writes the current project's external-services sum.
+    void SetAuftragssumme(double value);
+    QLabel* LabelAuftrSumBrutto = nullptr;  // "AuftrSum Brutto:"
+    QLineEdit* EditAuftrSumBrutto = nullptr;
+    QPushButton* BtnBerechnen = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -143,6 +164,10 @@ protected:
 
 private:
     void buildControls();
+    void installPostHooks();
+    void releasePostHooks();
+    void buildGrossSumRow(QVBoxLayout* layout);
+    void treeAfterPost();
     void buildDetailPages();
     void buildRecordPages();
     void buildColumnControls(QVBoxLayout* treeLayout);
@@ -182,6 +207,13 @@ private:
     QStringList m_paramLoaded;      // their texts as loaded, to see a change
     bool m_doSonderClick = true;
     int m_dragSection = -1;           // header section pressed for a drag
+    QString m_prjNrAlt;               // the grid record's number before the edit, or the insert marker
+    QString m_prjNrNeu;
+    QString m_bezAlt;
+    QString m_prjNrVorschlag;         // the number a new grid record starts with
+    TProjektParam* m_grossParam = nullptr;  // "AsumBrutto" with the customer option, else none
+    bool m_inParamChanged = false;
+    QList<std::function<void()>> m_baseHooks;  // the record set's hooks before installPostHooks
 };
 
 // Puts "FrmProj" into the table of filter-field sources (also for "FrmPrj1"); Pellix opens no

@@ -246,6 +246,7 @@ void TProjektFenster::showDetails(const TPrjTreeItem* pti)
     FrameParameter->SetPrjNr(m_paramPrj);
     FrameParameter->GetParameterFromIndex(m_paramPrj);
     m_paramLoaded = prjParamTexts(*FrameParameter, ParamList);
+    ShowGrossOrderSum();
     m_doSonderClick = false;
     if (QAbstractButton* b = RgSonder->button(pti ? pti->Sonder : 0))
         b->setChecked(true);
@@ -257,6 +258,7 @@ void TProjektFenster::showDetails(const TPrjTreeItem* pti)
 
 void TProjektFenster::PostParameterIfChanged()
 {
+    StoreGrossOrderSum();
     if (m_paramPrj.isEmpty() || FrameParameter->ReadOnly() || prjParamTexts(*FrameParameter, ParamList) == m_paramLoaded)
         return;
     RunRetryingWhenLocked([this] { FrameParameter->PostParameterToIndex(m_paramPrj); }, {});
