@@ -17,13 +17,16 @@
 #include "RecordingShellHost.h"
 #include "ShellMsg.h"
 #include "StringgridExt.h"
+#include "TaskDialog.h"
 #include "SchemaTables.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TextFunctions.h"
 #include "WindowTable.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -115,6 +118,12 @@ private Q_SLOTS:
     void proposalCancelled();
     void readOnlyRight();
     void grossOrderSum();
+    void formPost_data();
+    void formPost();
+    void formClosedAsksForSubProjects_data();
+    void formClosedAsksForSubProjects();
+    void formLeftAsks_data();
+    void formLeftAsks();
     void setAuftragssumme();
 
 private:
@@ -190,6 +199,7 @@ void TstFrmProjektPost::cleanup()
     ExecSql(m_tdb.db(), QStringLiteral("DELETE FROM Steuerung"));
     m_host.reset();
     SetMsgDlgPresenter([](const TMsgDlgRequest&) { return int(mrOk); });
+    SetTaskDialogResponder({});
 }
 
 std::unique_ptr<TProjektFenster> TstFrmProjektPost::open(const QString& writeFilter, int right)
@@ -428,6 +438,151 @@ void TstFrmProjektPost::setAuftragssumme()
     QCOMPARE(mem.Value(fppRow(mem, QStringLiteral("A")), mem.FieldIndex(QStringLiteral("Fremdleistg"))).toDouble(), 250.5);
     auto r = open({}, 4);
     QVERIFY_THROWS_EXCEPTION(VarodanError, r->SetAuftragssumme(1));
+}
+
+// "Projekt speichern" posts the record of the page "Allgemein": a new description goes up to the
+// mobile service, a new number through every table; a refused post writes nothing and stays.
+void TstFrmProjektPost::formPost_data()
+{
+    QTest::addColumn<QString>("nr");
+    QTest::addColumn<QString>("bez");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("after");  // every place of A.1's number afterwards
+    QTest::addColumn<QStringList>("mobil");
+    QTest::addColumn<QString>("changed");  // 2026's number
+    const QString unchanged = QStringLiteral("A:Haus,A.1:Keller,A.1.1:Tür,A.2:Dach | A.1 | A.1,DUP | A.1 | A.1 | A.1");
+    QTest::newRow("description") << "A.1" << "Gewoelbe" << ""
+                                 << "A:Haus,A.1:Gewoelbe,A.1.1:Tür,A.2:Dach | A.1 | A.1,DUP | A.1 | A.1 | A.1"
+                                 << QStringList{"A.1 Gewoelbe"} << "";
+    QTest::newRow("renamed") << "A.7" << "Keller" << ""
+                             << "A:Haus,A.1.1:Tür,A.2:Dach,A.7:Keller | A.7 | A.7,DUP | A.7 | A.7 | A.7" << QStringList()
+                             << "A.1";
+    QTest::newRow("write filter refuses") << "A.7" << "Keller" << "PROJ_NR <> 'A.7'" << unchanged << QStringList() << "";
+}
+
+void TstFrmProjektPost::formPost()
+{
+    QFETCH(QString, nr);
+    QFETCH(QString, bez);
+    QFETCH(QString, filter);
+    QFETCH(QString, after);
+    QFETCH(QStringList, mobil);
+    QFETCH(QString, changed);
+    auto w = open(filter);
+    QStringList uploads;
+    w->Mobil.SyncOn = [] { return true; };
+    w->Mobil.UploadPrj = [&uploads](const QString& prjNr, const QString& text, bool) {
+        uploads << prjNr + QLatin1Char(' ') + text;
+        return true;
+    };
+    w->TreeNt->expandAll();
+    const QModelIndexList hits = w->TreeNt->model()->match(w->TreeNt->model()->index(0, 0), Qt::DisplayRole,
+                                                           QStringLiteral("A.1"), 1, Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY(!hits.isEmpty());
+    QTest::mouseClick(w->TreeNt->viewport(), Qt::LeftButton, {}, w->TreeNt->visualRect(hits.first()).center());
+    QCOMPARE(w->EditProjNr->text(), QStringLiteral("A.1"));
+    QCOMPARE(w->EditBesch->text(), QStringLiteral("Keller"));
+    QVERIFY(!w->BtnBearbeitungAbbrechen->isEnabled());
+    for (auto [edit, text] : {std::pair<QLineEdit*, QString>{w->EditProjNr, nr}, {w->EditBesch, bez}})
+        if (edit->text() != text) {
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        }
+    QVERIFY(w->PrjEditing());
+    QVERIFY(w->BtnBearbeitungAbbrechen->isEnabled());
+    m_messages.clear();
+    m_host->clear();
+    QTest::mouseClick(w->BtnProjektSpeichern, Qt::LeftButton);
+    QCOMPARE(fppSpuren(m_tdb.db()), after);
+    QCOMPARE(uploads, mobil);
+    const auto msgs = m_host->callsOf(ShellMsg::ProjectNumberChanged);
+    QCOMPARE(msgs.isEmpty() ? QString() : msgs.first().wParam.toString(), changed);
+    if (!filter.isEmpty()) {
+        QCOMPARE(m_messages, QStringList{"Sie haben keine Berechtigung, diesen Datensatz zu ändern."});
+        QVERIFY(w->PrjEditing());
+        QTest::mouseClick(w->BtnBearbeitungAbbrechen, Qt::LeftButton);
+        QCOMPARE(w->EditProjNr->text(), QStringLiteral("A.1"));
+        QVERIFY(!w->PrjEditing());
+        return;
+    }
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+    QVERIFY(!w->PrjEditing());
+    const TPrjTreeItem* pti = GetPrjTree()->FindPrjByNr(nr);
+    QVERIFY(pti);
+    QCOMPARE(pti->PrjBez(), bez);
+    QCOMPARE(GetPrjTree()->FindPrjByNr(QStringLiteral("A.1.1"))->PrjParent(), pti);
+}
+
+// Closing A, which has sub-projects, asks whether they follow: 100 closes the branch, 101 A
+// alone, 102 opens A again. The closing date goes with the flag.
+void TstFrmProjektPost::formClosedAsksForSubProjects_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("flags");  // A, A.1, A.1.1, A.2
+    QTest::newRow("Ja") << "Ja" << "1,1,1,1";
+    QTest::newRow("Nein") << "Nein" << "1,0,0,0";
+    QTest::newRow("Abbruch") << "Abbruch" << "0,0,0,0";
+}
+
+void TstFrmProjektPost::formClosedAsksForSubProjects()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, flags);
+    auto w = open();
+    QCOMPARE(w->EditProjNr->text(), QStringLiteral("A"));
+    QString frage;
+    SetTaskDialogResponder([&](TTaskDialogWindow& dlg) {
+        frage = dlg.windowTitle();
+        for (QAbstractButton* b : dlg.Buttons())
+            if (b->text() == link) {
+                b->click();
+                return;
+            }
+        QFAIL("no such link");
+    });
+    QTest::mouseClick(w->CbAbgeschlossen, Qt::LeftButton);
+    QTest::mouseClick(w->BtnProjektSpeichern, Qt::LeftButton);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+    QCOMPARE(frage, QStringLiteral("Unterprojekte abschließen"));
+    const QSqlDatabase db = m_tdb.db();
+    QStringList stored;
+    for (const char* nr : {"A", "A.1", "A.1.1", "A.2"})
+        stored << fppColumn(db, QStringLiteral("SELECT Abgeschlossen FROM Projekte WHERE PROJ_NR = '%1'").arg(QLatin1String(nr)))
+                      .replace(QLatin1String("true"), QLatin1String("1"))
+                      .replace(QLatin1String("false"), QLatin1String("0"));
+    QCOMPARE(stored.join(u','), flags);
+    QCOMPARE(w->CbAbgeschlossen->isChecked(), flags.startsWith(u'1'));
+    QCOMPARE(GetPrjTree()->FindPrjByNr(QStringLiteral("A.1.1"))->abgeschlossen, flags.endsWith(u'1'));
+    // Abbruch leaves the record as it was, closing date included
+    QCOMPARE(fppColumn(db, QStringLiteral("SELECT PROJ_NR FROM Projekte WHERE Abschl_Datum IS NOT NULL")),
+             flags.startsWith(u'1') ? QStringLiteral("A") : QString());
+}
+
+// Moving the tree away from an edited record asks 2321: Ja writes it, Nein drops the change.
+void TstFrmProjektPost::formLeftAsks_data()
+{
+    QTest::addColumn<bool>("ja");
+    QTest::newRow("Ja") << true;
+    QTest::newRow("Nein") << false;
+}
+
+void TstFrmProjektPost::formLeftAsks()
+{
+    QFETCH(bool, ja);
+    auto w = open();
+    w->EditBesch->selectAll();
+    QTest::keyClicks(w->EditBesch, QStringLiteral("Villa"));
+    SetMsgDlgPresenter([this, ja](const TMsgDlgRequest& r) {
+        m_messages << r.text;
+        return int(ja ? mrYes : mrNo);
+    });
+    w->TreeNt->setFocus();
+    QTest::keyClick(w->TreeNt, Qt::Key_Down);
+    QCOMPARE(m_messages, QStringList{"Die Daten des Projekts A wurden geändert. Sollen die Änderungen gespeichert werden?"});
+    QCOMPARE(fppColumn(m_tdb.db(), QStringLiteral("SELECT PROJ_BESCH FROM Projekte WHERE PROJ_NR = 'A'")),
+             ja ? QStringLiteral("Villa") : QStringLiteral("Haus"));
+    QVERIFY(w->EditProjNr->text() != QLatin1String("A"));  // the next project's record
+    QVERIFY(!w->PrjEditing());
 }
 
 VARODAN_TEST_MAIN(TstFrmProjektPost)

@@ -203,7 +203,12 @@ void TProjektFenster::buildControls()
     BtnProjektSpeichern = new QToolButton;
     BtnProjektSpeichern->setText(QStringLiteral("Projekt speichern"));
     named(BtnProjektSpeichern, QStringLiteral("Projekt speichern"));
-    connect(BtnProjektSpeichern, &QToolButton::clicked, this, [this] { guarded([this] { PostParameterIfChanged(); }); });
+    connect(BtnProjektSpeichern, &QToolButton::clicked, this, [this] {
+        guarded([this] {
+            PostProjekt();
+            PostParameterIfChanged();
+        });
+    });
     // the current project with its sub-projects; the view lets go of the nodes before they are freed
     connect(BtnProjektLoeschen, &QToolButton::clicked, this, [this] {
         guarded([this] {
@@ -275,6 +280,7 @@ void TProjektFenster::buildControls()
     PageControl2->addTab(general, QStringLiteral("Allgemein"));
     buildDetailPages();
     buildGrossSumRow(gl);
+    buildRecordControls(gl, treeBar);
 
     SplitterTree = new QSplitter(Qt::Horizontal);
     SplitterTree->setObjectName(QStringLiteral("SplitterTree"));
@@ -854,7 +860,10 @@ void TProjektFenster::showEvent(QShowEvent* event)
 
 void TProjektFenster::closeEvent(QCloseEvent* event)
 {
-    if (!guarded([this] { PostParameterIfChanged(); })) {
+    if (!guarded([this] {
+            leavePrjRecord();
+            PostParameterIfChanged();
+        })) {
         event->ignore();  // the values stay on the page for the user to mend
         return;
     }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "DatenFormular.h"
+#include "PrjMobilWork.h"
+
+#include <QDate>
 
 #include <functional>
 
@@ -8,6 +11,7 @@ class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QPushButton;
 class QRadioButton;
 class QComboBox;
@@ -153,6 +157,16 @@ public:
     void ParamChanged(const QString& name, const QString& neu);
     // Writes the current project's external-services sum.
     void SetAuftragssumme(double value);
+    // The current project's record on "Allgemein" (FrmProjektForm.cpp): "Projekt speichern" posts
+    // it (throws when refused, nothing written), "Bearbeitung abbrechen" reloads it.
+    QLineEdit* EditProjNr = nullptr;
+    QLineEdit* EditBesch = nullptr;
+    QCheckBox* CbAbgeschlossen = nullptr;
+    QToolButton* BtnBearbeitungAbbrechen = nullptr;
+    bool PrjEditing() const { return m_prjEdit; }
+    void PostProjekt();
+    void CancelProjekt();
+    TPrjMobil Mobil = TPrjMobil::Standard();  // the pushes after a post (tests put a fake here)
     QLabel* LabelAuftrSumBrutto = nullptr;  // "AuftrSum Brutto:"
     QLineEdit* EditAuftrSumBrutto = nullptr;
     QPushButton* BtnBerechnen = nullptr;
@@ -167,6 +181,10 @@ private:
     void installPostHooks();
     void releasePostHooks();
     void buildGrossSumRow(QVBoxLayout* layout);
+    void buildRecordControls(QVBoxLayout* layout, QHBoxLayout* treeBar);
+    void loadPrjRecord(const QString& prjNr);
+    // Before the tree leaves an edited record: question 2321, Yes posts, No cancels.
+    void leavePrjRecord();
     void treeAfterPost();
     void buildDetailPages();
     void buildRecordPages();
@@ -210,9 +228,20 @@ private:
     QString m_prjNrAlt;               // the grid record's number before the edit, or the insert marker
     QString m_prjNrNeu;
     QString m_bezAlt;
+    QString m_bezNeu;
     QString m_prjNrVorschlag;         // the number a new grid record starts with
     TProjektParam* m_grossParam = nullptr;  // "AsumBrutto" with the customer option, else none
     bool m_inParamChanged = false;
+    QString m_prjRecNr;  // the record on "Allgemein" as loaded or last posted
+    QString m_prjRecBez;
+    bool m_prjRecAbgeschl = false;
+    qint64 m_prjRecId = 0;
+    QDate m_prjRecAbschlDatum;
+    int m_prjRecAuftrArt = 0;
+    QString m_prjRecHoai;
+    bool m_prjEdit = false;
+    bool m_loadingRecord = false;
+    bool m_askingRename = false;
     QList<std::function<void()>> m_baseHooks;  // the record set's hooks before installPostHooks
 };
 

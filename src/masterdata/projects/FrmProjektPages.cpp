@@ -241,6 +241,7 @@ void TProjektFenster::DoAfterScroll()
 
 void TProjektFenster::showDetails(const TPrjTreeItem* pti)
 {
+    leavePrjRecord();
     PostParameterIfChanged();
     m_paramPrj = pti ? pti->PrjNr() : QString();
     FrameParameter->SetPrjNr(m_paramPrj);
@@ -254,6 +255,7 @@ void TProjektFenster::showDetails(const TPrjTreeItem* pti)
     FrameTeillst->GetTeillstg(m_paramPrj);
     if (RollOutParamOpt->isChecked())
         UpdateParamTakeover();
+    loadPrjRecord(m_paramPrj);
 }
 
 void TProjektFenster::PostParameterIfChanged()

@@ -100,6 +100,7 @@ void TProjektFenster::DoBeforePost()
         prjPostSet(mem, "Ebene", vorg ? vorg->Level() + 1 : 1);
     }
     m_prjNrNeu = prjPostField(mem, "PROJ_NR").toString();
+    m_bezNeu = prjPostField(mem, "PROJ_BESCH").toString();
     prjPostSet(mem, "SortNr", Global() ? Global()->PrjSortParams().GetPrjSortNr(m_prjNrNeu) : m_prjNrNeu);
 }
 
@@ -189,8 +190,7 @@ void TProjektFenster::treeAfterPost()
 void TProjektFenster::BuildRefreshMsgPost(qint64 ID)
 {
     TDatenFormular::BuildRefreshMsgPost(ID);
-    MsgList = PrjRefreshLinesPost(MsgList, RefreshLineComputer(), m_prjNrAlt, m_prjNrNeu,
-                                  prjPostField(MemTable(), "PROJ_BESCH").toString() != m_bezAlt);
+    MsgList = PrjRefreshLinesPost(MsgList, RefreshLineComputer(), m_prjNrAlt, m_prjNrNeu, m_bezNeu != m_bezAlt);
 }
 
 void TProjektFenster::BuildRefreshMsgDelete()
