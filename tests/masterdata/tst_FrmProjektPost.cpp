@@ -94,6 +94,31 @@ void fppNew(TProjektFenster& w)
     QTest::mouseClick(w.AdvToolBar1->widgetForAction(insert), Qt::LeftButton);
 }
 
+// Types into the parameter page's cell of that parameter (the first key opens the editor in place
+// of the value).
+void fppTypeParam(TProjektFenster& w, const char* name, const char* text)
+{
+    TFrameProjektparameter& f = *w.FrameParameter;
+    int row = -1;
+    for (int r = 1; r < f.sgParam->RowCount(); ++r)
+        if (f.sgParam->Cells(0, r) == QLatin1String(name))
+            row = r;
+    QVERIFY(row > 0);
+    w.PageControl2->setCurrentWidget(f.parentWidget());
+    f.sgParam->setFocus();
+    f.sgParam->setCurrentCell(row, 1);
+    QTest::keyClicks(f.sgParam, QString::fromLatin1(text).left(1));
+    QLineEdit* cell = nullptr;
+    for (QLineEdit* e : f.sgParam->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            cell = e;
+    QVERIFY(cell);
+    QTest::keyClicks(cell, QString::fromLatin1(text).mid(1));
+    QTest::keyClick(cell, Qt::Key_Return);
+    QApplication::processEvents();
+    QCOMPARE(f.sgParam->Cells(1, row), QString::fromLatin1(text));
+}
+
 // The projects' numbering schema (automatic numbering).
 void fppSchema(const QString& schema)
 {
@@ -124,6 +149,7 @@ private Q_SLOTS:
     void formClosedAsksForSubProjects();
     void formLeftAsks_data();
     void formLeftAsks();
+    void formQuarneStatus();
     void setAuftragssumme();
 
 private:
@@ -141,14 +167,14 @@ void TstFrmProjektPost::initTestCase()
     InitProductNames();
     VARODAN_CREATE_TEST_DB(m_tdb);
     PrjTestTablesCreate(m_tdb);
-    // the parameters of the gross order sum besides "Ort"
+    // the parameters of the customer option besides "Ort"
     SetAllParams(std::make_unique<TAllParams>(true));
     TProjektParamList& params = *AllParams()->ProjParams();
-    for (const char* name : {"Ort", "Nebenkost", "MwSt", "AsumBrutto"}) {
+    for (const char* name : {"Ort", "Status", "Nebenkost", "MwSt", "AsumBrutto"}) {
         TProjektParam* p = params.Add();
         p->SetDisplayName(QString::fromLatin1(name));
         p->ID = params.Count();
-        p->Typ = p->ID == 1 ? iftString : iftFloat;
+        p->Typ = p->ID <= 2 ? iftString : iftFloat;
         p->Format = QStringLiteral("0.00");
     }
     if (!TableExists(m_tdb.db(), QStringLiteral("Steuerung")))  // the numbering schemas
@@ -200,6 +226,7 @@ void TstFrmProjektPost::cleanup()
     m_host.reset();
     SetMsgDlgPresenter([](const TMsgDlgRequest&) { return int(mrOk); });
     SetTaskDialogResponder({});
+    GlobalVars().OptQuarne = false;
 }
 
 std::unique_ptr<TProjektFenster> TstFrmProjektPost::open(const QString& writeFilter, int right)
@@ -400,24 +427,7 @@ void TstFrmProjektPost::grossOrderSum()
     QCOMPARE(StrToFloatSafe(w->EditAuftrSumBrutto->text()), 1309.0);
     QCOMPARE(stored(), 1309.0);
 
-    TFrameProjektparameter& f = *w->FrameParameter;
-    int row = -1;
-    for (int r = 1; r < f.sgParam->RowCount(); ++r)
-        if (f.sgParam->Cells(0, r) == QLatin1String("MwSt"))
-            row = r;
-    QVERIFY(row > 0);
-    w->PageControl2->setCurrentWidget(f.parentWidget());
-    f.sgParam->setFocus();
-    f.sgParam->setCurrentCell(row, 1);
-    QTest::keyClick(f.sgParam, '7');  // the first key opens the editor in place of the value
-    QLineEdit* cell = nullptr;
-    for (QLineEdit* e : f.sgParam->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            cell = e;
-    QVERIFY(cell);
-    QTest::keyClick(cell, Qt::Key_Return);
-    QApplication::processEvents();
-    QCOMPARE(f.sgParam->Cells(1, row), QStringLiteral("7"));
+    fppTypeParam(*w, "MwSt", "7");
     QCOMPARE(StrToFloatSafe(w->EditAuftrSumBrutto->text()), 1177.0);
     QCOMPARE(stored(), 1309.0);
     QTest::mouseClick(w->BtnProjektSpeichern, Qt::LeftButton);
@@ -583,6 +593,31 @@ void TstFrmProjektPost::formLeftAsks()
              ja ? QStringLiteral("Villa") : QStringLiteral("Haus"));
     QVERIFY(w->EditProjNr->text() != QLatin1String("A"));  // the next project's record
     QVERIFY(!w->PrjEditing());
+}
+
+// With the customer option the status "Erledigt" closes the project in the same post; reopening
+// by the box sets the status "Aktiv" again.
+void TstFrmProjektPost::formQuarneStatus()
+{
+    GlobalVars().OptQuarne = true;
+    auto w = open();
+    SetTaskDialogResponder([](TTaskDialogWindow& dlg) { dlg.Buttons().value(1)->click(); });  // A alone
+    const QSqlDatabase db = m_tdb.db();
+    const auto state = [&db]() -> QString {
+        return fppColumn(db, QStringLiteral("SELECT Abgeschlossen FROM Projekte WHERE PROJ_NR = 'A'"))
+                   .replace(QLatin1String("true"), QLatin1String("1"))
+                   .replace(QLatin1String("false"), QLatin1String("0"))
+               + QLatin1Char(' ') + fppColumn(db, QStringLiteral("SELECT Status FROM ProjektParam WHERE PROJ_NR = 'A'"));
+    };
+    fppTypeParam(*w, "Status", "Erledigt");
+    QTest::mouseClick(w->BtnProjektSpeichern, Qt::LeftButton);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+    QCOMPARE(state(), QStringLiteral("1 Erledigt"));
+    QVERIFY(w->CbAbgeschlossen->isChecked());
+
+    QTest::mouseClick(w->CbAbgeschlossen, Qt::LeftButton);
+    QTest::mouseClick(w->BtnProjektSpeichern, Qt::LeftButton);
+    QCOMPARE(state(), QStringLiteral("0 Aktiv"));
 }
 
 VARODAN_TEST_MAIN(TstFrmProjektPost)

@@ -4,11 +4,15 @@
 #include "FrmProjekt.h"
 
 #include "ConnectionFactory.h"
+#include "FrameProjektparameter.h"
 #include "Global.h"
 #include "MessageDlg.h"
 #include "PrjPostWork.h"
+#include "PrjQuarneWork.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
+#include "ProjParamValues.h"
+#include "ProjektParam.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "ShellMsg.h"
@@ -136,7 +140,25 @@ void TProjektFenster::leavePrjRecord()
 
 void TProjektFenster::PostProjekt()
 {
-    if (!m_prjEdit)
+    if (m_prjRecNr.isEmpty())
+        return;
+    // with the customer option a changed status parameter decides the closed flag
+    const TProjektParam* status = nullptr;
+    if (GlobalVars().OptQuarne && ParamList)
+        for (int i = 0; i < ParamList->Count() && !status; ++i)
+            if (ParamList->Items(i)->DisplayName() == QLatin1String("Status"))
+                status = ParamList->Items(i);
+    bool abgeschlossen = CbAbgeschlossen->isChecked();
+    bool durchStatus = false;
+    if (status) {
+        TProjParamValues stored(ParamList);
+        stored.LoadFromDB(m_prjRecNr);
+        const TProjParamValue* v = stored.FindByName(status->FieldName());
+        durchStatus = QuarneAbschlAusStatus(FrameParameter->GetValueByName(*status), v ? v->AsString() : QString(),
+                                            abgeschlossen)
+                      && abgeschlossen != m_prjRecAbgeschl;
+    }
+    if (!m_prjEdit && !durchStatus)
         return;
     if (Recht == 1 || Recht == 4)
         throw VarodanError(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."), 2277);
@@ -145,7 +167,7 @@ void TProjektFenster::PostProjekt()
     row.AltNr = m_prjRecNr;
     row.ProjNr = EditProjNr->text().trimmed();
     row.ProjBesch = EditBesch->text();
-    row.Abgeschlossen = CbAbgeschlossen->isChecked();
+    row.Abgeschlossen = abgeschlossen;
     row.AbschlDatum = m_prjRecAbschlDatum;
     row.AuftrArt = m_prjRecAuftrArt;
     row.HOAIPara = m_prjRecHoai;
@@ -165,6 +187,13 @@ void TProjektFenster::PostProjekt()
     m_prjRecHoai = done.HOAIPara;
     if (AktProj == altNr)
         AktProj = done.ProjNr;
+    if (m_paramPrj == altNr) {  // the parameters now belong to the new number
+        m_paramPrj = done.ProjNr;
+        FrameParameter->SetPrjNr(m_paramPrj);
+    }
+    m_loadingRecord = true;
+    CbAbgeschlossen->setChecked(done.Abgeschlossen);
+    m_loadingRecord = false;
 
     if (altNr != done.ProjNr && GlobalVars().ProjectLinkActive)
         SendShellMsg(ShellMsg::ProjectNumberChanged, altNr, 0);
@@ -207,6 +236,13 @@ void TProjektFenster::PostProjekt()
                 m_loadingRecord = true;
                 CbAbgeschlossen->setChecked(abgeschlAlt);
                 m_loadingRecord = false;
+            }
+        }
+        if (status && pti && !durchStatus) {
+            const QString neu = QuarneStatusNachAbschl(done.Abgeschlossen, FrameParameter->GetValueByName(*status));
+            if (!neu.isEmpty()) {
+                FrameParameter->SetValueByName(*status, neu);
+                PostParameterIfChanged();
             }
         }
         if (Global() && !Global()->AbgeschlProjZeigen)
