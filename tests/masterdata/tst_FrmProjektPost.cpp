@@ -150,6 +150,7 @@ private Q_SLOTS:
     void formLeftAsks_data();
     void formLeftAsks();
     void formQuarneStatus();
+    void screenshot();
     void setAuftragssumme();
 
 private:
@@ -618,6 +619,19 @@ void TstFrmProjektPost::formQuarneStatus()
     QTest::mouseClick(w->CbAbgeschlossen, Qt::LeftButton);
     QTest::mouseClick(w->BtnProjektSpeichern, Qt::LeftButton);
     QCOMPARE(state(), QStringLiteral("0 Aktiv"));
+}
+
+void TstFrmProjektPost::screenshot()
+{
+    GlobalVars().OptQuarne = true;
+    auto w = open();
+    w->SetBoundsRelToParent(0, 0, 900, 700);
+    w->PageControl2->setCurrentIndex(0);
+    w->EditBesch->selectAll();
+    QTest::keyClicks(w->EditBesch, QStringLiteral("Haus am See"));
+    QApplication::processEvents();
+    QVERIFY(m_area->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/projektfenster_allgemein.png")));
+    w->CancelProjekt();
 }
 
 VARODAN_TEST_MAIN(TstFrmProjektPost)
