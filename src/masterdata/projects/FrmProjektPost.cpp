@@ -41,28 +41,28 @@ void TProjektFenster::installPostHooks()
 {
     TMemTable& mem = MemTable();
     m_baseHooks = {mem.BeforeEdit, mem.BeforeInsert, mem.OnNewRecord};
-    mem.BeforeEdit = [this, base = mem.BeforeEdit] {
-        if (base)
-            base();
-        if (EreignisseIgnorieren)
-            return;
-        if (Recht == 1 || Recht == 4)
-            throw VarodanError(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."), 2277);
+    // after the base's step: a read-only right refuses, then the window's own step
+    const auto hook = [this](const std::function<void()>& base, std::function<void()> own) {
+        return [this, base, own = std::move(own)] {
+            if (base)
+                base();
+            if (EreignisseIgnorieren)
+                return;
+            if (Recht == 1 || Recht == 4)
+                throw VarodanError(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."), 2277);
+            own();
+        };
+    };
+    mem.BeforeEdit = hook(mem.BeforeEdit, [this] {
         m_prjNrAlt = prjPostField(MemTable(), "PROJ_NR").toString();
         m_bezAlt = prjPostField(MemTable(), "PROJ_BESCH").toString();
-    };
-    mem.BeforeInsert = [this, base = mem.BeforeInsert] {
-        if (base)
-            base();
-        if (EreignisseIgnorieren)
-            return;
-        if (Recht == 1 || Recht == 4)
-            throw VarodanError(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."), 2277);
+    });
+    mem.BeforeInsert = hook(mem.BeforeInsert, [this] {
         // asked before the row exists, so that a cancelled question leaves no empty row
         m_prjNrVorschlag = PrjNrVorschlag();
         m_prjNrAlt = QLatin1String(PrjNrInsertMarker);
         m_bezAlt.clear();
-    };
+    });
     mem.OnNewRecord = [this, base = mem.OnNewRecord] {
         if (base)
             base();
