@@ -522,6 +522,9 @@ void TstFrmProjektPost::formPost()
     QVERIFY(pti);
     QCOMPARE(pti->PrjBez(), bez);
     QCOMPARE(GetPrjTree()->FindPrjByNr(QStringLiteral("A.1.1"))->PrjParent(), pti);
+    // the grid's sub-project row follows, so that its next post keeps the parent
+    TMemTable& mem = w->MemTable();
+    QCOMPARE(mem.Value(fppRow(mem, QStringLiteral("A.1.1")), mem.FieldIndex(QStringLiteral("VORG"))).toString(), nr);
 }
 
 // Closing A, which has sub-projects, asks whether they follow: 100 closes the branch, 101 A

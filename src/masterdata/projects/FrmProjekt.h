@@ -186,6 +186,7 @@ private:
     // Before the tree leaves an edited record: question 2321, Yes posts, No cancels.
     void leavePrjRecord();
     void treeAfterPost();
+    void followRenameInGrid(const QString& altNr, const QString& neuNr);
     void buildDetailPages();
     void buildRecordPages();
     void buildColumnControls(QVBoxLayout* treeLayout);

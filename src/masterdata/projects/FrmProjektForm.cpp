@@ -186,7 +186,8 @@ void TProjektFenster::PostProjekt()
     m_prjRecAbschlDatum = done.AbschlDatum;
     m_prjRecHoai = done.HOAIPara;
     if (AktProj == altNr)
-        AktProj = done.ProjNr;
+        AktProj = done.ProjNr;  // the grid's next query asks for its sub-projects by the new number
+    followRenameInGrid(altNr, done.ProjNr);
     if (m_paramPrj == altNr) {  // the parameters now belong to the new number
         m_paramPrj = done.ProjNr;
         FrameParameter->SetPrjNr(m_paramPrj);

@@ -113,7 +113,22 @@ void TProjektFenster::UpdateRecordInTable()
             prjPostSet(MemTable(), "PROJ_NR", m_prjNrAlt);  // the record shows the number that stays
         throw;
     }
+    followRenameInGrid(m_prjNrAlt, m_prjNrNeu);
     treeAfterPost();
+}
+
+void TProjektFenster::followRenameInGrid(const QString& altNr, const QString& neuNr)
+{
+    // rows showing sub-projects of the renamed project would write its old number back as VORG
+    if (altNr == neuNr || altNr == QLatin1String(PrjNrInsertMarker))
+        return;
+    TMemTable& mem = MemTable();
+    const int vorg = mem.FieldIndex(QStringLiteral("VORG"));
+    if (vorg < 0)
+        return;
+    for (int r = 0; r < mem.RecordCount(); ++r)
+        if (mem.Value(r, vorg).toString() == altNr)
+            mem.SetValueDirect(r, vorg, neuNr);
 }
 
 void TProjektFenster::InsertRecordInTable()
