@@ -2,6 +2,7 @@
 // table inside the write-through, a refused or failing post changes nothing, a new row is a
 // sub-project of the tree's node with a proposed number; the tree and messages follow.
 #include "AllParams.h"
+#include "DlgLoeschenProjekt.h"
 #include "DlgNeuPrjNrParams.h"
 #include "FrameProjektparameter.h"
 #include "FrmProjekt.h"
@@ -27,6 +28,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -150,6 +152,8 @@ private Q_SLOTS:
     void formLeftAsks_data();
     void formLeftAsks();
     void formQuarneStatus();
+    void gridDelete_data();
+    void gridDelete();
     void screenshot();
     void setAuftragssumme();
 
@@ -622,6 +626,47 @@ void TstFrmProjektPost::formQuarneStatus()
     QTest::mouseClick(w->CbAbgeschlossen, Qt::LeftButton);
     QTest::mouseClick(w->BtnProjektSpeichern, Qt::LeftButton);
     QCOMPARE(state(), QStringLiteral("0 Aktiv"));
+}
+
+// The grid's delete asks the project question and deletes the row's project with its branch and
+// data, as the tree's delete does; Nein keeps everything.
+void TstFrmProjektPost::gridDelete_data()
+{
+    QTest::addColumn<bool>("ja");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("Ja") << true << "A:Haus,A.2:Dach |  | DUP |  |  | A.1" << "A.2";
+    QTest::newRow("Nein") << false << "A:Haus,A.1:Keller,A.1.1:Tür,A.2:Dach | A.1 | A.1,DUP | A.1 | A.1 | A.1"
+                          << "A.1,A.2";
+}
+
+void TstFrmProjektPost::gridDelete()
+{
+    QFETCH(bool, ja);
+    QFETCH(QString, after);
+    QFETCH(QString, grid);
+    auto w = open();
+    TMemTable& mem = w->MemTable();
+    mem.SetRecNo(fppRow(mem, QStringLiteral("A.1")));
+    QString frage;
+    OnNextModal(this, [&frage, ja](QWidget* modal) {
+        auto* dlg = qobject_cast<TDialogLoeschenProjekt*>(modal);
+        QVERIFY(dlg);
+        frage = dlg->LabelFrage->text();
+        QTest::mouseClick(ja ? dlg->BtnJa : dlg->BtnNein, Qt::LeftButton);
+    });
+    m_host->clear();
+    QTest::mouseClick(w->AdvToolBar1->widgetForAction(w->AdvToolBarButtonDelete), Qt::LeftButton);
+    QCOMPARE(frage, QStringLiteral("Soll das Projekt A.1 mit allen Unterprojekten gelöscht werden?"));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+    QCOMPARE(fppSpuren(m_tdb.db()), after);
+    QStringList rows;
+    for (int r = 0; r < mem.RecordCount(); ++r)
+        rows << mem.Value(r, mem.FieldIndex(QStringLiteral("PROJ_NR"))).toString();
+    QCOMPARE(rows.join(u','), grid);
+    QCOMPARE(GetPrjTree()->FindPrjByNr(QStringLiteral("A.1.1")) != nullptr, !ja);
+    QCOMPARE(m_host->callsOf(ShellMsg::RefreshWindow).size(), ja ? 3 : 0);
+    QCOMPARE(w->AktProj, QStringLiteral("A"));
 }
 
 void TstFrmProjektPost::screenshot()

@@ -145,6 +145,8 @@ public:
     void InsertRecordInTable() override;
     void BuildRefreshMsgPost(qint64 ID) override;
     void BuildRefreshMsgDelete() override;
+    // The grid's rows are deleted as projects: the delete dialog, then each with its branch.
+    void Delete(bool GanzeZeile = true) override;
     // The proposal of a new project's number; the numbering parameters are asked first when
     // its schema uses any (cancelled: VarodanError).
     QString PrjNrVorschlag();

@@ -1,11 +1,15 @@
 // The project window's grid posts: the old number of an edit, the number proposal of a new row,
-// the rename inside the base's write-through, the tree and the messages after a post.
+// the rename inside the base's write-through, the tree and the messages after a post; and the
+// grid's delete of whole projects.
 #include "FrmProjekt.h"
 
 #include "ConnectionFactory.h"
+#include "DlgLoeschenProjekt.h"
 #include "DlgNeuPrjNrParams.h"
 #include "Global.h"
 #include "MemTable.h"
+#include "MessageDlg.h"
+#include "MyJvDBGrid.h"
 #include "NeuNr.h"
 #include "PrjPostWork.h"
 #include "PrjTree.h"
@@ -212,4 +216,50 @@ void TProjektFenster::BuildRefreshMsgDelete()
 {
     TDatenFormular::BuildRefreshMsgDelete();
     MsgList = PrjRefreshLinesDelete(MsgList, RefreshLineComputer());
+}
+
+void TProjektFenster::Delete(bool GanzeZeile)
+{
+    TMemTable& mem = MemTable();
+    const std::vector<int> marked = DBGrid1->MarkedRows();
+    if (mem.IsEmpty() || (!GanzeZeile && marked.empty())) {
+        TDatenFormular::Delete(GanzeZeile);  // a single cell, or nothing
+        return;
+    }
+    if (Recht == 1 || Recht == 4) {
+        ShowInfoMsg(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."));
+        return;
+    }
+    // a grid row is a project: it goes with its branch and data, as the tree's delete does
+    QStringList nummern;
+    const int nr = mem.FieldIndex(QStringLiteral("PROJ_NR"));
+    if (marked.empty())
+        nummern << mem.Value(mem.RecNo(), nr).toString();
+    for (int r : marked)
+        nummern << mem.Value(r, nr).toString();
+    TPrjLoeschUmfang umfang;
+    if (PrjLoeschDialog(this, marked.empty() ? 100 : 101, nummern.value(0), umfang) != mrYes)
+        return;
+    mem.Cancel();
+    // each project is deleted whole in its own transaction; the tree and grid show what stays
+    const bool ok = guarded([&] {
+        for (const QString& prjNr : nummern)
+            PrjLoeschenMitWarten(*GetPrjTree(), prjNr, umfang, [this] { m_model->Clear(); });
+    });
+    const bool was = m_doOnTreeChange;
+    m_doOnTreeChange = false;
+    guarded([this] {
+        fillTree();
+        sortTree();
+        const QModelIndex src = AktProj.isEmpty() ? QModelIndex() : m_model->FindTreeNtItem(AktProj, true);
+        if (src.isValid())
+            TreeNt->setCurrentIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapFromSource(src));
+        SetSQL();
+    });
+    m_doOnTreeChange = was;
+    ShowRecordCounter();
+    if (!ok)
+        return;
+    SendRefreshAfterDelete();
+    SendShellMsg(ShellMsg::ProjectNumberChanged, 0, 0);
 }
