@@ -152,6 +152,7 @@ private Q_SLOTS:
     void formLeftAsks_data();
     void formLeftAsks();
     void formQuarneStatus();
+    void formLocked();
     void gridDelete_data();
     void gridDelete();
     void screenshot();
@@ -667,6 +668,20 @@ void TstFrmProjektPost::gridDelete()
     QCOMPARE(GetPrjTree()->FindPrjByNr(QStringLiteral("A.1.1")) != nullptr, !ja);
     QCOMPARE(m_host->callsOf(ShellMsg::RefreshWindow).size(), ja ? 3 : 0);
     QCOMPARE(w->AktProj, QStringLiteral("A"));
+}
+
+// "gesperrt" is posted with the record and shown by the tree's lock.
+void TstFrmProjektPost::formLocked()
+{
+    auto w = open();
+    const auto locked = [this] { return fppColumn(m_tdb.db(), QStringLiteral("SELECT Locked FROM Projekte WHERE PROJ_NR = 'A'")); };
+    for (const char* erwartet : {"1", "0"}) {
+        QTest::mouseClick(w->CbGesperrt, Qt::LeftButton);
+        QVERIFY(w->PrjEditing());
+        QTest::mouseClick(w->BtnProjektSpeichern, Qt::LeftButton);
+        QCOMPARE(locked(), QString::fromLatin1(erwartet));
+        QCOMPARE(GetPrjTree()->FindPrjByNr(QStringLiteral("A"))->Locked, *erwartet == '1');
+    }
 }
 
 void TstFrmProjektPost::screenshot()

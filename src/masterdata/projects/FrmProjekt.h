@@ -164,6 +164,7 @@ public:
     QLineEdit* EditProjNr = nullptr;
     QLineEdit* EditBesch = nullptr;
     QCheckBox* CbAbgeschlossen = nullptr;
+    QCheckBox* CbGesperrt = nullptr;  // "gesperrt"
     QToolButton* BtnBearbeitungAbbrechen = nullptr;
     bool PrjEditing() const { return m_prjEdit; }
     void PostProjekt();

@@ -36,19 +36,22 @@ void TProjektFenster::buildRecordControls(QVBoxLayout* layout, QHBoxLayout* tree
     EditBesch = new QLineEdit;
     EditBesch->setMaxLength(80);
     CbAbgeschlossen = new QCheckBox(QStringLiteral("Abgeschlossen"));
+    CbGesperrt = new QCheckBox(QStringLiteral("gesperrt"));
     for (auto [w, name] : {std::pair<QWidget*, const char*>{EditProjNr, "Projekt-Nr."}, {EditBesch, "Bezeichnung"},
-                           {CbAbgeschlossen, "Abgeschlossen"}}) {
+                           {CbAbgeschlossen, "Abgeschlossen"}, {CbGesperrt, "gesperrt"}}) {
         w->setObjectName(QString::fromLatin1(name));
         w->setAccessibleName(QString::fromUtf8(name));
     }
     form->addRow(QStringLiteral("Projekt-Nr.:"), EditProjNr);
     form->addRow(QStringLiteral("Bezeichnung:"), EditBesch);
     form->addRow(QString(), CbAbgeschlossen);
+    form->addRow(QString(), CbGesperrt);
     layout->insertLayout(0, form);
     const bool readOnly = Recht == 1 || Recht == 4;
     EditProjNr->setReadOnly(readOnly);
     EditBesch->setReadOnly(readOnly);
     CbAbgeschlossen->setEnabled(!readOnly);
+    CbGesperrt->setEnabled(!readOnly);
     BtnBearbeitungAbbrechen = new QToolButton;
     BtnBearbeitungAbbrechen->setText(QStringLiteral("Bearbeitung abbrechen"));
     BtnBearbeitungAbbrechen->setObjectName(BtnBearbeitungAbbrechen->text());
@@ -68,6 +71,7 @@ void TProjektFenster::buildRecordControls(QVBoxLayout* layout, QHBoxLayout* tree
     connect(EditProjNr, &QLineEdit::textEdited, this, edited);
     connect(EditBesch, &QLineEdit::textEdited, this, edited);
     connect(CbAbgeschlossen, &QCheckBox::toggled, this, edited);
+    connect(CbGesperrt, &QCheckBox::toggled, this, edited);
     // leaving number or description with a new number asks whether the project is renamed
     const auto left = [this] {
         if (!m_prjEdit || m_askingRename || EditProjNr->text().trimmed() == m_prjRecNr)
@@ -95,7 +99,7 @@ void TProjektFenster::loadPrjRecord(const QString& prjNr)
     const QVariantMap row = prjNr.isEmpty() ? QVariantMap()
                                             : PrjErsteZeile(DatabaseConnection(),
                                                             QStringLiteral("SELECT ID, PROJ_NR, PROJ_BESCH, Abgeschlossen, "
-                                                                           "Abschl_Datum, AuftrArt, HOAIPara FROM Projekte "
+                                                                           "Abschl_Datum, AuftrArt, HOAIPara, Locked FROM Projekte "
                                                                            "WHERE PROJ_NR = :nr"),
                                                             {{QStringLiteral(":nr"), prjNr}});
     m_prjRecNr = row.isEmpty() ? QString() : prjNr;
@@ -107,6 +111,7 @@ void TProjektFenster::loadPrjRecord(const QString& prjNr)
     EditProjNr->setText(row.value(QStringLiteral("PROJ_NR")).toString());
     EditBesch->setText(row.value(QStringLiteral("PROJ_BESCH")).toString());
     CbAbgeschlossen->setChecked(row.value(QStringLiteral("ABGESCHLOSSEN")).toBool());
+    CbGesperrt->setChecked(row.value(QStringLiteral("LOCKED")).toInt() == 1);
     m_loadingRecord = false;
     m_prjRecBez = EditBesch->text();
     m_prjRecAbgeschl = CbAbgeschlossen->isChecked();
@@ -171,6 +176,7 @@ void TProjektFenster::PostProjekt()
     row.AbschlDatum = m_prjRecAbschlDatum;
     row.AuftrArt = m_prjRecAuftrArt;
     row.HOAIPara = m_prjRecHoai;
+    row.Locked = CbGesperrt->isChecked() ? 1 : 0;
     if (row.ProjNr.isEmpty())
         throw VarodanError(MasterdataText(470, "Bitte geben Sie eine Projektnummer ein."), 470);
     const TPrjPostRow done = PrjPosten(row, RechteFilterW, QDate::currentDate());
@@ -205,6 +211,7 @@ void TProjektFenster::PostProjekt()
     if (pti) {
         tree.UnregisterNode(pti);
         pti->SetMainValues(done.ProjNr, done.ProjBesch, done.Abgeschlossen, pti->AuftrSum(), pti->Geleistet(), pti->Sonder);
+        pti->Locked = done.Locked == 1;
         tree.RegisterNode(pti);
         for (TPrjTreeItem* d = pti->FirstChild(); d; d = d->NextSubOf(pti))
             tree.RegisterNode(d);

@@ -149,7 +149,8 @@ TPrjPostRow PrjPosten(const TPrjPostRow& in, const QString& rechteFilterW, const
     PrjUmbenennenUndSchreiben(row.AltNr, row.ProjNr, [&] {
         ExecQuery(db,
                   QStringLiteral("UPDATE Projekte SET PROJ_NR = :nr, PROJ_BESCH = :bez, Abgeschlossen = :abg, "
-                                 "Abschl_Datum = :datum, AuftrArt = :art, HOAIPara = :hoai, SortNr = :sort WHERE ID = :id"),
+                                 "Abschl_Datum = :datum, AuftrArt = :art, HOAIPara = :hoai, SortNr = :sort, "
+                                 "Locked = COALESCE(:locked, Locked) WHERE ID = :id"),
                   {{QStringLiteral(":nr"), row.ProjNr},
                    {QStringLiteral(":bez"), row.ProjBesch},
                    {QStringLiteral(":abg"), row.Abgeschlossen},
@@ -158,6 +159,7 @@ TPrjPostRow PrjPosten(const TPrjPostRow& in, const QString& rechteFilterW, const
                    {QStringLiteral(":art"), row.AuftrArt},
                    {QStringLiteral(":hoai"), row.HOAIPara},
                    {QStringLiteral(":sort"), sortNr},
+                   {QStringLiteral(":locked"), row.Locked < 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(row.Locked)},
                    {QStringLiteral(":id"), row.ID}});
     });
     return row;

@@ -45,6 +45,7 @@ struct TPrjPostRow {
     QDate AbschlDatum;  // as the record holds it before the post
     int AuftrArt = 0;
     QString HOAIPara;
+    int Locked = -1;  // 1 locked, 0 not; -1 leaves the stored value
 };
 
 // Writes the row: closing date and fee-scale parameters by their rules, the write filter
