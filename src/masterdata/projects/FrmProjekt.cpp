@@ -113,6 +113,7 @@ TProjektFenster::TProjektFenster(const TWindowRequest& request)
     OrderString = QStringLiteral("ORDER By SortNr");
     cf.reset(CreateCheckFilter());  // the base's constructor could only make its own
     buildControls();
+    installPostHooks();
     FillSearchFields();
     m_searchTimer = new QTimer(this);
     m_searchTimer->setSingleShot(true);
@@ -126,6 +127,7 @@ TProjektFenster::TProjektFenster(const TWindowRequest& request)
 
 TProjektFenster::~TProjektFenster()
 {
+    releasePostHooks();
     GetPrjTree()->RemoveReloadListener(m_treeReloadListener);
     // The children go after this object: nothing may reach the tree through a filter then.
     TreeNt->viewport()->removeEventFilter(TreeNt->itemDelegate());
@@ -203,7 +205,12 @@ void TProjektFenster::buildControls()
     BtnProjektSpeichern = new QToolButton;
     BtnProjektSpeichern->setText(QStringLiteral("Projekt speichern"));
     named(BtnProjektSpeichern, QStringLiteral("Projekt speichern"));
-    connect(BtnProjektSpeichern, &QToolButton::clicked, this, [this] { guarded([this] { PostParameterIfChanged(); }); });
+    connect(BtnProjektSpeichern, &QToolButton::clicked, this, [this] {
+        guarded([this] {
+            PostProjekt();
+            PostParameterIfChanged();
+        });
+    });
     // the current project with its sub-projects; the view lets go of the nodes before they are freed
     connect(BtnProjektLoeschen, &QToolButton::clicked, this, [this] {
         guarded([this] {
@@ -284,6 +291,8 @@ void TProjektFenster::buildControls()
     gl->addStretch(1);
     PageControl2->addTab(general, QStringLiteral("Allgemein"));
     buildDetailPages();
+    buildGrossSumRow(gl);
+    buildRecordControls(gl, treeBar);
 
     SplitterTree = new QSplitter(Qt::Horizontal);
     SplitterTree->setObjectName(QStringLiteral("SplitterTree"));
@@ -863,7 +872,10 @@ void TProjektFenster::showEvent(QShowEvent* event)
 
 void TProjektFenster::closeEvent(QCloseEvent* event)
 {
-    if (!guarded([this] { PostParameterIfChanged(); })) {
+    if (!guarded([this] {
+            leavePrjRecord();
+            PostParameterIfChanged();
+        })) {
         event->ignore();  // the values stay on the page for the user to mend
         return;
     }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "DatenFormular.h"
+#include "PrjMobilWork.h"
+
+#include <QDate>
 
 #include <functional>
 
@@ -8,6 +11,7 @@ class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QPushButton;
 class QRadioButton;
 class QComboBox;
@@ -135,6 +139,40 @@ public:
     void GroesseSpeichern2(TExtIniFile& RegIniFile) override;
     void ApplyFilter() override;
     void DeleteFilter() override;
+    // Grid posts (FrmProjektPost.cpp): the number's rename joins the write-through.
+    void DoBeforePost() override;
+    void UpdateRecordInTable() override;
+    void InsertRecordInTable() override;
+    void BuildRefreshMsgPost(qint64 ID) override;
+    void BuildRefreshMsgDelete() override;
+    // The grid's rows are deleted as projects: the delete dialog, then each with its branch.
+    void Delete(bool GanzeZeile = true) override;
+    // The proposal of a new project's number; the numbering parameters are asked first when
+    // its schema uses any (cancelled: VarodanError).
+    QString PrjNrVorschlag();
+    // The gross order sum of the customer option (FrmProjektQuarne.cpp): computed from the stored
+    // order sum and percentages, shown from and stored into the gross-sum parameter's cell.
+    void ComputeGrossOrderSum();
+    void ShowGrossOrderSum();
+    void StoreGrossOrderSum();
+    // A changed parameter cell: a new VAT or additional-costs percentage recomputes the gross sum.
+    void ParamChanged(const QString& name, const QString& neu);
+    // Writes the current project's external-services sum.
+    void SetAuftragssumme(double value);
+    // The current project's record on "Allgemein" (FrmProjektForm.cpp): "Projekt speichern" posts
+    // it (throws when refused, nothing written), "Bearbeitung abbrechen" reloads it.
+    QLineEdit* EditProjNr = nullptr;
+    QLineEdit* EditBesch = nullptr;
+    QCheckBox* CbAbgeschlossen = nullptr;
+    QCheckBox* CbGesperrt = nullptr;  // "gesperrt"
+    QToolButton* BtnBearbeitungAbbrechen = nullptr;
+    bool PrjEditing() const { return m_prjEdit; }
+    void PostProjekt();
+    void CancelProjekt();
+    TPrjMobil Mobil = TPrjMobil::Standard();  // the pushes after a post (tests put a fake here)
+    QLabel* LabelAuftrSumBrutto = nullptr;  // "AuftrSum Brutto:"
+    QLineEdit* EditAuftrSumBrutto = nullptr;
+    QPushButton* BtnBerechnen = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -143,6 +181,15 @@ protected:
 
 private:
     void buildControls();
+    void installPostHooks();
+    void releasePostHooks();
+    void buildGrossSumRow(QVBoxLayout* layout);
+    void buildRecordControls(QVBoxLayout* layout, QHBoxLayout* treeBar);
+    void loadPrjRecord(const QString& prjNr);
+    // Before the tree leaves an edited record: question 2321, Yes posts, No cancels.
+    void leavePrjRecord();
+    void treeAfterPost();
+    void followRenameInGrid(const QString& altNr, const QString& neuNr);
     void buildDetailPages();
     void buildRecordPages();
     void buildColumnControls(QVBoxLayout* treeLayout);
@@ -182,6 +229,24 @@ private:
     QStringList m_paramLoaded;      // their texts as loaded, to see a change
     bool m_doSonderClick = true;
     int m_dragSection = -1;           // header section pressed for a drag
+    QString m_prjNrAlt;               // the grid record's number before the edit, or the insert marker
+    QString m_prjNrNeu;
+    QString m_bezAlt;
+    QString m_bezNeu;
+    QString m_prjNrVorschlag;         // the number a new grid record starts with
+    TProjektParam* m_grossParam = nullptr;  // "AsumBrutto" with the customer option, else none
+    bool m_inParamChanged = false;
+    QString m_prjRecNr;  // the record on "Allgemein" as loaded or last posted
+    QString m_prjRecBez;
+    bool m_prjRecAbgeschl = false;
+    qint64 m_prjRecId = 0;
+    QDate m_prjRecAbschlDatum;
+    int m_prjRecAuftrArt = 0;
+    QString m_prjRecHoai;
+    bool m_prjEdit = false;
+    bool m_loadingRecord = false;
+    bool m_askingRename = false;
+    QList<std::function<void()>> m_baseHooks;  // the record set's hooks before installPostHooks
 };
 
 // Puts "FrmProj" into the table of filter-field sources (also for "FrmPrj1"); Pellix opens no

@@ -241,11 +241,13 @@ void TProjektFenster::DoAfterScroll()
 
 void TProjektFenster::showDetails(const TPrjTreeItem* pti)
 {
+    leavePrjRecord();
     PostParameterIfChanged();
     m_paramPrj = pti ? pti->PrjNr() : QString();
     FrameParameter->SetPrjNr(m_paramPrj);
     FrameParameter->GetParameterFromIndex(m_paramPrj);
     m_paramLoaded = prjParamTexts(*FrameParameter, ParamList);
+    ShowGrossOrderSum();
     m_doSonderClick = false;
     if (QAbstractButton* b = RgSonder->button(pti ? pti->Sonder : 0))
         b->setChecked(true);
@@ -253,10 +255,12 @@ void TProjektFenster::showDetails(const TPrjTreeItem* pti)
     FrameTeillst->GetTeillstg(m_paramPrj);
     if (RollOutParamOpt->isChecked())
         UpdateParamTakeover();
+    loadPrjRecord(m_paramPrj);
 }
 
 void TProjektFenster::PostParameterIfChanged()
 {
+    StoreGrossOrderSum();
     if (m_paramPrj.isEmpty() || FrameParameter->ReadOnly() || prjParamTexts(*FrameParameter, ParamList) == m_paramLoaded)
         return;
     RunRetryingWhenLocked([this] { FrameParameter->PostParameterToIndex(m_paramPrj); }, {});

@@ -133,7 +133,6 @@ TPrjPostRow PrjPosten(const TPrjPostRow& in, const QString& rechteFilterW, const
         row.HOAIPara.clear();
     row.AbschlDatum = PrjAbschlDatum(row.Abgeschlossen, row.AbschlDatum, heute);
     const bool neu = row.AltNr == QLatin1String(PrjNrInsertMarker);
-    const bool umbenennen = !neu && row.AltNr != row.ProjNr;
 
     QSqlDatabase db = DatabaseConnection();
     // checks first: nothing is renamed for a record that may not be written
@@ -147,13 +146,11 @@ TPrjPostRow PrjPosten(const TPrjPostRow& in, const QString& rechteFilterW, const
         throw VarodanError(prjPostText(2278, "Sie haben keine Berechtigung, diesen Datensatz zu ändern."), 2278);
 
     const QString sortNr = Global() ? Global()->PrjSortParams().GetPrjSortNr(row.ProjNr) : row.ProjNr;
-    try {
-        Transaction transaction(db);
-        if (umbenennen && !PrjNrUmbenennen(row.AltNr, row.ProjNr, true, false))
-            throw VarodanError(QString(), 9931);
+    PrjUmbenennenUndSchreiben(row.AltNr, row.ProjNr, [&] {
         ExecQuery(db,
                   QStringLiteral("UPDATE Projekte SET PROJ_NR = :nr, PROJ_BESCH = :bez, Abgeschlossen = :abg, "
-                                 "Abschl_Datum = :datum, AuftrArt = :art, HOAIPara = :hoai, SortNr = :sort WHERE ID = :id"),
+                                 "Abschl_Datum = :datum, AuftrArt = :art, HOAIPara = :hoai, SortNr = :sort, "
+                                 "Locked = COALESCE(:locked, Locked) WHERE ID = :id"),
                   {{QStringLiteral(":nr"), row.ProjNr},
                    {QStringLiteral(":bez"), row.ProjBesch},
                    {QStringLiteral(":abg"), row.Abgeschlossen},
@@ -162,17 +159,32 @@ TPrjPostRow PrjPosten(const TPrjPostRow& in, const QString& rechteFilterW, const
                    {QStringLiteral(":art"), row.AuftrArt},
                    {QStringLiteral(":hoai"), row.HOAIPara},
                    {QStringLiteral(":sort"), sortNr},
+                   {QStringLiteral(":locked"), row.Locked < 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(row.Locked)},
                    {QStringLiteral(":id"), row.ID}});
+    });
+    return row;
+}
+
+void PrjUmbenennenUndSchreiben(const QString& altNr, const QString& neuNr, const std::function<void()>& write)
+{
+    const bool umbenennen = altNr != QLatin1String(PrjNrInsertMarker) && altNr != neuNr;
+    QSqlDatabase db = DatabaseConnection();
+    try {
+        Transaction transaction(db);
+        if (umbenennen && !PrjNrUmbenennen(altNr, neuNr, true, false))
+            throw VarodanError(QString(), 9931);
+        write();
         transaction.commit();
-    } catch (const VarodanError& e) {
+    } catch (const std::exception& e) {
         if (!umbenennen)
             throw;
         // the rename shows its own error; the post says the number stays
+        const auto* v = dynamic_cast<const VarodanError*>(&e);
+        const QString detail = v ? (v->textNumber() == 9931 ? QString() : v->message()) : QString::fromUtf8(e.what());
         throw VarodanError(prjPostText(9931, "Die Projektnummer konnte nicht geändert werden.") +
-                               (e.message().isEmpty() || e.textNumber() == 9931 ? QString() : QStringLiteral("\n") + e.message()),
+                               (detail.isEmpty() ? QString() : QStringLiteral("\n") + detail),
                            9931);
     }
-    return row;
 }
 
 QList<QStringList> PrjUnterprojekte(const QSqlDatabase& db, const QString& prjNr)

@@ -7,6 +7,8 @@
 
 #include "SqlExec.h"
 
+#include <functional>
+
 class QSqlDatabase;
 
 // The old number of a record being inserted: its post never renames.
@@ -43,6 +45,7 @@ struct TPrjPostRow {
     QDate AbschlDatum;  // as the record holds it before the post
     int AuftrArt = 0;
     QString HOAIPara;
+    int Locked = -1;  // 1 locked, 0 not; -1 leaves the stored value
 };
 
 // Writes the row: closing date and fee-scale parameters by their rules, the write filter
@@ -51,6 +54,12 @@ struct TPrjPostRow {
 // failed rename throws VarodanError 9931; a failure of any step keeps the old number
 // everywhere. Returns the row as written.
 TPrjPostRow PrjPosten(const TPrjPostRow& row, const QString& rechteFilterW, const QDate& heute);
+
+// Runs write after carrying altNr to neuNr through every table with the sub-projects (not for
+// an insert or an unchanged number), all in one transaction. When a rename was due, a failure
+// of either keeps the old number everywhere and throws VarodanError 9931 (the rename showed its
+// own error first); otherwise the write's error passes unchanged.
+void PrjUmbenennenUndSchreiben(const QString& altNr, const QString& neuNr, const std::function<void()>& write);
 
 // Whether the row with the given values (keys upper-cased column names) passes the write filter (the project's stored
 // parameter values added). An empty filter passes everything.

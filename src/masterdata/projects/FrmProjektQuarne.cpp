@@ -1,0 +1,123 @@
+// The project window's order-sum commands: the gross order sum of the customer option and the
+// external-services sum another window hands over.
+#include "FrmProjekt.h"
+
+#include "ConnectionFactory.h"
+#include "FrameProjektparameter.h"
+#include "Global.h"
+#include "MemTable.h"
+#include "PrjQuarneWork.h"
+#include "ProjektParam.h"
+#include "ProjektWork.h"
+#include "SqlExec.h"
+#include "TeilleistungenWork.h"
+#include "VarodanError.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+void TProjektFenster::buildGrossSumRow(QVBoxLayout* layout)
+{
+    const bool option = GlobalVars().OptQuarne;
+    if (option && ParamList)
+        for (int i = 0; i < ParamList->Count(); ++i)
+            if (ParamList->Items(i)->FieldName().compare(QLatin1String("AsumBrutto"), Qt::CaseInsensitive) == 0) {
+                m_grossParam = ParamList->Items(i);
+                if (Recht > 2)
+                    m_grossParam->Visible = false;  // order sums are not shown to these levels
+            }
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("RowAuftrSumBrutto"));
+    auto* rl = new QHBoxLayout(row);
+    rl->setContentsMargins(0, 0, 0, 0);
+    LabelAuftrSumBrutto = new QLabel(QStringLiteral("AuftrSum Brutto:"));
+    EditAuftrSumBrutto = new QLineEdit;
+    EditAuftrSumBrutto->setObjectName(QStringLiteral("EditAuftrSumBrutto"));
+    EditAuftrSumBrutto->setAccessibleName(QStringLiteral("AuftrSum Brutto"));
+    LabelAuftrSumBrutto->setBuddy(EditAuftrSumBrutto);
+    BtnBerechnen = new QPushButton(QStringLiteral("Berechnen"));
+    BtnBerechnen->setAccessibleName(BtnBerechnen->text());
+    rl->addWidget(LabelAuftrSumBrutto);
+    rl->addWidget(EditAuftrSumBrutto, 1);
+    rl->addWidget(BtnBerechnen);
+    layout->insertWidget(layout->count() - 1, row);  // above the stretch
+    row->setVisible(option && Recht < 3);
+    connect(BtnBerechnen, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            ComputeGrossOrderSum();
+            StoreGrossOrderSum();
+            PostParameterIfChanged();
+        });
+    });
+    FrameParameter->OnParamChanged = [this](QObject*, const QString& name, const QString&, const QString& neu) {
+        guarded([&] { ParamChanged(name, neu); });
+    };
+}
+
+void TProjektFenster::ComputeGrossOrderSum()
+{
+    if (!m_grossParam || m_paramPrj.isEmpty())
+        return;
+    const TQuarneGespeichert g = QuarneGespeichert(m_paramPrj);
+    if (g.Vorhanden)
+        EditAuftrSumBrutto->setText(QuarneBruttoText(g.AuftrSum, g.Nebenkost, g.MwSt, m_grossParam->Format));
+}
+
+void TProjektFenster::ShowGrossOrderSum()
+{
+    if (!m_grossParam)
+        return;
+    EditAuftrSumBrutto->setText(FrameParameter->GetValueByName(*m_grossParam));
+}
+
+void TProjektFenster::StoreGrossOrderSum()
+{
+    if (m_grossParam && !m_paramPrj.isEmpty())
+        FrameParameter->SetValueByName(*m_grossParam, EditAuftrSumBrutto->text());
+}
+
+void TProjektFenster::ParamChanged(const QString& name, const QString& neu)
+{
+    const QString n = name.toUpper();
+    if (!m_grossParam || m_inParamChanged || (n != QLatin1String("MWST") && n != QLatin1String("NEBENKOST")))
+        return;
+    // the other percentage as stored: the grid's new value is the one just typed
+    const TQuarneGespeichert g = QuarneGespeichert(m_paramPrj);
+    const bool mwst = n == QLatin1String("MWST");
+    const QString text = QuarneBruttoText(g.AuftrSum, mwst ? g.Nebenkost : neu, mwst ? neu : g.MwSt, m_grossParam->Format);
+    // writing the gross sum into the grid must not come back here
+    m_inParamChanged = true;
+    EditAuftrSumBrutto->setText(text);
+    try {
+        FrameParameter->SetValueByName(*m_grossParam, text);
+    } catch (...) {
+        m_inParamChanged = false;
+        throw;
+    }
+    m_inParamChanged = false;
+}
+
+void TProjektFenster::SetAuftragssumme(double value)
+{
+    if (AktProj.isEmpty())
+        return;
+    if (Recht == 1 || Recht == 4)
+        throw VarodanError(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."), 2277);
+    RunRetryingWhenLocked(
+        [&] {
+            ExecQuery(DatabaseConnection(), QStringLiteral("UPDATE Projekte SET Fremdleistg = :v WHERE PROJ_NR = :nr"),
+                      {{QStringLiteral(":v"), value}, {QStringLiteral(":nr"), AktProj}});
+        },
+        {});
+    // a grid row of the project shows it too, so that its next post does not write the old sum back
+    TMemTable& mem = MemTable();
+    const int nr = mem.FieldIndex(QStringLiteral("PROJ_NR"));
+    const int fremd = mem.FieldIndex(QStringLiteral("Fremdleistg"));
+    if (nr >= 0 && fremd >= 0)
+        for (int r = 0; r < mem.RecordCount(); ++r)
+            if (mem.Value(r, nr).toString() == AktProj)
+                mem.SetValueDirect(r, fremd, value);
+}
