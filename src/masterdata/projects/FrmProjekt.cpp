@@ -3,7 +3,6 @@
 #include "AllParams.h"
 #include "CalcFields.h"
 #include "ConnectionFactory.h"
-#include "DlgLoeschenProjekt.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
 #include "FrameMaSoll.h"
@@ -127,6 +126,7 @@ TProjektFenster::~TProjektFenster()
     GetPrjTree()->RemoveReloadListener(m_treeReloadListener);
     // The children go after this object: nothing may reach the tree through a filter then.
     TreeNt->viewport()->removeEventFilter(TreeNt->itemDelegate());
+    TreeNt->viewport()->removeEventFilter(this);
     TreeNt->header()->viewport()->removeEventFilter(this);
     EditSuchText->removeEventFilter(this);
     if (fColumnsChanged) {
@@ -202,17 +202,7 @@ void TProjektFenster::buildControls()
     BtnProjektSpeichern->setText(QStringLiteral("Projekt speichern"));
     named(BtnProjektSpeichern, QStringLiteral("Projekt speichern"));
     connect(BtnProjektSpeichern, &QToolButton::clicked, this, [this] { guarded([this] { PostParameterIfChanged(); }); });
-    // the current project with its sub-projects; the view lets go of the nodes before they are freed
-    connect(BtnProjektLoeschen, &QToolButton::clicked, this, [this] {
-        guarded([this] {
-            TPrjLoeschUmfang umfang;
-            if (PrjLoeschDialog(this, 100, AktProj, umfang) != mrYes)
-                return;
-            PrjLoeschenMitWarten(*GetPrjTree(), AktProj, umfang, [this] { m_model->Clear(); });
-            ReloadTree(false);
-            SendShellMsg(ShellMsg::ProjectNumberChanged, 0, 0);
-        });
-    });
+    connect(BtnProjektLoeschen, &QToolButton::clicked, this, [this] { guarded([this] { ProjektLoeschen(); }); });
     CbAbgeschl = new QCheckBox(QStringLiteral("abgeschl. Projekte zeigen"));
     named(CbAbgeschl, QStringLiteral("abgeschl. Projekte zeigen"));
     LbTreeRecNr = new QLabel;
@@ -254,6 +244,7 @@ void TProjektFenster::buildControls()
     };
     buildColumnControls(tl);
     installTreeDelegate();
+    buildNodeMenu(treeBar);
     tl->addWidget(TreeNt, 1);
 
     PageControl2 = new QTabWidget;
@@ -689,10 +680,17 @@ void TProjektFenster::ShowRecordCounter()
 void TProjektFenster::ShowTree(bool show)
 {
     QList<int> sizes = SplitterOben->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
+    int total = 0;
+    for (int size : sizes)
+        total += size;
     if (show) {
-        if (sizes.value(0) <= 1)
-            SplitterOben->setSizes({total / 2, total - total / 2});
+        if (sizes.value(0) <= 1) {
+            // the upper half for the tree, the rest for what shows below it
+            for (int i = 1; i < sizes.size(); ++i)
+                sizes[i] = SplitterOben->widget(i)->isHidden() ? 0 : total - total / 2;
+            sizes[0] = total / 2;
+            SplitterOben->setSizes(sizes);
+        }
         SplitterOben->handle(1)->setEnabled(true);
     } else {
         SplitterOben->setSizes({0, total});
@@ -700,10 +698,34 @@ void TProjektFenster::ShowTree(bool show)
     }
 }
 
+void TProjektFenster::placeDetails(bool belowTree)
+{
+    QSplitter* target = belowTree ? SplitterOben : SplitterTree;
+    if (PageControl2->parentWidget() == target)
+        return;
+    const QList<int> before = SplitterOben->sizes();
+    int total = 0;
+    for (int size : before)
+        total += size;
+    const int upper = before.value(0);
+    if (belowTree) {
+        m_splitTreeSizes = SplitterTree->sizes();
+        SplitterOben->addWidget(PageControl2);  // after the (hidden) grid
+        SplitterOben->setSizes({upper, 0, std::max(0, total - upper)});
+    } else {
+        SplitterTree->addWidget(PageControl2);
+        SplitterOben->setSizes({upper, std::max(0, total - upper)});
+        if (!m_splitTreeSizes.isEmpty())
+            SplitterTree->setSizes(m_splitTreeSizes);
+    }
+}
+
 void TProjektFenster::SetAnsicht(int mode)
 {
     Ansichtsmodus = std::clamp(mode, 1, 3);
     QWidget* gridArea = SplitterOben->widget(1);
+    // Mode 2 has no panel beside the tree: the details go below it.
+    placeDetails(Ansichtsmodus == 2);
     switch (Ansichtsmodus) {
     case 1: {
         SplitterOben->widget(0)->show();
@@ -746,13 +768,15 @@ void TProjektFenster::GroesseLesen2(TExtIniFile& RegIniFile)
         if (s.Split2 > -100 && mode != 2)
             SplitterTree->setSizes({s.Split2, std::max(0, h.value(0) + h.value(1) - s.Split2)});
     }
-    if (PrjWindowCompactStart(ProgramVariantFlags(), RegIniFile.Typ() == TExtIniTyp::teRegistry,
-                              RegIniFile.ValueExists(objectName(), QStringLiteral("Col0")))) {
+    const bool compact = PrjWindowCompactStart(ProgramVariantFlags(), RegIniFile.Typ() == TExtIniTyp::teRegistry,
+                                               RegIniFile.ValueExists(objectName(), QStringLiteral("Col0")));
+    if (compact) {
         mode = 2;
         SetBoundsRelToParent(1, 1, 450, height());
-        SplitterOben->setSizes({std::max(0, height() - 300), 300});
     }
     SetAnsicht(mode);
+    if (compact)
+        SplitterOben->setSizes({std::max(0, height() - 300), 0, 300});  // tree, no grid, details
     if (s.SuchFeldIndex >= 0 && s.SuchFeldIndex < CbSuchFeld->count())
         CbSuchFeld->setCurrentIndex(s.SuchFeldIndex);
     fSearchOnlyFromStart = s.SearchOnlyFromStart;
@@ -823,7 +847,7 @@ void TProjektFenster::showEvent(QShowEvent* event)
                 const int h = ParentPanel() ? ParentPanel()->height() : height();
                 SetBoundsRelToParent(0, 0, 450, h);
                 SetAnsicht(2);
-                SplitterOben->setSizes({std::max(0, h - 400), 400});
+                SplitterOben->setSizes({std::max(0, h - 400), 0, 400});  // tree, no grid, details
             }
         }
         SendShellMsg(ShellMsg::ProjectWindowOpened, 0, 0);
@@ -837,7 +861,7 @@ void TProjektFenster::showEvent(QShowEvent* event)
         FormVisible = true;
         PanelColumnsHint->setVisible(ShowColumnsHint && GetPrjTree()->ShowColumnsHint);
         sortTree();
-        selectFirst(false);
+        selectLinkedOrFirst();
         ShowRecordCounter();
         if (Recht > 2) {
             LabelAuftrSum->hide();
@@ -865,6 +889,8 @@ bool TProjektFenster::eventFilter(QObject* watched, QEvent* event)
 {
     if (TreeNt && watched == TreeNt->header()->viewport())
         return headerEvent(event) || TDatenFormular::eventFilter(watched, event);
+    if (TreeNt && watched == TreeNt->viewport() && treeViewportEvent(event))
+        return true;
     if (watched == EditSuchText && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
         // Down leaves the search for the tree, on the node after the first hit.

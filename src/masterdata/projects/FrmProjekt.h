@@ -2,9 +2,12 @@
 
 #include "DatenFormular.h"
 
+#include <QUrl>
+
 #include <functional>
 
 class QActionGroup;
+class QHBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -136,6 +139,31 @@ public:
     void ApplyFilter() override;
     void DeleteFilter() override;
 
+    // The tree's project menu and the commands behind it (FrmProjektMenu.cpp).
+    QMenu* PopupProjekt = nullptr;
+    QToolButton* BtnDocDir = nullptr;  // "Projektordner im Explorer öffnen"
+    QString NeuPrjVorg;                // parent of the next new project ("neues &Unterprojekt")
+    // Opens the project folder (tests put their own in place; unset: the desktop's handler).
+    std::function<bool(const QUrl&)> OpenFolder;
+    void ProjektLoeschen();
+    void ProjektDuplizieren();
+    void EbeneHoeher();
+    void EbeneTiefer();
+    void VerschiebenNach();
+    // Moves the project below zielNr (empty: to the top) in the database, the project tree and
+    // the view, then tells the main window.
+    void MoveProjectTo(const QString& prjNr, const QString& zielNr);
+    void ProjektordnerOeffnen();
+    // A project dragged onto the node at pos (viewport coordinates): asks, then moves it there.
+    void DropProjectAt(const QString& dragPrj, const QPoint& pos);
+    void CutToClipboard() override;
+    void PrintPreview() override;
+    void Exportieren(const QString& dname) override;
+    // The process-wide project link (the main window puts its own here): the number the window
+    // selects when it opens; unset or empty, the first node.
+    using ProjectLinkSource = std::function<QString()>;
+    static void SetProjectLinkSource(ProjectLinkSource source);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -146,6 +174,14 @@ private:
     void buildDetailPages();
     void buildRecordPages();
     void buildColumnControls(QVBoxLayout* treeLayout);
+    void buildNodeMenu(QHBoxLayout* treeBar);
+    bool treeViewportEvent(QEvent* event);
+    void selectAfterChange(const QString& prjNr);
+    void selectLinkedOrFirst();
+    // The details pages beside the tree (modes 1 and 3) or below it (mode 2).
+    void placeDetails(bool belowTree);
+    // Runs fn in view mode 3 when the window is in mode 2, then back with the layout as it was.
+    void inTableView(const std::function<void()>& fn);
     bool headerEvent(QEvent* event);
     void installTreeDelegate();
     void columnsRebuilt();
@@ -182,6 +218,9 @@ private:
     QStringList m_paramLoaded;      // their texts as loaded, to see a change
     bool m_doSonderClick = true;
     int m_dragSection = -1;           // header section pressed for a drag
+    QPoint m_dragStart;               // where the left button went down on a node
+    QString DragPrj;                  // the project being dragged in the tree
+    QList<int> m_splitTreeSizes;      // tree and details side by side, while mode 2 parts them
 };
 
 // Puts "FrmProj" into the table of filter-field sources (also for "FrmPrj1"); Pellix opens no
