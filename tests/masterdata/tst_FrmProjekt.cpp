@@ -6,6 +6,7 @@
 #include "DlgLoeschenProjekt.h"
 #include "DlgMovePrj.h"
 #include "DlgNeuPrjNr.h"
+#include "DlgSuchen.h"
 #include "EDBUtils.h"
 #include "MessageDlg.h"
 #include "FrmProjekt.h"
@@ -254,6 +255,8 @@ private Q_SLOTS:
     void tableViewSwitches();
     void opensOnProjectLink_data();
     void opensOnProjectLink();
+    void searchDialogOverTree_data();
+    void searchDialogOverTree();
 
 private:
     std::unique_ptr<TProjektFenster> open(int right = 2);
@@ -1247,6 +1250,47 @@ void TstFrmProjekt::narrowLayoutShowsTreeBar()
         const QRect r(b->mapTo(panel, QPoint(0, 0)), b->size());
         QVERIFY2(panel->rect().contains(r) && b->width() >= b->sizeHint().width(), qPrintable(b->accessibleName()));
     }
+}
+
+void TstFrmProjekt::searchDialogOverTree_data()
+{
+    QTest::addColumn<QString>("treeSearch");  // typed into "nach" first
+    QTest::addColumn<QString>("dialogText");
+    QTest::addColumn<QString>("current");     // empty: not found, the current node stays
+    QTest::newRow("all projects") << "" << "Zeta" << "P2";
+    QTest::newRow("a project the tree shows") << "ller" << "Müllerei" << "P3";
+    QTest::newRow("a project the search left out") << "ller" << "Anbau" << "";
+}
+
+// Outside the table view the search dialog goes through the tree's projects; a hit selects its
+// node, and the grid gets its own rows back afterwards.
+void TstFrmProjekt::searchDialogOverTree()
+{
+    QFETCH(QString, treeSearch);
+    QFETCH(QString, dialogText);
+    QFETCH(QString, current);
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->SetAnsicht(1);
+    w->CbSuchFeld->setCurrentIndex(w->CbSuchFeld->findText(QStringLiteral("Beschreibung")));
+    QTest::keyClicks(w->EditSuchText, treeSearch);
+    const QString before = fpCurrent(*w);
+    const int gridRows = w->MemTable().RecordCount();
+    FpmBoxes boxes;
+    OnNextModal(this, [dialogText](QWidget* modal) {
+        auto* dlg = qobject_cast<TDlgSuchen*>(modal);
+        QVERIFY(dlg);
+        dlg->cbFelder->setCurrentIndex(dlg->cbFelder->findText(QStringLiteral("Beschreibung")));
+        dlg->rbTeil->setChecked(true);
+        dlg->EditSuch->setText(dialogText);
+        QTest::mouseClick(dlg->btnSuchStart, Qt::LeftButton);
+        dlg->reject();
+    });
+    w->Suchen();
+    QCOMPARE(fpCurrent(*w), current.isEmpty() ? before : current);
+    QCOMPARE(boxes.Texts.size(), current.isEmpty() ? 1 : 0);
+    if (current.isEmpty())
+        QCOMPARE(w->MemTable().RecordCount(), gridRows);
 }
 
 #include "tst_FrmProjekt.moc"

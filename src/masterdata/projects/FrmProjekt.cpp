@@ -374,7 +374,7 @@ void TProjektFenster::SetSQL()
                           TExtIniTyp::teRegistry);
         Ansichtsmodus = ReadPrjWindowSettings(store, objectName()).ViewMode;
     }
-    if (Ansichtsmodus == 2)
+    if (Ansichtsmodus == 2 || m_suchenLaeuft)  // the search dialog holds the grid's table
         return;
     ImmerFilter = {};
     if (Ansichtsmodus == 1) {
@@ -390,7 +390,7 @@ QString TProjektFenster::treeSearchField() const
     return i >= 0 && i < m_searchFields.size() ? m_searchFields.at(i) : QString();
 }
 
-void TProjektFenster::fillTree()
+TPrjTreeFilter TProjektFenster::treeFilter() const
 {
     TPrjTreeFilterInput in;
     in.SearchField = treeSearchField();
@@ -400,8 +400,13 @@ void TProjektFenster::fillTree()
     in.ReadFilter = RechteFilterR;
     in.WindowFilter = FilterString;
     in.FilterActive = FilterActive;
-    const TPrjTreeFilter f = BuildPrjTreeFilter(in, m_searchFields);
-    FillPrjTreeByCondition(DatabaseConnection(), *GetPrjTree(), *m_model, f.Condition, in.ShowClosed,
+    return BuildPrjTreeFilter(in, m_searchFields);
+}
+
+void TProjektFenster::fillTree()
+{
+    const TPrjTreeFilter f = treeFilter();
+    FillPrjTreeByCondition(DatabaseConnection(), *GetPrjTree(), *m_model, f.Condition, CbAbgeschl->isChecked(),
                            fAllwaysShowSubProj);
     m_header->SetVstHeaderColumns();  // a refill resets the sections
 }
@@ -588,6 +593,9 @@ void TProjektFenster::SetFocusRecordField(qint64 ID, const QString& FieldName)
                             {{QStringLiteral(":id"), ID}});
     if (q.next())
         selectPrjNr(q.value(0).toString());
+    // the search goes on after the hit
+    if (const int row = MemTable().LocateValue(MemTable().FieldIndex(QStringLiteral("ID")), ID); m_suchenLaeuft && row >= 0)
+        MemTable().SetRecNo(row);
 }
 
 void TProjektFenster::AbgeschlProjChanged(QObject* sender)

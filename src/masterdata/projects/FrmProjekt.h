@@ -29,6 +29,7 @@ class TProjektParam;
 class TPrjTreeHeader;
 class TPrjTreeItem;
 class TPrjTreeModel;
+struct TPrjTreeFilter;
 struct TWindowRequest;
 
 // "Projekte": the project hierarchy as a searchable, sortable tree over the process-wide project
@@ -159,6 +160,8 @@ public:
     void CutToClipboard() override;
     void PrintPreview() override;
     void Exportieren(const QString& dname) override;
+    // Outside the table view the search dialog goes through the projects the tree shows.
+    void Suchen() override;
     // The process-wide project link (the main window puts its own here): the number the window
     // selects when it opens; unset or empty, the first node.
     using ProjectLinkSource = std::function<QString()>;
@@ -180,6 +183,7 @@ private:
     void selectLinkedOrFirst();
     // The details pages beside the tree (modes 1 and 3) or below it (mode 2).
     void placeDetails(bool belowTree);
+    TPrjTreeFilter treeFilter() const;
     // Runs fn in view mode 3 when the window is in mode 2, then back with the layout as it was.
     void inTableView(const std::function<void()>& fn);
     bool headerEvent(QEvent* event);
@@ -220,6 +224,7 @@ private:
     int m_dragSection = -1;           // header section pressed for a drag
     QPoint m_dragStart;               // where the left button went down on a node
     QString DragPrj;                  // the project being dragged in the tree
+    bool m_suchenLaeuft = false;      // the search dialog is open over the tree's projects
     QList<int> m_splitTreeSizes;      // tree and details side by side, while mode 2 parts them
 };
 

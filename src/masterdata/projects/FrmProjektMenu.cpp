@@ -15,6 +15,7 @@
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "PrjTreeModel.h"
+#include "ProjektWork.h"
 #include "ShellMsg.h"
 #include "SqlExec.h"
 #include "TeilleistungenWork.h"
@@ -344,4 +345,33 @@ void TProjektFenster::PrintPreview()
 void TProjektFenster::Exportieren(const QString& dname)
 {
     inTableView([&] { TDatenFormular::Exportieren(dname); });
+}
+
+void TProjektFenster::Suchen()
+{
+    if (Ansichtsmodus == 3) {
+        TDatenFormular::Suchen();
+        return;
+    }
+    // The dialog searches the grid's table: meanwhile it holds the projects of the tree's
+    // condition, and a hit selects the project's node.
+    const TPrjTreeFilter f = treeFilter();
+    const TSqlCondition immer = ImmerFilter;
+    const auto restore = [&] {
+        m_suchenLaeuft = false;
+        ImmerFilter = immer;
+        SetSQL();
+    };
+    try {
+        ImmerFilter = {};
+        ImmerFilter.Text = f.Condition.Text;
+        ImmerFilter.Binds = f.Condition.Binds;
+        TDatenFormular::SetSQL();
+        m_suchenLaeuft = true;
+        TDatenFormular::Suchen();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
