@@ -7,6 +7,9 @@
 #include "DlgMovePrj.h"
 #include "DlgNeuPrjNr.h"
 #include "DlgSuchen.h"
+#include "DropTermineWork.h"
+#include "ConnectionGlobals.h"
+#include "TaskDialog.h"
 #include "EDBUtils.h"
 #include "MessageDlg.h"
 #include "FrmProjekt.h"
@@ -45,6 +48,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -116,6 +120,18 @@ QVariant fpStored(const QSqlDatabase& db, const QString& sql, const QString& prj
     QSqlQuery q = ExecQuery(db, sql, {{QStringLiteral(":nr"), prjNr}});
     return q.next() ? q.value(0) : QVariant();
 }
+
+// The mail program's selection as a test sets it.
+class FpmAppointments final : public TAppointmentSource {
+public:
+    TAppointmentSelection selection;
+    bool Available() const override { return true; }
+    bool ReadSelection(TAppointmentSelection& s, QString&) override
+    {
+        s = selection;
+        return true;
+    }
+};
 
 // A branch for the structure commands (M2 closed), removed again with the object.
 class FpmBranch {
@@ -257,6 +273,7 @@ private Q_SLOTS:
     void opensOnProjectLink();
     void searchDialogOverTree_data();
     void searchDialogOverTree();
+    void appointmentsDroppedOnNode();
 
 private:
     std::unique_ptr<TProjektFenster> open(int right = 2);
@@ -1291,6 +1308,62 @@ void TstFrmProjekt::searchDialogOverTree()
     QCOMPARE(boxes.Texts.size(), current.isEmpty() ? 1 : 0);
     if (current.isEmpty())
         QCOMPARE(w->MemTable().RecordCount(), gridRows);
+}
+
+// Appointments dragged from the mail program onto a node are booked on that project for the
+// current user, and the calendar is told to reload.
+void TstFrmProjekt::appointmentsDroppedOnNode()
+{
+    const QSqlDatabase db = m_tdb.db();
+    for (const char* name : {"Zeiten", "Kostenstellen", "StdSatzHistory"})
+        if (!TableExists(db, QString::fromLatin1(name)))
+            for (const QString& sql : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
+                ExecSql(db, sql);
+    ExecSql(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES ('001', 'AB', 'BUE')"));
+    auto source = std::make_shared<FpmAppointments>();
+    source->selection.folderName = QStringLiteral("Postfach|Kalender");
+    source->selection.defaultItemType = 1;
+    TDropTermin t;
+    t.TerminTitel = QStringLiteral("Baubesprechung");
+    t.StartTime = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
+    t.EndTime = QDateTime(QDate(2026, 3, 2), QTime(10, 30));
+    source->selection.items = {t};
+    SetCurrentUserName(QStringLiteral("AB"));
+    SetTaskDialogResponder([](TTaskDialogWindow& w) { QTest::mouseClick(w.Button(100), Qt::LeftButton); });  // "Ja"
+    auto restore = qScopeGuard([&db] {
+        SetTaskDialogResponder(nullptr);
+        SetCurrentUserName(QString());
+        ExecSql(db, QStringLiteral("DELETE FROM Zeiten"));
+        ExecSql(db, QStringLiteral("DELETE FROM Kostenstellen"));
+    });
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->SetAppointmentSource(source);
+    w->TreeNt->expandAll();
+    const QModelIndexList hits = w->TreeNt->model()->match(w->TreeNt->model()->index(0, 0), Qt::DisplayRole,
+                                                           QStringLiteral("P1.2"), 1, Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY(!hits.isEmpty());
+    const QPoint at = w->TreeNt->visualRect(hits.first()).center();
+    QMimeData data;
+    for (const char* f : {"RenPrivateSourceFolder", "FileGroupDescriptor"})
+        data.setData(QString::fromLatin1(f), "Baubesprechung.msg");
+    QMimeData other;
+    other.setText(QStringLiteral("x"));
+    QDragEnterEvent refused(at, Qt::CopyAction, &other, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w->TreeNt->viewport(), &refused);
+    QVERIFY(!refused.isAccepted());
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w->TreeNt->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w->TreeNt->viewport(), &drop);
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT PROJ_NR, BEZEICH, ANZAHL FROM Zeiten"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString() + QLatin1Char('/') + q.value(1).toString(), QStringLiteral("P1.2/Baubesprechung"));
+    QCOMPARE(q.value(2).toDouble(), 1.5);
+    const auto reloads = m_host->callsOf(ShellMsg::ReloadDataWindow);
+    QCOMPARE(reloads.size(), 1);
+    QCOMPARE(reloads.first().wParam.toString(), QStringLiteral("FrmKlnd"));
 }
 
 #include "tst_FrmProjekt.moc"

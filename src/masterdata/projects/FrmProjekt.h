@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class QActionGroup;
 class QHBoxLayout;
@@ -21,6 +22,8 @@ class QSplitter;
 class QTimer;
 class QToolButton;
 class QTreeView;
+class TAppointmentSource;
+class TDropTerminListZeiten;
 class TFrameMaSollStd;
 class TFrameProjektparameter;
 class TFrameTeilleistungen;
@@ -160,6 +163,9 @@ public:
     void CutToClipboard() override;
     void PrintPreview() override;
     void Exportieren(const QString& dname) override;
+    // Where appointments dropped on a node come from (tests put their own; unset: the mail
+    // program's selection).
+    void SetAppointmentSource(std::shared_ptr<TAppointmentSource> source);
     // Outside the table view the search dialog goes through the projects the tree shows.
     void Suchen() override;
     // The process-wide project link (the main window puts its own here): the number the window
@@ -179,6 +185,7 @@ private:
     void buildColumnControls(QVBoxLayout* treeLayout);
     void buildNodeMenu(QHBoxLayout* treeBar);
     bool treeViewportEvent(QEvent* event);
+    bool dropAppointments(const QMimeData* data, const QPoint& pos);
     void selectAfterChange(const QString& prjNr);
     void selectLinkedOrFirst();
     // The details pages beside the tree (modes 1 and 3) or below it (mode 2).
@@ -224,6 +231,7 @@ private:
     int m_dragSection = -1;           // header section pressed for a drag
     QPoint m_dragStart;               // where the left button went down on a node
     QString DragPrj;                  // the project being dragged in the tree
+    std::shared_ptr<TDropTerminListZeiten> m_dropList;  // appointments dropped on a node
     bool m_suchenLaeuft = false;      // the search dialog is open over the tree's projects
     QList<int> m_splitTreeSizes;      // tree and details side by side, while mode 2 parts them
 };

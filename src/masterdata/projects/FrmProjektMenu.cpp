@@ -4,9 +4,12 @@
 #include "FrmProjekt.h"
 
 #include "ConnectionFactory.h"
+#include "ConnectionGlobals.h"
+#include "DlgDropTermine.h"
 #include "DlgLoeschenProjekt.h"
 #include "DlgMovePrj.h"
 #include "DlgNeuPrjNr.h"
+#include "DropTermineWork.h"
 #include "Global.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
@@ -275,16 +278,25 @@ bool TProjektFenster::treeViewportEvent(QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* de = static_cast<QDragMoveEvent*>(event);
-        if (!de->mimeData()->hasFormat(QString::fromLatin1(kPrjDragMime)))
-            return false;
+        if (!de->mimeData()->hasFormat(QString::fromLatin1(kPrjDragMime))) {
+            if (!m_dropList)
+                m_dropList = std::make_shared<TDropTerminListZeiten>();
+            if (!m_dropList->DragOver(de->mimeData()->formats()))
+                return false;
+        }
         de->acceptProposedAction();
         return true;
     }
     case QEvent::Drop: {
         auto* de = static_cast<QDropEvent*>(event);
-        if (!de->mimeData()->hasFormat(QString::fromLatin1(kPrjDragMime)))
-            return false;
         de->acceptProposedAction();
+        if (!de->mimeData()->hasFormat(QString::fromLatin1(kPrjDragMime))) {
+            const QPoint pos = de->position().toPoint();
+            // booked appointments show in the calendar when it is open
+            if (dropAppointments(de->mimeData(), pos))
+                SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"));
+            return true;
+        }
         const QString prjNr = QString::fromUtf8(de->mimeData()->data(QString::fromLatin1(kPrjDragMime)));
         const QPoint pos = de->position().toPoint();
         guarded([&] { DropProjectAt(prjNr, pos); });
@@ -293,6 +305,33 @@ bool TProjektFenster::treeViewportEvent(QEvent* event)
     default:
         return false;
     }
+}
+
+void TProjektFenster::SetAppointmentSource(std::shared_ptr<TAppointmentSource> source)
+{
+    m_dropList = std::make_shared<TDropTerminListZeiten>(std::move(source));
+}
+
+bool TProjektFenster::dropAppointments(const QMimeData* data, const QPoint& pos)
+{
+    const QModelIndex idx = TreeNt->indexAt(pos);
+    const TPrjTreeItem* pti =
+        idx.isValid() ? m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(idx)) : nullptr;
+    if (!pti || !m_dropList)
+        return false;
+    // The mail program's description of the items, else its group descriptor.
+    QByteArray descriptor;
+    for (const char* kind : {"Object Descriptor", "FileGroupDescriptor"})
+        for (const QString& f : data->formats())
+            if (descriptor.isEmpty() && f.contains(QLatin1String(kind), Qt::CaseInsensitive))
+                descriptor = data->data(f);
+    bool saved = false;
+    guarded([&] {
+        if (m_dropList->CheckDrop(descriptor))
+            saved = CheckSaveDroppedTermine(*m_dropList, this, CurrentUserName(), pti->PrjNr(), pti->PrjBez(), QString(),
+                                            QString(), RechteFilterR);
+    });
+    return saved;
 }
 
 void TProjektFenster::selectLinkedOrFirst()
