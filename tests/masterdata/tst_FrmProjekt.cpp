@@ -1061,6 +1061,7 @@ void TstFrmProjekt::nodeMenuMovesProject()
     Global()->AbgeschlProjZeigen = true;
 }
 
+// Read-only rights (1 and 4) get no project menu and move nothing by a drop.
 void TstFrmProjekt::nodeMenuOnlyWithWriteRight()
 {
     for (const int right : {1, 4}) {
@@ -1071,6 +1072,11 @@ void TstFrmProjekt::nodeMenuOnlyWithWriteRight()
         QContextMenuEvent ev(QContextMenuEvent::Mouse, at, w->TreeNt->viewport()->mapToGlobal(at));
         QApplication::sendEvent(w->TreeNt->viewport(), &ev);
         QVERIFY2(!w->PopupProjekt->isVisible(), qPrintable(QString::number(right)));
+        // nor a project dragged onto another
+        FpmBoxes boxes;
+        fpmDrop(*w, QStringLiteral("P2"), QStringLiteral("P1"));
+        QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Sie haben für dieses Fenster nur Leserechte.")});
+        QCOMPARE(fpmShownParent(*w, QStringLiteral("P2")), QString());
     }
 }
 
