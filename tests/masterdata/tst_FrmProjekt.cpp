@@ -34,6 +34,7 @@
 #include "SchemaTables.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "TestAppointments.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VroTypes.h"
@@ -121,17 +122,6 @@ QVariant fpStored(const QSqlDatabase& db, const QString& sql, const QString& prj
     return q.next() ? q.value(0) : QVariant();
 }
 
-// The mail program's selection as a test sets it.
-class FpmAppointments final : public TAppointmentSource {
-public:
-    TAppointmentSelection selection;
-    bool Available() const override { return true; }
-    bool ReadSelection(TAppointmentSelection& s, QString&) override
-    {
-        s = selection;
-        return true;
-    }
-};
 
 // A branch for the structure commands (M2 closed), removed again with the object.
 class FpmBranch {
@@ -1326,7 +1316,7 @@ void TstFrmProjekt::appointmentsDroppedOnNode()
             for (const QString& sql : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
                 ExecSql(db, sql);
     ExecSql(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES ('001', 'AB', 'BUE')"));
-    auto source = std::make_shared<FpmAppointments>();
+    auto source = std::make_shared<TTestAppointments>();
     source->selection.folderName = QStringLiteral("Postfach|Kalender");
     source->selection.defaultItemType = 1;
     TDropTermin t;
