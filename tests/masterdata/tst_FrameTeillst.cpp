@@ -225,14 +225,7 @@ void TstFrameTeillst::standardFromPicker()
 // the current user; data of another kind is refused.
 void TstFrameTeillst::dropBooksOnRow()
 {
-    auto source = std::make_shared<TTestAppointments>();
-    source->selection.folderName = QStringLiteral("Postfach|Kalender");
-    source->selection.defaultItemType = 1;
-    TDropTermin t;
-    t.TerminTitel = QStringLiteral("Baubesprechung");
-    t.StartTime = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
-    t.EndTime = QDateTime(QDate(2026, 3, 2), QTime(10, 30));
-    source->selection.items = {t};
+    auto source = TTestAppointments::OneMeeting();
     m_page->SetAppointmentSource(source);
     SetCurrentUserName(QStringLiteral("AB"));
     QString question;

@@ -1316,14 +1316,7 @@ void TstFrmProjekt::appointmentsDroppedOnNode()
             for (const QString& sql : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
                 ExecSql(db, sql);
     ExecSql(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES ('001', 'AB', 'BUE')"));
-    auto source = std::make_shared<TTestAppointments>();
-    source->selection.folderName = QStringLiteral("Postfach|Kalender");
-    source->selection.defaultItemType = 1;
-    TDropTermin t;
-    t.TerminTitel = QStringLiteral("Baubesprechung");
-    t.StartTime = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
-    t.EndTime = QDateTime(QDate(2026, 3, 2), QTime(10, 30));
-    source->selection.items = {t};
+    auto source = TTestAppointments::OneMeeting();
     SetCurrentUserName(QStringLiteral("AB"));
     SetTaskDialogResponder([](TTaskDialogWindow& w) { QTest::mouseClick(w.Button(100), Qt::LeftButton); });  // "Ja"
     auto restore = qScopeGuard([&db] {
