@@ -17,6 +17,7 @@ class QRadioButton;
 class QComboBox;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QVBoxLayout;
 class QSplitter;
 class QTimer;
