@@ -10,6 +10,7 @@
 #include "SchemaTables.h"
 #include "SqlExec.h"
 #include "TaskDialog.h"
+#include "TestAppointments.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 
@@ -33,17 +34,6 @@ QString ftlValue(const QSqlDatabase& db, const QString& sql)
     return q.next() ? q.value(0).toString() : QStringLiteral("none");
 }
 
-// The mail program's selection as a test sets it.
-class TFtlAppointments final : public TAppointmentSource {
-public:
-    TAppointmentSelection selection;
-    bool Available() const override { return true; }
-    bool ReadSelection(TAppointmentSelection& s, QString&) override
-    {
-        s = selection;
-        return true;
-    }
-};
 
 }  // namespace
 
@@ -235,14 +225,7 @@ void TstFrameTeillst::standardFromPicker()
 // the current user; data of another kind is refused.
 void TstFrameTeillst::dropBooksOnRow()
 {
-    auto source = std::make_shared<TFtlAppointments>();
-    source->selection.folderName = QStringLiteral("Postfach|Kalender");
-    source->selection.defaultItemType = 1;
-    TDropTermin t;
-    t.TerminTitel = QStringLiteral("Baubesprechung");
-    t.StartTime = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
-    t.EndTime = QDateTime(QDate(2026, 3, 2), QTime(10, 30));
-    source->selection.items = {t};
+    auto source = TTestAppointments::OneMeeting();
     m_page->SetAppointmentSource(source);
     SetCurrentUserName(QStringLiteral("AB"));
     QString question;

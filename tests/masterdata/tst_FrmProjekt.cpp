@@ -4,6 +4,14 @@
 #include "FrameProjektparameter.h"
 #include "FrameTeillst.h"
 #include "DlgLoeschenProjekt.h"
+#include "DlgMovePrj.h"
+#include "DlgNeuPrjNr.h"
+#include "DlgSuchen.h"
+#include "DropTermineWork.h"
+#include "ConnectionGlobals.h"
+#include "TaskDialog.h"
+#include "EDBUtils.h"
+#include "MessageDlg.h"
 #include "FrmProjekt.h"
 #include "KalenderPopUpForms.h"
 #include "ListPopUpForms.h"
@@ -26,6 +34,7 @@
 #include "SchemaTables.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "TestAppointments.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VroTypes.h"
@@ -40,6 +49,11 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QComboBox>
+#include <QScopeGuard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +122,96 @@ QVariant fpStored(const QSqlDatabase& db, const QString& sql, const QString& prj
     return q.next() ? q.value(0) : QVariant();
 }
 
+
+// A branch for the structure commands (M2 closed), removed again with the object.
+class FpmBranch {
+public:
+    explicit FpmBranch(const QSqlDatabase& db) : m_db(db)
+    {
+        InsertTestProjekte(db, {{"M1", nullptr, "Mitte"},
+                                {"M1.1", "M1", "Mitte eins"},
+                                {"M1.1.1", "M1.1", "Tief"},
+                                {"M1.1.1.1", "M1.1.1", "Tiefer"},
+                                {"M2", nullptr, "Zu", true},
+                                {"M3", nullptr, "Offen"}});
+        GetPrjTree()->LoadFromDB(true);
+    }
+    ~FpmBranch()
+    {
+        ExecSql(m_db, QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR LIKE 'M%'"));
+        GetPrjTree()->LoadFromDB(true);
+    }
+
+private:
+    QSqlDatabase m_db;
+};
+
+// VORG and Ebene of a stored project, as "VORG/Ebene" (Ebene 0 when not set).
+QString fpmStoredPlace(const QSqlDatabase& db, const QString& prjNr)
+{
+    return fpStored(db, QStringLiteral("SELECT VORG FROM Projekte WHERE PROJ_NR = :nr"), prjNr).toString()
+        + QLatin1Char('/') + QString::number(fpStored(db, QStringLiteral("SELECT Ebene FROM Projekte WHERE PROJ_NR = :nr"), prjNr).toInt());
+}
+
+// The parent node of a project as the tree shows it (empty at the top).
+QString fpmShownParent(const TProjektFenster& w, const QString& prjNr)
+{
+    w.TreeNt->expandAll();
+    const QModelIndexList hits = w.TreeNt->model()->match(w.TreeNt->model()->index(0, 0), Qt::DisplayRole, prjNr, 1,
+                                                          Qt::MatchExactly | Qt::MatchRecursive);
+    return hits.isEmpty() ? QStringLiteral("<none>") : hits.first().parent().data().toString();
+}
+
+// A right click on the node, then a click on the menu entry with that caption.
+void fpmMenuCommand(TProjektFenster& w, const QString& prjNr, const QString& caption)
+{
+    fpClickNode(w, prjNr);
+    const QPoint at = w.TreeNt->visualRect(w.TreeNt->currentIndex()).center();
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, at, w.TreeNt->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(w.TreeNt->viewport(), &ev);
+    QVERIFY(w.PopupProjekt->isVisible());
+    QAction* entry = nullptr;
+    for (QAction* a : w.PopupProjekt->actions())
+        if (a->text() == caption)
+            entry = a;
+    QVERIFY(entry);
+    QTest::mouseClick(w.PopupProjekt, Qt::LeftButton, {}, w.PopupProjekt->actionGeometry(entry).center());
+}
+
+// Drags a project number onto the node of target, as a drag inside the tree delivers it.
+void fpmDrop(TProjektFenster& w, const QString& dragged, const QString& target)
+{
+    w.TreeNt->expandAll();
+    const QModelIndexList hits = w.TreeNt->model()->match(w.TreeNt->model()->index(0, 0), Qt::DisplayRole, target, 1,
+                                                          Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY(!hits.isEmpty());
+    const QPoint at = w.TreeNt->visualRect(hits.first()).center();
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/x-varodan-prjnr"), dragged.toUtf8());
+    QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(w.TreeNt->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(w.TreeNt->viewport(), &drop);
+}
+
+// Answers every message box with answer and keeps the texts while it lives.
+class FpmBoxes {
+public:
+    explicit FpmBoxes(int answer = mrYes)
+    {
+        m_before = SetMsgDlgPresenter([this, answer](const TMsgDlgRequest& r) {
+            Texts << r.text;
+            return answer;
+        });
+    }
+    ~FpmBoxes() { SetMsgDlgPresenter(m_before); }
+    QStringList Texts;
+
+private:
+    TMsgDlgPresenter m_before;
+};
+
 }  // namespace
 
 class TstFrmProjekt : public QObject {
@@ -119,6 +223,7 @@ private Q_SLOTS:
     void cleanup();
     void hiddenInstanceListsFields();
     void firstOpeningLayout();
+    void narrowLayoutShowsTreeBar();  // before any test stores the layout
     void rightsHideControls_data();
     void rightsHideControls();
     void typingSearchesAndAnnouncesOnce();
@@ -145,6 +250,20 @@ private Q_SLOTS:
     void recordPagesInTableView();
     void screenshot();
     void deleteButtonAsks();
+    void nodeMenuMovesProject_data();
+    void nodeMenuMovesProject();
+    void nodeMenuOnlyWithWriteRight();
+    void moveDialogAndRefusedTarget();
+    void dropOnNode_data();
+    void dropOnNode();
+    void duplicateCommand();
+    void folderButton();
+    void tableViewSwitches();
+    void opensOnProjectLink_data();
+    void opensOnProjectLink();
+    void searchDialogOverTree_data();
+    void searchDialogOverTree();
+    void appointmentsDroppedOnNode();
 
 private:
     std::unique_ptr<TProjektFenster> open(int right = 2);
@@ -886,6 +1005,354 @@ void TstFrmProjekt::deleteButtonAsks()
     w.reset();
     InsertTestProjekte(m_tdb.db(), {{"P3", nullptr, "Alte Müllerei"}});
     GetPrjTree()->LoadFromDB(true);
+}
+
+
+void TstFrmProjekt::nodeMenuMovesProject_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("prjNr");
+    QTest::addColumn<QString>("parent");   // in the tree afterwards
+    QTest::addColumn<QStringList>("places");  // "nr=VORG/Ebene" stored afterwards
+    QTest::addColumn<int>("changed");     // messages 2026
+    QTest::newRow("up, with its sub-project")
+        << "Ebene &höher" << "M1.1.1" << "M1" << QStringList({"M1.1.1=M1/2", "M1.1.1.1=M1.1.1/3"}) << 1;
+    QTest::newRow("up at the top") << "Ebene &höher" << "M1" << "" << QStringList({"M1=/0"}) << 0;
+    QTest::newRow("up to the top") << "Ebene &höher" << "M1.1" << "" << QStringList({"M1.1=/1", "M1.1.1=M1.1/2"}) << 1;
+    QTest::newRow("down past a hidden closed sibling")
+        << "Ebene &tiefer" << "M3" << "M1" << QStringList({"M3=M1/2"}) << 1;
+    QTest::newRow("down without a previous sibling") << "Ebene &tiefer" << "M1" << "" << QStringList({"M1=/0"}) << 0;
+}
+
+// The node menu's level commands: rows, sub-project levels, the tree and 2026 together.
+void TstFrmProjekt::nodeMenuMovesProject()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, prjNr);
+    QFETCH(QString, parent);
+    QFETCH(QStringList, places);
+    QFETCH(int, changed);
+    Global()->AbgeschlProjZeigen = false;
+    FpmBranch branch(m_tdb.db());
+    {
+        auto w = open();
+        w->SetDoGroesseSpeichern(false);
+        QVERIFY(!fpShown(*w).contains(QStringLiteral("M2")));
+        fpmMenuCommand(*w, prjNr, caption);
+        QCOMPARE(fpmShownParent(*w, prjNr), parent);
+        QCOMPARE(fpCurrent(*w), prjNr);
+        QCOMPARE(GetPrjTree()->FindPrjByNr(prjNr)->Vorg(), parent);
+        for (const QString& place : places) {
+            const QStringList kv = place.split(QLatin1Char('='));
+            QCOMPARE(fpmStoredPlace(m_tdb.db(), kv.at(0)), kv.at(1));
+        }
+        QCOMPARE(m_host->callsOf(ShellMsg::ProjectNumberChanged).size(), changed);
+    }
+    Global()->AbgeschlProjZeigen = true;
+}
+
+// Read-only rights (1 and 4) get no project menu and move nothing by a drop.
+void TstFrmProjekt::nodeMenuOnlyWithWriteRight()
+{
+    for (const int right : {1, 4}) {
+        auto w = open(right);
+        w->SetDoGroesseSpeichern(false);
+        fpClickNode(*w, QStringLiteral("P2"));
+        const QPoint at = w->TreeNt->visualRect(w->TreeNt->currentIndex()).center();
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, at, w->TreeNt->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(w->TreeNt->viewport(), &ev);
+        QVERIFY2(!w->PopupProjekt->isVisible(), qPrintable(QString::number(right)));
+        // nor a project dragged onto another
+        FpmBoxes boxes;
+        fpmDrop(*w, QStringLiteral("P2"), QStringLiteral("P1"));
+        QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Sie haben für dieses Fenster nur Leserechte.")});
+        QCOMPARE(fpmShownParent(*w, QStringLiteral("P2")), QString());
+    }
+}
+
+// "verschieben nach ..." moves below the picked target; a sub-project as target is refused with
+// its reason and leaves rows and tree as they were.
+void TstFrmProjekt::moveDialogAndRefusedTarget()
+{
+    FpmBranch branch(m_tdb.db());
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    const auto moveTo = [&](const QString& prjNr, const QString& target) {
+        OnNextModal(this, [target](QWidget* modal) {
+            auto* dlg = qobject_cast<TDialogMovePrj*>(modal);
+            QVERIFY(dlg);
+            dlg->SetPrjZiel(GetPrjTree()->FindPrjByNr(target));
+            QTest::mouseClick(dlg->BtnOK, Qt::LeftButton);
+        });
+        fpmMenuCommand(*w, prjNr, QStringLiteral("verschieben nach ..."));
+    };
+    FpmBoxes boxes;
+    moveTo(QStringLiteral("M1.1"), QStringLiteral("M3"));
+    QCOMPARE(fpmShownParent(*w, QStringLiteral("M1.1")), QStringLiteral("M3"));
+    QCOMPARE(fpmStoredPlace(m_tdb.db(), QStringLiteral("M1.1.1.1")), QStringLiteral("M1.1.1/4"));
+    QVERIFY(boxes.Texts.isEmpty());
+    moveTo(QStringLiteral("M3"), QStringLiteral("M1.1.1"));
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.first().contains(QStringLiteral("nicht unter sich selbst")), qPrintable(boxes.Texts.first()));
+    QCOMPARE(fpmShownParent(*w, QStringLiteral("M3")), QString());
+    QCOMPARE(fpmStoredPlace(m_tdb.db(), QStringLiteral("M3")), QStringLiteral("/0"));
+    QCOMPARE(GetPrjTree()->FindPrjByNr(QStringLiteral("M3"))->Vorg(), QString());
+    QCOMPARE(m_host->callsOf(ShellMsg::ProjectNumberChanged).size(), 1);
+}
+
+void TstFrmProjekt::dropOnNode_data()
+{
+    QTest::addColumn<QString>("dragged");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("parent");
+    QTest::newRow("yes moves") << "M3" << "M1.1" << int(mrYes) << 1 << "M1.1";
+    QTest::newRow("no keeps") << "M3" << "M1.1" << int(mrNo) << 1 << "";
+    QTest::newRow("onto itself asks nothing") << "M3" << "M3" << int(mrYes) << 0 << "";
+}
+
+void TstFrmProjekt::dropOnNode()
+{
+    QFETCH(QString, dragged);
+    QFETCH(QString, target);
+    QFETCH(int, answer);
+    QFETCH(int, questions);
+    QFETCH(QString, parent);
+    FpmBranch branch(m_tdb.db());
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    FpmBoxes boxes(answer);
+    fpmDrop(*w, dragged, target);
+    QCOMPARE(boxes.Texts.size(), questions);
+    if (questions)
+        QCOMPARE(boxes.Texts.first(), QStringLiteral("Soll das Projekt %1 unter das Projekt %2 verschoben werden?").arg(dragged, target));
+    QCOMPARE(fpmShownParent(*w, dragged), parent);
+    QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT VORG FROM Projekte WHERE PROJ_NR = :nr"), dragged).toString(), parent);
+}
+
+// "Projekt &duplizieren": the proposed number, the copy below the same parent, selected.
+void TstFrmProjekt::duplicateCommand()
+{
+    FpmBranch branch(m_tdb.db());
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    QString proposed;
+    OnNextModal(this, [&proposed](QWidget* modal) {
+        auto* dlg = qobject_cast<TDialogNeuPrjNr*>(modal);
+        QVERIFY(dlg);
+        proposed = dlg->EditNeuNr->text();
+        QTest::mouseClick(dlg->BtnOK, Qt::LeftButton);
+    });
+    fpmMenuCommand(*w, QStringLiteral("M1.1"), QStringLiteral("Projekt &duplizieren"));
+    QCOMPARE(proposed, QStringLiteral("M1.1_(1)"));
+    QCOMPARE(fpCurrent(*w), proposed);
+    QCOMPARE(fpmShownParent(*w, proposed), QStringLiteral("M1"));
+    QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT VORG FROM Projekte WHERE PROJ_NR = :nr"), proposed).toString(),
+             QStringLiteral("M1"));
+    QCOMPARE(m_host->callsOf(ShellMsg::ProjectNumberChanged).size(), 1);
+}
+
+// The folder button shows with the folder option only and opens the current project's folder.
+void TstFrmProjekt::folderButton()
+{
+    const QSqlDatabase db = m_tdb.db();
+    if (!TableExists(db, QStringLiteral("Steuerung")))
+        for (const QString& sql : m_tdb.dialect().createTableStatements(*FindTableDef(QStringLiteral("Steuerung")), false))
+            ExecSql(db, sql);
+    ExecSql(db, QStringLiteral("DELETE FROM Steuerung WHERE ID = 11"));
+    ExecSql(db, QStringLiteral("INSERT INTO Steuerung (ID, NewRgPrefix) VALUES (11, '{Prj}')"));
+    QTemporaryDir tmp;
+    QVERIFY(QDir().mkpath(tmp.path() + QStringLiteral("/P2")));
+    Global()->PrjOrdnerUseDirAllg = false;
+    Global()->PrjOrdnerDirSpec = tmp.path();
+    {
+        auto w = open();
+        w->SetDoGroesseSpeichern(false);
+        QVERIFY(!w->BtnDocDir->isVisible());
+    }
+    GlobalVars().PrjOrdnerAnlegen = true;
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    GlobalVars().PrjOrdnerAnlegen = false;
+    QVERIFY(w->BtnDocDir->isVisible());
+    QList<QUrl> opened;
+    w->OpenFolder = [&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    fpClickNode(*w, QStringLiteral("P2"));
+    QTest::mouseClick(w->BtnDocDir, Qt::LeftButton);
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(tmp.path() + QStringLiteral("/P2"))});
+}
+
+// Cut is refused while the tree has the focus; preview and export work on all projects in the
+// table view and come back to the tree view as it was.
+void TstFrmProjekt::tableViewSwitches()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->SetAnsicht(2);
+    {
+        FpmBoxes boxes;
+        w->TreeNt->setFocus();
+        QApplication::processEvents();
+        w->CutToClipboard();
+        QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Ausschneiden nicht möglich")});
+    }
+    QStringList previews;
+    TMyJvDBGrid::SetPreviewHook([&previews](TMyJvDBGrid& grid, bool) {
+        previews << grid.ReportCaption + QLatin1Char(':') + QString::number(grid.model()->rowCount());
+    });
+    w->PrintPreview();
+    w->SetAnsicht(1);
+    fpClickNode(*w, QStringLiteral("P1"));
+    w->PrintPreview();
+    TMyJvDBGrid::SetPreviewHook(nullptr);
+    QCOMPARE(previews, QStringList({"Projekte:5", "Unterprojekte von P1 Neubau:2"}));
+    w->SetAnsicht(2);
+    const QList<int> sizes = w->SplitterOben->sizes();
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("projekte.csv"));
+    w->Exportieren(file);
+    QCOMPARE(w->Ansichtsmodus, 2);
+    QCOMPARE(w->SplitterOben->sizes(), sizes);
+    QVERIFY(!w->SplitterOben->widget(1)->isVisible());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    for (const char* nr : {"P1", "P1.1", "P1.2", "P2", "P3"})
+        QVERIFY2(text.contains(QString::fromLatin1(nr)), nr);
+}
+
+void TstFrmProjekt::opensOnProjectLink_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("linked project") << "P1.2" << "P1.2";
+    QTest::newRow("no link") << "" << "";  // empty: the first node
+    QTest::newRow("unknown project") << "X9" << "";
+}
+
+void TstFrmProjekt::opensOnProjectLink()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, current);
+    TProjektFenster::SetProjectLinkSource([link] { return link; });
+    auto w = open();
+    TProjektFenster::SetProjectLinkSource(nullptr);
+    w->SetDoGroesseSpeichern(false);
+    if (current.isEmpty())
+        current = w->TreeNt->model()->index(0, 0).data().toString();
+    QCOMPARE(fpCurrent(*w), current);
+    QCOMPARE(w->AktProj, current);
+    QVERIFY(GlobalVars().ProjectLinkActive);
+    QVERIFY(m_host->callsOf(ShellMsg::ProjectLinkChanged).isEmpty());
+}
+
+// The first opening's narrow layout shows every button beside the tree whole.
+void TstFrmProjekt::narrowLayoutShowsTreeBar()
+{
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    QApplication::processEvents();
+    QWidget* panel = w->TreeNt->parentWidget();
+    for (QToolButton* b : panel->findChildren<QToolButton*>()) {
+        if (!b->isVisible() || b->parentWidget() != panel)
+            continue;
+        const QRect r(b->mapTo(panel, QPoint(0, 0)), b->size());
+        QVERIFY2(panel->rect().contains(r) && b->width() >= b->sizeHint().width(), qPrintable(b->accessibleName()));
+    }
+}
+
+void TstFrmProjekt::searchDialogOverTree_data()
+{
+    QTest::addColumn<QString>("treeSearch");  // typed into "nach" first
+    QTest::addColumn<QString>("dialogText");
+    QTest::addColumn<QString>("current");     // empty: not found, the current node stays
+    QTest::newRow("all projects") << "" << "Zeta" << "P2";
+    QTest::newRow("a project the tree shows") << "ller" << "Müllerei" << "P3";
+    QTest::newRow("a project the search left out") << "ller" << "Anbau" << "";
+}
+
+// Outside the table view the search dialog goes through the tree's projects; a hit selects its
+// node, and the grid gets its own rows back afterwards.
+void TstFrmProjekt::searchDialogOverTree()
+{
+    QFETCH(QString, treeSearch);
+    QFETCH(QString, dialogText);
+    QFETCH(QString, current);
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->SetAnsicht(1);
+    w->CbSuchFeld->setCurrentIndex(w->CbSuchFeld->findText(QStringLiteral("Beschreibung")));
+    QTest::keyClicks(w->EditSuchText, treeSearch);
+    const QString before = fpCurrent(*w);
+    const int gridRows = w->MemTable().RecordCount();
+    FpmBoxes boxes;
+    OnNextModal(this, [dialogText](QWidget* modal) {
+        auto* dlg = qobject_cast<TDlgSuchen*>(modal);
+        QVERIFY(dlg);
+        dlg->cbFelder->setCurrentIndex(dlg->cbFelder->findText(QStringLiteral("Beschreibung")));
+        dlg->rbTeil->setChecked(true);
+        dlg->EditSuch->setText(dialogText);
+        QTest::mouseClick(dlg->btnSuchStart, Qt::LeftButton);
+        dlg->reject();
+    });
+    w->Suchen();
+    QCOMPARE(fpCurrent(*w), current.isEmpty() ? before : current);
+    QCOMPARE(boxes.Texts.size(), current.isEmpty() ? 1 : 0);
+    if (current.isEmpty())
+        QCOMPARE(w->MemTable().RecordCount(), gridRows);
+}
+
+// Appointments dragged from the mail program onto a node are booked on that project for the
+// current user, and the calendar is told to reload.
+void TstFrmProjekt::appointmentsDroppedOnNode()
+{
+    const QSqlDatabase db = m_tdb.db();
+    for (const char* name : {"Zeiten", "Kostenstellen", "StdSatzHistory"})
+        if (!TableExists(db, QString::fromLatin1(name)))
+            for (const QString& sql : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
+                ExecSql(db, sql);
+    ExecSql(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES ('001', 'AB', 'BUE')"));
+    auto source = TTestAppointments::OneMeeting();
+    SetCurrentUserName(QStringLiteral("AB"));
+    SetTaskDialogResponder([](TTaskDialogWindow& w) { QTest::mouseClick(w.Button(100), Qt::LeftButton); });  // "Ja"
+    auto restore = qScopeGuard([&db] {
+        SetTaskDialogResponder(nullptr);
+        SetCurrentUserName(QString());
+        ExecSql(db, QStringLiteral("DELETE FROM Zeiten"));
+        ExecSql(db, QStringLiteral("DELETE FROM Kostenstellen"));
+    });
+    auto w = open();
+    w->SetDoGroesseSpeichern(false);
+    w->SetAppointmentSource(source);
+    w->TreeNt->expandAll();
+    const QModelIndexList hits = w->TreeNt->model()->match(w->TreeNt->model()->index(0, 0), Qt::DisplayRole,
+                                                           QStringLiteral("P1.2"), 1, Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY(!hits.isEmpty());
+    const QPoint at = w->TreeNt->visualRect(hits.first()).center();
+    QMimeData data;
+    for (const char* f : {"RenPrivateSourceFolder", "FileGroupDescriptor"})
+        data.setData(QString::fromLatin1(f), "Baubesprechung.msg");
+    QMimeData other;
+    other.setText(QStringLiteral("x"));
+    QDragEnterEvent refused(at, Qt::CopyAction, &other, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w->TreeNt->viewport(), &refused);
+    QVERIFY(!refused.isAccepted());
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w->TreeNt->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w->TreeNt->viewport(), &drop);
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT PROJ_NR, BEZEICH, ANZAHL FROM Zeiten"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString() + QLatin1Char('/') + q.value(1).toString(), QStringLiteral("P1.2/Baubesprechung"));
+    QCOMPARE(q.value(2).toDouble(), 1.5);
+    const auto reloads = m_host->callsOf(ShellMsg::ReloadDataWindow);
+    QCOMPARE(reloads.size(), 1);
+    QCOMPARE(reloads.first().wParam.toString(), QStringLiteral("FrmKlnd"));
 }
 
 #include "tst_FrmProjekt.moc"

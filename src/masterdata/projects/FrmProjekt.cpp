@@ -3,7 +3,6 @@
 #include "AllParams.h"
 #include "CalcFields.h"
 #include "ConnectionFactory.h"
-#include "DlgLoeschenProjekt.h"
 #include "DlgNeuProjekt.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
@@ -131,6 +130,7 @@ TProjektFenster::~TProjektFenster()
     GetPrjTree()->RemoveReloadListener(m_treeReloadListener);
     // The children go after this object: nothing may reach the tree through a filter then.
     TreeNt->viewport()->removeEventFilter(TreeNt->itemDelegate());
+    TreeNt->viewport()->removeEventFilter(this);
     TreeNt->header()->viewport()->removeEventFilter(this);
     EditSuchText->removeEventFilter(this);
     if (fColumnsChanged) {
@@ -211,27 +211,8 @@ void TProjektFenster::buildControls()
             PostParameterIfChanged();
         });
     });
-    // the current project with its sub-projects; the view lets go of the nodes before they are freed
-    connect(BtnProjektLoeschen, &QToolButton::clicked, this, [this] {
-        guarded([this] {
-            TPrjLoeschUmfang umfang;
-            if (PrjLoeschDialog(this, 100, AktProj, umfang) != mrYes)
-                return;
-            PrjLoeschenMitWarten(*GetPrjTree(), AktProj, umfang, [this] { m_model->Clear(); });
-            ReloadTree(false);
-            SendShellMsg(ShellMsg::ProjectNumberChanged, 0, 0);
-        });
-    });
-    connect(BtnNeuesProjekt, &QToolButton::clicked, this, [this] {
-        guarded([this] {
-            const QString nr = NeuesProjektAnlegen(this, {QString(), AktProj, RechteFilterR, RechteFilterW, Recht},
-                                                   TPrjMobil::Standard());
-            if (nr.isEmpty())
-                return;
-            ReloadTree(false);
-            selectPrjNr(nr);  // announced like a click
-        });
-    });
+    connect(BtnProjektLoeschen, &QToolButton::clicked, this, [this] { guarded([this] { ProjektLoeschen(); }); });
+    connect(BtnNeuesProjekt, &QToolButton::clicked, this, [this] { guarded([this] { Append(); }); });
     CbAbgeschl = new QCheckBox(QStringLiteral("abgeschl. Projekte zeigen"));
     named(CbAbgeschl, QStringLiteral("abgeschl. Projekte zeigen"));
     LbTreeRecNr = new QLabel;
@@ -273,6 +254,7 @@ void TProjektFenster::buildControls()
     };
     buildColumnControls(tl);
     installTreeDelegate();
+    buildNodeMenu(treeBar);
     tl->addWidget(TreeNt, 1);
 
     PageControl2 = new QTabWidget;
@@ -404,7 +386,7 @@ void TProjektFenster::SetSQL()
                           TExtIniTyp::teRegistry);
         Ansichtsmodus = ReadPrjWindowSettings(store, objectName()).ViewMode;
     }
-    if (Ansichtsmodus == 2)
+    if (Ansichtsmodus == 2 || m_suchenLaeuft)  // the search dialog holds the grid's table
         return;
     ImmerFilter = {};
     if (Ansichtsmodus == 1) {
@@ -420,7 +402,7 @@ QString TProjektFenster::treeSearchField() const
     return i >= 0 && i < m_searchFields.size() ? m_searchFields.at(i) : QString();
 }
 
-void TProjektFenster::fillTree()
+TPrjTreeFilter TProjektFenster::treeFilter() const
 {
     TPrjTreeFilterInput in;
     in.SearchField = treeSearchField();
@@ -430,8 +412,13 @@ void TProjektFenster::fillTree()
     in.ReadFilter = RechteFilterR;
     in.WindowFilter = FilterString;
     in.FilterActive = FilterActive;
-    const TPrjTreeFilter f = BuildPrjTreeFilter(in, m_searchFields);
-    FillPrjTreeByCondition(DatabaseConnection(), *GetPrjTree(), *m_model, f.Condition, in.ShowClosed,
+    return BuildPrjTreeFilter(in, m_searchFields);
+}
+
+void TProjektFenster::fillTree()
+{
+    const TPrjTreeFilter f = treeFilter();
+    FillPrjTreeByCondition(DatabaseConnection(), *GetPrjTree(), *m_model, f.Condition, CbAbgeschl->isChecked(),
                            fAllwaysShowSubProj);
     m_header->SetVstHeaderColumns();  // a refill resets the sections
 }
@@ -618,6 +605,9 @@ void TProjektFenster::SetFocusRecordField(qint64 ID, const QString& FieldName)
                             {{QStringLiteral(":id"), ID}});
     if (q.next())
         selectPrjNr(q.value(0).toString());
+    // the search goes on after the hit
+    if (const int row = MemTable().LocateValue(MemTable().FieldIndex(QStringLiteral("ID")), ID); m_suchenLaeuft && row >= 0)
+        MemTable().SetRecNo(row);
 }
 
 void TProjektFenster::AbgeschlProjChanged(QObject* sender)
@@ -710,10 +700,17 @@ void TProjektFenster::ShowRecordCounter()
 void TProjektFenster::ShowTree(bool show)
 {
     QList<int> sizes = SplitterOben->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
+    int total = 0;
+    for (int size : sizes)
+        total += size;
     if (show) {
-        if (sizes.value(0) <= 1)
-            SplitterOben->setSizes({total / 2, total - total / 2});
+        if (sizes.value(0) <= 1) {
+            // the upper half for the tree, the rest for what shows below it
+            for (int i = 1; i < sizes.size(); ++i)
+                sizes[i] = SplitterOben->widget(i)->isHidden() ? 0 : total - total / 2;
+            sizes[0] = total / 2;
+            SplitterOben->setSizes(sizes);
+        }
         SplitterOben->handle(1)->setEnabled(true);
     } else {
         SplitterOben->setSizes({0, total});
@@ -721,10 +718,34 @@ void TProjektFenster::ShowTree(bool show)
     }
 }
 
+void TProjektFenster::placeDetails(bool belowTree)
+{
+    QSplitter* target = belowTree ? SplitterOben : SplitterTree;
+    if (PageControl2->parentWidget() == target)
+        return;
+    const QList<int> before = SplitterOben->sizes();
+    int total = 0;
+    for (int size : before)
+        total += size;
+    const int upper = before.value(0);
+    if (belowTree) {
+        m_splitTreeSizes = SplitterTree->sizes();
+        SplitterOben->addWidget(PageControl2);  // after the (hidden) grid
+        SplitterOben->setSizes({upper, 0, std::max(0, total - upper)});
+    } else {
+        SplitterTree->addWidget(PageControl2);
+        SplitterOben->setSizes({upper, std::max(0, total - upper)});
+        if (!m_splitTreeSizes.isEmpty())
+            SplitterTree->setSizes(m_splitTreeSizes);
+    }
+}
+
 void TProjektFenster::SetAnsicht(int mode)
 {
     Ansichtsmodus = std::clamp(mode, 1, 3);
     QWidget* gridArea = SplitterOben->widget(1);
+    // Mode 2 has no panel beside the tree: the details go below it.
+    placeDetails(Ansichtsmodus == 2);
     switch (Ansichtsmodus) {
     case 1: {
         SplitterOben->widget(0)->show();
@@ -767,13 +788,15 @@ void TProjektFenster::GroesseLesen2(TExtIniFile& RegIniFile)
         if (s.Split2 > -100 && mode != 2)
             SplitterTree->setSizes({s.Split2, std::max(0, h.value(0) + h.value(1) - s.Split2)});
     }
-    if (PrjWindowCompactStart(ProgramVariantFlags(), RegIniFile.Typ() == TExtIniTyp::teRegistry,
-                              RegIniFile.ValueExists(objectName(), QStringLiteral("Col0")))) {
+    const bool compact = PrjWindowCompactStart(ProgramVariantFlags(), RegIniFile.Typ() == TExtIniTyp::teRegistry,
+                                               RegIniFile.ValueExists(objectName(), QStringLiteral("Col0")));
+    if (compact) {
         mode = 2;
         SetBoundsRelToParent(1, 1, 450, height());
-        SplitterOben->setSizes({std::max(0, height() - 300), 300});
     }
     SetAnsicht(mode);
+    if (compact)
+        SplitterOben->setSizes({std::max(0, height() - 300), 0, 300});  // tree, no grid, details
     if (s.SuchFeldIndex >= 0 && s.SuchFeldIndex < CbSuchFeld->count())
         CbSuchFeld->setCurrentIndex(s.SuchFeldIndex);
     fSearchOnlyFromStart = s.SearchOnlyFromStart;
@@ -844,7 +867,7 @@ void TProjektFenster::showEvent(QShowEvent* event)
                 const int h = ParentPanel() ? ParentPanel()->height() : height();
                 SetBoundsRelToParent(0, 0, 450, h);
                 SetAnsicht(2);
-                SplitterOben->setSizes({std::max(0, h - 400), 400});
+                SplitterOben->setSizes({std::max(0, h - 400), 0, 400});  // tree, no grid, details
             }
         }
         SendShellMsg(ShellMsg::ProjectWindowOpened, 0, 0);
@@ -858,7 +881,7 @@ void TProjektFenster::showEvent(QShowEvent* event)
         FormVisible = true;
         PanelColumnsHint->setVisible(ShowColumnsHint && GetPrjTree()->ShowColumnsHint);
         sortTree();
-        selectFirst(false);
+        selectLinkedOrFirst();
         ShowRecordCounter();
         if (Recht > 2) {
             LabelAuftrSum->hide();
@@ -889,6 +912,8 @@ bool TProjektFenster::eventFilter(QObject* watched, QEvent* event)
 {
     if (TreeNt && watched == TreeNt->header()->viewport())
         return headerEvent(event) || TDatenFormular::eventFilter(watched, event);
+    if (TreeNt && watched == TreeNt->viewport() && treeViewportEvent(event))
+        return true;
     if (watched == EditSuchText && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
         // Down leaves the search for the tree, on the node after the first hit.
@@ -908,4 +933,18 @@ void RegisterMasterdataProjects()
         RegisterFilterFieldSource(name, [](const TWindowRequest& request) -> TvroChildForm* {
             return new TProjektFenster(request);
         });
+}
+
+// The tree button and the project menu run the wizard; a new grid row ("Einfügen") stays the
+// grid's own insert with its number proposal.
+void TProjektFenster::Append()
+{
+    const TNeuPrjAufruf aufruf = NeuPrjVorg.isEmpty()
+                                     ? TNeuPrjAufruf{QString(), AktProj, RechteFilterR, RechteFilterW, Recht}
+                                     : TNeuPrjAufruf{NeuPrjVorg, QString(), RechteFilterR, RechteFilterW, Recht};
+    const QString nr = NeuesProjektAnlegen(this, aufruf, Mobil);
+    if (nr.isEmpty())
+        return;
+    ReloadTree(false);
+    selectPrjNr(nr);  // announced like a click
 }

@@ -5,9 +5,13 @@
 
 #include <QDate>
 
+#include <QUrl>
+
 #include <functional>
+#include <memory>
 
 class QActionGroup;
+class QHBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -17,11 +21,14 @@ class QRadioButton;
 class QComboBox;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QVBoxLayout;
 class QSplitter;
 class QTimer;
 class QToolButton;
 class QTreeView;
+class TAppointmentSource;
+class TDropTerminListZeiten;
 class TFrameMaSollStd;
 class TFrameProjektparameter;
 class TFrameTeilleistungen;
@@ -30,6 +37,7 @@ class TProjektParam;
 class TPrjTreeHeader;
 class TPrjTreeItem;
 class TPrjTreeModel;
+struct TPrjTreeFilter;
 struct TWindowRequest;
 
 // "Projekte": the project hierarchy as a searchable, sortable tree over the process-wide project
@@ -174,6 +182,38 @@ public:
     QLineEdit* EditAuftrSumBrutto = nullptr;
     QPushButton* BtnBerechnen = nullptr;
 
+    // The tree's project menu and the commands behind it (FrmProjektMenu.cpp).
+    QMenu* PopupProjekt = nullptr;
+    QToolButton* BtnDocDir = nullptr;  // "Projektordner im Explorer öffnen"
+    QString NeuPrjVorg;                // parent of the next new project ("neues &Unterprojekt")
+    // Opens the project folder (tests put their own in place; unset: the desktop's handler).
+    std::function<bool(const QUrl&)> OpenFolder;
+    void ProjektLoeschen();
+    void ProjektDuplizieren();
+    void EbeneHoeher();
+    void EbeneTiefer();
+    void VerschiebenNach();
+    // Moves the project below zielNr (empty: to the top) in the database, the project tree and
+    // the view, then tells the main window.
+    void MoveProjectTo(const QString& prjNr, const QString& zielNr);
+    void ProjektordnerOeffnen();
+    // A project dragged onto the node at pos (viewport coordinates): asks, then moves it there.
+    void DropProjectAt(const QString& dragPrj, const QPoint& pos);
+    void CutToClipboard() override;
+    void PrintPreview() override;
+    void Exportieren(const QString& dname) override;
+    // Where appointments dropped on a node come from (tests put their own; unset: the mail
+    // program's selection).
+    void SetAppointmentSource(std::shared_ptr<TAppointmentSource> source);
+    // Outside the table view the search dialog goes through the projects the tree shows.
+    void Suchen() override;
+    // The new-project wizard, below NeuPrjVorg when that is set.
+    void Append() override;
+    // The process-wide project link (the main window puts its own here): the number the window
+    // selects when it opens; unset or empty, the first node.
+    using ProjectLinkSource = std::function<QString()>;
+    static void SetProjectLinkSource(ProjectLinkSource source);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -193,6 +233,16 @@ private:
     void buildDetailPages();
     void buildRecordPages();
     void buildColumnControls(QVBoxLayout* treeLayout);
+    void buildNodeMenu(QHBoxLayout* treeBar);
+    bool treeViewportEvent(QEvent* event);
+    bool dropAppointments(const QMimeData* data, const QPoint& pos);
+    void selectAfterChange(const QString& prjNr);
+    void selectLinkedOrFirst();
+    // The details pages beside the tree (modes 1 and 3) or below it (mode 2).
+    void placeDetails(bool belowTree);
+    TPrjTreeFilter treeFilter() const;
+    // Runs fn in view mode 3 when the window is in mode 2, then back with the layout as it was.
+    void inTableView(const std::function<void()>& fn);
     bool headerEvent(QEvent* event);
     void installTreeDelegate();
     void columnsRebuilt();
@@ -247,6 +297,11 @@ private:
     bool m_loadingRecord = false;
     bool m_askingRename = false;
     QList<std::function<void()>> m_baseHooks;  // the record set's hooks before installPostHooks
+    QPoint m_dragStart;               // where the left button went down on a node
+    QString DragPrj;                  // the project being dragged in the tree
+    std::shared_ptr<TDropTerminListZeiten> m_dropList;  // appointments dropped on a node
+    bool m_suchenLaeuft = false;      // the search dialog is open over the tree's projects
+    QList<int> m_splitTreeSizes;      // tree and details side by side, while mode 2 parts them
 };
 
 // Puts "FrmProj" into the table of filter-field sources (also for "FrmPrj1"); Pellix opens no

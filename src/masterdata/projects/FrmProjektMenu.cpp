@@ -1,0 +1,416 @@
+// The project window's commands on a project: the tree's project menu (new, delete,
+// duplicate, level up and down, move), drags of one node onto another, the folder button, and
+// the grid's cut, preview and export, which need the table view.
+#include "FrmProjekt.h"
+
+#include "ConnectionFactory.h"
+#include "ConnectionGlobals.h"
+#include "DlgDropTermine.h"
+#include "DlgLoeschenProjekt.h"
+#include "DlgMovePrj.h"
+#include "DlgNeuPrjNr.h"
+#include "DropTermineWork.h"
+#include "Global.h"
+#include "MessageDlg.h"
+#include "MyJvDBGrid.h"
+#include "PrjMoveWork.h"
+#include "PrjOrdnerOeffnen.h"
+#include "PrjTree.h"
+#include "PrjTreeItem.h"
+#include "PrjTreeModel.h"
+#include "ProjektWork.h"
+#include "ShellMsg.h"
+#include "SqlExec.h"
+#include "TeilleistungenWork.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+// A project number dragged inside the tree.
+constexpr char kPrjDragMime[] = "application/x-varodan-prjnr";
+
+TProjektFenster::ProjectLinkSource& prjLinkSource()
+{
+    static TProjektFenster::ProjectLinkSource source;
+    return source;
+}
+
+// Text with each "%s" replaced in turn.
+QString prjMenuText(int nr, const char* fallback, const QStringList& args)
+{
+    QString t = MasterdataText(nr, fallback);
+    for (const QString& a : args) {
+        const int at = t.indexOf(QLatin1String("%s"));
+        if (at < 0)
+            break;
+        t.replace(at, 2, a);
+    }
+    return t;
+}
+
+}  // namespace
+
+void TProjektFenster::SetProjectLinkSource(ProjectLinkSource source) { prjLinkSource() = std::move(source); }
+
+void TProjektFenster::buildNodeMenu(QHBoxLayout* treeBar)
+{
+    BtnDocDir = new QToolButton;
+    BtnDocDir->setText(QStringLiteral("Projektordner im Explorer öffnen"));
+    BtnDocDir->setObjectName(QStringLiteral("BtnDocDir"));
+    BtnDocDir->setAccessibleName(BtnDocDir->text());
+    BtnDocDir->setVisible(GlobalVars().PrjOrdnerAnlegen);
+    connect(BtnDocDir, &QToolButton::clicked, this, [this] { guarded([this] { ProjektordnerOeffnen(); }); });
+    treeBar->insertWidget(treeBar->count() - 1, BtnDocDir);  // before the stretch
+    // Pictures with the caption as hint keep the bar within the narrow first layout.
+    const std::pair<QString, QStyle::StandardPixmap> icons[] = {
+        {QStringLiteral("neues Projekt"), QStyle::SP_FileIcon},
+        {QStringLiteral("Projekt löschen"), QStyle::SP_TrashIcon},
+        {QStringLiteral("Projektliste aktualisieren"), QStyle::SP_BrowserReload},
+        {QStringLiteral("Projekt speichern"), QStyle::SP_DialogSaveButton},
+        {BtnDocDir->text(), QStyle::SP_DirOpenIcon},
+    };
+    for (int i = 0; i < treeBar->count(); ++i)
+        if (auto* b = qobject_cast<QToolButton*>(treeBar->itemAt(i)->widget()))
+            for (const auto& [caption, pixmap] : icons)
+                if (b->text() == caption) {
+                    b->setIcon(style()->standardIcon(pixmap));
+                    b->setToolTip(caption);
+                    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+                }
+
+    PopupProjekt = new QMenu(this);
+    PopupProjekt->setObjectName(QStringLiteral("PopupProjekt"));
+    const auto add = [this](const QString& caption, void (TProjektFenster::*command)()) {
+        connect(PopupProjekt->addAction(caption), &QAction::triggered, this,
+                [this, command] { guarded([this, command] { (this->*command)(); }); });
+    };
+    connect(PopupProjekt->addAction(QStringLiteral("&Neues Projekt")), &QAction::triggered, this,
+            [this] { guarded([this] { Append(); }); });
+    connect(PopupProjekt->addAction(QStringLiteral("neues &Unterprojekt")), &QAction::triggered, this, [this] {
+        NeuPrjVorg = AktProj;
+        guarded([this] { Append(); });
+        NeuPrjVorg.clear();
+    });
+    add(QStringLiteral("&Projekt löschen"), &TProjektFenster::ProjektLoeschen);
+    add(QStringLiteral("Projekt &duplizieren"), &TProjektFenster::ProjektDuplizieren);
+    add(QStringLiteral("Ebene &höher"), &TProjektFenster::EbeneHoeher);
+    add(QStringLiteral("Ebene &tiefer"), &TProjektFenster::EbeneTiefer);
+    add(QStringLiteral("verschieben nach ..."), &TProjektFenster::VerschiebenNach);
+
+    TreeNt->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TreeNt, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex idx = TreeNt->indexAt(pos);
+        if (!idx.isValid() || Recht == 1 || Recht == 4)
+            return;
+        TreeNt->setCurrentIndex(idx);
+        TreeNt->setFocus();
+        PopupProjekt->popup(TreeNt->viewport()->mapToGlobal(pos));
+    });
+    TreeNt->viewport()->setAcceptDrops(true);
+    TreeNt->viewport()->installEventFilter(this);
+}
+
+void TProjektFenster::ProjektLoeschen()
+{
+    if (Recht == 1 || Recht == 4) {
+        ShowInfoMsg(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."));
+        return;
+    }
+    TPrjLoeschUmfang umfang;
+    if (PrjLoeschDialog(this, 100, AktProj, umfang) != mrYes)
+        return;
+    // the view lets go of the nodes before they are freed
+    PrjLoeschenMitWarten(*GetPrjTree(), AktProj, umfang, [this] { m_model->Clear(); });
+    ReloadTree(false);
+    SendShellMsg(ShellMsg::ProjectNumberChanged, 0, 0);
+}
+
+void TProjektFenster::selectAfterChange(const QString& prjNr)
+{
+    const bool visible = FormVisible;
+    FormVisible = false;  // the refill's own selection is not a choice of the user
+    try {
+        fillTree();
+        sortTree();
+    } catch (...) {
+        FormVisible = visible;
+        throw;
+    }
+    FormVisible = visible;
+    if (!selectPrjNr(prjNr))
+        selectFirst(false);
+    ShowRecordCounter();
+}
+
+void TProjektFenster::MoveProjectTo(const QString& prjNr, const QString& zielNr)
+{
+    TPrjTree& tree = *GetPrjTree();
+    TPrjTreeItem* pti = tree.FindPrjByNr(prjNr);
+    TPrjTreeItem* ziel = zielNr.isEmpty() ? tree.Root() : tree.FindPrjByNr(zielNr);
+    if (!pti || !ziel || prjNr == zielNr)
+        return;
+    // the rows first: a refused move (rights, a sub-project as target) leaves the tree as it was
+    PrjVerschieben(prjNr, zielNr, RechteFilterW);
+    pti->MoveTo(ziel, mpLast);
+    ziel->Sort();
+    selectAfterChange(prjNr);
+    SendShellMsg(ShellMsg::ProjectNumberChanged, 0, 0);
+}
+
+void TProjektFenster::EbeneHoeher()
+{
+    TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(AktProj);
+    if (!pti || pti->Level() <= 1 || !pti->PrjParent())
+        return;
+    const TPrjTreeItem* neu = pti->PrjParent()->PrjParent();
+    MoveProjectTo(pti->PrjNr(), neu && neu != GetPrjTree()->Root() ? neu->PrjNr() : QString());
+}
+
+void TProjektFenster::EbeneTiefer()
+{
+    TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(AktProj);
+    if (!pti)
+        return;
+    QList<TPrjGeschwister> vorher;
+    for (auto* g = static_cast<TPrjTreeItem*>(pti->GetPrevSibling()); g; g = static_cast<TPrjTreeItem*>(g->GetPrevSibling()))
+        vorher.append({g->PrjNr(), g->abgeschlossen});
+    const QString ziel = PrjEbeneTieferZiel(vorher, CbAbgeschl->isChecked());
+    if (!ziel.isEmpty())
+        MoveProjectTo(pti->PrjNr(), ziel);
+}
+
+void TProjektFenster::VerschiebenNach()
+{
+    const TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(AktProj);
+    const QString ziel = PrjVerschiebenDialog(this, pti);
+    if (!ziel.isEmpty())
+        MoveProjectTo(pti->PrjNr(), ziel);
+}
+
+void TProjektFenster::ProjektDuplizieren()
+{
+    TPrjTree& tree = *GetPrjTree();
+    const TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : tree.FindPrjByNr(AktProj);
+    if (!pti)
+        return;
+    QString neuNr;
+    bool mitUnterPrj = false;
+    if (!PrjDuplizierenDialog(this, tree, *pti, neuNr, mitUnterPrj))
+        return;
+    if (!pti->Projektduplizieren(neuNr, pti->Vorg(), mitUnterPrj)) {
+        // the copy ran in one transaction: nothing of it stayed
+        ShowErrorMsg(QStringLiteral("Das Projekt %1 konnte nicht dupliziert werden.").arg(pti->PrjNr()));
+        return;
+    }
+    tree.LoadFromDB(true);  // the view lets go of the old nodes through the reload listener
+    SendShellMsg(ShellMsg::ProjectNumberChanged, 0, 0);
+    selectAfterChange(neuNr);
+}
+
+void TProjektFenster::ProjektordnerOeffnen()
+{
+    if (AktProj.isEmpty())
+        return;
+    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT Beginn_Datum FROM Projekte WHERE PROJ_NR = :nr"),
+                            {{QStringLiteral(":nr"), AktProj}});
+    PrjOrdnerOeffnen(AktProj, q.next() ? q.value(0).toDateTime() : QDateTime(), OpenFolder);
+}
+
+void TProjektFenster::DropProjectAt(const QString& dragPrj, const QPoint& pos)
+{
+    const QModelIndex idx = TreeNt->indexAt(pos);
+    const TPrjTreeItem* ziel =
+        idx.isValid() ? m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(idx)) : nullptr;
+    if (dragPrj.isEmpty() || !ziel || ziel->PrjNr() == dragPrj)
+        return;
+    if (Recht == 1 || Recht == 4) {
+        ShowInfoMsg(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."));
+        return;
+    }
+    const QString zielNr = ziel->PrjNr();
+    if (AskYesNo(prjMenuText(2301, "Soll das Projekt %s unter das Projekt %s verschoben werden?", {dragPrj, zielNr}), mrYes)
+        != mrYes)
+        return;
+    MoveProjectTo(dragPrj, zielNr);
+}
+
+bool TProjektFenster::treeViewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton)
+            m_dragStart = me->position().toPoint();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (!(me->buttons() & Qt::LeftButton) || Recht == 1 || Recht == 4
+            || (me->position().toPoint() - m_dragStart).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        const QModelIndex idx = TreeNt->indexAt(m_dragStart);
+        const TPrjTreeItem* pti =
+            idx.isValid() ? m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(idx)) : nullptr;
+        if (!pti)
+            return false;
+        DragPrj = pti->PrjNr();
+        auto* mime = new QMimeData;
+        mime->setData(QString::fromLatin1(kPrjDragMime), DragPrj.toUtf8());
+        auto* drag = new QDrag(TreeNt->viewport());
+        drag->setMimeData(mime);
+        drag->exec(Qt::MoveAction);
+        DragPrj.clear();
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* de = static_cast<QDragMoveEvent*>(event);
+        if (!de->mimeData()->hasFormat(QString::fromLatin1(kPrjDragMime))) {
+            if (!m_dropList)
+                m_dropList = std::make_shared<TDropTerminListZeiten>();
+            if (!m_dropList->DragOver(de->mimeData()->formats()))
+                return false;
+        }
+        de->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* de = static_cast<QDropEvent*>(event);
+        de->acceptProposedAction();
+        if (!de->mimeData()->hasFormat(QString::fromLatin1(kPrjDragMime))) {
+            const QPoint pos = de->position().toPoint();
+            // booked appointments show in the calendar when it is open
+            if (dropAppointments(de->mimeData(), pos))
+                SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"));
+            return true;
+        }
+        const QString prjNr = QString::fromUtf8(de->mimeData()->data(QString::fromLatin1(kPrjDragMime)));
+        const QPoint pos = de->position().toPoint();
+        guarded([&] { DropProjectAt(prjNr, pos); });
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TProjektFenster::SetAppointmentSource(std::shared_ptr<TAppointmentSource> source)
+{
+    m_dropList = std::make_shared<TDropTerminListZeiten>(std::move(source));
+}
+
+bool TProjektFenster::dropAppointments(const QMimeData* data, const QPoint& pos)
+{
+    const QModelIndex idx = TreeNt->indexAt(pos);
+    const TPrjTreeItem* pti =
+        idx.isValid() ? m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(idx)) : nullptr;
+    if (!pti || !m_dropList)
+        return false;
+    // The mail program's description of the items, else its group descriptor.
+    QByteArray descriptor;
+    for (const char* kind : {"Object Descriptor", "FileGroupDescriptor"})
+        for (const QString& f : data->formats())
+            if (descriptor.isEmpty() && f.contains(QLatin1String(kind), Qt::CaseInsensitive))
+                descriptor = data->data(f);
+    bool saved = false;
+    guarded([&] {
+        if (m_dropList->CheckDrop(descriptor))
+            saved = CheckSaveDroppedTermine(*m_dropList, this, CurrentUserName(), pti->PrjNr(), pti->PrjBez(), QString(),
+                                            QString(), RechteFilterR);
+    });
+    return saved;
+}
+
+void TProjektFenster::selectLinkedOrFirst()
+{
+    const QString link = prjLinkSource() ? prjLinkSource()() : QString();
+    if (!link.isEmpty() && m_model->FindTreeNtItem(link, true).isValid())
+        ProjectLinkChanged(nullptr, link);
+    else
+        selectFirst(false);
+}
+
+void TProjektFenster::CutToClipboard()
+{
+    if (focusWidget() == TreeNt) {  // the tree is in use
+        ShowInfoMsg(QStringLiteral("Ausschneiden nicht möglich"));
+        return;
+    }
+    TDatenFormular::CutToClipboard();
+}
+
+void TProjektFenster::inTableView(const std::function<void()>& fn)
+{
+    if (Ansichtsmodus != 2) {
+        fn();
+        return;
+    }
+    const QList<int> oben = SplitterOben->sizes();
+    const auto back = [&] {
+        SetAnsicht(2);
+        SplitterOben->setSizes(oben);
+    };
+    try {
+        SetAnsicht(3);  // reads all projects into the grid
+        fn();
+    } catch (...) {
+        back();
+        throw;
+    }
+    back();
+}
+
+void TProjektFenster::PrintPreview()
+{
+    inTableView([this] {
+        DBGrid1->ReportCaption = Ansichtsmodus == 1 ? LabelUeberschrift->text() : windowTitle();
+        DBGrid1->GridPreview();
+    });
+}
+
+void TProjektFenster::Exportieren(const QString& dname)
+{
+    inTableView([&] { TDatenFormular::Exportieren(dname); });
+}
+
+void TProjektFenster::Suchen()
+{
+    if (Ansichtsmodus == 3) {
+        TDatenFormular::Suchen();
+        return;
+    }
+    // The dialog searches the grid's table: meanwhile it holds the projects of the tree's
+    // condition, and a hit selects the project's node.
+    const TPrjTreeFilter f = treeFilter();
+    const TSqlCondition immer = ImmerFilter;
+    const auto restore = [&] {
+        m_suchenLaeuft = false;
+        ImmerFilter = immer;
+        SetSQL();
+    };
+    try {
+        ImmerFilter = {};
+        ImmerFilter.Text = f.Condition.Text;
+        ImmerFilter.Binds = f.Condition.Binds;
+        TDatenFormular::SetSQL();
+        m_suchenLaeuft = true;
+        TDatenFormular::Suchen();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
