@@ -9,14 +9,14 @@
 const std::vector<TAdrSeitenFeld>& AdrSeitenFelder()
 {
     static const std::vector<TAdrSeitenFeld> felder = {
-        {"Anrede", "Anrede", 0},        {"Vorname", "Vorname", 0},          {"Nachname", "Nachname", 0},
-        {"Firma1", "Firma", 0},         {"Firma2", "Firma 2", 0},           {"Abteilung", "Abteilung", 0},
-        {"Strasse", "Strasse", 0},      {"Plz", "PLZ", 0},                  {"Stadt", "Ort", 0},
-        {"Land", "Land", 0},            {"Briefanrede", "Briefanrede", 0},  {"Vorwahl", "Vorwahl", 1},
-        {"Telefon", "Telefon", 1},      {"TelefonZ1", "Telefon 2", 1},      {"TelefonZ2", "Telefon 3", 1},
-        {"Mobil", "Mobil", 1},          {"Fax", "Fax", 1},                  {"email", "E-Mail", 1},
-        {"EMailZ1", "E-Mail 2", 1},     {"Suchbegr", "Suchbegriff", 2},     {"KundenNr", "Kunden-Nr.", 2},
-        {"Fkt", "Funktion", 2},         {"Categories", "Kategorie", 2},     {"Bem", "Bemerkung", 2},
+        {"Anrede", "Anrede", 0, 64}, {"Vorname", "Vorname", 0, 64}, {"Nachname", "Nachname", 0, 64},
+        {"Firma1", "Firma", 0, 128}, {"Firma2", "Firma 2", 0, 128}, {"Abteilung", "Abteilung", 0, 50},
+        {"Strasse", "Strasse", 0, 265}, {"Plz", "PLZ", 0, 10}, {"Stadt", "Ort", 0, 128}, {"Land", "Land", 0, 50},
+        {"Briefanrede", "Briefanrede", 0, 64}, {"Vorwahl", "Vorwahl", 1, 16}, {"Telefon", "Telefon", 1, 32},
+        {"TelefonZ1", "Telefon 2", 1, 32}, {"TelefonZ2", "Telefon 3", 1, 32}, {"Mobil", "Mobil", 1, 32},
+        {"Fax", "Fax", 1, 32}, {"email", "E-Mail", 1, 128}, {"EMailZ1", "E-Mail 2", 1, 128},
+        {"Suchbegr", "Suchbegriff", 2, 128}, {"KundenNr", "Kunden-Nr.", 2, 64}, {"Fkt", "Funktion", 2, 128},
+        {"Categories", "Kategorie", 2, 50}, {"Bem", "Bemerkung", 2, 0},
     };
     return felder;
 }

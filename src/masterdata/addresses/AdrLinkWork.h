@@ -10,11 +10,12 @@
 // window's address pages show and edit it, without widgets.
 
 // One field of those pages: the column of table Adress, its caption, its page (0 "Name /
-// Anschrift", 1 "Kommunikation", 2 "Sonstiges").
+// Anschrift", 1 "Kommunikation", 2 "Sonstiges") and its length (0: long text).
 struct TAdrSeitenFeld {
     const char* feld;
     const char* titel;
     int seite;
+    int laenge;
 };
 const std::vector<TAdrSeitenFeld>& AdrSeitenFelder();
 

@@ -5,17 +5,29 @@
 
 #include <QHash>
 
-std::vector<TAdrKnoten> AdrBaumBauen(TCustomContacts& src, const std::function<bool(const TMyAdress&)>& passt,
-                                     bool mitAnsprechpartnern, bool expandFirst)
+#include <algorithm>
+
+TAdrBaum AdrBaumBauen(TCustomContacts& src, const std::function<bool(const TMyAdress&)>& passt,
+                      bool mitAnsprechpartnern, bool expandFirst)
 {
-    std::vector<TAdrKnoten> baum;
+    TAdrBaum baum;
+    const auto neu = [&baum](TMyAdress* a, int eltern, bool expanded) {
+        const int nr = int(baum.Knoten.size());
+        const auto liste = [&baum, eltern]() -> std::vector<int>& {
+            return eltern < 0 ? baum.Oben : baum.Knoten[size_t(eltern)].Kinder;
+        };
+        baum.Knoten.push_back({a, expanded, eltern, int(liste().size()), {}});
+        liste().push_back(nr);  // after the push: the rows may have moved
+        return nr;
+    };
+    // EntryID -> the first row of that address, at any level
+    QHash<QString, int> zeile;
     for (const auto& a : src.AdressList())
-        if (a->vorg.isEmpty() && passt(*a))
-            baum.push_back({a.get(), false, {}});
-    // EntryID -> top-level row; filled backwards so that the first row of an EntryID wins.
-    QHash<QString, size_t> zeile;
-    for (size_t i = baum.size(); i-- > 0;)
-        zeile.insert(baum[i].Adresse->EntryID, i);
+        if (a->vorg.isEmpty() && passt(*a)) {
+            const int nr = neu(a.get(), -1, false);
+            if (!zeile.contains(a->EntryID))
+                zeile.insert(a->EntryID, nr);
+        }
     if (mitAnsprechpartnern) {
         for (const auto& a : src.AdressList()) {
             if (a->vorg.isEmpty() || !passt(*a))
@@ -25,15 +37,30 @@ std::vector<TAdrKnoten> AdrBaumBauen(TCustomContacts& src, const std::function<b
                 TMyAdress* firma = src.FindAdressByEntryID(a->vorg);
                 if (!firma)
                     continue;
-                it = zeile.insert(a->vorg, baum.size());
-                baum.push_back({firma, true, {}});
+                it = zeile.insert(a->vorg, neu(firma, -1, true));
             }
-            baum[*it].Kinder.push_back(a.get());
+            const int nr = neu(a.get(), *it, false);
+            if (!zeile.contains(a->EntryID))
+                zeile.insert(a->EntryID, nr);
         }
     }
-    if (expandFirst && !baum.empty())
-        baum.front().Expanded = true;
+    if (expandFirst && !baum.Oben.empty())
+        baum.Knoten[size_t(baum.Oben.front())].Expanded = true;
     return baum;
+}
+
+void TAdrBaum::Sortieren(const std::function<bool(const TMyAdress*, const TMyAdress*)>& less)
+{
+    const auto ordnen = [this, &less](std::vector<int>& liste) {
+        std::stable_sort(liste.begin(), liste.end(), [this, &less](int x, int y) {
+            return less(Knoten[size_t(x)].Adresse, Knoten[size_t(y)].Adresse);
+        });
+        for (size_t i = 0; i < liste.size(); ++i)
+            Knoten[size_t(liste[i])].Zeile = int(i);
+    };
+    ordnen(Oben);
+    for (TAdrKnoten& k : Knoten)
+        ordnen(k.Kinder);
 }
 
 int AdrTextVergleich(const QString& a, const QString& b)

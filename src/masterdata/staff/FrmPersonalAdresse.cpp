@@ -49,6 +49,7 @@ TPersonalAdressSeite::TPersonalAdressSeite(TPersonalFenster& host, QWidget* pare
             edit = MemoBem;
         } else {
             auto* e = new QLineEdit(page);
+            e->setMaxLength(f.laenge);
             connect(e, &QLineEdit::textEdited, this, [this] { edited(); });
             Edits.insert(QString::fromLatin1(f.feld), e);
             edit = e;
@@ -178,7 +179,7 @@ void TPersonalAdressSeite::verknuepfen(const QString& data, const QString& name)
         if (!t.Editing())
             t.Edit();
         t.SetFieldValue(QStringLiteral("Adresse_DATA"), data.isEmpty() ? QVariant() : QVariant(data));
-        t.SetFieldValue(QStringLiteral("Adresse"), name.isEmpty() ? QVariant() : QVariant(name));
+        t.SetFieldValue(QStringLiteral("Adresse"), name.isEmpty() ? QVariant() : QVariant(name.left(50)));
     });
     if (ok)
         Laden();
