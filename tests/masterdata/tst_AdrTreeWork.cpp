@@ -19,13 +19,14 @@ void fillAdrSource(TCustomContacts& src, bool unterAdresse)
         a->vorg = QString::fromLatin1(vorg);
         src.AdressList().push_back(std::move(a));
     };
+    // ahead of his company, so that its row does not exist yet when he is read
+    if (unterAdresse)
+        add("211", "Kind", "21");
     add("1", "Alpha GmbH", "");
     add("2", "Beta AG", "");
     add("11", "Meier", "1");
     add("21", "Schulz", "2");
     add("99", "Waise", "7");
-    if (unterAdresse)
-        add("211", "Kind", "21");
 }
 
 // Below a contact person his rows in brackets.

@@ -11,37 +11,67 @@ TAdrBaum AdrBaumBauen(TCustomContacts& src, const std::function<bool(const TMyAd
                       bool mitAnsprechpartnern, bool expandFirst)
 {
     TAdrBaum baum;
-    const auto neu = [&baum](TMyAdress* a, int eltern, bool expanded) {
+    // EntryID -> the first row of that address, at any level
+    QHash<QString, int> zeile;
+    const auto neu = [&baum, &zeile](TMyAdress* a, int eltern, bool expanded) {
         const int nr = int(baum.Knoten.size());
         const auto liste = [&baum, eltern]() -> std::vector<int>& {
             return eltern < 0 ? baum.Oben : baum.Knoten[size_t(eltern)].Kinder;
         };
         baum.Knoten.push_back({a, expanded, eltern, int(liste().size()), {}});
         liste().push_back(nr);  // after the push: the rows may have moved
+        if (!zeile.contains(a->EntryID))
+            zeile.insert(a->EntryID, nr);
         return nr;
     };
-    // EntryID -> the first row of that address, at any level
-    QHash<QString, int> zeile;
     for (const auto& a : src.AdressList())
-        if (a->vorg.isEmpty() && passt(*a)) {
-            const int nr = neu(a.get(), -1, false);
-            if (!zeile.contains(a->EntryID))
-                zeile.insert(a->EntryID, nr);
-        }
+        if (a->vorg.isEmpty() && passt(*a))
+            neu(a.get(), -1, false);
     if (mitAnsprechpartnern) {
-        for (const auto& a : src.AdressList()) {
-            if (a->vorg.isEmpty() || !passt(*a))
-                continue;
-            auto it = zeile.constFind(a->vorg);
-            if (it == zeile.constEnd()) {
-                TMyAdress* firma = src.FindAdressByEntryID(a->vorg);
-                if (!firma)
-                    continue;
-                it = zeile.insert(a->vorg, neu(firma, -1, true));
+        // the passing contact persons by their company, in the source's order
+        QHash<QString, std::vector<TMyAdress*>> wartend;
+        std::vector<QString> firmen;
+        for (const auto& a : src.AdressList())
+            if (!a->vorg.isEmpty() && passt(*a)) {
+                auto& liste = wartend[a->vorg];
+                if (liste.empty())
+                    firmen.push_back(a->vorg);
+                liste.push_back(a.get());
             }
-            const int nr = neu(a.get(), *it, false);
-            if (!zeile.contains(a->EntryID))
-                zeile.insert(a->EntryID, nr);
+        // every row takes the contact persons waiting for its address, which are rows then too
+        size_t erledigt = 0;
+        const auto verteilen = [&] {
+            for (; erledigt < baum.Knoten.size(); ++erledigt) {
+                const int nr = int(erledigt);
+                const QString id = baum.Knoten[erledigt].Adresse->EntryID;
+                if (zeile.value(id, -1) != nr)
+                    continue;  // only the first row of an address
+                const auto it = wartend.find(id);
+                if (it == wartend.end())
+                    continue;
+                const std::vector<TMyAdress*> kinder = std::move(it.value());
+                wartend.erase(it);
+                for (TMyAdress* k : kinder)
+                    neu(k, nr, false);
+            }
+        };
+        verteilen();
+        // a company without a row is looked up and added at the top, opened
+        for (const QString& firmaId : firmen) {
+            if (!wartend.contains(firmaId))
+                continue;
+            TMyAdress* firma = src.FindAdressByEntryID(firmaId);
+            if (!firma) {
+                wartend.remove(firmaId);
+                continue;
+            }
+            // a passing contact person added so stays at the top only
+            const auto warten = wartend.find(firma->vorg);
+            if (warten != wartend.end())
+                warten.value().erase(std::remove(warten.value().begin(), warten.value().end(), firma),
+                                     warten.value().end());
+            neu(firma, -1, true);
+            verteilen();
         }
     }
     if (expandFirst && !baum.Oben.empty())
