@@ -22,6 +22,7 @@
 #include "VstGridModel.h"
 #include "WindowTable.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -210,6 +211,15 @@ void TstFrmPersonalSeiten::pagesByEdition()
     QVERIFY(!w->findChild<TPersonalAdressSeite*>());
     QCOMPARE(seitenTab(*w, QStringLiteral("Adresse")), pages);
     QCOMPARE(bool(w->findChild<TPersonalAdressSeite*>()), pages);
+    // every control a user operates on the two pages is named
+    QStringList unnamed;
+    for (QWidget* page : {static_cast<QWidget*>(w->findChild<TPersonalRechteSeite*>()),
+                          static_cast<QWidget*>(w->findChild<TPersonalAdressSeite*>())})
+        for (QWidget* c : page ? page->findChildren<QWidget*>() : QList<QWidget*>())
+            if ((qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c)) && !c->inherits("QToolButton")
+                && c->accessibleName().isEmpty())
+                unnamed << c->metaObject()->className() + QStringLiteral(" ") + c->objectName();
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
     w->close();
 }
 
@@ -230,6 +240,8 @@ void TstFrmPersonalSeiten::rightsPageEditsAndPosts()
     TFrameRechte2* f = seite->FrameRechte;
     QCOMPARE(f->fgForms->Items().FindByName(QStringLiteral("FrmKlnd"))->fRecht, 2);
     QVERIFY(!w->MemTable().Editing());
+    w->resize(1100, 640);
+    w->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/personal-rechte.png"));
     QTest::mouseClick(f->BtnFormsLesen, Qt::LeftButton);
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w->Post());
@@ -347,6 +359,7 @@ void TstFrmPersonalSeiten::addressPageEditsLinkedRow()
     QCOMPARE(a->Edits.value(QStringLiteral("Firma1"))->text(), QStringLiteral("Muster GmbH"));
     QVERIFY(!a->BtnNeu->isEnabled());
     QVERIFY(a->BtnLoeschen->isEnabled());
+    w->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/personal-adresse.png"));
     a->Seiten->setCurrentIndex(1);
     seitenTippen(a->Edits.value(QStringLiteral("Telefon")), QStringLiteral("089 2"));
     seitenTippen(a->Edits.value(QStringLiteral("Suchbegr")), QStringLiteral("Muster AG"));

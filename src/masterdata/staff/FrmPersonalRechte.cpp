@@ -167,6 +167,7 @@ TPersonalRechteSeite* TPersonalFenster::SeiteRechte()
     if (!m_seiteRechte && TabRechte) {
         m_seiteRechte = new TPersonalRechteSeite(*this, TabRechte);
         TabRechte->layout()->addWidget(m_seiteRechte);
+        m_seiteRechte->show();  // the tab may be on screen already
     }
     return m_seiteRechte;
 }
@@ -176,6 +177,7 @@ TPersonalAdressSeite* TPersonalFenster::SeiteAdresse()
     if (!m_seiteAdresse && TabAdresse) {
         m_seiteAdresse = new TPersonalAdressSeite(*this, TabAdresse);
         TabAdresse->layout()->addWidget(m_seiteAdresse);
+        m_seiteAdresse->show();  // the tab may be on screen already
     }
     return m_seiteAdresse;
 }
