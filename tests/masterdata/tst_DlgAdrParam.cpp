@@ -91,6 +91,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TInternContacts> quelle();
+    // The tree of the source's companies, shown.
+    static bool zeigeFirmen(TFrameAdressTree& tree, TCustomContacts* src);
     TestDatabase m_db;
     QStringList m_messages;
 };
@@ -146,6 +148,14 @@ std::unique_ptr<TInternContacts> TstDlgAdrParam::quelle()
     return c;
 }
 
+bool TstDlgAdrParam::zeigeFirmen(TFrameAdressTree& tree, TCustomContacts* src)
+{
+    tree.resize(700, 300);
+    tree.Init(false, src);
+    tree.show();
+    return QTest::qWaitForWindowExposed(&tree);
+}
+
 // A search matching only the contact person brings his company; arrow down selects him; OK
 // takes him; OK without a selection keeps the previous address.
 void TstDlgAdrParam::searchDownAndOk()
@@ -194,10 +204,7 @@ void TstDlgAdrParam::sortAndColumns()
 {
     auto src = quelle();
     TFrameAdressTree tree;
-    tree.resize(700, 300);
-    tree.Init(false, src.get());
-    tree.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QVERIFY(zeigeFirmen(tree, src.get()));
     QCOMPARE(adrSichtbar(&tree), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Müller")}));
     QHeaderView* h = tree.vst->header();
     auto klick = [h](int column) {
@@ -236,10 +243,7 @@ void TstDlgAdrParam::columnChooser()
 {
     auto src = quelle();
     TFrameAdressTree tree;
-    tree.resize(700, 300);
-    tree.Init(false, src.get());
-    tree.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QVERIFY(zeigeFirmen(tree, src.get()));
     QHeaderView* h = tree.vst->header();
     QVERIFY(h->isSectionHidden(8));
     const int vorher = h->visualIndex(8);
