@@ -284,7 +284,7 @@ void TstFrmPersonalSeiten::groupRightsShown()
 }
 
 // Inserted in the window (no wizard), the employee gets full rights on every area, also when
-// the page was never opened.
+// the page was never opened, and also when he takes his group's rights.
 void TstFrmPersonalSeiten::newEmployeeGetsFullRights()
 {
     addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
@@ -300,6 +300,22 @@ void TstFrmPersonalSeiten::newEmployeeGetsFullRights()
     QCOMPARE(recht(QStringLiteral("BK"), QStringLiteral("RepZeiten")), 0);
     QCOMPARE(wert(QStringLiteral("SELECT COUNT(*) FROM Rechte WHERE Kuerzel = 'BK' AND Recht <> 0")), QStringLiteral("0"));
     QCOMPARE(wert(QStringLiteral("SELECT COUNT(*) FROM Rechte WHERE Kuerzel = 'AB'")), QStringLiteral("0"));
+    // one who takes his group's rights gets his own full rows; the group's stay
+    addRecht(QStringLiteral("GRP:TEAM"), QStringLiteral("FrmKlnd"), 1);
+    ExecSql(db(), QStringLiteral("INSERT INTO PersGrp (Kuerzel) VALUES ('TEAM')"));
+    w->Append();
+    seitenTippen(w->EditNr, QStringLiteral("040"));
+    seitenTippen(w->EditName, QStringLiteral("Cem Lang"));
+    seitenTippen(w->EditKuerzel, QStringLiteral("CL"));
+    QVERIFY(seitenTab(*w, QStringLiteral("Rechte")));
+    TPersonalRechteSeite* seite = w->SeiteRechte();
+    seitenTippen(seite->EditPersGrp, QStringLiteral("TEAM"));
+    QTest::mouseClick(seite->cbRechteVonPersGrp, Qt::LeftButton);
+    QCOMPARE(seite->FrameRechte->fgForms->Items().FindByName(QStringLiteral("FrmKlnd"))->fRecht, 1);
+    QVERIFY(w->Post());
+    QCOMPARE(recht(QStringLiteral("CL"), QStringLiteral("FrmKlnd")), 0);
+    QCOMPARE(recht(QStringLiteral("GRP:TEAM"), QStringLiteral("FrmKlnd")), 1);
+    QCOMPARE(recht(QStringLiteral("GRP:TEAM"), QStringLiteral("FrmPers")), -1);
     w->close();
 }
 

@@ -131,6 +131,14 @@ void TPersonalRechteSeite::Laden()
 void TPersonalRechteSeite::Speichern(const QString& kuerzel, bool neu)
 {
     if (neu) {
+        // the full rights are the new employee's own, never his group's
+        if (IstGruppenKuerzel(m_gezeigt)) {
+            QString k = kuerzel;
+            m_laden = true;
+            FrameRechte->GetRechte(k, false);
+            m_laden = false;
+            m_gezeigt = k;
+        }
         FrameRechte->SetAlleFormsVoll();
         FrameRechte->SetAlleRepsVoll();
     }
