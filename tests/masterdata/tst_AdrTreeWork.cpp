@@ -8,8 +8,9 @@
 
 namespace {
 
-// Two companies, a contact person of each, and one whose company the source lacks.
-void fillAdrSource(TCustomContacts& src)
+// Two companies, a contact person of each, and one whose company the source lacks; with
+// unterAdresse an address whose company is Schulz, a contact person himself.
+void fillAdrSource(TCustomContacts& src, bool unterAdresse)
 {
     const auto add = [&](const char* id, const char* name, const char* vorg) {
         auto a = std::make_unique<TMyAdress>();
@@ -18,6 +19,9 @@ void fillAdrSource(TCustomContacts& src)
         a->vorg = QString::fromLatin1(vorg);
         src.AdressList().push_back(std::move(a));
     };
+    // ahead of his company, so that its row does not exist yet when he is read
+    if (unterAdresse)
+        add("211", "Kind", "21");
     add("1", "Alpha GmbH", "");
     add("2", "Beta AG", "");
     add("11", "Meier", "1");
@@ -25,15 +29,26 @@ void fillAdrSource(TCustomContacts& src)
     add("99", "Waise", "7");
 }
 
-QString adrTreeText(const std::vector<TAdrKnoten>& baum)
+// Below a contact person his rows in brackets.
+QString adrKnotenText(const TAdrBaum& baum, int nr)
+{
+    const TAdrKnoten& k = baum.Knoten[size_t(nr)];
+    QString r = k.Adresse->FileAs + (k.Expanded ? QStringLiteral("+") : QString());
+    QStringList kinder;
+    for (int c : k.Kinder)
+        kinder << adrKnotenText(baum, c);
+    if (kinder.isEmpty())
+        return r;
+    if (k.Eltern < 0)
+        return r + QStringLiteral("/") + kinder.join(QLatin1Char('/'));
+    return r + QStringLiteral("(") + kinder.join(QLatin1Char(',')) + QStringLiteral(")");
+}
+
+QString adrTreeText(const TAdrBaum& baum)
 {
     QStringList rows;
-    for (const TAdrKnoten& k : baum) {
-        QString r = k.Adresse->FileAs + (k.Expanded ? QStringLiteral("+") : QString());
-        for (const TMyAdress* c : k.Kinder)
-            r += QStringLiteral("/") + c->FileAs;
-        rows << r;
-    }
+    for (int nr : baum.Oben)
+        rows << adrKnotenText(baum, nr);
     return rows.join(QLatin1Char(' '));
 }
 
@@ -59,11 +74,14 @@ void TstAdrTreeWork::tree_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<bool>("contacts");
     QTest::addColumn<QString>("rows");
-    QTest::newRow("all") << "" << true << "Alpha GmbH/Meier Beta AG/Schulz";
-    QTest::newRow("companies only") << "" << false << "Alpha GmbH Beta AG";
-    QTest::newRow("contact-only match brings its company") << "schulz" << true << "Beta AG+/Schulz";
-    QTest::newRow("company match") << "alpha" << true << "Alpha GmbH";
-    QTest::newRow("orphan left out") << "waise" << true << "";
+    QTest::addColumn<bool>("unterAdresse");
+    QTest::newRow("all") << "" << true << "Alpha GmbH/Meier Beta AG/Schulz" << false;
+    QTest::newRow("companies only") << "" << false << "Alpha GmbH Beta AG" << false;
+    QTest::newRow("contact-only match brings its company") << "schulz" << true << "Beta AG+/Schulz" << false;
+    QTest::newRow("company match") << "alpha" << true << "Alpha GmbH" << false;
+    QTest::newRow("orphan left out") << "waise" << true << "" << false;
+    QTest::newRow("under a contact person's row") << "" << true << "Alpha GmbH/Meier Beta AG/Schulz(Kind)" << true;
+    QTest::newRow("a contact person not found brings him") << "kind" << true << "Schulz+/Kind" << true;
 }
 
 void TstAdrTreeWork::tree()
@@ -71,8 +89,9 @@ void TstAdrTreeWork::tree()
     QFETCH(QString, search);
     QFETCH(bool, contacts);
     QFETCH(QString, rows);
+    QFETCH(bool, unterAdresse);
     TCustomContacts src;
-    fillAdrSource(src);
+    fillAdrSource(src, unterAdresse);
     const auto passt = [&](const TMyAdress& a) { return a.FileAs.contains(search, Qt::CaseInsensitive); };
     QCOMPARE(adrTreeText(AdrBaumBauen(src, passt, contacts, false)), rows);
 }

@@ -10,6 +10,9 @@
 #include "Global.h"
 #include "MessageDlg.h"
 #include "MyAdress.h"
+#include "NextModal.h"
+#include "RecordingShellHost.h"
+#include "SelectColumnExt.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
 #include "SqlExec.h"
@@ -21,6 +24,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -79,11 +84,15 @@ private Q_SLOTS:
     void init();
     void searchDownAndOk();
     void sortAndColumns();
+    void columnChooser();
+    void nestedRefreshAndEdit();
     void wizard();
     void accessOptions();
 
 private:
     std::unique_ptr<TInternContacts> quelle();
+    // The tree of the source's companies, shown.
+    static bool zeigeFirmen(TFrameAdressTree& tree, TCustomContacts* src);
     TestDatabase m_db;
     QStringList m_messages;
 };
@@ -139,6 +148,14 @@ std::unique_ptr<TInternContacts> TstDlgAdrParam::quelle()
     return c;
 }
 
+bool TstDlgAdrParam::zeigeFirmen(TFrameAdressTree& tree, TCustomContacts* src)
+{
+    tree.resize(700, 300);
+    tree.Init(false, src);
+    tree.show();
+    return QTest::qWaitForWindowExposed(&tree);
+}
+
 // A search matching only the contact person brings his company; arrow down selects him; OK
 // takes him; OK without a selection keeps the previous address.
 void TstDlgAdrParam::searchDownAndOk()
@@ -187,10 +204,7 @@ void TstDlgAdrParam::sortAndColumns()
 {
     auto src = quelle();
     TFrameAdressTree tree;
-    tree.resize(700, 300);
-    tree.Init(false, src.get());
-    tree.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QVERIFY(zeigeFirmen(tree, src.get()));
     QCOMPARE(adrSichtbar(&tree), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Müller")}));
     QHeaderView* h = tree.vst->header();
     auto klick = [h](int column) {
@@ -221,6 +235,86 @@ void TstDlgAdrParam::sortAndColumns()
     tree.SpaltenZuruecksetzen();
     QCOMPARE(h->logicalIndex(0), 0);
     QVERIFY(h->isSectionHidden(8));
+}
+
+// The header menu's "Spalten bearbeiten": a ticked column shows and "nach oben" moves it; the
+// menu's "Spalten zurücksetzen" undoes it.
+void TstDlgAdrParam::columnChooser()
+{
+    auto src = quelle();
+    TFrameAdressTree tree;
+    QVERIFY(zeigeFirmen(tree, src.get()));
+    QHeaderView* h = tree.vst->header();
+    QVERIFY(h->isSectionHidden(8));
+    const int vorher = h->visualIndex(8);
+    // the header menu by its mnemonics: "b" edits, "z" resets
+    const auto menu = [this, h](Qt::Key key) {
+        auto* timer = new QTimer(this);
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, this, [timer, key] {
+            if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                QTest::keyClick(m, key);
+            }
+        });
+        timer->start();
+        const QPoint pos(5, h->height() / 2);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, pos, h->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(h->viewport(), &e);
+    };
+    bool gesehen = false;
+    OnNextModal(this, [&gesehen](QWidget* w) {
+        auto* dlg = qobject_cast<TfrmSelectColumnExt*>(w);
+        if (!dlg)
+            return;
+        gesehen = true;
+        const QList<QListWidgetItem*> items = dlg->clbList->findItems(QStringLiteral("E-Mail"), Qt::MatchExactly);
+        if (items.size() != 1)
+            return;
+        const QRect r = dlg->clbList->visualItemRect(items.first());
+        QTest::mouseClick(dlg->clbList->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::keyClick(dlg->clbList, Qt::Key_Space);
+        QTest::mouseClick(dlg->BtnOben, Qt::LeftButton);
+        QTest::mouseClick(dlg->ButtonOK, Qt::LeftButton);
+    });
+    menu(Qt::Key_B);
+    QTRY_VERIFY(gesehen);
+    QTRY_VERIFY(!h->isSectionHidden(8));
+    QCOMPARE(h->visualIndex(8), vorher - 1);
+    menu(Qt::Key_Z);
+    QTRY_VERIFY(h->isSectionHidden(8));
+    QCOMPARE(h->visualIndex(8), vorher);
+}
+
+// An address whose company is a contact person stands under him; "Aktualisieren" reads the
+// source again and keeps the chosen address; "Bearbeiten" asks the main window to show it and
+// closes the dialog.
+void TstDlgAdrParam::nestedRefreshAndEdit()
+{
+    const QString sql = QStringLiteral("INSERT INTO Adress (ID, Suchbegr, Nachname, Vorg) VALUES (:id, :s, :s, :vorg)");
+    ExecQuery(m_db.db(), sql, {{":id", 15}, {":s", "Lehrling"}, {":vorg", 13}});
+    auto src = quelle();
+    RecordingShellHost host;
+    TDialogAdrParam dlg(src.get());
+    dlg.SetAdrData(QStringLiteral("15"));
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QModelIndex i = dlg.Tree->vst->currentIndex();
+    QCOMPARE(i.data().toString(), QStringLiteral("Lehrling"));
+    QCOMPARE(i.parent().data().toString(), QStringLiteral("Meier"));
+    QCOMPARE(i.parent().parent().data().toString(), QStringLiteral("Müller"));
+    QCOMPARE(dlg.Tree->GetCount(), 4);
+    ExecQuery(m_db.db(), sql, {{":id", 16}, {":s", "Neu"}, {":vorg", QVariant()}});
+    QTest::mouseClick(dlg.BtnAktualisieren, Qt::LeftButton);
+    QCOMPARE(dlg.Tree->GetCount(), 5);
+    QCOMPARE(dlg.Tree->GetSelectedAdress()->FileAs, QStringLiteral("Lehrling"));
+    QTest::mouseClick(dlg.BtnBearbeiten, Qt::LeftButton);
+    const QList<RecordingShellHost::Call> calls = host.callsOf(ShellMsg::ShowAddress);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first().wParam.toInt(), 15);
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QVERIFY(!dlg.isVisible());
 }
 
 // A contact person needs a company (571) and a search term (480); the row gets the company's

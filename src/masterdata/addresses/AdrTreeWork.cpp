@@ -5,35 +5,92 @@
 
 #include <QHash>
 
-std::vector<TAdrKnoten> AdrBaumBauen(TCustomContacts& src, const std::function<bool(const TMyAdress&)>& passt,
-                                     bool mitAnsprechpartnern, bool expandFirst)
+#include <algorithm>
+
+TAdrBaum AdrBaumBauen(TCustomContacts& src, const std::function<bool(const TMyAdress&)>& passt,
+                      bool mitAnsprechpartnern, bool expandFirst)
 {
-    std::vector<TAdrKnoten> baum;
+    TAdrBaum baum;
+    // EntryID -> the first row of that address, at any level
+    QHash<QString, int> zeile;
+    const auto neu = [&baum, &zeile](TMyAdress* a, int eltern, bool expanded) {
+        const int nr = int(baum.Knoten.size());
+        const auto liste = [&baum, eltern]() -> std::vector<int>& {
+            return eltern < 0 ? baum.Oben : baum.Knoten[size_t(eltern)].Kinder;
+        };
+        baum.Knoten.push_back({a, expanded, eltern, int(liste().size()), {}});
+        liste().push_back(nr);  // after the push: the rows may have moved
+        if (!zeile.contains(a->EntryID))
+            zeile.insert(a->EntryID, nr);
+        return nr;
+    };
     for (const auto& a : src.AdressList())
         if (a->vorg.isEmpty() && passt(*a))
-            baum.push_back({a.get(), false, {}});
-    // EntryID -> top-level row; filled backwards so that the first row of an EntryID wins.
-    QHash<QString, size_t> zeile;
-    for (size_t i = baum.size(); i-- > 0;)
-        zeile.insert(baum[i].Adresse->EntryID, i);
+            neu(a.get(), -1, false);
     if (mitAnsprechpartnern) {
-        for (const auto& a : src.AdressList()) {
-            if (a->vorg.isEmpty() || !passt(*a))
-                continue;
-            auto it = zeile.constFind(a->vorg);
-            if (it == zeile.constEnd()) {
-                TMyAdress* firma = src.FindAdressByEntryID(a->vorg);
-                if (!firma)
-                    continue;
-                it = zeile.insert(a->vorg, baum.size());
-                baum.push_back({firma, true, {}});
+        // the passing contact persons by their company, in the source's order
+        QHash<QString, std::vector<TMyAdress*>> wartend;
+        std::vector<QString> firmen;
+        for (const auto& a : src.AdressList())
+            if (!a->vorg.isEmpty() && passt(*a)) {
+                auto& liste = wartend[a->vorg];
+                if (liste.empty())
+                    firmen.push_back(a->vorg);
+                liste.push_back(a.get());
             }
-            baum[*it].Kinder.push_back(a.get());
+        // every row takes the contact persons waiting for its address, which are rows then too
+        size_t erledigt = 0;
+        const auto verteilen = [&] {
+            for (; erledigt < baum.Knoten.size(); ++erledigt) {
+                const int nr = int(erledigt);
+                const QString id = baum.Knoten[erledigt].Adresse->EntryID;
+                if (zeile.value(id, -1) != nr)
+                    continue;  // only the first row of an address
+                const auto it = wartend.find(id);
+                if (it == wartend.end())
+                    continue;
+                const std::vector<TMyAdress*> kinder = std::move(it.value());
+                wartend.erase(it);
+                for (TMyAdress* k : kinder)
+                    neu(k, nr, false);
+            }
+        };
+        verteilen();
+        // a company without a row is looked up and added at the top, opened
+        for (const QString& firmaId : firmen) {
+            if (!wartend.contains(firmaId))
+                continue;
+            TMyAdress* firma = src.FindAdressByEntryID(firmaId);
+            if (!firma) {
+                wartend.remove(firmaId);
+                continue;
+            }
+            // a passing contact person added so stays at the top only
+            const auto warten = wartend.find(firma->vorg);
+            if (warten != wartend.end())
+                warten.value().erase(std::remove(warten.value().begin(), warten.value().end(), firma),
+                                     warten.value().end());
+            neu(firma, -1, true);
+            verteilen();
         }
     }
-    if (expandFirst && !baum.empty())
-        baum.front().Expanded = true;
+    if (expandFirst && !baum.Oben.empty())
+        baum.Knoten[size_t(baum.Oben.front())].Expanded = true;
     return baum;
+}
+
+void TAdrBaum::Sortieren(const std::function<bool(const TMyAdress*, const TMyAdress*)>& less)
+{
+    const auto ordnen = [this, &less](std::vector<int>& liste) {
+        std::stable_sort(liste.begin(), liste.end(), [this, &less](int x, int y) {
+            return less(Knoten[size_t(x)].Adresse, Knoten[size_t(y)].Adresse);
+        });
+        for (size_t i = 0; i < liste.size(); ++i)
+            Knoten[size_t(liste[i])].Zeile = int(i);
+    };
+    ordnen(Oben);
+    for (TAdrKnoten& k : Knoten)
+        ordnen(k.Kinder);
 }
 
 int AdrTextVergleich(const QString& a, const QString& b)

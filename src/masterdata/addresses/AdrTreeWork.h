@@ -14,18 +14,29 @@ class TMyAdress;
 // The address tree's rules without widgets: which rows a search shows, the sort of a column,
 // the stored column settings, the automatic field mapping of an Access table and the e-mail link.
 
-// A top-level row (a company) and the contact persons under it.
+// The rows of a search: a company at the top, its contact persons below it, and below a contact
+// person the addresses whose company he is.
 struct TAdrKnoten {
     TMyAdress* Adresse = nullptr;
     bool Expanded = false;
-    std::vector<TMyAdress*> Kinder;
+    int Eltern = -1;          // the row above; -1 at the top
+    int Zeile = 0;            // position among the rows of the same parent
+    std::vector<int> Kinder;  // the rows below, by number
+};
+struct TAdrBaum {
+    std::vector<TAdrKnoten> Knoten;
+    std::vector<int> Oben;  // the top-level rows
+
+    bool empty() const { return Oben.empty(); }
+    // Sorts every level by less and renumbers the rows' positions.
+    void Sortieren(const std::function<bool(const TMyAdress*, const TMyAdress*)>& less);
 };
 
-// Companies that pass; with contact persons, every passing contact person under its company,
-// found by EntryID. A company that does not pass itself is added (expanded) for a passing
-// contact person; a contact person whose company the source lacks is left out.
-std::vector<TAdrKnoten> AdrBaumBauen(TCustomContacts& src, const std::function<bool(const TMyAdress&)>& passt,
-                                     bool mitAnsprechpartnern, bool expandFirst);
+// Companies that pass; with contact persons, every passing one under the first row (at any
+// level) of the address whose EntryID is his company's, found by a hash. A company not among the
+// rows is added (expanded) at the top; a contact person whose company the source lacks is left out.
+TAdrBaum AdrBaumBauen(TCustomContacts& src, const std::function<bool(const TMyAdress&)>& passt,
+                      bool mitAnsprechpartnern, bool expandFirst);
 
 // Sort column and direction: a click on a title makes it the sort column and flips the direction.
 struct TAdrSortierung {

@@ -60,76 +60,74 @@ QString adrSpaltenText(const TMyAdress* a, int column)
 
 }  // namespace
 
-// The rows of one search: companies at the top, their contact persons below. An index's
-// internal id is 0 for a company and 1 + the company's row for a contact person.
+// The rows of one search. An index's internal id is 1 + the number of its row in the tree.
 class TAdrTreeModel final : public QAbstractItemModel {
 public:
     using QAbstractItemModel::QAbstractItemModel;
 
-    void Setzen(std::vector<TAdrKnoten> baum)
+    void Setzen(TAdrBaum baum)
     {
         beginResetModel();
         m_baum = std::move(baum);
         endResetModel();
     }
-    const std::vector<TAdrKnoten>& Baum() const { return m_baum; }
+    const TAdrBaum& Baum() const { return m_baum; }
     void Sortieren(int column, bool aufsteigend)
     {
-        auto less = [column, aufsteigend](const TMyAdress* a, const TMyAdress* b) {
+        beginResetModel();
+        m_baum.Sortieren([column, aufsteigend](const TMyAdress* a, const TMyAdress* b) {
             const int c = AdrTextVergleich(adrSpaltenText(a, column), adrSpaltenText(b, column));
             return aufsteigend ? c < 0 : c > 0;
-        };
-        beginResetModel();
-        std::stable_sort(m_baum.begin(), m_baum.end(),
-                         [&less](const TAdrKnoten& x, const TAdrKnoten& y) { return less(x.Adresse, y.Adresse); });
-        for (TAdrKnoten& k : m_baum)
-            std::stable_sort(k.Kinder.begin(), k.Kinder.end(), less);
+        });
         endResetModel();
     }
     TMyAdress* AdresseOf(const QModelIndex& index) const
     {
-        if (!index.isValid())
-            return nullptr;
-        if (index.internalId() == 0)
-            return m_baum[size_t(index.row())].Adresse;
-        return m_baum[size_t(index.internalId() - 1)].Kinder[size_t(index.row())];
+        return index.isValid() ? knoten(index).Adresse : nullptr;
+    }
+    QModelIndex IndexOfRow(int nr) const
+    {
+        return createIndex(m_baum.Knoten[size_t(nr)].Zeile, 0, quintptr(nr + 1));
+    }
+    // The first row in tree order whose address passes.
+    QModelIndex Finde(const std::function<bool(const TMyAdress&)>& passt) const
+    {
+        std::vector<int> offen(m_baum.Oben.rbegin(), m_baum.Oben.rend());
+        while (!offen.empty()) {
+            const int nr = offen.back();
+            offen.pop_back();
+            const TAdrKnoten& k = m_baum.Knoten[size_t(nr)];
+            if (passt(*k.Adresse))
+                return IndexOfRow(nr);
+            offen.insert(offen.end(), k.Kinder.rbegin(), k.Kinder.rend());
+        }
+        return {};
     }
     QModelIndex IndexOf(const TMyAdress* a) const
     {
-        for (size_t i = 0; i < m_baum.size(); ++i) {
-            if (m_baum[i].Adresse == a)
-                return createIndex(int(i), 0, quintptr(0));
-            const auto& kinder = m_baum[i].Kinder;
-            const auto it = std::find(kinder.begin(), kinder.end(), a);
-            if (it != kinder.end())
-                return createIndex(int(it - kinder.begin()), 0, quintptr(i + 1));
-        }
-        return {};
+        return Finde([a](const TMyAdress& x) { return &x == a; });
     }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override
     {
-        if (!parent.isValid())
-            return row >= 0 && size_t(row) < m_baum.size() ? createIndex(row, column, quintptr(0)) : QModelIndex();
-        if (parent.internalId() != 0)
+        if (parent.isValid() && parent.column() != 0)
             return {};
-        const auto& kinder = m_baum[size_t(parent.row())].Kinder;
-        return row >= 0 && size_t(row) < kinder.size() ? createIndex(row, column, quintptr(parent.row() + 1))
-                                                        : QModelIndex();
+        const std::vector<int>& liste = parent.isValid() ? knoten(parent).Kinder : m_baum.Oben;
+        return row >= 0 && size_t(row) < liste.size() ? createIndex(row, column, quintptr(liste[size_t(row)] + 1))
+                                                      : QModelIndex();
     }
     QModelIndex parent(const QModelIndex& child) const override
     {
-        if (!child.isValid() || child.internalId() == 0)
+        if (!child.isValid())
             return {};
-        return createIndex(int(child.internalId() - 1), 0, quintptr(0));
+        const int eltern = knoten(child).Eltern;
+        return eltern < 0 ? QModelIndex() : IndexOfRow(eltern);
     }
     int rowCount(const QModelIndex& parent = {}) const override
     {
         if (!parent.isValid())
-            return int(m_baum.size());
-        if (parent.internalId() != 0 || parent.column() != 0)
-            return 0;
-        return int(m_baum[size_t(parent.row())].Kinder.size());
+            return int(m_baum.Oben.size());
+        return parent.column() != 0 ? 0 : int(knoten(parent).Kinder.size());
     }
     int columnCount(const QModelIndex& = {}) const override { return TFrameAdressTree::kSpalten; }
     QVariant data(const QModelIndex& index, int role) const override
@@ -137,7 +135,7 @@ public:
         if (role == Qt::DisplayRole)
             return adrSpaltenText(AdresseOf(index), index.column());
         if (role == Qt::DecorationRole && index.column() == MainColumn && Bilder)
-            return index.internalId() == 0 ? Firma : Person;
+            return AdresseOf(index)->vorg.isEmpty() ? Firma : Person;
         return {};
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
@@ -152,7 +150,9 @@ public:
     QIcon Firma, Person;
 
 private:
-    std::vector<TAdrKnoten> m_baum;
+    const TAdrKnoten& knoten(const QModelIndex& index) const { return m_baum.Knoten[size_t(index.internalId() - 1)]; }
+
+    TAdrBaum m_baum;
 };
 
 TFrameAdressTree::TFrameAdressTree(QWidget* parent) : QWidget(parent)
@@ -295,10 +295,10 @@ void TFrameAdressTree::build()
     // a search always shows contact persons, so that a person's company can be found by him
     m_model->Setzen(AdrBaumBauen(*m_contacts, passt, fShowAnsprechpartner || !text.isEmpty(), fExpandFirstAdress));
     m_model->Sortieren(m_sort.Spalte, m_sort.Aufsteigend);
-    const auto& baum = m_model->Baum();
-    for (size_t i = 0; i < baum.size(); ++i)
-        if (baum[i].Expanded)
-            vst->expand(m_model->index(int(i), 0));
+    const TAdrBaum& baum = m_model->Baum();
+    for (size_t i = 0; i < baum.Knoten.size(); ++i)
+        if (baum.Knoten[i].Expanded)
+            vst->expand(m_model->IndexOfRow(int(i)));
     // the chosen address stays chosen while it is among the rows
     const QModelIndex wieder = vorher ? m_model->IndexOf(vorher) : QModelIndex();
     if (wieder.isValid()) {
@@ -310,13 +310,7 @@ void TFrameAdressTree::build()
 
 TMyAdress* TFrameAdressTree::GetSelectedAdress() const { return m_model->AdresseOf(vst->currentIndex()); }
 
-int TFrameAdressTree::GetCount() const
-{
-    int n = 0;
-    for (const TAdrKnoten& k : m_model->Baum())
-        n += 1 + int(k.Kinder.size());
-    return n;
-}
+int TFrameAdressTree::GetCount() const { return int(m_model->Baum().Knoten.size()); }
 
 void TFrameAdressTree::select(const QModelIndex& index)
 {
@@ -329,36 +323,17 @@ void TFrameAdressTree::select(const QModelIndex& index)
 
 bool TFrameAdressTree::SelectAdressByID(const QString& entryId)
 {
-    for (const TAdrKnoten& k : m_model->Baum()) {
-        if (k.Adresse->EntryID == entryId) {
-            select(m_model->IndexOf(k.Adresse));
-            return true;
-        }
-        for (TMyAdress* c : k.Kinder)
-            if (c->EntryID == entryId) {
-                select(m_model->IndexOf(c));
-                return true;
-            }
-    }
-    return false;
+    const QModelIndex i = m_model->Finde([&entryId](const TMyAdress& a) { return a.EntryID == entryId; });
+    select(i);
+    return i.isValid();
 }
 
 bool TFrameAdressTree::SelectAdressByName(const QString& name)
 {
-    for (const TAdrKnoten& k : m_model->Baum()) {
-        for (TMyAdress* a : std::initializer_list<TMyAdress*>{k.Adresse}) {
-            if (a->FileAs.startsWith(name, Qt::CaseInsensitive)) {
-                select(m_model->IndexOf(a));
-                return true;
-            }
-        }
-        for (TMyAdress* c : k.Kinder)
-            if (c->FileAs.startsWith(name, Qt::CaseInsensitive)) {
-                select(m_model->IndexOf(c));
-                return true;
-            }
-    }
-    return false;
+    const QModelIndex i =
+        m_model->Finde([&name](const TMyAdress& a) { return a.FileAs.startsWith(name, Qt::CaseInsensitive); });
+    select(i);
+    return i.isValid();
 }
 
 void TFrameAdressTree::FillAdress(TMyAdress* adress)

@@ -1,4 +1,6 @@
 #include "FrmPersonal.h"
+#include "FrameRechte2.h"
+#include "FrmPersonalRechte.h"
 
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
@@ -12,6 +14,7 @@
 #include "DlgPersonal.h"
 #include "DlgSollStd.h"
 #include "ExtIniFile.h"
+#include "FilterDefs.h"
 #include "FixedPopUpForms.h"
 #include "FrameValueHist.h"
 #include "Global.h"
@@ -23,6 +26,7 @@
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "PopFormButton.h"
+#include "ProgramInfo.h"
 #include "StaffControls.h"
 #include "ShellMsg.h"
 #include "SollIst.h"
@@ -235,6 +239,7 @@ void TPersonalFenster::buildPages()
     Pages->addTab(scrolled(TabArbeitszeit), QStringLiteral("Arbeitszeit"));
     Pages->addTab(scrolled(TabGehalt), QStringLiteral("Gehalt/Stundensatz"));
     Pages->setTabVisible(2, false);  // not in this edition
+    addRechteAdresse();
     SplitTab->setStretchFactor(1, 1);
     SplitTab->setSizes({260, 600});
     resize(900, 640);
@@ -586,6 +591,38 @@ void TPersonalFenster::applyDefaultColumns()
     }
 }
 
+// The filter fields are the titled grid fields; the cost group and the person group only where
+// the edition has them.
+namespace {
+
+std::vector<const PersColumn*> persFilterColumns()
+{
+    std::vector<const PersColumn*> columns;
+    for (const PersColumn& c : kPersColumns)
+        if (!IsSmallEdition() || (QLatin1String(c.field) != QLatin1String("GRUPPE")
+                                  && QLatin1String(c.field) != QLatin1String("PersGrpZeit")))
+            columns.push_back(&c);
+    return columns;
+}
+
+}  // namespace
+
+int TPersonalFenster::GetFilterFieldsCount() { return int(persFilterColumns().size()); }
+
+TFilterField* TPersonalFenster::GetFilterField(int nr)
+{
+    const std::vector<const PersColumn*> columns = persFilterColumns();
+    if (nr < 1 || nr > int(columns.size()))
+        return nullptr;
+    const PersColumn& c = *columns[size_t(nr - 1)];
+    auto* f = new TFilterField;
+    f->FieldName = QString::fromLatin1(c.field);
+    f->DisplayName = QString::fromUtf8(c.title);
+    f->FieldTyp = f->FieldName.endsWith(QLatin1String("Dat")) ? QLatin1Char('D') : QLatin1Char('S');
+    f->Index = nr;
+    return f;
+}
+
 void TPersonalFenster::GroesseLesen(const QString& FileName)
 {
     TDatenFormular::GroesseLesen(FileName);
@@ -601,6 +638,8 @@ void TPersonalFenster::GroesseLesen2(TExtIniFile& RegIniFile)
     const int width = RegIniFile.ReadInteger(section, QStringLiteral("SplitTab"), -100);
     if (width >= -99 && width > 0)
         SplitTab->setSizes({width, qMax(100, SplitTab->width() - width)});
+    if (m_seiteRechte)
+        m_seiteRechte->FrameRechte->GroesseLesen2(section, RegIniFile);
 }
 
 void TPersonalFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
@@ -609,6 +648,8 @@ void TPersonalFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
     const QString section = objectName();
     RegIniFile.WriteInteger(section, QStringLiteral("SplitTab"), SplitTab->sizes().value(0));
     RegIniFile.WriteString(section, QStringLiteral("Version"), kPersonalLayoutVersion);
+    if (m_seiteRechte)
+        m_seiteRechte->FrameRechte->GroesseSpeichern2(section, RegIniFile);
 }
 
 // ---- the record and its edits
@@ -670,6 +711,7 @@ void TPersonalFenster::DoAfterScroll()
     m_filling = false;
     showYear(m_aktJahr, rec);
     updateButtons();
+    seitenLaden();
 }
 
 void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
@@ -1032,6 +1074,7 @@ void TPersonalFenster::DoBeforePost()
         controlsToWochenStd(FrameVHWochStd->GetAktHistoryItem());
     if (FrameVHStdSatz->ValueChanged() && FrameVHStdSatz->OnControlsToHistoryitem)
         FrameVHStdSatz->OnControlsToHistoryitem(FrameVHStdSatz->GetAktHistoryItem());
+    seitenVorPost();
 }
 
 void TPersonalFenster::InsertRecordInTable() { save(true); }
@@ -1054,11 +1097,12 @@ void TPersonalFenster::save(bool isNew)
     for (int m = 0; m < 12; ++m)
         s.jahr.Monate[size_t(m)] = EditMonat[size_t(m)]->value();
     s.jahr.UrlaubStd = EditUrlaubStd->value();
-    s.writeRow = [this, isNew] {
+    s.writeRow = [this, isNew, kuerzel = s.rec.Kuerzel] {
         if (isNew)
             TDatenFormular::InsertRecordInTable();
         else
             TDatenFormular::UpdateRecordInTable();
+        seitenPost(kuerzel, isNew);
     };
     TMemTable& t = MemTable();
     const int row = t.RecNo();
@@ -1271,4 +1315,8 @@ void RegisterMasterdataWindows()
     RegisterWindowFactory(QStringLiteral("FrmPers"),
                           [](const TWindowRequest& request) -> QWidget* { return new TPersonalFenster(request); });
     RegisterSollStundenDialog();
+    // the rights editor lists the window's fields for the filters of "FrmPers"
+    RegisterFilterFieldSource(QStringLiteral("FrmPers"), [](const TWindowRequest& request) -> TvroChildForm* {
+        return new TPersonalFenster(request);  // never shown: it reads nothing
+    });
 }

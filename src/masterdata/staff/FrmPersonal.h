@@ -14,6 +14,8 @@ class QSpinBox;
 class QSqlQuery;
 class QSplitter;
 class TFrameValueHistory;
+class TPersonalAdressSeite;
+class TPersonalRechteSeite;
 class TPopUpForm;
 class TStdSatzList;
 class TValueHistoryItem;
@@ -78,6 +80,11 @@ public:
     TPopFormButton* BtnUeberstIncl = nullptr;
     QAction* ActDuplizieren = nullptr;
     QAction* ActRechteUebertragen = nullptr;
+    // "Rechte" and "Adresse" (not in the smaller editions): built when first shown
+    QWidget* TabRechte = nullptr;
+    QWidget* TabAdresse = nullptr;
+    TPersonalRechteSeite* SeiteRechte();
+    TPersonalAdressSeite* SeiteAdresse();
 
     int AktJahr() const { return m_aktJahr; }
     TWochenStdList& WochenStdList() const { return *m_wochenStd; }
@@ -98,11 +105,17 @@ public:
     void GroesseLesen(const QString& FileName) override;
     void GroesseLesen2(TExtIniFile& RegIniFile) override;
     void GroesseSpeichern2(TExtIniFile& RegIniFile) override;
+    // The titled grid fields (also for the rights editor's filters of "FrmPers").
+    int GetFilterFieldsCount() override;
+    TFilterField* GetFilterField(int nr) override;
     void SollStundenGenerieren();
     void Duplizieren();
     // "Rechte übertragen": the current employee's rights copied to others.
     void RechteUebertragen();
     void PasswortZuruecksetzen();
+    // On the page "Rechte" the rights editor's clipboard, else the grid's.
+    void CopyToClipBoard() override;
+    void PasteFromClipBoard() override;
 
 protected:
     void DoBeforePost() override;
@@ -112,7 +125,13 @@ protected:
     void BuildRefreshMsgPost(qint64 ID) override;
 
 private:
+    friend class TPersonalRechteSeite;
+    friend class TPersonalAdressSeite;
     void buildPages();
+    void addRechteAdresse();
+    void seitenLaden();
+    void seitenVorPost();
+    void seitenPost(const QString& kuerzel, bool isNew);
     QWidget* buildAllgemein();
     QWidget* buildArbeitszeit();
     QWidget* buildGehalt();
@@ -162,7 +181,9 @@ private:
     bool m_monthsChanged = false;
     bool m_columnsLabelled = false;
     QString m_storedVersion;
-    mutable std::array<int, 14> m_fieldPos{};  // positions of the fields a record step reads
+    mutable std::array<int, 14> m_fieldPos{};
+    TPersonalRechteSeite* m_seiteRechte = nullptr;
+    TPersonalAdressSeite* m_seiteAdresse = nullptr;  // positions of the fields a record step reads
 };
 
 // "FrmPers" in the window table and "DlgSollStunden" in the dialog table.

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TExtIniFile;
+class TFrameRechte2;
+class TPersonalFenster;
+
+// The employee window's page "Rechte": short name and name, the person group whose rights the
+// employee takes, and the rights editor. The window builds it when the page is first shown; every
+// change puts the window's record into edit state and the window's post stores the rights.
+class TPersonalRechteSeite final : public QWidget {
+    Q_OBJECT
+public:
+    TPersonalRechteSeite(TPersonalFenster& host, QWidget* parent = nullptr);
+
+    // The current employee's rights, or his group's when he takes them.
+    void Laden();
+    // Inside the window's post: the rights under the posted short name (or the shown group);
+    // a new employee gets full rights on every window and report.
+    void Speichern(const QString& kuerzel, bool neu);
+
+    QLabel* LabelKuerzel = nullptr;
+    QLabel* LabelName = nullptr;
+    QCheckBox* cbRechteVonPersGrp = nullptr;
+    QLineEdit* EditPersGrp = nullptr;
+    QPushButton* BtnPersGrpBearbeiten = nullptr;
+    QPushButton* BtnPersGrpHilfe = nullptr;
+    TFrameRechte2* FrameRechte = nullptr;
+
+private:
+    void edited(const QString& field, const QVariant& value);
+
+    TPersonalFenster& m_host;
+    QString m_gezeigt;  // the key the editor shows ("GRP:" + group when taken from the group)
+    bool m_laden = false;
+};
