@@ -1,5 +1,7 @@
 #include "AllParams.h"
+#include "CalcFieldFrame.h"
 #include "DBUtil.h"
+#include "DialogNeuFeld.h"
 #include "DlgRepBenutzer.h"
 #include "EinstText.h"
 #include "FrameRepTables.h"
@@ -19,6 +21,7 @@
 #include "TestMain.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,6 +134,68 @@ private Q_SLOTS:
         QVERIFY(!dlg.GetSpalte(1));
         QCOMPARE(dlg.ComboBoxSort[0]->count(), 1);
         QVERIFY(messages.texts.isEmpty());
+    }
+
+    // "Feld einfügen" starts the column dialog from the field, "Feld bearbeiten" from the
+    // column's cells, "berechn. Feld" adds a formula column; the list cells take their texts.
+    void columnDialog()
+    {
+        RepBenMessages messages;
+        TDlgReportBenutzer dlg;
+        openWithZeiten(dlg);
+        QVERIFY(!dlg.BtnFeldBearbeiten->isEnabled());
+        addField(dlg, QStringLiteral("Anzahl"));
+        QCOMPARE(dlg.xg->Cells(1, drAlignF), QStringLiteral("rechts"));  // a number
+        QCOMPARE(dlg.xg->Cells(1, drTitle), QStringLiteral("Anzahl"));
+        QVERIFY(dlg.BtnFeldBearbeiten->isEnabled());
+
+        m_onColumnDialog = [](TDialogNeuFeld& d) {
+            QCOMPARE(d.EditTitel->text(), QStringLiteral("Anzahl"));
+            d.EditTitel->setText(QStringLiteral("Stunden"));
+            d.EditBreite->setValue(33);
+        };
+        dlg.xg->setCurrentCell(drTitle, 1);
+        QTest::mouseClick(dlg.BtnFeldBearbeiten, Qt::LeftButton);
+        QCOMPARE(dlg.ColCount(), 2);
+        QCOMPARE(dlg.xg->Cells(1, drTitle), QStringLiteral("Stunden"));
+        QCOMPARE(dlg.xg->Cells(1, drWidth), QStringLiteral("33"));
+        QCOMPARE(dlg.xg->Cells(1, drField), QStringLiteral("Zeiten.Anzahl"));
+
+        m_onColumnDialog = [](TDialogNeuFeld& d) {
+            QVERIFY(d.CalcField);
+            QVERIFY(d.CalcFieldFrame->ListAndere->findItems(QStringLiteral("Zeiten.Anzahl"), Qt::MatchExactly).size() == 1);
+            d.EditTitel->setText(QStringLiteral("Doppelt"));
+            d.CalcFieldFrame->SetText(QStringLiteral("{Zeiten.Anzahl} * 2"));
+        };
+        QTest::mouseClick(dlg.BtnBerechnet, Qt::LeftButton);
+        m_onColumnDialog = nullptr;
+        QCOMPARE(dlg.ColCount(), 3);
+        QCOMPARE(dlg.xg->Cells(2, drField), QStringLiteral("Doppelt"));
+        QCOMPARE(dlg.xg->Cells(2, drFormula), QStringLiteral("{Zeiten.Anzahl} * 2"));
+        QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(QLatin1Char('|'))));
+        QVERIFY(dlg.Rows());
+        QCOMPARE(dlg.Rows()->FieldCount(), 2);
+
+        // the value alignment's cell offers its three texts in place
+        const QRect cell = dlg.xg->visualRect(dlg.xg->model()->index(drAlignF, 2));
+        QTest::mouseClick(dlg.xg->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(dlg.CellCombo->isVisible());
+        QVERIFY(!dlg.CellDlgBtn->isVisible());
+        dlg.CellCombo->setFocus();
+        QCOMPARE(dlg.CellCombo->currentText(), QStringLiteral("links"));
+        QTest::keyClick(dlg.CellCombo, Qt::Key_Down);
+        QCOMPARE(dlg.xg->Cells(2, drAlignF), QStringLiteral("rechts"));
+        // the formula's cell offers its dialog, a text cell nothing
+        const QRect formula = dlg.xg->visualRect(dlg.xg->model()->index(drFormula, 2));
+        QTest::mouseClick(dlg.xg->viewport(), Qt::LeftButton, {}, formula.center());
+        QVERIFY(!dlg.CellCombo->isVisible());
+        QVERIFY(dlg.CellDlgBtn->isVisible());
+        const QRect title = dlg.xg->visualRect(dlg.xg->model()->index(drTitle, 2));
+        QTest::mouseClick(dlg.xg->viewport(), Qt::LeftButton, {}, title.center());
+        QVERIFY(!dlg.CellDlgBtn->isVisible() && !dlg.CellPopBtn->isVisible());
+        // the sort page's field box offers the titles and fills the title edit used last
+        QCOMPARE(dlg.cbFieldGrp->count(), 2);
+        QCOMPARE(dlg.cbFieldGrp->itemText(0), QStringLiteral("Stunden"));
     }
 
     // Choosing a sort field asks whether to fill the level's texts; a level off greys them.
@@ -318,13 +383,22 @@ private Q_SLOTS:
         QVERIFY2(texts.contains(QStringLiteral("Kst.-St. M1")), qPrintable(texts.join(QLatin1Char('|'))));
         const qsizetype total = texts.indexOf(QStringLiteral("Gesamt"));
         QVERIFY2(total >= 0, qPrintable(texts.join(QLatin1Char('|'))));
-        QCOMPARE(texts.value(total + 1), QStringLiteral("9"));
+        QCOMPARE(texts.value(total + 1), QStringLiteral("9,00"));  // the field's own format
         QVERIFY(messages.texts.size() == 1);  // the question of the sort level
     }
 
 private:
     void openWithZeiten(TDlgReportBenutzer& dlg)
     {
+        // the column dialog is shown and confirmed with its OK button
+        dlg.ExecColumnDialog = [this](TDialogNeuFeld& d) {
+            d.show();
+            if (m_onColumnDialog)
+                m_onColumnDialog(d);
+            QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+            d.hide();
+            return d.result() == QDialog::Accepted;
+        };
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         TReportSQL& sql = dlg.ReportSQL();
@@ -343,6 +417,7 @@ private:
     }
 
     TestDatabase m_tdb;
+    std::function<void(TDialogNeuFeld&)> m_onColumnDialog;
 };
 
 VARODAN_TEST_MAIN(TestDlgRepBenutzer)

@@ -1,4 +1,5 @@
 #include "AllParams.h"
+#include "DmTables.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
 #include "ReportDesignSpalte.h"
@@ -113,6 +114,43 @@ private Q_SLOTS:
         QCOMPARE(sp->Width, 25.0);
         QCOMPARE(sp->Top, 2);
         QCOMPARE(sp->Rahmentyp(), 1111);
+    }
+
+    // What the column dialog starts with: value kind, format and alignments by the field's
+    // type, a parameter's own type and format before its value table's column.
+    void columnDefaults_data()
+    {
+        QTest::addColumn<int>("dataType");
+        QTest::addColumn<int>("paramTyp");  // -1: no parameter
+        QTest::addColumn<int>("wertTyp");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("ausrFeld");
+        QTest::addColumn<int>("ausrTitel");
+        QTest::newRow("text") << int(ColumnType::Varchar) << -1 << 0 << "field" << 0 << 0;
+        QTest::newRow("floating point") << int(ColumnType::Float) << -1 << 1 << "field" << 1 << 2;
+        QTest::newRow("whole number") << int(ColumnType::Integer) << -1 << 0 << "field" << 1 << 2;
+        QTest::newRow("date and time") << int(ColumnType::Timestamp) << -1 << 2 << "field" << 0 << 0;
+        QTest::newRow("Boolean") << int(ColumnType::Boolean) << -1 << 5 << "field" << 0 << 0;
+        QTest::newRow("number parameter in a text column") << int(ColumnType::Varchar) << int(iftFloat) << 1 << "param"
+                                                           << 1 << 2;
+        QTest::newRow("address parameter") << int(ColumnType::Varchar) << int(iftAdress) << 0 << "param" << 0 << 0;
+    }
+    void columnDefaults()
+    {
+        QFETCH(int, dataType);
+        QFETCH(int, paramTyp);
+        QFETCH(QString, format);
+        TdmField field;
+        field.DataType = ColumnType(dataType);
+        field.DisplayFormat = QStringLiteral("field");
+        TProjektParam param;
+        param.Typ = paramTyp;
+        param.Format = QStringLiteral("param");
+        const TDesignColumnDefaults d = DesignColumnDefaultsOf(field, paramTyp < 0 ? nullptr : &param);
+        QTEST(d.wertTyp, "wertTyp");
+        QCOMPARE(d.format, format);
+        QTEST(d.ausrFeld, "ausrFeld");
+        QTEST(d.ausrTitel, "ausrTitel");
     }
 
     void emptyAndBadColumns()

@@ -1,6 +1,14 @@
 #include "DlgRepBenutzer.h"
 
 #include "AllParams.h"
+#include "CalcFieldFrame.h"
+#include "Contacts.h"
+#include "DialogFormat.h"
+#include "DialogNeuFeld.h"
+#include "GrpFuncPickers.h"
+#include "PopFormButton.h"
+#include "ProjektParam.h"
+#include "VariRules.h"
 #include "DatabaseError.h"
 #include "ConnectionFactory.h"
 #include "DmTables.h"
@@ -25,6 +33,7 @@
 #include "VarodanError.h"
 #include "ZahlEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -34,6 +43,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -178,8 +190,10 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     auto* buttons = new QVBoxLayout;
     BtnSpalteHinzu = new QPushButton(QStringLiteral("Feld einfügen"), page);
     BtnSpalteLoeschen = new QPushButton(QStringLiteral("Feld löschen"), page);
+    BtnBerechnet = new QPushButton(QStringLiteral("berechn. Feld"), page);
+    BtnFeldBearbeiten = new QPushButton(QStringLiteral("Feld bearbeiten"), page);
     BtnSpalten = new QPushButton(QStringLiteral("Spaltenpositionen anpassen"), page);
-    for (QPushButton* b : {BtnSpalteHinzu, BtnSpalteLoeschen, BtnSpalten}) {
+    for (QPushButton* b : {BtnSpalteHinzu, BtnBerechnet, BtnFeldBearbeiten, BtnSpalteLoeschen, BtnSpalten}) {
         b->setAccessibleName(b->text());
         buttons->addWidget(b);
     }
@@ -211,6 +225,38 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     connect(BtnSpalteHinzu, &QPushButton::clicked, this, &TDlgReportBenutzer::BtnSpalteHinzuClick);
     connect(BtnSpalteLoeschen, &QPushButton::clicked, this, &TDlgReportBenutzer::BtnSpalteLoeschenClick);
     connect(BtnSpalten, &QPushButton::clicked, this, &TDlgReportBenutzer::BtnSpaltenClick);
+    connect(BtnBerechnet, &QPushButton::clicked, this, &TDlgReportBenutzer::BtnBerechnetClick);
+    connect(BtnFeldBearbeiten, &QPushButton::clicked, this, &TDlgReportBenutzer::BtnFeldBearbeitenClick);
+    xg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(xg, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex at = xg->indexAt(pos);
+        if (at.isValid() && at.column() > 0)
+            xg->setCurrentCell(at.row(), at.column());
+        QMenu menu(xg);
+        QAction* del = menu.addAction(QStringLiteral("Feld löschen"), this, &TDlgReportBenutzer::BtnSpalteLoeschenClick);
+        QAction* edit = menu.addAction(QStringLiteral("Feld bearbeiten"), this, &TDlgReportBenutzer::BtnFeldBearbeitenClick);
+        menu.addAction(QStringLiteral("berechnetes Feld hinzufügen"), this, &TDlgReportBenutzer::BtnBerechnetClick);
+        del->setEnabled(BtnSpalteLoeschen->isEnabled());
+        edit->setEnabled(BtnFeldBearbeiten->isEnabled());
+        menu.exec(xg->viewport()->mapToGlobal(pos));
+    });
+    // the cell editors sit over the current cell of the grid
+    CellCombo = new QComboBox(xg->viewport());
+    CellCombo->setAccessibleName(QStringLiteral("Auswahl der Zelle"));
+    CellCombo->hide();
+    connect(CellCombo, &QComboBox::activated, this, [this](int i) { cellEditorChosen(CellCombo->itemText(i)); });
+    CellPopBtn = new TPopFormButton(xg->viewport());
+    CellPopBtn->setText(QStringLiteral("..."));
+    CellPopBtn->setAccessibleName(QStringLiteral("Auswahl der Zelle öffnen"));
+    CellPopBtn->OnCreatePopUpForm = [this](QWidget* owner) { return createCellPopup(owner); };
+    CellPopBtn->hide();
+    CellDlgBtn = new QPushButton(QStringLiteral("..."), xg->viewport());
+    CellDlgBtn->setAccessibleName(QStringLiteral("Zelle bearbeiten"));
+    CellDlgBtn->hide();
+    connect(CellDlgBtn, &QPushButton::clicked, this, &TDlgReportBenutzer::cellDialogClicked);
+    connect(xg, &QTableWidget::currentCellChanged, this, &TDlgReportBenutzer::placeCellEditors);
+    connect(xg->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TDlgReportBenutzer::placeCellEditors);
+    connect(xg->verticalScrollBar(), &QScrollBar::valueChanged, this, &TDlgReportBenutzer::placeCellEditors);
     connect(cbPositionen, &QCheckBox::toggled, this, [this](bool on) { BtnSpalten->setEnabled(!on); });
     xg->OnChange = [this](TStringgridExt*) { RefreshSortBoxes(); };
     updateButtons();
@@ -256,6 +302,12 @@ void TDlgReportBenutzer::buildSortPage()
         connect(grp, &QCheckBox::toggled, this, [this, i] { groupToggled(i); });
         groupToggled(i);
     }
+    g->addWidget(new QLabel(QStringLiteral("Feld einfügen:"), page), 6, 4);
+    cbFieldGrp = new QComboBox(page);
+    cbFieldGrp->setObjectName(QStringLiteral("cbFieldGrp"));
+    cbFieldGrp->setAccessibleName(QStringLiteral("Feld einfügen"));
+    g->addWidget(cbFieldGrp, 6, 5);
+    connect(cbFieldGrp, &QComboBox::activated, this, &TDlgReportBenutzer::insertFieldVariable);
     CBGesSum = namedCheck(QStringLiteral("CBGesSum"), QStringLiteral("Gesamtsumme:"), page);
     g->addWidget(CBGesSum, 7, 0, 1, 4);
     EditSummGes = namedEdit(QStringLiteral("EditSummGes"), QStringLiteral("Summentext Gesamtsumme"), {}, page);
@@ -263,6 +315,15 @@ void TDlgReportBenutzer::buildSortPage()
     g->addWidget(EditSummGes, 7, 5);
     g->addWidget(EditPosGes, 7, 6);
     g->setRowStretch(8, 1);
+    // the title or sum edit used last takes the field of "Feld einfügen:"
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        auto* edit = qobject_cast<QLineEdit*>(now);
+        if (!edit || edit == EditPosGes || std::find(EditPosGrp.begin(), EditPosGrp.end(), edit) != EditPosGrp.end())
+            return;
+        if (edit == EditSummGes || std::find(EditGrpTitel.begin(), EditGrpTitel.end(), edit) != EditGrpTitel.end() ||
+            std::find(EditSumm.begin(), EditSumm.end(), edit) != EditSumm.end())
+            m_lastGrpEdit = edit;
+    });
     Pages->insertWidget(1, page);
     PageControl->insertTab(1, QStringLiteral("Sortierung"));
 }
@@ -469,6 +530,16 @@ void TDlgReportBenutzer::RefreshTree()
         for (const TdmField& f : table->Fields())
             if (f.Visible && f.FieldName.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
                 new QTreeWidgetItem(root, {f.DisplayName()});
+        // the table's own parameters; an address parameter offers the parts of an address
+        const TProjektParamList* params = AllParams() ? AllParams()->FindParamsByMasterName(t->TableName()) : nullptr;
+        for (int p = 0; params && p < params->Count(); ++p) {
+            const TProjektParam* param = params->Items(p);
+            auto* node = new QTreeWidgetItem(root, {param->DisplayName()});
+            if (param->Typ != iftAdress)
+                continue;
+            for (int i = 0; const TContactField* cf = TCustomContacts::GetContactFields(i); ++i)
+                new QTreeWidgetItem(node, {cf->DisplayName});
+        }
         root->setExpanded(true);
     }
     BtnSpalteHinzu->setEnabled(TreeView->currentItem() != nullptr);
@@ -478,44 +549,288 @@ void TDlgReportBenutzer::updateButtons()
 {
     const bool hasColumn = !xg->Cells(1, drField).isEmpty();
     BtnSpalteLoeschen->setEnabled(xg->ColCount() > 2 || hasColumn);
+    BtnFeldBearbeiten->setEnabled(hasColumn);
     BtnSpalten->setEnabled(!cbPositionen->isChecked());
+}
+
+QString TDlgReportBenutzer::nodePath(const QTreeWidgetItem* node) const
+{
+    if (!node || !node->parent())
+        return {};
+    const QTreeWidgetItem* parent = node->parent();
+    if (!parent->parent())
+        return parent->text(0) + node->text(0);
+    return parent->parent()->text(0) + parent->text(0) + QLatin1Char('.') + node->text(0);
+}
+
+int TDlgReportBenutzer::nodeLevel(const QTreeWidgetItem* node) const
+{
+    int level = 0;
+    for (const QTreeWidgetItem* p = node ? node->parent() : nullptr; p; p = p->parent())
+        ++level;
+    return level;
+}
+
+QStringList TDlgReportBenutzer::treePaths() const
+{
+    QStringList paths;
+    for (int t = 0; t < TreeView->topLevelItemCount(); ++t) {
+        const QTreeWidgetItem* root = TreeView->topLevelItem(t);
+        for (int i = 0; i < root->childCount(); ++i)
+            paths << nodePath(root->child(i));
+    }
+    return paths;
+}
+
+bool TDlgReportBenutzer::runColumnDialog(TDialogNeuFeld& dlg)
+{
+    return ExecColumnDialog ? ExecColumnDialog(dlg) : dlg.exec() == QDialog::Accepted;
+}
+
+void TDlgReportBenutzer::prepareCalcDialog(TDialogNeuFeld& dlg, int exceptCol) const
+{
+    dlg.CalcField = true;
+    dlg.WertTyp = 1;
+    dlg.ClearFields();
+    const QStringList paths = treePaths();
+    for (const QString& path : paths)
+        dlg.AddField(path);
+    dlg.CalcFieldFrame->VorhFelder = paths;
+    // the other report values a formula may use
+    const QString recnr = designText(6461, "Laufende Nummer");
+    for (int c = 1; c < xg->ColCount(); ++c) {
+        const QString field = xg->Cells(c, drField);
+        if (c != exceptCol && !field.isEmpty() && field != recnr)
+            dlg.CalcFieldFrame->ListAndere->addItem(field);
+    }
 }
 
 void TDlgReportBenutzer::BtnSpalteHinzuClick()
 {
     QTreeWidgetItem* node = TreeView->currentItem();
-    if (!node || !node->parent())
-        return;
-    const QString path = node->parent()->text(0) + node->text(0);
+    const QString path = nodePath(node);
     QString tableName;
     QString kuerzel;
-    const TdmField* f = m_tbwork->GetFieldInfo(path, tableName, kuerzel);
-    const double width = f && f->DisplayWidth > 0 ? std::min(f->DisplayWidth * 2, 80) : 30;
-    addColumn(path, f ? f->DisplayName() : node->text(0), width, 1);
+    const TdmField* f = path.isEmpty() ? nullptr : m_tbwork->GetFieldInfo(path, tableName, kuerzel);
+    if (!f) {
+        BtnBerechnetClick();
+        return;
+    }
+    TDialogNeuFeld dlg(this);
+    const TProjektParamList* params = AllParams() ? AllParams()->FindParamsByName(tableName) : nullptr;
+    const TProjektParam* param = params ? params->ParamByDisplayName(node->text(0)) : nullptr;
+    const TDesignColumnDefaults d = DesignColumnDefaultsOf(*f, param);
+    dlg.WertTyp = d.wertTyp;
+    dlg.Format = d.format;
+    dlg.AusrFeld = d.ausrFeld;
+    dlg.AusrTitel = d.ausrTitel;
+    dlg.Titel = f->DisplayName();
+    dlg.FieldName = path;
+    dlg.Breite = f->DisplayWidth > 0 ? std::min(f->DisplayWidth * 2, 80) : 30;
+    if (runColumnDialog(dlg))
+        columnFromDialog(-1, dlg, nodeLevel(node));
 }
 
-void TDlgReportBenutzer::addColumn(const QString& field, const QString& title, double width, int level)
+void TDlgReportBenutzer::BtnBerechnetClick()
 {
-    if (!xg->Cells(1, drField).isEmpty())
-        xg->setColumnCount(xg->ColCount() + 1);
-    const int c = xg->ColCount() - 1;
+    TDialogNeuFeld dlg(this);
+    prepareCalcDialog(dlg, -1);
+    dlg.Breite = 20;
+    if (runColumnDialog(dlg))
+        columnFromDialog(-1, dlg, 1);
+}
+
+void TDlgReportBenutzer::BtnFeldBearbeitenClick()
+{
+    const int c = xg->Col();
+    if (c < 1 || xg->Cells(c, drField).isEmpty())
+        return;
     const TDesignGridTexts texts = gridTexts();
-    xg->SetCells(c, drField, field);
-    xg->SetCells(c, drTitle, title);
-    xg->SetCells(c, drLine, QStringLiteral("1"));
-    xg->SetCells(c, drWidth, QString::number(qRound(width)));
-    xg->SetCells(c, drAlignF, texts.alignments.value(0));
-    xg->SetCells(c, drAlignT, texts.alignments.value(0));
-    xg->SetCells(c, drTitlePos, texts.titlePositions.value(1));
-    xg->SetCells(c, drXPos, QStringLiteral("0"));
-    while (m_levels.size() < c)
+    TDialogNeuFeld dlg(this);
+    QString tableName;
+    QString kuerzel;
+    const TdmField* f = m_tbwork->GetFieldInfo(xg->Cells(c, drField), tableName, kuerzel);
+    const QString formula = xg->Cells(c, drFormula);
+    if (!f || !formula.isEmpty()) {
+        prepareCalcDialog(dlg, c);
+        dlg.CalcFieldFrame->SetControls(formula);
+    } else {
+        dlg.WertTyp = DesignColumnDefaultsOf(*f, nullptr).wertTyp;
+    }
+    dlg.Format = xg->Cells(c, drFormat);
+    dlg.AusrFeld = std::max(0, int(texts.alignments.indexOf(xg->Cells(c, drAlignF))));
+    dlg.AusrTitel = std::max(0, int(texts.alignments.indexOf(xg->Cells(c, drAlignT))));
+    dlg.FieldName = xg->Cells(c, drField);
+    dlg.Titel = dlg.CalcField ? dlg.FieldName : xg->Cells(c, drTitle);
+    dlg.Breite = xg->Cells(c, drWidth).toDouble();
+    dlg.Xpos = xg->Cells(c, drXPos);
+    dlg.YPos = xg->Cells(c, drLine);
+    dlg.PosTitelZeile = dlg.Xpos.contains(QLatin1Char(';'));
+    dlg.AbstStandard = false;
+    const QString grp = xg->Cells(c, drGrpFunc);
+    dlg.GrpFunc = grp.isEmpty() ? 0 : int(StrToGrpFunc(grp));
+    if (runColumnDialog(dlg))
+        columnFromDialog(c, dlg, m_levels.value(c - 1, 1));
+}
+
+void TDlgReportBenutzer::columnFromDialog(int col, const TDialogNeuFeld& dlg, int level)
+{
+    const bool append = col < 0;
+    if (append) {
+        if (!xg->Cells(1, drField).isEmpty())
+            xg->setColumnCount(xg->ColCount() + 1);
+        col = xg->ColCount() - 1;
+    }
+    const TDesignGridTexts texts = gridTexts();
+    xg->SetCells(col, drField, dlg.FieldName);
+    xg->SetCells(col, drTitle, dlg.Titel);
+    xg->SetCells(col, drFormula, dlg.CalcField ? dlg.CalcFieldFrame->Text() : QString());
+    xg->SetCells(col, drXPos, dlg.AbstStandard ? QString() : dlg.Xpos);
+    xg->SetCells(col, drLine, dlg.YPos.isEmpty() ? QStringLiteral("1") : dlg.YPos);
+    xg->SetCells(col, drWidth, QString::number(qRound(dlg.Breite)));
+    xg->SetCells(col, drAlignF, texts.alignments.value(dlg.AusrFeld));
+    xg->SetCells(col, drAlignT, texts.alignments.value(dlg.AusrTitel));
+    if (dlg.PosTitelZeile)
+        xg->SetCells(col, drTitlePos, texts.titlePositions.value(2));
+    else if (append || xg->Cells(col, drTitlePos) == texts.titlePositions.value(2))
+        xg->SetCells(col, drTitlePos, texts.titlePositions.value(1));
+    xg->SetCells(col, drFormat, dlg.Format);
+    xg->SetCells(col, drGrpFunc, dlg.GrpFunc > 0 ? GrpFuncToStr(TGrpFunc(dlg.GrpFunc)) : QString());
+    if (dlg.GrpFunc != int(gfWert1Grp))
+        xg->SetCells(col, drDetails, QString());
+    while (m_levels.size() < col)
         m_levels << 1;
-    m_levels[c - 1] = level;
-    if (cbPositionen->isChecked())
+    m_levels[col - 1] = level;
+    if (cbPositionen->isChecked() && dlg.AbstStandard)
         recomputePositions();
     updateButtons();
     RefreshSortBoxes();
-    BuildQuery(false);
+    placeCellEditors();
+    if (append)
+        BuildQuery(false);
+}
+
+void TDlgReportBenutzer::placeCellEditors()
+{
+    CellCombo->hide();
+    CellPopBtn->hide();
+    CellDlgBtn->hide();
+    const int c = xg->Col();
+    const int r = xg->Row();
+    if (c < 1 || r < 0)
+        return;
+    const QRect cell = xg->visualRect(xg->model()->index(r, c));
+    const TDesignGridTexts texts = gridTexts();
+    QStringList choices;
+    if (r == drAlignF || r == drAlignT)
+        choices = texts.alignments;
+    else if (r == drTitlePos)
+        choices = texts.titlePositions;
+    else if (r == drDetails && xg->Cells(c, drGrpFunc) == GrpFuncToStr(gfWert1Grp))
+        choices = texts.details;
+    if (!choices.isEmpty()) {
+        CellCombo->clear();
+        CellCombo->addItems(choices);
+        CellCombo->setCurrentIndex(choices.indexOf(xg->Cells(c, r)));
+        CellCombo->setGeometry(cell);
+        CellCombo->show();
+        return;
+    }
+    const int w = std::min(cell.height(), 22);
+    const QRect button(cell.right() - w + 1, cell.top(), w, cell.height());
+    if (r == drFrame || r == drGrpFunc) {
+        CellPopBtn->setGeometry(button);
+        CellPopBtn->show();
+    } else if (r == drFormula || r == drFormat) {
+        CellDlgBtn->setGeometry(button);
+        CellDlgBtn->show();
+    }
+}
+
+void TDlgReportBenutzer::cellEditorChosen(const QString& text)
+{
+    const int c = xg->Col();
+    const int r = xg->Row();
+    if (c < 1 || r < 0)
+        return;
+    xg->SetCells(c, r, text);
+    if (r == drGrpFunc && text != GrpFuncToStr(gfWert1Grp))
+        xg->SetCells(c, drDetails, QString());
+    if (r == drAlignF || r == drTitlePos) {
+        if (cbPositionen->isChecked())
+            recomputePositions();
+    }
+    xg->DoOnChange();
+}
+
+TPopUpForm* TDlgReportBenutzer::createCellPopup(QWidget* owner)
+{
+    const int r = xg->Row();
+    TPopUpForm* popup = nullptr;
+    if (r == drFrame) {
+        auto* frames = new TPopUpFormVRahmen(owner);
+        frames->SetDefaultVertikal(false);
+        popup = frames;
+    } else {
+        popup = new TPopUpFormWahlGrpFunc(owner);
+    }
+    popup->SetIndex(xg->Cells(xg->Col(), r));
+    popup->PopUpClosed = [this](TPopUpForm*, int mr, const QString& value) {
+        if (mr == mrOk)
+            cellEditorChosen(value);
+    };
+    return popup;
+}
+
+void TDlgReportBenutzer::cellDialogClicked()
+{
+    const int c = xg->Col();
+    if (c < 1)
+        return;
+    if (xg->Row() == drFormat) {
+        TDialogFormat dlg(this);
+        dlg.Format = xg->Cells(c, drFormat);
+        QChar typ = QLatin1Char('F');
+        try {
+            if (const std::unique_ptr<TReportSpalte> sp = GetSpalte(c))
+                typ = sp->FieldType;
+        } catch (const VarodanError&) {
+            // a formula the catalogue refuses: a number format is offered
+        }
+        dlg.SetTyp(typ == QLatin1Char('D') || typ == QLatin1Char('T') ? ftDatum
+                   : typ == QLatin1Char('B')                          ? ftBool
+                                                                      : ftZahl);
+        dlg.SetMitBalken(true);
+        if (dlg.exec() == QDialog::Accepted)
+            cellEditorChosen(dlg.Format);
+        return;
+    }
+    TDialogCalcField dlg(this);
+    dlg.ClearFields();
+    const QStringList paths = treePaths();
+    for (const QString& path : paths)
+        dlg.AddField(path);
+    dlg.CalcFieldFrame->VorhFelder = paths;
+    const QString recnr = designText(6461, "Laufende Nummer");
+    for (int o = 1; o < xg->ColCount(); ++o)
+        if (o != c && !xg->Cells(o, drField).isEmpty() && xg->Cells(o, drField) != recnr)
+            dlg.CalcFieldFrame->ListAndere->addItem(xg->Cells(o, drField));
+    dlg.EditName->setText(xg->Cells(c, drField));
+    dlg.CalcFieldFrame->SetControls(xg->Cells(c, drFormula));
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    xg->SetCells(c, drField, dlg.EditName->text());
+    xg->SetCells(c, drFormula, dlg.CalcFieldFrame->Text());
+    xg->DoOnChange();
+}
+
+void TDlgReportBenutzer::insertFieldVariable(int index)
+{
+    QLineEdit* edit = m_lastGrpEdit ? m_lastGrpEdit : EditGrpTitel[0];
+    if (index < 0 || !edit->isEnabled())
+        return;
+    edit->insert(VariInsertText(cbFieldGrp->itemText(index)));
+    edit->setFocus();
 }
 
 void TDlgReportBenutzer::BtnSpalteLoeschenClick()
@@ -585,6 +900,12 @@ void TDlgReportBenutzer::RefreshSortBoxes()
         if (i < 4)
             CBGrp[size_t(i)]->setEnabled(chosen);
     }
+    const QString remembered = cbFieldGrp->currentText();
+    cbFieldGrp->clear();
+    for (const TSortColumn& c : sortColumns())
+        if (!c.field.isEmpty() && c.level < 2)
+            cbFieldGrp->addItem(c.title);
+    cbFieldGrp->setCurrentIndex(cbFieldGrp->findText(remembered));
 }
 
 void TDlgReportBenutzer::sortChanged(int level)

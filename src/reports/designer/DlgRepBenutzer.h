@@ -6,6 +6,7 @@
 #include "ReportDesignSpalte.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,9 +18,14 @@ class QRadioButton;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TDialogNeuFeld;
 class TFilterFrame;
+class TFontButton;
+class TMyJvColorButton;
+class TPopFormButton;
 class TFrameReportTables;
 class TMemTable;
+class TPopUpForm;
 class TReportSQL;
 class TStringgridExt;
 class TTableWork;
@@ -55,6 +61,11 @@ public:
     void BtnSpalteHinzuClick();
     void BtnSpalteLoeschenClick();
     void BtnSpaltenClick();
+    // "berechn. Feld": a calculated column; "Feld bearbeiten": the current column in the column dialog.
+    void BtnBerechnetClick();
+    void BtnFeldBearbeitenClick();
+    // The column dialog runs through this; tests and descendants may answer it themselves.
+    std::function<bool(TDialogNeuFeld&)> ExecColumnDialog;
     void RefreshSortBoxes();
     void RefreshTree();
 
@@ -77,7 +88,13 @@ public:
     QPushButton* BtnSpalteHinzu = nullptr;
     QPushButton* BtnSpalteLoeschen = nullptr;
     QPushButton* BtnSpalten = nullptr;
+    QPushButton* BtnBerechnet = nullptr;
+    QPushButton* BtnFeldBearbeiten = nullptr;
     QCheckBox* cbPositionen = nullptr;
+    // editors over the grid's current cell: list rows, popups (frame, group function), "..."
+    QComboBox* CellCombo = nullptr;
+    TPopFormButton* CellPopBtn = nullptr;
+    QPushButton* CellDlgBtn = nullptr;
     // page "Sortierung"
     std::array<QComboBox*, 5> ComboBoxSort{};
     std::array<QCheckBox*, 5> cbAufAb{};
@@ -88,6 +105,7 @@ public:
     QCheckBox* CBGesSum = nullptr;
     QLineEdit* EditSummGes = nullptr;
     QLineEdit* EditPosGes = nullptr;
+    QComboBox* cbFieldGrp = nullptr;
     // page "Filter"
     TFilterFrame* FilterFrame = nullptr;
     // layout additions
@@ -121,7 +139,6 @@ private:
     void buildHeaderPage();
     void buildPreviewPage();
     void setupGridEditors();
-    void addColumn(const QString& field, const QString& title, double width, int level);
     void recomputePositions();
     void updateButtons();
     void fillPreview();
@@ -131,6 +148,17 @@ private:
     void groupToggled(int level);
     TDesignGridTexts gridTexts() const;
     QList<TSortColumn> sortColumns() const;
+    QString nodePath(const QTreeWidgetItem* node) const;
+    int nodeLevel(const QTreeWidgetItem* node) const;
+    QStringList treePaths() const;
+    void prepareCalcDialog(TDialogNeuFeld& dlg, int exceptCol) const;
+    bool runColumnDialog(TDialogNeuFeld& dlg);
+    void columnFromDialog(int col, const TDialogNeuFeld& dlg, int level);
+    void placeCellEditors();
+    void cellEditorChosen(const QString& text);
+    void cellDialogClicked();
+    TPopUpForm* createCellPopup(QWidget* owner);
+    void insertFieldVariable(int index);
     void okClicked();
 
     std::unique_ptr<TTableWork> m_tbwork;
@@ -141,6 +169,7 @@ private:
     std::array<TReportBenutzerGruppe, 5> m_groups;
     TOldTableForm m_oldForm;
     QPlainTextEdit* m_lastMemo = nullptr;
+    QLineEdit* m_lastGrpEdit = nullptr;
     bool m_calledByMenu = false;
     bool m_sqlQueryActivate = true;
     bool m_shown = false;

@@ -176,3 +176,44 @@ QString ReadBracedNames(const QString& text, const QList<TBracedColumn>& columns
         return QString();
     });
 }
+
+TDesignColumnDefaults DesignColumnDefaultsOf(const TdmField& field, const TProjektParam* param)
+{
+    TDesignColumnDefaults d;
+    bool number = false;
+    if (param) {
+        // memo and address parameters are texts, whole numbers are numbers
+        d.wertTyp = param->Typ == iftFloat || param->Typ == iftInteger ? 1
+                    : param->Typ == iftDate                           ? 2
+                    : param->Typ == iftBool                           ? 5
+                                                                      : 0;
+        d.format = param->Format;
+        number = d.wertTyp == 1;
+    } else {
+        switch (field.DataType) {
+        case ColumnType::Float:
+            d.wertTyp = 1;
+            number = true;
+            break;
+        case ColumnType::Integer:
+        case ColumnType::SmallInt:
+        case ColumnType::BigInt:
+        case ColumnType::Identity:
+            number = true;
+            break;
+        case ColumnType::Timestamp:
+            d.wertTyp = 2;
+            break;
+        case ColumnType::Boolean:
+            d.wertTyp = 5;
+            break;
+        default:
+            break;
+        }
+        d.format = field.DisplayFormat;
+    }
+    // numbers stand right, their titles centred over them
+    d.ausrFeld = number ? 1 : 0;
+    d.ausrTitel = number ? 2 : 0;
+    return d;
+}
