@@ -1,7 +1,12 @@
 #include "AllParams.h"
 #include "CalcFieldFrame.h"
 #include "DBUtil.h"
+#include "DialogGlobKopfz.h"
 #include "DialogNeuFeld.h"
+#include "FrameDialogs.h"
+#include "MyJvColorButton.h"
+#include "ReportLayout.h"
+#include "ZahlEdit.h"
 #include "DlgRepBenutzer.h"
 #include "EinstText.h"
 #include "FrameRepTables.h"
@@ -27,6 +32,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -247,6 +253,96 @@ private Q_SLOTS:
         QTest::mouseClick(dlg.VariButtons[1], Qt::LeftButton);
         QCOMPARE(dlg.GetKopfZeilenText(2), QStringLiteral("S. [Seite][Anz.Seiten]"));
         QCOMPARE(dlg.GetKopfZeilenText(6), QStringLiteral("Seite [Seite]"));
+        // the variable box replaces no picture and asks nothing
+        RepBenMessages messages;
+        middle->setPlainText(QStringLiteral("Picture:logo.png|SizeX=30,0|SizeY=10,0"));
+        dlg.cbVari->setFocus();
+        QTest::keyClick(dlg.cbVari, Qt::Key_Down);
+        QVERIFY2(middle->toPlainText().contains(QLatin1String("[Seite]Picture:")), qPrintable(middle->toPlainText()));
+        QVERIFY(messages.texts.isEmpty());
+        middle->setPlainText(QStringLiteral("Picture:logo.png|SizeX=30,0|SizeY=10,0"));
+        QTest::mouseClick(dlg.VariButtons[2], Qt::LeftButton);
+        QCOMPARE(messages.texts.size(), 1);  // 3028: the picture goes only after a Yes
+        QCOMPARE(middle->toPlainText(), QStringLiteral("Picture:logo.png|SizeX=30,0|SizeY=10,0"));
+    }
+
+    // A global header setting in use replaces the page's own texts, heights and frames; in use
+    // without a setting, OK says so and the dialog stays open.
+    void globalHeader()
+    {
+        RepBenMessages messages;
+        QStringList lines;
+        {
+            TDialogGlobKopfz g;
+            g.EditHKopf->setText(QStringLiteral("12,5"));
+            g.EditRiKopf->setText(QStringLiteral("2"));
+            g.mKopfLinks->setPlainText(QStringLiteral("Firmenkopf"));
+            g.cbHeaderPage1->setChecked(false);
+            lines = g.ProfileLines();
+        }
+        ExecQuery(m_tdb.db(),
+                  QStringLiteral("INSERT INTO DlgSettings (IdDlg, DlgName, Name, Vorg, IsFolder, %1, MarkDelete, Data) "
+                                 "VALUES (1, 'DialogGlobKopfz', 'Firma', 0, 0, 0, 0, :data)")
+                      .arg(m_tdb.dialect().quoteIdentifier(QStringLiteral("Level"))),
+                  {{QStringLiteral(":data"), JoinEinstLines(lines)}});
+        TDlgReportBenutzer dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        clickTab(dlg.PageControl, QStringLiteral("Kopfzeile/Fußzeile"));
+        QCOMPARE(dlg.cbGlobEinst->count(), 1);
+        QVERIFY(!dlg.cbGlobEinst->isEnabled());
+        QTest::mouseClick(dlg.cbGlobVerw, Qt::LeftButton, {}, QPoint(5, dlg.cbGlobVerw->height() / 2));
+        QVERIFY(dlg.cbGlobEinst->isEnabled());
+        QVERIFY(!dlg.Memos[0]->isEnabled());
+        QVERIFY(!dlg.EditHKopf->isEnabled());
+        dlg.cbGlobEinst->setCurrentIndex(-1);
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts.first().contains(QStringLiteral("globale Kopf-/Fußzeile")), qPrintable(messages.texts.first()));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.GetKopfZeilenText(1), dlg.Memos[0]->toPlainText());
+        dlg.cbGlobEinst->setCurrentIndex(0);
+        dlg.GetGlobKopfz();
+        QCOMPARE(dlg.GetKopfZeilenText(1), QStringLiteral("Firmenkopf"));
+        QVERIFY(!dlg.GetHeaderPage1());
+        const TReportLayout& l = dlg.GetLayout();
+        QCOMPARE(l.Height(lbHeader), 12.5);
+        QCOMPARE(l.Frame(lbHeader).RahmenTyp(), FrameOfText(QStringLiteral("2")));
+        ExecSql(m_tdb.db(), QStringLiteral("DELETE FROM DlgSettings WHERE DlgName = 'DialogGlobKopfz'"));
+    }
+
+    // The rows the designer adds to the layout page reach the layout; grouped levels show theirs.
+    void layoutRows()
+    {
+        TDlgReportBenutzer dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        clickTab(dlg.PageControl, QStringLiteral("Layout"));
+        const TDesignBandRow* title = dlg.BandRow(lbTitle);
+        const TDesignBandRow* grp3 = dlg.BandRow(lbGrp3);
+        const TDesignBandRow* sum3 = dlg.BandRow(lbSum3);
+        QVERIFY(title && grp3 && sum3 && grp3->newPage && !sum3->newPage);
+        QVERIFY(title->height->isVisible());
+        QVERIFY(!grp3->height->isVisible());  // level 3 is not grouped
+        dlg.CBGrp[2]->setChecked(true);
+        QVERIFY(grp3->height->isVisible() && sum3->height->isVisible());
+        grp3->height->setText(QStringLiteral("7,5"));
+        QTest::mouseClick(grp3->newPage, Qt::LeftButton, {}, QPoint(5, grp3->newPage->height() / 2));
+        QTest::mouseClick(dlg.rbLinienSpalten, Qt::LeftButton, {}, QPoint(5, dlg.rbLinienSpalten->height() / 2));
+        grp3->colour->SetColor(0x00FFFF);
+        grp3->colour->OnChange(grp3->colour);
+        const TReportLayout& l = dlg.GetLayout();
+        QCOMPARE(l.Height(lbTitle), 11.0);
+        QCOMPARE(l.Frame(lbTitle).RahmenTyp(), FrameOfText(QStringLiteral("7")));
+        QCOMPARE(l.Frame(lbSum2).RahmenTyp(), FrameOfText(QStringLiteral("1")));
+        QCOMPARE(l.Height(lbGrp3), 7.5);
+        QVERIFY(l.NewPageGrp[2] && !l.NewPageGrp[1] && !l.NewPageDetail);
+        QVERIFY(!l.LinienBreit);
+        QCOMPARE(l.Color(lbSum3), 0x00FFFF);
+        QCOMPARE(l.Color(lbSum2), 0xFFFFFF);
+        const QStringList lines = dlg.ProfileLines();
+        QVERIFY(lines.contains(QStringLiteral("EditHGrp3=7,5")));
+        QVERIFY(lines.contains(QStringLiteral("CBNeuPageGrp3=1")));
     }
 
     // The preview page reads every record; its buttons move through them.

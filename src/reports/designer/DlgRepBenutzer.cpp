@@ -19,6 +19,12 @@
 #include "FilterFrame.h"
 #include "FrameDialogs.h"
 #include "FrameRepTables.h"
+#include "DialogGlobKopfz.h"
+#include "DialogRepGrafik.h"
+#include "FontButton.h"
+#include "GlobalFunctions.h"
+#include "MyJvColorButton.h"
+#include "SqlExec.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "MsgboxSQLError.h"
@@ -31,6 +37,7 @@
 #include "TableList.h"
 #include "TableWorks.h"
 #include "VarodanError.h"
+#include "WaitDialog.h"
 #include "ZahlEdit.h"
 
 #include <QApplication>
@@ -46,6 +53,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -90,6 +98,21 @@ private:
     std::function<TDesignGridTexts()> m_texts;
 };
 
+// A font button's stored text as the report's font; an empty text is the default font.
+TReportFont designFontOf(const QString& fontString)
+{
+    TFontButton b;
+    b.SetFontString(fontString);
+    const QFont f = b.SelectedFont();
+    TReportFont r;
+    r.Name = f.family();
+    r.Size = f.pointSizeF() > 0 ? f.pointSizeF() : 10;
+    r.Style = (f.bold() ? TReportFont::Bold : 0) | (f.italic() ? TReportFont::Italic : 0) |
+              (f.underline() ? TReportFont::Underline : 0) | (f.strikeOut() ? TReportFont::StrikeOut : 0);
+    r.Color = b.FontColor();
+    return r;
+}
+
 QLineEdit* namedEdit(const QString& name, const QString& accessible, const QString& text, QWidget* parent)
 {
     auto* e = new QLineEdit(text, parent);
@@ -122,6 +145,8 @@ TDlgReportBenutzer::TDlgReportBenutzer(QWidget* parent)
     buildLayoutAdditions();
     buildHeaderPage();
     buildPreviewPage();
+    for (int i = 0; i < 4; ++i)
+        groupToggled(i);
     // field row and formula row (stored rows 0 and 2) in database form, the designer's own
     // list cells as numbers; the preview, the tables grid and the title row are not stored
     AddTranslationItem(QStringLiteral("xg"), QStringLiteral("CELLS[>0,0]"), true, true, tt_normal);
@@ -134,6 +159,12 @@ TDlgReportBenutzer::TDlgReportBenutzer(QWidget* parent)
     }
     for (QPlainTextEdit* m : Memos)
         AddTranslationItem(m->objectName(), QStringLiteral("LINE*"), false, false, tt_variable);
+    for (const char* ignored : {"cbVari", "cbFieldGrp"}) {
+        AddTranslationItem(QLatin1String(ignored), QStringLiteral("ITEM*"), false, false, tt_ignore);
+        AddTranslationItem(QLatin1String(ignored), QStringLiteral("TEXT"), false, false, tt_ignore);
+        AddTranslationItem(QLatin1String(ignored), QStringLiteral("ITEMINDEX"), false, false, tt_ignore);
+    }
+    AddTranslationItem(QStringLiteral("cbGlobEinst"), QStringLiteral("ITEM*"), false, false, tt_ignore);
     for (const char* ignored : {"DBGrid1", "xgTables"})
         AddTranslationItem(QLatin1String(ignored), QString(), false, false, tt_ignore);
     connect(OKBtn, &QPushButton::clicked, this, &TDlgReportBenutzer::okClicked, Qt::UniqueConnection);
@@ -377,10 +408,132 @@ void TDlgReportBenutzer::buildLayoutAdditions()
     RbQuer->setAccessibleName(RbQuer->text());
     ol->addWidget(RbHoch);
     ol->addWidget(RbQuer);
+    auto* lines = new QGroupBox(QStringLiteral("Linien und Schattierungen"), layoutPage);
+    auto* ll = new QHBoxLayout(lines);
+    rbLinienAussen = new QRadioButton(QStringLiteral("bis zum rechten Seitenrand"), lines);
+    rbLinienAussen->setObjectName(QStringLiteral("rbLinienAussen"));
+    rbLinienAussen->setChecked(true);
+    rbLinienSpalten = new QRadioButton(QStringLiteral("bis zur äußersten Spalte"), lines);
+    rbLinienSpalten->setObjectName(QStringLiteral("rbLinienSpalten"));
+    for (QRadioButton* rb : {rbLinienAussen, rbLinienSpalten}) {
+        rb->setAccessibleName(rb->text());
+        ll->addWidget(rb);
+    }
+    // the base's rows get "Neue Seite" for the detail row and level 1
+    if (auto* baseRows = qobject_cast<QGridLayout*>(EditHDetail->parentWidget()->layout())) {
+        CBNeuPageDetail = namedCheck(QStringLiteral("CBNeuPageDetail"), QStringLiteral("Neue Seite"), EditHDetail->parentWidget());
+        CBNeuPageDetail->setAccessibleName(QStringLiteral("Neue Seite Daten"));
+        CBNeuPageGrp1 = namedCheck(QStringLiteral("CBNeuPageGrp1"), QStringLiteral("Neue Seite"), EditHDetail->parentWidget());
+        CBNeuPageGrp1->setAccessibleName(QStringLiteral("Neue Seite Ebene 1"));
+        baseRows->addWidget(CBNeuPageDetail, 1, 6);
+        baseRows->addWidget(CBNeuPageGrp1, 2, 6);
+    }
+    // title, subtitle and the levels 2 to 4
+    auto* more = new QGroupBox(QStringLiteral("Titel und Ebenen 2 bis 4"), layoutPage);
+    auto* mg = new QGridLayout(more);
+    const QStringList heads{QStringLiteral("Höhe (mm)"), QStringLiteral("Schriftart"), QStringLiteral("Rahmen"),
+                            QStringLiteral("Farbe")};
+    for (int c = 0; c < heads.size(); ++c)
+        mg->addWidget(new QLabel(heads[c], more), 0, c + 1);
+    int row = 1;
+    makeBandRow(mg, row++, lbTitle, QStringLiteral("Titelzeile"), QStringLiteral("Titel"), QStringLiteral("BtnFTitel"),
+                QStringLiteral("ColButtonTitel"), QStringLiteral("11,0"), QStringLiteral("7"), false);
+    makeBandRow(mg, row++, lbSubTitle, QStringLiteral("Untertitel"), QStringLiteral("Subtitle"),
+                QStringLiteral("BtnFSubtitle"), QStringLiteral("ColButtonSubtitle"), QStringLiteral("0"),
+                QStringLiteral("0"), false);
+    for (int level = 2; level <= 4; ++level)
+        makeBandRow(mg, row++, TLayoutBand(lbGrp1 + level - 1), QStringLiteral("Überschrift Ebene %1").arg(level),
+                    QStringLiteral("Grp%1").arg(level), QStringLiteral("BtnFGrp%1").arg(level),
+                    QStringLiteral("ColButtonGrp%1").arg(level), QStringLiteral("5,0"), QStringLiteral("0"), true);
+    for (int level = 2; level <= 4; ++level)
+        makeBandRow(mg, row++, TLayoutBand(lbSum1 + level - 1), QStringLiteral("Summe Ebene %1").arg(level),
+                    QStringLiteral("Sum%1").arg(level), QStringLiteral("BtnFSumm%1").arg(level),
+                    QStringLiteral("ColButtonSum%1").arg(level), QStringLiteral("5,0"), QStringLiteral("1"), false);
+    // a header colour of levels 2 to 4 goes to the same level's sums
+    for (int level = 2; level <= 4; ++level) {
+        const TDesignBandRow* grp = BandRow(TLayoutBand(lbGrp1 + level - 1));
+        TMyJvColorButton* sum = BandRow(TLayoutBand(lbSum1 + level - 1))->colour;
+        TMyJvColorButton* head = grp->colour;
+        head->OnChange = [head, sum](QObject*) { sum->SetColor(head->Color()); };
+    }
+    l->insertWidget(l->count() - 1, more);
     l->insertWidget(l->count() - 1, rep);
     l->insertWidget(l->count() - 1, orient);
+    l->insertWidget(l->count() - 1, lines);
     EditRiSum->setText(QStringLiteral("5"));
     EditRiGes->setText(QStringLiteral("1"));
+}
+
+TDesignBandRow TDlgReportBenutzer::makeBandRow(QGridLayout* grid, int row, TLayoutBand band, const QString& caption,
+                                               const QString& suffix, const QString& fontName,
+                                               const QString& colourName, const QString& height, const QString& frame,
+                                               bool newPage)
+{
+    QWidget* parent = grid->parentWidget();
+    TDesignBandRow r;
+    r.band = band;
+    r.caption = new QLabel(caption, parent);
+    grid->addWidget(r.caption, row, 0);
+    r.height = new TZahlEdit(parent);
+    r.height->setObjectName(QStringLiteral("EditH") + suffix);
+    r.height->setAccessibleName(QStringLiteral("Höhe ") + caption);
+    r.height->SetZNachkomma(1);
+    r.height->setText(height);
+    grid->addWidget(r.height, row, 1);
+    r.font = new TFontButton(parent);
+    r.font->setObjectName(fontName);
+    r.font->setAccessibleName(QStringLiteral("Schriftart ") + caption);
+    r.font->SetSelectedFont(QFont(QStringLiteral("Arial"), 10));
+    grid->addWidget(r.font, row, 2);
+    r.frame = new QLineEdit(frame, parent);
+    r.frame->setObjectName(QStringLiteral("EditRi") + suffix);
+    r.frame->hide();
+    r.frameButton = new TPopFormButton(parent);
+    r.frameButton->setObjectName(QStringLiteral("pfBtnRahm") + suffix);
+    r.frameButton->setAccessibleName(QStringLiteral("Rahmen ") + caption);
+    r.frameButton->setIconSize(QSize(36, 13));
+    r.frameButton->setIcon(QIcon(FrameButtonPicture(FrameOfText(frame))));
+    r.frameButton->OnCreatePopUpForm = [this](QWidget* owner) { return createBandFramePopup(owner); };
+    grid->addWidget(r.frameButton, row, 3);
+    r.colour = new TMyJvColorButton(parent);
+    r.colour->setObjectName(colourName);
+    r.colour->setAccessibleName(QStringLiteral("Farbe ") + caption);
+    r.colour->SetColor(0xFFFFFF);
+    grid->addWidget(r.colour, row, 4);
+    if (newPage) {
+        r.newPage = namedCheck(QStringLiteral("CBNeuPage") + suffix, QStringLiteral("Neue Seite"), parent);
+        r.newPage->setAccessibleName(QStringLiteral("Neue Seite ") + caption);
+        grid->addWidget(r.newPage, row, 5);
+    }
+    m_bandRows.push_back(r);
+    return r;
+}
+
+const TDesignBandRow* TDlgReportBenutzer::BandRow(TLayoutBand band) const
+{
+    for (const TDesignBandRow& r : m_bandRows)
+        if (r.band == band)
+            return &r;
+    return nullptr;
+}
+
+TPopUpForm* TDlgReportBenutzer::createBandFramePopup(QWidget* owner)
+{
+    auto* popup = new TPopUpFormVRahmen(owner);
+    popup->SetDefaultVertikal(false);
+    QLineEdit* edit = nullptr;
+    for (const TDesignBandRow& r : m_bandRows)
+        if (r.frameButton == owner)
+            edit = r.frame;
+    if (edit)
+        popup->SetIndex(edit->text());
+    popup->PopUpClosed = [edit, owner](TPopUpForm*, int mr, const QString& frame) {
+        if (!edit || mr != mrOk)
+            return;
+        edit->setText(frame);
+        static_cast<QAbstractButton*>(owner)->setIcon(QIcon(FrameButtonPicture(FrameOfText(frame))));
+    };
+    return popup;
 }
 
 void TDlgReportBenutzer::buildHeaderPage()
@@ -392,31 +545,32 @@ void TDlgReportBenutzer::buildHeaderPage()
     const char* names[6] = {"mKopfLinks", "mKopfMitte", "mKopfRechts", "mFussLinks", "mFussMitte", "mFussRechts"};
     for (int part = 0; part < 2; ++part) {
         const QString caption = part == 0 ? QStringLiteral("Kopfzeile") : QStringLiteral("Fußzeile");
+        const QString suffix = part == 0 ? QStringLiteral("Kopf") : QStringLiteral("Fuss");
         auto* box = new QGroupBox(caption, page);
         auto* g = new QGridLayout(box);
-        g->addWidget(new QLabel(QStringLiteral("Höhe (mm)"), box), 0, 0);
-        auto* h = new TZahlEdit(box);
-        h->setObjectName(part == 0 ? QStringLiteral("EditHKopf") : QStringLiteral("EditHFuss"));
-        h->setAccessibleName(QStringLiteral("Höhe ") + caption);
-        h->SetZNachkomma(1);
-        h->setText(part == 0 ? QStringLiteral("0") : QStringLiteral("5,0"));
-        (part == 0 ? EditHKopf : EditHFuss) = h;
-        g->addWidget(h, 0, 1);
+        const TDesignBandRow row =
+            makeBandRow(g, 0, part == 0 ? lbHeader : lbFooter, caption, suffix, QStringLiteral("BtnF") + suffix,
+                        QStringLiteral("ColButton") + suffix, part == 0 ? QStringLiteral("0") : QStringLiteral("5,0"),
+                        part == 0 ? QStringLiteral("0") : QStringLiteral("2"), false);
+        row.caption->setText(QStringLiteral("Höhe (mm)"));
+        (part == 0 ? EditHKopf : EditHFuss) = row.height;
+        auto* memos = new QGridLayout;
         for (int s = 0; s < 3; ++s) {
-            g->addWidget(new QLabel(sections[s], box), 1, s);
+            memos->addWidget(new QLabel(sections[s], box), 0, s);
             auto* m = new QPlainTextEdit(box);
             m->setObjectName(QLatin1String(names[part * 3 + s]));
             m->setAccessibleName(caption + QLatin1Char(' ') + sections[s].chopped(1));
             m->setMaximumHeight(60);
             m->installEventFilter(this);
             Memos[size_t(part * 3 + s)] = m;
-            g->addWidget(m, 2, s);
+            memos->addWidget(m, 1, s);
             connect(m, &QPlainTextEdit::cursorPositionChanged, this, [this, m] { m_lastMemo = m; });
         }
+        g->addLayout(memos, 1, 0, 1, 7);
         if (part == 0) {
             cbHeaderPage1 = namedCheck(QStringLiteral("cbHeaderPage1"), QStringLiteral("auf 1. Seite"), box);
             cbHeaderPage1->setChecked(true);
-            g->addWidget(cbHeaderPage1, 0, 2);
+            g->addWidget(cbHeaderPage1, 0, 6);
         }
         l->addWidget(box);
     }
@@ -429,19 +583,141 @@ void TDlgReportBenutzer::buildHeaderPage()
                            QLatin1Char(']'));
     auto* vars = new QGroupBox(QStringLiteral("Variablen einfügen"), page);
     auto* vl = new QHBoxLayout(vars);
+    cbVari = new QComboBox(vars);
+    cbVari->setObjectName(QStringLiteral("cbVari"));
+    cbVari->setAccessibleName(QStringLiteral("Variable"));
     const char* captions[6] = {"Seitennummer", "Anzahl Seiten", "Datum", "Uhrzeit", "Firmenname", "Benutzer"};
     for (int i = 0; i < 6; ++i) {
+        cbVari->addItem(designText(3030 + i, captions[i]));
         auto* b = new QPushButton(QString::fromUtf8(captions[i]), vars);
         b->setAccessibleName(b->text());
         b->setProperty("tag", 1000 + i);
+        b->setFocusPolicy(Qt::NoFocus);  // the section memo keeps its caret
         VariButtons[size_t(i)] = b;
         vl->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, i] { insertVariable(i); });
     }
+    cbVari->setCurrentIndex(-1);
+    connect(cbVari, &QComboBox::activated, this, [this](int i) {
+        insertVariable(i, false);
+        cbVari->setCurrentIndex(-1);
+    });
+    vl->addWidget(cbVari);
+    BtnGrafik = new QPushButton(QStringLiteral("Grafik einfügen"), vars);
+    BtnGrafik->setAccessibleName(BtnGrafik->text());
+    BtnGrafik->setFocusPolicy(Qt::NoFocus);
+    connect(BtnGrafik, &QPushButton::clicked, this, &TDlgReportBenutzer::grafikClicked);
+    vl->addWidget(BtnGrafik);
     l->addWidget(vars);
+
+    auto* glob = new QGroupBox(QStringLiteral("globale Kopf-/Fußzeile"), page);
+    auto* gl = new QHBoxLayout(glob);
+    cbGlobVerw = namedCheck(QStringLiteral("cbGlobVerw"), QStringLiteral("verwenden"), glob);
+    gl->addWidget(cbGlobVerw);
+    gl->addWidget(new QLabel(QStringLiteral("Einstellung:"), glob));
+    cbGlobEinst = new QComboBox(glob);
+    cbGlobEinst->setObjectName(QStringLiteral("cbGlobEinst"));
+    cbGlobEinst->setAccessibleName(QStringLiteral("Einstellung"));
+    cbGlobEinst->setMinimumWidth(160);
+    gl->addWidget(cbGlobEinst);
+    BtnGlobBearbeiten = new QPushButton(QStringLiteral("Bearbeiten"), glob);
+    BtnGlobBearbeiten->setAccessibleName(QStringLiteral("globale Kopf-/Fußzeile bearbeiten"));
+    gl->addWidget(BtnGlobBearbeiten);
+    gl->addStretch();
+    connect(cbGlobVerw, &QCheckBox::toggled, this, &TDlgReportBenutzer::globVerwToggled);
+    connect(BtnGlobBearbeiten, &QPushButton::clicked, this, &TDlgReportBenutzer::globBearbeitenClicked);
+    l->addWidget(glob);
     l->addStretch();
+    globVerwToggled();
     Pages->insertWidget(4, page);
     PageControl->insertTab(4, QStringLiteral("Kopfzeile/Fußzeile"));
+}
+
+void TDlgReportBenutzer::globVerwToggled()
+{
+    const bool on = cbGlobVerw->isChecked();
+    cbGlobEinst->setEnabled(on);
+    BtnGlobBearbeiten->setEnabled(on);
+    for (TLayoutBand band : {lbHeader, lbFooter})
+        if (const TDesignBandRow* r = BandRow(band))
+            for (QWidget* w : std::initializer_list<QWidget*>{r->height, r->font, r->frameButton, r->colour})
+                w->setEnabled(!on);
+    for (QPlainTextEdit* m : Memos)
+        m->setEnabled(!on);
+    cbHeaderPage1->setEnabled(!on);
+    for (QPushButton* b : VariButtons)
+        b->setEnabled(!on);
+    cbVari->setEnabled(!on);
+    BtnGrafik->setEnabled(!on);
+}
+
+void TDlgReportBenutzer::RefreshGlobEinstList(const QString& select)
+{
+    cbGlobEinst->clear();
+    if (DatabaseConnection().isOpen()) {
+        QSqlQuery q = ExecQuery(DatabaseConnection(),
+                                QStringLiteral("SELECT Name FROM DlgSettings WHERE UPPER(DlgName) = :dn AND IsFolder = 0 "
+                                               "AND MarkDelete = 0 ORDER BY Name"),
+                                {{QStringLiteral(":dn"), QStringLiteral("DIALOGGLOBKOPFZ")}});
+        while (q.next())
+            if (cbGlobEinst->findText(q.value(0).toString()) < 0)
+                cbGlobEinst->addItem(q.value(0).toString());
+    }
+    cbGlobEinst->setCurrentIndex(cbGlobEinst->findText(select));
+}
+
+void TDlgReportBenutzer::globBearbeitenClicked()
+{
+    TDialogGlobKopfz dlg(this);
+    dlg.EinstName = cbGlobEinst->currentText();
+    dlg.exec();
+    RefreshGlobEinstList(dlg.EinstName.isEmpty() ? cbGlobEinst->currentText() : dlg.EinstName);
+}
+
+void TDlgReportBenutzer::GetGlobKopfz()
+{
+    m_glob = TDesignGlobKopfz();
+    if (!cbGlobVerw->isChecked() || cbGlobEinst->currentText().isEmpty())
+        return;
+    m_glob.used = true;
+    // the setting's own dialog reads it, variables in their shown form
+    TDialogGlobKopfz g(this);
+    g.SetStandardGelesen(true);
+    if (!g.GetEinstByName(cbGlobEinst->currentText(), QString()))
+        return;  // a setting that is gone: empty texts, zero heights
+    m_glob.hHeader = g.EditHKopf->ZahlReal();
+    m_glob.hFooter = g.EditHFuss->ZahlReal();
+    m_glob.riHeader = g.EditRiKopf->text();
+    m_glob.riFooter = g.EditRiFuss->text();
+    m_glob.colHeader = g.ColButtonKopf->Color();
+    m_glob.colFooter = g.ColButtonFuss->Color();
+    m_glob.fontHeader = g.BtnFKopf->FontString();
+    m_glob.fontFooter = g.BtnFFuss->FontString();
+    m_glob.headerPage1 = g.cbHeaderPage1->isChecked();
+    const QPlainTextEdit* memos[6] = {g.mKopfLinks, g.mKopfMitte, g.mKopfRechts, g.mFussLinks, g.mFussMitte, g.mFussRechts};
+    for (size_t i = 0; i < 6; ++i)
+        m_glob.texts[i] = memos[i]->toPlainText();
+}
+
+bool TDlgReportBenutzer::GetHeaderPage1() const
+{
+    return m_glob.used ? m_glob.headerPage1 : cbHeaderPage1->isChecked();
+}
+
+void TDlgReportBenutzer::grafikClicked()
+{
+    QPlainTextEdit* memo = m_lastMemo ? m_lastMemo : Memos[0];
+    TDialogRepGrafik dlg(this);
+    if (memo->toPlainText().trimmed().startsWith(QLatin1String("Picture:"), Qt::CaseInsensitive)) {
+        const TPictureText p = ParsePictureText(memo->toPlainText());
+        dlg.dname = p.FileName;
+        dlg.SizeX = p.SizeX;
+        dlg.SizeY = p.SizeY;
+        dlg.OffsX = p.OffsX;
+        dlg.OffsY = p.OffsY;
+    }
+    if (dlg.exec() == QDialog::Accepted)
+        memo->setPlainText(dlg.PictureText());
 }
 
 void TDlgReportBenutzer::buildPreviewPage()
@@ -490,6 +766,7 @@ void TDlgReportBenutzer::movePreview(int row)
 void TDlgReportBenutzer::showEvent(QShowEvent* event)
 {
     SetStandardTables(false);
+    RefreshGlobEinstList(cbGlobEinst->currentText());
     TDialogReportCustom::showEvent(event);
     for (int r = 0; r < drRowCount; ++r)
         xg->SetCells(0, r, designText(3060 + r, ""));
@@ -929,16 +1206,23 @@ void TDlgReportBenutzer::sortChanged(int level)
 void TDlgReportBenutzer::groupToggled(int level)
 {
     const bool on = CBGrp[size_t(level)]->isChecked();
+    // the layout page shows the rows of the grouped levels
+    for (TLayoutBand band : {TLayoutBand(lbGrp1 + level), TLayoutBand(lbSum1 + level)})
+        if (const TDesignBandRow* r = BandRow(band))
+            for (QWidget* w : std::initializer_list<QWidget*>{r->caption, r->height, r->font, r->frameButton, r->colour,
+                                                              r->newPage})
+                if (w)
+                    w->setVisible(on);
     for (QLineEdit* e : {EditGrpTitel[size_t(level)], EditSumm[size_t(level)], EditPosGrp[size_t(level)]}) {
         e->setEnabled(on);
         e->setStyleSheet(on ? QStringLiteral("background: white") : QStringLiteral("background: silver"));
     }
 }
 
-void TDlgReportBenutzer::insertVariable(int index)
+void TDlgReportBenutzer::insertVariable(int index, bool ask)
 {
     QPlainTextEdit* m = m_lastMemo ? m_lastMemo : Memos[0];
-    if (m->toPlainText().startsWith(QLatin1String("Picture:"))) {
+    if (ask && m->toPlainText().trimmed().startsWith(QLatin1String("Picture:"), Qt::CaseInsensitive)) {
         if (AskYesNo(designText(3028, "Der Abschnitt enthält eine Grafik."), mrYes) != mrYes)
             return;
         m->clear();
@@ -949,7 +1233,9 @@ void TDlgReportBenutzer::insertVariable(int index)
 
 QString TDlgReportBenutzer::GetKopfZeilenText(int index) const
 {
-    return index >= 1 && index <= 6 ? Memos[size_t(index - 1)]->toPlainText() : QString();
+    if (index < 1 || index > 6)
+        return {};
+    return m_glob.used ? m_glob.texts[size_t(index - 1)] : Memos[size_t(index - 1)]->toPlainText();
 }
 
 void TDlgReportBenutzer::SetFilterFields(const QString& fields, bool mitParam)
@@ -1087,7 +1373,17 @@ void TDlgReportBenutzer::fillPreview()
 void TDlgReportBenutzer::OkAction()
 {
     m_sqlQueryActivate = true;
-    BuildQuery(true);
+    GetGlobKopfz();
+    {
+        TWaitDialog wait;
+        wait.SetProgressBar(true);
+        wait.SetCancelButton(false);
+        wait.BeginWait(QStringLiteral("Report wird vorbereitet"));
+        wait.SetProgressBarPosition(10);
+        BuildQuery(true);
+        wait.SetProgressBarPosition(100);
+        wait.EndWait();
+    }
     for (int level = 0; level < 4; ++level) {
         TReportBenutzerGruppe& g = m_groups[size_t(level + 1)];
         g = TReportBenutzerGruppe();
@@ -1115,6 +1411,16 @@ void TDlgReportBenutzer::OkAction()
                           EditPosGes->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), QString());
 }
 
+void TDlgReportBenutzer::done(int r)
+{
+    // a global header in use needs its setting
+    if (r == QDialog::Accepted && cbGlobVerw->isChecked() && cbGlobEinst->currentText().isEmpty()) {
+        ShowInfoMsg(designText(3029, "Bitte eine globale Kopf-/Fußzeile auswählen."));
+        return;
+    }
+    TDialogReportCustom::done(r);
+}
+
 void TDlgReportBenutzer::okClicked()
 {
     if (result() == QDialog::Accepted)
@@ -1124,18 +1430,32 @@ void TDlgReportBenutzer::okClicked()
 TReportLayout& TDlgReportBenutzer::GetLayout()
 {
     TReportLayout& l = TDialogReportCustom::GetLayout();
-    l.Height(lbHeader) = EditHKopf->ZahlReal();
-    l.Height(lbFooter) = EditHFuss->ZahlReal();
-    l.Frame(lbFooter).SetRahmenTyp(FrameOfText(QStringLiteral("2")));
-    // the title row, the subtitle and the levels 2 to 4 keep their default rows: the column
-    // titles need room of their own, and no band is painted black
-    l.Height(lbTitle) = 11;
-    l.Frame(lbTitle).SetRahmenTyp(FrameOfText(QStringLiteral("7")));
-    l.Height(lbSubTitle) = MemoTitel->toPlainText().trimmed().isEmpty() ? 0 : 5;
-    for (TLayoutBand band : {lbGrp2, lbGrp3, lbGrp4, lbSum2, lbSum3, lbSum4})
-        l.Height(band) = 5;
-    for (TLayoutBand band : {lbTitle, lbSubTitle, lbHeader, lbFooter, lbGrp2, lbGrp3, lbGrp4, lbSum2, lbSum3, lbSum4})
-        l.Colors[size_t(band)] = 0xFFFFFF;
+    for (const TDesignBandRow& r : m_bandRows) {
+        l.Font(r.band) = designFontOf(r.font->FontString());
+        l.Height(r.band) = r.height->ZahlReal();
+        l.Frame(r.band).SetRahmenTyp(FrameOfText(r.frame->text()));
+        l.Colors[size_t(r.band)] = r.colour->Color();
+    }
+    // a subtitle of height 0 would not be printed at all
+    if (l.Height(lbSubTitle) <= 0 && !MemoTitel->toPlainText().trimmed().isEmpty())
+        l.Height(lbSubTitle) = 5;
+    if (m_glob.used) {
+        l.Height(lbHeader) = m_glob.hHeader;
+        l.Height(lbFooter) = m_glob.hFooter;
+        l.Frame(lbHeader).SetRahmenTyp(FrameOfText(m_glob.riHeader));
+        l.Frame(lbFooter).SetRahmenTyp(FrameOfText(m_glob.riFooter));
+        l.Colors[size_t(lbHeader)] = m_glob.colHeader;
+        l.Colors[size_t(lbFooter)] = m_glob.colFooter;
+        l.Font(lbHeader) = designFontOf(m_glob.fontHeader);
+        l.Font(lbFooter) = designFontOf(m_glob.fontFooter);
+    }
+    l.NewPageDetail = CBNeuPageDetail && CBNeuPageDetail->isChecked();
+    l.NewPageGrp[0] = CBNeuPageGrp1 && CBNeuPageGrp1->isChecked();
+    for (int level = 2; level <= 4; ++level) {
+        const TDesignBandRow* r = BandRow(TLayoutBand(lbGrp1 + level - 1));
+        l.NewPageGrp[size_t(level - 1)] = r && r->newPage && r->newPage->isChecked();
+    }
+    l.LinienBreit = rbLinienAussen->isChecked();
     return l;
 }
 
@@ -1158,7 +1478,7 @@ TReportSetup TDlgReportBenutzer::Setup() const
     s.Gruppen = m_groups;
     for (int i = 1; i <= 6; ++i)
         s.KopfFuss << GetKopfZeilenText(i);
-    s.KopfAufSeite1 = cbHeaderPage1->isChecked();
+    s.KopfAufSeite1 = GetHeaderPage1();
     return s;
 }
 
@@ -1205,6 +1525,7 @@ bool TDlgReportBenutzer::EinstellungenSpeichern()
 
 void TDlgReportBenutzer::EinstellungenLesen()
 {
+    RefreshGlobEinstList(QString());
     m_rows.reset();
     xg->setColumnCount(2);
     for (int r = 0; r < drRowCount; ++r)
@@ -1225,6 +1546,9 @@ void TDlgReportBenutzer::EinstellungenLesen()
     RefreshSortBoxes();
     for (int i = 0; i < 4; ++i)
         groupToggled(i);
+    globVerwToggled();
+    for (const TDesignBandRow& r : m_bandRows)
+        r.frameButton->setIcon(QIcon(FrameButtonPicture(FrameOfText(r.frame->text()))));
     if (m_shown || m_calledByMenu) {
         m_sqlQueryActivate = false;
         BuildQuery(false);

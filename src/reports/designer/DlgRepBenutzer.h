@@ -11,6 +11,7 @@
 #include <vector>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -29,6 +30,30 @@ class TPopUpForm;
 class TReportSQL;
 class TStringgridExt;
 class TTableWork;
+
+// One row of the layout or header page: height, frame, font, colour and, where it has one,
+// "Neue Seite" of one kind of band.
+struct TDesignBandRow {
+    TLayoutBand band = lbDetail;
+    QLabel* caption = nullptr;
+    TZahlEdit* height = nullptr;
+    QLineEdit* frame = nullptr;  // the frame as text; the button shows it
+    TPopFormButton* frameButton = nullptr;
+    TFontButton* font = nullptr;
+    TMyJvColorButton* colour = nullptr;
+    QCheckBox* newPage = nullptr;
+};
+
+// The global header and footer setting in use, as the report takes it.
+struct TDesignGlobKopfz {
+    bool used = false;
+    double hHeader = 0, hFooter = 0;
+    QString riHeader, riFooter;
+    int colHeader = 0, colFooter = 0;
+    QString fontHeader, fontFooter;
+    bool headerPage1 = false;
+    std::array<QString, 6> texts;
+};
 
 // "Berichtseinstellungen Allgemein": the user designs a report from the tables he picks, the
 // fields he adds as columns, sort and group levels, a filter, layout and header and footer,
@@ -51,6 +76,16 @@ public:
     const std::vector<std::unique_ptr<TFilterField>>& DesignFilterFields() const { return m_filterFields; }
     // Header lines 1 to 3 and footer lines 4 to 6.
     QString GetKopfZeilenText(int index) const;
+    // Whether the page header is printed on page 1.
+    bool GetHeaderPage1() const;
+    // Loads the chosen global header and footer setting when "verwenden" is on.
+    void GetGlobKopfz();
+    const TDesignGlobKopfz& GlobKopfz() const { return m_glob; }
+    // Refills the box of global header settings and selects that name again.
+    void RefreshGlobEinstList(const QString& select);
+    // The row of a kind of band that this dialog adds (title, subtitle, levels 2 to 4,
+    // header, footer); none for the base's rows.
+    const TDesignBandRow* BandRow(TLayoutBand band) const;
     TReportSQL& ReportSQL() const { return *m_reportSQL; }
     // The rows the last build read; none before.
     std::shared_ptr<TMemTable> Rows() const { return m_rows; }
@@ -119,6 +154,16 @@ public:
     std::array<QPlainTextEdit*, 6> Memos{};  // header left, middle, right, footer left, middle, right
     QCheckBox* cbHeaderPage1 = nullptr;
     std::array<QPushButton*, 6> VariButtons{};
+    QComboBox* cbVari = nullptr;
+    QPushButton* BtnGrafik = nullptr;
+    QCheckBox* cbGlobVerw = nullptr;
+    QComboBox* cbGlobEinst = nullptr;
+    QPushButton* BtnGlobBearbeiten = nullptr;
+    // layout page: "Neue Seite" of the detail row and level 1, the lines' width
+    QCheckBox* CBNeuPageDetail = nullptr;
+    QCheckBox* CBNeuPageGrp1 = nullptr;
+    QRadioButton* rbLinienAussen = nullptr;
+    QRadioButton* rbLinienSpalten = nullptr;
     // page "Vorschau"
     QTableWidget* DBGrid1 = nullptr;
     QLabel* LabelAnzahl = nullptr;
@@ -143,7 +188,15 @@ private:
     void updateButtons();
     void fillPreview();
     void movePreview(int row);
-    void insertVariable(int index);
+    void insertVariable(int index, bool ask = true);
+    TDesignBandRow makeBandRow(QGridLayout* grid, int row, TLayoutBand band, const QString& caption,
+                               const QString& suffix, const QString& fontName, const QString& colourName,
+                               const QString& height, const QString& frame, bool newPage);
+    TPopUpForm* createBandFramePopup(QWidget* owner);
+    void grafikClicked();
+    void globVerwToggled();
+    void globBearbeitenClicked();
+    void done(int r) override;
     void sortChanged(int level);
     void groupToggled(int level);
     TDesignGridTexts gridTexts() const;
@@ -170,6 +223,8 @@ private:
     TOldTableForm m_oldForm;
     QPlainTextEdit* m_lastMemo = nullptr;
     QLineEdit* m_lastGrpEdit = nullptr;
+    std::vector<TDesignBandRow> m_bandRows;
+    TDesignGlobKopfz m_glob;
     bool m_calledByMenu = false;
     bool m_sqlQueryActivate = true;
     bool m_shown = false;
