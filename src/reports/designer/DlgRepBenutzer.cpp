@@ -1492,7 +1492,7 @@ void TDlgReportBenutzer::MapGridCell(const QString& gridName, int&, bool toStore
 void TDlgReportBenutzer::ZusatzDatenSpeichern(QStringList& lines)
 {
     FilterFrame->EinstellungenSpeichern(QStringLiteral("FilterFrame"), lines);
-    lines << ReportTablesToLines(*m_reportSQL);
+    lines << ReportTablesToLines(*m_reportSQL, &m_unknownTables);
 }
 
 void TDlgReportBenutzer::EinstZeileAnpassen(QString& key, QString& value)
@@ -1508,7 +1508,7 @@ bool TDlgReportBenutzer::AcceptEinstZeile(const QString& compo, const QString& p
         return false;
     }
     const QString key = prop.isEmpty() ? compo : compo + QLatin1Char('.') + prop;
-    if (ApplyReportTableLine(*m_reportSQL, key, value))
+    if (ApplyReportTableLine(*m_reportSQL, key, value, &m_unknownTables))
         return false;
     if (TableList() && m_oldForm.ApplyLine(key, value, *TableList()))
         return false;
@@ -1534,6 +1534,7 @@ void TDlgReportBenutzer::EinstellungenLesen()
     FilterFrame->ClearGrid();
     m_oldForm = TOldTableForm();
     m_reportSQL->ClearTables();
+    m_unknownTables.clear();
     SetStandardTables(true);
     TDialogReportCustom::EinstellungenLesen();
     for (int r = 0; r < drRowCount; ++r)

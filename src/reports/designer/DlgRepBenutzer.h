@@ -224,6 +224,7 @@ private:
     QPlainTextEdit* m_lastMemo = nullptr;
     QLineEdit* m_lastGrpEdit = nullptr;
     std::vector<TDesignBandRow> m_bandRows;
+    TUnknownTableNames m_unknownTables;
     TDesignGlobKopfz m_glob;
     bool m_calledByMenu = false;
     bool m_sqlQueryActivate = true;
