@@ -24,6 +24,7 @@
 #include "TableList.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "UserOptions.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -343,6 +344,37 @@ private Q_SLOTS:
         const QStringList lines = dlg.ProfileLines();
         QVERIFY(lines.contains(QStringLiteral("EditHGrp3=7,5")));
         QVERIFY(lines.contains(QStringLiteral("CBNeuPageGrp3=1")));
+    }
+
+    // The SQL page shows the statement read-only, and only when the settings file asks for it.
+    void sqlPage_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("no setting") << "" << false;
+        QTest::newRow("switched on") << "[Interface]\nShowUserDefSQL=1\n" << true;
+        QTest::newRow("switched off") << "[Interface]\nShowUserDefSQL=0\n" << false;
+    }
+    void sqlPage()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, visible);
+        QFile ini(UserOptionsFileName());
+        ini.remove();
+        if (!setting.isEmpty()) {
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(setting.toUtf8());
+            ini.close();
+        }
+        RepBenMessages messages;
+        TDlgReportBenutzer dlg;
+        openWithZeiten(dlg);
+        ini.remove();
+        QCOMPARE(dlg.PageControl->isTabVisible(dlg.SqlPageIndex()), visible);
+        addField(dlg, QStringLiteral("Anzahl"));
+        QVERIFY(dlg.MemoSQL->isReadOnly());
+        QVERIFY2(dlg.MemoSQL->toPlainText().startsWith(QLatin1String("SELECT")), qPrintable(dlg.MemoSQL->toPlainText()));
+        QVERIFY(!dlg.ProfileLines().join(QLatin1Char('\n')).contains(QLatin1String("SELECT")));
     }
 
     // The preview page reads every record; its buttons move through them.

@@ -38,6 +38,8 @@
 #include "TableWorks.h"
 #include "VarodanError.h"
 #include "WaitDialog.h"
+#include "ExtIniFile.h"
+#include "UserOptions.h"
 #include "ZahlEdit.h"
 
 #include <QApplication>
@@ -754,6 +756,17 @@ void TDlgReportBenutzer::buildPreviewPage()
         if (i == index)
             BuildQuery(true);
     });
+    auto* sqlPage = new QWidget(Pages);
+    auto* sl = new QVBoxLayout(sqlPage);
+    // no object name: the statement is no part of a stored design
+    MemoSQL = new QPlainTextEdit(sqlPage);
+    MemoSQL->setReadOnly(true);
+    MemoSQL->setAccessibleName(QStringLiteral("SQL"));
+    sl->addWidget(MemoSQL);
+    m_sqlPage = Pages->count();
+    Pages->addWidget(sqlPage);
+    PageControl->addTab(QStringLiteral("SQL"));
+    PageControl->setTabVisible(m_sqlPage, false);
 }
 
 void TDlgReportBenutzer::movePreview(int row)
@@ -767,6 +780,10 @@ void TDlgReportBenutzer::showEvent(QShowEvent* event)
 {
     SetStandardTables(false);
     RefreshGlobEinstList(cbGlobEinst->currentText());
+    {
+        TExtIniFile ini(QString(), UserOptionsFileName(), TExtIniTyp::teInifile);
+        PageControl->setTabVisible(m_sqlPage, ini.ReadBool(QStringLiteral("Interface"), QStringLiteral("ShowUserDefSQL"), false));
+    }
     TDialogReportCustom::showEvent(event);
     for (int r = 0; r < drRowCount; ++r)
         xg->SetCells(0, r, designText(3060 + r, ""));
@@ -1289,6 +1306,7 @@ void TDlgReportBenutzer::BuildQuery(bool allRecords)
 {
     const QString immerFilter = GetImmerFilter();
     DBGrid1->clear();
+    MemoSQL->clear();
     DBGrid1->setRowCount(0);
     DBGrid1->setColumnCount(0);
     m_rows.reset();
@@ -1321,6 +1339,7 @@ void TDlgReportBenutzer::BuildQuery(bool allRecords)
         ShowErrorMsg(e.message());
         return;
     }
+    MemoSQL->setPlainText(sql.SQLStr());
     if (sql.SQLStr().isEmpty() && sql.HasAggregateFields()) {
         ShowInfoMsg(QStringLiteral("Bitte eine Sortierung wählen"));
         return;

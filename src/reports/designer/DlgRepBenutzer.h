@@ -168,6 +168,9 @@ public:
     QTableWidget* DBGrid1 = nullptr;
     QLabel* LabelAnzahl = nullptr;
     QPushButton *BtnErster = nullptr, *BtnVoriger = nullptr, *BtnNaechster = nullptr, *BtnLetzter = nullptr;
+    // page "SQL": the statement of the last build, shown only when the settings file asks for it
+    QPlainTextEdit* MemoSQL = nullptr;
+    int SqlPageIndex() const { return m_sqlPage; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -229,4 +232,5 @@ private:
     bool m_calledByMenu = false;
     bool m_sqlQueryActivate = true;
     bool m_shown = false;
+    int m_sqlPage = -1;
 };
