@@ -125,11 +125,11 @@ def main():
     e2e.wait_for("both fields in the grid", lambda: sum(
         1 for acc in e2e.walk(report_grid) if acc.name in ("Zeiten.Anzahl", "Zeiten.Tätigkeit")) == 2)
     stz.picture(shots, "benutzerreport_dialog.png")
-    for tab, picture in (("Sortierung", "sortierung"), ("Filter", "filter"), ("Layout", "layout"),
-                         ("Kopfzeile/Fußzeile", "kopfzeile")):
+    for tab, control, picture in (("Sortierung", "Gesamtsumme:", "sortierung"), ("Filter", "Zeile einfügen", "filter"),
+                                  ("Layout", "Hochformat", "layout"), ("Kopfzeile/Fußzeile", "Grafik einfügen", "kopfzeile")):
         page_tab = e2e.wait_for("the page " + tab, lambda: e2e.find(dialog, tab, (pyatspi.ROLE_PAGE_TAB,)))
         stz.mouse_click(page_tab)
-        e2e.wait_for(tab + " selected", lambda: page_tab.getState().contains(pyatspi.STATE_SELECTED))
+        e2e.wait_for("the page " + tab + " shown", lambda: e2e.find(dialog, control))
         stz.picture(shots, "benutzerreport_seite_%s.png" % picture)
 
     preview_tab = e2e.wait_for("the preview page", lambda: e2e.find(dialog, "Vorschau", (pyatspi.ROLE_PAGE_TAB,)))

@@ -9,6 +9,7 @@
 #include "ZahlEdit.h"
 #include "DlgRepBenutzer.h"
 #include "EinstText.h"
+#include "FilterFrame.h"
 #include "FrameRepTables.h"
 #include "Global.h"
 #include "MemTable.h"
@@ -344,6 +345,61 @@ private Q_SLOTS:
         const QStringList lines = dlg.ProfileLines();
         QVERIFY(lines.contains(QStringLiteral("EditHGrp3=7,5")));
         QVERIFY(lines.contains(QStringLiteral("CBNeuPageGrp3=1")));
+    }
+
+    // A named filter set keeps the condition rows and puts them back into a grid of at least
+    // ten rows; it goes with the stored design and is deleted after the question.
+    void filterSets_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("gridRows");
+        QTest::newRow("12 rows") << 12 << 13;
+        QTest::newRow("3 rows") << 3 << 10;
+    }
+    void filterSets()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, gridRows);
+        RepBenMessages messages;
+        messages.answer = mrYes;
+        TDlgReportBenutzer dlg;
+        openWithZeiten(dlg);
+        addField(dlg, QStringLiteral("Anzahl"));
+        clickTab(dlg.PageControl, QStringLiteral("Filter"));
+        QTest::mouseClick(dlg.BtnFilterEinstSpeichern, Qt::LeftButton);
+        QCOMPARE(messages.texts.size(), 1);  // 3012: no name
+        dlg.FilterFrame->setRowCount(std::max(rows + 1, dlg.FilterFrame->RowCount()));
+        for (int r = 1; r <= rows; ++r) {
+            dlg.FilterFrame->SetCells(TFilterFrame::colFeld, r, QStringLiteral("Zeiten.Anzahl"));
+            dlg.FilterFrame->SetCells(TFilterFrame::colBed, r, QStringLiteral(">"));
+            dlg.FilterFrame->SetCells(TFilterFrame::colWert, r, QString::number(r));
+        }
+        dlg.EditFilterEinst->setFocus();
+        QTest::keyClicks(dlg.EditFilterEinst, QStringLiteral("Viele"));
+        QTest::mouseClick(dlg.BtnFilterEinstSpeichern, Qt::LeftButton);
+        QCOMPARE(dlg.FilterEinstList().Items().size(), 1);
+        QCOMPARE(dlg.FilterEinstList().Items().first().RowCount(), rows);
+        // stored with the design and read into another dialog
+        const QStringList lines = dlg.ProfileLines();
+        QVERIFY(lines.contains(QStringLiteral("[CustomData]")));
+        QVERIFY(lines.contains(QStringLiteral("Name=Viele")));
+        TDlgReportBenutzer back;
+        back.ApplyProfileText(JoinEinstLines(lines), QStringLiteral("Viele"));
+        QCOMPARE(back.FilterEinstList().Items().size(), 1);
+        QCOMPARE(back.EditFilterEinst->count(), 1);
+
+        dlg.FilterFrame->ClearGrid();
+        dlg.EditFilterEinst->setCurrentIndex(-1);
+        dlg.EditFilterEinst->setFocus();
+        QTest::keyClick(dlg.EditFilterEinst, Qt::Key_Down);  // the picker chooses the set
+        QCOMPARE(dlg.FilterFrame->RowCount(), gridRows);
+        QCOMPARE(dlg.FilterFrame->Cells(TFilterFrame::colFeld, rows), QStringLiteral("Zeiten.Anzahl"));
+        QCOMPARE(dlg.FilterFrame->Cells(TFilterFrame::colWert, rows), QString::number(rows));
+        QTest::mouseClick(dlg.BtnFilterEinstLoeschen, Qt::LeftButton);
+        QCOMPARE(messages.texts.size(), 2);  // 3011 with the name
+        QVERIFY(messages.texts.last().contains(QLatin1String("Viele")));
+        QVERIFY(dlg.FilterEinstList().Items().isEmpty());
+        QVERIFY(dlg.FilterFrame->Cells(TFilterFrame::colFeld, 1).isEmpty());
     }
 
     // The SQL page shows the statement read-only, and only when the settings file asks for it.

@@ -54,6 +54,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QPlainTextEdit>
@@ -167,6 +168,8 @@ TDlgReportBenutzer::TDlgReportBenutzer(QWidget* parent)
         AddTranslationItem(QLatin1String(ignored), QStringLiteral("ITEMINDEX"), false, false, tt_ignore);
     }
     AddTranslationItem(QStringLiteral("cbGlobEinst"), QStringLiteral("ITEM*"), false, false, tt_ignore);
+    for (const char* prop : {"ITEM*", "TEXT", "ITEMINDEX"})
+        AddTranslationItem(QStringLiteral("EditFilterEinst"), QLatin1String(prop), false, false, tt_ignore);
     for (const char* ignored : {"DBGrid1", "xgTables"})
         AddTranslationItem(QLatin1String(ignored), QString(), false, false, tt_ignore);
     connect(OKBtn, &QPushButton::clicked, this, &TDlgReportBenutzer::okClicked, Qt::UniqueConnection);
@@ -381,6 +384,27 @@ void TDlgReportBenutzer::buildFilterPage()
     }
     row->addStretch();
     l->addLayout(row);
+    auto* sets = new QHBoxLayout;
+    sets->addWidget(new QLabel(QStringLiteral("Filter:"), page));
+    EditFilterEinst = new QComboBox(page);
+    EditFilterEinst->setObjectName(QStringLiteral("EditFilterEinst"));
+    EditFilterEinst->setAccessibleName(QStringLiteral("Name des Filters"));
+    EditFilterEinst->setEditable(true);
+    EditFilterEinst->setInsertPolicy(QComboBox::NoInsert);
+    EditFilterEinst->setMinimumWidth(200);
+    sets->addWidget(EditFilterEinst);
+    BtnFilterEinstSpeichern = new QPushButton(QStringLiteral("Speichern"), page);
+    BtnFilterEinstSpeichern->setAccessibleName(QStringLiteral("Filter speichern"));
+    BtnFilterEinstLoeschen = new QPushButton(QStringLiteral("Löschen"), page);
+    BtnFilterEinstLoeschen->setAccessibleName(QStringLiteral("Filter löschen"));
+    sets->addWidget(BtnFilterEinstSpeichern);
+    sets->addWidget(BtnFilterEinstLoeschen);
+    sets->addStretch();
+    l->addLayout(sets);
+    connect(EditFilterEinst, &QComboBox::activated, this,
+            [this](int i) { FilterEinstWaehlen(EditFilterEinst->itemText(i)); });
+    connect(BtnFilterEinstSpeichern, &QPushButton::clicked, this, &TDlgReportBenutzer::FilterEinstSpeichern);
+    connect(BtnFilterEinstLoeschen, &QPushButton::clicked, this, &TDlgReportBenutzer::FilterEinstLoeschen);
     connect(ins, &QPushButton::clicked, FilterFrame, &TFilterFrame::ZeileEinfuegen);
     connect(del, &QPushButton::clicked, FilterFrame, &TFilterFrame::ZeileLoeschen);
     Pages->insertWidget(2, page);
@@ -458,7 +482,8 @@ void TDlgReportBenutzer::buildLayoutAdditions()
         TMyJvColorButton* head = grp->colour;
         head->OnChange = [head, sum](QObject*) { sum->SetColor(head->Color()); };
     }
-    l->insertWidget(l->count() - 1, more);
+    mg->setColumnStretch(6, 1);
+    l->insertWidget(1, more);
     l->insertWidget(l->count() - 1, rep);
     l->insertWidget(l->count() - 1, orient);
     l->insertWidget(l->count() - 1, lines);
@@ -481,6 +506,7 @@ TDesignBandRow TDlgReportBenutzer::makeBandRow(QGridLayout* grid, int row, TLayo
     r.height->setAccessibleName(QStringLiteral("Höhe ") + caption);
     r.height->SetZNachkomma(1);
     r.height->setText(height);
+    r.height->setMaximumWidth(90);
     grid->addWidget(r.height, row, 1);
     r.font = new TFontButton(parent);
     r.font->setObjectName(fontName);
@@ -555,6 +581,7 @@ void TDlgReportBenutzer::buildHeaderPage()
                         QStringLiteral("ColButton") + suffix, part == 0 ? QStringLiteral("0") : QStringLiteral("5,0"),
                         part == 0 ? QStringLiteral("0") : QStringLiteral("2"), false);
         row.caption->setText(QStringLiteral("Höhe (mm)"));
+        g->setColumnStretch(5, 1);
         (part == 0 ? EditHKopf : EditHFuss) = row.height;
         auto* memos = new QGridLayout;
         for (int s = 0; s < 3; ++s) {
@@ -588,6 +615,7 @@ void TDlgReportBenutzer::buildHeaderPage()
     cbVari = new QComboBox(vars);
     cbVari->setObjectName(QStringLiteral("cbVari"));
     cbVari->setAccessibleName(QStringLiteral("Variable"));
+    cbVari->setPlaceholderText(QStringLiteral("Variable"));
     const char* captions[6] = {"Seitennummer", "Anzahl Seiten", "Datum", "Uhrzeit", "Firmenname", "Benutzer"};
     for (int i = 0; i < 6; ++i) {
         cbVari->addItem(designText(3030 + i, captions[i]));
@@ -1508,6 +1536,106 @@ void TDlgReportBenutzer::MapGridCell(const QString& gridName, int&, bool toStore
     row = toStored ? StoredRowOfShown(row) : ShownRowOfStored(row);
 }
 
+void TDlgReportBenutzer::FilterEinstSpeichern()
+{
+    const QString name = EditFilterEinst->currentText().trimmed();
+    if (name.isEmpty()) {
+        ShowInfoMsg(designText(3012, "Bitte geben Sie einen Namen für den Filter ein."));
+        return;
+    }
+    FilterFrame->GridToRows();
+    const TFilterConditions& cond = FilterFrame->Conditions();
+    QList<QStringList> rows;
+    for (int r = 1; r <= cond.RowsUsed(); ++r) {
+        QStringList cells;
+        for (int c = TFilterFrame::colKlAuf; c < TFilterFrame::colCount; ++c) {
+            const QString cell = FilterFrame->Cells(c, r);
+            // the field in its database form, so the set outlives a renamed display name
+            cells << (c == TFilterFrame::colFeld && !cell.isEmpty() ? cond.DisplayToSaveName(cell) : cell);
+        }
+        rows << cells;
+    }
+    m_filterEinst.Put(TFilterEinst::FromRows(name, rows));
+    EditFilterEinst->clear();
+    for (const TFilterEinst& e : m_filterEinst.Items())
+        EditFilterEinst->addItem(e.Name);
+    EditFilterEinst->setCurrentText(name);
+}
+
+void TDlgReportBenutzer::FilterEinstWaehlen(const QString& name)
+{
+    const TFilterEinst* e = m_filterEinst.FindFilterEinst(name);
+    if (!e)
+        return;
+    EditFilterEinst->setCurrentText(name);
+    FilterFrame->ClearGrid();
+    FilterFrame->setRowCount(FilterGridRowCount(e->RowCount()));
+    const TFilterConditions& cond = FilterFrame->Conditions();
+    static const QRegularExpression cellLine(QStringLiteral("^cells\\[(\\d+),(\\d+)\\]=(.*)$"));
+    for (const QString& line : e->Einst) {
+        const QRegularExpressionMatch m = cellLine.match(line);
+        if (!m.hasMatch())
+            continue;
+        const int c = m.captured(1).toInt();
+        const int r = m.captured(2).toInt();
+        if (c < TFilterFrame::colKlAuf || c >= TFilterFrame::colCount || r < 1 || r >= FilterFrame->RowCount())
+            continue;
+        QString value = m.captured(3);
+        if (c == TFilterFrame::colFeld)
+            for (const auto& f : cond.FieldList)
+                if (cond.DisplayToSaveName(f->DisplayName).compare(value, Qt::CaseInsensitive) == 0) {
+                    value = f->DisplayName;
+                    break;
+                }
+        FilterFrame->SetCells(c, r, value);
+    }
+    FilterFrame->GridToRows();
+}
+
+void TDlgReportBenutzer::FilterEinstLoeschen()
+{
+    const QString name = EditFilterEinst->currentText().trimmed();
+    if (!m_filterEinst.FindFilterEinst(name))
+        return;
+    if (AskYesNo(designText(3011, "Soll der Filter \"%s\" gelöscht werden?").replace(QStringLiteral("%s"), name), mrNo) != mrYes)
+        return;
+    m_filterEinst.Remove(name);
+    EditFilterEinst->removeItem(EditFilterEinst->findText(name));
+    EditFilterEinst->setCurrentIndex(-1);
+    EditFilterEinst->clearEditText();
+    FilterFrame->ClearGrid();
+}
+
+void TDlgReportBenutzer::CustomDataSpeichern(QStringList& lines)
+{
+    lines << QStringLiteral("[CustomData]");
+    for (const TFilterEinst& e : m_filterEinst.Items())
+        lines << QStringLiteral("Name=") + e.Name << e.Einst;
+}
+
+void TDlgReportBenutzer::CustomDataLesen(const QStringList& lines, int first)
+{
+    TFilterEinst current;
+    const auto flush = [this, &current] {
+        if (!current.Name.isEmpty())
+            m_filterEinst.Put(current);
+        current = TFilterEinst();
+    };
+    for (int i = std::max(0, first); i < lines.size(); ++i) {
+        if (lines[i].startsWith(QLatin1String("Name="))) {
+            flush();
+            current.Name = lines[i].mid(5);
+        } else if (!current.Name.isEmpty()) {
+            current.Einst << lines[i];
+        }
+    }
+    flush();
+    EditFilterEinst->clear();
+    for (const TFilterEinst& e : m_filterEinst.Items())
+        EditFilterEinst->addItem(e.Name);
+    EditFilterEinst->setCurrentIndex(-1);
+}
+
 void TDlgReportBenutzer::ZusatzDatenSpeichern(QStringList& lines)
 {
     FilterFrame->EinstellungenSpeichern(QStringLiteral("FilterFrame"), lines);
@@ -1551,6 +1679,8 @@ void TDlgReportBenutzer::EinstellungenLesen()
         xg->SetCells(1, r, QString());
     m_levels.clear();
     FilterFrame->ClearGrid();
+    m_filterEinst.Clear();
+    EditFilterEinst->clear();
     m_oldForm = TOldTableForm();
     m_reportSQL->ClearTables();
     m_unknownTables.clear();

@@ -143,6 +143,14 @@ public:
     QComboBox* cbFieldGrp = nullptr;
     // page "Filter"
     TFilterFrame* FilterFrame = nullptr;
+    QComboBox* EditFilterEinst = nullptr;  // name of a filter set, and the picker of the sets
+    QPushButton* BtnFilterEinstSpeichern = nullptr;
+    QPushButton* BtnFilterEinstLoeschen = nullptr;
+    const TFilterEinstList& FilterEinstList() const { return m_filterEinst; }
+    // Named filter sets: the condition grid kept under the name, put back, deleted.
+    void FilterEinstSpeichern();
+    void FilterEinstWaehlen(const QString& name);
+    void FilterEinstLoeschen();
     // layout additions
     QCheckBox* CBSeiteEb1 = nullptr;
     QCheckBox* CBSeiteEb2 = nullptr;
@@ -177,6 +185,8 @@ protected:
     void MapGridCell(const QString& gridName, int& col, bool toStored, int& row) override;
     void ZusatzDatenSpeichern(QStringList& lines) override;
     bool AcceptEinstZeile(const QString& compo, const QString& prop, const QString& value) override;
+    void CustomDataSpeichern(QStringList& lines) override;
+    void CustomDataLesen(const QStringList& lines, int first) override;
     void EinstZeileAnpassen(QString& key, QString& value) override;
 
 private:
@@ -228,6 +238,7 @@ private:
     QLineEdit* m_lastGrpEdit = nullptr;
     std::vector<TDesignBandRow> m_bandRows;
     TUnknownTableNames m_unknownTables;
+    TFilterEinstList m_filterEinst;
     TDesignGlobKopfz m_glob;
     bool m_calledByMenu = false;
     bool m_sqlQueryActivate = true;
