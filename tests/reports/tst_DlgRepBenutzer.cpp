@@ -388,6 +388,13 @@ private Q_SLOTS:
         QCOMPARE(back.FilterEinstList().Items().size(), 1);
         QCOMPARE(back.EditFilterEinst->count(), 1);
 
+        // the value cell of a condition carries the two value pickers, other cells none
+        dlg.FilterFrame->setCurrentCell(1, TFilterFrame::colWert);
+        QTRY_VERIFY(dlg.PopFormBtnXg->isVisible() && dlg.PopFormBtnWert->isVisible());
+        QVERIFY(dlg.PopFormBtnWert->x() < dlg.PopFormBtnXg->x());
+        dlg.FilterFrame->setCurrentCell(1, TFilterFrame::colFeld);
+        QTRY_VERIFY(!dlg.PopFormBtnXg->isVisible());
+
         dlg.FilterFrame->ClearGrid();
         dlg.EditFilterEinst->setCurrentIndex(-1);
         dlg.EditFilterEinst->setFocus();

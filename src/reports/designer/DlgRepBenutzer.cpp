@@ -17,6 +17,14 @@
 #include "FilterDefs.h"
 #include "FilterConditions.h"
 #include "FilterFrame.h"
+#include "DBPopUpForm.h"
+#include "FixedPopUpForms.h"
+#include "KalenderPopUpForms.h"
+#include "ListPopUpForms.h"
+#include "PopupFormWahlMAMulti.h"
+#include "PrjPopUpForms.h"
+#include "TaetigPopUpForm.h"
+#include "PopupRules.h"
 #include "FrameDialogs.h"
 #include "FrameRepTables.h"
 #include "DialogGlobKopfz.h"
@@ -384,6 +392,22 @@ void TDlgReportBenutzer::buildFilterPage()
     }
     row->addStretch();
     l->addLayout(row);
+    PopFormBtnWert = new TPopFormButton(FilterFrame->viewport());
+    PopFormBtnWert->setObjectName(QStringLiteral("PopFormBtnWert"));
+    PopFormBtnWert->setText(QStringLiteral("{}"));
+    PopFormBtnWert->setAccessibleName(QStringLiteral("anderer Feldwert"));
+    PopFormBtnWert->setToolTip(QStringLiteral("anderer Feldwert"));
+    PopFormBtnWert->OnCreatePopUpForm = [this](QWidget* owner) { return createFieldValuePicker(owner); };
+    PopFormBtnXg = new TPopFormButton(FilterFrame->viewport());
+    PopFormBtnXg->setObjectName(QStringLiteral("PopFormBtnXg"));
+    PopFormBtnXg->setText(QStringLiteral("..."));
+    PopFormBtnXg->setAccessibleName(QStringLiteral("Kostante"));
+    PopFormBtnXg->setToolTip(QStringLiteral("Kostante"));
+    PopFormBtnXg->OnCreatePopUpForm = [this](QWidget* owner) { return createConstantPicker(owner); };
+    for (TPopFormButton* b : {PopFormBtnWert, PopFormBtnXg})
+        b->hide();
+    connect(FilterFrame, &QTableWidget::currentCellChanged, this, &TDlgReportBenutzer::placeValuePickers,
+            Qt::QueuedConnection);
     auto* sets = new QHBoxLayout;
     sets->addWidget(new QLabel(QStringLiteral("Filter:"), page));
     EditFilterEinst = new QComboBox(page);
@@ -1534,6 +1558,127 @@ void TDlgReportBenutzer::MapGridCell(const QString& gridName, int&, bool toStore
     if (gridName != QLatin1String("xg"))
         return;
     row = toStored ? StoredRowOfShown(row) : ShownRowOfStored(row);
+}
+
+void TDlgReportBenutzer::placeValuePickers()
+{
+    PopFormBtnWert->hide();
+    PopFormBtnXg->hide();
+    const int r = FilterFrame->Row();
+    if (FilterFrame->Col() != TFilterFrame::colWert || r < 1)
+        return;
+    const QRect cell = FilterFrame->visualRect(FilterFrame->model()->index(r, TFilterFrame::colWert));
+    const int w = qRound(20 * logicalDpiX() / 96.0);
+    const int h = std::max(8, cell.height() - 4);
+    PopFormBtnXg->setGeometry(cell.right() - w + 1, cell.top() + 2, w, h);
+    PopFormBtnWert->setGeometry(cell.right() - 2 * w + 1, cell.top() + 2, w, h);
+    PopFormBtnWert->show();
+    PopFormBtnXg->show();
+}
+
+TPopUpForm* TDlgReportBenutzer::createFieldValuePicker(QWidget* owner)
+{
+    const int r = FilterFrame->Row();
+    if (r < 1)
+        return nullptr;
+    const QString own = FilterFrame->Cells(TFilterFrame::colFeld, r);
+    auto* list = new TPopUpFormWahlListe(owner);
+    for (const auto& f : FilterFrame->Conditions().FieldList)
+        if (f->DisplayName != own)
+            list->Add(f->DisplayName);
+    QString start = FilterFrame->Cells(TFilterFrame::colWert, r);
+    for (const QChar c : {QLatin1Char('#'), QLatin1Char('{')})
+        if (start.startsWith(c))
+            start.remove(0, 1);
+    for (const QChar c : {QLatin1Char('#'), QLatin1Char('}')})
+        if (start.endsWith(c))
+            start.chop(1);
+    list->SetIndex(start);
+    list->PopUpClosed = [this](TPopUpForm* p, int mr, const QString& v) { valuePicked(p, mr, v, true); };
+    return list;
+}
+
+TPopUpForm* TDlgReportBenutzer::createConstantPicker(QWidget* owner)
+{
+    const int r = FilterFrame->Row();
+    if (r < 1)
+        return nullptr;
+    FilterFrame->GridToRows();
+    const TFilterConditions& cond = FilterFrame->Conditions();
+    const QString shown = FilterFrame->Cells(TFilterFrame::colFeld, r);
+    const TFilterField* def = cond.FieldByDisplay(shown);
+    if (!def)
+        return nullptr;
+    const QString word = cond.BedingungInRow(r - 1);
+    const TProjektParam* param = def->ProjektParam;
+    const QString field = def->TableName.isEmpty() ? def->FieldName : def->TableName + QLatin1Char('.') + def->FieldName;
+    using P = TDesignValuePicker;
+    TPopUpForm* picker = nullptr;
+    switch (DesignValuePickerOf(field, def->FieldTyp, param ? int(param->Wahl) : -1, word)) {
+    case P::ParamList: {
+        auto* list = new TPopUpFormWahlListe(owner);
+        for (const QString& item : param->List)
+            list->Add(item);
+        picker = list;
+        break;
+    }
+    case P::ParamListMulti: {
+        auto* list = new TPopupFormWahlListeMulti(owner);
+        for (const QString& item : param->List)
+            list->Add(item);
+        picker = list;
+        break;
+    }
+    case P::Calendar: picker = new TPopUpFormKalender(owner); break;
+    case P::CalendarTime: picker = new TPopUpFormKalenderZeit(owner); break;
+    case P::Boolean: picker = new TPopUpFormBoolean(owner); break;
+    case P::Month: picker = new TPopUpFormWahlMonat(owner); break;
+    case P::Project: picker = new TPopUpFormWahlPrjTree(owner, QString()); break;
+    case P::Projects: picker = new TPopUpFormWahlPrjTreeMulti(owner, QString()); break;
+    case P::CostCentre: picker = new TPopUpFormWahlKst(owner, QString(), false); break;
+    case P::CostGroup: picker = new TPopUpFormWahlGrp(owner, QString()); break;
+    case P::PartialService: picker = new TPopUpFormWahlTeillst(owner, QString(), QString()); break;
+    case P::Employee: picker = new TPopUpFormWahlMA(owner, QString(), false); break;
+    case P::Employees: {
+        auto* multi = new TPopupFormWahlMAMulti(owner);
+        multi->SetBrackets(false);
+        picker = multi;
+        break;
+    }
+    case P::Region: picker = new TPopUpFormWahlRegion(owner); break;
+    case P::Invoice: picker = new TPopupFormWahlRg(owner, QString(), QString()); break;
+    case P::Activity: picker = new TPopUpFormWahlTaetig(owner, QString()); break;
+    case P::StaffGroup: picker = new TPopUpFormWahlPersGrp(owner, QString()); break;
+    case P::LookupSonder:
+    case P::LookupLocked: {
+        auto* lookup = new TPopUpFormWahlLookup(owner);
+        lookup->SetLookupName(def->ValueLookUpList.isEmpty()
+                                  ? (def->FieldName.compare(QLatin1String("SONDER"), Qt::CaseInsensitive) == 0
+                                         ? QStringLiteral("Sonder")
+                                         : QStringLiteral("Locked"))
+                                  : def->ValueLookUpList);
+        picker = lookup;
+        break;
+    }
+    case P::None: break;
+    }
+    if (!picker)
+        return nullptr;
+    picker->SetIndex(FilterFrame->Cells(TFilterFrame::colWert, r));
+    picker->PopUpClosed = [this](TPopUpForm* p, int mr, const QString& v) { valuePicked(p, mr, v, false); };
+    return picker;
+}
+
+void TDlgReportBenutzer::valuePicked(TPopUpForm* picker, int modalResult, const QString& value, bool braced)
+{
+    FilterFrame->setFocus();
+    const TPopupAccept rule = picker ? picker->AcceptRule() : TPopupAccept::OnlyOk;
+    const bool take = modalResult == mrOk || (rule == TPopupAccept::NotCancel && modalResult != mrCancel);
+    const int r = FilterFrame->Row();
+    if (!take || r < 1 || value.isEmpty())
+        return;
+    FilterFrame->SetCells(TFilterFrame::colWert, r, braced ? QLatin1Char('{') + value + QLatin1Char('}') : value);
+    FilterFrame->GridToRows();
 }
 
 void TDlgReportBenutzer::FilterEinstSpeichern()

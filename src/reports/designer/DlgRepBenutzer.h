@@ -146,6 +146,9 @@ public:
     QComboBox* EditFilterEinst = nullptr;  // name of a filter set, and the picker of the sets
     QPushButton* BtnFilterEinstSpeichern = nullptr;
     QPushButton* BtnFilterEinstLoeschen = nullptr;
+    // over the current condition's value cell: another field's value, or a constant
+    TPopFormButton* PopFormBtnWert = nullptr;
+    TPopFormButton* PopFormBtnXg = nullptr;
     const TFilterEinstList& FilterEinstList() const { return m_filterEinst; }
     // Named filter sets: the condition grid kept under the name, put back, deleted.
     void FilterEinstSpeichern();
@@ -225,6 +228,10 @@ private:
     void cellDialogClicked();
     TPopUpForm* createCellPopup(QWidget* owner);
     void insertFieldVariable(int index);
+    void placeValuePickers();
+    TPopUpForm* createFieldValuePicker(QWidget* owner);
+    TPopUpForm* createConstantPicker(QWidget* owner);
+    void valuePicked(TPopUpForm* picker, int modalResult, const QString& value, bool braced);
     void okClicked();
 
     std::unique_ptr<TTableWork> m_tbwork;
