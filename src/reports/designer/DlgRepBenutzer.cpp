@@ -937,17 +937,22 @@ void TDlgReportBenutzer::prepareCalcDialog(TDialogNeuFeld& dlg, int exceptCol) c
 {
     dlg.CalcField = true;
     dlg.WertTyp = 1;
-    dlg.ClearFields();
+    fillCalcFieldLists(*dlg.CalcFieldFrame, exceptCol);
+}
+
+void TDlgReportBenutzer::fillCalcFieldLists(TCalcFieldFrame& frame, int exceptCol) const
+{
+    frame.ClearFields();
     const QStringList paths = treePaths();
     for (const QString& path : paths)
-        dlg.AddField(path);
-    dlg.CalcFieldFrame->VorhFelder = paths;
+        frame.AddField(path);
+    frame.VorhFelder = paths;
     // the other report values a formula may use
     const QString recnr = designText(6461, "Laufende Nummer");
     for (int c = 1; c < xg->ColCount(); ++c) {
         const QString field = xg->Cells(c, drField);
         if (c != exceptCol && !field.isEmpty() && field != recnr)
-            dlg.CalcFieldFrame->ListAndere->addItem(field);
+            frame.ListAndere->addItem(field);
     }
 }
 
@@ -1152,15 +1157,7 @@ void TDlgReportBenutzer::cellDialogClicked()
         return;
     }
     TDialogCalcField dlg(this);
-    dlg.ClearFields();
-    const QStringList paths = treePaths();
-    for (const QString& path : paths)
-        dlg.AddField(path);
-    dlg.CalcFieldFrame->VorhFelder = paths;
-    const QString recnr = designText(6461, "Laufende Nummer");
-    for (int o = 1; o < xg->ColCount(); ++o)
-        if (o != c && !xg->Cells(o, drField).isEmpty() && xg->Cells(o, drField) != recnr)
-            dlg.CalcFieldFrame->ListAndere->addItem(xg->Cells(o, drField));
+    fillCalcFieldLists(*dlg.CalcFieldFrame, c);
     dlg.EditName->setText(xg->Cells(c, drField));
     dlg.CalcFieldFrame->SetControls(xg->Cells(c, drFormula));
     if (dlg.exec() != QDialog::Accepted)

@@ -19,6 +19,7 @@ class QRadioButton;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TCalcFieldFrame;
 class TDialogNeuFeld;
 class TFilterFrame;
 class TFontButton;
@@ -221,6 +222,7 @@ private:
     int nodeLevel(const QTreeWidgetItem* node) const;
     QStringList treePaths() const;
     void prepareCalcDialog(TDialogNeuFeld& dlg, int exceptCol) const;
+    void fillCalcFieldLists(TCalcFieldFrame& frame, int exceptCol) const;
     bool runColumnDialog(TDialogNeuFeld& dlg);
     void columnFromDialog(int col, const TDialogNeuFeld& dlg, int level);
     void placeCellEditors();
