@@ -1,5 +1,6 @@
 #include "AllParams.h"
 #include "DmTables.h"
+#include "MyAdress.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
 #include "ReportDesignSpalte.h"
@@ -21,6 +22,7 @@ const char kDesignSpalteTexts[] =
     "1003\tJa\n"
     "1005\tkeine\n"
     "3055\tAnzahl\n"
+    "6501\tFirma\n"
     "[FIELDS]\n"
     "@Projekte\tPrj\n"
     "Projekte\tProjekte\n"
@@ -49,6 +51,11 @@ QStringList designColumn(const QString& field, const QString& formula, const QSt
     return cells;
 }
 
+QString paramField(const char* display)
+{
+    return AllParams()->ProjParams()->ParamByDisplayName(QString::fromUtf8(display))->FieldName();
+}
+
 }  // namespace
 
 class TestReportDesignSpalte final : public QObject {
@@ -71,6 +78,10 @@ private Q_SLOTS:
         p->Typ = iftString;
         p->ID = 1;
         p->Size = 50;
+        TProjektParam* adr = AllParams()->ProjParams()->Add();
+        adr->SetDisplayName(QStringLiteral("Kunde"));
+        adr->Typ = iftAdress;
+        adr->ID = 2;
         BuildTableList();
     }
     void cleanupTestCase() { FreeTableList(); }
@@ -151,6 +162,29 @@ private Q_SLOTS:
         QCOMPARE(d.format, format);
         QTEST(d.ausrFeld, "ausrFeld");
         QTEST(d.ausrTitel, "ausrTitel");
+    }
+
+    // Parameter columns are stored under their value table, address parts with the contact
+    // field's name; table fields and calculated columns are not this form.
+    void paramFieldCells_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("parameter") << "Prj.Bauherr" << "ProjektParam." + paramField("Bauherr");
+        QTest::newRow("address part") << "Prj.Kunde.Firma"
+                                      << "ProjektParam." + paramField("Kunde") + "." + ContactFieldName(1);
+        QTest::newRow("table field") << "Prj.Proj.-Nr." << "";
+        QTest::newRow("part of a text parameter") << "Prj.Bauherr.Firma" << "";
+        QTest::newRow("calculated column") << "Summe" << "";
+    }
+    void paramFieldCells()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        TTableWork tbwork;
+        QCOMPARE(StoreParamFieldCell(shown, tbwork), stored);
+        if (!stored.isEmpty())
+            QCOMPARE(ReadParamFieldCell(stored), shown);
     }
 
     void emptyAndBadColumns()

@@ -88,12 +88,21 @@ QString designText(int nr, const char* fallback)
 // Alignment, title position and group function cells are stored as numbers.
 class TDesignTranslator final : public TEinstTranslator {
 public:
-    explicit TDesignTranslator(std::function<TDesignGridTexts()> texts) : m_texts(std::move(texts)) {}
+    TDesignTranslator(std::function<TDesignGridTexts()> texts, TTableWork& tbwork)
+        : m_texts(std::move(texts)), m_tbwork(tbwork)
+    {
+    }
     QString TranslateFieldName(const QString& value, const QString& compo, TTranslateType typ, bool abk,
                                bool HasTableName, bool toStored, const QString& prop) override
     {
         int col = -1;
         int row = -1;
+        // parameters and address parts are kept under their value table
+        if (typ == tt_normal && compo.compare(QLatin1String("xg"), Qt::CaseInsensitive) == 0) {
+            const QString param = toStored ? StoreParamFieldCell(value, m_tbwork) : ReadParamFieldCell(value);
+            if (!param.isEmpty())
+                return param;
+        }
         if (typ == tt_index && compo.compare(QLatin1String("xg"), Qt::CaseInsensitive) == 0 &&
             ParseEinstCellProp(prop, col, row)) {
             const int shown = ShownRowOfStored(row);
@@ -107,6 +116,7 @@ public:
 
 private:
     std::function<TDesignGridTexts()> m_texts;
+    TTableWork& m_tbwork;
 };
 
 // A font button's stored text as the report's font; an empty text is the default font.
@@ -147,7 +157,7 @@ TDlgReportBenutzer::TDlgReportBenutzer(QWidget* parent)
       m_tbwork(std::make_unique<TTableWork>()),
       m_reportSQL(std::make_unique<TReportSQL>(SqlDialect::of(DatabaseConnection()), TableList()))
 {
-    SetTranslator(std::make_unique<TDesignTranslator>([this] { return gridTexts(); }));
+    SetTranslator(std::make_unique<TDesignTranslator>([this] { return gridTexts(); }, *m_tbwork));
     SetAlwaysTranslateFields(true);
     CBAdvQuery->hide();
     buildDataPage(TabNormal);

@@ -5,6 +5,8 @@
 #include "ProjektParam.h"
 #include "ReportSpalte.h"
 #include "TableWorks.h"
+#include "MyAdress.h"
+#include "Sprache.h"
 
 #include <functional>
 
@@ -216,4 +218,49 @@ TDesignColumnDefaults DesignColumnDefaultsOf(const TdmField& field, const TProje
     d.ausrFeld = number ? 1 : 0;
     d.ausrTitel = number ? 2 : 0;
     return d;
+}
+
+QString StoreParamFieldCell(const QString& shown, TTableWork& tbwork)
+{
+    const qsizetype dot = shown.indexOf(QLatin1Char('.'));
+    if (dot <= 0 || !AllParams())
+        return {};
+    const QString table = tbwork.GetTableName(shown.left(dot));
+    const QString rest = shown.mid(dot + 1);
+    const TProjektParamList* list = table.isEmpty() ? nullptr : AllParams()->FindParamsByMasterName(table);
+    if (!list)
+        return {};
+    // the table's own fields come first
+    if (const TdmTable* t = tbwork.GetTableByName(table))
+        for (const TdmField& f : t->Fields())
+            if (f.DisplayName().compare(rest, Qt::CaseInsensitive) == 0)
+                return {};
+    // the list's lookup also takes "parameter.part": only the whole name is a parameter
+    if (const TProjektParam* p = list->ParamByDisplayName(rest); p && p->DisplayName().compare(rest, Qt::CaseInsensitive) == 0)
+        return list->DatName() + QLatin1Char('.') + p->FieldName();
+    const qsizetype part = rest.lastIndexOf(QLatin1Char('.'));
+    const TProjektParam* p = part > 0 ? list->ParamByDisplayName(rest.left(part)) : nullptr;
+    const QString contact = p && p->Typ == iftAdress ? AdrDisplayToFieldName(rest.mid(part + 1)) : QString();
+    if (contact.isEmpty())
+        return {};
+    return list->DatName() + QLatin1Char('.') + p->FieldName() + QLatin1Char('.') + contact;
+}
+
+QString ReadParamFieldCell(const QString& stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('.'));
+    if (parts.size() < 2 || parts.size() > 3 || !AllParams())
+        return {};
+    const TProjektParamList* list = AllParams()->FindParamsByName(parts[0]);
+    const TProjektParam* p = list ? list->ParamByFieldName(parts[1]) : nullptr;
+    if (!p || !SprachStrings())
+        return {};
+    QString shown = SprachStrings()->GetFieldDisplayName(list->MasterDatName(), true) + QLatin1Char('.') + p->DisplayName();
+    if (parts.size() == 3) {
+        const QString contact = AdrFieldToDisplayName(parts[2]);
+        if (p->Typ != iftAdress || contact.isEmpty())
+            return {};
+        shown += QLatin1Char('.') + contact;
+    }
+    return shown;
 }

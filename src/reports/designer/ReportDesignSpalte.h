@@ -63,3 +63,11 @@ struct TDesignColumnDefaults {
     int ausrTitel = 0;
 };
 TDesignColumnDefaults DesignColumnDefaultsOf(const TdmField& field, const TProjektParam* param);
+
+// The field cell of a parameter column in its stored, language-neutral form: the parameter's
+// value table, "." and its field, and for a part of an address parameter "." and the contact
+// field's name. Empty when the cell names no parameter (a table field, a calculated column).
+QString StoreParamFieldCell(const QString& shown, TTableWork& tbwork);
+// Back to the shown form (master table's short name, parameter and part display names);
+// empty when the text is no such stored form.
+QString ReadParamFieldCell(const QString& stored);
