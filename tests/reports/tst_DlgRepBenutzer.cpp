@@ -29,6 +29,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +185,20 @@ private Q_SLOTS:
         QVERIFY(dlg.Rows());
         QCOMPARE(dlg.Rows()->FieldCount(), 2);
 
+        // the frame row draws a sample of the frame over its number
+        dlg.xg->SetCells(2, drFrame, QStringLiteral("1111"));
+        const QImage grid = dlg.xg->grab().toImage();
+        const QRect frameCell = dlg.xg->visualRect(dlg.xg->model()->index(drFrame, 2)).translated(dlg.xg->viewport()->pos());
+        // a frame's line is a long dark run, which the number's digits never give
+        int longest = 0;
+        for (int y = frameCell.top(); y < frameCell.bottom() && y < grid.height(); ++y) {
+            int run = 0;
+            for (int x = frameCell.left(); x < frameCell.right() && x < grid.width(); ++x) {
+                run = qGray(grid.pixel(x, y)) < 128 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        QVERIFY2(longest >= 15, qPrintable(QString::number(longest)));
         // the value alignment's cell offers its three texts in place
         const QRect cell = dlg.xg->visualRect(dlg.xg->model()->index(drAlignF, 2));
         QTest::mouseClick(dlg.xg->viewport(), Qt::LeftButton, {}, cell.center());

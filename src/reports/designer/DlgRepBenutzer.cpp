@@ -65,6 +65,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -313,6 +314,14 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     connect(xg->verticalScrollBar(), &QScrollBar::valueChanged, this, &TDlgReportBenutzer::placeCellEditors);
     connect(cbPositionen, &QCheckBox::toggled, this, [this](bool on) { BtnSpalten->setEnabled(!on); });
     xg->OnChange = [this](TStringgridExt*) { RefreshSortBoxes(); };
+    // the frame row shows a sample of the frame instead of its number
+    xg->OnDrawCellNew = [](TStringgridExt* grid, int col, int row, const QRect& rect, QStyle::State, QPainter* p) {
+        if (col < 1 || row != drFrame || grid->Cells(col, row).isEmpty())
+            return;
+        p->fillRect(rect, grid->palette().base());
+        p->drawPixmap(QRect(rect.left() + 3, rect.top() + 1, 29, 14),
+                      FrameButtonPicture(FrameOfText(grid->Cells(col, row))));
+    };
     updateButtons();
 }
 
