@@ -5,7 +5,9 @@
 The first employee AM is created and two time entries go into the database. "Auswertungen" >
 "Berichte ..." opens the overview, the general report is chosen and opened; in the designer the
 user picks the table "Zeiten" in the tables grid, adds the fields "Anzahl" and "Tätigkeit" from the
-field tree, looks at the preview page's record count and presses OK: the report's preview shows.
+field tree (each through the column dialog), looks at the preview page's record count, saves the
+design under a name and presses OK: the report's preview shows. After a new start the designer
+takes the saved design from its picker and shows both columns again.
 The pictures benutzerreport_dialog.png and benutzerreport_vorschau.png go into VARODAN_E2E_SHOTS
 (else the current folder).
 """
@@ -22,6 +24,7 @@ import e2e_pellix as e2e  # noqa: E402
 import e2e_stundenzettel as stz  # noqa: E402
 
 REPORT = "Benutzerdefinierter Bericht"
+SETTING = "Meine Stunden"
 CELLS = (pyatspi.ROLE_TABLE_CELL,)
 
 
@@ -53,6 +56,31 @@ def add_field(dialog, name):
     stz.mouse_click(item)
     e2e.wait_for(name + " selected", lambda: item.getState().contains(pyatspi.STATE_SELECTED))
     e2e.click(dialog, "Feld einfügen")
+    # the column dialog opens with the field's title, width and alignments: OK takes them
+    column = e2e.wait_for("the column dialog", lambda: find_dialog(dialog, "Neues Feld"))
+    e2e.click(column, "OK")
+    e2e.wait_for("the column dialog to close", lambda: not column.getState().contains(pyatspi.STATE_SHOWING))
+
+
+def find_dialog(acc, name):
+    """A window of the same program by its title."""
+    app = acc
+    while app.parent is not None and app.getRole() != pyatspi.ROLE_APPLICATION:
+        app = app.parent
+    return e2e.find(app, name, stz.DIALOG)
+
+
+def save_setting(dialog, name):
+    """Saves the design under a new name: the name edit, "Speichern", and the save dialog's OK
+    (its public part when the program asks where)."""
+    e2e.type_text(e2e.wait_for("the setting name", lambda: e2e.find(dialog, "Einstellung", e2e.TEXT)), name)
+    e2e.click(dialog, "Speichern")
+    save = e2e.wait_for("the save dialog", lambda: find_dialog(dialog, "Einstellung speichern"))
+    e2e.click(save, "OK")
+    choice = e2e.poll(lambda: find_dialog(dialog, "Bereich wählen"), 3)
+    if choice:
+        e2e.click(choice, "Öffentlich")
+    e2e.wait_for("the save dialog to close", lambda: not save.getState().contains(pyatspi.STATE_SHOWING))
 
 
 def main():
@@ -97,11 +125,18 @@ def main():
     e2e.wait_for("both fields in the grid", lambda: sum(
         1 for acc in e2e.walk(report_grid) if acc.name in ("Zeiten.Anzahl", "Zeiten.Tätigkeit")) == 2)
     stz.picture(shots, "benutzerreport_dialog.png")
+    for tab, control, picture in (("Sortierung", "Gesamtsumme:", "sortierung"), ("Filter", "Zeile einfügen", "filter"),
+                                  ("Layout", "Hochformat", "layout"), ("Kopfzeile/Fußzeile", "Grafik einfügen", "kopfzeile")):
+        page_tab = e2e.wait_for("the page " + tab, lambda: e2e.find(dialog, tab, (pyatspi.ROLE_PAGE_TAB,)))
+        stz.mouse_click(page_tab)
+        e2e.wait_for("the page " + tab + " shown", lambda: e2e.find(dialog, control))
+        stz.picture(shots, "benutzerreport_seite_%s.png" % picture)
 
     preview_tab = e2e.wait_for("the preview page", lambda: e2e.find(dialog, "Vorschau", (pyatspi.ROLE_PAGE_TAB,)))
     stz.mouse_click(preview_tab)
     e2e.wait_for("the record count", lambda: e2e.find(dialog, "2 Datensätze", (pyatspi.ROLE_LABEL,)))
     stz.picture(shots, "benutzerreport_seite_vorschau.png")
+    save_setting(dialog, SETTING)
     e2e.click(dialog, "OK")
 
     preview = e2e.wait_for("the preview", lambda: e2e.find(app, "Druckvorschau", (pyatspi.ROLE_DIALOG,)))
@@ -110,6 +145,22 @@ def main():
     stz.picture(shots, "benutzerreport_vorschau.png")
     e2e.escape_key()
     e2e.wait_for("the preview to close", lambda: not preview.getState().contains(pyatspi.STATE_SHOWING))
+    e2e.menu(app, "Datei", "Beenden")
+    e2e.wait_exit(process, "Pellix")
+
+    # a new start: the designer comes up empty and takes the saved design from its picker
+    process, app = e2e.start(binary, env)
+    e2e.login(app)
+    open_general_report(app)
+    dialog = e2e.wait_for("the designer again", lambda: e2e.find(app, "Berichtseinstellungen Allgemein", stz.DIALOG))
+    e2e.click(dialog, "Einstellung wählen")
+    choice = e2e.wait_for("the saved design in the picker", lambda: e2e.find(app, SETTING, stz.ITEMS, showing=False))
+    stz.mouse_click(choice)
+    report_grid = e2e.wait_for("the field grid", lambda: e2e.find(dialog, "in Report", e2e.TREE))
+    e2e.wait_for("both fields shown again", lambda: sum(
+        1 for acc in e2e.walk(report_grid) if acc.name in ("Zeiten.Anzahl", "Zeiten.Tätigkeit")) == 2)
+    stz.picture(shots, "benutzerreport_wieder.png")
+    e2e.click(dialog, "Abbrechen")
     e2e.menu(app, "Datei", "Beenden")
     e2e.wait_exit(process, "Pellix")
     print("e2e_benutzerreport: passed")

@@ -1,7 +1,15 @@
 #include "AllParams.h"
+#include "CalcFieldFrame.h"
 #include "DBUtil.h"
+#include "DialogGlobKopfz.h"
+#include "DialogNeuFeld.h"
+#include "FrameDialogs.h"
+#include "MyJvColorButton.h"
+#include "ReportLayout.h"
+#include "ZahlEdit.h"
 #include "DlgRepBenutzer.h"
 #include "EinstText.h"
+#include "FilterFrame.h"
 #include "FrameRepTables.h"
 #include "Global.h"
 #include "MemTable.h"
@@ -17,13 +25,17 @@
 #include "TableList.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "UserOptions.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -133,6 +145,82 @@ private Q_SLOTS:
         QVERIFY(messages.texts.isEmpty());
     }
 
+    // "Feld einfügen" starts the column dialog from the field, "Feld bearbeiten" from the
+    // column's cells, "berechn. Feld" adds a formula column; the list cells take their texts.
+    void columnDialog()
+    {
+        RepBenMessages messages;
+        TDlgReportBenutzer dlg;
+        openWithZeiten(dlg);
+        QVERIFY(!dlg.BtnFeldBearbeiten->isEnabled());
+        addField(dlg, QStringLiteral("Anzahl"));
+        QCOMPARE(dlg.xg->Cells(1, drAlignF), QStringLiteral("rechts"));  // a number
+        QCOMPARE(dlg.xg->Cells(1, drTitle), QStringLiteral("Anzahl"));
+        QVERIFY(dlg.BtnFeldBearbeiten->isEnabled());
+
+        m_onColumnDialog = [](TDialogNeuFeld& d) {
+            QCOMPARE(d.EditTitel->text(), QStringLiteral("Anzahl"));
+            d.EditTitel->setText(QStringLiteral("Stunden"));
+            d.EditBreite->setValue(33);
+        };
+        dlg.xg->setCurrentCell(drTitle, 1);
+        QTest::mouseClick(dlg.BtnFeldBearbeiten, Qt::LeftButton);
+        QCOMPARE(dlg.ColCount(), 2);
+        QCOMPARE(dlg.xg->Cells(1, drTitle), QStringLiteral("Stunden"));
+        QCOMPARE(dlg.xg->Cells(1, drWidth), QStringLiteral("33"));
+        QCOMPARE(dlg.xg->Cells(1, drField), QStringLiteral("Zeiten.Anzahl"));
+
+        m_onColumnDialog = [](TDialogNeuFeld& d) {
+            QVERIFY(d.CalcField);
+            QVERIFY(d.CalcFieldFrame->ListAndere->findItems(QStringLiteral("Zeiten.Anzahl"), Qt::MatchExactly).size() == 1);
+            d.EditTitel->setText(QStringLiteral("Doppelt"));
+            d.CalcFieldFrame->SetText(QStringLiteral("{Zeiten.Anzahl} * 2"));
+        };
+        QTest::mouseClick(dlg.BtnBerechnet, Qt::LeftButton);
+        m_onColumnDialog = nullptr;
+        QCOMPARE(dlg.ColCount(), 3);
+        QCOMPARE(dlg.xg->Cells(2, drField), QStringLiteral("Doppelt"));
+        QCOMPARE(dlg.xg->Cells(2, drFormula), QStringLiteral("{Zeiten.Anzahl} * 2"));
+        QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(QLatin1Char('|'))));
+        QVERIFY(dlg.Rows());
+        QCOMPARE(dlg.Rows()->FieldCount(), 2);
+
+        // the frame row draws a sample of the frame over its number
+        dlg.xg->SetCells(2, drFrame, QStringLiteral("1111"));
+        const QImage grid = dlg.xg->grab().toImage();
+        const QRect frameCell = dlg.xg->visualRect(dlg.xg->model()->index(drFrame, 2)).translated(dlg.xg->viewport()->pos());
+        // a frame's line is a long dark run, which the number's digits never give
+        int longest = 0;
+        for (int y = frameCell.top(); y < frameCell.bottom() && y < grid.height(); ++y) {
+            int run = 0;
+            for (int x = frameCell.left(); x < frameCell.right() && x < grid.width(); ++x) {
+                run = qGray(grid.pixel(x, y)) < 128 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        QVERIFY2(longest >= 15, qPrintable(QString::number(longest)));
+        // the value alignment's cell offers its three texts in place
+        const QRect cell = dlg.xg->visualRect(dlg.xg->model()->index(drAlignF, 2));
+        QTest::mouseClick(dlg.xg->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(dlg.CellCombo->isVisible());
+        QVERIFY(!dlg.CellDlgBtn->isVisible());
+        dlg.CellCombo->setFocus();
+        QCOMPARE(dlg.CellCombo->currentText(), QStringLiteral("links"));
+        QTest::keyClick(dlg.CellCombo, Qt::Key_Down);
+        QCOMPARE(dlg.xg->Cells(2, drAlignF), QStringLiteral("rechts"));
+        // the formula's cell offers its dialog, a text cell nothing
+        const QRect formula = dlg.xg->visualRect(dlg.xg->model()->index(drFormula, 2));
+        QTest::mouseClick(dlg.xg->viewport(), Qt::LeftButton, {}, formula.center());
+        QVERIFY(!dlg.CellCombo->isVisible());
+        QVERIFY(dlg.CellDlgBtn->isVisible());
+        const QRect title = dlg.xg->visualRect(dlg.xg->model()->index(drTitle, 2));
+        QTest::mouseClick(dlg.xg->viewport(), Qt::LeftButton, {}, title.center());
+        QVERIFY(!dlg.CellDlgBtn->isVisible() && !dlg.CellPopBtn->isVisible());
+        // the sort page's field box offers the titles and fills the title edit used last
+        QCOMPARE(dlg.cbFieldGrp->count(), 2);
+        QCOMPARE(dlg.cbFieldGrp->itemText(0), QStringLiteral("Stunden"));
+    }
+
     // Choosing a sort field asks whether to fill the level's texts; a level off greys them.
     void sortLevelTexts_data()
     {
@@ -182,6 +270,189 @@ private Q_SLOTS:
         QTest::mouseClick(dlg.VariButtons[1], Qt::LeftButton);
         QCOMPARE(dlg.GetKopfZeilenText(2), QStringLiteral("S. [Seite][Anz.Seiten]"));
         QCOMPARE(dlg.GetKopfZeilenText(6), QStringLiteral("Seite [Seite]"));
+        // the variable box replaces no picture and asks nothing
+        RepBenMessages messages;
+        middle->setPlainText(QStringLiteral("Picture:logo.png|SizeX=30,0|SizeY=10,0"));
+        dlg.cbVari->setFocus();
+        QTest::keyClick(dlg.cbVari, Qt::Key_Down);
+        QVERIFY2(middle->toPlainText().contains(QLatin1String("[Seite]Picture:")), qPrintable(middle->toPlainText()));
+        QVERIFY(messages.texts.isEmpty());
+        middle->setPlainText(QStringLiteral("Picture:logo.png|SizeX=30,0|SizeY=10,0"));
+        QTest::mouseClick(dlg.VariButtons[2], Qt::LeftButton);
+        QCOMPARE(messages.texts.size(), 1);  // 3028: the picture goes only after a Yes
+        QCOMPARE(middle->toPlainText(), QStringLiteral("Picture:logo.png|SizeX=30,0|SizeY=10,0"));
+    }
+
+    // A global header setting in use replaces the page's own texts, heights and frames; in use
+    // without a setting, OK says so and the dialog stays open.
+    void globalHeader()
+    {
+        RepBenMessages messages;
+        QStringList lines;
+        {
+            TDialogGlobKopfz g;
+            g.EditHKopf->setText(QStringLiteral("12,5"));
+            g.EditRiKopf->setText(QStringLiteral("2"));
+            g.mKopfLinks->setPlainText(QStringLiteral("Firmenkopf"));
+            g.cbHeaderPage1->setChecked(false);
+            lines = g.ProfileLines();
+        }
+        ExecQuery(m_tdb.db(),
+                  QStringLiteral("INSERT INTO DlgSettings (IdDlg, DlgName, Name, Vorg, IsFolder, %1, MarkDelete, Data) "
+                                 "VALUES (1, 'DialogGlobKopfz', 'Firma', 0, 0, 0, 0, :data)")
+                      .arg(m_tdb.dialect().quoteIdentifier(QStringLiteral("Level"))),
+                  {{QStringLiteral(":data"), JoinEinstLines(lines)}});
+        TDlgReportBenutzer dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        clickTab(dlg.PageControl, QStringLiteral("Kopfzeile/Fußzeile"));
+        QCOMPARE(dlg.cbGlobEinst->count(), 1);
+        QVERIFY(!dlg.cbGlobEinst->isEnabled());
+        QTest::mouseClick(dlg.cbGlobVerw, Qt::LeftButton, {}, QPoint(5, dlg.cbGlobVerw->height() / 2));
+        QVERIFY(dlg.cbGlobEinst->isEnabled());
+        QVERIFY(!dlg.Memos[0]->isEnabled());
+        QVERIFY(!dlg.EditHKopf->isEnabled());
+        dlg.cbGlobEinst->setCurrentIndex(-1);
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts.first().contains(QStringLiteral("globale Kopf-/Fußzeile")), qPrintable(messages.texts.first()));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.GetKopfZeilenText(1), dlg.Memos[0]->toPlainText());
+        dlg.cbGlobEinst->setCurrentIndex(0);
+        dlg.GetGlobKopfz();
+        QCOMPARE(dlg.GetKopfZeilenText(1), QStringLiteral("Firmenkopf"));
+        QVERIFY(!dlg.GetHeaderPage1());
+        const TReportLayout& l = dlg.GetLayout();
+        QCOMPARE(l.Height(lbHeader), 12.5);
+        QCOMPARE(l.Frame(lbHeader).RahmenTyp(), FrameOfText(QStringLiteral("2")));
+        ExecSql(m_tdb.db(), QStringLiteral("DELETE FROM DlgSettings WHERE DlgName = 'DialogGlobKopfz'"));
+    }
+
+    // The rows the designer adds to the layout page reach the layout; grouped levels show theirs.
+    void layoutRows()
+    {
+        TDlgReportBenutzer dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        clickTab(dlg.PageControl, QStringLiteral("Layout"));
+        const TDesignBandRow* title = dlg.BandRow(lbTitle);
+        const TDesignBandRow* grp3 = dlg.BandRow(lbGrp3);
+        const TDesignBandRow* sum3 = dlg.BandRow(lbSum3);
+        QVERIFY(title && grp3 && sum3 && grp3->newPage && !sum3->newPage);
+        QVERIFY(title->height->isVisible());
+        QVERIFY(!grp3->height->isVisible());  // level 3 is not grouped
+        dlg.CBGrp[2]->setChecked(true);
+        QVERIFY(grp3->height->isVisible() && sum3->height->isVisible());
+        grp3->height->setText(QStringLiteral("7,5"));
+        QTest::mouseClick(grp3->newPage, Qt::LeftButton, {}, QPoint(5, grp3->newPage->height() / 2));
+        QTest::mouseClick(dlg.rbLinienSpalten, Qt::LeftButton, {}, QPoint(5, dlg.rbLinienSpalten->height() / 2));
+        grp3->colour->SetColor(0x00FFFF);
+        grp3->colour->OnChange(grp3->colour);
+        const TReportLayout& l = dlg.GetLayout();
+        QCOMPARE(l.Height(lbTitle), 11.0);
+        QCOMPARE(l.Frame(lbTitle).RahmenTyp(), FrameOfText(QStringLiteral("7")));
+        QCOMPARE(l.Frame(lbSum2).RahmenTyp(), FrameOfText(QStringLiteral("1")));
+        QCOMPARE(l.Height(lbGrp3), 7.5);
+        QVERIFY(l.NewPageGrp[2] && !l.NewPageGrp[1] && !l.NewPageDetail);
+        QVERIFY(!l.LinienBreit);
+        QCOMPARE(l.Color(lbSum3), 0x00FFFF);
+        QCOMPARE(l.Color(lbSum2), 0xFFFFFF);
+        const QStringList lines = dlg.ProfileLines();
+        QVERIFY(lines.contains(QStringLiteral("EditHGrp3=7,5")));
+        QVERIFY(lines.contains(QStringLiteral("CBNeuPageGrp3=1")));
+    }
+
+    // A named filter set keeps the condition rows and puts them back into a grid of at least
+    // ten rows; it goes with the stored design and is deleted after the question.
+    void filterSets_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("gridRows");
+        QTest::newRow("12 rows") << 12 << 13;
+        QTest::newRow("3 rows") << 3 << 10;
+    }
+    void filterSets()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, gridRows);
+        RepBenMessages messages;
+        messages.answer = mrYes;
+        TDlgReportBenutzer dlg;
+        openWithZeiten(dlg);
+        addField(dlg, QStringLiteral("Anzahl"));
+        clickTab(dlg.PageControl, QStringLiteral("Filter"));
+        QTest::mouseClick(dlg.BtnFilterEinstSpeichern, Qt::LeftButton);
+        QCOMPARE(messages.texts.size(), 1);  // 3012: no name
+        dlg.FilterFrame->setRowCount(std::max(rows + 1, dlg.FilterFrame->RowCount()));
+        for (int r = 1; r <= rows; ++r) {
+            dlg.FilterFrame->SetCells(TFilterFrame::colFeld, r, QStringLiteral("Zeiten.Anzahl"));
+            dlg.FilterFrame->SetCells(TFilterFrame::colBed, r, QStringLiteral(">"));
+            dlg.FilterFrame->SetCells(TFilterFrame::colWert, r, QString::number(r));
+        }
+        dlg.EditFilterEinst->setFocus();
+        QTest::keyClicks(dlg.EditFilterEinst, QStringLiteral("Viele"));
+        QTest::mouseClick(dlg.BtnFilterEinstSpeichern, Qt::LeftButton);
+        QCOMPARE(dlg.FilterEinstList().Items().size(), 1);
+        QCOMPARE(dlg.FilterEinstList().Items().first().RowCount(), rows);
+        // stored with the design and read into another dialog
+        const QStringList lines = dlg.ProfileLines();
+        QVERIFY(lines.contains(QStringLiteral("[CustomData]")));
+        QVERIFY(lines.contains(QStringLiteral("Name=Viele")));
+        TDlgReportBenutzer back;
+        back.ApplyProfileText(JoinEinstLines(lines), QStringLiteral("Viele"));
+        QCOMPARE(back.FilterEinstList().Items().size(), 1);
+        QCOMPARE(back.EditFilterEinst->count(), 1);
+
+        // the value cell of a condition carries the two value pickers, other cells none
+        dlg.FilterFrame->setCurrentCell(1, TFilterFrame::colWert);
+        QTRY_VERIFY(dlg.PopFormBtnXg->isVisible() && dlg.PopFormBtnWert->isVisible());
+        QVERIFY(dlg.PopFormBtnWert->x() < dlg.PopFormBtnXg->x());
+        dlg.FilterFrame->setCurrentCell(1, TFilterFrame::colFeld);
+        QTRY_VERIFY(!dlg.PopFormBtnXg->isVisible());
+
+        dlg.FilterFrame->ClearGrid();
+        dlg.EditFilterEinst->setCurrentIndex(-1);
+        dlg.EditFilterEinst->setFocus();
+        QTest::keyClick(dlg.EditFilterEinst, Qt::Key_Down);  // the picker chooses the set
+        QCOMPARE(dlg.FilterFrame->RowCount(), gridRows);
+        QCOMPARE(dlg.FilterFrame->Cells(TFilterFrame::colFeld, rows), QStringLiteral("Zeiten.Anzahl"));
+        QCOMPARE(dlg.FilterFrame->Cells(TFilterFrame::colWert, rows), QString::number(rows));
+        QTest::mouseClick(dlg.BtnFilterEinstLoeschen, Qt::LeftButton);
+        QCOMPARE(messages.texts.size(), 2);  // 3011 with the name
+        QVERIFY(messages.texts.last().contains(QLatin1String("Viele")));
+        QVERIFY(dlg.FilterEinstList().Items().isEmpty());
+        QVERIFY(dlg.FilterFrame->Cells(TFilterFrame::colFeld, 1).isEmpty());
+    }
+
+    // The SQL page shows the statement read-only, and only when the settings file asks for it.
+    void sqlPage_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("no setting") << "" << false;
+        QTest::newRow("switched on") << "[Interface]\nShowUserDefSQL=1\n" << true;
+        QTest::newRow("switched off") << "[Interface]\nShowUserDefSQL=0\n" << false;
+    }
+    void sqlPage()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, visible);
+        QFile ini(UserOptionsFileName());
+        ini.remove();
+        if (!setting.isEmpty()) {
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(setting.toUtf8());
+            ini.close();
+        }
+        RepBenMessages messages;
+        TDlgReportBenutzer dlg;
+        openWithZeiten(dlg);
+        ini.remove();
+        QCOMPARE(dlg.PageControl->isTabVisible(dlg.SqlPageIndex()), visible);
+        addField(dlg, QStringLiteral("Anzahl"));
+        QVERIFY(dlg.MemoSQL->isReadOnly());
+        QVERIFY2(dlg.MemoSQL->toPlainText().startsWith(QLatin1String("SELECT")), qPrintable(dlg.MemoSQL->toPlainText()));
+        QVERIFY(!dlg.ProfileLines().join(QLatin1Char('\n')).contains(QLatin1String("SELECT")));
     }
 
     // The preview page reads every record; its buttons move through them.
@@ -318,13 +589,22 @@ private Q_SLOTS:
         QVERIFY2(texts.contains(QStringLiteral("Kst.-St. M1")), qPrintable(texts.join(QLatin1Char('|'))));
         const qsizetype total = texts.indexOf(QStringLiteral("Gesamt"));
         QVERIFY2(total >= 0, qPrintable(texts.join(QLatin1Char('|'))));
-        QCOMPARE(texts.value(total + 1), QStringLiteral("9"));
+        QCOMPARE(texts.value(total + 1), QStringLiteral("9,00"));  // the field's own format
         QVERIFY(messages.texts.size() == 1);  // the question of the sort level
     }
 
 private:
     void openWithZeiten(TDlgReportBenutzer& dlg)
     {
+        // the column dialog is shown and confirmed with its OK button
+        dlg.ExecColumnDialog = [this](TDialogNeuFeld& d) {
+            d.show();
+            if (m_onColumnDialog)
+                m_onColumnDialog(d);
+            QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+            d.hide();
+            return d.result() == QDialog::Accepted;
+        };
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         TReportSQL& sql = dlg.ReportSQL();
@@ -343,6 +623,7 @@ private:
     }
 
     TestDatabase m_tdb;
+    std::function<void(TDialogNeuFeld&)> m_onColumnDialog;
 };
 
 VARODAN_TEST_MAIN(TestDlgRepBenutzer)

@@ -28,6 +28,47 @@ class TestReportDesignRules final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The constant picker of a condition's value cell: the parameter's pick mode first, then
+    // the type letter, then the field's name; nothing for "is null".
+    void valuePicker_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<int>("wahl");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<int>("picker");
+        using P = TDesignValuePicker;
+        QTest::newRow("is null") << "ZEITEN.DATUM" << "D" << -1 << "is null" << int(P::None);
+        QTest::newRow("no field") << "" << "S" << -1 << "=" << int(P::None);
+        QTest::newRow("parameter list") << "PROJEKTPARAM.P1" << "S" << 1 << "=" << int(P::ParamList);
+        QTest::newRow("parameter list, several") << "PROJEKTPARAM.P1" << "S" << 6 << "in" << int(P::ParamListMulti);
+        QTest::newRow("parameter employee") << "PROJEKTPARAM.P2" << "S" << 2 << "=" << int(P::Employee);
+        QTest::newRow("parameter region") << "PROJEKTPARAM.P3" << "S" << 4 << "=" << int(P::Region);
+        QTest::newRow("parameter employees") << "PROJEKTPARAM.P4" << "S" << 3 << "=" << int(P::Employees);
+        QTest::newRow("date") << "ZEITEN.DATUM" << "D" << -1 << "=" << int(P::Calendar);
+        QTest::newRow("date and time") << "ZEITEN.ENDDAT" << "T" << -1 << ">" << int(P::CalendarTime);
+        QTest::newRow("Boolean") << "PROJEKTE.ABGESCHL" << "B" << -1 << "=" << int(P::Boolean);
+        QTest::newRow("month") << "X.MONAT" << "M" << -1 << "=" << int(P::Month);
+        QTest::newRow("one project") << "ZEITEN.PROJ_NR" << "S" << -1 << "=" << int(P::Project);
+        QTest::newRow("projects in") << "ZEITEN.PROJ_NR" << "S" << -1 << "in" << int(P::Projects);
+        QTest::newRow("cost centre") << "ZEITEN.NR" << "S" << -1 << "=" << int(P::CostCentre);
+        QTest::newRow("cost group") << "ZEITEN.GRUPPE" << "S" << -1 << "=" << int(P::CostGroup);
+        QTest::newRow("group of the cost rates") << "KOSTENSAETZE.GRUPPE" << "S" << -1 << "=" << int(P::None);
+        QTest::newRow("activity of a time entry") << "ZEITEN.BEZEICH" << "S" << -1 << "=" << int(P::Activity);
+        QTest::newRow("description elsewhere") << "PROJEKTE.BEZEICH" << "S" << -1 << "=" << int(P::None);
+        QTest::newRow("staff group") << "ZEITEN.PERSGRPZEIT" << "S" << -1 << "=" << int(P::StaffGroup);
+        QTest::newRow("special lookup") << "PROJEKTE.SONDER" << "S" << -1 << "=" << int(P::LookupSonder);
+        QTest::newRow("search word") << "PROJEKTE.SUCHBEGR" << "S" << -1 << "Like" << int(P::None);
+    }
+    void valuePicker()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typ);
+        QFETCH(int, wahl);
+        QFETCH(QString, condition);
+        QTEST(int(DesignValuePickerOf(field, typ.at(0), wahl, condition)), "picker");
+    }
+
     void positions_data()
     {
         QTest::addColumn<QStringList>("columns");

@@ -1,4 +1,6 @@
 #include "AllParams.h"
+#include "DmTables.h"
+#include "MyAdress.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
 #include "ReportDesignSpalte.h"
@@ -20,6 +22,7 @@ const char kDesignSpalteTexts[] =
     "1003\tJa\n"
     "1005\tkeine\n"
     "3055\tAnzahl\n"
+    "6501\tFirma\n"
     "[FIELDS]\n"
     "@Projekte\tPrj\n"
     "Projekte\tProjekte\n"
@@ -48,6 +51,11 @@ QStringList designColumn(const QString& field, const QString& formula, const QSt
     return cells;
 }
 
+QString paramField(const char* display)
+{
+    return AllParams()->ProjParams()->ParamByDisplayName(QString::fromUtf8(display))->FieldName();
+}
+
 }  // namespace
 
 class TestReportDesignSpalte final : public QObject {
@@ -70,6 +78,10 @@ private Q_SLOTS:
         p->Typ = iftString;
         p->ID = 1;
         p->Size = 50;
+        TProjektParam* adr = AllParams()->ProjParams()->Add();
+        adr->SetDisplayName(QStringLiteral("Kunde"));
+        adr->Typ = iftAdress;
+        adr->ID = 2;
         BuildTableList();
     }
     void cleanupTestCase() { FreeTableList(); }
@@ -113,6 +125,66 @@ private Q_SLOTS:
         QCOMPARE(sp->Width, 25.0);
         QCOMPARE(sp->Top, 2);
         QCOMPARE(sp->Rahmentyp(), 1111);
+    }
+
+    // What the column dialog starts with: value kind, format and alignments by the field's
+    // type, a parameter's own type and format before its value table's column.
+    void columnDefaults_data()
+    {
+        QTest::addColumn<int>("dataType");
+        QTest::addColumn<int>("paramTyp");  // -1: no parameter
+        QTest::addColumn<int>("wertTyp");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("ausrFeld");
+        QTest::addColumn<int>("ausrTitel");
+        QTest::newRow("text") << int(ColumnType::Varchar) << -1 << 0 << "field" << 0 << 0;
+        QTest::newRow("floating point") << int(ColumnType::Float) << -1 << 1 << "field" << 1 << 2;
+        QTest::newRow("whole number") << int(ColumnType::Integer) << -1 << 0 << "field" << 1 << 2;
+        QTest::newRow("date and time") << int(ColumnType::Timestamp) << -1 << 2 << "field" << 0 << 0;
+        QTest::newRow("Boolean") << int(ColumnType::Boolean) << -1 << 5 << "field" << 0 << 0;
+        QTest::newRow("number parameter in a text column") << int(ColumnType::Varchar) << int(iftFloat) << 1 << "param"
+                                                           << 1 << 2;
+        QTest::newRow("address parameter") << int(ColumnType::Varchar) << int(iftAdress) << 0 << "param" << 0 << 0;
+    }
+    void columnDefaults()
+    {
+        QFETCH(int, dataType);
+        QFETCH(int, paramTyp);
+        QFETCH(QString, format);
+        TdmField field;
+        field.DataType = ColumnType(dataType);
+        field.DisplayFormat = QStringLiteral("field");
+        TProjektParam param;
+        param.Typ = paramTyp;
+        param.Format = QStringLiteral("param");
+        const TDesignColumnDefaults d = DesignColumnDefaultsOf(field, paramTyp < 0 ? nullptr : &param);
+        QTEST(d.wertTyp, "wertTyp");
+        QCOMPARE(d.format, format);
+        QTEST(d.ausrFeld, "ausrFeld");
+        QTEST(d.ausrTitel, "ausrTitel");
+    }
+
+    // Parameter columns are stored under their value table, address parts with the contact
+    // field's name; table fields and calculated columns are not this form.
+    void paramFieldCells_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("parameter") << "Prj.Bauherr" << "ProjektParam." + paramField("Bauherr");
+        QTest::newRow("address part") << "Prj.Kunde.Firma"
+                                      << "ProjektParam." + paramField("Kunde") + "." + ContactFieldName(1);
+        QTest::newRow("table field") << "Prj.Proj.-Nr." << "";
+        QTest::newRow("part of a text parameter") << "Prj.Bauherr.Firma" << "";
+        QTest::newRow("calculated column") << "Summe" << "";
+    }
+    void paramFieldCells()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        TTableWork tbwork;
+        QCOMPARE(StoreParamFieldCell(shown, tbwork), stored);
+        if (!stored.isEmpty())
+            QCOMPARE(ReadParamFieldCell(stored), shown);
     }
 
     void emptyAndBadColumns()

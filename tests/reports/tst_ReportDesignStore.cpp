@@ -77,6 +77,21 @@ private Q_SLOTS:
         QCOMPARE(back.GetTable(1)->LinkFieldSelfName(), QStringLiteral("PROJ_NR"));
     }
 
+    // A table the registry does not know is written back under its stored name, never empty;
+    // choosing a known table for that row forgets the old name.
+    void unknownTableKeepsItsName()
+    {
+        TReportSQL sql(m_tdb.dialect());
+        TUnknownTableNames unknown;
+        QVERIFY(ApplyReportTableLine(sql, QStringLiteral("ReportTable0.TableName"), QStringLiteral("Projekte"), &unknown));
+        QVERIFY(ApplyReportTableLine(sql, QStringLiteral("ReportTable1.TableName"), QStringLiteral("Altbestand"), &unknown));
+        QVERIFY(sql.GetTable(1)->TableName().isEmpty());
+        QCOMPARE(ReportTablesToLines(sql, &unknown).at(4), QStringLiteral("ReportTable1.TableName=Altbestand"));
+        QVERIFY(ApplyReportTableLine(sql, QStringLiteral("ReportTable1.TableName"), QStringLiteral("Zeiten"), &unknown));
+        QCOMPARE(ReportTablesToLines(sql, &unknown).at(4), QStringLiteral("ReportTable1.TableName=Zeiten"));
+        QVERIFY(unknown.isEmpty());
+    }
+
     void tableLines_data()
     {
         QTest::addColumn<QString>("key");

@@ -1,6 +1,14 @@
 #include "DlgRepBenutzer.h"
 
 #include "AllParams.h"
+#include "CalcFieldFrame.h"
+#include "Contacts.h"
+#include "DialogFormat.h"
+#include "DialogNeuFeld.h"
+#include "GrpFuncPickers.h"
+#include "PopFormButton.h"
+#include "ProjektParam.h"
+#include "VariRules.h"
 #include "DatabaseError.h"
 #include "ConnectionFactory.h"
 #include "DmTables.h"
@@ -9,8 +17,22 @@
 #include "FilterDefs.h"
 #include "FilterConditions.h"
 #include "FilterFrame.h"
+#include "DBPopUpForm.h"
+#include "FixedPopUpForms.h"
+#include "KalenderPopUpForms.h"
+#include "ListPopUpForms.h"
+#include "PopupFormWahlMAMulti.h"
+#include "PrjPopUpForms.h"
+#include "TaetigPopUpForm.h"
+#include "PopupRules.h"
 #include "FrameDialogs.h"
 #include "FrameRepTables.h"
+#include "DialogGlobKopfz.h"
+#include "DialogRepGrafik.h"
+#include "FontButton.h"
+#include "GlobalFunctions.h"
+#include "MyJvColorButton.h"
+#include "SqlExec.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "MsgboxSQLError.h"
@@ -23,8 +45,12 @@
 #include "TableList.h"
 #include "TableWorks.h"
 #include "VarodanError.h"
+#include "WaitDialog.h"
+#include "ExtIniFile.h"
+#include "UserOptions.h"
 #include "ZahlEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -34,6 +60,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,12 +89,21 @@ QString designText(int nr, const char* fallback)
 // Alignment, title position and group function cells are stored as numbers.
 class TDesignTranslator final : public TEinstTranslator {
 public:
-    explicit TDesignTranslator(std::function<TDesignGridTexts()> texts) : m_texts(std::move(texts)) {}
+    TDesignTranslator(std::function<TDesignGridTexts()> texts, TTableWork& tbwork)
+        : m_texts(std::move(texts)), m_tbwork(tbwork)
+    {
+    }
     QString TranslateFieldName(const QString& value, const QString& compo, TTranslateType typ, bool abk,
                                bool HasTableName, bool toStored, const QString& prop) override
     {
         int col = -1;
         int row = -1;
+        // parameters and address parts are kept under their value table
+        if (typ == tt_normal && compo.compare(QLatin1String("xg"), Qt::CaseInsensitive) == 0) {
+            const QString param = toStored ? StoreParamFieldCell(value, m_tbwork) : ReadParamFieldCell(value);
+            if (!param.isEmpty())
+                return param;
+        }
         if (typ == tt_index && compo.compare(QLatin1String("xg"), Qt::CaseInsensitive) == 0 &&
             ParseEinstCellProp(prop, col, row)) {
             const int shown = ShownRowOfStored(row);
@@ -76,7 +117,23 @@ public:
 
 private:
     std::function<TDesignGridTexts()> m_texts;
+    TTableWork& m_tbwork;
 };
+
+// A font button's stored text as the report's font; an empty text is the default font.
+TReportFont designFontOf(const QString& fontString)
+{
+    TFontButton b;
+    b.SetFontString(fontString);
+    const QFont f = b.SelectedFont();
+    TReportFont r;
+    r.Name = f.family();
+    r.Size = f.pointSizeF() > 0 ? f.pointSizeF() : 10;
+    r.Style = (f.bold() ? TReportFont::Bold : 0) | (f.italic() ? TReportFont::Italic : 0) |
+              (f.underline() ? TReportFont::Underline : 0) | (f.strikeOut() ? TReportFont::StrikeOut : 0);
+    r.Color = b.FontColor();
+    return r;
+}
 
 QLineEdit* namedEdit(const QString& name, const QString& accessible, const QString& text, QWidget* parent)
 {
@@ -101,7 +158,7 @@ TDlgReportBenutzer::TDlgReportBenutzer(QWidget* parent)
       m_tbwork(std::make_unique<TTableWork>()),
       m_reportSQL(std::make_unique<TReportSQL>(SqlDialect::of(DatabaseConnection()), TableList()))
 {
-    SetTranslator(std::make_unique<TDesignTranslator>([this] { return gridTexts(); }));
+    SetTranslator(std::make_unique<TDesignTranslator>([this] { return gridTexts(); }, *m_tbwork));
     SetAlwaysTranslateFields(true);
     CBAdvQuery->hide();
     buildDataPage(TabNormal);
@@ -110,6 +167,8 @@ TDlgReportBenutzer::TDlgReportBenutzer(QWidget* parent)
     buildLayoutAdditions();
     buildHeaderPage();
     buildPreviewPage();
+    for (int i = 0; i < 4; ++i)
+        groupToggled(i);
     // field row and formula row (stored rows 0 and 2) in database form, the designer's own
     // list cells as numbers; the preview, the tables grid and the title row are not stored
     AddTranslationItem(QStringLiteral("xg"), QStringLiteral("CELLS[>0,0]"), true, true, tt_normal);
@@ -122,6 +181,14 @@ TDlgReportBenutzer::TDlgReportBenutzer(QWidget* parent)
     }
     for (QPlainTextEdit* m : Memos)
         AddTranslationItem(m->objectName(), QStringLiteral("LINE*"), false, false, tt_variable);
+    for (const char* ignored : {"cbVari", "cbFieldGrp"}) {
+        AddTranslationItem(QLatin1String(ignored), QStringLiteral("ITEM*"), false, false, tt_ignore);
+        AddTranslationItem(QLatin1String(ignored), QStringLiteral("TEXT"), false, false, tt_ignore);
+        AddTranslationItem(QLatin1String(ignored), QStringLiteral("ITEMINDEX"), false, false, tt_ignore);
+    }
+    AddTranslationItem(QStringLiteral("cbGlobEinst"), QStringLiteral("ITEM*"), false, false, tt_ignore);
+    for (const char* prop : {"ITEM*", "TEXT", "ITEMINDEX"})
+        AddTranslationItem(QStringLiteral("EditFilterEinst"), QLatin1String(prop), false, false, tt_ignore);
     for (const char* ignored : {"DBGrid1", "xgTables"})
         AddTranslationItem(QLatin1String(ignored), QString(), false, false, tt_ignore);
     connect(OKBtn, &QPushButton::clicked, this, &TDlgReportBenutzer::okClicked, Qt::UniqueConnection);
@@ -178,8 +245,10 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     auto* buttons = new QVBoxLayout;
     BtnSpalteHinzu = new QPushButton(QStringLiteral("Feld einfügen"), page);
     BtnSpalteLoeschen = new QPushButton(QStringLiteral("Feld löschen"), page);
+    BtnBerechnet = new QPushButton(QStringLiteral("berechn. Feld"), page);
+    BtnFeldBearbeiten = new QPushButton(QStringLiteral("Feld bearbeiten"), page);
     BtnSpalten = new QPushButton(QStringLiteral("Spaltenpositionen anpassen"), page);
-    for (QPushButton* b : {BtnSpalteHinzu, BtnSpalteLoeschen, BtnSpalten}) {
+    for (QPushButton* b : {BtnSpalteHinzu, BtnBerechnet, BtnFeldBearbeiten, BtnSpalteLoeschen, BtnSpalten}) {
         b->setAccessibleName(b->text());
         buttons->addWidget(b);
     }
@@ -211,8 +280,48 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     connect(BtnSpalteHinzu, &QPushButton::clicked, this, &TDlgReportBenutzer::BtnSpalteHinzuClick);
     connect(BtnSpalteLoeschen, &QPushButton::clicked, this, &TDlgReportBenutzer::BtnSpalteLoeschenClick);
     connect(BtnSpalten, &QPushButton::clicked, this, &TDlgReportBenutzer::BtnSpaltenClick);
+    connect(BtnBerechnet, &QPushButton::clicked, this, &TDlgReportBenutzer::BtnBerechnetClick);
+    connect(BtnFeldBearbeiten, &QPushButton::clicked, this, &TDlgReportBenutzer::BtnFeldBearbeitenClick);
+    xg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(xg, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex at = xg->indexAt(pos);
+        if (at.isValid() && at.column() > 0)
+            xg->setCurrentCell(at.row(), at.column());
+        QMenu menu(xg);
+        QAction* del = menu.addAction(QStringLiteral("Feld löschen"), this, &TDlgReportBenutzer::BtnSpalteLoeschenClick);
+        QAction* edit = menu.addAction(QStringLiteral("Feld bearbeiten"), this, &TDlgReportBenutzer::BtnFeldBearbeitenClick);
+        menu.addAction(QStringLiteral("berechnetes Feld hinzufügen"), this, &TDlgReportBenutzer::BtnBerechnetClick);
+        del->setEnabled(BtnSpalteLoeschen->isEnabled());
+        edit->setEnabled(BtnFeldBearbeiten->isEnabled());
+        menu.exec(xg->viewport()->mapToGlobal(pos));
+    });
+    // the cell editors sit over the current cell of the grid
+    CellCombo = new QComboBox(xg->viewport());
+    CellCombo->setAccessibleName(QStringLiteral("Auswahl der Zelle"));
+    CellCombo->hide();
+    connect(CellCombo, &QComboBox::activated, this, [this](int i) { cellEditorChosen(CellCombo->itemText(i)); });
+    CellPopBtn = new TPopFormButton(xg->viewport());
+    CellPopBtn->setText(QStringLiteral("..."));
+    CellPopBtn->setAccessibleName(QStringLiteral("Auswahl der Zelle öffnen"));
+    CellPopBtn->OnCreatePopUpForm = [this](QWidget* owner) { return createCellPopup(owner); };
+    CellPopBtn->hide();
+    CellDlgBtn = new QPushButton(QStringLiteral("..."), xg->viewport());
+    CellDlgBtn->setAccessibleName(QStringLiteral("Zelle bearbeiten"));
+    CellDlgBtn->hide();
+    connect(CellDlgBtn, &QPushButton::clicked, this, &TDlgReportBenutzer::cellDialogClicked);
+    connect(xg, &QTableWidget::currentCellChanged, this, &TDlgReportBenutzer::placeCellEditors);
+    connect(xg->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TDlgReportBenutzer::placeCellEditors);
+    connect(xg->verticalScrollBar(), &QScrollBar::valueChanged, this, &TDlgReportBenutzer::placeCellEditors);
     connect(cbPositionen, &QCheckBox::toggled, this, [this](bool on) { BtnSpalten->setEnabled(!on); });
     xg->OnChange = [this](TStringgridExt*) { RefreshSortBoxes(); };
+    // the frame row shows a sample of the frame instead of its number
+    xg->OnDrawCellNew = [](TStringgridExt* grid, int col, int row, const QRect& rect, QStyle::State, QPainter* p) {
+        if (col < 1 || row != drFrame || grid->Cells(col, row).isEmpty())
+            return;
+        p->fillRect(rect, grid->palette().base());
+        p->drawPixmap(QRect(rect.left() + 3, rect.top() + 1, 29, 14),
+                      FrameButtonPicture(FrameOfText(grid->Cells(col, row))));
+    };
     updateButtons();
 }
 
@@ -256,6 +365,12 @@ void TDlgReportBenutzer::buildSortPage()
         connect(grp, &QCheckBox::toggled, this, [this, i] { groupToggled(i); });
         groupToggled(i);
     }
+    g->addWidget(new QLabel(QStringLiteral("Feld einfügen:"), page), 6, 4);
+    cbFieldGrp = new QComboBox(page);
+    cbFieldGrp->setObjectName(QStringLiteral("cbFieldGrp"));
+    cbFieldGrp->setAccessibleName(QStringLiteral("Feld einfügen"));
+    g->addWidget(cbFieldGrp, 6, 5);
+    connect(cbFieldGrp, &QComboBox::activated, this, &TDlgReportBenutzer::insertFieldVariable);
     CBGesSum = namedCheck(QStringLiteral("CBGesSum"), QStringLiteral("Gesamtsumme:"), page);
     g->addWidget(CBGesSum, 7, 0, 1, 4);
     EditSummGes = namedEdit(QStringLiteral("EditSummGes"), QStringLiteral("Summentext Gesamtsumme"), {}, page);
@@ -263,6 +378,15 @@ void TDlgReportBenutzer::buildSortPage()
     g->addWidget(EditSummGes, 7, 5);
     g->addWidget(EditPosGes, 7, 6);
     g->setRowStretch(8, 1);
+    // the title or sum edit used last takes the field of "Feld einfügen:"
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        auto* edit = qobject_cast<QLineEdit*>(now);
+        if (!edit || edit == EditPosGes || std::find(EditPosGrp.begin(), EditPosGrp.end(), edit) != EditPosGrp.end())
+            return;
+        if (edit == EditSummGes || std::find(EditGrpTitel.begin(), EditGrpTitel.end(), edit) != EditGrpTitel.end() ||
+            std::find(EditSumm.begin(), EditSumm.end(), edit) != EditSumm.end())
+            m_lastGrpEdit = edit;
+    });
     Pages->insertWidget(1, page);
     PageControl->insertTab(1, QStringLiteral("Sortierung"));
 }
@@ -287,6 +411,43 @@ void TDlgReportBenutzer::buildFilterPage()
     }
     row->addStretch();
     l->addLayout(row);
+    PopFormBtnWert = new TPopFormButton(FilterFrame->viewport());
+    PopFormBtnWert->setObjectName(QStringLiteral("PopFormBtnWert"));
+    PopFormBtnWert->setText(QStringLiteral("{}"));
+    PopFormBtnWert->setAccessibleName(QStringLiteral("anderer Feldwert"));
+    PopFormBtnWert->setToolTip(QStringLiteral("anderer Feldwert"));
+    PopFormBtnWert->OnCreatePopUpForm = [this](QWidget* owner) { return createFieldValuePicker(owner); };
+    PopFormBtnXg = new TPopFormButton(FilterFrame->viewport());
+    PopFormBtnXg->setObjectName(QStringLiteral("PopFormBtnXg"));
+    PopFormBtnXg->setText(QStringLiteral("..."));
+    PopFormBtnXg->setAccessibleName(QStringLiteral("Kostante"));
+    PopFormBtnXg->setToolTip(QStringLiteral("Kostante"));
+    PopFormBtnXg->OnCreatePopUpForm = [this](QWidget* owner) { return createConstantPicker(owner); };
+    for (TPopFormButton* b : {PopFormBtnWert, PopFormBtnXg})
+        b->hide();
+    connect(FilterFrame, &QTableWidget::currentCellChanged, this, &TDlgReportBenutzer::placeValuePickers,
+            Qt::QueuedConnection);
+    auto* sets = new QHBoxLayout;
+    sets->addWidget(new QLabel(QStringLiteral("Filter:"), page));
+    EditFilterEinst = new QComboBox(page);
+    EditFilterEinst->setObjectName(QStringLiteral("EditFilterEinst"));
+    EditFilterEinst->setAccessibleName(QStringLiteral("Name des Filters"));
+    EditFilterEinst->setEditable(true);
+    EditFilterEinst->setInsertPolicy(QComboBox::NoInsert);
+    EditFilterEinst->setMinimumWidth(200);
+    sets->addWidget(EditFilterEinst);
+    BtnFilterEinstSpeichern = new QPushButton(QStringLiteral("Speichern"), page);
+    BtnFilterEinstSpeichern->setAccessibleName(QStringLiteral("Filter speichern"));
+    BtnFilterEinstLoeschen = new QPushButton(QStringLiteral("Löschen"), page);
+    BtnFilterEinstLoeschen->setAccessibleName(QStringLiteral("Filter löschen"));
+    sets->addWidget(BtnFilterEinstSpeichern);
+    sets->addWidget(BtnFilterEinstLoeschen);
+    sets->addStretch();
+    l->addLayout(sets);
+    connect(EditFilterEinst, &QComboBox::activated, this,
+            [this](int i) { FilterEinstWaehlen(EditFilterEinst->itemText(i)); });
+    connect(BtnFilterEinstSpeichern, &QPushButton::clicked, this, &TDlgReportBenutzer::FilterEinstSpeichern);
+    connect(BtnFilterEinstLoeschen, &QPushButton::clicked, this, &TDlgReportBenutzer::FilterEinstLoeschen);
     connect(ins, &QPushButton::clicked, FilterFrame, &TFilterFrame::ZeileEinfuegen);
     connect(del, &QPushButton::clicked, FilterFrame, &TFilterFrame::ZeileLoeschen);
     Pages->insertWidget(2, page);
@@ -316,10 +477,134 @@ void TDlgReportBenutzer::buildLayoutAdditions()
     RbQuer->setAccessibleName(RbQuer->text());
     ol->addWidget(RbHoch);
     ol->addWidget(RbQuer);
+    auto* lines = new QGroupBox(QStringLiteral("Linien und Schattierungen"), layoutPage);
+    auto* ll = new QHBoxLayout(lines);
+    rbLinienAussen = new QRadioButton(QStringLiteral("bis zum rechten Seitenrand"), lines);
+    rbLinienAussen->setObjectName(QStringLiteral("rbLinienAussen"));
+    rbLinienAussen->setChecked(true);
+    rbLinienSpalten = new QRadioButton(QStringLiteral("bis zur äußersten Spalte"), lines);
+    rbLinienSpalten->setObjectName(QStringLiteral("rbLinienSpalten"));
+    for (QRadioButton* rb : {rbLinienAussen, rbLinienSpalten}) {
+        rb->setAccessibleName(rb->text());
+        ll->addWidget(rb);
+    }
+    // the base's rows get "Neue Seite" for the detail row and level 1
+    if (auto* baseRows = qobject_cast<QGridLayout*>(EditHDetail->parentWidget()->layout())) {
+        CBNeuPageDetail = namedCheck(QStringLiteral("CBNeuPageDetail"), QStringLiteral("Neue Seite"), EditHDetail->parentWidget());
+        CBNeuPageDetail->setAccessibleName(QStringLiteral("Neue Seite Daten"));
+        CBNeuPageGrp1 = namedCheck(QStringLiteral("CBNeuPageGrp1"), QStringLiteral("Neue Seite"), EditHDetail->parentWidget());
+        CBNeuPageGrp1->setAccessibleName(QStringLiteral("Neue Seite Ebene 1"));
+        baseRows->addWidget(CBNeuPageDetail, 1, 6);
+        baseRows->addWidget(CBNeuPageGrp1, 2, 6);
+    }
+    // title, subtitle and the levels 2 to 4
+    auto* more = new QGroupBox(QStringLiteral("Titel und Ebenen 2 bis 4"), layoutPage);
+    auto* mg = new QGridLayout(more);
+    const QStringList heads{QStringLiteral("Höhe (mm)"), QStringLiteral("Schriftart"), QStringLiteral("Rahmen"),
+                            QStringLiteral("Farbe")};
+    for (int c = 0; c < heads.size(); ++c)
+        mg->addWidget(new QLabel(heads[c], more), 0, c + 1);
+    int row = 1;
+    makeBandRow(mg, row++, lbTitle, QStringLiteral("Titelzeile"), QStringLiteral("Titel"), QStringLiteral("BtnFTitel"),
+                QStringLiteral("ColButtonTitel"), QStringLiteral("11,0"), QStringLiteral("7"), false);
+    makeBandRow(mg, row++, lbSubTitle, QStringLiteral("Untertitel"), QStringLiteral("Subtitle"),
+                QStringLiteral("BtnFSubtitle"), QStringLiteral("ColButtonSubtitle"), QStringLiteral("0"),
+                QStringLiteral("0"), false);
+    for (int level = 2; level <= 4; ++level)
+        makeBandRow(mg, row++, TLayoutBand(lbGrp1 + level - 1), QStringLiteral("Überschrift Ebene %1").arg(level),
+                    QStringLiteral("Grp%1").arg(level), QStringLiteral("BtnFGrp%1").arg(level),
+                    QStringLiteral("ColButtonGrp%1").arg(level), QStringLiteral("5,0"), QStringLiteral("0"), true);
+    for (int level = 2; level <= 4; ++level)
+        makeBandRow(mg, row++, TLayoutBand(lbSum1 + level - 1), QStringLiteral("Summe Ebene %1").arg(level),
+                    QStringLiteral("Sum%1").arg(level), QStringLiteral("BtnFSumm%1").arg(level),
+                    QStringLiteral("ColButtonSum%1").arg(level), QStringLiteral("5,0"), QStringLiteral("1"), false);
+    // a header colour of levels 2 to 4 goes to the same level's sums
+    for (int level = 2; level <= 4; ++level) {
+        const TDesignBandRow* grp = BandRow(TLayoutBand(lbGrp1 + level - 1));
+        TMyJvColorButton* sum = BandRow(TLayoutBand(lbSum1 + level - 1))->colour;
+        TMyJvColorButton* head = grp->colour;
+        head->OnChange = [head, sum](QObject*) { sum->SetColor(head->Color()); };
+    }
+    mg->setColumnStretch(6, 1);
+    l->insertWidget(1, more);
     l->insertWidget(l->count() - 1, rep);
     l->insertWidget(l->count() - 1, orient);
+    l->insertWidget(l->count() - 1, lines);
     EditRiSum->setText(QStringLiteral("5"));
     EditRiGes->setText(QStringLiteral("1"));
+}
+
+TDesignBandRow TDlgReportBenutzer::makeBandRow(QGridLayout* grid, int row, TLayoutBand band, const QString& caption,
+                                               const QString& suffix, const QString& fontName,
+                                               const QString& colourName, const QString& height, const QString& frame,
+                                               bool newPage)
+{
+    QWidget* parent = grid->parentWidget();
+    TDesignBandRow r;
+    r.band = band;
+    r.caption = new QLabel(caption, parent);
+    grid->addWidget(r.caption, row, 0);
+    r.height = new TZahlEdit(parent);
+    r.height->setObjectName(QStringLiteral("EditH") + suffix);
+    r.height->setAccessibleName(QStringLiteral("Höhe ") + caption);
+    r.height->SetZNachkomma(1);
+    r.height->setText(height);
+    r.height->setMaximumWidth(90);
+    grid->addWidget(r.height, row, 1);
+    r.font = new TFontButton(parent);
+    r.font->setObjectName(fontName);
+    r.font->setAccessibleName(QStringLiteral("Schriftart ") + caption);
+    r.font->SetSelectedFont(QFont(QStringLiteral("Arial"), 10));
+    grid->addWidget(r.font, row, 2);
+    r.frame = new QLineEdit(frame, parent);
+    r.frame->setObjectName(QStringLiteral("EditRi") + suffix);
+    r.frame->hide();
+    r.frameButton = new TPopFormButton(parent);
+    r.frameButton->setObjectName(QStringLiteral("pfBtnRahm") + suffix);
+    r.frameButton->setAccessibleName(QStringLiteral("Rahmen ") + caption);
+    r.frameButton->setIconSize(QSize(36, 13));
+    r.frameButton->setIcon(QIcon(FrameButtonPicture(FrameOfText(frame))));
+    r.frameButton->OnCreatePopUpForm = [this](QWidget* owner) { return createBandFramePopup(owner); };
+    grid->addWidget(r.frameButton, row, 3);
+    r.colour = new TMyJvColorButton(parent);
+    r.colour->setObjectName(colourName);
+    r.colour->setAccessibleName(QStringLiteral("Farbe ") + caption);
+    r.colour->SetColor(0xFFFFFF);
+    grid->addWidget(r.colour, row, 4);
+    if (newPage) {
+        r.newPage = namedCheck(QStringLiteral("CBNeuPage") + suffix, QStringLiteral("Neue Seite"), parent);
+        r.newPage->setAccessibleName(QStringLiteral("Neue Seite ") + caption);
+        grid->addWidget(r.newPage, row, 5);
+    }
+    m_bandRows.push_back(r);
+    return r;
+}
+
+const TDesignBandRow* TDlgReportBenutzer::BandRow(TLayoutBand band) const
+{
+    for (const TDesignBandRow& r : m_bandRows)
+        if (r.band == band)
+            return &r;
+    return nullptr;
+}
+
+TPopUpForm* TDlgReportBenutzer::createBandFramePopup(QWidget* owner)
+{
+    auto* popup = new TPopUpFormVRahmen(owner);
+    popup->SetDefaultVertikal(false);
+    QLineEdit* edit = nullptr;
+    for (const TDesignBandRow& r : m_bandRows)
+        if (r.frameButton == owner)
+            edit = r.frame;
+    if (edit)
+        popup->SetIndex(edit->text());
+    popup->PopUpClosed = [edit, owner](TPopUpForm*, int mr, const QString& frame) {
+        if (!edit || mr != mrOk)
+            return;
+        edit->setText(frame);
+        static_cast<QAbstractButton*>(owner)->setIcon(QIcon(FrameButtonPicture(FrameOfText(frame))));
+    };
+    return popup;
 }
 
 void TDlgReportBenutzer::buildHeaderPage()
@@ -331,31 +616,33 @@ void TDlgReportBenutzer::buildHeaderPage()
     const char* names[6] = {"mKopfLinks", "mKopfMitte", "mKopfRechts", "mFussLinks", "mFussMitte", "mFussRechts"};
     for (int part = 0; part < 2; ++part) {
         const QString caption = part == 0 ? QStringLiteral("Kopfzeile") : QStringLiteral("Fußzeile");
+        const QString suffix = part == 0 ? QStringLiteral("Kopf") : QStringLiteral("Fuss");
         auto* box = new QGroupBox(caption, page);
         auto* g = new QGridLayout(box);
-        g->addWidget(new QLabel(QStringLiteral("Höhe (mm)"), box), 0, 0);
-        auto* h = new TZahlEdit(box);
-        h->setObjectName(part == 0 ? QStringLiteral("EditHKopf") : QStringLiteral("EditHFuss"));
-        h->setAccessibleName(QStringLiteral("Höhe ") + caption);
-        h->SetZNachkomma(1);
-        h->setText(part == 0 ? QStringLiteral("0") : QStringLiteral("5,0"));
-        (part == 0 ? EditHKopf : EditHFuss) = h;
-        g->addWidget(h, 0, 1);
+        const TDesignBandRow row =
+            makeBandRow(g, 0, part == 0 ? lbHeader : lbFooter, caption, suffix, QStringLiteral("BtnF") + suffix,
+                        QStringLiteral("ColButton") + suffix, part == 0 ? QStringLiteral("0") : QStringLiteral("5,0"),
+                        part == 0 ? QStringLiteral("0") : QStringLiteral("2"), false);
+        row.caption->setText(QStringLiteral("Höhe (mm)"));
+        g->setColumnStretch(5, 1);
+        (part == 0 ? EditHKopf : EditHFuss) = row.height;
+        auto* memos = new QGridLayout;
         for (int s = 0; s < 3; ++s) {
-            g->addWidget(new QLabel(sections[s], box), 1, s);
+            memos->addWidget(new QLabel(sections[s], box), 0, s);
             auto* m = new QPlainTextEdit(box);
             m->setObjectName(QLatin1String(names[part * 3 + s]));
             m->setAccessibleName(caption + QLatin1Char(' ') + sections[s].chopped(1));
             m->setMaximumHeight(60);
             m->installEventFilter(this);
             Memos[size_t(part * 3 + s)] = m;
-            g->addWidget(m, 2, s);
+            memos->addWidget(m, 1, s);
             connect(m, &QPlainTextEdit::cursorPositionChanged, this, [this, m] { m_lastMemo = m; });
         }
+        g->addLayout(memos, 1, 0, 1, 7);
         if (part == 0) {
             cbHeaderPage1 = namedCheck(QStringLiteral("cbHeaderPage1"), QStringLiteral("auf 1. Seite"), box);
             cbHeaderPage1->setChecked(true);
-            g->addWidget(cbHeaderPage1, 0, 2);
+            g->addWidget(cbHeaderPage1, 0, 6);
         }
         l->addWidget(box);
     }
@@ -368,19 +655,142 @@ void TDlgReportBenutzer::buildHeaderPage()
                            QLatin1Char(']'));
     auto* vars = new QGroupBox(QStringLiteral("Variablen einfügen"), page);
     auto* vl = new QHBoxLayout(vars);
+    cbVari = new QComboBox(vars);
+    cbVari->setObjectName(QStringLiteral("cbVari"));
+    cbVari->setAccessibleName(QStringLiteral("Variable"));
+    cbVari->setPlaceholderText(QStringLiteral("Variable"));
     const char* captions[6] = {"Seitennummer", "Anzahl Seiten", "Datum", "Uhrzeit", "Firmenname", "Benutzer"};
     for (int i = 0; i < 6; ++i) {
+        cbVari->addItem(designText(3030 + i, captions[i]));
         auto* b = new QPushButton(QString::fromUtf8(captions[i]), vars);
         b->setAccessibleName(b->text());
         b->setProperty("tag", 1000 + i);
+        b->setFocusPolicy(Qt::NoFocus);  // the section memo keeps its caret
         VariButtons[size_t(i)] = b;
         vl->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, i] { insertVariable(i); });
     }
+    cbVari->setCurrentIndex(-1);
+    connect(cbVari, &QComboBox::activated, this, [this](int i) {
+        insertVariable(i, false);
+        cbVari->setCurrentIndex(-1);
+    });
+    vl->addWidget(cbVari);
+    BtnGrafik = new QPushButton(QStringLiteral("Grafik einfügen"), vars);
+    BtnGrafik->setAccessibleName(BtnGrafik->text());
+    BtnGrafik->setFocusPolicy(Qt::NoFocus);
+    connect(BtnGrafik, &QPushButton::clicked, this, &TDlgReportBenutzer::grafikClicked);
+    vl->addWidget(BtnGrafik);
     l->addWidget(vars);
+
+    auto* glob = new QGroupBox(QStringLiteral("globale Kopf-/Fußzeile"), page);
+    auto* gl = new QHBoxLayout(glob);
+    cbGlobVerw = namedCheck(QStringLiteral("cbGlobVerw"), QStringLiteral("verwenden"), glob);
+    gl->addWidget(cbGlobVerw);
+    gl->addWidget(new QLabel(QStringLiteral("Einstellung:"), glob));
+    cbGlobEinst = new QComboBox(glob);
+    cbGlobEinst->setObjectName(QStringLiteral("cbGlobEinst"));
+    cbGlobEinst->setAccessibleName(QStringLiteral("Einstellung"));
+    cbGlobEinst->setMinimumWidth(160);
+    gl->addWidget(cbGlobEinst);
+    BtnGlobBearbeiten = new QPushButton(QStringLiteral("Bearbeiten"), glob);
+    BtnGlobBearbeiten->setAccessibleName(QStringLiteral("globale Kopf-/Fußzeile bearbeiten"));
+    gl->addWidget(BtnGlobBearbeiten);
+    gl->addStretch();
+    connect(cbGlobVerw, &QCheckBox::toggled, this, &TDlgReportBenutzer::globVerwToggled);
+    connect(BtnGlobBearbeiten, &QPushButton::clicked, this, &TDlgReportBenutzer::globBearbeitenClicked);
+    l->addWidget(glob);
     l->addStretch();
+    globVerwToggled();
     Pages->insertWidget(4, page);
     PageControl->insertTab(4, QStringLiteral("Kopfzeile/Fußzeile"));
+}
+
+void TDlgReportBenutzer::globVerwToggled()
+{
+    const bool on = cbGlobVerw->isChecked();
+    cbGlobEinst->setEnabled(on);
+    BtnGlobBearbeiten->setEnabled(on);
+    for (TLayoutBand band : {lbHeader, lbFooter})
+        if (const TDesignBandRow* r = BandRow(band))
+            for (QWidget* w : std::initializer_list<QWidget*>{r->height, r->font, r->frameButton, r->colour})
+                w->setEnabled(!on);
+    for (QPlainTextEdit* m : Memos)
+        m->setEnabled(!on);
+    cbHeaderPage1->setEnabled(!on);
+    for (QPushButton* b : VariButtons)
+        b->setEnabled(!on);
+    cbVari->setEnabled(!on);
+    BtnGrafik->setEnabled(!on);
+}
+
+void TDlgReportBenutzer::RefreshGlobEinstList(const QString& select)
+{
+    cbGlobEinst->clear();
+    if (DatabaseConnection().isOpen()) {
+        QSqlQuery q = ExecQuery(DatabaseConnection(),
+                                QStringLiteral("SELECT Name FROM DlgSettings WHERE UPPER(DlgName) = :dn AND IsFolder = 0 "
+                                               "AND MarkDelete = 0 ORDER BY Name"),
+                                {{QStringLiteral(":dn"), QStringLiteral("DIALOGGLOBKOPFZ")}});
+        while (q.next())
+            if (cbGlobEinst->findText(q.value(0).toString()) < 0)
+                cbGlobEinst->addItem(q.value(0).toString());
+    }
+    cbGlobEinst->setCurrentIndex(cbGlobEinst->findText(select));
+}
+
+void TDlgReportBenutzer::globBearbeitenClicked()
+{
+    TDialogGlobKopfz dlg(this);
+    dlg.EinstName = cbGlobEinst->currentText();
+    dlg.exec();
+    RefreshGlobEinstList(dlg.EinstName.isEmpty() ? cbGlobEinst->currentText() : dlg.EinstName);
+}
+
+void TDlgReportBenutzer::GetGlobKopfz()
+{
+    m_glob = TDesignGlobKopfz();
+    if (!cbGlobVerw->isChecked() || cbGlobEinst->currentText().isEmpty())
+        return;
+    m_glob.used = true;
+    // the setting's own dialog reads it, variables in their shown form
+    TDialogGlobKopfz g(this);
+    g.SetStandardGelesen(true);
+    if (!g.GetEinstByName(cbGlobEinst->currentText(), QString()))
+        return;  // a setting that is gone: empty texts, zero heights
+    m_glob.hHeader = g.EditHKopf->ZahlReal();
+    m_glob.hFooter = g.EditHFuss->ZahlReal();
+    m_glob.riHeader = g.EditRiKopf->text();
+    m_glob.riFooter = g.EditRiFuss->text();
+    m_glob.colHeader = g.ColButtonKopf->Color();
+    m_glob.colFooter = g.ColButtonFuss->Color();
+    m_glob.fontHeader = g.BtnFKopf->FontString();
+    m_glob.fontFooter = g.BtnFFuss->FontString();
+    m_glob.headerPage1 = g.cbHeaderPage1->isChecked();
+    const QPlainTextEdit* memos[6] = {g.mKopfLinks, g.mKopfMitte, g.mKopfRechts, g.mFussLinks, g.mFussMitte, g.mFussRechts};
+    for (size_t i = 0; i < 6; ++i)
+        m_glob.texts[i] = memos[i]->toPlainText();
+}
+
+bool TDlgReportBenutzer::GetHeaderPage1() const
+{
+    return m_glob.used ? m_glob.headerPage1 : cbHeaderPage1->isChecked();
+}
+
+void TDlgReportBenutzer::grafikClicked()
+{
+    QPlainTextEdit* memo = m_lastMemo ? m_lastMemo : Memos[0];
+    TDialogRepGrafik dlg(this);
+    if (memo->toPlainText().trimmed().startsWith(QLatin1String("Picture:"), Qt::CaseInsensitive)) {
+        const TPictureText p = ParsePictureText(memo->toPlainText());
+        dlg.dname = p.FileName;
+        dlg.SizeX = p.SizeX;
+        dlg.SizeY = p.SizeY;
+        dlg.OffsX = p.OffsX;
+        dlg.OffsY = p.OffsY;
+    }
+    if (dlg.exec() == QDialog::Accepted)
+        memo->setPlainText(dlg.PictureText());
 }
 
 void TDlgReportBenutzer::buildPreviewPage()
@@ -417,6 +827,17 @@ void TDlgReportBenutzer::buildPreviewPage()
         if (i == index)
             BuildQuery(true);
     });
+    auto* sqlPage = new QWidget(Pages);
+    auto* sl = new QVBoxLayout(sqlPage);
+    // no object name: the statement is no part of a stored design
+    MemoSQL = new QPlainTextEdit(sqlPage);
+    MemoSQL->setReadOnly(true);
+    MemoSQL->setAccessibleName(QStringLiteral("SQL"));
+    sl->addWidget(MemoSQL);
+    m_sqlPage = Pages->count();
+    Pages->addWidget(sqlPage);
+    PageControl->addTab(QStringLiteral("SQL"));
+    PageControl->setTabVisible(m_sqlPage, false);
 }
 
 void TDlgReportBenutzer::movePreview(int row)
@@ -429,6 +850,11 @@ void TDlgReportBenutzer::movePreview(int row)
 void TDlgReportBenutzer::showEvent(QShowEvent* event)
 {
     SetStandardTables(false);
+    RefreshGlobEinstList(cbGlobEinst->currentText());
+    {
+        TExtIniFile ini(QString(), UserOptionsFileName(), TExtIniTyp::teInifile);
+        PageControl->setTabVisible(m_sqlPage, ini.ReadBool(QStringLiteral("Interface"), QStringLiteral("ShowUserDefSQL"), false));
+    }
     TDialogReportCustom::showEvent(event);
     for (int r = 0; r < drRowCount; ++r)
         xg->SetCells(0, r, designText(3060 + r, ""));
@@ -469,6 +895,16 @@ void TDlgReportBenutzer::RefreshTree()
         for (const TdmField& f : table->Fields())
             if (f.Visible && f.FieldName.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
                 new QTreeWidgetItem(root, {f.DisplayName()});
+        // the table's own parameters; an address parameter offers the parts of an address
+        const TProjektParamList* params = AllParams() ? AllParams()->FindParamsByMasterName(t->TableName()) : nullptr;
+        for (int p = 0; params && p < params->Count(); ++p) {
+            const TProjektParam* param = params->Items(p);
+            auto* node = new QTreeWidgetItem(root, {param->DisplayName()});
+            if (param->Typ != iftAdress)
+                continue;
+            for (int i = 0; const TContactField* cf = TCustomContacts::GetContactFields(i); ++i)
+                new QTreeWidgetItem(node, {cf->DisplayName});
+        }
         root->setExpanded(true);
     }
     BtnSpalteHinzu->setEnabled(TreeView->currentItem() != nullptr);
@@ -478,44 +914,285 @@ void TDlgReportBenutzer::updateButtons()
 {
     const bool hasColumn = !xg->Cells(1, drField).isEmpty();
     BtnSpalteLoeschen->setEnabled(xg->ColCount() > 2 || hasColumn);
+    BtnFeldBearbeiten->setEnabled(hasColumn);
     BtnSpalten->setEnabled(!cbPositionen->isChecked());
+}
+
+QString TDlgReportBenutzer::nodePath(const QTreeWidgetItem* node) const
+{
+    if (!node || !node->parent())
+        return {};
+    const QTreeWidgetItem* parent = node->parent();
+    if (!parent->parent())
+        return parent->text(0) + node->text(0);
+    return parent->parent()->text(0) + parent->text(0) + QLatin1Char('.') + node->text(0);
+}
+
+int TDlgReportBenutzer::nodeLevel(const QTreeWidgetItem* node) const
+{
+    int level = 0;
+    for (const QTreeWidgetItem* p = node ? node->parent() : nullptr; p; p = p->parent())
+        ++level;
+    return level;
+}
+
+QStringList TDlgReportBenutzer::treePaths() const
+{
+    QStringList paths;
+    for (int t = 0; t < TreeView->topLevelItemCount(); ++t) {
+        const QTreeWidgetItem* root = TreeView->topLevelItem(t);
+        for (int i = 0; i < root->childCount(); ++i)
+            paths << nodePath(root->child(i));
+    }
+    return paths;
+}
+
+bool TDlgReportBenutzer::runColumnDialog(TDialogNeuFeld& dlg)
+{
+    return ExecColumnDialog ? ExecColumnDialog(dlg) : dlg.exec() == QDialog::Accepted;
+}
+
+void TDlgReportBenutzer::prepareCalcDialog(TDialogNeuFeld& dlg, int exceptCol) const
+{
+    dlg.CalcField = true;
+    dlg.WertTyp = 1;
+    fillCalcFieldLists(*dlg.CalcFieldFrame, exceptCol);
+}
+
+void TDlgReportBenutzer::fillCalcFieldLists(TCalcFieldFrame& frame, int exceptCol) const
+{
+    frame.ClearFields();
+    const QStringList paths = treePaths();
+    for (const QString& path : paths)
+        frame.AddField(path);
+    frame.VorhFelder = paths;
+    // the other report values a formula may use
+    const QString recnr = designText(6461, "Laufende Nummer");
+    for (int c = 1; c < xg->ColCount(); ++c) {
+        const QString field = xg->Cells(c, drField);
+        if (c != exceptCol && !field.isEmpty() && field != recnr)
+            frame.ListAndere->addItem(field);
+    }
 }
 
 void TDlgReportBenutzer::BtnSpalteHinzuClick()
 {
     QTreeWidgetItem* node = TreeView->currentItem();
-    if (!node || !node->parent())
-        return;
-    const QString path = node->parent()->text(0) + node->text(0);
+    const QString path = nodePath(node);
     QString tableName;
     QString kuerzel;
-    const TdmField* f = m_tbwork->GetFieldInfo(path, tableName, kuerzel);
-    const double width = f && f->DisplayWidth > 0 ? std::min(f->DisplayWidth * 2, 80) : 30;
-    addColumn(path, f ? f->DisplayName() : node->text(0), width, 1);
+    const TdmField* f = path.isEmpty() ? nullptr : m_tbwork->GetFieldInfo(path, tableName, kuerzel);
+    if (!f) {
+        BtnBerechnetClick();
+        return;
+    }
+    TDialogNeuFeld dlg(this);
+    const TProjektParamList* params = AllParams() ? AllParams()->FindParamsByName(tableName) : nullptr;
+    const TProjektParam* param = params ? params->ParamByDisplayName(node->text(0)) : nullptr;
+    const TDesignColumnDefaults d = DesignColumnDefaultsOf(*f, param);
+    dlg.WertTyp = d.wertTyp;
+    dlg.Format = d.format;
+    dlg.AusrFeld = d.ausrFeld;
+    dlg.AusrTitel = d.ausrTitel;
+    dlg.Titel = f->DisplayName();
+    dlg.FieldName = path;
+    dlg.Breite = f->DisplayWidth > 0 ? std::min(f->DisplayWidth * 2, 80) : 30;
+    if (runColumnDialog(dlg))
+        columnFromDialog(-1, dlg, nodeLevel(node));
 }
 
-void TDlgReportBenutzer::addColumn(const QString& field, const QString& title, double width, int level)
+void TDlgReportBenutzer::BtnBerechnetClick()
 {
-    if (!xg->Cells(1, drField).isEmpty())
-        xg->setColumnCount(xg->ColCount() + 1);
-    const int c = xg->ColCount() - 1;
+    TDialogNeuFeld dlg(this);
+    prepareCalcDialog(dlg, -1);
+    dlg.Breite = 20;
+    if (runColumnDialog(dlg))
+        columnFromDialog(-1, dlg, 1);
+}
+
+void TDlgReportBenutzer::BtnFeldBearbeitenClick()
+{
+    const int c = xg->Col();
+    if (c < 1 || xg->Cells(c, drField).isEmpty())
+        return;
     const TDesignGridTexts texts = gridTexts();
-    xg->SetCells(c, drField, field);
-    xg->SetCells(c, drTitle, title);
-    xg->SetCells(c, drLine, QStringLiteral("1"));
-    xg->SetCells(c, drWidth, QString::number(qRound(width)));
-    xg->SetCells(c, drAlignF, texts.alignments.value(0));
-    xg->SetCells(c, drAlignT, texts.alignments.value(0));
-    xg->SetCells(c, drTitlePos, texts.titlePositions.value(1));
-    xg->SetCells(c, drXPos, QStringLiteral("0"));
-    while (m_levels.size() < c)
+    TDialogNeuFeld dlg(this);
+    QString tableName;
+    QString kuerzel;
+    const TdmField* f = m_tbwork->GetFieldInfo(xg->Cells(c, drField), tableName, kuerzel);
+    const QString formula = xg->Cells(c, drFormula);
+    if (!f || !formula.isEmpty()) {
+        prepareCalcDialog(dlg, c);
+        dlg.CalcFieldFrame->SetControls(formula);
+    } else {
+        dlg.WertTyp = DesignColumnDefaultsOf(*f, nullptr).wertTyp;
+    }
+    dlg.Format = xg->Cells(c, drFormat);
+    dlg.AusrFeld = std::max(0, int(texts.alignments.indexOf(xg->Cells(c, drAlignF))));
+    dlg.AusrTitel = std::max(0, int(texts.alignments.indexOf(xg->Cells(c, drAlignT))));
+    dlg.FieldName = xg->Cells(c, drField);
+    dlg.Titel = dlg.CalcField ? dlg.FieldName : xg->Cells(c, drTitle);
+    dlg.Breite = xg->Cells(c, drWidth).toDouble();
+    dlg.Xpos = xg->Cells(c, drXPos);
+    dlg.YPos = xg->Cells(c, drLine);
+    dlg.PosTitelZeile = dlg.Xpos.contains(QLatin1Char(';'));
+    dlg.AbstStandard = false;
+    const QString grp = xg->Cells(c, drGrpFunc);
+    dlg.GrpFunc = grp.isEmpty() ? 0 : int(StrToGrpFunc(grp));
+    if (runColumnDialog(dlg))
+        columnFromDialog(c, dlg, m_levels.value(c - 1, 1));
+}
+
+void TDlgReportBenutzer::columnFromDialog(int col, const TDialogNeuFeld& dlg, int level)
+{
+    const bool append = col < 0;
+    if (append) {
+        if (!xg->Cells(1, drField).isEmpty())
+            xg->setColumnCount(xg->ColCount() + 1);
+        col = xg->ColCount() - 1;
+    }
+    const TDesignGridTexts texts = gridTexts();
+    xg->SetCells(col, drField, dlg.FieldName);
+    xg->SetCells(col, drTitle, dlg.Titel);
+    xg->SetCells(col, drFormula, dlg.CalcField ? dlg.CalcFieldFrame->Text() : QString());
+    xg->SetCells(col, drXPos, dlg.AbstStandard ? QString() : dlg.Xpos);
+    xg->SetCells(col, drLine, dlg.YPos.isEmpty() ? QStringLiteral("1") : dlg.YPos);
+    xg->SetCells(col, drWidth, QString::number(qRound(dlg.Breite)));
+    xg->SetCells(col, drAlignF, texts.alignments.value(dlg.AusrFeld));
+    xg->SetCells(col, drAlignT, texts.alignments.value(dlg.AusrTitel));
+    if (dlg.PosTitelZeile)
+        xg->SetCells(col, drTitlePos, texts.titlePositions.value(2));
+    else if (append || xg->Cells(col, drTitlePos) == texts.titlePositions.value(2))
+        xg->SetCells(col, drTitlePos, texts.titlePositions.value(1));
+    xg->SetCells(col, drFormat, dlg.Format);
+    xg->SetCells(col, drGrpFunc, dlg.GrpFunc > 0 ? GrpFuncToStr(TGrpFunc(dlg.GrpFunc)) : QString());
+    if (dlg.GrpFunc != int(gfWert1Grp))
+        xg->SetCells(col, drDetails, QString());
+    while (m_levels.size() < col)
         m_levels << 1;
-    m_levels[c - 1] = level;
-    if (cbPositionen->isChecked())
+    m_levels[col - 1] = level;
+    if (cbPositionen->isChecked() && dlg.AbstStandard)
         recomputePositions();
     updateButtons();
     RefreshSortBoxes();
-    BuildQuery(false);
+    placeCellEditors();
+    if (append)
+        BuildQuery(false);
+}
+
+void TDlgReportBenutzer::placeCellEditors()
+{
+    CellCombo->hide();
+    CellPopBtn->hide();
+    CellDlgBtn->hide();
+    const int c = xg->Col();
+    const int r = xg->Row();
+    if (c < 1 || r < 0)
+        return;
+    const QRect cell = xg->visualRect(xg->model()->index(r, c));
+    const TDesignGridTexts texts = gridTexts();
+    QStringList choices;
+    if (r == drAlignF || r == drAlignT)
+        choices = texts.alignments;
+    else if (r == drTitlePos)
+        choices = texts.titlePositions;
+    else if (r == drDetails && xg->Cells(c, drGrpFunc) == GrpFuncToStr(gfWert1Grp))
+        choices = texts.details;
+    if (!choices.isEmpty()) {
+        CellCombo->clear();
+        CellCombo->addItems(choices);
+        CellCombo->setCurrentIndex(choices.indexOf(xg->Cells(c, r)));
+        CellCombo->setGeometry(cell);
+        CellCombo->show();
+        return;
+    }
+    const int w = std::min(cell.height(), 22);
+    const QRect button(cell.right() - w + 1, cell.top(), w, cell.height());
+    if (r == drFrame || r == drGrpFunc) {
+        CellPopBtn->setGeometry(button);
+        CellPopBtn->show();
+    } else if (r == drFormula || r == drFormat) {
+        CellDlgBtn->setGeometry(button);
+        CellDlgBtn->show();
+    }
+}
+
+void TDlgReportBenutzer::cellEditorChosen(const QString& text)
+{
+    const int c = xg->Col();
+    const int r = xg->Row();
+    if (c < 1 || r < 0)
+        return;
+    xg->SetCells(c, r, text);
+    if (r == drGrpFunc && text != GrpFuncToStr(gfWert1Grp))
+        xg->SetCells(c, drDetails, QString());
+    if (r == drAlignF || r == drTitlePos) {
+        if (cbPositionen->isChecked())
+            recomputePositions();
+    }
+    xg->DoOnChange();
+}
+
+TPopUpForm* TDlgReportBenutzer::createCellPopup(QWidget* owner)
+{
+    const int r = xg->Row();
+    TPopUpForm* popup = nullptr;
+    if (r == drFrame) {
+        auto* frames = new TPopUpFormVRahmen(owner);
+        frames->SetDefaultVertikal(false);
+        popup = frames;
+    } else {
+        popup = new TPopUpFormWahlGrpFunc(owner);
+    }
+    popup->SetIndex(xg->Cells(xg->Col(), r));
+    popup->PopUpClosed = [this](TPopUpForm*, int mr, const QString& value) {
+        if (mr == mrOk)
+            cellEditorChosen(value);
+    };
+    return popup;
+}
+
+void TDlgReportBenutzer::cellDialogClicked()
+{
+    const int c = xg->Col();
+    if (c < 1)
+        return;
+    if (xg->Row() == drFormat) {
+        TDialogFormat dlg(this);
+        dlg.Format = xg->Cells(c, drFormat);
+        QChar typ = QLatin1Char('F');
+        try {
+            if (const std::unique_ptr<TReportSpalte> sp = GetSpalte(c))
+                typ = sp->FieldType;
+        } catch (const VarodanError&) {
+            // a formula the catalogue refuses: a number format is offered
+        }
+        dlg.SetTyp(typ == QLatin1Char('D') || typ == QLatin1Char('T') ? ftDatum
+                   : typ == QLatin1Char('B')                          ? ftBool
+                                                                      : ftZahl);
+        dlg.SetMitBalken(true);
+        if (dlg.exec() == QDialog::Accepted)
+            cellEditorChosen(dlg.Format);
+        return;
+    }
+    TDialogCalcField dlg(this);
+    fillCalcFieldLists(*dlg.CalcFieldFrame, c);
+    dlg.EditName->setText(xg->Cells(c, drField));
+    dlg.CalcFieldFrame->SetControls(xg->Cells(c, drFormula));
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    xg->SetCells(c, drField, dlg.EditName->text());
+    xg->SetCells(c, drFormula, dlg.CalcFieldFrame->Text());
+    xg->DoOnChange();
+}
+
+void TDlgReportBenutzer::insertFieldVariable(int index)
+{
+    QLineEdit* edit = m_lastGrpEdit ? m_lastGrpEdit : EditGrpTitel[0];
+    if (index < 0 || !edit->isEnabled())
+        return;
+    edit->insert(VariInsertText(cbFieldGrp->itemText(index)));
+    edit->setFocus();
 }
 
 void TDlgReportBenutzer::BtnSpalteLoeschenClick()
@@ -585,6 +1262,12 @@ void TDlgReportBenutzer::RefreshSortBoxes()
         if (i < 4)
             CBGrp[size_t(i)]->setEnabled(chosen);
     }
+    const QString remembered = cbFieldGrp->currentText();
+    cbFieldGrp->clear();
+    for (const TSortColumn& c : sortColumns())
+        if (!c.field.isEmpty() && c.level < 2)
+            cbFieldGrp->addItem(c.title);
+    cbFieldGrp->setCurrentIndex(cbFieldGrp->findText(remembered));
 }
 
 void TDlgReportBenutzer::sortChanged(int level)
@@ -608,16 +1291,23 @@ void TDlgReportBenutzer::sortChanged(int level)
 void TDlgReportBenutzer::groupToggled(int level)
 {
     const bool on = CBGrp[size_t(level)]->isChecked();
+    // the layout page shows the rows of the grouped levels
+    for (TLayoutBand band : {TLayoutBand(lbGrp1 + level), TLayoutBand(lbSum1 + level)})
+        if (const TDesignBandRow* r = BandRow(band))
+            for (QWidget* w : std::initializer_list<QWidget*>{r->caption, r->height, r->font, r->frameButton, r->colour,
+                                                              r->newPage})
+                if (w)
+                    w->setVisible(on);
     for (QLineEdit* e : {EditGrpTitel[size_t(level)], EditSumm[size_t(level)], EditPosGrp[size_t(level)]}) {
         e->setEnabled(on);
         e->setStyleSheet(on ? QStringLiteral("background: white") : QStringLiteral("background: silver"));
     }
 }
 
-void TDlgReportBenutzer::insertVariable(int index)
+void TDlgReportBenutzer::insertVariable(int index, bool ask)
 {
     QPlainTextEdit* m = m_lastMemo ? m_lastMemo : Memos[0];
-    if (m->toPlainText().startsWith(QLatin1String("Picture:"))) {
+    if (ask && m->toPlainText().trimmed().startsWith(QLatin1String("Picture:"), Qt::CaseInsensitive)) {
         if (AskYesNo(designText(3028, "Der Abschnitt enthält eine Grafik."), mrYes) != mrYes)
             return;
         m->clear();
@@ -628,7 +1318,9 @@ void TDlgReportBenutzer::insertVariable(int index)
 
 QString TDlgReportBenutzer::GetKopfZeilenText(int index) const
 {
-    return index >= 1 && index <= 6 ? Memos[size_t(index - 1)]->toPlainText() : QString();
+    if (index < 1 || index > 6)
+        return {};
+    return m_glob.used ? m_glob.texts[size_t(index - 1)] : Memos[size_t(index - 1)]->toPlainText();
 }
 
 void TDlgReportBenutzer::SetFilterFields(const QString& fields, bool mitParam)
@@ -682,6 +1374,7 @@ void TDlgReportBenutzer::BuildQuery(bool allRecords)
 {
     const QString immerFilter = GetImmerFilter();
     DBGrid1->clear();
+    MemoSQL->clear();
     DBGrid1->setRowCount(0);
     DBGrid1->setColumnCount(0);
     m_rows.reset();
@@ -714,6 +1407,7 @@ void TDlgReportBenutzer::BuildQuery(bool allRecords)
         ShowErrorMsg(e.message());
         return;
     }
+    MemoSQL->setPlainText(sql.SQLStr());
     if (sql.SQLStr().isEmpty() && sql.HasAggregateFields()) {
         ShowInfoMsg(QStringLiteral("Bitte eine Sortierung wählen"));
         return;
@@ -766,7 +1460,17 @@ void TDlgReportBenutzer::fillPreview()
 void TDlgReportBenutzer::OkAction()
 {
     m_sqlQueryActivate = true;
-    BuildQuery(true);
+    GetGlobKopfz();
+    {
+        TWaitDialog wait;
+        wait.SetProgressBar(true);
+        wait.SetCancelButton(false);
+        wait.BeginWait(QStringLiteral("Report wird vorbereitet"));
+        wait.SetProgressBarPosition(10);
+        BuildQuery(true);
+        wait.SetProgressBarPosition(100);
+        wait.EndWait();
+    }
     for (int level = 0; level < 4; ++level) {
         TReportBenutzerGruppe& g = m_groups[size_t(level + 1)];
         g = TReportBenutzerGruppe();
@@ -794,6 +1498,16 @@ void TDlgReportBenutzer::OkAction()
                           EditPosGes->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), QString());
 }
 
+void TDlgReportBenutzer::done(int r)
+{
+    // a global header in use needs its setting
+    if (r == QDialog::Accepted && cbGlobVerw->isChecked() && cbGlobEinst->currentText().isEmpty()) {
+        ShowInfoMsg(designText(3029, "Bitte eine globale Kopf-/Fußzeile auswählen."));
+        return;
+    }
+    TDialogReportCustom::done(r);
+}
+
 void TDlgReportBenutzer::okClicked()
 {
     if (result() == QDialog::Accepted)
@@ -803,18 +1517,32 @@ void TDlgReportBenutzer::okClicked()
 TReportLayout& TDlgReportBenutzer::GetLayout()
 {
     TReportLayout& l = TDialogReportCustom::GetLayout();
-    l.Height(lbHeader) = EditHKopf->ZahlReal();
-    l.Height(lbFooter) = EditHFuss->ZahlReal();
-    l.Frame(lbFooter).SetRahmenTyp(FrameOfText(QStringLiteral("2")));
-    // the title row, the subtitle and the levels 2 to 4 keep their default rows: the column
-    // titles need room of their own, and no band is painted black
-    l.Height(lbTitle) = 11;
-    l.Frame(lbTitle).SetRahmenTyp(FrameOfText(QStringLiteral("7")));
-    l.Height(lbSubTitle) = MemoTitel->toPlainText().trimmed().isEmpty() ? 0 : 5;
-    for (TLayoutBand band : {lbGrp2, lbGrp3, lbGrp4, lbSum2, lbSum3, lbSum4})
-        l.Height(band) = 5;
-    for (TLayoutBand band : {lbTitle, lbSubTitle, lbHeader, lbFooter, lbGrp2, lbGrp3, lbGrp4, lbSum2, lbSum3, lbSum4})
-        l.Colors[size_t(band)] = 0xFFFFFF;
+    for (const TDesignBandRow& r : m_bandRows) {
+        l.Font(r.band) = designFontOf(r.font->FontString());
+        l.Height(r.band) = r.height->ZahlReal();
+        l.Frame(r.band).SetRahmenTyp(FrameOfText(r.frame->text()));
+        l.Colors[size_t(r.band)] = r.colour->Color();
+    }
+    // a subtitle of height 0 would not be printed at all
+    if (l.Height(lbSubTitle) <= 0 && !MemoTitel->toPlainText().trimmed().isEmpty())
+        l.Height(lbSubTitle) = 5;
+    if (m_glob.used) {
+        l.Height(lbHeader) = m_glob.hHeader;
+        l.Height(lbFooter) = m_glob.hFooter;
+        l.Frame(lbHeader).SetRahmenTyp(FrameOfText(m_glob.riHeader));
+        l.Frame(lbFooter).SetRahmenTyp(FrameOfText(m_glob.riFooter));
+        l.Colors[size_t(lbHeader)] = m_glob.colHeader;
+        l.Colors[size_t(lbFooter)] = m_glob.colFooter;
+        l.Font(lbHeader) = designFontOf(m_glob.fontHeader);
+        l.Font(lbFooter) = designFontOf(m_glob.fontFooter);
+    }
+    l.NewPageDetail = CBNeuPageDetail && CBNeuPageDetail->isChecked();
+    l.NewPageGrp[0] = CBNeuPageGrp1 && CBNeuPageGrp1->isChecked();
+    for (int level = 2; level <= 4; ++level) {
+        const TDesignBandRow* r = BandRow(TLayoutBand(lbGrp1 + level - 1));
+        l.NewPageGrp[size_t(level - 1)] = r && r->newPage && r->newPage->isChecked();
+    }
+    l.LinienBreit = rbLinienAussen->isChecked();
     return l;
 }
 
@@ -837,7 +1565,7 @@ TReportSetup TDlgReportBenutzer::Setup() const
     s.Gruppen = m_groups;
     for (int i = 1; i <= 6; ++i)
         s.KopfFuss << GetKopfZeilenText(i);
-    s.KopfAufSeite1 = cbHeaderPage1->isChecked();
+    s.KopfAufSeite1 = GetHeaderPage1();
     return s;
 }
 
@@ -848,10 +1576,231 @@ void TDlgReportBenutzer::MapGridCell(const QString& gridName, int&, bool toStore
     row = toStored ? StoredRowOfShown(row) : ShownRowOfStored(row);
 }
 
+void TDlgReportBenutzer::placeValuePickers()
+{
+    PopFormBtnWert->hide();
+    PopFormBtnXg->hide();
+    const int r = FilterFrame->Row();
+    if (FilterFrame->Col() != TFilterFrame::colWert || r < 1)
+        return;
+    const QRect cell = FilterFrame->visualRect(FilterFrame->model()->index(r, TFilterFrame::colWert));
+    const int w = qRound(20 * logicalDpiX() / 96.0);
+    const int h = std::max(8, cell.height() - 4);
+    PopFormBtnXg->setGeometry(cell.right() - w + 1, cell.top() + 2, w, h);
+    PopFormBtnWert->setGeometry(cell.right() - 2 * w + 1, cell.top() + 2, w, h);
+    PopFormBtnWert->show();
+    PopFormBtnXg->show();
+}
+
+TPopUpForm* TDlgReportBenutzer::createFieldValuePicker(QWidget* owner)
+{
+    const int r = FilterFrame->Row();
+    if (r < 1)
+        return nullptr;
+    const QString own = FilterFrame->Cells(TFilterFrame::colFeld, r);
+    auto* list = new TPopUpFormWahlListe(owner);
+    for (const auto& f : FilterFrame->Conditions().FieldList)
+        if (f->DisplayName != own)
+            list->Add(f->DisplayName);
+    QString start = FilterFrame->Cells(TFilterFrame::colWert, r);
+    for (const QChar c : {QLatin1Char('#'), QLatin1Char('{')})
+        if (start.startsWith(c))
+            start.remove(0, 1);
+    for (const QChar c : {QLatin1Char('#'), QLatin1Char('}')})
+        if (start.endsWith(c))
+            start.chop(1);
+    list->SetIndex(start);
+    list->PopUpClosed = [this](TPopUpForm* p, int mr, const QString& v) { valuePicked(p, mr, v, true); };
+    return list;
+}
+
+TPopUpForm* TDlgReportBenutzer::createConstantPicker(QWidget* owner)
+{
+    const int r = FilterFrame->Row();
+    if (r < 1)
+        return nullptr;
+    FilterFrame->GridToRows();
+    const TFilterConditions& cond = FilterFrame->Conditions();
+    const QString shown = FilterFrame->Cells(TFilterFrame::colFeld, r);
+    const TFilterField* def = cond.FieldByDisplay(shown);
+    if (!def)
+        return nullptr;
+    const QString word = cond.BedingungInRow(r - 1);
+    const TProjektParam* param = def->ProjektParam;
+    const QString field = def->TableName.isEmpty() ? def->FieldName : def->TableName + QLatin1Char('.') + def->FieldName;
+    using P = TDesignValuePicker;
+    TPopUpForm* picker = nullptr;
+    switch (DesignValuePickerOf(field, def->FieldTyp, param ? int(param->Wahl) : -1, word)) {
+    case P::ParamList: {
+        auto* list = new TPopUpFormWahlListe(owner);
+        for (const QString& item : param->List)
+            list->Add(item);
+        picker = list;
+        break;
+    }
+    case P::ParamListMulti: {
+        auto* list = new TPopupFormWahlListeMulti(owner);
+        for (const QString& item : param->List)
+            list->Add(item);
+        picker = list;
+        break;
+    }
+    case P::Calendar: picker = new TPopUpFormKalender(owner); break;
+    case P::CalendarTime: picker = new TPopUpFormKalenderZeit(owner); break;
+    case P::Boolean: picker = new TPopUpFormBoolean(owner); break;
+    case P::Month: picker = new TPopUpFormWahlMonat(owner); break;
+    case P::Project: picker = new TPopUpFormWahlPrjTree(owner, QString()); break;
+    case P::Projects: picker = new TPopUpFormWahlPrjTreeMulti(owner, QString()); break;
+    case P::CostCentre: picker = new TPopUpFormWahlKst(owner, QString(), false); break;
+    case P::CostGroup: picker = new TPopUpFormWahlGrp(owner, QString()); break;
+    case P::PartialService: picker = new TPopUpFormWahlTeillst(owner, QString(), QString()); break;
+    case P::Employee: picker = new TPopUpFormWahlMA(owner, QString(), false); break;
+    case P::Employees: {
+        auto* multi = new TPopupFormWahlMAMulti(owner);
+        multi->SetBrackets(false);
+        picker = multi;
+        break;
+    }
+    case P::Region: picker = new TPopUpFormWahlRegion(owner); break;
+    case P::Invoice: picker = new TPopupFormWahlRg(owner, QString(), QString()); break;
+    case P::Activity: picker = new TPopUpFormWahlTaetig(owner, QString()); break;
+    case P::StaffGroup: picker = new TPopUpFormWahlPersGrp(owner, QString()); break;
+    case P::LookupSonder:
+    case P::LookupLocked: {
+        auto* lookup = new TPopUpFormWahlLookup(owner);
+        lookup->SetLookupName(def->ValueLookUpList.isEmpty()
+                                  ? (def->FieldName.compare(QLatin1String("SONDER"), Qt::CaseInsensitive) == 0
+                                         ? QStringLiteral("Sonder")
+                                         : QStringLiteral("Locked"))
+                                  : def->ValueLookUpList);
+        picker = lookup;
+        break;
+    }
+    case P::None: break;
+    }
+    if (!picker)
+        return nullptr;
+    picker->SetIndex(FilterFrame->Cells(TFilterFrame::colWert, r));
+    picker->PopUpClosed = [this](TPopUpForm* p, int mr, const QString& v) { valuePicked(p, mr, v, false); };
+    return picker;
+}
+
+void TDlgReportBenutzer::valuePicked(TPopUpForm* picker, int modalResult, const QString& value, bool braced)
+{
+    FilterFrame->setFocus();
+    const TPopupAccept rule = picker ? picker->AcceptRule() : TPopupAccept::OnlyOk;
+    const bool take = modalResult == mrOk || (rule == TPopupAccept::NotCancel && modalResult != mrCancel);
+    const int r = FilterFrame->Row();
+    if (!take || r < 1 || value.isEmpty())
+        return;
+    FilterFrame->SetCells(TFilterFrame::colWert, r, braced ? QLatin1Char('{') + value + QLatin1Char('}') : value);
+    FilterFrame->GridToRows();
+}
+
+void TDlgReportBenutzer::FilterEinstSpeichern()
+{
+    const QString name = EditFilterEinst->currentText().trimmed();
+    if (name.isEmpty()) {
+        ShowInfoMsg(designText(3012, "Bitte geben Sie einen Namen für den Filter ein."));
+        return;
+    }
+    FilterFrame->GridToRows();
+    const TFilterConditions& cond = FilterFrame->Conditions();
+    QList<QStringList> rows;
+    for (int r = 1; r <= cond.RowsUsed(); ++r) {
+        QStringList cells;
+        for (int c = TFilterFrame::colKlAuf; c < TFilterFrame::colCount; ++c) {
+            const QString cell = FilterFrame->Cells(c, r);
+            // the field in its database form, so the set outlives a renamed display name
+            cells << (c == TFilterFrame::colFeld && !cell.isEmpty() ? cond.DisplayToSaveName(cell) : cell);
+        }
+        rows << cells;
+    }
+    m_filterEinst.Put(TFilterEinst::FromRows(name, rows));
+    EditFilterEinst->clear();
+    for (const TFilterEinst& e : m_filterEinst.Items())
+        EditFilterEinst->addItem(e.Name);
+    EditFilterEinst->setCurrentText(name);
+}
+
+void TDlgReportBenutzer::FilterEinstWaehlen(const QString& name)
+{
+    const TFilterEinst* e = m_filterEinst.FindFilterEinst(name);
+    if (!e)
+        return;
+    EditFilterEinst->setCurrentText(name);
+    FilterFrame->ClearGrid();
+    FilterFrame->setRowCount(FilterGridRowCount(e->RowCount()));
+    const TFilterConditions& cond = FilterFrame->Conditions();
+    static const QRegularExpression cellLine(QStringLiteral("^cells\\[(\\d+),(\\d+)\\]=(.*)$"));
+    for (const QString& line : e->Einst) {
+        const QRegularExpressionMatch m = cellLine.match(line);
+        if (!m.hasMatch())
+            continue;
+        const int c = m.captured(1).toInt();
+        const int r = m.captured(2).toInt();
+        if (c < TFilterFrame::colKlAuf || c >= TFilterFrame::colCount || r < 1 || r >= FilterFrame->RowCount())
+            continue;
+        QString value = m.captured(3);
+        if (c == TFilterFrame::colFeld)
+            for (const auto& f : cond.FieldList)
+                if (cond.DisplayToSaveName(f->DisplayName).compare(value, Qt::CaseInsensitive) == 0) {
+                    value = f->DisplayName;
+                    break;
+                }
+        FilterFrame->SetCells(c, r, value);
+    }
+    FilterFrame->GridToRows();
+}
+
+void TDlgReportBenutzer::FilterEinstLoeschen()
+{
+    const QString name = EditFilterEinst->currentText().trimmed();
+    if (!m_filterEinst.FindFilterEinst(name))
+        return;
+    if (AskYesNo(designText(3011, "Soll der Filter \"%s\" gelöscht werden?").replace(QStringLiteral("%s"), name), mrNo) != mrYes)
+        return;
+    m_filterEinst.Remove(name);
+    EditFilterEinst->removeItem(EditFilterEinst->findText(name));
+    EditFilterEinst->setCurrentIndex(-1);
+    EditFilterEinst->clearEditText();
+    FilterFrame->ClearGrid();
+}
+
+void TDlgReportBenutzer::CustomDataSpeichern(QStringList& lines)
+{
+    lines << QStringLiteral("[CustomData]");
+    for (const TFilterEinst& e : m_filterEinst.Items())
+        lines << QStringLiteral("Name=") + e.Name << e.Einst;
+}
+
+void TDlgReportBenutzer::CustomDataLesen(const QStringList& lines, int first)
+{
+    TFilterEinst current;
+    const auto flush = [this, &current] {
+        if (!current.Name.isEmpty())
+            m_filterEinst.Put(current);
+        current = TFilterEinst();
+    };
+    for (int i = std::max(0, first); i < lines.size(); ++i) {
+        if (lines[i].startsWith(QLatin1String("Name="))) {
+            flush();
+            current.Name = lines[i].mid(5);
+        } else if (!current.Name.isEmpty()) {
+            current.Einst << lines[i];
+        }
+    }
+    flush();
+    EditFilterEinst->clear();
+    for (const TFilterEinst& e : m_filterEinst.Items())
+        EditFilterEinst->addItem(e.Name);
+    EditFilterEinst->setCurrentIndex(-1);
+}
+
 void TDlgReportBenutzer::ZusatzDatenSpeichern(QStringList& lines)
 {
     FilterFrame->EinstellungenSpeichern(QStringLiteral("FilterFrame"), lines);
-    lines << ReportTablesToLines(*m_reportSQL);
+    lines << ReportTablesToLines(*m_reportSQL, &m_unknownTables);
 }
 
 void TDlgReportBenutzer::EinstZeileAnpassen(QString& key, QString& value)
@@ -867,7 +1816,7 @@ bool TDlgReportBenutzer::AcceptEinstZeile(const QString& compo, const QString& p
         return false;
     }
     const QString key = prop.isEmpty() ? compo : compo + QLatin1Char('.') + prop;
-    if (ApplyReportTableLine(*m_reportSQL, key, value))
+    if (ApplyReportTableLine(*m_reportSQL, key, value, &m_unknownTables))
         return false;
     if (TableList() && m_oldForm.ApplyLine(key, value, *TableList()))
         return false;
@@ -884,14 +1833,18 @@ bool TDlgReportBenutzer::EinstellungenSpeichern()
 
 void TDlgReportBenutzer::EinstellungenLesen()
 {
+    RefreshGlobEinstList(QString());
     m_rows.reset();
     xg->setColumnCount(2);
     for (int r = 0; r < drRowCount; ++r)
         xg->SetCells(1, r, QString());
     m_levels.clear();
     FilterFrame->ClearGrid();
+    m_filterEinst.Clear();
+    EditFilterEinst->clear();
     m_oldForm = TOldTableForm();
     m_reportSQL->ClearTables();
+    m_unknownTables.clear();
     SetStandardTables(true);
     TDialogReportCustom::EinstellungenLesen();
     for (int r = 0; r < drRowCount; ++r)
@@ -904,6 +1857,9 @@ void TDlgReportBenutzer::EinstellungenLesen()
     RefreshSortBoxes();
     for (int i = 0; i < 4; ++i)
         groupToggled(i);
+    globVerwToggled();
+    for (const TDesignBandRow& r : m_bandRows)
+        r.frameButton->setIcon(QIcon(FrameButtonPicture(FrameOfText(r.frame->text()))));
     if (m_shown || m_calledByMenu) {
         m_sqlQueryActivate = false;
         BuildQuery(false);

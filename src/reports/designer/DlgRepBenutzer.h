@@ -6,10 +6,12 @@
 #include "ReportDesignSpalte.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -17,12 +19,42 @@ class QRadioButton;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TCalcFieldFrame;
+class TDialogNeuFeld;
 class TFilterFrame;
+class TFontButton;
+class TMyJvColorButton;
+class TPopFormButton;
 class TFrameReportTables;
 class TMemTable;
+class TPopUpForm;
 class TReportSQL;
 class TStringgridExt;
 class TTableWork;
+
+// One row of the layout or header page: height, frame, font, colour and, where it has one,
+// "Neue Seite" of one kind of band.
+struct TDesignBandRow {
+    TLayoutBand band = lbDetail;
+    QLabel* caption = nullptr;
+    TZahlEdit* height = nullptr;
+    QLineEdit* frame = nullptr;  // the frame as text; the button shows it
+    TPopFormButton* frameButton = nullptr;
+    TFontButton* font = nullptr;
+    TMyJvColorButton* colour = nullptr;
+    QCheckBox* newPage = nullptr;
+};
+
+// The global header and footer setting in use, as the report takes it.
+struct TDesignGlobKopfz {
+    bool used = false;
+    double hHeader = 0, hFooter = 0;
+    QString riHeader, riFooter;
+    int colHeader = 0, colFooter = 0;
+    QString fontHeader, fontFooter;
+    bool headerPage1 = false;
+    std::array<QString, 6> texts;
+};
 
 // "Berichtseinstellungen Allgemein": the user designs a report from the tables he picks, the
 // fields he adds as columns, sort and group levels, a filter, layout and header and footer,
@@ -45,6 +77,16 @@ public:
     const std::vector<std::unique_ptr<TFilterField>>& DesignFilterFields() const { return m_filterFields; }
     // Header lines 1 to 3 and footer lines 4 to 6.
     QString GetKopfZeilenText(int index) const;
+    // Whether the page header is printed on page 1.
+    bool GetHeaderPage1() const;
+    // Loads the chosen global header and footer setting when "verwenden" is on.
+    void GetGlobKopfz();
+    const TDesignGlobKopfz& GlobKopfz() const { return m_glob; }
+    // Refills the box of global header settings and selects that name again.
+    void RefreshGlobEinstList(const QString& select);
+    // The row of a kind of band that this dialog adds (title, subtitle, levels 2 to 4,
+    // header, footer); none for the base's rows.
+    const TDesignBandRow* BandRow(TLayoutBand band) const;
     TReportSQL& ReportSQL() const { return *m_reportSQL; }
     // The rows the last build read; none before.
     std::shared_ptr<TMemTable> Rows() const { return m_rows; }
@@ -55,6 +97,11 @@ public:
     void BtnSpalteHinzuClick();
     void BtnSpalteLoeschenClick();
     void BtnSpaltenClick();
+    // "berechn. Feld": a calculated column; "Feld bearbeiten": the current column in the column dialog.
+    void BtnBerechnetClick();
+    void BtnFeldBearbeitenClick();
+    // The column dialog runs through this; tests and descendants may answer it themselves.
+    std::function<bool(TDialogNeuFeld&)> ExecColumnDialog;
     void RefreshSortBoxes();
     void RefreshTree();
 
@@ -77,7 +124,13 @@ public:
     QPushButton* BtnSpalteHinzu = nullptr;
     QPushButton* BtnSpalteLoeschen = nullptr;
     QPushButton* BtnSpalten = nullptr;
+    QPushButton* BtnBerechnet = nullptr;
+    QPushButton* BtnFeldBearbeiten = nullptr;
     QCheckBox* cbPositionen = nullptr;
+    // editors over the grid's current cell: list rows, popups (frame, group function), "..."
+    QComboBox* CellCombo = nullptr;
+    TPopFormButton* CellPopBtn = nullptr;
+    QPushButton* CellDlgBtn = nullptr;
     // page "Sortierung"
     std::array<QComboBox*, 5> ComboBoxSort{};
     std::array<QCheckBox*, 5> cbAufAb{};
@@ -88,8 +141,20 @@ public:
     QCheckBox* CBGesSum = nullptr;
     QLineEdit* EditSummGes = nullptr;
     QLineEdit* EditPosGes = nullptr;
+    QComboBox* cbFieldGrp = nullptr;
     // page "Filter"
     TFilterFrame* FilterFrame = nullptr;
+    QComboBox* EditFilterEinst = nullptr;  // name of a filter set, and the picker of the sets
+    QPushButton* BtnFilterEinstSpeichern = nullptr;
+    QPushButton* BtnFilterEinstLoeschen = nullptr;
+    // over the current condition's value cell: another field's value, or a constant
+    TPopFormButton* PopFormBtnWert = nullptr;
+    TPopFormButton* PopFormBtnXg = nullptr;
+    const TFilterEinstList& FilterEinstList() const { return m_filterEinst; }
+    // Named filter sets: the condition grid kept under the name, put back, deleted.
+    void FilterEinstSpeichern();
+    void FilterEinstWaehlen(const QString& name);
+    void FilterEinstLoeschen();
     // layout additions
     QCheckBox* CBSeiteEb1 = nullptr;
     QCheckBox* CBSeiteEb2 = nullptr;
@@ -101,16 +166,31 @@ public:
     std::array<QPlainTextEdit*, 6> Memos{};  // header left, middle, right, footer left, middle, right
     QCheckBox* cbHeaderPage1 = nullptr;
     std::array<QPushButton*, 6> VariButtons{};
+    QComboBox* cbVari = nullptr;
+    QPushButton* BtnGrafik = nullptr;
+    QCheckBox* cbGlobVerw = nullptr;
+    QComboBox* cbGlobEinst = nullptr;
+    QPushButton* BtnGlobBearbeiten = nullptr;
+    // layout page: "Neue Seite" of the detail row and level 1, the lines' width
+    QCheckBox* CBNeuPageDetail = nullptr;
+    QCheckBox* CBNeuPageGrp1 = nullptr;
+    QRadioButton* rbLinienAussen = nullptr;
+    QRadioButton* rbLinienSpalten = nullptr;
     // page "Vorschau"
     QTableWidget* DBGrid1 = nullptr;
     QLabel* LabelAnzahl = nullptr;
     QPushButton *BtnErster = nullptr, *BtnVoriger = nullptr, *BtnNaechster = nullptr, *BtnLetzter = nullptr;
+    // page "SQL": the statement of the last build, shown only when the settings file asks for it
+    QPlainTextEdit* MemoSQL = nullptr;
+    int SqlPageIndex() const { return m_sqlPage; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void MapGridCell(const QString& gridName, int& col, bool toStored, int& row) override;
     void ZusatzDatenSpeichern(QStringList& lines) override;
     bool AcceptEinstZeile(const QString& compo, const QString& prop, const QString& value) override;
+    void CustomDataSpeichern(QStringList& lines) override;
+    void CustomDataLesen(const QStringList& lines, int first) override;
     void EinstZeileAnpassen(QString& key, QString& value) override;
 
 private:
@@ -121,16 +201,39 @@ private:
     void buildHeaderPage();
     void buildPreviewPage();
     void setupGridEditors();
-    void addColumn(const QString& field, const QString& title, double width, int level);
     void recomputePositions();
     void updateButtons();
     void fillPreview();
     void movePreview(int row);
-    void insertVariable(int index);
+    void insertVariable(int index, bool ask = true);
+    TDesignBandRow makeBandRow(QGridLayout* grid, int row, TLayoutBand band, const QString& caption,
+                               const QString& suffix, const QString& fontName, const QString& colourName,
+                               const QString& height, const QString& frame, bool newPage);
+    TPopUpForm* createBandFramePopup(QWidget* owner);
+    void grafikClicked();
+    void globVerwToggled();
+    void globBearbeitenClicked();
+    void done(int r) override;
     void sortChanged(int level);
     void groupToggled(int level);
     TDesignGridTexts gridTexts() const;
     QList<TSortColumn> sortColumns() const;
+    QString nodePath(const QTreeWidgetItem* node) const;
+    int nodeLevel(const QTreeWidgetItem* node) const;
+    QStringList treePaths() const;
+    void prepareCalcDialog(TDialogNeuFeld& dlg, int exceptCol) const;
+    void fillCalcFieldLists(TCalcFieldFrame& frame, int exceptCol) const;
+    bool runColumnDialog(TDialogNeuFeld& dlg);
+    void columnFromDialog(int col, const TDialogNeuFeld& dlg, int level);
+    void placeCellEditors();
+    void cellEditorChosen(const QString& text);
+    void cellDialogClicked();
+    TPopUpForm* createCellPopup(QWidget* owner);
+    void insertFieldVariable(int index);
+    void placeValuePickers();
+    TPopUpForm* createFieldValuePicker(QWidget* owner);
+    TPopUpForm* createConstantPicker(QWidget* owner);
+    void valuePicked(TPopUpForm* picker, int modalResult, const QString& value, bool braced);
     void okClicked();
 
     std::unique_ptr<TTableWork> m_tbwork;
@@ -141,7 +244,13 @@ private:
     std::array<TReportBenutzerGruppe, 5> m_groups;
     TOldTableForm m_oldForm;
     QPlainTextEdit* m_lastMemo = nullptr;
+    QLineEdit* m_lastGrpEdit = nullptr;
+    std::vector<TDesignBandRow> m_bandRows;
+    TUnknownTableNames m_unknownTables;
+    TFilterEinstList m_filterEinst;
+    TDesignGlobKopfz m_glob;
     bool m_calledByMenu = false;
     bool m_sqlQueryActivate = true;
     bool m_shown = false;
+    int m_sqlPage = -1;
 };

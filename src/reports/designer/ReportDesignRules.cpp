@@ -1,5 +1,7 @@
 #include "ReportDesignRules.h"
 
+#include "ProjektParam.h"
+
 #include <cmath>
 
 namespace {
@@ -180,3 +182,54 @@ const TFilterEinst* TFilterEinstList::FindFilterEinst(const QString& name) const
 }
 
 int FilterGridRowCount(int storedRows) { return storedRows > 9 ? storedRows + 1 : 10; }
+
+TDesignValuePicker DesignValuePickerOf(const QString& field, QChar typ, int paramWahl, const QString& condition)
+{
+    using P = TDesignValuePicker;
+    if (field.isEmpty() || condition.compare(QLatin1String("is null"), Qt::CaseInsensitive) == 0)
+        return P::None;
+    const qsizetype dot = field.indexOf(QLatin1Char('.'));
+    const QString table = dot >= 0 ? field.left(dot).toUpper() : QString();
+    QString name = (dot >= 0 ? field.mid(dot + 1) : field).toUpper();
+    switch (paramWahl) {
+    case ppwListe: return P::ParamList;
+    case ppwListeMulti: return P::ParamListMulti;
+    case ppwMa: name = QStringLiteral("KUERZEL"); break;
+    case ppwMaMulti: name = QStringLiteral("BETEILIGTE"); break;
+    case ppwRegion: name = QStringLiteral("REGION"); break;
+    default: break;
+    }
+    if (typ == QLatin1Char('D'))
+        return P::Calendar;
+    if (typ == QLatin1Char('T'))
+        return P::CalendarTime;
+    if (typ == QLatin1Char('B'))
+        return P::Boolean;
+    if (typ == QLatin1Char('M'))
+        return P::Month;
+    if (name == QLatin1String("PROJ_NR"))
+        return condition.compare(QLatin1String("in"), Qt::CaseInsensitive) == 0 ? P::Projects : P::Project;
+    if (name == QLatin1String("NR"))
+        return P::CostCentre;
+    if (name == QLatin1String("GRUPPE"))
+        return table == QLatin1String("KOSTENSAETZE") || table == QLatin1String("KSTSATZGRUPPEN") ? P::None : P::CostGroup;
+    if (name == QLatin1String("TEILLEIST"))
+        return P::PartialService;
+    if (name == QLatin1String("KUERZEL"))
+        return P::Employee;
+    if (name == QLatin1String("REGION"))
+        return P::Region;
+    if (name == QLatin1String("RGNR"))
+        return P::Invoice;
+    if (name == QLatin1String("BETEILIGTE"))
+        return P::Employees;
+    if (name == QLatin1String("BEZEICH") && table == QLatin1String("ZEITEN"))
+        return P::Activity;
+    if (name == QLatin1String("PERSGRPZEIT"))
+        return P::StaffGroup;
+    if (name == QLatin1String("SONDER"))
+        return P::LookupSonder;
+    if (name == QLatin1String("LOCKED"))
+        return P::LookupLocked;
+    return P::None;
+}

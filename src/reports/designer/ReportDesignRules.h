@@ -106,3 +106,13 @@ private:
 };
 // The condition grid's row count (title row included) when a set of that many rows is chosen.
 int FilterGridRowCount(int storedRows);
+
+// The picker of a filter condition's value cell ("Kostante"): by the project parameter's pick
+// mode, then the field's type letter, then the field's name.
+enum class TDesignValuePicker {
+    None, ParamList, ParamListMulti, Calendar, CalendarTime, Boolean, Month, Project, Projects, CostCentre,
+    CostGroup, PartialService, Employee, Employees, Region, Invoice, Activity, StaffGroup, LookupSonder, LookupLocked
+};
+// field: "TABLE.FIELD" (or the field alone); paramWahl: the parameter's pick mode, -1 without
+// one; condition: the row's SQL word ("in", "is null", ...).
+TDesignValuePicker DesignValuePickerOf(const QString& field, QChar typ, int paramWahl, const QString& condition);

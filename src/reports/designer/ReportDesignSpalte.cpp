@@ -5,6 +5,8 @@
 #include "ProjektParam.h"
 #include "ReportSpalte.h"
 #include "TableWorks.h"
+#include "MyAdress.h"
+#include "Sprache.h"
 
 #include <functional>
 
@@ -175,4 +177,90 @@ QString ReadBracedNames(const QString& text, const QList<TBracedColumn>& columns
                 return c.displayName;
         return QString();
     });
+}
+
+TDesignColumnDefaults DesignColumnDefaultsOf(const TdmField& field, const TProjektParam* param)
+{
+    TDesignColumnDefaults d;
+    bool number = false;
+    if (param) {
+        // memo and address parameters are texts, whole numbers are numbers
+        d.wertTyp = param->Typ == iftFloat || param->Typ == iftInteger ? 1
+                    : param->Typ == iftDate                           ? 2
+                    : param->Typ == iftBool                           ? 5
+                                                                      : 0;
+        d.format = param->Format;
+        number = d.wertTyp == 1;
+    } else {
+        switch (field.DataType) {
+        case ColumnType::Float:
+            d.wertTyp = 1;
+            number = true;
+            break;
+        case ColumnType::Integer:
+        case ColumnType::SmallInt:
+        case ColumnType::BigInt:
+        case ColumnType::Identity:
+            number = true;
+            break;
+        case ColumnType::Timestamp:
+            d.wertTyp = 2;
+            break;
+        case ColumnType::Boolean:
+            d.wertTyp = 5;
+            break;
+        default:
+            break;
+        }
+        d.format = field.DisplayFormat;
+    }
+    // numbers stand right, their titles centred over them
+    d.ausrFeld = number ? 1 : 0;
+    d.ausrTitel = number ? 2 : 0;
+    return d;
+}
+
+QString StoreParamFieldCell(const QString& shown, TTableWork& tbwork)
+{
+    const qsizetype dot = shown.indexOf(QLatin1Char('.'));
+    if (dot <= 0 || !AllParams())
+        return {};
+    const QString table = tbwork.GetTableName(shown.left(dot));
+    const QString rest = shown.mid(dot + 1);
+    const TProjektParamList* list = table.isEmpty() ? nullptr : AllParams()->FindParamsByMasterName(table);
+    if (!list)
+        return {};
+    // the table's own fields come first
+    if (const TdmTable* t = tbwork.GetTableByName(table))
+        for (const TdmField& f : t->Fields())
+            if (f.DisplayName().compare(rest, Qt::CaseInsensitive) == 0)
+                return {};
+    // the list's lookup also takes "parameter.part": only the whole name is a parameter
+    if (const TProjektParam* p = list->ParamByDisplayName(rest); p && p->DisplayName().compare(rest, Qt::CaseInsensitive) == 0)
+        return list->DatName() + QLatin1Char('.') + p->FieldName();
+    const qsizetype part = rest.lastIndexOf(QLatin1Char('.'));
+    const TProjektParam* p = part > 0 ? list->ParamByDisplayName(rest.left(part)) : nullptr;
+    const QString contact = p && p->Typ == iftAdress ? AdrDisplayToFieldName(rest.mid(part + 1)) : QString();
+    if (contact.isEmpty())
+        return {};
+    return list->DatName() + QLatin1Char('.') + p->FieldName() + QLatin1Char('.') + contact;
+}
+
+QString ReadParamFieldCell(const QString& stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('.'));
+    if (parts.size() < 2 || parts.size() > 3 || !AllParams())
+        return {};
+    const TProjektParamList* list = AllParams()->FindParamsByName(parts[0]);
+    const TProjektParam* p = list ? list->ParamByFieldName(parts[1]) : nullptr;
+    if (!p || !SprachStrings())
+        return {};
+    QString shown = SprachStrings()->GetFieldDisplayName(list->MasterDatName(), true) + QLatin1Char('.') + p->DisplayName();
+    if (parts.size() == 3) {
+        const QString contact = AdrFieldToDisplayName(parts[2]);
+        if (p->Typ != iftAdress || contact.isEmpty())
+            return {};
+        shown += QLatin1Char('.') + contact;
+    }
+    return shown;
 }

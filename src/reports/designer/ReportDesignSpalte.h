@@ -5,8 +5,10 @@
 
 #include <memory>
 
+class TProjektParam;
 class TReportSpalte;
 class TTableWork;
+struct TdmField;
 
 // The language texts the field grid's list cells show.
 struct TDesignGridTexts {
@@ -50,3 +52,22 @@ struct TBracedColumn {
 };
 QString StoreBracedNames(const QString& text, const QList<TBracedColumn>& columns);
 QString ReadBracedNames(const QString& text, const QList<TBracedColumn>& columns);
+
+// What the column dialog starts with for a table field: the value kind (0 text, 1 number,
+// 2 date and time, 5 Boolean), its format, and value and title alignment (0 left, 1 right,
+// 2 centred). A parameter's own type and format win over its value table's field.
+struct TDesignColumnDefaults {
+    int wertTyp = 0;
+    QString format;
+    int ausrFeld = 0;
+    int ausrTitel = 0;
+};
+TDesignColumnDefaults DesignColumnDefaultsOf(const TdmField& field, const TProjektParam* param);
+
+// The field cell of a parameter column in its stored, language-neutral form: the parameter's
+// value table, "." and its field, and for a part of an address parameter "." and the contact
+// field's name. Empty when the cell names no parameter (a table field, a calculated column).
+QString StoreParamFieldCell(const QString& shown, TTableWork& tbwork);
+// Back to the shown form (master table's short name, parameter and part display names);
+// empty when the text is no such stored form.
+QString ReadParamFieldCell(const QString& stored);

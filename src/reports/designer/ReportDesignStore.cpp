@@ -5,13 +5,14 @@
 
 #include <QRegularExpression>
 
-QStringList ReportTablesToLines(const TReportSQL& sql)
+QStringList ReportTablesToLines(const TReportSQL& sql, const TUnknownTableNames* unknown)
 {
     QStringList out;
     for (int i = 0; i < sql.TableCount(); ++i) {
         const TReportTable* t = sql.GetTable(i);
         const QString key = QStringLiteral("ReportTable") + QString::number(i);
-        out << key + QStringLiteral(".TableName=") + t->TableName()
+        const QString name = t->TableName().isEmpty() && unknown ? unknown->value(t) : t->TableName();
+        out << key + QStringLiteral(".TableName=") + name
             << key + QStringLiteral(".JoinName=") + t->JoinTableName()
             << key + QStringLiteral(".LinkFieldSelfName=") + t->LinkFieldSelfName()
             << key + QStringLiteral(".LinkFieldJoinName=") + t->LinkFieldJoinName();
@@ -19,7 +20,7 @@ QStringList ReportTablesToLines(const TReportSQL& sql)
     return out;
 }
 
-bool ApplyReportTableLine(TReportSQL& sql, const QString& key, const QString& value)
+bool ApplyReportTableLine(TReportSQL& sql, const QString& key, const QString& value, TUnknownTableNames* unknown)
 {
     static const QRegularExpression re(QStringLiteral("^ReportTable(\\d{1,3})\\.(\\w+)$"));
     const QRegularExpressionMatch m = re.match(key);
@@ -34,8 +35,13 @@ bool ApplyReportTableLine(TReportSQL& sql, const QString& key, const QString& va
     while (sql.TableCount() <= index)
         sql.AddEmptyTable();
     TReportTable& t = *sql.GetTable(index);
-    if (prop == props[0])
+    if (prop == props[0]) {
         sql.SetTableByName(t, value);
+        if (unknown && t.TableName().isEmpty() && !value.isEmpty())
+            unknown->insert(&t, value);
+        else if (unknown)
+            unknown->remove(&t);
+    }
     else if (prop == props[1])
         sql.SetJoinTableByName(t, value);
     else if (prop == props[2])

@@ -1,18 +1,24 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 class TReportSQL;
+class TReportTable;
 class TTableList;
 
 // The report tables of a stored design: four lines per table, "ReportTable" + index +
 // ".TableName", ".JoinName", ".LinkFieldSelfName" and ".LinkFieldJoinName", each "=" value.
-QStringList ReportTablesToLines(const TReportSQL& sql);
+// Tables of a stored design that the registry does not know keep the name they were stored
+// under, so writing the design back loses nothing.
+using TUnknownTableNames = QHash<const TReportTable*, QString>;
+QStringList ReportTablesToLines(const TReportSQL& sql, const TUnknownTableNames* unknown = nullptr);
 // Applies one such line to the builder (a table index not yet in the list adds empty tables);
 // false for any other key or an index beyond what a design can hold. Unknown tables and link
 // fields are taken as named: the statement builder refuses them.
-bool ApplyReportTableLine(TReportSQL& sql, const QString& key, const QString& value);
+bool ApplyReportTableLine(TReportSQL& sql, const QString& key, const QString& value,
+                          TUnknownTableNames* unknown = nullptr);
 constexpr int kMaxReportTables = 64;
 
 // Designs of the older three-table form: table ids, their link fields and whether the third
