@@ -7,6 +7,7 @@
 #include "DialogSynchronisieren.h"
 #include "DlgProjParam.h"
 #include "DlgRepBenutzer.h"
+#include "DlgRepZeiten.h"
 #include "DlgStdZ.h"
 #include "FormList.h"
 #include "FormWait.h"
@@ -53,15 +54,19 @@ int main(int argc, char* argv[])
     // The report settings dialogs live until the program ends; made when the registry is built.
     std::unique_ptr<TDialogStundenzettel> stundenzettelDialog;
     std::unique_ptr<TDlgReportBenutzer> benutzerDialog;
+    std::unique_ptr<TDlgReportZeiten> zeitenDialog;
     TReportFactories reports;
-    reports.Dialogs = [&stundenzettelDialog, &benutzerDialog] {
+    reports.Dialogs = [&stundenzettelDialog, &benutzerDialog, &zeitenDialog] {
         if (!stundenzettelDialog)
             stundenzettelDialog = std::make_unique<TDialogStundenzettel>();
         if (!benutzerDialog)
             benutzerDialog = std::make_unique<TDlgReportBenutzer>();
+        if (!zeitenDialog)
+            zeitenDialog = std::make_unique<TDlgReportZeiten>();
         TReportDialogs dialogs;
         dialogs.Stundenzettel = stundenzettelDialog.get();
         dialogs.Benutzer = benutzerDialog.get();
+        dialogs.Zeiten = zeitenDialog.get();
         return dialogs;
     };
     reports.Stundenzettel = [](const TStundenzettelSetup&) -> std::unique_ptr<TStundenzettelReport> {
