@@ -7,6 +7,7 @@
 #include "DialogSynchronisieren.h"
 #include "DlgProjParam.h"
 #include "DlgRepBenutzer.h"
+#include "DlgRepProjektListe.h"
 #include "DlgRepZeiten.h"
 #include "DlgStdZ.h"
 #include "FormList.h"
@@ -55,18 +56,22 @@ int main(int argc, char* argv[])
     std::unique_ptr<TDialogStundenzettel> stundenzettelDialog;
     std::unique_ptr<TDlgReportBenutzer> benutzerDialog;
     std::unique_ptr<TDlgReportZeiten> zeitenDialog;
+    std::unique_ptr<TDlgReportProjektListe> projektListeDialog;
     TReportFactories reports;
-    reports.Dialogs = [&stundenzettelDialog, &benutzerDialog, &zeitenDialog] {
+    reports.Dialogs = [&stundenzettelDialog, &benutzerDialog, &zeitenDialog, &projektListeDialog] {
         if (!stundenzettelDialog)
             stundenzettelDialog = std::make_unique<TDialogStundenzettel>();
         if (!benutzerDialog)
             benutzerDialog = std::make_unique<TDlgReportBenutzer>();
         if (!zeitenDialog)
             zeitenDialog = std::make_unique<TDlgReportZeiten>();
+        if (!projektListeDialog)
+            projektListeDialog = std::make_unique<TDlgReportProjektListe>();
         TReportDialogs dialogs;
         dialogs.Stundenzettel = stundenzettelDialog.get();
         dialogs.Benutzer = benutzerDialog.get();
         dialogs.Zeiten = zeitenDialog.get();
+        dialogs.ProjektListe = projektListeDialog.get();
         return dialogs;
     };
     reports.Stundenzettel = [](const TStundenzettelSetup&) -> std::unique_ptr<TStundenzettelReport> {
