@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
@@ -217,6 +218,11 @@ private Q_SLOTS:
             QTest::keyClicks(dlg.FrameZeiten->EditDatum2, bis);
         }
         repZeitenAddField(dlg, QStringLiteral("Zeiten"), QStringLiteral("Anzahl"));
+        // the preview page reads all rows, behind the inserted data-source page too
+        const int last = dlg.PageControl->count() - 1;
+        QCOMPARE(dlg.PageControl->tabText(last), QStringLiteral("Vorschau"));
+        QTest::mouseClick(dlg.PageControl, Qt::LeftButton, {}, dlg.PageControl->tabRect(last).center());
+        QCOMPARE(dlg.DBGrid1->rowCount(), rows);
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(QLatin1Char('|'))));
