@@ -1,8 +1,13 @@
 #include "AllParams.h"
 #include "DBUtil.h"
+#include "DialogFilterRepEinst.h"
 #include "DlgRepZeiten.h"
 #include "DlgTabellen.h"
 #include "EinstText.h"
+#include "EinstWork.h"
+#include "FilterDefs.h"
+#include "FilterDialog.h"
+#include "FilterFrame.h"
 #include "FrameRepTables.h"
 #include "FrameReportZeiten.h"
 #include "Global.h"
@@ -21,6 +26,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QRadioButton>
+#include <QStandardItem>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -229,6 +235,59 @@ private Q_SLOTS:
         const TReportSetup s = dlg.Setup();
         QVERIFY(s.Rows);
         QCOMPARE(s.Rows->RecordCount(), rows);
+    }
+
+    // The "..." of a setting in the choice with read filters offers the fields of that setting
+    // as the designer reads it; the filter chosen lands in FilterList.
+    void settingReadFilter()
+    {
+        RepZeitenMessages messages;
+        TDlgReportZeiten designer;
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        repZeitenAddField(designer, QStringLiteral("Zeiten"), QStringLiteral("Anzahl"));
+        const QStringList lines = designer.ProfileLines();
+        designer.hide();
+        const int id = 2;
+        ExecQuery(m_tdb.db(),
+                  QStringLiteral("INSERT INTO DlgSettings (IdDlg, DlgName, Name, Vorg, IsFolder, %1, MarkDelete, Data) "
+                                 "VALUES (%2, 'DlgReportZeiten', 'Anzahlen', 0, 0, 0, 0, :data)")
+                      .arg(m_tdb.dialect().quoteIdentifier(QStringLiteral("Level")))
+                      .arg(id),
+                  {{QStringLiteral(":data"), JoinEinstLines(lines)}});
+        TDlgReportZeiten fresh;  // knows no fields until it reads the setting
+        TDialogFilterBenutzerRepEinst choice;
+        choice.dlg = &fresh;
+        choice.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&choice));
+        TEinstData* setting = nullptr;
+        for (TEinstData* s : choice.Settings(false))
+            if (s->Name == QLatin1String("Anzahlen"))
+                setting = s;
+        QVERIFY(setting);
+        const QModelIndex cell = setting->Node()->index().siblingAtColumn(1);
+        QTest::mouseClick(choice.vst->viewport(), Qt::LeftButton, {}, choice.vst->visualRect(cell).center());
+        QTRY_VERIFY(choice.BtnFilter->isVisible());
+        QStringList offered;
+        QTimer::singleShot(0, this, [&] {
+            auto* filter = qobject_cast<TNKFilterDialog*>(QApplication::activeModalWidget());
+            if (!filter)
+                return;
+            for (const auto& f : filter->FilterFrame->Conditions().FieldList)
+                offered << f->DisplayName;
+            filter->FilterFrame->SetCells(TFilterFrame::colFeld, 1, QStringLiteral("Zeiten.Anzahl"));
+            filter->FilterFrame->SetCells(TFilterFrame::colBed, 1, QStringLiteral(">"));
+            filter->FilterFrame->SetCells(TFilterFrame::colWert, 1, QStringLiteral("1"));
+            QTest::mouseClick(filter->OKBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(choice.BtnFilter, Qt::LeftButton);
+        QCOMPARE(offered, QStringList{QStringLiteral("Zeiten.Anzahl")});
+        QVERIFY2(!setting->Filter.isEmpty(), qPrintable(messages.texts.join(QLatin1Char('|'))));
+        QCOMPARE(cell.data().toString(), setting->FilterDisplay);
+        const QString line = QString::number(setting->DBID) + QLatin1Char('\t') + setting->Filter;
+        QTest::mouseClick(choice.OKBtn, Qt::LeftButton);  // the settings go with the closed choice
+        QCOMPARE(choice.FilterList.size(), 1);
+        QVERIFY(choice.FilterList.first().startsWith(line));
     }
 
     // A date that is none is reported, not run.
