@@ -10,6 +10,7 @@
 #include "MessageDlg.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
+#include "RepDesignFixture.h"
 #include "ReportSQLWork.h"
 #include "Sprache.h"
 #include "SqlExec.h"
@@ -53,16 +54,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         VARODAN_CREATE_TEST_DB(m_tdb);
-        auto texts = std::make_unique<TSprachStringsTxt>();
-        texts->LoadFromFile(QFile::decodeName(qgetenv("VARODAN_RESOURCE_DIR")) + QStringLiteral("/strings_ger.txt"));
-        SetSprachStrings(std::move(texts));
-        SetProgramVariantFlags(EditionFull);
-        InitProductNames();
-        SetAllParams(std::make_unique<TAllParams>(true));
-        TGenerateDB generator(m_tdb.name());
-        AllParams()->ConnectSchemaCreator(generator);
-        generator.CreateTables(false);
-        generator.CreateFunctions();
+        InitRepDesignSchema(m_tdb);
         TProjektParamList& pp = *AllParams()->ProjParams();
         int id = 0;
         for (const auto& [name, typ] : {std::pair{"Ort", iftString}, std::pair{"Budget", iftFloat}}) {
@@ -77,8 +69,7 @@ private Q_SLOTS:
         for (const QString& sql : pp.CreateSQL(&m_tdb.dialect()))
             ExecSql(m_tdb.db(), sql);
         pp.SaveParamDef();
-        BuildTableList();
-        SetGlobal(std::make_unique<TGlobal>());
+        InitRepDesignRegistry();
         ExecSql(m_tdb.db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, Vorg) VALUES ('100', NULL), ('150', NULL), "
                                            "('200', NULL), ('300', NULL)"));
         const QString ort = m_tdb.dialect().quoteIdentifier(pp.ParamByDisplayName(QStringLiteral("Ort"))->FieldName());
@@ -88,13 +79,7 @@ private Q_SLOTS:
                           .arg(m_tdb.dialect().quoteIdentifier(pp.DatName()), ort),
                       {{QStringLiteral(":p"), QString::fromLatin1(nr)}, {QStringLiteral(":v"), QString::fromLatin1(value)}});
     }
-    void cleanupTestCase()
-    {
-        FreeTableList();
-        SetAllParams(nullptr);
-        SetSprachStrings(nullptr);
-        SetGlobal(nullptr);
-    }
+    void cleanupTestCase() { FreeRepDesignFixture(); }
 
     // The parameter dialog's text reads back into rows and runs with its values bound; text
     // that does not read back gives nothing to run.

@@ -14,6 +14,7 @@
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "ProgramInfo.h"
+#include "RepDesignFixture.h"
 #include "ReportSQLWork.h"
 #include "Sprache.h"
 #include "SqlExec.h"
@@ -81,18 +82,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         VARODAN_CREATE_TEST_DB(m_tdb);
-        auto texts = std::make_unique<TSprachStringsTxt>();
-        texts->LoadFromFile(QFile::decodeName(qgetenv("VARODAN_RESOURCE_DIR")) + QStringLiteral("/strings_ger.txt"));
-        SetSprachStrings(std::move(texts));
-        SetProgramVariantFlags(EditionFull);
-        InitProductNames();
-        SetAllParams(std::make_unique<TAllParams>(true));
-        TGenerateDB generator(m_tdb.name());
-        AllParams()->ConnectSchemaCreator(generator);
-        generator.CreateTables(false);
-        generator.CreateFunctions();
-        BuildTableList();
-        SetGlobal(std::make_unique<TGlobal>());
+        InitRepDesignSchema(m_tdb);
+        InitRepDesignRegistry();
         ExecSql(m_tdb.db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel) VALUES ('M1', 'O''Neil'), ('M2', 'ABC')"));
         ExecSql(m_tdb.db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, Vorg) VALUES ('1000', NULL), ('2000', NULL)"));
         ExecSql(m_tdb.db(), QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL) VALUES "
@@ -101,13 +92,7 @@ private Q_SLOTS:
                                            "('M2', '1000', '2024-03-31 23:00:00', '2024-03-31 23:30:00', 0.5), "
                                            "('M2', '2000', '2024-04-01 08:00:00', '2024-04-01 09:00:00', 1)"));
     }
-    void cleanupTestCase()
-    {
-        FreeTableList();
-        SetAllParams(nullptr);
-        SetSprachStrings(nullptr);
-        SetGlobal(nullptr);
-    }
+    void cleanupTestCase() { FreeRepDesignFixture(); }
 
     // The three standard tables are there from the start; older three-table lines of a stored
     // setting do not replace them.
