@@ -124,7 +124,7 @@ TDlgReportProjektListe::TDlgReportProjektListe(QWidget* parent)
     g->addWidget(PopFormButtonProj1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("bis:"), prj), 1, 3);
     g->addWidget(EditProjekt2, 1, 4);
-    g->addWidget(PopFormButtonProj2, 1, 5);
+    g->addWidget(PopFormButtonProj2, 1, 5, Qt::AlignLeft);
     g->addWidget(cbSubProj, 2, 1, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Parameter:"), prj), 3, 0);
     g->addWidget(MemoPar, 3, 1, 1, 4);
