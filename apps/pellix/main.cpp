@@ -7,6 +7,8 @@
 #include "DialogSynchronisieren.h"
 #include "DlgProjParam.h"
 #include "DlgRepBenutzer.h"
+#include "DlgRepProjektListe.h"
+#include "DlgRepZeiten.h"
 #include "DlgStdZ.h"
 #include "FormList.h"
 #include "FormWait.h"
@@ -53,15 +55,23 @@ int main(int argc, char* argv[])
     // The report settings dialogs live until the program ends; made when the registry is built.
     std::unique_ptr<TDialogStundenzettel> stundenzettelDialog;
     std::unique_ptr<TDlgReportBenutzer> benutzerDialog;
+    std::unique_ptr<TDlgReportZeiten> zeitenDialog;
+    std::unique_ptr<TDlgReportProjektListe> projektListeDialog;
     TReportFactories reports;
-    reports.Dialogs = [&stundenzettelDialog, &benutzerDialog] {
+    reports.Dialogs = [&stundenzettelDialog, &benutzerDialog, &zeitenDialog, &projektListeDialog] {
         if (!stundenzettelDialog)
             stundenzettelDialog = std::make_unique<TDialogStundenzettel>();
         if (!benutzerDialog)
             benutzerDialog = std::make_unique<TDlgReportBenutzer>();
+        if (!zeitenDialog)
+            zeitenDialog = std::make_unique<TDlgReportZeiten>();
+        if (!projektListeDialog)
+            projektListeDialog = std::make_unique<TDlgReportProjektListe>();
         TReportDialogs dialogs;
         dialogs.Stundenzettel = stundenzettelDialog.get();
         dialogs.Benutzer = benutzerDialog.get();
+        dialogs.Zeiten = zeitenDialog.get();
+        dialogs.ProjektListe = projektListeDialog.get();
         return dialogs;
     };
     reports.Stundenzettel = [](const TStundenzettelSetup&) -> std::unique_ptr<TStundenzettelReport> {

@@ -154,7 +154,12 @@ QCheckBox* namedCheck(const QString& name, const QString& caption, QWidget* pare
 }  // namespace
 
 TDlgReportBenutzer::TDlgReportBenutzer(QWidget* parent)
-    : TDialogReportCustom(QStringLiteral("DlgReportBenutzer"), QStringLiteral("Berichtseinstellungen Allgemein"), parent),
+    : TDlgReportBenutzer(QStringLiteral("DlgReportBenutzer"), QStringLiteral("Berichtseinstellungen Allgemein"), parent)
+{
+}
+
+TDlgReportBenutzer::TDlgReportBenutzer(const QString& name, const QString& caption, QWidget* parent)
+    : TDialogReportCustom(name, caption, parent),
       m_tbwork(std::make_unique<TTableWork>()),
       m_reportSQL(std::make_unique<TReportSQL>(SqlDialect::of(DatabaseConnection()), TableList()))
 {
@@ -820,11 +825,11 @@ void TDlgReportBenutzer::buildPreviewPage()
     connect(BtnVoriger, &QPushButton::clicked, this, [this] { movePreview(DBGrid1->currentRow() - 1); });
     connect(BtnNaechster, &QPushButton::clicked, this, [this] { movePreview(DBGrid1->currentRow() + 1); });
     connect(BtnLetzter, &QPushButton::clicked, this, [this] { movePreview(DBGrid1->rowCount() - 1); });
-    const int index = Pages->count();
     Pages->addWidget(page);
     PageControl->addTab(QStringLiteral("Vorschau"));
-    connect(PageControl, &QTabBar::currentChanged, this, [this, index](int i) {
-        if (i == index)
+    // by the page, not its index: descendants insert pages of their own
+    connect(PageControl, &QTabBar::currentChanged, this, [this, page](int i) {
+        if (Pages->widget(i) == page)
             BuildQuery(true);
     });
     auto* sqlPage = new QWidget(Pages);
@@ -1372,7 +1377,6 @@ void TDlgReportBenutzer::SetFilterFields(const QString& fields, bool mitParam)
 
 void TDlgReportBenutzer::BuildQuery(bool allRecords)
 {
-    const QString immerFilter = GetImmerFilter();
     DBGrid1->clear();
     MemoSQL->clear();
     DBGrid1->setRowCount(0);
@@ -1401,7 +1405,8 @@ void TDlgReportBenutzer::BuildQuery(bool allRecords)
     filter = FilterFrame->Conditions().FilterSql;
     try {
         sql.CheckFormeln();
-        sql.CreateSQL(filter.Text, filter.BindsFor(QDate::currentDate()), immerFilter, {}, ReportRechteFilter(),
+        const TReportCondition immer = GetImmerFilter();  // a date that is none throws
+        sql.CreateSQL(filter.Text, filter.BindsFor(QDate::currentDate()), immer.Text, immer.Binds, ReportRechteFilter(),
                       PrjRechteFilter(), AktEinstDBID(), allRecords);
     } catch (const VarodanError& e) {
         ShowErrorMsg(e.message());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DialogReportCustom.h"
+#include "ReportImmerFilter.h"
 #include "ReportDesignRules.h"
 #include "ReportDesignStore.h"
 #include "ReportDesignSpalte.h"
@@ -65,8 +66,8 @@ public:
     explicit TDlgReportBenutzer(QWidget* parent = nullptr);
     ~TDlgReportBenutzer() override;
 
-    // The report's fixed condition and tables: none here, descendants add theirs.
-    virtual QString GetImmerFilter() const { return {}; }
+    // The report's fixed condition (values bound) and tables: none here, descendants add theirs.
+    virtual TReportCondition GetImmerFilter() const { return {}; }
     virtual void SetStandardTables(bool force) { Q_UNUSED(force); }
     // The report column of grid column col (1 on); none when its field cell is empty.
     std::unique_ptr<TReportSpalte> GetSpalte(int col) const;
@@ -185,6 +186,8 @@ public:
     int SqlPageIndex() const { return m_sqlPage; }
 
 protected:
+    // Descendants keep their stored settings under a dialog name of their own.
+    TDlgReportBenutzer(const QString& name, const QString& caption, QWidget* parent);
     void showEvent(QShowEvent* event) override;
     void MapGridCell(const QString& gridName, int& col, bool toStored, int& row) override;
     void ZusatzDatenSpeichern(QStringList& lines) override;

@@ -1,5 +1,7 @@
 #include "DialogFilterRepEinst.h"
 
+#include "BenutzerRepFilter.h"
+#include "DlgRepBenutzer.h"
 #include "EinstWork.h"
 #include "ExtIniFile.h"
 #include "HelpSystem.h"
@@ -287,7 +289,11 @@ void TDialogFilterBenutzerRepEinst::PlaceFilterButton()
 void TDialogFilterBenutzerRepEinst::editFocusedFilter()
 {
     TEinstData* node = ReportEinstOf(vst->currentIndex());
-    if (!node || node->IsFolder || !EditFilter || !EditFilter(*node, this))
+    if (!node || node->IsFolder)
+        return;
+    // without a hook of its own: the fields of the listed designer's setting
+    auto* designer = dynamic_cast<TDlgReportBenutzer*>(dlg);
+    if (EditFilter ? !EditFilter(*node, this) : !designer || !EditBenutzerRepEinstFilter(*designer, *node, this))
         return;
     const QModelIndex cell = vst->currentIndex().sibling(vst->currentIndex().row(), 1);
     if (QStandardItem* item = m_model->itemFromIndex(cell))

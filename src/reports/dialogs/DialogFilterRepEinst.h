@@ -80,8 +80,8 @@ public:
     // Lines "id TAB filter TAB readable filter" of the settings with a read filter.
     QStringList FilterList;
     QToolButton* BtnFilter = nullptr;
-    // Edits the setting's Filter and FilterDisplay; true after OK. Set by whoever has the
-    // user report's fields; without it "..." does nothing.
+    // Edits the setting's Filter and FilterDisplay; true after OK. Without it "..." offers the
+    // fields of the setting as the listed designer (dlg) reads it.
     std::function<bool(TEinstData& setting, QWidget* parent)> EditFilter;
 
     void PlaceFilterButton();

@@ -25,15 +25,12 @@ TDialogWahlParameter::TDialogWahlParameter(QWidget* parent) : TNKFilterDialog(pa
     PopFormBtnXg->OnCreatePopUpForm = [this](QWidget* owner) { return CreateParamPicker(m_paramRow, owner); };
 }
 
-void TDialogWahlParameter::SetParamFields()
+std::vector<std::unique_ptr<TFilterField>> ParamFilterFields(const TProjektParamList* params)
 {
-    TFilterConditions& cond = FilterFrame->Conditions();
-    cond.FieldList.clear();
-    if (!Params)
-        return;
-    for (int i = 0; i < Params->Count(); ++i) {
-        const TProjektParam* p = Params->Items(i);
-        auto* f = new TFilterField();
+    std::vector<std::unique_ptr<TFilterField>> fields;
+    for (int i = 0; params && i < params->Count(); ++i) {
+        const TProjektParam* p = params->Items(i);
+        auto f = std::make_unique<TFilterField>();
         f->FieldName = p->FieldName();
         f->DisplayName = p->DisplayName();
         switch (p->Typ) {
@@ -41,10 +38,18 @@ void TDialogWahlParameter::SetParamFields()
         case iftFloat: f->FieldTyp = QLatin1Char('F'); break;
         case iftDate: f->FieldTyp = QLatin1Char('D'); break;
         case iftBool: f->FieldTyp = QLatin1Char('B'); break;
-        default: f->FieldTyp = QLatin1Char(' '); break;  // integers are compared as written
+        default: f->FieldTyp = QLatin1Char(' '); break;
         }
-        FilterFrame->AddFilterField(f);
+        fields.push_back(std::move(f));
     }
+    return fields;
+}
+
+void TDialogWahlParameter::SetParamFields()
+{
+    FilterFrame->Conditions().FieldList.clear();
+    for (auto& f : ParamFilterFields(Params))
+        FilterFrame->AddFilterField(f.release());
 }
 
 TPopUpForm* TDialogWahlParameter::CreateParamPicker(int row, QWidget* owner)

@@ -2,7 +2,15 @@
 
 #include "FilterDialog.h"
 
+#include <memory>
+#include <vector>
+
+class TFilterField;
 class TProjektParamList;
+
+// One filterable field per parameter, in registry order (none without a list); integers get
+// no type letter and are compared as written.
+std::vector<std::unique_ptr<TFilterField>> ParamFilterFields(const TProjektParamList* params);
 
 // A filter over user-defined parameters: one filterable field per parameter of Params, and a
 // value cell whose "..." opens the picker that fits the parameter (Boolean, list values, an

@@ -1,0 +1,31 @@
+#include "BenutzerRepFilter.h"
+
+#include "DlgRepBenutzer.h"
+#include "EinstWork.h"
+#include "FilterDefs.h"
+#include "FilterDialog.h"
+#include "FilterFrame.h"
+
+bool EditBenutzerRepEinstFilter(TDlgReportBenutzer& designer, TEinstData& setting, QWidget* parent)
+{
+    designer.SetCalledByMenu(true);
+    designer.SetAktEinstDBID(setting.DBID);
+    designer.EinstellungenLesen();
+    designer.SetCalledByMenu(false);
+    TNKFilterDialog dlg(parent);
+    dlg.SetStandardGelesen(true);
+    dlg.KalenderToday = true;
+    for (const auto& f : designer.DesignFilterFields()) {
+        auto* copy = new TFilterField;
+        copy->Assign(*f);
+        copy->func = f->func;
+        dlg.FilterFrame->AddFilterField(copy);  // the frame owns it
+    }
+    dlg.FilterFrame->SetFilterDisplay(setting.FilterDisplay);
+    dlg.FilterFrame->SetFilter(setting.Filter);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    setting.Filter = dlg.FilterFrame->Filter();
+    setting.FilterDisplay = dlg.FilterFrame->FilterDisplay();
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The report designers' tests: the program's language texts, the full edition and the schema
+// with its functions; the table list and globals once any parameters are in place.
+
+#include "AllParams.h"
+#include "DBUtil.h"
+#include "Global.h"
+#include "ProgramInfo.h"
+#include "Sprache.h"
+#include "TableList.h"
+#include "TestDatabase.h"
+
+#include <QFile>
+
+inline void InitRepDesignSchema(TestDatabase& tdb)
+{
+    auto texts = std::make_unique<TSprachStringsTxt>();
+    texts->LoadFromFile(QFile::decodeName(qgetenv("VARODAN_RESOURCE_DIR")) + QStringLiteral("/strings_ger.txt"));
+    SetSprachStrings(std::move(texts));
+    SetProgramVariantFlags(EditionFull);
+    InitProductNames();
+    SetAllParams(std::make_unique<TAllParams>(true));
+    TGenerateDB generator(tdb.name());
+    AllParams()->ConnectSchemaCreator(generator);
+    generator.CreateTables(false);
+    generator.CreateFunctions();
+}
+
+inline void InitRepDesignRegistry()
+{
+    BuildTableList();
+    SetGlobal(std::make_unique<TGlobal>());
+}
+
+inline void FreeRepDesignFixture()
+{
+    FreeTableList();
+    SetAllParams(nullptr);
+    SetSprachStrings(nullptr);
+    SetGlobal(nullptr);
+}
