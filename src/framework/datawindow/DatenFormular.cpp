@@ -514,15 +514,23 @@ bool TDatenFormular::GetStandardFilter()
     // a database without the profile tables has no standard filters
     const QSqlDatabase db = DatabaseConnection();
     const SqlDialect& dialect = SqlDialect::of(db);
-    if (!dialect.tableExists(db, QStringLiteral("DlgSettings")))
+    const QStringList tables = dialect.tableNames(db);
+    if (!tables.contains(QStringLiteral("DlgSettings"), Qt::CaseInsensitive))
+        return false;
+    TFavWorkDlgEinst fav;
+    const int favId = tables.contains(QStringLiteral("Favoriten"), Qt::CaseInsensitive)
+                          ? fav.FindStandardFilterID(CurrentUserName(), FensterName)
+                          : -1;
+    // Without a favourite and without any stored filter profile of this window there is no
+    // standard to find: the dialog is not built just to say so.
+    if (favId < 0
+        && !ExecQuery(db, QStringLiteral("SELECT 1 FROM DlgSettings WHERE UPPER(DlgName) = :dn"),
+                      {{QStringLiteral(":dn"), (QStringLiteral("Filter") + FensterName).toUpper()}})
+                .next())
         return false;
     std::unique_ptr<TFilterDialog> dlg = NewFilterDialog();
     if (!dlg)
         return false;
-    TFavWorkDlgEinst fav;
-    const int favId = dialect.tableExists(db, QStringLiteral("Favoriten"))
-                          ? fav.FindStandardFilterID(CurrentUserName(), FensterName)
-                          : -1;
     if (favId < 0 && dlg->EinstWork().RootNodeChildCount() == 0)
         dlg->EinstWork().LoadEinstListFromDB();
     const TEinstData* profile = favId >= 0 ? dlg->EinstWork().FindEinstByDBID(favId)
