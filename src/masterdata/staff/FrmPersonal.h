@@ -110,6 +110,7 @@ protected:
     void InsertRecordInTable() override;
     void UpdateRecordInTable() override;
     void BuildRefreshMsgPost(qint64 ID) override;
+    QString CalcSortField(const QString& field) const override;
 
 private:
     void buildPages();
@@ -136,6 +137,7 @@ private:
     void save(bool isNew);
     void updateButtons();
     void applyDefaultColumns();
+    QVariant calcValue(int row, int field) const;
     TPopUpForm* createDatePicker(QWidget* owner, QLineEdit* edit);
     TPopUpForm* createRegionPicker(QWidget* owner);
     TPopUpForm* pickInto(TPopUpForm* p, QLineEdit* edit, const QString& field);
