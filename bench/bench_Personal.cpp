@@ -2,9 +2,9 @@
 // "Personal" opened and every record stepped through (both histories, the year's target hours)
 // against the same SELECTs read into vectors, printed only: opening it (creating it about 6 ms,
 // showing it with its first read and its first paint into a new backing store about 11 ms)
-// alone takes about 1.3 times the statements' whole run on this machine, and stepping through
-// the 200 records (the same statements, the edits and the history grid, about 16 ms) another
-// 1.3 times: about 2.5 in all when timed in full rounds; "alles" for
+// alone takes about 1.1 times the statements' whole run on this machine, and stepping through
+// the 200 records (the same statements, the edits and the history grid, about 20 ms) another
+// 1.3 times: about 2.4 to 2.6 in all when timed in full rounds; "alles" for
 // "alle Mitarbeiter" of the target hours dialog (24,000 months) against a prepared upsert loop
 // writing the same rows in one transaction, at most 3 times as long. SQLite. Exits non-zero
 // above the limit or when the two sides read or write different numbers of rows.

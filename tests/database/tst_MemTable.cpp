@@ -342,6 +342,38 @@ private Q_SLOTS:
         QCOMPARE(left.rows.at(0).at(0).toInt(), 3);
     }
 
+    // A text made from other fields: appended after the result's fields, computed when asked
+    // for, never written; a field added later keeps its own values.
+    void calcFieldsFollowTheirSources()
+    {
+        TMemTable t;
+        TMemField calc;
+        calc.FieldName = QStringLiteral("KURZTEXT");
+        t.CalcFields.push_back(calc);
+        t.CalcValue = [&t](int row, int) { return QVariant(t.Value(row, 1).toString() + QLatin1Char('!')); };
+        load(t);
+        QCOMPARE(t.FieldCount(), 7);
+        QVERIFY(t.Field(6).Calculated && t.Field(6).ReadOnly);
+        QCOMPARE(t.DisplayText(1, 6), QStringLiteral("K2!"));
+        QVERIFY_THROWS_EXCEPTION(VarodanError, t.SetValue(6, QStringLiteral("x")));
+        TMemField param;
+        param.FieldName = QStringLiteral("PARAM");
+        param.Tag = 1000;
+        QCOMPARE(t.AddField(param), 7);
+        t.SetValueDirect(0, 7, QStringLiteral("p"));
+        QCOMPARE(t.Value(0, 7).toString(), QStringLiteral("p"));
+
+        // the edited source shows at once; the row is written without the computed field
+        t.First();
+        t.SetValue(1, QStringLiteral("NEU"));
+        QCOMPARE(t.DisplayText(0, 6), QStringLiteral("NEU!"));
+        QVERIFY(TMemRowWriter(db(), QStringLiteral("Testliste")).Update(t, 0, t.Value(0).toLongLong()));
+        t.Post();
+        load(t);
+        QCOMPARE(t.FieldCount(), 8);
+        QCOMPARE(t.DisplayText(0, 6), QStringLiteral("NEU!"));
+    }
+
 private:
     QSqlDatabase db() const { return m_fixture.db(); }
     void load(TMemTable& t)

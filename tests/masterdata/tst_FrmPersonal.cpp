@@ -34,6 +34,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -47,6 +48,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <tuple>
+
 namespace {
 
 // Clears a spin box or line edit by keys and types the text.
@@ -59,12 +62,12 @@ void persType(QWidget* w, const QString& text)
 }
 
 // Shows the field's grid column as a user would, clicks its first cell and the picker button.
-bool persClickGridPicker(TPersonalFenster& w, const QString& field)
+bool persClickGridPicker(TPersonalFenster& w, const QString& field, int row = 0)
 {
     const int column = w.MemTable().FieldIndex(field);
     w.DBGrid1->setColumnHidden(column, false);
     QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {},
-                      w.DBGrid1->visualRect(w.DBGrid1->model()->index(0, column)).center());
+                      w.DBGrid1->visualRect(w.DBGrid1->model()->index(row, column)).center());
     if (!QTest::qWaitFor([&] { return w.PopFormButton->isVisible(); }))
         return false;
     QTest::mouseClick(w.PopFormButton, Qt::LeftButton);
@@ -97,6 +100,8 @@ private Q_SLOTS:
     void gridDatePicker();
     void gridGruppePicker_data();
     void gridGruppePicker();
+    void gridCalculatedColumns_data();
+    void gridCalculatedColumns();
 
 private:
     std::unique_ptr<TPersonalFenster> openWindow(int right = 0);
@@ -696,6 +701,102 @@ void TstFrmPersonal::gridGruppePicker()
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND GRUPPE = 'G2'")), 1);
+    w->close();
+}
+
+// The calculated columns (hidden in this edition, shown as the user would): the type's text and
+// the overtime text follow their stored fields, are never written, sort by the stored type and
+// have pickers; the overtime column's only with OptZandrik.
+void TstFrmPersonal::gridCalculatedColumns_data()
+{
+    QTest::addColumn<bool>("zandrik");
+    QTest::newRow("this edition") << false;
+    QTest::newRow("OptZandrik") << true;
+}
+
+void TstFrmPersonal::gridCalculatedColumns()
+{
+    QFETCH(bool, zandrik);
+    struct ZandrikOff {
+        ~ZandrikOff() { GlobalVars().OptZandrik = false; }
+    } zandrikOff;
+    GlobalVars().OptZandrik = zandrik;
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    addEmployee(QStringLiteral("011"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"), QDateTime(QDate(2024, 1, 1), QTime()));
+    addEmployee(QStringLiteral("012"), QStringLiteral("EF"), QStringLiteral("Eva Funk"), QDateTime(QDate(2024, 1, 1), QTime()));
+    const SqlDialect& d = m_db.dialect();
+    QSqlQuery up = PrepareQuery(db(), QStringLiteral("UPDATE Kostenstellen SET MaTyp = :t, UeberStdIncl = :u, UeberstBez = :b WHERE NR = :n"));
+    const std::tuple<const char*, QVariant, double, bool> rows[] = {
+        {"010", 2, 5.5, false}, {"011", 0, 0.0, true}, {"012", QVariant(QMetaType::fromType<int>()), 0.0, false}};
+    for (const auto& [nr, typ, incl, bez] : rows) {
+        d.bindValue(up, QStringLiteral(":t"), typ);
+        d.bindValue(up, QStringLiteral(":u"), incl);
+        d.bindValue(up, QStringLiteral(":b"), bez);
+        d.bindValue(up, QStringLiteral(":n"), QString::fromLatin1(nr));
+        ExecQuery(up);
+    }
+    auto w = openWindow();
+    QVERIFY(w);
+    TMemTable& t = w->MemTable();
+    const int typ = t.FieldIndex(QStringLiteral("MaTypDisplay"));
+    const int incl = t.FieldIndex(QStringLiteral("UeberstInclDisplay"));
+    QVERIFY(typ >= 0 && incl >= 0);
+    // hidden by default (a stored layout may show them)
+    QVERIFY(!t.Field(typ).Visible);
+    QVERIFY(!t.Field(incl).Visible);
+    QCOMPARE(w->DBGrid1->model()->headerData(typ, Qt::Horizontal).toString(), QStringLiteral("Typ Mitarbeiter"));
+    // by number: the rows' order may be a sort stored by an earlier window
+    const auto texts = [&](int field) {
+        QStringList l;
+        for (const char* nr : {"010", "011", "012"})
+            l << t.DisplayText(t.LocateText(t.FieldIndex(QStringLiteral("NR")), QString::fromLatin1(nr), false), field);
+        return l;
+    };
+    QCOMPARE(texts(typ), QStringList({QStringLiteral("Freier Mitarbeiter"), QStringLiteral("Angestellter"), QString()}));
+    QCOMPARE(texts(incl), QStringList({QStringLiteral("5,50"), QStringLiteral("bezahlt"), QStringLiteral("nicht bezahlt")}));
+
+    // a click on the type's title sorts by the stored type (an empty type's place differs by engine)
+    w->DBGrid1->setColumnHidden(typ, false);
+    QHeaderView* header = w->DBGrid1->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(typ) + header->sectionSize(typ) / 2, header->height() / 2));
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(w->SortField, QStringLiteral("MaTypDisplay"));
+    // the reloaded rows start at the first; the edits show it, not the record shown before
+    QCOMPARE(t.RecNo(), 0);
+    QCOMPARE(w->EditName->text(), t.DisplayText(0, t.FieldIndex(QStringLiteral("BEZEICH"))));
+    QStringList sorted;
+    for (int r = 0; r < t.RecordCount(); ++r)
+        sorted << t.DisplayText(r, typ);
+    QVERIFY2((sorted.indexOf(QStringLiteral("Angestellter")) < sorted.indexOf(QStringLiteral("Freier Mitarbeiter"))) != w->SortDesc,
+             qPrintable(sorted.join(QLatin1Char(','))));
+
+    // the type's picker writes MaTyp, the column follows, the post writes only stored fields
+    QVERIFY(persClickGridPicker(*w, QStringLiteral("MaTypDisplay"), sorted.indexOf(QStringLiteral("Freier Mitarbeiter"))));
+    QPointer<TPopUpForm> form = w->PopFormButton->PaletteForm();
+    auto* list = qobject_cast<TPopUpFormWahlListe*>(form.data());
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->ListBox->currentRow(), 2);
+    QTest::keyClick(list->ListBox, Qt::Key_Down);
+    QTest::keyClick(list->ListBox, Qt::Key_Return);
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(t.DisplayText(t.RecNo(), typ), QStringLiteral("Aushilfe"));
+    QVERIFY(w->Post());
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND MaTyp = 3")), 1);
+
+    // the overtime column's picker button
+    w->DBGrid1->setColumnHidden(incl, false);
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
+                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(t.RecNo(), incl)).center());
+    QCOMPARE(w->PopFormButton->isVisible(), zandrik);
+    if (zandrik) {
+        QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
+        QPointer<TPopUpForm> ueberst = w->PopFormButton->PaletteForm();
+        QVERIFY(qobject_cast<TPopUpFormWahlUeberstAusgl*>(ueberst.data()));
+        QTRY_VERIFY(ueberst->isVisible());
+        ueberst->close();
+    }
     w->close();
 }
 

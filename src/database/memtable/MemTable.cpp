@@ -105,6 +105,7 @@ void TMemTable::ClearFields()
 {
     Close();
     m_fields.clear();
+    m_firstCalc = m_endCalc = -1;
 }
 
 int TMemTable::AddField(const TMemField& field)
@@ -162,9 +163,17 @@ TMemTable::LoadPlan TMemTable::beginLoad(const QStringList& names, const std::ve
     m_rows.reserve(m_spare.size());
     m_old.clear();
     const int n = int(names.size());
-    if (m_fields.empty())
+    if (m_fields.empty()) {
         for (int i = 0; i < n; ++i)
             m_fields.push_back(memDefineField(names[i], engineTypes[size_t(i)], catalogue));
+        m_firstCalc = n;
+        for (TMemField f : CalcFields) {
+            f.Calculated = true;
+            f.ReadOnly = true;
+            m_fields.push_back(f);
+        }
+        m_endCalc = int(m_fields.size());
+    }
     LoadPlan plan;
     plan.target.resize(size_t(n), -1);
     for (int i = 0; i < n; ++i)
@@ -546,6 +555,8 @@ QVariant TMemTable::Value(int row, int field) const
 {
     if (row < 0 || row >= RecordCount() || field < 0 || field >= FieldCount())
         return {};
+    if (field >= m_firstCalc && field < m_endCalc)
+        return CalcValue ? CalcValue(row, field) : QVariant();
     const QVariant& v = m_rows[size_t(row)].values[size_t(field)];
     if (v.typeId() == QMetaType::QString && m_fields[size_t(field)].DataType == ColumnType::Timestamp)
         return typed(field, v);

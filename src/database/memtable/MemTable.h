@@ -84,6 +84,11 @@ public:
     TMemField& FieldRef(int index) { return m_fields.at(size_t(index)); }
     int FieldIndex(const QString& name) const;  // ignoring case; -1 when missing
 
+    // Fields no result column fills (a text made from other fields), appended read only after
+    // the result's fields whenever a load defines the fields; CalcValue gives their values.
+    std::vector<TMemField> CalcFields;
+    std::function<QVariant(int row, int field)> CalcValue;
+
     // Reads every row of an executed forward-only query; hooks are not called.
     void LoadFromQuery(QSqlQuery& query, const TdmTable* catalogue = nullptr);
     // The same from the rows of ExecReadOnlyQuery: the same fields and values as LoadFromQuery
@@ -189,6 +194,8 @@ private:
     QVariant typed(int field, const QVariant& raw) const;
 
     std::vector<TMemField> m_fields;
+    int m_firstCalc = -1;  // the fields of CalcFields: m_firstCalc up to m_endCalc
+    int m_endCalc = -1;
     std::vector<Row> m_rows;
     // During a load, the rows of the one before: each new row takes one over, with its value
     // list, so a reload does not free and allocate a list per row. Emptied when the load ends.

@@ -514,15 +514,23 @@ bool TDatenFormular::GetStandardFilter()
     // a database without the profile tables has no standard filters
     const QSqlDatabase db = DatabaseConnection();
     const SqlDialect& dialect = SqlDialect::of(db);
-    if (!dialect.tableExists(db, QStringLiteral("DlgSettings")))
+    const QStringList tables = dialect.tableNames(db);
+    if (!tables.contains(QStringLiteral("DlgSettings"), Qt::CaseInsensitive))
+        return false;
+    TFavWorkDlgEinst fav;
+    const int favId = tables.contains(QStringLiteral("Favoriten"), Qt::CaseInsensitive)
+                          ? fav.FindStandardFilterID(CurrentUserName(), FensterName)
+                          : -1;
+    // Without a favourite and without any stored filter profile of this window there is no
+    // standard to find: the dialog is not built just to say so.
+    if (favId < 0
+        && !ExecQuery(db, QStringLiteral("SELECT 1 FROM DlgSettings WHERE UPPER(DlgName) = :dn"),
+                      {{QStringLiteral(":dn"), (QStringLiteral("Filter") + FensterName).toUpper()}})
+                .next())
         return false;
     std::unique_ptr<TFilterDialog> dlg = NewFilterDialog();
     if (!dlg)
         return false;
-    TFavWorkDlgEinst fav;
-    const int favId = dialect.tableExists(db, QStringLiteral("Favoriten"))
-                          ? fav.FindStandardFilterID(CurrentUserName(), FensterName)
-                          : -1;
     if (favId < 0 && dlg->EinstWork().RootNodeChildCount() == 0)
         dlg->EinstWork().LoadEinstListFromDB();
     const TEinstData* profile = favId >= 0 ? dlg->EinstWork().FindEinstByDBID(favId)
@@ -1549,9 +1557,12 @@ void TDatenFormular::SortLesen(TExtIniTyp typ, const QString& FileName)
         return;
     }
     const SqlDialect& dialect = SqlDialect::of(DatabaseConnection());
+    // a calculated field's sort is stored under its own name
+    const QString calcBy = CalcSortField(m_storedSortField);
+    const QString sortBy = calcBy.isEmpty() ? m_storedSortField : calcBy;
     const bool known = dialect.tableColumns(DatabaseConnection(), m_tableName).isEmpty() ? false : [&] {
         for (const DbColumnInfo& c : dialect.tableColumns(DatabaseConnection(), m_tableName))
-            if (c.name.compare(m_storedSortField, Qt::CaseInsensitive) == 0)
+            if (c.name.compare(sortBy, Qt::CaseInsensitive) == 0)
                 return true;
         return false;
     }();
@@ -1559,7 +1570,7 @@ void TDatenFormular::SortLesen(TExtIniTyp typ, const QString& FileName)
         m_storedSortField.clear();
         return;
     }
-    OrderString = QStringLiteral("ORDER By ") + GetSortString(dialect.quoteIdentifier(m_storedSortField), m_storedSortDesc);
+    OrderString = QStringLiteral("ORDER By ") + GetSortString(dialect.quoteIdentifier(sortBy), m_storedSortDesc);
     SortField = m_storedSortField;
     SortDesc = m_storedSortDesc;
     QMetaObject::invokeMethod(this, [this] { DBGrid1->SetSortMarker(m_mem->FieldIndex(SortField), SortDesc); },
@@ -1571,7 +1582,8 @@ void TDatenFormular::TitleClick(int field)
     if (field < 0 || field >= m_mem->FieldCount())
         return;
     const TMemField& f = m_mem->Field(field);
-    if (f.IsMemo() || f.Calculated || f.Tag >= 1000) {
+    const QString sortBy = f.Calculated ? CalcSortField(f.FieldName) : f.FieldName;
+    if (f.IsMemo() || sortBy.isEmpty() || f.Tag >= 1000) {
         ShowInfoMsg(dwMsg(103, QStringLiteral("Nach dem Feld \"%s\" kann nicht sortiert werden."), f.DisplayName()));
         return;
     }
@@ -1582,7 +1594,7 @@ void TDatenFormular::TitleClick(int field)
     else
         SortDesc = false;
     const SqlDialect& dialect = SqlDialect::of(DatabaseConnection());
-    OrderString = QStringLiteral("ORDER By ") + GetSortString(dialect.quoteIdentifier(f.FieldName), SortDesc);
+    OrderString = QStringLiteral("ORDER By ") + GetSortString(dialect.quoteIdentifier(sortBy), SortDesc);
     SortField = f.FieldName;
     SetSQL();
     DoAfterSetSQL();

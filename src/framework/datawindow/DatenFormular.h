@@ -108,6 +108,8 @@ public:
     virtual void BuildRefreshMsgDelete();
     virtual void SendClipboardState();
     virtual QString GetSortString(const QString& FieldName, bool Desc);
+    // The stored field a calculated field sorts by; empty: it cannot be sorted.
+    virtual QString CalcSortField(const QString&) const { return {}; }
     virtual TCheckFilter* CreateCheckFilter();
     virtual void SetBaseSQL(QStringList& lines);
     virtual TSqlCondition GetExtraWhere() { return {}; }

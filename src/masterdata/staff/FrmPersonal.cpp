@@ -136,7 +136,12 @@ const PersColumn kPersColumns[] = {
     {"NR", "Nr.", 0},          {"BEZEICH", "Name", 0},           {"Kuerzel", "Kürzel", 0},
     {"PersGrpZeit", "Pers.-Gruppe", 74}, {"GRUPPE", "Kst.-Gruppe", 62}, {"Region", "Region", 88},
     {"EintrDat", "Eintrittsdatum", 88},  {"AustrDat", "Austrittsdatum", 88},
+    {"MaTypDisplay", "Typ Mitarbeiter", 144}, {"UeberstInclDisplay", "Überstunden inclusive", 74},
 };
+
+// The grid's calculated fields: texts made from stored fields, computed when shown.
+const QLatin1String kPersMaTypDisplay("MaTypDisplay");
+const QLatin1String kPersUeberstInclDisplay("UeberstInclDisplay");
 
 }  // namespace
 
@@ -157,6 +162,14 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     ImmerFilter.Text = dialect.booleanTest(QStringLiteral("Kostenstellen.Personal"), true);
     OrderString = QStringLiteral("ORDER BY NR");
     SetSuchenEnabled(true);
+    TMemTable& mem = MemTable();
+    for (const QLatin1String name : {kPersMaTypDisplay, kPersUeberstInclDisplay}) {
+        TMemField calc;
+        calc.FieldName = name;
+        calc.Size = 30;
+        mem.CalcFields.push_back(calc);
+    }
+    mem.CalcValue = [this](int row, int field) { return calcValue(row, field); };
     buildPages();
 
     TMemTable& t = MemTable();
@@ -191,8 +204,10 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     const auto stateChanged = [this] { updateButtons(); };
     chain(t.AfterEdit, stateChanged);
 
-    for (const char* f : {"GRUPPE", "Region", "EintrDat", "AustrDat"})
+    for (const char* f : {"GRUPPE", "Region", "EintrDat", "AustrDat", "MaTypDisplay"})
         PopUpCols->Add(QString::fromLatin1(f), false, true);
+    if (GlobalVars().OptZandrik)
+        PopUpCols->Add(kPersUeberstInclDisplay, false, true);
     PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) { return createGridPicker(owner); };
     PopupGrid->addSeparator();
     ActDuplizieren = PopupGrid->addAction(QStringLiteral("Mitarbeiter duplizieren"), this, [this] { Duplizieren(); });
@@ -557,6 +572,8 @@ void TPersonalFenster::setReadOnlyMode()
 void TPersonalFenster::SetSQL()
 {
     TDatenFormular::SetSQL();
+    // a reload (a sort, a filter) starts at the first row: the pages follow it
+    DoAfterScroll();
     if (m_columnsLabelled || MemTable().FieldCount() == 0)
         return;
     m_columnsLabelled = true;
@@ -575,6 +592,32 @@ void TPersonalFenster::SetSQL()
     }
     if (t.FieldCount() > 0)
         Q_EMIT DBGrid1->model()->headerDataChanged(Qt::Horizontal, 0, t.FieldCount() - 1);
+}
+
+QVariant TPersonalFenster::calcValue(int row, int field) const
+{
+    const TMemTable& t = MemTable();
+    const QString& name = t.Field(field).FieldName;
+    if (name == kPersMaTypDisplay) {
+        const QVariant typ = t.Value(row, t.FieldIndex(QStringLiteral("MaTyp")));
+        const int k = typ.isNull() ? -1 : typ.toInt();
+        if (k < 0 || k >= int(kPersTypes.size()))
+            return {};
+        return persText(1500 + k, kPersTypes[size_t(k)]);
+    }
+    if (name == kPersUeberstInclDisplay) {
+        TStdSatzHistoryItem rate;
+        rate.UeberStdIncl = t.Value(row, t.FieldIndex(QStringLiteral("UeberStdIncl"))).toDouble();
+        rate.UeberstBez = t.Value(row, t.FieldIndex(QStringLiteral("UeberstBez"))).toBool();
+        return rate.UeberstBezAsText();
+    }
+    return {};
+}
+
+// The type's text sorts by the stored type.
+QString TPersonalFenster::CalcSortField(const QString& field) const
+{
+    return field.compare(kPersMaTypDisplay, Qt::CaseInsensitive) == 0 ? QStringLiteral("MaTyp") : QString();
 }
 
 void TPersonalFenster::applyDefaultColumns()
@@ -915,6 +958,10 @@ TPopUpForm* TPersonalFenster::createGridPicker(QWidget* owner)
         return createDatePicker(owner, EditEintrDat);
     if (field.compare(QLatin1String("AustrDat"), Qt::CaseInsensitive) == 0)
         return createDatePicker(owner, EditAustrDat);
+    if (field.compare(kPersMaTypDisplay, Qt::CaseInsensitive) == 0)
+        return createTypPicker(owner);
+    if (field.compare(kPersUeberstInclDisplay, Qt::CaseInsensitive) == 0)
+        return createUeberstPicker(owner);
     return nullptr;
 }
 

@@ -123,6 +123,7 @@ protected:
     void InsertRecordInTable() override;
     void UpdateRecordInTable() override;
     void BuildRefreshMsgPost(qint64 ID) override;
+    QString CalcSortField(const QString& field) const override;
 
 private:
     friend class TPersonalRechteSeite;
@@ -155,6 +156,7 @@ private:
     void save(bool isNew);
     void updateButtons();
     void applyDefaultColumns();
+    QVariant calcValue(int row, int field) const;
     TPopUpForm* createDatePicker(QWidget* owner, QLineEdit* edit);
     TPopUpForm* createRegionPicker(QWidget* owner);
     TPopUpForm* pickInto(TPopUpForm* p, QLineEdit* edit, const QString& field);
