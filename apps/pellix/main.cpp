@@ -16,6 +16,7 @@
 #include "FrmProjekt.h"
 #include "FrmGruppen.h"
 #include "KalenderFenster.h"
+#include "MainForm.h"
 #include "MessageDialog.h"
 #include "MyStdPreview.h"
 #include "PellixRun.h"
@@ -84,5 +85,10 @@ int main(int argc, char* argv[])
     SetReportFactories(std::move(reports));
     TPellixRunOptions options;
     options.pgConnection = parser.value(pg);
+    // A project window opens on the project the other windows last announced.
+    options.onRunning = [](TVarodanMainForm& main) {
+        TProjektFenster::SetProjectLinkSource([&main] { return main.Messages().ProjektLinkAktProject; });
+        QObject::connect(&main, &QObject::destroyed, [] { TProjektFenster::SetProjectLinkSource({}); });
+    };
     return RunPellix(options);
 }
