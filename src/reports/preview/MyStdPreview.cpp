@@ -153,8 +153,9 @@ TPreviewView::TPreviewView(const TReportPages& pages, QWidget* parent) : QAbstra
     setAccessibleName(QStringLiteral("Seitenansicht"));
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);  // the dark ground sets the page off; a frame costs its paint
+    // The page covers most of the view: only the ground around it is filled, in paintEvent.
     viewport()->setBackgroundRole(QPalette::Dark);
-    viewport()->setAutoFillBackground(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setTracking(true);
     horizontalScrollBar()->setTracking(true);
 }
@@ -224,12 +225,20 @@ void TPreviewView::updateBars()
 void TPreviewView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    if (m_pages.PageCount() == 0)
+    const QBrush ground = viewport()->palette().brush(QPalette::Dark);
+    if (m_pages.PageCount() == 0) {
+        painter.fillRect(viewport()->rect(), ground);
         return;
+    }
     const QImage& image = PageImage();
     const int x = std::max(PageGap, (viewport()->width() - image.width()) / 2) - horizontalScrollBar()->value();
     const int y = PageGap - verticalScrollBar()->value();
-    painter.fillRect(QRect(x + 3, y + 3, image.width(), image.height()), Qt::black);
+    const QRect page(x, y, image.width(), image.height());
+    const QRect shadow = page.translated(3, 3);
+    for (const QRect& r : QRegion(viewport()->rect()).subtracted(QRegion(page).united(shadow)))
+        painter.fillRect(r, ground);
+    for (const QRect& r : QRegion(shadow).subtracted(page))
+        painter.fillRect(r, Qt::black);
     painter.drawImage(x, y, image);
     if (++Painted == 1)
         Q_EMIT firstPagePainted();
