@@ -500,20 +500,9 @@ private Q_SLOTS:
                            {QStringLiteral("Std"), QStringLiteral("ANZAHL"), {}, gfSumme}},
                           employeeGroups(), zeitenStatement());
         QVERIFY(rep->CalculateSQL());
-        const QString file = m_dir.filePath(QStringLiteral("gruppen.xlsx"));
-        SetExportOptionsDialog([groups](TExportReportOptions& options) {
-            options = groups ? TExportReportOptions{eroGroups} : TExportReportOptions{};
-            return true;
-        });
-        TMyXLSFilter filter(file);
-        QVERIFY(filter.ShowDialog());
-        rep->ExportToFilter(filter);
-        filter.Finish();
-        SetExportOptionsDialog(nullptr);
-        QVERIFY(filter.ExportOK());
         QStringList lines;
         QString err;
-        const bool ran = readWorkbook(file,
+        const bool ran = exportedRows(*rep, groups ? TExportReportOptions{eroGroups} : TExportReportOptions{},
                                       "for row in ws.iter_rows(values_only=True):\n"
                                       "    print('|'.join(repr(v) for v in row if v is not None))\n",
                                       lines, err);
@@ -551,30 +540,20 @@ private Q_SLOTS:
         };
         add(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), "M1", true, 2.75);
         add(QVariant(), "M2", false, 1.5);
-        auto rep = reportOver({{QStringLiteral("Datum"), QStringLiteral("DATUM"), {}, gfNone, QStringLiteral("Zeiten"), QStringLiteral("dd.mm.yyyy")},
+        const QString zeiten = QStringLiteral("Zeiten");
+        auto rep = reportOver({{QStringLiteral("Datum"), QStringLiteral("DATUM"), {}, gfNone, zeiten, QStringLiteral("dd.mm.yyyy")},
                                {QStringLiteral("Nr"), QStringLiteral("NR"), {}},
-                               {QStringLiteral("Fakt"), QStringLiteral("FAKT"), {}, gfNone, QStringLiteral("Zeiten"), QStringLiteral("ja;nein")},
-                               {QStringLiteral("Std"), QStringLiteral("ANZAHL"), {}, gfNone, QStringLiteral("Zeiten"), QStringLiteral("0.0")}},
+                               {QStringLiteral("Fakt"), QStringLiteral("FAKT"), {}, gfNone, zeiten, QStringLiteral("ja;nein")},
+                               {QStringLiteral("Std"), QStringLiteral("ANZAHL"), {}, gfNone, zeiten, QStringLiteral("0.0")}},
                               {}, rows, zeitenStatement());
         QVERIFY(rep->CalculateSQL());
         // the page still shows the masked texts
         const QStringList texts = allTexts(rep->Report().Prepare());
         QCOMPARE(texts.mid(texts.indexOf(QStringLiteral("01.03.2024"))),
                  (QStringList{"01.03.2024", "M1", "ja", "2,8", "M2", "nein", "1,5"}));
-        const QString file = m_dir.filePath(QStringLiteral("typen.xlsx"));
-        SetExportOptionsDialog([](TExportReportOptions& options) {
-            options = {};
-            return true;
-        });
-        TMyXLSFilter filter(file);
-        QVERIFY(filter.ShowDialog());
-        rep->ExportToFilter(filter);
-        filter.Finish();
-        SetExportOptionsDialog(nullptr);
-        QVERIFY(filter.ExportOK());
         QStringList lines;
         QString err;
-        const bool ran = readWorkbook(file,
+        const bool ran = exportedRows(*rep, {},
                                       "for row in ws.iter_rows(min_row=2):\n"
                                       "    print('|'.join(repr(c.value) + ' ' + c.number_format for c in row if c.value is not None))\n",
                                       lines, err);
@@ -798,9 +777,27 @@ private:
         rep->SetHierarchiePrjNrList();
         return rep;
     }
-    // The lines a script prints about the first sheet (ws) of a workbook read back by openpyxl.
-    bool readWorkbook(const QString& file, const char* body, QStringList& lines, QString& err) const
+    // The report exported with these options, read back by openpyxl: the lines a script prints
+    // about the first sheet (ws).
+    bool exportedRows(TReportBenutzer& rep, TExportReportOptions options, const char* body, QStringList& lines,
+                      QString& err) const
     {
+        const QString file = m_dir.filePath(QStringLiteral("export.xlsx"));
+        SetExportOptionsDialog([options](TExportReportOptions& chosen) {
+            chosen = options;
+            return true;
+        });
+        TMyXLSFilter filter(file);
+        const bool shown = filter.ShowDialog();
+        SetExportOptionsDialog(nullptr);
+        if (!shown)
+            return false;
+        rep.ExportToFilter(filter);
+        filter.Finish();
+        if (!filter.ExportOK()) {
+            err = QStringLiteral("the export failed");
+            return false;
+        }
         QFile script(m_dir.filePath(QStringLiteral("rows.py")));
         if (!script.open(QIODevice::WriteOnly))
             return false;

@@ -146,8 +146,8 @@ private:
     std::unique_ptr<TCustomContacts> m_ownContacts;
     std::vector<TPrjTreeItem*> m_prjNrList;
     QHash<QString, int> m_prjIndex;  // project numbers of the report's records
-    QHash<const TReportSpalte*, QVariant> m_wertGrp;
-    QHash<const TReportLabel*, const TReportSpalte*> m_boundTexts;  // detail texts of a query field  // first value of a "Wert Gruppe" column in its group
+    QHash<const TReportSpalte*, QVariant> m_wertGrp;  // first value of a "Wert Gruppe" column in its group
+    QHash<const TReportLabel*, const TReportSpalte*> m_boundTexts;  // detail texts of a query field
 
     bool fSummierungHierarchie = true;
     bool fHierarchieSummSubProj = false;
