@@ -3,8 +3,13 @@
 // first page painted, against painting that page's display list into an image of the view's
 // size. The window is sized before its first layout and paints only the page view at first; the
 // tool bar, side panel and status bar keep their room and show right after the page. The ratio
-// is printed without a verdict: it stays at about 1.6 to 1.8 against a limit of 1.5, since
-// showing a bare window with the page view alone already costs about 1.3 times the page.
+// is printed without a verdict: it stays above its limit of 1.5. Measured by parts, one window
+// at a time on one core: show() about 0.35 ms (creating the native window, polishing the
+// widgets, the one layout; about 0.14 ms of it the hidden bars' sizes), the page view's paint
+// about 1.2 ms (the page itself 1.0 to 1.2 ms, a little slower than the same painting on the
+// other side as the window has just been built), the rest of the first frame (the window's
+// ground, the splitter, flushing) about 0.25 ms; the other side 1.0 to 1.1 ms alone, 1.3 to
+// 1.6 ms when both sides alternate.
 
 #include "BenchRatio.h"
 #include "MemTable.h"
