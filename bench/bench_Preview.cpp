@@ -1,10 +1,17 @@
-// The preview window over a report of 100,000 time entries (two group levels with sums, one
-// column whose value a function computes per record), laid out beforehand, from show() to its
-// first page painted, against painting that page's display list into an image of the view's
-// size. The window is sized before its first layout and paints only the page view at first; the
-// tool bar, side panel and status bar keep their room and show right after the page. The ratio
-// is printed without a verdict: it stays at about 1.6 to 1.8 against a limit of 1.5, since
-// showing a bare window with the page view alone already costs about 1.3 times the page.
+// The preview window over a report of 100,000 time entries (two group levels with sums, one column
+// whose value a function computes per record), laid out beforehand, from show() to its first page
+// painted, against painting that page's display list into an image of the view's size. The window
+// is sized before its first layout (a maximized one to its room less the frame, so that it is laid
+// out once) and paints only the page view at first; the tool bar, side panel and status bar keep
+// their room and show right after the page. The page renders on a worker thread from the view's
+// show on, while the window is built and shown; the first paint waits for it. The ratio is printed
+// without a verdict: it stays around its limit of 1.5. On two cores of a busy machine it was 1.2
+// to 2.4 (mostly 1.6 to 1.9), against 1.7 to 2.0 with the page rendered in the paint. Measured by
+// parts before the worker, one window at a time on one core: show() about 0.35 ms (creating the
+// native window, polishing the widgets, the one layout; about 0.14 ms of it the hidden bars'
+// sizes), the page view's paint about 1.2 ms (the page itself 1.0 to 1.2 ms), the rest of the
+// first frame (the window's ground, the splitter, flushing) about 0.25 ms; the other side 1.0 to
+// 1.1 ms alone, 1.3 to 1.6 ms when both sides alternate.
 
 #include "BenchRatio.h"
 #include "MemTable.h"
@@ -22,7 +29,7 @@
 
 namespace {
 
-// printed only, until the window opens cheaply enough for its limit of 1.5
+// printed only, until the window opens cheaply enough for its limit of 1.5 on a busy machine too
 constexpr double kLimit = std::numeric_limits<double>::infinity();
 constexpr int kRows = 100000;
 

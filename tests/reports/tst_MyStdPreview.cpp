@@ -183,6 +183,49 @@ private Q_SLOTS:
         QCOMPARE(preview.QRPreview->Painted, 1);
     }
 
+    // The first page is rendered on a worker thread while the window shows; the view takes it
+    // only while page and zoom are those it was rendered for, and it is the page painted here.
+    void firstPageRenderedAhead_data()
+    {
+        QTest::addColumn<int>("page");  // 0: left as it is, else selected right after show()
+        QTest::addColumn<double>("zoom");  // 0: left as it is, else set right after show()
+        QTest::addColumn<int>("ahead");
+        QTest::newRow("as shown") << 0 << 0.0 << 1;
+        QTest::newRow("other page before the first paint") << 2 << 0.0 << 0;
+        QTest::newRow("other zoom before the first paint") << 0 << 50.0 << 0;
+    }
+    void firstPageRenderedAhead()
+    {
+        QFETCH(int, page);
+        QFETCH(double, zoom);
+        QFETCH(int, ahead);
+        TReportPages pages = msPages(3);
+        TDisplayItem box;
+        box.kind = TDisplayItem::Rect;
+        box.rect = QRectF(30, 40, 50, 20);
+        box.color = QColor(200, 220, 240);
+        pages.Pages[0].Items.push_back(box);
+        TMyStandardPreview preview(pages, QStringLiteral("Test"));
+        preview.show();
+        if (page)
+            preview.SelectPage(page);
+        if (zoom > 0)
+            preview.ZoomTo(zoom);
+        QTRY_VERIFY(preview.QRPreview->Painted > 0);
+        QCOMPARE(preview.QRPreview->RenderedAhead, ahead);
+        const QImage shown = preview.QRPreview->PageImage();
+        const double shownZoom = preview.QRPreview->Zoom();
+        // rendered again here, on this thread
+        preview.QRPreview->SetZoom(shownZoom + 1);
+        preview.QRPreview->PageImage();
+        preview.QRPreview->SetZoom(shownZoom);
+        const QImage direct = preview.QRPreview->PageImage();
+        QCOMPARE(preview.QRPreview->RenderedAhead, ahead);
+        QCOMPARE(shown.size(), direct.size());
+        QVERIFY(shown == direct);
+        QCOMPARE(preview.CurrentPage(), std::max(1, page));
+    }
+
     void escCloses()
     {
         const TReportPages pages = msPages(2);

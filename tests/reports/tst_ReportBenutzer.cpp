@@ -36,6 +36,7 @@ struct BenutzerCol {
     QString sqlFunc;
     TGrpFunc grp = gfNone;
     QString table = QStringLiteral("Zeiten");
+    QString mask = QStringLiteral("0");
 };
 
 std::unique_ptr<TReportSpalte> benutzerColumn(const BenutzerCol& def, double left)
@@ -51,7 +52,7 @@ std::unique_ptr<TReportSpalte> benutzerColumn(const BenutzerCol& def, double lef
     c->LeftT = left;
     c->Top = 1;
     c->Width = 25;
-    c->Mask = QStringLiteral("0");
+    c->Mask = def.mask;
     c->PosTitel = ptKopf;
     if (def.sqlFunc.contains(QLatin1Char('['))) {  // as the designer sets a formula column up
         c->spTyp = spCalcVorhFields;
@@ -499,35 +500,68 @@ private Q_SLOTS:
                            {QStringLiteral("Std"), QStringLiteral("ANZAHL"), {}, gfSumme}},
                           employeeGroups(), zeitenStatement());
         QVERIFY(rep->CalculateSQL());
-        const QString file = m_dir.filePath(QStringLiteral("gruppen.xlsx"));
-        SetExportOptionsDialog([groups](TExportReportOptions& options) {
-            options = groups ? TExportReportOptions{eroGroups} : TExportReportOptions{};
-            return true;
-        });
-        TMyXLSFilter filter(file);
-        QVERIFY(filter.ShowDialog());
-        rep->ExportToFilter(filter);
-        filter.Finish();
-        SetExportOptionsDialog(nullptr);
-        QVERIFY(filter.ExportOK());
-        QFile script(m_dir.filePath(QStringLiteral("rows.py")));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("import sys, openpyxl\n"
-                     "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                     "for row in ws.iter_rows(values_only=True):\n"
-                     "    print('|'.join(repr(v) for v in row if v is not None))\n");
-        script.close();
-        QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-        QProcess py;
-        py.start(python.isEmpty() ? QStringLiteral("python3") : python, {script.fileName(), file});
-        QVERIFY(py.waitForFinished(60000));
-        const QString err = QString::fromUtf8(py.readAllStandardError());
-        if (py.exitCode() != 0 && err.contains(QStringLiteral("No module named 'openpyxl'")))
+        QStringList lines;
+        QString err;
+        const bool ran = exportedRows(*rep, groups ? TExportReportOptions{eroGroups} : TExportReportOptions{},
+                                      "for row in ws.iter_rows(values_only=True):\n"
+                                      "    print('|'.join(repr(v) for v in row if v is not None))\n",
+                                      lines, err);
+        if (!ran && err.contains(QStringLiteral("No module named 'openpyxl'")))
             QSKIP("python3-openpyxl is not installed");
-        QVERIFY2(py.exitCode() == 0, qPrintable(err));
-        QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        lines.removeAll(QString());
+        QVERIFY2(ran, qPrintable(err));
         QCOMPARE(lines, rows);
+    }
+
+    // Detail cells of query fields keep their type in the workbook: numbers and dates with the
+    // column's mask as their format, truth values as truth values; the cell after a date does
+    // not take its format; an empty date gives no cell.
+    void xlsxTypedCells()
+    {
+        auto rows = std::make_shared<TMemTable>();
+        const auto field = [&rows](const char* name, ColumnType type) {
+            TMemField f;
+            f.FieldName = QString::fromLatin1(name);
+            f.DataType = type;
+            f.Size = 20;
+            rows->AddField(f);
+        };
+        field("DATUM", ColumnType::Timestamp);
+        field("NR", ColumnType::Varchar);
+        field("FAKT", ColumnType::Boolean);
+        field("ANZAHL", ColumnType::Float);
+        rows->Open();
+        const auto add = [&rows](const QVariant& datum, const char* nr, bool fakt, double anzahl) {
+            rows->Append();
+            rows->SetValue(0, datum);
+            rows->SetValue(1, QString::fromLatin1(nr));
+            rows->SetValue(2, fakt);
+            rows->SetValue(3, anzahl);
+            rows->Post();
+        };
+        add(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), "M1", true, 2.75);
+        add(QVariant(), "M2", false, 1.5);
+        const QString zeiten = QStringLiteral("Zeiten");
+        auto rep = reportOver({{QStringLiteral("Datum"), QStringLiteral("DATUM"), {}, gfNone, zeiten, QStringLiteral("dd.mm.yyyy")},
+                               {QStringLiteral("Nr"), QStringLiteral("NR"), {}},
+                               {QStringLiteral("Fakt"), QStringLiteral("FAKT"), {}, gfNone, zeiten, QStringLiteral("ja;nein")},
+                               {QStringLiteral("Std"), QStringLiteral("ANZAHL"), {}, gfNone, zeiten, QStringLiteral("0.0")}},
+                              {}, rows, zeitenStatement());
+        QVERIFY(rep->CalculateSQL());
+        // the page still shows the masked texts
+        const QStringList texts = allTexts(rep->Report().Prepare());
+        QCOMPARE(texts.mid(texts.indexOf(QStringLiteral("01.03.2024"))),
+                 (QStringList{"01.03.2024", "M1", "ja", "2,8", "M2", "nein", "1,5"}));
+        QStringList lines;
+        QString err;
+        const bool ran = exportedRows(*rep, {},
+                                      "for row in ws.iter_rows(min_row=2):\n"
+                                      "    print('|'.join(repr(c.value) + ' ' + c.number_format for c in row if c.value is not None))\n",
+                                      lines, err);
+        if (!ran && err.contains(QStringLiteral("No module named 'openpyxl'")))
+            QSKIP("python3-openpyxl is not installed");
+        QVERIFY2(ran, qPrintable(err));
+        QCOMPARE(lines, (QStringList{"datetime.datetime(2024, 3, 1, 0, 0) dd/mm/yyyy|'M1' General|True General|2.75 0.0",
+                                     "'M2' General|False General|1.5 0.0"}));
     }
 
     // Cancel in the wait window: false, and no values kept past it.
@@ -712,6 +746,16 @@ private:
                                             const std::array<TReportBenutzerGruppe, 5>& groups, const QString& statement,
                                             QStringList* messages = nullptr, bool zeilenGrau = false)
     {
+        auto rows = std::make_shared<TMemTable>();
+        rows->LoadFromReadOnlyQuery(db(), statement, {});
+        return reportOver(cols, groups, rows, statement, messages, zeilenGrau);
+    }
+    // The same over rows already read.
+    std::unique_ptr<TReportBenutzer> reportOver(const std::vector<BenutzerCol>& cols,
+                                                const std::array<TReportBenutzerGruppe, 5>& groups,
+                                                const std::shared_ptr<TMemTable>& rows, const QString& statement,
+                                                QStringList* messages = nullptr, bool zeilenGrau = false)
+    {
         auto rep = std::make_unique<TReportBenutzer>(db());
         rep->OnMessage = [messages](const QString& text) {
             if (messages)
@@ -726,14 +770,47 @@ private:
         layout.ZeilenGrau = zeilenGrau;
         layout.Colors[lbDetail] = 0x00FFFF;  // yellow
         rep->SetLayout(layout);
-        auto rows = std::make_shared<TMemTable>();
-        rows->LoadFromReadOnlyQuery(db(), statement, {});
         rep->SetQuery(rows, statement, {});
         rep->SetSpalten();
         rep->SetBandRahmen();
         rep->SetGruppen(groups);
         rep->SetHierarchiePrjNrList();
         return rep;
+    }
+    // The report exported with these options, read back by openpyxl: the lines a script prints
+    // about the first sheet (ws).
+    bool exportedRows(TReportBenutzer& rep, TExportReportOptions options, const char* body, QStringList& lines,
+                      QString& err) const
+    {
+        const QString file = m_dir.filePath(QStringLiteral("export.xlsx"));
+        SetExportOptionsDialog([options](TExportReportOptions& chosen) {
+            chosen = options;
+            return true;
+        });
+        TMyXLSFilter filter(file);
+        const bool shown = filter.ShowDialog();
+        SetExportOptionsDialog(nullptr);
+        if (!shown)
+            return false;
+        rep.ExportToFilter(filter);
+        filter.Finish();
+        if (!filter.ExportOK()) {
+            err = QStringLiteral("the export failed");
+            return false;
+        }
+        QFile script(m_dir.filePath(QStringLiteral("rows.py")));
+        if (!script.open(QIODevice::WriteOnly))
+            return false;
+        script.write("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n");
+        script.write(body);
+        script.close();
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+        QProcess py;
+        py.start(python.isEmpty() ? QStringLiteral("python3") : python, {script.fileName(), file});
+        const bool finished = py.waitForFinished(60000);
+        err = QString::fromUtf8(py.readAllStandardError());
+        lines = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        return finished && py.exitCode() == 0;
     }
     QSqlDatabase db() const { return m_tdb.db(); }
     void exec(const char* sql) const { ExecSql(db(), QString::fromUtf8(sql)); }

@@ -122,7 +122,7 @@ void TReportCustom::ExportBand(TReportBand& band, bool bandPrinted, bool isGroup
                 continue;
             }
             label->OnPrint(*label, handlerText);
-            if (handlerText.isEmpty())
+            if (handlerText.isEmpty() || ExportTypedCell(*filter, *label, column))
                 continue;
             double number = 0;
             if (ExportTextAsNumber(*label, handlerText, number)) {

@@ -70,6 +70,9 @@ protected:
     // Called for every band during an export run; the base exports body bands (details,
     // groups, child bands and the summary).
     virtual void ExportPrintedBand(TReportBand& band, bool printed);
+    // A label whose print handler gave text may stand for a typed value (a number, a date, a
+    // truth value); true when the form wrote that cell itself.
+    virtual bool ExportTypedCell(TMyQrFilter&, const TReportLabel&, int) { return false; }
 
     TReport m_report;
 

@@ -4,6 +4,7 @@
 #include "CalcFields.h"
 #include "ConnectionFactory.h"
 #include "Contacts.h"
+#include "DataSetXlsx.h"
 #include "Drawing.h"
 #include "FieldText.h"
 #include "GlobalFunctions.h"
@@ -467,6 +468,7 @@ void TReportBenutzer::SetSpalten()
     m_emailNeeded = false;
     m_calcFields->Clear();
     m_calcFields->SetActive(false);
+    m_boundTexts.clear();
     int xlColumn = 0;
     double maxRight = 0;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -577,6 +579,8 @@ void TReportBenutzer::addColumnControls(int n, TReportSpalte& c, int& xlColumn)
                     message(benutzerText(3025, QStringLiteral("Das Feld %s ist in der Abfrage nicht vorhanden."))
                                 .replace(QStringLiteral("%s"), c.Name));
                     label->Caption.clear();
+                } else {
+                    m_boundTexts.insert(label, col);
                 }
                 label->OnPrint = [this, col](TReportLabel&, QString& text) {
                     text = fieldText(*col);
@@ -982,6 +986,39 @@ void TReportBenutzer::ExportPrintedBand(TReportBand& band, bool printed)
         return;
     }
     TReportCustom::ExportPrintedBand(band, printed);
+}
+
+bool TReportBenutzer::ExportTypedCell(TMyQrFilter& filter, const TReportLabel& label, int column)
+{
+    const TReportSpalte* col = m_boundTexts.value(&label);
+    const int fi = col ? fieldIndex(col->Field) : -1;
+    if (fi < 0 || m_query->RecNo() < 0 || m_query->IsNull(fi))
+        return false;
+    const QVariant v = m_query->Value(fi);
+    // the mask is this cell's only: the cells after it keep the format they had
+    const QString before = filter.Format();
+    switch (m_query->Field(fi).Kind()) {
+    case TFieldKind::fkFloat:
+        filter.SetFormat(col->Mask);
+        filter.AddFloatCell(column, v.toDouble());
+        break;
+    case TFieldKind::fkDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid())
+            return false;
+        filter.SetFormat(ExcelDateFormat(col->Mask));
+        filter.AddDateTimeCell(column, ExcelDayNumber(dt));
+        break;
+    }
+    case TFieldKind::fkBoolean:
+        filter.SetFormat(QString());
+        filter.AddBooleanCell(column, v.toBool());
+        break;
+    default:
+        return false;
+    }
+    filter.SetFormat(before);
+    return true;
 }
 
 // ---- sums ----

@@ -100,6 +100,9 @@ public:
 
 protected:
     void ExportPrintedBand(TReportBand& band, bool printed) override;
+    // A data-bound detail cell as the field's type: numbers and dates with the column's mask,
+    // truth values without one.
+    bool ExportTypedCell(TMyQrFilter& filter, const TReportLabel& label, int column) override;
 
 private:
     void buildBands();
@@ -144,6 +147,7 @@ private:
     std::vector<TPrjTreeItem*> m_prjNrList;
     QHash<QString, int> m_prjIndex;  // project numbers of the report's records
     QHash<const TReportSpalte*, QVariant> m_wertGrp;  // first value of a "Wert Gruppe" column in its group
+    QHash<const TReportLabel*, const TReportSpalte*> m_boundTexts;  // detail texts of a query field
 
     bool fSummierungHierarchie = true;
     bool fHierarchieSummSubProj = false;

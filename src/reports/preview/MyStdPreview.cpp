@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -40,6 +41,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTimer>
+#include <QWindow>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -91,6 +93,23 @@ QImage renderPage(const TReportPages& pages, int page, QSize size)
     painter.setRenderHint(QPainter::TextAntialiasing);
     pages.Paint(painter, page);
     return image;
+}
+
+// What painting one page reads, copied so that another thread paints it without touching the
+// shown pages (fonts, strings and images are Qt's shared values: copies may go to other threads).
+// The other pages stay empty: only their count is read, for the page count token.
+TReportPages onePageCopy(const TReportPages& pages, int page)
+{
+    TReportPages copy;
+    copy.PageWidthMm = pages.PageWidthMm;
+    copy.PageHeightMm = pages.PageHeightMm;
+    copy.Landscape = pages.Landscape;
+    copy.Fonts = pages.Fonts;
+    copy.Strings = pages.Strings;
+    copy.Images = pages.Images;
+    copy.Pages.resize(pages.Pages.size());
+    copy.Pages[size_t(page)].Items = pages.Pages[size_t(page)].Items;
+    return copy;
 }
 
 constexpr int PageGap = 10;  // pixels around the page in the view
@@ -153,8 +172,9 @@ TPreviewView::TPreviewView(const TReportPages& pages, QWidget* parent) : QAbstra
     setAccessibleName(QStringLiteral("Seitenansicht"));
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);  // the dark ground sets the page off; a frame costs its paint
+    // The page covers most of the view: only the ground around it is filled, in paintEvent.
     viewport()->setBackgroundRole(QPalette::Dark);
-    viewport()->setAutoFillBackground(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setTracking(true);
     horizontalScrollBar()->setTracking(true);
 }
@@ -204,10 +224,34 @@ double TPreviewView::PageWidthZoom() const
 const QImage& TPreviewView::PageImage()
 {
     if (m_imagePage != m_page || m_image.size() != PagePixels()) {
-        m_image = m_pages.PageCount() ? renderPage(m_pages, m_page, PagePixels()) : QImage();
+        if (m_firstImage.valid() && m_firstImagePage == m_page && m_firstImageSize == PagePixels()) {
+            m_image = m_firstImage.get();
+            ++RenderedAhead;
+        } else {
+            m_image = m_pages.PageCount() ? renderPage(m_pages, m_page, PagePixels()) : QImage();
+        }
         m_imagePage = m_page;
     }
+    // Taken or outdated: a page, zoom or size changed before the first paint renders here.
+    m_firstImage = {};
     return m_image;
+}
+
+// Zoom and size are known once the view is laid out; the page renders on a worker thread while
+// the window is built and shown, and the first paint waits for it.
+void TPreviewView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (Painted > 0 || m_firstImage.valid() || m_pages.PageCount() == 0 || m_imagePage == m_page)
+        return;
+    m_firstImagePage = m_page;
+    m_firstImageSize = PagePixels();
+    auto promise = std::make_shared<std::promise<QImage>>();
+    m_firstImage = promise->get_future();
+    QThreadPool::globalInstance()->start(
+        [promise, copy = std::make_shared<TReportPages>(onePageCopy(m_pages, m_page)), page = m_page, size = m_firstImageSize] {
+            promise->set_value(renderPage(*copy, page, size));
+        });
 }
 
 void TPreviewView::updateBars()
@@ -224,12 +268,20 @@ void TPreviewView::updateBars()
 void TPreviewView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    if (m_pages.PageCount() == 0)
+    const QBrush ground = viewport()->palette().brush(QPalette::Dark);
+    if (m_pages.PageCount() == 0) {
+        painter.fillRect(viewport()->rect(), ground);
         return;
+    }
     const QImage& image = PageImage();
     const int x = std::max(PageGap, (viewport()->width() - image.width()) / 2) - horizontalScrollBar()->value();
     const int y = PageGap - verticalScrollBar()->value();
-    painter.fillRect(QRect(x + 3, y + 3, image.width(), image.height()), Qt::black);
+    const QRect page(x, y, image.width(), image.height());
+    const QRect shadow = page.translated(3, 3);
+    for (const QRect& r : QRegion(viewport()->rect()).subtracted(QRegion(page).united(shadow)))
+        painter.fillRect(r, ground);
+    for (const QRect& r : QRegion(shadow).subtracted(page))
+        painter.fillRect(r, Qt::black);
     painter.drawImage(x, y, image);
     if (++Painted == 1)
         Q_EMIT firstPagePainted();
@@ -438,8 +490,12 @@ void TMyStandardPreview::placeOnFirstShow()
     if (main && main->width() > 499) {
         setGeometry(main->geometry());
     } else {
+        // The maximized window's room is the screen's less the frame: sized to it, the platform's
+        // resize to the maximized size changes nothing and the window is not laid out again.
+        create();
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
         if (const QScreen* s = screen())
-            resize(s->availableGeometry().size());
+            resize(s->availableGeometry().size().shrunkBy(frame));
         setWindowState(windowState() | Qt::WindowMaximized);
     }
 }

@@ -8,6 +8,7 @@
 #include <QPixmap>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,7 @@ public:
     // The page image at the zoom, rendered on first need.
     const QImage& PageImage();
     int Painted = 0;  // paint events that drew a page
+    int RenderedAhead = 0;  // page images taken from the worker thread
 
 Q_SIGNALS:
     // The first page is in the window: emitted from inside its paint.
@@ -74,6 +76,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 Q_SIGNALS:
@@ -86,6 +89,11 @@ private:
     double m_zoom = 100;
     QImage m_image;
     int m_imagePage = -1;
+    // The first page rendered on a worker thread while the window is being shown; taken by
+    // PageImage when page and size still match.
+    std::future<QImage> m_firstImage;
+    int m_firstImagePage = -1;
+    QSize m_firstImageSize;
 };
 
 // The program's report preview: page view with zoom, navigation, thumbnails, search, print and

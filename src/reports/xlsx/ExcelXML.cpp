@@ -233,6 +233,13 @@ void TExcelCell::SetAsDateTime(double value)
     m_text.clear();
 }
 
+void TExcelCell::SetAsBoolean(bool value)
+{
+    Typ = ectBoolean;
+    m_value = value ? 1 : 0;
+    m_text.clear();
+}
+
 int TExcelSheet::IndexOf(const QString& ref) const
 {
     const auto [col, row] = ParseCellRef(ref);
@@ -556,6 +563,8 @@ QByteArray TExcelXML::SheetXml(const TExcelSheet& sheet) const
         }
         if (c.Typ == ectString)
             text(" t=\"s\"");
+        else if (c.Typ == ectBoolean)
+            text(" t=\"b\"");
         if (c.Typ == ectEmpty) {
             text("/>");
             continue;
@@ -571,6 +580,8 @@ QByteArray TExcelXML::SheetXml(const TExcelSheet& sheet) const
             text("<v>");
             AppendInt(r, c.StringIndex);
             text("</v>");
+        } else if (c.Typ == ectBoolean) {
+            text(c.AsBoolean() ? "<v>1</v>" : "<v>0</v>");
         } else if (std::isfinite(c.AsFloat())) {  // readers refuse "nan" and "inf"
             text("<v>");
             AppendNumber(r, c.AsFloat());

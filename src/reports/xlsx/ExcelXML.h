@@ -14,7 +14,7 @@
 // written in one step. The package starts from the template "ExcelTemplate.xlsx" in the
 // resource folder, whose entries go into the result unchanged except the parts made here.
 
-enum TExcelCellTyp : int { ectEmpty, ectString, ectNumber, ectDateTime };
+enum TExcelCellTyp : int { ectEmpty, ectString, ectNumber, ectDateTime, ectBoolean };
 enum TExcelCellAlignment : int { ecaDefault, ecaLeft, ecaRight, ecaCenter };
 enum TExcelOrientation : int { eoPortrait, eoLandscape };
 // Font style bits.
@@ -57,6 +57,8 @@ public:
     void SetAsFloat(double value);
     double AsDateTime() const;
     void SetAsDateTime(double value);  // day number, day 0 = 30 December 1899
+    bool AsBoolean() const { return Typ == ectBoolean && m_value != 0; }
+    void SetAsBoolean(bool value);
     const QString& StringValue() const { return m_text; }
 
     TExcelCellTyp Typ = ectNumber;

@@ -197,6 +197,12 @@ void TMyXLSFilter::AddDateTimeCell(int col, double value)
         c->SetAsDateTime(value);
 }
 
+void TMyXLSFilter::AddBooleanCell(int col, bool value)
+{
+    if (TExcelCell* c = cellAt(col, ectBoolean))
+        c->SetAsBoolean(value);
+}
+
 void TMyXLSFilter::AddEmptyCell(int col)
 {
     if (TExcelCell* c = cellAt(col, ectEmpty)) {

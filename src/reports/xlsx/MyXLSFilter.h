@@ -44,6 +44,7 @@ public:
     virtual void AddStringCell(int, const QString&) {}
     virtual void AddFloatCell(int, double) {}
     virtual void AddDateTimeCell(int, double) {}
+    virtual void AddBooleanCell(int, bool) {}
     virtual void AddEmptyCell(int) {}
     virtual void AddColWidth(int, double) {}
     virtual void SetRowFormat(int, int, TExcelColor) {}
@@ -118,6 +119,7 @@ public:
     void AddStringCell(int col, const QString& text) override;
     void AddFloatCell(int col, double value) override;
     void AddDateTimeCell(int col, double value) override;
+    void AddBooleanCell(int col, bool value) override;
     void AddEmptyCell(int col) override;
     void AddColWidth(int col, double width) override;
     void SetRowFormat(int col1, int col2, TExcelColor color) override;
