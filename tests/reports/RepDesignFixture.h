@@ -5,6 +5,8 @@
 
 #include "AllParams.h"
 #include "DBUtil.h"
+#include "DialogNeuFeld.h"
+#include "DlgRepBenutzer.h"
 #include "Global.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
@@ -12,6 +14,7 @@
 #include "TestDatabase.h"
 
 #include <QFile>
+#include <QTest>
 
 inline void InitRepDesignSchema(TestDatabase& tdb)
 {
@@ -39,4 +42,15 @@ inline void FreeRepDesignFixture()
     SetAllParams(nullptr);
     SetSprachStrings(nullptr);
     SetGlobal(nullptr);
+}
+
+// "Feld einfügen" shows the column dialog filled from the field; the tests confirm it as it stands.
+inline void ConfirmRepDesignColumns(TDlgReportBenutzer& dlg)
+{
+    dlg.ExecColumnDialog = [](TDialogNeuFeld& d) {
+        d.show();
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        d.hide();
+        return d.result() == QDialog::Accepted;
+    };
 }

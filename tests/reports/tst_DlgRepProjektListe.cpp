@@ -155,6 +155,7 @@ private Q_SLOTS:
         const QList<QTreeWidgetItem*> roots = dlg.TreeView->findItems(QStringLiteral("Proj."), Qt::MatchStartsWith);
         QVERIFY(!roots.isEmpty() && roots.first()->childCount() > 0);
         dlg.TreeView->setCurrentItem(roots.first()->child(0));
+        ConfirmRepDesignColumns(dlg);
         QTest::mouseClick(dlg.BtnSpalteHinzu, Qt::LeftButton);
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(QLatin1Char('|'))));
@@ -204,6 +205,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         dlg.MemoPar->setPlainText(ortColumn() + QStringLiteral("='Bonn' or 1=1) --"));
         dlg.TreeView->setCurrentItem(dlg.TreeView->topLevelItem(0)->child(0));
+        ConfirmRepDesignColumns(dlg);
         QTest::mouseClick(dlg.BtnSpalteHinzu, Qt::LeftButton);
         QCOMPARE(messages.texts.size(), 1);
         QVERIFY(!dlg.Rows());

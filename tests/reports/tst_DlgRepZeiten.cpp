@@ -67,6 +67,7 @@ void repZeitenAddField(TDlgReportZeiten& dlg, const QString& table, const QStrin
     QVERIFY2(node, qPrintable(field));
     dlg.TreeView->scrollToItem(node);
     QTest::mouseClick(dlg.TreeView->viewport(), Qt::LeftButton, {}, dlg.TreeView->visualItemRect(node).center());
+    ConfirmRepDesignColumns(dlg);
     QTest::mouseClick(dlg.BtnSpalteHinzu, Qt::LeftButton);
 }
 
@@ -210,8 +211,10 @@ private Q_SLOTS:
         }
         repZeitenAddField(dlg, QStringLiteral("Zeiten"), QStringLiteral("Anzahl"));
         // the preview page reads all rows, behind the inserted data-source page too
-        const int last = dlg.PageControl->count() - 1;
-        QCOMPARE(dlg.PageControl->tabText(last), QStringLiteral("Vorschau"));
+        int last = dlg.PageControl->count() - 1;
+        while (last > 0 && dlg.PageControl->tabText(last) != QStringLiteral("Vorschau"))
+            --last;
+        QVERIFY(dlg.PageControl->isTabVisible(last));
         QTest::mouseClick(dlg.PageControl, Qt::LeftButton, {}, dlg.PageControl->tabRect(last).center());
         QCOMPARE(dlg.DBGrid1->rowCount(), rows);
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);

@@ -839,11 +839,13 @@ void TDlgReportBenutzer::buildPreviewPage()
     MemoSQL->setReadOnly(true);
     MemoSQL->setAccessibleName(QStringLiteral("SQL"));
     sl->addWidget(MemoSQL);
-    m_sqlPage = Pages->count();
+    m_sqlPage = sqlPage;
     Pages->addWidget(sqlPage);
     PageControl->addTab(QStringLiteral("SQL"));
-    PageControl->setTabVisible(m_sqlPage, false);
+    PageControl->setTabVisible(SqlPageIndex(), false);
 }
+
+int TDlgReportBenutzer::SqlPageIndex() const { return Pages->indexOf(m_sqlPage); }
 
 void TDlgReportBenutzer::movePreview(int row)
 {
@@ -858,7 +860,7 @@ void TDlgReportBenutzer::showEvent(QShowEvent* event)
     RefreshGlobEinstList(cbGlobEinst->currentText());
     {
         TExtIniFile ini(QString(), UserOptionsFileName(), TExtIniTyp::teInifile);
-        PageControl->setTabVisible(m_sqlPage, ini.ReadBool(QStringLiteral("Interface"), QStringLiteral("ShowUserDefSQL"), false));
+        PageControl->setTabVisible(SqlPageIndex(), ini.ReadBool(QStringLiteral("Interface"), QStringLiteral("ShowUserDefSQL"), false));
     }
     TDialogReportCustom::showEvent(event);
     for (int r = 0; r < drRowCount; ++r)

@@ -183,7 +183,8 @@ public:
     QPushButton *BtnErster = nullptr, *BtnVoriger = nullptr, *BtnNaechster = nullptr, *BtnLetzter = nullptr;
     // page "SQL": the statement of the last build, shown only when the settings file asks for it
     QPlainTextEdit* MemoSQL = nullptr;
-    int SqlPageIndex() const { return m_sqlPage; }
+    // by its page: descendants insert pages of their own ahead of it
+    int SqlPageIndex() const;
 
 protected:
     // Descendants keep their stored settings under a dialog name of their own.
@@ -255,5 +256,5 @@ private:
     bool m_calledByMenu = false;
     bool m_sqlQueryActivate = true;
     bool m_shown = false;
-    int m_sqlPage = -1;
+    QWidget* m_sqlPage = nullptr;
 };
