@@ -10,6 +10,7 @@
 #include "FrameProjektparameter.h"
 #include "FrameTeillst.h"
 #include "Global.h"
+#include "MemTable.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "PrjColumnWork.h"

@@ -24,6 +24,7 @@
 #include "TeilleistungenWork.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDrag>
 #include <QDropEvent>
 #include <QHBoxLayout>

@@ -2,6 +2,7 @@
 
 #include "AllParams.h"
 #include "CalcFieldFrame.h"
+#include "CalcFieldWizard.h"
 #include "Contacts.h"
 #include "DialogFormat.h"
 #include "DialogNeuFeld.h"

@@ -11,6 +11,7 @@
 #include "MessageDlg.h"
 #include "PopFormButton.h"
 #include "PrjPopUpForms.h"
+#include "ProjektParam.h"
 #include "ReportSQLWork.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
