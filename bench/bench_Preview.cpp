@@ -3,15 +3,16 @@
 // painted, against painting that page's display list into an image of the view's size. The window
 // is sized before its first layout (a maximized one to its room less the frame, so that it is laid
 // out once) and paints only the page view at first; the tool bar, side panel and status bar keep
-// their room and show right after the page. The page renders on a worker thread from the view's
-// show on, while the window is built and shown; the first paint waits for it. The ratio is printed
-// without a verdict: it stays around its limit of 1.5. On two cores of a busy machine it was 1.2
-// to 2.4 (mostly 1.6 to 1.9), against 1.7 to 2.0 with the page rendered in the paint. Measured by
-// parts before the worker, one window at a time on one core: show() about 0.35 ms (creating the
-// native window, polishing the widgets, the one layout; about 0.14 ms of it the hidden bars'
-// sizes), the page view's paint about 1.2 ms (the page itself 1.0 to 1.2 ms), the rest of the
-// first frame (the window's ground, the splitter, flushing) about 0.25 ms; the other side 1.0 to
-// 1.1 ms alone, 1.3 to 1.6 ms when both sides alternate.
+// their room and show right after the page. From the view's show on, the page renders in four
+// bands on worker threads; the first paint renders the bands still left and waits for the rest.
+// The ratio is printed without a verdict: it stays around its limit of 1.5. Painting a page got
+// about a third faster (font and pen set only when they change), which the other side shares, so
+// the window's own part weighs more: on two cores of this machine 1.2 to 1.3 in its slower spells
+// (the page in 1.2 ms) and 1.45 to 1.65 in its faster ones (the page in 0.8 ms; the window 1.2 to
+// 1.3 ms). Measured by parts then: show() about 0.33 ms, of which the view's show and the first
+// bands' start come after 0.2 ms; the first paint starts at about 0.45 ms and waits for the bands
+// until about 1.05 ms (painting text on two threads at once is slower per thread: Qt's font and pen
+// data are shared); the page into the window and the rest of the first frame about 0.15 ms.
 
 #include "BenchRatio.h"
 #include "MemTable.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-// printed only, until the window opens cheaply enough for its limit of 1.5 on a busy machine too
+// printed only, until the window opens cheaply enough for its limit of 1.5 in every spell
 constexpr double kLimit = std::numeric_limits<double>::infinity();
 constexpr int kRows = 100000;
 

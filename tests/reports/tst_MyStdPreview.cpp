@@ -205,6 +205,14 @@ private Q_SLOTS:
         box.rect = QRectF(30, 40, 50, 20);
         box.color = QColor(200, 220, 240);
         pages.Pages[0].Items.push_back(box);
+        // a text and a line across the edges where the page is cut in quarters to render
+        TDisplayItem text = pages.Pages[0].Items.front();
+        text.rect = QRectF(30, 71, 120, 7);
+        pages.Pages[0].Items.push_back(text);
+        TDisplayItem line = pages.Pages[0].Items[1];
+        line.line = QLineF(20, 148.5, 190, 148.5);
+        line.penMm = 1;
+        pages.Pages[0].Items.push_back(line);
         TMyStandardPreview preview(pages, QStringLiteral("Test"));
         preview.show();
         if (page)

@@ -267,6 +267,86 @@ private Q_SLOTS:
         }
     }
 
+    // Paint sets font and pen only when they change: a text after a line or after another
+    // font still gets its own colour and size; and a part of the page painted alone is pixel
+    // for pixel the page painted whole, where text or a line crosses the part's edge.
+    void paintStateAndBands_data()
+    {
+        QTest::addColumn<double>("bandTop");  // millimetres; none: the whole page only
+        QTest::addColumn<double>("bandBottom");
+        QTest::newRow("whole page") << 0.0 << 0.0;
+        QTest::newRow("edge through the big text") << 0.0 << 36.0;
+        QTest::newRow("edge through the line") << 18.0 << 140.0;
+        QTest::newRow("edges through the small texts") << 12.0 << 22.0;
+    }
+    void paintStateAndBands()
+    {
+        QFETCH(double, bandTop);
+        QFETCH(double, bandBottom);
+        TReportPages pages;
+        const int small = pages.FontIndex(QFont(QStringLiteral("DejaVu Sans"), 9));
+        const int big = pages.FontIndex(QFont(QStringLiteral("DejaVu Sans"), 28, QFont::Bold));
+        TPageDisplay page;
+        const auto text = [&](double top, int font, QColor color) {
+            TDisplayItem t;
+            t.rect = QRectF(20, top, 150, font == big ? 12 : 5);
+            t.font = font;
+            t.color = color;
+            t.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+            t.text = pages.StringIndex(QStringLiteral("MMMMMMMMMM"));
+            page.Items.push_back(t);
+        };
+        text(10, small, Qt::red);
+        TDisplayItem line;
+        line.kind = TDisplayItem::Line;
+        line.line = QLineF(20, 18, 190, 18);
+        line.color = Qt::blue;
+        line.penMm = 1;
+        page.Items.push_back(line);
+        text(20, small, Qt::red);
+        text(30, big, QColor(0, 160, 0));
+        pages.Pages.push_back(page);
+
+        const double px = 150 / 25.4;
+        QImage whole(qRound(210 * px), qRound(297 * px), QImage::Format_RGB32);
+        whole.setDotsPerMeterX(qRound(150 / 0.0254));
+        whole.setDotsPerMeterY(qRound(150 / 0.0254));
+        const auto paint = [&](QImage& image, const QRect& part) {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            pages.Paint(painter, 0, part);
+        };
+        paint(whole, QRect());
+        // ink of a colour in a strip of the page, in millimetres from the top
+        const auto inked = [&](const QImage& image, double fromMm, double toMm, auto isColour) {
+            int n = 0;
+            for (int y = qRound(fromMm * px); y < qRound(toMm * px); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += isColour(image.pixelColor(x, y)) ? 1 : 0;
+            return n;
+        };
+        const auto reddish = [](QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
+        const auto greenish = [](QColor c) { return c.green() > 100 && c.red() < 80 && c.blue() < 80; };
+        const auto bluish = [](QColor c) { return c.blue() > 150 && c.red() < 100 && c.green() < 100; };
+        QVERIFY(inked(whole, 10, 15, reddish) > 0);
+        QVERIFY(inked(whole, 17, 19, bluish) > 0);
+        QVERIFY(inked(whole, 20, 25, reddish) > 0);
+        QCOMPARE(inked(whole, 20, 25, bluish), 0);
+        // the big font's capitals reach far above and below the small text's height
+        QVERIFY(inked(whole, 30, 33, greenish) > 0);
+        QVERIFY(inked(whole, 39, 42, greenish) > 0);
+        if (bandBottom == 0)
+            return;
+        const QRect band(0, qRound(bandTop * px), whole.width(), qRound((bandBottom - bandTop) * px));
+        QImage part(whole.size(), whole.format());
+        part.setDotsPerMeterX(whole.dotsPerMeterX());
+        part.setDotsPerMeterY(whole.dotsPerMeterY());
+        paint(part, band);
+        QVERIFY(part.copy(band) == whole.copy(band));
+    }
+
     // The same pages in a PDF: page count, paper and the texts of each page.
     void pdf_data()
     {

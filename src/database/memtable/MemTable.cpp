@@ -558,8 +558,12 @@ QVariant TMemTable::Value(int row, int field) const
     if (field >= m_firstCalc && field < m_endCalc)
         return CalcValue ? CalcValue(row, field) : QVariant();
     const QVariant& v = m_rows[size_t(row)].values[size_t(field)];
-    if (v.typeId() == QMetaType::QString && m_fields[size_t(field)].DataType == ColumnType::Timestamp)
-        return typed(field, v);
+    if (v.typeId() == QMetaType::QString && m_fields[size_t(field)].DataType == ColumnType::Timestamp) {
+        // kept once made: a form reads the record's dates on every step, a grid on every paint
+        QVariant& stored = const_cast<QVariant&>(v);
+        stored = typed(field, v);
+        return stored;
+    }
     return v;
 }
 

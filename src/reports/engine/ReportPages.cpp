@@ -56,15 +56,42 @@ QStringList TReportPages::PageTexts(int page) const
     return texts;
 }
 
-void TReportPages::Paint(QPainter& painter, int page) const
+void TReportPages::Paint(QPainter& painter, int page, const QRectF& part) const
 {
     const double sx = painter.device()->logicalDpiX() / 25.4;
     const double sy = painter.device()->logicalDpiY() / 25.4;
     const auto toDevice = [sx, sy](const QRectF& r) {
         return QRectF(r.left() * sx, r.top() * sy, r.width() * sx, r.height() * sy);
     };
+    // Items wholly above or below the part are skipped; a text may reach beyond its box by its
+    // font's size, a line by its pen.
+    const auto outside = [&](const TDisplayItem& item) {
+        double top = 0, bottom = 0, reach = 1;
+        switch (item.kind) {
+        case TDisplayItem::Rect:
+        case TDisplayItem::Image:
+            top = item.rect.top(), bottom = item.rect.bottom();
+            break;
+        case TDisplayItem::Line:
+            top = std::min(item.line.y1(), item.line.y2()), bottom = std::max(item.line.y1(), item.line.y2());
+            reach += item.penMm * sy;
+            break;
+        case TDisplayItem::Text: {
+            const QFont& font = Fonts.at(size_t(item.font));
+            top = item.rect.top(), bottom = item.rect.bottom();
+            reach += 2 * (font.pointSizeF() > 0 ? font.pointSizeF() / 72 * 25.4 * sy : font.pixelSize());
+            break;
+        }
+        }
+        return bottom * sy + reach < part.top() || top * sy - reach > part.bottom();
+    };
     painter.save();
+    int font = -1;
+    bool textPen = false;
+    QColor penColor;
     for (const TDisplayItem& item : Pages.at(size_t(page)).Items) {
+        if (!part.isNull() && outside(item))
+            continue;
         switch (item.kind) {
         case TDisplayItem::Rect:
             painter.fillRect(toDevice(item.rect), item.color);
@@ -74,6 +101,7 @@ void TReportPages::Paint(QPainter& painter, int page) const
             pen.setWidthF(item.penMm * sx);
             pen.setCapStyle(Qt::FlatCap);
             painter.setPen(pen);
+            textPen = false;
             painter.drawLine(QLineF(item.line.x1() * sx, item.line.y1() * sy, item.line.x2() * sx, item.line.y2() * sy));
             break;
         }
@@ -82,8 +110,17 @@ void TReportPages::Paint(QPainter& painter, int page) const
             break;
         case TDisplayItem::Text:
             // The font keeps its point size: the device resolves it; lines were broken at layout.
-            painter.setFont(Fonts.at(size_t(item.font)));
-            painter.setPen(item.color);
+            // Set only when it changes: the painter resolves a font set anew for the device and
+            // looks its glyphs up again.
+            if (item.font != font) {
+                painter.setFont(Fonts.at(size_t(item.font)));
+                font = item.font;
+            }
+            if (!textPen || item.color != penColor) {
+                painter.setPen(item.color);
+                penColor = item.color;
+                textPen = true;
+            }
             painter.drawText(toDevice(item.rect), item.alignment | Qt::TextSingleLine | Qt::TextDontClip,
                              Expanded(item.text, page));
             break;

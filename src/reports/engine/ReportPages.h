@@ -64,7 +64,9 @@ public:
     QStringList PageTexts(int page) const;
 
     // Paints one page at the device's resolution: the painter's origin is the paper's corner.
-    void Paint(QPainter& painter, int page) const;
+    // With a part of the page (in the painter's coordinates) only items that reach into it are
+    // painted, for a band of the page painted on its own.
+    void Paint(QPainter& painter, int page, const QRectF& part = QRectF()) const;
     // All pages onto a PDF writer or printer in full-page mode, A4 in the report's orientation.
     void Print(QPagedPaintDevice& device) const;
 

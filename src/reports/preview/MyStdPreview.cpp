@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,9 +34,11 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QThread>
 #include <QThreadPool>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolBar>
@@ -46,6 +49,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <limits>
 #include <utility>
 #include <cmath>
@@ -79,23 +85,36 @@ QString pvText(int id, const QString& fallback, const QString& repl = QString())
     return text.replace(QStringLiteral("%s"), repl).replace(QStringLiteral("/n"), QStringLiteral("\n"));
 }
 
-// A page rendered at a resolution: the display list paints at the device's dots per inch.
-QImage renderPage(const TReportPages& pages, int page, QSize size)
+// An empty page image at a resolution: the display list paints at the device's dots per inch.
+QImage pageCanvas(const TReportPages& pages, QSize size)
 {
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(Qt::white);
     const double dpi = size.width() * 25.4 / pages.PageWidthMm;
     const int dotsPerMeter = std::max(1, qRound(dpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    pages.Paint(painter, page);
     return image;
 }
 
-// What painting one page reads, copied so that another thread paints it without touching the
+// clip: the part of the page that image holds, in the page's pixels; none for the whole page
+void paintOn(QImage& image, const TReportPages& pages, int page, const QRect& clip = QRect())
+{
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(0, -clip.top());
+    pages.Paint(painter, page, clip);
+}
+
+QImage renderPage(const TReportPages& pages, int page, QSize size)
+{
+    QImage image = pageCanvas(pages, size);
+    image.fill(Qt::white);
+    paintOn(image, pages, page);
+    return image;
+}
+
+// What painting one page reads, copied so that other threads paint it without touching the
 // shown pages (fonts, strings and images are Qt's shared values: copies may go to other threads).
 // The other pages stay empty: only their count is read, for the page count token.
 TReportPages onePageCopy(const TReportPages& pages, int page)
@@ -112,11 +131,133 @@ TReportPages onePageCopy(const TReportPages& pages, int page)
     return copy;
 }
 
+}  // namespace
+
+// A page rendered ahead in horizontal bands of one image: worker threads take bands from the
+// top, and the GUI thread, once it needs the image, takes those still left and waits for the
+// rest. A band paints only the items that reach into it. Painting text on several threads at
+// once is slower per thread (Qt's font and pen data are shared), so the bands pay off only on
+// the cores the GUI thread leaves idle while it shows the window.
+class TPageRenderAhead final {
+public:
+    TPageRenderAhead(const TReportPages& pages, int page, QSize size)
+        : m_pages(onePageCopy(pages, page)), m_page(page), m_image(pageCanvas(pages, size)),
+          m_bands(4)
+    {
+        m_bits = m_image.bits();  // detached here, before any thread writes into it
+    }
+
+    // Queues a helper for each core besides the GUI thread's, at least one.
+    static std::shared_ptr<TPageRenderAhead> Start(const TReportPages& pages, int page, QSize size)
+    {
+        auto ahead = std::make_shared<TPageRenderAhead>(pages, page, size);
+        const int helpers = std::clamp(QThread::idealThreadCount() - 1, 1, 3);
+        for (int i = 0; i < helpers; ++i)
+            QThreadPool::globalInstance()->start([ahead] { ahead->renderBands(); });
+        return ahead;
+    }
+
+    QImage Take()
+    {
+        renderBands();
+        std::unique_lock lock(m_mutex);
+        m_doneChanged.wait(lock, [this] { return m_done == m_bands; });
+        return m_image;
+    }
+
+private:
+    void renderBands()
+    {
+        for (int band = m_next++; band < m_bands; band = m_next++) {
+            const int top = m_image.height() * band / m_bands;
+            const int bottom = m_image.height() * (band + 1) / m_bands;
+            QImage part(m_bits + qsizetype(top) * m_image.bytesPerLine(), m_image.width(), bottom - top,
+                        m_image.bytesPerLine(), m_image.format());
+            part.setDotsPerMeterX(m_image.dotsPerMeterX());
+            part.setDotsPerMeterY(m_image.dotsPerMeterY());
+            part.fill(Qt::white);
+            paintOn(part, m_pages, m_page, QRect(0, top, m_image.width(), bottom - top));
+            std::lock_guard lock(m_mutex);
+            if (++m_done == m_bands)
+                m_doneChanged.notify_all();
+        }
+    }
+
+    const TReportPages m_pages;
+    const int m_page;
+    QImage m_image;
+    uchar* m_bits = nullptr;
+    const int m_bands;
+    std::atomic<int> m_next{0};
+    std::mutex m_mutex;
+    std::condition_variable m_doneChanged;
+    int m_done = 0;
+};
+
+namespace {
+
 constexpr int PageGap = 10;  // pixels around the page in the view
 
 const char* const ZoomItems[] = {"200 %", "150 %", "100 %", "75 %", "50%", "25 %", "10 %", "Seitenbreite", "ganze Seite"};
 constexpr int ZoomItemPageWidth = 7;
 constexpr int ZoomItemWholePage = 8;
+
+// A tool button measures its text for its size; every preview builds its bar anew, so what one
+// measured is kept for the process, per text, font, resolution, style and look.
+class TPreviewButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override
+    {
+        if (!m_hint.isValid() || m_hintText != text()) {
+            static QHash<QString, QSize> measured;
+            const QChar sep(0x1f);
+            const QString key = text() + sep + font().key() + sep + style()->name() + sep + QString::number(logicalDpiY()) +
+                                sep + QString::number(iconSize().width()) + sep + QString::number(iconSize().height()) + sep +
+                                QString::number(int(toolButtonStyle()) * 4 + int(autoRaise()) * 2 + int(icon().isNull()));
+            auto known = measured.constFind(key);
+            if (known == measured.cend())
+                known = measured.insert(key, QToolButton::sizeHint());
+            m_hint = *known;
+            m_hintText = text();
+        }
+        return m_hint;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_hint = QSize();
+        QToolButton::changeEvent(event);
+    }
+
+private:
+    mutable QSize m_hint;
+    mutable QString m_hintText;
+};
+
+// The zoom box measures all its entries for its size; they are the same in every preview, so
+// the sizes are kept for the process like the buttons'.
+class TPreviewZoomBox final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    QSize sizeHint() const override { return known(false); }
+    QSize minimumSizeHint() const override { return known(true); }
+
+private:
+    QSize known(bool minimum) const
+    {
+        static QHash<QString, QSize> measured;
+        const QChar sep(0x1f);
+        const QString key = QString::number(int(minimum)) + sep + QString::number(count()) + sep + font().key() + sep +
+                            style()->name() + sep + QString::number(logicalDpiY());
+        auto known = measured.constFind(key);
+        if (known == measured.cend())
+            known = measured.insert(key, minimum ? QComboBox::minimumSizeHint() : QComboBox::sizeHint());
+        return *known;
+    }
+};
 
 // The thumbnail rows: one per page, numbered; nothing is made per page until a row is painted.
 class TThumbModel final : public QAbstractListModel {
@@ -224,8 +365,8 @@ double TPreviewView::PageWidthZoom() const
 const QImage& TPreviewView::PageImage()
 {
     if (m_imagePage != m_page || m_image.size() != PagePixels()) {
-        if (m_firstImage.valid() && m_firstImagePage == m_page && m_firstImageSize == PagePixels()) {
-            m_image = m_firstImage.get();
+        if (m_firstImage && m_firstImagePage == m_page && m_firstImageSize == PagePixels()) {
+            m_image = m_firstImage->Take();
             ++RenderedAhead;
         } else {
             m_image = m_pages.PageCount() ? renderPage(m_pages, m_page, PagePixels()) : QImage();
@@ -233,25 +374,20 @@ const QImage& TPreviewView::PageImage()
         m_imagePage = m_page;
     }
     // Taken or outdated: a page, zoom or size changed before the first paint renders here.
-    m_firstImage = {};
+    m_firstImage.reset();
     return m_image;
 }
 
-// Zoom and size are known once the view is laid out; the page renders on a worker thread while
-// the window is built and shown, and the first paint waits for it.
+// Zoom and size are known once the view is laid out; the page renders on worker threads while
+// the window is shown, and the first paint renders what bands are left and waits for the rest.
 void TPreviewView::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
-    if (Painted > 0 || m_firstImage.valid() || m_pages.PageCount() == 0 || m_imagePage == m_page)
+    if (Painted > 0 || m_firstImage || m_pages.PageCount() == 0 || m_imagePage == m_page)
         return;
     m_firstImagePage = m_page;
     m_firstImageSize = PagePixels();
-    auto promise = std::make_shared<std::promise<QImage>>();
-    m_firstImage = promise->get_future();
-    QThreadPool::globalInstance()->start(
-        [promise, copy = std::make_shared<TReportPages>(onePageCopy(m_pages, m_page)), page = m_page, size = m_firstImageSize] {
-            promise->set_value(renderPage(*copy, page, size));
-        });
+    m_firstImage = TPageRenderAhead::Start(m_pages, m_page, m_firstImageSize);
 }
 
 void TPreviewView::updateBars()
@@ -358,7 +494,7 @@ void TMyStandardPreview::buildUi()
     layout->addWidget(bar);
     m_toolBar = bar;
     const auto button = [this, bar](const QString& text, auto slot) {
-        auto* b = new QToolButton(bar);
+        auto* b = new TPreviewButton(bar);
         b->setText(text);
         b->setToolTip(text);
         b->setAccessibleName(text);
@@ -370,7 +506,7 @@ void TMyStandardPreview::buildUi()
     button(QStringLiteral("Ganze Seite"), &TMyStandardPreview::ZoomWholePage);
     button(QStringLiteral("Seitenbreite"), &TMyStandardPreview::ZoomPageWidth);
     button(QStringLiteral("100 %"), [this] { ZoomTo(100); });
-    CBZoom = new QComboBox(bar);
+    CBZoom = new TPreviewZoomBox(bar);
     CBZoom->setEditable(true);
     CBZoom->setAccessibleName(QStringLiteral("Zoom"));
     for (const char* item : ZoomItems)
@@ -470,9 +606,19 @@ void TMyStandardPreview::buildUi()
 
 void TMyStandardPreview::setVisible(bool visible)
 {
-    if (visible && !m_shownOnce)
+    const bool first = visible && !m_shownOnce;
+    if (first) {
         placeOnFirstShow();
+        UpdateInfo();  // the bars' texts before their first layout, which they size
+    }
     QDialog::setVisible(visible);
+    // Every widget asked for its polish when it was made; showing polished them all, so the
+    // requests would only keep the first page waiting.
+    if (first && isVisible()) {
+        QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
+        for (QWidget* w : findChildren<QWidget*>())
+            QCoreApplication::removePostedEvents(w, QEvent::PolishRequest);
+    }
 }
 
 // Size and place before the first layout, so that the window is laid out once, at its size.

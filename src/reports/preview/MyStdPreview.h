@@ -8,7 +8,6 @@
 #include <QPixmap>
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -26,6 +25,7 @@ class TCustomContacts;
 class TMemTable;
 class TMyQrFilter;
 class TMyStandardPreview;
+class TPageRenderAhead;
 class TReport;
 class TReportCustom;
 class TReportPages;
@@ -89,9 +89,9 @@ private:
     double m_zoom = 100;
     QImage m_image;
     int m_imagePage = -1;
-    // The first page rendered on a worker thread while the window is being shown; taken by
+    // The first page rendered on worker threads while the window is being shown; taken by
     // PageImage when page and size still match.
-    std::future<QImage> m_firstImage;
+    std::shared_ptr<TPageRenderAhead> m_firstImage;
     int m_firstImagePage = -1;
     QSize m_firstImageSize;
 };
