@@ -210,6 +210,44 @@ private Q_SLOTS:
         QCOMPARE(reopened.PictureText(), QStringLiteral("Picture:logo.png|SizeX=30,0|SizeY=15,0|OffsY=-2,5"));
     }
 
+    // A section's picture button: the section's picture text fills the dialog and OK writes
+    // the edited one back; a section of text opens it empty and Cancel leaves the text.
+    void sectionPicture()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("abschnitt.png"));
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::darkRed);
+        QVERIFY(image.save(path));
+        QVERIFY(TDialogRepGrafik().LoadPictureFile(path));  // stored, as the dialog's file button does
+        QPlainTextEdit section;
+        section.setPlainText(QStringLiteral("Picture:abschnitt.png|SizeX=30,0|SizeY=15,0|OffsY=-2,5"));
+        QString shown;
+        OnNextModal(this, [&shown](QWidget* w) {
+            auto* dlg = qobject_cast<TDialogRepGrafik*>(w);
+            QVERIFY(dlg);
+            shown = QStringLiteral("%1 %2 %3 %4").arg(dlg->dname).arg(dlg->EditGrafikB->value()).arg(dlg->EditGrafikH->value()).arg(dlg->EditOffsY->value());
+            QLineEdit* width = dlg->EditGrafikB->findChild<QLineEdit*>();
+            width->selectAll();
+            QTest::keyClicks(width, QStringLiteral("40"));
+            QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+        });
+        TDialogRepGrafik::EditSectionPicture(nullptr, &section);
+        QCOMPARE(shown, QStringLiteral("abschnitt.png 30 15 -2.5"));
+        QCOMPARE(section.toPlainText(), QStringLiteral("Picture:abschnitt.png|SizeX=40,0|SizeY=20,0|OffsY=-2,5"));
+
+        section.setPlainText(QStringLiteral("[Seite] von [Seiten]"));
+        OnNextModal(this, [&shown](QWidget* w) {
+            auto* dlg = qobject_cast<TDialogRepGrafik*>(w);
+            QVERIFY(dlg);
+            shown = dlg->dname + QString::number(dlg->EditGrafikB->value());
+            dlg->reject();
+        });
+        TDialogRepGrafik::EditSectionPicture(nullptr, &section);
+        QCOMPARE(shown, QStringLiteral("0"));
+        QCOMPARE(section.toPlainText(), QStringLiteral("[Seite] von [Seiten]"));
+    }
+
     // Without a loaded picture width and height are independent, even with the aspect kept.
     void pictureWithoutRatio()
     {

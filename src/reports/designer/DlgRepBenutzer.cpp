@@ -785,18 +785,7 @@ bool TDlgReportBenutzer::GetHeaderPage1() const
 
 void TDlgReportBenutzer::grafikClicked()
 {
-    QPlainTextEdit* memo = m_lastMemo ? m_lastMemo : Memos[0];
-    TDialogRepGrafik dlg(this);
-    if (memo->toPlainText().trimmed().startsWith(QLatin1String("Picture:"), Qt::CaseInsensitive)) {
-        const TPictureText p = ParsePictureText(memo->toPlainText());
-        dlg.dname = p.FileName;
-        dlg.SizeX = p.SizeX;
-        dlg.SizeY = p.SizeY;
-        dlg.OffsX = p.OffsX;
-        dlg.OffsY = p.OffsY;
-    }
-    if (dlg.exec() == QDialog::Accepted)
-        memo->setPlainText(dlg.PictureText());
+    TDialogRepGrafik::EditSectionPicture(this, m_lastMemo ? m_lastMemo : Memos[0]);
 }
 
 void TDlgReportBenutzer::buildPreviewPage()

@@ -205,18 +205,7 @@ void TDialogGlobKopfz::InsertVariable(const QString& variable, bool ask)
 
 void TDialogGlobKopfz::grafikClicked()
 {
-    QPlainTextEdit* memo = TargetMemo();
-    TDialogRepGrafik dlg(this);
-    if (isPictureText(memo->toPlainText())) {
-        const TPictureText p = ParsePictureText(memo->toPlainText());
-        dlg.dname = p.FileName;
-        dlg.SizeX = p.SizeX;
-        dlg.SizeY = p.SizeY;
-        dlg.OffsX = p.OffsX;
-        dlg.OffsY = p.OffsY;
-    }
-    if (dlg.exec() == QDialog::Accepted)
-        memo->setPlainText(dlg.PictureText());
+    TDialogRepGrafik::EditSectionPicture(this, TargetMemo());
 }
 
 TPopUpForm* TDialogGlobKopfz::createFramePopup(QWidget* owner)

@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -160,4 +161,19 @@ void TDialogRepGrafik::okClicked()
 QString TDialogRepGrafik::PictureText() const
 {
     return ComposePictureText({dname, SizeX, SizeY, OffsX, OffsY}, QLocale());
+}
+
+void TDialogRepGrafik::EditSectionPicture(QWidget* parent, QPlainTextEdit* section)
+{
+    TDialogRepGrafik dlg(parent);
+    if (section->toPlainText().trimmed().startsWith(QLatin1String("Picture:"), Qt::CaseInsensitive)) {
+        const TPictureText p = ParsePictureText(section->toPlainText());
+        dlg.dname = p.FileName;
+        dlg.SizeX = p.SizeX;
+        dlg.SizeY = p.SizeY;
+        dlg.OffsX = p.OffsX;
+        dlg.OffsY = p.OffsY;
+    }
+    if (dlg.exec() == QDialog::Accepted)
+        section->setPlainText(dlg.PictureText());
 }

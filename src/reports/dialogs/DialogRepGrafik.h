@@ -6,6 +6,7 @@
 class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 
 // "Grafik einfügen / bearbeiten": a picture for a header or footer section, stored in table
@@ -28,6 +29,9 @@ public:
     bool LoadPictureFile(const QString& path);
     // The picture text of the values after OK.
     QString PictureText() const;
+    // A section's picture edited in this dialog: a picture text in the section fills it, and
+    // after OK the section holds the new picture text.
+    static void EditSectionPicture(QWidget* parent, QPlainTextEdit* section);
 
     QLabel* Preview = nullptr;
     QLabel* LabelOriginal = nullptr;
