@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 
@@ -232,6 +233,21 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), direct.size());
         QVERIFY(shown == direct);
         QCOMPARE(preview.CurrentPage(), std::max(1, page));
+    }
+
+    // Closed and gone before its first paint: the bands still rendering keep their own copy of
+    // the page and finish on their own.
+    void closedBeforeFirstPaint()
+    {
+        const TReportPages pages = msPages(3);
+        for (int i = 0; i < 5; ++i) {
+            auto* preview = new TMyStandardPreview(pages, QStringLiteral("Test"));
+            preview->show();
+            QCOMPARE(preview->QRPreview->Painted, 0);
+            preview->close();
+            delete preview;
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
     }
 
     void escCloses()
