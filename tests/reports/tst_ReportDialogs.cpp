@@ -40,6 +40,15 @@
 
 namespace {
 
+// A picture file of a size in dir; empty when it cannot be written.
+QString pictureFile(const QTemporaryDir& dir, const QString& name, int width, int height)
+{
+    const QString path = dir.filePath(name);
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return image.save(path) ? path : QString();
+}
+
 void selectFrameStyle(TDialogCellRahmen& dlg, int row)
 {
     QListWidget* list = dlg.ListStil;
@@ -169,10 +178,8 @@ private Q_SLOTS:
     void pictureDialog()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("logo.png"));
-        QImage image(300, 150, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QVERIFY(image.save(path));
+        const QString path = pictureFile(dir, QStringLiteral("logo.png"), 300, 150);
+        QVERIFY(!path.isEmpty());
 
         TDialogRepGrafik dlg;
         dlg.show();
@@ -215,11 +222,8 @@ private Q_SLOTS:
     void sectionPicture()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("abschnitt.png"));
-        QImage image(200, 100, QImage::Format_RGB32);
-        image.fill(Qt::darkRed);
-        QVERIFY(image.save(path));
-        QVERIFY(TDialogRepGrafik().LoadPictureFile(path));  // stored, as the dialog's file button does
+        // stored, as the dialog's file button does
+        QVERIFY(TDialogRepGrafik().LoadPictureFile(pictureFile(dir, QStringLiteral("abschnitt.png"), 200, 100)));
         QPlainTextEdit section;
         section.setPlainText(QStringLiteral("Picture:abschnitt.png|SizeX=30,0|SizeY=15,0|OffsY=-2,5"));
         QString shown;
