@@ -111,10 +111,7 @@ def main():
 
     # First start: the first employee; the project comes into the database afterwards, as
     # this program has no project window yet.
-    process, app = e2e.start(binary, env)
-    e2e.create_first_employee(app)
-    e2e.menu(app, "Datei", "Beenden")
-    e2e.wait_exit(process, "first start")
+    e2e.first_start(binary, env)
     database = os.path.join(config, "db", "Pellix.db")
     with sqlite3.connect(database) as db:
         db.execute("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, VORG, SortNr, Abgeschlossen, Locked) "

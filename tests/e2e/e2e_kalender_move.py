@@ -149,10 +149,7 @@ def main():
     mon = monday()
     thu = mon + datetime.timedelta(days=3)
 
-    process, app = e2e.start(binary, env)
-    e2e.create_first_employee(app)
-    e2e.menu(app, "Datei", "Beenden")
-    e2e.wait_exit(process, "first start")
+    e2e.first_start(binary, env)
     database = os.path.join(config, "db", "Pellix.db")
     with sqlite3.connect(database) as db:
         for nr, name, sonder in ((PROJECT, "Bürobau", 0), (VACATION, "Urlaub", 1)):

@@ -38,10 +38,7 @@ def main():
     shots = os.environ.get("VARODAN_E2E_SHOTS", "") or os.getcwd()
     os.makedirs(shots, exist_ok=True)
 
-    process, app = e2e.start(binary, env)
-    e2e.create_first_employee(app)
-    e2e.menu(app, "Datei", "Beenden")
-    e2e.wait_exit(process, "first start")
+    e2e.first_start(binary, env)
     today = datetime.date.today().isoformat()
     with sqlite3.connect(os.path.join(config, "db", "Pellix.db")) as db:
         db.execute("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, VORG, SortNr, Abgeschlossen, Locked, Sonder) "

@@ -209,6 +209,14 @@ def create_first_employee(app):
     wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
 
 
+def first_start(binary, env):
+    """Starts Pellix on a new database, creates the first employee AM and quits again."""
+    process, app = start(binary, env)
+    create_first_employee(app)
+    menu(app, "Datei", "Beenden")
+    wait_exit(process, "first start")
+
+
 def finish_first_wizard(app):
     """The new-employee wizard that OK opens: a region from its picker (a key typed into the
     field opens it, the next keys find the region), an early entry date, then "Weiter" to the

@@ -107,10 +107,7 @@ def main():
 
     # First start: the first employee. The office's holidays come into the database afterwards,
     # as this program has no holidays page yet.
-    process, app = e2e.start(binary, env)
-    e2e.create_first_employee(app)
-    e2e.menu(app, "Datei", "Beenden")
-    e2e.wait_exit(process, "first start")
+    e2e.first_start(binary, env)
     resources = os.environ.get("VARODAN_RESOURCE_DIR") or os.path.join(os.path.dirname(binary), "resources")
     with open(os.path.join(resources, "holidays-std.txt"), encoding="utf-8") as f:
         holidays = f.read()

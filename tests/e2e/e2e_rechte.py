@@ -64,10 +64,7 @@ def main():
     shots = os.environ.get("VARODAN_E2E_SHOTS", "") or os.getcwd()
     database = os.path.join(config, "db", "Pellix.db")
 
-    process, app = e2e.start(binary, env)
-    e2e.create_first_employee(app)
-    e2e.menu(app, "Datei", "Beenden")
-    e2e.wait_exit(process, "first start")
+    e2e.first_start(binary, env)
     prepare(database)
 
     process, app = e2e.start(binary, env)

@@ -49,10 +49,7 @@ def main():
     shots = os.environ.get("VARODAN_E2E_SHOTS", "") or os.getcwd()
     os.makedirs(shots, exist_ok=True)
 
-    process, app = e2e.start(binary, env)
-    e2e.create_first_employee(app)
-    e2e.menu(app, "Datei", "Beenden")
-    e2e.wait_exit(process, "first start")
+    e2e.first_start(binary, env)
     with sqlite3.connect(os.path.join(config, "db", "Pellix.db")) as db:
         nr = db.execute("SELECT NR FROM Kostenstellen WHERE Kuerzel = 'AM'").fetchone()[0]
         db.executemany("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, BEZEICH) VALUES (?, 'P1', ?, ?, ?, ?)",

@@ -70,10 +70,7 @@ def main():
     os.makedirs(shots, exist_ok=True)
     pdf = os.path.join(config, "stundenzettel.pdf")
 
-    process, app = e2e.start(binary, env)
-    e2e.create_first_employee(app)
-    e2e.menu(app, "Datei", "Beenden")
-    e2e.wait_exit(process, "first start")
+    e2e.first_start(binary, env)
     with sqlite3.connect(os.path.join(config, "db", "Pellix.db")) as db:
         db.execute("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, VORG, SortNr, Abgeschlossen, Locked, Sonder) "
                    "VALUES (?, ?, '', 1, 0, 0, 0)", (kal.PROJECT, kal.PROJECT_NAME))

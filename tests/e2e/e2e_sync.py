@@ -67,10 +67,7 @@ def main():
     log = os.path.join(config, "service.log")
     service, port = start_service(log)
     try:
-        process, app = e2e.start(binary, env)
-        e2e.create_first_employee(app)
-        e2e.menu(app, "Datei", "Beenden")
-        e2e.wait_exit(process, "first start")
+        e2e.first_start(binary, env)
         prepare_account(config, port)
         day = datetime.date.today().isoformat()
         with sqlite3.connect(os.path.join(config, "db", "Pellix.db")) as db:
