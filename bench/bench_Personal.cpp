@@ -1,13 +1,14 @@
 // The employee window on 200 employees with ten years of weekly hours and target hours:
 // "Personal" opened and every record stepped through (both histories, the year's target hours)
-// against the same SELECTs read into vectors, printed only: opening it (creating it about 6 ms,
-// showing it with its first read and its first paint into a new backing store about 11 ms)
-// alone takes about 1.1 times the statements' whole run on this machine, and stepping through
-// the 200 records (the same statements, the edits and the history grid, about 20 ms) another
-// 1.3 times: about 2.4 to 2.6 in all when timed in full rounds; "alles" for
-// "alle Mitarbeiter" of the target hours dialog (24,000 months) against a prepared upsert loop
-// writing the same rows in one transaction, at most 3 times as long. SQLite. Exits non-zero
-// above the limit or when the two sides read or write different numbers of rows.
+// against the same SELECTs read into vectors, printed only (its limit would be 2): opening the
+// window (creating its controls about 4.5 ms, showing it with its first read 2.6 ms, its first
+// paint 4.2 ms on one core of this machine) alone takes as long as the statements' whole run
+// (about 11 ms), and the same statements per record take in the window what they take plainly.
+// With every record's display left out (its statements only) the window measured 2.01 to 2.03;
+// as it is, showing each record, 2.38 to 2.41. "alles" for "alle Mitarbeiter" of the target
+// hours dialog (24,000 months) against a prepared upsert loop writing the same rows in one
+// transaction, at most 3 times as long. SQLite. Exits non-zero above the limit or when the two
+// sides read or write different numbers of rows.
 
 #include "BenchRatio.h"
 #include "BulkStatement.h"
@@ -38,7 +39,7 @@
 
 namespace {
 
-// not yet held to a limit: printed in one round
+// printed in one round: not even the statements alone stay under the limit of 2 (see above)
 constexpr double kOpenLimit = std::numeric_limits<double>::infinity();
 constexpr double kGenerateLimit = 3.0;
 constexpr int kEmployees = 200;

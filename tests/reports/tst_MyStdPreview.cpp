@@ -184,6 +184,23 @@ private Q_SLOTS:
         QCOMPARE(preview.QRPreview->Painted, 1);
     }
 
+    // A report without pages has no page to wait for: its bars still show.
+    void controlsWithoutPages()
+    {
+        const TReportPages pages = msPages(0);
+        TMyStandardPreview preview(pages, QStringLiteral("Leer"));
+        preview.resize(900, 600);
+        preview.show();
+        QTRY_VERIFY(preview.ControlsShown());
+        QVERIFY(preview.CBZoom->isVisible());
+        QTRY_VERIFY(preview.StatusPanels[1]->isVisible() && preview.StatusPanels[1]->height() > 0);
+        QCOMPARE(preview.StatusPanels[1]->text(), QStringLiteral("Page 0 of 0"));
+        QToolButton* close = msButton(&preview, QStringLiteral("Schließen"));
+        QVERIFY(close);
+        close->click();
+        QVERIFY(!preview.isVisible());
+    }
+
     // The first page is rendered on a worker thread while the window shows; the view takes it
     // only while page and zoom are those it was rendered for, and it is the page painted here.
     void firstPageRenderedAhead_data()

@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,11 +48,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <limits>
 #include <utility>
+#include <vector>
 #include <cmath>
 
 TPreviewHooks& PreviewHooks()
@@ -202,23 +204,40 @@ const char* const ZoomItems[] = {"200 %", "150 %", "100 %", "75 %", "50%", "25 %
 constexpr int ZoomItemPageWidth = 7;
 constexpr int ZoomItemWholePage = 8;
 
-// A tool button measures its text for its size; every preview builds its bar anew, so what one
-// measured is kept for the process, per text, font, resolution, style and look.
+// Tool buttons and the zoom box measure their texts for their sizes; every preview builds its
+// bar anew, so what one measured is kept for the process, per text, font, resolution, style and
+// look. Compared field by field: a font's key string costs more than the lookup saves.
+struct TMeasuredHint {
+    QString text;
+    QFont font;
+    QString style;
+    int dpi = 0;
+    int look = 0;
+    QSize hint;
+};
+
+QSize measuredHint(const QWidget& w, const QString& text, int look, const std::function<QSize()>& measure)
+{
+    static std::vector<TMeasuredHint> measured;
+    const QString style = w.style()->name();
+    const int dpi = w.logicalDpiY();
+    for (const TMeasuredHint& m : measured)
+        if (m.look == look && m.dpi == dpi && m.text == text && m.style == style && m.font == w.font())
+            return m.hint;
+    measured.push_back({text, w.font(), style, dpi, look, measure()});
+    return measured.back().hint;
+}
+
 class TPreviewButton final : public QToolButton {
 public:
     using QToolButton::QToolButton;
     QSize sizeHint() const override
     {
         if (!m_hint.isValid() || m_hintText != text()) {
-            static QHash<QString, QSize> measured;
-            const QChar sep(0x1f);
-            const QString key = text() + sep + font().key() + sep + style()->name() + sep + QString::number(logicalDpiY()) +
-                                sep + QString::number(iconSize().width()) + sep + QString::number(iconSize().height()) + sep +
-                                QString::number(int(toolButtonStyle()) * 4 + int(autoRaise()) * 2 + int(icon().isNull()));
-            auto known = measured.constFind(key);
-            if (known == measured.cend())
-                known = measured.insert(key, QToolButton::sizeHint());
-            m_hint = *known;
+            const QSize iconArea = iconSize();
+            const int look = ((iconArea.width() * 4096 + iconArea.height()) * 8 + int(toolButtonStyle())) * 4 +
+                             int(autoRaise()) * 2 + int(icon().isNull());
+            m_hint = measuredHint(*this, text(), look, [this] { return QToolButton::sizeHint(); });
             m_hintText = text();
         }
         return m_hint;
@@ -237,26 +256,39 @@ private:
     mutable QString m_hintText;
 };
 
-// The zoom box measures all its entries for its size; they are the same in every preview, so
-// the sizes are kept for the process like the buttons'.
+// The zoom box measures all its entries for its size; they are the same in every preview.
 class TPreviewZoomBox final : public QComboBox {
 public:
     using QComboBox::QComboBox;
     QSize sizeHint() const override { return known(false); }
     QSize minimumSizeHint() const override { return known(true); }
 
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_hints = {};
+        QComboBox::changeEvent(event);
+    }
+
 private:
     QSize known(bool minimum) const
     {
-        static QHash<QString, QSize> measured;
-        const QChar sep(0x1f);
-        const QString key = QString::number(int(minimum)) + sep + QString::number(count()) + sep + font().key() + sep +
-                            style()->name() + sep + QString::number(logicalDpiY());
-        auto known = measured.constFind(key);
-        if (known == measured.cend())
-            known = measured.insert(key, minimum ? QComboBox::minimumSizeHint() : QComboBox::sizeHint());
-        return *known;
+        QSize& hint = m_hints[size_t(minimum)];
+        if (!hint.isValid() || m_count != count()) {
+            if (m_count != count())
+                m_hints = {};
+            m_count = count();
+            // negative looks: apart from every button's
+            hint = measuredHint(*this, QString(), -1 - 2 * count() - int(minimum), [this, minimum] {
+                return minimum ? QComboBox::minimumSizeHint() : QComboBox::sizeHint();
+            });
+        }
+        return hint;
     }
+
+    mutable std::array<QSize, 2> m_hints{};
+    mutable int m_count = -1;
 };
 
 // The thumbnail rows: one per page, numbered; nothing is made per page until a row is painted.
@@ -406,7 +438,10 @@ void TPreviewView::paintEvent(QPaintEvent*)
     QPainter painter(viewport());
     const QBrush ground = viewport()->palette().brush(QPalette::Dark);
     if (m_pages.PageCount() == 0) {
+        // nothing to wait for: the bars follow this first paint all the same
         painter.fillRect(viewport()->rect(), ground);
+        if (++Painted == 1)
+            Q_EMIT firstPagePainted();
         return;
     }
     const QImage& image = PageImage();
@@ -618,6 +653,9 @@ void TMyStandardPreview::setVisible(bool visible)
         QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
         for (QWidget* w : findChildren<QWidget*>())
             QCoreApplication::removePostedEvents(w, QEvent::PolishRequest);
+        // The hidden status bar would measure its labels again for its height before the first
+        // paint; it does so when it shows, right after the page.
+        QCoreApplication::removePostedEvents(m_statusBar, QEvent::LayoutRequest);
     }
 }
 
@@ -656,6 +694,7 @@ void TMyStandardPreview::showControls()
     Tabs->setTabVisible(1, ShowSearch);
     m_toolBar->setVisible(true);
     m_statusBar->setVisible(true);
+    QCoreApplication::postEvent(m_statusBar, new QEvent(QEvent::LayoutRequest));
     Tabs->setVisible(ShowThumbs || ShowSearch);
     attachThumbModel();
 }
@@ -683,7 +722,8 @@ void TMyStandardPreview::done(int result)
 void TMyStandardPreview::UpdateInfo()
 {
     const int page = PageCount() ? CurrentPage() : 0;
-    EditSeite->SetZahlInt(page);
+    if (EditSeite->text().isEmpty() || EditSeite->ZahlInt() != page)
+        EditSeite->SetZahlInt(page);
     LabelSeite->setText(QStringLiteral(" ") + pvText(2700, QStringLiteral("von %s"), QString::number(PageCount())));
     StatusPanels[1]->setText(QStringLiteral("Page %1 of %2").arg(page).arg(PageCount()));
     StatusPanels[2]->setText(m_title);
@@ -792,7 +832,10 @@ void TMyStandardPreview::applyZoom()
         QRPreview->SetZoom(QRPreview->WholePageZoom());
     else if (m_zoomMode == ZoomMode::PageWidth)
         QRPreview->SetZoom(QRPreview->PageWidthZoom());
-    CBZoom->setEditText(QString::number(qRound(QRPreview->Zoom())) + QStringLiteral(" %"));
+    // a line edit lays its text out anew on every set, the same text included
+    const QString text = QString::number(qRound(QRPreview->Zoom())) + QStringLiteral(" %");
+    if (CBZoom->currentText() != text)
+        CBZoom->setEditText(text);
 }
 
 void TMyStandardPreview::ZoomWholePage()

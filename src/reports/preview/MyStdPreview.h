@@ -66,7 +66,7 @@ public:
     QSize PagePixels() const;
     // The page image at the zoom, rendered on first need.
     const QImage& PageImage();
-    int Painted = 0;  // paint events that drew a page
+    int Painted = 0;  // paint events: each drew the page, or the empty ground of a report without pages
     int RenderedAhead = 0;  // page images taken from the worker thread
 
 Q_SIGNALS:
