@@ -121,6 +121,11 @@ double GetPeriodShare(const QDateTime& periodStart, const QDateTime& periodEnd,
     return (e - s) / (p2 - p1);
 }
 
+bool IsPictureText(const QString& text)
+{
+    return text.trimmed().startsWith(QLatin1String("Picture:"), Qt::CaseInsensitive);
+}
+
 TPictureText ParsePictureText(const QString& text)
 {
     TPictureText result;

@@ -46,6 +46,8 @@ struct TPictureText {
     double OffsY = 0;
 };
 TPictureText ParsePictureText(const QString& text);
+// A section text that holds a picture: it starts with "Picture:" (any case, after blanks).
+bool IsPictureText(const QString& text);
 
 // Takes the participant condition "(BETEILIGTE = 'x')" (with table prefix
 // "(TERMINE.BETEILIGTE ...") out of a filter: its value and the filter without it.

@@ -1304,7 +1304,7 @@ void TDlgReportBenutzer::groupToggled(int level)
 void TDlgReportBenutzer::insertVariable(int index, bool ask)
 {
     QPlainTextEdit* m = m_lastMemo ? m_lastMemo : Memos[0];
-    if (ask && m->toPlainText().trimmed().startsWith(QLatin1String("Picture:"), Qt::CaseInsensitive)) {
+    if (ask && IsPictureText(m->toPlainText())) {
         if (AskYesNo(designText(3028, "Der Abschnitt enthält eine Grafik."), mrYes) != mrYes)
             return;
         m->clear();

@@ -27,11 +27,6 @@ namespace {
 
 constexpr int kGlobWhite = 0xFFFFFF;
 
-bool isPictureText(const QString& text)
-{
-    return text.trimmed().startsWith(QLatin1String("Picture:"), Qt::CaseInsensitive);
-}
-
 }  // namespace
 
 TDialogGlobKopfz::TDialogGlobKopfz(QWidget* parent)
@@ -193,7 +188,7 @@ QPlainTextEdit* TDialogGlobKopfz::TargetMemo() const
 void TDialogGlobKopfz::InsertVariable(const QString& variable, bool ask)
 {
     QPlainTextEdit* memo = TargetMemo();
-    if (ask && isPictureText(memo->toPlainText())) {
+    if (ask && IsPictureText(memo->toPlainText())) {
         if (AskYesNo(ReportDialogText(3028, QStringLiteral("Der Abschnitt enthält eine Grafik. Soll sie durch den Text ersetzt werden?")), 1)
             != mrYes)
             return;

@@ -166,7 +166,7 @@ QString TDialogRepGrafik::PictureText() const
 void TDialogRepGrafik::EditSectionPicture(QWidget* parent, QPlainTextEdit* section)
 {
     TDialogRepGrafik dlg(parent);
-    if (section->toPlainText().trimmed().startsWith(QLatin1String("Picture:"), Qt::CaseInsensitive)) {
+    if (IsPictureText(section->toPlainText())) {
         const TPictureText p = ParsePictureText(section->toPlainText());
         dlg.dname = p.FileName;
         dlg.SizeX = p.SizeX;

@@ -939,7 +939,7 @@ void TReportBenutzer::SetKopfFusszeile(const QStringList& lines, bool onFirstPag
     const auto addText = [this, &pictures](TReportBand* band, const QString& text, int side) {
         if (band->Height <= 0 || text.isEmpty())
             return;
-        if (text.trimmed().startsWith(QLatin1String("Picture:"), Qt::CaseInsensitive)) {
+        if (IsPictureText(text)) {
             // a stored picture at its size, placed from its side of the band
             const TPictureText p = ParsePictureText(text);
             const double bandWidth = m_report.BandWidthMm();
