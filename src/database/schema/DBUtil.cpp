@@ -189,13 +189,45 @@ void TGenerateDB::CreateTables(bool defaultData)
     DeleteOldFiles();
 }
 
-void TGenerateDB::UpgradeTablesToVarodan()
+QString TGenerateDB::FullEditionMarker() { return QStringLiteral("*Varodan"); }
+
+bool TGenerateDB::UpgradeTablesToVarodan()
 {
+    QSqlDatabase db = Connection();
+    const SqlDialect& dialect = SqlDialect::of(db);
+    const QString versions = QString::fromLatin1(SchemaVersionTableDef().name);
+    if (dialect.tableExists(db, versions)) {
+        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT 1 FROM %1 WHERE TableName = :t").arg(versions),
+                                {{QStringLiteral(":t"), FullEditionMarker()}});
+        if (q.next())
+            return false;
+    }
+    // The smaller edition has these; a database of the mobile program lacks Adress and Rechte
+    // but holds Vorgaenge, which would leave a mixture of both.
+    for (const char* name : {"Projekte", "Zeiten", "Adress", "Rechte"})
+        if (!dialect.tableExists(db, QString::fromLatin1(name)))
+            throw DatabaseError(QStringLiteral("Die Datenbank %1 ist keine der kleineren Ausgabe (ihr fehlt die Tabelle %2): "
+                                               "nicht erweitert, nichts geändert.")
+                                    .arg(m_databaseName, QString::fromLatin1(name)));
+
     const std::vector<const TableDef*> tables = TablesOfSet(SetFull);
     StartSteps(static_cast<int>(tables.size()) + (m_paramValueTableHook ? FullParamTables.size() : 0));
-    CreateTablesOf(tables);
-    CreateParamTables(false, true);
+    {
+        // All or nothing: a kill or an error part-way leaves the database as it was.
+        Transaction transaction(db);
+        EnsureSchemaVersionTable();
+        for (const TableDef* table : tables) {
+            if (dialect.tableExists(db, QString::fromLatin1(table->name)))
+                ReportTableStep(QString::fromLatin1(table->statusName ? table->statusName : table->name));
+            else
+                GenerateTable(*table);
+        }
+        CreateParamTables(false, true, true);
+        RecordTableVersion(FullEditionMarker(), QStringLiteral("1.00"));
+        transaction.commit();
+    }
     DeleteOldFiles();
+    return true;
 }
 
 void TGenerateDB::CreateArchivTables(bool isQuendor)
@@ -276,7 +308,7 @@ void TGenerateDB::GenerateArchivParamTable(const ArchivParamLayout& layout)
     transaction.commit();
 }
 
-void TGenerateDB::CreateParamTables(bool withMain, bool withFull)
+void TGenerateDB::CreateParamTables(bool withMain, bool withFull, bool onlyMissing)
 {
     // Every dataset opened from now on works on the new database.
     SetCurrentDatabaseName(m_databaseName);
@@ -290,6 +322,8 @@ void TGenerateDB::CreateParamTables(bool withMain, bool withFull)
     QSqlDatabase db = Connection();
     for (const QString& datName : lists) {
         ReportTableStep(datName);
+        if (onlyMissing && SqlDialect::of(db).tableExists(db, datName))
+            continue;
         const QStringList statements = m_paramValueTableHook(datName);
         Transaction transaction(db);
         for (const QString& statement : statements)

@@ -65,8 +65,15 @@ public:
     // script in one transaction, by file name) and the shipped holiday definitions (unless a
     // script stored some), then the parameter value tables.
     void CreateTables(bool defaultData);
-    // Adds the full edition's tables to a database of the smaller edition.
-    void UpgradeTablesToVarodan();
+    // Adds the full edition's tables to a database of the smaller edition, all in one
+    // transaction: each table only where it is missing (so a database an older program left
+    // half done is completed), then the marker row FullEditionMarker() in SchemaTables, written
+    // last. False when the marker is there already (nothing changed). A database that is not
+    // of the smaller edition (one made for the mobile program lacks its tables Adress and
+    // Rechte) is refused with a DatabaseError before anything is written.
+    bool UpgradeTablesToVarodan();
+    // The SchemaTables row that says the full edition's tables were all added.
+    static QString FullEditionMarker();
     // Builds an archive database (the object is made for the archive's name).
     void CreateArchivTables(bool isQuendor);
 
@@ -102,7 +109,7 @@ private:
     void StartSteps(int total);
     void GenerateTable(const TableDef& table);
     void GenerateArchivParamTable(const ArchivParamLayout& layout);
-    void CreateParamTables(bool withMain, bool withFull);
+    void CreateParamTables(bool withMain, bool withFull, bool onlyMissing = false);
     void CreateTablesOf(const std::vector<const TableDef*>& tables);
     void RunDefaultData();
     void StoreStandardHolidays();

@@ -9,6 +9,7 @@
 #include "SqlExec.h"
 #include "TableDef.h"
 #include "Transaction.h"
+#include "UpdateGate.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,7 @@ namespace {
 constexpr int kFileNameMax = 50;  // width of Name and Dest
 
 const QString kVersion = QStringLiteral("VERSION");
+const QString kProgram = QStringLiteral("PROGRAM");
 const QString kRun = QStringLiteral("RUN");
 const QString kRunServer = QStringLiteral("RUNSERVER");
 const QString kSignature = QStringLiteral("SIGNATURE");
@@ -161,7 +163,7 @@ void TFileDB::ReportProgress(qint64 done, qint64 total) const
 
 bool TFileDB::IsControlRecord(const QString& name)
 {
-    return name == kVersion || name == kRun || name == kRunServer || name == kSignature;
+    return name == kVersion || name == kProgram || name == kRun || name == kRunServer || name == kSignature;
 }
 
 bool TFileDB::TableExists() const
@@ -219,6 +221,16 @@ void TFileDB::ScriptEinpacken(const QString& scriptFile, const QString& sourceDi
         m_fileList.push_back(file);
         total += file.Size;
     }
+    if (m_fileList.empty())
+        throw VarodanError(QStringLiteral("Das Setup-Skript %1 nennt keine vorhandene Datei (Quellordner \"%2\"): "
+                                          "kein Paket gepackt.")
+                               .arg(scriptFile, src));
+    const QString versionText = script.VersionText(version);
+    if (!m_packageProgram.isEmpty())
+        refuseUnless(!ParsePackageVersion(versionText).isNull(),
+                     QStringLiteral("Ungültige Paketversion \"%1\": erwartet sind Zahlen mit Punkten, z. B. 7.1 "
+                                    "(/VERSION= oder cMainVersion und cSubVersion des Setup-Skripts).")
+                         .arg(versionText));
 
     if (!TableExists())
         CreateTableFiles();
@@ -263,8 +275,10 @@ void TFileDB::ScriptEinpacken(const QString& scriptFile, const QString& sourceDi
         store(name, file.Dest, date, QVariant(qint64(data.size())), QVariant(data));
     }
     const QByteArray news = script.news.join(QLatin1Char('\n')).toUtf8();
-    store(kVersion, script.VersionText(version), {}, QVariant(QMetaType::fromType<qint64>()),
+    store(kVersion, versionText, {}, QVariant(QMetaType::fromType<qint64>()),
           script.news.isEmpty() ? nullBytes() : QVariant(news));
+    if (!m_packageProgram.isEmpty())
+        store(kProgram, m_packageProgram, {}, QVariant(QMetaType::fromType<qint64>()), nullBytes());
     if (!script.runLines.isEmpty())
         store(kRun, QString(), {}, QVariant(QMetaType::fromType<qint64>()),
               QVariant(script.runLines.join(QLatin1Char('\n')).toUtf8()));
@@ -295,6 +309,8 @@ bool TFileDB::AlleAuspacken(const QString& targetDir, const QByteArray& publicKe
     QByteArray signature;
     bool signatureSeen = false;
     QString runText;
+    QString versionText;
+    QString programText;
     qint64 total = 0;
     int records = 0;
     {
@@ -317,6 +333,10 @@ bool TFileDB::AlleAuspacken(const QString& targetDir, const QByteArray& publicKe
             manifest.append({dest, name, storedDateText(q.value(3)), storedSizeText(q.value(4)), hash});
             if (name == kRun)
                 runText = QString::fromUtf8(data);
+            else if (name == kVersion)
+                versionText = dest;
+            else if (name == kProgram)
+                programText = dest;
             if (IsControlRecord(name))
                 continue;
             const QString path = PackagePathOf(dest, name);
@@ -334,6 +354,8 @@ bool TFileDB::AlleAuspacken(const QString& targetDir, const QByteArray& publicKe
                  QStringLiteral("Kein öffentlicher Schlüssel ([Update] PublicKey): das Update-Paket wird nicht geprüft."));
     refuseUnless(VerifyManifest(PackageManifest(manifest), signature, publicKey),
                  QStringLiteral("Die Signatur des Update-Pakets ist ungültig."));
+    if (m_onChecked)
+        m_onChecked(versionText, programText);
 
     Report1(QStringLiteral("Dateien werden extrahiert"));
     ReportProgress(0, total);

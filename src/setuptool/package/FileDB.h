@@ -41,10 +41,20 @@ public:
     // Empties the table, or creates it when missing. True when done.
     bool CreateTableFiles();
 
-    static bool IsControlRecord(const QString& name);  // VERSION, RUN, RUNSERVER, SIGNATURE
+    static bool IsControlRecord(const QString& name);  // VERSION, PROGRAM, RUN, RUNSERVER, SIGNATURE
+
+    // The program the packages are for: ScriptEinpacken then signs its name (record PROGRAM)
+    // and takes only a numeric version ("7.1"); empty (the default) packs neither.
+    void SetPackageProgram(const QString& program) { m_packageProgram = program; }
+    // Called by AlleAuspacken once the signature is checked and before any file is written,
+    // with the signed version and program name (empty when the package has none); it throws
+    // PackageRefused to refuse the package.
+    using CheckedEvent = std::function<void(const QString& version, const QString& program)>;
+    void SetOnChecked(CheckedEvent handler) { m_onChecked = std::move(handler); }
 
     // Reads the setup script and replaces the package by its files, version and run list,
-    // signed with the secret key, all in one transaction: a failure keeps the old package.
+    // signed with the secret key, all in one transaction: a failure keeps the old package, and
+    // a script that names no existing file packs nothing (VarodanError).
     void ScriptEinpacken(const QString& scriptFile, const QString& sourceDir, const QString& version,
                          const QByteArray& secretKey);
     const std::vector<TFile>& FileList() const { return m_fileList; }
@@ -69,6 +79,8 @@ private:
     std::vector<TFile> m_fileList;
     QStringList m_extracted;
     QString m_runList;
+    QString m_packageProgram;
+    CheckedEvent m_onChecked;
     TextEvent m_label1;
     TextEvent m_label2;
     ProgressEvent m_progress;

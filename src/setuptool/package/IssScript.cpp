@@ -148,7 +148,8 @@ TIssScript ParseIssScript(const QString& text, const QString& sourceDir)
             source = replaceFirst(source, QStringLiteral("{src}"), src);
             source = replaceFirst(source, QStringLiteral("{#cLangCode}"), script.langCode);
             QString dest = replaceFirst(v.value(QStringLiteral("DESTDIR:")), QStringLiteral("{app}"), QString());
-            dest = trimChar(removeQuotes(dest), QLatin1Char('\\'));
+            // "/" and "\\" both separate folders; the package keeps "\\"
+            dest = trimChar(removeQuotes(dest).replace(QLatin1Char('/'), QLatin1Char('\\')), QLatin1Char('\\'));
             if (!dest.isEmpty())
                 dest += QLatin1Char('\\');
             script.files.append({source.replace(QLatin1Char('\\'), QLatin1Char('/')), dest});
@@ -157,7 +158,7 @@ TIssScript ParseIssScript(const QString& text, const QString& sourceDir)
                                               QStringLiteral("DESCRIPTION:"), QStringLiteral("FLAGS:")});
             // Quoted like every other path of the script, or the name matches no packed file.
             QString file = removeQuotes(v.value(QStringLiteral("FILENAME:")));
-            file = replaceFirst(file, QStringLiteral("{app}"), QString());
+            file = replaceFirst(file, QStringLiteral("{app}"), QString()).replace(QLatin1Char('/'), QLatin1Char('\\'));
             file = trimChar(replaceFirst(file, QStringLiteral("{#cLangCode}"), script.langCode), QLatin1Char('\\'));
             const bool post = v.value(QStringLiteral("FLAGS:")).contains(QLatin1String("POSTINSTALL"), Qt::CaseInsensitive);
             script.runLines.append(file + QLatin1Char('\t') + v.value(QStringLiteral("PARAMETERS:")) + QLatin1Char('\t')

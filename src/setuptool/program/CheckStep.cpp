@@ -1,10 +1,14 @@
 #include "CheckStep.h"
 
+#include "ConnectionFactory.h"
 #include "IniFile.h"
 #include "ProgramInfo.h"
 #include "SchemaUpgrade.h"
+#include "SqlDialect.h"
 #include "UserOptions.h"
 #include "VarodanError.h"
+
+#include <QSqlDatabase>
 
 QStringList RunCheckStep(const QString& dbName, const std::function<bool(const QString&)>& askCleanUp)
 {
@@ -18,6 +22,9 @@ QStringList RunCheckStep(const QString& dbName, const std::function<bool(const Q
         const QString where = r.failedStep > 0 ? QStringLiteral("Schritt %1 (%2): ").arg(r.failedStep).arg(r.failedStepName) : QString();
         throw VarodanError(QStringLiteral("Datenbank-Check fehlgeschlagen: ") + where + r.error);
     }
+    // Databases made before the reader role existed get it here (where the login may make roles).
+    const QSqlDatabase db = DatabaseConnection(dbName);
+    SqlDialect::of(db).createReaderRole(db);
     QStringList lines;
     lines << (r.ran ? QStringLiteral("Datenbankversion %1 -> %2").arg(r.fromVersion, r.toVersion)
                     : QStringLiteral("Datenbankversion %1: keine Änderung").arg(r.fromVersion));

@@ -17,12 +17,14 @@
 #include "SetupView.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "UpdateGate.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -43,12 +45,24 @@ void connectParams(TGenerateDB& generator)
         AllParams()->ConnectSchemaCreator(generator);
 }
 
-bool startDetached(const QString& program, const QStringList& arguments, const QString& workDir)
-{
-    return QProcess::startDetached(program, arguments, workDir);
-}
-
 }  // namespace
+
+bool StartAndWait(const QString& program, const QStringList& arguments, const QString& workDir,
+                  const std::function<void()>& whileWaiting)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workDir);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start();
+    if (!process.waitForStarted(-1))
+        return false;
+    while (!process.waitForFinished(100) && process.state() != QProcess::NotRunning)
+        if (whileWaiting)
+            whileWaiting();
+    return true;
+}
 
 TSetupSettings ReadSetupSettings()
 {
@@ -76,7 +90,10 @@ void AnswerQuestionsInLog(TLogfile& log)
 TSetupRun::TSetupRun(TSetupOptions options, TSetupSettings settings, TLogfile& log)
     : m_options(std::move(options)), m_settings(std::move(settings)),
       m_quietView(std::make_unique<TSetupView>()), m_view(m_quietView.get()), m_log(log),
-      m_programDir(ProgramDir()), m_starter(startDetached)
+      m_programDir(ProgramDir()),
+      m_starter([this](const QString& program, const QStringList& arguments, const QString& workDir) {
+          return StartAndWait(program, arguments, workDir, [this] { m_view->ProcessEvents(); });
+      })
 {
 }
 
@@ -85,7 +102,27 @@ void TSetupRun::SetView(TSetupView* view)
     m_view = view ? view : m_quietView.get();
 }
 
-TSetupRun::~TSetupRun() = default;
+TSetupRun::~TSetupRun()
+{
+    RemoveExtracted();
+}
+
+void TSetupRun::RemoveExtracted()
+{
+    if (m_extractPending.isEmpty())
+        return;
+    if (QDir(m_extractPending).removeRecursively())
+        Log(QStringLiteral("Extrahierte Dateien entfernt: ") + m_extractPending);
+    else
+        Log(QStringLiteral("Extrahierte Dateien konnten nicht ganz entfernt werden: ") + m_extractPending);
+    m_extractPending.clear();
+}
+
+QString TSetupRun::InstalledFile() const
+{
+    return m_settings.installedFile.isEmpty() ? SettingsDir() + QStringLiteral("InstalledUpdate.ini")
+                                              : m_settings.installedFile;
+}
 
 void TSetupRun::Log(const QString& text)
 {
@@ -177,6 +214,13 @@ void TSetupRun::DoNewKey()
 void TSetupRun::DoGenerateDB()
 {
     m_view->SetCaption(QStringLiteral("Datenbank generieren"));
+    // Without them the edition is guessed and the standard data is missing: another kind of
+    // database than the one installed.
+    const QString versionIni = ResourceDir() + QStringLiteral("Version.ini");
+    if (ResourceDir().isEmpty() || !QFileInfo(versionIni).isFile())
+        throw VarodanError(QStringLiteral("Die Programmdateien fehlen (Version.ini im Ordner %1): ohne sie ist die Ausgabe "
+                                          "unbekannt, keine Datenbank erzeugt.")
+                               .arg(ResourceDir().isEmpty() ? QStringLiteral("share/varodan") : ResourceDir()));
     if (DatabaseKnown()) {
         Log(QStringLiteral("Datenbank %1 besteht schon: nicht erzeugt").arg(m_options.DBName));
         return;
@@ -211,18 +255,21 @@ void TSetupRun::DoUpgradeDB()
         DoGenerateDB();
         return;
     }
-    const QSqlDatabase db = DatabaseConnection(m_options.DBName);
-    const SqlDialect& dialect = SqlDialect::of(db);
-    if (!dialect.tableExists(db, QStringLiteral("Projekte")) || !dialect.tableExists(db, QStringLiteral("Zeiten"))
-        || dialect.tableExists(db, QStringLiteral("Gesamt"))) {
-        Log(QStringLiteral("Datenbank %1 ist keine der kleineren Ausgabe: nicht erweitert").arg(m_options.DBName));
-        return;
-    }
     m_view->SetCaption(QStringLiteral("Upgrade Datenbank"));
     m_view->SetMessage1(QStringLiteral("Datenbank %1 wird erweitert.").arg(m_options.DBName));
     TGenerateDB generator(m_options.DBName, m_options.DBName);
+    generator.SetOnStatusMessage([this](const QString& text) {
+        if (m_onUpgradeTable)
+            m_onUpgradeTable(text);
+        m_view->SetMessage2(text);
+        m_view->ProcessEvents();
+    });
     connectParams(generator);
-    generator.UpgradeTablesToVarodan();
+    // Refuses a database of another kind before it writes; one transaction otherwise.
+    if (generator.UpgradeTablesToVarodan())
+        Log(QStringLiteral("Datenbank %1 um die Tabellen der vollen Ausgabe erweitert").arg(m_options.DBName));
+    else
+        Log(QStringLiteral("Datenbank %1 hat schon alle Tabellen der vollen Ausgabe: nicht erweitert").arg(m_options.DBName));
 }
 
 void TSetupRun::DoDropDB()
@@ -259,6 +306,7 @@ void TSetupRun::PackFiles()
 {
     QByteArray key = ReadSecretKeyFile(m_settings.signKeyFile);
     TFileDB files(m_options.DBName);
+    files.SetPackageProgram(ProductName());
     files.SetOnLabel1([this](const QString& t) { m_view->SetMessage1(t); });
     files.SetOnLabel2([this](const QString& t) {
         m_view->SetMessage2(t);
@@ -317,10 +365,8 @@ void TSetupRun::ImportReportSettings()
 void TSetupRun::DoCheckDB()
 {
     m_view->SetCaption(QStringLiteral("Datenbank Check"));
-    if (!DatabaseKnown()) {
-        Log(QStringLiteral("Datenbank %1 nicht vorhanden: nicht geprüft").arg(m_options.DBName));
-        return;
-    }
+    if (!DatabaseKnown())
+        throw VarodanError(QStringLiteral("Datenbank %1 nicht vorhanden: nicht geprüft").arg(m_options.DBName));
     SetDatabaseName(m_options.DBName);
     SetCurrentDatabaseName(m_options.DBName);
     const QStringList lines = RunCheckStep(m_options.DBName, [this](const QString& question) {
@@ -352,6 +398,13 @@ void TSetupRun::UnpackFiles()
         m_view->ProcessEvents();
     });
     files.SetOnProgress([this](int p) { m_view->SetProgress(p); });
+    // Never back to an older package, nor to one of another program.
+    const TInstalledUpdate installed(InstalledFile());
+    QString packageVersion;
+    files.SetOnChecked([&](const QString& version, const QString& program) {
+        installed.Check(program, version, ProductName());
+        packageVersion = version;
+    });
     // A private folder of this run (mode 0700), removed again unless the package was extracted whole.
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Varodan-XXXXXX"));
     if (!dir.isValid())
@@ -362,13 +415,20 @@ void TSetupRun::UnpackFiles()
     }
     dir.setAutoRemove(false);
     m_extractDir = dir.path();
+    m_extractPending = m_extractDir;
+    installed.Record(ProductName(), ParsePackageVersion(packageVersion));
     m_extracted = files.ExtractedFiles();
     m_runList = files.GetRunList().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts);
-    Log(QStringLiteral("%1 Dateien extrahiert nach %2").arg(m_extracted.size()).arg(m_extractDir));
+    Log(QStringLiteral("Update-Paket %1 für %2: %3 Dateien extrahiert nach %4")
+            .arg(packageVersion, ProductName())
+            .arg(m_extracted.size())
+            .arg(m_extractDir));
 }
 
 void TSetupRun::RunFiles()
 {
+    // The package's copy goes once the run list has ended, whatever happened in it.
+    const auto removeFiles = qScopeGuard([this] { RemoveExtracted(); });
     const bool toolDirWritable = ::access(QFile::encodeName(m_programDir).constData(), W_OK) == 0;
     for (const QString& line : std::as_const(m_runList)) {
         TRunEntry entry = ParseRunLine(line, m_options.DBName, m_options.TimesParam);

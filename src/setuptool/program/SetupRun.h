@@ -17,12 +17,20 @@ struct TSetupSettings {
     bool isRemote = false;  // [Data] IsRemote: new databases go to the catalogue's server
     QString signKeyFile;    // [Update] SignKeyFile: secret key of the package signature
     QString publicKey;      // [Update] PublicKey: checks the package before extraction
+    // The workstation's record of the highest update installed (outside the database);
+    // empty: "InstalledUpdate.ini" in the per-user configuration folder.
+    QString installedFile;
 };
 TSetupSettings ReadSetupSettings();
 
 // Without window: every message box of the steps is logged instead of shown, and every
 // question is answered No (or Cancel, or OK where there is no No).
 void AnswerQuestionsInLog(TLogfile& log);
+
+// Starts a program of the run list and waits until it has ended (the run list's files are
+// removed afterwards); false when it could not be started.
+bool StartAndWait(const QString& program, const QStringList& arguments, const QString& workDir,
+                  const std::function<void()>& whileWaiting = {});
 
 // The set-up tool's run: the flagged steps in their fixed order. An error ends the run: the
 // later steps are skipped and logged, the exit code says what happened.
@@ -41,17 +49,21 @@ public:
 
     // Folder of the setup script and of the administrator check (default: the program's).
     void SetProgramDir(const QString& dir) { m_programDir = dir; }
-    // Starts a program of the run list (default: QProcess::startDetached).
+    // Starts a program of the run list and returns once it has ended (default: StartAndWait).
     void SetStarter(Starter starter) { m_starter = std::move(starter); }
     // The window, when there is one (not owned); without it nothing is shown or asked.
     void SetView(TSetupView* view);
     // The profile store's import (it lives above this GUI-free part).
     void SetSettingsImporter(SettingsImporter importer) { m_importer = std::move(importer); }
+    // Called with the status text of each table /UPGRADEDB makes or finds; what it throws ends
+    // the step (tests inject failures here).
+    void SetOnUpgradeTable(std::function<void(const QString& text)> handler) { m_onUpgradeTable = std::move(handler); }
 
     int Run();
 
     const TSetupOptions& Options() const { return m_options; }
     QStringList RunList() const { return m_runList; }
+    // The folder of the last extraction; removed again once the run list has ended.
     QString ExtractDir() const { return m_extractDir; }
 
 private:
@@ -67,6 +79,8 @@ private:
 
     void Log(const QString& text);
     bool DatabaseKnown() const;
+    void RemoveExtracted();
+    QString InstalledFile() const;
 
     TSetupOptions m_options;
     TSetupSettings m_settings;
@@ -76,7 +90,9 @@ private:
     TLogfile& m_log;
     QString m_programDir;
     Starter m_starter;
+    std::function<void(const QString&)> m_onUpgradeTable;
     QStringList m_runList;
     QStringList m_extracted;
     QString m_extractDir;
+    QString m_extractPending;  // still to be removed
 };

@@ -563,6 +563,17 @@ TUpgradeResult UpgradeDatabase(const QString& databaseName, const TUpgradeOption
                 options.afterStep(step);
         }
         step = 0;
+        // The version says the schema is complete: a database that lacks tables of the edition
+        // (an interrupted /UPGRADEDB of an older program) keeps its version and is named.
+        QStringList missing;
+        for (const TableDef* def : EditionTables(options.editionFlags))
+            if (!TableExists(db, QString::fromLatin1(def->name)))
+                missing << QString::fromLatin1(def->name);
+        if (!missing.isEmpty())
+            throw VarodanError(QStringLiteral("Der Datenbank fehlen %1 Tabellen der Ausgabe (%2): die Version bleibt %3. "
+                                              "/UPGRADEDB ergänzt sie.")
+                                   .arg(missing.size())
+                                   .arg(missing.join(QStringLiteral(", ")), result.fromVersion));
         steps.check().SetDBVersion(target);
         transaction.commit();
         result.success = true;

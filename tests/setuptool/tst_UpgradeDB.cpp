@@ -1,0 +1,196 @@
+// "/UPGRADEDB": the full edition's tables added to a database of the smaller edition in one
+// go. An error or a kill part-way leaves the database as it was, a database an older program
+// left half done is completed, and a database made for the mobile program is refused
+// untouched. The killed run is a child process of this program.
+#include "AllParams.h"
+#include "CheckDB.h"
+#include "ConnectionFactory.h"
+#include "DBUtil.h"
+#include "LogFile.h"
+#include "ProgramInfo.h"
+#include "SchemaTables.h"
+#include "SetupRun.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TableDef.h"
+#include "TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int kChildTimeoutMs = 120000;
+constexpr int kNotKilled = 3;
+
+void useEdition(unsigned char edition)
+{
+    SetProgramVariantFlags(edition);
+    InitProductNames();
+    SetAllParams(std::make_unique<TAllParams>((edition & (4 | 8)) != 0));
+}
+
+void generate(const QString& database, unsigned char edition)
+{
+    useEdition(edition);
+    SetCurrentDatabaseName(database);
+    TGenerateDB generator(database);
+    AllParams()->ConnectSchemaCreator(generator);
+    generator.CreateTables(false);
+}
+
+// The run of the full edition's tool; failAfter > 0 ends it in the table step of that number
+// (kill: SIGKILL, else an error).
+int runTool(const QString& database, const QStringList& mode, int failAfter = 0, bool kill = false,
+            QString* logged = nullptr)
+{
+    useEdition(EditionFull);
+    const QTemporaryDir dir;
+    TLogfile log(dir.filePath(QStringLiteral("Tolvane.log")));
+    log.SetEnabled(true);
+    TSetupRun run(ParseSetupCommandLine(QStringList{QStringLiteral("/DB=") + database} + mode), TSetupSettings(), log);
+    int tables = 0;
+    run.SetOnUpgradeTable([&](const QString&) {
+        if (failAfter <= 0 || ++tables < failAfter)
+            return;
+        if (kill)
+            std::raise(SIGKILL);
+        throw VarodanError(QStringLiteral("Eingespielter Fehler"));
+    });
+    const int code = run.Run();
+    if (logged)
+        *logged = log.Lines().join(QLatin1Char('\n'));
+    return code;
+}
+
+// --child-upgradedb <database> <table step>
+int RunKillChild(const QStringList& args)
+{
+    SetSettingsDir(qEnvironmentVariable("VARODAN_CONFIG_DIR"));
+    runTool(args.value(2), {QStringLiteral("/UPGRADEDB")}, args.value(3).toInt(), true);
+    std::fprintf(stderr, "not killed\n");
+    return kNotKilled;
+}
+
+QStringList tables(const QSqlDatabase& db)
+{
+    QStringList names;
+    for (const QString& name : SqlDialect::of(db).tableNames(db))
+        names << name.toLower();
+    names.sort();
+    return names;
+}
+
+QString storedVersion(const QSqlDatabase& db)
+{
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT Version FROM IniData"));
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+}  // namespace
+
+class TestUpgradeDB final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void interruptedThenCompleted();
+    void mobileDatabaseRefused();
+
+private:
+    void killAfter(const QString& database, int step);
+};
+
+void TestUpgradeDB::killAfter(const QString& database, int step)
+{
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QStringLiteral("--child-upgradedb"), database, QString::number(step)});
+    child.start();
+    if (!child.waitForFinished(kChildTimeoutMs)) {
+        child.kill();
+        child.waitForFinished(5000);
+        QFAIL("the upgrade process did not end in time");
+    }
+    QVERIFY2(child.exitStatus() == QProcess::CrashExit,
+             qPrintable(QString::fromLocal8Bit(child.readAllStandardError()).right(2000)));
+}
+
+// One database of the smaller edition for every interruption, then the run that completes it.
+void TestUpgradeDB::interruptedThenCompleted()
+{
+    TestDatabase small;
+    VARODAN_CREATE_TEST_DB(small);
+    generate(small.name(), EditionQuendor);
+    const QStringList before = tables(small.db());
+
+    for (int step : {4, 11, 29}) {
+        QString log;
+        QCOMPARE(runTool(small.name(), {QStringLiteral("/UPGRADEDB")}, step, false, &log), 1);
+        QVERIFY2(log.contains(QStringLiteral("Eingespielter Fehler")), qPrintable(log));
+        QVERIFY2(tables(small.db()) == before, qPrintable(QStringLiteral("error in table %1").arg(step)));
+        CloseThreadConnections();  // the child needs the database to itself
+        killAfter(small.name(), step);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(tables(small.db()) == before, qPrintable(QStringLiteral("killed in table %1").arg(step)));
+    }
+
+    // What an older program left when it stopped after Gesamt, each table committed alone.
+    const QSqlDatabase db = small.db();
+    const std::vector<const TableDef*> full = TablesOfSet(SetFull);
+    for (size_t i = 0; i < 9; ++i)
+        for (const QString& statement : small.dialect().createTableStatements(*full.at(i), false))
+            ExecSql(db, statement);
+    // The check takes it for no complete database: its version stays.
+    const QString version = storedVersion(db);
+    QString log;
+    QCOMPARE(runTool(small.name(), {QStringLiteral("/CHECK")}, 0, false, &log), 1);
+    QVERIFY2(log.contains(QStringLiteral("fehlen")), qPrintable(log));
+    QCOMPARE(storedVersion(small.db()), version);
+
+    QCOMPARE(runTool(small.name(), {QStringLiteral("/UPGRADEDB")}, 0, false, &log), 0);
+    const QStringList after = tables(small.db());
+    QStringList expected;
+    for (const TableDef* def : EditionTables(EditionFull))
+        expected << QString::fromLatin1(def->name).toLower();
+    expected << QStringLiteral("rgparam") << QStringLiteral("angparam") << QStringLiteral("aufwparam")
+             << QStringLiteral("teilrgparam");
+    for (const QString& name : std::as_const(expected))
+        QVERIFY2(after.contains(name), qPrintable(name));
+    QCOMPARE(runTool(small.name(), {QStringLiteral("/UPGRADEDB")}, 0, false, &log), 0);
+    QVERIFY2(log.contains(QStringLiteral("schon alle Tabellen")), qPrintable(log));
+    QCOMPARE(tables(small.db()), after);
+
+    QCOMPARE(runTool(small.name(), {QStringLiteral("/CHECK")}, 0, false, &log), 0);
+    QCOMPARE(storedVersion(small.db()), TCheckDB::TargetVersion());
+}
+
+// Made by /GENERATEDB for the mobile program: refused before anything is written.
+void TestUpgradeDB::mobileDatabaseRefused()
+{
+    TestDatabase mobile;
+    VARODAN_CREATE_TEST_DB(mobile);
+    generate(mobile.name(), EditionPellix);
+    const QStringList before = tables(mobile.db());
+    QString log;
+    QCOMPARE(runTool(mobile.name(), {QStringLiteral("/UPGRADEDB")}, 0, false, &log), 1);
+    QVERIFY2(log.contains(QStringLiteral("keine der kleineren Ausgabe (ihr fehlt die Tabelle Adress)")), qPrintable(log));
+    QCOMPARE(tables(mobile.db()), before);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--child-upgradedb")
+        return RunKillChild(app.arguments());
+    TestUpgradeDB test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_UpgradeDB.moc"
