@@ -1,13 +1,17 @@
 // The run of the set-up tool: the run list started after extraction, with a fake program that
 // writes its arguments, and a step that fails.
+#include "AllParams.h"
+#include "DBUtil.h"
 #include "DbCatalog.h"
 #include "FileDB.h"
 #include "MessageDlg.h"
 #include "PackageSignature.h"
+#include "ProgramInfo.h"
 #include "SetupRun.h"
 #include "SetupTestFixtures.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "UpdateGate.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -27,17 +31,26 @@ private Q_SLOTS:
     void questionsWithoutWindow();
     void packingKey_data();
     void packingKey();
+    void refusedPackage_data();
+    void refusedPackage();
+    void failuresEndWithOne_data();
+    void failuresEndWithOne();
+    void checkMakesReaderRole();
 
 private:
     TestDatabase m_db;
     std::unique_ptr<QTemporaryDir> m_work;
     TSigningKeys m_keys;
+    QByteArray m_oldTmp;
 };
 
 void TstSetupRun::initTestCase()
 {
     VARODAN_CREATE_TEST_DB(m_db);
     m_keys = NewSigningKeys();
+    // packages name the program they are for
+    SetProgramVariantFlags(EditionPellix);
+    InitProductNames();
 }
 
 void TstSetupRun::init()
@@ -45,12 +58,17 @@ void TstSetupRun::init()
     m_work = std::make_unique<QTemporaryDir>();
     QVERIFY(m_work->isValid());
     QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("out"))));
+    QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("tmp"))));
     qputenv("TOLVANE_FAKE_OUT", QFile::encodeName(m_work->filePath(QStringLiteral("out"))));
+    // the extraction folders of a run go here, where the test sees all of them
+    m_oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(m_work->filePath(QStringLiteral("tmp"))));
 }
 
 void TstSetupRun::cleanup()
 {
     ExecSql(m_db.db(), QStringLiteral("DROP TABLE IF EXISTS Files"));
+    qputenv("TMPDIR", m_oldTmp);
     m_work.reset();
 }
 
@@ -95,7 +113,9 @@ void TstSetupRun::runList()
               "Filename: \"{app}\\neben\"; Parameters: nie\n"
               "Filename: \"{app}\\VarodanAutoUpdate\"; Parameters: /S\n"
               "#endif\n");
-    TFileDB(m_db.name()).ScriptEinpacken(tool + QStringLiteral("/VarodanAutoUpdate.iss"), src, QString(), m_keys.secretKey);
+    TFileDB packer(m_db.name());
+    packer.SetPackageProgram(ProductName());
+    packer.ScriptEinpacken(tool + QStringLiteral("/VarodanAutoUpdate.iss"), src, QStringLiteral("7.1"), m_keys.secretKey);
 
     // The catalogue name holds blanks and quotes: the test database is entered under it too.
     const QString dbName = QStringLiteral("Meine \"DB\"");
@@ -108,18 +128,29 @@ void TstSetupRun::runList()
         {QStringLiteral("/DB=") + dbName, QStringLiteral("/TIMES=2026-01-01 2026-01-31")});
     TSetupSettings settings;
     settings.publicKey = PublicKeyText(m_keys.publicKey);
+    settings.installedFile = m_work->filePath(QStringLiteral("InstalledUpdate.ini"));
     TLogfile log(m_work->filePath(QStringLiteral("Tolvane.log")));
     log.SetEnabled(true);
     TSetupRun run(options, settings, log);
     run.SetProgramDir(tool);  // writable by the user: the updater's variant runs
+    QList<QFile::Permissions> folderModes;
+    run.SetStarter([&](const QString& program, const QStringList& arguments, const QString& workDir) {
+        folderModes << QFileInfo(workDir).permissions();
+        return StartAndWait(program, arguments, workDir);
+    });
     AnsweringView view;
     view.answers.assign(answers.begin(), answers.end());
     if (window)
         run.SetView(&view);
     QCOMPARE(run.Run(), 0);
-    const QString extractDir = run.ExtractDir();
-    const auto removeExtracted = qScopeGuard([&] { QDir(extractDir).removeRecursively(); });
-    QCOMPARE(QFileInfo(extractDir).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    // private while the programs ran, removed once the run list ended
+    QVERIFY(!folderModes.isEmpty());
+    for (QFile::Permissions mode : std::as_const(folderModes))
+        QCOMPARE(mode & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    QVERIFY(!run.ExtractDir().isEmpty());
+    QVERIFY(!QFileInfo::exists(run.ExtractDir()));
+    QVERIFY(QDir(m_work->filePath(QStringLiteral("tmp"))).isEmpty());
+    QCOMPARE(TInstalledUpdate(settings.installedFile).Highest(ProductName()), QVersionNumber(7, 1));
 
     for (QStringList& r : runs)
         if (r.first() == QLatin1String("VarodanAutoUpdateNoAdmin"))
@@ -229,6 +260,139 @@ void TstSetupRun::packingKey()
     QSqlQuery q = ExecQuery(m_db.db(), QStringLiteral("SELECT Dest FROM Files WHERE Name = 'VERSION'"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("alt"));
+}
+
+// A package the workstation must not go back to, or not take at all: nothing is extracted,
+// nothing started, the installed version stays.
+void TstSetupRun::refusedPackage_data()
+{
+    QTest::addColumn<QString>("program");  // empty: packed without program name, as older tools did
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("installed");
+    QTest::addColumn<QString>("why");
+    const QString own = QStringLiteral("*");
+    QTest::newRow("older than the installed one") << own << QStringLiteral("7.1") << QStringLiteral("7.2")
+                                                  << QStringLiteral("installiert war schon 7.2");
+    QTest::newRow("the installed one again") << own << QStringLiteral("7.2") << QStringLiteral("7.2")
+                                             << QStringLiteral("installiert war schon 7.2");
+    QTest::newRow("lower by number, higher by text") << own << QStringLiteral("7.9.1") << QStringLiteral("7.10")
+                                                     << QStringLiteral("installiert war schon 7.10");
+    QTest::newRow("another program") << QStringLiteral("Quendor") << QStringLiteral("9.0") << QStringLiteral("7.2")
+                                     << QStringLiteral("für das Programm Quendor");
+    QTest::newRow("no program name") << QString() << QStringLiteral("9.0") << QString()
+                                     << QStringLiteral("nennt kein Programm");
+}
+
+void TstSetupRun::refusedPackage()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, version);
+    QFETCH(QString, installed);
+    QFETCH(QString, why);
+    const QString src = m_work->filePath(QStringLiteral("src"));
+    writeFile(src + QStringLiteral("/fake"), fakeProgram());
+    const QString script = m_work->filePath(QStringLiteral("VarodanAutoUpdate.iss"));
+    writeFile(script, "[Files]\nSource: \"{src}/fake\"; DestDir: \"{app}\"\n[Run]\n#ifdef AUTOUPDATE\n"
+                      "Filename: \"{app}/fake\"; Parameters: los\n#endif\n");
+    TFileDB packer(m_db.name());
+    if (!program.isEmpty())
+        packer.SetPackageProgram(program == QLatin1String("*") ? ProductName() : program);
+    packer.ScriptEinpacken(script, src, version, m_keys.secretKey);
+
+    TSetupSettings settings;
+    settings.publicKey = PublicKeyText(m_keys.publicKey);
+    settings.installedFile = m_work->filePath(QStringLiteral("InstalledUpdate.ini"));
+    if (!installed.isEmpty())
+        TInstalledUpdate(settings.installedFile).Record(ProductName(), ParsePackageVersion(installed));
+    TLogfile log(m_work->filePath(QStringLiteral("Tolvane.log")));
+    log.SetEnabled(true);
+    TSetupRun run(ParseSetupCommandLine({QStringLiteral("/DB=") + m_db.name()}), settings, log);
+    int started = 0;
+    run.SetStarter([&](const QString&, const QStringList&, const QString&) { return ++started > 0; });
+    QCOMPARE(run.Run(), 2);
+    QVERIFY2(logText(log).contains(why), qPrintable(logText(log)));
+    QCOMPARE(started, 0);
+    QVERIFY(run.ExtractDir().isEmpty());
+    QVERIFY(QDir(m_work->filePath(QStringLiteral("tmp"))).isEmpty());
+    QCOMPARE(TInstalledUpdate(settings.installedFile).Highest(ProductName()), ParsePackageVersion(installed));
+}
+
+// Steps that did nothing of what was asked end with 1 and say why.
+void TstSetupRun::failuresEndWithOne_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("/CHECK of a name the catalogue lacks")
+        << QStringList{QStringLiteral("/DB=Unbekannt"), QStringLiteral("/CHECK")}
+        << QStringLiteral("Fehler in DoCheckDB: Datenbank Unbekannt nicht vorhanden: nicht geprüft");
+    QTest::newRow("/EIN packing no file") << QStringList{QStringLiteral("/EIN"), QStringLiteral("/VERSION=7.1")}
+                                          << QStringLiteral("nennt keine vorhandene Datei");
+    QTest::newRow("/GENERATEDB without the program's files")
+        << QStringList{QStringLiteral("/DB=Neu_ohne_Dateien"), QStringLiteral("/GENERATEDB")}
+        << QStringLiteral("Fehler in DoGenerateDB: Die Programmdateien fehlen");
+}
+
+void TstSetupRun::failuresEndWithOne()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, why);
+    const QString tool = m_work->filePath(QStringLiteral("tool"));
+    writeFile(tool + QStringLiteral("/VarodanAutoUpdate.iss"), "[Files]\nSource: \"{src}/fehlt\"; DestDir: \"{app}\"\n");
+    const QString keyFile = m_work->filePath(QStringLiteral("sign.key"));
+    WriteSecretKeyFile(keyFile, m_keys.secretKey);
+    // an empty folder stands for the program's files
+    const QByteArray resources = qgetenv("VARODAN_RESOURCE_DIR");
+    const auto restore = qScopeGuard([&] { qputenv("VARODAN_RESOURCE_DIR", resources); });
+    qputenv("VARODAN_RESOURCE_DIR", QFile::encodeName(tool));
+    if (!arguments.first().startsWith(QLatin1String("/DB=")))
+        arguments.prepend(QStringLiteral("/DB=") + m_db.name());
+
+    TSetupSettings settings;
+    settings.signKeyFile = keyFile;
+    TLogfile log(m_work->filePath(QStringLiteral("Tolvane.log")));
+    log.SetEnabled(true);
+    TSetupRun run(ParseSetupCommandLine(arguments), settings, log);
+    run.SetProgramDir(tool);
+    QCOMPARE(run.Run(), 1);
+    QVERIFY2(logText(log).contains(why), qPrintable(logText(log)));
+    QVERIFY(!FindDbCatalogEntry(QStringLiteral("Neu_ohne_Dateien")).has_value());
+    QVERIFY(!m_db.dialect().tableExists(m_db.db(), QStringLiteral("Files")));
+}
+
+// A database made before the reader role of user-written SQL existed gets it from /CHECK.
+void TstSetupRun::checkMakesReaderRole()
+{
+    if (m_db.engine() != DbEngine::Postgres)
+        QSKIP("the reader role exists on PostgreSQL only");
+    SetProgramVariantFlags(EditionPellix);
+    InitProductNames();
+    SetAllParams(std::make_unique<TAllParams>(true));
+    {
+        TGenerateDB generator(m_db.name());
+        AllParams()->ConnectSchemaCreator(generator);
+        generator.CreateTables(false);
+    }
+    const QSqlDatabase db = m_db.db();
+    QSqlQuery name = ExecQuery(db, QStringLiteral("SELECT 'varodan_leser_' || left(md5(current_database()), 12)"));
+    QVERIFY(name.next());
+    const QString role = name.value(0).toString();
+    const QString quoted = m_db.dialect().quoteIdentifier(role);
+    QSqlQuery exists = ExecQuery(db, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = :r"), {{QStringLiteral(":r"), role}});
+    if (exists.next()) {
+        ExecSql(db, QStringLiteral("DROP OWNED BY ") + quoted);
+        ExecSql(db, QStringLiteral("DROP ROLE ") + quoted);
+    }
+
+    TLogfile log(m_work->filePath(QStringLiteral("Tolvane.log")));
+    log.SetEnabled(true);
+    TSetupRun run(ParseSetupCommandLine({QStringLiteral("/DB=") + m_db.name(), QStringLiteral("/CHECK")}), TSetupSettings(), log);
+    QCOMPARE(run.Run(), 0);
+    QSqlQuery member = ExecQuery(db, QStringLiteral("SELECT pg_has_role(current_user, :r, 'MEMBER'), "
+                                                    "has_table_privilege(:r, 'projekte', 'SELECT')"),
+                                 {{QStringLiteral(":r"), role}});
+    QVERIFY2(member.next(), qPrintable(logText(log)));
+    QVERIFY(member.value(0).toBool());
+    QVERIFY(member.value(1).toBool());
 }
 
 VARODAN_TEST_MAIN(TstSetupRun)
