@@ -44,6 +44,7 @@ void TstForm1::initTestCase()
 {
     VARODAN_CREATE_TEST_DB(m_db);
     SetProgramVariantFlags(EditionPellix);
+    InitProductNames();  // packages name their program
     m_keys = NewSigningKeys();
     SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
         m_boxes << r;
@@ -96,10 +97,11 @@ void TstForm1::steps_data()
         << QString() << int(mrNo) << 0 << QStringLiteral("automatisches Update")
         << QStringLiteral("Dateien werden extrahiert") << QStringLiteral("prg") << QStringList{QStringLiteral("prg")}
         << QStringLiteral("Nachher starten?");
-    QTest::newRow("check of a missing database") << QStringLiteral("/CHECK") << int(mrNo) << 0
+    QTest::newRow("check of a missing database") << QStringLiteral("/CHECK") << int(mrNo) << 1
                                                  << QStringLiteral("Datenbank Check")
                                                  << QStringLiteral("Verbinden mit Datenbank")
-                                                 << QStringLiteral("Bitte warten") << QStringList() << QString();
+                                                 << QStringLiteral("Bitte warten") << QStringList()
+                                                 << QStringLiteral("Fehler in DoCheckDB: Datenbank fehlt nicht vorhanden");
     QTest::newRow("packing without key shows the refusal")
         << QStringLiteral("/EIN") << int(mrNo) << 2 << QStringLiteral("automatisches Update")
         << QStringLiteral("Verbinden mit Datenbank") << QStringLiteral("Bitte warten") << QStringList()
@@ -123,8 +125,10 @@ void TstForm1::steps()
               "[Files]\nSource: \"{src}\\prg\"; DestDir: \"{app}\"\n[Run]\n#ifdef AUTOUPDATE\n"
               "Filename: \"{app}\\prg\"; Parameters: eins\n"
               "Filename: \"{app}\\prg\"; Description: \"Nachher starten?\"; Flags: postinstall\n#endif\n");
-    TFileDB(m_db.name()).ScriptEinpacken(m_work->filePath(QStringLiteral("VarodanAutoUpdate.iss")), src, QString(),
-                                         m_keys.secretKey);
+    TFileDB packer(m_db.name());
+    packer.SetPackageProgram(ProductName());
+    packer.ScriptEinpacken(m_work->filePath(QStringLiteral("VarodanAutoUpdate.iss")), src, QStringLiteral("1.0"),
+                           m_keys.secretKey);
 
     QStringList args{QStringLiteral("/DB=") + m_db.name()};
     if (mode == QLatin1String("/CHECK"))
@@ -133,6 +137,7 @@ void TstForm1::steps()
         args << mode;
     TSetupSettings settings;
     settings.publicKey = PublicKeyText(m_keys.publicKey);
+    settings.installedFile = m_work->filePath(QStringLiteral("InstalledUpdate.ini"));
     TLogfile log(m_work->filePath(QStringLiteral("Tolvane.log")));
     log.SetEnabled(true);
     TSetupRun run(ParseSetupCommandLine(args), settings, log);

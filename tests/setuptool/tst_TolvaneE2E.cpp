@@ -13,6 +13,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 using namespace setuptest;
@@ -25,9 +26,11 @@ private Q_SLOTS:
     void cleanup();
     void generateCheckDrop();
     void packAndExtract();
+    void readmeExample();
 
 private:
-    int tolvane(const QStringList& args, const QString& program = QStringLiteral(TOLVANE_BINARY));
+    int tolvane(const QStringList& args, const QString& program = QStringLiteral(TOLVANE_BINARY),
+                const QString& workDir = {});
     QString logText() const;
     void writeSetting(const QString& section, const QString& key, const QString& value);
     bool serverHas(const QString& database);
@@ -59,6 +62,7 @@ void TstTolvaneE2E::init()
     QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("tmp"))));
     QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("out"))));
     QFile::remove(SettingsDir() + QStringLiteral("Tolvane.log"));
+    QFile::remove(SettingsDir() + QStringLiteral("InstalledUpdate.ini"));
 }
 
 void TstTolvaneE2E::cleanup()
@@ -73,9 +77,10 @@ void TstTolvaneE2E::writeSetting(const QString& section, const QString& key, con
     ini.UpdateFile();
 }
 
-int TstTolvaneE2E::tolvane(const QStringList& args, const QString& program)
+int TstTolvaneE2E::tolvane(const QStringList& args, const QString& program, const QString& workDir)
 {
     QProcess p;
+    p.setWorkingDirectory(workDir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
@@ -204,15 +209,94 @@ void TstTolvaneE2E::packAndExtract()
     QVERIFY(key.open(QIODevice::ReadOnly));
     QVERIFY2(!log.contains(QString::fromLatin1(key.readAll().trimmed())), "the secret key is in the log");
 
+    // the extracted copy is gone once the run list has ended
+    QVERIFY(QDir(m_work->filePath(QStringLiteral("tmp"))).isEmpty());
+
     // One changed byte: nothing is written or started.
-    for (const QString& dir : QDir(m_work->filePath(QStringLiteral("tmp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        QDir(m_work->filePath(QStringLiteral("tmp/")) + dir).removeRecursively();
     ExecQuery(m_db.db(), QStringLiteral("UPDATE Files SET Data = :d WHERE Name = 'info.txt'"),
               {{QStringLiteral(":d"), QByteArray("Neu in 7.2\n")}});
     QCOMPARE(tolvane({QStringLiteral("/DB=") + m_db.name()}, binary), 2);
     QCOMPARE(fakeRuns(m_work->filePath(QStringLiteral("out")), 2).size(), 1);  // waits for a start that must not come
     QVERIFY(QDir(m_work->filePath(QStringLiteral("tmp"))).isEmpty());
     QVERIFY2(logText().contains(QStringLiteral("Update-Paket abgelehnt in UnpackFiles")), qPrintable(logText()));
+}
+
+// The README's worked example of an update package, run as it is written there: the script,
+// the key, the settings, packing, extracting and the refused second extraction.
+void TstTolvaneE2E::readmeExample()
+{
+    QFile readme(QStringLiteral(VARODAN_README));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype begin = text.indexOf(QStringLiteral("<!-- tolvane-example -->"));
+    const qsizetype end = text.indexOf(QStringLiteral("<!-- /tolvane-example -->"));
+    QVERIFY2(begin >= 0 && end > begin, "no worked example in README.md");
+    const QString example = text.mid(begin, end - begin);
+
+    // Tolvane's folder with the update's files below it
+    const QString tool = m_work->filePath(QStringLiteral("tool"));
+    QVERIFY(QDir().mkpath(tool));
+    const QString binary = tool + QStringLiteral("/Tolvane");
+    QVERIFY(QFile::copy(QStringLiteral(TOLVANE_BINARY), binary));
+    QVERIFY(QFile::setPermissions(binary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    writeFile(tool + QStringLiteral("/quelle/VarodanAutoUpdate"), fakeProgram());
+    writeFile(tool + QStringLiteral("/quelle/VarodanAutoUpdateNoAdmin"), fakeProgram());
+    writeFile(tool + QStringLiteral("/quelle/daten/liesmich.txt"), "Neu in 7.2\n");
+    // the catalogue holds the test database under the example's name too
+    DbCatalogEntry entry = *FindDbCatalogEntry(m_db.name());
+    entry.name = QStringLiteral("Firma");
+    SaveDbCatalogEntry(entry);
+    const auto removeEntry = qScopeGuard([] { RemoveDbCatalogEntry(QStringLiteral("Firma")); });
+
+    static const QRegularExpression block(QStringLiteral("```(\\w+)\\n(.*?)\\n\\s*```"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression exitComment(QStringLiteral("\\s*#\\s*exit (\\d+)\\s*$"));
+    int commands = 0;
+    for (auto it = block.globalMatch(example); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString kind = m.captured(1);
+        QStringList lines = m.captured(2).split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            line = line.trimmed();  // the README indents the block under its list item
+        if (kind == QLatin1String("iss")) {
+            writeFile(tool + QStringLiteral("/VarodanAutoUpdate.iss"), lines.join(QLatin1Char('\n')).toLatin1() + '\n');
+        } else if (kind == QLatin1String("ini")) {
+            QString section;
+            for (const QString& line : std::as_const(lines)) {
+                if (line.startsWith(QLatin1Char('['))) {
+                    section = line.mid(1, line.size() - 2);
+                    continue;
+                }
+                const qsizetype eq = line.indexOf(QLatin1Char('='));
+                QString value = line.mid(eq + 1);
+                if (value.startsWith(QLatin1Char('<'))) {  // the public key the log names
+                    const auto key = QRegularExpression(QStringLiteral("PublicKey\\): (\\S+)")).match(logText());
+                    QVERIFY2(key.hasMatch(), qPrintable(logText()));
+                    value = key.captured(1);
+                }
+                writeSetting(section, line.left(eq), value);
+            }
+        } else if (kind == QLatin1String("sh")) {
+            for (const QString& line : std::as_const(lines)) {
+                const QRegularExpressionMatch code = exitComment.match(line);
+                QVERIFY2(code.hasMatch(), qPrintable(line));
+                QStringList args = QProcess::splitCommand(line.left(code.capturedStart()));
+                QCOMPARE(args.takeFirst(), QStringLiteral("./Tolvane"));
+                for (QString& arg : args)
+                    arg.replace(QStringLiteral("~/.config/Varodan/"), SettingsDir());
+                QVERIFY2(tolvane(args, binary, tool) == code.captured(1).toInt(), qPrintable(line + QLatin1Char('\n') + logText()));
+                ++commands;
+            }
+        }
+    }
+    QCOMPARE(commands, 4);
+    QCOMPARE(fakeRuns(m_work->filePath(QStringLiteral("out")), 1),
+             (QList<QStringList>{{QStringLiteral("VarodanAutoUpdateNoAdmin"), QStringLiteral("/DIR=") + tool,
+                                  QStringLiteral("/DB=Firma")}}));
+    QVERIFY(QDir(m_work->filePath(QStringLiteral("tmp"))).isEmpty());
+    const QString log = logText();
+    QVERIFY2(log.contains(QStringLiteral("Update-Paket 7.2 für Pellix: 3 Dateien extrahiert")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("installiert war schon 7.2")), qPrintable(log));
 }
 
 VARODAN_TEST_MAIN(TstTolvaneE2E)
