@@ -9,6 +9,8 @@
 #include "ProgramInfo.h"
 #include "SetupRun.h"
 #include "SetupTestFixtures.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "UpdateGate.h"

@@ -14,6 +14,7 @@
 #include "SqlExec.h"
 #include "TableDef.h"
 #include "TestDatabase.h"
+#include "VarodanError.h"
 
 #include <QCoreApplication>
 #include <QProcess>

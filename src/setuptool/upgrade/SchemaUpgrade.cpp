@@ -22,6 +22,7 @@
 
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <memory>
 
