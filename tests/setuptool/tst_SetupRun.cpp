@@ -279,6 +279,8 @@ void TstSetupRun::refusedPackage_data()
                                              << QStringLiteral("installiert war schon 7.2");
     QTest::newRow("lower by number, higher by text") << own << QStringLiteral("7.9.1") << QStringLiteral("7.10")
                                                      << QStringLiteral("installiert war schon 7.10");
+    QTest::newRow("the installed one with a trailing zero") << own << QStringLiteral("7.2.0") << QStringLiteral("7.2")
+                                                            << QStringLiteral("installiert war schon 7.2");
     QTest::newRow("another program") << QStringLiteral("Quendor") << QStringLiteral("9.0") << QStringLiteral("7.2")
                                      << QStringLiteral("für das Programm Quendor");
     QTest::newRow("no program name") << QString() << QStringLiteral("9.0") << QString()

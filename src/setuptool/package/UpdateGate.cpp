@@ -16,7 +16,7 @@ QVersionNumber ParsePackageVersion(const QString& text)
     static const QRegularExpression numeric(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,9}){0,7}$"));
     if (!numeric.match(text).hasMatch())
         return {};
-    return QVersionNumber::fromString(text);
+    return QVersionNumber::fromString(text).normalized();  // 7.1.0 is 7.1
 }
 
 QVersionNumber TInstalledUpdate::Highest(const QString& program) const

@@ -9,7 +9,8 @@
 // program it is for and a version (both signed), and the workstation keeps the highest version
 // it installed in a file of its own, outside the database that holds the packages.
 
-// A package version: numbers separated by dots ("7", "7.1", "2026.2.3"); null for anything else.
+// A package version: numbers separated by dots ("7", "7.1", "2026.2.3"), trailing zeros
+// dropped; null for anything else.
 QVersionNumber ParsePackageVersion(const QString& text);
 
 class TInstalledUpdate final {

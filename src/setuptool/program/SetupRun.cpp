@@ -215,17 +215,16 @@ void TSetupRun::DoNewKey()
 void TSetupRun::DoGenerateDB()
 {
     m_view->SetCaption(QStringLiteral("Datenbank generieren"));
-    // Without them the edition is guessed and the standard data is missing: another kind of
-    // database than the one installed.
-    const QString versionIni = ResourceDir() + QStringLiteral("Version.ini");
-    if (ResourceDir().isEmpty() || !QFileInfo(versionIni).isFile())
-        throw VarodanError(QStringLiteral("Die Programmdateien fehlen (Version.ini im Ordner %1): ohne sie ist die Ausgabe "
-                                          "unbekannt, keine Datenbank erzeugt.")
-                               .arg(ResourceDir().isEmpty() ? QStringLiteral("share/varodan") : ResourceDir()));
     if (DatabaseKnown()) {
         Log(QStringLiteral("Datenbank %1 besteht schon: nicht erzeugt").arg(m_options.DBName));
         return;
     }
+    // Without them the edition is guessed and the standard data is missing: another kind of
+    // database than the one installed.
+    if (!QFileInfo(ResourceDir() + QStringLiteral("Version.ini")).isFile())
+        throw VarodanError(QStringLiteral("Die Programmdateien fehlen (Version.ini im Ordner %1): ohne sie ist die Ausgabe "
+                                          "unbekannt, keine Datenbank erzeugt.")
+                               .arg(ResourceDir()));
     TGenerateDB generator(m_options.DBName, m_options.DBName);
     generator.SetOnStatusMessage([this](const QString& text) {
         m_view->SetMessage2(text);
