@@ -212,12 +212,14 @@ void TstSetupOptions::issScript()
         "Source: \"{src}\\manual\"; DestDir: \"{app}\"\r\n"
         "#endif\r\n"
         "Flags: x; Source: {src}\\bin\\*.so\r\n"
+        "Source: \"{src}/daten/*.txt\"; DestDir: \"{app}/daten/neu/\"\r\n"
         "[Run]\r\n"
         "Filename: \"{app}\\early\"; Description: \"zu fr\xfch\"\r\n"
         "#IFDEF AUTOUPDATE\r\n"
         "Filename: \"{app}\\VarodanAutoUpdate\"; Parameters: /DB={app} {times}; Description: \"Update\"\r\n"
         "Filename: \"{app}\\{#cLangCode}\\info\"; Description: \"Neuigkeiten lesen\"; Flags: nowait postinstall skipifsilent\r\n"
         "Description: \"ohne Datei\"\r\n"
+        "Filename: \"{app}/daten/los\"; Parameters: x\r\n"
         "#endif\r\n"
         "[Files]\r\n"
         "Source: \"{src}\\after-run\"; DestDir: \"{app}\"\r\n";
@@ -230,10 +232,11 @@ void TstSetupOptions::issScript()
     for (const TIssFileEntry& f : s.files)
         files << f.source + QLatin1Char('>') + f.dest;
     QCOMPARE(files, (QStringList{QStringLiteral("/quelle/Pellix>"), QStringLiteral("/quelle/lang/strings_ger.txt>lang\\"),
-                                 QStringLiteral("/quelle/auto>"), QStringLiteral("/quelle/bin/*.so>")}));
+                                 QStringLiteral("/quelle/auto>"), QStringLiteral("/quelle/bin/*.so>"),
+                                 QStringLiteral("/quelle/daten/*.txt>daten\\neu\\")}));
     QCOMPARE(s.runLines, (QStringList{QStringLiteral("VarodanAutoUpdate\t/DB={app} {times}\tUpdate\t0"),
                                       QStringLiteral("ger\\info\t\tNeuigkeiten lesen\t1"),
-                                      QStringLiteral("\t\tohne Datei\t0")}));
+                                      QStringLiteral("\t\tohne Datei\t0"), QStringLiteral("daten\\los\tx\t\t0")}));
 }
 
 void TstSetupOptions::issVersion_data()
