@@ -283,7 +283,7 @@ void TstTolvaneE2E::readmeExample()
                 QStringList args = QProcess::splitCommand(line.left(code.capturedStart()));
                 QCOMPARE(args.takeFirst(), QStringLiteral("./Tolvane"));
                 for (QString& arg : args)
-                    arg.replace(QStringLiteral("~/.config/Varodan/"), SettingsDir());
+                    arg.replace(QStringLiteral("$HOME/.config/Varodan/"), SettingsDir());
                 QVERIFY2(tolvane(args, binary, tool) == code.captured(1).toInt(), qPrintable(line + QLatin1Char('\n') + logText()));
                 ++commands;
             }
