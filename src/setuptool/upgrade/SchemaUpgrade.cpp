@@ -564,15 +564,18 @@ TUpgradeResult UpgradeDatabase(const QString& databaseName, const TUpgradeOption
                 options.afterStep(step);
         }
         step = 0;
-        // The version says the schema is complete: a database that lacks tables of the edition
-        // (an interrupted /UPGRADEDB of an older program) keeps its version and is named.
+        // The version says the schema is complete: a full-edition database that lacks tables
+        // of the full set (a smaller edition's, or an /UPGRADEDB an older program left half
+        // done) keeps its version, and the missing tables are named. Base tables an older
+        // database lacks are the desktop program's schema check's business.
         QStringList missing;
-        for (const TableDef* def : EditionTables(options.editionFlags))
-            if (!TableExists(db, QString::fromLatin1(def->name)))
-                missing << QString::fromLatin1(def->name);
+        if (!(options.editionFlags & (4 | 8)))
+            for (const TableDef* def : TablesOfSet(SetFull))
+                if (!TableExists(db, QString::fromLatin1(def->name)))
+                    missing << QString::fromLatin1(def->name);
         if (!missing.isEmpty())
-            throw VarodanError(QStringLiteral("Der Datenbank fehlen %1 Tabellen der Ausgabe (%2): die Version bleibt %3. "
-                                              "/UPGRADEDB ergänzt sie.")
+            throw VarodanError(QStringLiteral("Der Datenbank fehlen %1 Tabellen der vollen Ausgabe (%2): die Version bleibt "
+                                              "%3. /UPGRADEDB ergänzt sie.")
                                    .arg(missing.size())
                                    .arg(missing.join(QStringLiteral(", ")), result.fromVersion));
         steps.check().SetDBVersion(target);
