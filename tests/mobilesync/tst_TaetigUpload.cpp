@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 
 class TestTaetigUpload final : public QObject {
