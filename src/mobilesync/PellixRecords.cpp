@@ -9,6 +9,7 @@
 #include "SqlExec.h"
 #include "Transaction.h"
 #include "VarodanError.h"
+#include "ZeitMirror.h"
 
 #include <QHash>
 #include <QPair>
@@ -553,10 +554,14 @@ QByteArray TPellixZeitList::LoadFromServer(TPellix& client, const QSqlDatabase& 
                                            const QDate& firstDay)
 {
     Items.clear();
+    Complete = false;
     const qsizetype collected = client.MessageList.size();
     const QByteArray xml = client.QueryZeitenByDate(firstDay, QDate::currentDate());
-    if (client.MessageList.size() == collected && LoadFromXML(xml, client.MessageList))
+    if (client.MessageList.size() == collected && LoadFromXML(xml, client.MessageList)) {
         SaveToDB(db, true, username, firstDay);
+        client.MessageList << Refused;
+        Complete = true;
+    }
     return xml;
 }
 
@@ -607,6 +612,7 @@ void TPellixZeitList::DeleteFomDB(const QSqlDatabase& db, const QList<qint64>& i
 void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const QString& username, const QDate& firstDay)
 {
     AnzNeu = AnzDel = 0;
+    Refused.clear();
     const SqlDialect& d = SqlDialect::of(db);
     Transaction tx(db);
 
@@ -630,52 +636,56 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
                                      QStringLiteral("DATUM"),  QStringLiteral("PROJ_NR"),   QStringLiteral("VORG_NR"),
                                      QStringLiteral("Bemerk"), QStringLiteral("Abgeholt"),  QStringLiteral("Gesendet"),
                                      QStringLiteral("Geloescht")};
-    QHash<qint64, qint64> localByMobile;  // IdMobile -> ID
     QHash<qint64, QVariantList> storedById;  // ID -> the stored values of columns
-    QSet<qint64> unsentByMobile;  // local edits not yet sent: they win over the service's copy
+    // What the service's list decides (CheckMobileID): one step per entry.
+    TZeitMirrorPlan plan;
+    QString userNr;
     if (CheckMobileID) {
-        QSet<qint64> listed;
-        for (const auto& z : Items)
-            listed.insert(z.MobileID);
-        QSqlQuery sel = ExecQuery(db, QStringLiteral("SELECT ID, IdMobile, Gesendet, %1 FROM Zeiten WHERE IdMobile > 0 ORDER BY ID")
-                                          .arg(columns.join(u", ")));
+        userNr = nrOf(username);
+        if (userNr.isEmpty()) {
+            // No employee to take the entries for: nothing is taken, nothing deleted.
+            Refused << QStringLiteral("Zeiten des mobilen Dienstes nicht übernommen: kein Mitarbeiter mit dem Kürzel %1")
+                           .arg(username);
+            return;
+        }
+        TZeitMirrorInput in;
+        in.Kuerzel = username;
+        in.FirstDay = firstDay;
+        in.LastDay = QDate::currentDate();
+        in.Keep = KeepMobileIDs;
+        // The employee's rows only: another employee's id is never this account's entry.
+        QSqlQuery sel = PrepareQuery(db, QStringLiteral("SELECT ID, IdMobile, Gesendet, %1 FROM Zeiten "
+                                                        "WHERE NR = :nr AND IdMobile > 0 ORDER BY ID")
+                                             .arg(columns.join(u", ")));
+        d.bindValue(sel, QStringLiteral(":nr"), userNr);
+        ExecQuery(sel);
         while (sel.next()) {
-            const qint64 idMobile = sel.value(1).toLongLong();
-            if (localByMobile.contains(idMobile))
-                continue;
-            const qint64 id = sel.value(0).toLongLong();
-            localByMobile.insert(idMobile, id);
-            if (sel.value(2).toInt() != 1) {
-                unsentByMobile.insert(idMobile);
-                continue;
+            TZeitLocalRow r;
+            r.ID = sel.value(0).toLongLong();
+            r.IdMobile = sel.value(1).toLongLong();
+            r.Gesendet = sel.value(2).toInt() == 1;
+            r.Datum = SqlDialect::toDateTime(sel.value(3 + int(columns.indexOf(QStringLiteral("DATUM"))))).date();
+            if (r.Gesendet) {
+                QVariantList stored;
+                stored.reserve(columns.size());
+                for (int i = 0; i < columns.size(); ++i)
+                    stored << sel.value(3 + i);
+                storedById.insert(r.ID, stored);
             }
-            QVariantList stored;
-            stored.reserve(columns.size());
-            for (int i = 0; i < columns.size(); ++i)
-                stored << sel.value(3 + i);
-            storedById.insert(id, stored);
+            in.Local.push_back(r);
         }
         sel.finish();
-        // Only what the service sent before, of the account's employee, in the downloaded period.
-        const QString userNr = nrOf(username);
-        QString sql = QStringLiteral("SELECT ID, IdMobile FROM Zeiten WHERE NR = :nr AND IdMobile > 0 AND Gesendet = 1 "
-                                     "AND DATUM < :bis");
-        if (firstDay.isValid())
-            sql += QStringLiteral(" AND DATUM >= :von");
-        QSqlQuery scope = PrepareQuery(db, sql);
-        d.bindValue(scope, QStringLiteral(":nr"), userNr);
-        d.bindValue(scope, QStringLiteral(":bis"), QDateTime(QDate::currentDate().addDays(1), QTime(0, 0)));
-        if (firstDay.isValid())
-            d.bindValue(scope, QStringLiteral(":von"), QDateTime(firstDay, QTime(0, 0)));
-        ExecQuery(scope);
-        QList<qint64> gone;
-        while (scope.next())
-            if (!listed.contains(scope.value(1).toLongLong()))
-                gone << scope.value(0).toLongLong();
-        scope.finish();
-        if (!userNr.isEmpty())
-            deleteZeitenRows(db, gone);
-        AnzDel = userNr.isEmpty() ? 0 : int(gone.size());
+        QSqlQuery foreign = PrepareQuery(db, QStringLiteral("SELECT DISTINCT IdMobile FROM Zeiten "
+                                                            "WHERE IdMobile > 0 AND (NR IS NULL OR NR <> :nr)"));
+        d.bindValue(foreign, QStringLiteral(":nr"), userNr);
+        ExecQuery(foreign);
+        while (foreign.next())
+            in.Foreign.insert(foreign.value(0).toLongLong());
+        foreign.finish();
+        plan = PlanZeitMirror(Items, in);
+        Refused << plan.Refused;
+        deleteZeitenRows(db, plan.Delete);
+        AnzDel = int(plan.Delete.size());
     }
 
     const QString cols = QStringLiteral("IdMobile = :idm, NR = :nr, TEILLEIST = :tl, BEZEICH = :bez, BesLeist = :bl, "
@@ -711,11 +721,15 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
         m_zeitParams && TableExists(db, m_zeitParams->DatName())
             ? linkedIds(db, m_zeitParams->DatName(), m_zeitParams->LinkDetail())
             : QSet<qint64>();
-    for (TPellixZeit& z : Items) {
+    for (size_t k = 0; k < Items.size(); ++k) {
+        TPellixZeit& z = Items[k];
         qint64 rowId = -1;
         if (CheckMobileID) {
-            rowId = localByMobile.value(z.MobileID, -1);
-            if (unsentByMobile.contains(z.MobileID)) {
+            const TZeitMirrorStep& step = plan.Steps.at(k);
+            if (step.Action == TZeitMirrorAction::Refuse)
+                continue;
+            rowId = step.RowId;
+            if (step.Action == TZeitMirrorAction::KeepLocal) {
                 z.ID = rowId;
                 continue;
             }
@@ -726,7 +740,7 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
                 rowId = byId.value(0).toLongLong();
             byId.finish();
         }
-        const QString nr = nrOf(z.Kuerzel);
+        const QString nr = CheckMobileID ? userNr : nrOf(z.Kuerzel);
         const QVariantList written{nr,
                                    z.Teillst,
                                    z.Taetig,
@@ -769,8 +783,6 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
         } else {
             rowId = ExecInsertReturningId(q);
             ++AnzNeu;
-            if (CheckMobileID)
-                localByMobile.insert(z.MobileID, rowId);
         }
         z.ID = rowId;
         // A pause of 0 removes the entry's pause row (the service has none any more); a pause

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -117,6 +118,12 @@ public:
     std::vector<TPellixZeit> Items;
     int AnzNeu = 0;
     int AnzDel = 0;
+    // Service ids that the mirror never deletes (confirmed since the last complete list).
+    QSet<qint64> KeepMobileIDs;
+    // The entries the last mirror refused, one message each.
+    QStringList Refused;
+    // LoadFromServer: the list came whole and was mirrored.
+    bool Complete = false;
 
     // The time entries of username's employee (only the unsent ones: Gesendet null or 0), with
     // their pause and, with time parameters, their parameter values; onlyId >= 0: that row only.
@@ -129,10 +136,14 @@ public:
     // Downloads firstDay..today, parses and mirrors; the XML bytes are handed back. A refused
     // answer is in the client's MessageList.
     QByteArray LoadFromServer(TPellix& client, const QSqlDatabase& db, const QString& username, const QDate& firstDay);
-    // Writes every entry with its pause and parameters. With CheckMobileID an entry whose local
-    // row is not sent yet (edited here) is left to the next upload; and first deletes the
-    // rows of username's employee from firstDay on that the service sent before (IdMobile > 0,
-    // Gesendet = 1) and the list no longer holds, with their pauses and parameter values.
+    // Writes every entry with its pause and parameters. With CheckMobileID the list is the
+    // service's word for username's employee over firstDay..today (PlanZeitMirror decides):
+    // only that employee's entries of the period are taken, matched by IdMobile among that
+    // employee's rows; the rest is named in Refused. An entry whose local row is not sent yet
+    // (edited here) is left to the next upload. First deletes that employee's rows of the
+    // period that the service sent before and the list no longer holds (but KeepMobileIDs),
+    // with their pauses and parameter values. Each row is written in one place (the loop's
+    // update or insert).
     void SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const QString& username = {}, const QDate& firstDay = {});
     // Deletes those Zeiten rows with their pauses and parameter values, in one transaction.
     static void DeleteFomDB(const QSqlDatabase& db, const QList<qint64>& ids);

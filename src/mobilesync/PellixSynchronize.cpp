@@ -13,10 +13,12 @@
 #include "SqlExec.h"
 #include "Transaction.h"
 #include "VarodanError.h"
+#include "ZeitMirror.h"
 
 #include <QSqlQuery>
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -66,7 +68,7 @@ int TPellixSynchronize::CountUnsentTimes() { return CountUnsentTimes(DatabaseCon
 TSyncAccount TSyncAccount::FromPrgData()
 {
     const TPrgData& p = PrgData();
-    return {p.Firma, p.Username, p.Password, p.RealUrl(), p.FirstSyncDate()};
+    return {p.Firma, p.Username, p.Password, p.RealUrl(), p.FirstSyncDate(), p.UnconfirmedIds};
 }
 
 TDownLoadThread::TDownLoadThread(bool DoDownload, bool DoSyncZeiten, bool DoClearBefore, const TSyncAccount& account,
@@ -135,6 +137,7 @@ void TDownLoadThread::ExecuteSync()
 {
     m_messages.clear();
     m_counter = TSyncCounter();
+    m_unconfirmed = QSet<qint64>(m_account.Unconfirmed.cbegin(), m_account.Unconfirmed.cend());
     m_isVarodan = false;
     TPellix client(m_account.Firma, m_account.Username, m_account.Password, m_account.Url);
     client.HTTP().IdleTimeoutMs = HttpIdleTimeoutMs;
@@ -278,6 +281,23 @@ void TDownLoadThread::syncZeiten(TPellix& client, const QSqlDatabase& db)
         zeitParams = nullptr;
     TPellixZeitList unsent(zeitParams);
     unsent.LoadFromDB(db, m_account.Username, true);
+    // An entry without a service id may have reached the service in a run that ended before
+    // its answer came: the service's list tells, and its id is taken instead of a second copy.
+    const bool anyNew = std::any_of(unsent.Items.cbegin(), unsent.Items.cend(),
+                                    [](const TPellixZeit& z) { return !z.geloescht && z.MobileID <= 0; });
+    TPellixZeitList onService;
+    bool newMayGo = true;
+    QSet<qint64> taken;
+    if (anyNew) {
+        const qsizetype collected = client.MessageList.size();
+        const QByteArray xml = client.QueryZeitenByDate(m_account.FirstSyncDate, QDate::currentDate());
+        // Without the list a new entry could go twice: it waits for the next run.
+        newMayGo = client.MessageList.size() == collected && onService.LoadFromXML(xml, client.MessageList);
+        // An id a local row holds already is another entry.
+        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT DISTINCT IdMobile FROM Zeiten WHERE IdMobile > 0"));
+        while (q.next())
+            taken.insert(q.value(0).toLongLong());
+    }
     QList<qint64> delMobile, delLocal, delNeverSent;
     for (const TPellixZeit& z : unsent.Items) {
         if (z.geloescht) {
@@ -291,13 +311,34 @@ void TDownLoadThread::syncZeiten(TPellix& client, const QSqlDatabase& db)
         }
         if (stopped())
             return;
+        if (z.MobileID <= 0) {
+            if (!newMayGo)
+                continue;
+            const qint64 known = MatchSentZeit(z, m_account.Username, onService.Items, taken);
+            if (known > 0) {
+                taken.insert(known);
+                m_unconfirmed.insert(known);
+                commitUpload(db, z, known);
+                continue;
+            }
+        }
+        const qsizetype collected = client.MessageList.size();
         const qint64 id = client.UploadZeit(z.ToUpload());
-        if (id < 0)
-            continue;  // left unsent: tried again next run
+        if (id <= 0) {
+            // Refused (an error or "ID=-1"): left unsent, tried again next run.
+            if (client.MessageList.size() == collected)
+                client.MessageList << QStringLiteral("Zeit vom %1, %2 bis %3, vom mobilen Dienst abgelehnt")
+                                          .arg(z.Datum.toString(QStringLiteral("dd.MM.yyyy")),
+                                               z.ZeitVon.toString(QStringLiteral("HH:mm")),
+                                               z.ZeitBis.toString(QStringLiteral("HH:mm")));
+            continue;
+        }
         if (z.MobileID < 0)
             ++m_counter.ZeitSendNeu;
         else
             ++m_counter.ZeitSendEdit;
+        taken.insert(id);
+        m_unconfirmed.insert(id);
         commitUpload(db, z, id);
     }
     if (stopped())
@@ -313,7 +354,11 @@ void TDownLoadThread::syncZeiten(TPellix& client, const QSqlDatabase& db)
         return;
     notify(12311);
     TPellixZeitList received(zeitParams);
+    // What was confirmed since the last complete list may be missing from a lagging one.
+    received.KeepMobileIDs = m_unconfirmed;
     received.LoadFromServer(client, db, m_account.Username, m_account.FirstSyncDate);
+    if (received.Complete)
+        m_unconfirmed.clear();
     m_counter.ZeitEmpfNeu = received.AnzNeu;
     m_counter.ZeitEmpfDel = received.AnzDel;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -47,6 +49,8 @@ public:
 struct TSyncAccount {
     QString Firma, Username, Password, Url;
     QDate FirstSyncDate;  // null: no lower bound
+    // Service ids confirmed since the last complete list of time entries (see TPrgData).
+    QList<qint64> Unconfirmed;
     static TSyncAccount FromPrgData();
 };
 
@@ -78,6 +82,9 @@ public:
     bool Failed() const { return !m_error.isEmpty(); }
     QString ErrorText() const { return m_error; }  // the password never shows
     QString NotifyMsg() const { return m_notifyMsg; }
+    // The ids confirmed since the last complete list, as the next run must know them; valid
+    // after Finished, also after a failure.
+    QList<qint64> Unconfirmed() const { return QList<qint64>(m_unconfirmed.cbegin(), m_unconfirmed.cend()); }
 
     // The run itself, on the calling thread with its connection. Throws on the first failure.
     void ExecuteSync();
@@ -104,6 +111,7 @@ private:
     QStringList m_messages;
     QString m_error;
     QString m_notifyMsg;
+    QSet<qint64> m_unconfirmed;
     std::unique_ptr<TAllParams> m_params;  // the worker's own time-parameter definitions
     QThread* m_thread = nullptr;
     bool m_started = false;

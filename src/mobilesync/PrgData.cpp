@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QUrl>
 
 namespace {
@@ -93,6 +94,13 @@ void TPrgData::Load()
         }
         ZeitraumIndex = ini.ReadInteger(kSync, QStringLiteral("Zeitraum"), 2);
         LastSyncDate = ParseSyncDate(ini.ReadString(kSync, QStringLiteral("LastSyncDate"), QString()));
+        UnconfirmedIds.clear();
+        for (const QString& part : ini.ReadString(kSync, QStringLiteral("Unbestaetigt"), QString()).split(QLatin1Char(','))) {
+            bool ok = false;
+            const qint64 id = part.trimmed().toLongLong(&ok);
+            if (ok && id > 0 && UnconfirmedIds.size() < 100000)
+                UnconfirmedIds << id;
+        }
         MainFormTabIndex = ini.ReadInteger(kIface, QStringLiteral("MainFormTabIndex"), 0);
         ZeitFormTabIndex = ini.ReadInteger(kIface, QStringLiteral("ZeitFormTabIndex"), 1);
         isVarodan = ini.ReadBool(kIface, QStringLiteral("ShowBesleist"), false);
@@ -120,11 +128,29 @@ void TPrgData::Save()
     ini.WriteInteger(kSync, QStringLiteral("Zeitraum"), ZeitraumIndex);
     ini.WriteString(kSync, QStringLiteral("LastSyncDate"),
                     LastSyncDate.isValid() ? LastSyncDate.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    QStringList unconfirmed;
+    for (const qint64 id : UnconfirmedIds)
+        unconfirmed << QString::number(id);
+    ini.WriteString(kSync, QStringLiteral("Unbestaetigt"), unconfirmed.join(QLatin1Char(',')));
     ini.WriteInteger(kIface, QStringLiteral("MainFormTabIndex"), MainFormTabIndex);
     ini.WriteInteger(kIface, QStringLiteral("ZeitFormTabIndex"), ZeitFormTabIndex);
     ini.WriteBool(kIface, QStringLiteral("ShowBesleist"), isVarodan);
     ini.WriteString(kIface, QStringLiteral("Language"), Language);
     ini.UpdateFile();
+}
+
+bool FirstSyncDue(TPrgData& settings)
+{
+    if (!settings.Loaded())
+        settings.Load();
+    // Without an account there is nothing to synchronise with.
+    return settings.LastSyncDate.isNull() && (!settings.Firma.isEmpty() || !settings.Username.isEmpty());
+}
+
+QString FirstSyncText()
+{
+    return QStringLiteral("Zunächst müssen die Stammdaten von Ihrem Account synchronisiert werden.\n\n"
+                          "Dazu wird jetzt das Synchronisieren gestartet");
 }
 
 TPrgData& PrgData()

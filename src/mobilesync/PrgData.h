@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 // Connection settings of the mobile time-recording account and the download period of the
@@ -19,6 +20,9 @@ public:
     int ZeitFormTabIndex = 1;
     bool isVarodan = false;
     QDate LastSyncDate;  // null: never
+    // Service ids of time entries confirmed since the last complete list ([Sync]
+    // "Unbestaetigt"): the next list may lag behind them and must not delete them.
+    QList<qint64> UnconfirmedIds;
     // Plain http to a host other than loopback is refused unless this is set ([Sync]).
     bool AllowPlainHttp = false;
 
@@ -53,6 +57,12 @@ private:
     QString m_url;
     bool m_gelesen = false;
 };
+
+// True when a mobile account is set but has never been synchronised: its master data (the
+// projects above all) are still to come. Loads the settings when they are not loaded yet.
+bool FirstSyncDue(TPrgData& settings);
+// The message that sends such a user to the synchronisation window.
+QString FirstSyncText();
 
 // The default service address of the account (https, path "/pellix/").
 QString DefaultPellixUrl();

@@ -86,10 +86,15 @@ void TSyncController::ended()
     m_failed = run->Failed();
     m_endText = m_failed ? controllerText(12312, run->ErrorText()) : controllerText(12313);
     TPrgData& prg = PrgData();
-    if (!m_failed) {
-        if (m_doDownload)
-            prg.isVarodan = run->isVarodan();
-        prg.LastSyncDate = QDate::currentDate();
+    const QList<qint64> unconfirmed = run->Unconfirmed();
+    if (!m_failed || unconfirmed != prg.UnconfirmedIds) {
+        // A failed run keeps the ids it got confirmed: the next list may not have them yet.
+        prg.UnconfirmedIds = unconfirmed;
+        if (!m_failed) {
+            if (m_doDownload)
+                prg.isVarodan = run->isVarodan();
+            prg.LastSyncDate = QDate::currentDate();
+        }
         try {
             prg.Save();
         } catch (const std::exception& e) {

@@ -7,7 +7,8 @@ First start: the first-employee form, then the wizard with a region from its pic
 "Benutzer wechseln", "ändern" and a new password, with which AM logs in. The next start shows
 the login with the mobile account: AM logs in with the new password and the service is not
 asked. The start after: an unknown user with a firm is let in by the service and created
-through the wizard. No file of the settings folder holds a password in clear.
+through the wizard; as the account never synchronised, a message sends the user to the
+synchronisation window, which opens. No file of the settings folder holds a password in clear.
 Pictures go into VARODAN_E2E_SHOTS (else the current folder).
 """
 import os
@@ -120,6 +121,11 @@ def main():
         e2e.wait_for("the new user's main window", lambda: e2e.find(app, "Benutzer: NEU", (pyatspi.ROLE_LABEL,)))
         if "checklogin.php" not in service_asked(log):
             e2e.fail("the unknown user was not checked by the service")
+        # The account never synchronised: the message, then the synchronisation window.
+        confirm_message(app, "Zunächst müssen die Stammdaten von Ihrem Account synchronisiert werden.")
+        e2e.wait_for("the synchronisation window",
+                     lambda: e2e.find(app, "Stammdaten von Server holen", (pyatspi.ROLE_CHECK_BOX,)))
+        save_shot("login-first-sync.png")
         e2e.menu(app, "Datei", "Beenden")
         e2e.wait_exit(process, "third start")
     finally:

@@ -4,10 +4,12 @@ service run as a process on loopback (fake_mobile_service.py).
   /usr/bin/python3 e2e_sync.py PELLIX_BINARY      (inside scripts/gui-session.sh)
 
 After a first start the settings file gets the service address and the database an unsent time
-entry of another employee. "Synchronisieren ..." opens the window; "Start" runs the exchange:
-the result grid counts the two projects and the entry fetched, the status line says that the
-run ended, the service recorded the run and the main window's status bar shows the one entry
-still unsent. The picture sync.png goes into VARODAN_E2E_SHOTS (else the current folder).
+entry of another employee. A user only the service knows logs in (the service lets NEU in, the
+wizard creates the employee); the account never synchronised, so a message sends the user to
+the synchronisation window, which opens. "Start" runs the exchange: the result grid counts the
+two projects and NEU's entry fetched, the status line says that the run ended, the service
+recorded the run and the main window's status bar shows the one entry still unsent. The
+pictures sync-first.png and sync.png go into VARODAN_E2E_SHOTS (else the current folder).
 """
 import configparser
 import datetime
@@ -52,6 +54,22 @@ def prepare_account(config, port):
         ini.write(f, space_around_delimiters=False)
 
 
+def owning_dialog(acc):
+    while acc is not None and acc.getRole() != pyatspi.ROLE_DIALOG:
+        acc = acc.parent
+    return acc
+
+
+def mobile_login(app, user, password):
+    """The mobile login with a firm: a user the service knows."""
+    e2e.wait_for("the mobile login", lambda: e2e.find(app, "Firma", e2e.TEXT))
+    dlg = owning_dialog(e2e.find(app, "Firma", e2e.TEXT))
+    e2e.type_text(e2e.find(dlg, "Firma", e2e.TEXT), "Acme")
+    e2e.type_text(e2e.find(dlg, "Benutzer", e2e.TEXT), user)
+    e2e.type_text(e2e.find(dlg, "Passwort", e2e.TEXT), password)
+    e2e.press(e2e.find(dlg, "OK", e2e.BUTTON))
+
+
 def cell_texts(app):
     grid = e2e.find(app, "Ergebnisse", None)
     return [acc.name for acc in e2e.walk(grid)] if grid else []
@@ -75,9 +93,18 @@ def main():
                        (day + " 08:00:00", day + " 09:00:00"))
 
         process, app = e2e.start(binary, env)
-        e2e.login(app)
+        mobile_login(app, "NEU", "Dienst-77")
+        e2e.finish_first_wizard(app)
+        e2e.wait_for("the new user's main window", lambda: e2e.find(app, "Benutzer: NEU", (pyatspi.ROLE_LABEL,)))
         e2e.wait_for("the unsent count", lambda: e2e.find(app, "1 Zeit nicht gesendet", (pyatspi.ROLE_LABEL,)))
-        e2e.menu(app, "Extras", "Synchronisieren ...")
+        # Never synchronised: the message, then the synchronisation window on its own.
+        first = "Zunächst müssen die Stammdaten von Ihrem Account synchronisiert werden."
+        label = e2e.wait_for("the first-sync message", lambda: e2e.find_containing(app, first, (pyatspi.ROLE_LABEL,)))
+        if "Dazu wird jetzt das Synchronisieren gestartet" not in label.name:
+            e2e.fail("the first-sync message reads: %r" % label.name)
+        time.sleep(0.3)  # only for the picture
+        xshot.save_root(os.path.join(shots, "sync-first.png"))
+        e2e.press(e2e.wait_for("OK of the message", lambda: e2e.find(owning_dialog(label), "OK", e2e.BUTTON)))
         start = e2e.wait_for("the button Start", lambda: e2e.find(app, "Start", e2e.BUTTON))
         download = e2e.find(app, "Stammdaten von Server holen", (pyatspi.ROLE_CHECK_BOX,))
         if download is None or not download.getState().contains(pyatspi.STATE_CHECKED):

@@ -18,7 +18,7 @@ ANSWERS = {
     "vorgaenge.php": "h\n4711|V1|Entwurf\n",
     "taetig.php": "h\n1.1|Planen\n1.2|Bauleitung\n",
     "GetZeitparam.php": '<?xml version="1.0"?><Params Name="Zeiten"></Params>',
-    "zeiten_prjxml.php": ('<?xml version="1.0" encoding="UTF-8"?><Zeiten><Zeit><ID>900</ID><Kuerzel>AM</Kuerzel>'
+    "zeiten_prjxml.php": ('<?xml version="1.0" encoding="UTF-8"?><Zeiten><Zeit><ID>900</ID><Kuerzel>NEU</Kuerzel>'
                           "<Projekt>4711</Projekt><Taetig>Planen</Taetig><Datum>%s</Datum><ZeitVon>08:00</ZeitVon>"
                           "<ZeitBis>12:00</ZeitBis></Zeit></Zeiten>" % DAY),
     "uploadzeit.php": "ID=901",

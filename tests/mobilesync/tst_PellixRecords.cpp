@@ -310,6 +310,46 @@ private Q_SLOTS:
         QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"4"});
     }
 
+    // Syncing as MU takes only MU's entries of the period asked for: one hostile entry beside a
+    // good one changes no local row and is named in the run's messages.
+    void foreignEntriesChangeNoRow_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("named");
+        const QString day = today();
+        const QString von = QStringLiteral("08:00"), bis = QStringLiteral("09:00");
+        QTest::newRow("another employee's short name") << zeitEntry(32, day, von, bis, QString(), QStringLiteral("XY")) << "Zeit 32 ";
+        QTest::newRow("another employee's id") << zeitEntry(30, day, von, bis, QString()) << "Zeit 30 ";
+        QTest::newRow("unknown short name") << zeitEntry(33, day, von, bis, QString(), QStringLiteral("ZZ")) << "Zeit 33 ";
+        QTest::newRow("empty short name") << zeitEntry(34, day, von, bis, QString(), QString()) << "Zeit 34 ";
+        QTest::newRow("dated 1900") << zeitEntry(35, QStringLiteral("1900-01-01"), von, bis, QString()) << "Zeit 35 ";
+        QTest::newRow("dated tomorrow")
+            << zeitEntry(36, QDate::currentDate().addDays(1).toString(Qt::ISODate), von, bis, QString()) << "Zeit 36 ";
+    }
+    void foreignEntriesChangeNoRow()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, named);
+        ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM, IdMobile, Gesendet, Bemerk) VALUES "
+                                     "('2', '%1 08:00:00', 30, 1, 'Chef')").arg(today()));
+        ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM, IdMobile, Gesendet, Bemerk) VALUES "
+                                     "('1', '%1 10:00:00', 31, 0, 'hier geaendert')").arg(today()));
+        const QStringList before = allRecordTables(db());
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"),
+                         FakeHttpService::answer(zeitXml(entry + zeitEntry(37, today(), QStringLiteral("11:00"), QStringLiteral("12:00"), QString()))));
+        TPellix client(QStringLiteral("F"), QStringLiteral("MU"), QStringLiteral("pw"), m_fake.baseUrl());
+        TPellixZeitList list;
+        list.LoadFromServer(client, db(), QStringLiteral("MU"), QDate::currentDate().addDays(-7));
+        QCOMPARE(list.AnzNeu, 1);
+        QCOMPARE(list.AnzDel, 0);
+        QCOMPARE(client.MessageList.size(), 1);
+        QVERIFY2(client.MessageList.front().startsWith(named), qPrintable(client.MessageList.front()));
+        // the good entry is MU's; nothing else changed
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT NR, Gesendet FROM Zeiten WHERE IdMobile = 37")), QStringList{"1|1"});
+        ExecSql(db(), QStringLiteral("DELETE FROM Zeiten WHERE IdMobile = 37"));
+        QCOMPARE(allRecordTables(db()), before);
+    }
+
     // A local entry goes up with its real end and pause; sent ones are not loaded.
     void unsentEntriesLoadForUpload()
     {

@@ -83,7 +83,7 @@ class TestPellixSynchronize final : public QObject {
     TSyncAccount account() const
     {
         return {QStringLiteral("Firma"), QStringLiteral("MU"), kSyncPassword, m_fake.baseUrl(),
-                QDate::currentDate().addDays(-30)};
+                QDate::currentDate().addDays(-30), m_unconfirmed};
     }
 
     // Static answers of every script; the uploads take their ids from the queue.
@@ -144,6 +144,9 @@ class TestPellixSynchronize final : public QObject {
         addZeit(7, 1, 0, QStringLiteral("am Server weg"), 2);
     }
 
+    // The ids the previous run left unconfirmed, handed to the next as the settings do.
+    QList<qint64> m_unconfirmed;
+
     // Deadlines of the runs: short, so that a drop or a slow answer ends a case quickly.
     int m_idleTimeoutMs = 1500;
     int m_totalTimeoutMs = 8000;
@@ -164,6 +167,7 @@ class TestPellixSynchronize final : public QObject {
         out.error = run.ErrorText();
         out.messages = run.MessageList();
         out.isVarodan = run.isVarodan();
+        m_unconfirmed = run.Unconfirmed();
         return out;
     }
 
@@ -206,6 +210,7 @@ private Q_SLOTS:
         AllParams()->ZeitParams()->Clear();
         answerAll();
         m_fake.clearRequests();
+        m_unconfirmed.clear();
     }
 
     void onlyTimesFetchNoMasterData()
@@ -315,7 +320,7 @@ private Q_SLOTS:
             run.Terminate();
         });
         QVERIFY2(!out.failed, qPrintable(out.error));
-        QCOMPARE(scriptsCalled(), QStringList{"uploadzeit.php"});
+        QCOMPARE(scriptsCalled(), (QStringList{"zeiten_prjxml.php", "uploadzeit.php"}));
         QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten ORDER BY ID")), (QStringList{"50|1", "-|0"}));
     }
 
@@ -336,10 +341,14 @@ private Q_SLOTS:
         answerAll();
         queueUploadIds({104, 105, 106, 107, 108, 109, 110});
         QByteArray listed = "<Zeiten>";
-        for (int i = 101; i <= 110; ++i)
+        for (int i = 101; i <= 110; ++i) {
             listed += syncXmlEntry(i, QStringLiteral("%1:00").arg(i - 100, 2, 10, QLatin1Char('0')),
                                    QStringLiteral("%1:00").arg(i - 96, 2, 10, QLatin1Char('0')), QStringLiteral("Z%1").arg(i - 101))
                           .toUtf8();
+            // before the uploads the service lists the three it took
+            if (i == 103)
+                m_fake.queueAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(listed + "</Zeiten>", 200, "text/xml"));
+        }
         m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(listed + "</Zeiten>", 200, "text/xml"));
         out = runSync(false, true, false);
         QVERIFY2(!out.failed, qPrintable(out.error));
@@ -347,6 +356,112 @@ private Q_SLOTS:
         QCOMPARE(int(scriptsCalled().count(QStringLiteral("uploadzeit.php"))), 7);
         QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(DISTINCT IdMobile), MIN(IdMobile), MAX(IdMobile), MIN(Gesendet) FROM Zeiten")),
                  QStringList{"10|101|110|1"});
+    }
+
+    // The uploads of a run are the service's newest: a list that lacks them (empty, or lagging
+    // behind) deletes none of them, neither in that run nor, after a run whose list did not
+    // come, in the next.
+    void uploadsSurviveAListWithoutThem_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<bool>("listFailsFirst");
+        QTest::addColumn<int>("oldGone");  // the entry sent long ago goes when the list lacks it
+        const QByteArray empty = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Zeiten></Zeiten>";
+        const QByteArray lagging = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Zeiten>" + syncXmlEntry(7, "02:00", "06:00", "alt").toUtf8() + "</Zeiten>";
+        QTest::newRow("empty list") << empty << false << 1;
+        QTest::newRow("lagging list") << lagging << false << 0;
+        QTest::newRow("empty list after a run without list") << empty << true << 1;
+        QTest::newRow("lagging list after a run without list") << lagging << true << 0;
+    }
+    void uploadsSurviveAListWithoutThem()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(bool, listFailsFirst);
+        QFETCH(int, oldGone);
+        addZeit(7, 1, 0, QStringLiteral("alt"), 2);
+        for (int i = 0; i < 5; ++i)
+            addZeit(QVariant(), 0, 0, QStringLiteral("Z%1").arg(i), 8 + 2 * i);
+        queueUploadIds({201, 202, 203, 204, 205});
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(list, 200, "text/xml"));
+        if (listFailsFirst) {
+            // the list before the uploads comes; the one after them fails
+            m_fake.queueAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(list, 200, "text/xml"));
+            queueDrop(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer("Service Unavailable", 503));
+        }
+        SyncOutcome out = runSync(false, true, false);
+        QCOMPARE(out.failed, listFailsFirst);
+        QCOMPARE(out.counter.ZeitSendNeu, 5);
+        if (listFailsFirst) {
+            answerAll();
+            m_fake.clearRequests();
+            m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(list, 200, "text/xml"));
+            out = runSync(false, true, false);
+            QVERIFY2(!out.failed, qPrintable(out.error));
+            QVERIFY(!scriptsCalled().contains(QStringLiteral("uploadzeit.php")));
+        }
+        QCOMPARE(out.counter.ZeitEmpfDel, oldGone);
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten WHERE Bemerk LIKE 'Z%' ORDER BY IdMobile")),
+                 (QStringList{"201|1", "202|1", "203|1", "204|1", "205|1"}));
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{QString::number(6 - oldGone)});
+        QVERIFY(m_unconfirmed.isEmpty());  // a complete list came
+    }
+
+    // A run that ends while an upload's answer is on its way (the service took the entry, the
+    // client never learnt its id) and is run again leaves the entry once on the service and
+    // once here: the service's list names it and its id is taken instead of sending it twice.
+    void uploadCutOffThenRerunSendsOnce()
+    {
+        addZeit(QVariant(), 0, 0, QStringLiteral("neu"), 8);
+        const QByteArray before = "<?xml version=\"1.0\"?><Zeiten></Zeiten>";
+        const QByteArray after = "<?xml version=\"1.0\"?><Zeiten><Zeit><ID>70</ID><Kuerzel>MU</Kuerzel><Projekt>P1</Projekt>"
+                                 "<Taetig>Planen</Taetig><Datum>" + syncDay().toString(Qt::ISODate).toUtf8() +
+                                 "</Datum><ZeitVon>08:00</ZeitVon><ZeitBis>12:00</ZeitBis><Bemerk>neu</Bemerk></Zeit></Zeiten>";
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(before, 200, "text/xml"));
+        queueDrop(QStringLiteral("uploadzeit.php"), QByteArray());
+        SyncOutcome out = runSync(false, true, false);
+        QVERIFY(out.failed);
+        QVERIFY(scriptsCalled().contains(QStringLiteral("uploadzeit.php")));
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten")), QStringList{"-|0"});
+
+        answerAll();
+        m_fake.clearRequests();
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(after, 200, "text/xml"));
+        queueUploadIds({71});
+        out = runSync(false, true, false);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QVERIFY(!scriptsCalled().contains(QStringLiteral("uploadzeit.php")));
+        QCOMPARE(out.counter.ZeitEmpfNeu, 0);
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Bemerk, Gesendet FROM Zeiten")), QStringList{"70|neu|1"});
+    }
+
+    // The service's refusal ("ID=-1") is no id: the entry stays unsent, is named in the run's
+    // messages and goes out on the next run.
+    void refusedUploadGoesNextRun_data()
+    {
+        QTest::addColumn<QByteArray>("refusal");
+        QTest::newRow("ID=-1") << QByteArray("ID=-1");
+        QTest::newRow("ID=0") << QByteArray("ID=0");
+        QTest::newRow("ID=") << QByteArray("ID=");
+    }
+    void refusedUploadGoesNextRun()
+    {
+        QFETCH(QByteArray, refusal);
+        addZeit(QVariant(), 0, 0, QStringLiteral("neu"), 8);
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer("<Zeiten></Zeiten>", 200, "text/xml"));
+        m_fake.queueAnswer(QStringLiteral("uploadzeit.php"), FakeHttpService::answer(refusal));
+        SyncOutcome out = runSync(false, true, false);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(out.counter.ZeitSendNeu, 0);
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten")), QStringList{"-|0"});
+        QCOMPARE(out.messages.size(), 1);
+        QVERIFY2(out.messages.front().contains(syncDay().toString(QStringLiteral("dd.MM.yyyy"))), qPrintable(out.messages.front()));
+
+        m_fake.clearRequests();
+        queueUploadIds({80});
+        out = runSync(false, true, false);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(out.counter.ZeitSendNeu, 1);
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten")), QStringList{"80|1"});
     }
 
     // An entry changed while its upload is under way keeps the change and goes again.

@@ -103,6 +103,7 @@ private Q_SLOTS:
         d.ZeitraumIndex = 4;
         d.isVarodan = true;
         d.LastSyncDate = D(2024, 5, 6);
+        d.UnconfirmedIds = {201, 205};
         d.Save();
 
         QFile f(file);
@@ -124,15 +125,43 @@ private Q_SLOTS:
         QCOMPARE(back.ZeitraumIndex, 4);
         QVERIFY(back.isVarodan);
         QCOMPARE(back.LastSyncDate, D(2024, 5, 6));
+        QCOMPARE(back.UnconfirmedIds, (QList<qint64>{201, 205}));
+    }
+
+    // Only an account that never synchronised is sent to the synchronisation.
+    void firstSyncDue_data()
+    {
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QDate>("lastSync");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("no account") << "" << QDate() << false;
+        QTest::newRow("account never synchronised") << "NEU" << QDate() << true;
+        QTest::newRow("account synchronised") << "NEU" << D(2024, 5, 6) << false;
+    }
+    void firstSyncDue()
+    {
+        QFETCH(QString, username);
+        QFETCH(QDate, lastSync);
+        QFETCH(bool, due);
+        TPrgData stored;
+        stored.Load();
+        stored.Username = username;
+        stored.LastSyncDate = lastSync;
+        stored.Save();
+        TPrgData d;  // read from the file
+        QCOMPARE(FirstSyncDue(d), due);
+        QVERIFY(FirstSyncText().startsWith(QStringLiteral("Zunächst müssen die Stammdaten")));
     }
 
     void loadRefusesPlainRemoteAddressAndBadDate()
     {
-        WriteTestFile(TPrgData().FileName(), "[User]\nUrl=http://h.example/p/\n[Sync]\nLastSyncDate=garbage\n");
+        WriteTestFile(TPrgData().FileName(),
+                      "[User]\nUrl=http://h.example/p/\n[Sync]\nLastSyncDate=garbage\nUnbestaetigt=3,x,-1,,7\n");
         TPrgData d;
         d.Load();
         QCOMPARE(d.RealUrl(), DefaultPellixUrl());
         QVERIFY(d.LastSyncDate.isNull());
+        QCOMPARE(d.UnconfirmedIds, (QList<qint64>{3, 7}));
         WriteTestFile(TPrgData().FileName(), "[User]\nUrl=http://h.example/p/\n[Sync]\nAllowPlainHttp=1\n");
         d.Load();
         QCOMPARE(d.RealUrl(), QStringLiteral("http://h.example/p/"));

@@ -14,6 +14,7 @@
 #include "GlobalLookups.h"
 #include "MessageDlg.h"
 #include "NetUtil.h"
+#include "PrgData.h"
 #include "ProgramInfo.h"
 #include "ServerLink.h"
 #include "Sprache.h"
@@ -21,6 +22,7 @@
 #include "VroChildForm.h"
 #include "WindowDispatcher.h"
 #include "WindowList.h"
+#include "WindowTable.h"
 #include "ViewsWork.h"
 #include "MyComboBox.h"
 #include "CommandStates.h"
@@ -652,6 +654,13 @@ void TVarodanMainForm::AfterLogin()
             m_comboAnsicht->setCurrentIndex(i);
         guardedCall([this, name] { LoadView(name); });
     }
+    // A new mobile account has no projects yet: the user is sent to the synchronisation.
+    guardedCall([this] {
+        if (HasWindowFactory(QStringLiteral("FrmSync")) && FirstSyncDue(PrgData())) {
+            ShowInfoMsg(FirstSyncText());
+            OpenWindow(QStringLiteral("FrmSync"));
+        }
+    });
 }
 
 void TVarodanMainForm::ShowStartError(const QString& text) { ShowMessageDlg(text, mtError, mbOK); }

@@ -6,6 +6,8 @@
 #include "HelpSystem.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
+#include "Pellix.h"
+#include "PellixTaetigMobile.h"
 #include "Sprache.h"
 #include "VstGridModel.h"
 
@@ -26,6 +28,8 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace {
 
@@ -280,7 +284,19 @@ void TDialogTaetig::okClicked()
             closeWith(mrOk);  // the modal use ends with its button in every case
         return;
     }
-    // no mobile upload is due until the mobile client sends activities
+    // With the synchronisation on, the service gets the saved list; the window stays open
+    // when the user declines or the service refuses (the modal use ends in every case).
+    if (PellixSyncInstance().DoSync) {
+        TPellixTaetigMobile mobile(PellixSyncInstance());
+        bool sent = false;
+        try {
+            sent = FrameGridTaetigkeiten->SaveToMobile(mobile);
+        } catch (const std::exception& e) {
+            ShowErrorMsg(QString::fromUtf8(e.what()));
+        }
+        if (!sent && !m_loop)
+            return;
+    }
     closeWith(mrOk);
 }
 
