@@ -136,10 +136,15 @@ private Q_SLOTS:
         const QString bad = writeIcs("BEGIN:VEVENT\r\nDTSTART:20240305T080000\r\nEND:VEVENT\r\n");
         dialog.EditFileName->setText(bad);
         dialog.StartImport();
-        SetMsgDlgPresenter(old);
         QVERIFY2(shown.contains(bad) && shown.contains(QStringLiteral("kein VCALENDAR")), qPrintable(shown));
         QCOMPARE(dialog.Import().Count(), 0);
         QCOMPARE(gridRows(dialog.sgImport), QStringList{"||||"});
+        // a device is refused before it is read, not read for ever
+        dialog.EditFileName->setText(QStringLiteral("/dev/zero"));
+        dialog.StartImport();
+        SetMsgDlgPresenter(old);
+        QVERIFY2(shown.contains(QStringLiteral("keine gewöhnliche Datei")), qPrintable(shown));
+        QCOMPARE(dialog.Import().Count(), 0);
     }
 };
 
