@@ -25,6 +25,7 @@ const char kDlgIcsText[] =
     "BEGIN:VEVENT\r\nDTSTART:20240305T080000\r\nDTEND:20240305T090000\r\nSUMMARY:#P9 falsch\r\nEND:VEVENT\r\n"
     "BEGIN:VEVENT\r\nDTSTART:20240305T083000\r\nDTEND:20240305T093000\r\nSUMMARY:#P1 Planung\r\nEND:VEVENT\r\n"
     "BEGIN:VEVENT\r\nDTSTART:20240306T100000\r\nDTEND:20240306T110000\r\nSUMMARY:ohne Projekt\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nDTSTART:20240306T220000\r\nDTEND:20240307T010000\r\nSUMMARY:#P1 Nacht\r\nEND:VEVENT\r\n"
     "END:VCALENDAR\r\n";
 
 void clickIcsCell(TStringgridExt* grid, int col, int row)
@@ -87,9 +88,10 @@ private Q_SLOTS:
         QTest::mouseClick(dialog.btnFileName, Qt::LeftButton);
         const QString day5 = QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat);
         const QString day6 = QLocale().toString(QDate(2024, 3, 6), QLocale::ShortFormat);
+        const QString day7 = QLocale().toString(QDate(2024, 3, 7), QLocale::ShortFormat);
         QCOMPARE(gridRows(dialog.sgImport),
                  (QStringList{"P9||" + day5 + " 08:00|09:00|Projekt P9 nicht vorhanden", "P1|Projekt eins|" + day5 + " 08:30|09:30|",
-                              "||" + day6 + " 10:00|11:00|Projekt fehlt"}));
+                              "||" + day6 + " 10:00|11:00|Projekt fehlt", "P1|Projekt eins|" + day6 + " 22:00|" + day7 + " 01:00|"}));
 
         // the picker button only in the project column
         clickIcsCell(dialog.sgImport, 1, 1);
@@ -106,7 +108,7 @@ private Q_SLOTS:
         dialog.ProjectChosen(1, QStringLiteral("P2"), QStringLiteral("Projekt zwei"));
         QCOMPARE(gridRows(dialog.sgImport),
                  (QStringList{"P2|Projekt zwei|" + day5 + " 08:00|09:00|", "P1|Projekt eins|" + day5 + " 08:30|09:30|zeitliche Überlappung",
-                              "P2|Projekt zwei|" + day6 + " 10:00|11:00|"}));
+                              "P2|Projekt zwei|" + day6 + " 10:00|11:00|", "P1|Projekt eins|" + day6 + " 22:00|" + day7 + " 01:00|"}));
         QCOMPARE(dialog.sgImport->item(2, 6)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("wird nicht importiert"));
 
         for (QWidget* w : dialog.findChildren<QWidget*>())
@@ -117,7 +119,7 @@ private Q_SLOTS:
         QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT PROJ_NR, DATUM FROM Zeiten ORDER BY DATUM")),
-                 (QStringList{"P2|2024-03-05 08:00:00", "P2|2024-03-06 10:00:00"}));
+                 (QStringList{"P2|2024-03-05 08:00:00", "P2|2024-03-06 10:00:00", "P1|2024-03-06 22:00:00"}));
         ExecSql(db(), QStringLiteral("DELETE FROM Zeiten"));
     }
 
@@ -132,7 +134,7 @@ private Q_SLOTS:
         dialog.SetUserKuerzel(QStringLiteral("AB"));
         dialog.EditFileName->setText(writeIcs(kDlgIcsText));
         dialog.StartImport();
-        QCOMPARE(dialog.Import().Count(), 3);
+        QCOMPARE(dialog.Import().Count(), 4);
         const QString bad = writeIcs("BEGIN:VEVENT\r\nDTSTART:20240305T080000\r\nEND:VEVENT\r\n");
         dialog.EditFileName->setText(bad);
         dialog.StartImport();

@@ -90,8 +90,8 @@ TDialogIcsImport::TDialogIcsImport(QWidget* parent)
     sgImport->setObjectName(QStringLiteral("sgImport"));
     sgImport->setAccessibleName(QStringLiteral("Termine"));
     sgImport->SetRowSelect(false);
-    // start and the import sign wider than before: a long date format and the caption fit
-    const int widths[] = {20, 83, 188, 130, 85, 313, 80};
+    // start, end and the import sign wider than before: a long date format and the caption fit
+    const int widths[] = {20, 83, 188, 130, 130, 313, 80};
     for (int c = 0; c < 7; ++c)
         sgImport->setColumnWidth(c, widths[c]);
     const QStringList captions{QString(), QStringLiteral("Projekt"), QStringLiteral("Bezeichnung"), QStringLiteral("Start"),
@@ -254,7 +254,12 @@ void TDialogIcsImport::fillRow(int row)
     sgImport->SetCells(colBez, row, item->PrjBez);
     sgImport->SetCells(colStart, row,
                        locale.toString(item->StartDateTime.date(), QLocale::ShortFormat) + item->StartDateTime.toString(QStringLiteral(" hh:mm")));
-    sgImport->SetCells(colEnd, row, item->EndDateTime.toString(QStringLiteral("hh:mm")));
+    // an entry that ends the next day names that day
+    const QString endTime = item->EndDateTime.toString(QStringLiteral("hh:mm"));
+    sgImport->SetCells(colEnd, row,
+                       item->EndDateTime.date() == item->StartDateTime.date() || !item->EndDateTime.isValid()
+                           ? endTime
+                           : locale.toString(item->EndDateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ') + endTime);
     sgImport->SetCells(colError, row, item->ErrorText);
     sgImport->SetCells(colImport, row, QString());
     if (QTableWidgetItem* cell = sgImport->item(row, colImport))

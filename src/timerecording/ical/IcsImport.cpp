@@ -29,6 +29,7 @@
 namespace {
 
 constexpr qint64 kDaySecs = 24 * 3600;
+constexpr size_t kMaxZoneParts = 500;
 
 // libical's parse result and parser, freed on every road out.
 struct IcalFree {
@@ -235,6 +236,9 @@ bool readZoneRules(icalcomponent* zone, std::vector<Observance>& rules)
         }
         std::sort(o.dates.begin(), o.dates.end());
         rules.push_back(std::move(o));
+        // every event looks at every part: a real zone has a handful
+        if (rules.size() > kMaxZoneParts)
+            return false;
     }
     return !rules.empty();
 }
