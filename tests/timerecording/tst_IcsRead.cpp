@@ -194,13 +194,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("detail");
         QTest::newRow("no VCALENDAR") << "novcalendar.ics" << "kein VCALENDAR";
         QTest::newRow("empty") << "empty.ics" << "kein VCALENDAR";
+        QTest::newRow("nested deep") << "nested" << "mehr als 16 Ebenen";
     }
     void badFiles()
     {
         QFETCH(QString, file);
         QFETCH(QString, detail);
+        // components nested without end: refused before libical builds (and frees) the tree
+        const QByteArray text = file == QLatin1String("nested") ? "BEGIN:VCALENDAR\r\n" + QByteArray("BEGIN:X-A\r\n").repeated(100000)
+                                                                       + QByteArray("END:X-A\r\n").repeated(100000) + "END:VCALENDAR\r\n"
+                                                                 : icsFixture(file);
         try {
-            ReadIcsText(icsFixture(file), QStringLiteral("/tmp/") + file);
+            ReadIcsText(text, QStringLiteral("/tmp/") + file);
             QFAIL("no error");
         } catch (const TIcsReadError& e) {
             const QString text = QString::fromUtf8(e.what());

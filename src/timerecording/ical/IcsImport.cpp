@@ -408,7 +408,12 @@ std::unique_ptr<TIcsItem> readEvent(icalcomponent* event, IcsZones& zones)
     return item;
 }
 
-// Feeds libical line by line from memory and lets the progress callback stop it.
+// Components nest a few levels (calendar, event, alarm); libical frees a tree recursively, so
+// a file of nothing but BEGIN lines must not build one thousands deep.
+constexpr int kMaxNesting = 16;
+
+// Feeds libical line by line from memory, stops at a nesting too deep and lets the progress
+// callback stop it.
 struct LineSource {
     const char* pos;
     const char* end;
@@ -416,11 +421,14 @@ struct LineSource {
     const IcsProgress* progress;
     qint64 reported = 0;
     bool cancelled = false;
+    bool tooDeep = false;
+    bool lineStart = true;
+    int depth = 0;
 
     static char* next(char* out, size_t size, void* data)
     {
         auto* self = static_cast<LineSource*>(data);
-        if (self->pos >= self->end || size < 2 || self->cancelled)
+        if (self->pos >= self->end || size < 2 || self->cancelled || self->tooDeep)
             return nullptr;
         const qint64 done = self->total - (self->end - self->pos);
         if (*self->progress && done - self->reported >= 64 * 1024) {
@@ -433,6 +441,17 @@ struct LineSource {
         const size_t room = std::min(size - 1, size_t(self->end - self->pos));
         const void* newline = std::memchr(self->pos, '\n', room);
         const size_t n = newline ? size_t(static_cast<const char*>(newline) - self->pos) + 1 : room;
+        if (self->lineStart) {
+            if (n >= 6 && qstrnicmp(self->pos, "BEGIN:", 6) == 0)
+                ++self->depth;
+            else if (n >= 4 && qstrnicmp(self->pos, "END:", 4) == 0)
+                --self->depth;
+            if (self->depth > kMaxNesting) {
+                self->tooDeep = true;
+                return nullptr;
+            }
+        }
+        self->lineStart = newline != nullptr;
         std::memcpy(out, self->pos, n);
         out[n] = '\0';
         self->pos += n;
@@ -535,6 +554,8 @@ std::vector<std::unique_ptr<TIcsItem>> ReadIcsText(const QByteArray& text, const
     }
     if (source.cancelled)
         throw TIcsCancelled();
+    if (source.tooDeep)
+        throw TIcsReadError(fileName, QStringLiteral("mehr als %1 Ebenen ineinander").arg(kMaxNesting));
     if (!root)
         throw TIcsReadError(fileName, QStringLiteral("kein VCALENDAR"));
     icalcomponent* calendar = root.get();
