@@ -14,8 +14,10 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -27,6 +29,28 @@ const char kDlgIcsText[] =
     "BEGIN:VEVENT\r\nDTSTART:20240306T100000\r\nDTEND:20240306T110000\r\nSUMMARY:ohne Projekt\r\nEND:VEVENT\r\n"
     "BEGIN:VEVENT\r\nDTSTART:20240306T220000\r\nDTEND:20240307T010000\r\nSUMMARY:#P1 Nacht\r\nEND:VEVENT\r\n"
     "END:VCALENDAR\r\n";
+
+// count events of an hour, five a day from 2025 on, all importable on P1
+QByteArray manyIcsEvents(int count)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\n";
+    for (int i = 0; i < count; ++i) {
+        const QDateTime start(QDate(2025, 1, 1).addDays(i / 5), QTime(8 + 2 * (i % 5), 0));
+        text += "BEGIN:VEVENT\r\nDTSTART:" + start.toString(QStringLiteral("yyyyMMddThhmmss")).toLatin1() + "\r\nDTEND:"
+                + start.addSecs(3600).toString(QStringLiteral("yyyyMMddThhmmss")).toLatin1() + "\r\nSUMMARY:#P1 Termin\r\nEND:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+// Clicks "Abbrechen" of the dialog's progress as soon as the event loop runs.
+void cancelProgressSoon(QWidget* dialog)
+{
+    QTimer::singleShot(0, dialog, [dialog] {
+        if (auto* progress = dialog->findChild<QProgressDialog*>())
+            if (auto* cancel = progress->findChild<QPushButton*>())
+                cancel->click();
+    });
+}
 
 void clickIcsCell(TStringgridExt* grid, int col, int row)
 {
@@ -121,6 +145,38 @@ private Q_SLOTS:
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT PROJ_NR, DATUM FROM Zeiten ORDER BY DATUM")),
                  (QStringList{"P2|2024-03-05 08:00:00", "P2|2024-03-06 10:00:00", "P1|2024-03-06 22:00:00"}));
         ExecSql(db(), QStringLiteral("DELETE FROM Zeiten"));
+    }
+
+    // A cancel while reading lists nothing; a cancel while saving writes nothing and keeps the
+    // dialog open.
+    void cancelReadAndSave()
+    {
+        QStringList shown;
+        const TMsgDlgPresenter old = SetMsgDlgPresenter([&](const TMsgDlgRequest& r) {
+            shown << r.text;
+            return int(mrOk);
+        });
+        TDialogIcsImport dialog;
+        dialog.SetUserKuerzel(QStringLiteral("AB"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.EditFileName->setText(writeIcs(manyIcsEvents(50000)));
+        cancelProgressSoon(&dialog);
+        dialog.StartImport();
+        QCOMPARE(dialog.Import().Count(), 0);
+        QCOMPARE(shown, QStringList());
+
+        dialog.EditFileName->setText(writeIcs(manyIcsEvents(250)));
+        dialog.StartImport();
+        QCOMPARE(dialog.Import().Count(), 250);
+        // the progress shows at once and sees the click while the rows are written
+        dialog.ProgressDelayMs = 0;
+        cancelProgressSoon(&dialog);
+        QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+        SetMsgDlgPresenter(old);
+        QCOMPARE(shown, QStringList{QStringLiteral("Die Zeiten wurden nicht importiert: Der Import wurde abgebrochen.")});
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"0"});
     }
 
     void badFileShowsErrorAndEmptiesGrid()

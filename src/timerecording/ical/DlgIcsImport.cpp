@@ -44,12 +44,12 @@ struct IcsReadJob {
     bool cancelled = false;
 };
 
-QProgressDialog* newIcsProgress(QWidget* parent, const QString& label)
+QProgressDialog* newIcsProgress(QWidget* parent, const QString& label, int delayMs)
 {
     auto* progress = new QProgressDialog(label, QStringLiteral("Abbrechen"), 0, 1000, parent);
     progress->setWindowTitle(QStringLiteral("ics Import"));
     progress->setWindowModality(Qt::WindowModal);
-    progress->setMinimumDuration(300);
+    progress->setMinimumDuration(delayMs);
     progress->setAutoClose(false);
     progress->setAutoReset(false);
     return progress;
@@ -206,12 +206,17 @@ void TDialogIcsImport::StartImport()
             job->error = QString::fromUtf8(e.what());
         }
     });
-    const std::unique_ptr<QProgressDialog> progress(newIcsProgress(this, QStringLiteral("Die Datei wird gelesen …")));
+    const std::unique_ptr<QProgressDialog> progress(newIcsProgress(this, QStringLiteral("Die Datei wird gelesen …"), ProgressDelayMs));
     connect(progress.get(), &QProgressDialog::canceled, this, [job] { job->cancel = true; });
     QEventLoop loop;
     connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
     QTimer timer;
-    connect(&timer, &QTimer::timeout, this, [&] { progress->setValue(permille(job->done, job->total)); });
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (progress->wasCanceled())
+            job->cancel = true;
+        else
+            progress->setValue(permille(job->done, job->total));
+    });
     timer.start(50);
     thread->start();
     loop.exec();
@@ -301,7 +306,7 @@ void TDialogIcsImport::ProjectChosen(int row, const QString& prjNr, const QStrin
 void TDialogIcsImport::okClicked()
 {
     try {
-        const std::unique_ptr<QProgressDialog> progress(newIcsProgress(this, QStringLiteral("Die Zeiten werden gespeichert …")));
+        const std::unique_ptr<QProgressDialog> progress(newIcsProgress(this, QStringLiteral("Die Zeiten werden gespeichert …"), ProgressDelayMs));
         m_icsImport->SaveToDB(m_maNr, [&progress](qint64 done, qint64 total) {
             progress->setValue(permille(done, total));
             return !progress->wasCanceled();
