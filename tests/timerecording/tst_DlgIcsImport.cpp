@@ -14,8 +14,10 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -25,7 +27,30 @@ const char kDlgIcsText[] =
     "BEGIN:VEVENT\r\nDTSTART:20240305T080000\r\nDTEND:20240305T090000\r\nSUMMARY:#P9 falsch\r\nEND:VEVENT\r\n"
     "BEGIN:VEVENT\r\nDTSTART:20240305T083000\r\nDTEND:20240305T093000\r\nSUMMARY:#P1 Planung\r\nEND:VEVENT\r\n"
     "BEGIN:VEVENT\r\nDTSTART:20240306T100000\r\nDTEND:20240306T110000\r\nSUMMARY:ohne Projekt\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nDTSTART:20240306T220000\r\nDTEND:20240307T010000\r\nSUMMARY:#P1 Nacht\r\nEND:VEVENT\r\n"
     "END:VCALENDAR\r\n";
+
+// count events of an hour, five a day from 2025 on, all importable on P1
+QByteArray manyIcsEvents(int count)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\n";
+    for (int i = 0; i < count; ++i) {
+        const QDateTime start(QDate(2025, 1, 1).addDays(i / 5), QTime(8 + 2 * (i % 5), 0));
+        text += "BEGIN:VEVENT\r\nDTSTART:" + start.toString(QStringLiteral("yyyyMMddThhmmss")).toLatin1() + "\r\nDTEND:"
+                + start.addSecs(3600).toString(QStringLiteral("yyyyMMddThhmmss")).toLatin1() + "\r\nSUMMARY:#P1 Termin\r\nEND:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+// Clicks "Abbrechen" of the dialog's progress as soon as the event loop runs.
+void cancelProgressSoon(QWidget* dialog)
+{
+    QTimer::singleShot(0, dialog, [dialog] {
+        if (auto* progress = dialog->findChild<QProgressDialog*>())
+            if (auto* cancel = progress->findChild<QPushButton*>())
+                cancel->click();
+    });
+}
 
 void clickIcsCell(TStringgridExt* grid, int col, int row)
 {
@@ -87,9 +112,10 @@ private Q_SLOTS:
         QTest::mouseClick(dialog.btnFileName, Qt::LeftButton);
         const QString day5 = QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat);
         const QString day6 = QLocale().toString(QDate(2024, 3, 6), QLocale::ShortFormat);
+        const QString day7 = QLocale().toString(QDate(2024, 3, 7), QLocale::ShortFormat);
         QCOMPARE(gridRows(dialog.sgImport),
                  (QStringList{"P9||" + day5 + " 08:00|09:00|Projekt P9 nicht vorhanden", "P1|Projekt eins|" + day5 + " 08:30|09:30|",
-                              "||" + day6 + " 10:00|11:00|Projekt fehlt"}));
+                              "||" + day6 + " 10:00|11:00|Projekt fehlt", "P1|Projekt eins|" + day6 + " 22:00|" + day7 + " 01:00|"}));
 
         // the picker button only in the project column
         clickIcsCell(dialog.sgImport, 1, 1);
@@ -106,7 +132,7 @@ private Q_SLOTS:
         dialog.ProjectChosen(1, QStringLiteral("P2"), QStringLiteral("Projekt zwei"));
         QCOMPARE(gridRows(dialog.sgImport),
                  (QStringList{"P2|Projekt zwei|" + day5 + " 08:00|09:00|", "P1|Projekt eins|" + day5 + " 08:30|09:30|zeitliche Überlappung",
-                              "P2|Projekt zwei|" + day6 + " 10:00|11:00|"}));
+                              "P2|Projekt zwei|" + day6 + " 10:00|11:00|", "P1|Projekt eins|" + day6 + " 22:00|" + day7 + " 01:00|"}));
         QCOMPARE(dialog.sgImport->item(2, 6)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("wird nicht importiert"));
 
         for (QWidget* w : dialog.findChildren<QWidget*>())
@@ -117,8 +143,40 @@ private Q_SLOTS:
         QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT PROJ_NR, DATUM FROM Zeiten ORDER BY DATUM")),
-                 (QStringList{"P2|2024-03-05 08:00:00", "P2|2024-03-06 10:00:00"}));
+                 (QStringList{"P2|2024-03-05 08:00:00", "P2|2024-03-06 10:00:00", "P1|2024-03-06 22:00:00"}));
         ExecSql(db(), QStringLiteral("DELETE FROM Zeiten"));
+    }
+
+    // A cancel while reading lists nothing; a cancel while saving writes nothing and keeps the
+    // dialog open.
+    void cancelReadAndSave()
+    {
+        QStringList shown;
+        const TMsgDlgPresenter old = SetMsgDlgPresenter([&](const TMsgDlgRequest& r) {
+            shown << r.text;
+            return int(mrOk);
+        });
+        TDialogIcsImport dialog;
+        dialog.SetUserKuerzel(QStringLiteral("AB"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.EditFileName->setText(writeIcs(manyIcsEvents(50000)));
+        cancelProgressSoon(&dialog);
+        dialog.StartImport();
+        QCOMPARE(dialog.Import().Count(), 0);
+        QCOMPARE(shown, QStringList());
+
+        dialog.EditFileName->setText(writeIcs(manyIcsEvents(250)));
+        dialog.StartImport();
+        QCOMPARE(dialog.Import().Count(), 250);
+        // the progress shows at once and sees the click while the rows are written
+        dialog.ProgressDelayMs = 0;
+        cancelProgressSoon(&dialog);
+        QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+        SetMsgDlgPresenter(old);
+        QCOMPARE(shown, QStringList{QStringLiteral("Die Zeiten wurden nicht importiert: Der Import wurde abgebrochen.")});
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"0"});
     }
 
     void badFileShowsErrorAndEmptiesGrid()
@@ -132,14 +190,19 @@ private Q_SLOTS:
         dialog.SetUserKuerzel(QStringLiteral("AB"));
         dialog.EditFileName->setText(writeIcs(kDlgIcsText));
         dialog.StartImport();
-        QCOMPARE(dialog.Import().Count(), 3);
+        QCOMPARE(dialog.Import().Count(), 4);
         const QString bad = writeIcs("BEGIN:VEVENT\r\nDTSTART:20240305T080000\r\nEND:VEVENT\r\n");
         dialog.EditFileName->setText(bad);
         dialog.StartImport();
-        SetMsgDlgPresenter(old);
         QVERIFY2(shown.contains(bad) && shown.contains(QStringLiteral("kein VCALENDAR")), qPrintable(shown));
         QCOMPARE(dialog.Import().Count(), 0);
         QCOMPARE(gridRows(dialog.sgImport), QStringList{"||||"});
+        // a device is refused before it is read, not read for ever
+        dialog.EditFileName->setText(QStringLiteral("/dev/zero"));
+        dialog.StartImport();
+        SetMsgDlgPresenter(old);
+        QVERIFY2(shown.contains(QStringLiteral("keine gewöhnliche Datei")), qPrintable(shown));
+        QCOMPARE(dialog.Import().Count(), 0);
     }
 };
 

@@ -1,5 +1,7 @@
 // The iCalendar import on both engines: the rows written, the overlap with stored entries and
-// within the file, and a failed or outdated save that leaves nothing.
+// within the file (on every day an entry touches), implausible events refused alike on both
+// engines, files that are refused before reading, and a failed, outdated or cancelled save that
+// leaves nothing.
 #include "EntryFixture.h"
 #include "IcsImport.h"
 #include "PrjTree.h"
@@ -8,18 +10,25 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
-// One event per "start|end|summary" (times "yyyyMMddThhmmss", floating).
+// One event per "start|end|summary" (times "yyyyMMddThhmmss", floating; an end starting with
+// "P" or "-P" is a DURATION).
 QByteArray icsEvents(const QStringList& events)
 {
     QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
     for (const QString& e : events) {
         const QStringList f = e.split(QLatin1Char('|'));
-        text += "BEGIN:VEVENT\r\nDTSTART:" + f.at(0).toUtf8() + "\r\nDTEND:" + f.at(1).toUtf8() + "\r\nSUMMARY:"
-                + f.at(2).toUtf8() + "\r\nDESCRIPTION:Notiz\\nzwei\r\nEND:VEVENT\r\n";
+        const bool duration = f.at(1).startsWith(QLatin1Char('P')) || f.at(1).startsWith(QLatin1String("-P"));
+        text += "BEGIN:VEVENT\r\nDTSTART:" + f.at(0).toUtf8() + (duration ? "\r\nDURATION:" : "\r\nDTEND:") + f.at(1).toUtf8()
+                + "\r\nSUMMARY:" + f.at(2).toUtf8() + "\r\nDESCRIPTION:Notiz\\nzwei\r\nEND:VEVENT\r\n";
     }
     return text + "END:VCALENDAR\r\n";
 }
@@ -152,11 +161,66 @@ private Q_SLOTS:
         TImportIcs import(db());
         import.ImportText(icsEvents({"20240305T080000|20240305T090000|#P1 x"}), QStringLiteral("t.ics"), QStringLiteral("M1"));
         QCOMPARE(import.Count(), 1);
-        QVERIFY_THROWS_EXCEPTION(TIcsReadError, import.ImportText(icsEvents({"20240305T080000|20240305T090000|#P1 x",
-                                                                             "20240005T080000|20240005T090000|#P1 x"}),
+        QVERIFY_THROWS_EXCEPTION(TIcsReadError, import.ImportText("BEGIN:VEVENT\r\nDTSTART:20240305T080000\r\nEND:VEVENT\r\n",
                                                                   QStringLiteral("t.ics"), QStringLiteral("M1")));
         QCOMPARE(import.Count(), 0);
         QVERIFY_THROWS_EXCEPTION(VarodanError, import.Import(QStringLiteral("/nonexistent/x.ics"), QStringLiteral("M1")));
+        QCOMPARE(import.Count(), 0);
+    }
+
+    // The same rows on both engines: nothing that one engine would refuse reaches the database.
+    void implausibleEventsRefused()
+    {
+        storeEntry("2024-03-03 22:00", 4);
+        TImportIcs import(db());
+        import.ImportText(icsEvents({"20250101T080000|20350101T080000|#P1 zehn Jahre", "20240305T080000|P99999999W|#P1 Dauer",
+                                     "20240305T220000|20240306T100000|#P1 Nacht", "20240306T080000|20240306T090000|#P2 Morgen",
+                                     "20240304T010000|20240304T020000|#P2 nach der Nacht davor",
+                                     "20240005T080000|20240005T090000|#P1 Monat 00", "20240307T080000|20240307T090000|#P1 gut"}),
+                          QStringLiteral("t.ics"), QStringLiteral("M1"));
+        QCOMPARE(icsErrors(import), (QStringList{"länger als ein Tag", "länger als ein Tag", "+", "zeitliche Überlappung",
+                                                 "zeitliche Überlappung", "ungültige Angabe: DTSTART:20240005T080000", "+"}));
+        QCOMPARE(import.SaveToDB(QStringLiteral("M1")), 2);
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT PROJ_NR, DATUM, ENDDAT, ANZAHL FROM Zeiten WHERE ENDDAT IS NOT NULL ORDER BY DATUM")),
+                 (QStringList{"P1|2024-03-05 22:00:00|2024-03-06 10:00:00|12", "P1|2024-03-07 08:00:00|2024-03-07 09:00:00|1"}));
+    }
+
+    // Refused before a byte is read: no waiting on a pipe, no endless device, no huge buffer.
+    void unreadableFilesRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("1 GB") << "big" << "größer als";
+        QTest::newRow("FIFO") << "fifo" << "keine gewöhnliche Datei";
+        QTest::newRow("/dev/zero") << "zero" << "keine gewöhnliche Datei";
+        QTest::newRow("folder") << "folder" << "keine gewöhnliche Datei";
+    }
+    void unreadableFilesRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("termine.ics"));
+        if (kind == QLatin1String("big")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 30));  // sparse
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            path = QStringLiteral("/dev/zero");
+        } else {
+            path = dir.path();
+        }
+        TImportIcs import(db());
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            import.Import(path, QStringLiteral("M1"));
+            QFAIL("read");
+        } catch (const VarodanError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
+        }
+        QVERIFY(timer.elapsed() < 1000);
         QCOMPARE(import.Count(), 0);
     }
 
@@ -173,6 +237,26 @@ private Q_SLOTS:
         QCOMPARE(zeiten(), QStringList());
         ExecSql(db(), QStringLiteral("DROP TABLE Zeiten"));
         createIcsTable("Zeiten");
+    }
+
+    void cancelledSaveWritesNothing()
+    {
+        QStringList events;
+        for (int i = 0; i < 1500; ++i) {
+            const QDateTime start(QDate(2024, 1, 1).addDays(i / 5), QTime(8 + 2 * (i % 5), 0));
+            events << start.toString(QStringLiteral("yyyyMMddThhmmss")) + QLatin1Char('|')
+                          + start.addSecs(3600).toString(QStringLiteral("yyyyMMddThhmmss")) + QStringLiteral("|#P1 x");
+        }
+        TImportIcs import(db());
+        import.ImportText(icsEvents(events), QStringLiteral("t.ics"), QStringLiteral("M1"));
+        qint64 total = 0;
+        QVERIFY_THROWS_EXCEPTION(TIcsCancelled, import.SaveToDB(QStringLiteral("M1"), [&](qint64 done, qint64 all) {
+            total = all;
+            return done < 1000;
+        }));
+        QCOMPARE(total, qint64(1500));
+        QCOMPARE(zeiten().size(), 0);
+        QCOMPARE(import.SaveToDB(QStringLiteral("M1")), 1500);
     }
 
     void entrySavedMeanwhile()

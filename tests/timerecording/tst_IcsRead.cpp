@@ -1,8 +1,10 @@
 // Reading iCalendar files into work entries: project numbers of the summary, times and their
-// zones, text escapes and folding, refused events and files that are not read at all.
+// zones, text escapes and folding, refused events and files that are not read at all; hostile
+// time zones read in bounded time and memory.
 #include "IcsImport.h"
 #include "TestMain.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -19,6 +21,27 @@ QByteArray icsFixture(const QString& name)
 }
 
 QString icsStamp(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm")); }
+
+QStringList icsRows(const std::vector<std::unique_ptr<TIcsItem>>& items)
+{
+    QStringList rows;
+    for (const auto& item : items)
+        rows << QStringList{item->PrjNr, icsStamp(item->StartDateTime), icsStamp(item->EndDateTime), item->Bemerk, item->Refusal}
+                    .join(QLatin1Char('|'));
+    return rows;
+}
+
+// The peak resident memory of the process in kB (Linux).
+qint64 peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
 
 }  // namespace
 
@@ -82,35 +105,107 @@ private Q_SLOTS:
                            "4711|2024-03-05 09:00|2024-03-05 10:00|Komma, und Semikolon;|",
                            "4711|2024-03-05 10:00|2024-03-05 11:00|Pfad C:\\new|",
                            "4711|2024-03-05 11:00|2024-03-05 12:00|lange Beschreibung ueber zwei Zeilen|"};
+        QTest::newRow("zones of the file, Windows names, unknown zone")
+            << "zones.ics"
+            << QStringList{"4711|2024-01-15 11:00|2024-01-15 12:00||",  // own yearly rules: +0000 in winter
+                           "4711|2024-03-30 13:00|2024-03-30 14:00||",  // the day before the switch
+                           "4711|2024-03-31 12:00|2024-03-31 13:00||",  // +0200 after it
+                           "4711|2024-03-05 09:00|2024-03-05 10:00||",  // a fixed +0500
+                           "4711|2024-03-05 08:15|2024-03-05 09:15||",  // Windows name of Berlin
+                           "4711|2024-03-07 14:15|2024-03-07 15:15||",  // New York behind a path
+                           "4711|2024-03-08 08:15|2024-03-08 09:15||unbekannte Zeitzone Nirgendwo"};
+        QTest::newRow("longer than a day, overflowing duration, across midnight")
+            << "long.ics"
+            << QStringList{"4711|2025-01-01 08:00|2035-01-01 08:00||länger als ein Tag",
+                           "4711|2024-03-05 08:00|||länger als ein Tag",
+                           "4711|2024-03-05 08:00|||länger als ein Tag",
+                           "4711|2024-03-05 22:00|2024-03-06 10:00||",
+                           "4711|2024-03-06 00:00|2024-03-07 00:00||",
+                           "4711|2024-03-07 10:00|2024-03-07 09:00||Ende nicht nach Beginn"};
+        // a bad value refuses its event only
+        QTest::newRow("month 00")
+            << "month00.ics"
+            << QStringList{"4711|2024-03-05 08:00|2024-03-05 09:00||", "4711||||ungültige Angabe: DTSTART:20240005T081500"};
+        QTest::newRow("broken DTSTART") << "brokenstart.ics" << QStringList{"4711||||ungültige Angabe: DTSTART:morgen"};
     }
     void events()
     {
         QFETCH(QString, file);
         QFETCH(QStringList, events);
-        const auto items = ReadIcsText(icsFixture(file), file);
-        QStringList got;
-        for (const auto& item : items)
-            got << QStringList{item->PrjNr, icsStamp(item->StartDateTime), icsStamp(item->EndDateTime), item->Bemerk,
-                               item->Refusal}
-                       .join(QLatin1Char('|'));
-        QCOMPARE(got, events);
+        QCOMPARE(icsRows(ReadIcsText(icsFixture(file), file)), events);
+    }
+
+    // A zone's rule finer than a day would be expanded from its start to the event, event by
+    // event: a known zone name is read from the system's zone data, an unknown one is refused.
+    void hostileZones_data()
+    {
+        QTest::addColumn<QString>("freq");
+        QTest::addColumn<QString>("tzid");
+        QTest::addColumn<QString>("event");
+        for (const char* freq : {"HOURLY", "MINUTELY", "SECONDLY"}) {
+            QTest::addRow("%s, known name", freq) << freq << "Europe/Berlin" << "|2024-03-05 08:00|2024-03-05 09:00||";
+            QTest::addRow("%s, own name", freq) << freq << "Eigene"
+                                                << "|2024-03-05 08:00|2024-03-05 09:00||Zeitzone Eigene mit nicht unterstützter Regel";
+        }
+    }
+    void hostileZones()
+    {
+        QFETCH(QString, freq);
+        QFETCH(QString, tzid);
+        QFETCH(QString, event);
+        const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTIMEZONE\r\nTZID:" + tzid.toUtf8()
+                                + "\r\nBEGIN:STANDARD\r\nDTSTART:19900101T000000\r\nRRULE:FREQ=" + freq.toUtf8()
+                                + "\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                                  "BEGIN:VEVENT\r\nDTSTART;TZID="
+                                + tzid.toUtf8() + ":20240305T080000\r\nDTEND;TZID=" + tzid.toUtf8()
+                                + ":20240305T090000\r\nSUMMARY:Termin\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        const qint64 memoryBefore = peakMemoryKb();
+        QElapsedTimer timer;
+        timer.start();
+        const QStringList rows = icsRows(ReadIcsText(text, QStringLiteral("zone.ics")));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(peakMemoryKb() - memoryBefore < 64 * 1024, qPrintable(QString::number(peakMemoryKb() - memoryBefore)));
+        QCOMPARE(rows, QStringList{event});
+    }
+
+    // A cancel while reading keeps nothing.
+    void cancelledRead()
+    {
+        QByteArray text = "BEGIN:VCALENDAR\r\n";
+        for (int i = 0; i < 2000; ++i)
+            text += "BEGIN:VEVENT\r\nDTSTART:20240305T080000\r\nDTEND:20240305T090000\r\nSUMMARY:#4711 Termin "
+                    + QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
+        text += "END:VCALENDAR\r\n";
+        qint64 last = 0;
+        QCOMPARE(ReadIcsText(text, QStringLiteral("t.ics"), [&](qint64 done, qint64 total) {
+                     last = done;
+                     return total == text.size();
+                 }).size(),
+                 size_t(2000));
+        QVERIFY(last > 0);
+        int calls = 0;
+        QVERIFY_THROWS_EXCEPTION(TIcsCancelled, ReadIcsText(text, QStringLiteral("t.ics"), [&](qint64, qint64) { return ++calls < 2; }));
+        QCOMPARE(calls, 2);
     }
 
     void badFiles_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("month 00") << "month00.ics" << "DTSTART:20240005T081500";
-        QTest::newRow("broken DTSTART") << "brokenstart.ics" << "DTSTART";
         QTest::newRow("no VCALENDAR") << "novcalendar.ics" << "kein VCALENDAR";
         QTest::newRow("empty") << "empty.ics" << "kein VCALENDAR";
+        QTest::newRow("nested deep") << "nested" << "mehr als 16 Ebenen";
     }
     void badFiles()
     {
         QFETCH(QString, file);
         QFETCH(QString, detail);
+        // components nested without end: refused before libical builds (and frees) the tree
+        const QByteArray text = file == QLatin1String("nested") ? "BEGIN:VCALENDAR\r\n" + QByteArray("BEGIN:X-A\r\n").repeated(100000)
+                                                                       + QByteArray("END:X-A\r\n").repeated(100000) + "END:VCALENDAR\r\n"
+                                                                 : icsFixture(file);
         try {
-            ReadIcsText(icsFixture(file), QStringLiteral("/tmp/") + file);
+            ReadIcsText(text, QStringLiteral("/tmp/") + file);
             QFAIL("no error");
         } catch (const TIcsReadError& e) {
             const QString text = QString::fromUtf8(e.what());

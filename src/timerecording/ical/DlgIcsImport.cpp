@@ -11,6 +11,7 @@
 #include "ShellMsg.h"
 #include "StringgridExt.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -19,14 +20,45 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
 
 enum IcsColumn { colPrj = 1, colBez, colStart, colEnd, colError, colImport };
+
+// What the reading thread hands back; shared, so the thread never outlives what it writes to.
+struct IcsReadJob {
+    std::atomic<bool> cancel{false};
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+    std::vector<std::unique_ptr<TIcsItem>> items;
+    QString error;
+    bool cancelled = false;
+};
+
+QProgressDialog* newIcsProgress(QWidget* parent, const QString& label, int delayMs)
+{
+    auto* progress = new QProgressDialog(label, QStringLiteral("Abbrechen"), 0, 1000, parent);
+    progress->setWindowTitle(QStringLiteral("ics Import"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(delayMs);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    return progress;
+}
+
+int permille(qint64 done, qint64 total)
+{
+    return total > 0 ? int(std::min<qint64>(1000, done * 1000 / total)) : 0;
+}
 
 }  // namespace
 
@@ -58,8 +90,8 @@ TDialogIcsImport::TDialogIcsImport(QWidget* parent)
     sgImport->setObjectName(QStringLiteral("sgImport"));
     sgImport->setAccessibleName(QStringLiteral("Termine"));
     sgImport->SetRowSelect(false);
-    // start and the import sign wider than before: a long date format and the caption fit
-    const int widths[] = {20, 83, 188, 130, 85, 313, 80};
+    // start, end and the import sign wider than before: a long date format and the caption fit
+    const int widths[] = {20, 83, 188, 130, 130, 313, 80};
     for (int c = 0; c < 7; ++c)
         sgImport->setColumnWidth(c, widths[c]);
     const QStringList captions{QString(), QStringLiteral("Projekt"), QStringLiteral("Bezeichnung"), QStringLiteral("Start"),
@@ -155,14 +187,55 @@ void TDialogIcsImport::chooseFile()
 
 void TDialogIcsImport::StartImport()
 {
+    // a hostile or huge file must not freeze the window: read and parse on a thread, with a
+    // progress and a cancel; only the checks against the database run here
+    const QString fileName = EditFileName->text();
+    auto job = std::make_shared<IcsReadJob>();
+    QThread* thread = QThread::create([job, fileName] {
+        try {
+            const QByteArray text = ReadIcsFile(fileName);
+            job->total = text.size();
+            job->items = ReadIcsText(text, fileName, [job](qint64 done, qint64 total) {
+                job->done = done;
+                job->total = total;
+                return !job->cancel.load();
+            });
+        } catch (const TIcsCancelled&) {
+            job->cancelled = true;
+        } catch (const std::exception& e) {
+            job->error = QString::fromUtf8(e.what());
+        }
+    });
+    const std::unique_ptr<QProgressDialog> progress(newIcsProgress(this, QStringLiteral("Die Datei wird gelesen …"), ProgressDelayMs));
+    connect(progress.get(), &QProgressDialog::canceled, this, [job] { job->cancel = true; });
+    QEventLoop loop;
+    connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (progress->wasCanceled())
+            job->cancel = true;
+        else
+            progress->setValue(permille(job->done, job->total));
+    });
+    timer.start(50);
+    thread->start();
+    loop.exec();
+    timer.stop();
+    thread->wait();
+    delete thread;
+    progress->hide();
+
+    // an unreadable or cancelled file leaves the list empty
+    if (!job->error.isEmpty() || job->cancelled)
+        job->items.clear();
     try {
-        m_icsImport->Import(EditFileName->text(), m_maNr);
+        m_icsImport->TakeItems(std::move(job->items), m_maNr);
     } catch (const std::exception& e) {
-        fillGrid();
-        ShowErrorMsg(QString::fromUtf8(e.what()));
-        return;
+        job->error = QString::fromUtf8(e.what());
     }
     fillGrid();
+    if (!job->error.isEmpty())
+        ShowErrorMsg(job->error);
 }
 
 void TDialogIcsImport::fillGrid()
@@ -186,7 +259,12 @@ void TDialogIcsImport::fillRow(int row)
     sgImport->SetCells(colBez, row, item->PrjBez);
     sgImport->SetCells(colStart, row,
                        locale.toString(item->StartDateTime.date(), QLocale::ShortFormat) + item->StartDateTime.toString(QStringLiteral(" hh:mm")));
-    sgImport->SetCells(colEnd, row, item->EndDateTime.toString(QStringLiteral("hh:mm")));
+    // an entry that ends the next day names that day
+    const QString endTime = item->EndDateTime.toString(QStringLiteral("hh:mm"));
+    sgImport->SetCells(colEnd, row,
+                       item->EndDateTime.date() == item->StartDateTime.date() || !item->EndDateTime.isValid()
+                           ? endTime
+                           : locale.toString(item->EndDateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ') + endTime);
     sgImport->SetCells(colError, row, item->ErrorText);
     sgImport->SetCells(colImport, row, QString());
     if (QTableWidgetItem* cell = sgImport->item(row, colImport))
@@ -228,7 +306,11 @@ void TDialogIcsImport::ProjectChosen(int row, const QString& prjNr, const QStrin
 void TDialogIcsImport::okClicked()
 {
     try {
-        m_icsImport->SaveToDB(m_maNr);
+        const std::unique_ptr<QProgressDialog> progress(newIcsProgress(this, QStringLiteral("Die Zeiten werden gespeichert …"), ProgressDelayMs));
+        m_icsImport->SaveToDB(m_maNr, [&progress](qint64 done, qint64 total) {
+            progress->setValue(permille(done, total));
+            return !progress->wasCanceled();
+        });
     } catch (const std::exception& e) {
         // nothing was written; the rows show why
         try {

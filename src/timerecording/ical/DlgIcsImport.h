@@ -26,6 +26,8 @@ public:
     void SetUserKuerzel(const QString& value);
     // Asks for the file; an empty answer keeps everything. Tests answer it themselves.
     std::function<QString(QWidget* parent)> ChooseFile;
+    // How long reading or saving runs before its progress (with "Abbrechen") shows.
+    int ProgressDelayMs = 300;
 
     // Reads the file of EditFileName and fills the grid; an unreadable file empties it.
     void StartImport();

@@ -1,5 +1,6 @@
 #include "IcsImport.h"
 
+#include "Diverse.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "Sprache.h"
@@ -10,23 +11,34 @@
 #include "BulkStatement.h"
 #include "ItemData.h"
 
-#include <QFile>
 #include <QHash>
+#include <QList>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTimeZone>
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 
 namespace {
 
-// libical's parse result, freed on every road out.
+constexpr qint64 kDaySecs = 24 * 3600;
+constexpr size_t kMaxZoneParts = 500;
+
+// libical's parse result and parser, freed on every road out.
 struct IcalFree {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
 };
 using IcalPtr = std::unique_ptr<icalcomponent, IcalFree>;
+struct IcalParserFree {
+    void operator()(icalparser* p) const { icalparser_free(p); }
+};
 
 QString icsText(int number)
 {
@@ -40,74 +52,317 @@ QString propertyText(icalproperty* p)
     return QString::fromUtf8(icalproperty_as_ical_string(p)).trimmed();
 }
 
-// The first property libical refused in the event, as it wrote it.
+// The first property libical refused in the event: "DTSTART:morgen" out of its English
+// "Can't parse as DATE-TIME value in DTSTART property. Removing entire property: morgen", else
+// its text as it is.
 QString firstIcalError(icalcomponent* event)
 {
     icalproperty* p = icalcomponent_get_first_property(event, ICAL_XLICERROR_PROPERTY);
-    return p ? QString::fromUtf8(icalproperty_get_xlicerror(p)) : QString();
+    if (!p)
+        return {};
+    const QString text = QString::fromUtf8(icalproperty_get_xlicerror(p));
+    static const QRegularExpression propertyValue(QStringLiteral("in ([A-Z0-9-]+) property.*?: (.*)$"));
+    const QRegularExpressionMatch m = propertyValue.match(text);
+    return m.hasMatch() ? m.captured(1) + QLatin1Char(':') + m.captured(2) : text;
 }
 
-struct IcsTime {
-    QDateTime local;
-    bool isDate = false;
-    bool valid = false;
+// Ends reading one event, which is listed with this text as its refusal.
+struct EventRefusal {
+    QString text;
 };
 
-// UTC and zoned values become local time; a floating value or one in the workstation's own
-// zone keeps its written time.
-IcsTime localTimeOf(const icaltimetype& t)
+EventRefusal badValue(const QString& detail)
 {
-    IcsTime r;
-    if (icaltime_is_null_time(t))
-        return r;
-    const QDate date(t.year, t.month, t.day);
-    const QTime time = t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, t.second);
-    if (!date.isValid() || !time.isValid())
-        return r;
-    r.valid = true;
+    return {QStringLiteral("ungültige Angabe: ") + detail};
+}
+
+// A date or date-time value as written, without its zone.
+struct IcsValue {
+    QDate date;
+    QTime time;
+    bool isDate = false;
+    bool utc = false;
+    QString tzid;
+};
+
+// DTSTART, DTEND and the like; EventRefusal for a value that is no valid date.
+IcsValue valueOf(icalproperty* p)
+{
+    const icalvalue* v = icalproperty_get_value(p);
+    const icalvalue_kind kind = v ? icalvalue_isa(v) : ICAL_NO_VALUE;
+    if (kind != ICAL_DATE_VALUE && kind != ICAL_DATETIME_VALUE)
+        throw badValue(propertyText(p));
+    const icaltimetype t = kind == ICAL_DATE_VALUE ? icalvalue_get_date(v) : icalvalue_get_datetime(v);
+    IcsValue r;
+    r.date = QDate(t.year, t.month, t.day);
     r.isDate = t.is_date;
-    if (t.is_date) {
-        r.local = QDateTime(date, time);
-    } else if (icaltime_is_utc(t)) {
-        r.local = QDateTime(date, time, Qt::UTC).toLocalTime();
-    } else if (t.zone) {
-        auto* zone = const_cast<icaltimezone*>(t.zone);
-        const char* location = icaltimezone_get_location(zone);
-        if (location && QTimeZone::systemTimeZoneId() == QByteArray(location)) {
-            r.local = QDateTime(date, time);
-        } else {
-            const time_t secs = icaltime_as_timet_with_zone(t, zone);
-            r.local = QDateTime::fromSecsSinceEpoch(qint64(secs)).toLocalTime();
-        }
-    } else {
-        r.local = QDateTime(date, time);
-    }
+    r.time = r.isDate ? QTime(0, 0) : QTime(t.hour, t.minute, t.second);
+    if (icaltime_is_null_time(t) || !r.date.isValid() || !r.time.isValid())
+        throw badValue(propertyText(p));
+    r.utc = !r.isDate && icaltime_is_utc(t);
+    if (icalparameter* tz = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER))
+        r.tzid = QString::fromUtf8(icalparameter_get_tzid(tz)).trimmed();
     return r;
 }
 
-// DTSTART or DTEND as written, for the error box.
-QString dateProperty(icalcomponent* event, icalproperty_kind kind, const char* name)
+// Wall times of a zone the file defines are compared as UTC values, so that the workstation's
+// own daylight saving never shifts them.
+QDateTime wallTime(const QDate& date, const QTime& time) { return QDateTime(date, time, Qt::UTC); }
+
+// One STANDARD or DAYLIGHT part of a zone the file defines.
+struct Observance {
+    QDateTime start;  // wall time of DTSTART
+    int offsetFrom = 0;
+    int offsetTo = 0;
+    bool yearly = false;
+    int month = 0;
+    int weekday = 0;   // 1 Monday .. 7 Sunday; 0: none
+    int position = 0;  // of the weekday in the month, negative from its end
+    int monthDay = 0;  // negative from the month's end; 0: none
+    QDateTime until;
+    int count = 0;
+    std::vector<QDateTime> dates;  // RDATE, sorted
+};
+
+QDate yearlyOnset(const Observance& o, int year)
 {
-    icalproperty* p = icalcomponent_get_first_property(event, kind);
-    return p ? propertyText(p) : QString::fromLatin1(name);
+    const QDate first(year, o.month, 1);
+    if (o.weekday != 0) {
+        QDate d;
+        if (o.position > 0) {
+            d = first.addDays((o.weekday - first.dayOfWeek() + 7) % 7).addDays(7 * (o.position - 1));
+        } else {
+            const QDate last = first.addDays(first.daysInMonth() - 1);
+            d = last.addDays(-((last.dayOfWeek() - o.weekday + 7) % 7)).addDays(7 * (o.position + 1));
+        }
+        return d.month() == o.month ? d : QDate();
+    }
+    const int day = o.monthDay > 0 ? o.monthDay : o.monthDay < 0 ? first.daysInMonth() + o.monthDay + 1 : o.start.date().day();
+    return day >= 1 && day <= first.daysInMonth() ? QDate(year, o.month, day) : QDate();
 }
 
-std::unique_ptr<TIcsItem> readEvent(icalcomponent* event, const QString& fileName)
+// The last time at or before t that the observance began; null when it had not begun.
+QDateTime lastOnset(const Observance& o, const QDateTime& t)
 {
-    const QString icalError = firstIcalError(event);
-    if (!icalError.isEmpty())
-        throw TIcsReadError(fileName, icalError);
+    if (o.start > t)
+        return {};
+    QDateTime best = o.start;
+    const auto after = std::upper_bound(o.dates.begin(), o.dates.end(), t);
+    if (after != o.dates.begin())
+        best = std::max(best, *(after - 1));
+    if (o.yearly) {
+        // this year's onset, else last year's: two dates, never a walk from the start
+        for (int year = t.date().year(); year >= t.date().year() - 1; --year) {
+            const QDate day = yearlyOnset(o, year);
+            const QDateTime onset = wallTime(day, o.start.time());
+            if (!day.isValid() || onset > t || onset < o.start || (o.until.isValid() && onset > o.until)
+                || (o.count > 0 && year - o.start.date().year() >= o.count))
+                continue;
+            best = std::max(best, onset);
+            break;
+        }
+    }
+    return best;
+}
+
+// A rule that gives one onset a year (RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU and the like).
+bool readYearlyRule(const icalrecurrencetype& r, Observance& o)
+{
+    const auto count = [](const short* values, int size) {
+        int n = 0;
+        while (n < size && values[n] != ICAL_RECURRENCE_ARRAY_MAX)
+            ++n;
+        return n;
+    };
+    if (r.freq != ICAL_YEARLY_RECURRENCE || r.interval > 1 || count(r.by_second, ICAL_BY_SECOND_SIZE) > 0
+        || count(r.by_minute, ICAL_BY_MINUTE_SIZE) > 0 || count(r.by_hour, ICAL_BY_HOUR_SIZE) > 0
+        || count(r.by_year_day, ICAL_BY_YEARDAY_SIZE) > 0 || count(r.by_week_no, ICAL_BY_WEEKNO_SIZE) > 0
+        || count(r.by_set_pos, ICAL_BY_SETPOS_SIZE) > 0 || count(r.by_month, ICAL_BY_MONTH_SIZE) > 1
+        || count(r.by_day, ICAL_BY_DAY_SIZE) + count(r.by_month_day, ICAL_BY_MONTHDAY_SIZE) > 1)
+        return false;
+    o.yearly = true;
+    o.month = count(r.by_month, ICAL_BY_MONTH_SIZE) == 1 ? icalrecurrencetype_month_month(r.by_month[0]) : o.start.date().month();
+    if (o.month < 1 || o.month > 12)
+        return false;
+    if (count(r.by_day, ICAL_BY_DAY_SIZE) == 1) {
+        // libical counts Sunday as 1
+        o.weekday = (int(icalrecurrencetype_day_day_of_week(r.by_day[0])) + 5) % 7 + 1;
+        o.position = icalrecurrencetype_day_position(r.by_day[0]);
+        if (o.position == 0 || o.position < -5 || o.position > 5)
+            return false;  // every such weekday of the month
+    } else if (count(r.by_month_day, ICAL_BY_MONTHDAY_SIZE) == 1) {
+        o.monthDay = r.by_month_day[0];
+    }
+    if (!icaltime_is_null_time(r.until))
+        o.until = wallTime(QDate(r.until.year, r.until.month, r.until.day),
+                           r.until.is_date ? QTime(23, 59, 59) : QTime(r.until.hour, r.until.minute, r.until.second));
+    o.count = std::max(0, r.count);
+    return true;
+}
+
+// A zone of the file's VTIMEZONE; false when a part has a rule not read here.
+bool readZoneRules(icalcomponent* zone, std::vector<Observance>& rules)
+{
+    for (icalcomponent* c = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+        const icalcomponent_kind kind = icalcomponent_isa(c);
+        if (kind != ICAL_XSTANDARD_COMPONENT && kind != ICAL_XDAYLIGHT_COMPONENT)
+            continue;
+        icalproperty* start = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+        icalproperty* from = icalcomponent_get_first_property(c, ICAL_TZOFFSETFROM_PROPERTY);
+        icalproperty* to = icalcomponent_get_first_property(c, ICAL_TZOFFSETTO_PROPERTY);
+        if (!start || !from || !to)
+            return false;
+        Observance o;
+        const IcsValue v = valueOf(start);
+        o.start = wallTime(v.date, v.time);
+        o.offsetFrom = icalproperty_get_tzoffsetfrom(from);
+        o.offsetTo = icalproperty_get_tzoffsetto(to);
+        if (std::abs(o.offsetFrom) > kDaySecs || std::abs(o.offsetTo) > kDaySecs)
+            return false;
+        int ruleCount = 0;
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY))
+            if (++ruleCount > 1 || !readYearlyRule(icalproperty_get_rrule(p), o))
+                return false;
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype d = icalproperty_get_rdate(p);
+            const icaltimetype t = icaltime_is_null_time(d.time) ? d.period.start : d.time;
+            const QDate date(t.year, t.month, t.day);
+            if (!date.isValid())
+                return false;
+            o.dates.push_back(wallTime(date, t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, t.second)));
+        }
+        std::sort(o.dates.begin(), o.dates.end());
+        rules.push_back(std::move(o));
+        // every event looks at every part: a real zone has a handful
+        if (rules.size() > kMaxZoneParts)
+            return false;
+    }
+    return !rules.empty();
+}
+
+// The UTC offset of a wall time in a zone the file defines: that of the part begun last.
+int zoneOffset(const std::vector<Observance>& rules, const QDateTime& wall)
+{
+    const Observance* current = nullptr;
+    QDateTime currentOnset;
+    for (const Observance& o : rules) {
+        const QDateTime onset = lastOnset(o, wall);
+        if (onset.isValid() && (!current || onset > currentOnset)) {
+            current = &o;
+            currentOnset = onset;
+        }
+    }
+    if (current)
+        return current->offsetTo;
+    // before every part: the offset the earliest one changed from
+    const auto earliest = std::min_element(rules.begin(), rules.end(),
+                                           [](const Observance& a, const Observance& b) { return a.start < b.start; });
+    return earliest->offsetFrom;
+}
+
+// The system's zone for a TZID: an IANA name, a Windows name, or an IANA name behind a path
+// ("/mozilla.org/20070129_1/Europe/Berlin").
+QTimeZone systemZone(const QString& tzid)
+{
+    const QByteArray id = tzid.toUtf8();
+    if (QTimeZone::isTimeZoneIdAvailable(id))
+        return QTimeZone(id);
+    const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(id);
+    if (!iana.isEmpty() && QTimeZone::isTimeZoneIdAvailable(iana))
+        return QTimeZone(iana);
+    const QList<QByteArray> parts = id.split('/');
+    for (int n = 3; n >= 2; --n) {
+        if (parts.size() <= n)
+            continue;
+        const QByteArray tail = parts.mid(parts.size() - n).join('/');
+        if (QTimeZone::isTimeZoneIdAvailable(tail))
+            return QTimeZone(tail);
+    }
+    return {};
+}
+
+// The zones of one file, each resolved once. Zones the system knows by name win over the
+// file's definition of them, whose rules might expand without end.
+class IcsZones {
+public:
+    explicit IcsZones(icalcomponent* calendar)
+    {
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); c;
+             c = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT))
+            if (icalproperty* id = icalcomponent_get_first_property(c, ICAL_TZID_PROPERTY))
+                m_defined.insert(QString::fromUtf8(icalproperty_get_tzid(id)).trimmed(), c);
+    }
+
+    // The workstation's local time; the written time with a refusal when the zone is not read.
+    QDateTime toLocal(const IcsValue& v, QString& refusal)
+    {
+        if (v.isDate)
+            return QDateTime(v.date, v.time);
+        if (v.utc)
+            return QDateTime(v.date, v.time, Qt::UTC).toLocalTime();
+        if (v.tzid.isEmpty())
+            return QDateTime(v.date, v.time);
+        const Zone& zone = resolve(v.tzid);
+        if (!zone.refusal.isEmpty()) {
+            refusal = zone.refusal;
+            return QDateTime(v.date, v.time);
+        }
+        if (zone.local)
+            return QDateTime(v.date, v.time);
+        if (zone.system.isValid())
+            return QDateTime(v.date, v.time, zone.system).toLocalTime();
+        const QDateTime wall = wallTime(v.date, v.time);
+        return wall.addSecs(-zoneOffset(zone.rules, wall)).toLocalTime();
+    }
+
+private:
+    struct Zone {
+        QTimeZone system;
+        bool local = false;  // the workstation's own zone: the written time stays
+        std::vector<Observance> rules;
+        QString refusal;
+    };
+
+    const Zone& resolve(const QString& tzid)
+    {
+        const auto known = m_zones.find(tzid);
+        if (known != m_zones.end())
+            return known->second;
+        Zone zone;
+        zone.system = systemZone(tzid);
+        if (zone.system.isValid()) {
+            zone.local = zone.system.id() == QTimeZone::systemTimeZoneId();
+        } else if (icalcomponent* defined = m_defined.value(tzid)) {
+            bool read = false;
+            try {
+                read = readZoneRules(defined, zone.rules);
+            } catch (const EventRefusal&) {
+            }
+            if (!read)
+                zone.refusal = QStringLiteral("Zeitzone %1 mit nicht unterstützter Regel").arg(tzid);
+        } else {
+            zone.refusal = QStringLiteral("unbekannte Zeitzone %1").arg(tzid);
+        }
+        return m_zones.emplace(tzid, std::move(zone)).first->second;
+    }
+
+    QHash<QString, icalcomponent*> m_defined;
+    std::map<QString, Zone> m_zones;
+};
+
+// Seconds of a DURATION, in 64 bits: its parts may each be near 2^32.
+qint64 durationSecs(const icaldurationtype& d)
+{
+    const qint64 secs = ((qint64(d.weeks) * 7 + d.days) * 24 + d.hours) * 3600 + qint64(d.minutes) * 60 + d.seconds;
+    return d.is_neg ? -secs : secs;
+}
+
+std::unique_ptr<TIcsItem> readEvent(icalcomponent* event, IcsZones& zones)
+{
     auto item = std::make_unique<TIcsItem>();
-    const IcsTime start = localTimeOf(icalcomponent_get_dtstart(event));
-    if (!start.valid)
-        throw TIcsReadError(fileName, dateProperty(event, ICAL_DTSTART_PROPERTY, "DTSTART"));
-    // DTEND, else DTSTART + DURATION (libical does both)
-    const icaltimetype endRaw = icalcomponent_get_dtend(event);
-    IcsTime end = localTimeOf(endRaw);
-    if (!icaltime_is_null_time(endRaw) && !end.valid)
-        throw TIcsReadError(fileName, dateProperty(event, ICAL_DTEND_PROPERTY, "DTEND"));
-    item->StartDateTime = start.local;
-    item->EndDateTime = end.valid ? end.local : start.local;
     if (const char* summary = icalcomponent_get_summary(event))
         item->PrjNr = IcsProjectNr(QString::fromUtf8(summary));
     if (const char* description = icalcomponent_get_description(event)) {
@@ -116,18 +371,133 @@ std::unique_ptr<TIcsItem> readEvent(icalcomponent* event, const QString& fileNam
         text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         item->Bemerk = text;
     }
-    if (start.isDate)
-        item->Refusal = QStringLiteral("ganztägiger Termin");
-    else if (item->EndDateTime <= item->StartDateTime)
-        item->Refusal = QStringLiteral("Ende nicht nach Beginn");
+    try {
+        const QString icalError = firstIcalError(event);
+        if (!icalError.isEmpty())
+            throw badValue(icalError);
+        icalproperty* startProp = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+        if (!startProp)
+            throw badValue(QStringLiteral("DTSTART fehlt"));
+        const IcsValue start = valueOf(startProp);
+        QString zoneRefusal;
+        item->StartDateTime = zones.toLocal(start, zoneRefusal);
+        // DTEND, else DTSTART + DURATION, else no length
+        qint64 secs = 0;
+        if (icalproperty* endProp = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
+            item->EndDateTime = zones.toLocal(valueOf(endProp), zoneRefusal);
+            secs = item->StartDateTime.secsTo(item->EndDateTime);
+        } else if (icalproperty* durationProp = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+            secs = durationSecs(icalproperty_get_duration(durationProp));
+            // an absurd duration leaves the end open rather than naming a year far off
+            if (secs <= kDaySecs)
+                item->EndDateTime = item->StartDateTime.addSecs(secs);
+        } else {
+            item->EndDateTime = item->StartDateTime;
+        }
+        if (!zoneRefusal.isEmpty())
+            item->Refusal = zoneRefusal;
+        else if (start.isDate)
+            item->Refusal = QStringLiteral("ganztägiger Termin");
+        else if (secs > kDaySecs)
+            item->Refusal = QStringLiteral("länger als ein Tag");
+        else if (secs <= 0)
+            item->Refusal = QStringLiteral("Ende nicht nach Beginn");
+    } catch (const EventRefusal& refusal) {
+        item->Refusal = refusal.text;
+    }
     return item;
 }
 
-int minuteOfDay(const QDateTime& dt) { return dt.time().hour() * 60 + dt.time().minute(); }
+// Components nest a few levels (calendar, event, alarm); libical frees a tree recursively, so
+// a file of nothing but BEGIN lines must not build one thousands deep.
+constexpr int kMaxNesting = 16;
 
-// Stored work entries of the employee, per day, as minute spans.
-using DaySpans = QHash<QDate, QList<QPair<int, int>>>;
+// Feeds libical line by line from memory, stops at a nesting too deep and lets the progress
+// callback stop it.
+struct LineSource {
+    const char* pos;
+    const char* end;
+    qint64 total;
+    const IcsProgress* progress;
+    qint64 reported = 0;
+    bool cancelled = false;
+    bool tooDeep = false;
+    bool lineStart = true;
+    int depth = 0;
 
+    static char* next(char* out, size_t size, void* data)
+    {
+        auto* self = static_cast<LineSource*>(data);
+        if (self->pos >= self->end || size < 2 || self->cancelled || self->tooDeep)
+            return nullptr;
+        const qint64 done = self->total - (self->end - self->pos);
+        if (*self->progress && done - self->reported >= 64 * 1024) {
+            self->reported = done;
+            if (!(*self->progress)(done, self->total)) {
+                self->cancelled = true;
+                return nullptr;
+            }
+        }
+        const size_t room = std::min(size - 1, size_t(self->end - self->pos));
+        const void* newline = std::memchr(self->pos, '\n', room);
+        const size_t n = newline ? size_t(static_cast<const char*>(newline) - self->pos) + 1 : room;
+        if (self->lineStart) {
+            if (n >= 6 && qstrnicmp(self->pos, "BEGIN:", 6) == 0)
+                ++self->depth;
+            else if (n >= 4 && qstrnicmp(self->pos, "END:", 4) == 0)
+                --self->depth;
+            if (self->depth > kMaxNesting) {
+                self->tooDeep = true;
+                return nullptr;
+            }
+        }
+        self->lineStart = newline != nullptr;
+        std::memcpy(out, self->pos, n);
+        out[n] = '\0';
+        self->pos += n;
+        return out;
+    }
+};
+
+// A minute count that runs on across midnight: spans of entries that end the next day stay
+// whole.
+qint64 minuteStamp(const QDateTime& dt)
+{
+    return dt.date().toJulianDay() * 1440 + dt.time().hour() * 60 + dt.time().minute();
+}
+
+struct Span {
+    qint64 s;
+    qint64 e;
+};
+
+// Work entries under every day they touch.
+class DaySpans {
+public:
+    void add(const Span& span)
+    {
+        for (qint64 day = firstDay(span); day <= lastDay(span); ++day)
+            m_days[day].append(span);
+    }
+    bool overlaps(const Span& span) const
+    {
+        // the entry rule on minutes counted from two days before, which fit an int
+        const qint64 base = (firstDay(span) - 2) * 1440;
+        for (qint64 day = firstDay(span); day <= lastDay(span); ++day)
+            for (const Span& other : m_days.value(day))
+                if (EntriesOverlap(int(span.s - base), int(span.e - base), int(other.s - base), int(other.e - base)))
+                    return true;
+        return false;
+    }
+
+private:
+    static qint64 firstDay(const Span& span) { return span.s / 1440; }
+    static qint64 lastDay(const Span& span) { return std::max(span.s, span.e - 1) / 1440; }
+    QHash<qint64, QList<Span>> m_days;
+};
+
+// Stored work entries of the employee that may touch the days first to last; an entry counts
+// for at most a day, whatever its stored hours.
 DaySpans storedSpans(const QSqlDatabase& db, const QString& MaNr, const QDate& first, const QDate& last)
 {
     DaySpans spans;
@@ -136,12 +506,15 @@ DaySpans storedSpans(const QSqlDatabase& db, const QString& MaNr, const QDate& f
     QSqlQuery q = ExecQuery(db,
                             QStringLiteral("SELECT DATUM, ANZAHL FROM Zeiten WHERE NR = :nr AND DATUM >= :von AND DATUM < :bis"),
                             {{QStringLiteral(":nr"), MaNr},
-                             {QStringLiteral(":von"), QDateTime(first, QTime(0, 0))},
+                             {QStringLiteral(":von"), QDateTime(first.addDays(-1), QTime(0, 0))},
                              {QStringLiteral(":bis"), QDateTime(last.addDays(1), QTime(0, 0))}});
     while (q.next()) {
         const QDateTime datum = SqlDialect::toDateTime(q.value(0));
-        const int s = minuteOfDay(datum);
-        spans[datum.date()].append({s, s + int(std::lround(q.value(1).toDouble() * 60.0))});
+        if (!datum.isValid())
+            continue;
+        const qint64 s = minuteStamp(datum);
+        const double hours = std::clamp(q.value(1).toDouble(), 0.0, 24.0);
+        spans.add({s, s + std::lround(hours * 60.0)});
     }
     return spans;
 }
@@ -170,9 +543,19 @@ QString IcsProjectNr(const QString& summary)
     return blank > 0 ? s.mid(1, blank - 1) : QString();
 }
 
-std::vector<std::unique_ptr<TIcsItem>> ReadIcsText(const QByteArray& text, const QString& fileName)
+std::vector<std::unique_ptr<TIcsItem>> ReadIcsText(const QByteArray& text, const QString& fileName, const IcsProgress& progress)
 {
-    IcalPtr root(icalparser_parse_string(text.constData()));
+    LineSource source{text.constData(), text.constData() + text.size(), text.size(), &progress};
+    IcalPtr root;
+    {
+        const std::unique_ptr<icalparser, IcalParserFree> parser(icalparser_new());
+        icalparser_set_gen_data(parser.get(), &source);
+        root.reset(icalparser_parse(parser.get(), &LineSource::next));
+    }
+    if (source.cancelled)
+        throw TIcsCancelled();
+    if (source.tooDeep)
+        throw TIcsReadError(fileName, QStringLiteral("mehr als %1 Ebenen ineinander").arg(kMaxNesting));
     if (!root)
         throw TIcsReadError(fileName, QStringLiteral("kein VCALENDAR"));
     icalcomponent* calendar = root.get();
@@ -184,11 +567,22 @@ std::vector<std::unique_ptr<TIcsItem>> ReadIcsText(const QByteArray& text, const
         if (!calendar)
             throw TIcsReadError(fileName, QStringLiteral("kein VCALENDAR"));
     }
+    IcsZones zones(calendar);
     std::vector<std::unique_ptr<TIcsItem>> items;
     for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
-         event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT))
-        items.push_back(readEvent(event, fileName));
+         event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        if (progress && items.size() % 1000 == 999 && !progress(text.size(), text.size()))
+            throw TIcsCancelled();
+        items.push_back(readEvent(event, zones));
+    }
     return items;
+}
+
+TIcsCancelled::TIcsCancelled() : VarodanError(QStringLiteral("Der Import wurde abgebrochen.")) {}
+
+QByteArray ReadIcsFile(const QString& fileName)
+{
+    return ReadWholeFile(fileName, kMaxIcsFileBytes);
 }
 
 TImportIcs::TImportIcs(const QSqlDatabase& db) : m_db(db) {}
@@ -198,16 +592,18 @@ TImportIcs::~TImportIcs() = default;
 void TImportIcs::Import(const QString& fileName, const QString& MaNr)
 {
     m_list.clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw VarodanError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2").arg(fileName, file.errorString()));
-    ImportText(file.readAll(), fileName, MaNr);
+    ImportText(ReadIcsFile(fileName), fileName, MaNr);
 }
 
 void TImportIcs::ImportText(const QByteArray& text, const QString& fileName, const QString& MaNr)
 {
     m_list.clear();
-    m_list = ReadIcsText(text, fileName);
+    TakeItems(ReadIcsText(text, fileName), MaNr);
+}
+
+void TImportIcs::TakeItems(std::vector<std::unique_ptr<TIcsItem>> items, const QString& MaNr)
+{
+    m_list = std::move(items);
     TPrjTree* tree = GetPrjTree();
     tree->EnsureLoaded();
     for (auto& item : m_list)
@@ -225,11 +621,14 @@ bool TImportIcs::check(const QString& MaNr)
 {
     QDate first, last;
     for (const auto& item : m_list) {
-        const QDate d = item->StartDateTime.date();
-        if (!first.isValid() || d < first)
-            first = d;
-        if (!last.isValid() || d > last)
-            last = d;
+        if (!item->Refusal.isEmpty())
+            continue;
+        const QDate from = item->StartDateTime.date();
+        const QDate to = item->EndDateTime.date();
+        if (!first.isValid() || from < first)
+            first = from;
+        if (!last.isValid() || to > last)
+            last = to;
     }
     DaySpans spans = storedSpans(m_db, MaNr, first, last);
     TPrjTree* tree = GetPrjTree();
@@ -238,25 +637,23 @@ bool TImportIcs::check(const QString& MaNr)
     for (auto& item : m_list) {
         const bool before = item->DoImport;
         item->DoImport = false;
-        const int s = minuteOfDay(item->StartDateTime);
-        const int e = s + int(std::lround(item->Anzahl() * 60.0));
-        QList<QPair<int, int>>& day = spans[item->StartDateTime.date()];
-        bool overlap = false;
-        for (const auto& other : day)
-            overlap = overlap || EntriesOverlap(s, e, other.first, other.second);
         if (!item->Refusal.isEmpty()) {
             item->ErrorText = item->Refusal;
-        } else if (overlap) {
-            item->ErrorText = QStringLiteral("zeitliche Überlappung");
-        } else if (item->PrjNr.isEmpty()) {
-            item->ErrorText = QStringLiteral("Projekt fehlt");
-        } else if (!tree->FindPrjByNr(item->PrjNr)) {
-            item->ErrorText = QStringLiteral("Projekt %1 nicht vorhanden").arg(item->PrjNr);
         } else {
-            item->DoImport = true;
-            item->ErrorText.clear();
-            // later events of the file must not lie on this one
-            day.append({s, e});
+            const qint64 s = minuteStamp(item->StartDateTime);
+            const Span span{s, s + std::lround(item->Anzahl() * 60.0)};
+            if (spans.overlaps(span)) {
+                item->ErrorText = QStringLiteral("zeitliche Überlappung");
+            } else if (item->PrjNr.isEmpty()) {
+                item->ErrorText = QStringLiteral("Projekt fehlt");
+            } else if (!tree->FindPrjByNr(item->PrjNr)) {
+                item->ErrorText = QStringLiteral("Projekt %1 nicht vorhanden").arg(item->PrjNr);
+            } else {
+                item->DoImport = true;
+                item->ErrorText.clear();
+                // later events of the file must not lie on this one
+                spans.add(span);
+            }
         }
         changed = changed || before != item->DoImport;
     }
@@ -268,7 +665,7 @@ TIcsItem* TImportIcs::Items(int index) const
     return index >= 0 && index < Count() ? m_list.at(size_t(index)).get() : nullptr;
 }
 
-int TImportIcs::SaveToDB(const QString& MaNr)
+int TImportIcs::SaveToDB(const QString& MaNr, const IcsProgress& progress)
 {
     QSet<QString> projects;
     int written = 0;
@@ -287,11 +684,15 @@ int TImportIcs::SaveToDB(const QString& MaNr)
             throw VarodanError(icsText(476), 476);
         TStdSatzList rates;
         rates.LoadFromDB(MaNr, m_db);
+        const qint64 total = std::count_if(m_list.begin(), m_list.end(), [](const auto& item) { return item->DoImport; });
         const std::unique_ptr<BulkStatement> insert = PrepareBulkStatement(
             m_db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, KOSTEN, Bemerk) VALUES (?, ?, ?, ?, ?, ?, ?)"));
         for (const auto& item : m_list) {
             if (!item->DoImport)
                 continue;
+            // a cancel rolls back what this transaction wrote
+            if (progress && written % 100 == 0 && !progress(written, total))
+                throw TIcsCancelled();
             const double anzahl = item->Anzahl();
             insert->bind(0, MaNr);
             insert->bind(1, item->PrjNr);

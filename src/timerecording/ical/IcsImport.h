@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct TIcsItem {
     QString ErrorText;
     bool DoImport = false;
     // Why the event can never be imported whatever the project ("ganztägiger Termin", "Ende
-    // nicht nach Beginn"); empty when it can.
+    // nicht nach Beginn", "länger als ein Tag", a bad value or time zone); empty when it can.
     QString Refusal;
 
     double Anzahl() const;  // hours, whole minutes
@@ -32,13 +33,34 @@ public:
     TIcsReadError(const QString& fileName, const QString& detail);
 };
 
+// The import was cancelled through its progress callback; nothing was kept or written.
+class TIcsCancelled final : public VarodanError {
+public:
+    TIcsCancelled();
+};
+
+// Progress of a long read or save, done of total; returning false cancels it (TIcsCancelled).
+using IcsProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// The largest .ics file read: years of a busy calendar stay far below it.
+constexpr qint64 kMaxIcsFileBytes = 8 * 1024 * 1024;
+
+// The bytes of an .ics file; VarodanError at once for anything but a regular file of at most
+// kMaxIcsFileBytes (a pipe or device could block or never end).
+QByteArray ReadIcsFile(const QString& fileName);
+
 // The project number of an event's summary: after a leading "#" up to the next "#", or without
 // a second "#" up to the first blank (none: empty).
 QString IcsProjectNr(const QString& summary);
 
-// The events of iCalendar text in file order, without project descriptions or checks.
-// TIcsReadError naming fileName and the first bad property.
-std::vector<std::unique_ptr<TIcsItem>> ReadIcsText(const QByteArray& text, const QString& fileName);
+// The events of iCalendar text in file order, without project descriptions or checks. An event
+// with a bad value, a time zone that cannot be resolved cheaply or more than a day is listed
+// with its Refusal. Time zones are taken from the system's zone data by their name; a zone only
+// the file defines is evaluated here for yearly rules and fixed offsets and refused otherwise,
+// so no rule is ever expanded. TIcsReadError naming fileName when there is no calendar. Safe
+// on any thread.
+std::vector<std::unique_ptr<TIcsItem>> ReadIcsText(const QByteArray& text, const QString& fileName,
+                                                   const IcsProgress& progress = {});
 
 // Reads an .ics file into work entries of one employee, checks them against his stored work
 // entries and the project tree, and saves the importable ones.
@@ -52,13 +74,17 @@ public:
     void Import(const QString& fileName, const QString& MaNr);
     // The same for text already read (fileName only names it in errors).
     void ImportText(const QByteArray& text, const QString& fileName, const QString& MaNr);
-    // Decides DoImport and ErrorText of every item, in order: an overlap with the employee's
-    // stored work entries of the day or with an earlier importable item; then the project.
+    // The same for events read elsewhere (ReadIcsText on a worker thread).
+    void TakeItems(std::vector<std::unique_ptr<TIcsItem>> items, const QString& MaNr);
+    // Decides DoImport and ErrorText of every item, in order: its refusal; an overlap, on every
+    // day the item touches, with the employee's stored work entries or an earlier importable
+    // item; then the project.
     void CheckErrors(const QString& MaNr);
     // Writes the importable items in one transaction after checking them again; VarodanError
-    // 476 when an entry saved meanwhile now overlaps. Returns the rows written. The hours of
-    // each project reload once after the commit.
-    int SaveToDB(const QString& MaNr);
+    // 476 when an entry saved meanwhile now overlaps, TIcsCancelled when progress cancels; both
+    // leave nothing written. Returns the rows written. The hours of each project reload once
+    // after the commit. The only place the import writes work entries.
+    int SaveToDB(const QString& MaNr, const IcsProgress& progress = {});
 
     TIcsItem* Items(int index) const;  // null beyond the end
     int Count() const { return int(m_list.size()); }
