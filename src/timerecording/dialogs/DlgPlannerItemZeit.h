@@ -3,6 +3,7 @@
 #include "DlgPlannerItemCustom.h"
 #include "VroTypes.h"
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -52,6 +53,10 @@ public:
     void SetPrjNr(const QString& number) override;
     // Whether the dialog empties that field (TMerkenFeld) when it is shown.
     virtual bool MustClearField(int index) const;
+    // Set by the caller: saves the checked entry while the dialog is still open; false keeps
+    // the dialog open with its input (the hook has told the user why).
+    std::function<bool()> OnSave;
+
     // Writes the time parameters of ItemID into ZeitParam (the row is added when missing)
     // and sets LastParamID; joins the caller's transaction. Engine errors pass to the caller.
     void PostParameter();
@@ -84,6 +89,12 @@ protected:
     void FormClose() override;
     // The checks of OK; the dropped-appointment dialog adds the end check.
     virtual TEntryCheck EntryCheck() const;
+    // The time fields read and checked first on OK: the date-range dialog checks its dates.
+    virtual TEntryInputResult CheckInputFields() const;
+    // Asked after every check: whether the entry may be saved as it is (over midnight).
+    virtual bool ConfirmEntry();
+    // Shows the refusal and puts the focus on the field it names.
+    void refuseInput(const TEntryInputResult& result);
     void OKBtnClick();
     void typClick();
     void setPauseStartEnabled();
@@ -99,6 +110,8 @@ protected:
     QDate fAktDate;
     TZeitAufw* fZaw = nullptr;
     int fLastParamID = -1;
+    // The project field holds a number that names no project: not kept for the next entry.
+    bool m_unknownPrj = false;
 
 private:
     void applyStandardPause(bool& applied);
