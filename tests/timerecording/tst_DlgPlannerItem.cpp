@@ -640,6 +640,13 @@ private Q_SLOTS:
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
         QCOMPARE(m_messages, QStringList{"Die Dauer muss größer als 0 sein. Bitte prüfen Sie Beginn und Ende."});
         QVERIFY(dlg.isVisible());
+        // a day that is no date is named, in German
+        dlg.EditStartDay->setText(QStringLiteral("32.05.2024"));
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QVERIFY2(m_messages.last().startsWith(QStringLiteral("Im Feld \"Datum\" steht kein gültiges Datum: \"32.05.2024\"")),
+                 qPrintable(m_messages.last()));
+        QVERIFY(dlg.isVisible());
+        dlg.EditStartDay->setText(QStringLiteral("07.05.2024"));
         dlg.EditEnd->selectAll();
         QTest::keyClicks(dlg.EditEnd, QStringLiteral("0930"));
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
