@@ -16,9 +16,11 @@
 #include "LogFile.h"
 #include "FilterDefs.h"
 #include "FilterDialog.h"
+#include "Frame2Kalender.h"
 #include "KalenderRules.h"
 #include "PopupFormWahlMAMulti.h"
 #include "PrjTree.h"
+#include "PrjTreeItem.h"
 #include "ProgramInfo.h"
 #include "RecordingShellHost.h"
 #include "UserOptions.h"
@@ -35,6 +37,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QLabel>
 #include <QLineEdit>

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTcpSocket>

@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 TDialogPlannerItemZeitraum::TDialogPlannerItemZeitraum(QWidget* parent) : TDialogPlannerItemZeit(parent)
 {
