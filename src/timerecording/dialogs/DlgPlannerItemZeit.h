@@ -17,8 +17,10 @@ class TZeitAufw;
 
 // The dialog in which one calendar entry is entered or edited: its kind, the pause inside a
 // work entry, the task, the time parameters and which inputs a new entry keeps from the last
-// one. OK checks the entry; the calendar saves it and then calls PostParameter inside its own
-// transaction, so that the entry and its parameters are written together.
+// one. OK checks the fields, naming the one at fault, then asks before an entry crosses
+// midnight and runs the caller's OnSave while the dialog is still open; the calendar saves
+// there and calls PostParameter inside its own transaction, so that the entry and its
+// parameters are written together.
 class TDialogPlannerItemZeit : public TDialogPlannerItemCustom {
     Q_OBJECT
 public:
