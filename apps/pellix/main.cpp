@@ -15,6 +15,7 @@
 #include "FrmPersonal.h"
 #include "FrmProjekt.h"
 #include "FrmGruppen.h"
+#include "GuardedApplication.h"
 #include "KalenderFenster.h"
 #include "MainForm.h"
 #include "MessageDialog.h"
@@ -30,7 +31,8 @@
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // an exception escaping from a window is reported and the program goes on
+    TGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellix"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Pellix: Projektcontrolling und Zeiterfassung"));

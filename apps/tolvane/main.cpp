@@ -1,5 +1,6 @@
 #include "AllParams.h"
 #include "Form1.h"
+#include "GuardedApplication.h"
 #include "LogFile.h"
 #include "MessageDialog.h"
 #include "ProgramInfo.h"
@@ -25,7 +26,7 @@ int main(int argc, char* argv[])
                                          qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
     std::unique_ptr<QCoreApplication> app;
     if (windowed)
-        app = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<TGuardedApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tolvane"));

@@ -189,6 +189,43 @@ private Q_SLOTS:
         QCOMPARE(cpw.ErrorCount(), qMax(0, int(findings.size()) - 1));
     }
 
+    // Each limit of the default rules exactly, and one minute beyond it: only beyond is a
+    // finding (6 h a block, 9 h a span with its pause, 10 h a day, 1 h before and after a pause).
+    void thresholds_data()
+    {
+        QTest::addColumn<QString>("entries");
+        QTest::addColumn<QStringList>("findings");
+        const QString ab = QStringLiteral("AB");
+        QTest::newRow("block of 6 h") << "06 08:00-14:00" << QStringList{};
+        QTest::newRow("block of 6 h 1 min") << "06 08:00-14:01" << QStringList{ab, "  06.05. 08:00-14:01> 6,00 Stunden"};
+        QTest::newRow("span of 6 h, 1 min pause") << "06 08:00-11:00;06 11:01-14:00" << QStringList{};
+        QTest::newRow("span of 6 h 1 min, 1 min pause")
+            << "06 08:00-11:00;06 11:01-14:01" << QStringList{ab, "  06.05. 08:00-14:01 (6,02 Stunden): nur 0,02 Stunden Pause"};
+        QTest::newRow("span of 9 h, 30 min pause") << "06 08:00-12:00;06 12:30-17:00" << QStringList{};
+        QTest::newRow("span of 9 h 1 min, 30 min pause")
+            << "06 08:00-12:00;06 12:30-17:01" << QStringList{ab, "  06.05. 08:00-17:01 (9,02 Stunden): nur 0,50 Stunden Pause"};
+        QTest::newRow("day of 10 h, 45 min pause") << "06 07:00-12:00;06 12:45-17:45" << QStringList{};
+        QTest::newRow("day of 10 h 1 min")
+            << "06 07:00-12:00;06 12:45-17:46" << QStringList{ab, "  06.05. 07:00-17:46Gesamte Arbeitszeit ohne Pausen 10,02 Stunden"};
+        QTest::newRow("pause of 44 min after 9 h")
+            << "06 07:00-12:00;06 12:44-17:44" << QStringList{ab, "  06.05. 07:00-17:44 (10,73 Stunden): nur 0,73 Stunden Pause"};
+        QTest::newRow("1 h before the first pause") << "06 08:00-09:00;06 09:30-13:00" << QStringList{};
+        QTest::newRow("59 min before the first pause")
+            << "06 08:00-08:59;06 09:30-13:00" << QStringList{ab, "  06.05. 08:00-08:59Pause nur 0,98 Stunden nach Arbeitsbegin"};
+        QTest::newRow("1 h after the last pause") << "06 08:00-12:00;06 12:30-13:30" << QStringList{};
+        QTest::newRow("59 min after the last pause")
+            << "06 08:00-12:00;06 12:30-13:29" << QStringList{ab, "  06.05. 12:30-13:29Pause nur 0,98 Stunden vor Arbeitsende"};
+    }
+    void thresholds()
+    {
+        QFETCH(QString, entries);
+        QFETCH(QStringList, findings);
+        addEntries(QStringLiteral("MAB"), entries);
+        TCheckPausenWork cpw(CheckPausenDefaults(), db());
+        cpw.LoadFromDB(D(2024, 5, 6), D(2024, 5, 6), QStringLiteral("AB"));
+        QCOMPARE(findingsOf(cpw), findings);
+    }
+
     // ErrorsAsString lists the rows of all groups, CRLF between them.
     void errorsAsString()
     {

@@ -36,6 +36,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -476,6 +478,149 @@ private Q_SLOTS:
         QCOMPARE(dlg.Taetig(), QStringLiteral("Planung"));
     }
 
+    // Bad input typed or pasted is refused inside the dialog by a message that names the
+    // field; the dialog stays open with the input and the focus on that field. An unknown
+    // project is not offered again by the next entry.
+    void refusedInputKeepsTheDialog_data()
+    {
+        QTest::addColumn<QString>("field");    // object name of the edit
+        QTest::addColumn<QString>("typed");    // keys after selecting all; empty: Delete; "paste:" pastes
+        QTest::addColumn<QString>("message");  // part of the one message
+        QTest::newRow("end 25:00") << "EditEnd" << "2500" << "Im Feld \"Ende\" steht keine gültige Uhrzeit: \"25:00\"";
+        QTest::newRow("start emptied to the separator") << "EditStart" << "" << "Im Feld \"Beginn\" steht keine gültige Uhrzeit";
+        QTest::newRow("pause as long as the entry") << "EditPauseDauer" << "0200" << "Pause Dauer";
+        QTest::newRow("pause longer than the entry") << "EditPauseDauer" << "0201" << "Die Pause (02:01)";
+        QTest::newRow("unknown project pasted") << "EditPrj" << "paste:9999" << "Das Projekt \"9999\" gibt es nicht";
+    }
+    void refusedInputKeepsTheDialog()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        GlobalVars().MerkenFelder[mfPrj] = true;
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        dlg.SetPrjNr(QStringLiteral("4711"));
+        showDialog(dlg);
+        auto* edit = dlg.findChild<QLineEdit*>(field);
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        if (typed.startsWith(QStringLiteral("paste:"))) {
+            QGuiApplication::clipboard()->setText(typed.mid(6));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (typed.isEmpty()) {
+            QTest::keyClick(edit, Qt::Key_Delete);
+        } else {
+            QTest::keyClicks(edit, typed);
+        }
+        const QString input = edit->text();
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(message), qPrintable(m_messages.first()));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QCOMPARE(edit->text(), input);
+        QCOMPARE(dlg.focusWidget(), edit);
+        // mended, OK goes through
+        if (field == QLatin1String("EditPrj")) {
+            QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
+            showDialog(dlg);
+            QCOMPARE(dlg.PrjNr(), QString());
+            dlg.reject();
+            return;
+        }
+        edit->selectAll();
+        QTest::keyClicks(edit, field == QLatin1String("EditPauseDauer") ? QStringLiteral("0030") : QStringLiteral("0900"));
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+
+    // An end before the start crosses midnight: asked first; No keeps the dialog open.
+    void overMidnightIsAsked()
+    {
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        dlg.SetPrjNr(QStringLiteral("4711"));
+        showDialog(dlg);
+        dlg.EditStart->setFocus();
+        dlg.EditStart->selectAll();
+        QTest::keyClicks(dlg.EditStart, QStringLiteral("1200"));
+        dlg.EditEnd->setFocus();
+        dlg.EditEnd->selectAll();
+        QTest::keyClicks(dlg.EditEnd, QStringLiteral("0800"));
+        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("20:00"));
+        m_answer = mrNo;
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(QStringLiteral("über Mitternacht: von 12:00 bis 08:00")), qPrintable(m_messages.first()));
+        QVERIFY(dlg.isVisible());
+        m_answer = mrYes;
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+
+    // The caller's save runs inside OK: a refused save keeps the dialog open with its input.
+    void refusedSaveKeepsTheDialog()
+    {
+        TDialogPlannerItemZeit dlg;
+        fillNew(dlg);
+        dlg.SetPrjNr(QStringLiteral("4711"));
+        dlg.SetTaetig(QStringLiteral("Planung"));
+        int saves = 0;
+        bool allow = false;
+        dlg.OnSave = [&] { return ++saves, allow; };
+        showDialog(dlg);
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(saves, 1);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.Taetig(), QStringLiteral("Planung"));
+        allow = true;
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(saves, 2);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+
+    // The dates of a series are refused in German inside the dialog, naming the field.
+    void seriesDatesRefused_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("year 10000") << "01.12.2024" << "01.01.10000" << "Im Feld \"Ende\" steht kein gültiges Datum: \"01.01.10000\"";
+        QTest::newRow("end before start") << "31.12.2024" << "01.12.2024" << "Das Ende (01.12.2024) liegt vor dem Beginn (31.12.2024)";
+        QTest::newRow("before 1900") << "01.12.1899" << "31.12.1899" << "außerhalb der Tage";
+        QTest::newRow("before employment") << "01.12.2019" << "31.12.2019" << "vor dem Eintritt von AB am 01.01.2020";
+    }
+    void seriesDatesRefused()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, message);
+        TDialogPlannerItemZeitraum dlg;
+        dlg.SetMa(QStringLiteral("AB"));
+        dlg.SetTyp(ztArbeit);
+        dlg.SetPrjNr(QStringLiteral("4711"));
+        dlg.SetStartDateText(QStringLiteral("02.12.2024"));
+        dlg.SetEndDateText(QStringLiteral("02.12.2024"));
+        bool saved = false;
+        dlg.OnSave = [&] { return saved = true; };
+        showDialog(dlg);
+        for (auto [edit, text] : {std::pair{dlg.EditStart, first}, std::pair{dlg.EditEnd, last}}) {
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        }
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(message), qPrintable(m_messages.first()));
+        QVERIFY(!m_messages.first().contains(QStringLiteral("valid")));
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!saved);
+        dlg.reject();
+    }
+
     // The dropped appointment: the date field carries the day; an end before the start is
     // refused with 474.
     void dropVariant()
@@ -495,6 +640,13 @@ private Q_SLOTS:
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
         QCOMPARE(m_messages, QStringList{"Die Dauer muss größer als 0 sein. Bitte prüfen Sie Beginn und Ende."});
         QVERIFY(dlg.isVisible());
+        // a day that is no date is named, in German
+        dlg.EditStartDay->setText(QStringLiteral("32.05.2024"));
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QVERIFY2(m_messages.last().startsWith(QStringLiteral("Im Feld \"Datum\" steht kein gültiges Datum: \"32.05.2024\"")),
+                 qPrintable(m_messages.last()));
+        QVERIFY(dlg.isVisible());
+        dlg.EditStartDay->setText(QStringLiteral("07.05.2024"));
         dlg.EditEnd->selectAll();
         QTest::keyClicks(dlg.EditEnd, QStringLiteral("0930"));
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);

@@ -16,9 +16,11 @@
 #include "LogFile.h"
 #include "FilterDefs.h"
 #include "FilterDialog.h"
+#include "Frame2Kalender.h"
 #include "KalenderRules.h"
 #include "PopupFormWahlMAMulti.h"
 #include "PrjTree.h"
+#include "PrjTreeItem.h"
 #include "ProgramInfo.h"
 #include "RecordingShellHost.h"
 #include "UserOptions.h"
@@ -35,6 +37,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,6 +243,102 @@ private Q_SLOTS:
         QCOMPARE(m_messages, QStringList{QStringLiteral("Soll der Eintrag wirklich gelöscht werden?")});
         QCOMPARE(zeitenCount(), left);
         QCOMPARE(w->DayPlanner->ItemCount(), left);
+    }
+
+    // Another workstation changed the entry while its dialog was open: OK keeps the dialog and
+    // the input and offers the stored version; taken, it is shown and the next OK saves over it.
+    void changedMeanwhileKeepsTheDialog()
+    {
+        const int id = saveEntry(QDate::currentDate(), 8, 10);
+        auto w = openWindow();
+        w->SetKalenderAnsicht(0);
+        QCOMPARE(w->DayPlanner->ItemCount(), 1);
+        QStringList steps;
+        w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
+            dlg.show();
+            ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET BEZEICH = 'dort' WHERE ID = :id"), {{QStringLiteral(":id"), id}});
+            dlg.SetTaetig(QStringLiteral("hier"));
+            m_answer = mrNo;
+            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            steps << QStringLiteral("%1 %2").arg(dlg.isVisible()).arg(dlg.Taetig());
+            m_answer = mrYes;
+            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            steps << QStringLiteral("%1 %2").arg(dlg.isVisible()).arg(dlg.Taetig());
+            dlg.SetBemerk(QStringLiteral("danach"));
+            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            steps << QStringLiteral("%1 %2").arg(dlg.isVisible()).arg(dlg.Taetig());
+            return dlg.result();
+        };
+        w->EditItem(w->DayPlanner->Item(0));
+        QCOMPARE(steps, (QStringList{"1 hier", "1 dort", "0 dort"}));
+        QCOMPARE(m_messages.size(), 2);
+        QVERIFY2(m_messages.at(0).contains(QStringLiteral("in den Dialog geladen")), qPrintable(m_messages.at(0)));
+        QCOMPARE(kalenderTexts(), QStringList{"dort"});
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT Bemerk FROM Zeiten"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("danach"));
+
+        // deleted meanwhile: said so, the input stays until Cancel
+        m_messages.clear();
+        w->Reload();
+        w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
+            dlg.show();
+            ExecSql(db(), QStringLiteral("DELETE FROM Zeiten"));
+            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            const bool open = dlg.isVisible();
+            dlg.reject();
+            return open ? 2 : -1;
+        };
+        w->EditItem(w->DayPlanner->Item(0));
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(QStringLiteral("gelöscht")), qPrintable(m_messages.first()));
+        QCOMPARE(zeitenCount(), 0);
+        QCOMPARE(w->DayPlanner->ItemCount(), 0);
+    }
+
+    // Deleting from a stale window: a row another workstation changed is kept, and said so.
+    void deleteFromAStaleWindow()
+    {
+        const int id = saveEntry(QDate::currentDate(), 8, 10);
+        auto w = openWindow();
+        w->SetKalenderAnsicht(0);
+        w->DayPlanner->SelectItem(w->DayPlanner->Item(0));
+        ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET Bemerk = 'dort' WHERE ID = :id"), {{QStringLiteral(":id"), id}});
+        QTest::keyClick(w->DayPlanner, Qt::Key_Delete);
+        QCOMPARE(zeitenCount(), 1);
+        QCOMPARE(m_messages.size(), 2);
+        QVERIFY2(m_messages.at(1).contains(QStringLiteral("nicht gelöscht")), qPrintable(m_messages.at(1)));
+        // the window shows the stored row again, which now may go
+        QCOMPARE(w->DayPlanner->ItemCount(), 1);
+        w->DayPlanner->SelectItem(w->DayPlanner->Item(0));
+        QTest::keyClick(w->DayPlanner, Qt::Key_Delete);
+        QCOMPARE(zeitenCount(), 0);
+    }
+
+    // An entry from noon to eight the next morning: counted and drawn on both days.
+    void entryOverMidnight()
+    {
+        auto w = openWindow();
+        w->SetKalenderAnsicht(2);
+        const QDate monday = w->FirstDay();
+        w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
+            dlg.SetPrjNr(QStringLiteral("4711"));
+            dlg.SetStartDateTime(QDateTime(monday, QTime(12, 0)));
+            dlg.SetEndDateTime(QDateTime(monday, QTime(8, 0)));
+            return 1;
+        };
+        w->DayPlanner->SetSelection({0, 48, 52});
+        w->EditItem(nullptr);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT DATUM, ANZAHL FROM Zeiten ORDER BY DATUM"));
+        QStringList rows;
+        while (q.next())
+            rows << SqlDialect::toDateTime(q.value(0)).toString(QStringLiteral("dd HH:mm")) + QLatin1Char(' ') + q.value(1).toString();
+        QCOMPARE(rows, (QStringList{monday.toString(QStringLiteral("dd")) + QStringLiteral(" 12:00 12"),
+                                    monday.addDays(1).toString(QStringLiteral("dd")) + QStringLiteral(" 00:00 8")}));
+        QCOMPARE(w->DayPlanner->ItemCount(), 2);
+        QVERIFY2(w->DayPlanner->FooterCaption(0).startsWith(QStringLiteral("12,00 von")), qPrintable(w->DayPlanner->FooterCaption(0)));
+        QVERIFY2(w->DayPlanner->FooterCaption(1).startsWith(QStringLiteral("8,00 von")), qPrintable(w->DayPlanner->FooterCaption(1)));
     }
 
     // Views, the period buttons and the time unit.

@@ -234,6 +234,59 @@ private Q_SLOTS:
         CloseConnection(QStringLiteral("kalender_second"));
     }
 
+    // The lost-update guard of a save and of a delete, whatever column the other workstation
+    // changed; a row left as it was read is saved and deleted.
+    void lostUpdateGuard_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("remove");  // the stale window deletes instead of saving
+        for (const char* change : {"nothing", "times", "pause start", "project", "partial service", "activity", "remark"})
+            for (const bool remove : {false, true})
+                QTest::addRow("%s, %s", change, remove ? "delete" : "save") << QString::fromLatin1(change) << remove;
+    }
+    void lostUpdateGuard()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, remove);
+        {
+            const QSqlDatabase second = OpenConnection(m_fixture.params(), QStringLiteral("kalender_guard"));
+            TKalenderSave here(db());
+            TKalenderSave there(second);
+            const int id = here.Save(kalItem("08:00", "12:00", 0.5), kKalDay, 0);
+            const TStoredEntry loaded = here.ReadStored(sZeiten, id);
+            TItemData other = kalItem("08:00", "12:00", 0.5);
+            if (change == QLatin1String("times"))
+                other.EndTime = 12.5 / 24;
+            else if (change == QLatin1String("pause start"))
+                other.PauseStartTime = 10.0 / 24;
+            else if (change == QLatin1String("project"))
+                other.PrjNr = QStringLiteral("P2");
+            else if (change == QLatin1String("partial service"))
+                other.Teilleist = QStringLiteral("LP1");
+            else if (change == QLatin1String("activity"))
+                other.Taetig = QStringLiteral("Bauleitung");
+            else if (change == QLatin1String("remark"))
+                other.Memo = QStringLiteral("dort geändert");
+            if (change != QLatin1String("nothing"))
+                there.Save(other, kKalDay, id, there.ReadStored(sZeiten, id));
+            const QStringList before = zeitenRows() + pausenRows();
+            const bool refused = change != QLatin1String("nothing");
+            try {
+                if (remove)
+                    here.Delete(sZeiten, id, loaded);
+                else
+                    here.Save(kalItem("09:00", "12:00", 0.5), kKalDay, id, loaded);
+                QVERIFY2(!refused, "a stale write went through");
+            } catch (const TEntryChangedError&) {
+                QVERIFY2(refused, "a current write was refused");
+                QCOMPARE(zeitenRows() + pausenRows(), before);
+            }
+            if (!refused)
+                QCOMPARE(zeitenRows().size(), remove ? 0 : 1);
+        }
+        CloseConnection(QStringLiteral("kalender_guard"));
+    }
+
     // Two workstations save overlapping new entries at the same moment: each waits in its
     // transaction, after its own row, for the other to get as far; only one entry is kept.
     void overlappingNewEntriesAtOnce()

@@ -329,6 +329,22 @@ private Q_SLOTS:
         QCOMPARE(t.MemTable().RecordCount(), deleted ? 0 : 1);
     }
 
+    // A row another workstation changed since the page read it is kept, and the user told.
+    void deleteOfAChangedRow()
+    {
+        const int id = tabSaveEntry(QDate::currentDate(), 8, 10);
+        auto w = openTabWindow();
+        clickTab(*w, 1);
+        TKalenderTabelle& t = *w->Tabelle;
+        QCOMPARE(t.MemTable().RecordCount(), 1);
+        ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET Bemerk = 'dort' WHERE ID = :id"), {{QStringLiteral(":id"), id}});
+        m_answer = mrYes;
+        clickNavi(t, t.Navi->tbbDelete);
+        QCOMPARE(zeitenRows().size(), 1);
+        QVERIFY2(m_messages.join(QLatin1Char('|')).contains(QStringLiteral("anderen Arbeitsplatz")),
+                 qPrintable(m_messages.join(QLatin1Char('|'))));
+    }
+
     // "in Tabelle anzeigen" on an entry selects its row; "im Kalender anzeigen" on a row shows
     // its day and selects its entry.
     void jumps()

@@ -346,6 +346,143 @@ private Q_SLOTS:
         QVERIFY(CheckEntryOK(e).ok());
         QVERIFY(!looked);
     }
+
+    // The time fields on OK: which text is refused, naming which field, before anything reads
+    // them as times.
+    void entryTimes_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("pause");
+        QTest::addColumn<QString>("pauseStart");  // empty: the pause lies in the middle
+        QTest::addColumn<int>("text");
+        QTest::addColumn<int>("field");
+        const int start = int(TEntryInputField::Start), end = int(TEntryInputField::End);
+        const int pause = int(TEntryInputField::PauseDauer), pauseStart = int(TEntryInputField::PauseStart);
+        QTest::newRow("plain") << "08:00" << "12:00" << "00:30" << "" << 0 << 0;
+        QTest::newRow("end 25:00") << "08:00" << "25:00" << "00:00" << "" << 14000 << end;
+        QTest::newRow("end 23:60") << "08:00" << "23:60" << "00:00" << "" << 14000 << end;
+        QTest::newRow("start only the separator") << ":" << "12:00" << "00:00" << "" << 14000 << start;
+        QTest::newRow("start an unfilled mask") << "  :  " << "12:00" << "00:00" << "" << 14000 << start;
+        QTest::newRow("no duration") << "09:15" << "09:15" << "00:00" << "" << 14001 << end;
+        QTest::newRow("over midnight") << "22:00" << "06:00" << "01:00" << "" << 0 << 0;
+        QTest::newRow("no pause typed") << "08:00" << "12:00" << "  :  " << "" << 0 << 0;
+        QTest::newRow("pause 99:99") << "08:00" << "12:00" << "99:99" << "" << 14002 << pause;
+        QTest::newRow("pause as long as the entry") << "08:00" << "12:00" << "04:00" << "" << 14003 << pause;
+        QTest::newRow("pause a minute shorter") << "08:00" << "12:00" << "03:59" << "" << 0 << 0;
+        QTest::newRow("pause longer, over midnight") << "23:00" << "01:00" << "02:30" << "" << 14003 << pause;
+        QTest::newRow("pause start unreadable") << "08:00" << "12:00" << "00:30" << "1:" << 14000 << pauseStart;
+        QTest::newRow("pause start given") << "08:00" << "12:00" << "00:30" << "10:00" << 0 << 0;
+    }
+    void entryTimes()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, pause);
+        QFETCH(QString, pauseStart);
+        QFETCH(int, text);
+        QFETCH(int, field);
+        TEntryTimesInput in{start, end, true, pause, pauseStart.isEmpty(), pauseStart};
+        const TEntryInputResult r = CheckEntryTimes(in);
+        QCOMPARE(r.text, text);
+        QCOMPARE(int(r.field), field);
+        if (text == 14000)
+            QVERIFY2(EntryInputText(r).contains(QStringLiteral("gültige Uhrzeit")), qPrintable(EntryInputText(r)));
+        // an absence has no pause to check
+        in.work = false;
+        const bool pauseField = field == int(TEntryInputField::PauseDauer) || field == int(TEntryInputField::PauseStart);
+        QCOMPARE(CheckEntryTimes(in).ok(), text == 0 || pauseField);
+    }
+
+    // An entry over midnight becomes the entries of its two days; the pause stays with the
+    // part that holds it.
+    void splitAtMidnight_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");          // on the next day when before from
+        QTest::addColumn<QString>("pauseStart");  // empty: in the middle
+        QTest::addColumn<QStringList>("parts");   // from-to pause
+        QTest::newRow("within its day") << "08:00" << "12:00" << "" << QStringList{"08:00-12:00 1"};
+        QTest::newRow("up to midnight") << "20:00" << "00:00" << "" << QStringList{"20:00-24:00 1"};
+        QTest::newRow("noon to eight, middle pause on the first day")
+            << "12:00" << "08:00" << "" << QStringList{"12:00-24:00 1", "00:00-08:00 0"};
+        QTest::newRow("middle pause on the second day") << "23:00" << "07:00" << "" << QStringList{"23:00-24:00 0", "00:00-07:00 1"};
+        QTest::newRow("pause start after midnight") << "20:00" << "04:00" << "02:00" << QStringList{"20:00-24:00 0", "00:00-04:00 1"};
+        QTest::newRow("pause start before midnight") << "20:00" << "04:00" << "22:00" << QStringList{"20:00-24:00 1", "00:00-04:00 0"};
+    }
+    void splitAtMidnight()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, pauseStart);
+        QFETCH(QStringList, parts);
+        const auto fraction = [](const QString& t) {
+            const QTime time = QTime::fromString(t, QStringLiteral("hh:mm"));
+            return (time.hour() * 60 + time.minute()) / 1440.0;
+        };
+        TItemData item;
+        item.StartTime = fraction(from);
+        item.EndTime = fraction(to);
+        if (item.EndTime <= item.StartTime)
+            item.EndTime += 1;
+        item.PauseStd = 1;
+        item.PauseStartTime = pauseStart.isEmpty() ? 0 : fraction(pauseStart);
+        item.PrjNr = QStringLiteral("4711");
+        QStringList got;
+        double hours = 0;
+        for (const TItemData& part : SplitAtMidnight(item)) {
+            const int a = DayFractionToMinutes(part.StartTime), b = DayFractionToMinutes(part.EndTime);
+            got << QStringLiteral("%1:%2-%3:%4 %5")
+                       .arg(a / 60, 2, 10, QLatin1Char('0'))
+                       .arg(a % 60, 2, 10, QLatin1Char('0'))
+                       .arg(b / 60, 2, 10, QLatin1Char('0'))
+                       .arg(b % 60, 2, 10, QLatin1Char('0'))
+                       .arg(part.PauseStd);
+            QCOMPARE(part.PrjNr, item.PrjNr);
+            hours += part.Anzahl();
+        }
+        QCOMPARE(got, parts);
+        // nothing is lost or counted twice
+        QCOMPARE(qRound(hours * 60), qRound(item.Anzahl() * 60));
+    }
+
+    // The dates of a series: readable, in order, within the program's days and the employment.
+    void serieRange_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QDate>("austr");
+        QTest::addColumn<int>("text");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("shown");  // part of the message
+        const int start = int(TEntryInputField::Start), end = int(TEntryInputField::End);
+        QTest::newRow("in the employment") << "01.12.2024" << "31.12.2024" << QDate() << 0 << 0 << "";
+        QTest::newRow("on the entry and leaving day") << "01.03.2020" << "30.06.2025" << QDate(2025, 6, 30) << 0 << 0 << "";
+        QTest::newRow("year 10000") << "01.12.2024" << "01.01.10000" << QDate() << 14006 << end << "kein gültiges Datum";
+        QTest::newRow("no date") << "Montag" << "31.12.2024" << QDate() << 14006 << start << "\"Beginn\"";
+        QTest::newRow("1899") << "01.12.1899" << "31.12.1899" << QDate() << 14007 << start << "01.01.1900 bis 31.12.2078";
+        QTest::newRow("after 2078") << "01.12.2078" << "01.01.2079" << QDate() << 14007 << end << "01.01.2079";
+        QTest::newRow("end before start") << "31.12.2024" << "01.12.2024" << QDate() << 14008 << end << "01.12.2024";
+        QTest::newRow("before the entry") << "29.02.2020" << "31.03.2020" << QDate() << 14009 << start << "01.03.2020";
+        QTest::newRow("after leaving") << "01.06.2025" << "01.07.2025" << QDate(2025, 6, 30) << 14010 << end << "30.06.2025";
+    }
+    void serieRange()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QDate, austr);
+        QFETCH(int, text);
+        QFETCH(int, field);
+        QFETCH(QString, shown);
+        const TSerieRangeResult r = CheckSerieRange({first, last, QStringLiteral("AB"), QDate(2020, 3, 1), austr});
+        QCOMPARE(r.text, text);
+        QCOMPARE(int(r.field), field);
+        QVERIFY2(EntryInputText(r).contains(shown), qPrintable(EntryInputText(r)));
+        if (r.ok()) {
+            QCOMPARE(r.first, QDate::fromString(first, QStringLiteral("dd.MM.yyyy")));
+            QCOMPARE(r.last, QDate::fromString(last, QStringLiteral("dd.MM.yyyy")));
+        }
+    }
 };
 
 VARODAN_TEST_GUILESS_MAIN(TestPlannerItemRules)

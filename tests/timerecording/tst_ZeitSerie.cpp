@@ -204,7 +204,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("hours");
         QTest::newRow("Wednesday") << serD(2024, 5, 8) << 8.0;
         QTest::newRow("holiday") << serD(2024, 5, 1) << 0.0;
-        QTest::newRow("before the entry date") << serD(2019, 12, 31) << 0.0;
+        QTest::newRow("the entry date") << serD(2020, 1, 1) << 8.0;
     }
     void oneDayIsItsOwnSeries()
     {
@@ -218,17 +218,37 @@ private Q_SLOTS:
         QCOMPARE(count("Pausen"), 0);
     }
 
-    // An unknown employee and an empty range write nothing.
+    // An unknown employee writes nothing; a range that ends before it starts, leaves the
+    // program's days or lies before the entry date is refused with its text and writes nothing.
+    void nothingToWrite_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<int>("text");
+        QTest::newRow("end before start") << serD(2024, 5, 8) << serD(2024, 5, 6) << 14008;
+        QTest::newRow("December 1899") << serD(1899, 12, 1) << serD(1899, 12, 31) << 14007;
+        QTest::newRow("after 2078") << serD(2078, 12, 30) << serD(2079, 1, 2) << 14007;
+        QTest::newRow("over the entry date") << serD(2019, 12, 30) << serD(2020, 1, 3) << 14009;
+    }
     void nothingToWrite()
     {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(int, text);
         TZeitSerie s = serie();
         TSerieInput in = input(serD(2024, 5, 6), serD(2024, 5, 8));
         in.kuerzel = QStringLiteral("ZZ");
         QCOMPARE(s.Create(in), 0);
         QVERIFY(!s.EmployeeFound());
-        QCOMPARE(s.Create(input(serD(2024, 5, 8), serD(2024, 5, 6))), 0);
+        try {
+            s.Create(input(first, last));
+            QFAIL("a range that cannot be written was written");
+        } catch (const VarodanError& e) {
+            QCOMPARE(e.textNumber(), text);
+        }
         QVERIFY(s.EmployeeFound());
         QCOMPARE(count("Zeiten"), 0);
+        QCOMPARE(count("ZeitSerien"), 0);
     }
 
     // From the third of five members on: members 3 to 5 go with their pauses and parameters,

@@ -20,11 +20,13 @@
 #include "MessageDlg.h"
 #include "MyPlanner.h"
 #include "PlannerItem.h"
+#include "PlannerItemRules.h"
 #include "PrjColumnWork.h"
 #include "PrjTree.h"
 #include "SollIst.h"
 #include "Sprache.h"
 #include "SqlExec.h"
+#include "Transaction.h"
 #include "ZeitAufwWork.h"
 #include "ZyrDate.h"
 
@@ -33,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTcpSocket>
@@ -41,6 +44,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -509,12 +513,35 @@ void TKalenderFenster::updateStatusLine()
     RunCheckPausen();
 }
 
+void TKalenderFenster::fillDialog(TDialogPlannerItemZeit& dlg, const TKalenderRow& row)
+{
+    const TItemData& d = row.data;
+    dlg.SetTyp(d.Typ);
+    dlg.SetItemID(row.id);
+    dlg.SetMa(d.Kuerzel);
+    dlg.SetPrjNr(d.PrjNr);
+    dlg.SetPrjBez(d.ProjBez);
+    dlg.SetTeillst(d.Teilleist);
+    dlg.SetTaetig(d.Taetig);
+    dlg.SetVorgang(d.Vorgang);
+    dlg.SetBemerk(d.Memo);
+    dlg.SetBesLeist(d.BesLeist);
+    dlg.SetStartDateTime(QDateTime(row.day, QTime(0, 0)).addSecs(qint64(DayFractionToMinutes(d.StartTime)) * 60));
+    dlg.SetEndDateTime(QDateTime(row.day, QTime(0, 0)).addSecs(qint64(DayFractionToMinutes(d.EndTime)) * 60));
+    dlg.SetPauseStd(d.PauseStd);
+    dlg.SetPauseStart(d.PauseStartTime > 0 ? QTime(0, 0).addSecs(DayFractionToMinutes(d.PauseStartTime) * 60) : QTime());
+}
+
 void TKalenderFenster::EditItem(TPlannerItem* item)
 {
     SavePendingMoves();
-    const TKalenderRow* row = RowOf(item);
-    if (item && !row)
+    const TKalenderRow* shown = RowOf(item);
+    if (item && !shown)
         return;
+    // a copy: a refused save may load the stored version while the dialog stays open
+    std::optional<TKalenderRow> row;
+    if (shown)
+        row = *shown;
     if (!m_dialog) {
         m_dialog = std::make_unique<TDialogPlannerItemZeit>(this);
         // "+" beside the activity adds the typed activity through the activities window
@@ -529,25 +556,11 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
     dlg.fwTaetig = m_fwTaetig.get();
     const QString ma = m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName();
     const TPlannerSelection sel = DayPlanner->Selection();
-    QDate day = m_firstDay.addDays(row ? m_firstDay.daysTo(row->day) : sel.pos);
+    const QDate day = row ? row->day : m_firstDay.addDays(sel.pos);
     bool readOnly = false;
     if (row) {
-        const TItemData& d = row->data;
         dlg.setWindowTitle(fensterText(5306));
-        dlg.SetTyp(d.Typ);
-        dlg.SetItemID(row->id);
-        dlg.SetMa(d.Kuerzel);
-        dlg.SetPrjNr(d.PrjNr);
-        dlg.SetPrjBez(d.ProjBez);
-        dlg.SetTeillst(d.Teilleist);
-        dlg.SetTaetig(d.Taetig);
-        dlg.SetVorgang(d.Vorgang);
-        dlg.SetBemerk(d.Memo);
-        dlg.SetBesLeist(d.BesLeist);
-        dlg.SetStartDateTime(QDateTime(day, QTime(0, 0)).addSecs(qint64(DayFractionToMinutes(d.StartTime)) * 60));
-        dlg.SetEndDateTime(QDateTime(day, QTime(0, 0)).addSecs(qint64(DayFractionToMinutes(d.EndTime)) * 60));
-        dlg.SetPauseStd(d.PauseStd);
-        dlg.SetPauseStart(d.PauseStartTime > 0 ? QTime(0, 0).addSecs(DayFractionToMinutes(d.PauseStartTime) * 60) : QTime());
+        fillDialog(dlg, *row);
         readOnly = EntryReadOnly(*row);
     } else {
         const int text = SelectionMidnightText(sel.begin, sel.end, m_unit);
@@ -572,10 +585,36 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
     dlg.EditMa->setEnabled(!m_einUser.nurEinUser);
     dlg.SetAktDate(day);
     dlg.SetReadOnly(readOnly);
-    if (ExecDialog(dlg) != 1 || readOnly)
-        return;
 
+    // OK saves while the dialog is open, so that a refused save keeps the input
+    bool tried = false;
+    bool saved = false;
     TItemData d;
+    dlg.OnSave = [&] {
+        tried = true;
+        saved = saveDialogEntry(dlg, row, d);
+        return saved;
+    };
+    const int result = ExecDialog(dlg);
+    dlg.OnSave = nullptr;
+    if (readOnly)
+        return;
+    if (result == 1 && !tried) {
+        tried = true;
+        saved = saveDialogEntry(dlg, row, d);
+    }
+    if (!tried)
+        return;
+    loadItems();
+    if (saved) {
+        logLine(QStringLiteral("Ende ZeitenSpeichern"));
+        afterCommit(false, &d);
+    }
+}
+
+bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row, TItemData& d)
+{
+    d = TItemData();
     d.Typ = dlg.Typ();
     d.Source = d.Typ == ztArbeit ? sZeiten : sPausen;
     d.PrjNr = d.Typ == ztArbeit ? dlg.PrjNr() : QString();
@@ -588,29 +627,37 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
     d.BesLeist = dlg.BesLeist();
     d.PauseStd = d.Typ == ztArbeit ? dlg.PauseStd() : 0;
     d.PauseStartTime = d.Typ == ztArbeit ? fractionOf(dlg.PauseStart()) : 0;
-    const QDateTime start = dlg.StartDateTime();
-    const QDateTime end = dlg.EndDateTime();
-    day = start.date();
+    QDateTime start, end;
+    try {
+        start = dlg.StartDateTime();
+        end = dlg.EndDateTime();
+    } catch (const VarodanError& e) {
+        // the dialog's OK refuses such a time; a caller that fills the dialog itself is told too
+        ShowErrorMsg(e.message());
+        return false;
+    }
+    const QDate day = start.date();
     d.StartTime = fractionOf(start.time());
     d.EndTime = fractionOf(end.time());
     if (d.EndTime <= d.StartTime)
         d.EndTime += 1;
-    if (d.Typ == ztArbeit && !d.PrjNr.isEmpty()) {
-        m_aktProjekt = d.PrjNr;
-        m_aktPrjBez = d.ProjBez;
-    }
     // a work entry stays work, an absence stays in its table: the dialog refuses a change
     const int id = row ? row->id : 0;
     const TStoredEntry stored = row ? row->stored : TStoredEntry();
     // project or partial service changed: the expense hooks post anew
     const bool immer = !row || row->data.PrjNr != d.PrjNr || row->data.Teilleist != d.Teilleist;
-    bool saved = false;
+    // an entry over midnight is the entries of its two days, so that each day counts and
+    // draws its own hours
+    const QList<TItemData> parts = SplitAtMidnight(d);
+    QList<int> savedIds;
+    // a rolled-back save leaves the dialog on the entry it was opened with
+    const auto failed = [&] { dlg.SetItemID(row ? row->id : -1); };
     try {
-        if (!WriteAllowed(d, day)) {
-            ShowErrorMsg(fensterText(2278));
-            loadItems();
-            return;
-        }
+        for (int i = 0; i < parts.size(); ++i)
+            if (!WriteAllowed(parts.at(i), day.addDays(i))) {
+                ShowErrorMsg(fensterText(2278));
+                return false;
+            }
         logLine(QStringLiteral("Start ZeitenSpeichern ") + EntryLogText(day, d));
         TKalenderSave save(DatabaseConnection());
         save.overlap.checkOverlap = Global()->CalendarOptions.CheckOverlap;
@@ -620,30 +667,70 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
             dlg.SetItemID(newId);
             dlg.PostParameter();
         };
-        const int savedId = save.Save(d, day, id, stored);
-        saved = true;
-        if (d.Typ == ztArbeit) {
-            m_zaw->PostAufwendungen(d.PrjNr, d.Teilleist, immer, day);
-            m_zaw->PostZeitAufw(savedId);
-        }
+        Transaction transaction(DatabaseConnection());
+        for (int i = 0; i < parts.size(); ++i)
+            savedIds << save.Save(parts.at(i), day.addDays(i), i == 0 ? id : 0, i == 0 ? stored : TStoredEntry());
+        transaction.commit();
     } catch (const TEntryChangedError& e) {
         logLine(errorClass(e) + QStringLiteral(": ") + e.message());
-        ShowErrorMsg(e.message());
+        failed();
+        offerStoredVersion(dlg, row);
+        return false;
     } catch (const VarodanError& e) {
         logLine(errorClass(e) + QStringLiteral(": ") + e.message());
+        failed();
         if (e.textNumber() == 476 || e.textNumber() == 474)
             ShowErrorMsg(e.message());
         else
             ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + errorClass(e) + QStringLiteral(": ") + e.message());
+        return false;
     } catch (const std::exception& e) {
         logLine(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+        failed();
         ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+        return false;
     }
-    loadItems();
-    if (saved) {
-        logLine(QStringLiteral("Ende ZeitenSpeichern"));
-        afterCommit(false, &d);
+    if (d.Typ == ztArbeit && !d.PrjNr.isEmpty()) {
+        m_aktProjekt = d.PrjNr;
+        m_aktPrjBez = d.ProjBez;
     }
+    if (d.Typ == ztArbeit) {
+        try {
+            for (int i = 0; i < savedIds.size(); ++i) {
+                m_zaw->PostAufwendungen(d.PrjNr, d.Teilleist, immer, day.addDays(i));
+                m_zaw->PostZeitAufw(savedIds.at(i));
+            }
+        } catch (const std::exception& e) {
+            logLine(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+            ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+        }
+    }
+    return true;
+}
+
+void TKalenderFenster::offerStoredVersion(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row)
+{
+    std::optional<TKalenderRow> current;
+    try {
+        if (row)
+            current = LoadKalenderEntry(DatabaseConnection(), row->data.Source, row->id);
+    } catch (const std::exception& e) {
+        ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+        return;
+    }
+    if (!current) {
+        ShowErrorMsg(fensterText(14012));
+        return;
+    }
+    if (!dlg.isVisible()) {
+        ShowErrorMsg(TEntryChangedError().message());
+        return;
+    }
+    if (AskYesNo(fensterText(14011), 0) != mrYes)
+        return;
+    // the next OK saves over the version now shown
+    row = std::move(current);
+    fillDialog(dlg, *row);
 }
 
 void TKalenderFenster::ZeitLoeschen(TPlannerItem* item, bool confirm)
@@ -662,8 +749,11 @@ void TKalenderFenster::ZeitLoeschen(TPlannerItem* item, bool confirm)
         TKalenderSave save(DatabaseConnection());
         const int id = row->id;
         save.onZeitenSpeichern = [this, id] { m_zaw->DeleteZeitAufw(id); };
-        save.Delete(row->data.Source, id);
+        save.Delete(row->data.Source, id, row->stored);
         deleted = true;
+    } catch (const TEntryChangedError& e) {
+        logLine(errorClass(e) + QStringLiteral(": ") + e.message());
+        ShowErrorMsg(fensterText(14013));
     } catch (const std::exception& e) {
         logLine(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
         ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));

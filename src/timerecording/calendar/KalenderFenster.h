@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -229,6 +230,14 @@ private:
     // confirmed work entry, the project link (2024).
     void afterCommit(bool deleted, const TItemData* saved);
     void logLine(const QString& text);
+    // The entry dialog filled with a stored entry.
+    void fillDialog(TDialogPlannerItemZeit& dlg, const TKalenderRow& row);
+    // Saves what the entry dialog holds (row: the stored entry edited, none for a new one), an
+    // entry over midnight as the entries of its two days in one transaction. False when refused:
+    // the user was told, and for a row another workstation changed meanwhile its version was
+    // offered into the dialog (row then holds it).
+    bool saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row, TItemData& saved);
+    void offerStoredVersion(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row);
     // A failed query releases an active filter: the main window's filter button switches it off.
     void queryFailed();
     // The favourites for the entry dialog's pickers, read on first need; none when they cannot

@@ -54,10 +54,8 @@ QString bemerkText(const QVariant& value)
     return value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
 }
 
-}  // namespace
-
-QList<TKalenderRow> LoadKalenderEntries(const QSqlDatabase& db, const TKalenderSelection& selection,
-                                        TZeitenSQLSource source)
+// id above 0: only that row, whatever its day.
+QList<TKalenderRow> loadEntries(const QSqlDatabase& db, const TKalenderSelection& selection, TZeitenSQLSource source, int id)
 {
     const bool zeiten = source == sZeiten;
     const QString table = zeiten ? QStringLiteral("Zeiten") : QStringLiteral("Pausen");
@@ -80,11 +78,18 @@ QList<TKalenderRow> LoadKalenderEntries(const QSqlDatabase& db, const TKalenderS
                                " LEFT JOIN ZeitSerien ON Zeiten.ID = ZeitSerien.IDZeit"
                                " LEFT JOIN Pausen ON Zeiten.ID = Pausen.ID_Zeiten");
     }
-    QStringList where{QStringLiteral("%1.DATUM >= :von").arg(table), QStringLiteral("%1.DATUM < :bis").arg(table)};
+    QStringList where;
+    SqlBinds binds;
+    if (id > 0) {
+        where << QStringLiteral("%1.ID = :id").arg(table);
+        binds.append({QStringLiteral(":id"), id});
+    } else {
+        where << QStringLiteral("%1.DATUM >= :von").arg(table) << QStringLiteral("%1.DATUM < :bis").arg(table);
+        binds.append({QStringLiteral(":von"), QDateTime(selection.firstDay, QTime(0, 0))});
+        binds.append({QStringLiteral(":bis"), QDateTime(selection.lastDay.addDays(1), QTime(0, 0))});
+    }
     if (!zeiten)
         where.prepend(QStringLiteral("Pausen.ID_Zeiten IS NULL"));
-    SqlBinds binds{{QStringLiteral(":von"), QDateTime(selection.firstDay, QTime(0, 0))},
-                   {QStringLiteral(":bis"), QDateTime(selection.lastDay.addDays(1), QTime(0, 0))}};
     if (!selection.kuerzel.sql.isEmpty()) {
         where << selection.kuerzel.sql;
         binds << selection.kuerzel.binds;
@@ -151,11 +156,27 @@ QList<TKalenderRow> LoadKalenderEntries(const QSqlDatabase& db, const TKalenderS
     return rows;
 }
 
+}  // namespace
+
+QList<TKalenderRow> LoadKalenderEntries(const QSqlDatabase& db, const TKalenderSelection& selection,
+                                        TZeitenSQLSource source)
+{
+    return loadEntries(db, selection, source, 0);
+}
+
 QList<TKalenderRow> LoadKalenderEntries(const QSqlDatabase& db, const TKalenderSelection& selection)
 {
     QList<TKalenderRow> rows = LoadKalenderEntries(db, selection, sZeiten);
     rows << LoadKalenderEntries(db, selection, sPausen);
     return rows;
+}
+
+std::optional<TKalenderRow> LoadKalenderEntry(const QSqlDatabase& db, TZeitenSQLSource source, int id)
+{
+    const QList<TKalenderRow> rows = loadEntries(db, TKalenderSelection(), source, id);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
 }
 
 double MonthSumStd(const QSqlDatabase& db, const QString& kuerzel, const QDate& month)

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QSqlDatabase>
 
+#include <optional>
+
 // One stored entry of the shown period.
 struct TKalenderRow {
     int id = 0;
@@ -48,6 +50,8 @@ QList<TKalenderRow> LoadKalenderEntries(const QSqlDatabase& db, const TKalenderS
                                         TZeitenSQLSource source);
 // Both tables.
 QList<TKalenderRow> LoadKalenderEntries(const QSqlDatabase& db, const TKalenderSelection& selection);
+// One entry as stored now; none when its row is gone.
+std::optional<TKalenderRow> LoadKalenderEntry(const QSqlDatabase& db, TZeitenSQLSource source, int id);
 
 // Work hours of the employee in the month of month, and the stored target hours of that month
 // (0 when there is none).

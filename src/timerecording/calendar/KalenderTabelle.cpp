@@ -228,6 +228,7 @@ void TKalenderTabelle::buildFields()
     mem.BeforeInsert = [this] {
         m_inserting = true;
         m_stored = {};
+        m_storedId = 0;
         m_altDatum = {};
     };
     mem.OnNewRecord = [this] { newRecord(); };
@@ -388,6 +389,7 @@ void TKalenderTabelle::beforeEdit()
     m_altDatum = mem.FieldValue(QStringLiteral("DATUM")).toDate();
     // the guard of the update: the stored row, which must still hold what the page read
     m_stored = TKalenderSave(DatabaseConnection()).ReadStored(sZeiten, id);
+    m_storedId = id;
     if (!TabelleRowUnchanged(m_stored, [&mem](const QString& c) { return mem.FieldValue(c); }))
         throw TEntryChangedError();
 }
@@ -584,6 +586,7 @@ void TKalenderTabelle::afterPost()
     m_inserting = false;
     // the next edit guards against what was just written
     m_stored = TKalenderSave(db).ReadStored(sZeiten, CurrentID());
+    m_storedId = CurrentID();
     Navi->QueryAfterPost();
     rememberTimes();
     TItemData saved;
@@ -597,8 +600,17 @@ void TKalenderTabelle::beforeDelete()
     if (m_ignore)
         return;
     const int id = CurrentID();
-    m_altDatum = MemTable().FieldValue(QStringLiteral("DATUM")).toDate();
-    TKalenderSave(DatabaseConnection()).Delete(sZeiten, id);
+    TMemTable& mem = MemTable();
+    m_altDatum = mem.FieldValue(QStringLiteral("DATUM")).toDate();
+    // as for an edit: a row another workstation changed since the page read or wrote it is kept
+    TKalenderSave save(DatabaseConnection());
+    TStoredEntry stored = m_stored;
+    if (m_storedId != id) {
+        stored = save.ReadStored(sZeiten, id);
+        if (!TabelleRowUnchanged(stored, [&mem](const QString& c) { return mem.FieldValue(c); }))
+            throw TEntryChangedError();
+    }
+    save.Delete(sZeiten, id, stored);
     m_owner->afterCommit(true, nullptr);
 }
 

@@ -95,6 +95,7 @@ private:
     bool m_ignore = false;    // own changes of the record set
     bool m_inserting = false;
     TStoredEntry m_stored;    // the row as read when its edit began
+    int m_storedId = 0;       // the row m_stored belongs to (0: none)
     QDate m_altDatum;
     QString m_sortField = QStringLiteral("DATUM");
     bool m_sortDesc = false;

@@ -363,6 +363,13 @@ bool TDialogPlannerItemCustom::TeillstAllowed(const QString& prjNr, const QStrin
     return q.next();
 }
 
+bool TDialogPlannerItemCustom::ProjectExists(const QString& prjNr)
+{
+    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT PROJ_NR FROM Projekte WHERE PROJ_NR = :nr"),
+                            {{QStringLiteral(":nr"), prjNr}});
+    return q.next();
+}
+
 void TDialogPlannerItemCustom::btnTaetigHinzuClick()
 {
     const QString taetig = EditTaetig->text().trimmed();

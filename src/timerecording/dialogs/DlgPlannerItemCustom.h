@@ -67,6 +67,8 @@ public:
 
     // Whether the partial service belongs to the project and is offered in pickers.
     static bool TeillstAllowed(const QString& prjNr, const QString& teillst);
+    // Whether a project of that number is stored (engine errors pass to the caller).
+    static bool ProjectExists(const QString& prjNr);
 
     // Adds the activity typed into the activity field to the list of activities (the button
     // beside the field): refused when empty or already listed, asked first, and explained

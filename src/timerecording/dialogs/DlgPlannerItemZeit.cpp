@@ -15,6 +15,7 @@
 #include "PopupFormTimePicker.h"
 #include "SaveDlgValues.h"
 #include "SpinEdit.h"
+#include "Sprache.h"
 #include "SqlExec.h"
 #include "VarodanError.h"
 
@@ -175,6 +176,7 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
     connect(btnParam, &QPushButton::clicked, this, [this] { SetParameterVisible(!fParameterVisible); });
 
     connect(EditPrj, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_unknownPrj = false;
         FrameParameter->SetPrjNr(text);
         if (!FormVisible || !AllParams() || !AllParams()->ZeitParams())
             return;
@@ -396,6 +398,10 @@ void TDialogPlannerItemZeit::loadParameters()
 void TDialogPlannerItemZeit::FormClose()
 {
     TDialogPlannerItemCustom::FormClose();
+    if (m_unknownPrj) {
+        EditPrj->clear();
+        lbProjBez->clear();
+    }
     if (!SaveDlg)
         return;
     try {
@@ -432,8 +438,56 @@ TEntryCheck TDialogPlannerItemZeit::EntryCheck() const
     return c;
 }
 
+TEntryInputResult TDialogPlannerItemZeit::CheckInputFields() const
+{
+    TEntryTimesInput in;
+    in.start = EditStart->text();
+    in.end = EditEnd->text();
+    in.work = rbTypArbeit->isChecked();
+    in.pauseDauer = EditPauseDauer->text();
+    in.pauseMitte = cbPauseMitte->isChecked();
+    in.pauseStart = EditPauseStart->text();
+    return CheckEntryTimes(in);
+}
+
+bool TDialogPlannerItemZeit::ConfirmEntry()
+{
+    if (!CrossesMidnight(EditStart->text(), EditEnd->text()))
+        return true;
+    const TSprachStringsTxt* s = SprachStrings();
+    const QString text = s ? s->GetMsgString2(14004, EditStart->text().trimmed(), EditEnd->text().trimmed()) : QString::number(14004);
+    if (AskYesNo(text, 0) == mrYes)
+        return true;
+    EditEnd->setFocus();
+    return false;
+}
+
+void TDialogPlannerItemZeit::refuseInput(const TEntryInputResult& result)
+{
+    ShowErrorMsg(EntryInputText(result));
+    QLineEdit* edit = nullptr;
+    switch (result.field) {
+    case TEntryInputField::Start: edit = EditStart; break;
+    case TEntryInputField::End: edit = EditEnd; break;
+    case TEntryInputField::PauseDauer: edit = EditPauseDauer; break;
+    case TEntryInputField::PauseStart: edit = EditPauseStart; break;
+    case TEntryInputField::Prj: edit = EditPrj; break;
+    case TEntryInputField::None: break;
+    }
+    if (edit && edit->isEnabled()) {
+        edit->setFocus();
+        edit->selectAll();
+    }
+}
+
 void TDialogPlannerItemZeit::OKBtnClick()
 {
+    // a time that cannot be read stops here, before anything reads the fields as times
+    const TEntryInputResult input = CheckInputFields();
+    if (!input.ok()) {
+        refuseInput(input);
+        return;
+    }
     TEntryCheckResult result;
     try {
         result = CheckEntryOK(EntryCheck());
@@ -447,6 +501,26 @@ void TDialogPlannerItemZeit::OKBtnClick()
         return;
     }
     typClick();
+    if (fTyp == ztArbeit) {
+        // a pasted number that names no project would book time on nothing
+        bool known = false;
+        try {
+            known = ProjectExists(EditPrj->text());
+        } catch (const VarodanError& e) {
+            ShowErrorMsg(QString::fromUtf8(e.what()));
+            return;
+        }
+        if (!known) {
+            TEntryInputResult unknown;
+            unknown.text = 14005;
+            unknown.arg1 = EditPrj->text();
+            unknown.field = TEntryInputField::Prj;
+            lbProjBez->clear();
+            refuseInput(unknown);
+            m_unknownPrj = true;
+            return;
+        }
+    }
     if (fTyp != ztArbeit) {
         EditPrj->clear();
         lbProjBez->clear();
@@ -454,6 +528,10 @@ void TDialogPlannerItemZeit::OKBtnClick()
         lbTlBez->clear();
         EditTaetig->clear();
     }
+    if (!ConfirmEntry())
+        return;
+    if (OnSave && !OnSave())
+        return;
     accept();
 }
 

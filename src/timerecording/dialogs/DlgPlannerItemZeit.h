@@ -3,6 +3,7 @@
 #include "DlgPlannerItemCustom.h"
 #include "VroTypes.h"
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -16,8 +17,10 @@ class TZeitAufw;
 
 // The dialog in which one calendar entry is entered or edited: its kind, the pause inside a
 // work entry, the task, the time parameters and which inputs a new entry keeps from the last
-// one. OK checks the entry; the calendar saves it and then calls PostParameter inside its own
-// transaction, so that the entry and its parameters are written together.
+// one. OK checks the fields, naming the one at fault, then asks before an entry crosses
+// midnight and runs the caller's OnSave while the dialog is still open; the calendar saves
+// there and calls PostParameter inside its own transaction, so that the entry and its
+// parameters are written together.
 class TDialogPlannerItemZeit : public TDialogPlannerItemCustom {
     Q_OBJECT
 public:
@@ -52,6 +55,10 @@ public:
     void SetPrjNr(const QString& number) override;
     // Whether the dialog empties that field (TMerkenFeld) when it is shown.
     virtual bool MustClearField(int index) const;
+    // Set by the caller: saves the checked entry while the dialog is still open; false keeps
+    // the dialog open with its input (the hook has told the user why).
+    std::function<bool()> OnSave;
+
     // Writes the time parameters of ItemID into ZeitParam (the row is added when missing)
     // and sets LastParamID; joins the caller's transaction. Engine errors pass to the caller.
     void PostParameter();
@@ -84,6 +91,12 @@ protected:
     void FormClose() override;
     // The checks of OK; the dropped-appointment dialog adds the end check.
     virtual TEntryCheck EntryCheck() const;
+    // The time fields read and checked first on OK: the date-range dialog checks its dates.
+    virtual TEntryInputResult CheckInputFields() const;
+    // Asked after every check: whether the entry may be saved as it is (over midnight).
+    virtual bool ConfirmEntry();
+    // Shows the refusal and puts the focus on the field it names.
+    void refuseInput(const TEntryInputResult& result);
     void OKBtnClick();
     void typClick();
     void setPauseStartEnabled();
@@ -99,6 +112,8 @@ protected:
     QDate fAktDate;
     TZeitAufw* fZaw = nullptr;
     int fLastParamID = -1;
+    // The project field holds a number that names no project: not kept for the next entry.
+    bool m_unknownPrj = false;
 
 private:
     void applyStandardPause(bool& applied);

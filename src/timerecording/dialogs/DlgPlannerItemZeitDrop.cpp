@@ -65,6 +65,24 @@ void TDialogPlannerItemZeitDrop::SetStartDateTime(const QDateTime& value)
     EditStartDay->setText(DateToStrLocal(value.date()));
 }
 
+TEntryInputResult TDialogPlannerItemZeitDrop::CheckInputFields() const
+{
+    TEntryInputResult r = TDialogPlannerItemZeit::CheckInputFields();
+    if (!r.ok())
+        return r;
+    QDate day;
+    try {
+        day = DecodeDateStr(EditStartDay->text().trimmed());
+    } catch (const ConvertError&) {
+    }
+    if (!day.isValid()) {
+        r.text = 14006;
+        r.arg1 = EditStartDay->accessibleName();
+        r.arg2 = EditStartDay->text().trimmed();
+    }
+    return r;
+}
+
 TEntryCheck TDialogPlannerItemZeitDrop::EntryCheck() const
 {
     TEntryCheck c = TDialogPlannerItemZeit::EntryCheck();

@@ -19,4 +19,6 @@ public:
 
 protected:
     TEntryCheck EntryCheck() const override;
+    // The times, then the day field.
+    TEntryInputResult CheckInputFields() const override;
 };

@@ -1,5 +1,6 @@
 #include "DlgPlannerItemZeitraum.h"
 
+#include "ConnectionFactory.h"
 #include "DateFunctions.h"
 #include "FrameKalender.h"
 #include "Global.h"
@@ -10,10 +11,12 @@
 #include "SollStdZeitraum.h"
 #include "SpinEdit.h"
 #include "VarodanError.h"
+#include "ZeitSerie.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 TDialogPlannerItemZeitraum::TDialogPlannerItemZeitraum(QWidget* parent) : TDialogPlannerItemZeit(parent)
 {
@@ -50,6 +53,34 @@ QDate TDialogPlannerItemZeitraum::StartDate() const { return DecodeDateStr(EditS
 QDate TDialogPlannerItemZeitraum::EndDate() const { return DecodeDateStr(EditEnd->text()); }
 void TDialogPlannerItemZeitraum::SetStartDateText(const QString& text) { EditStart->setText(text); }
 void TDialogPlannerItemZeitraum::SetEndDateText(const QString& text) { EditEnd->setText(text); }
+
+TEntryInputResult TDialogPlannerItemZeitraum::CheckInputFields() const
+{
+    TSerieRangeInput in;
+    in.first = EditStart->text();
+    in.last = EditEnd->text();
+    in.kuerzel = EditMa->text();
+    try {
+        ReadEmployment(DatabaseConnection(), in.kuerzel, in.eintrDat, in.austrDat);
+    } catch (const VarodanError&) {
+        // the series itself refuses a range outside the employment
+    }
+    const TSerieRangeResult range = CheckSerieRange(in);
+    if (!range.ok())
+        return range;
+    // the pause of each day: a duration when typed
+    QTime pause;
+    const QString pauseText = EditPauseDauer->text();
+    if (rbTypArbeit->isChecked() && !QString(pauseText).remove(QLatin1Char(':')).trimmed().isEmpty()
+        && !ReadEntryTime(pauseText, pause)) {
+        TEntryInputResult fault;
+        fault.text = 14002;
+        fault.arg1 = pauseText.trimmed();
+        fault.field = TEntryInputField::PauseDauer;
+        return fault;
+    }
+    return {};
+}
 
 void TDialogPlannerItemZeitraum::FormShow()
 {

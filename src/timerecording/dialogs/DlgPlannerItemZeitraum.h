@@ -29,6 +29,10 @@ public:
     TPopFormButton* PopFormBtnEnd = nullptr;
 
 protected:
+    // The dates instead of times: readable, in order, within the days the program keeps and
+    // within the employee's employment.
+    TEntryInputResult CheckInputFields() const override;
+    bool ConfirmEntry() override { return true; }
     void FormShow() override;
     void FormClose() override;
     void spinDauer(bool up) override;

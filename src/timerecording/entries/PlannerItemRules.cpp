@@ -4,8 +4,10 @@
 #include "FormatSettings.h"
 #include "Sprache.h"
 #include "TextFunctions.h"
+#include "ZyrDate.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -240,4 +242,139 @@ TEntryCheckResult CheckEntryOK(const TEntryCheck& c)
     if ((c.pflichtTeilleist || !empty(c.teillst)) && c.teillstAllowed && !c.teillstAllowed(c.prjNr, c.teillst))
         return fail(458, c.teillst, c.prjNr, true);
     return {};
+}
+
+namespace {
+
+// An unfilled time mask ("  :  ") or nothing at all.
+bool blankTimeText(const QString& text)
+{
+    return QString(text).remove(formatSettings().timeSeparator).remove(QLatin1Char('_')).trimmed().isEmpty();
+}
+
+TEntryInputResult inputFault(int text, TEntryInputField field, const QString& a1 = {}, const QString& a2 = {},
+                             const QString& a3 = {})
+{
+    TEntryInputResult r;
+    r.text = text;
+    r.field = field;
+    r.arg1 = a1;
+    r.arg2 = a2;
+    r.arg3 = a3;
+    return r;
+}
+
+}  // namespace
+
+QString EntryInputText(const TEntryInputResult& r)
+{
+    const TSprachStringsTxt* s = SprachStrings();
+    if (!s || s->LoadStr(r.text).isEmpty())
+        return QString::number(r.text);
+    return s->LoadStr(r.text).contains(QLatin1String("%s1")) ? s->GetMsgString3(r.text, r.arg1, r.arg2, r.arg3)
+                                                              : s->GetMsgString(r.text, r.arg1);
+}
+
+TEntryInputResult CheckEntryTimes(const TEntryTimesInput& in)
+{
+    QTime start, end;
+    if (!ReadEntryTime(in.start, start))
+        return inputFault(14000, TEntryInputField::Start, QStringLiteral("Beginn"), in.start.trimmed());
+    if (!ReadEntryTime(in.end, end))
+        return inputFault(14000, TEntryInputField::End, QStringLiteral("Ende"), in.end.trimmed());
+    int minutes = entryMinutesOf(end) - entryMinutesOf(start);
+    if (minutes == 0)
+        return inputFault(14001, TEntryInputField::End, entryShortTimeText(start));
+    if (minutes < 0)
+        minutes += kEntryDayMinutes;
+    if (!in.work)
+        return {};
+    QTime pause(0, 0);
+    if (!blankTimeText(in.pauseDauer) && !ReadEntryTime(in.pauseDauer, pause))
+        return inputFault(14002, TEntryInputField::PauseDauer, in.pauseDauer.trimmed());
+    QTime pauseStart;
+    if (!in.pauseMitte && entryMinutesOf(pause) > 0 && !ReadEntryTime(in.pauseStart, pauseStart))
+        return inputFault(14000, TEntryInputField::PauseStart, QStringLiteral("Pause Beginn"), in.pauseStart.trimmed());
+    if (entryMinutesOf(pause) >= minutes)
+        return inputFault(14003, TEntryInputField::PauseDauer, FormatHhMm(entryMinutesOf(pause)), FormatHhMm(minutes));
+    return {};
+}
+
+bool CrossesMidnight(const QString& start, const QString& end)
+{
+    QTime s, e;
+    return ReadEntryTime(start, s) && ReadEntryTime(end, e) && e < s;
+}
+
+QList<TItemData> SplitAtMidnight(const TItemData& item)
+{
+    const int startMin = DayFractionToMinutes(item.StartTime);
+    const int endMin = DayFractionToMinutes(item.EndTime);
+    if (endMin <= kEntryDayMinutes)
+        return {item};
+    TItemData first = item;
+    TItemData second = item;
+    first.EndTime = 1.0;
+    second.StartTime = 0;
+    second.EndTime = (endMin - kEntryDayMinutes) / double(kEntryDayMinutes);
+    const int pauseStartMin = DayFractionToMinutes(item.PauseStartTime);
+    // a pause start before the entry's start lies on the next day
+    const bool pauseInFirst = pauseStartMin > 0 ? pauseStartMin >= startMin : (startMin + endMin) / 2 < kEntryDayMinutes;
+    TItemData& without = pauseInFirst ? second : first;
+    without.PauseStd = 0;
+    without.PauseStartTime = 0;
+    return {first, second};
+}
+
+TSerieRangeResult CheckSerieRange(const TSerieRangeInput& in)
+{
+    TSerieRangeResult r;
+    std::array<QDate, 2> dates;
+    for (size_t i = 0; i < dates.size(); ++i) {
+        const QString name = i == 0 ? QStringLiteral("Beginn") : QStringLiteral("Ende");
+        const TEntryInputField field = i == 0 ? TEntryInputField::Start : TEntryInputField::End;
+        const QString text = (i == 0 ? in.first : in.last).trimmed();
+        try {
+            dates[i] = DecodeDateStr(text);
+        } catch (const ConvertError&) {
+        }
+        if (!dates[i].isValid()) {
+            static_cast<TEntryInputResult&>(r) = inputFault(14006, field, name, text);
+            return r;
+        }
+    }
+    return CheckSerieDates(dates[0], dates[1], in.kuerzel, in.eintrDat, in.austrDat);
+}
+
+TSerieRangeResult CheckSerieDates(const QDate& first, const QDate& last, const QString& kuerzel, const QDate& eintrDat,
+                                  const QDate& austrDat)
+{
+    TSerieRangeResult r;
+    const auto fail = [&r](const TEntryInputResult& fault) {
+        static_cast<TEntryInputResult&>(r) = fault;
+        return r;
+    };
+    const QDate lowest(TZyrDate::FirstYear, 1, 1);
+    const QDate highest(TZyrDate::LastYear, 12, 31);
+    const std::array<QDate, 2> dates{first, last};
+    for (size_t i = 0; i < dates.size(); ++i) {
+        const QDate& d = dates[i];
+        const bool isFirst = i == 0;
+        const QString name = isFirst ? QStringLiteral("Beginn") : QStringLiteral("Ende");
+        const TEntryInputField field = isFirst ? TEntryInputField::Start : TEntryInputField::End;
+        if (!d.isValid())
+            return fail(inputFault(14006, field, name, QString()));
+        if (d < lowest || d > highest)
+            return fail(inputFault(14007, field, name, DateToStrLocal(d),
+                                   DateToStrLocal(lowest) + QStringLiteral(" bis ") + DateToStrLocal(highest)));
+    }
+    if (last < first)
+        return fail(inputFault(14008, TEntryInputField::End, DateToStrLocal(last), DateToStrLocal(first)));
+    if (eintrDat.isValid() && first < eintrDat)
+        return fail(inputFault(14009, TEntryInputField::Start, DateToStrLocal(first), kuerzel, DateToStrLocal(eintrDat)));
+    if (austrDat.isValid() && last > austrDat)
+        return fail(inputFault(14010, TEntryInputField::End, DateToStrLocal(last), kuerzel, DateToStrLocal(austrDat)));
+    r.first = first;
+    r.last = last;
+    return r;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemData.h"
 #include "VroTypes.h"
 
 #include <QDate>
@@ -138,3 +139,51 @@ struct TEntryCheckResult {
     bool ok() const { return text == 0; }
 };
 TEntryCheckResult CheckEntryOK(const TEntryCheck& check);
+
+// The field a refusal of the entry dialog names and puts the focus on.
+enum class TEntryInputField { None, Start, End, PauseDauer, PauseStart, Prj };
+
+// The texts of the time fields as typed, checked before anything else on OK.
+struct TEntryTimesInput {
+    QString start, end;
+    bool work = true;          // only work has a pause
+    QString pauseDauer;        // empty or an unfilled mask: no pause
+    bool pauseMitte = true;    // the pause start is not used
+    QString pauseStart;
+};
+// text: the language text of the first fault (0: none), with its arguments and the field.
+struct TEntryInputResult {
+    int text = 0;
+    QString arg1, arg2, arg3;
+    TEntryInputField field = TEntryInputField::None;
+    bool ok() const { return text == 0; }
+};
+// The message of a refusal in the user's language.
+QString EntryInputText(const TEntryInputResult& result);
+// Start and end must be times of day and differ; a work entry's pause, when typed, must be a
+// duration shorter than the entry, and its start a time of day unless the pause lies in the
+// middle. An end before the start is the next day's (see CrossesMidnight).
+TEntryInputResult CheckEntryTimes(const TEntryTimesInput& input);
+// Whether the entry of two valid time texts ends on the next day.
+bool CrossesMidnight(const QString& start, const QString& end);
+
+// An entry that ends after midnight (EndTime above 1) as the entries of its days: the first
+// up to 24:00 of its day, the second from 00:00 of the next day. The pause goes with the part
+// that holds its start, a pause in the middle with the part that holds the entry's middle.
+// An entry within its day is returned alone.
+QList<TItemData> SplitAtMidnight(const TItemData& item);
+
+// The first and last day of a series from the texts of the date fields, checked against the
+// days the program keeps (TZyrDate's years) and the employee's employment (null: open).
+struct TSerieRangeInput {
+    QString first, last;
+    QString kuerzel;
+    QDate eintrDat, austrDat;
+};
+struct TSerieRangeResult : TEntryInputResult {
+    QDate first, last;
+};
+TSerieRangeResult CheckSerieRange(const TSerieRangeInput& input);
+// The same checks on dates already read.
+TSerieRangeResult CheckSerieDates(const QDate& first, const QDate& last, const QString& kuerzel, const QDate& eintrDat,
+                                  const QDate& austrDat);

@@ -3,6 +3,7 @@
 #include "BulkStatement.h"
 #include "DatabaseError.h"
 #include "ItemData.h"
+#include "PlannerItemRules.h"
 #include "ProgramInfo.h"
 #include "SaveStunden.h"
 #include "SollIst.h"
@@ -39,6 +40,17 @@ bool sameMonth(const QDate& a, const QDate& b) { return a.year() == b.year() && 
 }  // namespace
 
 TZeitSerie::TZeitSerie(const QSqlDatabase& db, TPrjTreeCustom* tree) : m_db(db), m_tree(tree) {}
+
+bool ReadEmployment(const QSqlDatabase& db, const QString& kuerzel, QDate& eintrDat, QDate& austrDat)
+{
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT EintrDat, AustrDat FROM Kostenstellen WHERE Kuerzel = :k ORDER BY ID"),
+                            {{QStringLiteral(":k"), kuerzel}});
+    if (!q.next())
+        return false;
+    eintrDat = SqlDialect::toDateTime(q.value(0)).date();
+    austrDat = SqlDialect::toDateTime(q.value(1)).date();
+    return true;
+}
 
 template <typename Work>
 bool TZeitSerie::retryOnLock(const QString& table, Work work)
@@ -85,8 +97,11 @@ int TZeitSerie::Create(const TSerieInput& in)
     const QDate eintr = SqlDialect::toDateTime(e.value(3)).date();
     const QDate austr = SqlDialect::toDateTime(e.value(4)).date();
     e.finish();
-    if (!in.first.isValid() || !in.last.isValid() || in.last < in.first)
-        return 0;
+    // rows of no hours before the entry or after the leaving date, or outside the days the
+    // program keeps, would only count as unsent for the mobile service
+    const TSerieRangeResult range = CheckSerieDates(in.first, in.last, in.kuerzel, eintr, austr);
+    if (!range.ok())
+        throw VarodanError(EntryInputText(range), range.text);
 
     // target hours and rates are read before the transaction: they do not change with it
     TSollStdBerechnung calc(m_db);

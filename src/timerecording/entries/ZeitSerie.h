@@ -47,7 +47,9 @@ public:
     std::function<bool(int done, int total)> progress;
 
     // The series id (the first row's ID); 0 when nothing was written: the employee is unknown
-    // (EmployeeFound false), the range is empty, the user cancelled or refused to try again.
+    // (EmployeeFound false), the user cancelled or refused to try again. A range that ends
+    // before it starts, leaves the days the program keeps or the employee's employment is
+    // refused with VarodanError (its language text, see CheckSerieDates).
     int Create(const TSerieInput& input);
     // Deletes the members of idSerie, those from from on when from is valid, with their pauses
     // and parameters, and posts their hours as removed; the whole series also loses its
@@ -68,3 +70,7 @@ private:
     bool m_employeeFound = false;
     bool m_cancelled = false;
 };
+
+// The entry and leaving dates of the employee with that short name (null: none); false when
+// the short name is unknown.
+bool ReadEmployment(const QSqlDatabase& db, const QString& kuerzel, QDate& eintrDat, QDate& austrDat);

@@ -282,11 +282,32 @@ int TKalenderSave::Save(const TItemData& item, const QDate& day, int id, const T
     return id;
 }
 
-void TKalenderSave::Delete(TZeitenSQLSource source, int id)
+void TKalenderSave::Delete(TZeitenSQLSource source, int id, const TStoredEntry& stored)
 {
     Transaction transaction(m_db);
     const SqlBinds binds{{QStringLiteral(":id"), id}};
-    ExecQuery(m_db, QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(tableOf(source)), binds);
+    const QString table = tableOf(source);
+    {
+        // deletes take turns with the saves of the same employee
+        QSqlQuery k = ExecQuery(m_db,
+                                QStringLiteral("SELECT Kostenstellen.Kuerzel FROM %1 JOIN Kostenstellen ON %1.NR = Kostenstellen.NR "
+                                               "WHERE %1.ID = :id")
+                                    .arg(table),
+                                binds);
+        if (k.next())
+            SqlDialect::of(m_db).lockUnit(m_db, QStringLiteral("Zeiten:") + k.value(0).toString(), UnitLock::Exclusive);
+    }
+    if (stored.columns.isEmpty()) {
+        ExecQuery(m_db, QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(table), binds);
+    } else {
+        // a stale window must not delete another workstation's newer change
+        QStringList where;
+        SqlBinds guard;
+        AppendStoredGuard(source, stored, id, where, guard);
+        QSqlQuery q = ExecQuery(m_db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND "))), guard);
+        if (q.numRowsAffected() <= 0)
+            throw TEntryChangedError();
+    }
     if (source == sZeiten) {
         TPauseWork pw(m_db);
         pw.ZeitID = id;

@@ -86,8 +86,10 @@ public:
     // Writes the entry of day; id 0 inserts and returns the new id, else id is updated while its
     // row still holds stored. VarodanError 474 (pause) or 476 (overlap); TEntryChangedError.
     int Save(const TItemData& item, const QDate& day, int id, const TStoredEntry& stored = {});
-    // Deletes the entry's row, its pause, series link and parameters.
-    void Delete(TZeitenSQLSource source, int id);
+    // Deletes the entry's row, its pause, series link and parameters, taking the employee's
+    // turn as a save does. With stored (as the row was read) only while the row still holds
+    // it: else TEntryChangedError and nothing is deleted.
+    void Delete(TZeitenSQLSource source, int id, const TStoredEntry& stored = {});
 
     // The employee's entries of day as stored (pauses of work entries included).
     QList<TOverlapEntry> StoredEntriesOfDay(const QString& kuerzel, const QDate& day) const;

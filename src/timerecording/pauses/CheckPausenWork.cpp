@@ -305,9 +305,11 @@ void TCheckPausenWork::CheckPauseRules()
     };
     const double maxStd1 = fMaxStd1, maxStd2 = fMaxStd2, minPause1 = fMinPause1, minPause2 = fMinPause2;
     const double blockMax = std::min(maxStd1, maxStd2);
+    // hours from day numbers carry rounding: a span of exactly a limit sits on it, not beyond
+    constexpr double onLimit = 1.0 / 3600;
     for (int i = 0; i < fWorkTimes.size(); ++i) {
         const TComeGoTime& b = fWorkTimes.at(i);
-        if (!b.IsPause() && b.Anzahl() > blockMax)
+        if (!b.IsPause() && b.Anzahl() > blockMax + onLimit)
             add(b.StartDateTime, b.StartDateTime, b.EndDateTime, QStringLiteral("> ") + hours(blockMax) + QStringLiteral(" Stunden"));
         // a pause block always has a block before and after it
         if (b.IsPause() && i > 0 && i + 1 < fWorkTimes.size()) {
@@ -315,14 +317,14 @@ void TCheckPausenWork::CheckPauseRules()
             const TComeGoTime& c = fWorkTimes.at(i + 1);
             const double d = (c.EndDateTime - a.StartDateTime) * 24.0;
             const double pause = b.Anzahl();
-            if ((d > maxStd1 && pause < minPause1 - Tolerance) || (d > maxStd2 && pause < minPause2 - Tolerance))
+            if ((d > maxStd1 + onLimit && pause < minPause1 - Tolerance) || (d > maxStd2 + onLimit && pause < minPause2 - Tolerance))
                 add(a.StartDateTime, a.StartDateTime, c.EndDateTime,
                     QStringLiteral(" (") + hours(d) + QStringLiteral(" Stunden):") + QStringLiteral(" nur ") + hours(pause)
                         + QStringLiteral(" Stunden Pause"));
-            if (IsFirstBlockOfDay(i - 1) && a.Anzahl() < fFirstPause)
+            if (IsFirstBlockOfDay(i - 1) && a.Anzahl() < fFirstPause - onLimit)
                 add(a.StartDateTime, a.StartDateTime, a.EndDateTime,
                     QStringLiteral("Pause nur ") + hours(a.Anzahl()) + QStringLiteral(" Stunden nach Arbeitsbegin"));
-            if (IsLastBlockOfDay(i + 1) && c.Anzahl() < fLastPause)
+            if (IsLastBlockOfDay(i + 1) && c.Anzahl() < fLastPause - onLimit)
                 add(c.StartDateTime, c.StartDateTime, c.EndDateTime,
                     QStringLiteral("Pause nur ") + hours(c.Anzahl()) + QStringLiteral(" Stunden vor Arbeitsende"));
         }
