@@ -148,7 +148,9 @@ QString TFrameKontoGrid::CellText(const TVstGridDataCustom* item, int column) co
 
 bool TFrameKontoGrid::CanEdit(const TVstGridDataCustom* item, int column) const
 {
-    return !m_readOnly && MonatOf(item) && column == KontoBalanceColumn(m_seite);
+    // a year's opening row that is not stored has no balance of its own to keep
+    const TUeberstMonat* m = MonatOf(item);
+    return !m_readOnly && m && m->IsStored() && column == KontoBalanceColumn(m_seite);
 }
 
 void TFrameKontoGrid::NewText(TVstGridDataCustom* item, int column, const QString& text)
