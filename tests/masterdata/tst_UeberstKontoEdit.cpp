@@ -268,7 +268,7 @@ void TstUeberstKontoEdit::writersWaitForTheEmployeesMonths()
     const QSqlDatabase db = m_db.db();
     QSqlQuery h = ExecQuery(db, QStringLiteral("SELECT COUNT(*) FROM IniData"));
     if (h.next() && h.value(0).toInt() == 0)
-        ExecSql(db, QStringLiteral("INSERT INTO IniData (Holidays) VALUES ('[T;Test]\nR01=T-N;Test;10\n')"));
+        ExecSql(db, QStringLiteral("INSERT INTO IniData (Holidays) VALUES ('[T;Test]\nR01=T-N;Ohne;\n')"));
     h.finish();
     TUeberstKontoEdit k;
     k.Load(QStringLiteral("001"));
@@ -316,7 +316,7 @@ void TstUeberstKontoEdit::writersWaitForTheEmployeesMonths()
     try {
         run();
     } catch (const std::exception& e) {
-        QWARN(e.what());
+        qWarning("%s", e.what());
         QFAIL("another employee's lock held the writer up");
     }
     ExecSql(other, QStringLiteral("ROLLBACK"));

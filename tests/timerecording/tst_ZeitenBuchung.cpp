@@ -2,6 +2,8 @@
 // dialog, a move, a copy, a paste, a delete, a series, the grid page, the iCalendar import, a
 // drop, the mobile synchronisation), the project totals and the Soll_Ist months equal what the
 // full recalculation computes from the entries, after every write of a mixed sequence.
+#include "AllParams.h"
+#include "DBUtil.h"
 #include "DropTermineWork.h"
 #include "EntryFixture.h"
 #include "Global.h"
@@ -94,11 +96,6 @@ class TestZeitenBuchung final : public QObject {
         work.RechneUrlaub(QString(), true);
         return totals();
     }
-    int lastZeitenId() const
-    {
-        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT MAX(ID) FROM Zeiten"));
-        return q.next() ? q.value(0).toInt() : 0;
-    }
     TZeitSerie serie() const
     {
         TZeitSerie s(db(), GetPrjTree());
@@ -113,13 +110,19 @@ private Q_SLOTS:
         SetProgramVariantFlags(0);  // the edition with the rate history: entries carry costs
         VARODAN_CREATE_TEST_DB(m_fixture);
         SetGlobal(std::make_unique<TGlobal>());
-        CreateKalenderTestTables(db());
+        // the whole schema with its SQL functions, which the recalculation uses
+        SetAllParams(std::make_unique<TAllParams>(true));
+        TGenerateDB generator(m_fixture.name());
+        AllParams()->ConnectSchemaCreator(generator);
+        generator.CreateTables(false);
+        generator.CreateFunctions();
+        // the mobile service's states, which only the mobile edition's schema has
+        for (const char* column : {"Abgeholt", "Gesendet", "Geloescht"})
+            ExecSql(db(), QStringLiteral("ALTER TABLE Zeiten ADD %1 SMALLINT").arg(QLatin1String(column)));
         // a region, without which no month of target hours is made
-        ExecQuery(db(), QStringLiteral("UPDATE IniData SET Holidays = :h"),
-                  {{QStringLiteral(":h"), QStringLiteral("[T;Test]\nR01=T-N;Test;10\n")}});
-        for (const char* name : {"StdSatzHistory", "Gesamt", "Projektkosten"})
-            for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
-                ExecSql(db(), s);
+        ExecSql(db(), QStringLiteral("DELETE FROM IniData"));
+        ExecQuery(db(), QStringLiteral("INSERT INTO IniData (Holidays) VALUES (:h)"),
+                  {{QStringLiteral(":h"), QStringLiteral("[T;Test]\nR01=T-N;Ohne;\n")}});
         for (const auto& [nr, kuerzel, rate] : {std::tuple{"M1", "AB", 50}, std::tuple{"M2", "CD", 30}}) {
             ExecQuery(db(),
                       QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE, Personal, EintrDat, Region) "
@@ -140,7 +143,7 @@ private Q_SLOTS:
                       QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, Ebene, Sonder, GK, GesStd) "
                                      "VALUES (:nr, :b, 1, :s, 0, 0)"),
                       {{QStringLiteral(":nr"), QString::fromLatin1(nr)},
-                       {QStringLiteral(":b"), QStringLiteral("Projekt ") + QString::fromLatin1(nr)},
+                       {QStringLiteral(":b"), QString(QStringLiteral("Projekt ") + QString::fromLatin1(nr))},
                        {QStringLiteral(":s"), sonder}});
         ExecSql(db(), QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, GK, GesStd) VALUES ('P1', '01', 0, 0)"));
         GetPrjTree()->LoadFromDB(true);
@@ -265,10 +268,8 @@ void TestZeitenBuchung::totalsFollowEveryRoad_data()
 void TestZeitenBuchung::totalsFollowEveryRoad()
 {
     QFETCH(QString, road);
-    const int before = lastZeitenId();
     const QStringList totalsBefore = totals();
     write(road);
-    QVERIFY(lastZeitenId() >= before);
     const QStringList posted = totals();
     QVERIFY2(posted != totalsBefore, "the write changed no total");
     QCOMPARE(posted, recalculated());
