@@ -127,7 +127,7 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("eintr");
         QTest::addColumn<QDate>("austr");
         QTest::addColumn<int>("day");
-        QTest::addColumn<double>("before");  // the day before
+        QTest::addColumn<double>("before");  // the day before, within the month
         QTest::addColumn<double>("onDay");
         QTest::addColumn<double>("month");
         // March 2024: Friday 1st, 21 working days of 8 hours
@@ -149,7 +149,8 @@ private Q_SLOTS:
         ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Kostenstellen SET EintrDat = :e, AustrDat = NULL WHERE NR = '0001'"),
                   {{QStringLiteral(":e"), QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
         QVERIFY(read);
-        QTEST(z.SollStd()[day - 1], "before");
+        if (day > 1)
+            QTEST(z.SollStd()[day - 1], "before");
         QTEST(z.SollStd()[day], "onDay");
         double sum = 0;
         for (int d = 1; d <= 31; ++d)
