@@ -92,11 +92,11 @@ TFrameKontoGrid::TFrameKontoGrid(TKontoSeite seite, TUeberstKontoEdit& konto, QW
     if (seite == TKontoSeite::Ueberstunden) {
         SetColumns({QString(), QStringLiteral("Monat"), QStringLiteral("Soll-Stunden"), QStringLiteral("Ist-Stunden"),
                     QStringLiteral("Überstunden"), QStringLiteral("kumuliert"), QStringLiteral("Bemerkungen")},
-                   {30, 50, 75, 75, 75, 70, 100});
+                   {30, 50, 75, 75, 75, 85, 100});  // a four-digit negative total fits
     } else {
         SetColumns({QString(), QStringLiteral("Monat"), QStringLiteral("Urlaubsstunden"), QStringLiteral("kumuliert"),
                     QStringLiteral("Bemerkungen")},
-                   {30, 50, 90, 70, 100});
+                   {30, 50, 90, 85, 100});
     }
     vst->header()->setStretchLastSection(true);
     vst->setItemDelegateForColumn(KontoBalanceColumn(seite),
