@@ -8,6 +8,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "Transaction.h"
+#include "ZeitenBuchung.h"
 #include "VarodanError.h"
 #include "ZeitMirror.h"
 
@@ -588,6 +589,9 @@ void deleteZeitenRows(const QSqlDatabase& db, const QList<qint64>& ids)
     QSqlQuery delZp;
     if (withParams)
         delZp = PrepareQuery(db, QStringLiteral("DELETE FROM ZeitParam WHERE ID_Zeiten = :id"));
+    TZeitenBuchung buchung(db);
+    for (const qint64 id : ids)
+        buchung.Vorher(int(id));
     for (const qint64 id : ids) {
         for (QSqlQuery* q : {&delZ, &delP, withParams ? &delZp : nullptr}) {
             if (!q)
@@ -596,6 +600,7 @@ void deleteZeitenRows(const QSqlDatabase& db, const QList<qint64>& ids)
             ExecQuery(*q);
         }
     }
+    buchung.Buchen();
 }
 
 }  // namespace
@@ -697,6 +702,7 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
                                                     "VALUES (:idm, :nr, :tl, :bez, :bl, :anz, :end, :dat, :prj, :vorg, :bem, "
                                                     ":abg, :ges, :gel) RETURNING ID"));
     QSqlQuery byId = PrepareQuery(db, QStringLiteral("SELECT ID FROM Zeiten WHERE ID = :id"));
+    TZeitenBuchung buchung(db);
     // One pause and one parameter object for all entries keep their statements prepared; a new
     // entry's pause and parameter rows are inserted without a lookup unless a row left behind
     // already names its ID.
@@ -777,11 +783,14 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
         }
         if (!inserted) {
             if (!unchanged) {
+                buchung.Vorher(int(rowId));
                 d.bindValue(q, QStringLiteral(":id"), rowId);
                 ExecQuery(q);
+                buchung.Nachher(int(rowId));
             }
         } else {
             rowId = ExecInsertReturningId(q);
+            buchung.Nachher(int(rowId));
             ++AnzNeu;
         }
         z.ID = rowId;
@@ -810,6 +819,7 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
             values.SaveToDB(QString::number(rowId), inserted && !withParams.contains(rowId));
         }
     }
+    buchung.Buchen();
     tx.commit();
 }
 

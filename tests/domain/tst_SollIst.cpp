@@ -175,8 +175,10 @@ void TestSollIst::targetHoursOfFebruary_data()
     QTest::newRow("half, whole and Saturday holiday") << "T-HG" << always << QDate() << 0 << 148.0;
     QTest::newRow("entry on 15 Feb") << "T-N" << D(2024, 2, 15) << QDate() << 0 << 84.0;
     QTest::newRow("entry on 8 Feb with holidays") << "T-HG" << D(2024, 2, 8) << QDate() << 0 << 114.0;
-    QTest::newRow("entry on the last day") << "T-N" << D(2024, 2, 29) << QDate() << 0 << 0.0;
-    QTest::newRow("no entry date") << "T-N" << QDate() << QDate() << 0 << 0.0;
+    // one rule with every window: the entry day owes its hours, and so does every day of an
+    // employee without an entry date
+    QTest::newRow("entry on the last day") << "T-N" << D(2024, 2, 29) << QDate() << 0 << 8.0;
+    QTest::newRow("no entry date") << "T-N" << QDate() << QDate() << 0 << 160.0;
     QTest::newRow("leaving on 10 Feb") << "T-N" << always << D(2024, 2, 10) << 0 << 52.0;
     QTest::newRow("left in January") << "T-N" << always << D(2024, 1, 31) << 0 << 0.0;
     QTest::newRow("entry and leaving inside") << "T-H" << D(2024, 2, 5) << D(2024, 2, 9) << 0 << 34.0;
@@ -587,7 +589,8 @@ void TestSollIst::calendarBoundaries_data()
     QTest::newRow("leaving on the last day") << monday << sunday << always << sunday << 28.0;
     QTest::newRow("leaving on the first day") << monday << sunday << always << monday << 1.0;
     QTest::newRow("entry and leaving inside") << monday << sunday << D(2024, 3, 5) << D(2024, 3, 9) << 20.0;
-    QTest::newRow("entry on the last day") << monday << sunday << sunday << QDate() << 0.0;
+    QTest::newRow("entry on the last day") << monday << sunday << sunday << QDate() << 7.0;
+    QTest::newRow("no entry date") << monday << sunday << QDate() << QDate() << 28.0;
     QTest::newRow("left the day before") << monday << sunday << always << D(2024, 3, 3) << 0.0;
     QTest::newRow("first day of the weekly hours") << D(2023, 12, 31) << D(2024, 1, 1) << always << QDate() << 1.0;
     QTest::newRow("leap day, a Thursday") << D(2024, 2, 29) << D(2024, 2, 29) << always << QDate() << 4.0;

@@ -81,9 +81,13 @@ void TestUeberstKonto::rechnen_data()
 
     QTest::newRow("holiday entitlement and hours taken")
         << QStringList{"202400 0 0 0 200", "202401 0 0 0 16", "202402 0 0 0 8"} << "0 0 0" << "200 184 176";
-    QTest::newRow("month without bookings keeps the balance")
-        << QStringList{"202400 0 0 0 0", "202401 168 172 2 0", "202402 160 0 0 0", "202403 160 165 0 0"}
+    QTest::newRow("future month without bookings keeps the balance")
+        << QStringList{"209900 0 0 0 0", "209901 168 172 2 0", "209902 160 0 0 0", "209903 160 165 0 0"}
         << "0 2 2 7" << "0 0 0 0";
+    // as the recalculation counts: February to November owe their target hours
+    QTest::newRow("past months without bookings owe their target hours")
+        << QStringList{"202400 0 0 0 0", "202401 168 172 2 0", "202402 160 0 0 0", "202403 160 165 0 0"}
+        << "0 2 -158 -153" << "0 0 0 0";
     QTest::newRow("manual overtime restarts the sum")
         << QStringList{"202400 0 0 0 0", "202401 168 172 2 0", "202402 160 200 0 0 u=10", "202403 160 163 0 0"}
         << "0 2 10 13" << "0 0 0 0";
@@ -95,8 +99,12 @@ void TestUeberstKonto::rechnen_data()
     QTest::newRow("manual holiday balance on the opening row")
         << QStringList{"202300 0 0 0 200", "202312 0 0 0 40", "202400 0 0 0 200 h=25", "202401 0 0 0 5"}
         << "0 0 0 0" << "200 160 25 20";
+    // the year gets an unstored opening row, so its first month stays a month
     QTest::newRow("year without opening row")
-        << QStringList{"202403 160 170 0 8", "202404 160 150 0 0"} << "10 0" << "-8 -8";
+        << QStringList{"202403 160 170 0 8", "202404 160 150 0 0"} << "0 10 0" << "0 -8 -8";
+    QTest::newRow("January without opening row")
+        << QStringList{"202401 160 170 0 8", "202402 160 160 0 0", "202500 0 0 0 100", "202501 160 150 0 0"}
+        << "0 10 10 10 0" << "0 -8 -8 92 92";
 }
 
 void TestUeberstKonto::rechnen()
@@ -113,6 +121,8 @@ void TestUeberstKonto::rechnen()
     for (const TUeberstMonat* m : konto.Monate()) {
         gotUeberst << m->UeberstKum;
         gotUrlaub << m->UrlaubKum;
+        // only an opening row stands for its year; every month shows as a month
+        QCOMPARE(m->Typ == stHeader, m->IsOpeningRow());
     }
     QCOMPARE(gotUeberst, kontoNumbers(ueberst));
     QCOMPARE(gotUrlaub, kontoNumbers(urlaub));

@@ -3,12 +3,15 @@
   /usr/bin/python3 e2e_stundenzettel.py PELLIX_BINARY      (inside scripts/gui-session.sh)
 
 The first employee AM is created; a project and a time entry of AM in March 2024 go into the
-database. "Auswertungen" > "Berichte ..." opens the overview, "Stundenzettel" is chosen and opened;
-the short name and the month are typed, OK opens the preview on page 1. Its export saves a PDF
-whose text holds the name and the project's hours. The pictures stundenzettel_dialog.png and
-stundenzettel_vorschau.png go into VARODAN_E2E_SHOTS (else the current folder).
+database, and 5,50 hours on Saturday 16 March. "Auswertungen" > "Berichte ..." opens the overview,
+"Stundenzettel" is chosen and opened; the short name and the month are typed, OK opens the preview
+on page 1. Its export saves a PDF whose text holds the name and the project's hours in German
+figures; the Saturday's figure, rendered as a reader sees the page, stands out from its
+background. The pictures stundenzettel_dialog.png and stundenzettel_vorschau.png go into
+VARODAN_E2E_SHOTS (else the current folder).
 """
 import os
+import re
 import sqlite3
 import subprocess
 import sys
@@ -24,7 +27,56 @@ import xshot  # noqa: E402
 
 DIALOG = (pyatspi.ROLE_DIALOG, pyatspi.ROLE_WINDOW, pyatspi.ROLE_FRAME)
 ITEMS = (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM)
-HOURS = ("7.50", "7,50")
+SATURDAY = "5,50"
+
+
+def read_ppm(path):
+    """Width, height and RGB bytes of a binary PPM file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6":
+        e2e.fail("not a binary PPM: %r" % fields[0])
+    return int(fields[1]), int(fields[2]), data[pos + 1:]
+
+
+def figure_ink(pdf, word, workdir):
+    """Pixels of each place where page 1 of the PDF shows word that differ clearly from the
+    most frequent colour of the word's box, its background."""
+    bbox = subprocess.run(["pdftotext", "-f", "1", "-l", "1", "-bbox", pdf, "-"],
+                          capture_output=True, text=True, check=True).stdout
+    pattern = r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">' + re.escape(word) + "</word>"
+    boxes = [tuple(float(v) for v in m.groups()) for m in re.finditer(pattern, bbox)]
+    if not boxes:
+        e2e.fail("page 1 of the PDF has no " + word)
+    dpi = 150
+    prefix = os.path.join(workdir, "seite1")
+    subprocess.run(["pdftoppm", "-f", "1", "-l", "1", "-r", str(dpi), "-singlefile", pdf, prefix], check=True)
+    width, height, pixels = read_ppm(prefix + ".ppm")
+    inks = []
+    for x0, y0, x1, y1 in boxes:
+        counts = {}
+        for y in range(max(0, int(y0 * dpi / 72)), min(height, int(y1 * dpi / 72) + 1)):
+            for x in range(max(0, int(x0 * dpi / 72)), min(width, int(x1 * dpi / 72) + 1)):
+                i = (y * width + x) * 3
+                rgb = pixels[i:i + 3]
+                counts[rgb] = counts.get(rgb, 0) + 1
+        background = max(counts, key=counts.get)
+        inks.append(sum(n for rgb, n in counts.items()
+                        if sum(abs(a - b) for a, b in zip(rgb, background)) > 150))
+    return inks
 
 
 def picture(shots, name):
@@ -77,6 +129,8 @@ def main():
         nr = db.execute("SELECT NR FROM Kostenstellen WHERE Kuerzel = 'AM'").fetchone()[0]
         db.execute("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, BEZEICH) "
                    "VALUES (?, ?, '2024-03-12 08:00:00', '2024-03-12 15:30:00', 7.5, 'Planung')", (nr, kal.PROJECT))
+        db.execute("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, BEZEICH) "
+                   "VALUES (?, ?, '2024-03-16 08:00:00', '2024-03-16 13:30:00', 5.5, 'Planung')", (nr, kal.PROJECT))
 
     process, app = e2e.start(binary, env)
     e2e.login(app)
@@ -125,8 +179,14 @@ def main():
     e2e.press(no)
     e2e.wait_for("the question to close", lambda: not e2e.find_containing(app, "wurde erstellt", (pyatspi.ROLE_LABEL,)))
     text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True, check=True).stdout
-    if "Anna Muster" not in text or not any(hours in text for hours in HOURS):
-        e2e.fail("the PDF lacks the name or the project's hours:\n" + text)
+    if "Anna Muster" not in text or "7,50" not in text or SATURDAY not in text:
+        e2e.fail("the PDF lacks the name or the project's hours in German figures:\n" + text)
+    if re.search(r"(?<![\d.])\d+\.\d\d(?![\d.])", text):  # a date's dots are no decimal point
+        e2e.fail("the PDF has figures with a decimal point:\n" + text)
+    # the Saturday's hours are counted in the total: a reader must see them too
+    inks = figure_ink(pdf, SATURDAY, config)
+    if min(inks) < 10:
+        e2e.fail("the Saturday's %s cannot be read on page 1: %r pixels stand out" % (SATURDAY, inks))
 
     e2e.escape_key()  # closes the preview
     e2e.wait_for("the preview to close", lambda: not preview.getState().contains(pyatspi.STATE_SHOWING))

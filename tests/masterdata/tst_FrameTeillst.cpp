@@ -66,7 +66,8 @@ private:
 void TstFrameTeillst::initTestCase()
 {
     VARODAN_CREATE_TEST_DB(m_tdb);
-    for (const char* name : {"Projekte", "Teilleistungen", "Zeiten", "StdTlGruppen", "StdTl", "Kostenstellen", "StdSatzHistory"})
+    for (const char* name : {"Projekte", "Teilleistungen", "Zeiten", "StdTlGruppen", "StdTl", "Kostenstellen", "StdSatzHistory",
+                             "Soll_Ist", "WochenStd", "IniData"})
         for (const QString& s : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(m_tdb.db(), s);
     ExecSql(m_tdb.db(), "INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES ('001', 'AB', 'BUE')");

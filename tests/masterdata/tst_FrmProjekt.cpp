@@ -1311,7 +1311,8 @@ void TstFrmProjekt::searchDialogOverTree()
 void TstFrmProjekt::appointmentsDroppedOnNode()
 {
     const QSqlDatabase db = m_tdb.db();
-    for (const char* name : {"Zeiten", "Kostenstellen", "StdSatzHistory"})
+    // with the tables the booking posts its totals into
+    for (const char* name : {"Zeiten", "Kostenstellen", "StdSatzHistory", "Soll_Ist", "WochenStd", "IniData"})
         if (!TableExists(db, QString::fromLatin1(name)))
             for (const QString& sql : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
                 ExecSql(db, sql);

@@ -1,13 +1,18 @@
 // The account dialog's rules: cell texts, the balance picker's results, and the save that
 // writes only what the dialog owns, on both engines.
+#include "ConnectionFactory.h"
 #include "DBUtil.h"
+#include "DatabaseError.h"
 #include "Global.h"
 #include "ProgramInfo.h"
+#include "SollIst.h"
 #include "Sprache.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "Transaction.h"
 #include "UeberstKontoEdit.h"
+#include "WriteUnits.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -70,6 +75,8 @@ private Q_SLOTS:
     void payOutCarriesOn();
     void saveKeepsRecalculation();
     void resetSavesNull();
+    void writersWaitForTheEmployeesMonths_data();
+    void writersWaitForTheEmployeesMonths();
 
 private:
     TestDatabase m_db;
@@ -242,6 +249,81 @@ void TstUeberstKontoEdit::resetSavesNull()
     k.Save();
     QVERIFY(kontoValue(m_db.db(), QStringLiteral("UeberstMan"), QStringLiteral("202501")).isNull());
     QCOMPARE(kontoValue(m_db.db(), QStringLiteral("UrlaubMan"), QStringLiteral("202501")).toDouble(), 50.0);
+}
+
+
+void TstUeberstKontoEdit::writersWaitForTheEmployeesMonths_data()
+{
+    QTest::addColumn<int>("writer");
+    QTest::newRow("month rows generated") << 0;
+    QTest::newRow("account recounted and saved") << 1;
+    QTest::newRow("account dialog saved") << 2;
+}
+
+void TstUeberstKontoEdit::writersWaitForTheEmployeesMonths()
+{
+    QFETCH(int, writer);
+    if (m_db.engine() == DbEngine::Sqlite)
+        QSKIP("the local engine lets one writer at a time in anyway");
+    const QSqlDatabase db = m_db.db();
+    QSqlQuery h = ExecQuery(db, QStringLiteral("SELECT COUNT(*) FROM IniData"));
+    if (h.next() && h.value(0).toInt() == 0)
+        ExecSql(db, QStringLiteral("INSERT INTO IniData (Holidays) VALUES ('[T;Test]\nR01=T-N;Ohne;\n')"));
+    h.finish();
+    TUeberstKontoEdit k;
+    k.Load(QStringLiteral("001"));
+    k.SetBalance(kontoMonat(k, QStringLiteral("202501")), TKontoSeite::Ueberstunden, true, 3);
+    const auto run = [&] {
+        if (writer == 0) {
+            TSollStdBerechnung calc(db);
+            calc.Generieren(QStringLiteral("001"), QStringLiteral("T-N"), QDate(), QDate(), false, QDate(2025, 3, 1),
+                            QDate(2025, 3, 1));
+        } else if (writer == 1) {
+            TUeberstKtoWork work;
+            work.SetMA(QStringLiteral("001"));
+            work.LoadFromDB();
+            work.Rechnen();
+            work.SaveToDB();
+        } else {
+            k.Save();
+        }
+    };
+
+    // another workstation posting into the employee's months holds them: the writer waits
+    {
+        QSqlDatabase other = OpenConnection(m_db.params(), QStringLiteral("konto_other"));
+        ExecSql(other, QStringLiteral("BEGIN"));
+        LockSollIst(other, QStringLiteral("001"));
+        ExecSql(db, QStringLiteral("SET lock_timeout = '100ms'"));
+        bool locked = false;
+        try {
+            run();
+        } catch (const DatabaseError& e) {
+            locked = e.kind() == DbErrorKind::Locked;
+        }
+        ExecSql(other, QStringLiteral("ROLLBACK"));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("konto_other"));
+        ExecSql(db, QStringLiteral("SET lock_timeout = 0"));
+        QVERIFY2(locked, "the writer did not wait for the employee's months");
+    }
+    // another employee's months do not hold it up
+    QSqlDatabase other = OpenConnection(m_db.params(), QStringLiteral("konto_other"));
+    ExecSql(other, QStringLiteral("BEGIN"));
+    LockSollIst(other, QStringLiteral("002"));
+    ExecSql(db, QStringLiteral("SET lock_timeout = '100ms'"));
+    try {
+        run();
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+        QFAIL("another employee's lock held the writer up");
+    }
+    ExecSql(other, QStringLiteral("ROLLBACK"));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("konto_other"));
+    ExecSql(db, QStringLiteral("SET lock_timeout = 0"));
 }
 
 VARODAN_TEST_MAIN(TstUeberstKontoEdit)

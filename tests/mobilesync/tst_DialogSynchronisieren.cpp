@@ -97,7 +97,7 @@ private Q_SLOTS:
         VARODAN_CREATE_TEST_DB(m_fixture);
         for (const char* name :
              {"Projekte", "Teilleistungen", "Vorgaenge", "Taetigkeiten", "Zeiten", "Pausen", "Kostenstellen", "ZeitParamDef",
-              "ProjektParamDef"})
+              "ProjektParamDef", "Soll_Ist", "WochenStd", "IniData"})
             for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), true))
                 ExecSql(db(), s);
         SetAllParams(std::make_unique<TAllParams>(true));

@@ -74,7 +74,7 @@ private Q_SLOTS:
     {
         SetProgramVariantFlags(EditionPellix);
         VARODAN_CREATE_TEST_DB(m_fixture);
-        for (const char* name : {"Projekte", "Teilleistungen", "Vorgaenge", "Taetigkeiten", "Zeiten", "Pausen", "Kostenstellen"})
+        for (const char* name : {"Projekte", "Teilleistungen", "Vorgaenge", "Taetigkeiten", "Zeiten", "Pausen", "Kostenstellen", "Soll_Ist", "WochenStd", "IniData"})
             for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), true))
                 ExecSql(db(), s);
         ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel) VALUES ('1', 'MU')"));

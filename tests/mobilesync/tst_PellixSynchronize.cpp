@@ -194,12 +194,15 @@ private Q_SLOTS:
         SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
         VARODAN_CREATE_TEST_DB(m_fixture);
         for (const char* name :
-             {"Projekte", "Teilleistungen", "Vorgaenge", "Taetigkeiten", "Zeiten", "Pausen", "Kostenstellen", "ZeitParamDef"})
+             {"Projekte", "Teilleistungen", "Vorgaenge", "Taetigkeiten", "Zeiten", "Pausen", "Kostenstellen", "ZeitParamDef",
+              "Soll_Ist", "WochenStd", "IniData"})
             for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), true))
                 ExecSql(db(), s);
         SetAllParams(std::make_unique<TAllParams>(true));
-        for (const QString& sql : AllParams()->ZeitParams()->CreateSQL())
-            ExecSql(db(), sql);
+        // the project parameters too: the download's postings read the project tree
+        for (const TProjektParamList* list : {AllParams()->ZeitParams(), AllParams()->ProjParams()})
+            for (const QString& sql : list->CreateSQL())
+                ExecSql(db(), sql);
         ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel) VALUES ('1', 'MU')"));
         QVERIFY(m_fake.listen());
     }

@@ -154,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(preview.CurrentPage(), expected);
         QCOMPARE(preview.EditSeite->ZahlInt(), expected);
         QCOMPARE(preview.ThumbGrid->currentIndex().row(), expected - 1);
-        QCOMPARE(preview.StatusPanels[1]->text(), QStringLiteral("Page %1 of 5").arg(expected));
+        QCOMPARE(preview.StatusPanels[1]->text(), QStringLiteral("Seite %1 von 5").arg(expected));
     }
 
     // The first page paints alone; the bars and the side panel follow in their kept room, so
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QTRY_VERIFY(preview.ControlsShown());
         QVERIFY(preview.CBZoom->isVisible());
         QTRY_VERIFY(preview.StatusPanels[1]->isVisible() && preview.StatusPanels[1]->height() > 0);
-        QCOMPARE(preview.StatusPanels[1]->text(), QStringLiteral("Page 0 of 0"));
+        QCOMPARE(preview.StatusPanels[1]->text(), QStringLiteral("Seite 0 von 0"));
         QToolButton* close = msButton(&preview, QStringLiteral("Schließen"));
         QVERIFY(close);
         close->click();
@@ -427,8 +427,8 @@ private Q_SLOTS:
         QTest::mouseClick(msButton(&preview, QStringLiteral("Suchen")), Qt::LeftButton);
         QVERIFY(script.Done());
         QCOMPARE(preview.SearchResultBox->count(), 2);
-        QCOMPARE(preview.SearchResultBox->item(0)->text(), QStringLiteral("Page 2"));
-        QCOMPARE(preview.SearchResultBox->item(1)->text(), QStringLiteral("Page 4"));
+        QCOMPARE(preview.SearchResultBox->item(0)->text(), QStringLiteral("Seite 2"));
+        QCOMPARE(preview.SearchResultBox->item(1)->text(), QStringLiteral("Seite 4"));
         QCOMPARE(preview.Tabs->currentIndex(), 1);
         QCOMPARE(preview.CurrentPage(), 2);
         const QRect hit = preview.SearchResultBox->visualItemRect(preview.SearchResultBox->item(1));

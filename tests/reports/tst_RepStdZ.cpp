@@ -4,13 +4,18 @@
 #include "StzFixture.h"
 #include "TestMain.h"
 
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -107,6 +112,74 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished(30000));
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(text.contains(QStringLiteral("Max Muster")) && text.contains(QStringLiteral("-1,50")), qPrintable(text));
+    }
+
+    // Every counted figure can be read as a reader sees the page: its pixels stand out from its
+    // background, on a weekend row too (Saturday's 2,00 was white on the white page). Figures
+    // use the program's German format and the title block stays on the page, whatever the
+    // machine's locale.
+    void figuresLegibleGermanAndOnThePage()
+    {
+        QLocale::setDefault(QLocale::c());
+        TReportStundenzettel form(m_tdb.db());
+        form.SprList = repStdZTexts();
+        form.Init(QStringLiteral("MS"), QDate(2023, 2, 1), QDate(),
+                  {.MitGesStd = true, .MitUrlaub = true, .PosSumSp = sspLast});
+        const TReportPages& pages = form.Prepare();
+        QLocale::setDefault(QLocale::German);
+        constexpr double dpmm = 200 / 25.4;
+        QImage image(int(pages.PageWidthMm * dpmm), int(pages.PageHeightMm * dpmm), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.setDotsPerMeterX(int(dpmm * 1000));
+        image.setDotsPerMeterY(int(dpmm * 1000));
+        QPainter painter(&image);
+        pages.Paint(painter, 0);
+        painter.end();
+
+        double margin = pages.PageWidthMm;
+        for (const TDisplayItem& item : pages.Pages[0].Items)
+            if (item.kind == TDisplayItem::Text)
+                margin = std::min(margin, item.rect.left());
+        const QRegularExpression german(QStringLiteral("^-?\\d+,\\d\\d$"));
+        const QRegularExpression english(QStringLiteral("^-?\\d+\\.\\d\\d$"));
+        QStringList figures;
+        for (const TDisplayItem& item : pages.Pages[0].Items) {
+            if (item.kind != TDisplayItem::Text)
+                continue;
+            const QString text = pages.Expanded(item.text, 0).trimmed();
+            if (text.isEmpty())
+                continue;
+            QVERIFY2(item.rect.right() <= pages.PageWidthMm - margin + 0.01, qPrintable(text + " beyond the page's edge"));
+            QVERIFY2(!english.match(text).hasMatch(), qPrintable(text));
+            if (!german.match(text).hasMatch())
+                continue;
+            figures << text;
+            // the most frequent colour of the figure's box is its background; the figure's own
+            // pixels must differ from it clearly
+            const QRect box = QRectF(item.rect.topLeft() * dpmm, item.rect.size() * dpmm).toAlignedRect() & image.rect();
+            QHash<QRgb, int> colours;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    ++colours[image.pixel(x, y)];
+            QRgb background = 0;
+            int most = -1;
+            for (auto it = colours.cbegin(); it != colours.cend(); ++it)
+                if (it.value() > most) {
+                    most = it.value();
+                    background = it.key();
+                }
+            int ink = 0;
+            for (auto it = colours.cbegin(); it != colours.cend(); ++it) {
+                const int d = std::abs(qRed(it.key()) - qRed(background)) + std::abs(qGreen(it.key()) - qGreen(background))
+                              + std::abs(qBlue(it.key()) - qBlue(background));
+                if (d > 150)
+                    ink += it.value();
+            }
+            QVERIFY2(ink >= 10, qPrintable(QStringLiteral("%1 cannot be read (%2 pixels)").arg(text).arg(ink)));
+        }
+        // Saturday 4 February's 2,00 is among them
+        QVERIFY2(figures.contains(QStringLiteral("2,00")), qPrintable(figures.join(u' ')));
+        QVERIFY(figures.contains(QStringLiteral("-1,50")));
     }
 
     // A public holiday of the employee's region: the holiday colours, on a working day.

@@ -5,7 +5,6 @@
 #include "TestMain.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QTest>
 
 // Header and footer tokens: the names are the German language texts of the shipped file.
@@ -33,7 +32,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("forExport");
         QTest::addColumn<QString>("expected");
-        const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        // the program's German date, whatever the machine's locale
+        const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
         QTest::newRow("page of pages") << "[Seite]/[Anz.Seiten]" << false << "##PAGE##/##ANZ##";
         QTest::newRow("second page-count name") << "[Seitenzahl]" << true << "##ANZ##";
         QTest::newRow("date for print") << "Stand [Datum]" << false << "Stand " + today;

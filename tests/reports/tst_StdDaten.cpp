@@ -1,3 +1,4 @@
+#include "SollIst.h"
 #include "StdDaten.h"
 #include "StzFixture.h"
 #include "TestMain.h"
@@ -116,6 +117,47 @@ private Q_SLOTS:
         QCOMPARE(z.SollStd()[30], 8.0);  // Tuesday
         QCOMPARE(z.SollStd()[31], 0.0);  // April has no 31st
         QCOMPARE(z.MA().SollStunden, 0.0);  // no Soll_Ist row and no holiday region
+    }
+
+    // One rule with the target-hour calculator: the entry day owes hours, the day after
+    // leaving does not, an employee without an entry date owes them every working day; the
+    // month's days add up to what the calculator gives for the month.
+    void targetHoursFromTheEntryDay_data()
+    {
+        QTest::addColumn<QDate>("eintr");
+        QTest::addColumn<QDate>("austr");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<double>("before");  // the day before, within the month
+        QTest::addColumn<double>("onDay");
+        QTest::addColumn<double>("month");
+        // March 2024: Friday 1st, 21 working days of 8 hours
+        QTest::newRow("starts on a Wednesday") << QDate(2024, 3, 13) << QDate() << 13 << 0.0 << 8.0 << 104.0;
+        QTest::newRow("starts on the first") << QDate(2024, 3, 1) << QDate() << 1 << 0.0 << 8.0 << 168.0;
+        QTest::newRow("no entry date") << QDate() << QDate() << 5 << 8.0 << 8.0 << 168.0;
+        QTest::newRow("leaves on a Wednesday") << QDate(2020, 1, 1) << QDate(2024, 3, 13) << 14 << 8.0 << 0.0 << 72.0;
+    }
+    void targetHoursFromTheEntryDay()
+    {
+        QFETCH(QDate, eintr);
+        QFETCH(QDate, austr);
+        QFETCH(int, day);
+        const auto stored = [](const QDate& d) { return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(); };
+        ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Kostenstellen SET EintrDat = :e, AustrDat = :a WHERE NR = '0001'"),
+                  {{QStringLiteral(":e"), stored(eintr)}, {QStringLiteral(":a"), stored(austr)}});
+        TStdZettel z(m_tdb.db());
+        const bool read = z.DBLesen(QStringLiteral("MS"), 3, 2024, false, false, true, sspLast);
+        ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Kostenstellen SET EintrDat = :e, AustrDat = NULL WHERE NR = '0001'"),
+                  {{QStringLiteral(":e"), QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
+        QVERIFY(read);
+        if (day > 1)
+            QTEST(z.SollStd()[day - 1], "before");
+        QTEST(z.SollStd()[day], "onDay");
+        double sum = 0;
+        for (int d = 1; d <= 31; ++d)
+            sum += z.SollStd()[d];
+        QTEST(sum, "month");
+        TSollStdBerechnung calc(m_tdb.db());
+        QCOMPARE(calc.GetSollStunden(QDate(2024, 3, 1), eintr, austr, QStringLiteral("0001")), sum);
     }
 
     void zusatzspalten_data()

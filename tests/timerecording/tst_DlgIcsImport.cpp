@@ -91,7 +91,7 @@ private Q_SLOTS:
     {
         SetProgramVariantFlags(EditionPellix);
         VARODAN_CREATE_TEST_DB(m_fixture);
-        for (const char* name : {"Zeiten", "Pausen", "Kostenstellen", "Projekte"})
+        for (const char* name : {"Zeiten", "Pausen", "Kostenstellen", "Projekte", "Teilleistungen", "Soll_Ist", "WochenStd", "IniData"})
             if (const TableDef* def = FindTableDef(QString::fromLatin1(name)))
                 for (const QString& s : m_fixture.dialect().createTableStatements(*def, false))
                     ExecSql(db(), s);

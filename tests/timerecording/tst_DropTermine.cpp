@@ -88,7 +88,7 @@ private Q_SLOTS:
     {
         SetProgramVariantFlags(0);
         VARODAN_CREATE_TEST_DB(m_fixture);
-        for (const char* name : {"Zeiten", "Pausen", "Kostenstellen", "Projekte", "Teilleistungen", "StdSatzHistory", "Soll_Ist"})
+        for (const char* name : {"Zeiten", "Pausen", "Kostenstellen", "Projekte", "Teilleistungen", "StdSatzHistory", "Soll_Ist", "WochenStd", "IniData"})
             if (const TableDef* def = FindTableDef(QString::fromLatin1(name)))
                 for (const QString& s : m_fixture.dialect().createTableStatements(*def, false))
                     ExecSql(db(), s);

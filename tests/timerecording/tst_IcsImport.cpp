@@ -63,11 +63,6 @@ class TestIcsImport final : public QObject {
     {
         return EntryRows(db(), QStringLiteral("SELECT NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, KOSTEN, Bemerk FROM Zeiten ORDER BY DATUM"));
     }
-    QStringList others() const
-    {
-        return EntryRows(db(), QStringLiteral("SELECT PROJ_NR, GesStd, GK FROM Projekte ORDER BY PROJ_NR"))
-               + EntryRows(db(), QStringLiteral("SELECT NR, Monat, IstStunden FROM Soll_Ist"));
-    }
     void storeEntry(const char* start, double hours)
     {
         ExecQuery(db(), QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ANZAHL) VALUES ('M1', 'P1', :d, :a)"),
@@ -81,7 +76,7 @@ private Q_SLOTS:
         // an edition with the rate history
         SetProgramVariantFlags(0);
         VARODAN_CREATE_TEST_DB(m_fixture);
-        for (const char* name : {"Zeiten", "Pausen", "Kostenstellen", "Projekte", "Soll_Ist", "StdSatzHistory"})
+        for (const char* name : {"Zeiten", "Pausen", "Kostenstellen", "Projekte", "Teilleistungen", "Soll_Ist", "StdSatzHistory", "WochenStd", "IniData"})
             if (FindTableDef(QString::fromLatin1(name)))
                 createIcsTable(name);
         ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES ('M1', 'AB', 'G1')"));
@@ -95,9 +90,19 @@ private Q_SLOTS:
     }
     void init() { ExecSql(db(), QStringLiteral("DELETE FROM Zeiten")); }
 
+    double total(const char* sql) const
+    {
+        QSqlQuery q = ExecQuery(db(), QString::fromLatin1(sql));
+        return q.next() ? q.value(0).toDouble() : -1;
+    }
+
     void savesImportableRows()
     {
-        const QStringList before = others();
+        const char* const p1 = "SELECT GK FROM Projekte WHERE PROJ_NR = 'P1'";
+        const char* const p2 = "SELECT GK FROM Projekte WHERE PROJ_NR = 'P2'";
+        const char* const hours = "SELECT GesStd FROM Projekte WHERE PROJ_NR = 'P1'";
+        const char* const month = "SELECT IstStunden FROM Soll_Ist WHERE NR = 'M1' AND Monat = '202403'";
+        const double p1Before = total(p1), p2Before = total(p2), hoursBefore = total(hours), monthBefore = total(month);
         TImportIcs import(db());
         import.ImportText(icsEvents({"20240305T080000|20240305T092000|#P1 Planung", "20240305T100000|20240305T110000|#P9 x",
                                      "20240305T110000|20240305T120000|#P1", "20240305T130000|20240305T141500|#P2#Test"}),
@@ -108,8 +113,12 @@ private Q_SLOTS:
         QCOMPARE(zeiten(), (QStringList{"M1|P1|2024-03-05 08:00:00|2024-03-05 09:20:00|" + QString::number(80 / 60.0) + "|"
                                             + QString::number(80 / 60.0 * 50) + "|Notiz\r\nzwei",
                                         "M1|P2|2024-03-05 13:00:00|2024-03-05 14:15:00|1.25|62.5|Notiz\r\nzwei"}));
-        // no monthly totals are posted
-        QCOMPARE(others(), before);
+        // the rows' costs reach their projects (M1 is no staff: no project hours) and their
+        // hours the month, as the recalculation counts them
+        QCOMPARE(total(p1), p1Before + 80 / 60.0 * 50);
+        QCOMPARE(total(p2), p2Before + 62.5);
+        QCOMPARE(total(hours), hoursBefore);
+        QCOMPARE(total(month), monthBefore + 80 / 60.0 + 1.25);
     }
 
     void overlap_data()

@@ -657,6 +657,48 @@ private Q_SLOTS:
         ExecSql(db(), QStringLiteral("UPDATE IniData SET Holidays = '[T;Test]'"));
     }
 
+    // The footers, the week and the month count a public holiday of the employee's region as
+    // the time sheet, the hours overview and the account do (0 hours owed), whether or not the
+    // month's Soll_Ist row exists; the month total takes the last day of the month to its last
+    // minute; a screen reader gets every figure with its label.
+    void targetHoursAndTotalsInTheStatusLine()
+    {
+        ExecQuery(db(), QStringLiteral("UPDATE IniData SET Holidays = :h"),
+                  {{QStringLiteral(":h"), QStringLiteral("[T;Test]\nH010=F2512;Weihnachten\n\nR01=T-X;Testregion;10\n")}});
+        ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET Region = 'T-X' WHERE NR = 'M1'"));
+        ExecSql(db(), QStringLiteral("DELETE FROM Soll_Ist"));
+        saveEntry(QDate(2026, 12, 24), 8, 12);
+        saveEntry(QDate(2026, 12, 31), 8, 10);
+        ExecQuery(db(), QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ANZAHL) VALUES ('M1', '4711', :d, 0.5)"),
+                  {{QStringLiteral(":d"), QDateTime(QDate(2026, 12, 31), QTime(23, 59))}});
+        // December 2026: 19 days Monday to Thursday at 8 hours, 4 Fridays at 6, one of them
+        // Christmas Day
+        const QString month = QStringLiteral("6,50 von 170,00");
+        for (const bool withRow : {true, false}) {
+            if (!withRow)
+                ExecSql(db(), QStringLiteral("DELETE FROM Soll_Ist"));
+            // the saves posted the month, which made its row
+            QSqlQuery rows = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Soll_Ist WHERE Monat = '202612'"));
+            QVERIFY(rows.next());
+            QCOMPARE(rows.value(0).toInt() > 0, withRow);
+            auto w = openWindow();
+            w->SetKalenderAnsicht(2);
+            w->SetDay(QDate(2026, 12, 25));
+            const int friday = int(w->FirstDay().daysTo(QDate(2026, 12, 25)));
+            QCOMPARE(w->DayPlanner->FooterCaption(friday), QStringLiteral("0,00 von 0,00"));
+            QCOMPARE(w->DayPlanner->FooterCaption(friday - 1), QStringLiteral("4,00 von 8,00"));
+            QCOMPARE(w->lbWochenStd->text(), QStringLiteral("4,00 von 32,00"));
+            QCOMPARE(w->lbMonatStd->text(), month);
+            QCOMPARE(w->lbWochenStd->accessibleName(), QStringLiteral("diese Woche: 4,00 von 32,00"));
+            QVERIFY2(w->lbMonatStd->accessibleName().endsWith(QStringLiteral(": ") + month),
+                     qPrintable(w->lbMonatStd->accessibleName()));
+            QVERIFY(w->lbMonatStd->accessibleName().startsWith(w->lbMonatStdTxt->text()));
+        }
+        ExecSql(db(), QStringLiteral("UPDATE IniData SET Holidays = '[T;Test]'"));
+        ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET Region = NULL WHERE NR = 'M1'"));
+        ExecSql(db(), QStringLiteral("DELETE FROM Soll_Ist"));
+    }
+
     // The extended filter limits the work entries and leaves the absences; deleting it shows
     // all again.
     void extendedFilter()

@@ -91,7 +91,7 @@ private Q_SLOTS:
     {
         SetProgramVariantFlags(EditionPellix);
         VARODAN_CREATE_TEST_DB(m_fixture);
-        for (const char* name : {"Zeiten", "Pausen", "Kostenstellen", "ZeitSerien", "Projekte", "Soll_Ist", "StdSatzHistory"})
+        for (const char* name : {"Zeiten", "Pausen", "Kostenstellen", "ZeitSerien", "Projekte", "Teilleistungen", "Soll_Ist", "StdSatzHistory", "WochenStd", "IniData"})
             if (FindTableDef(QString::fromLatin1(name)))
                 createTable(name);
         ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES ('M1', 'AB', 'G1')"));

@@ -21,7 +21,7 @@ private Q_SLOTS:
     {
         SetProgramVariantFlags(EditionPellix);
         VARODAN_CREATE_TEST_DB(m_fixture);
-        for (const char* table : {"Zeiten", "Pausen", "Kostenstellen", "ZeitSerien"})
+        for (const char* table : {"Zeiten", "Pausen", "Kostenstellen", "ZeitSerien", "Projekte", "Teilleistungen", "Soll_Ist", "WochenStd", "IniData"})
             for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(table)), false))
                 ExecSql(db(), s);
         ExecSql(db(), QStringLiteral("CREATE TABLE TabParamMarker (ID_Zeiten INTEGER)"));

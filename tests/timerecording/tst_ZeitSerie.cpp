@@ -121,8 +121,8 @@ private Q_SLOTS:
         for (const QString& s : AllParams()->ZeitParams()->CreateSQL())
             ExecSql(db(), s);
         GlobalVars().LoadPrjParamAtStart = false;
-        ExecQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE, Region, EintrDat) VALUES ('M1', 'AB', 'G1', 'T-N', :e)"),
-                  {{QStringLiteral(":e"), QDateTime(serD(2020, 1, 1), QTime(0, 0))}});
+        ExecQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE, Region, EintrDat, Personal) VALUES ('M1', 'AB', 'G1', 'T-N', :e, :pers)"),
+                  {{QStringLiteral(":e"), QDateTime(serD(2020, 1, 1), QTime(0, 0))}, {QStringLiteral(":pers"), true}});
         ExecQuery(db(), QStringLiteral("INSERT INTO StdSatzHistory (NR, AbDatum, KOST_EIN) VALUES ('M1', :a, 50)"),
                   {{QStringLiteral(":a"), QDateTime(serD(2020, 1, 1), QTime(0, 0))}});
         TWochenStdList weeks;

@@ -1,9 +1,12 @@
 #include "UeberstKontoWork.h"
 
 #include "ConnectionFactory.h"
+#include "DateFunctions.h"
 #include "SqlExec.h"
 #include "Transaction.h"
+#include "WriteUnits.h"
 
+#include <QDate>
 #include <QSqlQuery>
 
 void TUeberstMonat::SetUeberstMan(double value)
@@ -28,6 +31,14 @@ TUeberstMonat* TUeberstKtoWork::AddMonat(std::unique_ptr<TUeberstMonat> monat)
     if (yearNode && yearNode->Jahr() == monat->Jahr()) {
         monat->Typ = stNode;
         return yearNode->AddChild(std::move(monat));
+    }
+    if (!monat->IsOpeningRow()) {
+        auto opening = std::make_unique<TUeberstMonat>();
+        opening->Monat = monat->Jahr() + QStringLiteral("00");
+        opening->Typ = stHeader;
+        auto* node = static_cast<TUeberstMonat*>(m_ustList->AddChild(std::move(opening)));
+        monat->Typ = stNode;
+        return node->AddChild(std::move(monat));
     }
     monat->Typ = stHeader;
     return m_ustList->AddChild(std::move(monat));
@@ -76,10 +87,13 @@ void TUeberstKtoWork::Rechnen()
 {
     double o = 0.0;
     double h = 0.0;
+    // as the recalculation counts: a month up to the current one owes its target hours even
+    // without an entry; a later month counts once it holds hours
+    const QString nowKey = DateToMonthKey(QDate::currentDate());
     for (TUeberstMonat* m : Monate()) {
         if (m->UseUeberstMan())
             o = m->UeberstMan();
-        else if (!m->IsOpeningRow() && m->IstStd > 0)
+        else if (!m->IsOpeningRow() && (m->IstStd > 0 || m->Monat <= nowKey))
             o += m->IstStd - m->SollStd - m->StdAbbau;
         m->UeberstKum = o;
 
@@ -97,6 +111,7 @@ void TUeberstKtoWork::SaveToDB()
 {
     const QSqlDatabase db = DatabaseConnection();
     Transaction transaction(db);
+    LockSollIst(db, m_ma);
     QSqlQuery q = PrepareQuery(db, QStringLiteral("UPDATE Soll_Ist SET Monat = :monat, SollStunden = :soll, "
                                                   "IstStunden = :ist, StdAbbau = :abbau, UeberstKum = :ukum, "
                                                   "UeberstMan = :uman, StdUrlaub = :url, UrlaubKum = :urlkum, "
@@ -104,6 +119,8 @@ void TUeberstKtoWork::SaveToDB()
                                                   "WHERE ID = :id"));
     const QVariant nullDouble(QMetaType::fromType<double>());
     for (const TUeberstMonat* m : Monate()) {
+        if (!m->IsStored())
+            continue;
         q.bindValue(QStringLiteral(":monat"), m->Monat);
         q.bindValue(QStringLiteral(":soll"), m->SollStd);
         q.bindValue(QStringLiteral(":ist"), m->IstStd);

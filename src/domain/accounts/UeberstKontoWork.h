@@ -19,6 +19,7 @@ public:
     QString BemerkUrlaub;
 
     QString Jahr() const { return Monat.left(4); }
+    bool IsStored() const { return ID > 0; }
     bool IsOpeningRow() const { return Monat.endsWith(QLatin1String("00")); }
 
     // A manual balance restarts the running sum from itself; clearing the flag removes it.
@@ -51,8 +52,9 @@ public:
     void SetMA(const QString& nr) { m_ma = nr; }
     THierarchieItem* UstList() const { return m_ustList.get(); }
 
-    // Rows must come in month order: the first row of a year becomes its node, the others
-    // its children.
+    // Rows must come in month order: the opening row of a year becomes its node, the months
+    // its children. A year whose first row is a month gets an opening row that is not stored
+    // (ID 0), so that its January shows as a month and not as the year.
     TUeberstMonat* AddMonat(std::unique_ptr<TUeberstMonat> monat);
     // Rows in tree order (each year node, then its rows).
     QList<TUeberstMonat*> Monate() const;

@@ -8,6 +8,7 @@
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "Transaction.h"
+#include "WriteUnits.h"
 #include "VarodanError.h"
 #include "ZyrDate.h"
 
@@ -456,9 +457,9 @@ double TSollStdBerechnung::GetSollStunden(const QDate& Monat, const QDate& Eintr
 {
     const QDate first(Monat.year(), Monat.month(), 1);
     const QDate last = LastOfMonth(first);
-    if (!EintrDat.isValid() || !(EintrDat < last) || (AustrDat.isValid() && AustrDat < first))
+    if ((EintrDat.isValid() && EintrDat > last) || (AustrDat.isValid() && AustrDat < first))
         return 0.0;
-    const QDate von = EintrDat > first ? EintrDat : first;
+    const QDate von = EintrDat.isValid() && EintrDat > first ? EintrDat : first;
     const QDate bis = AustrDat.isValid() && AustrDat < last ? AustrDat : last;
     FillTage(von, bis, WochenStd);
     double sum = 0.0;
@@ -482,10 +483,10 @@ TSollStdResult TSollStdBerechnung::GetSollStundenBereichExt(const QDate& DateSta
                                                             const TWochenStdList& WochenStd)
 {
     TSollStdResult result;
-    if (!EintrDat.isValid() || !(EintrDat < DateEnd) || (AustrDat.isValid() && AustrDat < DateStart))
+    if ((EintrDat.isValid() && EintrDat > DateEnd) || (AustrDat.isValid() && AustrDat < DateStart))
         return result;
     const QDate end = AustrDat.isValid() && AustrDat < DateEnd ? AustrDat : DateEnd;
-    const QDate start = EintrDat > DateStart ? EintrDat : DateStart;
+    const QDate start = EintrDat.isValid() && EintrDat > DateStart ? EintrDat : DateStart;
     FillTage(start, end, WochenStd);
     const qint64 todayIndex = QDate::currentDate().toJulianDay() - start.toJulianDay();
     for (size_t i = 0; i < m_tagStd.size(); ++i) {
@@ -520,10 +521,10 @@ double TSollStdBerechnung::GetFeiertagsStundenBereich(const QDate& DateStart, co
                                                       const QDate& EintrDat, const QDate& AustrDat,
                                                       const TWochenStdList& WochenStd)
 {
-    if (!EintrDat.isValid() || !(EintrDat < DateEnd) || (AustrDat.isValid() && AustrDat < DateStart))
+    if ((EintrDat.isValid() && EintrDat > DateEnd) || (AustrDat.isValid() && AustrDat < DateStart))
         return 0.0;
     const QDate end = AustrDat.isValid() && AustrDat < DateEnd ? AustrDat : DateEnd;
-    const QDate start = EintrDat > DateStart ? EintrDat : DateStart;
+    const QDate start = EintrDat.isValid() && EintrDat > DateStart ? EintrDat : DateStart;
     FillTage(start, end, WochenStd);
     double sum = 0.0;
     for (size_t i = 0; i < m_tagStd.size(); ++i)
@@ -539,9 +540,9 @@ void TSollStdBerechnung::FillSollIstStdList(const QDate& DateStart, const QDate&
     const auto wochenStd = LoadWochenStd(Nr);
     QDate start = DateStart;
     QDate end = DateEnd;
-    if (!EintrDat.isValid() || !(EintrDat < DateEnd) || (AustrDat.isValid() && AustrDat < DateStart))
+    if ((EintrDat.isValid() && EintrDat > DateEnd) || (AustrDat.isValid() && AustrDat < DateStart))
         return;
-    if (EintrDat > start)
+    if (EintrDat.isValid() && EintrDat > start)
         start = EintrDat;
     if (AustrDat.isValid() && AustrDat < end)
         end = AustrDat;
@@ -686,6 +687,8 @@ bool TSollStdBerechnung::Generieren(const QString& Nr, const QString& Region, co
     };
 
     Transaction transaction(db);
+    // the employee's months are one unit of the writers of running totals
+    LockSollIst(db, Nr);
     if (MitJahresurlaub) {
         TStdSatzList rates;
         rates.LoadFromDB(Nr, db);

@@ -131,6 +131,13 @@ public:
 
     // Target hours of one day after the holidays: weekly hours x (1 - holiday factor).
     double SollStdTag(const QDate& Day, const TWochenStdList& WochenStd);
+    // The one rule of every window and report: a day owes target hours from the entry date on
+    // (the day itself included) to the leaving date (included); an employee without an entry
+    // date owes them from any day on.
+    static bool Beschaeftigt(const QDate& Day, const QDate& EintrDat, const QDate& AustrDat)
+    {
+        return (!EintrDat.isValid() || EintrDat <= Day) && (!AustrDat.isValid() || Day <= AustrDat);
+    }
 
     double GetSollStunden(const QDate& Monat, const QDate& EintrDat, const QDate& AustrDat,
                           const QString& Nr);

@@ -9,6 +9,7 @@
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "SollIst.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 #include "Transaction.h"
 #include "WriteUnits.h"
@@ -380,8 +381,9 @@ void TSaveStunden::PostSollIst(const QString& Nr, const QDate& Datum, const QStr
                                  {{QStringLiteral(":nr"), Nr}});
         if (ma.next()) {
             const QString region = ma.value(0).toString();
-            const QDate eintr = ma.value(1).toDate();
-            const QDate austr = ma.value(2).toDate();
+            // stored as text on the local engine: read as every date column is read
+            const QDate eintr = SqlDialect::toDateTime(ma.value(1)).date();
+            const QDate austr = SqlDialect::toDateTime(ma.value(2)).date();
             ma.finish();
             TSollStdBerechnung calc(m_db);
             calc.Generieren(Nr, region, eintr, austr, false, Datum, Datum);

@@ -92,11 +92,11 @@ TFrameKontoGrid::TFrameKontoGrid(TKontoSeite seite, TUeberstKontoEdit& konto, QW
     if (seite == TKontoSeite::Ueberstunden) {
         SetColumns({QString(), QStringLiteral("Monat"), QStringLiteral("Soll-Stunden"), QStringLiteral("Ist-Stunden"),
                     QStringLiteral("Überstunden"), QStringLiteral("kumuliert"), QStringLiteral("Bemerkungen")},
-                   {30, 50, 75, 75, 75, 70, 100});
+                   {30, 50, 75, 75, 75, 85, 100});  // a four-digit negative total fits
     } else {
         SetColumns({QString(), QStringLiteral("Monat"), QStringLiteral("Urlaubsstunden"), QStringLiteral("kumuliert"),
                     QStringLiteral("Bemerkungen")},
-                   {30, 50, 90, 70, 100});
+                   {30, 50, 90, 85, 100});
     }
     vst->header()->setStretchLastSection(true);
     vst->setItemDelegateForColumn(KontoBalanceColumn(seite),
@@ -148,7 +148,9 @@ QString TFrameKontoGrid::CellText(const TVstGridDataCustom* item, int column) co
 
 bool TFrameKontoGrid::CanEdit(const TVstGridDataCustom* item, int column) const
 {
-    return !m_readOnly && MonatOf(item) && column == KontoBalanceColumn(m_seite);
+    // a year's opening row that is not stored has no balance of its own to keep
+    const TUeberstMonat* m = MonatOf(item);
+    return !m_readOnly && m && m->IsStored() && column == KontoBalanceColumn(m_seite);
 }
 
 void TFrameKontoGrid::NewText(TVstGridDataCustom* item, int column, const QString& text)

@@ -4,6 +4,7 @@
 #include "SqlExec.h"
 #include "TextFunctions.h"
 #include "Transaction.h"
+#include "WriteUnits.h"
 
 #include <QSqlQuery>
 
@@ -132,7 +133,7 @@ void TUeberstKontoEdit::SetRemark(TUeberstMonat* m, TKontoSeite seite, const QSt
 bool TUeberstKontoEdit::Changed() const
 {
     for (const TUeberstMonat* m : m_work.Monate())
-        if (!same(snapshot(*m), m_loaded.value(m->ID)))
+        if (m->IsStored() && !same(snapshot(*m), m_loaded.value(m->ID)))
             return true;
     return false;
 }
@@ -143,13 +144,14 @@ void TUeberstKontoEdit::Save()
         return;
     const QSqlDatabase db = DatabaseConnection();
     Transaction transaction(db);
+    LockSollIst(db, m_work.MA());
     QSqlQuery q = PrepareQuery(db, QStringLiteral("UPDATE Soll_Ist SET UeberstKum = :ukum, UeberstMan = :uman, "
                                                   "UrlaubKum = :urlkum, UrlaubMan = :urlman, BemerkUeberst = :bu, "
                                                   "BemerkUrlaub = :burl WHERE ID = :id"));
     const QVariant nullDouble(QMetaType::fromType<double>());
     for (const TUeberstMonat* m : m_work.Monate()) {
         const Loaded now = snapshot(*m);
-        if (same(now, m_loaded.value(m->ID)))
+        if (!m->IsStored() || same(now, m_loaded.value(m->ID)))
             continue;
         q.bindValue(QStringLiteral(":ukum"), now.ueberstKum);
         q.bindValue(QStringLiteral(":uman"), now.ueberstMan ? QVariant(*now.ueberstMan) : nullDouble);

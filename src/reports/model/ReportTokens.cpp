@@ -1,11 +1,11 @@
 #include "ReportTokens.h"
 
 #include "ConnectionGlobals.h"
+#include "FormatSettings.h"
 #include "Global.h"
 #include "Sprache.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 namespace {
 
@@ -24,9 +24,10 @@ QString tokenReplacement(const QString& name, bool forExport, bool& found)
     if (is(3031) || is(3037))
         return QStringLiteral("##ANZ##");
     if (is(3032))
-        return forExport ? QStringLiteral("##DATE##") : QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        // the program's formats, not the machine's locale
+        return forExport ? QStringLiteral("##DATE##") : QDate::currentDate().toString(formatSettings().shortDateFormat);
     if (is(3033))
-        return forExport ? QStringLiteral("##TIME##") : QLocale().toString(QTime::currentTime(), QLocale::LongFormat);
+        return forExport ? QStringLiteral("##TIME##") : QTime::currentTime().toString(formatSettings().longTimeFormat);
     if (is(3034))
         return Firma() ? Firma()->name : QString();
     if (is(3035))

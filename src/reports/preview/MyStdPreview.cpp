@@ -725,7 +725,7 @@ void TMyStandardPreview::UpdateInfo()
     if (EditSeite->text().isEmpty() || EditSeite->ZahlInt() != page)
         EditSeite->SetZahlInt(page);
     LabelSeite->setText(QStringLiteral(" ") + pvText(2700, QStringLiteral("von %s"), QString::number(PageCount())));
-    StatusPanels[1]->setText(QStringLiteral("Page %1 of %2").arg(page).arg(PageCount()));
+    StatusPanels[1]->setText(QStringLiteral("Seite %1 von %2").arg(page).arg(PageCount()));
     StatusPanels[2]->setText(m_title);
 }
 
@@ -903,7 +903,7 @@ bool TMyStandardPreview::RunSearch(const QString& text, bool matchCase)
     SearchTextLabel->setText(text);
     const QList<int> hits = SearchReportPages(m_pages, text, matchCase);
     for (int page : hits) {
-        auto* item = new QListWidgetItem(QStringLiteral("Page ") + QString::number(page), SearchResultBox);
+        auto* item = new QListWidgetItem(QStringLiteral("Seite ") + QString::number(page), SearchResultBox);
         item->setData(Qt::UserRole, page);
     }
     if (hits.isEmpty()) {

@@ -10,13 +10,14 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StzDialogRules.h"
+#include "TextFunctions.h"
 
-#include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -32,7 +33,19 @@ QFont stzFont(double pixels96, bool bold = false)
     return f;
 }
 
-QString stzNumber(double v) { return QLocale().toString(v, 'f', 2); }
+// The program's number format (53,25), whatever the machine's locale.
+QString stzNumber(double v) { return FloatToStrExt(v, 0, 2); }
+
+// A figure's colour that stands out from its background: the chosen one when it does, else
+// black or white, whichever is further from the background.
+QColor stzLegible(const QColor& font, const QColor& background)
+{
+    const auto luma = [](const QColor& c) { return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF(); };
+    const double bg = luma(background.isValid() ? background : QColor(Qt::white));
+    if (std::abs(luma(font) - bg) >= 0.4)
+        return font;
+    return bg > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+}
 
 TExcelColor stzExcelColor(const QColor& c)
 {
@@ -263,31 +276,40 @@ bool TReportStundenzettel::MonatLesen(const QString& kuerzel, int monat, int jah
     const QString monthName = MonthName(monat);
     QRLabelTitel->Caption = Spr(0) + u' ' + monthName + u' ' + QString::number(jahr);
     QRLabelTitel2->Caption = ma.Name;
-    const auto pair = [this](const QString& label, const QString& value, double x, double y) {
-        TReportLabel* l = AddTitleLabel(QStringLiteral("qrlTitelBlock%1").arg(m_titleBlock.size()), x, y, 45);
+    // The columns of label and value pairs fit the band: the holiday figures at its left, the
+    // month's and the year's figures at its right edge, narrower when three must fit.
+    const bool year = m_opt.MitGesStd || m_opt.MitUrlaub;
+    const double bandWidth = m_report.BandWidthMm();
+    const int columns = 1 + (m_opt.MitGesStd ? 1 : 0) + (m_opt.MitUrlaub ? 1 : 0);
+    constexpr double gap = 3;
+    const double pairWidth = std::min(65.0, (bandWidth - gap * (columns - 1)) / columns);
+    const double valueWidth = std::min(20.0, pairWidth * 0.35);
+    const double labelWidth = pairWidth - valueWidth;
+    const auto pair = [&](const QString& label, const QString& value, double x, double y) {
+        TReportLabel* l = AddTitleLabel(QStringLiteral("qrlTitelBlock%1").arg(m_titleBlock.size()), x, y, labelWidth);
         l->Caption = label;
-        TReportLabel* v = AddTitleLabel(QStringLiteral("qrlTitelBlock%1").arg(m_titleBlock.size() + 1), x + 45, y, 20,
-                                        false, Qt::AlignRight);
+        TReportLabel* v = AddTitleLabel(QStringLiteral("qrlTitelBlock%1").arg(m_titleBlock.size() + 1), x + labelWidth, y,
+                                        valueWidth, false, Qt::AlignRight);
         v->Caption = value;
         m_titleBlock.push_back(l);
         m_titleBlock.push_back(v);
     };
     const double ist = m_stdz.IstStd();
-    const bool year = m_opt.MitGesStd || m_opt.MitUrlaub;
     // Without the year's figures the month's move to the top of the block.
     const double top = year ? 15 : 0;
-    const double x = 125;
+    const double xYear = bandWidth - pairWidth;
+    const double x = std::min(125.0, m_opt.MitGesStd ? xYear - gap - pairWidth : xYear);
     if (year)
         pair(m_opt.MitGesStd ? monthName : QString(), QString(), x, 10);
     pair(Spr(4) + u':', stzNumber(ma.SollStunden), x, top);
     pair(Spr(5) + u':', stzNumber(ist), x, top + 4);
     pair(Spr(6) + u':', stzNumber(ist - ma.SollStunden), x, top + 8);
     if (m_opt.MitGesStd) {
-        pair(QString::number(jahr) + u' ' + Spr(7) + u' ' + monthName, QString(), x + 70, 10);
-        pair(Spr(4) + u':', stzNumber(m_summSollStd), x + 70, 15);
-        pair(Spr(5) + u':', stzNumber(m_summIstStd), x + 70, 19);
-        pair(Spr(3) + u':', stzNumber(m_ueberstVorjahr), x + 70, 23);
-        pair(Spr(6) + u':', stzNumber(ma.UeberstKum), x + 70, 27);
+        pair(QString::number(jahr) + u' ' + Spr(7) + u' ' + monthName, QString(), xYear, 10);
+        pair(Spr(4) + u':', stzNumber(m_summSollStd), xYear, 15);
+        pair(Spr(5) + u':', stzNumber(m_summIstStd), xYear, 19);
+        pair(Spr(3) + u':', stzNumber(m_ueberstVorjahr), xYear, 23);
+        pair(Spr(6) + u':', stzNumber(ma.UeberstKum), xYear, 27);
     }
     if (m_opt.MitUrlaub) {
         pair(Spr(8) + u':', stzNumber(m_urlaubVorjahr) + u' ' + Spr(12), 0, 15);
@@ -418,8 +440,9 @@ void TReportStundenzettel::FillDetailRow()
     QRLabelShape2->Brush = fill;
     QRLabelShape2->Enabled = specialRow;
     for (TReportLabel* l : {QRLTag, QRLWoTag})
-        l->FontColor = font;
+        l->FontColor = stzLegible(font, specialRow ? fill : QColor(Qt::white));
     const int index = sumRow ? 32 : m_iTag;
+    double rowRight = kDayColMm;
     for (size_t n = 0; n < m_pos.size(); ++n) {
         Position& pos = m_pos[n];
         const TStzColumn* col = ColumnAt(int(n));
@@ -434,13 +457,17 @@ void TReportStundenzettel::FillDetailRow()
         const bool sum = col->Typ == stzSumme;
         pos.S->Caption = (v != 0.0 || sum) ? stzNumber(v) : QString();
         pos.S->Font.setBold(sum);
-        pos.S->FontColor = font;
         const QColor own = specialRow ? QColor() : KindColor(*col);
         if (own.isValid()) {
             pos.Fill->Brush = own;
             pos.Fill->Enabled = true;
         }
+        pos.S->FontColor = stzLegible(font, specialRow ? fill : own.isValid() ? own : QColor(Qt::white));
+        rowRight = std::max(rowRight, pos.S->Geometry.right());
     }
+    // A weekend or holiday row's fill runs under every figure of the row, so that the row's
+    // font colour is drawn on it and not on the white page.
+    QRLabelShape2->Geometry.setWidth(rowRight);
 }
 
 void TReportStundenzettel::AddFooterLabels()

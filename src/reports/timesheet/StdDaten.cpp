@@ -287,9 +287,9 @@ bool TStdZettel::DBLesen(const QString& Kuerzel, int Monat, int Jahr, bool MitTe
     // per-call work (the range's vectors, today's date).
     for (int d = 1; d <= first.daysInMonth(); ++d) {
         const QDate day(Jahr, Monat, d);
-        const bool employed = m_ma.EintrDat.isValid() && m_ma.EintrDat < day
-                              && !(m_ma.AustrDat.isValid() && m_ma.AustrDat < day);
-        m_sollStd[d] = employed ? m_sollStdBer->SollStdTag(day, wochenStd) : 0.0;
+        m_sollStd[d] = TSollStdBerechnung::Beschaeftigt(day, m_ma.EintrDat, m_ma.AustrDat)
+                           ? m_sollStdBer->SollStdTag(day, wochenStd)
+                           : 0.0;
     }
 
     if (MitPausen) {

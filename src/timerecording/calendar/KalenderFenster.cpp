@@ -470,12 +470,14 @@ void TKalenderFenster::updateStatusLine()
     QDate eintr, austr;
     const QString kuerzel = m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName();
     try {
-        QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT NR, EintrDat, AustrDat FROM Kostenstellen WHERE Kuerzel = :k"),
+        QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT NR, EintrDat, AustrDat, Region FROM Kostenstellen WHERE Kuerzel = :k"),
                                 {{QStringLiteral(":k"), kuerzel}});
         if (q.next()) {
             nr = q.value(0).toString();
             eintr = SqlDialect::toDateTime(q.value(1)).date();
             austr = SqlDialect::toDateTime(q.value(2)).date();
+            // the holidays of the employee's region owe no hours, as in every other window
+            calc.SetHolidays(q.value(3).toString());
         }
         if (!nr.isEmpty()) {
             const std::unique_ptr<TWochenStdList> weeks = calc.LoadWochenStd(nr);
@@ -494,6 +496,8 @@ void TKalenderFenster::updateStatusLine()
         DayPlanner->SetFooterCaption(p, s.footer.value(p));
     lbGesamtStd->setText(s.gesamtStd);
     lbWochenStd->setText(s.wochenStd);
+    // a screen reader reads the figure with its label
+    lbWochenStd->setAccessibleName(lbWochenStdTxt->text() + QLatin1Char(' ') + s.wochenStd);
     const QDate month = m_firstDay.addDays(DayPlanner->Selection().pos);
     lbMonatStdTxt->setText(MonthLabelText(month));
     lbMonatStdTxt->setProperty("month", month.month());
@@ -509,6 +513,7 @@ void TKalenderFenster::updateStatusLine()
         }
     }
     lbMonatStd->setText(MonthSumText(m_einUser.nurEinUser && !nr.isEmpty(), sum, soll));
+    lbMonatStd->setAccessibleName(lbMonatStdTxt->text() + QLatin1Char(' ') + lbMonatStd->text());
     DayPlanner->Refresh();
     RunCheckPausen();
 }

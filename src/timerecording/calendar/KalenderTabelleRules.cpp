@@ -1,6 +1,7 @@
 #include "KalenderTabelleRules.h"
 
 #include "Transaction.h"
+#include "ZeitenBuchung.h"
 #include "MemTable.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
@@ -171,12 +172,16 @@ void TabelleUpdateZeiten(const QSqlDatabase& db, int id, const TStoredEntry& sto
         sets << names.at(i) + QStringLiteral(" = ") + placeholders.at(i);
     QStringList where;
     AppendStoredGuard(sZeiten, stored, id, where, binds);
+    TZeitenBuchung buchung(db);
+    buchung.Vorher(id);
     QSqlQuery q = ExecQuery(db, QStringLiteral("UPDATE Zeiten SET %1 WHERE %2").arg(sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
                             binds);
     if (q.numRowsAffected() <= 0)
         throw TEntryChangedError();
     if (writeParams)
         writeParams(id);
+    buchung.Nachher(id);
+    buchung.Buchen();
     transaction.commit();
 }
 
@@ -197,6 +202,9 @@ int TabelleInsertZeiten(const QSqlDatabase& db, const TTabelleValues& values, co
     const int id = int(ExecInsertReturningId(q));
     if (writeParams)
         writeParams(id);
+    TZeitenBuchung buchung(db);
+    buchung.Nachher(id);
+    buchung.Buchen();
     transaction.commit();
     return id;
 }

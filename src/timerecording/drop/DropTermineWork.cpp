@@ -3,9 +3,11 @@
 #include "BulkStatement.h"
 #include "ConnectionFactory.h"
 #include "MessageDlg.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "Transaction.h"
+#include "ZeitenBuchung.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -118,7 +120,9 @@ bool TDropTerminListZeiten::SaveDroppedTermine(const QString& PrjNr, const QStri
     Transaction transaction(m_db);
     const std::unique_ptr<BulkStatement> insert = PrepareBulkStatement(
         m_db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, TEILLEIST, DATUM, ENDDAT, ANZAHL, BEZEICH, Bemerk, KOSTEN, GRUPPE) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                   + SqlDialect::of(m_db).returning(QStringLiteral("ID")));
+    TZeitenBuchung buchung(m_db);
     for (const TDropTermin& t : Items()) {
         if (!t.NotBookedReason().isEmpty())
             continue;
@@ -128,9 +132,11 @@ bool TDropTerminListZeiten::SaveDroppedTermine(const QString& PrjNr, const QStri
         for (int i = 0; i < 10; ++i)
             insert->bind(i, values[i]);
         insert->exec();
+        buchung.Nachher(insert->value(0).toInt());
         ++written;
     }
     insert->finish();
+    buchung.Buchen();
     transaction.commit();
     return written > 0;
 }

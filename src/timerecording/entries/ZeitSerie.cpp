@@ -78,7 +78,11 @@ void TZeitSerie::postMonth(const QString& prjNr, const QString& teilleist, const
     int sonder = 0;
     const double altStd = sign < 0 ? hours : 0, altKst = sign < 0 ? costs : 0;
     const double neuStd = sign > 0 ? hours : 0, neuKst = sign > 0 ? costs : 0;
-    save.SaveProjektGKSummenDiff(prjNr, teilleist, day, altStd, altKst, neuStd, neuKst, true, sonder);
+    // project hours count staff hours only, as the recalculation counts them
+    QSqlQuery k = ExecQuery(m_db, QStringLiteral("SELECT Personal FROM Kostenstellen WHERE NR = :nr"), {{QStringLiteral(":nr"), nr}});
+    const bool personal = k.next() && k.value(0).toBool();
+    k.finish();
+    save.SaveProjektGKSummenDiff(prjNr, teilleist, day, altStd, altKst, neuStd, neuKst, personal, sonder);
     save.SaveSollIstSummen(nr, day, gruppe, sonder, altStd, altKst, neuStd, neuKst);
 }
 

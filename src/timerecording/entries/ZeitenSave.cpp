@@ -7,6 +7,7 @@
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "Transaction.h"
+#include "ZeitenBuchung.h"
 
 #include <QSqlQuery>
 
@@ -209,6 +210,9 @@ int TKalenderSave::Save(const TItemData& item, const QDate& day, int id, const T
     SqlDialect::of(m_db).lockUnit(m_db, QStringLiteral("Zeiten:") + item.Kuerzel, UnitLock::Exclusive);
     if (CheckOverlap(entry, StoredEntriesOfDay(item.Kuerzel, day), overlap))
         throw VarodanError(zeitenText(476), 476);
+    TZeitenBuchung buchung(m_db);
+    if (source == sZeiten)
+        buchung.Vorher(id);
 
     QList<QPair<QString, QVariant>> values{
         {QStringLiteral("DATUM"), f.Datum},
@@ -275,6 +279,8 @@ int TKalenderSave::Save(const TItemData& item, const QDate& day, int id, const T
         pw.Post();
         if (postParameter)
             postParameter(id);
+        buchung.Nachher(id);
+        buchung.Buchen();
     }
     if (onZeitenSpeichern)
         onZeitenSpeichern();
@@ -287,6 +293,7 @@ void TKalenderSave::Delete(TZeitenSQLSource source, int id, const TStoredEntry& 
     Transaction transaction(m_db);
     const SqlBinds binds{{QStringLiteral(":id"), id}};
     const QString table = tableOf(source);
+    TZeitenBuchung buchung(m_db);
     {
         // deletes take turns with the saves of the same employee
         QSqlQuery k = ExecQuery(m_db,
@@ -297,6 +304,8 @@ void TKalenderSave::Delete(TZeitenSQLSource source, int id, const TStoredEntry& 
         if (k.next())
             SqlDialect::of(m_db).lockUnit(m_db, QStringLiteral("Zeiten:") + k.value(0).toString(), UnitLock::Exclusive);
     }
+    if (source == sZeiten)
+        buchung.Vorher(id);
     if (stored.columns.isEmpty()) {
         ExecQuery(m_db, QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(table), binds);
     } else {
@@ -315,6 +324,7 @@ void TKalenderSave::Delete(TZeitenSQLSource source, int id, const TStoredEntry& 
         ExecQuery(m_db, QStringLiteral("DELETE FROM ZeitSerien WHERE IDZeit = :id"), binds);
         if (m_hasZeitParam)
             ExecQuery(m_db, QStringLiteral("DELETE FROM ZeitParam WHERE ID_Zeiten = :id"), binds);
+        buchung.Buchen();
     }
     if (onZeitenSpeichern)
         onZeitenSpeichern();

@@ -68,7 +68,7 @@ void AppendStoredGuard(TZeitenSQLSource source, const TStoredEntry& stored, int 
 
 // Saves and deletes calendar entries, each in one transaction on its connection: the entry's
 // row, its pause row and the caller's parameters; the overlap is checked again against the
-// stored rows of the employee's day. Monthly totals are not touched.
+// stored rows of the employee's day. The totals a work entry feeds are posted with it.
 class TKalenderSave final {
 public:
     explicit TKalenderSave(const QSqlDatabase& db);

@@ -8,6 +8,7 @@
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "Transaction.h"
+#include "ZeitenBuchung.h"
 #include "BulkStatement.h"
 #include "ItemData.h"
 
@@ -686,7 +687,9 @@ int TImportIcs::SaveToDB(const QString& MaNr, const IcsProgress& progress)
         rates.LoadFromDB(MaNr, m_db);
         const qint64 total = std::count_if(m_list.begin(), m_list.end(), [](const auto& item) { return item->DoImport; });
         const std::unique_ptr<BulkStatement> insert = PrepareBulkStatement(
-            m_db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, KOSTEN, Bemerk) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            m_db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, KOSTEN, Bemerk) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                      + SqlDialect::of(m_db).returning(QStringLiteral("ID")));
+        TZeitenBuchung buchung(m_db);
         for (const auto& item : m_list) {
             if (!item->DoImport)
                 continue;
@@ -702,10 +705,12 @@ int TImportIcs::SaveToDB(const QString& MaNr, const IcsProgress& progress)
             insert->bind(5, anzahl * rates.StdSatzInDay(item->StartDateTime.date()));
             insert->bind(6, item->Bemerk);
             insert->exec();
+            buchung.Nachher(insert->value(0).toInt());
             projects.insert(item->PrjNr);
             ++written;
         }
         insert->finish();
+        buchung.Buchen();
         transaction.commit();
     }
     TPrjTree* tree = GetPrjTree();

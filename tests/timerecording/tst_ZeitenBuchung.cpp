@@ -1,0 +1,279 @@
+// The totals fed by time entries on both engines: whatever road writes the entries (the entry
+// dialog, a move, a copy, a paste, a delete, a series, the grid page, the iCalendar import, a
+// drop, the mobile synchronisation), the project totals and the Soll_Ist months equal what the
+// full recalculation computes from the entries, after every write of a mixed sequence.
+#include "AllParams.h"
+#include "DBUtil.h"
+#include "DropTermineWork.h"
+#include "EntryFixture.h"
+#include "Global.h"
+#include "IcsImport.h"
+#include "KalenderTabelleRules.h"
+#include "PellixRecords.h"
+#include "PrjTree.h"
+#include "ProgramInfo.h"
+#include "RechnenWork.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "Transaction.h"
+#include "ZeitSerie.h"
+#include "ZeitenSave.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+double fraction(const char* hhmm)
+{
+    const QTime t = QTime::fromString(QString::fromLatin1(hhmm), QStringLiteral("hh:mm"));
+    return (t.hour() * 60 + t.minute()) / 1440.0;
+}
+
+TItemData buchungItem(const char* from, const char* to, const char* prj, const char* tl = "", double pause = 0)
+{
+    TItemData item;
+    item.Typ = ztArbeit;
+    item.Source = sZeiten;
+    item.StartTime = fraction(from);
+    item.EndTime = fraction(to);
+    item.PauseStd = pause;
+    item.Kuerzel = QStringLiteral("AB");
+    item.PrjNr = QString::fromLatin1(prj);
+    item.Teilleist = QString::fromLatin1(tl);
+    item.Taetig = QStringLiteral("Planung");
+    return item;
+}
+
+QDateTime at(int m, int d, int h, int min = 0) { return QDateTime(QDate(2026, m, d), QTime(h, min)); }
+
+}  // namespace
+
+class TestZeitenBuchung final : public QObject {
+    Q_OBJECT
+    TestDatabase m_fixture;
+    QHash<QString, int> m_ids;  // entries by the name a step gave them
+    QSqlDatabase db() const { return m_fixture.db(); }
+
+    // The totals the entries feed, rounded so that summing in another order does not count.
+    QStringList totals() const
+    {
+        QStringList rows;
+        const auto add = [&](const QString& sql) {
+            QSqlQuery q = ExecQuery(db(), sql);
+            while (q.next()) {
+                QStringList f;
+                for (int i = 0; i < q.record().count(); ++i) {
+                    const QVariant v = q.value(i);
+                    bool number = false;
+                    const double d = v.toDouble(&number);
+                    f << (number && v.typeId() != QMetaType::QString ? QString::number(std::round(d * 1e4) / 1e4)
+                                                                      : v.toString());
+                }
+                rows << f.join(QLatin1Char('|'));
+            }
+        };
+        add(QStringLiteral("SELECT PROJ_NR, COALESCE(GK, 0), COALESCE(GesStd, 0) FROM Projekte ORDER BY PROJ_NR"));
+        add(QStringLiteral("SELECT PROJ_NR, KUERZEL, COALESCE(GK, 0), COALESCE(GesStd, 0) FROM Teilleistungen "
+                           "ORDER BY PROJ_NR, KUERZEL"));
+        add(QStringLiteral("SELECT NR, Monat, COALESCE(SollStunden, 0), COALESCE(IstStunden, 0), COALESCE(StdUrlaub, 0), "
+                           "COALESCE(KstUrlaub, 0), COALESCE(StdKrank, 0), COALESCE(UrlaubKum, 0), "
+                           "COALESCE(UeberstKum, 0) FROM Soll_Ist ORDER BY NR, Monat"));
+        return rows;
+    }
+    // What the full recalculation makes of the entries.
+    QStringList recalculated() const
+    {
+        TRechnenWork work;
+        work.RechneZeiten(QString(), QString(), QString(), 0, 0);
+        work.RechneProjektKosten(true);
+        work.RechneUrlaub(QString(), true);
+        return totals();
+    }
+    TZeitSerie serie() const
+    {
+        TZeitSerie s(db(), GetPrjTree());
+        s.calStart = {8, 8, 8, 8, 8, 9, 9};
+        return s;
+    }
+    void write(const QString& road);
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetProgramVariantFlags(0);  // the edition with the rate history: entries carry costs
+        VARODAN_CREATE_TEST_DB(m_fixture);
+        SetGlobal(std::make_unique<TGlobal>());
+        // the whole schema with its SQL functions, which the recalculation uses
+        SetAllParams(std::make_unique<TAllParams>(true));
+        TGenerateDB generator(m_fixture.name());
+        AllParams()->ConnectSchemaCreator(generator);
+        generator.CreateTables(false);
+        generator.CreateFunctions();
+        // the mobile service's states, which only the mobile edition's schema has
+        for (const char* column : {"Abgeholt", "Gesendet", "Geloescht"})
+            ExecSql(db(), QStringLiteral("ALTER TABLE Zeiten ADD %1 SMALLINT").arg(QLatin1String(column)));
+        // a region, without which no month of target hours is made
+        ExecSql(db(), QStringLiteral("DELETE FROM IniData"));
+        ExecQuery(db(), QStringLiteral("INSERT INTO IniData (Holidays) VALUES (:h)"),
+                  {{QStringLiteral(":h"), QStringLiteral("[T;Test]\nR01=T-N;Ohne;\n")}});
+        for (const auto& [nr, kuerzel, rate] : {std::tuple{"M1", "AB", 50}, std::tuple{"M2", "CD", 30}}) {
+            ExecQuery(db(),
+                      QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE, Personal, EintrDat, Region) "
+                                     "VALUES (:nr, :k, 'G1', :p, :e, 'T-N')"),
+                      {{QStringLiteral(":nr"), QString::fromLatin1(nr)},
+                       {QStringLiteral(":k"), QString::fromLatin1(kuerzel)},
+                       {QStringLiteral(":p"), true},
+                       {QStringLiteral(":e"), QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
+            ExecQuery(db(), QStringLiteral("INSERT INTO StdSatzHistory (NR, AbDatum, KOST_EIN) VALUES (:nr, :a, :r)"),
+                      {{QStringLiteral(":nr"), QString::fromLatin1(nr)},
+                       {QStringLiteral(":a"), QDateTime(QDate(2020, 1, 1), QTime(0, 0))},
+                       {QStringLiteral(":r"), rate}});
+            AddEntryTestWeek(db(), QString::fromLatin1(nr));
+        }
+        // two ordinary projects, one with a partial service, and the holiday project
+        for (const auto& [nr, sonder] : {std::pair{"P1", 0}, std::pair{"P2", 0}, std::pair{"U1", 1}})
+            ExecQuery(db(),
+                      QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, Ebene, Sonder, GK, GesStd) "
+                                     "VALUES (:nr, :b, 1, :s, 0, 0)"),
+                      {{QStringLiteral(":nr"), QString::fromLatin1(nr)},
+                       {QStringLiteral(":b"), QString(QStringLiteral("Projekt ") + QString::fromLatin1(nr))},
+                       {QStringLiteral(":s"), sonder}});
+        ExecSql(db(), QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, GK, GesStd) VALUES ('P1', '01', 0, 0)"));
+        GetPrjTree()->LoadFromDB(true);
+        QVERIFY(GetPrjTree()->FindPrjByNr(QStringLiteral("P1")));
+        QCOMPARE(totals(), recalculated());
+    }
+    void cleanupTestCase()
+    {
+        SetAllParams(nullptr);
+        SetGlobal(nullptr);
+        SetProgramVariantFlags(EditionPellix);
+    }
+
+    void totalsFollowEveryRoad_data();
+    void totalsFollowEveryRoad();
+};
+
+void TestZeitenBuchung::write(const QString& road)
+{
+    TKalenderSave save(db());
+    save.overlap.checkOverlap = false;
+    const auto update = [&](const char* name, const TItemData& item, const QDate& day) {
+        const int id = m_ids.value(QString::fromLatin1(name));
+        save.Save(item, day, id, save.ReadStored(sZeiten, id));
+    };
+    if (road == QLatin1String("dialog new")) {
+        m_ids[QStringLiteral("a")] = save.Save(buchungItem("08:00", "12:00", "P1", "01"), QDate(2026, 11, 2), 0);
+        m_ids[QStringLiteral("b")] = save.Save(buchungItem("08:00", "16:30", "P2", "", 0.5), QDate(2026, 11, 3), 0);
+    } else if (road == QLatin1String("dialog changes project and hours")) {
+        update("a", buchungItem("07:00", "12:15", "P2"), QDate(2026, 11, 2));
+    } else if (road == QLatin1String("move to another month")) {
+        update("b", buchungItem("08:00", "16:30", "P2", "", 0.5), QDate(2026, 10, 30));
+    } else if (road == QLatin1String("copy")) {
+        // a Ctrl drag: the moved entry and its copy in one transaction
+        Transaction transaction(db());
+        update("a", buchungItem("09:00", "14:15", "P2"), QDate(2026, 11, 5));
+        m_ids[QStringLiteral("c")] = save.Save(buchungItem("07:00", "12:15", "P1", "01"), QDate(2026, 12, 1), 0);
+        transaction.commit();
+    } else if (road == QLatin1String("paste holiday")) {
+        m_ids[QStringLiteral("u")] = save.Save(buchungItem("08:00", "16:00", "U1"), QDate(2026, 11, 6), 0);
+    } else if (road == QLatin1String("delete")) {
+        save.Delete(sZeiten, m_ids.value(QStringLiteral("a")));
+    } else if (road == QLatin1String("series over a month end")) {
+        TSerieInput in;
+        in.kuerzel = QStringLiteral("AB");
+        in.first = QDate(2026, 10, 28);
+        in.last = QDate(2026, 11, 4);
+        in.prjNr = QStringLiteral("P1");
+        in.teilleist = QStringLiteral("01");
+        in.pauseStd = 0.5;
+        m_ids[QStringLiteral("serie")] = serie().Create(in);
+        QVERIFY(m_ids.value(QStringLiteral("serie")) > 0);
+    } else if (road == QLatin1String("series deleted from a day on")) {
+        QVERIFY(serie().Delete(m_ids.value(QStringLiteral("serie")), at(11, 2, 0)));
+    } else if (road == QLatin1String("grid page new")) {
+        m_ids[QStringLiteral("g")] = TabelleInsertZeiten(
+            db(),
+            {{QStringLiteral("NR"), QStringLiteral("M1")}, {QStringLiteral("DATUM"), at(11, 9, 8)},
+             {QStringLiteral("ENDDAT"), at(11, 9, 11)}, {QStringLiteral("ANZAHL"), 3.0},
+             {QStringLiteral("PROJ_NR"), QStringLiteral("P2")}, {QStringLiteral("KOSTEN"), 150.0},
+             {QStringLiteral("GRUPPE"), QStringLiteral("G1")}},
+            {});
+    } else if (road == QLatin1String("grid page change")) {
+        const int id = m_ids.value(QStringLiteral("g"));
+        TabelleUpdateZeiten(db(), id, save.ReadStored(sZeiten, id),
+                            {{QStringLiteral("ANZAHL"), 4.5}, {QStringLiteral("KOSTEN"), 225.0},
+                             {QStringLiteral("PROJ_NR"), QStringLiteral("P1")}, {QStringLiteral("TEILLEIST"), QStringLiteral("01")}},
+                            {});
+    } else if (road == QLatin1String("iCalendar import")) {
+        TImportIcs import(db());
+        import.ImportText("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART:20261110T080000\r\n"
+                          "DTEND:20261110T101500\r\nSUMMARY:#P1 Planung\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                          QStringLiteral("t.ics"), QStringLiteral("M1"));
+        QCOMPARE(import.SaveToDB(QStringLiteral("M1")), 1);
+    } else if (road == QLatin1String("drop")) {
+        TDropTerminListZeiten drop({}, db());
+        TDropTermin t;
+        t.TerminTitel = QStringLiteral("Besprechung");
+        t.StartTime = at(11, 11, 13);
+        t.EndTime = at(11, 11, 15, 30);
+        drop.Items().push_back(t);
+        QVERIFY(drop.SaveDroppedTermine(QStringLiteral("P2"), QString(), QStringLiteral("AB")));
+    } else if (road.startsWith(QLatin1String("sync"))) {
+        TPellixZeitList list;
+        TPellixZeit z;
+        z.Kuerzel = QStringLiteral("CD");
+        z.Projekt = QStringLiteral("P1");
+        z.Teillst = QStringLiteral("01");
+        z.Datum = QDate(2026, 11, 12);
+        z.ZeitVon = QTime(8, 0);
+        z.ZeitBis = QTime(12, 0);
+        if (road == QLatin1String("sync new")) {
+            list.Items.push_back(z);
+            list.SaveToDB(db(), false, QString(), QDate());
+            m_ids[QStringLiteral("s")] = int(list.Items.front().ID);
+        } else if (road == QLatin1String("sync change")) {
+            z.ID = m_ids.value(QStringLiteral("s"));
+            z.Projekt = QStringLiteral("U1");
+            z.Teillst.clear();
+            z.Datum = QDate(2026, 12, 2);
+            list.Items.push_back(z);
+            list.SaveToDB(db(), false, QString(), QDate());
+        } else {
+            TPellixZeitList::DeleteFomDB(db(), {m_ids.value(QStringLiteral("s"))});
+        }
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown road ") + road));
+    }
+}
+
+void TestZeitenBuchung::totalsFollowEveryRoad_data()
+{
+    // One sequence: each row writes on top of what the rows before it wrote.
+    QTest::addColumn<QString>("road");
+    for (const char* road :
+         {"dialog new", "dialog changes project and hours", "move to another month", "copy", "paste holiday",
+          "series over a month end", "delete", "grid page new", "grid page change", "series deleted from a day on",
+          "iCalendar import", "drop", "sync new", "sync change", "sync delete"})
+        QTest::newRow(road) << QString::fromLatin1(road);
+}
+
+void TestZeitenBuchung::totalsFollowEveryRoad()
+{
+    QFETCH(QString, road);
+    const QStringList totalsBefore = totals();
+    write(road);
+    const QStringList posted = totals();
+    QVERIFY2(posted != totalsBefore, "the write changed no total");
+    QCOMPARE(posted, recalculated());
+}
+
+VARODAN_TEST_GUILESS_MAIN(TestZeitenBuchung)
+#include "tst_ZeitenBuchung.moc"
