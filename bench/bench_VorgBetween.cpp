@@ -4,11 +4,10 @@
 // VARODAN_TEST_PG is set) it may take at most three times as long as the list. Exits non-zero
 // above the limit or when the counts differ.
 //
-// A fair list is a table of the matching numbers joined by IN (SELECT ...): each engine then
-// looks a row's number up the way it looks up the function's answers (SQLite an index,
-// PostgreSQL a hash). Thousands of bound values in IN (...) made PostgreSQL test every row
-// against the whole list, three times slower than the function, so the function could have
-// grown three times slower unseen.
+// A fair list is a table of the matching numbers joined by IN (SELECT ...): each engine looks
+// a row's number up in a set it builds for the statement, as it does with the function's
+// answers. On SQLite that brings the ratio from about 2.3 (thousands of bound values) to about
+// 1.1; PostgreSQL still runs the function's hash join in about a third of the list's time.
 
 #include "BenchEngines.h"
 #include "BenchRatio.h"
