@@ -1,9 +1,9 @@
 // The calendar's page "Tabelle" over a year of all staff (200 employees, about 170,000 work
 // entries): the page's query with its filters' road, loaded into the page's record set with the
 // time of day and the end, against the same statement read through the same read-only road into
-// plain vectors. SQLite may take
-// at most 2 times as long, PostgreSQL is printed. Exits non-zero above the limit or when the
-// rows differ in number.
+// plain vectors, each row kept as the road gives it (a fair baseline: the page keeps them so
+// too). SQLite may take at most 2 times as long, PostgreSQL is printed. Exits non-zero above
+// the limit or when the rows differ in number.
 
 #include "BenchRatio.h"
 #include "BenchTestEngines.h"

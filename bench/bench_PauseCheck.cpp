@@ -1,8 +1,10 @@
 // The side panel's pause check of a week with "*" over 200 active employees (about 1,000
 // entries with their pauses among a year of data), against its two raw queries (work entries
 // without absences, the pauses of those entries) read into plain vectors. SQLite may take at
-// most 2 times as long, PostgreSQL is printed. Exits non-zero above the limit or when the
-// check read another number of entries.
+// most 2 times as long, PostgreSQL is printed. A fair baseline runs the check's statements and
+// keeps the dates as the engine gives them: the check reads SQLite's date text digit by digit,
+// and a baseline converting each value to a local date-time (a time-zone lookup) took 14 times
+// the check. Exits non-zero above the limit or when the check read another number of entries.
 
 #include "BenchRatio.h"
 #include "BenchTestEngines.h"
