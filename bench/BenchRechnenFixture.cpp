@@ -16,8 +16,9 @@ namespace benchrechnen {
 
 QString employee(int i) { return QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')); }
 
-void fill(const QSqlDatabase& db, int employees, int perMonth, Reference& ref)
+void fill(const QSqlDatabase& db, int employees, int perMonth, Reference& ref, int years)
 {
+    const int firstYear = kFirstYear + kYears - years;
     const QString name = CurrentDatabaseName();
     TGenerateDB generator(name);
     AllParams()->ConnectSchemaCreator(generator);
@@ -48,7 +49,7 @@ void fill(const QSqlDatabase& db, int employees, int perMonth, Reference& ref)
             kst->bind(2, QStringLiteral("Mitarbeiter %1").arg(m));
             kst->bind(3, true);
             kst->exec();
-            for (int y = kFirstYear; y < kFirstYear + kYears; ++y) {
+            for (int y = firstYear; y < kFirstYear + kYears; ++y) {
                 soll->bind(0, employee(m));
                 soll->bind(1, QString(QString::number(y) + QStringLiteral("00")));
                 soll->bind(2, QVariant());
@@ -81,7 +82,7 @@ void fill(const QSqlDatabase& db, int employees, int perMonth, Reference& ref)
         const std::array<int, 3> own{int(random.bounded(kProjects)), int(random.bounded(kProjects)),
                                      int(random.bounded(kProjects))};
         const double rate = 40 + m % 30;
-        for (int y = kFirstYear; y < kFirstYear + kYears; ++y) {
+        for (int y = firstYear; y < kFirstYear + kYears; ++y) {
             for (int mon = 1; mon <= 12; ++mon) {
                 const QString key = EncodeMonthKey(mon, y);
                 auto& sums = ref.months[{employee(m), key}];

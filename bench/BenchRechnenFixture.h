@@ -3,7 +3,8 @@
 // The ten-year fixture of the recalculation benchmark, also read by the time sheet's: 200
 // employees (NR "M000" ..., short names "K0" ...) with Soll_Ist rows and opening rows from
 // 2014, 40 projects plus the special projects S1 to S5, and perMonth time entries of each
-// employee and month at 8:00 on days 1 to 28.
+// employee and month at 8:00 on days 1 to 28. A reader of a single year takes fewer years,
+// ending with the same last one.
 
 #include <QHash>
 #include <QString>
@@ -29,6 +30,6 @@ struct Reference {
 };
 
 // Creates the schema of the current database and fills it.
-void fill(const QSqlDatabase& db, int employees, int perMonth, Reference& ref);
+void fill(const QSqlDatabase& db, int employees, int perMonth, Reference& ref, int years = kYears);
 
 }  // namespace benchrechnen

@@ -1,6 +1,6 @@
-// Writes 500,000 Zeiten rows through the program's own write path (prepared statement, one
+// Writes 200,000 Zeiten rows through the program's own write path (prepared statement, one
 // transaction) and through a plain sqlite3 prepared-statement loop over the same rows; with
-// VARODAN_TEST_PG set, also 100,000 rows on PostgreSQL through the program's path and through a
+// VARODAN_TEST_PG set, also 40,000 rows on PostgreSQL through the program's path and through a
 // plain libpq COPY. Fails when the program's path takes more than 1.5 times as long as the
 // plain one on either engine.
 #include "BenchRatio.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kRows = 500000;
+constexpr int kRows = 200000;  // a run of a good part of a second; more only lengthen the rounds
 constexpr int kPgRows = kRows / 5;  // keeps the PostgreSQL rounds short
 constexpr double kLimit = 1.5;
 

@@ -1,12 +1,13 @@
 // The calendar's page "Tabelle" over a year of all staff (200 employees, about 170,000 work
 // entries): the page's query with its filters' road, loaded into the page's record set with the
 // time of day and the end, against the same statement read through the same read-only road into
-// plain vectors. SQLite may take
-// at most 2 times as long, PostgreSQL is printed. Exits non-zero above the limit or when the
-// rows differ in number.
+// plain vectors, each row kept as the road gives it (a fair baseline: the page keeps them so
+// too). SQLite may take at most 2 times as long, PostgreSQL is printed. Exits non-zero above
+// the limit or when the rows differ in number.
 
 #include "BenchRatio.h"
 #include "BenchTestEngines.h"
+#include "BulkStatement.h"
 #include "KalenderTabelleRules.h"
 #include "MemTable.h"
 #include "ProgramInfo.h"
@@ -39,13 +40,18 @@ void fillGrid(const QSqlDatabase& db)
     for (const char* name : {"Zeiten", "Kostenstellen"})
         for (const QString& s : dialect.createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(db, s);
+    // In bulk in one transaction (COPY on PostgreSQL).
     Transaction transaction(db);
-    for (int m = 0; m < kEmployees; ++m)
-        ExecQuery(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES (:nr, :k, 'G')"),
-                  {{QStringLiteral(":nr"), QStringLiteral("M%1").arg(m)}, {QStringLiteral(":k"), QStringLiteral("K%1").arg(m)}});
-    QSqlQuery zeit = PrepareQuery(db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, KOSTEN, GRUPPE, "
-                                                     "TEILLEIST, BEZEICH, Bemerk, BesLeist) VALUES (?, ?, ?, ?, ?, ?, 'G', 'LP1', "
-                                                     "'Planung', ?, ?)"));
+    auto kst = PrepareBulkStatement(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES (?, ?, 'G')"));
+    for (int m = 0; m < kEmployees; ++m) {
+        kst->bind(0, QStringLiteral("M%1").arg(m));
+        kst->bind(1, QStringLiteral("K%1").arg(m));
+        kst->exec();
+    }
+    kst->finish();
+    auto zeit = PrepareBulkStatement(db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, KOSTEN, GRUPPE, "
+                                                        "TEILLEIST, BEZEICH, Bemerk, BesLeist) VALUES (?, ?, ?, ?, ?, ?, 'G', 'LP1', "
+                                                        "'Planung', ?, ?)"));
     for (QDate day(kYear, 1, 1); day.year() == kYear; day = day.addDays(1)) {
         if (day.dayOfWeek() > 5)
             continue;
@@ -54,44 +60,29 @@ void fillGrid(const QSqlDatabase& db)
                 if ((day.dayOfYear() + m + e) % 23 == 0 || (e == 3 && (day.dayOfYear() + m) % 4 != 0))
                     continue;  // days with fewer entries
                 const QDateTime start(day, QTime(7 + 3 * e, 0));
-                zeit.bindValue(0, QStringLiteral("M%1").arg(m));
-                zeit.bindValue(1, QStringLiteral("P%1").arg((m + day.day()) % 50));
-                zeit.bindValue(2, SqlDialect::dateTimeText(start));
-                zeit.bindValue(3, SqlDialect::dateTimeText(start.addSecs(2 * 3600 + 1800)));
-                zeit.bindValue(4, 2.5);
-                zeit.bindValue(5, 150.0);
-                zeit.bindValue(6, e == 1 ? QStringLiteral("Abstimmung mit dem Bauherrn") : QString());
-                zeit.bindValue(7, false);
-                ExecQuery(zeit);
+                zeit->bind(0, QStringLiteral("M%1").arg(m));
+                zeit->bind(1, QStringLiteral("P%1").arg((m + day.day()) % 50));
+                zeit->bind(2, SqlDialect::dateTimeText(start));
+                zeit->bind(3, SqlDialect::dateTimeText(start.addSecs(2 * 3600 + 1800)));
+                zeit->bind(4, 2.5);
+                zeit->bind(5, 150.0);
+                zeit->bind(6, e == 1 ? QStringLiteral("Abstimmung mit dem Bauherrn") : QString());
+                zeit->bind(7, false);
+                zeit->exec();
             }
     }
+    zeit->finish();
     transaction.commit();
 }
 
-struct GridRawRow {
-    qint64 id = 0;
-    QString kuerzel, nr;
-    QVariant datum;  // as the engine gives it: a local date-time costs a time-zone lookup
-    double anzahl = 0;
-    QString prjNr, bezeich;
-    double kosten = 0;
-    QString gruppe, teilleist, vorgNr, bemerk;
-    bool besLeist = false;
-    QString rgNr;
-    QVariant endDat;
-};
-
-// The page's statement through the same read-only road, its rows put plainly into vectors.
+// The page's statement through the same read-only road, each row kept as the road gives it,
+// as the page's record set keeps it: typing every value anew into a struct of its own costs
+// more than the page does, and such a baseline could not catch the page growing slower.
 class GridRawSink final : public ReadOnlyRowSink {
 public:
-    std::vector<GridRawRow> rows;
+    std::vector<QVariantList> rows;
     void columns(const QStringList&, const QList<QMetaType>&) override {}
-    void row(QVariantList& v) override
-    {
-        rows.push_back({v[0].toLongLong(), v[1].toString(), v[2].toString(), v[3], v[4].toDouble(),
-                        v[5].toString(), v[6].toString(), v[7].toDouble(), v[8].toString(), v[9].toString(), v[10].toString(),
-                        v[11].toString(), v[12].toBool(), v[13].toString(), v[14]});
-    }
+    void row(QVariantList& v) override { rows.push_back(std::move(v)); }
 };
 
 int rawGrid(const QSqlDatabase& db, const TKalenderFilter& sql)

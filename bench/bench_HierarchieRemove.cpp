@@ -1,6 +1,9 @@
-// Children removed one by one from a wide tree node: 80,000 removals against 10,000, from the
-// front and while walking the siblings. Each removal must cost the same whatever the width, so
-// the ratio stays near 8; renumbering the later siblings on every removal gives about 64.
+// Children removed one by one from wide tree nodes: 80,000 removals from one node against the
+// same 80,000 from eight nodes of 10,000, from the front and while walking the siblings. Each
+// removal must cost the same whatever the width, so the ratio stays near 1 (the same removals,
+// the same memory); renumbering the later siblings on every removal gives about 8. Both sides
+// doing the same count of removals keeps the ratio away from its limit, so the first attempt
+// decides in a few rounds.
 // Exits non-zero when the ratio exceeds the limit or a child is left over.
 
 #include "BenchRatio.h"
@@ -8,41 +11,51 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
-constexpr double kLimit = 10.0;
+constexpr double kLimit = 2.0;
+constexpr int kRemovals = 80000;
 
-// A node of that width, built untimed before every run and freed untimed after it.
-struct WideNode {
+// Nodes of that width, built untimed before every run and freed untimed after it.
+struct WideNodes {
+    int count = 0;
     int width = 0;
-    std::unique_ptr<THierarchieItem> root{};
+    std::vector<std::unique_ptr<THierarchieItem>> roots{};
     bool leftOver = false;
 
     void build()
     {
-        root = std::make_unique<THierarchieItem>();
-        for (int i = 0; i < width; ++i)
-            root->AddChild(std::make_unique<THierarchieItem>())->Id = i;
+        roots.clear();
+        for (int n = 0; n < count; ++n) {
+            auto root = std::make_unique<THierarchieItem>();
+            for (int i = 0; i < width; ++i)
+                root->AddChild(std::make_unique<THierarchieItem>())->Id = i;
+            roots.push_back(std::move(root));
+        }
     }
 
     // Every child removed, half from the front, half walking.
     void removeAll()
     {
-        for (int i = 0; i < width / 2; ++i)
-            root->DeleteChild(root->GetFirstChild());
-        for (THierarchieItem* child = root->GetFirstChild(); child;) {
-            THierarchieItem* next = child->GetNextSibling();
-            root->DeleteChild(child);
-            child = next;
+        for (const auto& root : roots) {
+            for (int i = 0; i < width / 2; ++i)
+                root->DeleteChild(root->GetFirstChild());
+            for (THierarchieItem* child = root->GetFirstChild(); child;) {
+                THierarchieItem* next = child->GetNextSibling();
+                root->DeleteChild(child);
+                child = next;
+            }
         }
     }
 
     void check()
     {
-        if (root->ChildCount() != 0)
-            leftOver = true;
-        root.reset();
+        for (const auto& root : roots)
+            if (root->ChildCount() != 0)
+                leftOver = true;
+        roots.clear();
     }
 
     BenchSide side(const QString& name)
@@ -55,14 +68,12 @@ struct WideNode {
 
 int main()
 {
-    WideNode small{10000};
-    WideNode large{80000};
-    BenchRatio spec{QStringLiteral("Removing every child of a wide node"), kLimit,
-                    large.side(QStringLiteral("80,000 removals")), small.side(QStringLiteral("10,000 removals"))};
-    // Every run first builds its node untimed, which costs far more than the removals: rounds
-    // of the helper's tenth of a second keep the benchmark short.
+    WideNodes narrow{8, kRemovals / 8};
+    WideNodes wide{1, kRemovals};
+    BenchRatio spec{QStringLiteral("Removing every child of wide nodes"), kLimit,
+                    wide.side(QStringLiteral("one node of 80,000")), narrow.side(QStringLiteral("eight nodes of 10,000"))};
     const BenchVerdict v = MeasureRatio(spec);
-    if (small.leftOver || large.leftOver) {
+    if (narrow.leftOver || wide.leftOver) {
         std::printf("children were left after removing them all\n");
         return 2;
     }

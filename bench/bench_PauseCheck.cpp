@@ -1,11 +1,14 @@
 // The side panel's pause check of a week with "*" over 200 active employees (about 1,000
 // entries with their pauses among a year of data), against its two raw queries (work entries
 // without absences, the pauses of those entries) read into plain vectors. SQLite may take at
-// most 2 times as long, PostgreSQL is printed. Exits non-zero above the limit or when the
-// check read another number of entries.
+// most 2 times as long, PostgreSQL is printed. A fair baseline runs the check's statements and
+// keeps the dates as the engine gives them: the check reads SQLite's date text digit by digit,
+// and a baseline converting each value to a local date-time (a time-zone lookup) took 14 times
+// the check. Exits non-zero above the limit or when the check read another number of entries.
 
 #include "BenchRatio.h"
 #include "BenchTestEngines.h"
+#include "BulkStatement.h"
 #include "CheckPausenWork.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
@@ -34,19 +37,28 @@ void fillEntries(const QSqlDatabase& db)
     for (const char* name : {"Zeiten", "Pausen", "Kostenstellen", "Projekte"})
         for (const QString& s : dialect.createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(db, s);
+    // In bulk in one transaction (COPY on PostgreSQL); the entries get their keys here, so
+    // that the pauses can name them without a statement's round trip per entry.
     Transaction transaction(db);
-    for (int m = 0; m < kEmployees; ++m)
-        ExecQuery(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal) VALUES (:nr, :k, :b, :p)"),
-                  {{QStringLiteral(":nr"), QStringLiteral("M%1").arg(m)},
-                   {QStringLiteral(":k"), QStringLiteral("K%1").arg(m)},
-                   {QStringLiteral(":b"), QStringLiteral("Name %1").arg(m)},
-                   {QStringLiteral(":p"), true}});
-    for (int p = 0; p < 50; ++p)
-        ExecQuery(db, QStringLiteral("INSERT INTO Projekte (PROJ_NR, Sonder) VALUES (:nr, :s)"),
-                  {{QStringLiteral(":nr"), QStringLiteral("P%1").arg(p)}, {QStringLiteral(":s"), p == 0 ? 1 : 0}});
-    QSqlQuery zeit = PrepareQuery(db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL) VALUES (?, ?, ?, ?, ?)")
-                                          + dialect.returning(QStringLiteral("ID")));
-    QSqlQuery pause = PrepareQuery(db, QStringLiteral("INSERT INTO Pausen (ID_Zeiten, NR, ANZAHL, TEILLEIST, DATUM) VALUES (?, ?, 0.5, 'P', ?)"));
+    auto kst = PrepareBulkStatement(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal) VALUES (?, ?, ?, ?)"));
+    for (int m = 0; m < kEmployees; ++m) {
+        kst->bind(0, QStringLiteral("M%1").arg(m));
+        kst->bind(1, QStringLiteral("K%1").arg(m));
+        kst->bind(2, QStringLiteral("Name %1").arg(m));
+        kst->bind(3, true);
+        kst->exec();
+    }
+    kst->finish();
+    auto prj = PrepareBulkStatement(db, QStringLiteral("INSERT INTO Projekte (PROJ_NR, Sonder) VALUES (?, ?)"));
+    for (int p = 0; p < 50; ++p) {
+        prj->bind(0, QStringLiteral("P%1").arg(p));
+        prj->bind(1, p == 0 ? 1 : 0);
+        prj->exec();
+    }
+    prj->finish();
+    auto zeit = PrepareBulkStatement(db, QStringLiteral("INSERT INTO Zeiten (ID, NR, PROJ_NR, DATUM, ENDDAT, ANZAHL) VALUES (?, ?, ?, ?, ?, ?)"));
+    auto pause = PrepareBulkStatement(db, QStringLiteral("INSERT INTO Pausen (ID_Zeiten, NR, ANZAHL, TEILLEIST, DATUM) VALUES (?, ?, 0.5, 'P', ?)"));
+    qint64 id = 0;
     // one entry per employee and working day, most with a pause, some too long
     for (QDate day(2024, 1, 1); day.year() == 2024; day = day.addDays(1)) {
         if (day.dayOfWeek() > 5)
@@ -55,20 +67,23 @@ void fillEntries(const QSqlDatabase& db)
             const QString nr = QStringLiteral("M%1").arg(m);
             const QDateTime start(day, QTime(7 + m % 3, 0));
             const int hours = 7 + (m + day.day()) % 5;
-            zeit.bindValue(0, nr);
-            zeit.bindValue(1, QStringLiteral("P%1").arg((m + day.day()) % 50));
-            zeit.bindValue(2, SqlDialect::dateTimeText(start));
-            zeit.bindValue(3, SqlDialect::dateTimeText(start.addSecs(hours * 3600)));
-            zeit.bindValue(4, double(hours));
-            const qint64 id = ExecInsertReturningId(zeit);
+            zeit->bind(0, ++id);
+            zeit->bind(1, nr);
+            zeit->bind(2, QStringLiteral("P%1").arg((m + day.day()) % 50));
+            zeit->bind(3, SqlDialect::dateTimeText(start));
+            zeit->bind(4, SqlDialect::dateTimeText(start.addSecs(hours * 3600)));
+            zeit->bind(5, double(hours));
+            zeit->exec();
             if (m % 4 == 0)
                 continue;
-            pause.bindValue(0, id);
-            pause.bindValue(1, nr);
-            pause.bindValue(2, SqlDialect::dateTimeText(start.addSecs(4 * 3600)));
-            ExecQuery(pause);
+            pause->bind(0, id);
+            pause->bind(1, nr);
+            pause->bind(2, SqlDialect::dateTimeText(start.addSecs(4 * 3600)));
+            pause->exec();
         }
     }
+    zeit->finish();
+    pause->finish();
     transaction.commit();
 }
 
@@ -84,7 +99,7 @@ int checkRoad(const QSqlDatabase& db, int& findings)
 struct RawPauseRow {
     qint64 id = 0;
     QString nr;
-    QDateTime start, end;
+    QVariant start, end;  // as the engine gives them, as the check reads them: a local date-time costs a time-zone lookup
     double anzahl = 0;
 };
 
@@ -107,8 +122,7 @@ int rawQueries(const QSqlDatabase& db, const QStringList& nrs)
                                            "AND COALESCE(Projekte.Sonder, 0) NOT IN (1, 2) ORDER BY Zeiten.DATUM"),
                             binds);
     while (z.next())
-        rows.push_back({z.value(0).toLongLong(), z.value(1).toString(), SqlDialect::toDateTime(z.value(2)),
-                        SqlDialect::toDateTime(z.value(3)), 0});
+        rows.push_back({z.value(0).toLongLong(), z.value(1).toString(), z.value(2), z.value(3), 0});
     const int entries = int(rows.size());
     QSqlQuery p = ExecQuery(db,
                             QStringLiteral("SELECT Pausen.ID_Zeiten, Pausen.NR, Pausen.DATUM, Pausen.ANZAHL FROM Pausen "
@@ -116,7 +130,7 @@ int rawQueries(const QSqlDatabase& db, const QStringList& nrs)
                                 + QStringLiteral("Zeiten.DATUM >= :von AND Zeiten.DATUM < :bis ORDER BY Pausen.DATUM"),
                             binds);
     while (p.next())
-        rows.push_back({p.value(0).toLongLong(), p.value(1).toString(), SqlDialect::toDateTime(p.value(2)), {}, p.value(3).toDouble()});
+        rows.push_back({p.value(0).toLongLong(), p.value(1).toString(), p.value(2), {}, p.value(3).toDouble()});
     return entries;
 }
 

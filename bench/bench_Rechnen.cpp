@@ -1,5 +1,6 @@
-// The recalculation over ten years of 200 employees (about 1.7 million time entries, special
-// projects 1 to 5, Soll_Ist with opening rows, the first year archived) on SQLite:
+// The recalculation over three years of 200 employees (about 510,000 time entries, special
+// projects 1 to 5, Soll_Ist with opening rows, the first year archived) on SQLite; both sides
+// grow alike with the years, ten years only made the fill five times as long:
 // - RechneZeiten for everything against one plain GROUP BY over Zeiten by project, month,
 //   employee and partial service read into a vector: at most twice as long;
 // - RechneUrlaubsStundenAusZeiten and RechneUrlaub against one plain GROUP BY over Zeiten
@@ -41,7 +42,9 @@ using benchrechnen::Reference;
 
 constexpr double kLimitZeiten = 2.0;
 constexpr double kLimitUrlaub = 3.0;
-const QString kArchiv = QStringLiteral("201412");
+constexpr int kYears = 3;
+// The first year of the fixture is archived.
+const QString kArchiv = QString::number(benchrechnen::kFirstYear + benchrechnen::kYears - kYears) + QStringLiteral("12");
 
 bool near(double a, double b) { return std::fabs(a - b) < 0.01; }
 
@@ -195,7 +198,7 @@ int main(int argc, char** argv)
             Reference ref;
             {
                 const SqliteFillCache cache(sqlite.db());
-                fill(sqlite.db(), 200, 71, ref);
+                fill(sqlite.db(), 200, 71, ref, kYears);
             }
             const bool pass = measure(sqlite.db());
             const int wrong = wrongFigures(sqlite.db(), ref);
@@ -208,7 +211,7 @@ int main(int argc, char** argv)
             const auto outcome = pg.create(QStringLiteral("pg"));
             if (outcome == TestDatabase::Outcome::Ready) {
                 Reference ref;
-                fill(pg.db(), 20, 71, ref);
+                fill(pg.db(), 20, 71, ref, kYears);
                 TRechnenWork work;
                 work.SetOhneAbgeschlossen(true);
                 work.RechneZeiten({}, {}, {}, 0, 0);

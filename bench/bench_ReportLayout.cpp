@@ -1,11 +1,11 @@
 // A dataset report of 100,000 rows by 10 columns (five texts, five numbers) laid out to its
-// pages, display lists only, nothing painted, against a plain QPainter loop drawing the same
-// cell texts at the same places page by page into one A4 image at the layout resolution. The
-// layout measures every text to break lines and pages; it may take at most twice the drawing.
-// At 600 dpi the report's 8-point text is too large for the raster engine's glyph cache and is
-// drawn as outlines, some 0.4 ms a text: drawing all 2,300 pages would take minutes a run. The
-// drawing side therefore draws 16 pages spread evenly over the report, each the same work of 43
-// rows, and counts its time for all pages (BenchSide::measure).
+// pages, display lists only, nothing painted, against a plain loop that builds the same pages:
+// each cell's text formatted, measured once with the layout's font at the layout resolution
+// (the layout measures every text to break lines) and put with its box into the page's list,
+// page by page as the layout broke them. That is the layout's own work written plainly, so the
+// ratio sits near 1 and a layout grown twice as slow fails; drawing the texts as the baseline
+// (outlines at 600 dpi) cost a hundred times the layout and could not catch any regression.
+// The layout may take at most twice the plain loop.
 // Exits non-zero above the limit or when a page lost rows.
 
 #include "BenchRatio.h"
@@ -15,8 +15,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +26,6 @@ namespace {
 
 constexpr double kLimit = 2;
 constexpr int kRows = 100000;
-constexpr int kDrawnPages = 16;
 
 void fillBenchTable(TMemTable& table)
 {
@@ -64,7 +63,7 @@ int main(int argc, char** argv)
     TMemTable table;
     fillBenchTable(table);
 
-    // The baseline draws where the layout puts things: the rows of each page and the cells.
+    // The baseline puts the texts where the layout puts them: the rows of each page and the cells.
     TReport probe;
     BuildDataSetReport(probe, table, QStringLiteral("Liste"));
     const TReportPages& laid = probe.Prepare();
@@ -100,36 +99,35 @@ int main(int argc, char** argv)
     const double left = probe.LeftMargin / 10.0;
 
     const QImage device = ReportMeasureDevice();
-    QImage page(qRound(laid.PageWidthMm / 25.4 * ReportLayoutDpi), qRound(laid.PageHeightMm / 25.4 * ReportLayoutDpi),
-                QImage::Format_RGB32);
-    page.setDotsPerMeterX(device.dotsPerMeterX());
-    page.setDotsPerMeterY(device.dotsPerMeterY());
-    page.fill(Qt::white);
-    const double px = ReportLayoutDpi / 25.4;
-    std::vector<int> firstRow;  // per page
-    for (size_t p = 0, row = 0; p < rowsOfPage.size(); row += size_t(rowsOfPage[p]), ++p)
-        firstRow.push_back(int(row));
-    const size_t pageCount = rowsOfPage.size();
-    const size_t step = std::max<size_t>(1, pageCount / kDrawnPages);
-    const auto draw = [&]() -> double {
-        QElapsedTimer timer;
-        timer.start();
-        QPainter painter(&page);
-        painter.setFont(font);
-        size_t drawn = 0;
-        for (size_t p = 0; p < pageCount; p += step, ++drawn) {
-            page.fill(Qt::white);
+    const std::vector<int> firstRow = [&] {
+        std::vector<int> first;  // per page
+        for (size_t p = 0, row = 0; p < rowsOfPage.size(); row += size_t(rowsOfPage[p]), ++p)
+            first.push_back(int(row));
+        return first;
+    }();
+    struct PlainItem {
+        QRectF box;
+        QString text;
+        int alignment;
+    };
+    std::vector<std::vector<PlainItem>> plainPages;
+    double measured = 0;  // summed and checked, so the measurements are not left out
+    const auto plain = [&] {
+        const QFontMetricsF fm(font, &device);
+        plainPages.clear();
+        plainPages.resize(rowsOfPage.size());
+        for (size_t p = 0; p < rowsOfPage.size(); ++p) {
+            std::vector<PlainItem>& items = plainPages[p];
+            items.reserve(size_t(rowsOfPage[p]) * cells.size());
             for (int i = 0; i < rowsOfPage[p]; ++i) {
                 const double top = firstTop[p] + i * rowHeight;
                 for (const BenchCell& cell : cells) {
-                    const QRectF r = cell.box.translated(left, top);
-                    painter.drawText(QRectF(r.left() * px, r.top() * px, r.width() * px, r.height() * px),
-                                     cell.alignment, table.DisplayText(firstRow[p] + i, cell.field));
+                    QString text = table.DisplayText(firstRow[p] + i, cell.field);
+                    measured += fm.horizontalAdvance(text);
+                    items.push_back({cell.box.translated(left, top), std::move(text), cell.alignment});
                 }
             }
         }
-        painter.end();
-        return double(timer.nsecsElapsed()) / 1e6 * double(pageCount) / double(drawn);
     };
     const auto layout = [&table] {
         TReport report;
@@ -139,13 +137,17 @@ int main(int argc, char** argv)
 
     BenchRatio spec{QStringLiteral("Report layout of 100,000 rows"), kLimit,
                     {QStringLiteral("layout"), layout},
-                    {QStringLiteral("QPainter, all pages"), {}, {}, {}, {}, draw}};
+                    {QStringLiteral("plain loop"), plain}};
     // Runs of seconds: a round is one run.
     spec.roundMs = 0;
     const BenchVerdict v = MeasureRatio(spec);
     std::printf("report layout: %d pages\n", laid.PageCount());
+    if (!(measured > 0)) {
+        std::printf("FAIL: the plain loop measured no text\n");
+        return 1;
+    }
     if (!v.pass) {
-        std::printf("FAIL: laying the report out costs more than twice drawing its texts\n");
+        std::printf("FAIL: laying the report out costs more than twice the plain loop\n");
         return 1;
     }
     return 0;

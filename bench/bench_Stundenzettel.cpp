@@ -1,5 +1,5 @@
-// The time sheet of one month for the 200 employees of the recalculation benchmark's ten-year
-// fixture (with breaks, weekly hours and two time parameters added for that month): TStdZettel
+// The time sheet of one month for the 200 employees of the recalculation benchmark's fixture,
+// its last two years (the sheet reads one year; ten years only make the fill longer) (with breaks, weekly hours and two time parameters added for that month): TStdZettel
 // reads each employee's grid (partial services, breaks, target hours, two conditional columns,
 // sum column) after the year's month figures, against the same statements run by QSqlQuery into
 // vectors: at most twice as long on SQLite; PostgreSQL (when VARODAN_TEST_PG is set) on a tenth
@@ -263,7 +263,7 @@ int main(int argc, char** argv)
             benchrechnen::Reference ref;
             {
                 const SqliteFillCache cache(sqlite.db());
-                benchrechnen::fill(sqlite.db(), 200, 71, ref);
+                benchrechnen::fill(sqlite.db(), 200, 71, ref, 2);
                 addMonthData(sqlite.db(), 200);
             }
             if (!measure(sqlite.db(), 200, "SQLite", kLimit))
@@ -274,7 +274,7 @@ int main(int argc, char** argv)
             const auto outcome = pg.create(QStringLiteral("pg"));
             if (outcome == TestDatabase::Outcome::Ready) {
                 benchrechnen::Reference ref;
-                benchrechnen::fill(pg.db(), 20, 71, ref);
+                benchrechnen::fill(pg.db(), 20, 71, ref, 2);
                 addMonthData(pg.db(), 20);
                 if (!measure(pg.db(), 20, "PostgreSQL", std::numeric_limits<double>::infinity()))
                     status = 1;

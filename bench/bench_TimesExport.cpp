@@ -5,8 +5,10 @@
 
 #include "BenchEngines.h"
 #include "BenchRatio.h"
+#include "BulkStatement.h"
 #include "SchemaTables.h"
 #include "TimesExport.h"
+#include "Transaction.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -29,20 +31,28 @@ void FillTimes(const QSqlDatabase& db)
         for (const QString& sql : d.createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(db, sql);
     SqliteFillCache cache(db);
+    Transaction transaction(db);
     QVariantList staff;
     for (int e = 0; e < kEmployees; ++e)
         staff << QStringLiteral("%1").arg(e, 4, 10, QLatin1Char('0')) << QStringLiteral("M%1").arg(e);
     BenchInsertBatched(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel) VALUES "), 2, staff, 50);
-    QVariantList rows;
-    rows.reserve(kEmployees * kPerEmployee * 6);
+    // The entries through the bulk write path (a prepared statement stepped row by row on
+    // SQLite, COPY on PostgreSQL), in the one transaction.
+    auto zeit = PrepareBulkStatement(db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, Datum, BEZEICH, ANZAHL, Bemerk) "
+                                                        "VALUES (?, ?, ?, ?, ?, ?)"));
     const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
     for (int e = 0; e < kEmployees; ++e)
-        for (int i = 0; i < kPerEmployee; ++i)
-            rows << QStringLiteral("%1").arg(e, 4, 10, QLatin1Char('0')) << QStringLiteral("P%1").arg(i % 300)
-                 << start.addSecs(qint64(i) * 31500) << QStringLiteral("Tätigkeit %1 \"x\"").arg(i % 50) << (i % 16) * 0.5
-                 << QStringLiteral("Bemerkung");
-    BenchInsertBatched(db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, Datum, BEZEICH, ANZAHL, Bemerk) VALUES "), 6,
-                       rows, 16);
+        for (int i = 0; i < kPerEmployee; ++i) {
+            zeit->bind(0, QStringLiteral("%1").arg(e, 4, 10, QLatin1Char('0')));
+            zeit->bind(1, QStringLiteral("P%1").arg(i % 300));
+            zeit->bind(2, start.addSecs(qint64(i) * 31500));
+            zeit->bind(3, QStringLiteral("Tätigkeit %1 \"x\"").arg(i % 50));
+            zeit->bind(4, (i % 16) * 0.5);
+            zeit->bind(5, QStringLiteral("Bemerkung"));
+            zeit->exec();
+        }
+    zeit->finish();
+    transaction.commit();
 }
 
 qint64 Plain(const QSqlDatabase& db, const QString& file)

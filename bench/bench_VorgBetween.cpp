@@ -3,6 +3,11 @@
 // the program writes (SqlDialect::vorgBetween); on SQLite and on PostgreSQL (when
 // VARODAN_TEST_PG is set) it may take at most three times as long as the list. Exits non-zero
 // above the limit or when the counts differ.
+//
+// A fair list is a table of the matching numbers joined by IN (SELECT ...): each engine looks
+// a row's number up in a set it builds for the statement, as it does with the function's
+// answers. On SQLite that brings the ratio from about 2.3 (thousands of bound values) to about
+// 1.1; PostgreSQL still runs the function's hash join in about a third of the list's time.
 
 #include "BenchEngines.h"
 #include "BenchRatio.h"
@@ -84,6 +89,11 @@ void fill(const QSqlDatabase& db, const Tree& tree)
     for (int i = 0; i < kRows; ++i)
         rows << tree.numbers[int(random.bounded(kProjects))];
     BenchInsertBatched(db, QStringLiteral("INSERT INTO Zeiten (PROJ_NR) VALUES "), 1, rows, 500);
+    ExecSql(db, QStringLiteral("CREATE TABLE BenchVorgList (NR VARCHAR(20))"));
+    QVariantList matching;
+    for (const QString& nr : tree.matching)
+        matching << nr;
+    BenchInsertBatched(db, QStringLiteral("INSERT INTO BenchVorgList (NR) VALUES "), 1, matching, 500);
     writer.commit();
     ExecSql(db, QStringLiteral("ANALYZE"));
 }
@@ -112,15 +122,10 @@ bool run(const QSqlDatabase& db, const Tree& tree, const char* engine)
                                                               QStringLiteral(":t")));
     dialect.bindValue(fn, QStringLiteral(":f"), kFrom);
     dialect.bindValue(fn, QStringLiteral(":t"), kTo);
-    QStringList marks;
-    for (qsizetype i = 0; i < tree.matching.size(); ++i)
-        marks << QStringLiteral("?");
     // Both queries read every row: the function cannot use an index, so the list must not
     // either (SQLite would skip-scan INrPrjTeillstDatum for a bare PROJ_NR IN (...)).
     QSqlQuery list = PrepareQuery(db, QStringLiteral(
-        "SELECT count(*) FROM Zeiten WHERE COALESCE(PROJ_NR, '') IN (%1)").arg(marks.join(u", ")));
-    for (const QString& nr : tree.matching)
-        list.addBindValue(nr);
+        "SELECT count(*) FROM Zeiten WHERE COALESCE(PROJ_NR, '') IN (SELECT NR FROM BenchVorgList)"));
 
     qint64 fnCount = -1;
     qint64 listCount = -1;

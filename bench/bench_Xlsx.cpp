@@ -1,8 +1,10 @@
 // A workbook of 100,000 rows by 10 columns (texts, numbers, dates, three styles) filled through
 // the export filter and saved, against libzip packing the same parts, made beforehand, with
 // the same compression. Building the cells, styles and parts may cost at most half again the
-// packing itself. With python3-openpyxl installed, its write-only mode on the same data is
-// reported beside (not judged). Exits non-zero when the ratio exceeds the limit.
+// packing itself. The same cells written by libxlsxwriter (shared strings, as this writer
+// keeps them) are timed beside it and printed: the peer a user would compare with, not yet
+// judged. With python3-openpyxl installed, its write-only mode on the same data is reported
+// beside (not judged). Exits non-zero when the ratio exceeds the limit.
 
 #include "BenchRatio.h"
 #include "MyXLSFilter.h"
@@ -11,10 +13,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <xlsxwriter.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -48,6 +52,45 @@ void FillAndSave(const QString& file)
     }
     f.Finish();
     if (!f.ExportOK())
+        std::exit(2);
+}
+
+// The same workbook through libxlsxwriter: the same cells, formats and borders, strings shared.
+void LibXlsxWriter(const QString& file)
+{
+    const QByteArray path = file.toLocal8Bit();
+    lxw_workbook* wb = workbook_new(path.constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    // plain, "0.00", "dd.mm.yyyy"; each also with the thin border of every tenth row
+    lxw_format* formats[2][3];
+    for (int border = 0; border < 2; ++border)
+        for (int kind = 0; kind < 3; ++kind) {
+            lxw_format* f = workbook_add_format(wb);
+            if (kind == 1)
+                format_set_num_format(f, "0.00");
+            if (kind == 2)
+                format_set_num_format(f, "dd.mm.yyyy");
+            if (border)
+                format_set_border(f, LXW_BORDER_THIN);
+            formats[border][kind] = f;
+        }
+    for (int c = 1; c <= 10; ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c - 1), QByteArray("Spalte " + QByteArray::number(c)).constData(), bold);
+    for (int r = 0; r < kRows; ++r) {
+        const lxw_row_t row = lxw_row_t(r + 1);
+        lxw_format* const* f = formats[r % 10 == 0 ? 1 : 0];
+        worksheet_write_string(ws, row, 0, QByteArray("Projekt " + QByteArray::number(r % 5000)).constData(), f[0]);
+        worksheet_write_string(ws, row, 1, QByteArray("Text " + QByteArray::number(r)).constData(), f[0]);
+        worksheet_write_string(ws, row, 2, "MS", f[0]);
+        for (int c = 4; c <= 7; ++c)
+            worksheet_write_number(ws, row, lxw_col_t(c - 1), r * 0.25 + c, f[1]);
+        worksheet_write_number(ws, row, 7, 45000 + r % 365, f[2]);
+        worksheet_write_number(ws, row, 8, 45000.5 + r % 365, f[2]);
+        worksheet_write_number(ws, row, 9, r, f[0]);
+    }
+    if (workbook_close(wb) != LXW_NO_ERROR)
         std::exit(2);
 }
 
@@ -102,6 +145,12 @@ int main()
                     {QStringLiteral("filter and writer"), [&] { FillAndSave(ours); }},
                     {QStringLiteral("libzip packing the same parts"), [&] { Pack(parts, plain); }}};
     const BenchVerdict verdict = MeasureRatio(spec);
+    const QString peer = dir.filePath(QStringLiteral("libxlsxwriter.xlsx"));
+    BenchRatio against{QStringLiteral("%1 rows x 10 columns against libxlsxwriter").arg(kRows),
+                       std::numeric_limits<double>::infinity(),
+                       {QStringLiteral("filter and writer"), [&] { FillAndSave(ours); }},
+                       {QStringLiteral("libxlsxwriter, shared strings"), [&] { LibXlsxWriter(peer); }}};
+    MeasureRatio(against);
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"),

@@ -22,7 +22,7 @@ TEST_PACKAGES=(
   "${DISPLAY_PACKAGES[@]}"
   postgresql-15 postgresql-client-15
   python3-openpyxl unzip libxml2-utils poppler-utils
-  libical-dev
+  libical-dev libxlsxwriter-dev
 )
 
 [ $# -gt 0 ] || set -- run test

@@ -11,8 +11,25 @@
 #include "TestMain.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlQuery>
 #include <QTest>
+
+namespace {
+
+// The stored hash of a password, made once for the whole program: each hash takes the
+// deliberately slow key derivation (seconds under the sanitizers), and the checks only need a
+// valid one. hashOfNewPassword still makes its own.
+QString rechteHashOf(const QString& password)
+{
+    static QHash<QString, QString> made;
+    auto it = made.constFind(password);
+    if (it == made.constEnd())
+        it = made.insert(password, TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(password)));
+    return it.value();
+}
+
+}  // namespace
 
 // Right values, lookups, the rights list in table Rechte and the login check with its
 // password hashes, on both engines.
@@ -275,13 +292,13 @@ void TestRechteWork::checkPassword()
     const QString legacy = TSchlWork::EncodeSchl(QStringLiteral("geheim"));
     QVariant value;
     switch (Stored(stored)) {
-    case Stored::Hash: value = TRechteWork::MakePasswordHash(legacy); break;
+    case Stored::Hash: value = rechteHashOf(QStringLiteral("geheim")); break;
     case Stored::Legacy: value = legacy; break;
     case Stored::Empty: value = QString(); break;
     case Stored::Null: value = QVariant(QMetaType::fromType<QString>()); break;
     }
     addUser(QStringLiteral("MM"), value);
-    setMasterHash(withMaster ? TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(QStringLiteral("Hauptschlüssel")))
+    setMasterHash(withMaster ? rechteHashOf(QStringLiteral("Hauptschlüssel"))
                              : QString());
 
     TRechteWork rechte;
@@ -312,8 +329,8 @@ void TestRechteWork::checkPassword()
 
 void TestRechteWork::masterLoginResetByNormalLogin()
 {
-    addUser(QStringLiteral("MM"), TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(QStringLiteral("a"))));
-    setMasterHash(TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(QStringLiteral("m"))));
+    addUser(QStringLiteral("MM"), rechteHashOf(QStringLiteral("a")));
+    setMasterHash(rechteHashOf(QStringLiteral("m")));
     TRechteWork rechte;
     rechte.SetFailureWait([](int) {});
     QVERIFY(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("m")), false));
@@ -364,7 +381,7 @@ void TestRechteWork::staffRule()
     QFETCH(QString, rows);
     QFETCH(QString, given);
     QFETCH(QString, message);
-    const QString hash = TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(QStringLiteral("geheim")));
+    const QString hash = rechteHashOf(QStringLiteral("geheim"));
     const QDate today = QDate::currentDate();
     for (const QString& r : rows.split(u' ')) {
         QVariant austr;
@@ -387,7 +404,7 @@ void TestRechteWork::staffRule()
 
 void TestRechteWork::failedLoginsWaitLongerAndAreLogged()
 {
-    addUser(QStringLiteral("MM"), TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(QStringLiteral("geheim"))));
+    addUser(QStringLiteral("MM"), rechteHashOf(QStringLiteral("geheim")));
     TRechteWork rechte;
     QList<int> waits;
     rechte.SetFailureWait([&waits](int ms) { waits << ms; });
@@ -417,8 +434,8 @@ void TestRechteWork::failedLoginsWaitLongerAndAreLogged()
 void TestRechteWork::rememberedLoginToken()
 {
     const QString scrambled = TSchlWork::EncodeSchl(QStringLiteral("geheim"));
-    addUser(QStringLiteral("MM"), TRechteWork::MakePasswordHash(scrambled));
-    addUser(QStringLiteral("AU"), TRechteWork::MakePasswordHash(scrambled), true,
+    addUser(QStringLiteral("MM"), rechteHashOf(QStringLiteral("geheim")));
+    addUser(QStringLiteral("AU"), rechteHashOf(QStringLiteral("geheim")), true,
             QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0)));
     TRechteWork rechte;
     const QString token = rechte.NewLoginToken(QStringLiteral("MM"));

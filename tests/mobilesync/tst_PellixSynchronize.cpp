@@ -16,6 +16,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
+#include <QHash>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -148,6 +149,7 @@ class TestPellixSynchronize final : public QObject {
     QList<qint64> m_unconfirmed;
 
     // Deadlines of the runs: short, so that a drop or a slow answer ends a case quickly.
+    QHash<bool, QStringList> m_uninterrupted;  // tables after an uninterrupted run, by "clear"
     int m_idleTimeoutMs = 1500;
     int m_totalTimeoutMs = 8000;
 
@@ -512,12 +514,16 @@ private Q_SLOTS:
         QFETCH(int, goodUploadsBefore);
         QFETCH(bool, clear);
         QFETCH(bool, slow);
-        // The uninterrupted run.
-        seedStandard();
-        queueUploadIds({50, 5});
-        SyncOutcome out = runSync(true, true, clear);
-        QVERIFY2(!out.failed, qPrintable(out.error));
-        const QStringList reference = syncState(db());
+        // The uninterrupted run, once for each way of running: every row starts from the same
+        // tables, so its result is the same for all of them.
+        if (!m_uninterrupted.contains(clear)) {
+            seedStandard();
+            queueUploadIds({50, 5});
+            const SyncOutcome first = runSync(true, true, clear);
+            QVERIFY2(!first.failed, qPrintable(first.error));
+            m_uninterrupted.insert(clear, syncState(db()));
+        }
+        const QStringList reference = m_uninterrupted.value(clear);
 
         resetTables();
         seedStandard();
@@ -531,7 +537,7 @@ private Q_SLOTS:
             m_fake.setTimedAnswer(script, {{0, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n<"}, {4000, "Zeiten/>"}});
         else
             queueDrop(script, bad);
-        out = runSync(true, true, clear);
+        SyncOutcome out = runSync(true, true, clear);
         QVERIFY(out.finished);
         QVERIFY2(out.failed, qPrintable(script));
         QVERIFY2(!out.error.contains(kSyncPassword), qPrintable(out.error));

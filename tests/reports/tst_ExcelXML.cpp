@@ -193,6 +193,11 @@ private Q_SLOTS:
             x.GetCells("B2").SetAsFloat(2);
             x.GetCells("B1").SetAsFloat(3);
         }) << sheet << QStringList{R"(<row r="1")", R"(<c r="B1")", R"(<c r="AA1")", R"(<row r="2")", R"(<c r="B2")"} << "";
+        QTest::newRow("each row spans its own columns") << ExcelFill([](TExcelXML& x) {
+            x.GetCells("C1").SetAsFloat(1);
+            x.GetCells("H1").SetAsFloat(2);
+            x.GetCells("B2").SetAsFloat(3);
+        }) << sheet << QStringList{R"(<row r="1" spans="3:8")", R"(<row r="2" spans="2:2")"} << "spans=\"1:5\"";
         QTest::newRow("last column") << ExcelFill([](TExcelXML& x) { x.GetCells(ExcelColumnLetters(16384) + "1").SetAsFloat(7); })
                                      << sheet << QStringList{R"(<dimension ref="XFD1:XFD1"/>)", R"(<c r="XFD1"><v>7</v>)"} << "";
         QTest::newRow("number, formula, empty") << ExcelFill([](TExcelXML& x) {

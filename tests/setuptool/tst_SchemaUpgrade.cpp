@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 // The set-up tool's schema upgrade of a database an older program left, on both editions.
@@ -21,6 +22,7 @@ class TestSchemaUpgrade final : public QObject {
 
 private Q_SLOTS:
     void cleanup();
+    void cleanupTestCase();
 
     void upgradedHoldsNewSchema_data();
     void upgradedHoldsNewSchema();
@@ -48,6 +50,8 @@ private:
 
     std::unique_ptr<TestDatabase> m_tdb;
     std::unique_ptr<TestDatabase> m_fresh;
+    // The old database of each edition, built at its first use; each test upgrades a copy.
+    std::map<unsigned char, std::unique_ptr<TestDatabase>> m_built;
 };
 
 namespace {
@@ -70,11 +74,21 @@ void TestSchemaUpgrade::cleanup()
     m_tdb.reset();
 }
 
+void TestSchemaUpgrade::cleanupTestCase() { m_built.clear(); }
+
 void TestSchemaUpgrade::makeOld(unsigned char edition)
 {
+    std::unique_ptr<TestDatabase>& built = m_built[edition];
+    if (!built) {
+        auto fixture = std::make_unique<TestDatabase>();
+        VARODAN_CREATE_TEST_DB(*fixture);
+        BuildOldSchemaDatabase(fixture->name(), edition);
+        built = std::move(fixture);
+    }
     m_tdb = std::make_unique<TestDatabase>();
-    VARODAN_CREATE_TEST_DB(*m_tdb);
-    BuildOldSchemaDatabase(m_tdb->name(), edition);
+    const TestDatabase::Outcome outcome = m_tdb->createCopyOf(*built);
+    QVERIFY2(outcome == TestDatabase::Outcome::Ready, qPrintable(m_tdb->message()));
+    PrepareOldSchemaEdition(edition);
 }
 
 QVariant TestSchemaUpgrade::scalar(const QString& sql, const SqlBinds& binds) const
@@ -375,8 +389,7 @@ void TestSchemaUpgrade::errorAtStepLeavesOldVersion()
     // a later run ends as an uninterrupted one
     QVERIFY(upgrade(edition).success);
     m_fresh = std::make_unique<TestDatabase>();
-    VARODAN_CREATE_TEST_DB(*m_fresh);
-    BuildOldSchemaDatabase(m_fresh->name(), edition);
+    QVERIFY2(m_fresh->createCopyOf(*m_built[edition]) == TestDatabase::Outcome::Ready, qPrintable(m_fresh->message()));
     TUpgradeOptions reference;
     reference.editionFlags = edition;
     QVERIFY(UpgradeDatabase(m_fresh->name(), reference).success);

@@ -94,6 +94,9 @@ void TestUpgradeKill::killedAfterStepLeavesOldVersion()
     BuildOldSchemaDatabase(killed.name(), edition);
     const QString catalogue = CatalogueText(killed.db(), edition);
     const QString rows = RowChecksums(killed.db(), false);
+    // the same old database for the uninterrupted run, copied rather than built again
+    TestDatabase uninterrupted;
+    QVERIFY2(uninterrupted.createCopyOf(killed) == TestDatabase::Outcome::Ready, qPrintable(uninterrupted.message()));
     // the child needs the database to itself
     CloseThreadConnections();
     for (int step : steps) {
@@ -108,9 +111,6 @@ void TestUpgradeKill::killedAfterStepLeavesOldVersion()
     options.editionFlags = edition;
     QVERIFY(UpgradeDatabase(killed.name(), options).success);
 
-    TestDatabase uninterrupted;
-    VARODAN_CREATE_TEST_DB(uninterrupted);
-    BuildOldSchemaDatabase(uninterrupted.name(), edition);
     QVERIFY(UpgradeDatabase(uninterrupted.name(), options).success);
     QCOMPARE(CatalogueText(killed.db(), edition), CatalogueText(uninterrupted.db(), edition));
     QCOMPARE(RowChecksums(killed.db(), false), RowChecksums(uninterrupted.db(), false));

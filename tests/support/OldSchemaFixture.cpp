@@ -265,6 +265,8 @@ void BuildCurrentDatabase(const QString& databaseName, unsigned char editionFlag
     generateCurrent(databaseName, editionFlags);
 }
 
+void PrepareOldSchemaEdition(unsigned char editionFlags) { prepareEdition(editionFlags); }
+
 void BuildOldSchemaDatabase(const QString& databaseName, unsigned char editionFlags, const OldSchemaVolume& volume)
 {
     generateCurrent(databaseName, editionFlags);

@@ -23,6 +23,10 @@ struct OldSchemaVolume {
 void BuildOldSchemaDatabase(const QString& databaseName, unsigned char editionFlags,
                             const OldSchemaVolume& volume = {});
 
+// Makes the edition the program's, as BuildOldSchemaDatabase does: for a test working on a
+// copy of a database that function built before.
+void PrepareOldSchemaEdition(unsigned char editionFlags);
+
 // A fresh database of the edition as the schema creator makes it today (tables, parameter
 // value tables, functions, triggers, view), for comparison.
 void BuildCurrentDatabase(const QString& databaseName, unsigned char editionFlags);

@@ -87,7 +87,46 @@ TestDatabase::Outcome TestDatabase::create(const QString& engineName)
     return Outcome::Ready;
 }
 
+TestDatabase::Outcome TestDatabase::createCopyOf(const TestDatabase& source)
+{
+    const bool pg = source.engine() == DbEngine::Postgres;
+    const Outcome outcome = create(pg ? QStringLiteral("pg") : QStringLiteral("sqlite"));
+    if (outcome != Outcome::Ready)
+        return outcome;
+    try {
+        source.closeConnections();
+        closeConnections();
+        if (pg) {
+            const QString adminName = ThreadConnectionName(QStringLiteral("testadmin:") + m_name);
+            {
+                QSqlDatabase admin = OpenConnection(m_admin, adminName);
+                ExecSql(admin, QStringLiteral("DROP DATABASE %1").arg(m_name));
+                ExecSql(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, source.m_name));
+            }
+            CloseConnection(adminName);
+        } else if (!QFile::remove(m_params.file) || !QFile::copy(source.m_params.file, m_params.file)) {
+            m_message = QStringLiteral("%1 not copied to %2").arg(source.m_params.file, m_params.file);
+            return Outcome::Fail;
+        }
+        SetCurrentDatabaseName(m_name);
+        DatabaseConnection(m_name);
+    } catch (const std::exception& e) {
+        m_message = QString::fromUtf8(e.what());
+        return Outcome::Fail;
+    }
+    return Outcome::Ready;
+}
+
 QSqlDatabase TestDatabase::db() const { return DatabaseConnection(m_name); }
+
+void TestDatabase::closeConnections() const
+{
+    // the connections of every thread that used it end with their names
+    const QString key = QStringLiteral("db:") + m_name.toLower() + QLatin1Char('@');
+    for (const QString& c : QSqlDatabase::connectionNames())
+        if (c.startsWith(key))
+            CloseConnection(c);
+}
 
 TestDatabase::~TestDatabase()
 {
@@ -103,11 +142,7 @@ void TestDatabase::drop()
     if (!m_created)
         return;
     m_created = false;
-    // the connections of every thread that used it end with their names
-    const QString key = QStringLiteral("db:") + m_name.toLower() + QLatin1Char('@');
-    for (const QString& c : QSqlDatabase::connectionNames())
-        if (c.startsWith(key))
-            CloseConnection(c);
+    closeConnections();
     if (CurrentDatabaseName() == m_name)
         SetCurrentDatabaseName({});
     try {

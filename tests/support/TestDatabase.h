@@ -25,6 +25,10 @@ public:
     // engine: "sqlite" or "pg"; empty takes VARODAN_TEST_ENGINE. A second fixture of the other
     // engine lets a test move data between the two.
     Outcome create(const QString& engine = {});
+    // Creates a copy of another fixture's database on its engine (the file copied, or a new
+    // database from it as template), so that a program builds a costly fixture once and each
+    // test works on a copy of its own. The source's connections are closed first.
+    Outcome createCopyOf(const TestDatabase& source);
     QString message() const { return m_message; }
 
     QSqlDatabase db() const;         // the calling thread's connection
@@ -35,6 +39,7 @@ public:
 
 private:
     void drop();
+    void closeConnections() const;
 
     ConnectionParams m_params;
     ConnectionParams m_admin;

@@ -532,26 +532,35 @@ QByteArray TExcelXML::SheetXml(const TExcelSheet& sheet) const
         x += "</cols>";
     }
     x += "<sheetData>";
-    // Each row is composed in a plain buffer and appended whole: a million cells would
-    // otherwise pay the byte array's bookkeeping on every small append.
-    std::string r;
+    // Each row's cells are composed in a plain buffer and appended whole behind the row's
+    // start, which names the columns the row spans: a million cells would otherwise pay the
+    // byte array's bookkeeping on every small append.
+    std::string r, head;
+    int row = -1, firstCol = 0, lastCol = 0;
     const auto flushRow = [&] {
+        head.clear();
+        head += "<row r=\"";
+        AppendInt(head, row);
+        head += "\" spans=\"";
+        AppendInt(head, firstCol);
+        head += ':';
+        AppendInt(head, lastCol);
+        head += "\" x14ac:dyDescent=\"0.2\">";
+        x.append(head.data(), qsizetype(head.size()));
+        r += "</row>";
         x.append(r.data(), qsizetype(r.size()));
         r.clear();
     };
     const auto text = [&](const char* s) { r += s; };
-    int row = -1;
     for (const TExcelCell& c : sheet.Cells) {
         if (c.Row() != row) {
-            if (row >= 0) {
-                text("</row>");
+            if (row >= 0)
                 flushRow();
-            }
             row = c.Row();
-            text("<row r=\"");
-            AppendInt(r, row);
-            text("\" spans=\"1:5\" x14ac:dyDescent=\"0.2\">");
+            firstCol = lastCol = c.ColNumber();
         }
+        firstCol = std::min(firstCol, c.ColNumber());
+        lastCol = std::max(lastCol, c.ColNumber());
         text("<c r=\"");
         AppendColumnLetters(r, c.ColNumber());
         AppendInt(r, c.Row());
@@ -589,10 +598,8 @@ QByteArray TExcelXML::SheetXml(const TExcelSheet& sheet) const
         }
         text("</c>");
     }
-    if (row >= 0) {
-        text("</row>");
+    if (row >= 0)
         flushRow();
-    }
     x += "</sheetData>";
     x += "<pageMargins left=\"" + Num(MarginLeft / 2.54, 4) + "\" right=\"" + Num(MarginRight / 2.54, 4) + "\" top=\"" +
          Num(MarginTop / 2.54, 4) + "\" bottom=\"" + Num(MarginBottom / 2.54, 4) + "\" header=\"" +
