@@ -257,7 +257,17 @@ void TDialogStundenuebersicht::buildControls()
         if (m_shown)
             Compute();
     });
-    connect(btnStart, &QPushButton::clicked, this, [this] { Compute(); });
+    connect(btnStart, &QPushButton::clicked, this, [this] {
+        // an explicit start says what keeps it from computing; the other roads stay silent
+        const QString missing =
+            StdUebersZeitraumFehlt(FrameZeitraum->EditVon->text(), FrameZeitraum->EditBis->text());
+        if (!missing.isEmpty()) {
+            ShowMessageDlg(missing, mtInformation, mbOK);
+            FrameZeitraum->EditVon->setFocus();
+            return;
+        }
+        Compute();
+    });
     connect(BtnDrucken, &QPushButton::clicked, this, [this] {
         Compute();
         PrintPreview();
@@ -398,8 +408,8 @@ int TDialogStundenuebersicht::GetDefaultWidth()
 
 int TDialogStundenuebersicht::GetDefaultHeight()
 {
-    const int wanted = scaled(this, 560);
-    return ParentPanel() ? qMin(ParentPanel()->viewport()->height(), wanted) : wanted;
+    // the whole height of the area: what the choices leave is the result grid's room
+    return ParentPanel() ? ParentPanel()->viewport()->height() : scaled(this, 560);
 }
 
 void TDialogStundenuebersicht::Reload(const QString&) { Compute(); }
@@ -486,6 +496,11 @@ void TDialogStundenuebersicht::PrintPreview()
 void TDialogStundenuebersicht::GroesseLesen2(TExtIniFile& RegIniFile)
 {
     cbAusgeschiedene->setChecked(RegIniFile.ReadBool(objectName(), QStringLiteral("mitAusgeschiedene"), false));
+    // Down to the bottom of the area, whatever height was stored: below the fixed choices the
+    // result grid gets the rest (a stored default height left it two rows).
+    if (ParentPanel() && SubWindow())
+        SetBoundsRelToParent(LeftRelToParent(), TopRelToParent(), SubWindow()->width(),
+                             ParentPanel()->viewport()->height() - TopRelToParent());
 }
 
 void TDialogStundenuebersicht::GroesseSpeichern2(TExtIniFile& RegIniFile)
