@@ -4,6 +4,7 @@
 // the grids.
 #include "ConnectionGlobals.h"
 #include "OverviewFixture.h"
+#include "DatabaseErrorBox.h"
 #include "DialogStundenuebersicht.h"
 #include "FrameZeitraum.h"
 #include "Global.h"
@@ -20,7 +21,9 @@
 #include "TestSupport.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -231,14 +234,17 @@ private Q_SLOTS:
         QTest::mouseClick(w->btnStart, Qt::LeftButton);
         QCOMPARE(w->Stringgrid->rowCount(), 2);
         w->RechteFilterR = QStringLiteral("NoSuchColumn = 1");
-        QString shown;
-        OnNextModal(this, [&shown](QWidget* box) {
-            if (auto* b = qobject_cast<TMsgboxSQLError*>(box))
-                shown = b->windowTitle();
-            box->close();
+        QString summary, details;
+        SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
+            summary = box.LabelSummary->text();
+            details = box.MemoDetails->toPlainText();
         });
         QTest::mouseClick(w->btnStart, Qt::LeftButton);
-        QVERIFY(!shown.isNull());
+        SetDatabaseErrorResponder(nullptr);
+        // German words first; the engine's text and the statement only in the details
+        QVERIFY(!summary.isEmpty());
+        QVERIFY2(!summary.contains(QStringLiteral("NoSuchColumn"), Qt::CaseInsensitive), qPrintable(summary));
+        QVERIFY2(details.contains(QStringLiteral("NoSuchColumn"), Qt::CaseInsensitive), qPrintable(details));
         QCOMPARE(w->Stringgrid->rowCount(), 2);
         w->close();
     }

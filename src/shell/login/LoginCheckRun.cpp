@@ -1,5 +1,6 @@
 #include "LoginCheckRun.h"
 
+#include "DatabaseErrorBox.h"
 #include "LoginWork.h"
 #include "MessageDlg.h"
 
@@ -32,6 +33,10 @@ void TLoginCheckRun::Start(const QString& user, const QString& scrambled, bool l
     TLoginCheck check;
     try {
         check = m_rights.PrepareLoginCheck(user, scrambled);
+    } catch (const DatabaseError& e) {
+        ShowDatabaseError(e);
+        QTimer::singleShot(0, this, [this] { end(false); });
+        return;
     } catch (const std::exception& e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
         // answered from the event loop, as every other end
@@ -75,6 +80,10 @@ void TLoginCheckRun::hashed(const TLoginCheck& check, const QString& error)
             end(true);
             return;
         }
+    } catch (const DatabaseError& e) {
+        ShowDatabaseError(e);
+        end(false);
+        return;
     } catch (const std::exception& e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
         end(false);

@@ -3,13 +3,13 @@
 #include "ConnectionFactory.h"
 #include "DBPopUpForm.h"
 #include "DatabaseError.h"
+#include "DatabaseErrorBox.h"
 #include "DateFunctions.h"
 #include "DialogEinstCustom.h"
 #include "ExtIniFile.h"
 #include "FrameZeitraum.h"
 #include "Global.h"
 #include "MessageDlg.h"
-#include "MsgboxSQLError.h"
 #include "PopFormButton.h"
 #include "PrjPopUpForms.h"
 #include "SaveDlgValues.h"
@@ -427,8 +427,9 @@ void TDialogStundenuebersicht::Compute()
                                  p.sollZeilen() ? LoadSollStunden(db, m_kstNr, FirstOfMonth(p.dateVon), FirstOfMonth(p.dateBis))
                                                 : QHash<QString, double>());
     } catch (const DatabaseError& e) {
-        // the previous grids stay; the statement goes to the box without its values
-        ShowSQLError({StdUebersStatement(db, p).sql}, e.message());
+        // the previous grids stay; the engine's text and the statement (no values) go to the
+        // box's details
+        ShowDatabaseError(e);
         return;
     }
     ProgressBar->setValue(100);
