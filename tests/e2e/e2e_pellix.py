@@ -305,16 +305,31 @@ def main():
     user = field(app, "Benutzer")
     if user.queryText().getText(0, -1) != "AM":
         fail("the login dialog does not offer the last user")
-    type_text(field(app, "Passwort"), "Winter")
-    shot("pellix-login.png")
-    click(app, "OK")
-    box = wait_for("the wrong-password message",
-                   lambda: find_containing(app, "Das Passwort für AM ist falsch.", (pyatspi.ROLE_LABEL,)))
-    dialog = box.parent
-    while dialog is not None and dialog.getRole() != pyatspi.ROLE_DIALOG:
-        dialog = dialog.parent
-    press(wait_for("OK of the message", lambda: find(dialog, "OK", BUTTON)))
-    wait_for("the message to close", lambda: not find_containing(app, "Das Passwort für AM ist falsch.", (pyatspi.ROLE_LABEL,)))
+    # Each refusal waits longer (the fourth one two seconds) on a timer: meanwhile OK is
+    # disabled and the window answers at once.
+    for attempt in range(4):
+        password = field(app, "Passwort")
+        type_text(password, "Winter")
+        if attempt == 0:
+            shot("pellix-login.png")
+        ok = wait_for("OK of the login", lambda: find(app, "OK", BUTTON))
+        press(ok)
+        if attempt == 3:
+            wait_for("OK disabled while the refusal waits",
+                     lambda: not ok.getState().contains(pyatspi.STATE_SENSITIVE), timeout=5)
+            began = time.monotonic()
+            password.queryText().getText(0, -1)
+            if time.monotonic() - began > 1.0:
+                fail("the login window does not answer while a refused login waits")
+        box = wait_for("the wrong-password message",
+                       lambda: find_containing(app, "Das Passwort für AM ist falsch.", (pyatspi.ROLE_LABEL,)))
+        dialog = box.parent
+        while dialog is not None and dialog.getRole() != pyatspi.ROLE_DIALOG:
+            dialog = dialog.parent
+        press(wait_for("OK of the message", lambda: find(dialog, "OK", BUTTON)))
+        wait_for("the message to close",
+                 lambda: not find_containing(app, "Das Passwort für AM ist falsch.", (pyatspi.ROLE_LABEL,)))
+        wait_for("OK enabled again", lambda: ok.getState().contains(pyatspi.STATE_SENSITIVE))
     type_text(field(app, "Passwort"), PASSWORD)
     click(app, "OK")
     wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
