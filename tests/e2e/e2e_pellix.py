@@ -95,6 +95,33 @@ def find(root, name, roles=None, showing=True):
     return None
 
 
+# Controls a user operates: each needs a name a screen reader can say.
+OPERATED = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
+            pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_COMBO_BOX,
+            pyatspi.ROLE_SPIN_BUTTON)
+
+
+def unnamed_controls(root):
+    """The showing controls a user operates that carry no name, as "role in parent" texts."""
+    found = []
+    for acc in walk(root):
+        try:
+            if acc.getRole() not in OPERATED or (acc.name or "").strip():
+                continue
+            if not acc.getState().contains(pyatspi.STATE_SHOWING):
+                continue
+            parent = acc.parent
+            # the text field inside a named spin box or combo box speaks with its owner's name
+            if parent is not None and parent.getRole() in (pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_COMBO_BOX) \
+                    and (parent.name or "").strip():
+                continue
+            found.append("%s in %s \"%s\"" % (acc.getRoleName(), parent.getRoleName() if parent else "-",
+                                              parent.name if parent else ""))
+        except Exception:  # the tree changes while it is read
+            continue
+    return found
+
+
 def find_containing(root, text, roles):
     for acc in walk(root):
         if acc.getRole() in roles and text in (acc.name or ""):
@@ -333,6 +360,9 @@ def main():
     type_text(field(app, "Passwort"), PASSWORD)
     click(app, "OK")
     wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
+    unnamed = unnamed_controls(app)
+    if unnamed:
+        fail("controls without a name in the main window: " + "; ".join(unnamed))
 
     # Each top-level menu opens with Pellix's items, and closes again.
     for top, items in MENUS:
