@@ -72,6 +72,7 @@ private Q_SLOTS:
                 QTest::mouseClick(box.BtnDetails, Qt::LeftButton);
                 QVERIFY(box.MemoDetails->isVisible());
                 details = box.MemoDetails->toPlainText();
+                box.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/database-error.png"));
                 QTest::mouseClick(box.BtnOK, Qt::LeftButton);
             });
             const QtMessageHandler old = qInstallMessageHandler(keepWarnings);
