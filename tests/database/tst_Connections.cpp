@@ -3,6 +3,7 @@
 // again, and the local file checks before SQLite opens a file.
 #include "ConnectionFactory.h"
 #include "DatabaseError.h"
+#include "PgPassFile.h"
 #include "PgPasswordRole.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void connectionTextIsReadByLibpq();
     void serverPasswords_data();
     void serverPasswords();
+    void typedPasswordRemembered();
     void lostConnectionIsOpenedAgain();
     void localFileFaults_data();
     void localFileFaults();
@@ -200,6 +202,56 @@ void TestConnections::serverPasswords()
         QVERIFY(!e.message().contains(QLatin1String("geheim")));
     }
     CloseConnection(name);
+}
+
+// A password typed at the prompt and accepted reaches the hook, which keeps it in libpq's
+// password file: the next opening needs no prompt.
+void TestConnections::typedPasswordRemembered()
+{
+    if (!isPg())
+        QSKIP("server roles only");
+    const QString role = QStringLiteral("varodan_pwk_%1").arg(QCoreApplication::applicationPid());
+    const PgPasswordRole account(m_tdb.params(), role, QStringLiteral("geheim:wort"));
+    QVERIFY2(account.ready(), "the test server's host-based rules cannot be changed");
+    QTemporaryDir dir;
+    qputenv("PGPASSFILE", QFile::encodeName(dir.filePath(QStringLiteral("pgpass"))));
+    int asked = 0;
+    int accepted = 0;
+    SetPasswordPrompt([&](const QString&, const QString&, bool refused, QString& answer) {
+        ++asked;
+        answer = refused ? QString() : QStringLiteral("geheim:wort");
+        return !refused;
+    });
+    SetPasswordAcceptedHook([&accepted](const ConnectionParams& params) {
+        ++accepted;
+        StorePgPassword(params);
+    });
+    struct Restore {
+        ~Restore()
+        {
+            SetPasswordPrompt({});
+            SetPasswordAcceptedHook({});
+            qunsetenv("PGPASSFILE");
+        }
+    } restore;
+    const ConnectionParams server = m_tdb.params();
+    const auto open = [&] {
+        ConnectionParams p;
+        p.engine = DbEngine::Postgres;
+        p.host = server.host;
+        p.port = server.port;
+        p.database = server.database;
+        p.user = role;
+        const QString name = ThreadConnectionName(QStringLiteral("pwkeep"));
+        OpenConnectionAsking(p, name);
+        CloseConnection(name);
+    };
+    open();
+    QCOMPARE(asked, 1);
+    QCOMPARE(accepted, 1);
+    open();  // from the file now
+    QCOMPARE(asked, 1);
+    QCOMPARE(accepted, 1);
 }
 
 void TestConnections::lostConnectionIsOpenedAgain()

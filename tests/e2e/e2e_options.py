@@ -17,7 +17,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (create_first_employee, PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
+from e2e_pellix import (create_first_employee, unnamed_controls, PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
                         login, menu, press, shot, start, type_text, wait_exit, wait_for)
 
 CHECK = (pyatspi.ROLE_CHECK_BOX,)
@@ -105,6 +105,9 @@ def main():
     before = {}
     for title, ctl, _ in PAGES:
         choose_page(dlg, title)
+        unnamed = unnamed_controls(dlg)
+        if unnamed:
+            fail("controls without a name on the page %s: %s" % (title, "; ".join(unnamed)))
         if title in ("Ansicht", "Farben", "Wartung"):
             time.sleep(0.3)  # only for the picture
             shot("options-" + title.lower() + ".png")

@@ -95,6 +95,33 @@ def find(root, name, roles=None, showing=True):
     return None
 
 
+# Controls a user operates: each needs a name a screen reader can say.
+OPERATED = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
+            pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_COMBO_BOX,
+            pyatspi.ROLE_SPIN_BUTTON)
+
+
+def unnamed_controls(root):
+    """The showing controls a user operates that carry no name, as "role in parent" texts."""
+    found = []
+    for acc in walk(root):
+        try:
+            if acc.getRole() not in OPERATED or (acc.name or "").strip():
+                continue
+            if not acc.getState().contains(pyatspi.STATE_SHOWING):
+                continue
+            parent = acc.parent
+            # the text field inside a named spin box or combo box speaks with its owner's name
+            if parent is not None and parent.getRole() in (pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_COMBO_BOX) \
+                    and (parent.name or "").strip():
+                continue
+            found.append("%s in %s \"%s\"" % (acc.getRoleName(), parent.getRoleName() if parent else "-",
+                                              parent.name if parent else ""))
+        except Exception:  # the tree changes while it is read
+            continue
+    return found
+
+
 def find_containing(root, text, roles):
     for acc in walk(root):
         if acc.getRole() in roles and text in (acc.name or ""):
@@ -305,19 +332,37 @@ def main():
     user = field(app, "Benutzer")
     if user.queryText().getText(0, -1) != "AM":
         fail("the login dialog does not offer the last user")
-    type_text(field(app, "Passwort"), "Winter")
-    shot("pellix-login.png")
-    click(app, "OK")
-    box = wait_for("the wrong-password message",
-                   lambda: find_containing(app, "Das Passwort für AM ist falsch.", (pyatspi.ROLE_LABEL,)))
-    dialog = box.parent
-    while dialog is not None and dialog.getRole() != pyatspi.ROLE_DIALOG:
-        dialog = dialog.parent
-    press(wait_for("OK of the message", lambda: find(dialog, "OK", BUTTON)))
-    wait_for("the message to close", lambda: not find_containing(app, "Das Passwort für AM ist falsch.", (pyatspi.ROLE_LABEL,)))
+    # Each refusal waits longer (the fourth one two seconds) on a timer: meanwhile OK is
+    # disabled and the window answers at once.
+    for attempt in range(4):
+        password = field(app, "Passwort")
+        type_text(password, "Winter")
+        if attempt == 0:
+            shot("pellix-login.png")
+        ok = wait_for("OK of the login", lambda: find(app, "OK", BUTTON))
+        press(ok)
+        if attempt == 3:
+            wait_for("OK disabled while the refusal waits",
+                     lambda: not ok.getState().contains(pyatspi.STATE_SENSITIVE), timeout=5)
+            began = time.monotonic()
+            password.queryText().getText(0, -1)
+            if time.monotonic() - began > 1.0:
+                fail("the login window does not answer while a refused login waits")
+        box = wait_for("the wrong-password message",
+                       lambda: find_containing(app, "Das Passwort für AM ist falsch.", (pyatspi.ROLE_LABEL,)))
+        dialog = box.parent
+        while dialog is not None and dialog.getRole() != pyatspi.ROLE_DIALOG:
+            dialog = dialog.parent
+        press(wait_for("OK of the message", lambda: find(dialog, "OK", BUTTON)))
+        wait_for("the message to close",
+                 lambda: not find_containing(app, "Das Passwort für AM ist falsch.", (pyatspi.ROLE_LABEL,)))
+        wait_for("OK enabled again", lambda: ok.getState().contains(pyatspi.STATE_SENSITIVE))
     type_text(field(app, "Passwort"), PASSWORD)
     click(app, "OK")
     wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
+    unnamed = unnamed_controls(app)
+    if unnamed:
+        fail("controls without a name in the main window: " + "; ".join(unnamed))
 
     # Each top-level menu opens with Pellix's items, and closes again.
     for top, items in MENUS:

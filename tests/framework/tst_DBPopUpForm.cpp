@@ -14,6 +14,7 @@
 #include "Global.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
+#include "DatabaseErrorBox.h"
 #include "MsgboxSQLError.h"
 #include "MyJvDBGrid.h"
 #include "NextModal.h"
@@ -489,7 +490,8 @@ private Q_SLOTS:
         QCOMPARE(gridKeys(r, QStringLiteral("RECH_NR")), QStringLiteral("R-1,R-2"));  // of that project only
         QCOMPARE(r->LastQuery().Binds.size(), 1);
         r->close();
-        RejectModals<TMsgboxSQLError> closer;
+        // the engine's refusal: German words first, its own text under "Details"
+        RejectModals<TDatabaseErrorBox> closer;
         QStringList& boxes = closer.Titles;
         auto* k = show(new TPopUpFormWahlKst(m_edit, QStringLiteral("NoSuchColumn = 1"), false));
         QPointer<TPopUpForm> guard(k);

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void failingWeeklyHoursKeepNothing();
     void shortNameTakenMeanwhile();
     void twoWizardsAtOnce();
+    void firstEmployeeNeedsPassword_data();
+    void firstEmployeeNeedsPassword();
 
 private:
     TestDatabase m_db;
@@ -91,6 +93,8 @@ void TstNeuMaWork::init()
     ExecSql(m_db.db(), QStringLiteral("DELETE FROM WochenStd"));
     // a cost centre (no employee) also holds its short name and number
     addNeuMaFixtureRow(m_db.db(), QStringLiteral("900"), QStringLiteral("KASSE"), QStringLiteral("Kasse"), false);
+    // an employee already there: a new one may come without a password
+    addNeuMaFixtureRow(m_db.db(), QStringLiteral("001"), QStringLiteral("AM"), QStringLiteral("Anna Muster"), true);
 }
 
 // The general page stops at the first failing field, in this order.
@@ -257,6 +261,38 @@ void TstNeuMaWork::twoWizardsAtOnce()
     QCOMPARE(outcome, (std::array<int, 2>{0, 413}));
     QCOMPARE(countOf(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM Kostenstellen WHERE Kuerzel = 'NN'")), 1);
     QCOMPARE(countOf(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM WochenStd")), 1);
+}
+
+// The first employee gets every right: the check and the write refuse him without a password.
+void TstNeuMaWork::firstEmployeeNeedsPassword_data()
+{
+    QTest::addColumn<bool>("staffThere");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("first, no password") << false << "" << true;
+    QTest::newRow("first, password") << false << "Start-1" << false;
+    QTest::newRow("second, no password") << true << "" << false;
+}
+
+void TstNeuMaWork::firstEmployeeNeedsPassword()
+{
+    QFETCH(bool, staffThere);
+    QFETCH(QString, password);
+    QFETCH(bool, refused);
+    if (!staffThere)
+        ExecQuery(m_db.db(), QStringLiteral("DELETE FROM Kostenstellen WHERE Personal = :p"),
+                  {{QStringLiteral(":p"), true}});
+    TNeuMaInput in = validNeuMa();
+    in.Password = password;
+    const TNeuMaRefusal r = CheckNeuMaGeneral(in);
+    QCOMPARE(!r.isEmpty(), refused);
+    if (refused) {
+        QCOMPARE(r.text, FirstEmployeePasswordText());
+        QVERIFY_THROWS_EXCEPTION(VarodanError, CreateNeuMa(in));
+        QCOMPARE(countOf(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM Kostenstellen WHERE Kuerzel = 'NN'")), 0);
+    } else {
+        QVERIFY(CreateNeuMa(in) > 0);
+    }
 }
 
 VARODAN_TEST_MAIN(TstNeuMaWork)

@@ -38,6 +38,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -480,6 +481,29 @@ private Q_SLOTS:
         for (int r = 0; r < 3; ++r)
             values << dlg.DBGrid1->item(r, 1)->text();
         QVERIFY(values.contains(QStringLiteral("x'); DELETE FROM Zeiten; --")));
+        QVERIFY(messages.texts.isEmpty());
+    }
+
+    // The preview reads one page (and a row to know more follow); "weitere Datensätze" reads
+    // the next, until none is left.
+    void previewReadsAPage()
+    {
+        RepBenMessages messages;
+        TDlgReportBenutzer::SetPreviewPageRows(2);
+        const auto restore = qScopeGuard([] { TDlgReportBenutzer::SetPreviewPageRows(500); });
+        TDlgReportBenutzer dlg;
+        openWithZeiten(dlg);
+        addField(dlg, QStringLiteral("Anzahl"));
+        clickTab(dlg.PageControl, QStringLiteral("Vorschau"));
+        QCOMPARE(dlg.DBGrid1->rowCount(), 2);
+        QCOMPARE(dlg.Rows()->RecordCount(), 2);
+        QCOMPARE(dlg.LabelAnzahl->text(), QStringLiteral("2 Datensätze, weitere vorhanden"));
+        QVERIFY(dlg.BtnMehr->isEnabled());
+        QTest::mouseClick(dlg.BtnMehr, Qt::LeftButton);
+        QCOMPARE(dlg.DBGrid1->rowCount(), 3);
+        QCOMPARE(dlg.LabelAnzahl->text(), QStringLiteral("3 Datensätze"));
+        QVERIFY(!dlg.BtnMehr->isEnabled());
+        QCOMPARE(dlg.DBGrid1->currentRow(), 2);  // the first row of the new page
         QVERIFY(messages.texts.isEmpty());
     }
 

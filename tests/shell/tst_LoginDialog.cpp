@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
 #include <QLineEdit>
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void passwordChange_data();
     void passwordChange();
     void userPickerAndChangeDialog();
+    void refusedLoginKeepsEventLoop();
 
 private:
     TestDatabase m_db;
@@ -106,6 +108,7 @@ void TstLoginDialog::firstEmployeeRefusals_data()
     QTest::newRow("no short name") << "" << "Anna Muster" << "a" << "a" << "Kürzel";
     QTest::newRow("no name") << "AM" << " " << "a" << "a" << "Namen";
     QTest::newRow("passwords differ") << "AM" << "Anna Muster" << "geheim" << "geheimm" << "stimmen nicht";
+    QTest::newRow("no password") << "AM" << "Anna Muster" << "" << "" << "braucht deshalb ein Passwort";
     QTest::newRow("not storable") << "AM" << "Anna Muster" << "€x漢" << "€x漢" << "";
 }
 
@@ -205,7 +208,8 @@ void TstLoginDialog::firstEmployeeAndLogin()
         QTest::keyClicks(d.EditPassword(), QStringLiteral("Winter"));
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
         QVERIFY(d.isVisible());
-        QCOMPARE(m_messages.value(0), QStringLiteral("Das Passwort für AM ist falsch."));
+        QTRY_COMPARE(m_messages.value(0), QStringLiteral("Das Passwort für AM ist falsch."));
+        QTRY_VERIFY(d.OkButton()->isEnabled());
         QVERIFY(d.EditPassword()->text().isEmpty());
         QTest::keyClicks(d.EditPassword(), QStringLiteral("Sommer-2024"));
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
@@ -220,7 +224,7 @@ void TstLoginDialog::firstEmployeeAndLogin()
         d.EditMa()->setText(QStringLiteral("XY"));  // pasted: a typed key opens the user picker
         QTest::keyClicks(d.EditPassword(), QStringLiteral("Sommer-2024"));
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
-        QCOMPARE(m_messages.value(0), QStringLiteral("Der Benutzer XY ist nicht bekannt."));
+        QTRY_COMPARE(m_messages.value(0), QStringLiteral("Der Benutzer XY ist nicht bekannt."));
         QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
     });
     QVERIFY(!ExecuteLogin(rights));
@@ -477,8 +481,55 @@ void TstLoginDialog::userPickerAndChangeDialog()
     QVERIFY(CurrentUserName().isEmpty());  // nobody logged in by the change
     QTest::keyClicks(dlg.EditPassword(), QStringLiteral("Neu-9"));
     QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QTRY_COMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(CurrentUserName(), QStringLiteral("AM"));
+}
+
+// A refused login waits its growing delay on a timer: right after OK the buttons are disabled,
+// the event loop keeps running (a timer ticks) and the refusal comes only after the delay; a
+// second refusal waits longer than the first.
+void TstLoginDialog::refusedLoginKeepsEventLoop()
+{
+    ExecSql(m_db.db(), QStringLiteral("DELETE FROM Kostenstellen"));
+    addLoginStaff(m_db.db(), QStringLiteral("1"), QStringLiteral("AM"), QStringLiteral("Anna Muster"),
+                  TRechteWork::MakePasswordHash(ScrambledPassword(QStringLiteral("Sommer-2024"))), QVariant());
+    TPellixRights rights;
+    SetCurrentUserName(QStringLiteral("AM"));
+    TDialogPassword d(rights, TDialogPassword::Mode::Login);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    m_messages.clear();
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start(10);
+    QList<qint64> answeredAfter;
+    for (int round = 0; round < 2; ++round) {
+        QTest::keyClicks(d.EditPassword(), QStringLiteral("Winter"));
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+        QVERIFY(!d.OkButton()->isEnabled());
+        QVERIFY(!d.ChangeButton()->isEnabled());
+        QVERIFY(m_messages.isEmpty());
+        ticks = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(m_messages.size() == 1, 15000);
+        answeredAfter << clock.elapsed();
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));  // the loop ran during the wait
+        QCOMPARE(m_messages.first(), QStringLiteral("Das Passwort für AM ist falsch."));
+        QTRY_VERIFY(d.OkButton()->isEnabled());
+        QVERIFY(d.ChangeButton()->isEnabled());
+        QVERIFY(d.isVisible());
+        m_messages.clear();
+    }
+    QVERIFY2(answeredAfter[0] >= TRechteWork::FailureDelayMs(1), qPrintable(QString::number(answeredAfter[0])));
+    QVERIFY2(answeredAfter[1] >= TRechteWork::FailureDelayMs(2), qPrintable(QString::number(answeredAfter[1])));
+    // the right password still logs in, through the same road
+    QTest::keyClicks(d.EditPassword(), QStringLiteral("Sommer-2024"));
+    QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    QTRY_VERIFY(!d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(m_messages.isEmpty());
 }
 
 VARODAN_TEST_MAIN(TstLoginDialog)

@@ -4,6 +4,7 @@
 // the grids.
 #include "ConnectionGlobals.h"
 #include "OverviewFixture.h"
+#include "DatabaseErrorBox.h"
 #include "DialogStundenuebersicht.h"
 #include "FrameZeitraum.h"
 #include "Global.h"
@@ -19,7 +20,12 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -93,14 +99,55 @@ private Q_SLOTS:
         m_messages.clear();
     }
 
+    // Month fields that cannot be read compute nothing, and "Start Berechnung" says what is
+    // missing.
+    void emptyStartComputesNothing_data()
+    {
+        QTest::addColumn<QString>("von");
+        QTest::addColumn<QString>("bis");
+        QTest::addColumn<QString>("message");  // part of it
+        QTest::newRow("both empty") << "" << "" << "„von“";
+        QTest::newRow("start empty") << "" << "02/26" << "ersten Monat";
+        QTest::newRow("start no month") << "13/26" << "02/26" << "„13/26“ unter „von“";
+        QTest::newRow("end no month") << "01/26" << "xx" << "„xx“ unter „bis“";
+    }
     void emptyStartComputesNothing()
     {
+        QFETCH(QString, von);
+        QFETCH(QString, bis);
+        QFETCH(QString, message);
         auto w = openWindow();
-        w->FrameZeitraum->EditVon->clear();
-        w->FrameZeitraum->EditBis->clear();
+        w->FrameZeitraum->EditVon->setText(von);
+        w->FrameZeitraum->EditBis->setText(bis);
         QTest::mouseClick(w->btnStart, Qt::LeftButton);
         QCOMPARE(w->Stringgrid->columnCount(), 0);
         QCOMPARE(w->StringgridSum->columnCount(), 0);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(message), qPrintable(m_messages.first()));
+        w->close();
+    }
+
+    // In a tall area the window takes its whole height, and the result grid the room the
+    // choices leave (not the two rows a fixed default height left).
+    void resultGridFillsTheArea()
+    {
+        QMdiArea area;
+        area.resize(1200, 1000);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        TWindowRequest request;
+        request.name = QStringLiteral("FrmStd1");
+        request.right = 2;
+        auto* w = new TDialogStundenuebersicht(request);
+        w->Today = [] { return QDate(2026, 12, 15); };
+        w->SetParentPanel(&area);
+        QCOMPARE(w->GetDefaultHeight(), area.viewport()->height());
+        w->show();
+        chooseMonths(*w);
+        QTest::mouseClick(w->btnStart, Qt::LeftButton);
+        const int rowHeight = w->Stringgrid->verticalHeader()->defaultSectionSize();
+        QTRY_VERIFY2(w->Stringgrid->viewport()->height() >= 15 * rowHeight,
+                     qPrintable(QString::number(w->Stringgrid->viewport()->height())));
         w->close();
     }
 
@@ -187,14 +234,17 @@ private Q_SLOTS:
         QTest::mouseClick(w->btnStart, Qt::LeftButton);
         QCOMPARE(w->Stringgrid->rowCount(), 2);
         w->RechteFilterR = QStringLiteral("NoSuchColumn = 1");
-        QString shown;
-        OnNextModal(this, [&shown](QWidget* box) {
-            if (auto* b = qobject_cast<TMsgboxSQLError*>(box))
-                shown = b->windowTitle();
-            box->close();
+        QString summary, details;
+        SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
+            summary = box.LabelSummary->text();
+            details = box.MemoDetails->toPlainText();
         });
         QTest::mouseClick(w->btnStart, Qt::LeftButton);
-        QVERIFY(!shown.isNull());
+        SetDatabaseErrorResponder(nullptr);
+        // German words first; the engine's text and the statement only in the details
+        QVERIFY(!summary.isEmpty());
+        QVERIFY2(!summary.contains(QStringLiteral("NoSuchColumn"), Qt::CaseInsensitive), qPrintable(summary));
+        QVERIFY2(details.contains(QStringLiteral("NoSuchColumn"), Qt::CaseInsensitive), qPrintable(details));
         QCOMPARE(w->Stringgrid->rowCount(), 2);
         w->close();
     }

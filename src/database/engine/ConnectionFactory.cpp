@@ -3,6 +3,7 @@
 #include "ConnectionGlobals.h"
 #include "DbCatalog.h"
 #include "Diverse.h"
+#include "PgPassFile.h"
 #include "SqlExec.h"
 #include "SqliteFunctions.h"
 #include "Transaction.h"
@@ -251,9 +252,13 @@ void SetPasswordPrompt(PasswordPrompt prompt) { passwordPrompt() = std::move(pro
 
 QSqlDatabase OpenConnectionAsking(ConnectionParams& params, const QString& connectionName)
 {
+    bool typed = false;  // the password came from the prompt
     for (;;) {
         try {
-            return OpenConnection(params, connectionName);
+            QSqlDatabase db = OpenConnection(params, connectionName);
+            if (typed && PasswordAccepted())
+                PasswordAccepted()(params);
+            return db;
         } catch (const DatabaseError& e) {
             const bool mainThread = QCoreApplication::instance()
                 && QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -264,6 +269,7 @@ QSqlDatabase OpenConnectionAsking(ConnectionParams& params, const QString& conne
                 throw DatabaseError(QStringLiteral("Die Anmeldung am Datenbankserver %1 wurde abgebrochen.")
                                         .arg(serverText(params)), DbErrorKind::Authentication);
             params.password = password;
+            typed = true;
         }
     }
 }

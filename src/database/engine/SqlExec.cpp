@@ -2,6 +2,7 @@
 
 #include "ConnectionGlobals.h"
 #include "ConnectionFactory.h"
+#include "DriverError.h"
 #include "SqlDialect.h"
 #include "SqlText.h"
 
@@ -24,7 +25,10 @@ void ThrowSqlError(const QSqlDriver* driver, const QSqlError& error, const QStri
                                  "versuchen Sie es noch einmal.\n\n") + message;
     if (!sql.isEmpty())
         message += QLatin1Char('\n') + sql.left(2000);  // SQL text only; values are bound
-    throw DatabaseError(message, kind);
+    const QString driverText = error.text().trimmed();
+    throw DriverError(message, kind,
+                      (driverText.isEmpty() ? QStringLiteral("(ohne Text)") : driverText)
+                          + (sql.isEmpty() ? QString() : QLatin1Char('\n') + sql.left(2000)));
 }
 
 void ThrowSqlError(const QSqlDatabase& db, const QSqlError& error, const QString& sql)

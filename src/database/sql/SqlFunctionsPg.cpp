@@ -101,12 +101,13 @@ BEGIN
   RAISE EXCEPTION 'Ungültiger Wahrheitswert: %', aTlSpec;
 END $fn$)SQL")},
 
+        // A plain SQL body the planner inlines into a grouping over years of entries; STABLE as
+        // to_char is, or it would not be inlined.
         {QStringLiteral("getmonth"), QStringLiteral(R"SQL(
 CREATE OR REPLACE FUNCTION GetMonth(FDate TIMESTAMP) RETURNS VARCHAR
-LANGUAGE plpgsql IMMUTABLE AS $fn$
-BEGIN
-  RETURN to_char(FDate, 'YYYYMM');
-END $fn$)SQL")},
+LANGUAGE sql STABLE PARALLEL SAFE AS $fn$
+  SELECT to_char(FDate, 'YYYYMM')::VARCHAR
+$fn$)SQL")},
 
         {QStringLiteral("getfirstofmonth"), QStringLiteral(R"SQL(
 CREATE OR REPLACE FUNCTION GetFirstOfMonth(FDate TIMESTAMP) RETURNS TIMESTAMP(0)

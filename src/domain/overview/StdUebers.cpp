@@ -31,8 +31,10 @@ TStdUebersItem* TStdUebers::AddLevel1Item(const QString& name, const QString& be
 void TStdUebers::AddLevel2Sum(const QString& level1, const QString& level2, double value)
 {
     TStdUebersItem* item1 = AddLevel1Item(level1, QString());
-    // A level-1 item holds one child per month of the period: a short list.
-    auto* item2 = static_cast<TStdUebersItem*>(item1->FindChildByName(level2));
+    // The query gives each item's months in order: the month is the last child or a new one.
+    auto* item2 = static_cast<TStdUebersItem*>(item1->GetLastChild());
+    if (!item2 || item2->Name != level2)
+        item2 = static_cast<TStdUebersItem*>(item1->FindChildByName(level2));
     if (!item2) {
         auto created = std::make_unique<TStdUebersItem>();
         created->Name = level2;

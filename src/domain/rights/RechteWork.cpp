@@ -351,32 +351,32 @@ bool TRechteWork::VerifyPasswordHash(const QString& hash, const QString& scrambl
     return crypto_pwhash_str_verify(h.constData(), secret.constData(), quint64(secret.size())) == 0;
 }
 
-bool TRechteWork::isMasterPassword(const QString& scrambled) const
+QString TRechteWork::masterPasswordHash() const
 {
     TIniFile ini;
     ini.LoadFromString(ReadIniDataText(DatabaseConnection(), QStringLiteral("Data")));
-    const QString hash = ini.ReadString(kRechteSection, kMasterPasswordHash, QString()).trimmed();
-    return !hash.isEmpty() && !scrambled.isEmpty() && VerifyPasswordHash(hash, scrambled);
+    return ini.ReadString(kRechteSection, kMasterPasswordHash, QString()).trimmed();
 }
 
-bool TRechteWork::refuse(const QString& aUser, int textNumber, const QString& text, bool ShowMsg)
+bool TRechteWork::refuse(const QString& aUser, int textNumber, const QString& text, TLoginRefusal& refusal)
 {
     ++m_failuresInRow;
     // who and why, never what was typed
     qWarning("Anmeldung abgewiesen: Benutzer \"%s\", %s", qUtf8Printable(aUser),
              textNumber == 2276 ? "unbekannt" : textNumber == 2270 ? "falsches Passwort" : "nicht zugelassen");
-    const int wait = FailureDelayMs(m_failuresInRow);
-    if (m_failureWait)
-        m_failureWait(wait);
-    else
-        QThread::msleep(unsigned(wait));
-    if (ShowMsg) {
-        if (textNumber)
-            showMsg(textNumber, aUser);
-        else
-            ShowMessageDlg(text, mtWarning, mbOK);
-    }
+    refusal.user = aUser;
+    refusal.textNumber = textNumber;
+    refusal.text = text;
+    refusal.waitMs = FailureDelayMs(m_failuresInRow);
     return false;
+}
+
+void TRechteWork::ShowLoginRefusal(const TLoginRefusal& refusal)
+{
+    if (refusal.textNumber)
+        showMsg(refusal.textNumber, refusal.user);
+    else
+        ShowMessageDlg(refusal.text, mtWarning, mbOK);
 }
 
 int TRechteWork::FailureDelayMs(int failuresInRow)
@@ -386,59 +386,87 @@ int TRechteWork::FailureDelayMs(int failuresInRow)
     return 250 << std::min(failuresInRow - 1, 5);  // 250 ms .. 8 s
 }
 
-bool TRechteWork::checkSecret(const QString& aUser, const QString& Password, bool ShowMsg, bool& master,
-                              qint64& id, QString& stored)
+TLoginCheck TRechteWork::PrepareLoginCheck(const QString& aUser, const QString& Password) const
 {
-    QSqlDatabase db = DatabaseConnection();
-    const LoginRow row = findLoginRow(db, aUser);
-    master = isMasterPassword(Password);
-    id = row.id;
-    stored = row.password;
-    bool ok = false;
-    if (row.state != LoginState::Unknown && row.state != LoginState::Repeated && IsPasswordHash(row.password)) {
-        ok = VerifyPasswordHash(row.password, Password);
+    const LoginRow row = findLoginRow(DatabaseConnection(), aUser);
+    TLoginCheck check;
+    check.user = aUser;
+    check.password = Password;
+    check.state = int(row.state);
+    check.id = row.id;
+    check.stored = row.password;
+    check.masterHash = masterPasswordHash();
+    return check;
+}
+
+void TRechteWork::RunLoginCheck(TLoginCheck& check)
+{
+    const auto state = LoginState(check.state);
+    const bool user = state != LoginState::Unknown && state != LoginState::Repeated;
+    check.master = !check.masterHash.isEmpty() && !check.password.isEmpty()
+                   && VerifyPasswordHash(check.masterHash, check.password);
+    if (user && IsPasswordHash(check.stored)) {
+        check.ok = VerifyPasswordHash(check.stored, check.password);
     } else {
-        verifyDummyHash(Password);
+        verifyDummyHash(check.password);
         // the old scrambled form (or none): accepted once, then kept only as its hash
-        ok = row.state != LoginState::Unknown && row.state != LoginState::Repeated && sameSecret(row.password, Password);
+        check.ok = user && sameSecret(check.stored, check.password);
+        if (check.ok && !check.master && !check.stored.isEmpty())
+            check.rehash = MakePasswordHash(check.password);
     }
-    if (row.state == LoginState::Unknown)
-        return refuse(aUser, 2276, {}, ShowMsg);
-    if (row.state == LoginState::Repeated)
-        return refuse(aUser, 0, loginRefusal(row.state, aUser), ShowMsg);
-    if (!ok && !master)
-        return refuse(aUser, 2270, {}, ShowMsg);
+}
+
+bool TRechteWork::FinishLoginCheck(const TLoginCheck& check, bool login, TLoginRefusal& refusal)
+{
+    if (login)
+        m_alwaysAdmin = false;
+    const auto state = LoginState(check.state);
+    if (state == LoginState::Unknown)
+        return refuse(check.user, 2276, {}, refusal);
+    if (state == LoginState::Repeated)
+        return refuse(check.user, 0, loginRefusal(state, check.user), refusal);
+    if (!check.ok && !check.master)
+        return refuse(check.user, 2270, {}, refusal);
     // told only to whom knows the password, so a guesser learns nothing of the staff
-    if (row.state == LoginState::Departed)
-        return refuse(aUser, 0, loginRefusal(row.state, aUser), ShowMsg);
+    if (state == LoginState::Departed)
+        return refuse(check.user, 0, loginRefusal(state, check.user), refusal);
     m_failuresInRow = 0;
+    if (!login)
+        return true;
+    m_alwaysAdmin = check.master;
+    if (!check.master && !check.rehash.isEmpty()) {
+        ExecQuery(DatabaseConnection(), QStringLiteral("UPDATE Kostenstellen SET Password = :p WHERE ID = :id"),
+                  {{QStringLiteral(":p"), check.rehash}, {QStringLiteral(":id"), check.id}});
+    }
+    SetCurrentUserName(check.user);
     return true;
+}
+
+bool TRechteWork::checkSecret(const QString& aUser, const QString& Password, bool ShowMsg, bool login)
+{
+    TLoginCheck check = PrepareLoginCheck(aUser, Password);
+    RunLoginCheck(check);
+    TLoginRefusal refusal;
+    if (FinishLoginCheck(check, login, refusal))
+        return true;
+    if (m_failureWait)
+        m_failureWait(refusal.waitMs);
+    else
+        QThread::msleep(unsigned(refusal.waitMs));
+    if (ShowMsg)
+        ShowLoginRefusal(refusal);
+    return false;
 }
 
 bool TRechteWork::CheckPassword(const QString& aUser, const QString& Password, bool ShowMsg)
 {
     m_alwaysAdmin = false;
-    bool master = false;
-    qint64 id = 0;
-    QString stored;
-    if (!checkSecret(aUser, Password, ShowMsg, master, id, stored))
-        return false;
-    if (master) {
-        m_alwaysAdmin = true;
-    } else if (!IsPasswordHash(stored) && !stored.isEmpty()) {
-        ExecQuery(DatabaseConnection(), QStringLiteral("UPDATE Kostenstellen SET Password = :p WHERE ID = :id"),
-                  {{QStringLiteral(":p"), MakePasswordHash(Password)}, {QStringLiteral(":id"), id}});
-    }
-    SetCurrentUserName(aUser);
-    return true;
+    return checkSecret(aUser, Password, ShowMsg, true);
 }
 
 bool TRechteWork::VerifyPassword(const QString& aUser, const QString& Password, bool ShowMsg)
 {
-    bool master = false;
-    qint64 id = 0;
-    QString stored;
-    return checkSecret(aUser, Password, ShowMsg, master, id, stored);
+    return checkSecret(aUser, Password, ShowMsg, false);
 }
 
 bool TRechteWork::CheckLoginAllowed(const QString& aUser, bool ShowMsg)

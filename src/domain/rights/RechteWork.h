@@ -38,6 +38,28 @@ unsigned PrjUebersDecode(int value);
 // What the picker writes for a set: 253 "0", 221 "1", empty "2", else 2000 + the set as a byte.
 int PrjUebersEncode(unsigned set);
 
+// A login check in three steps, so that its hashing may run off the GUI thread:
+// TRechteWork::PrepareLoginCheck reads the database, RunLoginCheck only hashes (any thread),
+// FinishLoginCheck refuses or logs in.
+struct TLoginCheck {
+    QString user;
+    QString password;  // scrambled
+    int state = 0;     // of the staff row
+    qint64 id = 0;
+    QString stored;
+    QString masterHash;
+    bool ok = false;
+    bool master = false;
+    QString rehash;  // the hash replacing an old stored form after a good check
+};
+// Why a login was refused and how long to wait before saying so. textNumber 0: the own text.
+struct TLoginRefusal {
+    QString user;
+    int textNumber = 0;
+    QString text;
+    int waitMs = 0;
+};
+
 // The rights service and the login check. Works on the current database. In the desktop
 // program every user has the full right in every area and no filters; the set-up tool's
 // variant evaluates table Rechte by overriding GetRechteExt and LoadFromDB.
@@ -96,6 +118,13 @@ public:
     // The same check (refusals, messages, waits) without logging in: the current user and the
     // master-login state stay as they are. For a password change.
     bool VerifyPassword(const QString& aUser, const QString& Password, bool ShowMsg);
+    // The steps of CheckPassword (login) and VerifyPassword (!login) for a caller that hashes on
+    // a worker thread and waits with a timer: Finish neither waits nor shows anything; on a
+    // refusal it fills refusal (the failure is counted and logged).
+    TLoginCheck PrepareLoginCheck(const QString& aUser, const QString& Password) const;
+    static void RunLoginCheck(TLoginCheck& check);
+    bool FinishLoginCheck(const TLoginCheck& check, bool login, TLoginRefusal& refusal);
+    static void ShowLoginRefusal(const TLoginRefusal& refusal);
     // The staff rule of the login alone, for a user found another way (the system account):
     // refuses (with its message when ShowMsg) an unknown, repeated or departed short name.
     bool CheckLoginAllowed(const QString& aUser, bool ShowMsg);
@@ -120,10 +149,9 @@ public:
     static bool VerifyPasswordHash(const QString& hash, const QString& scrambled);
 
 private:
-    bool isMasterPassword(const QString& scrambled) const;
-    bool checkSecret(const QString& aUser, const QString& Password, bool ShowMsg, bool& master, qint64& id,
-                     QString& stored);
-    bool refuse(const QString& aUser, int textNumber, const QString& text, bool ShowMsg);
+    QString masterPasswordHash() const;
+    bool checkSecret(const QString& aUser, const QString& Password, bool ShowMsg, bool login);
+    bool refuse(const QString& aUser, int textNumber, const QString& text, TLoginRefusal& refusal);
 
     std::vector<std::unique_ptr<TRecht>> m_rechtList;
     bool m_readFromMemory = false;

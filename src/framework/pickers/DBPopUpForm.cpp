@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "DatabaseError.h"
+#include "DatabaseErrorBox.h"
 #include "ExtIniFile.h"
 #include "MemTable.h"
 #include "MemTableModel.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace {
 
@@ -204,6 +207,7 @@ void TCustomDBPopUpForm::OpenData()
     ReadOnlyResult result;
     bool loaded = false;
     QString error;
+    std::exception_ptr dbError;
     try {
         const QSqlDatabase db = DatabaseConnection();
         m_lastQuery = BuildDBPopupQuery(SqlDialect::of(db), p);
@@ -216,7 +220,7 @@ void TCustomDBPopUpForm::OpenData()
         }
     } catch (const DatabaseError& e) {
         if (e.kind() != DbErrorKind::MissingTable)
-            error = QString::fromUtf8(e.what());
+            dbError = std::current_exception();
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
@@ -241,10 +245,19 @@ void TCustomDBPopUpForm::OpenData()
         selectRow(0);
     const int sortIndex = m_table->FieldIndex(m_sortField);
     DBGrid1->SetSortMarker(sortIndex, m_sortDesc);
-    if (!error.isEmpty()) {
+    if (!error.isEmpty() || dbError) {
         // The picker stays open behind the box.
         SetPreventClose(true);
-        ShowSQLError(m_lastQuery.Lines, error);
+        if (dbError) {
+            try {
+                std::rethrow_exception(dbError);
+            } catch (const DatabaseError& e) {
+                // German words first; the engine's text and the statement under "Details"
+                ShowDatabaseError(e);
+            }
+        } else {
+            ShowSQLError(m_lastQuery.Lines, error);
+        }
         SetPreventClose(false);
     }
 }

@@ -39,6 +39,13 @@ TNeuMaRefusal tooLong(const QString& field, int max)
     return TNeuMaRefusal{0, {}, {}, QStringLiteral("%1 darf höchstens %2 Zeichen lang sein.").arg(field).arg(max)};
 }
 
+bool hasStaff(const QSqlDatabase& db)
+{
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT COUNT(*) FROM Kostenstellen WHERE Personal = :p"),
+                            {{QStringLiteral(":p"), true}});
+    return q.next() && q.value(0).toLongLong() > 0;
+}
+
 TNeuMaRefusal checkGeneral(const QSqlDatabase& db, const TNeuMaInput& in)
 {
     const QString nr = in.Nr.trimmed();
@@ -62,6 +69,10 @@ TNeuMaRefusal checkGeneral(const QSqlDatabase& db, const TNeuMaInput& in)
         return tooLong(QStringLiteral("Die Nummer"), kMaxNr);
     if (in.Name.size() > kMaxName)
         return tooLong(QStringLiteral("Der Name"), kMaxName);
+    // The first employee gets every right: without a password anyone at the workstation
+    // would log in as him.
+    if (in.Password.isEmpty() && !hasStaff(db))
+        return TNeuMaRefusal{0, {}, {}, FirstEmployeePasswordText()};
     return {};
 }
 
@@ -80,6 +91,12 @@ QVariant textOrNull(const QString& text)
 }
 
 }  // namespace
+
+QString FirstEmployeePasswordText()
+{
+    return QStringLiteral("Der erste Mitarbeiter erhält alle Rechte und braucht deshalb ein Passwort. "
+                          "Bitte geben Sie ein Passwort ein.");
+}
 
 std::function<void()>& NeuMaCheckedHook()
 {

@@ -31,8 +31,11 @@ struct TNeuMaRefusal {
 
 // The checks of the general page, in this order, stopping at the first: number (494), short
 // name (472), name (491), region (572), a cost centre with the short name (413) or the number
-// (410), then the column lengths. Reads the database.
+// (410), the column lengths, then an empty password while the database has no staff (the first
+// employee gets every right). Reads the database.
 TNeuMaRefusal CheckNeuMaGeneral(const TNeuMaInput& in);
+// The refusal of an empty password for the first employee.
+QString FirstEmployeePasswordText();
 
 // Writes the employee (Personal set, number and short name trimmed, the password's hash) and
 // his first weekly hours, valid from the entry date, in one transaction; the checks of the

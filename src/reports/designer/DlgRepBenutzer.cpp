@@ -11,6 +11,7 @@
 #include "ProjektParam.h"
 #include "VariRules.h"
 #include "DatabaseError.h"
+#include "DatabaseErrorBox.h"
 #include "ConnectionFactory.h"
 #include "DmTables.h"
 #include "DataWindowRules.h"
@@ -36,7 +37,6 @@
 #include "SqlExec.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
-#include "MsgboxSQLError.h"
 #include "ReportDesignStore.h"
 #include "ReportSQLWork.h"
 #include "ReportSpalte.h"
@@ -807,6 +807,10 @@ void TDlgReportBenutzer::buildPreviewPage()
         b->setAccessibleName(b->text());
         row->addWidget(b);
     }
+    BtnMehr = new QPushButton(QStringLiteral("weitere Datensätze"), page);
+    BtnMehr->setAccessibleName(BtnMehr->text());
+    BtnMehr->setEnabled(false);
+    row->addWidget(BtnMehr);
     LabelAnzahl = new QLabel(page);
     row->addStretch();
     row->addWidget(LabelAnzahl);
@@ -820,7 +824,12 @@ void TDlgReportBenutzer::buildPreviewPage()
     // by the page, not its index: descendants insert pages of their own
     connect(PageControl, &QTabBar::currentChanged, this, [this, page](int i) {
         if (Pages->widget(i) == page)
-            BuildQuery(true);
+            showPreview(PreviewPageRows());
+    });
+    connect(BtnMehr, &QPushButton::clicked, this, [this] {
+        const int firstNew = DBGrid1->rowCount();
+        showPreview(m_previewRows + PreviewPageRows());
+        movePreview(firstNew);
     });
     auto* sqlPage = new QWidget(Pages);
     auto* sl = new QVBoxLayout(sqlPage);
@@ -1367,8 +1376,34 @@ void TDlgReportBenutzer::SetFilterFields(const QString& fields, bool mitParam)
     FilterFrame->RowsToGrid();
 }
 
-void TDlgReportBenutzer::BuildQuery(bool allRecords)
+namespace {
+
+int& previewPageRows()
 {
+    static int rows = 500;
+    return rows;
+}
+
+}  // namespace
+
+int TDlgReportBenutzer::PreviewPageRows() { return previewPageRows(); }
+void TDlgReportBenutzer::SetPreviewPageRows(int rows) { previewPageRows() = qMax(1, rows); }
+
+void TDlgReportBenutzer::showPreview(int rows)
+{
+    // No exception may leave a slot: a failing statement was shown by BuildQuery.
+    try {
+        BuildQuery(true, rows);
+    } catch (const std::exception&) {
+        m_rows.reset();
+    }
+    BtnMehr->setEnabled(m_rows && m_previewMore);
+}
+
+void TDlgReportBenutzer::BuildQuery(bool allRecords, int previewRows)
+{
+    m_previewRows = previewRows;
+    m_previewMore = false;
     DBGrid1->clear();
     MemoSQL->clear();
     DBGrid1->setRowCount(0);
@@ -1428,10 +1463,20 @@ void TDlgReportBenutzer::BuildQuery(bool allRecords)
         return;
     auto rows = std::make_shared<TMemTable>();
     try {
-        rows->LoadFromReadOnlyQuery(DatabaseConnection(), sql.SQLStr(), sql.Binds());
+        // A preview reads one row beyond its page, to tell whether more follow; a large table
+        // is neither read whole nor held.
+        const QString statement =
+            previewRows > 0 ? sql.SQLStr() + QLatin1Char('\n') + SqlDialect::of(DatabaseConnection()).limit(previewRows + 1).trimmed()
+                            : sql.SQLStr();
+        rows->LoadFromReadOnlyQuery(DatabaseConnection(), statement, sql.Binds());
     } catch (const DatabaseError& e) {
-        ShowSQLError(sql.SQLStr().split(QLatin1Char('\n')), QStringLiteral("DatabaseError: ") + e.message());
+        ShowDatabaseError(e);
         throw;
+    }
+    if (previewRows > 0 && rows->RecordCount() > previewRows) {
+        m_previewMore = true;
+        rows->Last();
+        rows->Delete();
     }
     m_rows = rows;
     fillPreview();
@@ -1451,7 +1496,8 @@ void TDlgReportBenutzer::fillPreview()
             DBGrid1->setItem(r, f, new QTableWidgetItem(t.Value(r, f).toString()));
     if (t.RecordCount() > 0)
         DBGrid1->setCurrentCell(0, 0);
-    LabelAnzahl->setText(QString::number(t.RecordCount()) + QStringLiteral(" Datensätze"));
+    LabelAnzahl->setText(QString::number(t.RecordCount()) + QStringLiteral(" Datensätze")
+                         + (m_previewMore ? QStringLiteral(", weitere vorhanden") : QString()));
 }
 
 void TDlgReportBenutzer::OkAction()

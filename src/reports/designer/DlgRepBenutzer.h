@@ -92,8 +92,12 @@ public:
     // The rows the last build read; none before.
     std::shared_ptr<TMemTable> Rows() const { return m_rows; }
 
-    // Builds the statement (a trial of one row unless allRecords) and reads its rows.
-    void BuildQuery(bool allRecords);
+    // Builds the statement (a trial of one row unless allRecords) and reads its rows; with
+    // previewRows, at most that many (and one more, to tell whether there are more).
+    void BuildQuery(bool allRecords, int previewRows = 0);
+    // The rows one page of the preview reads; "weitere Datensätze" reads another page.
+    static int PreviewPageRows();
+    static void SetPreviewPageRows(int rows);
     // Column operations of the data page.
     void BtnSpalteHinzuClick();
     void BtnSpalteLoeschenClick();
@@ -181,6 +185,7 @@ public:
     QTableWidget* DBGrid1 = nullptr;
     QLabel* LabelAnzahl = nullptr;
     QPushButton *BtnErster = nullptr, *BtnVoriger = nullptr, *BtnNaechster = nullptr, *BtnLetzter = nullptr;
+    QPushButton* BtnMehr = nullptr;  // "weitere Datensätze": the next page of the preview
     // page "SQL": the statement of the last build, shown only when the settings file asks for it
     QPlainTextEdit* MemoSQL = nullptr;
     // by its page: descendants insert pages of their own ahead of it
@@ -208,6 +213,7 @@ private:
     void recomputePositions();
     void updateButtons();
     void fillPreview();
+    void showPreview(int rows);
     void movePreview(int row);
     void insertVariable(int index, bool ask = true);
     TDesignBandRow makeBandRow(QGridLayout* grid, int row, TLayoutBand band, const QString& caption,
@@ -243,6 +249,8 @@ private:
     std::unique_ptr<TTableWork> m_tbwork;
     std::unique_ptr<TReportSQL> m_reportSQL;
     std::shared_ptr<TMemTable> m_rows;
+    int m_previewRows = 0;      // rows the preview shows at most; 0: not a preview
+    bool m_previewMore = false;  // the statement has rows beyond them
     QList<int> m_levels;  // tree level of each grid column (index 0 = column 1)
     std::vector<std::unique_ptr<TFilterField>> m_filterFields;
     std::array<TReportBenutzerGruppe, 5> m_groups;

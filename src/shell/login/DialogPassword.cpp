@@ -8,6 +8,7 @@
 #include "DlgNeuMA.h"
 #include "Global.h"
 #include "GlobalLookups.h"
+#include "LoginCheckRun.h"
 #include "LoginWork.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
@@ -23,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -124,7 +127,16 @@ TDialogPassword::TDialogPassword(TShellRights& rights, Mode mode, QWidget* paren
     m_help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
     connect(m_help, &QPushButton::clicked, this, [] { ShowHelpContext(kPasswordHelp); });
     layout->addWidget(buttons);
-    connect(m_ok, &QPushButton::clicked, this, [this] { okClicked(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        if (!checkRunning())
+            okClicked();
+    });
+    m_check = new TLoginCheckRun(m_rights, this);
+    connect(m_check, &TLoginCheckRun::finished, this, [this](bool ok) {
+        setBusy(false);
+        if (auto then = std::exchange(m_then, nullptr))
+            then(ok);
+    });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     if (mode == Mode::Login && !CurrentUserName().isEmpty()) {
@@ -145,7 +157,7 @@ bool TDialogPassword::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_editMa && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if (m_keyOpensPicker && plain && OpensUserPicker(key->text())) {
+        if (m_keyOpensPicker && !checkRunning() && plain && OpensUserPicker(key->text())) {
             m_popUpKey = key->text();
             m_pickerButton->Click();
             m_popUpKey.clear();
@@ -199,16 +211,36 @@ bool TDialogPassword::IsAutoLogin() const
     return !m_rights.AlwaysAdmin() && !m_cbAutoLogin->isChecked() && !pflichtLogin();
 }
 
-bool TDialogPassword::login(const QString& user, const QString& plain)
+void TDialogPassword::setBusy(bool busy)
 {
-    // No form of the password is kept: a remembered login gets a token of its own.
-    return m_rights.CheckPassword(user, ScrambledPassword(plain), true);
+    m_ok->setEnabled(!busy);
+    if (m_change)
+        m_change->setEnabled(!busy);
+    if (m_pickerButton)
+        m_pickerButton->setEnabled(!busy);
+}
+
+bool TDialogPassword::checkRunning() const { return m_check->IsRunning(); }
+
+void TDialogPassword::checkLogin(const QString& user, const QString& scrambled, bool showMsg,
+                                 std::function<void(bool ok)> then)
+{
+    m_then = std::move(then);
+    setBusy(true);
+    m_check->Start(user, scrambled, true, showMsg);
+}
+
+void TDialogPassword::retryPassword()
+{
+    m_editPassword->clear();
+    m_editPassword->setFocus();
 }
 
 void TDialogPassword::okClicked()
 {
     // No exception may leave a slot: every failure is shown and the dialog stays open.
     try {
+        // No form of the password is kept: a remembered login gets a token of its own.
         if (m_mode == Mode::FirstEmployee) {
             const QString error = CheckFirstEmployee(m_editMa->text(), m_editName->text(), m_editPassword->text(),
                                                      m_editRepeat->text());
@@ -216,6 +248,7 @@ void TDialogPassword::okClicked()
                 ShowMessageDlg(error, mtWarning, mbOK);
                 return;
             }
+            const QString scrambled = ScrambledPassword(m_editPassword->text());
             // The wizard gives the first employee his region, entry date and weekly hours too:
             // without a region he would have no target hours.
             const QString id = ExecuteNeuMa(m_editMa->text().trimmed(), m_editName->text().trimmed(),
@@ -224,16 +257,18 @@ void TDialogPassword::okClicked()
                 return;  // cancelled: the form stays for another try
             m_mode = Mode::Login;  // from now on a plain login
             // the short name as stored: the wizard lets it be changed
-            if (login(StaffShortNameById(id), m_editPassword->text()))
+            checkLogin(StaffShortNameById(id), scrambled, true, [this](bool ok) {
+                if (ok)
+                    accept();
+            });
+            return;
+        }
+        checkLogin(m_editMa->text().trimmed(), ScrambledPassword(m_editPassword->text()), true, [this](bool ok) {
+            if (ok)
                 accept();
-            return;
-        }
-        if (login(m_editMa->text().trimmed(), m_editPassword->text())) {
-            accept();
-            return;
-        }
-        m_editPassword->clear();
-        m_editPassword->setFocus();
+            else
+                retryPassword();
+        });
     } catch (const std::exception& e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
     }
@@ -245,10 +280,13 @@ namespace {
 
 TLoginDialogResult runLoginDialog(TDialogPassword& dialog)
 {
-    if (loginResponder())
+    if (loginResponder()) {
         loginResponder()(dialog);
-    else
+        // a check the responder started ends before the answer is read
+        dialog.LoginCheck()->WaitForFinished();
+    } else {
         dialog.exec();
+    }
     TLoginDialogResult result;
     result.ok = dialog.result() == QDialog::Accepted;
     result.autoLogin = result.ok && dialog.IsAutoLogin();

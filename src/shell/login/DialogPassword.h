@@ -12,6 +12,7 @@ class QPushButton;
 class QVBoxLayout;
 class TPopFormButton;
 class TPopUpForm;
+class TLoginCheckRun;
 class TShellRights;
 
 // The login dialog ("Passwort ", heading "Anmeldung"): short name, password and "dieses Fenster
@@ -41,11 +42,18 @@ public:
     QPushButton* ChangeButton() const { return m_change; }
     QPushButton* HelpButton() const { return m_help; }
     QLabel* NameLabel() const { return m_nameLabel; }
+    // The login check running off the GUI thread (its refusal's wait included).
+    TLoginCheckRun* LoginCheck() const { return m_check; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     virtual void okClicked();
-    bool login(const QString& user, const QString& plain);
+    // Checks the login without blocking the event loop; OK, "ändern" and the picker stay
+    // disabled until then(ok) has run. showMsg: the refusal's message after its wait.
+    void checkLogin(const QString& user, const QString& scrambled, bool showMsg, std::function<void(bool ok)> then);
+    bool checkRunning() const;
+    // After a refused login: the password field empty and focused.
+    void retryPassword();
     QFormLayout* form() const { return m_form; }
     QVBoxLayout* mainLayout() const { return m_layout; }
 
@@ -54,6 +62,7 @@ protected:
 
 private:
     void changeClicked();
+    void setBusy(bool busy);
     TPopUpForm* createUserPicker(QWidget* owner);
 
     Mode m_mode;
@@ -71,6 +80,8 @@ private:
     QPushButton* m_change = nullptr;
     QPushButton* m_help = nullptr;
     QString m_popUpKey;  // the key that opened the user picker
+    TLoginCheckRun* m_check = nullptr;
+    std::function<void(bool ok)> m_then;
 };
 
 // Shows the start-up's dialog for the current database: the login with the mobile account, or

@@ -89,17 +89,31 @@ void TDialogPasswordMobile::okClicked()
 {
     // No exception may leave a slot: every failure is shown and the dialog stays open.
     try {
-        const bool ok = MobileLogin(m_rights, PrgData(), m_editFirma->text().trimmed(), EditMa()->text().trimmed(),
-                                    EditPassword()->text(),
-                                    [this](const QString& kuerzel, const QString& name, const QString& password) {
-                                        return ExecuteNeuMa(kuerzel, name, password, this);
-                                    });
-        if (ok) {
-            accept();
-            return;
-        }
-        EditPassword()->clear();
-        EditPassword()->setFocus();
+        const QString firma = m_editFirma->text().trimmed();
+        const QString user = EditMa()->text().trimmed();
+        const QString password = EditPassword()->text();
+        // The local check first, silent when the service may still be asked (see MobileLogin).
+        checkLogin(user, ScrambledPassword(password), firma.isEmpty(), [this, firma, user, password](bool ok) {
+            if (ok) {
+                accept();
+                return;
+            }
+            if (!firma.isEmpty()) {
+                try {
+                    ok = MobileLoginByService(m_rights, PrgData(), firma, user, password,
+                                              [this](const QString& kuerzel, const QString& name,
+                                                     const QString& pw) { return ExecuteNeuMa(kuerzel, name, pw, this); });
+                } catch (const std::exception& e) {
+                    ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+                    ok = false;
+                }
+                if (ok) {
+                    accept();
+                    return;
+                }
+            }
+            retryPassword();
+        });
     } catch (const std::exception& e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
     }

@@ -6,6 +6,7 @@
 #include "Global.h"
 #include "GlobalLookups.h"
 #include "MessageDlg.h"
+#include "NeuMaWork.h"
 #include "Pellix.h"
 #include "PrgData.h"
 #include "Schl.h"
@@ -14,6 +15,25 @@
 #include "VarodanError.h"
 
 #include <QSqlQuery>
+
+TLoginCheck TShellRights::PrepareLoginCheck(const QString& user, const QString& scrambled)
+{
+    TLoginCheck check;
+    check.user = user;
+    check.password = scrambled;
+    return check;
+}
+
+bool TShellRights::FinishLoginCheck(const TLoginCheck& check, bool login, TLoginRefusal& refusal)
+{
+    const bool ok = login ? CheckPassword(check.user, check.password, false)
+                          : VerifyPassword(check.user, check.password, false);
+    if (!ok) {
+        refusal.user = check.user;
+        refusal.textNumber = 2270;
+    }
+    return ok;
+}
 
 bool TLoginLoop::Run()
 {
@@ -136,6 +156,13 @@ bool MobileLogin(TShellRights& rights, TPrgData& settings, const QString& firma,
     // Without a firm there is no account to ask: the local refusal is the answer.
     if (firma.isEmpty())
         return rights.CheckPassword(user, scrambled, true);
+    return MobileLoginByService(rights, settings, firma, user, password, newEmployee);
+}
+
+bool MobileLoginByService(TShellRights& rights, TPrgData& settings, const QString& firma, const QString& user,
+                          const QString& password, const TNewEmployeeRun& newEmployee)
+{
+    const QString scrambled = ScrambledPassword(password);
     if (!settings.Loaded())
         settings.Load();
     try {
@@ -203,6 +230,8 @@ QString CheckFirstEmployee(const QString& kuerzel, const QString& name, const QS
         return QStringLiteral("Bitte geben Sie einen Namen ein.");
     if (name.trimmed().size() > 50)
         return QStringLiteral("Der Name darf höchstens 50 Zeichen lang sein.");
+    if (password.isEmpty())
+        return FirstEmployeePasswordText();
     if (password != repeat)
         return QStringLiteral("Die beiden neuen Passwörter stimmen nicht überein.");
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RechteWork.h"
+
 #include <QString>
 
 #include <functional>
@@ -29,6 +31,15 @@ public:
     virtual int GetRechte(const QString& user, const QString& area, QString& readFilter, QString& writeFilter,
                           int defaultRight) = 0;
     virtual bool isNo(int right) const = 0;
+
+    // The login check in steps, for a dialog that hashes on a worker thread and waits with a
+    // timer (see TRechteWork). The defaults do the whole check in FinishLoginCheck.
+    virtual TLoginCheck PrepareLoginCheck(const QString& user, const QString& scrambled);
+    // The hashing step; it must touch nothing but the check (it runs on a worker thread and
+    // may outlive the dialog). Empty: nothing to hash.
+    virtual std::function<void(TLoginCheck&)> LoginCheckHasher() const { return {}; }
+    virtual bool FinishLoginCheck(const TLoginCheck& check, bool login, TLoginRefusal& refusal);
+    virtual void ShowLoginRefusal(const TLoginRefusal& refusal) { TRechteWork::ShowLoginRefusal(refusal); }
 };
 
 // The answer of the login dialog.
@@ -79,6 +90,10 @@ private:
 using TNewEmployeeRun = std::function<QString(const QString& kuerzel, const QString& name, const QString& password)>;
 bool MobileLogin(TShellRights& rights, TPrgData& settings, const QString& firma, const QString& user,
                  const QString& password, const TNewEmployeeRun& newEmployee);
+// The part of MobileLogin after a refused silent local check with a firm typed: the service,
+// the settings, the wizard and the last local check.
+bool MobileLoginByService(TShellRights& rights, TPrgData& settings, const QString& firma, const QString& user,
+                          const QString& password, const TNewEmployeeRun& newEmployee);
 
 // The password as the login check takes it; throws VarodanError for characters that cannot be
 // scrambled.
@@ -106,7 +121,8 @@ bool IsStaffShortName(const QString& kuerzel);
 
 // The first employee of a database without staff (Kostenstellen rows with Personal set).
 bool HasEmployee();
-// Empty when the input can be stored, else the message to show.
+// Empty when the input can be stored, else the message to show (an empty password is refused:
+// the first employee gets every right).
 QString CheckFirstEmployee(const QString& kuerzel, const QString& name, const QString& password,
                            const QString& repeat);
 // The short name of the staff row with this ID, empty when there is none.

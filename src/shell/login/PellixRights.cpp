@@ -35,3 +35,15 @@ int TPellixRights::GetRechte(const QString& user, const QString& area, QString& 
 }
 
 bool TPellixRights::isNo(int right) const { return TRechteWork::isNo(right); }
+
+TLoginCheck TPellixRights::PrepareLoginCheck(const QString& user, const QString& scrambled)
+{
+    return m_rw->PrepareLoginCheck(user, scrambled);
+}
+
+std::function<void(TLoginCheck&)> TPellixRights::LoginCheckHasher() const { return &TRechteWork::RunLoginCheck; }
+
+bool TPellixRights::FinishLoginCheck(const TLoginCheck& check, bool login, TLoginRefusal& refusal)
+{
+    return m_rw->FinishLoginCheck(check, login, refusal);
+}

@@ -22,6 +22,9 @@ public:
     int GetRechte(const QString& user, const QString& area, QString& readFilter, QString& writeFilter,
                   int defaultRight) override;
     bool isNo(int right) const override;
+    TLoginCheck PrepareLoginCheck(const QString& user, const QString& scrambled) override;
+    std::function<void(TLoginCheck&)> LoginCheckHasher() const override;
+    bool FinishLoginCheck(const TLoginCheck& check, bool login, TLoginRefusal& refusal) override;
 
 private:
     std::unique_ptr<TRechteWork> m_rw;

@@ -1,8 +1,11 @@
 #include "DbPasswordPrompt.h"
 
 #include "ConnectionFactory.h"
+#include "MessageDlg.h"
+#include "PgPassFile.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -10,7 +13,29 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <exception>
+#include <utility>
+
 namespace {
+
+// The last prompt asked to keep its password; done once the server took it.
+bool& rememberTyped()
+{
+    static bool remember = false;
+    return remember;
+}
+
+void passwordAccepted(const ConnectionParams& params)
+{
+    if (!std::exchange(rememberTyped(), false))
+        return;
+    try {
+        StorePgPassword(params);
+    } catch (const std::exception& e) {
+        // the connection stands; only the next start asks again
+        ShowErrorMsg(QString::fromUtf8(e.what()));
+    }
+}
 
 bool askDbPassword(const QString& server, const QString& role, bool refused, QString& password)
 {
@@ -30,18 +55,30 @@ bool askDbPassword(const QString& server, const QString& role, bool refused, QSt
     edit->setObjectName(QStringLiteral("EditDbPassword"));
     edit->setAccessibleName(QStringLiteral("Passwort der Datenbankrolle"));
     layout->addRow(QStringLiteral("Passwort:"), edit);
+    // libpq's own password file, where psql and every other client look as well
+    auto* remember = new QCheckBox(QStringLiteral("Passwort merken (in der Passwortdatei %1)").arg(PgPassFileName()),
+                                   &dialog);
+    remember->setObjectName(QStringLiteral("CbRememberDbPassword"));
+    remember->setAccessibleName(QStringLiteral("Passwort merken"));
+    layout->addRow(remember);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Abbrechen"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addRow(buttons);
+    rememberTyped() = false;
     if (dialog.exec() != QDialog::Accepted)
         return false;
     password = edit->text();
+    rememberTyped() = remember->isChecked();
     return true;
 }
 
 }  // namespace
 
-void InstallDbPasswordPrompt() { SetPasswordPrompt(askDbPassword); }
+void InstallDbPasswordPrompt()
+{
+    SetPasswordPrompt(askDbPassword);
+    SetPasswordAcceptedHook(passwordAccepted);
+}

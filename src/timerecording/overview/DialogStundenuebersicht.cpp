@@ -3,13 +3,13 @@
 #include "ConnectionFactory.h"
 #include "DBPopUpForm.h"
 #include "DatabaseError.h"
+#include "DatabaseErrorBox.h"
 #include "DateFunctions.h"
 #include "DialogEinstCustom.h"
 #include "ExtIniFile.h"
 #include "FrameZeitraum.h"
 #include "Global.h"
 #include "MessageDlg.h"
-#include "MsgboxSQLError.h"
 #include "PopFormButton.h"
 #include "PrjPopUpForms.h"
 #include "SaveDlgValues.h"
@@ -257,7 +257,17 @@ void TDialogStundenuebersicht::buildControls()
         if (m_shown)
             Compute();
     });
-    connect(btnStart, &QPushButton::clicked, this, [this] { Compute(); });
+    connect(btnStart, &QPushButton::clicked, this, [this] {
+        // an explicit start says what keeps it from computing; the other roads stay silent
+        const QString missing =
+            StdUebersZeitraumFehlt(FrameZeitraum->EditVon->text(), FrameZeitraum->EditBis->text());
+        if (!missing.isEmpty()) {
+            ShowMessageDlg(missing, mtInformation, mbOK);
+            FrameZeitraum->EditVon->setFocus();
+            return;
+        }
+        Compute();
+    });
     connect(BtnDrucken, &QPushButton::clicked, this, [this] {
         Compute();
         PrintPreview();
@@ -398,8 +408,8 @@ int TDialogStundenuebersicht::GetDefaultWidth()
 
 int TDialogStundenuebersicht::GetDefaultHeight()
 {
-    const int wanted = scaled(this, 560);
-    return ParentPanel() ? qMin(ParentPanel()->viewport()->height(), wanted) : wanted;
+    // the whole height of the area: what the choices leave is the result grid's room
+    return ParentPanel() ? ParentPanel()->viewport()->height() : scaled(this, 560);
 }
 
 void TDialogStundenuebersicht::Reload(const QString&) { Compute(); }
@@ -417,8 +427,9 @@ void TDialogStundenuebersicht::Compute()
                                  p.sollZeilen() ? LoadSollStunden(db, m_kstNr, FirstOfMonth(p.dateVon), FirstOfMonth(p.dateBis))
                                                 : QHash<QString, double>());
     } catch (const DatabaseError& e) {
-        // the previous grids stay; the statement goes to the box without its values
-        ShowSQLError({StdUebersStatement(db, p).sql}, e.message());
+        // the previous grids stay; the engine's text and the statement (no values) go to the
+        // box's details
+        ShowDatabaseError(e);
         return;
     }
     ProgressBar->setValue(100);
@@ -486,6 +497,11 @@ void TDialogStundenuebersicht::PrintPreview()
 void TDialogStundenuebersicht::GroesseLesen2(TExtIniFile& RegIniFile)
 {
     cbAusgeschiedene->setChecked(RegIniFile.ReadBool(objectName(), QStringLiteral("mitAusgeschiedene"), false));
+    // Down to the bottom of the area, whatever height was stored: below the fixed choices the
+    // result grid gets the rest (a stored default height left it two rows).
+    if (ParentPanel() && SubWindow())
+        SetBoundsRelToParent(LeftRelToParent(), TopRelToParent(), SubWindow()->width(),
+                             ParentPanel()->viewport()->height() - TopRelToParent());
 }
 
 void TDialogStundenuebersicht::GroesseSpeichern2(TExtIniFile& RegIniFile)

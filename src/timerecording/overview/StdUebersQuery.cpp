@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -126,6 +127,28 @@ QHash<QString, double> LoadSollStunden(const QSqlDatabase& db, const QString& ks
     return soll;
 }
 
+QString StdUebersZeitraumFehlt(const QString& von, const QString& bis)
+{
+    const QString v = von.trimmed();
+    const QString b = bis.trimmed();
+    if (v.isEmpty())
+        return b.isEmpty() ? QStringLiteral("Bitte geben Sie den Zeitraum ein: den ersten Monat unter „von“ und den "
+                                            "letzten unter „bis“ (MM/JJ), oder wählen Sie „Alles“.")
+                           : QStringLiteral("Bitte geben Sie den ersten Monat des Zeitraums unter „von“ ein (MM/JJ).");
+    const auto isMonth = [](const QString& text) {
+        try {
+            return MonthStrToDate(text).isValid();
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    if (!isMonth(v))
+        return QStringLiteral("„%1“ unter „von“ ist kein Monat. Bitte geben Sie ihn als MM/JJ ein, z. B. 01/26.").arg(v);
+    if (!b.isEmpty() && !isMonth(b))
+        return QStringLiteral("„%1“ unter „bis“ ist kein Monat. Bitte geben Sie ihn als MM/JJ ein, z. B. 12/26.").arg(b);
+    return {};
+}
+
 QString EinzigerKuerzelAusFilter(const QString& filter)
 {
     QString f = filter;
@@ -156,11 +179,14 @@ TStdUebersCells StdUebersCells(const TStdUebers& tree, const TStdUebersParams& p
     if (bezeich)
         header[1] = stdUebersText(3195);
     QStringList keys;
+    QHash<QString, int> column;  // month key -> month index: years of projects make many cells
     for (int m = 0; m <= n; ++m) {
         const QDate month = first.addMonths(m);
         keys << DateToMonthKey(month);
+        column.insert(keys.last(), m);
         header[c.leftCellCol + m] = DateToMMYY(month);
     }
+    QList<double> monthSum(n + 1, 0.0);
     header[c.colCount - 1] = stdUebersText(3191);
     c.rows << header;
     for (THierarchieItem* i1 = tree.Tree().GetFirstChild(); i1; i1 = i1->GetNextSibling()) {
@@ -171,9 +197,11 @@ TStdUebersCells StdUebersCells(const TStdUebers& tree, const TStdUebersParams& p
             row[1] = item->fBezeich;
         for (THierarchieItem* i2 = item->GetFirstChild(); i2; i2 = i2->GetNextSibling()) {
             const auto* l2 = static_cast<const TStdUebersItem*>(i2);
-            const int m = int(keys.indexOf(l2->Name));
-            if (m >= 0)
+            const int m = column.value(l2->Name, -1);
+            if (m >= 0) {
                 row[c.leftCellCol + m] = zahl(l2->fStdSum);
+                monthSum[m] += l2->fStdSum;
+            }
         }
         row[c.colCount - 1] = zahl(item->fStdSum);
         c.rows << row;
@@ -181,7 +209,7 @@ TStdUebersCells StdUebersCells(const TStdUebers& tree, const TStdUebersParams& p
     QStringList sum(c.colCount);
     sum[0] = stdUebersText(3191);
     for (int m = 0; m <= n; ++m)
-        sum[c.leftCellCol + m] = zahl(tree.SumOfLevel2(keys.at(m)));
+        sum[c.leftCellCol + m] = zahl(monthSum.at(m));
     sum[c.colCount - 1] = zahl(tree.StdSum());
     c.sumRows << sum;
     if (!p.sollZeilen())
@@ -196,7 +224,7 @@ TStdUebersCells StdUebersCells(const TStdUebers& tree, const TStdUebersParams& p
         const auto it = soll.constFind(keys.at(m));
         if (it == soll.constEnd())
             continue;
-        const double diff = tree.SumOfLevel2(keys.at(m)) - it.value();
+        const double diff = monthSum.at(m) - it.value();
         sollRow[c.leftCellCol + m] = FloatToStrExt(it.value(), 0, 2);
         diffRow[c.leftCellCol + m] = FloatToStrExt(diff, 0, 2);
         c.differenz[c.leftCellCol + m] = diff;

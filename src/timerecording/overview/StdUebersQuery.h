@@ -46,6 +46,10 @@ QString LoadStdUebers(const QSqlDatabase& db, const TStdUebersParams& params, TS
 QHash<QString, double> LoadSollStunden(const QSqlDatabase& db, const QString& kstNr, const QDate& first,
                                        const QDate& last);
 
+// What keeps "Start Berechnung" from computing: the texts of the month fields "von" and "bis"
+// (mm/yy; an empty "bis" means the month of "von"). Empty when both can be read.
+QString StdUebersZeitraumFehlt(const QString& von, const QString& bis);
+
 // The one employee a read filter allows: with exactly one "KUERZEL=" (blanks ignored) the text
 // after it and its opening quote up to the closing quote or the end; empty otherwise.
 QString EinzigerKuerzelAusFilter(const QString& filter);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "DatabaseError.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// What happened and what the user can do, in German, for an engine error of this kind.
+QString DatabaseErrorSummary(DbErrorKind kind);
+
+// The box of an engine error: the German summary on top; the engine's own text and the
+// statement only in the "Details" part, closed at first. All shown as plain text.
+class TDatabaseErrorBox final : public QDialog {
+    Q_OBJECT
+public:
+    TDatabaseErrorBox(const QString& summary, const QString& details, QWidget* parent = nullptr);
+
+    QLabel* LabelSummary = nullptr;
+    QPushButton* BtnDetails = nullptr;
+    QPlainTextEdit* MemoDetails = nullptr;
+    QPushButton* BtnCopy = nullptr;
+    QPushButton* BtnOK = nullptr;
+
+private:
+    QString m_summary;
+    QString m_details;
+};
+
+// Shows a database error: an engine error (DriverError) by its German summary, its own text
+// and the statement under "Details", and that text in the log; a refusal of the database layer
+// (already meant for the user) as a plain message. Tests answer the box through the responder.
+void ShowDatabaseError(const DatabaseError& error);
+using TDatabaseErrorResponder = std::function<void(TDatabaseErrorBox&)>;
+void SetDatabaseErrorResponder(TDatabaseErrorResponder responder);

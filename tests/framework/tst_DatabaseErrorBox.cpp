@@ -1,0 +1,130 @@
+// A database error as the user meets it, on both engines: the engine's own text only under
+// "Details" and in the log, the German summary on top; a refusal of the database layer as it is.
+#include "DatabaseErrorBox.h"
+#include "DriverError.h"
+#include "MessageDlg.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QStringList& logged()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        logged() << text;
+}
+
+}  // namespace
+
+class TstDatabaseErrorBox : public QObject {
+    Q_OBJECT
+    TestDatabase m_db;
+    QStringList m_messages;
+    TMsgDlgPresenter m_previous;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VARODAN_CREATE_TEST_DB(m_db);
+        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
+            m_messages << r.text;
+            return int(mrOk);
+        });
+    }
+    void cleanupTestCase()
+    {
+        SetMsgDlgPresenter(m_previous);
+        SetDatabaseErrorResponder(nullptr);
+    }
+    void init()
+    {
+        m_messages.clear();
+        logged().clear();
+    }
+
+    // A statement the engine refuses: the box leads with German words; the engine's text and
+    // the statement wait under "Details" and go to the log.
+    void engineErrorInGerman()
+    {
+        bool thrown = false;
+        try {
+            ExecSql(m_db.db(), QStringLiteral("SELECT Gibts FROM KeineSolcheTabelle"));
+        } catch (const DatabaseError& e) {
+            thrown = true;
+            QString summary, details;
+            bool detailsHidden = false;
+            SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
+                box.show();
+                summary = box.LabelSummary->text();
+                detailsHidden = !box.MemoDetails->isVisible();
+                QTest::mouseClick(box.BtnDetails, Qt::LeftButton);
+                QVERIFY(box.MemoDetails->isVisible());
+                details = box.MemoDetails->toPlainText();
+                box.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/database-error.png"));
+                QTest::mouseClick(box.BtnOK, Qt::LeftButton);
+            });
+            const QtMessageHandler old = qInstallMessageHandler(keepWarnings);
+            ShowDatabaseError(e);
+            qInstallMessageHandler(old);
+            QVERIFY(detailsHidden);
+            QCOMPARE(summary, DatabaseErrorSummary(e.kind()));
+            QVERIFY2(!summary.contains(QStringLiteral("KeineSolcheTabelle"), Qt::CaseInsensitive), qPrintable(summary));
+            QVERIFY2(details.contains(QStringLiteral("KeineSolcheTabelle"), Qt::CaseInsensitive), qPrintable(details));
+            const auto* driver = dynamic_cast<const DriverError*>(&e);
+            QVERIFY(driver);
+            QVERIFY(details.startsWith(driver->driverText().section(QLatin1Char('\n'), 0, 0)));
+            QVERIFY2(logged().join(u'|').contains(QStringLiteral("KeineSolcheTabelle"), Qt::CaseInsensitive),
+                     qPrintable(logged().join(u'|')));
+            QVERIFY(m_messages.isEmpty());
+        }
+        QVERIFY(thrown);
+    }
+
+    // Every kind says what happened and what to do, without the engine's words.
+    void summaries_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("connection") << int(DbErrorKind::Connection) << "Verbindung zum Datenbankserver";
+        QTest::newRow("locked") << int(DbErrorKind::Locked) << "anderen Arbeitsplatz";
+        QTest::newRow("other") << int(DbErrorKind::Other) << "Details an den Support";
+    }
+    void summaries()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, part);
+        const DriverError e(QStringLiteral("server closed the connection unexpectedly"), DbErrorKind(kind),
+                            QStringLiteral("server closed the connection unexpectedly"));
+        QString summary;
+        SetDatabaseErrorResponder([&summary](TDatabaseErrorBox& box) { summary = box.LabelSummary->text(); });
+        const QtMessageHandler old = qInstallMessageHandler(keepWarnings);
+        ShowDatabaseError(e);
+        qInstallMessageHandler(old);
+        QVERIFY2(summary.contains(part), qPrintable(summary));
+        QVERIFY(summary.contains(QStringLiteral("Bitte")));
+        QVERIFY(!summary.contains(QStringLiteral("server closed")));
+    }
+
+    // The database layer's own refusal is already meant for the user: shown as it is.
+    void ownRefusalAsItIs()
+    {
+        SetDatabaseErrorResponder([](TDatabaseErrorBox&) { QFAIL("no engine error"); });
+        ShowDatabaseError(DatabaseError(QStringLiteral("Die Abfrage liefert zu viele Zeilen.")));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Die Abfrage liefert zu viele Zeilen.")});
+    }
+};
+
+VARODAN_TEST_MAIN(TstDatabaseErrorBox)
+#include "tst_DatabaseErrorBox.moc"
