@@ -4,7 +4,11 @@
 # does not copy the extra includes Qt's own headers ask of their moc code (Q_MOC_INCLUDE),
 # which our generated code does not need. There is also no autogen step per target.
 
+# Ninja creates the folder of an output before it runs the rule; Make does not, and moc cannot
+# create it either.
 function(varodan_moc_rule in out)
+  get_filename_component(dir "${out}" DIRECTORY)
+  file(MAKE_DIRECTORY "${dir}")
   add_custom_command(OUTPUT "${out}"
     COMMAND Qt6::moc -o "${out}" "${in}"
     DEPENDS "${in}" Qt6::moc
