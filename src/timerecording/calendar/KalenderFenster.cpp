@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTcpSocket>
@@ -291,13 +292,6 @@ void TKalenderFenster::buildControls()
         const TKalenderRow* row = RowOf(item);
         return row ? ItemBalloon(row->data.Typ, row->data.PauseStd) : QString();
     };
-}
-
-void TKalenderFenster::refuseWaiting(QToolButton* button, const QString& what)
-{
-    button->setEnabled(false);
-    button->setToolTip(QStringLiteral("Noch nicht verfügbar: ") + what);
-    button->setAccessibleDescription(button->toolTip());
 }
 
 void TKalenderFenster::SetDay(const QDate& day)
