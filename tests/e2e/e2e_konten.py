@@ -61,7 +61,11 @@ def account_step(app):
     box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     pyatspi.Registry.generateMouseEvent(box.x + box.width // 3, box.y + box.height // 2, "b1c")
     time.sleep(0.3)
-    pyatspi.Registry.generateKeyboardEvent(0, "12,5", pyatspi.KEY_STRING)
+    # the first key opens the cell's editor, which takes the next keys once it has settled (a
+    # person types slower than the bus)
+    pyatspi.Registry.generateKeyboardEvent(0, "1", pyatspi.KEY_STRING)
+    time.sleep(0.5)
+    pyatspi.Registry.generateKeyboardEvent(0, "2,5", pyatspi.KEY_STRING)
     pyatspi.Registry.generateKeyboardEvent(0xff0d, None, pyatspi.KEY_SYM)  # Return
     typed = poll(lambda: "12,50" in grid.queryTable().getAccessibleAt(1, 5).name and
                  grid.queryTable().getAccessibleAt(1, 5).name, 5)
