@@ -5,7 +5,7 @@
 # build that uses this layout (they hold only common Qt and standard headers).
 # Usage: check-includes.sh <build folder> [jobs], the folder configured with
 #   cmake -S . -B <build folder> -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARODAN_BENCH=ON \
-#     -DCMAKE_UNITY_BUILD=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+#     -DCMAKE_UNITY_BUILD=OFF -DVARODAN_PCH=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 set -euo pipefail
 build=$1
 jobs=${2:-$(nproc)}

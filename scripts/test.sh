@@ -74,7 +74,7 @@ phase configure
 # syntax only (a unity batch hides a missing include), and CMake's default generator, Make,
 # configured with its moc step run (Ninja creates output folders that Make does not).
 cmake -S . -B build/nounity -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARODAN_BENCH=ON \
-  -DCMAKE_UNITY_BUILD=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  -DCMAKE_UNITY_BUILD=OFF -DVARODAN_PCH=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 bash scripts/check-includes.sh build/nounity "$jobs"
 cmake -S . -B build/make -G "Unix Makefiles" >/dev/null
 cmake --build build/make -j "$jobs" --target \
