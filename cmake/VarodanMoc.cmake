@@ -4,7 +4,11 @@
 # does not copy the extra includes Qt's own headers ask of their moc code (Q_MOC_INCLUDE),
 # which our generated code does not need. There is also no autogen step per target.
 
+# Ninja creates the folder of an output before it runs the rule; Make does not, and moc cannot
+# create it either.
 function(varodan_moc_rule in out)
+  get_filename_component(dir "${out}" DIRECTORY)
+  file(MAKE_DIRECTORY "${dir}")
   add_custom_command(OUTPUT "${out}"
     COMMAND Qt6::moc -o "${out}" "${in}"
     DEPENDS "${in}" Qt6::moc
@@ -15,19 +19,33 @@ endfunction()
 # source with Q_OBJECT that does not include its .moc stops the configure step.
 function(varodan_moc_sources target)
   set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_moc")
+  set(outputs "")
   foreach(src IN LISTS ARGN)
     get_filename_component(path "${src}" ABSOLUTE)
     get_filename_component(base "${src}" NAME_WE)
     file(READ "${path}" text)
     if(text MATCHES "#include \"${base}\\.moc\"")
       varodan_moc_rule("${path}" "${out_dir}/${base}.moc")
-      target_sources(${target} PRIVATE "${out_dir}/${base}.moc")
-      set_source_files_properties("${out_dir}/${base}.moc" PROPERTIES HEADER_FILE_ONLY ON)
-      target_include_directories(${target} PRIVATE "${out_dir}")
+      set_property(SOURCE "${path}" APPEND PROPERTY OBJECT_DEPENDS "${out_dir}/${base}.moc")
+      list(APPEND outputs "${out_dir}/${base}.moc")
     elseif(text MATCHES "Q_OBJECT|Q_GADGET")
       message(FATAL_ERROR "${src}: a class with Q_OBJECT needs #include \"${base}.moc\"")
     endif()
   endforeach()
+  if(NOT outputs)
+    return()
+  endif()
+  target_include_directories(${target} PRIVATE "${out_dir}")
+  # As for the libraries: targets of their own, which wait for none of the libraries. A test
+  # program gains sources call by call; each call adds one to "<target>_moc_files".
+  if(NOT TARGET ${target}_moc_files)
+    add_custom_target(${target}_moc_files)
+    add_dependencies(${target} ${target}_moc_files)
+  endif()
+  list(GET outputs 0 first)
+  get_filename_component(first "${first}" NAME_WE)
+  add_custom_target(${target}_moc_${first} DEPENDS ${outputs})
+  add_dependencies(${target}_moc_files ${target}_moc_${first})
 endfunction()
 
 # Libraries, called after their last source is added: the header beside each source

@@ -61,17 +61,33 @@ def account_step(app):
     box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     pyatspi.Registry.generateMouseEvent(box.x + box.width // 3, box.y + box.height // 2, "b1c")
     time.sleep(0.3)
-    pyatspi.Registry.generateKeyboardEvent(0, "12,5", pyatspi.KEY_STRING)
+    # the first key opens the cell's editor, which takes the next keys once it has settled (a
+    # person types slower than the bus)
+    pyatspi.Registry.generateKeyboardEvent(0, "1", pyatspi.KEY_STRING)
+    time.sleep(0.5)
+    pyatspi.Registry.generateKeyboardEvent(0, "2,5", pyatspi.KEY_STRING)
     pyatspi.Registry.generateKeyboardEvent(0xff0d, None, pyatspi.KEY_SYM)  # Return
-    time.sleep(0.5)  # the total is painted, not named: the picture shows it
+    typed = poll(lambda: "12,50" in grid.queryTable().getAccessibleAt(1, 5).name and
+                 grid.queryTable().getAccessibleAt(1, 5).name, 5)
     shot("konten-ueberstunden-getippt.png")
+    if not typed:
+        fail("the typed total does not show: %r" % grid.queryTable().getAccessibleAt(1, 5).name)
+    later = [table.getAccessibleAt(r, 5).name for r in range(2, table.nRows)]
     click(dlg, "OK")
     wait_for("the account dialog to close", lambda: not find(app, "Überstunden / Urlaubskonto", DIALOG))
     click(app, "Überstunden / Urlaub bearbeiten")
     dlg = wait_for("the account dialog again", lambda: find(app, "Überstunden / Urlaubskonto", DIALOG))
-    wait_for("the overtime page again", lambda: find(dlg, "Überstunden", GRID))
+    grid = wait_for("the overtime page again", lambda: find(dlg, "Überstunden", GRID))
     time.sleep(0.5)  # only for the picture: the stored total in green
     shot("konten-ueberstunden.png")
+    table = grid.queryTable()
+    stored = table.getAccessibleAt(1, 5).name
+    if stored != typed:
+        fail("the stored total reads %r, typed was %r" % (stored, typed))
+    again = [table.getAccessibleAt(r, 5).name for r in range(2, table.nRows)]
+    if again != later:
+        fail("the running totals after the typed month changed on reopening: %r, before %r" % (again, later))
+    print("account: the typed total %s is stored" % stored, flush=True)
     click(dlg, "Abbrechen")
 
 

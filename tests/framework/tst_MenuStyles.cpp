@@ -4,6 +4,7 @@
 #include "RollOut.h"
 #include "TestMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 #include <QWidget>
@@ -108,7 +109,13 @@ private Q_SLOTS:
         QVERIFY(!dmStyle().ApplyRollOutStyle(QStringLiteral("Windows 10"), colors));
     }
 
-    void noToolPanelTab() { dmStyle().ApplyToolPanelStyle(QStringLiteral("Windows 10"), nullptr); }
+    // Without a tool panel the style goes nowhere else: not to the whole program.
+    void noToolPanelTab()
+    {
+        const QString before = qApp->styleSheet();
+        dmStyle().ApplyToolPanelStyle(QStringLiteral("Windows 10"), nullptr);
+        QCOMPARE(qApp->styleSheet(), before);
+    }
 
     void styleSheetColors_data()
     {

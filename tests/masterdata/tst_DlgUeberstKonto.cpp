@@ -135,6 +135,10 @@ void TstDlgUeberstKonto::typedBalanceAndRemark()
     QTRY_COMPARE(dlgMonat(dlg, QStringLiteral("202501"))->UeberstMan(), 40.5);
     QVERIFY(dlg.isVisible());  // Enter in the cell does not close the dialog
     QCOMPARE(dlgMonat(dlg, QStringLiteral("202502"))->UeberstKum, 55.5);
+    // the painted totals are the cells' texts for a screen reader
+    const QModelIndex feb = focusKontoCell(dlg, dlg.GridUeberst, QStringLiteral("202502"), 5);
+    QCOMPARE(feb.data(Qt::AccessibleTextRole).toString(), QStringLiteral("55,50"));
+    QCOMPARE(feb.siblingAtColumn(4).data(Qt::AccessibleTextRole).toString(), feb.siblingAtColumn(4).data().toString());
 
     QString seen;
     bool readOnly = true;

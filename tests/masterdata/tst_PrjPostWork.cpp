@@ -185,6 +185,7 @@ void TstPrjPostWork::post_data()
     QTest::newRow("filter on a parameter refuses") << "A" << "B" << "Ort = 'Bonn'" << 2278;
     QTest::newRow("rename collides") << "A" << "DUP" << "" << 9931;
     QTest::newRow("new record never renames") << PrjNrInsertMarker << "B" << "" << 0;
+    QTest::newRow("new record refused by the write filter") << PrjNrInsertMarker << "B" << "PROJ_NR <> 'B'" << 2278;
 }
 
 void TstPrjPostWork::post()

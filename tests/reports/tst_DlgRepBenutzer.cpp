@@ -14,6 +14,7 @@
 #include "Global.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
+#include "PopFormButton.h"
 #include "ProgramInfo.h"
 #include "ReportBenutzer.h"
 #include "ReportPages.h"
@@ -33,6 +34,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>

@@ -180,8 +180,17 @@ private Q_SLOTS:
         }) << sst << QStringList{R"(count="2" uniqueCount="1")", "<si><t>x</t></si></sst>"} << "";
         QTest::newRow("string cell refers to its index") << text("A1", "x") << sheet
                                                          << QStringList{R"(<c r="A1" t="s"><v>0</v></c>)"} << "";
-        QTest::newRow("control character escaped") << text("A1", QStringLiteral("a\x01" "b")) << sst
-                                                   << QStringList{"<t>a_x0001_b</t>"} << "\x01";
+        // XML 1.0 forbids these characters: written raw, the workbook no longer opens
+        for (const char16_t c : {u'\x01', u'\x0B', u'\x0C', u'\x1F', u'\xFFFE', u'\xFFFF'}) {
+            const QString code = u"_x" + QString::number(unsigned(c), 16).toUpper().rightJustified(4, u'0') + u"_";
+            QTest::addRow("U+%04X escaped", unsigned(c)) << text("A1", u"a" + QString(QChar(c)) + u"b") << sst
+                                                         << QStringList{"<t>a" + code + "b</t>"} << QString(QChar(c));
+        }
+        // allowed in XML: kept as they are
+        for (const char16_t c : {u'\t', u'\n', u'\r'}) {
+            QTest::addRow("U+%04X kept", unsigned(c)) << text("A1", u"a" + QString(QChar(c)) + u"b") << sst
+                                                      << QStringList{"<t>a" + QString(QChar(c)) + "b</t>"} << QStringLiteral("_x00");
+        }
         QTest::newRow("escape-like text kept") << text("A1", "_x0041_") << sst << QStringList{"<t>_x005F_x0041_</t>"} << "";
         QTest::newRow("markup escaped") << text("A1", "<a & \"b\">") << sst
                                         << QStringList{"<t>&lt;a &amp; &quot;b&quot;&gt;</t>"} << "";
@@ -456,31 +465,39 @@ private Q_SLOTS:
         QCOMPARE(x.Sheets()[0].Cells.size(), size_t(1));
     }
 
-    // LibreOffice reads the same values (text with an ampersand, a number with decimals, a
-    // date, a cell appended out of order), when it is installed.
-    void libreOfficeReadsValues()
+    // Another reader gets the values back: text with an ampersand and characters XML forbids
+    // (a raw one makes the workbook unreadable; this reader shows their codes), a date, a cell
+    // appended out of order.
+    void openpyxlReadsValues()
     {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
-            QSKIP("soffice (libreoffice-calc-nogui) is not installed: the LibreOffice check is skipped");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("t.xlsx"));
         TExcelXML x;
         x.GetCells(QStringLiteral("A1")).SetAsString(QStringLiteral("Müller & Co"));
+        x.GetCells(QStringLiteral("A2")).SetAsString(QString::fromUtf16(u"a\x1F" u"b\x0B" u"c\tx\xFFFE" u"d_x0041_"));
         x.GetCells(QStringLiteral("C2")).SetAsFloat(1234.5);
         TExcelCell& date = x.GetCells(QStringLiteral("B2"));
         date.Format = QStringLiteral("yyyy-mm-dd");
         date.SetAsDateTime(45366);  // 2024-03-15
         QVERIFY(x.SaveToFile(file));
-        QProcess lo;
-        lo.start(soffice, {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                           QStringLiteral("--convert-to"), QStringLiteral("csv"), QStringLiteral("--outdir"), dir.path(), file});
-        QVERIFY(lo.waitForFinished(120000));
-        QFile csv(dir.filePath(QStringLiteral("t.csv")));
-        QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(QString::fromUtf8(lo.readAllStandardError())));
-        const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.value(0).trimmed(), QStringLiteral("Müller & Co,,"));
-        QCOMPARE(lines.value(1).trimmed(), QStringLiteral(",2024-03-15,1234.5"));
+        const QString script = QStringLiteral(
+            "import sys, openpyxl\n"
+            "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+            "for ref in ('A1', 'A2', 'B2', 'C2'):\n"
+            "    print(ref, ascii(ws[ref].value))\n");
+        QProcess py;
+        QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+        if (python.isEmpty())
+            python = QStringLiteral("python3");
+        py.start(python, {QStringLiteral("-c"), script, file});
+        QVERIFY(py.waitForFinished(60000));
+        const QString err = QString::fromUtf8(py.readAllStandardError());
+        if (py.exitCode() != 0 && err.contains(QStringLiteral("No module named 'openpyxl'")))
+            QSKIP("python3-openpyxl is not installed");
+        QVERIFY2(py.exitCode() == 0, qPrintable(err));
+        const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines, (QStringList{"A1 'M\\xfcller & Co'", "A2 'a_x001F_b_x000B_c\\tx_xFFFE_d_x0041_'",
+                                     "B2 datetime.datetime(2024, 3, 15, 0, 0)", "C2 1234.5"}));
     }
 };
 

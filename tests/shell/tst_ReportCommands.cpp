@@ -100,7 +100,7 @@ void TstReportCommands::waitingWithoutDialogs()
         main.close();
     };
     QCOMPARE(RunPellix(options), 0);
-    QCOMPARE(states, (QStringList{"TB_LastReport 0 Noch nicht verfügbar: Berichte",
+    QCOMPARE(states, (QStringList{"TB_LastReport 0 Noch kein Bericht ausgeführt: der Knopf wiederholt den zuletzt ausgeführten",
                                   "Tb_RepBenutzer 0 Noch nicht verfügbar: Berichte",
                                   "Projektliste 0 Noch nicht verfügbar: Berichte",
                                   "Zeiten 0 Noch nicht verfügbar: Berichte",

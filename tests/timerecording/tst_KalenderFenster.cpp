@@ -5,6 +5,7 @@
 #include "ConnectionGlobals.h"
 #include "DlgPlannerItemZeit.h"
 #include "EntryFixture.h"
+#include "Frame2Kalender.h"
 #include "Global.h"
 #include "KalenderFenster.h"
 #include "MessageDlg.h"

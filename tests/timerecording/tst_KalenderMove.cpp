@@ -360,7 +360,10 @@ private Q_SLOTS:
         QFETCH(QStringList, left);
         auto w = openWindow();
         w->DayPlanner->SetSelection({0, 40, 41});
-        w->ExecSerieDialog = [](TDialogPlannerItemZeitraum& dlg) {
+        bool plus = false;
+        w->ExecSerieDialog = [&plus](TDialogPlannerItemZeitraum& dlg) {
+            // "+" adds a typed activity, as in the one-entry dialog
+            plus = dlg.btnTaetigHinzu->isVisibleTo(&dlg) && dlg.OnAddTaetig;
             dlg.SetStartDateText(QStringLiteral("06.05.2024"));
             dlg.SetEndDateText(QStringLiteral("08.05.2024"));
             dlg.SetPrjNr(QStringLiteral("4711"));
@@ -369,6 +372,7 @@ private Q_SLOTS:
             return 1;
         };
         command(*w, "miZeitraum");
+        QVERIFY(plus);
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
         QCOMPARE(zeiten().size(), 3);
         QCOMPARE(w->DayPlanner->ItemCount(), 3);

@@ -270,7 +270,8 @@ private Q_SLOTS:
     {
         TPlannerFixture f;
         QVERIFY(QTest::qWaitForWindowExposed(f.planner.get()));
-        f.planner->OnItemBalloon = [](TPlannerItem* i) { return QStringLiteral("davon Pause 00:30 Std:min ") + i->Text; };
+        // a QString, not the string builder: that would point at the literal ended with the statement
+        f.planner->OnItemBalloon = [](TPlannerItem* i) -> QString { return QStringLiteral("davon Pause 00:30 Std:min ") + i->Text; };
         const QPoint at = f.itemRect().center();
         QHelpEvent help(QEvent::ToolTip, at, f.viewport()->mapToGlobal(at));
         QCoreApplication::sendEvent(f.viewport(), &help);

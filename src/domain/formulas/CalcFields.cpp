@@ -15,6 +15,7 @@
 #include "VarodanError.h"
 
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QSqlRecord>
 
 #include <cmath>

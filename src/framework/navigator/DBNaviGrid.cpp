@@ -23,6 +23,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QToolBar>
 #include <QVBoxLayout>

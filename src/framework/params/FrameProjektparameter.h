@@ -117,7 +117,6 @@ private:
     void currentCellChanged(int row, int col);
     void PopBtnClick();
     TPopUpForm* createPopUpForm(QWidget* owner);
-    void popUpClosed(int mResult, const QString& result);
     void fireParamChanged();
     void showHint(int row);
 

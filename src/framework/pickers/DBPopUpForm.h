@@ -76,7 +76,6 @@ private:
     void titleClicked(int field);
     void gridKey(const QString& text);
     void selectRow(int row);
-    void applyColumns();
 
     QVBoxLayout* m_layout = nullptr;
     std::unique_ptr<TMemTable> m_table;

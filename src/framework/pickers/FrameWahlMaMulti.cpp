@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>

@@ -12,6 +12,7 @@
 #include "WaitDialog.h"
 
 #include <QKeyEvent>
+#include <QSqlDatabase>
 
 TFrameGridTaetigkeiten::TFrameGridTaetigkeiten(QWidget* parent) : TFrameGridCustom(parent)
 {

@@ -160,9 +160,12 @@ QVariant TVstGridModel::data(const QModelIndex& index, int role) const
     if (!item)
         return {};
     switch (role) {
+    case Qt::AccessibleTextRole:
+        if (CellAccessibleText)
+            return CellAccessibleText(item, index.column());
+        [[fallthrough]];
     case Qt::DisplayRole:
     case Qt::EditRole:
-    case Qt::AccessibleTextRole:
         return CellText ? CellText(item, index.column()) : QString();
     case Qt::FontRole:
         if (item->Typ == stHeader) {

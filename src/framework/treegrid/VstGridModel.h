@@ -27,6 +27,8 @@ public:
     void SetCheckable(bool on);
 
     std::function<QString(const TVstGridDataCustom* item, int column)> CellText;
+    // A screen reader's text of a cell whose value is painted, not its text; unset: CellText.
+    std::function<QString(const TVstGridDataCustom* item, int column)> CellAccessibleText;
     std::function<bool(const TVstGridDataCustom* item, int column)> CanEdit;
     std::function<void(TVstGridDataCustom* item, int column, const QString& text)> NewText;
     // While checkable: whether the item has a check box; unset: every item.

@@ -101,6 +101,13 @@ TFrameKontoGrid::TFrameKontoGrid(TKontoSeite seite, TUeberstKontoEdit& konto, QW
     vst->header()->setStretchLastSection(true);
     vst->setItemDelegateForColumn(KontoBalanceColumn(seite),
                                   new TKontoTotalDelegate(seite, vst->itemDelegate(), vst));
+    // the running total is painted over a blank cell; screen readers get it as the cell's text
+    Model()->CellAccessibleText = [this](const TVstGridDataCustom* item, int column) {
+        const TUeberstMonat* m = MonatOf(item);
+        if (m && column == KontoBalanceColumn(m_seite))
+            return KontoTotalText(*m, m_seite);
+        return CellText(item, column);
+    };
     OnFillDataList = [this](TVstGridDataCustom* root) {
         root->Clear();
         TVstGridDataCustom* year = nullptr;

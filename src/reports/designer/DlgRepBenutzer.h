@@ -209,7 +209,6 @@ private:
     void buildLayoutAdditions();
     void buildHeaderPage();
     void buildPreviewPage();
-    void setupGridEditors();
     void recomputePositions();
     void updateButtons();
     void fillPreview();

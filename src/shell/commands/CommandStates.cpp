@@ -155,6 +155,10 @@ TCmdWindow windowNeedOf(const char* name)
 QString WaitingToolTip(const QString& what) { return QStringLiteral("Noch nicht verfügbar: ") + what; }
 QString NotInPellixToolTip() { return QStringLiteral("In Pellix nicht enthalten"); }
 QString NoWindowToolTip() { return QStringLiteral("Kein Fenster geöffnet"); }
+QString NoLastReportToolTip()
+{
+    return QStringLiteral("Noch kein Bericht ausgeführt: der Knopf wiederholt den zuletzt ausgeführten");
+}
 
 const std::vector<TCommandDef>& CommandDefs() { return commandTable(); }
 
@@ -182,6 +186,8 @@ TCommandState CommandState(const TCommandDef& def, const TCommandContext& ctx)
         break;
     case TCmdNeed::Report:
         s.enabled = ctx.reportReady && ctx.reportReady(target);
+        if (!s.enabled && target.isEmpty() && ctx.lastReportSet && !ctx.lastReportSet())
+            s.toolTip = NoLastReportToolTip();
         break;
     case TCmdNeed::Address:
         s.enabled = ctx.addressSet && ctx.addressSet(target);

@@ -44,6 +44,7 @@ struct TCommandContext {
     std::function<bool(const QString&)> dialogRegistered;
     std::function<bool(const QString&)> addressSet;
     std::function<bool(const QString&)> reportReady;
+    std::function<bool()> lastReportSet;  // the last-report button has a report to repeat
     bool busy = false;
     bool activeWindow = false;  // a child window is active
     bool anyWindow = false;     // a child window is open
@@ -57,7 +58,8 @@ struct TCommandState {
 
 QString WaitingToolTip(const QString& what);  // "Noch nicht verfügbar: " + what
 QString NotInPellixToolTip();
-QString NoWindowToolTip();  // a command on the active (or every open) window without one
+QString NoWindowToolTip();
+QString NoLastReportToolTip();  // the last-report button before the first report ran  // a command on the active (or every open) window without one
 
 const std::vector<TCommandDef>& CommandDefs();
 const TCommandDef* FindCommand(const QString& name);  // none for names outside the table

@@ -179,7 +179,6 @@ private:
     void LoadToolPanelState();
     void SaveToolPanelState();
     void runDialogCommand(const QString& name);
-    void stundenUebersicht();
     void closeAllBut(const QString& name);
     void fitToPanel(const QString& name);
     void showHomepage();

@@ -466,6 +466,7 @@ TCommandContext TVarodanMainForm::CommandContext() const
         return false;
     };
     ctx.reportReady = [this](const QString& report) { return m_reportCommands->ReportReady(report); };
+    ctx.lastReportSet = [this] { return m_reportCommands->LastReportSet(); };
     ctx.busy = m_busy;
     ctx.activeWindow = activeChild() != nullptr;
     ctx.anyWindow = WindowList() && WindowList()->Count() > 0;

@@ -50,6 +50,7 @@ public:
     void RestoreLastReport(int id);
     // A report whose settings dialog is there; "" asks for the last report.
     bool ReportReady(const QString& report) const;
+    bool LastReportSet() const { return !lastReportName().isEmpty(); }  // a report ran here before
     // States of the menus' items and the general-report button after the command states.
     void ApplyStates(bool busy);
     QMenu* BerichteMenu() const { return m_pmBerichte; }

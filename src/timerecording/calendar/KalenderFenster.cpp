@@ -297,13 +297,6 @@ void TKalenderFenster::buildControls()
     };
 }
 
-void TKalenderFenster::refuseWaiting(QToolButton* button, const QString& what)
-{
-    button->setEnabled(false);
-    button->setToolTip(QStringLiteral("Noch nicht verfügbar: ") + what);
-    button->setAccessibleDescription(button->toolTip());
-}
-
 void TKalenderFenster::SetDay(const QDate& day)
 {
     m_day = day;

@@ -215,7 +215,6 @@ private:
     void applyZoom();
     void setActiveTimes();
     void unitChanged(int index);
-    void refuseWaiting(QToolButton* button, const QString& what);
     void buildMenus();
     void initExtras();
     void popupMenu(const QPoint& pos);

@@ -4,6 +4,7 @@
 #include "ConnectionFactory.h"
 #include "CheckFilter.h"
 #include "ConnectionGlobals.h"
+#include "DialogTaetig.h"
 #include "DBOptions.h"
 #include "DlgPlannerItemZeitraum.h"
 #include "DlgPrjSonder.h"
@@ -31,6 +32,7 @@
 #include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -525,6 +527,9 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     dlg.SetEndDateText(day.toString(QStringLiteral("dd.MM.yyyy")));
     dlg.SetAktDate(day);
     dlg.SetReadOnly(false);
+    // "+" beside the activity adds the typed activity through the activities window
+    dlg.OnAddTaetig = [d = &dlg](const QString& taetig) { AddTaetigModal(d, taetig, d->TaetigFilter()); };
+    dlg.btnTaetigHinzu->show();
     if (ExecSerieDialog(dlg) != 1)
         return;
 

@@ -157,7 +157,7 @@ TDialogPlannerItemCustom::TDialogPlannerItemCustom(QWidget* parent)
     btnTaetigHinzu->setToolTip(QStringLiteral("Fügt die eingegebene Tätigkeit der Liste der Tätigkeiten hinzu"));
     btnTaetigHinzu->setAccessibleName(QStringLiteral("Tätigkeit hinzufügen"));
     btnTaetigHinzu->setFixedWidth(26);
-    // the activities window that takes the new activity comes with a later feature
+    // shown by a host that hands over OnAddTaetig (the calendar window does)
     btnTaetigHinzu->hide();
     m_prjGrid->addWidget(EditTaetig, 2, 1, 1, 3);
     m_prjGrid->addWidget(PopFormBtnTaetig, 2, 4);
