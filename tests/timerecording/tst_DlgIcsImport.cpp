@@ -142,8 +142,10 @@ private Q_SLOTS:
 
         QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT PROJ_NR, DATUM FROM Zeiten ORDER BY DATUM")),
-                 (QStringList{"P2|2024-03-05 08:00:00", "P2|2024-03-06 10:00:00", "P1|2024-03-06 22:00:00"}));
+        // the line over midnight is stored as the entries of its two days
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT PROJ_NR, DATUM, ENDDAT FROM Zeiten ORDER BY DATUM")),
+                 (QStringList{"P2|2024-03-05 08:00:00|2024-03-05 09:00:00", "P2|2024-03-06 10:00:00|2024-03-06 11:00:00",
+                              "P1|2024-03-06 22:00:00|2024-03-07 00:00:00", "P1|2024-03-07 00:00:00|2024-03-07 01:00:00"}));
         ExecSql(db(), QStringLiteral("DELETE FROM Zeiten"));
     }
 

@@ -1,5 +1,6 @@
-// The iCalendar import on both engines: the rows written, the overlap with stored entries and
-// within the file (on every day an entry touches), implausible events refused alike on both
+// The iCalendar import on both engines: the rows written (an event over midnight as the entries
+// of its days), the overlap with stored entries and within the file (on every day an entry
+// touches), implausible events refused alike on both
 // engines, files that are refused before reading, and a failed, outdated or cancelled save that
 // leaves nothing.
 #include "EntryFixture.h"
@@ -82,6 +83,9 @@ private Q_SLOTS:
         ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES ('M1', 'AB', 'G1')"));
         ExecQuery(db(), QStringLiteral("INSERT INTO StdSatzHistory (NR, AbDatum, KOST_EIN) VALUES ('M1', :a, 50)"),
                   {{QStringLiteral(":a"), QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
+        // a new rate from April: an entry's costs follow its own day
+        ExecQuery(db(), QStringLiteral("INSERT INTO StdSatzHistory (NR, AbDatum, KOST_EIN) VALUES ('M1', :a, 80)"),
+                  {{QStringLiteral(":a"), QDateTime(QDate(2024, 4, 1), QTime(0, 0))}});
         for (const char* nr : {"P1", "P2", "P1234"})
             ExecQuery(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, GesStd, GK) VALUES (:n, :b, 7, 70)"),
                       {{QStringLiteral(":n"), QString::fromLatin1(nr)}, {QStringLiteral(":b"), QString(QStringLiteral("Projekt ") + QString::fromLatin1(nr))}});
@@ -189,9 +193,44 @@ private Q_SLOTS:
                           QStringLiteral("t.ics"), QStringLiteral("M1"));
         QCOMPARE(icsErrors(import), (QStringList{"länger als ein Tag", "länger als ein Tag", "+", "zeitliche Überlappung",
                                                  "zeitliche Überlappung", "ungültige Angabe: DTSTART:20240005T080000", "+"}));
-        QCOMPARE(import.SaveToDB(QStringLiteral("M1")), 2);
+        QCOMPARE(import.SaveToDB(QStringLiteral("M1")), 3);
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT PROJ_NR, DATUM, ENDDAT, ANZAHL FROM Zeiten WHERE ENDDAT IS NOT NULL ORDER BY DATUM")),
-                 (QStringList{"P1|2024-03-05 22:00:00|2024-03-06 10:00:00|12", "P1|2024-03-07 08:00:00|2024-03-07 09:00:00|1"}));
+                 (QStringList{"P1|2024-03-05 22:00:00|2024-03-06 00:00:00|2", "P1|2024-03-06 00:00:00|2024-03-06 10:00:00|10",
+                              "P1|2024-03-07 08:00:00|2024-03-07 09:00:00|1"}));
+    }
+
+    // An event over midnight is stored as the entries of its two days, as the entry dialog
+    // stores it: each part with its own hours at its day's rate, each counted in its month.
+    void eventOverMidnight_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<double>("marchHours");
+        QTest::newRow("22:00-06:00") << "20240305T220000|20240306T060000|#P1 Nacht"
+                                     << QStringList{"2024-03-05 22:00:00|2024-03-06 00:00:00|2|100",
+                                                    "2024-03-06 00:00:00|2024-03-06 06:00:00|6|300"}
+                                     << 8.0;
+        QTest::newRow("ends at 24:00") << "20240305T220000|20240306T000000|#P1 Spaet"
+                                       << QStringList{"2024-03-05 22:00:00|2024-03-06 00:00:00|2|100"} << 2.0;
+        QTest::newRow("duration over a month end") << "20240331T230000|PT3H|#P1 Monatsende"
+                                                   << QStringList{"2024-03-31 23:00:00|2024-04-01 00:00:00|1|50",
+                                                                  "2024-04-01 00:00:00|2024-04-01 02:00:00|2|160"}
+                                                   << 1.0;
+    }
+    void eventOverMidnight()
+    {
+        QFETCH(QString, event);
+        QFETCH(QStringList, rows);
+        QFETCH(double, marchHours);
+        const char* const month = "SELECT IstStunden FROM Soll_Ist WHERE NR = 'M1' AND Monat = '202403'";
+        const double monthBefore = total(month);
+        TImportIcs import(db());
+        import.ImportText(icsEvents({event}), QStringLiteral("t.ics"), QStringLiteral("M1"));
+        // the list keeps one line per event
+        QCOMPARE(icsErrors(import), QStringList{"+"});
+        QCOMPARE(import.SaveToDB(QStringLiteral("M1")), int(rows.size()));
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT DATUM, ENDDAT, ANZAHL, KOSTEN FROM Zeiten ORDER BY DATUM")), rows);
+        QCOMPARE(total(month), monthBefore + marchHours);
     }
 
     // Refused before a byte is read: no waiting on a pipe, no endless device, no huge buffer.

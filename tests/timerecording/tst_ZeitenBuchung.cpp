@@ -218,6 +218,12 @@ void TestZeitenBuchung::write(const QString& road)
                           "DTEND:20261110T101500\r\nSUMMARY:#P1 Planung\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
                           QStringLiteral("t.ics"), QStringLiteral("M1"));
         QCOMPARE(import.SaveToDB(QStringLiteral("M1")), 1);
+    } else if (road == QLatin1String("iCalendar import over midnight and a month end")) {
+        TImportIcs import(db());
+        import.ImportText("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART:20261130T220000\r\n"
+                          "DTEND:20261201T060000\r\nSUMMARY:#P2 Nacht\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                          QStringLiteral("t.ics"), QStringLiteral("M1"));
+        QCOMPARE(import.SaveToDB(QStringLiteral("M1")), 2);
     } else if (road == QLatin1String("drop")) {
         TDropTerminListZeiten drop({}, db());
         TDropTermin t;
@@ -261,7 +267,7 @@ void TestZeitenBuchung::totalsFollowEveryRoad_data()
     for (const char* road :
          {"dialog new", "dialog changes project and hours", "move to another month", "copy", "paste holiday",
           "series over a month end", "delete", "grid page new", "grid page change", "series deleted from a day on",
-          "iCalendar import", "drop", "sync new", "sync change", "sync delete"})
+          "iCalendar import", "iCalendar import over midnight and a month end", "drop", "sync new", "sync change", "sync delete"})
         QTest::newRow(road) << QString::fromLatin1(road);
 }
 

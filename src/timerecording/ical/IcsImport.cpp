@@ -527,6 +527,22 @@ double TIcsItem::Anzahl() const
     return double(StartDateTime.secsTo(EndDateTime) / 60) / 60.0;
 }
 
+std::vector<TIcsItem> TIcsItem::DayParts() const
+{
+    std::vector<TIcsItem> parts;
+    TIcsItem rest = *this;
+    // the next midnight lies before the end: the part up to it is the day's
+    for (QDateTime midnight(StartDateTime.date().addDays(1), QTime(0, 0)); midnight < EndDateTime;
+         midnight = QDateTime(midnight.date().addDays(1), QTime(0, 0))) {
+        TIcsItem day = rest;
+        day.EndDateTime = midnight;
+        parts.push_back(std::move(day));
+        rest.StartDateTime = midnight;
+    }
+    parts.push_back(std::move(rest));
+    return parts;
+}
+
 TIcsReadError::TIcsReadError(const QString& fileName, const QString& detail)
     : VarodanError(QStringLiteral("Die Datei \"%1\" ist keine lesbare iCalendar-Datei: %2").arg(fileName, detail))
 {
@@ -690,24 +706,28 @@ int TImportIcs::SaveToDB(const QString& MaNr, const IcsProgress& progress)
             m_db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, KOSTEN, Bemerk) VALUES (?, ?, ?, ?, ?, ?, ?)")
                       + SqlDialect::of(m_db).returning(QStringLiteral("ID")));
         TZeitenBuchung buchung(m_db);
+        qint64 done = 0;
         for (const auto& item : m_list) {
             if (!item->DoImport)
                 continue;
             // a cancel rolls back what this transaction wrote
-            if (progress && written % 100 == 0 && !progress(written, total))
+            if (progress && done % 100 == 0 && !progress(done, total))
                 throw TIcsCancelled();
-            const double anzahl = item->Anzahl();
-            insert->bind(0, MaNr);
-            insert->bind(1, item->PrjNr);
-            insert->bind(2, item->StartDateTime);
-            insert->bind(3, item->EndDateTime);
-            insert->bind(4, anzahl);
-            insert->bind(5, anzahl * rates.StdSatzInDay(item->StartDateTime.date()));
-            insert->bind(6, item->Bemerk);
-            insert->exec();
-            buchung.Nachher(insert->value(0).toInt());
+            ++done;
+            for (const TIcsItem& part : item->DayParts()) {
+                const double anzahl = part.Anzahl();
+                insert->bind(0, MaNr);
+                insert->bind(1, part.PrjNr);
+                insert->bind(2, part.StartDateTime);
+                insert->bind(3, part.EndDateTime);
+                insert->bind(4, anzahl);
+                insert->bind(5, anzahl * rates.StdSatzInDay(part.StartDateTime.date()));
+                insert->bind(6, part.Bemerk);
+                insert->exec();
+                buchung.Nachher(insert->value(0).toInt());
+                ++written;
+            }
             projects.insert(item->PrjNr);
-            ++written;
         }
         insert->finish();
         buchung.Buchen();

@@ -25,6 +25,10 @@ struct TIcsItem {
     QString Refusal;
 
     double Anzahl() const;  // hours, whole minutes
+    // The entries of the days the event touches, split at 24:00 as the entry dialog splits an
+    // entry over midnight, so that each day counts and draws its own hours; an end at 00:00
+    // adds no empty part.
+    std::vector<TIcsItem> DayParts() const;
 };
 
 // A file that is no iCalendar file or holds a broken event: nothing is listed.
