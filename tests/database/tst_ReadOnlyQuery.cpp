@@ -173,7 +173,9 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, ExecReadOnlyQuery(
             db(), QStringLiteral("SELECT ID FROM Kostenstellen WHERE ") + fragment));
         if (m_fixture.engine() == DbEngine::Postgres) {
-            QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory'"));
+            // this database's locks only: tests running beside it take unit locks of their own
+            QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+                                                         "database = (SELECT oid FROM pg_database WHERE datname = current_database())"));
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toInt(), 0);
         }
