@@ -19,8 +19,8 @@ import e2e_pellix as e2e  # noqa: E402
 
 # A tool button with a menu may be told as a menu button.
 REPORT_BUTTON = e2e.TOOL_BUTTON + tuple(r for r in (getattr(pyatspi, "ROLE_PUSH_BUTTON_MENU", None),) if r is not None)
-# Report commands that wait for the report subsystem, and what they say.
-REPORT_WAITING = [("zuletzt benutzter Report", "Berichte")]
+# Buttons disabled on a fresh start, with the tip that says what they wait for.
+REPORT_WAITING = [("zuletzt benutzter Report", "Noch kein Bericht ausgeführt")]
 
 
 def main():
@@ -67,8 +67,8 @@ def main():
     for name, waits in REPORT_WAITING:
         button = e2e.wait_for("the tool button " + name, lambda: e2e.find(bar, name, REPORT_BUTTON))
         if button.getState().contains(pyatspi.STATE_ENABLED):
-            e2e.fail(name + " is enabled although the report dialogs are not there")
-        if "Noch nicht verfügbar: " + waits not in (button.description or ""):
+            e2e.fail(name + " is enabled on a fresh start")
+        if waits not in (button.description or ""):
             e2e.fail("%s does not say what it waits for: %r" % (name, button.description))
     # the general report's designer is there from the start
     general = e2e.wait_for("the tool button allgemeiner Report", lambda: e2e.find(bar, "allgemeiner Report", REPORT_BUTTON))
