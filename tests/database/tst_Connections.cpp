@@ -341,7 +341,10 @@ void TestConnections::localFileFaults()
         // a database that this account may only read
         const QString other = QStringLiteral("tmp-") + QString::number(::getpid());
         {
-            QSqlDatabase db = OpenConnection(ConnectionParams{.file = p.file, .create = true}, other);
+            ConnectionParams writable;
+            writable.file = p.file;
+            writable.create = true;
+            QSqlDatabase db = OpenConnection(writable, other);
             ExecSql(db, QStringLiteral("CREATE TABLE T (N INTEGER)"));
         }
         CloseConnection(other);
