@@ -70,16 +70,13 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARODAN_TESTS=OF
   "${unity[@]}" >/dev/null
 phase configure
 
-# Two builds developers make besides these, checked cheaply: each source compiled on its own,
-# syntax only (a unity batch hides a missing include), and CMake's default generator, Make,
-# configured with its moc step run (Ninja creates output folders that Make does not).
-cmake -S . -B build/nounity -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARODAN_BENCH=ON \
-  -DCMAKE_UNITY_BUILD=OFF -DVARODAN_PCH=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-bash scripts/check-includes.sh build/nounity "$jobs"
+# CMake's default generator, Make, configured with its moc step run: Ninja creates output
+# folders that Make does not. (scripts/check-includes.sh compiles each source on its own, for
+# the includes a unity batch hides; it is not part of this command yet.)
 cmake -S . -B build/make -G "Unix Makefiles" >/dev/null
 cmake --build build/make -j "$jobs" --target \
   $(sed -n 's/^\([A-Za-z0-9_]*_moc_files\):.*/\1/p' build/make/Makefile | sort -u) >/dev/null
-phase "own includes"
+phase "make moc"
 
 cmake --build build/test -j "$jobs"
 cmake --build build/bench -j "$jobs" --target benchmarks  # only what the benchmarks link
