@@ -1,6 +1,7 @@
 #include "KalenderQueries.h"
 
 #include "SqlDialect.h"
+#include "StoredDate.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -9,43 +10,18 @@
 
 namespace {
 
-// Day and fraction of the day of a stored date. SQLite gives text: its digits are read as they
-// are, since a local QDateTime costs a time-zone lookup per value, which took longer than all
-// the rest of a row. Anything else goes through the dialect.
+// Day and fraction of the day of a stored date, to the minute.
 struct TStoredTime {
     QDate day;
     double fraction = 0;
 };
 
-int digits(const QString& text, int from, int count)
-{
-    int value = 0;
-    for (int i = from; i < from + count; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
 TStoredTime storedTime(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        // yyyy-MM-dd HH:mm, seconds and more ignored as before
-        if (text.size() >= 16 && text.at(4) == u'-' && text.at(7) == u'-' && (text.at(10) == u' ' || text.at(10) == u'T')
-            && text.at(13) == u':') {
-            const QDate day(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
-            const int hour = digits(text, 11, 2), minute = digits(text, 14, 2);
-            if (day.isValid() && hour >= 0 && hour < 24 && minute >= 0 && minute < 60)
-                return {day, (hour * 60 + minute) / 1440.0};
-        }
-    }
-    const QDateTime dt = SqlDialect::toDateTime(value);
-    if (!dt.isValid())
+    const TStoredStamp stamp = StoredStamp(value);
+    if (!stamp.isValid())
         return {};
-    return {dt.date(), (dt.time().hour() * 60 + dt.time().minute()) / 1440.0};
+    return {stamp.day, stamp.minuteOfDay() / 1440.0};
 }
 
 QString bemerkText(const QVariant& value)

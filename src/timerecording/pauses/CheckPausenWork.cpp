@@ -3,8 +3,8 @@
 #include "ConnectionFactory.h"
 #include "DateFunctions.h"
 #include "GlobalLookups.h"
-#include "SqlDialect.h"
 #include "SqlExec.h"
+#include "StoredDate.h"
 #include "TextFunctions.h"
 
 #include <QSqlQuery>
@@ -16,37 +16,11 @@ namespace {
 
 const QString kPause = QStringLiteral("Pause");
 
-int pauseDigits(const QString& text, int from, int count)
-{
-    int value = 0;
-    for (int i = from; i < from + count; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
-// A stored date-time as a day number, 0 when there is none. SQLite's text is read digit by
-// digit: a local QDateTime per value costs a time-zone lookup.
+// A stored date-time as a day number, 0 when there is none.
 double storedDayNumber(const QVariant& value)
 {
-    if (value.isNull())
-        return 0;
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (text.size() >= 16 && text.at(4) == u'-' && text.at(7) == u'-' && (text.at(10) == u' ' || text.at(10) == u'T')
-            && text.at(13) == u':') {
-            const QDate day(pauseDigits(text, 0, 4), pauseDigits(text, 5, 2), pauseDigits(text, 8, 2));
-            const int hour = pauseDigits(text, 11, 2), minute = pauseDigits(text, 14, 2);
-            const int second = text.size() >= 19 && text.at(16) == u':' ? pauseDigits(text, 17, 2) : 0;
-            if (day.isValid() && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60)
-                return DateToDayNumber(day) + (hour * 3600 + minute * 60 + second) / 86400.0;
-        }
-    }
-    const QDateTime dt = SqlDialect::toDateTime(value);
-    return dt.isValid() ? DateTimeToDayNumber(dt) : 0;
+    const TStoredStamp stamp = StoredStamp(value);
+    return stamp.isValid() ? DateToDayNumber(stamp.day) + stamp.secondOfDay / 86400.0 : 0;
 }
 
 // The calendar day of a day number (its whole part).
