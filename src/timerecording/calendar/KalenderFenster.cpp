@@ -12,7 +12,6 @@
 #include "FavWork.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
-#include "LogFile.h"
 #include "KalenderMove.h"
 #include "KalenderTabelle.h"
 #include "MemTable.h"
@@ -73,22 +72,6 @@ QToolButton* fensterButton(QWidget* parent, const char* name, const QString& tex
 
 double fractionOf(const QTime& time) { return time.isValid() ? (time.hour() * 60 + time.minute()) / 1440.0 : 0.0; }
 
-QString errorClass(const std::exception& e)
-{
-    if (dynamic_cast<const DatabaseError*>(&e))
-        return QStringLiteral("DatabaseError");
-    if (dynamic_cast<const VarodanError*>(&e))
-        return QStringLiteral("VarodanError");
-    return QStringLiteral("Exception");
-}
-
-QString errorMessage(const std::exception& e)
-{
-    if (const auto* v = dynamic_cast<const VarodanError*>(&e))
-        return v->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 }  // namespace
 
 TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
@@ -117,7 +100,7 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
             GetPrjTree()->LoadFromDB(true);
             prjTreeLoaded = true;
         } catch (const std::exception& e) {
-            ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+            ShowErrorMsg(KalenderErrorText(e));
         }
     }
     buildControls();
@@ -251,7 +234,7 @@ void TKalenderFenster::buildControls()
             try {
                 Tabelle->SetSQL();
             } catch (const std::exception& e) {
-                ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+                ShowErrorMsg(KalenderErrorText(e));
             }
         } else {
             if (Tabelle->MemTable().Editing())
@@ -426,7 +409,7 @@ void TKalenderFenster::loadItems()
     try {
         rows = LoadKalenderEntries(DatabaseConnection(), selection);
     } catch (const std::exception& e) {
-        ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+        ShowErrorMsg(KalenderErrorText(e));
         queryFailed();
     }
     const TCalendarOptions& options = Global()->CalendarOptions;
@@ -458,54 +441,27 @@ void TKalenderFenster::loadItems()
 void TKalenderFenster::updateStatusLine()
 {
     const int positions = DayPlanner->Positions();
-    TSollStdBerechnung calc;
-    QString nr;
-    QDate eintr, austr;
-    const QString kuerzel = m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName();
-    try {
-        QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT NR, EintrDat, AustrDat, Region FROM Kostenstellen WHERE Kuerzel = :k"),
-                                {{QStringLiteral(":k"), kuerzel}});
-        if (q.next()) {
-            nr = q.value(0).toString();
-            eintr = SqlDialect::toDateTime(q.value(1)).date();
-            austr = SqlDialect::toDateTime(q.value(2)).date();
-            // the holidays of the employee's region owe no hours, as in every other window
-            calc.SetHolidays(q.value(3).toString());
-        }
-        if (!nr.isEmpty()) {
-            const std::unique_ptr<TWochenStdList> weeks = calc.LoadWochenStd(nr);
-            for (int i = 0; i < 7; ++i)
-                m_tagesStd[size_t(WeekdayIndex(m_firstDay.addDays(i)))] = calc.SollStdTag(m_firstDay.addDays(i), *weeks);
-            if (m_einUser.nurEinUser)
-                calc.FillSollIstStdList(QDate(m_firstDay.year(), m_firstDay.month(), 1), m_firstDay.addDays(6), eintr, austr, nr);
-        }
-    } catch (const std::exception& e) {
-        ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
-    }
+    TKalenderStatusInput in;
+    in.einUser = m_einUser;
+    in.user = CurrentUserName();
+    in.mode = StatusMode();
+    in.firstDay = m_firstDay;
+    in.positions = positions;
+    in.month = m_firstDay.addDays(DayPlanner->Selection().pos);
+    const TKalenderStatus s = Kern().StatusLine(in);
+    for (const QString& error : s.errors)
+        ShowErrorMsg(error);
+    m_tagesStd = s.tagesStd;
     setActiveTimes();
-    const TStatusLine s = StatusLineTexts(StatusMode(), m_einUser, m_firstDay, positions,
-                                          calc.SollIstStdList());
     for (int p = 0; p < positions; ++p)
-        DayPlanner->SetFooterCaption(p, s.footer.value(p));
-    lbGesamtStd->setText(s.gesamtStd);
-    lbWochenStd->setText(s.wochenStd);
+        DayPlanner->SetFooterCaption(p, s.line.footer.value(p));
+    lbGesamtStd->setText(s.line.gesamtStd);
+    lbWochenStd->setText(s.line.wochenStd);
     // a screen reader reads the figure with its label
-    lbWochenStd->setAccessibleName(lbWochenStdTxt->text() + QLatin1Char(' ') + s.wochenStd);
-    const QDate month = m_firstDay.addDays(DayPlanner->Selection().pos);
-    lbMonatStdTxt->setText(MonthLabelText(month));
-    lbMonatStdTxt->setProperty("month", month.month());
-    double sum = 0, soll = 0;
-    if (m_einUser.nurEinUser && !nr.isEmpty()) {
-        try {
-            sum = MonthSumStd(DatabaseConnection(), m_einUser.einUser, month);
-            soll = MonthSollStd(DatabaseConnection(), m_einUser.einUser, month);
-            if (soll == 0)
-                soll = calc.GetSollStunden(month, eintr, austr, nr);
-        } catch (const std::exception& e) {
-            ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
-        }
-    }
-    lbMonatStd->setText(MonthSumText(m_einUser.nurEinUser && !nr.isEmpty(), sum, soll));
+    lbWochenStd->setAccessibleName(lbWochenStdTxt->text() + QLatin1Char(' ') + s.line.wochenStd);
+    lbMonatStdTxt->setText(s.monthLabel);
+    lbMonatStdTxt->setProperty("month", in.month.month());
+    lbMonatStd->setText(s.monthSum);
     lbMonatStd->setAccessibleName(lbMonatStdTxt->text() + QLatin1Char(' ') + lbMonatStd->text());
     DayPlanner->Refresh();
     RunCheckPausen();
@@ -544,8 +500,7 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
         m_dialog = std::make_unique<TDialogPlannerItemZeit>(this);
         // "+" beside the activity adds the typed activity through the activities window
         TDialogPlannerItemZeit* d = m_dialog.get();
-        d->OnAddTaetig = [d](const QString& taetig) { AddTaetigModal(d, taetig, d->TaetigFilter()); };
-        d->btnTaetigHinzu->show();
+        d->SetAddTaetig([d](const QString& taetig) { AddTaetigModal(d, taetig, d->TaetigFilter()); });
     }
     TDialogPlannerItemZeit& dlg = *m_dialog;
     dlg.PrjRechteFilter = m_prjRechteFilter;
@@ -579,8 +534,8 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
     dlg.setAccessibleName(dlg.windowTitle());
     // a new work entry starts at its project
     if (!row && ztDefault == ztArbeit)
-        QTimer::singleShot(0, dlg.EditPrj, [edit = dlg.EditPrj] { edit->setFocus(); });
-    dlg.EditMa->setEnabled(!m_einUser.nurEinUser);
+        dlg.FocusPrjOnShow();
+    dlg.SetMaEnabled(!m_einUser.nurEinUser);
     dlg.SetAktDate(day);
     dlg.SetReadOnly(readOnly);
 
@@ -670,22 +625,22 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
             savedIds << save.Save(parts.at(i), day.addDays(i), i == 0 ? id : 0, i == 0 ? stored : TStoredEntry());
         transaction.commit();
     } catch (const TEntryChangedError& e) {
-        logLine(errorClass(e) + QStringLiteral(": ") + e.message());
+        logLine(KalenderErrorText(e));
         failed();
         offerStoredVersion(dlg, row);
         return false;
     } catch (const VarodanError& e) {
-        logLine(errorClass(e) + QStringLiteral(": ") + e.message());
+        logLine(KalenderErrorText(e));
         failed();
         if (e.textNumber() == 476 || e.textNumber() == 474)
             ShowErrorMsg(e.message());
         else
-            ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + errorClass(e) + QStringLiteral(": ") + e.message());
+            ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e));
         return false;
     } catch (const std::exception& e) {
-        logLine(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+        logLine(KalenderErrorText(e));
         failed();
-        ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+        ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e));
         return false;
     }
     if (d.Typ == ztArbeit && !d.PrjNr.isEmpty()) {
@@ -695,12 +650,12 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
     if (d.Typ == ztArbeit) {
         try {
             for (int i = 0; i < savedIds.size(); ++i) {
-                m_zaw->PostAufwendungen(d.PrjNr, d.Teilleist, immer, day.addDays(i));
-                m_zaw->PostZeitAufw(savedIds.at(i));
+                Zaw()->PostAufwendungen(d.PrjNr, d.Teilleist, immer, day.addDays(i));
+                Zaw()->PostZeitAufw(savedIds.at(i));
             }
         } catch (const std::exception& e) {
-            logLine(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
-            ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+            logLine(KalenderErrorText(e));
+            ShowErrorMsg(KalenderErrorText(e));
         }
     }
     return true;
@@ -713,7 +668,7 @@ void TKalenderFenster::offerStoredVersion(TDialogPlannerItemZeit& dlg, std::opti
         if (row)
             current = LoadKalenderEntry(DatabaseConnection(), row->data.Source, row->id);
     } catch (const std::exception& e) {
-        ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+        ShowErrorMsg(KalenderErrorText(e));
         return;
     }
     if (!current) {
@@ -741,26 +696,11 @@ void TKalenderFenster::ZeitLoeschen(TPlannerItem* item, bool confirm)
         return;
     if (confirm && AskYesNo(fensterText(5309), 1) != mrYes)
         return;
-    bool deleted = false;
-    try {
-        logLine(QStringLiteral("Start Zeit löschen ") + EntryLogText(row->day, row->data));
-        TKalenderSave save(DatabaseConnection());
-        const int id = row->id;
-        save.onZeitenSpeichern = [this, id] { m_zaw->DeleteZeitAufw(id); };
-        save.Delete(row->data.Source, id, row->stored);
-        deleted = true;
-    } catch (const TEntryChangedError& e) {
-        logLine(errorClass(e) + QStringLiteral(": ") + e.message());
-        ShowErrorMsg(fensterText(14013));
-    } catch (const std::exception& e) {
-        logLine(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
-        ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
-    }
+    const TKalenderOutcome outcome = Kern().DeleteEntry(*row);
+    showOutcome(outcome);
     loadItems();
-    if (deleted) {
-        logLine(QStringLiteral("Ende Zeit löschen"));
+    if (outcome.kind == TKalenderOutcome::Kind::Done)
         afterCommit(true, nullptr);
-    }
 }
 
 void TKalenderFenster::Delete(bool)
@@ -790,7 +730,7 @@ void TKalenderFenster::Reload(const QString&)
     try {
         Tabelle->SetSQL();
     } catch (const std::exception& e) {
-        ShowErrorMsg(errorClass(e) + QStringLiteral(": ") + errorMessage(e));
+        ShowErrorMsg(KalenderErrorText(e));
     }
 }
 

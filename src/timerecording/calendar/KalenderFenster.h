@@ -2,6 +2,7 @@
 
 #include "CalendarOptionsTarget.h"
 #include "FilterBarConditions.h"
+#include "KalenderKern.h"
 #include "KalenderQueries.h"
 #include "VroChildForm.h"
 #include "WindowTable.h"
@@ -144,8 +145,10 @@ public:
     // come/go project.
     bool EntryReadOnly(const TKalenderRow& row);
     void EnableLog(bool Enable);
-    TLogfile* Log() const { return m_log.get(); }
-    TZeitAufw* Zaw() const { return m_zaw.get(); }
+    TLogfile* Log() const { return m_kern.Log(); }
+    TZeitAufw* Zaw() const { return m_kern.Zaw(); }
+    // The rules, queries and commands without widgets, the window's rights set.
+    TKalenderKern& Kern();
     // Marks the project and activity favourites stale: the next entry dialog reads them anew.
     Q_INVOKABLE void UnLoadPrjDataset() { m_prjDatasetLoaded = false; }
     TFavWorkPrj* FavoritenPrj() const { return m_fwPrj.get(); }
@@ -229,6 +232,8 @@ private:
     // confirmed work entry, the project link (2024).
     void afterCommit(bool deleted, const TItemData* saved);
     void logLine(const QString& text);
+    // The outcome's box, if it has a text; true when it refused.
+    bool showOutcome(const TKalenderOutcome& outcome);
     // The entry dialog filled with a stored entry.
     void fillDialog(TDialogPlannerItemZeit& dlg, const TKalenderRow& row);
     // Saves what the entry dialog holds (row: the stored entry edited, none for a new one), an
@@ -265,8 +270,7 @@ private:
     std::unique_ptr<TDialogPlannerItemZeit> m_dialog;
     QString m_prjRechteFilterW;
     QPointer<QTcpSocket> m_serverLink;
-    std::unique_ptr<TZeitAufw> m_zaw;
-    std::unique_ptr<TLogfile> m_log;
+    TKalenderKern m_kern;
     std::unique_ptr<TZyrDate> m_holidays;
     QString m_holidayRegion;
     bool m_prjDatasetLoaded = false;

@@ -2,7 +2,6 @@
 // employee choice, filter and the painting of days and entries.
 #include "KalenderFenster.h"
 
-#include "CheckFilter.h"
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DataWindowRules.h"
@@ -18,30 +17,24 @@
 #include "HolidayWork.h"
 #include "IniFile.h"
 #include "KalenderTabelle.h"
-#include "LogFile.h"
 #include "MessageDlg.h"
 #include "MyPlanner.h"
 #include "NetUtil.h"
 #include "PlannerItem.h"
 #include "PopupFormWahlMAMulti.h"
-#include "PrjTree.h"
-#include "PrjTreeItem.h"
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
 #include "SollIst.h"
 #include "Sprache.h"
 #include "SqlExec.h"
 #include "UserOptions.h"
-#include "ZeitAufwWork.h"
 #include "ZyrDate.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QTextDocument>
 #include <QLineEdit>
@@ -165,99 +158,46 @@ void TKalenderFenster::newEntryOfKind(TZeitTyp typ)
 
 // ---- rights
 
-bool TKalenderFenster::IsPrjLocked(const QString& PrjNr)
+TKalenderKern& TKalenderFenster::Kern()
 {
-    if (PrjNr.isEmpty() || !GetPrjTree())
-        return false;
-    const TPrjTreeItem* p = GetPrjTree()->FindPrjByNr(PrjNr);
-    if (!p || !p->Locked)
-        return false;
-    const TSprachStringsTxt* s = SprachStrings();
-    ShowInfoMsg(s ? s->GetMsgString(2601, p->PrjNr() + QStringLiteral(", ") + p->PrjBez()) : QString::number(2601));
-    return true;
+    // the rights may change after the window opened (the main window sets them)
+    m_kern.Rechte = {RechteFilterR, RechteFilterW, m_prjRechteFilter, m_prjRechteFilterW};
+    return m_kern;
 }
 
-bool TKalenderFenster::WriteAllowed(const TItemData& d, const QDate& day)
+bool TKalenderFenster::showOutcome(const TKalenderOutcome& outcome)
 {
-    if (RechteFilterW.trimmed().isEmpty() && m_prjRechteFilterW.trimmed().isEmpty())
-        return true;
-    TKalenderSave save(DatabaseConnection());
-    const TZeitenFields f = FillZeitenFields(d, day, save.FindEmployee(d.Kuerzel, day));
-    TCheckFilter check;
-    if (!RechteFilterW.trimmed().isEmpty()) {
-        TCheckRecord row;
-        row.TableName = f.source == sZeiten ? QStringLiteral("Zeiten") : QStringLiteral("Pausen");
-        const auto add = [&row](const char* name, ColumnType type, int size, const QVariant& value) {
-            row.Fields.append({QString::fromLatin1(name), type, size, value, false});
-        };
-        add("DATUM", ColumnType::Timestamp, 0, f.Datum);
-        add("ANZAHL", ColumnType::Float, 0, f.Anzahl);
-        add("Bemerk", ColumnType::Varchar, 0, f.Bemerk);
-        add("PROJ_NR", ColumnType::Varchar, 20, f.ProjNr);
-        add("TEILLEIST", ColumnType::Varchar, 20, f.Teilleist);
-        if (f.source == sZeiten) {
-            add("BesLeist", ColumnType::Boolean, 0, f.BesLeist);
-            add("VORG_NR", ColumnType::Varchar, 20, f.Vorgang);
-        }
-        add("ENDDAT", ColumnType::Timestamp, 0, f.EndDat);
-        add("BEZEICH", ColumnType::Varchar, 0, f.Bezeich);
-        add("NR", ColumnType::Varchar, 20, f.Nr);
-        add("KOSTEN", ColumnType::Float, 0, f.Kosten);
-        add("GRUPPE", ColumnType::Varchar, 20, f.Gruppe);
-        check.AddAdditionalField(QStringLiteral("KUERZEL"), 6, d.Kuerzel);
-        if (!check.ExecuteCheck(row, RechteFilterW))
-            return false;
+    if (outcome.refused() && !outcome.message.isEmpty()) {
+        if (outcome.info)
+            ShowInfoMsg(outcome.message);
+        else
+            ShowErrorMsg(outcome.message);
     }
-    if (d.Typ != ztArbeit || m_prjRechteFilterW.trimmed().isEmpty())
-        return true;
-    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT ID FROM Projekte WHERE PROJ_NR = :p"),
-                            {{QStringLiteral(":p"), d.PrjNr}});
-    if (!q.next())
-        return true;  // an unknown project is the dialog's to refuse
-    TCheckFilter prj;
-    return prj.CheckID(QStringLiteral("Projekte"), q.value(0).toLongLong(), m_prjRechteFilterW);
+    return outcome.refused();
 }
+
+bool TKalenderFenster::IsPrjLocked(const QString& PrjNr)
+{
+    TKalenderOutcome locked = Kern().LockedProject(PrjNr, true);
+    locked.info = true;
+    return showOutcome(locked);
+}
+
+bool TKalenderFenster::WriteAllowed(const TItemData& d, const QDate& day) { return Kern().WriteAllowed(d, day); }
 
 void TKalenderFenster::DeleteItemChecked(TPlannerItem* item)
 {
     const TKalenderRow* row = RowOf(item);
-    if (!row)
+    if (!row || showOutcome(Kern().CheckDelete(*row)))
         return;
-    if (IsPrjLocked(row->data.PrjNr))
-        return;
-    if (!RechteFilterW.trimmed().isEmpty()) {
-        const QString table = row->data.Source == sPausen ? QStringLiteral("Pausen") : QStringLiteral("Zeiten");
-        bool allowed = false;
-        try {
-            TCheckFilter check;
-            allowed = check.CheckID(table + QStringLiteral(" Left Join Kostenstellen on ") + table + QStringLiteral(".Nr = Kostenstellen.Nr"),
-                                    row->id, RechteFilterW);
-        } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
-            return;
-        }
-        if (!allowed) {
-            ShowErrorMsg(kfText(5328));
-            return;
-        }
-    }
     ZeitLoeschen(item, true);
 }
 
 // ---- after a change
 
-void TKalenderFenster::logLine(const QString& text)
-{
-    if (m_log)
-        m_log->Add(text);
-}
+void TKalenderFenster::logLine(const QString& text) { m_kern.LogLine(text); }
 
-void TKalenderFenster::EnableLog(bool Enable)
-{
-    if (!m_log)
-        m_log = std::make_unique<TLogfile>(QDir(SettingsDir()).filePath(QStringLiteral("LogZeiten.txt")));
-    m_log->SetEnabled(Enable && !SettingsDir().isEmpty());
-}
+void TKalenderFenster::EnableLog(bool Enable) { m_kern.EnableLog(Enable); }
 
 void TKalenderFenster::afterCommit(bool deleted, const TItemData* saved)
 {
@@ -508,20 +448,7 @@ void TKalenderFenster::setHolidayNames()
 {
     HolidayNames.fill(QString());
     const int show = Global()->ShowKalHoliday;
-    QString region;
-    if (show == 2) {
-        region = Global()->ShowKalHolidayRegion;
-    } else if (show == 1) {
-        const QString kuerzel = m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName();
-        try {
-            QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT Region FROM Kostenstellen WHERE Kuerzel = :k"),
-                                    {{QStringLiteral(":k"), kuerzel}});
-            if (q.next())
-                region = q.value(0).toString();
-        } catch (const std::exception&) {
-            region.clear();
-        }
-    }
+    const QString region = Kern().HolidayRegion(show, m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName());
     if (region != m_holidayRegion || !m_holidays) {
         m_holidayRegion = region;
         m_holidays.reset();
@@ -674,24 +601,13 @@ void TKalenderFenster::paintItemText(QPainter& p, TPlannerItem* item, const QRec
 
 bool TKalenderFenster::EntryReadOnly(const TKalenderRow& row)
 {
-    const TItemData& d = row.data;
-    if (IsPrjLocked(d.PrjNr))
-        return true;
-    if (RechteFilterW != RechteFilterR && !RechteFilterW.trimmed().isEmpty() && d.Typ == ztArbeit) {
-        try {
-            TCheckFilter check;
-            return !check.CheckID(QStringLiteral("Zeiten Left Join Kostenstellen on Zeiten.Nr = Kostenstellen.Nr"), row.id, RechteFilterW);
-        } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
-            return true;
-        }
-    }
-    return GlobalVars().OptFennick && !Global()->ComeGoPrj.isEmpty() && d.PrjNr == Global()->ComeGoPrj;
+    const TKalenderOutcome outcome = Kern().EntryReadOnly(row);
+    showOutcome(outcome);
+    return outcome.refused();
 }
 
 void TKalenderFenster::initExtras()
 {
-    m_zaw = std::make_unique<TZeitAufw>();
     EnableLog(Global()->CalendarOptions.Log);
     buildMenus();
     connect(tbbMa1, &QToolButton::clicked, this, &TKalenderFenster::ChooseEmployees);
@@ -710,14 +626,8 @@ void TKalenderFenster::initExtras()
     DayPlanner->setEnabled(Recht != 1);
     FontEinlesen();
     // the navigator shows the holidays of the logged-in user's region
-    try {
-        QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT Region FROM Kostenstellen WHERE Kuerzel = :k"),
-                                {{QStringLiteral(":k"), CurrentUserName()}});
-        if (q.next() && !q.value(0).toString().isEmpty())
-            Kalender->SetRegion(q.value(0).toString());
-    } catch (const std::exception&) {
-        // no region: no holidays in the navigator
-    }
+    if (const QString region = Kern().RegionOf(CurrentUserName()); !region.isEmpty())
+        Kalender->SetRegion(region);
 }
 
 void TKalenderFenster::queryFailed()

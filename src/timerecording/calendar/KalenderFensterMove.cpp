@@ -2,7 +2,6 @@
 #include "KalenderFenster.h"
 
 #include "ConnectionFactory.h"
-#include "CheckFilter.h"
 #include "ConnectionGlobals.h"
 #include "DialogTaetig.h"
 #include "DBOptions.h"
@@ -54,17 +53,7 @@ QString moveText(int number, const QString& repl)
 }
 
 // A failed save as the user reads it: the rule's own text, else the error named.
-void showMoveError(const std::exception& e)
-{
-    if (const auto* v = dynamic_cast<const VarodanError*>(&e)) {
-        if (dynamic_cast<const TEntryChangedError*>(v) || v->textNumber() == 476 || v->textNumber() == 474)
-            ShowErrorMsg(v->message());
-        else
-            ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + v->message());
-        return;
-    }
-    ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + QString::fromLocal8Bit(e.what()));
-}
+void showMoveError(const std::exception& e) { ShowErrorMsg(KalenderSaveErrorText(e)); }
 
 int minutesOf(double fraction) { return DayFractionToMinutes(fraction); }
 
@@ -90,13 +79,12 @@ TOverlapOptions moveOverlapOptions()
 }
 
 // Text 2601 for a locked project; false when it may take hours.
-bool refuseLockedProject(const QString& prjNr, bool withDescription)
+bool refuseLockedProject(TKalenderFenster& w, const QString& prjNr, bool withDescription)
 {
-    const TPrjTreeItem* node = GetPrjTree() && !prjNr.isEmpty() ? GetPrjTree()->FindPrjByNr(prjNr) : nullptr;
-    if (!node || !node->Locked)
-        return false;
-    ShowErrorMsg(moveText(2601, withDescription ? prjNr + QStringLiteral(", ") + node->PrjBez() : prjNr));
-    return true;
+    const TKalenderOutcome locked = w.Kern().LockedProject(prjNr, withDescription);
+    if (locked.refused())
+        ShowErrorMsg(locked.message);
+    return locked.refused();
 }
 
 // Runs work with the function replaced for its duration, also when it throws.
@@ -111,15 +99,6 @@ void withReplaced(F& function, F replacement, Work work)
         ~Restore() { f = std::move(original); }
     } restore{function, std::move(original)};
     work();
-}
-
-// With a write filter of its own, a work entry may change only when its row passes it.
-bool passesWriteFilter(const QString& filterR, const QString& filterW, const TItemData& d, int id)
-{
-    if (filterW.trimmed().isEmpty() || filterW == filterR || d.Typ != ztArbeit)
-        return true;
-    TCheckFilter check;
-    return check.CheckID(QStringLiteral("Zeiten Left Join Kostenstellen on Zeiten.Nr = Kostenstellen.Nr"), id, filterW);
 }
 
 }  // namespace
@@ -169,8 +148,6 @@ bool TKalenderFenster::MovePending() const { return m_move && !m_move->pending.i
 
 namespace {
 
-enum class TMovePermit { Refused, Allowed, NoCopy };
-
 // Whether an entry may be dragged or sized; before, the timed save waits and a pending move of
 // another entry (with saveAll, of any entry) is saved.
 TMovePermit movePermit(TKalenderFenster& w, TKalenderMove& m, TPlannerItem* item, bool saveAll)
@@ -182,14 +159,13 @@ TMovePermit movePermit(TKalenderFenster& w, TKalenderMove& m, TPlannerItem* item
             break;
         }
     const TKalenderRow* row = w.RowOf(item);
-    if (!row || refuseLockedProject(row->data.PrjNr, false))
+    if (!row)
         return TMovePermit::Refused;
-    if (w.RechteFilterW != w.RechteFilterR && row->data.Typ == ztArbeit)
-        return passesWriteFilter(w.RechteFilterR, w.RechteFilterW, row->data, row->id) ? TMovePermit::NoCopy
-                                                                                        : TMovePermit::Refused;
-    if (GlobalVars().OptFennick && !Global()->ComeGoPrj.isEmpty() && row->data.PrjNr == Global()->ComeGoPrj)
-        return TMovePermit::Refused;
-    return TMovePermit::Allowed;
+    TKalenderOutcome why;
+    const TMovePermit permit = w.Kern().MovePermit(*row, &why);
+    if (permit == TMovePermit::Refused && !why.message.isEmpty())
+        ShowErrorMsg(why.message);
+    return permit;
 }
 
 }  // namespace
@@ -457,7 +433,7 @@ void TKalenderFenster::CopyItem(TPlannerItem* item)
 void TKalenderFenster::PasteItem()
 {
     TKalenderMove& m = *m_move;
-    if (!m.clbVorh || refuseLockedProject(m.clbItemData.PrjNr, false))
+    if (!m.clbVorh || refuseLockedProject(*this, m.clbItemData.PrjNr, false))
         return;
     SavePendingMoves();
     const TPlannerSelection sel = DayPlanner->Selection();
@@ -522,14 +498,13 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     dlg.SetTyp(ztArbeit);
     dlg.SetItemID(-1);
     dlg.SetMa(m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName());
-    dlg.EditMa->setEnabled(!m_einUser.nurEinUser);
+    dlg.SetMaEnabled(!m_einUser.nurEinUser);
     dlg.SetStartDateText(day.toString(QStringLiteral("dd.MM.yyyy")));
     dlg.SetEndDateText(day.toString(QStringLiteral("dd.MM.yyyy")));
     dlg.SetAktDate(day);
     dlg.SetReadOnly(false);
     // "+" beside the activity adds the typed activity through the activities window
-    dlg.OnAddTaetig = [d = &dlg](const QString& taetig) { AddTaetigModal(d, taetig, d->TaetigFilter()); };
-    dlg.btnTaetigHinzu->show();
+    dlg.SetAddTaetig([d = &dlg](const QString& taetig) { AddTaetigModal(d, taetig, d->TaetigFilter()); });
     if (ExecSerieDialog(dlg) != 1)
         return;
 
@@ -551,26 +526,9 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     in.besLeist = dlg.BesLeist();
     in.pauseStd = dlg.PauseStd();
     in.pauseStart = dlg.PauseStart();
-    if (refuseLockedProject(in.prjNr, false))
+    if (const TKalenderOutcome check = Kern().CheckSerie(in); check.refused()) {
+        ShowErrorMsg(check.message);
         return;
-    // the write filter sees the rows as they will be, with the employee's short name
-    if (!RechteFilterW.trimmed().isEmpty()) {
-        try {
-            TCheckFilter check;
-            check.AddAdditionalField(QStringLiteral("KUERZEL"), 6, in.kuerzel);
-            TCheckRecord record{QStringLiteral("Zeiten"),
-                                {{QStringLiteral("PROJ_NR"), ColumnType::Varchar, 20, in.prjNr},
-                                 {QStringLiteral("TEILLEIST"), ColumnType::Varchar, 10, in.teilleist},
-                                 {QStringLiteral("BEZEICH"), ColumnType::Varchar, 250, in.bezeich},
-                                 {QStringLiteral("DATUM"), ColumnType::Timestamp, 0, QDateTime(in.first, QTime(0, 0))}}};
-            if (!check.ExecuteCheck(record, RechteFilterW)) {
-                ShowErrorMsg(moveText(2278));
-                return;
-            }
-        } catch (const std::exception& e) {
-            showMoveError(e);
-            return;
-        }
     }
 
     TZeitSerie serie(DatabaseConnection(), GetPrjTree());
@@ -690,7 +648,7 @@ void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
 
 void TKalenderFenster::CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day)
 {
-    if (refuseLockedProject(prjNr, true))
+    if (refuseLockedProject(*this, prjNr, true))
         return;
     const TPrjTreeItem* node = GetPrjTree() ? GetPrjTree()->FindPrjByNr(prjNr) : nullptr;
     try {

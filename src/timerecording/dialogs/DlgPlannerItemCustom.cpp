@@ -351,6 +351,19 @@ void TDialogPlannerItemCustom::SetBemerk(const QString& text) { Memo->setPlainTe
 QString TDialogPlannerItemCustom::Ma() const { return EditMa->text(); }
 void TDialogPlannerItemCustom::SetMa(const QString& kuerzel) { EditMa->setText(kuerzel); }
 
+void TDialogPlannerItemCustom::SetMaEnabled(bool on) { EditMa->setEnabled(on); }
+
+void TDialogPlannerItemCustom::SetAddTaetig(std::function<void(const QString& taetig)> add)
+{
+    OnAddTaetig = std::move(add);
+    btnTaetigHinzu->show();
+}
+
+void TDialogPlannerItemCustom::FocusPrjOnShow()
+{
+    QTimer::singleShot(0, EditPrj, [edit = EditPrj] { edit->setFocus(); });
+}
+
 bool TDialogPlannerItemCustom::TeillstAllowed(const QString& prjNr, const QString& teillst)
 {
     const TTeilleistFilter filter(prjNr);

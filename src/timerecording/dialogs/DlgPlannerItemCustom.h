@@ -61,6 +61,12 @@ public:
     void SetBemerk(const QString& text);
     QString Ma() const;
     void SetMa(const QString& kuerzel);
+    // The employee may be changed (off: one employee is shown alone).
+    void SetMaEnabled(bool on);
+    // The "+" beside the activity shows and runs add (it sets OnAddTaetig).
+    void SetAddTaetig(std::function<void(const QString& taetig)> add);
+    // The project field takes the focus once the dialog shows.
+    void FocusPrjOnShow();
     bool DatumChanged() const { return fDatumChanged; }
     bool MaChanged() const { return fMaChanged; }
     TPrjTreeItem* SelectedPti() const { return m_selectedPti; }

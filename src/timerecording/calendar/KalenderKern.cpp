@@ -1,0 +1,325 @@
+#include "KalenderKern.h"
+
+#include "CheckFilter.h"
+#include "ConnectionFactory.h"
+#include "ConnectionGlobals.h"
+#include "DatabaseError.h"
+#include "Global.h"
+#include "LogFile.h"
+#include "PrjTree.h"
+#include "PrjTreeItem.h"
+#include "ProgramInfo.h"
+#include "SollIst.h"
+#include "Sprache.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "VarodanError.h"
+#include "ZeitAufwWork.h"
+#include "ZeitenSave.h"
+
+#include <QDir>
+#include <QSqlQuery>
+
+namespace {
+
+QString kernText(int number)
+{
+    const TSprachStringsTxt* s = SprachStrings();
+    return s ? s->LoadStr(number) : QString();
+}
+
+// The join the write filter of an entry's row is checked on.
+QString filterTable(TZeitenSQLSource source)
+{
+    const QString table = source == sPausen ? QStringLiteral("Pausen") : QStringLiteral("Zeiten");
+    return table + QStringLiteral(" Left Join Kostenstellen on ") + table + QStringLiteral(".Nr = Kostenstellen.Nr");
+}
+
+// The employee's row of Kostenstellen; none when the short name has none.
+struct TKalenderMitarbeiter {
+    bool found = false;
+    QString nr;
+    QDate eintr;
+    QDate austr;
+    QString region;
+};
+
+TKalenderMitarbeiter loadMitarbeiter(const QString& kuerzel)
+{
+    TKalenderMitarbeiter m;
+    QSqlQuery q = ExecQuery(DatabaseConnection(),
+                            QStringLiteral("SELECT NR, EintrDat, AustrDat, Region FROM Kostenstellen WHERE Kuerzel = :k"),
+                            {{QStringLiteral(":k"), kuerzel}});
+    if (q.next()) {
+        m.found = true;
+        m.nr = q.value(0).toString();
+        m.eintr = SqlDialect::toDateTime(q.value(1)).date();
+        m.austr = SqlDialect::toDateTime(q.value(2)).date();
+        m.region = q.value(3).toString();
+    }
+    return m;
+}
+
+}  // namespace
+
+QString KalenderErrorText(const std::exception& e)
+{
+    if (const auto* d = dynamic_cast<const DatabaseError*>(&e))
+        return QStringLiteral("DatabaseError: ") + d->message();
+    if (const auto* v = dynamic_cast<const VarodanError*>(&e))
+        return QStringLiteral("VarodanError: ") + v->message();
+    return QStringLiteral("Exception: ") + QString::fromLocal8Bit(e.what());
+}
+
+QString KalenderSaveErrorText(const std::exception& e)
+{
+    if (const auto* v = dynamic_cast<const VarodanError*>(&e)) {
+        if (dynamic_cast<const TEntryChangedError*>(v) || v->textNumber() == 476 || v->textNumber() == 474)
+            return v->message();
+        return QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + v->message();
+    }
+    return QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + QString::fromLocal8Bit(e.what());
+}
+
+TKalenderKern::TKalenderKern() : m_zaw(std::make_unique<TZeitAufw>()) {}
+
+TKalenderKern::~TKalenderKern() = default;
+
+// ---- rules
+
+TKalenderOutcome TKalenderKern::LockedProject(const QString& prjNr, bool withDescription) const
+{
+    const TPrjTreeItem* node = GetPrjTree() && !prjNr.isEmpty() ? GetPrjTree()->FindPrjByNr(prjNr) : nullptr;
+    if (!node || !node->Locked)
+        return {};
+    const QString repl = withDescription ? node->PrjNr() + QStringLiteral(", ") + node->PrjBez() : prjNr;
+    const TSprachStringsTxt* s = SprachStrings();
+    return TKalenderOutcome::Refuse(2601, s ? s->GetMsgString(2601, repl) : QStringLiteral("2601 ") + repl, prjNr);
+}
+
+bool TKalenderKern::WriteAllowed(const TItemData& d, const QDate& day) const
+{
+    if (Rechte.filterW.trimmed().isEmpty() && Rechte.prjFilterW.trimmed().isEmpty())
+        return true;
+    if (!Rechte.filterW.trimmed().isEmpty()) {
+        TKalenderSave save(DatabaseConnection());
+        const TZeitenFields f = FillZeitenFields(d, day, save.FindEmployee(d.Kuerzel, day));
+        TCheckRecord row;
+        row.TableName = f.source == sZeiten ? QStringLiteral("Zeiten") : QStringLiteral("Pausen");
+        const auto add = [&row](const char* name, ColumnType type, int size, const QVariant& value) {
+            row.Fields.append({QString::fromLatin1(name), type, size, value, false});
+        };
+        add("DATUM", ColumnType::Timestamp, 0, f.Datum);
+        add("ANZAHL", ColumnType::Float, 0, f.Anzahl);
+        add("Bemerk", ColumnType::Varchar, 0, f.Bemerk);
+        add("PROJ_NR", ColumnType::Varchar, 20, f.ProjNr);
+        add("TEILLEIST", ColumnType::Varchar, 20, f.Teilleist);
+        if (f.source == sZeiten) {
+            add("BesLeist", ColumnType::Boolean, 0, f.BesLeist);
+            add("VORG_NR", ColumnType::Varchar, 20, f.Vorgang);
+        }
+        add("ENDDAT", ColumnType::Timestamp, 0, f.EndDat);
+        add("BEZEICH", ColumnType::Varchar, 0, f.Bezeich);
+        add("NR", ColumnType::Varchar, 20, f.Nr);
+        add("KOSTEN", ColumnType::Float, 0, f.Kosten);
+        add("GRUPPE", ColumnType::Varchar, 20, f.Gruppe);
+        TCheckFilter check;
+        check.AddAdditionalField(QStringLiteral("KUERZEL"), 6, d.Kuerzel);
+        if (!check.ExecuteCheck(row, Rechte.filterW))
+            return false;
+    }
+    if (d.Typ != ztArbeit || Rechte.prjFilterW.trimmed().isEmpty())
+        return true;
+    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT ID FROM Projekte WHERE PROJ_NR = :p"),
+                            {{QStringLiteral(":p"), d.PrjNr}});
+    if (!q.next())
+        return true;  // an unknown project is the dialog's to refuse
+    TCheckFilter prj;
+    return prj.CheckID(QStringLiteral("Projekte"), q.value(0).toLongLong(), Rechte.prjFilterW);
+}
+
+TKalenderOutcome TKalenderKern::EntryReadOnly(const TKalenderRow& row) const
+{
+    const TItemData& d = row.data;
+    if (TKalenderOutcome locked = LockedProject(d.PrjNr, true); locked.refused()) {
+        locked.info = true;
+        return locked;
+    }
+    if (Rechte.filterW != Rechte.filterR && !Rechte.filterW.trimmed().isEmpty() && d.Typ == ztArbeit) {
+        try {
+            TCheckFilter check;
+            if (check.CheckID(filterTable(sZeiten), row.id, Rechte.filterW))
+                return {};
+            return TKalenderOutcome::Refuse(0, {}, QString::number(row.id));
+        } catch (const std::exception& e) {
+            return TKalenderOutcome::Refuse(0, QString::fromUtf8(e.what()), QString::number(row.id));
+        }
+    }
+    if (GlobalVars().OptFennick && !Global()->ComeGoPrj.isEmpty() && d.PrjNr == Global()->ComeGoPrj)
+        return TKalenderOutcome::Refuse(0, {}, d.PrjNr);
+    return {};
+}
+
+TKalenderOutcome TKalenderKern::CheckDelete(const TKalenderRow& row) const
+{
+    if (TKalenderOutcome locked = LockedProject(row.data.PrjNr, true); locked.refused()) {
+        locked.info = true;
+        return locked;
+    }
+    if (Rechte.filterW.trimmed().isEmpty())
+        return {};
+    try {
+        TCheckFilter check;
+        if (check.CheckID(filterTable(row.data.Source), row.id, Rechte.filterW))
+            return {};
+    } catch (const std::exception& e) {
+        return TKalenderOutcome::Refuse(0, QString::fromUtf8(e.what()), QString::number(row.id));
+    }
+    return TKalenderOutcome::Refuse(5328, kernText(5328), QString::number(row.id));
+}
+
+TMovePermit TKalenderKern::MovePermit(const TKalenderRow& row, TKalenderOutcome* why) const
+{
+    const auto refuse = [why](TKalenderOutcome o) {
+        if (why)
+            *why = std::move(o);
+        return TMovePermit::Refused;
+    };
+    if (TKalenderOutcome locked = LockedProject(row.data.PrjNr, false); locked.refused())
+        return refuse(locked);
+    // with a write filter of its own, a work entry may change only when its row passes it
+    if (Rechte.filterW != Rechte.filterR && row.data.Typ == ztArbeit) {
+        if (Rechte.filterW.trimmed().isEmpty())
+            return TMovePermit::NoCopy;
+        try {
+            TCheckFilter check;
+            if (check.CheckID(filterTable(sZeiten), row.id, Rechte.filterW))
+                return TMovePermit::NoCopy;
+        } catch (const std::exception& e) {
+            return refuse(TKalenderOutcome::Refuse(0, QString::fromUtf8(e.what()), QString::number(row.id)));
+        }
+        return refuse(TKalenderOutcome::Refuse(0, {}, QString::number(row.id)));
+    }
+    if (GlobalVars().OptFennick && !Global()->ComeGoPrj.isEmpty() && row.data.PrjNr == Global()->ComeGoPrj)
+        return refuse(TKalenderOutcome::Refuse(0, {}, row.data.PrjNr));
+    return TMovePermit::Allowed;
+}
+
+TKalenderOutcome TKalenderKern::CheckSerie(const TSerieInput& in) const
+{
+    if (TKalenderOutcome locked = LockedProject(in.prjNr, false); locked.refused())
+        return locked;
+    if (Rechte.filterW.trimmed().isEmpty())
+        return {};
+    // the write filter sees the rows as they will be, with the employee's short name
+    try {
+        TCheckFilter check;
+        check.AddAdditionalField(QStringLiteral("KUERZEL"), 6, in.kuerzel);
+        TCheckRecord record{QStringLiteral("Zeiten"),
+                            {{QStringLiteral("PROJ_NR"), ColumnType::Varchar, 20, in.prjNr},
+                             {QStringLiteral("TEILLEIST"), ColumnType::Varchar, 10, in.teilleist},
+                             {QStringLiteral("BEZEICH"), ColumnType::Varchar, 250, in.bezeich},
+                             {QStringLiteral("DATUM"), ColumnType::Timestamp, 0, QDateTime(in.first, QTime(0, 0))}}};
+        if (!check.ExecuteCheck(record, Rechte.filterW))
+            return TKalenderOutcome::Refuse(2278, kernText(2278), in.kuerzel);
+    } catch (const std::exception& e) {
+        return TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e));
+    }
+    return {};
+}
+
+// ---- queries
+
+TKalenderStatus TKalenderKern::StatusLine(const TKalenderStatusInput& in) const
+{
+    TKalenderStatus s;
+    TSollStdBerechnung calc;
+    TKalenderMitarbeiter m;
+    const QString kuerzel = in.einUser.nurEinUser ? in.einUser.einUser : in.user;
+    try {
+        m = loadMitarbeiter(kuerzel);
+        // the holidays of the employee's region owe no hours, as in every other window
+        if (m.found)
+            calc.SetHolidays(m.region);
+        if (!m.nr.isEmpty()) {
+            const std::unique_ptr<TWochenStdList> weeks = calc.LoadWochenStd(m.nr);
+            for (int i = 0; i < 7; ++i)
+                s.tagesStd[size_t(WeekdayIndex(in.firstDay.addDays(i)))] = calc.SollStdTag(in.firstDay.addDays(i), *weeks);
+            if (in.einUser.nurEinUser)
+                calc.FillSollIstStdList(QDate(in.firstDay.year(), in.firstDay.month(), 1), in.firstDay.addDays(6), m.eintr,
+                                        m.austr, m.nr);
+        }
+    } catch (const std::exception& e) {
+        s.errors << KalenderErrorText(e);
+    }
+    s.line = StatusLineTexts(in.mode, in.einUser, in.firstDay, in.positions, calc.SollIstStdList());
+    s.monthLabel = MonthLabelText(in.month);
+    const bool withMonth = in.einUser.nurEinUser && !m.nr.isEmpty();
+    double sum = 0, soll = 0;
+    if (withMonth) {
+        try {
+            sum = MonthSumStd(DatabaseConnection(), in.einUser.einUser, in.month);
+            soll = MonthSollStd(DatabaseConnection(), in.einUser.einUser, in.month);
+            if (soll == 0)
+                soll = calc.GetSollStunden(in.month, m.eintr, m.austr, m.nr);
+        } catch (const std::exception& e) {
+            s.errors << KalenderErrorText(e);
+        }
+    }
+    s.monthSum = MonthSumText(withMonth, sum, soll);
+    return s;
+}
+
+QString TKalenderKern::RegionOf(const QString& kuerzel) const
+{
+    try {
+        return loadMitarbeiter(kuerzel).region;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QString TKalenderKern::HolidayRegion(int show, const QString& kuerzel) const
+{
+    if (show == 2)
+        return Global()->ShowKalHolidayRegion;
+    return show == 1 ? RegionOf(kuerzel) : QString();
+}
+
+// ---- commands
+
+TKalenderOutcome TKalenderKern::DeleteEntry(const TKalenderRow& row)
+{
+    try {
+        LogLine(QStringLiteral("Start Zeit löschen ") + EntryLogText(row.day, row.data));
+        TKalenderSave save(DatabaseConnection());
+        const int id = row.id;
+        save.onZeitenSpeichern = [this, id] { m_zaw->DeleteZeitAufw(id); };
+        save.Delete(row.data.Source, id, row.stored);
+    } catch (const TEntryChangedError& e) {
+        LogLine(KalenderErrorText(e));
+        return TKalenderOutcome::Refuse(14013, kernText(14013), QString::number(row.id));
+    } catch (const std::exception& e) {
+        LogLine(KalenderErrorText(e));
+        return TKalenderOutcome::Refuse(0, KalenderErrorText(e), QString::number(row.id));
+    }
+    LogLine(QStringLiteral("Ende Zeit löschen"));
+    TKalenderOutcome done;
+    done.kind = TKalenderOutcome::Kind::Done;
+    return done;
+}
+
+// ---- log
+
+void TKalenderKern::EnableLog(bool enable)
+{
+    if (!m_log)
+        m_log = std::make_unique<TLogfile>(QDir(SettingsDir()).filePath(QStringLiteral("LogZeiten.txt")));
+    m_log->SetEnabled(enable && !SettingsDir().isEmpty());
+}
+
+void TKalenderKern::LogLine(const QString& text) const
+{
+    if (m_log)
+        m_log->Add(text);
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "ItemData.h"
+#include "KalenderQueries.h"
+#include "KalenderRules.h"
+#include "ZeitSerie.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class TLogfile;
+class TZeitAufw;
+
+// What a calendar command or check came to. The window turns it into boxes: the core shows none.
+struct TKalenderOutcome {
+    enum class Kind {
+        Allowed,   // the check passed: go on
+        Nothing,   // nothing to do, nothing to tell
+        Done,      // written
+        Refused,   // refused; message says why (empty: the user is not told)
+        Question,  // the user must answer message before the command goes on
+    };
+    Kind kind = Kind::Allowed;
+    int textNumber = 0;  // the language text behind message; 0 for an error's own text
+    QString message;     // as the user reads it
+    QString field;       // what a refusal is about: a project number, an entry id
+    bool info = false;   // an information box rather than an error box
+
+    bool allowed() const { return kind == Kind::Allowed; }
+    bool refused() const { return kind == Kind::Refused; }
+    static TKalenderOutcome Refuse(int textNumber, const QString& message, const QString& field = {}, bool info = false)
+    {
+        TKalenderOutcome o;
+        o.kind = Kind::Refused;
+        o.textNumber = textNumber;
+        o.message = message;
+        o.field = field;
+        o.info = info;
+        return o;
+    }
+};
+
+// The window's rights: the read and write filters of its rows and of the projects.
+struct TKalenderRechte {
+    QString filterR;
+    QString filterW;
+    QString prjFilterR;
+    QString prjFilterW;
+};
+
+// The employee data the status line and the holidays need.
+struct TKalenderStatusInput {
+    TEinUser einUser;
+    QString user;  // the logged-in user, for the totals when one employee is not shown alone
+    TCalShowStatusLine mode = cslNone;
+    QDate firstDay;
+    int positions = 0;
+    QDate month;  // the month of the selected day
+};
+
+// The texts below the planner and the target hours of the shown weekdays.
+struct TKalenderStatus {
+    std::array<double, 7> tagesStd{};  // by weekday index, 0 Monday
+    TStatusLine line;
+    QString monthLabel;
+    QString monthSum;
+    QStringList errors;  // failed reads, each as one error box
+};
+
+// A move or resize may be refused, allowed, or allowed without a Ctrl copy.
+enum class TMovePermit { Refused, Allowed, NoCopy };
+
+// The working-time calendar without widgets: its rights and write-filter rules, the queries of
+// the status line and holidays, and the delete of an entry. Commands return outcomes and never
+// show a box; the window (TKalenderFenster) maps them to boxes and repaints.
+class TKalenderKern final {
+public:
+    TKalenderKern();
+    ~TKalenderKern();
+    TKalenderKern(const TKalenderKern&) = delete;
+    TKalenderKern& operator=(const TKalenderKern&) = delete;
+
+    TKalenderRechte Rechte;
+
+    // ---- rules
+    // Text 2601 when the project is locked in the project tree (withDescription adds its name).
+    TKalenderOutcome LockedProject(const QString& prjNr, bool withDescription) const;
+    // Whether the entry may be written under the write filters (exceptions pass through).
+    bool WriteAllowed(const TItemData& d, const QDate& day) const;
+    // A stored entry opens read-only: locked project (2601, info), outside the write filter, or
+    // the come/go project. Allowed: editable; Refused: read-only, message shown when set.
+    TKalenderOutcome EntryReadOnly(const TKalenderRow& row) const;
+    // Before the delete question: locked project (2601, info), a row outside the write filter
+    // (5328), a failed check (its text).
+    TKalenderOutcome CheckDelete(const TKalenderRow& row) const;
+    // Whether a stored entry may be dragged or sized; refused shows message when set.
+    TMovePermit MovePermit(const TKalenderRow& row, TKalenderOutcome* why = nullptr) const;
+    // A series as the write filter sees its rows: locked project (2601), refused (2278), failed.
+    TKalenderOutcome CheckSerie(const TSerieInput& in) const;
+
+    // ---- queries
+    // The status line and the day's target hours; each failed read adds one error text.
+    TKalenderStatus StatusLine(const TKalenderStatusInput& in) const;
+    // The region whose holidays the headers show: the database-wide one (show 2), the shown
+    // employee's (show 1), none else or when it cannot be read.
+    QString HolidayRegion(int show, const QString& kuerzel) const;
+    // The region of an employee; empty when there is none or it cannot be read.
+    QString RegionOf(const QString& kuerzel) const;
+
+    // ---- commands
+    // The entry's delete; Done, or Refused with 14013 when another workstation changed it
+    // meanwhile, or with the error's text.
+    TKalenderOutcome DeleteEntry(const TKalenderRow& row);
+
+    // ---- log and expenses
+    void EnableLog(bool enable);
+    TLogfile* Log() const { return m_log.get(); }
+    void LogLine(const QString& text) const;
+    TZeitAufw* Zaw() const { return m_zaw.get(); }
+
+private:
+    std::unique_ptr<TLogfile> m_log;
+    std::unique_ptr<TZeitAufw> m_zaw;
+};
+
+// "Klasse: Meldung" of an exception, as the calendar shows and logs it.
+QString KalenderErrorText(const std::exception& e);
+// A failed save of a move, paste or series: the rule's own text, else the error named.
+QString KalenderSaveErrorText(const std::exception& e);

@@ -1,0 +1,276 @@
+// The calendar's core without widgets on both engines: the rights and write-filter rules of a
+// stored entry, the series check, the status line's reads and the delete command's outcomes.
+#include "ConnectionGlobals.h"
+#include "EntryFixture.h"
+#include "Global.h"
+#include "KalenderKern.h"
+#include "PrjTree.h"
+#include "PrjTreeItem.h"
+#include "ProgramInfo.h"
+#include "Sprache.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QDate kMonday(2024, 5, 6);
+
+using Kind = TKalenderOutcome::Kind;
+
+}  // namespace
+
+class TestKalenderKern final : public QObject {
+    Q_OBJECT
+    TestDatabase m_fixture;
+    QSqlDatabase db() const { return m_fixture.db(); }
+
+    // A stored entry of AB on Monday 08:00-12:00, as the calendar loads it.
+    TKalenderRow storedRow(TZeitTyp typ, const QString& prjNr)
+    {
+        TItemData item;
+        item.Typ = typ;
+        item.Source = typ == ztArbeit ? sZeiten : sPausen;
+        item.Kuerzel = QStringLiteral("AB");
+        item.PrjNr = typ == ztArbeit ? prjNr : QString();
+        item.StartTime = 8 / 24.0;
+        item.EndTime = 12 / 24.0;
+        TKalenderSave(db()).Save(item, kMonday, 0);
+        const QList<TKalenderRow> rows = LoadKalenderEntries(db(), {kMonday, kMonday, {}, {}, {}, {}});
+        return rows.value(0);
+    }
+    int entryCount() const
+    {
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT (SELECT COUNT(*) FROM Zeiten) + (SELECT COUNT(*) FROM Pausen)"));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetSettingsDir(UseTemporaryConfigDir());
+        SetProgramVariantFlags(EditionPellix);
+        InitProductNames();
+        SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
+        VARODAN_CREATE_TEST_DB(m_fixture);
+        CreateKalenderTestTables(db());
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('P1', 'Bürobau')"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('PL', 'Gesperrt')"));
+        ExecQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Region, EintrDat) "
+                                       "VALUES ('M1', 'AB', 'Berta Anders', 'T-N', :e)"),
+                  {{QStringLiteral(":e"), QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
+        ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH) VALUES ('M2', 'CD', 'Carl Diehl')"));
+        ExecSql(db(), QStringLiteral("INSERT INTO Soll_Ist (NR, Monat, SollStunden, IStStunden) VALUES ('M1', '202405', 160, 0)"));
+        AddEntryTestWeek(db(), QStringLiteral("M1"));
+        GetPrjTree()->ColumnDefs().ReadFromFile(true);
+        GetPrjTree()->LoadFromDB(true);
+        TPrjTreeItem* locked = GetPrjTree()->FindPrjByNr(QStringLiteral("PL"));
+        QVERIFY(locked);
+        locked->Locked = true;
+        SetCurrentUserName(QStringLiteral("AB"));
+    }
+    void cleanupTestCase()
+    {
+        SetAllParams(nullptr);
+        SetSprachStrings(nullptr);
+    }
+    void init()
+    {
+        SetGlobal(std::make_unique<TGlobal>());
+        GlobalVars().OptFennick = false;
+        ExecSql(db(), QStringLiteral("DELETE FROM Zeiten"));
+        ExecSql(db(), QStringLiteral("DELETE FROM Pausen"));
+    }
+
+    // One stored entry under the window's filters: may it be deleted, dragged, edited, written?
+    void entryRules_data()
+    {
+        QTest::addColumn<QString>("filterR");
+        QTest::addColumn<QString>("filterW");
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QString>("prjNr");
+        QTest::addColumn<bool>("comeGo");      // P1 is the come/go project
+        QTest::addColumn<int>("deleteText");   // 0: allowed; -1: refused with the error's text
+        QTest::addColumn<int>("move");         // TMovePermit
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<int>("write");        // 1 allowed, 0 refused, -1 throws
+
+        const QString ab = QStringLiteral("(KUERZEL='AB')");
+        const QString cd = QStringLiteral("(KUERZEL='CD')");
+        const int allowed = int(TMovePermit::Allowed), noCopy = int(TMovePermit::NoCopy), refused = int(TMovePermit::Refused);
+        QTest::newRow("no filters") << QString() << QString() << int(ztArbeit) << "P1" << false << 0 << allowed << false << 1;
+        QTest::newRow("same filters, passes") << ab << ab << int(ztArbeit) << "P1" << false << 0 << allowed << false << 1;
+        QTest::newRow("same filters, fails") << cd << cd << int(ztArbeit) << "P1" << false << 5328 << allowed << false << 0;
+        QTest::newRow("own write filter, passes") << QString() << ab << int(ztArbeit) << "P1" << false << 0 << noCopy << false << 1;
+        QTest::newRow("own write filter, fails") << QString() << cd << int(ztArbeit) << "P1" << false << 5328 << refused << true << 0;
+        // an absence is no work entry: only the delete and the write check its row
+        QTest::newRow("absence, own write filter fails") << QString() << cd << int(ztUnbez) << QString() << false << 5328 << allowed
+                                                         << false << 0;
+        QTest::newRow("locked project") << QString() << QString() << int(ztArbeit) << "PL" << false << 2601 << refused << true << 1;
+        QTest::newRow("come/go project") << QString() << QString() << int(ztArbeit) << "P1" << true << 0 << refused << true << 1;
+        QTest::newRow("broken write filter") << QString() << QStringLiteral("(NoSuchColumn = 1)") << int(ztArbeit) << "P1" << false
+                                             << -1 << refused << true << -1;
+    }
+    void entryRules()
+    {
+        QFETCH(QString, filterR);
+        QFETCH(QString, filterW);
+        QFETCH(int, typ);
+        QFETCH(QString, prjNr);
+        QFETCH(bool, comeGo);
+        QFETCH(int, deleteText);
+        QFETCH(int, move);
+        QFETCH(bool, readOnly);
+        QFETCH(int, write);
+        if (comeGo) {
+            GlobalVars().OptFennick = true;
+            Global()->ComeGoPrj = QStringLiteral("P1");
+        }
+        const TKalenderRow row = storedRow(TZeitTyp(typ), prjNr);
+        QVERIFY(row.id > 0);
+        TKalenderKern kern;
+        kern.Rechte = {filterR, filterW, {}, {}};
+
+        const TKalenderOutcome del = kern.CheckDelete(row);
+        QCOMPARE(del.refused(), deleteText != 0);
+        if (deleteText > 0) {
+            QCOMPARE(del.textNumber, deleteText);
+            // the text up to its first placeholder
+            QVERIFY2(del.message.startsWith(SprachStrings()->LoadStr(deleteText).section(QLatin1Char('%'), 0, 0).left(20)),
+                     qPrintable(del.message));
+            QCOMPARE(del.info, deleteText == 2601);  // the locked project is told, not an error
+        } else if (deleteText < 0) {
+            QCOMPARE(del.textNumber, 0);
+            QVERIFY(!del.message.isEmpty());
+        }
+
+        TKalenderOutcome why;
+        QCOMPARE(int(kern.MovePermit(row, &why)), move);
+        // a refused drag tells the user only of a locked project or a failed check
+        QCOMPARE(!why.message.isEmpty(), prjNr == QLatin1String("PL") || deleteText < 0);
+
+        QCOMPARE(kern.EntryReadOnly(row).refused(), readOnly);
+
+        if (write < 0) {
+            QVERIFY_THROWS_EXCEPTION(std::exception, kern.WriteAllowed(row.data, row.day));
+        } else {
+            QCOMPARE(kern.WriteAllowed(row.data, row.day), write == 1);
+        }
+        QCOMPARE(entryCount(), 1);  // checks write nothing
+    }
+
+    // A series is checked as its rows will be, before anything is written.
+    void serieCheck_data()
+    {
+        QTest::addColumn<QString>("filterW");
+        QTest::addColumn<QString>("kuerzel");
+        QTest::addColumn<QString>("prjNr");
+        QTest::addColumn<int>("text");  // 0: allowed; -1: refused with the error's text
+        QTest::newRow("no filter") << QString() << "CD" << "P1" << 0;
+        QTest::newRow("filter passes") << "(KUERZEL='AB')" << "AB" << "P1" << 0;
+        QTest::newRow("filter refuses the employee") << "(KUERZEL='AB')" << "CD" << "P1" << 2278;
+        QTest::newRow("filter on the project") << "(PROJ_NR='P2')" << "AB" << "P1" << 2278;
+        QTest::newRow("locked project") << QString() << "AB" << "PL" << 2601;
+        QTest::newRow("broken filter") << "(NoSuchColumn = 1)" << "AB" << "P1" << -1;
+    }
+    void serieCheck()
+    {
+        QFETCH(QString, filterW);
+        QFETCH(QString, kuerzel);
+        QFETCH(QString, prjNr);
+        QFETCH(int, text);
+        TKalenderKern kern;
+        kern.Rechte.filterW = filterW;
+        TSerieInput in;
+        in.kuerzel = kuerzel;
+        in.prjNr = prjNr;
+        in.first = kMonday;
+        in.last = kMonday.addDays(4);
+        const TKalenderOutcome o = kern.CheckSerie(in);
+        QCOMPARE(o.refused(), text != 0);
+        QCOMPARE(o.textNumber, std::max(text, 0));
+        QCOMPARE(o.message.isEmpty(), text == 0);
+    }
+
+    // The status line: the target hours of the shown weekdays and the month's hours of one
+    // employee shown alone; nothing for a short name without a row, and no error either.
+    void statusLine_data()
+    {
+        QTest::addColumn<QString>("kuerzel");
+        QTest::addColumn<bool>("alone");
+        QTest::addColumn<QList<double>>("tagesStd");
+        QTest::addColumn<QString>("monthSum");
+        const QList<double> week{8, 8, 8, 8, 6, 0, 0};
+        QTest::newRow("one employee alone") << "AB" << true << week << MonthSumText(true, 4, 160);
+        QTest::newRow("several shown, the user's week") << "AB" << false << week << MonthSumText(false, 0, 0);
+        QTest::newRow("no such employee") << "ZZ" << true << QList<double>(7, 0) << MonthSumText(false, 0, 0);
+    }
+    void statusLine()
+    {
+        QFETCH(QString, kuerzel);
+        QFETCH(bool, alone);
+        QFETCH(QList<double>, tagesStd);
+        QFETCH(QString, monthSum);
+        storedRow(ztArbeit, QStringLiteral("P1"));
+        TKalenderKern kern;
+        TKalenderStatusInput in;
+        in.einUser = {alone, alone ? kuerzel : QString()};
+        in.user = kuerzel;
+        in.mode = cslSingle;
+        in.firstDay = kMonday;
+        in.positions = 7;
+        in.month = kMonday;
+        const TKalenderStatus s = kern.StatusLine(in);
+        QCOMPARE(s.errors, QStringList());
+        QCOMPARE(QList<double>(s.tagesStd.begin(), s.tagesStd.end()), tagesStd);
+        QCOMPARE(s.monthLabel, MonthLabelText(kMonday));
+        QCOMPARE(s.monthSum, monthSum);
+        QCOMPARE(s.line.footer.size(), 7);
+    }
+
+    // The holidays of the headers and the navigator come from the one employee query.
+    void regions()
+    {
+        TKalenderKern kern;
+        QCOMPARE(kern.RegionOf(QStringLiteral("AB")), QStringLiteral("T-N"));
+        QCOMPARE(kern.RegionOf(QStringLiteral("ZZ")), QString());
+        QCOMPARE(kern.HolidayRegion(0, QStringLiteral("AB")), QString());
+        QCOMPARE(kern.HolidayRegion(1, QStringLiteral("AB")), QStringLiteral("T-N"));
+        Global()->ShowKalHolidayRegion = QStringLiteral("T-S");
+        QCOMPARE(kern.HolidayRegion(2, QStringLiteral("AB")), QStringLiteral("T-S"));
+    }
+
+    // The delete: done and gone; an entry another workstation changed or deleted meanwhile
+    // stays as it is now and is refused with 14013.
+    void deleteEntry_data()
+    {
+        QTest::addColumn<QString>("meanwhile");  // SQL run between load and delete
+        QTest::addColumn<int>("text");
+        QTest::addColumn<int>("left");
+        QTest::newRow("as loaded") << QString() << 0 << 0;
+        QTest::newRow("changed meanwhile") << "UPDATE Zeiten SET ANZAHL = 5" << 14013 << 1;
+        QTest::newRow("deleted meanwhile") << "DELETE FROM Zeiten" << 14013 << 0;
+    }
+    void deleteEntry()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, text);
+        QFETCH(int, left);
+        const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("P1"));
+        if (!meanwhile.isEmpty())
+            ExecSql(db(), meanwhile);
+        TKalenderKern kern;
+        const TKalenderOutcome o = kern.DeleteEntry(row);
+        QCOMPARE(o.kind, text ? Kind::Refused : Kind::Done);
+        QCOMPARE(o.textNumber, text);
+        QCOMPARE(entryCount(), left);
+    }
+};
+
+VARODAN_TEST_GUILESS_MAIN(TestKalenderKern)
+
+#include "tst_KalenderKern.moc"
