@@ -244,6 +244,78 @@ private Q_SLOTS:
         QCOMPARE(kern.HolidayRegion(2, QStringLiteral("AB")), QStringLiteral("T-S"));
     }
 
+    // The grid's project check runs the project read filter as a bound, read-only query.
+    void projectReadFilter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("prjNr");
+        QTest::addColumn<bool>("inFilter");
+        QTest::newRow("no filter") << QString() << "P1" << true;
+        QTest::newRow("passes") << "Projekte.PROJ_NR = 'P1'" << "P1" << true;
+        QTest::newRow("outside") << "Projekte.PROJ_NR = 'P1'" << "PL" << false;
+        QTest::newRow("number is a value") << "Projekte.PROJ_NR = 'P1'" << "P1' OR '1'='1" << false;
+    }
+    void projectReadFilter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, prjNr);
+        QFETCH(bool, inFilter);
+        TKalenderKern kern;
+        kern.Rechte.prjFilterR = filter;
+        QCOMPARE(kern.ProjectInReadFilter(prjNr), inFilter);
+    }
+
+    // The save of what the entry dialog holds: written in one transaction (over midnight as
+    // two entries), refused by the write filter or the overlap with nothing written, or a
+    // question when another workstation changed the row meanwhile.
+    void saveEntry_data()
+    {
+        QTest::addColumn<QString>("filterW");
+        QTest::addColumn<int>("fromHour");
+        QTest::addColumn<int>("toHour");  // past 24: over midnight
+        QTest::addColumn<bool>("edit");     // edits the stored 08:00-12:00 entry, else a new one
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("text");
+        QTest::addColumn<int>("rows");      // Zeiten rows afterwards
+        QTest::newRow("new") << QString() << 13 << 15 << false << QString() << int(Kind::Done) << 0 << 2;
+        QTest::newRow("over midnight") << QString() << 22 << 26 << false << QString() << int(Kind::Done) << 0 << 3;
+        QTest::newRow("edited") << QString() << 9 << 11 << true << QString() << int(Kind::Done) << 0 << 1;
+        QTest::newRow("write filter") << "(KUERZEL='CD')" << 13 << 15 << false << QString() << int(Kind::Refused) << 2278 << 1;
+        QTest::newRow("overlap") << QString() << 11 << 13 << false << QString() << int(Kind::Refused) << 476 << 1;
+        QTest::newRow("changed meanwhile") << QString() << 9 << 11 << true << "UPDATE Zeiten SET ANZAHL = 5"
+                                           << int(Kind::Question) << 14011 << 1;
+    }
+    void saveEntry()
+    {
+        QFETCH(QString, filterW);
+        QFETCH(int, fromHour);
+        QFETCH(int, toHour);
+        QFETCH(bool, edit);
+        QFETCH(QString, meanwhile);
+        QFETCH(int, kind);
+        QFETCH(int, text);
+        QFETCH(int, rows);
+        Global()->CalendarOptions.CheckOverlap = true;
+        const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("P1"));
+        if (!meanwhile.isEmpty())
+            ExecSql(db(), meanwhile);
+        TItemData d = row.data;
+        d.StartTime = fromHour / 24.0;
+        d.EndTime = toHour / 24.0;
+        TKalenderKern kern;
+        kern.Rechte.filterW = filterW;
+        QList<int> ids;
+        const TKalenderOutcome o = kern.SaveEntry(d, kMonday, edit ? &row : nullptr, {}, &ids);
+        QCOMPARE(int(o.kind), kind);
+        QCOMPARE(o.textNumber, text);
+        QCOMPARE(o.message.isEmpty(), kind == int(Kind::Done));
+        QCOMPARE(ids.size(), kind == int(Kind::Done) ? (toHour > 24 ? 2 : 1) : 0);
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), rows);
+    }
+
     // The delete: done and gone; an entry another workstation changed or deleted meanwhile
     // stays as it is now and is refused with 14013.
     void deleteEntry_data()

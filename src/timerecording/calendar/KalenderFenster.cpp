@@ -2,7 +2,6 @@
 
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
-#include "DatabaseError.h"
 #include "DialogStundenuebersicht.h"
 #include "DialogTaetig.h"
 #include "DlgFavoriten.h"
@@ -24,9 +23,7 @@
 #include "PrjTree.h"
 #include "SollIst.h"
 #include "Sprache.h"
-#include "SqlExec.h"
-#include "Transaction.h"
-#include "ZeitAufwWork.h"
+#include "VarodanError.h"
 #include "ZyrDate.h"
 
 #include <QComboBox>
@@ -35,7 +32,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTcpSocket>
 #include <QTimer>
@@ -594,70 +590,27 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
     d.EndTime = fractionOf(end.time());
     if (d.EndTime <= d.StartTime)
         d.EndTime += 1;
-    // a work entry stays work, an absence stays in its table: the dialog refuses a change
-    const int id = row ? row->id : 0;
-    const TStoredEntry stored = row ? row->stored : TStoredEntry();
-    // project or partial service changed: the expense hooks post anew
-    const bool immer = !row || row->data.PrjNr != d.PrjNr || row->data.Teilleist != d.Teilleist;
-    // an entry over midnight is the entries of its two days, so that each day counts and
-    // draws its own hours
-    const QList<TItemData> parts = SplitAtMidnight(d);
-    QList<int> savedIds;
-    // a rolled-back save leaves the dialog on the entry it was opened with
-    const auto failed = [&] { dlg.SetItemID(row ? row->id : -1); };
-    try {
-        for (int i = 0; i < parts.size(); ++i)
-            if (!WriteAllowed(parts.at(i), day.addDays(i))) {
-                ShowErrorMsg(fensterText(2278));
-                return false;
-            }
-        logLine(QStringLiteral("Start ZeitenSpeichern ") + EntryLogText(day, d));
-        TKalenderSave save(DatabaseConnection());
-        save.overlap.checkOverlap = Global()->CalendarOptions.CheckOverlap;
-        save.overlap.skipComeGo = GlobalVars().OptFennick;
-        save.overlap.comeGoPrj = Global()->ComeGoPrj;
-        save.postParameter = [&dlg](int newId) {
-            dlg.SetItemID(newId);
-            dlg.PostParameter();
-        };
-        Transaction transaction(DatabaseConnection());
-        for (int i = 0; i < parts.size(); ++i)
-            savedIds << save.Save(parts.at(i), day.addDays(i), i == 0 ? id : 0, i == 0 ? stored : TStoredEntry());
-        transaction.commit();
-    } catch (const TEntryChangedError& e) {
-        logLine(KalenderErrorText(e));
-        failed();
-        offerStoredVersion(dlg, row);
-        return false;
-    } catch (const VarodanError& e) {
-        logLine(KalenderErrorText(e));
-        failed();
-        if (e.textNumber() == 476 || e.textNumber() == 474)
-            ShowErrorMsg(e.message());
+    const TKalenderOutcome outcome = Kern().SaveEntry(d, day, row ? &*row : nullptr, [&dlg](int newId) {
+        dlg.SetItemID(newId);
+        dlg.PostParameter();
+    });
+    if (outcome.kind != TKalenderOutcome::Kind::Done) {
+        // a rolled-back save leaves the dialog on the entry it was opened with
+        if (outcome.textNumber != 2278)
+            dlg.SetItemID(row ? row->id : -1);
+        if (outcome.kind == TKalenderOutcome::Kind::Question)
+            offerStoredVersion(dlg, row);
         else
-            ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e));
-        return false;
-    } catch (const std::exception& e) {
-        logLine(KalenderErrorText(e));
-        failed();
-        ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e));
+            ShowErrorMsg(outcome.message);
         return false;
     }
     if (d.Typ == ztArbeit && !d.PrjNr.isEmpty()) {
         m_aktProjekt = d.PrjNr;
         m_aktPrjBez = d.ProjBez;
     }
-    if (d.Typ == ztArbeit) {
-        try {
-            for (int i = 0; i < savedIds.size(); ++i) {
-                Zaw()->PostAufwendungen(d.PrjNr, d.Teilleist, immer, day.addDays(i));
-                Zaw()->PostZeitAufw(savedIds.at(i));
-            }
-        } catch (const std::exception& e) {
-            logLine(KalenderErrorText(e));
-            ShowErrorMsg(KalenderErrorText(e));
-        }
-    }
+    // the expenses failed after the save: told, the entry stays saved
+    if (!outcome.message.isEmpty())
+        ShowErrorMsg(outcome.message);
     return true;
 }
 

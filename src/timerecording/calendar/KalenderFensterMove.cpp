@@ -19,8 +19,6 @@
 #include "ShellMsg.h"
 #include "SollIst.h"
 #include "Sprache.h"
-#include "SqlDialect.h"
-#include "SqlExec.h"
 #include "TaskDialog.h"
 #include "Transaction.h"
 #include "WaitDialog.h"
@@ -33,8 +31,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QGuiApplication>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QToolButton>
 
 namespace {
@@ -400,22 +396,8 @@ void TKalenderFenster::CopyItem(TPlannerItem* item)
         m.clbMemo = d.Memo;
         m.clbItemData.Assign(d);
         if (d.Typ == ztArbeit) {
-            const QSqlDatabase db = DatabaseConnection();
             try {
-                if (SqlDialect::of(db).tableExists(db, QStringLiteral("ZeitParam"))) {
-                    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT * FROM ZeitParam WHERE ID_Zeiten = :id"),
-                                            {{QStringLiteral(":id"), row->id}});
-                    if (q.next()) {
-                        const QSqlRecord r = q.record();
-                        for (int i = 0; i < r.count(); ++i) {
-                            const QString name = r.fieldName(i);
-                            if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0
-                                && name.compare(QLatin1String("ID_Zeiten"), Qt::CaseInsensitive) != 0
-                                && SqlDialect::isValidIdentifier(name))
-                                m.clbParams.append({name, q.value(i)});
-                        }
-                    }
-                }
+                m.clbParams = Kern().ZeitParamsOf(row->id);
             } catch (const std::exception& e) {
                 ShowErrorMsg(QString::fromLocal8Bit(e.what()));
             }
@@ -450,21 +432,7 @@ void TKalenderFenster::PasteItem()
         TKalenderSave save(db);
         save.overlap = moveOverlapOptions();
         const QList<QPair<QString, QVariant>> params = m.clbParams;
-        save.postParameter = [&db, &params](int id) {
-            if (params.isEmpty())
-                return;
-            const SqlDialect& dialect = SqlDialect::of(db);
-            QStringList names{dialect.quoteIdentifier(QStringLiteral("ID_Zeiten"))};
-            QStringList marks{QStringLiteral(":p0")};
-            SqlBinds binds{{QStringLiteral(":p0"), id}};
-            for (int i = 0; i < params.size(); ++i) {
-                names << dialect.quoteIdentifier(params.at(i).first);
-                marks << QStringLiteral(":p%1").arg(i + 1);
-                binds.append({marks.last(), params.at(i).second});
-            }
-            ExecQuery(db, QStringLiteral("INSERT INTO ZeitParam (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                      binds);
-        };
+        save.postParameter = [&db, &params](int id) { TKalenderKern::WriteZeitParams(db, id, params); };
         if (!WriteAllowed(d, m_firstDay.addDays(sel.pos)))
             return;
         save.Save(d, m_firstDay.addDays(sel.pos), 0);

@@ -8,17 +8,20 @@
 #include "LogFile.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
+#include "PlannerItemRules.h"
 #include "ProgramInfo.h"
 #include "SollIst.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "Transaction.h"
 #include "VarodanError.h"
 #include "ZeitAufwWork.h"
 #include "ZeitenSave.h"
 
 #include <QDir>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -286,7 +289,114 @@ QString TKalenderKern::HolidayRegion(int show, const QString& kuerzel) const
     return show == 1 ? RegionOf(kuerzel) : QString();
 }
 
+bool TKalenderKern::ProjectInReadFilter(const QString& prjNr) const
+{
+    if (Rechte.prjFilterR.trimmed().isEmpty())
+        return true;
+    // the filter is the administrator's stored condition: it runs read-only, one statement
+    return !ExecReadOnlyQuery(DatabaseConnection(),
+                              QStringLiteral("SELECT Projekte.PROJ_NR FROM Projekte WHERE Projekte.PROJ_NR = :p AND (")
+                                  + Rechte.prjFilterR + QLatin1Char(')'),
+                              {{QStringLiteral(":p"), prjNr}})
+                .rows.isEmpty();
+}
+
+QList<QPair<QString, QVariant>> TKalenderKern::ZeitParamsOf(int id) const
+{
+    QList<QPair<QString, QVariant>> params;
+    const QSqlDatabase db = DatabaseConnection();
+    if (!SqlDialect::of(db).tableExists(db, QStringLiteral("ZeitParam")))
+        return params;
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT * FROM ZeitParam WHERE ID_Zeiten = :id"), {{QStringLiteral(":id"), id}});
+    if (!q.next())
+        return params;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) {
+        const QString name = r.fieldName(i);
+        if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0 && name.compare(QLatin1String("ID_Zeiten"), Qt::CaseInsensitive) != 0
+            && SqlDialect::isValidIdentifier(name))
+            params.append({name, q.value(i)});
+    }
+    return params;
+}
+
+void TKalenderKern::WriteZeitParams(const QSqlDatabase& db, int id, const QList<QPair<QString, QVariant>>& params)
+{
+    if (params.isEmpty())
+        return;
+    const SqlDialect& dialect = SqlDialect::of(db);
+    QStringList names{dialect.quoteIdentifier(QStringLiteral("ID_Zeiten"))};
+    QStringList marks{QStringLiteral(":p0")};
+    SqlBinds binds{{QStringLiteral(":p0"), id}};
+    for (int i = 0; i < params.size(); ++i) {
+        names << dialect.quoteIdentifier(params.at(i).first);
+        marks << QStringLiteral(":p%1").arg(i + 1);
+        binds.append({marks.last(), params.at(i).second});
+    }
+    ExecQuery(db, QStringLiteral("INSERT INTO ZeitParam (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+              binds);
+}
+
 // ---- commands
+
+TKalenderOutcome TKalenderKern::SaveEntry(const TItemData& d, const QDate& day, const TKalenderRow* row,
+                                          const std::function<void(int id)>& postParameter, QList<int>* savedIds)
+{
+    // a work entry stays work, an absence stays in its table: the dialog refuses a change
+    const int id = row ? row->id : 0;
+    const TStoredEntry stored = row ? row->stored : TStoredEntry();
+    // project or partial service changed: the expense hooks post anew
+    const bool immer = !row || row->data.PrjNr != d.PrjNr || row->data.Teilleist != d.Teilleist;
+    // an entry over midnight is the entries of its two days, so that each day counts and
+    // draws its own hours
+    const QList<TItemData> parts = SplitAtMidnight(d);
+    QList<int> ids;
+    const auto failed = [&](const std::exception& e, int textNumber, const QString& message) {
+        LogLine(KalenderErrorText(e));
+        return TKalenderOutcome::Refuse(textNumber, message, QString::number(id));
+    };
+    try {
+        for (int i = 0; i < parts.size(); ++i)
+            if (!WriteAllowed(parts.at(i), day.addDays(i)))
+                return TKalenderOutcome::Refuse(2278, kernText(2278), d.Kuerzel);
+        LogLine(QStringLiteral("Start ZeitenSpeichern ") + EntryLogText(day, d));
+        const QSqlDatabase db = DatabaseConnection();
+        TKalenderSave save(db);
+        save.overlap.checkOverlap = Global()->CalendarOptions.CheckOverlap;
+        save.overlap.skipComeGo = GlobalVars().OptFennick;
+        save.overlap.comeGoPrj = Global()->ComeGoPrj;
+        save.postParameter = postParameter;
+        Transaction transaction(db);
+        for (int i = 0; i < parts.size(); ++i)
+            ids << save.Save(parts.at(i), day.addDays(i), i == 0 ? id : 0, i == 0 ? stored : TStoredEntry());
+        transaction.commit();
+    } catch (const TEntryChangedError& e) {
+        TKalenderOutcome o = failed(e, 14011, kernText(14011));
+        o.kind = TKalenderOutcome::Kind::Question;
+        return o;
+    } catch (const VarodanError& e) {
+        const bool own = e.textNumber() == 476 || e.textNumber() == 474;
+        return failed(e, e.textNumber(), own ? e.message() : QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e));
+    } catch (const std::exception& e) {
+        return failed(e, 0, QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e));
+    }
+    if (savedIds)
+        *savedIds = ids;
+    TKalenderOutcome done;
+    done.kind = TKalenderOutcome::Kind::Done;
+    if (d.Typ == ztArbeit) {
+        try {
+            for (int i = 0; i < ids.size(); ++i) {
+                m_zaw->PostAufwendungen(d.PrjNr, d.Teilleist, immer, day.addDays(i));
+                m_zaw->PostZeitAufw(ids.at(i));
+            }
+        } catch (const std::exception& e) {
+            LogLine(KalenderErrorText(e));
+            done.message = KalenderErrorText(e);
+        }
+    }
+    return done;
+}
 
 TKalenderOutcome TKalenderKern::DeleteEntry(const TKalenderRow& row)
 {

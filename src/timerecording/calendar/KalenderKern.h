@@ -6,6 +6,10 @@
 #include "ZeitSerie.h"
 
 #include <QDate>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
 
@@ -112,8 +116,22 @@ public:
     QString HolidayRegion(int show, const QString& kuerzel) const;
     // The region of an employee; empty when there is none or it cannot be read.
     QString RegionOf(const QString& kuerzel) const;
+    // Whether the project passes the window's project read filter (true without one).
+    bool ProjectInReadFilter(const QString& prjNr) const;
+    // The time parameters of a work entry (ZeitParam without its keys), for a copy; none when
+    // the table is missing.
+    QList<QPair<QString, QVariant>> ZeitParamsOf(int id) const;
+    // Writes the copied parameters for the new entry id, inside the caller's transaction.
+    static void WriteZeitParams(const QSqlDatabase& db, int id, const QList<QPair<QString, QVariant>>& params);
 
     // ---- commands
+    // Saves the entry of day (row: the stored entry edited, none for a new one), an entry over
+    // midnight as the entries of its two days in one transaction, and posts its expenses.
+    // Refused: 2278 (write filter), the rule's text (474, 476) or the error named. Question
+    // (14011): another workstation changed the row meanwhile. Done, with message set when only
+    // the expenses failed; savedIds gets the ids written.
+    TKalenderOutcome SaveEntry(const TItemData& d, const QDate& day, const TKalenderRow* row,
+                               const std::function<void(int id)>& postParameter, QList<int>* savedIds = nullptr);
     // The entry's delete; Done, or Refused with 14013 when another workstation changed it
     // meanwhile, or with the error's text.
     TKalenderOutcome DeleteEntry(const TKalenderRow& row);

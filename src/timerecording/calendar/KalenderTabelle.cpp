@@ -519,11 +519,7 @@ void TKalenderTabelle::beforePost()
     rules.pflichtBemerk = g->PflichtBemerk;
     rules.prjRechteFilter = !m_owner->m_prjRechteFilter.trimmed().isEmpty();
     if (rules.prjRechteFilter && !row.prjNr.isEmpty())
-        row.prjInRechte = !ExecReadOnlyQuery(db,
-                                             QStringLiteral("SELECT Projekte.PROJ_NR FROM Projekte WHERE Projekte.PROJ_NR = :p AND (")
-                                                 + m_owner->m_prjRechteFilter + QLatin1Char(')'),
-                                             {{QStringLiteral(":p"), row.prjNr}})
-                               .rows.isEmpty();
+        row.prjInRechte = m_owner->Kern().ProjectInReadFilter(row.prjNr);
     switch (const int refused = TabelleCheckBeforePost(row, rules)) {
     case 0: break;
     case 490: throw VarodanError(tabMsg(490, row.prjNr, prj ? prj->PrjBez() : QString()), 490);
