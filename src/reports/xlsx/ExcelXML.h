@@ -142,7 +142,7 @@ public:
     }
     TExcelCell& emplace_back()
     {
-        if (m_size % kBlock == 0)
+        if (m_size / kBlock == m_blocks.size())  // blocks kept by clear() are used again
             m_blocks.push_back(std::make_unique<TExcelCell[]>(kBlock));
         return (*this)[m_size++];
     }
