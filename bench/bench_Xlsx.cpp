@@ -104,9 +104,15 @@ void LibXlsxWriter(const QString& file, bool constantMemory)
         std::exit(2);
 }
 
-// Peak resident memory of a child process that runs work and nothing else, in KB; -1 when it
-// failed. Forked before the parent has grown, so the child starts from the bare program.
-long PeakKb(const std::function<void()>& work)
+// Peak resident memory (KB) and processor time (s) of a child process that runs work and
+// nothing else; memory -1 when it failed. Forked before the parent has grown, so the child
+// starts from the bare program.
+struct ChildUse {
+    long peakKb = -1;
+    double cpuSeconds = 0;
+};
+
+ChildUse RunInChild(const std::function<void()>& work)
 {
     std::fflush(stdout);
     const pid_t pid = fork();
@@ -118,8 +124,9 @@ long PeakKb(const std::function<void()>& work)
     int status = 0;
     rusage usage{};
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+        return {};
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {usage.ru_maxrss, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 }  // namespace
@@ -134,14 +141,15 @@ int main(int argc, char** argv)
     const QString peerStreamed = dir + QStringLiteral("/libxlsxwriter-constant-memory.xlsx");
 
     // memory first, while this process is still small
-    const long bareKb = PeakKb([] {});
-    const long oursKb = PeakKb([&] { FillAndSave(ours); });
-    const long peerKb = PeakKb([&] { LibXlsxWriter(peer, false); });
-    const long peerStreamedKb = PeakKb([&] { LibXlsxWriter(peerStreamed, true); });
-    const bool memoryOk = oursKb > 0 && oursKb <= kMemoryLimitKb;
-    std::printf("peak memory of the process: export %.1f MB (limit %.0f MB), libxlsxwriter shared strings %.1f MB, "
-                "constant memory %.1f MB, the program alone %.1f MB%s\n",
-                oursKb / 1024.0, kMemoryLimitKb / 1024.0, peerKb / 1024.0, peerStreamedKb / 1024.0, bareKb / 1024.0,
+    const ChildUse bare = RunInChild([] {});
+    const ChildUse export_ = RunInChild([&] { FillAndSave(ours); });
+    const ChildUse shared = RunInChild([&] { LibXlsxWriter(peer, false); });
+    const ChildUse constant = RunInChild([&] { LibXlsxWriter(peerStreamed, true); });
+    const bool memoryOk = export_.peakKb > 0 && export_.peakKb <= kMemoryLimitKb;
+    std::printf("peak memory of the process and processor time: export %.1f MB (limit %.0f MB) %.2f s, libxlsxwriter "
+                "shared strings %.1f MB %.2f s, constant memory %.1f MB %.2f s, the program alone %.1f MB%s\n",
+                export_.peakKb / 1024.0, kMemoryLimitKb / 1024.0, export_.cpuSeconds, shared.peakKb / 1024.0,
+                shared.cpuSeconds, constant.peakKb / 1024.0, constant.cpuSeconds, bare.peakKb / 1024.0,
                 memoryOk ? "" : ": above the limit");
 
     BenchRatio spec{QStringLiteral("%1 rows x 10 columns against libxlsxwriter").arg(kRows), kLimit,
