@@ -287,8 +287,10 @@ struct TSheetSpool {
     // row so far in the file, and the stream can go on afterwards.
     bool Compress(int flush)
     {
-        if (failed)
+        if (failed) {
+            raw.clear();  // the rows are lost anyway: memory must not grow with them
             return false;
+        }
         crc = crc32_z(crc, reinterpret_cast<const Bytef*>(raw.data()), raw.size());
         rawSize += qint64(raw.size());
         m_z.next_in = reinterpret_cast<Bytef*>(raw.data());
