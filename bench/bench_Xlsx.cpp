@@ -1,30 +1,37 @@
-// A workbook of 100,000 rows by 10 columns (texts, numbers, dates, three styles) filled through
-// the export filter and saved, against libzip packing the same parts, made beforehand, with
-// the same compression. Building the cells, styles and parts may cost at most half again the
-// packing itself. The same cells written by libxlsxwriter (shared strings, as this writer
-// keeps them) are timed beside it and printed: the peer a user would compare with, not yet
-// judged. With python3-openpyxl installed, its write-only mode on the same data is reported
-// beside (not judged). Exits non-zero when the ratio exceeds the limit.
+// A workbook of 100,000 rows by 10 columns (texts, numbers, dates, three styles, a frame on
+// every tenth row) filled through the export filter and saved, against libxlsxwriter writing
+// the same cells in its shared-strings mode. That is the fair peer: it does the same work as
+// the export (the same cells, styles and shared strings, deflated into a workbook at zlib's
+// default level) the plain way a C program would; the export may take at most half again its
+// time. The export's peak memory, measured in a child process that does nothing else, must
+// stay within 50 MB: rows are written through, only the shared strings and styles are held.
+// libxlsxwriter's constant-memory mode (inline strings, rows written through) and, with
+// python3-openpyxl installed, openpyxl's write-only mode are printed beside, not judged.
+// Exits non-zero when a verdict fails. With a folder as argument the workbooks stay there.
 
 #include "BenchRatio.h"
 #include "MyXLSFilter.h"
 
-#include <QFile>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
-#include <zip.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <limits>
-#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr double kLimit = 1.5;
 constexpr int kRows = 100000;
+constexpr long kMemoryLimitKb = 50 * 1024;
 
 void FillAndSave(const QString& file)
 {
@@ -55,11 +62,14 @@ void FillAndSave(const QString& file)
         std::exit(2);
 }
 
-// The same workbook through libxlsxwriter: the same cells, formats and borders, strings shared.
-void LibXlsxWriter(const QString& file)
+// The same workbook through libxlsxwriter: the same cells, formats and borders; strings
+// shared, or inline with the rows written through (constant memory).
+void LibXlsxWriter(const QString& file, bool constantMemory)
 {
     const QByteArray path = file.toLocal8Bit();
-    lxw_workbook* wb = workbook_new(path.constData());
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* wb = workbook_new_opt(path.constData(), &options);
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
@@ -94,63 +104,63 @@ void LibXlsxWriter(const QString& file)
         std::exit(2);
 }
 
-struct Part {
-    QByteArray name;
-    QByteArray bytes;
+// Peak resident memory (KB) and processor time (s) of a child process that runs work and
+// nothing else; memory -1 when it failed. Forked before the parent has grown, so the child
+// starts from the bare program.
+struct ChildUse {
+    long peakKb = -1;
+    double cpuSeconds = 0;
 };
 
-std::vector<Part> ReadParts(const QString& file)
+ChildUse RunInChild(const std::function<void()>& work)
 {
-    std::vector<Part> parts;
-    int err = 0;
-    zip_t* z = zip_open(file.toLocal8Bit().constData(), ZIP_RDONLY, &err);
-    if (!z)
-        std::exit(2);
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        zip_fread(f, bytes.data(), st.size);
-        zip_fclose(f);
-        parts.push_back({QByteArray(st.name), bytes});
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        work();
+        std::fflush(stdout);
+        _exit(0);
     }
-    zip_close(z);
-    return parts;
-}
-
-void Pack(const std::vector<Part>& parts, const QString& file)
-{
-    int err = 0;
-    zip_t* z = zip_open(file.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    for (const Part& p : parts) {
-        zip_source_t* s = zip_source_buffer(z, p.bytes.constData(), zip_uint64_t(p.bytes.size()), 0);
-        const zip_int64_t idx = zip_file_add(z, p.name.constData(), s, ZIP_FL_ENC_UTF_8);
-        zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0);
-    }
-    if (zip_close(z) < 0)
-        std::exit(2);
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {usage.ru_maxrss, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    QTemporaryDir dir;
-    const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
-    const QString plain = dir.filePath(QStringLiteral("plain.xlsx"));
-    FillAndSave(ours);
-    const std::vector<Part> parts = ReadParts(ours);
-    BenchRatio spec{QStringLiteral("%1 rows x 10 columns").arg(kRows), kLimit,
+    QTemporaryDir tmp;
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+    QDir().mkpath(dir);
+    const QString ours = dir + QStringLiteral("/ours.xlsx");
+    const QString peer = dir + QStringLiteral("/libxlsxwriter.xlsx");
+    const QString peerStreamed = dir + QStringLiteral("/libxlsxwriter-constant-memory.xlsx");
+
+    // memory first, while this process is still small
+    const ChildUse bare = RunInChild([] {});
+    const ChildUse export_ = RunInChild([&] { FillAndSave(ours); });
+    const ChildUse shared = RunInChild([&] { LibXlsxWriter(peer, false); });
+    const ChildUse constant = RunInChild([&] { LibXlsxWriter(peerStreamed, true); });
+    const bool memoryOk = export_.peakKb > 0 && export_.peakKb <= kMemoryLimitKb;
+    std::printf("peak memory of the process and processor time: export %.1f MB (limit %.0f MB) %.2f s, libxlsxwriter "
+                "shared strings %.1f MB %.2f s, constant memory %.1f MB %.2f s, the program alone %.1f MB%s\n",
+                export_.peakKb / 1024.0, kMemoryLimitKb / 1024.0, export_.cpuSeconds, shared.peakKb / 1024.0,
+                shared.cpuSeconds, constant.peakKb / 1024.0, constant.cpuSeconds, bare.peakKb / 1024.0,
+                memoryOk ? "" : ": above the limit");
+
+    BenchRatio spec{QStringLiteral("%1 rows x 10 columns against libxlsxwriter").arg(kRows), kLimit,
                     {QStringLiteral("filter and writer"), [&] { FillAndSave(ours); }},
-                    {QStringLiteral("libzip packing the same parts"), [&] { Pack(parts, plain); }}};
+                    {QStringLiteral("libxlsxwriter, shared strings"), [&] { LibXlsxWriter(peer, false); }}};
     const BenchVerdict verdict = MeasureRatio(spec);
-    const QString peer = dir.filePath(QStringLiteral("libxlsxwriter.xlsx"));
-    BenchRatio against{QStringLiteral("%1 rows x 10 columns against libxlsxwriter").arg(kRows),
-                       std::numeric_limits<double>::infinity(),
-                       {QStringLiteral("filter and writer"), [&] { FillAndSave(ours); }},
-                       {QStringLiteral("libxlsxwriter, shared strings"), [&] { LibXlsxWriter(peer); }}};
-    MeasureRatio(against);
+    BenchRatio streamed{QStringLiteral("%1 rows x 10 columns against libxlsxwriter's constant memory").arg(kRows),
+                        std::numeric_limits<double>::infinity(),
+                        {QStringLiteral("filter and writer"), [&] { FillAndSave(ours); }},
+                        {QStringLiteral("libxlsxwriter, inline strings"), [&] { LibXlsxWriter(peerStreamed, true); }}};
+    MeasureRatio(streamed);
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"),
@@ -160,10 +170,10 @@ int main()
                              "for r in range(%1): ws.append(['Projekt %d'%(r%5000),'Text %d'%r,'MS',r*0.25+4,r*0.25+5,r*0.25+6,r*0.25+7,d,d,r])\n"
                              "wb.save(sys.argv[1]); print('%.0f'%((time.time()-t)*1000))\n")
                   .arg(kRows),
-              dir.filePath(QStringLiteral("py.xlsx"))});
+              dir + QStringLiteral("/openpyxl.xlsx")});
     if (py.waitForFinished(600000) && py.exitCode() == 0)
         std::printf("openpyxl write-only on the same data: %s ms (not judged)\n", py.readAllStandardOutput().trimmed().constData());
     else
         std::printf("openpyxl not available: no comparison\n");
-    return verdict.pass ? 0 : 1;
+    return verdict.pass && memoryOk ? 0 : 1;
 }

@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -446,6 +449,173 @@ private Q_SLOTS:
             QCOMPARE(f.readAll(), QByteArray("old"));
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("old.xlsx")).size(), targetIsFolder ? 0 : 1);
+    }
+
+    // Rows handed on as they are finished (each compressed into the part at once) give the
+    // same parts as rows held to the end: columns out of order within a row, styles and
+    // strings met while streaming, column widths given after the rows, a second sheet; and
+    // another reader gets the values back.
+    void streamedRows()
+    {
+        if (!HaveTool("unzip"))
+            QSKIP("unzip is not installed");
+        constexpr int rows = 6000;  // more than one compression step of the rows
+        auto fill = [](TExcelXML& x, bool flush) {
+            for (int r = 1; r <= rows; ++r) {
+                x.GetCellAt(3, r).SetAsString(QStringLiteral("Text %1 & <%2>").arg(r % 700).arg(QChar(u'ä')));
+                x.GetCellAt(1, r).SetAsFloat(r * 0.25);
+                if (r % 7 == 0) {
+                    x.Format = QStringLiteral("dd.mm.yyyy");
+                    x.GetCellAt(2, r).SetAsDateTime(45000 + r % 365);
+                    x.Format.clear();
+                }
+                if (r % 10 == 0)
+                    x.GetCellAt(1, r).Border = 1111;
+                if (flush)
+                    QVERIFY(x.FlushRows());
+            }
+            x.AddColWidth(2, 3.0);
+            x.AddSheet(QStringLiteral("Zwei"));
+            x.GetCellAt(2, 1).SetAsString(QStringLiteral("zweites Blatt"));
+            if (flush)
+                QVERIFY(x.FlushRows());
+            x.GetCellAt(1, 2).SetAsBoolean(true);
+        };
+        QTemporaryDir dir;
+        const QString held = dir.filePath(QStringLiteral("held.xlsx"));
+        const QString streamed = dir.filePath(QStringLiteral("streamed.xlsx"));
+        {
+            TExcelXML x;
+            fill(x, false);
+            QVERIFY(x.SaveToFile(held));
+        }
+        TExcelXML x;
+        fill(x, true);
+        QVERIFY(x.Sheets()[0].Cells.empty());
+        QCOMPARE(x.Sheets()[0].CellCount(), qint64(rows * 2 + rows / 7));
+        QCOMPARE(x.Sheets()[0].FlushedRow(), rows);
+        QCOMPARE(x.Sheets()[1].Cells.size(), size_t(1));
+        QVERIFY(x.SaveToFile(streamed));
+        const QStringList parts = {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml", "xl/sharedStrings.xml", "xl/styles.xml"};
+        for (const QString& part : parts) {
+            const QByteArray a = ExcelPart(held, part);
+            QVERIFY2(a.size() > 200, qPrintable(part));
+            QVERIFY2(a == ExcelPart(streamed, part), qPrintable(part));
+        }
+        QVERIFY(ExcelPart(streamed, QStringLiteral("xl/worksheets/sheet1.xml")).contains(R"(<dimension ref="A1:C6000"/>)"));
+        QProcess t;
+        t.start(QStringLiteral("unzip"), {QStringLiteral("-t"), streamed});
+        QVERIFY(t.waitForFinished(30000));
+        QVERIFY2(t.exitCode() == 0, t.readAllStandardOutput().constData());
+
+        // saved again with more rows: the first ones stay, the new ones follow
+        x.GetCellAt(1, 3).SetAsFloat(9);
+        QVERIFY(x.SaveToFile(streamed));
+        QVERIFY(ExcelPart(streamed, QStringLiteral("xl/worksheets/sheet2.xml")).contains(R"(<c r="A3"><v>9</v></c>)"));
+        QVERIFY(ExcelPart(streamed, QStringLiteral("xl/worksheets/sheet1.xml")) == ExcelPart(held, QStringLiteral("xl/worksheets/sheet1.xml")));
+
+        const QString script = QStringLiteral(
+            "import sys, openpyxl\n"
+            "wb = openpyxl.load_workbook(sys.argv[1])\n"
+            "ws = wb.worksheets[0]\n"
+            "print(ws.max_row, ws.max_column, ws['A6000'].value, ascii(ws['C5999'].value), ws['B5999'].value,\n"
+            "      ws['B5999'].number_format, ws['A6000'].border.top.style)\n"
+            "print(wb.worksheets[1]['B1'].value, wb.worksheets[1]['A2'].value, wb.worksheets[1]['A3'].value)\n");
+        QProcess py;
+        QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+        if (python.isEmpty())
+            python = QStringLiteral("python3");
+        py.start(python, {QStringLiteral("-c"), script, streamed});
+        QVERIFY(py.waitForFinished(60000));
+        const QString err = QString::fromUtf8(py.readAllStandardError());
+        if (py.exitCode() != 0 && err.contains(QStringLiteral("No module named 'openpyxl'")))
+            QSKIP("python3-openpyxl is not installed");
+        QVERIFY2(py.exitCode() == 0, qPrintable(err));
+        const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines, (QStringList{"6000 3 1500 'Text 399 & <\\xe4>' 2023-08-21 00:00:00 dd/mm/yyyy thin",
+                                     "zweites Blatt True 9"}));
+    }
+
+    // A cell asked for in a row already written out is refused, and the save fails with the
+    // reason instead of writing a workbook without it; the current row still takes any column.
+    void cellOfFlushedRowRefused()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("t.xlsx"));
+        TExcelXML x;
+        x.GetCellAt(1, 1).SetAsFloat(1);
+        x.GetCellAt(1, 2).SetAsFloat(2);
+        QVERIFY(x.FlushRows());
+        x.GetCellAt(2, 3).SetAsFloat(3);
+        x.GetCellAt(1, 3).SetAsFloat(4);
+        QVERIFY(x.StreamError().isEmpty());
+        x.GetCells(QStringLiteral("B2")).SetAsString(QStringLiteral("zu spät"));
+        QVERIFY(!x.CellExistsAt(2, 2));
+        ExcelMessages messages;
+        QVERIFY(!x.SaveToFile(file));
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts[0].contains(QStringLiteral("Zelle B2")) && messages.texts[0].contains(QStringLiteral("schon geschrieben")),
+                 qPrintable(messages.texts[0]));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    // A disk that fills up while the rows are written out or while the archive is written
+    // (here: a limit on file sizes) fails the save with a message; the old file stays, and
+    // neither a half workbook nor a temporary file is left.
+    void writeFails_data()
+    {
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("while the rows are written out") << true;
+        QTest::newRow("while the archive is written") << false;
+    }
+    void writeFails()
+    {
+        QFETCH(bool, streamed);
+        QTemporaryDir dir;
+        const QString spoolDir = dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("tmp")));
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", spoolDir.toLocal8Bit());
+        const QString target = dir.filePath(QStringLiteral("old.xlsx"));
+        WriteTestFile(target, "old");
+        ExcelMessages messages;
+        rlimit oldLimit{};
+        getrlimit(RLIMIT_FSIZE, &oldLimit);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        bool saved = true;
+        {
+            TExcelXML x;
+            rlimit limit = oldLimit;
+            limit.rlim_cur = 64 * 1024;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            // digits that hardly compress: far more than the limit
+            quint64 v = 88172645463325252ull;
+            bool flushed = true;
+            for (int r = 1; r <= 20000; ++r) {
+                for (int c = 1; c <= 5; ++c) {
+                    v ^= v << 13, v ^= v >> 7, v ^= v << 17;
+                    x.GetCellAt(c, r).SetAsFloat(double(v % 1000000000000ull) / 1000);
+                }
+                if (streamed)
+                    flushed = x.FlushRows() && flushed;
+            }
+            QCOMPARE(flushed, !streamed);
+            saved = x.SaveToFile(target);
+            setrlimit(RLIMIT_FSIZE, &oldLimit);
+        }
+        std::signal(SIGXFSZ, oldSignal);
+        if (oldTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTmp);
+        QVERIFY(!saved);
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts[0].contains(QStringLiteral("konnte nicht geschrieben werden")), qPrintable(messages.texts[0]));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.xlsx")});
+        QCOMPARE(QDir(spoolDir).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // A second save over the first replaces it and keeps the cells.

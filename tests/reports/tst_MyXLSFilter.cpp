@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(f.AktSheetName(), QStringLiteral("Zwei"));
         f.AddStringCell(1, QStringLiteral("neu"));
         QCOMPARE(FilterCell(f, "A1")->FontStyle, 0);
-        QCOMPARE(f.Writer().Sheets()[0].Cells.size(), size_t(3));
+        QCOMPARE(f.Writer().Sheets()[0].CellCount(), qint64(3));
     }
 
     void showDialog_data()

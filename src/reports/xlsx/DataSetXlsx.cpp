@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <vector>
+
 double ExcelDayNumber(const QDateTime& dt)
 {
     return double(QDate(1899, 12, 30).daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
@@ -56,10 +58,11 @@ bool ExportMemTableXlsx(const TMemTable& table, const std::vector<int>& fields, 
         x.AddColWidth(col, (std::min(chars, 60) + 2) / 4.625);
     }
     x.FontStyle = 0;
-    col = 0;
+    // Formats by column first, then the rows in order: each finished row goes out at once.
+    std::vector<QString> formats;
+    std::vector<TExcelCellAlignment> alignments;
     for (int f : fields) {
         const TMemField& field = table.Field(f);
-        ++col;
         const TFieldKind kind = field.Kind();
         QString format;
         if (kind == TFieldKind::fkDateTime) {
@@ -74,12 +77,20 @@ bool ExportMemTableXlsx(const TMemTable& table, const std::vector<int>& fields, 
         } else if (kind == TFieldKind::fkFloat) {
             format = field.DisplayFormat;
         }
-        x.Format = format;
-        x.Alignment = kind == TFieldKind::fkDateTime ? ecaLeft : ecaDefault;
-        for (int r = 0; r < rows; ++r) {
+        formats.push_back(format);
+        alignments.push_back(kind == TFieldKind::fkDateTime ? ecaLeft : ecaDefault);
+    }
+    x.FlushRows();
+    for (int r = 0; r < rows; ++r) {
+        col = 0;
+        for (int f : fields) {
+            const TMemField& field = table.Field(f);
+            ++col;
             const QVariant v = table.Value(r, f);
             if (v.isNull() || field.DataType == ColumnType::Blob)
                 continue;
+            x.Format = formats[size_t(col - 1)];
+            x.Alignment = alignments[size_t(col - 1)];
             TExcelCell& c = x.GetCellAt(col, r + 2);
             switch (field.DataType) {
             case ColumnType::Identity:
@@ -98,10 +109,12 @@ bool ExportMemTableXlsx(const TMemTable& table, const std::vector<int>& fields, 
                 break;
             }
             default:
-                c.SetAsString(FieldToDisplayText(kind, v, field.DisplayFormat));
+                c.SetAsString(FieldToDisplayText(field.Kind(), v, field.DisplayFormat));
                 break;
             }
         }
+        // a failure is kept and reported by the save
+        x.FlushRows();
     }
     return x.SaveToFile(fileName);
 }

@@ -3,15 +3,22 @@
 #include "MessageDlg.h"
 #include "ProgramInfo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
+#include <QTemporaryFile>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -19,50 +26,65 @@ namespace {
 
 constexpr int kMaxSheetName = 30;
 constexpr int kMaxHeaderFooter = 255;
+// Level 4 deflates a large sheet about four times as fast as the default level 6, for a file
+// about a tenth larger: the export's wait is what the user notices.
+constexpr int kDeflateLevel = 4;
 const char* const kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 const char* const kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // XML text into a byte buffer: markup characters escaped, control characters (which XML 1.0
 // cannot carry) as the spreadsheet escape _xHHHH_; an underscore that would read as such an
-// escape is escaped itself.
-void XmlText(QByteArray& out, QStringView text)
+// escape is escaped itself. Encodes UTF-8 on the way, without a temporary per text.
+template <class Bytes>
+void XmlText(Bytes& out, QStringView text)
 {
     const qsizetype n = text.size();
-    qsizetype plainStart = 0;
-    auto flush = [&](qsizetype end) {
-        if (end > plainStart)
-            out += text.mid(plainStart, end - plainStart).toUtf8();
-    };
+    const char16_t* p = text.utf16();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        const char* rep = nullptr;
-        char buf[10];
-        if (c == u'&')
-            rep = "&amp;";
-        else if (c == u'<')
-            rep = "&lt;";
-        else if (c == u'>')
-            rep = "&gt;";
-        else if (c == u'"')
-            rep = "&quot;";
-        else if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF) {
+        const char16_t c = p[i];
+        if (c >= 0x20 && c < 0x80) {
+            const char* rep = nullptr;
+            if (c == u'&')
+                rep = "&amp;";
+            else if (c == u'<')
+                rep = "&lt;";
+            else if (c == u'>')
+                rep = "&gt;";
+            else if (c == u'"')
+                rep = "&quot;";
+            else if (c == u'_' && i + 6 < n && p[i + 1] == u'x' && p[i + 6] == u'_') {
+                bool hex = true;
+                for (int k = 2; k < 6; ++k)
+                    hex = hex && QStringView(u"0123456789abcdefABCDEF").contains(QChar(p[i + k]));
+                if (hex)
+                    rep = "_x005F_";
+            }
+            if (rep)
+                out.append(rep, std::strlen(rep));
+            else
+                out += char(c);
+        } else if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF) {
+            char buf[10];
             std::snprintf(buf, sizeof buf, "_x%04X_", unsigned(c));
-            rep = buf;
-        } else if (c == u'_' && i + 6 < n && text[i + 1] == u'x' && text[i + 6] == u'_') {
-            bool hex = true;
-            for (int k = 2; k < 6; ++k)
-                hex = hex && QStringView(u"0123456789abcdefABCDEF").contains(text[i + k]);
-            if (hex)
-                rep = "_x005F_";
-        }
-        if (rep) {
-            flush(i);
-            out += rep;
-            plainStart = i + 1;
+            out.append(buf, 7);
+        } else if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            const char b[2] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+            out.append(b, 2);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            const char32_t u = QChar::surrogateToUcs4(c, p[++i]);
+            const char b[4] = {char(0xF0 | (u >> 18)), char(0x80 | ((u >> 12) & 0x3F)), char(0x80 | ((u >> 6) & 0x3F)),
+                               char(0x80 | (u & 0x3F))};
+            out.append(b, 4);
+        } else {
+            // a lone surrogate becomes the replacement character, as the UTF-8 codec makes it
+            const char32_t u = QChar::isSurrogate(c) ? 0xFFFD : c;
+            const char b[3] = {char(0xE0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3F)), char(0x80 | (u & 0x3F))};
+            out.append(b, 3);
         }
     }
-    flush(n);
 }
 
 QByteArray Num(double v, int decimals)
@@ -122,6 +144,182 @@ bool EdgeBlank(QStringView s)
 }
 
 }  // namespace
+
+// The cells' bounds, for the sheet's dimension.
+struct TCellRange {
+    int minCol = INT_MAX;
+    int maxCol = 0;
+    int minRow = INT_MAX;
+    int maxRow = 0;
+    void Add(int col, int row)
+    {
+        minCol = std::min(minCol, col);
+        maxCol = std::max(maxCol, col);
+        minRow = std::min(minRow, row);
+        maxRow = std::max(maxRow, row);
+    }
+};
+
+namespace {
+
+// The rows of sorted, styled cells. Each row's cells are composed in a plain buffer and put
+// behind the row's start, which names the columns the row spans.
+void AppendRows(std::string& out, const TExcelCells& cells, TCellRange& range)
+{
+    std::string r;
+    int row = -1, firstCol = 0, lastCol = 0;
+    const auto flushRow = [&] {
+        out += "<row r=\"";
+        AppendInt(out, row);
+        out += "\" spans=\"";
+        AppendInt(out, firstCol);
+        out += ':';
+        AppendInt(out, lastCol);
+        out += "\" x14ac:dyDescent=\"0.2\">";
+        out += r;
+        out += "</row>";
+        r.clear();
+    };
+    for (const TExcelCell& c : cells) {
+        if (c.Row() != row) {
+            if (row >= 0)
+                flushRow();
+            row = c.Row();
+            firstCol = lastCol = c.ColNumber();
+        }
+        range.Add(c.ColNumber(), c.Row());
+        firstCol = std::min(firstCol, c.ColNumber());
+        lastCol = std::max(lastCol, c.ColNumber());
+        r += "<c r=\"";
+        AppendColumnLetters(r, c.ColNumber());
+        AppendInt(r, c.Row());
+        r += '"';
+        if (c.StyleIndex > 0) {
+            r += " s=\"";
+            AppendInt(r, c.StyleIndex);
+            r += '"';
+        }
+        if (c.Typ == ectString)
+            r += " t=\"s\"";
+        else if (c.Typ == ectBoolean)
+            r += " t=\"b\"";
+        if (c.Typ == ectEmpty) {
+            r += "/>";
+            continue;
+        }
+        r += '>';
+        if (!c.Formel.isEmpty()) {
+            r += "<f>";
+            XmlText(r, c.Formel);
+            r += "</f>";
+        } else if (c.Typ == ectString) {
+            r += "<v>";
+            AppendInt(r, c.StringIndex);
+            r += "</v>";
+        } else if (c.Typ == ectBoolean) {
+            r += c.AsBoolean() ? "<v>1</v>" : "<v>0</v>";
+        } else if (std::isfinite(c.AsFloat())) {  // readers refuse "nan" and "inf"
+            r += "<v>";
+            AppendNumber(r, c.AsFloat());
+            r += "</v>";
+        }
+        r += "</c>";
+    }
+    if (row >= 0)
+        flushRow();
+}
+
+// Raw deflate of one piece of a part; the running CRC and size of the uncompressed bytes
+// grow. A piece that more pieces follow ends on a byte with a sync flush, so that the pieces,
+// each compressed on its own, read as one stream.
+bool DeflatePiece(QByteArray& out, const char* data, size_t size, bool last, uLong& crc, qint64& rawSize)
+{
+    z_stream z{};
+    if (deflateInit2(&z, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data), size);
+    rawSize += qint64(size);
+    out.resize(qsizetype(deflateBound(&z, uLong(size)) + 16));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    z.avail_in = uInt(size);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return ok;
+}
+
+}  // namespace
+
+// The rows of a sheet written out so far, raw-deflated into a temporary file as they come.
+struct TSheetSpool {
+    static constexpr size_t kChunk = 256 * 1024;  // rows gathered before each compression step
+
+    QTemporaryFile file;
+    std::string raw;  // rows not yet compressed
+    TCellRange range;
+    int lastRow = 0;
+    qint64 cells = 0;
+    qint64 strings = 0;  // string cells among them
+    uLong crc = crc32(0, nullptr, 0);
+    qint64 rawSize = 0;
+    qint64 compSize = 0;  // bytes in the file
+    bool failed = false;
+
+    TSheetSpool()
+    {
+        raw.reserve(kChunk + 4096);
+        file.setFileTemplate(QDir::tempPath() + QStringLiteral("/varodan-xlsx-XXXXXX"));
+        failed = !file.open() || deflateInit2(&m_z, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK;
+        m_zReady = !failed;
+    }
+    ~TSheetSpool()
+    {
+        if (m_zReady)
+            deflateEnd(&m_z);
+    }
+    TSheetSpool(const TSheetSpool&) = delete;
+    TSheetSpool& operator=(const TSheetSpool&) = delete;
+
+    // Compresses the gathered rows into the file; Z_SYNC_FLUSH ends on a byte, with every
+    // row so far in the file, and the stream can go on afterwards.
+    bool Compress(int flush)
+    {
+        if (failed) {
+            raw.clear();  // the rows are lost anyway: memory must not grow with them
+            return false;
+        }
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(raw.data()), raw.size());
+        rawSize += qint64(raw.size());
+        m_z.next_in = reinterpret_cast<Bytef*>(raw.data());
+        m_z.avail_in = uInt(raw.size());
+        char buf[64 * 1024];
+        do {
+            m_z.next_out = reinterpret_cast<Bytef*>(buf);
+            m_z.avail_out = sizeof buf;
+            if (deflate(&m_z, flush) == Z_STREAM_ERROR) {
+                failed = true;
+                break;
+            }
+            const qint64 n = qint64(sizeof buf - m_z.avail_out);
+            if (n > 0 && file.write(buf, n) != n) {
+                failed = true;
+                break;
+            }
+            compSize += n;
+        } while (m_z.avail_out == 0);
+        raw.clear();
+        if (flush == Z_SYNC_FLUSH && !failed && !file.flush())
+            failed = true;
+        return !failed;
+    }
+
+private:
+    z_stream m_z{};
+    bool m_zReady = false;
+};
 
 QString ExcelColumnLetters(int col)
 {
@@ -240,6 +438,16 @@ void TExcelCell::SetAsBoolean(bool value)
     m_text.clear();
 }
 
+qint64 TExcelSheet::CellCount() const
+{
+    return qint64(Cells.size()) + (m_spool ? m_spool->cells : 0);
+}
+
+int TExcelSheet::FlushedRow() const
+{
+    return m_spool ? m_spool->lastRow : 0;
+}
+
 int TExcelSheet::IndexOf(const QString& ref) const
 {
     const auto [col, row] = ParseCellRef(ref);
@@ -313,6 +521,8 @@ TExcelXML::TExcelXML()
     m_sheets.append(TExcelSheet());
     m_fonts.append(TFont());
     m_fontIndex.insert(TFont(), 0);
+    m_xfs.append(TCellXf());
+    m_xfIndex.insert(TCellXf(), 0);
 }
 
 TExcelCell& TExcelXML::GetCells(const QString& cellRef)
@@ -324,6 +534,17 @@ TExcelCell& TExcelXML::GetCells(const QString& cellRef)
 TExcelCell& TExcelXML::GetCellAt(int col, int row)
 {
     TExcelSheet& sheet = m_sheets[m_current];
+    if (sheet.m_spool && row <= sheet.m_spool->lastRow) {
+        // Its row is in the file already: the cell is refused and the save fails.
+        if (m_streamError.isEmpty())
+            m_streamError = QStringLiteral("Die Zelle %1%2 kann nicht mehr gefüllt werden: ihre Zeile ist schon geschrieben. "
+                                           "Der Export wurde abgebrochen.")
+                                .arg(ExcelColumnLetters(col))
+                                .arg(row);
+        m_refused = TExcelCell();
+        m_refused.SetPosition(col, row);
+        return m_refused;
+    }
     // A cell after the last one of an ordered sheet is new: no lookup.
     const bool after = sheet.m_ordered && (sheet.Cells.empty() || ExcelCellKey(sheet.Cells.back().ColNumber(),
                                                                                   sheet.Cells.back().Row()) < ExcelCellKey(col, row));
@@ -406,97 +627,131 @@ QStringList TExcelXML::UniqueSheetNames() const
     return names;
 }
 
-void TExcelXML::BuildStyles()
+int TExcelXML::StringIndex(const QString& text)
 {
-    m_strings.clear();
-    m_stringIndex.clear();
-    m_stringCount = 0;
-    m_numFmts.clear();
-    m_numFmtIndex.clear();
-    m_xfs = {TCellXf()};
-    m_xfIndex.clear();
-    m_xfIndex.insert(TCellXf(), 0);
+    auto it = m_stringIndex.constFind(text);
+    if (it == m_stringIndex.cend()) {
+        it = m_stringIndex.insert(text, int(m_strings.size()));
+        m_strings.append(text);
+    }
+    return *it;
+}
 
-    // consecutive cells mostly share their format text: remember the last one
-    QString lastFormat;
-    int lastFormatId = 0;
-    bool lastWasDate = false;
-    for (TExcelSheet& sheet : m_sheets) {
-        for (TExcelCell& cell : sheet.Cells) {
-            if (cell.Typ == ectString) {
-                ++m_stringCount;
-                auto it = m_stringIndex.constFind(cell.StringValue());
-                if (it == m_stringIndex.cend()) {
-                    it = m_stringIndex.insert(cell.StringValue(), int(m_strings.size()));
-                    m_strings.append(cell.StringValue());
-                }
-                cell.StringIndex = *it;
+// Gives the cell its string and style index, growing the tables as needed.
+void TExcelXML::StyleCell(TExcelCell& cell)
+{
+    if (cell.Typ == ectString)
+        cell.StringIndex = StringIndex(cell.StringValue());
+    TCellXf xf;
+    const bool isDate = cell.Typ == ectDateTime;
+    if (cell.Format.isEmpty())
+        xf.numFmtId = 0;
+    else if (isDate == m_lastWasDate && cell.Format == m_lastFormat)
+        xf.numFmtId = m_lastFormatId;
+    else {
+        QString code = cell.Format;
+        if (isDate)
+            code.replace(u'.', u'/').replace(QStringLiteral("nn"), QStringLiteral("mm"));
+        if (code == u"0.00")
+            xf.numFmtId = 2;
+        else if (code == u"#,##0.00")
+            xf.numFmtId = 4;
+        else {
+            auto it = m_numFmtIndex.constFind(code);
+            if (it == m_numFmtIndex.cend()) {
+                it = m_numFmtIndex.insert(code, int(m_numFmts.size()));
+                m_numFmts.append(code);
             }
-            TCellXf xf;
-            const bool isDate = cell.Typ == ectDateTime;
-            if (cell.Format.isEmpty())
-                xf.numFmtId = 0;
-            else if (isDate == lastWasDate && cell.Format == lastFormat)
-                xf.numFmtId = lastFormatId;
-            else {
-                QString code = cell.Format;
-                if (isDate)
-                    code.replace(u'.', u'/').replace(QStringLiteral("nn"), QStringLiteral("mm"));
-                if (code == u"0.00")
-                    xf.numFmtId = 2;
-                else if (code == u"#,##0.00")
-                    xf.numFmtId = 4;
-                else {
-                    auto it = m_numFmtIndex.constFind(code);
-                    if (it == m_numFmtIndex.cend()) {
-                        it = m_numFmtIndex.insert(code, int(m_numFmts.size()));
-                        m_numFmts.append(code);
-                    }
-                    xf.numFmtId = 164 + *it;
-                }
-                lastFormat = cell.Format;
-                lastWasDate = isDate;
-                lastFormatId = xf.numFmtId;
-            }
-            const TFont font{cell.FontSize, cell.FontStyle, cell.FontColor};
-            auto fit = m_fontIndex.constFind(font);
-            if (fit == m_fontIndex.cend()) {
-                fit = m_fontIndex.insert(font, int(m_fonts.size()));
-                m_fonts.append(font);
-            }
-            xf.fontId = *fit;
-            if ((cell.BgColor & 0xFFFFFF) != ExcelWhite) {
-                auto it = m_fillIndex.constFind(cell.BgColor);
-                if (it == m_fillIndex.cend()) {
-                    it = m_fillIndex.insert(cell.BgColor, int(m_fills.size()));
-                    m_fills.append(cell.BgColor);
-                }
-                xf.fillID = 2 + *it;
-            }
-            if (cell.Border != 0) {
-                auto it = m_borderIndex.constFind(cell.Border);
-                if (it == m_borderIndex.cend()) {
-                    it = m_borderIndex.insert(cell.Border, int(m_borders.size()));
-                    m_borders.append(cell.Border);
-                }
-                xf.BorderID = 1 + *it;
-            }
-            xf.alignment = cell.Alignment;
-            xf.WordWrap = cell.WordWrap;
-            auto xit = m_xfIndex.constFind(xf);
-            if (xit == m_xfIndex.cend()) {
-                xit = m_xfIndex.insert(xf, int(m_xfs.size()));
-                m_xfs.append(xf);
-            }
-            cell.StyleIndex = *xit;
+            xf.numFmtId = 164 + *it;
         }
+        m_lastFormat = cell.Format;
+        m_lastWasDate = isDate;
+        m_lastFormatId = xf.numFmtId;
+    }
+    const TFont font{cell.FontSize, cell.FontStyle, cell.FontColor};
+    if (!(font == TFont())) {
+        auto fit = m_fontIndex.constFind(font);
+        if (fit == m_fontIndex.cend()) {
+            fit = m_fontIndex.insert(font, int(m_fonts.size()));
+            m_fonts.append(font);
+        }
+        xf.fontId = *fit;
+    }
+    if ((cell.BgColor & 0xFFFFFF) != ExcelWhite) {
+        auto it = m_fillIndex.constFind(cell.BgColor);
+        if (it == m_fillIndex.cend()) {
+            it = m_fillIndex.insert(cell.BgColor, int(m_fills.size()));
+            m_fills.append(cell.BgColor);
+        }
+        xf.fillID = 2 + *it;
+    }
+    if (cell.Border != 0) {
+        auto it = m_borderIndex.constFind(cell.Border);
+        if (it == m_borderIndex.cend()) {
+            it = m_borderIndex.insert(cell.Border, int(m_borders.size()));
+            m_borders.append(cell.Border);
+        }
+        xf.BorderID = 1 + *it;
+    }
+    xf.alignment = cell.Alignment;
+    xf.WordWrap = cell.WordWrap;
+    if (xf == TCellXf()) {
+        cell.StyleIndex = 0;
+        return;
+    }
+    auto xit = m_xfIndex.constFind(xf);
+    if (xit == m_xfIndex.cend()) {
+        xit = m_xfIndex.insert(xf, int(m_xfs.size()));
+        m_xfs.append(xf);
+    }
+    cell.StyleIndex = *xit;
+}
+
+// Exports mostly append row by row: sorting and reindexing are then not needed.
+void TExcelXML::SortHeld(TExcelSheet& sheet)
+{
+    const auto byPosition = [](const TExcelCell& a, const TExcelCell& b) {
+        return a.Row() != b.Row() ? a.Row() < b.Row() : a.ColNumber() < b.ColNumber();
+    };
+    if (!std::is_sorted(sheet.Cells.begin(), sheet.Cells.end(), byPosition)) {
+        std::stable_sort(sheet.Cells.begin(), sheet.Cells.end(), byPosition);
+        sheet.Reindex();
     }
 }
 
-QByteArray TExcelXML::SheetXml(const TExcelSheet& sheet) const
+bool TExcelXML::FlushRows()
+{
+    TExcelSheet& sheet = m_sheets[m_current];
+    if (!sheet.Cells.empty()) {
+        SortHeld(sheet);
+        if (!sheet.m_spool)
+            sheet.m_spool = std::make_shared<TSheetSpool>();
+        TSheetSpool& spool = *sheet.m_spool;
+        for (TExcelCell& c : sheet.Cells) {
+            StyleCell(c);
+            if (c.Typ == ectString)
+                ++spool.strings;
+        }
+        AppendRows(spool.raw, sheet.Cells, spool.range);
+        spool.cells += qint64(sheet.Cells.size());
+        spool.lastRow = sheet.Cells.back().Row();
+        sheet.Cells.clear();
+        sheet.Reindex();
+        if (spool.raw.size() >= TSheetSpool::kChunk)
+            spool.Compress(Z_NO_FLUSH);
+    }
+    if (sheet.m_spool && sheet.m_spool->failed) {
+        if (m_streamError.isEmpty())
+            m_streamError = QStringLiteral("Die temporäre Datei des Exports konnte nicht geschrieben werden: ") +
+                            sheet.m_spool->file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QByteArray TExcelXML::SheetHead(const TExcelSheet& sheet) const
 {
     QByteArray x;
-    x.reserve(qsizetype(sheet.Cells.size()) * 56 + 1024);  // a cell takes about 50 bytes
     x += kDecl;
     x += "<worksheet xmlns=\"";
     x += kMainNs;
@@ -504,18 +759,16 @@ QByteArray TExcelXML::SheetXml(const TExcelSheet& sheet) const
     x += kRelNs;
     x += "\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" mc:Ignorable=\"x14ac\" "
          "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\">";
+    TCellRange range;
+    if (sheet.m_spool)
+        range = sheet.m_spool->range;
+    for (const TExcelCell& c : sheet.Cells)
+        range.Add(c.ColNumber(), c.Row());
     // readers refuse an empty range: a sheet without cells spans A1
     QByteArray dim = "A1";
-    if (!sheet.Cells.empty()) {
-        int minCol = INT_MAX, maxCol = 0, minRow = INT_MAX, maxRow = 0;
-        for (const TExcelCell& c : sheet.Cells) {
-            minCol = std::min(minCol, c.ColNumber());
-            maxCol = std::max(maxCol, c.ColNumber());
-            minRow = std::min(minRow, c.Row());
-            maxRow = std::max(maxRow, c.Row());
-        }
-        dim = ExcelColumnLetters(minCol).toLatin1() + Int(minRow) + ':' + ExcelColumnLetters(maxCol).toLatin1() + Int(maxRow);
-    }
+    if (range.maxRow > 0)
+        dim = ExcelColumnLetters(range.minCol).toLatin1() + Int(range.minRow) + ':' + ExcelColumnLetters(range.maxCol).toLatin1() +
+              Int(range.maxRow);
     x += "<dimension ref=\"" + dim + "\"/>";
     x += "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"><selection activeCell=\"A1\" sqref=\"A1\"/>"
          "</sheetView></sheetViews>";
@@ -532,74 +785,16 @@ QByteArray TExcelXML::SheetXml(const TExcelSheet& sheet) const
         x += "</cols>";
     }
     x += "<sheetData>";
-    // Each row's cells are composed in a plain buffer and appended whole behind the row's
-    // start, which names the columns the row spans: a million cells would otherwise pay the
-    // byte array's bookkeeping on every small append.
-    std::string r, head;
-    int row = -1, firstCol = 0, lastCol = 0;
-    const auto flushRow = [&] {
-        head.clear();
-        head += "<row r=\"";
-        AppendInt(head, row);
-        head += "\" spans=\"";
-        AppendInt(head, firstCol);
-        head += ':';
-        AppendInt(head, lastCol);
-        head += "\" x14ac:dyDescent=\"0.2\">";
-        x.append(head.data(), qsizetype(head.size()));
-        r += "</row>";
-        x.append(r.data(), qsizetype(r.size()));
-        r.clear();
-    };
-    const auto text = [&](const char* s) { r += s; };
-    for (const TExcelCell& c : sheet.Cells) {
-        if (c.Row() != row) {
-            if (row >= 0)
-                flushRow();
-            row = c.Row();
-            firstCol = lastCol = c.ColNumber();
-        }
-        firstCol = std::min(firstCol, c.ColNumber());
-        lastCol = std::max(lastCol, c.ColNumber());
-        text("<c r=\"");
-        AppendColumnLetters(r, c.ColNumber());
-        AppendInt(r, c.Row());
-        r += '"';
-        if (c.StyleIndex > 0) {
-            text(" s=\"");
-            AppendInt(r, c.StyleIndex);
-            r += '"';
-        }
-        if (c.Typ == ectString)
-            text(" t=\"s\"");
-        else if (c.Typ == ectBoolean)
-            text(" t=\"b\"");
-        if (c.Typ == ectEmpty) {
-            text("/>");
-            continue;
-        }
-        r += '>';
-        if (!c.Formel.isEmpty()) {
-            text("<f>");
-            QByteArray f;
-            XmlText(f, c.Formel);
-            r.append(f.constData(), size_t(f.size()));
-            text("</f>");
-        } else if (c.Typ == ectString) {
-            text("<v>");
-            AppendInt(r, c.StringIndex);
-            text("</v>");
-        } else if (c.Typ == ectBoolean) {
-            text(c.AsBoolean() ? "<v>1</v>" : "<v>0</v>");
-        } else if (std::isfinite(c.AsFloat())) {  // readers refuse "nan" and "inf"
-            text("<v>");
-            AppendNumber(r, c.AsFloat());
-            text("</v>");
-        }
-        text("</c>");
-    }
-    if (row >= 0)
-        flushRow();
+    return x;
+}
+
+// The held rows (sorted and styled) and what follows the cells.
+QByteArray TExcelXML::SheetTail(const TExcelSheet& sheet) const
+{
+    std::string rows;
+    TCellRange range;
+    AppendRows(rows, sheet.Cells, range);
+    QByteArray x(rows.data(), qsizetype(rows.size()));
     x += "</sheetData>";
     x += "<pageMargins left=\"" + Num(MarginLeft / 2.54, 4) + "\" right=\"" + Num(MarginRight / 2.54, 4) + "\" top=\"" +
          Num(MarginTop / 2.54, 4) + "\" bottom=\"" + Num(MarginBottom / 2.54, 4) + "\" header=\"" +
@@ -631,11 +826,16 @@ QByteArray TExcelXML::SheetXml(const TExcelSheet& sheet) const
 
 QByteArray TExcelXML::SharedStringsXml() const
 {
-    QByteArray x;
+    std::string x;
+    x.reserve(size_t(m_strings.size()) * 24 + 256);
     x += kDecl;
     x += "<sst xmlns=\"";
     x += kMainNs;
-    x += "\" count=\"" + Int(m_stringCount) + "\" uniqueCount=\"" + Int(m_strings.size()) + "\">";
+    x += "\" count=\"";
+    AppendInt(x, m_stringCount);
+    x += "\" uniqueCount=\"";
+    AppendInt(x, m_strings.size());
+    x += "\">";
     for (const QString& s : m_strings) {
         // blanks at the edges are dropped by readers unless preserved
         x += EdgeBlank(s) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
@@ -643,7 +843,7 @@ QByteArray TExcelXML::SharedStringsXml() const
         x += "</t></si>";
     }
     x += "</sst>";
-    return x;
+    return QByteArray(x.data(), qsizetype(x.size()));
 }
 
 QByteArray TExcelXML::StylesXml() const
@@ -834,15 +1034,114 @@ struct ZipSourceFree {
 
 }  // namespace
 
-// Writes the template's entries and the generated parts into out, which the caller closes.
-// in and the parts must live until then.
-bool TExcelXML::FillArchive(zip_t* out, zip_t* in, const QList<std::pair<QByteArray, QByteArray>>& parts) const
+// A sheet's part compressed ahead, which the archive takes as it is: the start (up to the cells,
+// which names the dimension and columns known only now), the rows in the spool file, and the
+// held rows with the rest.
+struct TSheetPart {
+    QByteArray name;
+    QByteArray head;
+    TSheetSpool* spool = nullptr;
+    QByteArray tail;
+    uLong crc = 0;
+    qint64 size = 0;
+    qint64 compSize = 0;
+    // reading
+    int piece = 0;
+    qint64 pos = 0;
+    zip_error_t error{};
+};
+
+namespace {
+
+zip_int64_t ReadSheetPart(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto* p = static_cast<TSheetPart*>(userdata);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        p->piece = 0;
+        p->pos = 0;
+        if (p->spool && !p->spool->file.seek(0)) {
+            zip_error_set(&p->error, ZIP_ER_READ, EIO);
+            return -1;
+        }
+        return 0;
+    case ZIP_SOURCE_READ: {
+        char* dst = static_cast<char*>(data);
+        zip_uint64_t done = 0;
+        while (done < len && p->piece < 3) {
+            if (p->piece == 1) {
+                const qint64 left = p->spool ? p->spool->compSize - p->pos : 0;
+                if (left <= 0) {
+                    ++p->piece;
+                    p->pos = 0;
+                    continue;
+                }
+                const qint64 got = p->spool->file.read(dst + done, std::min<qint64>(left, qint64(len - done)));
+                if (got <= 0) {
+                    zip_error_set(&p->error, ZIP_ER_READ, EIO);
+                    return -1;
+                }
+                p->pos += got;
+                done += zip_uint64_t(got);
+                continue;
+            }
+            const QByteArray& b = p->piece == 0 ? p->head : p->tail;
+            const qint64 n = std::min<qint64>(b.size() - p->pos, qint64(len - done));
+            if (n <= 0) {
+                ++p->piece;
+                p->pos = 0;
+                continue;
+            }
+            std::memcpy(dst + done, b.constData() + p->pos, size_t(n));
+            p->pos += n;
+            done += zip_uint64_t(n);
+        }
+        return zip_int64_t(done);
+    }
+    case ZIP_SOURCE_CLOSE:
+        // further rows go on behind the flushed ones
+        if (p->spool)
+            p->spool->file.seek(p->spool->file.size());
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &p->error);
+        if (!st)
+            return -1;
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        st->size = zip_uint64_t(p->size);
+        st->comp_size = zip_uint64_t(p->compSize);
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = zip_uint32_t(p->crc);
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&p->error, data, len);
+    case ZIP_SOURCE_FREE:
+        return 0;  // the part belongs to the save
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&p->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+}  // namespace
+
+// Writes the template's entries, the sheets and the generated parts into out, which the
+// caller closes. in, the parts and the sheets must live until then.
+bool TExcelXML::FillArchive(zip_t* out, zip_t* in, const QList<std::pair<QByteArray, QByteArray>>& parts,
+                            std::vector<TSheetPart>& sheets) const
 {
     QSet<QByteArray> generated;
     for (const auto& p : parts)
         generated.insert(p.first);
+    for (const TSheetPart& p : sheets)
+        generated.insert(p.name);
     bool ok = true;
-    auto add = [&](const char* name, zip_source_t* src) {
+    auto add = [&](const char* name, zip_source_t* src, bool compress) {
         if (!src) {
             ok = false;
             return;
@@ -853,26 +1152,34 @@ bool TExcelXML::FillArchive(zip_t* out, zip_t* in, const QList<std::pair<QByteAr
             ok = false;
             return;
         }
-        zip_set_file_compression(out, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0);
+        if (compress)
+            zip_set_file_compression(out, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0);
     };
     // the content types part comes first, as some readers expect
     add(parts.constLast().first.constData(),
-        zip_source_buffer(out, parts.constLast().second.constData(), zip_uint64_t(parts.constLast().second.size()), 0));
+        zip_source_buffer(out, parts.constLast().second.constData(), zip_uint64_t(parts.constLast().second.size()), 0), true);
     const zip_int64_t count = zip_get_num_entries(in, 0);
     for (zip_int64_t i = 0; i < count && ok; ++i) {
         const char* name = zip_get_name(in, zip_uint64_t(i), 0);
         if (!name || QByteArrayView(name).endsWith('/') || generated.contains(QByteArray(name)))
             continue;
-        add(name, zip_source_zip(out, in, zip_uint64_t(i), 0, 0, -1));
+        add(name, zip_source_zip(out, in, zip_uint64_t(i), 0, 0, -1), true);
+    }
+    // already compressed: the archive copies the bytes
+    for (size_t i = 0; i < sheets.size() && ok; ++i) {
+        zip_error_init(&sheets[i].error);
+        add(sheets[i].name.constData(), zip_source_function(out, ReadSheetPart, &sheets[i]), false);
     }
     for (qsizetype i = 0; i + 1 < parts.size() && ok; ++i)
-        add(parts[i].first.constData(), zip_source_buffer(out, parts[i].second.constData(), zip_uint64_t(parts[i].second.size()), 0));
+        add(parts[i].first.constData(),
+            zip_source_buffer(out, parts[i].second.constData(), zip_uint64_t(parts[i].second.size()), 0), true);
     return ok;
 }
 
-// The template's bytes and the generated parts (content types last); false when the template
-// is missing or unreadable.
-bool TExcelXML::PrepareParts(QByteArray& templ, QList<std::pair<QByteArray, QByteArray>>& parts, bool* templateMissing)
+// The template's bytes, the sheets and the generated parts (content types last); false when
+// the template is missing or unreadable, or the rows cannot be compressed.
+bool TExcelXML::PrepareParts(QByteArray& templ, QList<std::pair<QByteArray, QByteArray>>& parts,
+                             std::vector<TSheetPart>& sheets, bool* templateMissing)
 {
     const QString path = TemplatePath.isEmpty() ? ResourceDir() + QStringLiteral("ExcelTemplate.xlsx") : TemplatePath;
     QFile tf(path);
@@ -882,22 +1189,48 @@ bool TExcelXML::PrepareParts(QByteArray& templ, QList<std::pair<QByteArray, QByt
         return false;
     templ = tf.readAll();
 
-    const auto byPosition = [](const TExcelCell& a, const TExcelCell& b) {
-        return a.Row() != b.Row() ? a.Row() < b.Row() : a.ColNumber() < b.ColNumber();
-    };
+    m_stringCount = 0;
     for (TExcelSheet& sheet : m_sheets) {
-        // Exports mostly append row by row: sorting and reindexing are then not needed.
-        if (!std::is_sorted(sheet.Cells.begin(), sheet.Cells.end(), byPosition)) {
-            std::stable_sort(sheet.Cells.begin(), sheet.Cells.end(), byPosition);
-            sheet.Reindex();
+        SortHeld(sheet);
+        for (TExcelCell& cell : sheet.Cells) {
+            StyleCell(cell);
+            if (cell.Typ == ectString)
+                ++m_stringCount;
         }
+        if (sheet.m_spool)
+            m_stringCount += sheet.m_spool->strings;
     }
-    BuildStyles();
+
+    sheets.clear();
+    sheets.resize(size_t(m_sheets.size()));
+    for (qsizetype i = 0; i < m_sheets.size(); ++i) {
+        const TExcelSheet& sheet = m_sheets[i];
+        TSheetPart& part = sheets[size_t(i)];
+        part.name = "xl/worksheets/sheet" + Int(i + 1) + ".xml";
+        part.crc = crc32(0, nullptr, 0);
+        const QByteArray head = SheetHead(sheet);
+        const QByteArray tail = SheetTail(sheet);
+        if (!DeflatePiece(part.head, head.constData(), size_t(head.size()), false, part.crc, part.size))
+            return false;
+        if (sheet.m_spool && sheet.m_spool->cells > 0) {
+            TSheetSpool& spool = *sheet.m_spool;
+            if (!spool.Compress(Z_SYNC_FLUSH))
+                return false;
+            part.spool = &spool;
+            part.crc = crc32_combine(part.crc, spool.crc, spool.rawSize);
+            part.size += spool.rawSize;
+        }
+        uLong tailCrc = crc32(0, nullptr, 0);
+        qint64 tailSize = 0;
+        if (!DeflatePiece(part.tail, tail.constData(), size_t(tail.size()), true, tailCrc, tailSize))
+            return false;
+        part.crc = crc32_combine(part.crc, tailCrc, tailSize);
+        part.size += tailSize;
+        part.compSize = part.head.size() + (part.spool ? part.spool->compSize : 0) + part.tail.size();
+    }
 
     const QStringList names = UniqueSheetNames();
     parts.clear();
-    for (qsizetype i = 0; i < m_sheets.size(); ++i)
-        parts.append({"xl/worksheets/sheet" + Int(i + 1) + ".xml", SheetXml(m_sheets[i])});
     parts.append({"xl/sharedStrings.xml", SharedStringsXml()});
     parts.append({"xl/styles.xml", StylesXml()});
     parts.append({"xl/workbook.xml", WorkbookXml(names)});
@@ -930,7 +1263,8 @@ QByteArray TExcelXML::BuildPackage(bool* templateMissing)
 {
     QByteArray templ;
     QList<std::pair<QByteArray, QByteArray>> parts;  // name, bytes; kept alive until the archive is closed
-    if (!PrepareParts(templ, parts, templateMissing))
+    std::vector<TSheetPart> sheets;
+    if (!m_streamError.isEmpty() || !PrepareParts(templ, parts, sheets, templateMissing))
         return {};
     ZipPtr in = OpenTemplate(templ);
     if (!in)
@@ -948,7 +1282,7 @@ QByteArray TExcelXML::BuildPackage(bool* templateMissing)
     }
     zip_source_keep(outSrc);
     std::unique_ptr<zip_source_t, ZipSourceFree> outKeep(outSrc);
-    if (!FillArchive(out, in.get(), parts) || zip_close(out) < 0) {
+    if (!FillArchive(out, in.get(), parts, sheets) || zip_close(out) < 0) {
         zip_discard(out);
         return {};
     }
@@ -970,26 +1304,44 @@ bool TExcelXML::SaveToFile(const QString& fileName)
     bool missing = false;
     QByteArray templ;
     QList<std::pair<QByteArray, QByteArray>> parts;
-    const bool prepared = PrepareParts(templ, parts, &missing);
+    std::vector<TSheetPart> sheets;
+    if (!m_streamError.isEmpty()) {
+        ShowErrorMsg(m_streamError);
+        return false;
+    }
+    const bool prepared = PrepareParts(templ, parts, sheets, &missing);
     if (missing) {
         ShowInfoMsg(QStringLiteral("ExcelTemplate.xlsx nicht gefunden"));
         return false;
     }
+    for (const TExcelSheet& sheet : m_sheets)
+        if (sheet.m_spool && sheet.m_spool->failed) {
+            ShowErrorMsg(QStringLiteral("Die temporäre Datei des Exports konnte nicht geschrieben werden: ") +
+                         sheet.m_spool->file.errorString());
+            return false;
+        }
     ZipPtr in = prepared ? OpenTemplate(templ) : nullptr;
     if (!in)
         return false;
     // libzip writes the archive into a temporary file beside the target and renames it over the
-    // target when it is complete: the old file stays until then, and nothing is copied twice.
+    // target only when it is complete: a failed or cancelled save leaves the old file, and no
+    // half one under its name.
     int error = 0;
     zip_t* out = QFileInfo(fileName).isDir() ? nullptr : zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    const bool filled = out && FillArchive(out, in.get(), parts);
-    if (!out || !filled || zip_close(out) < 0) {
-        if (out)
-            zip_discard(out);
+    const bool filled = out && FillArchive(out, in.get(), parts, sheets);
+    if (out && filled && zip_close(out) == 0)
+        return true;
+    const bool written = out && filled && zip_error_code_zip(zip_get_error(out)) != ZIP_ER_RENAME;
+    QString reason;
+    if (written)
+        reason = QString::fromLocal8Bit(zip_strerror(out));
+    if (out)
+        zip_discard(out);
+    if (written)
+        ShowErrorMsg(QStringLiteral("Die Datei ") + fileName + QStringLiteral(" konnte nicht geschrieben werden: ") + reason);
+    else
         ShowErrorMsg(QStringLiteral("Die Datei ") + fileName +
                      QStringLiteral(" kann nicht überschrieben werden. Wahrscheinlich ist sie noch in einem anderen "
                                     "Programm geöffnet."));
-        return false;
-    }
-    return true;
+    return false;
 }

@@ -10,9 +10,11 @@
 #include <type_traits>
 #include <vector>
 
-// The program's own spreadsheet workbook writer (.xlsx): worksheets of cells held in memory,
-// written in one step. The package starts from the template "ExcelTemplate.xlsx" in the
-// resource folder, whose entries go into the result unchanged except the parts made here.
+// The program's own spreadsheet workbook writer (.xlsx): worksheets of cells held in memory
+// until written. An export that goes row by row hands finished rows on (FlushRows): they are
+// compressed into a temporary file at once and leave memory, so that only the shared strings
+// and styles grow with the sheet. The package starts from the template "ExcelTemplate.xlsx" in
+// the resource folder, whose entries go into the result unchanged except the parts made here.
 
 enum TExcelCellTyp : int { ectEmpty, ectString, ectNumber, ectDateTime, ectBoolean };
 enum TExcelCellAlignment : int { ecaDefault, ecaLeft, ecaRight, ecaCenter };
@@ -129,9 +131,18 @@ public:
     const TExcelCell& operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
     TExcelCell& back() { return (*this)[m_size - 1]; }
     const TExcelCell& back() const { return (*this)[m_size - 1]; }
+    // Empties the container; the first block stays for the next row.
+    void clear()
+    {
+        for (size_t i = 0; i < m_size; ++i)
+            (*this)[i] = TExcelCell();
+        if (m_blocks.size() > 1)
+            m_blocks.resize(1);
+        m_size = 0;
+    }
     TExcelCell& emplace_back()
     {
-        if (m_size % kBlock == 0)
+        if (m_size / kBlock == m_blocks.size())  // blocks kept by clear() are used again
             m_blocks.push_back(std::make_unique<TExcelCell[]>(kBlock));
         return (*this)[m_size++];
     }
@@ -170,12 +181,19 @@ struct TExcelCol {
 
 class TExcelXML;
 struct zip;
+struct TSheetSpool;
+struct TSheetPart;
 
 class TExcelSheet {
 public:
     QString Name = QStringLiteral("Tabelle1");
-    TExcelCells Cells;  // in the order added
+    TExcelCells Cells;  // held cells in the order added; rows already flushed are not among them
     QList<TExcelCol> Cols;
+
+    // Cells of the sheet, flushed ones included.
+    qint64 CellCount() const;
+    // The last row flushed; 0 when none was.
+    int FlushedRow() const;
 
     // Index of the cell with that reference or position, -1 when there is none.
     int IndexOf(const QString& ref) const;
@@ -191,6 +209,7 @@ private:
     // search by halves and need no index; the first cell out of order builds the hash.
     bool m_ordered = true;
     QHash<qint64, int> m_index;
+    std::shared_ptr<TSheetSpool> m_spool;  // rows written out, null until the first flush
 };
 
 struct THeaderFooter {
@@ -241,6 +260,13 @@ public:
     void AddColWidth(int col, double width);
     const QList<TExcelSheet>& Sheets() const { return m_sheets; }
 
+    // Writes out the held rows of the current sheet and lets them go: a row up to the last one
+    // flushed can no longer take cells (asking for one is an error that fails the save). False
+    // when the temporary file cannot be written; SaveToFile then fails too.
+    bool FlushRows();
+    // The first error of the streamed rows, empty while there is none.
+    QString StreamError() const { return m_streamError; }
+
     // Writes the workbook; the old file stays until the new one is complete.
     bool SaveToFile(const QString& fileName);
     // The package as bytes, or empty when the template is missing or unreadable.
@@ -272,10 +298,15 @@ private:
     };
     friend size_t qHash(const TFont& f, size_t seed) { return qHashMulti(seed, f.size, f.style, f.color); }
 
-    void BuildStyles();
-    bool PrepareParts(QByteArray& templ, QList<std::pair<QByteArray, QByteArray>>& parts, bool* templateMissing);
-    bool FillArchive(zip* out, zip* in, const QList<std::pair<QByteArray, QByteArray>>& parts) const;
-    QByteArray SheetXml(const TExcelSheet& sheet) const;
+    void SortHeld(TExcelSheet& sheet);
+    void StyleCell(TExcelCell& cell);
+    int StringIndex(const QString& text);
+    bool PrepareParts(QByteArray& templ, QList<std::pair<QByteArray, QByteArray>>& parts, std::vector<TSheetPart>& sheets,
+                      bool* templateMissing);
+    bool FillArchive(zip* out, zip* in, const QList<std::pair<QByteArray, QByteArray>>& parts,
+                     std::vector<TSheetPart>& sheets) const;
+    QByteArray SheetHead(const TExcelSheet& sheet) const;
+    QByteArray SheetTail(const TExcelSheet& sheet) const;
     QByteArray SharedStringsXml() const;
     QByteArray StylesXml() const;
     QByteArray WorkbookXml(const QStringList& names) const;
@@ -289,10 +320,15 @@ private:
     THeaderFooter m_header;
     THeaderFooter m_footer;
 
-    // style tables, rebuilt per save; fonts, fills and borders stay from earlier saves
+    // Style and string tables grow with the cells and stay over saves: flushed rows refer to them.
     QStringList m_strings;
     QHash<QString, int> m_stringIndex;
-    int m_stringCount = 0;
+    qint64 m_stringCount = 0;  // string cells of the last save
+    QString m_lastFormat;  // consecutive cells mostly share their format text
+    bool m_lastWasDate = false;
+    int m_lastFormatId = 0;
+    QString m_streamError;
+    TExcelCell m_refused;  // handed out for a cell of a row already flushed
     QStringList m_numFmts;
     QHash<QString, int> m_numFmtIndex;
     QList<TCellXf> m_xfs;

@@ -80,6 +80,7 @@ void TMyQrFilter::NewRow()
                          .arg(QLocale().toString(MaxRows)));
         return;
     }
+    RowDone();
     ++m_row;
 }
 
@@ -275,8 +276,15 @@ void TMyXLSFilter::SetMarginsTopBottom(double top, double bottom)
     m_xml->MarginBottom = bottom;
 }
 
+void TMyXLSFilter::RowDone()
+{
+    if (!m_xml->FlushRows())
+        m_exportOK = false;
+}
+
 void TMyXLSFilter::AddSheet(const QString& name)
 {
+    RowDone();
     TMyQrFilter::AddSheet(name);
     m_xml->AddSheet(name);
     m_xml->FontStyle = 0;

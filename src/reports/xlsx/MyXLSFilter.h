@@ -81,6 +81,9 @@ public:
     bool Stopped() const { return m_stopped; }
 
 protected:
+    // The current row is complete: no cell of it or above changes any more.
+    virtual void RowDone() {}
+
     QString m_fileName;
     int m_row = 1;
     int m_fontSize = 11;
@@ -132,6 +135,11 @@ public:
     void AddSheet(const QString& name) override;
     // Saves the workbook; every error is shown and gives ExportOK false.
     void Finish() override;
+
+protected:
+    // Hands the finished row on to the writer, which writes it out: a large export holds one
+    // row at a time.
+    void RowDone() override;
 
 private:
     TExcelCell* cellAt(int col, TExcelCellTyp typ);
