@@ -470,6 +470,7 @@ void TReport::BeginLayout()
     m_pages.Landscape = Landscape;
     m_pages.PageWidthMm = PageWidthMm();
     m_pages.PageHeightMm = PageHeightMm();
+    m_pages.Complete = false;
     auto run = std::make_unique<Run>(*this, m_pages);
     run->begin();
     m_run = std::move(run);
@@ -489,6 +490,7 @@ bool TReport::LayoutStep(int pages)
         throw;
     }
     m_run.reset();
+    m_pages.Complete = true;
     return true;
 }
 

@@ -127,6 +127,7 @@ TReportPages onePageCopy(const TReportPages& pages, int page)
     copy.PageWidthMm = pages.PageWidthMm;
     copy.PageHeightMm = pages.PageHeightMm;
     copy.Landscape = pages.Landscape;
+    copy.Complete = pages.Complete;
     copy.Fonts = pages.Fonts;
     copy.Strings = pages.Strings;
     copy.Images = pages.Images;
