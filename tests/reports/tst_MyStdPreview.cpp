@@ -310,7 +310,7 @@ private Q_SLOTS:
     // laid out the page shown is painted again with the final count in its text.
     void layoutWhileShown()
     {
-        MsLongReport r(12);
+        MsLongReport r(20);
         TMyStandardPreview preview(r.report);
         preview.resize(900, 600);
         QVERIFY(preview.LayingOut());
@@ -338,13 +338,13 @@ private Q_SLOTS:
         }
         QVERIFY(!preview.LayingOut());
         QVERIFY2(counts.size() >= 3, qPrintable(QString::number(counts.size())));
-        QCOMPARE(preview.PageCount(), 12);
-        QCOMPARE(preview.ThumbGrid->model()->rowCount(), 12);
-        QCOMPARE(preview.StatusPanels[1]->text(), QStringLiteral("Seite 1 von 12"));
+        QCOMPARE(preview.PageCount(), 20);
+        QCOMPARE(preview.ThumbGrid->model()->rowCount(), 20);
+        QCOMPARE(preview.StatusPanels[1]->text(), QStringLiteral("Seite 1 von 20"));
         QTRY_VERIFY(preview.QRPreview->Painted > 1);
-        QVERIFY(preview.Pages().PageTexts(0).contains(QStringLiteral("von 12")));
-        preview.SelectPage(12);
-        QVERIFY(preview.Pages().PageTexts(11).contains(QStringLiteral("Letzte Zeile")));
+        QVERIFY(preview.Pages().PageTexts(0).contains(QStringLiteral("von 20")));
+        preview.SelectPage(20);
+        QVERIFY(preview.Pages().PageTexts(19).contains(QStringLiteral("Letzte Zeile")));
     }
 
     // Closed, escaped or destroyed while the layout runs: the layout stops with the window and

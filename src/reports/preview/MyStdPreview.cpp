@@ -559,6 +559,9 @@ const TReportPages& firstPageLaidOut(TReport& report)
 // Pages the layout adds before it gives the event loop its turn: short enough for the window
 // to answer a click at once.
 constexpr int LayoutSliceMs = 15;
+// The page count, field and thumbnail rows follow the layout this often: every slice, their
+// repaint would cost the layout a tenth of its time.
+constexpr int LaidOutShownMs = 80;
 
 }  // namespace
 
@@ -579,12 +582,13 @@ TMyStandardPreview::~TMyStandardPreview() { stopLayout(); }
 
 int TMyStandardPreview::PageCount() const { return QRPreview->PageCount(); }
 
-bool TMyStandardPreview::layoutSteps(const std::function<bool()>& steps)
+bool TMyStandardPreview::layoutSteps(const std::function<bool()>& steps, bool showNow)
 {
     try {
         if (steps())
             pagesLaidOut();
-        else if (QRPreview->PageCount() != m_report->FinishedPages())
+        else if (QRPreview->PageCount() != m_report->FinishedPages()
+                 && (showNow || !m_laidOutShown.isValid() || m_laidOutShown.elapsed() >= LaidOutShownMs))
             pagesLaidOut();
         return true;
     } catch (const std::exception& e) {
@@ -610,7 +614,7 @@ void TMyStandardPreview::layoutSlice()
         while (!ended && slice.elapsed() < LayoutSliceMs)
             ended = m_report->LayoutStep(1);
         return ended;
-    });
+    }, false);
 }
 
 bool TMyStandardPreview::FinishLayout()
@@ -630,6 +634,7 @@ bool TMyStandardPreview::FinishLayout()
 // so far once more, for the page count their texts show.
 void TMyStandardPreview::pagesLaidOut()
 {
+    m_laidOutShown.start();
     const bool ended = m_layingOut && !m_report->LayoutRunning();
     const int count = m_report->LayoutRunning() ? m_report->FinishedPages() : m_pages.PageCount();
     if (ended) {

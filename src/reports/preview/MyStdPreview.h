@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
 
@@ -196,7 +197,8 @@ private:
     void exportTo(const struct TPreviewFilter& filter, const QString& fileName);
     void layoutSlice();
     // Runs steps of the layout; a failure stops it and is shown. False when it failed.
-    bool layoutSteps(const std::function<bool()>& steps);
+    // showNow off: the pages laid out show only when they last showed a while ago.
+    bool layoutSteps(const std::function<bool()>& steps, bool showNow = true);
     void pagesLaidOut();
     void stopLayout();
     bool handleKey(QKeyEvent* event);
@@ -214,6 +216,7 @@ private:
     std::vector<int> m_pendingThumbs;
     bool m_layingOut = false;
     QTimer* m_layoutTimer = nullptr;
+    QElapsedTimer m_laidOutShown;
     bool m_shownOnce = false;
     bool m_controlsShown = false;
     QWidget* m_toolBar = nullptr;
