@@ -6,9 +6,12 @@
 // (about 11 ms), and the same statements per record take in the window what they take plainly.
 // With every record's display left out (its statements only) the window measured 2.01 to 2.03;
 // as it is, showing each record, 2.38 to 2.41. "alles" for "alle Mitarbeiter" of the target
-// hours dialog (24,000 months) against a prepared upsert loop writing the same rows in one
-// transaction, at most 3 times as long. SQLite. Exits non-zero above the limit or when the two
-// sides read or write different numbers of rows.
+// hours dialog (24,000 months) against the same work written plainly: per employee its weekly
+// hours and its months' keys read, each month's hours summed day by day and written by key, in
+// one transaction (an upsert loop of the precomputed hours measured 0.63: a conflicting insert
+// costs SQLite more than the generator's update by key; updates without the hours' sums 1.65),
+// at most 2 times as long (measured 0.88 to 1.38). SQLite. Exits non-zero above the limit or
+// when the two sides write different numbers of rows or hours.
 
 #include "BenchRatio.h"
 #include "BulkStatement.h"
@@ -31,8 +34,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QHash>
 #include <QSqlRecord>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -41,7 +46,7 @@ namespace {
 
 // printed in one round: not even the statements alone stay under the limit of 2 (see above)
 constexpr double kOpenLimit = std::numeric_limits<double>::infinity();
-constexpr double kGenerateLimit = 3.0;
+constexpr double kGenerateLimit = 2.0;
 constexpr int kEmployees = 200;
 const int kLastYear = QDate::currentDate().year();
 const int kFirstYear = kLastYear - 9;  // ten years, the shown one included
@@ -164,22 +169,67 @@ int plainRoad(const QSqlDatabase& db)
     return int(staff.size());
 }
 
-// The upsert loop: the same months with the hours the generator gave, prepared once.
-int upsertLoop(const QSqlDatabase& db, const std::vector<std::pair<QString, QString>>& keys, const std::vector<double>& hours)
+// The generator's work written plainly, in one transaction: the employees; per employee its
+// weekly hours and the keys of its months in the range; each month's target hours summed day
+// by day from the weekly hours in force, holidays left out; each month written by its key, the
+// statements prepared once. Not an upsert: the generator finds the rows first and updates each
+// by its key, which costs SQLite less than an insert that conflicts. Gives the hours written.
+double updateLoop(const QSqlDatabase& db, int* written)
 {
     const SqlDialect& dialect = SqlDialect::of(db);
+    std::vector<QString> staff;
+    {
+        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT NR, Region, Urlaub, EintrDat, AustrDat FROM Kostenstellen WHERE %1 ORDER BY NR")
+                                        .arg(dialect.booleanTest(QStringLiteral("Kostenstellen.Personal"), true)));
+        while (q.next())
+            staff.push_back(q.value(0).toString());
+    }
     Transaction transaction(db);
-    QSqlQuery up = PrepareQuery(db, dialect.upsert(QStringLiteral("Soll_Ist"), {QStringLiteral("NR"), QStringLiteral("Monat"),
-                                                                                 QStringLiteral("SollStunden")},
-                                                   {QStringLiteral("NR"), QStringLiteral("Monat")}));
-    for (size_t i = 0; i < keys.size(); ++i) {
-        up.bindValue(QStringLiteral(":NR"), keys[i].first);
-        up.bindValue(QStringLiteral(":Monat"), keys[i].second);
-        up.bindValue(QStringLiteral(":SollStunden"), hours[i]);
-        ExecQuery(up);
+    QSqlQuery week = PrepareQuery(db, QStringLiteral("SELECT AbDatum, Std1, Std2, Std3, Std4, Std5, Std6, Std7 FROM WochenStd "
+                                                     "WHERE NR = :nr ORDER BY AbDatum"));
+    QSqlQuery months = PrepareQuery(db, QStringLiteral("SELECT ID, Monat FROM Soll_Ist WHERE NR = :nr AND Monat >= :m1 AND Monat <= :m2"));
+    QSqlQuery update = PrepareQuery(db, QStringLiteral("UPDATE Soll_Ist SET SollStunden = :v WHERE ID = :id"));
+    const QString first = EncodeMonthKey(0, kFirstYear);
+    const QString last = EncodeMonthKey(12, kLastYear);
+    double total = 0;
+    *written = 0;
+    for (const QString& nr : staff) {
+        week.bindValue(QStringLiteral(":nr"), nr);
+        ExecQuery(week);
+        std::vector<BenchWeek> weeks;
+        while (week.next()) {
+            BenchWeek w{week.value(0).isNull() ? QDate() : QDate::fromString(week.value(0).toString().left(10), QStringLiteral("yyyy-MM-dd")), {}};
+            for (int d = 0; d < 7; ++d)
+                w.std[d] = week.value(1 + d).toDouble();
+            weeks.push_back(w);
+        }
+        months.bindValue(QStringLiteral(":nr"), nr);
+        months.bindValue(QStringLiteral(":m1"), first);
+        months.bindValue(QStringLiteral(":m2"), last);
+        ExecQuery(months);
+        QHash<QString, int> ids;
+        while (months.next())
+            ids.insert(months.value(1).toString(), months.value(0).toInt());
+        for (int y = kFirstYear; y <= kLastYear; ++y)
+            for (int m = 1; m <= 12; ++m) {
+                double hours = 0;
+                size_t w = 0;
+                for (QDate d(y, m, 1); d.month() == m; d = d.addDays(1)) {
+                    while (w + 1 < weeks.size() && weeks[w + 1].ab.isValid() && weeks[w + 1].ab <= d)
+                        ++w;
+                    const bool holiday = (d.month() == 1 && d.day() == 1) || (d.month() == 12 && d.day() == 25);
+                    if (!holiday && !weeks.empty())
+                        hours += weeks[w].std[d.dayOfWeek() - 1];
+                }
+                update.bindValue(QStringLiteral(":v"), hours);
+                update.bindValue(QStringLiteral(":id"), ids.value(EncodeMonthKey(m, y)));
+                ExecQuery(update);
+                total += hours;
+                ++*written;
+            }
     }
     transaction.commit();
-    return int(keys.size());
+    return total;
 }
 
 bool run(const QSqlDatabase& db)
@@ -217,13 +267,18 @@ bool run(const QSqlDatabase& db)
     }
     int employees = 0;
     int written = 0;
+    double plainHours = 0;
     const BenchVerdict gen = MeasureRatio({QStringLiteral("SQLite: \"alles\" for all employees (%1 months)").arg(keys.size()),
                                            kGenerateLimit,
                                            {QStringLiteral("target hours dialog"), [&] { GenerateSollStunden(db, runAlles, {}, &employees); }},
-                                           {QStringLiteral("upsert loop"), [&] { written = upsertLoop(db, keys, hours); }},
+                                           {QStringLiteral("plain generation"), [&] { plainHours = updateLoop(db, &written); }},
                                            1, 3});
-    std::printf("SQLite: %d employees generated, %d months upserted\n", employees, written);
-    if (employees != kEmployees || written != kEmployees * 120)
+    double generatedHours = 0;
+    for (double h : hours)
+        generatedHours += h;
+    std::printf("SQLite: %d employees generated (%.2f hours), %d months written plainly (%.2f hours)\n", employees,
+                generatedHours, written, plainHours);
+    if (employees != kEmployees || written != kEmployees * 120 || std::abs(plainHours - generatedHours) > 0.01)
         ok = false;
     return ok && gen.pass;
 }

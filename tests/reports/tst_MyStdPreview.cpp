@@ -1,6 +1,7 @@
 #include "MyStdPreview.h"
 #include "MyXLSFilter.h"
 #include "ReportCustom.h"
+#include "ReportEngine.h"
 #include "ReportPages.h"
 #include "TestMain.h"
 #include "ZahlEdit.h"
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -28,6 +32,9 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
+#include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -115,6 +122,37 @@ QToolButton* msButton(QWidget* preview, const QString& name)
             return b;
     return nullptr;
 }
+
+// A report whose layout spans many slices of the preview: every row takes a little time. The
+// page footer shows the page number and count; the last row's text is on the last page only.
+struct MsLongReport {
+    TReport report;
+    int row = 0;
+    int rows = 0;
+    int failAt = -1;  // the row whose band event throws
+
+    explicit MsLongReport(int pages, int rowMicroseconds = 400)
+    {
+        report.Title = QStringLiteral("Lang");
+        // 297 - 20 margins - 7 footer leave 270 mm: 54 rows of 5 mm a page.
+        rows = pages * 54;
+        TReportBand* footer = report.AddBand(TBandKind::PageFooter, QStringLiteral("F"), 7);
+        auto* number = footer->Add<TReportPageNumber>(QStringLiteral("Nr"), QRectF(0, 1, 40, 5));
+        number->Text = QStringLiteral("Seite ");
+        footer->Add<TReportLabel>(QStringLiteral("Anz"), QRectF(50, 1, 40, 5))->Caption = QStringLiteral("von ##ANZ##");
+        TReportBand* detail = report.AddBand(TBandKind::Detail, QStringLiteral("D"), 5);
+        detail->Add<TReportLabel>(QStringLiteral("L"), QRectF(0, 0, 80, 5))->OnPrint = [this](TReportLabel&, QString& text) {
+            text = row == rows ? QStringLiteral("Letzte Zeile") : QStringLiteral("Zeile %1").arg(row);
+        };
+        detail->BeforePrint = [this, rowMicroseconds](TReportBand&, bool&) {
+            if (row == failAt)
+                throw std::runtime_error("Die Zeile ist fehlerhaft.");
+            QThread::usleep(rowMicroseconds);
+        };
+        report.NeedData = [this] { return ++row <= rows; };
+        report.BeforePrint = [this] { row = 0; };
+    }
+};
 
 }  // namespace
 
@@ -265,6 +303,177 @@ private Q_SLOTS:
             delete preview;
         }
         QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    }
+
+    // A report is shown while it is laid out: its first page paints while the layout still
+    // runs, the page count, field and list follow the pages as they come, and once all are
+    // laid out the page shown is painted again with the final count in its text.
+    void layoutWhileShown()
+    {
+        MsLongReport r(20);
+        TMyStandardPreview preview(r.report);
+        preview.resize(900, 600);
+        QVERIFY(preview.LayingOut());
+        QCOMPARE(preview.PageCount(), 1);
+        bool layingOutAtFirstPaint = false;
+        connect(preview.QRPreview, &TPreviewView::firstPagePainted, &preview,
+                [&] { layingOutAtFirstPaint = preview.LayingOut(); });
+        preview.show();
+        QTRY_VERIFY(preview.QRPreview->Painted > 0);
+        QVERIFY(layingOutAtFirstPaint);
+        // the count on the page is not known yet
+        QVERIFY(preview.Pages().PageTexts(0).contains(QStringLiteral("von …")));
+        std::set<int> counts;
+        QString shot = qEnvironmentVariable("VARODAN_PREVIEW_SHOT");
+        QElapsedTimer waited;
+        waited.start();
+        while (preview.LayingOut() && waited.elapsed() < 60000) {
+            QTest::qWait(5);
+            counts.insert(preview.PageCount());
+            QCOMPARE(preview.LabelSeite->text(), QStringLiteral(" von %1").arg(preview.PageCount()));
+            if (!shot.isEmpty() && preview.ControlsShown() && preview.PageCount() > 2 && preview.ThumbnailsDrawn() > 1) {
+                preview.grab().save(shot + QStringLiteral("-laying-out.png"));
+                shot.clear();
+            }
+        }
+        QVERIFY(!preview.LayingOut());
+        QVERIFY2(counts.size() >= 3, qPrintable(QString::number(counts.size())));
+        QCOMPARE(preview.PageCount(), 20);
+        QCOMPARE(preview.ThumbGrid->model()->rowCount(), 20);
+        QCOMPARE(preview.StatusPanels[1]->text(), QStringLiteral("Seite 1 von 20"));
+        QTRY_VERIFY(preview.QRPreview->Painted > 1);
+        QVERIFY(preview.Pages().PageTexts(0).contains(QStringLiteral("von 20")));
+        preview.SelectPage(20);
+        QVERIFY(preview.Pages().PageTexts(19).contains(QStringLiteral("Letzte Zeile")));
+    }
+
+    // Closed, escaped or destroyed while the layout runs: the layout stops with the window and
+    // the report keeps what was laid out; a new preview of it lays it out afresh.
+    void closeWhileLayingOut_data()
+    {
+        QTest::addColumn<int>("how");  // 0 the close button, 1 Escape, 2 destroyed while shown
+        QTest::newRow("close button") << 0;
+        QTest::newRow("escape") << 1;
+        QTest::newRow("destroyed") << 2;
+    }
+    void closeWhileLayingOut()
+    {
+        QFETCH(int, how);
+        MsLongReport r(40);
+        auto preview = std::make_unique<TMyStandardPreview>(r.report);
+        preview->show();
+        QTRY_VERIFY(preview->PageCount() >= 2);
+        QVERIFY(preview->LayingOut());
+        if (how == 0)
+            QTest::mouseClick(msButton(preview.get(), QStringLiteral("Schließen")), Qt::LeftButton);
+        else if (how == 1)
+            QTest::keyClick(preview->QRPreview, Qt::Key_Escape);
+        if (how < 2) {
+            QVERIFY(!preview->isVisible());
+            QVERIFY(!preview->LayingOut());
+        }
+        preview.reset();
+        QVERIFY(!r.report.LayoutRunning());
+        const int rowAtClose = r.row;
+        QVERIFY(rowAtClose < r.rows);
+        QTest::qWait(50);
+        QCOMPARE(r.row, rowAtClose);
+
+        r.rows = 60;
+        TMyStandardPreview again(r.report);
+        again.show();
+        QTRY_VERIFY(!again.LayingOut());
+        QCOMPARE(again.PageCount(), 2);
+    }
+
+    // What needs every page lays the rest out first: printing, the search, the last page; a
+    // page typed beyond those laid out is laid out up to it while the rest keeps coming.
+    void allPagesWhileLayingOut_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("print") << "print";
+        QTest::newRow("export") << "export";
+        QTest::newRow("search") << "search";
+        QTest::newRow("last page") << "last";
+        QTest::newRow("page typed") << "typed";
+    }
+    void allPagesWhileLayingOut()
+    {
+        QFETCH(QString, action);
+        QTemporaryDir dir;
+        MsLongReport r(30);
+        TMyStandardPreview preview(r.report);
+        preview.show();
+        QTRY_VERIFY(preview.QRPreview->Painted > 0);
+        QVERIFY(preview.LayingOut());
+        QVERIFY(preview.PageCount() < 30);
+        if (action == QLatin1String("print")) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+            preview.PrintPages(printer);
+            QFile pdf(printer.outputFileName());
+            QVERIFY(pdf.open(QIODevice::ReadOnly));
+            static const QRegularExpression pageObject(QStringLiteral("/Type\\s*/Page[^s]"));
+            QCOMPARE(int(QString::fromLatin1(pdf.readAll()).count(pageObject)), 30);
+        } else if (action == QLatin1String("export")) {
+            MsDialogScript script({[&dir](QWidget* w) {
+                                       auto* dialog = qobject_cast<QFileDialog*>(w);
+                                       QVERIFY(dialog);
+                                       dialog->setDirectory(dir.path());
+                                       dialog->selectNameFilter(QStringLiteral("Text file (*.txt)"));
+                                       Q_EMIT dialog->filterSelected(QStringLiteral("Text file (*.txt)"));
+                                       auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                                       name->setText(QStringLiteral("Lang.txt"));
+                                       QTest::keyClick(name, Qt::Key_Return);
+                                   },
+                                   [](QWidget* w) { msPress(w, QMessageBox::No); }});
+            QTest::mouseClick(msButton(&preview, QStringLiteral("Export")), Qt::LeftButton);
+            QTRY_VERIFY(script.Done());
+            QFile text(dir.filePath(QStringLiteral("Lang.txt")));
+            QVERIFY(text.open(QIODevice::ReadOnly));
+            const QString written = QString::fromUtf8(text.readAll());
+            QVERIFY(written.contains(QStringLiteral("Letzte Zeile")));
+            QVERIFY(written.contains(QStringLiteral("Seite 30")));
+        } else if (action == QLatin1String("search")) {
+            QVERIFY(preview.RunSearch(QStringLiteral("Letzte Zeile"), true));
+            QCOMPARE(preview.CurrentPage(), 30);
+        } else if (action == QLatin1String("last")) {
+            QTest::mouseClick(msButton(&preview, QStringLiteral("letzte Seite")), Qt::LeftButton);
+            QCOMPARE(preview.CurrentPage(), 30);
+        } else {
+            const int typed = preview.PageCount() + 3;
+            preview.EditSeite->setText(QString::number(typed));
+            QTest::keyClick(preview.EditSeite, Qt::Key_Return);
+            QCOMPARE(preview.CurrentPage(), typed);
+            QVERIFY(preview.LayingOut());
+            QTRY_VERIFY_WITH_TIMEOUT(!preview.LayingOut(), 60000);
+            QCOMPARE(preview.CurrentPage(), typed);
+        }
+        QVERIFY(!preview.LayingOut());
+        QCOMPARE(preview.PageCount(), 30);
+        QCOMPARE(preview.LabelSeite->text(), QStringLiteral(" von 30"));
+    }
+
+    // A band event that fails in a slice of the layout stops it and is told; the pages so far
+    // stay shown, and nothing leaves the event loop.
+    void layoutFails()
+    {
+        MsLongReport r(20, 100);
+        r.failAt = 54 * 6;
+        TMyStandardPreview preview(r.report);
+        QString told;
+        MsDialogScript script({[&told](QWidget* w) {
+            told = qobject_cast<QMessageBox*>(w)->text();
+            msPress(w, QMessageBox::Ok);
+        }});
+        preview.show();
+        QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 60000);
+        QCOMPARE(told, QStringLiteral("Die Zeile ist fehlerhaft."));
+        QVERIFY(!preview.LayingOut());
+        QVERIFY(!r.report.LayoutRunning());
+        QCOMPARE(preview.PageCount(), 6);
+        QVERIFY(preview.isVisible());
     }
 
     void escCloses()

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <stdexcept>
+
 namespace {
 
 // Rows (Gruppe, Name) in a table the report reads.
@@ -218,6 +220,85 @@ private Q_SLOTS:
         QVERIFY(pages.PageTexts(2).contains(QStringLiteral("Seite 3")));
         QCOMPARE(pages.Strings.count(QStringLiteral("Seite ##PAGE##")), 1);
         QCOMPARE(pages.Fonts.size(), size_t(1));
+    }
+
+    // The layout in steps builds the pages the whole run builds: each step finishes the pages
+    // asked for and leaves the next one started; stopped, the pages so far stay and a new run
+    // starts afresh.
+    void layoutSteps_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("perStep");
+        QTest::newRow("page by page") << 260 << 1;
+        QTest::newRow("two at a time") << 260 << 2;
+        QTest::newRow("more than there are") << 260 << 50;
+        QTest::newRow("one page") << 3 << 1;
+        QTest::newRow("empty") << 0 << 1;
+    }
+    void layoutSteps()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, perStep);
+        EngineFixture f(manyRows(rows, 70));
+        TReportBand* group = f.report.AddGroup(QStringLiteral("G"), [&f] { return f.table.FieldValue(QStringLiteral("Gruppe")); },
+                                               QStringLiteral("GF"));
+        group->Height = 5;
+        group->FooterBand->Height = 5;
+        const QString whole = bandSummary(f.report.Prepare());
+        QStringList wholeTexts;
+        for (int p = 0; p < f.report.Pages().PageCount(); ++p)
+            wholeTexts << f.report.Pages().PageTexts(p);
+
+        f.report.BeginLayout();
+        QVERIFY(f.report.LayoutRunning());
+        QCOMPARE(f.report.FinishedPages(), 0);
+        int steps = 0;
+        int finished = 0;
+        bool ended = false;
+        while (!ended) {
+            ended = f.report.LayoutStep(perStep);
+            ++steps;
+            if (!ended) {
+                QCOMPARE(f.report.FinishedPages(), finished + perStep);
+                QCOMPARE(f.report.Pages().PageCount(), f.report.FinishedPages() + 1);
+            }
+            finished = f.report.FinishedPages();
+        }
+        QVERIFY(!f.report.LayoutRunning());
+        QCOMPARE(bandSummary(f.report.Pages()), whole);
+        QStringList texts;
+        for (int p = 0; p < f.report.Pages().PageCount(); ++p)
+            texts << f.report.Pages().PageTexts(p);
+        QCOMPARE(texts, wholeTexts);
+        QCOMPARE(steps, (f.report.Pages().PageCount() - 1) / perStep + 1);
+
+        if (rows < 200)
+            return;
+        f.report.BeginLayout();
+        f.report.LayoutStep(2);
+        f.report.StopLayout();
+        QVERIFY(!f.report.LayoutRunning());
+        QCOMPARE(f.report.FinishedPages(), 3);  // the page being filled stays, as far as it got
+        QVERIFY(f.report.LayoutStep(1));
+        QCOMPARE(bandSummary(f.report.Prepare()), whole);
+    }
+
+    // A band event that throws ends the stepped run; the next run starts afresh.
+    void layoutStepThrows()
+    {
+        EngineFixture f(manyRows(200));
+        int printed = 0;
+        f.detail->BeforePrint = [&printed](TReportBand&, bool&) {
+            if (++printed == 120)
+                throw std::runtime_error("Fehler in Zeile 120");
+        };
+        f.report.BeginLayout();
+        QVERIFY(!f.report.LayoutStep(1));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, f.report.LayoutStep(5));
+        QVERIFY(!f.report.LayoutRunning());
+        QVERIFY(f.report.LayoutStep(1));
+        printed = 1000;
+        QCOMPARE(f.report.Prepare().PageCount(), 4);
     }
 
     // Without a table the engine asks before every detail whether another row comes.

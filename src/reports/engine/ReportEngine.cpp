@@ -6,6 +6,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 QString TReportLabel::PrintText(const TReport&)
@@ -343,56 +344,81 @@ struct TReport::Run {
             printBand(groups[j]->FooterBand);
     }
 
-    void run()
+    // The loop's state between steps of a layout.
+    std::vector<TReportBand*> groups;
+    TReportBand* detail = nullptr;
+    TMemTable* data = nullptr;
+    std::vector<QVariant> lastKeys;
+    bool any = false;
+    int row = 0;
+
+    void begin()
     {
         if (report.BeforePrint)
             report.BeforePrint();
         startPage();
-        std::vector<TReportBand*> groups;
         for (const auto& band : report.m_bands)
             if (band->Kind == TBandKind::GroupHeader)
                 groups.push_back(band.get());
-        TReportBand* detail = report.firstBand(TBandKind::Detail);
-        TMemTable* data = report.DataSet;
-        std::vector<QVariant> lastKeys;
-        bool any = false;
-        int row = 0;
-        const auto nextRecord = [&]() {
-            if (data) {
-                if (row >= data->RecordCount())
-                    return false;
-                data->SetRecNo(row++);
-                return true;
-            }
-            return report.NeedData && report.NeedData();
-        };
-        while (nextRecord()) {
-            std::vector<QVariant> keys;
-            for (TReportBand* g : groups)
-                keys.push_back(g->GroupKey ? g->GroupKey() : QVariant());
-            size_t level = 0;
-            if (any) {
-                while (level < keys.size() && keys[level] == lastKeys[level])
-                    ++level;
-                if (level < keys.size()) {
-                    // Footers close the old group while its last record is current.
-                    if (data)
-                        data->SetRecNo(row - 2);
-                    groupFooters(groups, level);
-                    if (data)
-                        data->SetRecNo(row - 1);
-                }
-            }
-            for (size_t j = level; j < groups.size(); ++j)
-                printBand(groups[j]);
-            printBand(detail);
-            lastKeys = std::move(keys);
-            any = true;
+        detail = report.firstBand(TBandKind::Detail);
+        data = report.DataSet;
+    }
+
+    bool nextRecord()
+    {
+        if (data) {
+            if (row >= data->RecordCount())
+                return false;
+            data->SetRecNo(row++);
+            return true;
         }
+        return report.NeedData && report.NeedData();
+    }
+
+    void record()
+    {
+        std::vector<QVariant> keys;
+        for (TReportBand* g : groups)
+            keys.push_back(g->GroupKey ? g->GroupKey() : QVariant());
+        size_t level = 0;
+        if (any) {
+            while (level < keys.size() && keys[level] == lastKeys[level])
+                ++level;
+            if (level < keys.size()) {
+                // Footers close the old group while its last record is current.
+                if (data)
+                    data->SetRecNo(row - 2);
+                groupFooters(groups, level);
+                if (data)
+                    data->SetRecNo(row - 1);
+            }
+        }
+        for (size_t j = level; j < groups.size(); ++j)
+            printBand(groups[j]);
+        printBand(detail);
+        lastKeys = std::move(keys);
+        any = true;
+    }
+
+    void end()
+    {
         if (any)
             groupFooters(groups, 0);
         printBand(report.firstBand(TBandKind::Summary));
         endPage(true);
+    }
+
+    // Records until the pages started reach pageCount; true when the report has ended.
+    bool runUntil(size_t pageCount)
+    {
+        while (out.Pages.size() < pageCount) {
+            if (!nextRecord()) {
+                end();
+                return true;
+            }
+            record();
+        }
+        return false;
     }
 };
 
@@ -432,10 +458,48 @@ TReportBand* TReport::firstBand(TBandKind kind) const
 
 const TReportPages& TReport::Prepare()
 {
+    BeginLayout();
+    FinishLayout();
+    return m_pages;
+}
+
+void TReport::BeginLayout()
+{
+    m_run.reset();
     m_pages = TReportPages();
     m_pages.Landscape = Landscape;
     m_pages.PageWidthMm = PageWidthMm();
     m_pages.PageHeightMm = PageHeightMm();
-    Run(*this, m_pages).run();
-    return m_pages;
+    m_pages.Complete = false;
+    auto run = std::make_unique<Run>(*this, m_pages);
+    run->begin();
+    m_run = std::move(run);
 }
+
+bool TReport::LayoutStep(int pages)
+{
+    if (!m_run)
+        return true;
+    try {
+        // A page is whole once the next one has started.
+        const size_t target = m_pages.Pages.size() + size_t(std::max(1, pages));
+        if (!m_run->runUntil(target))
+            return false;
+    } catch (...) {
+        m_run.reset();
+        throw;
+    }
+    m_run.reset();
+    m_pages.Complete = true;
+    return true;
+}
+
+void TReport::FinishLayout()
+{
+    while (!LayoutStep(std::numeric_limits<int>::max() / 2)) {
+    }
+}
+
+void TReport::StopLayout() { m_run.reset(); }
+
+int TReport::FinishedPages() const { return m_run ? std::max(0, m_pages.PageCount() - 1) : m_pages.PageCount(); }

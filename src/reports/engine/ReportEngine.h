@@ -152,6 +152,18 @@ public:
 
     // Lays the whole report out once; the pages are kept until the next run.
     const TReportPages& Prepare();
+    // The same layout in steps, so that a preview shows the first pages while the rest are
+    // laid out: the pages so far stay readable between steps. A step lays out at least pages
+    // more whole pages, fewer at the report's end; true once the report has ended. A step that
+    // throws ends the run. Prepare, Stop or a new begin end a run too; stopped, the pages laid
+    // out so far stay.
+    void BeginLayout();
+    bool LayoutStep(int pages = 1);
+    void FinishLayout();
+    void StopLayout();
+    bool LayoutRunning() const { return bool(m_run); }
+    // Whole pages: while the layout runs, all but the one being filled.
+    int FinishedPages() const;
     const TReportPages& Pages() const { return m_pages; }
     // The page being laid out, 1-based (print handlers read it).
     int PageNumber() const { return int(m_pages.Pages.size()); }
@@ -161,4 +173,5 @@ private:
     TReportBand* firstBand(TBandKind kind) const;
     std::vector<std::unique_ptr<TReportBand>> m_bands;
     TReportPages m_pages;
+    std::unique_ptr<Run> m_run;  // the layout in steps, while it runs
 };

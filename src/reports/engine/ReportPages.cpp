@@ -42,7 +42,8 @@ QString TReportPages::Expanded(int text, int page) const
     QString s = Strings.value(text);
     if (s.contains(QLatin1String("##"))) {
         s.replace(QLatin1String("##PAGE##"), QString::number(page + 1));
-        s.replace(QLatin1String("##ANZ##"), QString::number(PageCount()));
+        // Not known yet while the layout runs: a count so far would be wrong on the page.
+        s.replace(QLatin1String("##ANZ##"), Complete ? QString::number(PageCount()) : QStringLiteral("…"));
     }
     return s;
 }

@@ -52,6 +52,8 @@ public:
     QStringList Strings;
     std::vector<QImage> Images;
     std::vector<TPageDisplay> Pages;
+    // Off while the layout still runs: the page count is not known yet.
+    bool Complete = true;
 
     int PageCount() const { return int(Pages.size()); }
     int FontIndex(const QFont& font);

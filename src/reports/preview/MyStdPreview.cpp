@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -30,6 +31,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -52,6 +54,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <exception>
 #include <mutex>
 #include <limits>
 #include <utility>
@@ -125,6 +128,7 @@ TReportPages onePageCopy(const TReportPages& pages, int page)
     copy.PageWidthMm = pages.PageWidthMm;
     copy.PageHeightMm = pages.PageHeightMm;
     copy.Landscape = pages.Landscape;
+    copy.Complete = pages.Complete;
     copy.Fonts = pages.Fonts;
     copy.Strings = pages.Strings;
     copy.Images = pages.Images;
@@ -295,6 +299,19 @@ private:
 class TThumbModel final : public QAbstractListModel {
 public:
     TThumbModel(int pages, QObject* parent) : QAbstractListModel(parent), m_pages(pages) {}
+    // Rows follow the pages as they are laid out.
+    void SetPageCount(int pages)
+    {
+        if (pages > m_pages) {
+            beginInsertRows(QModelIndex(), m_pages, pages - 1);
+            m_pages = pages;
+            endInsertRows();
+        } else if (pages < m_pages) {
+            beginRemoveRows(QModelIndex(), pages, m_pages - 1);
+            m_pages = pages;
+            endRemoveRows();
+        }
+    }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_pages; }
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -340,7 +357,8 @@ private:
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-TPreviewView::TPreviewView(const TReportPages& pages, QWidget* parent) : QAbstractScrollArea(parent), m_pages(pages)
+TPreviewView::TPreviewView(const TReportPages& pages, QWidget* parent)
+    : QAbstractScrollArea(parent), m_pages(pages), m_pageCount(pages.PageCount())
 {
     setAccessibleName(QStringLiteral("Seitenansicht"));
     setFocusPolicy(Qt::StrongFocus);
@@ -358,11 +376,27 @@ QSize TPreviewView::PagePixels() const
     return QSize(std::max(1, qRound(m_pages.PageWidthMm * dotsPerMm)), std::max(1, qRound(m_pages.PageHeightMm * dotsPerMm)));
 }
 
+void TPreviewView::SetPageCount(int count)
+{
+    const bool wasEmpty = m_pageCount == 0;
+    m_pageCount = std::clamp(count, 0, m_pages.PageCount());
+    m_page = std::clamp(m_page, 0, std::max(0, m_pageCount - 1));
+    if (wasEmpty != (m_pageCount == 0))
+        viewport()->update();
+}
+
+void TPreviewView::Repaint()
+{
+    m_imagePage = -1;
+    m_firstImage.reset();
+    viewport()->update();
+}
+
 void TPreviewView::SetPage(int page)
 {
-    if (m_pages.PageCount() == 0)
+    if (m_pageCount == 0)
         return;
-    page = std::clamp(page, 0, m_pages.PageCount() - 1);
+    page = std::clamp(page, 0, m_pageCount - 1);
     if (page == m_page && m_imagePage == page)
         return;
     m_page = page;
@@ -401,7 +435,7 @@ const QImage& TPreviewView::PageImage()
             m_image = m_firstImage->Take();
             ++RenderedAhead;
         } else {
-            m_image = m_pages.PageCount() ? renderPage(m_pages, m_page, PagePixels()) : QImage();
+            m_image = m_pageCount ? renderPage(m_pages, m_page, PagePixels()) : QImage();
         }
         m_imagePage = m_page;
     }
@@ -415,7 +449,7 @@ const QImage& TPreviewView::PageImage()
 void TPreviewView::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
-    if (Painted > 0 || m_firstImage || m_pages.PageCount() == 0 || m_imagePage == m_page)
+    if (Painted > 0 || m_firstImage || m_pageCount == 0 || m_imagePage == m_page)
         return;
     m_firstImagePage = m_page;
     m_firstImageSize = PagePixels();
@@ -437,7 +471,7 @@ void TPreviewView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     const QBrush ground = viewport()->palette().brush(QPalette::Dark);
-    if (m_pages.PageCount() == 0) {
+    if (m_pageCount == 0) {
         // nothing to wait for: the bars follow this first paint all the same
         painter.fillRect(viewport()->rect(), ground);
         if (++Painted == 1)
@@ -513,9 +547,126 @@ TMyStandardPreview::TMyStandardPreview(const TReportPages& pages, const QString&
     buildUi();
 }
 
-TMyStandardPreview::~TMyStandardPreview() = default;
+namespace {
 
-int TMyStandardPreview::PageCount() const { return m_pages.PageCount(); }
+// The report's first page, the rest left to the preview.
+const TReportPages& firstPageLaidOut(TReport& report)
+{
+    report.BeginLayout();
+    report.LayoutStep(1);
+    return report.Pages();
+}
+
+// Pages the layout adds before it gives the event loop its turn: short enough for the window
+// to answer a click at once.
+constexpr int LayoutSliceMs = 15;
+// The page count, field and thumbnail rows follow the layout this often: every slice, their
+// repaint would cost the layout a tenth of its time.
+constexpr int LaidOutShownMs = 80;
+
+}  // namespace
+
+TMyStandardPreview::TMyStandardPreview(TReport& report, TReportCustom* form, QWidget* parent)
+    : TMyStandardPreview(firstPageLaidOut(report), report.Title, &report, form, parent)
+{
+    m_layingOut = report.LayoutRunning();
+    if (!m_layingOut)
+        return;
+    QRPreview->SetPageCount(report.FinishedPages());
+    m_thumbs.resize(size_t(QRPreview->PageCount()));
+    m_layoutTimer = new QTimer(this);
+    m_layoutTimer->setInterval(0);
+    connect(m_layoutTimer, &QTimer::timeout, this, &TMyStandardPreview::layoutSlice);
+}
+
+TMyStandardPreview::~TMyStandardPreview() { stopLayout(); }
+
+int TMyStandardPreview::PageCount() const { return QRPreview->PageCount(); }
+
+bool TMyStandardPreview::layoutSteps(const std::function<bool()>& steps, bool showNow)
+{
+    try {
+        if (steps())
+            pagesLaidOut();
+        else if (QRPreview->PageCount() != m_report->FinishedPages()
+                 && (showNow || !m_laidOutShown.isValid() || m_laidOutShown.elapsed() >= LaidOutShownMs))
+            pagesLaidOut();
+        return true;
+    } catch (const std::exception& e) {
+        stopLayout();
+        pagesLaidOut();
+        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(e.what()));
+    } catch (...) {
+        stopLayout();
+        pagesLaidOut();
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("Unbekannter Fehler"));
+    }
+    return false;
+}
+
+void TMyStandardPreview::layoutSlice()
+{
+    if (!m_layingOut)
+        return;
+    layoutSteps([this] {
+        QElapsedTimer slice;
+        slice.start();
+        bool ended = false;
+        while (!ended && slice.elapsed() < LayoutSliceMs)
+            ended = m_report->LayoutStep(1);
+        return ended;
+    }, false);
+}
+
+bool TMyStandardPreview::FinishLayout()
+{
+    if (!m_layingOut)
+        return true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = layoutSteps([this] {
+        m_report->FinishLayout();
+        return true;
+    });
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+// The pages laid out so far into the view, list and page count; at the end the pages painted
+// so far once more, for the page count their texts show.
+void TMyStandardPreview::pagesLaidOut()
+{
+    m_laidOutShown.start();
+    const bool ended = m_layingOut && !m_report->LayoutRunning();
+    const int count = m_report->LayoutRunning() ? m_report->FinishedPages() : m_pages.PageCount();
+    if (ended) {
+        m_layingOut = false;
+        if (m_layoutTimer)
+            m_layoutTimer->stop();
+    }
+    if (count != QRPreview->PageCount()) {
+        QRPreview->SetPageCount(count);
+        m_thumbs.resize(size_t(count));
+        if (auto* model = dynamic_cast<TThumbModel*>(ThumbGrid->model()))
+            model->SetPageCount(count);
+        UpdateInfo();
+    }
+    if (ended) {
+        std::fill(m_thumbs.begin(), m_thumbs.end(), QPixmap());
+        QRPreview->Repaint();
+        ThumbGrid->viewport()->update();
+    }
+}
+
+void TMyStandardPreview::stopLayout()
+{
+    if (!m_layingOut)
+        return;
+    m_layingOut = false;
+    if (m_layoutTimer)
+        m_layoutTimer->stop();
+    if (m_report)
+        m_report->StopLayout();
+}
 
 int TMyStandardPreview::CurrentPage() const { return QRPreview->Page() + 1; }
 
@@ -562,7 +713,7 @@ void TMyStandardPreview::buildUi()
     LabelSeite = new QLabel(bar);
     bar->addWidget(LabelSeite);
     button(QStringLiteral("nächste Seite"), [this] { SelectPage(CurrentPage() + 1); });
-    button(QStringLiteral("letzte Seite"), [this] { SelectPage(PageCount()); });
+    button(QStringLiteral("letzte Seite"), &TMyStandardPreview::SelectLastPage);
     button(QStringLiteral("Gehe zu"), &TMyStandardPreview::GotoClick);
     button(QStringLiteral("Suchen"), &TMyStandardPreview::SearchClick)->setVisible(ShowSearch);
     bar->addSeparator();
@@ -697,6 +848,8 @@ void TMyStandardPreview::showControls()
     QCoreApplication::postEvent(m_statusBar, new QEvent(QEvent::LayoutRequest));
     Tabs->setVisible(ShowThumbs || ShowSearch);
     attachThumbModel();
+    if (m_layingOut)
+        m_layoutTimer->start();
 }
 
 void TMyStandardPreview::showEvent(QShowEvent* event)
@@ -709,6 +862,7 @@ void TMyStandardPreview::showEvent(QShowEvent* event)
 
 void TMyStandardPreview::done(int result)
 {
+    stopLayout();
     // Hooks that belong to one preview end with it.
     Hooks.OnExport = nullptr;
     TPreviewHooks& global = PreviewHooks();
@@ -729,8 +883,22 @@ void TMyStandardPreview::UpdateInfo()
     StatusPanels[2]->setText(m_title);
 }
 
+void TMyStandardPreview::SelectLastPage()
+{
+    FinishLayout();
+    SelectPage(PageCount());
+}
+
 void TMyStandardPreview::SelectPage(int pageNumber)
 {
+    if (m_layingOut && pageNumber > PageCount()) {
+        layoutSteps([this, pageNumber] {
+            while (m_report->FinishedPages() < pageNumber)
+                if (m_report->LayoutStep(pageNumber - m_report->FinishedPages()))
+                    return true;
+            return false;
+        });
+    }
     if (PageCount() == 0)
         return;
     pageNumber = std::clamp(pageNumber, 1, PageCount());
@@ -793,7 +961,7 @@ void TMyStandardPreview::ResizeThumb()
 
 QPixmap TMyStandardPreview::Thumbnail(int page)
 {
-    if (page < 0 || page >= int(m_thumbs.size()))
+    if (page < 0 || page >= int(m_thumbs.size()) || page >= PageCount())
         return {};
     QPixmap& thumb = m_thumbs[size_t(page)];
     if (thumb.isNull()) {
@@ -879,6 +1047,8 @@ void TMyStandardPreview::zoomTextEntered()
 
 void TMyStandardPreview::GotoClick()
 {
+    if (!FinishLayout())
+        return;
     bool ok = false;
     const int page = QInputDialog::getInt(this, pvText(2720, QStringLiteral("Gehe zu")),
                                           pvText(2721, QStringLiteral("Seitennummer (1 - %s):"), QString::number(PageCount())),
@@ -899,6 +1069,7 @@ void TMyStandardPreview::SearchClick()
 
 bool TMyStandardPreview::RunSearch(const QString& text, bool matchCase)
 {
+    FinishLayout();
     SearchResultBox->clear();
     SearchTextLabel->setText(text);
     const QList<int> hits = SearchReportPages(m_pages, text, matchCase);
@@ -918,9 +1089,9 @@ bool TMyStandardPreview::RunSearch(const QString& text, bool matchCase)
     return true;
 }
 
-void TMyStandardPreview::PrintPages(QPrinter& printer) const
+void TMyStandardPreview::PrintPages(QPrinter& printer)
 {
-    if (PageCount() == 0)
+    if (!FinishLayout() || PageCount() == 0)
         return;
     printer.setFullPage(true);
     int first = 1, last = PageCount();
@@ -951,6 +1122,8 @@ void TMyStandardPreview::PrintPages(QPrinter& printer) const
 
 void TMyStandardPreview::PrintClick()
 {
+    if (!FinishLayout())
+        return;
     if (Hooks.OnCustomPrint) {
         Hooks.OnCustomPrint(*this);
         return;
@@ -976,6 +1149,8 @@ void TMyStandardPreview::PrintClick()
 
 void TMyStandardPreview::ExportClick()
 {
+    if (!FinishLayout())
+        return;
     QString myFormats;
     if (Hooks.OnGetMyExportFilterList && m_form)
         Hooks.OnGetMyExportFilterList(m_form, myFormats);
@@ -1090,13 +1265,16 @@ bool TMyStandardPreview::handleKey(QKeyEvent* event)
         SelectPage(ctrlOnly ? 1 : CurrentPage() - 1);
         return true;
     case Qt::Key_PageDown:
-        SelectPage(ctrlOnly ? PageCount() : CurrentPage() + 1);
+        if (ctrlOnly)
+            SelectLastPage();
+        else
+            SelectPage(CurrentPage() + 1);
         return true;
     case Qt::Key_Home:
         SelectPage(1);
         return true;
     case Qt::Key_End:
-        SelectPage(PageCount());
+        SelectLastPage();
         return true;
     case Qt::Key_Up:
         if (bar->value() > bar->minimum())
@@ -1145,7 +1323,6 @@ int ShowPagesPreview(const TReportPages& pages, const QString& title, const std:
 
 void ShowReportPreview(TReport& report, TReportCustom* form)
 {
-    const TReportPages& pages = report.Prepare();
-    TMyStandardPreview preview(pages, report.Title, &report, form);
+    TMyStandardPreview preview(report, form);
     preview.exec();
 }

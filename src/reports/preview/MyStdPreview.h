@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
 
@@ -20,6 +21,7 @@ class QListWidget;
 class QPrinter;
 class QSplitter;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 class TCustomContacts;
 class TMemTable;
@@ -59,6 +61,11 @@ public:
     explicit TPreviewView(const TReportPages& pages, QWidget* parent = nullptr);
     int Page() const { return m_page; }  // 0-based
     void SetPage(int page);
+    // Pages shown: fewer than laid out while the last one is still being filled.
+    int PageCount() const { return m_pageCount; }
+    void SetPageCount(int count);
+    // The page images painted so far are outdated (the page count in their texts changed).
+    void Repaint();
     double Zoom() const { return m_zoom; }  // percent of the paper's size on the screen
     void SetZoom(double percent);
     double WholePageZoom() const;
@@ -85,6 +92,7 @@ Q_SIGNALS:
 private:
     void updateBars();
     const TReportPages& m_pages;
+    int m_pageCount = 0;
     int m_page = 0;
     double m_zoom = 100;
     QImage m_image;
@@ -104,16 +112,25 @@ public:
     // pages shown (owned by report when one is given); form: the report's form, or none.
     TMyStandardPreview(const TReportPages& pages, const QString& title, TReport* report = nullptr,
                        TReportCustom* form = nullptr, QWidget* parent = nullptr);
+    // Lays the report out while it is shown: its first page now, the rest in slices on the
+    // event loop once that page is on the screen, the page count following. Printing,
+    // exporting, the search and the last page lay the rest out first; closing stops the layout.
+    explicit TMyStandardPreview(TReport& report, TReportCustom* form = nullptr, QWidget* parent = nullptr);
     ~TMyStandardPreview() override;
 
     const TReportPages& Pages() const { return m_pages; }
     TReport* Report() const { return m_report; }
     TReportCustom* Form() const { return m_form; }
     QString Title() const { return m_title; }
-    int PageCount() const;
+    int PageCount() const;    // pages laid out so far
     int CurrentPage() const;  // 1-based
+    bool LayingOut() const { return m_layingOut; }
+    // The rest of the layout now, when it still runs; false when it failed (the user was told).
+    bool FinishLayout();
 
+    // A page not laid out yet is laid out first.
     void SelectPage(int pageNumber);
+    void SelectLastPage();
     void UpdateInfo();
     void ResizeThumb();
     // The list's rows, made on first need.
@@ -127,7 +144,7 @@ public:
     void PrintClick();
     void ExportClick();
     // The pages in the printer's range, copies and collation, from the display lists.
-    void PrintPages(QPrinter& printer) const;
+    void PrintPages(QPrinter& printer);
     // The search for text on every page into the result list; false when nothing matched.
     bool RunSearch(const QString& text, bool matchCase);
 
@@ -178,6 +195,12 @@ private:
     void zoomTextEntered();
     void applyZoom();
     void exportTo(const struct TPreviewFilter& filter, const QString& fileName);
+    void layoutSlice();
+    // Runs steps of the layout; a failure stops it and is shown. False when it failed.
+    // showNow off: the pages laid out show only when they last showed a while ago.
+    bool layoutSteps(const std::function<bool()>& steps, bool showNow = true);
+    void pagesLaidOut();
+    void stopLayout();
     bool handleKey(QKeyEvent* event);
 
     const TReportPages& m_pages;
@@ -191,6 +214,9 @@ private:
     std::unique_ptr<TCustomContacts> m_contacts;
     std::vector<QPixmap> m_thumbs;
     std::vector<int> m_pendingThumbs;
+    bool m_layingOut = false;
+    QTimer* m_layoutTimer = nullptr;
+    QElapsedTimer m_laidOutShown;
     bool m_shownOnce = false;
     bool m_controlsShown = false;
     QWidget* m_toolBar = nullptr;
