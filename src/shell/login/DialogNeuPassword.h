@@ -4,10 +4,12 @@
 
 class QLineEdit;
 class QPushButton;
+class TLoginCheckRun;
 class TShellRights;
 
 // "Neues Passwort": the old password once, the new one twice. OK checks the old one as the
-// login does and leaves the new one in NewPassword(); the caller stores it.
+// login does (hashed on a worker thread, a refusal waiting on a timer, OK disabled meanwhile)
+// and leaves the new one in NewPassword(); the caller stores it.
 class TDialogNeuPassword final : public QDialog {
     Q_OBJECT
 public:
@@ -19,9 +21,11 @@ public:
     QLineEdit* EditRepeat() const { return m_editRepeat; }
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* HelpButton() const { return m_help; }
+    TLoginCheckRun* OldPasswordCheck() const { return m_check; }
 
 private:
     void okClicked();
+    void oldPasswordChecked(bool ok);
 
     TShellRights& m_rights;
     QString m_user;
@@ -31,4 +35,5 @@ private:
     QLineEdit* m_editRepeat = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_help = nullptr;
+    TLoginCheckRun* m_check = nullptr;
 };
