@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -354,6 +355,8 @@ private Q_SLOTS:
         QTest::newRow("yes or no") << 2 << false << "Auswahl Ja oder Nein";
         QTest::newRow("list") << 3 << true << "Auswahl Wert";
         QTest::newRow("table") << 4 << false << "Auswahl Tabelle";
+        // a grid lists its cells, not the button on its viewport
+        QTest::newRow("month, owned by a button on a grid") << 5 << false << "Auswahl Monat";
     }
     void pickerWithoutButton()
     {
@@ -362,6 +365,14 @@ private Q_SLOTS:
         QFETCH(QString, name);
         m_button->setVisible(!hiddenButton);
         QWidget* owner = hiddenButton ? static_cast<QWidget*>(m_button) : m_edit;
+        QTableWidget grid(2, 2, m_window.get());
+        m_window->layout()->addWidget(&grid);
+        auto* gridButton = new TPopFormButton(grid.viewport());
+        gridButton->show();
+        if (kind == 5) {
+            QTRY_VERIFY(gridButton->isVisible());
+            owner = gridButton;
+        }
         m_edit->setFocus();
         QTRY_VERIFY(m_edit->hasFocus());
         QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
@@ -372,7 +383,8 @@ private Q_SLOTS:
         case 1: p = new TPopUpFormWahlMonat(owner); break;
         case 2: p = new TPopUpFormBoolean(owner); break;
         case 3: p = new TPopUpFormWahlListe(owner); break;
-        default: p = new TPopupFormWahlTabelle(owner); break;
+        case 4: p = new TPopupFormWahlTabelle(owner); break;
+        default: p = new TPopUpFormWahlMonat(owner); break;
         }
         m_picker = p;
         p->move(m_edit->mapToGlobal(QPoint(0, m_edit->height())));

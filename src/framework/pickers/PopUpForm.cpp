@@ -36,12 +36,30 @@ qint64 nowMs()
 
 QString windowsKey() { return QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"); }
 
-// The picker button that opened this picker while it is on screen; none when the picker was
-// opened another way (a key in a grid cell, a menu command) or by a hidden button.
+// Whether a screen reader reaches the button: shown, and listed by each of its ancestors up
+// to the application (a grid lists its cells, not its viewport with a button on it).
+bool buttonInTree(TPopFormButton* button)
+{
+    if (!button || !button->isVisible())
+        return false;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+    for (int depth = 0; iface && depth < 64; ++depth) {
+        QAccessibleInterface* parent = iface->parent();
+        if (!parent || parent->indexOfChild(iface) < 0)
+            return false;
+        if (parent->object() == qApp)
+            return true;
+        iface = parent;
+    }
+    return false;
+}
+
+// The picker button that opened this picker while the tree reaches it; none when the picker
+// was opened another way (a menu command), by a hidden button or by one on a grid.
 TPopFormButton* visibleOwnerButton(const TPopUpForm* form)
 {
     auto* button = qobject_cast<TPopFormButton*>(form->Owner());
-    return button && button->isVisible() ? button : nullptr;
+    return buttonInTree(button) ? button : nullptr;
 }
 
 // Qt leaves popup windows out of the application's children in the accessibility tree. The
@@ -145,7 +163,7 @@ private:
     // The visible picker this button opened; pickers are children of the button's window.
     TPopUpForm* openPicker() const
     {
-        if (!button()->isVisible())
+        if (!buttonInTree(button()))
             return nullptr;
         for (TPopUpForm* f : button()->window()->findChildren<TPopUpForm*>(Qt::FindDirectChildrenOnly))
             if (f->Owner() == button() && f->isVisible())
