@@ -535,7 +535,7 @@ void TstLoginDialog::refusedLoginKeepsEventLoop()
 
 // The old password of a change is checked as the login is: right after OK the button is
 // disabled and the event loop keeps running while the hash and the refusal's delay run; the
-// right old password then gives the new one.
+// right old password then gives the new one, its stored form hashed off the GUI thread too.
 void TstLoginDialog::passwordChangeKeepsEventLoop()
 {
     ExecSql(m_db.db(), QStringLiteral("DELETE FROM Kostenstellen"));
@@ -570,10 +570,16 @@ void TstLoginDialog::passwordChangeKeepsEventLoop()
     QTest::keyClicks(d.EditOld(), QStringLiteral("Alt-1"));
     QTest::mouseClick(d.OkButton(), Qt::LeftButton);
     QVERIFY(!d.OkButton()->isEnabled());
-    QTRY_COMPARE(d.result(), int(QDialog::Accepted));
+    ticks = 0;
+    QTRY_COMPARE_WITH_TIMEOUT(d.result(), int(QDialog::Accepted), 15000);
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));  // both hashes ran beside the loop
     QCOMPARE(d.NewPassword(), QStringLiteral("Neu-9"));
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(CurrentUserName(), QStringLiteral("ZZ"));  // nobody logged in by the check
+    // the new password's stored form was made before the dialog closed
+    QVERIFY(TRechteWork::IsPasswordHash(d.StoredPassword()));
+    WriteStoredPassword(QStringLiteral("PW"), d.StoredPassword());
+    QVERIFY(rights.CheckPassword(QStringLiteral("PW"), ScrambledPassword(QStringLiteral("Neu-9")), false));
 }
 
 VARODAN_TEST_MAIN(TstLoginDialog)

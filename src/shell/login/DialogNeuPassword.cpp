@@ -9,10 +9,12 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 
@@ -60,7 +62,7 @@ TDialogNeuPassword::TDialogNeuPassword(TShellRights& rights, const QString& user
 
 void TDialogNeuPassword::okClicked()
 {
-    if (m_check->IsRunning())
+    if (m_check->IsRunning() || m_hashing)
         return;
     // No exception may leave a slot: every failure is shown and the dialog stays open.
     try {
@@ -90,10 +92,44 @@ void TDialogNeuPassword::oldPasswordChecked(bool ok)
             return;
         }
         m_pw = m_editNew->text();
-        accept();
+        hashNewPassword(ScrambledPassword(m_pw));
     } catch (const VarodanError& e) {
         ShowMessageDlg(e.message(), mtWarning, mbOK);
     } catch (const std::exception& e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
     }
+}
+
+void TDialogNeuPassword::hashNewPassword(const QString& scrambled)
+{
+    struct Hashed {
+        QString stored;
+        QString error;
+    };
+    m_hashing = true;
+    m_ok->setEnabled(false);
+    auto* watcher = new QFutureWatcher<Hashed>(this);
+    connect(watcher, &QFutureWatcher<Hashed>::finished, this, [this, watcher] {
+        const Hashed h = watcher->result();
+        watcher->deleteLater();
+        m_hashing = false;
+        m_ok->setEnabled(true);
+        if (!h.error.isEmpty()) {
+            ShowMessageDlg(h.error, mtError, mbOK);
+            return;
+        }
+        m_stored = h.stored;
+        accept();
+    });
+    // The rights service outlives the dialog; the worker touches nothing else.
+    TShellRights* rights = &m_rights;
+    watcher->setFuture(QtConcurrent::run([rights, scrambled] {
+        Hashed h;
+        try {
+            h.stored = rights->StoredPassword(scrambled);
+        } catch (const std::exception& e) {
+            h.error = QString::fromUtf8(e.what());
+        }
+        return h;
+    }));
 }

@@ -128,7 +128,11 @@ int CheckNewPassword(const QString& newPlain, const QString& repeat)
 
 void StorePassword(TShellRights& rights, const QString& user, const QString& newPlain)
 {
-    const QString stored = rights.StoredPassword(ScrambledPassword(newPlain));
+    WriteStoredPassword(user, rights.StoredPassword(ScrambledPassword(newPlain)));
+}
+
+void WriteStoredPassword(const QString& user, const QString& stored)
+{
     ExecQuery(DatabaseConnection(),
               QStringLiteral("UPDATE Kostenstellen SET Password = :pw WHERE Kuerzel = :k AND Personal = :p"),
               {{QStringLiteral(":pw"), stored.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(stored)},

@@ -26,7 +26,8 @@ public:
     // and its silent check, which sets the current user on success.
     virtual QString NewLoginToken(const QString& user) = 0;
     virtual bool CheckLoginToken(const QString& user, const QString& token) = 0;
-    // Kostenstellen.Password of a new password (empty for none).
+    // Kostenstellen.Password of a new password (empty for none). Runs on a worker thread for a
+    // password change: it must touch nothing but its argument.
     virtual QString StoredPassword(const QString& scrambled) = 0;
     virtual int GetRechte(const QString& user, const QString& area, QString& readFilter, QString& writeFilter,
                           int defaultRight) = 0;
@@ -119,6 +120,8 @@ int CheckNewPassword(const QString& newPlain, const QString& repeat);
 // Stores the new password of the staff row (empty: none) in the form the rights service
 // gives; throws DatabaseError.
 void StorePassword(TShellRights& rights, const QString& user, const QString& newPlain);
+// Its write alone, of the stored form already made (StoredPassword; empty: none).
+void WriteStoredPassword(const QString& user, const QString& stored);
 
 // The staff rows (Personal) whose WindowsUser is the account; with exactly one, its short name.
 int StaffByAccount(const QString& account, QString& kuerzel);
