@@ -130,12 +130,12 @@ def main():
     choose_page(dlg, "Daten")
     time.sleep(0.3)  # only for the picture
     shot("newuser-options-daten.png")
-    picker = open_picker(dlg, "Suchen", "Auswahl")
+    picker = open_picker(dlg, "Suchen", "Auswahl Wert")
     items = wait_for("the database list", lambda: [a.name for a in walk(picker) if a.getRole() in LIST_ITEM])
     if "Pellix" not in items:
         fail("the database picker does not offer Pellix: %r" % items)
     escape()
-    wait_for("the database picker to close", lambda: not child_named(find(dlg, "Suchen", BUTTON), "Auswahl", WINDOW))
+    wait_for("the database picker to close", lambda: not child_named(find(dlg, "Suchen", BUTTON), "Auswahl Wert", WINDOW))
     choose_page(dlg, "Ansicht")
     pause = control(dlg, "text", "Pausen Mo").queryText().getText(0, -1)
     clock = open_picker(dlg, "Beginn wählen", "Uhrzeit wählen")

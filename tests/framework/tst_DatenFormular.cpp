@@ -1,6 +1,7 @@
 // The data window under real keys and clicks on the offscreen platform, on both engines:
 // write-through, refresh messages, grid commands, close questions and the stored layout.
 
+#include "DatabaseErrorBox.h"
 #include "DatenFormular.h"
 #include "DlgSuchen.h"
 #include "ExtIniFile.h"
@@ -14,6 +15,7 @@
 #include "MyJvDBGrid.h"
 #include "NextModal.h"
 #include "PopFormButton.h"
+#include "PopUpForm.h"
 #include "ProgramInfo.h"
 #include "RecordingShellHost.h"
 #include "SelectColumnExt.h"
@@ -41,6 +43,7 @@
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -103,11 +106,15 @@ private Q_SLOTS:
         });
         m_host = std::make_unique<RecordingShellHost>();
         QFile::remove(RegistryFileName());
+        // an engine error's box is answered at once; its German sentence is kept
+        m_engineErrors.clear();
+        SetDatabaseErrorResponder([this](TDatabaseErrorBox& box) { m_engineErrors << box.LabelSummary->text(); });
     }
     void cleanup()
     {
         m_host.reset();
         SetMsgDlgPresenter({});
+        SetDatabaseErrorResponder(nullptr);
     }
 
     void writeThrough()
@@ -318,9 +325,9 @@ private Q_SLOTS:
             show(w);  // an error here would end the test: nothing passes the event loop
             QCOMPARE(w.MemTable().RecordCount(), 0);
             if (temporaryTable)
-                QCOMPARE(m_messages.size(), 1);  // the temporary table reports by a message
+                QCOMPARE(m_messages.size() + m_engineErrors.size(), 1);  // the temporary table reports by a message
             else
-                QTRY_COMPARE(boxes.size(), 1);
+                QTRY_COMPARE(boxes.size() + m_engineErrors.size(), 1);
             // without the filter the window reads its rows again
             w.DeleteFilter();
             QCOMPARE(w.MemTable().RecordCount(), 3);
@@ -656,6 +663,95 @@ private Q_SLOTS:
         delete w;
     }
 
+    // The cell's picker opens from the keyboard too, as a window a screen reader finds by
+    // what it picks; Escape closes it and the grid has the focus again.
+    void pickerKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+    }
+    void pickerKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        TTestFenster w;
+        w.PopUpCols->Add(QStringLiteral("KUERZEL"), false, true);
+        w.PopFormButton->OnCreatePopUpForm = [](QWidget* owner) -> TPopUpForm* {
+            auto* list = new TPopUpFormWahlListe(owner);
+            list->Add(QStringLiteral("AB"));
+            return list;
+        };
+        show(w);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.DBGrid1->setFocus();
+        w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(2, w.MemTable().FieldIndex(QStringLiteral("KUERZEL"))));
+        QTRY_VERIFY(w.PopFormButton->isVisible());
+        QTest::keyClick(w.DBGrid1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QPointer<TPopUpForm> picker = w.PopFormButton->PaletteForm();
+        QVERIFY(picker);
+        QVERIFY(QTest::qWaitForWindowExposed(picker.data()));
+        QCOMPARE(picker->accessibleName(), QStringLiteral("Auswahl Wert"));
+        QCOMPARE(w.MemTable().RecordCount(), 3);  // Alt+Down on the last row adds none
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : picker.data(), Qt::Key_Escape);
+        QTRY_VERIFY(picker.isNull());
+        QTRY_VERIFY(w.DBGrid1->hasFocus());
+    }
+
+    // An engine error on post, delete and refresh is said in German by its kind; the engine's
+    // own text is only under "Details", never the message's main sentence.
+    void engineErrorsInGerman_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("post of a taken key") << "post" << int(DbErrorKind::UniqueViolation);
+        QTest::newRow("delete from a table gone") << "delete" << int(DbErrorKind::MissingTable);
+        QTest::newRow("refresh of a table gone") << "refresh" << int(DbErrorKind::MissingTable);
+    }
+    void engineErrorsInGerman()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, kind);
+        QStringList boxes;
+        QString details;
+        SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
+            boxes << box.LabelSummary->text();
+            details = box.MemoDetails->toPlainText();
+        });
+        const auto restore = qScopeGuard([this] {
+            ExecSql(db(), QStringLiteral("DROP INDEX IF EXISTS TestlisteKuerzel"));
+            if (m_fixture.dialect().tableExists(db(), QStringLiteral("TestlisteWeg")))
+                ExecSql(db(), QStringLiteral("ALTER TABLE TestlisteWeg RENAME TO Testliste"));
+        });
+        TTestFenster w;
+        show(w);
+        TMemTable& t = w.MemTable();
+        t.First();
+        if (action == QLatin1String("post")) {
+            ExecSql(db(), QStringLiteral("CREATE UNIQUE INDEX TestlisteKuerzel ON Testliste (KUERZEL)"));
+            t.SetFieldValue(QStringLiteral("KUERZEL"), QStringLiteral("CD"));
+            QVERIFY(!w.Post());
+            t.Cancel();
+        } else {
+            ExecSql(db(), QStringLiteral("ALTER TABLE Testliste RENAME TO TestlisteWeg"));
+            if (action == QLatin1String("delete")) {
+                m_answer = mrYes;
+                w.Delete(true);
+            } else {
+                QHeaderView* header = w.DBGrid1->horizontalHeader();
+                const int col = t.FieldIndex(QStringLiteral("NAME"));
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                                  QPoint(header->sectionViewportPosition(col) + 5, header->height() / 2));
+            }
+        }
+        QCOMPARE(boxes, QStringList{DatabaseErrorSummary(DbErrorKind(kind))});
+        QVERIFY(!details.isEmpty());
+        for (const QString& m : std::as_const(m_messages))
+            QVERIFY2(!m.contains(details.left(20)), qPrintable(m));  // no raw engine text as a message
+    }
+
     void storedColumns()
     {
         {
@@ -821,6 +917,7 @@ private:
     TestDatabase m_fixture;
     std::unique_ptr<RecordingShellHost> m_host;
     QStringList m_messages;
+    QStringList m_engineErrors;
     int m_answer = mrYes;
 };
 

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void cleanup();
 
     void typedCharacterStartsTheEditor();
+    void burstKeepsEveryKey();
     void controlKeysOpenNoEditor_data();
     void controlKeysOpenNoEditor();
     void enterWalksTheCellsAndAddsARow();
@@ -115,6 +116,21 @@ void TestFrameGridTaetigkeiten::typedCharacterStartsTheEditor()
     focus(QStringLiteral("b"), 1);
     QTest::keyClick(m_frame->vst, Qt::Key_Y);
     QVERIFY(!m_frame->vst->IsEditing());
+}
+
+// Keys typed in one burst, with no event processing between them, as a fast typist or a
+// screen reader's typing sends them: the key that opened the editor stays.
+void TestFrameGridTaetigkeiten::burstKeepsEveryKey()
+{
+    focus(QStringLiteral("a"), 2);
+    TTaetigItem* edited = item(QStringLiteral("a"));
+    QTest::keyClick(m_frame->vst, Qt::Key_X);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("yz"));
+    QCOMPARE(editor->text(), QStringLiteral("xyz"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(edited->Bezeich(), QStringLiteral("xyz"));
 }
 
 void TestFrameGridTaetigkeiten::controlKeysOpenNoEditor_data()

@@ -1,4 +1,7 @@
 #include "ExtIniFile.h"
+#include "FixedPopUpForms.h"
+#include "KalenderPopUpForms.h"
+#include "ListPopUpForms.h"
 #include "Global.h"
 #include "MessageDlg.h"
 #include "PopFormButton.h"
@@ -14,6 +17,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -336,6 +340,75 @@ private Q_SLOTS:
         QTest::keyClick(m_picker, Qt::Key_Escape);
         waitGone();
         QCOMPARE(button->childCount(), 0);
+    }
+
+    // Each picker says what it picks; opened without a visible picker button (a key in a grid
+    // cell, a menu command), it is a top-level window of the application, and Escape closes
+    // it and gives the focus back to the field that opened it.
+    void pickerWithoutButton_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("hiddenButton");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("date, owned by the field") << 0 << false << "Auswahl Datum";
+        QTest::newRow("month, owned by a hidden button") << 1 << true << "Auswahl Monat";
+        QTest::newRow("yes or no") << 2 << false << "Auswahl Ja oder Nein";
+        QTest::newRow("list") << 3 << true << "Auswahl Wert";
+        QTest::newRow("table") << 4 << false << "Auswahl Tabelle";
+        // a grid lists its cells, not the button on its viewport
+        QTest::newRow("month, owned by a button on a grid") << 5 << false << "Auswahl Monat";
+    }
+    void pickerWithoutButton()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, hiddenButton);
+        QFETCH(QString, name);
+        m_button->setVisible(!hiddenButton);
+        QWidget* owner = hiddenButton ? static_cast<QWidget*>(m_button) : m_edit;
+        QTableWidget grid(2, 2, m_window.get());
+        m_window->layout()->addWidget(&grid);
+        auto* gridButton = new TPopFormButton(grid.viewport());
+        gridButton->show();
+        if (kind == 5) {
+            QTRY_VERIFY(gridButton->isVisible());
+            owner = gridButton;
+        }
+        m_edit->setFocus();
+        QTRY_VERIFY(m_edit->hasFocus());
+        QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+        const int before = app->childCount();
+        TPopUpForm* p = nullptr;
+        switch (kind) {
+        case 0: p = new TPopUpFormKalender(owner); break;
+        case 1: p = new TPopUpFormWahlMonat(owner); break;
+        case 2: p = new TPopUpFormBoolean(owner); break;
+        case 3: p = new TPopUpFormWahlListe(owner); break;
+        case 4: p = new TPopupFormWahlTabelle(owner); break;
+        default: p = new TPopUpFormWahlMonat(owner); break;
+        }
+        m_picker = p;
+        p->move(m_edit->mapToGlobal(QPoint(0, m_edit->height())));
+        p->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p));
+
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(p);
+        QCOMPARE(iface->role(), QAccessible::Window);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(iface->parent(), app);
+        QCOMPARE(app->childCount(), before + 1);
+        const int at = app->indexOfChild(iface);
+        QVERIFY(at >= before);
+        QCOMPARE(app->child(at), iface);
+        QCOMPARE(QAccessible::queryAccessibleInterface(m_button)->childCount(), 0);
+
+        // the key goes where the keyboard is: the picker's focused control, else the picker
+        QWidget* target = QApplication::focusWidget();
+        if (!target || !(target == p || p->isAncestorOf(target)))
+            target = p;
+        QTest::keyClick(target, Qt::Key_Escape);
+        waitGone();
+        QCOMPARE(app->childCount(), before);
+        QTRY_VERIFY(m_edit->hasFocus());
     }
 };
 

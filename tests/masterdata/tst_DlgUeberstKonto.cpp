@@ -86,6 +86,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void init();
     void typedBalanceAndRemark();
+    void burstKeepsEveryKey();
     void pickerPaysOutAndResets();
     void readOnly();
 
@@ -161,6 +162,23 @@ void TstDlgUeberstKonto::typedBalanceAndRemark()
              QStringLiteral("ausbezahlt!"));
 }
 
+// "12,5" typed in one burst (no event processing between the keys, as typing through the
+// accessibility bus sends them) is stored whole, not as the last three keys' 2,50.
+void TstDlgUeberstKonto::burstKeepsEveryKey()
+{
+    TDialogUeberstKonto dlg;
+    dlg.fMA = QStringLiteral("001");
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    focusKontoCell(dlg, dlg.GridUeberst, QStringLiteral("202501"), 5);
+    QTest::keyClick(dlg.GridUeberst->vst, '1');
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit*>(editor));
+    QTest::keyClicks(editor, QStringLiteral("2,5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(dlgMonat(dlg, QStringLiteral("202501"))->UeberstMan(), 12.5);
+}
+
 // The holiday page's picker: 6 hours paid out of February's 176, then January reset; Cancel
 // writes nothing.
 void TstDlgUeberstKonto::pickerPaysOutAndResets()
@@ -193,7 +211,6 @@ void TstDlgUeberstKonto::pickerPaysOutAndResets()
         QTest::keyClick(picker->RbReset, Qt::Key_Return);
         QVERIFY(!dlgMonat(dlg, QStringLiteral("202501"))->UseUrlaubMan());
         QCOMPARE(dlgMonat(dlg, QStringLiteral("202501"))->UrlaubKum, 192.0);
-        QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
         QCOMPARE(dlgKontoValue(m_db.db(), QStringLiteral("UrlaubMan"), QStringLiteral("202501")).toDouble(), 190.0);
     }
     TDialogUeberstKonto dlg;

@@ -1,5 +1,6 @@
 // The employee window, its history frame and the target hours dialog under QTest with real keys
 // and clicks, on both engines.
+#include "DatabaseErrorBox.h"
 #include "ConnectionGlobals.h"
 #include "DBPopUpForm.h"
 #include "DBUtil.h"
@@ -112,6 +113,7 @@ private:
 
     TestDatabase m_db;
     QStringList m_messages;
+    QStringList m_engineErrors;
     int m_answer = mrYes;
     std::unique_ptr<RecordingShellHost> m_host;
 };
@@ -146,6 +148,9 @@ void TstFrmPersonal::init()
     QVERIFY(holidays.LoadFromText(QStringLiteral("[D;Deutschland]\nR01=D-BY;Bayern;\n")).isEmpty());
     holidays.SaveToDB();
     m_messages.clear();
+    m_engineErrors.clear();
+    // an engine error's box is answered at once; its German sentence is kept
+    SetDatabaseErrorResponder([this](TDatabaseErrorBox& box) { m_engineErrors << box.LabelSummary->text(); });
     m_answer = mrYes;
     SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
         m_messages << r.text;
@@ -161,6 +166,7 @@ void TstFrmPersonal::cleanup()
     SetNeuMaResponder({});
     m_host.reset();
     SetMsgDlgPresenter({});
+    SetDatabaseErrorResponder(nullptr);
 }
 
 std::unique_ptr<TPersonalFenster> TstFrmPersonal::openWindow(int right)
@@ -548,6 +554,9 @@ void TstFrmPersonal::failedSaveKeepsEditState()
     const bool posted = w->Post();
     ExecSql(db(), QStringLiteral("ALTER TABLE Soll_Ist_weg RENAME TO Soll_Ist"));
     QVERIFY(!posted);
+    // the engine's error is said in German by its kind, not as its own text
+    QCOMPARE(m_engineErrors, QStringList{DatabaseErrorSummary(DbErrorKind::MissingTable)});
+    QCOMPARE(m_messages.size(), 1);
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QCOMPARE(w->MemTable().FieldValue(QStringLiteral("NR")).toString(), QStringLiteral("011"));
     QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("NR = '010'")), 1);

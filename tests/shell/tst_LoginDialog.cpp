@@ -64,6 +64,7 @@ private Q_SLOTS:
     void passwordChange();
     void userPickerAndChangeDialog();
     void refusedLoginKeepsEventLoop();
+    void passwordChangeKeepsEventLoop();
 
 private:
     TestDatabase m_db;
@@ -530,6 +531,55 @@ void TstLoginDialog::refusedLoginKeepsEventLoop()
     QTRY_VERIFY(!d.isVisible());
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QVERIFY(m_messages.isEmpty());
+}
+
+// The old password of a change is checked as the login is: right after OK the button is
+// disabled and the event loop keeps running while the hash and the refusal's delay run; the
+// right old password then gives the new one, its stored form hashed off the GUI thread too.
+void TstLoginDialog::passwordChangeKeepsEventLoop()
+{
+    ExecSql(m_db.db(), QStringLiteral("DELETE FROM Kostenstellen"));
+    addLoginStaff(m_db.db(), QStringLiteral("1"), QStringLiteral("PW"), QStringLiteral("Paul Wendt"),
+                  TRechteWork::MakePasswordHash(ScrambledPassword(QStringLiteral("Alt-1"))), QVariant());
+    TPellixRights rights;
+    SetCurrentUserName(QStringLiteral("ZZ"));
+    TDialogNeuPassword d(rights, QStringLiteral("PW"));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    m_messages.clear();
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start(10);
+    QTest::keyClicks(d.EditOld(), QStringLiteral("Falsch"));
+    QTest::keyClicks(d.EditNew(), QStringLiteral("Neu-9"));
+    QTest::keyClicks(d.EditRepeat(), QStringLiteral("Neu-9"));
+    QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    QVERIFY(!d.OkButton()->isEnabled());
+    QVERIFY(m_messages.isEmpty());  // nothing answered inside the click
+    ticks = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(m_messages.size() == 1, 15000);
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    QCOMPARE(m_messages.first(), QStringLiteral("Das Passwort für PW ist falsch."));
+    QVERIFY(d.OkButton()->isEnabled());
+    QVERIFY(d.isVisible());
+    QVERIFY(d.EditOld()->hasFocus());
+
+    m_messages.clear();
+    d.EditOld()->clear();
+    QTest::keyClicks(d.EditOld(), QStringLiteral("Alt-1"));
+    QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    QVERIFY(!d.OkButton()->isEnabled());
+    ticks = 0;
+    QTRY_COMPARE_WITH_TIMEOUT(d.result(), int(QDialog::Accepted), 15000);
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));  // both hashes ran beside the loop
+    QCOMPARE(d.NewPassword(), QStringLiteral("Neu-9"));
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(CurrentUserName(), QStringLiteral("ZZ"));  // nobody logged in by the check
+    // the new password's stored form was made before the dialog closed
+    QVERIFY(TRechteWork::IsPasswordHash(d.StoredPassword()));
+    WriteStoredPassword(QStringLiteral("PW"), d.StoredPassword());
+    QVERIFY(rights.CheckPassword(QStringLiteral("PW"), ScrambledPassword(QStringLiteral("Neu-9")), false));
 }
 
 VARODAN_TEST_MAIN(TstLoginDialog)

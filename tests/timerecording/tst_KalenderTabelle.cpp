@@ -2,6 +2,7 @@
 // written to Zeiten, a row changed elsewhere is refused, an engine error keeps the row in edit
 // state, a new row and a delete go through, the jumps between grid and calendar select the
 // entry, and a picked activity's remark fills only an empty remark.
+#include "DatabaseErrorBox.h"
 #include "ConnectionGlobals.h"
 #include "DBNaviGrid.h"
 #include "EntryFixture.h"
@@ -258,6 +259,9 @@ private Q_SLOTS:
         ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET BEZEICH = 'Vergeben' WHERE DATUM < :d"),
                   {{QStringLiteral(":d"), QDateTime(day, QTime(0, 0))}});
         ExecSql(db(), QStringLiteral("CREATE UNIQUE INDEX ITabTestBezeich ON Zeiten (BEZEICH)"));
+        QStringList boxes;
+        SetDatabaseErrorResponder([&boxes](TDatabaseErrorBox& box) { boxes << box.LabelSummary->text(); });
+        const auto noResponder = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
         auto w = openTabWindow();
         clickTab(*w, 1);
         TKalenderTabelle& t = *w->Tabelle;
@@ -265,8 +269,9 @@ private Q_SLOTS:
         typeIntoCell(t, 1, QStringLiteral("BEZEICH"), QStringLiteral("Vergeben"));
         clickNavi(t, t.Navi->tbbOK);
         ExecSql(db(), QStringLiteral("DROP INDEX ITabTestBezeich"));
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().startsWith(QStringLiteral("Fehler beim Schreiben auf Zeiten")), qPrintable(m_messages.first()));
+        // said in German by its kind, the engine's text only under "Details"
+        QCOMPARE(boxes, QStringList{DatabaseErrorSummary(DbErrorKind::UniqueViolation)});
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
         QVERIFY(t.MemTable().Editing());
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("BEZEICH")).toString(), QStringLiteral("Vergeben"));
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT BEZEICH FROM Zeiten ORDER BY DATUM")),

@@ -1,6 +1,8 @@
 // The checks before a row of the page "Tabelle" is posted, its overlap test, its query and its
 // write-through on both engines.
+#include "DmTables.h"
 #include "KalenderTabelleRules.h"
+#include "MemTable.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
 #include "SqlDialect.h"
@@ -32,6 +34,26 @@ private Q_SLOTS:
                       {{QStringLiteral(":nr"), QString::fromLatin1(nr)},
                        {QStringLiteral(":d"), QDateTime(D(2024, 5, 6), start)},
                        {QStringLiteral(":a"), hours}});
+    }
+
+    // The page's columns carry captions, the ones the other windows show, never a bare column
+    // name such as "KOSTEN".
+    void captions()
+    {
+        TMemTable mem;
+        AddTabelleFields(mem, false, false);
+        const TdmTable* zeiten = dmTab().FindTableByName(QStringLiteral("Zeiten"));
+        QVERIFY(zeiten);
+        for (const char* name : {"KOSTEN", "GRUPPE"}) {
+            const TMemField& f = mem.Field(mem.FieldIndex(QString::fromLatin1(name)));
+            QVERIFY(f.Visible);
+            QCOMPARE(f.DisplayLabel, zeiten->FindField(QString::fromLatin1(name))->DisplayName());
+        }
+        for (int i = 0; i < mem.FieldCount(); ++i) {
+            const TMemField& f = mem.Field(i);
+            if (f.Visible)
+                QVERIFY2(!f.DisplayLabel.isEmpty() && f.DisplayLabel != f.FieldName.toUpper(), qPrintable(f.FieldName));
+        }
     }
 
     void checks_data()

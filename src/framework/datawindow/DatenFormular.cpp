@@ -5,7 +5,9 @@
 #include "CheckFilter.h"
 #include "ConnectionFactory.h"
 #include "DatabaseError.h"
+#include "DatabaseErrorBox.h"
 #include "Diverse.h"
+#include "DriverError.h"
 #include "FieldText.h"
 #include "Drawing.h"
 #include "DlgSuchen.h"
@@ -30,6 +32,7 @@
 #include "NetUtil.h"
 #include "PopFormButton.h"
 #include "PopUpForm.h"
+#include "PopupRules.h"
 #include "ProgramInfo.h"
 #include "ProjParamValues.h"
 #include "ProjektParam.h"
@@ -99,6 +102,19 @@ QString dwErrorText(const std::exception& e)
         return v->message();
     }
     return QString::fromUtf8(e.what());
+}
+
+// An engine error by its German sentence (the engine's text under "Details" and in the log),
+// anything else by its text.
+void dwShowError(const std::exception& e)
+{
+    if (const auto* driver = dynamic_cast<const DriverError*>(&e)) {
+        ShowDatabaseError(*driver);
+        return;
+    }
+    const QString text = dwErrorText(e);
+    if (!text.isEmpty())
+        ShowErrorMsg(text);
 }
 
 std::unique_ptr<TExtIniFile> dwLayoutStore(TExtIniTyp typ, const QString& fileName)
@@ -339,7 +355,7 @@ bool TDatenFormular::guarded(const std::function<void()>& fn)
         fn();
         return true;
     } catch (const std::exception& e) {
-        ShowErrorMsg(dwErrorText(e));
+        dwShowError(e);
     }
     return false;
 }
@@ -447,6 +463,10 @@ void TDatenFormular::SetSQL()
     } else try {
         // The filters are user text: read-only, one statement, values bound.
         m_mem->LoadFromReadOnlyQuery(db, m_lastSql.Text(), m_lastSql.Binds, dmTab().FindTableByName(m_tableName));
+    } catch (const DriverError&) {
+        // shown by its German sentence where the refresh was asked for
+        EreignisseIgnorieren = false;
+        throw;
     } catch (const std::exception& e) {
         EreignisseIgnorieren = false;
         ShowSQLError(m_lastSql.Lines, dwErrorText(e));
@@ -798,6 +818,8 @@ void TDatenFormular::UpdateRecordInTable()
     bool found = false;
     try {
         found = writer().Update(*m_mem, m_mem->RecNo(), UpdateID);
+    } catch (const DriverError&) {
+        throw;  // shown by its German sentence, the engine's text under "Details"
     } catch (const DatabaseError& e) {
         throw VarodanError(QStringLiteral("Fehler beim Schreiben.\nFehler Nr. %1 %2: %3")
                                .arg(int(e.kind())).arg(QStringLiteral("DatabaseError"), e.message()));
@@ -931,9 +953,7 @@ bool TDatenFormular::Post()
         m_mem->Post();
         return true;
     } catch (const std::exception& e) {
-        const QString text = dwErrorText(e);
-        if (!text.isEmpty())
-            ShowErrorMsg(text);
+        dwShowError(e);
     }
     return false;
 }
@@ -1239,6 +1259,12 @@ bool TDatenFormular::gridKeyDown(QKeyEvent* event)
     const int key = event->key();
     if (key == Qt::Key_Shift || key == Qt::Key_Control)
         return false;
+    // the cell's picker, for those who do not use the mouse
+    if (IsPickerKey(key, event->modifiers())) {
+        if (PopFormButton->isVisible() && PopFormButton->isEnabled())
+            PopFormButton->Click();
+        return true;
+    }
     if (key != Qt::Key_Delete && RowSelectMode && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
         const bool hadMarks = !DBGrid1->MarkedRows().empty();
         SetRowSelect(false);
@@ -1408,14 +1434,14 @@ void TDatenFormular::showEvent(QShowEvent* event)
             try {
                 GetStandardFilter();
             } catch (const std::exception& e) {
-                ShowErrorMsg(dwErrorText(e));  // the window opens without its standard filter
+                dwShowError(e);  // the window opens without its standard filter
             }
             SetSQL();
         } catch (const std::exception& e) {
-            // The query's SQL error box has been shown; the temporary table shows none. The
-            // window stays empty.
-            if (fUseZyqTable)
-                ShowErrorMsg(dwErrorText(e));
+            // The query's SQL error box has been shown; the temporary table and an engine
+            // error show none. The window stays empty.
+            if (fUseZyqTable || dynamic_cast<const DriverError*>(&e))
+                dwShowError(e);
         }
     }
     TvroChildForm::showEvent(event);  // geometry and columns, message 1072

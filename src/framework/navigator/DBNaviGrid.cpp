@@ -11,6 +11,7 @@
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "PopFormButton.h"
+#include "PopupRules.h"
 #include "PopUpForm.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
@@ -416,6 +417,12 @@ void TDBNaviGrid::TitleClick(int field)
 
 bool TDBNaviGrid::gridKeyDown(QKeyEvent* event)
 {
+    // the cell's picker, for those who do not use the mouse
+    if (IsPickerKey(event->key(), event->modifiers()) && !DBGrid->EditorOpen()) {
+        if (PopFormButton->isVisible() && PopFormButton->isEnabled())
+            PopFormButton->Click();
+        return true;
+    }
     const QString text = event->text();
     if (text.size() != 1 || naviIsControlChar(text.front()) || DBGrid->EditorOpen())
         return false;

@@ -8,6 +8,7 @@
 #include "ProgramInfo.h"
 #include "VarodanError.h"
 
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,17 +36,75 @@ qint64 nowMs()
 
 QString windowsKey() { return QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"); }
 
+// Whether a screen reader reaches the button: shown, and listed by each of its ancestors up
+// to the application (a grid lists its cells, not its viewport with a button on it).
+bool buttonInTree(TPopFormButton* button)
+{
+    if (!button || !button->isVisible())
+        return false;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+    for (int depth = 0; iface && depth < 64; ++depth) {
+        QAccessibleInterface* parent = iface->parent();
+        if (!parent || parent->indexOfChild(iface) < 0)
+            return false;
+        if (parent->object() == qApp)
+            return true;
+        iface = parent;
+    }
+    return false;
+}
+
+// The picker button that opened this picker while the tree reaches it; none when the picker
+// was opened another way (a menu command), by a hidden button or by one on a grid.
+TPopFormButton* visibleOwnerButton(const TPopUpForm* form)
+{
+    auto* button = qobject_cast<TPopFormButton*>(form->Owner());
+    return buttonInTree(button) ? button : nullptr;
+}
+
+// Qt leaves popup windows out of the application's children in the accessibility tree. The
+// application lists, after its windows, every open picker that no visible picker button
+// lists, so a screen reader finds it as a top-level window however it was opened.
+QList<TPopUpForm*> orphanPickers()
+{
+    QList<TPopUpForm*> list;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<TPopUpForm*>(w); f && f->isVisible() && !visibleOwnerButton(f))
+            list.append(f);
+    return list;
+}
+
+class TPickerApplicationAccessible final : public QAccessibleApplication {
+public:
+    int childCount() const override { return QAccessibleApplication::childCount() + int(orphanPickers().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const int own = QAccessibleApplication::childCount();
+        if (index < own)
+            return QAccessibleApplication::child(index);
+        const QList<TPopUpForm*> pickers = orphanPickers();
+        return index - own < pickers.size() ? QAccessible::queryAccessibleInterface(pickers.at(index - own)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (auto* f = child ? qobject_cast<TPopUpForm*>(child->object()) : nullptr)
+            if (const qsizetype i = orphanPickers().indexOf(f); i >= 0)
+                return QAccessibleApplication::childCount() + int(i);
+        return QAccessibleApplication::indexOfChild(child);
+    }
+};
+
 // A picker in the accessibility tree: a window whose parent is the picker button that opened
-// it (which lists it as its child).
+// it (which lists it as its child), else the application.
 class TPopUpFormAccessible final : public QAccessibleWidget {
 public:
     explicit TPopUpFormAccessible(TPopUpForm* form) : QAccessibleWidget(form, QAccessible::Window) {}
 
     QAccessibleInterface* parent() const override
     {
-        if (auto* button = qobject_cast<TPopFormButton*>(form()->Owner()))
+        if (TPopFormButton* button = visibleOwnerButton(form()))
             return QAccessible::queryAccessibleInterface(button);
-        return QAccessibleWidget::parent();
+        return QAccessible::queryAccessibleInterface(qApp);
     }
 
 private:
@@ -104,6 +163,8 @@ private:
     // The visible picker this button opened; pickers are children of the button's window.
     TPopUpForm* openPicker() const
     {
+        if (!buttonInTree(button()))
+            return nullptr;
         for (TPopUpForm* f : button()->window()->findChildren<TPopUpForm*>(Qt::FindDirectChildrenOnly))
             if (f->Owner() == button() && f->isVisible())
                 return f;
@@ -113,6 +174,8 @@ private:
 
 QAccessibleInterface* pickerAccessibleFactory(const QString&, QObject* object)
 {
+    if (object && object == qApp)
+        return new TPickerApplicationAccessible;
     if (auto* form = qobject_cast<TPopUpForm*>(object))
         return new TPopUpFormAccessible(form);
     if (auto* button = qobject_cast<TPopFormButton*>(object))
@@ -128,6 +191,12 @@ void TPopUpForm::InstallAccessibility()
     if (!installed) {
         QAccessible::installFactory(pickerAccessibleFactory);
         installed = true;
+        // The application's interface is usually made before the first picker; Qt keeps it,
+        // so the old one is dropped for the factory to make the one that lists pickers.
+        if (qApp)
+            if (QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+                app && !dynamic_cast<TPickerApplicationAccessible*>(app))
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(app));
     }
 }
 
@@ -141,7 +210,7 @@ TPopUpForm::TPopUpForm(QWidget* owner, const QString& formName, const QSize& des
     setAttribute(Qt::WA_DeleteOnClose);
     // Before anything asks for the picker's accessible interface (a name change does).
     InstallAccessibility();
-    setAccessibleName(QStringLiteral("Auswahl"));
+    setAccessibleName(PickerAccessibleName(formName));
     m_resizable = g_popupResizable;
     m_savePopupSize = GlobalVars().SavePopupSize;
     // The sizing rim stays free of the picker's controls.

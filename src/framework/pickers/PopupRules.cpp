@@ -2,6 +2,8 @@
 
 #include "MessageDlg.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 TPopupPlacement PlacePopup(const QRect& button, const QSize& size, const QRect& workArea, int desktopRight)
@@ -96,3 +98,50 @@ void TTypeAhead::Start(const QString& text, qint64 nowMs)
 }
 
 QString TTypeAhead::Text(qint64 nowMs) const { return Expired(nowMs) ? QString() : m_text; }
+
+bool IsPickerKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers mods = modifiers & ~Qt::KeypadModifier;
+    return (key == Qt::Key_Down && mods == Qt::AltModifier) || (key == Qt::Key_F4 && mods == Qt::NoModifier);
+}
+
+QString PickerAccessibleName(const QString& formName)
+{
+    // Form names are shared by a picker class (remembered sizes); several classes pick the
+    // same kind of value.
+    static const QHash<QString, QString> what = {
+        {QStringLiteral("PopUpFormBoolean"), QStringLiteral("Ja oder Nein")},
+        {QStringLiteral("PopUpFormKalender"), QStringLiteral("Datum")},
+        {QStringLiteral("PopUpFormKalenderLeer"), QStringLiteral("Datum")},
+        {QStringLiteral("PopUpFormKalenderToday"), QStringLiteral("Datum")},
+        {QStringLiteral("PopUpFormKalenderZeit"), QStringLiteral("Datum und Uhrzeit")},
+        {QStringLiteral("PopUpFormWahlMonat"), QStringLiteral("Monat")},
+        {QStringLiteral("PopUpFormWahlHolidayYear"), QStringLiteral("Jahr")},
+        {QStringLiteral("PopUpFormWahlHolidayTyp"), QStringLiteral("Feiertagsart")},
+        {QStringLiteral("PopUpFormWahlRegion"), QStringLiteral("Region")},
+        {QStringLiteral("PopUpFormWahlPrjTree"), QStringLiteral("Projekt")},
+        {QStringLiteral("PopUpFormWahlPrjTreeMulti"), QStringLiteral("Projekte")},
+        {QStringLiteral("PopUpFormWahlTaetig"), QStringLiteral("Tätigkeit")},
+        {QStringLiteral("PopUpFormWahlTeillst"), QStringLiteral("Teilleistung")},
+        {QStringLiteral("PopUpFormWahlKst"), QStringLiteral("Kostenstelle")},
+        {QStringLiteral("PopUpFormWahlGrp"), QStringLiteral("Gruppe")},
+        {QStringLiteral("PopUpFormWahlMA"), QStringLiteral("Mitarbeiter")},
+        {QStringLiteral("PopUpFormWahlMASelf"), QStringLiteral("Mitarbeiter")},
+        {QStringLiteral("PopupFormWahlMAMulti"), QStringLiteral("Mitarbeiter")},
+        {QStringLiteral("PopUpFormWahlPersGrp"), QStringLiteral("Personengruppe")},
+        {QStringLiteral("PopupFormWahlRg"), QStringLiteral("Rechnung")},
+        {QStringLiteral("PopupFormWahlTabelle"), QStringLiteral("Tabelle")},
+        {QStringLiteral("PopUpFormWahlUeberstAusgl"), QStringLiteral("Überstundenausgleich")},
+        {QStringLiteral("PopupFormWahlUeberst"), QStringLiteral("Überstunden")},
+        {QStringLiteral("PopupFormWahlDlgEinst"), QStringLiteral("Einstellung")},
+        {QStringLiteral("PopUpFormWahlListe"), QStringLiteral("Wert")},
+        {QStringLiteral("PopupFormWahlListeMulti"), QStringLiteral("Werte")},
+        {QStringLiteral("PopUpFormWahlPrjRechte"), QStringLiteral("Projektrechte")},
+        {QStringLiteral("PopUpFormWahlPrjUebersRechte"), QStringLiteral("Rechte der Projektübersicht")},
+        {QStringLiteral("PopUpFormWahlGrpFunc"), QStringLiteral("Gruppenfunktion")},
+        {QStringLiteral("PopUpFormWahlLookup"), QStringLiteral("Nachschlagefeld")},
+        {QStringLiteral("PopUpFormVRahmen"), QStringLiteral("Rahmen")},
+    };
+    const QString w = what.value(formName);
+    return w.isEmpty() ? QStringLiteral("Auswahl") : QStringLiteral("Auswahl ") + w;
+}

@@ -39,6 +39,13 @@ enum class TPopupAccept {
 
 enum class TPopupDelivery { None, Handler, Edit };
 
+// The keys that open the picker of a grid's current cell from the keyboard: Alt+Down or F4.
+bool IsPickerKey(int key, Qt::KeyboardModifiers modifiers);
+
+// The name a screen reader announces for a picker, by its form name: "Auswahl" and what it
+// picks ("Auswahl Projekt"); plain "Auswahl" for a form name it does not know.
+QString PickerAccessibleName(const QString& formName);
+
 // Where the result of a closing picker goes: a result handler gets every close, whatever the
 // modal result; otherwise the edit gets the text when the acceptance rule holds. Nothing once
 // the result was delivered.

@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSet>
@@ -317,6 +318,13 @@ bool TFrameGridCustom::KeyPress(QKeyEvent* event)
     m_editKey = text;
     vst->edit(cur);
     m_editKey.clear();
+    // The view selects all of a new line editor's text after the delegate wrote the key into
+    // it; undone here, before the next key of a fast burst arrives, so it adds to the key.
+    QWidget* editor = vst->indexWidget(cur);
+    while (editor && editor->focusProxy())
+        editor = editor->focusProxy();
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->isModified())
+        line->end(false);
     return true;
 }
 

@@ -66,11 +66,6 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         m_editing->setEditorData(editor, index);
-        // the view selects a new line editor's text after this; a typed first key must stay
-        // when the next key comes
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        if (line && line->isModified())
-            QMetaObject::invokeMethod(line, [line] { line->end(false); }, Qt::QueuedConnection);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {

@@ -5,6 +5,7 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
+#include "DriverError.h"
 #include "DateFunctions.h"
 #include "DlgCopyRechte.h"
 #include "RechteWork.h"
@@ -1114,6 +1115,8 @@ void TPersonalFenster::DoBeforePost()
         t.SetFieldValue(QStringLiteral("Personal"), true);
     try {
         CheckPersonalPost(DatabaseConnection(), record(), m_nrAlt, m_krzAlt);
+    } catch (const DriverError&) {
+        throw;  // shown by its German sentence, the engine's text under "Details"
     } catch (const VarodanError& e) {
         throw VarodanError(e.message());  // shown as it is, with its values
     }
@@ -1167,6 +1170,8 @@ void TPersonalFenster::save(bool isNew)
             t.SetValueDirect(row, t.FieldIndex(QStringLiteral("Kuerzel")), m_krzAlt);
         EreignisseIgnorieren = false;
         fillEdits(record());
+        if (dynamic_cast<const DriverError*>(&e))
+            throw;  // shown by its German sentence, the engine's text under "Details"
         throw VarodanError(e.message());  // shown as it is, with its values
     } catch (...) {
         if (isNew && idField >= 0) {

@@ -1,6 +1,7 @@
 #include "DialogNeuPassword.h"
 
 #include "HelpSystem.h"
+#include "LoginCheckRun.h"
 #include "LoginWork.h"
 #include "MessageDlg.h"
 #include "Sprache.h"
@@ -8,10 +9,14 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
 
 namespace {
 
@@ -48,6 +53,8 @@ TDialogNeuPassword::TDialogNeuPassword(TShellRights& rights, const QString& user
     m_ok->setDefault(true);
     layout->addWidget(buttons);
     connect(m_ok, &QPushButton::clicked, this, [this] { okClicked(); });
+    m_check = new TLoginCheckRun(m_rights, this);
+    connect(m_check, &TLoginCheckRun::finished, this, [this](bool ok) { oldPasswordChecked(ok); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_help, &QPushButton::clicked, this, [] { ShowHelpContext(kNeuPasswordHelp); });
     m_editOld->setFocus();
@@ -55,18 +62,74 @@ TDialogNeuPassword::TDialogNeuPassword(TShellRights& rights, const QString& user
 
 void TDialogNeuPassword::okClicked()
 {
+    if (m_check->IsRunning() || m_hashing)
+        return;
+    // No exception may leave a slot: every failure is shown and the dialog stays open.
     try {
-        const int refusal = CheckPasswordChange(m_rights, m_user, m_editOld->text(), m_editNew->text(),
-                                                m_editRepeat->text());
-        if (refusal == 2271 && SprachStrings())
-            SprachStrings()->MsgBox(2271, QString());
-        if (refusal != 0) {
-            (refusal == 2271 ? m_editNew : m_editOld)->setFocus();
+        const QString scrambled = ScrambledPassword(m_editOld->text());
+        m_ok->setEnabled(false);
+        // verified only: nobody is logged in by a password change
+        m_check->Start(m_user, scrambled, false, true);
+    } catch (const VarodanError& e) {
+        ShowMessageDlg(e.message(), mtWarning, mbOK);
+    } catch (const std::exception& e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+    }
+}
+
+void TDialogNeuPassword::oldPasswordChecked(bool ok)
+{
+    m_ok->setEnabled(true);
+    if (!ok) {
+        m_editOld->setFocus();  // the check has shown its refusal
+        return;
+    }
+    try {
+        if (CheckNewPassword(m_editNew->text(), m_editRepeat->text()) != 0) {
+            if (SprachStrings())
+                SprachStrings()->MsgBox(2271, QString());
+            m_editNew->setFocus();
             return;
         }
         m_pw = m_editNew->text();
-        accept();
+        hashNewPassword(ScrambledPassword(m_pw));
     } catch (const VarodanError& e) {
         ShowMessageDlg(e.message(), mtWarning, mbOK);
+    } catch (const std::exception& e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
     }
+}
+
+void TDialogNeuPassword::hashNewPassword(const QString& scrambled)
+{
+    struct Hashed {
+        QString stored;
+        QString error;
+    };
+    m_hashing = true;
+    m_ok->setEnabled(false);
+    auto* watcher = new QFutureWatcher<Hashed>(this);
+    connect(watcher, &QFutureWatcher<Hashed>::finished, this, [this, watcher] {
+        const Hashed h = watcher->result();
+        watcher->deleteLater();
+        m_hashing = false;
+        m_ok->setEnabled(true);
+        if (!h.error.isEmpty()) {
+            ShowMessageDlg(h.error, mtError, mbOK);
+            return;
+        }
+        m_stored = h.stored;
+        accept();
+    });
+    // The rights service outlives the dialog; the worker touches nothing else.
+    TShellRights* rights = &m_rights;
+    watcher->setFuture(QtConcurrent::run([rights, scrambled] {
+        Hashed h;
+        try {
+            h.stored = rights->StoredPassword(scrambled);
+        } catch (const std::exception& e) {
+            h.error = QString::fromUtf8(e.what());
+        }
+        return h;
+    }));
 }

@@ -196,7 +196,7 @@ void TDialogPassword::changeClicked()
         TDialogNeuPassword dialog(m_rights, user, this);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        StorePassword(m_rights, user, dialog.NewPassword());
+        WriteStoredPassword(user, dialog.StoredPassword());
         if (SprachStrings())
             SprachStrings()->MsgBox(2272, user);
         m_editPassword->clear();

@@ -93,26 +93,38 @@ void TDialogPasswordMobile::okClicked()
         const QString user = EditMa()->text().trimmed();
         const QString password = EditPassword()->text();
         // The local check first, silent when the service may still be asked (see MobileLogin).
-        checkLogin(user, ScrambledPassword(password), firma.isEmpty(), [this, firma, user, password](bool ok) {
+        const QString scrambled = ScrambledPassword(password);
+        checkLogin(user, scrambled, firma.isEmpty(), [this, firma, user, password, scrambled](bool ok) {
             if (ok) {
                 accept();
                 return;
             }
-            if (!firma.isEmpty()) {
-                try {
-                    ok = MobileLoginByService(m_rights, PrgData(), firma, user, password,
-                                              [this](const QString& kuerzel, const QString& name,
-                                                     const QString& pw) { return ExecuteNeuMa(kuerzel, name, pw, this); });
-                } catch (const std::exception& e) {
-                    ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
-                    ok = false;
-                }
-                if (ok) {
-                    accept();
-                    return;
-                }
+            if (firma.isEmpty()) {
+                retryPassword();
+                return;
             }
-            retryPassword();
+            QString kuerzel;
+            try {
+                ok = MobileServiceLogin(PrgData(), firma, user, password,
+                                        [this](const QString& k, const QString& name, const QString& pw) {
+                                            return ExecuteNeuMa(k, name, pw, this);
+                                        },
+                                        kuerzel);
+            } catch (const std::exception& e) {
+                ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+                ok = false;
+            }
+            if (!ok) {
+                retryPassword();
+                return;
+            }
+            // the last local check as the first: hashed off the GUI thread, a refusal on a timer
+            checkLogin(kuerzel, scrambled, true, [this](bool loggedIn) {
+                if (loggedIn)
+                    accept();
+                else
+                    retryPassword();
+            });
         });
     } catch (const std::exception& e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);

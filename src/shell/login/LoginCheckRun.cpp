@@ -106,7 +106,8 @@ void TLoginCheckRun::end(bool ok)
 
 bool TLoginCheckRun::WaitForFinished()
 {
-    if (m_running) {
+    // a dialog may start the next check from the end of one (the mobile login's last check)
+    while (m_running) {
         QEventLoop loop;
         connect(this, &TLoginCheckRun::finished, &loop, &QEventLoop::quit);
         loop.exec();

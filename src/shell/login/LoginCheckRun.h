@@ -18,7 +18,8 @@ public:
     // login: the user is logged in on success (else only verified, for a password change).
     void Start(const QString& user, const QString& scrambled, bool login, bool showMsg);
     bool IsRunning() const { return m_running; }
-    // Waits in a local event loop until the running check has finished; its result.
+    // Waits in a local event loop until no check runs any more (one may start the next); the
+    // last one's result.
     bool WaitForFinished();
     bool Result() const { return m_ok; }
 

@@ -115,6 +115,11 @@ int CheckPasswordChange(TShellRights& rights, const QString& user, const QString
 {
     if (!rights.VerifyPassword(user, ScrambledPassword(oldPlain), true))
         return 2270;
+    return CheckNewPassword(newPlain, repeat);
+}
+
+int CheckNewPassword(const QString& newPlain, const QString& repeat)
+{
     if (newPlain != repeat)
         return 2271;
     ScrambledPassword(newPlain);  // refuses what cannot be stored before anything is written
@@ -123,7 +128,11 @@ int CheckPasswordChange(TShellRights& rights, const QString& user, const QString
 
 void StorePassword(TShellRights& rights, const QString& user, const QString& newPlain)
 {
-    const QString stored = rights.StoredPassword(ScrambledPassword(newPlain));
+    WriteStoredPassword(user, rights.StoredPassword(ScrambledPassword(newPlain)));
+}
+
+void WriteStoredPassword(const QString& user, const QString& stored)
+{
     ExecQuery(DatabaseConnection(),
               QStringLiteral("UPDATE Kostenstellen SET Password = :pw WHERE Kuerzel = :k AND Personal = :p"),
               {{QStringLiteral(":pw"), stored.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(stored)},
@@ -163,6 +172,15 @@ bool MobileLoginByService(TShellRights& rights, TPrgData& settings, const QStrin
                           const QString& password, const TNewEmployeeRun& newEmployee)
 {
     const QString scrambled = ScrambledPassword(password);
+    QString kuerzel;
+    if (!MobileServiceLogin(settings, firma, user, password, newEmployee, kuerzel))
+        return false;
+    return rights.CheckPassword(kuerzel, scrambled, true);
+}
+
+bool MobileServiceLogin(TPrgData& settings, const QString& firma, const QString& user, const QString& password,
+                        const TNewEmployeeRun& newEmployee, QString& kuerzel)
+{
     if (!settings.Loaded())
         settings.Load();
     try {
@@ -173,7 +191,7 @@ bool MobileLoginByService(TShellRights& rights, TPrgData& settings, const QStrin
         ShowErrorMsg(QString::fromUtf8(e.what()));
         return false;
     }
-    QString kuerzel = user;
+    kuerzel = user;
     // An account of another firm must neither create a local user nor become the stored
     // account (which would let its next login through).
     if (settings.Firma.isEmpty() || settings.Firma == firma) {
@@ -189,7 +207,7 @@ bool MobileLoginByService(TShellRights& rights, TPrgData& settings, const QStrin
         if (!id.isEmpty())
             kuerzel = StaffShortNameById(id);  // the wizard lets the short name be changed
     }
-    return rights.CheckPassword(kuerzel, scrambled, true);
+    return true;
 }
 
 QString ScrambledPassword(const QString& plain) { return TSchlWork::EncodeSchl(plain); }

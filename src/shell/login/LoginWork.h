@@ -26,7 +26,8 @@ public:
     // and its silent check, which sets the current user on success.
     virtual QString NewLoginToken(const QString& user) = 0;
     virtual bool CheckLoginToken(const QString& user, const QString& token) = 0;
-    // Kostenstellen.Password of a new password (empty for none).
+    // Kostenstellen.Password of a new password (empty for none). Runs on a worker thread for a
+    // password change: it must touch nothing but its argument.
     virtual QString StoredPassword(const QString& scrambled) = 0;
     virtual int GetRechte(const QString& user, const QString& area, QString& readFilter, QString& writeFilter,
                           int defaultRight) = 0;
@@ -94,6 +95,10 @@ bool MobileLogin(TShellRights& rights, TPrgData& settings, const QString& firma,
 // the settings, the wizard and the last local check.
 bool MobileLoginByService(TShellRights& rights, TPrgData& settings, const QString& firma, const QString& user,
                           const QString& password, const TNewEmployeeRun& newEmployee);
+// Its steps before the last local check: the service, the settings and the wizard. False when
+// the service refused (its answer shown); else kuerzel is the short name the local check takes.
+bool MobileServiceLogin(TPrgData& settings, const QString& firma, const QString& user, const QString& password,
+                        const TNewEmployeeRun& newEmployee, QString& kuerzel);
 
 // The password as the login check takes it; throws VarodanError for characters that cannot be
 // scrambled.
@@ -109,9 +114,14 @@ bool OpensUserPicker(const QString& keyText);
 // cannot be scrambled.
 int CheckPasswordChange(TShellRights& rights, const QString& user, const QString& oldPlain,
                         const QString& newPlain, const QString& repeat);
+// The second half of that check, after the old password was accepted: 2271 when the two new
+// entries differ, else 0; throws VarodanError for a new password that cannot be scrambled.
+int CheckNewPassword(const QString& newPlain, const QString& repeat);
 // Stores the new password of the staff row (empty: none) in the form the rights service
 // gives; throws DatabaseError.
 void StorePassword(TShellRights& rights, const QString& user, const QString& newPlain);
+// Its write alone, of the stored form already made (StoredPassword; empty: none).
+void WriteStoredPassword(const QString& user, const QString& stored);
 
 // The staff rows (Personal) whose WindowsUser is the account; with exactly one, its short name.
 int StaffByAccount(const QString& account, QString& kuerzel);

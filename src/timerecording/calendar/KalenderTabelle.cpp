@@ -7,6 +7,8 @@
 #include "DBNaviGrid.h"
 #include "DBPopUpForm.h"
 #include "DatabaseError.h"
+#include "DatabaseErrorBox.h"
+#include "DriverError.h"
 #include "ExtIniFile.h"
 #include "FavWork.h"
 #include "FilterBar.h"
@@ -252,6 +254,8 @@ bool TKalenderTabelle::guardedCall(const std::function<void()>& fn)
     try {
         fn();
         return true;
+    } catch (const DriverError& e) {
+        ShowDatabaseError(e);
     } catch (const std::exception& e) {
         const auto* v = dynamic_cast<const VarodanError*>(&e);
         const QString text = v ? v->message() : QString::fromUtf8(e.what());
@@ -575,8 +579,9 @@ void TKalenderTabelle::afterPost()
     } catch (const TEntryChangedError&) {
         throw;
     } catch (const DatabaseError& e) {
-        // the row keeps the user's values in edit state; nothing was written
-        ShowErrorMsg(QStringLiteral("Fehler beim Schreiben auf Zeiten\n\rFehler Nr. %1 DatabaseError: %2").arg(int(e.kind())).arg(e.message()));
+        // the row keeps the user's values in edit state; nothing was written. An engine error
+        // is said in German by its kind, the engine's text under "Details" and in the log.
+        ShowDatabaseError(e);
         throw VarodanError(QString());
     }
     m_inserting = false;

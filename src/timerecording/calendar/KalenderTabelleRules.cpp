@@ -1,5 +1,6 @@
 #include "KalenderTabelleRules.h"
 
+#include "DmTables.h"
 #include "Transaction.h"
 #include "ZeitenBuchung.h"
 #include "MemTable.h"
@@ -247,6 +248,16 @@ TMemField tabField(const char* name, const QString& label, ColumnType type, bool
     return f;
 }
 
+// The caption the other windows show for a column of Zeiten (the catalogue's, with the
+// edition's labels); the field name when the catalogue has none.
+QString zeitenCaption(const char* name)
+{
+    const QString field = QString::fromLatin1(name);
+    const TdmTable* zeiten = dmTab().FindTableByName(QStringLiteral("Zeiten"));
+    const TdmField* f = zeiten ? zeiten->FindField(field) : nullptr;
+    return f ? f->DisplayName() : field;
+}
+
 }  // namespace
 
 void AddTabelleFields(TMemTable& mem, bool ohneVorgang, bool einUser)
@@ -263,7 +274,7 @@ void AddTabelleFields(TMemTable& mem, bool ohneVorgang, bool einUser)
     ende.FieldName = QStringLiteral("Endzeit");
     ende.DisplayLabel = QStringLiteral("Ende");
     ende.Visible = false;
-    TMemField kosten = tabField("KOSTEN", QStringLiteral("KOSTEN"), ColumnType::Float, true, true);
+    TMemField kosten = tabField("KOSTEN", zeitenCaption("KOSTEN"), ColumnType::Float, true, true);
     kosten.DisplayFormat = QStringLiteral("0.00");
     TMemField enddat = tabField("ENDDAT", QStringLiteral("Ende"), ColumnType::Timestamp, true, true);
     enddat.DisplayFormat = QStringLiteral("dd.MM.yyyy hh:mm");
@@ -272,7 +283,7 @@ void AddTabelleFields(TMemTable& mem, bool ohneVorgang, bool einUser)
                                tabField("NR", QStringLiteral("Kst.-St."), ColumnType::Varchar, true, true), datum, zeit, anzahl, ende,
                                tabField("PROJ_NR", QStringLiteral("Projekt"), ColumnType::Varchar),
                                tabField("BEZEICH", QStringLiteral("Tätigkeit"), ColumnType::Varchar), kosten,
-                               tabField("GRUPPE", QStringLiteral("GRUPPE"), ColumnType::Varchar, true, true),
+                               tabField("GRUPPE", zeitenCaption("GRUPPE"), ColumnType::Varchar, true, true),
                                tabField("TEILLEIST", QStringLiteral("Teilleistung"), ColumnType::Varchar),
                                tabField("VORG_NR", QStringLiteral("Vorgang"), ColumnType::Varchar, !ohneVorgang),
                                tabField("Bemerk", QStringLiteral("Bemerkung"), ColumnType::Clob),
