@@ -136,7 +136,8 @@ await_beside "$make_moc" build/make-moc.log
 phase "bench build"
 background=()
 
-# Two benchmarks at once: each mostly keeps one core busy, and both sides of a ratio are timed
-# in the same process under the same load. Those marked ALONE run with no other.
-ctest --test-dir build/bench -V --timeout 900 -j $((jobs > 1 ? 2 : 1))
+# One benchmark per two cores (at least two at once): each keeps one core busy, a PostgreSQL one
+# the server's too, and both sides of a ratio are timed in the same process under the same
+# load. Those marked ALONE run with no other.
+ctest --test-dir build/bench -V --timeout 900 -j $((jobs >= 4 ? jobs / 2 : (jobs > 1 ? 2 : 1)))
 phase benchmarks
