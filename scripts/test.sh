@@ -136,8 +136,9 @@ await_beside "$make_moc" build/make-moc.log
 phase "bench build"
 background=()
 
-# One benchmark per two cores (at least two at once): each keeps one core busy, a PostgreSQL one
-# the server's too, and both sides of a ratio are timed in the same process under the same
-# load. Those marked ALONE run with no other.
-ctest --test-dir build/bench -V --timeout 900 -j $((jobs >= 4 ? jobs / 2 : (jobs > 1 ? 2 : 1)))
+# One slot per core, at least four: a benchmark takes two (it keeps one core busy, a PostgreSQL
+# one the server's too), so two run at once on up to four cores and one per two cores beyond;
+# both sides of a ratio are timed in the same process under the same load. Those marked ALONE
+# take four: alone on up to four cores, two side by side on eight (varodan_add_bench).
+ctest --test-dir build/bench -V --timeout 900 -j $((jobs > 1 ? (jobs > 4 ? jobs : 4) : 1))
 phase benchmarks
