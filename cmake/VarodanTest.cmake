@@ -96,7 +96,7 @@ endfunction()
 # database server or the system), so two run at once on up to four cores and one per two cores
 # beyond. ALONE (a tight limit, or a growth with size that a busy machine would blur) takes four
 # and starts before the others: on up to four cores it runs with no other beside it, on eight
-# beside at most one other, each with half the machine.
+# it has half the machine (beside it one other ALONE or two others).
 function(varodan_add_bench name)
   cmake_parse_arguments(B "ALONE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})

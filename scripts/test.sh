@@ -139,6 +139,6 @@ background=()
 # One slot per core, at least four: a benchmark takes two (it keeps one core busy, a PostgreSQL
 # one the server's too), so two run at once on up to four cores and one per two cores beyond;
 # both sides of a ratio are timed in the same process under the same load. Those marked ALONE
-# take four: alone on up to four cores, two side by side on eight (varodan_add_bench).
+# take four: alone on up to four cores, half the machine on eight (varodan_add_bench).
 ctest --test-dir build/bench -V --timeout 900 -j $((jobs > 1 ? (jobs > 4 ? jobs : 4) : 1))
 phase benchmarks
