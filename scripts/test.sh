@@ -122,7 +122,7 @@ seed_costs tests/test-costs.txt build/test
 seed_costs bench/bench-costs.txt build/bench
 
 # The Release benchmark build runs beside the tests, niced: the tests leave cores idle while
-# they wait on windows, timeouts and the database server.
+# they wait on windows, timeouts and the database server. Only what the benchmarks link.
 start_beside build/bench-build.log nice -n 10 cmake --build build/bench -j "$jobs" --target benchmarks
 bench_build=$last_beside
 
@@ -131,7 +131,7 @@ bench_build=$last_beside
 ctest --test-dir build/test --output-on-failure -j $((jobs * 2)) --timeout 600
 phase tests
 
-await_beside "$bench_build" build/bench-build.log  # only what the benchmarks link
+await_beside "$bench_build" build/bench-build.log
 await_beside "$make_moc" build/make-moc.log
 phase "bench build"
 background=()
