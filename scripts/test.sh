@@ -30,9 +30,32 @@ export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 pgdir=""
+# Steps run beside others (see below), each in a process group of its own (setsid), so that a
+# failing phase ends them with all their compilers.
+background=()
 cleanup() {
+  local pid
+  for pid in ${background[@]+"${background[@]}"}; do
+    kill -- -"$pid" 2>/dev/null || true
+  done
   [ -n "$pgdir" ] && bash "$root/scripts/pg-test-server.sh" stop "$pgdir"
   report_phases
+}
+# start_beside LOG COMMAND...: runs the command in the background, its output into LOG;
+# await_beside PID LOG: waits for it and fails with its output when it failed.
+start_beside() {
+  local log=$1
+  shift
+  setsid "$@" >"$log" 2>&1 &
+  background+=($!)
+  last_beside=$!
+}
+await_beside() {
+  if ! wait "$1"; then
+    cat "$2" >&2
+    echo "Failed: see above ($2)." >&2
+    exit 1
+  fi
 }
 trap cleanup EXIT
 
@@ -50,6 +73,18 @@ fi
 
 phase dependencies
 
+mkdir -p build
+# CMake's default generator, Make, configured with its moc step run: Ninja creates output
+# folders that Make does not. (scripts/check-includes.sh compiles each source on its own, for
+# the includes a unity batch hides; it is not part of this command yet.) Nothing waits for it,
+# so it runs beside the builds, niced so that the sanitizer build goes first.
+start_beside build/make-moc.log nice -n 10 bash -c 'set -euo pipefail
+  cmake -S . -B build/make -G "Unix Makefiles" >/dev/null
+  cmake --build build/make -j "$1" --target \
+    $(sed -n "s/^\([A-Za-z0-9_]*_moc_files\):.*/\1/p" build/make/Makefile | sort -u) >/dev/null' \
+  make-moc "$jobs"
+make_moc=$last_beside
+
 # Unity builds (batches of source files compiled as one) and the precompiled headers keep a
 # fresh build short; developer builds leave unity off.
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=30)
@@ -62,32 +97,48 @@ unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=30)
 if [ -f build/test/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' build/test/CMakeCache.txt; then
   rm -rf build/test
 fi
+# The two trees are configured at the same time.
+start_beside build/bench-configure.log cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DVARODAN_TESTS=OFF -DVARODAN_BENCH=ON "${unity[@]}"
+bench_configure=$last_beside
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARODAN_SANITIZE=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVARODAN_LIBRARY_TYPE=SHARED -DCMAKE_CXX_FLAGS="-O0" -DCMAKE_CXX_FLAGS_DEBUG="-g0" \
   "${unity[@]}" >/dev/null
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARODAN_TESTS=OFF -DVARODAN_BENCH=ON \
-  "${unity[@]}" >/dev/null
+await_beside "$bench_configure" build/bench-configure.log
 phase configure
 
-# CMake's default generator, Make, configured with its moc step run: Ninja creates output
-# folders that Make does not. (scripts/check-includes.sh compiles each source on its own, for
-# the includes a unity batch hides; it is not part of this command yet.)
-cmake -S . -B build/make -G "Unix Makefiles" >/dev/null
-cmake --build build/make -j "$jobs" --target \
-  $(sed -n 's/^\([A-Za-z0-9_]*_moc_files\):.*/\1/p' build/make/Makefile | sort -u) >/dev/null
-phase "make moc"
-
 cmake --build build/test -j "$jobs"
-cmake --build build/bench -j "$jobs" --target benchmarks  # only what the benchmarks link
 phase build
+
+# A fresh tree has no record of test times, so CTest would start the tests in the order they
+# were added and a long one added late would run on after the others. The times recorded in
+# tests/test-costs.txt and bench/bench-costs.txt (seconds of one run) start the long ones first.
+seed_costs() {
+  mkdir -p "$2/Testing/Temporary"
+  [ -f "$2/Testing/Temporary/CTestCostData.txt" ] || [ ! -f "$1" ] || cp "$1" "$2/Testing/Temporary/CTestCostData.txt"
+}
+seed_costs tests/test-costs.txt build/test
+seed_costs bench/bench-costs.txt build/bench
+
+# The Release benchmark build runs beside the tests, niced: the tests leave cores idle while
+# they wait on windows, timeouts and the database server. Only what the benchmarks link.
+start_beside build/bench-build.log nice -n 10 cmake --build build/bench -j "$jobs" --target benchmarks
+bench_build=$last_beside
 
 # Twice as many tests as cores: the end-to-end and server tests spend much of their time
 # waiting (on a window, a timeout, the database server), and the cores would idle meanwhile.
 ctest --test-dir build/test --output-on-failure -j $((jobs * 2)) --timeout 600
 phase tests
 
-# Two benchmarks at once: each mostly keeps one core busy, and both sides of a ratio are timed
-# in the same process under the same load. Those marked ALONE run with no other.
-ctest --test-dir build/bench -V --timeout 900 -j $((jobs > 1 ? 2 : 1))
+await_beside "$bench_build" build/bench-build.log
+await_beside "$make_moc" build/make-moc.log
+phase "bench build"
+background=()
+
+# One slot per core, at least four: a benchmark takes two (it keeps one core busy, a PostgreSQL
+# one the server's too), so two run at once on up to four cores and one per two cores beyond;
+# both sides of a ratio are timed in the same process under the same load. Those marked ALONE
+# take four: alone on up to four cores, half the machine on eight (varodan_add_bench).
+ctest --test-dir build/bench -V --timeout 900 -j $((jobs > 1 ? (jobs > 4 ? jobs : 4) : 1))
 phase benchmarks

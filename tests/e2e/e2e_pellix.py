@@ -12,6 +12,7 @@ VARODAN_E2E_SHOTS names a folder for screenshots of the login dialog, the wizard
 main window.
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -236,8 +237,35 @@ def create_first_employee(app):
     wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
 
 
+# A configuration folder holds its own path (the database's) in these files.
+FOLDER_FILES = ("Databases.ini", "Pellix.ini", "registry.ini")
+FIRST_START_MADE = "first-start-made"
+
+
 def first_start(binary, env):
-    """Starts Pellix on a new database, creates the first employee AM and quits again."""
+    """Starts Pellix on a new database, creates the first employee AM and quits again. Where
+    VARODAN_E2E_FIRST_START names the folder of such a start that e2e_first_start.py made once
+    for all scripts, a copy of it takes its place."""
+    made = os.environ.get("VARODAN_E2E_FIRST_START", "")
+    if made and os.path.exists(os.path.join(made, FIRST_START_MADE)):
+        copy_first_start(made, env["VARODAN_CONFIG_DIR"])
+    else:
+        make_first_start(binary, env)
+
+
+def copy_first_start(source, target):
+    shutil.copytree(source, target, dirs_exist_ok=True,
+                    ignore=lambda folder, names: [FIRST_START_MADE] if folder == source else [])
+    for name in FOLDER_FILES:
+        path = os.path.join(target, name)
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text.replace(source, target))
+
+
+def make_first_start(binary, env):
     process, app = start(binary, env)
     create_first_employee(app)
     menu(app, "Datei", "Beenden")
