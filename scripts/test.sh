@@ -73,6 +73,10 @@ fi
 
 phase dependencies
 
+# Widget-layer methods that run SQL themselves: none beyond the list, which only shrinks.
+scripts/check-widget-sql.sh
+phase "widget sql"
+
 mkdir -p build
 # CMake's default generator, Make, configured with its moc step run: Ninja creates output
 # folders that Make does not. (scripts/check-includes.sh compiles each source on its own, for
