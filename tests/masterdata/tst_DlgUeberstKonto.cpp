@@ -212,6 +212,8 @@ void TstDlgUeberstKonto::pickerPaysOutAndResets()
         QVERIFY(!dlgMonat(dlg, QStringLiteral("202501"))->UseUrlaubMan());
         QCOMPARE(dlgMonat(dlg, QStringLiteral("202501"))->UrlaubKum, 192.0);
         QCOMPARE(dlgKontoValue(m_db.db(), QStringLiteral("UrlaubMan"), QStringLiteral("202501")).toDouble(), 190.0);
+        QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);  // writes nothing, keeps the page
+        QCOMPARE(dlgKontoValue(m_db.db(), QStringLiteral("UrlaubMan"), QStringLiteral("202501")).toDouble(), 190.0);
     }
     TDialogUeberstKonto dlg;
     dlg.fMA = QStringLiteral("001");
