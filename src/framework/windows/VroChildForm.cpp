@@ -378,6 +378,65 @@ qint64 TvroChildForm::ShellMessage(ShellMsg msg, const QVariant& wParam, const Q
     return 0;
 }
 
+bool TvroChildForm::RunCommand(TChildCommand c, const QString& data)
+{
+    if (!Supports(c))
+        return false;
+    switch (c) {
+    case TChildCommand::CutToClipboard:
+        CutToClipboard();
+        break;
+    case TChildCommand::CopyToClipBoard:
+        CopyToClipBoard();
+        break;
+    case TChildCommand::PasteFromClipBoard:
+        PasteFromClipBoard();
+        break;
+    case TChildCommand::SelectAll:
+        SelectAll();
+        break;
+    case TChildCommand::Append:
+        Append();
+        break;
+    case TChildCommand::Post:
+        Post();
+        break;
+    case TChildCommand::Delete:
+        Delete();
+        break;
+    case TChildCommand::Cancel:
+        Cancel();
+        break;
+    case TChildCommand::Suchen:
+        Suchen();
+        break;
+    case TChildCommand::PrintPreview:
+        PrintPreview();
+        break;
+    case TChildCommand::Reload:
+        Reload(data);
+        break;
+    }
+    return true;
+}
+
+void TvroChildForm::commandNotSupported(TChildCommand c) const
+{
+    throw VarodanError(CommandNotSupportedText(windowTitle(), c), 14150);
+}
+
+void TvroChildForm::CutToClipboard() { commandNotSupported(TChildCommand::CutToClipboard); }
+void TvroChildForm::CopyToClipBoard() { commandNotSupported(TChildCommand::CopyToClipBoard); }
+void TvroChildForm::PasteFromClipBoard() { commandNotSupported(TChildCommand::PasteFromClipBoard); }
+void TvroChildForm::SelectAll() { commandNotSupported(TChildCommand::SelectAll); }
+void TvroChildForm::Append() { commandNotSupported(TChildCommand::Append); }
+bool TvroChildForm::Post() { commandNotSupported(TChildCommand::Post); }
+void TvroChildForm::Delete(bool) { commandNotSupported(TChildCommand::Delete); }
+void TvroChildForm::Cancel() { commandNotSupported(TChildCommand::Cancel); }
+void TvroChildForm::Suchen() { commandNotSupported(TChildCommand::Suchen); }
+void TvroChildForm::PrintPreview() { commandNotSupported(TChildCommand::PrintPreview); }
+void TvroChildForm::Reload(const QString&) { commandNotSupported(TChildCommand::Reload); }
+
 void TvroChildForm::setCaptionActive(bool active) { m_header->setActive(active); }
 
 void TvroChildForm::showEvent(QShowEvent* event)
