@@ -1,6 +1,7 @@
 #include "DatenFormular.h"
 
 #include "DataSetXlsx.h"
+#include "ExceptionText.h"
 
 #include "CheckFilter.h"
 #include "ConnectionFactory.h"
@@ -98,7 +99,7 @@ QString dwErrorText(const std::exception& e)
         }
         return v->message();
     }
-    return QString::fromUtf8(e.what());
+    return ExceptionText(e);
 }
 
 std::unique_ptr<TExtIniFile> dwLayoutStore(TExtIniTyp typ, const QString& fileName)

@@ -1,5 +1,6 @@
 #include "VroChildForm.h"
 
+#include "ExceptionText.h"
 #include "FilterConditions.h"
 #include "FilterDefs.h"
 #include "FilterDialog.h"
@@ -33,14 +34,6 @@ constexpr int kBoxWidth = 24;
 const QColor kActiveCaption(228, 217, 214);
 const QColor kCloseHover(232, 17, 35);
 const QColor kMaximizeHover(229, 229, 229);
-
-void reportError(const std::exception& e)
-{
-    if (const auto* error = dynamic_cast<const VarodanError*>(&e))
-        ShowErrorMsg(error->message());
-    else
-        ShowErrorMsg(QString::fromUtf8(e.what()));
-}
 
 std::unique_ptr<TExtIniFile> openGeometryStore(TExtIniTyp typ, const QString& fileName)
 {
@@ -459,7 +452,7 @@ void TvroChildForm::FormShow()
     try {
         GroesseLesen(m_iniFileName);
     } catch (const std::exception& e) {
-        reportError(e);
+        ShowErrorMsg(ExceptionText(e));
     }
     m_header->update();
     m_geometry.Restore = frame()->geometry();
@@ -479,7 +472,7 @@ void TvroChildForm::closeEvent(QCloseEvent* event)
     try {
         GroesseSpeichern(TExtIniTyp::teRegistry, QString());
     } catch (const std::exception& e) {
-        reportError(e);
+        ShowErrorMsg(ExceptionText(e));
     }
     event->accept();
     // Closing the form directly (not through its sub-window) must not leave an empty frame.

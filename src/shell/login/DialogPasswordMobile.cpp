@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "DlgNeuMA.h"
+#include "ExceptionText.h"
 #include "GlobalLookups.h"
 #include "LoginWork.h"
 #include "MessageDlg.h"
@@ -104,7 +105,7 @@ void TDialogPasswordMobile::okClicked()
                                               [this](const QString& kuerzel, const QString& name,
                                                      const QString& pw) { return ExecuteNeuMa(kuerzel, name, pw, this); });
                 } catch (const std::exception& e) {
-                    ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+                    ShowMessageDlg(ExceptionText(e), mtError, mbOK);
                     ok = false;
                 }
                 if (ok) {
@@ -115,7 +116,7 @@ void TDialogPasswordMobile::okClicked()
             retryPassword();
         });
     } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
     }
 }
 
@@ -126,7 +127,7 @@ void TDialogPasswordMobile::done(int r)
         m_saveDlg->WriteBool(kSavePassword, m_cbSavePassword->isChecked());
         m_saveDlg->Close();
     } catch (const VarodanError& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     TDialogPassword::done(r);
 }
