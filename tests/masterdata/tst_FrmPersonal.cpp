@@ -14,6 +14,7 @@
 #include "HolidayWork.h"
 #include "KalenderPopUpForms.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "NextModal.h"
@@ -147,10 +148,7 @@ void TstFrmPersonal::init()
     holidays.SaveToDB();
     m_messages.clear();
     m_answer = mrYes;
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return m_answer;
-    });
+    SetMsgDlgPresenter(RecordMessages(m_messages, m_answer));
     m_host = std::make_unique<RecordingShellHost>();
     SetCurrentUserName(QStringLiteral("AB"));
     Global()->PersAssi = true;
