@@ -9,6 +9,7 @@
 #include "DlgRepBenutzer.h"
 #include "DlgRepProjektListe.h"
 #include "DlgRepZeiten.h"
+#include "DlgPlannerItemZeitDrop.h"
 #include "DlgStdZ.h"
 #include "FormList.h"
 #include "FormWait.h"
@@ -46,6 +47,7 @@ int main(int argc, char* argv[])
     InstallWaitDialog();
     InstallDbPasswordPrompt();
     RegisterTimeRecordingWindows();
+    RegisterDropItemDialog();
     RegisterMobileSyncWindows();
     RegisterMasterdataWindows();
     RegisterMasterdataGroups();

@@ -1,6 +1,7 @@
 #include "DialogSynchronisieren.h"
 
 #include "AnimationThread.h"
+#include "ExceptionText.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
@@ -307,8 +308,7 @@ void TDialogSynchronisieren::btnSyncClick()
     try {
         prg.Save();
     } catch (const std::exception& e) {
-        const auto* ve = dynamic_cast<const VarodanError*>(&e);
-        ShowErrorMsg(ve ? ve->message() : QString::fromLocal8Bit(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     lbMsgSync->clear();
     m_controller->Start(cbDownload->isChecked(), cbSyncZeiten->isChecked(), rbStammNeu->isChecked());

@@ -2,6 +2,7 @@
 
 #include "Pellix.h"
 #include "EDBUtils.h"
+#include "MasterMirror.h"
 #include "PauseWork.h"
 #include "ProjParamValues.h"
 #include "ProjektParam.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-using RecordKey = QPair<QString, QString>;
-
 QString refusedLine(int line, const QString& why)
 {
     return QStringLiteral("Antwort des mobilen Dienstes abgelehnt, Zeile %1: %2").arg(line).arg(why);
@@ -32,12 +31,6 @@ bool isErrorAnswer(const QString& a)
     return a.isEmpty() || a.startsWith(QStringLiteral("ERROR:")) || a.startsWith(QLatin1Char('<'));
 }
 
-// The rows of a keyed mirror: key pair and the one value column the service owns.
-struct MirrorRow {
-    RecordKey key;
-    QString value;
-};
-
 struct MirrorSpec {
     QString table;
     QString key1, key2;  // key2 empty: one key
@@ -45,31 +38,25 @@ struct MirrorSpec {
     QString extraCol;  // set to true on insert, or empty
 };
 
-// Rows whose key is not listed are deleted; listed keys update their row when the value
-// differs, or insert one. Local rows are read once.
-void mirrorKeyed(const QSqlDatabase& db, const MirrorSpec& s, const QList<MirrorRow>& rows, int& anzNeu, int& anzDel)
+// Writes what PlanKeyedMirror decides over the table's rows (read once).
+void mirrorKeyed(const QSqlDatabase& db, const MirrorSpec& s, const QList<TMirrorServiceRow>& rows, int& anzNeu,
+                 int& anzDel)
 {
     anzNeu = anzDel = 0;
     const SqlDialect& d = SqlDialect::of(db);
-    QSet<RecordKey> listed;
-    for (const MirrorRow& r : rows)
-        listed.insert(r.key);
     Transaction tx(db);
     const QString keys = s.key2.isEmpty() ? s.key1 : s.key1 + QStringLiteral(", ") + s.key2;
     QSqlQuery sel = ExecQuery(db, QStringLiteral("SELECT ID, %1, %2 FROM %3 ORDER BY ID").arg(keys, s.valueCol, s.table));
-    QHash<RecordKey, QPair<qint64, QString>> local;
-    QList<qint64> gone;
+    std::vector<TMirrorLocalRow> local;
     const int valueAt = s.key2.isEmpty() ? 2 : 3;
-    while (sel.next()) {
-        const RecordKey k(sel.value(1).toString(), s.key2.isEmpty() ? QString() : sel.value(2).toString());
-        if (!listed.contains(k))
-            gone << sel.value(0).toLongLong();
-        else if (!local.contains(k))
-            local.insert(k, {sel.value(0).toLongLong(), sel.value(valueAt).toString()});
-    }
+    while (sel.next())
+        local.push_back({sel.value(0).toLongLong(),
+                         {sel.value(1).toString(), s.key2.isEmpty() ? QString() : sel.value(2).toString()},
+                         sel.value(valueAt).toString()});
     sel.finish();
+    const TMirrorPlan plan = PlanKeyedMirror(local, rows);
     QSqlQuery del = PrepareQuery(db, QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(s.table));
-    for (const qint64 id : gone) {
+    for (const qint64 id : plan.Delete) {
         d.bindValue(del, QStringLiteral(":id"), id);
         ExecQuery(del);
         ++anzDel;
@@ -82,24 +69,22 @@ void mirrorKeyed(const QSqlDatabase& db, const MirrorSpec& s, const QList<Mirror
         vals += QStringLiteral(", :x");
     }
     QSqlQuery ins = PrepareQuery(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING ID").arg(s.table, cols, vals));
-    for (const MirrorRow& r : rows) {
-        auto it = local.find(r.key);
-        if (it != local.end()) {
-            if (it->second == r.value)
-                continue;
-            d.bindValue(upd, QStringLiteral(":v"), r.value);
-            d.bindValue(upd, QStringLiteral(":id"), it->first);
+    std::vector<qint64> insertedIds(plan.Steps.size(), -1);
+    for (size_t i = 0; i < plan.Steps.size(); ++i) {
+        const TMirrorStep& step = plan.Steps.at(i);
+        if (step.Action == TMirrorAction::Update) {
+            d.bindValue(upd, QStringLiteral(":v"), step.Value);
+            d.bindValue(upd, QStringLiteral(":id"), step.InsertStep >= 0 ? insertedIds.at(size_t(step.InsertStep)) : step.RowId);
             ExecQuery(upd);
-            it->second = r.value;
             continue;
         }
-        d.bindValue(ins, QStringLiteral(":k1"), r.key.first);
+        d.bindValue(ins, QStringLiteral(":k1"), step.Key.first);
         if (!s.key2.isEmpty())
-            d.bindValue(ins, QStringLiteral(":k2"), r.key.second);
-        d.bindValue(ins, QStringLiteral(":v"), r.value);
+            d.bindValue(ins, QStringLiteral(":k2"), step.Key.second);
+        d.bindValue(ins, QStringLiteral(":v"), step.Value);
         if (!s.extraCol.isEmpty())
             d.bindValue(ins, QStringLiteral(":x"), true);
-        local.insert(r.key, {ExecInsertReturningId(ins), r.value});
+        insertedIds[i] = ExecInsertReturningId(ins);
         ++anzNeu;
     }
     tx.commit();
@@ -173,9 +158,9 @@ bool TPellixProjektList::LoadFromServer(TPellix& client, const QSqlDatabase& db)
 
 void TPellixProjektList::SaveToDB(const QSqlDatabase& db)
 {
-    QList<MirrorRow> rows;
+    QList<TMirrorServiceRow> rows;
     for (const auto& p : Items)
-        rows << MirrorRow{{p.PrjNr, QString()}, p.PrjBez};
+        rows << TMirrorServiceRow{{p.PrjNr, QString()}, p.PrjBez};
     mirrorKeyed(db, {QStringLiteral("Projekte"), QStringLiteral("PROJ_NR"), {}, QStringLiteral("PROJ_BESCH"), {}}, rows,
                 AnzNeu, AnzDel);
 }
@@ -208,9 +193,9 @@ bool TPellixTeillstList::LoadFromServer(TPellix& client, const QSqlDatabase& db)
 
 void TPellixTeillstList::SaveToDB(const QSqlDatabase& db)
 {
-    QList<MirrorRow> rows;
+    QList<TMirrorServiceRow> rows;
     for (const auto& t : Items)
-        rows << MirrorRow{{t.PrjNr, t.Kuerzel}, t.Bezeich};
+        rows << TMirrorServiceRow{{t.PrjNr, t.Kuerzel}, t.Bezeich};
     mirrorKeyed(db, {QStringLiteral("Teilleistungen"), QStringLiteral("PROJ_NR"), QStringLiteral("KUERZEL"),
                      QStringLiteral("BEZEICH"), QStringLiteral("InPopup")},
                 rows, AnzNeu, AnzDel);
@@ -244,9 +229,9 @@ bool TPellixVorgangList::LoadFromServer(TPellix& client, const QSqlDatabase& db)
 
 void TPellixVorgangList::SaveToDB(const QSqlDatabase& db)
 {
-    QList<MirrorRow> rows;
+    QList<TMirrorServiceRow> rows;
     for (const auto& v : Items)
-        rows << MirrorRow{{v.PrjNr, v.VorgNr}, v.Bezeich};
+        rows << TMirrorServiceRow{{v.PrjNr, v.VorgNr}, v.Bezeich};
     mirrorKeyed(db, {QStringLiteral("Vorgaenge"), QStringLiteral("PROJ_NR"), QStringLiteral("VORG_NR"), QStringLiteral("BEZEICH"), {}},
                 rows, AnzNeu, AnzDel);
 }
@@ -286,49 +271,33 @@ void TPellixTaetigList::SaveToDB(const QSqlDatabase& db)
 {
     AnzNeu = AnzDel = 0;
     const SqlDialect& d = SqlDialect::of(db);
-    QSet<QString> listed;
-    for (const auto& t : Items)
-        listed.insert(t.Bezeich);
     Transaction tx(db);
-    struct Row {
-        qint64 id;
-        QString bezeich, kuerzel;
-    };
-    QList<Row> kept;
-    QList<qint64> gone;
+    std::vector<TMirrorLocalRow> local;
     QSqlQuery sel = ExecQuery(db, QStringLiteral("SELECT ID, BEZEICH, Kuerzel FROM Taetigkeiten ORDER BY ID"));
-    while (sel.next()) {
-        const Row r{sel.value(0).toLongLong(), sel.value(1).toString(), sel.value(2).toString()};
-        if (listed.contains(r.bezeich))
-            kept << r;
-        else
-            gone << r.id;
-    }
+    while (sel.next())
+        local.push_back({sel.value(0).toLongLong(), {sel.value(1).toString(), QString()}, sel.value(2).toString()});
     sel.finish();
+    QList<TMirrorServiceRow> listed;
+    for (const auto& t : Items)
+        listed << TMirrorServiceRow{{t.Bezeich, QString()}, t.Kuerzel};
+    const TMirrorPlan plan = PlanTaetigMirror(local, listed);
     QSqlQuery del = PrepareQuery(db, QStringLiteral("DELETE FROM Taetigkeiten WHERE ID = :id"));
-    for (const qint64 id : gone) {
+    for (const qint64 id : plan.Delete) {
         d.bindValue(del, QStringLiteral(":id"), id);
         ExecQuery(del);
         ++AnzDel;
     }
     QSqlQuery upd = PrepareQuery(db, QStringLiteral("UPDATE Taetigkeiten SET BEZEICH = :b, Kuerzel = :k WHERE ID = :id"));
     QSqlQuery ins = PrepareQuery(db, QStringLiteral("INSERT INTO Taetigkeiten (BEZEICH, Kuerzel) VALUES (:b, :k)"));
-    for (size_t i = 0; i < Items.size(); ++i) {
-        const TPellixTaetig& t = Items.at(i);
-        if (qsizetype(i) < kept.size()) {
-            const Row& r = kept.at(qsizetype(i));
-            if (r.bezeich == t.Bezeich && r.kuerzel == t.Kuerzel)
-                continue;
-            d.bindValue(upd, QStringLiteral(":b"), t.Bezeich);
-            d.bindValue(upd, QStringLiteral(":k"), t.Kuerzel);
-            d.bindValue(upd, QStringLiteral(":id"), r.id);
-            ExecQuery(upd);
-        } else {
-            d.bindValue(ins, QStringLiteral(":b"), t.Bezeich);
-            d.bindValue(ins, QStringLiteral(":k"), t.Kuerzel);
-            ExecQuery(ins);
+    for (const TMirrorStep& step : plan.Steps) {
+        QSqlQuery& q = step.Action == TMirrorAction::Update ? upd : ins;
+        d.bindValue(q, QStringLiteral(":b"), step.Key.first);
+        d.bindValue(q, QStringLiteral(":k"), step.Value);
+        if (step.Action == TMirrorAction::Update)
+            d.bindValue(q, QStringLiteral(":id"), step.RowId);
+        else
             ++AnzNeu;
-        }
+        ExecQuery(q);
     }
     tx.commit();
 }

@@ -3,6 +3,7 @@
 #include "AllParams.h"
 #include "ConnectionFactory.h"
 #include "EDBUtils.h"
+#include "ExceptionText.h"
 #include "Pellix.h"
 #include "PellixRecords.h"
 #include "PrgData.h"
@@ -49,8 +50,7 @@ bool sameUpload(const TPellixUpload& a, const TPellixUpload& b)
 
 QString failureText(const std::exception& e)
 {
-    const auto* ve = dynamic_cast<const VarodanError*>(&e);
-    return THttp::RedactUrl(ve ? ve->message() : QString::fromLocal8Bit(e.what()));
+    return THttp::RedactUrl(ExceptionText(e));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "SyncController.h"
 
+#include "ExceptionText.h"
 #include "MessageDlg.h"
 #include "PrgData.h"
 #include "PrjTree.h"
@@ -18,12 +19,6 @@ QString controllerText(int id, const QString& repl = QString())
 {
     const TSprachStringsTxt* texts = SprachStrings();
     return texts ? texts->GetMsgString(id, repl) : repl;
-}
-
-QString exceptionText(const std::exception& e)
-{
-    const auto* ve = dynamic_cast<const VarodanError*>(&e);
-    return ve ? ve->message() : QString::fromLocal8Bit(e.what());
 }
 
 }  // namespace
@@ -98,7 +93,7 @@ void TSyncController::ended()
         try {
             prg.Save();
         } catch (const std::exception& e) {
-            ShowErrorMsg(exceptionText(e));
+            ShowErrorMsg(ExceptionText(e));
         }
     }
     Q_EMIT RunningChanged(false);
@@ -111,7 +106,7 @@ void TSyncController::ended()
             tree->CreateColors();
             tree->SaveColorsToDB();
         } catch (const std::exception& e) {
-            ShowErrorMsg(exceptionText(e));
+            ShowErrorMsg(ExceptionText(e));
         }
     }
     SendShellMsg(ShellMsg::UnsentTimesChanged, 0, 1);

@@ -1,5 +1,6 @@
 #include "BereinigenWork.h"
 #include "EDBUtils.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "SchemaTables.h"
 #include "SqlDialect.h"
@@ -41,10 +42,7 @@ private:
 void TestBereinigenWork::initTestCase()
 {
     VARODAN_CREATE_TEST_DB(m_tdb);
-    m_oldPresenter = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return m_answer;
-    });
+    m_oldPresenter = SetMsgDlgPresenter(RecordMessages(m_messages, m_answer));
 }
 
 void TestBereinigenWork::cleanupTestCase() { SetMsgDlgPresenter(m_oldPresenter); }

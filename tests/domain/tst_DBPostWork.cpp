@@ -4,6 +4,7 @@
 #include "DBUtil.h"
 #include "DatabaseError.h"
 #include "EDBUtils.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "ProgramInfo.h"
 #include "SqlDialect.h"
@@ -90,10 +91,7 @@ private:
 void TestDBPostWork::initTestCase()
 {
     VARODAN_CREATE_TEST_DB(m_tdb);
-    m_oldPresenter = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(mrOk);
-    });
+    m_oldPresenter = SetMsgDlgPresenter(RecordMessages(m_messages));
 }
 
 void TestDBPostWork::cleanupTestCase()

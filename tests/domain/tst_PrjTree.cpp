@@ -2,6 +2,7 @@
 #include "DatabaseError.h"
 #include "EDBUtils.h"
 #include "Global.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "PrjColumnWork.h"
 #include "PrjDuplizieren.h"
@@ -152,10 +153,7 @@ void TestPrjTree::init()
         DeleteAllFromTable(db(), QLatin1String(name));
     GlobalVars().LoadPrjParamAtStart = true;
     m_messages.clear();
-    m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return 1;
-    });
+    m_previous = SetMsgDlgPresenter(RecordMessages(m_messages));
 }
 
 void TestPrjTree::cleanup() { SetMsgDlgPresenter(m_previous); }

@@ -5,6 +5,7 @@
 #include "EDBUtils.h"
 #include "DateFunctions.h"
 #include "Global.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "ProgramInfo.h"
 #include "RechnenWork.h"
@@ -94,10 +95,7 @@ void TestRechnen::initTestCase()
     VARODAN_CREATE_TEST_DB(m_tdb);
     SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
     SetGlobal(std::make_unique<TGlobal>());
-    m_oldPresenter = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(mrOk);
-    });
+    m_oldPresenter = SetMsgDlgPresenter(RecordMessages(m_messages));
 }
 
 void TestRechnen::cleanupTestCase()

@@ -4,6 +4,7 @@
 #include "DBUtil.h"
 #include "FakeServer.h"
 #include "Global.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "NetUtil.h"
 #include "ProgramInfo.h"
@@ -89,10 +90,7 @@ void TestRechnenRun::initTestCase()
 {
     SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
     SetGlobal(std::make_unique<TGlobal>());
-    m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(mrOk);
-    });
+    m_previous = SetMsgDlgPresenter(RecordMessages(m_messages));
     QVERIFY(m_server.listen());
     SetTCPPortEDB(m_server.port());
     VARODAN_CREATE_TEST_DB(m_tdb);

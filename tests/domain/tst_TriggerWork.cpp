@@ -2,6 +2,7 @@
 #include "DatabaseError.h"
 #include "EDBUtils.h"
 #include "LoggingTriggers.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "ProgramInfo.h"
 #include "SchemaObjects.h"
@@ -56,10 +57,7 @@ void TestTriggerWork::initTestCase()
     VARODAN_CREATE_TEST_DB(m_tdb);
     BuildTableList();
     SetApplicationUser(QStringLiteral("Anna_mit_einem_sehr_langen_Namen"));
-    m_oldPresenter = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return m_answer;
-    });
+    m_oldPresenter = SetMsgDlgPresenter(RecordMessages(m_messages, m_answer));
 }
 
 void TestTriggerWork::cleanupTestCase()

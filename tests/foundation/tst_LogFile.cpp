@@ -1,5 +1,6 @@
 #include "FormatSettings.h"
 #include "LogFile.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "StopUhr.h"
 #include "TestMain.h"
@@ -98,10 +99,7 @@ private Q_SLOTS:
         QCOMPARE(w.Seconds(), 3.0);
 
         QStringList shown;
-        const TMsgDlgPresenter old = SetMsgDlgPresenter([&shown](const TMsgDlgRequest& r) {
-            shown.append(r.text);
-            return int(mrOk);
-        });
+        const TMsgDlgPresenter old = SetMsgDlgPresenter(RecordMessages(shown));
         w.ShowTime();
         w.SetEnabled(false);
         now += 5000;

@@ -1,5 +1,6 @@
 #include "ConnectionGlobals.h"
 #include "FakeServer.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "NetUtil.h"
 #include "Sprache.h"
@@ -70,10 +71,7 @@ void TestNetUtil::init()
     SetTCPPortEDB(m_server->port());
     m_client = new QTcpSocket(this);
     m_messages.clear();
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(mrOk);
-    });
+    SetMsgDlgPresenter(RecordMessages(m_messages));
 }
 
 void TestNetUtil::cleanup()

@@ -1,7 +1,36 @@
+#include "ExceptionText.h"
 #include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QTest>
+
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+// A kind of the system's errors whose what() is not its message.
+class DetailError final : public VarodanError {
+public:
+    DetailError() : VarodanError(QStringLiteral("Datei gesperrt")) {}
+    const char* what() const noexcept override { return "SQLITE_BUSY: database is locked"; }
+};
+
+[[noreturn]] void raise(int kind)
+{
+    switch (kind) {
+    case 0:
+        throw VarodanError(QStringLiteral("Größe ungültig"), 42);
+    case 1:
+        throw DetailError();
+    case 2:
+        throw std::runtime_error("Überlauf in Zeile 3");
+    default:
+        throw std::bad_alloc();
+    }
+}
+
+}  // namespace
 
 class TestVarodanError : public QObject {
     Q_OBJECT
@@ -16,6 +45,26 @@ private Q_SLOTS:
             const auto* v = dynamic_cast<const VarodanError*>(&e);
             QVERIFY(v);
             QCOMPARE(v->textNumber(), 42);
+        }
+    }
+
+    void exceptionText_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("system error") << 0 << QStringLiteral("Größe ungültig");
+        QTest::newRow("system error: its message, not what()") << 1 << QStringLiteral("Datei gesperrt");
+        QTest::newRow("standard error as UTF-8") << 2 << QStringLiteral("Überlauf in Zeile 3");
+        QTest::newRow("standard error without message") << 3 << QStringLiteral("std::bad_alloc");
+    }
+    void exceptionText()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        try {
+            raise(kind);
+        } catch (const std::exception& e) {
+            QCOMPARE(ExceptionText(e), text);
         }
     }
 };

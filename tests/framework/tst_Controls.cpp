@@ -1,6 +1,7 @@
 #include "Drawing.h"
 #include "FontButton.h"
 #include "FormatSettings.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "Hint.h"
 #include "HolidayWork.h"
@@ -61,10 +62,7 @@ private Q_SLOTS:
     void init()
     {
         m_messages.clear();
-        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return int(mrOk);
-        });
+        m_previous = SetMsgDlgPresenter(RecordMessages(m_messages));
     }
     void cleanup() { SetMsgDlgPresenter(m_previous); }
 

@@ -5,6 +5,7 @@
 #include "DBControlRules.h"
 #include "FormatSettings.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyDBCheckBox.h"
 #include "MyDBRadioGroup.h"
@@ -99,10 +100,7 @@ private Q_SLOTS:
         m_other = add(new QLineEdit);
         m_other->setAccessibleName(QStringLiteral("anderes Feld"));
         m_messages.clear();
-        SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return int(mrOk);
-        });
+        SetMsgDlgPresenter(RecordMessages(m_messages));
     }
 
     void cleanup()

@@ -5,6 +5,7 @@
 #include "DBNaviGrid.h"
 #include "ExtIniFile.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "PopFormButton.h"
@@ -51,10 +52,7 @@ private Q_SLOTS:
                       {{":z", z}, {":b", QString::fromLatin1(b)}, {":e", e}});
         m_messages.clear();
         m_answer = mrYes;
-        SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return m_answer;
-        });
+        SetMsgDlgPresenter(RecordMessages(m_messages, m_answer));
         m_grid = std::make_unique<TDBNaviGrid>();
         TDBNaviGrid& g = *m_grid;
         g.AddAutoIncField(QStringLiteral("ID"), false, {}, -1);

@@ -2,6 +2,7 @@
 // "Details" and in the log, the German summary on top; a refusal of the database layer as it is.
 #include "DatabaseErrorBox.h"
 #include "DriverError.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
@@ -38,10 +39,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         VARODAN_CREATE_TEST_DB(m_db);
-        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return int(mrOk);
-        });
+        m_previous = SetMsgDlgPresenter(RecordMessages(m_messages));
     }
     void cleanupTestCase()
     {

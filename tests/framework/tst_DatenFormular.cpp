@@ -10,6 +10,7 @@
 #include "FakeServer.h"
 #include "ListPopUpForms.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MsgboxSQLError.h"
 #include "MyJvDBGrid.h"
@@ -100,10 +101,7 @@ private Q_SLOTS:
                       {{":k", QString::fromLatin1(k)}, {":n", QString::fromLatin1(n)}, {":s", s}});
         m_messages.clear();
         m_answer = mrYes;
-        SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return m_answer;
-        });
+        SetMsgDlgPresenter(RecordMessages(m_messages, m_answer));
         m_host = std::make_unique<RecordingShellHost>();
         QFile::remove(RegistryFileName());
         // an engine error's box is answered at once; its German sentence is kept

@@ -7,6 +7,7 @@
 #include "DialogEinstSave.h"
 #include "EinstText.h"
 #include "EinstWork.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
 #include "NextModal.h"
@@ -101,10 +102,7 @@ private Q_SLOTS:
         SetCurrentUserName(QStringLiteral("ANNA"));
         m_messages.clear();
         m_answer = mrYes;
-        SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return m_answer;
-        });
+        SetMsgDlgPresenter(RecordMessages(m_messages, m_answer));
         m_ordner = row("Ordner", 0, 0, true, 0, "", "");
         m_alpha = row("Alpha", 1, 0, false, 1, "", "Edit1=aus Alpha\r\nCheck1=1\r\n");
         m_beta = row("Beta", 2, 0, false, 0, "", "Edit1=aus Beta\r\n");

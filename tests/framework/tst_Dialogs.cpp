@@ -1,5 +1,6 @@
 #include "DialogRechenfehler.h"
 #include "HelpSystem.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MsgboxSQLError.h"
 #include "StdDialog.h"
@@ -45,10 +46,7 @@ class TestDialogs : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_oldPresenter = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_shownTexts.append(r.text);
-            return int(mrOk);
-        });
+        m_oldPresenter = SetMsgDlgPresenter(RecordMessages(m_shownTexts));
     }
     void cleanupTestCase() { SetMsgDlgPresenter(m_oldPresenter); }
     void init() { m_shownTexts.clear(); }

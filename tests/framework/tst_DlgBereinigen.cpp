@@ -1,5 +1,6 @@
 #include "DlgBereinigen.h"
 #include "EDBUtils.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MsgboxSQLError.h"
 #include "NextModal.h"
@@ -48,10 +49,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         VARODAN_CREATE_TEST_DB(m_tdb);
-        m_oldPresenter = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return m_answer;
-        });
+        m_oldPresenter = SetMsgDlgPresenter(RecordMessages(m_messages, m_answer));
     }
     void cleanupTestCase() { SetMsgDlgPresenter(m_oldPresenter); }
     void init()

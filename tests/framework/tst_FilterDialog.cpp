@@ -13,6 +13,7 @@
 #include "FilterFrame.h"
 #include "Global.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "NextModal.h"
 #include "PopFormButton.h"
@@ -109,10 +110,7 @@ private Q_SLOTS:
         GlobalVars().UseStdFilter = true;
         m_messages.clear();
         m_answer = mrYes;
-        SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return m_answer;
-        });
+        SetMsgDlgPresenter(RecordMessages(m_messages, m_answer));
     }
 
     // OK refuses conditions that cannot be built, with their message, and stays open.

@@ -5,6 +5,7 @@
 #include "FrameWahlMaMulti.h"
 #include "ListPopUpForms.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyAdress.h"
 #include "MyVirtualStringTree.h"
@@ -435,10 +436,7 @@ void TestFrameProjektparameter::memTablesRoundTrip()
 void TestFrameProjektparameter::mandatoryCheckNamesTheParameter()
 {
     QStringList shown;
-    const auto previous = SetMsgDlgPresenter([&shown](const TMsgDlgRequest& r) {
-        shown << r.text;
-        return int(mrOk);
-    });
+    const auto previous = SetMsgDlgPresenter(RecordMessages(shown));
     param(QStringLiteral("Ok"))->Pflicht = true;  // a Boolean never fails
     QVERIFY(m_frame->CheckPflichtOK());
     param(QStringLiteral("Ort"))->Pflicht = true;

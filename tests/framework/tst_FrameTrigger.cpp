@@ -2,6 +2,7 @@
 #include "EDBUtils.h"
 #include "FixedPopUpForms.h"
 #include "FrameTrigger.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MsgboxSQLError.h"
 #include "NextModal.h"
@@ -98,10 +99,7 @@ private Q_SLOTS:
         SetProgramVariantFlags(EditionPellix);
         VARODAN_CREATE_TEST_DB(m_tdb);
         BuildTableList();
-        m_oldPresenter = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return m_answer;
-        });
+        m_oldPresenter = SetMsgDlgPresenter(RecordMessages(m_messages, m_answer));
     }
     void cleanupTestCase()
     {

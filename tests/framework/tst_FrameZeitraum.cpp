@@ -6,6 +6,7 @@
 #include "FixedPopUpForms.h"
 #include "FormatSettings.h"
 #include "FrameZeitraum.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "PopFormButton.h"
 #include "SchemaTables.h"
@@ -61,10 +62,7 @@ private Q_SLOTS:
         VARODAN_CREATE_TEST_DB(m_fixture);
         for (const QString& sql : m_fixture.dialect().createTableStatements(*FindTableDef(u"Zeiten"), false))
             ExecSql(db(), sql);
-        SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return int(mrOk);
-        });
+        SetMsgDlgPresenter(RecordMessages(m_messages));
     }
 
     void init()

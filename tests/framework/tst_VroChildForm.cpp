@@ -1,8 +1,10 @@
 #include "ExtIniFile.h"
 #include "IniFile.h"
 #include "ProgramInfo.h"
+#include "RecordingChildForm.h"
 #include "RecordingShellHost.h"
 #include "TestMain.h"
+#include "VarodanError.h"
 #include "VroChildForm.h"
 
 #include <QAbstractButton>
@@ -59,6 +61,9 @@ private Q_SLOTS:
     void inactiveCaptionOnMessage();
     void adjustToShrunkArea();
     void withoutAreaAndFilterState();
+    void runCommand_data();
+    void runCommand();
+    void unsupportedCommand();
 
 private:
     TvroChildForm* openForm(const QString& formName);
@@ -68,6 +73,57 @@ private:
     std::unique_ptr<RecordingShellHost> m_host;
     std::unique_ptr<QMdiArea> m_area;
 };
+
+void TestVroChildForm::runCommand_data()
+{
+    QTest::addColumn<TChildCommand>("command");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("reached");
+    QTest::newRow("cut") << TChildCommand::CutToClipboard << QString() << "CutToClipboard";
+    QTest::newRow("copy") << TChildCommand::CopyToClipBoard << QString() << "CopyToClipBoard";
+    QTest::newRow("paste") << TChildCommand::PasteFromClipBoard << QString() << "PasteFromClipBoard";
+    QTest::newRow("select all") << TChildCommand::SelectAll << QString() << "SelectAll";
+    QTest::newRow("append") << TChildCommand::Append << QString() << "Append";
+    QTest::newRow("post") << TChildCommand::Post << QString() << "Post";
+    QTest::newRow("delete, the whole row") << TChildCommand::Delete << QString() << "Delete";
+    QTest::newRow("cancel") << TChildCommand::Cancel << QString() << "Cancel";
+    QTest::newRow("search") << TChildCommand::Suchen << QString() << "Suchen";
+    QTest::newRow("print") << TChildCommand::PrintPreview << QString() << "PrintPreview";
+    QTest::newRow("reload with its data") << TChildCommand::Reload << QStringLiteral("4711") << "Reload:4711";
+}
+
+// Each command reaches its own method, and only it.
+void TestVroChildForm::runCommand()
+{
+    QFETCH(TChildCommand, command);
+    QFETCH(QString, data);
+    QFETCH(QString, reached);
+    RecordingChildForm all(AllChildCommands());
+    QVERIFY(all.RunCommand(command, data));
+    QCOMPARE(all.log, QStringList{reached});
+
+    // A window without the command runs nothing and says so.
+    RecordingChildForm others(AllChildCommands() & ~TChildCommands(command));
+    QVERIFY(!others.Supports(command));
+    QVERIFY(!others.RunCommand(command, data));
+    QVERIFY(others.log.isEmpty());
+}
+
+// The base's methods refuse with text 14150 naming the window and the command.
+void TestVroChildForm::unsupportedCommand()
+{
+    TvroChildForm plain(QStringLiteral("FrmPers"), 2, QString(), QString(), QString());
+    plain.setWindowTitle(QStringLiteral("Mitarbeiter"));
+    QCOMPARE(plain.SupportedCommands(), TChildCommands());
+    QVERIFY(!plain.RunCommand(TChildCommand::Post));
+    try {
+        plain.Post();
+        QFAIL("no error");
+    } catch (const VarodanError& e) {
+        QCOMPARE(e.textNumber(), 14150);
+        QCOMPARE(e.message(), QStringLiteral("Das Fenster \"Mitarbeiter\" kennt den Befehl \"Datensatz speichern\" nicht."));
+    }
+}
 
 TvroChildForm* TestVroChildForm::openForm(const QString& formName)
 {

@@ -1,4 +1,5 @@
 #include "FormatSettings.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "TestMain.h"
 #include "ZahlEdit.h"
@@ -18,10 +19,7 @@ private Q_SLOTS:
     void init()
     {
         m_messages.clear();
-        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return int(mrOk);
-        });
+        m_previous = SetMsgDlgPresenter(RecordMessages(m_messages));
     }
     void cleanup() { SetMsgDlgPresenter(m_previous); }
 

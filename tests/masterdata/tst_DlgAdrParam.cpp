@@ -8,6 +8,7 @@
 #include "ExtIniFile.h"
 #include "FrameAdrTree.h"
 #include "Global.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyAdress.h"
 #include "NextModal.h"
@@ -104,10 +105,7 @@ void TstDlgAdrParam::initTestCase()
     InitProductNames();
     SetGlobal(std::make_unique<TGlobal>());
     SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(mrOk);
-    });
+    SetMsgDlgPresenter(RecordMessages(m_messages));
     TGenerateDB(m_db.name()).CreateTables(false);
 }
 

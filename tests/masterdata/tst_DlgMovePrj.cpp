@@ -3,6 +3,7 @@
 #include "DlgLoeschenProjekt.h"
 #include "DlgMovePrj.h"
 #include "DlgNeuPrjNr.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "NextModal.h"
 #include "PopFormButton.h"
@@ -145,10 +146,7 @@ void TstDlgMovePrj::duplikatNr()
     QFETCH(QString, nr);
     QFETCH(int, meldung);
     QStringList boxes;
-    const TMsgDlgPresenter before = SetMsgDlgPresenter([&](const TMsgDlgRequest& r) {
-        boxes << r.text;
-        return int(mrOk);
-    });
+    const TMsgDlgPresenter before = SetMsgDlgPresenter(RecordMessages(boxes));
     TDialogNeuPrjNr dlg(*m_tree, *m_tree->FindPrjByNr(QStringLiteral("B")));
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -206,10 +204,7 @@ void TstDlgMovePrj::ordner()
     Global()->PrjOrdnerDirSpec = root;
     QList<QUrl> opened;
     QStringList boxes;
-    const TMsgDlgPresenter before = SetMsgDlgPresenter([&](const TMsgDlgRequest& r) {
-        boxes << r.text;
-        return int(mrOk);
-    });
+    const TMsgDlgPresenter before = SetMsgDlgPresenter(RecordMessages(boxes));
     const auto opener = [&](const QUrl& url) {
         opened << url;
         return true;

@@ -1,5 +1,6 @@
 // The holiday dialog under QTest with real keys and clicks: pages, codes and the name check.
 #include "DlgNeuFeiertag.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "TestMain.h"
 
@@ -26,10 +27,7 @@ private:
 void TstDlgNeuFeiertag::init()
 {
     m_messages.clear();
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(mrOk);
-    });
+    SetMsgDlgPresenter(RecordMessages(m_messages));
 }
 
 void TstDlgNeuFeiertag::cleanup() { SetMsgDlgPresenter({}); }

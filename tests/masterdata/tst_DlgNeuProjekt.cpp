@@ -5,6 +5,7 @@
 #include "FrameProjektparameter.h"
 #include "FrameTeillst.h"
 #include "FrmProjekt.h"
+#include "MessageBoxRecorder.h"
 #include "NeuPrjWizardWork.h"
 #include "NextModal.h"
 #include "PrjMobilWork.h"
@@ -124,10 +125,7 @@ void TstDlgNeuProjekt::initTestCase()
     ExecSql(m_db.db(), QStringLiteral("DROP TABLE ProjektParam"));
     for (const QString& sql : AllParams()->ProjParams()->CreateSQL())
         ExecSql(m_db.db(), sql);
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_boxes << r.text;
-        return int(mrOk);
-    });
+    SetMsgDlgPresenter(RecordMessages(m_boxes));
 }
 
 void TstDlgNeuProjekt::cleanupTestCase()

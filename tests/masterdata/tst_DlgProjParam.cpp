@@ -6,6 +6,7 @@
 #include "DlgProjParam.h"
 #include "EDBUtils.h"
 #include "ListPopUpForms.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "NextModal.h"
 #include "PopFormButton.h"
@@ -79,10 +80,7 @@ void TstDlgProjParam::initTestCase()
     for (const char* name : {"Zeiten", "ZeitParamDef", "Kostenstellen"})
         for (const QString& s : m_db.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(db(), s);
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return m_answer;
-    });
+    SetMsgDlgPresenter(RecordMessages(m_messages, m_answer));
 }
 
 void TstDlgProjParam::cleanupTestCase() { SetMsgDlgPresenter({}); }

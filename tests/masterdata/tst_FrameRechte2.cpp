@@ -12,6 +12,7 @@
 #include "FrameWahlMaMulti.h"
 #include "Global.h"
 #include "ListPopUpForms.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
 #include "PopFormButton.h"
@@ -110,10 +111,7 @@ void TstFrameRechte2::initTestCase()
     InitProductNames();
     SetGlobal(std::make_unique<TGlobal>());
     SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(mrOk);
-    });
+    SetMsgDlgPresenter(RecordMessages(m_messages));
     TGenerateDB(m_db.name()).CreateTables(false);
 }
 

@@ -15,6 +15,7 @@
 #include "HolidayWork.h"
 #include "KalenderPopUpForms.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "NextModal.h"
@@ -152,10 +153,7 @@ void TstFrmPersonal::init()
     // an engine error's box is answered at once; its German sentence is kept
     SetDatabaseErrorResponder([this](TDatabaseErrorBox& box) { m_engineErrors << box.LabelSummary->text(); });
     m_answer = mrYes;
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return m_answer;
-    });
+    SetMsgDlgPresenter(RecordMessages(m_messages, m_answer));
     m_host = std::make_unique<RecordingShellHost>();
     SetCurrentUserName(QStringLiteral("AB"));
     Global()->PersAssi = true;

@@ -10,6 +10,7 @@
 #include "FrmPersonalRechte.h"
 #include "Global.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
 #include "ProgramInfo.h"
@@ -123,10 +124,7 @@ void TstFrmPersonalSeiten::init()
     for (const char* t : {"Rechte", "Kostenstellen", "PersGrp", "Adress", "WochenStd", "Soll_Ist"})
         ExecSql(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
     m_messages.clear();
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(mrOk);
-    });
+    SetMsgDlgPresenter(RecordMessages(m_messages));
     SetCurrentUserName(QStringLiteral("AB"));
     Global()->PersAssi = false;
     GlobalVars().AdrSource.AdrSource = 0;

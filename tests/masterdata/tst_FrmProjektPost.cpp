@@ -7,6 +7,7 @@
 #include "FrameProjektparameter.h"
 #include "FrmProjekt.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MyJvDBGrid.h"
 #include "NeuNr.h"
 #include "NextModal.h"
@@ -219,10 +220,7 @@ void TstFrmProjektPost::init()
     ExecSql(db, QStringLiteral("INSERT INTO ProjFav (KUERZEL, PROJ_NR) VALUES ('MM', 'A.1')"));
     GetPrjTree()->LoadFromDB(true);
     m_messages.clear();
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(mrOk);
-    });
+    SetMsgDlgPresenter(RecordMessages(m_messages));
     m_host = std::make_unique<RecordingShellHost>();
 }
 

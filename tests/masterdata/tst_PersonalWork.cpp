@@ -7,6 +7,7 @@
 #include "DateFunctions.h"
 #include "Global.h"
 #include "HistoryDb.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "PersonalWork.h"
 #include "ProgramInfo.h"
@@ -98,10 +99,7 @@ void TstPersonalWork::initTestCase()
     VARODAN_CREATE_TEST_DB(m_db);
     SetGlobal(std::make_unique<TGlobal>());
     SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(mrOk);
-    });
+    SetMsgDlgPresenter(RecordMessages(m_messages));
     makeSchema(EditionPellix);
 }
 

@@ -3,6 +3,7 @@
 #include "DBUtil.h"
 #include "EDBUtils.h"
 #include "Global.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "ProgramInfo.h"
 #include "RechteEditWork.h"
@@ -91,10 +92,7 @@ void TstRechteEditWork::initTestCase()
     InitProductNames();
     SetGlobal(std::make_unique<TGlobal>());
     SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(mrOk);
-    });
+    SetMsgDlgPresenter(RecordMessages(m_messages));
     TGenerateDB(m_db.name()).CreateTables(false);
 }
 

@@ -4,6 +4,7 @@
 #include "AllParams.h"
 #include "DialogSynchronisieren.h"
 #include "FakeHttpService.h"
+#include "MessageBoxRecorder.h"
 #include "MobileTestRows.h"
 #include "MessageDlg.h"
 #include "PrgData.h"
@@ -122,10 +123,7 @@ private Q_SLOTS:
         answerAll();
         m_fake.clearRequests();
         m_boxes.clear();
-        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_boxes << r.text;
-            return int(mrOk);
-        });
+        m_previous = SetMsgDlgPresenter(RecordMessages(m_boxes));
         m_controller = std::make_unique<TSyncController>();
         m_controller->OnCreateRun = [](TDownLoadThread& run) {
             run.HttpIdleTimeoutMs = 2000;

@@ -5,6 +5,7 @@
 #include "EinstWork.h"
 #include "FormList.h"
 #include "HierarchieViews.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "RechteWork.h"
 #include "RecordingShellHost.h"
@@ -76,10 +77,7 @@ private Q_SLOTS:
         }
         BuildReportList({m_dialogs[0].get(), m_dialogs[1].get(), m_dialogs[2].get(), m_dialogs[3].get()});
         SetCurrentUserName(QStringLiteral("ANNA"));
-        SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return int(mrOk);
-        });
+        SetMsgDlgPresenter(RecordMessages(m_messages));
         SetEinstChoicePresenter([this](QWidget*, const QString&, const QString& instruction, const QString&,
                                        const QStringList&) {
             m_messages << instruction;

@@ -5,6 +5,7 @@
 #include "FilterConditions.h"
 #include "FilterFrame.h"
 #include "GrpFuncPickers.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "NextModal.h"
 #include "PopFormButton.h"
@@ -111,10 +112,7 @@ private Q_SLOTS:
         texts->LoadFromFile(file.fileName());
         SetSprachStrings(std::move(texts));
         BuildTableList();
-        SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return int(mrOk);
-        });
+        SetMsgDlgPresenter(RecordMessages(m_messages));
     }
     void cleanupTestCase()
     {

@@ -4,6 +4,7 @@
 #include "DialogGlobKopfz.h"
 #include "DialogNeuFeld.h"
 #include "FrameDialogs.h"
+#include "MessageBoxRecorder.h"
 #include "MyJvColorButton.h"
 #include "ReportLayout.h"
 #include "ZahlEdit.h"
@@ -53,10 +54,7 @@ struct RepBenMessages {
     TMsgDlgPresenter old;
     RepBenMessages()
     {
-        old = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            texts.append(r.text);
-            return answer;
-        });
+        old = SetMsgDlgPresenter(RecordMessages(texts, answer));
     }
     ~RepBenMessages() { SetMsgDlgPresenter(old); }
 };

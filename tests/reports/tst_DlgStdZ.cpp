@@ -1,5 +1,6 @@
 #include "DlgStdZ.h"
 #include "FixedPopUpForms.h"
+#include "MessageBoxRecorder.h"
 #include "PopFormButton.h"
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
@@ -27,10 +28,7 @@ struct StzDlgMessages {
     TMsgDlgPresenter old;
     StzDlgMessages()
     {
-        old = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            texts.append(r.text);
-            return int(mrOk);
-        });
+        old = SetMsgDlgPresenter(RecordMessages(texts));
     }
     ~StzDlgMessages() { SetMsgDlgPresenter(old); }
 };

@@ -1,4 +1,5 @@
 #include "ExcelXML.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "ProgramInfo.h"
 #include "TestMain.h"
@@ -40,10 +41,7 @@ struct ExcelMessages {
     TMsgDlgPresenter old;
     ExcelMessages()
     {
-        old = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            texts.append(r.text);
-            return int(mrOk);
-        });
+        old = SetMsgDlgPresenter(RecordMessages(texts));
     }
     ~ExcelMessages() { SetMsgDlgPresenter(old); }
 };

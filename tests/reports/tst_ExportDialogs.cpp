@@ -1,6 +1,7 @@
 #include "ConnectionGlobals.h"
 #include "DialogMyExportFilter.h"
 #include "DlgExportZeiten.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyXLSFilter.h"
 #include "NextModal.h"
@@ -39,10 +40,7 @@ private Q_SLOTS:
         ExecQuery(m_tdb.db(), QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, Datum, ANZAHL) VALUES ('0001', 'P1', :d, 2)"),
                   {{":d", QDateTime(D(2025, 1, 31), QTime(8, 0))}});
         SetCurrentUserName(QStringLiteral("MS"));
-        SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return int(mrOk);
-        });
+        SetMsgDlgPresenter(RecordMessages(m_messages));
         InstallExportOptionsDialog();
     }
     void cleanupTestCase()

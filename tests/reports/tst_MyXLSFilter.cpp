@@ -1,6 +1,7 @@
 #include "DataSetXlsx.h"
 #include "DateFunctions.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyXLSFilter.h"
 #include "TestMain.h"
@@ -18,10 +19,7 @@ struct FilterMessages {
     TMsgDlgPresenter old;
     FilterMessages()
     {
-        old = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            texts.append(r.text);
-            return int(mrOk);
-        });
+        old = SetMsgDlgPresenter(RecordMessages(texts));
     }
     ~FilterMessages() { SetMsgDlgPresenter(old); }
 };

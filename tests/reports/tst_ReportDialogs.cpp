@@ -5,6 +5,7 @@
 #include "FilterDefs.h"
 #include "FrameDialogs.h"
 #include "GrpFuncPickers.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
 #include "NextModal.h"
@@ -79,10 +80,7 @@ private Q_SLOTS:
         for (const char* table : {"Pictures", "DlgSettings"})
             for (const QString& sql : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(table)), false))
                 ExecSql(m_tdb.db(), sql);
-        SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return m_answer;
-        });
+        SetMsgDlgPresenter(RecordMessages(m_messages, m_answer));
         SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
     }
     void cleanupTestCase()

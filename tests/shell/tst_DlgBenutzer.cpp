@@ -3,6 +3,7 @@
 #include "Diverse.h"
 #include "DlgBenutzer.h"
 #include "FakeServer.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "NetUtil.h"
 #include "Sprache.h"
@@ -38,10 +39,7 @@ void TstDlgBenutzer::init()
     m_client = new QTcpSocket(this);
     m_messages.clear();
     SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(mrOk);
-    });
+    SetMsgDlgPresenter(RecordMessages(m_messages));
 }
 
 void TstDlgBenutzer::cleanup()

@@ -15,6 +15,8 @@
 #include "MyComboBox.h"
 #include "PellixRun.h"
 #include "ProgramInfo.h"
+#include "RecordingChildForm.h"
+#include "ShellMsg.h"
 #include "Sprache.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -36,6 +38,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
+#include <QStatusBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +114,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void commandsAndTasks();
+    void recordCommandsReachWindow();
     void layoutRoundTrip();
     void viewsOnFiles();
     void viewsManager_data();
@@ -269,6 +273,75 @@ void TstMainCommands::commandsAndTasks()
     QCOMPARE(noWindowTip, QStringLiteral("Kein Fenster geöffnet"));
     QCOMPARE(enabledWith, onWindow);
     QCOMPARE(enabledAfterClose, QStringList());
+}
+
+// The edit and record bars' commands reach the typed method of the window; a window without
+// the command is named in the status bar instead of the command getting lost.
+void TstMainCommands::recordCommandsReachWindow()
+{
+    answer({});
+    QPointer<RecordingChildForm> cal, sync;
+    RegisterWindowFactory(QStringLiteral("FrmKlnd"), [&cal](const TWindowRequest&) {
+        cal = new RecordingChildForm(AllChildCommands(), QStringLiteral("FrmKlnd"));
+        cal->setObjectName(QStringLiteral("KalenderFenster"));
+        cal->setWindowTitle(QStringLiteral("Arbeitszeiten"));
+        return cal.data();
+    });
+    RegisterWindowFactory(QStringLiteral("FrmSync"), [&sync](const TWindowRequest&) {
+        sync = new RecordingChildForm(TChildCommand::CopyToClipBoard, QStringLiteral("FrmSync"));
+        sync->setObjectName(QStringLiteral("SyncFenster"));
+        sync->setWindowTitle(QStringLiteral("Synchronisieren"));
+        return sync.data();
+    });
+    const struct {
+        const char* action;
+        const char* reached;
+    } cases[] = {
+        {"ausschneiden1", "CutToClipboard"}, {"kopieren1", "CopyToClipBoard"},
+        {"einfgen1", "PasteFromClipBoard"},  {"Allesmarkieren1", "SelectAll"},
+        {"TB_Neu", "Append"},                {"tb_Save", "Post"},
+        {"tb_Delete", "Delete"},             {"tb_Cancel", "Cancel"},
+        {"Suchen1", "Suchen"},               {"Drucken1", "PrintPreview"},
+        {"ProjekteSpeichern1", "Post"},      {"ProjekteLoeschen1", "Delete"},
+        {"ZeitenSpeichern1", "Post"},        {"ZeitenLoeschen1", "Delete"},
+    };
+    QStringList reached, expected, disabled, syncLog, calAfterSync;
+    QString status;
+    TPellixRunOptions options;
+    options.onRunning = [&](TVarodanMainForm& main) {
+        main.OpenWindow(QStringLiteral("FrmKlnd"), QString());
+        QTest::qWait(0);
+        SendShellMsg(ShellMsg::CommandState, int(cskRecordCommands), 1);
+        for (const auto& c : cases) {
+            QAction* a = main.Action(QLatin1String(c.action));
+            if (!a->isEnabled())
+                disabled << QLatin1String(c.action);
+            a->trigger();
+            expected << QLatin1String(c.reached);
+        }
+        SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"));
+        expected << QStringLiteral("Reload:");
+        reached = cal ? cal->log : QStringList{QStringLiteral("no calendar")};
+
+        // The synchronisation window knows copying only.
+        main.OpenWindow(QStringLiteral("FrmSync"), QString());
+        QTest::qWait(0);
+        SendShellMsg(ShellMsg::CommandState, int(cskRecordCommands), 1);
+        main.Action(QStringLiteral("kopieren1"))->trigger();
+        main.Action(QStringLiteral("tb_Save"))->trigger();
+        status = main.statusBar()->currentMessage();
+        SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmSync"));
+        syncLog = sync ? sync->log : QStringList{QStringLiteral("no window")};
+        calAfterSync = cal ? cal->log : QStringList();
+        main.close();
+    };
+    QCOMPARE(RunPellix(options), 0);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+    QCOMPARE(disabled, QStringList());
+    QCOMPARE(reached, expected);
+    QCOMPARE(syncLog, QStringList{QStringLiteral("CopyToClipBoard")});
+    QCOMPARE(calAfterSync, expected);
+    QCOMPARE(status, QStringLiteral("Das Fenster \"Synchronisieren\" kennt den Befehl \"Datensatz speichern\" nicht."));
 }
 
 void TstMainCommands::layoutRoundTrip()

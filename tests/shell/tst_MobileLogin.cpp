@@ -9,6 +9,7 @@
 #include "FixedPopUpForms.h"
 #include "Global.h"
 #include "LoginWork.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "PellixRights.h"
 #include "PopFormButton.h"
@@ -95,10 +96,7 @@ void TstMobileLogin::init()
     m_messages.clear();
     m_fake.clearAnswers();
     m_fake.clearRequests();
-    m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(mrOk);
-    });
+    m_previous = SetMsgDlgPresenter(RecordMessages(m_messages));
     ExecSql(m_db.db(), QStringLiteral("DELETE FROM WochenStd"));
     ExecSql(m_db.db(), QStringLiteral("DELETE FROM Kostenstellen"));
     // one employee known locally

@@ -46,7 +46,7 @@ quint16 freeUdpPort()
     return probe.localPort();
 }
 
-// Window that records its reloads (the dispatcher calls Reload by name).
+// Window that records its reloads.
 class ReloadWindow final : public TvroChildForm {
     Q_OBJECT
 public:
@@ -56,7 +56,8 @@ public:
         setObjectName(r.name + QStringLiteral("Fenster"));
         setWindowTitle(r.name);
     }
-    Q_INVOKABLE void Reload(const QString& data) { *m_log << objectName() + QLatin1Char(':') + data; }
+    TChildCommands SupportedCommands() const override { return TChildCommand::Reload; }
+    void Reload(const QString& data) override { *m_log << objectName() + QLatin1Char(':') + data; }
 
 private:
     QStringList* m_log;

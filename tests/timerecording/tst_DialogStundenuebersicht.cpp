@@ -3,6 +3,7 @@
 // "&Drucken" hands the tree and the report fields to the print hook, and a failing query keeps
 // the grids.
 #include "ConnectionGlobals.h"
+#include "MessageBoxRecorder.h"
 #include "OverviewFixture.h"
 #include "DatabaseErrorBox.h"
 #include "DialogStundenuebersicht.h"
@@ -82,10 +83,7 @@ private Q_SLOTS:
         zeit("M2", "200", QDate(2026, 1, 6), 5);
         ExecSql(db(), QStringLiteral("INSERT INTO Soll_Ist (NR, Monat, SollStunden) VALUES ('M1', '202601', 160)"));
         SetCurrentUserName(QStringLiteral("AB"));
-        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return int(mrOk);
-        });
+        m_previous = SetMsgDlgPresenter(RecordMessages(m_messages));
     }
     void cleanupTestCase()
     {

@@ -8,6 +8,7 @@
 #include "FrameGridTaetigkeiten.h"
 #include "FrameWahlProjekt.h"
 #include "Global.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "PrjTree.h"
 #include "PrjTreeModel.h"
@@ -84,10 +85,7 @@ private Q_SLOTS:
                                        "('M2', 'CD', 'Carl Dorn', :t)"),
                   {{QStringLiteral(":t"), true}});
         SetCurrentUserName(QStringLiteral("AB"));
-        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return m_answer;
-        });
+        m_previous = SetMsgDlgPresenter(RecordMessages(m_messages, m_answer));
     }
     void cleanupTestCase()
     {

@@ -2,6 +2,7 @@
 // sits in the project column only, a chosen project checks every row again, OK imports.
 #include "DlgIcsImport.h"
 #include "EntryFixture.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "PopFormButton.h"
 #include "PrjTree.h"
@@ -154,10 +155,7 @@ private Q_SLOTS:
     void cancelReadAndSave()
     {
         QStringList shown;
-        const TMsgDlgPresenter old = SetMsgDlgPresenter([&](const TMsgDlgRequest& r) {
-            shown << r.text;
-            return int(mrOk);
-        });
+        const TMsgDlgPresenter old = SetMsgDlgPresenter(RecordMessages(shown));
         TDialogIcsImport dialog;
         dialog.SetUserKuerzel(QStringLiteral("AB"));
         dialog.show();

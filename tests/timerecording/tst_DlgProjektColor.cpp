@@ -6,6 +6,7 @@
 #include "ConnectionGlobals.h"
 #include "DlgProjektColor.h"
 #include "Global.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
 #include "PrjColumnWork.h"
@@ -64,10 +65,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 60; ++i)
             ExecQuery(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG, PROJ_BESCH, Color) VALUES (:p, '', 'Projekt', :c)"),
                       {{QStringLiteral(":p"), nr(i)}, {QStringLiteral(":c"), i == 2 ? QVariant(-1) : QVariant(RGBColor(1, 2, 3))}});
-        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return int(mrOk);
-        });
+        m_previous = SetMsgDlgPresenter(RecordMessages(m_messages));
     }
     void cleanupTestCase()
     {

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         SetProgramVariantFlags(0);
+        RegisterDropItemDialog();
         VARODAN_CREATE_TEST_DB(m_fixture);
         for (const char* name : {"Zeiten", "Pausen", "Kostenstellen", "Projekte", "Teilleistungen", "StdSatzHistory", "Soll_Ist", "WochenStd", "IniData"})
             if (const TableDef* def = FindTableDef(QString::fromLatin1(name)))

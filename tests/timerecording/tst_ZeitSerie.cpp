@@ -8,6 +8,7 @@
 #include "EntryFixture.h"
 #include "EDBUtils.h"
 #include "Global.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "PrjTree.h"
 #include "ProgramInfo.h"
@@ -139,10 +140,7 @@ private Q_SLOTS:
         m_tree = std::make_unique<TPrjTree>();
         m_tree->LoadFromDB(true);
         QVERIFY(m_tree->FindPrjByNr(QStringLiteral("P1")));
-        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_questions << r.text;
-            return m_answer;
-        });
+        m_previous = SetMsgDlgPresenter(RecordMessages(m_questions, m_answer));
     }
     void cleanupTestCase()
     {

@@ -1,5 +1,6 @@
 #include "MemTableModel.h"
 
+#include "ExceptionText.h"
 #include "VarodanError.h"
 
 #include <exception>
@@ -53,10 +54,8 @@ bool TMemTableModel::setData(const QModelIndex& index, const QVariant& value, in
                                : value;
         m_table->SetValue(index.column(), v);
         return true;
-    } catch (const VarodanError& e) {
-        m_lastError = e.message();
     } catch (const std::exception& e) {
-        m_lastError = QString::fromUtf8(e.what());
+        m_lastError = ExceptionText(e);
     }
     Q_EMIT editRefused(m_lastError);
     return false;

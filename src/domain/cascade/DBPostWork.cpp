@@ -4,6 +4,7 @@
 #include "ConnectionFactory.h"
 #include "DBOptions.h"
 #include "DatabaseError.h"
+#include "ExceptionText.h"
 #include "Global.h"
 #include "GlobalFunctions.h"
 #include "MessageDlg.h"
@@ -103,10 +104,8 @@ bool runCascadeRename(int errorText, const char* fallback,
         statements(tables);
         transaction.commit();
         return true;
-    } catch (const VarodanError& e) {
-        ShowErrorMsg(cascadeErrorText(errorText, fallback, e.message()));
     } catch (const std::exception& e) {
-        ShowErrorMsg(cascadeErrorText(errorText, fallback, QString::fromLocal8Bit(e.what())));
+        ShowErrorMsg(cascadeErrorText(errorText, fallback, ExceptionText(e)));
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DBOptions.h"
+#include "ExceptionText.h"
 #include "Global.h"
 #include "MessageDlg.h"
 #include "ProjektParam.h"
@@ -197,10 +198,8 @@ bool ProjektDuplizieren(const QString& sourceNr, const QString& newNr, const QSt
         copyPartialServices(db, sourceNr, newNr);
         transaction.commit();
         return true;
-    } catch (const VarodanError& e) {
-        ShowErrorMsg(QStringLiteral("Projekt kann nicht dupliziert werden: ") + e.message());
     } catch (const std::exception& e) {
-        ShowErrorMsg(QStringLiteral("Projekt kann nicht dupliziert werden: ") + QString::fromLocal8Bit(e.what()));
+        ShowErrorMsg(QStringLiteral("Projekt kann nicht dupliziert werden: ") + ExceptionText(e));
     }
     return false;
 }

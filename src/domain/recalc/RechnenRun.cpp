@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
+#include "ExceptionText.h"
 #include "MessageDlg.h"
 #include "NetUtil.h"
 #include "ProgramInfo.h"
@@ -194,8 +195,7 @@ void TRechnenRun::startLocal(bool fullEdition)
                 *result = work->Abbruch() ? brCancel : brOK;
         } catch (const std::exception& e) {
             *result = brError;
-            const auto* ve = dynamic_cast<const VarodanError*>(&e);
-            ShowErrorMsg(rechnenRunText(5130) + QLatin1Char('\n') + (ve ? ve->message() : QString::fromLocal8Bit(e.what())));
+            ShowErrorMsg(rechnenRunText(5130) + QLatin1Char('\n') + ExceptionText(e));
         }
     };
     // The project tree belongs to the main thread; so do the full edition's roll-ups.

@@ -3,6 +3,7 @@
 #include "ConnectionFactory.h"
 #include "DatabaseError.h"
 #include "DateFunctions.h"
+#include "ExceptionText.h"
 #include "FormatSettings.h"
 #include "Global.h"
 #include "GlobalFunctions.h"
@@ -32,13 +33,6 @@ QString rechnenErrorClass(const std::exception& e)
     if (dynamic_cast<const VarodanError*>(&e))
         return QStringLiteral("VarodanError");
     return QStringLiteral("Exception");
-}
-
-QString rechnenErrorMessage(const std::exception& e)
-{
-    if (const auto* v = dynamic_cast<const VarodanError*>(&e))
-        return v->message();
-    return QString::fromLocal8Bit(e.what());
 }
 
 // Resets the "inside Berechnung" mark however the dispatcher ends.
@@ -181,13 +175,13 @@ void TRechnenWork::Berechnung(bool alles, bool Varodan, TBerechnungTyp fBerechnu
         const QString text = SprachStrings()
                                  ? SprachStrings()->GetMsgString2(5140, rechnenErrorClass(e), m_aktBerechnung)
                                  : QString(rechnenErrorClass(e) + QLatin1Char(' ') + m_aktBerechnung);
-        const QString line = QStringLiteral("ERROR:") + text + QStringLiteral(": ") + rechnenErrorMessage(e);
+        const QString line = QStringLiteral("ERROR:") + text + QStringLiteral(": ") + ExceptionText(e);
         if (m_silent)
             appendLog(line);
         else if (m_client)
             writeClient(line);
         else
-            ShowErrorMsg(rechnenText(5130) + QLatin1Char('\n') + text + QStringLiteral(": ") + rechnenErrorMessage(e));
+            ShowErrorMsg(rechnenText(5130) + QLatin1Char('\n') + text + QStringLiteral(": ") + ExceptionText(e));
         afterBerechnung(brError);
     }
 }

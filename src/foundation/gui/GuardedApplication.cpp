@@ -1,5 +1,6 @@
 #include "GuardedApplication.h"
 
+#include "ExceptionText.h"
 #include "MessageDlg.h"
 #include "VarodanError.h"
 
@@ -49,7 +50,7 @@ bool TGuardedApplication::notify(QObject* receiver, QEvent* event)
     } catch (const VarodanError& e) {
         reportEscaped(QStringLiteral("VarodanError"), e.message(), receiver);
     } catch (const std::exception& e) {
-        reportEscaped(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), receiver);
+        reportEscaped(QStringLiteral("Exception"), ExceptionText(e), receiver);
     } catch (...) {
         reportEscaped(QStringLiteral("Exception"), QStringLiteral("unbekannter Fehler"), receiver);
     }

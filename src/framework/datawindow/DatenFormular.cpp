@@ -1,6 +1,7 @@
 #include "DatenFormular.h"
 
 #include "DataSetXlsx.h"
+#include "ExceptionText.h"
 
 #include "CheckFilter.h"
 #include "ConnectionFactory.h"
@@ -101,7 +102,7 @@ QString dwErrorText(const std::exception& e)
         }
         return v->message();
     }
-    return QString::fromUtf8(e.what());
+    return ExceptionText(e);
 }
 
 // An engine error by its German sentence (the engine's text under "Details" and in the log),

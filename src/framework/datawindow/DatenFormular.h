@@ -81,7 +81,7 @@ public:
     void SendRefreshAfterPost(qint64 ID);
     void SendRefreshAfterDelete();
     void SetSuchenEnabled(bool flag);
-    Q_INVOKABLE void SelectAll();
+    Q_INVOKABLE void SelectAll() override;
     void SetSumSQL();  // the footer sums, from the record set
     // The last query as run: lines and bound values.
     const TBuiltSql& LastSql() const { return m_lastSql; }
@@ -122,24 +122,26 @@ public:
     virtual void DoBeforePost() {}
     virtual void DoAfterScroll() {}
     virtual void Insert();
-    Q_INVOKABLE virtual void Append();
-    Q_INVOKABLE virtual void Delete(bool GanzeZeile = true);
+    Q_INVOKABLE void Append() override;
+    Q_INVOKABLE void Delete(bool GanzeZeile = true) override;
     virtual void DoDelete();
     virtual void AfterDelete() {}
     virtual int DeleteMsg(int msgId);
-    Q_INVOKABLE virtual void Cancel();
-    Q_INVOKABLE virtual bool Post();  // false when the post was refused (the reason was shown)
+    Q_INVOKABLE void Cancel() override;
+    Q_INVOKABLE bool Post() override;  // false when the post was refused (the reason was shown)
     virtual void first();
     virtual void Last();
-    Q_INVOKABLE virtual void CopyToClipBoard();
-    Q_INVOKABLE virtual void PasteFromClipBoard();
-    Q_INVOKABLE virtual void CutToClipboard();
-    Q_INVOKABLE virtual void PrintPreview();
+    Q_INVOKABLE void CopyToClipBoard() override;
+    Q_INVOKABLE void PasteFromClipBoard() override;
+    Q_INVOKABLE void CutToClipboard() override;
+    Q_INVOKABLE void PrintPreview() override;
     virtual void SetSQL();
     virtual void Exportieren(const QString& dname);
     virtual bool ExportierenAvailable(QString& ExportMsg) { ExportMsg.clear(); return true; }
-    Q_INVOKABLE virtual void Reload(const QString& PrjNr);
-    Q_INVOKABLE virtual void Suchen();
+    Q_INVOKABLE void Reload(const QString& PrjNr) override;
+    Q_INVOKABLE void Suchen() override;
+    // A data window takes every command of the edit and record bars.
+    TChildCommands SupportedCommands() const override { return AllChildCommands(); }
     virtual void SetFocusRecordField(qint64 ID, const QString& FieldName);
 
     // Fields of the window.

@@ -1,5 +1,6 @@
 #include "MyDBCheckBox.h"
 
+#include "ExceptionText.h"
 #include "MessageDlg.h"
 
 #include <QApplication>
@@ -84,7 +85,7 @@ void TMyDBCheckBox::nextCheckState()
     try {
         canModify = m_link.Edit();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     if (!canModify)
         return;

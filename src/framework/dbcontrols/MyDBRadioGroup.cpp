@@ -1,6 +1,7 @@
 #include "MyDBRadioGroup.h"
 
 #include "DBControlRules.h"
+#include "ExceptionText.h"
 #include "MessageDlg.h"
 
 #include <QApplication>
@@ -130,7 +131,7 @@ void TMyDBRadioGroup::clicked(int index)
     try {
         canModify = m_link.Edit();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     if (!canModify) {
         // The record may not change: the selection goes back to the stored value.
@@ -146,7 +147,7 @@ void TMyDBRadioGroup::leave()
     try {
         UpdateRecord();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         // Back to the group once the focus change has finished.
         QTimer::singleShot(0, this, [this] {
             QAbstractButton* b = m_group->checkedButton();

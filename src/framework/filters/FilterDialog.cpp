@@ -6,6 +6,7 @@
 #include "DialogEinstSave.h"
 #include "EinstFrame.h"
 #include "EinstWork.h"
+#include "ExceptionText.h"
 #include "FavWork.h"
 #include "FilterConditions.h"
 #include "FilterDefs.h"
@@ -163,7 +164,7 @@ void TFilterDialog::showEvent(QShowEvent* event)
         try {
             SetAktEinstDBID(akt);
         } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
         }
     }
     TDialogEinstCustom::showEvent(event);  // the standard profile unless read
@@ -356,14 +357,14 @@ TFilterDialogFrm::TFilterDialogFrm(QWidget* parent) : TNKFilterDialog(parent)
         try {
             SetStandard();
         } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
         }
     });
     connect(BtnDelStandard, &QPushButton::clicked, this, [this] {
         try {
             DelStandard();
         } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
         }
     });
 }

@@ -4,6 +4,7 @@
 #include "DataWindowRules.h"
 #include "DatabaseError.h"
 #include "DmTables.h"
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "MemTable.h"
 #include "MemTableModel.h"
@@ -41,13 +42,6 @@ QString naviText(int id, const QString& fallback)
             return t;
     }
     return fallback;
-}
-
-QString naviErrorText(const std::exception& e)
-{
-    if (const auto* v = dynamic_cast<const VarodanError*>(&e))
-        return v->message();
-    return QString::fromUtf8(e.what());
 }
 
 // Typed characters that keep their own meaning in a picker column.
@@ -179,7 +173,7 @@ bool TDBNaviGrid::guarded(const std::function<void()>& fn)
         fn();
         return true;
     } catch (const std::exception& e) {
-        const QString text = naviErrorText(e);
+        const QString text = ExceptionText(e);
         if (!text.isEmpty())
             ShowErrorMsg(text);
     }

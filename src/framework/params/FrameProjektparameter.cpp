@@ -3,6 +3,7 @@
 #include "ConnectionFactory.h"
 #include "DBPopUpForm.h"
 #include "DialogMemoParam.h"
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FixedPopUpForms.h"
 #include "Global.h"
@@ -43,10 +44,8 @@ void paramFrameGuard(F&& f)
 {
     try {
         f();
-    } catch (const VarodanError& e) {
-        ShowErrorMsg(e.message());
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 

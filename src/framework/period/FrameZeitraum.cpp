@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "DateFunctions.h"
+#include "ExceptionText.h"
 #include "FixedPopUpForms.h"
 #include "KalenderPopUpForms.h"
 #include "MessageDlg.h"
@@ -198,7 +199,7 @@ void TFrameWahlZeitraum::step(TZeitraumButton button)
         m_zeitraum = ZeitraumStep(m_typ, button, current, Today());
         showZeitraum();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 
@@ -209,7 +210,7 @@ void TFrameWahlZeitraum::alles()
         showZeitraum();
         m_isAlles = true;
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 

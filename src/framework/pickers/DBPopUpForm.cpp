@@ -3,6 +3,7 @@
 #include "ConnectionFactory.h"
 #include "DatabaseError.h"
 #include "DatabaseErrorBox.h"
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "MemTable.h"
 #include "MemTableModel.h"
@@ -222,7 +223,7 @@ void TCustomDBPopUpForm::OpenData()
         if (e.kind() != DbErrorKind::MissingTable)
             dbError = std::current_exception();
     } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
+        error = ExceptionText(e);
     }
     if (!loaded) {
         std::vector<int> source;

@@ -2,6 +2,7 @@
 
 #include "ChoiceRules.h"
 #include "Drawing.h"
+#include "ExceptionText.h"
 #include "HolidayWork.h"
 #include "MessageDlg.h"
 #include "PickerMouseUp.h"
@@ -182,7 +183,7 @@ void TPopUpFormWahlRegion::FormShow()
         m_holidays->LoadFromDB();
     } catch (const std::exception& e) {
         SetPreventClose(true);
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         SetPreventClose(false);
     }
     for (const auto& country : m_holidays->Countries) {

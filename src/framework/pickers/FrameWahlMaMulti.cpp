@@ -1,6 +1,7 @@
 #include "FrameWahlMaMulti.h"
 
 #include "ConnectionFactory.h"
+#include "ExceptionText.h"
 #include "MsgboxSQLError.h"
 #include "MyVirtualStringTree.h"
 #include "ProgramInfo.h"
@@ -211,9 +212,9 @@ TFrameWahlMaMulti::TFrameWahlMaMulti(QWidget* AOwner) : QWidget(AOwner)
         } catch (const std::exception& e) {
             const QStringList lines = WahlMaMitarbeiterQuery(fKuerzelFilter, fMitAusgeschiedene, QDate::currentDate()).Lines;
             if (OnSqlError)
-                OnSqlError(lines, QString::fromUtf8(e.what()));
+                OnSqlError(lines, ExceptionText(e));
             else
-                ShowSQLError(lines, QString::fromUtf8(e.what()));
+                ShowSQLError(lines, ExceptionText(e));
         }
     });
 }
@@ -247,7 +248,7 @@ void TFrameWahlMaMulti::Init()
         } catch (const std::exception& e) {
             if (failed.isEmpty()) {
                 failed = query.Lines;
-                message = QString::fromUtf8(e.what());
+                message = ExceptionText(e);
             }
         }
     };

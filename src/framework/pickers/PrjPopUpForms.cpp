@@ -1,6 +1,7 @@
 #include "PrjPopUpForms.h"
 
 #include "AllParams.h"
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FavWork.h"
 #include "FrameWahlProjekt.h"
@@ -169,7 +170,7 @@ void TPrjPopUpFormCustom::showSearchAndTree()
         GetPrjTree()->EnsureLoaded();
     } catch (const std::exception& e) {
         SetPreventClose(true);
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         SetPreventClose(false);
     }
     // The tree first, so that the search of the typed key selects its first match.
@@ -267,7 +268,7 @@ TPopUpFormWahlPrjTree::TPopUpFormWahlPrjTree(QWidget* AOwner, const QString& aFi
             FrameWahlProjekt->TreeEinlesen();
         } catch (const std::exception& e) {
             SetPreventClose(true);
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
             SetPreventClose(false);
         }
     });

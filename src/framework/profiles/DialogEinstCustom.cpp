@@ -6,6 +6,7 @@
 #include "EinstFrame.h"
 #include "EinstText.h"
 #include "EinstWork.h"
+#include "ExceptionText.h"
 #include "MessageDlg.h"
 #include "PopFormButton.h"
 #include "PopupFormWahlDlgEinst.h"
@@ -147,7 +148,7 @@ void TDialogEinstCustom::buildBar()
                     try {
                         EinstellungenLesen();
                     } catch (const std::exception& e) {
-                        ShowErrorMsg(QString::fromUtf8(e.what()));
+                        ShowErrorMsg(ExceptionText(e));
                     }
                 },
                 Qt::QueuedConnection);
@@ -194,7 +195,7 @@ void TDialogEinstCustom::showEvent(QShowEvent* event)
     try {
         Init();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 
@@ -302,7 +303,7 @@ void TDialogEinstCustom::speichernClicked()
         EinstellungenSpeichern();
         m_gespeichert = true;
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 
@@ -318,7 +319,7 @@ void TDialogEinstCustom::bearbeitenClicked()
         if (!AktEinst())
             m_aktDbid = -1;
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "EinstChoice.h"
 #include "EinstWork.h"
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FormPosition.h"
 #include "HierarchieViews.h"
@@ -309,7 +310,7 @@ void TDialogEinstSave::showEvent(QShowEvent* event)
             EinstWork->LoadEinstListFromDB();
         fillTree();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     vst->setFocus();
     if (vst->topLevelItemCount() > 0)
@@ -371,7 +372,7 @@ void TDialogEinstSave::NewFolder()
         if (QTreeWidgetItem* item = ItemOf(added))
             vst->editItem(item, 0);
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 
@@ -431,7 +432,7 @@ void TDialogEinstSave::ExportFocused()
     try {
         EinstWork->EinstellungExportieren(path, node);
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 
@@ -464,7 +465,7 @@ void TDialogEinstSave::ImportIntoFocused()
             FocusEinst(added);
         }
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 
@@ -533,6 +534,6 @@ void TDialogEinstSave::okClicked()
         EinstWork->EinstellungenTreeSpeichern();
         accept();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }

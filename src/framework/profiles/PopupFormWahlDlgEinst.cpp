@@ -1,6 +1,7 @@
 #include "PopupFormWahlDlgEinst.h"
 
 #include "EinstWork.h"
+#include "ExceptionText.h"
 #include "HierarchieViews.h"
 #include "MessageDlg.h"
 
@@ -60,7 +61,7 @@ void TPopupFormWahlDlgEinst::FormShow()
     try {
         EinstWork->EinstellungenTreeEinlesen(m_model, false);
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         return;
     }
     for (TEinstData* node : EinstWork->ExpandList())

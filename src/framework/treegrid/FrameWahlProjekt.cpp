@@ -1,5 +1,6 @@
 #include "FrameWahlProjekt.h"
 
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FavWork.h"
 #include "FormColumns.h"
@@ -94,7 +95,7 @@ TFrameWahlProjekt::TFrameWahlProjekt(QWidget* parent)
         try {
             ResetColumns();
         } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
         }
     });
 

@@ -1,6 +1,7 @@
 #include "FormWait.h"
 
 #include "Drawing.h"
+#include "ExceptionText.h"
 #include "MessageDlg.h"
 #include "WaitDialog.h"
 
@@ -167,7 +168,7 @@ TFormWait::TFormWait(int dpi, bool progressBar, bool progressBar2, int designHei
             if (OnCancel)
                 OnCancel();
         } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
         }
     });
 }

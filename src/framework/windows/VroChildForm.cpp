@@ -1,5 +1,6 @@
 #include "VroChildForm.h"
 
+#include "ExceptionText.h"
 #include "FilterConditions.h"
 #include "FilterDefs.h"
 #include "FilterDialog.h"
@@ -33,14 +34,6 @@ constexpr int kBoxWidth = 24;
 const QColor kActiveCaption(228, 217, 214);
 const QColor kCloseHover(232, 17, 35);
 const QColor kMaximizeHover(229, 229, 229);
-
-void reportError(const std::exception& e)
-{
-    if (const auto* error = dynamic_cast<const VarodanError*>(&e))
-        ShowErrorMsg(error->message());
-    else
-        ShowErrorMsg(QString::fromUtf8(e.what()));
-}
 
 std::unique_ptr<TExtIniFile> openGeometryStore(TExtIniTyp typ, const QString& fileName)
 {
@@ -378,6 +371,65 @@ qint64 TvroChildForm::ShellMessage(ShellMsg msg, const QVariant& wParam, const Q
     return 0;
 }
 
+bool TvroChildForm::RunCommand(TChildCommand c, const QString& data)
+{
+    if (!Supports(c))
+        return false;
+    switch (c) {
+    case TChildCommand::CutToClipboard:
+        CutToClipboard();
+        break;
+    case TChildCommand::CopyToClipBoard:
+        CopyToClipBoard();
+        break;
+    case TChildCommand::PasteFromClipBoard:
+        PasteFromClipBoard();
+        break;
+    case TChildCommand::SelectAll:
+        SelectAll();
+        break;
+    case TChildCommand::Append:
+        Append();
+        break;
+    case TChildCommand::Post:
+        Post();
+        break;
+    case TChildCommand::Delete:
+        Delete();
+        break;
+    case TChildCommand::Cancel:
+        Cancel();
+        break;
+    case TChildCommand::Suchen:
+        Suchen();
+        break;
+    case TChildCommand::PrintPreview:
+        PrintPreview();
+        break;
+    case TChildCommand::Reload:
+        Reload(data);
+        break;
+    }
+    return true;
+}
+
+void TvroChildForm::commandNotSupported(TChildCommand c) const
+{
+    throw VarodanError(CommandNotSupportedText(windowTitle(), c), 14150);
+}
+
+void TvroChildForm::CutToClipboard() { commandNotSupported(TChildCommand::CutToClipboard); }
+void TvroChildForm::CopyToClipBoard() { commandNotSupported(TChildCommand::CopyToClipBoard); }
+void TvroChildForm::PasteFromClipBoard() { commandNotSupported(TChildCommand::PasteFromClipBoard); }
+void TvroChildForm::SelectAll() { commandNotSupported(TChildCommand::SelectAll); }
+void TvroChildForm::Append() { commandNotSupported(TChildCommand::Append); }
+bool TvroChildForm::Post() { commandNotSupported(TChildCommand::Post); }
+void TvroChildForm::Delete(bool) { commandNotSupported(TChildCommand::Delete); }
+void TvroChildForm::Cancel() { commandNotSupported(TChildCommand::Cancel); }
+void TvroChildForm::Suchen() { commandNotSupported(TChildCommand::Suchen); }
+void TvroChildForm::PrintPreview() { commandNotSupported(TChildCommand::PrintPreview); }
+void TvroChildForm::Reload(const QString&) { commandNotSupported(TChildCommand::Reload); }
+
 void TvroChildForm::setCaptionActive(bool active) { m_header->setActive(active); }
 
 void TvroChildForm::showEvent(QShowEvent* event)
@@ -400,7 +452,7 @@ void TvroChildForm::FormShow()
     try {
         GroesseLesen(m_iniFileName);
     } catch (const std::exception& e) {
-        reportError(e);
+        ShowErrorMsg(ExceptionText(e));
     }
     m_header->update();
     m_geometry.Restore = frame()->geometry();
@@ -420,7 +472,7 @@ void TvroChildForm::closeEvent(QCloseEvent* event)
     try {
         GroesseSpeichern(TExtIniTyp::teRegistry, QString());
     } catch (const std::exception& e) {
-        reportError(e);
+        ShowErrorMsg(ExceptionText(e));
     }
     event->accept();
     // Closing the form directly (not through its sub-window) must not leave an empty frame.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChildCommands.h"
 #include "ChildGeometry.h"
 #include "DataWindowRules.h"
 
@@ -73,6 +74,26 @@ public:
     virtual TFilterField* GetFilterField(int nr);  // 1-based; the caller owns it; none in the base
     virtual QString GetFilterHint();
 
+    // The commands of the main window's edit and record bars, and the reload others ask for. A
+    // window lists the ones it handles in SupportedCommands() and overrides their methods.
+    // RunCommand leaves the others to its caller to report; the base methods raise, so a window
+    // that lists a command without overriding it is reported too.
+    virtual TChildCommands SupportedCommands() const { return {}; }
+    bool Supports(TChildCommand c) const { return SupportedCommands().testFlag(c); }
+    // Runs the command; false, and nothing run, when the window does not support it.
+    bool RunCommand(TChildCommand c, const QString& data = {});
+    virtual void CutToClipboard();
+    virtual void CopyToClipBoard();
+    virtual void PasteFromClipBoard();
+    virtual void SelectAll();
+    virtual void Append();
+    virtual bool Post();  // false when the post was refused (the window showed why)
+    virtual void Delete(bool GanzeZeile = true);
+    virtual void Cancel();
+    virtual void Suchen();
+    virtual void PrintPreview();
+    virtual void Reload(const QString& PrjNr = {});
+
     // Messages the main window's host delivers to this window: 1070 with wParam 0 draws the
     // caption bar inactive, any other wParam active.
     virtual qint64 ShellMessage(ShellMsg msg, const QVariant& wParam, const QVariant& lParam);
@@ -105,6 +126,7 @@ protected:
 
 private:
     friend class TChildCaptionBar;
+    [[noreturn]] void commandNotSupported(TChildCommand c) const;
     friend class TChildBorder;
 
     void ensureShown();

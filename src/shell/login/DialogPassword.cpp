@@ -6,6 +6,7 @@
 #include "DialogNeuPassword.h"
 #include "DialogPasswordMobile.h"
 #include "DlgNeuMA.h"
+#include "ExceptionText.h"
 #include "Global.h"
 #include "GlobalLookups.h"
 #include "LoginCheckRun.h"
@@ -202,7 +203,7 @@ void TDialogPassword::changeClicked()
         m_editPassword->clear();
         m_editPassword->setFocus();
     } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
     }
 }
 
@@ -270,7 +271,7 @@ void TDialogPassword::okClicked()
                 retryPassword();
         });
     } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
     }
 }
 

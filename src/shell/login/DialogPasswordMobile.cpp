@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "DlgNeuMA.h"
+#include "ExceptionText.h"
 #include "GlobalLookups.h"
 #include "LoginWork.h"
 #include "MessageDlg.h"
@@ -111,7 +112,7 @@ void TDialogPasswordMobile::okClicked()
                                         },
                                         kuerzel);
             } catch (const std::exception& e) {
-                ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+                ShowMessageDlg(ExceptionText(e), mtError, mbOK);
                 ok = false;
             }
             if (!ok) {
@@ -127,7 +128,7 @@ void TDialogPasswordMobile::okClicked()
             });
         });
     } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
     }
 }
 
@@ -138,7 +139,7 @@ void TDialogPasswordMobile::done(int r)
         m_saveDlg->WriteBool(kSavePassword, m_cbSavePassword->isChecked());
         m_saveDlg->Close();
     } catch (const VarodanError& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     TDialogPassword::done(r);
 }

@@ -1,6 +1,7 @@
 #include "DlgBenutzer.h"
 
 #include "Diverse.h"
+#include "ExceptionText.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
 #include "NetUtil.h"
@@ -80,7 +81,7 @@ void TDlgBenutzer::FillList()
         GetServerUserList(m_link, list);
         Memo->setPlainText(list.join(QLatin1Char('\n')));
     } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
     }
 }
 

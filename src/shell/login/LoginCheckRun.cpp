@@ -1,6 +1,7 @@
 #include "LoginCheckRun.h"
 
 #include "DatabaseErrorBox.h"
+#include "ExceptionText.h"
 #include "LoginWork.h"
 #include "MessageDlg.h"
 
@@ -38,7 +39,7 @@ void TLoginCheckRun::Start(const QString& user, const QString& scrambled, bool l
         QTimer::singleShot(0, this, [this] { end(false); });
         return;
     } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
         // answered from the event loop, as every other end
         QTimer::singleShot(0, this, [this] { end(false); });
         return;
@@ -60,7 +61,7 @@ void TLoginCheckRun::Start(const QString& user, const QString& scrambled, bool l
         try {
             hasher(check);
         } catch (const std::exception& e) {
-            r.error = QString::fromUtf8(e.what());
+            r.error = ExceptionText(e);
         }
         r.check = std::move(check);
         return r;
@@ -85,7 +86,7 @@ void TLoginCheckRun::hashed(const TLoginCheck& check, const QString& error)
         end(false);
         return;
     } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
         end(false);
         return;
     }

@@ -3,6 +3,7 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
+#include "ExceptionText.h"
 #include "Global.h"
 #include "GlobalLookups.h"
 #include "MessageDlg.h"
@@ -188,7 +189,7 @@ bool MobileServiceLogin(TPrgData& settings, const QString& firma, const QString&
         if (!service.CheckLogin(firma, user, password))
             return false;  // the service's answer was shown
     } catch (const VarodanError& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         return false;
     }
     kuerzel = user;
@@ -201,7 +202,7 @@ bool MobileServiceLogin(TPrgData& settings, const QString& firma, const QString&
         try {
             settings.Save();
         } catch (const VarodanError& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));  // the login goes on; only the settings are not kept
+            ShowErrorMsg(ExceptionText(e));  // the login goes on; only the settings are not kept
         }
         const QString id = newEmployee ? newEmployee(user, user, password) : QString();
         if (!id.isEmpty())

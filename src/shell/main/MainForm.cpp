@@ -4,6 +4,7 @@
 #include "ConnectionGlobals.h"
 #include "DialogPassword.h"
 #include "AnimationThread.h"
+#include "CalendarOptionsTarget.h"
 #include "Diverse.h"
 #include "Drawing.h"
 #include "FormPosition.h"
@@ -129,29 +130,29 @@ void TVarodanMainForm::createActions()
         const char* caption;
         const char* hint;
         QKeySequence key;
-        const char* method;  // command of the active child window
+        TChildCommand command;  // command of the active child window
         int group;           // 0 none, 1 record, 3 clipboard
     };
     const Def defs[] = {
-        {"ausschneiden1", "&Ausschneiden", "Ausschneiden", QKeySequence::Cut, "CutToClipboard", 3},
-        {"kopieren1", "&Kopieren", "Kopieren", QKeySequence::Copy, "CopyToClipBoard", 3},
-        {"einfgen1", "&Einfügen", "Einfügen", QKeySequence::Paste, "PasteFromClipBoard", 3},
-        {"Allesmarkieren1", "Alles &markieren", "Alles markieren", QKeySequence::SelectAll, "SelectAll", 0},
-        {"TB_Neu", "Neuer Datensatz", "Neuer Datensatz", QKeySequence(Qt::CTRL | Qt::Key_Insert), "Append", 1},
-        {"tb_Save", "Datensatz speichern", "Datensatz speichern", QKeySequence::Save, "Post", 1},
-        {"tb_Delete", "Datensatz löschen", "Datensatz löschen", QKeySequence(Qt::CTRL | Qt::Key_Delete), "Delete", 1},
-        {"tb_Cancel", "Bearbeitung abbrechen", "Bearbeitung abbrechen", QKeySequence(Qt::CTRL | Qt::Key_Z), "Cancel", 1},
-        {"Suchen1", "&Suchen", "Suchen", QKeySequence::Find, "Suchen", 0},
+        {"ausschneiden1", "&Ausschneiden", "Ausschneiden", QKeySequence::Cut, TChildCommand::CutToClipboard, 3},
+        {"kopieren1", "&Kopieren", "Kopieren", QKeySequence::Copy, TChildCommand::CopyToClipBoard, 3},
+        {"einfgen1", "&Einfügen", "Einfügen", QKeySequence::Paste, TChildCommand::PasteFromClipBoard, 3},
+        {"Allesmarkieren1", "Alles &markieren", "Alles markieren", QKeySequence::SelectAll, TChildCommand::SelectAll, 0},
+        {"TB_Neu", "Neuer Datensatz", "Neuer Datensatz", QKeySequence(Qt::CTRL | Qt::Key_Insert), TChildCommand::Append, 1},
+        {"tb_Save", "Datensatz speichern", "Datensatz speichern", QKeySequence::Save, TChildCommand::Post, 1},
+        {"tb_Delete", "Datensatz löschen", "Datensatz löschen", QKeySequence(Qt::CTRL | Qt::Key_Delete), TChildCommand::Delete, 1},
+        {"tb_Cancel", "Bearbeitung abbrechen", "Bearbeitung abbrechen", QKeySequence(Qt::CTRL | Qt::Key_Z), TChildCommand::Cancel, 1},
+        {"Suchen1", "&Suchen", "Suchen", QKeySequence::Find, TChildCommand::Suchen, 0},
         {"Drucken1", "aktives &Fenster drucken ...", "druckt den Inhalt des gerade aktiven Fensters", QKeySequence::Print,
-         "PrintPreview", 0},
+         TChildCommand::PrintPreview, 0},
     };
     for (const Def& d : defs) {
         auto* a = new QAction(QString::fromUtf8(d.caption), this);
         a->setObjectName(QString::fromLatin1(d.name));
         a->setToolTip(QString::fromUtf8(d.hint));
         a->setShortcut(d.key);
-        const char* method = d.method;
-        connect(a, &QAction::triggered, this, [this, method] { invokeOnActive(method); });
+        const TChildCommand command = d.command;
+        connect(a, &QAction::triggered, this, [this, command] { runOnActive(command); });
         addAction(a);
         if (d.group == 1)
             m_recordActions.append(a);
@@ -201,11 +202,20 @@ void TVarodanMainForm::EnableCommands(bool enabled)
 
 QWidget* TVarodanMainForm::activeChild() const { return WindowList() ? WindowList()->ActiveWindow() : nullptr; }
 
-void TVarodanMainForm::invokeOnActive(const char* method)
+void TVarodanMainForm::runOnActive(TChildCommand command)
 {
-    guardedCall([this, method] {
-        if (QWidget* w = activeChild())
-            QMetaObject::invokeMethod(w, method);
+    if (QWidget* w = activeChild())
+        runOn(w, command);
+}
+
+void TVarodanMainForm::runOn(QWidget* window, TChildCommand command)
+{
+    guardedCall([&] {
+        auto* child = qobject_cast<TvroChildForm*>(window);
+        if (child && child->RunCommand(command))
+            return;
+        statusBar()->showMessage(CommandNotSupportedText(window->windowTitle(), command), 5000);
+        QApplication::beep();
     });
 }
 
@@ -370,8 +380,9 @@ bool TVarodanMainForm::IsActiveWindow(const QString& name) const
 
 void TVarodanMainForm::ReloadWindow(const QString& name, const QString& data)
 {
-    if (QWidget* w = m_dispatcher->Instance(name))
-        guardedCall([&] { QMetaObject::invokeMethod(w, "Reload", Q_ARG(QString, data)); });
+    // A window that shows nothing to reload has nothing to do.
+    if (auto* w = qobject_cast<TvroChildForm*>(m_dispatcher->Instance(name)))
+        guardedCall([&] { w->RunCommand(TChildCommand::Reload, data); });
 }
 
 void TVarodanMainForm::CloseWindow(const QString& name)
@@ -425,15 +436,15 @@ void TVarodanMainForm::WindowClosed(QObject* form)
 
 void TVarodanMainForm::CalendarProjectLinkChanged(QObject* sender, const QString& nr, const QString& bez)
 {
-    if (QWidget* cal = m_dispatcher->Instance(QStringLiteral("FrmKlnd")); cal && cal != sender)
-        QMetaObject::invokeMethod(cal, "ProjectLinkChanged", Q_ARG(QObject*, sender), Q_ARG(QString, nr),
-                                  Q_ARG(QString, bez));
+    QWidget* w = m_dispatcher->Instance(QStringLiteral("FrmKlnd"));
+    if (auto* cal = dynamic_cast<TCalendarOptionsTarget*>(w); cal && w != sender)
+        guardedCall([&] { cal->ProjectLinkChanged(sender, nr, bez); });
 }
 
 void TVarodanMainForm::CalendarShowPauseCheck(int mode)
 {
-    if (QWidget* cal = m_dispatcher->Instance(QStringLiteral("FrmKlnd")))
-        QMetaObject::invokeMethod(cal, "ShowKalenderCheckPausen", Q_ARG(int, mode));
+    if (auto* cal = dynamic_cast<TCalendarOptionsTarget*>(m_dispatcher->Instance(QStringLiteral("FrmKlnd"))))
+        guardedCall([&] { cal->ShowKalenderCheckPausen(mode); });
 }
 
 bool TVarodanMainForm::ReportRegistered(int id) const { return ReportList() && ReportList()->ReportItemByID(id); }

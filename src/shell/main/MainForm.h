@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChildCommands.h"
 #include "LoginWork.h"
 #include "ShellMessages.h"
 #include "ShellMsg.h"
@@ -193,8 +194,10 @@ private:
     QList<QWidget*> openChildren() const;
     void EnableCommands(bool enabled);
     QWidget* activeChild() const;
-    // Calls a command of the active child window by its name; nothing when it has none.
-    void invokeOnActive(const char* method);
+    // Runs a command on the active child window (or the given one); a window without the
+    // command gets a note in the status bar and a beep.
+    void runOnActive(TChildCommand command);
+    void runOn(QWidget* window, TChildCommand command);
     void adjustChildrenToArea();
     void dockWindow(QWidget* window, const QString& name);
     void raiseWindow(QWidget* window);

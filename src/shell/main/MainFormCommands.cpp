@@ -120,9 +120,9 @@ void TVarodanMainForm::createMenus()
     command(QStringLiteral("ProjekteBearbeiten1"), QStringLiteral("&Bearbeiten"), projekte);
     command(QStringLiteral("ProjekteNeu1"), QStringLiteral("&Neu"), projekte);
     connect(command(QStringLiteral("ProjekteSpeichern1"), QStringLiteral("&Speichern"), projekte), &QAction::triggered,
-            this, [this] { invokeOnActive("Post"); });
+            this, [this] { runOnActive(TChildCommand::Post); });
     connect(command(QStringLiteral("ProjekteLoeschen1"), QStringLiteral("&Löschen"), projekte), &QAction::triggered,
-            this, [this] { invokeOnActive("Delete"); });
+            this, [this] { runOnActive(TChildCommand::Delete); });
     QMenu* tlst = subMenu(datei, QStringLiteral("Teilleistungen2"), QStringLiteral("Teilleistungen"));
     m_tableCommands.append(tlst->menuAction());
     tlst->menuAction()->setIcon(commandIcon(QStringLiteral("TB_TEILLST2")));
@@ -135,12 +135,12 @@ void TVarodanMainForm::createMenus()
     // "&Neu" opens the calendar (through its table entry) and appends an entry there.
     connect(command(QStringLiteral("ZeitenNeu1"), QStringLiteral("&Neu"), zeiten), &QAction::triggered, this, [this] {
         if (QWidget* cal = m_dispatcher->Instance(QStringLiteral("FrmKlnd")))
-            guardedCall([cal] { QMetaObject::invokeMethod(cal, "Append"); });
+            runOn(cal, TChildCommand::Append);
     });
     connect(command(QStringLiteral("ZeitenSpeichern1"), QStringLiteral("&Speichern"), zeiten), &QAction::triggered,
-            this, [this] { invokeOnActive("Post"); });
+            this, [this] { runOnActive(TChildCommand::Post); });
     connect(command(QStringLiteral("ZeitenLoeschen1"), QStringLiteral("&Löschen"), zeiten), &QAction::triggered, this,
-            [this] { invokeOnActive("Delete"); });
+            [this] { runOnActive(TChildCommand::Delete); });
     m_mnuStammdaten = subMenu(datei, QStringLiteral("Stammdaten1"), QStringLiteral("&Stammdaten"));
     command(QStringLiteral("Kostenstellen1"), QStringLiteral("&Kostenstellen"), m_mnuStammdaten);
     command(QStringLiteral("Kostengruppen1"), QStringLiteral("Kosten&gruppen"), m_mnuStammdaten);

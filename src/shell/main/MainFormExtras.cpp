@@ -68,7 +68,10 @@ public:
             m_form.ApplyMenuRights();
     }
     bool AskYesNo(int textNo) override { return ShowMessageDlg(extrasMsg(textNo), mtConfirmation, mbYes | mbNo) == mrYes; }
-    void EndProgram() override { QMetaObject::invokeMethod(&m_form, "close", Qt::QueuedConnection); }
+    void EndProgram() override
+    {
+        QMetaObject::invokeMethod(&m_form, [form = &m_form] { form->close(); }, Qt::QueuedConnection);
+    }
     void ShowText(int textNo) override { ShowMessageDlg(extrasMsg(textNo), mtInformation, mbOK); }
     void SaveSortNumbers() override
     {

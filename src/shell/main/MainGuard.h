@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExceptionText.h"
 #include "MessageDlg.h"
 #include "VarodanError.h"
 
@@ -13,10 +14,8 @@ auto guardedCall(F&& f) -> decltype(f())
 {
     try {
         return f();
-    } catch (const VarodanError& e) {
-        ShowMessageDlg(e.message(), mtError, mbOK);
     } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
     }
     return decltype(f())();
 }

@@ -1,5 +1,6 @@
 #include "PellixRun.h"
 
+#include "ExceptionText.h"
 #include "MainForm.h"
 #include "MessageDlg.h"
 #include "PellixRights.h"
@@ -25,7 +26,7 @@ int RunPellix(const TPellixRunOptions& options)
                 ShowMessageDlg(notice, mtInformation, mbOK);
         }
     } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
         FreeProcessObjects();
         return 1;
     }

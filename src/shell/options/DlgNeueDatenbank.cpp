@@ -1,5 +1,6 @@
 #include "DlgNeueDatenbank.h"
 
+#include "ExceptionText.h"
 #include "ExtrasWork.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
@@ -97,7 +98,7 @@ void TDlgNeueDatenbank::onOk()
         try {
             m_create();
         } catch (const std::exception& e) {
-            ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+            ShowMessageDlg(ExceptionText(e), mtError, mbOK);
             return;
         }
     }

@@ -7,6 +7,7 @@
 #include "DateFunctions.h"
 #include "DmStyle.h"
 #include "EDBUtils.h"
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FontButton.h"
 #include "FormPosition.h"
@@ -253,7 +254,7 @@ void TDlgOptionen::showNode(TOptionPage* node)
         try {
             hook->show();
         } catch (const std::exception& e) {
-            ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+            ShowMessageDlg(ExceptionText(e), mtError, mbOK);
         }
     }
     if (node->Name == QLatin1String("3.03")) {
@@ -263,7 +264,7 @@ void TDlgOptionen::showNode(TOptionPage* node)
                 TTableMaintenance m(DatabaseConnection(), [](const QString&) {});
                 list->addItems(m.TableNames());
             } catch (const std::exception& e) {
-                ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+                ShowMessageDlg(ExceptionText(e), mtError, mbOK);
             }
         }
     }
@@ -378,7 +379,7 @@ bool TDlgOptionen::collectPage(const QString& page, QList<QPair<const TOptionRow
             ShowPageNumber(page);
             if (w)
                 w->setFocus();
-            ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+            ShowMessageDlg(ExceptionText(e), mtError, mbOK);
             return false;
         }
     }
@@ -424,7 +425,7 @@ void TDlgOptionen::onOk()
         try {
             it->save();
         } catch (const std::exception& e) {
-            ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+            ShowMessageDlg(ExceptionText(e), mtError, mbOK);
             return;
         }
         m_hooksSaved = true;
@@ -443,7 +444,7 @@ void TDlgOptionen::onOk()
             for (const auto& [row, value] : before)
                 row->set(value);
             OptionFonts() = fontsBefore;
-            ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+            ShowMessageDlg(ExceptionText(e), mtError, mbOK);
             return;
         }
     }
@@ -453,7 +454,7 @@ void TDlgOptionen::onOk()
     try {
         WriteFontSettings(FontsIniFileName(), OptionFonts());
     } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
         return;
     }
     accept();
@@ -519,8 +520,8 @@ void TDlgOptionen::runMaintenance()
             if (AllParams())
                 m.RunParamTables(*AllParams());
         } catch (const std::exception& e) {
-            memo->appendPlainText(QString::fromUtf8(e.what()));
-            ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+            memo->appendPlainText(ExceptionText(e));
+            ShowMessageDlg(ExceptionText(e), mtError, mbOK);
         }
         progress->setEnabled(false);
         return;

@@ -2,6 +2,7 @@
 // row in the option-row table names.
 #include "CommandStates.h"
 #include "ConnectionGlobals.h"
+#include "ExceptionText.h"
 #include "Global.h"
 #include "TableMaintenance.h"
 #include "DlgOptionen.h"
@@ -154,7 +155,7 @@ void TDlgOptionen::buildSheets()
                                            try {
                                                GetDatabaseNames(&names);
                                            } catch (const std::exception& e) {
-                                               ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+                                               ShowMessageDlg(ExceptionText(e), mtError, mbOK);
                                                return nullptr;
                                            }
                                            auto* picker = new TPopUpFormWahlListe(owner);
@@ -540,7 +541,7 @@ void TDlgOptionen::buildSheets()
                 if (!path.isEmpty())
                     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
             } catch (const std::exception& e) {
-                ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+                ShowMessageDlg(ExceptionText(e), mtError, mbOK);
             }
         });
         connect(log, &QPushButton::clicked, this, [] {

@@ -3,6 +3,7 @@
 #include "AllParams.h"
 #include "ConnectionFactory.h"
 #include "DatabaseError.h"
+#include "ExceptionText.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "Sprache.h"
@@ -133,7 +134,7 @@ bool TTableMaintenance::RunAll(TMaintenanceAction action)
             runTable(action, tables[i], i, int(tables.size()));
         } catch (const std::exception& e) {
             allOk = false;
-            m_line(QString::fromUtf8(e.what()));
+            m_line(ExceptionText(e));
         }
         if (m_progress)
             m_progress((i + 1) * 100 / qMax(1, int(tables.size())));
@@ -148,7 +149,7 @@ bool TTableMaintenance::RunAll(TMaintenanceAction action)
                 ExecSql(m_db, sql);
             } catch (const std::exception& e) {
                 allOk = false;
-                m_line(QString::fromUtf8(e.what()));
+                m_line(ExceptionText(e));
             }
         }
     }
@@ -212,12 +213,12 @@ void TMaintenanceRun::Start(TMaintenanceAction action, TMaintenanceScope scope, 
                     ok = true;
                 }
             } catch (const std::exception& e) {
-                error = QString::fromUtf8(e.what());
+                error = ExceptionText(e);
             }
             cancelled = work.Cancelled();
             m_work.store(nullptr);
         } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
+            error = ExceptionText(e);
         }
         CloseThreadConnections();
         m_ok = ok;

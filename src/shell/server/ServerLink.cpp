@@ -2,6 +2,7 @@
 
 #include "ConnectionGlobals.h"
 #include "EDBUtils.h"
+#include "ExceptionText.h"
 #include "MessageDlg.h"
 #include "NetUtil.h"
 #include "ProgramInfo.h"
@@ -120,10 +121,8 @@ void TServerLink::UDPServerUDPRead()
             continue;
         try {
             takeDatagram(datagram.data());
-        } catch (const VarodanError& e) {
-            ShowMessageDlg(e.message(), mtError, mbOK);
         } catch (const std::exception& e) {
-            ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+            ShowMessageDlg(ExceptionText(e), mtError, mbOK);
         }
     }
 }

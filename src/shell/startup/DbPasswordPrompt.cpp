@@ -1,6 +1,7 @@
 #include "DbPasswordPrompt.h"
 
 #include "ConnectionFactory.h"
+#include "ExceptionText.h"
 #include "MessageDlg.h"
 #include "PgPassFile.h"
 
@@ -33,7 +34,7 @@ void passwordAccepted(const ConnectionParams& params)
         StorePgPassword(params);
     } catch (const std::exception& e) {
         // the connection stands; only the next start asks again
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "DatabaseError.h"
 #include "DbCatalog.h"
 #include "EDBUtils.h"
+#include "ExceptionText.h"
 #include "Pellix.h"
 #include "PellixSynchronize.h"
 #include "PrgData.h"
@@ -252,10 +253,8 @@ bool guarded(TStartupSteps& steps, F&& step)
         steps.ShowStartError(StartErrorText(steps.ActiveDatabase(), e.message(), connectionFault));
         if (connectionFault)
             steps.RequestServerRestart();
-    } catch (const VarodanError& e) {
-        steps.ShowStartError(StartErrorText(steps.ActiveDatabase(), e.message(), false));
     } catch (const std::exception& e) {
-        steps.ShowStartError(StartErrorText(steps.ActiveDatabase(), QString::fromUtf8(e.what()), false));
+        steps.ShowStartError(StartErrorText(steps.ActiveDatabase(), ExceptionText(e), false));
     }
     return false;
 }

@@ -95,15 +95,20 @@ public:
     // The entry dialog, shown modally; the test replaces it to answer without a screen.
     std::function<int(TDialogPlannerItemZeit&)> ExecDialog;
 
-    // Commands of the main window, called by name.
-    Q_INVOKABLE void Delete(bool GanzeZeile = true);
-    Q_INVOKABLE void Append();
-    Q_INVOKABLE bool Post();
-    Q_INVOKABLE void Reload(const QString& PrjNr = {});
-    Q_INVOKABLE void ProjectLinkChanged(QObject* sender, const QString& PrjNr, const QString& PrjBez);
-    Q_INVOKABLE void ShowKalenderCheckPausen(int ShowMode);
+    // Commands of the main window.
+    TChildCommands SupportedCommands() const override
+    {
+        return TChildCommand::Append | TChildCommand::Post | TChildCommand::Delete | TChildCommand::Reload
+               | TChildCommand::PrintPreview | TChildCommand::CopyToClipBoard | TChildCommand::PasteFromClipBoard;
+    }
+    Q_INVOKABLE void Delete(bool GanzeZeile = true) override;
+    Q_INVOKABLE void Append() override;
+    Q_INVOKABLE bool Post() override;
+    Q_INVOKABLE void Reload(const QString& PrjNr = {}) override;
+    Q_INVOKABLE void ProjectLinkChanged(QObject* sender, const QString& PrjNr, const QString& PrjBez) override;
+    Q_INVOKABLE void ShowKalenderCheckPausen(int ShowMode) override;
     // The print command: asks hours and orientation, draws the shown days and previews them.
-    Q_INVOKABLE void PrintPreview();
+    Q_INVOKABLE void PrintPreview() override;
     int PrintStartRow = 0;
     int PrintEndRow = 0;
     // The print dialog and the preview; tests replace them to answer without a screen.
@@ -189,8 +194,8 @@ public:
     bool MovePending() const;
     void CopyItem(TPlannerItem* item);
     void PasteItem();
-    Q_INVOKABLE void CopyToClipBoard();
-    Q_INVOKABLE void PasteFromClipBoard();
+    Q_INVOKABLE void CopyToClipBoard() override;
+    Q_INVOKABLE void PasteFromClipBoard() override;
     void ArbeitszeitberlngerenZeitraum1Click();
     // code 1: vacation, 2: sickness
     void UrlaubKrankheitganztaegigClick(int code);

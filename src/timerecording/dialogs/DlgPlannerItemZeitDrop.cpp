@@ -1,6 +1,8 @@
 #include "DlgPlannerItemZeitDrop.h"
 
 #include "DateFunctions.h"
+#include "DlgDropTermine.h"
+#include "DropTermineWork.h"
 #include "Global.h"
 #include "KalenderPopUpForms.h"
 #include "MessageDlg.h"
@@ -90,4 +92,29 @@ TEntryCheck TDialogPlannerItemZeitDrop::EntryCheck() const
     c.start = GetStartDateTime();
     c.end = GetEndDateTime();
     return c;
+}
+
+void RegisterDropItemDialog()
+{
+    SetDropItemDialog([](QWidget* parent, const TDropPreset& preset, TDropTermin& item, TDropTarget& target) {
+        TDialogPlannerItemZeitDrop dialog(parent);
+        dialog.RechteFilter = preset.MaRechteFilter;
+        dialog.PrjRechteFilter = preset.PrjRechteFilter;
+        dialog.SetPrjNr(preset.PrjNr);
+        dialog.SetPrjBez(preset.PrjBez);
+        dialog.SetTeillst(preset.Teillst);
+        dialog.SetMa(preset.Ma);
+        dialog.SetStartDateTime(item.StartTime);
+        dialog.SetEndDateTime(item.EndTime.isNull() ? item.StartTime : item.EndTime);
+        dialog.SetTaetig(item.TerminTitel);
+        dialog.SetBemerk(item.Bemerk);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        item.StartTime = dialog.GetStartDateTime();
+        item.EndTime = dialog.GetEndDateTime();
+        item.TerminTitel = dialog.Taetig();
+        item.Bemerk = dialog.Bemerk();
+        target = {dialog.PrjNr(), dialog.Teillst(), dialog.Ma()};
+        return true;
+    });
 }

@@ -22,3 +22,6 @@ protected:
     // The times, then the day field.
     TEntryInputResult CheckInputFields() const override;
 };
+
+// Makes this dialog the one "vorher fragen" shows for a single dropped appointment.
+void RegisterDropItemDialog();

@@ -79,8 +79,9 @@ public:
     // The day leavers are counted from; tests put in a fixed one.
     std::function<QDate()> Today;
 
-    Q_INVOKABLE void Reload(const QString& PrjNr = {});
-    Q_INVOKABLE void PrintPreview();
+    TChildCommands SupportedCommands() const override { return TChildCommand::Reload | TChildCommand::PrintPreview; }
+    Q_INVOKABLE void Reload(const QString& PrjNr = {}) override;
+    Q_INVOKABLE void PrintPreview() override;
     void Compute();
 
     int GetDefaultWidth() override;

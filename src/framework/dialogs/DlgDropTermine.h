@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TDropTerminListCustom;
+struct TDropTermin;
 class TPopFormButton;
 class TPopUpForm;
 
@@ -50,8 +54,26 @@ private:
     TPopUpForm* createMaPicker(QWidget* owner);
 };
 
+// What the dialogs of "vorher fragen" start from: what the items were dropped on.
+struct TDropPreset {
+    QString Ma, PrjNr, PrjBez, Teillst;
+    QString MaRechteFilter, PrjRechteFilter;
+};
+
+// Where one dropped appointment is booked, as its dialog answers.
+struct TDropTarget {
+    QString PrjNr, Teillst, Ma;
+};
+
+// The entry dialog of one dropped appointment: false when cancelled; else item holds the edited
+// times, title and remark and target where it goes. The time recording registers its entry
+// dialog at start; without one the dialog of several appointments asks for the one too.
+using TDropItemDialog = std::function<bool(QWidget* parent, const TDropPreset& preset, TDropTermin& item,
+                                           TDropTarget& target)>;
+void SetDropItemDialog(TDropItemDialog dialog);
+
 // Asks how the dropped items are booked ("Ja", "vorher fragen" with the entry dialog of one
-// appointment or TDialogDropTermine for several, "Nein") and books them; true when something
+// appointment (TDropItemDialog) or TDialogDropTermine for several, "Nein") and books them; true when something
 // was booked.
 bool CheckSaveDroppedTermine(TDropTerminListCustom& list, QWidget* parent, const QString& AktMa,
                              const QString& AktProjekt, const QString& AktPrjBez, const QString& AktTeillst,

@@ -1,7 +1,6 @@
 #include "DlgDropTermine.h"
 
 #include "DBPopUpForm.h"
-#include "DlgPlannerItemZeitDrop.h"
 #include "DropTermineWork.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
@@ -19,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -38,17 +39,10 @@ TPopFormButton* dropButton(QWidget* parent, const QString& name)
     return button;
 }
 
-// Both dialogs of "vorher fragen" start from what the item was dropped on.
-template <class Dialog>
-void presetDropDialog(Dialog& dialog, const QString& ma, const QString& prjNr, const QString& prjBez, const QString& teillst,
-                      const QString& maFilter, const QString& prjFilter)
+TDropItemDialog& dropItemDialog()
 {
-    dialog.RechteFilter = maFilter;
-    dialog.PrjRechteFilter = prjFilter;
-    dialog.SetPrjNr(prjNr);
-    dialog.SetPrjBez(prjBez);
-    dialog.SetTeillst(teillst);
-    dialog.SetMa(ma);
+    static TDropItemDialog dialog;
+    return dialog;
 }
 
 }  // namespace
@@ -160,6 +154,8 @@ TPopUpForm* TDialogDropTermine::createMaPicker(QWidget* owner)
     return p;
 }
 
+void SetDropItemDialog(TDropItemDialog dialog) { dropItemDialog() = std::move(dialog); }
+
 bool CheckSaveDroppedTermine(TDropTerminListCustom& list, QWidget* parent, const QString& AktMa,
                              const QString& AktProjekt, const QString& AktPrjBez, const QString& AktTeillst,
                              const QString& MaRechteFilter, const QString& PrjRechteFilter)
@@ -176,24 +172,20 @@ bool CheckSaveDroppedTermine(TDropTerminListCustom& list, QWidget* parent, const
         return list.SaveDroppedTermine(AktProjekt, AktTeillst, AktMa);
     if (answer != 101)
         return false;
-    if (list.Items().size() == 1) {
-        TDropTermin& item = list.Items().front();
-        TDialogPlannerItemZeitDrop dialog(parent);
-        presetDropDialog(dialog, AktMa, AktProjekt, AktPrjBez, AktTeillst, MaRechteFilter, PrjRechteFilter);
-        dialog.SetStartDateTime(item.StartTime);
-        dialog.SetEndDateTime(item.EndTime.isNull() ? item.StartTime : item.EndTime);
-        dialog.SetTaetig(item.TerminTitel);
-        dialog.SetBemerk(item.Bemerk);
-        if (dialog.exec() != QDialog::Accepted)
+    const TDropPreset preset{AktMa, AktProjekt, AktPrjBez, AktTeillst, MaRechteFilter, PrjRechteFilter};
+    if (list.Items().size() == 1 && dropItemDialog()) {
+        TDropTarget target;
+        if (!dropItemDialog()(parent, preset, list.Items().front(), target))
             return false;
-        item.StartTime = dialog.GetStartDateTime();
-        item.EndTime = dialog.GetEndDateTime();
-        item.TerminTitel = dialog.Taetig();
-        item.Bemerk = dialog.Bemerk();
-        return list.SaveDroppedTermine(dialog.PrjNr(), dialog.Teillst(), dialog.Ma());
+        return list.SaveDroppedTermine(target.PrjNr, target.Teillst, target.Ma);
     }
     TDialogDropTermine dialog(parent);
-    presetDropDialog(dialog, AktMa, AktProjekt, AktPrjBez, AktTeillst, MaRechteFilter, PrjRechteFilter);
+    dialog.RechteFilter = preset.MaRechteFilter;
+    dialog.PrjRechteFilter = preset.PrjRechteFilter;
+    dialog.SetPrjNr(preset.PrjNr);
+    dialog.SetPrjBez(preset.PrjBez);
+    dialog.SetTeillst(preset.Teillst);
+    dialog.SetMa(preset.Ma);
     dialog.SetTermine(list.TermineAsString());
     if (dialog.exec() != QDialog::Accepted)
         return false;
