@@ -3,9 +3,15 @@
 // rows, and 10,000 partial services, each against prepared inserts of the same rows in one
 // transaction; then a second mirror of the same answer against the same inserts. Every ratio
 // must stay at or below 2.
+//
+// A fair baseline does the work the program must do, the plainest way: the first mirror of
+// time entries also posts the entries' project and monthly totals, so its baseline posts the
+// same totals by grouped statements after the inserts; the second mirror finds every entry in
+// place and posts nothing, so its baseline is the inserts alone.
 
 #include "AllParams.h"
 #include "BenchRatio.h"
+#include "BenchZeitenTotals.h"
 #include "BulkStatement.h"
 #include "PellixRecords.h"
 #include "ProgramInfo.h"
@@ -21,17 +27,12 @@
 #include <QSqlQuery>
 
 #include <cstdio>
-#include <limits>
 
 namespace {
 
 constexpr int kOtherRows = 200000;
 constexpr int kEntries = 10000;
 constexpr double kLimit = 2.0;
-// The first mirror of new entries also posts their monthly and project totals, which the
-// prepared inserts do not: printed without a verdict until the baseline posts the same totals
-// (2.4 on SQLite, 5 to 6 on PostgreSQL when the posting came).
-constexpr double kFirstZeitenLimit = std::numeric_limits<double>::infinity();
 const QDate kFirstDay(2026, 1, 1);
 
 struct MirrorFixture {
@@ -128,8 +129,9 @@ int mirrorZeiten(const MirrorFixture& f)
     return list.AnzNeu;
 }
 
-// The same rows written plainly: the parsed entries through prepared inserts, in one transaction.
-void insertZeiten(const MirrorFixture& f, const std::vector<TPellixZeit>& items)
+// The same rows written plainly: the parsed entries through prepared inserts, in one transaction;
+// with totals, the totals they feed posted by grouped statements in the same transaction.
+void insertZeiten(const MirrorFixture& f, const std::vector<TPellixZeit>& items, bool totals)
 {
     const SqlDialect& d = SqlDialect::of(f.db);
     Transaction t(f.db);
@@ -157,6 +159,8 @@ void insertZeiten(const MirrorFixture& f, const std::vector<TPellixZeit>& items)
         d.bindValue(v, QStringLiteral(":w"), e.Params.section(QLatin1Char('='), 1));
         ExecQuery(v);
     }
+    if (totals)
+        PostZeitenTotalsPlainly(f.db, QStringLiteral("z.IdMobile > 0"));
     t.commit();
 }
 
@@ -216,10 +220,13 @@ bool run(const char* engine, const QSqlDatabase& db)
         ok = v.pass && ok;
     };
     const auto zeitenReset = [&] { resetZeiten(f); };
-    const auto zeitenPlain = BenchSide{QStringLiteral("prepared inserts"), [&] { insertZeiten(f, parsed.Items); }, zeitenReset};
+    const auto zeitenPlain =
+        BenchSide{QStringLiteral("prepared inserts"), [&] { insertZeiten(f, parsed.Items, false); }, zeitenReset};
+    const auto zeitenPosted = BenchSide{QStringLiteral("prepared inserts + grouped totals"),
+                                        [&] { insertZeiten(f, parsed.Items, true); }, zeitenReset};
 
     measure(QStringLiteral("first mirror of %1 time entries").arg(kEntries),
-            {QStringLiteral("mirror"), [&] { neu = mirrorZeiten(f); }, zeitenReset}, zeitenPlain, kFirstZeitenLimit);
+            {QStringLiteral("mirror"), [&] { neu = mirrorZeiten(f); }, zeitenReset}, zeitenPosted);
     check("new time entries", neu, kEntries);
     // The second mirror finds every entry in place; a round of it starts from a mirrored table.
     measure(QStringLiteral("second mirror of %1 time entries").arg(kEntries),
