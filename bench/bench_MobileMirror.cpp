@@ -33,6 +33,9 @@ namespace {
 constexpr int kOtherRows = 200000;
 constexpr int kEntries = 10000;
 constexpr double kLimit = 2.0;
+// The first mirror of time entries against its fair baseline measures 1.1 to 1.5: below this
+// floor a baseline doing twice the work shows.
+constexpr double kFloor = 0.8;
 const QDate kFirstDay(2026, 1, 1);
 
 struct MirrorFixture {
@@ -215,9 +218,14 @@ bool run(const char* engine, const QSqlDatabase& db)
         std::printf("%s: %s %lld, expected %lld\n", engine, what, got, want);
         ok = false;
     };
-    const auto measure = [&](const QString& what, const BenchSide& mirror, const BenchSide& plain, double limit = kLimit) {
-        const BenchVerdict v = MeasureRatio({QStringLiteral("%1: %2").arg(QLatin1String(engine), what), limit, mirror, plain});
-        ok = v.pass && ok;
+    // floor: a ratio below it means the baseline does work the program skips
+    const auto measure = [&](const QString& what, const BenchSide& mirror, const BenchSide& plain, double floor = 0) {
+        const QString title = QStringLiteral("%1: %2").arg(QLatin1String(engine), what);
+        const BenchVerdict v = MeasureRatio({title, kLimit, mirror, plain});
+        const bool fair = v.ratio >= floor;
+        if (!fair)
+            std::printf("%s: ratio %.2f below %.2f: the baseline does more than the program\n", qPrintable(title), v.ratio, floor);
+        ok = v.pass && fair && ok;
     };
     const auto zeitenReset = [&] { resetZeiten(f); };
     const auto zeitenPlain =
@@ -226,7 +234,7 @@ bool run(const char* engine, const QSqlDatabase& db)
                                         [&] { insertZeiten(f, parsed.Items, true); }, zeitenReset};
 
     measure(QStringLiteral("first mirror of %1 time entries").arg(kEntries),
-            {QStringLiteral("mirror"), [&] { neu = mirrorZeiten(f); }, zeitenReset}, zeitenPosted);
+            {QStringLiteral("mirror"), [&] { neu = mirrorZeiten(f); }, zeitenReset}, zeitenPosted, kFloor);
     check("new time entries", neu, kEntries);
     // The second mirror finds every entry in place; a round of it starts from a mirrored table.
     measure(QStringLiteral("second mirror of %1 time entries").arg(kEntries),
