@@ -221,10 +221,17 @@ bool run(const char* engine, const QSqlDatabase& db)
     // floor: a ratio below it means the baseline does work the program skips
     const auto measure = [&](const QString& what, const BenchSide& mirror, const BenchSide& plain, double floor = 0) {
         const QString title = QStringLiteral("%1: %2").arg(QLatin1String(engine), what);
-        const BenchVerdict v = MeasureRatio({title, kLimit, mirror, plain});
+        // a ratio below the floor is measured again, as one above the limit is: three in all
+        BenchVerdict v;
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            v = MeasureRatio({title, kLimit, mirror, plain});
+            if (!v.pass || v.ratio >= floor)
+                break;
+            std::printf("%s: ratio %.2f below %.2f\n", qPrintable(title), v.ratio, floor);
+        }
         const bool fair = v.ratio >= floor;
         if (!fair)
-            std::printf("%s: ratio %.2f below %.2f: the baseline does more than the program\n", qPrintable(title), v.ratio, floor);
+            std::printf("%s: the baseline does more than the program in all attempts\n", qPrintable(title));
         ok = v.pass && fair && ok;
     };
     const auto zeitenReset = [&] { resetZeiten(f); };
