@@ -7,9 +7,14 @@
 // interruption weighs little; the first round of each side only warms caches and is not
 // counted; the best round of each side gives the time of one run. A ratio above its limit is
 // measured again, up to three attempts in all, and fails only when every attempt is above it.
+//
+// VARODAN_BENCH_PLANT=program (or baseline) plants a slowdown: every timed run of the measured
+// side (or the baseline) is done twice, with its untimed steps around each, and both count. A
+// verdict that still passes cannot catch a regression of that size (scripts/bench-plant.sh).
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
@@ -53,8 +58,16 @@ struct BenchVerdict {
 
 namespace benchratio {
 
+// How often a side does each timed run: twice where VARODAN_BENCH_PLANT names it.
+inline int plantedTimes(bool measured)
+{
+    const QString plant = qEnvironmentVariable("VARODAN_BENCH_PLANT");
+    return plant == (measured ? QLatin1String("program") : QLatin1String("baseline")) ? 2 : 1;
+}
+
 struct SideState {
     const BenchSide* side = nullptr;
+    int times = 1;  // runs done for one (2: a planted slowdown)
     int reps = 1;
     double best = std::numeric_limits<double>::infinity();  // ms of one run
 
@@ -70,6 +83,14 @@ struct SideState {
     }
 
     double once()
+    {
+        double ms = 0;
+        for (int i = 0; i < times; ++i)
+            ms += single();
+        return ms;
+    }
+
+    double single()
     {
         if (side->before)
             side->before();
@@ -151,8 +172,11 @@ inline const char* limitText(double limit, char* buffer, size_t size)
 
 inline BenchVerdict MeasureRatio(const BenchRatio& spec)
 {
-    benchratio::SideState a{&spec.measured};
-    benchratio::SideState b{&spec.baseline};
+    benchratio::SideState a{&spec.measured, benchratio::plantedTimes(true)};
+    benchratio::SideState b{&spec.baseline, benchratio::plantedTimes(false)};
+    if (a.times > 1 || b.times > 1)
+        std::printf("%s: planted slowdown, the %s side runs twice\n", qPrintable(spec.title),
+                    a.times > 1 ? "measured" : "baseline");
     a.warmUp(spec.roundMs);
     b.warmUp(spec.roundMs);
     char limitBuffer[32];

@@ -1,10 +1,15 @@
 // The iCalendar import of 10,000 events on SQLite (read, checked against the stored entries and
-// the project tree, saved in one transaction) against libical parsing the same file plus the
-// same rows written by a bulk statement: at most three times as long. The imported rows must
+// the project tree, saved in one transaction with the project and monthly totals the entries
+// feed) against libical parsing the same file, the events' times made local times as the
+// import makes them, the same rows written by a bulk statement and the same totals posted by
+// grouped statements: at most three times as long. A fair baseline does the import's work the
+// plainest way, parsing, converting, writing and posting alike; the ratio above 1 is the
+// import's checks against the stored entries and the project tree. The imported rows must
 // match the bulk rows. Exits non-zero above the limit or on a mismatch.
 
 #include "AllParams.h"
 #include "BenchRatio.h"
+#include "BenchZeitenTotals.h"
 #include "BulkStatement.h"
 #include "Global.h"
 #include "IcsImport.h"
@@ -24,14 +29,10 @@
 #include <libical/ical.h>
 
 #include <cstdio>
-#include <limits>
 
 namespace {
 
-// The import also posts the monthly and project totals of its entries, which the bulk
-// statement does not: printed without a verdict until the baseline posts the same totals
-// (5.1 to 6.4 when the posting came).
-constexpr double kLimit = std::numeric_limits<double>::infinity();
+constexpr double kLimit = 3.0;
 constexpr int kEvents = 10000;
 
 struct IcsRow {
@@ -69,27 +70,39 @@ QStringList benchZeitenRows(const QSqlDatabase& db)
 
 void clearZeiten(const QSqlDatabase& db) { ExecSql(db, QStringLiteral("DELETE FROM Zeiten")); }
 
-void bulkRows(const QSqlDatabase& db, const QByteArray& text, const std::vector<IcsRow>& rows)
+// The plainest import: libical parses the file, each event's times become the local times
+// the entry holds and its description the remark, a bulk statement writes the rows and
+// grouped statements post their totals.
+void bulkRows(const QSqlDatabase& db, const QByteArray& text)
 {
     icalcomponent* parsed = icalparser_parse_string(text.constData());
-    icalcomponent_free(parsed);
     TStdSatzList rates;
     rates.LoadFromDB(QStringLiteral("M1"), db);
     Transaction transaction(db);
     auto insert = PrepareBulkStatement(db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, KOSTEN, Bemerk) "
                                                           "VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    for (const IcsRow& r : rows) {
-        const double hours = double(r.start.secsTo(r.end) / 60) / 60.0;
+    const auto local = [](const icaltimetype& t) {
+        return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+    };
+    for (icalcomponent* e = icalcomponent_get_first_component(parsed, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(parsed, ICAL_VEVENT_COMPONENT)) {
+        const QDateTime start = local(icalcomponent_get_dtstart(e));
+        const QDateTime end = local(icalcomponent_get_dtend(e));
+        const QString summary = QString::fromUtf8(icalcomponent_get_summary(e));
+        const QString project = summary.section(QLatin1Char(' '), 0, 0).mid(1);
+        const double hours = double(start.secsTo(end) / 60) / 60.0;
         insert->bind(0, QStringLiteral("M1"));
-        insert->bind(1, QStringLiteral("P1"));
-        insert->bind(2, r.start);
-        insert->bind(3, r.end);
+        insert->bind(1, project);
+        insert->bind(2, start);
+        insert->bind(3, end);
         insert->bind(4, hours);
-        insert->bind(5, hours * rates.StdSatzInDay(r.start.date()));
-        insert->bind(6, QStringLiteral("Notiz, Zeile eins\r\nZeile zwei"));
+        insert->bind(5, hours * rates.StdSatzInDay(start.date()));
+        insert->bind(6, QString::fromUtf8(icalcomponent_get_description(e)).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
         insert->exec();
     }
     insert->finish();
+    icalcomponent_free(parsed);
+    PostZeitenTotalsPlainly(db, QStringLiteral("z.NR = 'M1'"));
     transaction.commit();
 }
 
@@ -130,7 +143,7 @@ int main(int argc, char** argv)
         const int written = import();
         const QStringList imported = benchZeitenRows(db);
         clearZeiten(db);
-        bulkRows(db, text, rows);
+        bulkRows(db, text);
         if (written != kEvents || imported != benchZeitenRows(db)) {
             std::printf("error: the import wrote other rows than the bulk statement (%d rows)\n", written);
             status = 1;
@@ -138,7 +151,7 @@ int main(int argc, char** argv)
         clearZeiten(db);
         BenchRatio ratio{QStringLiteral("SQLite: 10,000 events imported"), kLimit,
                          {QStringLiteral("TImportIcs read, check, save"), [&] { import(); }, {}, [&] { clearZeiten(db); }},
-                         {QStringLiteral("libical parse + BulkStatement"), [&] { bulkRows(db, text, rows); }, {}, [&] { clearZeiten(db); }}};
+                         {QStringLiteral("libical parse + BulkStatement + grouped totals"), [&] { bulkRows(db, text); }, {}, [&] { clearZeiten(db); }}};
         ratio.minRounds = 2;
         ratio.maxRounds = 3;
         ratio.roundMs = 0;

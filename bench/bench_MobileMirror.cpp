@@ -3,9 +3,15 @@
 // rows, and 10,000 partial services, each against prepared inserts of the same rows in one
 // transaction; then a second mirror of the same answer against the same inserts. Every ratio
 // must stay at or below 2.
+//
+// A fair baseline does the work the program must do, the plainest way: the first mirror of
+// time entries also posts the entries' project and monthly totals, so its baseline posts the
+// same totals by grouped statements after the inserts; the second mirror finds every entry in
+// place and posts nothing, so its baseline is the inserts alone.
 
 #include "AllParams.h"
 #include "BenchRatio.h"
+#include "BenchZeitenTotals.h"
 #include "BulkStatement.h"
 #include "PellixRecords.h"
 #include "ProgramInfo.h"
@@ -21,17 +27,15 @@
 #include <QSqlQuery>
 
 #include <cstdio>
-#include <limits>
 
 namespace {
 
 constexpr int kOtherRows = 200000;
 constexpr int kEntries = 10000;
 constexpr double kLimit = 2.0;
-// The first mirror of new entries also posts their monthly and project totals, which the
-// prepared inserts do not: printed without a verdict until the baseline posts the same totals
-// (2.4 on SQLite, 5 to 6 on PostgreSQL when the posting came).
-constexpr double kFirstZeitenLimit = std::numeric_limits<double>::infinity();
+// The first mirror of time entries against its fair baseline measures 1.1 to 1.5: below this
+// floor a baseline doing twice the work shows.
+constexpr double kFloor = 0.8;
 const QDate kFirstDay(2026, 1, 1);
 
 struct MirrorFixture {
@@ -128,8 +132,9 @@ int mirrorZeiten(const MirrorFixture& f)
     return list.AnzNeu;
 }
 
-// The same rows written plainly: the parsed entries through prepared inserts, in one transaction.
-void insertZeiten(const MirrorFixture& f, const std::vector<TPellixZeit>& items)
+// The same rows written plainly: the parsed entries through prepared inserts, in one transaction;
+// with totals, the totals they feed posted by grouped statements in the same transaction.
+void insertZeiten(const MirrorFixture& f, const std::vector<TPellixZeit>& items, bool totals)
 {
     const SqlDialect& d = SqlDialect::of(f.db);
     Transaction t(f.db);
@@ -157,6 +162,8 @@ void insertZeiten(const MirrorFixture& f, const std::vector<TPellixZeit>& items)
         d.bindValue(v, QStringLiteral(":w"), e.Params.section(QLatin1Char('='), 1));
         ExecQuery(v);
     }
+    if (totals)
+        PostZeitenTotalsPlainly(f.db, QStringLiteral("z.IdMobile > 0"));
     t.commit();
 }
 
@@ -211,15 +218,30 @@ bool run(const char* engine, const QSqlDatabase& db)
         std::printf("%s: %s %lld, expected %lld\n", engine, what, got, want);
         ok = false;
     };
-    const auto measure = [&](const QString& what, const BenchSide& mirror, const BenchSide& plain, double limit = kLimit) {
-        const BenchVerdict v = MeasureRatio({QStringLiteral("%1: %2").arg(QLatin1String(engine), what), limit, mirror, plain});
-        ok = v.pass && ok;
+    // floor: a ratio below it means the baseline does work the program skips
+    const auto measure = [&](const QString& what, const BenchSide& mirror, const BenchSide& plain, double floor = 0) {
+        const QString title = QStringLiteral("%1: %2").arg(QLatin1String(engine), what);
+        // a ratio below the floor is measured again, as one above the limit is: three in all
+        BenchVerdict v;
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            v = MeasureRatio({title, kLimit, mirror, plain});
+            if (!v.pass || v.ratio >= floor)
+                break;
+            std::printf("%s: ratio %.2f below %.2f\n", qPrintable(title), v.ratio, floor);
+        }
+        const bool fair = v.ratio >= floor;
+        if (!fair)
+            std::printf("%s: the baseline does more than the program in all attempts\n", qPrintable(title));
+        ok = v.pass && fair && ok;
     };
     const auto zeitenReset = [&] { resetZeiten(f); };
-    const auto zeitenPlain = BenchSide{QStringLiteral("prepared inserts"), [&] { insertZeiten(f, parsed.Items); }, zeitenReset};
+    const auto zeitenPlain =
+        BenchSide{QStringLiteral("prepared inserts"), [&] { insertZeiten(f, parsed.Items, false); }, zeitenReset};
+    const auto zeitenPosted = BenchSide{QStringLiteral("prepared inserts + grouped totals"),
+                                        [&] { insertZeiten(f, parsed.Items, true); }, zeitenReset};
 
     measure(QStringLiteral("first mirror of %1 time entries").arg(kEntries),
-            {QStringLiteral("mirror"), [&] { neu = mirrorZeiten(f); }, zeitenReset}, zeitenPlain, kFirstZeitenLimit);
+            {QStringLiteral("mirror"), [&] { neu = mirrorZeiten(f); }, zeitenReset}, zeitenPosted, kFloor);
     check("new time entries", neu, kEntries);
     // The second mirror finds every entry in place; a round of it starts from a mirrored table.
     measure(QStringLiteral("second mirror of %1 time entries").arg(kEntries),

@@ -3,6 +3,11 @@
 // statements that reshape the same table in one transaction: a number column filled from the
 // converted texts, then the table rebuilt in its new layout. Both engines.
 // Exits non-zero when a ratio exceeds the limit or the two results differ.
+//
+// A fair baseline does the conversion's work the plainest way: the same rows read, each text
+// turned into a number by the program's own reading of a number (a decimal comma, thousands
+// points), the same bulk write, update and rebuild; only the program's bookkeeping (column
+// names, the stored definitions) is its own.
 #include "AllParams.h"
 #include "BenchEngines.h"
 #include "BenchRatio.h"
@@ -14,6 +19,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TableRebuild.h"
+#include "TextFunctions.h"
 #include "TestDatabase.h"
 #include "Transaction.h"
 
@@ -75,7 +81,7 @@ void rawReshape(const QSqlDatabase& db)
     QSqlQuery rows = ExecQuery(db, QStringLiteral("SELECT ID, Menge FROM ZeitParam WHERE Menge IS NOT NULL"));
     QList<QPair<qint64, double>> converted;
     while (rows.next())
-        converted.append({rows.value(0).toLongLong(), rows.value(1).toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble()});
+        converted.append({rows.value(0).toLongLong(), StrToFloatSafe(rows.value(1).toString())});
     rows.finish();
     ExecSql(db, QStringLiteral("CREATE TEMPORARY TABLE RawConvert (ID BIGINT PRIMARY KEY, %1)")
                     .arg(d.columnDefinition(QStringLiteral("V"), ColumnType::Float, 0, false)));

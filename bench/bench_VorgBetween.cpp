@@ -4,10 +4,12 @@
 // VARODAN_TEST_PG is set) it may take at most three times as long as the list. Exits non-zero
 // above the limit or when the counts differ.
 //
-// A fair list is a table of the matching numbers joined by IN (SELECT ...): each engine looks
-// a row's number up in a set it builds for the statement, as it does with the function's
-// answers. On SQLite that brings the ratio from about 2.3 (thousands of bound values) to about
-// 1.1; PostgreSQL still runs the function's hash join in about a third of the list's time.
+// A fair baseline does the work the program's statement does, the plainest way: a table of
+// the matching numbers joined by IN (SELECT ...), so that each engine looks a row's number up
+// in a set it builds for the statement, as it does with the function's answers (thousands of
+// bound values made the ratio 2.3 on SQLite), and in one process as the program's statement
+// runs: PostgreSQL runs no statement calling the stored functions in parallel, and the list
+// sent to parallel workers measured 0.27 to 0.4, the workers' start counted on the list's side.
 
 #include "BenchEngines.h"
 #include "BenchRatio.h"
@@ -124,6 +126,8 @@ bool run(const QSqlDatabase& db, const Tree& tree, const char* engine)
     dialect.bindValue(fn, QStringLiteral(":t"), kTo);
     // Both queries read every row: the function cannot use an index, so the list must not
     // either (SQLite would skip-scan INrPrjTeillstDatum for a bare PROJ_NR IN (...)).
+    if (dialect.engine() == DbEngine::Postgres)
+        ExecSql(db, QStringLiteral("SET max_parallel_workers_per_gather = 0"));
     QSqlQuery list = PrepareQuery(db, QStringLiteral(
         "SELECT count(*) FROM Zeiten WHERE COALESCE(PROJ_NR, '') IN (SELECT NR FROM BenchVorgList)"));
 

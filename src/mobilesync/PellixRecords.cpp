@@ -559,8 +559,11 @@ void deleteZeitenRows(const QSqlDatabase& db, const QList<qint64>& ids)
     if (withParams)
         delZp = PrepareQuery(db, QStringLiteral("DELETE FROM ZeitParam WHERE ID_Zeiten = :id"));
     TZeitenBuchung buchung(db);
+    QList<int> before;
+    before.reserve(ids.size());
     for (const qint64 id : ids)
-        buchung.Vorher(int(id));
+        before.append(int(id));
+    buchung.Vorher(before);
     for (const qint64 id : ids) {
         for (QSqlQuery* q : {&delZ, &delP, withParams ? &delZp : nullptr}) {
             if (!q)

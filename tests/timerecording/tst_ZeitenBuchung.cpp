@@ -18,6 +18,7 @@
 #include "TestMain.h"
 #include "Transaction.h"
 #include "ZeitSerie.h"
+#include "ZeitenBuchung.h"
 #include "ZeitenSave.h"
 
 #include <QHash>
@@ -59,6 +60,7 @@ class TestZeitenBuchung final : public QObject {
     Q_OBJECT
     TestDatabase m_fixture;
     QHash<QString, int> m_ids;  // entries by the name a step gave them
+    QList<qint64> m_many;       // the entries of the synchronisation of many
     QSqlDatabase db() const { return m_fixture.db(); }
 
     // The totals the entries feed, rounded so that summing in another order does not count.
@@ -232,6 +234,40 @@ void TestZeitenBuchung::write(const QString& road)
         t.EndTime = at(11, 11, 15, 30);
         drop.Items().push_back(t);
         QVERIFY(drop.SaveDroppedTermine(QStringLiteral("P2"), QString(), QStringLiteral("AB")));
+    } else if (road.startsWith(QLatin1String("sync many"))) {
+        // More entries than the poster reads in one statement, over two employees, two
+        // projects and three months; then every one moved to the other employee and a month on.
+        const bool moved = road == QLatin1String("sync many moved to the other employee and month");
+        if (road == QLatin1String("sync many deleted")) {
+            TPellixZeitList::DeleteFomDB(db(), m_many);
+            m_many.clear();
+            return;
+        }
+        const int n = 2 * TZeitenBuchung::kBatch + 7;
+        TPellixZeitList list;
+        for (int i = 0; i < n; ++i) {
+            TPellixZeit z;
+            z.ID = moved ? m_many.at(i) : 0;
+            z.Kuerzel = (i % 2 == 0) != moved ? QStringLiteral("AB") : QStringLiteral("CD");
+            z.Projekt = i % 3 ? QStringLiteral("P1") : QStringLiteral("P2");
+            z.Teillst = i % 3 ? QStringLiteral("01") : QString();
+            z.Datum = QDate(2026, 9, 1).addDays(i % 80 + (moved ? 31 : 0));
+            z.ZeitVon = QTime(8, 0);
+            z.ZeitBis = QTime(9 + i % 4, 15);
+            list.Items.push_back(z);
+        }
+        if (moved) {
+            // the last entry written a second time in the same save, into yet another month
+            TPellixZeit again = list.Items.back();
+            again.Datum = QDate(2027, 1, 4);
+            again.ZeitBis = QTime(15, 0);
+            list.Items.push_back(again);
+        }
+        list.SaveToDB(db(), false, QString(), QDate());
+        if (!moved)
+            for (const TPellixZeit& z : list.Items)
+                m_many.append(z.ID);
+        QCOMPARE(m_many.size(), n);
     } else if (road.startsWith(QLatin1String("sync"))) {
         TPellixZeitList list;
         TPellixZeit z;
@@ -267,7 +303,8 @@ void TestZeitenBuchung::totalsFollowEveryRoad_data()
     for (const char* road :
          {"dialog new", "dialog changes project and hours", "move to another month", "copy", "paste holiday",
           "series over a month end", "delete", "grid page new", "grid page change", "series deleted from a day on",
-          "iCalendar import", "iCalendar import over midnight and a month end", "drop", "sync new", "sync change", "sync delete"})
+          "iCalendar import", "iCalendar import over midnight and a month end", "drop", "sync new", "sync change", "sync delete", "sync many",
+          "sync many moved to the other employee and month", "sync many deleted"})
         QTest::newRow(road) << QString::fromLatin1(road);
 }
 
