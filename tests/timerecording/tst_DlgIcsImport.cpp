@@ -10,6 +10,7 @@
 #include "StringgridExt.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "PopUpForm.h"
 
 #include <QAbstractButton>
 #include <QLabel>
