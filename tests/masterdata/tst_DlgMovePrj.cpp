@@ -16,6 +16,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "PopUpForm.h"
 
 #include <QCheckBox>
 #include <QLabel>

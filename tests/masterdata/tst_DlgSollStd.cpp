@@ -11,6 +11,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VstGridModel.h"
+#include "MyJvDBGrid.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -49,6 +49,7 @@
 #include <QTest>
 
 #include <tuple>
+#include <QListWidget>
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "TestMain.h"
 #include "VstGridModel.h"
 #include "WindowTable.h"
+#include "ConnectionGlobals.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -64,6 +64,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QListWidget>
 
 namespace {
 

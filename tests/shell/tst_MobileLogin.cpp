@@ -19,6 +19,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "DBUtil.h"
 
 #include <QApplication>
 #include <QCheckBox>
