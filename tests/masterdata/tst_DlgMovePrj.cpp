@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSqlQuery>
 
 class TstDlgMovePrj : public QObject {
     Q_OBJECT

@@ -65,6 +65,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QListWidget>
+#include <QSqlQuery>
 
 namespace {
 
