@@ -57,6 +57,7 @@
 #include <utility>
 #include <vector>
 #include <cmath>
+#include <QPushButton>
 
 TPreviewHooks& PreviewHooks()
 {
