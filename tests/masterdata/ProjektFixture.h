@@ -3,6 +3,7 @@
 #include "SqlExec.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <initializer_list>

@@ -17,6 +17,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "PopUpForm.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSqlQuery>
 
 class TstDlgMovePrj : public QObject {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VstGridModel.h"
+#include "MyJvDBGrid.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 QString dssRows(const QSqlDatabase& db)
@@ -38,6 +41,43 @@ QString dssRows(const QSqlDatabase& db)
                                                 QString::number(q.value(3).toDouble()));
     return out.join(QLatin1Char(' '));
 }
+
+// Hands over the data of the drag a press or move on the source starts. A platform with a
+// drag loop (X11) runs it inside the press: a timer takes the data there and cancels the drag.
+// The offscreen platform's drag returns at once, and its object only waits for deletion:
+// takeFinished() takes its data right after the press, before any event deletes it (a timer
+// alone lost that race whenever the press took less than its interval).
+class DssDragWatch {
+public:
+    DssDragWatch(QObject* source, std::function<void(const QMimeData&)> take)
+        : m_source(source), m_take(std::move(take))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (takeFrom(m_source->findChild<QDrag*>()))
+                QDrag::cancel();
+        });
+        m_timer.start();
+    }
+    // The data of a drag that has already returned; nothing when the timer took it.
+    void takeFinished() { takeFrom(m_source->findChild<QDrag*>()); }
+
+private:
+    bool takeFrom(QDrag* drag)
+    {
+        if (m_taken || !drag || !drag->mimeData())
+            return false;
+        m_taken = true;
+        m_timer.stop();
+        m_take(*drag->mimeData());
+        return true;
+    }
+
+    QObject* m_source;
+    std::function<void(const QMimeData&)> m_take;
+    QTimer m_timer;
+    bool m_taken = false;
+};
 
 int dssRowOf(QTableWidget* grid, const QString& key)
 {
@@ -179,21 +219,15 @@ void TstDlgSollStd::realDragFromList()
     m_dlg->PageTrees->setCurrentWidget(f);
     m_dlg->PageMa->setCurrentWidget(m_dlg->GridGrp);
     QMimeData dragged;
-    QTimer watch;
-    watch.setInterval(5);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        if (auto* drag = m_dlg->GridGrp->findChild<QDrag*>()) {
-            for (const QString& format : drag->mimeData()->formats())
-                dragged.setData(format, drag->mimeData()->data(format));
-            watch.stop();
-            QDrag::cancel();
-        }
+    DssDragWatch watch(m_dlg->GridGrp, [&](const QMimeData& data) {
+        for (const QString& format : data.formats())
+            dragged.setData(format, data.data(format));
     });
-    watch.start();
     const int row = dssRowOf(m_dlg->GridGrp, QStringLiteral("ING"));
     QTest::mousePress(m_dlg->GridGrp->viewport(), Qt::LeftButton, {},
                       m_dlg->GridGrp->visualRect(m_dlg->GridGrp->model()->index(row, 0)).center());
-    QTRY_VERIFY(!dragged.formats().isEmpty());
+    watch.takeFinished();
+    QVERIFY(!dragged.formats().isEmpty());
     QTest::mouseRelease(m_dlg->GridGrp->viewport(), Qt::LeftButton);
 
     const QPoint at = f->vst->visualRect(headerIndex(f, 1, 1)).center();
@@ -232,6 +266,7 @@ void TstDlgSollStd::percentEdit()
 void TstDlgSollStd::addButtonNeedsOneHeader()
 {
     m_dlg->PageTrees->setCurrentWidget(m_dlg->FrameTl);
+    m_dlg->PageMa->setCurrentWidget(m_dlg->GridMa);  // the page is kept from the last dialog
     QCOMPARE(m_dlg->BtnAdd->toolTip().isEmpty(), false);
     m_dlg->GridMa->selectRow(dssRowOf(m_dlg->GridMa, QStringLiteral("AB")));
     QTest::mouseClick(m_dlg->BtnAdd, Qt::LeftButton);
@@ -363,20 +398,12 @@ void TstDlgSollStd::dragToPlanning()
 
     // a real press and move starts the drag
     QString dragged;
-    QTimer watch;
-    watch.setInterval(5);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        if (auto* drag = f->vst->findChild<QDrag*>()) {
-            dragged = QString::fromUtf8(drag->mimeData()->data(mime));
-            watch.stop();
-            QDrag::cancel();
-        }
-    });
-    watch.start();
+    DssDragWatch watch(f->vst, [&](const QMimeData& data) { dragged = QString::fromUtf8(data.data(mime)); });
     const QPoint at = f->vst->visualRect(ab).center();
     QTest::mousePress(f->vst->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseMove(f->vst->viewport(), at + QPoint(QApplication::startDragDistance() + 10, 0));
-    QTRY_VERIFY(!dragged.isEmpty());
+    watch.takeFinished();
+    QVERIFY(!dragged.isEmpty());
     QVERIFY(dragged.startsWith(QStringLiteral("AB\n")));
     QTest::mouseRelease(f->vst->viewport(), Qt::LeftButton, {}, at);
 

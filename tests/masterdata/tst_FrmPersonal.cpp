@@ -51,6 +51,7 @@
 #include <QTest>
 
 #include <tuple>
+#include <QListWidget>
 
 namespace {
 

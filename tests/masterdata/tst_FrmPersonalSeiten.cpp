@@ -22,6 +22,7 @@
 #include "TestMain.h"
 #include "VstGridModel.h"
 #include "WindowTable.h"
+#include "ConnectionGlobals.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -64,6 +64,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QListWidget>
+#include <QSqlQuery>
 
 namespace {
 

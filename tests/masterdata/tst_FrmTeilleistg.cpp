@@ -14,6 +14,8 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "WindowTable.h"
+#include "DBUtil.h"
+#include "EDBUtils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLabel>
 
 namespace {
 

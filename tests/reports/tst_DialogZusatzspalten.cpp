@@ -10,6 +10,7 @@
 #include "StzFixture.h"
 #include "StzDialogRules.h"
 #include "TestMain.h"
+#include "MessageDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QListWidget>
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "TableList.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "EDBUtils.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -21,6 +21,7 @@
 #include "TableList.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "FilterConditions.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QToolButton>
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "DBUtil.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -24,6 +24,8 @@
 #include "TestSupport.h"
 #include "UserOptions.h"
 #include "ZeitenSave.h"
+#include "PopFormButton.h"
+#include "PopUpForm.h"
 
 #include <QFile>
 #include <QLabel>

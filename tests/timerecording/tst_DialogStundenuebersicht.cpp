@@ -31,6 +31,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QCheckBox>
+#include <QGroupBox>
 
 class TestDialogStundenuebersicht final : public QObject {
     Q_OBJECT

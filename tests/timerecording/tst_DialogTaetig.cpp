@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QToolButton>
 
 class TestDialogTaetig final : public QObject {
     Q_OBJECT

@@ -22,6 +22,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "VstGridModel.h"
+#include "ProjektParam.h"
 
 #include <QPushButton>
 #include <QRadioButton>

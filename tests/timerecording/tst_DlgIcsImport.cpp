@@ -11,6 +11,7 @@
 #include "StringgridExt.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "PopUpForm.h"
 
 #include <QAbstractButton>
 #include <QLabel>

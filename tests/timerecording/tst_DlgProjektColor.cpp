@@ -20,12 +20,14 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "ProjektParam.h"
 
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeView>
+#include <QCheckBox>
 
 class TestDlgProjektColor final : public QObject {
     Q_OBJECT

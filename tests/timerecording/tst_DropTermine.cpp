@@ -11,6 +11,7 @@
 #include "TaskDialog.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "MyMaskEdit.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -25,6 +25,9 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "ZeitSerie.h"
+#include "PopFormButton.h"
+#include "PrjTreeItem.h"
+#include "PopUpForm.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -34,6 +37,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QLineEdit>
 
 namespace {
 

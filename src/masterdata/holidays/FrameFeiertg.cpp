@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <QSqlDatabase>
 
 namespace {
 

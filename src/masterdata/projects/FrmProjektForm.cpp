@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QLabel>
 
 void TProjektFenster::buildRecordControls(QVBoxLayout* layout, QHBoxLayout* treeBar)
 {

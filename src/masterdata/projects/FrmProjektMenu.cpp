@@ -37,6 +37,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
+#include <QLabel>
 
 namespace {
 

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 void TProjektFenster::buildGrossSumRow(QVBoxLayout* layout)
 {

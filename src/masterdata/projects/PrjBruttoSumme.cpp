@@ -11,6 +11,8 @@
 #include "VarodanError.h"
 
 #include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 

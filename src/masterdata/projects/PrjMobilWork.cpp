@@ -3,6 +3,7 @@
 #include "ConnectionFactory.h"
 #include "Pellix.h"
 #include "PrjPostWork.h"
+#include <QSqlDatabase>
 
 TPrjMobil TPrjMobil::Standard()
 {

@@ -8,6 +8,7 @@
 #include "VarodanError.h"
 
 #include <QSet>
+#include <QSqlQuery>
 
 namespace {
 

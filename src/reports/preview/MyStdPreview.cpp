@@ -60,6 +60,7 @@
 #include <utility>
 #include <vector>
 #include <cmath>
+#include <QPushButton>
 
 TPreviewHooks& PreviewHooks()
 {
