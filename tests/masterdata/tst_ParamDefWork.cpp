@@ -14,6 +14,7 @@
 #include "VarodanError.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace {

@@ -14,6 +14,7 @@
 #include "TestDatabase.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 inline void InitRepDesignSchema(TestDatabase& tdb)

@@ -24,6 +24,7 @@
 #include "VstGridModel.h"
 #include "ProjektParam.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>

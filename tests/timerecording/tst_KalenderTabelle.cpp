@@ -6,6 +6,7 @@
 #include "ConnectionGlobals.h"
 #include "DBNaviGrid.h"
 #include "EntryFixture.h"
+#include "ExtIniFile.h"
 #include "FilterBar.h"
 #include "FrameGridTaetigkeiten.h"
 #include "Global.h"
@@ -30,9 +31,11 @@
 #include "VstGridModel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSqlQuery>

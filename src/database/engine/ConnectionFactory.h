@@ -2,6 +2,7 @@
 
 #include "SqlDialect.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 #include <functional>

@@ -2,14 +2,14 @@
 
 #include <QList>
 #include <QPair>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-class QSqlDatabase;
 class QSqlDriver;
 class QSqlError;
-class QSqlQuery;
 
 // Thin wrappers that turn a failing statement into a DatabaseError carrying its kind.
 QSqlQuery PrepareQuery(const QSqlDatabase& db, const QString& sql);
