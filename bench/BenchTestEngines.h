@@ -14,11 +14,11 @@
 #include <limits>
 
 // fill makes the fixture; measure gets the engine's name and its limit and says whether it
-// passed. 0 when every engine passed, 1 when one did not, 2 on an error.
-inline int RunOnTestEngines(int argc, char** argv, double sqliteLimit, const std::function<void(const QSqlDatabase&)>& fill,
-                            const std::function<bool(const QSqlDatabase&, const char* engine, double limit)>& measure)
+// passed. 0 when every engine passed, 1 when one did not, 2 on an error. Needs a running
+// application object (a QApplication where the benchmark paints widgets).
+inline int RunOnTestEnginesIn(double sqliteLimit, const std::function<void(const QSqlDatabase&)>& fill,
+                              const std::function<bool(const QSqlDatabase&, const char* engine, double limit)>& measure)
 {
-    QCoreApplication app(argc, argv);
     try {
         SetProgramVariantFlags(EditionPellix);
         int status = 0;
@@ -47,4 +47,12 @@ inline int RunOnTestEngines(int argc, char** argv, double sqliteLimit, const std
         std::printf("error: %s\n", e.what());
         return 2;
     }
+}
+
+// The same in a QCoreApplication of its own.
+inline int RunOnTestEngines(int argc, char** argv, double sqliteLimit, const std::function<void(const QSqlDatabase&)>& fill,
+                            const std::function<bool(const QSqlDatabase&, const char* engine, double limit)>& measure)
+{
+    QCoreApplication app(argc, argv);
+    return RunOnTestEnginesIn(sqliteLimit, fill, measure);
 }

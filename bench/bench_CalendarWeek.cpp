@@ -13,6 +13,7 @@
 // differ in number.
 
 #include "BenchRatio.h"
+#include "BenchTestEngines.h"
 #include "BulkStatement.h"
 #include "KalenderQueries.h"
 #include "MyPlanner.h"
@@ -306,32 +307,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);  // the planner is a widget
-    try {
-        SetProgramVariantFlags(EditionPellix);
-        int status = 0;
-        for (const char* engine : {"sqlite", "pg"}) {
-            TestDatabase fixture;
-            const auto outcome = fixture.create(QString::fromLatin1(engine));
-            if (outcome == TestDatabase::Outcome::Skip) {
-                std::printf("PostgreSQL not configured: %s\n", qPrintable(fixture.message()));
-                continue;
-            }
-            if (outcome == TestDatabase::Outcome::Fail) {
-                std::printf("error: %s\n", qPrintable(fixture.message()));
-                return 2;
-            }
-            QElapsedTimer filled;
-            filled.start();
-            fillCalendar(fixture.db());
-            const bool sqlite = fixture.engine() == DbEngine::Sqlite;
-            const char* name = sqlite ? "SQLite" : "PostgreSQL";
-            std::printf("%s fixture: %lld ms\n", name, filled.elapsed());
-            if (!measure(fixture.db(), name, sqlite ? kLimit : std::numeric_limits<double>::infinity()))
-                status = 1;
-        }
-        return status;
-    } catch (const std::exception& e) {
-        std::printf("error: %s\n", e.what());
-        return 2;
-    }
+    return RunOnTestEnginesIn(kLimit, fillCalendar, measure);
 }

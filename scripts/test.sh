@@ -79,8 +79,8 @@ phase "widget sql"
 
 mkdir -p build
 # CMake's default generator, Make, configured with its moc step run: Ninja creates output
-# folders that Make does not. (scripts/check-includes.sh compiles each source on its own, for
-# the includes a unity batch hides; it is not part of this command yet.) Nothing waits for it,
+# folders that Make does not. (CI then runs scripts/check-includes.sh, which compiles each
+# source of a unity batch on its own, for the includes a batch hides.) Nothing waits for it,
 # so it runs beside the builds, niced so that the sanitizer build goes first.
 start_beside build/make-moc.log nice -n 10 bash -c 'set -euo pipefail
   cmake -S . -B build/make -G "Unix Makefiles" >/dev/null
