@@ -35,6 +35,10 @@
 
 namespace {
 
+// A check hashes off the GUI thread and a refusal waits its growing delay; under the sanitizers
+// on a loaded machine both together took up to 9 s. QTRY waits only until the answer comes.
+constexpr int kLoginWait = 60000;
+
 // Typed as keys; characters a keyboard event cannot carry are inserted as an input method would.
 void typeInto(QLineEdit* edit, const QString& text)
 {
@@ -209,8 +213,8 @@ void TstLoginDialog::firstEmployeeAndLogin()
         QTest::keyClicks(d.EditPassword(), QStringLiteral("Winter"));
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
         QVERIFY(d.isVisible());
-        QTRY_COMPARE(m_messages.value(0), QStringLiteral("Das Passwort für AM ist falsch."));
-        QTRY_VERIFY(d.OkButton()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(m_messages.value(0), QStringLiteral("Das Passwort für AM ist falsch."), kLoginWait);
+        QTRY_VERIFY_WITH_TIMEOUT(d.OkButton()->isEnabled(), kLoginWait);
         QVERIFY(d.EditPassword()->text().isEmpty());
         QTest::keyClicks(d.EditPassword(), QStringLiteral("Sommer-2024"));
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
@@ -225,7 +229,7 @@ void TstLoginDialog::firstEmployeeAndLogin()
         d.EditMa()->setText(QStringLiteral("XY"));  // pasted: a typed key opens the user picker
         QTest::keyClicks(d.EditPassword(), QStringLiteral("Sommer-2024"));
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
-        QTRY_COMPARE(m_messages.value(0), QStringLiteral("Der Benutzer XY ist nicht bekannt."));
+        QTRY_COMPARE_WITH_TIMEOUT(m_messages.value(0), QStringLiteral("Der Benutzer XY ist nicht bekannt."), kLoginWait);
         QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
     });
     QVERIFY(!ExecuteLogin(rights));
@@ -482,7 +486,7 @@ void TstLoginDialog::userPickerAndChangeDialog()
     QVERIFY(CurrentUserName().isEmpty());  // nobody logged in by the change
     QTest::keyClicks(dlg.EditPassword(), QStringLiteral("Neu-9"));
     QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    QTRY_COMPARE(dlg.result(), int(QDialog::Accepted));
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.result(), int(QDialog::Accepted), kLoginWait);
     QCOMPARE(CurrentUserName(), QStringLiteral("AM"));
 }
 
@@ -514,11 +518,11 @@ void TstLoginDialog::refusedLoginKeepsEventLoop()
         QVERIFY(!d.ChangeButton()->isEnabled());
         QVERIFY(m_messages.isEmpty());
         ticks = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(m_messages.size() == 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_messages.size() == 1, kLoginWait);
         answeredAfter << clock.elapsed();
         QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));  // the loop ran during the wait
         QCOMPARE(m_messages.first(), QStringLiteral("Das Passwort für AM ist falsch."));
-        QTRY_VERIFY(d.OkButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(d.OkButton()->isEnabled(), kLoginWait);
         QVERIFY(d.ChangeButton()->isEnabled());
         QVERIFY(d.isVisible());
         m_messages.clear();
@@ -528,7 +532,7 @@ void TstLoginDialog::refusedLoginKeepsEventLoop()
     // the right password still logs in, through the same road
     QTest::keyClicks(d.EditPassword(), QStringLiteral("Sommer-2024"));
     QTest::mouseClick(d.OkButton(), Qt::LeftButton);
-    QTRY_VERIFY(!d.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), kLoginWait);
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QVERIFY(m_messages.isEmpty());
 }
@@ -558,7 +562,7 @@ void TstLoginDialog::passwordChangeKeepsEventLoop()
     QVERIFY(!d.OkButton()->isEnabled());
     QVERIFY(m_messages.isEmpty());  // nothing answered inside the click
     ticks = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(m_messages.size() == 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_messages.size() == 1, kLoginWait);
     QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
     QCOMPARE(m_messages.first(), QStringLiteral("Das Passwort für PW ist falsch."));
     QVERIFY(d.OkButton()->isEnabled());
@@ -571,7 +575,7 @@ void TstLoginDialog::passwordChangeKeepsEventLoop()
     QTest::mouseClick(d.OkButton(), Qt::LeftButton);
     QVERIFY(!d.OkButton()->isEnabled());
     ticks = 0;
-    QTRY_COMPARE_WITH_TIMEOUT(d.result(), int(QDialog::Accepted), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(d.result(), int(QDialog::Accepted), kLoginWait);
     QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));  // both hashes ran beside the loop
     QCOMPARE(d.NewPassword(), QStringLiteral("Neu-9"));
     QVERIFY(m_messages.isEmpty());
