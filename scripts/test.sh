@@ -118,9 +118,6 @@ phase build
 # A fresh tree has no record of test times, so CTest would start the tests in the order they
 # were added and a long one added late would run on after the others. The times recorded in
 # tests/test-costs.txt and bench/bench-costs.txt (seconds of one run) start the long ones first.
-# The end-to-end scripts are listed with 1000 s added, the first start they share above them:
-# each takes two of CTest's slots, and CTest starts such a test only when two are free at once,
-# so behind the short tests, which take every slot that frees, they would start last.
 seed_costs() {
   mkdir -p "$2/Testing/Temporary"
   [ -f "$2/Testing/Temporary/CTestCostData.txt" ] || [ ! -f "$1" ] || cp "$1" "$2/Testing/Temporary/CTestCostData.txt"
