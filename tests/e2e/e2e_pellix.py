@@ -286,11 +286,13 @@ def finish_first_wizard(app):
             time.sleep(0.3)
             continue
         pyatspi.Registry.generateKeyboardEvent(0, "D", pyatspi.KEY_STRING)
-        # the picker's search restarts after two seconds without a key
-        if poll(lambda: find(app, "Region", TREE), 1.5):
-            pyatspi.Registry.generateKeyboardEvent(0, "-BY", pyatspi.KEY_STRING)
+        if poll(lambda: find(app, "Region", TREE), 10.0):
+            # the picker's search restarts after two seconds without a key: on a loaded machine
+            # the picker may come later than that, so the whole name is typed after a pause
+            time.sleep(2.2)
+            pyatspi.Registry.generateKeyboardEvent(0, "D-BY", pyatspi.KEY_STRING)
             pyatspi.Registry.generateKeyboardEvent(RETURN, None, pyatspi.KEY_SYM)
-        if poll(lambda: region.queryText().getText(0, -1) == "D-BY", 3.0):
+        if poll(lambda: region.queryText().getText(0, -1) == "D-BY", 10.0):
             break
         if poll(lambda: find(app, "Region", TREE), 0.5):
             escape_key()  # the picker still open (Escape on the wizard would cancel it)
