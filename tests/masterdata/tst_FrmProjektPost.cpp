@@ -2,6 +2,7 @@
 // table inside the write-through, a refused or failing post changes nothing, a new row is a
 // sub-project of the tree's node with a proposed number; the tree and messages follow.
 #include "AllParams.h"
+#include "DatabaseErrorBox.h"
 #include "DlgLoeschenProjekt.h"
 #include "DlgNeuPrjNrParams.h"
 #include "FrameProjektparameter.h"
@@ -166,6 +167,8 @@ private:
     std::unique_ptr<QMdiArea> m_area;
     std::unique_ptr<RecordingShellHost> m_host;
     QStringList m_messages;
+    QStringList m_engineErrors;  // the German sentences of engine errors' boxes
+    QStringList m_engineDetails;
 };
 
 void TstFrmProjektPost::initTestCase()
@@ -221,6 +224,12 @@ void TstFrmProjektPost::init()
     GetPrjTree()->LoadFromDB(true);
     m_messages.clear();
     SetMsgDlgPresenter(RecordMessages(m_messages));
+    m_engineErrors.clear();
+    m_engineDetails.clear();
+    SetDatabaseErrorResponder([this](TDatabaseErrorBox& box) {
+        m_engineErrors << box.LabelSummary->text();
+        m_engineDetails << box.MemoDetails->toPlainText();
+    });
     m_host = std::make_unique<RecordingShellHost>();
 }
 
@@ -230,6 +239,7 @@ void TstFrmProjektPost::cleanup()
     m_host.reset();
     SetMsgDlgPresenter([](const TMsgDlgRequest&) { return int(mrOk); });
     SetTaskDialogResponder({});
+    SetDatabaseErrorResponder(nullptr);
     GlobalVars().OptQuarne = false;
 }
 
@@ -261,7 +271,7 @@ void TstFrmProjektPost::gridPost_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("filter");
-    QTest::addColumn<QString>("error");  // the message shown, empty when posted
+    QTest::addColumn<QString>("error");  // the message shown, empty when posted (an engine's refusal in its box first)
     QTest::addColumn<bool>("extraLines");  // effort and invoice windows told
     QTest::addColumn<QString>("after");       // every place of the number afterwards
     QTest::addColumn<QString>("rowNr");       // the grid row's number afterwards
@@ -302,8 +312,13 @@ void TstFrmProjektPost::gridPost()
     QCOMPARE(fppSpuren(db), after);
     QCOMPARE(mem.FieldValue(QStringLiteral("PROJ_NR")).toString(), rowNr);
     if (!posted) {
-        QVERIFY(!m_messages.isEmpty());  // a failed rename shows its own error first
-        QVERIFY2(m_messages.last().startsWith(error), qPrintable(m_messages.join(u'\n')));
+        // the message alone; an engine's refusal of the rename comes first, in German by its
+        // kind with its own words under "Details"
+        QCOMPARE(m_messages, QStringList{error});
+        const bool collides = text == QLatin1String("DUP");
+        QCOMPARE(m_engineErrors, collides ? QStringList{DatabaseErrorSummary(DbErrorKind::UniqueViolation)} : QStringList());
+        if (collides)
+            QVERIFY(!m_engineDetails.value(0).isEmpty());
         QCOMPARE(mem.State(), TDataSetState::dsEdit);  // kept for the user to mend or cancel
         w->Cancel();
     } else {
@@ -464,14 +479,19 @@ void TstFrmProjektPost::formPost_data()
     QTest::addColumn<QString>("after");  // every place of A.1's number afterwards
     QTest::addColumn<QStringList>("mobil");
     QTest::addColumn<QString>("changed");  // 2026's number
+    QTest::addColumn<QString>("error");    // the message of a refused post
+    QTest::addColumn<bool>("engine");      // an engine's refusal said in its box first
     const QString unchanged = QStringLiteral("A:Haus,A.1:Keller,A.1.1:Tür,A.2:Dach | A.1 | A.1,DUP | A.1 | A.1 | A.1");
     QTest::newRow("description") << "A.1" << "Gewoelbe" << ""
                                  << "A:Haus,A.1:Gewoelbe,A.1.1:Tür,A.2:Dach | A.1 | A.1,DUP | A.1 | A.1 | A.1"
-                                 << QStringList{"A.1 Gewoelbe"} << "";
+                                 << QStringList{"A.1 Gewoelbe"} << "" << "" << false;
     QTest::newRow("renamed") << "A.7" << "Keller" << ""
                              << "A:Haus,A.1.1:Tür,A.2:Dach,A.7:Keller | A.7 | A.7,DUP | A.7 | A.7 | A.7" << QStringList()
-                             << "A.1";
-    QTest::newRow("write filter refuses") << "A.7" << "Keller" << "PROJ_NR <> 'A.7'" << unchanged << QStringList() << "";
+                             << "A.1" << "" << false;
+    QTest::newRow("write filter refuses") << "A.7" << "Keller" << "PROJ_NR <> 'A.7'" << unchanged << QStringList() << ""
+                                          << "Sie haben keine Berechtigung, diesen Datensatz zu ändern." << false;
+    QTest::newRow("rename collides") << "DUP" << "Keller" << "" << unchanged << QStringList() << ""
+                                     << "Die Projektnummer konnte nicht geändert werden." << true;
 }
 
 void TstFrmProjektPost::formPost()
@@ -482,6 +502,8 @@ void TstFrmProjektPost::formPost()
     QFETCH(QString, after);
     QFETCH(QStringList, mobil);
     QFETCH(QString, changed);
+    QFETCH(QString, error);
+    QFETCH(bool, engine);
     auto w = open(filter);
     QStringList uploads;
     w->Mobil.SyncOn = [] { return true; };
@@ -511,8 +533,9 @@ void TstFrmProjektPost::formPost()
     QCOMPARE(uploads, mobil);
     const auto msgs = m_host->callsOf(ShellMsg::ProjectNumberChanged);
     QCOMPARE(msgs.isEmpty() ? QString() : msgs.first().wParam.toString(), changed);
-    if (!filter.isEmpty()) {
-        QCOMPARE(m_messages, QStringList{"Sie haben keine Berechtigung, diesen Datensatz zu ändern."});
+    QCOMPARE(m_engineErrors, engine ? QStringList{DatabaseErrorSummary(DbErrorKind::UniqueViolation)} : QStringList());
+    if (!error.isEmpty()) {
+        QCOMPARE(m_messages, QStringList{error});
         QVERIFY(w->PrjEditing());
         QTest::mouseClick(w->BtnBearbeitungAbbrechen, Qt::LeftButton);
         QCOMPARE(w->EditProjNr->text(), QStringLiteral("A.1"));

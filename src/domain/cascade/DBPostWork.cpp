@@ -119,13 +119,10 @@ void runCascadeDelete(const std::function<void(const CascadeTables&)>& statement
     transaction.commit();
 }
 
-}  // namespace
-
-bool PrjNrUmbenennen(const QString& altNr, const QString& neuNr, bool subPrj, bool sortNr)
+// The statements of a project number's rename.
+std::function<void(const CascadeTables&)> prjNrStatements(const QString& altNr, const QString& neuNr, bool subPrj, bool sortNr)
 {
-    if (altNr == neuNr)
-        return false;
-    return runCascadeRename(9901, "Umbenennen der Projektnummer", [&](const CascadeTables& t) {
+    return [=](const CascadeTables& t) {
         if (subPrj)
             t.rename(QStringLiteral("Projekte"), QStringLiteral("VORG"), altNr, neuNr);
         if (!altNr.isEmpty())
@@ -134,7 +131,22 @@ bool PrjNrUmbenennen(const QString& altNr, const QString& neuNr, bool subPrj, bo
             t.rename(QString::fromLatin1(table), QStringLiteral("PROJ_NR"), altNr, neuNr);
         if (sortNr && Global())
             SavePrjSortNrToDB(Global()->PrjSortParams(), neuNr);
-    });
+    };
+}
+
+}  // namespace
+
+bool PrjNrUmbenennen(const QString& altNr, const QString& neuNr, bool subPrj, bool sortNr)
+{
+    if (altNr == neuNr)
+        return false;
+    return runCascadeRename(9901, "Umbenennen der Projektnummer", prjNrStatements(altNr, neuNr, subPrj, sortNr));
+}
+
+void PrjNrUmbenennenOhneMeldung(const QString& altNr, const QString& neuNr, bool subPrj, bool sortNr)
+{
+    if (altNr != neuNr)
+        runCascadeDelete(prjNrStatements(altNr, neuNr, subPrj, sortNr));
 }
 
 bool KstNrUmbenennen(const QString& altNr, const QString& neuNr)

@@ -16,6 +16,9 @@ class QString;
 // subPrj: the project is a sub-project, so Projekte.VORG of its children follows. sortNr: the
 // sort numbers of the renamed project are written afterwards.
 bool PrjNrUmbenennen(const QString& altNr, const QString& neuNr, bool subPrj, bool sortNr);
+// The same without its error box: an error rolls the rename back and passes on, for a caller that
+// says it itself (an engine error in German, its own text under "Details").
+void PrjNrUmbenennenOhneMeldung(const QString& altNr, const QString& neuNr, bool subPrj, bool sortNr);
 bool KstNrUmbenennen(const QString& altNr, const QString& neuNr);
 // Also the employee columns of the project and time-entry parameters.
 bool MaKuerzelUmbenennen(const QString& altKrz, const QString& neuKrz);

@@ -1,6 +1,7 @@
 #include "DlgUeberstKonto.h"
 
 #include "DialogMemoParam.h"
+#include "ExceptionText.h"
 #include "FormPosition.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
@@ -324,14 +325,14 @@ void TDialogUeberstKonto::showEvent(QShowEvent* event)
                 },
                 false, fsNormal, true, true);
         } catch (const std::exception& e) {
-            qWarning("Account dialog position not read: %s", e.what());
+            qWarning("Account dialog position not read: %s", qUtf8Printable(ExceptionText(e)));
         }
     }
     if (!m_loaded) {
         try {
             Laden();
         } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
         }
     }
     QDialog::showEvent(event);
@@ -355,7 +356,7 @@ void TDialogUeberstKonto::done(int r)
         try {
             m_konto.Save();
         } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
             return;  // the dialog stays open with the changes
         }
     }
@@ -365,7 +366,7 @@ void TDialogUeberstKonto::done(int r)
             [this](TExtIniFile& ini) { ini.WriteInteger(objectName(), QStringLiteral("TabIndex"), PageControl->currentIndex()); },
             true, true);
     } catch (const std::exception& e) {
-        qWarning("Account dialog position not stored: %s", e.what());
+        qWarning("Account dialog position not stored: %s", qUtf8Printable(ExceptionText(e)));
     }
     QDialog::done(r);
 }
@@ -406,7 +407,7 @@ int RunDialogUeberstKonto(QWidget* parent, const QString& nr, const QString& nam
     try {
         dlg.Laden();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         return QDialog::Rejected;
     }
     return dlg.exec();

@@ -2,6 +2,7 @@
 
 #include "AdrTreeWork.h"
 #include "Contacts.h"
+#include "ExceptionText.h"
 #include "FormPosition.h"
 #include "FrameAdrTree.h"
 #include "Global.h"
@@ -453,7 +454,7 @@ bool TDlgNeueAdresse::speichern()
         TInternContacts own;
         own.SaveContact(&a);
     } catch (const VarodanError& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         return false;
     }
     fNewID = a.EntryID;

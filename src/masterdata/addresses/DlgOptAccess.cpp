@@ -3,6 +3,7 @@
 #include "AccessContacts.h"
 #include "AdrTreeWork.h"
 #include "DmTables.h"
+#include "ExceptionText.h"
 #include "Global.h"
 #include "MdbAccessReader.h"
 #include "MessageDlg.h"
@@ -192,7 +193,7 @@ void TDlgOptionenAccess::ladeTabellen()
         cbTable->addItems(r->TableNames());
         r->Close();
     } catch (const VarodanError& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     cbTable->setCurrentIndex(cbTable->count() > 0 ? 0 : -1);
 }
@@ -207,7 +208,7 @@ void TDlgOptionenAccess::ladeFelder()
             m_accessFelder = r->ReadTable(cbTable->currentText()).columns;
             r->Close();
         } catch (const VarodanError& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
         }
     }
     setzeFeldListe(cbSuchbegriff, m_accessFelder, cbSuchbegriff->currentText());

@@ -2,6 +2,7 @@
 
 #include "DBNaviGrid.h"
 #include "DBPopUpForm.h"
+#include "ExceptionText.h"
 #include "FrameSollStd.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
@@ -206,7 +207,7 @@ void TFrameMaSollStd::Refresh()
             Grid->OpenSourceDataset();
         }
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     Grid->EnableOkCancel(false);
     Grid->DBGrid->SetSortMarker(Grid->FieldByName(m_sortField), m_sortDesc);

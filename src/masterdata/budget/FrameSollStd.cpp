@@ -1,7 +1,7 @@
 #include "FrameSollStd.h"
 
-#include "ConnectionFactory.h"
 #include "DBPopUpForm.h"
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FormPosition.h"
 #include "GlobalLookups.h"
@@ -9,8 +9,7 @@
 #include "MyVirtualStringTree.h"
 #include "PopFormButton.h"
 #include "ShellMsg.h"
-#include "SqlDialect.h"
-#include "SqlExec.h"
+#include "SollStdRules.h"
 #include "TeilleistungenWork.h"
 #include "VarodanError.h"
 #include "VstGridModel.h"
@@ -24,7 +23,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -444,25 +442,20 @@ TDialogSollStdAuftragSum::TDialogSollStdAuftragSum(const QString& prjNr, std::fu
     PageMa->addTab(GridGrp, QStringLiteral("Personalgruppen"));
     body->addWidget(PageMa, 2);
 
-    const QSqlDatabase db = DatabaseConnection();
-    const auto fill = [&db](QTableWidget* grid, const QString& table, const QString& sql, const SqlBinds& binds) {
-        if (!SqlDialect::of(db).tableExists(db, table))
-            return;
-        QSqlQuery q = ExecQuery(db, sql, binds);
-        while (q.next()) {
+    const auto fill = [](QTableWidget* grid, const QList<QPair<QString, QString>>& rows) {
+        for (const auto& [kuerzel, name] : rows) {
             const int r = grid->rowCount();
             grid->insertRow(r);
-            grid->setItem(r, 0, new QTableWidgetItem(q.value(0).toString()));
-            grid->setItem(r, 1, new QTableWidgetItem(q.value(1).toString()));
+            grid->setItem(r, 0, new QTableWidgetItem(kuerzel));
+            grid->setItem(r, 1, new QTableWidgetItem(name));
         }
     };
     try {
-        fill(GridMa, QStringLiteral("Kostenstellen"),
-             QStringLiteral("SELECT Kuerzel, BEZEICH FROM Kostenstellen WHERE Personal = :p ORDER BY BEZEICH"),
-             {{QStringLiteral(":p"), true}});
-        fill(GridGrp, QStringLiteral("PersGrp"), QStringLiteral("SELECT Kuerzel, BEZEICH FROM PersGrp ORDER BY BEZEICH"), {});
+        const TSollStdAuswahl auswahl = SollStdAuswahlLesen();
+        fill(GridMa, auswahl.Mitarbeiter);
+        fill(GridGrp, auswahl.Gruppen);
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 
     auto* middle = new QVBoxLayout;
@@ -523,7 +516,7 @@ TDialogSollStdAuftragSum::TDialogSollStdAuftragSum(const QString& prjNr, std::fu
         FrameGesamt->Init(prjNr, true);
         FrameTl->Init(prjNr, false);
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     resize(900, 480);
 }
@@ -583,7 +576,7 @@ void TDialogSollStdAuftragSum::ok()
     try {
         FrameTl->SaveSollStunden();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         return;
     }
     if (m_onAfterOK)
@@ -603,7 +596,7 @@ void TDialogSollStdAuftragSum::showEvent(QShowEvent* event)
                 },
                 false, fsNormal, true, true);
         } catch (const std::exception& e) {
-            qWarning("Budget-hours dialog position not read: %s", e.what());
+            qWarning("Budget-hours dialog position not read: %s", qUtf8Printable(ExceptionText(e)));
         }
     }
     QDialog::showEvent(event);
@@ -617,7 +610,7 @@ void TDialogSollStdAuftragSum::done(int r)
             [this](TExtIniFile& ini) { ini.WriteInteger(objectName(), QStringLiteral("ActivePage"), PageMa->currentIndex()); },
             true, true);
     } catch (const std::exception& e) {
-        qWarning("Budget-hours dialog position not stored: %s", e.what());
+        qWarning("Budget-hours dialog position not stored: %s", qUtf8Printable(ExceptionText(e)));
     }
     QDialog::done(r);
 }

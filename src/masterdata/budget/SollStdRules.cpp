@@ -227,3 +227,23 @@ void TMaSollWork::Delete(qint64 id, const QString& teilleist, bool aktualisieren
         writeTlSumme(db, m_prjNr, teilleist);
     transaction.commit();
 }
+
+TSollStdAuswahl SollStdAuswahlLesen()
+{
+    TSollStdAuswahl a;
+    const QSqlDatabase db = DatabaseConnection();
+    const auto lesen = [&db](const QString& table, const QString& sql, const SqlBinds& binds) {
+        QList<QPair<QString, QString>> rows;
+        if (!SqlDialect::of(db).tableExists(db, table))
+            return rows;
+        QSqlQuery q = ExecQuery(db, sql, binds);
+        while (q.next())
+            rows.append({q.value(0).toString(), q.value(1).toString()});
+        return rows;
+    };
+    a.Mitarbeiter = lesen(QStringLiteral("Kostenstellen"),
+                          QStringLiteral("SELECT Kuerzel, BEZEICH FROM Kostenstellen WHERE Personal = :p ORDER BY BEZEICH"),
+                          {{QStringLiteral(":p"), true}});
+    a.Gruppen = lesen(QStringLiteral("PersGrp"), QStringLiteral("SELECT Kuerzel, BEZEICH FROM PersGrp ORDER BY BEZEICH"), {});
+    return a;
+}

@@ -3,6 +3,7 @@
 #include "SollStdWork.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -37,6 +38,14 @@ void SollStdSetPrz(TMultiRecItemCustom& item, double prz);
 // Where the add button puts a new row on the partial-services page: the only expanded header,
 // or with several the selected row's header; nullptr (message 5502) otherwise.
 TMultiRecHeader* SollStdAddZiel(const QList<TMultiRecHeader*>& expanded, TMultiRecHeader* selected);
+
+// The employees (Personal set) and the person groups the order-sum dialog offers, each as short
+// name and name, sorted by name; a table the database lacks gives none.
+struct TSollStdAuswahl {
+    QList<QPair<QString, QString>> Mitarbeiter;
+    QList<QPair<QString, QString>> Gruppen;
+};
+TSollStdAuswahl SollStdAuswahlLesen();
 
 // "ORDER By " line of the budget-hours page for a title click.
 QString MaSollOrderLine(const QString& field, bool desc);

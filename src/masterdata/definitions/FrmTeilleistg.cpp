@@ -2,6 +2,7 @@
 
 #include "DBNaviGrid.h"
 #include "DlgPersonal.h"
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
 #include "MemTable.h"
@@ -198,7 +199,7 @@ void TTeillstgFenster::showEvent(QShowEvent* event)
                 LadeGruppen();
             }
         } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));  // the window opens without groups
+            ShowErrorMsg(ExceptionText(e));  // the window opens without groups
             m_gruppenGeladen = true;
         }
     }

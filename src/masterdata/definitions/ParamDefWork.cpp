@@ -3,6 +3,7 @@
 #include "AllParams.h"
 #include "ConnectionFactory.h"
 #include "EDBUtils.h"
+#include "ExceptionText.h"
 #include "Transaction.h"
 
 #include <array>
@@ -318,10 +319,9 @@ bool TParamDefEdit::Ok(const TParamDefAsk& ask, const TParamDefReport& report)
     } catch (const std::exception& e) {
         if (OnBusy)
             OnBusy(false);
-        const VarodanError* ve = dynamic_cast<const VarodanError*>(&e);
         report(1022, ParamMessage(1022, QString(), "Fehler in den Parameterdefinitionen:").trimmed()
                          + QLatin1Char(' ') + pdClassName(e) + QStringLiteral(": ")
-                         + (ve ? ve->message() : QString::fromUtf8(e.what())));
+                         + ExceptionText(e));
         return false;
     }
     if (OnBusy)

@@ -1,7 +1,7 @@
 #include "FrmGruppen.h"
 
-#include "ConnectionFactory.h"
 #include "DataWindowRules.h"
+#include "ExceptionText.h"
 #include "GruppenWork.h"
 #include "ListPopUpForms.h"
 #include "MemTable.h"
@@ -9,15 +9,12 @@
 #include "MyJvDBGrid.h"
 #include "PopFormButton.h"
 #include "Sprache.h"
-#include "SqlExec.h"
-#include "Transaction.h"
 #include "VarodanError.h"
 #include "WindowTable.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,7 +62,7 @@ TGruppenFenster::TGruppenFenster(const TWindowRequest& request)
     try {
         m_tabelleFehlt = !GruppenTabelleVorhanden();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         m_tabelleFehlt = true;
     }
     if (m_tabelleFehlt) {
@@ -132,17 +129,9 @@ void TGruppenFenster::DoBeforePost()
 
 void TGruppenFenster::UpdateRecordInTable()
 {
-    const QSqlDatabase db = DatabaseConnection();
-    Transaction t(db);
-    // the stored key is the one the other tables hold, whatever the grid showed before
-    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT GRUPPE FROM Gruppen WHERE ID = :id"),
-                            {{QStringLiteral(":id"), UpdateID}});
-    GrAlt = q.next() ? q.value(0).toString() : GrNeu;
+    m_renamed = false;
+    GrAlt = GruppeSchreiben(UpdateID, GrNeu, [this] { TDatenFormular::UpdateRecordInTable(); });
     m_renamed = GrAlt != GrNeu;
-    if (m_renamed)
-        GruppeUmbenennenGeprueft(UpdateID, GrAlt, GrNeu);
-    TDatenFormular::UpdateRecordInTable();
-    t.commit();
 }
 
 void TGruppenFenster::BuildRefreshMsgPost(qint64 ID)

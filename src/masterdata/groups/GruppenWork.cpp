@@ -5,6 +5,7 @@
 #include "EDBUtils.h"
 #include "Sprache.h"
 #include "SqlExec.h"
+#include "Transaction.h"
 #include "VarodanError.h"
 
 #include <QSqlQuery>
@@ -70,4 +71,18 @@ void GruppeUmbenennenGeprueft(qint64 id, const QString& alt, const QString& neu)
                            9936);
     if (!GruppeUmbenennen(alt, neu))
         throw VarodanError(fehler, 9936);
+}
+
+QString GruppeSchreiben(qint64 id, const QString& neu, const std::function<void()>& write)
+{
+    const QSqlDatabase db = DatabaseConnection();
+    Transaction t(db);
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT GRUPPE FROM Gruppen WHERE ID = :id"), {{QStringLiteral(":id"), id}});
+    const QString alt = q.next() ? q.value(0).toString() : neu;
+    q.finish();
+    if (alt != neu)
+        GruppeUmbenennenGeprueft(id, alt, neu);
+    write();
+    t.commit();
+    return alt;
 }

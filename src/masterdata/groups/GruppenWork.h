@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Cost groups (table Gruppen): type names, the refresh lines of a post, and the checked rename
 // of a group key.
 
@@ -25,3 +27,7 @@ bool GruppeVorhanden(const QString& gruppe, qint64 exceptId);
 // group holds (VarodanError 9936), then carries the key into every table; a failed cascade
 // throws VarodanError 9936 and the caller's transaction rolls back.
 void GruppeUmbenennenGeprueft(qint64 id, const QString& alt, const QString& neu);
+// The post of row id with the key neu, in one transaction: the key as stored (the one the other
+// tables hold, whatever the grid showed before; neu when the row has none), a changed key
+// carried through by GruppeUmbenennenGeprueft, then write. Returns the stored key.
+QString GruppeSchreiben(qint64 id, const QString& neu, const std::function<void()>& write);

@@ -3,6 +3,7 @@
 #include "ConnectionFactory.h"
 #include "DBUtil.h"
 #include "DlgNeuFeiertag.h"
+#include "ExceptionText.h"
 #include "Global.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
@@ -527,7 +528,7 @@ void TFrameFeiertage::exportieren()
     try {
         m_work->Export(file);
     } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
     }
 }
 
@@ -542,7 +543,7 @@ void TFrameFeiertage::importFrom(const QString& question, const std::function<QS
     try {
         r = m_work->Import(fileName, DatabaseConnection());
     } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
         return;
     }
     if (r.replaced) {

@@ -5,6 +5,7 @@
 #include "DataWindowRules.h"
 #include "DlgDropTermine.h"
 #include "DropTermineWork.h"
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
@@ -293,7 +294,7 @@ void TFrameTeilleistungen::refresh()
     try {
         Grid->OpenSourceDataset();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     m_toggleGuard = true;
     updateNavButtons();
@@ -398,7 +399,7 @@ void TFrameTeilleistungen::StdTeilleistungenAnlegen()
     try {
         m_work->StdTeilleistungenAnlegen(picker.Value());
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     refresh();
 }
@@ -410,7 +411,7 @@ void TFrameTeilleistungen::AlleInPopup(bool on)
     try {
         m_work->AlleInPopup(on);
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     refresh();
 }
@@ -426,7 +427,7 @@ void TFrameTeilleistungen::AuftragssummeAnpassen()
         if (m_work->RollUpInsProjekt() && OnProjektGeaendert)
             OnProjektGeaendert();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 
@@ -518,7 +519,7 @@ bool TFrameTeilleistungen::bookDrop(const QMimeData* data)
         return CheckSaveDroppedTermine(*m_dropList, window(), user, m_work->PrjNr(), m_work->PrjBesch(), kuerzel,
                                        calFilter, prjFilter);
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         return false;
     }
 }

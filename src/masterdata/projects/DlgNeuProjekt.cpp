@@ -2,9 +2,8 @@
 
 #include "AllParams.h"
 #include "ColorWork.h"
-#include "ConnectionFactory.h"
 #include "DlgNeuPrjNrParams.h"
-#include "EDBUtils.h"
+#include "ExceptionText.h"
 #include "FrameProjektparameter.h"
 #include "FrameTeillst.h"
 #include "Global.h"
@@ -24,7 +23,6 @@
 #include "SaveDlgValues.h"
 #include "ShellMsg.h"
 #include "Sprache.h"
-#include "SqlExec.h"
 #include "VarodanError.h"
 
 #include <QButtonGroup>
@@ -38,7 +36,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -49,13 +46,6 @@ QString neuPrjDlgText(int nr, const char* fallback)
 {
     const QString t = SprachStrings() ? SprachStrings()->LoadStr(nr) : QString();
     return t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
-
-QString neuPrjDlgFehler(const std::exception& e)
-{
-    if (const auto* v = dynamic_cast<const VarodanError*>(&e))
-        return v->message();
-    return QString::fromUtf8(e.what());
 }
 
 // Heading and description of each page, by its language texts.
@@ -364,20 +354,16 @@ void TDlgNeuesProjekt::showEvent(QShowEvent* event)
     try {
         vorbereiten();
     } catch (const std::exception& e) {
-        ShowErrorMsg(neuPrjDlgFehler(e));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 
 void TDlgNeuesProjekt::vorbereiten()
 {
     seiteZeigen(npsEbene);
-    const QSqlDatabase db = DatabaseConnection();
     // the colour after the one of the last row written
-    QSqlQuery letzte = ExecQuery(db, QStringLiteral("SELECT Color FROM Projekte WHERE ID = (SELECT MAX(ID) FROM Projekte)"));
-    const int letzteFarbe = letzte.next() ? letzte.value(0).toInt() : 0;
-    letzte.finish();
     TColorWork colors;
-    m_color = colors.GetNextColor(letzteFarbe);
+    m_color = colors.GetNextColor(NeuPrjLetzteFarbe());
 
     TPrjTree& tree = *GetPrjTree();
     tree.EnsureLoaded();
@@ -403,12 +389,8 @@ void TDlgNeuesProjekt::vorbereiten()
     if (!VORG.isEmpty())
         weiter();
     TreePrj->resizeColumnToContents(0);
-    if (TableExists(db, QStringLiteral("StdTlGruppen"))) {
-        QSqlQuery gruppe = ExecQuery(db, QStringLiteral("SELECT MIN(Gruppe) AS Gruppe FROM StdTlGruppen"));
-        if (gruppe.next())
-            EditTlGruppe->setText(gruppe.value(0).toString());
-        gruppe.finish();
-    }
+    if (const QString gruppe = NeuPrjErsteTlGruppe(); !gruppe.isEmpty())
+        EditTlGruppe->setText(gruppe);
 }
 
 TPrjTreeItem* TDlgNeuesProjekt::gewaehlterKnoten() const { return m_model->PtiFromIndex(TreePrj->currentIndex()); }
@@ -449,7 +431,7 @@ void TDlgNeuesProjekt::weiter()
         seiteZeigen(naechste);
         seiteBetreten(naechste);
     } catch (const std::exception& e) {
-        ShowErrorMsg(neuPrjDlgFehler(e));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 
@@ -587,7 +569,7 @@ void neuPrjSchritt(const std::function<void()>& schritt)
     try {
         schritt();
     } catch (const std::exception& e) {
-        ShowErrorMsg(neuPrjDlgFehler(e));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 

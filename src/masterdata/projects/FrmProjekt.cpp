@@ -21,11 +21,11 @@
 #include "PrjTreeModel.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
+#include "ProjektKern.h"
 #include "ProjektWork.h"
 #include "VroChildForm.h"
 #include "ShellMsg.h"
 #include "SqlDialect.h"
-#include "SqlExec.h"
 #include "TeilleistungenWork.h"
 #include "WindowTable.h"
 
@@ -42,7 +42,6 @@
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -602,10 +601,8 @@ void TProjektFenster::SetFocusRecordField(qint64 ID, const QString& FieldName)
         TDatenFormular::SetFocusRecordField(ID, FieldName);
         return;
     }
-    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT PROJ_NR FROM Projekte WHERE ID = :id"),
-                            {{QStringLiteral(":id"), ID}});
-    if (q.next())
-        selectPrjNr(q.value(0).toString());
+    if (const QString prjNr = TProjektKern::PrjNrOfId(ID); !prjNr.isEmpty())
+        selectPrjNr(prjNr);
     // the search goes on after the hit
     if (const int row = MemTable().LocateValue(MemTable().FieldIndex(QStringLiteral("ID")), ID); m_suchenLaeuft && row >= 0)
         MemTable().SetRecNo(row);

@@ -2,6 +2,7 @@
 
 #include "DatenFormular.h"
 #include "PrjMobilWork.h"
+#include "ProjektKern.h"
 
 #include <QDate>
 
@@ -220,6 +221,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The core with the window's right and write filter as they are now.
+    TProjektKern& kern();
+    // A refused outcome as the user is told: an engine's refusal by its German sentence (its
+    // text under "Details"), then the message; throws, so that the command stops there.
+    [[noreturn]] void refuse(const TProjektOutcome& outcome);
     void buildControls();
     void installPostHooks();
     void releasePostHooks();
@@ -286,13 +292,7 @@ private:
     QString m_prjNrVorschlag;         // the number a new grid record starts with
     TProjektParam* m_grossParam = nullptr;  // "AsumBrutto" with the customer option, else none
     bool m_inParamChanged = false;
-    QString m_prjRecNr;  // the record on "Allgemein" as loaded or last posted
-    QString m_prjRecBez;
-    bool m_prjRecAbgeschl = false;
-    qint64 m_prjRecId = 0;
-    QDate m_prjRecAbschlDatum;
-    int m_prjRecAuftrArt = 0;
-    QString m_prjRecHoai;
+    TProjektKern m_kern;  // the record on "Allgemein", its post, the commands' queries and writes
     bool m_prjEdit = false;
     bool m_loadingRecord = false;
     bool m_askingRename = false;

@@ -3,18 +3,16 @@
 // question, the tree, the messages and the mobile push after the post.
 #include "FrmProjekt.h"
 
-#include "ConnectionFactory.h"
+#include "DatabaseErrorBox.h"
 #include "FrameProjektparameter.h"
 #include "Global.h"
 #include "MessageDlg.h"
 #include "PrjPostWork.h"
+#include "ProjektKern.h"
 #include "PrjQuarneWork.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
-#include "ProjParamValues.h"
 #include "ProjektParam.h"
-#include "SqlDialect.h"
-#include "SqlExec.h"
 #include "ShellMsg.h"
 #include "TaskDialog.h"
 #include "TeilleistungenWork.h"
@@ -64,7 +62,7 @@ void TProjektFenster::buildRecordControls(QVBoxLayout* layout, QHBoxLayout* tree
     BtnBearbeitungAbbrechen->setEnabled(false);
     connect(BtnBearbeitungAbbrechen, &QToolButton::clicked, this, [this] { guarded([this] { CancelProjekt(); }); });
     const auto edited = [this] {
-        if (m_loadingRecord || m_prjRecNr.isEmpty() || m_prjEdit)
+        if (m_loadingRecord || m_kern.Record().Nr.isEmpty() || m_prjEdit)
             return;
         m_prjEdit = true;
         BtnBearbeitungAbbrechen->setEnabled(true);
@@ -75,13 +73,14 @@ void TProjektFenster::buildRecordControls(QVBoxLayout* layout, QHBoxLayout* tree
     connect(CbGesperrt, &QCheckBox::toggled, this, edited);
     // leaving number or description with a new number asks whether the project is renamed
     const auto left = [this] {
-        if (!m_prjEdit || m_askingRename || EditProjNr->text().trimmed() == m_prjRecNr)
+        if (!m_prjEdit || m_askingRename || EditProjNr->text().trimmed() == m_kern.Record().Nr)
             return;
         m_askingRename = true;
         guarded([this] {
             QString text = MasterdataText(2320, "Soll die Projektnummer %s in %s geändert werden?");
-            text.replace(text.indexOf(QLatin1String("%s")), 2, m_prjRecNr);
-            const qsizetype second = text.indexOf(QLatin1String("%s"), text.indexOf(m_prjRecNr) + m_prjRecNr.size());
+            const QString alt = m_kern.Record().Nr;
+            text.replace(text.indexOf(QLatin1String("%s")), 2, alt);
+            const qsizetype second = text.indexOf(QLatin1String("%s"), text.indexOf(alt) + alt.size());
             if (second >= 0)
                 text.replace(second, 2, EditProjNr->text().trimmed());
             if (AskYesNo(text, 0) == mrYes)
@@ -95,34 +94,36 @@ void TProjektFenster::buildRecordControls(QVBoxLayout* layout, QHBoxLayout* tree
     connect(EditBesch, &QLineEdit::editingFinished, this, left);
 }
 
+TProjektKern& TProjektFenster::kern()
+{
+    m_kern.Recht = Recht;
+    m_kern.RechteFilterW = RechteFilterW;
+    return m_kern;
+}
+
+void TProjektFenster::refuse(const TProjektOutcome& outcome)
+{
+    if (outcome.engine)
+        ShowDatabaseError(*outcome.engine);
+    throw VarodanError(outcome.message, outcome.textNumber);  // an empty message is shown by no box
+}
+
 void TProjektFenster::loadPrjRecord(const QString& prjNr)
 {
-    const QVariantMap row = prjNr.isEmpty() ? QVariantMap()
-                                            : PrjErsteZeile(DatabaseConnection(),
-                                                            QStringLiteral("SELECT ID, PROJ_NR, PROJ_BESCH, Abgeschlossen, "
-                                                                           "Abschl_Datum, AuftrArt, HOAIPara, Locked FROM Projekte "
-                                                                           "WHERE PROJ_NR = :nr"),
-                                                            {{QStringLiteral(":nr"), prjNr}});
-    m_prjRecNr = row.isEmpty() ? QString() : prjNr;
-    m_prjRecId = row.value(QStringLiteral("ID")).toLongLong();
-    m_prjRecAbschlDatum = SqlDialect::toDateTime(row.value(QStringLiteral("ABSCHL_DATUM"))).date();
-    m_prjRecAuftrArt = row.value(QStringLiteral("AUFTRART")).toInt();
-    m_prjRecHoai = row.value(QStringLiteral("HOAIPARA")).toString();
+    const TProjektRecord& rec = m_kern.LoadRecord(prjNr);
     m_loadingRecord = true;
-    EditProjNr->setText(row.value(QStringLiteral("PROJ_NR")).toString());
-    EditBesch->setText(row.value(QStringLiteral("PROJ_BESCH")).toString());
-    CbAbgeschlossen->setChecked(row.value(QStringLiteral("ABGESCHLOSSEN")).toBool());
-    CbGesperrt->setChecked(row.value(QStringLiteral("LOCKED")).toInt() == 1);
+    EditProjNr->setText(rec.Nr);
+    EditBesch->setText(rec.Bez);
+    CbAbgeschlossen->setChecked(rec.Abgeschlossen);
+    CbGesperrt->setChecked(rec.Locked);
     m_loadingRecord = false;
-    m_prjRecBez = EditBesch->text();
-    m_prjRecAbgeschl = CbAbgeschlossen->isChecked();
     m_prjEdit = false;
     BtnBearbeitungAbbrechen->setEnabled(false);
 }
 
 void TProjektFenster::CancelProjekt()
 {
-    loadPrjRecord(m_prjRecNr);
+    loadPrjRecord(m_kern.Record().Nr);
 }
 
 void TProjektFenster::leavePrjRecord()
@@ -130,7 +131,7 @@ void TProjektFenster::leavePrjRecord()
     if (!m_prjEdit)
         return;
     const QString frage = MasterdataText(2321, "Die Daten des Projekts %s wurden geändert. Sollen die Änderungen gespeichert werden?")
-                              .replace(QLatin1String("%s"), m_prjRecNr);
+                              .replace(QLatin1String("%s"), m_kern.Record().Nr);
     if (AskYesNo(frage, 0) != mrYes) {
         CancelProjekt();
         return;
@@ -146,116 +147,91 @@ void TProjektFenster::leavePrjRecord()
 
 void TProjektFenster::PostProjekt()
 {
-    if (m_prjRecNr.isEmpty())
+    const QString altNr = m_kern.Record().Nr;
+    if (altNr.isEmpty())
         return;
+    TPrjTree& tree = *GetPrjTree();
+    TProjektEingabe in;
+    in.Nr = EditProjNr->text();
+    in.Bez = EditBesch->text();
+    in.Abgeschlossen = CbAbgeschlossen->isChecked();
+    in.Gesperrt = CbGesperrt->isChecked();
+    in.Bearbeitet = m_prjEdit;
     // with the customer option a changed status parameter decides the closed flag
-    const TProjektParam* status = nullptr;
     if (GlobalVars().OptQuarne && ParamList)
-        for (int i = 0; i < ParamList->Count() && !status; ++i)
+        for (int i = 0; i < ParamList->Count() && !in.Status; ++i)
             if (ParamList->Items(i)->DisplayName() == QLatin1String("Status"))
-                status = ParamList->Items(i);
-    bool abgeschlossen = CbAbgeschlossen->isChecked();
-    bool durchStatus = false;
-    if (status) {
-        TProjParamValues stored(ParamList);
-        stored.LoadFromDB(m_prjRecNr);
-        const TProjParamValue* v = stored.FindByName(status->FieldName());
-        durchStatus = QuarneAbschlAusStatus(FrameParameter->GetValueByName(*status), v ? v->AsString() : QString(),
-                                            abgeschlossen)
-                      && abgeschlossen != m_prjRecAbgeschl;
+                in.Status = ParamList->Items(i);
+    if (in.Status) {
+        in.Params = ParamList;
+        in.StatusAngezeigt = FrameParameter->GetValueByName(*in.Status);
     }
-    if (!m_prjEdit && !durchStatus)
+    if (const TPrjTreeItem* vorher = tree.FindPrjByNr(altNr); vorher && vorher != tree.Root())
+        in.HatUnterprojekte = vorher->FirstChild() != nullptr;
+    const TProjektOutcome outcome = kern().PostRecord(in, QDate::currentDate());
+    if (outcome.refused())
+        refuse(outcome);
+    if (!outcome.saved())
         return;
-    if (Recht == 1 || Recht == 4)
-        throw VarodanError(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."), 2277);
-    TPrjPostRow row;
-    row.ID = m_prjRecId;
-    row.AltNr = m_prjRecNr;
-    row.ProjNr = EditProjNr->text().trimmed();
-    row.ProjBesch = EditBesch->text();
-    row.Abgeschlossen = abgeschlossen;
-    row.AbschlDatum = m_prjRecAbschlDatum;
-    row.AuftrArt = m_prjRecAuftrArt;
-    row.HOAIPara = m_prjRecHoai;
-    row.Locked = CbGesperrt->isChecked() ? 1 : 0;
-    if (row.ProjNr.isEmpty())
-        throw VarodanError(MasterdataText(470, "Bitte geben Sie eine Projektnummer ein."), 470);
-    const TPrjPostRow done = PrjPosten(row, RechteFilterW, QDate::currentDate());
-    const QString altNr = m_prjRecNr;
-    const QString bezAlt = m_prjRecBez;
-    const bool abgeschlAlt = m_prjRecAbgeschl;
-    const QDate abschlDatumAlt = m_prjRecAbschlDatum;
+    const TProjektRecord done = m_kern.Record();  // as posted: the answer below may give the old flag back
+    const TProjektRecord alt = m_kern.Vorher();
     m_prjEdit = false;
     BtnBearbeitungAbbrechen->setEnabled(false);
-    m_prjRecNr = done.ProjNr;
-    m_prjRecBez = done.ProjBesch;
-    m_prjRecAbgeschl = done.Abgeschlossen;
-    m_prjRecAbschlDatum = done.AbschlDatum;
-    m_prjRecHoai = done.HOAIPara;
     if (AktProj == altNr)
-        AktProj = done.ProjNr;  // the grid's next query asks for its sub-projects by the new number
-    followRenameInGrid(altNr, done.ProjNr);
+        AktProj = done.Nr;  // the grid's next query asks for its sub-projects by the new number
+    followRenameInGrid(altNr, done.Nr);
     if (m_paramPrj == altNr) {  // the parameters now belong to the new number
-        m_paramPrj = done.ProjNr;
+        m_paramPrj = done.Nr;
         FrameParameter->SetPrjNr(m_paramPrj);
     }
     m_loadingRecord = true;
     CbAbgeschlossen->setChecked(done.Abgeschlossen);
     m_loadingRecord = false;
 
-    if (altNr != done.ProjNr && GlobalVars().ProjectLinkActive)
+    if (altNr != done.Nr && GlobalVars().ProjectLinkActive)
         SendShellMsg(ShellMsg::ProjectNumberChanged, altNr, 0);
-    TPrjTree& tree = *GetPrjTree();
     TPrjTreeItem* pti = tree.FindPrjByNr(altNr);
     if (pti == tree.Root())
         pti = nullptr;
     if (pti) {
         tree.UnregisterNode(pti);
-        pti->SetMainValues(done.ProjNr, done.ProjBesch, done.Abgeschlossen, pti->AuftrSum(), pti->Geleistet(), pti->Sonder);
-        pti->Locked = done.Locked == 1;
+        pti->SetMainValues(done.Nr, done.Bez, done.Abgeschlossen, pti->AuftrSum(), pti->Geleistet(), pti->Sonder);
+        pti->Locked = done.Locked;
         tree.RegisterNode(pti);
         for (TPrjTreeItem* d = pti->FirstChild(); d; d = d->NextSubOf(pti))
             tree.RegisterNode(d);
         TreeNt->viewport()->update();
     }
     m_prjNrAlt = altNr;
-    m_prjNrNeu = done.ProjNr;
-    m_bezAlt = bezAlt;
-    m_bezNeu = done.ProjBesch;
-    SendRefreshAfterPost(done.ID);
+    m_prjNrNeu = done.Nr;
+    m_bezAlt = alt.Bez;
+    m_bezNeu = done.Bez;
+    SendRefreshAfterPost(done.Id);
 
-    if (done.Abgeschlossen != abgeschlAlt) {
-        if (pti && pti->FirstChild()) {
-            const TPrjAbschlFrage f = PrjAbschlFrage(done.ProjNr, done.Abgeschlossen);
-            QStringList links = f.Links;
+    if (done.Abgeschlossen != alt.Abgeschlossen) {
+        if (pti && outcome.kind == TProjektOutcome::Kind::Question) {
+            QStringList links = outcome.question.Links;
             links.replaceInStrings(QStringLiteral("\n"), QStringLiteral("\\n"));  // caption and note of one link
-            const int link = TaskDialogAuswahl(this, f.Titel, f.Inhalt, QString(), f.Frage, links.join(u'\n'), false);
-            PrjAbschlAntwort(done.ProjNr, link, done.Abgeschlossen);
-            if (link == 100) {
-                pti->SetAbgeschl(done.Abgeschlossen, true);
-            } else if (link == 102) {
-                // the record as before the post: its closing date too
-                ExecQuery(DatabaseConnection(), QStringLiteral("UPDATE Projekte SET Abschl_Datum = :d WHERE ID = :id"),
-                          {{QStringLiteral(":d"), abschlDatumAlt.isValid() ? QVariant(QDateTime(abschlDatumAlt, QTime(0, 0)))
-                                                                          : QVariant(QMetaType(QMetaType::QDateTime))},
-                           {QStringLiteral(":id"), done.ID}});
-                m_prjRecAbschlDatum = abschlDatumAlt;
-                pti->SetAbgeschl(abgeschlAlt, false);
-                m_prjRecAbgeschl = abgeschlAlt;
+            const int link = TaskDialogAuswahl(this, outcome.question.Titel, outcome.question.Inhalt, QString(),
+                                               outcome.question.Frage, links.join(u'\n'), false);
+            if (m_kern.AnswerAbschlFrage(link)) {
+                pti->SetAbgeschl(alt.Abgeschlossen, false);
                 m_loadingRecord = true;
-                CbAbgeschlossen->setChecked(abgeschlAlt);
+                CbAbgeschlossen->setChecked(alt.Abgeschlossen);
                 m_loadingRecord = false;
+            } else if (link == 100) {
+                pti->SetAbgeschl(done.Abgeschlossen, true);
             }
         }
-        if (status && pti && !durchStatus) {
-            const QString neu = QuarneStatusNachAbschl(done.Abgeschlossen, FrameParameter->GetValueByName(*status));
+        if (in.Status && pti && !m_kern.DurchStatus()) {
+            const QString neu = QuarneStatusNachAbschl(done.Abgeschlossen, FrameParameter->GetValueByName(*in.Status));
             if (!neu.isEmpty()) {
-                FrameParameter->SetValueByName(*status, neu);
+                FrameParameter->SetValueByName(*in.Status, neu);
                 PostParameterIfChanged();
             }
         }
         if (Global() && !Global()->AbgeschlProjZeigen)
             ReloadTree(false);  // a closed project leaves the tree
     }
-    PrjMobilNachPost(Mobil, altNr, done.ProjNr, bezAlt, done.ProjBesch);
+    PrjMobilNachPost(Mobil, altNr, done.Nr, alt.Bez, done.Bez);
 }

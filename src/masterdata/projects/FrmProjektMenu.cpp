@@ -3,7 +3,7 @@
 // the grid's cut, preview and export, which need the table view.
 #include "FrmProjekt.h"
 
-#include "ConnectionFactory.h"
+#include "ProjektKern.h"
 #include "ConnectionGlobals.h"
 #include "DlgDropTermine.h"
 #include "DlgLoeschenProjekt.h"
@@ -20,7 +20,6 @@
 #include "PrjTreeModel.h"
 #include "ProjektWork.h"
 #include "ShellMsg.h"
-#include "SqlExec.h"
 #include "TeilleistungenWork.h"
 
 #include <QApplication>
@@ -33,7 +32,6 @@
 #include <QMouseEvent>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
@@ -226,9 +224,7 @@ void TProjektFenster::ProjektordnerOeffnen()
 {
     if (AktProj.isEmpty())
         return;
-    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT Beginn_Datum FROM Projekte WHERE PROJ_NR = :nr"),
-                            {{QStringLiteral(":nr"), AktProj}});
-    PrjOrdnerOeffnen(AktProj, q.next() ? q.value(0).toDateTime() : QDateTime(), OpenFolder);
+    PrjOrdnerOeffnen(AktProj, TProjektKern::BeginnDatum(AktProj), OpenFolder);
 }
 
 void TProjektFenster::DropProjectAt(const QString& dragPrj, const QPoint& pos)

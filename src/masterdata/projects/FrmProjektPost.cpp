@@ -3,7 +3,7 @@
 // grid's delete of whole projects.
 #include "FrmProjekt.h"
 
-#include "ConnectionFactory.h"
+#include "DatabaseErrorBox.h"
 #include "DlgLoeschenProjekt.h"
 #include "DlgNeuPrjNrParams.h"
 #include "Global.h"
@@ -16,9 +16,7 @@
 #include "PrjTreeItem.h"
 #include "PrjTreeModel.h"
 #include "ShellMsg.h"
-#include "SqlExec.h"
 #include "TeilleistungenWork.h"
-#include "Transaction.h"
 #include "VarodanError.h"
 
 #include <QSortFilterProxyModel>
@@ -112,9 +110,10 @@ void TProjektFenster::UpdateRecordInTable()
 {
     try {
         PrjUmbenennenUndSchreiben(m_prjNrAlt, m_prjNrNeu, [this] { TDatenFormular::UpdateRecordInTable(); });
-    } catch (const VarodanError& e) {
-        if (e.textNumber() == 9931)
-            prjPostSet(MemTable(), "PROJ_NR", m_prjNrAlt);  // the record shows the number that stays
+    } catch (const PrjNrRenameError& e) {
+        prjPostSet(MemTable(), "PROJ_NR", m_prjNrAlt);  // the record shows the number that stays
+        if (e.engine())
+            ShowDatabaseError(*e.engine());  // in German first; the post's message follows
         throw;
     }
     followRenameInGrid(m_prjNrAlt, m_prjNrNeu);
@@ -137,14 +136,8 @@ void TProjektFenster::followRenameInGrid(const QString& altNr, const QString& ne
 
 void TProjektFenster::InsertRecordInTable()
 {
-    {
-        Transaction transaction(DatabaseConnection());
-        TDatenFormular::InsertRecordInTable();
-        // partial services of a project made here are its own
-        ExecQuery(DatabaseConnection(), QStringLiteral("UPDATE Projekte SET TlSpec = :tl WHERE ID = :id"),
-                  {{QStringLiteral(":tl"), true}, {QStringLiteral(":id"), prjPostField(MemTable(), "ID")}});
-        transaction.commit();
-    }
+    TProjektKern::InsertOwnRow([this] { TDatenFormular::InsertRecordInTable(); },
+                               [this] { return prjPostField(MemTable(), "ID"); });
     treeAfterPost();
 }
 

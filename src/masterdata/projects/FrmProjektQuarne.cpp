@@ -2,24 +2,19 @@
 // external-services sum another window hands over.
 #include "FrmProjekt.h"
 
-#include "ConnectionFactory.h"
 #include "FrameProjektparameter.h"
 #include "Global.h"
 #include "MemTable.h"
 #include "PrjQuarneWork.h"
 #include "ProjektParam.h"
 #include "ProjektWork.h"
-#include "SqlExec.h"
 #include "TeilleistungenWork.h"
-#include "VarodanError.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 void TProjektFenster::buildGrossSumRow(QVBoxLayout* layout)
 {
@@ -106,14 +101,8 @@ void TProjektFenster::SetAuftragssumme(double value)
 {
     if (AktProj.isEmpty())
         return;
-    if (Recht == 1 || Recht == 4)
-        throw VarodanError(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."), 2277);
-    RunRetryingWhenLocked(
-        [&] {
-            ExecQuery(DatabaseConnection(), QStringLiteral("UPDATE Projekte SET Fremdleistg = :v WHERE PROJ_NR = :nr"),
-                      {{QStringLiteral(":v"), value}, {QStringLiteral(":nr"), AktProj}});
-        },
-        {});
+    if (const TProjektOutcome outcome = kern().SetAuftragssumme(AktProj, value); outcome.refused())
+        refuse(outcome);
     // a grid row of the project shows it too, so that its next post does not write the old sum back
     TMemTable& mem = MemTable();
     const int nr = mem.FieldIndex(QStringLiteral("PROJ_NR"));

@@ -2,6 +2,7 @@
 
 #include "CheckFilter.h"
 #include "ConnectionFactory.h"
+#include "EDBUtils.h"
 #include "Global.h"
 #include "PrjPostWork.h"
 #include "SchemaTables.h"
@@ -146,4 +147,20 @@ qint64 NeuPrjSpeichern(const TNeuPrjDaten& in, const QString& rechteFilterW)
     const qint64 id = ExecInsertReturningId(ins);
     transaction.commit();
     return id;
+}
+
+int NeuPrjLetzteFarbe()
+{
+    QSqlQuery q = ExecQuery(DatabaseConnection(),
+                            QStringLiteral("SELECT Color FROM Projekte WHERE ID = (SELECT MAX(ID) FROM Projekte)"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+QString NeuPrjErsteTlGruppe()
+{
+    const QSqlDatabase db = DatabaseConnection();
+    if (!TableExists(db, QStringLiteral("StdTlGruppen")))
+        return {};
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT MIN(Gruppe) AS Gruppe FROM StdTlGruppen"));
+    return q.next() ? q.value(0).toString() : QString();
 }

@@ -45,6 +45,12 @@ struct TNeuPrjDaten {
     QVariantMap Params;  // parameter column to value
 };
 
+// The colour of the last project row written (0 when there is none or it has none); the next
+// project takes the one after it.
+int NeuPrjLetzteFarbe();
+// The first standard group of partial services, proposed for a new project; empty without one.
+QString NeuPrjErsteTlGruppe();
+
 // Writes the project row and its parameter row in one transaction, after the finish checks
 // (VarodanError 412/470/471) and the write filter with the parameter values (VarodanError
 // "Keine Rechte zum Schreiben dieser Daten"): a failure writes neither. Returns the new ID.

@@ -3,6 +3,8 @@
 #include "CheckFilter.h"
 #include "ConnectionFactory.h"
 #include "DBPostWork.h"
+#include "DriverError.h"
+#include "ExceptionText.h"
 #include "Global.h"
 #include "SchemaTables.h"
 #include "Sprache.h"
@@ -165,25 +167,29 @@ TPrjPostRow PrjPosten(const TPrjPostRow& in, const QString& rechteFilterW, const
     return row;
 }
 
+PrjNrRenameError::PrjNrRenameError(const QString& message, std::shared_ptr<const DriverError> engine)
+    : VarodanError(message, 9931), m_engine(std::move(engine))
+{
+}
+
 void PrjUmbenennenUndSchreiben(const QString& altNr, const QString& neuNr, const std::function<void()>& write)
 {
     const bool umbenennen = altNr != QLatin1String(PrjNrInsertMarker) && altNr != neuNr;
     QSqlDatabase db = DatabaseConnection();
     try {
         Transaction transaction(db);
-        if (umbenennen && !PrjNrUmbenennen(altNr, neuNr, true, false))
-            throw VarodanError(QString(), 9931);
+        if (umbenennen)
+            PrjNrUmbenennenOhneMeldung(altNr, neuNr, true, false);
         write();
         transaction.commit();
     } catch (const std::exception& e) {
         if (!umbenennen)
             throw;
-        // the rename shows its own error; the post says the number stays
-        const auto* v = dynamic_cast<const VarodanError*>(&e);
-        const QString detail = v ? (v->textNumber() == 9931 ? QString() : v->message()) : QString::fromUtf8(e.what());
-        throw VarodanError(prjPostText(9931, "Die Projektnummer konnte nicht geändert werden.") +
-                               (detail.isEmpty() ? QString() : QStringLiteral("\n") + detail),
-                           9931);
+        // the post says the number stays; an engine's error goes with it, to be said in German
+        const QString text = prjPostText(9931, "Die Projektnummer konnte nicht geändert werden.");
+        if (const auto* d = dynamic_cast<const DriverError*>(&e))
+            throw PrjNrRenameError(text, std::make_shared<DriverError>(*d));
+        throw PrjNrRenameError(text + QStringLiteral("\n") + ExceptionText(e), nullptr);
     }
 }
 

@@ -6,9 +6,12 @@
 #include <QVariant>
 
 #include "SqlExec.h"
+#include "VarodanError.h"
 
 #include <functional>
+#include <memory>
 
+class DriverError;
 class QSqlDatabase;
 
 // The old number of a record being inserted: its post never renames.
@@ -51,14 +54,25 @@ struct TPrjPostRow {
 // Writes the row: closing date and fee-scale parameters by their rules, the write filter
 // (with the project's stored parameter values) checked first (VarodanError 2278), then the
 // number carried through every table, the row and its sort number, all in one transaction. A
-// failed rename throws VarodanError 9931; a failure of any step keeps the old number
+// failed rename throws PrjNrRenameError (9931); a failure of any step keeps the old number
 // everywhere. Returns the row as written.
 TPrjPostRow PrjPosten(const TPrjPostRow& row, const QString& rechteFilterW, const QDate& heute);
 
+// A failed rename of a project number: text 9931 (the number stays), with the engine's error
+// when the database refused a statement; the window says that one in German first.
+class PrjNrRenameError final : public VarodanError {
+public:
+    PrjNrRenameError(const QString& message, std::shared_ptr<const DriverError> engine);
+    const DriverError* engine() const { return m_engine.get(); }
+
+private:
+    std::shared_ptr<const DriverError> m_engine;
+};
+
 // Runs write after carrying altNr to neuNr through every table with the sub-projects (not for
 // an insert or an unchanged number), all in one transaction. When a rename was due, a failure
-// of either keeps the old number everywhere and throws VarodanError 9931 (the rename showed its
-// own error first); otherwise the write's error passes unchanged.
+// of either keeps the old number everywhere and throws PrjNrRenameError; otherwise the write's
+// error passes unchanged.
 void PrjUmbenennenUndSchreiben(const QString& altNr, const QString& neuNr, const std::function<void()>& write);
 
 // Whether the row with the given values (keys upper-cased column names) passes the write filter (the project's stored

@@ -3,6 +3,7 @@
 #include "ConnectionGlobals.h"
 #include "DBPopUpForm.h"
 #include "DatabaseError.h"
+#include "ExceptionText.h"
 #include "GlobalLookups.h"
 #include "MessageDlg.h"
 #include "PopFormButton.h"
@@ -181,6 +182,6 @@ void TDialogCopyRechte::ok()
         if (RechteKopieren(VonMa(), NachMa(), m_rw))
             accept();
     } catch (const VarodanError& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "EDBUtils.h"
+#include "ExceptionText.h"
 #include "MessageDlg.h"
 #include "RechteWork.h"
 #include "Sprache.h"
@@ -182,7 +183,7 @@ bool RechtEinfuegen(TRechtItem& item, int column, const QString& text)
             CheckReadOnlyStatement(QStringLiteral("SELECT 1 WHERE (") + filter + QStringLiteral(")"));
         } catch (const std::exception& e) {
             ShowErrorMsg(rechteText(1521, "Der eingefügte Filter ist keine gültige Bedingung.") + QLatin1Char('\n') +
-                         QString::fromUtf8(e.what()));
+                         ExceptionText(e));
             return false;
         }
     }

@@ -1,0 +1,235 @@
+#include "ProjektKern.h"
+
+#include "AllParams.h"
+#include "ConnectionFactory.h"
+#include "DriverError.h"
+#include "ExceptionText.h"
+#include "GlobalFunctions.h"
+#include "PrjQuarneWork.h"
+#include "ProjParamValues.h"
+#include "ProjektParam.h"
+#include "ProjektWork.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "TeilleistungenWork.h"
+#include "Transaction.h"
+#include "VarodanError.h"
+
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+TProjektOutcome TProjektOutcome::Of(Kind kind)
+{
+    TProjektOutcome o;
+    o.kind = kind;
+    return o;
+}
+
+TProjektOutcome TProjektOutcome::Refuse(int textNumber, const QString& message, const QString& field)
+{
+    TProjektOutcome o;
+    o.kind = Kind::Refused;
+    o.textNumber = textNumber;
+    o.message = message;
+    o.field = field;
+    return o;
+}
+
+TProjektOutcome TProjektKern::Schreibrecht() const
+{
+    if (NurLesen())
+        return TProjektOutcome::Refuse(2277, MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."));
+    return {};
+}
+
+const TProjektRecord& TProjektKern::LoadRecord(const QString& prjNr)
+{
+    const QVariantMap row = prjNr.isEmpty() ? QVariantMap()
+                                            : PrjErsteZeile(DatabaseConnection(),
+                                                            QStringLiteral("SELECT ID, PROJ_NR, PROJ_BESCH, Abgeschlossen, "
+                                                                           "Abschl_Datum, AuftrArt, HOAIPara, Locked FROM Projekte "
+                                                                           "WHERE PROJ_NR = :nr"),
+                                                            {{QStringLiteral(":nr"), prjNr}});
+    m_record = {};
+    if (row.isEmpty())
+        return m_record;
+    m_record.Id = row.value(QStringLiteral("ID")).toLongLong();
+    m_record.Nr = row.value(QStringLiteral("PROJ_NR")).toString();
+    m_record.Bez = row.value(QStringLiteral("PROJ_BESCH")).toString();
+    m_record.Abgeschlossen = row.value(QStringLiteral("ABGESCHLOSSEN")).toBool();
+    m_record.AbschlDatum = SqlDialect::toDateTime(row.value(QStringLiteral("ABSCHL_DATUM"))).date();
+    m_record.AuftrArt = row.value(QStringLiteral("AUFTRART")).toInt();
+    m_record.Hoai = row.value(QStringLiteral("HOAIPARA")).toString();
+    m_record.Locked = row.value(QStringLiteral("LOCKED")).toInt() == 1;
+    return m_record;
+}
+
+TProjektOutcome TProjektKern::PostRecord(const TProjektEingabe& in, const QDate& heute)
+{
+    if (m_record.Nr.isEmpty())
+        return TProjektOutcome::Of(TProjektOutcome::Kind::Nothing);
+    // with the customer option a changed status parameter decides the closed flag
+    bool abgeschlossen = in.Abgeschlossen;
+    bool durchStatus = false;
+    if (in.Status) {
+        TProjParamValues stored(in.Params);
+        stored.LoadFromDB(m_record.Nr);
+        const TProjParamValue* v = stored.FindByName(in.Status->FieldName());
+        durchStatus = QuarneAbschlAusStatus(in.StatusAngezeigt, v ? v->AsString() : QString(), abgeschlossen)
+                      && abgeschlossen != m_record.Abgeschlossen;
+    }
+    if (!in.Bearbeitet && !durchStatus)
+        return TProjektOutcome::Of(TProjektOutcome::Kind::Nothing);
+    if (const TProjektOutcome recht = Schreibrecht(); recht.refused())
+        return recht;
+    TPrjPostRow row;
+    row.ID = m_record.Id;
+    row.AltNr = m_record.Nr;
+    row.ProjNr = in.Nr.trimmed();
+    row.ProjBesch = in.Bez;
+    row.Abgeschlossen = abgeschlossen;
+    row.AbschlDatum = m_record.AbschlDatum;
+    row.AuftrArt = m_record.AuftrArt;
+    row.HOAIPara = m_record.Hoai;
+    row.Locked = in.Gesperrt ? 1 : 0;
+    if (row.ProjNr.isEmpty())
+        return TProjektOutcome::Refuse(470, MasterdataText(470, "Bitte geben Sie eine Projektnummer ein."));
+    TPrjPostRow done;
+    try {
+        done = PrjPosten(row, RechteFilterW, heute);
+    } catch (const PrjNrRenameError& e) {
+        TProjektOutcome o = TProjektOutcome::Refuse(9931, e.message(), row.ProjNr);
+        o.engine = e.engine() ? std::make_shared<DriverError>(*e.engine()) : nullptr;
+        return o;
+    } catch (const DriverError& e) {
+        TProjektOutcome o = TProjektOutcome::Refuse(0, QString(), row.ProjNr);
+        o.engine = std::make_shared<DriverError>(e);
+        return o;
+    } catch (const VarodanError& e) {
+        return TProjektOutcome::Refuse(e.textNumber(), e.message(), row.ProjNr);
+    } catch (const std::exception& e) {
+        return TProjektOutcome::Refuse(0, ExceptionText(e), row.ProjNr);
+    }
+    m_vorher = m_record;
+    m_durchStatus = durchStatus;
+    m_record.Nr = done.ProjNr;
+    m_record.Bez = done.ProjBesch;
+    m_record.Abgeschlossen = done.Abgeschlossen;
+    m_record.AbschlDatum = done.AbschlDatum;
+    m_record.Hoai = done.HOAIPara;
+    m_record.Locked = done.Locked == 1;
+    TProjektOutcome o = TProjektOutcome::Of(TProjektOutcome::Kind::Saved);
+    if (done.Abgeschlossen != m_vorher.Abgeschlossen && in.HatUnterprojekte) {
+        o.kind = TProjektOutcome::Kind::Question;
+        o.question = PrjAbschlFrage(done.ProjNr, done.Abgeschlossen);
+        o.message = o.question.Frage;
+        o.field = done.ProjNr;
+    }
+    return o;
+}
+
+bool TProjektKern::AnswerAbschlFrage(int link)
+{
+    const QSqlDatabase db = DatabaseConnection();
+    Transaction transaction(db);
+    PrjAbschlAntwort(m_record.Nr, link, m_record.Abgeschlossen);
+    if (link == 102) {
+        // the record as before the post: its closing date too
+        ExecQuery(db, QStringLiteral("UPDATE Projekte SET Abschl_Datum = :d WHERE ID = :id"),
+                  {{QStringLiteral(":d"), m_vorher.AbschlDatum.isValid() ? QVariant(QDateTime(m_vorher.AbschlDatum, QTime(0, 0)))
+                                                                        : QVariant(QMetaType(QMetaType::QDateTime))},
+                   {QStringLiteral(":id"), m_record.Id}});
+    }
+    transaction.commit();
+    if (link != 102)
+        return false;
+    m_record.AbschlDatum = m_vorher.AbschlDatum;
+    m_record.Abgeschlossen = m_vorher.Abgeschlossen;
+    return true;
+}
+
+QString TProjektKern::PrjNrOfId(qint64 id)
+{
+    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT PROJ_NR FROM Projekte WHERE ID = :id"),
+                            {{QStringLiteral(":id"), id}});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+QDateTime TProjektKern::BeginnDatum(const QString& prjNr)
+{
+    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT Beginn_Datum FROM Projekte WHERE PROJ_NR = :nr"),
+                            {{QStringLiteral(":nr"), prjNr}});
+    return q.next() ? q.value(0).toDateTime() : QDateTime();
+}
+
+TProjektOutcome TProjektKern::SetAuftragssumme(const QString& prjNr, double value)
+{
+    if (const TProjektOutcome recht = Schreibrecht(); recht.refused())
+        return recht;
+    RunRetryingWhenLocked(
+        [&] {
+            ExecQuery(DatabaseConnection(), QStringLiteral("UPDATE Projekte SET Fremdleistg = :v WHERE PROJ_NR = :nr"),
+                      {{QStringLiteral(":v"), value}, {QStringLiteral(":nr"), prjNr}});
+        },
+        {});
+    return TProjektOutcome::Of(TProjektOutcome::Kind::Saved);
+}
+
+void TProjektKern::InsertOwnRow(const std::function<void()>& insert, const std::function<QVariant()>& id)
+{
+    const QSqlDatabase db = DatabaseConnection();
+    Transaction transaction(db);
+    insert();
+    // partial services of a project made here are its own
+    ExecQuery(db, QStringLiteral("UPDATE Projekte SET TlSpec = :tl WHERE ID = :id"),
+              {{QStringLiteral(":tl"), true}, {QStringLiteral(":id"), id()}});
+    transaction.commit();
+}
+
+bool PrjBruttoSummeSchreiben(const QString& prjNr, const std::function<double(const QString&)>& percent)
+{
+    const TProjektParamList* list = AllParams() ? AllParams()->ProjParams() : nullptr;
+    if (!list)
+        return false;
+    const TProjektParam* brutto = list->ParamByFieldName(QStringLiteral("AsumBrutto"));
+    const TProjektParam* neben = list->ParamByFieldName(QStringLiteral("Nebenkost"));
+    const TProjektParam* mwst = list->ParamByFieldName(QStringLiteral("MwSt"));
+    if (!brutto || !neben || !mwst)
+        return false;
+    const QSqlDatabase db = DatabaseConnection();
+    const SqlDialect& d = SqlDialect::of(db);
+    for (const TProjektParam* p : {brutto, neben, mwst})
+        CheckParamFieldName(p->FieldName());
+    const QString table = d.quoteIdentifier(list->DatName());
+    const QString link = d.quoteIdentifier(list->LinkDetail());
+    const SqlBinds nr{{QStringLiteral(":nr"), prjNr}};
+    const QVariantMap prj = PrjErsteZeile(db, QStringLiteral("SELECT AUFTR_SUM FROM Projekte WHERE PROJ_NR = :nr"), nr);
+    const QVariantMap werte = PrjErsteZeile(db,
+                                            QStringLiteral("SELECT %1 AS neben, %2 AS mwst FROM %3 WHERE %4 = :nr")
+                                                .arg(d.quoteIdentifier(neben->FieldName()), d.quoteIdentifier(mwst->FieldName()),
+                                                     table, link),
+                                            nr);
+    if (prj.isEmpty() || werte.isEmpty())
+        return false;
+    // a stored percentage: a number as it is, a text by the tolerant reading, none as 0
+    const auto prozent = [&percent](const QVariant& value) -> double {
+        if (value.isNull())
+            return 0;
+        if (value.typeId() == QMetaType::QString) {
+            try {
+                return percent(value.toString());
+            } catch (const std::exception&) {
+                return 0;
+            }
+        }
+        return value.toDouble();
+    };
+    // the row's names come upper-cased
+    const double summe = ApplyPercents(prj.value(QStringLiteral("AUFTR_SUM")).toDouble(), prozent(werte.value(QStringLiteral("NEBEN"))),
+                                       prozent(werte.value(QStringLiteral("MWST"))));
+    const QVariant gespeichert = brutto->Typ == iftFloat ? QVariant(summe) : QVariant(QLocale().toString(summe, 'f', 2));
+    ExecQuery(db, QStringLiteral("UPDATE %1 SET %2 = :v WHERE %3 = :nr").arg(table, d.quoteIdentifier(brutto->FieldName()), link),
+              {{QStringLiteral(":v"), gespeichert}, {QStringLiteral(":nr"), prjNr}});
+    return true;
+}

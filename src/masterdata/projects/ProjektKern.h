@@ -1,0 +1,119 @@
+#pragma once
+
+#include "PrjPostWork.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class DriverError;
+class TProjektParam;
+class TProjektParamList;
+
+// What a project-window command came to. The window turns it into boxes: the core shows none.
+struct TProjektOutcome {
+    enum class Kind {
+        Allowed,   // the check passed: go on
+        Nothing,   // nothing to do, nothing to tell
+        Saved,     // written
+        Refused,   // refused; message says why (empty: said by engine alone, or not at all)
+        Question,  // written, and the user must answer question before the rest follows
+    };
+    Kind kind = Kind::Allowed;
+    int textNumber = 0;  // the language text behind message; 0 for an error's own text
+    QString message;     // as the user reads it
+    QString field;       // what a refusal is about: a project number
+    std::shared_ptr<const DriverError> engine;  // the database's refusal, said in German first
+    TPrjAbschlFrage question;                   // with Question: whether the sub-projects follow
+
+    bool allowed() const { return kind == Kind::Allowed; }
+    bool refused() const { return kind == Kind::Refused; }
+    bool saved() const { return kind == Kind::Saved || kind == Kind::Question; }
+    static TProjektOutcome Of(Kind kind);
+    static TProjektOutcome Refuse(int textNumber, const QString& message, const QString& field = {});
+};
+
+// The current project's record on the page "Allgemein", as loaded or last posted.
+struct TProjektRecord {
+    qint64 Id = 0;
+    QString Nr;  // empty: no record
+    QString Bez;
+    bool Abgeschlossen = false;
+    QDate AbschlDatum;
+    int AuftrArt = 0;
+    QString Hoai;
+    bool Locked = false;
+};
+
+// What the page shows when the record is posted.
+struct TProjektEingabe {
+    QString Nr;
+    QString Bez;
+    bool Abgeschlossen = false;
+    bool Gesperrt = false;
+    bool Bearbeitet = false;  // the user changed one of the fields
+    // With the customer option: the parameter "Status", its list, and its value as the
+    // parameter page shows it; a changed status decides the closed flag.
+    const TProjektParam* Status = nullptr;
+    const TProjektParamList* Params = nullptr;
+    QString StatusAngezeigt;
+    bool HatUnterprojekte = false;  // a changed closed flag asks whether they follow
+};
+
+// The project window without widgets: its record on "Allgemein" with the post and the
+// sub-project question, the rights it writes under, the queries and writes of its commands.
+// Commands return outcomes and never show a box; the window (TProjektFenster) maps them to
+// boxes and keeps the tree, grid and messages in step.
+class TProjektKern final {
+public:
+    int Recht = 0;          // the window's right: 1 and 4 read only
+    QString RechteFilterW;  // the write filter of its rows
+
+    bool NurLesen() const { return Recht == 1 || Recht == 4; }
+    // Refused with 2277 under a read-only right.
+    TProjektOutcome Schreibrecht() const;
+
+    // ---- the record on "Allgemein"
+    const TProjektRecord& Record() const { return m_record; }
+    // Reads the project's record (none for an empty or unknown number).
+    const TProjektRecord& LoadRecord(const QString& prjNr);
+    // Posts the record as the page shows it. Nothing: no record, or nothing changed (the
+    // status included). Refused: 2277 (read-only), 470 (no number), 2278 (write filter), 9931
+    // (the rename failed; engine set when the database refused), an engine error alone, or an
+    // error's text. Saved, or Question when the closed flag changed on a project with
+    // sub-projects: AnswerAbschlFrage with the link picked.
+    TProjektOutcome PostRecord(const TProjektEingabe& in, const QDate& heute);
+    // The record before the last post that wrote, and whether its status closed or opened it.
+    const TProjektRecord& Vorher() const { return m_vorher; }
+    bool DurchStatus() const { return m_durchStatus; }
+    // After a post that asked: 100 the sub-projects follow, 102 the project's old flag and
+    // closing date come back (true), 101 nothing more. One transaction.
+    bool AnswerAbschlFrage(int link);
+
+    // ---- queries
+    // The number of the project with this row id; empty when there is none.
+    static QString PrjNrOfId(qint64 id);
+    // The start date of a project (its folder's name may hold it); invalid when unset or none.
+    static QDateTime BeginnDatum(const QString& prjNr);
+
+    // ---- commands
+    // Writes a project's external-services sum (retried while the database is locked).
+    // Refused with 2277 under a read-only right.
+    TProjektOutcome SetAuftragssumme(const QString& prjNr, double value);
+    // A new grid row: insert writes it, then the partial services made for the row id are its
+    // own (TlSpec); both in one transaction.
+    static void InsertOwnRow(const std::function<void()>& insert, const std::function<QVariant()>& id);
+
+private:
+    TProjektRecord m_record;
+    TProjektRecord m_vorher;
+    bool m_durchStatus = false;
+};
+
+// The customer option's gross order sum (PrjBruttoSummeSpeichern) with the stored percentages
+// read by percent (a text as the parameter grid reads it).
+bool PrjBruttoSummeSchreiben(const QString& prjNr, const std::function<double(const QString&)>& percent);
