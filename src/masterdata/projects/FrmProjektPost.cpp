@@ -15,6 +15,7 @@
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "PrjTreeModel.h"
+#include "ProjektKern.h"
 #include "ShellMsg.h"
 #include "TeilleistungenWork.h"
 #include "VarodanError.h"

@@ -6,6 +6,7 @@
 #include "Global.h"
 #include "MemTable.h"
 #include "PrjQuarneWork.h"
+#include "ProjektKern.h"
 #include "ProjektParam.h"
 #include "ProjektWork.h"
 #include "TeilleistungenWork.h"
