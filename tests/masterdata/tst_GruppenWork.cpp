@@ -47,6 +47,8 @@ private Q_SLOTS:
     void refreshLines();
     void rename_data();
     void rename();
+    void post_data();
+    void post();
 
 private:
     TestDatabase m_db;
@@ -144,6 +146,46 @@ void TstGruppenWork::rename()
     QStringList zeiten{now, QStringLiteral("FREMD")};
     zeiten.sort();
     QCOMPARE(gruppenOf(db, QStringLiteral("Zeiten")), zeiten);
+    QCOMPARE(gruppenId(db, now), id);
+}
+
+// The window's post of BUERO's row: the stored key is the old one, a new key is carried
+// through, and a refused rename or a failing write leaves every table as it was.
+void TstGruppenWork::post_data()
+{
+    QTest::addColumn<QString>("neu");
+    QTest::addColumn<bool>("writeFails");
+    QTest::addColumn<int>("error");  // 0: written
+    QTest::newRow("key kept") << "BUERO" << false << 0;
+    QTest::newRow("new key") << "INTRN" << false << 0;
+    QTest::newRow("key of another group") << "FREMD" << false << 9936;
+    QTest::newRow("row write fails") << "INTRN" << true << -1;
+}
+
+void TstGruppenWork::post()
+{
+    QFETCH(QString, neu);
+    QFETCH(bool, writeFails);
+    QFETCH(int, error);
+    const QSqlDatabase db = m_db.db();
+    const qint64 id = gruppenId(db, QStringLiteral("BUERO"));
+    QString alt;
+    int caught = 0;
+    try {
+        alt = GruppeSchreiben(id, neu, [&] {
+            ExecQuery(db, QStringLiteral("UPDATE Gruppen SET GRUPPE = :g WHERE ID = :id"),
+                      {{QStringLiteral(":g"), neu}, {QStringLiteral(":id"), id}});
+            if (writeFails)
+                throw VarodanError(QStringLiteral("Schreiben fehlgeschlagen"));
+        });
+    } catch (const VarodanError& e) {
+        caught = e.textNumber() ? e.textNumber() : -1;
+    }
+    QCOMPARE(caught, error);
+    QCOMPARE(alt, error ? QString() : QStringLiteral("BUERO"));
+    const QString now = error ? QStringLiteral("BUERO") : neu;
+    QCOMPARE(gruppenOf(db, QStringLiteral("Kostenstellen")), QStringList{now});
+    QCOMPARE(gruppenOf(db, QStringLiteral("Pausen")), QStringList{now});
     QCOMPARE(gruppenId(db, now), id);
 }
 

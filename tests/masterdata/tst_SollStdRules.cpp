@@ -36,6 +36,7 @@ private Q_SLOTS:
     void orderLine();
     void postMoveDelete();
     void withoutMaSoll();
+    void offeredRows();
 
 private:
     TestDatabase m_tdb;
@@ -238,6 +239,20 @@ void TstSollStdRules::withoutMaSoll()
         QCOMPARE(e.textNumber(), 3530);
     }
     QVERIFY_THROWS_EXCEPTION(VarodanError, w.Delete(1, QStringLiteral("LP1"), true));
+}
+
+// The order-sum dialog offers the employees marked as staff by name; this database has no
+// person groups, so none are offered.
+void TstSollStdRules::offeredRows()
+{
+    const QSqlDatabase db = m_tdb.db();
+    ExecQuery(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal) VALUES "
+                                 "('003', 'EF', 'Zora', :ja), ('004', 'GH', 'Anna', :ja), ('005', 'IJ', 'Bert', :nein)"),
+              {{QStringLiteral(":ja"), true}, {QStringLiteral(":nein"), false}});
+    const TSollStdAuswahl a = SollStdAuswahlLesen();
+    using Rows = QList<QPair<QString, QString>>;
+    QCOMPARE(a.Mitarbeiter, (Rows{{QStringLiteral("GH"), QStringLiteral("Anna")}, {QStringLiteral("EF"), QStringLiteral("Zora")}}));
+    QVERIFY(a.Gruppen.isEmpty());
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstSollStdRules)
