@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>

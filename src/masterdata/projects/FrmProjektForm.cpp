@@ -4,6 +4,7 @@
 #include "FrmProjekt.h"
 
 #include "DatabaseErrorBox.h"
+#include "DriverError.h"
 #include "FrameProjektparameter.h"
 #include "Global.h"
 #include "MessageDlg.h"

@@ -4,6 +4,7 @@
 #include "FrmProjekt.h"
 
 #include "DatabaseErrorBox.h"
+#include "DriverError.h"
 #include "DlgLoeschenProjekt.h"
 #include "DlgNeuPrjNrParams.h"
 #include "Global.h"
