@@ -52,7 +52,7 @@ void fillGrid(const QSqlDatabase& db)
     kst->finish();
     // The entries made by the engine in one statement: day k of the year, employee m, entry e at
     // 7, 10, 13 or 16 o'clock for two and a half hours. The year begins on a Monday, so days k
-    // with k mod 7 of 5 and 6 are the weekend.
+    // with k mod 7 of 5 and 6 are the weekend. Written day by day as the program would.
     if (QDate(kYear, 1, 1).dayOfWeek() != Qt::Monday)
         throw std::logic_error("the fixture's year must begin on a Monday");
     const auto mod = [](const QString& a, int b) { return QStringLiteral("((%1) - (%1) / %2 * %2)").arg(a).arg(b); };
@@ -63,7 +63,7 @@ void fillGrid(const QSqlDatabase& db)
                                "ent(e) AS (SELECT 0 UNION ALL SELECT e + 1 FROM ent WHERE e < %3) "
                                "SELECT 'M' || m, 'P' || %4, %5, %6, 2.5, 150.0, 'G', 'LP1', 'Planung', "
                                "CASE WHEN e = 1 THEN 'Abstimmung mit dem Bauherrn' END, %7 FROM d, emp, ent "
-                               "WHERE %8 < 5 AND %9 <> 0 AND (e <> 3 OR %10 = 0)")
+                               "WHERE %8 < 5 AND %9 <> 0 AND (e <> 3 OR %10 = 0) ORDER BY k, m, e")
                     .arg(QDate(kYear, 1, 1).daysTo(QDate(kYear + 1, 1, 1)) - 1)
                     .arg(kEmployees - 1)
                     .arg(kPerDay - 1)

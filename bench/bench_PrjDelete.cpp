@@ -87,11 +87,12 @@ void fillBranch(const QSqlDatabase& db)
     }
     // The branch's partial services, time entries and breaks, made by the engine from its
     // projects: per project the partial services 01 to 10, 50 entries over 700 days (their
-    // day from the project's row number) and breaks beside the first 10.
+    // day from the project's row number) and breaks beside the first 10; project by project,
+    // so that a project's rows lie together as when they were written one by one.
     const auto fromBranch = [&](const QString& insert, int perProject, const QString& select) {
         ExecQuery(db,
                   QStringLiteral("%1 WITH RECURSIVE n(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM n WHERE j < %2) "
-                                 "SELECT %3 FROM Projekte p, n WHERE p.PROJ_NR = :top OR p.PROJ_NR LIKE :below")
+                                 "SELECT %3 FROM Projekte p, n WHERE p.PROJ_NR = :top OR p.PROJ_NR LIKE :below ORDER BY p.ID, j")
                       .arg(insert)
                       .arg(perProject - 1)
                       .arg(select),
