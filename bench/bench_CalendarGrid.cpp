@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -40,7 +41,7 @@ void fillGrid(const QSqlDatabase& db)
     for (const char* name : {"Zeiten", "Kostenstellen"})
         for (const QString& s : dialect.createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
             ExecSql(db, s);
-    // In bulk in one transaction (COPY on PostgreSQL).
+    // In one transaction: the staff in bulk (COPY on PostgreSQL).
     Transaction transaction(db);
     auto kst = PrepareBulkStatement(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE) VALUES (?, ?, 'G')"));
     for (int m = 0; m < kEmployees; ++m) {
@@ -49,29 +50,31 @@ void fillGrid(const QSqlDatabase& db)
         kst->exec();
     }
     kst->finish();
-    auto zeit = PrepareBulkStatement(db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, KOSTEN, GRUPPE, "
-                                                        "TEILLEIST, BEZEICH, Bemerk, BesLeist) VALUES (?, ?, ?, ?, ?, ?, 'G', 'LP1', "
-                                                        "'Planung', ?, ?)"));
-    for (QDate day(kYear, 1, 1); day.year() == kYear; day = day.addDays(1)) {
-        if (day.dayOfWeek() > 5)
-            continue;
-        for (int m = 0; m < kEmployees; ++m)
-            for (int e = 0; e < kPerDay; ++e) {
-                if ((day.dayOfYear() + m + e) % 23 == 0 || (e == 3 && (day.dayOfYear() + m) % 4 != 0))
-                    continue;  // days with fewer entries
-                const QDateTime start(day, QTime(7 + 3 * e, 0));
-                zeit->bind(0, QStringLiteral("M%1").arg(m));
-                zeit->bind(1, QStringLiteral("P%1").arg((m + day.day()) % 50));
-                zeit->bind(2, SqlDialect::dateTimeText(start));
-                zeit->bind(3, SqlDialect::dateTimeText(start.addSecs(2 * 3600 + 1800)));
-                zeit->bind(4, 2.5);
-                zeit->bind(5, 150.0);
-                zeit->bind(6, e == 1 ? QStringLiteral("Abstimmung mit dem Bauherrn") : QString());
-                zeit->bind(7, false);
-                zeit->exec();
-            }
-    }
-    zeit->finish();
+    // The entries made by the engine in one statement: day k of the year, employee m, entry e at
+    // 7, 10, 13 or 16 o'clock for two and a half hours. The year begins on a Monday, so days k
+    // with k mod 7 of 5 and 6 are the weekend. Written day by day as the program would.
+    if (QDate(kYear, 1, 1).dayOfWeek() != Qt::Monday)
+        throw std::logic_error("the fixture's year must begin on a Monday");
+    const auto mod = [](const QString& a, int b) { return QStringLiteral("((%1) - (%1) / %2 * %2)").arg(a).arg(b); };
+    const QString day = QStringLiteral("k + e / 8.0");  // 3 hours are an eighth of a day
+    ExecSql(db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, KOSTEN, GRUPPE, TEILLEIST, BEZEICH, "
+                               "Bemerk, BesLeist) WITH RECURSIVE d(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM d WHERE k < %1), "
+                               "emp(m) AS (SELECT 0 UNION ALL SELECT m + 1 FROM emp WHERE m < %2), "
+                               "ent(e) AS (SELECT 0 UNION ALL SELECT e + 1 FROM ent WHERE e < %3) "
+                               "SELECT 'M' || m, 'P' || %4, %5, %6, 2.5, 150.0, 'G', 'LP1', 'Planung', "
+                               "CASE WHEN e = 1 THEN 'Abstimmung mit dem Bauherrn' END, %7 FROM d, emp, ent "
+                               "WHERE %8 < 5 AND %9 <> 0 AND (e <> 3 OR %10 = 0) ORDER BY k, m, e")
+                    .arg(QDate(kYear, 1, 1).daysTo(QDate(kYear + 1, 1, 1)) - 1)
+                    .arg(kEmployees - 1)
+                    .arg(kPerDay - 1)
+                    .arg(mod(QStringLiteral("m + ") +
+                                 dialect.datePart(QStringLiteral("DAY"), dialect.addDays(dialect.literal(QDate(kYear, 1, 1).startOfDay()),
+                                                                                         QStringLiteral("k"))),
+                             50))
+                    .arg(dialect.addDays(dialect.literal(QDateTime(QDate(kYear, 1, 1), QTime(7, 0))), day),
+                         dialect.addDays(dialect.literal(QDateTime(QDate(kYear, 1, 1), QTime(9, 30))), day),
+                         dialect.literal(false), mod(QStringLiteral("k"), 7), mod(QStringLiteral("k + 1 + m + e"), 23),
+                         mod(QStringLiteral("k + 1 + m"), 4)));
     transaction.commit();
 }
 

@@ -12,7 +12,6 @@
 #include "AllParams.h"
 #include "BenchRatio.h"
 #include "BenchZeitenTotals.h"
-#include "BulkStatement.h"
 #include "PellixRecords.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
@@ -24,6 +23,8 @@
 #include "VroTypes.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <cstdio>
@@ -86,27 +87,19 @@ void fill(MirrorFixture& f)
         ExecSql(db, sql);
     ExecSql(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel) VALUES ('1', 'MU')"));
     ExecSql(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel) VALUES ('2', 'XY')"));
-    const QDateTime start(QDate(2024, 1, 1), QTime(7, 0));
+    // Other employees' entries and the account user's own unsent ones, a quarter of an hour
+    // apart from the first on, made by the engine in one statement.
+    const SqlDialect& d = SqlDialect::of(db);
+    const QString start = d.literal(QDateTime(QDate(2024, 1, 1), QTime(7, 0)));
     Transaction t(db);
-    {
-        // Other employees' entries and the account user's own unsent ones.
-        const auto insert = PrepareBulkStatement(
-            db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, BEZEICH, ANZAHL, TEILLEIST, Gesendet) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (int i = 0; i < kOtherRows; ++i) {
-            const QDateTime d = start.addSecs(qint64(i) * 900);
-            insert->bind(0, i % 10 ? QStringLiteral("2") : QStringLiteral("1"));
-            insert->bind(1, QStringLiteral("P-%1").arg(i % 2000, 5, 10, QLatin1Char('0')));
-            insert->bind(2, d);
-            insert->bind(3, d.addSecs(9000));
-            insert->bind(4, QStringLiteral("Planung"));
-            insert->bind(5, 2.5);
-            insert->bind(6, QStringLiteral("LP%1").arg(i % 9 + 1));
-            insert->bind(7, 0);
-            insert->exec();
-        }
-        insert->finish();
-    }
+    ExecSql(db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, BEZEICH, ANZAHL, TEILLEIST, Gesendet) "
+                               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "SELECT CASE WHEN i %% 10 = 0 THEN '1' ELSE '2' END, 'P-' || %2, %3, %4, 'Planung', 2.5, "
+                               "'LP' || (i %% 9 + 1), 0 FROM n")
+                    .arg(kOtherRows - 1)
+                    .arg(d.rightText(QStringLiteral("'0000' || (i %% 2000)"), QStringLiteral("5")),
+                         d.addDays(start, QStringLiteral("i / 96.0")), d.addDays(start, QStringLiteral("(i + 10) / 96.0")))
+                    .replace(QStringLiteral("%%"), QStringLiteral("%")));
     t.commit();
     f.zeitenXml = zeitenXmlOf(kEntries);
     f.teillstAnswer = teillstAnswerOf(kEntries);
@@ -202,7 +195,10 @@ bool run(const char* engine, const QSqlDatabase& db)
     p->ID = 1;
     p->SortNr = 1;
     f.paramField = p->FieldName();
+    QElapsedTimer filled;
+    filled.start();
     fill(f);
+    std::printf("%s fixture: %lld ms\n", engine, filled.elapsed());
 
     TPellixZeitList parsed(f.params);
     QStringList messages;

@@ -19,6 +19,7 @@
 #include "SqlExec.h"
 #include "Transaction.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 
 #include <cstdio>
@@ -67,13 +68,6 @@ void fillBranch(const QSqlDatabase& db)
                     .arg(d.quoteIdentifier(paramTable()),
                          d.quoteIdentifier(AllParams()->ProjParams()->Items(0)->FieldName()),
                          d.quoteIdentifier(AllParams()->ProjParams()->Items(benchprj::kStringParams)->FieldName())));
-        const auto tl = PrepareBulkStatement(
-            db, QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, BEZEICH, AUFTR_SUM) VALUES (?, ?, ?, ?)"));
-        const auto zeit = PrepareBulkStatement(
-            db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, TEILLEIST, DATUM, ANZAHL, BEZEICH) VALUES (?, ?, ?, ?, ?, ?)"));
-        const auto pause = PrepareBulkStatement(
-            db, QStringLiteral("INSERT INTO Pausen (NR, PROJ_NR, DATUM, ANZAHL) VALUES (?, ?, ?, ?)"));
-        const QDateTime start(QDate(2025, 1, 1), QTime(8, 0));
         for (int i = 0; i < kBranch; ++i) {
             const QString nr = branchNr(i);
             const QString vorg = branchVorg(i);
@@ -87,37 +81,36 @@ void fillBranch(const QSqlDatabase& db)
             param->bind(1, QStringLiteral("Wert %1").arg(i));
             param->bind(2, double(i));
             param->exec();
-            for (int j = 0; j < benchprj::kTlPerProject; ++j) {
-                tl->bind(0, nr);
-                tl->bind(1, QStringLiteral("%1").arg(j + 1, 2, 10, QLatin1Char('0')));
-                tl->bind(2, QStringLiteral("Leistungsphase %1").arg(j + 1));
-                tl->bind(3, 100.0 * j);
-                tl->exec();
-            }
-            for (int j = 0; j < kZeitenPerPrj; ++j) {
-                const QDateTime at = start.addDays((i * kZeitenPerPrj + j) % 700);
-                zeit->bind(0, QStringLiteral("%1").arg(j % 25, 3, 10, QLatin1Char('0')));
-                zeit->bind(1, nr);
-                zeit->bind(2, QStringLiteral("%1").arg(j % benchprj::kTlPerProject + 1, 2, 10, QLatin1Char('0')));
-                zeit->bind(3, SqlDialect::dateTimeText(at));
-                zeit->bind(4, 1.5);
-                zeit->bind(5, QStringLiteral("Arbeit"));
-                zeit->exec();
-                if (j < kPausenPerPrj) {
-                    pause->bind(0, QStringLiteral("%1").arg(j % 25, 3, 10, QLatin1Char('0')));
-                    pause->bind(1, nr);
-                    pause->bind(2, SqlDialect::dateTimeText(at));
-                    pause->bind(3, 0.5);
-                    pause->exec();
-                }
-            }
         }
         prj->finish();
         param->finish();
-        tl->finish();
-        zeit->finish();
-        pause->finish();
     }
+    // The branch's partial services, time entries and breaks, made by the engine from its
+    // projects: per project the partial services 01 to 10, 50 entries over 700 days (their
+    // day from the project's row number) and breaks beside the first 10; project by project,
+    // so that a project's rows lie together as when they were written one by one.
+    const auto fromBranch = [&](const QString& insert, int perProject, const QString& select) {
+        ExecQuery(db,
+                  QStringLiteral("%1 WITH RECURSIVE n(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM n WHERE j < %2) "
+                                 "SELECT %3 FROM Projekte p, n WHERE p.PROJ_NR = :top OR p.PROJ_NR LIKE :below ORDER BY p.ID, j")
+                      .arg(insert)
+                      .arg(perProject - 1)
+                      .arg(select),
+                  {{QStringLiteral(":top"), kTop}, {QStringLiteral(":below"), QString(kTop + QStringLiteral(".%"))}});
+    };
+    const auto digits = [&d](const QString& number, int width) {
+        return d.rightText(QStringLiteral("'000' || (%1)").arg(number), QString::number(width));
+    };
+    fromBranch(QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, BEZEICH, AUFTR_SUM)"), benchprj::kTlPerProject,
+               QStringLiteral("p.PROJ_NR, %1, 'Leistungsphase ' || (j + 1), 100.0 * j").arg(digits(QStringLiteral("j + 1"), 2)));
+    const QString day = d.addDays(d.literal(QDateTime(QDate(2025, 1, 1), QTime(8, 0))),
+                                  QStringLiteral("(p.ID * %1 + j) - (p.ID * %1 + j) / 700 * 700").arg(kZeitenPerPrj));
+    const QString nr = digits(QStringLiteral("j - j / 25 * 25"), 3);
+    fromBranch(QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, TEILLEIST, DATUM, ANZAHL, BEZEICH)"), kZeitenPerPrj,
+               QStringLiteral("%1, p.PROJ_NR, %2, %3, 1.5, 'Arbeit'")
+                   .arg(nr, digits(QStringLiteral("j - j / %1 * %1 + 1").arg(benchprj::kTlPerProject), 2), day));
+    fromBranch(QStringLiteral("INSERT INTO Pausen (NR, PROJ_NR, DATUM, ANZAHL)"), kPausenPerPrj,
+               QStringLiteral("%1, p.PROJ_NR, %2, 0.5").arg(nr, day));
     t.commit();
 }
 

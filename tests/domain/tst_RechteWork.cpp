@@ -9,6 +9,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestPasswordHash.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -17,15 +18,16 @@
 
 namespace {
 
-// The stored hash of a password, made once for the whole program: each hash takes the
-// deliberately slow key derivation (seconds under the sanitizers), and the checks only need a
-// valid one. hashOfNewPassword still makes its own.
+// The stored hash of a password, made once for the whole program with the smallest work
+// factors: the program's deliberately slow key derivation takes seconds under the sanitizers
+// for each hash and each check of one, and the checks only need a valid one.
+// hashOfNewPassword makes its own with the program's factors.
 QString rechteHashOf(const QString& password)
 {
     static QHash<QString, QString> made;
     auto it = made.constFind(password);
     if (it == made.constEnd())
-        it = made.insert(password, TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(password)));
+        it = made.insert(password, CheapPasswordHash(TSchlWork::EncodeSchl(password)));
     return it.value();
 }
 

@@ -19,6 +19,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestPasswordHash.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -419,7 +420,7 @@ void TstLoginDialog::passwordChange()
     ExecSql(m_db.db(), QStringLiteral("DELETE FROM Kostenstellen"));
     const QString oldScrambled = ScrambledPassword(QStringLiteral("Alt-1"));
     addLoginStaff(m_db.db(), QStringLiteral("1"), QStringLiteral("PW"), QStringLiteral("Paul Wendt"),
-                  legacy ? oldScrambled : TRechteWork::MakePasswordHash(oldScrambled), QVariant());
+                  legacy ? oldScrambled : CheapPasswordHash(oldScrambled), QVariant());
     const QVariant before = storedPasswordOf(m_db.db(), QStringLiteral("PW"));
     TPellixRights rights;
     SetCurrentUserName(QStringLiteral("ZZ"));
@@ -446,7 +447,7 @@ void TstLoginDialog::passwordChange()
 void TstLoginDialog::userPickerAndChangeDialog()
 {
     ExecSql(m_db.db(), QStringLiteral("DELETE FROM Kostenstellen"));
-    const QString hash = TRechteWork::MakePasswordHash(ScrambledPassword(QStringLiteral("Alt-1")));
+    const QString hash = CheapPasswordHash(ScrambledPassword(QStringLiteral("Alt-1")));
     addLoginStaff(m_db.db(), QStringLiteral("1"), QStringLiteral("AL"), QStringLiteral("Albert Leer"), hash,
                   QDateTime(QDate::currentDate().addDays(-10), QTime(0, 0)));
     addLoginStaff(m_db.db(), QStringLiteral("2"), QStringLiteral("AM"), QStringLiteral("Anna Muster"), hash,
