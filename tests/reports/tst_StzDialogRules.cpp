@@ -95,6 +95,28 @@ private Q_SLOTS:
         QVERIFY(StzCheckMitarbeiter(m_tdb.db(), QStringLiteral("MS"), QString()).Message == 0);
     }
 
+    void mitarbeiterListe_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QStringList>("names");
+        // personnel by name: Gabi, Lea Leer, Max Muster; KS is no personnel
+        QTest::newRow("all active") << " * " << QDate(2024, 3, 1) << QStringList{"GB", "LE", "MS"};
+        QTest::newRow("left the day before") << "*" << QDate(2024, 7, 1) << QStringList{"GB", "MS"};
+        QTest::newRow("leaving today still counts") << "*" << QDate(2024, 6, 30) << QStringList{"GB", "LE", "MS"};
+        QTest::newRow("names as typed") << " MS,, LE ,XX" << QDate(2024, 3, 1) << QStringList{"MS", "LE", "XX"};
+        QTest::newRow("empty") << " " << QDate(2024, 3, 1) << QStringList();
+    }
+    void mitarbeiterListe()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, today);
+        stzExec(m_tdb, "UPDATE Kostenstellen SET AustrDat = :aus WHERE Kuerzel = 'LE'",
+                {{":aus", QDateTime(QDate(2024, 6, 30), QTime(0, 0))}});
+        QTEST(StzMitarbeiterListe(m_tdb.db(), text, today), "names");
+        stzExec(m_tdb, "UPDATE Kostenstellen SET AustrDat = NULL WHERE Kuerzel = 'LE'");
+    }
+
     void sprListe()
     {
         TStzTexte t;

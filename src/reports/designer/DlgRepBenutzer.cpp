@@ -38,6 +38,7 @@
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "ReportDesignStore.h"
+#include "ReportQueries.h"
 #include "ReportSQLWork.h"
 #include "ReportSpalte.h"
 #include "Sprache.h"
@@ -733,15 +734,8 @@ void TDlgReportBenutzer::globVerwToggled()
 void TDlgReportBenutzer::RefreshGlobEinstList(const QString& select)
 {
     cbGlobEinst->clear();
-    if (DatabaseConnection().isOpen()) {
-        QSqlQuery q = ExecQuery(DatabaseConnection(),
-                                QStringLiteral("SELECT Name FROM DlgSettings WHERE UPPER(DlgName) = :dn AND IsFolder = 0 "
-                                               "AND MarkDelete = 0 ORDER BY Name"),
-                                {{QStringLiteral(":dn"), QStringLiteral("DIALOGGLOBKOPFZ")}});
-        while (q.next())
-            if (cbGlobEinst->findText(q.value(0).toString()) < 0)
-                cbGlobEinst->addItem(q.value(0).toString());
-    }
+    if (DatabaseConnection().isOpen())
+        cbGlobEinst->addItems(GlobKopfzEinstNames(DatabaseConnection()));
     cbGlobEinst->setCurrentIndex(cbGlobEinst->findText(select));
 }
 

@@ -4,6 +4,7 @@
 #include "DialogEinstSave.h"
 #include "EinstChoice.h"
 #include "EinstWork.h"
+#include "ExceptionText.h"
 #include "FormList.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
@@ -232,7 +233,7 @@ void TDialogAlleReports::fillTree()
         m_einstWork->ClearEinstList();
         m_einstWork->EinstellungenTreeEinlesen(m_model, false, filter.join(QLatin1Char(';')));
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         return;
     }
     if (m_showExpanded)
@@ -332,7 +333,7 @@ void TDialogAlleReports::ImportSettings()
         ShowInfoMsg(alleReportsMsg2(6410, name, TEinstWork::GetDisplayName(dlg),
                                     "Die Einstellung %1 für den %2 wurde importiert."));
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 

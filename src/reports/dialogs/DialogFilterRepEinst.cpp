@@ -3,6 +3,7 @@
 #include "BenutzerRepFilter.h"
 #include "DlgRepBenutzer.h"
 #include "EinstWork.h"
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
@@ -158,7 +159,7 @@ void TDialogFilterRepEinst::showEvent(QShowEvent* event)
         m_einstWork->EinstellungenTreeEinlesen(m_model, true);
     } catch (const std::exception& e) {
         m_filling = false;
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         return;
     }
     const TReportEinstFilter ids = TReportEinstFilter::Parse(fFilter);
@@ -364,7 +365,7 @@ void TDialogFilterRepEinstWahl::showEvent(QShowEvent* event)
         // an empty list would mean all settings: a list of no row's id shows none
         m_einstWork->EinstellungenTreeEinlesen(m_model, false, ids.isEmpty() ? QStringLiteral("-1") : ids.join(u';'));
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         return;
     }
     vst->expandAll();

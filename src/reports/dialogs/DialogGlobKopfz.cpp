@@ -2,6 +2,7 @@
 
 #include "CellRahmenWork.h"
 #include "DialogRepGrafik.h"
+#include "ExceptionText.h"
 #include "FontButton.h"
 #include "FrameDialogs.h"
 #include "GlobalFunctions.h"
@@ -158,7 +159,7 @@ void TDialogGlobKopfz::showEvent(QShowEvent* event)
         try {
             GetEinstByName(EinstName, QString());
         } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
         }
     }
     TDialogEinstCustom::showEvent(event);

@@ -1,6 +1,7 @@
 #include "ReportEinstTree.h"
 
 #include "EinstWork.h"
+#include "ExceptionText.h"
 #include "HierarchieViews.h"
 
 #include <QStandardItemModel>
@@ -52,7 +53,7 @@ void LoadReportEinstPosition(QWidget* form, const TFormPositionCallback& extra)
     try {
         LoadFormPositionExt(TExtIniTyp::teRegistry, QString(), form, extra, false, true, fsNormal, true, true);
     } catch (const std::exception& e) {
-        qWarning("Window position not restored: %s", e.what());
+        qWarning("Window position not restored: %s", qPrintable(ExceptionText(e)));
     }
 }
 
@@ -61,6 +62,6 @@ void SaveReportEinstPosition(QWidget* form, const TFormPositionCallback& extra)
     try {
         SaveFormPosition(TExtIniTyp::teRegistry, QString(), form, extra, true, true);
     } catch (const std::exception& e) {
-        qWarning("Window position not saved: %s", e.what());
+        qWarning("Window position not saved: %s", qPrintable(ExceptionText(e)));
     }
 }

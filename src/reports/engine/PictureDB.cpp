@@ -1,40 +1,28 @@
 #include "PictureDB.h"
 
-#include "SqlDialect.h"
-#include "SqlExec.h"
+#include "ReportQueries.h"
 #include "VarodanError.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSqlQuery>
 
 void TPictureDB::SavePictureFromFile(const QString& fileName, int width, int height)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw VarodanError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    const QString sql = SqlDialect::of(m_db).upsert(
-        QStringLiteral("Pictures"),
-        {QStringLiteral("NAME"), QStringLiteral("Width"), QStringLiteral("Height"), QStringLiteral("Picture")},
-        {QStringLiteral("NAME")});
-    ExecQuery(m_db, sql,
-              {{QStringLiteral(":NAME"), QFileInfo(fileName).fileName()},
-               {QStringLiteral(":Width"), width},
-               {QStringLiteral(":Height"), height},
-               {QStringLiteral(":Picture"), bytes}});
+    SavePictureRow(m_db, QFileInfo(fileName).fileName(), width, height, file.readAll());
 }
 
 bool TPictureDB::LoadPicture(QImage& picture, const QString& pictureName) const
 {
     if (pictureName.isEmpty())
         return false;
-    QSqlQuery q = ExecQuery(m_db, QStringLiteral("SELECT Picture FROM Pictures WHERE NAME = :NAME"),
-                            {{QStringLiteral(":NAME"), pictureName}});
-    if (!q.next())
+    const std::optional<QByteArray> stored = LoadPictureRow(m_db, pictureName);
+    if (!stored)
         return false;
-    const QByteArray bytes = q.value(0).toByteArray();
+    const QByteArray& bytes = *stored;
     const QString ext = QFileInfo(pictureName).suffix().toUpper();
     QImage image;
     if (ext == QLatin1String("WMF") || ext == QLatin1String("EMF"))

@@ -42,46 +42,6 @@ QString benutzerText(int id, const QString& fallback)
     return text.isEmpty() ? fallback : text;
 }
 
-// Arguments split at the commas outside parentheses and quotes.
-QStringList rbSplitTopLevel(const QString& text)
-{
-    QStringList parts;
-    QString cur;
-    int depth = 0;
-    bool quoted = false;
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('\''))
-            quoted = !quoted;
-        else if (!quoted && ch == QLatin1Char('('))
-            ++depth;
-        else if (!quoted && ch == QLatin1Char(')'))
-            --depth;
-        if (!quoted && depth == 0 && ch == QLatin1Char(',')) {
-            parts << cur.trimmed();
-            cur.clear();
-            continue;
-        }
-        cur += ch;
-    }
-    parts << cur.trimmed();
-    return parts;
-}
-
-bool rbSplitName(const QString& name, QString& table, QString& field)
-{
-    const QStringList parts = name.trimmed().split(QLatin1Char('.'));
-    if (parts.size() != 2 || !SqlDialect::isValidIdentifier(parts[0]) || !SqlDialect::isValidIdentifier(parts[1]))
-        return false;
-    table = parts[0];
-    field = parts[1];
-    return true;
-}
-
-QString rbQualified(const SqlDialect& d, const QString& table, const QString& field)
-{
-    return d.quoteIdentifier(table) + QLatin1Char('.') + d.quoteIdentifier(field);
-}
-
 // A value control of a column: the hierarchy rule colours its text.
 class TRbValueLabel final : public TReportLabel, public TReportValueControl {
 public:
@@ -109,111 +69,6 @@ QString rbMaskedNumber(double value, const QString& mask)
 }
 
 }  // namespace
-
-// ---- report functions ----
-
-TReportFunction TReportFunction::Parse(QString s)
-{
-    TReportFunction f;
-    s = s.trimmed();
-    if (s.count(QLatin1Char('(')) > s.count(QLatin1Char(')')))
-        s += QLatin1Char(')');
-    f.Func = s.left(3).toUpper();
-    const qsizetype open = s.indexOf(QLatin1Char('('));
-    const qsizetype close = s.lastIndexOf(QLatin1Char(')'));
-    if (!QStringList{"SUM", "MIN", "MAX", "AVG"}.contains(f.Func) || open < 0 || close < open
-        || !s.mid(3, open - 3).trimmed().isEmpty()) {
-        f.Error = s;
-        return f;
-    }
-    QStringList args = rbSplitTopLevel(s.mid(open + 1, close - open - 1));
-    for (qsizetype i = args.size(); i-- > 0;)
-        if (args[i].compare(QLatin1String("/SUB"), Qt::CaseInsensitive) == 0) {
-            f.Sub = true;
-            args.removeAt(i);
-        }
-    QString agg, master, detail;
-    if (args.size() == 2 && args[1].isEmpty()) {
-        // the condition alone: the total costs of the record's project
-        agg = QStringLiteral("Gesamt.KOSTEN");
-        master = QStringLiteral("Projekte.PROJ_NR");
-        detail = QStringLiteral("Gesamt.PROJ_NR");
-        f.Condition = args[0];
-        if (f.Condition.endsWith(QLatin1Char(')')) && f.Condition.count(QLatin1Char('(')) < f.Condition.count(QLatin1Char(')')))
-            f.Condition.prepend(QLatin1Char('('));
-    } else if (args.size() >= 3) {
-        agg = args[0];
-        master = args[1];
-        detail = args[2];
-        f.Condition = args.mid(3).join(QStringLiteral(", "));
-    } else {
-        f.Error = s;
-        return f;
-    }
-    QString masterTable;
-    if (!rbSplitName(agg, f.AggTable, f.AggField) || !rbSplitName(detail, f.DetailTable, f.DetailField)) {
-        f.Error = s;
-        return f;
-    }
-    if (!rbSplitName(master, masterTable, f.MasterField)) {
-        f.MasterField = master.trimmed();
-        if (!SqlDialect::isValidIdentifier(f.MasterField)) {
-            f.Error = s;
-            return f;
-        }
-    }
-    // "#name#" stands for the current record's value: a bind, never text in the statement.
-    QString cond;
-    qsizetype pos = 0;
-    while (pos < f.Condition.size()) {
-        const qsizetype a = f.Condition.indexOf(QLatin1Char('#'), pos);
-        const qsizetype b = a < 0 ? -1 : f.Condition.indexOf(QLatin1Char('#'), a + 1);
-        if (b < 0) {
-            cond += f.Condition.mid(pos);
-            break;
-        }
-        cond += f.Condition.mid(pos, a - pos);
-        QString name = f.Condition.mid(a + 1, b - a - 1).trimmed();
-        name = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
-        f.HashNames << name;
-        cond += QStringLiteral(":h%1").arg(f.HashNames.size());
-        pos = b + 1;
-    }
-    f.Condition = cond.trimmed();
-    f.Valid = true;
-    return f;
-}
-
-QString TReportFunction::GroupedSQL(const SqlDialect& d, const QString& paramJoin) const
-{
-    const QString key = Sub ? rbQualified(d, QStringLiteral("Projekte"), QStringLiteral("Vorg"))
-                            : rbQualified(d, DetailTable, DetailField);
-    QString sql = QStringLiteral("SELECT %1 AS k, %2(%3) AS v FROM %4")
-                      .arg(key, Func, rbQualified(d, AggTable, AggField), d.quoteIdentifier(AggTable));
-    if (Sub)
-        sql += QStringLiteral(" LEFT JOIN %1 ON %2 = %3")
-                   .arg(d.quoteIdentifier(QStringLiteral("Projekte")), rbQualified(d, AggTable, QStringLiteral("PROJ_NR")),
-                        rbQualified(d, QStringLiteral("Projekte"), QStringLiteral("PROJ_NR")));
-    sql += paramJoin;
-    if (!Condition.isEmpty())
-        sql += QStringLiteral(" WHERE (") + Condition + QLatin1Char(')');
-    return sql + QStringLiteral(" GROUP BY ") + key;
-}
-
-QString TReportFunction::RecordSQL(const SqlDialect& d, const QString& paramJoin) const
-{
-    const QString key = Sub ? rbQualified(d, QStringLiteral("Projekte"), QStringLiteral("Vorg"))
-                            : rbQualified(d, DetailTable, DetailField);
-    QString sql = QStringLiteral("SELECT %1(%2) AS v FROM %3").arg(Func, rbQualified(d, AggTable, AggField), d.quoteIdentifier(AggTable));
-    if (Sub)
-        sql += QStringLiteral(" LEFT JOIN %1 ON %2 = %3")
-                   .arg(d.quoteIdentifier(QStringLiteral("Projekte")), rbQualified(d, AggTable, QStringLiteral("PROJ_NR")),
-                        rbQualified(d, QStringLiteral("Projekte"), QStringLiteral("PROJ_NR")));
-    sql += paramJoin + QStringLiteral(" WHERE ") + key + QStringLiteral(" = :m");
-    if (!Condition.isEmpty())
-        sql += QStringLiteral(" AND (") + Condition + QLatin1Char(')');
-    return sql;
-}
 
 // ---- the form ----
 
@@ -789,13 +644,8 @@ void TReportBenutzer::SetHierarchiePrjNrList()
 
 QString TReportBenutzer::paramJoin(const TReportFunction& f) const
 {
-    TProjektParamList* list = AllParams() ? AllParams()->FindParamsByMasterName(f.AggTable) : nullptr;
-    if (!list || !f.Condition.contains(list->DatName(), Qt::CaseInsensitive))
-        return {};
-    const SqlDialect& d = SqlDialect::of(m_db);
-    return QStringLiteral(" LEFT JOIN %1 ON %2 = %3")
-        .arg(d.quoteIdentifier(list->DatName()), rbQualified(d, f.AggTable, list->LinkMaster()),
-             rbQualified(d, list->DatName(), list->LinkDetail()));
+    const TProjektParamList* list = AllParams() ? AllParams()->FindParamsByMasterName(f.AggTable) : nullptr;
+    return list ? f.ParamJoin(SqlDialect::of(m_db), list->DatName(), list->LinkMaster(), list->LinkDetail()) : QString();
 }
 
 bool TReportBenutzer::CalculateSQL()
@@ -881,8 +731,7 @@ bool TReportBenutzer::calcColumn(TReportSpalte& c, int, int)
         return true;
     }
     c.FieldType = TTableWork().GetFieldTyp(f.AggTable, f.AggField);
-    const SqlDialect& d = SqlDialect::of(m_db);
-    const QString join = paramJoin(f);
+    const TReportFunctionQuery query(m_db, f, paramJoin(f));
     const int master = fieldIndex(f.MasterField);
     const auto textOf = [&](const QVariant& v) {
         if (c.FieldType == QLatin1Char('D') && !v.isNull())
@@ -891,10 +740,7 @@ bool TReportBenutzer::calcColumn(TReportSpalte& c, int, int)
     };
     if (f.HashNames.isEmpty()) {
         // one statement for the whole column, grouped by the detail
-        const ReadOnlyResult res = ExecReadOnlyQuery(m_db, f.GroupedSQL(d, join));
-        QHash<QString, QVariant> byKey;
-        for (const QVariantList& row : res.rows)
-            byKey.insert(row.value(0).toString(), row.value(1));
+        const QHash<QString, QVariant> byKey = query.Grouped();
         for (int r = 0; r < records && !WaitAbbruch; ++r) {
             progress(r);
             const QVariant v = master >= 0 ? byKey.value(m_query->Value(r, master).toString()) : QVariant();
@@ -902,7 +748,6 @@ bool TReportBenutzer::calcColumn(TReportSpalte& c, int, int)
         }
         return !WaitAbbruch;
     }
-    const QString sql = f.RecordSQL(d, join);
     std::vector<int> hashFields;
     std::vector<TReportSpalte*> hashColumns;
     for (const QString& name : f.HashNames) {
@@ -915,17 +760,16 @@ bool TReportBenutzer::calcColumn(TReportSpalte& c, int, int)
     }
     for (int r = 0; r < records && !WaitAbbruch; ++r) {
         progress(r);
-        SqlBinds binds{{QStringLiteral(":m"), master >= 0 ? m_query->Value(r, master) : QVariant()}};
+        QVariantList hashValues;
         for (size_t h = 0; h < hashFields.size(); ++h) {
             QVariant v;
             if (const TSqlSumValue* sv = hashColumns[h] ? hashColumns[h]->FindssvByID(r) : nullptr)
                 v = sv->Value;
             else if (hashFields[h] >= 0)
                 v = m_query->Value(r, hashFields[h]);
-            binds.append({QStringLiteral(":h%1").arg(h + 1), v});
+            hashValues << v;
         }
-        const ReadOnlyResult res = ExecReadOnlyQuery(m_db, sql, binds);
-        const QVariant v = res.rows.isEmpty() ? QVariant() : res.rows.first().value(0);
+        const QVariant v = query.Value(master >= 0 ? m_query->Value(r, master) : QVariant(), hashValues);
         store(r, v.toDouble(), textOf(v));
     }
     return !WaitAbbruch;
@@ -1063,52 +907,19 @@ void TReportBenutzer::calcGroupValue(int level)
     }
     if (fromSql.empty() || m_statement.isEmpty())
         return;
-    // The whole FROM part of the report's statement with its joins, its own condition, and the
-    // current record's group values as binds.
-    QStringList fromLines;
-    QString ownCondition;
-    bool inFrom = false;
-    for (const QString& line : m_statement.split(QLatin1Char('\n'))) {
-        const QString t = line.trimmed();
-        const QString upper = t.toUpper();
-        if (upper.startsWith(QLatin1String("FROM")))
-            inFrom = true;
-        if (upper.startsWith(QLatin1String("WHERE"))) {
-            ownCondition = t.mid(5).trimmed();
-            inFrom = false;
-        } else if (upper.startsWith(QLatin1String("ORDER BY")) || upper.startsWith(QLatin1String("GROUP BY"))
-                   || upper.startsWith(QLatin1String("LIMIT"))) {
-            inFrom = false;
-        } else if (inFrom) {
-            fromLines << t;
-        }
-    }
+    // The report statement's FROM part and condition, the current record's group values bound.
     QStringList sums;
-    for (size_t i = 0; i < fromSql.size(); ++i) {
-        const TReportSpalte& c = *fromSql[i];
-        sums << QStringLiteral("SUM(%1) AS SUM_%2").arg(c.SqlFunc.isEmpty() ? c.Fieldname() : c.SqlFunc).arg(i);
-    }
-    QStringList conditions;
-    SqlBinds binds = m_binds;
+    for (const TReportSpalte* c : fromSql)
+        sums << (c->SqlFunc.isEmpty() ? c->Fieldname() : c->SqlFunc);
+    std::vector<TGroupSumLevel> levels;
     for (int l = 1; l <= level; ++l) {
         const TReportBenutzerGruppe& g = m_gruppen[size_t(l)];
-        const QString expr = g.SqlFunc.isEmpty() ? g.Expression : g.SqlFunc;
-        const QVariant value = currentValue(g.DataField.isEmpty() ? g.Expression : g.DataField);
-        if (value.isNull()) {
-            conditions << QStringLiteral("(%1) IS NULL").arg(expr);
-        } else {
-            conditions << QStringLiteral("(%1) = :grp%2").arg(expr).arg(l);
-            binds.append({QStringLiteral(":grp%1").arg(l), value});
-        }
+        levels.push_back({g.SqlFunc.isEmpty() ? g.Expression : g.SqlFunc,
+                          currentValue(g.DataField.isEmpty() ? g.Expression : g.DataField)});
     }
-    if (!ownCondition.isEmpty())
-        conditions << QLatin1Char('(') + ownCondition + QLatin1Char(')');
-    QString sql = QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) + QLatin1Char('\n') + fromLines.join(QLatin1Char('\n'));
-    if (!conditions.isEmpty())
-        sql += QStringLiteral("\nWHERE ") + conditions.join(QStringLiteral(" AND "));
-    const ReadOnlyResult res = ExecReadOnlyQuery(m_db, sql, binds);
+    const std::vector<double> values = GroupSums(m_db, GroupSumStatement(m_statement, m_binds, sums, levels), sums.size());
     for (size_t i = 0; i < fromSql.size(); ++i)
-        fromSql[i]->GSum[size_t(level)] = res.rows.isEmpty() ? 0 : res.rows.first().value(int(i)).toDouble();
+        fromSql[i]->GSum[size_t(level)] = values[i];
 }
 
 bool TReportBenutzer::hierarchieZero(const TReportSpalte& c) const

@@ -2,6 +2,7 @@
 
 #include "ReportBenutzerGruppe.h"
 #include "ReportCustom.h"
+#include "ReportFunction.h"
 #include "ReportInterfaces.h"
 #include "ReportSpalte.h"
 
@@ -20,27 +21,6 @@ class TCalcFieldsList;
 class TCustomContacts;
 class TPrjTree;
 class TPrjTreeItem;
-
-// A report function of a column: FUNC(Aggregated, Master, Detail, Condition[, /SUB]) parsed
-// and turned into read-only statements. Names between "#" in the condition become binds.
-struct TReportFunction {
-    QString Func;          // SUM, MIN, MAX or AVG
-    QString AggTable, AggField;
-    QString MasterField;   // field of the report query (without its table)
-    QString DetailTable, DetailField;
-    QString Condition;     // "#name#" replaced by ":h1", ":h2", ...
-    QStringList HashNames; // the names of those placeholders, in order, without table part
-    bool Sub = false;
-    bool Valid = false;
-    QString Error;
-
-    // Parses the column's SqlFunc; an unknown function or a bad name leaves Valid false.
-    static TReportFunction Parse(QString sqlFunc);
-    // The statement grouped by the detail (or the parent project with "/SUB"): key, value.
-    QString GroupedSQL(const SqlDialect& dialect, const QString& paramJoin) const;
-    // The statement of one record: the value of the rows whose detail is :m.
-    QString RecordSQL(const SqlDialect& dialect, const QString& paramJoin) const;
-};
 
 // The report a user designed: columns over the designer's rows, up to four group levels with
 // title and sum lines, a grand total, group functions, report functions, formula, address and

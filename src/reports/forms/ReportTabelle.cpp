@@ -4,12 +4,10 @@
 #include "MemTable.h"
 #include "ReportCustom.h"
 #include "ReportLayout.h"
+#include "ReportQueries.h"
 #include "ReportTokens.h"
-#include "SqlExec.h"
 #include "StdUebers.h"
 #include "TextFunctions.h"
-
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -370,16 +368,8 @@ void TReportTabelleStdUebers::CalcSollDiff()
     m_stdSum->Clear();
     if (!StdUebers || !FirstMonth.isValid() || !LastMonth.isValid())
         return;
-    QHash<QString, double> targets;
-    if (!KstNr.isEmpty()) {
-        QSqlQuery q = ExecQuery(Database.isValid() ? Database : DatabaseConnection(),
-                                QStringLiteral("SELECT Monat, SollStunden FROM Soll_Ist WHERE NR = :nr AND Monat BETWEEN :von AND :bis"),
-                                {{QStringLiteral(":nr"), KstNr},
-                                 {QStringLiteral(":von"), FirstMonth.toString(QStringLiteral("yyyyMM"))},
-                                 {QStringLiteral(":bis"), LastMonth.toString(QStringLiteral("yyyyMM"))}});
-        while (q.next())
-            targets.insert(q.value(0).toString(), q.value(1).toDouble());
-    }
+    const QHash<QString, double> targets =
+        ReportSollStunden(Database.isValid() ? Database : DatabaseConnection(), KstNr, FirstMonth, LastMonth);
     for (QDate month(FirstMonth.year(), FirstMonth.month(), 1); month <= LastMonth; month = month.addMonths(1)) {
         const QString key = month.toString(QStringLiteral("yyyyMM"));
         const double sum = StdUebers->SumOfLevel2(key);

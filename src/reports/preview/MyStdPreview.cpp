@@ -1,6 +1,7 @@
 #include "MyStdPreview.h"
 
 #include "Contacts.h"
+#include "ExceptionText.h"
 #include "MemTable.h"
 #include "MyXLSFilter.h"
 #include "PreviewExport.h"
@@ -596,7 +597,7 @@ bool TMyStandardPreview::layoutSteps(const std::function<bool()>& steps, bool sh
     } catch (const std::exception& e) {
         stopLayout();
         pagesLaidOut();
-        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(e.what()));
+        QMessageBox::warning(this, windowTitle(), ExceptionText(e));
     } catch (...) {
         stopLayout();
         pagesLaidOut();

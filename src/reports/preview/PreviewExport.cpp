@@ -3,6 +3,7 @@
 #include "Contacts.h"
 #include "DataSetXlsx.h"
 #include "Diverse.h"
+#include "ExceptionText.h"
 #include "MemTable.h"
 #include "MemTableExport.h"
 #include "ReportPages.h"
@@ -143,7 +144,7 @@ bool ExportReportDataSet(const TMemTable& table, const QString& ext, const QStri
             return file.commit() || fail(file.errorString());
         }
     } catch (const VarodanError& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return fail(ExceptionText(e));
     }
     return fail(QStringLiteral("Unbekanntes Exportformat: %1").arg(fileName));
 }

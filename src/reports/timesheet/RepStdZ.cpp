@@ -7,14 +7,11 @@
 #include "ReportExport.h"
 #include "ReportTokens.h"
 #include "SollIst.h"
-#include "SqlDialect.h"
-#include "SqlExec.h"
 #include "StzDialogRules.h"
 #include "TextFunctions.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -63,23 +60,6 @@ struct TReportStundenzettel::Position {
     TReportShape* Fill = nullptr;
     std::vector<TReportShape*> Lines;
 };
-
-QStringList StzMitarbeiterListe(const QSqlDatabase& db, const QString& text, const QDate& today)
-{
-    QStringList names;
-    if (text.trimmed() == QLatin1String("*")) {
-        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT Kuerzel FROM Kostenstellen WHERE Personal = :ja "
-                                                   "AND (AustrDat IS NULL OR AustrDat >= :heute) ORDER BY BEZEICH, Kuerzel"),
-                                {{QStringLiteral(":ja"), true}, {QStringLiteral(":heute"), QDateTime(today, QTime(0, 0))}});
-        while (q.next())
-            names << q.value(0).toString();
-        return names;
-    }
-    for (const QString& part : text.split(u','))
-        if (!part.trimmed().isEmpty())
-            names << part.trimmed();
-    return names;
-}
 
 TReportStundenzettel::TReportStundenzettel(const QSqlDatabase& db)
     : m_stdz(db)

@@ -127,10 +127,6 @@ private:
     std::vector<TReportShape*> m_hLines;  // title, detail and sum band
 };
 
-// The short names of a run: "*" gives the active staff (marked as personnel, not left before
-// today) by name; otherwise the comma-separated names, trimmed, empty ones dropped.
-QStringList StzMitarbeiterListe(const QSqlDatabase& db, const QString& text, const QDate& today);
-
 // The time sheet as the report road drives it, from the settings dialog's hand-over.
 class TStundenzettelRoadReport final : public TStundenzettelReport {
 public:

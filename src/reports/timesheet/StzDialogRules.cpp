@@ -5,8 +5,10 @@
 #include "SqlExec.h"
 #include "SqlText.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 QDate StzMonthOf(const QString& text)
 {
@@ -131,4 +133,21 @@ std::vector<TZusSpalte> StzCustomDataLesen(const QStringList& lines, const TProj
         list.push_back(std::move(z));
     }
     return list;
+}
+
+QStringList StzMitarbeiterListe(const QSqlDatabase& db, const QString& text, const QDate& today)
+{
+    QStringList names;
+    if (text.trimmed() == QLatin1String("*")) {
+        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT Kuerzel FROM Kostenstellen WHERE Personal = :ja "
+                                                   "AND (AustrDat IS NULL OR AustrDat >= :heute) ORDER BY BEZEICH, Kuerzel"),
+                                {{QStringLiteral(":ja"), true}, {QStringLiteral(":heute"), QDateTime(today, QTime(0, 0))}});
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
+    for (const QString& part : text.split(u','))
+        if (!part.trimmed().isEmpty())
+            names << part.trimmed();
+    return names;
 }

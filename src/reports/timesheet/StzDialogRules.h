@@ -32,6 +32,10 @@ struct TStzCheck {
 };
 TStzCheck StzCheckMitarbeiter(const QSqlDatabase& db, const QString& text, const QString& rechteFilter);
 
+// The short names of a run: "*" gives the active staff (marked as personnel, not left before
+// today) by name; otherwise the comma-separated names, trimmed, empty ones dropped.
+QStringList StzMitarbeiterListe(const QSqlDatabase& db, const QString& text, const QDate& today);
+
 // What the "Texte" page holds; grids as rows of (standard, alternative) from row 1 on.
 struct TStzTexte {
     QString Titel;

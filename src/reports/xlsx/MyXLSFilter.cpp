@@ -1,6 +1,7 @@
 #include "MyXLSFilter.h"
 
 #include "DateFunctions.h"
+#include "ExceptionText.h"
 #include "MessageDlg.h"
 #include "VarodanError.h"
 
@@ -298,12 +299,9 @@ void TMyXLSFilter::Finish()
     }
     try {
         m_exportOK = m_xml->SaveToFile(m_fileName);
-    } catch (const VarodanError& e) {
-        m_exportOK = false;
-        ShowErrorMsg(e.message());
     } catch (const std::exception& e) {
         m_exportOK = false;
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     } catch (...) {
         m_exportOK = false;
         ShowErrorMsg(QStringLiteral("Die Datei ") + m_fileName + QStringLiteral(" konnte nicht geschrieben werden."));

@@ -7,6 +7,7 @@
 #include "DBUtil.h"
 #include "DbCatalog.h"
 #include "EDBUtils.h"
+#include "ExceptionText.h"
 #include "FileDB.h"
 #include "IniFile.h"
 #include "LogFile.h"
@@ -186,12 +187,9 @@ int TSetupRun::Run()
         } catch (const PackageRefused& e) {
             code = PackageRefusedCode;
             error = QStringLiteral("Update-Paket abgelehnt in %1: %2").arg(name, e.message());
-        } catch (const VarodanError& e) {
-            code = StepFailed;
-            error = QStringLiteral("Fehler in %1: %2").arg(name, e.message());
         } catch (const std::exception& e) {
             code = StepFailed;
-            error = QStringLiteral("Fehler in %1: %2").arg(name, QString::fromLocal8Bit(e.what()));
+            error = QStringLiteral("Fehler in %1: %2").arg(name, ExceptionText(e));
         }
         Log(error);
         m_view->ShowError(error);

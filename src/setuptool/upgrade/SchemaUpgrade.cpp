@@ -6,6 +6,7 @@
 #include "DBUtil.h"
 #include "DatabaseError.h"
 #include "EDBUtils.h"
+#include "ExceptionText.h"
 #include "PrjDuplizieren.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
@@ -589,10 +590,8 @@ TUpgradeResult UpgradeDatabase(const QString& databaseName, const TUpgradeOption
         result.error = e.message();
         if (e.kind() == DbErrorKind::Locked && !table.isEmpty())
             result.error = QStringLiteral("Die Tabelle %1 wird von einem anderen Programm benutzt: %2").arg(table, e.message());
-    } catch (const VarodanError& e) {
-        result.error = e.message();
     } catch (const std::exception& e) {
-        result.error = QString::fromLocal8Bit(e.what());
+        result.error = ExceptionText(e);
     } catch (...) {
         result.error = QStringLiteral("Unbekannter Fehler");
     }
