@@ -1,8 +1,8 @@
 // VorgBetween over time entries against the same count over a precomputed list of project
 // numbers: 20,000 projects five levels deep, 500,000 rows of Zeiten. The condition is the one
 // the program writes (SqlDialect::vorgBetween); on SQLite and on PostgreSQL (when
-// VARODAN_TEST_PG is set) it may take at most three times as long as the list. Exits non-zero
-// above the limit or when the counts differ.
+// VARODAN_TEST_PG is set) it may take at most three times as long as the list, and so may the
+// call as a user types it into a filter. Exits non-zero above the limit or when the counts differ.
 //
 // A fair baseline does the work the program's statement does, the plainest way: a table of
 // the matching numbers joined by IN (SELECT ...), so that each engine looks a row's number up
@@ -142,7 +142,29 @@ bool run(const QSqlDatabase& db, const Tree& tree, const char* engine)
         std::printf("%s: counts differ\n", engine);
         return false;
     }
-    return v.pass;
+
+    // The call as a user types it into a filter, run on the read-only road as the windows run
+    // users' statements, against the list on the same road: held to the same limit.
+    fn.clear();
+    list.clear();
+    const QString typed = QStringLiteral("SELECT count(*) FROM Zeiten WHERE VorgBetween(PROJ_NR, :f, :t)");
+    const QString listed = QStringLiteral(
+        "SELECT count(*) FROM Zeiten WHERE COALESCE(PROJ_NR, '') IN (SELECT NR FROM BenchVorgList)");
+    const SqlBinds binds{{QStringLiteral(":f"), kFrom}, {QStringLiteral(":t"), kTo}};
+    const auto countRead = [&](const QString& sql, const SqlBinds& values) {
+        return ExecReadOnlyQuery(db, sql, values).rows.value(0).value(0).toLongLong();
+    };
+    qint64 typedCount = -1;
+    const BenchVerdict t = MeasureRatio(
+        {QStringLiteral("%1: a typed VorgBetween against the list").arg(QLatin1String(engine)), kLimit,
+         {QStringLiteral("typed"), [&] { typedCount = countRead(typed, binds); }},
+         {QStringLiteral("list"), [&] { listCount = countRead(listed, {}); }}});
+    std::printf("%s: %lld rows by the typed call\n", engine, typedCount);
+    if (typedCount != listCount) {
+        std::printf("%s: counts differ\n", engine);
+        return false;
+    }
+    return v.pass && t.pass;
 }
 
 }  // namespace

@@ -117,11 +117,13 @@ private:
 
     std::unique_ptr<TestDatabase> m_db;
     bool m_vorgTree = false;  // the database holds the deeper tree of vorgBetweenCondition
+    bool m_overRows = false;  // Zeiten holds the rows of writtenVorgBetweenCalls
 
     // A new database of the full edition with the data above.
     void fresh()
     {
         m_vorgTree = false;
+        m_overRows = false;
         m_db.reset();
         m_db = std::make_unique<TestDatabase>();
         VARODAN_CREATE_TEST_DB(*m_db);
@@ -366,6 +368,113 @@ private Q_SLOTS:
         walkNull.sort();
         QCOMPARE(walkTrue, trueNumbers);
         QCOMPARE(walkNull, nullNumbers);
+    }
+
+    // Calls in stored or typed condition text (a rights filter) become the set-based form
+    // when every argument is a column, a literal or a placeholder, and select the rows the
+    // stored function selects; any other argument leaves the stored function's call as it
+    // was, so no argument text is copied into the form. "@n" in the written text stands for
+    // the form of the n-th call's arguments.
+    void writtenVorgBetweenCalls_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QList<QStringList>>("calls");
+        QTest::addColumn<bool>("runs");  // a statement the engine takes (else only the text)
+        using Calls = QList<QStringList>;
+        QTest::newRow("column and texts")
+            << "VorgBetween(PROJ_NR, 'P1', 'P1')" << "@1" << Calls{{"PROJ_NR", "'P1'", "'P1'"}} << true;
+        QTest::newRow("qualified column, any case, beside other terms")
+            << "vorgbetween( Zeiten.PROJ_NR ,'P1.1','P2' ) OR PROJ_NR = 'nix'" << "@1 OR PROJ_NR = 'nix'"
+            << Calls{{"Zeiten.PROJ_NR", "'P1.1'", "'P2'"}} << true;
+        QTest::newRow("two calls") << "VorgBetween(PROJ_NR, 'P2', 'P2') OR VorgBetween(PROJ_NR, 'X1', 'X1')"
+                                   << "@1 OR @2"
+                                   << Calls{{"PROJ_NR", "'P2'", "'P2'"}, {"PROJ_NR", "'X1'", "'X1'"}} << true;
+        QTest::newRow("placeholders") << "VorgBetween(PROJ_NR, :von, :bis)" << "@1"
+                                      << Calls{{"PROJ_NR", ":von", ":bis"}} << true;
+        QTest::newRow("quotes stay inside the text")
+            << "VorgBetween(PROJ_NR, 'P1'' OR ''1''=''1', 'Z')" << "@1"
+            << Calls{{"PROJ_NR", "'P1'' OR ''1''=''1'", "'Z'"}} << true;
+        QTest::newRow("quote in a comment opens no text")
+            << "PROJ_NR <> 'x' /* it's */ AND VorgBetween(PROJ_NR, 'P1', 'P1') AND PROJ_NR <> 'VorgBetween(PROJ_NR, ''P2'', ''P2'')'"
+            << "PROJ_NR <> 'x' /* it's */ AND @1 AND PROJ_NR <> 'VorgBetween(PROJ_NR, ''P2'', ''P2'')'"
+            << Calls{{"PROJ_NR", "'P1'", "'P1'"}} << true;
+        QTest::newRow("form written before stays") << "@1" << "@1" << Calls{{"PROJ_NR", "'P1'", "'P1'"}} << true;
+        QTest::newRow("call inside a text stays") << "PROJ_NR <> 'VorgBetween(PROJ_NR, ''P1'', ''P1'')'"
+                                                  << "PROJ_NR <> 'VorgBetween(PROJ_NR, ''P1'', ''P1'')'" << Calls{} << true;
+        const auto kept = [](const char* name, const char* condition, bool runs) {
+            QTest::newRow(name) << condition << condition << QList<QStringList>{} << runs;
+        };
+        kept("subquery argument", "VorgBetween((SELECT max(p.PROJ_NR) FROM Projekte p WHERE p.PROJ_NR < 'P2'), 'P1', 'P1')", true);
+        kept("subquery bound", "VorgBetween(PROJ_NR, (SELECT min(p.PROJ_NR) FROM Projekte p), 'P1')", true);
+        kept("expression argument", "VorgBetween(PROJ_NR || '', 'P1', 'P1')", true);
+        kept("function argument", "VorgBetween(MainVorg(PROJ_NR), 'P1', 'P1')", true);
+        kept("semicolon and comment", "VorgBetween(PROJ_NR, 'P1'; DELETE FROM Projekte; --, 'P1')", false);
+        kept("quote left open", "VorgBetween(PROJ_NR, 'P1, 'P1')", false);
+        kept("quoted text followed by more", "VorgBetween(PROJ_NR, 'P1' OR 1=1, 'P1')", false);
+        kept("two arguments", "VorgBetween(PROJ_NR, 'P1')", false);
+        kept("other function of that name", "x.VorgBetween(PROJ_NR, 'P1', 'P1')", false);
+    }
+    void writtenVorgBetweenCalls()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QString, written);
+        QFETCH(QList<QStringList>, calls);
+        QFETCH(bool, runs);
+        const SqlDialect& dialect = m_db->dialect();
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            const QString form = u'(' + dialect.vorgBetween(calls[i][0], calls[i][1], calls[i][2]) + u')';
+            written.replace(QStringLiteral("@%1").arg(i + 1), form);
+            condition.replace(QStringLiteral("@%1").arg(i + 1), form);
+        }
+        const QString actual = dialect.writeVorgBetweenCalls(condition);
+        QCOMPARE(actual, written);
+        if (!runs)
+            return;
+        if (!m_overRows) {
+            insert("Zeiten", {"PROJ_NR"},
+                   {{"P1.2.1"}, {"P1.1"}, {"P1.1.1"}, {"P2.1"}, {"O'N"}, {"X1"}, {"Z9"}, {"nix"}, {Null}});
+            m_overRows = true;
+        }
+        const auto rows = [&](const QString& where) {
+            QSqlQuery q = PrepareQuery(db(), QStringLiteral("SELECT PROJ_NR FROM Zeiten WHERE ") + where
+                                                 + QStringLiteral(" ORDER BY PROJ_NR"));
+            if (where.contains(QLatin1String(":von"))) {
+                dialect.bindValue(q, QStringLiteral(":von"), QStringLiteral("P1.1"));
+                dialect.bindValue(q, QStringLiteral(":bis"), QStringLiteral("P2"));
+            }
+            ExecQuery(q);
+            QStringList numbers;
+            while (q.next())
+                numbers << q.value(0).toString();
+            return numbers;
+        };
+        const int projects = value(QStringLiteral("SELECT count(*) FROM Projekte")).toInt();
+        const QStringList byFunction = rows(condition);
+        QCOMPARE(rows(actual), byFunction);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM Projekte")).toInt(), projects);
+    }
+
+    // A user's statement on the read-only road gets the written form: under NOT a project
+    // whose walk answers null (P1's tree has no VORG) counts as outside, as with the form.
+    void readOnlyStatementsWritten()
+    {
+        const QString from = QStringLiteral("SELECT PROJ_NR FROM Projekte WHERE NOT ");
+        const QString call = QStringLiteral("VorgBetween(PROJ_NR, 'P3', 'P4')");
+        const auto numbers = [](const ReadOnlyResult& r) {
+            QStringList n;
+            for (const QVariantList& row : r.rows)
+                n << row.value(0).toString();
+            n.sort();
+            return n;
+        };
+        const QStringList typed = numbers(ExecReadOnlyQuery(db(), from + call));
+        const QStringList form = numbers(ExecReadOnlyQuery(
+            db(), from + u'(' + m_db->dialect().vorgBetween(QStringLiteral("PROJ_NR"), QStringLiteral("'P3'"),
+                                                            QStringLiteral("'P4'")) + u')'));
+        QCOMPARE(typed, form);
+        QVERIFY(typed.contains(QStringLiteral("P1.2.1")));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM Projekte WHERE NOT ") + call + QStringLiteral(" AND PROJ_NR = 'P1.2.1'")).toInt(), 0);
     }
 
     // The functions are used inside queries over many rows; the answers per row must not leak

@@ -343,8 +343,10 @@ void TestTableWorks::expressions_data()
     // <vorg:a|b|c> stands for the dialect's sub-project test
     QTest::newRow("sub-project call") << "VorgBetween(Projekte.PROJ_NR, 'P1', 'P2') and {Zeit.Anzahl} > 1"
                                       << "(<vorg:Projekte.PROJ_NR|'P1'|'P2'>) and Zeiten.ANZAHL > 1";
-    QTest::newRow("sub-project call, commas inside") << "vorgbetween ( upper(Projekte.PROJ_NR), 'A,B', ')' )"
-                                                     << "(<vorg:upper(Projekte.PROJ_NR)|'A,B'|')'>)";
+    QTest::newRow("sub-project call, commas inside") << "vorgbetween ( Projekte.PROJ_NR, 'A,B', ')' )"
+                                                     << "(<vorg:Projekte.PROJ_NR|'A,B'|')'>)";
+    QTest::newRow("sub-project call of an expression stays") << "VorgBetween(upper(Projekte.PROJ_NR), 'P1', 'P2')"
+                                                             << "VorgBetween(upper(Projekte.PROJ_NR), 'P1', 'P2')";
     QTest::newRow("sub-project call in a text stays") << "Projekte.PROJ_NR <> 'VorgBetween(a, b, c)'"
                                                       << "Projekte.PROJ_NR <> 'VorgBetween(a, b, c)'";
     QTest::newRow("sub-project call, other argument count") << "VorgBetween(Projekte.PROJ_NR, 'P1')"

@@ -77,6 +77,33 @@ private Q_SLOTS:
         }
     }
 
+    // A sub-project call in the stored read filter is written in the engine's set-based form;
+    // with another argument than a column or literal it stays the stored function's call.
+    void readFilterSubProjects_data()
+    {
+        QTest::addColumn<QString>("rechte");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("column and texts") << "VorgBetween(Projekte.PROJ_NR, 'P1', 'P2')" << true;
+        QTest::newRow("subquery argument") << "VorgBetween((SELECT max(PROJ_NR) FROM Projekte), 'P1', 'P2')" << false;
+    }
+    void readFilterSubProjects()
+    {
+        QFETCH(QString, rechte);
+        QFETCH(bool, written);
+        TDataWindowSqlParts p;
+        p.BaseLines = {QStringLiteral("SELECT *"), QStringLiteral("FROM Projekte")};
+        p.RechteFilterR = rechte;
+        for (DbEngine e : {DbEngine::Sqlite, DbEngine::Postgres}) {
+            const SqlDialect& dialect = SqlDialect::forEngine(e);
+            const QString condition =
+                written ? u'(' + dialect.vorgBetween(QStringLiteral("Projekte.PROJ_NR"), QStringLiteral("'P1'"),
+                                                     QStringLiteral("'P2'")) + u')'
+                        : rechte;
+            QCOMPARE(BuildDataWindowSql(p, dialect).Text(),
+                     QStringLiteral("SELECT *\nFROM Projekte\nWHERE (%1)").arg(condition));
+        }
+    }
+
     void storedColumn_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,8 +1,8 @@
+#include "DatabaseErrorBox.h"
 #include "DlgBereinigen.h"
 #include "EDBUtils.h"
 #include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
-#include "MsgboxSQLError.h"
 #include "NextModal.h"
 #include "SchemaTables.h"
 #include "SqlDialect.h"
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QTest::mouseClick(dlg.btnLeerTL, Qt::LeftButton);
         const QStringList shown = bereinigenGridRows(dlg.DBGrid);
         DropTable(db(), QStringLiteral("Projekte"));
-        RejectModals<TMsgboxSQLError> boxes;
+        RejectModals<TDatabaseErrorBox> boxes;
         QTest::mouseClick(dlg.btnGlobTL, Qt::LeftButton);
         QCOMPARE(boxes.Titles.size(), 1);
         QCOMPARE(bereinigenGridRows(dlg.DBGrid), shown);

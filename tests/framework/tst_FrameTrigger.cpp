@@ -1,10 +1,10 @@
+#include "DatabaseErrorBox.h"
 #include "DmTables.h"
 #include "EDBUtils.h"
 #include "FixedPopUpForms.h"
 #include "FrameTrigger.h"
 #include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
-#include "MsgboxSQLError.h"
 #include "NextModal.h"
 #include "PopFormButton.h"
 #include "ProgramInfo.h"
@@ -253,8 +253,8 @@ private Q_SLOTS:
         QCOMPARE(stored.Count(), 0);
     }
 
-    // The database refuses the rule (its Logging table is gone): the SQL error box, and the
-    // grid keeps the edit.
+    // The database layer refuses the rule (its Logging table is gone): its German sentence as a
+    // plain message, no engine box, and the grid keeps the edit.
     void refusedSaveKeepsTheGrid()
     {
         TTrigger* rule = m_list->Add();
@@ -263,9 +263,10 @@ private Q_SLOTS:
         m_frame->FillGrid();
         DropTable(db(), QStringLiteral("Logging"));
         triggerTypeCell(m_frame->xgTriggers, 1, 1, QStringLiteral("Geloescht"));
-        RejectModals<TMsgboxSQLError> boxes;
+        RejectModals<TDatabaseErrorBox> boxes;
         QVERIFY(!m_frame->Save());
-        QCOMPARE(boxes.Titles.size(), 1);
+        QCOMPARE(boxes.Titles.size(), 0);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Die Tabelle Logging fehlt in der Datenbank.")});
         QCOMPARE(m_frame->xgTriggers->Cells(1, 1), QStringLiteral("Geloescht"));
         QCOMPARE(m_list->Item(0)->Name(), QStringLiteral("Geloescht"));
     }

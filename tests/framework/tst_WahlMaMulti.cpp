@@ -2,8 +2,11 @@
 // selection texts without widgets, the three list queries with filter, leavers and presets
 // against a small fixture, then the picker under real clicks and keys.
 
+#include "DatabaseErrorBox.h"
 #include "FrameWahlMaMulti.h"
+#include "MsgboxSQLError.h"
 #include "MyVirtualStringTree.h"
+#include "NextModal.h"
 #include "PopupFormWahlMAMulti.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
@@ -17,12 +20,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -82,7 +90,12 @@ class TestWahlMaMulti final : public QObject {
     {
         auto* p = new TPopupFormWahlMAMulti(m_edit);
         p->EditResult = m_edit;
-        p->FrameWahlMa->OnSqlError = [this](const QStringList&, const QString& message) { m_sqlErrors << message; };
+        p->FrameWahlMa->OnErrorBox = [this](const std::function<void()>& showBox) {
+            RejectModals<TMsgboxSQLError> boxes;
+            RejectModals<TDatabaseErrorBox> engineBoxes;
+            showBox();
+            m_sqlErrors += boxes.Titles + engineBoxes.Titles;
+        };
         return p;
     }
 
@@ -323,6 +336,28 @@ private Q_SLOTS:
         QCOMPARE(p->FrameWahlMa->VstAlle->model()->rowCount(), 0);
         closeWith(p, p->FrameWahlMa->BtnCancel);
         QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT NR FROM Kostenstellen")).rows.size(), qsizetype(std::size(kWahlMaKst)));
+    }
+
+    // An engine error while the picker loads (a filter naming a column that does not exist)
+    // is said in German, the engine's text under "Details"; the picker stays open.
+    void engineErrorInGerman()
+    {
+        QStringList summaries;
+        QString details;
+        SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
+            summaries << box.LabelSummary->text();
+            details = box.MemoDetails->toPlainText();
+        });
+        const auto restore = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
+        TPopupFormWahlMAMulti* p = newPicker();
+        p->SetKuerzelFilter(QStringLiteral("GibtsNicht = 1"));
+        show(p);
+        QCOMPARE(summaries.size(), 1);
+        QVERIFY(!summaries.first().contains(QLatin1String("GibtsNicht"), Qt::CaseInsensitive));
+        QVERIFY2(details.contains(QLatin1String("GibtsNicht"), Qt::CaseInsensitive), qPrintable(details));
+        QVERIFY(m_sqlErrors.isEmpty());
+        QVERIFY(p->isVisible());
+        closeWith(p, p->FrameWahlMa->BtnCancel);
     }
 
     void pickerClicksAndOk()

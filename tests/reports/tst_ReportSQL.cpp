@@ -119,7 +119,7 @@ private Q_SLOTS:
         QTest::newRow("trial") << "" << false << base + QStringList{"LIMIT 1"} << 1;
         QStringList sub = base;
         sub[0] += R"(, MainVorg("Zeiten"."PROJ_NR") as "xxMainVorg")";
-        sub << "WHERE (VorgBetween(Zeiten.PROJ_NR, :m_von, :m_bis))"
+        sub << "WHERE (@sub)"
             << R"(ORDER BY "xxMainVorg", "Projekte"."SortNr")";
         QTest::newRow("sub-projects") << "VorgBetween(Zeiten.PROJ_NR, :von, :bis)" << true << sub << 2;
     }
@@ -139,7 +139,12 @@ private Q_SLOTS:
         r.AddSortField(disp("Prj", "Projekte", "PROJ_NR"), false);
         r.CreateSQL(filter, {{QStringLiteral(":von"), QStringLiteral("P1")}, {QStringLiteral("bis"), QStringLiteral("P1")}},
                     {}, {}, {}, {}, -1, allRecords);
-        QCOMPARE(r.SQLStr().split(QStringLiteral("\r\n")), engineForm(lines));
+        // the sub-project call in the engine's set-based form, which engineForm must not fold
+        lines = engineForm(lines);
+        lines.replaceInStrings(QStringLiteral("@sub"),
+                               u'(' + dialect().vorgBetween(QStringLiteral("Zeiten.PROJ_NR"), QStringLiteral(":m_von"),
+                                                            QStringLiteral(":m_bis")) + u')');
+        QCOMPARE(r.SQLStr().split(QStringLiteral("\r\n")), lines);
         QCOMPARE(r.MissingFields(), QStringList());
         QCOMPARE(r.UseSubProjs(), !filter.isEmpty());
         const ReadOnlyResult result = r.Open(db());

@@ -2,11 +2,13 @@
 // dialogs in the dispatcher's tables: states by registration, the task panel, the kept layout
 // across two starts, views on files, the views manager and the about box.
 #include "CommandStates.h"
+#include "DatabaseErrorBox.h"
 #include "DialogNeuName.h"
 #include "DialogPassword.h"
 #include "FirstEmployeeWizard.h"
 #include "DlgAnsicht.h"
 #include "DlgInfo.h"
+#include "DriverError.h"
 #include "ExtIniFile.h"
 #include "FrameAufgaben.h"
 #include "IniFile.h"
@@ -32,11 +34,13 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStatusBar>
 #include <QStandardItemModel>
@@ -105,6 +109,18 @@ void clickTask(QTreeView* tree, int id)
 
 QString noAmp(QString s) { return s.remove(QLatin1Char('&')); }
 
+// A window whose reload meets a lost server.
+class LostServerChildForm final : public TvroChildForm {
+public:
+    LostServerChildForm() : TvroChildForm(QStringLiteral("FrmProj"), 2, QString(), QString(), QString()) {}
+    TChildCommands SupportedCommands() const override { return TChildCommand::Reload; }
+    void Reload(const QString&) override
+    {
+        throw DriverError(QStringLiteral("server closed the connection unexpectedly"), DbErrorKind::Connection,
+                          QStringLiteral("server closed the connection unexpectedly"));
+    }
+};
+
 }  // namespace
 
 class TstMainCommands : public QObject {
@@ -115,6 +131,7 @@ private Q_SLOTS:
     void cleanup();
     void commandsAndTasks();
     void recordCommandsReachWindow();
+    void reloadErrorInGerman();
     void layoutRoundTrip();
     void viewsOnFiles();
     void viewsManager_data();
@@ -342,6 +359,36 @@ void TstMainCommands::recordCommandsReachWindow()
     QCOMPARE(syncLog, QStringList{QStringLiteral("CopyToClipBoard")});
     QCOMPARE(calAfterSync, expected);
     QCOMPARE(status, QStringLiteral("Das Fenster \"Synchronisieren\" kennt den Befehl \"Datensatz speichern\" nicht."));
+}
+
+// A window's reload that meets an engine error says so in German; the engine's text is
+// under "Details" only, never a message of its own.
+void TstMainCommands::reloadErrorInGerman()
+{
+    answer({});
+    QStringList boxes;
+    QString details;
+    SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
+        boxes << box.LabelSummary->text();
+        details = box.MemoDetails->toPlainText();
+    });
+    const auto restore = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
+    RegisterWindowFactory(QStringLiteral("FrmProj"), [](const TWindowRequest&) {
+        auto* w = new LostServerChildForm;
+        w->setWindowTitle(QStringLiteral("Projekte"));
+        return w;
+    });
+    TPellixRunOptions options;
+    options.onRunning = [&](TVarodanMainForm& main) {
+        main.OpenWindow(QStringLiteral("FrmProj"), QString());
+        QTest::qWait(0);
+        SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmProj"));
+        main.close();
+    };
+    QCOMPARE(RunPellix(options), 0);
+    QCOMPARE(boxes, QStringList{DatabaseErrorSummary(DbErrorKind::Connection)});
+    QVERIFY(details.contains(QLatin1String("server closed the connection")));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
 }
 
 void TstMainCommands::layoutRoundTrip()

@@ -36,8 +36,8 @@ private Q_SLOTS:
                        {QStringLiteral(":a"), hours}});
     }
 
-    // The page's columns carry captions, the ones the other windows show, never a bare column
-    // name such as "KOSTEN".
+    // The page's columns, hidden ones included, carry captions, the ones the other windows
+    // show, never a bare column name such as "KOSTEN".
     void captions()
     {
         TMemTable mem;
@@ -49,10 +49,11 @@ private Q_SLOTS:
             QVERIFY(f.Visible);
             QCOMPARE(f.DisplayLabel, zeiten->FindField(QString::fromLatin1(name))->DisplayName());
         }
+        // hidden columns too: screen readers list every header
         for (int i = 0; i < mem.FieldCount(); ++i) {
             const TMemField& f = mem.Field(i);
-            if (f.Visible)
-                QVERIFY2(!f.DisplayLabel.isEmpty() && f.DisplayLabel != f.FieldName.toUpper(), qPrintable(f.FieldName));
+            QVERIFY2(!f.DisplayLabel.isEmpty() && f.DisplayLabel != f.FieldName && f.DisplayLabel != f.FieldName.toUpper(),
+                     qPrintable(f.FieldName));
         }
     }
 

@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -87,7 +88,9 @@ public:
     void runReadOnly(const QSqlDatabase& db, const QString& sql,
                      const QList<QPair<QString, QVariant>>& binds, ReadOnlyRowSink& sink) const override
     {
-        RunReadOnlySqlite(db, sql, binds, sink);
+        // users' statements: their sub-project calls are written as on PostgreSQL, so that
+        // both engines answer alike
+        RunReadOnlySqlite(db, writeVorgBetweenCalls(sql), binds, sink);
     }
     QString beginStatement(bool write) const override
     {
@@ -366,7 +369,9 @@ public:
     void runReadOnly(const QSqlDatabase& db, const QString& sql,
                      const QList<QPair<QString, QVariant>>& binds, ReadOnlyRowSink& sink) const override
     {
-        RunReadOnlyPg(db, sql, binds, sink);
+        // users' statements: a sub-project call in them is planned over the rows, not run as
+        // the stored function's walk per row
+        RunReadOnlyPg(db, writeVorgBetweenCalls(sql), binds, sink);
     }
     QString beginStatement(bool write) const override
     {
@@ -841,6 +846,124 @@ bool SqlDialect::sameStoredValue(const QVariant& stored, const QVariant& value)
     default:
         return false;
     }
+}
+
+namespace {
+
+bool isCallNamePart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// The end of a quoted text or name starting at i (after its closing quote); the text's end
+// when it is not closed.
+qsizetype skipQuotedRun(const QString& sql, qsizetype i)
+{
+    const QChar quote = sql.at(i);
+    for (++i; i < sql.size(); ++i) {
+        if (sql.at(i) != quote)
+            continue;
+        if (i + 1 < sql.size() && sql.at(i + 1) == quote)
+            ++i;  // doubled quote
+        else
+            return i + 1;
+    }
+    return sql.size();
+}
+
+// A column ("t.c", quoted parts allowed), a text or number literal or a named placeholder:
+// what may be copied into the set-based form, which uses its arguments several times and
+// puts COLLATE after the number.
+bool isPlainArgument(const QString& argument)
+{
+    static const QRegularExpression plain(QStringLiteral(
+        R"(^(?:'(?:[^']|'')*'|-?[0-9]+(?:\.[0-9]+)?|:[A-Za-z_][A-Za-z0-9_]*)"
+        R"(|(?:[A-Za-z_][A-Za-z0-9_]*|"[^"]+")(?:\.(?:[A-Za-z_][A-Za-z0-9_]*|"[^"]+"))*)$)"));
+    return plain.match(argument).hasMatch();
+}
+
+}  // namespace
+
+QString SqlDialect::writeVorgBetweenCalls(const QString& sql) const
+{
+    static const QString name = QStringLiteral("VorgBetween");
+    if (!sql.contains(name, Qt::CaseInsensitive))
+        return sql;
+    QString out;
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = skipQuotedRun(sql, i);
+            out += sql.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        // comments stay as they are; a quote in them opens no text
+        const QStringView rest = QStringView(sql).mid(i);
+        if (rest.startsWith(u"--") || rest.startsWith(u"/*")) {
+            const bool line = rest.startsWith(u"--");
+            const qsizetype stop = sql.indexOf(line ? QStringLiteral("\n") : QStringLiteral("*/"), i + 2);
+            const qsizetype end = stop < 0 ? sql.size() : stop + (line ? 1 : 2);
+            out += sql.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if (!isCallNamePart(c)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < sql.size() && isCallNamePart(sql.at(end)))
+            ++end;
+        const QString word = sql.mid(i, end - i);
+        const bool qualified = i > 0 && sql.at(i - 1) == QLatin1Char('.');
+        qsizetype open = end;
+        while (open < sql.size() && sql.at(open).isSpace())
+            ++open;
+        if (qualified || word.compare(name, Qt::CaseInsensitive) != 0 || open >= sql.size()
+            || sql.at(open) != QLatin1Char('(')) {
+            out += word;
+            i = end;
+            continue;
+        }
+        // the arguments, split at the commas outside brackets and quotes
+        QStringList args;
+        int depth = 0;
+        qsizetype k = open + 1;
+        qsizetype argStart = k;
+        qsizetype close = -1;
+        while (k < sql.size() && close < 0) {
+            const QChar d = sql.at(k);
+            if (d == QLatin1Char('\'') || d == QLatin1Char('"')) {
+                k = skipQuotedRun(sql, k);
+                continue;
+            }
+            if (d == QLatin1Char('('))
+                ++depth;
+            else if (d == QLatin1Char(')') && depth-- == 0)
+                close = k;
+            if ((d == QLatin1Char(',') && depth == 0) || close >= 0) {
+                args << sql.mid(argStart, k - argStart).trimmed();
+                argStart = k + 1;
+            }
+            ++k;
+        }
+        // SQLite's form holds the call itself: a text written before is left as it is
+        static const QRegularExpression formBefore(QStringLiteral(R"(COALESCE\(\s*$)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression formAfter(QStringLiteral(R"(^\s*,\s*0\s*\)\s*=\s*1)"));
+        const bool written = close >= 0 && formBefore.match(out).hasMatch()
+                          && formAfter.match(sql.mid(close + 1, 32)).hasMatch();
+        if (close < 0 || written || args.size() != 3
+            || !std::all_of(args.cbegin(), args.cend(), isPlainArgument)) {
+            // the stored function answers; a call in its arguments is looked at on its own
+            out += word;
+            i = end;
+            continue;
+        }
+        out += QLatin1Char('(') + vorgBetween(args[0], args[1], args[2]) + QLatin1Char(')');
+        i = close + 1;
+    }
+    return out;
 }
 
 QString SqlDialect::limit(int rows) const { return QStringLiteral(" LIMIT %1").arg(rows); }

@@ -90,6 +90,12 @@ public:
     // of walking the parents for every row. from and to are used several times: pass literals
     // or named placeholders.
     virtual QString vorgBetween(const QString& prjNr, const QString& from, const QString& to) const = 0;
+    // The calls VorgBetween(number, from, to) in condition text (a typed filter, a stored rights
+    // filter, a display expression) written in the form above. Only a call whose arguments are
+    // each a column, a text or number literal or a named placeholder is rewritten: any other
+    // stays a call of the stored function, so no argument text is copied into the form. Texts
+    // and quoted names are left alone. runReadOnly does it for every user statement.
+    QString writeVorgBetweenCalls(const QString& sql) const;
     // Whether a Boolean column holds yes (value true) or no (false; NULL counts as no), so that
     // both engines agree; a bracketed condition.
     virtual QString booleanTest(const QString& expression, bool value) const = 0;

@@ -263,6 +263,12 @@ BEGIN
   RETURN vResult;
 END $fn$)SQL")},
 
+        // VorgBetween answers for one row and walks the parents per call. PostgreSQL inlines a
+        // SQL function only when its body is one expression without a subquery, so no body of
+        // it can be planned over many rows (a walk as one recursive SQL query measured slower
+        // per row than this loop). Conditions over many rows use the set-returning functions
+        // below through SqlDialect::vorgBetween, and typed or stored calls are rewritten to
+        // that form (SqlDialect::writeVorgBetweenCalls).
         {QStringLiteral("vorgbetween"), QStringLiteral(R"SQL(
 CREATE OR REPLACE FUNCTION VorgBetween(aPrjNr VARCHAR, aPrjFrom VARCHAR, aPrjTo VARCHAR) RETURNS BOOLEAN
 LANGUAGE plpgsql STABLE PARALLEL SAFE AS $fn$

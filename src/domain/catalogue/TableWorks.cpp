@@ -135,95 +135,6 @@ std::optional<YesNoComparison> parseYesNoComparison(const QString& ausdr, qsizet
     return YesNoComparison{*value != isNegation(op), i};
 }
 
-bool isNamePart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-
-// The end of a quoted text or name starting at i (after its closing quote); the text's end
-// when it is not closed.
-qsizetype skipQuoted(const QString& sql, qsizetype i)
-{
-    const QChar quote = sql.at(i);
-    for (++i; i < sql.size(); ++i) {
-        if (sql.at(i) != quote)
-            continue;
-        if (i + 1 < sql.size() && sql.at(i + 1) == quote)
-            ++i;  // doubled quote
-        else
-            return i + 1;
-    }
-    return sql.size();
-}
-
-// The sub-project function called with three arguments, as written in a display expression,
-// becomes the dialect's form, which the engine can plan over many rows. Other calls, texts
-// and names stay as they are.
-QString writeVorgBetween(const QString& sql, const SqlDialect& dialect)
-{
-    static const QString name = QStringLiteral("VorgBetween");
-    QString out;
-    qsizetype i = 0;
-    while (i < sql.size()) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype end = skipQuoted(sql, i);
-            out += sql.mid(i, end - i);
-            i = end;
-            continue;
-        }
-        if (!isNamePart(c)) {
-            out += c;
-            ++i;
-            continue;
-        }
-        qsizetype end = i;
-        while (end < sql.size() && isNamePart(sql.at(end)))
-            ++end;
-        const QString word = sql.mid(i, end - i);
-        const bool qualified = i > 0 && sql.at(i - 1) == QLatin1Char('.');
-        qsizetype open = end;
-        while (open < sql.size() && sql.at(open).isSpace())
-            ++open;
-        if (qualified || word.compare(name, Qt::CaseInsensitive) != 0 || open >= sql.size()
-            || sql.at(open) != QLatin1Char('(')) {
-            out += word;
-            i = end;
-            continue;
-        }
-        // the arguments, split at the commas outside brackets and quotes
-        QStringList args;
-        int depth = 0;
-        qsizetype k = open + 1;
-        qsizetype argStart = k;
-        qsizetype close = -1;
-        while (k < sql.size() && close < 0) {
-            const QChar d = sql.at(k);
-            if (d == QLatin1Char('\'') || d == QLatin1Char('"')) {
-                k = skipQuoted(sql, k);
-                continue;
-            }
-            if (d == QLatin1Char('('))
-                ++depth;
-            else if (d == QLatin1Char(')') && depth-- == 0)
-                close = k;
-            if ((d == QLatin1Char(',') && depth == 0) || close >= 0) {
-                args << sql.mid(argStart, k - argStart).trimmed();
-                argStart = k + 1;
-            }
-            ++k;
-        }
-        if (close < 0 || args.size() != 3) {
-            out += word;
-            i = end;
-            continue;
-        }
-        out += QLatin1Char('(')
-            + dialect.vorgBetween(writeVorgBetween(args[0], dialect), writeVorgBetween(args[1], dialect),
-                                  writeVorgBetween(args[2], dialect))
-            + QLatin1Char(')');
-        i = close + 1;
-    }
-    return out;
-}
-
 // "a.b.c" with every part an identifier.
 bool isIdentifierPath(const QString& text)
 {
@@ -543,7 +454,7 @@ QString TTableWork::GetAusdruck(const QString& ausdrDisplay)
     // The text is spliced into other SQL: it must stay one balanced expression.
     CheckSqlFragment(result);
     if (result.contains(QLatin1String("VorgBetween"), Qt::CaseInsensitive))
-        result = writeVorgBetween(result, SqlDialect::of(DatabaseConnection()));
+        result = SqlDialect::of(DatabaseConnection()).writeVorgBetweenCalls(result);
     return result;
 }
 

@@ -45,9 +45,10 @@ TBuiltSql BuildDataWindowSql(const TDataWindowSqlParts& parts, const SqlDialect&
         QString text = parts.RechteFilterR;
         int offset = 0;
         TRechteWork::CheckFilterToday(text, offset);
-        // stored user text: it must stay inside its parentheses
+        // stored user text: it must stay inside its parentheses; a sub-project call in it is
+        // planned over the rows, not run row by row
         CheckSqlFragment(text);
-        add(text, {});
+        add(dialect.writeVorgBetweenCalls(text), {});
     }
     add(parts.SchnellFilter.Text, parts.SchnellFilter.BindsFor(QDate::currentDate()));
     add(parts.ExtraWhere.Text, parts.ExtraWhere.Binds);

@@ -1,8 +1,8 @@
 #include "DlgBereinigen.h"
 
 #include "DatabaseError.h"
+#include "DatabaseErrorBox.h"
 #include "HelpSystem.h"
-#include "MsgboxSQLError.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -151,7 +151,7 @@ void TDialogBereinigen::run(const std::function<void()>& step)
     try {
         step();
     } catch (const DatabaseError& e) {
-        ShowSQLError({}, e.message());
+        ShowDatabaseError(e);  // an engine error in German, its own text under "Details"
     }
     showWork();
 }

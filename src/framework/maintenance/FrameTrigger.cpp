@@ -1,10 +1,10 @@
 #include "FrameTrigger.h"
 
 #include "DatabaseError.h"
+#include "DatabaseErrorBox.h"
 #include "Drawing.h"
 #include "FixedPopUpForms.h"
 #include "MessageDlg.h"
-#include "MsgboxSQLError.h"
 #include "PopFormButton.h"
 #include "StringgridExt.h"
 #include "TriggerWork.h"
@@ -261,7 +261,7 @@ bool TFrameTrigger::Save()
     try {
         list->SaveToDB();
     } catch (const DatabaseError& e) {
-        ShowSQLError({}, e.message());
+        ShowDatabaseError(e);  // an engine error in German, its own text under "Details"
         return false;
     } catch (const VarodanError& e) {
         ShowErrorMsg(e.message());

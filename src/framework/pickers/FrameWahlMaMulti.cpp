@@ -1,6 +1,8 @@
 #include "FrameWahlMaMulti.h"
 
 #include "ConnectionFactory.h"
+#include "DatabaseErrorBox.h"
+#include "DriverError.h"
 #include "ExceptionText.h"
 #include "MsgboxSQLError.h"
 #include "MyVirtualStringTree.h"
@@ -209,12 +211,9 @@ TFrameWahlMaMulti::TFrameWahlMaMulti(QWidget* AOwner) : QWidget(AOwner)
             return;
         try {
             loadMitarbeiter();
-        } catch (const std::exception& e) {
-            const QStringList lines = WahlMaMitarbeiterQuery(fKuerzelFilter, fMitAusgeschiedene, QDate::currentDate()).Lines;
-            if (OnSqlError)
-                OnSqlError(lines, ExceptionText(e));
-            else
-                ShowSQLError(lines, ExceptionText(e));
+        } catch (const std::exception&) {
+            showLoadError(WahlMaMitarbeiterQuery(fKuerzelFilter, fMitAusgeschiedene, QDate::currentDate()).Lines,
+                          std::current_exception());
         }
     });
 }
@@ -241,14 +240,14 @@ void TFrameWahlMaMulti::Init()
         cbSelf->setChecked(fSelectedMA.contains(kWahlMaSelf));
     }
     QStringList failed;
-    QString message;
+    std::exception_ptr error;
     const auto run = [&](void (TFrameWahlMaMulti::*load)(), const TWahlMaQuery& query) {
         try {
             (this->*load)();
-        } catch (const std::exception& e) {
-            if (failed.isEmpty()) {
+        } catch (const std::exception&) {
+            if (!error) {
                 failed = query.Lines;
-                message = ExceptionText(e);
+                error = std::current_exception();
             }
         }
     };
@@ -261,12 +260,25 @@ void TFrameWahlMaMulti::Init()
     PageControl->setCurrentWidget(fSelectedGrp.trimmed() != QLatin1String("*") && fShowGruppen ? TabGrp : TabAlle);
     updateEnabled();
     FormVisible = true;
-    if (!failed.isEmpty()) {
-        if (OnSqlError)
-            OnSqlError(failed, message);
-        else
-            ShowSQLError(failed, message);
-    }
+    if (error)
+        showLoadError(failed, error);
+}
+
+void TFrameWahlMaMulti::showLoadError(const QStringList& sqlLines, const std::exception_ptr& error)
+{
+    const auto show = [&] {
+        try {
+            std::rethrow_exception(error);
+        } catch (const DriverError& e) {
+            ShowDatabaseError(e);  // the German sentence; the engine's text under "Details"
+        } catch (const std::exception& e) {
+            ShowSQLError(sqlLines, ExceptionText(e));
+        }
+    };
+    if (OnErrorBox)
+        OnErrorBox(show);
+    else
+        show();
 }
 
 void TFrameWahlMaMulti::loadMitarbeiter()

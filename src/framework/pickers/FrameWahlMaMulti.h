@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -83,11 +84,14 @@ public:
     bool MaSelf() const { return fMaSelf; }
     void SetMaSelf(bool on);
 
-    // Shows a failing query; unset: the SQL error box.
-    std::function<void(const QStringList& sqlLines, const QString& message)> OnSqlError;
+    // Runs the box of a failing query (an engine error by its German sentence, another in the
+    // SQL error box), so that a picker can stay open behind it; unset: the box is shown.
+    std::function<void(const std::function<void()>& showBox)> OnErrorBox;
 
 private:
     struct TWahlMaListView;
+
+    void showLoadError(const QStringList& sqlLines, const std::exception_ptr& error);
 
     TWahlMaFormat format() const;
     void loadMitarbeiter();

@@ -2,7 +2,6 @@
 
 #include "FrameWahlMaMulti.h"
 #include "MessageDlg.h"
-#include "MsgboxSQLError.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -17,9 +16,9 @@ TPopupFormWahlMAMulti::TPopupFormWahlMAMulti(QWidget* AOwner)
     FrameWahlMa = new TFrameWahlMaMulti(this);
     layout->addWidget(FrameWahlMa);
     // The error box is a window of its own: the picker stays open behind it.
-    FrameWahlMa->OnSqlError = [this](const QStringList& lines, const QString& message) {
+    FrameWahlMa->OnErrorBox = [this](const std::function<void()>& showBox) {
         SetPreventClose(true);
-        ShowSQLError(lines, message);
+        showBox();
         SetPreventClose(false);
     };
     connect(FrameWahlMa->BtnOK, &QPushButton::clicked, this, [this] { ClosePopup(mrOk); });

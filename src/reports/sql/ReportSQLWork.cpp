@@ -355,8 +355,8 @@ void TReportSQL::CreateSQL(const QString& mainFilter, const SqlBinds& mainBinds,
         return;  // the main table did not resolve
 
     QString sql = fSelectStr + kCrLf + fFromStr;
-    if (!fWhereStr.isEmpty())
-        sql += kCrLf + fWhereStr;
+    if (!fWhereStr.isEmpty())  // the filters' sub-project calls planned over the rows
+        sql += kCrLf + m_dialect.writeVorgBetweenCalls(fWhereStr);
     const bool grouped = HasAggregateFields();
     if (grouped && fOrderStr.isEmpty())
         return;  // a grouped report needs a sort level

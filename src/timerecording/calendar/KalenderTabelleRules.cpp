@@ -249,13 +249,16 @@ TMemField tabField(const char* name, const QString& label, ColumnType type, bool
 }
 
 // The caption the other windows show for a column of Zeiten (the catalogue's, with the
-// edition's labels); the field name when the catalogue has none.
-QString zeitenCaption(const char* name)
+// edition's labels); else the given caption, else the field name. Hidden columns need one
+// too: screen readers list every header.
+QString zeitenCaption(const char* name, const QString& fallback = {})
 {
     const QString field = QString::fromLatin1(name);
     const TdmTable* zeiten = dmTab().FindTableByName(QStringLiteral("Zeiten"));
     const TdmField* f = zeiten ? zeiten->FindField(field) : nullptr;
-    return f ? f->DisplayName() : field;
+    if (f && !f->DisplayLabel.isEmpty())
+        return f->DisplayLabel;
+    return !fallback.isEmpty() ? fallback : f ? f->DisplayName() : field;
 }
 
 }  // namespace
@@ -278,7 +281,7 @@ void AddTabelleFields(TMemTable& mem, bool ohneVorgang, bool einUser)
     kosten.DisplayFormat = QStringLiteral("0.00");
     TMemField enddat = tabField("ENDDAT", QStringLiteral("Ende"), ColumnType::Timestamp, true, true);
     enddat.DisplayFormat = QStringLiteral("dd.MM.yyyy hh:mm");
-    for (const TMemField& f : {tabField("ID", QStringLiteral("ID"), ColumnType::Integer, false, true),
+    for (const TMemField& f : {tabField("ID", zeitenCaption("ID", QStringLiteral("Eintragsnummer")), ColumnType::Integer, false, true),
                                tabField("Kuerzel", QStringLiteral("Kürzel"), ColumnType::Varchar, true, einUser),
                                tabField("NR", QStringLiteral("Kst.-St."), ColumnType::Varchar, true, true), datum, zeit, anzahl, ende,
                                tabField("PROJ_NR", QStringLiteral("Projekt"), ColumnType::Varchar),
@@ -289,10 +292,12 @@ void AddTabelleFields(TMemTable& mem, bool ohneVorgang, bool einUser)
                                tabField("Bemerk", QStringLiteral("Bemerkung"), ColumnType::Clob),
                                tabField("BesLeist", QStringLiteral("besondere Lstg."), ColumnType::Boolean, !ohneVorgang),
                                tabField("RgNr", QStringLiteral("Rechnung"), ColumnType::Varchar, !ohneVorgang),
-                               tabField("IdSerie", QString(), ColumnType::Integer, false, true),
-                               tabField("PauseStd", QString(), ColumnType::Float, false, true),
-                               tabField("PROJ_BESCH", QString(), ColumnType::Varchar, false, true),
-                               tabField("Color", QString(), ColumnType::Integer, false, true), enddat})
+                               tabField("IdSerie", zeitenCaption("IdSerie", QStringLiteral("Serie")), ColumnType::Integer, false, true),
+                               tabField("PauseStd", zeitenCaption("PauseStd", QStringLiteral("Pause")), ColumnType::Float, false, true),
+                               tabField("PROJ_BESCH", zeitenCaption("PROJ_BESCH", QStringLiteral("Projektbeschreibung")),
+                                        ColumnType::Varchar, false, true),
+                               tabField("Color", zeitenCaption("Color", QStringLiteral("Farbe")), ColumnType::Integer, false, true),
+                               enddat})
         mem.AddField(f);
     mem.FieldRef(mem.FieldIndex(QStringLiteral("Zeit"))).Tag = 0;
     mem.FieldRef(mem.FieldIndex(QStringLiteral("Endzeit"))).Tag = 0;
