@@ -1,6 +1,7 @@
 #include "ConnectionGlobals.h"
 #include "IniDataText.h"
 #include "IniFile.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "RechteWork.h"
 #include "Schl.h"
@@ -15,6 +16,8 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -66,7 +69,7 @@ private:
 
     TestDatabase m_tdb;
     QStringList m_messages;
-    TMsgDlgPresenter m_previousPresenter;
+    std::optional<MessageBoxRecorder> m_boxes;
 };
 
 void TestRechteWork::initTestCase()
@@ -77,15 +80,12 @@ void TestRechteWork::initTestCase()
             ExecSql(m_tdb.db(), sql);
     SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
     QVERIFY2(!SprachStrings()->LoadStr(2276).isEmpty(), "the shipped German file did not load");
-    m_previousPresenter = SetMsgDlgPresenter([this](const TMsgDlgRequest& request) {
-        m_messages << request.text;
-        return int(mrOk);
-    });
+    m_boxes.emplace(mrOk, MessageBoxRecorder::Presenter, &m_messages);
 }
 
 void TestRechteWork::cleanupTestCase()
 {
-    SetMsgDlgPresenter(m_previousPresenter);
+    m_boxes.reset();
     SetSprachStrings(nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 #include "EDBUtils.h"
 #include "Global.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
@@ -20,6 +21,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <optional>
 
 namespace {
 
@@ -66,7 +69,7 @@ private:
     std::unique_ptr<TPrjTree> m_tree;
     QStringList m_questions;
     std::function<int()> m_answer;
-    TMsgDlgPresenter m_previous;
+    std::optional<MessageBoxRecorder> m_boxes;
     QSqlDatabase m_other;
 };
 
@@ -110,16 +113,14 @@ void TestSaveStunden::init()
 
     m_questions.clear();
     m_answer = [] { return int(mrNo); };
-    m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_questions << r.text;
-        return m_answer();
-    });
+    m_boxes.emplace(mrNo, MessageBoxRecorder::Presenter, &m_questions);
+    m_boxes->answerBy = [this](const TMsgDlgRequest&) { return m_answer(); };
 }
 
 void TestSaveStunden::cleanup()
 {
     release();
-    SetMsgDlgPresenter(m_previous);
+    m_boxes.reset();
     m_tree.reset();
 }
 

@@ -1,3 +1,4 @@
+#include "MessageBoxRecorder.h"
 #include "MessageDialog.h"
 #include "MessageDlg.h"
 #include "TestMain.h"
@@ -146,6 +147,70 @@ private Q_SLOTS:
         SetMsgDlgStrings(german.sYes, german.sNo, german.sOK, german.sCancel, german.sInformation, german.sError,
                          german.sConfirmation, german.sWarning, german.sRetry);
         QCOMPARE(seen, (QStringList{QStringLiteral("Yes"), QString(), QStringLiteral("Confirm")}));
+    }
+    // The tests' recorder answers each box from its queue, then its answering function, then
+    // the first rule its text matches, then its default (a result the box does not offer
+    // clicks the first button on the real dialog); it keeps the boxes whole, the same in
+    // place of the presenter and on the program's dialog, and puts back what was there.
+    void recorderAnswers_data()
+    {
+        QTest::addColumn<bool>("realDialog");
+        QTest::addColumn<QList<int>>("queued");
+        QTest::addColumn<bool>("byCaption");  // the answering function picks "Nein"
+        QTest::addColumn<int>("defaultAnswer");
+        QTest::addColumn<QList<int>>("results");  // of "Frage 1", "Frage 2", "Hinweis"
+        for (const bool real : {false, true}) {
+            const char* via = real ? "dialog, " : "presenter, ";
+            QTest::addRow("%srule, default", via) << real << QList<int>{} << false << int(mrOk)
+                                                 << QList<int>{mrYes, mrYes, mrOk};
+            QTest::addRow("%squeue first", via) << real << QList<int>{mrNo} << false << int(mrOk)
+                                               << QList<int>{mrNo, mrYes, mrOk};
+            QTest::addRow("%sfunction before rules", via) << real << QList<int>{} << true << int(mrOk)
+                                                         << QList<int>{mrNo, mrNo, mrOk};
+        }
+        // the information box offers OK only: the presenter's stand-in returns the answer as it
+        // is, the dialog is closed with its first button
+        QTest::newRow("presenter, not offered") << false << QList<int>{} << false << int(mrAbort)
+                                                << QList<int>{mrYes, mrYes, mrAbort};
+        QTest::newRow("dialog, not offered") << true << QList<int>{} << false << int(mrAbort)
+                                             << QList<int>{mrYes, mrYes, mrOk};
+    }
+    void recorderAnswers()
+    {
+        QFETCH(bool, realDialog);
+        QFETCH(QList<int>, queued);
+        QFETCH(bool, byCaption);
+        QFETCH(int, defaultAnswer);
+        QFETCH(QList<int>, results);
+        const TMsgDlgPresenter installed = SetMsgDlgPresenter([](const TMsgDlgRequest&) { return int(mrRetry); });
+        if (realDialog)
+            InstallMessageDialog();
+        QList<int> answered;
+        QList<TMsgDlgRequest> requests;
+        {
+            MessageBoxRecorder boxes(defaultAnswer, realDialog ? MessageBoxRecorder::RealDialog : MessageBoxRecorder::Presenter);
+            boxes.queued = queued;
+            boxes.answerWhen(QStringLiteral("Frage"), mrYes).answerWhen(QStringLiteral("Frage 2"), mrCancel);
+            if (byCaption)
+                boxes.answerBy = [](const TMsgDlgRequest& r) { return MessageBoxRecorder::resultOf(r, QStringLiteral("Nein")); };
+            for (const char* text : {"Frage 1", "Frage 2"})
+                answered << ShowMessageDlg(QString::fromLatin1(text), mtConfirmation, mbYes | mbNo | mbCancel);
+            answered << ShowMessageDlg(QStringLiteral("Hinweis"), mtInformation, mbOK);
+            requests = boxes.requests;
+            QCOMPARE(boxes.texts(), (QStringList{"Frage 1", "Frage 2", "Hinweis"}));
+        }
+        QCOMPARE(answered, results);
+        QCOMPARE(requests.size(), 3);
+        QStringList captions;
+        for (const TMsgDlgButton& b : requests.first().buttonList)
+            captions << b.caption;
+        QCOMPARE(captions, (QStringList{"Ja", "Nein", "Abbrechen"}));
+        if (!realDialog) {
+            QCOMPARE(requests.first().kind, int(mtConfirmation));
+            // the presenter before is back
+            QCOMPARE(ShowMessageDlg(QStringLiteral("danach"), mtInformation, mbOK), int(mrRetry));
+        }
+        SetMsgDlgPresenter(installed);
     }
 };
 

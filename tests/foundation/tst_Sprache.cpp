@@ -1,4 +1,5 @@
 #include "FormatSettings.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyValueList.h"
 #include "Sprache.h"
@@ -13,11 +14,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 class TestSprache : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    QStringList m_shown;  // boxes shown, as "kind:text"
-    TMsgDlgPresenter m_oldPresenter;
+    std::optional<MessageBoxRecorder> m_boxes;
+    // The boxes shown, as "kind:text".
+    QStringList shown() const
+    {
+        QStringList s;
+        for (const TMsgDlgRequest& r : m_boxes->requests)
+            s << QString::number(r.kind) + QLatin1Char(':') + r.text;
+        return s;
+    }
     QString m_shipped;  // the resource folder of the build
 
 private Q_SLOTS:
@@ -25,10 +35,7 @@ private Q_SLOTS:
     {
         m_shipped = QFile::decodeName(qgetenv("VARODAN_RESOURCE_DIR"));
         qputenv("VARODAN_RESOURCE_DIR", QFile::encodeName(m_dir.path()));
-        m_oldPresenter = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_shown.append(QString::number(r.kind) + QLatin1Char(':') + r.text);
-            return int(mrYes);
-        });
+        m_boxes.emplace(mrYes);
         WriteTestFile(m_dir.filePath(QStringLiteral("strings_ger.txt")),
                       "[MESSAGES]\n"
                       "50\tJa\n"
@@ -86,14 +93,14 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        SetMsgDlgPresenter(m_oldPresenter);
+        m_boxes.reset();
         setFormatSettings(FormatSettings());
         SetMsgDlgStrings(QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("OK"), QStringLiteral("Abbrechen"),
                          QStringLiteral("Information"), QStringLiteral("Fehler"), QStringLiteral("Bestätigen"),
                          QStringLiteral("Warnung"), QStringLiteral("Wiederholen"));
     }
 
-    void init() { m_shown.clear(); }
+    void init() { m_boxes->clear(); }
 
     void messages_data()
     {
@@ -114,7 +121,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         TSprachStringsTxt s(QStringLiteral("eng"));
         QCOMPARE(s.LoadStr(id), text);
-        QVERIFY(m_shown.isEmpty());
+        QVERIFY(shown().isEmpty());
     }
 
     void otherSections()
@@ -204,14 +211,14 @@ private Q_SLOTS:
     {
         TSprachStringsTxt s;
         s.LoadFromFile(m_dir.filePath(QStringLiteral("strings_xyz.txt")));
-        QCOMPARE(m_shown.size(), 1);
-        QVERIFY(m_shown.first().startsWith(QStringLiteral("1:")));  // an error box
+        QCOMPARE(shown().size(), 1);
+        QVERIFY(shown().first().startsWith(QStringLiteral("1:")));  // an error box
         QCOMPARE(s.LoadStr(50), QString());
         QCOMPARE(MsgDlgStrings().sYes, QString());
 
-        m_shown.clear();
+        m_boxes->clear();
         s.LoadFromLangCode(QStringLiteral("xyz"));  // the German fallback loads, the file is missing
-        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(shown().size(), 1);
     }
 
     void encodingsAndLineEnds_data()
@@ -240,7 +247,7 @@ private Q_SLOTS:
         s.LoadFromFile(name);
         QCOMPARE(s.LoadStr(1), first);
         QCOMPARE(s.LoadStr(2), second);
-        QCOMPARE(m_shown, QStringList());
+        QCOMPARE(shown(), QStringList());
     }
 
     void fileWithoutTextsIsAnError()
@@ -249,9 +256,9 @@ private Q_SLOTS:
         WriteTestFile(name, "just some text\n[UNKNOWN]\n1\tnot in a section we know\n");
         TSprachStringsTxt s;
         s.LoadFromFile(name);
-        QCOMPARE(m_shown.size(), 1);
-        QVERIFY(m_shown.first().startsWith(QStringLiteral("1:")));
-        QVERIFY(m_shown.first().contains(name));
+        QCOMPARE(shown().size(), 1);
+        QVERIFY(shown().first().startsWith(QStringLiteral("1:")));
+        QVERIFY(shown().first().contains(name));
     }
 
     void randomFilesLoad()
@@ -292,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(s.frage(104, QStringLiteral("x")), int(mrYes));
         s.ErrorBox(50, QString());
         s.MsgBox(50, QString());
-        QCOMPARE(m_shown, (QStringList{QStringLiteral("3:Name: x, again x\n\rnext"), QStringLiteral("1:Yes"),
+        QCOMPARE(shown(), (QStringList{QStringLiteral("3:Name: x, again x\n\rnext"), QStringLiteral("1:Yes"),
                                        QStringLiteral("2:Yes")}));
     }
 
@@ -303,7 +310,7 @@ private Q_SLOTS:
             QSKIP("VARODAN_RESOURCE_DIR not set");
         TSprachStringsTxt s;
         s.LoadFromFile(m_shipped + QStringLiteral("/strings_ger.txt"));
-        QVERIFY(m_shown.isEmpty());
+        QVERIFY(shown().isEmpty());
         for (int id = 50; id <= 58; ++id)
             QVERIFY2(!s.LoadStr(id).isEmpty(), qPrintable(QString::number(id)));
         QCOMPARE(formatSettings().longMonthNames, FormatSettings::defaultLongMonthNames());

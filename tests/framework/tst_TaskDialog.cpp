@@ -1,5 +1,6 @@
 // The task dialog under QTest with real clicks: the result of each kind of button, the check
 // box, radio buttons, VerifySave on both paths; and its text rules.
+#include "MessageBoxRecorder.h"
 #include "MessageDialog.h"
 #include "MessageDlg.h"
 #include "TaskDialog.h"
@@ -12,6 +13,8 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -56,7 +59,6 @@ private Q_SLOTS:
 void TstTaskDialog::cleanup()
 {
     SetTaskDialogResponder(nullptr);
-    SetMessageDialogResponder(nullptr);
     TQorvTaskDialog::SetTestNonVista(false);
 }
 
@@ -191,34 +193,28 @@ void TstTaskDialog::classicFallback()
 {
     // Without the own dialog VerifySave is a classic Yes/No/Cancel question.
     TQorvTaskDialog::SetTestNonVista(true);
-    QStringList captions;
-    int kind = -1;
-    SetMessageDialogResponder([&](TMessageDialog& d) {
-        for (QAbstractButton* b : d.Buttons())
-            captions << b->text();
-        kind = d.Text().contains(QStringLiteral("save")) ? 1 : 0;
-        QTest::mouseClick(d.Button(mbNo), Qt::LeftButton);
-    });
+    std::optional<MessageBoxRecorder> question(std::in_place, mrNo, MessageBoxRecorder::RealDialog);
     SetTaskDialogResponder([](TTaskDialogWindow&) { QFAIL("own dialog shown"); });
     InstallMessageDialog();
     TQorvTaskDialog dlg;
     QCOMPARE(dlg.VerifySave(QStringLiteral("Speichern")), int(mrNo));
+    QCOMPARE(question->requests.size(), 1);
+    QStringList captions;
+    for (const TMsgDlgButton& b : question->requests.first().buttonList)
+        captions << b.caption;
     QCOMPARE(captions, (QStringList{"Ja", "Nein", "Abbrechen"}));
-    QCOMPARE(kind, 1);
+    QVERIFY(question->lastText().contains(QStringLiteral("save")));
+    question.reset();
 
     // The old style: instruction and content in one text, OK when no common button is set.
     TQorvTaskDialog::SetTestNonVista(false);
-    QString text;
-    SetMessageDialogResponder([&](TMessageDialog& d) {
-        text = d.Text();
-        QTest::mouseClick(d.Button(mbOK), Qt::LeftButton);
-    });
+    MessageBoxRecorder boxes(mrOk, MessageBoxRecorder::RealDialog);
     TQorvTaskDialog old;
     old.UseOldDialogStyle = true;
     old.Instruction = QStringLiteral("Titel");
     old.Content = QStringLiteral("Zeile\\nzwei");
     QCOMPARE(old.Execute(), int(mrOk));
-    QCOMPARE(text, QStringLiteral("Titel\n\nZeile\nzwei"));
+    QCOMPARE(boxes.lastText(), QStringLiteral("Titel\n\nZeile\nzwei"));
 }
 
 void TstTaskDialog::auswahlWrapper()

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "MessageDialog.h"
+#include "MessageBoxRecorder.h"
 
-#include <QAbstractButton>
+#include <QString>
 #include <QStringList>
-#include <QTest>
+
+#include <optional>
 
 // Answers the message boxes of a test: records each text and clicks the button whose text
 // (without "&") is Answer, else the first.
@@ -14,21 +15,16 @@ struct TMasterdataAnswers {
 
     void Install()
     {
-        InstallMessageDialog();
-        SetMessageDialogResponder([this](TMessageDialog& d) {
-            Messages << d.Text();
-            for (QAbstractButton* b : d.Buttons())
-                if (b->text().remove(QLatin1Char('&')) == Answer) {
-                    QTest::mouseClick(b, Qt::LeftButton);
-                    return;
-                }
-            QTest::mouseClick(d.Buttons().first(), Qt::LeftButton);
-        });
+        m_recorder.emplace(MessageBoxRecorder::RealDialog, &Messages);
+        m_recorder->answerBy = [this](const TMsgDlgRequest& r) { return MessageBoxRecorder::resultOf(r, Answer); };
     }
-    static void Uninstall() { SetMessageDialogResponder(nullptr); }
+    void Uninstall() { m_recorder.reset(); }
     void Clear()
     {
         Messages.clear();
         Answer.clear();
     }
+
+private:
+    std::optional<MessageBoxRecorder> m_recorder;
 };

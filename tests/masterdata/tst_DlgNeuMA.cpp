@@ -5,6 +5,7 @@
 #include "FixedPopUpForms.h"
 #include "Global.h"
 #include "HolidayWork.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDialog.h"
 #include "PopFormButton.h"
 #include "ProgramInfo.h"
@@ -25,6 +26,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <optional>
+
 class TstDlgNeuMA : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -39,6 +42,7 @@ private Q_SLOTS:
 private:
     TestDatabase m_db;
     QStringList m_messages;
+    std::optional<MessageBoxRecorder> m_boxRecorder;
 };
 
 void TstDlgNeuMA::initTestCase()
@@ -56,15 +60,12 @@ void TstDlgNeuMA::initTestCase()
                 .isEmpty());
     holidays.SaveToDB();
     InstallMessageDialog();
-    SetMessageDialogResponder([this](TMessageDialog& d) {
-        m_messages << d.Text();
-        QTest::mouseClick(d.Buttons().first(), Qt::LeftButton);
-    });
+    m_boxRecorder.emplace(MessageBoxRecorder::RealDialog, &m_messages);
 }
 
 void TstDlgNeuMA::cleanupTestCase()
 {
-    SetMessageDialogResponder(nullptr);
+    m_boxRecorder.reset();
     SetSprachStrings(nullptr);
     SetGlobal(nullptr);
 }

@@ -144,7 +144,7 @@ void TstDlgSollStd::initTestCase()
 
 void TstDlgSollStd::cleanupTestCase()
 {
-    TMasterdataAnswers::Uninstall();
+    m_answers.Uninstall();
 }
 
 void TstDlgSollStd::init()

@@ -5,6 +5,7 @@
 #include "EDBUtils.h"
 #include "FrameFeiertg.h"
 #include "Global.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
 #include "PopFormButton.h"
@@ -25,6 +26,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -133,6 +136,7 @@ private:
     TestDatabase m_db;
     QStringList m_messages;
     int m_answer = mrYes;
+    std::optional<MessageBoxRecorder> m_boxes;
 };
 
 void TstFrameFeiertage::initTestCase()
@@ -143,15 +147,13 @@ void TstFrameFeiertage::initTestCase()
     SetGlobal(std::make_unique<TGlobal>());
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     TGenerateDB(m_db.name()).CreateTables(false);
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return r.buttons & mbYes ? m_answer : int(mrOk);
-    });
+    m_boxes.emplace(mrOk, MessageBoxRecorder::Presenter, &m_messages);
+    m_boxes->answerBy = [this](const TMsgDlgRequest& r) { return r.buttons & mbYes ? m_answer : int(mrOk); };
 }
 
 void TstFrameFeiertage::cleanupTestCase()
 {
-    SetMsgDlgPresenter({});
+    m_boxes.reset();
     SetTaskDialogResponder(nullptr);
     SetGlobal(nullptr);
 }

@@ -70,7 +70,7 @@ void TstFrameMaSoll::initTestCase()
 void TstFrameMaSoll::cleanupTestCase()
 {
     m_page.reset();
-    TMasterdataAnswers::Uninstall();
+    m_answers.Uninstall();
 }
 
 void TstFrameMaSoll::init()

@@ -78,7 +78,7 @@ void TstFrameTeillst::initTestCase()
 void TstFrameTeillst::cleanupTestCase()
 {
     m_page.reset();
-    TMasterdataAnswers::Uninstall();
+    m_answers.Uninstall();
 }
 
 void TstFrameTeillst::init()

@@ -7,6 +7,7 @@
 #include "Global.h"
 #include "ListPopUpForms.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "PopFormButton.h"
@@ -23,6 +24,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolBar>
+
+#include <optional>
 
 namespace {
 
@@ -64,6 +67,7 @@ private Q_SLOTS:
 private:
     TestDatabase m_db;
     QStringList m_messages;
+    std::optional<MessageBoxRecorder> m_boxes;
 };
 
 void TstFrmGruppen::initTestCase()
@@ -78,17 +82,14 @@ void TstFrmGruppen::initTestCase()
     if (!TableExists(m_db.db(), QStringLiteral("Gruppen")))
         for (const QString& sql : m_db.dialect().createTableStatements(*FindTableDef(QStringLiteral("Gruppen")), false))
             ExecSql(m_db.db(), sql);
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(mrYes);
-    });
+    m_boxes.emplace(mrYes, MessageBoxRecorder::Presenter, &m_messages);
     RegisterMasterdataGroups();
 }
 
 void TstFrmGruppen::cleanupTestCase()
 {
     UnregisterWindowFactory(QStringLiteral("FrmKsGr"));
-    SetMsgDlgPresenter({});
+    m_boxes.reset();
     SetSprachStrings(nullptr);
     SetGlobal(nullptr);
 }

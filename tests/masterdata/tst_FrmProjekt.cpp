@@ -11,6 +11,7 @@
 #include "ConnectionGlobals.h"
 #include "TaskDialog.h"
 #include "EDBUtils.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "FrmProjekt.h"
 #include "KalenderPopUpForms.h"
@@ -198,20 +199,10 @@ void fpmDrop(TProjektFenster& w, const QString& dragged, const QString& target)
 }
 
 // Answers every message box with answer and keeps the texts while it lives.
-class FpmBoxes {
-public:
-    explicit FpmBoxes(int answer = mrYes)
-    {
-        m_before = SetMsgDlgPresenter([this, answer](const TMsgDlgRequest& r) {
-            Texts << r.text;
-            return answer;
-        });
-    }
-    ~FpmBoxes() { SetMsgDlgPresenter(m_before); }
+struct FpmBoxes {
+    explicit FpmBoxes(int answer = mrYes) : boxes(answer, MessageBoxRecorder::Presenter, &Texts) {}
     QStringList Texts;
-
-private:
-    TMsgDlgPresenter m_before;
+    MessageBoxRecorder boxes;
 };
 
 }  // namespace

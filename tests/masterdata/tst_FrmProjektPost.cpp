@@ -613,10 +613,7 @@ void TstFrmProjektPost::formLeftAsks()
     auto w = open();
     w->EditBesch->selectAll();
     QTest::keyClicks(w->EditBesch, QStringLiteral("Villa"));
-    SetMsgDlgPresenter([this, ja](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(ja ? mrYes : mrNo);
-    });
+    MessageBoxRecorder boxes(ja ? mrYes : mrNo, MessageBoxRecorder::Presenter, &m_messages);
     w->TreeNt->setFocus();
     QTest::keyClick(w->TreeNt, Qt::Key_Down);
     QCOMPARE(m_messages, QStringList{"Die Daten des Projekts A wurden geändert. Sollen die Änderungen gespeichert werden?"});

@@ -5,6 +5,7 @@
 #include "FrmTeilleistg.h"
 #include "Global.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "ProgramInfo.h"
@@ -26,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QLabel>
+
+#include <optional>
 
 namespace {
 
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<TTeillstgFenster> openWindow(int right = 2);
     TestDatabase m_db;
     QStringList m_messages;
+    std::optional<MessageBoxRecorder> m_boxes;
 };
 
 void TstFrmTeilleistg::initTestCase()
@@ -120,17 +124,14 @@ void TstFrmTeilleistg::initTestCase()
         if (!TableExists(m_db.db(), QString::fromLatin1(table)))
             for (const QString& sql : m_db.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(table)), false))
                 ExecSql(m_db.db(), sql);
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_messages << r.text;
-        return int(mrYes);
-    });
+    m_boxes.emplace(mrYes, MessageBoxRecorder::Presenter, &m_messages);
     RegisterMasterdataTeilleistungen();
 }
 
 void TstFrmTeilleistg::cleanupTestCase()
 {
     UnregisterFilterFieldSource(QStringLiteral("FrmTlst"));
-    SetMsgDlgPresenter({});
+    m_boxes.reset();
     SetSprachStrings(nullptr);
     SetGlobal(nullptr);
 }

@@ -2,6 +2,7 @@
 // the encoding of values, answer tests, the upload form and the account from the server.
 #include "FakeHttpService.h"
 #include "FakeServer.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "NetUtil.h"
 #include "Pellix.h"
@@ -15,6 +16,8 @@
 
 #include <functional>
 
+#include <optional>
+
 using PellixCall = std::function<void(TPellix&)>;
 Q_DECLARE_METATYPE(PellixCall)
 
@@ -22,7 +25,7 @@ class TestPellix final : public QObject {
     Q_OBJECT
     FakeHttpService m_fake;
     QStringList m_boxes;
-    TMsgDlgPresenter m_previous;
+    std::optional<MessageBoxRecorder> m_recorder;
 
     std::unique_ptr<TPellix> client()
     {
@@ -42,12 +45,9 @@ private Q_SLOTS:
         m_fake.clearAnswers();
         m_fake.setAnswer(QString(), FakeHttpService::answer("OK"));
         m_boxes.clear();
-        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_boxes << r.text;
-            return int(mrYes);
-        });
+        m_recorder.emplace(mrYes, MessageBoxRecorder::Presenter, &m_boxes);
     }
-    void cleanup() { SetMsgDlgPresenter(m_previous); }
+    void cleanup() { m_recorder.reset(); }
 
     void encodeValue_data()
     {
@@ -252,10 +252,7 @@ private Q_SLOTS:
     {
         auto c = client();
         QVERIFY(c->DeleteZeitenById({}));
-        SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_boxes << r.text;
-            return int(mrNo);
-        });
+        MessageBoxRecorder no(mrNo, MessageBoxRecorder::Presenter, &m_boxes);
         QVERIFY(!c->DeletePrj(QStringLiteral("P1"), true));
         QVERIFY(!c->DeleteTeillst(QStringLiteral("P1"), QStringLiteral("K1"), true));
         QVERIFY(m_fake.requests().isEmpty());

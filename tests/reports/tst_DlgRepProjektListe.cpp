@@ -7,6 +7,7 @@
 #include "FrameRepTables.h"
 #include "Global.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
@@ -32,15 +33,7 @@ namespace {
 
 struct PrjListeMessages {
     QStringList texts;
-    TMsgDlgPresenter old;
-    PrjListeMessages()
-    {
-        old = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            texts.append(r.text);
-            return int(mrNo);
-        });
-    }
-    ~PrjListeMessages() { SetMsgDlgPresenter(old); }
+    MessageBoxRecorder boxes{mrNo, MessageBoxRecorder::Presenter, &texts};
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "FrameReportZeiten.h"
 #include "Global.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "ProgramInfo.h"
 #include "RepDesignFixture.h"
@@ -39,15 +40,7 @@ namespace {
 
 struct RepZeitenMessages {
     QStringList texts;
-    TMsgDlgPresenter old;
-    RepZeitenMessages()
-    {
-        old = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            texts.append(r.text);
-            return int(mrNo);
-        });
-    }
-    ~RepZeitenMessages() { SetMsgDlgPresenter(old); }
+    MessageBoxRecorder boxes{mrNo, MessageBoxRecorder::Presenter, &texts};
 };
 
 QStringList repZeitenTableNames(const TReportSQL& sql)

@@ -4,6 +4,7 @@
 #include "EDBUtils.h"
 #include "FileDB.h"
 #include "Form1.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "PackageSignature.h"
 #include "ProgramInfo.h"
@@ -18,6 +19,8 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
+
+#include <optional>
 
 using namespace setuptest;
 
@@ -36,7 +39,7 @@ private:
     TestDatabase m_db;
     std::unique_ptr<QTemporaryDir> m_work;
     TSigningKeys m_keys;
-    QList<TMsgDlgRequest> m_boxes;
+    std::optional<MessageBoxRecorder> m_boxes;
     int m_answer = mrNo;
 };
 
@@ -46,16 +49,14 @@ void TstForm1::initTestCase()
     SetProgramVariantFlags(EditionPellix);
     InitProductNames();  // packages name their program
     m_keys = NewSigningKeys();
-    SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-        m_boxes << r;
-        return m_answer;
-    });
+    m_boxes.emplace();
+    m_boxes->answerBy = [this](const TMsgDlgRequest&) { return m_answer; };
 }
 
 void TstForm1::init()
 {
     m_work = std::make_unique<QTemporaryDir>();
-    m_boxes.clear();
+    m_boxes->requests.clear();
 }
 
 void TstForm1::cleanup()
@@ -160,7 +161,7 @@ void TstForm1::steps()
     QCOMPARE(form.MessageText1()->text(), message1);
     QCOMPARE(form.MessageText2()->text(), message2);
     QCOMPARE(starts, started);
-    QCOMPARE(m_boxes.isEmpty() ? QString() : m_boxes.first().text.left(box.size()), box);
+    QCOMPARE(m_boxes->requests.isEmpty() ? QString() : m_boxes->requests.first().text.left(box.size()), box);
     if (mode.isEmpty()) {
         QCOMPARE(form.ProgressBar()->value(), 100);
         if (answer == mrYes)

@@ -12,6 +12,7 @@
 #include "FrameTimePick.h"
 #include "Global.h"
 #include "ListPopUpForms.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDialog.h"
 #include "MessageDlg.h"
 #include "OptionRows.h"
@@ -41,6 +42,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <optional>
+
 class TstDlgOptionen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -66,6 +69,7 @@ private Q_SLOTS:
 private:
     static void press(TDlgOptionen& dlg, const char* name);
     QStringList m_messages;
+    std::optional<MessageBoxRecorder> m_boxRecorder;
 };
 
 void TstDlgOptionen::initTestCase()
@@ -73,10 +77,7 @@ void TstDlgOptionen::initTestCase()
     SetSettingsDir(UseTemporaryConfigDir());
     InitProductNames();
     InstallMessageDialog();
-    SetMessageDialogResponder([this](TMessageDialog& d) {
-        m_messages << d.Text();
-        d.Buttons().first()->click();
-    });
+    m_boxRecorder.emplace(MessageBoxRecorder::RealDialog, &m_messages);
 }
 
 void TstDlgOptionen::init()

@@ -9,6 +9,7 @@
 #include "Global.h"
 #include "LoginWork.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDialog.h"
 #include "MyJvDBGrid.h"
 #include "PopFormButton.h"
@@ -33,6 +34,8 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace {
 
@@ -74,6 +77,7 @@ private Q_SLOTS:
 private:
     TestDatabase m_db;
     QStringList m_messages;
+    std::optional<MessageBoxRecorder> m_boxRecorder;
 };
 
 void TstLoginDialog::initTestCase()
@@ -87,15 +91,12 @@ void TstLoginDialog::initTestCase()
     // the standard data: a new database comes with the shipped holiday regions
     TGenerateDB(m_db.name()).CreateTables(true);
     InstallMessageDialog();
-    SetMessageDialogResponder([this](TMessageDialog& d) {
-        m_messages << d.Text();
-        QTest::mouseClick(d.Buttons().first(), Qt::LeftButton);
-    });
+    m_boxRecorder.emplace(MessageBoxRecorder::RealDialog, &m_messages);
 }
 
 void TstLoginDialog::cleanupTestCase()
 {
-    SetMessageDialogResponder(nullptr);
+    m_boxRecorder.reset();
     SetLoginDialogResponder(nullptr);
     SetNeuMaResponder(nullptr);
     SetSprachStrings(nullptr);

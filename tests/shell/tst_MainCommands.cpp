@@ -13,6 +13,7 @@
 #include "FrameAufgaben.h"
 #include "IniFile.h"
 #include "MainForm.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDialog.h"
 #include "MyComboBox.h"
 #include "PellixRun.h"
@@ -50,6 +51,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <optional>
 
 namespace {
 
@@ -143,6 +146,7 @@ private:
     void answer(const QStringList& yesNo);
     QStringList m_messages;
     QStringList m_answers;  // "Ja" / "Nein" for the next questions
+    std::optional<MessageBoxRecorder> m_boxRecorder;
 };
 
 void TstMainCommands::initTestCase()
@@ -162,7 +166,7 @@ void TstMainCommands::init()
 
 void TstMainCommands::cleanup()
 {
-    SetMessageDialogResponder(nullptr);
+    m_boxRecorder.reset();
     SetUrlOpener(nullptr);
     for (const QString& n : RegisteredWindowNames())
         UnregisterWindowFactory(n);
@@ -175,16 +179,10 @@ void TstMainCommands::cleanup()
 void TstMainCommands::answer(const QStringList& yesNo)
 {
     m_answers = yesNo;
-    SetMessageDialogResponder([this](TMessageDialog& d) {
-        m_messages << d.Text();
-        const QString want = m_answers.isEmpty() ? QString() : m_answers.takeFirst();
-        for (QAbstractButton* b : d.Buttons())
-            if (want.isEmpty() || noAmp(b->text()) == want) {
-                b->click();
-                return;
-            }
-        d.Buttons().first()->click();
-    });
+    m_boxRecorder.emplace(MessageBoxRecorder::RealDialog, &m_messages);
+    m_boxRecorder->answerBy = [this](const TMsgDlgRequest& r) {
+        return m_answers.isEmpty() ? MessageBoxRecorder::FirstButton : MessageBoxRecorder::resultOf(r, m_answers.takeFirst());
+    };
 }
 
 void TstMainCommands::commandsAndTasks()

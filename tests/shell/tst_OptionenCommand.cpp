@@ -6,6 +6,7 @@
 #include "Global.h"
 #include "IniFile.h"
 #include "MainForm.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
 #include "ShellMsg.h"
@@ -72,10 +73,7 @@ void TstOptionenCommand::initTestCase()
 void TstOptionenCommand::messageAndMenu()
 {
     QStringList messages;
-    SetMessageDialogResponder([&messages](TMessageDialog& d) {
-        messages << d.Text();
-        d.Buttons().first()->click();
-    });
+    MessageBoxRecorder boxes(MessageBoxRecorder::RealDialog, &messages);
     qint64 okResult = -1, cancelResult = -1;
     bool treeHidden = false, overlapAfter = true, storedOverlap = true, menuRan = false, alternate = false;
     TPellixRunOptions options;
@@ -105,7 +103,6 @@ void TstOptionenCommand::messageAndMenu()
         main.close();
     };
     QCOMPARE(RunPellix(options), 0);
-    SetMessageDialogResponder(nullptr);
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
     QCOMPARE(okResult, qint64(1));
     QCOMPARE(cancelResult, qint64(2));

@@ -7,6 +7,7 @@
 #include "DlgOptionen.h"
 #include "Global.h"
 #include "IniDataText.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDialog.h"
 #include "MessageDlg.h"
 #include "ProgramInfo.h"
@@ -21,6 +22,8 @@
 #include <QSqlDatabase>
 #include <QTest>
 
+#include <optional>
+
 class TstOptionsServerLost final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -33,6 +36,7 @@ private:
     void serverAdmin(const QString& sql, const SqlBinds& binds = {});
     TestDatabase m_tdb;
     QStringList m_messages;
+    std::optional<MessageBoxRecorder> m_boxRecorder;
 };
 
 void TstOptionsServerLost::initTestCase()
@@ -43,10 +47,7 @@ void TstOptionsServerLost::initTestCase()
     SetSettingsDir(UseTemporaryConfigDir());
     InitProductNames();
     InstallMessageDialog();
-    SetMessageDialogResponder([this](TMessageDialog& d) {
-        m_messages << d.Text();
-        d.Buttons().first()->click();
-    });
+    m_boxRecorder.emplace(MessageBoxRecorder::RealDialog, &m_messages);
     for (const QString& sql : m_tdb.dialect().createTableStatements(*FindTableDef(QStringLiteral("IniData")), true))
         ExecSql(m_tdb.db(), sql);
 }

@@ -9,6 +9,7 @@
 #include "FirstEmployeeWizard.h"
 #include "Global.h"
 #include "MainForm.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
 #include "PgPasswordRole.h"
@@ -75,16 +76,12 @@ void TstPellixSmoke::cleanup()
 {
     SetLoginDialogResponder(nullptr);
     SetNeuMaResponder(nullptr);
-    SetMessageDialogResponder(nullptr);
 }
 
 void TstPellixSmoke::firstStartAndWindows()
 {
     QStringList messages;
-    SetMessageDialogResponder([&](TMessageDialog& d) {
-        messages << d.Text();
-        d.Buttons().first()->click();
-    });
+    MessageBoxRecorder boxes(MessageBoxRecorder::RealDialog, &messages);
     SetNeuMaResponder(FinishFirstEmployeeWizard);
     SetLoginDialogResponder([](TDialogPassword& d) {
         QTest::keyClicks(d.EditMa(), QStringLiteral("AM"));
@@ -146,10 +143,7 @@ void TstPellixSmoke::missingDatabase()
         f.write("[Data]\nRemoteUserDB=Verschwunden\n");
     }
     QStringList messages;
-    SetMessageDialogResponder([&](TMessageDialog& d) {
-        messages << d.Text();
-        d.Buttons().first()->click();
-    });
+    MessageBoxRecorder boxes(MessageBoxRecorder::RealDialog, &messages);
     SetLoginDialogResponder([](TDialogPassword&) { QFAIL("no login on a missing database"); });
     QCOMPARE(RunPellix(TPellixRunOptions{}), 1);
     QCOMPARE(messages, QStringList{QStringLiteral("Datenbank Verschwunden nicht gefunden.")});
@@ -180,10 +174,7 @@ PgStart startOnNewPgDatabase(const QString& conn, const QString& name, const QSt
     QString pg = conn;
     pg.remove(QRegularExpression(QStringLiteral("\\bdbname=\\S*")));
     pg += QStringLiteral(" dbname=") + name + QLatin1Char(' ') + keywords;
-    SetMessageDialogResponder([&result](TMessageDialog& d) {
-        result.messages << d.Text();
-        d.Buttons().first()->click();
-    });
+    MessageBoxRecorder boxes(MessageBoxRecorder::RealDialog, &result.messages);
     SetNeuMaResponder(FinishFirstEmployeeWizard);
     SetLoginDialogResponder([](TDialogPassword& d) {
         QCOMPARE(d.mode(), TDialogPassword::Mode::FirstEmployee);
@@ -247,10 +238,7 @@ void TstPellixSmoke::localDatabaseFaults()
     addCatalogueSection(QStringLiteral("[%1]\nEngine=sqlite\nPath=%2").arg(name, file));
     makeActive(name);
     QStringList messages;
-    SetMessageDialogResponder([&](TMessageDialog& d) {
-        messages << d.Text();
-        d.Buttons().first()->click();
-    });
+    MessageBoxRecorder boxes(MessageBoxRecorder::RealDialog, &messages);
     SetLoginDialogResponder([](TDialogPassword&) { QFAIL("no login without a database"); });
     QCOMPARE(RunPellix(TPellixRunOptions{}), 1);
     QCOMPARE(messages.size(), 1);

@@ -7,6 +7,7 @@
 #include "FirstEmployeeWizard.h"
 #include "FormList.h"
 #include "MainForm.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDialog.h"
 #include "PellixRun.h"
 #include "ReportCommands.h"
@@ -25,6 +26,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -70,10 +73,7 @@ private Q_SLOTS:
         QApplication::setApplicationName(QStringLiteral("Pellix"));
         InstallMessageDialog();
         SetLoginDialogResponder(reportLoginResponder);
-        SetMessageDialogResponder([this](TMessageDialog& d) {
-            m_boxes << d.Text();
-            d.Buttons().first()->click();
-        });
+        m_boxRecorder.emplace(MessageBoxRecorder::RealDialog, &m_boxes);
     }
     void cleanupTestCase() { SetReportFactories({}); }
     void waitingWithoutDialogs();
@@ -81,6 +81,7 @@ private Q_SLOTS:
 
 private:
     QStringList m_boxes;
+    std::optional<MessageBoxRecorder> m_boxRecorder;
 };
 
 void TstReportCommands::waitingWithoutDialogs()

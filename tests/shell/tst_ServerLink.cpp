@@ -9,6 +9,7 @@
 #include "FakeServer.h"
 #include "IniFile.h"
 #include "MainForm.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDialog.h"
 #include "MessageDlg.h"
 #include "NetUtil.h"
@@ -35,6 +36,8 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QUdpSocket>
+
+#include <optional>
 
 namespace {
 
@@ -100,6 +103,7 @@ private:
     FakeServer* m_server = nullptr;
     QStringList m_refreshed;
     QStringList m_messages;
+    std::optional<MessageBoxRecorder> m_boxRecorder;
     QStringList m_warnings;
 };
 
@@ -119,10 +123,7 @@ void TstServerLink::init()
     m_refreshed.clear();
     m_messages.clear();
     m_warnings.clear();
-    SetMessageDialogResponder([this](TMessageDialog& d) {
-        m_messages << d.Text();
-        d.Buttons().first()->click();
-    });
+    m_boxRecorder.emplace(MessageBoxRecorder::RealDialog, &m_messages);
     SetTaskDialogResponder([this](TTaskDialogWindow& d) {
         m_warnings << d.ContentLabel()->text();
         d.Buttons().first()->click();
@@ -131,7 +132,7 @@ void TstServerLink::init()
 
 void TstServerLink::cleanup()
 {
-    SetMessageDialogResponder(nullptr);
+    m_boxRecorder.reset();
     SetTaskDialogResponder(nullptr);
     SetLoginDialogResponder(nullptr);
     delete m_server;

@@ -5,6 +5,7 @@
 #include "DialogTaetig.h"
 #include "FilterDefs.h"
 #include "FrameGridTaetigkeiten.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
 #include "NextModal.h"
@@ -25,10 +26,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <optional>
+
 class TestDialogTaetig final : public QObject {
     Q_OBJECT
     TestDatabase m_fixture;
-    TMsgDlgPresenter m_previous;
+    std::optional<MessageBoxRecorder> m_boxes;
     QSqlDatabase db() const { return m_fixture.db(); }
 
     QStringList stored() const
@@ -55,11 +58,11 @@ private Q_SLOTS:
         VARODAN_CREATE_TEST_DB(m_fixture);
         for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QStringLiteral("Taetigkeiten")), false))
             ExecSql(db(), s);
-        m_previous = SetMsgDlgPresenter([](const TMsgDlgRequest&) { return int(mrYes); });
+        m_boxes.emplace(mrYes);
     }
     void cleanupTestCase()
     {
-        SetMsgDlgPresenter(m_previous);
+        m_boxes.reset();
         SetSprachStrings(nullptr);
     }
     void init()
@@ -111,25 +114,22 @@ private Q_SLOTS:
     void buttonsOnAnEmptyList()
     {
         ExecSql(db(), QStringLiteral("DELETE FROM Taetigkeiten"));
-        QStringList shown;
-        const TMsgDlgPresenter before = SetMsgDlgPresenter([&shown](const TMsgDlgRequest& r) {
-            shown << r.text;
-            return int(mrYes);
-        });
+        std::optional<MessageBoxRecorder> shown(std::in_place, mrYes);
         TWindowRequest request;
         request.right = 2;
         TDialogTaetig w(request);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::mouseClick(w.BtnZeileEinf, Qt::LeftButton);
-        QCOMPARE(shown, QStringList{SprachStrings()->LoadStr(6792)});
+        QCOMPARE(shown->texts(), QStringList{SprachStrings()->LoadStr(6792)});
         QVERIFY(stored().isEmpty());
         QTest::mouseClick(w.BtnGruppe, Qt::LeftButton);
         QCOMPARE(stored(), QStringList{QStringLiteral("01 Neue Gruppe")});
         QTest::mouseClick(w.BtnZeileAnf, Qt::LeftButton);
         QCOMPARE(current(w)->Kuerzel(), QStringLiteral("01.01"));
-        SetMsgDlgPresenter(before);
-        QCOMPARE(shown.size(), 1);
+        const QStringList texts = shown->texts();
+        shown.reset();
+        QCOMPARE(texts.size(), 1);
         w.close();
     }
 

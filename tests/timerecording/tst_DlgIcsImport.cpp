@@ -155,8 +155,7 @@ private Q_SLOTS:
     // dialog open.
     void cancelReadAndSave()
     {
-        QStringList shown;
-        const TMsgDlgPresenter old = SetMsgDlgPresenter(RecordMessages(shown));
+        MessageBoxRecorder boxes;
         TDialogIcsImport dialog;
         dialog.SetUserKuerzel(QStringLiteral("AB"));
         dialog.show();
@@ -165,7 +164,7 @@ private Q_SLOTS:
         cancelProgressSoon(&dialog);
         dialog.StartImport();
         QCOMPARE(dialog.Import().Count(), 0);
-        QCOMPARE(shown, QStringList());
+        QCOMPARE(boxes.texts(), QStringList());
 
         dialog.EditFileName->setText(writeIcs(manyIcsEvents(250)));
         dialog.StartImport();
@@ -174,19 +173,14 @@ private Q_SLOTS:
         dialog.ProgressDelayMs = 0;
         cancelProgressSoon(&dialog);
         QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
-        SetMsgDlgPresenter(old);
-        QCOMPARE(shown, QStringList{QStringLiteral("Die Zeiten wurden nicht importiert: Der Import wurde abgebrochen.")});
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Die Zeiten wurden nicht importiert: Der Import wurde abgebrochen.")});
         QVERIFY(dialog.isVisible());
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"0"});
     }
 
     void badFileShowsErrorAndEmptiesGrid()
     {
-        QString shown;
-        const TMsgDlgPresenter old = SetMsgDlgPresenter([&](const TMsgDlgRequest& r) {
-            shown = r.text;
-            return int(mrOk);
-        });
+        MessageBoxRecorder boxes;
         TDialogIcsImport dialog;
         dialog.SetUserKuerzel(QStringLiteral("AB"));
         dialog.EditFileName->setText(writeIcs(kDlgIcsText));
@@ -195,14 +189,14 @@ private Q_SLOTS:
         const QString bad = writeIcs("BEGIN:VEVENT\r\nDTSTART:20240305T080000\r\nEND:VEVENT\r\n");
         dialog.EditFileName->setText(bad);
         dialog.StartImport();
-        QVERIFY2(shown.contains(bad) && shown.contains(QStringLiteral("kein VCALENDAR")), qPrintable(shown));
+        QVERIFY2(boxes.lastText().contains(bad) && boxes.lastText().contains(QStringLiteral("kein VCALENDAR")),
+                 qPrintable(boxes.lastText()));
         QCOMPARE(dialog.Import().Count(), 0);
         QCOMPARE(gridRows(dialog.sgImport), QStringList{"||||"});
         // a device is refused before it is read, not read for ever
         dialog.EditFileName->setText(QStringLiteral("/dev/zero"));
         dialog.StartImport();
-        SetMsgDlgPresenter(old);
-        QVERIFY2(shown.contains(QStringLiteral("keine gewöhnliche Datei")), qPrintable(shown));
+        QVERIFY2(boxes.lastText().contains(QStringLiteral("keine gewöhnliche Datei")), qPrintable(boxes.lastText()));
         QCOMPARE(dialog.Import().Count(), 0);
     }
 };

@@ -11,6 +11,7 @@
 #include "ExtIniFile.h"
 #include "FrameProjektparameter.h"
 #include "Global.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyMaskEdit.h"
 #include "PauseWork.h"
@@ -48,6 +49,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
+#include <optional>
 
 namespace {
 
@@ -73,10 +75,8 @@ QStringList entryDialogUnnamedControls(QWidget* dialog, QWidget* skip)
 class TestDlgPlannerItem final : public QObject {
     Q_OBJECT
     TestDatabase m_fixture;
-    QStringList m_messages;
+    std::optional<MessageBoxRecorder> m_boxes;
     QStringList m_pickerAliveAtMessage;
-    int m_answer = mrOk;  // of every message box
-    TMsgDlgPresenter m_previous;
 
     QSqlDatabase db() const { return m_fixture.db(); }
     static QDateTime at(int h, int m) { return QDateTime(D(2024, 5, 6), QTime(h, m)); }
@@ -150,18 +150,17 @@ private Q_SLOTS:
         GetPrjTree()->ColumnDefs().ReadFromFile(true);
         GetPrjTree()->LoadFromDB(true);
         QVERIFY(GetPrjTree()->FindPrjByNr(QStringLiteral("4800"))->Locked);
-        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
+        m_boxes.emplace();
+        m_boxes->onBox = [this](const TMsgDlgRequest&) {
             bool picker = false;
             for (QWidget* w : QApplication::topLevelWidgets())
                 picker = picker || (qobject_cast<TPopUpForm*>(w) && w->isVisible());
             m_pickerAliveAtMessage << (picker ? QStringLiteral("picker open") : QStringLiteral("picker closed"));
-            return m_answer;
-        });
+        };
     }
     void cleanupTestCase()
     {
-        SetMsgDlgPresenter(m_previous);
+        m_boxes.reset();
         SetAllParams(nullptr);
         SetGlobal(nullptr);
         SetSprachStrings(nullptr);
@@ -170,9 +169,9 @@ private Q_SLOTS:
     {
         SetGlobal(std::make_unique<TGlobal>());
         ResetGlobalVars();
-        m_messages.clear();
+        m_boxes->clear();
         m_pickerAliveAtMessage.clear();
-        m_answer = mrOk;
+        m_boxes->answer = mrOk;
         ExecSql(db(), QStringLiteral("DELETE FROM Pausen"));
         ExecSql(db(), QStringLiteral("DELETE FROM ZeitParam"));
         TExtIniFile ini(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
@@ -208,7 +207,7 @@ private Q_SLOTS:
         QTest::keyClick(picker->EditSuch, Qt::Key_Escape);
         QTRY_VERIFY(form.isNull());
         QVERIFY(dlg.EditPrj->text().isEmpty());
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_boxes->texts().isEmpty());
     }
 
     // A chosen project is taken with its description; a locked one is refused with 2601 once
@@ -244,7 +243,7 @@ private Q_SLOTS:
         QTest::keyClicks(picker->EditSuch, search.mid(1));
         QTest::keyClick(picker->EditSuch, Qt::Key_Return);
         QTRY_VERIFY(form.isNull());
-        QTRY_COMPARE(m_messages, messages);
+        QTRY_COMPARE(m_boxes->texts(), messages);
         if (!messages.isEmpty())
             QCOMPARE(m_pickerAliveAtMessage, QStringList{"picker closed"});
         QCOMPARE(dlg.PrjNr(), prj);
@@ -258,7 +257,7 @@ private Q_SLOTS:
         fillNew(dlg);
         showDialog(dlg);
         QTest::mouseClick(dlg.PopFormBtnTeillst, Qt::LeftButton);
-        QCOMPARE(m_messages, QStringList{"Bitte wählen Sie zuerst ein Projekt."});
+        QCOMPARE(m_boxes->texts(), QStringList{"Bitte wählen Sie zuerst ein Projekt."});
         QVERIFY(!dlg.PopFormBtnTeillst->PaletteForm());
         dlg.SetPrjNr(QStringLiteral("4711"));
         dlg.EditTeillst->setFocus();
@@ -289,7 +288,7 @@ private Q_SLOTS:
             QTest::mouseClick(dlg.rbTypPause, Qt::LeftButton, {}, QPoint(5, dlg.rbTypPause->height() / 2));
             QVERIFY(!dlg.PanelPause->isVisible());
             QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
-            QCOMPARE(m_messages, QStringList{"Eine Zeit der Art \"Arbeitszeit\" kann nicht in die Art \"Pause\" geändert "
+            QCOMPARE(m_boxes->texts(), QStringList{"Eine Zeit der Art \"Arbeitszeit\" kann nicht in die Art \"Pause\" geändert "
                                              "werden.\n\rBitte löschen Sie den Eintrag und legen Sie ihn neu an."});
             QVERIFY(dlg.isVisible());
             QCOMPARE(dlg.result(), int(QDialog::Rejected));
@@ -316,7 +315,7 @@ private Q_SLOTS:
             QVERIFY(!dlg.isVisible());
             QCOMPARE(dlg.result(), int(QDialog::Rejected));
         }
-        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_boxes->texts().size(), 1);
     }
 
     // Enter and the cursor keys move between the fields instead of closing the dialog.
@@ -464,13 +463,13 @@ private Q_SLOTS:
         dlg.SetPrjNr(QStringLiteral("4711"));
         showDialog(dlg);
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
-        QCOMPARE(m_messages, QStringList{"Bitte geben Sie eine Tätigkeit ein."});
+        QCOMPARE(m_boxes->texts(), QStringList{"Bitte geben Sie eine Tätigkeit ein."});
         QVERIFY(dlg.isVisible());
         dlg.EditTaetig->setFocus();
         QTest::keyClicks(dlg.EditTaetig, QStringLiteral("Planung"));  // typed: the full right on activities
         dlg.EditTeillst->setText(QStringLiteral("LP9"));
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
-        QCOMPARE(m_messages.last(), QStringLiteral("Die Teilleistung \"LP9\" gibt es im Projekt 4711 nicht, oder sie ist "
+        QCOMPARE(m_boxes->texts().last(), QStringLiteral("Die Teilleistung \"LP9\" gibt es im Projekt 4711 nicht, oder sie ist "
                                                    "nicht zur Auswahl freigegeben."));
         dlg.EditTeillst->setText(QStringLiteral("LP1"));
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
@@ -516,8 +515,8 @@ private Q_SLOTS:
         }
         const QString input = edit->text();
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().contains(message), qPrintable(m_messages.first()));
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QVERIFY2(m_boxes->texts().first().contains(message), qPrintable(m_boxes->texts().first()));
         QVERIFY(dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QCOMPARE(edit->text(), input);
@@ -533,7 +532,7 @@ private Q_SLOTS:
         edit->selectAll();
         QTest::keyClicks(edit, field == QLatin1String("EditPauseDauer") ? QStringLiteral("0030") : QStringLiteral("0900"));
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
-        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_boxes->texts().size(), 1);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
 
@@ -551,12 +550,12 @@ private Q_SLOTS:
         dlg.EditEnd->selectAll();
         QTest::keyClicks(dlg.EditEnd, QStringLiteral("0800"));
         QCOMPARE(dlg.EditDauer->text(), QStringLiteral("20:00"));
-        m_answer = mrNo;
+        m_boxes->answer = mrNo;
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().contains(QStringLiteral("über Mitternacht: von 12:00 bis 08:00")), qPrintable(m_messages.first()));
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("über Mitternacht: von 12:00 bis 08:00")), qPrintable(m_boxes->texts().first()));
         QVERIFY(dlg.isVisible());
-        m_answer = mrYes;
+        m_boxes->answer = mrYes;
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
@@ -613,9 +612,9 @@ private Q_SLOTS:
             QTest::keyClicks(edit, text);
         }
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().contains(message), qPrintable(m_messages.first()));
-        QVERIFY(!m_messages.first().contains(QStringLiteral("valid")));
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QVERIFY2(m_boxes->texts().first().contains(message), qPrintable(m_boxes->texts().first()));
+        QVERIFY(!m_boxes->texts().first().contains(QStringLiteral("valid")));
         QVERIFY(dlg.isVisible());
         QVERIFY(!saved);
         dlg.reject();
@@ -638,13 +637,13 @@ private Q_SLOTS:
         QCOMPARE(dlg.EndDateTime(), QDateTime(D(2024, 5, 7), QTime(7, 30)));
         grab(dlg, QStringLiteral("DialogPlannerItemZeitDrop"));
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
-        QCOMPARE(m_messages, QStringList{"Die Dauer muss größer als 0 sein. Bitte prüfen Sie Beginn und Ende."});
+        QCOMPARE(m_boxes->texts(), QStringList{"Die Dauer muss größer als 0 sein. Bitte prüfen Sie Beginn und Ende."});
         QVERIFY(dlg.isVisible());
         // a day that is no date is named, in German
         dlg.EditStartDay->setText(QStringLiteral("32.05.2024"));
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
-        QVERIFY2(m_messages.last().startsWith(QStringLiteral("Im Feld \"Datum\" steht kein gültiges Datum: \"32.05.2024\"")),
-                 qPrintable(m_messages.last()));
+        QVERIFY2(m_boxes->texts().last().startsWith(QStringLiteral("Im Feld \"Datum\" steht kein gültiges Datum: \"32.05.2024\"")),
+                 qPrintable(m_boxes->texts().last()));
         QVERIFY(dlg.isVisible());
         dlg.EditStartDay->setText(QStringLiteral("07.05.2024"));
         dlg.EditEnd->selectAll();
@@ -750,9 +749,9 @@ private Q_SLOTS:
         showDialog(dlg);
         dlg.EditTaetig->setFocus();
         QTest::keyClicks(dlg.EditTaetig, typed);
-        m_answer = answer;
+        m_boxes->answer = answer;
         dlg.btnTaetigHinzu->click();  // hidden until the activities window can take the activity
-        QCOMPARE(m_messages, QStringList{message});
+        QCOMPARE(m_boxes->texts(), QStringList{message});
         QCOMPARE(handed, added);
         dlg.reject();
     }

@@ -4,6 +4,7 @@
 #include "DlgPlannerItemZeitDrop.h"
 #include "DropTermineWork.h"
 #include "EntryFixture.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "PrjTree.h"
 #include "ProgramInfo.h"
@@ -123,15 +124,10 @@ private Q_SLOTS:
 
     void unavailableSourceSaysSo()
     {
-        QString shown;
-        const TMsgDlgPresenter old = SetMsgDlgPresenter([&](const TMsgDlgRequest& r) {
-            shown = r.text;
-            return int(mrOk);
-        });
+        MessageBoxRecorder boxes;
         TDropTerminListZeiten list;
         QVERIFY(!list.CheckDrop("descriptor"));
-        SetMsgDlgPresenter(old);
-        QCOMPARE(shown, QStringLiteral("Outlook ist auf diesem Rechner nicht verfügbar."));
+        QCOMPARE(boxes.lastText(), QStringLiteral("Outlook ist auf diesem Rechner nicht verfügbar."));
     }
 
     void mailFolderAsksNothing()

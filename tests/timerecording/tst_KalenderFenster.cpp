@@ -8,6 +8,7 @@
 #include "Frame2Kalender.h"
 #include "Global.h"
 #include "KalenderFenster.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyPlanner.h"
 #include "PlannerItem.h"
@@ -45,13 +46,12 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
+#include <optional>
 
 class TestKalenderFenster final : public QObject {
     Q_OBJECT
     TestDatabase m_fixture;
-    QStringList m_messages;
-    int m_answer = mrYes;
-    TMsgDlgPresenter m_previous;
+    std::optional<MessageBoxRecorder> m_boxes;
     QSqlDatabase db() const { return m_fixture.db(); }
 
     std::unique_ptr<TKalenderFenster> openWindow(const QString& writeFilter = {})
@@ -132,14 +132,11 @@ private Q_SLOTS:
                   {{QStringLiteral(":e"), QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
         AddEntryTestWeek(db(), QStringLiteral("M1"));
         SetCurrentUserName(QStringLiteral("AB"));
-        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return m_answer;
-        });
+        m_boxes.emplace(mrYes);
     }
     void cleanupTestCase()
     {
-        SetMsgDlgPresenter(m_previous);
+        m_boxes.reset();
         SetAllParams(nullptr);
         SetSprachStrings(nullptr);
     }
@@ -152,8 +149,8 @@ private Q_SLOTS:
         // each test starts from the stored settings' defaults
         QFile::remove(UserOptionsFileName());
         QFile::remove(RegistryFileName());
-        m_messages.clear();
-        m_answer = mrYes;
+        m_boxes->clear();
+        m_boxes->answer = mrYes;
     }
 
     // 08:00 to 12:00 selected by a click and Shift+Down, Enter: the dialog gets the times and
@@ -180,7 +177,7 @@ private Q_SLOTS:
         QTest::keyClick(w->DayPlanner, Qt::Key_Return);
         QCOMPARE(shownStart, QDateTime(w->Day(), QTime(8, 0)));
         QCOMPARE(shownEnd, QDateTime(w->Day(), QTime(12, 0)));
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         QCOMPARE(zeitenCount(), 1);
         QCOMPARE(w->DayPlanner->ItemCount(), 1);
         const TKalenderRow* row = w->RowOf(w->DayPlanner->Item(0));
@@ -216,8 +213,8 @@ private Q_SLOTS:
         };
         w->DayPlanner->SetSelection({pos, 40, 44});
         QTest::keyClick(w->DayPlanner, Qt::Key_Enter);
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages.first().contains(QStringLiteral("überschneidet")));
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QVERIFY(m_boxes->texts().first().contains(QStringLiteral("überschneidet")));
         QCOMPARE(zeitenCount(), 1);
     }
 
@@ -239,9 +236,9 @@ private Q_SLOTS:
         w->DayPlanner->SetTopRow(28);
         QTest::mouseClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, w->DayPlanner->ItemRect(w->DayPlanner->Item(0)).center());
         QVERIFY(w->DayPlanner->SelectedItem());
-        m_answer = answer;
+        m_boxes->answer = answer;
         QTest::keyClick(w->DayPlanner, Qt::Key_Delete);
-        QCOMPARE(m_messages, QStringList{QStringLiteral("Soll der Eintrag wirklich gelöscht werden?")});
+        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Soll der Eintrag wirklich gelöscht werden?")});
         QCOMPARE(zeitenCount(), left);
         QCOMPARE(w->DayPlanner->ItemCount(), left);
     }
@@ -259,10 +256,10 @@ private Q_SLOTS:
             dlg.show();
             ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET BEZEICH = 'dort' WHERE ID = :id"), {{QStringLiteral(":id"), id}});
             dlg.SetTaetig(QStringLiteral("hier"));
-            m_answer = mrNo;
+            m_boxes->answer = mrNo;
             QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
             steps << QStringLiteral("%1 %2").arg(dlg.isVisible()).arg(dlg.Taetig());
-            m_answer = mrYes;
+            m_boxes->answer = mrYes;
             QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
             steps << QStringLiteral("%1 %2").arg(dlg.isVisible()).arg(dlg.Taetig());
             dlg.SetBemerk(QStringLiteral("danach"));
@@ -272,15 +269,15 @@ private Q_SLOTS:
         };
         w->EditItem(w->DayPlanner->Item(0));
         QCOMPARE(steps, (QStringList{"1 hier", "1 dort", "0 dort"}));
-        QCOMPARE(m_messages.size(), 2);
-        QVERIFY2(m_messages.at(0).contains(QStringLiteral("in den Dialog geladen")), qPrintable(m_messages.at(0)));
+        QCOMPARE(m_boxes->texts().size(), 2);
+        QVERIFY2(m_boxes->texts().at(0).contains(QStringLiteral("in den Dialog geladen")), qPrintable(m_boxes->texts().at(0)));
         QCOMPARE(kalenderTexts(), QStringList{"dort"});
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT Bemerk FROM Zeiten"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("danach"));
 
         // deleted meanwhile: said so, the input stays until Cancel
-        m_messages.clear();
+        m_boxes->clear();
         w->Reload();
         w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
             dlg.show();
@@ -291,8 +288,8 @@ private Q_SLOTS:
             return open ? 2 : -1;
         };
         w->EditItem(w->DayPlanner->Item(0));
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().contains(QStringLiteral("gelöscht")), qPrintable(m_messages.first()));
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("gelöscht")), qPrintable(m_boxes->texts().first()));
         QCOMPARE(zeitenCount(), 0);
         QCOMPARE(w->DayPlanner->ItemCount(), 0);
     }
@@ -307,8 +304,8 @@ private Q_SLOTS:
         ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET Bemerk = 'dort' WHERE ID = :id"), {{QStringLiteral(":id"), id}});
         QTest::keyClick(w->DayPlanner, Qt::Key_Delete);
         QCOMPARE(zeitenCount(), 1);
-        QCOMPARE(m_messages.size(), 2);
-        QVERIFY2(m_messages.at(1).contains(QStringLiteral("nicht gelöscht")), qPrintable(m_messages.at(1)));
+        QCOMPARE(m_boxes->texts().size(), 2);
+        QVERIFY2(m_boxes->texts().at(1).contains(QStringLiteral("nicht gelöscht")), qPrintable(m_boxes->texts().at(1)));
         // the window shows the stored row again, which now may go
         QCOMPARE(w->DayPlanner->ItemCount(), 1);
         w->DayPlanner->SelectItem(w->DayPlanner->Item(0));
@@ -330,7 +327,7 @@ private Q_SLOTS:
         };
         w->DayPlanner->SetSelection({0, 48, 52});
         w->EditItem(nullptr);
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT DATUM, ANZAHL FROM Zeiten ORDER BY DATUM"));
         QStringList rows;
         while (q.next())
@@ -409,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(shown, w->PopupMenuItem);
         QTest::keyClick(shown, Qt::Key_L);
         QTRY_COMPARE(w->DayPlanner->ItemCount(), 0);
-        QCOMPARE(m_messages, QStringList{QStringLiteral("Soll der Eintrag wirklich gelöscht werden?")});
+        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Soll der Eintrag wirklich gelöscht werden?")});
 
         // the menu key opens the cell menu at the selection
         QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), w->DayPlanner->mapToGlobal(QPoint(1, 1)));
@@ -520,23 +517,23 @@ private Q_SLOTS:
         }
         QCOMPARE(zeitenCount(), saveText && !locked ? 0 : 1);
         if (saveText) {
-            QCOMPARE(m_messages.size(), 1);
-            QVERIFY2(m_messages.first().startsWith(text) || m_messages.first().contains(QStringLiteral("4711")),
-                     qPrintable(m_messages.first()));
+            QCOMPARE(m_boxes->texts().size(), 1);
+            QVERIFY2(m_boxes->texts().first().startsWith(text) || m_boxes->texts().first().contains(QStringLiteral("4711")),
+                     qPrintable(m_boxes->texts().first()));
         } else {
-            QCOMPARE(m_messages, QStringList());
+            QCOMPARE(m_boxes->texts(), QStringList());
         }
         if (zeitenCount() == 0) {
             saveEntry(QDate::currentDate(), 8, 10);
             w->Reload();
         }
-        m_messages.clear();
+        m_boxes->clear();
         w->DayPlanner->SelectItem(w->DayPlanner->Item(0));
         QTest::keyClick(w->DayPlanner, Qt::Key_Delete);
         QCOMPARE(zeitenCount(), deleteText ? 1 : 0);
-        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_boxes->texts().size(), 1);
         if (deleteText)
-            QVERIFY2(m_messages.first() != QStringLiteral("Soll der Eintrag wirklich gelöscht werden?"), qPrintable(m_messages.first()));
+            QVERIFY2(m_boxes->texts().first() != QStringLiteral("Soll der Eintrag wirklich gelöscht werden?"), qPrintable(m_boxes->texts().first()));
         if (locked)
             GetPrjTree()->FindPrjByNr(QStringLiteral("4711"))->Locked = false;
     }
@@ -732,16 +729,16 @@ private Q_SLOTS:
         RecordingShellHost host;
         w->FilterSql.Text = QStringLiteral("Zeiten.KeineSpalte = 1");
         w->FilterSql.Binds.clear();
-        m_messages.clear();
+        m_boxes->clear();
         w->ApplyFilter();
-        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_boxes->texts().size(), 1);
         const auto state = host.callsOf(ShellMsg::CommandState);
         QCOMPARE(state.size(), 1);
         QVERIFY(state.first().posted);
         QCOMPARE(state.first().wParam.toInt(), int(cskFilterButton));
         QCOMPARE(state.first().lParam.toInt(), 0);
         w->Reload();
-        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_boxes->texts().size(), 1);
         QCOMPARE(w->DayPlanner->ItemCount(), 3);
         ExecSql(db(), QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = '4712'"));
     }
@@ -785,14 +782,14 @@ private Q_SLOTS:
     {
         auto w = openWindow();
         QVERIFY(QMetaObject::invokeMethod(w.get(), "Append"));
-        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_boxes->texts().size(), 1);
         saveEntry(QDate::currentDate(), 14, 15);
         QVERIFY(QMetaObject::invokeMethod(w.get(), "Reload", Q_ARG(QString, QString())));
         QCOMPARE(w->DayPlanner->ItemCount(), 1);
         w->DayPlanner->SelectItem(w->DayPlanner->Item(0));
-        m_messages.clear();
+        m_boxes->clear();
         QVERIFY(QMetaObject::invokeMethod(w.get(), "Delete"));
-        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_boxes->texts().size(), 1);
         QCOMPARE(zeitenCount(), 0);
         QVERIFY(QMetaObject::invokeMethod(w.get(), "ProjectLinkChanged", Q_ARG(QObject*, nullptr), Q_ARG(QString, QStringLiteral("4711")),
                                           Q_ARG(QString, QStringLiteral("Bürobau"))));

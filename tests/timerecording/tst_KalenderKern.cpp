@@ -1,17 +1,22 @@
 // The calendar's core without widgets on both engines: the rights and write-filter rules of a
-// stored entry, the series check, the status line's reads and the delete command's outcomes.
+// stored entry, the series check, the status line's reads and the delete command's outcomes;
+// and the entry dialogs' lookups.
 #include "ConnectionGlobals.h"
+#include "EintragKern.h"
 #include "EntryFixture.h"
 #include "Global.h"
 #include "KalenderKern.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "ProgramInfo.h"
+#include "RechteWork.h"
 #include "Sprache.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "VarodanError.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -21,6 +26,22 @@ namespace {
 const QDate kMonday(2024, 5, 6);
 
 using Kind = TKalenderOutcome::Kind;
+
+// The rights of the activities window as the set-up tool may grant them: a read filter, or a
+// rights table that cannot be read.
+class TaetigRechte final : public TRechteWork {
+public:
+    QString filterRead;
+    bool fails = false;
+    int GetRechteExt(const QString&, const QString& bereich, QString& read, QString&, int, bool) override
+    {
+        if (fails)
+            throw VarodanError(QStringLiteral("Rechte nicht lesbar"));
+        if (bereich == QLatin1String("FrmTaet"))
+            read = filterRead;
+        return 0;
+    }
+};
 
 }  // namespace
 
@@ -65,6 +86,12 @@ private Q_SLOTS:
                   {{QStringLiteral(":e"), QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
         ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH) VALUES ('M2', 'CD', 'Carl Diehl')"));
         ExecSql(db(), QStringLiteral("INSERT INTO Soll_Ist (NR, Monat, SollStunden, IStStunden) VALUES ('M1', '202405', 160, 0)"));
+        const SqlDialect& d = SqlDialect::of(db());
+        for (const auto& [kuerzel, inPopup] : {std::pair{"LP1", true}, std::pair{"LP9", false}})
+            ExecQuery(db(), QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, BEZEICH, InPopup) VALUES ('P1', :k, 'Phase', :p)"),
+                      {{QStringLiteral(":k"), QString::fromLatin1(kuerzel)},
+                       {QStringLiteral(":p"), d.toColumnValue(inPopup, ColumnType::Boolean)}});
+        ExecSql(db(), QStringLiteral("INSERT INTO Taetigkeiten (BEZEICH, Sort) VALUES ('Planung', 0)"));
         AddEntryTestWeek(db(), QStringLiteral("M1"));
         GetPrjTree()->ColumnDefs().ReadFromFile(true);
         GetPrjTree()->LoadFromDB(true);
@@ -340,6 +367,90 @@ private Q_SLOTS:
         QCOMPARE(o.kind, text ? Kind::Refused : Kind::Done);
         QCOMPARE(o.textNumber, text);
         QCOMPARE(entryCount(), left);
+    }
+
+    // What the entry dialog looks up before OK: the project and whether the partial service is
+    // one of the project's offered in pickers; typed numbers are values, never SQL.
+    void entryLookups_data()
+    {
+        QTest::addColumn<QString>("prjNr");
+        QTest::addColumn<QString>("teillst");
+        QTest::addColumn<bool>("prjExists");
+        QTest::addColumn<bool>("teillstAllowed");
+        QTest::newRow("offered") << "P1" << "LP1" << true << true;
+        QTest::newRow("not offered in pickers") << "P1" << "LP9" << true << false;
+        QTest::newRow("not the project's") << "PL" << "LP1" << true << false;
+        QTest::newRow("no such service") << "P1" << "LP5" << true << false;
+        QTest::newRow("no such project") << "P9" << "LP1" << false << false;
+        QTest::newRow("numbers are values") << "P1' OR '1'='1" << "x') or (1=1" << false << false;
+    }
+    void entryLookups()
+    {
+        QFETCH(QString, prjNr);
+        QFETCH(QString, teillst);
+        QFETCH(bool, prjExists);
+        QFETCH(bool, teillstAllowed);
+        QCOMPARE(TEintragKern::ProjectExists(prjNr), prjExists);
+        QCOMPARE(TEintragKern::TeillstAllowed(prjNr, teillst), teillstAllowed);
+    }
+
+    // The activity typed into the entry dialog before it joins the list: refused when empty
+    // or listed, explained when the user's activity filter reaches into other tables (the
+    // activities window could not show it), a failed read named, else the question.
+    void newActivity_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filterRead");
+        QTest::addColumn<bool>("rightsFail");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("text");
+        QTest::addColumn<bool>("info");
+        QTest::addColumn<QString>("message");
+        const int refused = int(Kind::Refused);
+        QTest::newRow("nothing typed") << "" << QString() << false << refused << 5310 << true
+                                       << "Bitte geben Sie zuerst die Tätigkeit ein, die hinzugefügt werden soll.";
+        QTest::newRow("listed") << "Planung" << QString() << false << refused << 5311 << true
+                                << "Die Tätigkeit \"Planung\" ist bereits in der Liste der Tätigkeiten vorhanden.";
+        const QString question = QStringLiteral("Soll die Tätigkeit \"Bauleitung\" der Liste der Tätigkeiten hinzugefügt werden?");
+        QTest::newRow("new") << "Bauleitung" << QString() << false << int(Kind::Question) << 5312 << false << question;
+        QTest::newRow("filter on the activities") << "Bauleitung" << "(Taetigkeiten.Sort = 0)" << false << int(Kind::Question)
+                                                  << 5312 << false << question;
+        QTest::newRow("filter reaches into projects") << "Bauleitung" << "(Projekte.PROJ_NR = 'P1')" << false << refused << 5313
+                                                      << true << SprachStrings()->LoadStr(5314);
+        QTest::newRow("rights not readable") << "Bauleitung" << QString() << true << refused << 0 << false
+                                             << "Rechte nicht lesbar";
+    }
+    void newActivity()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, filterRead);
+        QFETCH(bool, rightsFail);
+        QFETCH(int, kind);
+        QFETCH(int, text);
+        QFETCH(bool, info);
+        QFETCH(QString, message);
+        TaetigRechte rechte;
+        rechte.filterRead = filterRead;
+        rechte.fails = rightsFail;
+        const TKalenderOutcome o = TEintragKern::CheckNewTaetig(typed, rechte, QStringLiteral("AB"));
+        QCOMPARE(int(o.kind), kind);
+        QCOMPARE(o.textNumber, text);
+        QCOMPARE(o.info, info);
+        QCOMPARE(o.message, message);
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Taetigkeiten"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);  // the check adds nothing
+    }
+
+    // The parameter row written for an entry is found by the entry's id.
+    void paramRow()
+    {
+        ExecSql(db(), QStringLiteral("DELETE FROM ZeitParam"));
+        ExecSql(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten) VALUES (42)"));
+        QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT ID FROM ZeitParam"));
+        QVERIFY(q.next());
+        QCOMPARE(TEintragKern::ParamIdOf(42), q.value(0).toInt());
+        QCOMPARE(TEintragKern::ParamIdOf(43), -1);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "EntryFixture.h"
 #include "Global.h"
 #include "KalenderFenster.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyPlanner.h"
 #include "PlannerItem.h"
@@ -38,6 +39,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QLineEdit>
+#include <optional>
 
 namespace {
 
@@ -57,8 +59,7 @@ void command(TKalenderFenster& w, const char* name)
 class TestKalenderMove final : public QObject {
     Q_OBJECT
     TestDatabase m_fixture;
-    QStringList m_messages;
-    TMsgDlgPresenter m_previous;
+    std::optional<MessageBoxRecorder> m_boxes;
     int m_timerStarts = 0;
     QSqlDatabase db() const { return m_fixture.db(); }
 
@@ -153,14 +154,11 @@ private Q_SLOTS:
                   {{QStringLiteral(":e"), QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
         AddEntryTestWeek(db(), QStringLiteral("M1"));
         SetCurrentUserName(QStringLiteral("AB"));
-        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return int(mrYes);
-        });
+        m_boxes.emplace(mrYes);
     }
     void cleanupTestCase()
     {
-        SetMsgDlgPresenter(m_previous);
+        m_boxes.reset();
         SetTaskDialogResponder({});
         SetAllParams(nullptr);
         SetSprachStrings(nullptr);
@@ -173,7 +171,7 @@ private Q_SLOTS:
             ExecSql(db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         GlobalVars().PrjUrlaub.clear();
         GlobalVars().PrjKrank.clear();
-        m_messages.clear();
+        m_boxes->clear();
         m_timerStarts = 0;
     }
 
@@ -184,7 +182,7 @@ private Q_SLOTS:
         saveEntry(kMoveMonday, 8, 12, 0.5);
         auto w = openWindow();
         moveItem(*w, itemAt(*w, kMoveMonday, 8), 0, 52);
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
         QCOMPARE(m_timerStarts, 1);
         QVERIFY(w->MovePending());
         QCOMPARE(zeiten(), QStringList{"2024-05-06 08:00:00|2024-05-06 11:30:00|3.5"});
@@ -250,17 +248,17 @@ private Q_SLOTS:
         // nothing written before the timer
         QCOMPARE(zeiten(), before);
         if (occupied) {
-            QCOMPARE(m_messages.size(), 1);
-            QVERIFY(m_messages.first().contains(QStringLiteral("überschneidet")));
+            QCOMPARE(m_boxes->texts().size(), 1);
+            QVERIFY(m_boxes->texts().first().contains(QStringLiteral("überschneidet")));
             QVERIFY(!w->MovePending());
             QCOMPARE(w->DayPlanner->ItemCount(), items);
             QVERIFY(itemAt(*w, kMoveMonday, 8));
             return;
         }
-        QVERIFY2(w->MovePending(), qPrintable(m_messages.join(u'\n')));
+        QVERIFY2(w->MovePending(), qPrintable(m_boxes->texts().join(u'\n')));
         QCOMPARE(w->DayPlanner->ItemCount(), 2);
         w->TimerZeitenSpeichernTimer();
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
         QCOMPARE(zeiten(), (QStringList{"2024-05-06 08:00:00|2024-05-06 10:00:00|2", "2024-05-07 08:00:00|2024-05-07 10:00:00|2"}));
         QCOMPARE(w->DayPlanner->ItemCount(), 2);
         QVERIFY(w->RowOf(itemAt(*w, kMoveMonday, 8)));
@@ -276,8 +274,8 @@ private Q_SLOTS:
         node->Locked = true;
         moveItem(*w, itemAt(*w, kMoveMonday, 8), 0, 52);
         node->Locked = false;
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().contains(QStringLiteral("gesperrt")), qPrintable(m_messages.first()));
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("gesperrt")), qPrintable(m_boxes->texts().first()));
         QVERIFY(!w->MovePending());
         QVERIFY(itemAt(*w, kMoveMonday, 8));
         QCOMPARE(zeiten(), QStringList{"2024-05-06 08:00:00|2024-05-06 10:00:00|2"});
@@ -299,7 +297,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->DayPlanner->NextButton(), Qt::LeftButton);
         QVERIFY(!w->MovePending());
         QCOMPARE(zeiten(), (QStringList{"2024-05-06 15:00:00|2024-05-06 17:00:00|2", "2024-05-07 14:00:00|2024-05-07 16:00:00|2"}));
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
 
         // the bottom edge of Tuesday's entry from 16:00 to 17:00
         QTest::mouseClick(w->DayPlanner->PrevButton(), Qt::LeftButton);
@@ -333,7 +331,7 @@ private Q_SLOTS:
         for (int i = 1; i < rows; ++i)
             QTest::keyClick(w->DayPlanner, Qt::Key_Down, Qt::ShiftModifier);
         QVERIFY(QMetaObject::invokeMethod(w.get(), "PasteFromClipBoard"));
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
         QCOMPARE(zeiten(), (QStringList{"2024-05-06 08:00:00|2024-05-06 10:00:00|2", row}));
         QVERIFY(itemAt(*w, kMoveMonday.addDays(2), 14));
         // the parameters came along
@@ -341,7 +339,7 @@ private Q_SLOTS:
                  QStringList{"Meier"});
         // pasted again onto itself: refused
         QVERIFY(QMetaObject::invokeMethod(w.get(), "PasteFromClipBoard"));
-        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_boxes->texts().size(), 1);
         QCOMPARE(zeiten().size(), 2);
     }
 
@@ -377,7 +375,7 @@ private Q_SLOTS:
         };
         command(*w, "miZeitraum");
         QVERIFY(plus);
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
         QCOMPARE(zeiten().size(), 3);
         QCOMPARE(w->DayPlanner->ItemCount(), 3);
         QStringList links;
@@ -396,7 +394,7 @@ private Q_SLOTS:
         SetTaskDialogResponder({});
         QVERIFY(links.contains(QStringLiteral("nur den Eintrag vom 07.05.2024 löschen")));
         // no 5309 confirmation
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
         QCOMPARE(zeiten(), left);
         QCOMPARE(w->DayPlanner->ItemCount(), left.size());
     }
@@ -414,9 +412,9 @@ private Q_SLOTS:
                  QStringList{"U1|2024-05-08 07:30:00|2024-05-08 15:30:00|8"});
         // the whole day is taken
         command(*w, "miUrlaub");
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages.first().contains(QStringLiteral("überschneidet")));
-        m_messages.clear();
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QVERIFY(m_boxes->texts().first().contains(QStringLiteral("überschneidet")));
+        m_boxes->clear();
 
         int asked = 0;
         QString title;
@@ -441,8 +439,8 @@ private Q_SLOTS:
         w->DayPlanner->SetSelection({5, 40, 41});
         command(*w, "miKrank");
         QCOMPARE(asked, 1);
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().startsWith(QStringLiteral("Für diesen Tag sind keine Sollstunden")), qPrintable(m_messages.first()));
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QVERIFY2(m_boxes->texts().first().startsWith(QStringLiteral("Für diesen Tag sind keine Sollstunden")), qPrintable(m_boxes->texts().first()));
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT PROJ_NR, ANZAHL FROM Zeiten ORDER BY DATUM")), (QStringList{"U1|8", "K2|8"}));
     }
 

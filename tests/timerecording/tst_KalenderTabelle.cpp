@@ -13,6 +13,7 @@
 #include "KalenderFenster.h"
 #include "KalenderTabelle.h"
 #include "MemTable.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "MyPlanner.h"
@@ -45,13 +46,12 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <optional>
 
 class TestKalenderTabelle final : public QObject {
     Q_OBJECT
     TestDatabase m_fixture;
-    QStringList m_messages;
-    int m_answer = mrYes;
-    TMsgDlgPresenter m_previous;
+    std::optional<MessageBoxRecorder> m_boxes;
     QSqlDatabase db() const { return m_fixture.db(); }
 
     std::unique_ptr<TKalenderFenster> openTabWindow(const QString& writeFilter = {})
@@ -140,14 +140,11 @@ private Q_SLOTS:
                       {{":k", QString::fromLatin1(k)}, {":b", QString::fromLatin1(b)}, {":m", QString::fromLatin1(bem)}});
         AddEntryTestWeek(db(), QStringLiteral("M1"));
         SetCurrentUserName(QStringLiteral("AB"));
-        m_previous = SetMsgDlgPresenter([this](const TMsgDlgRequest& r) {
-            m_messages << r.text;
-            return m_answer;
-        });
+        m_boxes.emplace(mrYes);
     }
     void cleanupTestCase()
     {
-        SetMsgDlgPresenter(m_previous);
+        m_boxes.reset();
         SetAllParams(nullptr);
         SetSprachStrings(nullptr);
     }
@@ -158,8 +155,8 @@ private Q_SLOTS:
         ExecSql(db(), QStringLiteral("DELETE FROM Pausen"));
         QFile::remove(UserOptionsFileName());
         QFile::remove(RegistryFileName());
-        m_messages.clear();
-        m_answer = mrYes;
+        m_boxes->clear();
+        m_boxes->answer = mrYes;
     }
 
     // Hours typed into a row and saved reach Zeiten with the employee's cost centre; a row
@@ -174,21 +171,21 @@ private Q_SLOTS:
         QCOMPARE(t.MemTable().RecordCount(), 1);
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("Zeit")).toString(), QStringLiteral("07:00"));
         typeIntoCell(t, 0, QStringLiteral("ANZAHL"), QStringLiteral("8"));
-        QVERIFY2(t.MemTable().Editing(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        QVERIFY2(t.MemTable().Editing(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         clickNavi(t, t.Navi->tbbOK);
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         QVERIFY(!t.MemTable().Editing());
         QCOMPARE(zeitenRows(), QStringList{stamp(day, 7) + QStringLiteral("|8|4711|M1|0|Planung")});
         // a second edit of the same row builds on what was just written
         typeIntoCell(t, 0, QStringLiteral("Zeit"), QStringLiteral("0800"));
         clickNavi(t, t.Navi->tbbOK);
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         QCOMPARE(zeitenRows(), QStringList{stamp(day, 8) + QStringLiteral("|8|4711|M1|0|Planung")});
 
         ExecSql(db(), QStringLiteral("UPDATE Zeiten SET BEZEICH = 'anderswo'"));
         typeIntoCell(t, 0, QStringLiteral("ANZAHL"), QStringLiteral("6"));
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().contains(QStringLiteral("anderen Arbeitsplatz")), qPrintable(m_messages.first()));
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("anderen Arbeitsplatz")), qPrintable(m_boxes->texts().first()));
         QVERIFY(!t.MemTable().Editing());
         QCOMPARE(zeitenRows(), QStringList{stamp(day, 8) + QStringLiteral("|8|4711|M1|0|anderswo")});
     }
@@ -274,7 +271,7 @@ private Q_SLOTS:
         ExecSql(db(), QStringLiteral("DROP INDEX ITabTestBezeich"));
         // said in German by its kind, the engine's text only under "Details"
         QCOMPARE(boxes, QStringList{DatabaseErrorSummary(DbErrorKind::UniqueViolation)});
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'|')));
         QVERIFY(t.MemTable().Editing());
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("BEZEICH")).toString(), QStringLiteral("Vergeben"));
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT BEZEICH FROM Zeiten ORDER BY DATUM")),
@@ -295,18 +292,18 @@ private Q_SLOTS:
         typeIntoCell(t, 0, QStringLiteral("ANZAHL"), QStringLiteral("2"));
         // without a project the row is refused with 451 and stays
         clickNavi(t, t.Navi->tbbOK);
-        QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages.first(), SprachStrings()->LoadStr(451));
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QCOMPARE(m_boxes->texts().first(), SprachStrings()->LoadStr(451));
         QVERIFY(t.MemTable().Editing());
         typeIntoCell(t, 0, QStringLiteral("PROJ_NR"), QStringLiteral("4711"));
         clickNavi(t, t.Navi->tbbOK);
-        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_boxes->texts().size(), 1);
         QCOMPARE(zeitenRows(), QStringList{stamp(w->Day(), 9) + QStringLiteral("|2|4711|M1|0|")});
         QVERIFY(t.CurrentID() > 0);
 
-        m_answer = mrYes;
+        m_boxes->answer = mrYes;
         clickNavi(t, t.Navi->tbbDelete);
-        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_boxes->texts().size(), 2);
         QCOMPARE(zeitenRows(), QStringList());
         QCOMPARE(t.MemTable().RecordCount(), 0);
     }
@@ -330,9 +327,9 @@ private Q_SLOTS:
         TKalenderTabelle& t = *w->Tabelle;
         QCOMPARE(t.MemTable().RecordCount(), 1);
         clickNavi(t, t.Navi->tbbDelete);
-        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_boxes->texts().size(), 1);
         if (!deleted)
-            QCOMPARE(m_messages.first(), SprachStrings()->LoadStr(5328));
+            QCOMPARE(m_boxes->texts().first(), SprachStrings()->LoadStr(5328));
         QCOMPARE(zeitenRows().size(), deleted ? 0 : 1);
         QCOMPARE(t.MemTable().RecordCount(), deleted ? 0 : 1);
     }
@@ -346,11 +343,11 @@ private Q_SLOTS:
         TKalenderTabelle& t = *w->Tabelle;
         QCOMPARE(t.MemTable().RecordCount(), 1);
         ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET Bemerk = 'dort' WHERE ID = :id"), {{QStringLiteral(":id"), id}});
-        m_answer = mrYes;
+        m_boxes->answer = mrYes;
         clickNavi(t, t.Navi->tbbDelete);
         QCOMPARE(zeitenRows().size(), 1);
-        QVERIFY2(m_messages.join(QLatin1Char('|')).contains(QStringLiteral("anderen Arbeitsplatz")),
-                 qPrintable(m_messages.join(QLatin1Char('|'))));
+        QVERIFY2(m_boxes->texts().join(QLatin1Char('|')).contains(QStringLiteral("anderen Arbeitsplatz")),
+                 qPrintable(m_boxes->texts().join(QLatin1Char('|'))));
     }
 
     // "in Tabelle anzeigen" on an entry selects its row; "im Kalender anzeigen" on a row shows
@@ -470,7 +467,7 @@ private Q_SLOTS:
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("BEZEICH")).toString(), QStringLiteral("Bauleitung"));
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("Bemerk")).toString(), expected);
         clickNavi(t, t.Navi->tbbOK);
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT BEZEICH, Bemerk FROM Zeiten")), QStringList{QStringLiteral("Bauleitung|") + expected});
     }
 };

@@ -1,5 +1,6 @@
 #include "DialogTaetig.h"
 
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
 #include "FrameGridTaetigkeiten.h"
@@ -146,7 +147,7 @@ void TDialogTaetig::buildControls()
         try {
             f->SaveToDB();
         } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
         }
     });
     connect(BtnSort, &QPushButton::clicked, this, [f] {
@@ -228,7 +229,7 @@ void TDialogTaetig::loadList()
         FrameGridTaetigkeiten->LoadFromDB(m_gesamtFilter);
         FrameGridTaetigkeiten->FillGrid();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         return;
     }
     FrameGridTaetigkeiten->vst->setFocus();
@@ -279,7 +280,7 @@ void TDialogTaetig::okClicked()
     try {
         FrameGridTaetigkeiten->SaveToDB();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         if (m_loop)
             closeWith(mrOk);  // the modal use ends with its button in every case
         return;
@@ -292,7 +293,7 @@ void TDialogTaetig::okClicked()
         try {
             sent = FrameGridTaetigkeiten->SaveToMobile(mobile);
         } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
         }
         if (!sent && !m_loop)
             return;

@@ -1,6 +1,7 @@
 // The calendar's pause check: in the side panel or in the dialog of its own.
 #include "CheckPausenWork.h"
 #include "DlgCheckPausen.h"
+#include "ExceptionText.h"
 #include "Frame2Kalender.h"
 #include "FrameCheckPause.h"
 #include "Global.h"
@@ -73,6 +74,6 @@ void TKalenderFenster::RunCheckPausen()
             dlg->Execute();
         }
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }

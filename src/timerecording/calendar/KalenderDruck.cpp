@@ -1,5 +1,6 @@
 // Printing the calendar page: the shown days between two hours on one page, in the preview.
 #include "DlgKalenderDruck.h"
+#include "ExceptionText.h"
 #include "FormatSettings.h"
 #include "KalenderDruckRules.h"
 #include "KalenderFenster.h"
@@ -67,6 +68,6 @@ void TKalenderFenster::PrintPreview()
         const QImage page = KalenderDruckSeite(*DayPlanner, rows, orientation == 1);
         (ShowPrintPreview ? ShowPrintPreview : PreviewKalenderDruck)(page, orientation == 1, windowTitle());
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }

@@ -8,6 +8,7 @@
 #include "DlgIcsImport.h"
 #include "DlgProjektColor.h"
 #include "DlgPlannerItemZeit.h"
+#include "ExceptionText.h"
 #include "FavWork.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
@@ -582,7 +583,7 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
         end = dlg.EndDateTime();
     } catch (const VarodanError& e) {
         // the dialog's OK refuses such a time; a caller that fills the dialog itself is told too
-        ShowErrorMsg(e.message());
+        ShowErrorMsg(ExceptionText(e));
         return false;
     }
     const QDate day = start.date();

@@ -7,6 +7,7 @@
 #include "DataWindowRules.h"
 #include "DlgProjektColor.h"
 #include "Drawing.h"
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FavWork.h"
 #include "FilterDefs.h"
@@ -255,7 +256,7 @@ void TKalenderFenster::saveSettings()
         ini.WriteString(section, QStringLiteral("KalSelectedMa"), m_kalSelectedMa);
         ini.UpdateFile();
     } catch (const std::exception& e) {
-        qWarning("calendar settings not saved: %s", e.what());
+        qWarning("calendar settings not saved: %s", qPrintable(ExceptionText(e)));
     }
 }
 
@@ -656,6 +657,6 @@ void TKalenderFenster::loadPrjDataset()
     } catch (const std::exception& e) {
         m_fwPrj.reset();
         m_fwTaetig.reset();
-        qWarning("calendar favourites not read: %s", e.what());
+        qWarning("calendar favourites not read: %s", qPrintable(ExceptionText(e)));
     }
 }

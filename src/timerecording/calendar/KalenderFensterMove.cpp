@@ -8,6 +8,7 @@
 #include "DlgPlannerItemZeitraum.h"
 #include "DlgPrjSonder.h"
 #include "DlgWahlMA.h"
+#include "ExceptionText.h"
 #include "Global.h"
 #include "KalenderMove.h"
 #include "MessageDlg.h"
@@ -399,7 +400,7 @@ void TKalenderFenster::CopyItem(TPlannerItem* item)
             try {
                 m.clbParams = Kern().ZeitParamsOf(row->id);
             } catch (const std::exception& e) {
-                ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+                ShowErrorMsg(ExceptionText(e));
             }
         }
     } else {
@@ -481,7 +482,7 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
         in.first = dlg.StartDate();
         in.last = dlg.EndDate();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         return;
     }
     in.kuerzel = dlg.Ma();
@@ -567,7 +568,7 @@ QString TKalenderFenster::GetSonderProjekt(int code)
     try {
         rows = SonderProjekte(DatabaseConnection(), code);
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         return {};
     }
     // a project the tree does not hold cannot take entries: it counts as none
@@ -595,7 +596,7 @@ void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
         try {
             SaveDBOptions();
         } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromLocal8Bit(e.what()));
+            ShowErrorMsg(ExceptionText(e));
         }
     }
     if (prjNr.isEmpty())

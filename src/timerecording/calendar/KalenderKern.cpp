@@ -4,6 +4,7 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
+#include "ExceptionText.h"
 #include "Global.h"
 #include "LogFile.h"
 #include "PrjTree.h"
@@ -67,21 +68,20 @@ TKalenderMitarbeiter loadMitarbeiter(const QString& kuerzel)
 
 QString KalenderErrorText(const std::exception& e)
 {
-    if (const auto* d = dynamic_cast<const DatabaseError*>(&e))
-        return QStringLiteral("DatabaseError: ") + d->message();
-    if (const auto* v = dynamic_cast<const VarodanError*>(&e))
-        return QStringLiteral("VarodanError: ") + v->message();
-    return QStringLiteral("Exception: ") + QString::fromLocal8Bit(e.what());
+    // the calendar's boxes and log name the kind of error before its text
+    const QString kind = dynamic_cast<const DatabaseError*>(&e)   ? QStringLiteral("DatabaseError")
+                         : dynamic_cast<const VarodanError*>(&e) ? QStringLiteral("VarodanError")
+                                                                 : QStringLiteral("Exception");
+    return kind + QStringLiteral(": ") + ExceptionText(e);
 }
 
 QString KalenderSaveErrorText(const std::exception& e)
 {
-    if (const auto* v = dynamic_cast<const VarodanError*>(&e)) {
+    // a rule's own refusal (overlap, changed meanwhile) is told as it is
+    if (const auto* v = dynamic_cast<const VarodanError*>(&e))
         if (dynamic_cast<const TEntryChangedError*>(v) || v->textNumber() == 476 || v->textNumber() == 474)
-            return v->message();
-        return QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + v->message();
-    }
-    return QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + QString::fromLocal8Bit(e.what());
+            return ExceptionText(e);
+    return QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + ExceptionText(e);
 }
 
 TKalenderKern::TKalenderKern() : m_zaw(std::make_unique<TZeitAufw>()) {}
@@ -155,7 +155,7 @@ TKalenderOutcome TKalenderKern::EntryReadOnly(const TKalenderRow& row) const
                 return {};
             return TKalenderOutcome::Refuse(0, {}, QString::number(row.id));
         } catch (const std::exception& e) {
-            return TKalenderOutcome::Refuse(0, QString::fromUtf8(e.what()), QString::number(row.id));
+            return TKalenderOutcome::Refuse(0, ExceptionText(e), QString::number(row.id));
         }
     }
     if (GlobalVars().OptFennick && !Global()->ComeGoPrj.isEmpty() && d.PrjNr == Global()->ComeGoPrj)
@@ -176,7 +176,7 @@ TKalenderOutcome TKalenderKern::CheckDelete(const TKalenderRow& row) const
         if (check.CheckID(filterTable(row.data.Source), row.id, Rechte.filterW))
             return {};
     } catch (const std::exception& e) {
-        return TKalenderOutcome::Refuse(0, QString::fromUtf8(e.what()), QString::number(row.id));
+        return TKalenderOutcome::Refuse(0, ExceptionText(e), QString::number(row.id));
     }
     return TKalenderOutcome::Refuse(5328, kernText(5328), QString::number(row.id));
 }
@@ -199,7 +199,7 @@ TMovePermit TKalenderKern::MovePermit(const TKalenderRow& row, TKalenderOutcome*
             if (check.CheckID(filterTable(sZeiten), row.id, Rechte.filterW))
                 return TMovePermit::NoCopy;
         } catch (const std::exception& e) {
-            return refuse(TKalenderOutcome::Refuse(0, QString::fromUtf8(e.what()), QString::number(row.id)));
+            return refuse(TKalenderOutcome::Refuse(0, ExceptionText(e), QString::number(row.id)));
         }
         return refuse(TKalenderOutcome::Refuse(0, {}, QString::number(row.id)));
     }
@@ -376,7 +376,7 @@ TKalenderOutcome TKalenderKern::SaveEntry(const TItemData& d, const QDate& day, 
         return o;
     } catch (const VarodanError& e) {
         const bool own = e.textNumber() == 476 || e.textNumber() == 474;
-        return failed(e, e.textNumber(), own ? e.message() : QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e));
+        return failed(e, e.textNumber(), own ? ExceptionText(e) : QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e));
     } catch (const std::exception& e) {
         return failed(e, 0, QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e));
     }

@@ -9,6 +9,7 @@
 #include "DatabaseError.h"
 #include "DatabaseErrorBox.h"
 #include "DriverError.h"
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FavWork.h"
 #include "FilterBar.h"
@@ -257,8 +258,7 @@ bool TKalenderTabelle::guardedCall(const std::function<void()>& fn)
     } catch (const DriverError& e) {
         ShowDatabaseError(e);
     } catch (const std::exception& e) {
-        const auto* v = dynamic_cast<const VarodanError*>(&e);
-        const QString text = v ? v->message() : QString::fromUtf8(e.what());
+        const QString text = ExceptionText(e);
         if (!text.isEmpty())
             ShowErrorMsg(text);
     }

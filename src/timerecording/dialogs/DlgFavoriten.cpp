@@ -5,6 +5,7 @@
 #include "ConnectionGlobals.h"
 #include "DBPopUpForm.h"
 #include "DialogTaetig.h"
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FilterConditions.h"
 #include "FilterDefs.h"
@@ -262,7 +263,7 @@ void TDialogFavoriten::showEvent(QShowEvent* event)
         header->SetVstHeaderColumns();
         loadUser();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     m_shown = true;
 }
@@ -340,7 +341,7 @@ void TDialogFavoriten::kindClicked(int area, TFavtyp typ)
     try {
         showTyp(area, typ);
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     m_changed = true;
 }
@@ -382,7 +383,7 @@ void TDialogFavoriten::waehlen(int area)
         f.FillFavList();
         area == fbPrj ? fillPrjPreview() : fillTaetigPreview();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     m_changed = true;
 }
@@ -408,7 +409,7 @@ bool TDialogFavoriten::SaveFavoriten()
         m_fwTaetig->SaveToDB();
         t.commit();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         return false;
     }
     return true;
@@ -430,7 +431,7 @@ bool TDialogFavoriten::SwitchUser(const QString& kuerzel)
     try {
         loadUser();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     m_shown = true;
     return true;

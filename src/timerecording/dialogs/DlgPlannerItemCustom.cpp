@@ -1,11 +1,11 @@
 #include "DlgPlannerItemCustom.h"
 
 #include "BemerkMemo.h"
-#include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DBPopUpForm.h"
-#include "DBPopupRules.h"
 #include "DateFunctions.h"
+#include "EintragKern.h"
+#include "ExceptionText.h"
 #include "FormatSettings.h"
 #include "Global.h"
 #include "GlobalLookups.h"
@@ -20,7 +20,6 @@
 #include "RechteWork.h"
 #include "SaveDlgValues.h"
 #include "Sprache.h"
-#include "SqlExec.h"
 #include "TaetigPopUpForm.h"
 #include "TaskDialog.h"
 #include "VarodanError.h"
@@ -31,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -366,52 +364,28 @@ void TDialogPlannerItemCustom::FocusPrjOnShow()
 
 bool TDialogPlannerItemCustom::TeillstAllowed(const QString& prjNr, const QString& teillst)
 {
-    const TTeilleistFilter filter(prjNr);
-    SqlBinds binds = filter.Binds();
-    binds.append({QStringLiteral(":teillst"), teillst});
-    QSqlQuery q = ExecQuery(DatabaseConnection(),
-                            QStringLiteral("SELECT KUERZEL FROM Teilleistungen WHERE ") + filter.Filter()
-                                + QStringLiteral(" and (KUERZEL = :teillst)"),
-                            binds);
-    return q.next();
+    return TEintragKern::TeillstAllowed(prjNr, teillst);
 }
 
-bool TDialogPlannerItemCustom::ProjectExists(const QString& prjNr)
-{
-    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT PROJ_NR FROM Projekte WHERE PROJ_NR = :nr"),
-                            {{QStringLiteral(":nr"), prjNr}});
-    return q.next();
-}
+bool TDialogPlannerItemCustom::ProjectExists(const QString& prjNr) { return TEintragKern::ProjectExists(prjNr); }
 
 void TDialogPlannerItemCustom::btnTaetigHinzuClick()
 {
     const QString taetig = EditTaetig->text().trimmed();
-    if (taetig.isEmpty()) {
-        showText(5310, {}, {}, true);
+    const TKalenderOutcome o = TEintragKern::CheckNewTaetig(taetig, *m_rechte, CurrentUserName());
+    if (o.kind == TKalenderOutcome::Kind::Question) {
+        if (AskYesNo(o.message, 0) == mrYes && OnAddTaetig)
+            OnAddTaetig(taetig);
         return;
     }
-    const TSprachStringsTxt* s = SprachStrings();
-    try {
-        QSqlQuery found = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT ID FROM Taetigkeiten WHERE BEZEICH = :b"),
-                                    {{QStringLiteral(":b"), taetig}});
-        if (found.next()) {
-            showText(5311, taetig, {}, true);
-            return;
-        }
-        QString filterRead;
-        QString filterWrite;
-        m_rechte->GetRechte(CurrentUserName(), QStringLiteral("FrmTaet"), filterRead, filterWrite, -1);
-        if (!TaetigFilterOnlyOwnTable(filterRead)) {
-            TaskDialogInfo(this, s ? s->LoadStr(5313) : QString(), s ? s->LoadStr(5314) : QString(),
-                           s ? s->LoadStr(5315) : QString(), false);
-            return;
-        }
-    } catch (const VarodanError& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
-        return;
+    if (o.textNumber == 5313) {
+        const TSprachStringsTxt* s = SprachStrings();
+        TaskDialogInfo(this, s ? s->LoadStr(5313) : QString(), o.message, s ? s->LoadStr(5315) : QString(), false);
+    } else if (o.info) {
+        ShowInfoMsg(o.message);
+    } else {
+        ShowErrorMsg(o.message);
     }
-    if (AskYesNo(s ? s->GetMsgString(5312, taetig) : taetig, 0) == mrYes && OnAddTaetig)
-        OnAddTaetig(taetig);
 }
 
 void TDialogPlannerItemCustom::showEvent(QShowEvent* event)
@@ -456,7 +430,7 @@ void TDialogPlannerItemCustom::FormClose()
         values.WriteBool(QStringLiteral("ShowParagraphs"), spbShowParagraphs->isChecked());
         values.Close();
     } catch (const VarodanError& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 

@@ -2,9 +2,10 @@
 
 #include "AllParams.h"
 #include "BemerkMemo.h"
-#include "ConnectionFactory.h"
 #include "DatabaseError.h"
 #include "DateFunctions.h"
+#include "EintragKern.h"
+#include "ExceptionText.h"
 #include "FormatSettings.h"
 #include "FrameProjektparameter.h"
 #include "Global.h"
@@ -16,7 +17,6 @@
 #include "SaveDlgValues.h"
 #include "SpinEdit.h"
 #include "Sprache.h"
-#include "SqlExec.h"
 #include "VarodanError.h"
 
 #include <QCheckBox>
@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -183,7 +182,7 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
         try {
             FrameParameter->GetParameterFromDefaults(text);
         } catch (const VarodanError& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
         }
     });
     connect(OKBtn, &QPushButton::clicked, this, &TDialogPlannerItemZeit::OKBtnClick);
@@ -390,7 +389,7 @@ void TDialogPlannerItemZeit::loadParameters()
         else
             FrameParameter->GetParameterFromDefaults(EditPrj->text());
     } catch (const VarodanError& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     FrameParameter->SetPrjNr(EditPrj->text());
 }
@@ -411,7 +410,7 @@ void TDialogPlannerItemZeit::FormClose()
         SaveDlg->WriteBool(QStringLiteral("SaveControlsValues"), cbSaveControlsValues->isChecked());
         SaveDlg->Close();
     } catch (const VarodanError& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 
@@ -492,7 +491,7 @@ void TDialogPlannerItemZeit::OKBtnClick()
     try {
         result = CheckEntryOK(EntryCheck());
     } catch (const VarodanError& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         return;
     }
     if (!result.ok()) {
@@ -507,7 +506,7 @@ void TDialogPlannerItemZeit::OKBtnClick()
         try {
             known = ProjectExists(EditPrj->text());
         } catch (const VarodanError& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
             return;
         }
         if (!known) {
@@ -540,8 +539,6 @@ void TDialogPlannerItemZeit::PostParameter()
     if (!AllParams() || !AllParams()->ZeitParams())
         return;
     FrameParameter->PostParameterToIndex(QString::number(fItemID));
-    QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT ID FROM ZeitParam WHERE ID_Zeiten = :id"),
-                            {{QStringLiteral(":id"), fItemID}});
-    if (q.next())
-        fLastParamID = q.value(0).toInt();
+    if (const int id = TEintragKern::ParamIdOf(fItemID); id >= 0)
+        fLastParamID = id;
 }

@@ -1,6 +1,7 @@
 #include "DlgProjektColor.h"
 
 #include "Drawing.h"
+#include "ExceptionText.h"
 #include "FormPosition.h"
 #include "Global.h"
 #include "HelpSystem.h"
@@ -136,7 +137,7 @@ void TDialogProjektColor::showEvent(QShowEvent* event)
             tree->EnsureLoaded();
             tree->VirtualTreeEinlesenFilter(*m_model, GlobalVars().ShowAbgeschlInPopup, m_rechteFilter, false);
         } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
         }
         m_header = new TPrjTreeHeader(*tree, *m_model, *vstProjekt, this);
         m_header->SetVstHeaderColumns();
@@ -230,7 +231,7 @@ void TDialogProjektColor::accept()
             tree->SaveColorsToDB();
     } catch (const std::exception& e) {
         // nothing was written: the dialog stays open with the colours chosen
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
         return;
     }
     if (Global())

@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
+#include "ExceptionText.h"
 #include "GlobalLookups.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
@@ -203,7 +204,7 @@ void TDialogIcsImport::StartImport()
         } catch (const TIcsCancelled&) {
             job->cancelled = true;
         } catch (const std::exception& e) {
-            job->error = QString::fromUtf8(e.what());
+            job->error = ExceptionText(e);
         }
     });
     const std::unique_ptr<QProgressDialog> progress(newIcsProgress(this, QStringLiteral("Die Datei wird gelesen …"), ProgressDelayMs));
@@ -231,7 +232,7 @@ void TDialogIcsImport::StartImport()
     try {
         m_icsImport->TakeItems(std::move(job->items), m_maNr);
     } catch (const std::exception& e) {
-        job->error = QString::fromUtf8(e.what());
+        job->error = ExceptionText(e);
     }
     fillGrid();
     if (!job->error.isEmpty())
@@ -296,7 +297,7 @@ void TDialogIcsImport::ProjectChosen(int row, const QString& prjNr, const QStrin
     try {
         m_icsImport->CheckErrors(m_maNr);
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
     for (int i = 0; i < m_icsImport->Count(); ++i)
         fillRow(i + 1);
@@ -318,7 +319,7 @@ void TDialogIcsImport::okClicked()
         } catch (const std::exception&) {
         }
         fillGrid();
-        ShowErrorMsg(QStringLiteral("Die Zeiten wurden nicht importiert: ") + QString::fromUtf8(e.what()));
+        ShowErrorMsg(QStringLiteral("Die Zeiten wurden nicht importiert: ") + ExceptionText(e));
         return;
     }
     accept();

@@ -1,6 +1,7 @@
 #include "DlgCheckPausen.h"
 
 #include "CheckPausenWork.h"
+#include "ExceptionText.h"
 #include "FormPosition.h"
 #include "FrameCheckPause.h"
 #include "FrameZeitraum.h"
@@ -99,7 +100,7 @@ TDialogCheckPausen::TDialogCheckPausen(QWidget* parent)
         try {
             Execute();
         } catch (const std::exception& e) {
-            ShowErrorMsg(QString::fromUtf8(e.what()));
+            ShowErrorMsg(ExceptionText(e));
         }
     });
     connect(btnSidebar, &QPushButton::clicked, this, [this] {
