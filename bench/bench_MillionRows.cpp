@@ -7,7 +7,7 @@
 //   against the plain query of that page read into a vector and put into a plain item grid on
 //   a page shown as the designer shows its page (cells that every preview shows).
 // The overview may take at most 2 times its baseline on both engines. The preview's ratio is
-// printed only: on SQLite 0.8 to 1, on PostgreSQL 1.5 to 2.1, where the preview's statement runs
+// printed only: on SQLite 0.7 to 1, on PostgreSQL 1.5 to 2.1, where the preview's statement runs
 // in the read-only frame user text needs (transaction, reader role, cursor: four round trips
 // more than the plain query). Exits non-zero above the limit or when the overview's total or
 // the preview's page is wrong.
