@@ -1,14 +1,16 @@
 // Two windows on ten years of time entries (1,000,000 entries of 200 employees on 2,000
 // projects, each project booked in one year), on both engines:
 // - the hours overview, "Alles" and "Start Berechnung" up to the filled grids, against the plain
-//   grouped query over all years read into a vector;
+//   grouped query over all years read into a vector (a fair baseline: the same grouping, its
+//   rows read; the window adds the tree and the grid's texts);
 // - the report designer's preview of one field of Zeiten up to its first page in the grid,
-//   against the plain query of that page read into a vector and put into a plain grid (cells
-//   that every preview shows; the query alone lasts a tenth of a millisecond).
-// The overview may take at most 2 times its baseline on SQLite (PostgreSQL printed). The preview's ratio is printed only: its
-// page costs about 2 ms against 0.4 to 0.8 ms of the plain page and grid (statement building and
-// the read-only path), whatever the size of the table. Exits non-zero above the limit or when
-// the overview's total or the preview's page is wrong.
+//   against the plain query of that page read into a vector and put into a plain item grid on
+//   a page shown as the designer shows its page (cells that every preview shows).
+// The overview may take at most 2 times its baseline on both engines. The preview's ratio is
+// printed only: on SQLite 0.7 to 1, on PostgreSQL 1.5 to 2.1, where the preview's statement runs
+// in the read-only frame user text needs (transaction, reader role, cursor: four round trips
+// more than the plain query). Exits non-zero above the limit or when the overview's total or
+// the preview's page is wrong.
 
 #include "AllParams.h"
 #include "BenchEngines.h"
@@ -61,6 +63,27 @@ constexpr int kYears = 10;
 constexpr int kProjectsPerYear = 200;
 constexpr int kFirstYear = 2016;
 
+// The statements that make the indexes of a table other than its key, after dropping them:
+// built once over the filled table they cost a fraction of keeping them up row by row.
+QStringList dropIndexes(const QSqlDatabase& db, const QString& table)
+{
+    const bool sqlite = SqlDialect::of(db).engine() == DbEngine::Sqlite;
+    QSqlQuery q = ExecQuery(db, sqlite ? QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                                        "lower(tbl_name) = lower(:t) AND sql IS NOT NULL")
+                                       : QStringLiteral("SELECT i.indexname, i.indexdef FROM pg_indexes i WHERE i.tablename = "
+                                                        "lower(:t) AND i.schemaname = current_schema() AND NOT EXISTS (SELECT 1 "
+                                                        "FROM pg_constraint c WHERE c.conname = i.indexname)"),
+                            {{QStringLiteral(":t"), table}});
+    QStringList names, make;
+    while (q.next()) {
+        names << q.value(0).toString();
+        make << q.value(1).toString();
+    }
+    for (const QString& name : names)
+        ExecSql(db, QStringLiteral("DROP INDEX \"%1\"").arg(name));
+    return make;
+}
+
 // Entry i: employee i % 200, day i * 7919 % 3653 from 1.1.2016 (every day of the ten years), the
 // year's project i % 200, 1 to 8 hours.
 double fill(const QSqlDatabase& db)
@@ -69,6 +92,15 @@ double fill(const QSqlDatabase& db)
     const auto sql = [](QString text) { return text.replace(QStringLiteral("%%"), QStringLiteral("%")); };
     const QString days = QString::number(QDate(kFirstYear + kYears, 1, 1).toJulianDay() - QDate(kFirstYear, 1, 1).toJulianDay());
     const QString start = d.literal(QDateTime(QDate(kFirstYear, 1, 1), QTime(8, 0)));
+    const bool pg = d.engine() == DbEngine::Postgres;
+    const QStringList indexes = dropIndexes(db, QStringLiteral("Zeiten"));
+    // PostgreSQL: no log of a table the benchmark throws away, and a plain series of numbers
+    if (pg)
+        ExecSql(db, QStringLiteral("ALTER TABLE Zeiten SET UNLOGGED"));
+    const QString numbers = pg ? QStringLiteral("WITH e(i, tag) AS (SELECT i, ((i %% %2) * 7919) %% %2 FROM "
+                                                "generate_series(0, %1) AS n(i)) ")
+                               : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1), "
+                                                "e(i, tag) AS (SELECT i, ((i %% %2) * 7919) %% %2 FROM n) ");
     Transaction transaction(db);
     ExecSql(db, sql(QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, Personal) WITH RECURSIVE n(i) AS "
                                    "(SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT 'M' || i, 'K' || i, "
@@ -79,17 +111,21 @@ double fill(const QSqlDatabase& db)
                                    "ALL SELECT i + 1 FROM n WHERE i < %1) SELECT 'P' || i, 'Projekt ' || i FROM n")
                         .arg(kYears * kProjectsPerYear - 1)));
     // the project of the entry's year: its day over 365.25 gives the year
-    ExecSql(db, sql(QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, BEZEICH, ANZAHL, KOSTEN) WITH RECURSIVE "
-                                   "n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1), "
-                                   "e(i, tag) AS (SELECT i, ((i %% %2) * 7919) %% %2 FROM n) "
-                                   "SELECT 'M' || (i %% %3), 'P' || ((tag * 4 / 1461) * %4 + i %% %4), %5, 'Eintrag', "
-                                   "1 + i %% 8, 50 * (1 + i %% 8) FROM e")
+    ExecSql(db, sql(QString(QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, BEZEICH, ANZAHL, KOSTEN) ") + numbers
+                     + QStringLiteral("SELECT 'M' || (i %% %3), 'P' || ((tag * 4 / 1461) * %4 + i %% %4), %5, 'Eintrag', "
+                                      "1 + i %% 8, 50 * (1 + i %% 8) FROM e"))
                         .arg(kEntries - 1)
                         .arg(days)
                         .arg(kEmployees)
                         .arg(kProjectsPerYear)
                         .arg(d.addDays(start, QStringLiteral("tag")))));
     transaction.commit();
+    if (pg)
+        ExecSql(db, QStringLiteral("SET maintenance_work_mem = '256MB'"));
+    for (const QString& index : indexes)
+        ExecSql(db, index);
+    if (pg)
+        ExecSql(db, QStringLiteral("RESET maintenance_work_mem"));
     ExecSql(db, QStringLiteral("ANALYZE"));
     // 1 + i % 8 over whole rounds of 8
     return double(kEntries) / 8 * (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8);
@@ -138,7 +174,9 @@ bool overview(const QSqlDatabase& db, const QString& engine, double expected, do
                            QTest::mouseClick(w->btnStart, Qt::LeftButton);
                        }},
                       {QStringLiteral("plain grouped query"), [&] { groups = plainGroupBy(db); }},
-                      2, 3});
+                      // a run lasts seconds and the ratio stays near 1: one counted round, more
+                      // only near the limit
+                      1, 3});
     const double total = w->StdUebers().StdSum();
     const int rows = w->Stringgrid->rowCount();
     const int columns = w->Stringgrid->columnCount();
@@ -178,12 +216,22 @@ bool preview(const QSqlDatabase& db, const QString& engine)
             page = i;
     const int pageRows = TDlgReportBenutzer::PreviewPageRows();
     std::vector<double> plain;
-    QTableWidget grid(0, 1);
+    // the plain side shows its grid on a page of its own as the designer does: a shown page
+    // lays out what it holds
+    QStackedWidget pages;
+    pages.addWidget(new QWidget);
+    auto* grid = new QTableWidget(0, 1);
+    pages.addWidget(grid);
+    pages.resize(dlg.size());
+    pages.show();
+    if (!QTest::qWaitForWindowExposed(&pages))
+        return false;
     const BenchVerdict verdict = MeasureRatio(
         {engine + QStringLiteral(": designer preview of one field"), std::numeric_limits<double>::infinity(),
          {QStringLiteral("page \"Vorschau\""), [&] { dlg.PageControl->setCurrentIndex(page); }, {},
           [&] { dlg.PageControl->setCurrentIndex(0); }},
          {QStringLiteral("plain first-page query into a plain grid"), [&] {
+              pages.setCurrentIndex(1);
               QSqlQuery q(db);
               q.setForwardOnly(true);
               q.prepare(QStringLiteral("SELECT Zeiten.ANZAHL FROM Zeiten ") + SqlDialect::of(db).limit(pageRows + 1));
@@ -193,11 +241,11 @@ bool preview(const QSqlDatabase& db, const QString& engine)
                   plain.push_back(q.value(0).toDouble());
               // every preview shows its page: the cells are the least it can cost
               const int n = std::min(int(plain.size()), pageRows);
-              grid.clear();
-              grid.setRowCount(n);
+              grid->clear();
+              grid->setRowCount(n);
               for (int r = 0; r < n; ++r)
-                  grid.setItem(r, 0, new QTableWidgetItem(QString::number(plain[size_t(r)])));
-          }}});
+                  grid->setItem(r, 0, new QTableWidgetItem(QString::number(plain[size_t(r)])));
+          }, {}, [&] { pages.setCurrentIndex(0); }}});
     dlg.PageControl->setCurrentIndex(page);
     const int shown = dlg.DBGrid1->rowCount();
     std::printf("%s: preview shows %d rows (%zu read plainly), \"%s\"\n", qPrintable(engine), shown, plain.size(),
@@ -220,10 +268,7 @@ bool run(TestDatabase& fixture, const QString& engine)
         expected = fill(fixture.db());
     }
     std::printf("%s fixture: %lld ms\n", qPrintable(engine), filled.elapsed());
-    // PostgreSQL printed, as in the other benchmarks: its ratio (1.4 to 2.5) follows the load
-    // of the server's own processes beside the benchmark
-    const bool a = overview(fixture.db(), engine, expected,
-                            fixture.engine() == DbEngine::Sqlite ? kLimit : std::numeric_limits<double>::infinity());
+    const bool a = overview(fixture.db(), engine, expected, kLimit);
     const bool b = preview(fixture.db(), engine);
     FreeTableList();
     return a && b;

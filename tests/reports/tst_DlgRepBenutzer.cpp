@@ -467,7 +467,7 @@ private Q_SLOTS:
         clickTab(dlg.PageControl, QStringLiteral("Vorschau"));
         QCOMPARE(dlg.LabelAnzahl->text(), QStringLiteral("3 Datensätze"));
         QCOMPARE(dlg.DBGrid1->rowCount(), 3);
-        QCOMPARE(dlg.DBGrid1->horizontalHeaderItem(0)->text().toUpper(), QStringLiteral("ANZAHL"));
+        QCOMPARE(dlg.DBGrid1->HeaderText(0).toUpper(), QStringLiteral("ANZAHL"));
         QCOMPARE(dlg.DBGrid1->currentRow(), 0);
         QTest::mouseClick(dlg.BtnLetzter, Qt::LeftButton);
         QCOMPARE(dlg.DBGrid1->currentRow(), 2);
@@ -479,7 +479,7 @@ private Q_SLOTS:
         // a value that looks like a statement is only a value
         QStringList values;
         for (int r = 0; r < 3; ++r)
-            values << dlg.DBGrid1->item(r, 1)->text();
+            values << dlg.DBGrid1->Cell(r, 1);
         QVERIFY(values.contains(QStringLiteral("x'); DELETE FROM Zeiten; --")));
         QVERIFY(messages.texts.isEmpty());
     }

@@ -163,8 +163,20 @@ private Q_SLOTS:
         QTest::keyClicks(w->EditMa, QStringLiteral("AB"));
         QCOMPARE(w->Stringgrid->rowCount(), 2);
         QCOMPARE(w->Stringgrid->columnCount(), 4);
-        QCOMPARE(w->Stringgrid->horizontalHeaderItem(1)->text(), QStringLiteral("01/26"));
-        QCOMPARE(w->Stringgrid->item(0, 0)->text(), QStringLiteral("100"));
+        QCOMPARE(w->Stringgrid->HeaderText(1), QStringLiteral("01/26"));
+        QCOMPARE(w->Stringgrid->Cell(0, 0), QStringLiteral("100"));
+        // what the view shows: the hours in their month, the total last, months centred
+        const QAbstractItemModel* shown = w->Stringgrid->model();
+        QCOMPARE(shown->index(0, 1).data().toString(), QStringLiteral("4,00"));
+        QVERIFY(shown->index(0, 2).data().toString().isEmpty());
+        QCOMPARE(shown->index(1, 0).data().toString(), QStringLiteral("200"));
+        QCOMPARE(shown->index(1, 2).data().toString(), QStringLiteral("3,00"));
+        QCOMPARE(shown->index(1, 3).data().toString(), QStringLiteral("3,00"));
+        QCOMPARE(shown->headerData(2, Qt::Horizontal).toString(), QStringLiteral("02/26"));
+        QCOMPARE(shown->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignHCenter);
+        QCOMPARE(shown->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignLeft);
         QCOMPARE(w->StringgridSum->rowCount(), 3);
         QCOMPARE(w->StringgridSum->item(1, 0)->text(), QStringLiteral("Soll"));
         QCOMPARE(w->StringgridSum->item(2, 1)->background().color(), QColor(Qt::red));
@@ -176,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(w->EditProjekt->isEnabled());
         QTest::mouseClick(w->btnStart, Qt::LeftButton);
         QCOMPARE(w->Stringgrid->rowCount(), 2);
-        QCOMPARE(w->Stringgrid->item(1, 0)->text(), QStringLiteral("CD"));
+        QCOMPARE(w->Stringgrid->Cell(1, 0), QStringLiteral("CD"));
         QCOMPARE(w->StringgridSum->rowCount(), 1);
         w->close();
     }
@@ -192,7 +204,7 @@ private Q_SLOTS:
         chooseMonths(*w);
         QTest::mouseClick(w->btnStart, Qt::LeftButton);
         QCOMPARE(w->Stringgrid->rowCount(), 1);
-        QCOMPARE(w->Stringgrid->item(0, 0)->text(), QStringLiteral("200"));
+        QCOMPARE(w->Stringgrid->Cell(0, 0), QStringLiteral("200"));
         w->close();
     }
 

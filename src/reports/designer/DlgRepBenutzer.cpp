@@ -73,6 +73,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -786,7 +787,7 @@ void TDlgReportBenutzer::buildPreviewPage()
 {
     auto* page = new QWidget(Pages);
     auto* l = new QVBoxLayout(page);
-    DBGrid1 = new QTableWidget(page);
+    DBGrid1 = new TReportPreviewGrid(page);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setAccessibleName(QStringLiteral("Vorschau"));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -809,10 +810,10 @@ void TDlgReportBenutzer::buildPreviewPage()
     row->addStretch();
     row->addWidget(LabelAnzahl);
     l->addLayout(row);
-    connect(BtnErster, &QPushButton::clicked, this, [this] { movePreview(0); });
-    connect(BtnVoriger, &QPushButton::clicked, this, [this] { movePreview(DBGrid1->currentRow() - 1); });
-    connect(BtnNaechster, &QPushButton::clicked, this, [this] { movePreview(DBGrid1->currentRow() + 1); });
-    connect(BtnLetzter, &QPushButton::clicked, this, [this] { movePreview(DBGrid1->rowCount() - 1); });
+    connect(BtnErster, &QPushButton::clicked, this, [this] { DBGrid1->SetCurrentRow(0); });
+    connect(BtnVoriger, &QPushButton::clicked, this, [this] { DBGrid1->SetCurrentRow(DBGrid1->currentRow() - 1); });
+    connect(BtnNaechster, &QPushButton::clicked, this, [this] { DBGrid1->SetCurrentRow(DBGrid1->currentRow() + 1); });
+    connect(BtnLetzter, &QPushButton::clicked, this, [this] { DBGrid1->SetCurrentRow(DBGrid1->rowCount() - 1); });
     Pages->addWidget(page);
     PageControl->addTab(QStringLiteral("Vorschau"));
     // by the page, not its index: descendants insert pages of their own
@@ -823,7 +824,7 @@ void TDlgReportBenutzer::buildPreviewPage()
     connect(BtnMehr, &QPushButton::clicked, this, [this] {
         const int firstNew = DBGrid1->rowCount();
         showPreview(m_previewRows + PreviewPageRows());
-        movePreview(firstNew);
+        DBGrid1->SetCurrentRow(firstNew);
     });
     auto* sqlPage = new QWidget(Pages);
     auto* sl = new QVBoxLayout(sqlPage);
@@ -839,13 +840,6 @@ void TDlgReportBenutzer::buildPreviewPage()
 }
 
 int TDlgReportBenutzer::SqlPageIndex() const { return Pages->indexOf(m_sqlPage); }
-
-void TDlgReportBenutzer::movePreview(int row)
-{
-    if (DBGrid1->rowCount() == 0)
-        return;
-    DBGrid1->setCurrentCell(std::clamp(row, 0, DBGrid1->rowCount() - 1), 0);
-}
 
 void TDlgReportBenutzer::showEvent(QShowEvent* event)
 {
@@ -1398,10 +1392,10 @@ void TDlgReportBenutzer::BuildQuery(bool allRecords, int previewRows)
 {
     m_previewRows = previewRows;
     m_previewMore = false;
-    DBGrid1->clear();
-    MemoSQL->clear();
-    DBGrid1->setRowCount(0);
-    DBGrid1->setColumnCount(0);
+    DBGrid1->SetRows(nullptr);
+    // the statement page shows the statement built, or nothing when none is
+    QString memo;
+    const auto showMemo = qScopeGuard([&] { setMemoSql(memo); });
     m_rows.reset();
     if (TreeView->topLevelItemCount() == 0 || (xg->ColCount() == 2 && xg->Cells(1, drField).isEmpty()))
         return;
@@ -1433,7 +1427,7 @@ void TDlgReportBenutzer::BuildQuery(bool allRecords, int previewRows)
         ShowErrorMsg(e.message());
         return;
     }
-    MemoSQL->setPlainText(sql.SQLStr());
+    memo = sql.SQLStr();
     if (sql.SQLStr().isEmpty() && sql.HasAggregateFields()) {
         ShowInfoMsg(QStringLiteral("Bitte eine Sortierung wählen"));
         return;
@@ -1478,20 +1472,19 @@ void TDlgReportBenutzer::BuildQuery(bool allRecords, int previewRows)
 
 void TDlgReportBenutzer::fillPreview()
 {
-    const TMemTable& t = *m_rows;
-    DBGrid1->setColumnCount(t.FieldCount());
-    QStringList heads;
-    for (int f = 0; f < t.FieldCount(); ++f)
-        heads << (t.Field(f).DisplayLabel.isEmpty() ? t.Field(f).FieldName : t.Field(f).DisplayLabel);
-    DBGrid1->setHorizontalHeaderLabels(heads);
-    DBGrid1->setRowCount(t.RecordCount());
-    for (int r = 0; r < t.RecordCount(); ++r)
-        for (int f = 0; f < t.FieldCount(); ++f)
-            DBGrid1->setItem(r, f, new QTableWidgetItem(t.Value(r, f).toString()));
-    if (t.RecordCount() > 0)
-        DBGrid1->setCurrentCell(0, 0);
-    LabelAnzahl->setText(QString::number(t.RecordCount()) + QStringLiteral(" Datensätze")
+    // the grid shows the rows read: no item per cell
+    DBGrid1->SetRows(m_rows);
+    LabelAnzahl->setText(QString::number(m_rows->RecordCount()) + QStringLiteral(" Datensätze")
                          + (m_previewMore ? QStringLiteral(", weitere vorhanden") : QString()));
+}
+
+void TDlgReportBenutzer::setMemoSql(const QString& text)
+{
+    // laid out anew only when it changed: a preview shown again runs the same statement
+    if (text == m_memoSql)
+        return;
+    m_memoSql = text;
+    MemoSQL->setPlainText(text);
 }
 
 void TDlgReportBenutzer::OkAction()

@@ -2,6 +2,7 @@
 
 #include "DialogReportCustom.h"
 #include "ReportImmerFilter.h"
+#include "ReportPreviewGrid.h"
 #include "ReportDesignRules.h"
 #include "ReportDesignStore.h"
 #include "ReportDesignSpalte.h"
@@ -17,7 +18,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
-class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TCalcFieldFrame;
@@ -182,7 +182,7 @@ public:
     QRadioButton* rbLinienAussen = nullptr;
     QRadioButton* rbLinienSpalten = nullptr;
     // page "Vorschau"
-    QTableWidget* DBGrid1 = nullptr;
+    TReportPreviewGrid* DBGrid1 = nullptr;
     QLabel* LabelAnzahl = nullptr;
     QPushButton *BtnErster = nullptr, *BtnVoriger = nullptr, *BtnNaechster = nullptr, *BtnLetzter = nullptr;
     QPushButton* BtnMehr = nullptr;  // "weitere Datensätze": the next page of the preview
@@ -213,7 +213,7 @@ private:
     void updateButtons();
     void fillPreview();
     void showPreview(int rows);
-    void movePreview(int row);
+    void setMemoSql(const QString& text);
     void insertVariable(int index, bool ask = true);
     TDesignBandRow makeBandRow(QGridLayout* grid, int row, TLayoutBand band, const QString& caption,
                                const QString& suffix, const QString& fontName, const QString& colourName,
@@ -250,6 +250,7 @@ private:
     std::shared_ptr<TMemTable> m_rows;
     int m_previewRows = 0;      // rows the preview shows at most; 0: not a preview
     bool m_previewMore = false;  // the statement has rows beyond them
+    QString m_memoSql;           // what MemoSQL shows
     QList<int> m_levels;  // tree level of each grid column (index 0 = column 1)
     std::vector<std::unique_ptr<TFilterField>> m_filterFields;
     std::array<TReportBenutzerGruppe, 5> m_groups;

@@ -14,6 +14,7 @@
 #include "PrjPopUpForms.h"
 #include "SaveDlgValues.h"
 #include "ShellMsg.h"
+#include "StdUebersGrid.h"
 #include "ZahlEdit.h"
 
 #include <QButtonGroup>
@@ -54,9 +55,10 @@ T* named(T* w, const char* name, const QString& accessible)
     return w;
 }
 
-QTableWidget* newGrid(QWidget* parent, const char* name, const QString& accessible)
+template <typename Grid>
+Grid* newGrid(QWidget* parent, const char* name, const QString& accessible)
 {
-    auto* g = named(new QTableWidget(parent), name, accessible);
+    auto* g = named(new Grid(parent), name, accessible);
     g->verticalHeader()->hide();
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -88,9 +90,8 @@ TDialogStundenuebersicht::TDialogStundenuebersicht(const TWindowRequest& request
     // the window's controls make up the settings profile; the grids' cells are not translated
     m_einst = std::make_unique<TDialogEinstCustom>(objectName(), windowTitle());
     m_einst->UseInOtherPanel(this, PanelEinst);
-    for (const char* grid : {"Stringgrid", "StringgridSum"})
-        for (const char* prop : {"cells[*,*]", "RowCount", "ColCount"})
-            m_einst->AddTranslationItem(QLatin1String(grid), QLatin1String(prop), true, true, tt_ignore);
+    for (const char* prop : {"cells[*,*]", "RowCount", "ColCount"})
+        m_einst->AddTranslationItem(QStringLiteral("StringgridSum"), QLatin1String(prop), true, true, tt_ignore);
 }
 
 TDialogStundenuebersicht::~TDialogStundenuebersicht() = default;
@@ -218,8 +219,8 @@ void TDialogStundenuebersicht::buildControls()
     PageControl->addTab(layoutPage, QStringLiteral("Layout"));
     PageControl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // the choices keep their height
 
-    Stringgrid = newGrid(client, "Stringgrid", QStringLiteral("Stunden je Monat"));
-    StringgridSum = newGrid(client, "StringgridSum", QStringLiteral("Summen je Monat"));
+    Stringgrid = newGrid<TStdUebersGrid>(client, "Stringgrid", QStringLiteral("Stunden je Monat"));
+    StringgridSum = newGrid<QTableWidget>(client, "StringgridSum", QStringLiteral("Summen je Monat"));
     StringgridSum->horizontalHeader()->hide();
     StringgridSum->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int rowHeight = scaled(this, 22);
@@ -439,13 +440,11 @@ void TDialogStundenuebersicht::Compute()
 void TDialogStundenuebersicht::fillGrids()
 {
     const TStdUebersCells& c = m_cells;
-    Stringgrid->clear();
+    // the result grid shows the texts themselves: no item per cell over years of projects
+    Stringgrid->SetCells(c.rows, c.leftCellCol, c.colCount);
     StringgridSum->clear();
-    Stringgrid->setColumnCount(c.colCount);
     StringgridSum->setColumnCount(c.colCount);
-    Stringgrid->setRowCount(int(c.rows.size()) - 1);
     StringgridSum->setRowCount(int(c.sumRows.size()));
-    Stringgrid->setHorizontalHeaderLabels(c.rows.value(0));
     const int defaultWidth = Stringgrid->horizontalHeader()->defaultSectionSize();
     for (int col = 0; col < c.colCount; ++col) {
         int w = defaultWidth;
@@ -456,9 +455,6 @@ void TDialogStundenuebersicht::fillGrids()
         Stringgrid->setColumnWidth(col, w);
         StringgridSum->setColumnWidth(col, w);
     }
-    for (int r = 1; r < c.rows.size(); ++r)
-        for (int col = 0; col < c.colCount; ++col)
-            setCell(Stringgrid, r - 1, col, c.rows.at(r).at(col), col < c.leftCellCol ? Qt::AlignLeft : Qt::AlignHCenter);
     for (int r = 0; r < c.sumRows.size(); ++r)
         for (int col = 0; col < c.colCount; ++col) {
             setCell(StringgridSum, r, col, c.sumRows.at(r).at(col), col == 0 ? Qt::AlignLeft : Qt::AlignRight);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StdUebersGrid.h"
 #include "StdUebersQuery.h"
 #include "VroChildForm.h"
 #include "WindowTable.h"
@@ -65,7 +66,7 @@ public:
     TZahlEdit* EditBreiteLinks = nullptr;
     QRadioButton* RbHoch = nullptr;
     QRadioButton* RbQuer = nullptr;
-    QTableWidget* Stringgrid = nullptr;
+    TStdUebersGrid* Stringgrid = nullptr;  // the result grid
     QTableWidget* StringgridSum = nullptr;
     QProgressBar* ProgressBar = nullptr;
     QPushButton* BtnDrucken = nullptr;

@@ -101,7 +101,18 @@ QString LoadStdUebers(const QSqlDatabase& db, const TStdUebersParams& params, TS
     // read into a new tree first: a failing statement keeps what was shown
     TStdUebers fresh;
     TStdUebersSink sink(fresh);
-    ExecReadOnlyQuery(db, st.sql, st.binds, sink);
+    if (params.rechteFilterR.trimmed().isEmpty()) {
+        // No user text in the statement: it runs as the program's own, which lets PostgreSQL
+        // group on parallel workers (a read-only cursor never does; half the time over years).
+        QSqlQuery q = ExecQuery(db, st.sql, st.binds);
+        QVariantList values;
+        while (q.next()) {
+            values = {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
+            sink.row(values);
+        }
+    } else {
+        ExecReadOnlyQuery(db, st.sql, st.binds, sink);
+    }
     tree.Clear();
     for (THierarchieItem* i1 = fresh.Tree().GetFirstChild(); i1; i1 = i1->GetNextSibling()) {
         const auto* l1 = static_cast<const TStdUebersItem*>(i1);

@@ -37,8 +37,8 @@ struct TStdUebersStatement {
 };
 TStdUebersStatement StdUebersStatement(const QSqlDatabase& db, const TStdUebersParams& params);
 
-// Runs the statement through ExecReadOnlyQuery (the read filter is user text) and fills the
-// tree anew, one AddLevel2Sum per row. Gives the employee number of the first row, empty for an
+// Runs the statement (with a read filter, which is user text, through ExecReadOnlyQuery) and
+// fills the tree anew, one AddLevel2Sum per row. Gives the employee number of the first row, empty for an
 // empty result.
 QString LoadStdUebers(const QSqlDatabase& db, const TStdUebersParams& params, TStdUebers& tree);
 
