@@ -11,10 +11,10 @@ class QDoubleSpinBox;
 class QGroupBox;
 class QLineEdit;
 class QSpinBox;
-class QSqlQuery;
 class QSplitter;
 class TFrameValueHistory;
 class TPersonalAdressSeite;
+class TPersonalKern;
 class TPersonalRechteSeite;
 class TPopUpForm;
 class TStdSatzList;
@@ -128,6 +128,7 @@ protected:
 private:
     friend class TPersonalRechteSeite;
     friend class TPersonalAdressSeite;
+class TPersonalKern;
     void buildPages();
     void addRechteAdresse();
     void seitenLaden();
@@ -169,9 +170,8 @@ private:
     std::array<QLabel*, 7> m_dayLabels{};
     std::unique_ptr<TWochenStdList> m_wochenStd;
     std::unique_ptr<TStdSatzList> m_stdSatz;
-    // prepared once: stepping through the records reads both for every record
-    std::unique_ptr<QSqlQuery> m_wochenQuery;
-    std::unique_ptr<QSqlQuery> m_jahrQuery;
+    // the reads of the shown record (histories, target hours of a year)
+    std::unique_ptr<TPersonalKern> m_kern;
     TSollJahr m_jahr;
     int m_aktJahr = 0;
     QString m_nrAlt;
