@@ -128,7 +128,6 @@ protected:
 private:
     friend class TPersonalRechteSeite;
     friend class TPersonalAdressSeite;
-class TPersonalKern;
     void buildPages();
     void addRechteAdresse();
     void seitenLaden();
