@@ -47,6 +47,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -62,6 +63,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
@@ -70,6 +72,8 @@
 namespace {
 
 constexpr int kPersFirstYear = 1900;
+// rows read when the window opens: more than a screen of the grid
+constexpr int kPersFirstRows = 100;
 
 QString persText(int nr, const char* fallback)
 {
@@ -574,9 +578,63 @@ void TPersonalFenster::setReadOnlyMode()
 
 // ---- query and columns
 
+void TPersonalFenster::showEvent(QShowEvent* event)
+{
+    m_firstRowsOnly = !m_opened;
+    m_opened = true;
+    TDatenFormular::showEvent(event);
+    m_firstRowsOnly = false;
+}
+
+bool TPersonalFenster::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_restPending && watched == DBGrid1->viewport() && event->type() == QEvent::Paint) {
+        DBGrid1->viewport()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { guarded([this] { loadRest(); }); });
+    }
+    return TDatenFormular::eventFilter(watched, event);
+}
+
+// The rows after the first screen, the shown record kept; an edit in progress is not
+// disturbed: the rows come after it.
+void TPersonalFenster::loadRest()
+{
+    if (!m_restPending)
+        return;
+    if (MemTable().Editing()) {
+        QTimer::singleShot(200, this, [this] { guarded([this] { loadRest(); }); });
+        return;
+    }
+    const qint64 id = record().ID;
+    SetSQL();
+    TMemTable& t = MemTable();
+    const int f = t.FieldIndex(QStringLiteral("ID"));
+    const int row = f >= 0 ? t.LocateValue(f, id) : -1;
+    if (row > 0)
+        t.SetRecNo(row);
+}
+
 void TPersonalFenster::SetSQL()
 {
-    TDatenFormular::SetSQL();
+    const bool firstRows = m_firstRowsOnly;
+    m_restPending = false;
+    if (firstRows) {
+        const QString order = OrderString;
+        OrderString += SqlDialect::of(DatabaseConnection()).limit(kPersFirstRows);
+        try {
+            TDatenFormular::SetSQL();
+        } catch (...) {
+            OrderString = order;
+            throw;
+        }
+        OrderString = order;
+        if (MemTable().RecordCount() >= kPersFirstRows) {
+            m_restPending = true;
+            DBGrid1->viewport()->installEventFilter(this);
+        }
+    } else {
+        TDatenFormular::SetSQL();
+    }
     // a reload (a sort, a filter) starts at the first row: the pages follow it
     DoAfterScroll();
     if (m_columnsLabelled || MemTable().FieldCount() == 0)
