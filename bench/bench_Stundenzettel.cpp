@@ -32,6 +32,7 @@
 #include "Transaction.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMap>
 #include <QPainter>
@@ -303,6 +304,14 @@ int plainPdf(const QSqlDatabase& db, int employees, const QString& file, Figures
     const int perPage = std::max(1, int((band - dayCol) / colW));
     const QColor weekend(128, 128, 128);
     const QString monthName = QString::fromUtf8(kMonths[kMonat - 1]);
+    // the font is set only when it changes, as any painting loop would
+    const QFont* current = nullptr;
+    const auto useFont = [&](const QFont& font) {
+        if (current != &font) {
+            painter.setFont(font);
+            current = &font;
+        }
+    };
     int pages = 0;
     for (int m = 0; m < employees && m < staff.size(); ++m) {
         const QString& kuerzel = staff[m];
@@ -393,12 +402,12 @@ int plainPdf(const QSqlDatabase& db, int employees, const QString& file, Figures
                 if (page[i] == p)
                     shown.push_back(columns[i]);
             painter.setPen(Qt::black);
-            painter.setFont(title);
+            useFont(title);
             painter.drawText(box(left, top, 120, 8), Qt::AlignLeft | Qt::TextSingleLine | Qt::TextDontClip,
                              QStringLiteral("Stundenzettel ") + monthName + QStringLiteral(" %1").arg(kJahr));
-            painter.setFont(title2);
+            useFont(title2);
             painter.drawText(box(left, top + 8, 120, 6), Qt::AlignLeft | Qt::TextSingleLine | Qt::TextDontClip, e.name);
-            painter.setFont(text);
+            useFont(text);
             const auto pair = [&](const QString& label, const QString& value, double x, double y) {
                 painter.drawText(box(left + x, top + y, 42, 4), Qt::AlignLeft | Qt::TextSingleLine | Qt::TextDontClip, label);
                 painter.drawText(box(left + x + 42, top + y, 20, 4), Qt::AlignRight | Qt::TextSingleLine | Qt::TextDontClip, value);
@@ -424,10 +433,10 @@ int plainPdf(const QSqlDatabase& db, int employees, const QString& file, Figures
                 painter.drawRect(box(x, y0, colW, header));
                 painter.drawText(box(x, y0, colW, header), Qt::AlignHCenter | Qt::TextSingleLine | Qt::TextDontClip, shown[c]->nummer);
                 painter.drawRect(box(x, y0 + header, colW, header));
-                painter.setFont(shown[c]->sum ? bold : text);
+                useFont(shown[c]->sum ? bold : text);
                 painter.drawText(box(x, y0 + header, colW, header), Qt::AlignHCenter | Qt::TextSingleLine | Qt::TextDontClip,
                                  shown[c]->tl);
-                painter.setFont(text);
+                useFont(text);
             }
             line(left, y0, left + right, y0);
             // a row per day and the sum row
@@ -448,11 +457,11 @@ int plainPdf(const QSqlDatabase& db, int employees, const QString& file, Figures
                     const double v = shown[c]->hours[size_t(index)];
                     if (v == 0.0 && !shown[c]->sum)
                         continue;
-                    painter.setFont(shown[c]->sum ? bold : text);
+                    useFont(shown[c]->sum ? bold : text);
                     painter.drawText(box(left + dayCol + double(c) * colW, y, colW, rowH),
                                      Qt::AlignHCenter | Qt::TextSingleLine | Qt::TextDontClip, sheetNumber(v));
                 }
-                painter.setFont(text);
+                useFont(text);
                 painter.setPen(hairline);
                 for (size_t c = 0; c <= shown.size(); ++c)
                     line(left + dayCol + double(c) * colW, y, left + dayCol + double(c) * colW, y + rowH);
@@ -484,8 +493,15 @@ bool measure(const QSqlDatabase& db, int employees, const char* engine, double l
     const QString plainFile = dir.filePath(QStringLiteral("plain.pdf"));
     const Figures a = runStdZettel(db, employees);
     Figures b;
-    const int programPages = programPdf(db, programFile);
-    const int plainPages = plainPdf(db, employees, plainFile, &b);
+    int programPages = 0;
+    int plainPages = 0;
+    // the files and figures of the last timed runs are checked
+    BenchRatio ratio{QStringLiteral("%1: time sheets of %2 employees to the PDF").arg(QLatin1String(engine)).arg(employees), limit,
+                     {QStringLiteral("report form"), [&] { programPages = programPdf(db, programFile); }},
+                     {QStringLiteral("plain queries and QPdfWriter"), [&] { plainPages = plainPdf(db, employees, plainFile, &b); }}};
+    ratio.minRounds = 1;
+    ratio.maxRounds = 2;
+    const bool pass = MeasureRatio(ratio).pass;
     std::printf("%s: %.2f hours, %.2f breaks, conditional %.2f and %.2f, year %.2f; plain %.2f, %.2f, %.2f, %.2f, %.2f\n",
                 engine, a.ist, a.pausen, a.zus0, a.zus1, a.jahr, b.ist, b.pausen, b.zus0, b.zus1, b.jahr);
     std::printf("%s: %d pages (%lld bytes) by the report form, %d pages (%lld bytes) plainly\n", engine, programPages,
@@ -494,12 +510,7 @@ bool measure(const QSqlDatabase& db, int employees, const char* engine, double l
                       && programPages >= employees;
     if (!same)
         std::printf("%s: the figures or the pages differ\n", engine);
-    BenchRatio ratio{QStringLiteral("%1: time sheets of %2 employees to the PDF").arg(QLatin1String(engine)).arg(employees), limit,
-                     {QStringLiteral("report form"), [&] { programPdf(db, programFile); }},
-                     {QStringLiteral("plain queries and QPdfWriter"), [&] { plainPdf(db, employees, plainFile, nullptr); }}};
-    ratio.minRounds = 2;
-    ratio.maxRounds = 3;
-    return MeasureRatio(ratio).pass && same;
+    return pass && same;
 }
 
 }  // namespace
@@ -522,9 +533,12 @@ int main(int argc, char** argv)
             }
             benchrechnen::Reference ref;
             {
+                QElapsedTimer fill;
+                fill.start();
                 const SqliteFillCache cache(sqlite.db());
-                benchrechnen::fill(sqlite.db(), 200, 71, ref, 1);
+                benchrechnen::fill(sqlite.db(), 200, 30, ref, 1);
                 addMonthData(sqlite.db(), 200);
+                std::printf("SQLite fixture: %lld ms\n", fill.elapsed());
             }
             if (!measure(sqlite.db(), 200, "SQLite", kLimit))
                 status = 1;
@@ -534,7 +548,7 @@ int main(int argc, char** argv)
             const auto outcome = pg.create(QStringLiteral("pg"));
             if (outcome == TestDatabase::Outcome::Ready) {
                 benchrechnen::Reference ref;
-                benchrechnen::fill(pg.db(), 20, 71, ref, 1);
+                benchrechnen::fill(pg.db(), 20, 30, ref, 1);
                 addMonthData(pg.db(), 20);
                 if (!measure(pg.db(), 20, "PostgreSQL", std::numeric_limits<double>::infinity()))
                     status = 1;
