@@ -28,6 +28,7 @@
 #include "StdSatzHistoryWork.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "Transaction.h"
 #include "UeberstAusglPopUpForm.h"
 #include "WindowTable.h"
 
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void showsEmployeesBesideThePages();
+    void manyEmployeesRestAfterFirstPaint();
     void weekdayEditSaved();
     void historyNeuLoeschenAndDatePicker();
     void historyDatesFollowTheFormat();
@@ -235,6 +237,33 @@ void TstFrmPersonal::showsEmployeesBesideThePages()
             unnamed << c->metaObject()->className() + QStringLiteral(" ") + c->objectName();
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
     w->close();
+}
+
+// With more employees than a screen of the grid, opening reads the first hundred rows and
+// shows the first record; the rest comes after the grid's first paint, the shown record kept.
+void TstFrmPersonal::manyEmployeesRestAfterFirstPaint()
+{
+    {
+        Transaction transaction(db());
+        for (int i = 0; i < 150; ++i)
+            addEmployee(QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("K%1").arg(i),
+                        QStringLiteral("Name %1").arg(i), QDateTime(QDate(2024, 1, 1), QTime()));
+        transaction.commit();
+    }
+    TWindowRequest request;
+    request.name = QStringLiteral("FrmPers");
+    TPersonalFenster w(request);
+    w.show();  // read when shown, before any paint
+    TMemTable& t = w.MemTable();
+    QCOMPARE(t.RecordCount(), 100);
+    QCOMPARE(w.EditName->text(), QStringLiteral("Name 0"));
+    t.SetRecNo(5);
+    QTRY_COMPARE(t.RecordCount(), 150);
+    QCOMPARE(t.RecNo(), 5);
+    QCOMPARE(w.EditName->text(), QStringLiteral("Name 5"));
+    t.SetRecNo(149);
+    QCOMPARE(w.EditName->text(), QStringLiteral("Name 149"));
+    w.close();
 }
 
 // A typed Monday puts the record into edit state; the post writes the history.

@@ -9,6 +9,7 @@
 #include "HistoryDb.h"
 #include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
+#include "PersonalKern.h"
 #include "PersonalWork.h"
 #include "ProgramInfo.h"
 #include "SollIst.h"
@@ -16,6 +17,7 @@
 #include "Sprache.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "StdSatzHistoryWork.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "ValueHistFrameWork.h"
@@ -68,6 +70,8 @@ private Q_SLOTS:
     void generateCancelRollsBack();
     void generateSaysWhomItSkipped();
     void shownYearGeneratedAndStored();
+    void shownRecord_data();
+    void shownRecord();
     void saveCarriesKeys_data();
     void saveCarriesKeys();
     void saveNewNeverCascades();
@@ -426,6 +430,77 @@ void TstPersonalWork::shownYearGeneratedAndStored()
     rec.AustrDat = QDate(2025, 6, 30);
     QCOMPARE(ShowSollJahr(db(), rec, 2026).Summe(), 0.0);  // left before the year
     QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("Monat LIKE '2026%'")), 0);
+}
+
+// The window's reads of the shown record through its core, after another record was read
+// with the same prepared statements: the histories and the year of that record only; a new
+// record gets the company's week (or the list's own without a company) and reads no year.
+void TstPersonalWork::shownRecord_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("nr");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("company");
+    QTest::addColumn<int>("weeks");
+    QTest::addColumn<double>("monday");  // of the first week
+    QTest::addColumn<int>("rates");      // -1: the edition has no rate table
+    QTest::addColumn<double>("february");
+    QTest::addColumn<double>("urlaub");
+    QTest::addColumn<int>("yearRows");  // of the record's 2025 afterwards
+    QTest::newRow("stored, its rows") << int(EditionPellix) << "010" << true << true << 2 << 8.0 << -1 << 150.0 << 80.0 << 3;
+    QTest::newRow("stored, year generated") << int(EditionPellix) << "020" << true << true << 1 << 5.0 << -1 << 20.0 << 0.0 << 12;
+    QTest::newRow("stored, base tables with rates") << int(kPersFull) << "020" << true << true << 1 << 5.0 << 1 << 20.0 << 0.0 << 12;
+    QTest::newRow("new, company week") << int(EditionPellix) << "030" << false << true << 1 << 7.5 << -1 << 0.0 << 0.0 << 0;
+    QTest::newRow("new, no company") << int(EditionPellix) << "030" << false << false << 1 << 0.0 << -1 << 0.0 << 0.0 << 0;
+    QTest::newRow("new, base tables") << int(kPersFull) << "" << false << true << 1 << 7.5 << 0 << 0.0 << 0.0 << 0;
+}
+
+void TstPersonalWork::shownRecord()
+{
+    QFETCH(int, flags);
+    QFETCH(QString, nr);
+    QFETCH(bool, stored);
+    QFETCH(bool, company);
+    QFETCH(int, weeks);
+    QFETCH(double, monday);
+    QFETCH(int, rates);
+    QFETCH(double, february);
+    QFETCH(double, urlaub);
+    QFETCH(int, yearRows);
+    makeSchema(static_cast<unsigned char>(flags));
+    const qint64 first = addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    const qint64 second = addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"));
+    ExecSql(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1, Std5, AbDatum) VALUES ('010', 8, 6, NULL)"));
+    ExecQuery(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1, AbDatum) VALUES ('010', 7, :d)"),
+              {{QStringLiteral(":d"), QDateTime(QDate(2025, 1, 1), QTime(0, 0))}});
+    ExecSql(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1) VALUES ('020', 5)"));
+    ExecSql(db(), QStringLiteral("INSERT INTO Soll_Ist (NR, Monat, SollStunden, StdUrlaub) VALUES ('010', '202500', NULL, 80), "
+                                 "('010', '202501', 160, NULL), ('010', '202502', 150, NULL)"));
+    const bool rateTable = hasTable(QStringLiteral("StdSatzHistory"));
+    if (rateTable)
+        ExecSql(db(), QStringLiteral("INSERT INTO StdSatzHistory (NR, KOST_EIN) VALUES ('020', 55), ('010', 40), ('010', 45)"));
+
+    TPersonalKern kern;
+    TWochenStdList wochen;
+    TStdSatzList saetze;
+    const std::array<double, 7> week{7.5, 7.5, 7.5, 7.5, 6, 0, 0};
+    TPersonalRecord rec = persRecord(QStringLiteral("010"), QStringLiteral("AB"));
+    rec.ID = first;
+    kern.LoadHistories(db(), rec, wochen, saetze, week);
+    QCOMPARE(kern.ShownYear(db(), rec, 2025).Monate[0], 160.0);
+
+    rec = persRecord(nr, QStringLiteral("XY"));
+    rec.ID = !stored ? 0 : nr == QLatin1String("010") ? first : second;
+    kern.LoadHistories(db(), rec, wochen, saetze, company ? std::optional(week) : std::nullopt);
+    QCOMPARE(wochen.Count(), weeks);
+    QCOMPARE(static_cast<TWochenStd*>(wochen.GetItem(0))->StdOfWeekDay(1), monday);
+    QCOMPARE(saetze.HasTable() ? saetze.Count() : -1, rates);
+    const TSollJahr jahr = kern.ShownYear(db(), rec, 2025);
+    QCOMPARE(jahr.Jahr, 2025);
+    QCOMPARE(jahr.Monate[1], february);
+    QCOMPARE(jahr.UrlaubStd, urlaub);
+    QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = :nr AND Monat LIKE '2025%'"), {{QStringLiteral(":nr"), nr}}),
+             yearRows);
 }
 
 void TstPersonalWork::saveCarriesKeys_data()

@@ -26,6 +26,7 @@
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
+#include "PersonalKern.h"
 #include "PopFormButton.h"
 #include "ProgramInfo.h"
 #include "StaffControls.h"
@@ -46,6 +47,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -60,13 +62,18 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <array>
+#include <optional>
 
 namespace {
 
 constexpr int kPersFirstYear = 1900;
+// rows read when the window opens: more than a screen of the grid
+constexpr int kPersFirstRows = 100;
 
 QString persText(int nr, const char* fallback)
 {
@@ -150,7 +157,8 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     : TDatenFormular(request.iniFileName, nullptr, request.windowId, request.writeFilter, request.readFilter,
                      request.right % 100, request.name.isEmpty() ? QStringLiteral("FrmPers") : request.name,
                      request.serverLink),
-      m_wochenStd(std::make_unique<TWochenStdList>()), m_stdSatz(std::make_unique<TStdSatzList>())
+      m_wochenStd(std::make_unique<TWochenStdList>()), m_stdSatz(std::make_unique<TStdSatzList>()),
+      m_kern(std::make_unique<TPersonalKern>())
 {
     m_fieldPos.fill(-1);
     setObjectName(QStringLiteral("PersonalFenster"));
@@ -570,9 +578,63 @@ void TPersonalFenster::setReadOnlyMode()
 
 // ---- query and columns
 
+void TPersonalFenster::showEvent(QShowEvent* event)
+{
+    m_firstRowsOnly = !m_opened;
+    m_opened = true;
+    TDatenFormular::showEvent(event);
+    m_firstRowsOnly = false;
+}
+
+bool TPersonalFenster::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_restPending && watched == DBGrid1->viewport() && event->type() == QEvent::Paint) {
+        DBGrid1->viewport()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { guarded([this] { loadRest(); }); });
+    }
+    return TDatenFormular::eventFilter(watched, event);
+}
+
+// The rows after the first screen, the shown record kept; an edit in progress is not
+// disturbed: the rows come after it.
+void TPersonalFenster::loadRest()
+{
+    if (!m_restPending)
+        return;
+    if (MemTable().Editing()) {
+        QTimer::singleShot(200, this, [this] { guarded([this] { loadRest(); }); });
+        return;
+    }
+    const qint64 id = record().ID;
+    SetSQL();
+    TMemTable& t = MemTable();
+    const int f = t.FieldIndex(QStringLiteral("ID"));
+    const int row = f >= 0 ? t.LocateValue(f, id) : -1;
+    if (row > 0)
+        t.SetRecNo(row);
+}
+
 void TPersonalFenster::SetSQL()
 {
-    TDatenFormular::SetSQL();
+    const bool firstRows = m_firstRowsOnly;
+    m_restPending = false;
+    if (firstRows) {
+        const QString order = OrderString;
+        OrderString += SqlDialect::of(DatabaseConnection()).limit(kPersFirstRows);
+        try {
+            TDatenFormular::SetSQL();
+        } catch (...) {
+            OrderString = order;
+            throw;
+        }
+        OrderString = order;
+        if (MemTable().RecordCount() >= kPersFirstRows) {
+            m_restPending = true;
+            DBGrid1->viewport()->installEventFilter(this);
+        }
+    } else {
+        TDatenFormular::SetSQL();
+    }
     // a reload (a sort, a filter) starts at the first row: the pages follow it
     DoAfterScroll();
     if (m_columnsLabelled || MemTable().FieldCount() == 0)
@@ -784,24 +846,11 @@ void TPersonalFenster::showTyp()
 
 void TPersonalFenster::loadHistories(const TPersonalRecord& rec)
 {
-    const QSqlDatabase db = DatabaseConnection();
+    std::optional<std::array<double, 7>> week;
+    if (const TFirma* f = Firma())
+        week = std::array<double, 7>{f->StdMo, f->StdDi, f->StdMi, f->StdDo, f->StdFr, f->StdSa, f->StdSo};
     m_filling = true;
-    if (rec.ID > 0) {
-        if (!m_wochenQuery)
-            m_wochenQuery = std::make_unique<QSqlQuery>(PrepareQuery(db, m_wochenStd->LoadStatement()));
-        m_wochenStd->LoadFromDB(rec.Nr, db, *m_wochenQuery);
-        if (m_stdSatz->HasTable())
-            m_stdSatz->LoadFromDB(rec.Nr, db);
-    } else {
-        // a new record starts with the company's week, valid from the entry date
-        m_wochenStd->LoadFromDB(QString(), db);
-        if (auto* w = static_cast<TWochenStd*>(m_wochenStd->GetItem(0)); w && Firma()) {
-            const TFirma& f = *Firma();
-            w->Std1 = f.StdMo, w->Std2 = f.StdDi, w->Std3 = f.StdMi, w->Std4 = f.StdDo;
-            w->Std5 = f.StdFr, w->Std6 = f.StdSa, w->Std7 = f.StdSo;
-        }
-        m_stdSatz->Clear();
-    }
+    m_kern->LoadHistories(DatabaseConnection(), rec, *m_wochenStd, *m_stdSatz, week);
     FrameVHWochStd->FillListbox();
     if (m_stdSatz->HasTable())
         FrameVHStdSatz->FillListbox();
@@ -1019,12 +1068,8 @@ void TPersonalFenster::showYear(int year, const TPersonalRecord& rec)
 {
     TSollJahr jahr;
     jahr.Jahr = year;
-    if (Formvisible && !rec.Nr.isEmpty() && rec.ID > 0) {
-        const QSqlDatabase db = DatabaseConnection();
-        if (!m_jahrQuery)
-            m_jahrQuery = std::make_unique<QSqlQuery>(PrepareQuery(db, SollJahrStatement()));
-        jahr = ShowSollJahr(db, rec, year, m_jahrQuery.get());
-    }
+    if (Formvisible)
+        jahr = m_kern->ShownYear(DatabaseConnection(), rec, year);
     m_jahr = jahr;
     m_doOnChange = false;
     for (int m = 0; m < 12; ++m)

@@ -11,10 +11,10 @@ class QDoubleSpinBox;
 class QGroupBox;
 class QLineEdit;
 class QSpinBox;
-class QSqlQuery;
 class QSplitter;
 class TFrameValueHistory;
 class TPersonalAdressSeite;
+class TPersonalKern;
 class TPersonalRechteSeite;
 class TPopUpForm;
 class TStdSatzList;
@@ -124,6 +124,8 @@ protected:
     void UpdateRecordInTable() override;
     void BuildRefreshMsgPost(qint64 ID) override;
     QString CalcSortField(const QString& field) const override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class TPersonalRechteSeite;
@@ -165,13 +167,13 @@ private:
     TPopUpForm* createUeberstPicker(QWidget* owner);
     TPopUpForm* createGridPicker(QWidget* owner);
     void showTyp();
+    void loadRest();
 
     std::array<QLabel*, 7> m_dayLabels{};
     std::unique_ptr<TWochenStdList> m_wochenStd;
     std::unique_ptr<TStdSatzList> m_stdSatz;
-    // prepared once: stepping through the records reads both for every record
-    std::unique_ptr<QSqlQuery> m_wochenQuery;
-    std::unique_ptr<QSqlQuery> m_jahrQuery;
+    // the reads of the shown record (histories, target hours of a year)
+    std::unique_ptr<TPersonalKern> m_kern;
     TSollJahr m_jahr;
     int m_aktJahr = 0;
     QString m_nrAlt;
@@ -182,6 +184,11 @@ private:
     bool m_doOnChange = false;   // month edits put the record into edit state
     bool m_monthsChanged = false;
     bool m_columnsLabelled = false;
+    // Opening reads the first rows only, so that the first record shows as soon with many
+    // employees as with few; the rest is read after the grid's first paint.
+    bool m_opened = false;
+    bool m_firstRowsOnly = false;
+    bool m_restPending = false;
     QString m_storedVersion;
     mutable std::array<int, 14> m_fieldPos{};
     TPersonalRechteSeite* m_seiteRechte = nullptr;
