@@ -782,13 +782,27 @@ void TPersonalFenster::showTyp()
     persShow(EditTyp, t >= 0 && t < int(kPersTypes.size()) ? persText(1500 + t, kPersTypes[size_t(t)]) : QString());
 }
 
+namespace {
+
+// A statement kept for the next record. Its few rows are taken at once: PostgreSQL streams a
+// forward-only query, and the connection would stay busy while the query lives, even after
+// finish(), so the list could not be read again.
+std::unique_ptr<QSqlQuery> keptQuery(const QSqlDatabase& db, const QString& sql)
+{
+    auto q = std::make_unique<QSqlQuery>(PrepareQuery(db, sql));
+    q->setForwardOnly(false);
+    return q;
+}
+
+}  // namespace
+
 void TPersonalFenster::loadHistories(const TPersonalRecord& rec)
 {
     const QSqlDatabase db = DatabaseConnection();
     m_filling = true;
     if (rec.ID > 0) {
         if (!m_wochenQuery)
-            m_wochenQuery = std::make_unique<QSqlQuery>(PrepareQuery(db, m_wochenStd->LoadStatement()));
+            m_wochenQuery = keptQuery(db, m_wochenStd->LoadStatement());
         m_wochenStd->LoadFromDB(rec.Nr, db, *m_wochenQuery);
         if (m_stdSatz->HasTable())
             m_stdSatz->LoadFromDB(rec.Nr, db);
@@ -1022,7 +1036,7 @@ void TPersonalFenster::showYear(int year, const TPersonalRecord& rec)
     if (Formvisible && !rec.Nr.isEmpty() && rec.ID > 0) {
         const QSqlDatabase db = DatabaseConnection();
         if (!m_jahrQuery)
-            m_jahrQuery = std::make_unique<QSqlQuery>(PrepareQuery(db, SollJahrStatement()));
+            m_jahrQuery = keptQuery(db, SollJahrStatement());
         jahr = ShowSollJahr(db, rec, year, m_jahrQuery.get());
     }
     m_jahr = jahr;
