@@ -395,6 +395,46 @@ private Q_SLOTS:
         QCOMPARE(Count(db()), 4);
     }
 
+    // A query of the caller still open on the connection. PostgreSQL streams a forward-only
+    // query, and the connection stays busy while the query lives, even read to its end or
+    // finished: the read-only statement is refused rather than ending it early, so the caller
+    // reads every row. A query that takes its rows at once leaves the connection free.
+    void openQueryOfTheCallerKeepsItsRows_data()
+    {
+        QTest::addColumn<bool>("forwardOnly");
+        QTest::addColumn<int>("readBefore");
+        QTest::newRow("not read") << true << 0;
+        QTest::newRow("partly read") << true << 1;
+        QTest::newRow("read to its end") << true << 4;
+        QTest::newRow("rows taken at once") << false << 1;
+    }
+    void openQueryOfTheCallerKeepsItsRows()
+    {
+        QFETCH(bool, forwardOnly);
+        QFETCH(int, readBefore);
+        ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (ID, KUERZEL) VALUES (3, 'EF')"));
+        QSqlQuery open = PrepareQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen ORDER BY ID"));
+        open.setForwardOnly(forwardOnly);
+        ExecQuery(open);
+        QList<int> ids;
+        for (int i = 0; i < readBefore && open.next(); ++i)
+            ids << open.value(0).toInt();
+        const bool pending = m_fixture.engine() == DbEngine::Postgres && forwardOnly;
+        try {
+            QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Kostenstellen")).rows[0][0].toInt(), 3);
+            QVERIFY2(!pending, "ran while the caller's query held the connection");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(pending, qPrintable(e.message()));
+            QVERIFY2(e.message().contains(u"beschäftigt"), qPrintable(e.message()));
+        }
+        while (open.next())
+            ids << open.value(0).toInt();
+        QVERIFY2(!open.lastError().isValid(), qPrintable(open.lastError().text()));
+        QCOMPARE(ids, QList<int>({1, 2, 3}));
+        open.clear();
+        QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Kostenstellen")).rows[0][0].toInt(), 3);
+    }
+
 private:
     QSqlDatabase db() const { return m_fixture.db(); }
 

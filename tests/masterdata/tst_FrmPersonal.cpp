@@ -101,6 +101,7 @@ private Q_SLOTS:
     void readOnlyRight();
     void deleteEmployee();
     void failedSaveKeepsEditState();
+    void cancelThenReload();
     void hiddenFieldsOfOtherEditions();
     void gridDatePicker();
     void gridGruppePicker_data();
@@ -595,6 +596,26 @@ void TstFrmPersonal::failedSaveKeepsEditState()
     // the changed number reaches the hours overview
     const QStringList lines = w->LastRefreshLines();
     QVERIFY(lines.last().startsWith(QStringLiteral("REFRESH FrmAufw,")));
+    w->close();
+}
+
+// An edit given up, then the list read again: the cancel's reloaded pages leave no query open
+// on the connection that would keep the list from being read.
+void TstFrmPersonal::cancelThenReload()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"), QDateTime(QDate(2024, 1, 1), QTime()));
+    auto w = openWindow();
+    QVERIFY(w);
+    persType(w->EditName, QStringLiteral("Anna Neu"));
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
+    w->Cancel();
+    QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
+    w->SetSQL();
+    QCOMPARE(m_engineErrors, QStringList());
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(w->MemTable().RecordCount(), 2);
+    QCOMPARE(w->EditName->text(), QStringLiteral("Anna Berg"));
     w->close();
 }
 
