@@ -74,6 +74,13 @@ QSqlQuery PrepareQuery(const QSqlDatabase& db, const QString& sql)
     return q;
 }
 
+QSqlQuery PrepareKeptQuery(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q = PrepareQuery(db, sql);
+    q.setForwardOnly(false);
+    return q;
+}
+
 void ExecQuery(QSqlQuery& query)
 {
     const QVariantList values = query.boundValues();

@@ -19,6 +19,10 @@ void ExecQuery(QSqlQuery& query);
 using SqlBinds = QList<QPair<QString, QVariant>>;
 // Prepares, binds through the dialect (so dates are stored as the engine wants them) and runs.
 QSqlQuery ExecQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds = {});
+// A statement kept for running again (per record, per employee). Its rows are taken at once:
+// PostgreSQL streams a forward-only query and its connection stays busy as long as the query
+// object lives, even after finish(), so a read-only statement on it would be refused.
+QSqlQuery PrepareKeptQuery(const QSqlDatabase& db, const QString& sql);
 void ExecSql(const QSqlDatabase& db, const QString& sql);  // a statement without values
 [[noreturn]] void ThrowSqlError(const QSqlDriver* driver, const QSqlError& error, const QString& sql);
 [[noreturn]] void ThrowSqlError(const QSqlDatabase& db, const QSqlError& error, const QString& sql);

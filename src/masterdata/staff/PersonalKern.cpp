@@ -14,7 +14,7 @@ TPersonalKern::~TPersonalKern() = default;
 QSqlQuery& TPersonalKern::prepared(std::unique_ptr<QSqlQuery>& query, const QSqlDatabase& db, const QString& sql)
 {
     if (!query || query->driver() != db.driver())
-        query = std::make_unique<QSqlQuery>(PrepareQuery(db, sql));
+        query = std::make_unique<QSqlQuery>(PrepareKeptQuery(db, sql));
     return *query;
 }
 

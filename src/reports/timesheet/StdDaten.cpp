@@ -128,7 +128,7 @@ void TStdZettel::SetZusSpList(const std::vector<TZusSpalte>& list)
 QSqlQuery& TStdZettel::Prepared(std::optional<QSqlQuery>& query, const QString& sql)
 {
     if (!query)
-        query.emplace(PrepareQuery(m_db, sql));
+        query.emplace(PrepareKeptQuery(m_db, sql));
     return *query;
 }
 

@@ -12,12 +12,17 @@ QSqlDatabase TPauseWork::db() const { return m_hasDb ? m_db : DatabaseConnection
 QSqlQuery& TPauseWork::exec(const QString& sql, const SqlBinds& binds)
 {
     if (!m_hasDb) {
-        m_adhoc = ExecQuery(db(), sql, binds);
+        const QSqlDatabase d = db();
+        m_adhoc = PrepareKeptQuery(d, sql);
+        const SqlDialect& dialect = SqlDialect::of(d);
+        for (const auto& [name, value] : binds)
+            dialect.bindValue(m_adhoc, name, value);
+        ExecQuery(m_adhoc);
         return m_adhoc;
     }
     auto it = m_prepared.find(sql);
     if (it == m_prepared.end())
-        it = m_prepared.insert(sql, PrepareQuery(m_db, sql));
+        it = m_prepared.insert(sql, PrepareKeptQuery(m_db, sql));
     const SqlDialect& dialect = SqlDialect::of(m_db);
     for (const auto& [name, value] : binds)
         dialect.bindValue(*it, name, value);
