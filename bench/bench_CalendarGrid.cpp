@@ -2,8 +2,11 @@
 // entries): the page's query with its filters' road, loaded into the page's record set with the
 // time of day and the end, against the same statement read through the same read-only road into
 // plain vectors, each row kept as the road gives it (a fair baseline: the page keeps them so
-// too). SQLite may take at most 2 times as long, PostgreSQL is printed. Exits non-zero above
-// the limit or when the rows differ in number.
+// too). The page measures 0.57 to 0.75 of it on SQLite (0.67 on PostgreSQL, printed): the
+// page's record set takes each row's values into rows it reuses, the plain vector keeps the
+// road's lists. SQLite's band, 0.45 to 1.0, lies within twice that on either side, so either
+// side grown twice as slow falls out of it. Exits non-zero outside the band or when the rows
+// differ in number.
 
 #include "BenchRatio.h"
 #include "BenchTestEngines.h"
@@ -21,13 +24,15 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <vector>
 
 namespace {
 
-constexpr double kLimit = 2.0;
+constexpr double kLimit = 1.0;
+constexpr double kFloor = 0.45;
 constexpr int kEmployees = 200;
 constexpr int kYear = 2024;
 // three or four entries on most working days: a year of the whole staff comes to about
@@ -107,6 +112,8 @@ bool measure(const QSqlDatabase& db, const char* engine, double limit)
     // runs of about a second: fewer rounds
     ratio.minRounds = 2;
     ratio.maxRounds = 3;
+    if (!std::isinf(limit))
+        ratio.floor = kFloor;
     const BenchVerdict v = MeasureRatio(ratio);
     std::printf("%s: page %d rows, raw query %d rows\n", engine, shown, plain);
     if (plain != shown || shown < 150000) {

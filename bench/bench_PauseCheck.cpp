@@ -1,10 +1,13 @@
 // The side panel's pause check of a week with "*" over 200 active employees (about 1,000
 // entries with their pauses among a year of data), against its two raw queries (work entries
-// without absences, the pauses of those entries) read into plain vectors. SQLite may take at
-// most 2 times as long, PostgreSQL is printed. A fair baseline runs the check's statements and
-// keeps the dates as the engine gives them: the check reads SQLite's date text digit by digit,
-// and a baseline converting each value to a local date-time (a time-zone lookup) took 14 times
-// the check. Exits non-zero above the limit or when the check read another number of entries.
+// without absences, the pauses of those entries) read into plain vectors. A fair baseline runs
+// the check's statements and keeps the dates as the engine gives them: the check reads SQLite's
+// date text digit by digit, and a baseline converting each value to a local date-time (a
+// time-zone lookup) took 14 times the check. The check's own sums and rules cost little beside
+// its statements: it measures 0.74 to 0.99 of the baseline on SQLite (1.16 to 1.26 on
+// PostgreSQL, printed). SQLite's band, 0.6 to 1.4, lies within twice that on either side, so
+// either side grown twice as slow falls out of it. Exits non-zero outside the band or when the
+// check read another number of entries.
 
 #include "BenchRatio.h"
 #include "BenchTestEngines.h"
@@ -21,13 +24,15 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <vector>
 
 namespace {
 
-constexpr double kLimit = 2.0;
+constexpr double kLimit = 1.4;
+constexpr double kFloor = 0.6;
 constexpr int kEmployees = 200;
 const QDate kWeek(2024, 6, 3);  // a Monday in the middle of the year
 
@@ -153,10 +158,13 @@ bool measure(const QSqlDatabase& db, const char* engine, double limit)
     QStringList nrs;
     for (QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT NR FROM Kostenstellen")); q.next();)
         nrs << q.value(0).toString();
-    const BenchVerdict v = MeasureRatio({QStringLiteral("%1: pause check of a week of %2 employees").arg(QLatin1String(engine)).arg(kEmployees),
-                                         limit,
-                                         {QStringLiteral("pause check"), [&] { checkRoad(db, findings); }},
-                                         {QStringLiteral("raw queries"), [&] { plain = rawQueries(db, nrs); }}});
+    BenchRatio spec{QStringLiteral("%1: pause check of a week of %2 employees").arg(QLatin1String(engine)).arg(kEmployees),
+                    limit,
+                    {QStringLiteral("pause check"), [&] { checkRoad(db, findings); }},
+                    {QStringLiteral("raw queries"), [&] { plain = rawQueries(db, nrs); }}};
+    if (!std::isinf(limit))
+        spec.floor = kFloor;
+    const BenchVerdict v = MeasureRatio(spec);
     const int entries = checkedEntries(db);
     std::printf("%s: check read %d entries with %d findings, raw queries %d entries\n", engine, entries, findings, plain);
     if (plain != entries || entries == 0 || findings == 0) {

@@ -10,8 +10,9 @@
 // hours and its months' keys read, each month's hours summed day by day and written by key, in
 // one transaction (an upsert loop of the precomputed hours measured 0.63: a conflicting insert
 // costs SQLite more than the generator's update by key; updates without the hours' sums 1.65),
-// at most 2 times as long (measured 0.88 to 1.38). SQLite. Exits non-zero above the limit or
-// when the two sides write different numbers of rows or hours.
+// within 0.8 to 1.6 times (measured 0.88 to 1.38; either side grown twice as slow falls out).
+// SQLite. Exits non-zero outside that band or when the two sides write different numbers of
+// rows or hours.
 
 #include "BenchRatio.h"
 #include "BulkStatement.h"
@@ -46,7 +47,7 @@ namespace {
 
 // printed in one round: not even the statements alone stay under the limit of 2 (see above)
 constexpr double kOpenLimit = std::numeric_limits<double>::infinity();
-constexpr double kGenerateLimit = 2.0;
+constexpr double kGenerateLimit = 1.6;
 constexpr int kEmployees = 200;
 const int kLastYear = QDate::currentDate().year();
 const int kFirstYear = kLastYear - 9;  // ten years, the shown one included
@@ -272,7 +273,7 @@ bool run(const QSqlDatabase& db)
                                            kGenerateLimit,
                                            {QStringLiteral("target hours dialog"), [&] { GenerateSollStunden(db, runAlles, {}, &employees); }},
                                            {QStringLiteral("plain generation"), [&] { plainHours = updateLoop(db, &written); }},
-                                           1, 3});
+                                           1, 3, 100, 3, kFairFloor});
     double generatedHours = 0;
     for (double h : hours)
         generatedHours += h;

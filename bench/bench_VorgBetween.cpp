@@ -1,8 +1,8 @@
 // VorgBetween over time entries against the same count over a precomputed list of project
 // numbers: 20,000 projects five levels deep, 500,000 rows of Zeiten. The condition is the one
 // the program writes (SqlDialect::vorgBetween); on SQLite and on PostgreSQL (when
-// VARODAN_TEST_PG is set) it may take at most three times as long as the list. Exits non-zero
-// above the limit or when the counts differ.
+// VARODAN_TEST_PG is set) it stays within a band around the list's time. Exits non-zero
+// outside the band or when the counts differ.
 //
 // A fair baseline does the work the program's statement does, the plainest way: a table of
 // the matching numbers joined by IN (SELECT ...), so that each engine looks a row's number up
@@ -10,6 +10,11 @@
 // bound values made the ratio 2.3 on SQLite), and in one process as the program's statement
 // runs: PostgreSQL runs no statement calling the stored functions in parallel, and the list
 // sent to parallel workers measured 0.27 to 0.4, the workers' start counted on the list's side.
+//
+// SQLite's function, written in C++, measures 0.7 of the list: its band, 0.45 to 1.2, lies
+// within twice that on either side. PostgreSQL's stored function measured 1.1 to 2.0: within
+// its band, 0.8 to 3, a list grown twice as slow falls out below the floor only where the
+// ratio was under 1.6.
 
 #include "BenchEngines.h"
 #include "BenchRatio.h"
@@ -34,7 +39,11 @@ namespace {
 
 constexpr int kProjects = 20000;
 constexpr int kRows = 500000;
-constexpr double kLimit = 3.0;
+struct Band {
+    double floor, limit;
+};
+constexpr Band kSqliteBand{0.45, 1.2};
+constexpr Band kPostgresBand{0.8, 3.0};
 const QString kFrom = QStringLiteral("M03");
 const QString kTo = QStringLiteral("M05");
 
@@ -133,10 +142,12 @@ bool run(const QSqlDatabase& db, const Tree& tree, const char* engine)
 
     qint64 fnCount = -1;
     qint64 listCount = -1;
-    const BenchVerdict v = MeasureRatio(
-        {QStringLiteral("%1: VorgBetween against a list of %2 numbers").arg(QLatin1String(engine)).arg(tree.matching.size()),
-         kLimit, {QStringLiteral("VorgBetween"), [&] { fnCount = countOnce(fn); }},
-         {QStringLiteral("list"), [&] { listCount = countOnce(list); }}});
+    const Band band = dialect.engine() == DbEngine::Postgres ? kPostgresBand : kSqliteBand;
+    BenchRatio spec{QStringLiteral("%1: VorgBetween against a list of %2 numbers").arg(QLatin1String(engine)).arg(tree.matching.size()),
+                    band.limit, {QStringLiteral("VorgBetween"), [&] { fnCount = countOnce(fn); }},
+                    {QStringLiteral("list"), [&] { listCount = countOnce(list); }}};
+    spec.floor = band.floor;
+    const BenchVerdict v = MeasureRatio(spec);
     std::printf("%s: %lld rows by VorgBetween, %lld by the list\n", engine, fnCount, listCount);
     if (fnCount != listCount) {
         std::printf("%s: counts differ\n", engine);
