@@ -5,9 +5,9 @@
 // round (so both meet the same load), or round by round where a side first sets shared state
 // up; a round repeats its operation until it lasts about a tenth of a second, so a single
 // interruption weighs little; the first round of each side only warms caches and is not
-// counted; the best round of each side gives the time of one run (or, where a run lasts long
-// enough that a round is one run, the median of the rounds' ratios, each round of both sides
-// under the same load). A ratio outside its band (above its limit or below its floor) is
+// counted; the best round of each side gives the time of one run, or, where chosen, the
+// median of the rounds' ratios: a round of each side meets the same spell of the machine,
+// while the best rounds of the two may come from different spells. A ratio outside its band (above its limit or below its floor) is
 // measured again, up to three attempts in all, and fails only when every attempt is outside.
 //
 // The floor: a ratio far below 1 means the baseline does work the program skips, so that a
@@ -59,7 +59,7 @@ struct BenchRatio {
     int attempts = 3;
     // Below this the attempt counts as failed too; 0 where the baseline is a peer doing less.
     double floor = 0;
-    // The median of the rounds' ratios instead of the best rounds' (runs of seconds, few rounds).
+    // The median of the rounds' ratios instead of the best rounds' (an odd number of rounds).
     bool median = false;
 };
 
@@ -228,7 +228,7 @@ inline BenchVerdict MeasureRatio(const BenchRatio& spec)
     const char* limit = benchratio::limitText(spec.limit, spec.floor, limitBuffer, sizeof limitBuffer);
     const bool inStep = !spec.measured.enter && !spec.baseline.enter;
     BenchVerdict result;
-    double worst = std::numeric_limits<double>::infinity();  // how far the kept attempt lies outside
+    double keptOff = std::numeric_limits<double>::infinity();  // how far the kept attempt lies outside
     for (int attempt = 1; attempt <= std::max(1, spec.attempts); ++attempt) {
         a.best = b.best = std::numeric_limits<double>::infinity();
         a.rounds.clear();
@@ -262,8 +262,8 @@ inline BenchVerdict MeasureRatio(const BenchRatio& spec)
                     qPrintable(spec.baseline.name), bMs, spec.median ? " (medians)" : "", ratio, limit);
         std::fflush(stdout);
         const double off = benchratio::outside(ratio, spec.limit, spec.floor);
-        if (off < worst || attempt == 1) {
-            worst = off;
+        if (off < keptOff || attempt == 1) {
+            keptOff = off;
             result = {off <= 1, ratio, aMs, bMs};
         }
         if (result.pass)

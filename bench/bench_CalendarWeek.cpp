@@ -291,6 +291,10 @@ bool measure(const QSqlDatabase& db, const char* engine, double limit)
                     {QStringLiteral("raw queries, layout and paint"), [&] { plain = rawQueries(db, plainLayout, plainImage); }}};
     if (!std::isinf(limit))
         spec.floor = kFairFloor;
+    // the median of rounds in which both sides met the same load
+    spec.median = true;
+    spec.minRounds = 7;
+    spec.maxRounds = 9;
     const BenchVerdict v = MeasureRatio(spec);
     std::printf("%s: calendar %d entries, raw queries %d rows; view from row %d, %d rows\n", engine, entries, plain,
                 plainLayout.Geometry().topRow, plainLayout.LastVisibleRow() - plainLayout.Geometry().topRow + 1);

@@ -164,6 +164,11 @@ bool measure(const QSqlDatabase& db, const char* engine, double limit)
                     {QStringLiteral("raw queries"), [&] { plain = rawQueries(db, nrs); }}};
     if (!std::isinf(limit))
         spec.floor = kFloor;
+    // runs of milliseconds on a busy machine: the best rounds of each side came from different
+    // spells and swung by more than twice; the median of rounds that share a spell holds
+    spec.median = true;
+    spec.minRounds = 7;
+    spec.maxRounds = 9;
     const BenchVerdict v = MeasureRatio(spec);
     const int entries = checkedEntries(db);
     std::printf("%s: check read %d entries with %d findings, raw queries %d entries\n", engine, entries, findings, plain);

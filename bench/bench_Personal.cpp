@@ -273,7 +273,7 @@ bool run(const QSqlDatabase& db)
                                            kGenerateLimit,
                                            {QStringLiteral("target hours dialog"), [&] { GenerateSollStunden(db, runAlles, {}, &employees); }},
                                            {QStringLiteral("plain generation"), [&] { plainHours = updateLoop(db, &written); }},
-                                           1, 3, 100, 3, kFairFloor});
+                                           5, 7, 100, 3, kFairFloor, true});
     double generatedHours = 0;
     for (double h : hours)
         generatedHours += h;

@@ -160,6 +160,10 @@ int main(int argc, char** argv)
     // Runs of seconds: a round is one run.
     spec.roundMs = 0;
     spec.floor = kFloor;
+    // the median of rounds in which both sides met the same load
+    spec.median = true;
+    spec.minRounds = 7;
+    spec.maxRounds = 9;
     const BenchVerdict v = MeasureRatio(spec);
     std::printf("report layout: %d pages\n", laid.PageCount());
     if (!(measured > 0)) {

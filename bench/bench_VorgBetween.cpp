@@ -147,6 +147,10 @@ bool run(const QSqlDatabase& db, const Tree& tree, const char* engine)
                     band.limit, {QStringLiteral("VorgBetween"), [&] { fnCount = countOnce(fn); }},
                     {QStringLiteral("list"), [&] { listCount = countOnce(list); }}};
     spec.floor = band.floor;
+    // the median of rounds in which both sides met the same load
+    spec.median = true;
+    spec.minRounds = 7;
+    spec.maxRounds = 9;
     const BenchVerdict v = MeasureRatio(spec);
     std::printf("%s: %lld rows by VorgBetween, %lld by the list\n", engine, fnCount, listCount);
     if (fnCount != listCount) {

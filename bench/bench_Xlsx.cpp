@@ -161,6 +161,10 @@ int main(int argc, char** argv)
                     {QStringLiteral("filter and writer"), [&] { FillAndSave(ours); }},
                     {QStringLiteral("libxlsxwriter, shared strings"), [&] { LibXlsxWriter(peer, false); }}};
     spec.floor = kFloor;
+    // the median of rounds in which both sides met the same load
+    spec.median = true;
+    spec.minRounds = 7;
+    spec.maxRounds = 9;
     const BenchVerdict verdict = MeasureRatio(spec);
     BenchRatio streamed{QStringLiteral("%1 rows x 10 columns against libxlsxwriter's constant memory").arg(kRows),
                         std::numeric_limits<double>::infinity(),
