@@ -4,9 +4,10 @@
 // the check's statements and keeps the dates as the engine gives them: the check reads SQLite's
 // date text digit by digit, and a baseline converting each value to a local date-time (a
 // time-zone lookup) took 14 times the check. The check's own sums and rules cost little beside
-// its statements: it measures 0.74 to 0.99 of the baseline on SQLite (1.16 to 1.26 on
-// PostgreSQL, printed). SQLite's band, 0.6 to 1.4, lies within twice that on either side, so
-// either side grown twice as slow falls out of it. Exits non-zero outside the band or when the
+// its statements: it measures 0.75 to 0.8 of the baseline on SQLite (medians of seven rounds;
+// 0.8 to 1.4 on PostgreSQL, printed). SQLite's band, 0.5 to 1.15, lies within twice that on
+// either side, so either side grown twice as slow falls out of it (a check twice as slow
+// measured 1.3 to 1.7). Exits non-zero outside the band or when the
 // check read another number of entries.
 
 #include "BenchRatio.h"
@@ -31,8 +32,8 @@
 
 namespace {
 
-constexpr double kLimit = 1.4;
-constexpr double kFloor = 0.6;
+constexpr double kLimit = 1.15;
+constexpr double kFloor = 0.5;
 constexpr int kEmployees = 200;
 const QDate kWeek(2024, 6, 3);  // a Monday in the middle of the year
 
