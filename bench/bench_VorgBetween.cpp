@@ -11,10 +11,9 @@
 // runs: PostgreSQL runs no statement calling the stored functions in parallel, and the list
 // sent to parallel workers measured 0.27 to 0.4, the workers' start counted on the list's side.
 //
-// SQLite's function, written in C++, measures 0.7 of the list: its band, 0.45 to 1.2, lies
-// within twice that on either side. PostgreSQL's stored function measured 1.1 to 2.0: within
-// its band, 0.8 to 3, a list grown twice as slow falls out below the floor only where the
-// ratio was under 1.6.
+// Medians of seven rounds: SQLite's function, written in C++, measures 0.86 to 0.98 of the
+// list, PostgreSQL's stored function 1.9 to 2.2. Each band lies within twice that on either
+// side (SQLite 0.6 to 1.4, PostgreSQL 1.2 to 3), so either side grown twice as slow falls out.
 
 #include "BenchEngines.h"
 #include "BenchRatio.h"
@@ -42,8 +41,8 @@ constexpr int kRows = 500000;
 struct Band {
     double floor, limit;
 };
-constexpr Band kSqliteBand{0.45, 1.2};
-constexpr Band kPostgresBand{0.8, 3.0};
+constexpr Band kSqliteBand{0.6, 1.4};
+constexpr Band kPostgresBand{1.2, 3.0};
 const QString kFrom = QStringLiteral("M03");
 const QString kTo = QStringLiteral("M05");
 
