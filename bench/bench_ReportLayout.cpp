@@ -6,11 +6,11 @@
 // number), page by page as the layout broke them. That is the layout's own work written
 // plainly, so the ratio sits near 1; drawing the texts as the baseline (outlines at 600 dpi)
 // cost a hundred times the layout and could not catch any regression, and a loop that kept
-// each text in its item (no table) measured 1.8 to 2.4. The layout measures 1.4 to 1.7 times
+// each text in its item (no table) measured 1.8 to 2.4. The layout measures 1.3 to 1.6 times
 // the plain loop: its own bookkeeping per cell (the field found by name, the label's font
 // compared for its metrics and its number, a list of lines) is what the plain loop leaves out.
-// Its band, 1.1 to 2.4, lies within twice that on either side, so either side grown twice as
-// slow falls out of it.
+// Its band, 1.0 to 1.9, lies within twice that on either side, so either side grown twice as
+// slow falls out of it (a layout twice as slow measured 2.06 to 3.5 on a busy machine).
 // Exits non-zero outside the band or when a page lost rows.
 
 #include "BenchRatio.h"
@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr double kLimit = 2.4;
-constexpr double kFloor = 1.1;
+constexpr double kLimit = 1.9;
+constexpr double kFloor = 1.0;
 constexpr int kRows = 30000;  // 700 pages: runs of about a second
 
 void fillBenchTable(TMemTable& table)
