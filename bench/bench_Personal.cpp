@@ -10,7 +10,8 @@
 // hours and its months' keys read, each month's hours summed day by day and written by key, in
 // one transaction (an upsert loop of the precomputed hours measured 0.63: a conflicting insert
 // costs SQLite more than the generator's update by key; updates without the hours' sums 1.65),
-// within 0.8 to 1.6 times (measured 0.88 to 1.38; either side grown twice as slow falls out).
+// within 0.7 to 1.25 times (medians of five rounds or more measured 0.87 to 1.04; either side
+// grown twice as slow falls out: the dialog 1.5 to 2.2, the plain side 0.41 to 0.6).
 // SQLite. Exits non-zero outside that band or when the two sides write different numbers of
 // rows or hours.
 
@@ -47,7 +48,8 @@ namespace {
 
 // printed in one round: not even the statements alone stay under the limit of 2 (see above)
 constexpr double kOpenLimit = std::numeric_limits<double>::infinity();
-constexpr double kGenerateLimit = 1.6;
+constexpr double kGenerateLimit = 1.25;
+constexpr double kGenerateFloor = 0.7;
 constexpr int kEmployees = 200;
 const int kLastYear = QDate::currentDate().year();
 const int kFirstYear = kLastYear - 9;  // ten years, the shown one included
@@ -273,7 +275,7 @@ bool run(const QSqlDatabase& db)
                                            kGenerateLimit,
                                            {QStringLiteral("target hours dialog"), [&] { GenerateSollStunden(db, runAlles, {}, &employees); }},
                                            {QStringLiteral("plain generation"), [&] { plainHours = updateLoop(db, &written); }},
-                                           5, 7, 100, 3, kFairFloor, true});
+                                           5, 7, 100, 3, kGenerateFloor, true});
     double generatedHours = 0;
     for (double h : hours)
         generatedHours += h;
