@@ -5,8 +5,14 @@
 // round (so both meet the same load), or round by round where a side first sets shared state
 // up; a round repeats its operation until it lasts about a tenth of a second, so a single
 // interruption weighs little; the first round of each side only warms caches and is not
-// counted; the best round of each side gives the time of one run. A ratio above its limit is
-// measured again, up to three attempts in all, and fails only when every attempt is above it.
+// counted; the best round of each side gives the time of one run, or, where chosen, the
+// median of the rounds' ratios: a round of each side meets the same spell of the machine,
+// while the best rounds of the two may come from different spells. A ratio outside its band (above its limit or below its floor) is
+// measured again, up to three attempts in all, and fails only when every attempt is outside.
+//
+// The floor: a ratio far below 1 means the baseline does work the program skips, so that a
+// regression of the program hides under it. Where the baseline is the program's own work done
+// the plainest way, its floor is kFairFloor: a baseline grown twice as slow then fails too.
 //
 // VARODAN_BENCH_PLANT=program (or baseline) plants a slowdown: every timed run of the measured
 // side (or the baseline) is done twice, with its untimed steps around each, and both count. A
@@ -21,6 +27,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <vector>
 
 // One side of a ratio. Only run is timed; before and after (optional) are done around every
 // run untimed (a fresh file, a closed window), enter once before each round of this side
@@ -35,6 +42,9 @@ struct BenchSide {
     std::function<double()> measure{};
 };
 
+// The floor of a fair baseline (see above).
+constexpr double kFairFloor = 0.8;
+
 struct BenchRatio {
     QString title{};  // e.g. "SQLite: VorgBetween against the list"
     // Above this the attempt counts as failed; infinity for a ratio only shown, in one round.
@@ -47,6 +57,10 @@ struct BenchRatio {
     int maxRounds = 5;
     double roundMs = 100;
     int attempts = 3;
+    // Below this the attempt counts as failed too; 0 where the baseline is a peer doing less.
+    double floor = 0;
+    // The median of the rounds' ratios instead of the best rounds' (an odd number of rounds).
+    bool median = false;
 };
 
 struct BenchVerdict {
@@ -70,6 +84,7 @@ struct SideState {
     int times = 1;  // runs done for one (2: a planted slowdown)
     int reps = 1;
     double best = std::numeric_limits<double>::infinity();  // ms of one run
+    std::vector<double> rounds{};  // ms of one run in each counted round
 
     // One round of reps runs; the ms of all timed parts.
     double round(int runs)
@@ -127,6 +142,7 @@ struct SideState {
 
     void take(double ms, double roundMs)
     {
+        rounds.push_back(ms / reps);
         best = std::min(best, ms / reps);
         // A round that came out short (the warm-up was slower than the runs now) gets longer.
         if (ms < roundMs)
@@ -160,12 +176,41 @@ inline void lockstep(SideState& a, SideState& b, bool aFirst, double roundMs)
     b.take(tb, roundMs);
 }
 
-inline const char* limitText(double limit, char* buffer, size_t size)
+inline const char* limitText(double limit, double floor, char* buffer, size_t size)
 {
     if (std::isinf(limit))
         return "no limit";
-    std::snprintf(buffer, size, "limit %g", limit);
+    if (floor > 0)
+        std::snprintf(buffer, size, "band %g to %g", floor, limit);
+    else
+        std::snprintf(buffer, size, "limit %g", limit);
     return buffer;
+}
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The attempt's ratio: the best rounds' or the median of the rounds' (a round of each side).
+inline double ratioOf(const SideState& a, const SideState& b, bool useMedian)
+{
+    if (!useMedian)
+        return a.best / b.best;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(a.rounds.size(), b.rounds.size()); ++i)
+        ratios.push_back(a.rounds[i] / b.rounds[i]);
+    return median(ratios);
+}
+
+// How far a ratio lies outside its band, as a factor: 1 or less within it.
+inline double outside(double ratio, double limit, double floor)
+{
+    return std::max(ratio / limit, floor > 0 ? floor / ratio : 0.0);
 }
 
 }  // namespace benchratio
@@ -179,14 +224,17 @@ inline BenchVerdict MeasureRatio(const BenchRatio& spec)
                     a.times > 1 ? "measured" : "baseline");
     a.warmUp(spec.roundMs);
     b.warmUp(spec.roundMs);
-    char limitBuffer[32];
-    const char* limit = benchratio::limitText(spec.limit, limitBuffer, sizeof limitBuffer);
+    char limitBuffer[48];
+    const char* limit = benchratio::limitText(spec.limit, spec.floor, limitBuffer, sizeof limitBuffer);
     const bool inStep = !spec.measured.enter && !spec.baseline.enter;
     BenchVerdict result;
-    result.ratio = std::numeric_limits<double>::infinity();
+    double keptOff = std::numeric_limits<double>::infinity();  // how far the kept attempt lies outside
     for (int attempt = 1; attempt <= std::max(1, spec.attempts); ++attempt) {
         a.best = b.best = std::numeric_limits<double>::infinity();
+        a.rounds.clear();
+        b.rounds.clear();
         int rounds = 0;
+        double ratio = 0;
         while (rounds < spec.maxRounds) {
             // Each side first in every other round. Sides that set shared state up for a round
             // take turns by round, the others run by run.
@@ -200,20 +248,28 @@ inline BenchVerdict MeasureRatio(const BenchRatio& spec)
                 a.counted(spec.roundMs);
             }
             ++rounds;
-            if ((rounds >= spec.minRounds && a.best / b.best <= 0.8 * spec.limit) || std::isinf(spec.limit))
+            ratio = benchratio::ratioOf(a, b, spec.median);
+            // more rounds while the ratio lies near an edge of its band
+            if ((rounds >= spec.minRounds && benchratio::outside(ratio, 0.8 * spec.limit, 1.25 * spec.floor) <= 1)
+                || std::isinf(spec.limit))
                 break;
         }
-        const double ratio = a.best / b.best;
-        std::printf("%s: attempt %d, %d rounds of %d and %d runs after a warm-up: %s %.3f ms, %s %.3f ms a run; "
+        const double aMs = spec.median ? benchratio::median(a.rounds) : a.best;
+        const double bMs = spec.median ? benchratio::median(b.rounds) : b.best;
+        std::printf("%s: attempt %d, %d rounds of %d and %d runs after a warm-up: %s %.3f ms, %s %.3f ms a run%s; "
                     "ratio %.2f (%s)\n",
-                    qPrintable(spec.title), attempt, rounds, a.reps, b.reps, qPrintable(spec.measured.name), a.best,
-                    qPrintable(spec.baseline.name), b.best, ratio, limit);
+                    qPrintable(spec.title), attempt, rounds, a.reps, b.reps, qPrintable(spec.measured.name), aMs,
+                    qPrintable(spec.baseline.name), bMs, spec.median ? " (medians)" : "", ratio, limit);
         std::fflush(stdout);
-        if (ratio < result.ratio)
-            result = {ratio <= spec.limit, ratio, a.best, b.best};
+        const double off = benchratio::outside(ratio, spec.limit, spec.floor);
+        if (off < keptOff || attempt == 1) {
+            keptOff = off;
+            result = {off <= 1, ratio, aMs, bMs};
+        }
         if (result.pass)
             return result;
     }
-    std::printf("%s: ratio above the %s in all %d attempts\n", qPrintable(spec.title), limit, spec.attempts);
+    std::printf("%s: ratio %s the %s in all %d attempts\n", qPrintable(spec.title),
+                result.ratio > spec.limit ? "above" : "below", limit, spec.attempts);
     return result;
 }

@@ -1,9 +1,14 @@
 // The calendar's page "Tabelle" over a year of all staff (200 employees, about 170,000 work
 // entries): the page's query with its filters' road, loaded into the page's record set with the
 // time of day and the end, against the same statement read through the same read-only road into
-// plain vectors, each row kept as the road gives it (a fair baseline: the page keeps them so
-// too). SQLite may take at most 2 times as long, PostgreSQL is printed. Exits non-zero above
-// the limit or when the rows differ in number.
+// plain vectors: each row's values kept as the road gives them and its time of day and end
+// formatted from the start's digits, the rows kept until the next run as the page keeps its
+// record set (a baseline that freed its rows at once measured 0.57 to 0.75: freeing 160,000
+// rows at the end of each run cost it more than the page). The page measures 1.5 to 2.2 times
+// it on SQLite (1.3 on PostgreSQL, printed): the page types each value as its column's type,
+// a date-time read from SQLite's text with its time zone. SQLite's band, 1.15 to 2.8, lies
+// within twice that on either side, so either side grown twice as slow falls out of it.
+// Exits non-zero outside the band or when the rows differ in number.
 
 #include "BenchRatio.h"
 #include "BenchTestEngines.h"
@@ -21,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
@@ -28,7 +34,8 @@
 
 namespace {
 
-constexpr double kLimit = 2.0;
+constexpr double kLimit = 2.8;
+constexpr double kFloor = 1.15;
 constexpr int kEmployees = 200;
 constexpr int kYear = 2024;
 // three or four entries on most working days: a year of the whole staff comes to about
@@ -83,14 +90,51 @@ void fillGrid(const QSqlDatabase& db)
 // more than the page does, and such a baseline could not catch the page growing slower.
 class GridRawSink final : public ReadOnlyRowSink {
 public:
-    std::vector<QVariantList> rows;
-    void columns(const QStringList&, const QList<QMetaType>&) override {}
-    void row(QVariantList& v) override { rows.push_back(std::move(v)); }
+    struct Row {
+        std::vector<QVariant> values;
+        QString zeit, ende;  // the time of day and the end as the grid shows them
+    };
+    std::vector<Row> rows;
+    void columns(const QStringList& names, const QList<QMetaType>&) override
+    {
+        for (int i = 0; i < names.size(); ++i) {  // PostgreSQL names them in lower case
+            if (names.at(i).compare(QLatin1String("DATUM"), Qt::CaseInsensitive) == 0)
+                datum = i;
+            if (names.at(i).compare(QLatin1String("ANZAHL"), Qt::CaseInsensitive) == 0)
+                anzahl = i;
+        }
+    }
+    // the values taken out of the road's list, which it fills again for the next row; the
+    // start's hour and minute read from the date as the engine gives it (SQLite's text by its
+    // digits)
+    void row(QVariantList& v) override
+    {
+        Row& r = rows.emplace_back();
+        r.values.reserve(size_t(v.size()));
+        for (QVariant& value : v)
+            r.values.push_back(std::move(value));
+        const QVariant& d = r.values[size_t(datum)];
+        double start = 0;
+        if (d.typeId() == QMetaType::QString) {
+            const QString text = d.toString();
+            start = text.mid(11, 2).toInt() + text.mid(14, 2).toInt() / 60.0;
+        } else {
+            const QTime t = d.toDateTime().time();
+            start = t.hour() + t.minute() / 60.0;
+        }
+        r.zeit = TabelleTimeText(start);
+        r.ende = TabelleTimeText(start + r.values[size_t(anzahl)].toDouble());
+    }
+
+private:
+    int datum = -1, anzahl = -1;
 };
 
-int rawGrid(const QSqlDatabase& db, const TKalenderFilter& sql)
+// The sink keeps its rows until the next run, as the page keeps its record set until the next
+// load: both free the last rows within the timed run.
+int rawGrid(const QSqlDatabase& db, const TKalenderFilter& sql, GridRawSink& sink)
 {
-    GridRawSink sink;
+    sink.rows.clear();
     ExecReadOnlyQuery(db, sql.sql, sql.binds, sink);
     return int(sink.rows.size());
 }
@@ -104,12 +148,16 @@ bool measure(const QSqlDatabase& db, const char* engine, double limit)
     TMemTable mem;
     AddTabelleFields(mem, false, false);
     int shown = 0, plain = 0;
+    GridRawSink sink;
     BenchRatio ratio{QStringLiteral("%1: page Tabelle over a year of %2 employees").arg(QLatin1String(engine)).arg(kEmployees), limit,
                      {QStringLiteral("page"), [&] { shown = LoadTabelle(db, parts, mem); }},
-                     {QStringLiteral("raw query"), [&] { plain = rawGrid(db, sql); }}};
-    // runs of about a second: fewer rounds
-    ratio.minRounds = 2;
-    ratio.maxRounds = 3;
+                     {QStringLiteral("raw query"), [&] { plain = rawGrid(db, sql, sink); }}};
+    // runs of about a second: five rounds or more, their median
+    ratio.minRounds = 5;
+    ratio.maxRounds = 7;
+    ratio.median = true;
+    if (!std::isinf(limit))
+        ratio.floor = kFloor;
     const BenchVerdict v = MeasureRatio(ratio);
     std::printf("%s: page %d rows, raw query %d rows\n", engine, shown, plain);
     if (plain != shown || shown < 150000) {

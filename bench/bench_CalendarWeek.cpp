@@ -9,8 +9,9 @@
 // layout and the drawing it also does), so the ratio sits near 1 (measured 1.18 to 1.45 with
 // the paint, about 1.5 for the queries alone). The 200 entries of a day share its column, each
 // narrower than a pixel, so neither side draws them, as the calendar shows all employees'
-// week. SQLite may take at most 2 times as long, PostgreSQL is printed. Exits non-zero above the limit or when the entries
-// differ in number.
+// week. SQLite may take at most 2 times as long and no less than 0.8 times (a fair baseline
+// grown twice as slow falls below that), PostgreSQL is printed (1.3 to 1.7). Exits non-zero
+// outside that band or when the entries differ in number.
 
 #include "BenchRatio.h"
 #include "BenchTestEngines.h"
@@ -33,6 +34,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <limits>
@@ -284,10 +286,16 @@ bool measure(const QSqlDatabase& db, const char* engine, double limit)
     plainLayout.SetDisplayUnit(15);
     plainLayout.SetGeometry(planner.Layout().Geometry());
     int entries = 0, plain = 0;
-    const BenchVerdict v =
-        MeasureRatio({QStringLiteral("%1: week of %2 employees").arg(QLatin1String(engine)).arg(kEmployees), limit,
-                      {QStringLiteral("calendar"), [&] { entries = calendarRoad(db, planner, image); }},
-                      {QStringLiteral("raw queries, layout and paint"), [&] { plain = rawQueries(db, plainLayout, plainImage); }}});
+    BenchRatio spec{QStringLiteral("%1: week of %2 employees").arg(QLatin1String(engine)).arg(kEmployees), limit,
+                    {QStringLiteral("calendar"), [&] { entries = calendarRoad(db, planner, image); }},
+                    {QStringLiteral("raw queries, layout and paint"), [&] { plain = rawQueries(db, plainLayout, plainImage); }}};
+    if (!std::isinf(limit))
+        spec.floor = kFairFloor;
+    // the median of rounds in which both sides met the same load
+    spec.median = true;
+    spec.minRounds = 7;
+    spec.maxRounds = 9;
+    const BenchVerdict v = MeasureRatio(spec);
     std::printf("%s: calendar %d entries, raw queries %d rows; view from row %d, %d rows\n", engine, entries, plain,
                 plainLayout.Geometry().topRow, plainLayout.LastVisibleRow() - plainLayout.Geometry().topRow + 1);
     if (const QString shot = qEnvironmentVariable("VARODAN_BENCH_SHOT"); !shot.isEmpty()) {

@@ -1,13 +1,17 @@
-// One text parameter of the time entries' values retyped to a number on 500,000 rows (200
-// employees, ten years of entries) through the parameter definitions' OK, against the raw
+// One text parameter of the time entries' values retyped to a number on 100,000 rows (200
+// employees, two years of entries) through the parameter definitions' OK, against the raw
 // statements that reshape the same table in one transaction: a number column filled from the
-// converted texts, then the table rebuilt in its new layout. Both engines.
-// Exits non-zero when a ratio exceeds the limit or the two results differ.
+// converted texts, then the table rebuilt in its new layout. Both engines, each within 0.8 to
+// 1.5 times the raw statements. Exits non-zero outside that band or when the results differ.
 //
 // A fair baseline does the conversion's work the plainest way: the same rows read, each text
 // turned into a number by the program's own reading of a number (a decimal comma, thousands
 // points), the same bulk write, update and rebuild; only the program's bookkeeping (column
 // names, the stored definitions) is its own.
+//
+// A run lasts a few tenths of a second: one run of 500,000 rows in one or two rounds swung
+// from 0.4 to 2.4 on a busy machine. Seven rounds, each side's run taking turns with the
+// other's, and the median of the rounds' ratios hold still.
 #include "AllParams.h"
 #include "BenchEngines.h"
 #include "BenchRatio.h"
@@ -33,8 +37,8 @@
 namespace {
 
 constexpr int kEmployees = 200;
-constexpr int kDays = 2500;  // ten years of working days
-constexpr double kLimit = 2.0;
+constexpr int kDays = 500;  // two years of working days
+constexpr double kLimit = 1.5;
 
 // The value table as the definitions make it, refilled from the copy before every run.
 void resetValueTable(const QSqlDatabase& db, const TProjektParamList& list)
@@ -144,28 +148,33 @@ bool runEngine(const QString& engine, int rows)
 
     bool written = true;
     double dialogSum = 0, rawSum = 0;
-    const BenchVerdict v = MeasureRatio(
-        {QStringLiteral("%1: text parameter to number through OK against the raw reshape").arg(engine), kLimit,
-         {QStringLiteral("OK"),
-          [&] {
-              TParamDefEdit edit(list, 0);
-              edit.Show(0);
-              const auto yes = [](int, const QString&) { return true; };
-              written = written && edit.ChangeType(iftFloat, yes)
-                        && edit.Ok(yes, [](int, const QString& text) { std::printf("%s\n", qPrintable(text)); });
-          },
-          [&] {
-              list.CopyFromParamList(original, true);
-              resetValueTable(db, list);
-          },
-          [&] { dialogSum = sumOfNumbers(db); }},
-         {QStringLiteral("raw statements"), [&] { rawReshape(db); },
-          [&] {
-              list.CopyFromParamList(original, true);
-              resetValueTable(db, list);
-          },
-          [&] { rawSum = sumOfNumbers(db); }},
-         /*minRounds*/ 1, /*maxRounds*/ 2, /*roundMs*/ 100, /*attempts*/ 3});  // runs of seconds
+    BenchRatio spec{QStringLiteral("%1: text parameter to number through OK against the raw reshape").arg(engine), kLimit,
+                    {QStringLiteral("OK"),
+                     [&] {
+                         TParamDefEdit edit(list, 0);
+                         edit.Show(0);
+                         const auto yes = [](int, const QString&) { return true; };
+                         written = written && edit.ChangeType(iftFloat, yes)
+                                   && edit.Ok(yes, [](int, const QString& text) { std::printf("%s\n", qPrintable(text)); });
+                     },
+                     [&] {
+                         list.CopyFromParamList(original, true);
+                         resetValueTable(db, list);
+                     },
+                     [&] { dialogSum = sumOfNumbers(db); }},
+                    {QStringLiteral("raw statements"), [&] { rawReshape(db); },
+                     [&] {
+                         list.CopyFromParamList(original, true);
+                         resetValueTable(db, list);
+                     },
+                     [&] { rawSum = sumOfNumbers(db); }}};
+    // a round is one run of each side, after one run of each to warm up
+    spec.roundMs = 1;
+    spec.minRounds = 7;
+    spec.maxRounds = 9;
+    spec.median = true;
+    spec.floor = kFairFloor;
+    const BenchVerdict v = MeasureRatio(spec);
     if (!written || qAbs(dialogSum - rawSum) > 1e-6 * qAbs(rawSum)) {
         std::printf("%s: results differ (written %d, sums %f and %f)\n", qPrintable(engine), int(written), dialogSum, rawSum);
         return false;

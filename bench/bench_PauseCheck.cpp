@@ -1,10 +1,14 @@
 // The side panel's pause check of a week with "*" over 200 active employees (about 1,000
 // entries with their pauses among a year of data), against its two raw queries (work entries
-// without absences, the pauses of those entries) read into plain vectors. SQLite may take at
-// most 2 times as long, PostgreSQL is printed. A fair baseline runs the check's statements and
-// keeps the dates as the engine gives them: the check reads SQLite's date text digit by digit,
-// and a baseline converting each value to a local date-time (a time-zone lookup) took 14 times
-// the check. Exits non-zero above the limit or when the check read another number of entries.
+// without absences, the pauses of those entries) read into plain vectors. A fair baseline runs
+// the check's statements and keeps the dates as the engine gives them: the check reads SQLite's
+// date text digit by digit, and a baseline converting each value to a local date-time (a
+// time-zone lookup) took 14 times the check. The check's own sums and rules cost little beside
+// its statements: it measures 0.75 to 0.8 of the baseline on SQLite (medians of seven rounds;
+// 0.8 to 1.4 on PostgreSQL, printed). SQLite's band, 0.5 to 1.15, lies within twice that on
+// either side, so either side grown twice as slow falls out of it (a check twice as slow
+// measured 1.3 to 1.7). Exits non-zero outside the band or when the
+// check read another number of entries.
 
 #include "BenchRatio.h"
 #include "BenchTestEngines.h"
@@ -21,13 +25,15 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <vector>
 
 namespace {
 
-constexpr double kLimit = 2.0;
+constexpr double kLimit = 1.15;
+constexpr double kFloor = 0.5;
 constexpr int kEmployees = 200;
 const QDate kWeek(2024, 6, 3);  // a Monday in the middle of the year
 
@@ -153,10 +159,18 @@ bool measure(const QSqlDatabase& db, const char* engine, double limit)
     QStringList nrs;
     for (QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT NR FROM Kostenstellen")); q.next();)
         nrs << q.value(0).toString();
-    const BenchVerdict v = MeasureRatio({QStringLiteral("%1: pause check of a week of %2 employees").arg(QLatin1String(engine)).arg(kEmployees),
-                                         limit,
-                                         {QStringLiteral("pause check"), [&] { checkRoad(db, findings); }},
-                                         {QStringLiteral("raw queries"), [&] { plain = rawQueries(db, nrs); }}});
+    BenchRatio spec{QStringLiteral("%1: pause check of a week of %2 employees").arg(QLatin1String(engine)).arg(kEmployees),
+                    limit,
+                    {QStringLiteral("pause check"), [&] { checkRoad(db, findings); }},
+                    {QStringLiteral("raw queries"), [&] { plain = rawQueries(db, nrs); }}};
+    if (!std::isinf(limit))
+        spec.floor = kFloor;
+    // runs of milliseconds on a busy machine: the best rounds of each side came from different
+    // spells and swung by more than twice; the median of rounds that share a spell holds
+    spec.median = true;
+    spec.minRounds = 7;
+    spec.maxRounds = 9;
+    const BenchVerdict v = MeasureRatio(spec);
     const int entries = checkedEntries(db);
     std::printf("%s: check read %d entries with %d findings, raw queries %d entries\n", engine, entries, findings, plain);
     if (plain != entries || entries == 0 || findings == 0) {

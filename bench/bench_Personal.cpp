@@ -9,8 +9,8 @@
 //    the plain way of the same step: the statements the step runs (weekly hours, the shown
 //    year's target hours) prepared once and read into vectors, and a plain QWidget form of the
 //    same controls (a table of the employees, seven line edits, the history's tab bar and
-//    table, seven day and thirteen month spin boxes, the sum label) filled and repainted: at
-//    most 2.
+//    table, seven day and thirteen month spin boxes, the sum label) filled and repainted:
+//    within 0.48 to 1.25 (see the floors below).
 //    Both ratios compare medians of rounds taken in turns (see medianRatio), so that a busy
 //    machine's spells weigh on both sides alike. Measured on a loaded machine: opening 0.91 to
 //    1.16 (1.27 to 1.47 while the window read every row before showing the first), the step
@@ -19,9 +19,10 @@
 //    work written plainly: per employee its weekly hours and its months' keys read, each month's
 //    hours summed day by day and written by key, in one transaction (an upsert loop of the
 //    precomputed hours measured 0.63: a conflicting insert costs SQLite more than the
-//    generator's update by key; updates without the hours' sums 1.65), at most 2 times as long
-//    (measured 0.88 to 1.38).
-// Exits non-zero above a limit or when the two sides show or write different figures.
+//    generator's update by key; updates without the hours' sums 1.65), within 0.7 to 1.25
+//    times (medians of five rounds or more measured 0.87 to 1.04; either side grown twice as
+//    slow falls out: the dialog 1.5 to 2.2, the plain side 0.41 to 0.6).
+// Exits outside a limit or band, or when the two sides show or write different figures.
 
 #include "BenchRatio.h"
 #include "BulkStatement.h"
@@ -77,9 +78,16 @@
 
 namespace {
 
+// Floors: a planted slowdown of the smaller database's opening or of the plain step (0.5 and
+// 0.35 to 0.4) falls out, while the measured ranges stay well inside. The step's limit is below
+// the 2 a plainer window might reach, since the window measured about 0.75 of the plain form: a
+// step grown twice as slow (about 1.5) must fail.
 constexpr double kOpenLimit = 1.3;
-constexpr double kStepLimit = 2.0;
-constexpr double kGenerateLimit = 2.0;
+constexpr double kOpenFloor = 0.65;
+constexpr double kStepLimit = 1.25;
+constexpr double kStepFloor = 0.48;
+constexpr double kGenerateLimit = 1.25;
+constexpr double kGenerateFloor = 0.7;
 constexpr int kEmployees = 200;
 constexpr int kManyEmployees = 2000;
 const int kLastYear = QDate::currentDate().year();
@@ -207,6 +215,7 @@ struct MedianSpec {
     std::function<double()> b;
     int rounds = 15;
     double roundMs = 60;
+    double floor = 0;  // below it the measured side got faster than it can, or the baseline slower
 };
 
 bool medianRatio(const MedianSpec& spec)
@@ -258,14 +267,14 @@ bool medianRatio(const MedianSpec& spec)
         const double medB = median(roundsB);
         const double ratio = medA / medB;
         std::printf("%s: attempt %d, median of %d rounds of %d and %d runs: %s %.3f ms, %s %.3f ms a run; ratio %.2f "
-                    "(limit %g)\n",
+                    "(band %g to %g)\n",
                     qPrintable(spec.title), attempt, spec.rounds, repsA, repsB, qPrintable(spec.nameA), medA,
-                    qPrintable(spec.nameB), medB, ratio, spec.limit);
+                    qPrintable(spec.nameB), medB, ratio, spec.floor, spec.limit);
         std::fflush(stdout);
-        if (ratio <= spec.limit)
+        if (ratio >= spec.floor && ratio <= spec.limit)
             return true;
     }
-    std::printf("%s: ratio above the limit %g in all 3 attempts\n", qPrintable(spec.title), spec.limit);
+    std::printf("%s: ratio outside %g to %g in all 3 attempts\n", qPrintable(spec.title), spec.floor, spec.limit);
     return false;
 }
 
@@ -563,7 +572,8 @@ bool windowVerdicts(const TestDatabase& few, const TestDatabase& many, const Tes
     }
     ok = medianRatio({QStringLiteral("SQLite: Personal opened to its first record painted"), kOpenLimit,
                       QStringLiteral("%1 employees").arg(kManyEmployees), [&] { return openOn(many); },
-                      QStringLiteral("%1 employees").arg(kEmployees), [&] { return openOn(few); }})
+                      QStringLiteral("%1 employees").arg(kEmployees), [&] { return openOn(few); }, 15, 60,
+                      kOpenFloor})
          && ok;
 
     SetCurrentDatabaseName(stepped.name());
@@ -591,7 +601,7 @@ bool windowVerdicts(const TestDatabase& few, const TestDatabase& many, const Tes
         return double(timer.nsecsElapsed()) / 1e6;
     };
     ok = medianRatio({QStringLiteral("SQLite: Personal, a record step"), kStepLimit, QStringLiteral("window"), windowStep,
-                      QStringLiteral("plain form"), plainStep})
+                      QStringLiteral("plain form"), plainStep, 15, 60, kStepFloor})
          && ok;
     // both show the same record alike
     t.SetRecNo(7);
@@ -629,7 +639,7 @@ bool run(const QSqlDatabase& db)
                                            kGenerateLimit,
                                            {QStringLiteral("target hours dialog"), [&] { GenerateSollStunden(db, runAlles, {}, &employees); }},
                                            {QStringLiteral("plain generation"), [&] { plainHours = updateLoop(db, &written); }},
-                                           1, 3});
+                                           5, 7, 100, 3, kGenerateFloor, true});
     double generatedHours = 0;
     for (double h : hours)
         generatedHours += h;

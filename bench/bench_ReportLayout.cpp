@@ -1,12 +1,17 @@
-// A dataset report of 100,000 rows by 10 columns (five texts, five numbers) laid out to its
+// A dataset report of 30,000 rows by 10 columns (five texts, five numbers) laid out to its
 // pages, display lists only, nothing painted, against a plain loop that builds the same pages:
 // each cell's text formatted, measured once with the layout's font at the layout resolution
-// (the layout measures every text to break lines) and put with its box into the page's list,
-// page by page as the layout broke them. That is the layout's own work written plainly, so the
-// ratio sits near 1 and a layout grown twice as slow fails; drawing the texts as the baseline
-// (outlines at 600 dpi) cost a hundred times the layout and could not catch any regression.
-// The layout may take at most twice the plain loop.
-// Exits non-zero above the limit or when a page lost rows.
+// (the layout measures every text to break lines) and put with its box, colour and font into
+// the page's list, its text kept once in the pages' table of texts (a hash from text to its
+// number), page by page as the layout broke them. That is the layout's own work written
+// plainly, so the ratio sits near 1; drawing the texts as the baseline (outlines at 600 dpi)
+// cost a hundred times the layout and could not catch any regression, and a loop that kept
+// each text in its item (no table) measured 1.8 to 2.4. The layout measures 1.3 to 1.6 times
+// the plain loop: its own bookkeeping per cell (the field found by name, the label's font
+// compared for its metrics and its number, a list of lines) is what the plain loop leaves out.
+// Its band, 1.0 to 1.9, lies within twice that on either side, so either side grown twice as
+// slow falls out of it (a layout twice as slow measured 2.06 to 3.5 on a busy machine).
+// Exits non-zero outside the band or when a page lost rows.
 
 #include "BenchRatio.h"
 #include "DataReport.h"
@@ -14,8 +19,10 @@
 #include "ReportEngine.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 #include <algorithm>
@@ -24,8 +31,9 @@
 
 namespace {
 
-constexpr double kLimit = 2;
-constexpr int kRows = 100000;
+constexpr double kLimit = 1.9;
+constexpr double kFloor = 1.0;
+constexpr int kRows = 30000;  // 700 pages: runs of about a second
 
 void fillBenchTable(TMemTable& table)
 {
@@ -107,24 +115,35 @@ int main(int argc, char** argv)
     }();
     struct PlainItem {
         QRectF box;
-        QString text;
+        int text;  // in plainTexts
+        int font;
         int alignment;
+        QColor color;
     };
     std::vector<std::vector<PlainItem>> plainPages;
+    QStringList plainTexts;
+    QHash<QString, int> plainTextIndex;
     double measured = 0;  // summed and checked, so the measurements are not left out
     const auto plain = [&] {
         const QFontMetricsF fm(font, &device);
         plainPages.clear();
         plainPages.resize(rowsOfPage.size());
+        plainTexts.clear();
+        plainTextIndex.clear();
         for (size_t p = 0; p < rowsOfPage.size(); ++p) {
             std::vector<PlainItem>& items = plainPages[p];
             items.reserve(size_t(rowsOfPage[p]) * cells.size());
             for (int i = 0; i < rowsOfPage[p]; ++i) {
                 const double top = firstTop[p] + i * rowHeight;
                 for (const BenchCell& cell : cells) {
-                    QString text = table.DisplayText(firstRow[p] + i, cell.field);
+                    const QString text = table.DisplayText(firstRow[p] + i, cell.field);
                     measured += fm.horizontalAdvance(text);
-                    items.push_back({cell.box.translated(left, top), std::move(text), cell.alignment});
+                    auto known = plainTextIndex.constFind(text);
+                    if (known == plainTextIndex.cend()) {
+                        plainTexts.append(text);
+                        known = plainTextIndex.insert(text, int(plainTexts.size()) - 1);
+                    }
+                    items.push_back({cell.box.translated(left, top), *known, 0, cell.alignment, Qt::black});
                 }
             }
         }
@@ -135,11 +154,16 @@ int main(int argc, char** argv)
         report.Prepare();
     };
 
-    BenchRatio spec{QStringLiteral("Report layout of 100,000 rows"), kLimit,
+    BenchRatio spec{QStringLiteral("Report layout of %1 rows").arg(kRows), kLimit,
                     {QStringLiteral("layout"), layout},
                     {QStringLiteral("plain loop"), plain}};
     // Runs of seconds: a round is one run.
     spec.roundMs = 0;
+    spec.floor = kFloor;
+    // the median of rounds in which both sides met the same load
+    spec.median = true;
+    spec.minRounds = 7;
+    spec.maxRounds = 9;
     const BenchVerdict v = MeasureRatio(spec);
     std::printf("report layout: %d pages\n", laid.PageCount());
     if (!(measured > 0)) {
@@ -147,7 +171,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!v.pass) {
-        std::printf("FAIL: laying the report out costs more than twice the plain loop\n");
+        std::printf("FAIL: laying the report out costs %.2f times the plain loop\n", v.ratio);
         return 1;
     }
     return 0;

@@ -1,8 +1,9 @@
 // VorgBetween over time entries against the same count over a precomputed list of project
 // numbers: 20,000 projects five levels deep, 500,000 rows of Zeiten. The condition is the one
 // the program writes (SqlDialect::vorgBetween); on SQLite and on PostgreSQL (when
-// VARODAN_TEST_PG is set) it may take at most three times as long as the list, and so may the
-// call as a user types it into a filter. Exits non-zero above the limit or when the counts differ.
+// VARODAN_TEST_PG is set) it stays within a band around the list's time, and the call as a user
+// types it into a filter takes at most three times as long as the list. Exits non-zero outside
+// the band or above the limit, or when the counts differ.
 //
 // A fair baseline does the work the program's statement does, the plainest way: a table of
 // the matching numbers joined by IN (SELECT ...), so that each engine looks a row's number up
@@ -10,6 +11,10 @@
 // bound values made the ratio 2.3 on SQLite), and in one process as the program's statement
 // runs: PostgreSQL runs no statement calling the stored functions in parallel, and the list
 // sent to parallel workers measured 0.27 to 0.4, the workers' start counted on the list's side.
+//
+// Medians of seven rounds: SQLite's function, written in C++, measures 0.86 to 0.98 of the
+// list, PostgreSQL's stored function 1.9 to 2.2. Each band lies within twice that on either
+// side (SQLite 0.6 to 1.4, PostgreSQL 1.2 to 3), so either side grown twice as slow falls out.
 
 #include "BenchEngines.h"
 #include "BenchRatio.h"
@@ -34,7 +39,11 @@ namespace {
 
 constexpr int kProjects = 20000;
 constexpr int kRows = 500000;
-constexpr double kLimit = 3.0;
+struct Band {
+    double floor, limit;
+};
+constexpr Band kSqliteBand{0.6, 1.4};
+constexpr Band kPostgresBand{1.2, 3.0};
 const QString kFrom = QStringLiteral("M03");
 const QString kTo = QStringLiteral("M05");
 
@@ -133,10 +142,16 @@ bool run(const QSqlDatabase& db, const Tree& tree, const char* engine)
 
     qint64 fnCount = -1;
     qint64 listCount = -1;
-    const BenchVerdict v = MeasureRatio(
-        {QStringLiteral("%1: VorgBetween against a list of %2 numbers").arg(QLatin1String(engine)).arg(tree.matching.size()),
-         kLimit, {QStringLiteral("VorgBetween"), [&] { fnCount = countOnce(fn); }},
-         {QStringLiteral("list"), [&] { listCount = countOnce(list); }}});
+    const Band band = dialect.engine() == DbEngine::Postgres ? kPostgresBand : kSqliteBand;
+    BenchRatio spec{QStringLiteral("%1: VorgBetween against a list of %2 numbers").arg(QLatin1String(engine)).arg(tree.matching.size()),
+                    band.limit, {QStringLiteral("VorgBetween"), [&] { fnCount = countOnce(fn); }},
+                    {QStringLiteral("list"), [&] { listCount = countOnce(list); }}};
+    spec.floor = band.floor;
+    // the median of rounds in which both sides met the same load
+    spec.median = true;
+    spec.minRounds = 7;
+    spec.maxRounds = 9;
+    const BenchVerdict v = MeasureRatio(spec);
     std::printf("%s: %lld rows by VorgBetween, %lld by the list\n", engine, fnCount, listCount);
     if (fnCount != listCount) {
         std::printf("%s: counts differ\n", engine);

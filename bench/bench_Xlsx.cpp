@@ -2,10 +2,14 @@
 // every tenth row) filled through the export filter and saved, against libxlsxwriter writing
 // the same cells in its shared-strings mode. That is the fair peer: it does the same work as
 // the export (the same cells, styles and shared strings, deflated into a workbook at zlib's
-// default level) the plain way a C program would; the export may take at most half again its
-// time. The export's peak memory, measured in a child process that does nothing else, must
-// stay within 50 MB: rows are written through, only the shared strings and styles are held.
-// libxlsxwriter's constant-memory mode (inline strings, rows written through) and, with
+// default level) the plain way a C program would. Its time is a ceiling the export must keep
+// far below, not a mark it should reach: the export deflates at level 4 and measures 0.47 to
+// 0.53 of the peer, so a limit of 1.5 would let it grow three times as slow. The verdict's band
+// brackets the measured ratio by less than twice on either side (limit 0.8, floor 0.33): the
+// export grown twice as slow, or the peer, falls out of it. The export's peak memory, measured
+// in a child process that does nothing else, must stay within 50 MB: rows are written through,
+// only the shared strings and styles are held. libxlsxwriter's constant-memory mode (inline
+// strings, rows written through: other work, a larger file; 0.6 of it) and, with
 // python3-openpyxl installed, openpyxl's write-only mode are printed beside, not judged.
 // Exits non-zero when a verdict fails. With a folder as argument the workbooks stay there.
 
@@ -29,7 +33,8 @@
 
 namespace {
 
-constexpr double kLimit = 1.5;
+constexpr double kLimit = 0.8;
+constexpr double kFloor = 0.33;
 constexpr int kRows = 100000;
 constexpr long kMemoryLimitKb = 50 * 1024;
 
@@ -155,6 +160,11 @@ int main(int argc, char** argv)
     BenchRatio spec{QStringLiteral("%1 rows x 10 columns against libxlsxwriter").arg(kRows), kLimit,
                     {QStringLiteral("filter and writer"), [&] { FillAndSave(ours); }},
                     {QStringLiteral("libxlsxwriter, shared strings"), [&] { LibXlsxWriter(peer, false); }}};
+    spec.floor = kFloor;
+    // the median of rounds in which both sides met the same load
+    spec.median = true;
+    spec.minRounds = 7;
+    spec.maxRounds = 9;
     const BenchVerdict verdict = MeasureRatio(spec);
     BenchRatio streamed{QStringLiteral("%1 rows x 10 columns against libxlsxwriter's constant memory").arg(kRows),
                         std::numeric_limits<double>::infinity(),
