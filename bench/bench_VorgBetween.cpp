@@ -1,9 +1,8 @@
 // VorgBetween over time entries against the same count over a precomputed list of project
 // numbers: 20,000 projects five levels deep, 500,000 rows of Zeiten. The condition is the one
 // the program writes (SqlDialect::vorgBetween); on SQLite and on PostgreSQL (when
-// VARODAN_TEST_PG is set) it stays within a band around the list's time, and the call as a user
-// types it into a filter takes at most three times as long as the list. Exits non-zero outside
-// the band or above the limit, or when the counts differ.
+// VARODAN_TEST_PG is set) it stays within a band around the list's time, and so does the call as
+// a user types it into a filter. Exits non-zero outside the band or when the counts differ.
 //
 // A fair baseline does the work the program's statement does, the plainest way: a table of
 // the matching numbers joined by IN (SELECT ...), so that each engine looks a row's number up
@@ -159,7 +158,7 @@ bool run(const QSqlDatabase& db, const Tree& tree, const char* engine)
     }
 
     // The call as a user types it into a filter, run on the read-only road as the windows run
-    // users' statements, against the list on the same road: held to the same limit.
+    // users' statements, against the list on the same road: held to the same band.
     fn.clear();
     list.clear();
     const QString typed = QStringLiteral("SELECT count(*) FROM Zeiten WHERE VorgBetween(PROJ_NR, :f, :t)");
@@ -170,10 +169,14 @@ bool run(const QSqlDatabase& db, const Tree& tree, const char* engine)
         return ExecReadOnlyQuery(db, sql, values).rows.value(0).value(0).toLongLong();
     };
     qint64 typedCount = -1;
-    const BenchVerdict t = MeasureRatio(
-        {QStringLiteral("%1: a typed VorgBetween against the list").arg(QLatin1String(engine)), kLimit,
-         {QStringLiteral("typed"), [&] { typedCount = countRead(typed, binds); }},
-         {QStringLiteral("list"), [&] { listCount = countRead(listed, {}); }}});
+    BenchRatio typedSpec{QStringLiteral("%1: a typed VorgBetween against the list").arg(QLatin1String(engine)),
+                         band.limit, {QStringLiteral("typed"), [&] { typedCount = countRead(typed, binds); }},
+                         {QStringLiteral("list"), [&] { listCount = countRead(listed, {}); }}};
+    typedSpec.floor = band.floor;
+    typedSpec.median = true;
+    typedSpec.minRounds = 7;
+    typedSpec.maxRounds = 9;
+    const BenchVerdict t = MeasureRatio(typedSpec);
     std::printf("%s: %lld rows by the typed call\n", engine, typedCount);
     if (typedCount != listCount) {
         std::printf("%s: counts differ\n", engine);
