@@ -484,6 +484,24 @@ private Q_SLOTS:
         QVERIFY(messages.texts.isEmpty());
     }
 
+    // The preview shows numbers as the data windows do, in German.
+    void previewGermanNumbers()
+    {
+        RepBenMessages messages;
+        ExecSql(m_tdb.db(), QStringLiteral("UPDATE Zeiten SET ANZAHL = 2.5 WHERE BEZEICH = 'Bau'"));
+        const auto restore = qScopeGuard(
+            [&] { ExecSql(m_tdb.db(), QStringLiteral("UPDATE Zeiten SET ANZAHL = 3 WHERE BEZEICH = 'Bau'")); });
+        TDlgReportBenutzer dlg;
+        openWithZeiten(dlg);
+        addField(dlg, QStringLiteral("Anzahl"));
+        clickTab(dlg.PageControl, QStringLiteral("Vorschau"));
+        QStringList values;
+        for (int r = 0; r < dlg.DBGrid1->rowCount(); ++r)
+            values << dlg.DBGrid1->Cell(r, 0);
+        values.sort();
+        QCOMPARE(values, QStringList({QStringLiteral("2"), QStringLiteral("2,5"), QStringLiteral("4")}));
+    }
+
     // The preview reads one page (and a row to know more follow); "weitere Datensätze" reads
     // the next, until none is left.
     void previewReadsAPage()

@@ -1,5 +1,6 @@
 #include "ReportPreviewGrid.h"
 
+#include "FieldText.h"
 #include "MemTable.h"
 
 #include <QAbstractTableModel>
@@ -17,7 +18,17 @@ public:
         m_rows = std::move(rows);
         endResetModel();
     }
-    QString text(int row, int col) const { return m_rows ? m_rows->Value(row, col).toString() : QString(); }
+    // as the data windows show a field: German numbers and dates, an empty cell for null
+    QString text(int row, int col) const
+    {
+        if (!m_rows || col < 0 || col >= m_rows->FieldCount())
+            return {};
+        const QVariant value = m_rows->Value(row, col);
+        if (value.isNull())
+            return {};
+        const TMemField& f = m_rows->Field(col);
+        return FieldToDisplayText(f.Kind(), value, f.DisplayFormat);
+    }
     QString header(int col) const
     {
         if (!m_rows || col < 0 || col >= m_rows->FieldCount())
