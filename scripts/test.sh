@@ -133,10 +133,11 @@ bench_build=$last_beside
 # Twice as many tests as cores: the end-to-end and server tests spend much of their time
 # waiting (on a window, a timeout, the database server), and the cores would idle meanwhile.
 # The end-to-end scripts (one slot each, longest first by their recorded costs) run from the
-# start beside the unit tests, one per two cores at a time (the resource "e2e" of
-# tests/e2e/CMakeLists.txt): left to the end they ran eight at once on idle cores for minutes.
+# start beside the unit tests, three per four cores at a time (the resource "e2e" of
+# tests/e2e/CMakeLists.txt): left to the end they ran eight at once on idle cores for minutes,
+# and four at a time on eight cores they were the test phase's longest chain.
 printf '{"version":{"major":1,"minor":0},"local":[{"e2e":[{"id":"0","slots":%d}]}]}\n' \
-  $((jobs > 3 ? jobs / 2 : 1)) >build/test/resources.json
+  $((jobs * 3 / 4 > 1 ? jobs * 3 / 4 : 1)) >build/test/resources.json
 ctest --test-dir build/test --output-on-failure -j $((jobs * 2)) --timeout 600 \
   --resource-spec-file "$root/build/test/resources.json"
 phase tests
