@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 inline void InitRepDesignSchema(TestDatabase& tdb)
 {
@@ -54,4 +55,14 @@ inline void ConfirmRepDesignColumns(TDlgReportBenutzer& dlg)
         d.hide();
         return d.result() == QDialog::Accepted;
     };
+}
+
+// A designer control as a screen reader finds it: by its kind and accessible name.
+template <class T>
+T* RepDesignControl(QWidget& dlg, const QString& accessibleName)
+{
+    for (T* w : dlg.findChildren<T*>())
+        if (w->accessibleName() == accessibleName)
+            return w;
+    return nullptr;
 }

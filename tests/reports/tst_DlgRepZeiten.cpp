@@ -53,17 +53,19 @@ QStringList repZeitenTableNames(const TReportSQL& sql)
 
 void repZeitenAddField(TDlgReportZeiten& dlg, const QString& table, const QString& field)
 {
-    const QList<QTreeWidgetItem*> roots = dlg.TreeView->findItems(table + QLatin1Char('.'), Qt::MatchExactly);
+    QTreeWidget* tree = RepDesignControl<QTreeWidget>(dlg, QStringLiteral("verfügbar"));
+    QVERIFY(tree);
+    const QList<QTreeWidgetItem*> roots = tree->findItems(table + QLatin1Char('.'), Qt::MatchExactly);
     QVERIFY2(!roots.isEmpty(), qPrintable(table));
     QTreeWidgetItem* node = nullptr;
     for (int i = 0; i < roots.first()->childCount(); ++i)
         if (roots.first()->child(i)->text(0) == field)
             node = roots.first()->child(i);
     QVERIFY2(node, qPrintable(field));
-    dlg.TreeView->scrollToItem(node);
-    QTest::mouseClick(dlg.TreeView->viewport(), Qt::LeftButton, {}, dlg.TreeView->visualItemRect(node).center());
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
     ConfirmRepDesignColumns(dlg);
-    QTest::mouseClick(dlg.BtnSpalteHinzu, Qt::LeftButton);
+    QTest::mouseClick(RepDesignControl<QPushButton>(dlg, QStringLiteral("Feld einfügen")), Qt::LeftButton);
 }
 
 }  // namespace

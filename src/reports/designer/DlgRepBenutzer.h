@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DialogReportCustom.h"
+#include "ReportBenutzerKern.h"
 #include "ReportImmerFilter.h"
 #include "ReportPreviewGrid.h"
 #include "ReportDesignRules.h"
@@ -46,17 +47,6 @@ struct TDesignBandRow {
     QCheckBox* newPage = nullptr;
 };
 
-// The global header and footer setting in use, as the report takes it.
-struct TDesignGlobKopfz {
-    bool used = false;
-    double hHeader = 0, hFooter = 0;
-    QString riHeader, riFooter;
-    int colHeader = 0, colFooter = 0;
-    QString fontHeader, fontFooter;
-    bool headerPage1 = false;
-    std::array<QString, 6> texts;
-};
-
 // "Berichtseinstellungen Allgemein": the user designs a report from the tables he picks, the
 // fields he adds as columns, sort and group levels, a filter, layout and header and footer,
 // and keeps it as a named setting. OK reads the report's rows once; the report form prints them.
@@ -75,22 +65,22 @@ public:
     // The grid's column as it is shown (rows in shown order).
     QStringList ColumnCells(int col) const;
     // Filterable fields of the report columns: no report functions, "RECNR..." or "[".
-    const std::vector<std::unique_ptr<TFilterField>>& DesignFilterFields() const { return m_filterFields; }
+    const std::vector<std::unique_ptr<TFilterField>>& DesignFilterFields() const { return m_kern.FilterFields(); }
     // Header lines 1 to 3 and footer lines 4 to 6.
     QString GetKopfZeilenText(int index) const;
     // Whether the page header is printed on page 1.
     bool GetHeaderPage1() const;
     // Loads the chosen global header and footer setting when "verwenden" is on.
     void GetGlobKopfz();
-    const TDesignGlobKopfz& GlobKopfz() const { return m_glob; }
+    const TDesignGlobKopfz& GlobKopfz() const { return m_kern.Glob; }
     // Refills the box of global header settings and selects that name again.
     void RefreshGlobEinstList(const QString& select);
     // The row of a kind of band that this dialog adds (title, subtitle, levels 2 to 4,
     // header, footer); none for the base's rows.
     const TDesignBandRow* BandRow(TLayoutBand band) const;
-    TReportSQL& ReportSQL() const { return *m_reportSQL; }
+    TReportSQL& ReportSQL() const { return m_kern.ReportSQL(); }
     // The rows the last build read; none before.
-    std::shared_ptr<TMemTable> Rows() const { return m_rows; }
+    std::shared_ptr<TMemTable> Rows() const { return m_kern.Rows(); }
 
     // Builds the statement (a trial of one row unless allRecords) and reads its rows; with
     // previewRows, at most that many (and one more, to tell whether there are more).
@@ -120,10 +110,38 @@ public:
     void SetCalledByMenu(bool byMenu) override { m_calledByMenu = byMenu; }
     void OkAction() override;
 
+    const TFilterEinstList& FilterEinstList() const { return m_kern.FilterEinstList(); }
+    // Named filter sets: the condition grid kept under the name, put back, deleted.
+    void FilterEinstSpeichern();
+    void FilterEinstWaehlen(const QString& name);
+    void FilterEinstLoeschen();
+    // The designer without widgets: statement, rows, groups, filter sets.
+    const TReportBenutzerKern& Kern() const { return m_kern; }
+    // by its page: descendants insert pages of their own ahead of it
+    int SqlPageIndex() const;
+
+protected:
+    // descendants hide it or put their own tables in place
+    TFrameReportTables* FrameTables = nullptr;
+    // Descendants keep their stored settings under a dialog name of their own.
+    TDlgReportBenutzer(const QString& name, const QString& caption, QWidget* parent);
+    void showEvent(QShowEvent* event) override;
+    void MapGridCell(const QString& gridName, int& col, bool toStored, int& row) override;
+    void ZusatzDatenSpeichern(QStringList& lines) override;
+    bool AcceptEinstZeile(const QString& compo, const QString& prop, const QString& value) override;
+    void CustomDataSpeichern(QStringList& lines) override;
+    void CustomDataLesen(const QStringList& lines, int first) override;
+    void EinstZeileAnpassen(QString& key, QString& value) override;
+
+private:
+    // the designer's tests drive its controls
+    friend class TestDlgRepBenutzer;
+    friend class TestDlgRepZeiten;
+    friend class TestDlgRepProjektListe;
+
     // page "Daten"
     QLineEdit* EditTitel = nullptr;
     QPlainTextEdit* MemoTitel = nullptr;
-    TFrameReportTables* FrameTables = nullptr;
     QTreeWidget* TreeView = nullptr;
     TStringgridExt* xg = nullptr;
     QPushButton* BtnSpalteHinzu = nullptr;
@@ -155,11 +173,6 @@ public:
     // over the current condition's value cell: another field's value, or a constant
     TPopFormButton* PopFormBtnWert = nullptr;
     TPopFormButton* PopFormBtnXg = nullptr;
-    const TFilterEinstList& FilterEinstList() const { return m_filterEinst; }
-    // Named filter sets: the condition grid kept under the name, put back, deleted.
-    void FilterEinstSpeichern();
-    void FilterEinstWaehlen(const QString& name);
-    void FilterEinstLoeschen();
     // layout additions
     QCheckBox* CBSeiteEb1 = nullptr;
     QCheckBox* CBSeiteEb2 = nullptr;
@@ -188,21 +201,7 @@ public:
     QPushButton* BtnMehr = nullptr;  // "weitere Datensätze": the next page of the preview
     // page "SQL": the statement of the last build, shown only when the settings file asks for it
     QPlainTextEdit* MemoSQL = nullptr;
-    // by its page: descendants insert pages of their own ahead of it
-    int SqlPageIndex() const;
 
-protected:
-    // Descendants keep their stored settings under a dialog name of their own.
-    TDlgReportBenutzer(const QString& name, const QString& caption, QWidget* parent);
-    void showEvent(QShowEvent* event) override;
-    void MapGridCell(const QString& gridName, int& col, bool toStored, int& row) override;
-    void ZusatzDatenSpeichern(QStringList& lines) override;
-    bool AcceptEinstZeile(const QString& compo, const QString& prop, const QString& value) override;
-    void CustomDataSpeichern(QStringList& lines) override;
-    void CustomDataLesen(const QStringList& lines, int first) override;
-    void EinstZeileAnpassen(QString& key, QString& value) override;
-
-private:
     void buildDataPage(QWidget* page);
     void buildSortPage();
     void buildFilterPage();
@@ -225,7 +224,10 @@ private:
     void done(int r) override;
     void sortChanged(int level);
     void groupToggled(int level);
-    TDesignGridTexts gridTexts() const;
+    static TDesignGridTexts gridTexts() { return TReportBenutzerKern::GridTexts(); }
+    // the grid's columns 1.., cells in shown order, and one column written back
+    QList<QStringList> gridColumns() const;
+    void setColumnCells(int col, const QStringList& cells);
     QList<TSortColumn> sortColumns() const;
     QString nodePath(const QTreeWidgetItem* node) const;
     int nodeLevel(const QTreeWidgetItem* node) const;
@@ -244,25 +246,14 @@ private:
     TPopUpForm* createConstantPicker(QWidget* owner);
     void valuePicked(TPopUpForm* picker, int modalResult, const QString& value, bool braced);
     void okClicked();
+    void fillFilterEinstBox();
 
-    std::unique_ptr<TTableWork> m_tbwork;
-    std::unique_ptr<TReportSQL> m_reportSQL;
-    std::shared_ptr<TMemTable> m_rows;
-    int m_previewRows = 0;      // rows the preview shows at most; 0: not a preview
-    bool m_previewMore = false;  // the statement has rows beyond them
-    QString m_memoSql;           // what MemoSQL shows
-    QList<int> m_levels;  // tree level of each grid column (index 0 = column 1)
-    std::vector<std::unique_ptr<TFilterField>> m_filterFields;
-    std::array<TReportBenutzerGruppe, 5> m_groups;
-    TOldTableForm m_oldForm;
+    TReportBenutzerKern m_kern;
+    QString m_memoSql;  // what MemoSQL shows
     QPlainTextEdit* m_lastMemo = nullptr;
     QLineEdit* m_lastGrpEdit = nullptr;
     std::vector<TDesignBandRow> m_bandRows;
-    TUnknownTableNames m_unknownTables;
-    TFilterEinstList m_filterEinst;
-    TDesignGlobKopfz m_glob;
     bool m_calledByMenu = false;
-    bool m_sqlQueryActivate = true;
     bool m_shown = false;
     QWidget* m_sqlPage = nullptr;
 };

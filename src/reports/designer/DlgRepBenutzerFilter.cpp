@@ -1,0 +1,306 @@
+#include "DlgRepBenutzer.h"
+
+#include "AllParams.h"
+#include "CalcFieldFrame.h"
+#include "CalcFieldWizard.h"
+#include "Contacts.h"
+#include "DialogFormat.h"
+#include "DialogNeuFeld.h"
+#include "GrpFuncPickers.h"
+#include "PopFormButton.h"
+#include "ProjektParam.h"
+#include "VariRules.h"
+#include "DatabaseError.h"
+#include "DatabaseErrorBox.h"
+#include "ConnectionFactory.h"
+#include "DmTables.h"
+#include "DataWindowRules.h"
+#include "EinstText.h"
+#include "FilterDefs.h"
+#include "FilterConditions.h"
+#include "FilterFrame.h"
+#include "DBPopUpForm.h"
+#include "FixedPopUpForms.h"
+#include "KalenderPopUpForms.h"
+#include "ListPopUpForms.h"
+#include "PopupFormWahlMAMulti.h"
+#include "PrjPopUpForms.h"
+#include "TaetigPopUpForm.h"
+#include "PopupRules.h"
+#include "FrameDialogs.h"
+#include "FrameRepTables.h"
+#include "DialogGlobKopfz.h"
+#include "DialogRepGrafik.h"
+#include "FontButton.h"
+#include "GlobalFunctions.h"
+#include "MyJvColorButton.h"
+#include "SqlExec.h"
+#include "MemTable.h"
+#include "MessageDlg.h"
+#include "ReportDesignStore.h"
+#include "ReportQueries.h"
+#include "ReportSQLWork.h"
+#include "ReportSpalte.h"
+#include "Sprache.h"
+#include "SqlDialect.h"
+#include "StringgridExt.h"
+#include "TableList.h"
+#include "TableWorks.h"
+#include "VarodanError.h"
+#include "WaitDialog.h"
+#include "ExtIniFile.h"
+#include "UserOptions.h"
+#include "ZahlEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+// The designer's filter page: filter fields, value pickers over the condition grid, named sets.
+
+void TDlgReportBenutzer::SetFilterFields(const QString& fields, bool mitParam)
+{
+    TDialogReportCustom::SetFilterFields(fields, mitParam);
+    if (!fields.isEmpty())
+        return;
+    m_kern.RefreshFilterFields(gridColumns());
+    // the condition grid offers the same fields
+    FilterFrame->GridToRows();
+    FilterFrame->Conditions().FieldList.clear();
+    for (const auto& f : m_kern.FilterFields()) {
+        auto* copy = new TFilterField;
+        copy->Assign(*f);
+        copy->func = f->func;
+        FilterFrame->AddFilterField(copy);
+    }
+    FilterFrame->RowsToGrid();
+}
+
+void TDlgReportBenutzer::placeValuePickers()
+{
+    PopFormBtnWert->hide();
+    PopFormBtnXg->hide();
+    const int r = FilterFrame->Row();
+    if (FilterFrame->Col() != TFilterFrame::colWert || r < 1)
+        return;
+    const QRect cell = FilterFrame->visualRect(FilterFrame->model()->index(r, TFilterFrame::colWert));
+    const int w = qRound(20 * logicalDpiX() / 96.0);
+    const int h = std::max(8, cell.height() - 4);
+    PopFormBtnXg->setGeometry(cell.right() - w + 1, cell.top() + 2, w, h);
+    PopFormBtnWert->setGeometry(cell.right() - 2 * w + 1, cell.top() + 2, w, h);
+    PopFormBtnWert->show();
+    PopFormBtnXg->show();
+}
+
+TPopUpForm* TDlgReportBenutzer::createFieldValuePicker(QWidget* owner)
+{
+    const int r = FilterFrame->Row();
+    if (r < 1)
+        return nullptr;
+    const QString own = FilterFrame->Cells(TFilterFrame::colFeld, r);
+    auto* list = new TPopUpFormWahlListe(owner);
+    for (const auto& f : FilterFrame->Conditions().FieldList)
+        if (f->DisplayName != own)
+            list->Add(f->DisplayName);
+    QString start = FilterFrame->Cells(TFilterFrame::colWert, r);
+    for (const QChar c : {QLatin1Char('#'), QLatin1Char('{')})
+        if (start.startsWith(c))
+            start.remove(0, 1);
+    for (const QChar c : {QLatin1Char('#'), QLatin1Char('}')})
+        if (start.endsWith(c))
+            start.chop(1);
+    list->SetIndex(start);
+    list->PopUpClosed = [this](TPopUpForm* p, int mr, const QString& v) { valuePicked(p, mr, v, true); };
+    return list;
+}
+
+TPopUpForm* TDlgReportBenutzer::createConstantPicker(QWidget* owner)
+{
+    const int r = FilterFrame->Row();
+    if (r < 1)
+        return nullptr;
+    FilterFrame->GridToRows();
+    const TFilterConditions& cond = FilterFrame->Conditions();
+    const QString shown = FilterFrame->Cells(TFilterFrame::colFeld, r);
+    const TFilterField* def = cond.FieldByDisplay(shown);
+    if (!def)
+        return nullptr;
+    const QString word = cond.BedingungInRow(r - 1);
+    const TProjektParam* param = def->ProjektParam;
+    const QString field = def->TableName.isEmpty() ? def->FieldName : def->TableName + QLatin1Char('.') + def->FieldName;
+    using P = TDesignValuePicker;
+    TPopUpForm* picker = nullptr;
+    switch (DesignValuePickerOf(field, def->FieldTyp, param ? int(param->Wahl) : -1, word)) {
+    case P::ParamList: {
+        auto* list = new TPopUpFormWahlListe(owner);
+        for (const QString& item : param->List)
+            list->Add(item);
+        picker = list;
+        break;
+    }
+    case P::ParamListMulti: {
+        auto* list = new TPopupFormWahlListeMulti(owner);
+        for (const QString& item : param->List)
+            list->Add(item);
+        picker = list;
+        break;
+    }
+    case P::Calendar: picker = new TPopUpFormKalender(owner); break;
+    case P::CalendarTime: picker = new TPopUpFormKalenderZeit(owner); break;
+    case P::Boolean: picker = new TPopUpFormBoolean(owner); break;
+    case P::Month: picker = new TPopUpFormWahlMonat(owner); break;
+    case P::Project: picker = new TPopUpFormWahlPrjTree(owner, QString()); break;
+    case P::Projects: picker = new TPopUpFormWahlPrjTreeMulti(owner, QString()); break;
+    case P::CostCentre: picker = new TPopUpFormWahlKst(owner, QString(), false); break;
+    case P::CostGroup: picker = new TPopUpFormWahlGrp(owner, QString()); break;
+    case P::PartialService: picker = new TPopUpFormWahlTeillst(owner, QString(), QString()); break;
+    case P::Employee: picker = new TPopUpFormWahlMA(owner, QString(), false); break;
+    case P::Employees: {
+        auto* multi = new TPopupFormWahlMAMulti(owner);
+        multi->SetBrackets(false);
+        picker = multi;
+        break;
+    }
+    case P::Region: picker = new TPopUpFormWahlRegion(owner); break;
+    case P::Invoice: picker = new TPopupFormWahlRg(owner, QString(), QString()); break;
+    case P::Activity: picker = new TPopUpFormWahlTaetig(owner, QString()); break;
+    case P::StaffGroup: picker = new TPopUpFormWahlPersGrp(owner, QString()); break;
+    case P::LookupSonder:
+    case P::LookupLocked: {
+        auto* lookup = new TPopUpFormWahlLookup(owner);
+        lookup->SetLookupName(def->ValueLookUpList.isEmpty()
+                                  ? (def->FieldName.compare(QLatin1String("SONDER"), Qt::CaseInsensitive) == 0
+                                         ? QStringLiteral("Sonder")
+                                         : QStringLiteral("Locked"))
+                                  : def->ValueLookUpList);
+        picker = lookup;
+        break;
+    }
+    case P::None: break;
+    }
+    if (!picker)
+        return nullptr;
+    picker->SetIndex(FilterFrame->Cells(TFilterFrame::colWert, r));
+    picker->PopUpClosed = [this](TPopUpForm* p, int mr, const QString& v) { valuePicked(p, mr, v, false); };
+    return picker;
+}
+
+void TDlgReportBenutzer::valuePicked(TPopUpForm* picker, int modalResult, const QString& value, bool braced)
+{
+    FilterFrame->setFocus();
+    const TPopupAccept rule = picker ? picker->AcceptRule() : TPopupAccept::OnlyOk;
+    const bool take = modalResult == mrOk || (rule == TPopupAccept::NotCancel && modalResult != mrCancel);
+    const int r = FilterFrame->Row();
+    if (!take || r < 1 || value.isEmpty())
+        return;
+    FilterFrame->SetCells(TFilterFrame::colWert, r, braced ? QLatin1Char('{') + value + QLatin1Char('}') : value);
+    FilterFrame->GridToRows();
+}
+
+void TDlgReportBenutzer::FilterEinstSpeichern()
+{
+    const QString name = EditFilterEinst->currentText().trimmed();
+    QList<QStringList> rows;
+    if (!name.isEmpty())
+        FilterFrame->GridToRows();
+    const TFilterConditions& cond = FilterFrame->Conditions();
+    for (int r = 1; !name.isEmpty() && r <= cond.RowsUsed(); ++r) {
+        QStringList cells;
+        for (int c = TFilterFrame::colKlAuf; c < TFilterFrame::colCount; ++c) {
+            const QString cell = FilterFrame->Cells(c, r);
+            // the field in its database form, so the set outlives a renamed display name
+            cells << (c == TFilterFrame::colFeld && !cell.isEmpty() ? cond.DisplayToSaveName(cell) : cell);
+        }
+        rows << cells;
+    }
+    const TReportBenutzerOutcome o = m_kern.SaveFilterEinst(name, rows);
+    if (o.refused()) {
+        ShowInfoMsg(o.message);
+        return;
+    }
+    fillFilterEinstBox();
+    EditFilterEinst->setCurrentText(name);
+}
+
+void TDlgReportBenutzer::fillFilterEinstBox()
+{
+    EditFilterEinst->clear();
+    for (const TFilterEinst& e : m_kern.FilterEinstList().Items())
+        EditFilterEinst->addItem(e.Name);
+}
+
+void TDlgReportBenutzer::FilterEinstWaehlen(const QString& name)
+{
+    QList<TReportBenutzerKern::TFilterCell> cells;
+    int rowCount = 0;
+    if (!m_kern.FilterEinstCells(name, TFilterFrame::colKlAuf, TFilterFrame::colCount, cells, rowCount))
+        return;
+    EditFilterEinst->setCurrentText(name);
+    FilterFrame->ClearGrid();
+    FilterFrame->setRowCount(rowCount);
+    const TFilterConditions& cond = FilterFrame->Conditions();
+    for (const TReportBenutzerKern::TFilterCell& cell : cells) {
+        QString value = cell.value;
+        if (cell.col == TFilterFrame::colFeld)
+            for (const auto& f : cond.FieldList)
+                if (cond.DisplayToSaveName(f->DisplayName).compare(value, Qt::CaseInsensitive) == 0) {
+                    value = f->DisplayName;
+                    break;
+                }
+        FilterFrame->SetCells(cell.col, cell.row, value);
+    }
+    FilterFrame->GridToRows();
+}
+
+void TDlgReportBenutzer::FilterEinstLoeschen()
+{
+    const QString name = EditFilterEinst->currentText().trimmed();
+    const TReportBenutzerOutcome o = m_kern.AskDeleteFilterEinst(name);
+    if (o.kind != TReportBenutzerOutcome::Kind::Question || AskYesNo(o.message, mrNo) != mrYes)
+        return;
+    m_kern.DeleteFilterEinst(name);
+    EditFilterEinst->removeItem(EditFilterEinst->findText(name));
+    EditFilterEinst->setCurrentIndex(-1);
+    EditFilterEinst->clearEditText();
+    FilterFrame->ClearGrid();
+}
+
+void TDlgReportBenutzer::CustomDataSpeichern(QStringList& lines) { lines << m_kern.CustomDataLines(); }
+
+void TDlgReportBenutzer::CustomDataLesen(const QStringList& lines, int first)
+{
+    m_kern.ReadCustomData(lines, first);
+    fillFilterEinstBox();
+    EditFilterEinst->setCurrentIndex(-1);
+}
+
+void TDlgReportBenutzer::ZusatzDatenSpeichern(QStringList& lines)
+{
+    FilterFrame->EinstellungenSpeichern(QStringLiteral("FilterFrame"), lines);
+    lines << m_kern.TableLines();
+}
+

@@ -1,0 +1,718 @@
+#include "DlgRepBenutzer.h"
+
+#include "AllParams.h"
+#include "CalcFieldFrame.h"
+#include "CalcFieldWizard.h"
+#include "Contacts.h"
+#include "DialogFormat.h"
+#include "DialogNeuFeld.h"
+#include "GrpFuncPickers.h"
+#include "PopFormButton.h"
+#include "ProjektParam.h"
+#include "VariRules.h"
+#include "DatabaseError.h"
+#include "DatabaseErrorBox.h"
+#include "ConnectionFactory.h"
+#include "DmTables.h"
+#include "DataWindowRules.h"
+#include "EinstText.h"
+#include "FilterDefs.h"
+#include "FilterConditions.h"
+#include "FilterFrame.h"
+#include "DBPopUpForm.h"
+#include "FixedPopUpForms.h"
+#include "KalenderPopUpForms.h"
+#include "ListPopUpForms.h"
+#include "PopupFormWahlMAMulti.h"
+#include "PrjPopUpForms.h"
+#include "TaetigPopUpForm.h"
+#include "PopupRules.h"
+#include "FrameDialogs.h"
+#include "FrameRepTables.h"
+#include "DialogGlobKopfz.h"
+#include "DialogRepGrafik.h"
+#include "FontButton.h"
+#include "GlobalFunctions.h"
+#include "MyJvColorButton.h"
+#include "SqlExec.h"
+#include "MemTable.h"
+#include "MessageDlg.h"
+#include "ReportDesignStore.h"
+#include "ReportQueries.h"
+#include "ReportSQLWork.h"
+#include "ReportSpalte.h"
+#include "Sprache.h"
+#include "SqlDialect.h"
+#include "StringgridExt.h"
+#include "TableList.h"
+#include "TableWorks.h"
+#include "VarodanError.h"
+#include "WaitDialog.h"
+#include "ExtIniFile.h"
+#include "UserOptions.h"
+#include "ZahlEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+// The designer's pages: controls laid out and wired.
+
+namespace {
+
+QLineEdit* namedEdit(const QString& name, const QString& accessible, const QString& text, QWidget* parent)
+{
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setAccessibleName(accessible);
+    return e;
+}
+
+QCheckBox* namedCheck(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    c->setAccessibleName(caption);
+    return c;
+}
+
+}  // namespace
+
+void TDlgReportBenutzer::buildDataPage(QWidget* page)
+{
+    auto* l = qobject_cast<QVBoxLayout*>(page->layout());
+    auto* top = new QGridLayout;
+    top->addWidget(new QLabel(QStringLiteral("Titel:"), page), 0, 0);
+    EditTitel = namedEdit(QStringLiteral("EditTitel"), QStringLiteral("Titel"), {}, page);
+    top->addWidget(EditTitel, 0, 1);
+    top->addWidget(new QLabel(QStringLiteral("Untertitel:"), page), 1, 0);
+    MemoTitel = new QPlainTextEdit(page);
+    MemoTitel->setObjectName(QStringLiteral("MemoTitel"));
+    MemoTitel->setAccessibleName(QStringLiteral("Untertitel"));
+    MemoTitel->setMaximumHeight(40);
+    top->addWidget(MemoTitel, 1, 1);
+    l->addLayout(top);
+    FrameTables = new TFrameReportTables(page);
+    FrameTables->setMaximumHeight(130);
+    l->addWidget(FrameTables);
+
+    auto* mid = new QHBoxLayout;
+    auto* treeBox = new QVBoxLayout;
+    treeBox->addWidget(new QLabel(QStringLiteral("verfügbar"), page));
+    TreeView = new QTreeWidget(page);
+    TreeView->setHeaderHidden(true);
+    TreeView->setAccessibleName(QStringLiteral("verfügbar"));
+    treeBox->addWidget(TreeView);
+    mid->addLayout(treeBox, 1);
+    auto* buttons = new QVBoxLayout;
+    BtnSpalteHinzu = new QPushButton(QStringLiteral("Feld einfügen"), page);
+    BtnSpalteLoeschen = new QPushButton(QStringLiteral("Feld löschen"), page);
+    BtnBerechnet = new QPushButton(QStringLiteral("berechn. Feld"), page);
+    BtnFeldBearbeiten = new QPushButton(QStringLiteral("Feld bearbeiten"), page);
+    BtnSpalten = new QPushButton(QStringLiteral("Spaltenpositionen anpassen"), page);
+    for (QPushButton* b : {BtnSpalteHinzu, BtnBerechnet, BtnFeldBearbeiten, BtnSpalteLoeschen, BtnSpalten}) {
+        b->setAccessibleName(b->text());
+        buttons->addWidget(b);
+    }
+    cbPositionen = namedCheck(QStringLiteral("cbPositionen"), QStringLiteral("Spaltenpositionen automatisch anpassen"), page);
+    cbPositionen->setChecked(true);
+    buttons->addWidget(cbPositionen);
+    buttons->addStretch();
+    mid->addLayout(buttons);
+    auto* gridBox = new QVBoxLayout;
+    gridBox->addWidget(new QLabel(QStringLiteral("in Report"), page));
+    xg = new TStringgridExt(2, drRowCount, true, page);
+    xg->setObjectName(QStringLiteral("xg"));
+    xg->setAccessibleName(QStringLiteral("in Report"));
+    xg->SetFixed(1, 0);
+    xg->horizontalHeader()->hide();
+    xg->verticalHeader()->hide();
+    for (int r = 0; r < drRowCount; ++r)
+        xg->SetCells(0, r, DesignText(3060 + r, ""));
+    xg->setColumnWidth(0, 130);
+    gridBox->addWidget(xg);
+    mid->addLayout(gridBox, 3);
+    l->addLayout(mid, 1);
+
+    BtnSpalten->setEnabled(false);
+    BtnSpalteHinzu->setEnabled(false);
+    connect(TreeView, &QTreeWidget::itemClicked, this, [this] { BtnSpalteHinzu->setEnabled(true); });
+    connect(TreeView, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { BtnSpalteHinzu->setEnabled(item != nullptr); });
+    connect(BtnSpalteHinzu, &QPushButton::clicked, this, &TDlgReportBenutzer::BtnSpalteHinzuClick);
+    connect(BtnSpalteLoeschen, &QPushButton::clicked, this, &TDlgReportBenutzer::BtnSpalteLoeschenClick);
+    connect(BtnSpalten, &QPushButton::clicked, this, &TDlgReportBenutzer::BtnSpaltenClick);
+    connect(BtnBerechnet, &QPushButton::clicked, this, &TDlgReportBenutzer::BtnBerechnetClick);
+    connect(BtnFeldBearbeiten, &QPushButton::clicked, this, &TDlgReportBenutzer::BtnFeldBearbeitenClick);
+    xg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(xg, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex at = xg->indexAt(pos);
+        if (at.isValid() && at.column() > 0)
+            xg->setCurrentCell(at.row(), at.column());
+        QMenu menu(xg);
+        QAction* del = menu.addAction(QStringLiteral("Feld löschen"), this, &TDlgReportBenutzer::BtnSpalteLoeschenClick);
+        QAction* edit = menu.addAction(QStringLiteral("Feld bearbeiten"), this, &TDlgReportBenutzer::BtnFeldBearbeitenClick);
+        menu.addAction(QStringLiteral("berechnetes Feld hinzufügen"), this, &TDlgReportBenutzer::BtnBerechnetClick);
+        del->setEnabled(BtnSpalteLoeschen->isEnabled());
+        edit->setEnabled(BtnFeldBearbeiten->isEnabled());
+        menu.exec(xg->viewport()->mapToGlobal(pos));
+    });
+    // the cell editors sit over the current cell of the grid
+    CellCombo = new QComboBox(xg->viewport());
+    CellCombo->setAccessibleName(QStringLiteral("Auswahl der Zelle"));
+    CellCombo->hide();
+    connect(CellCombo, &QComboBox::activated, this, [this](int i) { cellEditorChosen(CellCombo->itemText(i)); });
+    CellPopBtn = new TPopFormButton(xg->viewport());
+    CellPopBtn->setText(QStringLiteral("..."));
+    CellPopBtn->setAccessibleName(QStringLiteral("Auswahl der Zelle öffnen"));
+    CellPopBtn->OnCreatePopUpForm = [this](QWidget* owner) { return createCellPopup(owner); };
+    CellPopBtn->hide();
+    CellDlgBtn = new QPushButton(QStringLiteral("..."), xg->viewport());
+    CellDlgBtn->setAccessibleName(QStringLiteral("Zelle bearbeiten"));
+    CellDlgBtn->hide();
+    connect(CellDlgBtn, &QPushButton::clicked, this, &TDlgReportBenutzer::cellDialogClicked);
+    connect(xg, &QTableWidget::currentCellChanged, this, &TDlgReportBenutzer::placeCellEditors);
+    connect(xg->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TDlgReportBenutzer::placeCellEditors);
+    connect(xg->verticalScrollBar(), &QScrollBar::valueChanged, this, &TDlgReportBenutzer::placeCellEditors);
+    connect(cbPositionen, &QCheckBox::toggled, this, [this](bool on) { BtnSpalten->setEnabled(!on); });
+    xg->OnChange = [this](TStringgridExt*) { RefreshSortBoxes(); };
+    // the frame row shows a sample of the frame instead of its number
+    xg->OnDrawCellNew = [](TStringgridExt* grid, int col, int row, const QRect& rect, QStyle::State, QPainter* p) {
+        if (col < 1 || row != drFrame || grid->Cells(col, row).isEmpty())
+            return;
+        p->fillRect(rect, grid->palette().base());
+        p->drawPixmap(QRect(rect.left() + 3, rect.top() + 1, 29, 14),
+                      FrameButtonPicture(FrameOfText(grid->Cells(col, row))));
+    };
+    updateButtons();
+}
+
+void TDlgReportBenutzer::buildSortPage()
+{
+    auto* page = new QWidget(Pages);
+    auto* g = new QGridLayout(page);
+    const QStringList heads{QString(), QStringLiteral("Feld"), QStringLiteral("absteigend"), QStringLiteral("gruppiert"),
+                            QStringLiteral("Gruppentitel"), QStringLiteral("Summentext"), QStringLiteral("Position (mm)")};
+    for (int c = 0; c < heads.size(); ++c)
+        g->addWidget(new QLabel(heads[c], page), 0, c);
+    for (int i = 0; i < 5; ++i) {
+        const QString level = QStringLiteral("%1. Ebene").arg(i + 1);
+        g->addWidget(new QLabel(level, page), i + 1, 0);
+        auto* box = new QComboBox(page);
+        box->setObjectName(QStringLiteral("ComboBoxSort%1").arg(i + 1));
+        box->setAccessibleName(QStringLiteral("Sortierung ") + level);
+        ComboBoxSort[size_t(i)] = box;
+        g->addWidget(box, i + 1, 1);
+        auto* desc = namedCheck(QStringLiteral("cbAufAb%1").arg(i + 1), QStringLiteral("absteigend"), page);
+        desc->setAccessibleName(QStringLiteral("absteigend ") + level);
+        desc->setEnabled(false);
+        cbAufAb[size_t(i)] = desc;
+        g->addWidget(desc, i + 1, 2);
+        connect(box, &QComboBox::activated, this, [this, i] { sortChanged(i); });
+        if (i == 4)
+            break;
+        auto* grp = namedCheck(QStringLiteral("CBGrp%1").arg(i + 1), QStringLiteral("gruppiert"), page);
+        grp->setAccessibleName(QStringLiteral("gruppiert ") + level);
+        grp->setEnabled(false);
+        CBGrp[size_t(i)] = grp;
+        g->addWidget(grp, i + 1, 3);
+        EditGrpTitel[size_t(i)] =
+            namedEdit(QStringLiteral("EditGrpTitel%1").arg(i + 1), QStringLiteral("Gruppentitel ") + level, {}, page);
+        EditSumm[size_t(i)] = namedEdit(QStringLiteral("EditSumm%1").arg(i + 1), QStringLiteral("Summentext ") + level, {}, page);
+        EditPosGrp[size_t(i)] =
+            namedEdit(QStringLiteral("EditPosGrp%1").arg(i + 1), QStringLiteral("Position ") + level, QStringLiteral("0"), page);
+        g->addWidget(EditGrpTitel[size_t(i)], i + 1, 4);
+        g->addWidget(EditSumm[size_t(i)], i + 1, 5);
+        g->addWidget(EditPosGrp[size_t(i)], i + 1, 6);
+        connect(grp, &QCheckBox::toggled, this, [this, i] { groupToggled(i); });
+        groupToggled(i);
+    }
+    g->addWidget(new QLabel(QStringLiteral("Feld einfügen:"), page), 6, 4);
+    cbFieldGrp = new QComboBox(page);
+    cbFieldGrp->setObjectName(QStringLiteral("cbFieldGrp"));
+    cbFieldGrp->setAccessibleName(QStringLiteral("Feld einfügen"));
+    g->addWidget(cbFieldGrp, 6, 5);
+    connect(cbFieldGrp, &QComboBox::activated, this, &TDlgReportBenutzer::insertFieldVariable);
+    CBGesSum = namedCheck(QStringLiteral("CBGesSum"), QStringLiteral("Gesamtsumme:"), page);
+    g->addWidget(CBGesSum, 7, 0, 1, 4);
+    EditSummGes = namedEdit(QStringLiteral("EditSummGes"), QStringLiteral("Summentext Gesamtsumme"), {}, page);
+    EditPosGes = namedEdit(QStringLiteral("EditPosGes"), QStringLiteral("Position Gesamtsumme"), QStringLiteral("0"), page);
+    g->addWidget(EditSummGes, 7, 5);
+    g->addWidget(EditPosGes, 7, 6);
+    g->setRowStretch(8, 1);
+    // the title or sum edit used last takes the field of "Feld einfügen:"
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        auto* edit = qobject_cast<QLineEdit*>(now);
+        if (!edit || edit == EditPosGes || std::find(EditPosGrp.begin(), EditPosGrp.end(), edit) != EditPosGrp.end())
+            return;
+        if (edit == EditSummGes || std::find(EditGrpTitel.begin(), EditGrpTitel.end(), edit) != EditGrpTitel.end() ||
+            std::find(EditSumm.begin(), EditSumm.end(), edit) != EditSumm.end())
+            m_lastGrpEdit = edit;
+    });
+    Pages->insertWidget(1, page);
+    PageControl->insertTab(1, QStringLiteral("Sortierung"));
+}
+
+void TDlgReportBenutzer::buildFilterPage()
+{
+    auto* page = new QWidget(Pages);
+    auto* l = new QVBoxLayout(page);
+    // not a named control: its lines are written and read by the frame itself
+    FilterFrame = new TFilterFrame(page);
+    FilterFrame->setAccessibleName(QStringLiteral("Filter"));
+    FilterFrame->Conditions().CheckDBFieldsInValues = true;
+    FilterFrame->Conditions().Dialect = &SqlDialect::of(DatabaseConnection());
+    FilterFrame->SetSubProjSymbolOffset(40);
+    l->addWidget(FilterFrame);
+    auto* row = new QHBoxLayout;
+    auto* ins = new QPushButton(QStringLiteral("Zeile einfügen"), page);
+    auto* del = new QPushButton(QStringLiteral("Zeile löschen"), page);
+    for (QPushButton* b : {ins, del}) {
+        b->setAccessibleName(b->text());
+        row->addWidget(b);
+    }
+    row->addStretch();
+    l->addLayout(row);
+    PopFormBtnWert = new TPopFormButton(FilterFrame->viewport());
+    PopFormBtnWert->setObjectName(QStringLiteral("PopFormBtnWert"));
+    PopFormBtnWert->setText(QStringLiteral("{}"));
+    PopFormBtnWert->setAccessibleName(QStringLiteral("anderer Feldwert"));
+    PopFormBtnWert->setToolTip(QStringLiteral("anderer Feldwert"));
+    PopFormBtnWert->OnCreatePopUpForm = [this](QWidget* owner) { return createFieldValuePicker(owner); };
+    PopFormBtnXg = new TPopFormButton(FilterFrame->viewport());
+    PopFormBtnXg->setObjectName(QStringLiteral("PopFormBtnXg"));
+    PopFormBtnXg->setText(QStringLiteral("..."));
+    PopFormBtnXg->setAccessibleName(QStringLiteral("Kostante"));
+    PopFormBtnXg->setToolTip(QStringLiteral("Kostante"));
+    PopFormBtnXg->OnCreatePopUpForm = [this](QWidget* owner) { return createConstantPicker(owner); };
+    for (TPopFormButton* b : {PopFormBtnWert, PopFormBtnXg})
+        b->hide();
+    connect(FilterFrame, &QTableWidget::currentCellChanged, this, &TDlgReportBenutzer::placeValuePickers,
+            Qt::QueuedConnection);
+    auto* sets = new QHBoxLayout;
+    sets->addWidget(new QLabel(QStringLiteral("Filter:"), page));
+    EditFilterEinst = new QComboBox(page);
+    EditFilterEinst->setObjectName(QStringLiteral("EditFilterEinst"));
+    EditFilterEinst->setAccessibleName(QStringLiteral("Name des Filters"));
+    EditFilterEinst->setEditable(true);
+    EditFilterEinst->setInsertPolicy(QComboBox::NoInsert);
+    EditFilterEinst->setMinimumWidth(200);
+    sets->addWidget(EditFilterEinst);
+    BtnFilterEinstSpeichern = new QPushButton(QStringLiteral("Speichern"), page);
+    BtnFilterEinstSpeichern->setAccessibleName(QStringLiteral("Filter speichern"));
+    BtnFilterEinstLoeschen = new QPushButton(QStringLiteral("Löschen"), page);
+    BtnFilterEinstLoeschen->setAccessibleName(QStringLiteral("Filter löschen"));
+    sets->addWidget(BtnFilterEinstSpeichern);
+    sets->addWidget(BtnFilterEinstLoeschen);
+    sets->addStretch();
+    l->addLayout(sets);
+    connect(EditFilterEinst, &QComboBox::activated, this,
+            [this](int i) { FilterEinstWaehlen(EditFilterEinst->itemText(i)); });
+    connect(BtnFilterEinstSpeichern, &QPushButton::clicked, this, &TDlgReportBenutzer::FilterEinstSpeichern);
+    connect(BtnFilterEinstLoeschen, &QPushButton::clicked, this, &TDlgReportBenutzer::FilterEinstLoeschen);
+    connect(ins, &QPushButton::clicked, FilterFrame, &TFilterFrame::ZeileEinfuegen);
+    connect(del, &QPushButton::clicked, FilterFrame, &TFilterFrame::ZeileLoeschen);
+    Pages->insertWidget(2, page);
+    PageControl->insertTab(2, QStringLiteral("Filter"));
+}
+
+void TDlgReportBenutzer::buildLayoutAdditions()
+{
+    // the base's layout page is now the fourth
+    QWidget* layoutPage = Pages->widget(3);
+    auto* l = qobject_cast<QVBoxLayout*>(layoutPage->layout());
+    auto* rep = new QGroupBox(QStringLiteral("Wiederholung Gruppenüberschriften"), layoutPage);
+    auto* rl = new QVBoxLayout(rep);
+    CBSeiteEb1 = namedCheck(QStringLiteral("CBSeiteEb1"), QStringLiteral("1. Ebene auf jeder Seite wiederholen"), rep);
+    CBSeiteEb1->setChecked(true);
+    CBSeiteEb2 = namedCheck(QStringLiteral("CBSeiteEb2"), QStringLiteral("2. Ebene auf jeder Seite wiederholen"), rep);
+    rl->addWidget(CBSeiteEb1);
+    rl->addWidget(CBSeiteEb2);
+    auto* orient = new QGroupBox(QStringLiteral("Ausrichtung"), layoutPage);
+    auto* ol = new QHBoxLayout(orient);
+    RbHoch = new QRadioButton(QStringLiteral("Hochformat"), orient);
+    RbHoch->setObjectName(QStringLiteral("RbHoch"));
+    RbHoch->setAccessibleName(RbHoch->text());
+    RbHoch->setChecked(true);
+    RbQuer = new QRadioButton(QStringLiteral("Querformat"), orient);
+    RbQuer->setObjectName(QStringLiteral("RbQuer"));
+    RbQuer->setAccessibleName(RbQuer->text());
+    ol->addWidget(RbHoch);
+    ol->addWidget(RbQuer);
+    auto* lines = new QGroupBox(QStringLiteral("Linien und Schattierungen"), layoutPage);
+    auto* ll = new QHBoxLayout(lines);
+    rbLinienAussen = new QRadioButton(QStringLiteral("bis zum rechten Seitenrand"), lines);
+    rbLinienAussen->setObjectName(QStringLiteral("rbLinienAussen"));
+    rbLinienAussen->setChecked(true);
+    rbLinienSpalten = new QRadioButton(QStringLiteral("bis zur äußersten Spalte"), lines);
+    rbLinienSpalten->setObjectName(QStringLiteral("rbLinienSpalten"));
+    for (QRadioButton* rb : {rbLinienAussen, rbLinienSpalten}) {
+        rb->setAccessibleName(rb->text());
+        ll->addWidget(rb);
+    }
+    // the base's rows get "Neue Seite" for the detail row and level 1
+    if (auto* baseRows = qobject_cast<QGridLayout*>(EditHDetail->parentWidget()->layout())) {
+        CBNeuPageDetail = namedCheck(QStringLiteral("CBNeuPageDetail"), QStringLiteral("Neue Seite"), EditHDetail->parentWidget());
+        CBNeuPageDetail->setAccessibleName(QStringLiteral("Neue Seite Daten"));
+        CBNeuPageGrp1 = namedCheck(QStringLiteral("CBNeuPageGrp1"), QStringLiteral("Neue Seite"), EditHDetail->parentWidget());
+        CBNeuPageGrp1->setAccessibleName(QStringLiteral("Neue Seite Ebene 1"));
+        baseRows->addWidget(CBNeuPageDetail, 1, 6);
+        baseRows->addWidget(CBNeuPageGrp1, 2, 6);
+    }
+    // title, subtitle and the levels 2 to 4
+    auto* more = new QGroupBox(QStringLiteral("Titel und Ebenen 2 bis 4"), layoutPage);
+    auto* mg = new QGridLayout(more);
+    const QStringList heads{QStringLiteral("Höhe (mm)"), QStringLiteral("Schriftart"), QStringLiteral("Rahmen"),
+                            QStringLiteral("Farbe")};
+    for (int c = 0; c < heads.size(); ++c)
+        mg->addWidget(new QLabel(heads[c], more), 0, c + 1);
+    int row = 1;
+    makeBandRow(mg, row++, lbTitle, QStringLiteral("Titelzeile"), QStringLiteral("Titel"), QStringLiteral("BtnFTitel"),
+                QStringLiteral("ColButtonTitel"), QStringLiteral("11,0"), QStringLiteral("7"), false);
+    makeBandRow(mg, row++, lbSubTitle, QStringLiteral("Untertitel"), QStringLiteral("Subtitle"),
+                QStringLiteral("BtnFSubtitle"), QStringLiteral("ColButtonSubtitle"), QStringLiteral("0"),
+                QStringLiteral("0"), false);
+    for (int level = 2; level <= 4; ++level)
+        makeBandRow(mg, row++, TLayoutBand(lbGrp1 + level - 1), QStringLiteral("Überschrift Ebene %1").arg(level),
+                    QStringLiteral("Grp%1").arg(level), QStringLiteral("BtnFGrp%1").arg(level),
+                    QStringLiteral("ColButtonGrp%1").arg(level), QStringLiteral("5,0"), QStringLiteral("0"), true);
+    for (int level = 2; level <= 4; ++level)
+        makeBandRow(mg, row++, TLayoutBand(lbSum1 + level - 1), QStringLiteral("Summe Ebene %1").arg(level),
+                    QStringLiteral("Sum%1").arg(level), QStringLiteral("BtnFSumm%1").arg(level),
+                    QStringLiteral("ColButtonSum%1").arg(level), QStringLiteral("5,0"), QStringLiteral("1"), false);
+    // a header colour of levels 2 to 4 goes to the same level's sums
+    for (int level = 2; level <= 4; ++level) {
+        const TDesignBandRow* grp = BandRow(TLayoutBand(lbGrp1 + level - 1));
+        TMyJvColorButton* sum = BandRow(TLayoutBand(lbSum1 + level - 1))->colour;
+        TMyJvColorButton* head = grp->colour;
+        head->OnChange = [head, sum](QObject*) { sum->SetColor(head->Color()); };
+    }
+    mg->setColumnStretch(6, 1);
+    l->insertWidget(1, more);
+    l->insertWidget(l->count() - 1, rep);
+    l->insertWidget(l->count() - 1, orient);
+    l->insertWidget(l->count() - 1, lines);
+    EditRiSum->setText(QStringLiteral("5"));
+    EditRiGes->setText(QStringLiteral("1"));
+}
+
+TDesignBandRow TDlgReportBenutzer::makeBandRow(QGridLayout* grid, int row, TLayoutBand band, const QString& caption,
+                                               const QString& suffix, const QString& fontName,
+                                               const QString& colourName, const QString& height, const QString& frame,
+                                               bool newPage)
+{
+    QWidget* parent = grid->parentWidget();
+    TDesignBandRow r;
+    r.band = band;
+    r.caption = new QLabel(caption, parent);
+    grid->addWidget(r.caption, row, 0);
+    r.height = new TZahlEdit(parent);
+    r.height->setObjectName(QStringLiteral("EditH") + suffix);
+    r.height->setAccessibleName(QStringLiteral("Höhe ") + caption);
+    r.height->SetZNachkomma(1);
+    r.height->setText(height);
+    r.height->setMaximumWidth(90);
+    grid->addWidget(r.height, row, 1);
+    r.font = new TFontButton(parent);
+    r.font->setObjectName(fontName);
+    r.font->setAccessibleName(QStringLiteral("Schriftart ") + caption);
+    r.font->SetSelectedFont(QFont(QStringLiteral("Arial"), 10));
+    grid->addWidget(r.font, row, 2);
+    r.frame = new QLineEdit(frame, parent);
+    r.frame->setObjectName(QStringLiteral("EditRi") + suffix);
+    r.frame->hide();
+    r.frameButton = new TPopFormButton(parent);
+    r.frameButton->setObjectName(QStringLiteral("pfBtnRahm") + suffix);
+    r.frameButton->setAccessibleName(QStringLiteral("Rahmen ") + caption);
+    r.frameButton->setIconSize(QSize(36, 13));
+    r.frameButton->setIcon(QIcon(FrameButtonPicture(FrameOfText(frame))));
+    r.frameButton->OnCreatePopUpForm = [this](QWidget* owner) { return createBandFramePopup(owner); };
+    grid->addWidget(r.frameButton, row, 3);
+    r.colour = new TMyJvColorButton(parent);
+    r.colour->setObjectName(colourName);
+    r.colour->setAccessibleName(QStringLiteral("Farbe ") + caption);
+    r.colour->SetColor(0xFFFFFF);
+    grid->addWidget(r.colour, row, 4);
+    if (newPage) {
+        r.newPage = namedCheck(QStringLiteral("CBNeuPage") + suffix, QStringLiteral("Neue Seite"), parent);
+        r.newPage->setAccessibleName(QStringLiteral("Neue Seite ") + caption);
+        grid->addWidget(r.newPage, row, 5);
+    }
+    m_bandRows.push_back(r);
+    return r;
+}
+
+const TDesignBandRow* TDlgReportBenutzer::BandRow(TLayoutBand band) const
+{
+    for (const TDesignBandRow& r : m_bandRows)
+        if (r.band == band)
+            return &r;
+    return nullptr;
+}
+
+TPopUpForm* TDlgReportBenutzer::createBandFramePopup(QWidget* owner)
+{
+    auto* popup = new TPopUpFormVRahmen(owner);
+    popup->SetDefaultVertikal(false);
+    QLineEdit* edit = nullptr;
+    for (const TDesignBandRow& r : m_bandRows)
+        if (r.frameButton == owner)
+            edit = r.frame;
+    if (edit)
+        popup->SetIndex(edit->text());
+    popup->PopUpClosed = [edit, owner](TPopUpForm*, int mr, const QString& frame) {
+        if (!edit || mr != mrOk)
+            return;
+        edit->setText(frame);
+        static_cast<QAbstractButton*>(owner)->setIcon(QIcon(FrameButtonPicture(FrameOfText(frame))));
+    };
+    return popup;
+}
+
+void TDlgReportBenutzer::buildHeaderPage()
+{
+    auto* page = new QWidget(Pages);
+    auto* l = new QVBoxLayout(page);
+    const QString sections[3] = {QStringLiteral("linker Abschnitt:"), QStringLiteral("mittlerer Abschnitt:"),
+                                 QStringLiteral("rechter Abschnitt:")};
+    const char* names[6] = {"mKopfLinks", "mKopfMitte", "mKopfRechts", "mFussLinks", "mFussMitte", "mFussRechts"};
+    for (int part = 0; part < 2; ++part) {
+        const QString caption = part == 0 ? QStringLiteral("Kopfzeile") : QStringLiteral("Fußzeile");
+        const QString suffix = part == 0 ? QStringLiteral("Kopf") : QStringLiteral("Fuss");
+        auto* box = new QGroupBox(caption, page);
+        auto* g = new QGridLayout(box);
+        const TDesignBandRow row =
+            makeBandRow(g, 0, part == 0 ? lbHeader : lbFooter, caption, suffix, QStringLiteral("BtnF") + suffix,
+                        QStringLiteral("ColButton") + suffix, part == 0 ? QStringLiteral("0") : QStringLiteral("5,0"),
+                        part == 0 ? QStringLiteral("0") : QStringLiteral("2"), false);
+        row.caption->setText(QStringLiteral("Höhe (mm)"));
+        g->setColumnStretch(5, 1);
+        (part == 0 ? EditHKopf : EditHFuss) = row.height;
+        auto* memos = new QGridLayout;
+        for (int s = 0; s < 3; ++s) {
+            memos->addWidget(new QLabel(sections[s], box), 0, s);
+            auto* m = new QPlainTextEdit(box);
+            m->setObjectName(QLatin1String(names[part * 3 + s]));
+            m->setAccessibleName(caption + QLatin1Char(' ') + sections[s].chopped(1));
+            m->setMaximumHeight(60);
+            m->installEventFilter(this);
+            Memos[size_t(part * 3 + s)] = m;
+            memos->addWidget(m, 1, s);
+            connect(m, &QPlainTextEdit::cursorPositionChanged, this, [this, m] { m_lastMemo = m; });
+        }
+        g->addLayout(memos, 1, 0, 1, 7);
+        if (part == 0) {
+            cbHeaderPage1 = namedCheck(QStringLiteral("cbHeaderPage1"), QStringLiteral("auf 1. Seite"), box);
+            cbHeaderPage1->setChecked(true);
+            g->addWidget(cbHeaderPage1, 0, 6);
+        }
+        l->addWidget(box);
+    }
+    m_lastMemo = Memos[0];
+    // footer defaults: date left, company in the middle, page number right
+    Memos[3]->setPlainText(DesignText(3036, "gedruckt am") + QStringLiteral(" [") + DesignText(3032, "Datum") +
+                           QLatin1Char(']'));
+    Memos[4]->setPlainText(QLatin1Char('[') + DesignText(3034, "Firma") + QLatin1Char(']'));
+    Memos[5]->setPlainText(DesignText(3030, "Seite") + QStringLiteral(" [") + DesignText(3030, "Seite") +
+                           QLatin1Char(']'));
+    auto* vars = new QGroupBox(QStringLiteral("Variablen einfügen"), page);
+    auto* vl = new QHBoxLayout(vars);
+    cbVari = new QComboBox(vars);
+    cbVari->setObjectName(QStringLiteral("cbVari"));
+    cbVari->setAccessibleName(QStringLiteral("Variable"));
+    cbVari->setPlaceholderText(QStringLiteral("Variable"));
+    const char* captions[6] = {"Seitennummer", "Anzahl Seiten", "Datum", "Uhrzeit", "Firmenname", "Benutzer"};
+    for (int i = 0; i < 6; ++i) {
+        cbVari->addItem(DesignText(3030 + i, captions[i]));
+        auto* b = new QPushButton(QString::fromUtf8(captions[i]), vars);
+        b->setAccessibleName(b->text());
+        b->setProperty("tag", 1000 + i);
+        b->setFocusPolicy(Qt::NoFocus);  // the section memo keeps its caret
+        VariButtons[size_t(i)] = b;
+        vl->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, i] { insertVariable(i); });
+    }
+    cbVari->setCurrentIndex(-1);
+    connect(cbVari, &QComboBox::activated, this, [this](int i) {
+        insertVariable(i, false);
+        cbVari->setCurrentIndex(-1);
+    });
+    vl->addWidget(cbVari);
+    BtnGrafik = new QPushButton(QStringLiteral("Grafik einfügen"), vars);
+    BtnGrafik->setAccessibleName(BtnGrafik->text());
+    BtnGrafik->setFocusPolicy(Qt::NoFocus);
+    connect(BtnGrafik, &QPushButton::clicked, this, &TDlgReportBenutzer::grafikClicked);
+    vl->addWidget(BtnGrafik);
+    l->addWidget(vars);
+
+    auto* glob = new QGroupBox(QStringLiteral("globale Kopf-/Fußzeile"), page);
+    auto* gl = new QHBoxLayout(glob);
+    cbGlobVerw = namedCheck(QStringLiteral("cbGlobVerw"), QStringLiteral("verwenden"), glob);
+    gl->addWidget(cbGlobVerw);
+    gl->addWidget(new QLabel(QStringLiteral("Einstellung:"), glob));
+    cbGlobEinst = new QComboBox(glob);
+    cbGlobEinst->setObjectName(QStringLiteral("cbGlobEinst"));
+    cbGlobEinst->setAccessibleName(QStringLiteral("Einstellung"));
+    cbGlobEinst->setMinimumWidth(160);
+    gl->addWidget(cbGlobEinst);
+    BtnGlobBearbeiten = new QPushButton(QStringLiteral("Bearbeiten"), glob);
+    BtnGlobBearbeiten->setAccessibleName(QStringLiteral("globale Kopf-/Fußzeile bearbeiten"));
+    gl->addWidget(BtnGlobBearbeiten);
+    gl->addStretch();
+    connect(cbGlobVerw, &QCheckBox::toggled, this, &TDlgReportBenutzer::globVerwToggled);
+    connect(BtnGlobBearbeiten, &QPushButton::clicked, this, &TDlgReportBenutzer::globBearbeitenClicked);
+    l->addWidget(glob);
+    l->addStretch();
+    globVerwToggled();
+    Pages->insertWidget(4, page);
+    PageControl->insertTab(4, QStringLiteral("Kopfzeile/Fußzeile"));
+}
+
+void TDlgReportBenutzer::globVerwToggled()
+{
+    const bool on = cbGlobVerw->isChecked();
+    cbGlobEinst->setEnabled(on);
+    BtnGlobBearbeiten->setEnabled(on);
+    for (TLayoutBand band : {lbHeader, lbFooter})
+        if (const TDesignBandRow* r = BandRow(band))
+            for (QWidget* w : std::initializer_list<QWidget*>{r->height, r->font, r->frameButton, r->colour})
+                w->setEnabled(!on);
+    for (QPlainTextEdit* m : Memos)
+        m->setEnabled(!on);
+    cbHeaderPage1->setEnabled(!on);
+    for (QPushButton* b : VariButtons)
+        b->setEnabled(!on);
+    cbVari->setEnabled(!on);
+    BtnGrafik->setEnabled(!on);
+}
+
+void TDlgReportBenutzer::RefreshGlobEinstList(const QString& select)
+{
+    cbGlobEinst->clear();
+    if (DatabaseConnection().isOpen())
+        cbGlobEinst->addItems(GlobKopfzEinstNames(DatabaseConnection()));
+    cbGlobEinst->setCurrentIndex(cbGlobEinst->findText(select));
+}
+
+void TDlgReportBenutzer::globBearbeitenClicked()
+{
+    TDialogGlobKopfz dlg(this);
+    dlg.EinstName = cbGlobEinst->currentText();
+    dlg.exec();
+    RefreshGlobEinstList(dlg.EinstName.isEmpty() ? cbGlobEinst->currentText() : dlg.EinstName);
+}
+
+void TDlgReportBenutzer::GetGlobKopfz()
+{
+    TDesignGlobKopfz& glob = m_kern.Glob;
+    glob = TDesignGlobKopfz();
+    if (!cbGlobVerw->isChecked() || cbGlobEinst->currentText().isEmpty())
+        return;
+    glob.used = true;
+    // the setting's own dialog reads it, variables in their shown form
+    TDialogGlobKopfz g(this);
+    g.SetStandardGelesen(true);
+    if (!g.GetEinstByName(cbGlobEinst->currentText(), QString()))
+        return;  // a setting that is gone: empty texts, zero heights
+    glob.hHeader = g.EditHKopf->ZahlReal();
+    glob.hFooter = g.EditHFuss->ZahlReal();
+    glob.riHeader = g.EditRiKopf->text();
+    glob.riFooter = g.EditRiFuss->text();
+    glob.colHeader = g.ColButtonKopf->Color();
+    glob.colFooter = g.ColButtonFuss->Color();
+    glob.fontHeader = g.BtnFKopf->FontString();
+    glob.fontFooter = g.BtnFFuss->FontString();
+    glob.headerPage1 = g.cbHeaderPage1->isChecked();
+    const QPlainTextEdit* memos[6] = {g.mKopfLinks, g.mKopfMitte, g.mKopfRechts, g.mFussLinks, g.mFussMitte, g.mFussRechts};
+    for (size_t i = 0; i < 6; ++i)
+        glob.texts[i] = memos[i]->toPlainText();
+}
+
+bool TDlgReportBenutzer::GetHeaderPage1() const { return m_kern.HeaderPage1(cbHeaderPage1->isChecked()); }
+
+void TDlgReportBenutzer::grafikClicked()
+{
+    TDialogRepGrafik::EditSectionPicture(this, m_lastMemo ? m_lastMemo : Memos[0]);
+}
+
+void TDlgReportBenutzer::buildPreviewPage()
+{
+    auto* page = new QWidget(Pages);
+    auto* l = new QVBoxLayout(page);
+    DBGrid1 = new TReportPreviewGrid(page);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setAccessibleName(QStringLiteral("Vorschau"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    l->addWidget(DBGrid1);
+    auto* row = new QHBoxLayout;
+    BtnErster = new QPushButton(QStringLiteral("Erster"), page);
+    BtnVoriger = new QPushButton(QStringLiteral("Voriger"), page);
+    BtnNaechster = new QPushButton(QStringLiteral("Nächster"), page);
+    BtnLetzter = new QPushButton(QStringLiteral("Letzter"), page);
+    for (QPushButton* b : {BtnErster, BtnVoriger, BtnNaechster, BtnLetzter}) {
+        b->setAccessibleName(b->text());
+        row->addWidget(b);
+    }
+    BtnMehr = new QPushButton(QStringLiteral("weitere Datensätze"), page);
+    BtnMehr->setAccessibleName(BtnMehr->text());
+    BtnMehr->setEnabled(false);
+    row->addWidget(BtnMehr);
+    LabelAnzahl = new QLabel(page);
+    row->addStretch();
+    row->addWidget(LabelAnzahl);
+    l->addLayout(row);
+    connect(BtnErster, &QPushButton::clicked, this, [this] { DBGrid1->SetCurrentRow(0); });
+    connect(BtnVoriger, &QPushButton::clicked, this, [this] { DBGrid1->SetCurrentRow(DBGrid1->currentRow() - 1); });
+    connect(BtnNaechster, &QPushButton::clicked, this, [this] { DBGrid1->SetCurrentRow(DBGrid1->currentRow() + 1); });
+    connect(BtnLetzter, &QPushButton::clicked, this, [this] { DBGrid1->SetCurrentRow(DBGrid1->rowCount() - 1); });
+    Pages->addWidget(page);
+    PageControl->addTab(QStringLiteral("Vorschau"));
+    // by the page, not its index: descendants insert pages of their own
+    connect(PageControl, &QTabBar::currentChanged, this, [this, page](int i) {
+        if (Pages->widget(i) == page)
+            showPreview(PreviewPageRows());
+    });
+    connect(BtnMehr, &QPushButton::clicked, this, [this] {
+        const int firstNew = DBGrid1->rowCount();
+        showPreview(m_kern.PreviewRows() + PreviewPageRows());
+        DBGrid1->SetCurrentRow(firstNew);
+    });
+    auto* sqlPage = new QWidget(Pages);
+    auto* sl = new QVBoxLayout(sqlPage);
+    // no object name: the statement is no part of a stored design
+    MemoSQL = new QPlainTextEdit(sqlPage);
+    MemoSQL->setReadOnly(true);
+    MemoSQL->setAccessibleName(QStringLiteral("SQL"));
+    sl->addWidget(MemoSQL);
+    m_sqlPage = sqlPage;
+    Pages->addWidget(sqlPage);
+    PageControl->addTab(QStringLiteral("SQL"));
+    PageControl->setTabVisible(SqlPageIndex(), false);
+}
+
+int TDlgReportBenutzer::SqlPageIndex() const { return Pages->indexOf(m_sqlPage); }

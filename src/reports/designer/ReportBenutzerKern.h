@@ -1,0 +1,224 @@
+#pragma once
+
+#include "ReportBenutzerGruppe.h"
+#include "ReportDesignRules.h"
+#include "ReportDesignSpalte.h"
+#include "ReportDesignStore.h"
+#include "ReportImmerFilter.h"
+#include "SqlExec.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TMemTable;
+class TReportSQL;
+class TReportSpalte;
+class TTableWork;
+class TFilterField;
+
+// What a designer command came to. The window turns it into boxes: the core shows none.
+struct TReportBenutzerOutcome {
+    enum class Kind {
+        Nothing,   // nothing to do, nothing to tell
+        Done,      // done (rows read, set kept or removed)
+        Refused,   // refused; message says why
+        Question,  // the user must answer message before the command goes on
+    };
+    Kind kind = Kind::Nothing;
+    int textNumber = 0;   // the language text behind message; 0 for an error's own text
+    QString message;      // as the user reads it
+    bool error = false;   // an error box, not an information
+    std::exception_ptr engine;  // the database refused (a DatabaseError): shown in German, then passed on
+
+    bool done() const { return kind == Kind::Done; }
+    bool refused() const { return kind == Kind::Refused; }
+    static TReportBenutzerOutcome Of(Kind kind);
+    static TReportBenutzerOutcome Refuse(int textNumber, const QString& message, bool error = false);
+};
+
+// The global header and footer setting in use, as the report takes it.
+struct TDesignGlobKopfz {
+    bool used = false;
+    double hHeader = 0, hFooter = 0;
+    QString riHeader, riFooter;
+    int colHeader = 0, colFooter = 0;
+    QString fontHeader, fontFooter;
+    bool headerPage1 = false;
+    std::array<QString, 6> texts;
+};
+
+// What the column dialog shows and hands back for one column of the field grid.
+struct TDesignColumnValues {
+    QString FieldName;
+    QString Titel;
+    bool CalcField = false;
+    QString Formel;  // the calculated column's formula
+    int WertTyp = 0;
+    QString Format;
+    int AusrFeld = 0;
+    int AusrTitel = 0;
+    double Breite = 0;
+    QString Xpos;
+    QString YPos;
+    bool PosTitelZeile = false;
+    bool AbstStandard = true;  // the position is computed
+    int GrpFunc = 0;
+};
+
+// The pages the statement is built from, as they stand.
+struct TDesignQueryInput {
+    bool hasTables = true;          // the tree offers a table
+    QList<QStringList> columns;     // the grid's columns 1.., cells in shown order
+    QList<QPair<QString, bool>> sort;  // chosen sort fields, descending
+    int filterCheck = -1;           // the condition grid's check: 0 parentheses, 1 and/or, else sound
+    QString filterText;
+    SqlBinds filterBinds;
+    std::function<TReportCondition()> immer;  // the report's fixed condition; may refuse
+    QString reportRechteFilter;
+    QString prjRechteFilter;
+    int einstId = -1;
+    bool allRecords = false;  // false: a trial of one row
+    int previewRows = 0;      // a preview: at most that many (0: not one)
+};
+
+// One sort level of the group texts: grouped, the field sorted by (empty: none) and its texts.
+struct TDesignGroupInput {
+    bool grouped = false;
+    QString sortField;
+    QString titel;
+    QString summe;
+    QString pos;  // mm, comma or point
+};
+
+// The report designer without widgets: the statement builder and the catalogue it works on,
+// the grid columns' tree levels, the rows the last build read, the group levels, the named
+// filter sets, the tables of the stored design and the global header in use. Commands return
+// outcomes and never show a box; the window (TDlgReportBenutzer) keeps the pages and maps the
+// outcomes to boxes.
+class TReportBenutzerKern final {
+public:
+    TReportBenutzerKern();
+    ~TReportBenutzerKern();
+    TReportBenutzerKern(const TReportBenutzerKern&) = delete;
+    TReportBenutzerKern& operator=(const TReportBenutzerKern&) = delete;
+
+    TReportSQL& ReportSQL() const { return *m_reportSQL; }
+    TTableWork& TableWork() const { return *m_tbwork; }
+
+    // ---- columns
+    // The texts the grid's list cells show, in the language loaded.
+    static TDesignGridTexts GridTexts();
+    // The report column of a grid column's cells; none when its field is empty (throws on a
+    // formula the catalogue cannot resolve).
+    std::unique_ptr<TReportSpalte> Spalte(const QStringList& cells) const;
+    // The tree level of grid column col (1 on): 2 for a part of an address, 1 when unknown.
+    int Level(int col) const { return m_levels.value(col - 1, 1); }
+    void SetLevel(int col, int level);
+    // Column col removed from the grid; with lastColumn only its cells were emptied.
+    void ColumnRemoved(int col, bool lastColumn);
+    void ClearLevels() { m_levels.clear(); }
+    // The cells of a column after the column dialog (append: a new column); old are its cells.
+    static QStringList ColumnCellsOf(const QStringList& old, const TDesignColumnValues& v, bool append);
+    // What the column dialog starts with for a column of the grid.
+    TDesignColumnValues ColumnValuesOf(const QStringList& cells) const;
+    // New x positions of the columns (empty field: kept) and the detail row's height.
+    static void ComputePositions(QList<QStringList>& columns, double& detailHeightMm);
+    // The sort page's view of the columns.
+    QList<TSortColumn> SortColumns(const QList<QStringList>& columns) const;
+    // The texts a sort level offers for its group title and sum when the user wants them.
+    static QPair<QString, QString> GroupTextsOf(const QString& sortField);
+    // The column's field type letter for the format dialog: D, T, B, else F.
+    QChar FormatTypOf(const QStringList& cells) const;
+
+    // ---- filter fields and named filter sets
+    // The filterable fields of the columns (formulas the catalogue refuses offer none).
+    void RefreshFilterFields(const QList<QStringList>& columns);
+    const std::vector<std::unique_ptr<TFilterField>>& FilterFields() const { return m_filterFields; }
+    const TFilterEinstList& FilterEinstList() const { return m_filterEinst; }
+    // Keeps the condition rows (cells in stored form) under name: refused with 3012 without a
+    // name; Done.
+    TReportBenutzerOutcome SaveFilterEinst(const QString& name, const QList<QStringList>& rows);
+    // Before a set is deleted: Nothing for an unknown name, else the question 3011.
+    TReportBenutzerOutcome AskDeleteFilterEinst(const QString& name) const;
+    bool DeleteFilterEinst(const QString& name) { return m_filterEinst.Remove(name); }
+    // The cells of a set: {col, row, value}; rowCount gets the condition grid's rows. False for
+    // an unknown name.
+    struct TFilterCell {
+        int col = 0;
+        int row = 0;
+        QString value;
+    };
+    bool FilterEinstCells(const QString& name, int firstCol, int colEnd, QList<TFilterCell>& cells,
+                          int& rowCount) const;
+    // The sets' lines in the design and back.
+    QStringList CustomDataLines() const;
+    void ReadCustomData(const QStringList& lines, int first);
+
+    // ---- the stored design's tables
+    // Before a design is read: no tables, no older table form, no sets, no levels, no rows.
+    void ResetForRead();
+    // A stored line the design's tables take; false for any other.
+    bool AcceptStoredLine(const QString& key, const QString& value);
+    // After reading: a design of the older three-table form gets its tables.
+    void FinishRead();
+    QStringList TableLines() const;
+
+    // ---- the statement and its rows
+    // Builds the statement of the pages and reads its rows. Nothing: no table or no column,
+    // or not to run (a trial while reading, a statement missing a table or field). Refused:
+    // 132 parentheses, 133 and/or, an error's own text (error), "Bitte eine Sortierung
+    // wählen", 3027 a field's table missing, 3025 a field unknown, the engine's refusal
+    // (engine set). Done: Rows() holds them, PreviewMore() whether more follow.
+    TReportBenutzerOutcome BuildQuery(const TDesignQueryInput& in);
+    // The statement of the last build; empty when none was built.
+    const QString& Statement() const { return m_statement; }
+    std::shared_ptr<TMemTable> Rows() const { return m_rows; }
+    void ResetRows() { m_rows.reset(); }
+    bool PreviewMore() const { return m_previewMore; }
+    int PreviewRows() const { return m_previewRows; }
+    // While a design is read, a build makes the statement but reads no rows.
+    bool SqlQueryActivate = true;
+    // "n Datensätze", ", weitere vorhanden".
+    QString RowCountText() const;
+
+    // ---- the report's groups and header
+    // Levels 1 to 4 of the sort page and the total; the groups break on the rows read.
+    void BuildGroups(const QList<QStringList>& columns, const std::array<TDesignGroupInput, 4>& levels,
+                     bool total, const QString& totalText, const QString& totalPos);
+    const std::array<TReportBenutzerGruppe, 5>& Groups() const { return m_groups; }
+    TDesignGlobKopfz Glob;
+    // Header lines 1 to 3 and footer lines 4 to 6: the global setting's when used, else the pages'.
+    QString KopfZeilenText(int index, const std::array<QString, 6>& pages) const;
+    bool HeaderPage1(bool page) const { return Glob.used ? Glob.headerPage1 : page; }
+    // OK with "verwenden" on and no setting chosen is refused with 3029.
+    static TReportBenutzerOutcome CheckAccept(bool globUsed, const QString& globName);
+
+    // The rows one page of the preview reads.
+    static int PreviewPageRows();
+    static void SetPreviewPageRows(int rows);
+
+private:
+    std::unique_ptr<TTableWork> m_tbwork;
+    std::unique_ptr<TReportSQL> m_reportSQL;
+    std::shared_ptr<TMemTable> m_rows;
+    int m_previewRows = 0;
+    bool m_previewMore = false;
+    QString m_statement;
+    QList<int> m_levels;  // tree level of each grid column (index 0 = column 1)
+    std::vector<std::unique_ptr<TFilterField>> m_filterFields;
+    std::array<TReportBenutzerGruppe, 5> m_groups;
+    TOldTableForm m_oldForm;
+    TUnknownTableNames m_unknownTables;
+    TFilterEinstList m_filterEinst;
+};
+
+// A language text, or fallback where the language lacks it.
+QString DesignText(int nr, const char* fallback);
