@@ -23,6 +23,7 @@
 #include "FrameZeitraum.h"
 #include "Global.h"
 #include "ProgramInfo.h"
+#include "ReportPreviewGrid.h"
 #include "ReportSQLWork.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
@@ -187,6 +188,16 @@ bool overview(const QSqlDatabase& db, const QString& engine, double expected, do
     return verdict.pass && right;
 }
 
+// A designer control as a screen reader finds it: by its kind and accessible name.
+template <class T>
+T* designerControl(QWidget& dlg, const QString& accessibleName)
+{
+    for (T* w : dlg.findChildren<T*>())
+        if (w->accessibleName() == accessibleName)
+            return w;
+    return nullptr;
+}
+
 bool preview(const QSqlDatabase& db, const QString& engine)
 {
     TDlgReportBenutzer dlg;
@@ -201,15 +212,17 @@ bool preview(const QSqlDatabase& db, const QString& engine)
         return false;
     TReportSQL& sql = dlg.ReportSQL();
     sql.SetTableByName(*sql.AddEmptyTable(), QStringLiteral("Zeiten"));
-    dlg.FrameTables->ReportSQLToControls();
-    dlg.FrameTables->OnAfterSelectTable(dlg.FrameTables);
-    const QList<QTreeWidgetItem*> field = dlg.TreeView->findItems(QStringLiteral("Anzahl"), Qt::MatchExactly | Qt::MatchRecursive);
+    auto* tables = dlg.findChild<TFrameReportTables*>();
+    tables->ReportSQLToControls();
+    tables->OnAfterSelectTable(tables);
+    QTreeWidget* tree = designerControl<QTreeWidget>(dlg, QStringLiteral("verfügbar"));
+    const QList<QTreeWidgetItem*> field = tree->findItems(QStringLiteral("Anzahl"), Qt::MatchExactly | Qt::MatchRecursive);
     if (field.isEmpty()) {
         std::printf("%s: no field \"Anzahl\" in the designer's tree\n", qPrintable(engine));
         return false;
     }
-    dlg.TreeView->setCurrentItem(field.first());
-    dlg.BtnSpalteHinzu->click();
+    tree->setCurrentItem(field.first());
+    designerControl<QPushButton>(dlg, QStringLiteral("Feld einfügen"))->click();
     int page = -1;
     for (int i = 0; i < dlg.PageControl->count(); ++i)
         if (dlg.PageControl->tabText(i) == QLatin1String("Vorschau"))
@@ -247,9 +260,9 @@ bool preview(const QSqlDatabase& db, const QString& engine)
                   grid->setItem(r, 0, new QTableWidgetItem(QString::number(plain[size_t(r)])));
           }, {}, [&] { pages.setCurrentIndex(0); }}});
     dlg.PageControl->setCurrentIndex(page);
-    const int shown = dlg.DBGrid1->rowCount();
+    const int shown = dlg.findChild<TReportPreviewGrid*>()->rowCount();
     std::printf("%s: preview shows %d rows (%zu read plainly), \"%s\"\n", qPrintable(engine), shown, plain.size(),
-                qPrintable(dlg.LabelAnzahl->text()));
+                qPrintable(dlg.Kern().RowCountText()));
     return verdict.pass && page >= 0 && shown == pageRows;
 }
 
