@@ -1,6 +1,7 @@
 #include "AllParams.h"
 #include "DBUtil.h"
 #include "DatabaseError.h"
+#include "DmTables.h"
 #include "FilterDefs.h"
 #include "Global.h"
 #include "MemTable.h"
@@ -10,6 +11,7 @@
 #include "ReportSpalte.h"
 #include "Sprache.h"
 #include "SqlExec.h"
+#include "TableWorks.h"
 #include "TableList.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -179,6 +181,41 @@ private Q_SLOTS:
         QSqlQuery count = ExecQuery(m_tdb.db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten"));
         QVERIFY(count.next());
         QCOMPARE(count.value(0).toInt(), 3);
+    }
+
+    // The filter fields of the columns: a table field filters by its table, a calculated one by
+    // its expression; a formula the catalogue refuses, one over other report values ("[...]")
+    // and an empty column offer none; a project's special flag translates its values.
+    void filterFields()
+    {
+        TReportBenutzerKern kern;
+        const TdmTable* projekte = kern.TableWork().GetTableByName(QStringLiteral("Projekte"));
+        QVERIFY(projekte);
+        QString sonder;
+        for (const TdmField& f : projekte->Fields())
+            if (f.FieldName.compare(QLatin1String("SONDER"), Qt::CaseInsensitive) == 0)
+                sonder = QStringLiteral("Projekte.") + f.DisplayName();
+        QVERIFY(!sonder.isEmpty());
+        QList<QStringList> columns{column(QStringLiteral("Zeiten.Anzahl")),
+                                   column(QStringLiteral("Kaputt"), QStringLiteral("{Geheim.X}; DELETE")),
+                                   column(QStringLiteral("Doppelt"), QStringLiteral("[Zeiten.Anzahl] * 2")), column(QStringLiteral("Dreifach"), QStringLiteral("Zeiten.Anzahl * 3")),
+                                   column(QString()), column(sonder)};
+        kern.RefreshFilterFields(columns);
+        const auto& fields = kern.FilterFields();
+        QCOMPARE(int(fields.size()), 3);
+        QCOMPARE(fields[0]->DisplayName, QStringLiteral("Zeiten.Anzahl"));
+        QCOMPARE(fields[0]->TableName.toUpper(), QStringLiteral("ZEITEN"));
+        QVERIFY(fields[0]->func.isEmpty());
+        QCOMPARE(fields[0]->FieldTyp, QLatin1Char('F'));
+        QCOMPARE(fields[1]->DisplayName, QStringLiteral("Dreifach"));
+        QVERIFY(fields[1]->TableName.isEmpty());
+        QVERIFY2(fields[1]->func.contains(QLatin1String("ANZAHL"), Qt::CaseInsensitive), qPrintable(fields[1]->func));
+        QCOMPARE(fields[2]->ValueLookUpList, QStringLiteral("Sonder"));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(fields[size_t(i)]->Index, i);
+        // refreshed, not added to
+        kern.RefreshFilterFields(columns.mid(0, 1));
+        QCOMPARE(int(kern.FilterFields().size()), 1);
     }
 
     // The cells the column dialog leaves in a column: the title's place, the position, the

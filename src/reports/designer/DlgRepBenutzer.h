@@ -50,6 +50,8 @@ struct TDesignBandRow {
 // "Berichtseinstellungen Allgemein": the user designs a report from the tables he picks, the
 // fields he adds as columns, sort and group levels, a filter, layout and header and footer,
 // and keeps it as a named setting. OK reads the report's rows once; the report form prints them.
+// The dialog keeps the pages and turns outcomes into boxes; the statement, its rows, the groups,
+// the filter sets and the stored tables live in its core (TReportBenutzerKern).
 class TDlgReportBenutzer : public TDialogReportCustom, public TBenutzerReportDialog {
     Q_OBJECT
 public:
