@@ -47,6 +47,7 @@ bool ShowEngineError(const std::exception& e, const QString& action)
     // no window to hold the details: the engine's words go to the log
     qWarning("Datenbankfehler: %s", qUtf8Printable(driver->driverText()));
     ShowErrorMsg(action + QLatin1Char('\n')
-                 + ActionFailedText(14190, "Die Datenbank hat einen Fehler gemeldet; Einzelheiten stehen im Protokoll."));
+                 + ActionFailedText(14190, "Die Datenbank hat einen Fehler gemeldet; die Einzelheiten stehen im "
+                                           "Protokoll."));
     return true;
 }
