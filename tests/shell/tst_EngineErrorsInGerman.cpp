@@ -58,6 +58,14 @@ void saveOptions(const TestDatabase& tdb)
     QVERIFY(dlg.isVisible());  // the input stays for another OK
 }
 
+void showHolidayPage(const TestDatabase& tdb)
+{
+    TDlgOptionen dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    withoutIniData(tdb, [&dlg] { dlg.ShowPageNumber(QStringLiteral("1.09")); });
+}
+
 void importHolidays(const TestDatabase& tdb)
 {
     QTemporaryDir dir;
@@ -146,6 +154,9 @@ void TstEngineErrorsInGerman::actionFails_data()
     QTest::addColumn<QString>("engineWord");  // of the engine's text, found under "Details" only
     QTest::newRow("options saved, table missing")
         << TFailingAction(saveOptions) << "Die Optionen konnten nicht gespeichert werden. Ihre Eingaben bleiben im Dialog."
+        << int(DbErrorKind::MissingTable) << "inidata";
+    QTest::newRow("holiday page shown, table missing")
+        << TFailingAction(showHolidayPage) << "Die Einstellungen dieser Seite konnten nicht gelesen werden."
         << int(DbErrorKind::MissingTable) << "inidata";
     QTest::newRow("holidays imported, table missing")
         << TFailingAction(importHolidays) << "Die Feiertage konnten nicht importiert werden." << int(DbErrorKind::MissingTable)

@@ -164,8 +164,9 @@ TDlgOptionen::TDlgOptionen(QWidget* parent) : QDialog(parent), m_pages(BuildOpti
     connect(help, &QPushButton::clicked, this, [this] { ShowHelpContext(4000 + (m_shown ? OptionSheetTagOf(*m_shown) : 0)); });
 
     buildSheets();
+    // A click selects and makes current: the page is shown (and its hook run) once.
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (TOptionPage* node = m_nodes.value(item))
+        if (TOptionPage* node = m_nodes.value(item); node && node != m_shown)
             showNode(node);
     });
     // A screen reader selects an entry without making it current.
