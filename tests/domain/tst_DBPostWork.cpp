@@ -3,6 +3,8 @@
 #include "DBPostWork.h"
 #include "DBUtil.h"
 #include "DatabaseError.h"
+#include "DriverError.h"
+#include "EngineErrorNotice.h"
 #include "EDBUtils.h"
 #include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -243,7 +246,8 @@ void TestDBPostWork::equalKeysDoNothing()
 }
 
 // Soll_Ist refuses the new number (its month row exists) after Kostenstellen and Zeiten were
-// rewritten: nothing of the rename stays and the error box names it.
+// rewritten: nothing of the rename stays, and the engine's refusal is said in German (the
+// engine's words only for the details or the log), by the windows' presenter or without one.
 void TestDBPostWork::failingStatementRollsAllBack()
 {
     makeSchema(kFull);
@@ -251,10 +255,28 @@ void TestDBPostWork::failingStatementRollsAllBack()
     insert(QStringLiteral("Zeiten"), {"NR"}, {"1"});
     insert(QStringLiteral("Soll_Ist"), {"NR", "Monat"}, {"1", "202401"});
     insert(QStringLiteral("Soll_Ist"), {"NR", "Monat"}, {"2", "202401"});
-    QVERIFY(!KstNrUmbenennen(QStringLiteral("1"), QStringLiteral("2")));
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages.first().startsWith(QStringLiteral("Fehler beim Umbenennen der Personalnummer: ")),
-             qPrintable(m_messages.first()));
+    const QString sentence = QStringLiteral("Das Umbenennen der Personalnummer ist fehlgeschlagen; es wurde nichts geändert.");
+    QStringList shown;  // action, kind and the engine's text handed to the presenter
+    for (const bool presenter : {true, false}) {
+        m_messages.clear();
+        shown.clear();
+        if (presenter)
+            SetEngineErrorPresenter([&shown](const DriverError& e, const QString& action) {
+                shown << action << QString::number(int(e.kind())) << e.driverText();
+            });
+        const auto restore = qScopeGuard([] { SetEngineErrorPresenter(nullptr); });
+        QVERIFY(!KstNrUmbenennen(QStringLiteral("1"), QStringLiteral("2")));
+        if (presenter) {
+            QVERIFY(m_messages.isEmpty());
+            QCOMPARE(shown.size(), 3);
+            QCOMPARE(shown.at(0), sentence);
+            QCOMPARE(shown.at(1), QString::number(int(DbErrorKind::UniqueViolation)));
+            QVERIFY2(shown.at(2).contains(QLatin1String("soll_ist"), Qt::CaseInsensitive), qPrintable(shown.at(2)));
+        } else {
+            QCOMPARE(m_messages, QStringList{sentence + QStringLiteral("\nDie Datenbank hat einen Fehler gemeldet; "
+                                                                     "die Einzelheiten stehen im Protokoll.")});
+        }
+    }
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '1'")), 1);
     QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("NR = '1'")), 1);
     // the connection is usable afterwards

@@ -1,5 +1,7 @@
 #include "AllParams.h"
 #include "DatabaseError.h"
+#include "DriverError.h"
+#include "EngineErrorNotice.h"
 #include "EDBUtils.h"
 #include "Global.h"
 #include "MessageBoxRecorder.h"
@@ -122,6 +124,7 @@ private:
     TestDatabase m_tdb;
     QStringList m_messages;
     TMsgDlgPresenter m_previous;
+    QStringList m_engineErrors;  // action, line feed, the engine's text
 };
 
 void TestPrjTree::initTestCase()
@@ -154,9 +157,17 @@ void TestPrjTree::init()
     GlobalVars().LoadPrjParamAtStart = true;
     m_messages.clear();
     m_previous = SetMsgDlgPresenter(RecordMessages(m_messages));
+    m_engineErrors.clear();
+    SetEngineErrorPresenter([this](const DriverError& e, const QString& action) {
+        m_engineErrors << action + QLatin1Char('\n') + e.driverText();
+    });
 }
 
-void TestPrjTree::cleanup() { SetMsgDlgPresenter(m_previous); }
+void TestPrjTree::cleanup()
+{
+    SetMsgDlgPresenter(m_previous);
+    SetEngineErrorPresenter(nullptr);
+}
 
 QVariant TestPrjTree::scalar(const QString& sql, const SqlBinds& binds)
 {
@@ -380,8 +391,12 @@ void TestPrjTree::failedLoadRefusesSaves()
     TPrjTree tree;
     tree.LoadFromDB(true);
     tree.LoadFromDB(true, QStringLiteral("NoSuchColumn = 1"));
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY(m_messages.first().startsWith(QStringLiteral("Projekte können nicht geladen werden.\n\n")));
+    // said in German; the engine's words only for the details
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+    QCOMPARE(m_engineErrors.size(), 1);
+    QVERIFY(m_engineErrors.first().startsWith(QStringLiteral("Die Projekte konnten nicht geladen werden.\n")));
+    QVERIFY2(m_engineErrors.first().contains(QLatin1String("NoSuchColumn"), Qt::CaseInsensitive),
+             qPrintable(m_engineErrors.first()));
     QVERIFY(tree.Incomplete());
     QVERIFY_THROWS_EXCEPTION(VarodanError, tree.HierarchieRechnen());
     QVERIFY_THROWS_EXCEPTION(VarodanError, tree.SaveToDB(false, true, false));
@@ -753,10 +768,12 @@ void TestPrjTree::duplicateProject()
     QCOMPARE(scalar(QStringLiteral("SELECT VORG FROM Projekte WHERE PROJ_NR = 'N2'")).toString(), QStringLiteral("TOP"));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ProjektParam WHERE PROJ_NR = 'N2'")).toInt(), 1);
     QVERIFY(m_messages.isEmpty());
-    // An existing number is refused with a message and leaves nothing.
+    // An existing number is refused in German and leaves nothing.
     QVERIFY(!ProjektDuplizieren(QStringLiteral("S"), QStringLiteral("N"), QString()));
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY(m_messages.first().startsWith(QStringLiteral("Projekt kann nicht dupliziert werden: ")));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+    QCOMPARE(m_engineErrors.size(), 1);
+    QVERIFY2(m_engineErrors.first().startsWith(QStringLiteral("Das Projekt konnte nicht dupliziert werden.\n")),
+             qPrintable(m_engineErrors.first()));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Projekte")).toInt(), 5);
 }
 

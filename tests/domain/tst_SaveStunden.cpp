@@ -319,10 +319,10 @@ void TestSaveStunden::lockedProjectRow()
     }
     release();
     QCOMPARE(m_questions.size(), questions);
-    QVERIFY2(m_questions.first().startsWith(
-                 QStringLiteral("Auf Tabelle Projekte kann momentan nicht geschrieben werden.\n\r")),
-             qPrintable(m_questions.first()));
-    QVERIFY(m_questions.first().endsWith(QStringLiteral("\n\rErneut versuchen?")));
+    // in German; the engine's words go to the log
+    QCOMPARE(m_questions.first(), QStringLiteral("Auf Tabelle Projekte kann momentan nicht geschrieben werden.\n\r"
+                                                 "Die Daten werden gerade an einem anderen Arbeitsplatz bearbeitet."
+                                                 "\n\rErneut versuchen?"));
     QCOMPARE(failed, !posted);
     const Figures after = figures();
     if (!posted) {

@@ -1,9 +1,10 @@
 // The options dialog over a server that goes away: the save of the database-wide options fails
-// in German, the dialog stays open with its input, and once the server takes connections
+// in German (the server's own words only under "Details"), the dialog stays open with its input, and once the server takes connections
 // again the next OK stores that input.
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DBOptions.h"
+#include "DatabaseErrorBox.h"
 #include "DlgOptionen.h"
 #include "Global.h"
 #include "IniDataText.h"
@@ -18,7 +19,10 @@
 #include "TestSupport.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QTest>
 
@@ -91,17 +95,29 @@ void TstOptionsServerLost::failedSaveKeepsInput()
     serverAdmin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = :d"),
                 {{QStringLiteral(":d"), database}});
     QTest::qWait(100);
+    QStringList summaries;
+    QString details;
+    SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
+        summaries << box.LabelSummary->text();
+        details = box.MemoDetails->toPlainText();
+    });
+    const auto restore = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
     qobject_cast<QAbstractButton*>(dlg.Control(QStringLiteral("OKBtn")))->click();
     serverAdmin(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(m_tdb.dialect().quoteIdentifier(database)));
     QVERIFY(dlg.isVisible());
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages.first().contains(QLatin1String("nicht erreichbar")), qPrintable(m_messages.first()));
+    // German first, what failed and what to do; the server's own words only under "Details"
+    QCOMPARE(summaries, QStringList{QStringLiteral("Die Optionen konnten nicht gespeichert werden. Ihre Eingaben "
+                                                   "bleiben im Dialog.\n")
+                                    + DatabaseErrorSummary(DbErrorKind::Connection)});
+    QVERIFY2(!details.isEmpty(), qPrintable(details));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
     QCOMPARE(name->text(), QStringLiteral("Firma Neu"));
     QCOMPARE(Firma()->name, before);
     // The server is back: the same input is stored.
     qobject_cast<QAbstractButton*>(dlg.Control(QStringLiteral("OKBtn")))->click();
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(summaries.size(), 1);
+    QVERIFY(m_messages.isEmpty());
     QVERIFY(ReadIniDataText(m_tdb.db(), QStringLiteral("Data")).contains(QLatin1String("Firma Neu")));
 }
 

@@ -4,6 +4,7 @@
 #include "ConnectionFactory.h"
 #include "DBOptions.h"
 #include "DatabaseError.h"
+#include "EngineErrorNotice.h"
 #include "ExceptionText.h"
 #include "Global.h"
 #include "GlobalFunctions.h"
@@ -93,6 +94,13 @@ QString cascadeErrorText(int errorText, const char* fallback, const QString& mes
     return frame + QStringLiteral(": ") + message;
 }
 
+// "Das <what> ist fehlgeschlagen; es wurde nichts geändert.": the sentence in front of an engine error.
+QString cascadeFailedText(int errorText, const char* fallback)
+{
+    QString frame = ActionFailedText(14209, "Das %s ist fehlgeschlagen; es wurde nichts geändert.");
+    return frame.replace(QLatin1String("%s"), cascadeLangText(errorText, fallback));
+}
+
 // The frame of every rename: all statements in one transaction, all or nothing.
 bool runCascadeRename(int errorText, const char* fallback,
                       const std::function<void(const CascadeTables&)>& statements)
@@ -105,7 +113,8 @@ bool runCascadeRename(int errorText, const char* fallback,
         transaction.commit();
         return true;
     } catch (const std::exception& e) {
-        ShowErrorMsg(cascadeErrorText(errorText, fallback, ExceptionText(e)));
+        if (!ShowEngineError(e, cascadeFailedText(errorText, fallback)))
+            ShowErrorMsg(cascadeErrorText(errorText, fallback, ExceptionText(e)));
     }
     return false;
 }

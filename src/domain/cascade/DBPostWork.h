@@ -10,8 +10,9 @@ class QString;
 // component stores empty texts as NULL; an empty new key is stored as NULL.
 //
 // A rename answers true when it ran; old equal to new does nothing and answers false (true for
-// StdTlGruppeUmbenennen). On an error everything is rolled back, the error box shows language
-// text 9900 with the rename's own text and the engine's message, and the answer is false.
+// StdTlGruppeUmbenennen). On an error everything is rolled back and the answer is false; an
+// engine error is said in German (ShowEngineError, the engine's text only under "Details"),
+// any other error by language text 9900 with the rename's own text and the error's message.
 
 // subPrj: the project is a sub-project, so Projekte.VORG of its children follows. sortNr: the
 // sort numbers of the renamed project are written afterwards.

@@ -2,6 +2,8 @@
 
 #include "ConnectionFactory.h"
 #include "DatabaseError.h"
+#include "DriverError.h"
+#include "EngineErrorNotice.h"
 #include "DateFunctions.h"
 #include "Global.h"
 #include "LogFile.h"
@@ -35,8 +37,21 @@ constexpr SollIstAbsenceColumns kAbsenceColumns[] = {
     {4, "StdBez", "KstBez"},       {5, "StdAbbau", nullptr},
 };
 
-QString lockedQuestion(const QString& table, const QString& message)
+// The error's words in the question: an engine error in German, the engine's own text to the log.
+QString questionReason(const VarodanError& e)
 {
+    const auto* driver = dynamic_cast<const DriverError*>(&e);
+    if (!driver)
+        return e.message();
+    qWarning("Datenbankfehler: %s", qUtf8Printable(driver->driverText()));
+    return driver->kind() == DbErrorKind::Locked
+               ? ActionFailedText(14212, "Die Daten werden gerade an einem anderen Arbeitsplatz bearbeitet.")
+               : ActionFailedText(14190, "Die Datenbank hat einen Fehler gemeldet; die Einzelheiten stehen im Protokoll.");
+}
+
+QString lockedQuestion(const QString& table, const VarodanError& e)
+{
+    const QString message = questionReason(e);
     // The line breaks are LF CR, as the program has always written them.
     const QString br = QStringLiteral("\n\r");
     return QStringLiteral("Auf Tabelle %1 kann momentan nicht geschrieben werden.").arg(table) + br + message + br
@@ -60,9 +75,9 @@ TSaveStunden::TSaveStunden() : m_tree(GetPrjTree())
 
 TSaveStunden::TSaveStunden(const QSqlDatabase& db, TPrjTreeCustom* tree) : m_db(db), m_tree(tree) {}
 
-bool TSaveStunden::AskRetryLocked(const QString& table, const QString& message)
+bool TSaveStunden::AskRetryLocked(const QString& table, const VarodanError& error)
 {
-    return AskYesNo(lockedQuestion(table, message), 0) == mrYes;
+    return AskYesNo(lockedQuestion(table, error), 0) == mrYes;
 }
 
 void TSaveStunden::AddLog(const QString& text) const
@@ -88,7 +103,7 @@ void TSaveStunden::SaveProjektGKSummenDiff(const QString& PrjNr, const QString& 
             if (e.kind() != DbErrorKind::Locked || callersTransaction)
                 throw;
             // The first lock is taken for a passing one; after that the user decides.
-            if (++failures > 1 && AskYesNo(lockedQuestion(QStringLiteral("Projekte"), e.message()), 0) != mrYes)
+            if (++failures > 1 && AskYesNo(lockedQuestion(QStringLiteral("Projekte"), e), 0) != mrYes)
                 throw;
         }
     }
@@ -175,7 +190,7 @@ void TSaveStunden::SaveProjektGKSummen(const QString& PrjNr, const QString& Teil
         } catch (const DatabaseError& e) {
             if (e.kind() != DbErrorKind::Locked)
                 throw;
-            if (++failures > 1 && AskYesNo(lockedQuestion(QStringLiteral("Projekte"), e.message()), 0) != mrYes)
+            if (++failures > 1 && AskYesNo(lockedQuestion(QStringLiteral("Projekte"), e), 0) != mrYes)
                 throw;
         }
     }
@@ -355,7 +370,7 @@ void TSaveStunden::SaveSollIstSummen(const QString& Nr, const QDate& Datum, cons
                                                 e.message()));
             if (callersTransaction)
                 throw;
-            if (AskYesNo(lockedQuestion(QStringLiteral("Soll_Ist"), e.message()), 0) != mrYes)
+            if (AskYesNo(lockedQuestion(QStringLiteral("Soll_Ist"), e), 0) != mrYes)
                 throw;
         }
     }

@@ -6,6 +6,7 @@
 class QDate;
 class TLogfile;
 class TPrjTreeCustom;
+class VarodanError;
 
 // Posts the difference of an edited time entry into the running totals instead of recounting
 // them: into its project, its partial service and the parents that roll up hours, and into the
@@ -25,8 +26,9 @@ public:
     TSaveStunden();
     TSaveStunden(const QSqlDatabase& db, TPrjTreeCustom* tree);
 
-    // The question after a lock on table: whether to try again.
-    static bool AskRetryLocked(const QString& table, const QString& message);
+    // The question after a lock on table: whether to try again. An engine error is said in
+    // German, its own text goes to the log.
+    static bool AskRetryLocked(const QString& table, const VarodanError& error);
 
     // Progress lines of the Soll_Ist posting; not owned, none by default.
     void SetLog(TLogfile* log) { m_log = log; }

@@ -4,6 +4,7 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DBOptions.h"
+#include "EngineErrorNotice.h"
 #include "ExceptionText.h"
 #include "Global.h"
 #include "MessageDlg.h"
@@ -199,7 +200,8 @@ bool ProjektDuplizieren(const QString& sourceNr, const QString& newNr, const QSt
         transaction.commit();
         return true;
     } catch (const std::exception& e) {
-        ShowErrorMsg(QStringLiteral("Projekt kann nicht dupliziert werden: ") + ExceptionText(e));
+        if (!ShowEngineError(e, ActionFailedText(14210, "Das Projekt konnte nicht dupliziert werden.")))
+            ShowErrorMsg(QStringLiteral("Projekt kann nicht dupliziert werden: ") + ExceptionText(e));
     }
     return false;
 }

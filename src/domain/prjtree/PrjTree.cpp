@@ -9,6 +9,7 @@
 #include "MyAdress.h"
 #include "PrjColumnWork.h"
 #include "DatabaseError.h"
+#include "EngineErrorNotice.h"
 #include "Global.h"
 #include "MessageDlg.h"
 #include "PrjParamRows.h"
@@ -575,7 +576,8 @@ void TPrjTree::loadWhere(bool DoClear, const QString& where, const QList<QPair<Q
         }
     } catch (const DatabaseError& e) {
         failed = true;
-        ShowErrorMsg(QStringLiteral("Projekte können nicht geladen werden.") + QStringLiteral("\n\n") + e.message());
+        if (!ShowEngineError(e, ActionFailedText(14211, "Die Projekte konnten nicht geladen werden.")))
+            ShowErrorMsg(QStringLiteral("Projekte können nicht geladen werden.") + QStringLiteral("\n\n") + e.message());
     }
     if (DoClear)
         buildHierarchy(std::move(fresh));

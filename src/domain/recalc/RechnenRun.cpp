@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
+#include "EngineErrorNotice.h"
 #include "ExceptionText.h"
 #include "MessageDlg.h"
 #include "NetUtil.h"
@@ -195,7 +196,8 @@ void TRechnenRun::startLocal(bool fullEdition)
                 *result = work->Abbruch() ? brCancel : brOK;
         } catch (const std::exception& e) {
             *result = brError;
-            ShowErrorMsg(rechnenRunText(5130) + QLatin1Char('\n') + ExceptionText(e));
+            if (!ShowEngineError(e, rechnenRunText(5130)))
+                ShowErrorMsg(rechnenRunText(5130) + QLatin1Char('\n') + ExceptionText(e));
         }
     };
     // The project tree belongs to the main thread; so do the full edition's roll-ups.

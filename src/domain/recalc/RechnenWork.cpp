@@ -3,6 +3,7 @@
 #include "ConnectionFactory.h"
 #include "DatabaseError.h"
 #include "DateFunctions.h"
+#include "EngineErrorNotice.h"
 #include "ExceptionText.h"
 #include "FormatSettings.h"
 #include "Global.h"
@@ -180,7 +181,11 @@ void TRechnenWork::Berechnung(bool alles, bool Varodan, TBerechnungTyp fBerechnu
             appendLog(line);
         else if (m_client)
             writeClient(line);
-        else
+        else if (!ShowEngineError(e, m_aktBerechnung.isEmpty()
+                                         ? rechnenText(5130)
+                                         : ActionFailedText(14213, "Bei der Berechnung ist im Schritt „%s“ ein Fehler "
+                                                                   "aufgetreten.")
+                                               .replace(QLatin1String("%s"), m_aktBerechnung)))
             ShowErrorMsg(rechnenText(5130) + QLatin1Char('\n') + text + QStringLiteral(": ") + ExceptionText(e));
         afterBerechnung(brError);
     }

@@ -1,6 +1,8 @@
 #include "DatabaseErrorBox.h"
 
 #include "DriverError.h"
+#include "EngineErrorNotice.h"
+#include "ExceptionText.h"
 #include "MessageDlg.h"
 
 #include <QApplication>
@@ -101,7 +103,7 @@ TDatabaseErrorBox::TDatabaseErrorBox(const QString& summary, const QString& deta
 
 void SetDatabaseErrorResponder(TDatabaseErrorResponder r) { databaseErrorResponder() = std::move(r); }
 
-void ShowDatabaseError(const DatabaseError& error)
+void ShowDatabaseError(const DatabaseError& error, const QString& action)
 {
     const auto* driver = dynamic_cast<const DriverError*>(&error);
     if (!driver) {
@@ -110,9 +112,24 @@ void ShowDatabaseError(const DatabaseError& error)
     }
     // the engine's words are for the log and support; statements carry no values
     qWarning("Datenbankfehler: %s", qUtf8Printable(driver->driverText()));
-    TDatabaseErrorBox box(DatabaseErrorSummary(error.kind()), driver->driverText(), QApplication::activeWindow());
+    const QString summary = DatabaseErrorSummary(error.kind());
+    TDatabaseErrorBox box(action.isEmpty() ? summary : action + QLatin1Char('\n') + summary, driver->driverText(),
+                          QApplication::activeWindow());
     if (databaseErrorResponder())
         databaseErrorResponder()(box);
     else
         box.exec();
+}
+
+void ShowActionError(const std::exception& error, const QString& action)
+{
+    if (const auto* db = dynamic_cast<const DatabaseError*>(&error))
+        ShowDatabaseError(*db, action);
+    else
+        ShowMessageDlg(ExceptionText(error), mtError, mbOK);
+}
+
+void InstallDatabaseErrorBox()
+{
+    SetEngineErrorPresenter([](const DriverError& error, const QString& action) { ShowDatabaseError(error, action); });
 }

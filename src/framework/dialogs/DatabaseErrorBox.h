@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 
 class QLabel;
@@ -35,6 +36,11 @@ private:
 // Shows a database error: an engine error (DriverError) by its German summary, its own text
 // and the statement under "Details", and that text in the log; a refusal of the database layer
 // (already meant for the user) as a plain message. Tests answer the box through the responder.
-void ShowDatabaseError(const DatabaseError& error);
+// A German sentence saying which action failed (action) comes in front of the summary.
+void ShowDatabaseError(const DatabaseError& error, const QString& action = QString());
+// A failed action: a database error as above; any other error by its own text.
+void ShowActionError(const std::exception& error, const QString& action);
+// The domain's engine errors (ShowEngineError) shown by this box.
+void InstallDatabaseErrorBox();
 using TDatabaseErrorResponder = std::function<void(TDatabaseErrorBox&)>;
 void SetDatabaseErrorResponder(TDatabaseErrorResponder responder);

@@ -1,9 +1,10 @@
 #include "FrameFeiertg.h"
 
 #include "ConnectionFactory.h"
+#include "DatabaseErrorBox.h"
 #include "DBUtil.h"
 #include "DlgNeuFeiertag.h"
-#include "ExceptionText.h"
+#include "EngineErrorNotice.h"
 #include "Global.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
@@ -528,7 +529,7 @@ void TFrameFeiertage::exportieren()
     try {
         m_work->Export(file);
     } catch (const std::exception& e) {
-        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+        ShowActionError(e, ActionFailedText(14207, "Die Feiertage konnten nicht exportiert werden."));
     }
 }
 
@@ -543,7 +544,7 @@ void TFrameFeiertage::importFrom(const QString& question, const std::function<QS
     try {
         r = m_work->Import(fileName, DatabaseConnection());
     } catch (const std::exception& e) {
-        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+        ShowActionError(e, ActionFailedText(14208, "Die Feiertage konnten nicht importiert werden."));
         return;
     }
     if (r.replaced) {

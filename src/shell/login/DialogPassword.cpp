@@ -1,17 +1,18 @@
 #include "DialogPassword.h"
 
 #include "ConnectionGlobals.h"
-#include "DBPopUpForm.h"
 #include "DatabaseError.h"
+#include "DatabaseErrorBox.h"
+#include "DBPopUpForm.h"
 #include "DialogNeuPassword.h"
 #include "DialogPasswordMobile.h"
 #include "DlgNeuMA.h"
-#include "ExceptionText.h"
+#include "EngineErrorNotice.h"
 #include "Global.h"
 #include "GlobalLookups.h"
+#include "HelpSystem.h"
 #include "LoginCheckRun.h"
 #include "LoginWork.h"
-#include "HelpSystem.h"
 #include "MessageDlg.h"
 #include "PopFormButton.h"
 #include "Sprache.h"
@@ -203,7 +204,7 @@ void TDialogPassword::changeClicked()
         m_editPassword->clear();
         m_editPassword->setFocus();
     } catch (const std::exception& e) {
-        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+        ShowActionError(e, ActionFailedText(14201, "Das Passwort konnte nicht geändert werden."));
     }
 }
 
@@ -271,7 +272,7 @@ void TDialogPassword::okClicked()
                 retryPassword();
         });
     } catch (const std::exception& e) {
-        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+        ShowActionError(e, ActionFailedText(14202, "Die Anmeldung konnte nicht abgeschlossen werden."));
     }
 }
 

@@ -1,7 +1,8 @@
 #include "DlgBenutzer.h"
 
+#include "DatabaseErrorBox.h"
 #include "Diverse.h"
-#include "ExceptionText.h"
+#include "EngineErrorNotice.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
 #include "NetUtil.h"
@@ -81,7 +82,7 @@ void TDlgBenutzer::FillList()
         GetServerUserList(m_link, list);
         Memo->setPlainText(list.join(QLatin1Char('\n')));
     } catch (const std::exception& e) {
-        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+        ShowActionError(e, ActionFailedText(14203, "Die Liste der angemeldeten Benutzer konnte nicht gelesen werden."));
     }
 }
 

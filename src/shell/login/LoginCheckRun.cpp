@@ -1,6 +1,7 @@
 #include "LoginCheckRun.h"
 
 #include "DatabaseErrorBox.h"
+#include "EngineErrorNotice.h"
 #include "ExceptionText.h"
 #include "LoginWork.h"
 #include "MessageDlg.h"
@@ -21,6 +22,8 @@ struct HashResult {
     QString error;
 };
 
+QString checkFailedText() { return ActionFailedText(14204, "Die Anmeldung konnte nicht geprüft werden."); }
+
 }  // namespace
 
 TLoginCheckRun::TLoginCheckRun(TShellRights& rights, QObject* parent) : QObject(parent), m_rights(rights) {}
@@ -34,12 +37,8 @@ void TLoginCheckRun::Start(const QString& user, const QString& scrambled, bool l
     TLoginCheck check;
     try {
         check = m_rights.PrepareLoginCheck(user, scrambled);
-    } catch (const DatabaseError& e) {
-        ShowDatabaseError(e);
-        QTimer::singleShot(0, this, [this] { end(false); });
-        return;
     } catch (const std::exception& e) {
-        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+        ShowActionError(e, checkFailedText());
         // answered from the event loop, as every other end
         QTimer::singleShot(0, this, [this] { end(false); });
         return;
@@ -81,12 +80,8 @@ void TLoginCheckRun::hashed(const TLoginCheck& check, const QString& error)
             end(true);
             return;
         }
-    } catch (const DatabaseError& e) {
-        ShowDatabaseError(e);
-        end(false);
-        return;
     } catch (const std::exception& e) {
-        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+        ShowActionError(e, checkFailedText());
         end(false);
         return;
     }

@@ -1,6 +1,7 @@
 #include "PellixRun.h"
 
-#include "ExceptionText.h"
+#include "DatabaseErrorBox.h"
+#include "EngineErrorNotice.h"
 #include "MainForm.h"
 #include "MessageDlg.h"
 #include "PellixRights.h"
@@ -18,6 +19,7 @@ void RegisterPellixWindows()
 
 int RunPellix(const TPellixRunOptions& options)
 {
+    InstallDatabaseErrorBox();  // the domain's engine errors in German, their own text under "Details"
     try {
         CreateProcessObjects();
         if (!options.pgConnection.isEmpty()) {
@@ -26,7 +28,7 @@ int RunPellix(const TPellixRunOptions& options)
                 ShowMessageDlg(notice, mtInformation, mbOK);
         }
     } catch (const std::exception& e) {
-        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+        ShowActionError(e, ActionFailedText(14205, "Pellix konnte nicht gestartet werden."));
         FreeProcessObjects();
         return 1;
     }

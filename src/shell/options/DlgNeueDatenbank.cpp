@@ -1,9 +1,9 @@
 #include "DlgNeueDatenbank.h"
 
-#include "ExceptionText.h"
+#include "DatabaseErrorBox.h"
+#include "EngineErrorNotice.h"
 #include "ExtrasWork.h"
 #include "HelpSystem.h"
-#include "MessageDlg.h"
 #include "Sprache.h"
 
 #include <QCheckBox>
@@ -98,7 +98,7 @@ void TDlgNeueDatenbank::onOk()
         try {
             m_create();
         } catch (const std::exception& e) {
-            ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+            ShowActionError(e, ActionFailedText(14200, "Die neue Datenbank konnte nicht angelegt werden."));
             return;
         }
     }

@@ -3,10 +3,12 @@
 #include "AllParams.h"
 #include "CommandStates.h"
 #include "ConnectionFactory.h"
+#include "DatabaseErrorBox.h"
 #include "DataWindowRules.h"
 #include "DateFunctions.h"
 #include "DmStyle.h"
 #include "EDBUtils.h"
+#include "EngineErrorNotice.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FontButton.h"
@@ -162,8 +164,9 @@ TDlgOptionen::TDlgOptionen(QWidget* parent) : QDialog(parent), m_pages(BuildOpti
     connect(help, &QPushButton::clicked, this, [this] { ShowHelpContext(4000 + (m_shown ? OptionSheetTagOf(*m_shown) : 0)); });
 
     buildSheets();
+    // A click selects and makes current: the page is shown (and its hook run) once.
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (TOptionPage* node = m_nodes.value(item))
+        if (TOptionPage* node = m_nodes.value(item); node && node != m_shown)
             showNode(node);
     });
     // A screen reader selects an entry without making it current.
@@ -254,7 +257,7 @@ void TDlgOptionen::showNode(TOptionPage* node)
         try {
             hook->show();
         } catch (const std::exception& e) {
-            ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+            ShowActionError(e, ActionFailedText(14191, "Die Einstellungen dieser Seite konnten nicht gelesen werden."));
         }
     }
     if (node->Name == QLatin1String("3.03")) {
@@ -264,7 +267,7 @@ void TDlgOptionen::showNode(TOptionPage* node)
                 TTableMaintenance m(DatabaseConnection(), [](const QString&) {});
                 list->addItems(m.TableNames());
             } catch (const std::exception& e) {
-                ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+                ShowActionError(e, ActionFailedText(14192, "Die Liste der Tabellen konnte nicht gelesen werden."));
             }
         }
     }
@@ -379,7 +382,7 @@ bool TDlgOptionen::collectPage(const QString& page, QList<QPair<const TOptionRow
             ShowPageNumber(page);
             if (w)
                 w->setFocus();
-            ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+            ShowActionError(e, ActionFailedText(14193, "Die Eingaben dieser Seite konnten nicht übernommen werden."));
             return false;
         }
     }
@@ -425,7 +428,8 @@ void TDlgOptionen::onOk()
         try {
             it->save();
         } catch (const std::exception& e) {
-            ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+            ShowActionError(e, ActionFailedText(14194, "Die Einstellungen dieser Seite konnten nicht gespeichert "
+                                                       "werden. Ihre Eingaben bleiben im Dialog."));
             return;
         }
         m_hooksSaved = true;
@@ -444,7 +448,8 @@ void TDlgOptionen::onOk()
             for (const auto& [row, value] : before)
                 row->set(value);
             OptionFonts() = fontsBefore;
-            ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+            ShowActionError(e, ActionFailedText(14195, "Die Optionen konnten nicht gespeichert werden. Ihre Eingaben "
+                                                       "bleiben im Dialog."));
             return;
         }
     }
@@ -454,7 +459,7 @@ void TDlgOptionen::onOk()
     try {
         WriteFontSettings(FontsIniFileName(), OptionFonts());
     } catch (const std::exception& e) {
-        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+        ShowActionError(e, ActionFailedText(14196, "Die Schriftarten konnten nicht gespeichert werden."));
         return;
     }
     accept();
@@ -520,8 +525,9 @@ void TDlgOptionen::runMaintenance()
             if (AllParams())
                 m.RunParamTables(*AllParams());
         } catch (const std::exception& e) {
-            memo->appendPlainText(ExceptionText(e));
-            ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+            memo->appendPlainText(ExceptionText(e));  // the protocol keeps the engine's words
+            ShowActionError(e, ActionFailedText(14197, "Die Wartung der Parametertabellen konnte nicht ausgeführt "
+                                                       "werden."));
         }
         progress->setEnabled(false);
         return;

@@ -2,17 +2,16 @@
 // row in the option-row table names.
 #include "CommandStates.h"
 #include "ConnectionGlobals.h"
-#include "ExceptionText.h"
-#include "Global.h"
-#include "TableMaintenance.h"
+#include "DatabaseErrorBox.h"
 #include "DlgOptionen.h"
-#include "FixedPopUpForms.h"
 #include "DmStyle.h"
 #include "EDBUtils.h"
+#include "EngineErrorNotice.h"
+#include "FixedPopUpForms.h"
 #include "FontButton.h"
 #include "FrameFeiertg.h"
+#include "Global.h"
 #include "ListPopUpForms.h"
-#include "MessageDlg.h"
 #include "MyJvColorButton.h"
 #include "OptionPages.h"
 #include "OptionRows.h"
@@ -21,6 +20,7 @@
 #include "PrjPopUpForms.h"
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
+#include "TableMaintenance.h"
 #include "WindowDispatcher.h"
 
 #include <QCheckBox>
@@ -155,7 +155,8 @@ void TDlgOptionen::buildSheets()
                                            try {
                                                GetDatabaseNames(&names);
                                            } catch (const std::exception& e) {
-                                               ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+                                               ShowActionError(e, ActionFailedText(14198, "Die Liste der Datenbanken "
+                                                                                          "konnte nicht gelesen werden."));
                                                return nullptr;
                                            }
                                            auto* picker = new TPopUpFormWahlListe(owner);
@@ -541,7 +542,7 @@ void TDlgOptionen::buildSheets()
                 if (!path.isEmpty())
                     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
             } catch (const std::exception& e) {
-                ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+                ShowActionError(e, ActionFailedText(14199, "Der Ordner der Datenbank konnte nicht ermittelt werden."));
             }
         });
         connect(log, &QPushButton::clicked, this, [] {

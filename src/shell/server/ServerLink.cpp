@@ -1,9 +1,9 @@
 #include "ServerLink.h"
 
 #include "ConnectionGlobals.h"
+#include "DatabaseErrorBox.h"
 #include "EDBUtils.h"
-#include "ExceptionText.h"
-#include "MessageDlg.h"
+#include "EngineErrorNotice.h"
 #include "NetUtil.h"
 #include "ProgramInfo.h"
 #include "TaskDialog.h"
@@ -122,7 +122,7 @@ void TServerLink::UDPServerUDPRead()
         try {
             takeDatagram(datagram.data());
         } catch (const std::exception& e) {
-            ShowMessageDlg(ExceptionText(e), mtError, mbOK);
+            ShowActionError(e, ActionFailedText(14206, "Eine Nachricht des Servers konnte nicht verarbeitet werden."));
         }
     }
 }

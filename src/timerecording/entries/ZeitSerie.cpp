@@ -65,7 +65,7 @@ bool TZeitSerie::retryOnLock(const QString& table, Work work)
             // the guard has rolled back: the question is asked with no transaction open
             if (e.kind() != DbErrorKind::Locked || InTransaction(m_db))
                 throw;
-            if (!TSaveStunden::AskRetryLocked(table, e.message()))
+            if (!TSaveStunden::AskRetryLocked(table, e))
                 return false;
         }
     }
