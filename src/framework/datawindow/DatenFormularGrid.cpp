@@ -7,17 +7,20 @@
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "PopFormButton.h"
+#include "PopUpForm.h"
 #include "PopupRules.h"
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
 #include "VroTypes.h"
 
+#include <QAction>
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
 
