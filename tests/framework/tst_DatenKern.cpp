@@ -323,6 +323,37 @@ private Q_SLOTS:
         QCOMPARE(k.SortField.toUpper(), clicks.last());
     }
 
+    // The search box: where typed text leads in the field the rows are sorted by.
+    void searchRow_data()
+    {
+        QTest::addColumn<QString>("sortField");
+        QTest::addColumn<int>("fromRow");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("row");
+
+        QTest::newRow("number between rows") << "SATZ" << 0 << "2" << 1;
+        QTest::newRow("number from below") << "SATZ" << 2 << "2" << 1;
+        QTest::newRow("number below all") << "SATZ" << 2 << "0" << 0;
+        QTest::newRow("number above all") << "SATZ" << 0 << "9" << 2;
+        QTest::newRow("text start") << "NAME" << 0 << "Cl" << 1;
+        QTest::newRow("text not found") << "NAME" << 0 << "Xa" << -1;
+        QTest::newRow("not sorted") << "" << 0 << "Cl" << -1;
+        QTest::newRow("no text") << "NAME" << 0 << "" << -1;
+    }
+    void searchRow()
+    {
+        QFETCH(QString, sortField);
+        QFETCH(int, fromRow);
+        QFETCH(QString, text);
+        QFETCH(int, row);
+
+        TDatenKern k;
+        open(k);
+        k.SortField = sortField;
+        QVERIFY(k.MoveTo(fromRow).ok());
+        QCOMPARE(k.SearchRow(text), row);
+    }
+
     // A reload keeps the row number and leaves an edited record alone.
     void reload()
     {

@@ -939,20 +939,7 @@ void TDatenFormular::SetSuchenEnabled(bool flag)
 
 void TDatenFormular::searchTextChanged(const QString& text)
 {
-    const int f = m_mem->FieldIndex(SortField);
-    if (f < 0 || text.isEmpty())
-        return;
-    if (m_mem->Field(f).DataType == ColumnType::Float) {
-        const double x = QLocale().toDouble(QString(text).remove(QLocale().groupSeparator()));
-        int row = qMax(0, m_mem->RecNo());
-        while (row > 0 && m_mem->Value(row, f).toDouble() > x)
-            --row;
-        while (row < m_mem->RecordCount() - 1 && m_mem->Value(row, f).toDouble() < x)
-            ++row;
-        showOutcome(answered([this, row] { return m_kern->MoveTo(row); }));
-        return;
-    }
-    const int row = m_mem->LocateText(f, text, true);
+    const int row = m_kern->SearchRow(text);
     if (row >= 0)
         showOutcome(answered([this, row] { return m_kern->MoveTo(row); }));
 }

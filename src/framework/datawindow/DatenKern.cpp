@@ -18,6 +18,7 @@
 #include "Transaction.h"
 #include "zyqTable.h"
 
+#include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -425,6 +426,22 @@ TDatenOutcome TDatenKern::First() { return MoveTo(0); }
 TDatenOutcome TDatenKern::Prior() { return MoveTo(m_mem->RecNo() - 1); }
 TDatenOutcome TDatenKern::Next() { return MoveTo(m_mem->RecNo() + 1); }
 TDatenOutcome TDatenKern::Last() { return MoveTo(m_mem->RecordCount() - 1); }
+
+int TDatenKern::SearchRow(const QString& text) const
+{
+    const int f = m_mem->FieldIndex(SortField);
+    if (f < 0 || text.isEmpty() || m_mem->IsEmpty())
+        return -1;
+    if (m_mem->Field(f).DataType != ColumnType::Float)
+        return m_mem->LocateText(f, text, true);
+    const double x = QLocale().toDouble(QString(text).remove(QLocale().groupSeparator()));
+    int row = qMax(0, m_mem->RecNo());
+    while (row > 0 && m_mem->Value(row, f).toDouble() > x)
+        --row;
+    while (row < m_mem->RecordCount() - 1 && m_mem->Value(row, f).toDouble() < x)
+        ++row;
+    return row;
+}
 
 TDatenOutcome TDatenKern::DeleteRows(const std::vector<int>& rows, const std::function<void()>& deleteOne)
 {

@@ -151,6 +151,10 @@ public:
     TDatenOutcome Prior();
     TDatenOutcome Next();
     TDatenOutcome Last();
+    // The row the search box leads to in the sorted field: a number field's first row not
+    // below the number (searched from the current row), else the first row whose text starts
+    // with text. -1: no sort field, no text, no match.
+    int SearchRow(const QString& text) const;
     // Deletes the given rows (every one through deleteOne, which deletes the current row) in one
     // transaction: the database keeps every row when one fails (Refused; the record set must
     // be read again). The current row alone when rows is empty. Refused with 2277 under a
