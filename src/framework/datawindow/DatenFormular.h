@@ -31,7 +31,9 @@ class TzyqTemporary;
 // set. Each posted row is written through to the real table by "ID" (an insert gets its ID from
 // the database and only that row is read back), each deleted row is deleted there; row and
 // parameter row go in one transaction. After a post or a delete the other windows are told
-// over the server link ("MsgList") or, without one, by message 1067 per refresh line.
+// over the server link ("MsgList") or, without one, by message 1067 per refresh line. The
+// record, its query and its commands are the GUI-free core (TDatenKern); the window keeps the
+// grid and turns the core's outcomes into boxes.
 class TDatenFormular : public TvroChildForm {
     Q_OBJECT
     // the record, its query and its commands; declared first: the fields below refer into it
@@ -56,6 +58,7 @@ public:
     void SetUseZyqTable(bool Value);
     bool UseZyqTable() const { return m_kern->UseZyqTable(); }
     TzyqTemporary& zyqTemporary() const { return m_kern->zyqTemporary(); }
+    // the controls the derived windows' tests and the search dialog reach
     TMyJvDBGrid* DBGrid1 = nullptr;
     TPopFormButton* PopFormButton = nullptr;  // the current cell's picker
     QTabWidget* PageControl1 = nullptr;
