@@ -1,6 +1,7 @@
 // The data window under real keys and clicks on the offscreen platform, on both engines:
 // write-through, refresh messages, grid commands, close questions and the stored layout.
 
+#include "ConnectionGlobals.h"
 #include "DatabaseErrorBox.h"
 #include "DatenFormular.h"
 #include "DlgSuchen.h"
@@ -160,26 +161,76 @@ private Q_SLOTS:
         t.Cancel();
     }
 
-    // The main window calls the active window's commands by name.
-    void commandsByName()
+    // The main window runs the active window's commands through the child-window base.
+    void typedCommands()
     {
         TTestFenster w;
         show(w);
+        TvroChildForm& child = w;
         TMemTable& t = w.MemTable();
-        QVERIFY(QMetaObject::invokeMethod(&w, "Append"));
+        QVERIFY(child.RunCommand(TChildCommand::Append));
         t.SetFieldValue(QStringLiteral("KUERZEL"), QStringLiteral("GH"));
-        bool posted = false;
-        QVERIFY(QMetaObject::invokeMethod(&w, "Post", Q_RETURN_ARG(bool, posted)));
-        QVERIFY(posted);
+        QVERIFY(child.RunCommand(TChildCommand::Post));
         QCOMPARE(scalar("SELECT COUNT(*) FROM Testliste WHERE KUERZEL = 'GH'", 0).toInt(), 1);
         m_answer = mrYes;
-        QVERIFY(QMetaObject::invokeMethod(&w, "Delete"));
+        QVERIFY(child.RunCommand(TChildCommand::Delete));
         QCOMPARE(scalar("SELECT COUNT(*) FROM Testliste WHERE KUERZEL = 'GH'", 0).toInt(), 0);
         ExecSql(db(), QStringLiteral("INSERT INTO Testliste (KUERZEL) VALUES ('IJ')"));
-        QVERIFY(QMetaObject::invokeMethod(&w, "Reload", Q_ARG(QString, QString())));
+        QVERIFY(child.RunCommand(TChildCommand::Reload));
         QCOMPARE(t.RecordCount(), 4);
-        for (const char* method : {"Cancel", "SelectAll", "CopyToClipBoard", "Suchen", "PrintPreview", "PasteFromClipBoard", "CutToClipboard"})
-            QVERIFY2(w.metaObject()->indexOfMethod(QByteArray(QByteArray(method) + "()").constData()) >= 0, method);
+        for (TChildCommand c : {TChildCommand::Cancel, TChildCommand::SelectAll, TChildCommand::CopyToClipBoard,
+                                TChildCommand::Suchen, TChildCommand::PrintPreview, TChildCommand::PasteFromClipBoard,
+                                TChildCommand::CutToClipboard})
+            QVERIFY(child.Supports(c));
+        // no command is reachable by its name any more
+        for (const char* method : {"Append()", "Post()", "Delete()", "Reload(QString)"})
+            QVERIFY2(w.metaObject()->indexOfMethod(method) < 0, method);
+    }
+
+    // With "vor dem Speichern nachfragen" a changed stored row is asked about once, whichever
+    // way it is posted; "no" keeps the record in edit state and unwritten.
+    void askBeforeSave_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("rowAfter");
+
+        QTest::newRow("save, yes") << "save" << int(mrYes) << 0;
+        QTest::newRow("save, no") << "save" << int(mrNo) << 0;
+        QTest::newRow("next row, yes") << "row" << int(mrYes) << 1;
+        QTest::newRow("next row, no") << "row" << int(mrNo) << 0;
+        QTest::newRow("title click, yes") << "title" << int(mrYes) << 0;
+        QTest::newRow("title click, no") << "title" << int(mrNo) << 0;
+    }
+    void askBeforeSave()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        QFETCH(int, rowAfter);
+
+        SetAskBeforeSave(true);
+        const auto reset = qScopeGuard([] { SetAskBeforeSave(false); });
+        TTestFenster w;
+        show(w);
+        TMemTable& t = w.MemTable();
+        const qint64 id = t.FieldValue(QStringLiteral("ID")).toLongLong();
+        const int name = t.FieldIndex(QStringLiteral("NAME"));
+        t.SetFieldValue(QStringLiteral("NAME"), QStringLiteral("Neu"));
+        m_messages.clear();
+        m_answer = answer;
+        if (how == QLatin1String("save"))
+            w.AdvToolBar1->findChild<QAction*>(QStringLiteral("btnSave"))->trigger();
+        else if (how == QLatin1String("row"))
+            w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(1, name));
+        else
+            w.TitleClick(t.FieldIndex(QStringLiteral("SATZ")));
+        QApplication::processEvents();
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Wirklich speichern?")});
+        const bool yes = answer == mrYes;
+        QCOMPARE(scalar("SELECT NAME FROM Testliste WHERE ID = :id", id).toString(),
+                 yes ? QStringLiteral("Neu") : QStringLiteral("Anton Berg"));
+        QCOMPARE(t.Editing(), !yes);
+        QCOMPARE(t.RecNo(), rowAfter);
     }
 
     // A bound filter bar is the window's quick filter: each change queries the rows again.
@@ -542,15 +593,15 @@ private Q_SLOTS:
             const QList<QAction*> actions = w.AdvToolBar1->actions();
             QCOMPARE(actions.first()->toolTip(), SprachStrings()->LoadStr(9300).replace(QLatin1String("%s"), noun));
             QCOMPARE(w.AdvToolBarButtonDelete->toolTip(), SprachStrings()->LoadStr(9305).replace(QLatin1String("%s"), noun));
-            const QList<QAction*> menu = w.PopupGrid->actions();
+            const QList<QAction*> menu = w.findChild<QMenu*>(QStringLiteral("PopupGrid"))->actions();
             QCOMPARE(menu.at(0)->text(), SprachStrings()->LoadStr(9304).replace(QLatin1String("%s"), noun));
             QCOMPARE(menu.at(1)->text(), w.AdvToolBarButtonDelete->toolTip());
         }
         {
             // a window without a noun keeps the designed texts
             TTestFenster w;
-            QCOMPARE(w.PopupGrid->actions().at(0)->text(), QStringLiteral("Neu"));
-            QCOMPARE(w.PopupGrid->actions().at(1)->text(), QStringLiteral("Löschen"));
+            QCOMPARE(w.findChild<QMenu*>(QStringLiteral("PopupGrid"))->actions().at(0)->text(), QStringLiteral("Neu"));
+            QCOMPARE(w.findChild<QMenu*>(QStringLiteral("PopupGrid"))->actions().at(1)->text(), QStringLiteral("Löschen"));
             QCOMPARE(w.AdvToolBar1->actions().first()->toolTip(), QStringLiteral("Erster"));
         }
         SetSprachStrings(nullptr);
@@ -574,7 +625,7 @@ private Q_SLOTS:
             QCOMPARE(t.RecordCount(), 2);
             QCOMPARE(t.Value(0, t.FieldIndex(QStringLiteral("KUERZEL"))).toString(), QStringLiteral("EF"));
             QCOMPARE(t.Value(0, t.FieldIndex(QStringLiteral("SATZ"))).typeId(), int(QMetaType::Double));
-            QCOMPARE(w.LbRecNr->text(), QStringLiteral("2"));
+            QCOMPARE(w.findChild<QLabel*>(QStringLiteral("LbRecNr"))->text(), QStringLiteral("2"));
             QVERIFY(scalar(qPrintable(QStringLiteral("SELECT COUNT(*) FROM ") + m_fixture.dialect().temporaryTable(tempName)), 0).toInt() == 2);
 
             // rows are written through to the real table
@@ -593,7 +644,7 @@ private Q_SLOTS:
             QVERIFY(!w.zyqTemporary().Active());
             w.SetSQL();
             QCOMPARE(t.RecordCount(), 3);
-            QVERIFY(w.LbRecNr->text().contains(QStringLiteral(" 3")));
+            QVERIFY(w.findChild<QLabel*>(QStringLiteral("LbRecNr"))->text().contains(QStringLiteral(" 3")));
             w.SetUseZyqTable(true);
             w.SetSQL();
             tempName = w.zyqTemporary().TableName();
@@ -678,7 +729,7 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         TTestFenster w;
         w.PopUpCols->Add(QStringLiteral("KUERZEL"), false, true);
-        w.PopFormButton->OnCreatePopUpForm = [](QWidget* owner) -> TPopUpForm* {
+        w.findChild<TPopFormButton*>(QStringLiteral("PopFormButton"))->OnCreatePopUpForm = [](QWidget* owner) -> TPopUpForm* {
             auto* list = new TPopUpFormWahlListe(owner);
             list->Add(QStringLiteral("AB"));
             return list;
@@ -688,9 +739,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.DBGrid1->setFocus();
         w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(2, w.MemTable().FieldIndex(QStringLiteral("KUERZEL"))));
-        QTRY_VERIFY(w.PopFormButton->isVisible());
+        QTRY_VERIFY(w.findChild<TPopFormButton*>(QStringLiteral("PopFormButton"))->isVisible());
         QTest::keyClick(w.DBGrid1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QPointer<TPopUpForm> picker = w.PopFormButton->PaletteForm();
+        QPointer<TPopUpForm> picker = w.findChild<TPopFormButton*>(QStringLiteral("PopFormButton"))->PaletteForm();
         QVERIFY(picker);
         QVERIFY(QTest::qWaitForWindowExposed(picker.data()));
         QCOMPARE(picker->accessibleName(), QStringLiteral("Auswahl Wert"));
@@ -813,7 +864,7 @@ private Q_SLOTS:
         show(w);
         QFile::remove(SettingsDir() + QStringLiteral("/Fonts.ini"));
         QCOMPARE(w.font().pointSize(), 13);
-        QCOMPARE(w.LbRecNr->font().pointSize(), 13);
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("LbRecNr"))->font().pointSize(), 13);
     }
 
     void columnDialog()

@@ -5,14 +5,12 @@
 
 #include "CheckFilter.h"
 #include "ConnectionFactory.h"
-#include "DatabaseError.h"
 #include "DatabaseErrorBox.h"
 #include "Diverse.h"
 #include "DriverError.h"
 #include "FieldText.h"
 #include "Drawing.h"
 #include "DlgSuchen.h"
-#include "DmTables.h"
 #include "ExtIniFile.h"
 #include "FilterBar.h"
 #include "EinstWork.h"
@@ -26,7 +24,6 @@
 #include "MemTable.h"
 #include "MemTableExport.h"
 #include "MemTableModel.h"
-#include "MemTableWrite.h"
 #include "MessageDlg.h"
 #include "MsgboxSQLError.h"
 #include "MyJvDBGrid.h"
@@ -35,17 +32,14 @@
 #include "PopUpForm.h"
 #include "PopupRules.h"
 #include "ProgramInfo.h"
-#include "ProjParamValues.h"
 #include "ProjektParam.h"
 #include "ShellMsg.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
-#include "Transaction.h"
 #include "VarodanError.h"
 #include "VroTypes.h"
 #include "ZahlEdit.h"
-#include "zyqTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,8 +57,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTcpSocket>
 #include <QToolBar>
@@ -118,30 +110,11 @@ void dwShowError(const std::exception& e)
         ShowErrorMsg(text);
 }
 
-std::unique_ptr<TExtIniFile> dwLayoutStore(TExtIniTyp typ, const QString& fileName)
-{
-    if (typ == TExtIniTyp::teRegistry)
-        return std::make_unique<TExtIniFile>(
-            RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"), typ);
-    return std::make_unique<TExtIniFile>(QString(), fileName, typ);
-}
-
 // 19 pixels at 96 dpi, scaled to the screen.
 int dwFooterHeight()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return ScaleFromDesign(19, screen ? qRound(screen->logicalDotsPerInchY()) : 96);
-}
-
-ColumnType dwParamColumnType(int typ)
-{
-    switch (typ) {
-    case 1: return ColumnType::Float;
-    case 2: return ColumnType::Timestamp;
-    case 3: return ColumnType::Clob;
-    case 5: return ColumnType::Boolean;
-    default: return ColumnType::Varchar;
-    }
 }
 
 }  // namespace
@@ -150,10 +123,19 @@ TDatenFormular::TDatenFormular(const QString& aIniFileName, TProjektParamList* a
                                const QString& aRechteFilterW, const QString& aRechteFilterR, int aRecht,
                                const QString& aName, QTcpSocket* aIdTCPClient)
     : TvroChildForm(aName, aRecht, aRechteFilterR, aRechteFilterW, aIniFileName),
-      IdTCPClient(aIdTCPClient), WindowID(aWindowId), ParamList(aParamList), fIniFileName(aIniFileName),
-      m_mem(std::make_unique<TMemTable>()), m_zyq(std::make_unique<TzyqTemporary>())
+      m_kern(std::make_unique<TDatenKern>()), UpdateInsert(m_kern->UpdateInsert),
+      AfterPostMessageSenden(m_kern->AfterPostMessageSenden), Query1Filtered(m_kern->Filtered),
+      UpdateID(m_kern->UpdateID), IdTCPClient(aIdTCPClient), ImmerFilter(m_kern->ImmerFilter),
+      SchnellFilter(m_kern->SchnellFilter), OrderString(m_kern->OrderString), GroupString(m_kern->GroupString),
+      SortField(m_kern->SortField), SortDesc(m_kern->SortDesc), WindowID(aWindowId),
+      EreignisseIgnorieren(m_kern->EreignisseIgnorieren), SQLAllRecords(m_kern->AllRecords),
+      ParamList(m_kern->ParamList), cf(m_kern->cf), fIniFileName(aIniFileName), m_mem(&m_kern->Mem())
 {
     setObjectName(QStringLiteral("DatenFormular"));
+    m_kern->Recht = Recht;
+    m_kern->RechteFilterR = RechteFilterR;
+    m_kern->RechteFilterW = RechteFilterW;
+    ParamList = aParamList;
     DoNewRecordDefault = NewRecordDefault();
     VonStr = dwText(122, QStringLiteral("von"));
     PopUpCols = std::make_unique<TPopupColList>();
@@ -167,13 +149,25 @@ TDatenFormular::TDatenFormular(const QString& aIniFileName, TProjektParamList* a
     cf.reset(CreateCheckFilter());
     applyNaviHints();
 
-    m_mem->BeforePost = [this] { Table1BeforePost(); };
-    m_mem->AfterPost = [this] { Table1AfterPost(); };
-    m_mem->BeforeDelete = [this] { Table1BeforeDelete(); };
-    m_mem->BeforeEdit = [this] { Table1BeforeEdit(); };
-    m_mem->BeforeInsert = [this] { Table1BeforeInsert(); };
-    m_mem->AfterInsert = [this] { if (!EreignisseIgnorieren) UpdateInsert = true; };
-    m_mem->AfterEdit = [this] { if (!EreignisseIgnorieren) UpdateInsert = false; };
+    // the core asks the window's virtual operations
+    TDatenKern::Hooks& h = m_kern->hooks;
+    h.BaseSql = [this](QStringList& lines) { SetBaseSQL(lines); };
+    h.ExtraWhere = [this] { return GetExtraWhere(); };
+    h.Requery = [this] { SetSQL(); };
+    h.SortString = [this](const QString& field, bool desc) { return GetSortString(field, desc); };
+    h.CalcSortField = [this](const QString& field) { return CalcSortField(field); };
+    h.CheckPost = [this] { DoBeforePost(); };
+    h.InsertRow = [this] { InsertRecordInTable(); };
+    h.UpdateRow = [this] { UpdateRecordInTable(); };
+    h.SaveParams = [this] { SaveParamRecord(); };
+    h.DeleteRow = [this] { DeleteRecordInTable(); };
+    h.Posted = [this](qint64 id) { SendRefreshAfterPost(id); };
+    h.Written = [this] {
+        SetSumSQL();
+        updateRecordLabel();
+    };
+    h.Editing = [this] { SendClipboardState(); };
+    h.Confirm = [](const QString& question) { return AskYesNo(question, 0) == mrYes; };
     m_mem->AfterScroll = [this] { Table1AfterScroll(); };
     m_mem->BeforeScroll = [this] {
         if (EreignisseIgnorieren || !DoNewRecordDefault || m_mem->RecNo() < 0)
@@ -215,7 +209,7 @@ void TDatenFormular::buildForm()
     gridLayout->setContentsMargins(0, 0, 0, 0);
     DBGrid1 = new TMyJvDBGrid(tab1);
     gridLayout->addWidget(DBGrid1);
-    m_model = new TMemTableModel(m_mem.get(), this);
+    m_model = new TMemTableModel(m_mem, this);
     DBGrid1->SetMemModel(m_model);
     DBGrid1->SetFooterHeight(dwFooterHeight());
     PopFormButton = new TPopFormButton(DBGrid1->viewport());
@@ -249,10 +243,10 @@ void TDatenFormular::buildForm()
     m_actFirst = act(QStringLiteral("Erster"), "btnFirst", &TDatenFormular::first);
     m_actPrior = AdvToolBar1->addAction(QStringLiteral("Vorheriger"));
     m_actPrior->setObjectName(QStringLiteral("btnPrior"));
-    connect(m_actPrior, &QAction::triggered, this, [this] { guarded([this] { m_mem->Prior(); }); });
+    connect(m_actPrior, &QAction::triggered, this, [this] { showOutcome(answered([this] { return m_kern->Prior(); })); });
     m_actNext = AdvToolBar1->addAction(QStringLiteral("Nächster"));
     m_actNext->setObjectName(QStringLiteral("btnNext"));
-    connect(m_actNext, &QAction::triggered, this, [this] { guarded([this] { m_mem->Next(); }); });
+    connect(m_actNext, &QAction::triggered, this, [this] { showOutcome(answered([this] { return m_kern->Next(); })); });
     m_actLast = act(QStringLiteral("Letzter"), "btnLast", &TDatenFormular::Last);
     m_actInsert = act(QStringLiteral("Einfügen"), "btnInsert", &TDatenFormular::Insert);
     m_actSave = AdvToolBar1->addAction(QStringLiteral("Speichern"));
@@ -361,31 +355,39 @@ bool TDatenFormular::guarded(const std::function<void()>& fn)
     return false;
 }
 
-TMemRowWriter& TDatenFormular::writer()
+bool TDatenFormular::showOutcome(const TDatenOutcome& outcome)
 {
-    if (!m_writer || m_writer->TableName() != m_tableName)
-        m_writer = std::make_unique<TMemRowWriter>(DatabaseConnection(), m_tableName);
-    return *m_writer;
+    if (!outcome.refused() && outcome.kind != TDatenOutcome::Kind::Question)
+        return true;
+    if (outcome.engine)
+        ShowDatabaseError(*outcome.engine);
+    else if (!outcome.message.isEmpty())
+        ShowErrorMsg(outcome.message);
+    return false;
+}
+
+TDatenOutcome TDatenFormular::answered(const std::function<TDatenOutcome()>& command)
+{
+    TDatenOutcome o = command();
+    if (o.kind != TDatenOutcome::Kind::Question)
+        return o;
+    if (AskYesNo(o.message, 0) != mrYes)
+        return TDatenOutcome::Refuse(0, QString());  // the record stays in edit state
+    o = m_kern->Post(true);
+    return o.ok() ? command() : o;
 }
 
 void TDatenFormular::Init() { SetParamFields(); }
 
-void TDatenFormular::SetUseZyqTable(bool Value)
-{
-    if (Value == fUseZyqTable)
-        return;
-    fUseZyqTable = Value;
-    if (!Value && m_zyq)
-        m_zyq->Close();  // drops the temporary table
-    // The record set keeps its fields; the next query fills it from the new source.
-}
+// The record set keeps its fields; the next query fills it from the new source.
+void TDatenFormular::SetUseZyqTable(bool Value) { m_kern->SetUseZyqTable(Value); }
 
 TCheckFilter* TDatenFormular::CreateCheckFilter() { return new TCheckFilter(); }
 
 void TDatenFormular::SetBaseSQL(QStringList& lines)
 {
     const SqlDialect& dialect = SqlDialect::of(DatabaseConnection());
-    lines << QStringLiteral("SELECT *") << QStringLiteral("FROM ") + dialect.quoteIdentifier(m_tableName);
+    lines << QStringLiteral("SELECT *") << QStringLiteral("FROM ") + dialect.quoteIdentifier(TableName());
 }
 
 QString TDatenFormular::GetSortString(const QString& FieldName, bool Desc)
@@ -393,88 +395,25 @@ QString TDatenFormular::GetSortString(const QString& FieldName, bool Desc)
     return FieldName + (Desc ? QStringLiteral(" DESC") : QString());
 }
 
-void TDatenFormular::SetParamFields()
-{
-    if (!ParamList || m_mem->FieldIndex(QString()) >= 0)
-        return;
-    for (int i = 0; i < ParamList->Count(); ++i) {
-        const TProjektParam* p = ParamList->Items(i);
-        if (m_mem->FieldIndex(p->FieldName()) >= 0)
-            continue;
-        TMemField f;
-        f.FieldName = p->FieldName();
-        f.DisplayLabel = p->DisplayName();
-        f.DataType = dwParamColumnType(p->Typ);
-        f.Tag = 1000 + i;
-        f.DisplayWidth = 20;
-        f.Visible = GlobalVars().ShowParamsInTab;
-        m_mem->AddField(f);
-        if (p->Typ == 4) {
-            TMemField d;
-            d.FieldName = p->FieldName() + QStringLiteral("_Data");
-            d.DisplayLabel = p->DisplayName() + QStringLiteral("_Data");
-            d.Size = 100;
-            d.Tag = 2000 + i;
-            d.Visible = false;
-            m_mem->AddField(d);
-        }
-    }
-}
+void TDatenFormular::SetParamFields() { m_kern->AddParamFields(); }
 
 void TDatenFormular::SetSQL()
 {
-    const QSqlDatabase db = DatabaseConnection();
-    const SqlDialect& dialect = SqlDialect::of(db);
-    TDataWindowSqlParts parts;
-    SetBaseSQL(parts.BaseLines);
     // FilterString is the stored text of the filter and is never run; its bound form is.
-    parts.Filter = FilterSql;
-    parts.Filtered = Query1Filtered;
-    parts.ImmerFilter = ImmerFilter;
-    parts.RechteFilterR = RechteFilterR;
-    parts.SchnellFilter = SchnellFilter;
-    parts.ExtraWhere = GetExtraWhere();
-    parts.GroupString = GroupString;
-    parts.OrderString = OrderString;
-    parts.AllRecords = SQLAllRecords;
-    m_lastSql = BuildDataWindowSql(parts, dialect);
-
+    m_kern->Filter = FilterSql;
     // The column layout survives the reload: the model keeps its columns when the fields stay.
     const QByteArray headerState = DBGrid1->horizontalHeader()->saveState();
     const int fieldsBefore = m_mem->FieldCount();
-    EreignisseIgnorieren = true;
-    if (fUseZyqTable) {
-        // Errors of the temporary table go to the caller as they are.
-        try {
-            // The filters are user text: the statement that fills the temporary table must be
-            // one query, as ExecReadOnlyQuery would take it.
-            CheckReadOnlyStatement(m_lastSql.Text());
-            m_zyq->Unprepare();
-            m_zyq->Close();
-            m_zyq->SetSQL(m_lastSql.Lines);
-            m_zyq->Prepare();
-            for (const auto& [name, value] : m_lastSql.Binds)
-                m_zyq->ParamByName(name.startsWith(QLatin1Char(':')) ? name.mid(1) : name) = value;
-            m_zyq->Open();
-            m_mem->LoadFromTable(*m_zyq, dmTab().FindTableByName(m_tableName));
-        } catch (...) {
-            EreignisseIgnorieren = false;
-            throw;
-        }
-    } else try {
-        // The filters are user text: read-only, one statement, values bound.
-        m_mem->LoadFromReadOnlyQuery(db, m_lastSql.Text(), m_lastSql.Binds, dmTab().FindTableByName(m_tableName));
-    } catch (const DriverError&) {
-        // shown by its German sentence where the refresh was asked for
-        EreignisseIgnorieren = false;
-        throw;
-    } catch (const std::exception& e) {
-        EreignisseIgnorieren = false;
-        ShowSQLError(m_lastSql.Lines, dwErrorText(e));
-        throw;
+    const TDatenOutcome loaded = m_kern->Load();
+    if (!loaded.ok()) {
+        // An engine error is said by its German sentence where the refresh was asked for; the
+        // temporary table's errors go to the caller as they are.
+        if (!loaded.engine && !UseZyqTable() && !loaded.sqlLines.isEmpty())
+            ShowSQLError(loaded.sqlLines, loaded.message);
+        if (loaded.error)
+            std::rethrow_exception(loaded.error);
+        throw VarodanError(loaded.message, loaded.textNumber);
     }
-    EreignisseIgnorieren = false;
-    SetParamFields();
     if (fieldsBefore == m_mem->FieldCount() && fieldsBefore > 0) {
         DBGrid1->horizontalHeader()->restoreState(headerState);
     } else {
@@ -545,10 +484,7 @@ bool TDatenFormular::GetStandardFilter()
                           : -1;
     // Without a favourite and without any stored filter profile of this window there is no
     // standard to find: the dialog is not built just to say so.
-    if (favId < 0
-        && !ExecQuery(db, QStringLiteral("SELECT 1 FROM DlgSettings WHERE UPPER(DlgName) = :dn"),
-                      {{QStringLiteral(":dn"), (QStringLiteral("Filter") + FensterName).toUpper()}})
-                .next())
+    if (favId < 0 && !TDatenKern::HatFilterProfil(FensterName))
         return false;
     std::unique_ptr<TFilterDialog> dlg = NewFilterDialog();
     if (!dlg)
@@ -677,23 +613,6 @@ TFilterField* TDatenFormular::GetFilterField(int nr)
 
 // ---- write-through
 
-void TDatenFormular::Table1BeforeEdit()
-{
-    if (EreignisseIgnorieren)
-        return;
-    const int id = m_mem->FieldIndex(QStringLiteral("ID"));
-    UpdateID = id >= 0 ? m_mem->Value(id).toLongLong() : 0;
-    SendClipboardState();
-}
-
-void TDatenFormular::Table1BeforeInsert()
-{
-    if (EreignisseIgnorieren)
-        return;
-    UpdateID = 0;
-    SendClipboardState();
-}
-
 void TDatenFormular::Query1NewRecord()
 {
     if (EreignisseIgnorieren || !DoNewRecordDefault || SaveRec.isEmpty())
@@ -713,174 +632,15 @@ void TDatenFormular::Query1NewRecord()
     }
 }
 
-void TDatenFormular::Table1BeforePost()
-{
-    if (EreignisseIgnorieren)
-        return;
-    if (AskBeforeSave() && UpdateID != 0
-        && AskYesNo(QStringLiteral("Wirklich speichern?"), 0) != mrYes)
-        throw VarodanError(QString());  // silent: the row stays in edit state
-    if (!RechteFilterW.trimmed().isEmpty() && cf) {
-        TCheckRecord rec;
-        rec.TableName = m_tableName;
-        for (int f = 0; f < m_mem->FieldCount(); ++f) {
-            const TMemField& field = m_mem->Field(f);
-            if (field.Tag >= 1000)
-                continue;
-            TCheckField cfld;
-            cfld.Name = field.FieldName;
-            cfld.Type = field.DataType == ColumnType::Identity ? ColumnType::Integer : field.DataType;
-            cfld.Size = field.Size > 0 ? field.Size : 255;
-            cfld.Value = m_mem->Value(f);
-            cfld.Calculated = field.Calculated;
-            rec.Fields << cfld;
-        }
-        if (!cf->ExecuteCheck(rec, RechteFilterW))
-            throw VarodanError(dwMsg(2278, QStringLiteral("Sie haben keine Berechtigung, diesen Datensatz zu speichern.")), 2278);
-    }
-    if (ParamList && GlobalVars().ShowParamsInTab)
-        for (int i = 0; i < ParamList->Count(); ++i) {
-            const TProjektParam* p = ParamList->Items(i);
-            const int f = m_mem->FieldIndex(p->FieldName());
-            if (p->Pflicht && f >= 0 && m_mem->Value(f).toString().trimmed().isEmpty())
-                throw VarodanError(dwMsg(552, QStringLiteral("Bitte füllen Sie das Pflichtfeld \"%s\" aus."), p->DisplayName()), 552);
-        }
-    DoBeforePost();
-}
+// ---- write-through: the core's rows by default
 
-void TDatenFormular::Table1AfterPost()
-{
-    if (EreignisseIgnorieren)
-        return;
-    if (UpdateInsert)
-        InsertRecordInTable();
-    else
-        UpdateRecordInTable();
-    UpdateInsert = false;
-    if (AfterPostMessageSenden) {
-        const int id = m_mem->FieldIndex(QStringLiteral("ID"));
-        SendRefreshAfterPost(id >= 0 ? m_mem->Value(id).toLongLong() : 0);
-    }
-    SetSumSQL();
-    updateRecordLabel();
-}
+void TDatenFormular::InsertRecordInTable() { m_kern->InsertRow(); }
 
-void TDatenFormular::InsertRecordInTable()
-{
-    const QSqlDatabase db = DatabaseConnection();
-    const int row = m_mem->RecNo();
-    const int idField = m_mem->FieldIndex(QStringLiteral("ID"));
-    qint64 newId = 0;
-    {
-        Transaction t(db);
-        newId = writer().Insert(*m_mem, row);
-        EreignisseIgnorieren = true;
-        if (idField >= 0)
-            m_mem->SetValueDirect(row, idField, newId);
-        try {
-            SaveParamRecord();
-        } catch (...) {
-            if (idField >= 0)
-                m_mem->SetValueDirect(row, idField, QVariant());
-            EreignisseIgnorieren = false;
-            throw;
-        }
-        EreignisseIgnorieren = false;
-        t.commit();
-    }
-    // Only the new row is read back (defaults and triggers of the table), not the whole query.
-    TDataWindowSqlParts parts;
-    SetBaseSQL(parts.BaseLines);
-    const SqlDialect& dialect = SqlDialect::of(db);
-    parts.ExtraWhere.Text = dialect.quoteIdentifier(m_tableName) + QLatin1Char('.') + dialect.quoteIdentifier(QStringLiteral("ID")) + QStringLiteral(" = :reread_id");
-    parts.ExtraWhere.Binds = {{QStringLiteral(":reread_id"), newId}};
-    parts.GroupString = GroupString;
-    const TBuiltSql sql = BuildDataWindowSql(parts, dialect);
-    QSqlQuery q = ExecQuery(db, sql.Text(), sql.Binds);
-    if (q.next()) {
-        TMemTable fresh;
-        for (int f = 0; f < m_mem->FieldCount(); ++f)
-            fresh.AddField(m_mem->Field(f));
-        const QSqlRecord rec = q.record();
-        EreignisseIgnorieren = true;
-        for (int i = 0; i < rec.count(); ++i) {
-            const int f = m_mem->FieldIndex(rec.fieldName(i));
-            if (f >= 0 && m_mem->Field(f).Tag < 1000)
-                m_mem->SetValueDirect(row, f, q.value(i));
-        }
-        EreignisseIgnorieren = false;
-    }
-}
+void TDatenFormular::UpdateRecordInTable() { m_kern->UpdateRow(); }
 
-void TDatenFormular::UpdateRecordInTable()
-{
-    const QSqlDatabase db = DatabaseConnection();
-    Transaction t(db);
-    bool found = false;
-    try {
-        found = writer().Update(*m_mem, m_mem->RecNo(), UpdateID);
-    } catch (const DriverError&) {
-        throw;  // shown by its German sentence, the engine's text under "Details"
-    } catch (const DatabaseError& e) {
-        throw VarodanError(QStringLiteral("Fehler beim Schreiben.\nFehler Nr. %1 %2: %3")
-                               .arg(int(e.kind())).arg(QStringLiteral("DatabaseError"), e.message()));
-    }
-    if (!found)
-        throw VarodanError(QStringLiteral("Fehler beim Schreiben.\nDer Datensatz (ID %1) ist nicht mehr vorhanden.").arg(UpdateID));
-    SaveParamRecord();
-    t.commit();
-}
+void TDatenFormular::SaveParamRecord() { m_kern->SaveParamRecord(); }
 
-void TDatenFormular::SaveParamRecord()
-{
-    if (!ParamList)
-        return;
-    const int link = m_mem->FieldIndex(ParamList->LinkMaster());
-    if (link < 0)
-        return;
-    TProjParamValues values(ParamList);
-    values.LoadFields();
-    for (int i = 0; i < values.Count(); ++i) {
-        TProjParamValue* v = values.Items(i);
-        const int f = m_mem->FieldIndex(v->Fieldname());
-        if (f >= 0)
-            v->SetAsString(m_mem->DisplayText(m_mem->RecNo(), f));
-        const int d = m_mem->FieldIndex(v->Fieldname() + QStringLiteral("_Data"));
-        if (d >= 0)
-            v->SetAdrData(m_mem->Value(d).toString());
-    }
-    values.SaveToDB(m_mem->Value(link).toString());
-}
-
-void TDatenFormular::Table1BeforeDelete()
-{
-    if (EreignisseIgnorieren)
-        return;
-    const int id = m_mem->FieldIndex(QStringLiteral("ID"));
-    UpdateID = id >= 0 ? m_mem->Value(id).toLongLong() : 0;
-    if (!RechteFilterW.trimmed().isEmpty() && cf && !cf->CheckID(m_tableName, UpdateID, RechteFilterW))
-        throw VarodanError(dwMsg(2278, QStringLiteral("Sie haben keine Berechtigung, diesen Datensatz zu ändern.")), 2278);
-    // The database row goes first: when that fails, the row stays in the window.
-    DeleteRecordInTable();
-}
-
-void TDatenFormular::DeleteRecordInTable()
-{
-    const QSqlDatabase db = DatabaseConnection();
-    Transaction t(db);
-    writer().Delete(UpdateID);
-    if (ParamList) {
-        const int link = m_mem->FieldIndex(ParamList->LinkMaster());
-        const QString key = link >= 0 ? m_mem->Value(link).toString() : QString();
-        if (!key.isEmpty() && !ParamList->DatName().isEmpty()) {
-            const SqlDialect& dialect = SqlDialect::of(db);
-            ExecQuery(db, QStringLiteral("DELETE FROM ") + dialect.quoteIdentifier(ParamList->DatName()) + QStringLiteral(" WHERE ")
-                          + dialect.quoteIdentifier(ParamList->LinkDetail()) + QStringLiteral(" = :key"),
-                      {{QStringLiteral(":key"), ParamList->LinkDetailType() == QLatin1Char('S') ? QVariant(key) : QVariant(key.toLongLong())}});
-        }
-    }
-    t.commit();
-}
+void TDatenFormular::DeleteRecordInTable() { m_kern->DeleteRow(); }
 
 // ---- refresh messages
 
@@ -929,39 +689,46 @@ QString TDatenFormular::GetBenachrichtigungCaption()
 
 // ---- record commands
 
+namespace {
+
+// Commands whose callers take errors as exceptions (the main window's guard shows them).
+void throwRefusal(const TDatenOutcome& o)
+{
+    if (o.error)
+        std::rethrow_exception(o.error);
+    if (o.refused())
+        throw VarodanError(o.message, o.textNumber);
+}
+
+}  // namespace
+
 void TDatenFormular::Insert()
 {
-    m_mem->Insert();
+    throwRefusal(m_kern->Insert());
     DBGrid1->setFocus();
 }
 
 void TDatenFormular::Append()
 {
-    m_mem->Append();
+    throwRefusal(m_kern->Append());
     if (DBGrid1->isVisible())
         DBGrid1->setFocus();
 }
 
-void TDatenFormular::Cancel() { m_mem->Cancel(); }
+void TDatenFormular::Cancel() { m_kern->Cancel(); }
 
 bool TDatenFormular::Post()
 {
-    if (!m_mem->Editing())
+    if (!m_kern->Geaendert())
         return true;
-    try {
-        if (DBGrid1->EditorOpen())
-            DBGrid1->setCurrentIndex(DBGrid1->currentIndex());  // commits the open editor
-        m_mem->Post();
-        return true;
-    } catch (const std::exception& e) {
-        dwShowError(e);
-    }
-    return false;
+    if (DBGrid1->EditorOpen())
+        DBGrid1->setCurrentIndex(DBGrid1->currentIndex());  // commits the open editor
+    return showOutcome(answered([this] { return m_kern->Post(); }));
 }
 
-void TDatenFormular::first() { m_mem->First(); }
+void TDatenFormular::first() { showOutcome(answered([this] { return m_kern->First(); })); }
 
-void TDatenFormular::Last() { m_mem->Last(); }
+void TDatenFormular::Last() { showOutcome(answered([this] { return m_kern->Last(); })); }
 
 int TDatenFormular::DeleteMsg(int msgId)
 {
@@ -976,47 +743,27 @@ void TDatenFormular::Delete(bool GanzeZeile)
 {
     if (m_mem->IsEmpty())
         return;
-    if (Recht == 1) {
-        ShowInfoMsg(dwMsg(2277, QStringLiteral("Sie haben nur Leserechte für dieses Fenster.")));
+    if (const TDatenOutcome right = m_kern->Schreibrecht(); right.refused()) {
+        ShowInfoMsg(right.message);
         return;
     }
     const std::vector<int> marked = DBGrid1->MarkedRows();
     if (GanzeZeile || !marked.empty()) {
         if (DeleteMsg(marked.empty() ? 100 : 101) != mrYes)
             return;
-        if (marked.empty()) {
-            if (guarded([this] { DoDelete(); })) {
-                SendRefreshAfterDelete();
-                AfterDelete();
-            }
-            return;
-        }
-        std::vector<TMemTable::Bookmark> marks;
-        for (int r : marked)
-            marks.push_back(m_mem->BookmarkOf(r));
-        const bool ok = guarded([&] {
-            Transaction t(DatabaseConnection());
-            m_mem->DisableControls();
-            try {
-                for (TMemTable::Bookmark b : marks)
-                    if (m_mem->GotoBookmark(b))
-                        DoDelete();
-            } catch (...) {
-                m_mem->EnableControls();
-                throw;
-            }
-            m_mem->EnableControls();
-            t.commit();
-        });
-        if (!ok) {
-            // The database kept every row: show it again as it is.
-            guarded([this] { SetSQL(); });
+        const TDatenOutcome deleted = m_kern->DeleteRows(marked, [this] { DoDelete(); });
+        if (!showOutcome(deleted)) {
+            // the database kept every marked row: show them again as they are
+            if (!marked.empty())
+                guarded([this] { SetSQL(); });
             return;
         }
         SendRefreshAfterDelete();
         AfterDelete();
-        ShowInfoMsg(dwMsg(102, QStringLiteral("Die markierten Datensätze wurden gelöscht.")));
-        SetRowSelect(false);
+        if (!marked.empty()) {
+            ShowInfoMsg(dwMsg(102, QStringLiteral("Die markierten Datensätze wurden gelöscht.")));
+            SetRowSelect(false);
+        }
         return;
     }
     // A single cell.
@@ -1081,37 +828,6 @@ void TDatenFormular::CopyToClipBoard()
     SendShellMsg(ShellMsg::CommandState, int(cskClipboard), 1);
 }
 
-void TDatenFormular::pasteLines(const QStringList& lines)
-{
-    AfterPostMessageSenden = false;
-    const std::vector<int> fields = DBGrid1->VisibleFieldsInOrder();
-    m_mem->DisableControls();
-    try {
-        Transaction t(DatabaseConnection());
-        for (const QString& line : lines) {
-            m_mem->Append();
-            QStringList parts = line.split(QLatin1Char('\t'));
-            for (int f : fields) {
-                if (parts.isEmpty())
-                    break;
-                const QString v = parts.takeFirst();
-                if (!m_mem->Field(f).ReadOnly)
-                    m_mem->SetValue(f, m_mem->ValueFromText(f, v));
-            }
-            m_mem->Post();
-        }
-        t.commit();
-    } catch (...) {
-        if (m_mem->Editing())
-            m_mem->Cancel();
-        m_mem->EnableControls();
-        AfterPostMessageSenden = true;
-        throw;
-    }
-    m_mem->EnableControls();
-    AfterPostMessageSenden = true;
-}
-
 void TDatenFormular::PasteFromClipBoard()
 {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
@@ -1137,7 +853,7 @@ void TDatenFormular::PasteFromClipBoard()
         lines.front().chop(1);
     const bool single = lines.size() == 1 && !lines.front().contains(QLatin1Char('\t'));
     if (!single) {
-        if (!guarded([&] { pasteLines(lines); }))
+        if (!showOutcome(m_kern->PasteRows(lines, DBGrid1->VisibleFieldsInOrder())))
             guarded([this] { SetSQL(); });  // nothing of the paste was kept in the database
         return;
     }
@@ -1185,20 +901,10 @@ void TDatenFormular::Exportieren(const QString& dname)
 
 void TDatenFormular::Reload(const QString&)
 {
-    if (m_mem->Editing())
-        return;
-    const int rec = m_mem->RecNo();
-    m_mem->DisableControls();
-    try {
-        SetSQL();
-    } catch (...) {
-        m_mem->EnableControls();
-        throw;
-    }
-    m_mem->EnableControls();
-    if (rec >= 0 && m_mem->RecordCount() > 0)
-        m_mem->SetRecNo(qMin(rec, m_mem->RecordCount() - 1));
-    SetSumSQL();
+    const TDatenOutcome reloaded = m_kern->Reload();
+    throwRefusal(reloaded);
+    if (reloaded.done())
+        SetSumSQL();
 }
 
 void TDatenFormular::Suchen()
@@ -1233,195 +939,9 @@ void TDatenFormular::SetSuchenEnabled(bool flag)
 
 void TDatenFormular::searchTextChanged(const QString& text)
 {
-    const int f = m_mem->FieldIndex(SortField);
-    if (f < 0 || text.isEmpty())
-        return;
-    if (m_mem->Field(f).DataType == ColumnType::Float) {
-        const double x = QLocale().toDouble(QString(text).remove(QLocale().groupSeparator()));
-        int row = qMax(0, m_mem->RecNo());
-        while (row > 0 && m_mem->Value(row, f).toDouble() > x)
-            --row;
-        while (row < m_mem->RecordCount() - 1 && m_mem->Value(row, f).toDouble() < x)
-            ++row;
-        guarded([this, row] { m_mem->SetRecNo(row); });
-        return;
-    }
-    const int row = m_mem->LocateText(f, text, true);
+    const int row = m_kern->SearchRow(text);
     if (row >= 0)
-        guarded([this, row] { m_mem->SetRecNo(row); });
-}
-
-// ---- grid keys and movement
-
-bool TDatenFormular::gridKeyDown(QKeyEvent* event)
-{
-    if (DBGrid1->EditorOpen())
-        return false;
-    const int key = event->key();
-    if (key == Qt::Key_Shift || key == Qt::Key_Control)
-        return false;
-    // the cell's picker, for those who do not use the mouse
-    if (IsPickerKey(key, event->modifiers())) {
-        if (PopFormButton->isVisible() && PopFormButton->isEnabled())
-            PopFormButton->Click();
-        return true;
-    }
-    if (key != Qt::Key_Delete && RowSelectMode && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
-        const bool hadMarks = !DBGrid1->MarkedRows().empty();
-        SetRowSelect(false);
-        if (hadMarks)
-            SetSumSQL();
-    }
-    bool handled = false;
-    if (m_mem->State() == TDataSetState::dsBrowse || m_mem->State() == TDataSetState::dsInsert
-        || m_mem->State() == TDataSetState::dsEdit) {
-        const std::vector<int> fields = DBGrid1->VisibleFieldsInOrder();
-        const bool lastColumn = !fields.empty() && DBGrid1->SelectedField() == fields.back();
-        const bool lastRow = m_mem->RecNo() == m_mem->RecordCount() - 1 || m_mem->RecNo() < 0;
-        if (key == Qt::Key_Delete && m_mem->State() == TDataSetState::dsBrowse) {
-            Delete(false);
-            handled = true;
-        } else if (key == Qt::Key_Tab && lastColumn && lastRow && !DBGrid1->ReadOnly()) {
-            if (guarded([this] { Append(); }) && !fields.empty())
-                DBGrid1->setCurrentIndex(m_model->index(m_mem->RecNo(), fields.front()));
-            handled = true;
-        } else if (key == Qt::Key_Down && lastRow && m_mem->State() == TDataSetState::dsBrowse && !DBGrid1->ReadOnly()) {
-            guarded([this] { Append(); });
-            handled = true;
-        } else if (key == Qt::Key_F5) {
-            guarded([this] { Reload(QString()); });
-            handled = true;
-        }
-    }
-    SendClipboardState();
-    return handled;
-}
-
-// Marking rows with the mouse: a press remembers where it landed and ends the marking; a drag
-// to another row marks the row it started on, and from then on every row it passes.
-bool TDatenFormular::gridMousePress(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
-        return false;
-    const QPoint pos = event->position().toPoint();
-    Oldx = pos.x();
-    oldy = pos.y();
-    OldRow = DBGrid1->rowAt(pos.y());
-    const bool hadMarks = !DBGrid1->MarkedRows().empty();
-    SetRowSelect(false);
-    SendClipboardState();
-    if (hadMarks)
-        SetSumSQL();
-    return false;  // the grid's own press selects the cell
-}
-
-bool TDatenFormular::gridMouseMove(QMouseEvent* event)
-{
-    if (event->buttons() != Qt::LeftButton || DBGrid1->EditorOpen())
-        return false;
-    const QPoint pos = event->position().toPoint();
-    if (pos.y() < 0 || (qAbs(pos.x() - Oldx) < 5 && qAbs(pos.y() - oldy) < 5))
-        return true;
-    Oldx = pos.x();
-    oldy = pos.y();
-    const int row = DBGrid1->rowAt(pos.y());
-    if (row < 0)
-        return true;
-    const auto markRow = [this](int r) {
-        DBGrid1->selectionModel()->select(m_model->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    };
-    if (RowSelectMode) {
-        const int col = qMax(0, DBGrid1->currentIndex().column());
-        m_syncingGrid = true;
-        const bool moved = guarded([this, row] { m_mem->SetRecNo(row); });
-        if (moved)
-            DBGrid1->selectionModel()->setCurrentIndex(m_model->index(row, col), QItemSelectionModel::NoUpdate);
-        m_syncingGrid = false;
-        if (moved)
-            markRow(row);
-    } else if (row != OldRow) {
-        SetRowSelect(true);
-        if (m_mem->RecNo() >= 0)
-            markRow(m_mem->RecNo());
-        OldRow = row;
-    }
-    return true;
-}
-
-void TDatenFormular::gridCurrentChanged()
-{
-    if (m_syncingGrid)
-        return;
-    const QModelIndex cur = DBGrid1->currentIndex();
-    if (!cur.isValid() || cur.row() == m_mem->RecNo()) {
-        placePickerButton();
-        return;
-    }
-    const int target = cur.row();
-    const int was = m_mem->RecNo();
-    if (!guarded([this, target] { m_mem->SetRecNo(target); })) {
-        // The post was refused: back to the row being edited.
-        m_syncingGrid = true;
-        if (was >= 0)
-            QMetaObject::invokeMethod(this, [this, was, cur] {
-                m_syncingGrid = true;
-                DBGrid1->setCurrentIndex(m_model->index(was, cur.column()));
-                m_syncingGrid = false;
-            }, Qt::QueuedConnection);
-        m_syncingGrid = false;
-    }
-    placePickerButton();
-}
-
-void TDatenFormular::placePickerButton()
-{
-    const QModelIndex cur = DBGrid1->currentIndex();
-    const int f = cur.isValid() ? cur.column() : -1;
-    TPopUpCol* col = f >= 0 ? PopUpCols->FindColByName(m_mem->Field(f).FieldName) : nullptr;
-    if (!col || !DBGrid1->MarkedRows().empty()) {
-        PopFormButton->hide();
-        return;
-    }
-    const QRect r = DBGrid1->visualRect(cur);
-    PopFormButton->setGeometry(r.right() + 1 - r.height(), r.top(), r.height(), r.height());
-    PopFormButton->setEnabled(col->Enabled && Recht != 1);
-    PopFormButton->show();
-}
-
-void TDatenFormular::Table1AfterScroll()
-{
-    if (EreignisseIgnorieren)
-        return;
-    DoAfterScroll();
-    updateRecordLabel();
-}
-
-void TDatenFormular::updateRecordLabel()
-{
-    const int count = m_mem->RecordCount();
-    if (fUseZyqTable) {
-        LbRecNr->setText(QString::number(count));
-        return;
-    }
-    const int rec = qBound(0, m_mem->RecNo() + 1, count);
-    LbRecNr->setText(QString::number(rec) + QLatin1Char(' ') + VonStr + QLatin1Char(' ') + QString::number(count));
-}
-
-void TDatenFormular::updateNavigator()
-{
-    const bool editing = m_mem->Editing();
-    const bool empty = m_mem->IsEmpty();
-    const int rec = m_mem->RecNo();
-    const int last = m_mem->RecordCount() - 1;
-    m_actFirst->setEnabled(!editing && !empty && rec > 0);
-    m_actPrior->setEnabled(!editing && !empty && rec > 0);
-    m_actNext->setEnabled(!editing && !empty && rec < last);
-    m_actLast->setEnabled(!editing && !empty && rec < last);
-    m_actInsert->setEnabled(!editing && Recht != 1);
-    m_actSave->setEnabled(editing);
-    m_actCancel->setEnabled(editing);
-    AdvToolBarButtonDelete->setEnabled(Recht != 1 && !empty);
-    updateRecordLabel();
+        showOutcome(answered([this, row] { return m_kern->MoveTo(row); }));
 }
 
 // ---- show, activation, close
@@ -1441,7 +961,7 @@ void TDatenFormular::showEvent(QShowEvent* event)
         } catch (const std::exception& e) {
             // The query's SQL error box has been shown; the temporary table and an engine
             // error show none. The window stays empty.
-            if (fUseZyqTable || dynamic_cast<const DriverError*>(&e))
+            if (UseZyqTable() || dynamic_cast<const DriverError*>(&e))
                 dwShowError(e);
         }
     }
@@ -1473,13 +993,13 @@ void TDatenFormular::switchCommandsOn()
 void TDatenFormular::changeEvent(QEvent* event)
 {
     TvroChildForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && PostBeiDeactivate && m_mem->Editing())
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && PostBeiDeactivate && m_kern->Geaendert())
         Post();
 }
 
 void TDatenFormular::closeEvent(QCloseEvent* event)
 {
-    if (m_mem->Editing()) {
+    if (m_kern->Geaendert()) {
         const int answer = AskYesNoCancel(QStringLiteral("Die Änderungen am Datensatz sind noch nicht gespeichert. Speichern?"));
         if (answer == mrYes) {
             if (!Post()) {
@@ -1487,7 +1007,7 @@ void TDatenFormular::closeEvent(QCloseEvent* event)
                 return;
             }
         } else if (answer == mrNo) {
-            m_mem->Cancel();
+            m_kern->Cancel();
         } else {
             event->ignore();
             return;
@@ -1495,180 +1015,4 @@ void TDatenFormular::closeEvent(QCloseEvent* event)
     }
     TvroChildForm::closeEvent(event);
     SendShellMsg(ShellMsg::ProgressPosition, 0, 0);
-}
-
-// ---- layout
-
-void TDatenFormular::GroesseLesen(const QString& FileName)
-{
-    TvroChildForm::GroesseLesen(FileName);
-    SpaltenLesen(FileName);
-}
-
-void TDatenFormular::GroesseSpeichern(TExtIniTyp typ, const QString& FileName)
-{
-    TvroChildForm::GroesseSpeichern(typ, FileName);
-    SpaltenSpeichern(typ, FileName);
-}
-
-void TDatenFormular::GroesseLesen2(TExtIniFile& RegIniFile)
-{
-    const int page = RegIniFile.ReadInteger(sectionName(), QStringLiteral("TabSheet"), DefaultTabsheet);
-    if (page >= 0 && page < PageControl1->count())
-        PageControl1->setCurrentIndex(page);
-}
-
-void TDatenFormular::GroesseSpeichern2(TExtIniFile& RegIniFile)
-{
-    if (!SortField.isEmpty()) {
-        RegIniFile.WriteString(sectionName(), QStringLiteral("SortField"), SortField);
-        RegIniFile.WriteBool(sectionName(), QStringLiteral("SortDesc"), SortDesc);
-    }
-    RegIniFile.WriteInteger(sectionName(), QStringLiteral("Tabsheet"), PageControl1->currentIndex());
-}
-
-void TDatenFormular::SpaltenLesen(const QString& FileName)
-{
-    std::unique_ptr<TExtIniFile> store =
-        dwLayoutStore(FileName.isEmpty() ? TExtIniTyp::teRegistry : TExtIniTyp::teInifile, FileName);
-    QHeaderView* h = DBGrid1->horizontalHeader();
-    const int n = h->count();
-    for (int i = 0; i < n; ++i) {
-        const QString text = store->ReadString(sectionName(), QStringLiteral("Col") + QString::number(i), QString());
-        TStoredColumn col;
-        bool have = ParseStoredColumn(text, col);
-        if (!have) {
-            col.FieldName = m_mem->Field(h->logicalIndex(i)).FieldName;
-            have = GetDefaultColumn(col.FieldName, col.Width, col.Visible);
-        }
-        if (!have)
-            continue;
-        DoColumnRead(col.FieldName, col.Width, col.Visible);
-        for (int f = 0; f < m_mem->FieldCount(); ++f)
-            if (m_mem->Field(f).FieldName.compare(col.FieldName, Qt::CaseInsensitive) == 0) {
-                h->setSectionHidden(f, !col.Visible);
-                if (col.Width > 0)
-                    h->resizeSection(f, col.Width);
-                h->moveSection(h->visualIndex(f), i);
-            }
-    }
-}
-
-void TDatenFormular::SpaltenSpeichern(TExtIniTyp typ, const QString& FileName)
-{
-    if (!GroesseSpeichernMitSpalten || objectName().contains(QLatin1String("_1")))
-        return;
-    std::unique_ptr<TExtIniFile> store = dwLayoutStore(typ, FileName);
-    const QHeaderView* h = DBGrid1->horizontalHeader();
-    for (int i = 0; i < h->count(); ++i) {
-        const int f = h->logicalIndex(i);
-        const QString key = QStringLiteral("Col") + QString::number(i);
-        const bool shown = !h->isSectionHidden(f);
-        const int width = shown ? h->sectionSize(f)
-                                : HiddenColumnWidth(store->ReadString(sectionName(), key, QString()));
-        store->WriteString(sectionName(), key, StoredColumnText(width, m_mem->Field(f).FieldName, shown));
-    }
-    store->UpdateFile();
-}
-
-void TDatenFormular::SortLesen(TExtIniTyp typ, const QString& FileName)
-{
-    std::unique_ptr<TExtIniFile> store = dwLayoutStore(typ, FileName);
-    m_storedSortField = store->ReadString(sectionName(), QStringLiteral("SortField"), QString());
-    if (m_storedSortField.isEmpty())
-        return;
-    m_storedSortDesc = store->ReadBool(sectionName(), QStringLiteral("SortDesc"), false);
-    // Only a plain name can go into the ORDER BY; whether the record set has it is checked
-    // after the query ran (a stale name then sorts nothing).
-    if (!SqlDialect::isValidIdentifier(m_storedSortField)) {
-        m_storedSortField.clear();
-        return;
-    }
-    const SqlDialect& dialect = SqlDialect::of(DatabaseConnection());
-    // a calculated field's sort is stored under its own name
-    const QString calcBy = CalcSortField(m_storedSortField);
-    const QString sortBy = calcBy.isEmpty() ? m_storedSortField : calcBy;
-    const bool known = dialect.tableColumns(DatabaseConnection(), m_tableName).isEmpty() ? false : [&] {
-        for (const DbColumnInfo& c : dialect.tableColumns(DatabaseConnection(), m_tableName))
-            if (c.name.compare(sortBy, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    }();
-    if (!known) {
-        m_storedSortField.clear();
-        return;
-    }
-    OrderString = QStringLiteral("ORDER By ") + GetSortString(dialect.quoteIdentifier(sortBy), m_storedSortDesc);
-    SortField = m_storedSortField;
-    SortDesc = m_storedSortDesc;
-    QMetaObject::invokeMethod(this, [this] { DBGrid1->SetSortMarker(m_mem->FieldIndex(SortField), SortDesc); },
-                              Qt::QueuedConnection);
-}
-
-void TDatenFormular::TitleClick(int field)
-{
-    if (field < 0 || field >= m_mem->FieldCount())
-        return;
-    const TMemField& f = m_mem->Field(field);
-    const QString sortBy = f.Calculated ? CalcSortField(f.FieldName) : f.FieldName;
-    if (f.IsMemo() || sortBy.isEmpty() || f.Tag >= 1000) {
-        ShowInfoMsg(dwMsg(103, QStringLiteral("Nach dem Feld \"%s\" kann nicht sortiert werden."), f.DisplayName()));
-        return;
-    }
-    if (m_mem->Editing() && !Post())
-        return;
-    if (SortField.compare(f.FieldName, Qt::CaseInsensitive) == 0)
-        SortDesc = !SortDesc;
-    else
-        SortDesc = false;
-    const SqlDialect& dialect = SqlDialect::of(DatabaseConnection());
-    OrderString = QStringLiteral("ORDER By ") + GetSortString(dialect.quoteIdentifier(sortBy), SortDesc);
-    SortField = f.FieldName;
-    SetSQL();
-    DoAfterSetSQL();
-    DBGrid1->SetSortMarker(field, SortDesc);
-    SetSuchenEnabled(true);
-}
-
-void TDatenFormular::DeleteStoredColumns()
-{
-    TExtIniFile store(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
-                      TExtIniTyp::teRegistry);
-    // Every stored column, however many the grid had.
-    for (int i = 0;; ++i)
-        if (!store.DeleteValue(sectionName(), QStringLiteral("Col") + QString::number(i)))
-            break;
-    store.UpdateFile();
-}
-
-void TDatenFormular::ResetColumns()
-{
-    DeleteStoredColumns();
-    GroesseSpeichernMitSpalten = false;
-    SendShellMsg(ShellMsg::ReopenWindow, WindowID, 0);
-}
-
-void TDatenFormular::FontEinlesen()
-{
-    const TGridFontSettings s = ReadGridFontSettings(FontsIniFileName());
-    if (!s.Exists)
-        return;
-    QFont font(s.FontName);
-    font.setPointSize(qMax(1, s.FontSize));
-    font.setBold(s.FontStyle & 1);
-    font.setItalic(s.FontStyle & 2);
-    font.setUnderline(s.FontStyle & 4);
-    font.setStrikeOut(s.FontStyle & 8);
-    const QColor color(s.FontColor & 0xFF, (s.FontColor >> 8) & 0xFF, (s.FontColor >> 16) & 0xFF);
-    QWidget* target = s.NurTabelle ? static_cast<QWidget*>(DBGrid1) : static_cast<QWidget*>(this);
-    target->setFont(font);
-    QPalette pal = target->palette();
-    pal.setColor(QPalette::Text, color);
-    pal.setColor(QPalette::WindowText, color);
-    target->setPalette(pal);
-    if (s.NurTabelle) {
-        const int rowHeight = QFontMetrics(font).height() + 4;
-        DBGrid1->verticalHeader()->setDefaultSectionSize(qMax(17, rowHeight));
-        DBGrid1->horizontalHeader()->setFont(font);
-    }
 }

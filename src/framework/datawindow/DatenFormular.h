@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataWindowRules.h"
+#include "DatenKern.h"
 #include "VroChildForm.h"
 
 #include <QPointer>
@@ -19,7 +20,6 @@ class TCheckFilter;
 class TFilterBarFrame;
 class TMemTable;
 class TMemTableModel;
-class TMemRowWriter;
 class TMyJvDBGrid;
 class TPopFormButton;
 class TPopupColList;
@@ -31,9 +31,14 @@ class TzyqTemporary;
 // set. Each posted row is written through to the real table by "ID" (an insert gets its ID from
 // the database and only that row is read back), each deleted row is deleted there; row and
 // parameter row go in one transaction. After a post or a delete the other windows are told
-// over the server link ("MsgList") or, without one, by message 1067 per refresh line.
+// over the server link ("MsgList") or, without one, by message 1067 per refresh line. The
+// record, its query and its commands are the GUI-free core (TDatenKern); the window keeps the
+// grid and turns the core's outcomes into boxes.
 class TDatenFormular : public TvroChildForm {
     Q_OBJECT
+    // the record, its query and its commands; declared first: the fields below refer into it
+    std::unique_ptr<TDatenKern> m_kern;
+
 public:
     // aIdTCPClient: the server link (not owned, may be null); aParamList: the table's parameter
     // definitions (not owned, may be null).
@@ -43,26 +48,22 @@ public:
     ~TDatenFormular() override;
 
     // The real table rows are written to (the subclass sets it before the window is shown).
-    void SetTableName(const QString& name) { m_tableName = name; }
-    QString TableName() const { return m_tableName; }
-    TMemTable& MemTable() const { return *m_mem; }
+    void SetTableName(const QString& name) { m_kern->TableName = name; }
+    QString TableName() const { return m_kern->TableName; }
+    TMemTable& MemTable() const { return m_kern->Mem(); }
+    TDatenKern& Kern() const { return *m_kern; }
     // Temporary-table mode: the query is materialised as a temporary table of the connection
     // (indexed by its order), dropped when the window closes, and the grid shows its rows. Rows
     // are written through to the real table as in the other mode.
     void SetUseZyqTable(bool Value);
-    bool UseZyqTable() const { return fUseZyqTable; }
-    TzyqTemporary& zyqTemporary() const { return *m_zyq; }
+    bool UseZyqTable() const { return m_kern->UseZyqTable(); }
+    TzyqTemporary& zyqTemporary() const { return m_kern->zyqTemporary(); }
+    // the controls the derived windows' tests and the search dialog reach
     TMyJvDBGrid* DBGrid1 = nullptr;
-    TPopFormButton* PopFormButton = nullptr;
+    TPopFormButton* PopFormButton = nullptr;  // the current cell's picker
     QTabWidget* PageControl1 = nullptr;
-    QLabel* LabelHint = nullptr;
-    QLabel* LbRecNr = nullptr;
-    QLabel* LabelSuch = nullptr;
-    TZahlEdit* EditSuch = nullptr;
-    QPushButton* btnParam = nullptr;
     QToolBar* AdvToolBar1 = nullptr;
     QAction* AdvToolBarButtonDelete = nullptr;
-    QMenu* PopupGrid = nullptr;  // "Neu", "Löschen"
 
     void Init();
     // Applies the user's standard filter of the window (public first, else the user's own,
@@ -81,10 +82,10 @@ public:
     void SendRefreshAfterPost(qint64 ID);
     void SendRefreshAfterDelete();
     void SetSuchenEnabled(bool flag);
-    Q_INVOKABLE void SelectAll() override;
+    void SelectAll() override;
     void SetSumSQL();  // the footer sums, from the record set
     // The last query as run: lines and bound values.
-    const TBuiltSql& LastSql() const { return m_lastSql; }
+    const TBuiltSql& LastSql() const { return m_kern->LastSql(); }
 
     // Layout (stored under the form name in the registry or in a view file).
     void GroesseLesen(const QString& FileName) override;
@@ -122,45 +123,45 @@ public:
     virtual void DoBeforePost() {}
     virtual void DoAfterScroll() {}
     virtual void Insert();
-    Q_INVOKABLE void Append() override;
-    Q_INVOKABLE void Delete(bool GanzeZeile = true) override;
+    void Append() override;
+    void Delete(bool GanzeZeile = true) override;
     virtual void DoDelete();
     virtual void AfterDelete() {}
     virtual int DeleteMsg(int msgId);
-    Q_INVOKABLE void Cancel() override;
-    Q_INVOKABLE bool Post() override;  // false when the post was refused (the reason was shown)
+    void Cancel() override;
+    bool Post() override;  // false when the post was refused (the reason was shown)
     virtual void first();
     virtual void Last();
-    Q_INVOKABLE void CopyToClipBoard() override;
-    Q_INVOKABLE void PasteFromClipBoard() override;
-    Q_INVOKABLE void CutToClipboard() override;
-    Q_INVOKABLE void PrintPreview() override;
+    void CopyToClipBoard() override;
+    void PasteFromClipBoard() override;
+    void CutToClipboard() override;
+    void PrintPreview() override;
     virtual void SetSQL();
     virtual void Exportieren(const QString& dname);
     virtual bool ExportierenAvailable(QString& ExportMsg) { ExportMsg.clear(); return true; }
-    Q_INVOKABLE void Reload(const QString& PrjNr) override;
-    Q_INVOKABLE void Suchen() override;
+    void Reload(const QString& PrjNr) override;
+    void Suchen() override;
     // A data window takes every command of the edit and record bars.
     TChildCommands SupportedCommands() const override { return AllChildCommands(); }
     virtual void SetFocusRecordField(qint64 ID, const QString& FieldName);
 
-    // Fields of the window.
-    bool UpdateInsert = false;
+    // Fields of the window; those that are the core's state refer into it.
+    bool& UpdateInsert;
     bool RowSelectMode = false;
     int OldRow = -1;  // grid row under the mouse at the last press or move
     int Oldx = 0;     // mouse position at the last press or evaluated move
     int oldy = 0;
-    bool AfterPostMessageSenden = true;
+    bool& AfterPostMessageSenden;
     QString SaveRec;
-    bool Query1Filtered = false;
-    qint64 UpdateID = 0;
+    bool& Query1Filtered;
+    qint64& UpdateID;
     QPointer<QTcpSocket> IdTCPClient;
-    TSqlCondition ImmerFilter;
-    TSqlCondition SchnellFilter;
-    QString OrderString;
-    QString GroupString;
-    QString SortField;  // the field sorted by a title click; empty for none
-    bool SortDesc = false;
+    TSqlCondition& ImmerFilter;
+    TSqlCondition& SchnellFilter;
+    QString& OrderString;
+    QString& GroupString;
+    QString& SortField;  // the field sorted by a title click; empty for none
+    bool& SortDesc;
     QString VonStr;
     QStringList MsgList;
     QString PopUpKey;
@@ -168,15 +169,15 @@ public:
     int WindowID = 0;
     bool Formvisible = false;
     bool ShowFieldHints = false;
-    bool EreignisseIgnorieren = false;
-    bool SQLAllRecords = true;
-    TProjektParamList* ParamList = nullptr;
+    bool& EreignisseIgnorieren;
+    bool& SQLAllRecords;
+    TProjektParamList*& ParamList;
     bool DoAfterPost = true;
     bool DoNewRecordDefault = false;
     bool GroesseSpeichernMitSpalten = true;
     int DefaultTabsheet = 0;
     std::unique_ptr<TPopupColList> PopUpCols;
-    std::unique_ptr<TCheckFilter> cf;
+    std::unique_ptr<TCheckFilter>& cf;
     QString fIniFileName;
 
 protected:
@@ -184,15 +185,18 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-    void Table1BeforePost();
-    void Table1AfterPost();
-    void Table1BeforeDelete();
-    void Table1BeforeEdit();
-    void Table1BeforeInsert();
     void Table1AfterScroll();
     void Query1NewRecord();
     // Runs fn; an error is shown and false returned (nothing crosses the event loop).
     bool guarded(const std::function<void()>& fn);
+    // An outcome as the user sees it: true when it was no refusal; a refusal's box is shown.
+    bool showOutcome(const TDatenOutcome& outcome);
+    // Runs a command; a post question is asked, and on yes the record posted and the command
+    // run again.
+    TDatenOutcome answered(const std::function<TDatenOutcome()>& command);
+
+    QLabel* LabelHint = nullptr;
+    QMenu* PopupGrid = nullptr;  // "Neu", "Löschen"
 
 private:
     void buildForm();
@@ -205,23 +209,18 @@ private:
     void gridCurrentChanged();
     void updateRecordLabel();
     void updateNavigator();
-    void pasteLines(const QStringList& lines);
     void searchTextChanged(const QString& text);
     void placePickerButton();
-    TMemRowWriter& writer();
     QString sectionName() const { return objectName(); }
 
-    std::unique_ptr<TMemTable> m_mem;
+    TMemTable* m_mem = nullptr;  // the core's record set
     TMemTableModel* m_model = nullptr;
-    std::unique_ptr<TMemRowWriter> m_writer;
-    std::unique_ptr<TzyqTemporary> m_zyq;
-    bool fUseZyqTable = false;
-    QString m_tableName;
-    TBuiltSql m_lastSql;
     bool m_syncingGrid = false;
     bool m_formShown = false;
-    QString m_storedSortField;
-    bool m_storedSortDesc = false;
+    QLabel* LbRecNr = nullptr;
+    QLabel* LabelSuch = nullptr;
+    TZahlEdit* EditSuch = nullptr;
+    QPushButton* btnParam = nullptr;
     QAction* m_actFirst = nullptr;
     QAction* m_actPrior = nullptr;
     QAction* m_actNext = nullptr;

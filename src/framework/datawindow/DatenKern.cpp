@@ -1,0 +1,694 @@
+#include "DatenKern.h"
+
+#include "CheckFilter.h"
+#include "ConnectionFactory.h"
+#include "ConnectionGlobals.h"
+#include "DatabaseError.h"
+#include "DmTables.h"
+#include "DriverError.h"
+#include "ExceptionText.h"
+#include "Global.h"
+#include "MemTable.h"
+#include "MemTableWrite.h"
+#include "ProjParamValues.h"
+#include "ProjektParam.h"
+#include "Sprache.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
+#include "Transaction.h"
+#include "zyqTable.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString kernText(int id, const QString& fallback, const QString& repl = {})
+{
+    QString t;
+    if (TSprachStringsTxt* s = SprachStrings())
+        t = s->LoadStr(id);
+    if (t.isEmpty())
+        t = fallback;
+    t.replace(QLatin1String("%s"), repl);
+    t.replace(QLatin1String("/n"), QLatin1String("\n"));
+    return t;
+}
+
+ColumnType paramColumnType(int typ)
+{
+    switch (typ) {
+    case 1: return ColumnType::Float;
+    case 2: return ColumnType::Timestamp;
+    case 3: return ColumnType::Clob;
+    case 5: return ColumnType::Boolean;
+    default: return ColumnType::Varchar;
+    }
+}
+
+}  // namespace
+
+TDatenOutcome TDatenOutcome::Of(Kind kind)
+{
+    TDatenOutcome o;
+    o.kind = kind;
+    return o;
+}
+
+TDatenOutcome TDatenOutcome::Refuse(int textNumber, const QString& message, const QString& field)
+{
+    TDatenOutcome o = Of(Kind::Refused);
+    o.textNumber = textNumber;
+    o.message = message;
+    o.field = field;
+    return o;
+}
+
+TDatenOutcome TDatenOutcome::FromError(const std::exception& e, std::exception_ptr error)
+{
+    if (const auto* refusal = dynamic_cast<const TDatenRefusal*>(&e)) {
+        TDatenOutcome o = refusal->outcome();
+        o.error = error;
+        return o;
+    }
+    TDatenOutcome o = Of(Kind::Refused);
+    o.error = error;
+    if (const auto* driver = dynamic_cast<const DriverError*>(&e)) {
+        o.engine = std::make_shared<const DriverError>(*driver);
+        o.message = driver->message();
+    } else if (const auto* v = dynamic_cast<const VarodanError*>(&e)) {
+        o.textNumber = v->textNumber();
+        o.message = v->textNumber() > 0 ? kernText(v->textNumber(), v->message()) : v->message();
+    } else {
+        o.message = ExceptionText(e);
+    }
+    return o;
+}
+
+TDatenRefusal::TDatenRefusal(TDatenOutcome outcome)
+    : VarodanError(outcome.message, outcome.textNumber), m_outcome(std::move(outcome))
+{
+}
+
+TDatenKern::TDatenKern() : m_mem(std::make_unique<TMemTable>()), m_zyq(std::make_unique<TzyqTemporary>())
+{
+    hooks.BaseSql = [this](QStringList& lines) {
+        const SqlDialect& dialect = SqlDialect::of(DatabaseConnection());
+        lines << QStringLiteral("SELECT *") << QStringLiteral("FROM ") + dialect.quoteIdentifier(TableName);
+    };
+    hooks.ExtraWhere = [] { return TSqlCondition(); };
+    hooks.Requery = [this] {
+        const TDatenOutcome o = Load();
+        if (o.error)
+            std::rethrow_exception(o.error);
+    };
+    hooks.SortString = [](const QString& field, bool desc) { return field + (desc ? QStringLiteral(" DESC") : QString()); };
+    hooks.CalcSortField = [](const QString&) { return QString(); };
+    hooks.InsertRow = [this] { InsertRow(); };
+    hooks.UpdateRow = [this] { UpdateRow(); };
+    hooks.SaveParams = [this] { SaveParamRecord(); };
+    hooks.DeleteRow = [this] { DeleteRow(); };
+
+    m_mem->BeforePost = [this] { beforePost(); };
+    m_mem->AfterPost = [this] { afterPost(); };
+    m_mem->BeforeDelete = [this] { beforeDelete(); };
+    m_mem->BeforeEdit = [this] {
+        if (EreignisseIgnorieren)
+            return;
+        UpdateID = idOfCurrent();
+        if (hooks.Editing)
+            hooks.Editing();
+    };
+    m_mem->BeforeInsert = [this] {
+        if (EreignisseIgnorieren)
+            return;
+        UpdateID = 0;
+        if (hooks.Editing)
+            hooks.Editing();
+    };
+    m_mem->AfterInsert = [this] { if (!EreignisseIgnorieren) UpdateInsert = true; };
+    m_mem->AfterEdit = [this] { if (!EreignisseIgnorieren) UpdateInsert = false; };
+}
+
+TDatenKern::~TDatenKern() = default;
+
+TDatenOutcome TDatenKern::Schreibrecht() const
+{
+    if (NurLesen())
+        return TDatenOutcome::Refuse(2277, kernText(2277, QStringLiteral("Sie haben nur Leserechte für dieses Fenster.")));
+    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+}
+
+TMemRowWriter& TDatenKern::writer()
+{
+    if (!m_writer || m_writer->TableName() != TableName)
+        m_writer = std::make_unique<TMemRowWriter>(DatabaseConnection(), TableName);
+    return *m_writer;
+}
+
+qint64 TDatenKern::idOfCurrent() const
+{
+    const int id = m_mem->FieldIndex(QStringLiteral("ID"));
+    return id >= 0 ? m_mem->Value(id).toLongLong() : 0;
+}
+
+// ---- the query
+
+void TDatenKern::SetUseZyqTable(bool on)
+{
+    if (on == m_useZyq)
+        return;
+    m_useZyq = on;
+    if (!on)
+        m_zyq->Close();  // drops the temporary table
+}
+
+TBuiltSql TDatenKern::BuildSql() const
+{
+    TDataWindowSqlParts parts;
+    hooks.BaseSql(parts.BaseLines);
+    // the filter's stored text is never run; its bound form is
+    parts.Filter = Filter;
+    parts.Filtered = Filtered;
+    parts.ImmerFilter = ImmerFilter;
+    parts.RechteFilterR = RechteFilterR;
+    parts.SchnellFilter = SchnellFilter;
+    parts.ExtraWhere = hooks.ExtraWhere();
+    parts.GroupString = GroupString;
+    parts.OrderString = OrderString;
+    parts.AllRecords = AllRecords;
+    return BuildDataWindowSql(parts, SqlDialect::of(DatabaseConnection()));
+}
+
+TDatenOutcome TDatenKern::Load()
+{
+    const QSqlDatabase db = DatabaseConnection();
+    try {
+        m_lastSql = BuildSql();
+    } catch (const std::exception& e) {
+        return TDatenOutcome::FromError(e, std::current_exception());
+    }
+    EreignisseIgnorieren = true;
+    try {
+        if (m_useZyq) {
+            // the statement that fills the temporary table must be one query, as the
+            // read-only road would take it
+            CheckReadOnlyStatement(m_lastSql.Text());
+            m_zyq->Unprepare();
+            m_zyq->Close();
+            m_zyq->SetSQL(m_lastSql.Lines);
+            m_zyq->Prepare();
+            for (const auto& [name, value] : m_lastSql.Binds)
+                m_zyq->ParamByName(name.startsWith(QLatin1Char(':')) ? name.mid(1) : name) = value;
+            m_zyq->Open();
+            m_mem->LoadFromTable(*m_zyq, dmTab().FindTableByName(TableName));
+        } else {
+            m_mem->LoadFromReadOnlyQuery(db, m_lastSql.Text(), m_lastSql.Binds, dmTab().FindTableByName(TableName));
+        }
+    } catch (const std::exception& e) {
+        EreignisseIgnorieren = false;
+        TDatenOutcome o = TDatenOutcome::FromError(e, std::current_exception());
+        o.sqlLines = m_lastSql.Lines;
+        return o;
+    }
+    EreignisseIgnorieren = false;
+    AddParamFields();
+    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+}
+
+TDatenOutcome TDatenKern::Reload()
+{
+    if (Geaendert())
+        return {};
+    const int rec = m_mem->RecNo();
+    m_mem->DisableControls();
+    try {
+        hooks.Requery();
+    } catch (const std::exception& e) {
+        m_mem->EnableControls();
+        TDatenOutcome o = TDatenOutcome::FromError(e, std::current_exception());
+        o.sqlLines = m_lastSql.Lines;
+        return o;
+    }
+    m_mem->EnableControls();
+    if (rec >= 0 && m_mem->RecordCount() > 0)
+        m_mem->SetRecNo(qMin(rec, m_mem->RecordCount() - 1));
+    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+}
+
+void TDatenKern::AddParamFields()
+{
+    if (!ParamList || m_mem->FieldIndex(QString()) >= 0)
+        return;
+    for (int i = 0; i < ParamList->Count(); ++i) {
+        const TProjektParam* p = ParamList->Items(i);
+        if (m_mem->FieldIndex(p->FieldName()) >= 0)
+            continue;
+        TMemField f;
+        f.FieldName = p->FieldName();
+        f.DisplayLabel = p->DisplayName();
+        f.DataType = paramColumnType(p->Typ);
+        f.Tag = 1000 + i;
+        f.DisplayWidth = 20;
+        f.Visible = GlobalVars().ShowParamsInTab;
+        m_mem->AddField(f);
+        if (p->Typ == 4) {
+            TMemField d;
+            d.FieldName = p->FieldName() + QStringLiteral("_Data");
+            d.DisplayLabel = p->DisplayName() + QStringLiteral("_Data");
+            d.Size = 100;
+            d.Tag = 2000 + i;
+            d.Visible = false;
+            m_mem->AddField(d);
+        }
+    }
+}
+
+bool TDatenKern::UseStoredSort(const QString& field, bool desc)
+{
+    if (field.isEmpty() || !SqlDialect::isValidIdentifier(field))
+        return false;
+    const QSqlDatabase db = DatabaseConnection();
+    const SqlDialect& dialect = SqlDialect::of(db);
+    // a calculated field's sort is stored under its own name
+    const QString calcBy = hooks.CalcSortField(field);
+    const QString sortBy = calcBy.isEmpty() ? field : calcBy;
+    bool known = false;
+    for (const DbColumnInfo& c : dialect.tableColumns(db, TableName))
+        known = known || c.name.compare(sortBy, Qt::CaseInsensitive) == 0;
+    if (!known)
+        return false;
+    OrderString = QStringLiteral("ORDER By ") + hooks.SortString(dialect.quoteIdentifier(sortBy), desc);
+    SortField = field;
+    SortDesc = desc;
+    return true;
+}
+
+TDatenOutcome TDatenKern::SortBy(int field)
+{
+    if (field < 0 || field >= m_mem->FieldCount())
+        return {};
+    const TMemField& f = m_mem->Field(field);
+    const QString sortBy = f.Calculated ? hooks.CalcSortField(f.FieldName) : f.FieldName;
+    if (f.IsMemo() || sortBy.isEmpty() || f.Tag >= 1000)
+        return TDatenOutcome::Refuse(
+            103, kernText(103, QStringLiteral("Nach dem Feld \"%s\" kann nicht sortiert werden."), f.DisplayName()),
+            f.FieldName);
+    if (Geaendert()) {
+        TDatenOutcome posted = Post();
+        if (!posted.ok())
+            return posted;
+    }
+    SortDesc = SortField.compare(f.FieldName, Qt::CaseInsensitive) == 0 ? !SortDesc : false;
+    const SqlDialect& dialect = SqlDialect::of(DatabaseConnection());
+    OrderString = QStringLiteral("ORDER By ") + hooks.SortString(dialect.quoteIdentifier(sortBy), SortDesc);
+    SortField = f.FieldName;
+    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+}
+
+bool TDatenKern::HatFilterProfil(const QString& fensterName)
+{
+    return ExecQuery(DatabaseConnection(), QStringLiteral("SELECT 1 FROM DlgSettings WHERE UPPER(DlgName) = :dn"),
+                     {{QStringLiteral(":dn"), (QStringLiteral("Filter") + fensterName).toUpper()}})
+        .next();
+}
+
+// ---- the record
+
+TDatenZustand TDatenKern::Zustand() const
+{
+    switch (m_mem->State()) {
+    case TDataSetState::dsEdit: return TDatenZustand::Edit;
+    case TDataSetState::dsInsert: return TDatenZustand::Insert;
+    case TDataSetState::dsInactive: return TDatenZustand::Inactive;
+    default: return TDatenZustand::Browse;
+    }
+}
+
+bool TDatenKern::Geaendert() const { return m_mem->Editing(); }
+
+TDatenNavi TDatenKern::Navi() const
+{
+    const bool editing = Geaendert();
+    const bool empty = m_mem->IsEmpty();
+    const int rec = m_mem->RecNo();
+    const int last = m_mem->RecordCount() - 1;
+    TDatenNavi n;
+    n.First = n.Prior = !editing && !empty && rec > 0;
+    n.Next = n.Last = !editing && !empty && rec < last;
+    n.Insert = !editing && !NurLesen();
+    n.Save = n.Cancel = editing;
+    n.Delete = !NurLesen() && !empty;
+    return n;
+}
+
+QString TDatenKern::RecordLabel(const QString& vonStr) const
+{
+    const int count = m_mem->RecordCount();
+    if (m_useZyq)
+        return QString::number(count);
+    const int rec = qBound(0, m_mem->RecNo() + 1, count);
+    return QString::number(rec) + QLatin1Char(' ') + vonStr + QLatin1Char(' ') + QString::number(count);
+}
+
+// ---- record commands
+
+TDatenOutcome TDatenKern::Post(bool confirmed)
+{
+    if (!Geaendert())
+        return {};
+    if (!confirmed && AskBeforeSave() && UpdateID != 0) {
+        TDatenOutcome q = TDatenOutcome::Of(TDatenOutcome::Kind::Question);
+        q.message = QStringLiteral("Wirklich speichern?");
+        return q;
+    }
+    m_confirmed = true;
+    try {
+        m_mem->Post();
+    } catch (const std::exception& e) {
+        m_confirmed = false;
+        return TDatenOutcome::FromError(e, std::current_exception());
+    }
+    m_confirmed = false;
+    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+}
+
+TDatenOutcome TDatenKern::Cancel()
+{
+    if (!Geaendert())
+        return {};
+    m_mem->Cancel();
+    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+}
+
+TDatenOutcome TDatenKern::Append()
+{
+    try {
+        m_mem->Append();
+    } catch (const std::exception& e) {
+        return TDatenOutcome::FromError(e, std::current_exception());
+    }
+    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+}
+
+TDatenOutcome TDatenKern::Insert()
+{
+    try {
+        m_mem->Insert();
+    } catch (const std::exception& e) {
+        return TDatenOutcome::FromError(e, std::current_exception());
+    }
+    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+}
+
+TDatenOutcome TDatenKern::MoveTo(int row)
+{
+    if (m_mem->IsEmpty())
+        return {};
+    row = qBound(0, row, m_mem->RecordCount() - 1);
+    if (Geaendert()) {
+        TDatenOutcome posted = Post();
+        if (!posted.ok())
+            return posted;
+    }
+    if (row == m_mem->RecNo())
+        return {};
+    try {
+        m_mem->SetRecNo(row);
+    } catch (const std::exception& e) {
+        return TDatenOutcome::FromError(e, std::current_exception());
+    }
+    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+}
+
+TDatenOutcome TDatenKern::First() { return MoveTo(0); }
+TDatenOutcome TDatenKern::Prior() { return MoveTo(m_mem->RecNo() - 1); }
+TDatenOutcome TDatenKern::Next() { return MoveTo(m_mem->RecNo() + 1); }
+TDatenOutcome TDatenKern::Last() { return MoveTo(m_mem->RecordCount() - 1); }
+
+int TDatenKern::SearchRow(const QString& text) const
+{
+    const int f = m_mem->FieldIndex(SortField);
+    if (f < 0 || text.isEmpty() || m_mem->IsEmpty())
+        return -1;
+    if (m_mem->Field(f).DataType != ColumnType::Float)
+        return m_mem->LocateText(f, text, true);
+    const double x = QLocale().toDouble(QString(text).remove(QLocale().groupSeparator()));
+    int row = qMax(0, m_mem->RecNo());
+    while (row > 0 && m_mem->Value(row, f).toDouble() > x)
+        --row;
+    while (row < m_mem->RecordCount() - 1 && m_mem->Value(row, f).toDouble() < x)
+        ++row;
+    return row;
+}
+
+TDatenOutcome TDatenKern::DeleteRows(const std::vector<int>& rows, const std::function<void()>& deleteOne)
+{
+    if (m_mem->IsEmpty())
+        return {};
+    if (const TDatenOutcome right = Schreibrecht(); right.refused())
+        return right;
+    if (rows.empty()) {
+        try {
+            deleteOne();
+        } catch (const std::exception& e) {
+            return TDatenOutcome::FromError(e, std::current_exception());
+        }
+        return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+    }
+    std::vector<TMemTable::Bookmark> marks;
+    for (int r : rows)
+        if (r >= 0 && r < m_mem->RecordCount())
+            marks.push_back(m_mem->BookmarkOf(r));
+    m_mem->DisableControls();
+    try {
+        Transaction t(DatabaseConnection());
+        for (TMemTable::Bookmark b : marks)
+            if (m_mem->GotoBookmark(b))
+                deleteOne();
+        t.commit();
+    } catch (const std::exception& e) {
+        m_mem->EnableControls();
+        return TDatenOutcome::FromError(e, std::current_exception());
+    }
+    m_mem->EnableControls();
+    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+}
+
+TDatenOutcome TDatenKern::PasteRows(const QStringList& lines, const std::vector<int>& fields)
+{
+    if (const TDatenOutcome right = Schreibrecht(); right.refused())
+        return right;
+    AfterPostMessageSenden = false;
+    m_mem->DisableControls();
+    try {
+        Transaction t(DatabaseConnection());
+        for (const QString& line : lines) {
+            m_mem->Append();
+            QStringList parts = line.split(QLatin1Char('\t'));
+            for (int f : fields) {
+                if (parts.isEmpty())
+                    break;
+                const QString v = parts.takeFirst();
+                if (!m_mem->Field(f).ReadOnly)
+                    m_mem->SetValue(f, m_mem->ValueFromText(f, v));
+            }
+            m_mem->Post();
+        }
+        t.commit();
+    } catch (const std::exception& e) {
+        if (m_mem->Editing())
+            m_mem->Cancel();
+        m_mem->EnableControls();
+        AfterPostMessageSenden = true;
+        return TDatenOutcome::FromError(e, std::current_exception());
+    }
+    m_mem->EnableControls();
+    AfterPostMessageSenden = true;
+    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+}
+
+// ---- the record set's events
+
+void TDatenKern::beforePost()
+{
+    if (EreignisseIgnorieren)
+        return;
+    if (!m_confirmed && AskBeforeSave() && UpdateID != 0) {
+        const QString question = QStringLiteral("Wirklich speichern?");
+        if (!hooks.Confirm) {
+            TDatenOutcome q = TDatenOutcome::Of(TDatenOutcome::Kind::Question);
+            q.message = question;
+            throw TDatenRefusal(q);
+        }
+        if (!hooks.Confirm(question))
+            throw TDatenRefusal(TDatenOutcome::Refuse(0, QString()));  // the row stays in edit state
+    }
+    if (!RechteFilterW.trimmed().isEmpty() && cf) {
+        TCheckRecord rec;
+        rec.TableName = TableName;
+        for (int f = 0; f < m_mem->FieldCount(); ++f) {
+            const TMemField& field = m_mem->Field(f);
+            if (field.Tag >= 1000)
+                continue;
+            TCheckField cfld;
+            cfld.Name = field.FieldName;
+            cfld.Type = field.DataType == ColumnType::Identity ? ColumnType::Integer : field.DataType;
+            cfld.Size = field.Size > 0 ? field.Size : 255;
+            cfld.Value = m_mem->Value(f);
+            cfld.Calculated = field.Calculated;
+            rec.Fields << cfld;
+        }
+        if (!cf->ExecuteCheck(rec, RechteFilterW))
+            throw TDatenRefusal(TDatenOutcome::Refuse(
+                2278, kernText(2278, QStringLiteral("Sie haben keine Berechtigung, diesen Datensatz zu speichern."))));
+    }
+    if (ParamList && GlobalVars().ShowParamsInTab)
+        for (int i = 0; i < ParamList->Count(); ++i) {
+            const TProjektParam* p = ParamList->Items(i);
+            const int f = m_mem->FieldIndex(p->FieldName());
+            if (p->Pflicht && f >= 0 && m_mem->Value(f).toString().trimmed().isEmpty())
+                throw TDatenRefusal(TDatenOutcome::Refuse(
+                    552, kernText(552, QStringLiteral("Bitte füllen Sie das Pflichtfeld \"%s\" aus."), p->DisplayName()),
+                    p->FieldName()));
+        }
+    if (hooks.CheckPost)
+        hooks.CheckPost();
+}
+
+void TDatenKern::afterPost()
+{
+    if (EreignisseIgnorieren)
+        return;
+    if (UpdateInsert)
+        hooks.InsertRow();
+    else
+        hooks.UpdateRow();
+    UpdateInsert = false;
+    if (AfterPostMessageSenden && hooks.Posted)
+        hooks.Posted(idOfCurrent());
+    if (hooks.Written)
+        hooks.Written();
+}
+
+void TDatenKern::beforeDelete()
+{
+    if (EreignisseIgnorieren)
+        return;
+    UpdateID = idOfCurrent();
+    if (!RechteFilterW.trimmed().isEmpty() && cf && !cf->CheckID(TableName, UpdateID, RechteFilterW))
+        throw TDatenRefusal(TDatenOutcome::Refuse(
+            2278, kernText(2278, QStringLiteral("Sie haben keine Berechtigung, diesen Datensatz zu ändern."))));
+    // the database row goes first: when that fails, the row stays in the window
+    hooks.DeleteRow();
+}
+
+// ---- write-through
+
+void TDatenKern::InsertRow()
+{
+    const QSqlDatabase db = DatabaseConnection();
+    const int row = m_mem->RecNo();
+    const int idField = m_mem->FieldIndex(QStringLiteral("ID"));
+    qint64 newId = 0;
+    {
+        Transaction t(db);
+        newId = writer().Insert(*m_mem, row);
+        EreignisseIgnorieren = true;
+        if (idField >= 0)
+            m_mem->SetValueDirect(row, idField, newId);
+        try {
+            hooks.SaveParams();
+        } catch (...) {
+            if (idField >= 0)
+                m_mem->SetValueDirect(row, idField, QVariant());
+            EreignisseIgnorieren = false;
+            throw;
+        }
+        EreignisseIgnorieren = false;
+        t.commit();
+    }
+    // only the new row is read back (defaults and triggers of the table), not the whole query
+    TDataWindowSqlParts parts;
+    hooks.BaseSql(parts.BaseLines);
+    const SqlDialect& dialect = SqlDialect::of(db);
+    parts.ExtraWhere.Text = dialect.quoteIdentifier(TableName) + QLatin1Char('.')
+                            + dialect.quoteIdentifier(QStringLiteral("ID")) + QStringLiteral(" = :reread_id");
+    parts.ExtraWhere.Binds = {{QStringLiteral(":reread_id"), newId}};
+    parts.GroupString = GroupString;
+    const TBuiltSql sql = BuildDataWindowSql(parts, dialect);
+    QSqlQuery q = ExecQuery(db, sql.Text(), sql.Binds);
+    if (!q.next())
+        return;
+    const QSqlRecord rec = q.record();
+    EreignisseIgnorieren = true;
+    for (int i = 0; i < rec.count(); ++i) {
+        const int f = m_mem->FieldIndex(rec.fieldName(i));
+        if (f >= 0 && m_mem->Field(f).Tag < 1000)
+            m_mem->SetValueDirect(row, f, q.value(i));
+    }
+    EreignisseIgnorieren = false;
+}
+
+void TDatenKern::UpdateRow()
+{
+    const QSqlDatabase db = DatabaseConnection();
+    Transaction t(db);
+    bool found = false;
+    try {
+        found = writer().Update(*m_mem, m_mem->RecNo(), UpdateID);
+    } catch (const DriverError&) {
+        throw;  // said by its German sentence, the engine's text under "Details"
+    } catch (const DatabaseError& e) {
+        throw VarodanError(QStringLiteral("Fehler beim Schreiben.\nFehler Nr. %1 %2: %3")
+                               .arg(int(e.kind()))
+                               .arg(QStringLiteral("DatabaseError"), e.message()));
+    }
+    if (!found)
+        throw VarodanError(
+            QStringLiteral("Fehler beim Schreiben.\nDer Datensatz (ID %1) ist nicht mehr vorhanden.").arg(UpdateID));
+    hooks.SaveParams();
+    t.commit();
+}
+
+void TDatenKern::SaveParamRecord()
+{
+    if (!ParamList)
+        return;
+    const int link = m_mem->FieldIndex(ParamList->LinkMaster());
+    if (link < 0)
+        return;
+    TProjParamValues values(ParamList);
+    values.LoadFields();
+    for (int i = 0; i < values.Count(); ++i) {
+        TProjParamValue* v = values.Items(i);
+        const int f = m_mem->FieldIndex(v->Fieldname());
+        if (f >= 0)
+            v->SetAsString(m_mem->DisplayText(m_mem->RecNo(), f));
+        const int d = m_mem->FieldIndex(v->Fieldname() + QStringLiteral("_Data"));
+        if (d >= 0)
+            v->SetAdrData(m_mem->Value(d).toString());
+    }
+    values.SaveToDB(m_mem->Value(link).toString());
+}
+
+void TDatenKern::DeleteRow()
+{
+    const QSqlDatabase db = DatabaseConnection();
+    Transaction t(db);
+    writer().Delete(UpdateID);
+    if (ParamList) {
+        const int link = m_mem->FieldIndex(ParamList->LinkMaster());
+        const QString key = link >= 0 ? m_mem->Value(link).toString() : QString();
+        if (!key.isEmpty() && !ParamList->DatName().isEmpty()) {
+            const SqlDialect& dialect = SqlDialect::of(db);
+            ExecQuery(db,
+                      QStringLiteral("DELETE FROM ") + dialect.quoteIdentifier(ParamList->DatName()) + QStringLiteral(" WHERE ")
+                          + dialect.quoteIdentifier(ParamList->LinkDetail()) + QStringLiteral(" = :key"),
+                      {{QStringLiteral(":key"),
+                        ParamList->LinkDetailType() == QLatin1Char('S') ? QVariant(key) : QVariant(key.toLongLong())}});
+        }
+    }
+    t.commit();
+}
