@@ -2,6 +2,7 @@
 
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
+#include "ReadOnlyQuery.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "SqlText.h"
@@ -245,6 +246,28 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, ExecReadOnlyQuery(
             db(), QStringLiteral("SELECT ID FROM Kostenstellen WHERE pg_cancel_backend(4711)")));
         QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
+    }
+
+    // A database whose reader role was never made (or was dropped): user SQL runs as the
+    // login, still read-only.
+    void withoutReaderRole()
+    {
+        if (m_fixture.engine() != DbEngine::Postgres)
+            QSKIP("roles exist on PostgreSQL only");
+        // a streamed query keeps the connection busy while it lives: one value, then gone
+        const auto value = [this](const QString& sql) {
+            QSqlQuery q = ExecQuery(db(), sql);
+            return q.next() ? q.value(0).toString() : QString();
+        };
+        const QString reader = value(QStringLiteral("SELECT %1").arg(QString::fromLatin1(kPgReaderRoleName)));
+        ExecSql(db(), QStringLiteral("DROP OWNED BY \"%1\"").arg(reader));
+        ExecSql(db(), QStringLiteral("DROP ROLE \"%1\"").arg(reader));
+        const auto remake = qScopeGuard([this] { m_fixture.dialect().createReaderRole(db()); });
+        QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT current_user")).rows[0][0].toString(),
+                 value(QStringLiteral("SELECT current_user")));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ExecReadOnlyQuery(
+            db(), QStringLiteral("WITH d AS (DELETE FROM Kostenstellen RETURNING ID) SELECT * FROM d")));
+        QCOMPARE(Count(db()), 2);
     }
 
     // A statement past the time limit ends with a message, and the connection works on.

@@ -357,11 +357,13 @@ public:
         // One statement sets all, each for this transaction only: the time limit; the cursor
         // reads every row, so the planner plans for all of them; the database's reader role
         // where the schema creator made it and this login may take it (no server rights,
-        // SELECT on the tables only).
+        // SELECT on the tables only). The role is looked up by name, not through the pg_roles
+        // view, whose planning cost more than the rest of the frame.
         statements.push_back({QByteArrayLiteral("SELECT set_config('statement_timeout', '") + QByteArray::number(timeoutMs)
                               + QByteArrayLiteral("', true), set_config('cursor_tuple_fraction', '1', true), "
-                                                  "(SELECT set_config('role', rolname::text, true) FROM pg_roles WHERE rolname = ")
-                              + kPgReaderRoleName + QByteArrayLiteral(" AND pg_has_role(rolname, 'MEMBER'))")});
+                                                  "CASE WHEN pg_has_role(to_regrole(quote_ident(")
+                              + kPgReaderRoleName + QByteArrayLiteral(")), 'MEMBER') THEN set_config('role', ")
+                              + kPgReaderRoleName + QByteArrayLiteral(", true) END")});
         return statements;
     }
     // After the pipeline: whether its first statement opened the frame, so that it is ended.
