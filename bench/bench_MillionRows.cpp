@@ -6,11 +6,12 @@
 // - the report designer's preview of one field of Zeiten up to its first page in the grid,
 //   against the plain query of that page read into a vector and put into a plain item grid on
 //   a page shown as the designer shows its page (cells that every preview shows).
-// The overview may take at most 2 times its baseline on both engines. The preview's ratio is
-// printed only: on SQLite 0.7 to 1, on PostgreSQL 1.5 to 2.1, where the preview's statement runs
-// in the read-only frame user text needs (transaction, reader role, cursor: four round trips
-// more than the plain query). Exits non-zero above the limit or when the overview's total or
-// the preview's page is wrong.
+// Each window may take at most 2 times its baseline on both engines; the preview is judged by
+// the median of the rounds' ratios. On PostgreSQL the preview's statement runs in the read-only
+// frame user text needs (read-only transaction, reader role, time limit, cursor), sent with the
+// cursor and its first batch in one wait on the server and rolled back in a second: fewer waits
+// than the plain query's prepare, run and release. Exits non-zero above the limit or when the
+// overview's total or the preview's page is wrong.
 
 #include "AllParams.h"
 #include "BenchEngines.h"
@@ -51,7 +52,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -239,26 +239,29 @@ bool preview(const QSqlDatabase& db, const QString& engine)
     pages.show();
     if (!QTest::qWaitForWindowExposed(&pages))
         return false;
-    const BenchVerdict verdict = MeasureRatio(
-        {engine + QStringLiteral(": designer preview of one field"), std::numeric_limits<double>::infinity(),
-         {QStringLiteral("page \"Vorschau\""), [&] { dlg.PageControl->setCurrentIndex(page); }, {},
-          [&] { dlg.PageControl->setCurrentIndex(0); }},
-         {QStringLiteral("plain first-page query into a plain grid"), [&] {
-              pages.setCurrentIndex(1);
-              QSqlQuery q(db);
-              q.setForwardOnly(true);
-              q.prepare(QStringLiteral("SELECT Zeiten.ANZAHL FROM Zeiten ") + SqlDialect::of(db).limit(pageRows + 1));
-              ExecQuery(q);
-              plain.clear();
-              while (q.next())
-                  plain.push_back(q.value(0).toDouble());
-              // every preview shows its page: the cells are the least it can cost
-              const int n = std::min(int(plain.size()), pageRows);
-              grid->clear();
-              grid->setRowCount(n);
-              for (int r = 0; r < n; ++r)
-                  grid->setItem(r, 0, new QTableWidgetItem(QString::number(plain[size_t(r)])));
-          }, {}, [&] { pages.setCurrentIndex(0); }}});
+    BenchRatio spec{
+        engine + QStringLiteral(": designer preview of one field"), kLimit,
+        {QStringLiteral("page \"Vorschau\""), [&] { dlg.PageControl->setCurrentIndex(page); }, {},
+         [&] { dlg.PageControl->setCurrentIndex(0); }},
+        {QStringLiteral("plain first-page query into a plain grid"), [&] {
+            pages.setCurrentIndex(1);
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("SELECT Zeiten.ANZAHL FROM Zeiten ") + SqlDialect::of(db).limit(pageRows + 1));
+            ExecQuery(q);
+            plain.clear();
+            while (q.next())
+                plain.push_back(q.value(0).toDouble());
+            // every preview shows its page: the cells are the least it can cost
+            const int n = std::min(int(plain.size()), pageRows);
+            grid->clear();
+            grid->setRowCount(n);
+            for (int r = 0; r < n; ++r)
+                grid->setItem(r, 0, new QTableWidgetItem(QString::number(plain[size_t(r)])));
+        }, {}, [&] { pages.setCurrentIndex(0); }}};
+    // the median of rounds in which both sides met the same load
+    spec.median = true;
+    const BenchVerdict verdict = MeasureRatio(spec);
     dlg.PageControl->setCurrentIndex(page);
     const int shown = dlg.findChild<TReportPreviewGrid*>()->rowCount();
     std::printf("%s: preview shows %d rows (%zu read plainly), \"%s\"\n", qPrintable(engine), shown, plain.size(),

@@ -2,6 +2,7 @@
 
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
+#include "ReadOnlyQuery.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "SqlText.h"
@@ -13,11 +14,18 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -25,6 +33,25 @@ int Count(const QSqlDatabase& db)
 {
     QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT COUNT(*) FROM Kostenstellen"));
     return q.next() ? q.value(0).toInt() : -1;
+}
+
+// libpq's trace of what a call sends and receives on the connection.
+QString PgTrace(const QSqlDatabase& db, const std::function<void()>& call)
+{
+    const QVariant handle = db.driver()->handle();
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), std::fclose);
+    PQtrace(conn, file.get());
+    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+    call();
+    PQuntrace(conn);
+    std::fflush(file.get());
+    std::rewind(file.get());
+    QByteArray text;
+    char buffer[4096];
+    while (const size_t n = std::fread(buffer, 1, sizeof buffer, file.get()))
+        text.append(buffer, qsizetype(n));
+    return QString::fromUtf8(text);
 }
 
 }  // namespace
@@ -221,6 +248,28 @@ private Q_SLOTS:
         QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
     }
 
+    // A database whose reader role was never made (or was dropped): user SQL runs as the
+    // login, still read-only.
+    void withoutReaderRole()
+    {
+        if (m_fixture.engine() != DbEngine::Postgres)
+            QSKIP("roles exist on PostgreSQL only");
+        // a streamed query keeps the connection busy while it lives: one value, then gone
+        const auto value = [this](const QString& sql) {
+            QSqlQuery q = ExecQuery(db(), sql);
+            return q.next() ? q.value(0).toString() : QString();
+        };
+        const QString reader = value(QStringLiteral("SELECT %1").arg(QString::fromLatin1(kPgReaderRoleName)));
+        ExecSql(db(), QStringLiteral("DROP OWNED BY \"%1\"").arg(reader));
+        ExecSql(db(), QStringLiteral("DROP ROLE \"%1\"").arg(reader));
+        const auto remake = qScopeGuard([this] { m_fixture.dialect().createReaderRole(db()); });
+        QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT current_user")).rows[0][0].toString(),
+                 value(QStringLiteral("SELECT current_user")));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ExecReadOnlyQuery(
+            db(), QStringLiteral("WITH d AS (DELETE FROM Kostenstellen RETURNING ID) SELECT * FROM d")));
+        QCOMPARE(Count(db()), 2);
+    }
+
     // A statement past the time limit ends with a message, and the connection works on.
     void timeLimitEndsTheStatement_data()
     {
@@ -229,6 +278,8 @@ private Q_SLOTS:
         QTest::newRow("endless recursion")
             << "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) SELECT COUNT(*) FROM c" << false;
         QTest::newRow("sleep") << "SELECT pg_sleep(10)" << true;
+        QTest::newRow("sleep past the first batch")
+            << "SELECT pg_sleep(CASE WHEN n > 20000 THEN 10 ELSE 0 END) FROM generate_series(1, 20001) AS s(n)" << true;
     }
     void timeLimitEndsTheStatement()
     {
@@ -248,6 +299,50 @@ private Q_SLOTS:
         QVERIFY(timer.elapsed() < 5000);
         QCOMPARE(Count(db()), 2);
         QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
+    }
+
+    // PostgreSQL: the frame, the cursor and its first batch reach the server together, so a
+    // statement of one batch (a preview's page) waits on the server twice, the rollback being
+    // the second wait; each further batch (20,000 rows) once more. Also inside a caller's
+    // transaction and when the server refuses the statement.
+    void serverWaitsPerStatement_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<int>("rows");  // -1: refused
+        QTest::addColumn<int>("waits");
+        QTest::newRow("one batch") << "SELECT ID FROM Kostenstellen WHERE ID >= :v" << false << 2 << 2;
+        QTest::newRow("one batch, caller's transaction") << "SELECT ID FROM Kostenstellen WHERE ID >= :v" << true << 2 << 2;
+        QTest::newRow("two batches") << "SELECT n FROM generate_series(:v, 20001) AS s(n)" << false << 20001 << 3;
+        QTest::newRow("refused") << "SELECT ID FROM Fehlt WHERE ID = :v" << false << -1 << 2;
+        QTest::newRow("refused, caller's transaction") << "SELECT ID FROM Fehlt WHERE ID = :v" << true << -1 << 2;
+    }
+    void serverWaitsPerStatement()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, inTransaction);
+        QFETCH(int, rows);
+        QFETCH(int, waits);
+        if (m_fixture.engine() != DbEngine::Postgres)
+            QSKIP("SQLite runs in the process");
+        std::unique_ptr<Transaction> transaction(inTransaction ? new Transaction(db()) : nullptr);
+        int read = -1;
+        const QString trace = PgTrace(db(), [&] {
+            try {
+                read = int(ExecReadOnlyQuery(db(), sql, {{QStringLiteral(":v"), 1}}).rows.size());
+            } catch (const DatabaseError&) {
+            }
+        });
+        QCOMPARE(read, rows);
+        const int got = int(trace.count(QLatin1String("\tReadyForQuery\t")));
+        if (got != waits)
+            qWarning().noquote() << trace.left(8000);
+        QCOMPARE(got, waits);
+        if (transaction) {
+            ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (ID, KUERZEL) VALUES (3, 'EF')"));
+            transaction->commit();
+            QCOMPARE(Count(db()), 3);
+        }
     }
 
     // A result past the row limit is stopped with a message; one at the limit is read whole.
@@ -381,15 +476,24 @@ private Q_SLOTS:
     // cannot write, and a refused or failing statement leaves the caller's work intact.
     void callerTransactionSurvives()
     {
+        const auto sessionState = [this] {
+            QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT current_user, current_setting('statement_timeout'), "
+                                                         "current_setting('transaction_read_only')"));
+            return q.next() ? QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()} : QStringList();
+        };
         {
             Transaction transaction(db());
             ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (ID, KUERZEL) VALUES (3, 'EF')"));
+            const QStringList before = m_fixture.engine() == DbEngine::Postgres ? sessionState() : QStringList();
             QVERIFY_THROWS_EXCEPTION(DatabaseError, ExecReadOnlyQuery(db(), QStringLiteral("DELETE FROM Kostenstellen")));
             QVERIFY_THROWS_EXCEPTION(DatabaseError, ExecReadOnlyQuery(
                 db(), QStringLiteral("WITH d AS (DELETE FROM Kostenstellen RETURNING ID) SELECT * FROM d")));
             QVERIFY_THROWS_EXCEPTION(DatabaseError, ExecReadOnlyQuery(db(), QStringLiteral("SELECT * FROM Fehlt")));
             // sees the caller's own uncommitted row
             QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Kostenstellen")).rows[0][0].toInt(), 3);
+            // the frame's role, time limit and read-only state end with it
+            if (m_fixture.engine() == DbEngine::Postgres)
+                QCOMPARE(sessionState(), before);
             ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (ID, KUERZEL) VALUES (4, 'GH')"));
             transaction.commit();
         }

@@ -209,6 +209,59 @@ bool pgCommand(PGconn* conn, const char* command)
     return r && PQresultStatus(r.get()) == PGRES_COMMAND_OK;
 }
 
+// One statement of a pipeline, with its parameters in libpq's form.
+struct PgStatement {
+    QByteArray text;
+    int count = 0;
+    const char* const* values = nullptr;
+    const int* lengths = nullptr;
+    const int* formats = nullptr;
+};
+
+// Sends the statements together and reads their answers: the server is waited for once, not
+// once per statement. Each goes through the extended protocol, which takes exactly one
+// statement per text. Gives each statement's result (its error where it failed, "aborted"
+// after an earlier error, null where the connection failed); the connection leaves pipeline
+// mode again.
+std::vector<PgResult> runPgPipeline(PGconn* conn, const std::vector<PgStatement>& statements)
+{
+    std::vector<PgResult> results(statements.size());
+    if (!PQenterPipelineMode(conn))
+        return results;
+    size_t sent = 0;
+    while (sent < statements.size()) {
+        const PgStatement& s = statements[sent];
+        if (!PQsendQueryParams(conn, s.text.constData(), s.count, nullptr, s.values, s.lengths, s.formats, 0))
+            break;
+        ++sent;
+    }
+    if (PQpipelineSync(conn)) {
+        for (size_t i = 0; i < sent; ++i) {
+            // a statement's answers end with a null; an error outweighs what came before it
+            while (PGresult* r = PQgetResult(conn)) {
+                if (!results[i] || PQresultStatus(r) == PGRES_FATAL_ERROR)
+                    results[i].reset(r);
+                else
+                    PQclear(r);
+            }
+        }
+    }
+    // the sync point's answer; bounded, so a broken connection cannot hold us here
+    for (int guard = 0; guard < 4 && !PQexitPipelineMode(conn); ++guard) {
+        PGresult* r = PQgetResult(conn);
+        if (!r && PQstatus(conn) != CONNECTION_OK)
+            break;
+        PQclear(r);
+    }
+    return results;
+}
+
+bool pgSucceeded(const PgResult& r)
+{
+    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
 // As the Qt driver types the columns of a query's record.
 QMetaType::Type pgMetaTypeOf(Oid type)
 {
@@ -264,26 +317,21 @@ QVariant pgValue(const PGresult* r, int row, int col, Oid type, QMetaType::Type 
     }
 }
 
-// Ends the read-only frame whatever happens: a new transaction is rolled back, a caller's
-// transaction goes back to its savepoint and is left as it was before.
+// The frame around a user statement: a read-only transaction (a caller's transaction: a
+// read-only savepoint in it), the reader role, the statement time limit. Its opening statements
+// hold no user text and no values; they go to the server in one pipeline with the user's
+// cursor and its first batch. The frame ends whatever happens: a new transaction is rolled
+// back, a caller's transaction goes back to its savepoint and is left as it was before.
 class PgReadOnlyFrame final {
 public:
-    PgReadOnlyFrame(const QSqlDatabase& db, PGconn* conn) : m_conn(conn)
+    explicit PgReadOnlyFrame(PGconn* conn) : m_conn(conn)
     {
         switch (PQtransactionStatus(conn)) {
         case PQTRANS_IDLE:
-            if (!pgCommand(conn, "BEGIN READ ONLY"))
-                throwPgError(db, conn, nullptr, QStringLiteral("BEGIN READ ONLY"));
             m_savepoint = false;
             break;
         case PQTRANS_INTRANS:
-            if (!pgCommand(conn, "SAVEPOINT varodan_read_only"))
-                throwPgError(db, conn, nullptr, QStringLiteral("SAVEPOINT"));
             m_savepoint = true;
-            if (!pgCommand(conn, "SET TRANSACTION READ ONLY")) {
-                end();
-                throwPgError(db, conn, nullptr, QStringLiteral("SET TRANSACTION READ ONLY"));
-            }
             break;
         case PQTRANS_INERROR:
             throw DatabaseError(QStringLiteral(
@@ -291,42 +339,51 @@ public:
         default:
             throw DatabaseError(QStringLiteral("Die Verbindung ist mit einer anderen Abfrage beschäftigt."));
         }
-        // The rest of the frame runs as the database's reader role where the schema creator
-        // made it and this login may take it: no server rights, SELECT on the tables only.
-        // The cursor reads every row, so the planner plans for all of them.
-        const QByteArray setup = QByteArrayLiteral("SET LOCAL cursor_tuple_fraction = 1; "
-                                                   "SELECT set_config('role', rolname::text, true) FROM pg_roles "
-                                                   "WHERE rolname = ") + kPgReaderRoleName
-            + QByteArrayLiteral(" AND pg_has_role(rolname, 'MEMBER')");
-        const PgResult r(PQexec(conn, setup.constData()));
-        if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
-            end();
-            throwPgError(db, conn, r.get(), QString::fromUtf8(setup));
-        }
     }
     ~PgReadOnlyFrame() { end(); }
     PgReadOnlyFrame(const PgReadOnlyFrame&) = delete;
     PgReadOnlyFrame& operator=(const PgReadOnlyFrame&) = delete;
 
+    // The statements that open the frame, each running for at most timeoutMs.
+    std::vector<PgStatement> opening(qint64 timeoutMs) const
+    {
+        std::vector<PgStatement> statements;
+        if (m_savepoint) {
+            statements.push_back({QByteArrayLiteral("SAVEPOINT varodan_read_only")});
+            statements.push_back({QByteArrayLiteral("SET TRANSACTION READ ONLY")});
+        } else {
+            statements.push_back({QByteArrayLiteral("BEGIN READ ONLY")});
+        }
+        // One statement sets all, each for this transaction only: the time limit; the cursor
+        // reads every row, so the planner plans for all of them; the database's reader role
+        // where the schema creator made it and this login may take it (no server rights,
+        // SELECT on the tables only). The role is looked up by name, not through the pg_roles
+        // view, whose planning cost more than the rest of the frame.
+        statements.push_back({QByteArrayLiteral("SELECT set_config('statement_timeout', '") + QByteArray::number(timeoutMs)
+                              + QByteArrayLiteral("', true), set_config('cursor_tuple_fraction', '1', true), "
+                                                  "CASE WHEN pg_has_role(to_regrole(quote_ident(")
+                              + kPgReaderRoleName + QByteArrayLiteral(")), 'MEMBER') THEN set_config('role', ")
+                              + kPgReaderRoleName + QByteArrayLiteral(", true) END")});
+        return statements;
+    }
+    // After the pipeline: whether its first statement opened the frame, so that it is ended.
+    void opened(const PgResult& first) { m_open = pgSucceeded(first); }
+
 private:
     void end()
     {
-        if (m_ended)
+        if (!m_open)
             return;
-        m_ended = true;
+        m_open = false;
         // Rolled back even after success: a read-only transaction may still have written to
         // temporary tables.
-        if (m_savepoint) {
-            pgCommand(m_conn, "ROLLBACK TO SAVEPOINT varodan_read_only");
-            pgCommand(m_conn, "RELEASE SAVEPOINT varodan_read_only");
-        } else {
-            pgCommand(m_conn, "ROLLBACK");
-        }
+        pgCommand(m_conn, m_savepoint ? "ROLLBACK TO SAVEPOINT varodan_read_only; RELEASE SAVEPOINT varodan_read_only"
+                                      : "ROLLBACK");
     }
 
     PGconn* m_conn;
     bool m_savepoint = false;
-    bool m_ended = false;
+    bool m_open = false;
 };
 
 }  // namespace
@@ -443,11 +500,12 @@ void RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& b
         formats.push_back(format);
     }
 
-    const PgReadOnlyFrame frame(db, conn);
+    PgReadOnlyFrame frame(conn);
     // A cursor: the rows come in batches, so a result past the row limit is stopped before it
     // fills the memory. Each batch may run only as long as is left of the time limit.
     const int seconds = UserSqlTimeLimit();
     const QDeadlineTimer deadline(qint64(seconds) * 1000);
+    const auto remainingMs = [&] { return qMax<qint64>(1, deadline.remainingTime()); };
     const auto check = [&](const PgResult& r, ExecStatusType expected) {
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status == expected)
@@ -457,47 +515,52 @@ void RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& b
             throwTimeLimit(seconds, sql);
         throwPgError(db, conn, r.get(), sql);
     };
-    const auto setTimeout = [&] {
-        const QByteArray command = "SET LOCAL statement_timeout = " + QByteArray::number(qMax<qint64>(1, deadline.remainingTime()));
-        const PgResult r(PQexec(conn, command.constData()));
-        check(r, PGRES_COMMAND_OK);
-    };
-    setTimeout();
-    const QByteArray utf8 = "DECLARE varodan_user_sql NO SCROLL CURSOR FOR " + text.toUtf8();
-    {
-        const PgResult r(PQexecParams(conn, utf8.constData(), int(values.size()), nullptr,
-                                      pointers.data(), lengths.data(), formats.data(), 0));
-        check(r, PGRES_COMMAND_OK);
-    }
 
     constexpr int kBatch = 20000;
     const QByteArray fetch = "FETCH " + QByteArray::number(kBatch) + " FROM varodan_user_sql";
+    // The frame, the cursor and its first batch in one wait on the server. The user's text is
+    // the cursor's statement alone, its values bound.
+    std::vector<PgStatement> statements = frame.opening(remainingMs());
+    const size_t declared = statements.size();
+    statements.push_back({"DECLARE varodan_user_sql NO SCROLL CURSOR FOR " + text.toUtf8(), int(values.size()),
+                          pointers.data(), lengths.data(), formats.data()});
+    statements.push_back({fetch});
+    std::vector<PgResult> results = runPgPipeline(conn, statements);
+    frame.opened(results.front());
+    for (size_t i = 0; i < declared; ++i)
+        if (!pgSucceeded(results[i]))
+            throwPgError(db, conn, results[i].get(), QString::fromUtf8(statements[i].text));
+    check(results[declared], PGRES_COMMAND_OK);
+
     std::vector<Oid> oids;
     std::vector<QMetaType::Type> metaTypes;
     QVariantList cells;
+    PgResult batch = std::move(results[declared + 1]);
     for (bool first = true;; first = false) {
-        if (!first)
-            setTimeout();
-        const PgResult r(PQexec(conn, fetch.constData()));
-        check(r, PGRES_TUPLES_OK);
-        const int columns = PQnfields(r.get());
+        if (!first) {  // the time left and the next batch: one wait
+            const QByteArray next = "SET LOCAL statement_timeout = " + QByteArray::number(remainingMs()) + "; " + fetch;
+            batch.reset(PQexec(conn, next.constData()));
+        }
+        check(batch, PGRES_TUPLES_OK);
+        const PGresult* r = batch.get();
+        const int columns = PQnfields(r);
         if (first) {
             QStringList names;
             QList<QMetaType> types;
             for (int c = 0; c < columns; ++c) {
-                names.append(QString::fromUtf8(PQfname(r.get(), c)));
-                oids.push_back(PQftype(r.get(), c));
+                names.append(QString::fromUtf8(PQfname(r, c)));
+                oids.push_back(PQftype(r, c));
                 metaTypes.push_back(pgMetaTypeOf(oids.back()));
                 types.append(QMetaType(metaTypes.back()));
             }
             sink.columns(names, types);
         }
-        const int rows = PQntuples(r.get());
+        const int rows = PQntuples(r);
         for (int row = 0; row < rows; ++row) {
             cells.clear();
             cells.reserve(columns);
             for (int c = 0; c < columns; ++c)
-                cells.append(pgValue(r.get(), row, c, oids[size_t(c)], metaTypes[size_t(c)]));
+                cells.append(pgValue(r, row, c, oids[size_t(c)], metaTypes[size_t(c)]));
             sink.row(cells);
         }
         if (rows < kBatch)
