@@ -16,6 +16,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -67,6 +68,7 @@ QByteArray syncServiceXml()
 struct SyncOutcome {
     TSyncCounter counter;
     bool failed = false;
+    bool cancelled = false;
     bool finished = false;
     QString error;
     QStringList messages;
@@ -166,6 +168,7 @@ class TestPellixSynchronize final : public QObject {
         out.finished = done.count() > 0 || done.wait(std::max(60000, 2 * m_totalTimeoutMs));
         out.counter = run.SyncCounter();
         out.failed = run.Failed();
+        out.cancelled = run.Cancelled();
         out.error = run.ErrorText();
         out.messages = run.MessageList();
         out.isVarodan = run.isVarodan();
@@ -301,32 +304,66 @@ private Q_SLOTS:
         QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Geloescht FROM Zeiten WHERE Bemerk = 'weg'")), QStringList{"9|1"});
     }
 
-    void stopDuringProjectsStillReadsBesleist()
+    // A stop aborts the call under way at once: the run ends as cancelled, the step the call
+    // belonged to writes nothing (the whole reload included), no further call goes out.
+    void stopAbortsTheCallUnderWay_data()
     {
-        m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 400));
-        const SyncOutcome out = runSync(true, true, false, [this](TDownLoadThread& run) {
-            QTRY_VERIFY(scriptsCalled().contains(QStringLiteral("projekte.php")));
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<QStringList>("called");
+        QTest::newRow("projects") << "projekte.php" << true << false << QStringList{"projekte.php"};
+        QTest::newRow("reload all, last list")
+            << "taetig.php" << true << true
+            << QStringList{"projekte.php", "besleist.php", "teillst.php", "vorgaenge.php", "taetig.php"};
+        QTest::newRow("times list before the uploads") << "zeiten_prjxml.php" << false << false << QStringList{"zeiten_prjxml.php"};
+        QTest::newRow("first upload") << "uploadzeit.php" << false << false
+                                      << QStringList{"zeiten_prjxml.php", "uploadzeit.php"};
+    }
+    void stopAbortsTheCallUnderWay()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, download);
+        QFETCH(bool, clear);
+        QFETCH(QStringList, called);
+        seedStandard();
+        constexpr int slowMs = 8000;
+        m_fake.setTimedAnswer(script, SlowHttpAnswer("OK", slowMs));
+        const QStringList before = syncState(db());
+        // the deadlines must not be what ends the call
+        m_idleTimeoutMs = 2 * slowMs;
+        m_totalTimeoutMs = 2 * slowMs;
+        QElapsedTimer t;
+        const SyncOutcome out = runSync(download, !download, clear, [&](TDownLoadThread& run) {
+            QTRY_VERIFY(scriptsCalled().contains(script));
+            t.start();
             run.Terminate();
         });
+        m_idleTimeoutMs = 1500;
+        m_totalTimeoutMs = 8000;
         QVERIFY(out.finished);
+        QVERIFY2(t.elapsed() < slowMs / 2, qPrintable(QString::number(t.elapsed())));
         QVERIFY2(!out.failed, qPrintable(out.error));
-        QCOMPARE(scriptsCalled(), (QStringList{"projekte.php", "besleist.php"}));
-        QCOMPARE(out.counter.PrjEmpfNeu, 1);  // the step under way is done
+        QVERIFY(out.cancelled);
+        QCOMPARE(scriptsCalled(), called);
+        QCOMPARE(syncState(db()), before);
     }
 
-    // A stop between two uploads ends the run there: no download, no log entry.
+    // A stop between two uploads keeps the first one's id and ends the run there.
     void stopBetweenUploads()
     {
         addZeit(QVariant(), 0, 0, QStringLiteral("eins"), 8);
         addZeit(QVariant(), 0, 0, QStringLiteral("zwei"), 13);
-        m_fake.setTimedAnswer(QStringLiteral("uploadzeit.php"), {{0, QByteArray()}, {400, FakeHttpService::answer("ID=50")}});
+        m_fake.setTimedAnswer(QStringLiteral("uploadzeit.php"), {{0, QByteArray()}, {300, FakeHttpService::answer("ID=50")}});
         const SyncOutcome out = runSync(false, true, false, [this](TDownLoadThread& run) {
-            QTRY_VERIFY(scriptsCalled().contains(QStringLiteral("uploadzeit.php")));
+            QTRY_VERIFY(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten WHERE Gesendet = 1")) == QStringList{"1"});
             run.Terminate();
         });
         QVERIFY2(!out.failed, qPrintable(out.error));
-        QCOMPARE(scriptsCalled(), (QStringList{"zeiten_prjxml.php", "uploadzeit.php"}));
-        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten ORDER BY ID")), (QStringList{"50|1", "-|0"}));
+        QVERIFY(out.cancelled);
+        QVERIFY(!scriptsCalled().contains(QStringLiteral("writelog.php")));
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten WHERE ID = (SELECT MIN(ID) FROM Zeiten)")),
+                 QStringList{"50|1"});
     }
 
     // Each answer id is committed at once: a drop after three of ten uploads keeps their ids,
