@@ -570,11 +570,15 @@ private Q_SLOTS:
         const QList<qint64> ids{50, 5};
         queueUploadIds(inUpload ? ids.mid(0, goodUploadsBefore) : ids);
         const QStringList before = syncState(db());
-        if (slow)
+        // The slow answer ends by the idle deadline: a short one, since this run is to fail anyway.
+        if (slow) {
             m_fake.setTimedAnswer(script, {{0, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n<"}, {4000, "Zeiten/>"}});
-        else
+            m_idleTimeoutMs = 400;
+        } else {
             queueDrop(script, bad);
+        }
         SyncOutcome out = runSync(true, true, clear);
+        m_idleTimeoutMs = 1500;
         QVERIFY(out.finished);
         QVERIFY2(out.failed, qPrintable(script));
         QVERIFY2(!out.error.contains(kSyncPassword), qPrintable(out.error));
@@ -588,12 +592,15 @@ private Q_SLOTS:
         QCOMPARE(syncState(db()), reference);
     }
 
+    // Answers of thousands of rows: several of the booking's batches of 500 and lists far longer
+    // than one statement's values; more rows only add parsing time under the sanitizers.
     void largeDownload()
     {
+        constexpr int count = 2500;
         QByteArray prj = "PROJ_NR|PROJ_BESCH\n";
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Zeiten>";
         const QString day = syncDay().toString(QStringLiteral("yyyy-MM-dd"));
-        for (int i = 1; i <= 10000; ++i) {
+        for (int i = 1; i <= count; ++i) {
             prj += "P" + QByteArray::number(i) + "|Projekt " + QByteArray::number(i) + "\n";
             xml += QStringLiteral("<Zeit><ID>%1</ID><Kuerzel>MU</Kuerzel><Projekt>P%2</Projekt><Datum>%3</Datum>"
                                   "<ZeitVon>08:00</ZeitVon><ZeitBis>09:00</ZeitBis></Zeit>")
@@ -613,10 +620,11 @@ private Q_SLOTS:
         m_idleTimeoutMs = 1500;
         m_totalTimeoutMs = 8000;
         QVERIFY2(!out.failed, qPrintable(out.error));
-        QCOMPARE(out.counter.PrjEmpfNeu, 10000);
+        QCOMPARE(out.counter.PrjEmpfNeu, count);
         QVERIFY2(out.messages.isEmpty(), qPrintable(out.messages.join(QLatin1Char('\n')).left(300)));
-        QCOMPARE(out.counter.ZeitEmpfNeu, 10000);
-        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten WHERE Gesendet = 1")), QStringList{"10000"});
+        QCOMPARE(out.counter.ZeitEmpfNeu, count);
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten WHERE Gesendet = 1")),
+                 QStringList{QString::number(count)});
     }
 
     // Last: it leaves a column in the value table.

@@ -20,6 +20,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestPasswordHash.h"
 #include "TestSupport.h"
 #include "DBUtil.h"
 #include "WaitDialog.h"
@@ -105,10 +106,8 @@ void TstMobileLogin::init()
     m_previous = SetMsgDlgPresenter(RecordMessages(m_messages));
     ExecSql(m_db.db(), QStringLiteral("DELETE FROM WochenStd"));
     ExecSql(m_db.db(), QStringLiteral("DELETE FROM Kostenstellen"));
-    // one employee known locally
-    TPellixRights rights;
-    CreateFirstEmployee(QStringLiteral("MU"), QStringLiteral("Max Ulm"),
-                        rights.StoredPassword(ScrambledPassword(QStringLiteral("Lokal-1"))));
+    // one employee known locally; the hashing's work factors are not what these tests are about
+    CreateFirstEmployee(QStringLiteral("MU"), QStringLiteral("Max Ulm"), CheapPasswordHash(ScrambledPassword(QStringLiteral("Lokal-1"))));
     SetCurrentUserName(QString());
 }
 
@@ -178,7 +177,7 @@ void TstMobileLogin::mobileRoad()
         ++runs;
         if (kuerzel != user || name != user || pw != password || !createInWizard)
             return QString();
-        CreateFirstEmployee(kuerzel, name, rights.StoredPassword(ScrambledPassword(pw)));
+        CreateFirstEmployee(kuerzel, name, CheapPasswordHash(ScrambledPassword(pw)));
         return mobileStaffId(m_db.db(), kuerzel);
     };
     QCOMPARE(MobileLogin(rights, settings, firma, user, password, wizard), loggedIn);
