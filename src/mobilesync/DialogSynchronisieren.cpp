@@ -316,7 +316,7 @@ void TDialogSynchronisieren::btnSyncClick()
 
 void TDialogSynchronisieren::runningChanged(bool running)
 {
-    btnSync->setText(running ? syncWindowText(12302) : QStringLiteral("Start"));
+    btnSync->setText(running ? syncWindowText(14178) : QStringLiteral("Start"));
     btnSync->setAccessibleName(btnSync->text());
     if (running && !m_animation) {
         m_animation = new TAnimationThread(ActivityIndicator, ActivityIndicator->rect(), palette().color(QPalette::Window),

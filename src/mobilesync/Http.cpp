@@ -1,7 +1,9 @@
 #include "Http.h"
 
-#include "VarodanError.h"
+#include "Sprache.h"
+#include "WaitDialog.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHttpMultiPart>
@@ -11,8 +13,11 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +32,19 @@ QString decodeAnswer(const QByteArray& bytes, const QByteArray& contentType)
             return dec.decode(bytes);
     }
     return QString::fromLatin1(bytes);
+}
+
+QString httpText(int id, const QString& fallback)
+{
+    const TSprachStringsTxt* texts = SprachStrings();
+    const QString s = texts ? texts->LoadStr(id) : QString();
+    return s.isEmpty() ? fallback : s;
+}
+
+bool onGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
 }  // namespace
@@ -84,14 +102,21 @@ public:
         QEventLoop loop;
         QTimer idle;
         QTimer total;
+        QTimer interruption;
         idle.setSingleShot(true);
         total.setSingleShot(true);
         QString failure;
+        bool cancelled = false;
         QByteArray body;
         auto abortWith = [&](const QString& why) {
             if (failure.isEmpty())
                 failure = why;
             reply->abort();
+        };
+        auto cancel = [&] {
+            if (failure.isEmpty())
+                cancelled = true;
+            abortWith(httpText(14170, QStringLiteral("Abgebrochen")));
         };
         QObject::connect(&idle, &QTimer::timeout, &loop, [&] { abortWith(QStringLiteral("Zeitüberschreitung: keine Daten")); });
         QObject::connect(&total, &QTimer::timeout, &loop, [&] { abortWith(QStringLiteral("Zeitüberschreitung")); });
@@ -108,14 +133,44 @@ public:
         });
         QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&] { idle.start(m_http.IdleTimeoutMs); });
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        // A run on a worker thread is stopped through the thread's interruption.
+        const bool gui = onGuiThread();
+        if (!gui) {
+            QObject::connect(&interruption, &QTimer::timeout, &loop, [&] {
+                if (QThread::currentThread()->isInterruptionRequested())
+                    cancel();
+            });
+            interruption.start(50);
+        }
         idle.start(m_http.IdleTimeoutMs);
         total.start(m_http.TotalTimeoutMs);
-        if (!reply->isFinished())
+        TWaitDialog wait;
+        if (!reply->isFinished() && !(gui && WaitPresenter())) {
             loop.exec(QEventLoop::ExcludeUserInputEvents);
+        } else if (!reply->isFinished()) {
+            // A quick answer shows no window; until the window is up, input waits in the queue.
+            QTimer delay;
+            delay.setSingleShot(true);
+            QObject::connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
+            delay.start(std::max(0, m_http.WaitDelayMs));
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            if (!reply->isFinished()) {
+                wait.SetProgressBar(false);
+                wait.SetCancelButton(true);
+                wait.SetOnCancel(cancel);
+                wait.BeginWait(m_http.WaitText.isEmpty() ? httpText(14171, QStringLiteral("Der mobile Dienst wird abgefragt ..."))
+                                                         : m_http.WaitText);
+                if (!reply->isFinished())
+                    loop.exec(wait.Visible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+                wait.EndWait();
+            }
+        }
         if (reply->isOpen())
             body += reply->readAll();
         if (failure.isEmpty() && body.size() > m_http.MaxAnswerBytes)
             failure = QStringLiteral("Antwort zu groß");
+        if (cancelled)
+            throw THttpCancelled(QStringLiteral("%1: %2").arg(RedactUrl(m_address), failure));
         if (!failure.isEmpty())
             fail(failure);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

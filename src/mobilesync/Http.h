@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QString>
 
+#include "VarodanError.h"
+
 #include <memory>
 
 class QNetworkAccessManager;
@@ -22,10 +24,20 @@ struct THttpAnswer {
     QString Text;
 };
 
+// A request ended by the user's cancel (or the thread's interruption), not by a failure.
+class THttpCancelled final : public VarodanError {
+public:
+    using VarodanError::VarodanError;
+};
+
 // Synchronous HTTP client of the mobile service: every request waits in a local event loop.
 // A connection failure, an HTTP error status, a deadline passed or an answer over the cap
-// throws VarodanError; error texts never show the value of a "Pass" key. TLS certificates are
-// verified. Plain http only to loopback unless AllowPlainHttp.
+// throws VarodanError, a cancel THttpCancelled; error texts never show the value of a "Pass"
+// key. TLS certificates are verified. Plain http only to loopback unless AllowPlainHttp.
+// On the GUI thread a request that takes longer than WaitDelayMs opens the application-modal
+// wait window naming WaitText; its "Abbrechen" aborts the reply. The window keeps input away
+// from the other windows, so the loop accepts user input. On another thread, an interruption
+// requested of the thread aborts the reply.
 class THttp final {
 public:
     explicit THttp(bool UseSSLDll = false);
@@ -44,6 +56,9 @@ public:
     int IdleTimeoutMs = 30000;
     int TotalTimeoutMs = 120000;
     qint64 MaxAnswerBytes = 32 * 1024 * 1024;
+    // What the wait window says runs; empty: a general text.
+    QString WaitText;
+    int WaitDelayMs = 300;
 
     QString Get(const QString& address) { return GetAnswer(address).Text; }
     QString Post(const QString& address, const THttpForm& form) { return PostAnswer(address, form).Text; }

@@ -96,8 +96,15 @@ void TPellix::CollectError(QString& a)
 
 QString TPellix::get(const QString& url) { return m_http->Get(url); }
 
+void TPellix::waitText(int textId)
+{
+    const TSprachStringsTxt* s = SprachStrings();
+    m_http->WaitText = s ? s->LoadStr(textId) : QString();
+}
+
 bool TPellix::okOrBox(const QString& url, const QString& prefix)
 {
+    // The box comes after the call (and its wait window) has ended.
     const QString a = get(url);
     if (IsOkAnswer(a))
         return true;
@@ -117,6 +124,7 @@ bool TPellix::CheckLogin(const QString& firma, const QString& user, const QStrin
     const QString url = BuildUrl(QStringLiteral("checklogin.php"),
                                  {{QStringLiteral("Firma"), firma}, {QStringLiteral("Username"), user}, {QStringLiteral("Pass"), password}},
                                  TPellixEnc::Ansi, false);
+    waitText(14172);
     return okOrBox(url, QString());
 }
 
@@ -138,6 +146,7 @@ bool TPellix::DeletePrj(const QString& prjNr, bool ask)
 {
     if (ask && !askDeleteOnService(9201, prjNr))
         return false;
+    waitText(14176);
     return okOrBox(BuildUrl(QStringLiteral("delprojekt.php"), {{QStringLiteral("PROJ_NR"), prjNr}}, TPellixEnc::Ansi), kDelFehler);
 }
 
@@ -148,21 +157,25 @@ bool TPellix::DeleteTeillst(const QString& prjNr, const QString& kuerzel, bool a
     Keys keys{{QStringLiteral("PROJ_NR"), prjNr}};
     if (!kuerzel.isEmpty())
         keys << qMakePair(QStringLiteral("KUERZEL"), kuerzel);
+    waitText(14176);
     return okOrBox(BuildUrl(QStringLiteral("delteillst.php"), keys, TPellixEnc::Ansi), kDelFehler);
 }
 
 bool TPellix::DeleteTeillstAlle(const QString& prjNr)
 {
+    waitText(14176);
     return okOrBox(BuildUrl(QStringLiteral("delteillst.php"), {{QStringLiteral("PROJ_NR"), prjNr}}, TPellixEnc::Ansi), kDelFehler);
 }
 
 bool TPellix::DeleteTaetigAlle()
 {
+    waitText(14176);
     return okOrBox(BuildUrl(QStringLiteral("deltaetig.php"), {}, TPellixEnc::Ansi), kDelFehler);
 }
 
 bool TPellix::UploadPrj(const QString& prjNr, const QString& bez, bool tlSpec)
 {
+    waitText(14173);
     return okOrBox(BuildUrl(QStringLiteral("addprojekt.php"),
                             {{QStringLiteral("PROJ_NR"), prjNr}, {QStringLiteral("PROJ_BESCH"), bez},
                              {QStringLiteral("TlSpec"), tlSpec ? QStringLiteral("1") : QStringLiteral("0")}},
@@ -172,6 +185,7 @@ bool TPellix::UploadPrj(const QString& prjNr, const QString& bez, bool tlSpec)
 
 bool TPellix::UploadTeillst(const QString& prjNr, const QString& kuerzel, const QString& bez)
 {
+    waitText(14174);
     return okOrBox(BuildUrl(QStringLiteral("addteillst.php"),
                             {{QStringLiteral("PROJ_NR"), prjNr}, {QStringLiteral("KUERZEL"), kuerzel}, {QStringLiteral("BEZEICH"), bez}},
                             TPellixEnc::Ansi),
@@ -191,6 +205,7 @@ void TPellix::UploadTeilleistAlle(const QSqlDatabase& db, const QString& prjNr)
 
 bool TPellix::UploadTaetig(const QString& kuerzel, const QString& bez, int sort)
 {
+    waitText(14175);
     return okOrBox(BuildUrl(QStringLiteral("addtaetig.php"),
                             {{QStringLiteral("KUERZEL"), kuerzel}, {QStringLiteral("BEZEICH"), bez},
                              {QStringLiteral("SORT"), QString::number(sort)}},

@@ -95,6 +95,8 @@ protected:
     QString get(const QString& url);
 
 private:
+    // What the wait window names for the next calls.
+    void waitText(int textId);
     bool okOrBox(const QString& url, const QString& prefix);
     QString queryCollect(const QString& url);
 

@@ -4,6 +4,7 @@
 #include "ConnectionFactory.h"
 #include "EDBUtils.h"
 #include "ExceptionText.h"
+#include "Http.h"
 #include "Pellix.h"
 #include "PellixRecords.h"
 #include "PrgData.h"
@@ -97,9 +98,13 @@ void TDownLoadThread::Start()
         try {
             ExecuteSync();
         } catch (const std::exception& e) {
-            m_error = failureText(e);
-            if (m_error.isEmpty())
-                m_error = QStringLiteral("?");
+            if (dynamic_cast<const THttpCancelled*>(&e) || stopped()) {
+                m_cancelled = true;
+            } else {
+                m_error = failureText(e);
+                if (m_error.isEmpty())
+                    m_error = QStringLiteral("?");
+            }
         }
         CloseThreadConnections();
     });
@@ -139,6 +144,7 @@ void TDownLoadThread::ExecuteSync()
     m_counter = TSyncCounter();
     m_unconfirmed = QSet<qint64>(m_account.Unconfirmed.cbegin(), m_account.Unconfirmed.cend());
     m_isVarodan = false;
+    m_cancelled = false;
     TPellix client(m_account.Firma, m_account.Username, m_account.Password, m_account.Url);
     client.HTTP().IdleTimeoutMs = HttpIdleTimeoutMs;
     client.HTTP().TotalTimeoutMs = HttpTotalTimeoutMs;
@@ -154,7 +160,10 @@ void TDownLoadThread::ExecuteSync()
             downloadMasterData(client, db);
         if (m_doSyncZeiten && !stopped())
             syncZeiten(client, db);
-        if (!stopped())
+        // Every step ran only when the stop did not come before the log.
+        if (stopped())
+            m_cancelled = true;
+        else
             client.WriteLog();
     } catch (...) {
         m_messages = client.MessageList;

@@ -57,8 +57,9 @@ struct TSyncAccount {
 // One synchronisation run on a worker thread with its own connection and its own service client.
 // What the run writes is committed step by step so that a drop or a killed process loses
 // nothing and a rerun redoes only what was not committed: each master list and the time mirror
-// in one transaction, each upload's answer id right after its answer. Progress arrives as
-// queued ThreadNotify signals; Finished arrives on the starting thread once the worker ended.
+// in one transaction, each upload's answer id right after its answer. A stop aborts the request
+// under way; the step it belonged to writes nothing. Progress arrives as queued ThreadNotify
+// signals; Finished arrives on the starting thread once the worker ended.
 class TDownLoadThread final : public QObject {
     Q_OBJECT
 public:
@@ -71,7 +72,7 @@ public:
     int HttpTotalTimeoutMs = 120000;
 
     void Start();  // once
-    // Asks the run to stop; it ends after the step (or upload) under way.
+    // Asks the run to stop: the request under way is aborted, the run ends as cancelled.
     void Terminate();
     bool Running() const { return m_running; }
 
@@ -80,13 +81,16 @@ public:
     bool isVarodan() const { return m_isVarodan; }
     const QStringList& MessageList() const { return m_messages; }
     bool Failed() const { return !m_error.isEmpty(); }
+    // Stopped before its last step: neither failed nor done.
+    bool Cancelled() const { return m_cancelled; }
     QString ErrorText() const { return m_error; }  // the password never shows
     QString NotifyMsg() const { return m_notifyMsg; }
     // The ids confirmed since the last complete list, as the next run must know them; valid
     // after Finished, also after a failure.
     QList<qint64> Unconfirmed() const { return QList<qint64>(m_unconfirmed.cbegin(), m_unconfirmed.cend()); }
 
-    // The run itself, on the calling thread with its connection. Throws on the first failure.
+    // The run itself, on the calling thread with its connection. Throws on the first failure,
+    // THttpCancelled when a stop aborted a request.
     void ExecuteSync();
 
 Q_SIGNALS:
@@ -110,6 +114,7 @@ private:
     bool m_isVarodan = false;
     QStringList m_messages;
     QString m_error;
+    bool m_cancelled = false;
     QString m_notifyMsg;
     QSet<qint64> m_unconfirmed;
     std::unique_ptr<TAllParams> m_params;  // the worker's own time-parameter definitions

@@ -79,13 +79,18 @@ void TSyncController::ended()
     run->disconnect(this);
     m_counter.assign(run->SyncCounter());
     m_failed = run->Failed();
-    m_endText = m_failed ? controllerText(12312, run->ErrorText()) : controllerText(12313);
+    m_cancelled = !m_failed && run->Cancelled();
+    const bool done = !m_failed && !m_cancelled;
+    m_endText = m_failed      ? controllerText(12312, run->ErrorText())
+                : m_cancelled ? controllerText(14177)
+                              : controllerText(12313);
     TPrgData& prg = PrgData();
     const QList<qint64> unconfirmed = run->Unconfirmed();
-    if (!m_failed || unconfirmed != prg.UnconfirmedIds) {
-        // A failed run keeps the ids it got confirmed: the next list may not have them yet.
+    if (done || unconfirmed != prg.UnconfirmedIds) {
+        // A failed or cancelled run keeps the ids it got confirmed: the next list may not have
+        // them yet. Only a whole run counts as the last synchronisation.
         prg.UnconfirmedIds = unconfirmed;
-        if (!m_failed) {
+        if (done) {
             if (m_doDownload)
                 prg.isVarodan = run->isVarodan();
             prg.LastSyncDate = QDate::currentDate();

@@ -20,7 +20,7 @@ public:
     bool Running() const { return m_run != nullptr; }
     // False, starting nothing, while a run is going on. The account is read from the settings.
     bool Start(bool doDownload, bool doSyncZeiten, bool doClearBefore);
-    // Asks the running run to stop.
+    // Asks the running run to stop; the request under way is aborted.
     void Stop();
     // Waits, processing events, until no run is going on (its end handling done).
     void WaitForEnd();
@@ -31,6 +31,8 @@ public:
     const TSyncCounter& LastCounter() const { return m_counter; }
     QString EndText() const { return m_endText; }
     bool LastFailed() const { return m_failed; }
+    // Stopped by the user (or the program's exit) before its end.
+    bool LastCancelled() const { return m_cancelled; }
     QString NotifyMsg() const { return m_notifyMsg; }
 
     // Tests shorten the deadlines of a run before it starts.
@@ -50,6 +52,7 @@ private:
     QString m_endText;
     QString m_notifyMsg;
     bool m_failed = false;
+    bool m_cancelled = false;
 };
 
 // The process-wide controller, created on first use on the main thread.

@@ -9,7 +9,7 @@ wizard creates the employee); the account never synchronised, so a message sends
 the synchronisation window, which opens. "Start" runs the exchange: the result grid counts the
 two projects and NEU's entry fetched, the status line says that the run ended, the service
 recorded the run and the main window's status bar shows the one entry still unsent. The
-pictures sync-first.png and sync.png go into VARODAN_E2E_SHOTS (else the current folder).
+pictures sync-wait.png, sync-first.png and sync.png go into VARODAN_E2E_SHOTS (else the current folder).
 """
 import configparser
 import datetime
@@ -93,6 +93,21 @@ def main():
                        (day + " 08:00:00", day + " 09:00:00"))
 
         process, app = e2e.start(binary, env)
+        # The service is slow for LANGSAM: the wait window names the check, and its "Abbrechen"
+        # is taken while the service keeps silent; the login stays open as typed, no message.
+        mobile_login(app, "LANGSAM", "Dienst-77")
+        checking = "Die Anmeldung wird beim mobilen Dienst geprüft"
+        label = e2e.wait_for("the wait window", lambda: e2e.find_containing(app, checking, (pyatspi.ROLE_LABEL,)))
+        xshot.save_root(os.path.join(shots, "sync-wait.png"))
+        pressed = time.monotonic()
+        e2e.press(e2e.wait_for("its Abbrechen", lambda: e2e.find(owning_dialog(label), "Abbrechen", e2e.BUTTON)))
+        e2e.wait_for("the wait window to close",
+                     lambda: e2e.find_containing(app, checking, (pyatspi.ROLE_LABEL,)) is None or None, timeout=20)
+        if time.monotonic() - pressed > 30:
+            e2e.fail("the cancel waited for the service")
+        user = e2e.wait_for("the login still open", lambda: e2e.find(app, "Benutzer", e2e.TEXT))
+        if user.queryText().getText(0, -1) != "LANGSAM":
+            e2e.fail("the login lost what was typed")
         mobile_login(app, "NEU", "Dienst-77")
         e2e.finish_first_wizard(app)
         e2e.wait_for("the new user's main window", lambda: e2e.find(app, "Benutzer: NEU", (pyatspi.ROLE_LABEL,)))

@@ -3,11 +3,13 @@
   python3 fake_mobile_service.py LOGFILE
 
 Prints the port it listens on (127.0.0.1) as its first line, answers each script of the
-service with a fixed answer and appends the path of every request to LOGFILE.
+service with a fixed answer and appends the path of every request to LOGFILE. The login check
+of the user LANGSAM answers only after a minute, for a client that cancels.
 """
 import datetime
 import http.server
 import sys
+import time
 
 DAY = (datetime.date.today() - datetime.timedelta(days=1)).isoformat()
 
@@ -30,6 +32,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         script = self.path.split("?")[0].rsplit("/", 1)[-1]
         with open(sys.argv[1], "a", encoding="utf-8") as log:
             log.write(script + "\n")
+        if script == "checklogin.php" and "Username=LANGSAM" in self.path:
+            time.sleep(60)
         body = ANSWERS.get(script, "OK").encode("utf-8")
         self.send_response(200)
         self.send_header("Content-Type", "text/html; charset=UTF-8")
@@ -50,7 +54,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 
 def main():
-    server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+    # one thread a request: a slow answer holds up no other
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
     print(server.server_address[1], flush=True)
     server.serve_forever()
 

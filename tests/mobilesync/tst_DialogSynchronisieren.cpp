@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,21 +172,36 @@ private Q_SLOTS:
         QVERIFY(m_fake.requests().isEmpty());
     }
 
-    // The second press asks the run to stop; it starts nothing.
-    void secondPressStops()
+    // While the service delays, the second press ("Abbrechen") is taken at once: the call
+    // under way is aborted, the run ends as cancelled, not as done, and writes nothing.
+    void secondPressCancels()
     {
-        m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 500));
+        m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 8000));
+        m_controller->OnCreateRun = [](TDownLoadThread& run) {
+            run.HttpIdleTimeoutMs = 20000;
+            run.HttpTotalTimeoutMs = 20000;
+        };
         auto w = openWindow();
         w->cbDownload->setChecked(true);
         QTest::mouseClick(w->btnSync, Qt::LeftButton);
         QVERIFY(w->SyncLaeuft());
-        QCOMPARE(w->btnSync->text(), dlgSyncText(12302));
+        QCOMPARE(w->btnSync->text(), dlgSyncText(14178));
+        QTRY_COMPARE(int(m_fake.targets().size()), 1);
+        QElapsedTimer t;
+        t.start();
         QTest::mouseClick(w->btnSync, Qt::LeftButton);
         QCOMPARE(w->lbMsgSync->text(), dlgSyncText(12300));
-        waitForEnd();
+        QSignalSpy ended(m_controller.get(), &TSyncController::Ended);
+        QVERIFY(ended.wait(4000));
+        QVERIFY2(t.elapsed() < 4000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(w->btnSync->text(), QStringLiteral("Start"));
-        QCOMPARE(int(m_fake.targets().size()), 2);  // projects and the flag, then the stop
-        QCOMPARE(w->lbMsgSync->text(), dlgSyncText(12313));
+        QCOMPARE(int(m_fake.targets().size()), 1);
+        QCOMPARE(w->lbMsgSync->text(), dlgSyncText(14177));
+        QVERIFY(m_controller->LastCancelled());
+        QVERIFY(!m_controller->LastFailed());
+        QVERIFY(!PrgData().LastSyncDate.isValid());
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Projekte")), QStringList{"0"});
+        QCOMPARE(m_boxes, QStringList());
     }
 
     void unsentLabel_data()
@@ -218,8 +234,8 @@ private Q_SLOTS:
         QVERIFY2(m_fake.targets().last().contains("writelog.php"), m_fake.targets().last().constData());
     }
 
-    // The end handling runs although the window is gone: date, grid of the controller, the
-    // main window's unsent count.
+    // The end handling runs although the window is gone: closing cancels the run, the main
+    // window's unsent count is updated, the date of the last run stays.
     void closingDuringARunStillEnds()
     {
         RecordingShellHost host;
@@ -232,14 +248,15 @@ private Q_SLOTS:
             w->close();
         }
         waitForEnd();
-        QCOMPARE(PrgData().LastSyncDate, QDate::currentDate());
-        QCOMPARE(m_controller->LastCounter().PrjEmpfNeu, 1);
+        QVERIFY(m_controller->LastCancelled());
+        QVERIFY(!PrgData().LastSyncDate.isValid());
+        QCOMPARE(m_controller->LastCounter().PrjEmpfNeu, 0);
         const auto calls = host.callsOf(ShellMsg::UnsentTimesChanged);
         QCOMPARE(int(calls.size()), 1);
         QCOMPARE(calls.front().lParam.toInt(), 1);
     }
 
-    // Program exit stops the run after the step under way and waits for its end handling.
+    // Program exit aborts the call under way and waits for the run's end handling.
     void shutdownStopsAndWaits()
     {
         m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 300));
@@ -249,7 +266,8 @@ private Q_SLOTS:
         m_controller->Shutdown();
         QVERIFY(!m_controller->Running());
         QCOMPARE(ended.count(), 1);
-        QCOMPARE(m_controller->LastCounter().PrjEmpfNeu, 1);
+        QVERIFY(m_controller->LastCancelled());
+        QCOMPARE(m_controller->LastCounter().PrjEmpfNeu, 0);
         QVERIFY(!m_fake.targets().last().contains("writelog.php"));
     }
 

@@ -476,23 +476,26 @@ private Q_SLOTS:
         QCOMPARE(allRecordTables(db()), before);
     }
 
+    // Several of the booking's batches of 500 rows and a list far longer than one statement's
+    // values; more rows only add parsing time under the sanitizers.
     void manyEntriesFromTheService()
     {
+        constexpr int count = 2500;
         QString entries;
-        for (int i = 1; i <= 10000; ++i)
+        for (int i = 1; i <= count; ++i)
             entries += zeitEntry(i, today(), QStringLiteral("08:00"), QStringLiteral("09:00"), i % 3 ? QString() : QStringLiteral("00:15"));
         m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(zeitXml(entries)));
         TPellix client(QStringLiteral("F"), QStringLiteral("MU"), QStringLiteral("pw"), m_fake.baseUrl());
         TPellixZeitList list;
         list.LoadFromServer(client, db(), QStringLiteral("MU"), QDate::currentDate().addDays(-7));
-        QCOMPARE(list.AnzNeu, 10000);
-        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"10000"});
-        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"3333"});
+        QCOMPARE(list.AnzNeu, count);
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{QString::number(count)});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{QString::number(count / 3)});
         TPellixZeitList again;
         again.LoadFromServer(client, db(), QStringLiteral("MU"), QDate::currentDate().addDays(-7));
         QCOMPARE(again.AnzNeu, 0);
         QCOMPARE(again.AnzDel, 0);
-        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"10000"});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{QString::number(count)});
     }
 };
 

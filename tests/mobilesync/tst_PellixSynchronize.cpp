@@ -16,6 +16,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -67,6 +68,7 @@ QByteArray syncServiceXml()
 struct SyncOutcome {
     TSyncCounter counter;
     bool failed = false;
+    bool cancelled = false;
     bool finished = false;
     QString error;
     QStringList messages;
@@ -166,6 +168,7 @@ class TestPellixSynchronize final : public QObject {
         out.finished = done.count() > 0 || done.wait(std::max(60000, 2 * m_totalTimeoutMs));
         out.counter = run.SyncCounter();
         out.failed = run.Failed();
+        out.cancelled = run.Cancelled();
         out.error = run.ErrorText();
         out.messages = run.MessageList();
         out.isVarodan = run.isVarodan();
@@ -301,32 +304,66 @@ private Q_SLOTS:
         QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Geloescht FROM Zeiten WHERE Bemerk = 'weg'")), QStringList{"9|1"});
     }
 
-    void stopDuringProjectsStillReadsBesleist()
+    // A stop aborts the call under way at once: the run ends as cancelled, the step the call
+    // belonged to writes nothing (the whole reload included), no further call goes out.
+    void stopAbortsTheCallUnderWay_data()
     {
-        m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 400));
-        const SyncOutcome out = runSync(true, true, false, [this](TDownLoadThread& run) {
-            QTRY_VERIFY(scriptsCalled().contains(QStringLiteral("projekte.php")));
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<QStringList>("called");
+        QTest::newRow("projects") << "projekte.php" << true << false << QStringList{"projekte.php"};
+        QTest::newRow("reload all, last list")
+            << "taetig.php" << true << true
+            << QStringList{"projekte.php", "besleist.php", "teillst.php", "vorgaenge.php", "taetig.php"};
+        QTest::newRow("times list before the uploads") << "zeiten_prjxml.php" << false << false << QStringList{"zeiten_prjxml.php"};
+        QTest::newRow("first upload") << "uploadzeit.php" << false << false
+                                      << QStringList{"zeiten_prjxml.php", "uploadzeit.php"};
+    }
+    void stopAbortsTheCallUnderWay()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, download);
+        QFETCH(bool, clear);
+        QFETCH(QStringList, called);
+        seedStandard();
+        constexpr int slowMs = 8000;
+        m_fake.setTimedAnswer(script, SlowHttpAnswer("OK", slowMs));
+        const QStringList before = syncState(db());
+        // the deadlines must not be what ends the call
+        m_idleTimeoutMs = 2 * slowMs;
+        m_totalTimeoutMs = 2 * slowMs;
+        QElapsedTimer t;
+        const SyncOutcome out = runSync(download, !download, clear, [&](TDownLoadThread& run) {
+            QTRY_VERIFY(scriptsCalled().contains(script));
+            t.start();
             run.Terminate();
         });
+        m_idleTimeoutMs = 1500;
+        m_totalTimeoutMs = 8000;
         QVERIFY(out.finished);
+        QVERIFY2(t.elapsed() < slowMs / 2, qPrintable(QString::number(t.elapsed())));
         QVERIFY2(!out.failed, qPrintable(out.error));
-        QCOMPARE(scriptsCalled(), (QStringList{"projekte.php", "besleist.php"}));
-        QCOMPARE(out.counter.PrjEmpfNeu, 1);  // the step under way is done
+        QVERIFY(out.cancelled);
+        QCOMPARE(scriptsCalled(), called);
+        QCOMPARE(syncState(db()), before);
     }
 
-    // A stop between two uploads ends the run there: no download, no log entry.
+    // A stop between two uploads keeps the first one's id and ends the run there.
     void stopBetweenUploads()
     {
         addZeit(QVariant(), 0, 0, QStringLiteral("eins"), 8);
         addZeit(QVariant(), 0, 0, QStringLiteral("zwei"), 13);
-        m_fake.setTimedAnswer(QStringLiteral("uploadzeit.php"), {{0, QByteArray()}, {400, FakeHttpService::answer("ID=50")}});
+        m_fake.setTimedAnswer(QStringLiteral("uploadzeit.php"), {{0, QByteArray()}, {300, FakeHttpService::answer("ID=50")}});
         const SyncOutcome out = runSync(false, true, false, [this](TDownLoadThread& run) {
-            QTRY_VERIFY(scriptsCalled().contains(QStringLiteral("uploadzeit.php")));
+            QTRY_VERIFY(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten WHERE Gesendet = 1")) == QStringList{"1"});
             run.Terminate();
         });
         QVERIFY2(!out.failed, qPrintable(out.error));
-        QCOMPARE(scriptsCalled(), (QStringList{"zeiten_prjxml.php", "uploadzeit.php"}));
-        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten ORDER BY ID")), (QStringList{"50|1", "-|0"}));
+        QVERIFY(out.cancelled);
+        QVERIFY(!scriptsCalled().contains(QStringLiteral("writelog.php")));
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten WHERE ID = (SELECT MIN(ID) FROM Zeiten)")),
+                 QStringList{"50|1"});
     }
 
     // Each answer id is committed at once: a drop after three of ten uploads keeps their ids,
@@ -533,11 +570,15 @@ private Q_SLOTS:
         const QList<qint64> ids{50, 5};
         queueUploadIds(inUpload ? ids.mid(0, goodUploadsBefore) : ids);
         const QStringList before = syncState(db());
-        if (slow)
+        // The slow answer ends by the idle deadline: a short one, since this run is to fail anyway.
+        if (slow) {
             m_fake.setTimedAnswer(script, {{0, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n<"}, {4000, "Zeiten/>"}});
-        else
+            m_idleTimeoutMs = 400;
+        } else {
             queueDrop(script, bad);
+        }
         SyncOutcome out = runSync(true, true, clear);
+        m_idleTimeoutMs = 1500;
         QVERIFY(out.finished);
         QVERIFY2(out.failed, qPrintable(script));
         QVERIFY2(!out.error.contains(kSyncPassword), qPrintable(out.error));
@@ -551,12 +592,15 @@ private Q_SLOTS:
         QCOMPARE(syncState(db()), reference);
     }
 
+    // Answers of thousands of rows: several of the booking's batches of 500 and lists far longer
+    // than one statement's values; more rows only add parsing time under the sanitizers.
     void largeDownload()
     {
+        constexpr int count = 2500;
         QByteArray prj = "PROJ_NR|PROJ_BESCH\n";
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Zeiten>";
         const QString day = syncDay().toString(QStringLiteral("yyyy-MM-dd"));
-        for (int i = 1; i <= 10000; ++i) {
+        for (int i = 1; i <= count; ++i) {
             prj += "P" + QByteArray::number(i) + "|Projekt " + QByteArray::number(i) + "\n";
             xml += QStringLiteral("<Zeit><ID>%1</ID><Kuerzel>MU</Kuerzel><Projekt>P%2</Projekt><Datum>%3</Datum>"
                                   "<ZeitVon>08:00</ZeitVon><ZeitBis>09:00</ZeitBis></Zeit>")
@@ -576,10 +620,11 @@ private Q_SLOTS:
         m_idleTimeoutMs = 1500;
         m_totalTimeoutMs = 8000;
         QVERIFY2(!out.failed, qPrintable(out.error));
-        QCOMPARE(out.counter.PrjEmpfNeu, 10000);
+        QCOMPARE(out.counter.PrjEmpfNeu, count);
         QVERIFY2(out.messages.isEmpty(), qPrintable(out.messages.join(QLatin1Char('\n')).left(300)));
-        QCOMPARE(out.counter.ZeitEmpfNeu, 10000);
-        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten WHERE Gesendet = 1")), QStringList{"10000"});
+        QCOMPARE(out.counter.ZeitEmpfNeu, count);
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten WHERE Gesendet = 1")),
+                 QStringList{QString::number(count)});
     }
 
     // Last: it leaves a column in the value table.

@@ -7,6 +7,7 @@
 #include "FakeHttpService.h"
 #include "FirstEmployeeWizard.h"
 #include "FixedPopUpForms.h"
+#include "FormWait.h"
 #include "Global.h"
 #include "LoginWork.h"
 #include "MessageBoxRecorder.h"
@@ -19,17 +20,21 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestPasswordHash.h"
 #include "TestSupport.h"
 #include "DBUtil.h"
+#include "WaitDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -64,6 +69,7 @@ private Q_SLOTS:
     void mobileRoad_data();
     void mobileRoad();
     void mobileDialog();
+    void mobileDialogCancelWhileServiceDelays();
 
 private:
     TestDatabase m_db;
@@ -100,10 +106,8 @@ void TstMobileLogin::init()
     m_previous = SetMsgDlgPresenter(RecordMessages(m_messages));
     ExecSql(m_db.db(), QStringLiteral("DELETE FROM WochenStd"));
     ExecSql(m_db.db(), QStringLiteral("DELETE FROM Kostenstellen"));
-    // one employee known locally
-    TPellixRights rights;
-    CreateFirstEmployee(QStringLiteral("MU"), QStringLiteral("Max Ulm"),
-                        rights.StoredPassword(ScrambledPassword(QStringLiteral("Lokal-1"))));
+    // one employee known locally; the hashing's work factors are not what these tests are about
+    CreateFirstEmployee(QStringLiteral("MU"), QStringLiteral("Max Ulm"), CheapPasswordHash(ScrambledPassword(QStringLiteral("Lokal-1"))));
     SetCurrentUserName(QString());
 }
 
@@ -173,7 +177,7 @@ void TstMobileLogin::mobileRoad()
         ++runs;
         if (kuerzel != user || name != user || pw != password || !createInWizard)
             return QString();
-        CreateFirstEmployee(kuerzel, name, rights.StoredPassword(ScrambledPassword(pw)));
+        CreateFirstEmployee(kuerzel, name, CheapPasswordHash(ScrambledPassword(pw)));
         return mobileStaffId(m_db.db(), kuerzel);
     };
     QCOMPARE(MobileLogin(rights, settings, firma, user, password, wizard), loggedIn);
@@ -284,6 +288,69 @@ void TstMobileLogin::mobileDialog()
     QVERIFY(!r.ok);
     QCOMPARE(m_fake.targets().size(), 1);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
+}
+
+// The service delays its answer: the dialog's check shows the wait window naming it, and its
+// "Abbrechen" is taken at once; a cancel logs nobody in, shows no box, keeps what was typed and
+// leaves the stored account and the staff alone.
+void TstMobileLogin::mobileDialogCancelWhileServiceDelays()
+{
+    constexpr int slowMs = 8000;
+    storeMobileSettings(m_fake.baseUrl(), QStringLiteral("Acme"), QStringLiteral("ALT"), QStringLiteral("Alt-Pw"));
+    PrgData() = TPrgData();
+    m_fake.setTimedAnswer(QStringLiteral("checklogin.php"),
+                          {{0, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n"}, {slowMs, "OK"}});
+    TPellixRights rights;
+    Global()->PflichtLogin = false;
+    int wizards = 0;
+    SetNeuMaResponder([&wizards](TDialogNeuMa&) { ++wizards; });
+    std::unique_ptr<TWaitPresenter> previousWait = SetWaitPresenter(nullptr);
+    InstallWaitDialog();
+    QString waitText;
+    qint64 cancelMs = -1;
+    SetLoginDialogResponder([&waitText, &cancelMs](TDialogPassword& base) {
+        auto* d = qobject_cast<TDialogPasswordMobile*>(&base);
+        QVERIFY(d);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QCOMPARE(d->EditFirma()->text(), QStringLiteral("Acme"));
+        d->EditMa()->setText(QStringLiteral("NEU"));
+        QTest::keyClicks(d->EditPassword(), QStringLiteral("Dienst-1"));
+        // the wait window comes up inside the check; the poll runs in its loop
+        QElapsedTimer t;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, d, [&] {
+            auto* wait = qobject_cast<TFormWait*>(QApplication::activeModalWidget());
+            if (!wait || !waitText.isEmpty())
+                return;
+            waitText = wait->MessageText1->text();
+            t.start();
+            QTest::mouseClick(wait->BtnCancel, Qt::LeftButton);
+        });
+        poll.start(50);
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!waitText.isEmpty() && !qobject_cast<TFormWait*>(QApplication::activeModalWidget()), 20000);
+        cancelMs = t.elapsed();
+        poll.stop();
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->EditPassword()->text(), QStringLiteral("Dienst-1"));
+        QCOMPARE(d->EditMa()->text(), QStringLiteral("NEU"));
+        QTest::mouseClick(d->CancelButton(), Qt::LeftButton);
+    });
+    const TLoginDialogResult r = ShowLoginDialog(rights, nullptr);
+    SetWaitPresenter(std::move(previousWait));
+    QVERIFY(!r.ok);
+    QCOMPARE(waitText, SprachStrings()->LoadStr(14172));
+    QVERIFY2(cancelMs >= 0 && cancelMs < slowMs / 2, qPrintable(QString::number(cancelMs)));
+    QCOMPARE(m_fake.targets().size(), 1);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
+    QCOMPARE(wizards, 0);
+    QCOMPARE(CurrentUserName(), QString());
+    QVERIFY(mobileStaffId(m_db.db(), QStringLiteral("NEU")).isEmpty());
+    TPrgData back;
+    back.Load();
+    QCOMPARE(back.Username, QStringLiteral("ALT"));
+    QCOMPARE(back.Password, QStringLiteral("Alt-Pw"));
 }
 
 VARODAN_TEST_MAIN(TstMobileLogin)

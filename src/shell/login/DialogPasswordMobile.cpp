@@ -4,6 +4,7 @@
 #include "DlgNeuMA.h"
 #include "ExceptionText.h"
 #include "GlobalLookups.h"
+#include "Http.h"
 #include "LoginWork.h"
 #include "MessageDlg.h"
 #include "PrgData.h"
@@ -111,6 +112,10 @@ void TDialogPasswordMobile::okClicked()
                                             return ExecuteNeuMa(k, name, pw, this);
                                         },
                                         kuerzel);
+            } catch (const THttpCancelled&) {
+                // Cancelled in the wait window: no login, no box; the typed values stay.
+                EditPassword()->setFocus();
+                return;
             } catch (const std::exception& e) {
                 ShowMessageDlg(ExceptionText(e), mtError, mbOK);
                 ok = false;

@@ -6,6 +6,7 @@
 #include "ExceptionText.h"
 #include "Global.h"
 #include "GlobalLookups.h"
+#include "Http.h"
 #include "MessageDlg.h"
 #include "NeuMaWork.h"
 #include "Pellix.h"
@@ -188,6 +189,8 @@ bool MobileServiceLogin(TPrgData& settings, const QString& firma, const QString&
         TPellix service(settings.Firma, settings.Username, settings.Password, settings.RealUrl());
         if (!service.CheckLogin(firma, user, password))
             return false;  // the service's answer was shown
+    } catch (const THttpCancelled&) {
+        throw;  // the user's own cancel wants no box
     } catch (const VarodanError& e) {
         ShowErrorMsg(ExceptionText(e));
         return false;

@@ -97,6 +97,7 @@ bool MobileLoginByService(TShellRights& rights, TPrgData& settings, const QStrin
                           const QString& password, const TNewEmployeeRun& newEmployee);
 // Its steps before the last local check: the service, the settings and the wizard. False when
 // the service refused (its answer shown); else kuerzel is the short name the local check takes.
+// A cancel in the wait window passes on as THttpCancelled, without a box.
 bool MobileServiceLogin(TPrgData& settings, const QString& firma, const QString& user, const QString& password,
                         const TNewEmployeeRun& newEmployee, QString& kuerzel);
 
