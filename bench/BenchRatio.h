@@ -62,9 +62,9 @@ struct BenchRatio {
     // The median of the rounds' ratios instead of the best rounds' (an odd number of rounds).
     bool median = false;
     // Rounds taken in turns, each side's runs of a round back to back, instead of run by run:
-    // for runs of a few milliseconds, where a run right after the other side's finds the
-    // processor's caches filled by the other side and takes up to twice as long as one right
-    // after its own, so that alternating runs hide a side grown twice as slow.
+    // for runs of a few milliseconds, where a run right after the other side's can take up to
+    // twice as long as one right after its own (caches filled by the other side), so that
+    // taking turns run by run blurs a side grown twice as slow.
     bool byRound = false;
 };
 
