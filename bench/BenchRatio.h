@@ -61,6 +61,11 @@ struct BenchRatio {
     double floor = 0;
     // The median of the rounds' ratios instead of the best rounds' (an odd number of rounds).
     bool median = false;
+    // Rounds taken in turns, each side's runs of a round back to back, instead of run by run:
+    // for runs of a few milliseconds, where a run right after the other side's can take up to
+    // twice as long as one right after its own (caches filled by the other side), so that
+    // taking turns run by run blurs a side grown twice as slow.
+    bool byRound = false;
 };
 
 struct BenchVerdict {
@@ -226,7 +231,7 @@ inline BenchVerdict MeasureRatio(const BenchRatio& spec)
     b.warmUp(spec.roundMs);
     char limitBuffer[48];
     const char* limit = benchratio::limitText(spec.limit, spec.floor, limitBuffer, sizeof limitBuffer);
-    const bool inStep = !spec.measured.enter && !spec.baseline.enter;
+    const bool inStep = !spec.byRound && !spec.measured.enter && !spec.baseline.enter;
     BenchVerdict result;
     double keptOff = std::numeric_limits<double>::infinity();  // how far the kept attempt lies outside
     for (int attempt = 1; attempt <= std::max(1, spec.attempts); ++attempt) {

@@ -1,14 +1,15 @@
-// The calendar's page "Tabelle" over a year of all staff (200 employees, about 170,000 work
+// The calendar's page "Tabelle" over a year of all staff (200 employees, about 160,000 work
 // entries): the page's query with its filters' road, loaded into the page's record set with the
 // time of day and the end, against the same statement read through the same read-only road into
 // plain vectors: each row's values kept as the road gives them and its time of day and end
 // formatted from the start's digits, the rows kept until the next run as the page keeps its
 // record set (a baseline that freed its rows at once measured 0.57 to 0.75: freeing 160,000
-// rows at the end of each run cost it more than the page). The page measures 1.5 to 2.2 times
-// it on SQLite (1.3 on PostgreSQL, printed): the page types each value as its column's type,
-// a date-time read from SQLite's text with its time zone. SQLite's band, 1.15 to 2.8, lies
-// within twice that on either side, so either side grown twice as slow falls out of it.
-// Exits non-zero outside the band or when the rows differ in number.
+// rows at the end of each run cost it more than the page). A fair baseline is that plain read:
+// the page may add its record set's bookkeeping, not a date made per row (making every
+// SQLite date text a local date-time, a time-zone lookup each, measured 1.8 to 2.4). The page
+// measures 1.1 to 1.4 times it on SQLite (medians; about 1.25 on PostgreSQL, printed).
+// SQLite's band, 0.8 to 2, lies within twice that on either side, so either side grown twice
+// as slow falls out of it. Exits non-zero outside the band or when the rows differ in number.
 
 #include "BenchRatio.h"
 #include "BenchTestEngines.h"
@@ -34,8 +35,8 @@
 
 namespace {
 
-constexpr double kLimit = 2.8;
-constexpr double kFloor = 1.15;
+constexpr double kLimit = 2.0;
+constexpr double kFloor = kFairFloor;
 constexpr int kEmployees = 200;
 constexpr int kYear = 2024;
 // three or four entries on most working days: a year of the whole staff comes to about

@@ -1,13 +1,17 @@
-// The mirror of the mobile service's answers on both engines: 10,000 time entries (a third with
-// a pause, each with one parameter value) parsed and written into a Zeiten of 200,000 other
-// rows, and 10,000 partial services, each against prepared inserts of the same rows in one
-// transaction; then a second mirror of the same answer against the same inserts. Every ratio
-// must stay at or below 2.
+// The mirror of the mobile service's answers on both engines: 2,500 time entries (a third with
+// a pause, each with one parameter value) parsed and written into a Zeiten of 50,000 other
+// rows, and 2,500 partial services, each against the same answer read and written plainly in
+// one transaction; then a second mirror of the same answer against the same answer read and
+// compared plainly. Every ratio must lie between the floor and the limit.
 //
-// A fair baseline does the work the program must do, the plainest way: the first mirror of
+// A fair baseline does the work the program must do, the plainest way, and reads the answer
+// in its timed run as the program does (a stream reader, a split at "|"): the first mirror of
 // time entries also posts the entries' project and monthly totals, so its baseline posts the
 // same totals by grouped statements after the inserts; the second mirror finds every entry in
-// place and posts nothing, so its baseline is the inserts alone.
+// place and posts nothing, so its baseline reads the stored rows, pauses and parameter rows
+// and compares them with the answer (inserting the rows again, as before, measured 0.05 to
+// 0.49). Measured 0.9 to 1.5 on both engines. The sizes are what the ratios need: 10,000
+// entries into 200,000 rows measured the same ratios in 130 s.
 
 #include "AllParams.h"
 #include "BenchRatio.h"
@@ -25,18 +29,20 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 
 namespace {
 
-constexpr int kOtherRows = 200000;
-constexpr int kEntries = 10000;
+constexpr int kOtherRows = 50000;
+constexpr int kEntries = 2500;
 constexpr double kLimit = 2.0;
-// The first mirror of time entries against its fair baseline measures 1.1 to 1.5: below this
-// floor a baseline doing twice the work shows.
-constexpr double kFloor = 0.8;
+// Below this floor a baseline doing twice the work shows (see kFairFloor).
+constexpr double kFloor = kFairFloor;
 const QDate kFirstDay(2026, 1, 1);
 
 struct MirrorFixture {
@@ -103,6 +109,67 @@ void fill(MirrorFixture& f)
     t.commit();
     f.zeitenXml = zeitenXmlOf(kEntries);
     f.teillstAnswer = teillstAnswerOf(kEntries);
+}
+
+// The service's answers read plainly, as each baseline reads them in its timed run, as the
+// program does: the time list by a stream reader, an element per field; the partial services
+// line by line, fields split at "|".
+std::vector<TPellixZeit> parseZeitenPlainly(const QByteArray& xml)
+{
+    std::vector<TPellixZeit> items;
+    QXmlStreamReader r(xml);
+    TPellixZeit z;
+    int depth = 0;
+    while (!r.atEnd()) {
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::EndElement && --depth == 1) {
+            items.push_back(z);
+        } else if (token == QXmlStreamReader::StartElement && ++depth == 2) {
+            z = TPellixZeit();
+            z.gesendet = true;
+        } else if (token == QXmlStreamReader::StartElement && depth == 3) {
+            const QStringView name = r.name();
+            const QString text = r.readElementText();
+            --depth;
+            const auto time = [&text] { return QTime::fromString(text, QStringLiteral("HH:mm")); };
+            if (name == u"ID")
+                z.MobileID = text.toLongLong();
+            else if (name == u"Kuerzel")
+                z.Kuerzel = text;
+            else if (name == u"Projekt")
+                z.Projekt = text;
+            else if (name == u"Teillst")
+                z.Teillst = text;
+            else if (name == u"Taetig")
+                z.Taetig = text;
+            else if (name == u"Datum")
+                z.Datum = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+            else if (name == u"ZeitVon")
+                z.ZeitVon = time();
+            else if (name == u"ZeitBis")
+                z.ZeitBis = time();
+            else if (name == u"Pause")
+                z.PauseMinuten = time().msecsSinceStartOfDay() / 60000;
+            else if (name == u"BesLeist")
+                z.BesLeist = text == u"1";
+            else if (name == u"Bemerk")
+                z.Bemerk = text;
+            else if (name == u"Params")
+                z.Params = text;
+        }
+    }
+    return items;
+}
+
+std::vector<TPellixTeillst> parseTeillstPlainly(const QString& answer)
+{
+    std::vector<TPellixTeillst> items;
+    const QStringList lines = answer.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList f = lines.at(i).split(QLatin1Char('|'));
+        items.push_back({f.value(0), f.value(1), f.value(2)});
+    }
+    return items;
 }
 
 // Takes the mirrored entries away again, with their pauses and parameter values.
@@ -176,6 +243,81 @@ void insertTeillst(const MirrorFixture& f, const std::vector<TPellixTeillst>& it
     t.commit();
 }
 
+// The second mirror's work written plainly: the account user's mirrored rows, the ids other
+// employees hold and the pauses read once, each parsed entry compared with its row, its pause
+// and its parameter row (one prepared lookup per entry, as the values are kept in their own
+// table). The number of entries found as sent.
+int compareZeiten(const MirrorFixture& f, const std::vector<TPellixZeit>& items)
+{
+    const QSqlDatabase& db = f.db;
+    Transaction t(db);
+    QSqlQuery nrQ = ExecQuery(db, QStringLiteral("SELECT NR FROM Kostenstellen WHERE KUERZEL = :k"), {{QStringLiteral(":k"), QStringLiteral("MU")}});
+    const QString nr = nrQ.next() ? nrQ.value(0).toString() : QString();
+    struct Stored {
+        qint64 id = 0;
+        QVariantList values;
+    };
+    QHash<qint64, Stored> byMobile;
+    QSqlQuery sel = ExecQuery(db,
+                              QStringLiteral("SELECT ID, IdMobile, NR, TEILLEIST, BEZEICH, BesLeist, ANZAHL, ENDDAT, DATUM, PROJ_NR, "
+                                             "VORG_NR, Bemerk, Abgeholt, Gesendet, Geloescht FROM Zeiten WHERE NR = :nr AND IdMobile > 0"),
+                              {{QStringLiteral(":nr"), nr}});
+    while (sel.next()) {
+        Stored& r = byMobile[sel.value(1).toLongLong()];
+        r.id = sel.value(0).toLongLong();
+        for (int i = 2; i < 15; ++i)
+            r.values << sel.value(i);
+    }
+    QSet<qint64> foreign;
+    for (QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT DISTINCT IdMobile FROM Zeiten WHERE IdMobile > 0 AND (NR IS NULL OR NR <> :nr)"),
+                                 {{QStringLiteral(":nr"), nr}});
+         q.next();)
+        foreign.insert(q.value(0).toLongLong());
+    QHash<qint64, QVariant> pauseOf;
+    for (QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT ID_Zeiten, ANZAHL FROM Pausen WHERE ID_Zeiten IS NOT NULL")); q.next();)
+        pauseOf.insert(q.value(0).toLongLong(), q.value(1));
+    QSqlQuery param = PrepareQuery(db, QStringLiteral("SELECT ID, %1 FROM ZeitParam WHERE ID_Zeiten = :z").arg(f.paramField));
+    int same = 0;
+    for (const TPellixZeit& e : items) {
+        const auto stored = byMobile.constFind(e.MobileID);
+        if (stored == byMobile.cend() || foreign.contains(e.MobileID))
+            continue;
+        const QVariantList sent{nr, e.Teillst, e.Taetig, e.BesLeist, e.Stunden(), e.EndDateTime().addSecs(-60 * e.PauseMinuten),
+                                e.StartDateTime(), e.Projekt, e.Vorgang, e.Bemerk, e.Abgeholt ? 1 : 0, e.gesendet ? 1 : 0,
+                                e.geloescht ? 1 : 0};
+        bool equal = true;
+        for (int i = 0; equal && i < sent.size(); ++i)
+            equal = SqlDialect::sameStoredValue(stored->values.at(i), sent.at(i));
+        const auto pause = pauseOf.constFind(stored->id);
+        equal = equal && (e.PauseMinuten > 0 ? pause != pauseOf.cend() && SqlDialect::sameStoredValue(*pause, e.PauseMinuten / 60.0)
+                                              : pause == pauseOf.cend());
+        param.bindValue(QStringLiteral(":z"), stored->id);
+        ExecQuery(param);
+        equal = equal && param.next() && param.value(1).toString() == e.Params.section(QLatin1Char('='), 1);
+        param.finish();
+        same += equal ? 1 : 0;
+    }
+    t.commit();
+    return same;
+}
+
+// The partial services' second mirror written plainly: the stored rows read once, each sent
+// row looked up by its keys and its description compared. The number found as sent.
+int compareTeillst(const MirrorFixture& f, const std::vector<TPellixTeillst>& items)
+{
+    Transaction t(f.db);
+    QHash<QPair<QString, QString>, QString> stored;
+    for (QSqlQuery q = ExecQuery(f.db, QStringLiteral("SELECT ID, PROJ_NR, KUERZEL, BEZEICH FROM Teilleistungen")); q.next();)
+        stored.insert({q.value(1).toString(), q.value(2).toString()}, q.value(3).toString());
+    int same = 0;
+    for (const TPellixTeillst& e : items) {
+        const auto found = stored.constFind({e.PrjNr, e.Kuerzel});
+        same += found != stored.cend() && *found == e.Bezeich ? 1 : 0;
+    }
+    t.commit();
+    return same;
+}
+
 qint64 countOf(const QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q = ExecQuery(db, sql);
@@ -199,12 +341,6 @@ bool run(const char* engine, const QSqlDatabase& db)
     filled.start();
     fill(f);
     std::printf("%s fixture: %lld ms\n", engine, filled.elapsed());
-
-    TPellixZeitList parsed(f.params);
-    QStringList messages;
-    parsed.LoadFromXML(f.zeitenXml, messages);
-    TPellixTeillstList parsedTl;
-    parsedTl.LoadFromAnswer(f.teillstAnswer, messages);
 
     bool ok = true;
     int neu = -1;
@@ -231,28 +367,27 @@ bool run(const char* engine, const QSqlDatabase& db)
         ok = v.pass && fair && ok;
     };
     const auto zeitenReset = [&] { resetZeiten(f); };
-    const auto zeitenPlain =
-        BenchSide{QStringLiteral("prepared inserts"), [&] { insertZeiten(f, parsed.Items, false); }, zeitenReset};
     const auto zeitenPosted = BenchSide{QStringLiteral("prepared inserts + grouped totals"),
-                                        [&] { insertZeiten(f, parsed.Items, true); }, zeitenReset};
+                                        [&] { insertZeiten(f, parseZeitenPlainly(f.zeitenXml), true); }, zeitenReset};
 
     measure(QStringLiteral("first mirror of %1 time entries").arg(kEntries),
             {QStringLiteral("mirror"), [&] { neu = mirrorZeiten(f); }, zeitenReset}, zeitenPosted, kFloor);
     check("new time entries", neu, kEntries);
-    // The second mirror finds every entry in place; a round of it starts from a mirrored table.
+    // The second mirror finds every entry in place: both sides start from a mirrored table.
+    resetZeiten(f);
+    mirrorZeiten(f);
+    int same = -1;
     measure(QStringLiteral("second mirror of %1 time entries").arg(kEntries),
-            {QStringLiteral("mirror again"), [&] { neu = mirrorZeiten(f); }, {}, {}, [&] {
-                 resetZeiten(f);
-                 mirrorZeiten(f);
-             }},
-            zeitenPlain);
+            {QStringLiteral("mirror again"), [&] { neu = mirrorZeiten(f); }},
+            {QStringLiteral("reads and comparisons"), [&] { same = compareZeiten(f, parseZeitenPlainly(f.zeitenXml)); }}, kFloor);
     check("new time entries of a second mirror", neu, 0);
+    check("entries found as sent by the plain comparison", same, kEntries);
     check("time entries", countOf(db, QStringLiteral("SELECT COUNT(*) FROM Zeiten")), kOtherRows + kEntries);
     check("pauses", countOf(db, QStringLiteral("SELECT COUNT(*) FROM Pausen")), kEntries / 3);
     check("parameter values", countOf(db, QStringLiteral("SELECT COUNT(*) FROM ZeitParam")), kEntries);
 
     const auto tlReset = [&] { ExecSql(db, QStringLiteral("DELETE FROM Teilleistungen")); };
-    const auto tlPlain = BenchSide{QStringLiteral("prepared inserts"), [&] { insertTeillst(f, parsedTl.Items); }, tlReset};
+    const auto tlPlain = BenchSide{QStringLiteral("prepared inserts"), [&] { insertTeillst(f, parseTeillstPlainly(f.teillstAnswer)); }, tlReset};
     const auto tlMirror = [&] {
         TPellixTeillstList list;
         QStringList m;
@@ -261,15 +396,14 @@ bool run(const char* engine, const QSqlDatabase& db)
         neu = list.AnzNeu;
     };
     measure(QStringLiteral("first mirror of %1 partial services").arg(kEntries), {QStringLiteral("mirror"), tlMirror, tlReset},
-            tlPlain);
+            tlPlain, kFloor);
     check("new partial services", neu, kEntries);
-    measure(QStringLiteral("second mirror of %1 partial services").arg(kEntries),
-            {QStringLiteral("mirror again"), tlMirror, {}, {}, [&] {
-                 tlReset();
-                 tlMirror();
-             }},
-            tlPlain);
+    tlReset();
+    tlMirror();
+    measure(QStringLiteral("second mirror of %1 partial services").arg(kEntries), {QStringLiteral("mirror again"), tlMirror},
+            {QStringLiteral("reads and comparisons"), [&] { same = compareTeillst(f, parseTeillstPlainly(f.teillstAnswer)); }}, kFloor);
     check("new partial services of a second mirror", neu, 0);
+    check("partial services found as sent by the plain comparison", same, kEntries);
     return ok;
 }
 

@@ -1,19 +1,21 @@
-// VorgBetween over time entries against the same count over a precomputed list of project
-// numbers: 20,000 projects five levels deep, 500,000 rows of Zeiten. The condition is the one
-// the program writes (SqlDialect::vorgBetween); on SQLite and on PostgreSQL (when
-// VARODAN_TEST_PG is set) it stays within a band around the list's time, and so does the call as
-// a user types it into a filter. Exits non-zero outside the band or when the counts differ.
+// VorgBetween over time entries against the same count written plainly: 20,000 projects five
+// levels deep, 500,000 rows of Zeiten. The condition is the one the program writes
+// (SqlDialect::vorgBetween); on SQLite and on PostgreSQL (when VARODAN_TEST_PG is set) it stays
+// within a band around the plain statement's time, and so does the call as a user types it
+// into a filter. Exits non-zero outside the band or when the counts differ.
 //
-// A fair baseline does the work the program's statement does, the plainest way: a table of
-// the matching numbers joined by IN (SELECT ...), so that each engine looks a row's number up
-// in a set it builds for the statement, as it does with the function's answers (thousands of
-// bound values made the ratio 2.3 on SQLite), and in one process as the program's statement
-// runs: PostgreSQL runs no statement calling the stored functions in parallel, and the list
-// sent to parallel workers measured 0.27 to 0.4, the workers' start counted on the list's side.
+// A fair baseline does the work the program's statement does, the plainest way: the matching
+// project numbers walked down from the range in the statement (see walkedList) and each row's
+// number looked up among them by IN (SELECT ...), in one process as the program's statement
+// runs: PostgreSQL runs no statement calling the stored functions in parallel. A list of the
+// matching numbers made beforehand skipped the walk the program pays in every run (0.78 to
+// 1.1 on SQLite, 1.95 to 2.17 on PostgreSQL); thousands of bound values made the ratio 2.3 on
+// SQLite.
 //
-// Medians of seven rounds: SQLite's function, written in C++, measures 0.86 to 0.98 of the
-// list, PostgreSQL's stored function 1.9 to 2.2. Each band lies within twice that on either
-// side (SQLite 0.6 to 1.4, PostgreSQL 1.2 to 3), so either side grown twice as slow falls out.
+// Medians of seven rounds: SQLite's function, written in C++, measures 0.75 to 0.85 of the
+// plain statement, PostgreSQL's set-based form 1.05 to 1.1. Each band lies within twice that
+// on either side (SQLite 0.55 to 1.25, PostgreSQL 0.75 to 1.6), so either side grown twice as
+// slow falls out.
 
 #include "BenchEngines.h"
 #include "BenchRatio.h"
@@ -41,8 +43,8 @@ constexpr int kRows = 500000;
 struct Band {
     double floor, limit;
 };
-constexpr Band kSqliteBand{0.6, 1.4};
-constexpr Band kPostgresBand{1.2, 3.0};
+constexpr Band kSqliteBand{0.55, 1.25};
+constexpr Band kPostgresBand{0.75, 1.6};
 const QString kFrom = QStringLiteral("M03");
 const QString kTo = QStringLiteral("M05");
 
@@ -99,13 +101,25 @@ void fill(const QSqlDatabase& db, const Tree& tree)
     for (int i = 0; i < kRows; ++i)
         rows << tree.numbers[int(random.bounded(kProjects))];
     BenchInsertBatched(db, QStringLiteral("INSERT INTO Zeiten (PROJ_NR) VALUES "), 1, rows, 500);
-    ExecSql(db, QStringLiteral("CREATE TABLE BenchVorgList (NR VARCHAR(20))"));
-    QVariantList matching;
-    for (const QString& nr : tree.matching)
-        matching << nr;
-    BenchInsertBatched(db, QStringLiteral("INSERT INTO BenchVorgList (NR) VALUES "), 1, matching, 500);
     writer.commit();
     ExecSql(db, QStringLiteral("ANALYZE"));
+}
+
+// The baseline: the same answer written plainly in the statement: the projects in the range
+// and those whose parent number lies in the range without a row of its own, everything below
+// them walked down once, and the rows whose number is among them. PostgreSQL's statement tests
+// each row's number against the range before it looks the number up (a number in the range
+// needs no project row), so its baseline does too, comparing by bytes as the program does;
+// SQLite's function answers a number from what it walked once, so a row costs one lookup there.
+QString walkedList(const SqlDialect& dialect)
+{
+    const bool pg = dialect.engine() == DbEngine::Postgres;
+    const QString bytes = pg ? QStringLiteral(" COLLATE \"C\"") : QString();
+    return QStringLiteral("WITH RECURSIVE down(nr) AS (SELECT p.PROJ_NR FROM Projekte p WHERE p.PROJ_NR%1 BETWEEN :f AND :t "
+                          "OR (p.VORG%1 BETWEEN :f AND :t AND NOT EXISTS (SELECT 1 FROM Projekte q WHERE q.PROJ_NR = p.VORG)) "
+                          "UNION SELECT c.PROJ_NR FROM down d JOIN Projekte c ON c.VORG = d.nr) "
+                          "SELECT count(*) FROM Zeiten WHERE %2COALESCE(PROJ_NR, '') IN (SELECT nr FROM down)")
+        .arg(bytes, pg ? QStringLiteral("COALESCE(PROJ_NR, '') COLLATE \"C\" BETWEEN :f AND :t OR ") : QString());
 }
 
 // The count of one run of the query.
@@ -136,15 +150,17 @@ bool run(const QSqlDatabase& db, const Tree& tree, const char* engine)
     // either (SQLite would skip-scan INrPrjTeillstDatum for a bare PROJ_NR IN (...)).
     if (dialect.engine() == DbEngine::Postgres)
         ExecSql(db, QStringLiteral("SET max_parallel_workers_per_gather = 0"));
-    QSqlQuery list = PrepareQuery(db, QStringLiteral(
-        "SELECT count(*) FROM Zeiten WHERE COALESCE(PROJ_NR, '') IN (SELECT NR FROM BenchVorgList)"));
+    const QString listed = walkedList(dialect);
+    QSqlQuery list = PrepareQuery(db, listed);
+    dialect.bindValue(list, QStringLiteral(":f"), kFrom);
+    dialect.bindValue(list, QStringLiteral(":t"), kTo);
 
     qint64 fnCount = -1;
     qint64 listCount = -1;
     const Band band = dialect.engine() == DbEngine::Postgres ? kPostgresBand : kSqliteBand;
-    BenchRatio spec{QStringLiteral("%1: VorgBetween against a list of %2 numbers").arg(QLatin1String(engine)).arg(tree.matching.size()),
+    BenchRatio spec{QStringLiteral("%1: VorgBetween against the plain walk to %2 numbers").arg(QLatin1String(engine)).arg(tree.matching.size()),
                     band.limit, {QStringLiteral("VorgBetween"), [&] { fnCount = countOnce(fn); }},
-                    {QStringLiteral("list"), [&] { listCount = countOnce(list); }}};
+                    {QStringLiteral("plain walk"), [&] { listCount = countOnce(list); }}};
     spec.floor = band.floor;
     // the median of rounds in which both sides met the same load
     spec.median = true;
@@ -162,16 +178,14 @@ bool run(const QSqlDatabase& db, const Tree& tree, const char* engine)
     fn.clear();
     list.clear();
     const QString typed = QStringLiteral("SELECT count(*) FROM Zeiten WHERE VorgBetween(PROJ_NR, :f, :t)");
-    const QString listed = QStringLiteral(
-        "SELECT count(*) FROM Zeiten WHERE COALESCE(PROJ_NR, '') IN (SELECT NR FROM BenchVorgList)");
     const SqlBinds binds{{QStringLiteral(":f"), kFrom}, {QStringLiteral(":t"), kTo}};
     const auto countRead = [&](const QString& sql, const SqlBinds& values) {
         return ExecReadOnlyQuery(db, sql, values).rows.value(0).value(0).toLongLong();
     };
     qint64 typedCount = -1;
-    BenchRatio typedSpec{QStringLiteral("%1: a typed VorgBetween against the list").arg(QLatin1String(engine)),
+    BenchRatio typedSpec{QStringLiteral("%1: a typed VorgBetween against the plain walk").arg(QLatin1String(engine)),
                          band.limit, {QStringLiteral("typed"), [&] { typedCount = countRead(typed, binds); }},
-                         {QStringLiteral("list"), [&] { listCount = countRead(listed, {}); }}};
+                         {QStringLiteral("plain walk"), [&] { listCount = countRead(listed, binds); }}};
     typedSpec.floor = band.floor;
     typedSpec.median = true;
     typedSpec.minRounds = 7;

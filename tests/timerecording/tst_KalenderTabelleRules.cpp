@@ -167,6 +167,49 @@ private Q_SLOTS:
         QCOMPARE(TabelleTimeText(std::max(0.0, hours)), shown);
     }
 
+    // The loaded page: the time of day and the end taken from the stored start (an end past
+    // midnight wraps, seconds are dropped, no start shows neither), the date shown as stored.
+    // A start given as text is stored as written (SQLite only).
+    void load_data()
+    {
+        QTest::addColumn<QVariant>("start");
+        QTest::addColumn<double>("hours");
+        QTest::addColumn<QString>("zeit");
+        QTest::addColumn<QString>("ende");
+        QTest::addColumn<QString>("datum");
+        const auto at = [](int h, int m, int s = 0) { return QVariant(QDateTime(D(2024, 5, 6), QTime(h, m, s))); };
+        QTest::newRow("morning") << at(7, 30) << 2.0 << "07:30" << "09:30" << "06.05.2024";
+        QTest::newRow("seconds dropped") << at(7, 30, 59) << 1.25 << "07:30" << "08:45" << "06.05.2024";
+        QTest::newRow("at midnight") << at(0, 0) << 1.5 << "" << "01:30" << "06.05.2024";
+        QTest::newRow("end past midnight") << at(23, 15) << 2.0 << "23:15" << "01:15" << "06.05.2024";
+        QTest::newRow("no start") << QVariant() << 2.0 << "" << "" << "";
+        QTest::newRow("text with T, no seconds") << QVariant(QStringLiteral("2024-12-31T16:05")) << 0.5 << "16:05" << "16:35"
+                                                 << "31.12.2024";
+        QTest::newRow("text, date only") << QVariant(QStringLiteral("2024-02-29")) << 8.0 << "" << "08:00" << "29.02.2024";
+    }
+    void load()
+    {
+        QFETCH(QVariant, start);
+        QFETCH(double, hours);
+        QFETCH(QString, zeit);
+        QFETCH(QString, ende);
+        QFETCH(QString, datum);
+        if (start.typeId() == QMetaType::QString && m_fixture.engine() != DbEngine::Sqlite)
+            QSKIP("a date given as text is SQLite's way of storing it");
+        ExecQuery(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM, ANZAHL) VALUES ('M7', :d, :a)"),
+                  {{QStringLiteral(":d"), start}, {QStringLiteral(":a"), hours}});
+        TTabelleSqlParts parts;
+        parts.quick = {QStringLiteral("Zeiten.NR = :q0"), {{QStringLiteral(":q0"), QStringLiteral("M7")}}};
+        TMemTable mem;
+        AddTabelleFields(mem, false, false);
+        const int rows = LoadTabelle(db(), parts, mem);
+        ExecSql(db(), QStringLiteral("DELETE FROM Zeiten WHERE NR = 'M7'"));
+        QCOMPARE(rows, 1);
+        QCOMPARE(mem.Value(0, mem.FieldIndex(QStringLiteral("Zeit"))).toString(), zeit);
+        QCOMPARE(mem.Value(0, mem.FieldIndex(QStringLiteral("Endzeit"))).toString(), ende);
+        QCOMPARE(mem.DisplayText(0, mem.FieldIndex(QStringLiteral("DATUM"))), datum);
+    }
+
     // Inserts a row of M1 through the page's road, with its parameter marker.
     static int tabInsertRow(const QSqlDatabase& db, const QString& bezeich, const QDateTime& datum, double anzahl)
     {

@@ -131,6 +131,9 @@ public:
     QVariant Value(int row, int field) const;
     QVariant Value(int field) const;
     QVariant FieldValue(const QString& name) const;
+    // The value as kept, without making it: a date loaded as text stays that text until Value
+    // asks for it (a caller that needs only its digits spares the time-zone lookup).
+    const QVariant& StoredValue(int row, int field) const { return m_rows.at(size_t(row)).values.at(size_t(field)); }
     bool IsNull(int field) const { return Value(field).isNull(); }
     // Puts the current row into edit state first when browsing; an empty text or a null value
     // becomes NULL. Throws VarodanError on a read-only field.

@@ -6,6 +6,7 @@
 #include "MemTable.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "StoredDate.h"
 
 #include <QSqlQuery>
 
@@ -308,13 +309,17 @@ int LoadTabelle(const QSqlDatabase& db, const TTabelleSqlParts& parts, TMemTable
     const TKalenderFilter sql = TabelleSql(parts, SqlDialect::of(db));
     // the filters are stored user text: read-only, one statement, values bound
     mem.LoadFromReadOnlyQuery(db, sql.sql, sql.binds);
-    // the time of day and the end as the grid shows them
+    // the time of day and the end as the grid shows them, from the stored date's digits: the
+    // date itself is made when a row is shown, not here for every row
     const int fDatum = mem.FieldIndex(QStringLiteral("DATUM")), fZeit = mem.FieldIndex(QStringLiteral("Zeit"));
     const int fAnzahl = mem.FieldIndex(QStringLiteral("ANZAHL")), fEnde = mem.FieldIndex(QStringLiteral("Endzeit"));
     mem.DisableControls();
     for (int r = 0; r < mem.RecordCount(); ++r) {
-        const QTime t = mem.Value(r, fDatum).toDateTime().time();
-        const double start = t.hour() + t.minute() / 60.0;
+        const TStoredStamp stamp = StoredStamp(mem.StoredValue(r, fDatum));
+        if (!stamp.isValid())
+            continue;  // no start, no end
+        const int minute = stamp.minuteOfDay();
+        const double start = minute / 60 + minute % 60 / 60.0;
         mem.SetValueDirect(r, fZeit, TabelleTimeText(start));
         mem.SetValueDirect(r, fEnde, TabelleTimeText(start + mem.Value(r, fAnzahl).toDouble()));
     }
