@@ -117,6 +117,10 @@ TestDatabase::Outcome TestDatabase::empty()
             const QString name = ThreadConnectionName(QStringLiteral("testempty:") + m_name);
             {
                 QSqlDatabase db = OpenConnection(m_params, name);
+                // as a dropped database would: a session left over holds no lock on a table
+                ExecQuery(db, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                             "WHERE datname = :d AND pid <> pg_backend_pid()"),
+                          {{QStringLiteral(":d"), m_name}});
                 ExecSql(db, QStringLiteral("DROP SCHEMA public CASCADE"));
                 ExecSql(db, QStringLiteral("CREATE SCHEMA public"));
             }
