@@ -75,13 +75,19 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
+    // One database for the program, emptied before each test: a new PostgreSQL database per
+    // test cost most of this program's time.
+    void initTestCase()
     {
         m_db = std::make_unique<TestDatabase>();
         VARODAN_CREATE_TEST_DB(*m_db);
+    }
+    void init()
+    {
+        QVERIFY2(m_db->empty() == TestDatabase::Outcome::Ready, qPrintable(m_db->message()));
         createProbe(true);
     }
-    void cleanup() { m_db.reset(); }
+    void cleanupTestCase() { m_db.reset(); }
 
     void catalogueAnswers()
     {

@@ -56,10 +56,18 @@ class tst_Schema final : public QObject {
 
 private:
     // A fresh database and an edition for one test.
+    // One database serves the tests one after the other, emptied for each: a new PostgreSQL
+    // database per test cost most of this program's time.
     void fresh(unsigned char flags)
     {
-        m_db = std::make_unique<TestDatabase>();
-        VARODAN_CREATE_TEST_DB(*m_db);
+        if (!m_db)
+            m_db = std::move(m_spare);
+        if (m_db) {
+            QVERIFY2(m_db->empty() == TestDatabase::Outcome::Ready, qPrintable(m_db->message()));
+        } else {
+            m_db = std::make_unique<TestDatabase>();
+            VARODAN_CREATE_TEST_DB(*m_db);
+        }
         SetProgramVariantFlags(flags);
         InitProductNames();
     }
@@ -74,6 +82,7 @@ private:
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestDatabase> m_full;
+    std::unique_ptr<TestDatabase> m_spare;  // emptied by the next fresh()
 
 private Q_SLOTS:
     // Each test makes its own database; without the engine the whole run is skipped here
@@ -85,8 +94,16 @@ private Q_SLOTS:
     }
 
     void init() { qunsetenv("VARODAN_RESOURCE_DIR"); }
-    void cleanup() { m_db.reset(); }
-    void cleanupTestCase() { m_full.reset(); }
+    void cleanup()
+    {
+        if (m_db)
+            m_spare = std::move(m_db);
+    }
+    void cleanupTestCase()
+    {
+        m_full.reset();
+        m_spare.reset();
+    }
 
     void editionTables_data()
     {

@@ -43,8 +43,17 @@ private Q_SLOTS:
     void lockedTableFailsNamingIt();
 
 private:
-    QSqlDatabase db() const { return m_tdb->db(); }
+    // The old database of an edition upgraded once without interruption, with the run's
+    // result and steps; tests that only read the outcome share it instead of upgrading a copy.
+    struct Upgraded {
+        std::unique_ptr<TestDatabase> db;
+        TUpgradeResult result;
+        QList<int> steps;
+    };
+
+    QSqlDatabase db() const { return m_on->db(); }
     void makeOld(unsigned char edition);
+    const Upgraded& useUpgraded(unsigned char edition);
     QVariant scalar(const QString& sql, const SqlBinds& binds = {}) const;
     TUpgradeResult upgrade(unsigned char edition, TUpgradeOptions options = {});
 
@@ -52,6 +61,8 @@ private:
     std::unique_ptr<TestDatabase> m_fresh;
     // The old database of each edition, built at its first use; each test upgrades a copy.
     std::map<unsigned char, std::unique_ptr<TestDatabase>> m_built;
+    std::map<unsigned char, Upgraded> m_upgraded;
+    TestDatabase* m_on = nullptr;  // the database the test works on
 };
 
 namespace {
@@ -70,11 +81,16 @@ void addEditionRows()
 
 void TestSchemaUpgrade::cleanup()
 {
+    m_on = nullptr;
     m_fresh.reset();
     m_tdb.reset();
 }
 
-void TestSchemaUpgrade::cleanupTestCase() { m_built.clear(); }
+void TestSchemaUpgrade::cleanupTestCase()
+{
+    m_upgraded.clear();
+    m_built.clear();
+}
 
 void TestSchemaUpgrade::makeOld(unsigned char edition)
 {
@@ -88,7 +104,24 @@ void TestSchemaUpgrade::makeOld(unsigned char edition)
     m_tdb = std::make_unique<TestDatabase>();
     const TestDatabase::Outcome outcome = m_tdb->createCopyOf(*built);
     QVERIFY2(outcome == TestDatabase::Outcome::Ready, qPrintable(m_tdb->message()));
+    m_on = m_tdb.get();
     PrepareOldSchemaEdition(edition);
+}
+
+const TestSchemaUpgrade::Upgraded& TestSchemaUpgrade::useUpgraded(unsigned char edition)
+{
+    Upgraded& upgraded = m_upgraded[edition];
+    if (!upgraded.db) {
+        makeOld(edition);
+        TUpgradeOptions options;
+        options.afterStep = [&upgraded](int n) { upgraded.steps << n; };
+        upgraded.result = upgrade(edition, options);
+        upgraded.db = std::move(m_tdb);
+    }
+    m_on = upgraded.db.get();
+    SetCurrentDatabaseName(m_on->name());
+    PrepareOldSchemaEdition(edition);
+    return upgraded;
 }
 
 QVariant TestSchemaUpgrade::scalar(const QString& sql, const SqlBinds& binds) const
@@ -100,7 +133,7 @@ QVariant TestSchemaUpgrade::scalar(const QString& sql, const SqlBinds& binds) co
 TUpgradeResult TestSchemaUpgrade::upgrade(unsigned char edition, TUpgradeOptions options)
 {
     options.editionFlags = edition;
-    return UpgradeDatabase(m_tdb->name(), options);
+    return UpgradeDatabase(m_on->name(), options);
 }
 
 void TestSchemaUpgrade::upgradedHoldsNewSchema_data() { addEditionRows(); }
@@ -111,35 +144,33 @@ void TestSchemaUpgrade::upgradedHoldsNewSchema()
     m_fresh = std::make_unique<TestDatabase>();
     VARODAN_CREATE_TEST_DB(*m_fresh);
     BuildCurrentDatabase(m_fresh->name(), edition);
-    makeOld(edition);
-    const TUpgradeResult result = upgrade(edition);
+    const TUpgradeResult result = useUpgraded(edition).result;
     QVERIFY2(result.success, qPrintable(result.error));
     QCOMPARE(result.fromVersion, QStringLiteral("2019.01"));
     QCOMPARE(result.toVersion, edition == kFull ? QStringLiteral("2024.01") : QStringLiteral("2023.03"));
-    TCheckDB check(m_tdb->name());
+    TCheckDB check(m_on->name());
     QCOMPARE(check.GetDBVersion(), result.toVersion);
 
-    // every table of a new database, as a new database has it
+    // every table of a new database, as a new database has it (each catalogue read once)
     const QSqlDatabase fresh = m_fresh->db();
-    const SqlDialect& d = m_tdb->dialect();
+    const SqlDialect& d = m_on->dialect();
+    const std::map<QString, QString> upgradedTables = CatalogueTables(db());
+    const std::map<QString, QString> freshTables = CatalogueTables(fresh);
     QStringList extra;
-    for (const QString& t : d.tableNames(db())) {
-        if (!d.permanentTableExists(db(), t))
-            continue;
-        if (!d.permanentTableExists(fresh, t))
-            extra << t.toLower();
-    }
+    for (const auto& table : upgradedTables)
+        if (!freshTables.count(table.first))
+            extra << table.first;
     QStringList added;
-    for (const QString& t : d.tableNames(fresh)) {
-        if (!d.permanentTableExists(fresh, t))
-            continue;
-        const QStringList upgradedLines = TableCatalogueText(db(), t).split(QLatin1Char('\n'));
-        const QStringList freshLines = TableCatalogueText(fresh, t).split(QLatin1Char('\n'));
+    for (const auto& [t, text] : freshTables) {
+        const auto upgradedTable = upgradedTables.find(t);
+        const QStringList upgradedLines =
+            (upgradedTable == upgradedTables.end() ? QString() : upgradedTable->second).split(QLatin1Char('\n'));
+        const QStringList freshLines = text.split(QLatin1Char('\n'));
         for (const QString& line : freshLines)
             QVERIFY2(upgradedLines.contains(line), qPrintable(t + QStringLiteral(" lacks") + line));
         for (const QString& line : upgradedLines)
             if (!freshLines.contains(line))
-                added << t.toLower() + QLatin1Char('.') + line.trimmed();
+                added << t + QLatin1Char('.') + line.trimmed();
     }
     // columns the steps add that a new database of this program does not have
     added.sort();
@@ -161,8 +192,8 @@ void TestSchemaUpgrade::upgradedHoldsNewSchema()
     QCOMPARE(extra, expected);
     // functions, triggers, the view
     const QString tail = QStringLiteral("\nfunction ");
-    const QString upgraded = CatalogueText(db(), edition);
-    const QString created = CatalogueText(fresh, edition);
+    const QString upgraded = CatalogueText(db(), edition, upgradedTables);
+    const QString created = CatalogueText(fresh, edition, freshTables);
     QCOMPARE(upgraded.mid(upgraded.indexOf(tail)), created.mid(created.indexOf(tail)));
     QCOMPARE(d.permanentTableExists(db(), QStringLiteral("AufwZeiten")), edition == kFull);
 }
@@ -203,11 +234,9 @@ void TestSchemaUpgrade::editionRunsItsSteps_data() { addEditionRows(); }
 void TestSchemaUpgrade::editionRunsItsSteps()
 {
     QFETCH(unsigned char, edition);
-    makeOld(edition);
-    QList<int> steps;
-    TUpgradeOptions options;
-    options.afterStep = [&steps](int n) { steps << n; };
-    QVERIFY(upgrade(edition, options).success);
+    const Upgraded& upgraded = useUpgraded(edition);
+    QVERIFY(upgraded.result.success);
+    const QList<int>& steps = upgraded.steps;
     QList<int> expected;
     for (int n = edition == kFull ? 1 : 29; n <= 45; ++n)
         expected << n;
@@ -276,8 +305,12 @@ void TestSchemaUpgrade::secondCheckChangesNothing_data() { addEditionRows(); }
 void TestSchemaUpgrade::secondCheckChangesNothing()
 {
     QFETCH(unsigned char, edition);
-    makeOld(edition);
-    QVERIFY(upgrade(edition).success);
+    // a copy of the upgraded database for the second run
+    const Upgraded& upgraded = useUpgraded(edition);
+    QVERIFY(upgraded.result.success);
+    m_tdb = std::make_unique<TestDatabase>();
+    QVERIFY2(m_tdb->createCopyOf(*upgraded.db) == TestDatabase::Outcome::Ready, qPrintable(m_tdb->message()));
+    m_on = m_tdb.get();
     const QString catalogue = CatalogueText(db(), edition);
     const QString rows = RowChecksums(db());
     TUpgradeOptions options;
@@ -292,8 +325,7 @@ void TestSchemaUpgrade::secondCheckChangesNothing()
 
 void TestSchemaUpgrade::migrationsMoveTheData()
 {
-    makeOld(kFull);
-    const TUpgradeResult result = upgrade(kFull);
+    const TUpgradeResult result = useUpgraded(kFull).result;
     QVERIFY2(result.success, qPrintable(result.error));
     QVERIFY(result.askCleanUp);
     // memberships of the staff taking rights from their group, none twice
@@ -303,7 +335,7 @@ void TestSchemaUpgrade::migrationsMoveTheData()
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ProjHierarch")).toInt(), 2);
     QCOMPARE(scalar(QStringLiteral("SELECT ID FROM ProjHierarch WHERE PROJ_NR = 'H1'")).toInt(),
              scalar(QStringLiteral("SELECT MIN(ID) FROM ProjHierarch")).toInt());
-    QVERIFY(TCheckDB(m_tdb->name()).ConstraintExists(QStringLiteral("IPrjNr"), QStringLiteral("ProjHierarch")));
+    QVERIFY(TCheckDB(m_on->name()).ConstraintExists(QStringLiteral("IPrjNr"), QStringLiteral("ProjHierarch")));
     // mails move, a name with such a part before another ending stays
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM EMail WHERE NAME IN ('a.msg', 'b.EML')")).toInt(), 2);
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Dokumente WHERE NAME IN ('a.msg', 'b.EML')")).toInt(), 0);
@@ -335,7 +367,7 @@ void TestSchemaUpgrade::migrationsMoveTheData()
     QCOMPARE(scalar(QStringLiteral("SELECT Recht FROM Rechte WHERE Kuerzel = 'AB' AND Bereich = 'FrmProj'")).toInt(), 1003);
     // new Boolean column set for the staff it was added for; sums rounded
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Kostenstellen WHERE %1")
-                        .arg(m_tdb->dialect().booleanTest(QStringLiteral("MitUst"), true))).toInt(), 4);
+                        .arg(m_on->dialect().booleanTest(QStringLiteral("MitUst"), true))).toInt(), 4);
     QCOMPARE(scalar(QStringLiteral("SELECT AUFTR_SUM FROM Projekte WHERE PROJ_NR = 'P0'")).toDouble(), 1234.57);
 }
 
@@ -388,13 +420,12 @@ void TestSchemaUpgrade::errorAtStepLeavesOldVersion()
     }
     // a later run ends as an uninterrupted one
     QVERIFY(upgrade(edition).success);
-    m_fresh = std::make_unique<TestDatabase>();
-    QVERIFY2(m_fresh->createCopyOf(*m_built[edition]) == TestDatabase::Outcome::Ready, qPrintable(m_fresh->message()));
-    TUpgradeOptions reference;
-    reference.editionFlags = edition;
-    QVERIFY(UpgradeDatabase(m_fresh->name(), reference).success);
-    QCOMPARE(CatalogueText(db(), edition), CatalogueText(m_fresh->db(), edition));
-    QCOMPARE(RowChecksums(db(), false), RowChecksums(m_fresh->db(), false));
+    const QString upgradedCatalogue = CatalogueText(db(), edition);
+    const QString upgradedRows = RowChecksums(db(), false);
+    const Upgraded& reference = useUpgraded(edition);
+    QVERIFY(reference.result.success);
+    QCOMPARE(upgradedCatalogue, CatalogueText(db(), edition));
+    QCOMPARE(upgradedRows, RowChecksums(db(), false));
 }
 
 void TestSchemaUpgrade::lockedTableFailsNamingIt()

@@ -494,12 +494,13 @@ void TstLoginDialog::userPickerAndChangeDialog()
 
 // A refused login waits its growing delay on a timer: right after OK the buttons are disabled,
 // the event loop keeps running (a timer ticks) and the refusal comes only after the delay; a
-// second refusal waits longer than the first.
+// second refusal waits longer than the first. The delay is the wait here, not the hash: the
+// stored hash has the smallest work factors.
 void TstLoginDialog::refusedLoginKeepsEventLoop()
 {
     ExecSql(m_db.db(), QStringLiteral("DELETE FROM Kostenstellen"));
     addLoginStaff(m_db.db(), QStringLiteral("1"), QStringLiteral("AM"), QStringLiteral("Anna Muster"),
-                  TRechteWork::MakePasswordHash(ScrambledPassword(QStringLiteral("Sommer-2024"))), QVariant());
+                  CheapPasswordHash(ScrambledPassword(QStringLiteral("Sommer-2024"))), QVariant());
     TPellixRights rights;
     SetCurrentUserName(QStringLiteral("AM"));
     TDialogPassword d(rights, TDialogPassword::Mode::Login);

@@ -305,17 +305,27 @@ QString TableCatalogueText(const QSqlDatabase& db, const QString& table)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString CatalogueText(const QSqlDatabase& db, unsigned char editionFlags)
+std::map<QString, QString> CatalogueTables(const QSqlDatabase& db)
 {
     const SqlDialect& d = SqlDialect::of(db);
-    QStringList tables;
+    std::map<QString, QString> tables;
     for (const QString& t : d.tableNames(db))
         if (d.permanentTableExists(db, t))
-            tables << t.toLower();
-    tables.sort();
+            tables[t.toLower()] = TableCatalogueText(db, t);
+    return tables;
+}
+
+QString CatalogueText(const QSqlDatabase& db, unsigned char editionFlags)
+{
+    return CatalogueText(db, editionFlags, CatalogueTables(db));
+}
+
+QString CatalogueText(const QSqlDatabase& db, unsigned char editionFlags, const std::map<QString, QString>& tables)
+{
+    const SqlDialect& d = SqlDialect::of(db);
     QStringList out;
-    for (const QString& t : std::as_const(tables))
-        out << t + QLatin1Char('\n') + TableCatalogueText(db, t);
+    for (const auto& [t, text] : tables)
+        out << t + QLatin1Char('\n') + text;
     for (const QString& f : StoredFunctionNames(editionFlags))
         out << QStringLiteral("function %1 %2").arg(f).arg(d.functionExists(db, f));
     for (const char* t : {"Projekte", "Rechnungen"})

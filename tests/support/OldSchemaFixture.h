@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <map>
+
 class QSqlDatabase;
 
 // A database as an older program left it, for the set-up tool's schema upgrade: the current
@@ -35,8 +37,13 @@ void BuildCurrentDatabase(const QString& databaseName, unsigned char editionFlag
 // functions and the program's triggers that exist, the views. Tables listed in the order of
 // their lower-case names.
 QString CatalogueText(const QSqlDatabase& db, unsigned char editionFlags);
+// The same from the tables' texts read before by CatalogueTables, so that a test comparing
+// single tables reads the catalogue once.
+QString CatalogueText(const QSqlDatabase& db, unsigned char editionFlags, const std::map<QString, QString>& tables);
 // The catalogue text of one table (empty when the database lacks it).
 QString TableCatalogueText(const QSqlDatabase& db, const QString& table);
+// Every table's catalogue text by its lower-case name.
+std::map<QString, QString> CatalogueTables(const QSqlDatabase& db);
 // A checksum of the rows of every table (the table versions and IniData included), in any
 // order. Without IDs: PostgreSQL does not take back the identity numbers a rolled-back run drew.
 QString RowChecksums(const QSqlDatabase& db, bool withIds = true);

@@ -27,7 +27,9 @@ QString uniqueName()
 
 }  // namespace
 
-TestDatabase::Outcome TestDatabase::create(const QString& engineName)
+TestDatabase::Outcome TestDatabase::create(const QString& engineName) { return make(engineName, nullptr); }
+
+TestDatabase::Outcome TestDatabase::make(const QString& engineName, const TestDatabase* source)
 {
     SetSettingsDir(UseTemporaryConfigDir());
     const QString engine = engineName.isEmpty()
@@ -45,8 +47,10 @@ TestDatabase::Outcome TestDatabase::create(const QString& engineName)
             const QString adminName = ThreadConnectionName(QStringLiteral("testadmin:") + m_name);
             {
                 QSqlDatabase admin = OpenConnection(m_admin, adminName);
-                ExecSql(admin, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0")
-                                   .arg(m_name));
+                // a copy straight from its source: no empty database made and dropped first
+                ExecSql(admin, source ? QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, source->m_name)
+                                      : QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0")
+                                            .arg(m_name));
             }
             CloseConnection(adminName);
             m_created = true;
@@ -58,28 +62,79 @@ TestDatabase::Outcome TestDatabase::create(const QString& engineName)
             m_params.engine = DbEngine::Sqlite;
             m_params.file = m_folder + QStringLiteral("/test.db");
             m_params.create = true;
-            QFile file(m_params.file);  // the catalogue entry opens existing files only
-            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-                m_message = file.errorString();
-                return Outcome::Fail;
-            }
             m_created = true;
+            if (source) {
+                if (!QFile::copy(source->m_params.file, m_params.file)) {
+                    m_message = QStringLiteral("%1 not copied to %2").arg(source->m_params.file, m_params.file);
+                    return Outcome::Fail;
+                }
+            } else {
+                QFile file(m_params.file);  // the catalogue entry opens existing files only
+                if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+                    m_message = file.errorString();
+                    return Outcome::Fail;
+                }
+            }
         } else {
             m_message = QStringLiteral("Unknown VARODAN_TEST_ENGINE: ") + engine;
             return Outcome::Fail;
         }
-        DbCatalogEntry entry;
-        entry.name = m_name;
-        entry.engine = m_params.engine;
-        entry.path = m_params.file;
-        entry.host = m_params.host;
-        entry.port = m_params.port;
-        entry.database = m_params.database;
-        entry.role = m_params.user;
-        entry.password = m_params.password;
-        SaveDbCatalogEntry(entry);
-        SetCurrentDatabaseName(m_name);
-        DatabaseConnection(m_name);
+        enter();
+    } catch (const std::exception& e) {
+        m_message = QString::fromUtf8(e.what());
+        return Outcome::Fail;
+    }
+    return Outcome::Ready;
+}
+
+void TestDatabase::enter() const
+{
+    DbCatalogEntry entry;
+    entry.name = m_name;
+    entry.engine = m_params.engine;
+    entry.path = m_params.file;
+    entry.host = m_params.host;
+    entry.port = m_params.port;
+    entry.database = m_params.database;
+    entry.role = m_params.user;
+    entry.password = m_params.password;
+    SaveDbCatalogEntry(entry);
+    SetCurrentDatabaseName(m_name);
+    DatabaseConnection(m_name);
+}
+
+TestDatabase::Outcome TestDatabase::empty()
+{
+    if (!m_created) {
+        m_message = QStringLiteral("no database to empty");
+        return Outcome::Fail;
+    }
+    try {
+        // new connections, as to a new database: no temporary table, lock or open
+        // transaction of a test before is left
+        closeConnections();
+        if (m_params.engine == DbEngine::Postgres) {
+            const QString name = ThreadConnectionName(QStringLiteral("testempty:") + m_name);
+            {
+                QSqlDatabase db = OpenConnection(m_params, name);
+                // as a dropped database would: a session left over holds no lock on a table
+                ExecQuery(db, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                             "WHERE datname = :d AND pid <> pg_backend_pid()"),
+                          {{QStringLiteral(":d"), m_name}});
+                ExecSql(db, QStringLiteral("DROP SCHEMA public CASCADE"));
+                ExecSql(db, QStringLiteral("CREATE SCHEMA public"));
+            }
+            CloseConnection(name);
+        } else {
+            QDir(m_folder).removeRecursively();
+            QDir().mkpath(m_folder);
+            QFile file(m_params.file);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+                m_message = file.errorString();
+                return Outcome::Fail;
+            }
+        }
+        enter();
     } catch (const std::exception& e) {
         m_message = QString::fromUtf8(e.what());
         return Outcome::Fail;
@@ -89,32 +144,10 @@ TestDatabase::Outcome TestDatabase::create(const QString& engineName)
 
 TestDatabase::Outcome TestDatabase::createCopyOf(const TestDatabase& source)
 {
-    const bool pg = source.engine() == DbEngine::Postgres;
-    const Outcome outcome = create(pg ? QStringLiteral("pg") : QStringLiteral("sqlite"));
-    if (outcome != Outcome::Ready)
-        return outcome;
-    try {
-        source.closeConnections();
-        closeConnections();
-        if (pg) {
-            const QString adminName = ThreadConnectionName(QStringLiteral("testadmin:") + m_name);
-            {
-                QSqlDatabase admin = OpenConnection(m_admin, adminName);
-                ExecSql(admin, QStringLiteral("DROP DATABASE %1").arg(m_name));
-                ExecSql(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, source.m_name));
-            }
-            CloseConnection(adminName);
-        } else if (!QFile::remove(m_params.file) || !QFile::copy(source.m_params.file, m_params.file)) {
-            m_message = QStringLiteral("%1 not copied to %2").arg(source.m_params.file, m_params.file);
-            return Outcome::Fail;
-        }
-        SetCurrentDatabaseName(m_name);
-        DatabaseConnection(m_name);
-    } catch (const std::exception& e) {
-        m_message = QString::fromUtf8(e.what());
-        return Outcome::Fail;
-    }
-    return Outcome::Ready;
+    // PostgreSQL copies only a database nobody is connected to; SQLite's file is complete
+    // once its connections are closed
+    source.closeConnections();
+    return make(source.engine() == DbEngine::Postgres ? QStringLiteral("pg") : QStringLiteral("sqlite"), &source);
 }
 
 QSqlDatabase TestDatabase::db() const { return DatabaseConnection(m_name); }

@@ -29,6 +29,10 @@ public:
     // database from it as template), so that a program builds a costly fixture once and each
     // test works on a copy of its own. The source's connections are closed first.
     Outcome createCopyOf(const TestDatabase& source);
+    // Empties a database made before, for the next test of a program: a fresh database of
+    // the same name (PostgreSQL: its schema "public" dropped and made again, far cheaper than
+    // a new database; SQLite: a new empty file), entered in the catalogue again and current.
+    Outcome empty();
     QString message() const { return m_message; }
 
     QSqlDatabase db() const;         // the calling thread's connection
@@ -38,6 +42,8 @@ public:
     const SqlDialect& dialect() const { return SqlDialect::forEngine(m_params.engine); }
 
 private:
+    Outcome make(const QString& engine, const TestDatabase* source);
+    void enter() const;
     void drop();
     void closeConnections() const;
 
