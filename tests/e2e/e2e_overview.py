@@ -94,7 +94,11 @@ def hours_overview(app, shots):
         e2e.fail("no column " + month)
     time.sleep(0.5)  # only for the picture
     xshot.save_root(os.path.join(shots, "stundenuebersicht.png"))
-    e2e.click(app, "Schließen")
+    # its own "Schließen": the calendar's window has one too, earlier in the tree
+    window = start.parent
+    while window is not None and window.getRole() != pyatspi.ROLE_FRAME:
+        window = window.parent
+    e2e.click(window, "Schließen")
     e2e.wait_for("the overview to close", lambda: not e2e.find(app, "Start Berechnung", e2e.BUTTON))
 
 
