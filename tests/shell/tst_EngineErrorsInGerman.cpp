@@ -5,12 +5,14 @@
 #include "DBPostWork.h"
 #include "DBUtil.h"
 #include "DatabaseErrorBox.h"
+#include "DialogPassword.h"
 #include "DlgOptionen.h"
 #include "EngineErrorNotice.h"
 #include "FrameFeiertg.h"
 #include "Global.h"
 #include "HolidayWork.h"
 #include "MessageBoxRecorder.h"
+#include "PellixRights.h"
 #include "PrjDuplizieren.h"
 #include "PrjTree.h"
 #include "ProgramInfo.h"
@@ -38,12 +40,34 @@ Q_DECLARE_METATYPE(TFailingAction)
 
 namespace {
 
+// The action runs while the table is away, as in a database the setup has not brought up to date.
+void withoutTable(const TestDatabase& tdb, const QString& table, const std::function<void()>& action)
+{
+    ExecSql(tdb.db(), QStringLiteral("ALTER TABLE %1 RENAME TO %1Weg").arg(table));
+    const auto back = qScopeGuard([&] { ExecSql(tdb.db(), QStringLiteral("ALTER TABLE %1Weg RENAME TO %1").arg(table)); });
+    action();
+}
+
 // Holidays and the database options live in IniData: without it every write of theirs fails.
 void withoutIniData(const TestDatabase& tdb, const std::function<void()>& action)
 {
-    ExecSql(tdb.db(), QStringLiteral("ALTER TABLE IniData RENAME TO IniDataWeg"));
-    const auto back = qScopeGuard([&tdb] { ExecSql(tdb.db(), QStringLiteral("ALTER TABLE IniDataWeg RENAME TO IniData")); });
-    action();
+    withoutTable(tdb, QStringLiteral("IniData"), action);
+}
+
+// The employees are away when OK is clicked: the check cannot run and the dialog stays.
+void checkLogin(const TestDatabase& tdb)
+{
+    TPellixRights rights;
+    SetCurrentUserName(QStringLiteral("AM"));
+    TDialogPassword d(rights, TDialogPassword::Mode::Login);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTest::keyClicks(d.EditPassword(), QStringLiteral("Sommer-2024"));
+    withoutTable(tdb, QStringLiteral("Kostenstellen"), [&d] {
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(d.OkButton()->isEnabled(), 60000);
+    });
+    QVERIFY(d.isVisible());
 }
 
 void saveOptions(const TestDatabase& tdb)
@@ -158,6 +182,9 @@ void TstEngineErrorsInGerman::actionFails_data()
     QTest::newRow("holiday page shown, table missing")
         << TFailingAction(showHolidayPage) << "Die Einstellungen dieser Seite konnten nicht gelesen werden."
         << int(DbErrorKind::MissingTable) << "inidata";
+    QTest::newRow("login checked, table missing")
+        << TFailingAction(checkLogin) << "Die Anmeldung konnte nicht geprüft werden." << int(DbErrorKind::MissingTable)
+        << "kostenstellen";
     QTest::newRow("holidays imported, table missing")
         << TFailingAction(importHolidays) << "Die Feiertage konnten nicht importiert werden." << int(DbErrorKind::MissingTable)
         << "inidata";

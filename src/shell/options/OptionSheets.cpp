@@ -12,6 +12,7 @@
 #include "FrameFeiertg.h"
 #include "Global.h"
 #include "ListPopUpForms.h"
+#include "MessageDlg.h"
 #include "MyJvColorButton.h"
 #include "OptionPages.h"
 #include "OptionRows.h"
