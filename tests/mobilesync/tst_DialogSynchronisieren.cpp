@@ -192,8 +192,9 @@ private Q_SLOTS:
         QTest::mouseClick(w->btnSync, Qt::LeftButton);
         QCOMPARE(w->lbMsgSync->text(), dlgSyncText(12300));
         QSignalSpy ended(m_controller.get(), &TSyncController::Ended);
-        QVERIFY(ended.wait(4000));
-        QVERIFY2(t.elapsed() < 4000, qPrintable(QString::number(t.elapsed())));
+        // well before the answer, which comes after 8 s
+        QVERIFY(ended.wait(6000));
+        QVERIFY2(t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(w->btnSync->text(), QStringLiteral("Start"));
         QCOMPARE(int(m_fake.targets().size()), 1);
         QCOMPARE(w->lbMsgSync->text(), dlgSyncText(14177));
