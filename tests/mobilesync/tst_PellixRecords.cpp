@@ -476,11 +476,11 @@ private Q_SLOTS:
         QCOMPARE(allRecordTables(db()), before);
     }
 
-    // Several of the booking's batches of 500 rows and a list far longer than one statement's
-    // values; more rows only add parsing time under the sanitizers.
+    // Ten thousand rows: many of the booking's batches of 500 and a list far longer than one
+    // statement's values.
     void manyEntriesFromTheService()
     {
-        constexpr int count = 2500;
+        constexpr int count = 10000;
         QString entries;
         for (int i = 1; i <= count; ++i)
             entries += zeitEntry(i, today(), QStringLiteral("08:00"), QStringLiteral("09:00"), i % 3 ? QString() : QStringLiteral("00:15"));

@@ -592,11 +592,11 @@ private Q_SLOTS:
         QCOMPARE(syncState(db()), reference);
     }
 
-    // Answers of thousands of rows: several of the booking's batches of 500 and lists far longer
-    // than one statement's values; more rows only add parsing time under the sanitizers.
+    // Ten thousand rows: many of the booking's batches of 500 and a list far longer than one
+    // statement's values.
     void largeDownload()
     {
-        constexpr int count = 2500;
+        constexpr int count = 10000;
         QByteArray prj = "PROJ_NR|PROJ_BESCH\n";
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Zeiten>";
         const QString day = syncDay().toString(QStringLiteral("yyyy-MM-dd"));
