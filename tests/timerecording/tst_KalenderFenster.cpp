@@ -2,6 +2,8 @@
 // entry dialog and save the entry, a double click edits it, Delete asks first, the period, view
 // and unit change, and the main window's commands reach it by name.
 #include "AllParams.h"
+#include "CalendarOptionsTarget.h"
+#include "ChildCommands.h"
 #include "ConnectionGlobals.h"
 #include "DlgPlannerItemZeit.h"
 #include "EntryFixture.h"
@@ -26,6 +28,7 @@
 #include "ProgramInfo.h"
 #include "RecordingShellHost.h"
 #include "UserOptions.h"
+#include "VroChildForm.h"
 #include "SchemaTables.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
@@ -204,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(shownPrj, QStringLiteral("4711"));
         QCOMPARE(givenFavourites, favourites);
         QCOMPARE(zeitenCount(), 1);
-        QVERIFY(QMetaObject::invokeMethod(w.get(), "UnLoadPrjDataset"));
+        w->UnLoadPrjDataset();
 
         // an overlapping second entry is refused with 476
         w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
@@ -777,23 +780,27 @@ private Q_SLOTS:
         QCOMPARE(w->DayPlanner->ItemCount(), 3);
     }
 
-    // The main window calls the calendar by method name.
-    void commandsByName()
+    // The main window reaches the calendar through the child windows' typed commands.
+    void typedCommands()
     {
         auto w = openWindow();
-        QVERIFY(QMetaObject::invokeMethod(w.get(), "Append"));
+        TvroChildForm& child = *w;
+        QVERIFY(child.RunCommand(TChildCommand::Append));
         QCOMPARE(m_boxes->texts().size(), 1);
         saveEntry(QDate::currentDate(), 14, 15);
-        QVERIFY(QMetaObject::invokeMethod(w.get(), "Reload", Q_ARG(QString, QString())));
+        QVERIFY(child.RunCommand(TChildCommand::Reload));
         QCOMPARE(w->DayPlanner->ItemCount(), 1);
         w->DayPlanner->SelectItem(w->DayPlanner->Item(0));
         m_boxes->clear();
-        QVERIFY(QMetaObject::invokeMethod(w.get(), "Delete"));
+        QVERIFY(child.RunCommand(TChildCommand::Delete));
         QCOMPARE(m_boxes->texts().size(), 1);
         QCOMPARE(zeitenCount(), 0);
-        QVERIFY(QMetaObject::invokeMethod(w.get(), "ProjectLinkChanged", Q_ARG(QObject*, nullptr), Q_ARG(QString, QStringLiteral("4711")),
-                                          Q_ARG(QString, QStringLiteral("Bürobau"))));
-        QVERIFY(QMetaObject::invokeMethod(w.get(), "ShowKalenderCheckPausen", Q_ARG(int, 0)));
+        TCalendarOptionsTarget& target = *w;
+        target.ProjectLinkChanged(nullptr, QStringLiteral("4711"), QStringLiteral("Bürobau"));
+        target.ShowKalenderCheckPausen(0);
+        // no command is reachable by its name any more
+        for (const char* method : {"Append()", "Post()", "Delete()", "Delete(bool)", "Reload(QString)", "PasteFromClipBoard()"})
+            QVERIFY2(w->metaObject()->indexOfMethod(method) < 0, method);
         RegisterTimeRecordingWindows();
         QVERIFY(HasWindowFactory(QStringLiteral("FrmKlnd")));
         UnregisterWindowFactory(QStringLiteral("FrmKlnd"));

@@ -326,11 +326,11 @@ private Q_SLOTS:
         ExecQuery(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten, Kunde) VALUES (:id, 'Meier')"), {{QStringLiteral(":id"), id}});
         auto w = openWindow();
         QTest::mouseClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, w->DayPlanner->ItemRect(itemAt(*w, kMoveMonday, 8)).center());
-        QVERIFY(QMetaObject::invokeMethod(w.get(), "CopyToClipBoard"));
+        w->CopyToClipBoard();
         QTest::mouseClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, w->DayPlanner->Layout().CellRect(2, 56).center());
         for (int i = 1; i < rows; ++i)
             QTest::keyClick(w->DayPlanner, Qt::Key_Down, Qt::ShiftModifier);
-        QVERIFY(QMetaObject::invokeMethod(w.get(), "PasteFromClipBoard"));
+        w->PasteFromClipBoard();
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
         QCOMPARE(zeiten(), (QStringList{"2024-05-06 08:00:00|2024-05-06 10:00:00|2", row}));
         QVERIFY(itemAt(*w, kMoveMonday.addDays(2), 14));
@@ -338,7 +338,7 @@ private Q_SLOTS:
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT Kunde FROM ZeitParam WHERE ID_Zeiten = (SELECT MAX(ID) FROM Zeiten)")),
                  QStringList{"Meier"});
         // pasted again onto itself: refused
-        QVERIFY(QMetaObject::invokeMethod(w.get(), "PasteFromClipBoard"));
+        w->PasteFromClipBoard();
         QCOMPARE(m_boxes->texts().size(), 1);
         QCOMPARE(zeiten().size(), 2);
     }

@@ -101,14 +101,14 @@ public:
         return TChildCommand::Append | TChildCommand::Post | TChildCommand::Delete | TChildCommand::Reload
                | TChildCommand::PrintPreview | TChildCommand::CopyToClipBoard | TChildCommand::PasteFromClipBoard;
     }
-    Q_INVOKABLE void Delete(bool GanzeZeile = true) override;
-    Q_INVOKABLE void Append() override;
-    Q_INVOKABLE bool Post() override;
-    Q_INVOKABLE void Reload(const QString& PrjNr = {}) override;
-    Q_INVOKABLE void ProjectLinkChanged(QObject* sender, const QString& PrjNr, const QString& PrjBez) override;
-    Q_INVOKABLE void ShowKalenderCheckPausen(int ShowMode) override;
+    void Delete(bool GanzeZeile = true) override;
+    void Append() override;
+    bool Post() override;
+    void Reload(const QString& PrjNr = {}) override;
+    void ProjectLinkChanged(QObject* sender, const QString& PrjNr, const QString& PrjBez) override;
+    void ShowKalenderCheckPausen(int ShowMode) override;
     // The print command: asks hours and orientation, draws the shown days and previews them.
-    Q_INVOKABLE void PrintPreview() override;
+    void PrintPreview() override;
     int PrintStartRow = 0;
     int PrintEndRow = 0;
     // The print dialog and the preview; tests replace them to answer without a screen.
@@ -155,7 +155,7 @@ public:
     // The rules, queries and commands without widgets, the window's rights set.
     TKalenderKern& Kern();
     // Marks the project and activity favourites stale: the next entry dialog reads them anew.
-    Q_INVOKABLE void UnLoadPrjDataset() { m_prjDatasetLoaded = false; }
+    void UnLoadPrjDataset() { m_prjDatasetLoaded = false; }
     TFavWorkPrj* FavoritenPrj() const { return m_fwPrj.get(); }
     // The employee picker of tbbMa1 (its result handled as OK).
     void ChooseEmployees();
@@ -168,7 +168,7 @@ public:
     // TCalendarOptionsTarget
     void FontEinlesen() override;
     void ReloadCalendar() override { Reload(); }
-    Q_INVOKABLE void RefreshDisplay() override;
+    void RefreshDisplay() override;
     void SetCalLog(bool on) override { EnableLog(on); }
 
     // The quick filter of the filter bar's cells; it limits the calendar too while
@@ -194,8 +194,8 @@ public:
     bool MovePending() const;
     void CopyItem(TPlannerItem* item);
     void PasteItem();
-    Q_INVOKABLE void CopyToClipBoard() override;
-    Q_INVOKABLE void PasteFromClipBoard() override;
+    void CopyToClipBoard() override;
+    void PasteFromClipBoard() override;
     void ArbeitszeitberlngerenZeitraum1Click();
     // code 1: vacation, 2: sickness
     void UrlaubKrankheitganztaegigClick(int code);

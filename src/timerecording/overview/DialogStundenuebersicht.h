@@ -81,8 +81,8 @@ public:
     std::function<QDate()> Today;
 
     TChildCommands SupportedCommands() const override { return TChildCommand::Reload | TChildCommand::PrintPreview; }
-    Q_INVOKABLE void Reload(const QString& PrjNr = {}) override;
-    Q_INVOKABLE void PrintPreview() override;
+    void Reload(const QString& PrjNr = {}) override;
+    void PrintPreview() override;
     void Compute();
 
     int GetDefaultWidth() override;
