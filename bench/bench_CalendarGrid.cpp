@@ -7,9 +7,10 @@
 // rows at the end of each run cost it more than the page). A fair baseline is that plain read:
 // the page may add its record set's bookkeeping, not a date made per row (making every
 // SQLite date text a local date-time, a time-zone lookup each, measured 1.8 to 2.4). The page
-// measures 1.1 to 1.4 times it on SQLite (medians; about 1.25 on PostgreSQL, printed).
-// SQLite's band, 0.8 to 2, lies within twice that on either side, so either side grown twice
-// as slow falls out of it. Exits non-zero outside the band or when the rows differ in number.
+// measures 1.05 to 1.5 times it on SQLite (medians; 1.8 once on a very busy machine; about
+// 1.25 on PostgreSQL, printed). SQLite's band, 0.8 to 2, holds either side grown twice as slow
+// out: planted, the page measured 2.3 to 3.9, the baseline 0.66 to 0.74. Exits non-zero
+// outside the band or when the rows differ in number.
 
 #include "BenchRatio.h"
 #include "BenchTestEngines.h"

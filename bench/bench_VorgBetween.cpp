@@ -12,10 +12,11 @@
 // 1.1 on SQLite, 1.95 to 2.17 on PostgreSQL); thousands of bound values made the ratio 2.3 on
 // SQLite.
 //
-// Medians of seven rounds: SQLite's function, written in C++, measures 0.75 to 0.85 of the
-// plain statement, PostgreSQL's set-based form 1.05 to 1.1. Each band lies within twice that
-// on either side (SQLite 0.55 to 1.25, PostgreSQL 0.75 to 1.6), so either side grown twice as
-// slow falls out.
+// Medians of seven rounds: SQLite's function, written in C++, measures 0.5 to 1.0 of the
+// plain statement on a busy machine (0.75 to 0.8 on a quieter one), PostgreSQL's set-based
+// form 1.05 to 1.25 (the typed call 0.95 to 1.1). The bands (SQLite 0.55 to 1.15, PostgreSQL
+// 0.75 to 1.6) hold either side grown twice as slow out: planted, the program measured 1.03 to
+// 2 on SQLite and 2 to 2.4 on PostgreSQL, the baseline 0.3 to 0.55 and 0.46 to 0.61.
 
 #include "BenchEngines.h"
 #include "BenchRatio.h"
@@ -43,7 +44,7 @@ constexpr int kRows = 500000;
 struct Band {
     double floor, limit;
 };
-constexpr Band kSqliteBand{0.55, 1.25};
+constexpr Band kSqliteBand{0.55, 1.15};
 constexpr Band kPostgresBand{0.75, 1.6};
 const QString kFrom = QStringLiteral("M03");
 const QString kTo = QStringLiteral("M05");
