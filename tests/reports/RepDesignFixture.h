@@ -9,6 +9,7 @@
 #include "DlgRepBenutzer.h"
 #include "Global.h"
 #include "ProgramInfo.h"
+#include "RepDesignSchema.h"
 #include "Sprache.h"
 #include "TableList.h"
 #include "TestDatabase.h"
@@ -17,20 +18,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-
-inline void InitRepDesignSchema(TestDatabase& tdb)
-{
-    auto texts = std::make_unique<TSprachStringsTxt>();
-    texts->LoadFromFile(QFile::decodeName(qgetenv("VARODAN_RESOURCE_DIR")) + QStringLiteral("/strings_ger.txt"));
-    SetSprachStrings(std::move(texts));
-    SetProgramVariantFlags(EditionFull);
-    InitProductNames();
-    SetAllParams(std::make_unique<TAllParams>(true));
-    TGenerateDB generator(tdb.name());
-    AllParams()->ConnectSchemaCreator(generator);
-    generator.CreateTables(false);
-    generator.CreateFunctions();
-}
 
 inline void InitRepDesignRegistry()
 {
