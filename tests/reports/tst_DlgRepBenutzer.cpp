@@ -6,6 +6,7 @@
 #include "FrameDialogs.h"
 #include "MessageBoxRecorder.h"
 #include "MyJvColorButton.h"
+#include "RepDesignSchema.h"
 #include "ReportLayout.h"
 #include "ZahlEdit.h"
 #include "DlgRepBenutzer.h"
@@ -90,16 +91,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         VARODAN_CREATE_TEST_DB(m_tdb);
-        auto texts = std::make_unique<TSprachStringsTxt>();
-        texts->LoadFromFile(QFile::decodeName(qgetenv("VARODAN_RESOURCE_DIR")) + QStringLiteral("/strings_ger.txt"));
-        SetSprachStrings(std::move(texts));
-        SetProgramVariantFlags(EditionFull);
-        InitProductNames();
-        SetAllParams(std::make_unique<TAllParams>(true));
-        TGenerateDB generator(m_tdb.name());
-        AllParams()->ConnectSchemaCreator(generator);
-        generator.CreateTables(false);
-        generator.CreateFunctions();
+        InitRepDesignSchema(m_tdb);
         BuildTableList();
         SetGlobal(std::make_unique<TGlobal>());
         ExecSql(m_tdb.db(), QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, BEZEICH, ANZAHL) VALUES "
