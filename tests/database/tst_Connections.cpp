@@ -2,6 +2,7 @@
 // every keyword, the password file, the password prompt), a lost server connection opened
 // again, and the local file checks before SQLite opens a file.
 #include "ConnectionFactory.h"
+#include "DriverError.h"
 #include "DatabaseError.h"
 #include "PgPassFile.h"
 #include "PgPasswordRole.h"
@@ -200,6 +201,13 @@ void TestConnections::serverPasswords()
     } catch (const DatabaseError& e) {
         QVERIFY2(outcome == int(e.kind()), qPrintable(e.message()));
         QVERIFY(!e.message().contains(QLatin1String("geheim")));
+        // a refused connection carries libpq's words apart, for the error box's details
+        if (e.kind() == DbErrorKind::Connection) {
+            const auto* driver = dynamic_cast<const DriverError*>(&e);
+            QVERIFY(driver && !driver->driverText().isEmpty());
+            QVERIFY(e.message().startsWith(QLatin1String("Verbindung zur Datenbank")));
+            QVERIFY(!driver->driverText().contains(QLatin1String("geheim")));
+        }
     }
     CloseConnection(name);
 }

@@ -5,6 +5,8 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DataWindowRules.h"
+#include "DatabaseError.h"
+#include "DatabaseErrorBox.h"
 #include "DbCatalog.h"
 #include "DlgNeueDatenbank.h"
 #include "DlgOptionen.h"
@@ -33,6 +35,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTcpServer>
@@ -281,10 +285,20 @@ void TstDlgOptionen::failedSaveKeepsInput()
     auto* name = qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditName")));
     name->setText(QStringLiteral("Firma B"));
     press(dlg, "cbCalOverlap");
+    // a refused connection is said in German, libpq's words only under "Details"
+    QStringList summaries;
+    QString details;
+    SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
+        summaries << box.LabelSummary->text();
+        details = box.MemoDetails->toPlainText();
+    });
+    const auto restore = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
     press(dlg, "OKBtn");
     QVERIFY(dlg.isVisible());
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages.first().contains(QLatin1String("nicht erreichbar")), qPrintable(m_messages.first()));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+    QCOMPARE(summaries.size(), 1);
+    QVERIFY2(summaries.first().endsWith(DatabaseErrorSummary(DbErrorKind::Connection)), qPrintable(summaries.first()));
+    QVERIFY2(!details.isEmpty() && !summaries.first().contains(details), qPrintable(details));
     QVERIFY(savedNames.isEmpty());
     // the input stays, the option objects are as before OK
     QCOMPARE(name->text(), QStringLiteral("Firma B"));

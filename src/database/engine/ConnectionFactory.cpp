@@ -3,6 +3,7 @@
 #include "ConnectionGlobals.h"
 #include "DbCatalog.h"
 #include "Diverse.h"
+#include "DriverError.h"
 #include "PgPassFile.h"
 #include "SqlExec.h"
 #include "SqliteFunctions.h"
@@ -182,9 +183,11 @@ QString serverText(const ConnectionParams& p)
     if (used && detail.contains(QLatin1String("passw"), Qt::CaseInsensitive))
         throw DatabaseError(QStringLiteral("Der Datenbankserver %1 hat das Passwort der Rolle \"%2\" abgelehnt.")
                                 .arg(server, role), DbErrorKind::Authentication);
-    throw DatabaseError(QStringLiteral("Verbindung zur Datenbank \"%1\" auf dem Server %2 fehlgeschlagen: der "
-                                       "Datenbankserver ist nicht erreichbar oder lehnt die Verbindung ab.\n\n%3")
-                            .arg(params.database, server, detail), DbErrorKind::Connection);
+    // The engine's words also ride apart, so that a box shows them under its details only.
+    throw DriverError(QStringLiteral("Verbindung zur Datenbank \"%1\" auf dem Server %2 fehlgeschlagen: der "
+                                     "Datenbankserver ist nicht erreichbar oder lehnt die Verbindung ab.\n\n%3")
+                          .arg(params.database, server, detail),
+                      DbErrorKind::Connection, detail);
 }
 
 PasswordPrompt& passwordPrompt()
