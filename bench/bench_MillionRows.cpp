@@ -24,7 +24,6 @@
 #include "FrameZeitraum.h"
 #include "Global.h"
 #include "ProgramInfo.h"
-#include "ReportPreviewGrid.h"
 #include "ReportSQLWork.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
@@ -35,6 +34,7 @@
 #include "Transaction.h"
 #include "WindowTable.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
@@ -45,6 +45,7 @@
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -263,7 +264,8 @@ bool preview(const QSqlDatabase& db, const QString& engine)
     spec.median = true;
     const BenchVerdict verdict = MeasureRatio(spec);
     dlg.PageControl->setCurrentIndex(page);
-    const int shown = dlg.findChild<TReportPreviewGrid*>()->rowCount();
+    const auto* shownGrid = designerControl<QTableView>(dlg, QStringLiteral("Vorschau"));
+    const int shown = shownGrid && shownGrid->model() ? shownGrid->model()->rowCount() : -1;
     std::printf("%s: preview shows %d rows (%zu read plainly), \"%s\"\n", qPrintable(engine), shown, plain.size(),
                 qPrintable(dlg.Kern().RowCountText()));
     return verdict.pass && page >= 0 && shown == pageRows;
