@@ -162,8 +162,9 @@ private Q_SLOTS:
         surface.resize(300, 40);
         surface.show();
         QVERIFY(QTest::qWaitForWindowExposed(&surface));
+        // an interval no busy machine outlasts between the steps and the tick below
         auto* animation =
-            new TAnimationThread(&surface, QRect(2, 2, 250, 20), QColor(Qt::white), QColor(95, 58, 116), 25, false);
+            new TAnimationThread(&surface, QRect(2, 2, 250, 20), QColor(Qt::white), QColor(95, 58, 116), 60000, false);
         QPointer<TAnimationThread> guard(animation);
         for (int i = 0; i < 3; ++i)
             animation->Step();  // as the start-up calls it while it blocks
