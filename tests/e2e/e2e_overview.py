@@ -117,11 +117,12 @@ def activities(app, shots):
 
 def project_colour(app, shots):
     e2e.menu(app, "Extras", "Optionen ...")
+    # the dialog found by its name, then its button: an object met on the way up from a control
+    # can be gone by the time it is asked (a page built anew), and the program leaves a question
+    # about a gone object unanswered
+    options = e2e.wait_for("the options dialog", lambda: e2e.find(app, "Optionen", (pyatspi.ROLE_DIALOG,)))
     button = e2e.wait_for("Projektfarben wählen",
-                          lambda: e2e.find(app, "Projektfarben wählen", e2e.BUTTON, showing=False))
-    options = button.parent
-    while options is not None and options.getRole() != pyatspi.ROLE_DIALOG:
-        options = options.parent
+                          lambda: e2e.find(options, "Projektfarben wählen", e2e.BUTTON, showing=False))
     e2e.press(button)
     dialog = e2e.wait_for("Projektfarben", lambda: e2e.find(app, "Projektfarben", (pyatspi.ROLE_DIALOG,)))
     tree = e2e.wait_for("the project list", lambda: e2e.find(dialog, "Projekte", None))
