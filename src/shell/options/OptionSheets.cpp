@@ -314,7 +314,7 @@ void TDlgOptionen::buildSheets()
         auto* fontKal = sheetNamed(new TFontButton(w), QStringLiteral("FontBtnKal"),
                                    QStringLiteral("Schriftart für Kalendereinträge"));
         lay->addWidget(fontKal, 5, 1);
-        connect(fontKal, &QPushButton::clicked, this, [this] { m_fontChanged = true; });
+        connect(fontKal, &QPushButton::clicked, this, [this] { m_kern.NoteFontPicked(); });
         auto* title = new QGroupBox(QStringLiteral("Titelzeile Zeiteinträge"), w);
         auto* tl = new QGridLayout(title);
         tl->addWidget(sheetCheck(title, "cbShowItemTitle", QStringLiteral("immer anzeigen")), 0, 0, 1, 2);
@@ -374,7 +374,7 @@ void TDlgOptionen::buildSheets()
         lay->addWidget(sheetLabel(QStringLiteral("Schriftart für Tabellen:"), w), 3, 0);
         auto* fontTab = sheetNamed(new TFontButton(w), QStringLiteral("FontBtnTab"), QStringLiteral("Schriftart für Tabellen"));
         lay->addWidget(fontTab, 3, 1);
-        connect(fontTab, &QPushButton::clicked, this, [this] { m_fontChanged = true; });
+        connect(fontTab, &QPushButton::clicked, this, [this] { m_kern.NoteFontPicked(); });
         lay->setRowStretch(4, 1);
     }
     // 2.02 Oberfläche
