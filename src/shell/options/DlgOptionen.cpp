@@ -1,15 +1,10 @@
 #include "DlgOptionen.h"
 
-#include "AllParams.h"
 #include "CommandStates.h"
-#include "ConnectionFactory.h"
 #include "DatabaseErrorBox.h"
 #include "DataWindowRules.h"
 #include "DateFunctions.h"
 #include "DmStyle.h"
-#include "EDBUtils.h"
-#include "EngineErrorNotice.h"
-#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FontButton.h"
 #include "FormPosition.h"
@@ -21,7 +16,6 @@
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
 #include "TableMaintenance.h"
-#include "VarodanError.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -425,15 +419,7 @@ void TDlgOptionen::runMaintenance()
     progress->setEnabled(true);
     if (params) {
         // the registry's own tables are few and small
-        try {
-            TTableMaintenance m(DatabaseConnection(), [memo](const QString& line) { memo->appendPlainText(line); });
-            if (AllParams())
-                m.RunParamTables(*AllParams());
-        } catch (const std::exception& e) {
-            memo->appendPlainText(ExceptionText(e));  // the protocol keeps the engine's words
-            ShowActionError(e, ActionFailedText(14197, "Die Wartung der Parametertabellen konnte nicht ausgeführt "
-                                                       "werden."));
-        }
+        showOutcome(m_kern.RunParamTables([memo](const QString& line) { memo->appendPlainText(line); }));
         progress->setEnabled(false);
         return;
     }

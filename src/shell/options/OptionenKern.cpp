@@ -1,8 +1,11 @@
 #include "OptionenKern.h"
 
+#include "AllParams.h"
 #include "ConnectionFactory.h"
+#include "ConnectionGlobals.h"
 #include "EDBUtils.h"
 #include "EngineErrorNotice.h"
+#include "ExceptionText.h"
 #include "TableMaintenance.h"
 #include "VarodanError.h"
 
@@ -219,6 +222,41 @@ TOptionenKernOutcome TOptionenKern::Save()
         } catch (const std::exception&) {
             return optFailed(14196, "Die Schriftarten konnten nicht gespeichert werden.", std::current_exception());
         }
+    }
+    return {};
+}
+
+TOptionenKernOutcome TOptionenKern::ReadDatabaseNames(QStringList& names) const
+{
+    names.clear();
+    try {
+        GetDatabaseNames(&names);
+    } catch (const std::exception&) {
+        return optFailed(14198, "Die Liste der Datenbanken konnte nicht gelesen werden.", std::current_exception());
+    }
+    return {};
+}
+
+TOptionenKernOutcome TOptionenKern::DatabaseFolder(QString& path) const
+{
+    path.clear();
+    try {
+        path = GetDatabasePath(DatabaseName());
+    } catch (const std::exception&) {
+        return optFailed(14199, "Der Ordner der Datenbank konnte nicht ermittelt werden.", std::current_exception());
+    }
+    return {};
+}
+
+TOptionenKernOutcome TOptionenKern::RunParamTables(const std::function<void(const QString&)>& line) const
+{
+    try {
+        TTableMaintenance m(DatabaseConnection(), line);
+        if (AllParams())
+            m.RunParamTables(*AllParams());
+    } catch (const std::exception& e) {
+        line(ExceptionText(e));  // the protocol keeps the engine's words
+        return optFailed(14197, "Die Wartung der Parametertabellen konnte nicht ausgeführt werden.", std::current_exception());
     }
     return {};
 }

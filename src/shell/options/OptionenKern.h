@@ -100,6 +100,12 @@ public:
     // leaves unwritable keep their values; then the hooks, the option objects and their stores,
     // the font file. A failed store puts the option objects back and keeps the values for another OK.
     TOptionenKernOutcome Save();
+    // The catalogue's databases, offered by the picker of page 1.01.
+    TOptionenKernOutcome ReadDatabaseNames(QStringList& names) const;
+    // The folder of the active database ("" where the engine keeps none).
+    TOptionenKernOutcome DatabaseFolder(QString& path) const;
+    // The parameter registry checks its tables; each finding, and a failure's words, is a line.
+    TOptionenKernOutcome RunParamTables(const std::function<void(const QString&)>& line) const;
 
     // ---- what OK reports to the opener
     void NoteFontPicked() { m_fontChanged = true; }  // a font button was clicked
