@@ -177,10 +177,10 @@ TOptionenKernOutcome TOptionenKern::Save()
         if (TOptionenKernOutcome o = convertPage(*page, values); !o.done())
             return o;
     }
+    const QStringList changed = ChangedControls();
     bool calRefresh = false;
     for (const auto& [row, value] : values)
-        if (RowRefreshesCalendar(*row) && !row->control.isEmpty()
-            && m_loaded.value(row->control) != m_values.value(row->control))
+        if (RowRefreshesCalendar(*row) && !row->control.isEmpty() && changed.contains(row->control))
             calRefresh = true;
     // Pages outside the option rows first: a refused write leaves everything else unwritten.
     for (auto it = m_pageHooks.cbegin(); it != m_pageHooks.cend(); ++it) {
