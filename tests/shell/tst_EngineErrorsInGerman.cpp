@@ -77,8 +77,8 @@ void saveOptions(const TestDatabase& tdb)
     dlg.SetSaveOptions([] { SaveDBOptions(); });
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditName")))->setText(QStringLiteral("Firma Neu"));
-    withoutIniData(tdb, [&dlg] { qobject_cast<QAbstractButton*>(dlg.Control(QStringLiteral("OKBtn")))->click(); });
+    dlg.findChild<QLineEdit*>(QStringLiteral("EditName"))->setText(QStringLiteral("Firma Neu"));
+    withoutIniData(tdb, [&dlg] { dlg.findChild<QAbstractButton*>(QStringLiteral("OKBtn"))->click(); });
     QVERIFY(dlg.isVisible());  // the input stays for another OK
 }
 

@@ -46,7 +46,7 @@ void whenOptionsShow(const std::function<void(TDlgOptionen&)>& act, const char* 
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* dlg = qobject_cast<TDlgOptionen*>(w); dlg && dlg->isVisible()) {
                 act(*dlg);
-                qobject_cast<QAbstractButton*>(dlg->Control(QLatin1String(button)))->click();
+                dlg->findChild<QAbstractButton*>(QLatin1String(button))->click();
                 return;
             }
         whenOptionsShow(act, button, tries - 1);
@@ -79,8 +79,8 @@ void TstOptionenCommand::messageAndMenu()
     TPellixRunOptions options;
     options.onRunning = [&](TVarodanMainForm& main) {
         whenOptionsShow([&treeHidden](TDlgOptionen& dlg) {
-            treeHidden = !dlg.PageTree()->isVisible();
-            qobject_cast<QCheckBox*>(dlg.Control(QStringLiteral("cbCalOverlap")))->click();
+            treeHidden = !dlg.findChild<QTreeWidget*>(QStringLiteral("vst"))->isVisible();
+            dlg.findChild<QCheckBox*>(QStringLiteral("cbCalOverlap"))->click();
         }, "OKBtn");
         okResult = main.send(ShellMsg::ShowOptions, 14, 1);
         overlapAfter = Global()->CalendarOptions.CheckOverlap;
@@ -89,7 +89,7 @@ void TstOptionenCommand::messageAndMenu()
         cancelResult = main.send(ShellMsg::ShowOptions, 14, 1);
         // The menu command: the whole dialog, its reactions afterwards.
         whenOptionsShow([](TDlgOptionen& dlg) {
-            qobject_cast<QCheckBox*>(dlg.Control(QStringLiteral("cbUseAlternateColor")))->click();
+            dlg.findChild<QCheckBox*>(QStringLiteral("cbUseAlternateColor"))->click();
         }, "OKBtn");
         QAction* optionen = main.Action(QStringLiteral("Optionen1"));
         menuRan = optionen && optionen->isEnabled();

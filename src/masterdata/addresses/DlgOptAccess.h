@@ -25,6 +25,15 @@ public:
                                 std::function<std::unique_ptr<TAccessReader>()> readers = {});
     ~TDlgOptionenAccess() override;
 
+    // The file chosen by "..." (a file dialog unless set).
+    std::function<QString(const QString& current)> ChooseFile;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend class TstDlgAdrParam;
+
     QTabWidget* PageControl = nullptr;
     QLineEdit* EditFile = nullptr;
     QToolButton* BtnFile = nullptr;
@@ -37,13 +46,6 @@ public:
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
 
-    // The file chosen by "..." (a file dialog unless set).
-    std::function<QString(const QString& current)> ChooseFile;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void ladeTabellen();
     void ladeFelder();
     void zeigeMapping();

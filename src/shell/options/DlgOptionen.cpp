@@ -1,15 +1,10 @@
 #include "DlgOptionen.h"
 
-#include "AllParams.h"
 #include "CommandStates.h"
-#include "ConnectionFactory.h"
 #include "DatabaseErrorBox.h"
 #include "DataWindowRules.h"
 #include "DateFunctions.h"
 #include "DmStyle.h"
-#include "EDBUtils.h"
-#include "EngineErrorNotice.h"
-#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FontButton.h"
 #include "FormPosition.h"
@@ -21,7 +16,6 @@
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
 #include "TableMaintenance.h"
-#include "VarodanError.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -113,12 +108,13 @@ void optSetControlValue(QWidget* w, const TOptionRow& row, const QVariant& v)
 
 }  // namespace
 
-TDlgOptionen::TDlgOptionen(QWidget* parent) : QDialog(parent), m_pages(BuildOptionPageTree())
+TDlgOptionen::TDlgOptionen(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DlgOptionen"));
     setWindowTitle(QStringLiteral("Optionen"));
     setAccessibleName(QStringLiteral("Optionen"));
     OptionFonts() = ReadFontSettings(FontsIniFileName());
+    m_kern.SetWriteFonts([](const TOptionFonts& fonts) { WriteFontSettings(FontsIniFileName(), fonts); });
 
     auto* main = new QVBoxLayout(this);
     m_split = new QSplitter(Qt::Horizontal, this);
@@ -161,18 +157,18 @@ TDlgOptionen::TDlgOptionen(QWidget* parent) : QDialog(parent), m_pages(BuildOpti
     main->addWidget(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { onOk(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelpContext(4000 + (m_shown ? OptionSheetTagOf(*m_shown) : 0)); });
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelpContext(4000 + m_kern.ShownSheetTag()); });
 
     buildSheets();
     // A click selects and makes current: the page is shown (and its hook run) once.
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (TOptionPage* node = m_nodes.value(item); node && node != m_shown)
+        if (TOptionPage* node = m_nodes.value(item); node && node != m_kern.Shown())
             showNode(node);
     });
     // A screen reader selects an entry without making it current.
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] {
         const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
-        if (TOptionPage* node = selected.isEmpty() ? nullptr : m_nodes.value(selected.first()); node && node != m_shown)
+        if (TOptionPage* node = selected.isEmpty() ? nullptr : m_nodes.value(selected.first()); node && node != m_kern.Shown())
             showNode(node);
     });
     resize(820, 600);
@@ -183,9 +179,8 @@ TDlgOptionen::~TDlgOptionen() = default;
 
 void TDlgOptionen::SetRecht(int value)
 {
-    const TOptionenRecht r = ApplyOptionenRecht(value);
-    m_recht = r.Recht;
-    if (r.ohneUeberstunden && !m_ohneUeberstunden) {
+    m_kern.SetRecht(value);
+    if (m_kern.Rechte().ohneUeberstunden && !m_ohneUeberstunden) {
         m_ohneUeberstunden = true;
         if (auto* c = findChild<QComboBox*>(QStringLiteral("cbCalStatusLine")); c && c->count() > 2)
             c->removeItem(2);
@@ -193,10 +188,10 @@ void TDlgOptionen::SetRecht(int value)
     for (const TOptionSheetDef& d : OptionSheetDefs()) {
         const QString number = QString::fromUtf8(d.caption).section(QLatin1Char('-'), 0, 0);
         if (QWidget* sheet = m_sheets.value(d.tag))
-            sheet->setEnabled(!OptionPageDisabled(r, number));
+            sheet->setEnabled(!m_kern.PageDisabled(number));
     }
     if (QWidget* b = findChild<QWidget*>(QStringLiteral("btnPrjFarben")))
-        b->setVisible(!r.prjColorsHidden);
+        b->setVisible(!m_kern.Rechte().prjColorsHidden);
 }
 
 void TDlgOptionen::SetViewEntries(const QStringList& entries)
@@ -207,18 +202,14 @@ void TDlgOptionen::SetViewEntries(const QStringList& entries)
     }
 }
 
-QComboBox* TDlgOptionen::StyleBox() const { return findChild<QComboBox*>(QStringLiteral("cbStil")); }
-
 QWidget* TDlgOptionen::Control(const QString& objectName) const { return findChild<QWidget*>(objectName); }
-
-QString TDlgOptionen::ShownPageNumber() const { return m_shown ? m_shown->Name : QString(); }
 
 void TDlgOptionen::buildTree()
 {
     m_tree->clear();
     m_nodes.clear();
     QMap<TOptionPage*, QTreeWidgetItem*> items;
-    for (TOptionPage* node : OptionPagesPreOrder(*m_pages)) {
+    for (TOptionPage* node : OptionPagesPreOrder(m_kern.Pages())) {
         auto* parentNode = static_cast<TOptionPage*>(node->Parent());
         QTreeWidgetItem* item = items.contains(parentNode) ? new QTreeWidgetItem(items.value(parentNode))
                                                            : new QTreeWidgetItem(m_tree);
@@ -239,7 +230,7 @@ void TDlgOptionen::ShowPageNumber(const QString& number)
 {
     for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it)
         if (it.value()->Name == number) {
-            if (m_tree->isVisible() || !m_onlyDefaultPage)
+            if (m_tree->isVisible() || !m_kern.OnlyDefaultPage())
                 m_tree->setCurrentItem(it.key());
             else
                 showNode(it.value());
@@ -249,29 +240,16 @@ void TDlgOptionen::ShowPageNumber(const QString& number)
 
 void TDlgOptionen::showNode(TOptionPage* node)
 {
-    m_shown = node;
     const int tag = OptionSheetTagOf(*node);
-    QWidget* sheet = m_sheets.value(tag, m_sheets.value(kEmptySheetTag));
-    m_stack->setCurrentWidget(sheet);
-    if (const auto hook = m_pageHooks.constFind(tag); hook != m_pageHooks.cend() && hook->show) {
-        try {
-            hook->show();
-        } catch (const std::exception& e) {
-            ShowActionError(e, ActionFailedText(14191, "Die Einstellungen dieser Seite konnten nicht gelesen werden."));
-        }
-    }
+    m_stack->setCurrentWidget(m_sheets.value(tag, m_sheets.value(kEmptySheetTag)));
+    const TOptionenKernOutcome shown = m_kern.ShowPage(node);
     if (node->Name == QLatin1String("3.03")) {
         if (auto* list = findChild<QListWidget*>(QStringLiteral("lbTables"))) {
             list->clear();
-            try {
-                TTableMaintenance m(DatabaseConnection(), [](const QString&) {});
-                list->addItems(m.TableNames());
-            } catch (const std::exception& e) {
-                ShowActionError(e, ActionFailedText(14192, "Die Liste der Tabellen konnte nicht gelesen werden."));
-            }
+            list->addItems(m_kern.TableNames());
         }
     }
-    const TOptionHeader h = OptionPageHeader(*node, m_recht);
+    const TOptionHeader h = m_kern.ShownHeader();
     m_header->setText(h.text);
     QPalette pal = m_header->palette();
     if (h.gradientStart >= 0) {
@@ -281,6 +259,29 @@ void TDlgOptionen::showNode(TOptionPage* node)
         pal.setColor(QPalette::Window, QColor(0xE7, 0xE7, 0xE7));
     }
     m_header->setPalette(pal);
+    showOutcome(shown);
+}
+
+void TDlgOptionen::showOutcome(const TOptionenKernOutcome& outcome)
+{
+    if (outcome.done())
+        return;
+    if (outcome.kind == TOptionenKernOutcome::Kind::Refused) {
+        ShowPageNumber(outcome.page);
+        if (QWidget* w = outcome.field.isEmpty() ? nullptr : Control(outcome.field))
+            w->setFocus();
+    }
+    if (!outcome.error) {
+        ShowMessageDlg(outcome.message, mtError, mbOK);
+        return;
+    }
+    try {
+        std::rethrow_exception(outcome.error);
+    } catch (const std::exception& e) {
+        ShowActionError(e, outcome.message);
+    } catch (...) {
+        ShowMessageDlg(outcome.message, mtError, mbOK);
+    }
 }
 
 void TDlgOptionen::showEvent(QShowEvent* event)
@@ -297,28 +298,35 @@ void TDlgOptionen::showEvent(QShowEvent* event)
     } catch (const std::exception&) {
         // a damaged position entry leaves the designed size
     }
-    m_defaultPage = FindOptionPage(*m_pages, m_defaultPageId);
-    if (!m_onlyDefaultPage) {
+    TOptionPage* defaultPage = m_kern.DefaultPage();
+    if (!m_kern.OnlyDefaultPage()) {
         buildTree();
         fitTreeWidth();
-        if (TOptionPage* first = StartOptionPage(*m_pages, -1))
+        if (TOptionPage* first = StartOptionPage(m_kern.Pages(), -1))
             ShowPageNumber(first->Name);
     }
-    if (m_defaultPage) {
-        if (m_onlyDefaultPage) {
+    if (defaultPage) {
+        if (m_kern.OnlyDefaultPage()) {
             m_tree->hide();
-            showNode(m_defaultPage);
+            showNode(defaultPage);
             const int treeWidth = m_tree->width();
             resize(qMax(400, width() - treeWidth), height());
         } else {
-            ShowPageNumber(m_defaultPage->Name);
+            ShowPageNumber(defaultPage->Name);
         }
-    } else if (m_onlyDefaultPage) {
+    } else if (m_kern.OnlyDefaultPage()) {
         // No page of that id: every page is loaded and saved under the designed header.
         m_stack->setCurrentWidget(m_sheets.value(1));
     }
-    for (TOptionPage* p : pagesInScope())
-        optionsToControls(p->Name);
+    m_kern.Load();
+    {
+        // A box ticked while loading must not read the controls not loaded yet.
+        const QScopedValueRollback loading(m_loading, true);
+        for (TOptionPage* p : m_kern.PagesInScope())
+            kernToControls(p->Name);
+    }
+    controlsToKern();
+    m_kern.MarkLoaded();
     updateEnabling();
     m_showDone = true;
 }
@@ -345,121 +353,26 @@ void TDlgOptionen::fitTreeWidth()
     }
 }
 
-QList<TOptionPage*> TDlgOptionen::pagesInScope() const
+void TDlgOptionen::kernToControls(const QString& page)
 {
-    if (m_onlyDefaultPage && m_defaultPage)
-        return {m_defaultPage};
-    QList<TOptionPage*> pages;
-    for (TOptionPage* p : OptionPagesPreOrder(*m_pages))
-        if (!p->isHeader)
-            pages.append(p);
-    return pages;
+    for (const TOptionRow* row : OptionRowsOfPage(page))
+        if (QWidget* w = row->control.isEmpty() ? nullptr : Control(row->control))
+            optSetControlValue(w, *row, m_kern.Value(row->control));
 }
 
-void TDlgOptionen::optionsToControls(const QString& page)
+void TDlgOptionen::controlsToKern()
 {
-    for (const TOptionRow* row : OptionRowsOfPage(page)) {
-        if (row->control.isEmpty())
-            continue;
-        QWidget* w = Control(row->control);
-        if (!w)
-            continue;
-        optSetControlValue(w, *row, OptionToControl(*row, row->get()));
-        m_loaded.insert(row->control, optControlValue(w, *row));
-    }
-}
-
-bool TDlgOptionen::collectPage(const QString& page, QList<QPair<const TOptionRow*, QVariant>>& values)
-{
-    for (const TOptionRow* row : OptionRowsOfPage(page)) {
-        QWidget* w = row->control.isEmpty() ? nullptr : Control(row->control);
-        try {
-            if (row->conv == TOptionConv::LangCode)
-                values.append({row, ControlToOption(*row, row->get())});
-            else if (w)
-                values.append({row, ControlToOption(*row, optControlValue(w, *row))});
-        } catch (const VarodanError& e) {
-            ShowPageNumber(page);
-            if (w)
-                w->setFocus();
-            ShowActionError(e, ActionFailedText(14193, "Die Eingaben dieser Seite konnten nicht übernommen werden."));
-            return false;
-        }
-    }
-    if (page == QLatin1String("1.01")) {
-        // Only a database of the catalogue can be reopened.
-        QString name;
-        for (const auto& [row, value] : values)
-            if (row->control == QLatin1String("EditUserDatDir"))
-                name = value.toString();
-        QStringList names;
-        GetDatabaseNames(&names);
-        bool known = name == m_loaded.value(QStringLiteral("EditUserDatDir")).toString();
-        for (const QString& n : names)
-            known = known || n.compare(name, Qt::CaseInsensitive) == 0;
-        if (!known) {
-            ShowPageNumber(page);
-            if (QWidget* w = Control(QStringLiteral("EditUserDatDir")))
-                w->setFocus();
-            ShowMessageDlg(QStringLiteral("Die Datenbank \"%1\" ist nicht bekannt.").arg(name), mtError, mbOK);
-            return false;
-        }
-    }
-    return true;
+    for (const TOptionRow& row : OptionRows())
+        if (QWidget* w = row.control.isEmpty() ? nullptr : Control(row.control))
+            m_kern.SetValue(row.control, optControlValue(w, row));
 }
 
 void TDlgOptionen::onOk()
 {
-    // Every page converts first: an invalid value stops OK before anything is written.
-    QList<QPair<const TOptionRow*, QVariant>> values;
-    for (TOptionPage* p : pagesInScope())
-        if (!collectPage(p->Name, values))
-            return;
-    bool calRefresh = false;
-    for (const auto& [row, value] : values) {
-        if (RowRefreshesCalendar(*row) && !row->control.isEmpty()
-            && m_loaded.value(row->control) != optControlValue(Control(row->control), *row))
-            calRefresh = true;
-    }
-    // Pages outside the option rows first: a refused write keeps the dialog open, nothing else written.
-    for (auto it = m_pageHooks.cbegin(); it != m_pageHooks.cend(); ++it) {
-        if (!it->changed || !it->changed() || !it->save)
-            continue;
-        try {
-            it->save();
-        } catch (const std::exception& e) {
-            ShowActionError(e, ActionFailedText(14194, "Die Einstellungen dieser Seite konnten nicht gespeichert "
-                                                       "werden. Ihre Eingaben bleiben im Dialog."));
-            return;
-        }
-        m_hooksSaved = true;
-    }
-    const TOptionFonts fontsBefore = OptionFonts();
-    QList<QPair<const TOptionRow*, QVariant>> before;
-    for (const auto& [row, value] : values) {
-        before.append({row, row->get()});
-        row->set(value);
-    }
-    if (m_save) {
-        try {
-            m_save();
-        } catch (const std::exception& e) {
-            // Nothing was stored: the option objects as before, the input stays for another OK.
-            for (const auto& [row, value] : before)
-                row->set(value);
-            OptionFonts() = fontsBefore;
-            ShowActionError(e, ActionFailedText(14195, "Die Optionen konnten nicht gespeichert werden. Ihre Eingaben "
-                                                       "bleiben im Dialog."));
-            return;
-        }
-    }
-    m_calRefresherf = calRefresh;
-    if (OptionFonts().TabFont != fontsBefore.TabFont || OptionFonts().KalFont != fontsBefore.KalFont)
-        m_fontChanged = true;
-    try {
-        WriteFontSettings(FontsIniFileName(), OptionFonts());
-    } catch (const std::exception& e) {
-        ShowActionError(e, ActionFailedText(14196, "Die Schriftarten konnten nicht gespeichert werden."));
+    controlsToKern();
+    const TOptionenKernOutcome saved = m_kern.Save();
+    if (!saved.done()) {
+        showOutcome(saved);
         return;
     }
     accept();
@@ -467,7 +380,7 @@ void TDlgOptionen::onOk()
 
 void TDlgOptionen::done(int result)
 {
-    if (!m_onlyDefaultPage && m_showDone && !RegistryFileName().isEmpty()) {
+    if (!m_kern.OnlyDefaultPage() && m_showDone && !RegistryFileName().isEmpty()) {
         try {
             SaveFormPosition(TExtIniTyp::teRegistry, QString(), this, [this](TExtIniFile& ini) {
                 ini.WriteInteger(objectName(), QStringLiteral("Split"), m_tree->width());
@@ -481,26 +394,12 @@ void TDlgOptionen::done(int result)
 
 void TDlgOptionen::updateEnabling()
 {
-    auto enable = [this](const QString& name, bool on) {
+    if (m_loading)
+        return;
+    controlsToKern();
+    for (const auto& [name, on] : m_kern.Enabling())
         if (QWidget* w = Control(name))
             w->setEnabled(on);
-    };
-    auto checked = [this](const QString& name) {
-        auto* b = qobject_cast<QAbstractButton*>(Control(name));
-        return b && b->isChecked();
-    };
-    for (int d = 0; d < 7; ++d) {
-        const bool work = checked(QStringLiteral("CbWorkday%1").arg(d));
-        enable(QStringLiteral("EditStart%1").arg(d), work);
-        enable(QStringLiteral("EditPause%1").arg(d), work);
-    }
-    enable(QStringLiteral("EditRegion"), checked(QStringLiteral("rbHoliOther")));
-    enable(QStringLiteral("PopFormBtnRegion"), checked(QStringLiteral("rbHoliOther")));
-    enable(QStringLiteral("CBUnit"), checked(QStringLiteral("cbCalendarUnit")));
-    const bool block = checked(QStringLiteral("rbSortBlock"));
-    for (const char* n : {"EditSortAb1", "EditSortAnz1", "EditSortAb2", "EditSortAnz2", "EditSortAb3", "EditSortAnz3"})
-        enable(QLatin1String(n), block);
-    enable(QStringLiteral("CBAnsicht"), checked(QStringLiteral("RbViewName")));
 }
 
 void TDlgOptionen::runMaintenance()
@@ -520,15 +419,7 @@ void TDlgOptionen::runMaintenance()
     progress->setEnabled(true);
     if (params) {
         // the registry's own tables are few and small
-        try {
-            TTableMaintenance m(DatabaseConnection(), [memo](const QString& line) { memo->appendPlainText(line); });
-            if (AllParams())
-                m.RunParamTables(*AllParams());
-        } catch (const std::exception& e) {
-            memo->appendPlainText(ExceptionText(e));  // the protocol keeps the engine's words
-            ShowActionError(e, ActionFailedText(14197, "Die Wartung der Parametertabellen konnte nicht ausgeführt "
-                                                       "werden."));
-        }
+        showOutcome(m_kern.RunParamTables([memo](const QString& line) { memo->appendPlainText(line); }));
         progress->setEnabled(false);
         return;
     }

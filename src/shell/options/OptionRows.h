@@ -69,6 +69,7 @@ struct TOptionFonts {
     QString KalFont;
 };
 TOptionFonts& OptionFonts();  // the dialog's copy, read when it is created
+// The font file; with the dialog in the shell, not in the rows' widget-free library.
 TOptionFonts ReadFontSettings(const QString& fileName);
 void WriteFontSettings(const QString& fileName, const TOptionFonts& fonts);
 

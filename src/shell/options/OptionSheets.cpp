@@ -1,12 +1,8 @@
 // The sheets of the options dialog, built in code. Each control carries the object name its
 // row in the option-row table names.
 #include "CommandStates.h"
-#include "ConnectionGlobals.h"
-#include "DatabaseErrorBox.h"
 #include "DlgOptionen.h"
 #include "DmStyle.h"
-#include "EDBUtils.h"
-#include "EngineErrorNotice.h"
 #include "FixedPopUpForms.h"
 #include "FontButton.h"
 #include "FrameFeiertg.h"
@@ -151,13 +147,11 @@ void TDlgOptionen::buildSheets()
         lay->addWidget(edit, 0, 1);
         // Only names of the catalogue are offered: OK refuses another name.
         auto* such = sheetPickerButton(w, QStringLiteral("BtnUserDatDir"), QStringLiteral("Suchen"), edit,
-                                       [](QWidget* owner) -> TPopUpForm* {
+                                       [this](QWidget* owner) -> TPopUpForm* {
                                            QStringList names;
-                                           try {
-                                               GetDatabaseNames(&names);
-                                           } catch (const std::exception& e) {
-                                               ShowActionError(e, ActionFailedText(14198, "Die Liste der Datenbanken "
-                                                                                          "konnte nicht gelesen werden."));
+                                           if (const TOptionenKernOutcome read = m_kern.ReadDatabaseNames(names);
+                                               !read.done()) {
+                                               showOutcome(read);
                                                return nullptr;
                                            }
                                            auto* picker = new TPopUpFormWahlListe(owner);
@@ -314,7 +308,7 @@ void TDlgOptionen::buildSheets()
         auto* fontKal = sheetNamed(new TFontButton(w), QStringLiteral("FontBtnKal"),
                                    QStringLiteral("Schriftart für Kalendereinträge"));
         lay->addWidget(fontKal, 5, 1);
-        connect(fontKal, &QPushButton::clicked, this, [this] { m_fontChanged = true; });
+        connect(fontKal, &QPushButton::clicked, this, [this] { m_kern.NoteFontPicked(); });
         auto* title = new QGroupBox(QStringLiteral("Titelzeile Zeiteinträge"), w);
         auto* tl = new QGridLayout(title);
         tl->addWidget(sheetCheck(title, "cbShowItemTitle", QStringLiteral("immer anzeigen")), 0, 0, 1, 2);
@@ -374,7 +368,7 @@ void TDlgOptionen::buildSheets()
         lay->addWidget(sheetLabel(QStringLiteral("Schriftart für Tabellen:"), w), 3, 0);
         auto* fontTab = sheetNamed(new TFontButton(w), QStringLiteral("FontBtnTab"), QStringLiteral("Schriftart für Tabellen"));
         lay->addWidget(fontTab, 3, 1);
-        connect(fontTab, &QPushButton::clicked, this, [this] { m_fontChanged = true; });
+        connect(fontTab, &QPushButton::clicked, this, [this] { m_kern.NoteFontPicked(); });
         lay->setRowStretch(4, 1);
     }
     // 2.02 Oberfläche
@@ -537,14 +531,12 @@ void TDlgOptionen::buildSheets()
             if (m_maintenance)
                 m_maintenance->Cancel();
         });
-        connect(folder, &QPushButton::clicked, this, [] {
-            try {
-                const QString path = GetDatabasePath(DatabaseName());
-                if (!path.isEmpty())
-                    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-            } catch (const std::exception& e) {
-                ShowActionError(e, ActionFailedText(14199, "Der Ordner der Datenbank konnte nicht ermittelt werden."));
-            }
+        connect(folder, &QPushButton::clicked, this, [this] {
+            QString path;
+            if (const TOptionenKernOutcome found = m_kern.DatabaseFolder(path); !found.done())
+                showOutcome(found);
+            else if (!path.isEmpty())
+                QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         });
         connect(log, &QPushButton::clicked, this, [] {
             QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(SettingsDir()).filePath(QStringLiteral("LogZeiten.txt"))));

@@ -1,0 +1,262 @@
+#include "OptionenKern.h"
+
+#include "AllParams.h"
+#include "ConnectionFactory.h"
+#include "ConnectionGlobals.h"
+#include "EDBUtils.h"
+#include "EngineErrorNotice.h"
+#include "ExceptionText.h"
+#include "TableMaintenance.h"
+#include "VarodanError.h"
+
+namespace {
+
+TOptionenKernOutcome optFailed(int number, const char* fallback, std::exception_ptr error)
+{
+    TOptionenKernOutcome o;
+    o.kind = TOptionenKernOutcome::Kind::Failed;
+    o.textNumber = number;
+    o.message = ActionFailedText(number, fallback);
+    o.error = std::move(error);
+    return o;
+}
+
+TOptionenKernOutcome optRefused(int number, const QString& message, const QString& page, const QString& field,
+                                std::exception_ptr error = {})
+{
+    TOptionenKernOutcome o;
+    o.kind = TOptionenKernOutcome::Kind::Refused;
+    o.textNumber = number;
+    o.message = message;
+    o.page = page;
+    o.field = field;
+    o.error = std::move(error);
+    return o;
+}
+
+constexpr auto kDatabaseEdit = "EditUserDatDir";
+
+}  // namespace
+
+TOptionenKern::TOptionenKern() : m_pages(BuildOptionPageTree()) {}
+
+TOptionenKern::~TOptionenKern() = default;
+
+void TOptionenKern::SetRecht(int value) { m_recht = ApplyOptionenRecht(value); }
+
+QList<TOptionPage*> TOptionenKern::PagesInScope() const
+{
+    if (m_onlyDefaultPage)
+        if (TOptionPage* page = DefaultPage())
+            return {page};
+    QList<TOptionPage*> pages;
+    for (TOptionPage* p : OptionPagesPreOrder(*m_pages))
+        if (!p->isHeader)
+            pages.append(p);
+    return pages;
+}
+
+TOptionPage* TOptionenKern::PageOfNumber(const QString& number) const
+{
+    for (TOptionPage* p : OptionPagesPreOrder(*m_pages))
+        if (!p->isHeader && p->Name == number)
+            return p;
+    return nullptr;
+}
+
+TOptionHeader TOptionenKern::ShownHeader() const
+{
+    return m_shown ? OptionPageHeader(*m_shown, m_recht.Recht) : TOptionHeader{};
+}
+
+void TOptionenKern::Load()
+{
+    for (const TOptionPage* page : PagesInScope())
+        for (const TOptionRow* row : OptionRowsOfPage(page->Name))
+            if (!row->control.isEmpty())
+                m_values.insert(row->control, OptionToControl(*row, row->get()));
+    m_loaded = m_values;
+}
+
+QStringList TOptionenKern::ChangedControls() const
+{
+    QStringList changed;
+    for (auto it = m_loaded.cbegin(); it != m_loaded.cend(); ++it)
+        if (m_values.value(it.key()) != it.value())
+            changed.append(it.key());
+    return changed;
+}
+
+QList<QPair<QString, bool>> TOptionenKern::Enabling() const
+{
+    QList<QPair<QString, bool>> out;
+    for (int d = 0; d < 7; ++d) {
+        const bool work = Value(QStringLiteral("CbWorkday%1").arg(d)).toBool();
+        out.append({QStringLiteral("EditStart%1").arg(d), work});
+        out.append({QStringLiteral("EditPause%1").arg(d), work});
+    }
+    // The radio groups' values are the index of the checked choice.
+    const bool otherRegion = Value(QStringLiteral("rgHoliday")).toInt() == 2;
+    out.append({QStringLiteral("EditRegion"), otherRegion});
+    out.append({QStringLiteral("PopFormBtnRegion"), otherRegion});
+    out.append({QStringLiteral("CBUnit"), Value(QStringLiteral("cbCalendarUnit")).toBool()});
+    const bool blocks = Value(QStringLiteral("rgSort")).toInt() == 1;
+    for (const char* n : {"EditSortAb1", "EditSortAnz1", "EditSortAb2", "EditSortAnz2", "EditSortAb3", "EditSortAnz3"})
+        out.append({QLatin1String(n), blocks});
+    out.append({QStringLiteral("CBAnsicht"), Value(QStringLiteral("rgDefaultView")).toInt() == 2});
+    return out;
+}
+
+TOptionenKernOutcome TOptionenKern::ShowPage(TOptionPage* page)
+{
+    m_shown = page;
+    if (!page)
+        return {};
+    const int tag = OptionSheetTagOf(*page);
+    if (const auto hook = m_pageHooks.constFind(tag); hook != m_pageHooks.cend() && hook->show) {
+        try {
+            hook->show();
+        } catch (const std::exception&) {
+            return optFailed(14191, "Die Einstellungen dieser Seite konnten nicht gelesen werden.", std::current_exception());
+        }
+    }
+    if (page->Name == QLatin1String("3.03")) {
+        m_tables.clear();
+        try {
+            TTableMaintenance m(DatabaseConnection(), [](const QString&) {});
+            m_tables = m.TableNames();
+        } catch (const std::exception&) {
+            return optFailed(14192, "Die Liste der Tabellen konnte nicht gelesen werden.", std::current_exception());
+        }
+    }
+    return {};
+}
+
+TOptionenKernOutcome TOptionenKern::convertPage(const TOptionPage& page,
+                                                QList<QPair<const TOptionRow*, QVariant>>& values) const
+{
+    for (const TOptionRow* row : OptionRowsOfPage(page.Name)) {
+        try {
+            if (row->conv == TOptionConv::LangCode)
+                values.append({row, ControlToOption(*row, row->get())});
+            else if (!row->control.isEmpty() && m_values.contains(row->control))
+                values.append({row, ControlToOption(*row, m_values.value(row->control))});
+        } catch (const VarodanError&) {
+            return optRefused(14193,
+                              ActionFailedText(14193, "Die Eingaben dieser Seite konnten nicht übernommen werden."),
+                              page.Name, row->control, std::current_exception());
+        }
+    }
+    if (page.Name == QLatin1String("1.01")) {
+        // Only a database of the catalogue can be reopened.
+        const QString name = Value(QLatin1String(kDatabaseEdit)).toString();
+        bool known = name == m_loaded.value(QLatin1String(kDatabaseEdit)).toString();
+        if (!known) {
+            QStringList names;
+            try {
+                GetDatabaseNames(&names);
+            } catch (const std::exception&) {
+                return optFailed(14198, "Die Liste der Datenbanken konnte nicht gelesen werden.", std::current_exception());
+            }
+            for (const QString& n : names)
+                known = known || n.compare(name, Qt::CaseInsensitive) == 0;
+        }
+        if (!known)
+            return optRefused(14220, ActionFailedText(14220, "Die Datenbank \"%s\" ist nicht bekannt.").replace(QLatin1String("%s"), name),
+                              page.Name, QLatin1String(kDatabaseEdit));
+    }
+    return {};
+}
+
+TOptionenKernOutcome TOptionenKern::Save()
+{
+    QList<QPair<const TOptionRow*, QVariant>> values;
+    for (const TOptionPage* page : PagesInScope()) {
+        if (PageDisabled(page->Name))
+            continue;
+        if (TOptionenKernOutcome o = convertPage(*page, values); !o.done())
+            return o;
+    }
+    const QStringList changed = ChangedControls();
+    bool calRefresh = false;
+    for (const auto& [row, value] : values)
+        if (RowRefreshesCalendar(*row) && !row->control.isEmpty() && changed.contains(row->control))
+            calRefresh = true;
+    // Pages outside the option rows first: a refused write leaves everything else unwritten.
+    for (auto it = m_pageHooks.cbegin(); it != m_pageHooks.cend(); ++it) {
+        try {
+            if (!it->changed || !it->save || !it->changed())
+                continue;
+            it->save();
+        } catch (const std::exception&) {
+            return optFailed(14194, "Die Einstellungen dieser Seite konnten nicht gespeichert werden. Ihre Eingaben "
+                                    "bleiben im Dialog.",
+                             std::current_exception());
+        }
+        m_hooksSaved = true;
+    }
+    const TOptionFonts fontsBefore = OptionFonts();
+    QList<QPair<const TOptionRow*, QVariant>> before;
+    for (const auto& [row, value] : values) {
+        before.append({row, row->get()});
+        row->set(value);
+    }
+    if (m_save) {
+        try {
+            m_save();
+        } catch (const std::exception&) {
+            // Nothing was stored: the option objects as before, the values stay for another OK.
+            for (const auto& [row, value] : before)
+                row->set(value);
+            OptionFonts() = fontsBefore;
+            return optFailed(14195, "Die Optionen konnten nicht gespeichert werden. Ihre Eingaben bleiben im Dialog.",
+                             std::current_exception());
+        }
+    }
+    m_calRefresherf = calRefresh;
+    if (OptionFonts().TabFont != fontsBefore.TabFont || OptionFonts().KalFont != fontsBefore.KalFont)
+        m_fontChanged = true;
+    if (m_writeFonts) {
+        try {
+            m_writeFonts(OptionFonts());
+        } catch (const std::exception&) {
+            return optFailed(14196, "Die Schriftarten konnten nicht gespeichert werden.", std::current_exception());
+        }
+    }
+    return {};
+}
+
+TOptionenKernOutcome TOptionenKern::ReadDatabaseNames(QStringList& names) const
+{
+    names.clear();
+    try {
+        GetDatabaseNames(&names);
+    } catch (const std::exception&) {
+        return optFailed(14198, "Die Liste der Datenbanken konnte nicht gelesen werden.", std::current_exception());
+    }
+    return {};
+}
+
+TOptionenKernOutcome TOptionenKern::DatabaseFolder(QString& path) const
+{
+    path.clear();
+    try {
+        path = GetDatabasePath(DatabaseName());
+    } catch (const std::exception&) {
+        return optFailed(14199, "Der Ordner der Datenbank konnte nicht ermittelt werden.", std::current_exception());
+    }
+    return {};
+}
+
+TOptionenKernOutcome TOptionenKern::RunParamTables(const std::function<void(const QString&)>& line) const
+{
+    try {
+        TTableMaintenance m(DatabaseConnection(), line);
+        if (AllParams())
+            m.RunParamTables(*AllParams());
+    } catch (const std::exception& e) {
+        line(ExceptionText(e));  // the protocol keeps the engine's words
+        return optFailed(14197, "Die Wartung der Parametertabellen konnte nicht ausgeführt werden.", std::current_exception());
+    }
+    return {};
+}

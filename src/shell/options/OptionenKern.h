@@ -1,0 +1,133 @@
+#pragma once
+
+#include "OptionPages.h"
+#include "OptionRows.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+// What an options command came to. The dialog turns it into boxes and focus; the core shows none.
+struct TOptionenKernOutcome {
+    enum class Kind {
+        Done,     // loaded, shown or saved
+        Refused,  // an input the core does not take; page and field say where it is
+        Failed,   // a store or the database failed; error holds why
+    };
+    Kind kind = Kind::Done;
+    int textNumber = 0;        // the language text of message
+    QString message;           // German: the refusal, or the sentence of the failed action
+    QString page;              // the page to show for a refusal ("2.03")
+    QString field;             // the control a refusal is about
+    std::exception_ptr error;  // the error behind a refusal or failure
+
+    bool done() const { return kind == Kind::Done; }
+};
+
+// A page kept outside the option rows (the holidays): show runs on each showing of its sheet,
+// save on OK when changed reports true.
+struct TOptionenPageHook {
+    std::function<void()> show;
+    std::function<bool()> changed;
+    std::function<void()> save;
+};
+
+// The options dialog without widgets: the page tree and the shown page, the user's right and
+// what it leaves writable, the control values as loaded and as edited, which controls are
+// enabled, and the commands load, show page and save. The dialog copies values between its
+// controls and the core and maps outcomes to boxes.
+class TOptionenKern final {
+public:
+    TOptionenKern();
+    ~TOptionenKern();
+    TOptionenKern(const TOptionenKern&) = delete;
+    TOptionenKern& operator=(const TOptionenKern&) = delete;
+
+    // ---- the opener's settings
+    // Reduces the value as the opener's right arrives (above 9: minus 100, no overtime line).
+    void SetRecht(int value);
+    int Recht() const { return m_recht.Recht; }
+    const TOptionenRecht& Rechte() const { return m_recht; }
+    // Whether the right leaves the page's values unwritable.
+    bool PageDisabled(const QString& number) const { return OptionPageDisabled(m_recht, number); }
+    void SetDefaultPageID(int id) { m_defaultPageId = id; }
+    int DefaultPageID() const { return m_defaultPageId; }
+    void SetOnlyDefaultPage(bool on) { m_onlyDefaultPage = on; }
+    bool OnlyDefaultPage() const { return m_onlyDefaultPage; }
+    void SetPageHook(int tag, TOptionenPageHook hook) { m_pageHooks.insert(tag, std::move(hook)); }
+    // Writes the option objects to their stores (user file, database); the opener's part of OK.
+    void SetSaveOptions(std::function<void()> save) { m_save = std::move(save); }
+    // Writes the font file; the dialog's part of OK after the stores.
+    void SetWriteFonts(std::function<void(const TOptionFonts&)> write) { m_writeFonts = std::move(write); }
+
+    // ---- the pages
+    const TOptionPage& Pages() const { return *m_pages; }
+    // The page of DefaultPageID, or none.
+    TOptionPage* DefaultPage() const { return FindOptionPage(*m_pages, m_defaultPageId); }
+    // The pages loaded and saved: the default page alone when only it shows, else every page.
+    QList<TOptionPage*> PagesInScope() const;
+    TOptionPage* PageOfNumber(const QString& number) const;
+    TOptionPage* Shown() const { return m_shown; }
+    QString ShownPageNumber() const { return m_shown ? m_shown->Name : QString(); }
+    int ShownSheetTag() const { return m_shown ? OptionSheetTagOf(*m_shown) : kEmptySheetTag; }
+    // The header over the shown page.
+    TOptionHeader ShownHeader() const;
+    // The tables of the active database, read when the maintenance page was last shown.
+    const QStringList& TableNames() const { return m_tables; }
+
+    // ---- the values: control values by control name
+    // Reads the option objects into the values of every page in scope and keeps them as loaded.
+    void Load();
+    // The values as the controls took them count as loaded (a box drops a text it does not list).
+    void MarkLoaded() { m_loaded = m_values; }
+    QVariant Value(const QString& control) const { return m_values.value(control); }
+    void SetValue(const QString& control, const QVariant& value) { m_values.insert(control, value); }
+    // The controls whose value differs from the one loaded.
+    QStringList ChangedControls() const;
+    // Which controls the values enable (a workday's start and pause, the other region, ...).
+    QList<QPair<QString, bool>> Enabling() const;
+
+    // ---- commands
+    // Shows a page: runs its hook, reads the table list of the maintenance page.
+    TOptionenKernOutcome ShowPage(TOptionPage* page);
+    // OK: every page in scope converts first, so an invalid value writes nothing; pages the right
+    // leaves unwritable keep their values; then the hooks, the option objects and their stores,
+    // the font file. A failed store puts the option objects back and keeps the values for another OK.
+    TOptionenKernOutcome Save();
+    // The catalogue's databases, offered by the picker of page 1.01.
+    TOptionenKernOutcome ReadDatabaseNames(QStringList& names) const;
+    // The folder of the active database ("" where the engine keeps none).
+    TOptionenKernOutcome DatabaseFolder(QString& path) const;
+    // The parameter registry checks its tables; each finding, and a failure's words, is a line.
+    TOptionenKernOutcome RunParamTables(const std::function<void(const QString&)>& line) const;
+
+    // ---- what OK reports to the opener
+    void NoteFontPicked() { m_fontChanged = true; }  // a font button was clicked
+    bool FontChanged() const { return m_fontChanged; }
+    bool CalRefresherf() const { return m_calRefresherf; }
+    bool HooksSaved() const { return m_hooksSaved; }
+
+private:
+    TOptionenKernOutcome convertPage(const TOptionPage& page, QList<QPair<const TOptionRow*, QVariant>>& values) const;
+
+    std::unique_ptr<TOptionPage> m_pages;
+    TOptionPage* m_shown = nullptr;
+    TOptionenRecht m_recht;
+    int m_defaultPageId = -1;
+    bool m_onlyDefaultPage = false;
+    QMap<int, TOptionenPageHook> m_pageHooks;  // by sheet tag
+    std::function<void()> m_save;
+    std::function<void(const TOptionFonts&)> m_writeFonts;
+    QMap<QString, QVariant> m_values;
+    QMap<QString, QVariant> m_loaded;
+    QStringList m_tables;
+    bool m_fontChanged = false;
+    bool m_calRefresherf = false;
+    bool m_hooksSaved = false;
+};

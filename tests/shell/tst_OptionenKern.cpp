@@ -1,0 +1,284 @@
+// The options dialog's core without widgets, on both engines: OK with edited values (stored,
+// refused with page and field, writable only where the right allows, an engine error of the
+// stores putting the option objects back), showing a page (header, table list, a failing page),
+// and which controls the values enable.
+#include "ConnectionGlobals.h"
+#include "DBOptions.h"
+#include "DriverError.h"
+#include "Global.h"
+#include "OptionenKern.h"
+#include "ProgramInfo.h"
+#include "SchemaTables.h"
+#include "SqlExec.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "VarodanError.h"
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using TKernEdits = QList<QPair<QString, QVariant>>;
+Q_DECLARE_METATYPE(TKernEdits)
+
+namespace {
+
+// How OK's stores behave in a row.
+enum class KernStore { Works, EngineRefuses, HookRefuses };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(KernStore)
+Q_DECLARE_METATYPE(TOptionenKernOutcome::Kind)
+
+class TstOptionenKern : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void save_data();
+    void save();
+    void showPage_data();
+    void showPage();
+    void enabling_data();
+    void enabling();
+
+private:
+    TestDatabase m_tdb;
+};
+
+void TstOptionenKern::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Pellix"));
+    InitProductNames();
+    VARODAN_CREATE_TEST_DB(m_tdb);
+    if (const TableDef* def = FindTableDef(QStringLiteral("IniData")))
+        for (const QString& sql : m_tdb.dialect().createTableStatements(*def, true))
+            ExecSql(m_tdb.db(), sql);
+}
+
+void TstOptionenKern::init()
+{
+    ExecSql(m_tdb.db(), QStringLiteral("DELETE FROM IniData"));
+    ResetConnectionGlobals();
+    SetRemoteUserDB(m_tdb.name());
+    SetDatabaseName(m_tdb.name());
+    ResetGlobalVars();
+    SetGlobal(std::make_unique<TGlobal>());
+    SetFirma(std::make_unique<TFirma>());
+    Firma()->Init();
+    OptionFonts() = TOptionFonts();
+    LoadDBOptions();
+    Firma()->name = QStringLiteral("Firma Alt");
+    SaveDBOptions();
+}
+
+void TstOptionenKern::cleanup()
+{
+    SetGlobal(nullptr);
+    SetFirma(nullptr);
+}
+
+void TstOptionenKern::save_data()
+{
+    QTest::addColumn<int>("recht");
+    QTest::addColumn<int>("onlyPageId");  // -1: every page
+    QTest::addColumn<TKernEdits>("edits");
+    QTest::addColumn<KernStore>("store");
+    QTest::addColumn<TOptionenKernOutcome::Kind>("kind");
+    QTest::addColumn<int>("textNumber");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("nameAfter");  // Firma()->name after OK, also as stored
+    QTest::addColumn<double>("startTueAfter");
+    QTest::addColumn<bool>("calRefresh");
+
+    using K = TOptionenKernOutcome::Kind;
+    const QString neu = QStringLiteral("Firma Neu");
+    const QString alt = QStringLiteral("Firma Alt");
+    const TKernEdits nameAndStart = {{QStringLiteral("EditName"), neu}, {QStringLiteral("EditStart1"), QStringLiteral("07:30")}};
+    QTest::newRow("edits stored") << 0 << -1 << nameAndStart << KernStore::Works << K::Done << 0 << "" << "" << neu << 7.5 << true;
+    QTest::newRow("a name alone leaves the calendar")
+        << 0 << -1 << TKernEdits{{QStringLiteral("EditName"), neu}} << KernStore::Works << K::Done << 0 << "" << "" << neu << 8.0
+        << false;
+    QTest::newRow("invalid time writes nothing")
+        << 0 << -1 << TKernEdits{{QStringLiteral("EditName"), neu}, {QStringLiteral("EditStart1"), QStringLiteral("25:99")}}
+        << KernStore::Works << K::Refused << 14193 << "2.03" << "EditStart1" << alt << 8.0 << false;
+    QTest::newRow("pause not a number")
+        << 0 << -1 << TKernEdits{{QStringLiteral("EditPause3"), QStringLiteral("eins")}} << KernStore::Works << K::Refused
+        << 14193 << "2.03" << "EditPause3" << alt << 8.0 << false;
+    QTest::newRow("unknown database")
+        << 0 << -1 << TKernEdits{{QStringLiteral("EditUserDatDir"), QStringLiteral("GibtEsNicht")}, {QStringLiteral("EditName"), neu}}
+        << KernStore::Works << K::Refused << 14220 << "1.01" << "EditUserDatDir" << alt << 8.0 << false;
+    // Right 1: the office pages are read only, whatever reaches their values.
+    QTest::newRow("office pages not writable")
+        << 1 << -1 << TKernEdits{{QStringLiteral("EditUserDatDir"), QStringLiteral("GibtEsNicht")}, {QStringLiteral("EditName"), neu},
+                                  {QStringLiteral("EditStart1"), QStringLiteral("07:30")}}
+        << KernStore::Works << K::Done << 0 << "" << "" << alt << 7.5 << true;
+    QTest::newRow("overview right alone leaves them writable")
+        << 100 << -1 << nameAndStart << KernStore::Works << K::Done << 0 << "" << "" << neu << 7.5 << true;
+    QTest::newRow("only the calendar page")
+        << 0 << 14 << nameAndStart << KernStore::Works << K::Done << 0 << "" << "" << alt << 7.5 << true;
+    QTest::newRow("engine refuses the store")
+        << 0 << -1 << nameAndStart << KernStore::EngineRefuses << K::Failed << 14195 << "" << "" << alt << 8.0 << false;
+    QTest::newRow("holiday page refuses")
+        << 0 << -1 << nameAndStart << KernStore::HookRefuses << K::Failed << 14194 << "" << "" << alt << 8.0 << false;
+}
+
+void TstOptionenKern::save()
+{
+    QFETCH(int, recht);
+    QFETCH(int, onlyPageId);
+    QFETCH(TKernEdits, edits);
+    QFETCH(KernStore, store);
+    QFETCH(TOptionenKernOutcome::Kind, kind);
+    QFETCH(int, textNumber);
+    QFETCH(QString, page);
+    QFETCH(QString, field);
+    QFETCH(QString, nameAfter);
+    QFETCH(double, startTueAfter);
+    QFETCH(bool, calRefresh);
+
+    TOptionenKern kern;
+    kern.SetRecht(recht);
+    if (onlyPageId >= 0) {
+        kern.SetDefaultPageID(onlyPageId);
+        kern.SetOnlyDefaultPage(true);
+    }
+    const QSqlDatabase db = m_tdb.db();
+    kern.SetSaveOptions([db, store] {
+        if (store == KernStore::EngineRefuses)
+            ExecSql(db, QStringLiteral("INSERT INTO KeineSolcheTabelle (ID) VALUES (1)"));
+        SaveDBOptions();
+    });
+    int hookSaves = 0;
+    kern.SetPageHook(25, {{}, [] { return true; }, [store, &hookSaves] {
+                              if (store == KernStore::HookRefuses)
+                                  throw VarodanError(QStringLiteral("Feiertage gesperrt"));
+                              ++hookSaves;
+                          }});
+    int fontWrites = 0;
+    kern.SetWriteFonts([&fontWrites](const TOptionFonts&) { ++fontWrites; });
+    kern.Load();
+    // Only the pages in scope are read.
+    QCOMPARE(kern.Value(QStringLiteral("EditName")).toString(), onlyPageId < 0 ? QStringLiteral("Firma Alt") : QString());
+    for (const auto& [control, value] : edits)
+        kern.SetValue(control, value);
+
+    const TOptionenKernOutcome o = kern.Save();
+    QCOMPARE(o.kind, kind);
+    QCOMPARE(o.textNumber, textNumber);
+    QCOMPARE(o.page, page);
+    QCOMPARE(o.field, field);
+    QCOMPARE(o.message.isEmpty(), kind == TOptionenKernOutcome::Kind::Done);
+    if (store == KernStore::EngineRefuses) {
+        try {
+            std::rethrow_exception(o.error);
+        } catch (const DriverError&) {
+            // the engine's own refusal, for the box's details
+        } catch (...) {
+            QFAIL("not the engine's error");
+        }
+    }
+    QCOMPARE(Firma()->name, nameAfter);
+    QCOMPARE(Global()->CalendarOptions.Start[1], startTueAfter);
+    QCOMPARE(kern.CalRefresherf(), calRefresh);
+    QCOMPARE(fontWrites, o.done() ? 1 : 0);
+    QCOMPARE(kern.HooksSaved(), hookSaves > 0);
+    // Whatever OK came to, the edits stay for another OK.
+    for (const auto& [control, value] : edits)
+        QCOMPARE(kern.Value(control), value);
+    // What the database holds now.
+    Firma()->name.clear();
+    LoadDBOptions();
+    QCOMPARE(Firma()->name, nameAfter);
+}
+
+void TstOptionenKern::showPage_data()
+{
+    QTest::addColumn<int>("recht");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<TOptionenKernOutcome::Kind>("kind");
+    QTest::addColumn<int>("textNumber");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<int>("sheetTag");
+
+    using K = TOptionenKernOutcome::Kind;
+    QTest::newRow("office page") << 0 << "1.03" << K::Done << 0 << "Allgemein" << 6;
+    QTest::newRow("office page read only") << 1 << "1.03" << K::Done << 0 << "Allgemein - nur Lesen" << 6;
+    QTest::newRow("workstation page, right 1") << 1 << "2.03" << K::Done << 0 << "Ansicht" << 14;
+    QTest::newRow("maintenance lists the tables") << 0 << "3.03" << K::Done << 0 << "Wartung" << 18;
+    QTest::newRow("holiday page fails") << 0 << "1.09" << K::Failed << 14191 << "Feiertage" << 25;
+}
+
+void TstOptionenKern::showPage()
+{
+    QFETCH(int, recht);
+    QFETCH(QString, number);
+    QFETCH(TOptionenKernOutcome::Kind, kind);
+    QFETCH(int, textNumber);
+    QFETCH(QString, header);
+    QFETCH(int, sheetTag);
+
+    TOptionenKern kern;
+    kern.SetRecht(recht);
+    kern.SetPageHook(25, {[] { throw VarodanError(QStringLiteral("Feiertage nicht lesbar")); }, {}, {}});
+    TOptionPage* page = kern.PageOfNumber(number);
+    QVERIFY(page);
+    const TOptionenKernOutcome o = kern.ShowPage(page);
+    QCOMPARE(o.kind, kind);
+    QCOMPARE(o.textNumber, textNumber);
+    QCOMPARE(kern.ShownPageNumber(), number);
+    QCOMPARE(kern.ShownHeader().text, header);
+    QCOMPARE(kern.ShownSheetTag(), sheetTag);
+    QCOMPARE(kern.TableNames().contains(QStringLiteral("IniData"), Qt::CaseInsensitive), number == QLatin1String("3.03"));
+}
+
+void TstOptionenKern::enabling_data()
+{
+    QTest::addColumn<TKernEdits>("values");
+    QTest::addColumn<QStringList>("enabled");  // of the controls below
+    QTest::addColumn<QStringList>("disabled");
+
+    QTest::newRow("nothing chosen")
+        << TKernEdits{} << QStringList{}
+        << QStringList{QStringLiteral("EditStart0"), QStringLiteral("EditRegion"), QStringLiteral("CBUnit"),
+                       QStringLiteral("EditSortAb1"), QStringLiteral("CBAnsicht")};
+    QTest::newRow("Tuesday a workday")
+        << TKernEdits{{QStringLiteral("CbWorkday1"), true}} << QStringList{QStringLiteral("EditStart1"), QStringLiteral("EditPause1")}
+        << QStringList{QStringLiteral("EditStart0"), QStringLiteral("EditPause2")};
+    QTest::newRow("other region, blocks, named view, central unit")
+        << TKernEdits{{QStringLiteral("rgHoliday"), 2}, {QStringLiteral("rgSort"), 1}, {QStringLiteral("rgDefaultView"), 2},
+                      {QStringLiteral("cbCalendarUnit"), true}}
+        << QStringList{QStringLiteral("EditRegion"), QStringLiteral("PopFormBtnRegion"), QStringLiteral("EditSortAnz3"),
+                       QStringLiteral("CBAnsicht"), QStringLiteral("CBUnit")}
+        << QStringList{};
+    QTest::newRow("own region, numeric sort, last view")
+        << TKernEdits{{QStringLiteral("rgHoliday"), 1}, {QStringLiteral("rgSort"), 2}, {QStringLiteral("rgDefaultView"), 1}}
+        << QStringList{} << QStringList{QStringLiteral("EditRegion"), QStringLiteral("EditSortAb2"), QStringLiteral("CBAnsicht")};
+}
+
+void TstOptionenKern::enabling()
+{
+    QFETCH(TKernEdits, values);
+    QFETCH(QStringList, enabled);
+    QFETCH(QStringList, disabled);
+
+    TOptionenKern kern;
+    for (int d = 0; d < 7; ++d)
+        kern.SetValue(QStringLiteral("CbWorkday%1").arg(d), false);
+    for (const auto& [control, value] : values)
+        kern.SetValue(control, value);
+    QMap<QString, bool> on;
+    for (const auto& [control, state] : kern.Enabling())
+        on.insert(control, state);
+    for (const QString& c : enabled)
+        QVERIFY2(on.value(c, false), qPrintable(c));
+    for (const QString& c : disabled)
+        QVERIFY2(on.contains(c) && !on.value(c), qPrintable(c));
+}
+
+VARODAN_TEST_GUILESS_MAIN(TstOptionenKern)
+#include "tst_OptionenKern.moc"
