@@ -205,26 +205,27 @@ void TstMainKern::commandGroups()
     QCOMPARE(kern.Busy(), !g.menus);
 }
 
-// The command states see the user's rights only once they are applied; a busy core disables
-// the routed window commands.
+// The command states see the user's rights once they are applied: a window without a row or
+// with "none" is hidden; a busy core disables the window commands.
 void TstMainKern::rightsInContext()
 {
-    QMap<QString, int> rights{{QStringLiteral("FrmPers"), 0}};
+    const QMap<QString, int> rights{{QStringLiteral("FrmPers"), 3}, {QStringLiteral("FrmKlnd"), 2}};
     TMainKern kern([&rights](const QString& area, int def) { return rights.value(area, def); });
     TCommandContext env;
     env.rechteAusblenden = true;
-    env.formListNames = {QStringLiteral("FrmPers"), QStringLiteral("FrmKlnd")};
+    env.formListNames = {QStringLiteral("FrmPers"), QStringLiteral("FrmKlnd"), QStringLiteral("FrmSync")};
     env.windowRegistered = [](const QString&) { return true; };
     kern.LoginSucceeded();
-    QVERIFY(CommandState(QStringLiteral("Tb_Personal"), kern.CommandContext(env)).visible);
+    QVERIFY(!CommandState(QStringLiteral("Tb_Personal"), kern.CommandContext(env)).visible);  // rights not read
     kern.RightsApplied();
     const TCommandContext ctx = kern.CommandContext(env);
-    QVERIFY(!CommandState(QStringLiteral("Tb_Personal"), ctx).visible);
-    QVERIFY(CommandState(QStringLiteral("Tb_Kalender"), ctx).enabled);
-    QCOMPARE(ctx.right(QStringLiteral("FrmKlnd")), -1);  // no row
-    QCOMPARE(kern.Right(QStringLiteral("FrmKlnd"), 2), 2);
+    QVERIFY(CommandState(QStringLiteral("Tb_Personal"), ctx).visible);
+    QVERIFY(CommandState(QStringLiteral("Tb_Personal"), ctx).enabled);
+    QVERIFY(!CommandState(QStringLiteral("Tb_Kalender"), ctx).visible);  // right "none"
+    QCOMPARE(ctx.right(QStringLiteral("FrmSync")), -1);                   // no row
+    QVERIFY(!CommandState(QStringLiteral("tb_Sync"), ctx).visible);
     kern.SetBusy(true);
-    QVERIFY(!CommandState(QStringLiteral("Tb_Kalender"), kern.CommandContext(env)).enabled);
+    QVERIFY(!CommandState(QStringLiteral("Tb_Personal"), kern.CommandContext(env)).enabled);
 }
 
 void TstMainKern::extrasCommands_data()
@@ -238,8 +239,8 @@ void TstMainKern::extrasCommands_data()
     QTest::addColumn<bool>("inUseAsked");
     QTest::newRow("times export, read only") << "DlgExportZeiten" << "FrmImport" << 2 << false << false << 2277 << false;
     QTest::newRow("times export, full right") << "DlgExportZeiten" << "FrmImport" << 3 << false << false << 0 << false;
-    QTest::newRow("table export without a row") << "DlgExportTabelle" << "FrmImport" << -99 << false << false << 2277
-                                                << false;
+    QTest::newRow("table export, no access") << "DlgExportTabelle" << "FrmImport" << 2 << false << false << 2277 << false;
+    QTest::newRow("table export without a row") << "DlgExportTabelle" << "FrmImport" << -99 << false << false << 0 << false;
     QTest::newRow("favourites without a row: own ones")
         << "DlgFavoriten" << "FrmFav" << -99 << false << false << 0 << false;
     QTest::newRow("parameters with a window open") << "DlgProjektparameter" << "FrmPrPa" << 3 << true << true << 6318
