@@ -1,8 +1,10 @@
 // The main window's core without widgets: typed commands on a fake child window and their
 // outcomes, the filter commands, the command groups through login and busy phases, the
-// rights checks of the extras commands and the windows a window command opens.
+// rights checks of the extras commands, the windows a window command opens, the start view and
+// what is kept at the end.
 #include "MainKern.h"
 #include "TestMain.h"
+#include "ViewsWork.h"
 #include "VarodanError.h"
 
 #include <QMap>
@@ -63,6 +65,10 @@ private Q_SLOTS:
     void extrasCommands();
     void openCommand_data();
     void openCommand();
+    void startView_data();
+    void startView();
+    void closePlan_data();
+    void closePlan();
 };
 
 void TstMainKern::childCommands_data()
@@ -307,6 +313,64 @@ void TstMainKern::openCommand()
     QCOMPARE(plan.refusal, refusal);
     QCOMPARE(plan.windows, windows);
     QCOMPARE(asked, sectionAsked);
+}
+
+void TstMainKern::startView_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("none") << 0 << QStringLiteral("Büro") << int(TStartView::Kind::None) << QString();
+    QTest::newRow("last end's layout") << 1 << QStringLiteral("Büro") << int(TStartView::Kind::Last) << LastViewName();
+    QTest::newRow("named view") << 2 << QStringLiteral("Büro") << int(TStartView::Kind::Named) << QStringLiteral("Büro");
+    QTest::newRow("named view, no name") << 2 << QString() << int(TStartView::Kind::None) << QString();
+    QTest::newRow("named view outside the folder") << 2 << QStringLiteral("../Büro") << int(TStartView::Kind::None)
+                                                   << QString();
+}
+
+void TstMainKern::startView()
+{
+    QFETCH(int, option);
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, opened);
+    const TStartView view = TMainKern::StartView(option, name);
+    QCOMPARE(int(view.kind), kind);
+    QCOMPARE(view.name, opened);
+}
+
+void TstMainKern::closePlan_data()
+{
+    QTest::addColumn<bool>("pastLogin");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<bool>("aborted");
+    QTest::addColumn<QString>("kept");  // v: last view, l: layout, g: geometry
+    QTest::newRow("session, last layout kept") << true << 1 << false << "vlg";
+    QTest::newRow("session, named start view") << true << 2 << false << "-lg";
+    QTest::newRow("login cancelled") << false << 1 << false << "--g";
+    QTest::newRow("start aborted") << false << 1 << true << "---";
+}
+
+// What the main window keeps at its end: nothing of a session that never got past the login.
+void TstMainKern::closePlan()
+{
+    QFETCH(bool, pastLogin);
+    QFETCH(int, option);
+    QFETCH(bool, aborted);
+    QFETCH(QString, kept);
+    TMainKern kern({});
+    if (pastLogin) {
+        kern.LoginSucceeded();
+        kern.AfterLogin();
+        kern.LayoutApplied();
+    }
+    const TClosePlan plan = kern.ClosePlan(option, aborted);
+    QString shown;
+    shown += plan.lastView ? QLatin1Char('v') : QLatin1Char('-');
+    shown += plan.layout ? QLatin1Char('l') : QLatin1Char('-');
+    shown += plan.geometry ? QLatin1Char('g') : QLatin1Char('-');
+    QCOMPARE(shown, kept);
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstMainKern)

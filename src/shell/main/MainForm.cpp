@@ -726,16 +726,15 @@ void TVarodanMainForm::AfterLogin()
     }
     guardedCall([this] { m_reportCommands->BuildUserReportMenu(); });
     ApplyMenuRights();
-    m_doSaveToolPanel = true;
+    m_kern->LayoutApplied();
     // The start view: the last layout, or a named view of the views box.
-    if (Global() && Global()->DefaultView == 1) {
-        guardedCall([this] { LoadView(LastViewName()); });
-    } else if (Global() && Global()->DefaultView == 2 && TViewStore::IsValidName(Global()->DefaultViewName)) {
-        const QString name = Global()->DefaultViewName;
-        if (const int i = m_comboAnsicht->findText(name); i > 0)
+    const TStartView view = Global() ? TMainKern::StartView(Global()->DefaultView, Global()->DefaultViewName)
+                                     : TStartView{};
+    if (view.kind == TStartView::Kind::Named)
+        if (const int i = m_comboAnsicht->findText(view.name); i > 0)
             m_comboAnsicht->setCurrentIndex(i);
-        guardedCall([this, name] { LoadView(name); });
-    }
+    if (view.kind != TStartView::Kind::None)
+        guardedCall([this, &view] { LoadView(view.name); });
     // A new mobile account has no projects yet: the user is sent to the synchronisation.
     guardedCall([this] {
         if (HasWindowFactory(QStringLiteral("FrmSync")) && FirstSyncDue(PrgData())) {
@@ -749,15 +748,15 @@ void TVarodanMainForm::ShowStartError(const QString& text) { ShowMessageDlg(text
 
 void TVarodanMainForm::closeEvent(QCloseEvent* event)
 {
-    if (m_doSaveToolPanel && Global() && Global()->DefaultView == 1)
+    const TClosePlan plan = m_kern->ClosePlan(Global() ? Global()->DefaultView : 0, GlobalVars().StartAborted);
+    if (plan.lastView)
         guardedCall([this] { SaveView(LastViewName(), false); });
     CloseAllWindows();
-    if (m_doSaveToolPanel) {
+    if (plan.layout) {
         guardedCall([this] { SaveToolBarLayout(); });
         guardedCall([this] { SaveToolPanelState(); });
     }
-    // An aborted start leaves the stored geometry untouched.
-    if (!GlobalVars().StartAborted)
+    if (plan.geometry)
         guardedCall([this] { SaveFormPosition(TExtIniTyp::teRegistry, QString(), this, nullptr, true, true); });
     QMainWindow::closeEvent(event);
 }

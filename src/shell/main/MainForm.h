@@ -245,7 +245,6 @@ private:
     QAction* m_tbWarningAction = nullptr;
     QList<QKeySequence> m_clipboardKeys;
     bool m_largeSymbols = false;
-    bool m_doSaveToolPanel = false;
     int m_lastReport = 701;
     QList<QAction*> m_recordActions;
     QList<QAction*> m_filterActions;

@@ -2,6 +2,7 @@
 
 #include "ExceptionText.h"
 #include "ExtrasWork.h"
+#include "ViewsWork.h"
 
 #include <utility>
 
@@ -161,5 +162,27 @@ TTaskPlan TMainKern::TaskPlan(int taskId)
     default:
         break;
     }
+    return plan;
+}
+
+TStartView TMainKern::StartView(int defaultView, const QString& defaultViewName)
+{
+    TStartView view;
+    if (defaultView == 1) {
+        view.kind = TStartView::Kind::Last;
+        view.name = LastViewName();
+    } else if (defaultView == 2 && TViewStore::IsValidName(defaultViewName)) {
+        view.kind = TStartView::Kind::Named;
+        view.name = defaultViewName;
+    }
+    return view;
+}
+
+TClosePlan TMainKern::ClosePlan(int defaultView, bool startAborted) const
+{
+    TClosePlan plan;
+    plan.lastView = m_keepLayout && defaultView == 1;
+    plan.layout = m_keepLayout;
+    plan.geometry = !startAborted;
     return plan;
 }

@@ -57,6 +57,20 @@ struct TTaskPlan {
     QString dialog;    // a dialog command instead
 };
 
+// The view the program opens after the login (option "Standardansicht").
+struct TStartView {
+    enum class Kind { None, Last, Named };
+    Kind kind = Kind::None;
+    QString name;  // the view's name; LastViewName() for Last
+};
+
+// What the main window keeps when it closes.
+struct TClosePlan {
+    bool lastView = false;  // the open windows as the view of the next start
+    bool layout = false;    // tool bars and task panel
+    bool geometry = false;  // the main window's own place and size
+};
+
 // The main window's state and rules without widgets: the login and busy state, which command
 // groups are enabled, the rights behind the commands, what a window command, a task or an
 // extras command does, and the typed commands sent to the active child window.
@@ -77,6 +91,8 @@ public:
     void LoginSucceeded();
     // After the login the record and filter commands wait for a window that asks for them.
     void AfterLogin();
+    // The user's layout is read after the login: from now on it is kept at the end.
+    void LayoutApplied() { m_keepLayout = true; }
     void RightsApplied() { m_rightsLoaded = true; }
     // The active window's requests (messages of the command-state kinds).
     void SetRecordEnabled(bool on) { m_groups.record = on; }
@@ -116,6 +132,12 @@ public:
     static TOpenPlan OpenCommand(const QString& windowName, int adrSource,
                                  const std::function<bool(const QString& section)>& filterProjectsOf);
     static TTaskPlan TaskPlan(int taskId);
+    // defaultView: 0 none, 1 the layout of the last end, 2 the named view (an invalid name opens
+    // none).
+    static TStartView StartView(int defaultView, const QString& defaultViewName);
+    // A session that never got past the login keeps neither the last view nor the layout; an
+    // aborted start leaves the stored geometry alone.
+    TClosePlan ClosePlan(int defaultView, bool startAborted) const;
 
 private:
     TRight m_right;
@@ -123,5 +145,6 @@ private:
     bool m_rightsLoaded = false;
     bool m_busy = true;
     bool m_pellixLayout = true;
+    bool m_keepLayout = false;  // the session got past the login
     TCommandGroups m_groups;
 };
