@@ -58,19 +58,6 @@ public:
     explicit TDialogSynchronisieren(const TWindowRequest& request, TSyncController* controller = nullptr);
     ~TDialogSynchronisieren() override;
 
-    QComboBox* cbZeitraum = nullptr;
-    QCheckBox* cbSyncZeiten = nullptr;
-    QCheckBox* cbDownload = nullptr;
-    QRadioButton* rbStammSync = nullptr;
-    QRadioButton* rbStammNeu = nullptr;
-    QPushButton* btnSync = nullptr;
-    QLabel* lbMsgSync = nullptr;
-    QLabel* lbAnzSync = nullptr;
-    QWidget* ActivityIndicator = nullptr;
-    TFrameGridSync* FrameGrid = nullptr;
-    QPushButton* HelpBtn = nullptr;
-    QPushButton* btnClose = nullptr;
-
     bool SyncLaeuft() const;
     void ShowUnsentCount();
 
@@ -84,6 +71,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class TestDialogSynchronisieren;
+    QComboBox* cbZeitraum = nullptr;
+    QCheckBox* cbSyncZeiten = nullptr;
+    QCheckBox* cbDownload = nullptr;
+    QRadioButton* rbStammSync = nullptr;
+    QRadioButton* rbStammNeu = nullptr;
+    QPushButton* btnSync = nullptr;
+    QLabel* lbMsgSync = nullptr;
+    QLabel* lbAnzSync = nullptr;
+    QWidget* ActivityIndicator = nullptr;
+    TFrameGridSync* FrameGrid = nullptr;
+    QPushButton* HelpBtn = nullptr;
+    QPushButton* btnClose = nullptr;
+
     void buildControls();
     void FormShow();
     void btnSyncClick();

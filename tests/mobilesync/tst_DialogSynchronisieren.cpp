@@ -269,7 +269,9 @@ private Q_SLOTS:
         QCOMPARE(ended.count(), 1);
         QVERIFY(m_controller->LastCancelled());
         QCOMPARE(m_controller->LastCounter().PrjEmpfNeu, 0);
-        QVERIFY(!m_fake.targets().last().contains("writelog.php"));
+        // Under load the shutdown may come before the first request went out.
+        for (const QByteArray& target : m_fake.targets())
+            QVERIFY(!target.contains("writelog.php"));
     }
 
     void projectTreeOnlyAfterProjectChanges_data()

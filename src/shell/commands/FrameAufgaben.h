@@ -26,7 +26,6 @@ public:
     // Enabled state and tooltip of a task (a waiting task is shown but does not run).
     void SetTaskState(int id, bool enabled, const QString& toolTip);
     void SetLargeIcons(bool large);
-    QTreeView* Tree() const { return m_tree; }
 
 Q_SIGNALS:
     void TaskChosen(int id);
@@ -35,6 +34,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class TstMainCommands;
+    QTreeView* Tree() const { return m_tree; }
     void choose(const QModelIndex& index);
 
     QTreeView* m_tree = nullptr;

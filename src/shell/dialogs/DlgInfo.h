@@ -21,6 +21,11 @@ public:
     bool IsServer() const { return m_isServer; }
     bool Formvisible() const { return m_formVisible; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend class TstMainCommands;
     QLabel* Image1 = nullptr;
     QLabel* LabelVersion = nullptr;
     QLabel* LabelVServer = nullptr;
@@ -31,10 +36,6 @@ public:
     QPushButton* LabelEMail = nullptr;  // opens only a mail address
     QPushButton* BtnOK = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     QString m_logoName = QStringLiteral("LOGOSMALL");
     QString m_version = QStringLiteral("2009.05b");
     QString m_serverVersion;

@@ -18,6 +18,11 @@ public:
     // Fills the list again (done on showing and by "Liste Aktualisieren").
     void FillList();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend class TstDlgBenutzer;
     QGroupBox* GroupBox = nullptr;
     QPlainTextEdit* Memo = nullptr;
     QPushButton* BtnAktualisieren = nullptr;
@@ -25,10 +30,6 @@ public:
     QPushButton* BtnOk = nullptr;
     QPushButton* BtnHilfe = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void checkClicked();
 
     QTcpSocket* m_link;

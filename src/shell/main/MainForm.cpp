@@ -1,5 +1,6 @@
 #include "MainForm.h"
 #include "MainGuard.h"
+#include "MainKern.h"
 
 #include "ConnectionGlobals.h"
 #include "DialogPassword.h"
@@ -63,6 +64,39 @@ private:
 
 const char* const kTag = "tag";
 
+// A child window as the core's target of typed commands; a window that is no child window of
+// the framework knows no command.
+class ChildTarget final : public TChildTarget {
+public:
+    explicit ChildTarget(QWidget* window) : m_window(window), m_child(qobject_cast<TvroChildForm*>(window)) {}
+    QString Caption() const override { return m_window->windowTitle(); }
+    bool RunCommand(TChildCommand command, const QString& data) override
+    {
+        return m_child && m_child->RunCommand(command, data);
+    }
+    bool DefineFilter() override { return m_child && m_child->DefineFilter(); }
+    void ApplyFilter() override
+    {
+        if (m_child)
+            m_child->ApplyFilter();
+    }
+    void DeleteFilter() override
+    {
+        if (m_child)
+            m_child->DeleteFilter();
+    }
+
+private:
+    QWidget* m_window;
+    TvroChildForm* m_child;
+};
+
+QString mainText(int nr)
+{
+    const QString text = SprachStrings() ? SprachStrings()->LoadStr(nr) : QString();
+    return text.isEmpty() ? QString::number(nr) : text;
+}
+
 }  // namespace
 
 using mainform::guardedCall;
@@ -70,6 +104,10 @@ using mainform::guardedCall;
 TVarodanMainForm::TVarodanMainForm(std::unique_ptr<TShellRights> rights, QWidget* parent)
     : QMainWindow(parent), m_rights(std::move(rights)), m_messages(*this)
 {
+    m_kern = std::make_unique<TMainKern>([this](const QString& area, int def) {
+        QString read, write;
+        return m_rights->GetRechte(CurrentUserName(), area, read, write, def);
+    });
     setObjectName(QStringLiteral("VarodanMainForm"));
     setWindowTitle(QApplication::applicationName());
     setAccessibleName(QApplication::applicationName());
@@ -170,13 +208,9 @@ void TVarodanMainForm::createActions()
     m_tbApplyFilter->setCheckable(true);
     m_tbApplyFilter->setShortcut(QKeySequence(Qt::Key_F9));
     connect(define, &QAction::triggered, this, [this] {
-        guardedCall([this] {
-            auto* child = qobject_cast<TvroChildForm*>(activeChild());
-            if (child && child->DefineFilter()) {
-                m_tbApplyFilter->setChecked(true);
-                child->ApplyFilter();
-            }
-        });
+        QWidget* w = activeChild();
+        ChildTarget target(w);
+        showOutcome(m_kern->DefineFilter(w ? &target : nullptr, [this] { m_tbApplyFilter->setChecked(true); }));
     });
     connect(m_tbApplyFilter, &QAction::triggered, this, [this] { FilterSetzen(); });
     addAction(define);
@@ -189,15 +223,51 @@ void TVarodanMainForm::createActions()
 
 QAction* TVarodanMainForm::Action(const QString& objectName) const { return findChild<QAction*>(objectName); }
 
+bool TVarodanMainForm::Eingeloggt() const { return m_kern->LoggedIn(); }
+
 void TVarodanMainForm::EnableCommands(bool enabled)
 {
-    m_busy = !enabled;
-    for (QAction* a : m_recordActions + m_filterActions + m_clipboardActions)
-        a->setEnabled(enabled);
-    // While busy the clipboard keys go nowhere.
-    for (int i = 0; i < m_clipboardActions.size(); ++i)
-        m_clipboardActions[i]->setShortcut(enabled ? m_clipboardKeys.value(i) : QKeySequence());
+    m_kern->SetBusy(!enabled);
+    applyCommandGroups();
     ApplyCommandStates();
+}
+
+void TVarodanMainForm::applyCommandGroups()
+{
+    const TCommandGroups groups = m_kern->Groups();
+    for (QAction* a : std::as_const(m_recordActions))
+        a->setEnabled(groups.record);
+    for (QAction* a : std::as_const(m_filterActions))
+        a->setEnabled(groups.filter);
+    for (QAction* a : std::as_const(m_clipboardActions))
+        a->setEnabled(groups.clipboard);
+    // While off the clipboard keys go nowhere.
+    for (int i = 0; i < m_clipboardActions.size(); ++i)
+        m_clipboardActions[i]->setShortcut(groups.clipboard ? m_clipboardKeys.value(i) : QKeySequence());
+}
+
+void TVarodanMainForm::showOutcome(const TMainOutcome& outcome)
+{
+    switch (outcome.kind) {
+    case TMainOutcome::Kind::Nothing:
+    case TMainOutcome::Kind::Done:
+        break;
+    case TMainOutcome::Kind::NotSupported:
+        statusBar()->showMessage(outcome.text, 5000);
+        QApplication::beep();
+        break;
+    case TMainOutcome::Kind::Refused:
+        ShowMessageDlg(outcome.text.isEmpty() ? mainText(outcome.textNo) : outcome.text, mtWarning, mbOK);
+        break;
+    case TMainOutcome::Kind::Failed:
+        // The program's box for the error's kind (an engine error in German, say).
+        guardedCall([&outcome] {
+            if (outcome.error)
+                std::rethrow_exception(outcome.error);
+            throw VarodanError(outcome.text);
+        });
+        break;
+    }
 }
 
 QWidget* TVarodanMainForm::activeChild() const { return WindowList() ? WindowList()->ActiveWindow() : nullptr; }
@@ -208,41 +278,35 @@ void TVarodanMainForm::runOnActive(TChildCommand command)
         runOn(w, command);
 }
 
-void TVarodanMainForm::runOn(QWidget* window, TChildCommand command)
+void TVarodanMainForm::runOn(QWidget* window, TChildCommand command, const QString& data)
 {
-    guardedCall([&] {
-        auto* child = qobject_cast<TvroChildForm*>(window);
-        if (child && child->RunCommand(command))
-            return;
-        statusBar()->showMessage(CommandNotSupportedText(window->windowTitle(), command), 5000);
-        QApplication::beep();
-    });
+    ChildTarget target(window);
+    showOutcome(m_kern->RunChildCommand(&target, command, data));
 }
 
 void TVarodanMainForm::SetFilterButtonPressed(bool pressed) { m_tbApplyFilter->setChecked(pressed); }
 
 void TVarodanMainForm::FilterSetzen()
 {
-    guardedCall([this] {
-        if (auto* child = qobject_cast<TvroChildForm*>(activeChild())) {
-            if (m_tbApplyFilter->isChecked())
-                child->ApplyFilter();
-            else
-                child->DeleteFilter();
-        }
-    });
+    // Only the framework's child windows have a filter.
+    if (auto* child = qobject_cast<TvroChildForm*>(activeChild())) {
+        ChildTarget target(child);
+        showOutcome(m_kern->ApplyFilter(&target, m_tbApplyFilter->isChecked()));
+    }
 }
 
 void TVarodanMainForm::SetRecordCommandsEnabled(bool enabled)
 {
-    for (QAction* a : m_recordActions)
-        a->setEnabled(enabled);
+    m_kern->SetRecordEnabled(enabled);
+    for (QAction* a : std::as_const(m_recordActions))
+        a->setEnabled(m_kern->Groups().record);
 }
 
 void TVarodanMainForm::SetFilterCommandsEnabled(bool enabled)
 {
-    for (QAction* a : m_filterActions)
-        a->setEnabled(enabled);
+    m_kern->SetFilterEnabled(enabled);
+    for (QAction* a : std::as_const(m_filterActions))
+        a->setEnabled(m_kern->Groups().filter);
 }
 
 // ---- status bar
@@ -381,8 +445,12 @@ bool TVarodanMainForm::IsActiveWindow(const QString& name) const
 void TVarodanMainForm::ReloadWindow(const QString& name, const QString& data)
 {
     // A window that shows nothing to reload has nothing to do.
-    if (auto* w = qobject_cast<TvroChildForm*>(m_dispatcher->Instance(name)))
-        guardedCall([&] { w->RunCommand(TChildCommand::Reload, data); });
+    if (auto* w = qobject_cast<TvroChildForm*>(m_dispatcher->Instance(name))) {
+        ChildTarget target(w);
+        const TMainOutcome outcome = m_kern->RunChildCommand(&target, TChildCommand::Reload, data);
+        if (outcome.kind == TMainOutcome::Kind::Failed)
+            showOutcome(outcome);
+    }
 }
 
 void TVarodanMainForm::CloseWindow(const QString& name)
@@ -582,7 +650,9 @@ void TVarodanMainForm::EndBusy()
     if (m_animation)
         m_animation->Terminate();
     m_panelProgress->hide();
-    EnableCommands(m_eingeloggt);
+    m_kern->EndBusy();
+    applyCommandGroups();
+    ApplyCommandStates();
 }
 
 void TVarodanMainForm::OpenDatabase()
@@ -628,9 +698,10 @@ bool TVarodanMainForm::Login()
     };
     if (!TLoginLoop(*m_rights, env).Run())
         return false;
-    m_eingeloggt = true;
+    m_kern->LoginSucceeded();
     m_statusUser->setText(UserStatusText());
-    EnableCommands(true);
+    applyCommandGroups();
+    ApplyCommandStates();
     return true;
 }
 
@@ -647,24 +718,23 @@ void TVarodanMainForm::AfterLogin()
     // The attendance program is a Windows program; it cannot be started here.
     if (GlobalVars().OptFennick)
         statusBar()->showMessage(QStringLiteral("Das Anwesenheitsprogramm ist nicht verfügbar."), 5000);
-    SetRecordCommandsEnabled(false);
-    SetFilterCommandsEnabled(false);
+    m_kern->AfterLogin();
+    applyCommandGroups();
     if (!m_reportMenuBuilt) {
         m_reportMenuBuilt = true;
         guardedCall([this] { m_reportCommands->BuildReportMenu(GlobalVars().RechteAusblenden); });
     }
     guardedCall([this] { m_reportCommands->BuildUserReportMenu(); });
     ApplyMenuRights();
-    m_doSaveToolPanel = true;
+    m_kern->LayoutApplied();
     // The start view: the last layout, or a named view of the views box.
-    if (Global() && Global()->DefaultView == 1) {
-        guardedCall([this] { LoadView(LastViewName()); });
-    } else if (Global() && Global()->DefaultView == 2 && TViewStore::IsValidName(Global()->DefaultViewName)) {
-        const QString name = Global()->DefaultViewName;
-        if (const int i = m_comboAnsicht->findText(name); i > 0)
+    const TStartView view = Global() ? TMainKern::StartView(Global()->DefaultView, Global()->DefaultViewName)
+                                     : TStartView{};
+    if (view.kind == TStartView::Kind::Named)
+        if (const int i = m_comboAnsicht->findText(view.name); i > 0)
             m_comboAnsicht->setCurrentIndex(i);
-        guardedCall([this, name] { LoadView(name); });
-    }
+    if (view.kind != TStartView::Kind::None)
+        guardedCall([this, &view] { LoadView(view.name); });
     // A new mobile account has no projects yet: the user is sent to the synchronisation.
     guardedCall([this] {
         if (HasWindowFactory(QStringLiteral("FrmSync")) && FirstSyncDue(PrgData())) {
@@ -678,15 +748,15 @@ void TVarodanMainForm::ShowStartError(const QString& text) { ShowMessageDlg(text
 
 void TVarodanMainForm::closeEvent(QCloseEvent* event)
 {
-    if (m_doSaveToolPanel && Global() && Global()->DefaultView == 1)
+    const TClosePlan plan = m_kern->ClosePlan(Global() ? Global()->DefaultView : 0, GlobalVars().StartAborted);
+    if (plan.lastView)
         guardedCall([this] { SaveView(LastViewName(), false); });
     CloseAllWindows();
-    if (m_doSaveToolPanel) {
+    if (plan.layout) {
         guardedCall([this] { SaveToolBarLayout(); });
         guardedCall([this] { SaveToolPanelState(); });
     }
-    // An aborted start leaves the stored geometry untouched.
-    if (!GlobalVars().StartAborted)
+    if (plan.geometry)
         guardedCall([this] { SaveFormPosition(TExtIniTyp::teRegistry, QString(), this, nullptr, true, true); });
     QMainWindow::closeEvent(event);
 }

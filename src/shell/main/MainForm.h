@@ -18,6 +18,7 @@ class QToolBar;
 class TFrameAufgaben;
 class TMyComboBox;
 struct TCommandContext;
+struct TMainOutcome;
 class QMdiArea;
 class QMenu;
 class QProgressBar;
@@ -29,6 +30,7 @@ class QFrame;
 class QTcpSocket;
 class TServerLink;
 class TReportCommands;
+class TMainKern;
 
 // The main window of Pellix: the child-window area PanelWindows, the status bar (user,
 // database, unsent times, progress), the routed commands, the start-up, the window dispatcher
@@ -61,7 +63,6 @@ public:
     // ends the program, unless keepUserOnCancel: then the user logged in before stays.
     bool OpenDatabase(bool login, bool keepUserOnCancel = false);
 
-    QMdiArea* PanelWindows() const { return m_panelWindows; }
     // The link to the program's server (IdTCPClient), handed to data windows and dialogs.
     QTcpSocket* IdTCPClient() const;
     TServerLink& ServerLink() const { return *m_serverLink; }
@@ -69,7 +70,7 @@ public:
     // start-up.
     void SetNetworkMode(bool on);
     TShellMessages& Messages() { return m_messages; }
-    bool Eingeloggt() const { return m_eingeloggt; }
+    bool Eingeloggt() const;
     QString StatusUser() const;
     QString StatusDatabase() const;
     QString StatusUnsync() const;
@@ -81,10 +82,6 @@ public:
     TCommandContext CommandContext() const;
     void SetLargeSymbols(bool large);
     bool LargeSymbols() const { return m_largeSymbols; }
-    QToolBar* ToolBar(const QString& name) const;
-    QDockWidget* ToolPanel() const { return m_toolPanel; }
-    TFrameAufgaben* FrameAufgaben() const { return m_frameAufgaben; }
-    TReportCommands* ReportCommands() const { return m_reportCommands; }
     void RunTask(int id);
 
     // Views: named window layouts.
@@ -92,7 +89,6 @@ public:
     void SaveView(const QString& name, bool withMainWindow);
     void LoadView(const QString& name);
     void FillViewCombo();
-    TMyComboBox* ComboAnsicht() const { return m_comboAnsicht; }
     void PreDefAnsicht1();
     void AnsichtenManager();
     void ResetAllWindows();
@@ -118,6 +114,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's controls; tests reach them as friends.
+    friend class TstMainCommands;
+    friend class TstReportCommands;
+    friend class TstPellixSmoke;
+    QMdiArea* PanelWindows() const { return m_panelWindows; }
+    QToolBar* ToolBar(const QString& name) const;
+    QDockWidget* ToolPanel() const { return m_toolPanel; }
+    TFrameAufgaben* FrameAufgaben() const { return m_frameAufgaben; }
+    TReportCommands* ReportCommands() const { return m_reportCommands; }
+    TMyComboBox* ComboAnsicht() const { return m_comboAnsicht; }
+
     // TShellActions
     void SetFilterButtonPressed(bool pressed) override;
     void FilterSetzen() override;
@@ -197,13 +204,17 @@ private:
     // Runs a command on the active child window (or the given one); a window without the
     // command gets a note in the status bar and a beep.
     void runOnActive(TChildCommand command);
-    void runOn(QWidget* window, TChildCommand command);
+    void runOn(QWidget* window, TChildCommand command, const QString& data = {});
+    // Shows what a command came to: a refusal's or failure's box, a note in the status bar.
+    void showOutcome(const TMainOutcome& outcome);
+    void applyCommandGroups();
     void adjustChildrenToArea();
     void dockWindow(QWidget* window, const QString& name);
     void raiseWindow(QWidget* window);
     void deliverToTarget(ShellMsg msg, const QVariant& wParam, const QVariant& lParam, QObject* target);
 
     std::unique_ptr<TShellRights> m_rights;
+    std::unique_ptr<TMainKern> m_kern;
     std::unique_ptr<TWindowRights> m_dispatcherRights;
     std::unique_ptr<TWindowDispatcher> m_dispatcher;
     TServerLink* m_serverLink = nullptr;
@@ -233,16 +244,11 @@ private:
     QAction* m_stammdatenAction = nullptr;
     QAction* m_tbWarningAction = nullptr;
     QList<QKeySequence> m_clipboardKeys;
-    bool m_busy = true;
-    bool m_rightsLoaded = false;
     bool m_largeSymbols = false;
-    bool m_doSaveToolPanel = false;
-    bool m_pellixLayout = true;
     int m_lastReport = 701;
     QList<QAction*> m_recordActions;
     QList<QAction*> m_filterActions;
     QList<QAction*> m_clipboardActions;
     QAction* m_tbApplyFilter = nullptr;
-    bool m_eingeloggt = false;
     bool m_erstesMalActivate = true;
 };

@@ -11,6 +11,7 @@
 #include "HelpWork.h"
 #include "MainForm.h"
 #include "MainGuard.h"
+#include "MainKern.h"
 #include "MyComboBox.h"
 #include "ProgramInfo.h"
 #include "ReportCommands.h"
@@ -447,13 +448,7 @@ void TVarodanMainForm::toggleToolPanel()
 TCommandContext TVarodanMainForm::CommandContext() const
 {
     TCommandContext ctx;
-    ctx.pellixLayout = m_pellixLayout;
     ctx.rechteAusblenden = GlobalVars().RechteAusblenden;
-    ctx.rightsLoaded = m_rightsLoaded;
-    ctx.right = [this](const QString& area) {
-        QString read, write;
-        return m_rights->GetRechte(CurrentUserName(), area, read, write, -1);
-    };
     if (TFormList* list = FormList())
         for (int i = 0; i < list->Count(); ++i)
             if (const TFormItem* item = list->GetItem(i); item && !item->Name.isEmpty())
@@ -467,15 +462,15 @@ TCommandContext TVarodanMainForm::CommandContext() const
     };
     ctx.reportReady = [this](const QString& report) { return m_reportCommands->ReportReady(report); };
     ctx.lastReportSet = [this] { return m_reportCommands->LastReportSet(); };
-    ctx.busy = m_busy;
     ctx.activeWindow = activeChild() != nullptr;
     ctx.anyWindow = WindowList() && WindowList()->Count() > 0;
-    return ctx;
+    return m_kern->CommandContext(std::move(ctx));
 }
 
 void TVarodanMainForm::ApplyCommandStates()
 {
     const TCommandContext ctx = CommandContext();
+    const bool busy = m_kern->Busy();
     for (QAction* a : std::as_const(m_tableCommands)) {
         const TCommandState st = CommandState(a->objectName(), ctx);
         a->setVisible(st.visible);
@@ -491,7 +486,7 @@ void TVarodanMainForm::ApplyCommandStates()
     const bool stammdaten = AnyVisible(StammdatenCommands(), ctx);
     m_mnuStammdaten->menuAction()->setVisible(stammdaten);
     m_stammdatenAction->setVisible(stammdaten);
-    m_stammdatenAction->setEnabled(!m_busy);
+    m_stammdatenAction->setEnabled(!busy);
     for (int id : {102, 202, 301, 302}) {
         const TCommandState st = CommandState(TaskCommandName(id), ctx);
         if (TAufgData* d = m_frameAufgaben->FindItemByID(id))
@@ -499,13 +494,10 @@ void TVarodanMainForm::ApplyCommandStates()
         m_frameAufgaben->SetTaskState(id, st.enabled, st.toolTip);
     }
     m_frameAufgaben->AufgabenEinlesen();
-    if (!m_busy)
-        m_frameAufgaben->setEnabled(true);  // stays off until the first busy phase ended
-    else
-        m_frameAufgaben->setEnabled(false);
+    m_frameAufgaben->setEnabled(!busy);  // stays off until the first busy phase ended
     for (QAction* topItem : menuBar()->actions())
-        topItem->setEnabled(!m_busy);
-    m_comboAnsicht->setEnabled(!m_busy);
+        topItem->setEnabled(!busy);
+    m_comboAnsicht->setEnabled(!busy);
     if (m_comboAnsicht->count() > 0) {
         const TCommandState st = CommandState(QStringLiteral("TB_ComboAnsicht0"), ctx);
         if (auto* model = qobject_cast<QStandardItemModel*>(m_comboAnsicht->model()))
@@ -516,12 +508,12 @@ void TVarodanMainForm::ApplyCommandStates()
     }
     if (m_tbWarningAction)
         m_tbWarning->setEnabled(HasWindowFactory(QStringLiteral("FrmSync")));
-    m_reportCommands->ApplyStates(m_busy);
+    m_reportCommands->ApplyStates(busy);
 }
 
 void TVarodanMainForm::ApplyMenuRights()
 {
-    m_rightsLoaded = true;
+    m_kern->RightsApplied();
     ApplyCommandStates();
     if (GlobalVars().RechteAusblenden) {
         const TCommandContext ctx = CommandContext();
@@ -653,26 +645,15 @@ void TVarodanMainForm::fitToPanel(const QString& name)
 void TVarodanMainForm::RunTask(int id)
 {
     guardedCall([this, id] {
-        switch (id) {
-        case 102:
-            closeAllBut(QStringLiteral("FrmKlnd"));
-            openCommand(QStringLiteral("FrmKlnd"));
-            fitToPanel(QStringLiteral("FrmKlnd"));
-            break;
-        case 202:
-            closeAllBut(QStringLiteral("FrmStd1"));
-            openCommand(QStringLiteral("FrmStd1"));
-            break;
-        case 301:
-            runDialogCommand(QStringLiteral("DlgBericht"));
-            break;
-        case 302:
-            closeAllBut(QStringLiteral("FrmSync"));
-            openCommand(QStringLiteral("FrmSync"));
-            break;
-        default:
-            break;
-        }
+        const TTaskPlan plan = TMainKern::TaskPlan(id);
+        if (!plan.dialog.isEmpty())
+            runDialogCommand(plan.dialog);
+        if (!plan.keepOnly.isEmpty())
+            closeAllBut(plan.keepOnly);
+        if (!plan.open.isEmpty())
+            openCommand(plan.open);
+        if (plan.fit)
+            fitToPanel(plan.open);
     });
 }
 

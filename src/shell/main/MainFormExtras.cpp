@@ -17,6 +17,7 @@
 #include "Global.h"
 #include "MainForm.h"
 #include "MainGuard.h"
+#include "MainKern.h"
 #include "MyComboBox.h"
 #include "OptionPages.h"
 #include "OptionenReactions.h"
@@ -150,11 +151,7 @@ void TVarodanMainForm::unregisterExtrasCommands()
 
 int TVarodanMainForm::optionenRecht() const
 {
-    QString read, write;
-    const QString user = CurrentUserName();
-    const int firm = m_rights->GetRechte(user, QStringLiteral("FrmFirm"), read, write, 0);
-    const int rep = m_rights->GetRechte(user, QStringLiteral("RepUebers"), read, write, 0);
-    return OptionenRechtOf(firm, rep);
+    return OptionenRechtOf(m_kern->Right(QStringLiteral("FrmFirm"), 0), m_kern->Right(QStringLiteral("RepUebers"), 0));
 }
 
 int TVarodanMainForm::OptionenCommand(int pageId, bool onlyThatPage, bool reactions)
@@ -240,42 +237,37 @@ bool TVarodanMainForm::ActivateWorkDatabase()
 
 bool TVarodanMainForm::extrasRefused(const QString& command)
 {
-    const QString user = CurrentUserName();
-    const TAreaRight right = [this, &user](const QString& area, int def) {
-        QString read, write;
-        return m_rights->GetRechte(user, area, read, write, def);
-    };
-    const bool params = command.compare(QLatin1String("DlgProjektparameter"), Qt::CaseInsensitive) == 0;
-    const bool anyChildOpen = params && !openChildren().isEmpty();
-    // Asked of the database only when it matters.
-    const TProjektParamList* tl = params && AllParams() ? AllParams()->TlParams() : nullptr;
-    const bool inUse = !anyChildOpen && tl && tl->IsParamDefActive();
-    const int refusal = ExtrasCommandRefusal(command, right, anyChildOpen, inUse);
-    if (refusal)
-        ShowMessageDlg(extrasMsg(refusal), mtWarning, mbOK);
-    return refusal != 0;
+    const TMainOutcome outcome = m_kern->ExtrasCommand(command, !openChildren().isEmpty(), [] {
+        const TProjektParamList* tl = AllParams() ? AllParams()->TlParams() : nullptr;
+        return tl && tl->IsParamDefActive();
+    });
+    if (outcome.kind == TMainOutcome::Kind::Refused)
+        ShowMessageDlg(extrasMsg(outcome.textNo), mtWarning, mbOK);
+    else
+        showOutcome(outcome);
+    return !outcome.done();
 }
 
 void TVarodanMainForm::openCommand(const QString& windowName)
 {
-    if (windowName.compare(QLatin1String("FrmAdr"), Qt::CaseInsensitive) == 0) {
-        if (const int refusal = AdressenRefusal(GlobalVars().AdrSource.AdrSource)) {
-            ShowMessageDlg(extrasMsg(refusal), mtInformation, mbOK);
-            return;
-        }
+    const TMainKern::TOpenPlan plan =
+        TMainKern::OpenCommand(windowName, GlobalVars().AdrSource.AdrSource, [](const QString& section) {
+            if (RegistryFileName().isEmpty())
+                return true;
+            try {
+                TExtIniFile reg(RegistryFileName(),
+                                QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
+                                TExtIniTyp::teRegistry);
+                return reg.ReadBool(section, QStringLiteral("FilterProjects"), true);
+            } catch (const VarodanError&) {
+                return true;  // a value that is no number keeps the default
+            }
+        });
+    if (plan.refusal) {
+        ShowMessageDlg(extrasMsg(plan.refusal), mtInformation, mbOK);
+        return;
     }
-    bool filterProjects = true;  // the default when nothing is stored
-    const QString section = FilterProjectsSection(windowName);
-    if (!section.isEmpty() && !RegistryFileName().isEmpty()) {
-        try {
-            TExtIniFile reg(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
-                            TExtIniTyp::teRegistry);
-            filterProjects = reg.ReadBool(section, QStringLiteral("FilterProjects"), true);
-        } catch (const VarodanError&) {
-            // a value that is no number keeps the default
-        }
-    }
-    for (const QString& name : WindowsToOpen(windowName, filterProjects))
+    for (const QString& name : plan.windows)
         OpenWindow(name);
 }
 
@@ -319,9 +311,8 @@ int TVarodanMainForm::EditParamDefs(const QString& paramTable, int helpContext)
     if (!HasDialog(QStringLiteral("DlgProjektparameter")))
         return mrCancel;
     // The dialog's runner reads the list, the right and the help context from its parent.
-    QString read, write;
     setProperty("ParamDefsTable", paramTable);
-    setProperty("ParamDefsRight", m_rights->GetRechte(CurrentUserName(), QStringLiteral("FrmPrPa"), read, write, 0));
+    setProperty("ParamDefsRight", m_kern->Right(QStringLiteral("FrmPrPa"), 0));
     setProperty("ParamDefsHelp", helpContext);
     return RunDialog(QStringLiteral("DlgProjektparameter"), this);
 }

@@ -53,8 +53,6 @@ public:
     bool LastReportSet() const { return !lastReportName().isEmpty(); }  // a report ran here before
     // States of the menus' items and the general-report button after the command states.
     void ApplyStates(bool busy);
-    QMenu* BerichteMenu() const { return m_pmBerichte; }
-    QMenu* BenutzerEinstMenu() const { return m_pmBenutzerEinst; }
 
     // TReportRoadHost
     QString UserName() const override;
@@ -73,6 +71,9 @@ Q_SIGNALS:
     void StatesChanged();
 
 private:
+    friend class TstReportCommands;
+    QMenu* BerichteMenu() const { return m_pmBerichte; }
+    QMenu* BenutzerEinstMenu() const { return m_pmBenutzerEinst; }
     void addUserReportItems(QMenu* menu, const std::vector<TUserReportNode>& nodes);
     void reportCommand(int tag);
     QString lastReportName() const;

@@ -23,6 +23,11 @@ public:
     QString AnsichtName() const { return m_ansichtName; }
     int Action() const { return m_action; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend class TstMainCommands;
     QListWidget* ListBox = nullptr;
     QLineEdit* EditName = nullptr;
     QPushButton* btnOeffnen = nullptr;
@@ -33,10 +38,6 @@ public:
     QPushButton* HelpBtn = nullptr;
     QCheckBox* cbMainForm = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void fillList();
     void oeffnen();
     void speichern();

@@ -1,0 +1,188 @@
+#include "MainKern.h"
+
+#include "ExceptionText.h"
+#include "ExtrasWork.h"
+#include "ViewsWork.h"
+
+#include <utility>
+
+TMainKern::TMainKern(TRight right) : m_right(std::move(right)) {}
+
+void TMainKern::SetBusy(bool busy)
+{
+    m_busy = busy;
+    m_groups = TCommandGroups{!busy, !busy, !busy, !busy};
+}
+
+void TMainKern::LoginSucceeded()
+{
+    m_loggedIn = true;
+    SetBusy(false);
+}
+
+void TMainKern::AfterLogin()
+{
+    m_groups.record = false;
+    m_groups.filter = false;
+}
+
+int TMainKern::Right(const QString& area, int defaultRight) const
+{
+    return m_right ? m_right(area, defaultRight) : defaultRight;
+}
+
+TCommandContext TMainKern::CommandContext(TCommandContext env) const
+{
+    env.pellixLayout = m_pellixLayout;
+    env.rightsLoaded = m_rightsLoaded;
+    env.busy = m_busy;
+    env.right = [this](const QString& area) { return Right(area, -1); };
+    return env;
+}
+
+namespace {
+
+// Runs a call on the window; what it raises comes back as the outcome.
+template <typename Call>
+TMainOutcome guarded(Call&& call)
+{
+    TMainOutcome o;
+    o.kind = TMainOutcome::Kind::Failed;
+    try {
+        return call();
+    } catch (const std::exception& e) {
+        o.text = ExceptionText(e);
+        o.error = std::current_exception();
+    } catch (...) {
+        o.text = QStringLiteral("Unbekannter Fehler");
+        o.error = std::current_exception();
+    }
+    return o;
+}
+
+TMainOutcome outcome(TMainOutcome::Kind kind)
+{
+    TMainOutcome o;
+    o.kind = kind;
+    return o;
+}
+
+}  // namespace
+
+TMainOutcome TMainKern::RunChildCommand(TChildTarget* active, TChildCommand command, const QString& data) const
+{
+    if (!active)
+        return {};
+    return guarded([&] {
+        if (active->RunCommand(command, data))
+            return outcome(TMainOutcome::Kind::Done);
+        TMainOutcome o = outcome(TMainOutcome::Kind::NotSupported);
+        o.text = CommandNotSupportedText(active->Caption(), command);
+        return o;
+    });
+}
+
+TMainOutcome TMainKern::DefineFilter(TChildTarget* active, const std::function<void()>& buttonDown) const
+{
+    if (!active)
+        return {};
+    return guarded([&] {
+        if (!active->DefineFilter())
+            return outcome(TMainOutcome::Kind::Nothing);
+        if (buttonDown)
+            buttonDown();
+        active->ApplyFilter();
+        return outcome(TMainOutcome::Kind::Done);
+    });
+}
+
+TMainOutcome TMainKern::ApplyFilter(TChildTarget* active, bool buttonDown) const
+{
+    if (!active)
+        return {};
+    return guarded([&] {
+        if (buttonDown)
+            active->ApplyFilter();
+        else
+            active->DeleteFilter();
+        return outcome(TMainOutcome::Kind::Done);
+    });
+}
+
+TMainOutcome TMainKern::ExtrasCommand(const QString& command, bool anyChildOpen,
+                                      const std::function<bool()>& paramDefActive) const
+{
+    return guarded([&] {
+        const bool params = command.compare(QLatin1String("DlgProjektparameter"), Qt::CaseInsensitive) == 0;
+        const bool childOpen = params && anyChildOpen;
+        // Asked of the database only when it matters.
+        const bool inUse = params && !childOpen && paramDefActive && paramDefActive();
+        const int refusal = ExtrasCommandRefusal(
+            command, [this](const QString& area, int def) { return Right(area, def); }, childOpen, inUse);
+        if (!refusal)
+            return outcome(TMainOutcome::Kind::Done);
+        TMainOutcome o = outcome(TMainOutcome::Kind::Refused);
+        o.textNo = refusal;
+        return o;
+    });
+}
+
+TMainKern::TOpenPlan TMainKern::OpenCommand(const QString& windowName, int adrSource,
+                                            const std::function<bool(const QString& section)>& filterProjectsOf)
+{
+    TOpenPlan plan;
+    if (windowName.compare(QLatin1String("FrmAdr"), Qt::CaseInsensitive) == 0)
+        plan.refusal = AdressenRefusal(adrSource);
+    if (plan.refusal)
+        return plan;
+    const QString section = FilterProjectsSection(windowName);
+    // Filtered by projects when nothing is stored.
+    const bool filterProjects = section.isEmpty() || !filterProjectsOf || filterProjectsOf(section);
+    plan.windows = WindowsToOpen(windowName, filterProjects);
+    return plan;
+}
+
+TTaskPlan TMainKern::TaskPlan(int taskId)
+{
+    TTaskPlan plan;
+    switch (taskId) {
+    case 102:  // Arbeitszeiten: the calendar alone, filling the area
+        plan.keepOnly = plan.open = QStringLiteral("FrmKlnd");
+        plan.fit = true;
+        break;
+    case 202:  // Stundenübersicht
+        plan.keepOnly = plan.open = QStringLiteral("FrmStd1");
+        break;
+    case 301:  // Berichte
+        plan.dialog = QStringLiteral("DlgBericht");
+        break;
+    case 302:  // Synchronisieren
+        plan.keepOnly = plan.open = QStringLiteral("FrmSync");
+        break;
+    default:
+        break;
+    }
+    return plan;
+}
+
+TStartView TMainKern::StartView(int defaultView, const QString& defaultViewName)
+{
+    TStartView view;
+    if (defaultView == 1) {
+        view.kind = TStartView::Kind::Last;
+        view.name = LastViewName();
+    } else if (defaultView == 2 && TViewStore::IsValidName(defaultViewName)) {
+        view.kind = TStartView::Kind::Named;
+        view.name = defaultViewName;
+    }
+    return view;
+}
+
+TClosePlan TMainKern::ClosePlan(int defaultView, bool startAborted) const
+{
+    TClosePlan plan;
+    plan.lastView = m_keepLayout && defaultView == 1;
+    plan.layout = m_keepLayout;
+    plan.geometry = !startAborted;
+    return plan;
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "ChildCommands.h"
+#include "CommandStates.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+
+// The active child window as the main window's core sees it: its caption, its typed record
+// commands and its filter. The main window wraps its child windows in it.
+class TChildTarget {
+public:
+    virtual ~TChildTarget() = default;
+    virtual QString Caption() const = 0;
+    // False when the window does not know the command (it ran nothing).
+    virtual bool RunCommand(TChildCommand command, const QString& data) = 0;
+    // The filter dialog; true when a filter was defined (not yet applied).
+    virtual bool DefineFilter() = 0;
+    virtual void ApplyFilter() = 0;
+    virtual void DeleteFilter() = 0;
+};
+
+// What a command of the main window came to; the window turns it into a box, a status line or
+// nothing.
+struct TMainOutcome {
+    enum class Kind {
+        Nothing,       // nothing to act on (no window)
+        Done,
+        NotSupported,  // the window does not know the command: text for the status line
+        Refused,       // refused by a rule: textNo is the language text for the box
+        Failed,        // the window raised: error holds it for the program's error box
+    };
+    Kind kind = Kind::Nothing;
+    int textNo = 0;
+    QString text;
+    std::exception_ptr error;
+
+    bool done() const { return kind == Kind::Done; }
+};
+
+// Which groups of the main window's own commands are enabled.
+struct TCommandGroups {
+    bool record = false;     // new, save, delete, cancel (and the menus' save and delete)
+    bool filter = false;     // define and apply a filter
+    bool clipboard = false;  // cut, copy, paste; their keys go nowhere while off
+    bool menus = false;      // the top menus, the views box and the task panel
+};
+
+// The windows a task of the task panel closes, opens and fits, or the dialog it runs.
+struct TTaskPlan {
+    QString keepOnly;  // every other window is closed first; empty: none is
+    QString open;      // opened through its window command
+    bool fit = false;  // the opened window fills the windows area
+    QString dialog;    // a dialog command instead
+};
+
+// The view the program opens after the login (option "Standardansicht").
+struct TStartView {
+    enum class Kind { None, Last, Named };
+    Kind kind = Kind::None;
+    QString name;  // the view's name; LastViewName() for Last
+};
+
+// What the main window keeps when it closes.
+struct TClosePlan {
+    bool lastView = false;  // the open windows as the view of the next start
+    bool layout = false;    // tool bars and task panel
+    bool geometry = false;  // the main window's own place and size
+};
+
+// The main window's state and rules without widgets: the login and busy state, which command
+// groups are enabled, the rights behind the commands, what a window command, a task or an
+// extras command does, and the typed commands sent to the active child window.
+class TMainKern final {
+public:
+    // right: the logged-in user's right on an area (defaultRight when there is no row).
+    using TRight = std::function<int(const QString& area, int defaultRight)>;
+    explicit TMainKern(TRight right);
+
+    // ---- login and busy state
+    bool LoggedIn() const { return m_loggedIn; }
+    bool RightsLoaded() const { return m_rightsLoaded; }
+    bool Busy() const { return m_busy; }
+    // A busy phase switches every group off; its end switches them on again (all of them).
+    void SetBusy(bool busy);
+    // The busy phase of a start or database switch ends: the commands follow the login.
+    void EndBusy() { SetBusy(!m_loggedIn); }
+    void LoginSucceeded();
+    // After the login the record and filter commands wait for a window that asks for them.
+    void AfterLogin();
+    // The user's layout is read after the login: from now on it is kept at the end.
+    void LayoutApplied() { m_keepLayout = true; }
+    void RightsApplied() { m_rightsLoaded = true; }
+    // The active window's requests (messages of the command-state kinds).
+    void SetRecordEnabled(bool on) { m_groups.record = on; }
+    void SetFilterEnabled(bool on) { m_groups.filter = on; }
+    TCommandGroups Groups() const { return m_groups; }
+
+    // The layout of this program's edition (the full edition's commands stay hidden).
+    bool PellixLayout() const { return m_pellixLayout; }
+
+    // ---- rights
+    int Right(const QString& area, int defaultRight) const;
+    // The context of the command states: env brings the registries and the open windows,
+    // the core adds the edition, login, rights and busy state.
+    TCommandContext CommandContext(TCommandContext env) const;
+
+    // ---- commands
+    // A typed command on the active window (none: Nothing). An exception of the window is
+    // returned, never thrown.
+    TMainOutcome RunChildCommand(TChildTarget* active, TChildCommand command, const QString& data = {}) const;
+    // "Filter definieren": a filter defined in the window's dialog puts the filter button down
+    // (buttonDown) and is applied; Done then, else Nothing.
+    TMainOutcome DefineFilter(TChildTarget* active, const std::function<void()>& buttonDown) const;
+    // "Filter setzen": the button's state decides between applying and removing.
+    TMainOutcome ApplyFilter(TChildTarget* active, bool buttonDown) const;
+
+    // The rights check of an extras command ("DlgOptionen", "DlgProjektparameter", ...);
+    // paramDefActive is asked only when the parameter definitions' answer depends on it.
+    TMainOutcome ExtrasCommand(const QString& command, bool anyChildOpen,
+                               const std::function<bool()>& paramDefActive = {}) const;
+    // A window command: the address window is refused with an outside address source; the
+    // windows that start filtered by projects open the project window first while the value
+    // stored in their section is on (filterProjectsOf is asked only for those).
+    struct TOpenPlan {
+        int refusal = 0;  // language text; 0 opens
+        QStringList windows;
+    };
+    static TOpenPlan OpenCommand(const QString& windowName, int adrSource,
+                                 const std::function<bool(const QString& section)>& filterProjectsOf);
+    static TTaskPlan TaskPlan(int taskId);
+    // defaultView: 0 none, 1 the layout of the last end, 2 the named view (an invalid name opens
+    // none).
+    static TStartView StartView(int defaultView, const QString& defaultViewName);
+    // A session that never got past the login keeps neither the last view nor the layout; an
+    // aborted start leaves the stored geometry alone.
+    TClosePlan ClosePlan(int defaultView, bool startAborted) const;
+
+private:
+    TRight m_right;
+    bool m_loggedIn = false;
+    bool m_rightsLoaded = false;
+    bool m_busy = true;
+    bool m_pellixLayout = true;
+    bool m_keepLayout = false;  // the session got past the login
+    TCommandGroups m_groups;
+};

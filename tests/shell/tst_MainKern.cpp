@@ -1,0 +1,377 @@
+// The main window's core without widgets: typed commands on a fake child window and their
+// outcomes, the filter commands, the command groups through login and busy phases, the
+// rights checks of the extras commands, the windows a window command opens, the start view and
+// what is kept at the end.
+#include "MainKern.h"
+#include "TestMain.h"
+#include "ViewsWork.h"
+#include "VarodanError.h"
+
+#include <QMap>
+#include <QTest>
+
+namespace {
+
+// A child window that logs what reaches it; it knows the commands it is given.
+class FakeChild final : public TChildTarget {
+public:
+    TChildCommands known;
+    bool defines = true;       // the filter dialog ends with a filter
+    QString raiseOn;           // a log entry that raises instead
+    QStringList log;
+
+    QString Caption() const override { return QStringLiteral("Synchronisieren"); }
+    bool RunCommand(TChildCommand command, const QString& data) override
+    {
+        if (!known.testFlag(command))
+            return false;
+        note(ChildCommandCaption(command) + (data.isEmpty() ? QString() : QLatin1Char(':') + data));
+        return true;
+    }
+    bool DefineFilter() override
+    {
+        note(QStringLiteral("define"));
+        return defines;
+    }
+    void ApplyFilter() override { note(QStringLiteral("apply")); }
+    void DeleteFilter() override { note(QStringLiteral("delete")); }
+
+private:
+    void note(const QString& entry)
+    {
+        log << entry;
+        if (entry == raiseOn)
+            throw VarodanError(QStringLiteral("Die Tabelle ist gesperrt."));
+    }
+};
+
+using Kind = TMainOutcome::Kind;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TMainOutcome::Kind)
+
+class TstMainKern : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void childCommands_data();
+    void childCommands();
+    void filterCommands_data();
+    void filterCommands();
+    void commandGroups_data();
+    void commandGroups();
+    void rightsInContext();
+    void extrasCommands_data();
+    void extrasCommands();
+    void openCommand_data();
+    void openCommand();
+    void startView_data();
+    void startView();
+    void closePlan_data();
+    void closePlan();
+};
+
+void TstMainKern::childCommands_data()
+{
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("raiseOn");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("text");
+    const int post = int(TChildCommand::Post);
+    QTest::newRow("no window") << false << post << QString() << QString() << Kind::Nothing << QStringList() << QString();
+    QTest::newRow("post") << true << post << QString() << QString() << Kind::Done
+                          << QStringList{"Datensatz speichern"} << QString();
+    QTest::newRow("reload with its project") << true << int(TChildCommand::Reload) << QStringLiteral("P-17") << QString()
+                                             << Kind::Done << QStringList{"Neu laden:P-17"} << QString();
+    QTest::newRow("unknown to the window") << true << int(TChildCommand::Append) << QString() << QString()
+                                           << Kind::NotSupported << QStringList()
+                                           << QStringLiteral("Das Fenster \"Synchronisieren\" kennt den Befehl "
+                                                             "\"Neuer Datensatz\" nicht.");
+    QTest::newRow("window raises") << true << post << QString() << QStringLiteral("Datensatz speichern") << Kind::Failed
+                                   << QStringList{"Datensatz speichern"} << QStringLiteral("Die Tabelle ist gesperrt.");
+}
+
+// Every command reaches the window's typed method; what the window does not know or raises
+// comes back as an outcome, never as an exception.
+void TstMainKern::childCommands()
+{
+    QFETCH(bool, window);
+    QFETCH(int, command);
+    QFETCH(QString, data);
+    QFETCH(QString, raiseOn);
+    QFETCH(Kind, kind);
+    QFETCH(QStringList, log);
+    QFETCH(QString, text);
+    FakeChild child;
+    child.known = TChildCommand::Post | TChildCommand::Reload | TChildCommand::CopyToClipBoard;
+    child.raiseOn = raiseOn;
+    const TMainKern kern({});
+    const TMainOutcome o = kern.RunChildCommand(window ? &child : nullptr, TChildCommand(command), data);
+    QCOMPARE(o.kind, kind);
+    QCOMPARE(child.log, log);
+    QCOMPARE(o.text, text);
+    QCOMPARE(bool(o.error), kind == Kind::Failed);
+    if (o.error)
+        QVERIFY_THROWS_EXCEPTION(VarodanError, std::rethrow_exception(o.error));
+}
+
+void TstMainKern::filterCommands_data()
+{
+    QTest::addColumn<QString>("command");  // define, set, unset
+    QTest::addColumn<bool>("defines");
+    QTest::addColumn<QString>("raiseOn");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QStringList>("log");
+    QTest::newRow("defined: button down, then applied")
+        << "define" << true << QString() << Kind::Done << QStringList{"define", "button", "apply"};
+    QTest::newRow("dialog cancelled") << "define" << false << QString() << Kind::Nothing << QStringList{"define"};
+    QTest::newRow("dialog raises: button stays up")
+        << "define" << true << QStringLiteral("define") << Kind::Failed << QStringList{"define"};
+    QTest::newRow("button down applies") << "set" << true << QString() << Kind::Done << QStringList{"apply"};
+    QTest::newRow("button up removes") << "unset" << true << QString() << Kind::Done << QStringList{"delete"};
+    QTest::newRow("apply raises") << "set" << true << QStringLiteral("apply") << Kind::Failed << QStringList{"apply"};
+}
+
+void TstMainKern::filterCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, defines);
+    QFETCH(QString, raiseOn);
+    QFETCH(Kind, kind);
+    QFETCH(QStringList, log);
+    FakeChild child;
+    child.defines = defines;
+    child.raiseOn = raiseOn;
+    const TMainKern kern({});
+    TMainOutcome o;
+    if (command == QLatin1String("define"))
+        o = kern.DefineFilter(&child, [&child] { child.log << QStringLiteral("button"); });
+    else
+        o = kern.ApplyFilter(&child, command == QLatin1String("set"));
+    QCOMPARE(o.kind, kind);
+    QCOMPARE(child.log, log);
+    // Without a window nothing happens.
+    QCOMPARE(kern.DefineFilter(nullptr, [] { QFAIL("button pressed without a window"); }).kind, Kind::Nothing);
+    QCOMPARE(kern.ApplyFilter(nullptr, true).kind, Kind::Nothing);
+}
+
+void TstMainKern::commandGroups_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("groups");  // r f c m: record, filter, clipboard, menus; '-' off
+    QTest::addColumn<bool>("loggedIn");
+    QTest::newRow("start: busy") << QStringList() << "----" << false;
+    QTest::newRow("busy phase ends before a login") << QStringList{"endBusy"} << "----" << false;
+    QTest::newRow("login") << QStringList{"login"} << "rfcm" << true;
+    QTest::newRow("after login the window decides") << QStringList{"login", "afterLogin"} << "--cm" << true;
+    QTest::newRow("a window asks for its record commands")
+        << QStringList{"login", "afterLogin", "record+"} << "r-cm" << true;
+    QTest::newRow("and its filter") << QStringList{"login", "afterLogin", "filter+"} << "-fcm" << true;
+    QTest::newRow("database switch: busy") << QStringList{"login", "busy"} << "----" << true;
+    QTest::newRow("database switch ends logged in") << QStringList{"login", "busy", "endBusy"} << "rfcm" << true;
+    QTest::newRow("a window switches its record commands off")
+        << QStringList{"login", "record-"} << "-fcm" << true;
+}
+
+// Which of the main window's own command groups are on, through login, busy phases and the
+// active window's requests.
+void TstMainKern::commandGroups()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, groups);
+    QFETCH(bool, loggedIn);
+    TMainKern kern({});
+    for (const QString& step : steps) {
+        if (step == QLatin1String("endBusy"))
+            kern.EndBusy();
+        else if (step == QLatin1String("busy"))
+            kern.SetBusy(true);
+        else if (step == QLatin1String("login"))
+            kern.LoginSucceeded();
+        else if (step == QLatin1String("afterLogin"))
+            kern.AfterLogin();
+        else if (step.startsWith(QLatin1String("record")))
+            kern.SetRecordEnabled(step.endsWith(QLatin1Char('+')));
+        else if (step.startsWith(QLatin1String("filter")))
+            kern.SetFilterEnabled(step.endsWith(QLatin1Char('+')));
+        else
+            QFAIL(qPrintable(step));
+    }
+    const TCommandGroups g = kern.Groups();
+    QString shown;
+    shown += g.record ? QLatin1Char('r') : QLatin1Char('-');
+    shown += g.filter ? QLatin1Char('f') : QLatin1Char('-');
+    shown += g.clipboard ? QLatin1Char('c') : QLatin1Char('-');
+    shown += g.menus ? QLatin1Char('m') : QLatin1Char('-');
+    QCOMPARE(shown, groups);
+    QCOMPARE(kern.LoggedIn(), loggedIn);
+    QCOMPARE(kern.Busy(), !g.menus);
+}
+
+// The command states see the user's rights once they are applied: a window without a row or
+// with "none" is hidden; a busy core disables the window commands.
+void TstMainKern::rightsInContext()
+{
+    const QMap<QString, int> rights{{QStringLiteral("FrmPers"), 3}, {QStringLiteral("FrmKlnd"), 2}};
+    TMainKern kern([&rights](const QString& area, int def) { return rights.value(area, def); });
+    TCommandContext env;
+    env.rechteAusblenden = true;
+    env.formListNames = {QStringLiteral("FrmPers"), QStringLiteral("FrmKlnd"), QStringLiteral("FrmSync")};
+    env.windowRegistered = [](const QString&) { return true; };
+    kern.LoginSucceeded();
+    QVERIFY(!CommandState(QStringLiteral("Tb_Personal"), kern.CommandContext(env)).visible);  // rights not read
+    kern.RightsApplied();
+    const TCommandContext ctx = kern.CommandContext(env);
+    QVERIFY(CommandState(QStringLiteral("Tb_Personal"), ctx).visible);
+    QVERIFY(CommandState(QStringLiteral("Tb_Personal"), ctx).enabled);
+    QVERIFY(!CommandState(QStringLiteral("Tb_Kalender"), ctx).visible);  // right "none"
+    QCOMPARE(ctx.right(QStringLiteral("FrmSync")), -1);                   // no row
+    QVERIFY(!CommandState(QStringLiteral("tb_Sync"), ctx).visible);
+    kern.SetBusy(true);
+    QVERIFY(!CommandState(QStringLiteral("Tb_Personal"), kern.CommandContext(env)).enabled);
+}
+
+void TstMainKern::extrasCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<int>("right");  // -99: no row
+    QTest::addColumn<bool>("childOpen");
+    QTest::addColumn<bool>("inUse");
+    QTest::addColumn<int>("refusal");
+    QTest::addColumn<bool>("inUseAsked");
+    QTest::newRow("times export, read only") << "DlgExportZeiten" << "FrmImport" << 2 << false << false << 2277 << false;
+    QTest::newRow("times export, full right") << "DlgExportZeiten" << "FrmImport" << 3 << false << false << 0 << false;
+    QTest::newRow("table export, no access") << "DlgExportTabelle" << "FrmImport" << 2 << false << false << 2277 << false;
+    QTest::newRow("table export without a row") << "DlgExportTabelle" << "FrmImport" << -99 << false << false << 0 << false;
+    QTest::newRow("favourites without a row: own ones")
+        << "DlgFavoriten" << "FrmFav" << -99 << false << false << 0 << false;
+    QTest::newRow("parameters with a window open") << "DlgProjektparameter" << "FrmPrPa" << 3 << true << true << 6318
+                                                   << false;
+    QTest::newRow("parameters in use") << "DlgProjektparameter" << "FrmPrPa" << 3 << false << true << 6319 << true;
+    QTest::newRow("parameters read only") << "dlgprojektparameter" << "FrmPrPa" << 2 << false << false << 2275 << true;
+    QTest::newRow("parameters allowed") << "DlgProjektparameter" << "FrmPrPa" << 3 << false << false << 0 << true;
+    QTest::newRow("options: no check") << "DlgOptionen" << "FrmFirm" << 0 << true << true << 0 << false;
+}
+
+// The rights check before an extras command's dialog; the database is asked whether the
+// parameter definitions are in use only when the answer matters.
+void TstMainKern::extrasCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, area);
+    QFETCH(int, right);
+    QFETCH(bool, childOpen);
+    QFETCH(bool, inUse);
+    QFETCH(int, refusal);
+    QFETCH(bool, inUseAsked);
+    const TMainKern kern([&](const QString& a, int def) { return a == area && right != -99 ? right : def; });
+    bool asked = false;
+    const TMainOutcome o = kern.ExtrasCommand(command, childOpen, [&] {
+        asked = true;
+        return inUse;
+    });
+    QCOMPARE(o.kind, refusal ? Kind::Refused : Kind::Done);
+    QCOMPARE(o.textNo, refusal);
+    QCOMPARE(asked, inUseAsked);
+}
+
+void TstMainKern::openCommand_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("adrSource");
+    QTest::addColumn<int>("stored");  // FilterProjects in the window's section; -1 nothing stored
+    QTest::addColumn<int>("refusal");
+    QTest::addColumn<QStringList>("windows");
+    QTest::addColumn<QString>("sectionAsked");
+    QTest::newRow("addresses from an outside source") << "FrmAdr" << 1 << -1 << 6790 << QStringList() << QString();
+    QTest::newRow("own addresses") << "FrmAdr" << 0 << -1 << 0 << QStringList{"FrmAdr"} << QString();
+    QTest::newRow("expenses filtered by projects")
+        << "FrmAufw" << 1 << 1 << 0 << QStringList{"FrmProj", "FrmAufw"} << "AufwFenster";
+    QTest::newRow("expenses unfiltered") << "FrmAufw" << 0 << 0 << 0 << QStringList{"FrmAufw"} << "AufwFenster";
+    QTest::newRow("invoices, nothing stored")
+        << "FrmRech" << 0 << -1 << 0 << QStringList{"FrmProj", "FrmRech"} << "RechnungFenster";
+    QTest::newRow("calendar: no project step") << "FrmKlnd" << 0 << 0 << 0 << QStringList{"FrmKlnd"} << QString();
+}
+
+void TstMainKern::openCommand()
+{
+    QFETCH(QString, window);
+    QFETCH(int, adrSource);
+    QFETCH(int, stored);
+    QFETCH(int, refusal);
+    QFETCH(QStringList, windows);
+    QFETCH(QString, sectionAsked);
+    QString asked;
+    const TMainKern::TOpenPlan plan = TMainKern::OpenCommand(window, adrSource, [&](const QString& section) {
+        asked = section;
+        return stored != 0;
+    });
+    QCOMPARE(plan.refusal, refusal);
+    QCOMPARE(plan.windows, windows);
+    QCOMPARE(asked, sectionAsked);
+}
+
+void TstMainKern::startView_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("none") << 0 << QStringLiteral("Büro") << int(TStartView::Kind::None) << QString();
+    QTest::newRow("last end's layout") << 1 << QStringLiteral("Büro") << int(TStartView::Kind::Last) << LastViewName();
+    QTest::newRow("named view") << 2 << QStringLiteral("Büro") << int(TStartView::Kind::Named) << QStringLiteral("Büro");
+    QTest::newRow("named view, no name") << 2 << QString() << int(TStartView::Kind::None) << QString();
+    QTest::newRow("named view outside the folder") << 2 << QStringLiteral("../Büro") << int(TStartView::Kind::None)
+                                                   << QString();
+}
+
+void TstMainKern::startView()
+{
+    QFETCH(int, option);
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, opened);
+    const TStartView view = TMainKern::StartView(option, name);
+    QCOMPARE(int(view.kind), kind);
+    QCOMPARE(view.name, opened);
+}
+
+void TstMainKern::closePlan_data()
+{
+    QTest::addColumn<bool>("pastLogin");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<bool>("aborted");
+    QTest::addColumn<QString>("kept");  // v: last view, l: layout, g: geometry
+    QTest::newRow("session, last layout kept") << true << 1 << false << "vlg";
+    QTest::newRow("session, named start view") << true << 2 << false << "-lg";
+    QTest::newRow("login cancelled") << false << 1 << false << "--g";
+    QTest::newRow("start aborted") << false << 1 << true << "---";
+}
+
+// What the main window keeps at its end: nothing of a session that never got past the login.
+void TstMainKern::closePlan()
+{
+    QFETCH(bool, pastLogin);
+    QFETCH(int, option);
+    QFETCH(bool, aborted);
+    QFETCH(QString, kept);
+    TMainKern kern({});
+    if (pastLogin) {
+        kern.LoginSucceeded();
+        kern.AfterLogin();
+        kern.LayoutApplied();
+    }
+    const TClosePlan plan = kern.ClosePlan(option, aborted);
+    QString shown;
+    shown += plan.lastView ? QLatin1Char('v') : QLatin1Char('-');
+    shown += plan.layout ? QLatin1Char('l') : QLatin1Char('-');
+    shown += plan.geometry ? QLatin1Char('g') : QLatin1Char('-');
+    QCOMPARE(shown, kept);
+}
+
+VARODAN_TEST_GUILESS_MAIN(TstMainKern)
+#include "tst_MainKern.moc"
