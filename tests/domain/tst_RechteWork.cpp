@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -23,8 +24,9 @@ namespace {
 
 // The stored hash of a password, made once for the whole program with the smallest work
 // factors: the program's deliberately slow key derivation takes seconds under the sanitizers
-// for each hash and each check of one, and the checks only need a valid one.
-// hashOfNewPassword makes its own with the program's factors.
+// for each hash and each check of one, and the checks only need a valid one. For the same
+// reason the program's own hashes (a re-hash, the stand-in check for a user without a hash)
+// take the smallest factors too; hashOfNewPassword makes its own with the program's.
 QString rechteHashOf(const QString& password)
 {
     static QHash<QString, QString> made;
@@ -74,6 +76,7 @@ private:
 
 void TestRechteWork::initTestCase()
 {
+    TRechteWork::SetPasswordHashCost(TRechteWork::PasswordHashCost::Smallest);
     VARODAN_CREATE_TEST_DB(m_tdb);
     for (const char* name : {"Kostenstellen", "IniData", "Rechte"})
         for (const QString& sql : m_tdb.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
@@ -87,6 +90,7 @@ void TestRechteWork::cleanupTestCase()
 {
     m_boxes.reset();
     SetSprachStrings(nullptr);
+    TRechteWork::SetPasswordHashCost(TRechteWork::PasswordHashCost::Program);
 }
 
 void TestRechteWork::init()
@@ -346,6 +350,8 @@ void TestRechteWork::masterLoginResetByNormalLogin()
 
 void TestRechteWork::hashOfNewPassword()
 {
+    TRechteWork::SetPasswordHashCost(TRechteWork::PasswordHashCost::Program);
+    const auto cheapAgain = qScopeGuard([] { TRechteWork::SetPasswordHashCost(TRechteWork::PasswordHashCost::Smallest); });
     QVERIFY(TRechteWork::MakePasswordHash(QString()).isEmpty());
     const QString scrambled = TSchlWork::EncodeSchl(QStringLiteral("Passwort"));
     const QString a = TRechteWork::MakePasswordHash(scrambled);

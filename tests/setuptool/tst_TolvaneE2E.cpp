@@ -216,9 +216,13 @@ void TstTolvaneE2E::packAndExtract()
     ExecQuery(m_db.db(), QStringLiteral("UPDATE Files SET Data = :d WHERE Name = 'info.txt'"),
               {{QStringLiteral(":d"), QByteArray("Neu in 7.2\n")}});
     QCOMPARE(tolvane({QStringLiteral("/DB=") + m_db.name()}, binary), 2);
-    QCOMPARE(fakeRuns(m_work->filePath(QStringLiteral("out")), 2).size(), 1);  // waits for a start that must not come
     QVERIFY(QDir(m_work->filePath(QStringLiteral("tmp"))).isEmpty());
     QVERIFY2(logText().contains(QStringLiteral("Update-Paket abgelehnt in UnpackFiles")), qPrintable(logText()));
+    // Nothing started: the run list was skipped, so no start is under way that a wait for a
+    // second run file could still see.
+    QVERIFY2(logText().contains(QStringLiteral("übersprungen nach Fehler: RunFiles")), qPrintable(logText()));
+    QCOMPARE(int(logText().count(QStringLiteral("Gestartet: "))), 1);
+    QCOMPARE(fakeRuns(m_work->filePath(QStringLiteral("out")), 1).size(), 1);
 }
 
 // The README's worked example of an update package, run as it is written there: the script,

@@ -82,6 +82,10 @@ private:
 
 void TstLoginDialog::initTestCase()
 {
+    // The program's hashes with the smallest work factors: these tests are about the dialogs,
+    // not the hashing, which takes seconds under the sanitizers. passwordChangeKeepsEventLoop
+    // keeps the program's, as the hash is what runs beside the event loop there.
+    TRechteWork::SetPasswordHashCost(TRechteWork::PasswordHashCost::Smallest);
     SetProgramVariantFlags(EditionPellix);
     InitProductNames();
     SetSettingsDir(UseTemporaryConfigDir());  // the start's dialog reads the mobile account
@@ -101,6 +105,7 @@ void TstLoginDialog::cleanupTestCase()
     SetNeuMaResponder(nullptr);
     SetSprachStrings(nullptr);
     SetGlobal(nullptr);
+    TRechteWork::SetPasswordHashCost(TRechteWork::PasswordHashCost::Program);
 }
 
 void TstLoginDialog::init() { m_messages.clear(); }
@@ -545,6 +550,8 @@ void TstLoginDialog::refusedLoginKeepsEventLoop()
 // right old password then gives the new one, its stored form hashed off the GUI thread too.
 void TstLoginDialog::passwordChangeKeepsEventLoop()
 {
+    TRechteWork::SetPasswordHashCost(TRechteWork::PasswordHashCost::Program);
+    const auto cheapAgain = qScopeGuard([] { TRechteWork::SetPasswordHashCost(TRechteWork::PasswordHashCost::Smallest); });
     ExecSql(m_db.db(), QStringLiteral("DELETE FROM Kostenstellen"));
     addLoginStaff(m_db.db(), QStringLiteral("1"), QStringLiteral("PW"), QStringLiteral("Paul Wendt"),
                   TRechteWork::MakePasswordHash(ScrambledPassword(QStringLiteral("Alt-1"))), QVariant());

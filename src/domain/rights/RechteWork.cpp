@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 
 #include <sodium.h>
 
@@ -113,12 +114,21 @@ QString loginRefusal(LoginState state, const QString& user)
     }
 }
 
+std::atomic<TRechteWork::PasswordHashCost> hashCost{TRechteWork::PasswordHashCost::Program};
+
 // A hash verified when the user has none, so that an unknown user, an old stored form or no
-// password costs the same time as a real check.
+// password costs the same time as a real check (one per work factors, made at first use).
 void verifyDummyHash(const QString& scrambled)
 {
-    static const QString dummy = TRechteWork::MakePasswordHash(QStringLiteral("#0"));
-    TRechteWork::VerifyPasswordHash(dummy, scrambled);
+    const QString* dummy = nullptr;
+    if (hashCost == TRechteWork::PasswordHashCost::Smallest) {
+        static const QString smallest = TRechteWork::MakePasswordHash(QStringLiteral("#0"));
+        dummy = &smallest;
+    } else {
+        static const QString program = TRechteWork::MakePasswordHash(QStringLiteral("#0"));
+        dummy = &program;
+    }
+    TRechteWork::VerifyPasswordHash(*dummy, scrambled);
 }
 
 QString tokenHash(const QString& token)
@@ -330,11 +340,15 @@ QString TRechteWork::MakePasswordHash(const QString& scrambled)
     ensureSodium();
     const QByteArray secret = scrambled.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, secret.constData(), quint64(secret.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    const bool smallest = hashCost == PasswordHashCost::Smallest;
+    if (crypto_pwhash_str(hash, secret.constData(), quint64(secret.size()),
+                          smallest ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          smallest ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw VarodanError(QStringLiteral("Das Passwort konnte nicht verschlüsselt werden (zu wenig Speicher)."));
     return QString::fromLatin1(hash);
 }
+
+void TRechteWork::SetPasswordHashCost(PasswordHashCost cost) { hashCost = cost; }
 
 bool TRechteWork::IsPasswordHash(const QString& stored)
 {

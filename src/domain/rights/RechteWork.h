@@ -144,6 +144,12 @@ public:
     // The stored form of a new password (Argon2id hash of the scrambled text); empty for an
     // empty password, which means "no password". Throws VarodanError when hashing fails.
     static QString MakePasswordHash(const QString& scrambled);
+    // The work factors of the hashes MakePasswordHash makes. A stored hash names its own
+    // factors, so a check accepts one made with either. The program keeps Program; a test
+    // whose subject is not the hashing takes libsodium's smallest, which hash in microseconds
+    // where the program's take seconds under the sanitizers.
+    enum class PasswordHashCost { Program, Smallest };
+    static void SetPasswordHashCost(PasswordHashCost cost);
     // Whether a stored value is a hash (rather than an old scrambled text).
     static bool IsPasswordHash(const QString& stored);
     static bool VerifyPasswordHash(const QString& hash, const QString& scrambled);
