@@ -75,16 +75,21 @@ void triggerChooseInCell(TStringgridExt* grid, int row, int col, const QString& 
 // Opens the table picker of the current row's table cell and clicks the table.
 void triggerPickTable(TFrameTrigger* frame, int row, const QString& displayName)
 {
-    triggerClickCell(frame->xgTriggers, row, 2);
-    QVERIFY(frame->pfbWahlTab->isVisible());
-    QTest::mouseClick(frame->pfbWahlTab, Qt::LeftButton);
-    auto* picker = qobject_cast<TPopupFormWahlTabelle*>(frame->pfbWahlTab->PaletteForm());
+    auto* grid = frame->findChild<TStringgridExt*>(QStringLiteral("xgTriggers"));
+    auto* button = frame->findChild<TPopFormButton*>(QStringLiteral("pfbWahlTab"));
+    QVERIFY(grid && button);
+    triggerClickCell(grid, row, 2);
+    QVERIFY(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* picker = qobject_cast<TPopupFormWahlTabelle*>(button->PaletteForm());
     QVERIFY(picker);
-    const QList<QTreeWidgetItem*> found = picker->vst->findItems(displayName, Qt::MatchExactly | Qt::MatchRecursive);
+    auto* tree = picker->findChild<QTreeWidget*>(QStringLiteral("vst"));
+    QVERIFY(tree);
+    const QList<QTreeWidgetItem*> found = tree->findItems(displayName, Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY(!found.isEmpty());
     QPointer<TPopUpForm> guard(picker);
-    picker->vst->scrollToItem(found.first());
-    QTest::mouseClick(picker->vst->viewport(), Qt::LeftButton, {}, picker->vst->visualItemRect(found.first()).center());
+    tree->scrollToItem(found.first());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
     QTRY_VERIFY(guard.isNull());
 }
 

@@ -220,7 +220,8 @@ private Q_SLOTS:
         QPointer<TPopUpFormWahlPrjTree> p = new TPopUpFormWahlPrjTree(m_edit, QString());
         p->EditResult = m_edit;
         showPicker(p);
-        TMyVirtualStringTree* tree = p->FrameWahlProjekt->vstProjekt;
+        auto* tree = p->findChild<TMyVirtualStringTree*>(QStringLiteral("vstProjekt"));
+        QVERIFY(tree);
         const QModelIndex row = p->FrameWahlProjekt->Model().IndexOfItem(GetPrjTree()->FindPrjByNr(QStringLiteral("14")));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
         QTRY_VERIFY(p.isNull());

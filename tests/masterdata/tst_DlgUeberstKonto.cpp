@@ -70,11 +70,15 @@ void answerMemo(QString* seenText, bool* seenReadOnly, const QString& append)
         auto* memo = qobject_cast<TDialogMemoParam*>(QApplication::activeModalWidget());
         if (!memo)
             return;
-        *seenText = memo->Memo->toPlainText();
+        auto* edit = memo->findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+        auto* ok = memo->findChild<QPushButton*>(QStringLiteral("OKBtn"));
+        if (!edit || !ok)
+            return;
+        *seenText = edit->toPlainText();
         *seenReadOnly = memo->ReadOnly();
         if (!append.isEmpty())
-            QTest::keyClicks(memo->Memo, append);
-        QTest::mouseClick(memo->OKBtn, Qt::LeftButton);
+            QTest::keyClicks(edit, append);
+        QTest::mouseClick(ok, Qt::LeftButton);
     });
 }
 

@@ -83,10 +83,11 @@ void frameClickCell(TFrameFeiertage& page, int id, int column)
 TPopUpForm* frameOpenPicker(TFrameFeiertage& page, int id, int column)
 {
     frameClickCell(page, id, column);
-    if (!QTest::qWaitFor([&] { return page.Grid->PopFormButton->isVisible(); }))
+    auto* button = page.Grid->findChild<TPopFormButton*>(QStringLiteral("PopFormButton"));
+    if (!button || !QTest::qWaitFor([&] { return button->isVisible(); }))
         return nullptr;
-    QTest::mouseClick(page.Grid->PopFormButton, Qt::LeftButton);
-    return page.Grid->PopFormButton->PaletteForm();
+    QTest::mouseClick(button, Qt::LeftButton);
+    return button->PaletteForm();
 }
 
 bool frameShown(TFrameFeiertage& page)

@@ -69,12 +69,15 @@ void persType(QWidget* w, const QString& text)
 bool persClickGridPicker(TPersonalFenster& w, const QString& field, int row = 0)
 {
     const int column = w.MemTable().FieldIndex(field);
-    w.DBGrid1->setColumnHidden(column, false);
-    QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {},
-                      w.DBGrid1->visualRect(w.DBGrid1->model()->index(row, column)).center());
-    if (!QTest::qWaitFor([&] { return w.PopFormButton->isVisible(); }))
+    auto* grid = w.findChild<TMyJvDBGrid*>(QStringLiteral("DBGrid1"));
+    auto* button = w.findChild<TPopFormButton*>(QStringLiteral("PopFormButton"));
+    if (!grid || !button)
         return false;
-    QTest::mouseClick(w.PopFormButton, Qt::LeftButton);
+    grid->setColumnHidden(column, false);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
+    if (!QTest::qWaitFor([&] { return button->isVisible(); }))
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
     return true;
 }
 

@@ -113,8 +113,9 @@ void fpClickNode(TProjektFenster& w, const QString& prjNr)
 
 int fpParamRow(const TFrameProjektparameter& f, const QString& name)
 {
-    for (int r = 1; r < f.sgParam->RowCount(); ++r)
-        if (f.sgParam->Cells(0, r) == name)
+    const auto* grid = f.findChild<TStringgridExt*>(QStringLiteral("sgParam"));
+    for (int r = 1; grid && r < grid->RowCount(); ++r)
+        if (grid->Cells(0, r) == name)
             return r;
     return -1;
 }

@@ -77,7 +77,8 @@ int fppRow(const TMemTable& mem, const QString& nr)
 // Types text into a grid cell through its editor and leaves it with Return.
 void fppType(TProjektFenster& w, int row, const char* field, const QString& text)
 {
-    TMyJvDBGrid* g = w.DBGrid1;
+    auto* g = w.findChild<TMyJvDBGrid*>(QStringLiteral("DBGrid1"));
+    QVERIFY(g);
     const QModelIndex cell = g->model()->index(row, w.MemTable().FieldIndex(QString::fromLatin1(field)));
     g->scrollTo(cell);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
@@ -94,9 +95,11 @@ void fppType(TProjektFenster& w, int row, const char* field, const QString& text
 // The navigator's "Einfügen".
 void fppNew(TProjektFenster& w)
 {
-    auto* insert = w.AdvToolBar1->findChild<QAction*>(QStringLiteral("btnInsert"));
+    auto* bar = w.findChild<QToolBar*>(QStringLiteral("AdvToolBar1"));
+    QVERIFY(bar);
+    auto* insert = bar->findChild<QAction*>(QStringLiteral("btnInsert"));
     QVERIFY(insert);
-    QTest::mouseClick(w.AdvToolBar1->widgetForAction(insert), Qt::LeftButton);
+    QTest::mouseClick(bar->widgetForAction(insert), Qt::LeftButton);
 }
 
 // Types into the parameter page's cell of that parameter (the first key opens the editor in place
@@ -104,24 +107,26 @@ void fppNew(TProjektFenster& w)
 void fppTypeParam(TProjektFenster& w, const char* name, const char* text)
 {
     TFrameProjektparameter& f = *w.FrameParameter;
+    auto* grid = f.findChild<TStringgridExt*>(QStringLiteral("sgParam"));
+    QVERIFY(grid);
     int row = -1;
-    for (int r = 1; r < f.sgParam->RowCount(); ++r)
-        if (f.sgParam->Cells(0, r) == QLatin1String(name))
+    for (int r = 1; r < grid->RowCount(); ++r)
+        if (grid->Cells(0, r) == QLatin1String(name))
             row = r;
     QVERIFY(row > 0);
     w.PageControl2->setCurrentWidget(f.parentWidget());
-    f.sgParam->setFocus();
-    f.sgParam->setCurrentCell(row, 1);
-    QTest::keyClicks(f.sgParam, QString::fromLatin1(text).left(1));
+    grid->setFocus();
+    grid->setCurrentCell(row, 1);
+    QTest::keyClicks(grid, QString::fromLatin1(text).left(1));
     QLineEdit* cell = nullptr;
-    for (QLineEdit* e : f.sgParam->findChildren<QLineEdit*>())
+    for (QLineEdit* e : grid->findChildren<QLineEdit*>())
         if (e->isVisible())
             cell = e;
     QVERIFY(cell);
     QTest::keyClicks(cell, QString::fromLatin1(text).mid(1));
     QTest::keyClick(cell, Qt::Key_Return);
     QApplication::processEvents();
-    QCOMPARE(f.sgParam->Cells(1, row), QString::fromLatin1(text));
+    QCOMPARE(grid->Cells(1, row), QString::fromLatin1(text));
 }
 
 // The projects' numbering schema (automatic numbering).

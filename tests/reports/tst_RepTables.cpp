@@ -45,11 +45,13 @@ void repTablesPick(TFrameReportTables* frame, int row, const QString& tableName)
     const QString displayName = entry->DisplayName;
     TPopupFormWahlTabelle* picker = repTablesOpenPicker(frame, row);
     QVERIFY(picker);
-    const QList<QTreeWidgetItem*> found = picker->vst->findItems(displayName, Qt::MatchExactly | Qt::MatchRecursive);
+    auto* tree = picker->findChild<QTreeWidget*>(QStringLiteral("vst"));
+    QVERIFY(tree);
+    const QList<QTreeWidgetItem*> found = tree->findItems(displayName, Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY2(!found.isEmpty(), qPrintable(displayName));
     QPointer<TPopUpForm> guard(picker);
-    picker->vst->scrollToItem(found.first());
-    QTest::mouseClick(picker->vst->viewport(), Qt::LeftButton, {}, picker->vst->visualItemRect(found.first()).center());
+    tree->scrollToItem(found.first());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
     QTRY_VERIFY(guard.isNull());
 }
 

@@ -34,8 +34,6 @@ public:
     QString ParentName;
     int DragX = 0;
     int DragY = 0;
-    QTreeWidget* vst = nullptr;
-    QLabel* Label1 = nullptr;
 
 Q_SIGNALS:
     void OnCloseExt(QObject* sender);  // sender: the window's owner
@@ -44,6 +42,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class TestFormColumns;
+    QTreeWidget* vst = nullptr;
+    QLabel* Label1 = nullptr;
 };
 
 // One floating column list per calling parent. Does not own the windows.

@@ -510,7 +510,7 @@ bool TDatenFormular::GetStandardFilter()
     SetParamFields();
     for (int i = 1; i <= GetFilterFieldsCount(); ++i)
         if (TFilterField* f = GetFilterField(i))
-            dlg->FilterFrame->AddFilterField(f);
+            dlg->AddFilterField(f);
     dlg->SetStandardGelesen(true);
     if (!dlg->GetEinstByID(profile->DBID))
         return false;
@@ -521,10 +521,10 @@ bool TDatenFormular::GetStandardFilter()
         StandardFilterID = dlg->AktEinstDBID();
         StandardFilterFavID = -1;
     }
-    TFilterConditions& cond = dlg->FilterFrame->Conditions();
+    TFilterConditions& cond = dlg->Conditions();
     cond.SelfUser = CurrentUserName();
     cond.Dialect = &dialect;
-    if (dlg->FilterFrame->SetFilterString() != sfsrOK)
+    if (dlg->SetFilterString() != sfsrOK)
         return false;  // a standard that cannot run is not applied
     FilterString = cond.Filter;
     FilterDisplay = cond.FilterDisplay;

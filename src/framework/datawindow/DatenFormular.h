@@ -58,12 +58,6 @@ public:
     void SetUseZyqTable(bool Value);
     bool UseZyqTable() const { return m_kern->UseZyqTable(); }
     TzyqTemporary& zyqTemporary() const { return m_kern->zyqTemporary(); }
-    // the controls the derived windows' tests and the search dialog reach
-    TMyJvDBGrid* DBGrid1 = nullptr;
-    TPopFormButton* PopFormButton = nullptr;  // the current cell's picker
-    QTabWidget* PageControl1 = nullptr;
-    QToolBar* AdvToolBar1 = nullptr;
-    QAction* AdvToolBarButtonDelete = nullptr;
 
     void Init();
     // Applies the user's standard filter of the window (public first, else the user's own,
@@ -230,4 +224,18 @@ private:
     QAction* m_actCancel = nullptr;
     QAction* m_popupNeu = nullptr;
     QAction* m_popupLoeschen = nullptr;
+
+protected:
+    friend class TestDatenFormular;
+    friend class TstFrmGruppen;
+    friend class TstFrmPersonal;
+    friend class TstFrmProjekt;
+    friend class TstFrmProjektPost;
+    friend class TstFrmTeilleistg;
+    // the controls; the derived windows build on them
+    TMyJvDBGrid* DBGrid1 = nullptr;
+    TPopFormButton* PopFormButton = nullptr;  // the current cell's picker
+    QTabWidget* PageControl1 = nullptr;
+    QToolBar* AdvToolBar1 = nullptr;
+    QAction* AdvToolBarButtonDelete = nullptr;
 };

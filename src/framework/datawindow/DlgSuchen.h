@@ -33,6 +33,20 @@ public:
     void SuchStart();   // "von Anfang &suchen"
     void SuchWeiter();  // "&Weitersuchen"
 
+    bool Abbruch = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void search(int startRow);
+    void updateFieldChoice();
+
+    QPointer<TDatenFormular> m_datWin;
+    std::vector<std::unique_ptr<TFilterField>> m_fields;
+
+    friend class TestDatenFormular;
+    friend class TstFrmProjekt;
     QLineEdit* EditSuch = nullptr;
     QComboBox* cbFelder = nullptr;
     QLabel* LabelFeld = nullptr;
@@ -46,17 +60,6 @@ public:
     QPushButton* Button1 = nullptr;
     QPushButton* btnAbbruch = nullptr;
     QPushButton* btnHelp = nullptr;
-    bool Abbruch = false;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void search(int startRow);
-    void updateFieldChoice();
-
-    QPointer<TDatenFormular> m_datWin;
-    std::vector<std::unique_ptr<TFilterField>> m_fields;
 };
 
 // The process-wide search dialog, created on first use.

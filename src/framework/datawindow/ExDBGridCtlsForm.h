@@ -16,10 +16,11 @@ public:
     void SetMemoText(const QString& text);
     QString MemoText() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnAbbruch = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

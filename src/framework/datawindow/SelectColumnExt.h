@@ -35,15 +35,17 @@ public:
     void MoveUp();
     void MoveDown();
 
+    void accept() override;  // refuses an empty selection with a warning
+
+private:
+    void selectionChanged();
+
+    friend class TestDatenFormular;
+    friend class TstDlgAdrParam;
     QListWidget* clbList = nullptr;
     QCheckBox* cbWithFieldName = nullptr;
     QPushButton* ButtonOK = nullptr;
     QPushButton* ButtonCancel = nullptr;
     QPushButton* BtnOben = nullptr;
     QPushButton* BtnUnten = nullptr;
-
-    void accept() override;  // refuses an empty selection with a warning
-
-private:
-    void selectionChanged();
 };

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kKalenderWeekText = 6050;
@@ -172,4 +174,23 @@ void TFrameKalender::monthChanged()
     const QDate first = FirstOfMonth(date);
     for (int r = 1; r <= 6; ++r)
         sgWeekNumber->SetCells(0, r, QString::number(first.addDays(7 * (r - 1)).weekNumber()));
+}
+
+void TFrameKalender::SetBtn4WoCaption(const QString& caption)
+{
+    Btn4Wo->setText(caption);
+    Btn4Wo->setAccessibleName(caption);
+}
+
+void TFrameKalender::HideBtn2Wo() { Btn2Wo->hide(); }
+QDate TFrameKalender::CalendarDate() const { return Calendar->CalendarDate(); }
+void TFrameKalender::SetCalendarDate(const QDate& date) { Calendar->SetCalendarDate(date); }
+void TFrameKalender::FocusCalendar() { Calendar->setFocus(); }
+
+void TFrameKalender::SetOnDayClick(std::function<void()> fn)
+{
+    Calendar->OnClick = [fn = std::move(fn)](QObject*) {
+        if (fn)
+            fn();
+    };
 }

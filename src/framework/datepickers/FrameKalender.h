@@ -37,7 +37,27 @@ public:
 
     // Called by "+ 3 Wochen" instead of the jump when set (the empty-date picker's "Entfernen").
     std::function<void()> OnBtn4Wo;
+    // The empty-date picker shows "+ 3 Wochen" under its own caption and no "+ 2 Wochen".
+    void SetBtn4WoCaption(const QString& caption);
+    void HideBtn2Wo();
 
+    QDate CalendarDate() const;
+    void SetCalendarDate(const QDate& date);
+    void FocusCalendar();
+    // Called when a day is clicked.
+    void SetOnDayClick(std::function<void()> fn);
+
+private:
+    void monthChanged();
+
+    std::unique_ptr<TSollStdBerechnung> m_sollStdBer;
+    std::unique_ptr<TZyrDate> m_zyr;
+    QString m_region;
+    bool m_weekSelect = false;
+    bool m_showWeekNumber = false;
+
+    friend class TestChoicePickers;
+    friend class TestDBPopUpForm;
     QWidget* PanelMonat = nullptr;
     QLabel* LabelMonat = nullptr;
     TMyArrowButton* BtnPrevYear = nullptr;
@@ -49,13 +69,4 @@ public:
     QToolButton* BtnHeute = nullptr;
     QToolButton* Btn2Wo = nullptr;
     QToolButton* Btn4Wo = nullptr;
-
-private:
-    void monthChanged();
-
-    std::unique_ptr<TSollStdBerechnung> m_sollStdBer;
-    std::unique_ptr<TZyrDate> m_zyr;
-    QString m_region;
-    bool m_weekSelect = false;
-    bool m_showWeekNumber = false;
 };

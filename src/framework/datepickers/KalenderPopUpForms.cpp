@@ -31,7 +31,7 @@ TPopUpFormKalender::TPopUpFormKalender(QWidget* AOwner, const QString& aRegion, 
     m_layout->setContentsMargins(0, 0, 0, 0);
     FrameKalender = new TFrameKalender(this);
     m_layout->addWidget(FrameKalender, 1);
-    FrameKalender->Calendar->OnClick = [this](QObject*) { ClosePopup(mrOk); };
+    FrameKalender->SetOnDayClick([this] { ClosePopup(mrOk); });
     SetWeekSelect(false);
     m_showHolidays = !aRegion.isEmpty();
     if (m_showHolidays) {
@@ -61,15 +61,16 @@ bool TPopUpFormKalender::WeekSelect() const { return FrameKalender->WeekSelect()
 void TPopUpFormKalender::SetWeekSelect(bool on) { FrameKalender->SetWeekSelect(on); }
 bool TPopUpFormKalender::ShowWeekNumber() const { return FrameKalender->ShowWeekNumber(); }
 void TPopUpFormKalender::SetShowWeekNumber(bool on) { FrameKalender->SetShowWeekNumber(on); }
+void TPopUpFormKalender::SetRegion(const QString& region) { FrameKalender->SetRegion(region); }
 
 void TPopUpFormKalender::FormShow()
 {
     TPopUpForm::FormShow();
-    FrameKalender->Calendar->SetCalendarDate(m_date.date());
-    FrameKalender->Calendar->setFocus();
+    FrameKalender->SetCalendarDate(m_date.date());
+    FrameKalender->FocusCalendar();
 }
 
-QString TPopUpFormKalender::GetDateText() const { return DateToStrLocal(FrameKalender->Calendar->CalendarDate()); }
+QString TPopUpFormKalender::GetDateText() const { return DateToStrLocal(FrameKalender->CalendarDate()); }
 
 // --- today placeholder
 
@@ -179,7 +180,7 @@ void TPopUpFormKalenderZeit::DeliverResult()
 
 QString TPopUpFormKalenderZeit::GetDateText() const
 {
-    return KalenderZeitText(FrameKalender->Calendar->CalendarDate(), EditZeit->text());
+    return KalenderZeitText(FrameKalender->CalendarDate(), EditZeit->text());
 }
 
 // --- empty date
@@ -187,7 +188,7 @@ QString TPopUpFormKalenderZeit::GetDateText() const
 TPopUpFormKalenderLeer::TPopUpFormKalenderLeer(QWidget* AOwner, const QString& aRegion)
     : TPopUpFormKalender(AOwner, aRegion, QStringLiteral("PopUpFormKalenderLeer"), QSize(230, 186))
 {
-    FrameKalender->Btn2Wo->hide();
+    FrameKalender->HideBtn2Wo();
     SetLeerDatumCaption(QStringLiteral("Entfernen"));
     FrameKalender->OnBtn4Wo = [this] {
         m_isLeer = true;
@@ -198,8 +199,7 @@ TPopUpFormKalenderLeer::TPopUpFormKalenderLeer(QWidget* AOwner, const QString& a
 void TPopUpFormKalenderLeer::SetLeerDatumCaption(const QString& caption)
 {
     m_leerDatumCaption = caption;
-    FrameKalender->Btn4Wo->setText(caption);
-    FrameKalender->Btn4Wo->setAccessibleName(caption);
+    FrameKalender->SetBtn4WoCaption(caption);
 }
 
 QString TPopUpFormKalenderLeer::GetDateText() const

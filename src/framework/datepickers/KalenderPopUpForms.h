@@ -30,10 +30,10 @@ public:
     void SetWeekSelect(bool on);
     bool ShowWeekNumber() const;
     void SetShowWeekNumber(bool on);
+    // Marks that region's holidays (loaded from the database).
+    void SetRegion(const QString& region);
     // The date and time the picker opens on.
     QDateTime DateToShow() const { return m_date; }
-
-    TFrameKalender* FrameKalender = nullptr;
 
 protected:
     TPopUpFormKalender(QWidget* AOwner, const QString& aRegion, const QString& formName, const QSize& designSize);
@@ -47,6 +47,11 @@ private:
     QDateTime m_date;
     QString m_rawIndex;
     bool m_showHolidays = false;
+
+protected:
+    friend class TestChoicePickers;
+    friend class TestDBPopUpForm;
+    TFrameKalender* FrameKalender = nullptr;
 };
 
 // Returns a date, or the placeholder of the current day with a day offset for stored filters.
@@ -57,6 +62,13 @@ public:
     QString GetDateText() const override;
     bool UseToday() const { return m_useToday; }
 
+protected:
+    void FormShow() override;
+
+private:
+    bool m_useToday = false;
+
+    friend class TestChoicePickers;
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Label1 = nullptr;
     QRadioButton* rbPlus = nullptr;
@@ -64,12 +76,6 @@ public:
     TMySpinEdit* EditTage = nullptr;
     QLabel* Label2 = nullptr;
     QPushButton* Button1 = nullptr;
-
-protected:
-    void FormShow() override;
-
-private:
-    bool m_useToday = false;
 };
 
 // Returns a date with a time of day (00:00 to 23:59).
@@ -79,14 +85,16 @@ public:
     TPopUpFormKalenderZeit(QWidget* AOwner, const QString& aRegion = {});
     QString GetDateText() const override;
 
-    QLabel* Label1 = nullptr;
-    QLineEdit* EditZeit = nullptr;
-    QPushButton* btnOK = nullptr;
-
 protected:
     void FormShow() override;
     bool FormKeyPress(QKeyEvent* event) override;
     void DeliverResult() override;
+
+private:
+    friend class TestChoicePickers;
+    QLabel* Label1 = nullptr;
+    QLineEdit* EditZeit = nullptr;
+    QPushButton* btnOK = nullptr;
 };
 
 // Returns a date, or an empty text after "Entfernen".

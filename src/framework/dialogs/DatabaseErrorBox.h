@@ -22,15 +22,26 @@ class TDatabaseErrorBox final : public QDialog {
 public:
     TDatabaseErrorBox(const QString& summary, const QString& details, QWidget* parent = nullptr);
 
+private:
+    QString m_summary;
+    QString m_details;
+
+    friend class TestDatenFormular;
+    friend class TestDialogStundenuebersicht;
+    friend class TestKalenderTabelle;
+    friend class TestWahlMaMulti;
+    friend class TstDatabaseErrorBox;
+    friend class TstDlgOptionen;
+    friend class TstEngineErrorsInGerman;
+    friend class TstFrmPersonal;
+    friend class TstFrmProjektPost;
+    friend class TstMainCommands;
+    friend class TstOptionsServerLost;
     QLabel* LabelSummary = nullptr;
     QPushButton* BtnDetails = nullptr;
     QPlainTextEdit* MemoDetails = nullptr;
     QPushButton* BtnCopy = nullptr;
     QPushButton* BtnOK = nullptr;
-
-private:
-    QString m_summary;
-    QString m_details;
 };
 
 // Shows a database error: an engine error (DriverError) by its German summary, its own text

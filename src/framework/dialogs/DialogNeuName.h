@@ -18,6 +18,9 @@ public:
     // Also the edit's accessible name, so a screen reader says what is asked for.
     void SetLabelText(const QString& text);
 
+private:
+    friend class TestDialogNeuName;
+    friend class TstMainCommands;
     QLabel* Label1 = nullptr;
     QLineEdit* EditNeuName = nullptr;
     QPushButton* OKBtn = nullptr;

@@ -17,13 +17,14 @@ public:
     int HelpContext() const { return m_helpContext; }
     void SetHelpContext(int context) { m_helpContext = context; }
 
+private:
+    int m_helpContext = 0;
+
+    friend class TestDialogs;
     QLabel* Image = nullptr;
     QLabel* LabelText = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* BtnHelp = nullptr;
-
-private:
-    int m_helpContext = 0;
 };
 
 // Shows the dialog modally over the active window and frees it, or hands the problem to the

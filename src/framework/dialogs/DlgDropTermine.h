@@ -36,6 +36,12 @@ public:
     QString PrjRechteFilter;  // the project picker's condition
     QString PopUpKey;
 
+private:
+    TPopUpForm* createPrjPicker(QWidget* owner);
+    TPopUpForm* createTeillstPicker(QWidget* owner);
+    TPopUpForm* createMaPicker(QWidget* owner);
+
+    friend class TestDropTermine;
     QPlainTextEdit* MemoTermine = nullptr;
     QLineEdit* EditPrj = nullptr;
     TPopFormButton* PopFormBtnPrj = nullptr;
@@ -47,11 +53,6 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnAbbrechen = nullptr;
     QPushButton* btnHilfe = nullptr;
-
-private:
-    TPopUpForm* createPrjPicker(QWidget* owner);
-    TPopUpForm* createTeillstPicker(QWidget* owner);
-    TPopUpForm* createMaPicker(QWidget* owner);
 };
 
 // What the dialogs of "vorher fragen" start from: what the items were dropped on.

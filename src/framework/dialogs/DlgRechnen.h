@@ -35,16 +35,6 @@ public:
     void SetTitel(const QString& titel);
     void AfterBerechnung(TBerechnungResult brResult);
 
-    QLabel* Label1 = nullptr;
-    QLabel* LabelDatensatz = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* LabelAnzahl = nullptr;
-    QLabel* LabelTitel = nullptr;
-    QLabel* LabelHinweis = nullptr;
-    QLabel* LabelPrz = nullptr;
-    QPushButton* BtnClose = nullptr;
-    QProgressBar* ProgressBar = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -61,4 +51,15 @@ private:
     bool m_started = false;
     TBerechnungResult m_lastResult = brOK;
     TRechnenRun* m_run = nullptr;
+
+    friend class TestDlgRechnen;
+    QLabel* Label1 = nullptr;
+    QLabel* LabelDatensatz = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* LabelAnzahl = nullptr;
+    QLabel* LabelTitel = nullptr;
+    QLabel* LabelHinweis = nullptr;
+    QLabel* LabelPrz = nullptr;
+    QPushButton* BtnClose = nullptr;
+    QProgressBar* ProgressBar = nullptr;
 };

@@ -22,15 +22,16 @@ public:
     void SetError(const QStringList& sqlLines, const QString& message);
     void CopyToClipboard() const;
 
+private:
+    QString m_message;
+    QStringList m_lines;
+
+    friend class TestDialogs;
     QLabel* LabelError = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* Label1 = nullptr;
     QPushButton* btnCopy = nullptr;
     QPushButton* Button1 = nullptr;
-
-private:
-    QString m_message;
-    QStringList m_lines;
 };
 
 // Shows the box modally and frees it; callers raise their exception again afterwards.

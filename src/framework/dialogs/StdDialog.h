@@ -14,11 +14,12 @@ public:
     int HelpContext() const { return m_helpContext; }
     void SetHelpContext(int context) { m_helpContext = context; }
 
+private:
+    int m_helpContext = 0;
+
+    friend class TestDialogs;
     QGroupBox* GroupBox1 = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
-
-private:
-    int m_helpContext = 0;
 };

@@ -61,13 +61,6 @@ public:
     TPopupColList* PopUpCols() const { return m_popUpCols; }
     void SetPopUpCols(TPopupColList* cols);
 
-    TStringgridExt* sgFilter = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* lbFilterDisplay = nullptr;
-    QMenu* pmOperator = nullptr;
-    TPopFormButton* pfBtn = nullptr;   // opens the value picker of the current cell
-    QToolButton* btnMenu = nullptr;    // opens pmOperator for the current cell
-
     // The grid field (model column) of a bar column, -1 for column 0 and unknown columns.
     int FieldOfColumn(int barCol) const;
     int ColumnOfField(int field) const;
@@ -106,4 +99,14 @@ private:
     int m_pickerField = -1;            // the field whose picker is open
     bool m_adjusting = false;
     bool m_adjustAgain = false;
+
+    friend class TestDatenFormular;
+    friend class TestFilterBar;
+    friend class TestKalenderTabelle;
+    TStringgridExt* sgFilter = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lbFilterDisplay = nullptr;
+    QMenu* pmOperator = nullptr;
+    TPopFormButton* pfBtn = nullptr;   // opens the value picker of the current cell
+    QToolButton* btnMenu = nullptr;    // opens pmOperator for the current cell
 };

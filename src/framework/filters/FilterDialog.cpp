@@ -120,6 +120,14 @@ void TFilterDialog::SetRootName(const QString& name)
     EinstWork().SetCaption(name);
 }
 
+void TFilterDialog::AddFilterField(TFilterField* field) { FilterFrame->AddFilterField(field); }
+TFilterConditions& TFilterDialog::Conditions() const { return FilterFrame->Conditions(); }
+QString TFilterDialog::Filter() const { return FilterFrame->Filter(); }
+QString TFilterDialog::FilterDisplay() const { return FilterFrame->FilterDisplay(); }
+void TFilterDialog::SetFilter(const QString& filter) { FilterFrame->SetFilter(filter); }
+void TFilterDialog::SetFilterDisplay(const QString& display) { FilterFrame->SetFilterDisplay(display); }
+int TFilterDialog::SetFilterString() { return FilterFrame->SetFilterString(); }
+
 void TFilterDialog::filterChange()
 {
     // a changed condition is no longer the stored profile; "Speichern" asks for a name

@@ -7,6 +7,8 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class TFilterConditions;
+class TFilterField;
 class TFilterFrame;
 class TPopFormButton;
 class TPopUpForm;
@@ -32,13 +34,16 @@ public:
     // "Filter " + the window caption: the root of the profile tree.
     void SetRootName(const QString& name);
 
-    TFilterFrame* FilterFrame = nullptr;  // the condition grid ("fg")
-    QWidget* FilterFrameHost = nullptr;   // its profile frame ("FilterFrame")
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
-    QPushButton* BtnZeileLoeschen = nullptr;
-    QPushButton* BtnZeileEinf = nullptr;
+    // The fields the conditions may name; the dialog owns them.
+    void AddFilterField(TFilterField* field);
+    TFilterConditions& Conditions() const;
+    // The condition as stored (SQL) and as shown to the user.
+    QString Filter() const;
+    QString FilterDisplay() const;
+    void SetFilter(const QString& filter);
+    void SetFilterDisplay(const QString& display);
+    // Builds the condition from the rows (TSetFilterStrResult).
+    int SetFilterString();
 
     // Applies a profile: the rows are cleared first, SQL words left in the grid are shown as
     // condition words, and a profile that holds only SQL text is read from it.
@@ -62,6 +67,23 @@ protected:
 private:
     void filterChange();
     bool m_shownOnce = false;
+
+protected:
+    friend class TestColumnDialogs;
+    friend class TestDatenFormular;
+    friend class TestDialogZusatzspalten;
+    friend class TestDlgRepProjektListe;
+    friend class TestDlgRepZeiten;
+    friend class TestFilterDialog;
+    friend class TestKalenderFenster;
+    friend class TstFrameRechte2;
+    TFilterFrame* FilterFrame = nullptr;  // the condition grid ("fg")
+    QWidget* FilterFrameHost = nullptr;   // its profile frame ("FilterFrame")
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
+    QPushButton* BtnZeileLoeschen = nullptr;
+    QPushButton* BtnZeileEinf = nullptr;
 };
 
 // The filter dialog with a value picker for the value cells, chosen by the field's type and
@@ -73,7 +95,6 @@ public:
 
     bool MaSelf = false;         // the employee picker offers the logged-in user
     bool KalenderToday = false;  // the date picker offers the today placeholder
-    TPopFormButton* PopFormBtnXg = nullptr;
 
     // The picker for the value cell of a grid row; none for "is null" and unknown fields.
     TPopUpForm* CreateValuePicker(int row, QWidget* owner);
@@ -82,6 +103,11 @@ public:
 
 private:
     int m_pickerRow = -1;
+
+protected:
+    friend class TestDialogZusatzspalten;
+    friend class TestFilterDialog;
+    TPopFormButton* PopFormBtnXg = nullptr;
 };
 
 // The filter dialog of a window with the user's standard filter of that window.
@@ -90,14 +116,16 @@ class TFilterDialogFrm : public TNKFilterDialog {
 public:
     explicit TFilterDialogFrm(QWidget* parent = nullptr);
 
-    QLabel* lbStandard = nullptr;
-    QPushButton* BtnSetStandard = nullptr;
-    QPushButton* BtnDelStandard = nullptr;
-
     void SetStandard();
     void DelStandard();
     void RefreshStandard();
 
 protected:
     void ProfileApplied() override { RefreshStandard(); }
+
+private:
+    friend class TestFilterDialog;
+    QLabel* lbStandard = nullptr;
+    QPushButton* BtnSetStandard = nullptr;
+    QPushButton* BtnDelStandard = nullptr;
 };

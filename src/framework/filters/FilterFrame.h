@@ -72,9 +72,6 @@ public:
     // Opens the picker of the current value cell as the "..." button does.
     void ClickValueEllipsis();
 
-    QCheckBox* cbSubProj = nullptr;
-    QWidget* PanelSubProj = nullptr;
-
 private:
     friend class TFilterCellDelegate;
     void cellSelected(int row, int col);
@@ -85,4 +82,7 @@ private:
     int m_subProjSymbolOffset = 5;
     bool m_valueEllipsis = false;
     bool m_displayRead = false;
+
+    QCheckBox* cbSubProj = nullptr;
+    QWidget* PanelSubProj = nullptr;
 };

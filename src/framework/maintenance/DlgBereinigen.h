@@ -24,6 +24,14 @@ public:
     void SetTabIndex(int index);
     const TBereinigenWork& Work() const { return m_work; }
 
+private:
+    // Runs one step of the work; an engine error shows the SQL error box and leaves the list.
+    void run(const std::function<void()>& step);
+    void showWork();
+
+    TBereinigenWork m_work;
+
+    friend class TestDlgBereinigen;
     QLabel* LbCount = nullptr;
     QPushButton* HelpBtn = nullptr;
     QPushButton* OKBtn = nullptr;
@@ -41,13 +49,6 @@ public:
     QPushButton* btnLeerVerlauf = nullptr;
     QPushButton* btnVerlaufDelete = nullptr;
     QTableWidget* DBGrid = nullptr;
-
-private:
-    // Runs one step of the work; an engine error shows the SQL error box and leaves the list.
-    void run(const std::function<void()>& step);
-    void showWork();
-
-    TBereinigenWork m_work;
 };
 
 // Shows the clean-up dialog modally on the page of that index (the first page for an index

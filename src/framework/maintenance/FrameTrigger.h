@@ -35,16 +35,6 @@ public:
     void ZeileAnfuegen();
     void ZeileLoeschen();
 
-    TStringgridExt* xgTriggers = nullptr;
-    TPopFormButton* pfbWahlTab = nullptr;
-    QToolButton* BtnZeileLoeschen = nullptr;
-    QToolButton* BtnZeileAnf = nullptr;
-    // The cell editors while one is open, else none.
-    QLineEdit* EditCellEditorName = nullptr;
-    QLineEdit* EditCellEditorTable = nullptr;
-    QComboBox* cbEditAction = nullptr;
-    QComboBox* cbEditField = nullptr;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,4 +49,15 @@ private:
     TTriggerGrid m_grid;
     bool m_filling = false;
     int m_pickerRow = -1;
+
+    friend class TestFrameTrigger;
+    TStringgridExt* xgTriggers = nullptr;
+    TPopFormButton* pfbWahlTab = nullptr;
+    QToolButton* BtnZeileLoeschen = nullptr;
+    QToolButton* BtnZeileAnf = nullptr;
+    // The cell editors while one is open, else none.
+    QLineEdit* EditCellEditorName = nullptr;
+    QLineEdit* EditCellEditorTable = nullptr;
+    QComboBox* cbEditAction = nullptr;
+    QComboBox* cbEditField = nullptr;
 };

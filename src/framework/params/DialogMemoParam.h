@@ -31,12 +31,6 @@ public:
     bool ShowSort() const { return m_showSort; }
     void SetShowSort(bool on);
 
-    QPlainTextEdit* Memo = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
-    QPushButton* BtnSort = nullptr;
-
     void done(int result) override;
 
 protected:
@@ -52,4 +46,14 @@ private:
     bool m_showHelp = true;
     bool m_showCancel = true;
     bool m_showSort = false;
+
+    friend class TestFrameGridTaetigkeiten;
+    friend class TestFrameProjektparameter;
+    friend class TstDlgProjParam;
+    friend class TstDlgUeberstKonto;
+    QPlainTextEdit* Memo = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
+    QPushButton* BtnSort = nullptr;
 };

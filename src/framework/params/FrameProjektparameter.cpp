@@ -725,3 +725,5 @@ void TFrameProjektparameter::changeEvent(QEvent* event)
     }
     QWidget::changeEvent(event);
 }
+
+void TFrameProjektparameter::SetHintLabel(QLabel* label) { LabelHint = label; }

@@ -89,15 +89,10 @@ public:
     std::function<void(QObject* Sender)> OnAfterPopup;
     TOnParamChanged OnParamChanged;
 
-    // Assigned by the owner, not owned.
-    QPointer<QLabel> LabelHint;
+    // The owner's label that shows the current parameter's description (not owned).
+    void SetHintLabel(QLabel* label);
     TMemTable* TablePrj = nullptr;
     TMemTable* QueryParam = nullptr;
-
-    TStringgridExt* sgParam = nullptr;
-    QPushButton* PopBtn = nullptr;
-    TPopFormButton* PopFormBtnParam = nullptr;
-    QMenu* pmCopyPaste = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -129,4 +124,13 @@ private:
     int m_recht = 0;
     bool m_readOnly = false;
     bool m_doCheckBoxKlick = true;
+
+    friend class TestFrameProjektparameter;
+    friend class TstFrmProjekt;
+    friend class TstFrmProjektPost;
+    QPointer<QLabel> LabelHint;
+    TStringgridExt* sgParam = nullptr;
+    QPushButton* PopBtn = nullptr;
+    TPopFormButton* PopFormBtnParam = nullptr;
+    QMenu* pmCopyPaste = nullptr;
 };

@@ -226,3 +226,7 @@ TPopUpForm* TFrameWahlZeitraum::createPicker(QWidget* owner, QLineEdit* edit)
     picker->SetIndex(edit->text());
     return picker;
 }
+
+QString TFrameWahlZeitraum::TextVon() const { return EditVon->text(); }
+QString TFrameWahlZeitraum::TextBis() const { return EditBis->text(); }
+void TFrameWahlZeitraum::FocusVon() { EditVon->setFocus(); }

@@ -45,22 +45,13 @@ public:
 
     // True after "Alles" or when both edits are empty.
     bool ZeitraumAlles() const;
+    // The two ends as typed, and the start edit taking the focus (after a refused start).
+    QString TextVon() const;
+    QString TextBis() const;
+    void FocusVon();
 
     // The day the quick buttons count from; tests put in a fixed one.
     std::function<QDate()> Today;
-
-    QGroupBox* GroupBox = nullptr;
-    QLabel* LabelDateVon = nullptr;
-    QLineEdit* EditVon = nullptr;
-    TPopFormButton* pfbVon = nullptr;
-    QLabel* LabelBis = nullptr;
-    QLineEdit* EditBis = nullptr;
-    TPopFormButton* prbBis = nullptr;
-    QPushButton* BtnPrev = nullptr;
-    QPushButton* BtnAkt = nullptr;
-    QPushButton* BtnLast = nullptr;
-    QPushButton* BtnAlles = nullptr;
-    QPushButton* BtnNext = nullptr;
 
 private:
     TZeitraum readEdits() const;
@@ -75,4 +66,19 @@ private:
     bool m_isAlles = false;
     bool m_showAlles = true;
     QHBoxLayout* m_buttons = nullptr;
+
+    friend class TestDialogStundenuebersicht;
+    friend class TestFrameZeitraum;
+    QGroupBox* GroupBox = nullptr;
+    QLabel* LabelDateVon = nullptr;
+    QLineEdit* EditVon = nullptr;
+    TPopFormButton* pfbVon = nullptr;
+    QLabel* LabelBis = nullptr;
+    QLineEdit* EditBis = nullptr;
+    TPopFormButton* prbBis = nullptr;
+    QPushButton* BtnPrev = nullptr;
+    QPushButton* BtnAkt = nullptr;
+    QPushButton* BtnLast = nullptr;
+    QPushButton* BtnAlles = nullptr;
+    QPushButton* BtnNext = nullptr;
 };

@@ -48,12 +48,6 @@ public:
     // The grid's current row, -1 without rows.
     int CurrentRow() const;
 
-    TMyJvDBGrid* DBGrid1 = nullptr;
-    QWidget* PanelSuch = nullptr;
-    QLabel* LabelSuch = nullptr;
-    QLineEdit* EditSuch = nullptr;
-    QPushButton* btnCloseSuche = nullptr;
-
 protected:
     virtual QString GetBezeich() const;
     void FormShow() override;
@@ -85,6 +79,18 @@ private:
     QString m_sortField;
     bool m_sortDesc = false;
     bool m_showSuche = false;
+
+protected:
+    friend class TestDBPopUpForm;
+    friend class TstDlgSollStd;
+    friend class TstFrameMaSoll;
+    friend class TstFrmPersonal;
+    friend class TstLoginDialog;
+    TMyJvDBGrid* DBGrid1 = nullptr;
+    QWidget* PanelSuch = nullptr;
+    QLabel* LabelSuch = nullptr;
+    QLineEdit* EditSuch = nullptr;
+    QPushButton* btnCloseSuche = nullptr;
 };
 
 // Shared by the cost-centre and employee pickers: the "leavers" check box and its setting.
@@ -94,7 +100,6 @@ public:
     TDBPopUpFormAusgeschiedene(QWidget* AOwner, TDBPopupKind kind, const QString& aFilter, bool boxVisible,
                                bool mitAusgeschiedene);
     bool MitAusgeschiedene() const { return m_mitAusgeschiedene; }
-    QCheckBox* cbAusgeschiedene = nullptr;
 
 protected:
     void FormShow() override;
@@ -104,6 +109,10 @@ protected:
 
     bool m_mitAusgeschiedene = false;
     bool m_visibleShown = false;  // the box reacts only once the picker is visible
+
+private:
+    friend class TestDBPopUpForm;
+    QCheckBox* cbAusgeschiedene = nullptr;
 };
 
 class TPopUpFormWahlKst final : public TDBPopUpFormAusgeschiedene {
@@ -153,15 +162,16 @@ public:
     TPopUpFormWahlMASelf(QWidget* AOwner, const QString& aFilter, bool aMitAusgeschiedene);
     QString GetResult() const override;
 
-    QGroupBox* GroupBoxSelf = nullptr;
-    QCheckBox* cbSelf = nullptr;
-    QPushButton* Button1 = nullptr;
-
 protected:
     void FormShow() override;
 
 private:
     void selfChanged();
+
+    friend class TestDBPopUpForm;
+    QGroupBox* GroupBoxSelf = nullptr;
+    QCheckBox* cbSelf = nullptr;
+    QPushButton* Button1 = nullptr;
 };
 
 class TPopupFormWahlRg final : public TCustomDBPopUpForm {

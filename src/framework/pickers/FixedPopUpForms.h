@@ -24,9 +24,6 @@ public:
     // The pressed month button, 1 to 12.
     int MarkedMonth() const;
 
-    QLabel* Label1 = nullptr;
-    TMySpinEdit* EditJahr = nullptr;
-    QLabel* Label2 = nullptr;
     QToolButton* Buttons[12] = {};
 
 protected:
@@ -36,6 +33,11 @@ private:
     void monthClicked(int month);
 
     QString m_monat;
+
+    friend class TestChoicePickers;
+    QLabel* Label1 = nullptr;
+    TMySpinEdit* EditJahr = nullptr;
+    QLabel* Label2 = nullptr;
 };
 
 // Chooses a holiday region from the holiday definitions of all countries.
@@ -49,8 +51,6 @@ public:
     QString SelectedRegion() const;
     QString ResultText() const override { return SelectedRegion(); }
 
-    QTreeWidget* TreeNT = nullptr;
-
 protected:
     void FormShow() override;
     bool FormKeyPress(QKeyEvent* event) override;
@@ -60,6 +60,11 @@ private:
     bool selectRegion(const QString& code);
 
     std::unique_ptr<THolidays> m_holidays;
+
+    friend class TestDBPopUpForm;
+    friend class TstDlgNeuMA;
+    friend class TstLoginDialog;
+    QTreeWidget* TreeNT = nullptr;
 };
 
 // Sender: the picker; then the table name, its display name and its registry id.
@@ -85,9 +90,6 @@ public:
 
     TPopUpClosedTableEvent PopUpClosedTable;
 
-    QTreeWidget* vst = nullptr;
-    QPushButton* btnKeine = nullptr;
-
 protected:
     void FormShow() override;
     bool FormKeyPress(QKeyEvent* event) override;
@@ -99,4 +101,10 @@ private:
     int m_tableID = -1;
     bool m_tabGewaehlt = false;
     bool m_showKeineTabelle = false;
+
+    friend class TestChoicePickers;
+    friend class TestFrameTrigger;
+    friend class TestRepTables;
+    QTreeWidget* vst = nullptr;
+    QPushButton* btnKeine = nullptr;
 };

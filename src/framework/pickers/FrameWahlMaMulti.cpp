@@ -200,6 +200,14 @@ TFrameWahlMaMulti::TFrameWahlMaMulti(QWidget* AOwner) : QWidget(AOwner)
 
     connect(BtnAlleEin, &QPushButton::clicked, this, [this] { setAllChecks(true); });
     connect(BtnAlleAus, &QPushButton::clicked, this, [this] { setAllChecks(false); });
+    connect(BtnOK, &QPushButton::clicked, this, [this] {
+        if (OnOK)
+            OnOK();
+    });
+    connect(BtnCancel, &QPushButton::clicked, this, [this] {
+        if (OnCancel)
+            OnCancel();
+    });
     connect(CBEigeneZeiten, &QCheckBox::toggled, this, [this](bool on) {
         fNurEigeneZeiten = on;
         updateEnabled();

@@ -25,25 +25,6 @@ public:
     explicit TFrameWahlMaMulti(QWidget* AOwner = nullptr);
     ~TFrameWahlMaMulti() override;
 
-    QWidget* PanelTop = nullptr;
-    QCheckBox* CBEigeneZeiten = nullptr;
-    QTabWidget* PageControl = nullptr;
-    QWidget* TabAlle = nullptr;
-    QWidget* TabGrp = nullptr;
-    QWidget* TabSonst = nullptr;
-    TMyVirtualStringTree* VstAlle = nullptr;
-    TMyVirtualStringTree* vstGrp = nullptr;
-    TMyVirtualStringTree* vstSonst = nullptr;
-    QWidget* PanelBottom = nullptr;
-    QCheckBox* cbAusgeschiedene = nullptr;
-    QGroupBox* gbSelf = nullptr;
-    QCheckBox* cbSelf = nullptr;
-    QWidget* PanelRight = nullptr;
-    QPushButton* BtnAlleAus = nullptr;
-    QPushButton* BtnAlleEin = nullptr;
-    QPushButton* BtnCancel = nullptr;
-    QPushButton* BtnOK = nullptr;
-
     // Fills the lists from the current database; the embedding form calls it when it is shown.
     void Init();
 
@@ -87,6 +68,9 @@ public:
     // Runs the box of a failing query (an engine error by its German sentence, another in the
     // SQL error box), so that a picker can stay open behind it; unset: the box is shown.
     std::function<void(const std::function<void()>& showBox)> OnErrorBox;
+    // The embedding form's answers to the OK and cancel buttons.
+    std::function<void()> OnOK;
+    std::function<void()> OnCancel;
 
 private:
     struct TWahlMaListView;
@@ -121,4 +105,26 @@ private:
     bool FormVisible = false;
     bool fAlleSelectedStern = true;
     bool fMaSelf = false;
+
+    friend class TestFrameProjektparameter;
+    friend class TestWahlMaMulti;
+    friend class TstFrameRechte2;
+    QWidget* PanelTop = nullptr;
+    QCheckBox* CBEigeneZeiten = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QWidget* TabAlle = nullptr;
+    QWidget* TabGrp = nullptr;
+    QWidget* TabSonst = nullptr;
+    TMyVirtualStringTree* VstAlle = nullptr;
+    TMyVirtualStringTree* vstGrp = nullptr;
+    TMyVirtualStringTree* vstSonst = nullptr;
+    QWidget* PanelBottom = nullptr;
+    QCheckBox* cbAusgeschiedene = nullptr;
+    QGroupBox* gbSelf = nullptr;
+    QCheckBox* cbSelf = nullptr;
+    QWidget* PanelRight = nullptr;
+    QPushButton* BtnAlleAus = nullptr;
+    QPushButton* BtnAlleEin = nullptr;
+    QPushButton* BtnCancel = nullptr;
+    QPushButton* BtnOK = nullptr;
 };

@@ -28,14 +28,22 @@ public:
     TPopUpClosedIndexEvent PopUpClosedIndex;
     QString ResultText() const override;
 
-    QListWidget* ListBox = nullptr;
-
 protected:
     void FormShow() override;
     void DeliverResult() override;
 
 private:
     QChar m_delimiter = QLatin1Char(',');
+
+    friend class TestChoicePickers;
+    friend class TestDialogZusatzspalten;
+    friend class TestFrameProjektparameter;
+    friend class TstDlgOptionen;
+    friend class TstFrameRechte2;
+    friend class TstFrmGruppen;
+    friend class TstFrmPersonal;
+    friend class TstFrmProjekt;
+    QListWidget* ListBox = nullptr;
 };
 
 // A check list of texts with tags; a row under the mouse is hot and reported by OnisHot.
@@ -71,14 +79,15 @@ public:
 
     std::function<void(QObject* Sender, const QString& Text, int Tag)> OnisHot;
 
-    QListWidget* VstAlle = nullptr;
-
 private:
     QList<QPair<QString, int>> m_items;
     QStringList m_selectedItems;
     QChar m_delimiter = QLatin1Char(',');
     QChar m_selectedDelimiter = QLatin1Char(';');
     bool m_checkSupport = true;
+
+    friend class TestChoicePickers;
+    QListWidget* VstAlle = nullptr;
 };
 
 // Checks several entries of a list; the result joins the checked entries.
@@ -96,18 +105,19 @@ public:
     QString ResultText() const override { return m_result; }
     TPopupAccept AcceptRule() const override { return TPopupAccept::OnlyOk; }
 
-    TFrameListeMulti* FrameListeMulti = nullptr;
-    QPushButton* BtnAlleEin = nullptr;
-    QPushButton* BtnAlleAus = nullptr;
-    QPushButton* BtnCancel = nullptr;
-    QPushButton* BtnOK = nullptr;
-
 protected:
     void FormShow() override;
     void DeliverResult() override;
 
 private:
     QString m_result;
+
+    friend class TestChoicePickers;
+    TFrameListeMulti* FrameListeMulti = nullptr;
+    QPushButton* BtnAlleEin = nullptr;
+    QPushButton* BtnAlleAus = nullptr;
+    QPushButton* BtnCancel = nullptr;
+    QPushButton* BtnOK = nullptr;
 };
 
 // Chooses "Ja" or "Nein"; a result format gives other texts for the two.
@@ -121,12 +131,15 @@ public:
     void SetResultFormat(const QString& format);
     QString ResultText() const override;
 
-    QListWidget* ListBox = nullptr;
-
 protected:
     void FormShow() override;
 
 private:
     QString m_resultFormat;
     QStringList m_splitted;
+
+    friend class TestChoicePickers;
+    friend class TestDialogZusatzspalten;
+    friend class TstFrmProjekt;
+    QListWidget* ListBox = nullptr;
 };

@@ -3,8 +3,6 @@
 #include "FrameWahlMaMulti.h"
 #include "MessageDlg.h"
 
-#include <QCheckBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 TPopupFormWahlMAMulti::TPopupFormWahlMAMulti(QWidget* AOwner)
@@ -21,8 +19,8 @@ TPopupFormWahlMAMulti::TPopupFormWahlMAMulti(QWidget* AOwner)
         showBox();
         SetPreventClose(false);
     };
-    connect(FrameWahlMa->BtnOK, &QPushButton::clicked, this, [this] { ClosePopup(mrOk); });
-    connect(FrameWahlMa->BtnCancel, &QPushButton::clicked, this, [this] { ClosePopup(mrCancel); });
+    FrameWahlMa->OnOK = [this] { ClosePopup(mrOk); };
+    FrameWahlMa->OnCancel = [this] { ClosePopup(mrCancel); };
 }
 
 void TPopupFormWahlMAMulti::FormShow()
@@ -45,7 +43,7 @@ void TPopupFormWahlMAMulti::SetKuerzelFilter(const QString& value)
 
 QString TPopupFormWahlMAMulti::SelectedMa() const
 {
-    if (FrameWahlMa->CBEigeneZeiten->isChecked() && !fUserName.isEmpty())
+    if (FrameWahlMa->NurEigeneZeiten() && !fUserName.isEmpty())
         return fUserName;
     return FrameWahlMa->SelectedMa();
 }
@@ -56,7 +54,7 @@ void TPopupFormWahlMAMulti::SetSelectedGrp(const QString& value) { FrameWahlMa->
 QString TPopupFormWahlMAMulti::SelectedNr() const { return FrameWahlMa->SelectedNr(); }
 void TPopupFormWahlMAMulti::SetSelectedNr(const QString& value) { FrameWahlMa->SetSelectedNr(value); }
 QString TPopupFormWahlMAMulti::SelectedMaDisplay() const { return FrameWahlMa->SelectedMaDisplay(); }
-bool TPopupFormWahlMAMulti::NurEigeneZeiten() const { return FrameWahlMa->CBEigeneZeiten->isChecked(); }
+bool TPopupFormWahlMAMulti::NurEigeneZeiten() const { return FrameWahlMa->NurEigeneZeiten(); }
 void TPopupFormWahlMAMulti::SetNurEigeneZeiten(bool on) { FrameWahlMa->SetNurEigeneZeiten(on); }
 void TPopupFormWahlMAMulti::SetShowEigeneZeiten(bool on) { FrameWahlMa->SetShowEigeneZeiten(on); }
 void TPopupFormWahlMAMulti::SetShowSonstige(bool on) { FrameWahlMa->SetShowSonstige(on); }

@@ -11,8 +11,6 @@ class TPopupFormWahlMAMulti final : public TPopUpForm {
 public:
     explicit TPopupFormWahlMAMulti(QWidget* AOwner);
 
-    TFrameWahlMaMulti* FrameWahlMa = nullptr;
-
     QString KuerzelFilter() const;
     // A filter switches "*" for all off: the filtered list is not everyone.
     void SetKuerzelFilter(const QString& value);
@@ -54,4 +52,9 @@ private:
     QString fUserName;
     bool fIndexLeerAlle = true;
     bool fAlleSelectedStern = true;
+
+    friend class TestFrameProjektparameter;
+    friend class TestWahlMaMulti;
+    friend class TstFrameRechte2;
+    TFrameWahlMaMulti* FrameWahlMa = nullptr;
 };

@@ -7,7 +7,6 @@
 #include "FrameWahlProjekt.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
-#include "PickerMouseUp.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "ProjektParam.h"
@@ -23,7 +22,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -272,20 +270,10 @@ TPopUpFormWahlPrjTree::TPopUpFormWahlPrjTree(QWidget* AOwner, const QString& aFi
             SetPreventClose(false);
         }
     });
-    new TPickerMouseUp(
-        FrameWahlProjekt->vstProjekt->viewport(),
-        [this](QMouseEvent* e) {
-            if (e->button() != Qt::LeftButton)
-                return;
-            const QPoint pos = e->position().toPoint();
-            // Decided once the view has handled the click: an expand click clears CloseOnClick.
-            QTimer::singleShot(0, this, [this, pos] {
-                if (isVisible() && FrameWahlProjekt->CloseOnClick() &&
-                    FrameWahlProjekt->vstProjekt->indexAt(pos).isValid())
-                    ClosePopup(mrOk);
-            });
-        },
-        false);
+    FrameWahlProjekt->SetOnRowLeftClick([this] {
+        if (isVisible() && FrameWahlProjekt->CloseOnClick())
+            ClosePopup(mrOk);
+    });
 }
 
 const TFavWorkPrj* TPopUpFormWahlPrjTree::fw() const { return FrameWahlProjekt->FavWork; }

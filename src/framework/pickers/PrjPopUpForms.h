@@ -30,21 +30,6 @@ public:
     void SetShowAbgeschl(bool on) { fShowAbgeschl = on; }
     void SetIndex(const QString& value) override;
 
-    TFrameWahlProjekt* FrameWahlProjekt = nullptr;
-    QCheckBox* cbAbgeschl = nullptr;
-    QLabel* Label1 = nullptr;
-    QFrame* Bevel1 = nullptr;
-    QLabel* Label14 = nullptr;
-    QComboBox* cbSuchFeld = nullptr;
-    QLabel* Label17 = nullptr;
-    QLineEdit* EditSuch = nullptr;
-    QPushButton* btnCloseSuche = nullptr;
-    QPushButton* btnOpt = nullptr;
-    QMenu* pmSuch = nullptr;
-    QAction* mpGanz = nullptr;
-    QAction* mpAnfang = nullptr;
-    QAction* mpUnterPrj = nullptr;
-
 protected:
     // Both pickers: search fields, options, closed projects, the tree and its preselection.
     void showSearchAndTree();
@@ -65,6 +50,24 @@ private:
     void runSearch();
 
     QWidget* m_searchBar = nullptr;
+
+protected:
+    friend class TestDlgPlannerItem;
+    friend class TestPrjPopUpForms;
+    TFrameWahlProjekt* FrameWahlProjekt = nullptr;
+    QCheckBox* cbAbgeschl = nullptr;
+    QLabel* Label1 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QLabel* Label14 = nullptr;
+    QComboBox* cbSuchFeld = nullptr;
+    QLabel* Label17 = nullptr;
+    QLineEdit* EditSuch = nullptr;
+    QPushButton* btnCloseSuche = nullptr;
+    QPushButton* btnOpt = nullptr;
+    QMenu* pmSuch = nullptr;
+    QAction* mpGanz = nullptr;
+    QAction* mpAnfang = nullptr;
+    QAction* mpUnterPrj = nullptr;
 };
 
 // Chooses one project; with favourites they come first on their own tab. The chosen project
@@ -78,13 +81,9 @@ public:
     TPrjTreeItem* SelectedPrj() const { return fSelectedPrj; }
     const TFavWorkPrj* fw() const;
     void SetFw(TFavWorkPrj* value);  // not owned
-    QLabel* LabelProjBez = nullptr;  // shows the chosen project's description when set
     // A closed project as the current value shows closed projects, so that it is found.
     void SetIndexToPopupKey(const QString& aIndex, const QString& aPopUpKey) override;
     QString ResultText() const override;
-
-    QTabBar* TabControl = nullptr;
-    QPushButton* btnAktualisieren = nullptr;
 
 protected:
     void FormShow() override;
@@ -97,6 +96,11 @@ private:
 
     TPrjTreeItem* fSelectedPrj = nullptr;
     TFavWorkPrj* fFavWorkSave = nullptr;
+
+    friend class TestPrjPopUpForms;
+    QLabel* LabelProjBez = nullptr;  // shows the chosen project's description when set
+    QTabBar* TabControl = nullptr;
+    QPushButton* btnAktualisieren = nullptr;
 };
 
 // Checks several projects ("Wahl Projekte") and returns their numbers comma-separated.
@@ -115,13 +119,14 @@ public:
     void FillChangedList();
     QString ResultText() const override;
 
-    QPushButton* BtnCancel = nullptr;
-    QPushButton* BtnOK = nullptr;
-
 protected:
     void FormShow() override;
     void DeliverResult() override;
 
 private:
     bool fUseSelectedPrj = true;
+
+    friend class TestPrjPopUpForms;
+    QPushButton* BtnCancel = nullptr;
+    QPushButton* BtnOK = nullptr;
 };

@@ -35,22 +35,6 @@ public:
     QString Bemerkung() const;
     QString ResultText() const override;
 
-    QTabBar* TabControl = nullptr;
-    TFrameGridTaetigkeiten* FrameGridTaetig = nullptr;
-    QPushButton* btnExpandAll = nullptr;
-    QPushButton* btnCollapseAll = nullptr;
-    QLabel* Label1 = nullptr;
-    QFrame* Bevel1 = nullptr;
-    QLabel* Label14 = nullptr;
-    QComboBox* cbSuchFeld = nullptr;
-    QLabel* Label17 = nullptr;
-    QLineEdit* EditSuchNr = nullptr;
-    QPushButton* btnCloseSuche = nullptr;
-    QPushButton* btnOpt = nullptr;
-    QMenu* pmSuch = nullptr;
-    QAction* mpGanz = nullptr;
-    QAction* mpAnfang = nullptr;
-
 protected:
     void FormShow() override;
     bool FormKeyPress(QKeyEvent* event) override;
@@ -70,4 +54,22 @@ private:
     TPopupTaetigTyp m_popUpTaetigTyp = pttBezeich;
     bool m_searchOnlyFromStart = false;
     int m_searchFieldIndex = 0;
+
+    friend class TestKalenderTabelle;
+    friend class TestTaetigPopUpForm;
+    QTabBar* TabControl = nullptr;
+    TFrameGridTaetigkeiten* FrameGridTaetig = nullptr;
+    QPushButton* btnExpandAll = nullptr;
+    QPushButton* btnCollapseAll = nullptr;
+    QLabel* Label1 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QLabel* Label14 = nullptr;
+    QComboBox* cbSuchFeld = nullptr;
+    QLabel* Label17 = nullptr;
+    QLineEdit* EditSuchNr = nullptr;
+    QPushButton* btnCloseSuche = nullptr;
+    QPushButton* btnOpt = nullptr;
+    QMenu* pmSuch = nullptr;
+    QAction* mpGanz = nullptr;
+    QAction* mpAnfang = nullptr;
 };

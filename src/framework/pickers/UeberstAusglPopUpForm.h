@@ -17,15 +17,17 @@ public:
     QString ResultText() const override;
     TPopupAccept AcceptRule() const override { return TPopupAccept::OnlyOk; }
 
-    QRadioButton* RbAlle = nullptr;
-    QRadioButton* RbKeine = nullptr;
-    QRadioButton* RbAnzahl = nullptr;
-    TMySpinEdit* EditAnzahl = nullptr;
-    QPushButton* BtnOk = nullptr;
-
 protected:
     void FormShow() override;
 
 private:
     void choiceChanged();
+
+    friend class TstDlgNeuMA;
+    friend class TstFrmPersonal;
+    QRadioButton* RbAlle = nullptr;
+    QRadioButton* RbKeine = nullptr;
+    QRadioButton* RbAnzahl = nullptr;
+    TMySpinEdit* EditAnzahl = nullptr;
+    QPushButton* BtnOk = nullptr;
 };

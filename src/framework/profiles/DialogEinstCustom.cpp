@@ -295,10 +295,10 @@ void TDialogEinstCustom::speichernClicked()
         dlg.SetSaveMode(true);
         dlg.DlgName = m_dlgName;
         dlg.EinstWork = m_einstWork.get();
-        dlg.EditNameNeu->setText(EditEinst->text());
+        dlg.SetNameNeu(EditEinst->text());
         if (dlg.exec() != QDialog::Accepted || !dlg.SavedEinst)
             return;
-        EditEinst->setText(dlg.EditNameNeu->text());
+        EditEinst->setText(dlg.NameNeu());
         m_aktDbid = dlg.SavedEinst->DBID;
         EinstellungenSpeichern();
         m_gespeichert = true;

@@ -32,11 +32,6 @@ public:
     ~TDialogEinstCustom() override;
 
     QWidget* ProfileBar() const { return m_bar; }
-    QLabel* LabelEinst = nullptr;
-    QLineEdit* EditEinst = nullptr;
-    TPopFormButton* PopFormButton1 = nullptr;
-    QPushButton* BtnSpeichern = nullptr;
-    QPushButton* BtnLoeschen = nullptr;
 
     TEinstWork& EinstWork() const { return *m_einstWork; }
     TEinstTranslator& Translator() const { return *m_translator; }
@@ -125,4 +120,13 @@ private:
     bool m_standardGelesen = false;
     int m_aktDbid = -1;
     QHash<QWidget*, int> m_rememberedIndex;
+
+protected:
+    friend class TestDialogEinst;
+    friend class TestFilterDialog;
+    QLabel* LabelEinst = nullptr;
+    QLineEdit* EditEinst = nullptr;
+    TPopFormButton* PopFormButton1 = nullptr;
+    QPushButton* BtnSpeichern = nullptr;
+    QPushButton* BtnLoeschen = nullptr;
 };

@@ -218,6 +218,9 @@ TDialogEinstSave::TDialogEinstSave(QWidget* parent) : QDialog(parent)
 
 TDialogEinstSave::~TDialogEinstSave() = default;
 
+QString TDialogEinstSave::NameNeu() const { return EditNameNeu->text(); }
+void TDialogEinstSave::SetNameNeu(const QString& name) { EditNameNeu->setText(name); }
+
 void TDialogEinstSave::SetSaveMode(bool on)
 {
     m_saveMode = on;

@@ -30,27 +30,9 @@ public:
     TEinstWork* EinstWork = nullptr;  // set by the caller, not owned
     TEinstData* SavedEinst = nullptr;
     bool isNewEinst = false;
-
-    QLabel* lbTitel = nullptr;
-    QLabel* lbName = nullptr;
-    QLabel* LabelSpp = nullptr;
-    QLabel* lbBesch = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* EditNameNeu = nullptr;
-    QLineEdit* EditBeschNeu = nullptr;
-    QLineEdit* EditBeschAlt = nullptr;
-    QTreeWidget* vst = nullptr;
-    QMenu* pmVst = nullptr;
-    QPushButton* BtnNewFolder = nullptr;
-    QPushButton* btnLoeschen = nullptr;
-    QPushButton* btnRename = nullptr;
-    QPushButton* btnExport = nullptr;
-    QPushButton* btnImport = nullptr;
-    QPushButton* btnPublic = nullptr;
-    QPushButton* btnPrivate = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
+    // The name a profile is saved under (proposed by the caller, as the user left it).
+    QString NameNeu() const;
+    void SetNameNeu(const QString& name);
 
     // File choice for export (proposed name) and import; empty: cancelled. Default: file dialogs.
     std::function<QString(QWidget* parent, const QString& proposed)> ChooseExportFile;
@@ -83,4 +65,27 @@ private:
     bool m_saveMode = false;
     bool m_formVisible = false;
     bool m_filling = false;
+
+    friend class TestDialogEinst;
+    friend class TestFilterDialog;
+    QLabel* lbTitel = nullptr;
+    QLabel* lbName = nullptr;
+    QLabel* LabelSpp = nullptr;
+    QLabel* lbBesch = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* EditNameNeu = nullptr;
+    QLineEdit* EditBeschNeu = nullptr;
+    QLineEdit* EditBeschAlt = nullptr;
+    QTreeWidget* vst = nullptr;
+    QMenu* pmVst = nullptr;
+    QPushButton* BtnNewFolder = nullptr;
+    QPushButton* btnLoeschen = nullptr;
+    QPushButton* btnRename = nullptr;
+    QPushButton* btnExport = nullptr;
+    QPushButton* btnImport = nullptr;
+    QPushButton* btnPublic = nullptr;
+    QPushButton* btnPrivate = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
 };

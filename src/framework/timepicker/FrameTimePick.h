@@ -58,16 +58,6 @@ public:
     const TCircleMarkList& CircleMarks2() const { return m_marks2; }
     const TCircleMarkList& CircleMarks3() const { return m_marks3; }
 
-    QWidget* PanelTime = nullptr;
-    QLabel* lbHour = nullptr;
-    QLabel* lbdp = nullptr;
-    QLabel* lbMinute = nullptr;
-    QTabWidget* PageControl = nullptr;
-    QWidget* TabHour = nullptr;
-    QWidget* TabMinute = nullptr;
-    TClockFace* PaintBoxHour = nullptr;
-    TClockFace* PaintBoxMinute = nullptr;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -84,4 +74,15 @@ private:
     int m_hour = 0;
     int m_minute = 0;
     bool m_hourSelected = false;
+
+    friend class TestTimePicker;
+    QWidget* PanelTime = nullptr;
+    QLabel* lbHour = nullptr;
+    QLabel* lbdp = nullptr;
+    QLabel* lbMinute = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QWidget* TabHour = nullptr;
+    QWidget* TabMinute = nullptr;
+    TClockFace* PaintBoxHour = nullptr;
+    TClockFace* PaintBoxMinute = nullptr;
 };

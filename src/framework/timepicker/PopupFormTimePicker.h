@@ -14,9 +14,12 @@ public:
 
     QString ResultText() const override;
 
-    TFrameTimePick* FrameTimePick = nullptr;
-    QPushButton* btnOK = nullptr;
-
 protected:
     void FormShow() override;
+
+private:
+    friend class TestTimePicker;
+    friend class TstDlgOptionen;
+    TFrameTimePick* FrameTimePick = nullptr;
+    QPushButton* btnOK = nullptr;
 };

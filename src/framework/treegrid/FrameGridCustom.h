@@ -27,11 +27,8 @@ public:
     explicit TFrameGridCustom(QWidget* parent = nullptr);
     ~TFrameGridCustom() override;
 
+    // The tree itself: the windows that embed a grid frame lay out, fill and watch it.
     TMyVirtualStringTree* vst = nullptr;
-    TPopFormButton* PopFormButton = nullptr;
-    QMenu* PopupMenuEdit = nullptr;
-    QAction* Bearbeiten1 = nullptr;
-    QAction* Lschen1 = nullptr;
 
     TVstGridModel* Model() const { return m_model; }
     TVstGridDataCustom* DataList() const { return m_dataList.get(); }
@@ -99,4 +96,15 @@ private:
     QString m_editKey;
     int m_popupColumn = -1;
     bool m_checkType = false;
+
+protected:
+    friend class TestFrameGridTaetigkeiten;
+    friend class TstDlgSollStd;
+    friend class TstDlgUeberstKonto;
+    friend class TstFrameRechte2;
+    friend class TstFrmPersonalSeiten;
+    TPopFormButton* PopFormButton = nullptr;
+    QMenu* PopupMenuEdit = nullptr;
+    QAction* Bearbeiten1 = nullptr;
+    QAction* Lschen1 = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "Hint.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
+#include "PickerMouseUp.h"
 #include "PrjColumnWork.h"
 #include "PrjTree.h"
 #include "PrjTreeHeader.h"
@@ -24,10 +25,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -511,3 +514,22 @@ bool TFrameWahlProjekt::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     }
 }
+
+void TFrameWahlProjekt::SetOnRowLeftClick(std::function<void()> fn)
+{
+    new TPickerMouseUp(
+        vstProjekt->viewport(),
+        [this, fn = std::move(fn)](QMouseEvent* e) {
+            if (e->button() != Qt::LeftButton || !fn)
+                return;
+            const QPoint pos = e->position().toPoint();
+            // Decided once the view has handled the click: an expand click clears CloseOnClick.
+            QTimer::singleShot(0, this, [this, pos, fn] {
+                if (vstProjekt->indexAt(pos).isValid())
+                    fn();
+            });
+        },
+        false);
+}
+
+void TFrameWahlProjekt::SetTreeAccessibleName(const QString& name) { vstProjekt->setAccessibleName(name); }

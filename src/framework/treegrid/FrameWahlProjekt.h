@@ -32,11 +32,6 @@ public:
     explicit TFrameWahlProjekt(QWidget* parent = nullptr);
     ~TFrameWahlProjekt() override;
 
-    TMyVirtualStringTree* vstProjekt = nullptr;
-    QMenu* PrjPopup = nullptr;
-    QAction* Spaltenbearbeiten1 = nullptr;
-    QAction* Spaltenzurcksetzen2 = nullptr;
-    QWidget* PanelDragColumn = nullptr;
     THint* DragHint = nullptr;
     TPrjTreePopup& PrjTreePopup() const { return *m_popup; }
     TPrjTreeModel& Model() const { return *m_model; }
@@ -44,6 +39,9 @@ public:
     // The picker closes on a click only while this is set: expanding clears it, choosing a
     // row sets it.
     bool CloseOnClick() const { return m_closeOnClick; }
+    // Called once the tree has handled a left click (mouse up) on a row.
+    void SetOnRowLeftClick(std::function<void()> fn);
+    void SetTreeAccessibleName(const QString& name);
     bool ColumnsChanged = false;
     QString Filter;
     QString Index;  // the project to preselect: the exact number, else the first that starts so
@@ -118,4 +116,11 @@ private:
     bool m_headerPopupEnabled = true;
     bool m_filled = false;
     bool m_resizeEnabled = false;
+
+    friend class TestFrameWahlProjekt;
+    TMyVirtualStringTree* vstProjekt = nullptr;
+    QMenu* PrjPopup = nullptr;
+    QAction* Spaltenbearbeiten1 = nullptr;
+    QAction* Spaltenzurcksetzen2 = nullptr;
+    QWidget* PanelDragColumn = nullptr;
 };

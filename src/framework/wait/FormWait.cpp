@@ -41,24 +41,21 @@ public:
     void SetText1(const QString& text) override
     {
         if (m_form)
-            m_form->MessageText1->setText(text);
+            m_form->SetMessage1(text);
     }
     void SetText2(const QString& text) override
     {
         if (m_form)
-            m_form->MessageText2->setText(text);
+            m_form->SetMessage2(text);
     }
     void SetProgress(int bar, int position) override
     {
-        if (QProgressBar* b = progressBar(bar)) {
-            b->setValue(position);
-            b->repaint();
-        }
+        if (m_form)
+            m_form->SetProgress(bar, position);
     }
     int Progress(int bar) const override
     {
-        const QProgressBar* b = progressBar(bar);
-        return b ? b->value() : 0;
+        return m_form ? m_form->Progress(bar) : 0;
     }
     bool Abgebrochen() const override { return m_form && m_form->abgebrochen; }
     void SetAbgebrochen(bool value) override
@@ -75,8 +72,7 @@ public:
     void SetCancelButtonCaption(const QString& text) override
     {
         if (m_form) {
-            m_form->BtnCancel->setText(text);
-            m_form->BtnCancel->setAccessibleName(text);
+            m_form->SetCancelCaption(text);
         }
     }
     void SetPopupParent(QObject* parent) override
@@ -93,13 +89,6 @@ public:
     void ProcessEvents() override { QCoreApplication::processEvents(); }
 
 private:
-    QProgressBar* progressBar(int bar) const
-    {
-        if (!m_form)
-            return nullptr;
-        return bar == 2 ? m_form->ProgressBar2 : m_form->ProgressBar;
-    }
-
     QPointer<TFormWait> m_form;
 };
 
@@ -195,3 +184,26 @@ void TFormWait::showEvent(QShowEvent* event)
 }
 
 void InstallWaitDialog() { SetWaitPresenter(std::make_unique<TFormWaitPresenter>()); }
+
+void TFormWait::SetMessage1(const QString& text) { MessageText1->setText(text); }
+void TFormWait::SetMessage2(const QString& text) { MessageText2->setText(text); }
+
+void TFormWait::SetCancelCaption(const QString& text)
+{
+    BtnCancel->setText(text);
+    BtnCancel->setAccessibleName(text);
+}
+
+void TFormWait::SetProgress(int bar, int position)
+{
+    if (QProgressBar* b = progressBar(bar)) {
+        b->setValue(position);
+        b->repaint();
+    }
+}
+
+int TFormWait::Progress(int bar) const
+{
+    const QProgressBar* b = progressBar(bar);
+    return b ? b->value() : 0;
+}

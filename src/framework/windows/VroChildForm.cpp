@@ -323,8 +323,8 @@ std::unique_ptr<TFilterDialog> TvroChildForm::NewFilterDialog()
     dlg->FormName = FensterName;
     dlg->SetRootName(QStringLiteral("Filter ") + windowTitle());
     dlg->SetDlgName(QStringLiteral("Filter") + FensterName);
-    dlg->FilterFrame->SetFilter(FilterString);
-    dlg->FilterFrame->SetFilterDisplay(FilterDisplay);
+    dlg->SetFilter(FilterString);
+    dlg->SetFilterDisplay(FilterDisplay);
     return dlg;
 }
 
@@ -345,10 +345,10 @@ bool TvroChildForm::DefineFilter()
             fields.push_back(f);
     std::stable_sort(fields.begin(), fields.end(), [](const TFilterField* a, const TFilterField* b) { return a->Index < b->Index; });
     for (TFilterField* f : fields)
-        dlg->FilterFrame->AddFilterField(f);
+        dlg->AddFilterField(f);
     if (dlg->exec() != QDialog::Accepted)
         return false;
-    const TFilterConditions& cond = dlg->FilterFrame->Conditions();
+    const TFilterConditions& cond = dlg->Conditions();
     FilterString = cond.Filter;
     FilterDisplay = cond.FilterDisplay;
     FilterSql = cond.FilterSql;

@@ -93,7 +93,7 @@ void TProjektFenster::buildDetailPages()
     named(FrameParameter, QStringLiteral("Projektparameter"));
     FrameParameter->Init(ParamList);
     FrameParameter->SetRecht(Recht);
-    FrameParameter->LabelHint = LabelHint;
+    FrameParameter->SetHintLabel(LabelHint);
     pl->addWidget(FrameParameter, 1);
     RollOutParamOpt = new QGroupBox(QStringLiteral("Optionen"));
     named(RollOutParamOpt, QStringLiteral("Optionen"));

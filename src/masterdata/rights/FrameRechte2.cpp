@@ -610,15 +610,15 @@ bool TFrameRechte2::editFilter(TFrameGridRechte* grid, TRechtItem& item, int col
     dlg.MaSelf = true;
     dlg.SetStandardGelesen(true);
     for (auto& f : fields)
-        dlg.FilterFrame->AddFilterField(f.release());  // the frame owns them
+        dlg.AddFilterField(f.release());  // the frame owns them
     const bool read = column == 3;
-    dlg.FilterFrame->SetFilterDisplay(read ? item.fFilterRDisplay : item.fFilterWDisplay);
-    dlg.FilterFrame->SetFilter(read ? item.fFilterR : item.fFilterW);
-    dlg.FilterFrame->Conditions().SetRowInfoAsString(read ? item.fRowInfoR : item.fRowInfoW);
+    dlg.SetFilterDisplay(read ? item.fFilterRDisplay : item.fFilterWDisplay);
+    dlg.SetFilter(read ? item.fFilterR : item.fFilterW);
+    dlg.Conditions().SetRowInfoAsString(read ? item.fRowInfoR : item.fRowInfoW);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    (read ? item.fFilterR : item.fFilterW) = dlg.FilterFrame->Filter();
-    (read ? item.fFilterRDisplay : item.fFilterWDisplay) = dlg.FilterFrame->FilterDisplay();
-    (read ? item.fRowInfoR : item.fRowInfoW) = dlg.FilterFrame->Conditions().RowInfoAsString();
+    (read ? item.fFilterR : item.fFilterW) = dlg.Filter();
+    (read ? item.fFilterRDisplay : item.fFilterWDisplay) = dlg.FilterDisplay();
+    (read ? item.fRowInfoR : item.fRowInfoW) = dlg.Conditions().RowInfoAsString();
     return true;
 }

@@ -19,13 +19,13 @@ bool EditBenutzerRepEinstFilter(TDlgReportBenutzer& designer, TEinstData& settin
         auto* copy = new TFilterField;
         copy->Assign(*f);
         copy->func = f->func;
-        dlg.FilterFrame->AddFilterField(copy);  // the frame owns it
+        dlg.AddFilterField(copy);  // the frame owns it
     }
-    dlg.FilterFrame->SetFilterDisplay(setting.FilterDisplay);
-    dlg.FilterFrame->SetFilter(setting.Filter);
+    dlg.SetFilterDisplay(setting.FilterDisplay);
+    dlg.SetFilter(setting.Filter);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    setting.Filter = dlg.FilterFrame->Filter();
-    setting.FilterDisplay = dlg.FilterFrame->FilterDisplay();
+    setting.Filter = dlg.Filter();
+    setting.FilterDisplay = dlg.FilterDisplay();
     return true;
 }

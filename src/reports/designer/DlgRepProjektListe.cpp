@@ -233,9 +233,9 @@ bool TDlgReportProjektListe::AcceptEinstZeile(const QString& compo, const QStrin
 void TDlgReportProjektListe::BtnParameterClick()
 {
     TDialogWahlParameter dlg(this);
-    dlg.FilterFrame->SetFilter(ParamText());
+    dlg.SetFilter(ParamText());
     if (dlg.exec() != QDialog::Accepted)
         return;
-    const QString filter = dlg.FilterFrame->Filter().trimmed();
+    const QString filter = dlg.Filter().trimmed();
     MemoPar->setPlainText(filter.isEmpty() ? prjListeNoneText() : filter);
 }

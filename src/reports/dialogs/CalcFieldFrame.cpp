@@ -545,7 +545,7 @@ void TCalcFieldFrame::BtnDetailFilterClick()
     TNKFilterDialogWert dlg(this);
     dlg.SetStandardGelesen(true);
     dlg.VorhFelder = &VorhFelder;
-    dlg.FilterFrame->Conditions().TabName = dTab.displayName;
+    dlg.Conditions().TabName = dTab.displayName;
     int index = 0;
     for (const TdmField& f : dTab.table->Fields()) {
         auto* field = new TFilterField;
@@ -554,7 +554,7 @@ void TCalcFieldFrame::BtnDetailFilterClick()
         field->DisplayName = f.DisplayName();
         field->FieldTyp = tbwork->GetFieldTyp(dTab.table->TableName(), f.FieldName);
         field->Index = index++;
-        dlg.FilterFrame->AddFilterField(field);
+        dlg.AddFilterField(field);
     }
     if (AllParams())
         if (const TProjektParamList* params = AllParams()->FindParamsByMasterName(dTab.name))
@@ -567,14 +567,14 @@ void TCalcFieldFrame::BtnDetailFilterClick()
                 field->FieldTyp = FilterTypOfParam(p->Typ);
                 field->ProjektParam = p;
                 field->Index = index++;
-                dlg.FilterFrame->AddFilterField(field);
+                dlg.AddFilterField(field);
             }
-    dlg.FilterFrame->SetFilterDisplay(MemoFilter->toPlainText());
-    dlg.FilterFrame->SetFilter(fFilterstring);
+    dlg.SetFilterDisplay(MemoFilter->toPlainText());
+    dlg.SetFilter(fFilterstring);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    MemoFilter->setPlainText(dlg.FilterFrame->FilterDisplay());
-    fFilterstring = dlg.FilterFrame->Filter();
+    MemoFilter->setPlainText(dlg.FilterDisplay());
+    fFilterstring = dlg.Filter();
     rebuild();
 }
 

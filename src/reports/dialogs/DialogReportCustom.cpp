@@ -220,15 +220,15 @@ void TDialogReportCustom::BtnFilterClick()
     for (const auto& f : FieldList) {
         auto* copy = new TFilterField;
         copy->Assign(*f);
-        dlg.FilterFrame->AddFilterField(copy);  // the frame owns it
+        dlg.AddFilterField(copy);  // the frame owns it
     }
-    dlg.FilterFrame->SetFilterDisplay(MemoFilter->toPlainText());
-    dlg.FilterFrame->SetFilter(EditFilterString->text());
+    dlg.SetFilterDisplay(MemoFilter->toPlainText());
+    dlg.SetFilter(EditFilterString->text());
     if (dlg.exec() != QDialog::Accepted)
         return;
     // the SQL text is kept and shown only; the report runs the conditions rebuilt and bound
-    MemoFilter->setPlainText(dlg.FilterFrame->FilterDisplay());
-    EditFilterString->setText(dlg.FilterFrame->Filter());
+    MemoFilter->setPlainText(dlg.FilterDisplay());
+    EditFilterString->setText(dlg.Filter());
 }
 
 TReportLayout& TDialogReportCustom::GetLayout()

@@ -351,7 +351,7 @@ void TKalenderFenster::ChooseEmployees()
         auto* p = static_cast<TPopupFormWahlMAMulti*>(sender);
         // the frame's own choice: "own entries only" is kept as its flag
         const bool nurEigene = p->NurEigeneZeiten();
-        const QString choice = p->FrameWahlMa ? p->SelectedMa() : QString();
+        const QString choice = p->SelectedMa();
         QTimer::singleShot(0, this, [this, nurEigene, choice] { TakeEmployeeChoice(choice, nurEigene); });
     };
     picker->move(tbbMa1->mapToGlobal(QPoint(0, tbbMa1->height())));

@@ -208,7 +208,7 @@ void TDialogFavoriten::buildPage(int area, QWidget* page)
         il->addWidget(new QLabel(QStringLiteral("markieren Sie die Projekte für Ihre Favoriten:"), indivSheet));
         FrameWahlProjekt = new TFrameWahlProjekt(indivSheet);
         FrameWahlProjekt->setObjectName(QStringLiteral("FrameWahlProjekt"));
-        FrameWahlProjekt->vstProjekt->setAccessibleName(QStringLiteral("Projekte markieren"));
+        FrameWahlProjekt->SetTreeAccessibleName(QStringLiteral("Projekte markieren"));
         il->addWidget(FrameWahlProjekt);
     } else {
         fgtAlle = new TFrameGridTaetigkeiten(indivSheet);
@@ -361,21 +361,21 @@ void TDialogFavoriten::waehlen(int area)
             return f;
         };
         if (area == fbPrj) {
-            dlg.FilterFrame->AddFilterField(field(QStringLiteral("PROJ_NR"), QStringLiteral("Projektnummer")));
-            dlg.FilterFrame->AddFilterField(field(QStringLiteral("PROJ_BESCH"), QStringLiteral("Projektbeschreibung")));
+            dlg.AddFilterField(field(QStringLiteral("PROJ_NR"), QStringLiteral("Projektnummer")));
+            dlg.AddFilterField(field(QStringLiteral("PROJ_BESCH"), QStringLiteral("Projektbeschreibung")));
         } else {
             // the activities window's fields, from a window made only to ask them
             TDialogTaetig taetig{TWindowRequest()};
             for (int i = 1; i <= taetig.GetFilterFieldsCount(); ++i)
-                dlg.FilterFrame->AddFilterField(taetig.GetFilterField(i));
+                dlg.AddFilterField(taetig.GetFilterField(i));
         }
     }
     TFavWorkList& f = fw(area);
-    dlg.FilterFrame->SetFilterDisplay(MemoFilter[area]->toPlainText());
-    dlg.FilterFrame->SetFilter(f.UserFilter());
+    dlg.SetFilterDisplay(MemoFilter[area]->toPlainText());
+    dlg.SetFilter(f.UserFilter());
     if (dlg.exec() != QDialog::Accepted)
         return;
-    const TFilterConditions& cond = dlg.FilterFrame->Conditions();
+    const TFilterConditions& cond = dlg.Conditions();
     MemoFilter[area]->setPlainText(cond.FilterDisplay);
     f.SetUserFilterDisplay(cond.FilterDisplay);
     f.SetUserFilter(cond.Filter);

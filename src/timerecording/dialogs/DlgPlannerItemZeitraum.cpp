@@ -120,7 +120,7 @@ void TDialogPlannerItemZeitraum::showSollStd(const QDate& first, const QDate& la
 TPopUpForm* TDialogPlannerItemZeitraum::createDatePicker(QWidget* owner, QLineEdit* edit)
 {
     auto* p = new TPopUpFormKalender(owner, GlobalVars().UserRegion);
-    p->FrameKalender->SetRegion(Region);
+    p->SetRegion(Region);
     p->SetIndex(edit->text());
     p->PopUpClosed = [edit](TPopUpForm*, int mr, const QString& result) {
         if (mr == mrOk)

@@ -261,10 +261,10 @@ void TDialogStundenuebersicht::buildControls()
     connect(btnStart, &QPushButton::clicked, this, [this] {
         // an explicit start says what keeps it from computing; the other roads stay silent
         const QString missing =
-            StdUebersZeitraumFehlt(FrameZeitraum->EditVon->text(), FrameZeitraum->EditBis->text());
+            StdUebersZeitraumFehlt(FrameZeitraum->TextVon(), FrameZeitraum->TextBis());
         if (!missing.isEmpty()) {
             ShowMessageDlg(missing, mtInformation, mbOK);
-            FrameZeitraum->EditVon->setFocus();
+            FrameZeitraum->FocusVon();
             return;
         }
         Compute();
@@ -379,7 +379,7 @@ TStdUebersParams TDialogStundenuebersicht::Params() const
 {
     TStdUebersParams p;
     // an empty start month is no period: computing then does nothing
-    if (!FrameZeitraum->EditVon->text().trimmed().isEmpty()) {
+    if (!FrameZeitraum->TextVon().trimmed().isEmpty()) {
         try {
             p.dateVon = FrameZeitraum->DateVon();
             p.dateBis = FrameZeitraum->DateBis();
