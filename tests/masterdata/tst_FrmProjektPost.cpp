@@ -37,6 +37,7 @@
 #include <QSqlQuery>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -103,13 +104,13 @@ void fppNew(TProjektFenster& w)
 // of the value).
 void fppTypeParam(TProjektFenster& w, const char* name, const char* text)
 {
-    TFrameProjektparameter& f = *w.FrameParameter;
+    TFrameProjektparameter& f = *w.findChild<TFrameProjektparameter*>(QStringLiteral("Projektparameter"));
     int row = -1;
     for (int r = 1; r < f.sgParam->RowCount(); ++r)
         if (f.sgParam->Cells(0, r) == QLatin1String(name))
             row = r;
     QVERIFY(row > 0);
-    w.PageControl2->setCurrentWidget(f.parentWidget());
+    w.findChild<QTabWidget*>(QStringLiteral("Details"))->setCurrentWidget(f.parentWidget());
     f.sgParam->setFocus();
     f.sgParam->setCurrentCell(row, 1);
     QTest::keyClicks(f.sgParam, QString::fromLatin1(text).left(1));

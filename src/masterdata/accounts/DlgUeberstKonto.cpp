@@ -252,6 +252,7 @@ TDialogUeberstKonto::TDialogUeberstKonto(QWidget* parent) : QDialog(parent)
     top->addWidget(LabelName, 1);
 
     PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setAccessibleName(QStringLiteral("Seiten"));
     GridUeberst = new TFrameKontoGrid(TKontoSeite::Ueberstunden, m_konto, PageControl);
     GridUrlaub = new TFrameKontoGrid(TKontoSeite::Urlaub, m_konto, PageControl);

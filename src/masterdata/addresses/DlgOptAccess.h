@@ -25,18 +25,6 @@ public:
                                 std::function<std::unique_ptr<TAccessReader>()> readers = {});
     ~TDlgOptionenAccess() override;
 
-    QTabWidget* PageControl = nullptr;
-    QLineEdit* EditFile = nullptr;
-    QToolButton* BtnFile = nullptr;
-    QComboBox* cbProvider = nullptr;
-    QComboBox* cbTable = nullptr;
-    QTableWidget* Grid = nullptr;  // Adress field | Access field
-    QComboBox* cbSuchbegriff = nullptr;
-    QComboBox* cbID = nullptr;
-    QPushButton* BtnSuchen = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-
     // The file chosen by "..." (a file dialog unless set).
     std::function<QString(const QString& current)> ChooseFile;
 
@@ -56,4 +44,19 @@ private:
     QStringList m_accessFelder;
     QStringList m_adrFelder;
     bool m_shown = false;
+
+private:
+    friend class TstDlgAdrParam;
+    // FRIENDS:TDlgOptionenAccess
+    QTabWidget* PageControl = nullptr;
+    QLineEdit* EditFile = nullptr;
+    QToolButton* BtnFile = nullptr;
+    QComboBox* cbProvider = nullptr;
+    QComboBox* cbTable = nullptr;
+    QTableWidget* Grid = nullptr;  // Adress field | Access field
+    QComboBox* cbSuchbegriff = nullptr;
+    QComboBox* cbID = nullptr;
+    QPushButton* BtnSuchen = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
 };

@@ -204,6 +204,7 @@ TFrameAdressTree::TFrameAdressTree(QWidget* parent) : QWidget(parent)
     m_model->Firma = style()->standardIcon(QStyle::SP_DirIcon);
     m_model->Person = style()->standardIcon(QStyle::SP_FileIcon);
     vst = new QTreeView(this);
+    vst->setObjectName(QStringLiteral("vst"));
     vst->setAccessibleName(QStringLiteral("Adressen"));
     vst->setModel(m_model);
     vst->setUniformRowHeights(true);
@@ -278,6 +279,12 @@ void TFrameAdressTree::Refresh(bool reload)
 }
 
 bool TFrameAdressTree::fSearchOnlyFromStart() const { return ActAnfang->isChecked(); }
+
+void TFrameAdressTree::FocusSearch()
+{
+    if (BtnSuchen->isChecked())
+        EditSuch->setFocus();
+}
 
 void TFrameAdressTree::SetSearchOnlyFromStart(bool on) { (on ? ActAnfang : ActGesamt)->setChecked(true); }
 

@@ -19,13 +19,17 @@ public:
     bool GetMitUnterPrj() const;
     void accept() override;
 
+private:
+    const TPrjTree& m_tree;
+
+private:
+    friend class TstDlgMovePrj;
+    friend class TstFrmProjekt;
+    // FRIENDS:TDialogNeuPrjNr
     QLineEdit* EditNeuNr = nullptr;
     QCheckBox* cbMitUnterPrj = nullptr;
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnAbbrechen = nullptr;
-
-private:
-    const TPrjTree& m_tree;
 };
 
 // The duplicate dialog for the project: true on OK with the new number and the sub-project

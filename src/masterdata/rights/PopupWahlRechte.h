@@ -20,12 +20,15 @@ public:
     QString ResultText() const override { return QString::number(Wert()); }
     TPopupAccept AcceptRule() const override { return TPopupAccept::OnlyOk; }
 
+protected:
+    bool FormKeyPress(QKeyEvent* event) override;
+
+private:
+    friend class TstFrameRechte2;
+    // FRIENDS:TPopUpFormWahlPrjRechte
     QListWidget* ListBox = nullptr;
     QCheckBox* cbOhne = nullptr;
     QPushButton* BtnOK = nullptr;
-
-protected:
-    bool FormKeyPress(QKeyEvent* event) override;
 };
 
 // The project-overview picker: "Voll", "nur Einstellungen", "Nein" and the parts of the
@@ -40,6 +43,16 @@ public:
     QString ResultText() const override { return QString::number(Wert()); }
     TPopupAccept AcceptRule() const override { return TPopupAccept::OnlyOk; }
 
+protected:
+    bool FormKeyPress(QKeyEvent* event) override;
+
+private:
+    void enableBoxes();
+    QList<QPair<QCheckBox*, int>> boxes() const;
+
+private:
+    friend class TstFrameRechte2;
+    // FRIENDS:TPopUpFormWahlPrjUebersRechte
     QListWidget* ListBox = nullptr;
     QGroupBox* GroupBereiche = nullptr;
     QCheckBox* cbMain = nullptr;
@@ -50,11 +63,4 @@ public:
     QCheckBox* cbChartR = nullptr;
     QCheckBox* cbBudget = nullptr;
     QPushButton* BtnOK = nullptr;
-
-protected:
-    bool FormKeyPress(QKeyEvent* event) override;
-
-private:
-    void enableBoxes();
-    QList<QPair<QCheckBox*, int>> boxes() const;
 };
