@@ -168,10 +168,12 @@ TFrameAdressTree::TFrameAdressTree(QWidget* parent) : QWidget(parent)
     PanelSuchen = new QWidget(this);
     auto* lblFeld = new QLabel(QStringLiteral("Suchen in:"), PanelSuchen);
     cbSuchFeld = new QComboBox(PanelSuchen);
+    cbSuchFeld->setObjectName(QStringLiteral("cbSuchFeld"));
     cbSuchFeld->setAccessibleName(QStringLiteral("Suchen in"));
     lblFeld->setBuddy(cbSuchFeld);
     auto* lblNach = new QLabel(QStringLiteral("nach"), PanelSuchen);
     EditSuch = new QLineEdit(PanelSuchen);
+    EditSuch->setObjectName(QStringLiteral("EditSuch"));
     EditSuch->setAccessibleName(QStringLiteral("Suchtext"));
     lblNach->setBuddy(EditSuch);
     BtnSucheBeenden = new QPushButton(QStringLiteral("Suche beenden"), PanelSuchen);

@@ -297,6 +297,7 @@ QWidget* TPersonalFenster::buildAllgemein()
     };
     EditNr = edit(QStringLiteral("Nr."), QStringLiteral("Nr."), QStringLiteral("NR"), 10, nullptr);
     EditName = edit(QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("BEZEICH"), 50, nullptr);
+    EditName->setObjectName(QStringLiteral("EditName"));
     EditKuerzel = edit(QStringLiteral("Kürzel"), QStringLiteral("Kürzel"), QStringLiteral("Kuerzel"), 6, nullptr);
     EditRegion = edit(QStringLiteral("Region:"), QStringLiteral("Region"), QStringLiteral("Region"), 10, &BtnRegion);
     EditEintrDat = edit(QStringLiteral("Eintrittsdatum:"), QStringLiteral("Eintrittsdatum"), QString(), 0, &BtnEintrDat);
