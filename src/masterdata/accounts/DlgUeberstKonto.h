@@ -78,9 +78,7 @@ private:
     bool m_loaded = false;
     bool m_positioned = false;
 
-private:
     friend class TstDlgUeberstKonto;
-    // FRIENDS:TDialogUeberstKonto
     QLabel* LabelName = nullptr;
     QTabWidget* PageControl = nullptr;
     TFrameKontoGrid* GridUeberst = nullptr;

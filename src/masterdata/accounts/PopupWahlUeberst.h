@@ -28,9 +28,7 @@ protected:
 private:
     void accept();
 
-private:
     friend class TstDlgUeberstKonto;
-    // FRIENDS:TPopupFormWahlUeberst
     QRadioButton* RbAbsolut = nullptr;
     QRadioButton* RbAuszahlen = nullptr;
     QRadioButton* RbReset = nullptr;

@@ -46,9 +46,7 @@ private:
     bool m_readOnly = false;
     bool m_shown = false;
 
-private:
     friend class TstDlgAdrParam;
-    // FRIENDS:TDialogAdrParam
     TFrameAdressTree* Tree = nullptr;
     QCheckBox* cbEmail = nullptr;
     QLabel* LabelEmailHinweis = nullptr;
@@ -98,9 +96,7 @@ private:
     QString m_firmaID;
     bool m_shown = false;
 
-private:
     friend class TstDlgAdrParam;
-    // FRIENDS:TDlgNeueAdresse
     TFrameAdressTree* Tree = nullptr;
     QRadioButton* rbFirma = nullptr;
     QRadioButton* rbAnsprech = nullptr;

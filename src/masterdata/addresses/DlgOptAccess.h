@@ -45,9 +45,7 @@ private:
     QStringList m_adrFelder;
     bool m_shown = false;
 
-private:
     friend class TstDlgAdrParam;
-    // FRIENDS:TDlgOptionenAccess
     QTabWidget* PageControl = nullptr;
     QLineEdit* EditFile = nullptr;
     QToolButton* BtnFile = nullptr;

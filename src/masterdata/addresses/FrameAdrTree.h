@@ -78,9 +78,7 @@ private:
     TAdrSortierung m_sort;
     bool m_flach = false;
 
-private:
     friend class TstDlgAdrParam;
-    // FRIENDS:TFrameAdressTree
     QToolButton* BtnSuchen = nullptr;  // the roll-out's title
     QWidget* PanelSuchen = nullptr;
     QComboBox* cbSuchFeld = nullptr;

@@ -30,9 +30,7 @@ private:
 
     TRestStdEingabe m_in;
 
-private:
     friend class TstFrameMaSoll;
-    // FRIENDS:TPopUpFormWahlStd
     QRadioButton* RbLinear = nullptr;
     QRadioButton* RbPauschal = nullptr;
     QRadioButton* RbAuftrSum = nullptr;
@@ -81,9 +79,7 @@ private:
     bool m_sortDesc = false;
     int m_recht = 0;
 
-private:
     friend class TstFrameMaSoll;
-    // FRIENDS:TFrameMaSollStd
     TDBNaviGrid* Grid = nullptr;
     QPushButton* BtnErmitteln = nullptr;
     QPushButton* BtnEinsatzplanung = nullptr;

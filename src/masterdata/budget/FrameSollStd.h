@@ -127,10 +127,8 @@ private:
     bool m_positioned = false;
     static QPointer<TDialogSollStdAuftragSum> s_instance;
 
-private:
     friend class TstDlgSollStd;
     friend class TstFrameMaSoll;
-    // FRIENDS:TDialogSollStdAuftragSum
     QTabWidget* PageMa = nullptr;  // "Mitarbeiter", "Personalgruppen"
     QTableWidget* GridMa = nullptr;
     QTableWidget* GridGrp = nullptr;

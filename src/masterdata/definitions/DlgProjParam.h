@@ -47,9 +47,7 @@ private:
     int m_recht = 0;
     bool m_filling = false;
 
-private:
     friend class TstDlgProjParam;
-    // FRIENDS:TDialogProjektparameter
     QListWidget* ParamList = nullptr;
     QPushButton* BtnAppend = nullptr;
     QPushButton* BtnInsert = nullptr;

@@ -51,9 +51,7 @@ private:
     bool DoVariableChange = true;
     bool DoEditPosChange = true;
 
-private:
     friend class TstFrameNeuNr;
-    // FRIENDS:TFrameNeueNr
     TVariEdit* SchemaEdit = nullptr;
     QComboBox* VariBox = nullptr;
     QStackedWidget* Options = nullptr;  // page 0 parameter, page 1 number
@@ -79,7 +77,6 @@ public:
     static bool Ask(const QString& beispiel, int vorschlag, TLfdNrPosAnswer& answer, QWidget* parent = nullptr);
 
 private:
-    // FRIENDS:TDialogLfdNrPosErf
     QSpinBox* PosEdit = nullptr;
     QRadioButton* VonVorn = nullptr;
     QRadioButton* VonHinten = nullptr;

@@ -54,9 +54,7 @@ private:
     bool m_gruppenGeladen = false;
     bool m_tabellenFehlen = false;
 
-private:
     friend class TstFrmTeilleistg;
-    // FRIENDS:TTeillstgFenster
     QSplitter* SplitterGrp = nullptr;
     TDBNaviGrid* GrpGrid = nullptr;
     QLineEdit* EditKuerzel = nullptr;

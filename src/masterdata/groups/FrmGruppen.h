@@ -33,9 +33,7 @@ private:
     bool m_tabelleFehlt = false;
     bool m_renamed = false;
 
-private:
     friend class TstFrmGruppen;
-    // FRIENDS:TGruppenFenster
     QLabel* LabelKeineGruppen = nullptr;
     TPopFormButton* BtnTyp = nullptr;
     QLabel* LabelTypName = nullptr;

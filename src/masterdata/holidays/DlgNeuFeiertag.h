@@ -30,10 +30,8 @@ private:
     THolidayCodeForm form() const;
     void setForm(const THolidayCodeForm& f);
 
-private:
     friend class TstDlgNeuFeiertag;
     friend class TstFrameFeiertage;
-    // FRIENDS:TDialogNeuFeiertag
     QLineEdit* EditName = nullptr;
     QTabWidget* Pages = nullptr;
     QComboBox* CbTag = nullptr;

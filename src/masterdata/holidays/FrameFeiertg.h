@@ -30,9 +30,7 @@ private:
     void sync();
     THolidayShareChoice m_choice;
 
-private:
     friend class TstFrameFeiertage;
-    // FRIENDS:TPopUpFormWahlHolidayTyp
     QRadioButton* RbVoll = nullptr;
     QRadioButton* RbHalb = nullptr;
     QRadioButton* RbSonst = nullptr;
@@ -56,9 +54,7 @@ private:
     THolidayYearChoice m_choice;
     bool m_syncing = false;
 
-private:
     friend class TstFrameFeiertage;
-    // FRIENDS:TPopUpFormWahlHolidayYear
     QCheckBox* CbImmer = nullptr;
     QCheckBox* CbAb = nullptr;
     QCheckBox* CbBis = nullptr;
@@ -125,9 +121,7 @@ private:
     bool m_loaded = false;
     bool DoChangeHolidays = false;  // off while the page is set up
 
-private:
     friend class TstFrameFeiertage;
-    // FRIENDS:TFrameFeiertage
     QLabel* LabelRegion = nullptr;
     QComboBox* CbRegion = nullptr;
     QSpinBox* EditYear = nullptr;

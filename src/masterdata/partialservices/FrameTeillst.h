@@ -35,10 +35,8 @@ private:
     QStringList m_checked;
     bool m_setting = false;
 
-private:
     friend class TstDlgNeuProjekt;
     friend class TstFrameTeillst;
-    // FRIENDS:TPopUpFormWahlStdTlGruppe2
     QTableWidget* GridGruppen = nullptr;
     QListWidget* ListStdTl = nullptr;
     QPushButton* BtnOK = nullptr;
@@ -107,9 +105,7 @@ private:
     bool m_toggleGuard = true;
     TTlWerte m_snapshot;
 
-private:
     friend class TstFrameTeillst;
-    // FRIENDS:TFrameTeilleistungen
     TDBNaviGrid* Grid = nullptr;
     QPushButton* BtnStdTl = nullptr;
     QPushButton* BtnAlleEin = nullptr;

@@ -25,7 +25,6 @@ private:
     friend class TstFrmProjekt;
     friend class TstFrmProjektPost;
     friend class TstPrjDelete;
-    // FRIENDS:TDialogLoeschenProjekt
     QLabel* LabelFrage = nullptr;
     QCheckBox* cbAufw = nullptr;
     QCheckBox* cbRg = nullptr;

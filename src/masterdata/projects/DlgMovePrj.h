@@ -32,10 +32,8 @@ private:
     const TPrjTreeItem* fPrjAlt = nullptr;
     const TPrjTreeItem* fPrjZiel = nullptr;
 
-private:
     friend class TstDlgMovePrj;
     friend class TstFrmProjekt;
-    // FRIENDS:TDialogMovePrj
     QLabel* LabelPrj = nullptr;
     QLineEdit* EditZiel = nullptr;
     TPopFormButton* PopFormBtnZiel = nullptr;

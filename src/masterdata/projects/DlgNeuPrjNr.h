@@ -22,10 +22,8 @@ public:
 private:
     const TPrjTree& m_tree;
 
-private:
     friend class TstDlgMovePrj;
     friend class TstFrmProjekt;
-    // FRIENDS:TDialogNeuPrjNr
     QLineEdit* EditNeuNr = nullptr;
     QCheckBox* cbMitUnterPrj = nullptr;
     QPushButton* BtnOK = nullptr;

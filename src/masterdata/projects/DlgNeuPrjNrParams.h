@@ -23,10 +23,8 @@ private:
     TNeuNrCustom& fnn;
     std::unique_ptr<TProjektParamList> NeuProjParams;
 
-private:
     friend class TstDlgNeuPrjNrParams;
     friend class TstFrmProjektPost;
-    // FRIENDS:TDialoggNeuPrjNrParams
     TFrameProjektparameter* FrameParams = nullptr;
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnAbbrechen = nullptr;

@@ -85,9 +85,7 @@ private:
     bool m_vorbereitet = false;
     int m_color = 0;
 
-private:
     friend class TstDlgNeuProjekt;
-    // FRIENDS:TDlgNeuesProjekt
     QLabel* LabelTitel = nullptr;
     QLabel* LabelBeschreibung = nullptr;
     QStackedWidget* Seiten = nullptr;

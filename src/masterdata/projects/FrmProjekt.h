@@ -255,11 +255,9 @@ private:
     bool m_suchenLaeuft = false;      // the search dialog is open over the tree's projects
     QList<int> m_splitTreeSizes;      // tree and details side by side, while mode 2 parts them
 
-private:
     friend class TstDlgNeuProjekt;
     friend class TstFrmProjekt;
     friend class TstFrmProjektPost;
-    // FRIENDS:TProjektFenster
     QTreeView* TreeNt = nullptr;
     QComboBox* CbSuchFeld = nullptr;   // "Suchen in:"
     QLineEdit* EditSuchText = nullptr;  // "nach"

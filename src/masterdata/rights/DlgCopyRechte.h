@@ -33,9 +33,7 @@ private:
     TRechteWork& m_rw;
     QString m_popUpKey;
 
-private:
     friend class TstFrameRechte2;
-    // FRIENDS:TDialogCopyRechte
     QLineEdit* EditVon = nullptr;
     QLineEdit* EditNach = nullptr;
     TPopFormButton* BtnVon = nullptr;

@@ -131,10 +131,8 @@ private:
     int m_recht = 0;
     bool m_laden = false;
 
-private:
     friend class TstFrameRechte2;
     friend class TstFrmPersonalSeiten;
-    // FRIENDS:TFrameRechte2
     QTabWidget* PageControl = nullptr;
     QCheckBox* cbPrjAndereFrm = nullptr;
     QCheckBox* cbPrjAndereRep = nullptr;

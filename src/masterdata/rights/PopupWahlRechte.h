@@ -25,7 +25,6 @@ protected:
 
 private:
     friend class TstFrameRechte2;
-    // FRIENDS:TPopUpFormWahlPrjRechte
     QListWidget* ListBox = nullptr;
     QCheckBox* cbOhne = nullptr;
     QPushButton* BtnOK = nullptr;
@@ -50,9 +49,7 @@ private:
     void enableBoxes();
     QList<QPair<QCheckBox*, int>> boxes() const;
 
-private:
     friend class TstFrameRechte2;
-    // FRIENDS:TPopUpFormWahlPrjUebersRechte
     QListWidget* ListBox = nullptr;
     QGroupBox* GroupBereiche = nullptr;
     QCheckBox* cbMain = nullptr;

@@ -50,12 +50,10 @@ private:
     QString m_newId;
     QString m_popUpKey;
 
-private:
     friend class TstDlgNeuMA;
     friend class TstFrmPersonal;
     friend class TstLoginDialog;
     friend class TstMobileLogin;
-    // FRIENDS:TDialogNeuMa
     QLineEdit* EditNr = nullptr;
     QLineEdit* EditName = nullptr;
     QLineEdit* EditKuerzel = nullptr;

@@ -17,7 +17,6 @@ public:
     void HideAufwOption();
 
 private:
-    // FRIENDS:TDialogLoeschenKstSt
     QLabel* LabelText = nullptr;
     QCheckBox* cbAufw = nullptr;
     QPushButton* BtnJa = nullptr;
@@ -35,7 +34,6 @@ public:
     QString Name() const;
 
 private:
-    // FRIENDS:TDialogNeuMASimple
     QLineEdit* EditNr = nullptr;
     QLineEdit* EditKuerzel = nullptr;
     QLineEdit* EditName = nullptr;

@@ -27,9 +27,7 @@ private:
     void okClicked();
     bool m_presetting = false;
 
-private:
     friend class TstFrmPersonal;
-    // FRIENDS:TDialogSollStunden
     QRadioButton* rbAlles = nullptr;
     QRadioButton* rbMonat = nullptr;
     QLineEdit* EditMonat1 = nullptr;

@@ -71,9 +71,7 @@ private:
     QHash<QDate, QString> m_dateTexts;
     QString m_dateTextFormat;
 
-private:
     friend class TstFrmPersonal;
-    // FRIENDS:TFrameValueHistory
     QTabBar* TabControl = nullptr;
     QTableWidget* Grid = nullptr;
     TPopFormButton* BtnDatum = nullptr;

@@ -146,10 +146,8 @@ private:
     TPersonalRechteSeite* m_seiteRechte = nullptr;
     TPersonalAdressSeite* m_seiteAdresse = nullptr;  // positions of the fields a record step reads
 
-private:
     friend class TstFrmPersonal;
     friend class TstFrmPersonalSeiten;
-    // FRIENDS:TPersonalFenster
     QSplitter* SplitTab = nullptr;
     QTabWidget* Pages = nullptr;
     QWidget* TabAllgemein = nullptr;

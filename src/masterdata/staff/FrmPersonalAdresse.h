@@ -48,9 +48,7 @@ private:
     bool m_laden = false;
     bool m_geaendert = false;
 
-private:
     friend class TstFrmPersonalSeiten;
-    // FRIENDS:TPersonalAdressSeite
     QTabWidget* Seiten = nullptr;
     QHash<QString, QLineEdit*> Edits;  // by column of Adress
     QPlainTextEdit* MemoBem = nullptr;

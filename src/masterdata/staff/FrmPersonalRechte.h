@@ -37,9 +37,7 @@ private:
     QString m_gezeigt;  // the key the editor shows ("GRP:" + group when taken from the group)
     bool m_laden = false;
 
-private:
     friend class TstFrmPersonalSeiten;
-    // FRIENDS:TPersonalRechteSeite
     QLabel* LabelKuerzel = nullptr;
     QLabel* LabelName = nullptr;
     QCheckBox* cbRechteVonPersGrp = nullptr;
