@@ -105,7 +105,10 @@ bool benchSearch()
     plain.show();
     QApplication::processEvents();
 
-    const int feld = frame.cbSuchFeld->currentData().toInt();
+    // the frame's search controls, found before the timing
+    auto* suchText = frame.findChild<QLineEdit*>(QStringLiteral("EditSuch"));
+    auto* baum = frame.findChild<QTreeView*>(QStringLiteral("vst"));
+    const int feld = frame.findChild<QComboBox*>(QStringLiteral("cbSuchFeld"))->currentData().toInt();
     // each run types a different text, so that every keystroke really rebuilds
     const QStringList texte{QStringLiteral("Firma 12"), QStringLiteral("Kontakt 34"), QStringLiteral("Firma 5")};
     int n = 0, m = 0;
@@ -114,8 +117,8 @@ bool benchSearch()
          kSearchLimit,
          {QStringLiteral("tree"),
           [&] {
-              frame.EditSuch->setText(texte[n++ % texte.size()]);
-              frame.vst->viewport()->repaint();
+              suchText->setText(texte[n++ % texte.size()]);
+              baum->viewport()->repaint();
           }},
          {QStringLiteral("plain"), [&] {
               plainModel.setRows(plainRows(src, feld, texte[m++ % texte.size()]));
@@ -123,7 +126,7 @@ bool benchSearch()
           }}});
 
     // "Kontakt 34" matches persons only: their companies come with them
-    frame.EditSuch->setText(QStringLiteral("Kontakt 34"));
+    suchText->setText(QStringLiteral("Kontakt 34"));
     const std::vector<PlainRow> expected = plainRows(src, feld, QStringLiteral("Kontakt 34"));
     const bool right = frame.GetCount() == int(expected.size()) && frame.GetCount() > 0;
     if (!right)

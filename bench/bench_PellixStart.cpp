@@ -51,9 +51,10 @@ bool firstStart(const QString& pgConnection)
     // the first-employee form opens the new-employee wizard: a region, then to its end
     SetNeuMaResponder([](TDialogNeuMa& w) {
         w.show();
-        w.EditRegion->setText(QStringLiteral("D-BY"));
-        QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
-        QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+        w.findChild<QLineEdit*>(QStringLiteral("EditRegion"))->setText(QStringLiteral("D-BY"));
+        auto* weiter = w.findChild<QPushButton*>(QStringLiteral("BtnWeiter"));
+        QTest::mouseClick(weiter, Qt::LeftButton);
+        QTest::mouseClick(weiter, Qt::LeftButton);
     });
     TPellixRunOptions options;
     options.pgConnection = pgConnection;

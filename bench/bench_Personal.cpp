@@ -177,6 +177,17 @@ private:
 
 // Click to shown: the window created and shown until its grid and the first record's name
 // have been painted. Gives the ms; the window stays for the caller to check and delete.
+// The window's controls the benchmark reads.
+QLineEdit* nameEdit(const TPersonalFenster* window)
+{
+    return window->findChild<QLineEdit*>(QStringLiteral("EditName"));
+}
+
+QLabel* sumLabel(const TPersonalFenster* window)
+{
+    return window->findChild<QLabel*>(QStringLiteral("LabelSumme"));
+}
+
 double openWindow(TPersonalFenster*& window)
 {
     QElapsedTimer timer;
@@ -186,7 +197,7 @@ double openWindow(TPersonalFenster*& window)
     window = new TPersonalFenster(request);
     PaintSpy spy;
     spy.watch(window->DBGrid1->viewport());
-    spy.watch(window->EditName);
+    spy.watch(nameEdit(window));
     window->show();
     while (!spy.allPainted() && timer.elapsed() < 10000)
         QApplication::processEvents();
@@ -562,7 +573,7 @@ bool windowVerdicts(const TestDatabase& few, const TestDatabase& many, const Tes
             QApplication::processEvents();
         const double all = double(timer.nsecsElapsed()) / 1e6;
         const int rows = window->MemTable().RecordCount();
-        const QString name = window->EditName->text();
+        const QString name = nameEdit(window)->text();
         closeWindow(window);
         std::printf("SQLite: opened on %d employees, first record \"%s\" shown after %.1f ms with %d rows read, all %d "
                     "rows after %.1f ms\n",
@@ -578,7 +589,7 @@ bool windowVerdicts(const TestDatabase& few, const TestDatabase& many, const Tes
 
     SetCurrentDatabaseName(stepped.name());
     openWindow(window);
-    window->Pages->setCurrentIndex(1);
+    window->PageControl1->setCurrentIndex(1);
     QApplication::processEvents();
     PlainForm plain(stepped.db());
     TMemTable& t = window->MemTable();
@@ -607,9 +618,9 @@ bool windowVerdicts(const TestDatabase& few, const TestDatabase& many, const Tes
     t.SetRecNo(7);
     window->repaint();
     plain.step(7);
-    std::printf("SQLite: record 8 in the window \"%s\", sum %s; plain \"%s\", sum %s\n", qPrintable(window->EditName->text()),
-                qPrintable(window->LabelSumme->text()), qPrintable(plain.name()), qPrintable(plain.sum()));
-    if (window->EditName->text() != plain.name() || window->LabelSumme->text() != plain.sum() || plain.count() != kEmployees)
+    std::printf("SQLite: record 8 in the window \"%s\", sum %s; plain \"%s\", sum %s\n", qPrintable(nameEdit(window)->text()),
+                qPrintable(sumLabel(window)->text()), qPrintable(plain.name()), qPrintable(plain.sum()));
+    if (nameEdit(window)->text() != plain.name() || sumLabel(window)->text() != plain.sum() || plain.count() != kEmployees)
         ok = false;
     closeWindow(window);
     return ok;

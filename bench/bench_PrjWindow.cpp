@@ -86,7 +86,7 @@ bool benchEngine(const QString& engine, double limit)
         window->resize(450, 700);
         window->show();
         QApplication::processEvents();
-        window->TreeNt->viewport()->repaint();
+        window->findChild<QTreeView*>(QStringLiteral("Projektstruktur"))->viewport()->repaint();
     };
     const BenchVerdict open = MeasureRatio(
         {engine + QStringLiteral(": project window to the first screen"), limit,
@@ -101,7 +101,10 @@ bool benchEngine(const QString& engine, double limit)
     GetPrjTree()->LoadFromDB(true);
     openWindow();
     window->StartSearchTimer = [](int) {};
-    window->CbSuchFeld->setCurrentText(QStringLiteral("Beschreibung"));
+    window->findChild<QComboBox*>(QStringLiteral("Suchen in:"))->setCurrentText(QStringLiteral("Beschreibung"));
+    // the search field and the tree, found before the timing
+    auto* suchText = window->findChild<QLineEdit*>(QStringLiteral("nach"));
+    auto* baum = window->findChild<QTreeView*>(QStringLiteral("Projektstruktur"));
     const bool whole = window->Model().NodeCount() == benchprj::kProjects;
     if (!whole)
         std::printf("%s: the window shows %d projects\n", qPrintable(engine), window->Model().NodeCount());
@@ -113,8 +116,8 @@ bool benchEngine(const QString& engine, double limit)
     const BenchVerdict search = MeasureRatio(
         {engine + QStringLiteral(": search keystroke to the painted hits"), limit,
          {QStringLiteral("window"), [&] {
-              window->EditSuchText->setText(term(windowKeys));
-              window->TreeNt->viewport()->repaint();
+              suchText->setText(term(windowKeys));
+              baum->viewport()->repaint();
           }},
          {QStringLiteral("plain"), [&] {
               TPrjTreeFilterInput in;
@@ -124,9 +127,9 @@ bool benchEngine(const QString& engine, double limit)
               plain.viewport()->repaint();
           }}});
     // "Projekt 1" is in 11,111 descriptions (1, 10-19, 100-199, ...), "Projekt 19" in 1,111.
-    window->EditSuchText->setText(QStringLiteral("Projekt 1"));
+    suchText->setText(QStringLiteral("Projekt 1"));
     const int many = window->Model().NodeCount();
-    window->EditSuchText->setText(QStringLiteral("Projekt 19"));
+    suchText->setText(QStringLiteral("Projekt 19"));
     const int few = window->Model().NodeCount();
     const bool hits = many >= 11111 && few >= 1111 && few < many;
     if (!hits)

@@ -115,9 +115,10 @@ int main(int argc, char** argv)
                   total = konto.Work().Monate().last()->UeberstKum;
               }},
              {QStringLiteral("plain query"), [&] { Plain(db, rows); }, {}, [&] { rows.clear(); }}});
-        if (dlg.GridUeberst->Model()->NodeCount() != kYears * 13 || dlg.GridUrlaub->Model()->NodeCount() != kYears * 13) {
-            std::printf("mismatch: %d and %d rows in the pages\n", dlg.GridUeberst->Model()->NodeCount(),
-                        dlg.GridUrlaub->Model()->NodeCount());
+        const int ueberst = dlg.findChild<TFrameKontoGrid*>(QStringLiteral("GridUeberst"))->Model()->NodeCount();
+        const int urlaub = dlg.findChild<TFrameKontoGrid*>(QStringLiteral("GridUrlaub"))->Model()->NodeCount();
+        if (ueberst != kYears * 13 || urlaub != kYears * 13) {
+            std::printf("mismatch: %d and %d rows in the pages\n", ueberst, urlaub);
             return 2;
         }
         std::printf("account: %d months, last total %.2f\n", kYears * 13, total);

@@ -70,7 +70,8 @@ public:
 QStringList adrSichtbar(TFrameAdressTree* tree)
 {
     QStringList rows;
-    for (QModelIndex i = tree->vst->model()->index(0, 0); i.isValid(); i = tree->vst->indexBelow(i))
+    const auto* vst = tree->findChild<QTreeView*>(QStringLiteral("vst"));
+    for (QModelIndex i = vst->model()->index(0, 0); i.isValid(); i = vst->indexBelow(i))
         rows << QString(i.parent().isValid() ? QStringLiteral("  ") : QString()) + i.data().toString();
     return rows;
 }

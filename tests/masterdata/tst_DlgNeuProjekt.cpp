@@ -65,14 +65,17 @@ void neuDlgZeigen(TDlgNeuesProjekt& dlg)
 // Number and description typed, then forward up to the last page.
 void neuDlgBisZumEnde(TDlgNeuesProjekt& dlg, const QString& nr, const QString& bez)
 {
+    auto* weiter = dlg.findChild<QPushButton*>(QStringLiteral("BtnWeiter"));
+    auto* editNr = dlg.findChild<QLineEdit*>(QStringLiteral("EditPrjNr"));
+    auto* editBesch = dlg.findChild<QLineEdit*>(QStringLiteral("EditBesch"));
     while (dlg.Seite() != npsNrName)
-        QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
-    dlg.EditPrjNr->clear();
-    QTest::keyClicks(dlg.EditPrjNr, nr);
-    dlg.EditBesch->clear();
-    QTest::keyClicks(dlg.EditBesch, bez);
+        QTest::mouseClick(weiter, Qt::LeftButton);
+    editNr->clear();
+    QTest::keyClicks(editNr, nr);
+    editBesch->clear();
+    QTest::keyClicks(editBesch, bez);
     while (dlg.Seite() != npsTl)
-        QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+        QTest::mouseClick(weiter, Qt::LeftButton);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TUeberstMonat* dlgMonat(TDialogUeberstKonto& dlg, const QString& monat)
 // Focuses a month's cell on a page.
 QModelIndex focusKontoCell(TDialogUeberstKonto& dlg, TFrameKontoGrid* grid, const QString& monat, int column)
 {
-    dlg.PageControl->setCurrentWidget(grid);
+    dlg.findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentWidget(grid);
     const TVstGridDataCustom* item = grid->FindRecByID(dlgMonat(dlg, monat)->ID);
     const QModelIndex index = grid->Model()->IndexOfItem(item, column);
     grid->vst->setFocus();

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,9 +41,14 @@ const char* const kFrameFeiertageFixture =
     "R01=D-BW;Baden-Württemberg;10,40,70>=2025\n"
     "R02=D-BE;Berlin;10,40,70,190\n";
 
+TFeiertagGrid* frameGrid(TFrameFeiertage& page)
+{
+    return page.findChild<TFeiertagGrid*>(QStringLiteral("GridFeiertage"));
+}
+
 int frameRowOf(TFrameFeiertage& page, int id)
 {
-    TVstGridModel* m = page.Grid->Model();
+    TVstGridModel* m = frameGrid(page)->Model();
     for (int r = 0; r < m->rowCount(); ++r)
         if (m->ItemFromIndex(m->index(r, 0))->Id == id)
             return r;
@@ -52,19 +58,19 @@ int frameRowOf(TFrameFeiertage& page, int id)
 QString frameCell(TFrameFeiertage& page, int id, int column)
 {
     const int r = frameRowOf(page, id);
-    return r < 0 ? QStringLiteral("<none>") : page.Grid->Model()->index(r, column).data().toString();
+    return r < 0 ? QStringLiteral("<none>") : frameGrid(page)->Model()->index(r, column).data().toString();
 }
 
 bool frameTicked(TFrameFeiertage& page, int id)
 {
-    return page.Grid->Model()->IsChecked(page.Grid->Model()->index(frameRowOf(page, id), 0));
+    return frameGrid(page)->Model()->IsChecked(frameGrid(page)->Model()->index(frameRowOf(page, id), 0));
 }
 
 // A click on the row's check box.
 void frameClickCheck(TFrameFeiertage& page, int id)
 {
-    TMyVirtualStringTree* v = page.Grid->vst;
-    const QRect cell = v->visualRect(page.Grid->Model()->index(frameRowOf(page, id), 0));
+    TMyVirtualStringTree* v = frameGrid(page)->vst;
+    const QRect cell = v->visualRect(frameGrid(page)->Model()->index(frameRowOf(page, id), 0));
     QStyleOptionViewItem opt;
     opt.initFrom(v);
     opt.rect = cell;
@@ -75,15 +81,15 @@ void frameClickCheck(TFrameFeiertage& page, int id)
 
 void frameClickCell(TFrameFeiertage& page, int id, int column)
 {
-    TMyVirtualStringTree* v = page.Grid->vst;
+    TMyVirtualStringTree* v = frameGrid(page)->vst;
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
-                      v->visualRect(page.Grid->Model()->index(frameRowOf(page, id), column)).center());
+                      v->visualRect(frameGrid(page)->Model()->index(frameRowOf(page, id), column)).center());
 }
 
 TPopUpForm* frameOpenPicker(TFrameFeiertage& page, int id, int column)
 {
     frameClickCell(page, id, column);
-    auto* button = page.Grid->findChild<TPopFormButton*>(QStringLiteral("PopFormButton"));
+    auto* button = frameGrid(page)->findChild<TPopFormButton*>(QStringLiteral("PopFormButton"));
     if (!button || !QTest::qWaitFor([&] { return button->isVisible(); }))
         return nullptr;
     QTest::mouseClick(button, Qt::LeftButton);
@@ -107,14 +113,16 @@ std::function<int(TDialogNeuFeiertag&)> frameFillDialog(const QString& name, con
         dlg.show();
         if (shownCode)
             *shownCode = dlg.HolidayCode();
-        dlg.EditName->selectAll();
-        QTest::keyClicks(dlg.EditName, name);
+        auto* editName = dlg.findChild<QLineEdit*>(QStringLiteral("EditName"));
+        editName->selectAll();
+        QTest::keyClicks(editName, name);
         if (!code.isEmpty()) {
-            dlg.Pages->setCurrentIndex(3);
-            dlg.EditCode->selectAll();
-            QTest::keyClicks(dlg.EditCode, code);
+            dlg.findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(3);
+            auto* editCode = dlg.findChild<QLineEdit*>(QStringLiteral("EditCode"));
+            editCode->selectAll();
+            QTest::keyClicks(editCode, code);
         }
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
         return dlg.result();
     };
 }

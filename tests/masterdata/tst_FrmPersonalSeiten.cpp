@@ -41,10 +41,10 @@ namespace {
 // Clicks the window's page tab with the caption.
 bool seitenTab(TPersonalFenster& w, const QString& caption)
 {
-    for (int i = 0; i < w.Pages->count(); ++i)
-        if (w.Pages->tabText(i) == caption && w.Pages->isTabVisible(i)) {
-            QTest::mouseClick(w.Pages->tabBar(), Qt::LeftButton, {}, w.Pages->tabBar()->tabRect(i).center());
-            return w.Pages->currentIndex() == i;
+    for (int i = 0; i < w.PageControl1->count(); ++i)
+        if (w.PageControl1->tabText(i) == caption && w.PageControl1->isTabVisible(i)) {
+            QTest::mouseClick(w.PageControl1->tabBar(), Qt::LeftButton, {}, w.PageControl1->tabBar()->tabRect(i).center());
+            return w.PageControl1->currentIndex() == i;
         }
     return false;
 }

@@ -78,10 +78,20 @@ TWindowRequest fpRequest(int right = 2)
     return r;
 }
 
+QTreeView* fpTree(const TProjektFenster& w)
+{
+    return w.findChild<QTreeView*>(QStringLiteral("Projektstruktur"));
+}
+
+QMenu* fpMenu(const TProjektFenster& w)
+{
+    return w.findChild<QMenu*>(QStringLiteral("PopupProjekt"));
+}
+
 QStringList fpShown(const TProjektFenster& w)
 {
     QStringList out;
-    const QAbstractItemModel* m = w.TreeNt->model();
+    const QAbstractItemModel* m = fpTree(w)->model();
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
         for (int r = 0; r < m->rowCount(parent); ++r) {
             const QModelIndex i = m->index(r, 0, parent);
@@ -95,19 +105,19 @@ QStringList fpShown(const TProjektFenster& w)
 
 QString fpCurrent(const TProjektFenster& w)
 {
-    return w.TreeNt->currentIndex().siblingAtColumn(0).data().toString();
+    return fpTree(w)->currentIndex().siblingAtColumn(0).data().toString();
 }
 
 // Clicks the tree node with that number (expanding its parents first).
 void fpClickNode(TProjektFenster& w, const QString& prjNr)
 {
-    w.TreeNt->expandAll();
+    fpTree(w)->expandAll();
     const QModelIndexList hits =
-        w.TreeNt->model()->match(w.TreeNt->model()->index(0, 0), Qt::DisplayRole, prjNr, 1,
+        fpTree(w)->model()->match(fpTree(w)->model()->index(0, 0), Qt::DisplayRole, prjNr, 1,
                                  Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY(!hits.isEmpty());
-    w.TreeNt->scrollTo(hits.first());
-    QTest::mouseClick(w.TreeNt->viewport(), Qt::LeftButton, {}, w.TreeNt->visualRect(hits.first()).center());
+    fpTree(w)->scrollTo(hits.first());
+    QTest::mouseClick(fpTree(w)->viewport(), Qt::LeftButton, {}, fpTree(w)->visualRect(hits.first()).center());
     QCOMPARE(fpCurrent(w), prjNr);
 }
 
@@ -160,8 +170,8 @@ QString fpmStoredPlace(const QSqlDatabase& db, const QString& prjNr)
 // The parent node of a project as the tree shows it (empty at the top).
 QString fpmShownParent(const TProjektFenster& w, const QString& prjNr)
 {
-    w.TreeNt->expandAll();
-    const QModelIndexList hits = w.TreeNt->model()->match(w.TreeNt->model()->index(0, 0), Qt::DisplayRole, prjNr, 1,
+    fpTree(w)->expandAll();
+    const QModelIndexList hits = fpTree(w)->model()->match(fpTree(w)->model()->index(0, 0), Qt::DisplayRole, prjNr, 1,
                                                           Qt::MatchExactly | Qt::MatchRecursive);
     return hits.isEmpty() ? QStringLiteral("<none>") : hits.first().parent().data().toString();
 }
@@ -170,33 +180,33 @@ QString fpmShownParent(const TProjektFenster& w, const QString& prjNr)
 void fpmMenuCommand(TProjektFenster& w, const QString& prjNr, const QString& caption)
 {
     fpClickNode(w, prjNr);
-    const QPoint at = w.TreeNt->visualRect(w.TreeNt->currentIndex()).center();
-    QContextMenuEvent ev(QContextMenuEvent::Mouse, at, w.TreeNt->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(w.TreeNt->viewport(), &ev);
-    QVERIFY(w.PopupProjekt->isVisible());
+    const QPoint at = fpTree(w)->visualRect(fpTree(w)->currentIndex()).center();
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, at, fpTree(w)->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(fpTree(w)->viewport(), &ev);
+    QVERIFY(fpMenu(w)->isVisible());
     QAction* entry = nullptr;
-    for (QAction* a : w.PopupProjekt->actions())
+    for (QAction* a : fpMenu(w)->actions())
         if (a->text() == caption)
             entry = a;
     QVERIFY(entry);
-    QTest::mouseClick(w.PopupProjekt, Qt::LeftButton, {}, w.PopupProjekt->actionGeometry(entry).center());
+    QTest::mouseClick(fpMenu(w), Qt::LeftButton, {}, fpMenu(w)->actionGeometry(entry).center());
 }
 
 // Drags a project number onto the node of target, as a drag inside the tree delivers it.
 void fpmDrop(TProjektFenster& w, const QString& dragged, const QString& target)
 {
-    w.TreeNt->expandAll();
-    const QModelIndexList hits = w.TreeNt->model()->match(w.TreeNt->model()->index(0, 0), Qt::DisplayRole, target, 1,
+    fpTree(w)->expandAll();
+    const QModelIndexList hits = fpTree(w)->model()->match(fpTree(w)->model()->index(0, 0), Qt::DisplayRole, target, 1,
                                                           Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY(!hits.isEmpty());
-    const QPoint at = w.TreeNt->visualRect(hits.first()).center();
+    const QPoint at = fpTree(w)->visualRect(hits.first()).center();
     QMimeData mime;
     mime.setData(QStringLiteral("application/x-varodan-prjnr"), dragged.toUtf8());
     QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(w.TreeNt->viewport(), &enter);
+    QApplication::sendEvent(fpTree(w)->viewport(), &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(w.TreeNt->viewport(), &drop);
+    QApplication::sendEvent(fpTree(w)->viewport(), &drop);
 }
 
 // Answers every message box with answer and keeps the texts while it lives.
@@ -758,10 +768,10 @@ namespace {
 QStringList fpHeaderCaptions(const TProjektFenster& w)
 {
     QStringList out;
-    const QHeaderView* h = w.TreeNt->header();
+    const QHeaderView* h = fpTree(w)->header();
     for (int v = 0; v < h->count(); ++v)
         if (!h->isSectionHidden(h->logicalIndex(v)))
-            out << w.TreeNt->model()->headerData(h->logicalIndex(v), Qt::Horizontal).toString();
+            out << fpTree(w)->model()->headerData(h->logicalIndex(v), Qt::Horizontal).toString();
     return out;
 }
 

@@ -37,6 +37,7 @@
 #include <QSqlQuery>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -106,7 +107,7 @@ void fppNew(TProjektFenster& w)
 // of the value).
 void fppTypeParam(TProjektFenster& w, const char* name, const char* text)
 {
-    TFrameProjektparameter& f = *w.FrameParameter;
+    TFrameProjektparameter& f = *w.findChild<TFrameProjektparameter*>(QStringLiteral("Projektparameter"));
     auto* grid = f.findChild<TStringgridExt*>(QStringLiteral("sgParam"));
     QVERIFY(grid);
     int row = -1;
@@ -114,7 +115,7 @@ void fppTypeParam(TProjektFenster& w, const char* name, const char* text)
         if (grid->Cells(0, r) == QLatin1String(name))
             row = r;
     QVERIFY(row > 0);
-    w.PageControl2->setCurrentWidget(f.parentWidget());
+    w.findChild<QTabWidget*>(QStringLiteral("Details"))->setCurrentWidget(f.parentWidget());
     grid->setFocus();
     grid->setCurrentCell(row, 1);
     QTest::keyClicks(grid, QString::fromLatin1(text).left(1));

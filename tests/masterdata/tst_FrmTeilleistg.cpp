@@ -62,21 +62,26 @@ QStringList tlstGroups(const QSqlDatabase& db)
 }
 
 // Clicks the group grid's cell of a row and field; false when the row is not there.
+TDBNaviGrid* tlstGroups(TTeillstgFenster& w)
+{
+    return w.findChild<TDBNaviGrid*>(QStringLiteral("GrpNaviGrid"));
+}
+
 bool clickTlstGroup(TTeillstgFenster& w, int row, const QString& field)
 {
-    TMyJvDBGrid* grid = w.GrpGrid->DBGrid;
-    const QModelIndex cell = grid->model()->index(row, w.GrpGrid->FieldByName(field));
+    TMyJvDBGrid* grid = tlstGroups(w)->DBGrid;
+    const QModelIndex cell = grid->model()->index(row, tlstGroups(w)->FieldByName(field));
     if (!cell.isValid())
         return false;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    return w.GrpGrid->MemTable().RecNo() == row;
+    return tlstGroups(w)->MemTable().RecNo() == row;
 }
 
 // Types a new text into the group grid's current cell of the field and commits it with OK.
 void typeTlstGroupCell(TTeillstgFenster& w, int row, const QString& field, const QString& text)
 {
     QVERIFY(clickTlstGroup(w, row, field));
-    TMyJvDBGrid* grid = w.GrpGrid->DBGrid;
+    TMyJvDBGrid* grid = tlstGroups(w)->DBGrid;
     QTest::keyClick(grid, Qt::Key_F2);
     QWidget* editor = QApplication::focusWidget();
     QVERIFY(editor && editor != grid);
@@ -85,7 +90,7 @@ void typeTlstGroupCell(TTeillstgFenster& w, int row, const QString& field, const
     QTest::keyClick(editor, Qt::Key_Return);
     // the delegate commits the editor from the event loop
     QTRY_VERIFY(!grid->EditorOpen());
-    w.GrpGrid->tbbOK->trigger();
+    tlstGroups(w)->tbbOK->trigger();
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 inline void FinishFirstEmployeeWizard(TDialogNeuMa& w)
 {
     w.show();
-    w.EditRegion->setText(QStringLiteral("D-BY"));
-    QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
-    QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+    w.findChild<QLineEdit*>(QStringLiteral("EditRegion"))->setText(QStringLiteral("D-BY"));
+    auto* weiter = w.findChild<QPushButton*>(QStringLiteral("BtnWeiter"));
+    QTest::mouseClick(weiter, Qt::LeftButton);
+    QTest::mouseClick(weiter, Qt::LeftButton);
 }

@@ -102,7 +102,7 @@ void importHolidays(const TestDatabase& tdb)
     page.show();
     page.Show();
     page.ChooseImportFile = [&file](QWidget*) { return file; };
-    withoutIniData(tdb, [&page] { QTest::mouseClick(page.BtnImport, Qt::LeftButton); });
+    withoutIniData(tdb, [&page] { QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("BtnImport")), Qt::LeftButton); });
 }
 
 // Soll_Ist already has the new number's month: the rename's key is taken.

@@ -252,9 +252,12 @@ TDialogUeberstKonto::TDialogUeberstKonto(QWidget* parent) : QDialog(parent)
     top->addWidget(LabelName, 1);
 
     PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setAccessibleName(QStringLiteral("Seiten"));
     GridUeberst = new TFrameKontoGrid(TKontoSeite::Ueberstunden, m_konto, PageControl);
     GridUrlaub = new TFrameKontoGrid(TKontoSeite::Urlaub, m_konto, PageControl);
+    GridUeberst->setObjectName(QStringLiteral("GridUeberst"));
+    GridUrlaub->setObjectName(QStringLiteral("GridUrlaub"));
     GridUeberst->vst->setAccessibleName(QStringLiteral("Überstunden"));
     GridUrlaub->vst->setAccessibleName(QStringLiteral("Urlaub"));
     PageControl->addTab(GridUeberst, QStringLiteral("Überstunden"));

@@ -62,14 +62,6 @@ public:
     void SetReadOnly(bool on);
     TUeberstKontoEdit& UeberstKto() { return m_konto; }
 
-    QLabel* LabelName = nullptr;
-    QTabWidget* PageControl = nullptr;
-    TFrameKontoGrid* GridUeberst = nullptr;
-    TFrameKontoGrid* GridUrlaub = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
-
     // Loads the account of fMA; database errors propagate.
     void Laden();
 
@@ -85,6 +77,15 @@ private:
     TUeberstKontoEdit m_konto;
     bool m_loaded = false;
     bool m_positioned = false;
+
+    friend class TstDlgUeberstKonto;
+    QLabel* LabelName = nullptr;
+    QTabWidget* PageControl = nullptr;
+    TFrameKontoGrid* GridUeberst = nullptr;
+    TFrameKontoGrid* GridUrlaub = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
 };
 
 // Opens the account dialog of an employee (number nr, shown with name) modally; returns the

@@ -19,13 +19,6 @@ public:
     bool fUseUeberstMan = false;   // out: a manual balance is to be used
     QString sStunden;
 
-    QRadioButton* RbAbsolut = nullptr;
-    QRadioButton* RbAuszahlen = nullptr;
-    QRadioButton* RbReset = nullptr;
-    QLineEdit* EditAbsolut = nullptr;
-    QLineEdit* EditAuszahlen = nullptr;
-    QPushButton* BtnOK = nullptr;
-
     // Takes fisUrlaub and fAktStd into the captions and the absolute edit.
     void Prepare();
 
@@ -34,4 +27,12 @@ protected:
 
 private:
     void accept();
+
+    friend class TstDlgUeberstKonto;
+    QRadioButton* RbAbsolut = nullptr;
+    QRadioButton* RbAuszahlen = nullptr;
+    QRadioButton* RbReset = nullptr;
+    QLineEdit* EditAbsolut = nullptr;
+    QLineEdit* EditAuszahlen = nullptr;
+    QPushButton* BtnOK = nullptr;
 };

@@ -204,8 +204,7 @@ void TDialogAdrParam::showEvent(QShowEvent* event)
     if (!fEntryID.isEmpty())
         Tree->SelectAdressByID(fEntryID);
     cbEmail->setChecked(GlobalVars().AdrSource.OutlookEMailNeeded);
-    if (Tree->BtnSuchen->isChecked())
-        Tree->EditSuch->setFocus();
+    Tree->FocusSearch();
 }
 
 void TDialogAdrParam::done(int r) { QDialog::done(r); }

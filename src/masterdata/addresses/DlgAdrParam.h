@@ -34,6 +34,19 @@ public:
     QString fFolderName;
     bool fShowAnsprechpartner = true;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int r) override;
+
+private:
+    void details(TMyAdress* a);
+    void neu();
+
+    TCustomContacts* m_contacts = nullptr;
+    bool m_readOnly = false;
+    bool m_shown = false;
+
+    friend class TstDlgAdrParam;
     TFrameAdressTree* Tree = nullptr;
     QCheckBox* cbEmail = nullptr;
     QLabel* LabelEmailHinweis = nullptr;
@@ -54,18 +67,6 @@ public:
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int r) override;
-
-private:
-    void details(TMyAdress* a);
-    void neu();
-
-    TCustomContacts* m_contacts = nullptr;
-    bool m_readOnly = false;
-    bool m_shown = false;
 };
 
 // "Assistent: Neue Adresse": a company or a contact person of a company, in four steps, written
@@ -80,6 +81,22 @@ public:
     QString fNewID;     // the new row's ID after OK
 
     int Seite() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void weiter();
+    void zurueck();
+    void zeigeSeite(int seite);
+    bool speichern();
+
+    QStackedWidget* m_pages = nullptr;
+    TCustomContacts* m_contacts = nullptr;
+    QString m_firmaID;
+    bool m_shown = false;
+
+    friend class TstDlgAdrParam;
     TFrameAdressTree* Tree = nullptr;
     QRadioButton* rbFirma = nullptr;
     QRadioButton* rbAnsprech = nullptr;
@@ -95,18 +112,4 @@ public:
     QPushButton* BtnWeiter = nullptr;
     QPushButton* BtnAbbruch = nullptr;
     QPushButton* BtnHilfe = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void weiter();
-    void zurueck();
-    void zeigeSeite(int seite);
-    bool speichern();
-
-    QStackedWidget* m_pages = nullptr;
-    TCustomContacts* m_contacts = nullptr;
-    QString m_firmaID;
-    bool m_shown = false;
 };

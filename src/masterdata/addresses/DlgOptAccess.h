@@ -32,20 +32,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    friend class TstDlgAdrParam;
-
-    QTabWidget* PageControl = nullptr;
-    QLineEdit* EditFile = nullptr;
-    QToolButton* BtnFile = nullptr;
-    QComboBox* cbProvider = nullptr;
-    QComboBox* cbTable = nullptr;
-    QTableWidget* Grid = nullptr;  // Adress field | Access field
-    QComboBox* cbSuchbegriff = nullptr;
-    QComboBox* cbID = nullptr;
-    QPushButton* BtnSuchen = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-
     void ladeTabellen();
     void ladeFelder();
     void zeigeMapping();
@@ -58,4 +44,17 @@ private:
     QStringList m_accessFelder;
     QStringList m_adrFelder;
     bool m_shown = false;
+
+    friend class TstDlgAdrParam;
+    QTabWidget* PageControl = nullptr;
+    QLineEdit* EditFile = nullptr;
+    QToolButton* BtnFile = nullptr;
+    QComboBox* cbProvider = nullptr;
+    QComboBox* cbTable = nullptr;
+    QTableWidget* Grid = nullptr;  // Adress field | Access field
+    QComboBox* cbSuchbegriff = nullptr;
+    QComboBox* cbID = nullptr;
+    QPushButton* BtnSuchen = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
 };

@@ -168,10 +168,12 @@ TFrameAdressTree::TFrameAdressTree(QWidget* parent) : QWidget(parent)
     PanelSuchen = new QWidget(this);
     auto* lblFeld = new QLabel(QStringLiteral("Suchen in:"), PanelSuchen);
     cbSuchFeld = new QComboBox(PanelSuchen);
+    cbSuchFeld->setObjectName(QStringLiteral("cbSuchFeld"));
     cbSuchFeld->setAccessibleName(QStringLiteral("Suchen in"));
     lblFeld->setBuddy(cbSuchFeld);
     auto* lblNach = new QLabel(QStringLiteral("nach"), PanelSuchen);
     EditSuch = new QLineEdit(PanelSuchen);
+    EditSuch->setObjectName(QStringLiteral("EditSuch"));
     EditSuch->setAccessibleName(QStringLiteral("Suchtext"));
     lblNach->setBuddy(EditSuch);
     BtnSucheBeenden = new QPushButton(QStringLiteral("Suche beenden"), PanelSuchen);
@@ -204,6 +206,7 @@ TFrameAdressTree::TFrameAdressTree(QWidget* parent) : QWidget(parent)
     m_model->Firma = style()->standardIcon(QStyle::SP_DirIcon);
     m_model->Person = style()->standardIcon(QStyle::SP_FileIcon);
     vst = new QTreeView(this);
+    vst->setObjectName(QStringLiteral("vst"));
     vst->setAccessibleName(QStringLiteral("Adressen"));
     vst->setModel(m_model);
     vst->setUniformRowHeights(true);
@@ -278,6 +281,12 @@ void TFrameAdressTree::Refresh(bool reload)
 }
 
 bool TFrameAdressTree::fSearchOnlyFromStart() const { return ActAnfang->isChecked(); }
+
+void TFrameAdressTree::FocusSearch()
+{
+    if (BtnSuchen->isChecked())
+        EditSuch->setFocus();
+}
 
 void TFrameAdressTree::SetSearchOnlyFromStart(bool on) { (on ? ActAnfang : ActGesamt)->setChecked(true); }
 

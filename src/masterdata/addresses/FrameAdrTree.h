@@ -52,16 +52,11 @@ public:
     bool fExpandFirstAdress = false;
     bool fSearchOnlyFromStart() const;
     void SetSearchOnlyFromStart(bool on);
+    // Puts the focus into the search text while the search is rolled out.
+    void FocusSearch();
 
-    QToolButton* BtnSuchen = nullptr;  // the roll-out's title
-    QWidget* PanelSuchen = nullptr;
-    QComboBox* cbSuchFeld = nullptr;
-    QLineEdit* EditSuch = nullptr;
-    QPushButton* BtnSucheBeenden = nullptr;
-    QToolButton* BtnSuchoptionen = nullptr;
     QAction* ActGesamt = nullptr;
     QAction* ActAnfang = nullptr;
-    QTreeView* vst = nullptr;
     TAdrTreeModel* Model() const { return m_model; }
     const TAdrSortierung& Sortierung() const { return m_sort; }
 
@@ -82,4 +77,13 @@ private:
     TAdrTreeModel* m_model = nullptr;
     TAdrSortierung m_sort;
     bool m_flach = false;
+
+    friend class TstDlgAdrParam;
+    QToolButton* BtnSuchen = nullptr;  // the roll-out's title
+    QWidget* PanelSuchen = nullptr;
+    QComboBox* cbSuchFeld = nullptr;
+    QLineEdit* EditSuch = nullptr;
+    QPushButton* BtnSucheBeenden = nullptr;
+    QToolButton* BtnSuchoptionen = nullptr;
+    QTreeView* vst = nullptr;
 };

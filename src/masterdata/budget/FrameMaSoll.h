@@ -25,17 +25,18 @@ public:
 
     QString Value() const;
 
+private:
+    void update();
+
+    TRestStdEingabe m_in;
+
+    friend class TstFrameMaSoll;
     QRadioButton* RbLinear = nullptr;
     QRadioButton* RbPauschal = nullptr;
     QRadioButton* RbAuftrSum = nullptr;
     QDoubleSpinBox* EdWochen = nullptr;
     QLabel* LbErgebnis = nullptr;
     QPushButton* BtnOK = nullptr;
-
-private:
-    void update();
-
-    TRestStdEingabe m_in;
 };
 
 // The budget-hours page of a project: its MaSoll rows in a navigator grid, each post or delete
@@ -45,12 +46,6 @@ class TFrameMaSollStd final : public QWidget {
 public:
     explicit TFrameMaSollStd(QWidget* parent = nullptr);
     ~TFrameMaSollStd() override;
-
-    TDBNaviGrid* Grid = nullptr;
-    QPushButton* BtnErmitteln = nullptr;
-    QPushButton* BtnEinsatzplanung = nullptr;
-    QCheckBox* CbAusEinsatzplanung = nullptr;
-    QCheckBox* CbAktualisieren = nullptr;
 
     void SetRecht(int level);
     void Init(const QString& prjNr);
@@ -83,4 +78,11 @@ private:
     QString m_sortField = QStringLiteral("Kuerzel");
     bool m_sortDesc = false;
     int m_recht = 0;
+
+    friend class TstFrameMaSoll;
+    TDBNaviGrid* Grid = nullptr;
+    QPushButton* BtnErmitteln = nullptr;
+    QPushButton* BtnEinsatzplanung = nullptr;
+    QCheckBox* CbAusEinsatzplanung = nullptr;
+    QCheckBox* CbAktualisieren = nullptr;
 };

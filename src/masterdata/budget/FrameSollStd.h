@@ -107,18 +107,6 @@ public:
                                           QWidget* parent = nullptr);
     static TDialogSollStdAuftragSum* Instance();
 
-    QTabWidget* PageMa = nullptr;  // "Mitarbeiter", "Personalgruppen"
-    QTableWidget* GridMa = nullptr;
-    QTableWidget* GridGrp = nullptr;
-    QTabWidget* PageTrees = nullptr;  // "Gesamt", "Teilleistungen"
-    TFrameSollStunden* FrameGesamt = nullptr;
-    TFrameSollStunden* FrameTl = nullptr;
-    QPushButton* BtnAdd = nullptr;
-    QPushButton* BtnRemove = nullptr;
-    QPushButton* BtnEinsatzplanung = nullptr;
-    QPushButton* BtnOK = nullptr;
-    QPushButton* BtnCancel = nullptr;
-
     // The drag data of a list row.
     static std::unique_ptr<QMimeData> MimeOf(QTableWidget* grid, int row, bool group);
     void AddByButton();
@@ -138,4 +126,18 @@ private:
     std::function<void()> m_onAfterOK;
     bool m_positioned = false;
     static QPointer<TDialogSollStdAuftragSum> s_instance;
+
+    friend class TstDlgSollStd;
+    friend class TstFrameMaSoll;
+    QTabWidget* PageMa = nullptr;  // "Mitarbeiter", "Personalgruppen"
+    QTableWidget* GridMa = nullptr;
+    QTableWidget* GridGrp = nullptr;
+    QTabWidget* PageTrees = nullptr;  // "Gesamt", "Teilleistungen"
+    TFrameSollStunden* FrameGesamt = nullptr;
+    TFrameSollStunden* FrameTl = nullptr;
+    QPushButton* BtnAdd = nullptr;
+    QPushButton* BtnRemove = nullptr;
+    QPushButton* BtnEinsatzplanung = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QPushButton* BtnCancel = nullptr;
 };

@@ -30,6 +30,24 @@ public:
     void AssignParams(TProjektParamList& params);
     TParamDefEdit* Edit() const { return m_edit.get(); }
 
+private:
+    void fillList();
+    void showParam();
+    void storeControls();
+    void applyEnable();
+    void fillDefParams();
+    void rowClicked(int row);
+    void typeChosen(int typ);
+    void editListe();
+    void editFormat();
+    TPopUpForm* createVorgabePicker(QWidget* owner);
+    void okClicked();
+
+    std::unique_ptr<TParamDefEdit> m_edit;
+    int m_recht = 0;
+    bool m_filling = false;
+
+    friend class TstDlgProjParam;
     QListWidget* ParamList = nullptr;
     QPushButton* BtnAppend = nullptr;
     QPushButton* BtnInsert = nullptr;
@@ -58,23 +76,6 @@ public:
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
-
-private:
-    void fillList();
-    void showParam();
-    void storeControls();
-    void applyEnable();
-    void fillDefParams();
-    void rowClicked(int row);
-    void typeChosen(int typ);
-    void editListe();
-    void editFormat();
-    TPopUpForm* createVorgabePicker(QWidget* owner);
-    void okClicked();
-
-    std::unique_ptr<TParamDefEdit> m_edit;
-    int m_recht = 0;
-    bool m_filling = false;
 };
 
 // Shows the dialog for the list of value table table (captioned with the table's display

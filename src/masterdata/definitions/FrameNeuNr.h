@@ -33,20 +33,6 @@ public:
     TLfdNrPosQuestion LfdNrPosAsk;
     TBackSlashAsk BackSlashAsk;
 
-    TVariEdit* SchemaEdit = nullptr;
-    QComboBox* VariBox = nullptr;
-    QStackedWidget* Options = nullptr;  // page 0 parameter, page 1 number
-    QComboBox* ParamBox = nullptr;
-    QCheckBox* TeilText = nullptr;
-    QLabel* PosLabel = nullptr;
-    QSpinBox* PosEdit = nullptr;
-    QLabel* AnzLabel = nullptr;
-    QSpinBox* AnzEdit = nullptr;
-    QSpinBox* DigitsEdit = nullptr;
-    QListWidget* UniqueList = nullptr;
-    QCheckBox* AutoCheck = nullptr;
-    QCheckBox* AenderbarCheck = nullptr;
-
 private:
     TNeuNrTokenForm form() const;
     void showForm(const TNeuNrTokenForm& f);
@@ -64,6 +50,21 @@ private:
     bool DoTeilTextClick = true;
     bool DoVariableChange = true;
     bool DoEditPosChange = true;
+
+    friend class TstFrameNeuNr;
+    TVariEdit* SchemaEdit = nullptr;
+    QComboBox* VariBox = nullptr;
+    QStackedWidget* Options = nullptr;  // page 0 parameter, page 1 number
+    QComboBox* ParamBox = nullptr;
+    QCheckBox* TeilText = nullptr;
+    QLabel* PosLabel = nullptr;
+    QSpinBox* PosEdit = nullptr;
+    QLabel* AnzLabel = nullptr;
+    QSpinBox* AnzEdit = nullptr;
+    QSpinBox* DigitsEdit = nullptr;
+    QListWidget* UniqueList = nullptr;
+    QCheckBox* AutoCheck = nullptr;
+    QCheckBox* AenderbarCheck = nullptr;
 };
 
 // The question for the running number's position when it cannot be worked out.
@@ -75,6 +76,7 @@ public:
     // The numbering service's question answered by this dialog.
     static bool Ask(const QString& beispiel, int vorschlag, TLfdNrPosAnswer& answer, QWidget* parent = nullptr);
 
+private:
     QSpinBox* PosEdit = nullptr;
     QRadioButton* VonVorn = nullptr;
     QRadioButton* VonHinten = nullptr;

@@ -302,7 +302,7 @@ int TTeillstgFenster::DeleteMsg(int msgId)
     if (ExecDeleteDialog)
         return ExecDeleteDialog(text);
     TDialogLoeschenKstSt dlg(AdvToolBarButtonDelete->toolTip(), text, QString(), this);
-    dlg.cbAufw->hide();
+    dlg.HideAufwOption();
     return dlg.exec();
 }
 

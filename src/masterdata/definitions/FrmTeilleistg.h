@@ -19,11 +19,6 @@ public:
     explicit TTeillstgFenster(const TWindowRequest& request);
     ~TTeillstgFenster() override;
 
-    QSplitter* SplitterGrp = nullptr;
-    TDBNaviGrid* GrpGrid = nullptr;
-    QLineEdit* EditKuerzel = nullptr;
-    QLineEdit* EditBezeich = nullptr;
-    QLabel* LabelKeineTl = nullptr;  // shown on a database without the tables
     QString AktTlGrp;  // the current group's key
     QString GrpAlt;    // the group key before the edit; empty while inserting
 
@@ -58,6 +53,13 @@ private:
 
     bool m_gruppenGeladen = false;
     bool m_tabellenFehlen = false;
+
+    friend class TstFrmTeilleistg;
+    QSplitter* SplitterGrp = nullptr;
+    TDBNaviGrid* GrpGrid = nullptr;
+    QLineEdit* EditKuerzel = nullptr;
+    QLineEdit* EditBezeich = nullptr;
+    QLabel* LabelKeineTl = nullptr;  // shown on a database without the tables
 };
 
 // Puts "FrmTlst" into the window table and into the filter field sources.

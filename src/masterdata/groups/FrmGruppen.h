@@ -18,10 +18,6 @@ public:
     QString GrNeu;  // the key being posted
     bool TabelleFehlt() const { return m_tabelleFehlt; }
 
-    QLabel* LabelKeineGruppen = nullptr;
-    TPopFormButton* BtnTyp = nullptr;
-    QLabel* LabelTypName = nullptr;
-
     void SetSQL() override;
     void DoAfterSetSQL() override;
     void DoBeforePost() override;
@@ -36,6 +32,11 @@ private:
 
     bool m_tabelleFehlt = false;
     bool m_renamed = false;
+
+    friend class TstFrmGruppen;
+    QLabel* LabelKeineGruppen = nullptr;
+    TPopFormButton* BtnTyp = nullptr;
+    QLabel* LabelTypName = nullptr;
 };
 
 // Puts "FrmKsGr" into the window table.

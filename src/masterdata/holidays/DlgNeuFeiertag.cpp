@@ -47,8 +47,10 @@ TDialogNeuFeiertag::TDialogNeuFeiertag(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("DialogNeuFeiertag"));
     setWindowTitle(QStringLiteral("Neuer Feiertag"));
     EditName = new QLineEdit(this);
+    EditName->setObjectName(QStringLiteral("EditName"));
     EditName->setAccessibleName(QStringLiteral("Name"));
     Pages = new QTabWidget(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
     Pages->setAccessibleName(QStringLiteral("Art"));
 
     auto* fix = new QWidget;
@@ -94,6 +96,7 @@ TDialogNeuFeiertag::TDialogNeuFeiertag(QWidget* parent) : QDialog(parent)
 
     auto* all = new QWidget;
     EditCode = new QLineEdit(all);
+    EditCode->setObjectName(QStringLiteral("EditCode"));
     EditCode->setAccessibleName(QStringLiteral("Code"));
     auto* allLay = new QHBoxLayout(all);
     allLay->addWidget(EditCode);
@@ -105,6 +108,7 @@ TDialogNeuFeiertag::TDialogNeuFeiertag(QWidget* parent) : QDialog(parent)
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setAccessibleName(QStringLiteral("OK"));
     CancelBtn->setAccessibleName(QStringLiteral("Abbrechen"));
     OKBtn->setDefault(true);

@@ -24,6 +24,14 @@ public:
     // Also makes the caption "Feiertag bearbeiten".
     void SetHolidayName(const QString& name);
 
+    void done(int r) override;
+
+private:
+    THolidayCodeForm form() const;
+    void setForm(const THolidayCodeForm& f);
+
+    friend class TstDlgNeuFeiertag;
+    friend class TstFrameFeiertage;
     QLineEdit* EditName = nullptr;
     QTabWidget* Pages = nullptr;
     QComboBox* CbTag = nullptr;
@@ -37,10 +45,4 @@ public:
     QLineEdit* EditCode = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
-
-    void done(int r) override;
-
-private:
-    THolidayCodeForm form() const;
-    void setForm(const THolidayCodeForm& f);
 };

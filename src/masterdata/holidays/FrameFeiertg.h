@@ -23,18 +23,19 @@ public:
     TPopUpFormWahlHolidayTyp(QWidget* owner, const QString& value);
     QString ResultText() const override;
 
-    QRadioButton* RbVoll = nullptr;
-    QRadioButton* RbHalb = nullptr;
-    QRadioButton* RbSonst = nullptr;
-    QSpinBox* EditProzent = nullptr;
-    QPushButton* BtnOK = nullptr;
-
 protected:
     bool FormKeyPress(QKeyEvent* event) override;
 
 private:
     void sync();
     THolidayShareChoice m_choice;
+
+    friend class TstFrameFeiertage;
+    QRadioButton* RbVoll = nullptr;
+    QRadioButton* RbHalb = nullptr;
+    QRadioButton* RbSonst = nullptr;
+    QSpinBox* EditProzent = nullptr;
+    QPushButton* BtnOK = nullptr;
 };
 
 // Years of validity of a region's holiday link: "Immer", "ab Jahr", "bis Jahr".
@@ -45,13 +46,6 @@ public:
     int fAbYear() const { return m_choice.resultAb(); }
     int fBisYear() const { return m_choice.resultBis(); }
 
-    QCheckBox* CbImmer = nullptr;
-    QCheckBox* CbAb = nullptr;
-    QCheckBox* CbBis = nullptr;
-    QSpinBox* EditAb = nullptr;
-    QSpinBox* EditBis = nullptr;
-    QPushButton* BtnOK = nullptr;
-
 protected:
     bool FormKeyPress(QKeyEvent* event) override;
 
@@ -59,6 +53,14 @@ private:
     void sync();
     THolidayYearChoice m_choice;
     bool m_syncing = false;
+
+    friend class TstFrameFeiertage;
+    QCheckBox* CbImmer = nullptr;
+    QCheckBox* CbAb = nullptr;
+    QCheckBox* CbBis = nullptr;
+    QSpinBox* EditAb = nullptr;
+    QSpinBox* EditBis = nullptr;
+    QPushButton* BtnOK = nullptr;
 };
 
 // The holiday list of the shown region: a check per holiday, its day, share and years.
@@ -100,17 +102,6 @@ public:
     bool Changed() const { return m_work && m_work->Changed(); }
     TFeiertageWork* Work() const { return m_work.get(); }
 
-    QLabel* LabelRegion = nullptr;
-    QComboBox* CbRegion = nullptr;
-    QSpinBox* EditYear = nullptr;
-    TFeiertagGrid* Grid = nullptr;
-    QPushButton* BtnNeu = nullptr;
-    QPushButton* BtnEdit = nullptr;
-    QPushButton* BtnDelete = nullptr;
-    QPushButton* BtnExport = nullptr;
-    QPushButton* BtnImport = nullptr;
-    QPushButton* BtnReset = nullptr;
-
     // File choices (tests replace them): empty when cancelled.
     std::function<QString(QWidget* parent)> ChooseExportFile;
     std::function<QString(QWidget* parent)> ChooseImportFile;
@@ -129,4 +120,16 @@ private:
     std::unique_ptr<TFeiertageWork> m_work;
     bool m_loaded = false;
     bool DoChangeHolidays = false;  // off while the page is set up
+
+    friend class TstFrameFeiertage;
+    QLabel* LabelRegion = nullptr;
+    QComboBox* CbRegion = nullptr;
+    QSpinBox* EditYear = nullptr;
+    TFeiertagGrid* Grid = nullptr;
+    QPushButton* BtnNeu = nullptr;
+    QPushButton* BtnEdit = nullptr;
+    QPushButton* BtnDelete = nullptr;
+    QPushButton* BtnExport = nullptr;
+    QPushButton* BtnImport = nullptr;
+    QPushButton* BtnReset = nullptr;
 };

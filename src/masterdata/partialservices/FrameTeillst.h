@@ -28,17 +28,19 @@ public:
     void SetValue(const QString& value);
     QString Value() const { return TlGruppenWert(m_checked); }
 
-    QTableWidget* GridGruppen = nullptr;
-    QListWidget* ListStdTl = nullptr;
-    QPushButton* BtnOK = nullptr;
-    QPushButton* BtnAbbruch = nullptr;
-
 private:
     void groupToggled(int row);
     void loadStdTl();
 
     QStringList m_checked;
     bool m_setting = false;
+
+    friend class TstDlgNeuProjekt;
+    friend class TstFrameTeillst;
+    QTableWidget* GridGruppen = nullptr;
+    QListWidget* ListStdTl = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QPushButton* BtnAbbruch = nullptr;
 };
 
 // The partial services of one project: the rows in a navigator grid written through by ID,
@@ -49,12 +51,6 @@ class TFrameTeilleistungen final : public QWidget {
 public:
     explicit TFrameTeilleistungen(QWidget* parent = nullptr);
     ~TFrameTeilleistungen() override;
-
-    TDBNaviGrid* Grid = nullptr;
-    QPushButton* BtnStdTl = nullptr;
-    QPushButton* BtnAlleEin = nullptr;
-    QPushButton* BtnAlleAus = nullptr;
-    QPushButton* BtnAuftrSum = nullptr;
 
     // 0 full, 1 read only, 2 none, 3 full without order sum, 4 read only without order sum.
     void SetRecht(int level);
@@ -108,4 +104,11 @@ private:
     bool m_doStdSatzChange = true;
     bool m_toggleGuard = true;
     TTlWerte m_snapshot;
+
+    friend class TstFrameTeillst;
+    TDBNaviGrid* Grid = nullptr;
+    QPushButton* BtnStdTl = nullptr;
+    QPushButton* BtnAlleEin = nullptr;
+    QPushButton* BtnAlleAus = nullptr;
+    QPushButton* BtnAuftrSum = nullptr;
 };

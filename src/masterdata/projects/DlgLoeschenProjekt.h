@@ -21,6 +21,10 @@ public:
     bool GetRgLoeschen() const;
     bool GetVorgLoeschen() const;
 
+private:
+    friend class TstFrmProjekt;
+    friend class TstFrmProjektPost;
+    friend class TstPrjDelete;
     QLabel* LabelFrage = nullptr;
     QCheckBox* cbAufw = nullptr;
     QCheckBox* cbRg = nullptr;

@@ -21,12 +21,6 @@ public:
     void SetPrjZiel(const TPrjTreeItem* pti);
     const TPrjTreeItem* PrjZiel() const { return fPrjZiel; }
 
-    QLabel* LabelPrj = nullptr;
-    QLineEdit* EditZiel = nullptr;
-    TPopFormButton* PopFormBtnZiel = nullptr;
-    QLabel* LabelZielBez = nullptr;
-    QPushButton* BtnOK = nullptr;
-    QPushButton* BtnAbbrechen = nullptr;
     QString PopUpKey;
 
 protected:
@@ -37,6 +31,15 @@ private:
 
     const TPrjTreeItem* fPrjAlt = nullptr;
     const TPrjTreeItem* fPrjZiel = nullptr;
+
+    friend class TstDlgMovePrj;
+    friend class TstFrmProjekt;
+    QLabel* LabelPrj = nullptr;
+    QLineEdit* EditZiel = nullptr;
+    TPopFormButton* PopFormBtnZiel = nullptr;
+    QLabel* LabelZielBez = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QPushButton* BtnAbbrechen = nullptr;
 };
 
 // The move dialog for the project: the number of the picked new parent, or empty when the

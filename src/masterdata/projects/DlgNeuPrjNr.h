@@ -19,13 +19,15 @@ public:
     bool GetMitUnterPrj() const;
     void accept() override;
 
+private:
+    const TPrjTree& m_tree;
+
+    friend class TstDlgMovePrj;
+    friend class TstFrmProjekt;
     QLineEdit* EditNeuNr = nullptr;
     QCheckBox* cbMitUnterPrj = nullptr;
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnAbbrechen = nullptr;
-
-private:
-    const TPrjTree& m_tree;
 };
 
 // The duplicate dialog for the project: true on OK with the new number and the sub-project

@@ -17,16 +17,18 @@ public:
     explicit TDialoggNeuPrjNrParams(TNeuNrCustom& nn, QWidget* parent = nullptr);
     ~TDialoggNeuPrjNrParams() override;
 
-    TFrameProjektparameter* FrameParams = nullptr;
-    QPushButton* BtnOK = nullptr;
-    QPushButton* BtnAbbrechen = nullptr;
-    QPushButton* BtnHilfe = nullptr;
-
     void accept() override;
 
 private:
     TNeuNrCustom& fnn;
     std::unique_ptr<TProjektParamList> NeuProjParams;
+
+    friend class TstDlgNeuPrjNrParams;
+    friend class TstFrmProjektPost;
+    TFrameProjektparameter* FrameParams = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QPushButton* BtnAbbrechen = nullptr;
+    QPushButton* BtnHilfe = nullptr;
 };
 
 // The project parameters whose display names the generator's parameter list names, copied into

@@ -197,8 +197,10 @@ void TDlgNeuesProjekt::buildPages()
     QWidget* nrName = seite("SeiteNrName");
     auto* form = new QFormLayout(nrName);
     EditPrjNr = new QLineEdit(nrName);
+    EditPrjNr->setObjectName(QStringLiteral("EditPrjNr"));
     EditPrjNr->setAccessibleName(QStringLiteral("Projekt-Nr."));
     EditBesch = new QLineEdit(nrName);
+    EditBesch->setObjectName(QStringLiteral("EditBesch"));
     EditBesch->setAccessibleName(QStringLiteral("Beschreibung"));
     EditAuftrSum = new QDoubleSpinBox(nrName);
     EditAuftrSum->setAccessibleName(QStringLiteral("Auftragssumme"));
@@ -308,6 +310,7 @@ void TDlgNeuesProjekt::buildButtons()
     zeile->addStretch(1);
     BtnZurueck = knopf(QStringLiteral("<< Zurück"), QStringLiteral("Zurück"));
     BtnWeiter = knopf(neuPrjDlgText(2403, "&Weiter >>"), QStringLiteral("Weiter"));
+    BtnWeiter->setObjectName(QStringLiteral("BtnWeiter"));
     BtnWeiter->setDefault(true);
     BtnAbbruch = knopf(QStringLiteral("Abbruch"), QStringLiteral("Abbruch"));
     BtnZurueck->setEnabled(false);

@@ -36,37 +36,6 @@ public:
     TDlgNeuesProjekt(const QString& rechteFilterR, const QString& rechteFilterW, QWidget* parent = nullptr);
     ~TDlgNeuesProjekt() override;
 
-    QLabel* LabelTitel = nullptr;
-    QLabel* LabelBeschreibung = nullptr;
-    QStackedWidget* Seiten = nullptr;
-    QRadioButton* RbOberste = nullptr;
-    QRadioButton* RbUnterprojekt = nullptr;
-    QTreeView* TreePrj = nullptr;
-    TFrameProjektparameter* FrameNrParams = nullptr;
-    QLineEdit* EditPrjNr = nullptr;
-    QLineEdit* EditBesch = nullptr;
-    QDoubleSpinBox* EditAuftrSum = nullptr;
-    QDateEdit* EditBeginn = nullptr;
-    TFrameProjektparameter* FrameParams = nullptr;
-    QButtonGroup* RgSonder = nullptr;  // ids are the choice's index
-    QGroupBox* GbUeberstunden = nullptr;
-    QRadioButton* RbUeADurchfuehren = nullptr;
-    QRadioButton* RbUeANicht = nullptr;
-    QRadioButton* RbTlStandard = nullptr;
-    QRadioButton* RbTlHoai = nullptr;
-    QRadioButton* RbTlSelbst = nullptr;
-    QLineEdit* EditTlGruppe = nullptr;
-    QPushButton* BtnTlGruppeWahl = nullptr;
-    QPushButton* BtnTlGruppenBearbeiten = nullptr;
-    QRadioButton* RbVorgStandard = nullptr;
-    QRadioButton* RbVorgSelbst = nullptr;
-    QLineEdit* EditVorgGruppe = nullptr;
-    QPushButton* BtnVorgGruppenBearbeiten = nullptr;
-    QPushButton* BtnHilfe = nullptr;
-    QPushButton* BtnZurueck = nullptr;
-    QPushButton* BtnWeiter = nullptr;
-    QPushButton* BtnAbbruch = nullptr;
-
     // Set by the caller before showing (VORG: a new sub-project; PROJ_NR: the project to
     // preselect), read afterwards.
     QString PROJ_NR;
@@ -115,6 +84,38 @@ private:
     bool m_showNrParams = false;
     bool m_vorbereitet = false;
     int m_color = 0;
+
+    friend class TstDlgNeuProjekt;
+    QLabel* LabelTitel = nullptr;
+    QLabel* LabelBeschreibung = nullptr;
+    QStackedWidget* Seiten = nullptr;
+    QRadioButton* RbOberste = nullptr;
+    QRadioButton* RbUnterprojekt = nullptr;
+    QTreeView* TreePrj = nullptr;
+    TFrameProjektparameter* FrameNrParams = nullptr;
+    QLineEdit* EditPrjNr = nullptr;
+    QLineEdit* EditBesch = nullptr;
+    QDoubleSpinBox* EditAuftrSum = nullptr;
+    QDateEdit* EditBeginn = nullptr;
+    TFrameProjektparameter* FrameParams = nullptr;
+    QButtonGroup* RgSonder = nullptr;  // ids are the choice's index
+    QGroupBox* GbUeberstunden = nullptr;
+    QRadioButton* RbUeADurchfuehren = nullptr;
+    QRadioButton* RbUeANicht = nullptr;
+    QRadioButton* RbTlStandard = nullptr;
+    QRadioButton* RbTlHoai = nullptr;
+    QRadioButton* RbTlSelbst = nullptr;
+    QLineEdit* EditTlGruppe = nullptr;
+    QPushButton* BtnTlGruppeWahl = nullptr;
+    QPushButton* BtnTlGruppenBearbeiten = nullptr;
+    QRadioButton* RbVorgStandard = nullptr;
+    QRadioButton* RbVorgSelbst = nullptr;
+    QLineEdit* EditVorgGruppe = nullptr;
+    QPushButton* BtnVorgGruppenBearbeiten = nullptr;
+    QPushButton* BtnHilfe = nullptr;
+    QPushButton* BtnZurueck = nullptr;
+    QPushButton* BtnWeiter = nullptr;
+    QPushButton* BtnAbbruch = nullptr;
 };
 
 // What the window hands to a new project: the parent of a new sub-project, else the current

@@ -50,46 +50,8 @@ public:
     explicit TProjektFenster(const TWindowRequest& request);
     ~TProjektFenster() override;
 
-    QTreeView* TreeNt = nullptr;
-    QComboBox* CbSuchFeld = nullptr;   // "Suchen in:"
-    QLineEdit* EditSuchText = nullptr;  // "nach"
-    QToolButton* BtnSucheBeenden = nullptr;
-    QToolButton* BtnSuchOptionen = nullptr;
-    QToolButton* BtnAnsicht = nullptr;  // "Ansicht umschalten"
-    QCheckBox* CbAbgeschl = nullptr;    // "abgeschl. Projekte zeigen"
-    QToolButton* BtnNeuesProjekt = nullptr;
-    QToolButton* BtnProjektLoeschen = nullptr;
-    QLabel* LbTreeRecNr = nullptr;
-    QLabel* LabelProjNr = nullptr;
-    QLabel* LabelBesch = nullptr;
-    QLabel* LabelAuftrSum = nullptr;
-    QTabWidget* PageControl2 = nullptr;
-    QLabel* LabelUeberschrift = nullptr;  // heading of the grid
-    TFrameProjektparameter* FrameParameter = nullptr;  // page "Parameter"
-    QGroupBox* RollOutParamOpt = nullptr;              // "Optionen" below the parameters
-    QPushButton* BtnParamBearbeiten = nullptr;
-    QRadioButton* RbVomVorg = nullptr;      // "vom übergeordneten Projekt"
-    QRadioButton* RbVonProjekt = nullptr;   // "von einem anderen Projekt"
-    QLineEdit* EditUebernahmePrj = nullptr;
-    QLabel* LabelUebernahmeBez = nullptr;
-    QPushButton* BtnUebernehmen = nullptr;
-    QButtonGroup* RgSonder = nullptr;       // page "Sonderfunktionen", ids are the stored values
-    TFrameTeilleistungen* FrameTeillst = nullptr;  // page "Teilleistungen"
-    QPushButton* BtnEigenesFenster = nullptr;      // "eigenes Fenster ->"
-    TFrameMaSollStd* FrameSollStd = nullptr;       // page "Budget-Stunden" (never shown)
-    QButtonGroup* RgSonderRecord = nullptr;        // the grid record's pages
-    TFrameTeilleistungen* FrameTeillstRecord = nullptr;
-    QToolButton* BtnProjektSpeichern = nullptr;
-    QWidget* PanelColumnsHint = nullptr;      // how to edit the columns
-    QPushButton* BtnHintSchliessen = nullptr;
-    QCheckBox* CbHintNichtMehr = nullptr;     // "Diesen Hinweis nicht mehr zeigen"
-    QMenu* PopupHeader = nullptr;             // "Spalten &bearbeiten", "Spalten &zurücksetzen"
-    QWidget* PanelInsertMarker = nullptr;     // where a dragged column would land
-    QLabel* LabelDragHint = nullptr;
     bool ShowColumnsHint = true;
     bool fColumnsChanged = false;
-    QSplitter* SplitterOben = nullptr;  // upper part (tree and details) over the grid
-    QSplitter* SplitterTree = nullptr;  // tree panel beside the details
 
     // The one-second search timer: starts it (tests put their own in place).
     std::function<void(int ms)> StartSearchTimer;
@@ -170,22 +132,12 @@ public:
     void SetAuftragssumme(double value);
     // The current project's record on "Allgemein" (FrmProjektForm.cpp): "Projekt speichern" posts
     // it (throws when refused, nothing written), "Bearbeitung abbrechen" reloads it.
-    QLineEdit* EditProjNr = nullptr;
-    QLineEdit* EditBesch = nullptr;
-    QCheckBox* CbAbgeschlossen = nullptr;
-    QCheckBox* CbGesperrt = nullptr;  // "gesperrt"
-    QToolButton* BtnBearbeitungAbbrechen = nullptr;
     bool PrjEditing() const { return m_prjEdit; }
     void PostProjekt();
     void CancelProjekt();
     TPrjMobil Mobil = TPrjMobil::Standard();  // the pushes after a post (tests put a fake here)
-    QLabel* LabelAuftrSumBrutto = nullptr;  // "AuftrSum Brutto:"
-    QLineEdit* EditAuftrSumBrutto = nullptr;
-    QPushButton* BtnBerechnen = nullptr;
 
     // The tree's project menu and the commands behind it (FrmProjektMenu.cpp).
-    QMenu* PopupProjekt = nullptr;
-    QToolButton* BtnDocDir = nullptr;  // "Projektordner im Explorer öffnen"
     QString NeuPrjVorg;                // parent of the next new project ("neues &Unterprojekt")
     // Opens the project folder (tests put their own in place; unset: the desktop's handler).
     std::function<bool(const QUrl&)> OpenFolder;
@@ -302,6 +254,58 @@ private:
     std::shared_ptr<TDropTerminListZeiten> m_dropList;  // appointments dropped on a node
     bool m_suchenLaeuft = false;      // the search dialog is open over the tree's projects
     QList<int> m_splitTreeSizes;      // tree and details side by side, while mode 2 parts them
+
+    friend class TstDlgNeuProjekt;
+    friend class TstFrmProjekt;
+    friend class TstFrmProjektPost;
+    QTreeView* TreeNt = nullptr;
+    QComboBox* CbSuchFeld = nullptr;   // "Suchen in:"
+    QLineEdit* EditSuchText = nullptr;  // "nach"
+    QToolButton* BtnSucheBeenden = nullptr;
+    QToolButton* BtnSuchOptionen = nullptr;
+    QToolButton* BtnAnsicht = nullptr;  // "Ansicht umschalten"
+    QCheckBox* CbAbgeschl = nullptr;    // "abgeschl. Projekte zeigen"
+    QToolButton* BtnNeuesProjekt = nullptr;
+    QToolButton* BtnProjektLoeschen = nullptr;
+    QLabel* LbTreeRecNr = nullptr;
+    QLabel* LabelProjNr = nullptr;
+    QLabel* LabelBesch = nullptr;
+    QLabel* LabelAuftrSum = nullptr;
+    QTabWidget* PageControl2 = nullptr;
+    QLabel* LabelUeberschrift = nullptr;  // heading of the grid
+    TFrameProjektparameter* FrameParameter = nullptr;  // page "Parameter"
+    QGroupBox* RollOutParamOpt = nullptr;              // "Optionen" below the parameters
+    QPushButton* BtnParamBearbeiten = nullptr;
+    QRadioButton* RbVomVorg = nullptr;      // "vom übergeordneten Projekt"
+    QRadioButton* RbVonProjekt = nullptr;   // "von einem anderen Projekt"
+    QLineEdit* EditUebernahmePrj = nullptr;
+    QLabel* LabelUebernahmeBez = nullptr;
+    QPushButton* BtnUebernehmen = nullptr;
+    QButtonGroup* RgSonder = nullptr;       // page "Sonderfunktionen", ids are the stored values
+    TFrameTeilleistungen* FrameTeillst = nullptr;  // page "Teilleistungen"
+    QPushButton* BtnEigenesFenster = nullptr;      // "eigenes Fenster ->"
+    TFrameMaSollStd* FrameSollStd = nullptr;       // page "Budget-Stunden" (never shown)
+    QButtonGroup* RgSonderRecord = nullptr;        // the grid record's pages
+    TFrameTeilleistungen* FrameTeillstRecord = nullptr;
+    QToolButton* BtnProjektSpeichern = nullptr;
+    QWidget* PanelColumnsHint = nullptr;      // how to edit the columns
+    QPushButton* BtnHintSchliessen = nullptr;
+    QCheckBox* CbHintNichtMehr = nullptr;     // "Diesen Hinweis nicht mehr zeigen"
+    QMenu* PopupHeader = nullptr;             // "Spalten &bearbeiten", "Spalten &zurücksetzen"
+    QWidget* PanelInsertMarker = nullptr;     // where a dragged column would land
+    QLabel* LabelDragHint = nullptr;
+    QSplitter* SplitterOben = nullptr;  // upper part (tree and details) over the grid
+    QSplitter* SplitterTree = nullptr;  // tree panel beside the details
+    QLineEdit* EditProjNr = nullptr;
+    QLineEdit* EditBesch = nullptr;
+    QCheckBox* CbAbgeschlossen = nullptr;
+    QCheckBox* CbGesperrt = nullptr;  // "gesperrt"
+    QToolButton* BtnBearbeitungAbbrechen = nullptr;
+    QLabel* LabelAuftrSumBrutto = nullptr;  // "AuftrSum Brutto:"
+    QLineEdit* EditAuftrSumBrutto = nullptr;
+    QPushButton* BtnBerechnen = nullptr;
+    QMenu* PopupProjekt = nullptr;
+    QToolButton* BtnDocDir = nullptr;  // "Projektordner im Explorer öffnen"
 };
 
 // Puts "FrmProj" into the table of filter-field sources (also for "FrmPrj1"); Pellix opens no

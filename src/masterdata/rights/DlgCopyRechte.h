@@ -21,15 +21,6 @@ public:
     QString NachMa() const;
     void SetNachMa(const QString& kuerzel);
 
-    QLineEdit* EditVon = nullptr;
-    QLineEdit* EditNach = nullptr;
-    TPopFormButton* BtnVon = nullptr;
-    TPopFormButton* BtnNach = nullptr;
-    QLabel* LabelVonName = nullptr;
-    QLabel* LabelNachName = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -41,4 +32,14 @@ private:
 
     TRechteWork& m_rw;
     QString m_popUpKey;
+
+    friend class TstFrameRechte2;
+    QLineEdit* EditVon = nullptr;
+    QLineEdit* EditNach = nullptr;
+    TPopFormButton* BtnVon = nullptr;
+    TPopFormButton* BtnNach = nullptr;
+    QLabel* LabelVonName = nullptr;
+    QLabel* LabelNachName = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
 };

@@ -510,14 +510,14 @@ void TFrameRechte2::changed()
 
 void TFrameRechte2::zeigeHint(TFrameGridRechte* grid)
 {
-    if (!LabelHint || !FieldHint)
+    if (!ShowHint || !FieldHint)
         return;
     const TRechtItem* it = grid->GetCurrentItem();
     const int col = grid->GetFocusedColumn();
     if (!it || col < 0)
         return;
     const int nr = (grid->Typ() == TRechteGridTyp::trgReports ? 299 : 199) + col;
-    LabelHint->setText(FieldHint(nr).replace(QStringLiteral("%s"), it->fDisplayName));
+    ShowHint(FieldHint(nr).replace(QStringLiteral("%s"), it->fDisplayName));
 }
 
 void TFrameRechte2::GroesseSpeichern2(const QString& section, TExtIniFile& ini) const
@@ -525,6 +525,26 @@ void TFrameRechte2::GroesseSpeichern2(const QString& section, TExtIniFile& ini) 
     ini.WriteInteger(section, QStringLiteral("TabSheetRechte"), PageControl->currentIndex());
     fgForms->GroesseSpeichern(section, ini);
     fgReports->GroesseSpeichern(section, ini);
+}
+
+bool TFrameRechte2::CopyFocusedGrid()
+{
+    for (TFrameGridRechte* g : {fgForms, fgReports})
+        if (g->vst->hasFocus()) {
+            g->CopyToClipboard();
+            return true;
+        }
+    return false;
+}
+
+bool TFrameRechte2::PasteFocusedGrid()
+{
+    for (TFrameGridRechte* g : {fgForms, fgReports})
+        if (g->vst->hasFocus()) {
+            g->PasteFromClipboard();
+            return true;
+        }
+    return false;
 }
 
 void TFrameRechte2::GroesseLesen2(const QString& section, TExtIniFile& ini)

@@ -106,24 +106,17 @@ public:
 
     void GroesseSpeichern2(const QString& section, TExtIniFile& ini) const;
     void GroesseLesen2(const QString& section, TExtIniFile& ini);
+    // The grid that has the focus copies its rows, or takes the clipboard's (may throw); false
+    // when neither grid has it.
+    bool CopyFocusedGrid();
+    bool PasteFocusedGrid();
 
     // The host's field hints (199 + column for windows, 299 + column for reports).
-    QLabel* LabelHint = nullptr;
     std::function<QString(int number)> FieldHint;
+    // Where the hint of the focused cell goes (the host's hint line); unset: nowhere.
+    std::function<void(const QString& text)> ShowHint;
 
     std::function<void()> OnChanged;
-
-    QTabWidget* PageControl = nullptr;
-    QCheckBox* cbPrjAndereFrm = nullptr;
-    QCheckBox* cbPrjAndereRep = nullptr;
-    QPushButton* BtnFormsNein = nullptr;
-    QPushButton* BtnFormsLesen = nullptr;
-    QPushButton* BtnFormsVoll = nullptr;
-    QPushButton* BtnRepsNein = nullptr;
-    QPushButton* BtnRepsVoll = nullptr;
-    QPushButton* BtnRepsEinst = nullptr;
-    TFrameGridRechte* fgForms = nullptr;
-    TFrameGridRechte* fgReports = nullptr;
 
     // The filter fields of an area, from its window's filter-field source (empty when none).
     static std::vector<std::unique_ptr<TFilterField>> FilterFelder(const TRechtItem& item, TRechteGridTyp typ);
@@ -137,4 +130,18 @@ private:
     std::unique_ptr<TRechteWork> m_rw;
     int m_recht = 0;
     bool m_laden = false;
+
+    friend class TstFrameRechte2;
+    friend class TstFrmPersonalSeiten;
+    QTabWidget* PageControl = nullptr;
+    QCheckBox* cbPrjAndereFrm = nullptr;
+    QCheckBox* cbPrjAndereRep = nullptr;
+    QPushButton* BtnFormsNein = nullptr;
+    QPushButton* BtnFormsLesen = nullptr;
+    QPushButton* BtnFormsVoll = nullptr;
+    QPushButton* BtnRepsNein = nullptr;
+    QPushButton* BtnRepsVoll = nullptr;
+    QPushButton* BtnRepsEinst = nullptr;
+    TFrameGridRechte* fgForms = nullptr;
+    TFrameGridRechte* fgReports = nullptr;
 };

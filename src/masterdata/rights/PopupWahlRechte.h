@@ -20,12 +20,14 @@ public:
     QString ResultText() const override { return QString::number(Wert()); }
     TPopupAccept AcceptRule() const override { return TPopupAccept::OnlyOk; }
 
+protected:
+    bool FormKeyPress(QKeyEvent* event) override;
+
+private:
+    friend class TstFrameRechte2;
     QListWidget* ListBox = nullptr;
     QCheckBox* cbOhne = nullptr;
     QPushButton* BtnOK = nullptr;
-
-protected:
-    bool FormKeyPress(QKeyEvent* event) override;
 };
 
 // The project-overview picker: "Voll", "nur Einstellungen", "Nein" and the parts of the
@@ -40,6 +42,14 @@ public:
     QString ResultText() const override { return QString::number(Wert()); }
     TPopupAccept AcceptRule() const override { return TPopupAccept::OnlyOk; }
 
+protected:
+    bool FormKeyPress(QKeyEvent* event) override;
+
+private:
+    void enableBoxes();
+    QList<QPair<QCheckBox*, int>> boxes() const;
+
+    friend class TstFrameRechte2;
     QListWidget* ListBox = nullptr;
     QGroupBox* GroupBereiche = nullptr;
     QCheckBox* cbMain = nullptr;
@@ -50,11 +60,4 @@ public:
     QCheckBox* cbChartR = nullptr;
     QCheckBox* cbBudget = nullptr;
     QPushButton* BtnOK = nullptr;
-
-protected:
-    bool FormKeyPress(QKeyEvent* event) override;
-
-private:
-    void enableBoxes();
-    QList<QPair<QCheckBox*, int>> boxes() const;
 };

@@ -115,6 +115,7 @@ TDialogNeuMa::TDialogNeuMa(const QString& newKuerzel, const QString& newName, co
     EditName = neuMaEdit(gForm, general, QStringLiteral("Name"), 50);
     EditKuerzel = neuMaEdit(gForm, general, QStringLiteral("Kürzel"), 6);
     EditRegion = neuMaEdit(gForm, general, QStringLiteral("Region:"), 10, &BtnRegion);
+    EditRegion->setObjectName(QStringLiteral("EditRegion"));
     EditRegion->setReadOnly(true);
     EditEintrDat = neuMaEdit(gForm, general, QStringLiteral("Eintrittsdatum:"), 0, &BtnEintrDat);
     BtnRegion->OnCreatePopUpForm = [this](QWidget* owner) { return createRegionPicker(owner); };
@@ -177,6 +178,7 @@ TDialogNeuMa::TDialogNeuMa(const QString& newKuerzel, const QString& newName, co
     BtnAbbruch = new QPushButton(QStringLiteral("&Abbruch"), this);
     BtnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
     BtnZurueck->setAccessibleName(QStringLiteral("Zurück"));
+    BtnWeiter->setObjectName(QStringLiteral("BtnWeiter"));
     BtnWeiter->setAccessibleName(QStringLiteral("Weiter"));
     BtnAbbruch->setAccessibleName(QStringLiteral("Abbruch"));
     BtnHilfe->setAccessibleName(QStringLiteral("Hilfe"));

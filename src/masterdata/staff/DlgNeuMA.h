@@ -30,26 +30,6 @@ public:
     // The page shown, 0 general, 1 working hours.
     int PageIndex() const { return m_pos; }
 
-    QLineEdit* EditNr = nullptr;
-    QLineEdit* EditName = nullptr;
-    QLineEdit* EditKuerzel = nullptr;
-    QLineEdit* EditRegion = nullptr;
-    QLineEdit* EditEintrDat = nullptr;
-    TPopFormButton* BtnRegion = nullptr;
-    TPopFormButton* BtnEintrDat = nullptr;
-    std::array<QDoubleSpinBox*, 7> EditStd{};
-    QPushButton* BtnStandard40 = nullptr;
-    QPushButton* BtnZurueck = nullptr;
-    QPushButton* BtnWeiter = nullptr;
-    QPushButton* BtnAbbruch = nullptr;
-    QPushButton* BtnHilfe = nullptr;
-    QCheckBox* cbWeiterVerwenden = nullptr;
-    // the salary page (not in the sequence)
-    QLineEdit* EditUeberstAusgl = nullptr;
-    TPopFormButton* BtnUeberstAusgl = nullptr;
-    QLabel* LabelCaption = nullptr;
-    QLabel* LabelDescription = nullptr;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int r) override;
@@ -69,6 +49,30 @@ private:
     QString m_gruppe;  // the cost group most employees have
     QString m_newId;
     QString m_popUpKey;
+
+    friend class TstDlgNeuMA;
+    friend class TstFrmPersonal;
+    friend class TstLoginDialog;
+    friend class TstMobileLogin;
+    QLineEdit* EditNr = nullptr;
+    QLineEdit* EditName = nullptr;
+    QLineEdit* EditKuerzel = nullptr;
+    QLineEdit* EditRegion = nullptr;
+    QLineEdit* EditEintrDat = nullptr;
+    std::array<QDoubleSpinBox*, 7> EditStd{};
+    TPopFormButton* BtnRegion = nullptr;
+    TPopFormButton* BtnEintrDat = nullptr;
+    QPushButton* BtnStandard40 = nullptr;
+    QPushButton* BtnZurueck = nullptr;
+    QPushButton* BtnWeiter = nullptr;
+    QPushButton* BtnAbbruch = nullptr;
+    QPushButton* BtnHilfe = nullptr;
+    QCheckBox* cbWeiterVerwenden = nullptr;
+    // the salary page (not in the sequence)
+    QLineEdit* EditUeberstAusgl = nullptr;
+    TPopFormButton* BtnUeberstAusgl = nullptr;
+    QLabel* LabelCaption = nullptr;
+    QLabel* LabelDescription = nullptr;
 };
 
 // Shows the wizard modally; tests answer it through the responder instead.

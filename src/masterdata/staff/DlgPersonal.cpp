@@ -58,6 +58,14 @@ TDialogLoeschenKstSt::TDialogLoeschenKstSt(const QString& caption, const QString
 
 bool TDialogLoeschenKstSt::AufwLoeschen() const { return cbAufw->isChecked(); }
 
+void TDialogLoeschenKstSt::HideAufwOption() { cbAufw->hide(); }
+
+QString TDialogNeuMASimple::Nr() const { return EditNr->text(); }
+
+QString TDialogNeuMASimple::Kuerzel() const { return EditKuerzel->text(); }
+
+QString TDialogNeuMASimple::Name() const { return EditName->text(); }
+
 TDialogNeuMASimple::TDialogNeuMASimple(const QString& nr, const QString& kuerzel, const QString& name, QWidget* parent)
     : QDialog(parent)
 {

@@ -13,7 +13,10 @@ class TDialogLoeschenKstSt final : public QDialog {
 public:
     TDialogLoeschenKstSt(const QString& caption, const QString& text, const QString& checkText, QWidget* parent = nullptr);
     bool AufwLoeschen() const;
+    // Without the option: a plain question.
+    void HideAufwOption();
 
+private:
     QLabel* LabelText = nullptr;
     QCheckBox* cbAufw = nullptr;
     QPushButton* BtnJa = nullptr;
@@ -26,6 +29,11 @@ class TDialogNeuMASimple final : public QDialog {
 public:
     TDialogNeuMASimple(const QString& nr, const QString& kuerzel, const QString& name, QWidget* parent = nullptr);
 
+    QString Nr() const;
+    QString Kuerzel() const;
+    QString Name() const;
+
+private:
     QLineEdit* EditNr = nullptr;
     QLineEdit* EditKuerzel = nullptr;
     QLineEdit* EditName = nullptr;

@@ -22,6 +22,12 @@ public:
     void Preset(const QString& monat1, const QString& monat2, const QString& kuerzel, bool alles, bool alleMa);
     void UpdateUrlaub();
 
+private:
+    TSollStdRange range(bool* none) const;
+    void okClicked();
+    bool m_presetting = false;
+
+    friend class TstFrmPersonal;
     QRadioButton* rbAlles = nullptr;
     QRadioButton* rbMonat = nullptr;
     QLineEdit* EditMonat1 = nullptr;
@@ -36,11 +42,6 @@ public:
     QLabel* LabelUrlaub = nullptr;
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnAbbrechen = nullptr;
-
-private:
-    TSollStdRange range(bool* none) const;
-    void okClicked();
-    bool m_presetting = false;
 };
 
 // Registers "DlgSollStunden" in the dialog table: every month with time entries, all employees.

@@ -44,11 +44,6 @@ public:
     void SetShowTabs(bool on);
     int TabIndex() const;
 
-    QTabBar* TabControl = nullptr;
-    QTableWidget* Grid = nullptr;
-    TPopFormButton* BtnDatum = nullptr;
-    QPushButton* BtnNeu = nullptr;
-    QPushButton* BtnLoeschen = nullptr;
     QString EintrDatStr;
 
 protected:
@@ -75,4 +70,11 @@ private:
     bool m_doEditItemChange = true;
     QHash<QDate, QString> m_dateTexts;
     QString m_dateTextFormat;
+
+    friend class TstFrmPersonal;
+    QTabBar* TabControl = nullptr;
+    QTableWidget* Grid = nullptr;
+    TPopFormButton* BtnDatum = nullptr;
+    QPushButton* BtnNeu = nullptr;
+    QPushButton* BtnLoeschen = nullptr;
 };

@@ -297,6 +297,7 @@ QWidget* TPersonalFenster::buildAllgemein()
     };
     EditNr = edit(QStringLiteral("Nr."), QStringLiteral("Nr."), QStringLiteral("NR"), 10, nullptr);
     EditName = edit(QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("BEZEICH"), 50, nullptr);
+    EditName->setObjectName(QStringLiteral("EditName"));
     EditKuerzel = edit(QStringLiteral("Kürzel"), QStringLiteral("Kürzel"), QStringLiteral("Kuerzel"), 6, nullptr);
     EditRegion = edit(QStringLiteral("Region:"), QStringLiteral("Region"), QStringLiteral("Region"), 10, &BtnRegion);
     EditEintrDat = edit(QStringLiteral("Eintrittsdatum:"), QStringLiteral("Eintrittsdatum"), QString(), 0, &BtnEintrDat);
@@ -745,7 +746,7 @@ void TPersonalFenster::GroesseLesen2(TExtIniFile& RegIniFile)
     if (width >= -99 && width > 0)
         SplitTab->setSizes({width, qMax(100, SplitTab->width() - width)});
     if (m_seiteRechte)
-        m_seiteRechte->FrameRechte->GroesseLesen2(section, RegIniFile);
+        m_seiteRechte->GroesseLesen2(section, RegIniFile);
 }
 
 void TPersonalFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
@@ -755,7 +756,7 @@ void TPersonalFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
     RegIniFile.WriteInteger(section, QStringLiteral("SplitTab"), SplitTab->sizes().value(0));
     RegIniFile.WriteString(section, QStringLiteral("Version"), kPersonalLayoutVersion);
     if (m_seiteRechte)
-        m_seiteRechte->FrameRechte->GroesseSpeichern2(section, RegIniFile);
+        m_seiteRechte->GroesseSpeichern2(section, RegIniFile);
 }
 
 // ---- the record and its edits
@@ -1385,9 +1386,9 @@ void TPersonalFenster::Duplizieren()
     } else {
         TDialogNeuMASimple dlg(nr, kuerzel, name, this);
         ok = dlg.exec() == QDialog::Accepted;
-        nr = dlg.EditNr->text();
-        kuerzel = dlg.EditKuerzel->text();
-        name = dlg.EditName->text();
+        nr = dlg.Nr();
+        kuerzel = dlg.Kuerzel();
+        name = dlg.Name();
     }
     if (!ok)
         return;

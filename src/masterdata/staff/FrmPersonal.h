@@ -32,57 +32,9 @@ public:
     explicit TPersonalFenster(const TWindowRequest& request);
     ~TPersonalFenster() override;
 
-    QSplitter* SplitTab = nullptr;
-    QTabWidget* Pages = nullptr;
-    QWidget* TabAllgemein = nullptr;
-    QWidget* TabArbeitszeit = nullptr;
-    QWidget* TabGehalt = nullptr;
-    QLineEdit* EditNr = nullptr;
-    QLineEdit* EditName = nullptr;
-    QLineEdit* EditKuerzel = nullptr;
-    QLineEdit* EditRegion = nullptr;
-    QLineEdit* EditEintrDat = nullptr;
-    QLineEdit* EditAustrDat = nullptr;
-    QLineEdit* EditWindowsUser = nullptr;
-    TPopFormButton* BtnRegion = nullptr;
-    TPopFormButton* BtnEintrDat = nullptr;
-    TPopFormButton* BtnAustrDat = nullptr;
-    QPushButton* BtnWindowsUserHilfe = nullptr;
-    // hidden in this edition: the cost group, the employee type, the person group for times and budget and the
-    // password reset
-    QLineEdit* EditGruppe = nullptr;
-    TPopFormButton* BtnGruppe = nullptr;
-    QLineEdit* EditTyp = nullptr;
-    TPopFormButton* BtnTyp = nullptr;
-    QLineEdit* EditPersGrpZeit = nullptr;
-    TPopFormButton* BtnPersGrpZeit = nullptr;
-    QPushButton* BtnPersGrpZeitHilfe = nullptr;
-    QGroupBox* GroupPasswort = nullptr;
-    QPushButton* BtnPasswortReset = nullptr;
-    std::array<QDoubleSpinBox*, 7> EditStd{};
-    QLabel* LabelMontag = nullptr;
-    TFrameValueHistory* FrameVHWochStd = nullptr;
-    QPushButton* BtnStandardwerte = nullptr;
-    QPushButton* BtnAlsStandard = nullptr;
-    QSpinBox* SpinJahr = nullptr;
-    std::array<QDoubleSpinBox*, 12> EditMonat{};
-    QDoubleSpinBox* EditUrlaubStd = nullptr;
-    QLabel* LabelSumme = nullptr;
-    QPushButton* BtnSollGenerieren = nullptr;
-    QCheckBox* cbUrlaubErmitteln = nullptr;
-    QPushButton* BtnUeberstunden = nullptr;
-    TFrameValueHistory* FrameVHStdSatz = nullptr;
-    QDoubleSpinBox* EditStdSatz = nullptr;
-    QDoubleSpinBox* EditGehalt = nullptr;
-    QDoubleSpinBox* EditSozLast = nullptr;
-    QDoubleSpinBox* EditJahresurlaub = nullptr;
-    QLineEdit* EditUeberstIncl = nullptr;  // shown only with OptZandrik
-    TPopFormButton* BtnUeberstIncl = nullptr;
     QAction* ActDuplizieren = nullptr;
     QAction* ActRechteUebertragen = nullptr;
-    // "Rechte" and "Adresse" (not in the smaller editions): built when first shown
-    QWidget* TabRechte = nullptr;
-    QWidget* TabAdresse = nullptr;
+    // The pages "Rechte" and "Adresse" (not in the smaller editions): built when first shown.
     TPersonalRechteSeite* SeiteRechte();
     TPersonalAdressSeite* SeiteAdresse();
 
@@ -193,6 +145,58 @@ private:
     mutable std::array<int, 14> m_fieldPos{};
     TPersonalRechteSeite* m_seiteRechte = nullptr;
     TPersonalAdressSeite* m_seiteAdresse = nullptr;  // positions of the fields a record step reads
+
+    friend class TstFrmPersonal;
+    friend class TstFrmPersonalSeiten;
+    QSplitter* SplitTab = nullptr;
+    QTabWidget* Pages = nullptr;
+    QWidget* TabAllgemein = nullptr;
+    QWidget* TabArbeitszeit = nullptr;
+    QWidget* TabGehalt = nullptr;
+    QLineEdit* EditNr = nullptr;
+    QLineEdit* EditName = nullptr;
+    QLineEdit* EditKuerzel = nullptr;
+    QLineEdit* EditRegion = nullptr;
+    QLineEdit* EditEintrDat = nullptr;
+    QLineEdit* EditAustrDat = nullptr;
+    QLineEdit* EditWindowsUser = nullptr;
+    TPopFormButton* BtnRegion = nullptr;
+    TPopFormButton* BtnEintrDat = nullptr;
+    TPopFormButton* BtnAustrDat = nullptr;
+    QPushButton* BtnWindowsUserHilfe = nullptr;
+    // hidden in this edition: the cost group, the employee type, the person group for times and budget and the
+    // password reset
+    QLineEdit* EditGruppe = nullptr;
+    TPopFormButton* BtnGruppe = nullptr;
+    QLineEdit* EditTyp = nullptr;
+    TPopFormButton* BtnTyp = nullptr;
+    QLineEdit* EditPersGrpZeit = nullptr;
+    TPopFormButton* BtnPersGrpZeit = nullptr;
+    QPushButton* BtnPersGrpZeitHilfe = nullptr;
+    QGroupBox* GroupPasswort = nullptr;
+    QPushButton* BtnPasswortReset = nullptr;
+    std::array<QDoubleSpinBox*, 7> EditStd{};
+    QLabel* LabelMontag = nullptr;
+    TFrameValueHistory* FrameVHWochStd = nullptr;
+    QPushButton* BtnStandardwerte = nullptr;
+    QPushButton* BtnAlsStandard = nullptr;
+    QSpinBox* SpinJahr = nullptr;
+    std::array<QDoubleSpinBox*, 12> EditMonat{};
+    QDoubleSpinBox* EditUrlaubStd = nullptr;
+    QLabel* LabelSumme = nullptr;
+    QPushButton* BtnSollGenerieren = nullptr;
+    QCheckBox* cbUrlaubErmitteln = nullptr;
+    QPushButton* BtnUeberstunden = nullptr;
+    TFrameValueHistory* FrameVHStdSatz = nullptr;
+    QDoubleSpinBox* EditStdSatz = nullptr;
+    QDoubleSpinBox* EditGehalt = nullptr;
+    QDoubleSpinBox* EditSozLast = nullptr;
+    QDoubleSpinBox* EditJahresurlaub = nullptr;
+    QLineEdit* EditUeberstIncl = nullptr;  // shown only with OptZandrik
+    TPopFormButton* BtnUeberstIncl = nullptr;
+    // "Rechte" and "Adresse" (not in the smaller editions): built when first shown
+    QWidget* TabRechte = nullptr;
+    QWidget* TabAdresse = nullptr;
 };
 
 // "FrmPers" in the window table and "DlgSollStunden" in the dialog table.

@@ -36,16 +36,6 @@ public:
     // The new-address wizard; the new row's ID, empty when cancelled. Tests answer it.
     std::function<QString()> ExecNeu;
 
-    QTabWidget* Seiten = nullptr;
-    QHash<QString, QLineEdit*> Edits;  // by column of Adress
-    QPlainTextEdit* MemoBem = nullptr;
-    QLabel* LabelQuelle = nullptr;  // "Adresse aus Outlook:" / "Adresse aus Access:"
-    QLineEdit* EditQuelle = nullptr;
-    QPushButton* BtnQuelleAuswaehlen = nullptr;
-    QPushButton* BtnQuelleEntfernen = nullptr;
-    QPushButton* BtnNeu = nullptr;
-    QPushButton* BtnLoeschen = nullptr;
-    QPushButton* BtnAuswaehlen = nullptr;
     const TAdrVerknuepfung& Adresse() const { return m_adr; }
 
 private:
@@ -57,4 +47,16 @@ private:
     TAdrVerknuepfung m_adr;
     bool m_laden = false;
     bool m_geaendert = false;
+
+    friend class TstFrmPersonalSeiten;
+    QTabWidget* Seiten = nullptr;
+    QHash<QString, QLineEdit*> Edits;  // by column of Adress
+    QPlainTextEdit* MemoBem = nullptr;
+    QLabel* LabelQuelle = nullptr;  // "Adresse aus Outlook:" / "Adresse aus Access:"
+    QLineEdit* EditQuelle = nullptr;
+    QPushButton* BtnQuelleAuswaehlen = nullptr;
+    QPushButton* BtnQuelleEntfernen = nullptr;
+    QPushButton* BtnNeu = nullptr;
+    QPushButton* BtnLoeschen = nullptr;
+    QPushButton* BtnAuswaehlen = nullptr;
 };

@@ -71,7 +71,7 @@ TPersonalRechteSeite::TPersonalRechteSeite(TPersonalFenster& host, QWidget* pare
     const bool readOnly = m_host.Recht == 1;
     cbRechteVonPersGrp->setEnabled(!readOnly);
     EditPersGrp->setReadOnly(readOnly);
-    FrameRechte->LabelHint = m_host.LabelHint;
+    FrameRechte->ShowHint = [this](const QString& text) { m_host.LabelHint->setText(text); };
     FrameRechte->OnChanged = [this] {
         if (m_laden)
             return;
@@ -127,6 +127,17 @@ void TPersonalRechteSeite::Laden()
     });
     m_laden = false;
 }
+
+void TPersonalRechteSeite::GroesseSpeichern2(const QString& section, TExtIniFile& ini) const
+{
+    FrameRechte->GroesseSpeichern2(section, ini);
+}
+
+void TPersonalRechteSeite::GroesseLesen2(const QString& section, TExtIniFile& ini) { FrameRechte->GroesseLesen2(section, ini); }
+
+bool TPersonalRechteSeite::CopyFocusedGrid() { return FrameRechte->CopyFocusedGrid(); }
+
+bool TPersonalRechteSeite::PasteFocusedGrid() { return FrameRechte->PasteFocusedGrid(); }
 
 void TPersonalRechteSeite::Speichern(const QString& kuerzel, bool neu)
 {
@@ -221,9 +232,7 @@ void TPersonalFenster::CopyToClipBoard()
         TDatenFormular::CopyToClipBoard();
         return;
     }
-    for (TFrameGridRechte* g : {m_seiteRechte->FrameRechte->fgForms, m_seiteRechte->FrameRechte->fgReports})
-        if (g->vst->hasFocus())
-            g->CopyToClipboard();
+    m_seiteRechte->CopyFocusedGrid();
 }
 
 void TPersonalFenster::PasteFromClipBoard()
@@ -232,7 +241,5 @@ void TPersonalFenster::PasteFromClipBoard()
         TDatenFormular::PasteFromClipBoard();
         return;
     }
-    for (TFrameGridRechte* g : {m_seiteRechte->FrameRechte->fgForms, m_seiteRechte->FrameRechte->fgReports})
-        if (g->vst->hasFocus())
-            guarded([g] { g->PasteFromClipboard(); });
+    guarded([this] { m_seiteRechte->PasteFocusedGrid(); });
 }

@@ -23,14 +23,12 @@ public:
     // Inside the window's post: the rights under the posted short name (or the shown group);
     // a new employee gets full rights on every window and report.
     void Speichern(const QString& kuerzel, bool neu);
-
-    QLabel* LabelKuerzel = nullptr;
-    QLabel* LabelName = nullptr;
-    QCheckBox* cbRechteVonPersGrp = nullptr;
-    QLineEdit* EditPersGrp = nullptr;
-    QPushButton* BtnPersGrpBearbeiten = nullptr;
-    QPushButton* BtnPersGrpHilfe = nullptr;
-    TFrameRechte2* FrameRechte = nullptr;
+    void GroesseSpeichern2(const QString& section, TExtIniFile& ini) const;
+    void GroesseLesen2(const QString& section, TExtIniFile& ini);
+    // The rights grid that has the focus copies its rows, or takes the clipboard's (may throw);
+    // false when neither grid has it.
+    bool CopyFocusedGrid();
+    bool PasteFocusedGrid();
 
 private:
     void edited(const QString& field, const QVariant& value);
@@ -38,4 +36,13 @@ private:
     TPersonalFenster& m_host;
     QString m_gezeigt;  // the key the editor shows ("GRP:" + group when taken from the group)
     bool m_laden = false;
+
+    friend class TstFrmPersonalSeiten;
+    QLabel* LabelKuerzel = nullptr;
+    QLabel* LabelName = nullptr;
+    QCheckBox* cbRechteVonPersGrp = nullptr;
+    QLineEdit* EditPersGrp = nullptr;
+    QPushButton* BtnPersGrpBearbeiten = nullptr;
+    QPushButton* BtnPersGrpHilfe = nullptr;
+    TFrameRechte2* FrameRechte = nullptr;
 };
