@@ -18,6 +18,7 @@ bool ParamConditionOfText(const QString& text, const TProjektParamList* params, 
 // project or a range, closed or running projects and a condition over the project parameters.
 class TDlgReportProjektListe final : public TDlgReportBenutzer {
     Q_OBJECT
+    friend class TestDlgRepProjektListe;  // the test reaches the controls
 public:
     explicit TDlgReportProjektListe(QWidget* parent = nullptr);
 
@@ -30,14 +31,6 @@ public:
     // MemoPar's condition; empty when it shows the "none" text.
     QString ParamText() const;
 
-    QRadioButton *RbAlleProj = nullptr, *RbEinProj = nullptr;
-    QLineEdit *EditProjekt1 = nullptr, *EditProjekt2 = nullptr;
-    TPopFormButton *PopFormButtonProj1 = nullptr, *PopFormButtonProj2 = nullptr;
-    QCheckBox* cbSubProj = nullptr;
-    QPlainTextEdit* MemoPar = nullptr;
-    QPushButton* BtnParameter = nullptr;
-    QRadioButton *RBAlle = nullptr, *RBAbgeschl = nullptr, *RbLaufende = nullptr;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool AcceptEinstZeile(const QString& compo, const QString& prop, const QString& value) override;
@@ -46,4 +39,12 @@ private:
     TPopFormButton* prjPicker(const char* name, const QString& accessible, QLineEdit* edit, QLineEdit* fallback);
     bool m_loading = false;
     bool m_standardLoaded = false;
+
+    QRadioButton *RbAlleProj = nullptr, *RbEinProj = nullptr;
+    QLineEdit *EditProjekt1 = nullptr, *EditProjekt2 = nullptr;
+    TPopFormButton *PopFormButtonProj1 = nullptr, *PopFormButtonProj2 = nullptr;
+    QCheckBox* cbSubProj = nullptr;
+    QPlainTextEdit* MemoPar = nullptr;
+    QPushButton* BtnParameter = nullptr;
+    QRadioButton *RBAlle = nullptr, *RBAbgeschl = nullptr, *RbLaufende = nullptr;
 };

@@ -11,6 +11,7 @@ class TFrameReportZeiten;
 // project, employee, date range and time of day.
 class TDlgReportZeiten final : public TDlgReportBenutzer {
     Q_OBJECT
+    friend class TestDlgRepZeiten;  // the test reaches the controls
 public:
     explicit TDlgReportZeiten(QWidget* parent = nullptr);
 
@@ -25,14 +26,6 @@ public:
 
     static constexpr int kStandardTables = 3;
 
-    TFrameReportZeiten* FrameZeiten = nullptr;
-    QPushButton* btnTabellen = nullptr;
-    // Expense options: hidden, kept because stored settings hold them.
-    QGroupBox* GroupAufw = nullptr;
-    QCheckBox *CBZeitAufw = nullptr, *CBZeitAufwAnzahl = nullptr, *CBZeitAufwKosten = nullptr,
-              *CBZeitAufwSum = nullptr;
-    QComboBox* CBZeitAufwEbene = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void ZusatzDatenSpeichern(QStringList& lines) override;
@@ -41,6 +34,14 @@ protected:
 private:
     void aufwEnable();
     bool m_standardLoaded = false;
+
+    TFrameReportZeiten* FrameZeiten = nullptr;
+    QPushButton* btnTabellen = nullptr;
+    // Expense options: hidden, kept because stored settings hold them.
+    QGroupBox* GroupAufw = nullptr;
+    QCheckBox *CBZeitAufw = nullptr, *CBZeitAufwAnzahl = nullptr, *CBZeitAufwKosten = nullptr,
+              *CBZeitAufwSum = nullptr;
+    QComboBox* CBZeitAufwEbene = nullptr;
 };
 
 // Stored lines of a designer with fixed tables: the older three-table form would replace them,

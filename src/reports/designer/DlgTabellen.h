@@ -11,6 +11,8 @@ class TReportSQL;
 // The tables of a report whose first tables are fixed, in a dialog of their own.
 class TDialogTabellen final : public QDialog {
     Q_OBJECT
+    friend class TestDlgRepZeiten;  // the test reaches the controls
+    friend class TestRepTables;  // the test reaches the controls
 public:
     explicit TDialogTabellen(QWidget* parent = nullptr);
 
@@ -20,11 +22,12 @@ public:
     void SetDisabledRows(int rows);
     void SetOnAfterSelectTable(std::function<void(QObject*)> handler);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     TFrameReportTables* FrameTables = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

@@ -13,6 +13,7 @@ class TStringgridExt;
 // each one joins and the two link fields, with the joins drawn beside the grid.
 class TFrameReportTables final : public QWidget {
     Q_OBJECT
+    friend class TestRepTables;  // the test reaches the controls
 public:
     explicit TFrameReportTables(QWidget* parent = nullptr);
     ~TFrameReportTables() override;
@@ -32,11 +33,6 @@ public:
     void AddTableRow();
     void DeleteLastTable();
 
-    TStringgridExt* xgTables = nullptr;
-    QPushButton* btnAddTable = nullptr;
-    QPushButton* btnDelTable = nullptr;
-    TPopFormButton* pfbWahlTab = nullptr;
-    QWidget* pbLink = nullptr;
     int LastKey = 0;
 
 protected:
@@ -58,4 +54,10 @@ private:
     TReportSQL* fReportSQL = nullptr;
     int fDisabledRows = 0;
     bool m_moving = false;
+
+    TStringgridExt* xgTables = nullptr;
+    QPushButton* btnAddTable = nullptr;
+    QPushButton* btnDelTable = nullptr;
+    TPopFormButton* pfbWahlTab = nullptr;
+    QWidget* pbLink = nullptr;
 };

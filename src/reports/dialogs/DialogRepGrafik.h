@@ -13,6 +13,7 @@ class QPushButton;
 // Pictures under its file name; its size and offset in the report in millimetres.
 class TDialogRepGrafik final : public QDialog {
     Q_OBJECT
+    friend class TestReportDialogs;  // the test reaches the controls
 public:
     explicit TDialogRepGrafik(QWidget* parent = nullptr);
 
@@ -33,18 +34,6 @@ public:
     // after OK the section holds the new picture text.
     static void EditSectionPicture(QWidget* parent, QPlainTextEdit* section);
 
-    QLabel* Preview = nullptr;
-    QLabel* LabelOriginal = nullptr;
-    QPushButton* BtnDatei = nullptr;
-    QDoubleSpinBox* EditGrafikB = nullptr;
-    QDoubleSpinBox* EditGrafikH = nullptr;
-    QDoubleSpinBox* EditOffsX = nullptr;
-    QDoubleSpinBox* EditOffsY = nullptr;
-    QCheckBox* CBRatio = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
-
 protected:
     void showEvent(QShowEvent* e) override;
 
@@ -58,4 +47,16 @@ private:
     double m_ratio = 0;
     bool DoEditGrafikBChange = true;
     bool DoEditGrafikHChange = true;
+
+    QLabel* Preview = nullptr;
+    QLabel* LabelOriginal = nullptr;
+    QPushButton* BtnDatei = nullptr;
+    QDoubleSpinBox* EditGrafikB = nullptr;
+    QDoubleSpinBox* EditGrafikH = nullptr;
+    QDoubleSpinBox* EditOffsX = nullptr;
+    QDoubleSpinBox* EditOffsY = nullptr;
+    QCheckBox* CBRatio = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
 };

@@ -47,6 +47,7 @@ private:
 // "Rahmenlinien": a free frame, side by side in the chosen line style.
 class TDialogCellRahmen final : public QDialog {
     Q_OBJECT
+    friend class TestReportDialogs;  // the test reaches the controls
 public:
     explicit TDialogCellRahmen(QWidget* parent = nullptr);
 
@@ -54,6 +55,13 @@ public:
     void SetRahmenTyp(int frame);
     QString RahmenTypAsString() const { return cr.RahmenTypAsString(); }
     void SetRahmenTypAsString(const QString& text);
+
+private:
+    int style() const;
+    void toggle(TFrameSide side);
+    void changed();
+
+    TCellRahmen cr;
 
     QListWidget* ListStil = nullptr;
     QLabel* LabelStil = nullptr;
@@ -66,28 +74,19 @@ public:
     TRahmenPreview* Preview = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
-
-private:
-    int style() const;
-    void toggle(TFrameSide side);
-    void changed();
-
-    TCellRahmen cr;
 };
 
 // Predefined frames beside a frame picker button, plus the last one used and "Weitere ...".
 // The result is the four-digit frame text.
 class TPopUpFormVRahmen final : public TPopUpForm {
     Q_OBJECT
+    friend class TestReportDialogs;  // the test reaches the controls
 public:
     explicit TPopUpFormVRahmen(QWidget* owner);
 
     bool DefaultVertikal() const { return m_vertikal; }
     void SetDefaultVertikal(bool vertikal);
     void SetIndex(const QString& value) override;
-
-    QToolButton* Buttons[8] = {};  // the last one: the remembered frame
-    QPushButton* BtnWeitere = nullptr;
 
 protected:
     void FormShow() override;
@@ -99,4 +98,7 @@ private:
 
     bool m_vertikal = true;
     int m_lastFrame = 0;
+
+    QToolButton* Buttons[8] = {};  // the last one: the remembered frame
+    QPushButton* BtnWeitere = nullptr;
 };

@@ -9,6 +9,7 @@ class QCheckBox;
 // Which parts of a report go into a workbook export; the choice is remembered.
 class TDialogMyExportFilter : public QDialog {
     Q_OBJECT
+    friend class TestExportDialogs;  // the test reaches the controls
 public:
     explicit TDialogMyExportFilter(QWidget* parent = nullptr);
 
@@ -17,13 +18,14 @@ public:
     bool ExportGroups() const;
     TExportReportOptions ExportReportOptions() const;
 
-    QCheckBox* cbTitle = nullptr;
-    QCheckBox* cbSubTitle = nullptr;
-    QCheckBox* cbGroups = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void accept() override;
+
+private:
+    QCheckBox* cbTitle = nullptr;
+    QCheckBox* cbSubTitle = nullptr;
+    QCheckBox* cbGroups = nullptr;
 };
 
 // Makes the dialog the one the workbook export asks; the program calls it once at start.

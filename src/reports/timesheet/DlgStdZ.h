@@ -17,6 +17,8 @@ class QTableWidget;
 // conditional columns are edited in their own dialog and stored as "[CustomData]" lines.
 class TDialogStundenzettel final : public TDialogReportCustom, public TStundenzettelDialog {
     Q_OBJECT
+    friend class TestDialogZusatzspalten;  // the test reaches the controls
+    friend class TestDlgStdZ;  // the test reaches the controls
 public:
     explicit TDialogStundenzettel(QWidget* parent = nullptr);
     ~TDialogStundenzettel() override;
@@ -32,6 +34,20 @@ public:
     bool CheckAndBuild();
     // "Bearbeiten": the conditional columns in their dialog; the list shows them after OK.
     void EditZusSp();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void CustomDataSpeichern(QStringList& lines) override;
+    void CustomDataLesen(const QStringList& lines, int first) override;
+
+private:
+    void InsertVariable(const QString& name);
+    void UpdateGrids();
+    void ListZusSp();
+
+    QPlainTextEdit* m_lastMemo = nullptr;
+    QMap<int, QString> m_sprList;
+    std::vector<TZusSpalte> m_zusSpList;
 
     QLineEdit* EditMa = nullptr;
     QLabel* LblMaHint = nullptr;
@@ -53,18 +69,4 @@ public:
     QLineEdit *EditBreite = nullptr, *EditHoehe = nullptr;
     QComboBox *CbSumSp = nullptr, *CbMaxZeilen = nullptr;
     QCheckBox* CBPrjBez = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void CustomDataSpeichern(QStringList& lines) override;
-    void CustomDataLesen(const QStringList& lines, int first) override;
-
-private:
-    void InsertVariable(const QString& name);
-    void UpdateGrids();
-    void ListZusSp();
-
-    QPlainTextEdit* m_lastMemo = nullptr;
-    QMap<int, QString> m_sprList;
-    std::vector<TZusSpalte> m_zusSpList;
 };

@@ -7,6 +7,7 @@
 // start, so no negative duration reaches a booking.
 class TDialogPlannerItemZeitDrop final : public TDialogPlannerItemZeit {
     Q_OBJECT
+    friend class TestDlgPlannerItem;  // the test reaches the controls
 public:
     explicit TDialogPlannerItemZeitDrop(QWidget* parent = nullptr);
 
@@ -14,13 +15,14 @@ public:
     QDateTime GetEndDateTime() const override;
     void SetStartDateTime(const QDateTime& value) override;
 
-    QLineEdit* EditStartDay = nullptr;
-    TPopFormButton* PopFormBtnStart = nullptr;
-
 protected:
     TEntryCheck EntryCheck() const override;
     // The times, then the day field.
     TEntryInputResult CheckInputFields() const override;
+
+private:
+    QLineEdit* EditStartDay = nullptr;
+    TPopFormButton* PopFormBtnStart = nullptr;
 };
 
 // Makes this dialog the one "vorher fragen" shows for a single dropped appointment.

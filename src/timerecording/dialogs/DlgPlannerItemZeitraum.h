@@ -9,6 +9,7 @@ class TSollStdBerechnung;
 // as in the time entry dialog. The calendar writes one entry per day as a series.
 class TDialogPlannerItemZeitraum final : public TDialogPlannerItemZeit {
     Q_OBJECT
+    friend class TestDlgPlannerItem;  // the test reaches the controls
 public:
     explicit TDialogPlannerItemZeitraum(QWidget* parent = nullptr);
 
@@ -23,10 +24,6 @@ public:
     // Sets the texts of the two date edits.
     void SetStartDateText(const QString& text);
     void SetEndDateText(const QString& text);
-
-    QLabel* LabelStd = nullptr;
-    TPopFormButton* PopFormBtnStart = nullptr;
-    TPopFormButton* PopFormBtnEnd = nullptr;
 
 protected:
     // The dates instead of times: readable, in order, within the days the program keeps and
@@ -43,4 +40,8 @@ private:
 
     TSollStdBerechnung* fSollStdBer = nullptr;
     double fStd = 0;
+
+    QLabel* LabelStd = nullptr;
+    TPopFormButton* PopFormBtnStart = nullptr;
+    TPopFormButton* PopFormBtnEnd = nullptr;
 };
