@@ -18,7 +18,8 @@ bool ParamConditionOfText(const QString& text, const TProjektParamList* params, 
 // project or a range, closed or running projects and a condition over the project parameters.
 class TDlgReportProjektListe final : public TDlgReportBenutzer {
     Q_OBJECT
-    friend class TestDlgRepProjektListe;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDlgRepProjektListe;
 public:
     explicit TDlgReportProjektListe(QWidget* parent = nullptr);
 

@@ -11,7 +11,8 @@ class TFrameReportZeiten;
 // project, employee, date range and time of day.
 class TDlgReportZeiten final : public TDlgReportBenutzer {
     Q_OBJECT
-    friend class TestDlgRepZeiten;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDlgRepZeiten;
 public:
     explicit TDlgReportZeiten(QWidget* parent = nullptr);
 

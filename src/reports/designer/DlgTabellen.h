@@ -11,8 +11,9 @@ class TReportSQL;
 // The tables of a report whose first tables are fixed, in a dialog of their own.
 class TDialogTabellen final : public QDialog {
     Q_OBJECT
-    friend class TestDlgRepZeiten;  // the test reaches the controls
-    friend class TestRepTables;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDlgRepZeiten;
+    friend class TestRepTables;
 public:
     explicit TDialogTabellen(QWidget* parent = nullptr);
 

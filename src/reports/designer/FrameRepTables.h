@@ -13,7 +13,8 @@ class TStringgridExt;
 // each one joins and the two link fields, with the joins drawn beside the grid.
 class TFrameReportTables final : public QWidget {
     Q_OBJECT
-    friend class TestRepTables;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestRepTables;
 public:
     explicit TFrameReportTables(QWidget* parent = nullptr);
     ~TFrameReportTables() override;

@@ -27,8 +27,9 @@ class TdmTable;
 // a running number. The formula is only composed and shown here, never run.
 class TCalcFieldFrame final : public QWidget {
     Q_OBJECT
-    friend class TestColumnDialogs;  // the test reaches the controls
-    friend class TestDlgRepBenutzer;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
+    friend class TestDlgRepBenutzer;
 public:
     explicit TCalcFieldFrame(QWidget* parent = nullptr);
     ~TCalcFieldFrame() override;
@@ -118,7 +119,8 @@ private:
 // "Berechnetes Feld": a column name and its formula, from the designer's formula cell.
 class TDialogCalcField final : public QDialog {
     Q_OBJECT
-    friend class TestColumnDialogs;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
 public:
     explicit TDialogCalcField(QWidget* parent = nullptr);
 

@@ -21,7 +21,8 @@ class TPopFormButton;
 // "Funktionen": wraps a database field in an SQL function chosen by the field's type.
 class TDialogFunktionen final : public QDialog {
     Q_OBJECT
-    friend class TestColumnDialogs;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
 public:
     explicit TDialogFunktionen(QWidget* parent = nullptr);
 
@@ -60,7 +61,8 @@ private:
 // ("#{name}#").
 class TNKFilterDialogWert final : public TNKFilterDialog {
     Q_OBJECT
-    friend class TestColumnDialogs;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
 public:
     explicit TNKFilterDialogWert(QWidget* parent = nullptr);
 
@@ -80,7 +82,8 @@ private:
 // Chooses an entry of a lookup list of the language file.
 class TPopUpFormWahlLookup final : public TPopUpForm {
     Q_OBJECT
-    friend class TestColumnDialogs;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
 public:
     explicit TPopUpFormWahlLookup(QWidget* owner);
 

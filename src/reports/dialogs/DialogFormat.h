@@ -18,8 +18,9 @@ enum TFormatType { ftZahl, ftDatum, ftBool };
 // built from choices and read back into them.
 class TDialogFormat final : public QDialog {
     Q_OBJECT
-    friend class TestColumnDialogs;  // the test reaches the controls
-    friend class TestReportDialogs;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
+    friend class TestReportDialogs;
 public:
     explicit TDialogFormat(QWidget* parent = nullptr);
 

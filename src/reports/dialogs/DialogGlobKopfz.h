@@ -17,8 +17,9 @@ struct TDesignGlobKopfz;
 // several user reports share; the designer reads the shown setting's values.
 class TDialogGlobKopfz final : public TDialogEinstCustom {
     Q_OBJECT
-    friend class TestDlgRepBenutzer;  // the test reaches the controls
-    friend class TestReportDialogs;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDlgRepBenutzer;
+    friend class TestReportDialogs;
 public:
     explicit TDialogGlobKopfz(QWidget* parent = nullptr);
 

@@ -34,8 +34,9 @@ protected:
 // calculated column its name and formula.
 class TDialogNeuFeld final : public QDialog {
     Q_OBJECT
-    friend class TestColumnDialogs;  // the test reaches the controls
-    friend class TestDlgRepBenutzer;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
+    friend class TestDlgRepBenutzer;
 public:
     enum Page { PageBerechnet, PageTitel, PageAnordnung, PageFormat, PageGrpFunc };
 

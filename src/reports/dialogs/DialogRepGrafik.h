@@ -13,7 +13,8 @@ class QPushButton;
 // Pictures under its file name; its size and offset in the report in millimetres.
 class TDialogRepGrafik final : public QDialog {
     Q_OBJECT
-    friend class TestReportDialogs;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestReportDialogs;
 public:
     explicit TDialogRepGrafik(QWidget* parent = nullptr);
 

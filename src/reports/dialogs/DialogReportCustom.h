@@ -24,8 +24,9 @@ class TZahlEdit;
 // colours of four kinds of rows, page margins) that becomes the report's TReportLayout.
 class TDialogReportCustom : public TDialogEinstCustom, public virtual TReportSettingsDialog {
     Q_OBJECT
-    friend class TestDlgStdZ;  // the test reaches the controls
-    friend class TestReportDialogs;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDlgStdZ;
+    friend class TestReportDialogs;
 public:
     TDialogReportCustom(const QString& name, const QString& caption, QWidget* parent = nullptr);
     ~TDialogReportCustom() override;

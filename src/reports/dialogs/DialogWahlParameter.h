@@ -17,7 +17,8 @@ std::vector<std::unique_ptr<TFilterField>> ParamFilterFields(const TProjektParam
 // employee or a holiday region); other parameters get none.
 class TDialogWahlParameter : public TNKFilterDialog {
     Q_OBJECT
-    friend class TestDialogZusatzspalten;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDialogZusatzspalten;
 public:
     explicit TDialogWahlParameter(QWidget* parent = nullptr);
 

@@ -47,7 +47,8 @@ private:
 // "Rahmenlinien": a free frame, side by side in the chosen line style.
 class TDialogCellRahmen final : public QDialog {
     Q_OBJECT
-    friend class TestReportDialogs;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestReportDialogs;
 public:
     explicit TDialogCellRahmen(QWidget* parent = nullptr);
 
@@ -80,7 +81,8 @@ private:
 // The result is the four-digit frame text.
 class TPopUpFormVRahmen final : public TPopUpForm {
     Q_OBJECT
-    friend class TestReportDialogs;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestReportDialogs;
 public:
     explicit TPopUpFormVRahmen(QWidget* owner);
 

@@ -13,8 +13,9 @@ class TPopFormButton;
 // become the report's fixed condition (ZeitenImmerFilter).
 class TFrameReportZeiten final : public QWidget {
     Q_OBJECT
-    friend class TestDlgRepZeiten;  // the test reaches the controls
-    friend class TestFrameReportZeiten;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDlgRepZeiten;
+    friend class TestFrameReportZeiten;
 public:
     explicit TFrameReportZeiten(QWidget* parent = nullptr);
 

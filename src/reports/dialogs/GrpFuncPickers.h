@@ -12,8 +12,9 @@ class QListWidget;
 // the entry under the mouse or focus.
 class TFrameWahlGrpFunc final : public QWidget {
     Q_OBJECT
-    friend class TestColumnDialogs;  // the test reaches the controls
-    friend class TestReportDialogs;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
+    friend class TestReportDialogs;
 public:
     explicit TFrameWahlGrpFunc(QWidget* parent = nullptr);
 
@@ -37,7 +38,8 @@ private:
 // "none" as language text 1005.
 class TPopUpFormWahlGrpFunc final : public TPopUpForm {
     Q_OBJECT
-    friend class TestReportDialogs;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestReportDialogs;
 public:
     explicit TPopUpFormWahlGrpFunc(QWidget* owner);
 

@@ -9,7 +9,8 @@ class QCheckBox;
 // Which parts of a report go into a workbook export; the choice is remembered.
 class TDialogMyExportFilter : public QDialog {
     Q_OBJECT
-    friend class TestExportDialogs;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestExportDialogs;
 public:
     explicit TDialogMyExportFilter(QWidget* parent = nullptr);
 

@@ -14,7 +14,8 @@ class TPopFormButton;
 // settings can be stored as named profiles.
 class TDlgExportZeiten : public TDialogEinstCustom {
     Q_OBJECT
-    friend class TestExportDialogs;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestExportDialogs;
 public:
     explicit TDlgExportZeiten(QWidget* parent = nullptr);
 

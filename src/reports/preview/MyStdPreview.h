@@ -108,7 +108,8 @@ private:
 // export.
 class TMyStandardPreview final : public QDialog {
     Q_OBJECT
-    friend class TestMyStdPreview;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestMyStdPreview;
 public:
     // pages shown (owned by report when one is given); form: the report's form, or none.
     TMyStandardPreview(const TReportPages& pages, const QString& title, TReport* report = nullptr,
@@ -213,7 +214,7 @@ private:
     QWidget* m_statusBar = nullptr;
     QObject* m_thumbViewport = nullptr;  // only compared: it may be gone while children are destroyed
 
-    // Child widgets, by their spec'd names.
+    // Child widgets.
     TPreviewView* QRPreview = nullptr;
     QTabWidget* Tabs = nullptr;
     QListView* ThumbGrid = nullptr;
@@ -230,7 +231,8 @@ private:
 // The search question: "Suchbegriff" and "Groß-/Kleinschreibung beachten".
 class TMySearchDlg final : public QDialog {
     Q_OBJECT
-    friend class TestMyStdPreview;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestMyStdPreview;
 public:
     explicit TMySearchDlg(QWidget* parent = nullptr);
     void GetText(QString& text) const;

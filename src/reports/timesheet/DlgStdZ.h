@@ -17,8 +17,9 @@ class QTableWidget;
 // conditional columns are edited in their own dialog and stored as "[CustomData]" lines.
 class TDialogStundenzettel final : public TDialogReportCustom, public TStundenzettelDialog {
     Q_OBJECT
-    friend class TestDialogZusatzspalten;  // the test reaches the controls
-    friend class TestDlgStdZ;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDialogZusatzspalten;
+    friend class TestDlgStdZ;
 public:
     explicit TDialogStundenzettel(QWidget* parent = nullptr);
     ~TDialogStundenzettel() override;

@@ -17,8 +17,9 @@ class TFrameGridTaetigkeiten;
 // from the entry dialogs (ExecModal with a new description), or made only for its filter field.
 class TDialogTaetig final : public TvroChildForm {
     Q_OBJECT
-    friend class TestDialogTaetig;  // the test reaches the controls
-    friend class TestTaetigUpload;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDialogTaetig;
+    friend class TestTaetigUpload;
 public:
     explicit TDialogTaetig(const TWindowRequest& request);
     ~TDialogTaetig() override;

@@ -10,7 +10,8 @@ class QTimeEdit;
 // "Kalender drucken": the hours of the day and the orientation of a calendar print.
 class TDialogKalenderPrint final : public QDialog {
     Q_OBJECT
-    friend class TestKalenderDruck;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestKalenderDruck;
 public:
     explicit TDialogKalenderPrint(QWidget* parent = nullptr);
 

@@ -51,11 +51,12 @@ struct TPlannerSelection;
 class TKalenderFenster final : public TvroChildForm, public TCalendarOptionsTarget {
     Q_OBJECT
     friend class TKalenderTabelle;  // the page works on the window's selection and filters
-    friend class TestCheckPausenFrame;  // the test reaches the controls
-    friend class TestKalenderDruck;  // the test reaches the controls
-    friend class TestKalenderFenster;  // the test reaches the controls
-    friend class TestKalenderMove;  // the test reaches the controls
-    friend class TestKalenderTabelle;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestCheckPausenFrame;
+    friend class TestKalenderDruck;
+    friend class TestKalenderFenster;
+    friend class TestKalenderMove;
+    friend class TestKalenderTabelle;
 public:
     explicit TKalenderFenster(const TWindowRequest& request);
     ~TKalenderFenster() override;

@@ -27,7 +27,8 @@ class TPopUpForm;
 // read, a refused or failed write keeps the row in edit state.
 class TKalenderTabelle final : public QWidget {
     Q_OBJECT
-    friend class TestKalenderTabelle;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestKalenderTabelle;
 public:
     explicit TKalenderTabelle(TKalenderFenster* owner);
     ~TKalenderTabelle() override;

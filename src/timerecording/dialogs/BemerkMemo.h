@@ -9,7 +9,8 @@ class QMenu;
 // the text of every line.
 class TBemerkMemo final : public QPlainTextEdit {
     Q_OBJECT
-    friend class TestDlgPlannerItem;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDlgPlannerItem;
 public:
     explicit TBemerkMemo(QWidget* parent = nullptr);
 

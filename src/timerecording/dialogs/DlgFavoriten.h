@@ -28,7 +28,8 @@ class TPrjTreePopup;
 // Nothing is stored before OK or a confirmed switch to another user.
 class TDialogFavoriten final : public QDialog {
     Q_OBJECT
-    friend class TestDlgFavoriten;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDlgFavoriten;
 public:
     explicit TDialogFavoriten(QWidget* parent = nullptr);
     ~TDialogFavoriten() override;

@@ -35,10 +35,11 @@ class TRechteWork;
 // values back.
 class TDialogPlannerItemCustom : public QDialog {
     Q_OBJECT
-    friend class TestDlgPlannerItem;  // the test reaches the controls
-    friend class TestDropTermine;  // the test reaches the controls
-    friend class TestKalenderFenster;  // the test reaches the controls
-    friend class TestKalenderMove;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDlgPlannerItem;
+    friend class TestDropTermine;
+    friend class TestKalenderFenster;
+    friend class TestKalenderMove;
 public:
     explicit TDialogPlannerItemCustom(QWidget* parent = nullptr);
     ~TDialogPlannerItemCustom() override;

@@ -23,7 +23,8 @@ class TZeitAufw;
 // parameters are written together.
 class TDialogPlannerItemZeit : public TDialogPlannerItemCustom {
     Q_OBJECT
-    friend class TestDlgPlannerItem;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDlgPlannerItem;
 public:
     explicit TDialogPlannerItemZeit(QWidget* parent = nullptr);
     ~TDialogPlannerItemZeit() override;

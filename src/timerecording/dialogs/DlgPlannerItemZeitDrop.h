@@ -7,7 +7,8 @@
 // start, so no negative duration reaches a booking.
 class TDialogPlannerItemZeitDrop final : public TDialogPlannerItemZeit {
     Q_OBJECT
-    friend class TestDlgPlannerItem;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDlgPlannerItem;
 public:
     explicit TDialogPlannerItemZeitDrop(QWidget* parent = nullptr);
 

@@ -9,7 +9,8 @@ class TSollStdBerechnung;
 // as in the time entry dialog. The calendar writes one entry per day as a series.
 class TDialogPlannerItemZeitraum final : public TDialogPlannerItemZeit {
     Q_OBJECT
-    friend class TestDlgPlannerItem;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDlgPlannerItem;
 public:
     explicit TDialogPlannerItemZeitraum(QWidget* parent = nullptr);
 

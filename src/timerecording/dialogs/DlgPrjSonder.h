@@ -12,7 +12,8 @@ class QTableWidget;
 // calendar writes the full-day entries on.
 class TDialogPrjSonder final : public QDialog {
     Q_OBJECT
-    friend class TestKalenderMove;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestKalenderMove;
 public:
     explicit TDialogPrjSonder(QWidget* parent = nullptr);
 

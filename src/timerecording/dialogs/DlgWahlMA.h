@@ -11,7 +11,8 @@ class TPopUpForm;
 // "Wahl Mitarbeiter": the employee a full-day absence is written for, typed or picked.
 class TDialogWahlMA final : public QDialog {
     Q_OBJECT
-    friend class TestKalenderMove;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestKalenderMove;
 public:
     explicit TDialogWahlMA(QWidget* parent = nullptr);
 

@@ -17,7 +17,8 @@ class TStringgridExt;
 // the user correct a row's project and imports the importable rows on OK.
 class TDialogIcsImport final : public QDialog {
     Q_OBJECT
-    friend class TestDlgIcsImport;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestDlgIcsImport;
 public:
     explicit TDialogIcsImport(QWidget* parent = nullptr);
     ~TDialogIcsImport() override;

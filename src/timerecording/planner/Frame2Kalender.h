@@ -19,7 +19,8 @@ class TZyrDate;
 // had the focus (the active one) shows its selected day.
 class TFrame2Kalender final : public QWidget {
     Q_OBJECT
-    friend class TestFrame2Kalender;  // the test reaches the controls
+    // Tests reach the controls.
+    friend class TestFrame2Kalender;
 public:
     explicit TFrame2Kalender(QWidget* AOwner = nullptr);
     ~TFrame2Kalender() override;
