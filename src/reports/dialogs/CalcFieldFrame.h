@@ -121,6 +121,7 @@ class TDialogCalcField final : public QDialog {
     Q_OBJECT
     // Tests reach the controls.
     friend class TestColumnDialogs;
+    friend class TestDlgRepBenutzer;
 public:
     explicit TDialogCalcField(QWidget* parent = nullptr);
 
