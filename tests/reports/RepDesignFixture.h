@@ -33,17 +33,6 @@ inline void FreeRepDesignFixture()
     SetGlobal(nullptr);
 }
 
-// "Feld einfügen" shows the column dialog filled from the field; the tests confirm it as it stands.
-inline void ConfirmRepDesignColumns(TDlgReportBenutzer& dlg)
-{
-    dlg.ExecColumnDialog = [](TDialogNeuFeld& d) {
-        d.show();
-        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
-        d.hide();
-        return d.result() == QDialog::Accepted;
-    };
-}
-
 // A designer control as a screen reader finds it: by its kind and accessible name.
 template <class T>
 T* RepDesignControl(QWidget& dlg, const QString& accessibleName)
@@ -52,4 +41,15 @@ T* RepDesignControl(QWidget& dlg, const QString& accessibleName)
         if (w->accessibleName() == accessibleName)
             return w;
     return nullptr;
+}
+
+// "Feld einfügen" shows the column dialog filled from the field; the tests confirm it as it stands.
+inline void ConfirmRepDesignColumns(TDlgReportBenutzer& dlg)
+{
+    dlg.ExecColumnDialog = [](TDialogNeuFeld& d) {
+        d.show();
+        QTest::mouseClick(RepDesignControl<QPushButton>(d, QStringLiteral("OK")), Qt::LeftButton);
+        d.hide();
+        return d.result() == QDialog::Accepted;
+    };
 }

@@ -30,6 +30,7 @@
 #include "TestMain.h"
 #include "UserOptions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QImage>
@@ -44,6 +45,7 @@
 #include <QTableWidget>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -206,6 +208,30 @@ private Q_SLOTS:
         QTest::mouseClick(dlg.xg->viewport(), Qt::LeftButton, {}, formula.center());
         QVERIFY(!dlg.CellCombo->isVisible());
         QVERIFY(dlg.CellDlgBtn->isVisible());
+        // that dialog shows the column's name and formula and the other columns a formula may
+        // use; OK writes name and formula back
+        QString shownName, shownFormula;
+        QStringList others;
+        QTimer::singleShot(0, this, [&] {
+            auto* calc = qobject_cast<TDialogCalcField*>(QApplication::activeModalWidget());
+            if (!calc)
+                return;
+            shownName = calc->EditName->text();
+            shownFormula = calc->CalcFieldFrame->Text();
+            for (int i = 0; i < calc->CalcFieldFrame->ListAndere->count(); ++i)
+                others << calc->CalcFieldFrame->ListAndere->item(i)->text();
+            calc->EditName->setText(QStringLiteral("Dreifach"));
+            calc->CalcFieldFrame->SetText(QStringLiteral("{Zeiten.Anzahl} * 3"));
+            QTest::mouseClick(calc->OKBtn, Qt::LeftButton);
+            if (calc->isVisible())
+                calc->reject();
+        });
+        QTest::mouseClick(dlg.CellDlgBtn, Qt::LeftButton);
+        QCOMPARE(shownName, QStringLiteral("Doppelt"));
+        QCOMPARE(shownFormula, QStringLiteral("{Zeiten.Anzahl} * 2"));
+        QCOMPARE(others, QStringList{QStringLiteral("Zeiten.Anzahl")});
+        QCOMPARE(dlg.xg->Cells(2, drField), QStringLiteral("Dreifach"));
+        QCOMPARE(dlg.xg->Cells(2, drFormula), QStringLiteral("{Zeiten.Anzahl} * 3"));
         const QRect title = dlg.xg->visualRect(dlg.xg->model()->index(drTitle, 2));
         QTest::mouseClick(dlg.xg->viewport(), Qt::LeftButton, {}, title.center());
         QVERIFY(!dlg.CellDlgBtn->isVisible() && !dlg.CellPopBtn->isVisible());

@@ -242,7 +242,7 @@ private Q_SLOTS:
                   {{QStringLiteral(":data"), JoinEinstLines(lines)}});
         TDlgReportZeiten fresh;  // knows no fields until it reads the setting
         TDialogFilterBenutzerRepEinst choice;
-        choice.dlg = &fresh;
+        choice.SetReportDialog(&fresh);
         choice.show();
         QVERIFY(QTest::qWaitForWindowExposed(&choice));
         TEinstData* setting = nullptr;

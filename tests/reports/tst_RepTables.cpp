@@ -31,11 +31,12 @@ void repTablesClickCell(TStringgridExt* grid, int row, int col)
 // Opens the picker of a row's table cell; the caller clicks in it.
 TPopupFormWahlTabelle* repTablesOpenPicker(TFrameReportTables* frame, int row)
 {
-    repTablesClickCell(frame->xgTables, row, 1);
-    if (!frame->pfbWahlTab->isVisible())
+    repTablesClickCell(frame->findChild<TStringgridExt*>(QStringLiteral("xgTables")), row, 1);
+    auto* button = frame->findChild<TPopFormButton*>(QStringLiteral("pfbWahlTab"));
+    if (!button->isVisible())
         return nullptr;
-    QTest::mouseClick(frame->pfbWahlTab, Qt::LeftButton);
-    return qobject_cast<TPopupFormWahlTabelle*>(frame->pfbWahlTab->PaletteForm());
+    QTest::mouseClick(button, Qt::LeftButton);
+    return qobject_cast<TPopupFormWahlTabelle*>(button->PaletteForm());
 }
 
 void repTablesPick(TFrameReportTables* frame, int row, const QString& tableName)

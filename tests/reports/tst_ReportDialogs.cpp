@@ -52,7 +52,10 @@ QString pictureFile(const QTemporaryDir& dir, const QString& name, int width, in
 
 void selectFrameStyle(TDialogCellRahmen& dlg, int row)
 {
-    QListWidget* list = dlg.ListStil;
+    QListWidget* list = nullptr;
+    for (QListWidget* w : dlg.findChildren<QListWidget*>())
+        if (w->accessibleName() == QLatin1String("Linienart"))
+            list = w;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 

@@ -603,7 +603,7 @@ bool TFrameRechte2::editFilter(TFrameGridRechte* grid, TRechtItem& item, int col
             dlg = std::make_unique<TDialogFilterRepEinst>(this);
         }
         if (r) {
-            dlg->dlg = r->ReportDlg.data();
+            dlg->SetReportDialog(r->ReportDlg.data());
         } else {
             dlg->DlgName = QStringLiteral("DialogPrjUebersEinst");
             dlg->DlgCaption = QStringLiteral("Einstellungen Projektübersicht");

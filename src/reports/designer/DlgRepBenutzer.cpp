@@ -280,23 +280,19 @@ void TDlgReportBenutzer::prepareCalcDialog(TDialogNeuFeld& dlg, int exceptCol) c
 {
     dlg.CalcField = true;
     dlg.WertTyp = 1;
-    fillCalcFieldLists(*dlg.CalcFieldFrame, exceptCol);
+    dlg.SetFieldLists(treePaths(), otherCalcFields(exceptCol));
 }
 
-void TDlgReportBenutzer::fillCalcFieldLists(TCalcFieldFrame& frame, int exceptCol) const
+QStringList TDlgReportBenutzer::otherCalcFields(int exceptCol) const
 {
-    frame.ClearFields();
-    const QStringList paths = treePaths();
-    for (const QString& path : paths)
-        frame.AddField(path);
-    frame.VorhFelder = paths;
-    // the other report values a formula may use
+    QStringList others;
     const QString recnr = DesignText(6461, "Laufende Nummer");
     for (int c = 1; c < xg->ColCount(); ++c) {
         const QString field = xg->Cells(c, drField);
         if (c != exceptCol && !field.isEmpty() && field != recnr)
-            frame.ListAndere->addItem(field);
+            others << field;
     }
+    return others;
 }
 
 void TDlgReportBenutzer::BtnSpalteHinzuClick()
@@ -343,7 +339,7 @@ void TDlgReportBenutzer::BtnFeldBearbeitenClick()
     TDialogNeuFeld dlg(this);
     if (v.CalcField) {
         prepareCalcDialog(dlg, c);
-        dlg.CalcFieldFrame->SetControls(v.Formel);
+        dlg.SetFormel(v.Formel);
     } else {
         dlg.WertTyp = v.WertTyp;
     }
@@ -374,7 +370,7 @@ void TDlgReportBenutzer::columnFromDialog(int col, const TDialogNeuFeld& dlg, in
     v.FieldName = dlg.FieldName;
     v.Titel = dlg.Titel;
     v.CalcField = dlg.CalcField;
-    v.Formel = dlg.CalcField ? dlg.CalcFieldFrame->Text() : QString();
+    v.Formel = dlg.CalcField ? dlg.Formel() : QString();
     v.Format = dlg.Format;
     v.AusrFeld = dlg.AusrFeld;
     v.AusrTitel = dlg.AusrTitel;
@@ -485,13 +481,12 @@ void TDlgReportBenutzer::cellDialogClicked()
         return;
     }
     TDialogCalcField dlg(this);
-    fillCalcFieldLists(*dlg.CalcFieldFrame, c);
-    dlg.EditName->setText(xg->Cells(c, drField));
-    dlg.CalcFieldFrame->SetControls(xg->Cells(c, drFormula));
+    dlg.SetFieldLists(treePaths(), otherCalcFields(c));
+    dlg.SetColumn(xg->Cells(c, drField), xg->Cells(c, drFormula));
     if (dlg.exec() != QDialog::Accepted)
         return;
-    xg->SetCells(c, drField, dlg.EditName->text());
-    xg->SetCells(c, drFormula, dlg.CalcFieldFrame->Text());
+    xg->SetCells(c, drField, dlg.FieldName());
+    xg->SetCells(c, drFormula, dlg.Formel());
     xg->DoOnChange();
 }
 

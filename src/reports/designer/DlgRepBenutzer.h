@@ -21,7 +21,6 @@ class QPlainTextEdit;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TCalcFieldFrame;
 class TDialogNeuFeld;
 class TFilterFrame;
 class TFontButton;
@@ -235,7 +234,8 @@ private:
     int nodeLevel(const QTreeWidgetItem* node) const;
     QStringList treePaths() const;
     void prepareCalcDialog(TDialogNeuFeld& dlg, int exceptCol) const;
-    void fillCalcFieldLists(TCalcFieldFrame& frame, int exceptCol) const;
+    // The other columns' names a formula may use, but that of column exceptCol.
+    QStringList otherCalcFields(int exceptCol) const;
     bool runColumnDialog(TDialogNeuFeld& dlg);
     void columnFromDialog(int col, const TDialogNeuFeld& dlg, int level);
     void placeCellEditors();

@@ -599,18 +599,8 @@ void TDlgReportBenutzer::GetGlobKopfz()
     g.SetStandardGelesen(true);
     if (!g.GetEinstByName(cbGlobEinst->currentText(), QString()))
         return;  // a setting that is gone: empty texts, zero heights
-    glob.hHeader = g.EditHKopf->ZahlReal();
-    glob.hFooter = g.EditHFuss->ZahlReal();
-    glob.riHeader = g.EditRiKopf->text();
-    glob.riFooter = g.EditRiFuss->text();
-    glob.colHeader = g.ColButtonKopf->Color();
-    glob.colFooter = g.ColButtonFuss->Color();
-    glob.fontHeader = g.BtnFKopf->FontString();
-    glob.fontFooter = g.BtnFFuss->FontString();
-    glob.headerPage1 = g.cbHeaderPage1->isChecked();
-    const QPlainTextEdit* memos[6] = {g.mKopfLinks, g.mKopfMitte, g.mKopfRechts, g.mFussLinks, g.mFussMitte, g.mFussRechts};
-    for (size_t i = 0; i < 6; ++i)
-        glob.texts[i] = memos[i]->toPlainText();
+    glob = g.Werte();
+    glob.used = true;
 }
 
 bool TDlgReportBenutzer::GetHeaderPage1() const { return m_kern.HeaderPage1(cbHeaderPage1->isChecked()); }

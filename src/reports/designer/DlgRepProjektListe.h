@@ -18,6 +18,8 @@ bool ParamConditionOfText(const QString& text, const TProjektParamList* params, 
 // project or a range, closed or running projects and a condition over the project parameters.
 class TDlgReportProjektListe final : public TDlgReportBenutzer {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDlgRepProjektListe;
 public:
     explicit TDlgReportProjektListe(QWidget* parent = nullptr);
 
@@ -30,14 +32,6 @@ public:
     // MemoPar's condition; empty when it shows the "none" text.
     QString ParamText() const;
 
-    QRadioButton *RbAlleProj = nullptr, *RbEinProj = nullptr;
-    QLineEdit *EditProjekt1 = nullptr, *EditProjekt2 = nullptr;
-    TPopFormButton *PopFormButtonProj1 = nullptr, *PopFormButtonProj2 = nullptr;
-    QCheckBox* cbSubProj = nullptr;
-    QPlainTextEdit* MemoPar = nullptr;
-    QPushButton* BtnParameter = nullptr;
-    QRadioButton *RBAlle = nullptr, *RBAbgeschl = nullptr, *RbLaufende = nullptr;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool AcceptEinstZeile(const QString& compo, const QString& prop, const QString& value) override;
@@ -46,4 +40,12 @@ private:
     TPopFormButton* prjPicker(const char* name, const QString& accessible, QLineEdit* edit, QLineEdit* fallback);
     bool m_loading = false;
     bool m_standardLoaded = false;
+
+    QRadioButton *RbAlleProj = nullptr, *RbEinProj = nullptr;
+    QLineEdit *EditProjekt1 = nullptr, *EditProjekt2 = nullptr;
+    TPopFormButton *PopFormButtonProj1 = nullptr, *PopFormButtonProj2 = nullptr;
+    QCheckBox* cbSubProj = nullptr;
+    QPlainTextEdit* MemoPar = nullptr;
+    QPushButton* BtnParameter = nullptr;
+    QRadioButton *RBAlle = nullptr, *RBAbgeschl = nullptr, *RbLaufende = nullptr;
 };

@@ -11,6 +11,8 @@ class TFrameReportZeiten;
 // project, employee, date range and time of day.
 class TDlgReportZeiten final : public TDlgReportBenutzer {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDlgRepZeiten;
 public:
     explicit TDlgReportZeiten(QWidget* parent = nullptr);
 
@@ -25,14 +27,6 @@ public:
 
     static constexpr int kStandardTables = 3;
 
-    TFrameReportZeiten* FrameZeiten = nullptr;
-    QPushButton* btnTabellen = nullptr;
-    // Expense options: hidden, kept because stored settings hold them.
-    QGroupBox* GroupAufw = nullptr;
-    QCheckBox *CBZeitAufw = nullptr, *CBZeitAufwAnzahl = nullptr, *CBZeitAufwKosten = nullptr,
-              *CBZeitAufwSum = nullptr;
-    QComboBox* CBZeitAufwEbene = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void ZusatzDatenSpeichern(QStringList& lines) override;
@@ -41,6 +35,14 @@ protected:
 private:
     void aufwEnable();
     bool m_standardLoaded = false;
+
+    TFrameReportZeiten* FrameZeiten = nullptr;
+    QPushButton* btnTabellen = nullptr;
+    // Expense options: hidden, kept because stored settings hold them.
+    QGroupBox* GroupAufw = nullptr;
+    QCheckBox *CBZeitAufw = nullptr, *CBZeitAufwAnzahl = nullptr, *CBZeitAufwKosten = nullptr,
+              *CBZeitAufwSum = nullptr;
+    QComboBox* CBZeitAufwEbene = nullptr;
 };
 
 // Stored lines of a designer with fixed tables: the older three-table form would replace them,

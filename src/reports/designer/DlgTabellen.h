@@ -11,6 +11,9 @@ class TReportSQL;
 // The tables of a report whose first tables are fixed, in a dialog of their own.
 class TDialogTabellen final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDlgRepZeiten;
+    friend class TestRepTables;
 public:
     explicit TDialogTabellen(QWidget* parent = nullptr);
 
@@ -20,11 +23,12 @@ public:
     void SetDisabledRows(int rows);
     void SetOnAfterSelectTable(std::function<void(QObject*)> handler);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     TFrameReportTables* FrameTables = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

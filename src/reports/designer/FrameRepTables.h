@@ -13,6 +13,8 @@ class TStringgridExt;
 // each one joins and the two link fields, with the joins drawn beside the grid.
 class TFrameReportTables final : public QWidget {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestRepTables;
 public:
     explicit TFrameReportTables(QWidget* parent = nullptr);
     ~TFrameReportTables() override;
@@ -32,11 +34,6 @@ public:
     void AddTableRow();
     void DeleteLastTable();
 
-    TStringgridExt* xgTables = nullptr;
-    QPushButton* btnAddTable = nullptr;
-    QPushButton* btnDelTable = nullptr;
-    TPopFormButton* pfbWahlTab = nullptr;
-    QWidget* pbLink = nullptr;
     int LastKey = 0;
 
 protected:
@@ -58,4 +55,10 @@ private:
     TReportSQL* fReportSQL = nullptr;
     int fDisabledRows = 0;
     bool m_moving = false;
+
+    TStringgridExt* xgTables = nullptr;
+    QPushButton* btnAddTable = nullptr;
+    QPushButton* btnDelTable = nullptr;
+    TPopFormButton* pfbWahlTab = nullptr;
+    QWidget* pbLink = nullptr;
 };

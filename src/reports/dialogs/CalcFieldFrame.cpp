@@ -280,6 +280,17 @@ void TCalcFieldFrame::ClearFields() { ListDBFelder->clear(); }
 
 void TCalcFieldFrame::AddField(const QString& entry) { ListDBFelder->addItem(entry); }
 
+void TCalcFieldFrame::SetFieldLists(const QStringList& fields, const QStringList& others)
+{
+    ListDBFelder->clear();
+    ListDBFelder->addItems(fields);
+    VorhFelder = fields;
+    ListAndere->clear();
+    ListAndere->addItems(others);
+}
+
+void TCalcFieldFrame::SetRecnrPerGroup(bool perGroup) { (perGroup ? RBGruppe : RBFortlaufend)->setChecked(true); }
+
 QString TCalcFieldFrame::Text() const { return MemoFormel->toPlainText(); }
 
 void TCalcFieldFrame::SetText(const QString& text) { MemoFormel->setPlainText(text); }
@@ -616,6 +627,21 @@ void TDialogCalcField::ClearFields() { CalcFieldFrame->ClearFields(); }
 
 void TDialogCalcField::AddField(const QString& entry) { CalcFieldFrame->AddField(entry); }
 
+void TDialogCalcField::SetFieldLists(const QStringList& fields, const QStringList& others)
+{
+    CalcFieldFrame->SetFieldLists(fields, others);
+}
+
+void TDialogCalcField::SetColumn(const QString& name, const QString& formula)
+{
+    EditName->setText(name);
+    CalcFieldFrame->SetControls(formula);
+}
+
+QString TDialogCalcField::FieldName() const { return EditName->text(); }
+
+QString TDialogCalcField::Formel() const { return CalcFieldFrame->Text(); }
+
 void TDialogCalcField::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
@@ -625,7 +651,7 @@ void TDialogCalcField::showEvent(QShowEvent* e)
     if (CalcFieldFrame->CalcFieldTyp() == cftRecnr) {
         // "RECNR" without a digit counts over the whole report
         const bool perGroup = CalcFieldFrame->Text().section(QLatin1Char(';'), 1).trimmed() == QLatin1String("2");
-        (perGroup ? CalcFieldFrame->RBGruppe : CalcFieldFrame->RBFortlaufend)->setChecked(true);
+        CalcFieldFrame->SetRecnrPerGroup(perGroup);
     }
     CalcFieldFrame->ApplySubProjEnabling();
 }

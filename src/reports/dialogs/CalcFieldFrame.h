@@ -27,6 +27,9 @@ class TdmTable;
 // a running number. The formula is only composed and shown here, never run.
 class TCalcFieldFrame final : public QWidget {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
+    friend class TestDlgRepBenutzer;
 public:
     explicit TCalcFieldFrame(QWidget* parent = nullptr);
     ~TCalcFieldFrame() override;
@@ -34,6 +37,9 @@ public:
     // The list "Datenbankfelder:" of usable database fields ("table.field" display names).
     void ClearFields();
     void AddField(const QString& entry);
+    // The database fields, also the main-data fields of a function, and the report's other
+    // values a formula may use ("andere vorhandene Felder:").
+    void SetFieldLists(const QStringList& fields, const QStringList& others);
     // Reads a stored formula into the controls; Text gives it back.
     void SetControls(const QString& formula);
     QString Text() const;
@@ -52,33 +58,8 @@ public:
     // Chooses the detail table by its registry entry; false when the registry has no such table.
     bool SetDetailTable(const QString& name);
     void ApplySubProjEnabling();
-
-    QComboBox* ComboArt = nullptr;
-    QStackedWidget* PagesArt = nullptr;
-    QRadioButton* RBServer = nullptr;
-    QRadioButton* RBLokal = nullptr;
-    QPlainTextEdit* MemoFormel = nullptr;
-    // page "Felder"
-    QListWidget* ListDBFelder = nullptr;
-    QPushButton* BtnUebernehmen = nullptr;
-    QPushButton* BtnMitFunktion = nullptr;
-    QListWidget* ListAndere = nullptr;  // "andere vorhandene Felder:", filled by the caller
-    QPushButton* BtnUebernehmenAndere = nullptr;
-    QList<QPushButton*> CharButtons;  // operators, digits, point, brackets, quotes
-    // page of the function
-    QComboBox* ComboFunktion = nullptr;
-    QLineEdit* EditTabelle = nullptr;
-    TPopFormButton* BtnTabelle = nullptr;
-    QComboBox* ComboWert = nullptr;
-    QComboBox* ComboHauptFeld = nullptr;
-    QLabel* LabelDetail = nullptr;
-    QComboBox* ComboDetailFeld = nullptr;
-    QCheckBox* CBSubProj = nullptr;
-    QPlainTextEdit* MemoFilter = nullptr;
-    QPushButton* BtnFilter = nullptr;
-    // page "Laufende Nummer"
-    QRadioButton* RBFortlaufend = nullptr;
-    QRadioButton* RBGruppe = nullptr;
+    // A running number counted per group or over the whole report.
+    void SetRecnrPerGroup(bool perGroup);
 
 private:
     struct DetailTable {
@@ -106,22 +87,51 @@ private:
     bool DocbFuncChange = true;
     bool DoCalcSQLClick = true;
     bool fisReport = true;
+
+    QComboBox* ComboArt = nullptr;
+    QStackedWidget* PagesArt = nullptr;
+    QRadioButton* RBServer = nullptr;
+    QRadioButton* RBLokal = nullptr;
+    QPlainTextEdit* MemoFormel = nullptr;
+    // page "Felder"
+    QListWidget* ListDBFelder = nullptr;
+    QPushButton* BtnUebernehmen = nullptr;
+    QPushButton* BtnMitFunktion = nullptr;
+    QListWidget* ListAndere = nullptr;  // "andere vorhandene Felder:", filled by the caller
+    QPushButton* BtnUebernehmenAndere = nullptr;
+    QList<QPushButton*> CharButtons;  // operators, digits, point, brackets, quotes
+    // page of the function
+    QComboBox* ComboFunktion = nullptr;
+    QLineEdit* EditTabelle = nullptr;
+    TPopFormButton* BtnTabelle = nullptr;
+    QComboBox* ComboWert = nullptr;
+    QComboBox* ComboHauptFeld = nullptr;
+    QLabel* LabelDetail = nullptr;
+    QComboBox* ComboDetailFeld = nullptr;
+    QCheckBox* CBSubProj = nullptr;
+    QPlainTextEdit* MemoFilter = nullptr;
+    QPushButton* BtnFilter = nullptr;
+    // page "Laufende Nummer"
+    QRadioButton* RBFortlaufend = nullptr;
+    QRadioButton* RBGruppe = nullptr;
 };
 
 // "Berechnetes Feld": a column name and its formula, from the designer's formula cell.
 class TDialogCalcField final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
+    friend class TestDlgRepBenutzer;
 public:
     explicit TDialogCalcField(QWidget* parent = nullptr);
 
     void ClearFields();
     void AddField(const QString& entry);
-
-    QLineEdit* EditName = nullptr;
-    TCalcFieldFrame* CalcFieldFrame = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
+    void SetFieldLists(const QStringList& fields, const QStringList& others);
+    // The column's name and formula, shown before and read after OK.
+    void SetColumn(const QString& name, const QString& formula);
+    QString FieldName() const;
+    QString Formel() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -129,6 +139,12 @@ protected:
 
 private:
     void okClicked();
+
+    QLineEdit* EditName = nullptr;
+    TCalcFieldFrame* CalcFieldFrame = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
 };
 
 // Shows a calculated field's name check or its formula's incompleteness; true when both pass.

@@ -21,6 +21,8 @@ class TPopFormButton;
 // "Funktionen": wraps a database field in an SQL function chosen by the field's type.
 class TDialogFunktionen final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
 public:
     explicit TDialogFunktionen(QWidget* parent = nullptr);
 
@@ -29,6 +31,12 @@ public:
     void SetFieldDisplayName(const QString& name);
     QChar FieldTyp() const { return m_typ; }
     QString Formel() const;
+
+private:
+    void build();
+
+    QString m_field;
+    QChar m_typ = QLatin1Char(' ');
 
     QLineEdit* EditFeld = nullptr;
     QLabel* LabelTyp = nullptr;
@@ -47,36 +55,35 @@ public:
     QPlainTextEdit* MemoFormel = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
-
-private:
-    void build();
-
-    QString m_field;
-    QChar m_typ = QLatin1Char(' ');
 };
 
 // The filter of a function's table, whose values may be the values of main-data fields
 // ("#{name}#").
 class TNKFilterDialogWert final : public TNKFilterDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
 public:
     explicit TNKFilterDialogWert(QWidget* parent = nullptr);
 
     const QStringList* VorhFelder = nullptr;  // the main-data fields, not owned
+
     // A stored value as the grid shows it.
     QString WertToDisplay(int row, const QString& wert) const;
-
-    TPopFormButton* BtnFeldwert = nullptr;  // "anderer Feldwert"
-    QPushButton* BtnKonstante = nullptr;    // "...", the constant picker
 
 private:
     void cellChanged(int row, int col);
     TPopUpForm* createFeldwertPicker(QWidget* owner);
+
+    TPopFormButton* BtnFeldwert = nullptr;  // "anderer Feldwert"
+    QPushButton* BtnKonstante = nullptr;    // "...", the constant picker
 };
 
 // Chooses an entry of a lookup list of the language file.
 class TPopUpFormWahlLookup final : public TPopUpForm {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
 public:
     explicit TPopUpFormWahlLookup(QWidget* owner);
 
@@ -85,8 +92,8 @@ public:
     void SetLookupName(const QString& name);
     void SetIndex(const QString& value) override;
 
-    QListWidget* ListBox = nullptr;
-
 private:
     QString m_lookupName;
+
+    QListWidget* ListBox = nullptr;
 };

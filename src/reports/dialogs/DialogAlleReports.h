@@ -20,6 +20,8 @@ class TRechteWork;
 // 2032); the settings of a report are managed in the organiser; settings files are imported.
 class TDialogAlleReports final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestAlleReports;
 public:
     explicit TDialogAlleReports(QWidget* parent = nullptr);
     ~TDialogAlleReports() override;
@@ -31,17 +33,6 @@ public:
     void SetShowExpanded(bool on) { m_showExpanded = on; }
     // The rights service asked (owned); by default the program's.
     void SetRechte(std::unique_ptr<TRechteWork> rechte);
-
-    QTreeView* vst = nullptr;
-    QLabel* LabelBesch = nullptr;
-    QPushButton* BtnOeffnen = nullptr;
-    QPushButton* BtnBearbeiten = nullptr;
-    QPushButton* BtnEinstBearbeiten = nullptr;
-    QPushButton* BtnImport = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
-    QMenu* pmVst = nullptr;
 
     // The settings file to import; empty: cancelled. Default: a file dialog.
     std::function<QString(QWidget* parent)> ChooseImportFile;
@@ -68,6 +59,17 @@ private:
     std::unique_ptr<TRechteWork> m_rechte;
     QStandardItemModel* m_model = nullptr;
     bool m_showExpanded = false;
+
+    QTreeView* vst = nullptr;
+    QLabel* LabelBesch = nullptr;
+    QPushButton* BtnOeffnen = nullptr;
+    QPushButton* BtnBearbeiten = nullptr;
+    QPushButton* BtnEinstBearbeiten = nullptr;
+    QPushButton* BtnImport = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
+    QMenu* pmVst = nullptr;
 };
 
 // Registers "DlgBericht" with the main window's dialogs.

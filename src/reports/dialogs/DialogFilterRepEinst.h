@@ -20,13 +20,13 @@ class TExtIniFile;
 // for, a default setting. Filter is the settings list of a restricted right ("12;15#12").
 class TDialogFilterRepEinst : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestAlleReports;
+    friend class TestDlgRepZeiten;
 public:
     explicit TDialogFilterRepEinst(QWidget* parent = nullptr);
     ~TDialogFilterRepEinst() override;
 
-    // The report settings dialog whose settings are listed (its object name and caption), or
-    // none: then DlgName and DlgCaption.
-    QWidget* dlg = nullptr;
     QString DlgName;
     QString DlgCaption;
 
@@ -36,17 +36,12 @@ public:
     bool ShowDefault() const { return fShowDefault; }
     void SetShowDefault(bool on);
 
-    QTreeView* vst = nullptr;
-    QWidget* PanelDefault = nullptr;
-    QComboBox* CBDefault = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
-
     TEinstWork* EinstWork() const { return m_einstWork.get(); }
     // The settings of the tree in tree order; checked ones only when asked.
     QList<TEinstData*> Settings(bool checkedOnly) const;
     void SetChecked(const TEinstData* setting, bool on);
+    // The report settings dialog whose settings are listed; none: DlgName and DlgCaption.
+    void SetReportDialog(QWidget* reportDialog) { dlg = reportDialog; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,19 +62,32 @@ private:
     bool fShowDefault = false;
     int fDefaultID = -1;
     bool m_filling = false;
+
+protected:
+    // The report settings dialog whose settings are listed (its object name and caption), or
+    // none: then DlgName and DlgCaption.
+    QWidget* dlg = nullptr;
+    QTreeView* vst = nullptr;
+    QWidget* PanelDefault = nullptr;
+    QComboBox* CBDefault = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
 };
 
 // "Auswahl Einstellung mit Filter": the same for the user-defined report, with a read filter
 // of each setting in a second column, edited with the "..." over the focused cell.
 class TDialogFilterBenutzerRepEinst final : public TDialogFilterRepEinst {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestAlleReports;
+    friend class TestDlgRepZeiten;
 public:
     explicit TDialogFilterBenutzerRepEinst(QWidget* parent = nullptr);
     ~TDialogFilterBenutzerRepEinst() override;
 
     // Lines "id TAB filter TAB readable filter" of the settings with a read filter.
     QStringList FilterList;
-    QToolButton* BtnFilter = nullptr;
     // Edits the setting's Filter and FilterDisplay; true after OK. Without it "..." offers the
     // fields of the setting as the listed designer (dlg) reads it.
     std::function<bool(TEinstData& setting, QWidget* parent)> EditFilter;
@@ -95,20 +103,21 @@ protected:
 private:
     void editFocusedFilter();
     QList<int> m_colWidths;
+
+    QToolButton* BtnFilter = nullptr;
 };
 
 // The settings a user with a restricted right may choose from before a report runs.
 class TDialogFilterRepEinstWahl final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestAlleReports;
 public:
     TDialogFilterRepEinstWahl(const QString& dlgName, const QString& caption, const QString& settingsList,
                               QWidget* parent = nullptr);
     ~TDialogFilterRepEinstWahl() override;
 
-    QTreeView* vst = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
+    // The chosen setting after OK.
     TEinstData* SelectedEinst = nullptr;
 
 protected:
@@ -120,6 +129,11 @@ private:
     std::unique_ptr<TEinstWork> m_einstWork;
     QStandardItemModel* m_model = nullptr;
     QString m_list;
+
+    QTreeView* vst = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
 };
 
 // The chosen setting's id after OK, else -1.

@@ -18,12 +18,28 @@ enum TFormatType { ftZahl, ftDatum, ftBool };
 // built from choices and read back into them.
 class TDialogFormat final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
+    friend class TestReportDialogs;
 public:
     explicit TDialogFormat(QWidget* parent = nullptr);
 
     QString Format;  // in and out
     void SetTyp(TFormatType typ);
     void SetMitBalken(bool on);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QWidget* balkenPage = nullptr;
+    QString build() const;
+    void rebuild();
+    void readBack();
+    QStringList boolChoices() const;
+
+    bool m_shown = false;
+    bool m_filling = false;
 
     QTabWidget* Pages = nullptr;
     QSpinBox* SpinNachkomma = nullptr;
@@ -45,17 +61,4 @@ public:
     QLineEdit* EditFormat = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
-    QWidget* balkenPage = nullptr;
-    QString build() const;
-    void rebuild();
-    void readBack();
-    QStringList boolChoices() const;
-
-    bool m_shown = false;
-    bool m_filling = false;
 };

@@ -10,6 +10,7 @@
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
 #include "PopFormButton.h"
+#include "ReportBenutzerKern.h"
 #include "ZahlEdit.h"
 
 #include <QCheckBox>
@@ -257,4 +258,22 @@ void TDialogGlobKopfz::okClicked()
         return;  // a failed save keeps the dialog open with its changes
     EinstName = EditEinst->text();
     accept();
+}
+
+TDesignGlobKopfz TDialogGlobKopfz::Werte() const
+{
+    TDesignGlobKopfz glob;
+    glob.hHeader = EditHKopf->ZahlReal();
+    glob.hFooter = EditHFuss->ZahlReal();
+    glob.riHeader = EditRiKopf->text();
+    glob.riFooter = EditRiFuss->text();
+    glob.colHeader = ColButtonKopf->Color();
+    glob.colFooter = ColButtonFuss->Color();
+    glob.fontHeader = BtnFKopf->FontString();
+    glob.fontFooter = BtnFFuss->FontString();
+    glob.headerPage1 = cbHeaderPage1->isChecked();
+    const QPlainTextEdit* memos[6] = {mKopfLinks, mKopfMitte, mKopfRechts, mFussLinks, mFussMitte, mFussRechts};
+    for (size_t i = 0; i < 6; ++i)
+        glob.texts[i] = memos[i]->toPlainText();
+    return glob;
 }

@@ -11,11 +11,15 @@ class TMyJvColorButton;
 class TPopFormButton;
 class TPopUpForm;
 class TZahlEdit;
+struct TDesignGlobKopfz;
 
 // "globale Kopf-/Fußzeilen": one stored setting per global page header and footer that
-// several user reports share; the designer reads its controls by name.
+// several user reports share; the designer reads the shown setting's values.
 class TDialogGlobKopfz final : public TDialogEinstCustom {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDlgRepBenutzer;
+    friend class TestReportDialogs;
 public:
     explicit TDialogGlobKopfz(QWidget* parent = nullptr);
 
@@ -29,21 +33,8 @@ public:
     // Inserts "[" + variable + "]" into the target memo; with ask, a picture there is only
     // replaced after the question.
     void InsertVariable(const QString& variable, bool ask);
-
-    TZahlEdit *EditHKopf = nullptr, *EditHFuss = nullptr;
-    TFontButton *BtnFKopf = nullptr, *BtnFFuss = nullptr;
-    QLineEdit *EditRiKopf = nullptr, *EditRiFuss = nullptr;
-    TPopFormButton *pfBtnRahmKopf = nullptr, *pfBtnRahmFuss = nullptr;
-    TMyJvColorButton *ColButtonKopf = nullptr, *ColButtonFuss = nullptr;
-    QPlainTextEdit *mKopfLinks = nullptr, *mKopfMitte = nullptr, *mKopfRechts = nullptr;
-    QPlainTextEdit *mFussLinks = nullptr, *mFussMitte = nullptr, *mFussRechts = nullptr;
-    QCheckBox* cbHeaderPage1 = nullptr;
-    QComboBox* cbVariablen = nullptr;
-    QPushButton* VarButtons[6] = {};
-    QPushButton* BtnGrafik = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
+    // The shown setting's heights, frames, colours, fonts, texts and "Seite 1" (not "used").
+    TDesignGlobKopfz Werte() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -59,4 +50,19 @@ private:
     QPlainTextEdit* LastMemo = nullptr;
     QPlainTextEdit* m_entered = nullptr;
     bool geaendert = false;
+
+    TZahlEdit *EditHKopf = nullptr, *EditHFuss = nullptr;
+    TFontButton *BtnFKopf = nullptr, *BtnFFuss = nullptr;
+    QLineEdit *EditRiKopf = nullptr, *EditRiFuss = nullptr;
+    TPopFormButton *pfBtnRahmKopf = nullptr, *pfBtnRahmFuss = nullptr;
+    TMyJvColorButton *ColButtonKopf = nullptr, *ColButtonFuss = nullptr;
+    QPlainTextEdit *mKopfLinks = nullptr, *mKopfMitte = nullptr, *mKopfRechts = nullptr;
+    QPlainTextEdit *mFussLinks = nullptr, *mFussMitte = nullptr, *mFussRechts = nullptr;
+    QCheckBox* cbHeaderPage1 = nullptr;
+    QComboBox* cbVariablen = nullptr;
+    QPushButton* VarButtons[6] = {};
+    QPushButton* BtnGrafik = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
 };

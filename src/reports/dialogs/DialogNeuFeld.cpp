@@ -215,6 +215,15 @@ void TDialogNeuFeld::ClearFields() { CalcFieldFrame->ClearFields(); }
 
 void TDialogNeuFeld::AddField(const QString& name) { CalcFieldFrame->AddField(name); }
 
+void TDialogNeuFeld::SetFieldLists(const QStringList& fields, const QStringList& others)
+{
+    CalcFieldFrame->SetFieldLists(fields, others);
+}
+
+void TDialogNeuFeld::SetFormel(const QString& formula) { CalcFieldFrame->SetControls(formula); }
+
+QString TDialogNeuFeld::Formel() const { return CalcFieldFrame->Text(); }
+
 void TDialogNeuFeld::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);

@@ -34,6 +34,9 @@ protected:
 // calculated column its name and formula.
 class TDialogNeuFeld final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
+    friend class TestDlgRepBenutzer;
 public:
     enum Page { PageBerechnet, PageTitel, PageAnordnung, PageFormat, PageGrpFunc };
 
@@ -59,6 +62,22 @@ public:
 
     void ClearFields();
     void AddField(const QString& name);
+    // The fields and other report values a calculated column's formula may use.
+    void SetFieldLists(const QStringList& fields, const QStringList& others);
+    // A calculated column's formula, shown before and read after OK.
+    void SetFormel(const QString& formula);
+    QString Formel() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void FormShow();
+    void OKBtnClick();
+    void applyEnabling();
+    void btnFormatClick();
+    QString sampleValue() const;
+    void pbPaint(QPainter& p);
 
     QLabel* LabelPrompt = nullptr;
     QTabWidget* Pages = nullptr;
@@ -82,15 +101,4 @@ public:
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
-    void FormShow();
-    void OKBtnClick();
-    void applyEnabling();
-    void btnFormatClick();
-    QString sampleValue() const;
-    void pbPaint(QPainter& p);
 };

@@ -13,6 +13,8 @@ class QPushButton;
 // Pictures under its file name; its size and offset in the report in millimetres.
 class TDialogRepGrafik final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestReportDialogs;
 public:
     explicit TDialogRepGrafik(QWidget* parent = nullptr);
 
@@ -33,18 +35,6 @@ public:
     // after OK the section holds the new picture text.
     static void EditSectionPicture(QWidget* parent, QPlainTextEdit* section);
 
-    QLabel* Preview = nullptr;
-    QLabel* LabelOriginal = nullptr;
-    QPushButton* BtnDatei = nullptr;
-    QDoubleSpinBox* EditGrafikB = nullptr;
-    QDoubleSpinBox* EditGrafikH = nullptr;
-    QDoubleSpinBox* EditOffsX = nullptr;
-    QDoubleSpinBox* EditOffsY = nullptr;
-    QCheckBox* CBRatio = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
-
 protected:
     void showEvent(QShowEvent* e) override;
 
@@ -58,4 +48,16 @@ private:
     double m_ratio = 0;
     bool DoEditGrafikBChange = true;
     bool DoEditGrafikHChange = true;
+
+    QLabel* Preview = nullptr;
+    QLabel* LabelOriginal = nullptr;
+    QPushButton* BtnDatei = nullptr;
+    QDoubleSpinBox* EditGrafikB = nullptr;
+    QDoubleSpinBox* EditGrafikH = nullptr;
+    QDoubleSpinBox* EditOffsX = nullptr;
+    QDoubleSpinBox* EditOffsY = nullptr;
+    QCheckBox* CBRatio = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
 };

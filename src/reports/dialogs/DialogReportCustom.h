@@ -24,6 +24,9 @@ class TZahlEdit;
 // colours of four kinds of rows, page margins) that becomes the report's TReportLayout.
 class TDialogReportCustom : public TDialogEinstCustom, public virtual TReportSettingsDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDlgStdZ;
+    friend class TestReportDialogs;
 public:
     TDialogReportCustom(const QString& name, const QString& caption, QWidget* parent = nullptr);
     ~TDialogReportCustom() override;
@@ -62,6 +65,24 @@ public:
     bool ShowModalOk() override { return exec() == QDialog::Accepted; }
     TReportSetup Setup() const override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void BtnFilterClick();
+    void OKBtnClick();
+    // The frame text edit of a frame button's tag (0, 10, 20, 30); none for another.
+    QLineEdit* FrameEditOfTag(int tag) const;
+    void RedrawFrameButtons();
+
+private:
+    TPopUpForm* createFramePopup(QWidget* owner);
+
+    std::vector<std::unique_ptr<TFilterField>> FieldList;
+    TReportLayout aLayout;
+    QString m_reportRechteFilter;
+    QString m_prjRechteFilter;
+    bool m_loadingEinst = false;
+
+protected:
     QTabBar* PageControl = nullptr;
     QStackedWidget* Pages = nullptr;  // the pages of PageControl
     QCheckBox* CBAdvQuery = nullptr;
@@ -84,21 +105,4 @@ public:
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void BtnFilterClick();
-    void OKBtnClick();
-    // The frame text edit of a frame button's tag (0, 10, 20, 30); none for another.
-    QLineEdit* FrameEditOfTag(int tag) const;
-    void RedrawFrameButtons();
-
-private:
-    TPopUpForm* createFramePopup(QWidget* owner);
-
-    std::vector<std::unique_ptr<TFilterField>> FieldList;
-    TReportLayout aLayout;
-    QString m_reportRechteFilter;
-    QString m_prjRechteFilter;
-    bool m_loadingEinst = false;
 };

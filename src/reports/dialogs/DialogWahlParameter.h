@@ -17,12 +17,10 @@ std::vector<std::unique_ptr<TFilterField>> ParamFilterFields(const TProjektParam
 // employee or a holiday region); other parameters get none.
 class TDialogWahlParameter : public TNKFilterDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDialogZusatzspalten;
 public:
     explicit TDialogWahlParameter(QWidget* parent = nullptr);
-
-    // The parameters offered, in registry order; the project parameters unless a subclass
-    // sets others. Not owned.
-    const TProjektParamList* Params = nullptr;
 
     // The filterable fields of Params, replacing those there were.
     void SetParamFields();
@@ -35,4 +33,9 @@ protected:
 
 private:
     int m_paramRow = -1;
+
+protected:
+    // The parameters offered, in registry order; the project parameters unless a subclass
+    // sets others. Not owned.
+    const TProjektParamList* Params = nullptr;
 };

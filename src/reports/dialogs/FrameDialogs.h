@@ -47,6 +47,8 @@ private:
 // "Rahmenlinien": a free frame, side by side in the chosen line style.
 class TDialogCellRahmen final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestReportDialogs;
 public:
     explicit TDialogCellRahmen(QWidget* parent = nullptr);
 
@@ -54,6 +56,13 @@ public:
     void SetRahmenTyp(int frame);
     QString RahmenTypAsString() const { return cr.RahmenTypAsString(); }
     void SetRahmenTypAsString(const QString& text);
+
+private:
+    int style() const;
+    void toggle(TFrameSide side);
+    void changed();
+
+    TCellRahmen cr;
 
     QListWidget* ListStil = nullptr;
     QLabel* LabelStil = nullptr;
@@ -66,28 +75,20 @@ public:
     TRahmenPreview* Preview = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
-
-private:
-    int style() const;
-    void toggle(TFrameSide side);
-    void changed();
-
-    TCellRahmen cr;
 };
 
 // Predefined frames beside a frame picker button, plus the last one used and "Weitere ...".
 // The result is the four-digit frame text.
 class TPopUpFormVRahmen final : public TPopUpForm {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestReportDialogs;
 public:
     explicit TPopUpFormVRahmen(QWidget* owner);
 
     bool DefaultVertikal() const { return m_vertikal; }
     void SetDefaultVertikal(bool vertikal);
     void SetIndex(const QString& value) override;
-
-    QToolButton* Buttons[8] = {};  // the last one: the remembered frame
-    QPushButton* BtnWeitere = nullptr;
 
 protected:
     void FormShow() override;
@@ -99,4 +100,7 @@ private:
 
     bool m_vertikal = true;
     int m_lastFrame = 0;
+
+    QToolButton* Buttons[8] = {};  // the last one: the remembered frame
+    QPushButton* BtnWeitere = nullptr;
 };

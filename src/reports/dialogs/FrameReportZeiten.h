@@ -13,8 +13,24 @@ class TPopFormButton;
 // become the report's fixed condition (ZeitenImmerFilter).
 class TFrameReportZeiten final : public QWidget {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDlgRepZeiten;
+    friend class TestFrameReportZeiten;
 public:
     explicit TFrameReportZeiten(QWidget* parent = nullptr);
+
+    // While a stored setting is applied, typing selects nothing.
+    void SetLoadingEinst(bool loading) { m_loading = loading; }
+    // The chosen month's first and last day into the date edits.
+    void SetMonat(const QString& monat);
+    // Throws ConvertError for a chosen date range whose dates are no dates.
+    TZeitenFilterInput FilterInput() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool m_loading = false;
 
     QRadioButton *RbAlleProj = nullptr, *RbEinProj = nullptr;
     QLineEdit *EditProjekt1 = nullptr, *EditProjekt2 = nullptr;
@@ -30,17 +46,4 @@ public:
     QLineEdit *EditUhrzeitVon = nullptr, *EditUhrzeitBis = nullptr;
     TPopFormButton *PopFormButtonVon = nullptr, *PopFormButtonBis = nullptr;
     QCheckBox* CBZeitAufwNurMit = nullptr;  // kept for stored settings; its group stays hidden
-
-    // While a stored setting is applied, typing selects nothing.
-    void SetLoadingEinst(bool loading) { m_loading = loading; }
-    // The chosen month's first and last day into the date edits.
-    void SetMonat(const QString& monat);
-    // Throws ConvertError for a chosen date range whose dates are no dates.
-    TZeitenFilterInput FilterInput() const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    bool m_loading = false;
 };

@@ -12,6 +12,9 @@ class QListWidget;
 // the entry under the mouse or focus.
 class TFrameWahlGrpFunc final : public QWidget {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestColumnDialogs;
+    friend class TestReportDialogs;
 public:
     explicit TFrameWahlGrpFunc(QWidget* parent = nullptr);
 
@@ -20,24 +23,28 @@ public:
     // Entry i shows language text 3050 + i.
     static QString GrpFuncText(int index);
 
-    QListWidget* ListGrpFunc = nullptr;
-    QLabel* LabelHilfe1 = nullptr;
-    QLabel* LabelHilfe2 = nullptr;
-
 Q_SIGNALS:
     void clicked(int index);
 
 private:
     void showHelp(int index);
+
+    QListWidget* ListGrpFunc = nullptr;
+    QLabel* LabelHilfe1 = nullptr;
+    QLabel* LabelHilfe2 = nullptr;
 };
 
 // The group function picker of the designer's grid: its index and result are display texts,
 // "none" as language text 1005.
 class TPopUpFormWahlGrpFunc final : public TPopUpForm {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestReportDialogs;
 public:
     explicit TPopUpFormWahlGrpFunc(QWidget* owner);
 
     void SetIndex(const QString& value) override;
+
+private:
     TFrameWahlGrpFunc* Frame = nullptr;
 };

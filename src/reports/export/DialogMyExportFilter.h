@@ -9,6 +9,8 @@ class QCheckBox;
 // Which parts of a report go into a workbook export; the choice is remembered.
 class TDialogMyExportFilter : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestExportDialogs;
 public:
     explicit TDialogMyExportFilter(QWidget* parent = nullptr);
 
@@ -17,13 +19,14 @@ public:
     bool ExportGroups() const;
     TExportReportOptions ExportReportOptions() const;
 
-    QCheckBox* cbTitle = nullptr;
-    QCheckBox* cbSubTitle = nullptr;
-    QCheckBox* cbGroups = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void accept() override;
+
+private:
+    QCheckBox* cbTitle = nullptr;
+    QCheckBox* cbSubTitle = nullptr;
+    QCheckBox* cbGroups = nullptr;
 };
 
 // Makes the dialog the one the workbook export asks; the program calls it once at start.

@@ -14,6 +14,8 @@ class TPopFormButton;
 // settings can be stored as named profiles.
 class TDlgExportZeiten : public TDialogEinstCustom {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestExportDialogs;
 public:
     explicit TDlgExportZeiten(QWidget* parent = nullptr);
 
@@ -26,6 +28,14 @@ public:
     std::function<QString(QWidget* parent, const QString& proposed)> ChooseFile;
     // "Today" for the month buttons; the system date unless set.
     std::function<QDate()> Today;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void periodButton(TPeriodButton button);
+    void okClicked();
+    bool m_shown = false;
 
     QRadioButton* RbAlleMa = nullptr;
     QRadioButton* RbEinMa = nullptr;
@@ -43,14 +53,6 @@ public:
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void periodButton(TPeriodButton button);
-    void okClicked();
-    bool m_shown = false;
 };
 
 // Runs the dialog modally; its modal result.

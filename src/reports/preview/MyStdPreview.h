@@ -108,6 +108,8 @@ private:
 // export.
 class TMyStandardPreview final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestMyStdPreview;
 public:
     // pages shown (owned by report when one is given); form: the report's form, or none.
     TMyStandardPreview(const TReportPages& pages, const QString& title, TReport* report = nullptr,
@@ -155,18 +157,6 @@ public:
     std::function<void()> OnPrint;
     TPreviewHooks Hooks;  // copied from the process-wide ones when the window opens
 
-    // Child widgets, by their spec'd names.
-    TPreviewView* QRPreview = nullptr;
-    QTabWidget* Tabs = nullptr;
-    QListView* ThumbGrid = nullptr;
-    QLabel* SearchTextLabel = nullptr;
-    QListWidget* SearchResultBox = nullptr;
-    QComboBox* CBZoom = nullptr;
-    TZahlEdit* EditSeite = nullptr;
-    QLabel* LabelSeite = nullptr;
-    QToolButton* TbSeiteEinrichten = nullptr;
-    QToolButton* TbExport = nullptr;
-    QLabel* StatusPanels[3] = {nullptr, nullptr, nullptr};
     int ThumbDrawWidth = 0, ThumbDrawHeight = 0, ThumbFontHeight = 0, ThumbLeftMargin = 0;
     // The thumbnail of a page, drawn when first shown and kept.
     QPixmap Thumbnail(int page);
@@ -223,15 +213,32 @@ private:
     QWidget* m_sidePanel = nullptr;  // holds Tabs
     QWidget* m_statusBar = nullptr;
     QObject* m_thumbViewport = nullptr;  // only compared: it may be gone while children are destroyed
+
+    // Child widgets.
+    TPreviewView* QRPreview = nullptr;
+    QTabWidget* Tabs = nullptr;
+    QListView* ThumbGrid = nullptr;
+    QLabel* SearchTextLabel = nullptr;
+    QListWidget* SearchResultBox = nullptr;
+    QComboBox* CBZoom = nullptr;
+    TZahlEdit* EditSeite = nullptr;
+    QLabel* LabelSeite = nullptr;
+    QToolButton* TbSeiteEinrichten = nullptr;
+    QToolButton* TbExport = nullptr;
+    QLabel* StatusPanels[3] = {nullptr, nullptr, nullptr};
 };
 
 // The search question: "Suchbegriff" and "Groß-/Kleinschreibung beachten".
 class TMySearchDlg final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestMyStdPreview;
 public:
     explicit TMySearchDlg(QWidget* parent = nullptr);
     void GetText(QString& text) const;
     bool GetCase() const;
+
+private:
     QLineEdit* Edit = nullptr;
     QCheckBox* CaseBox = nullptr;
 };

@@ -17,6 +17,9 @@ class QTableWidget;
 // conditional columns are edited in their own dialog and stored as "[CustomData]" lines.
 class TDialogStundenzettel final : public TDialogReportCustom, public TStundenzettelDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDialogZusatzspalten;
+    friend class TestDlgStdZ;
 public:
     explicit TDialogStundenzettel(QWidget* parent = nullptr);
     ~TDialogStundenzettel() override;
@@ -32,6 +35,20 @@ public:
     bool CheckAndBuild();
     // "Bearbeiten": the conditional columns in their dialog; the list shows them after OK.
     void EditZusSp();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void CustomDataSpeichern(QStringList& lines) override;
+    void CustomDataLesen(const QStringList& lines, int first) override;
+
+private:
+    void InsertVariable(const QString& name);
+    void UpdateGrids();
+    void ListZusSp();
+
+    QPlainTextEdit* m_lastMemo = nullptr;
+    QMap<int, QString> m_sprList;
+    std::vector<TZusSpalte> m_zusSpList;
 
     QLineEdit* EditMa = nullptr;
     QLabel* LblMaHint = nullptr;
@@ -53,18 +70,4 @@ public:
     QLineEdit *EditBreite = nullptr, *EditHoehe = nullptr;
     QComboBox *CbSumSp = nullptr, *CbMaxZeilen = nullptr;
     QCheckBox* CBPrjBez = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void CustomDataSpeichern(QStringList& lines) override;
-    void CustomDataLesen(const QStringList& lines, int first) override;
-
-private:
-    void InsertVariable(const QString& name);
-    void UpdateGrids();
-    void ListZusSp();
-
-    QPlainTextEdit* m_lastMemo = nullptr;
-    QMap<int, QString> m_sprList;
-    std::vector<TZusSpalte> m_zusSpList;
 };

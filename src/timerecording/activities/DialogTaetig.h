@@ -17,30 +17,12 @@ class TFrameGridTaetigkeiten;
 // from the entry dialogs (ExecModal with a new description), or made only for its filter field.
 class TDialogTaetig final : public TvroChildForm {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDialogTaetig;
+    friend class TestTaetigUpload;
 public:
     explicit TDialogTaetig(const TWindowRequest& request);
     ~TDialogTaetig() override;
-
-    TFrameGridTaetigkeiten* FrameGridTaetigkeiten = nullptr;
-    QPushButton* BtnUp = nullptr;
-    QPushButton* BtnDown = nullptr;
-    QPushButton* BtnGruppe = nullptr;
-    QPushButton* BtnSort = nullptr;
-    QPushButton* BtnZeileAnf = nullptr;
-    QPushButton* BtnZeileEinf = nullptr;
-    QPushButton* BtnZeileLoeschen = nullptr;
-    QPushButton* BtnExpand = nullptr;
-    QPushButton* BtnCollapse = nullptr;
-    QComboBox* cbSuchFeld = nullptr;
-    QLineEdit* EditSuchNr = nullptr;
-    QToolButton* btnCloseSuche = nullptr;
-    QToolButton* btnOpt = nullptr;
-    QMenu* pmSuch = nullptr;
-    QAction* mpGanz = nullptr;
-    QAction* mpAnfang = nullptr;
-    QPushButton* BtnOK = nullptr;
-    QPushButton* BtnAbbrechen = nullptr;
-    QPushButton* BtnHilfe = nullptr;
 
     // The description of an activity the showing adds.
     void AddTaetig(const QString& taetig) { m_newTaetig = taetig; }
@@ -81,6 +63,27 @@ private:
     bool m_shown = false;
     int m_modalResult = 0;
     QEventLoop* m_loop = nullptr;
+
+    TFrameGridTaetigkeiten* FrameGridTaetigkeiten = nullptr;
+    QPushButton* BtnUp = nullptr;
+    QPushButton* BtnDown = nullptr;
+    QPushButton* BtnGruppe = nullptr;
+    QPushButton* BtnSort = nullptr;
+    QPushButton* BtnZeileAnf = nullptr;
+    QPushButton* BtnZeileEinf = nullptr;
+    QPushButton* BtnZeileLoeschen = nullptr;
+    QPushButton* BtnExpand = nullptr;
+    QPushButton* BtnCollapse = nullptr;
+    QComboBox* cbSuchFeld = nullptr;
+    QLineEdit* EditSuchNr = nullptr;
+    QToolButton* btnCloseSuche = nullptr;
+    QToolButton* btnOpt = nullptr;
+    QMenu* pmSuch = nullptr;
+    QAction* mpGanz = nullptr;
+    QAction* mpAnfang = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QPushButton* BtnAbbrechen = nullptr;
+    QPushButton* BtnHilfe = nullptr;
 };
 
 // The entry dialog's "add activity": the activities window as a modal dialog centred on

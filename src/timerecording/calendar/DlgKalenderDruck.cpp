@@ -77,14 +77,29 @@ void ShowDialogKalenderPrint(QWidget* parent, double& startHour, double& endHour
     double start = startHour, end = endHour;
     KalenderPrintDefaults(start, end);
     TDialogKalenderPrint dlg(parent);
-    const auto toTime = [](double hours) { return QTime(0, 0).addSecs(int(std::lround(hours * 3600))); };
-    dlg.EditVon->setTime(toTime(start));
-    dlg.EditBis->setTime(toTime(end));
-    (orientation == 1 ? dlg.rbQuer : dlg.rbHoch)->setChecked(true);
+    dlg.SetWerte(start, end, orientation);
     if ((exec ? exec(dlg) : dlg.exec()) != QDialog::Accepted)
         return;
-    const auto toHours = [](const QTime& t) { return t.msecsSinceStartOfDay() / 3600000.0; };
-    startHour = toHours(dlg.EditVon->time());
-    endHour = toHours(dlg.EditBis->time());
-    orientation = dlg.rbHoch->isChecked() ? 0 : 1;
+    startHour = dlg.StartHour();
+    endHour = dlg.EndHour();
+    orientation = dlg.Orientation();
 }
+
+namespace {
+QTime kalPrintTimeOf(double hours) { return QTime(0, 0).addSecs(int(std::lround(hours * 3600))); }
+
+double kalPrintHoursOf(const QTime& t) { return t.msecsSinceStartOfDay() / 3600000.0; }
+}  // namespace
+
+void TDialogKalenderPrint::SetWerte(double startHour, double endHour, int orientation)
+{
+    EditVon->setTime(kalPrintTimeOf(startHour));
+    EditBis->setTime(kalPrintTimeOf(endHour));
+    (orientation == 1 ? rbQuer : rbHoch)->setChecked(true);
+}
+
+double TDialogKalenderPrint::StartHour() const { return kalPrintHoursOf(EditVon->time()); }
+
+double TDialogKalenderPrint::EndHour() const { return kalPrintHoursOf(EditBis->time()); }
+
+int TDialogKalenderPrint::Orientation() const { return rbHoch->isChecked() ? 0 : 1; }

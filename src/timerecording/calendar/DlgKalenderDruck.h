@@ -10,9 +10,18 @@ class QTimeEdit;
 // "Kalender drucken": the hours of the day and the orientation of a calendar print.
 class TDialogKalenderPrint final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestKalenderDruck;
 public:
     explicit TDialogKalenderPrint(QWidget* parent = nullptr);
 
+    // Hours of the day and orientation (0 portrait, 1 landscape).
+    void SetWerte(double startHour, double endHour, int orientation);
+    double StartHour() const;
+    double EndHour() const;
+    int Orientation() const;
+
+private:
     QTimeEdit* EditVon = nullptr;
     QTimeEdit* EditBis = nullptr;
     QRadioButton* rbHoch = nullptr;

@@ -34,7 +34,7 @@ void TKalenderFenster::ShowKalenderCheckPausen(int ShowMode)
             m_frameCheckPausen->SetRegion(GlobalVars().UserRegion);
             // below the navigator, filling the rest of the panel; the navigator's footer reaches
             // below its fixed height with larger fonts, so the frame keeps a footer's room
-            m_frameCheckPausen->layout()->setContentsMargins(0, Kalender->PanelFooter ? Kalender->PanelFooter->height() + 4 : 34, 0, 0);
+            m_frameCheckPausen->layout()->setContentsMargins(0, Kalender->FooterHeight() + 4, 0, 0);
             m_sidePanel->insertWidget(1, m_frameCheckPausen, 1);
         }
     } else {

@@ -51,34 +51,21 @@ struct TPlannerSelection;
 class TKalenderFenster final : public TvroChildForm, public TCalendarOptionsTarget {
     Q_OBJECT
     friend class TKalenderTabelle;  // the page works on the window's selection and filters
+    // Tests reach the controls.
+    friend class TestCheckPausenFrame;
+    friend class TestKalenderDruck;
+    friend class TestKalenderFenster;
+    friend class TestKalenderMove;
+    friend class TestKalenderTabelle;
 public:
     explicit TKalenderFenster(const TWindowRequest& request);
     ~TKalenderFenster() override;
 
-    TMyPlanner* DayPlanner = nullptr;
-    TFrame2Kalender* Kalender = nullptr;
-    QTabWidget* PageControl = nullptr;  // "Kalender" and "Tabelle"
-    TKalenderTabelle* Tabelle = nullptr;
     bool TabelleShown() const;
     // "in Tabelle anzeigen": the grid page with the entry's row selected.
     void inTabelleanzeigen1Click();
     // The entry of the grid's row in the calendar: its day, then the entry selected.
     void ShowInKalender(int id, const QDate& day);
-    QToolButton* tbbKaTag = nullptr;
-    QToolButton* tbbKaArbWoche = nullptr;
-    QToolButton* tbbKaWoche = nullptr;
-    QToolButton* tbbZoom = nullptr;
-    QToolButton* tbbMa1 = nullptr;
-    QToolButton* tbbColor = nullptr;
-    QToolButton* btnAnsicht = nullptr;
-    QToolButton* tbbToolPanel = nullptr;  // shows or hides the two-month calendar
-    QToolButton* tbbCheckPausen = nullptr;  // "Pausenregeln prüfen", hidden until a check is shown
-    QLineEdit* EditDate = nullptr;
-    QComboBox* CBUnit = nullptr;
-    QLabel* lbGesamtStd = nullptr;
-    QLabel* lbWochenStd = nullptr;
-    QLabel* lbMonatStdTxt = nullptr;
-    QLabel* lbMonatStd = nullptr;
 
     QDate Day() const { return m_day; }
     QDate FirstDay() const { return m_firstDay; }
@@ -127,11 +114,6 @@ public:
     void EditItem(TPlannerItem* item);
     void ZeitLoeschen(TPlannerItem* item, bool confirm);
 
-    // Menus of the planner: on empty cells and on an entry.
-    QMenu* PopupMenuPlanner = nullptr;
-    QMenu* PopupMenuItem = nullptr;
-    QLabel* lbWochenStdTxt = nullptr;
-    QLabel* lbGefiltert = nullptr;  // "Schnellfilter aktiv": the quick filter limits the calendar
     // The kind of the next new entry (the absence commands of the cell menu set it).
     TZeitTyp ztDefault = ztArbeit;
     // Holiday name of each shown day (empty: none).
@@ -291,6 +273,31 @@ private:
     std::unique_ptr<TFavWorkPrj> m_fwPrj;
     std::unique_ptr<TFavWorkTaetig> m_fwTaetig;
     std::unique_ptr<TKalenderMove> m_move;
+
+    TMyPlanner* DayPlanner = nullptr;
+    TFrame2Kalender* Kalender = nullptr;
+    QTabWidget* PageControl = nullptr;  // "Kalender" and "Tabelle"
+    TKalenderTabelle* Tabelle = nullptr;
+    QToolButton* tbbKaTag = nullptr;
+    QToolButton* tbbKaArbWoche = nullptr;
+    QToolButton* tbbKaWoche = nullptr;
+    QToolButton* tbbZoom = nullptr;
+    QToolButton* tbbMa1 = nullptr;
+    QToolButton* tbbColor = nullptr;
+    QToolButton* btnAnsicht = nullptr;
+    QToolButton* tbbToolPanel = nullptr;  // shows or hides the two-month calendar
+    QToolButton* tbbCheckPausen = nullptr;  // "Pausenregeln prüfen", hidden until a check is shown
+    QLineEdit* EditDate = nullptr;
+    QComboBox* CBUnit = nullptr;
+    QLabel* lbGesamtStd = nullptr;
+    QLabel* lbWochenStd = nullptr;
+    QLabel* lbMonatStdTxt = nullptr;
+    QLabel* lbMonatStd = nullptr;
+    // Menus of the planner: on empty cells and on an entry.
+    QMenu* PopupMenuPlanner = nullptr;
+    QMenu* PopupMenuItem = nullptr;
+    QLabel* lbWochenStdTxt = nullptr;
+    QLabel* lbGefiltert = nullptr;  // "Schnellfilter aktiv": the quick filter limits the calendar
 };
 
 // The calendar's shown days between the rows, drawn on a page of the orientation.

@@ -27,21 +27,11 @@ class TPopUpForm;
 // read, a refused or failed write keeps the row in edit state.
 class TKalenderTabelle final : public QWidget {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestKalenderTabelle;
 public:
     explicit TKalenderTabelle(TKalenderFenster* owner);
     ~TKalenderTabelle() override;
-
-    QToolButton* tbbMa2 = nullptr;
-    QToolButton* tbbSuch = nullptr;
-    QToolButton* tbbDefineFilter = nullptr;
-    QToolButton* tbbApplyFilter = nullptr;
-    QToolButton* tbbDrucken = nullptr;
-    TMyRollOut* RollOutFilter = nullptr;
-    TFilterBarFrame* FilterBar = nullptr;
-    QCheckBox* cbFilterAuchKalender = nullptr;
-    TDBNaviGrid* Navi = nullptr;
-    QMenu* PopupGrid = nullptr;
-    QAction* imKalenderanzeigen1 = nullptr;
 
     TMemTable& MemTable() const;
     TMyJvDBGrid* DBGrid() const;
@@ -102,4 +92,16 @@ private:
     QStringList m_storedColumns;  // read before the grid had columns
     // the time fields as last seen, to tell which one the user changed
     QVariant m_lastZeit, m_lastAnzahl, m_lastEnde, m_lastPrjNr;
+
+    QToolButton* tbbMa2 = nullptr;
+    QToolButton* tbbSuch = nullptr;
+    QToolButton* tbbDefineFilter = nullptr;
+    QToolButton* tbbApplyFilter = nullptr;
+    QToolButton* tbbDrucken = nullptr;
+    TMyRollOut* RollOutFilter = nullptr;
+    TFilterBarFrame* FilterBar = nullptr;
+    QCheckBox* cbFilterAuchKalender = nullptr;
+    TDBNaviGrid* Navi = nullptr;
+    QMenu* PopupGrid = nullptr;
+    QAction* imKalenderanzeigen1 = nullptr;
 };

@@ -9,19 +9,13 @@ class QMenu;
 // the text of every line.
 class TBemerkMemo final : public QPlainTextEdit {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDlgPlannerItem;
 public:
     explicit TBemerkMemo(QWidget* parent = nullptr);
 
     bool ShowParagraphs() const { return m_showParagraphs; }
     void SetShowParagraphs(bool on);
-
-    QMenu* pmBemerkung = nullptr;
-    QAction* mpUndo = nullptr;
-    QAction* mpCut = nullptr;
-    QAction* mpCopy = nullptr;
-    QAction* mpDelete = nullptr;
-    QAction* mpPaste = nullptr;
-    QAction* mpSelectAll = nullptr;
 
     // Enables the items for the state of the focused control, as the menu does before it opens.
     void UpdateMenu();
@@ -32,4 +26,12 @@ protected:
 
 private:
     bool m_showParagraphs = false;
+
+    QMenu* pmBemerkung = nullptr;
+    QAction* mpUndo = nullptr;
+    QAction* mpCut = nullptr;
+    QAction* mpCopy = nullptr;
+    QAction* mpDelete = nullptr;
+    QAction* mpPaste = nullptr;
+    QAction* mpSelectAll = nullptr;
 };

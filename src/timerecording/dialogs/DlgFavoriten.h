@@ -28,6 +28,8 @@ class TPrjTreePopup;
 // Nothing is stored before OK or a confirmed switch to another user.
 class TDialogFavoriten final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDlgFavoriten;
 public:
     explicit TDialogFavoriten(QWidget* parent = nullptr);
     ~TDialogFavoriten() override;
@@ -41,24 +43,6 @@ public:
     bool Changed() const { return m_changed; }
     TFavWorkPrj& FwPrj() const { return *m_fwPrj; }
     TFavWorkTaetig& FwTaetig() const { return *m_fwTaetig; }
-
-    QLineEdit* EditMa = nullptr;
-    TPopFormButton* PopFormBtnUser = nullptr;
-    QLabel* LabelName = nullptr;
-    QTabWidget* PageControlFavBereich = nullptr;
-    // per area (fbPrj, fbTaetig): the kind buttons in TFavtyp order and the sheets
-    std::array<std::array<QRadioButton*, 4>, 2> rbFav{};
-    std::array<QStackedWidget*, 2> PageControlTyp{};
-    std::array<QPlainTextEdit*, 2> MemoFilter{};
-    std::array<QPushButton*, 2> BtnWaehlen{};
-    std::array<QSpinBox*, 2> EditMaxLast{};
-    TFrameWahlProjekt* FrameWahlProjekt = nullptr;
-    TFrameGridTaetigkeiten* fgtAlle = nullptr;
-    QTreeView* vstPrjFav = nullptr;
-    TFrameGridTaetigkeiten* fgtFav = nullptr;
-    QPushButton* BtnOK = nullptr;
-    QPushButton* BtnAbbrechen = nullptr;
-    QPushButton* BtnHilfe = nullptr;
 
     // The projects the preview shows, in view order.
     QStringList PreviewPrj() const;
@@ -96,6 +80,24 @@ private:
     bool m_changed = false;
     bool m_shown = false;
     bool m_suppressChecks = false;
+
+    QLineEdit* EditMa = nullptr;
+    TPopFormButton* PopFormBtnUser = nullptr;
+    QLabel* LabelName = nullptr;
+    QTabWidget* PageControlFavBereich = nullptr;
+    // per area (fbPrj, fbTaetig): the kind buttons in TFavtyp order and the sheets
+    std::array<std::array<QRadioButton*, 4>, 2> rbFav{};
+    std::array<QStackedWidget*, 2> PageControlTyp{};
+    std::array<QPlainTextEdit*, 2> MemoFilter{};
+    std::array<QPushButton*, 2> BtnWaehlen{};
+    std::array<QSpinBox*, 2> EditMaxLast{};
+    TFrameWahlProjekt* FrameWahlProjekt = nullptr;
+    TFrameGridTaetigkeiten* fgtAlle = nullptr;
+    QTreeView* vstPrjFav = nullptr;
+    TFrameGridTaetigkeiten* fgtFav = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QPushButton* BtnAbbrechen = nullptr;
+    QPushButton* BtnHilfe = nullptr;
 };
 
 // Runs the dialog for the favourites command: mrOk after OK.

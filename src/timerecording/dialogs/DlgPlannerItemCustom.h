@@ -35,6 +35,11 @@ class TRechteWork;
 // values back.
 class TDialogPlannerItemCustom : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDlgPlannerItem;
+    friend class TestDropTermine;
+    friend class TestKalenderFenster;
+    friend class TestKalenderMove;
 public:
     explicit TDialogPlannerItemCustom(QWidget* parent = nullptr);
     ~TDialogPlannerItemCustom() override;
@@ -90,31 +95,6 @@ public:
     QString PrjRechteFilter;  // the project picker's condition
     TFavWorkPrj* fwPrj = nullptr;
     TFavWorkTaetig* fwTaetig = nullptr;
-
-    QLineEdit* EditMa = nullptr;
-    TPopFormButton* PopFormBtnMa = nullptr;
-    TMyMaskEdit* EditStart = nullptr;
-    TPopFormButton* PopFormButtonStart = nullptr;
-    TMyMaskEdit* EditEnd = nullptr;
-    TPopFormButton* PopFormButtonEnd = nullptr;
-    TMyMaskEdit* EditDauer = nullptr;
-    QLabel* LabelDauer = nullptr;
-    TBemerkMemo* Memo = nullptr;
-    QToolButton* spbShowParagraphs = nullptr;
-    QWidget* PanelPause = nullptr;
-    QLineEdit* EditPrj = nullptr;
-    TPopFormButton* PopFormBtnPrj = nullptr;
-    QLabel* lbProjBez = nullptr;
-    QLineEdit* EditTeillst = nullptr;
-    TPopFormButton* PopFormBtnTeillst = nullptr;
-    QLabel* lbTlBez = nullptr;
-    QLineEdit* EditTaetig = nullptr;
-    TPopFormButton* PopFormBtnTaetig = nullptr;
-    QPushButton* btnTaetigHinzu = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
-    QTimer* TimerShowMessage = nullptr;
 
 protected:
     // Each time the dialog opens, before it is drawn; and when it closes.
@@ -181,4 +161,30 @@ private:
     QString m_lockedText;
     QHash<QLineEdit*, TPopFormButton*> m_typeAhead;
     QList<QLineEdit*> m_selectOnFocus;
+
+protected:
+    QLineEdit* EditMa = nullptr;
+    TPopFormButton* PopFormBtnMa = nullptr;
+    TMyMaskEdit* EditStart = nullptr;
+    TPopFormButton* PopFormButtonStart = nullptr;
+    TMyMaskEdit* EditEnd = nullptr;
+    TPopFormButton* PopFormButtonEnd = nullptr;
+    TMyMaskEdit* EditDauer = nullptr;
+    QLabel* LabelDauer = nullptr;
+    TBemerkMemo* Memo = nullptr;
+    QToolButton* spbShowParagraphs = nullptr;
+    QWidget* PanelPause = nullptr;
+    QLineEdit* EditPrj = nullptr;
+    TPopFormButton* PopFormBtnPrj = nullptr;
+    QLabel* lbProjBez = nullptr;
+    QLineEdit* EditTeillst = nullptr;
+    TPopFormButton* PopFormBtnTeillst = nullptr;
+    QLabel* lbTlBez = nullptr;
+    QLineEdit* EditTaetig = nullptr;
+    TPopFormButton* PopFormBtnTaetig = nullptr;
+    QPushButton* btnTaetigHinzu = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
+    QTimer* TimerShowMessage = nullptr;
 };

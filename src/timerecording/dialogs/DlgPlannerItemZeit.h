@@ -23,6 +23,8 @@ class TZeitAufw;
 // parameters are written together.
 class TDialogPlannerItemZeit : public TDialogPlannerItemCustom {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDlgPlannerItem;
 public:
     explicit TDialogPlannerItemZeit(QWidget* parent = nullptr);
     ~TDialogPlannerItemZeit() override;
@@ -63,29 +65,6 @@ public:
     // and sets LastParamID; joins the caller's transaction. Engine errors pass to the caller.
     void PostParameter();
 
-    QGroupBox* GroupBoxTyp = nullptr;
-    QRadioButton* rbTypArbeit = nullptr;
-    QRadioButton* rbTypPause = nullptr;
-    QRadioButton* rbTypUeberst = nullptr;
-    QRadioButton* rbTypSonst = nullptr;
-    QRadioButton* rbTypUnbez = nullptr;
-    QWidget* PausePanel = nullptr;
-    TMyMaskEdit* EditPauseStart = nullptr;
-    TPopFormButton* PopFormButtonPause = nullptr;
-    TMyMaskEdit* EditPauseDauer = nullptr;
-    TMySpinButton* SpinBtnPause = nullptr;
-    QCheckBox* cbPauseMitte = nullptr;
-    TMySpinButton* SpinBtnDauer = nullptr;
-    QLabel* lbVorgang = nullptr;
-    QLineEdit* EditVorg = nullptr;
-    TPopFormButton* PopFormBtnVorg = nullptr;
-    QLabel* lbVorgBez = nullptr;
-    QCheckBox* cbBesLeist = nullptr;
-    QGroupBox* GroupBoxParameter = nullptr;
-    TFrameProjektparameter* FrameParameter = nullptr;
-    QCheckBox* cbSaveControlsValues = nullptr;
-    QPushButton* btnParam = nullptr;
-
 protected:
     void FormShow() override;
     void FormClose() override;
@@ -119,4 +98,28 @@ private:
     void applyStandardPause(bool& applied);
     void loadParameters();
     void readRemembered();
+
+protected:
+    QGroupBox* GroupBoxTyp = nullptr;
+    QRadioButton* rbTypArbeit = nullptr;
+    QRadioButton* rbTypPause = nullptr;
+    QRadioButton* rbTypUeberst = nullptr;
+    QRadioButton* rbTypSonst = nullptr;
+    QRadioButton* rbTypUnbez = nullptr;
+    QWidget* PausePanel = nullptr;
+    TMyMaskEdit* EditPauseStart = nullptr;
+    TPopFormButton* PopFormButtonPause = nullptr;
+    TMyMaskEdit* EditPauseDauer = nullptr;
+    TMySpinButton* SpinBtnPause = nullptr;
+    QCheckBox* cbPauseMitte = nullptr;
+    TMySpinButton* SpinBtnDauer = nullptr;
+    QLabel* lbVorgang = nullptr;
+    QLineEdit* EditVorg = nullptr;
+    TPopFormButton* PopFormBtnVorg = nullptr;
+    QLabel* lbVorgBez = nullptr;
+    QCheckBox* cbBesLeist = nullptr;
+    QGroupBox* GroupBoxParameter = nullptr;
+    TFrameProjektparameter* FrameParameter = nullptr;
+    QCheckBox* cbSaveControlsValues = nullptr;
+    QPushButton* btnParam = nullptr;
 };

@@ -7,6 +7,8 @@
 // start, so no negative duration reaches a booking.
 class TDialogPlannerItemZeitDrop final : public TDialogPlannerItemZeit {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDlgPlannerItem;
 public:
     explicit TDialogPlannerItemZeitDrop(QWidget* parent = nullptr);
 
@@ -14,13 +16,14 @@ public:
     QDateTime GetEndDateTime() const override;
     void SetStartDateTime(const QDateTime& value) override;
 
-    QLineEdit* EditStartDay = nullptr;
-    TPopFormButton* PopFormBtnStart = nullptr;
-
 protected:
     TEntryCheck EntryCheck() const override;
     // The times, then the day field.
     TEntryInputResult CheckInputFields() const override;
+
+private:
+    QLineEdit* EditStartDay = nullptr;
+    TPopFormButton* PopFormBtnStart = nullptr;
 };
 
 // Makes this dialog the one "vorher fragen" shows for a single dropped appointment.

@@ -9,6 +9,8 @@ class TSollStdBerechnung;
 // as in the time entry dialog. The calendar writes one entry per day as a series.
 class TDialogPlannerItemZeitraum final : public TDialogPlannerItemZeit {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDlgPlannerItem;
 public:
     explicit TDialogPlannerItemZeitraum(QWidget* parent = nullptr);
 
@@ -23,10 +25,6 @@ public:
     // Sets the texts of the two date edits.
     void SetStartDateText(const QString& text);
     void SetEndDateText(const QString& text);
-
-    QLabel* LabelStd = nullptr;
-    TPopFormButton* PopFormBtnStart = nullptr;
-    TPopFormButton* PopFormBtnEnd = nullptr;
 
 protected:
     // The dates instead of times: readable, in order, within the days the program keeps and
@@ -43,4 +41,8 @@ private:
 
     TSollStdBerechnung* fSollStdBer = nullptr;
     double fStd = 0;
+
+    QLabel* LabelStd = nullptr;
+    TPopFormButton* PopFormBtnStart = nullptr;
+    TPopFormButton* PopFormBtnEnd = nullptr;
 };

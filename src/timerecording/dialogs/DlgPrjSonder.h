@@ -12,6 +12,8 @@ class QTableWidget;
 // calendar writes the full-day entries on.
 class TDialogPrjSonder final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestKalenderMove;
 public:
     explicit TDialogPrjSonder(QWidget* parent = nullptr);
 
@@ -21,15 +23,16 @@ public:
     // The number of the row selected in the grid; empty without one.
     QString SelectedPrjNr() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     QTableWidget* DBGrid1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 // The name of special code c (language text 10400 + c).

@@ -21,6 +21,8 @@ class TPrjTreeModel;
 // transaction, Cancel puts back the colours as they were when the dialog showed.
 class TDialogProjektColor final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDlgProjektColor;
 public:
     // random: the source of random table colours (not owned); null takes the global one.
     explicit TDialogProjektColor(QWidget* parent = nullptr, QRandomGenerator* random = nullptr);
@@ -28,15 +30,6 @@ public:
 
     QString RechteFilter() const { return m_rechteFilter; }
     void SetRechteFilter(const QString& filter) { m_rechteFilter = filter; }
-
-    QTreeView* vstProjekt = nullptr;
-    TMyJvColorButton* btnColor = nullptr;
-    QCheckBox* cbUsePrjColors = nullptr;
-    QPushButton* btnStandardAlle = nullptr;
-    QPushButton* btnStandardEins = nullptr;
-    QPushButton* BtnOK = nullptr;
-    QPushButton* BtnAbbrechen = nullptr;
-    QPushButton* BtnHilfe = nullptr;
 
     TPrjTreeModel& Model() const { return *m_model; }
     int ColumnColor() const { return m_columnColor; }
@@ -64,6 +57,15 @@ private:
     int m_columnColor = -1;
     bool m_doBtnColorChange = true;
     bool m_shown = false;
+
+    QTreeView* vstProjekt = nullptr;
+    TMyJvColorButton* btnColor = nullptr;
+    QCheckBox* cbUsePrjColors = nullptr;
+    QPushButton* btnStandardAlle = nullptr;
+    QPushButton* btnStandardEins = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QPushButton* BtnAbbrechen = nullptr;
+    QPushButton* BtnHilfe = nullptr;
 };
 
 // Runs the dialog for the calendar's "Farben Projekte" and the options' "Projektfarben wählen":

@@ -11,6 +11,8 @@ class TPopUpForm;
 // "Wahl Mitarbeiter": the employee a full-day absence is written for, typed or picked.
 class TDialogWahlMA final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestKalenderMove;
 public:
     explicit TDialogWahlMA(QWidget* parent = nullptr);
 
@@ -18,14 +20,14 @@ public:
     void SetKuerzel(const QString& kuerzel);
     void SetHeadertext(const QString& text);
 
+private:
+    TPopUpForm* createPicker(QWidget* owner);
+
+    QString fHeaderText;
+
     QLabel* lbHeader = nullptr;
     QLineEdit* EditMA = nullptr;
     TPopFormButton* PopFormBtnUser = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
-
-private:
-    TPopUpForm* createPicker(QWidget* owner);
-
-    QString fHeaderText;
 };

@@ -17,6 +17,8 @@ class TStringgridExt;
 // the user correct a row's project and imports the importable rows on OK.
 class TDialogIcsImport final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDlgIcsImport;
 public:
     explicit TDialogIcsImport(QWidget* parent = nullptr);
     ~TDialogIcsImport() override;
@@ -35,16 +37,6 @@ public:
     void ProjectChosen(int row, const QString& prjNr, const QString& prjBez);
     const TImportIcs& Import() const { return *m_icsImport; }
 
-    QLineEdit* EditFileName = nullptr;
-    QPushButton* btnFileName = nullptr;
-    QPushButton* btnStart = nullptr;
-    QLabel* LabelUser = nullptr;
-    TStringgridExt* sgImport = nullptr;
-    TPopFormButton* pfbDaten = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnAbbrechen = nullptr;
-    QPushButton* btnHilfe = nullptr;
-
 private:
     void chooseFile();
     void fillGrid();
@@ -56,6 +48,16 @@ private:
     QString m_userKuerzel;
     QString m_maNr;
     QString m_labelUserText;
+
+    QLineEdit* EditFileName = nullptr;
+    QPushButton* btnFileName = nullptr;
+    QPushButton* btnStart = nullptr;
+    QLabel* LabelUser = nullptr;
+    TStringgridExt* sgImport = nullptr;
+    TPopFormButton* pfbDaten = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnAbbrechen = nullptr;
+    QPushButton* btnHilfe = nullptr;
 };
 
 // Opens the dialog for the logged-in user; the dialog table's "DlgIcsImport".

@@ -32,45 +32,11 @@ void SetStdUebersPrintHook(TStdUebersPrintHook hook);
 // and month, with target hours and difference for one employee. Showing does not compute.
 class TDialogStundenuebersicht final : public TvroChildForm {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestDialogStundenuebersicht;
 public:
     explicit TDialogStundenuebersicht(const TWindowRequest& request);
     ~TDialogStundenuebersicht() override;
-
-    TFrameWahlZeitraum* FrameZeitraum = nullptr;
-    QWidget* PanelEinst = nullptr;  // holds the settings-profile bar
-    QTabWidget* PageControl = nullptr;
-    QGroupBox* GroupLinks = nullptr;
-    QRadioButton* rbLeftColProj = nullptr;
-    QRadioButton* rbLeftColMa = nullptr;
-    QCheckBox* cbBezeich = nullptr;
-    QGroupBox* GroupProjekt = nullptr;
-    QRadioButton* rbAlleProj = nullptr;
-    QRadioButton* rbEinProj = nullptr;
-    QLineEdit* EditProjekt = nullptr;
-    TPopFormButton* pfbPrj = nullptr;
-    QCheckBox* cbSubProj = nullptr;
-    QGroupBox* GroupMa = nullptr;
-    QRadioButton* rbAlleMa = nullptr;
-    QRadioButton* rbEinMa = nullptr;
-    QLineEdit* EditMa = nullptr;
-    TPopFormButton* pfbMa = nullptr;
-    QCheckBox* cbAusgeschiedene = nullptr;
-    QGroupBox* GroupInhalt = nullptr;
-    QRadioButton* rbInhaltStd = nullptr;
-    QRadioButton* rbInhaltKosten = nullptr;
-    QPushButton* btnStart = nullptr;
-    QLineEdit* EditReportTitel = nullptr;
-    QLineEdit* EditReportSubTitel = nullptr;
-    TZahlEdit* EditBreiteBez = nullptr;
-    TZahlEdit* EditBreiteMon = nullptr;
-    TZahlEdit* EditBreiteLinks = nullptr;
-    QRadioButton* RbHoch = nullptr;
-    QRadioButton* RbQuer = nullptr;
-    TStdUebersGrid* Stringgrid = nullptr;  // the result grid
-    QTableWidget* StringgridSum = nullptr;
-    QProgressBar* ProgressBar = nullptr;
-    QPushButton* BtnDrucken = nullptr;
-    QPushButton* BtnOK = nullptr;
 
     const TStdUebers& StdUebers() const { return *m_stdUebers; }
     int LeftCellCol() const { return m_cells.leftCellCol; }
@@ -110,6 +76,42 @@ private:
     QString m_kstNr;
     bool m_shown = false;
     bool m_kuerzelFest = false;
+
+    TFrameWahlZeitraum* FrameZeitraum = nullptr;
+    QWidget* PanelEinst = nullptr;  // holds the settings-profile bar
+    QTabWidget* PageControl = nullptr;
+    QGroupBox* GroupLinks = nullptr;
+    QRadioButton* rbLeftColProj = nullptr;
+    QRadioButton* rbLeftColMa = nullptr;
+    QCheckBox* cbBezeich = nullptr;
+    QGroupBox* GroupProjekt = nullptr;
+    QRadioButton* rbAlleProj = nullptr;
+    QRadioButton* rbEinProj = nullptr;
+    QLineEdit* EditProjekt = nullptr;
+    TPopFormButton* pfbPrj = nullptr;
+    QCheckBox* cbSubProj = nullptr;
+    QGroupBox* GroupMa = nullptr;
+    QRadioButton* rbAlleMa = nullptr;
+    QRadioButton* rbEinMa = nullptr;
+    QLineEdit* EditMa = nullptr;
+    TPopFormButton* pfbMa = nullptr;
+    QCheckBox* cbAusgeschiedene = nullptr;
+    QGroupBox* GroupInhalt = nullptr;
+    QRadioButton* rbInhaltStd = nullptr;
+    QRadioButton* rbInhaltKosten = nullptr;
+    QPushButton* btnStart = nullptr;
+    QLineEdit* EditReportTitel = nullptr;
+    QLineEdit* EditReportSubTitel = nullptr;
+    TZahlEdit* EditBreiteBez = nullptr;
+    TZahlEdit* EditBreiteMon = nullptr;
+    TZahlEdit* EditBreiteLinks = nullptr;
+    QRadioButton* RbHoch = nullptr;
+    QRadioButton* RbQuer = nullptr;
+    TStdUebersGrid* Stringgrid = nullptr;  // the result grid
+    QTableWidget* StringgridSum = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QPushButton* BtnDrucken = nullptr;
+    QPushButton* BtnOK = nullptr;
 };
 
 // Registers "FrmStd1" in the window table.

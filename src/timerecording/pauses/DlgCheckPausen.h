@@ -18,6 +18,8 @@ class TPopFormButton;
 // and dates and starts the check. Non-modal; one at a time (Instance()).
 class TDialogCheckPausen final : public QDialog {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestCheckPausenFrame;
 public:
     explicit TDialogCheckPausen(QWidget* parent = nullptr);
     ~TDialogCheckPausen() override;
@@ -26,16 +28,6 @@ public:
     static TDialogCheckPausen* Instance();
     // The open dialog, or a new one with that parent.
     static TDialogCheckPausen* Open(QWidget* parent);
-
-    TFrameWahlZeitraum* FrameWahlZeitraum = nullptr;
-    QLineEdit* EditMa = nullptr;
-    TPopFormButton* PopFormButtonKstSt = nullptr;
-    TFrameGridCheckPausen* fgErrors = nullptr;
-    QLabel* lbStatus = nullptr;
-    QPushButton* btnStart = nullptr;
-    QPushButton* btnSidebar = nullptr;
-    QPushButton* btnClose = nullptr;
-    QPushButton* btnHelp = nullptr;
 
     QDate DateVon() const;
     void SetDateVon(const QDate& date);
@@ -61,4 +53,14 @@ private:
     bool fCanCangeUser = true;
     bool btnSidebarClicked = false;
     bool m_positionLoaded = false;
+
+    TFrameWahlZeitraum* FrameWahlZeitraum = nullptr;
+    QLineEdit* EditMa = nullptr;
+    TPopFormButton* PopFormButtonKstSt = nullptr;
+    TFrameGridCheckPausen* fgErrors = nullptr;
+    QLabel* lbStatus = nullptr;
+    QPushButton* btnStart = nullptr;
+    QPushButton* btnSidebar = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
 };

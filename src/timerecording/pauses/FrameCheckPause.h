@@ -34,15 +34,11 @@ protected:
 // The pause check in the calendar's side panel: the employees and days the calendar shows.
 class TFrameCheckPausen final : public QWidget {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestCheckPausenFrame;
 public:
     explicit TFrameCheckPausen(QWidget* parent = nullptr);
     ~TFrameCheckPausen() override;
-
-    QLabel* Panel1 = nullptr;
-    TFrameGridCheckPausen* fgErrors = nullptr;
-    QLabel* lbStatus = nullptr;
-    QGroupBox* GroupBoxFenster = nullptr;
-    QPushButton* btnFenster = nullptr;
 
     QString Ma() const { return fMa; }
     // A bracketed list of quoted short names becomes the names separated by commas.
@@ -64,4 +60,10 @@ private:
     QString fMa;
     QDate fDateVon;
     QDate fDateBis;
+
+    QLabel* Panel1 = nullptr;
+    TFrameGridCheckPausen* fgErrors = nullptr;
+    QLabel* lbStatus = nullptr;
+    QGroupBox* GroupBoxFenster = nullptr;
+    QPushButton* btnFenster = nullptr;
 };

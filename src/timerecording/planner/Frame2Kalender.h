@@ -19,11 +19,15 @@ class TZyrDate;
 // had the focus (the active one) shows its selected day.
 class TFrame2Kalender final : public QWidget {
     Q_OBJECT
+    // Tests reach the controls.
+    friend class TestFrame2Kalender;
 public:
     explicit TFrame2Kalender(QWidget* AOwner = nullptr);
     ~TFrame2Kalender() override;
 
     bool WeekSelect() const { return m_weekSelect; }
+    // The height of the footer below the calendars ("Heute").
+    int FooterHeight() const { return PanelFooter->height(); }
     // Whole weeks are selected in both calendars (the planner's week views).
     void SetWeekSelect(bool on);
     // The date of the active calendar; null before either calendar had the focus.
@@ -45,21 +49,6 @@ public:
     // A click on a day of either month, Enter in a calendar, and "Heute" after moving there.
     std::function<void(const QDate&)> OnDayChosen;
 
-    QWidget* PanelMonat1 = nullptr;
-    QLabel* LabelMonat1 = nullptr;
-    TMyArrowButton* BtnPrevYear = nullptr;
-    TMyArrowButton* BtnPrevMonth = nullptr;
-    TMyArrowButton* BtnNextMonth = nullptr;
-    TMyArrowButton* BtnNextYear = nullptr;
-    QWidget* PanelKalender1 = nullptr;
-    TMyCalendar* Calendar1 = nullptr;
-    QWidget* PanelMonat2 = nullptr;
-    QLabel* LabelMonat2 = nullptr;
-    QWidget* PanelKalender2 = nullptr;
-    TMyCalendar* Calendar2 = nullptr;
-    QWidget* PanelFooter = nullptr;
-    QToolButton* BtnHeute = nullptr;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -75,4 +64,19 @@ private:
     QString m_region;
     bool m_weekSelect = false;
     double m_scaleFactor = 1.0;
+
+    QWidget* PanelMonat1 = nullptr;
+    QLabel* LabelMonat1 = nullptr;
+    TMyArrowButton* BtnPrevYear = nullptr;
+    TMyArrowButton* BtnPrevMonth = nullptr;
+    TMyArrowButton* BtnNextMonth = nullptr;
+    TMyArrowButton* BtnNextYear = nullptr;
+    QWidget* PanelKalender1 = nullptr;
+    TMyCalendar* Calendar1 = nullptr;
+    QWidget* PanelMonat2 = nullptr;
+    QLabel* LabelMonat2 = nullptr;
+    QWidget* PanelKalender2 = nullptr;
+    TMyCalendar* Calendar2 = nullptr;
+    QWidget* PanelFooter = nullptr;
+    QToolButton* BtnHeute = nullptr;
 };
