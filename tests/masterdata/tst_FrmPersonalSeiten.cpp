@@ -41,10 +41,13 @@ namespace {
 // Clicks the window's page tab with the caption.
 bool seitenTab(TPersonalFenster& w, const QString& caption)
 {
-    for (int i = 0; i < w.PageControl1->count(); ++i)
-        if (w.PageControl1->tabText(i) == caption && w.PageControl1->isTabVisible(i)) {
-            QTest::mouseClick(w.PageControl1->tabBar(), Qt::LeftButton, {}, w.PageControl1->tabBar()->tabRect(i).center());
-            return w.PageControl1->currentIndex() == i;
+    auto* pages = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    if (!pages)
+        return false;
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i) == caption && pages->isTabVisible(i)) {
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(i).center());
+            return pages->currentIndex() == i;
         }
     return false;
 }
