@@ -57,6 +57,7 @@ class _Bus:
             return []
         conn = self.conn()
         results = [None] * len(calls)
+        answered = [False] * len(calls)
         left = [len(calls)]
         cancel = Gio.Cancellable()
 
@@ -65,6 +66,7 @@ class _Bus:
                 results[i] = source.call_finish(result).unpack()
             except GLib.Error:
                 results[i] = None
+            answered[i] = True
             left[0] -= 1
 
         buses = list(dict.fromkeys(call[0] for call in calls))
@@ -90,7 +92,7 @@ class _Bus:
             while left[0] and self._ctx.pending():
                 self._ctx.iteration(False)  # replies received before the root's, not yet handed over
             if left[0]:
-                unanswered = [calls[i] for i in range(len(calls)) if results[i] is None]
+                unanswered = [calls[i] for i in range(len(calls)) if not answered[i]]
                 if TRACE:
                     print("a11y_tree: %d questions left unanswered, e.g. %s %s" %
                           (left[0], unanswered[0][3], unanswered[0][1]), file=sys.stderr, flush=True)
