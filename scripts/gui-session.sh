@@ -10,7 +10,24 @@ set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: gui-session.sh COMMAND [ARGS...]" >&2; exit 2; }
 if [ -z "${VARODAN_GUI_SESSION_INNER:-}" ]; then
   export VARODAN_GUI_SESSION_INNER=1
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- bash "$0" "$@"
+  # The X server chooses a free display itself and reports it: xvfb-run -a looks for a free
+  # number first and starts the server after, so sessions started at once could pick the same
+  # display and one script would talk to another's server.
+  outer=$(mktemp -d)
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$outer/display" 2>"$outer/log" &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null || true; rm -rf "$outer"' EXIT
+  for _ in $(seq 200); do
+    [ -s "$outer/display" ] && break
+    kill -0 $xvfb 2>/dev/null || { cat "$outer/log" >&2; echo "gui-session: Xvfb did not start" >&2; exit 1; }
+    sleep 0.05
+  done
+  [ -s "$outer/display" ] || { echo "gui-session: Xvfb reported no display" >&2; exit 1; }
+  DISPLAY=:$(head -n 1 "$outer/display")
+  export DISPLAY
+  status=0
+  dbus-run-session -- bash "$0" "$@" || status=$?
+  exit $status
 fi
 unset QT_QPA_PLATFORM   # the offscreen platform has no accessibility bridge
 export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0

@@ -2,7 +2,7 @@
 
   /usr/bin/python3 e2e_export.py PELLIX_BINARY      (inside scripts/gui-session.sh)
 
-First start: the first employee is created; "Extras" > "Export" > "Zeiten ..." opens the times
+From the shared first start, AM logs in; "Extras" > "Export" > "Zeiten ..." opens the times
 export, "aktueller Monat" fills this month's period, OK asks for the file, which is then
 written: a Windows-1252 title line of the nine captions (this edition calls the first
 "Mitarbeiter").
@@ -16,7 +16,7 @@ import tempfile
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (create_first_employee, BUTTON, MENU, PASSWORD, TEXT, click, fail, field, find, open_menu,  # noqa: E402
+from e2e_pellix import (first_start, login, BUTTON, MENU, PASSWORD, TEXT, click, fail, field, find, open_menu,  # noqa: E402
                         shot, start, type_text, wait_exit, wait_for, walk, menu)
 
 DIALOG = (pyatspi.ROLE_DIALOG,)
@@ -36,8 +36,9 @@ def main():
     target = os.path.join(config, "zeiten-export.txt")
     env = dict(os.environ, VARODAN_CONFIG_DIR=config)
 
+    first_start(binary, env)
     process, app = start(binary, env)
-    create_first_employee(app)
+    login(app)
 
     open_menu(app, "Extras", "Export")
     open_menu(app, "Export", "Zeiten ...")

@@ -3,7 +3,7 @@ accessibility tree.
 
   /usr/bin/python3 e2e_konten.py PELLIX_BINARY      (inside scripts/gui-session.sh)
 
-First start: the first employee is created, "Kostengruppen" opens from "Datei" > "Stammdaten"
+From the shared first start, AM logs in, "Kostengruppen" opens from "Datei" > "Stammdaten"
 with its type button (or, on a database without cost groups, its note). The employee window
 "Personal", page "Arbeitszeit": "Überstunden / Urlaub bearbeiten", a month's total typed, OK;
 reopened, the typed balance is shown.
@@ -20,7 +20,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (MENU, click, close_menu, create_first_employee, fail, find, find_containing,  # noqa: E402
+from e2e_pellix import (MENU, click, close_menu, fail, first_start, find, find_containing,  # noqa: E402
                         login, open_menu, poll, press, shot, start, type_text, wait_exit, wait_for, menu)
 
 DIALOG = (pyatspi.ROLE_DIALOG,)
@@ -168,8 +168,9 @@ def main():
     binary = sys.argv[1]
     config = tempfile.mkdtemp(prefix="pellix-e2e-konten-")
     env = dict(os.environ, VARODAN_CONFIG_DIR=config)
+    first_start(binary, env)
     process, app = start(binary, env)
-    create_first_employee(app)
+    login(app)
     open_cost_groups(app)
     account_step(app)
     holiday_step(app)

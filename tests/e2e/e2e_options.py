@@ -2,7 +2,7 @@
 
   /usr/bin/python3 e2e_options.py PELLIX_BINARY      (inside scripts/gui-session.sh)
 
-First start: the first employee is created, "Optionen ..." opens from the "Extras" menu, every
+First start (from the shared one, AM logs in): "Optionen ..." opens from the "Extras" menu, every
 page is chosen in the page tree and a value changed on each page that has one, then OK. Second
 start: the changed values are shown by the dialog and stored in the settings file; a change
 followed by Cancel leaves the settings file byte for byte.
@@ -17,7 +17,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (create_first_employee, unnamed_controls, PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
+from e2e_pellix import (first_start, unnamed_controls, PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
                         login, menu, press, shot, start, type_text, wait_exit, wait_for)
 
 CHECK = (pyatspi.ROLE_CHECK_BOX,)
@@ -98,8 +98,9 @@ def main():
     env = dict(os.environ, VARODAN_CONFIG_DIR=config)
 
     # First start: first employee, then every page of the options dialog.
+    first_start(binary, env)
     process, app = start(binary, env)
-    create_first_employee(app)
+    login(app)
 
     dlg = open_options(app)
     before = {}

@@ -23,6 +23,7 @@ from gi.repository import GLib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xshot  # noqa: E402
+from a11y_tree import find, find_containing, walk  # noqa: E402,F401
 
 TIMEOUT = 30.0
 PASSWORD = "Sommer-2024"
@@ -76,26 +77,6 @@ def app_of(process):
     return None
 
 
-def walk(acc, depth=0):
-    if acc is None or depth > 40:
-        return
-    yield acc
-    for i in range(acc.childCount):
-        yield from walk(acc.getChildAtIndex(i), depth + 1)
-
-
-def find(root, name, roles=None, showing=True):
-    for acc in walk(root):
-        if acc.name != name:
-            continue
-        if roles and acc.getRole() not in roles:
-            continue
-        if showing and not acc.getState().contains(pyatspi.STATE_SHOWING):
-            continue
-        return acc
-    return None
-
-
 # Controls a user operates: each needs a name a screen reader can say.
 OPERATED = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
             pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_COMBO_BOX,
@@ -121,13 +102,6 @@ def unnamed_controls(root):
         except Exception:  # the tree changes while it is read
             continue
     return found
-
-
-def find_containing(root, text, roles):
-    for acc in walk(root):
-        if acc.getRole() in roles and text in (acc.name or ""):
-            return acc
-    return None
 
 
 BUTTON = (pyatspi.ROLE_PUSH_BUTTON,)

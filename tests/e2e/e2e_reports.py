@@ -2,7 +2,7 @@
 
   /usr/bin/python3 e2e_reports.py PELLIX_BINARY      (inside scripts/gui-session.sh)
 
-On an empty configuration folder the first employee is created; then "Auswertungen" opens with
+From the shared first start AM logs in; then "Auswertungen" opens with
 its report command, and the report tool bar shows the reports button, the last-report button
 and the general-report button, disabled while the report dialogs are not there, each saying
 what it waits for. VARODAN_E2E_SHOTS names a folder for a picture of the report tool bar.
@@ -30,16 +30,9 @@ def main():
     config = tempfile.mkdtemp(prefix="pellix-e2e-reports-")
     env = dict(os.environ, VARODAN_CONFIG_DIR=config)
 
+    e2e.first_start(binary, env)
     process, app = e2e.start(binary, env)
-    e2e.wait_for("the first-employee dialog",
-                 lambda: e2e.find(app, "Ersten Mitarbeiter anlegen", (pyatspi.ROLE_LABEL,)))
-    e2e.type_text(e2e.field(app, "Kürzel"), "AM")
-    e2e.type_text(e2e.field(app, "Name"), "Anna Muster")
-    e2e.type_text(e2e.field(app, "Passwort"), e2e.PASSWORD)
-    e2e.type_text(e2e.field(app, "Wiederholung"), e2e.PASSWORD)
-    e2e.click(app, "OK")
-    e2e.finish_first_wizard(app)
-    e2e.wait_for("the logged-in main window", lambda: e2e.find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
+    e2e.login(app)
 
     # "Berichte ..." opens the overview of all reports.
     e2e.open_menu(app, "Auswertungen", "Berichte ...")
