@@ -4,6 +4,7 @@
 // engines.
 
 #include "BenchEngines.h"
+#include "BenchWidgets.h"
 #include "BenchRatio.h"
 #include "BulkStatement.h"
 #include "FrameZeitraum.h"
@@ -64,7 +65,7 @@ bool runAlles(const char* engine, const QSqlDatabase& db)
     QDate first, last;
     const BenchVerdict v = MeasureRatio(
         {QStringLiteral("%1: period frame \"Alles\" over %2 Zeiten").arg(QLatin1String(engine)).arg(kZeiten), kAllesLimit,
-         {QStringLiteral("a click"), [&] { frame.BtnAlles->click(); }},
+         {QStringLiteral("a click"), [&] { BenchChild<QPushButton>(&frame, "BtnAlles")->click(); }},
          {QStringLiteral("ORDER BY Datum LIMIT 1 and its descending twin"), [&] {
               QSqlQuery a = ExecQuery(db, asc);
               if (a.next())
@@ -73,7 +74,7 @@ bool runAlles(const char* engine, const QSqlDatabase& db)
               if (d.next())
                   last = SqlDialect::toDateTime(d.value(0)).date();
           }}});
-    const QString frameShown = frame.EditVon->text() + QLatin1Char('-') + frame.EditBis->text();
+    const QString frameShown = BenchChild<QLineEdit>(&frame, "EditVon")->text() + QLatin1Char('-') + BenchChild<QLineEdit>(&frame, "EditBis")->text();
     const QString plainShown =
         first.toString(QStringLiteral("MM/yy")) + QLatin1Char('-') + last.toString(QStringLiteral("MM/yy"));
     std::printf("%s: the frame shows %s, the queries give %s\n", engine, qPrintable(frameShown), qPrintable(plainShown));

@@ -3,6 +3,7 @@
 // the indexed link column, so the ratio must stay at or below 1.5.
 
 #include "BenchRatio.h"
+#include "BenchWidgets.h"
 #include "BulkStatement.h"
 #include "FrameProjektparameter.h"
 #include "ProjParamValues.h"
@@ -119,7 +120,7 @@ bool runBenchParam(const char* engine, const QSqlDatabase& db)
          {QStringLiteral("%1 value rows").arg(kSmallRows), [&] { benchParamRun(smallFrame, *small, kSmallRows, smallRun++); }}});
     // the last write must be there, and the read must show it
     bigFrame.GetParameterFromIndex(QStringLiteral("1"));
-    if (bigFrame.ParamValuesAlt()->Count() != kParamCount || !bigFrame.sgParam->Cells(1, 1).startsWith(QStringLiteral("Runde"))) {
+    if (bigFrame.ParamValuesAlt()->Count() != kParamCount || !BenchChild<TStringgridExt>(&bigFrame, "sgParam")->Cells(1, 1).startsWith(QStringLiteral("Runde"))) {
         std::printf("%s: values not written\n", engine);
         return false;
     }

@@ -4,6 +4,7 @@
 // no widgets to the grid's viewport.
 
 #include "BenchRatio.h"
+#include "BenchWidgets.h"
 #include "BulkStatement.h"
 #include "DatenFormular.h"
 #include "MemTable.h"
@@ -90,21 +91,22 @@ bool run(const char* engine, const QSqlDatabase& db, double limit)
     w.show();
     QApplication::processEvents();
     const QString sql = w.LastSql().Text();
+    TMyJvDBGrid* const grid = BenchChild<TMyJvDBGrid>(&w, "DBGrid1");
     qint64 plainCount = 0, windowCount = 0;
     const BenchVerdict v = MeasureRatio({QStringLiteral("%1: %2 rows").arg(QLatin1String(engine)).arg(kRows), limit,
                                          {QStringLiteral("data window"),
                                           [&] {
                                               w.SetSQL();
-                                              w.DBGrid1->viewport()->repaint();
+                                              grid->viewport()->repaint();
                                               windowCount = w.MemTable().RecordCount();
                                           }},
                                          {QStringLiteral("plain query loop"), [&] { plainCount = plainLoop(db, sql); }}});
-    const int widgetsBefore = int(w.DBGrid1->viewport()->children().size());
-    w.DBGrid1->scrollToBottom();
+    const int widgetsBefore = int(grid->viewport()->children().size());
+    grid->scrollToBottom();
     w.MemTable().Last();
     QApplication::processEvents();
-    w.DBGrid1->viewport()->repaint();
-    const int widgetsAfter = int(w.DBGrid1->viewport()->children().size());
+    grid->viewport()->repaint();
+    const int widgetsAfter = int(grid->viewport()->children().size());
     std::printf("%s: data window %lld rows, plain query loop %lld rows; viewport children %d before and %d after "
                 "scrolling\n",
                 engine, windowCount, plainCount, widgetsBefore, widgetsAfter);

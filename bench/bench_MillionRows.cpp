@@ -15,6 +15,7 @@
 
 #include "AllParams.h"
 #include "BenchEngines.h"
+#include "BenchWidgets.h"
 #include "BenchRatio.h"
 #include "DBUtil.h"
 #include "DialogNeuFeld.h"
@@ -172,16 +173,16 @@ bool overview(const QSqlDatabase& db, const QString& engine, double expected, do
         MeasureRatio({engine + QStringLiteral(": hours overview over all years"), limit,
                       {QStringLiteral("\"Alles\" and \"Start Berechnung\""),
                        [&] {
-                           QTest::mouseClick(w->FrameZeitraum->BtnAlles, Qt::LeftButton);
-                           QTest::mouseClick(w->btnStart, Qt::LeftButton);
+                           QTest::mouseClick(BenchChild<QPushButton>(BenchChild<TFrameWahlZeitraum>(w, "FrameZeitraum"), "BtnAlles"), Qt::LeftButton);
+                           QTest::mouseClick(BenchChild<QPushButton>(w, "btnStart"), Qt::LeftButton);
                        }},
                       {QStringLiteral("plain grouped query"), [&] { groups = plainGroupBy(db); }},
                       // a run lasts seconds and the ratio stays near 1: one counted round, more
                       // only near the limit
                       1, 3});
     const double total = w->StdUebers().StdSum();
-    const int rows = w->Stringgrid->rowCount();
-    const int columns = w->Stringgrid->columnCount();
+    const int rows = BenchChild<TStdUebersGrid>(w, "Stringgrid")->rowCount();
+    const int columns = BenchChild<TStdUebersGrid>(w, "Stringgrid")->columnCount();
     const bool right = std::fabs(total - expected) < 0.01 && rows == kYears * kProjectsPerYear && columns >= kYears * 12;
     std::printf("%s: overview total %.2f (expected %.2f), %d rows, %d columns, %zu groups\n", qPrintable(engine), total,
                 expected, rows, columns, groups);
@@ -204,7 +205,7 @@ bool preview(const QSqlDatabase& db, const QString& engine)
     TDlgReportBenutzer dlg;
     dlg.ExecColumnDialog = [](TDialogNeuFeld& d) {
         d.show();
-        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(BenchChild<QPushButton>(&d, "OKBtn"), Qt::LeftButton);
         d.hide();
         return d.result() == QDialog::Accepted;
     };
@@ -225,8 +226,8 @@ bool preview(const QSqlDatabase& db, const QString& engine)
     tree->setCurrentItem(field.first());
     designerControl<QPushButton>(dlg, QStringLiteral("Feld einfügen"))->click();
     int page = -1;
-    for (int i = 0; i < dlg.PageControl->count(); ++i)
-        if (dlg.PageControl->tabText(i) == QLatin1String("Vorschau"))
+    for (int i = 0; i < BenchChild<QTabBar>(&dlg, "PageControl")->count(); ++i)
+        if (BenchChild<QTabBar>(&dlg, "PageControl")->tabText(i) == QLatin1String("Vorschau"))
             page = i;
     const int pageRows = TDlgReportBenutzer::PreviewPageRows();
     std::vector<double> plain;
@@ -242,8 +243,8 @@ bool preview(const QSqlDatabase& db, const QString& engine)
         return false;
     BenchRatio spec{
         engine + QStringLiteral(": designer preview of one field"), kLimit,
-        {QStringLiteral("page \"Vorschau\""), [&] { dlg.PageControl->setCurrentIndex(page); }, {},
-         [&] { dlg.PageControl->setCurrentIndex(0); }},
+        {QStringLiteral("page \"Vorschau\""), [&] { BenchChild<QTabBar>(&dlg, "PageControl")->setCurrentIndex(page); }, {},
+         [&] { BenchChild<QTabBar>(&dlg, "PageControl")->setCurrentIndex(0); }},
         {QStringLiteral("plain first-page query into a plain grid"), [&] {
             pages.setCurrentIndex(1);
             QSqlQuery q(db);
@@ -263,7 +264,7 @@ bool preview(const QSqlDatabase& db, const QString& engine)
     // the median of rounds in which both sides met the same load
     spec.median = true;
     const BenchVerdict verdict = MeasureRatio(spec);
-    dlg.PageControl->setCurrentIndex(page);
+    BenchChild<QTabBar>(&dlg, "PageControl")->setCurrentIndex(page);
     const auto* shownGrid = designerControl<QTableView>(dlg, QStringLiteral("Vorschau"));
     const int shown = shownGrid && shownGrid->model() ? shownGrid->model()->rowCount() : -1;
     std::printf("%s: preview shows %d rows (%zu read plainly), \"%s\"\n", qPrintable(engine), shown, plain.size(),

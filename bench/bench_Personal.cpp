@@ -25,6 +25,7 @@
 // Exits outside a limit or band, or when the two sides show or write different figures.
 
 #include "BenchRatio.h"
+#include "BenchWidgets.h"
 #include "BulkStatement.h"
 #include "DBUtil.h"
 #include "DateFunctions.h"
@@ -196,7 +197,7 @@ double openWindow(TPersonalFenster*& window)
     request.name = QStringLiteral("FrmPers");
     window = new TPersonalFenster(request);
     PaintSpy spy;
-    spy.watch(window->DBGrid1->viewport());
+    spy.watch(BenchChild<TMyJvDBGrid>(window, "DBGrid1")->viewport());
     spy.watch(nameEdit(window));
     window->show();
     while (!spy.allPainted() && timer.elapsed() < 10000)
@@ -589,7 +590,7 @@ bool windowVerdicts(const TestDatabase& few, const TestDatabase& many, const Tes
 
     SetCurrentDatabaseName(stepped.name());
     openWindow(window);
-    window->PageControl1->setCurrentIndex(1);
+    BenchChild<QTabWidget>(window, "PageControl1")->setCurrentIndex(1);
     QApplication::processEvents();
     PlainForm plain(stepped.db());
     TMemTable& t = window->MemTable();

@@ -9,6 +9,7 @@
 
 #include "AllParams.h"
 #include "BenchPrjFixture.h"
+#include "BenchWidgets.h"
 #include "BenchRatio.h"
 #include "BulkStatement.h"
 #include "DBPopUpForm.h"
@@ -97,18 +98,20 @@ bool runKst(const char* engine, const QSqlDatabase& db, double limit)
     QApplication::processEvents();
     qint64 plainCount = 0, pickerCount = 0;
     KstRows rows;
+    QLineEdit* const search = BenchChild<QLineEdit>(picker, "EditSuch");
+    TMyJvDBGrid* const grid = BenchChild<TMyJvDBGrid>(picker, "DBGrid1");
     const BenchVerdict v = MeasureRatio(
         {QStringLiteral("%1: cost-centre picker, one search keystroke over %2 Kostenstellen").arg(QLatin1String(engine)).arg(kKostenstellen),
          limit,
          {QStringLiteral("picker"),
           [&] {
               QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, QStringLiteral("k"));
-              QApplication::sendEvent(picker->EditSuch, &press);
-              picker->DBGrid1->viewport()->repaint();
+              QApplication::sendEvent(search, &press);
+              grid->viewport()->repaint();
               pickerCount = picker->Table().RecordCount();
           },
           [&] {
-              picker->EditSuch->clear();
+              search->clear();
               QApplication::processEvents();
           }},
          {QStringLiteral("plain SELECT into a vector"), [&] { plainCount = plainSelect(db, picker->LastQuery(), rows); }, {},
@@ -160,9 +163,17 @@ QTreeView* openPlain(std::vector<benchprj::PlainRow> rows, int columns, const QS
 // One search keystroke in the description: "Projekt 1" becomes "Projekt 19".
 void prjSearchKeystroke(TPopUpFormWahlPrjTree& picker)
 {
+    static QLineEdit* search = nullptr;
+    static TMyVirtualStringTree* tree = nullptr;
+    static const TPopUpFormWahlPrjTree* found = nullptr;
+    if (found != &picker) {  // looked up once per picker, outside the timed keystrokes after the first
+        search = BenchChild<QLineEdit>(&picker, "EditSuch");
+        tree = BenchChild<TMyVirtualStringTree>(BenchChild<TFrameWahlProjekt>(&picker, "FrameWahlProjekt"), "vstProjekt");
+        found = &picker;
+    }
     QKeyEvent key(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
-    QApplication::sendEvent(picker.EditSuch, &key);
-    picker.FrameWahlProjekt->vstProjekt->viewport()->repaint();
+    QApplication::sendEvent(search, &key);
+    tree->viewport()->repaint();
 }
 
 bool runPrj(const QSqlDatabase& db)
@@ -190,10 +201,10 @@ bool runPrj(const QSqlDatabase& db)
     TPopUpFormWahlPrjTree* picker = nullptr;
     if (!openPrjPicker(button, picker))
         return false;
-    const std::vector<benchprj::PlainRow> rows = benchprj::ProjectRows(picker->FrameWahlProjekt->Model());
-    const int columns = picker->FrameWahlProjekt->Model().columnCount();
-    const QSize viewSize = picker->FrameWahlProjekt->vstProjekt->size();
-    const int projects = picker->FrameWahlProjekt->Model().NodeCount();
+    const std::vector<benchprj::PlainRow> rows = benchprj::ProjectRows(BenchChild<TFrameWahlProjekt>(picker, "FrameWahlProjekt")->Model());
+    const int columns = BenchChild<TFrameWahlProjekt>(picker, "FrameWahlProjekt")->Model().columnCount();
+    const QSize viewSize = BenchChild<TMyVirtualStringTree>(BenchChild<TFrameWahlProjekt>(picker, "FrameWahlProjekt"), "vstProjekt")->size();
+    const int projects = BenchChild<TFrameWahlProjekt>(picker, "FrameWahlProjekt")->Model().NodeCount();
     closePicker(picker);
 
     std::vector<benchprj::PlainRow> copy;
@@ -232,15 +243,15 @@ bool runPrj(const QSqlDatabase& db)
         }
         if (!openPrjPicker(button, picker))
             throw VarodanError(QStringLiteral("the project picker did not open"));
-        picker->cbSuchFeld->setCurrentIndex(1);
+        BenchChild<QComboBox>(picker, "cbSuchFeld")->setCurrentIndex(1);
     };
     const auto searchSide = [&](int size, int& shown) {
         return BenchSide{QStringLiteral("%1").arg(size), [&] { prjSearchKeystroke(*picker); },
                          [&] {
-                             picker->EditSuch->setText(QStringLiteral("Projekt 1"));
+                             BenchChild<QLineEdit>(picker, "EditSuch")->setText(QStringLiteral("Projekt 1"));
                              QApplication::processEvents();
                          },
-                         [&] { shown = picker->FrameWahlProjekt->Model().NodeCount(); }, [&enter, size] { enter(size); }};
+                         [&] { shown = BenchChild<TFrameWahlProjekt>(picker, "FrameWahlProjekt")->Model().NodeCount(); }, [&enter, size] { enter(size); }};
     };
     const BenchVerdict search = MeasureRatio({QStringLiteral("SQLite: project picker search keystroke"), kPrjLinearLimit,
                                               searchSide(40000, shown40), searchSide(20000, shown20)});

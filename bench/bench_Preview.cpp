@@ -17,6 +17,7 @@
 //   follow the layout every 80 ms, not every slice: their repaints cost it a tenth more.
 
 #include "BenchRatio.h"
+#include "BenchWidgets.h"
 #include "MemTable.h"
 #include "MyStdPreview.h"
 #include "ReportEngine.h"
@@ -148,7 +149,7 @@ double clickToFirstPage(TReport& report)
     auto window = std::make_unique<TMyStandardPreview>(report);
     window->resize(1200, 800);
     window->show();
-    while (window->QRPreview->Painted == 0)
+    while (BenchChild<TPreviewView>(window, "QRPreview")->Painted == 0)
         QApplication::processEvents();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     window->close();
@@ -191,20 +192,21 @@ int main(int argc, char** argv)
         drainEvents();
         const TReportPages& pages = small.report.Pages();
         const int count = pages.PageCount();
-        std::printf("flip: %d pages, view %dx%d, zoom %.0f %%\n", count, window.QRPreview->viewport()->width(),
-                    window.QRPreview->viewport()->height(), window.QRPreview->Zoom());
-        const QSize viewSize = window.QRPreview->viewport()->size();
-        const double zoom = window.QRPreview->Zoom();
+        std::printf("flip: %d pages, view %dx%d, zoom %.0f %%\n", count, BenchChild<TPreviewView>(&window, "QRPreview")->viewport()->width(),
+                    BenchChild<TPreviewView>(&window, "QRPreview")->viewport()->height(), BenchChild<TPreviewView>(&window, "QRPreview")->Zoom());
+        const QSize viewSize = BenchChild<TPreviewView>(&window, "QRPreview")->viewport()->size();
+        const double zoom = BenchChild<TPreviewView>(&window, "QRPreview")->Zoom();
         int painted = 0;
+        TPreviewView* const view = BenchChild<TPreviewView>(&window, "QRPreview");
         const auto flip = [&]() -> double {
-            const int before = window.QRPreview->Painted;
+            const int before = view->Painted;
             QElapsedTimer timer;
             timer.start();
             window.SelectPage(window.CurrentPage() % count + 1);
             // the window's repaint, as the user sees it; new thumbnails are drawn after it, once
             // the event loop is idle (the after step)
             QCoreApplication::sendPostedEvents();
-            while (window.QRPreview->Painted == before)
+            while (view->Painted == before)
                 QApplication::processEvents();
             return double(timer.nsecsElapsed()) / 1e6;
         };

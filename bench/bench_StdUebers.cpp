@@ -5,6 +5,7 @@
 // limit or when the overview's total differs from the generated hours.
 
 #include "BenchEngines.h"
+#include "BenchWidgets.h"
 #include "BenchRatio.h"
 #include "BulkStatement.h"
 #include "DialogStundenuebersicht.h"
@@ -128,8 +129,8 @@ std::unique_ptr<TDialogStundenuebersicht> openOverview()
     w->resize(1200, 700);
     w->show();
     QApplication::processEvents();
-    w->FrameZeitraum->SetMonatVon(QStringLiteral("01/24"));
-    w->FrameZeitraum->SetMonatBis(QStringLiteral("12/24"));
+    BenchChild<TFrameWahlZeitraum>(w, "FrameZeitraum")->SetMonatVon(QStringLiteral("01/24"));
+    BenchChild<TFrameWahlZeitraum>(w, "FrameZeitraum")->SetMonatBis(QStringLiteral("12/24"));
     return w;
 }
 
@@ -139,12 +140,12 @@ bool measure(const QSqlDatabase& db, const QString& engine, double limit, double
 {
     auto w = openOverview();
     BenchRatio ratio{engine + QStringLiteral(": hours overview of a year"), limit,
-                     {QStringLiteral("Start Berechnung"), [&] { QTest::mouseClick(w->btnStart, Qt::LeftButton); }},
+                     {QStringLiteral("Start Berechnung"), [&] { QTest::mouseClick(BenchChild<QPushButton>(w, "btnStart"), Qt::LeftButton); }},
                      {QStringLiteral("plain GROUP BY"), [&] { plainGroupBy(db); }}};
     const BenchVerdict verdict = MeasureRatio(ratio);
     const double total = w->StdUebers().StdSum();
-    const bool right = std::fabs(total - expected) < 0.01 && w->Stringgrid->rowCount() == kProjects + 5;
-    std::printf("%s: total %.2f (expected %.2f), %d rows\n", qPrintable(engine), total, expected, w->Stringgrid->rowCount());
+    const bool right = std::fabs(total - expected) < 0.01 && BenchChild<TStdUebersGrid>(w, "Stringgrid")->rowCount() == kProjects + 5;
+    std::printf("%s: total %.2f (expected %.2f), %d rows\n", qPrintable(engine), total, expected, BenchChild<TStdUebersGrid>(w, "Stringgrid")->rowCount());
     w->close();
     return verdict.pass && right;
 }

@@ -8,6 +8,7 @@
 
 #include "AllParams.h"
 #include "BenchRatio.h"
+#include "BenchWidgets.h"
 #include "BenchPrjFixture.h"
 #include "BulkStatement.h"
 #include "FrameGridTaetigkeiten.h"
@@ -233,6 +234,7 @@ bool benchProjects()
         QApplication::processEvents();
         frame.TreeEinlesen();
         const std::vector<PlainRow> rows = benchprj::ProjectRows(frame.Model());
+        TMyVirtualStringTree* const tree = BenchChild<TMyVirtualStringTree>(&frame, "vstProjekt");
         std::vector<PlainRow> copy;
         const BenchVerdict fill = MeasureRatio(
             {QStringLiteral("Project frame, %1 projects, %2 columns").arg(frame.Model().NodeCount()).arg(frame.Model().columnCount()),
@@ -240,7 +242,7 @@ bool benchProjects()
              {QStringLiteral("fill to screen"),
               [&] {
                   frame.TreeEinlesen();
-                  frame.vstProjekt->viewport()->repaint();
+                  tree->viewport()->repaint();
               }},
              {QStringLiteral("plain"),
               [&] {
@@ -260,6 +262,7 @@ bool benchProjects()
         frame.resize(900, 600);
         frame.show();
         QApplication::processEvents();
+        TMyVirtualStringTree* const tree = BenchChild<TMyVirtualStringTree>(&frame, "vstProjekt");
         int loaded = 0;
         const auto enter = [&](int projects) {
             if (loaded != projects) {
@@ -272,7 +275,7 @@ bool benchProjects()
         int searches = 0;
         const auto searchRun = [&] {
             frame.Suchen(1, searches++ % 2 ? QStringLiteral("Projekt 19") : QStringLiteral("Projekt 1"), nullptr, false, false);
-            frame.vstProjekt->viewport()->repaint();
+            tree->viewport()->repaint();
         };
         const BenchVerdict search =
             MeasureRatio({QStringLiteral("Project search keystroke"), kLinearLimit,
@@ -281,8 +284,8 @@ bool benchProjects()
         // A number no project has: the whole tree is passed.
         const auto typeRun = [&] {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("Z"));
-            QApplication::sendEvent(frame.vstProjekt, &key);
-            frame.vstProjekt->viewport()->repaint();
+            QApplication::sendEvent(tree, &key);
+            tree->viewport()->repaint();
         };
         const BenchVerdict typeAhead =
             MeasureRatio({QStringLiteral("Project type-ahead"), kLinearLimit,

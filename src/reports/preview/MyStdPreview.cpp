@@ -765,6 +765,7 @@ void TMyStandardPreview::buildUi()
     searchLayout->addWidget(SearchResultBox);
     Tabs->addTab(searchTab, QStringLiteral("Suchergebnisse"));
     QRPreview = new TPreviewView(m_pages, splitter);
+    QRPreview->setObjectName(QStringLiteral("QRPreview"));
     QRPreview->installEventFilter(this);
     connect(QRPreview, &TPreviewView::resized, this, &TMyStandardPreview::applyZoom);
     connect(QRPreview, &TPreviewView::firstPagePainted, this, &TMyStandardPreview::showControls, Qt::QueuedConnection);
