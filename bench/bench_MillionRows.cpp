@@ -205,7 +205,7 @@ bool preview(const QSqlDatabase& db, const QString& engine)
     TDlgReportBenutzer dlg;
     dlg.ExecColumnDialog = [](TDialogNeuFeld& d) {
         d.show();
-        QTest::mouseClick(BenchChild<QPushButton>(&d, "OKBtn"), Qt::LeftButton);
+        QTest::mouseClick(designerControl<QPushButton>(d, QStringLiteral("OK")), Qt::LeftButton);
         d.hide();
         return d.result() == QDialog::Accepted;
     };
@@ -226,8 +226,8 @@ bool preview(const QSqlDatabase& db, const QString& engine)
     tree->setCurrentItem(field.first());
     designerControl<QPushButton>(dlg, QStringLiteral("Feld einfügen"))->click();
     int page = -1;
-    for (int i = 0; i < BenchChild<QTabBar>(&dlg, "PageControl")->count(); ++i)
-        if (BenchChild<QTabBar>(&dlg, "PageControl")->tabText(i) == QLatin1String("Vorschau"))
+    for (int i = 0; i < designerControl<QTabBar>(dlg, QStringLiteral("Seiten"))->count(); ++i)
+        if (designerControl<QTabBar>(dlg, QStringLiteral("Seiten"))->tabText(i) == QLatin1String("Vorschau"))
             page = i;
     const int pageRows = TDlgReportBenutzer::PreviewPageRows();
     std::vector<double> plain;
@@ -243,8 +243,8 @@ bool preview(const QSqlDatabase& db, const QString& engine)
         return false;
     BenchRatio spec{
         engine + QStringLiteral(": designer preview of one field"), kLimit,
-        {QStringLiteral("page \"Vorschau\""), [&] { BenchChild<QTabBar>(&dlg, "PageControl")->setCurrentIndex(page); }, {},
-         [&] { BenchChild<QTabBar>(&dlg, "PageControl")->setCurrentIndex(0); }},
+        {QStringLiteral("page \"Vorschau\""), [&] { designerControl<QTabBar>(dlg, QStringLiteral("Seiten"))->setCurrentIndex(page); }, {},
+         [&] { designerControl<QTabBar>(dlg, QStringLiteral("Seiten"))->setCurrentIndex(0); }},
         {QStringLiteral("plain first-page query into a plain grid"), [&] {
             pages.setCurrentIndex(1);
             QSqlQuery q(db);
@@ -264,7 +264,7 @@ bool preview(const QSqlDatabase& db, const QString& engine)
     // the median of rounds in which both sides met the same load
     spec.median = true;
     const BenchVerdict verdict = MeasureRatio(spec);
-    BenchChild<QTabBar>(&dlg, "PageControl")->setCurrentIndex(page);
+    designerControl<QTabBar>(dlg, QStringLiteral("Seiten"))->setCurrentIndex(page);
     const auto* shownGrid = designerControl<QTableView>(dlg, QStringLiteral("Vorschau"));
     const int shown = shownGrid && shownGrid->model() ? shownGrid->model()->rowCount() : -1;
     std::printf("%s: preview shows %d rows (%zu read plainly), \"%s\"\n", qPrintable(engine), shown, plain.size(),

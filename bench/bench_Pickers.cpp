@@ -161,16 +161,8 @@ QTreeView* openPlain(std::vector<benchprj::PlainRow> rows, int columns, const QS
 }
 
 // One search keystroke in the description: "Projekt 1" becomes "Projekt 19".
-void prjSearchKeystroke(TPopUpFormWahlPrjTree& picker)
+void prjSearchKeystroke(QLineEdit* search, TMyVirtualStringTree* tree)
 {
-    static QLineEdit* search = nullptr;
-    static TMyVirtualStringTree* tree = nullptr;
-    static const TPopUpFormWahlPrjTree* found = nullptr;
-    if (found != &picker) {  // looked up once per picker, outside the timed keystrokes after the first
-        search = BenchChild<QLineEdit>(&picker, "EditSuch");
-        tree = BenchChild<TMyVirtualStringTree>(BenchChild<TFrameWahlProjekt>(&picker, "FrameWahlProjekt"), "vstProjekt");
-        found = &picker;
-    }
     QKeyEvent key(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
     QApplication::sendEvent(search, &key);
     tree->viewport()->repaint();
@@ -233,6 +225,9 @@ bool runPrj(const QSqlDatabase& db)
     benchprj::InsertProjects(db, QStringLiteral("Q"));
     int loaded = 0;
     int shown20 = 0, shown40 = 0;
+    // the picker of the round (made anew by each round's opening), looked up before each run
+    QLineEdit* searchEdit = nullptr;
+    TMyVirtualStringTree* searchTree = nullptr;
     const auto enter = [&](int size) {
         if (picker)
             closePicker(picker);
@@ -246,9 +241,11 @@ bool runPrj(const QSqlDatabase& db)
         BenchChild<QComboBox>(picker, "cbSuchFeld")->setCurrentIndex(1);
     };
     const auto searchSide = [&](int size, int& shown) {
-        return BenchSide{QStringLiteral("%1").arg(size), [&] { prjSearchKeystroke(*picker); },
+        return BenchSide{QStringLiteral("%1").arg(size), [&] { prjSearchKeystroke(searchEdit, searchTree); },
                          [&] {
-                             BenchChild<QLineEdit>(picker, "EditSuch")->setText(QStringLiteral("Projekt 1"));
+                             searchEdit = BenchChild<QLineEdit>(picker, "EditSuch");
+                             searchTree = BenchChild<TMyVirtualStringTree>(BenchChild<TFrameWahlProjekt>(picker, "FrameWahlProjekt"), "vstProjekt");
+                             searchEdit->setText(QStringLiteral("Projekt 1"));
                              QApplication::processEvents();
                          },
                          [&] { shown = BenchChild<TFrameWahlProjekt>(picker, "FrameWahlProjekt")->Model().NodeCount(); }, [&enter, size] { enter(size); }};
