@@ -78,16 +78,6 @@ scripts/check-widget-sql.sh
 phase "widget sql"
 
 mkdir -p build
-# CMake's default generator, Make, configured with its moc step run: Ninja creates output
-# folders that Make does not. (CI then runs scripts/check-includes.sh, which compiles each
-# source of a unity batch on its own, for the includes a batch hides.) Nothing waits for it,
-# so it runs beside the builds, niced so that the sanitizer build goes first.
-start_beside build/make-moc.log nice -n 10 bash -c 'set -euo pipefail
-  cmake -S . -B build/make -G "Unix Makefiles" >/dev/null
-  cmake --build build/make -j "$1" --target \
-    $(sed -n "s/^\([A-Za-z0-9_]*_moc_files\):.*/\1/p" build/make/Makefile | sort -u) >/dev/null' \
-  make-moc "$jobs"
-make_moc=$last_beside
 
 # Unity builds (batches of source files compiled as one) and the precompiled headers keep a
 # fresh build short; developer builds leave unity off.
@@ -112,6 +102,13 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARODAN_SANITIZE=ON
 await_beside "$bench_configure" build/bench-configure.log
 phase configure
 
+# The Release benchmark build starts with the sanitizer build, niced, so that it takes the
+# cores the sanitizer build leaves idle (its links, its last long batches) and then those the
+# tests leave idle while they wait on windows, timeouts and the database server; started after
+# the sanitizer build it ran on for minutes after the tests. Only what the benchmarks link.
+start_beside build/bench-build.log nice -n 10 cmake --build build/bench -j "$jobs" --target benchmarks
+bench_build=$last_beside
+
 cmake --build build/test -j "$jobs"
 phase build
 
@@ -125,25 +122,21 @@ seed_costs() {
 seed_costs tests/test-costs.txt build/test
 seed_costs bench/bench-costs.txt build/bench
 
-# The Release benchmark build runs beside the tests, niced: the tests leave cores idle while
-# they wait on windows, timeouts and the database server. Only what the benchmarks link.
-start_beside build/bench-build.log nice -n 10 cmake --build build/bench -j "$jobs" --target benchmarks
-bench_build=$last_beside
-
 # Twice as many tests as cores: the end-to-end and server tests spend much of their time
 # waiting (on a window, a timeout, the database server), and the cores would idle meanwhile.
 # The end-to-end scripts (one slot each, longest first by their recorded costs) run from the
 # start beside the unit tests, three per four cores at a time (the resource "e2e" of
 # tests/e2e/CMakeLists.txt): left to the end they ran eight at once on idle cores for minutes,
-# and four at a time on eight cores they were the test phase's longest chain.
+# and four at a time on eight cores they were the test phase's longest chain. At least two at a
+# time: a script waits on the program for more than half its time, so one at a time on two
+# cores made them the chain again.
 printf '{"version":{"major":1,"minor":0},"local":[{"e2e":[{"id":"0","slots":%d}]}]}\n' \
-  $((jobs * 3 / 4 > 1 ? jobs * 3 / 4 : 1)) >build/test/resources.json
+  $((jobs * 3 / 4 > 2 ? jobs * 3 / 4 : 2)) >build/test/resources.json
 ctest --test-dir build/test --output-on-failure -j $((jobs * 2)) --timeout 600 \
   --resource-spec-file "$root/build/test/resources.json"
 phase tests
 
 await_beside "$bench_build" build/bench-build.log
-await_beside "$make_moc" build/make-moc.log
 phase "bench build"
 background=()
 
