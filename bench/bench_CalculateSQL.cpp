@@ -11,6 +11,8 @@
 #include "ProgramInfo.h"
 #include "ReportBenutzer.h"
 #include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
 #include "TableList.h"
 #include "Transaction.h"
 
@@ -18,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <cstdio>
 #include <memory>
