@@ -12,8 +12,35 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace benchprj {
+
+namespace {
+
+// Drops the indexes of a table other than its key and gives the statements that make them
+// again: built once over the written rows they cost a fraction of keeping them up row by row.
+QStringList dropIndexes(const QSqlDatabase& db, const QString& table)
+{
+    const bool sqlite = SqlDialect::of(db).engine() == DbEngine::Sqlite;
+    QSqlQuery q = ExecQuery(db, sqlite ? QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                                        "lower(tbl_name) = lower(:t) AND sql IS NOT NULL")
+                                       : QStringLiteral("SELECT i.indexname, i.indexdef FROM pg_indexes i WHERE i.tablename = "
+                                                        "lower(:t) AND i.schemaname = current_schema() AND NOT EXISTS (SELECT 1 "
+                                                        "FROM pg_constraint c WHERE c.conname = i.indexname)"),
+                            {{QStringLiteral(":t"), table}});
+    QStringList names, make;
+    while (q.next()) {
+        names << q.value(0).toString();
+        make << q.value(1).toString();
+    }
+    q.finish();
+    for (const QString& name : names)
+        ExecSql(db, QStringLiteral("DROP INDEX \"%1\"").arg(name));
+    return make;
+}
+
+}  // namespace
 
 QString PrjNr(int i, const QString& prefix) { return prefix + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')); }
 QString FileAs(int i) { return QStringLiteral("Adresse %1").arg(i, 4, 10, QLatin1Char('0')); }
@@ -67,7 +94,17 @@ void InsertProjects(const QSqlDatabase& db, const QString& prefix)
 {
     const SqlDialect& d = SqlDialect::of(db);
     const TProjektParamList* params = AllParams()->ProjParams();
+    QStringList indexes;
+    for (const QString& table : {QStringLiteral("Projekte"), QStringLiteral("Teilleistungen"), params->DatName()})
+        indexes += dropIndexes(db, table);
     Transaction t(db);
+    // the projects written before (none, or those of another prefix)
+    qint64 last = 0;
+    {
+        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT MAX(ID) FROM Projekte"));
+        if (q.next())
+            last = q.value(0).toLongLong();
+    }
     {
         const auto prj = PrepareBulkStatement(
             db, QStringLiteral("INSERT INTO Projekte (PROJ_NR, VORG, PROJ_BESCH, GK, GesStd, AUFTR_SUM, Geleistet, "
@@ -81,9 +118,6 @@ void InsertProjects(const QSqlDatabase& db, const QString& prefix)
         const auto values = PrepareBulkStatement(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                          .arg(d.quoteIdentifier(params->DatName()),
                                                               d.quoteIdentifiers(columns), marks.join(u", ")));
-        const auto tl = PrepareBulkStatement(
-            db, QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, BEZEICH, AUFTR_SUM, SollStd, GK, GesStd, "
-                               "Geleistet, InPopup) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         int nr = 0;
         int levelStart = 0;
         int previousSize = 0;
@@ -107,27 +141,27 @@ void InsertProjects(const QSqlDatabase& db, const QString& prefix)
                     values->bind(c++, double(nr % 1000) / (i + 1));
                 values->bind(c, FileAs(nr % kAddresses));
                 values->exec();
-                for (int j = 0; j < kTlPerProject; ++j) {
-                    tl->bind(0, PrjNr(nr, prefix));
-                    tl->bind(1, QStringLiteral("%1").arg(j + 1, 2, 10, QLatin1Char('0')));
-                    tl->bind(2, QStringLiteral("Leistungsphase %1").arg(j + 1));
-                    tl->bind(3, 100.0 * j);
-                    tl->bind(4, 10.0 * j);
-                    tl->bind(5, 5.0 + j);
-                    tl->bind(6, 0.5 * j);
-                    tl->bind(7, 10.0 * j);
-                    tl->bind(8, j % 2 == 0);
-                    tl->exec();
-                }
             }
             levelStart += size;
             previousSize = size;
         }
         prj->finish();
         values->finish();
-        tl->finish();
     }
+    // The partial services 01 to 10 of each new project, made by the engine project by
+    // project, as they were written one by one.
+    ExecQuery(db,
+              QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, BEZEICH, AUFTR_SUM, SollStd, GK, GesStd, Geleistet, "
+                             "InPopup) WITH RECURSIVE n(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM n WHERE j < %1) "
+                             "SELECT p.PROJ_NR, %2, 'Leistungsphase ' || (j + 1), 100.0 * j, 10.0 * j, 5.0 + j, 0.5 * j, "
+                             "10.0 * j, CASE WHEN j - j / 2 * 2 = 0 THEN %3 ELSE %4 END FROM Projekte p, n "
+                             "WHERE p.ID > :last ORDER BY p.ID, j")
+                  .arg(QString::number(kTlPerProject - 1), d.rightText(QStringLiteral("'0' || (j + 1)"), QStringLiteral("2")),
+                       d.literal(true), d.literal(false)),
+              {{QStringLiteral(":last"), last}});
     t.commit();
+    for (const QString& sql : indexes)
+        ExecSql(db, sql);
     ExecSql(db, QStringLiteral("ANALYZE"));
 }
 

@@ -1,7 +1,7 @@
 // The report functions of a user report: a SUM column without "#" over 20,000 projects and
 // 1,000,000 time entries (one grouped read-only statement, values stored per record) against
 // one GROUP BY read through QSqlQuery into a hash and looked up per project. On both engines.
-// A column with "#" (one bound statement per record) is reported beside, over 50 projects
+// A column with "#" (one bound statement per record) is reported beside, over 10 projects
 // (the time entries have no index on the project, so each record reads them all). Exits
 // non-zero when the ratio exceeds the limit or the sums differ.
 
@@ -11,6 +11,8 @@
 #include "ProgramInfo.h"
 #include "ReportBenutzer.h"
 #include "SchemaTables.h"
+#include "SqlDialect.h"
+#include "SqlExec.h"
 #include "TableList.h"
 #include "Transaction.h"
 
@@ -18,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <cstdio>
 #include <memory>
@@ -27,30 +30,43 @@ namespace {
 
 constexpr int kProjects = 20000;
 constexpr int kEntries = 1000000;
-constexpr int kHashProjects = 50;
+constexpr int kHashProjects = 10;
 constexpr double kLimit = 2.0;
 
 void FillCalcFixture(const QSqlDatabase& db)
 {
     const SqliteFillCache cache(db);
     const SqlDialect& dialect = SqlDialect::of(db);
-    for (const char* name : {"Projekte", "Zeiten"})
-        for (const QString& sql : dialect.createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
-            ExecSql(db, sql);
+    const bool pg = dialect.engine() == DbEngine::Postgres;
+    // The indexes are made after the rows: built once over the filled tables they cost a
+    // fraction of keeping them up row by row.
+    QStringList indexes;
+    for (const char* name : {"Projekte", "Zeiten"}) {
+        const QStringList statements = dialect.createTableStatements(*FindTableDef(QString::fromLatin1(name)), false);
+        ExecSql(db, statements.first());
+        indexes += statements.mid(1);
+    }
+    // The numbers 0 to last: a plain series on PostgreSQL, a recursive one on SQLite.
+    const auto numbers = [pg](const QString& insert, const QString& select, int last) {
+        return (pg ? QStringLiteral("%1 %2 FROM generate_series(0, %3) AS n(i)")
+                   : QStringLiteral("%1 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %3) %2 FROM n"))
+            .arg(insert, select, QString::number(last));
+    };
     Transaction transaction(db);
-    ExecSql(db, QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL "
-                               "SELECT i + 1 FROM n WHERE i < %1) SELECT 'P' || i, 'B' || (i %% 7) FROM n")
-                    .arg(kProjects - 1)
-                    .replace(QStringLiteral("%%"), QStringLiteral("%")));
-    ExecSql(db, QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, BEZEICH, ANZAHL) WITH RECURSIVE n(i) AS (SELECT 0 UNION "
-                               "ALL SELECT i + 1 FROM n WHERE i < %1) SELECT 'M' || (i %% 200), 'P' || (i %% %2), "
-                               "'B' || (i %% 5), 1 + i %% 8 FROM n")
-                    .arg(kEntries - 1)
-                    .arg(kProjects)
-                    .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    ExecSql(db, numbers(QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH)"),
+                        QStringLiteral("SELECT 'P' || i, 'B' || (i % 7)"), kProjects - 1));
+    ExecSql(db, numbers(QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, BEZEICH, ANZAHL)"),
+                        QStringLiteral("SELECT 'M' || (i % 200), 'P' || (i % %1), 'B' || (i % 5), 1 + i % 8").arg(kProjects),
+                        kEntries - 1));
     transaction.commit();
-    if (dialect.engine() == DbEngine::Postgres)
+    if (pg)
+        ExecSql(db, QStringLiteral("SET maintenance_work_mem = '256MB'"));
+    for (const QString& sql : indexes)
+        ExecSql(db, sql);
+    if (pg) {
+        ExecSql(db, QStringLiteral("RESET maintenance_work_mem"));
         ExecSql(db, QStringLiteral("ANALYZE"));
+    }
 }
 
 std::shared_ptr<TMemTable> ProjectRows(const QSqlDatabase& db, int limit)

@@ -1,8 +1,9 @@
 // Deleting a branch of 2,000 projects with their parameter rows, 20,000 partial services,
 // 100,000 time entries and 20,000 breaks through the project window's delete step, against raw
 // DELETE statements of the same rows in one transaction; the project tree fixture (20,000
-// projects) stays around them. The branch is written again before every run. On both engines the
-// ratio must stay at or below 2. Exits non-zero above the limit or when rows are left or lost.
+// projects) stays around them. The branch is written again before every run, its rows below the
+// projects copied from tables made once. On both engines the ratio must stay at or below 2.
+// Exits non-zero above the limit or when rows are left or lost.
 
 #include "AllParams.h"
 #include "BenchEngines.h"
@@ -17,6 +18,7 @@
 #include "SchemaTables.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "TableDef.h"
 #include "Transaction.h"
 
 #include <QDateTime>
@@ -24,6 +26,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -55,7 +58,62 @@ QString branchVorg(int i)
 
 QString paramTable() { return AllParams()->ProjParams()->DatName(); }
 
-void fillBranch(const QSqlDatabase& db)
+// Rows of the branch's projects in a table, and the table that keeps them between the fills.
+// Where the table holds the branch's rows alone (empty at every fill), its indexes are built
+// once over the written rows, which costs a fraction of keeping them up row by row.
+struct BranchRows {
+    const char* table;
+    const char* columns;
+    const char* copy;
+    bool branchOnly;
+};
+
+const BranchRows kBranchRows[] = {
+    {"Teilleistungen", "PROJ_NR, KUERZEL, BEZEICH, AUFTR_SUM", "ZweigTeilleistungen", false},
+    {"Zeiten", "NR, PROJ_NR, TEILLEIST, DATUM, ANZAHL, BEZEICH", "ZweigZeiten", true},
+    {"Pausen", "NR, PROJ_NR, DATUM, ANZAHL", "ZweigPausen", true},
+};
+
+// The rows below the branch's projects, made by the engine from the projects once they are
+// written: per project the partial services 01 to 10, 50 entries over 700 days (their day
+// from the project's row number) and breaks beside the first 10. Column o keeps them project
+// by project, so that a fill writes a project's rows together as when they were written one
+// by one.
+void makeBranchRows(const QSqlDatabase& db)
+{
+    const SqlDialect& d = SqlDialect::of(db);
+    const auto fromBranch = [&](const BranchRows& rows, int perProject, const QString& select) {
+        // the copy takes its columns' types from the table it fills
+        ExecSql(db, QStringLiteral("CREATE TABLE %1 AS SELECT ID AS o, %2 FROM %3 WHERE 1 = 0")
+                        .arg(QLatin1String(rows.copy), QLatin1String(rows.columns), QLatin1String(rows.table)));
+        ExecQuery(db,
+                  QStringLiteral("INSERT INTO %1 (o, %2) WITH RECURSIVE n(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM n "
+                                 "WHERE j < %3) SELECT p.ID * 100 + j, %4 FROM Projekte p, n WHERE p.PROJ_NR = :top OR "
+                                 "p.PROJ_NR LIKE :below")
+                      .arg(QLatin1String(rows.copy), QLatin1String(rows.columns))
+                      .arg(perProject - 1)
+                      .arg(select),
+                  {{QStringLiteral(":top"), kTop}, {QStringLiteral(":below"), QString(kTop + QStringLiteral(".%"))}});
+    };
+    const auto digits = [&d](const QString& number, int width) {
+        return d.rightText(QStringLiteral("'000' || (%1)").arg(number), QString::number(width));
+    };
+    Transaction t(db);
+    fromBranch(kBranchRows[0], benchprj::kTlPerProject,
+               QStringLiteral("p.PROJ_NR, %1, 'Leistungsphase ' || (j + 1), 100.0 * j").arg(digits(QStringLiteral("j + 1"), 2)));
+    const QString day = d.addDays(d.literal(QDateTime(QDate(2025, 1, 1), QTime(8, 0))),
+                                  QStringLiteral("(p.ID * %1 + j) - (p.ID * %1 + j) / 700 * 700").arg(kZeitenPerPrj));
+    const QString nr = digits(QStringLiteral("j - j / 25 * 25"), 3);
+    fromBranch(kBranchRows[1], kZeitenPerPrj,
+               QStringLiteral("%1, p.PROJ_NR, %2, %3, 1.5, 'Arbeit'")
+                   .arg(nr, digits(QStringLiteral("j - j / %1 * %1 + 1").arg(benchprj::kTlPerProject), 2), day));
+    fromBranch(kBranchRows[2], kPausenPerPrj, QStringLiteral("%1, p.PROJ_NR, %2, 0.5").arg(nr, day));
+    t.commit();
+}
+
+// Writes the branch: its projects and their parameter values, then the rows below them from
+// their copies (made after the first projects were written).
+void fillBranch(const QSqlDatabase& db, bool first = false)
 {
     const SqlDialect& d = SqlDialect::of(db);
     Transaction t(db);
@@ -85,38 +143,36 @@ void fillBranch(const QSqlDatabase& db)
         prj->finish();
         param->finish();
     }
-    // The branch's partial services, time entries and breaks, made by the engine from its
-    // projects: per project the partial services 01 to 10, 50 entries over 700 days (their
-    // day from the project's row number) and breaks beside the first 10; project by project,
-    // so that a project's rows lie together as when they were written one by one.
-    const auto fromBranch = [&](const QString& insert, int perProject, const QString& select) {
-        ExecQuery(db,
-                  QStringLiteral("%1 WITH RECURSIVE n(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM n WHERE j < %2) "
-                                 "SELECT %3 FROM Projekte p, n WHERE p.PROJ_NR = :top OR p.PROJ_NR LIKE :below ORDER BY p.ID, j")
-                      .arg(insert)
-                      .arg(perProject - 1)
-                      .arg(select),
-                  {{QStringLiteral(":top"), kTop}, {QStringLiteral(":below"), QString(kTop + QStringLiteral(".%"))}});
-    };
-    const auto digits = [&d](const QString& number, int width) {
-        return d.rightText(QStringLiteral("'000' || (%1)").arg(number), QString::number(width));
-    };
-    fromBranch(QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, BEZEICH, AUFTR_SUM)"), benchprj::kTlPerProject,
-               QStringLiteral("p.PROJ_NR, %1, 'Leistungsphase ' || (j + 1), 100.0 * j").arg(digits(QStringLiteral("j + 1"), 2)));
-    const QString day = d.addDays(d.literal(QDateTime(QDate(2025, 1, 1), QTime(8, 0))),
-                                  QStringLiteral("(p.ID * %1 + j) - (p.ID * %1 + j) / 700 * 700").arg(kZeitenPerPrj));
-    const QString nr = digits(QStringLiteral("j - j / 25 * 25"), 3);
-    fromBranch(QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, TEILLEIST, DATUM, ANZAHL, BEZEICH)"), kZeitenPerPrj,
-               QStringLiteral("%1, p.PROJ_NR, %2, %3, 1.5, 'Arbeit'")
-                   .arg(nr, digits(QStringLiteral("j - j / %1 * %1 + 1").arg(benchprj::kTlPerProject), 2), day));
-    fromBranch(QStringLiteral("INSERT INTO Pausen (NR, PROJ_NR, DATUM, ANZAHL)"), kPausenPerPrj,
-               QStringLiteral("%1, p.PROJ_NR, %2, 0.5").arg(nr, day));
+    if (first)
+        makeBranchRows(db);
+    // The branch's partial services, time entries and breaks: made once by the engine into
+    // tables of their own (see makeBranchRows), copied from there in their order at every fill.
+    for (const BranchRows& rows : kBranchRows) {
+        const QString table = QLatin1String(rows.table);
+        std::vector<IndexDef> indexes;
+        if (rows.branchOnly)
+            for (const IndexDef& index : FindTableDef(table)->indexes) {
+                indexes.push_back(index);
+                ExecSql(db, QStringLiteral("DROP INDEX ") + d.quoteIdentifier(table + QLatin1Char('_') + QLatin1String(index.name)));
+            }
+        ExecSql(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY o")
+                        .arg(table, QLatin1String(rows.columns), QLatin1String(rows.copy)));
+        for (const IndexDef& index : indexes)
+            ExecSql(db, d.createIndexStatement(table, index));
+    }
     t.commit();
 }
 
 const char* const kBranchTables[] = {"Zeiten", "Pausen", "Teilleistungen", "@param", "Projekte"};
 
 QString tableName(const char* t) { return qstrcmp(t, "@param") == 0 ? paramTable() : QString::fromLatin1(t); }
+
+// Fresh statistics of the tables a fill writes (the others stay as they were).
+void analyzeBranch(const QSqlDatabase& db)
+{
+    for (const char* t : kBranchTables)
+        ExecSql(db, QStringLiteral("ANALYZE ") + SqlDialect::of(db).quoteIdentifier(tableName(t)));
+}
 
 // Rows of the branch in each table, and the projects of the fixture.
 QString counts(const QSqlDatabase& db)
@@ -162,8 +218,8 @@ int main(int argc, char** argv)
                 for (const QString& sql : SqlDialect::of(db).createTableStatements(*FindTableDef(QString::fromLatin1(table)), true))
                     ExecSql(db, sql);
             benchprj::InsertProjects(db);
-            fillBranch(db);
-            ExecSql(db, QStringLiteral("ANALYZE"));
+            fillBranch(db, true);
+            analyzeBranch(db);
         },
         [](const QSqlDatabase& db, const char* engine, double) {
             const QString expectFull = QStringLiteral("%1 %2 %3 %4 %5 %6")
@@ -180,10 +236,14 @@ int main(int argc, char** argv)
             const auto refill = [&] {
                 if (counts(db) != expectGone)
                     right = false;
-                fillBranch(db);
-                // fresh statistics, as a database in use has them: without, PostgreSQL may plan
-                // from the moment the branch was gone and read the time entries once per project
-                ExecSql(db, QStringLiteral("ANALYZE"));
+                {
+                    const SqliteFillCache cache(db);
+                    fillBranch(db);
+                    // fresh statistics, as a database in use has them: without, PostgreSQL may
+                    // plan from the moment the branch was gone and read the time entries once
+                    // per project
+                    analyzeBranch(db);
+                }
                 if (counts(db) != expectFull)
                     right = false;
             };

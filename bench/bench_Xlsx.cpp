@@ -9,9 +9,10 @@
 // export grown twice as slow, or the peer, falls out of it. The export's peak memory, measured
 // in a child process that does nothing else, must stay within 50 MB: rows are written through,
 // only the shared strings and styles are held. libxlsxwriter's constant-memory mode (inline
-// strings, rows written through: other work, a larger file; 0.6 of it) and, with
-// python3-openpyxl installed, openpyxl's write-only mode are printed beside, not judged.
-// Exits non-zero when a verdict fails. With a folder as argument the workbooks stay there.
+// strings, rows written through: other work, a larger file; 0.6 of it) is printed beside, not
+// judged. Exits non-zero when a verdict fails. With a folder as argument the workbooks stay
+// there, and, with python3-openpyxl installed, openpyxl's write-only mode is printed beside too
+// (it adds a third to the benchmark's time, so only on a look by hand).
 
 #include "BenchRatio.h"
 #include "MyXLSFilter.h"
@@ -171,6 +172,10 @@ int main(int argc, char** argv)
                         {QStringLiteral("filter and writer"), [&] { FillAndSave(ours); }},
                         {QStringLiteral("libxlsxwriter, inline strings"), [&] { LibXlsxWriter(peerStreamed, true); }}};
     MeasureRatio(streamed);
+    if (argc <= 1) {
+        std::printf("openpyxl: compared only with a folder as argument\n");
+        return verdict.pass && memoryOk ? 0 : 1;
+    }
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"),
