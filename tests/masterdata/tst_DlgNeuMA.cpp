@@ -9,6 +9,7 @@
 #include "MessageDialog.h"
 #include "PopFormButton.h"
 #include "ProgramInfo.h"
+#include "RechteWork.h"
 #include "SpinEdit.h"
 #include "Sprache.h"
 #include "SqlExec.h"
@@ -47,6 +48,7 @@ private:
 
 void TstDlgNeuMA::initTestCase()
 {
+    TRechteWork::SetPasswordHashCost(TRechteWork::PasswordHashCost::Smallest);
     SetProgramVariantFlags(EditionPellix);
     InitProductNames();
     VARODAN_CREATE_TEST_DB(m_db);
@@ -65,6 +67,7 @@ void TstDlgNeuMA::initTestCase()
 
 void TstDlgNeuMA::cleanupTestCase()
 {
+    TRechteWork::SetPasswordHashCost(TRechteWork::PasswordHashCost::Program);
     m_boxRecorder.reset();
     SetSprachStrings(nullptr);
     SetGlobal(nullptr);

@@ -73,6 +73,7 @@ private:
 
 void TstNeuMaWork::initTestCase()
 {
+    TRechteWork::SetPasswordHashCost(TRechteWork::PasswordHashCost::Smallest);
     SetProgramVariantFlags(EditionPellix);
     InitProductNames();
     VARODAN_CREATE_TEST_DB(m_db);
@@ -83,6 +84,7 @@ void TstNeuMaWork::initTestCase()
 
 void TstNeuMaWork::cleanupTestCase()
 {
+    TRechteWork::SetPasswordHashCost(TRechteWork::PasswordHashCost::Program);
     SetSprachStrings(nullptr);
     SetGlobal(nullptr);
 }

@@ -16,6 +16,7 @@
 #include "PopFormButton.h"
 #include "PrgData.h"
 #include "ProgramInfo.h"
+#include "RechteWork.h"
 #include "Sprache.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
@@ -80,6 +81,7 @@ private:
 
 void TstMobileLogin::initTestCase()
 {
+    TRechteWork::SetPasswordHashCost(TRechteWork::PasswordHashCost::Smallest);
     SetProgramVariantFlags(EditionPellix);
     InitProductNames();
     SetSettingsDir(UseTemporaryConfigDir());
@@ -92,6 +94,7 @@ void TstMobileLogin::initTestCase()
 
 void TstMobileLogin::cleanupTestCase()
 {
+    TRechteWork::SetPasswordHashCost(TRechteWork::PasswordHashCost::Program);
     SetLoginDialogResponder(nullptr);
     SetNeuMaResponder(nullptr);
     SetSprachStrings(nullptr);

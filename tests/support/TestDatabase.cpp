@@ -13,6 +13,12 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
 namespace {
 
 QAtomicInt counter;
@@ -24,6 +30,84 @@ QString uniqueName()
         .arg(counter.fetchAndAddRelaxed(1))
         .arg(QRandomGenerator::global()->bounded(1u << 30), 0, 16);
 }
+
+// Dropping a PostgreSQL database waits for a checkpoint of the server, about a second on a
+// busy one: the drops run on a thread of their own while the tests go on, and the program
+// waits for them when its application object ends (or, without one, when it exits).
+class PgDropper {
+public:
+    static PgDropper& instance()
+    {
+        static PgDropper dropper;
+        return dropper;
+    }
+
+    void drop(const ConnectionParams& admin, const QString& database)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.emplace_back(admin, database);
+            if (!m_thread.joinable()) {
+                m_stop = false;
+                m_thread = std::thread([this] { work(); });
+                qAddPostRoutine([] { PgDropper::instance().finish(); });
+            }
+        }
+        m_wake.notify_one();
+    }
+
+    void finish()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_thread.joinable())
+                return;
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    ~PgDropper() { finish(); }
+
+private:
+    PgDropper() = default;
+
+    void work()
+    {
+        for (;;) {
+            std::pair<ConnectionParams, QString> next;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+                if (m_queue.empty())
+                    return;
+                next = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            const QString adminName = ThreadConnectionName(QStringLiteral("testadmin:") + next.second);
+            try {
+                {
+                    QSqlDatabase admin = OpenConnection(next.first, adminName);
+                    ExecSql(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(next.second));
+                }
+                CloseConnection(adminName);
+            } catch (const std::exception& e) {
+                qWarning("Test database %s not removed: %s", qPrintable(next.second), e.what());
+                CloseConnection(adminName);
+            } catch (...) {
+                qWarning("Test database %s not removed", qPrintable(next.second));
+                CloseConnection(adminName);
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::pair<ConnectionParams, QString>> m_queue;
+    std::thread m_thread;
+    bool m_stop = false;
+};
 
 }  // namespace
 
@@ -57,7 +141,9 @@ TestDatabase::Outcome TestDatabase::make(const QString& engineName, const TestDa
             m_params = m_admin;
             m_params.database = m_name;
         } else if (engine == QLatin1String("sqlite")) {
-            m_folder = QDir::tempPath() + QLatin1Char('/') + m_name;
+            // in memory where possible: the connections sync every commit, which on a disk
+            // makes a test of many small transactions wait rather than work
+            m_folder = FastTempFolder() + QLatin1Char('/') + m_name;
             QDir().mkpath(m_folder);
             m_params.engine = DbEngine::Sqlite;
             m_params.file = m_folder + QStringLiteral("/test.db");
@@ -183,12 +269,7 @@ void TestDatabase::drop()
     } catch (...) {
     }
     if (m_params.engine == DbEngine::Postgres) {
-        const QString adminName = ThreadConnectionName(QStringLiteral("testadmin:") + m_name);
-        {
-            QSqlDatabase admin = OpenConnection(m_admin, adminName);
-            ExecSql(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-        }
-        CloseConnection(adminName);
+        PgDropper::instance().drop(m_admin, m_name);
     } else if (!m_folder.isEmpty()) {
         QDir(m_folder).removeRecursively();
     }

@@ -7,8 +7,9 @@
 #include <QTest>
 
 // A fresh, empty database on the engine named by VARODAN_TEST_ENGINE ("sqlite" by default):
-// SQLite a file in a temporary folder; "pg" a new database with a unique name on the server
-// of VARODAN_TEST_PG, dropped again by the destructor. The database is entered in the
+// SQLite a file in a temporary folder (in memory where the system offers one); "pg" a new
+// database with a unique name on the server of VARODAN_TEST_PG, dropped again after the
+// destructor (on a thread of its own; the program waits for it before it ends). The database is entered in the
 // catalogue (of a temporary configuration folder) under name() and made the current database,
 // so code that asks for DatabaseConnection() gets it.
 class TestDatabase final {

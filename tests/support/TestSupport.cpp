@@ -20,9 +20,10 @@ void WriteTestFile(const QString& name, const QByteArray& bytes)
     f.write(bytes);
 }
 
-QString FastTempPattern()
+QString FastTempFolder()
 {
     const QString shm = QStringLiteral("/dev/shm");
-    return (QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath())
-        + QStringLiteral("/varodan-random-XXXXXX");
+    return QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
 }
+
+QString FastTempPattern() { return FastTempFolder() + QStringLiteral("/varodan-random-XXXXXX"); }

@@ -11,8 +11,11 @@ QString UseTemporaryConfigDir();
 // Writes a file for a test (empty without bytes); a failure fails the running test.
 void WriteTestFile(const QString& name, const QByteArray& bytes = QByteArray());
 
-// Pattern for a temporary folder of thousands of small files: in memory where the system
-// offers it (a disk makes such a test slow).
+// A folder for temporary files in memory where the system offers one, else the temporary
+// folder: a disk makes tests of many small files or many commits (each synced) slow.
+QString FastTempFolder();
+
+// Pattern for a temporary folder of thousands of small files in FastTempFolder().
 QString FastTempPattern();
 
 // A date, short enough for tables of cases.
