@@ -31,7 +31,7 @@ CELLS = (pyatspi.ROLE_TABLE_CELL,)
 def open_general_report(app):
     e2e.menu(app, "Auswertungen", "Berichte ...")
     overview = e2e.wait_for("the overview of all reports",
-                            lambda: e2e.find(app, "Übersicht über alle Berichte", (pyatspi.ROLE_DIALOG,)))
+                            lambda: e2e.window(app, "Übersicht über alle Berichte"))
     tree = e2e.wait_for("the report tree", lambda: e2e.find(overview, "Berichte", e2e.TREE))
     item = e2e.wait_for("the general report", lambda: e2e.find(tree, REPORT, stz.ITEMS, showing=False))
     stz.mouse_click(item)
@@ -136,7 +136,7 @@ def main():
     save_setting(dialog, SETTING)
     e2e.click(dialog, "OK")
 
-    preview = e2e.wait_for("the preview", lambda: e2e.find(app, "Druckvorschau", (pyatspi.ROLE_DIALOG,)))
+    preview = e2e.wait_for("the preview", lambda: e2e.window(app, "Druckvorschau"))
     page = e2e.wait_for("the page field", lambda: e2e.find(preview, "Seite", e2e.TEXT))
     e2e.wait_for("page 1", lambda: stz.text_of(page).strip() == "1")
     stz.picture(shots, "benutzerreport_vorschau.png")

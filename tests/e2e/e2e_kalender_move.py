@@ -39,7 +39,7 @@ def monday():
 
 
 def planner_of(app):
-    return e2e.find(app, "Eingabe Zeiten", None)
+    return kal.planner_of(app)
 
 
 def entries(app):
@@ -82,8 +82,7 @@ def planner_command(acc, accelerator):
     (The popup does not show in the accessibility tree of the private display.)"""
     click_at(acc)
     x, y = centre(acc)
-    pyatspi.Registry.generateMouseEvent(x, y, "b3c")
-    time.sleep(1.0)
+    e2e.context_menu(x, y, "the planner's menu")
     kal.keys(text=accelerator)
 
 
@@ -132,7 +131,7 @@ def item_pos(app, item):
 
 
 def dialog_named(app, name):
-    return e2e.find(app, name, (pyatspi.ROLE_DIALOG,))
+    return e2e.window(app, name)
 
 
 def totals(app):

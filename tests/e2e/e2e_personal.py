@@ -42,7 +42,7 @@ def dialog_named(app, title):
 def open_personal(app):
     e2e.open_menu(app, "Datei", "Stammdaten")
     e2e.open_menu(app, "Stammdaten", "Personal")
-    e2e.click(app, "Personal", e2e.MENU)
+    e2e.click(e2e.menu_bar(app), "Personal", e2e.MENU)
     e2e.close_menu(app, "Datei", "Stammdaten")
     return e2e.wait_for("the page Allgemein", lambda: e2e.find(app, "Allgemein", TAB))
 
@@ -75,12 +75,12 @@ def shows_kuerzel(app, kuerzel):
 
 def message_ok(app, text):
     """Confirms the message box holding text with its OK button."""
-    label = e2e.wait_for("the message " + text, lambda: e2e.find_containing(app, text, (pyatspi.ROLE_LABEL,)))
+    label = e2e.wait_for("the message " + text, lambda: e2e.find_in_dialogs(app, text, (pyatspi.ROLE_LABEL,)))
     box = label.parent
     while box is not None and box.getRole() not in DIALOG:
         box = box.parent
     e2e.press(e2e.wait_for("OK of the message", lambda: e2e.find(box, "OK", e2e.BUTTON)))
-    e2e.wait_for("the message to close", lambda: not e2e.find_containing(app, text, (pyatspi.ROLE_LABEL,)))
+    e2e.wait_for("the message to close", lambda: not e2e.find_in_dialogs(app, text, (pyatspi.ROLE_LABEL,)))
 
 
 def login_as(app, user, password):
