@@ -21,7 +21,7 @@ import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_pellix import (create_first_employee, BUTTON, MENU, PASSWORD, TEXT, click, fail, field, find,  # noqa: E402
-                        find_in_dialogs, menu, press, shot, start, type_text, wait_exit, wait_for, walk, window)
+                        find_in_dialogs, find_menu_bar, menu, press, shot, start, type_text, wait_exit, wait_for, walk, window)
 from e2e_options import choose_page, control, dialog, open_options, settings_file  # noqa: E402
 
 LIST_ITEM = (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL)
@@ -51,7 +51,7 @@ def child_named(acc, name, roles):
 
 def menu_item(app, path, item):
     """The item under the menu path, found without opening the menus."""
-    bar = wait_for("the menu bar", lambda: next((a for a in walk(app) if a.getRole() == pyatspi.ROLE_MENU_BAR), None))
+    bar = wait_for("the menu bar", lambda: find_menu_bar(app))
     node = child_named(bar, path[0], MENU)
     for step in path[1:] + [item]:
         # The menu item holds its menu, the menu its items.

@@ -18,7 +18,7 @@ import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_pellix import (first_start, unnamed_controls, PASSWORD, TEXT, click, fail, field, find, find_in_dialogs, window,  # noqa: E402
-                        login, menu, press, shot, start, type_text, wait_exit, wait_for)
+                        kept, login, menu, press, shot, start, type_text, wait_exit, wait_for)
 
 CHECK = (pyatspi.ROLE_CHECK_BOX,)
 RADIO = (pyatspi.ROLE_RADIO_BUTTON,)
@@ -53,8 +53,8 @@ def open_options(app):
 
 def choose_page(dlg, title):
     """Selects the page's entry in the tree and waits for its header."""
-    tree = wait_for("the page tree", lambda: find(dlg, "Seiten", (pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE,
-                                                                   pyatspi.ROLE_TABLE)))
+    tree = wait_for("the page tree", lambda: kept(dlg, "page tree", lambda: find(
+        dlg, "Seiten", (pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE))))
     item = wait_for("the tree entry " + title, lambda: find(tree, title, ITEM, showing=False))
     press(item)  # the entry's action selects it
     wait_for("the page " + title, lambda: find(dlg, title, (pyatspi.ROLE_LABEL,)))

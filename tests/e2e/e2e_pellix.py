@@ -198,10 +198,14 @@ def kept(app, what, lookup):
     return acc
 
 
+def find_menu_bar(app):
+    return kept(app, "menu bar", lambda: find_role(app, (pyatspi.ROLE_MENU_BAR,)))
+
+
 def menu_bar(app):
     """The main window's menu bar, where the menus and their items are searched (the program
     itself where it has none)."""
-    return kept(app, "menu bar", lambda: find_role(app, (pyatspi.ROLE_MENU_BAR,))) or app
+    return find_menu_bar(app) or app
 
 
 def open_menu(app, top, item):

@@ -48,7 +48,11 @@ def open_personal(app):
 
 
 def personal_window(app):
-    """The window "Personal" (not the menu item of that name)."""
+    """The window "Personal" (not the menu item of that name), kept while it is open."""
+    return e2e.kept(app, "window Personal", lambda: _personal_window(app))
+
+
+def _personal_window(app):
     for acc in e2e.walk(app):
         if acc.name == "Personal" and acc.getRole() not in e2e.MENU + e2e.TOOL_BUTTON \
                 and acc.getState().contains(pyatspi.STATE_SHOWING):
