@@ -15,7 +15,6 @@ import os
 import sqlite3
 import sys
 import tempfile
-import time
 
 import pyatspi
 
@@ -110,9 +109,8 @@ def main():
     # reach it: clicked where the user sees it
     x, y, w, h = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     e2e.wait_for("the cell selected", lambda: cell.getState().contains(pyatspi.STATE_SELECTED))
-    pyatspi.Registry.generateMouseEvent(x + w - 6, y + h // 2, "b1c")
     # the picker opens on its first table, "Zeiten": Return takes it
-    time.sleep(1)
+    e2e.click_popup(x + w - 6, y + h // 2, "b1c", "the table picker")
     pyatspi.Registry.generateKeyboardEvent(e2e.RETURN, None, pyatspi.KEY_SYM)
     fields = e2e.wait_for("the field tree", lambda: e2e.find(dialog, "verfügbar", e2e.TREE))
     e2e.wait_for("the fields of Zeiten", lambda: e2e.find(fields, "Zeiten.", stz.ITEMS))

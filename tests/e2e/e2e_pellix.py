@@ -84,12 +84,16 @@ def menus_shown():
     return len([p for p in xshot.popups() if p[3] >= MENU_HEIGHT])
 
 
-def context_menu(x, y, what):
-    """A right click at x, y; waits until the context menu it opens is shown. Qt's bridge does not
-    list the popup on this display, so the X server is asked for it."""
+def click_popup(x, y, button, what):
+    """A click at x, y (button "b1c" or "b3c"); waits until the menu or list it opens is shown.
+    Qt's bridge does not list such popups on this display, so the X server is asked for them."""
     before = menus_shown()
-    pyatspi.Registry.generateMouseEvent(x, y, "b3c")
+    pyatspi.Registry.generateMouseEvent(x, y, button)
     wait_for(what, lambda: menus_shown() > before)
+
+
+def context_menu(x, y, what):
+    click_popup(x, y, "b3c", what)
 
 
 def escape_key():
