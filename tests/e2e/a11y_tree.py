@@ -16,6 +16,7 @@ path (found by its index below the root), which the scripts press, type into and
   exists(acc)                        whether the program still has the object
   window(app, name, roles)           a top-level window of the application (a dialog, a message
                                      box, a frame) by its name, without reading what lies inside
+  dialog_holding(app, name, roles)   the top-level window (but a frame) holding such a node
   find_in_dialogs(app, text, roles)  find_containing in the application's top-level windows but
                                      its frames (the main window), so that the main window's
                                      controls are not read: a message box's text
@@ -385,6 +386,18 @@ def _top_dialogs(app):
             n._role = role[0]
             found.append(n)
     return found
+
+
+def dialog_holding(app, name, roles):
+    """The first of the application's top-level windows but its frames that holds a node of that
+    name with one of roles, as pyatspi object."""
+    for dialog in _top_dialogs(app):
+        if _search(dialog, lambda n: n == name, roles, True) is not None:
+            try:
+                return dialog.acc()
+            except LookupError:  # closed meanwhile
+                return None
+    return None
 
 
 def find_in_dialogs(app, text, roles):

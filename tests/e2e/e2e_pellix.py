@@ -23,7 +23,8 @@ from gi.repository import GLib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xshot  # noqa: E402
-from a11y_tree import exists, find, find_containing, find_in_dialogs, find_role, walk, window  # noqa: E402,F401
+from a11y_tree import (dialog_holding, exists, find, find_containing, find_in_dialogs, find_role, walk,  # noqa: E402,F401
+                       window)
 
 TIMEOUT = 30.0
 PASSWORD = "Sommer-2024"
@@ -251,13 +252,18 @@ def symbol_menu(app, item):
     close_menu(app, "Ansicht", "Symbolleisten")
 
 
+def login_dialog(app):
+    return dialog_holding(app, "Anmeldung", (pyatspi.ROLE_LABEL,))
+
+
 def login(app):
     """Logs in as AM on a later start (the dialog, or the stored login)."""
-    wait_for("the login or the main window", lambda: find(app, "Anmeldung", (pyatspi.ROLE_LABEL,))
+    wait_for("the login or the main window", lambda: login_dialog(app)
              or find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
-    if find(app, "Anmeldung", (pyatspi.ROLE_LABEL,)):
-        type_text(field(app, "Passwort"), PASSWORD)
-        click(app, "OK")
+    dialog = login_dialog(app)
+    if dialog is not None:
+        type_text(field(dialog, "Passwort"), PASSWORD)
+        click(dialog, "OK")
     wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
 
 

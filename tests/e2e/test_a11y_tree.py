@@ -141,6 +141,8 @@ def main():
             ("a message's text: the message box's label", lambda: a11y_tree.find_in_dialogs(app(), "löschen", label),
              "box_text"),
             ("a text only the main window holds", lambda: a11y_tree.find_in_dialogs(app(), "OK", button), None),
+            ("the window holding the message", lambda: a11y_tree.dialog_holding(app(), QUESTION, label), "box"),
+            ("no window but the main one holds it", lambda: a11y_tree.dialog_holding(app(), "OK", button), None),
             ("a top-level window by name", lambda: a11y_tree.window(app(), "Frage"), "box"),
             ("a frame is no dialog", lambda: a11y_tree.window(app(), "Pellix"), None),
             ("a frame asked for", lambda: a11y_tree.window(app(), "Pellix", (Atspi.Role.FRAME,)), "main"),
