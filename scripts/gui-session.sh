@@ -46,6 +46,10 @@ sys.exit(0 if x.XOpenDisplay(sys.argv[1].encode()) else 1)'
   export DISPLAY
   status=0
   dbus-run-session -- bash "$0" "$@" || status=$?
+  if [ $status -ne 0 ] && ! kill -0 $xvfb 2>/dev/null; then
+    echo "gui-session: the X server $DISPLAY ended during the session" >&2
+    cat "$outer/log" >&2
+  fi
   exit $status
 fi
 unset QT_QPA_PLATFORM   # the offscreen platform has no accessibility bridge

@@ -352,7 +352,13 @@ def finish_first_wizard(app):
 
 def start(binary, env):
     process = subprocess.Popen([binary], env=env)
-    app = wait_for("Pellix on the accessibility bus", lambda: app_of(process))
+
+    def shown():
+        if process.poll() is not None:
+            fail("Pellix ended with code %d before it showed on the accessibility bus" % process.returncode)
+        return app_of(process)
+
+    app = wait_for("Pellix on the accessibility bus", shown)
     return process, app
 
 
