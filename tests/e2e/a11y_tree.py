@@ -12,6 +12,14 @@ path (found by its index below the root), which the scripts press, type into and
                 extents) is asked of the program when used
   find(root, name, roles, showing)   the first such node in depth-first order, as pyatspi object
   find_containing(root, text, roles) the same for a name holding text
+  find_role(root, roles)             the first showing node with one of roles, whatever its name
+  exists(acc)                        whether the program still has the object
+  window(app, name, roles)           a top-level window of the application (a dialog, a message
+                                     box, a frame) by its name, without reading what lies inside
+  dialog_holding(app, name, roles)   the top-level window (but a frame) holding such a node
+  find_in_dialogs(app, text, roles)  find_containing in the application's top-level windows but
+                                     its frames (the main window), so that the main window's
+                                     controls are not read: a message box's text
 With VARODAN_E2E_A11Y_TRACE set, a batch with questions the program left unanswered is logged.
 """
 import os
@@ -273,7 +281,7 @@ def walk(root):
     return [root] + nodes[1:]
 
 
-def _search(root, wanted, roles, showing):
+def _search(root, wanted, roles, showing, max_depth=MAX_DEPTH):
     """The first node in depth-first order whose name passes wanted, with one of roles and
     showing where asked. Each level is read in one batch (names and children), then the role
     and state of the nodes whose name fits; below the first match only what precedes it in
@@ -300,7 +308,7 @@ def _search(root, wanted, roles, showing):
             n.children = children[0] if children else ()
             if wanted(n.name):
                 candidates.append(n)
-            if n.children and depth < MAX_DEPTH:
+            if n.children and depth < max_depth:
                 parents.append(n)
         if candidates and (role_set is not None or showing):
             calls = []
@@ -340,3 +348,63 @@ def find(root, name, roles=None, showing=True):
 
 def find_containing(root, text, roles):
     return _search(root, lambda n: text in (n or ""), roles, False)
+
+
+def find_role(root, roles):
+    return _search(root, lambda n: True, roles, True)
+
+
+def exists(acc):
+    """Whether the program still has the object (one question about its name)."""
+    node = _root_node(acc)
+    return _bus.call(*_bus.prop(node, "Name")) is not None
+
+
+FRAME = int(Atspi.Role.FRAME)
+
+
+def window(app, name, roles=(Atspi.Role.DIALOG,), showing=True):
+    """The application's top-level window of that name and one of roles: only the application's
+    children are read (a dialog or message box is always one of them, never inside the main
+    window)."""
+    return _search(app, lambda n: n == name, roles, showing, max_depth=1)
+
+
+def _top_dialogs(app):
+    """The application's top-level windows but its frames (dialogs, message boxes) as Node
+    objects, read in one batch."""
+    top = _root_node(app)
+    reply = _bus.call(*_bus.method(top, "GetChildren"))
+    if reply is None:
+        return []
+    top.children = reply[0]
+    level = _next_level([top])
+    replies = _bus.batch([_bus.method(n, "GetRole") for n in level])
+    found = []
+    for n, role in zip(level, replies):
+        if role is not None and role[0] != FRAME:
+            n._role = role[0]
+            found.append(n)
+    return found
+
+
+def dialog_holding(app, name, roles):
+    """The first of the application's top-level windows but its frames that holds a node of that
+    name with one of roles, as pyatspi object."""
+    for dialog in _top_dialogs(app):
+        if _search(dialog, lambda n: n == name, roles, True) is not None:
+            try:
+                return dialog.acc()
+            except LookupError:  # closed meanwhile
+                return None
+    return None
+
+
+def find_in_dialogs(app, text, roles):
+    """The first node with a name holding text and one of roles inside one of the application's
+    top-level windows but its frames (the main window and its planner are not read)."""
+    for dialog in _top_dialogs(app):
+        found = _search(dialog, lambda n: text in (n or ""), roles, False)
+        if found is not None:
+            return found
+    return None

@@ -15,7 +15,6 @@ import os
 import sqlite3
 import sys
 import tempfile
-import time
 
 import pyatspi
 
@@ -31,7 +30,7 @@ CELLS = (pyatspi.ROLE_TABLE_CELL,)
 def open_general_report(app):
     e2e.menu(app, "Auswertungen", "Berichte ...")
     overview = e2e.wait_for("the overview of all reports",
-                            lambda: e2e.find(app, "Übersicht über alle Berichte", (pyatspi.ROLE_DIALOG,)))
+                            lambda: e2e.window(app, "Übersicht über alle Berichte"))
     tree = e2e.wait_for("the report tree", lambda: e2e.find(overview, "Berichte", e2e.TREE))
     item = e2e.wait_for("the general report", lambda: e2e.find(tree, REPORT, stz.ITEMS, showing=False))
     stz.mouse_click(item)
@@ -110,9 +109,8 @@ def main():
     # reach it: clicked where the user sees it
     x, y, w, h = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     e2e.wait_for("the cell selected", lambda: cell.getState().contains(pyatspi.STATE_SELECTED))
-    pyatspi.Registry.generateMouseEvent(x + w - 6, y + h // 2, "b1c")
     # the picker opens on its first table, "Zeiten": Return takes it
-    time.sleep(1)
+    e2e.click_popup(x + w - 6, y + h // 2, "b1c", "the table picker")
     pyatspi.Registry.generateKeyboardEvent(e2e.RETURN, None, pyatspi.KEY_SYM)
     fields = e2e.wait_for("the field tree", lambda: e2e.find(dialog, "verfügbar", e2e.TREE))
     e2e.wait_for("the fields of Zeiten", lambda: e2e.find(fields, "Zeiten.", stz.ITEMS))
@@ -136,7 +134,7 @@ def main():
     save_setting(dialog, SETTING)
     e2e.click(dialog, "OK")
 
-    preview = e2e.wait_for("the preview", lambda: e2e.find(app, "Druckvorschau", (pyatspi.ROLE_DIALOG,)))
+    preview = e2e.wait_for("the preview", lambda: e2e.window(app, "Druckvorschau"))
     page = e2e.wait_for("the page field", lambda: e2e.find(preview, "Seite", e2e.TEXT))
     e2e.wait_for("page 1", lambda: stz.text_of(page).strip() == "1")
     stz.picture(shots, "benutzerreport_vorschau.png")

@@ -16,7 +16,8 @@ import tempfile
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (first_start, login, BUTTON, MENU, PASSWORD, TEXT, click, fail, field, find, open_menu,  # noqa: E402
+from e2e_pellix import (first_start, login, BUTTON, MENU, PASSWORD, TEXT, click, fail, field, find,  # noqa: E402
+                        menu_bar, open_menu, window,
                         shot, start, type_text, wait_exit, wait_for, walk, menu)
 
 DIALOG = (pyatspi.ROLE_DIALOG,)
@@ -42,8 +43,8 @@ def main():
 
     open_menu(app, "Extras", "Export")
     open_menu(app, "Export", "Zeiten ...")
-    click(app, "Zeiten ...", MENU)
-    dlg = wait_for("the times export", lambda: find(app, "Export Zeiten", DIALOG))
+    click(menu_bar(app), "Zeiten ...", MENU)
+    dlg = wait_for("the times export", lambda: window(app, "Export Zeiten"))
     if text_of(wait_for("Mitarbeiter", lambda: find(dlg, "Mitarbeiter", TEXT))) != "AM":
         fail("the dialog does not propose the logged-in user")
     click(dlg, "aktueller Monat")
@@ -74,7 +75,7 @@ def main():
         fail("the save dialog has no save button")
     click(save, caption)
     wait_for("the written file", lambda: os.path.exists(target) or None)
-    wait_for("the dialog to close", lambda: not find(app, "Export Zeiten", DIALOG) or None)
+    wait_for("the dialog to close", lambda: not window(app, "Export Zeiten") or None)
     with open(target, "rb") as h:
         data = h.read()
     if data != TITLE:

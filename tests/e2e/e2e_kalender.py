@@ -64,8 +64,19 @@ def label_with(app, value):
     return e2e.find(app, value, (pyatspi.ROLE_LABEL,))
 
 
+def project_shown(app):
+    """The project's name as a field's text or a label: looked for in the entry dialog (the
+    program where the dialog is gone)."""
+    root = e2e.window(app, "Neue Zeit") or app
+    return text_field(root, PROJECT_NAME) or label_with(root, PROJECT_NAME)
+
+
+def planner_of(app):
+    return e2e.kept(app, "planner", lambda: e2e.find(app, "Eingabe Zeiten", None))
+
+
 def footers(app):
-    planner = e2e.find(app, "Eingabe Zeiten", None)
+    planner = planner_of(app)
     return [acc.name for acc in e2e.walk(planner) if " von " in (acc.name or "")] if planner else []
 
 
@@ -84,7 +95,7 @@ def open_calendar(app):
     if not button.getState().contains(pyatspi.STATE_ENABLED):
         e2e.fail("Arbeitszeiten is not enabled")
     e2e.press(button)
-    planner = e2e.wait_for("the planner", lambda: e2e.find(app, "Eingabe Zeiten", None))
+    planner = e2e.wait_for("the planner", lambda: planner_of(app))
     # the whole week, so that today is shown also on a weekend
     e2e.press(e2e.wait_for("Wochenansicht", lambda: e2e.find(app, "Wochenansicht", None)))
     e2e.wait_for("the week view", lambda: len(footers(app)) == 7)
@@ -92,7 +103,7 @@ def open_calendar(app):
 
 
 def entry_of(app):
-    planner = e2e.find(app, "Eingabe Zeiten", None)
+    planner = planner_of(app)
     if planner is None:
         return None
     for acc in e2e.walk(planner):
@@ -126,21 +137,21 @@ def main():
     before = e2e.wait_for("today's total", lambda: day_total(app))
     keys(keysym=KEY_DOWN, count=15, shift=True)
     keys(keysym=KEY_RETURN)
-    e2e.wait_for("the entry dialog", lambda: e2e.find(app, "Neue Zeit", (pyatspi.ROLE_DIALOG,)))
+    e2e.wait_for("the entry dialog", lambda: e2e.window(app, "Neue Zeit"))
     keys(text=PROJECT)
     # the keys reach the picker in order: Return chooses what the typed number found
     keys(keysym=KEY_RETURN)
-    e2e.wait_for("the project in the dialog", lambda: text_field(app, PROJECT_NAME) or label_with(app, PROJECT_NAME))
+    e2e.wait_for("the project in the dialog", lambda: project_shown(app))
     # A second Pellix on the same database shows the calendar before the entry is saved.
     other, other_app = e2e.start(binary, env)
     e2e.login(other_app)
     open_calendar(other_app)
     if entry_of(other_app):
         e2e.fail("the second Pellix shows the entry before it was saved")
-    dialog = e2e.find(app, "Neue Zeit", (pyatspi.ROLE_DIALOG,))
+    dialog = e2e.window(app, "Neue Zeit")
     if dialog is not None:
         e2e.press(e2e.wait_for("OK of the entry dialog", lambda: e2e.find(dialog, "OK", e2e.BUTTON)))
-    e2e.wait_for("the entry dialog to close", lambda: not e2e.find(app, "Neue Zeit", (pyatspi.ROLE_DIALOG,)))
+    e2e.wait_for("the entry dialog to close", lambda: not e2e.window(app, "Neue Zeit"))
     e2e.wait_for("the entry in the planner", lambda: entry_of(app))
     # the second one reloads by going a week on and back
     e2e.press(e2e.wait_for("Vor", lambda: e2e.find(other_app, "Vor", e2e.BUTTON)))
@@ -168,7 +179,7 @@ def main():
     time.sleep(0.3)
     keys(keysym=KEY_DELETE)
     question = e2e.wait_for("the delete question",
-                            lambda: e2e.find_containing(app, "wirklich gelöscht", (pyatspi.ROLE_LABEL,)))
+                            lambda: e2e.find_in_dialogs(app, "wirklich gelöscht", (pyatspi.ROLE_LABEL,)))
     dialog = question.parent
     while dialog is not None and dialog.getRole() != pyatspi.ROLE_DIALOG:
         dialog = dialog.parent

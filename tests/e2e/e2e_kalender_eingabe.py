@@ -43,10 +43,10 @@ def dialog_of(acc):
 
 def answer(app, text, button):
     """Waits for the message box holding text and presses its button."""
-    label = e2e.wait_for("the message \"%s\"" % text, lambda: e2e.find_containing(app, text, (pyatspi.ROLE_LABEL,)))
+    label = e2e.wait_for("the message \"%s\"" % text, lambda: e2e.find_in_dialogs(app, text, (pyatspi.ROLE_LABEL,)))
     box = dialog_of(label)
     e2e.press(e2e.wait_for(button + " of the message", lambda: e2e.find(box, button, e2e.BUTTON)))
-    e2e.wait_for("the message to close", lambda: not e2e.find_containing(app, text, (pyatspi.ROLE_LABEL,)))
+    e2e.wait_for("the message to close", lambda: not e2e.find_in_dialogs(app, text, (pyatspi.ROLE_LABEL,)))
 
 
 def text_of(acc):
@@ -107,7 +107,7 @@ def main():
     dialog = e2e.wait_for("the entry dialog", lambda: mv.dialog_named(app, NEW))
     ende = field_of(dialog, "Ende")
     ende.queryComponent().grabFocus()
-    time.sleep(0.3)
+    e2e.wait_for("the focus in Ende", lambda: ende.getState().contains(pyatspi.STATE_FOCUSED))
     kal.keys(keysym=KEY_HOME)
     kal.keys(text="2500")
     e2e.wait_for("25:00 in Ende", lambda: text_of(field_of(mv.dialog_named(app, NEW), "Ende")) == "25:00")

@@ -39,7 +39,7 @@ def monday():
 
 
 def planner_of(app):
-    return e2e.find(app, "Eingabe Zeiten", None)
+    return kal.planner_of(app)
 
 
 def entries(app):
@@ -82,8 +82,7 @@ def planner_command(acc, accelerator):
     (The popup does not show in the accessibility tree of the private display.)"""
     click_at(acc)
     x, y = centre(acc)
-    pyatspi.Registry.generateMouseEvent(x, y, "b3c")
-    time.sleep(1.0)
+    e2e.context_menu(x, y, "the planner's menu")
     kal.keys(text=accelerator)
 
 
@@ -114,7 +113,13 @@ def drag(app, item, to_pos, to_time, from_time, ctrl=False):
     time.sleep(0.1)
     if ctrl:
         pyatspi.Registry.generateKeyboardEvent(CONTROL_L, None, pyatspi.KEY_RELEASE)
-    time.sleep(1.0)  # the timed save
+
+
+def saved_at(database, *starts):
+    """How many entries the database holds starting at these times."""
+    with sqlite3.connect(database) as db:
+        marks = ",".join("?" * len(starts))
+        return db.execute("SELECT COUNT(*) FROM Zeiten WHERE DATUM IN (%s)" % marks, starts).fetchone()[0]
 
 
 def item_pos(app, item):
@@ -132,7 +137,7 @@ def item_pos(app, item):
 
 
 def dialog_named(app, name):
-    return e2e.find(app, name, (pyatspi.ROLE_DIALOG,))
+    return e2e.window(app, name)
 
 
 def totals(app):
@@ -171,8 +176,13 @@ def main():
     # to 13:00 the same day, then with Ctrl to Friday 13:00
     drag(app, entry(app, "08:00 - 10:00"), 3, "13:00", "08:00")
     e2e.wait_for("the entry at 13:00", lambda: entry(app, "13:00 - 15:00") and not entry(app, "08:00 - 10:00"))
+    # a move is written on a timer after the drop: the next step waits for the row
+    thu_13 = thu.strftime("%Y-%m-%d 13:00:00")
+    e2e.wait_for("the move saved", lambda: saved_at(database, thu_13) == 1)
     drag(app, entry(app, "13:00 - 15:00"), 4, "13:00", "13:00", ctrl=True)
     e2e.wait_for("the copy and the moved entry", lambda: len(entries_at(app, "13:00 - 15:00")) == 2)
+    fri_13 = (thu + datetime.timedelta(days=1)).strftime("%Y-%m-%d 13:00:00")
+    e2e.wait_for("the copy saved", lambda: saved_at(database, thu_13, fri_13) == 2)
 
     # a series Monday to Wednesday, deleted from Tuesday on
     monday_cell = e2e.wait_for("Monday 08:00", lambda: cell(app, 0, "08:00"))

@@ -63,10 +63,10 @@ def main():
     xshot.save_root(os.path.join(shots, "pausencheck.png"))
 
     e2e.menu(app, "Auswertungen", "aktives Fenster drucken ...")
-    dialog = e2e.wait_for("the print dialog", lambda: e2e.find(app, "Kalender drucken", (pyatspi.ROLE_DIALOG,)))
+    dialog = e2e.wait_for("the print dialog", lambda: e2e.window(app, "Kalender drucken"))
     e2e.press(e2e.wait_for("OK of the print dialog", lambda: e2e.find(dialog, "OK", e2e.BUTTON)))
-    preview = e2e.wait_for("the preview", lambda: e2e.find(app, "Druckvorschau", (pyatspi.ROLE_DIALOG,))
-                           or e2e.find(app, "Arbeitszeiten", (pyatspi.ROLE_DIALOG,)))
+    preview = e2e.wait_for("the preview", lambda: e2e.window(app, "Druckvorschau")
+                           or e2e.window(app, "Arbeitszeiten"))
     xshot.save_root(os.path.join(shots, "kalenderdruck.png"))
     pyatspi.Registry.generateKeyboardEvent(0xFF1B, None, pyatspi.KEY_SYM)  # Escape closes it
     e2e.wait_for("the preview to close", lambda: not preview.getState().contains(pyatspi.STATE_SHOWING))
@@ -102,8 +102,7 @@ def tabelle_steps(app, shots):
     # Kalender anzeigen" (the popup does not show in the accessibility tree of the private display)
     cell = grid_cell(grid, "8,00") or grid_cell(grid, "8.00")
     x, y, w, h = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "b3c")
-    time.sleep(1.0)
+    e2e.context_menu(x + w // 2, y + h // 2, "the grid's menu")
     kal.keys(text="k")
     e2e.wait_for("the calendar with the entry selected",
                  lambda: kal.entry_of(app) is not None
@@ -112,8 +111,8 @@ def tabelle_steps(app, shots):
 
     e2e.press(e2e.wait_for("the page tab Tabelle", lambda: e2e.find(app, "Tabelle", (pyatspi.ROLE_PAGE_TAB,))))
     e2e.click(app, "Drucken", e2e.TOOL_BUTTON)
-    preview = e2e.wait_for("the grid's preview", lambda: e2e.find(app, "Druckvorschau", (pyatspi.ROLE_DIALOG,))
-                           or e2e.find(app, "Arbeitszeiten", (pyatspi.ROLE_DIALOG,)))
+    preview = e2e.wait_for("the grid's preview", lambda: e2e.window(app, "Druckvorschau")
+                           or e2e.window(app, "Arbeitszeiten"))
     e2e.wait_for("one page", lambda: any((acc.name or "").strip() == "von 1"
                                          for acc in e2e.walk(preview) if acc.getRole() == pyatspi.ROLE_LABEL))
     pyatspi.Registry.generateKeyboardEvent(0xFF1B, None, pyatspi.KEY_SYM)  # Escape closes it

@@ -21,7 +21,8 @@ import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_pellix import (MENU, click, close_menu, fail, first_start, find, find_containing,  # noqa: E402
-                        login, open_menu, poll, press, shot, start, type_text, wait_exit, wait_for, menu)
+                        find_in_dialogs, login, menu_bar, open_menu, poll, press, shot, start, type_text,
+                        wait_exit, wait_for, menu, window)
 
 DIALOG = (pyatspi.ROLE_DIALOG,)
 NOTE = "Diese Datenbank enthält keine Kostengruppen; die Liste bleibt leer und kann nicht bearbeitet werden."
@@ -30,7 +31,7 @@ NOTE = "Diese Datenbank enthält keine Kostengruppen; die Liste bleibt leer und 
 def open_cost_groups(app):
     open_menu(app, "Datei", "Stammdaten")
     open_menu(app, "Stammdaten", "Kostengruppen")
-    click(app, "Kostengruppen", MENU)
+    click(menu_bar(app), "Kostengruppen", MENU)
     close_menu(app, "Datei", "Stammdaten")
     wait_for("the cost groups window", lambda: find(app, "Typ", (pyatspi.ROLE_PUSH_BUTTON,))
              or find(app, NOTE, (pyatspi.ROLE_LABEL,)))
@@ -46,11 +47,11 @@ def account_step(app):
     """The employee window's account button: a total typed into January, OK, reopened."""
     open_menu(app, "Datei", "Stammdaten")
     open_menu(app, "Stammdaten", "Personal")
-    click(app, "Personal", MENU)
+    click(menu_bar(app), "Personal", MENU)
     close_menu(app, "Datei", "Stammdaten")
     press(wait_for("the page Arbeitszeit", lambda: find(app, "Arbeitszeit", (pyatspi.ROLE_PAGE_TAB,))))
     click(app, "Überstunden / Urlaub bearbeiten")
-    dlg = wait_for("the account dialog", lambda: find(app, "Überstunden / Urlaubskonto", DIALOG))
+    dlg = wait_for("the account dialog", lambda: window(app, "Überstunden / Urlaubskonto"))
     grid = wait_for("the overtime page", lambda: find(dlg, "Überstunden", (pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE,
                                                                            pyatspi.ROLE_TREE)))
     table = grid.queryTable()
@@ -74,9 +75,9 @@ def account_step(app):
         fail("the typed total does not show: %r" % grid.queryTable().getAccessibleAt(1, 5).name)
     later = [table.getAccessibleAt(r, 5).name for r in range(2, table.nRows)]
     click(dlg, "OK")
-    wait_for("the account dialog to close", lambda: not find(app, "Überstunden / Urlaubskonto", DIALOG))
+    wait_for("the account dialog to close", lambda: not window(app, "Überstunden / Urlaubskonto"))
     click(app, "Überstunden / Urlaub bearbeiten")
-    dlg = wait_for("the account dialog again", lambda: find(app, "Überstunden / Urlaubskonto", DIALOG))
+    dlg = wait_for("the account dialog again", lambda: window(app, "Überstunden / Urlaubskonto"))
     grid = wait_for("the overtime page again", lambda: find(dlg, "Überstunden", GRID))
     time.sleep(0.5)  # only for the picture: the stored total in green
     shot("konten-ueberstunden.png")
@@ -98,7 +99,7 @@ CELL = (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_LIST_ITEM,
 def holidays_page(app):
     """"Extras" > "Optionen ...", page "Feiertage"; the dialog and the holiday list."""
     menu(app, "Extras", "Optionen ...")
-    dlg = wait_for("the options dialog", lambda: find(app, "Optionen", DIALOG))
+    dlg = wait_for("the options dialog", lambda: window(app, "Optionen"))
     tree = wait_for("the page tree", lambda: find(dlg, "Seiten", GRID))
     press(wait_for("the tree entry Feiertage", lambda: find(tree, "Feiertage", CELL, showing=False)))
     grid = wait_for("the holiday list", lambda: find(dlg, "Feiertage", GRID))
@@ -125,7 +126,7 @@ def holiday_step(app):
     toggle(neujahr)
     wait_for("New Year unticked", lambda: not ticked(find(grid, "Neujahr", CELL)))
     click(dlg, "neuer Feiertag")
-    new = wait_for("the holiday dialog", lambda: find(app, "Neuer Feiertag", DIALOG))
+    new = wait_for("the holiday dialog", lambda: window(app, "Neuer Feiertag"))
     type_text(wait_for("the name", lambda: find(new, "Name", (pyatspi.ROLE_TEXT,))), "Betriebsausflug")
     # the fixed date typed as its code on "allgemein" (the date page's combo boxes are named by
     # their entries and their lists are not reachable from here)
@@ -134,21 +135,21 @@ def holiday_step(app):
     time.sleep(0.3)
     shot("konten-neuer-feiertag.png")
     click(new, "OK")
-    wait_for("the holiday dialog to close", lambda: not find(app, "Neuer Feiertag", DIALOG))
+    wait_for("the holiday dialog to close", lambda: not window(app, "Neuer Feiertag"))
     wait_for("the new holiday", lambda: find(grid, "Betriebsausflug", CELL))
     wait_for("its day", lambda: find_containing(grid, "15.06.", CELL))
     time.sleep(0.3)
     shot("konten-feiertage.png")
     click(dlg, "OK")
     note = wait_for("the note on changed holidays",
-                    lambda: find_containing(app, "Die Feiertage wurden geändert", (pyatspi.ROLE_LABEL,)))
+                    lambda: find_in_dialogs(app, "Die Feiertage wurden geändert", (pyatspi.ROLE_LABEL,)))
     box = note.parent
     while box is not None and box.getRole() != pyatspi.ROLE_DIALOG:
         box = box.parent
     click(box, "OK")
-    soll = wait_for("the target-hours dialog", lambda: find(app, "Sollstunden generieren", DIALOG))
+    soll = wait_for("the target-hours dialog", lambda: window(app, "Sollstunden generieren"))
     click(soll, "Abbrechen")
-    wait_for("the options dialog to close", lambda: not find(app, "Optionen", DIALOG))
+    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
 
 
 def holidays_kept(app):
@@ -159,7 +160,7 @@ def holidays_kept(app):
     if not ticked(cell):
         fail("the new holiday is not ticked after the restart")
     click(dlg, "Abbrechen")
-    wait_for("the options dialog to close", lambda: not find(app, "Optionen", DIALOG))
+    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
 
 
 def main():

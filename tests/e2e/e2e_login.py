@@ -42,9 +42,9 @@ def owning_dialog(acc):
 
 def confirm_message(app, text):
     """Presses OK of the message box that shows text."""
-    label = e2e.wait_for("the message " + repr(text), lambda: e2e.find_containing(app, text, (pyatspi.ROLE_LABEL,)))
+    label = e2e.wait_for("the message " + repr(text), lambda: e2e.find_in_dialogs(app, text, (pyatspi.ROLE_LABEL,)))
     e2e.press(e2e.wait_for("OK of the message", lambda: e2e.find(owning_dialog(label), "OK", e2e.BUTTON)))
-    e2e.wait_for("the message to close", lambda: not e2e.find_containing(app, text, (pyatspi.ROLE_LABEL,)))
+    e2e.wait_for("the message to close", lambda: not e2e.find_in_dialogs(app, text, (pyatspi.ROLE_LABEL,)))
 
 
 def service_asked(log):
@@ -61,7 +61,7 @@ def change_password(app):
     if e2e.find(app, "Firma", e2e.TEXT):
         e2e.fail("the user switch shows the mobile login")
     e2e.click(app, "Passwort ändern")
-    neu = e2e.wait_for("the new-password dialog", lambda: e2e.find(app, "Neues Passwort", (pyatspi.ROLE_DIALOG,)))
+    neu = e2e.wait_for("the new-password dialog", lambda: e2e.window(app, "Neues Passwort"))
     e2e.type_text(e2e.wait_for("altes Passwort", lambda: e2e.find(neu, "altes Passwort", e2e.TEXT)), e2e.PASSWORD)
     e2e.type_text(e2e.find(neu, "neues Passwort", e2e.TEXT), NEW_PASSWORD)
     e2e.type_text(e2e.find(neu, "Wiederholung", e2e.TEXT), NEW_PASSWORD)

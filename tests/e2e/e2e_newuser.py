@@ -20,8 +20,8 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (create_first_employee, BUTTON, MENU, PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
-                        menu, press, shot, start, type_text, wait_exit, wait_for, walk)
+from e2e_pellix import (create_first_employee, BUTTON, MENU, PASSWORD, TEXT, click, fail, field, find,  # noqa: E402
+                        find_in_dialogs, find_menu_bar, menu, press, shot, start, type_text, wait_exit, wait_for, walk, window)
 from e2e_options import choose_page, control, dialog, open_options, settings_file  # noqa: E402
 
 LIST_ITEM = (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL)
@@ -51,7 +51,7 @@ def child_named(acc, name, roles):
 
 def menu_item(app, path, item):
     """The item under the menu path, found without opening the menus."""
-    bar = wait_for("the menu bar", lambda: next((a for a in walk(app) if a.getRole() == pyatspi.ROLE_MENU_BAR), None))
+    bar = wait_for("the menu bar", lambda: find_menu_bar(app))
     node = child_named(bar, path[0], MENU)
     for step in path[1:] + [item]:
         # The menu item holds its menu, the menu its items.
@@ -74,13 +74,13 @@ def refused(app, dlg, name, text, message):
     """Types text into the field, presses OK: the message comes, the dialog stays open."""
     type_text(control(dlg, "text", name), text)
     click(dlg, "OK")
-    box = wait_for("the refusal of " + repr(text), lambda: find_containing(app, message, (pyatspi.ROLE_LABEL,)))
+    box = wait_for("the refusal of " + repr(text), lambda: find_in_dialogs(app, message, (pyatspi.ROLE_LABEL,)))
     owner = box.parent
     while owner is not None and owner.getRole() != pyatspi.ROLE_DIALOG:
         owner = owner.parent
     press(wait_for("OK of the message", lambda: find(owner, "OK", BUTTON)))
-    wait_for("the message to close", lambda: not find_containing(app, message, (pyatspi.ROLE_LABEL,)))
-    if not find(app, "Optionen", (pyatspi.ROLE_DIALOG,)):
+    wait_for("the message to close", lambda: not find_in_dialogs(app, message, (pyatspi.ROLE_LABEL,)))
+    if not window(app, "Optionen"):
         fail("the options dialog closed after refusing " + repr(text))
 
 
@@ -98,7 +98,7 @@ def office_option(app, page, name, value):
     choose_page(dlg, page)
     type_text(control(dlg, "text", name), value)
     click(dlg, "OK")
-    wait_for("the options dialog to close", lambda: not find(app, "Optionen", (pyatspi.ROLE_DIALOG,)))
+    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
 
 
 def stored_office_options(config):
@@ -151,7 +151,7 @@ def main():
     time.sleep(0.3)  # only for the picture
     shot("newuser-options-ansicht.png")
     click(dlg, "Abbrechen")
-    wait_for("the options dialog to close", lambda: not find(app, "Optionen", (pyatspi.ROLE_DIALOG,)))
+    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
     if open(settings_file(config), "rb").read() != stored:
         fail("a refused value changed the settings file")
     dlg = open_options(app)
@@ -165,7 +165,7 @@ def main():
     time.sleep(0.3)  # only for the picture
     shot("newuser-options-tabellen.png")
     click(dlg, "Abbrechen")
-    wait_for("the options dialog to close", lambda: not find(app, "Optionen", (pyatspi.ROLE_DIALOG,)))
+    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
 
     # Cancelling a user switch keeps the user, by Abbrechen and by Escape.
     for how in ("Abbrechen", "Escape"):
@@ -182,12 +182,12 @@ def main():
         wait_for("the user after " + how, lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
 
     menu(app, "Hilfe", "Info")
-    about = wait_for("the about box", lambda: find(app, "Info", (pyatspi.ROLE_DIALOG,)))
+    about = wait_for("the about box", lambda: window(app, "Info"))
     wait_for("the version", lambda: find(about, "2023.02", (pyatspi.ROLE_LABEL,)))
     time.sleep(0.3)  # only for the picture
     shot("newuser-about.png")
     press(wait_for("OK of the about box", lambda: find(about, "OK", BUTTON)))
-    wait_for("the about box to close", lambda: not find(app, "Info", (pyatspi.ROLE_DIALOG,)))
+    wait_for("the about box to close", lambda: not window(app, "Info"))
 
     # A second Pellix on the same database: each changes one office option.
     second, app2 = start(binary, env)

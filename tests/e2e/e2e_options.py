@@ -17,8 +17,8 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (first_start, unnamed_controls, PASSWORD, TEXT, click, fail, field, find, find_containing,  # noqa: E402
-                        login, menu, press, shot, start, type_text, wait_exit, wait_for)
+from e2e_pellix import (first_start, unnamed_controls, PASSWORD, TEXT, click, fail, field, find, find_in_dialogs, window,  # noqa: E402
+                        kept, login, menu, press, shot, start, type_text, wait_exit, wait_for)
 
 CHECK = (pyatspi.ROLE_CHECK_BOX,)
 RADIO = (pyatspi.ROLE_RADIO_BUTTON,)
@@ -43,7 +43,7 @@ FIRMA = "Büro Nord"
 
 
 def dialog(app):
-    return wait_for("the options dialog", lambda: find(app, "Optionen", DIALOG))
+    return wait_for("the options dialog", lambda: window(app, "Optionen"))
 
 
 def open_options(app):
@@ -53,8 +53,8 @@ def open_options(app):
 
 def choose_page(dlg, title):
     """Selects the page's entry in the tree and waits for its header."""
-    tree = wait_for("the page tree", lambda: find(dlg, "Seiten", (pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE,
-                                                                   pyatspi.ROLE_TABLE)))
+    tree = wait_for("the page tree", lambda: kept(dlg, "page tree", lambda: find(
+        dlg, "Seiten", (pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE))))
     item = wait_for("the tree entry " + title, lambda: find(tree, title, ITEM, showing=False))
     press(item)  # the entry's action selects it
     wait_for("the page " + title, lambda: find(dlg, title, (pyatspi.ROLE_LABEL,)))
@@ -83,9 +83,9 @@ def login_last_user(app):
     the login dialog comes without any error about a password nobody typed."""
     wrong = "Das Passwort für AM ist falsch."
     wait_for("the login, a message or the main window",
-             lambda: find_containing(app, wrong, (pyatspi.ROLE_LABEL,)) or find(app, "Anmeldung", (pyatspi.ROLE_LABEL,))
+             lambda: find_in_dialogs(app, wrong, (pyatspi.ROLE_LABEL,)) or find(app, "Anmeldung", (pyatspi.ROLE_LABEL,))
              or find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
-    if find_containing(app, wrong, (pyatspi.ROLE_LABEL,)):
+    if find_in_dialogs(app, wrong, (pyatspi.ROLE_LABEL,)):
         fail("the remembered login shows a wrong-password error nobody caused")
     login(app)
 
@@ -124,7 +124,7 @@ def main():
             if kind == "check":
                 wait_for(name + " to change", lambda: checked(acc) != before[name])
     click(dlg, "OK")
-    wait_for("the options dialog to close", lambda: not find(app, "Optionen", DIALOG))
+    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
     stored = open(settings_file(config), encoding="utf-8").read()
     for _, _, key in PAGES:
         if key and key not in stored:
@@ -151,7 +151,7 @@ def main():
         if checked(acc) != want:
             fail("%s on page %s is not kept" % (ctl[1], title))
     click(dlg, "OK")
-    wait_for("the options dialog to close", lambda: not find(app, "Optionen", DIALOG))
+    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
 
     kept = read_bytes(settings_file(config))
     dlg = open_options(app)
@@ -160,7 +160,7 @@ def main():
     choose_page(dlg, "Allgemein")
     type_text(control(dlg, "text", "Firmenname"), "Anders")
     click(dlg, "Abbrechen")
-    wait_for("the options dialog to close", lambda: not find(app, "Optionen", DIALOG))
+    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
     if read_bytes(settings_file(config)) != kept:
         fail("Cancel changed the settings file")
     menu(app, "Datei", "Beenden")
@@ -177,7 +177,7 @@ def main():
         h.write(changed)
     process, app = start(binary, env)
     unmapped = "ist keinem Mitarbeiter zugeordnet"
-    box = wait_for("the message of the unmapped account", lambda: find_containing(app, unmapped, (pyatspi.ROLE_LABEL,)))
+    box = wait_for("the message of the unmapped account", lambda: find_in_dialogs(app, unmapped, (pyatspi.ROLE_LABEL,)))
     message = box.parent
     while message is not None and message.getRole() != pyatspi.ROLE_DIALOG:
         message = message.parent

@@ -33,7 +33,7 @@ CELL = (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_LIST_ITEM)
 def sub_menu(app, top, sub, item):
     e2e.open_menu(app, top, sub)
     e2e.open_menu(app, sub, item)
-    e2e.click(app, item, e2e.MENU)
+    e2e.click(e2e.menu_bar(app), item, e2e.MENU)
     e2e.close_menu(app, top, sub)
 
 
@@ -65,15 +65,14 @@ def record_hours(app):
     before = e2e.wait_for("today's total", lambda: kal.day_total(app))
     kal.keys(keysym=kal.KEY_DOWN, count=15, shift=True)
     kal.keys(keysym=kal.KEY_RETURN)
-    e2e.wait_for("the entry dialog", lambda: e2e.find(app, "Neue Zeit", (pyatspi.ROLE_DIALOG,)))
+    e2e.wait_for("the entry dialog", lambda: e2e.window(app, "Neue Zeit"))
     kal.keys(text=kal.PROJECT)
     kal.keys(keysym=kal.KEY_RETURN)
-    e2e.wait_for("the project in the dialog",
-                 lambda: kal.text_field(app, kal.PROJECT_NAME) or kal.label_with(app, kal.PROJECT_NAME))
-    dialog = e2e.find(app, "Neue Zeit", (pyatspi.ROLE_DIALOG,))
+    e2e.wait_for("the project in the dialog", lambda: kal.project_shown(app))
+    dialog = e2e.window(app, "Neue Zeit")
     if dialog is not None:
         e2e.press(e2e.wait_for("OK of the entry dialog", lambda: e2e.find(dialog, "OK", e2e.BUTTON)))
-    e2e.wait_for("the entry dialog to close", lambda: not e2e.find(app, "Neue Zeit", (pyatspi.ROLE_DIALOG,)))
+    e2e.wait_for("the entry dialog to close", lambda: not e2e.window(app, "Neue Zeit"))
     e2e.wait_for("today's total to rise", lambda: kal.day_total(app) != before)
 
 
@@ -120,11 +119,11 @@ def project_colour(app, shots):
     # the dialog found by its name, then its button: an object met on the way up from a control
     # can be gone by the time it is asked (a page built anew), and the program leaves a question
     # about a gone object unanswered
-    options = e2e.wait_for("the options dialog", lambda: e2e.find(app, "Optionen", (pyatspi.ROLE_DIALOG,)))
+    options = e2e.wait_for("the options dialog", lambda: e2e.window(app, "Optionen"))
     button = e2e.wait_for("Projektfarben wählen",
                           lambda: e2e.find(options, "Projektfarben wählen", e2e.BUTTON, showing=False))
     e2e.press(button)
-    dialog = e2e.wait_for("Projektfarben", lambda: e2e.find(app, "Projektfarben", (pyatspi.ROLE_DIALOG,)))
+    dialog = e2e.wait_for("Projektfarben", lambda: e2e.window(app, "Projektfarben"))
     tree = e2e.wait_for("the project list", lambda: e2e.find(dialog, "Projekte", None))
     click_on(e2e.wait_for("the project", lambda: cell_in(tree, kal.PROJECT) or
                           next((a for a in e2e.walk(tree) if a.getRole() in CELL and kal.PROJECT in (a.name or "")), None)))
@@ -132,7 +131,7 @@ def project_colour(app, shots):
     time.sleep(0.5)
     xshot.save_root(os.path.join(shots, "projektfarben.png"))
     e2e.press(e2e.find(dialog, "OK", e2e.BUTTON))
-    e2e.wait_for("Projektfarben to close", lambda: not e2e.find(app, "Projektfarben", (pyatspi.ROLE_DIALOG,)))
+    e2e.wait_for("Projektfarben to close", lambda: not e2e.window(app, "Projektfarben"))
     if options is not None:
         e2e.press(e2e.wait_for("OK of the options", lambda: e2e.find(options, "OK", e2e.BUTTON)))
     e2e.wait_for("the options to close", lambda: not e2e.find(app, "Projektfarben wählen", e2e.BUTTON, showing=False))

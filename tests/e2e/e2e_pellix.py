@@ -23,11 +23,21 @@ from gi.repository import GLib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xshot  # noqa: E402
-from a11y_tree import find, find_containing, walk  # noqa: E402,F401
+from a11y_tree import (dialog_holding, exists, find, find_containing, find_in_dialogs, find_role, walk,  # noqa: E402,F401
+                       window)
 
 TIMEOUT = 30.0
 PASSWORD = "Sommer-2024"
 SHOTS = os.environ.get("VARODAN_E2E_SHOTS", "")
+# With VARODAN_E2E_TRACE set, each wait is logged with the time it took and the script's time.
+TRACE = bool(os.environ.get("VARODAN_E2E_TRACE"))
+_BEGAN = time.monotonic()
+
+
+def trace(what, began, tries=1):
+    if TRACE:
+        now = time.monotonic()
+        print("[%7.2f] %6.2f s %3d  %s" % (now - _BEGAN, now - began, tries, what), file=sys.stderr, flush=True)
 
 
 def fail(text):
@@ -37,13 +47,17 @@ def fail(text):
 
 def wait_for(what, probe, timeout=TIMEOUT):
     """Polls probe until it gives a value; fails after timeout seconds."""
-    end = time.monotonic() + timeout
+    began = time.monotonic()
+    end = began + timeout
+    tries = 0
     while time.monotonic() < end:
+        tries += 1
         try:
             found = probe()
         except Exception:  # the tree changes while it is read
             found = None
         if found:
+            trace(what, began, tries)
             return found
         time.sleep(0.1)
     fail("timed out waiting for " + what)
@@ -61,6 +75,26 @@ def poll(probe, timeout):
             return found
         time.sleep(0.1)
     return None
+
+
+# A context menu of a few commands is at least this high; a tool tip is lower.
+MENU_HEIGHT = 50
+
+
+def menus_shown():
+    return len([p for p in xshot.popups() if p[3] >= MENU_HEIGHT])
+
+
+def click_popup(x, y, button, what):
+    """A click at x, y (button "b1c" or "b3c"); waits until the menu or list it opens is shown.
+    Qt's bridge does not list such popups on this display, so the X server is asked for them."""
+    before = menus_shown()
+    pyatspi.Registry.generateMouseEvent(x, y, button)
+    wait_for(what, lambda: menus_shown() > before)
+
+
+def context_menu(x, y, what):
+    click_popup(x, y, "b3c", what)
 
 
 def escape_key():
@@ -150,15 +184,44 @@ def click(app, name, roles=BUTTON):
     press(wait_for(name, lambda: find(app, name, roles)))
 
 
+_kept = []  # (program, what, object)
+
+
+def kept(app, what, lookup):
+    """A control that stays while the program runs (the menu bar, the planner), found by lookup
+    once and again only after the program dropped it: found anew on every step, it cost a read of
+    the whole main window each time."""
+    for i, (owner, name, acc) in enumerate(_kept):
+        if owner is app and name == what:
+            if exists(acc):
+                return acc
+            del _kept[i]
+            break
+    acc = lookup()
+    if acc is not None:
+        _kept.append((app, what, acc))
+    return acc
+
+
+def find_menu_bar(app):
+    return kept(app, "menu bar", lambda: find_role(app, (pyatspi.ROLE_MENU_BAR,)))
+
+
+def menu_bar(app):
+    """The main window's menu bar, where the menus and their items are searched (the program
+    itself where it has none)."""
+    return find_menu_bar(app) or app
+
+
 def open_menu(app, top, item):
     """Opens a menu by its item above; a menu bar that still holds the menu closed last may need
     a second press."""
     for _ in range(3):
-        click(app, top, MENU)
+        click(menu_bar(app), top, MENU)
         end = time.monotonic() + 3.0
         while time.monotonic() < end:
             try:
-                if find(app, item, MENU):
+                if find(menu_bar(app), item, MENU):
                     return
             except Exception:
                 pass
@@ -169,15 +232,15 @@ def open_menu(app, top, item):
 def close_menu(app, top, item):
     """A click through the accessibility tree leaves the menu open; the menu bar closes it."""
     try:
-        if find(app, item, MENU):
-            click(app, top, MENU)
+        if find(menu_bar(app), item, MENU):
+            click(menu_bar(app), top, MENU)
     except Exception:  # the program ended or the tree changed
         pass
 
 
 def menu(app, top, item):
     open_menu(app, top, item)
-    click(app, item, MENU)
+    click(menu_bar(app), item, MENU)
     if item != "Beenden":
         close_menu(app, top, item)
 
@@ -185,17 +248,22 @@ def menu(app, top, item):
 def symbol_menu(app, item):
     open_menu(app, "Ansicht", "Symbolleisten")
     open_menu(app, "Symbolleisten", item)
-    click(app, item, MENU)
+    click(menu_bar(app), item, MENU)
     close_menu(app, "Ansicht", "Symbolleisten")
+
+
+def login_dialog(app):
+    return dialog_holding(app, "Anmeldung", (pyatspi.ROLE_LABEL,))
 
 
 def login(app):
     """Logs in as AM on a later start (the dialog, or the stored login)."""
-    wait_for("the login or the main window", lambda: find(app, "Anmeldung", (pyatspi.ROLE_LABEL,))
+    wait_for("the login or the main window", lambda: login_dialog(app)
              or find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
-    if find(app, "Anmeldung", (pyatspi.ROLE_LABEL,)):
-        type_text(field(app, "Passwort"), PASSWORD)
-        click(app, "OK")
+    dialog = login_dialog(app)
+    if dialog is not None:
+        type_text(field(dialog, "Passwort"), PASSWORD)
+        click(dialog, "OK")
     wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
 
 
@@ -284,7 +352,13 @@ def finish_first_wizard(app):
 
 def start(binary, env):
     process = subprocess.Popen([binary], env=env)
-    app = wait_for("Pellix on the accessibility bus", lambda: app_of(process))
+
+    def shown():
+        if process.poll() is not None:
+            fail("Pellix ended with code %d before it showed on the accessibility bus" % process.returncode)
+        return app_of(process)
+
+    app = wait_for("Pellix on the accessibility bus", shown)
     return process, app
 
 
@@ -353,13 +427,13 @@ def main():
             if time.monotonic() - began > 1.0:
                 fail("the login window does not answer while a refused login waits")
         box = wait_for("the wrong-password message",
-                       lambda: find_containing(app, "Das Passwort für AM ist falsch.", (pyatspi.ROLE_LABEL,)))
+                       lambda: find_in_dialogs(app, "Das Passwort für AM ist falsch.", (pyatspi.ROLE_LABEL,)))
         dialog = box.parent
         while dialog is not None and dialog.getRole() != pyatspi.ROLE_DIALOG:
             dialog = dialog.parent
         press(wait_for("OK of the message", lambda: find(dialog, "OK", BUTTON)))
         wait_for("the message to close",
-                 lambda: not find_containing(app, "Das Passwort für AM ist falsch.", (pyatspi.ROLE_LABEL,)))
+                 lambda: not find_in_dialogs(app, "Das Passwort für AM ist falsch.", (pyatspi.ROLE_LABEL,)))
         wait_for("OK enabled again", lambda: ok.getState().contains(pyatspi.STATE_SENSITIVE))
     type_text(field(app, "Passwort"), PASSWORD)
     click(app, "OK")
@@ -372,10 +446,10 @@ def main():
     for top, items in MENUS:
         open_menu(app, top, items[0])
         for item in items:
-            wait_for(top + " > " + item, lambda: find(app, item, MENU))
+            wait_for(top + " > " + item, lambda: find(menu_bar(app), item, MENU))
         if top == "Ansicht":
             shot("pellix-menu.png")
-        click(app, top, MENU)
+        click(menu_bar(app), top, MENU)
         wait_for(top + " to close", lambda: not find(app, items[0], MENU))
 
     # Commands whose window comes later are disabled and say what they wait for.
@@ -412,23 +486,23 @@ def main():
     shot("pellix-large-symbols.png")
     open_menu(app, "Ansicht", "Symbolleisten")
     open_menu(app, "Symbolleisten", "große Symbole")
-    large = wait_for("große Symbole", lambda: find(app, "große Symbole", MENU))
-    filt = wait_for("the filter toggle", lambda: find(app, "Filter", MENU))
+    large = wait_for("große Symbole", lambda: find(menu_bar(app), "große Symbole", MENU))
+    filt = wait_for("the filter toggle", lambda: find(menu_bar(app), "Filter", MENU))
     if not large.getState().contains(pyatspi.STATE_CHECKED):
         fail("large symbols are not kept")
     if filt.getState().contains(pyatspi.STATE_CHECKED):
         fail("the filter bar is checked although hidden")
-    click(app, "Ansicht", MENU)
+    click(menu_bar(app), "Ansicht", MENU)
     wait_for("the view menu to close", lambda: not find(app, "große Symbole", MENU))
     combo = wait_for("the views box", lambda: find(app, "Ansicht wählen", (pyatspi.ROLE_COMBO_BOX,)))
     if not any(a.name == VIEW for a in walk(combo)):
         fail("the saved view is not in the views box")
     menu(app, "Hilfe", "Info")
-    about = wait_for("the about box", lambda: find(app, "Info", (pyatspi.ROLE_DIALOG,)))
+    about = wait_for("the about box", lambda: window(app, "Info"))
     wait_for("the version", lambda: find(about, "2023.02", (pyatspi.ROLE_LABEL,)))
     shot("pellix-about.png")
     press(wait_for("OK of the about box", lambda: find(about, "OK", BUTTON)))
-    wait_for("the about box to close", lambda: not find(app, "Info", (pyatspi.ROLE_DIALOG,)))
+    wait_for("the about box to close", lambda: not window(app, "Info"))
     # Back to the defaults, so a user starting here sees the usual window.
     symbol_menu(app, "Filter")
     symbol_menu(app, "große Symbole")

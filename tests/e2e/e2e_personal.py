@@ -42,13 +42,17 @@ def dialog_named(app, title):
 def open_personal(app):
     e2e.open_menu(app, "Datei", "Stammdaten")
     e2e.open_menu(app, "Stammdaten", "Personal")
-    e2e.click(app, "Personal", e2e.MENU)
+    e2e.click(e2e.menu_bar(app), "Personal", e2e.MENU)
     e2e.close_menu(app, "Datei", "Stammdaten")
     return e2e.wait_for("the page Allgemein", lambda: e2e.find(app, "Allgemein", TAB))
 
 
 def personal_window(app):
-    """The window "Personal" (not the menu item of that name)."""
+    """The window "Personal" (not the menu item of that name), kept while it is open."""
+    return e2e.kept(app, "window Personal", lambda: _personal_window(app))
+
+
+def _personal_window(app):
     for acc in e2e.walk(app):
         if acc.name == "Personal" and acc.getRole() not in e2e.MENU + e2e.TOOL_BUTTON \
                 and acc.getState().contains(pyatspi.STATE_SHOWING):
@@ -75,12 +79,12 @@ def shows_kuerzel(app, kuerzel):
 
 def message_ok(app, text):
     """Confirms the message box holding text with its OK button."""
-    label = e2e.wait_for("the message " + text, lambda: e2e.find_containing(app, text, (pyatspi.ROLE_LABEL,)))
+    label = e2e.wait_for("the message " + text, lambda: e2e.find_in_dialogs(app, text, (pyatspi.ROLE_LABEL,)))
     box = label.parent
     while box is not None and box.getRole() not in DIALOG:
         box = box.parent
     e2e.press(e2e.wait_for("OK of the message", lambda: e2e.find(box, "OK", e2e.BUTTON)))
-    e2e.wait_for("the message to close", lambda: not e2e.find_containing(app, text, (pyatspi.ROLE_LABEL,)))
+    e2e.wait_for("the message to close", lambda: not e2e.find_in_dialogs(app, text, (pyatspi.ROLE_LABEL,)))
 
 
 def login_as(app, user, password):

@@ -74,7 +74,7 @@ def clock_step(app, shots):
     check_window(app, "Uhrzeit wählen", "the clock face", os.path.join(shots, "popup-uhrzeit.png"))
     e2e.wait_for("the focus back on Anfang wählen", lambda: button.getState().contains(pyatspi.STATE_FOCUSED))
     e2e.click(dlg, "Abbrechen")
-    e2e.wait_for("the options to close", lambda: not e2e.find(app, "Optionen", (pyatspi.ROLE_DIALOG,)))
+    e2e.wait_for("the options to close", lambda: not e2e.window(app, "Optionen"))
 
 
 def column_headers(grid):
@@ -113,7 +113,7 @@ def tabelle_step(app, shots):
 def search_step(app):
     e2e.open_menu(app, "Datei", "Stammdaten")
     e2e.open_menu(app, "Stammdaten", "Personal")
-    e2e.click(app, "Personal", e2e.MENU)
+    e2e.click(e2e.menu_bar(app), "Personal", e2e.MENU)
     e2e.close_menu(app, "Datei", "Stammdaten")
     e2e.wait_for("the employee window", lambda: e2e.find(app, "Arbeitszeit", (pyatspi.ROLE_PAGE_TAB,)))
     e2e.menu(app, "Bearbeiten", "Suchen")

@@ -36,13 +36,13 @@ def main():
 
     # "Berichte ..." opens the overview of all reports.
     e2e.open_menu(app, "Auswertungen", "Berichte ...")
-    item = e2e.wait_for("Auswertungen > Berichte ...", lambda: e2e.find(app, "Berichte ...", e2e.MENU))
+    item = e2e.wait_for("Auswertungen > Berichte ...", lambda: e2e.find(e2e.menu_bar(app), "Berichte ...", e2e.MENU))
     if not item.getState().contains(pyatspi.STATE_ENABLED):
         e2e.fail("Berichte ... is disabled although the overview of all reports is there")
-    e2e.click(app, "Berichte ...", e2e.MENU)
+    e2e.click(e2e.menu_bar(app), "Berichte ...", e2e.MENU)
     e2e.close_menu(app, "Auswertungen", "Berichte ...")
     overview = e2e.wait_for("the overview of all reports",
-                            lambda: e2e.find(app, "Übersicht über alle Berichte", (pyatspi.ROLE_DIALOG,)))
+                            lambda: e2e.window(app, "Übersicht über alle Berichte"))
     e2e.wait_for("the report tree", lambda: e2e.find(overview, "Berichte", e2e.TREE))
     for name in ("Bericht öffnen", "Bericht bearbeiten", "Einstellungen bearbeiten", "Einstellungen importieren"):
         e2e.wait_for("the button " + name, lambda: e2e.find(overview, name, e2e.BUTTON))
@@ -50,7 +50,7 @@ def main():
     e2e.shot("pellix-alle-berichte.png")
     e2e.click(overview, "Schließen")
     e2e.wait_for("the overview to close",
-                 lambda: not e2e.find(app, "Übersicht über alle Berichte", (pyatspi.ROLE_DIALOG,)))
+                 lambda: not e2e.window(app, "Übersicht über alle Berichte"))
 
     # The report tool bar and its waiting buttons.
     bar = e2e.wait_for("the report tool bar", lambda: e2e.find(app, "Berichte", (pyatspi.ROLE_TOOL_BAR,)))

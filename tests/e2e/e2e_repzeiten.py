@@ -28,7 +28,7 @@ RADIO = (pyatspi.ROLE_RADIO_BUTTON,)
 def open_times_report_settings(app):
     e2e.menu(app, "Auswertungen", "Berichte ...")
     overview = e2e.wait_for("the overview of all reports",
-                            lambda: e2e.find(app, "Übersicht über alle Berichte", (pyatspi.ROLE_DIALOG,)))
+                            lambda: e2e.window(app, "Übersicht über alle Berichte"))
     tree = e2e.wait_for("the report tree", lambda: e2e.find(overview, "Berichte", e2e.TREE))
     # the heading "Zeiten" comes first, the report below it
     reports = e2e.wait_for("the report Zeiten", lambda: [
@@ -81,7 +81,7 @@ def main():
     e2e.wait_for("AM's two records", lambda: e2e.find(dialog, "2 Datensätze", (pyatspi.ROLE_LABEL,)))
     e2e.click(dialog, "OK")
 
-    preview = e2e.wait_for("the preview", lambda: e2e.find(app, "Druckvorschau", (pyatspi.ROLE_DIALOG,)))
+    preview = e2e.wait_for("the preview", lambda: e2e.window(app, "Druckvorschau"))
     page = e2e.wait_for("the page field", lambda: e2e.find(preview, "Seite", e2e.TEXT))
     e2e.wait_for("page 1", lambda: stz.text_of(page).strip() == "1")
     stz.picture(shots, "repzeiten_vorschau.png")

@@ -103,7 +103,7 @@ def open_time_sheet(app):
     """The overview of all reports: "Stundenzettel" selected and opened."""
     e2e.menu(app, "Auswertungen", "Berichte ...")
     overview = e2e.wait_for("the overview of all reports",
-                            lambda: e2e.find(app, "Übersicht über alle Berichte", (pyatspi.ROLE_DIALOG,)))
+                            lambda: e2e.window(app, "Übersicht über alle Berichte"))
     tree = e2e.wait_for("the report tree", lambda: e2e.find(overview, "Berichte", e2e.TREE))
     item = e2e.wait_for("the report Stundenzettel", lambda: e2e.find(tree, "Stundenzettel", ITEMS, showing=False))
     mouse_click(item)
@@ -141,7 +141,7 @@ def main():
     picture(shots, "stundenzettel_dialog.png")
     e2e.click(dialog, "OK")
 
-    preview = e2e.wait_for("the preview", lambda: e2e.find(app, "Druckvorschau", (pyatspi.ROLE_DIALOG,)))
+    preview = e2e.wait_for("the preview", lambda: e2e.window(app, "Druckvorschau"))
     page = e2e.wait_for("the page field", lambda: e2e.find(preview, "Seite", e2e.TEXT))
     e2e.wait_for("page 1", lambda: text_of(page).strip() == "1")
     picture(shots, "stundenzettel_vorschau.png")
@@ -172,12 +172,12 @@ def main():
         e2e.fail("the export dialog has no save button")
     e2e.wait_for("the written PDF", lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0)
     # the question whether to open the file now: no
-    e2e.wait_for("the question to open the file", lambda: e2e.find_containing(app, "wurde erstellt", (pyatspi.ROLE_LABEL,)))
+    e2e.wait_for("the question to open the file", lambda: e2e.find_in_dialogs(app, "wurde erstellt", (pyatspi.ROLE_LABEL,)))
     no = e2e.wait_for("its No button", lambda: next(
         (acc for acc in e2e.walk(app) if acc.getRole() in e2e.BUTTON and acc.getState().contains(pyatspi.STATE_SHOWING)
          and (acc.name or "").replace("&", "") in ("No", "Nein")), None))
     e2e.press(no)
-    e2e.wait_for("the question to close", lambda: not e2e.find_containing(app, "wurde erstellt", (pyatspi.ROLE_LABEL,)))
+    e2e.wait_for("the question to close", lambda: not e2e.find_in_dialogs(app, "wurde erstellt", (pyatspi.ROLE_LABEL,)))
     text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True, check=True).stdout
     if "Anna Muster" not in text or "7,50" not in text or SATURDAY not in text:
         e2e.fail("the PDF lacks the name or the project's hours in German figures:\n" + text)
