@@ -10,39 +10,24 @@ set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: gui-session.sh COMMAND [ARGS...]" >&2; exit 2; }
 if [ -z "${VARODAN_GUI_SESSION_INNER:-}" ]; then
   export VARODAN_GUI_SESSION_INNER=1
-  # The X server reports when it is ready (-displayfd). Its display number is drawn at random
-  # from a wide range rather than the lowest free one: sessions started and ended at once all
-  # went for the same few numbers, and where the lock files in /tmp were gone two servers shared
-  # a number, so that one's socket was removed by the other's end and Pellix found no display.
-  # A server that does not start on its number, or that a client (libX11, as xshot.py uses it)
-  # does not get through to, is replaced on another. (xvfb-run -a looks for a free number first
-  # and starts the server after, so sessions started at once could pick the same display.)
-  answers='import ctypes, ctypes.util, sys
-x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
-x.XOpenDisplay.restype = ctypes.c_void_p
-sys.exit(0 if x.XOpenDisplay(sys.argv[1].encode()) else 1)'
+  # The X server chooses a free display itself and reports it when it is ready (-displayfd):
+  # xvfb-run -a looks for a free number first and starts the server after, so sessions started
+  # at once could pick the same display. -noreset: by default the server resets whenever its
+  # last client leaves, and a client connecting during the reset is refused ("could not connect
+  # to display") or left without an answer; the accessibility bus launcher and the screenshots
+  # connect and leave before and while Pellix starts (seen: 376 of 2,400 connections refused
+  # from eight sessions connecting and leaving in turn, none with -noreset).
   outer=$(mktemp -d)
-  xvfb=
-  trap 'if [ -n "$xvfb" ]; then kill $xvfb 2>/dev/null || true; fi; rm -rf "$outer"' EXIT
-  for _ in 1 2 3 4 5; do
-    number=$((100 + RANDOM % 30000))
-    : >"$outer/display"
-    Xvfb ":$number" -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$outer/display" 2>"$outer/log" &
-    xvfb=$!
-    for _ in $(seq 200); do
-      [ -s "$outer/display" ] && break
-      kill -0 $xvfb 2>/dev/null || break
-      sleep 0.05
-    done
-    if [ -s "$outer/display" ] && /usr/bin/python3 -c "$answers" ":$number"; then
-      break
-    fi
-    kill $xvfb 2>/dev/null || true
-    wait $xvfb 2>/dev/null || true
-    xvfb=
+  Xvfb -noreset -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$outer/display" 2>"$outer/log" &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null || true; rm -rf "$outer"' EXIT
+  for _ in $(seq 200); do
+    [ -s "$outer/display" ] && break
+    kill -0 $xvfb 2>/dev/null || { cat "$outer/log" >&2; echo "gui-session: Xvfb did not start" >&2; exit 1; }
+    sleep 0.05
   done
-  [ -n "$xvfb" ] || { cat "$outer/log" >&2; echo "gui-session: Xvfb did not start" >&2; exit 1; }
-  DISPLAY=:$number
+  [ -s "$outer/display" ] || { echo "gui-session: Xvfb reported no display" >&2; exit 1; }
+  DISPLAY=:$(head -n 1 "$outer/display")
   export DISPLAY
   status=0
   dbus-run-session -- bash "$0" "$@" || status=$?
