@@ -21,7 +21,11 @@
 // for all, a program grown twice as slow lands about on the limit where its baseline measures
 // about the same (the partial services' first mirror on PostgreSQL, 0.91 to 1.03), and a
 // baseline grown twice as slow about on the floor where the program measures 1.6 of it (the
-// second mirror of time entries on SQLite, 1.48 to 1.59).
+// second mirror of time entries on SQLite, 1.48 to 1.59). Planted, every verdict failed in all
+// five runs, in all three attempts: the program grown twice as slow measured, in the order
+// above, 2.25 to 3.01 and 2.17 to 3.79, 2.44 to 3.46 and 1.91 to 2.52, 1.87 to 2.24 and 1.9
+// to 2.3, 2.62 to 2.76 and 2.6 to 2.88; the baseline 0.56 to 0.61 and 0.6 to 0.67, 0.73 to
+// 0.75 and 0.57 to 0.59, 0.51 to 0.56 and 0.49 to 0.53, 0.65 to 0.66 and 0.67 to 0.74.
 
 #include "AllParams.h"
 #include "BenchRatio.h"

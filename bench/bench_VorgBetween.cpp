@@ -172,7 +172,8 @@ void inWalk(sqlite3_context* ctx, int, sqlite3_value** argv)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             return sqlite3_result_null(ctx);
     const auto text = [argv](int i) {
-        return std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])), size_t(sqlite3_value_bytes(argv[i])));
+        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));  // before its size
+        return std::string_view(data, size_t(sqlite3_value_bytes(argv[i])));
     };
     const std::string_view number = text(0);  // string_view compares bytes as unsigned, as memcmp
     const auto* walked = static_cast<const WalkedNumbers*>(sqlite3_user_data(ctx));
