@@ -13,8 +13,8 @@
 // 0.49). The sizes are what the ratios need: 10,000 entries into 200,000 rows measured the
 // same ratios in 130 s; the fixture, made by the engine in one statement, takes about a second.
 //
-// Medians of three rounds or more, five runs of the whole program on a busy machine (SQLite,
-// PostgreSQL): first mirror of time entries 1.23 to 1.39, 1.08 to 1.41 (band 0.9 to 1.8);
+// Medians of three rounds or more, six runs of the whole program on a busy machine (SQLite,
+// PostgreSQL): first mirror of time entries 1.23 to 1.41, 1.08 to 1.41 (band 0.9 to 1.8);
 // second mirror of time entries 1.23 to 1.58 (band 1 to 2), 0.98 to 1.27 (band 0.8 to 1.6);
 // first mirror of partial services 1.04 to 1.07, 0.97 to 1.21 (band 0.8 to 1.6); second mirror
 // of partial services 1.26 to 1.58, 1.42 to 1.48 (band 1 to 2). With one band of 0.8 to 2
