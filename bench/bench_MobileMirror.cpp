@@ -17,7 +17,7 @@
 // PostgreSQL): first mirror of time entries 1.23 to 1.41, 1.08 to 1.41 (band 0.9 to 1.8);
 // second mirror of time entries 1.23 to 1.58 (band 1 to 2), 0.98 to 1.27 (band 0.8 to 1.6);
 // first mirror of partial services 1.04 to 1.07, 0.97 to 1.21 (band 0.8 to 1.6); second mirror
-// of partial services 1.26 to 1.58, 1.42 to 1.48 (band 1 to 2). With one band of 0.8 to 2
+// of partial services 1.26 to 1.58, 1.42 to 1.54 (band 1 to 2). With one band of 0.8 to 2
 // for all, a program grown twice as slow lands about on the limit where its baseline measures
 // about the same (the partial services' first mirror on PostgreSQL, 0.91 to 1.03), and a
 // baseline grown twice as slow about on the floor where the program measures 1.6 of it (the
