@@ -2,7 +2,7 @@
 // a pause, each with one parameter value) parsed and written into a Zeiten of 50,000 other
 // rows, and 2,500 partial services, each against the same answer read and written plainly in
 // one transaction; then a second mirror of the same answer against the same answer read and
-// compared plainly. Every ratio must lie between the floor and the limit.
+// compared plainly. Every ratio must lie within its band.
 //
 // A fair baseline does the work the program must do, the plainest way, and reads the answer
 // in its timed run as the program does (a stream reader, a split at "|"): the first mirror of
@@ -10,8 +10,22 @@
 // same totals by grouped statements after the inserts; the second mirror finds every entry in
 // place and posts nothing, so its baseline reads the stored rows, pauses and parameter rows
 // and compares them with the answer (inserting the rows again, as before, measured 0.05 to
-// 0.49). Measured 0.9 to 1.5 on both engines. The sizes are what the ratios need: 10,000
-// entries into 200,000 rows measured the same ratios in 130 s.
+// 0.49). The sizes are what the ratios need: 10,000 entries into 200,000 rows measured the
+// same ratios in 130 s; the fixture, made by the engine in one statement, takes about a second.
+//
+// Medians of three rounds or more, six runs of the whole program on a busy machine (SQLite,
+// PostgreSQL): first mirror of time entries 1.23 to 1.41, 1.08 to 1.41 (band 0.9 to 1.8);
+// second mirror of time entries 1.23 to 1.58 (band 1 to 2), 0.98 to 1.27 (band 0.8 to 1.6);
+// first mirror of partial services 1.04 to 1.07, 0.97 to 1.21 (band 0.8 to 1.6); second mirror
+// of partial services 1.26 to 1.58, 1.42 to 1.54 (band 1 to 2). With one band of 0.8 to 2
+// for all, a program grown twice as slow lands about on the limit where its baseline measures
+// about the same (the partial services' first mirror on PostgreSQL, 0.91 to 1.03), and a
+// baseline grown twice as slow about on the floor where the program measures 1.6 of it (the
+// second mirror of time entries on SQLite, 1.48 to 1.59). Planted, every verdict failed in all
+// five runs, in all three attempts: the program grown twice as slow measured, in the order
+// above, 2.25 to 3.01 and 2.17 to 3.79, 2.44 to 3.46 and 1.91 to 2.52, 1.87 to 2.24 and 1.9
+// to 2.3, 2.62 to 2.76 and 2.6 to 2.88; the baseline 0.56 to 0.61 and 0.6 to 0.67, 0.73 to
+// 0.75 and 0.57 to 0.59, 0.51 to 0.56 and 0.49 to 0.53, 0.65 to 0.66 and 0.67 to 0.74.
 
 #include "AllParams.h"
 #include "BenchRatio.h"
@@ -41,9 +55,10 @@ namespace {
 
 constexpr int kOtherRows = 50000;
 constexpr int kEntries = 2500;
+// Each ratio's band spans a factor of two, from half its limit to its limit, placed around what
+// the ratio measures: wherever within it a ratio lies, either side grown twice as slow lands
+// outside. No limit above kLimit, no floor below kFairFloor.
 constexpr double kLimit = 2.0;
-// Below this floor a baseline doing twice the work shows (see kFairFloor).
-constexpr double kFloor = kFairFloor;
 const QDate kFirstDay(2026, 1, 1);
 
 struct MirrorFixture {
@@ -325,9 +340,10 @@ qint64 countOf(const QSqlDatabase& db, const QString& sql)
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 
-// False on a wrong count or a ratio above the limit.
+// False on a wrong count or a ratio outside its band.
 bool run(const char* engine, const QSqlDatabase& db)
 {
+    const bool pg = SqlDialect::of(db).engine() == DbEngine::Postgres;
     TAllParams allParams(true);
     MirrorFixture f;
     f.db = db;
@@ -351,28 +367,19 @@ bool run(const char* engine, const QSqlDatabase& db)
         std::printf("%s: %s %lld, expected %lld\n", engine, what, got, want);
         ok = false;
     };
-    // floor: a ratio below it means the baseline does work the program skips
-    const auto measure = [&](const QString& what, const BenchSide& mirror, const BenchSide& plain, double floor = 0) {
-        const QString title = QStringLiteral("%1: %2").arg(QLatin1String(engine), what);
-        // a ratio below the floor is measured again, as one above the limit is: three in all
-        BenchVerdict v;
-        for (int attempt = 1; attempt <= 3; ++attempt) {
-            v = MeasureRatio({title, kLimit, mirror, plain});
-            if (!v.pass || v.ratio >= floor)
-                break;
-            std::printf("%s: ratio %.2f below %.2f\n", qPrintable(title), v.ratio, floor);
-        }
-        const bool fair = v.ratio >= floor;
-        if (!fair)
-            std::printf("%s: the baseline does more than the program in all attempts\n", qPrintable(title));
-        ok = v.pass && fair && ok;
+    // The median of rounds in which both sides met the same load decides.
+    const auto measure = [&](const QString& what, const BenchSide& mirror, const BenchSide& plain, double limit) {
+        BenchRatio spec{QStringLiteral("%1: %2").arg(QLatin1String(engine), what), limit, mirror, plain};
+        spec.floor = limit / 2;
+        spec.median = true;
+        ok = MeasureRatio(spec).pass && ok;
     };
     const auto zeitenReset = [&] { resetZeiten(f); };
     const auto zeitenPosted = BenchSide{QStringLiteral("prepared inserts + grouped totals"),
                                         [&] { insertZeiten(f, parseZeitenPlainly(f.zeitenXml), true); }, zeitenReset};
 
     measure(QStringLiteral("first mirror of %1 time entries").arg(kEntries),
-            {QStringLiteral("mirror"), [&] { neu = mirrorZeiten(f); }, zeitenReset}, zeitenPosted, kFloor);
+            {QStringLiteral("mirror"), [&] { neu = mirrorZeiten(f); }, zeitenReset}, zeitenPosted, 1.8);
     check("new time entries", neu, kEntries);
     // The second mirror finds every entry in place: both sides start from a mirrored table.
     resetZeiten(f);
@@ -380,7 +387,8 @@ bool run(const char* engine, const QSqlDatabase& db)
     int same = -1;
     measure(QStringLiteral("second mirror of %1 time entries").arg(kEntries),
             {QStringLiteral("mirror again"), [&] { neu = mirrorZeiten(f); }},
-            {QStringLiteral("reads and comparisons"), [&] { same = compareZeiten(f, parseZeitenPlainly(f.zeitenXml)); }}, kFloor);
+            {QStringLiteral("reads and comparisons"), [&] { same = compareZeiten(f, parseZeitenPlainly(f.zeitenXml)); }},
+            pg ? 1.6 : kLimit);
     check("new time entries of a second mirror", neu, 0);
     check("entries found as sent by the plain comparison", same, kEntries);
     check("time entries", countOf(db, QStringLiteral("SELECT COUNT(*) FROM Zeiten")), kOtherRows + kEntries);
@@ -397,12 +405,12 @@ bool run(const char* engine, const QSqlDatabase& db)
         neu = list.AnzNeu;
     };
     measure(QStringLiteral("first mirror of %1 partial services").arg(kEntries), {QStringLiteral("mirror"), tlMirror, tlReset},
-            tlPlain, kFloor);
+            tlPlain, 1.6);
     check("new partial services", neu, kEntries);
     tlReset();
     tlMirror();
     measure(QStringLiteral("second mirror of %1 partial services").arg(kEntries), {QStringLiteral("mirror again"), tlMirror},
-            {QStringLiteral("reads and comparisons"), [&] { same = compareTeillst(f, parseTeillstPlainly(f.teillstAnswer)); }}, kFloor);
+            {QStringLiteral("reads and comparisons"), [&] { same = compareTeillst(f, parseTeillstPlainly(f.teillstAnswer)); }}, kLimit);
     check("new partial services of a second mirror", neu, 0);
     check("partial services found as sent by the plain comparison", same, kEntries);
     return ok;
