@@ -1,6 +1,9 @@
 // The report functions of a user report: a SUM column without "#" over 20,000 projects and
 // 1,000,000 time entries (one grouped read-only statement, values stored per record) against
-// one GROUP BY read through QSqlQuery into a hash and looked up per project. On both engines.
+// one GROUP BY read through QSqlQuery into a hash, looked up per project and printed per
+// record as the program keeps each value with its text (without the text the baseline skipped
+// work the program does: on PostgreSQL, where the statement is quick, 2.0 to 2.2; with it 1.9).
+// On both engines.
 // A column with "#" (one bound statement per record) is reported beside, over 10 projects
 // (the time entries have no index on the project, so each record reads them all). Exits
 // non-zero when the ratio exceeds the limit or the sums differ.
@@ -19,6 +22,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QLocale>
+#include <QString>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -111,6 +116,7 @@ bool RunCalcBench(const QSqlDatabase& db, const char* engine)
                              QStringLiteral("SUM(Zeiten.ANZAHL, Projekte.PROJ_NR, Zeiten.PROJ_NR)"));
     const TMemTable& rows = *report->Query1();
     std::vector<double> plain;
+    std::vector<QString> plainTexts;
     const BenchVerdict v = MeasureRatio(
         {QStringLiteral("%1: report function without \"#\"").arg(QLatin1String(engine)), kLimit,
          {QStringLiteral("CalculateSQL"), [&] { report->CalculateSQL(); }},
@@ -122,9 +128,14 @@ bool RunCalcBench(const QSqlDatabase& db, const char* engine)
               QHash<QString, double> byProject;
               while (q.next())
                   byProject.insert(q.value(0).toString(), q.value(1).toDouble());
+              // per record the value and its printed text, as the program stores them
+              const QLocale german(QLocale::German);
               plain.assign(size_t(rows.RecordCount()), 0);
-              for (int r = 0; r < rows.RecordCount(); ++r)
+              plainTexts.assign(size_t(rows.RecordCount()), QString());
+              for (int r = 0; r < rows.RecordCount(); ++r) {
                   plain[size_t(r)] = byProject.value(rows.Value(r, 0).toString());
+                  plainTexts[size_t(r)] = german.toString(plain[size_t(r)], 'f', 2);
+              }
           }}});
     double plainSum = 0;
     for (double p : plain)
