@@ -47,6 +47,28 @@ inline void BenchInsertBatched(const QSqlDatabase& db, const QString& head, int 
     }
 }
 
+// Drops the indexes of a table other than its key and gives the statements that make them
+// again: built once over the filled table they cost a fraction of keeping them up row by row.
+inline QStringList BenchDropIndexes(const QSqlDatabase& db, const QString& table)
+{
+    const bool sqlite = SqlDialect::of(db).engine() == DbEngine::Sqlite;
+    QSqlQuery q = ExecQuery(db, sqlite ? QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                                        "lower(tbl_name) = lower(:t) AND sql IS NOT NULL")
+                                       : QStringLiteral("SELECT i.indexname, i.indexdef FROM pg_indexes i WHERE i.tablename = "
+                                                        "lower(:t) AND i.schemaname = current_schema() AND NOT EXISTS (SELECT 1 "
+                                                        "FROM pg_constraint c WHERE c.conname = i.indexname)"),
+                            {{QStringLiteral(":t"), table}});
+    QStringList names, make;
+    while (q.next()) {
+        names << q.value(0).toString();
+        make << q.value(1).toString();
+    }
+    q.finish();
+    for (const QString& name : names)
+        ExecSql(db, QStringLiteral("DROP INDEX \"%1\"").arg(name));
+    return make;
+}
+
 // Gives a SQLite connection a large page cache while a benchmark fills its fixture: a fill of
 // hundreds of thousands of rows into indexed tables otherwise writes the same pages to the file
 // over and over. It also keeps temporary files in memory: a multi-row INSERT keeps a statement

@@ -1,6 +1,7 @@
 #include "BenchPrjFixture.h"
 
 #include "AllParams.h"
+#include "BenchEngines.h"
 #include "BulkStatement.h"
 #include "PrjTreeItem.h"
 #include "PrjTreeModel.h"
@@ -15,32 +16,6 @@
 #include <QSqlQuery>
 
 namespace benchprj {
-
-namespace {
-
-// Drops the indexes of a table other than its key and gives the statements that make them
-// again: built once over the written rows they cost a fraction of keeping them up row by row.
-QStringList dropIndexes(const QSqlDatabase& db, const QString& table)
-{
-    const bool sqlite = SqlDialect::of(db).engine() == DbEngine::Sqlite;
-    QSqlQuery q = ExecQuery(db, sqlite ? QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
-                                                        "lower(tbl_name) = lower(:t) AND sql IS NOT NULL")
-                                       : QStringLiteral("SELECT i.indexname, i.indexdef FROM pg_indexes i WHERE i.tablename = "
-                                                        "lower(:t) AND i.schemaname = current_schema() AND NOT EXISTS (SELECT 1 "
-                                                        "FROM pg_constraint c WHERE c.conname = i.indexname)"),
-                            {{QStringLiteral(":t"), table}});
-    QStringList names, make;
-    while (q.next()) {
-        names << q.value(0).toString();
-        make << q.value(1).toString();
-    }
-    q.finish();
-    for (const QString& name : names)
-        ExecSql(db, QStringLiteral("DROP INDEX \"%1\"").arg(name));
-    return make;
-}
-
-}  // namespace
 
 QString PrjNr(int i, const QString& prefix) { return prefix + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')); }
 QString FileAs(int i) { return QStringLiteral("Adresse %1").arg(i, 4, 10, QLatin1Char('0')); }
@@ -96,7 +71,7 @@ void InsertProjects(const QSqlDatabase& db, const QString& prefix)
     const TProjektParamList* params = AllParams()->ProjParams();
     QStringList indexes;
     for (const QString& table : {QStringLiteral("Projekte"), QStringLiteral("Teilleistungen"), params->DatName()})
-        indexes += dropIndexes(db, table);
+        indexes += BenchDropIndexes(db, table);
     Transaction t(db);
     // the projects written before (none, or those of another prefix)
     qint64 last = 0;

@@ -1,9 +1,10 @@
 // The report functions of a user report: a SUM column without "#" over 20,000 projects and
 // 1,000,000 time entries (one grouped read-only statement, values stored per record) against
 // one GROUP BY read through QSqlQuery into a hash, looked up per project and printed per
-// record as the program keeps each value with its text (without the text the baseline skipped
-// work the program does: on PostgreSQL, where the statement is quick, 2.0 to 2.2; with it 1.9).
-// On both engines.
+// record as the program keeps each value with its text. On both engines: SQLite 0.99-1.02,
+// PostgreSQL 1.05-1.10. The PostgreSQL ratio was 2.0-2.2 while the program read user
+// statements through a cursor, which the server plans without parallel workers: the grouping
+// ran on one core while the baseline's ran on three.
 // A column with "#" (one bound statement per record) is reported beside, over 10 projects
 // (the time entries have no index on the project, so each record reads them all). Exits
 // non-zero when the ratio exceeds the limit or the sums differ.

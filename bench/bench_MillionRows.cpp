@@ -66,27 +66,6 @@ constexpr int kYears = 10;
 constexpr int kProjectsPerYear = 200;
 constexpr int kFirstYear = 2016;
 
-// The statements that make the indexes of a table other than its key, after dropping them:
-// built once over the filled table they cost a fraction of keeping them up row by row.
-QStringList dropIndexes(const QSqlDatabase& db, const QString& table)
-{
-    const bool sqlite = SqlDialect::of(db).engine() == DbEngine::Sqlite;
-    QSqlQuery q = ExecQuery(db, sqlite ? QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
-                                                        "lower(tbl_name) = lower(:t) AND sql IS NOT NULL")
-                                       : QStringLiteral("SELECT i.indexname, i.indexdef FROM pg_indexes i WHERE i.tablename = "
-                                                        "lower(:t) AND i.schemaname = current_schema() AND NOT EXISTS (SELECT 1 "
-                                                        "FROM pg_constraint c WHERE c.conname = i.indexname)"),
-                            {{QStringLiteral(":t"), table}});
-    QStringList names, make;
-    while (q.next()) {
-        names << q.value(0).toString();
-        make << q.value(1).toString();
-    }
-    for (const QString& name : names)
-        ExecSql(db, QStringLiteral("DROP INDEX \"%1\"").arg(name));
-    return make;
-}
-
 // Entry i: employee i % 200, day i * 7919 % 3653 from 1.1.2016 (every day of the ten years), the
 // year's project i % 200, 1 to 8 hours.
 double fill(const QSqlDatabase& db)
@@ -96,7 +75,7 @@ double fill(const QSqlDatabase& db)
     const QString days = QString::number(QDate(kFirstYear + kYears, 1, 1).toJulianDay() - QDate(kFirstYear, 1, 1).toJulianDay());
     const QString start = d.literal(QDateTime(QDate(kFirstYear, 1, 1), QTime(8, 0)));
     const bool pg = d.engine() == DbEngine::Postgres;
-    const QStringList indexes = dropIndexes(db, QStringLiteral("Zeiten"));
+    const QStringList indexes = BenchDropIndexes(db, QStringLiteral("Zeiten"));
     // PostgreSQL: no log of a table the benchmark throws away, and a plain series of numbers
     if (pg)
         ExecSql(db, QStringLiteral("ALTER TABLE Zeiten SET UNLOGGED"));

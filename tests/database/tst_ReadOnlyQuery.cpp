@@ -301,10 +301,9 @@ private Q_SLOTS:
         QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
     }
 
-    // PostgreSQL: the frame, the cursor and its first batch reach the server together, so a
-    // statement of one batch (a preview's page) waits on the server twice, the rollback being
-    // the second wait; each further batch (20,000 rows) once more. Also inside a caller's
-    // transaction and when the server refuses the statement.
+    // PostgreSQL: the frame and the statement reach the server together, so a statement waits
+    // on the server twice, the rollback being the second wait, however many rows it gives.
+    // Also inside a caller's transaction and when the server refuses the statement.
     void serverWaitsPerStatement_data()
     {
         QTest::addColumn<QString>("sql");
@@ -313,7 +312,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("waits");
         QTest::newRow("one batch") << "SELECT ID FROM Kostenstellen WHERE ID >= :v" << false << 2 << 2;
         QTest::newRow("one batch, caller's transaction") << "SELECT ID FROM Kostenstellen WHERE ID >= :v" << true << 2 << 2;
-        QTest::newRow("two batches") << "SELECT n FROM generate_series(:v, 20001) AS s(n)" << false << 20001 << 3;
+        QTest::newRow("many rows") << "SELECT n FROM generate_series(:v, 50001) AS s(n)" << false << 50001 << 2;
         QTest::newRow("refused") << "SELECT ID FROM Fehlt WHERE ID = :v" << false << -1 << 2;
         QTest::newRow("refused, caller's transaction") << "SELECT ID FROM Fehlt WHERE ID = :v" << true << -1 << 2;
     }
@@ -338,6 +337,41 @@ private Q_SLOTS:
         if (got != waits)
             qWarning().noquote() << trace.left(8000);
         QCOMPARE(got, waits);
+        if (transaction) {
+            ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (ID, KUERZEL) VALUES (3, 'EF')"));
+            transaction->commit();
+            QCOMPARE(Count(db()), 3);
+        }
+    }
+
+    // PostgreSQL: a statement that has more rows than the limit is stopped on the server, not
+    // read to its end (here a hundred million rows, minutes to read); the connection and a
+    // caller's transaction work on.
+    void rowLimitStopsTheServer_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("own frame") << false;
+        QTest::newRow("caller's transaction") << true;
+    }
+    void rowLimitStopsTheServer()
+    {
+        QFETCH(bool, inTransaction);
+        if (m_fixture.engine() != DbEngine::Postgres)
+            QSKIP("SQLite runs in the process");
+        std::unique_ptr<Transaction> transaction(inTransaction ? new Transaction(db()) : nullptr);
+        SetUserSqlRowLimit(1000);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            ExecReadOnlyQuery(db(), QStringLiteral("SELECT a.n, b.n, c.n FROM generate_series(1, 1000) AS a(n), "
+                                                   "generate_series(1, 1000) AS b(n), generate_series(1, 100) AS c(n)"));
+            QFAIL("no error");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.message().contains(QLatin1String("mehr als 1")), qPrintable(e.message()));
+        }
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        SetUserSqlRowLimit(0);
+        QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
         if (transaction) {
             ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (ID, KUERZEL) VALUES (3, 'EF')"));
             transaction->commit();

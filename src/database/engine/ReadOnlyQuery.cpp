@@ -218,43 +218,107 @@ struct PgStatement {
     const int* formats = nullptr;
 };
 
-// Sends the statements together and reads their answers: the server is waited for once, not
-// once per statement. Each goes through the extended protocol, which takes exactly one
-// statement per text. Gives each statement's result (its error where it failed, "aborted"
-// after an earlier error, null where the connection failed); the connection leaves pipeline
-// mode again.
-std::vector<PgResult> runPgPipeline(PGconn* conn, const std::vector<PgStatement>& statements)
-{
-    std::vector<PgResult> results(statements.size());
-    if (!PQenterPipelineMode(conn))
-        return results;
-    size_t sent = 0;
-    while (sent < statements.size()) {
-        const PgStatement& s = statements[sent];
-        if (!PQsendQueryParams(conn, s.text.constData(), s.count, nullptr, s.values, s.lengths, s.formats, 0))
-            break;
-        ++sent;
+// Sends statements together, so that the server is waited for once, not once per statement;
+// each goes through the extended protocol, which takes exactly one statement per text. The
+// answers of all but the last are read whole (leading()); the last one's rows are read one at a
+// time (next()), so that the server runs it as a plain statement (a cursor would keep it from
+// parallel plans) while the reader can still stop it. Whatever happens, the connection leaves
+// pipeline mode idle again: a last statement still sending rows is cancelled on the server and
+// the rest of its answer is read and dropped.
+class PgPipeline final {
+public:
+    PgPipeline(PGconn* conn, const std::vector<PgStatement>& statements) : m_conn(conn), m_count(statements.size())
+    {
+        if (!PQenterPipelineMode(conn))
+            return;
+        m_entered = true;
+        for (const PgStatement& s : statements) {
+            if (!PQsendQueryParams(conn, s.text.constData(), s.count, nullptr, s.values, s.lengths, s.formats, 0))
+                break;
+            ++m_sent;
+        }
+        m_synced = PQpipelineSync(conn) == 1;
     }
-    if (PQpipelineSync(conn)) {
-        for (size_t i = 0; i < sent; ++i) {
+    ~PgPipeline()
+    {
+        if (!m_entered)
+            return;
+        if (m_synced && m_readingLast && !m_lastDone) {
+            if (PGcancel* cancel = PQgetCancel(m_conn)) {
+                char error[256];
+                PQcancel(cancel, error, int(sizeof error));
+                PQfreeCancel(cancel);
+            }
+            while (PGresult* r = PQgetResult(m_conn))
+                PQclear(r);
+        } else if (m_synced) {
+            for (size_t i = m_read; i < m_sent; ++i)
+                while (PGresult* r = PQgetResult(m_conn))
+                    PQclear(r);
+        }
+        // the sync point's answer; bounded, so a broken connection cannot hold us here
+        for (int guard = 0; guard < 4 && !PQexitPipelineMode(m_conn); ++guard) {
+            PGresult* r = PQgetResult(m_conn);
+            if (!r && PQstatus(m_conn) != CONNECTION_OK)
+                break;
+            PQclear(r);
+        }
+    }
+    PgPipeline(const PgPipeline&) = delete;
+    PgPipeline& operator=(const PgPipeline&) = delete;
+
+    // The result of each statement but the last: its error where it failed, "aborted" after an
+    // earlier error, null where it was not sent or the connection failed.
+    std::vector<PgResult> leading()
+    {
+        std::vector<PgResult> results(m_count > 0 ? m_count - 1 : 0);
+        for (size_t i = 0; i < results.size(); ++i) {
+            if (!m_synced || i >= m_sent)
+                break;
             // a statement's answers end with a null; an error outweighs what came before it
-            while (PGresult* r = PQgetResult(conn)) {
+            while (PGresult* r = PQgetResult(m_conn)) {
                 if (!results[i] || PQresultStatus(r) == PGRES_FATAL_ERROR)
                     results[i].reset(r);
                 else
                     PQclear(r);
             }
+            m_read = i + 1;
         }
+        return results;
     }
-    // the sync point's answer; bounded, so a broken connection cannot hold us here
-    for (int guard = 0; guard < 4 && !PQexitPipelineMode(conn); ++guard) {
-        PGresult* r = PQgetResult(conn);
-        if (!r && PQstatus(conn) != CONNECTION_OK)
-            break;
-        PQclear(r);
+    // The last statement's next answer: one row each (PGRES_SINGLE_TUPLE), then the end
+    // (PGRES_TUPLES_OK, no rows) or an error; null after that or when it was not sent. Call
+    // after leading().
+    PgResult next()
+    {
+        if (!m_synced || m_sent < m_count || m_lastDone || m_read + 1 != m_count)
+            return PgResult();
+        if (!m_readingLast) {
+            m_readingLast = true;
+            PQsetSingleRowMode(m_conn);  // refused only where the answer is already an error
+        }
+        PGresult* r = PQgetResult(m_conn);
+        if (!r || PQresultStatus(r) != PGRES_SINGLE_TUPLE) {
+            // the statement's last answer; the null after it is read too
+            if (r)
+                while (PGresult* rest = PQgetResult(m_conn))
+                    PQclear(rest);
+            m_lastDone = true;
+            m_read = m_count;
+        }
+        return PgResult(r);
     }
-    return results;
-}
+
+private:
+    PGconn* m_conn;
+    size_t m_count;
+    size_t m_sent = 0;
+    size_t m_read = 0;
+    bool m_entered = false;
+    bool m_synced = false;
+    bool m_readingLast = false;
+    bool m_lastDone = false;
+};
 
 bool pgSucceeded(const PgResult& r)
 {
@@ -320,7 +384,7 @@ QVariant pgValue(const PGresult* r, int row, int col, Oid type, QMetaType::Type 
 // The frame around a user statement: a read-only transaction (a caller's transaction: a
 // read-only savepoint in it), the reader role, the statement time limit. Its opening statements
 // hold no user text and no values; they go to the server in one pipeline with the user's
-// cursor and its first batch. The frame ends whatever happens: a new transaction is rolled
+// statement. The frame ends whatever happens: a new transaction is rolled
 // back, a caller's transaction goes back to its savepoint and is left as it was before.
 class PgReadOnlyFrame final {
 public:
@@ -354,13 +418,12 @@ public:
         } else {
             statements.push_back({QByteArrayLiteral("BEGIN READ ONLY")});
         }
-        // One statement sets all, each for this transaction only: the time limit; the cursor
-        // reads every row, so the planner plans for all of them; the database's reader role
-        // where the schema creator made it and this login may take it (no server rights,
-        // SELECT on the tables only). The role is looked up by name, not through the pg_roles
-        // view, whose planning cost more than the rest of the frame.
+        // One statement sets both, each for this transaction only: the time limit; the
+        // database's reader role where the schema creator made it and this login may take it
+        // (no server rights, SELECT on the tables only). The role is looked up by name, not
+        // through the pg_roles view, whose planning cost more than the rest of the frame.
         statements.push_back({QByteArrayLiteral("SELECT set_config('statement_timeout', '") + QByteArray::number(timeoutMs)
-                              + QByteArrayLiteral("', true), set_config('cursor_tuple_fraction', '1', true), "
+                              + QByteArrayLiteral("', true), "
                                                   "CASE WHEN pg_has_role(to_regrole(quote_ident(")
                               + kPgReaderRoleName + QByteArrayLiteral(")), 'MEMBER') THEN set_config('role', ")
                               + kPgReaderRoleName + QByteArrayLiteral(", true) END")});
@@ -501,11 +564,7 @@ void RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& b
     }
 
     PgReadOnlyFrame frame(conn);
-    // A cursor: the rows come in batches, so a result past the row limit is stopped before it
-    // fills the memory. Each batch may run only as long as is left of the time limit.
     const int seconds = UserSqlTimeLimit();
-    const QDeadlineTimer deadline(qint64(seconds) * 1000);
-    const auto remainingMs = [&] { return qMax<qint64>(1, deadline.remainingTime()); };
     const auto check = [&](const PgResult& r, ExecStatusType expected) {
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status == expected)
@@ -516,33 +575,28 @@ void RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& b
         throwPgError(db, conn, r.get(), sql);
     };
 
-    constexpr int kBatch = 20000;
-    const QByteArray fetch = "FETCH " + QByteArray::number(kBatch) + " FROM varodan_user_sql";
-    // The frame, the cursor and its first batch in one wait on the server. The user's text is
-    // the cursor's statement alone, its values bound.
-    std::vector<PgStatement> statements = frame.opening(remainingMs());
-    const size_t declared = statements.size();
-    statements.push_back({"DECLARE varodan_user_sql NO SCROLL CURSOR FOR " + text.toUtf8(), int(values.size()),
-                          pointers.data(), lengths.data(), formats.data()});
-    statements.push_back({fetch});
-    std::vector<PgResult> results = runPgPipeline(conn, statements);
+    // The frame and the user's statement in one wait on the server; its rows are read as they
+    // come, so a result past the row limit is stopped (the sink throws) before it fills the
+    // memory. The user's text is the statement alone, its values bound.
+    std::vector<PgStatement> statements = frame.opening(qMax<qint64>(1, qint64(seconds) * 1000));
+    const size_t opening = statements.size();
+    statements.push_back({text.toUtf8(), int(values.size()), pointers.data(), lengths.data(), formats.data()});
+    PgPipeline pipeline(conn, statements);
+    const std::vector<PgResult> results = pipeline.leading();
     frame.opened(results.front());
-    for (size_t i = 0; i < declared; ++i)
+    for (size_t i = 0; i < opening; ++i)
         if (!pgSucceeded(results[i]))
             throwPgError(db, conn, results[i].get(), QString::fromUtf8(statements[i].text));
-    check(results[declared], PGRES_COMMAND_OK);
 
     std::vector<Oid> oids;
     std::vector<QMetaType::Type> metaTypes;
     QVariantList cells;
-    PgResult batch = std::move(results[declared + 1]);
     for (bool first = true;; first = false) {
-        if (!first) {  // the time left and the next batch: one wait
-            const QByteArray next = "SET LOCAL statement_timeout = " + QByteArray::number(remainingMs()) + "; " + fetch;
-            batch.reset(PQexec(conn, next.constData()));
-        }
-        check(batch, PGRES_TUPLES_OK);
-        const PGresult* r = batch.get();
+        const PgResult answer = pipeline.next();
+        const bool row = answer && PQresultStatus(answer.get()) == PGRES_SINGLE_TUPLE;
+        if (!row)
+            check(answer, PGRES_TUPLES_OK);
+        const PGresult* r = answer.get();
         const int columns = PQnfields(r);
         if (first) {
             QStringList names;
@@ -555,15 +609,17 @@ void RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& b
             }
             sink.columns(names, types);
         }
+        // one row while they come; the closing answer holds none (all where the server
+        // answered whole)
         const int rows = PQntuples(r);
-        for (int row = 0; row < rows; ++row) {
+        for (int n = 0; n < rows; ++n) {
             cells.clear();
             cells.reserve(columns);
             for (int c = 0; c < columns; ++c)
-                cells.append(pgValue(r, row, c, oids[size_t(c)], metaTypes[size_t(c)]));
+                cells.append(pgValue(r, n, c, oids[size_t(c)], metaTypes[size_t(c)]));
             sink.row(cells);
         }
-        if (rows < kBatch)
+        if (!row)
             break;
     }
 }
