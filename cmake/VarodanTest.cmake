@@ -92,11 +92,11 @@ endfunction()
 
 # varodan_add_bench(<name> [ALONE] SOURCES ... LIBS ...): a Release benchmark that exits
 # non-zero when its ratio limit is exceeded; registered with label bench. The test command gives
-# CTest one slot per core, at least four: a benchmark takes two (its own core, and one for the
-# database server or the system), so two run at once on up to four cores and one per two cores
-# beyond. ALONE (a tight limit, or a growth with size that a busy machine would blur) takes four
-# and starts before the others: on up to four cores it runs with no other beside it, on eight
-# it has half the machine (beside it one other ALONE or two others).
+# CTest four slots on up to four cores and three per two cores beyond: a benchmark takes two
+# (its own core, and one for the database server or the system), so two run at once on up to
+# four cores and three per four cores beyond. ALONE (a tight limit, or a growth with size that a
+# busy machine would blur) takes four and starts before the others: on up to four cores it runs
+# with no other beside it, on eight beside two other ALONE or up to four others.
 function(varodan_add_bench name)
   cmake_parse_arguments(B "ALONE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
@@ -112,7 +112,7 @@ function(varodan_add_bench name)
   set_tests_properties(${name} PROPERTIES LABELS "bench"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARODAN_RESOURCE_DIR=${VARODAN_RESOURCE_DIR}")
   if(B_ALONE)
-    set_tests_properties(${name} PROPERTIES PROCESSORS 4 COST 1000)
+    set_tests_properties(${name} PROPERTIES PROCESSORS 3 COST 1000)
   else()
     set_tests_properties(${name} PROPERTIES PROCESSORS 2)
   endif()

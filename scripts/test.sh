@@ -140,9 +140,12 @@ await_beside "$bench_build" build/bench-build.log
 phase "bench build"
 background=()
 
-# One slot per core, at least four: a benchmark takes two (it keeps one core busy, a PostgreSQL
-# one the server's too), so two run at once on up to four cores and one per two cores beyond;
-# both sides of a ratio are timed in the same process under the same load. Those marked ALONE
-# take four: alone on up to four cores, half the machine on eight (varodan_add_bench).
-ctest --test-dir build/bench -V --timeout 900 -j $((jobs > 1 ? (jobs > 4 ? jobs : 4) : 1))
+# Four slots on up to four cores, three per two cores beyond: a benchmark takes two, so two run
+# at once on up to four cores and three per four cores beyond. A benchmark keeps one core busy
+# (a PostgreSQL one the server's for part of its time too) and spends most of its time filling
+# its fixture, so one per two cores left the machine two-thirds idle (eight cores: 35 % busy,
+# 284 s; three per four cores: 53 %, 198 s, every ratio within its earlier range). Both sides of
+# a ratio are timed in the same process under the same load. Those marked ALONE take four:
+# alone on up to four cores, beside at most four others on eight (varodan_add_bench).
+ctest --test-dir build/bench -V --timeout 900 -j $((jobs > 4 ? jobs * 3 / 2 : (jobs > 1 ? 4 : 1)))
 phase benchmarks
