@@ -95,8 +95,9 @@ endfunction()
 # CTest four slots on up to four cores and three per two cores beyond: a benchmark takes two
 # (its own core, and one for the database server or the system), so two run at once on up to
 # four cores and three per four cores beyond. ALONE (a tight limit, or a growth with size that a
-# busy machine would blur) takes four and starts before the others: on up to four cores it runs
-# with no other beside it, on eight beside two other ALONE or up to four others.
+# busy machine would blur) takes three and starts before the others: on up to four cores it runs
+# with no other beside it, on eight beside up to four others (measured there: every ratio within
+# the range it has with four slots and eight in all).
 function(varodan_add_bench name)
   cmake_parse_arguments(B "ALONE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})

@@ -144,8 +144,8 @@ background=()
 # at once on up to four cores and three per four cores beyond. A benchmark keeps one core busy
 # (a PostgreSQL one the server's for part of its time too) and spends most of its time filling
 # its fixture, so one per two cores left the machine two-thirds idle (eight cores: 35 % busy,
-# 284 s; three per four cores: 53 %, 198 s, every ratio within its earlier range). Both sides of
-# a ratio are timed in the same process under the same load. Those marked ALONE take four:
-# alone on up to four cores, beside at most four others on eight (varodan_add_bench).
+# 284 s; now 59 %, 182 s, every ratio within its earlier range). Both sides of a ratio are timed
+# in the same process under the same load. Those marked ALONE take three: alone on up to four
+# cores, beside at most four others on eight (varodan_add_bench).
 ctest --test-dir build/bench -V --timeout 900 -j $((jobs > 4 ? jobs * 3 / 2 : (jobs > 1 ? 4 : 1)))
 phase benchmarks
