@@ -278,7 +278,7 @@ private Q_SLOTS:
         QTest::newRow("endless recursion")
             << "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) SELECT COUNT(*) FROM c" << false;
         QTest::newRow("sleep") << "SELECT pg_sleep(10)" << true;
-        QTest::newRow("sleep past the first batch")
+        QTest::newRow("sleep after the first rows")
             << "SELECT pg_sleep(CASE WHEN n > 20000 THEN 10 ELSE 0 END) FROM generate_series(1, 20001) AS s(n)" << true;
     }
     void timeLimitEndsTheStatement()

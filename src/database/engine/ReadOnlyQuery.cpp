@@ -295,7 +295,9 @@ public:
             return PgResult();
         if (!m_readingLast) {
             m_readingLast = true;
-            PQsetSingleRowMode(m_conn);  // refused only where the answer is already an error
+            // refused only where no answer of this statement is coming row by row (a pipeline
+            // aborted by an earlier error); an answer then comes whole, which next() hands on
+            PQsetSingleRowMode(m_conn);
         }
         PGresult* r = PQgetResult(m_conn);
         if (!r || PQresultStatus(r) != PGRES_SINGLE_TUPLE) {
