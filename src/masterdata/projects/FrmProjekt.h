@@ -67,8 +67,8 @@ public:
     bool FormVisible = false;
 
     // Another window's current project: selects it here without announcing it back.
-    Q_INVOKABLE void ProjectLinkChanged(QObject* sender, const QString& prjNr);
-    Q_INVOKABLE void AbgeschlProjChanged(QObject* sender);
+    void ProjectLinkChanged(QObject* sender, const QString& prjNr);
+    void AbgeschlProjChanged(QObject* sender);
     void Reload(const QString& PrjNr) override;
     void ReloadDetails(const QString& prjNr);
     void ReloadSollStd(const QString& prjNr);
