@@ -377,10 +377,11 @@ void TstFrmProjekt::rightsHideControls_data()
     QTest::addColumn<int>("right");
     QTest::addColumn<bool>("orderSum");
     QTest::addColumn<bool>("newDelete");
-    QTest::newRow("1 read only") << 1 << true << false;
-    QTest::newRow("2 full") << 2 << true << true;
-    QTest::newRow("3 without order sums") << 3 << false << true;
-    QTest::newRow("4 read only without order sums") << 4 << false << false;
+    QTest::addColumn<bool>("editable");  // the record's fields on "Allgemein"
+    QTest::newRow("1 read only") << 1 << true << false << false;
+    QTest::newRow("2 full") << 2 << true << true << true;
+    QTest::newRow("3 without order sums") << 3 << false << true << true;
+    QTest::newRow("4 read only without order sums") << 4 << false << false << false;
 }
 
 void TstFrmProjekt::rightsHideControls()
@@ -391,6 +392,16 @@ void TstFrmProjekt::rightsHideControls()
     QTEST(!w->LabelAuftrSum->isHidden(), "orderSum");
     QTEST(!w->BtnNeuesProjekt->isHidden(), "newDelete");
     QTEST(!w->BtnProjektLoeschen->isHidden(), "newDelete");
+    for (const char* name : {"Projekt-Nr.", "Bezeichnung"}) {
+        const auto* edit = w->findChild<QLineEdit*>(QString::fromUtf8(name));
+        QVERIFY2(edit, name);
+        QTEST(!edit->isReadOnly(), "editable");
+    }
+    for (const char* name : {"Abgeschlossen", "gesperrt"}) {
+        const auto* box = w->findChild<QWidget*>(QString::fromUtf8(name));
+        QVERIFY2(box, name);
+        QTEST(box->isEnabled(), "editable");
+    }
 }
 
 void TstFrmProjekt::typingSearchesAndAnnouncesOnce()

@@ -99,6 +99,29 @@ private Q_SLOTS:
         ExecSql(db, QStringLiteral("INSERT INTO ProjFav (KUERZEL, PROJ_NR) VALUES ('MM', 'A')"));
     }
 
+    // Rights 1 and 4 read only, every other writes: the form, the menus and the posts of the
+    // window follow this one rule.
+    void readOnlyRights_data()
+    {
+        QTest::addColumn<int>("recht");
+        QTest::addColumn<bool>("nurLesen");
+        QTest::newRow("no right given") << 0 << false;
+        QTest::newRow("right 1") << 1 << true;
+        QTest::newRow("right 2") << 2 << false;
+        QTest::newRow("right 3") << 3 << false;
+        QTest::newRow("right 4") << 4 << true;
+    }
+    void readOnlyRights()
+    {
+        QFETCH(int, recht);
+        QFETCH(bool, nurLesen);
+        TProjektKern kern;
+        kern.Recht = recht;
+        QCOMPARE(kern.NurLesen(), nurLesen);
+        QCOMPARE(kern.Schreibrecht().refused(), nurLesen);
+        QCOMPARE(kern.Schreibrecht().textNumber, nurLesen ? 2277 : 0);
+    }
+
     // The record of A posted as the page shows it: what is refused writes nothing anywhere.
     void postRecord_data()
     {

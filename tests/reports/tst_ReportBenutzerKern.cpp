@@ -378,6 +378,27 @@ private Q_SLOTS:
         QCOMPARE(kern.Groups()[0].PosText, 3.5);
     }
 
+    // Several columns of the sort field: the level takes the last of them (its formula with it).
+    void groupTakesLastColumnOfItsField()
+    {
+        TReportBenutzerKern kern;
+        TReportSQL& sql = kern.ReportSQL();
+        sql.SetTableByName(*sql.AddEmptyTable(), QStringLiteral("Zeiten"));
+        TDesignQueryInput in;
+        in.columns = {column(QStringLiteral("Zeiten.Proj.-Nr.")), column(QStringLiteral("Zeiten.Anzahl")),
+                      column(QStringLiteral("Zeiten.Anzahl"), QStringLiteral("Zeiten.Anzahl * 3"))};
+        in.allRecords = true;
+        QVERIFY(kern.BuildQuery(in).done());
+        std::array<TDesignGroupInput, 4> levels;
+        levels[0] = {true, QStringLiteral("Zeiten.Anzahl"), QStringLiteral("Anzahl"), QStringLiteral("Summe"), QStringLiteral("1")};
+        kern.BuildGroups(in.columns, levels, true, QStringLiteral("Gesamt"), QStringLiteral("0"));
+        QVERIFY(!kern.Groups()[1].Expression.isEmpty());
+        QVERIFY2(!kern.Groups()[1].SqlFunc.isEmpty(), "the first column of the field was taken");
+        std::swap(in.columns[1], in.columns[2]);
+        kern.BuildGroups(in.columns, levels, true, QStringLiteral("Gesamt"), QStringLiteral("0"));
+        QVERIFY(kern.Groups()[1].SqlFunc.isEmpty());
+    }
+
     // Named filter sets: no name is refused, a name is replaced, deleting asks first, cells a
     // set cannot have are dropped, and the sets survive the design's lines.
     void filterSets()

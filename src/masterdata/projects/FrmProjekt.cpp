@@ -884,7 +884,7 @@ void TProjektFenster::showEvent(QShowEvent* event)
         if (Recht > 2) {
             LabelAuftrSum->hide();
         }
-        if (Recht == 1 || Recht == 4) {
+        if (kern().NurLesen()) {
             BtnNeuesProjekt->hide();
             BtnProjektLoeschen->hide();
         }

@@ -47,7 +47,7 @@ void TProjektFenster::buildRecordControls(QVBoxLayout* layout, QHBoxLayout* tree
     form->addRow(QString(), CbAbgeschlossen);
     form->addRow(QString(), CbGesperrt);
     layout->insertLayout(0, form);
-    const bool readOnly = Recht == 1 || Recht == 4;
+    const bool readOnly = kern().NurLesen();
     EditProjNr->setReadOnly(readOnly);
     EditBesch->setReadOnly(readOnly);
     CbAbgeschlossen->setEnabled(!readOnly);

@@ -113,7 +113,7 @@ void TProjektFenster::buildNodeMenu(QHBoxLayout* treeBar)
     TreeNt->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeNt, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex idx = TreeNt->indexAt(pos);
-        if (!idx.isValid() || Recht == 1 || Recht == 4)
+        if (!idx.isValid() || kern().NurLesen())
             return;
         TreeNt->setCurrentIndex(idx);
         TreeNt->setFocus();
@@ -125,7 +125,7 @@ void TProjektFenster::buildNodeMenu(QHBoxLayout* treeBar)
 
 void TProjektFenster::ProjektLoeschen()
 {
-    if (Recht == 1 || Recht == 4) {
+    if (kern().NurLesen()) {
         ShowInfoMsg(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."));
         return;
     }
@@ -234,7 +234,7 @@ void TProjektFenster::DropProjectAt(const QString& dragPrj, const QPoint& pos)
         idx.isValid() ? m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(idx)) : nullptr;
     if (dragPrj.isEmpty() || !ziel || ziel->PrjNr() == dragPrj)
         return;
-    if (Recht == 1 || Recht == 4) {
+    if (kern().NurLesen()) {
         ShowInfoMsg(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."));
         return;
     }
@@ -256,7 +256,7 @@ bool TProjektFenster::treeViewportEvent(QEvent* event)
     }
     case QEvent::MouseMove: {
         const auto* me = static_cast<QMouseEvent*>(event);
-        if (!(me->buttons() & Qt::LeftButton) || Recht == 1 || Recht == 4
+        if (!(me->buttons() & Qt::LeftButton) || kern().NurLesen()
             || (me->position().toPoint() - m_dragStart).manhattanLength() < QApplication::startDragDistance())
             return false;
         const QModelIndex idx = TreeNt->indexAt(m_dragStart);

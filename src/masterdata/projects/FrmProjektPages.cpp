@@ -154,7 +154,7 @@ void TProjektFenster::buildDetailPages()
     auto* sonderBox = new QGroupBox(QStringLiteral("Sonderfunktion"));
     named(sonderBox, QStringLiteral("Sonderfunktion"));
     auto* sbl = new QVBoxLayout(sonderBox);
-    RgSonder = prjSonderGroup(this, sbl, Recht != 1 && Recht != 4);
+    RgSonder = prjSonderGroup(this, sbl, !kern().NurLesen());
     sl->addWidget(sonderBox);
     sl->addStretch(1);
     PageControl2->addTab(sonderPage, QStringLiteral("Sonderfunktionen"));
@@ -203,7 +203,7 @@ void TProjektFenster::buildRecordPages()
     auto* sonderPage = new QWidget;
     sonderPage->setObjectName(QStringLiteral("TabSheetSonderRecord"));
     auto* sl = new QVBoxLayout(sonderPage);
-    RgSonderRecord = prjSonderGroup(this, sl, Recht != 1 && Recht != 4);
+    RgSonderRecord = prjSonderGroup(this, sl, !kern().NurLesen());
     sl->addStretch(1);
     PageControl1->addTab(sonderPage, QStringLiteral("Sonderfunktionen"));
     connect(RgSonderRecord, &QButtonGroup::idClicked, this, [this](int value) {
@@ -270,7 +270,7 @@ void TProjektFenster::PostParameterIfChanged()
 
 void TProjektFenster::sonderClicked(int value)
 {
-    if (!m_doSonderClick || AktProj.isEmpty() || Recht == 1 || Recht == 4)
+    if (!m_doSonderClick || AktProj.isEmpty() || kern().NurLesen())
         return;
     RunRetryingWhenLocked([this, value] { SavePrjSonder(DatabaseConnection(), AktProj, value); }, {});
     if (TPrjTreeItem* pti = GetPrjTree()->FindPrjByNr(AktProj))

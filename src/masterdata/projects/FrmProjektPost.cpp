@@ -52,7 +52,7 @@ void TProjektFenster::installPostHooks()
                 base();
             if (EreignisseIgnorieren)
                 return;
-            if (Recht == 1 || Recht == 4)
+            if (kern().NurLesen())
                 throw VarodanError(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."), 2277);
             own();
         };
@@ -221,7 +221,7 @@ void TProjektFenster::Delete(bool GanzeZeile)
         TDatenFormular::Delete(GanzeZeile);  // a single cell, or nothing
         return;
     }
-    if (Recht == 1 || Recht == 4) {
+    if (kern().NurLesen()) {
         ShowInfoMsg(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."));
         return;
     }
