@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Widget-layer methods that run SQL themselves. The widget layer is the sources of the feature
-# libraries' widget targets (masterdata, timerecording, reports, mobilesync, setuptool; their
-# *_core targets are not); a method offends when its body names QSqlQuery or a query model, or
+# libraries' widget targets (framework, shell, masterdata, timerecording, reports, mobilesync,
+# setuptool; their *_core targets are not); a method offends when its body names QSqlQuery or a query model, or
 # calls a query helper of the database layer (ExecQuery, ExecSql, PrepareQuery,
 # ExecReadOnlyQuery, ExecInsertReturningId) or prepare(). Queries belong in the GUI-free cores.
 # Today's offenders are listed in check-widget-sql.allow (sorted). The check fails on an
@@ -21,7 +21,7 @@ allow="$here/check-widget-sql.allow"
 offenders=$(python3 -S - "$root" <<'PY'
 import os, re, sys
 root = sys.argv[1]
-LIBS = ["masterdata", "timerecording", "reports", "mobilesync", "setuptool"]
+LIBS = ["framework", "shell", "masterdata", "timerecording", "reports", "mobilesync", "setuptool"]
 
 def widget_sources(lib):
     """The .cpp files of the widget target lib in src/<lib>/CMakeLists.txt."""

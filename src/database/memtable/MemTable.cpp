@@ -298,6 +298,12 @@ private:
     bool m_begun = false;
 };
 
+void TMemTable::LoadFromSql(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds, const TdmTable* catalogue)
+{
+    QSqlQuery query = ExecQuery(db, sql, binds);
+    LoadFromQuery(query, catalogue);
+}
+
 void TMemTable::LoadFromReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds,
                                       const TdmTable* catalogue)
 {

@@ -94,6 +94,10 @@ public:
     // The same from the rows of ExecReadOnlyQuery: the same fields and values as LoadFromQuery
     // gives for that statement.
     void LoadFromResult(const ReadOnlyResult& result, const TdmTable* catalogue = nullptr);
+    // Runs the program's own statement with its bound values and loads its rows; an error is
+    // thrown as the database layer's error.
+    void LoadFromSql(const QSqlDatabase& db, const QString& sql, const QList<QPair<QString, QVariant>>& binds,
+                     const TdmTable* catalogue = nullptr);
     // Runs SQL that holds user text through ExecReadOnlyQuery and loads its rows as they are
     // read. An error is thrown; one after the first row leaves the record set empty.
     void LoadFromReadOnlyQuery(const QSqlDatabase& db, const QString& sql,

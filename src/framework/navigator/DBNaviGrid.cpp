@@ -269,23 +269,13 @@ int TDBNaviGrid::FieldByName(const QString& fName) const { return m_mem->FieldIn
 
 void TDBNaviGrid::OpenSourceDataset()
 {
-    const QSqlDatabase db = DatabaseConnection();
-    const SqlDialect& dialect = SqlDialect::of(db);
-    const QString text = m_sql.join(QLatin1Char('\n'));
     struct LabelOnExit {
         TDBNaviGrid* grid;
         ~LabelOnExit() { grid->updateRecordLabel(); }
     } label{this};
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(text))
-        ThrowSqlError(db, q.lastError(), text);
-    for (const auto& [name, value] : m_binds)
-        dialect.bindValue(q, name, value);
-    if (!q.exec())
-        ThrowSqlError(db, q.lastError(), text);
     // Loading calls no record-set hooks.
-    m_mem->LoadFromQuery(q, m_tableName.isEmpty() ? nullptr : dmTab().FindTableByName(m_tableName));
+    m_mem->LoadFromSql(DatabaseConnection(), m_sql.join(QLatin1Char('\n')), m_binds,
+                       m_tableName.isEmpty() ? nullptr : dmTab().FindTableByName(m_tableName));
     for (int f = 0; f < m_mem->FieldCount(); ++f)
         DBGrid->setColumnHidden(f, !m_mem->Field(f).Visible);
     if (m_mem->RecordCount() > 0) {

@@ -212,13 +212,7 @@ void TCustomDBPopUpForm::OpenData()
     try {
         const QSqlDatabase db = DatabaseConnection();
         m_lastQuery = BuildDBPopupQuery(SqlDialect::of(db), p);
-        if (readOnly) {
-            result = ExecReadOnlyQuery(db, m_lastQuery.Sql(), m_lastQuery.Binds);
-        } else {
-            QSqlQuery query = ExecQuery(db, m_lastQuery.Sql(), m_lastQuery.Binds);
-            m_table->LoadFromQuery(query);
-            loaded = true;
-        }
+        loaded = RunDBPopupQuery(db, m_lastQuery, readOnly, *m_table, result);
     } catch (const DatabaseError& e) {
         if (e.kind() != DbErrorKind::MissingTable)
             dbError = std::current_exception();

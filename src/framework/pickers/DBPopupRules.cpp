@@ -1,5 +1,6 @@
 #include "DBPopupRules.h"
 
+#include "MemTable.h"
 #include "SqlDialect.h"
 #include "TextFunctions.h"
 
@@ -157,4 +158,15 @@ bool ParseDBPopupCol(const QString& value, TDBPopupColSetting& out)
 QString FormatDBPopupCol(const TDBPopupColSetting& col)
 {
     return QStringLiteral("%1 %2 %3").arg(col.Width).arg(col.Field, col.Visible ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool RunDBPopupQuery(const QSqlDatabase& db, const TDBPopupQuery& query, bool readOnly, TMemTable& table,
+                     ReadOnlyResult& result)
+{
+    if (readOnly) {
+        result = ExecReadOnlyQuery(db, query.Sql(), query.Binds);
+        return false;
+    }
+    table.LoadFromSql(db, query.Sql(), query.Binds);
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SqlExec.h"
+
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -62,6 +64,9 @@ struct TDBPopupQueryParams {
     QDate Today;
 };
 
+class QSqlDatabase;
+class TMemTable;
+
 struct TDBPopupQuery {
     QStringList Lines;
     TDBPopupBinds Binds;
@@ -72,6 +77,11 @@ struct TDBPopupQuery {
 // the search as a case-insensitive prefix of the sort column ("%" and "_" taken literally),
 // and the order. The sort field must be one of the picker's columns (DBPopupSortField).
 TDBPopupQuery BuildDBPopupQuery(const SqlDialect& dialect, const TDBPopupQueryParams& params);
+
+// Runs the picker's statement: its own text with bound values as it is, loaded into table
+// (true); a caller's filter, SQL from outside, read-only into result (false). Errors are thrown.
+bool RunDBPopupQuery(const QSqlDatabase& db, const TDBPopupQuery& query, bool readOnly, TMemTable& table,
+                     ReadOnlyResult& result);
 
 // The sort field as the picker uses it: the column of that name (its spelling), or empty when
 // the picker has no such column.

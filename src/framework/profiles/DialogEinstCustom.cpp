@@ -4,6 +4,7 @@
 #include "ConnectionGlobals.h"
 #include "DialogEinstSave.h"
 #include "EinstFrame.h"
+#include "EinstStandard.h"
 #include "EinstText.h"
 #include "EinstWork.h"
 #include "ExceptionText.h"
@@ -201,23 +202,7 @@ void TDialogEinstCustom::showEvent(QShowEvent* event)
 
 int TDialogEinstCustom::standardProfileId() const
 {
-    const QSqlDatabase db = DatabaseConnection();
-    if (!SqlDialect::of(db).tableExists(db, QStringLiteral("Favoriten")))
-        return -1;
-    // The user-less row of the dialog first, then the user's own.
-    for (const QString& user : {QString(), CurrentUserName()}) {
-        const QString cond = user.isEmpty() ? QStringLiteral("(KUERZEL IS NULL OR KUERZEL = '')") : QStringLiteral("KUERZEL = :k");
-        SqlBinds binds{{QStringLiteral(":b"), m_dlgName}};
-        if (!user.isEmpty())
-            binds.append({QStringLiteral(":k"), user});
-        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT EinstID FROM Favoriten WHERE %1 AND BEREICH = :b ORDER BY ID").arg(cond),
-                                binds);
-        if (q.next())
-            return q.value(0).isNull() ? -1 : q.value(0).toInt();
-        if (CurrentUserName().isEmpty())
-            break;
-    }
-    return -1;
+    return StandardEinstId(DatabaseConnection(), m_dlgName, CurrentUserName());
 }
 
 void TDialogEinstCustom::Init()

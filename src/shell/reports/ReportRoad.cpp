@@ -1,5 +1,7 @@
 #include "ReportRoad.h"
 
+#include "UserReportStore.h"
+
 #include "FormList.h"
 #include "Sprache.h"
 #include "WindowDispatcher.h"
@@ -49,18 +51,6 @@ TReportAccess ReportAccessOf(int right, QString& settingsList)
         return TReportAccess::ListedSettings;
     settingsList.clear();
     return TReportAccess::None;
-}
-
-QList<int> EinstIdList(const QString& list)
-{
-    QList<int> ids;
-    for (const QString& part : list.split(u';', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int id = part.trimmed().toInt(&ok);
-        if (ok)
-            ids << id;
-    }
-    return ids;
 }
 
 TReportRoad::TReportRoad(TReportRoadHost& host, TWindowRights& rights, bool& reportDlgAnzeigen, QString& reportDlgEinst)

@@ -35,8 +35,6 @@ public:
 enum class TReportAccess { All, ListedSettings, None };
 TReportAccess ReportAccessOf(int right, QString& settingsList);
 
-// The stored-setting ids of a ";"-list; items that are no number are left out.
-QList<int> EinstIdList(const QString& list);
 
 // The report road of the main window. The two flags belong to the main window's message
 // state and are shared with it.
