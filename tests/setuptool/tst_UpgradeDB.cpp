@@ -228,7 +228,7 @@ void TestUpgradeDB::markerWithoutTables()
         // the view reads Gesamt: it goes with it, as a drop on the server takes it along
         ExecSql(db, QStringLiteral("DROP VIEW IF EXISTS AufwZeiten"));
         for (const QString& table : std::as_const(dropped))
-            ExecSql(db, QStringLiteral("DROP TABLE ") + table);
+            ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS ") + table);
         if (!version.isEmpty())
             ExecQuery(db, QStringLiteral("UPDATE IniData SET Version = :v"), {{QStringLiteral(":v"), version}});
     }
