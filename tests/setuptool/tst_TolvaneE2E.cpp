@@ -1,6 +1,7 @@
 // End to end: the real Tolvane binary without display on the engine of the test run, as an
 // installer starts it: create, check and drop a database; a new signing key; pack, then
-// extract and start the fake updater; exit codes and log lines.
+// extract and start the fake updater; a run killed while its updater runs; exit codes and log
+// lines.
 #include "CheckDB.h"
 #include "ConnectionFactory.h"
 #include "DbCatalog.h"
@@ -67,7 +68,6 @@ void TstTolvaneE2E::init()
     QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("tmp"))));
     QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("out"))));
     QFile::remove(SettingsDir() + QStringLiteral("Tolvane.log"));
-    QFile::remove(SettingsDir() + QStringLiteral("InstalledUpdate.ini"));
 }
 
 void TstTolvaneE2E::cleanup()
