@@ -431,6 +431,32 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, mobile.UpgradeTablesToVarodan());
     }
 
+    // The tables present decide, not the marker of an earlier upgrade: one, two or all tables of
+    // the full set lost since are named by the check and made again by the upgrade.
+    void missingTablesOfSet()
+    {
+        fresh(EditionQuendor);
+        {
+            TGenerateDB generator(m_db->name());
+            generator.CreateTables(false);
+            QVERIFY(generator.UpgradeTablesToVarodan());
+        }
+        const QSqlDatabase db = m_db->db();
+        QCOMPARE(MissingTablesOfSet(db, SetFull), QStringList());
+        const QStringList full = Names(TablesOfSet(SetFull));
+        const QList<QStringList> cases = {
+            {full.first()}, {QStringLiteral("Gesamt")}, {full.last()}, {full.at(3), full.at(40)}, full};
+        for (const QStringList& dropped : cases) {
+            for (const QString& table : dropped)
+                ExecSql(db, QStringLiteral("DROP TABLE ") + table);
+            QCOMPARE(MissingTablesOfSet(db, SetFull), dropped);
+            TGenerateDB generator(m_db->name());
+            QVERIFY2(generator.UpgradeTablesToVarodan(), qPrintable(dropped.join(QLatin1Char(' '))));
+            QCOMPARE(MissingTablesOfSet(db, SetFull), QStringList());
+            QVERIFY(!generator.UpgradeTablesToVarodan());
+        }
+    }
+
     // On the server the new database is made there and entered in the catalogue, all of it
     // through Execute as the program's command does.
     void createServerDatabase()

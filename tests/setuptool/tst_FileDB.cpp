@@ -131,7 +131,7 @@ int TstFileDB::runExtraction(const QString& publicKey, QStringList* started, TLo
     TSetupRun run(options, settings, log);
     run.SetStarter([started](const QString& program, const QStringList&, const QString&) {
         *started << QFileInfo(program).fileName();
-        return true;
+        return TProgramEnd::exited(0);
     });
     return run.Run();
 }

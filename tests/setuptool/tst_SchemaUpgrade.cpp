@@ -1,5 +1,6 @@
 #include "CheckDB.h"
 #include "ConnectionFactory.h"
+#include "DBUtil.h"
 #include "EDBUtils.h"
 #include "OldSchemaFixture.h"
 #include "ProgramInfo.h"
@@ -216,6 +217,9 @@ void TestSchemaUpgrade::versionDecidesWhetherToRun()
     QFETCH(bool, runs);
     makeOld(kFull);
     TCheckDB(m_tdb->name()).SetDBVersion(stored);
+    // a database at the version holds every table of the full set: the check names any it lacks
+    if (stored == QLatin1String("2024.01") && !checkDB)
+        TGenerateDB(m_tdb->name()).UpgradeTablesToVarodan();
     const QString before = RowChecksums(db());
     TUpgradeOptions options;
     options.checkDB = checkDB;

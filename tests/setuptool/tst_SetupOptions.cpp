@@ -1,13 +1,21 @@
-// The set-up tool's command line, edition detection, setup script and run-list lines.
+// The set-up tool's command line, edition detection, setup script and run-list lines; the
+// update gate's program check and its record under overlapping runs.
 #include "IssScript.h"
+#include "PackageSignature.h"
 #include "ProgramInfo.h"
 #include "RunList.h"
 #include "SetupOptions.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "UpdateGate.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +68,9 @@ private Q_SLOTS:
     void runLine();
     void noAdminSwitch_data();
     void noAdminSwitch();
+    void packageProgram_data();
+    void packageProgram();
+    void recordWaitsForLock();
 };
 
 void TstSetupOptions::commandLine_data()
@@ -334,6 +345,61 @@ void TstSetupOptions::noAdminSwitch()
     ApplyNoAdminSwitch(e, QStringLiteral("/home/a/Tol vane/"), writable);
     QCOMPARE(e.fileName, started);
     QCOMPARE(e.arguments, args);
+}
+
+// The package names the program it is for: any other name is refused, whichever way it sorts.
+void TstSetupOptions::packageProgram_data()
+{
+    QTest::addColumn<QString>("packageProgram");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("the program") << QStringLiteral("Pellix") << true;
+    QTest::newRow("the program in other letters") << QStringLiteral("PELLIX") << true;
+    QTest::newRow("another, sorting first") << QStringLiteral("Brisotel") << false;
+    QTest::newRow("another, sorting last") << QStringLiteral("Varodan") << false;
+    QTest::newRow("the name's beginning") << QStringLiteral("Pelli") << false;
+    QTest::newRow("the name and more") << QStringLiteral("Pellix2") << false;
+}
+
+void TstSetupOptions::packageProgram()
+{
+    QFETCH(QString, packageProgram);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    const TInstalledUpdate record(dir.filePath(QStringLiteral("InstalledUpdate.ini")));
+    bool refused = false;
+    try {
+        record.Check(packageProgram, QStringLiteral("7.1"), QStringLiteral("Pellix"));
+    } catch (const PackageRefused& e) {
+        refused = true;
+        QVERIFY2(e.message().contains(QStringLiteral("für das Programm ") + packageProgram), qPrintable(e.message()));
+    }
+    QCOMPARE(refused, !taken);
+}
+
+// Two runs that overlap: while one holds the record's lock (between its reading and its
+// replacing), the other's Record waits, then reads what the first wrote and keeps the higher.
+void TstSetupOptions::recordWaitsForLock()
+{
+    QTemporaryDir dir;
+    const TInstalledUpdate record(dir.filePath(QStringLiteral("InstalledUpdate.ini")));
+    record.Record(QStringLiteral("Pellix"), QVersionNumber(7));
+    const int fd = ::open(QFile::encodeName(record.LockFileName()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX), 0);
+
+    std::unique_ptr<QThread> lower(QThread::create([&record] { record.Record(QStringLiteral("Pellix"), QVersionNumber(7, 5)); }));
+    lower->start();
+    // it must not write while the other run holds the lock; one that does is done at once
+    QVERIFY(!lower->wait(QDeadlineTimer(400)));
+    {
+        QFile higher(record.FileName());
+        QVERIFY(higher.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        higher.write("[InstalledUpdate]\nPellix=8\n");
+    }
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+    QVERIFY(lower->wait(QDeadlineTimer(60000)));
+    QCOMPARE(record.Highest(QStringLiteral("Pellix")), QVersionNumber(8));
 }
 
 VARODAN_TEST_MAIN(TstSetupOptions)

@@ -1,5 +1,6 @@
 // The run of the set-up tool: the run list started after extraction, with a fake program that
-// writes its arguments, and a step that fails.
+// writes its arguments, and a step that fails; a run list that fails, the record of the
+// installed version, and the folders of runs that overlap, were killed or left a helper.
 #include "AllParams.h"
 #include "DBUtil.h"
 #include "DbCatalog.h"
@@ -16,6 +17,11 @@
 #include "UpdateGate.h"
 
 #include <QScopeGuard>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QSqlQuery>
 
 using namespace setuptest;
@@ -38,8 +44,22 @@ private Q_SLOTS:
     void failuresEndWithOne_data();
     void failuresEndWithOne();
     void checkMakesReaderRole();
+    void runListFails_data();
+    void runListFails();
+    void unreadableRecord_data();
+    void unreadableRecord();
+    void overlappingRuns();
+    void helperKeepsFolder();
+    void abandonedFolders_data();
+    void abandonedFolders();
 
 private:
+    // Packs the files of src with a [Run] section of runLines, for this program.
+    void packFor(const QByteArray& runLines, const QString& version);
+    TSetupSettings settings() const;
+    QString out() const { return m_work->filePath(QStringLiteral("out")); }
+    QString tmp() const { return m_work->filePath(QStringLiteral("tmp")); }
+
     TestDatabase m_db;
     std::unique_ptr<QTemporaryDir> m_work;
     TSigningKeys m_keys;
@@ -79,6 +99,8 @@ void TstSetupRun::runList_data()
     QTest::addColumn<bool>("window");  // false: /QUIET, nothing is asked
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<QList<QStringList>>("runs");
+    // a declined entry leaves the update not installed: exit 3, nothing recorded
+    QTest::addColumn<int>("exitCode");
     const QString db = QStringLiteral("Meine \"DB\"");
     const QString times = QStringLiteral("/TIMES=2026-01-01 2026-01-31");
     const QStringList first{QStringLiteral("fake"), QStringLiteral("/DB=") + db, QStringLiteral("x y"), times};
@@ -86,12 +108,13 @@ void TstSetupRun::runList_data()
                               QStringLiteral("/S")};
     QTest::newRow("No skips one entry, the next runs")
         << true << QList<bool>{false, true}
-        << QList<QStringList>{first, {QStringLiteral("fake"), QStringLiteral("dritte")}, updater};
+        << QList<QStringList>{first, {QStringLiteral("fake"), QStringLiteral("dritte")}, updater} << 3;
     QTest::newRow("Yes to both")
         << true << QList<bool>{true, true}
         << QList<QStringList>{first, {QStringLiteral("fake"), QStringLiteral("dritte")},
-                              {QStringLiteral("fake"), QStringLiteral("zweite")}, updater};
-    QTest::newRow("/QUIET starts no post-install entry") << false << QList<bool>{} << QList<QStringList>{first, updater};
+                              {QStringLiteral("fake"), QStringLiteral("zweite")}, updater} << 0;
+    QTest::newRow("/QUIET starts no post-install entry")
+        << false << QList<bool>{} << QList<QStringList>{first, updater} << 3;
 }
 
 void TstSetupRun::runList()
@@ -99,10 +122,10 @@ void TstSetupRun::runList()
     QFETCH(bool, window);
     QFETCH(QList<bool>, answers);
     QFETCH(QList<QStringList>, runs);
+    QFETCH(int, exitCode);
     const QString src = m_work->filePath(QStringLiteral("src"));
     writeFile(src + QStringLiteral("/fake"), fakeProgram());
     writeFile(src + QStringLiteral("/VarodanAutoUpdateNoAdmin"), fakeProgram());
-    writeFile(src + QStringLiteral("/neben"), fakeProgram());
     const QString tool = m_work->filePath(QStringLiteral("tool"));
     writeFile(tool + QStringLiteral("/VarodanAutoUpdate.iss"),
               "[Files]\n"
@@ -112,7 +135,6 @@ void TstSetupRun::runList()
               "Filename: \"{app}\\fake\"; Parameters: /DB={app} \"x y\" {times}; Description: \"Erste\"\n"
               "Filename: \"{app}\\fake\"; Parameters: zweite; Description: \"Zweite?\"; Flags: postinstall\n"
               "Filename: \"{app}\\fake\"; Parameters: dritte; Description: \"Dritte?\"; Flags: postinstall\n"
-              "Filename: \"{app}\\neben\"; Parameters: nie\n"
               "Filename: \"{app}\\VarodanAutoUpdate\"; Parameters: /S\n"
               "#endif\n");
     TFileDB packer(m_db.name());
@@ -138,13 +160,13 @@ void TstSetupRun::runList()
     QList<QFile::Permissions> folderModes;
     run.SetStarter([&](const QString& program, const QStringList& arguments, const QString& workDir) {
         folderModes << QFileInfo(workDir).permissions();
-        return StartAndWait(program, arguments, workDir);
+        return StartAndWait(program, arguments, workDir, 600);
     });
     AnsweringView view;
     view.answers.assign(answers.begin(), answers.end());
     if (window)
         run.SetView(&view);
-    QCOMPARE(run.Run(), 0);
+    QCOMPARE(run.Run(), exitCode);
     // private while the programs ran, removed once the run list ended
     QVERIFY(!folderModes.isEmpty());
     for (QFile::Permissions mode : std::as_const(folderModes))
@@ -152,7 +174,8 @@ void TstSetupRun::runList()
     QVERIFY(!run.ExtractDir().isEmpty());
     QVERIFY(!QFileInfo::exists(run.ExtractDir()));
     QVERIFY(QDir(m_work->filePath(QStringLiteral("tmp"))).isEmpty());
-    QCOMPARE(TInstalledUpdate(settings.installedFile).Highest(ProductName()), QVersionNumber(7, 1));
+    QCOMPARE(TInstalledUpdate(settings.installedFile).Highest(ProductName()),
+             exitCode == 0 ? QVersionNumber(7, 1) : QVersionNumber());
 
     for (QStringList& r : runs)
         if (r.first() == QLatin1String("VarodanAutoUpdateNoAdmin"))
@@ -162,9 +185,10 @@ void TstSetupRun::runList()
     const QStringList asked = window ? QStringList{QStringLiteral("Zweite?"), QStringLiteral("Dritte?")} : QStringList();
     QCOMPARE(view.questions, asked);
     const QString text = logText(log);
-    QVERIFY2(text.contains(QStringLiteral("Nicht in diesem Lauf extrahiert, nicht gestartet: neben")), qPrintable(text));
     if (!window)
         QVERIFY2(text.contains(QStringLiteral("Ohne Fenster mit Nein beantwortet")), qPrintable(text));
+    if (exitCode != 0)
+        QVERIFY2(text.contains(QStringLiteral("Nicht gestartet (abgelehnt): fake")), qPrintable(text));
 }
 
 // Packing fails for want of the setup script: the check after it does not run.
@@ -283,6 +307,8 @@ void TstSetupRun::refusedPackage_data()
                                                             << QStringLiteral("installiert war schon 7.2");
     QTest::newRow("another program") << QStringLiteral("Quendor") << QStringLiteral("9.0") << QStringLiteral("7.2")
                                      << QStringLiteral("für das Programm Quendor");
+    QTest::newRow("another program sorting first") << QStringLiteral("Brisotel") << QStringLiteral("9.0")
+                                                   << QStringLiteral("7.2") << QStringLiteral("für das Programm Brisotel");
     QTest::newRow("no program name") << QString() << QStringLiteral("9.0") << QString()
                                      << QStringLiteral("nennt kein Programm");
 }
@@ -312,7 +338,10 @@ void TstSetupRun::refusedPackage()
     log.SetEnabled(true);
     TSetupRun run(ParseSetupCommandLine({QStringLiteral("/DB=") + m_db.name()}), settings, log);
     int started = 0;
-    run.SetStarter([&](const QString&, const QStringList&, const QString&) { return ++started > 0; });
+    run.SetStarter([&](const QString&, const QStringList&, const QString&) {
+        ++started;
+        return TProgramEnd::exited(0);
+    });
     QCOMPARE(run.Run(), 2);
     QVERIFY2(logText(log).contains(why), qPrintable(logText(log)));
     QCOMPARE(started, 0);
@@ -397,6 +426,258 @@ void TstSetupRun::checkMakesReaderRole()
     QVERIFY2(member.next(), qPrintable(logText(log)));
     QVERIFY(member.value(0).toBool());
     QVERIFY(member.value(1).toBool());
+}
+
+void TstSetupRun::packFor(const QByteArray& runLines, const QString& version)
+{
+    const QString script = m_work->filePath(QStringLiteral("VarodanAutoUpdate.iss"));
+    writeFile(script, "[Files]\nSource: \"{src}/*\"; DestDir: \"{app}\"\n[Run]\n#ifdef AUTOUPDATE\n" + runLines + "#endif\n");
+    TFileDB packer(m_db.name());
+    packer.SetPackageProgram(ProductName());
+    packer.ScriptEinpacken(script, m_work->filePath(QStringLiteral("src")), version, m_keys.secretKey);
+}
+
+TSetupSettings TstSetupRun::settings() const
+{
+    TSetupSettings settings;
+    settings.publicKey = PublicKeyText(m_keys.publicKey);
+    settings.installedFile = m_work->filePath(QStringLiteral("InstalledUpdate.ini"));
+    return settings;
+}
+
+// A program of the run list that does not end with 0, or does not run: exit 3, the program
+// named, nothing recorded, the files removed; once the cause is gone the same package installs.
+void TstSetupRun::runListFails_data()
+{
+    QTest::addColumn<QByteArray>("failure");  // what the updater does while the flag file "fail" is there
+    QTest::addColumn<QByteArray>("runLine");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<bool>("retried");  // the same package is run again once the cause is gone
+    const QByteArray updater = "Filename: \"{app}/upd\"; Parameters: los\n";
+    QTest::newRow("exit 3") << QByteArray("exit 3") << updater << 600 << QStringLiteral("upd endete mit Exitcode 3") << true;
+    QTest::newRow("crash") << QByteArray("kill -SEGV $$") << updater << 600 << QStringLiteral("upd ist abgestürzt") << true;
+    QTest::newRow("killed") << QByteArray("kill -KILL $$") << updater << 600 << QStringLiteral("upd ist abgestürzt") << true;
+    QTest::newRow("past the time limit") << QByteArray("exec sleep 120") << updater << 1
+                                         << QStringLiteral("upd lief länger als 1 Sekunden") << true;
+    QTest::newRow("declined") << QByteArray(":") << QByteArray("Filename: \"{app}/upd\"; Parameters: los; Description: \"Jetzt?\"; Flags: postinstall\n")
+                              << 600 << QStringLiteral("Nicht gestartet (abgelehnt): upd") << true;
+    QTest::newRow("not in the package") << QByteArray(":") << QByteArray("Filename: \"{app}/fehlt\"\n") << 600
+                                        << QStringLiteral("Das Programm fehlt ist nicht in diesem Paket") << false;
+    QTest::newRow("cannot be started") << QByteArray(":") << QByteArray("Filename: \"{app}/kaputt\"\n") << 600
+                                       << QStringLiteral("kaputt konnte nicht gestartet werden") << false;
+}
+
+void TstSetupRun::runListFails()
+{
+    QFETCH(QByteArray, failure);
+    QFETCH(QByteArray, runLine);
+    QFETCH(int, timeout);
+    QFETCH(QString, why);
+    QFETCH(bool, retried);
+    const QString src = m_work->filePath(QStringLiteral("src"));
+    QByteArray updater = fakeProgram();
+    updater.insert(updater.indexOf('\n') + 1, "if [ -e \"$TOLVANE_FAKE_OUT/fail\" ]; then " + failure + "; fi\n");
+    writeFile(src + QStringLiteral("/upd"), updater);
+    writeFile(src + QStringLiteral("/kaputt"), "#!/nicht/da/sh\n");
+    writeFile(out() + QStringLiteral("/fail"), "");
+    packFor(runLine, QStringLiteral("7.1"));
+
+    TSetupSettings s = settings();
+    for (int attempt = 0; attempt < (retried ? 2 : 1); ++attempt) {
+        s.runTimeoutSeconds = attempt == 0 ? timeout : 600;
+        TLogfile log(m_work->filePath(QStringLiteral("Tolvane%1.log").arg(attempt)));
+        log.SetEnabled(true);
+        TSetupRun run(ParseSetupCommandLine({QStringLiteral("/DB=") + m_db.name()}), s, log);
+        AnsweringView view;
+        view.answers = {attempt > 0};
+        run.SetView(&view);
+        const int code = run.Run();
+        const QString text = QString::number(code) + QLatin1Char('\n') + logText(log);
+        QVERIFY2(QDir(tmp()).isEmpty(), qPrintable(text));
+        if (attempt == 0) {
+            QVERIFY2(text.startsWith(QStringLiteral("3\n")), qPrintable(text));
+            QVERIFY2(text.contains(why), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("das Update 7.1 gilt als nicht installiert")), qPrintable(text));
+            QCOMPARE(TInstalledUpdate(s.installedFile).Highest(ProductName()), QVersionNumber());
+            QCOMPARE(view.errors.size(), 1);
+            QFile::remove(out() + QStringLiteral("/fail"));
+        } else {
+            QVERIFY2(text.startsWith(QStringLiteral("0\n")), qPrintable(text));
+            QCOMPARE(TInstalledUpdate(s.installedFile).Highest(ProductName()), QVersionNumber(7, 1));
+            QCOMPARE(fakeRuns(out(), 1), (QList<QStringList>{{QStringLiteral("upd"), QStringLiteral("los")}}));
+        }
+    }
+}
+
+// A record that cannot be read proves nothing: every package is refused until an administrator
+// mends or deletes it.
+void TstSetupRun::unreadableRecord_data()
+{
+    QTest::addColumn<QByteArray>("content");  // "<folder>": a folder in its place
+    QTest::newRow("garbage") << QByteArray("garbage");
+    QTest::newRow("a trailing blank") << QByteArray("[InstalledUpdate]\nPellix=7.2 \n");
+    QTest::newRow("an empty file") << QByteArray();
+    QTest::newRow("the section alone") << QByteArray("[InstalledUpdate]\n");
+    QTest::newRow("no section") << QByteArray("Pellix=7.2\n");
+    QTest::newRow("the program twice") << QByteArray("[InstalledUpdate]\nPellix=7.2\npellix=1\n");
+    QTest::newRow("a folder in its place") << QByteArray("<folder>");
+}
+
+void TstSetupRun::unreadableRecord()
+{
+    QFETCH(QByteArray, content);
+    writeFile(m_work->filePath(QStringLiteral("src/upd")), fakeProgram());
+    packFor("Filename: \"{app}/upd\"\n", QStringLiteral("9.0"));
+    const TSetupSettings s = settings();
+    if (content == "<folder>")
+        QVERIFY(QDir().mkpath(s.installedFile));
+    else
+        writeFile(s.installedFile, content);
+    TLogfile log(m_work->filePath(QStringLiteral("Tolvane.log")));
+    log.SetEnabled(true);
+    TSetupRun run(ParseSetupCommandLine({QStringLiteral("/DB=") + m_db.name()}), s, log);
+    int started = 0;
+    run.SetStarter([&](const QString&, const QStringList&, const QString&) {
+        ++started;
+        return TProgramEnd::exited(0);
+    });
+    QCOMPARE(run.Run(), 2);
+    QVERIFY2(logText(log).contains(QStringLiteral("ist unlesbar")), qPrintable(logText(log)));
+    QCOMPARE(started, 0);
+    QVERIFY(QDir(tmp()).isEmpty());
+    if (content != "<folder>") {
+        QFile f(s.installedFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    }
+}
+
+// Two runs overlap: the older package's run list ends after a newer one was installed. The
+// record keeps the newer version, and neither run removes the other's folder.
+void TstSetupRun::overlappingRuns()
+{
+    writeFile(m_work->filePath(QStringLiteral("src/upd")), fakeProgram());
+    packFor("Filename: \"{app}/upd\"\n", QStringLiteral("7.1"));
+    const TSetupSettings s = settings();
+    TLogfile log(m_work->filePath(QStringLiteral("Tolvane.log")));
+    log.SetEnabled(true);
+    TSetupRun older(ParseSetupCommandLine({QStringLiteral("/DB=") + m_db.name()}), s, log);
+    int newerCode = -1;
+    bool olderFolderKept = false;
+    older.SetStarter([&](const QString&, const QStringList&, const QString& workDir) {
+        // while the older updater runs, a newer package is installed and ends first
+        packFor("Filename: \"{app}/upd\"\n", QStringLiteral("8"));
+        TLogfile newerLog(m_work->filePath(QStringLiteral("Tolvane2.log")));
+        TSetupRun newer(ParseSetupCommandLine({QStringLiteral("/DB=") + m_db.name()}), s, newerLog);
+        newer.SetStarter([](const QString&, const QStringList&, const QString&) { return TProgramEnd::exited(0); });
+        newerCode = newer.Run();
+        olderFolderKept = QFileInfo::exists(workDir + QStringLiteral("/upd"));
+        return TProgramEnd::exited(0);
+    });
+    QCOMPARE(older.Run(), 0);
+    QCOMPARE(newerCode, 0);
+    QVERIFY(olderFolderKept);
+    QCOMPARE(TInstalledUpdate(s.installedFile).Highest(ProductName()), QVersionNumber(8));
+    QVERIFY2(logText(log).contains(QStringLiteral("der Vermerk bleibt 8")), qPrintable(logText(log)));
+    QVERIFY(QDir(tmp()).isEmpty());
+}
+
+namespace {
+
+// Whether some process still holds the lock of a run's folder (bounded wait until none does).
+bool heldLonger(const QString& folder)
+{
+    for (int i = 0; i < 600; ++i) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        if (free)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+}  // namespace
+
+// The updater starts a helper and ends: the helper still finds its files; the folder goes at
+// the next start, once the helper has ended.
+void TstSetupRun::helperKeepsFolder()
+{
+    writeFile(m_work->filePath(QStringLiteral("src/daten.txt")), "Daten\n");
+    writeFile(m_work->filePath(QStringLiteral("src/upd")),
+              "#!/bin/sh\n"
+              "( i=0; while [ ! -e \"$TOLVANE_FAKE_OUT/go\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+              "  cat daten.txt > \"$TOLVANE_FAKE_OUT/kopie.tmp\"; mv \"$TOLVANE_FAKE_OUT/kopie.tmp\" \"$TOLVANE_FAKE_OUT/kopie\" ) &\n"
+              "exit 0\n");
+    packFor("Filename: \"{app}/upd\"\n", QStringLiteral("7.1"));
+    TLogfile log(m_work->filePath(QStringLiteral("Tolvane.log")));
+    log.SetEnabled(true);
+    QString folder;
+    {
+        TSetupRun run(ParseSetupCommandLine({QStringLiteral("/DB=") + m_db.name()}), settings(), log);
+        QCOMPARE(run.Run(), 0);
+        folder = run.ExtractDir();
+    }
+    QVERIFY2(QFileInfo::exists(folder + QStringLiteral("/daten.txt")), qPrintable(logText(log)));
+    QVERIFY2(logText(log).contains(QStringLiteral("noch von einem gestarteten Programm benutzt")), qPrintable(logText(log)));
+    writeFile(out() + QStringLiteral("/go"), "");
+    QFile copy(out() + QStringLiteral("/kopie"));
+    for (int i = 0; i < 600 && !copy.exists(); ++i)
+        QTest::qWait(50);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray("Daten\n"));
+    QVERIFY(!heldLonger(folder));
+
+    TSetupRun next({}, {}, log);
+    QCOMPARE(next.Run(), 0);
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY2(logText(log).contains(QStringLiteral("Ordner eines früheren Laufs entfernt: ") + folder), qPrintable(logText(log)));
+}
+
+// At its start a run removes what killed runs left, never a folder a live run holds.
+void TstSetupRun::abandonedFolders_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");  // left, held (by a live run), link (to a folder elsewhere)
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("left by a killed run") << QStringLiteral("Varodan-Update-a1B2c3") << QStringLiteral("left") << true;
+    QTest::newRow("held by a live run") << QStringLiteral("Varodan-Update-d4E5f6") << QStringLiteral("held") << false;
+    QTest::newRow("a link of that name") << QStringLiteral("Varodan-Update-g7H8i9") << QStringLiteral("link") << false;
+    QTest::newRow("another name") << QStringLiteral("Varodan-a1B2c3") << QStringLiteral("left") << false;
+}
+
+void TstSetupRun::abandonedFolders()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    const QString folder = tmp() + QLatin1Char('/') + name;
+    const QString elsewhere = m_work->filePath(QStringLiteral("anderswo"));
+    writeFile(elsewhere + QStringLiteral("/upd"), "x");
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(elsewhere, folder));
+    else
+        writeFile(folder + QStringLiteral("/upd"), "x");
+    int fd = -1;
+    if (kind == QLatin1String("held")) {
+        fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+    }
+    const auto unlock = qScopeGuard([fd] {
+        if (fd >= 0)
+            ::close(fd);
+    });
+    TLogfile log(m_work->filePath(QStringLiteral("Tolvane.log")));
+    log.SetEnabled(true);
+    TSetupRun run({}, {}, log);
+    QCOMPARE(run.Run(), 0);
+    QCOMPARE(!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink(), removed);
+    QVERIFY(QFileInfo::exists(elsewhere + QStringLiteral("/upd")));
 }
 
 VARODAN_TEST_MAIN(TstSetupRun)

@@ -1,6 +1,7 @@
 // End to end: the real Tolvane binary without display on the engine of the test run, as an
 // installer starts it: create, check and drop a database; a new signing key; pack, then
-// extract and start the fake updater; exit codes and log lines.
+// extract and start the fake updater; a run killed while its updater runs; exit codes and log
+// lines.
 #include "CheckDB.h"
 #include "ConnectionFactory.h"
 #include "DbCatalog.h"
@@ -16,6 +17,10 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace setuptest;
 
 class TstTolvaneE2E : public QObject {
@@ -27,6 +32,7 @@ private Q_SLOTS:
     void generateCheckDrop();
     void packAndExtract();
     void readmeExample();
+    void killedDuringRunList();
 
 private:
     int tolvane(const QStringList& args, const QString& program = QStringLiteral(TOLVANE_BINARY),
@@ -62,7 +68,6 @@ void TstTolvaneE2E::init()
     QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("tmp"))));
     QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("out"))));
     QFile::remove(SettingsDir() + QStringLiteral("Tolvane.log"));
-    QFile::remove(SettingsDir() + QStringLiteral("InstalledUpdate.ini"));
 }
 
 void TstTolvaneE2E::cleanup()
@@ -198,13 +203,15 @@ void TstTolvaneE2E::packAndExtract()
                      binary),
              0);
     const QString times = QStringLiteral("/TIMES=2026-01-01 2026-01-31");
-    QCOMPARE(tolvane({QStringLiteral("/DB=") + m_db.name(), times}, binary), 0);
+    // the post-install entry is declined without a window: the update counts as not installed
+    QCOMPARE(tolvane({QStringLiteral("/DB=") + m_db.name(), times}, binary), 3);
     const QList<QStringList> runs = fakeRuns(m_work->filePath(QStringLiteral("out")), 1);
     QCOMPARE(runs, (QList<QStringList>{{QStringLiteral("VarodanAutoUpdateNoAdmin"), QStringLiteral("/DIR=") + tool,
                                         QStringLiteral("/DB=") + m_db.name(), times}}));
     const QString log = logText();
     QVERIFY2(log.contains(QStringLiteral("Ohne Fenster mit Nein beantwortet")), qPrintable(log));
     QVERIFY2(log.contains(QStringLiteral("Gestartet: VarodanAutoUpdateNoAdmin")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("Nicht gestartet (abgelehnt): VarodanAutoUpdateNoAdmin")), qPrintable(log));
     QFile key(keyFile);
     QVERIFY(key.open(QIODevice::ReadOnly));
     QVERIFY2(!log.contains(QString::fromLatin1(key.readAll().trimmed())), "the secret key is in the log");
@@ -301,6 +308,60 @@ void TstTolvaneE2E::readmeExample()
     const QString log = logText();
     QVERIFY2(log.contains(QStringLiteral("Update-Paket 7.2 für Pellix: 3 Dateien extrahiert")), qPrintable(log));
     QVERIFY2(log.contains(QStringLiteral("installiert war schon 7.2")), qPrintable(log));
+}
+
+// Tolvane killed while its updater runs: the update is not recorded, so the same package
+// installs at the next start, which also removes the folder the killed run left.
+void TstTolvaneE2E::killedDuringRunList()
+{
+    const QString tool = m_work->filePath(QStringLiteral("tool"));
+    QVERIFY(QDir().mkpath(tool));
+    const QString binary = tool + QStringLiteral("/Tolvane");
+    QVERIFY(QFile::copy(QStringLiteral(TOLVANE_BINARY), binary));
+    QVERIFY(QFile::setPermissions(binary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString src = m_work->filePath(QStringLiteral("src"));
+    QByteArray updater = fakeProgram();
+    updater.insert(updater.indexOf('\n') + 1,
+                   "if [ ! -e \"$TOLVANE_FAKE_OUT/../getoetet\" ]; then : > \"$TOLVANE_FAKE_OUT/../getoetet\"; "
+                   "kill -KILL $PPID; exit 0; fi\n");
+    writeFile(src + QStringLiteral("/VarodanAutoUpdateNoAdmin"), updater);
+    writeFile(tool + QStringLiteral("/VarodanAutoUpdate.iss"),
+              "[Files]\nSource: \"{src}/VarodanAutoUpdateNoAdmin\"; DestDir: \"{app}\"\n"
+              "[Run]\n#ifdef AUTOUPDATE\nFilename: \"{app}/VarodanAutoUpdate\"; Parameters: /DB={app}\n#endif\n");
+    const QString keyFile = m_work->filePath(QStringLiteral("sign.key"));
+    QCOMPARE(tolvane({QStringLiteral("/NEWKEY=") + keyFile}, binary), 0);
+    const auto key = QRegularExpression(QStringLiteral("PublicKey\\): (\\S+)")).match(logText());
+    QVERIFY2(key.hasMatch(), qPrintable(logText()));
+    writeSetting(QStringLiteral("Update"), QStringLiteral("SignKeyFile"), keyFile);
+    writeSetting(QStringLiteral("Update"), QStringLiteral("PublicKey"), key.captured(1));
+    QCOMPARE(tolvane({QStringLiteral("/EIN"), QStringLiteral("/DB=") + m_db.name(), QStringLiteral("/SOURCEDIR=") + src,
+                      QStringLiteral("/VERSION=7.3")},
+                     binary),
+             0);
+
+    const QDir tmp(m_work->filePath(QStringLiteral("tmp")));
+    QCOMPARE(tolvane({QStringLiteral("/DB=") + m_db.name()}, binary), -1);
+    const QStringList left = tmp.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(left.size(), 1);
+    QVERIFY(!QFileInfo::exists(tool + QStringLiteral("/InstalledUpdate.ini")));
+
+    // the updater may outlive the killed run by a moment; it holds the folder until it ends
+    for (int i = 0; i < 600; ++i) {
+        const int fd = ::open(QFile::encodeName(tmp.filePath(left.first())).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        if (free)
+            break;
+        QTest::qWait(50);
+    }
+    QCOMPARE(tolvane({QStringLiteral("/DB=") + m_db.name()}, binary), 0);
+    const QString log = logText();
+    QVERIFY2(log.contains(QStringLiteral("Ordner eines früheren Laufs entfernt: ") + tmp.filePath(left.first())), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("Update 7.3 für Pellix installiert")), qPrintable(log));
+    QCOMPARE(fakeRuns(m_work->filePath(QStringLiteral("out")), 1).size(), 1);
+    QVERIFY(tmp.isEmpty());
+    QCOMPARE(tolvane({QStringLiteral("/DB=") + m_db.name()}, binary), 2);
 }
 
 VARODAN_TEST_MAIN(TstTolvaneE2E)

@@ -1,7 +1,8 @@
 // "/UPGRADEDB": the full edition's tables added to a database of the smaller edition in one
 // go. An error or a kill part-way leaves the database as it was, a database an older program
 // left half done is completed, and a database made for the mobile program is refused
-// untouched. The killed run is a child process of this program.
+// untouched; one that lost tables after its upgrade gets them back. The killed run is a child
+// process of this program.
 #include "AllParams.h"
 #include "CheckDB.h"
 #include "ConnectionFactory.h"
@@ -102,9 +103,13 @@ class TestUpgradeDB final : public QObject {
 private Q_SLOTS:
     void interruptedThenCompleted();
     void mobileDatabaseRefused();
+    void markerWithoutTables_data();
+    void markerWithoutTables();
 
 private:
     void killAfter(const QString& database, int step);
+
+    std::unique_ptr<TestDatabase> m_full;  // upgraded once, tables dropped by each row
 };
 
 void TestUpgradeDB::killAfter(const QString& database, int step)
@@ -183,6 +188,75 @@ void TestUpgradeDB::mobileDatabaseRefused()
     QCOMPARE(runTool(mobile.name(), {QStringLiteral("/UPGRADEDB")}, 0, false, &log), 1);
     QVERIFY2(log.contains(QStringLiteral("keine der kleineren Ausgabe (ihr fehlt die Tabelle Adress)")), qPrintable(log));
     QCOMPARE(tables(mobile.db()), before);
+}
+
+// A database that was upgraded (the marker is in SchemaTables) and lost tables since: the check
+// names them and /UPGRADEDB, which it points to, makes them again; then the check passes. With
+// the stored version current only the table check runs; with an older one every step does.
+void TestUpgradeDB::markerWithoutTables_data()
+{
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QString>("version");  // stored before the check; empty: as it is
+    QStringList all;
+    for (const TableDef* def : TablesOfSet(SetFull))
+        all << QString::fromLatin1(def->name);
+    QTest::newRow("one") << QStringList{QStringLiteral("Gesamt")} << QString();
+    QTest::newRow("one, older version") << QStringList{QStringLiteral("Termine")} << QStringLiteral("2023.03");
+    QTest::newRow("two") << QStringList{QStringLiteral("Termine"), QStringLiteral("StdVorg")} << QString();
+    QTest::newRow("all 42") << all << QStringLiteral("2023.03");
+}
+
+void TestUpgradeDB::markerWithoutTables()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(QString, version);
+    QString log;
+    if (!m_full) {
+        m_full = std::make_unique<TestDatabase>();
+        VARODAN_CREATE_TEST_DB(*m_full);
+        generate(m_full->name(), EditionQuendor);
+        QCOMPARE(runTool(m_full->name(), {QStringLiteral("/UPGRADEDB")}, 0, false, &log), 0);
+        QCOMPARE(runTool(m_full->name(), {QStringLiteral("/CHECK")}, 0, false, &log), 0);
+    }
+    {
+        const QSqlDatabase db = m_full->db();
+        QSqlQuery marker = ExecQuery(db, QStringLiteral("SELECT COUNT(*) FROM SchemaTables WHERE TableName = :t"),
+                                     {{QStringLiteral(":t"), TGenerateDB::FullEditionMarker()}});
+        QVERIFY(marker.next());
+        QCOMPARE(marker.value(0).toInt(), 1);
+        marker.finish();
+        // the view reads Gesamt: it goes with it, as a drop on the server takes it along
+        ExecSql(db, QStringLiteral("DROP VIEW IF EXISTS AufwZeiten"));
+        for (const QString& table : std::as_const(dropped))
+            ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS ") + table);
+        if (!version.isEmpty())
+            ExecQuery(db, QStringLiteral("UPDATE IniData SET Version = :v"), {{QStringLiteral(":v"), version}});
+    }
+    const QString before = storedVersion(m_full->db());
+    CloseThreadConnections();
+
+    QCOMPARE(runTool(m_full->name(), {QStringLiteral("/CHECK")}, 0, false, &log), 1);
+    QVERIFY2(log.contains(QStringLiteral("/UPGRADEDB ergänzt sie")), qPrintable(log));
+    const QString named = dropped.size() == 1 ? QStringLiteral("fehlt 1 Tabelle") : QStringLiteral("fehlen %1 Tabellen");
+    if (dropped.size() < 42) {
+        QVERIFY2(log.contains(named.arg(dropped.size())), qPrintable(log));
+        for (const QString& table : std::as_const(dropped))
+            QVERIFY2(log.contains(table), qPrintable(log));
+    }
+    QCOMPARE(storedVersion(m_full->db()), before);
+
+    QCOMPARE(runTool(m_full->name(), {QStringLiteral("/UPGRADEDB")}, 0, false, &log), 0);
+    QVERIFY2(log.contains(QStringLiteral("um die Tabellen der vollen Ausgabe erweitert")), qPrintable(log));
+    const QStringList now = tables(m_full->db());
+    for (const QString& table : std::as_const(dropped))
+        QVERIFY2(now.contains(table.toLower()), qPrintable(table));
+    QVERIFY(SqlDialect::of(m_full->db()).permanentTableExists(m_full->db(), QStringLiteral("AufwZeiten")));
+    CloseThreadConnections();
+
+    QCOMPARE(runTool(m_full->name(), {QStringLiteral("/CHECK")}, 0, false, &log), 0);
+    QCOMPARE(storedVersion(m_full->db()), TCheckDB::TargetVersion());
+    QCOMPARE(runTool(m_full->name(), {QStringLiteral("/UPGRADEDB")}, 0, false, &log), 0);
+    QVERIFY2(log.contains(QStringLiteral("schon alle Tabellen")), qPrintable(log));
 }
 
 int main(int argc, char** argv)

@@ -191,17 +191,33 @@ void TGenerateDB::CreateTables(bool defaultData)
 
 QString TGenerateDB::FullEditionMarker() { return QStringLiteral("*Varodan"); }
 
+QStringList MissingTablesOfSet(const QSqlDatabase& db, TableSet set)
+{
+    QStringList present;
+    for (const QString& name : SqlDialect::of(db).tableNames(db))
+        present << name.toLower();
+    QStringList missing;
+    for (const TableDef* table : TablesOfSet(set)) {
+        const QString name = QString::fromLatin1(table->name);
+        if (!present.contains(name.toLower()))
+            missing << name;
+    }
+    return missing;
+}
+
 bool TGenerateDB::UpgradeTablesToVarodan()
 {
     QSqlDatabase db = Connection();
     const SqlDialect& dialect = SqlDialect::of(db);
-    const QString versions = QString::fromLatin1(SchemaVersionTableDef().name);
-    if (dialect.tableExists(db, versions)) {
-        QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT 1 FROM %1 WHERE TableName = :t").arg(versions),
-                                {{QStringLiteral(":t"), FullEditionMarker()}});
-        if (q.next())
-            return false;
-    }
+    // The tables present decide what is made: the marker only records that it was done once,
+    // and a table dropped or lost since is made again.
+    QStringList missing = MissingTablesOfSet(db, SetFull);
+    if (m_paramValueTableHook)
+        for (const QString& name : FullParamTables)
+            if (!dialect.tableExists(db, name))
+                missing << name;
+    if (missing.isEmpty())
+        return false;
     // The smaller edition has these; a database of the mobile program lacks Adress and Rechte
     // but holds Vorgaenge, which would leave a mixture of both.
     for (const char* name : {"Projekte", "Zeiten", "Adress", "Rechte"})
@@ -223,6 +239,10 @@ bool TGenerateDB::UpgradeTablesToVarodan()
                 GenerateTable(*table);
         }
         CreateParamTables(false, true, true);
+        // The view reads Gesamt: a Gesamt dropped with its view gets both back.
+        const unsigned char flags = ProgramVariantFlags();
+        if (!(flags & 4) && !dialect.permanentTableExists(db, QStringLiteral("AufwZeiten")))
+            CreateStoredViews(db, flags);
         RecordTableVersion(FullEditionMarker(), QStringLiteral("1.00"));
         transaction.commit();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TableDef.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +10,9 @@
 
 class QSqlDatabase;
 class QSqlQuery;
-struct TableDef;
+
+// The tables of a set the database lacks, in the set's order (SetFull: the full edition's own).
+QStringList MissingTablesOfSet(const QSqlDatabase& db, TableSet set);
 
 enum TEDBBatchMoveType { bmtAppend, bmtAppendUpdate, bmtCopy, bmtDelete, bmtUpdate };
 
@@ -66,11 +70,13 @@ public:
     // script stored some), then the parameter value tables.
     void CreateTables(bool defaultData);
     // Adds the full edition's tables to a database of the smaller edition, all in one
-    // transaction: each table only where it is missing (so a database an older program left
-    // half done is completed), then the marker row FullEditionMarker() in SchemaTables, written
-    // last. False when the marker is there already (nothing changed). A database that is not
-    // of the smaller edition (one made for the mobile program lacks its tables Adress and
-    // Rechte) is refused with a DatabaseError before anything is written.
+    // transaction: each table (and each value table of the full edition's parameter lists)
+    // only where it is missing, so a database an older program left half done, or one that
+    // lost tables since, is completed; then the marker row FullEditionMarker() in
+    // SchemaTables, written last. The tables present decide: false when none is missing
+    // (nothing changed), whatever the marker says. A database that is not of the smaller
+    // edition (one made for the mobile program lacks its tables Adress and Rechte) is refused
+    // with a DatabaseError before anything is written.
     bool UpgradeTablesToVarodan();
     // The SchemaTables row that says the full edition's tables were all added.
     static QString FullEditionMarker();

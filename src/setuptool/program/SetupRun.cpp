@@ -14,12 +14,14 @@
 #include "MessageDlg.h"
 #include "PackageSignature.h"
 #include "ProgramInfo.h"
+#include "RunFolder.h"
 #include "RunList.h"
 #include "SetupView.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "UpdateGate.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,8 +29,9 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
-#include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <unistd.h>
 
@@ -49,8 +52,8 @@ void connectParams(TGenerateDB& generator)
 
 }  // namespace
 
-bool StartAndWait(const QString& program, const QStringList& arguments, const QString& workDir,
-                  const std::function<void()>& whileWaiting)
+TProgramEnd StartAndWait(const QString& program, const QStringList& arguments, const QString& workDir,
+                         int timeoutSeconds, const std::function<void()>& whileWaiting)
 {
     QProcess process;
     process.setProgram(program);
@@ -59,11 +62,23 @@ bool StartAndWait(const QString& program, const QStringList& arguments, const QS
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start();
     if (!process.waitForStarted(-1))
-        return false;
-    while (!process.waitForFinished(100) && process.state() != QProcess::NotRunning)
+        return {TProgramEnd::NotStarted, -1};
+    const QDeadlineTimer deadline(std::chrono::seconds(std::max(1, timeoutSeconds)));
+    while (!process.waitForFinished(100) && process.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired()) {
+            process.terminate();
+            if (!process.waitForFinished(10000)) {
+                process.kill();
+                process.waitForFinished(-1);
+            }
+            return {TProgramEnd::TimedOut, -1};
+        }
         if (whileWaiting)
             whileWaiting();
-    return true;
+    }
+    if (process.exitStatus() == QProcess::CrashExit)
+        return {TProgramEnd::Crashed, -1};
+    return TProgramEnd::exited(process.exitCode());
 }
 
 TSetupSettings ReadSetupSettings()
@@ -75,6 +90,9 @@ TSetupSettings ReadSetupSettings()
     s.isRemote = ini.ReadBool(QStringLiteral("Data"), QStringLiteral("IsRemote"), false);
     s.signKeyFile = settingsPath(ini.ReadString(QStringLiteral("Update"), QStringLiteral("SignKeyFile"), {}));
     s.publicKey = ini.ReadString(QStringLiteral("Update"), QStringLiteral("PublicKey"), {});
+    const int timeout = ini.ReadInteger(QStringLiteral("Update"), QStringLiteral("RunTimeout"), 0);
+    if (timeout > 0)
+        s.runTimeoutSeconds = timeout;
     return s;
 }
 
@@ -94,7 +112,7 @@ TSetupRun::TSetupRun(TSetupOptions options, TSetupSettings settings, TLogfile& l
       m_quietView(std::make_unique<TSetupView>()), m_view(m_quietView.get()), m_log(log),
       m_programDir(ProgramDir()),
       m_starter([this](const QString& program, const QStringList& arguments, const QString& workDir) {
-          return StartAndWait(program, arguments, workDir, [this] { m_view->ProcessEvents(); });
+          return StartAndWait(program, arguments, workDir, m_settings.runTimeoutSeconds, [this] { m_view->ProcessEvents(); });
       })
 {
 }
@@ -111,18 +129,30 @@ TSetupRun::~TSetupRun()
 
 void TSetupRun::RemoveExtracted()
 {
-    if (m_extractPending.isEmpty())
+    if (!m_runFolder)
         return;
-    if (QDir(m_extractPending).removeRecursively())
-        Log(QStringLiteral("Extrahierte Dateien entfernt: ") + m_extractPending);
-    else
-        Log(QStringLiteral("Extrahierte Dateien konnten nicht ganz entfernt werden: ") + m_extractPending);
-    m_extractPending.clear();
+    const QString path = m_runFolder->Path();
+    switch (m_runFolder->Release()) {
+    case TRunFolder::Removed:
+        Log(QStringLiteral("Extrahierte Dateien entfernt: ") + path);
+        break;
+    case TRunFolder::InUse:
+        Log(QStringLiteral("Die extrahierten Dateien in %1 werden noch von einem gestarteten Programm benutzt; ein "
+                           "späterer Start von Tolvane entfernt sie.")
+                .arg(path));
+        break;
+    case TRunFolder::NotRemoved:
+        Log(QStringLiteral("Extrahierte Dateien konnten nicht ganz entfernt werden: ") + path);
+        break;
+    }
+    m_runFolder.reset();
 }
 
 QString TSetupRun::InstalledFile() const
 {
-    return m_settings.installedFile.isEmpty() ? SettingsDir() + QStringLiteral("InstalledUpdate.ini")
+    // Beside the installation it protects: every account that runs it reads the same record,
+    // and writing it takes the rights that updating the installation takes.
+    return m_settings.installedFile.isEmpty() ? QDir(m_programDir).filePath(QStringLiteral("InstalledUpdate.ini"))
                                               : m_settings.installedFile;
 }
 
@@ -162,6 +192,9 @@ int TSetupRun::Run()
     for (const QString& arg : o.Ignored)
         Log(QStringLiteral("Argument ignoriert: ") + arg);
     SetRemoteCatalogue(m_settings.isRemote);
+    // What a killed run left behind, unless a program it started still runs.
+    for (const QString& folder : TRunFolder::ClearAbandoned(QDir::tempPath()))
+        Log(QStringLiteral("Ordner eines früheren Laufs entfernt: ") + folder);
 
     int code = Done;
     bool any = false;
@@ -187,6 +220,9 @@ int TSetupRun::Run()
         } catch (const PackageRefused& e) {
             code = PackageRefusedCode;
             error = QStringLiteral("Update-Paket abgelehnt in %1: %2").arg(name, e.message());
+        } catch (const RunListFailed& e) {
+            code = RunListFailedCode;
+            error = QStringLiteral("Update nicht installiert in %1: %2").arg(name, e.message());
         } catch (const std::exception& e) {
             code = StepFailed;
             error = QStringLiteral("Fehler in %1: %2").arg(name, ExceptionText(e));
@@ -404,17 +440,14 @@ void TSetupRun::UnpackFiles()
         packageVersion = version;
     });
     // A private folder of this run (mode 0700), removed again unless the package was extracted whole.
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Varodan-XXXXXX"));
-    if (!dir.isValid())
-        throw VarodanError(QStringLiteral("Kein temporärer Ordner: ") + dir.errorString());
-    if (!files.AlleAuspacken(dir.path(), PublicKeyFromText(m_settings.publicKey))) {
+    auto folder = std::make_unique<TRunFolder>(QDir::tempPath());
+    if (!files.AlleAuspacken(folder->Path(), PublicKeyFromText(m_settings.publicKey))) {
         Log(QStringLiteral("Das Update-Paket in %1 ist leer").arg(m_options.DBName));
         return;
     }
-    dir.setAutoRemove(false);
-    m_extractDir = dir.path();
-    m_extractPending = m_extractDir;
-    installed.Record(ProductName(), ParsePackageVersion(packageVersion));
+    m_runFolder = std::move(folder);
+    m_extractDir = m_runFolder->Path();
+    m_packageVersion = packageVersion;
     m_extracted = files.ExtractedFiles();
     m_runList = files.GetRunList().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts);
     Log(QStringLiteral("Update-Paket %1 für %2: %3 Dateien extrahiert nach %4")
@@ -425,9 +458,17 @@ void TSetupRun::UnpackFiles()
 
 void TSetupRun::RunFiles()
 {
+    if (!m_runFolder)
+        return;
     // The package's copy goes once the run list has ended, whatever happened in it.
     const auto removeFiles = qScopeGuard([this] { RemoveExtracted(); });
+    Log(QStringLiteral("Jedes Programm der Startliste darf höchstens %1 Sekunden laufen ([Update] RunTimeout)")
+            .arg(m_settings.runTimeoutSeconds));
     const bool toolDirWritable = ::access(QFile::encodeName(m_programDir).constData(), W_OK) == 0;
+    const QString notInstalled = QStringLiteral("das Update %1 gilt als nicht installiert und kann erneut installiert "
+                                                "werden.")
+                                     .arg(m_packageVersion);
+    QStringList declined;
     for (const QString& line : std::as_const(m_runList)) {
         TRunEntry entry = ParseRunLine(line, m_options.DBName, m_options.TimesParam);
         ApplyNoAdminSwitch(entry, m_programDir, toolDirWritable);
@@ -435,22 +476,53 @@ void TSetupRun::RunFiles()
             if (!m_view->CanAsk()) {
                 Log(QStringLiteral("Ohne Fenster mit Nein beantwortet, nicht gestartet: %1 (%2)")
                         .arg(entry.fileName, entry.description));
+                declined << entry.fileName;
                 continue;
             }
             if (!m_view->AskYesNo(entry.description)) {
                 Log(QStringLiteral("Mit Nein beantwortet, nicht gestartet: ") + entry.fileName);
+                declined << entry.fileName;
                 continue;
             }
         }
-        if (!m_extracted.contains(entry.fileName)) {
-            Log(QStringLiteral("Nicht in diesem Lauf extrahiert, nicht gestartet: ") + entry.fileName);
-            continue;
-        }
+        // What follows in the list may build on this program: the first that fails ends it.
+        if (!m_extracted.contains(entry.fileName))
+            throw RunListFailed(QStringLiteral("Das Programm %1 ist nicht in diesem Paket, nicht gestartet; %2")
+                                    .arg(entry.fileName, notInstalled));
         const QString program = m_extractDir + QLatin1Char('/') + entry.fileName;
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (m_starter(program, entry.arguments, m_extractDir))
-            Log(QStringLiteral("Gestartet: ") + entry.fileName);
-        else
-            Log(QStringLiteral("Konnte nicht gestartet werden: ") + entry.fileName);
+        Log(QStringLiteral("Gestartet: ") + entry.fileName);
+        const TProgramEnd end = m_starter(program, entry.arguments, m_extractDir);
+        QString how;
+        switch (end.kind) {
+        case TProgramEnd::Exited:
+            if (end.exitCode == 0) {
+                Log(QStringLiteral("Beendet mit Exitcode 0: ") + entry.fileName);
+                continue;
+            }
+            how = QStringLiteral("endete mit Exitcode %1").arg(end.exitCode);
+            break;
+        case TProgramEnd::NotStarted:
+            how = QStringLiteral("konnte nicht gestartet werden");
+            break;
+        case TProgramEnd::Crashed:
+            how = QStringLiteral("ist abgestürzt oder wurde abgebrochen");
+            break;
+        case TProgramEnd::TimedOut:
+            how = QStringLiteral("lief länger als %1 Sekunden ([Update] RunTimeout) und wurde beendet")
+                      .arg(m_settings.runTimeoutSeconds);
+            break;
+        }
+        throw RunListFailed(QStringLiteral("Das Programm %1 %2; %3").arg(entry.fileName, how, notInstalled));
     }
+    if (!declined.isEmpty())
+        throw RunListFailed(QStringLiteral("Nicht gestartet (abgelehnt): %1; %2")
+                                .arg(declined.join(QStringLiteral(", ")), notInstalled));
+    const QVersionNumber version = ParsePackageVersion(m_packageVersion);
+    const QVersionNumber recorded = TInstalledUpdate(InstalledFile()).Record(ProductName(), version);
+    if (recorded == version)
+        Log(QStringLiteral("Update %1 für %2 installiert, vermerkt in %3").arg(m_packageVersion, ProductName(), InstalledFile()));
+    else
+        Log(QStringLiteral("Update %1 für %2 beendet; ein anderer Lauf hat inzwischen %3 installiert, der Vermerk bleibt %3")
+                .arg(m_packageVersion, ProductName(), recorded.toString()));
 }

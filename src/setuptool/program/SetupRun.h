@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SetupOptions.h"
+#include "VarodanError.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-class QTemporaryDir;
 class TLogfile;
+class TRunFolder;
 class TSetupView;
 
 // Settings the run reads from the edition's settings file.
@@ -17,9 +18,12 @@ struct TSetupSettings {
     bool isRemote = false;  // [Data] IsRemote: new databases go to the catalogue's server
     QString signKeyFile;    // [Update] SignKeyFile: secret key of the package signature
     QString publicKey;      // [Update] PublicKey: checks the package before extraction
-    // The workstation's record of the highest update installed (outside the database);
-    // empty: "InstalledUpdate.ini" in the per-user configuration folder.
+    // The record of the highest update installed (outside the database); empty:
+    // "InstalledUpdate.ini" in Tolvane's own folder, the installation every account runs.
     QString installedFile;
+    // [Update] RunTimeout: how long each program of the run list may run, in seconds.
+    int runTimeoutSeconds = kDefaultRunTimeoutSeconds;
+    static constexpr int kDefaultRunTimeoutSeconds = 3600;
 };
 TSetupSettings ReadSetupSettings();
 
@@ -27,17 +31,33 @@ TSetupSettings ReadSetupSettings();
 // question is answered No (or Cancel, or OK where there is no No).
 void AnswerQuestionsInLog(TLogfile& log);
 
-// Starts a program of the run list and waits until it has ended (the run list's files are
-// removed afterwards); false when it could not be started.
-bool StartAndWait(const QString& program, const QStringList& arguments, const QString& workDir,
-                  const std::function<void()>& whileWaiting = {});
+// How a program of the run list ended.
+struct TProgramEnd {
+    enum Kind { Exited, NotStarted, Crashed, TimedOut };
+    Kind kind = NotStarted;
+    int exitCode = -1;
+    static TProgramEnd exited(int code) { return {Exited, code}; }
+    bool ok() const { return kind == Exited && exitCode == 0; }
+};
+
+// Starts a program of the run list and waits until it has ended, at most timeoutSeconds; then
+// it is ended (terminated, killed when it does not go).
+TProgramEnd StartAndWait(const QString& program, const QStringList& arguments, const QString& workDir,
+                         int timeoutSeconds, const std::function<void()>& whileWaiting = {});
+
+// A program of the run list that did not end with 0, was declined or could not be started: the
+// update counts as not installed, so the same package can run again. Ends the run with exit 3.
+class RunListFailed : public VarodanError {
+public:
+    using VarodanError::VarodanError;
+};
 
 // The set-up tool's run: the flagged steps in their fixed order. An error ends the run: the
 // later steps are skipped and logged, the exit code says what happened.
 class TSetupRun final {
 public:
-    enum ExitCode { Done = 0, StepFailed = 1, PackageRefusedCode = 2 };
-    using Starter = std::function<bool(const QString& program, const QStringList& arguments, const QString& workDir)>;
+    enum ExitCode { Done = 0, StepFailed = 1, PackageRefusedCode = 2, RunListFailedCode = 3 };
+    using Starter = std::function<TProgramEnd(const QString& program, const QStringList& arguments, const QString& workDir)>;
     // Imports one settings file into the database; 0 or more when imported, else the error of
     // the profile store (-4: exists and not replaced).
     using SettingsImporter = std::function<int(const QString& file, const QString& dbName, bool replace)>;
@@ -49,7 +69,8 @@ public:
 
     // Folder of the setup script and of the administrator check (default: the program's).
     void SetProgramDir(const QString& dir) { m_programDir = dir; }
-    // Starts a program of the run list and returns once it has ended (default: StartAndWait).
+    // Starts a program of the run list and returns once it has ended (default: StartAndWait
+    // with the run's time limit).
     void SetStarter(Starter starter) { m_starter = std::move(starter); }
     // The window, when there is one (not owned); without it nothing is shown or asked.
     void SetView(TSetupView* view);
@@ -63,7 +84,8 @@ public:
 
     const TSetupOptions& Options() const { return m_options; }
     QStringList RunList() const { return m_runList; }
-    // The folder of the last extraction; removed again once the run list has ended.
+    // The folder of the last extraction; removed again once the run list has ended, unless a
+    // program it started still runs.
     QString ExtractDir() const { return m_extractDir; }
 
 private:
@@ -94,5 +116,6 @@ private:
     QStringList m_runList;
     QStringList m_extracted;
     QString m_extractDir;
-    QString m_extractPending;  // still to be removed
+    std::unique_ptr<TRunFolder> m_runFolder;  // still to be removed
+    QString m_packageVersion;                 // of the package extracted, recorded once its run list ended well
 };

@@ -287,7 +287,8 @@ public:
         m_table.clear();
         CheckStoredFunctions(db(), m_options.editionFlags);
         CheckStoredTriggers(db());
-        if (!small() && !m_check.ViewExists(QStringLiteral("AufwZeiten")))
+        // The view reads Gesamt: without it the check goes on and names the missing table.
+        if (!small() && !m_check.ViewExists(QStringLiteral("AufwZeiten")) && TableExists(db(), QStringLiteral("Gesamt")))
             CreateStoredViews(db(), m_options.editionFlags);
     }
     void CheckAlarmZiel()
@@ -522,6 +523,24 @@ private:
     QString m_previous;
 };
 
+// The version says the schema is complete: a full-edition database that lacks tables of the
+// full set (a smaller edition's, an /UPGRADEDB an older program left half done, or a table lost
+// since) keeps its version, and the missing tables are named with the command that makes them.
+// Base tables an older database lacks are the desktop program's schema check's business.
+void refuseMissingTables(const QSqlDatabase& db, const TUpgradeOptions& options, const QString& version)
+{
+    if (options.editionFlags & (4 | 8))
+        return;
+    const QStringList missing = MissingTablesOfSet(db, SetFull);
+    if (missing.isEmpty())
+        return;
+    const QString what = missing.size() == 1 ? QStringLiteral("fehlt 1 Tabelle")
+                                             : QStringLiteral("fehlen %1 Tabellen").arg(missing.size());
+    throw VarodanError(QStringLiteral("Der Datenbank %1 der vollen Ausgabe (%2): die Version bleibt %3. /UPGRADEDB "
+                                      "ergänzt sie.")
+                           .arg(what, missing.join(QStringLiteral(", ")), version));
+}
+
 }  // namespace
 
 QString CleanUpQuestion()
@@ -547,6 +566,9 @@ TUpgradeResult UpgradeDatabase(const QString& databaseName, const TUpgradeOption
         // A newer program's database keeps its version, also when the check is forced: our
         // lower target would make that program repeat its upgrade.
         if (result.fromVersion > target || (result.fromVersion == target && !options.checkDB)) {
+            // Nothing to upgrade, but a table lost since the last check is still reported.
+            if (result.fromVersion == target)
+                refuseMissingTables(DatabaseConnection(databaseName), options, result.fromVersion);
             result.success = true;
             return result;
         }
@@ -565,20 +587,7 @@ TUpgradeResult UpgradeDatabase(const QString& databaseName, const TUpgradeOption
                 options.afterStep(step);
         }
         step = 0;
-        // The version says the schema is complete: a full-edition database that lacks tables
-        // of the full set (a smaller edition's, or an /UPGRADEDB an older program left half
-        // done) keeps its version, and the missing tables are named. Base tables an older
-        // database lacks are the desktop program's schema check's business.
-        QStringList missing;
-        if (!(options.editionFlags & (4 | 8)))
-            for (const TableDef* def : TablesOfSet(SetFull))
-                if (!TableExists(db, QString::fromLatin1(def->name)))
-                    missing << QString::fromLatin1(def->name);
-        if (!missing.isEmpty())
-            throw VarodanError(QStringLiteral("Der Datenbank fehlen %1 Tabellen der vollen Ausgabe (%2): die Version bleibt "
-                                              "%3. /UPGRADEDB ergänzt sie.")
-                                   .arg(missing.size())
-                                   .arg(missing.join(QStringLiteral(", ")), result.fromVersion));
+        refuseMissingTables(db, options, result.fromVersion);
         steps.check().SetDBVersion(target);
         transaction.commit();
         result.success = true;
