@@ -325,7 +325,7 @@ private Q_SLOTS:
         QFETCH(QString, end);
         const QString refusal = TabelleClockRefusal(day, zeit);
         if (start.isEmpty()) {
-            QVERIFY2(refusal.startsWith(QStringLiteral("Im Feld \"Zeit\" steht 02:30")), qPrintable(refusal));
+            QVERIFY2(refusal.startsWith(QStringLiteral("Im Feld \"Uhrzeit\" steht 02:30")), qPrintable(refusal));
             return;
         }
         QCOMPARE(refusal, QString());

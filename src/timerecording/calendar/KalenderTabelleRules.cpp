@@ -349,6 +349,6 @@ QString TabelleClockRefusal(const QDate& day, double zeitHours)
     if (!day.isValid() || WallClockTime(day, tabelleMinutes(zeitHours)).exists)
         return {};
     const TSprachStringsTxt* s = SprachStrings();
-    return s ? s->GetMsgString3(14020, QStringLiteral("Zeit"), FormatHhMm(tabelleMinutes(zeitHours)), DateToStrLocal(day))
+    return s ? s->GetMsgString3(14020, QStringLiteral("Uhrzeit"), FormatHhMm(tabelleMinutes(zeitHours)), DateToStrLocal(day))
              : QString::number(14020);
 }

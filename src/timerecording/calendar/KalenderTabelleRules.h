@@ -53,7 +53,7 @@ double TabelleTextHours(const QString& text);
 // DATUM and ENDDAT of a row: its time, and its time plus its hours, on the clock of its day.
 QDateTime TabelleStart(const QDate& day, double zeitHours);
 QDateTime TabelleEnd(const QDate& day, double zeitHours, double anzahl);
-// The refusal (text 14020, naming the column "Zeit") of a time the clock skips on the row's
+// The refusal (text 14020, naming the column "Uhrzeit") of a time the clock skips on the row's
 // day; empty when the time exists.
 QString TabelleClockRefusal(const QDate& day, double zeitHours);
 
