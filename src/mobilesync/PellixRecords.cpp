@@ -9,6 +9,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "Transaction.h"
+#include "WallClock.h"
 #include "ZeitenBuchung.h"
 #include "VarodanError.h"
 #include "ZeitMirror.h"
@@ -311,6 +312,15 @@ const TPellixTaetig* TPellixTaetigList::FindTaetig(const QString& bezeich) const
 }
 
 // -- time entries
+
+QDateTime TPellixZeit::StartDateTime() const { return WallClockTime(Datum, ZeitVon).at; }
+
+QDateTime TPellixZeit::EndDateTime() const { return WallClockTime(Datum, ZeitBis).at; }
+
+QDateTime TPellixZeit::WorkEndDateTime() const
+{
+    return WallClockTime(Datum, ZeitBis.hour() * 60 + ZeitBis.minute() - PauseMinuten).at;
+}
 
 double TPellixZeit::Stunden() const
 {
@@ -724,7 +734,7 @@ void TPellixZeitList::SaveToDB(const QSqlDatabase& db, bool CheckMobileID, const
                                    z.Taetig,
                                    z.BesLeist,
                                    z.Stunden(),
-                                   z.EndDateTime().addSecs(-60 * z.PauseMinuten),
+                                   z.WorkEndDateTime(),
                                    z.StartDateTime(),
                                    z.Projekt,
                                    z.Vorgang,

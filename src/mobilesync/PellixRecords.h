@@ -103,8 +103,11 @@ struct TPellixZeit {
     int PauseMinuten = 0;
     QString Params;  // lines of field name, "=" and value
 
-    QDateTime StartDateTime() const { return QDateTime(Datum, ZeitVon); }
-    QDateTime EndDateTime() const { return QDateTime(Datum, ZeitBis); }
+    // the times on the clock of Datum, also on the days the clock changes
+    QDateTime StartDateTime() const;
+    QDateTime EndDateTime() const;
+    // the stored end of the worked hours: the end less the pause on the clock
+    QDateTime WorkEndDateTime() const;
     double Stunden() const;  // end - start - pause, in hours
     // The fields of the upload form ("hh:nn" times, the pause as a time of day).
     TPellixUpload ToUpload() const;

@@ -483,10 +483,13 @@ private Q_SLOTS:
     void refusedInputKeepsTheDialog_data()
     {
         QTest::addColumn<QString>("field");    // object name of the edit
-        QTest::addColumn<QString>("typed");    // keys after selecting all; empty: Delete; "paste:" pastes
+        QTest::addColumn<QString>("typed");    // keys after selecting all; empty: Delete; "paste:" pastes; "tab:" leaves with Tab
         QTest::addColumn<QString>("message");  // part of the one message
         QTest::newRow("end 25:00") << "EditEnd" << "2500" << "Im Feld \"Ende\" steht keine gültige Uhrzeit: \"25:00\"";
         QTest::newRow("start emptied to the separator") << "EditStart" << "" << "Im Feld \"Beginn\" steht keine gültige Uhrzeit";
+        // leaving the half-typed time with Tab shows nothing; OK then the one precise message
+        QTest::newRow("start half typed, left with Tab") << "EditStart" << "tab:09" << "Im Feld \"Beginn\" steht keine gültige Uhrzeit";
+        QTest::newRow("pause half typed, left with Tab") << "EditPauseDauer" << "tab:1" << "Pause Dauer";
         QTest::newRow("pause as long as the entry") << "EditPauseDauer" << "0200" << "Pause Dauer";
         QTest::newRow("pause longer than the entry") << "EditPauseDauer" << "0201" << "Die Pause (02:01)";
         QTest::newRow("unknown project pasted") << "EditPrj" << "paste:9999" << "Das Projekt \"9999\" gibt es nicht";
@@ -510,6 +513,13 @@ private Q_SLOTS:
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         } else if (typed.isEmpty()) {
             QTest::keyClick(edit, Qt::Key_Delete);
+        } else if (typed.startsWith(QStringLiteral("tab:"))) {
+            QTest::keyClicks(edit, typed.mid(4));
+            QTest::keyClick(edit, Qt::Key_Tab);
+            QVERIFY(!edit->hasFocus());
+            QCoreApplication::processEvents();
+            QCOMPARE(m_boxes->texts(), QStringList());
+            edit->setFocus();
         } else {
             QTest::keyClicks(edit, typed);
         }

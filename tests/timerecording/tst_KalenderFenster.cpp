@@ -274,6 +274,9 @@ private Q_SLOTS:
         QCOMPARE(steps, (QStringList{"1 hier", "1 dort", "0 dort"}));
         QCOMPARE(m_boxes->texts().size(), 2);
         QVERIFY2(m_boxes->texts().at(0).contains(QStringLiteral("in den Dialog geladen")), qPrintable(m_boxes->texts().at(0)));
+        // the language file's "/n" shows as a line break
+        QVERIFY2(m_boxes->texts().at(0).contains(QLatin1Char('\n')) && !m_boxes->texts().at(0).contains(QLatin1String("/n")),
+                 qPrintable(m_boxes->texts().at(0)));
         QCOMPARE(kalenderTexts(), QStringList{"dort"});
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT Bemerk FROM Zeiten"));
         QVERIFY(q.next());
@@ -293,6 +296,8 @@ private Q_SLOTS:
         w->EditItem(w->DayPlanner->Item(0));
         QCOMPARE(m_boxes->texts().size(), 1);
         QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("gelöscht")), qPrintable(m_boxes->texts().first()));
+        QVERIFY2(m_boxes->texts().first().contains(QLatin1Char('\n')) && !m_boxes->texts().first().contains(QLatin1String("/n")),
+                 qPrintable(m_boxes->texts().first()));
         QCOMPARE(zeitenCount(), 0);
         QCOMPARE(w->DayPlanner->ItemCount(), 0);
     }
@@ -309,6 +314,8 @@ private Q_SLOTS:
         QCOMPARE(zeitenCount(), 1);
         QCOMPARE(m_boxes->texts().size(), 2);
         QVERIFY2(m_boxes->texts().at(1).contains(QStringLiteral("nicht gelöscht")), qPrintable(m_boxes->texts().at(1)));
+        QVERIFY2(m_boxes->texts().at(1).contains(QLatin1Char('\n')) && !m_boxes->texts().at(1).contains(QLatin1String("/n")),
+                 qPrintable(m_boxes->texts().at(1)));
         // the window shows the stored row again, which now may go
         QCOMPARE(w->DayPlanner->ItemCount(), 1);
         w->DayPlanner->SelectItem(w->DayPlanner->Item(0));

@@ -337,6 +337,8 @@ private Q_SLOTS:
         QCOMPARE(int(o.kind), kind);
         QCOMPARE(o.textNumber, text);
         QCOMPARE(o.message.isEmpty(), kind == int(Kind::Done));
+        // the language file's "/n" is a line break in the box
+        QVERIFY2(!o.message.contains(QLatin1String("/n")), qPrintable(o.message));
         QCOMPARE(ids.size(), kind == int(Kind::Done) ? (toHour > 24 ? 2 : 1) : 0);
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten"));
         QVERIFY(q.next());
@@ -366,6 +368,7 @@ private Q_SLOTS:
         const TKalenderOutcome o = kern.DeleteEntry(row);
         QCOMPARE(o.kind, text ? Kind::Refused : Kind::Done);
         QCOMPARE(o.textNumber, text);
+        QVERIFY2(!o.message.contains(QLatin1String("/n")) && o.message.contains(QLatin1Char('\n')) == (text != 0), qPrintable(o.message));
         QCOMPARE(entryCount(), left);
     }
 

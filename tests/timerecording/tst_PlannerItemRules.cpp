@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <ctime>
+
 namespace {
 
 // Three texts standing in for the edits: writing one raises its change notice at once, as an
@@ -37,6 +39,14 @@ struct EntryRulesFields {
 
 class TestPlannerItemRules final : public QObject {
     Q_OBJECT
+
+public:
+    // the zone of a German office, before the application object so that Qt reads it
+    static void initMain()
+    {
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
 
 private Q_SLOTS:
     void initTestCase() { SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger"))); }
@@ -382,7 +392,7 @@ private Q_SLOTS:
         QFETCH(QString, pauseStart);
         QFETCH(int, text);
         QFETCH(int, field);
-        TEntryTimesInput in{start, end, true, pause, pauseStart.isEmpty(), pauseStart};
+        TEntryTimesInput in{start, end, true, pause, pauseStart.isEmpty(), pauseStart, QDate()};
         const TEntryInputResult r = CheckEntryTimes(in);
         QCOMPARE(r.text, text);
         QCOMPARE(int(r.field), field);
@@ -392,6 +402,51 @@ private Q_SLOTS:
         in.work = false;
         const bool pauseField = field == int(TEntryInputField::PauseDauer) || field == int(TEntryInputField::PauseStart);
         QCOMPARE(CheckEntryTimes(in).ok(), text == 0 || pauseField);
+    }
+
+    // On the day the clock is put forward its skipped hour is refused on OK, naming the field
+    // with the typed time; the doubled hour of the autumn day and other days are taken.
+    void clockTimesOnTheDay_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<bool>("work");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("pauseStart");  // empty: the pause lies in the middle
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("message");     // the start of the refusal
+        const QDate spring(2026, 3, 29), autumn(2026, 10, 25);
+        const int none = int(TEntryInputField::None), start = int(TEntryInputField::Start);
+        const int end = int(TEntryInputField::End), pauseStart = int(TEntryInputField::PauseStart);
+        QTest::newRow("spring daytime") << spring << true << "08:00" << "10:00" << "" << none << "";
+        QTest::newRow("spring over the skip") << spring << true << "01:30" << "03:30" << "" << none << "";
+        QTest::newRow("spring start skipped") << spring << true << "02:00" << "04:00" << "" << start
+                                              << "Im Feld \"Beginn\" steht 02:00; diese Uhrzeit gibt es am 29.03.2026 nicht";
+        QTest::newRow("spring end skipped") << spring << true << "01:00" << "02:59" << "" << end
+                                            << "Im Feld \"Ende\" steht 02:59";
+        QTest::newRow("spring absence end skipped") << spring << false << "00:00" << "02:30" << "" << end
+                                                    << "Im Feld \"Ende\" steht 02:30";
+        QTest::newRow("spring pause start skipped") << spring << true << "01:00" << "05:00" << "02:10" << pauseStart
+                                                    << "Im Feld \"Pause Beginn\" steht 02:10";
+        QTest::newRow("saturday night into the skip") << spring.addDays(-1) << true << "22:00" << "02:30" << "" << end
+                                                      << "Im Feld \"Ende\" steht 02:30; diese Uhrzeit gibt es am 29.03.2026 nicht";
+        QTest::newRow("autumn doubled hour") << autumn << true << "02:00" << "02:59" << "" << none << "";
+        QTest::newRow("other year's spring hour") << QDate(2027, 3, 29) << true << "02:00" << "03:00" << "" << none << "";
+    }
+    void clockTimesOnTheDay()
+    {
+        QFETCH(QDate, day);
+        QFETCH(bool, work);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, pauseStart);
+        QFETCH(int, field);
+        QFETCH(QString, message);
+        TEntryTimesInput in{start, end, work, QStringLiteral("00:30"), pauseStart.isEmpty(), pauseStart, day};
+        const TEntryInputResult r = CheckEntryTimes(in);
+        QCOMPARE(int(r.field), field);
+        QCOMPARE(r.text, field == int(TEntryInputField::None) ? 0 : 14020);
+        QVERIFY2(EntryInputText(r).startsWith(message), qPrintable(EntryInputText(r)));
     }
 
     // An entry over midnight becomes the entries of its two days; the pause stays with the

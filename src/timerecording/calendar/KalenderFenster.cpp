@@ -20,11 +20,13 @@
 #include "MyPlanner.h"
 #include "PlannerItem.h"
 #include "PlannerItemRules.h"
+#include "PlannerLayout.h"
 #include "PrjColumnWork.h"
 #include "PrjTree.h"
 #include "SollIst.h"
 #include "Sprache.h"
 #include "VarodanError.h"
+#include "WallClock.h"
 #include "ZyrDate.h"
 
 #include <QComboBox>
@@ -47,7 +49,8 @@ namespace {
 QString fensterText(int number)
 {
     const TSprachStringsTxt* s = SprachStrings();
-    return s ? s->LoadStr(number) : QString();
+    // the language file writes a line break as "/n"
+    return s ? s->LoadStr(number).replace(QStringLiteral("/n"), QStringLiteral("\n")) : QString();
 }
 
 // The record a planner entry owns: the row it was loaded from, or the entry just saved.
@@ -477,8 +480,8 @@ void TKalenderFenster::fillDialog(TDialogPlannerItemZeit& dlg, const TKalenderRo
     dlg.SetVorgang(d.Vorgang);
     dlg.SetBemerk(d.Memo);
     dlg.SetBesLeist(d.BesLeist);
-    dlg.SetStartDateTime(QDateTime(row.day, QTime(0, 0)).addSecs(qint64(DayFractionToMinutes(d.StartTime)) * 60));
-    dlg.SetEndDateTime(QDateTime(row.day, QTime(0, 0)).addSecs(qint64(DayFractionToMinutes(d.EndTime)) * 60));
+    dlg.SetStartDateTime(WallClockTime(row.day, DayFractionToMinutes(d.StartTime)).at);
+    dlg.SetEndDateTime(WallClockTime(row.day, DayFractionToMinutes(d.EndTime)).at);
     dlg.SetPauseStd(d.PauseStd);
     dlg.SetPauseStart(d.PauseStartTime > 0 ? QTime(0, 0).addSecs(DayFractionToMinutes(d.PauseStartTime) * 60) : QTime());
 }
@@ -525,8 +528,8 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
         dlg.SetPrjNr(m_aktProjekt);
         if (!m_aktProjekt.isEmpty())
             dlg.SetPrjBez(m_aktPrjBez);
-        dlg.SetStartDateTime(QDateTime(day, QTime(0, 0)).addSecs(qint64(sel.begin) * m_unit * 60));
-        dlg.SetEndDateTime(QDateTime(day, QTime(0, 0)).addSecs(qint64(sel.end) * m_unit * 60));
+        dlg.SetStartDateTime(TPlannerLayout::DateTimeOfRow(day, sel.begin, m_unit));
+        dlg.SetEndDateTime(TPlannerLayout::DateTimeOfRow(day, sel.end, m_unit));
     }
     dlg.setAccessibleName(dlg.windowTitle());
     // a new work entry starts at its project

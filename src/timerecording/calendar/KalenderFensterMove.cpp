@@ -23,6 +23,7 @@
 #include "TaskDialog.h"
 #include "Transaction.h"
 #include "WaitDialog.h"
+#include "WallClock.h"
 #include "ZeitAufwWork.h"
 #include "ZeitSerie.h"
 #include "ZeitenMoveRules.h"
@@ -550,7 +551,7 @@ bool TKalenderFenster::ZeitLoeschenSerie(TPlannerItem* item)
     if (choice != 100 && choice != 101)
         return true;
     const int idSerie = row->data.IdSerie;
-    const QDateTime from = choice == 101 ? QDateTime(row->day, QTime(0, 0)).addSecs(qint64(minutesOf(row->data.StartTime)) * 60) : QDateTime();
+    const QDateTime from = choice == 101 ? WallClockTime(row->day, minutesOf(row->data.StartTime)).at : QDateTime();
     try {
         TZeitSerie serie(DatabaseConnection(), GetPrjTree());
         serie.Delete(idSerie, from);

@@ -29,7 +29,8 @@ namespace {
 QString kernText(int number)
 {
     const TSprachStringsTxt* s = SprachStrings();
-    return s ? s->LoadStr(number) : QString();
+    // the language file writes a line break as "/n"
+    return s ? s->LoadStr(number).replace(QStringLiteral("/n"), QStringLiteral("\n")) : QString();
 }
 
 // The join the write filter of an entry's row is checked on.

@@ -503,14 +503,15 @@ void TKalenderTabelle::beforePost()
 
     // the employee gives cost centre, costs, cost group and the end
     const TZeitenEmployee employee = TKalenderSave(db).FindEmployee(row.kuerzel, row.datum);
-    const QDateTime start(row.datum, QTime(0, 0).addSecs(int(std::lround(row.zeitHours * 3600))));
+    if (const QString skipped = TabelleClockRefusal(row.datum, row.zeitHours); !skipped.isEmpty())
+        throw VarodanError(skipped, 14020);
     if (employee.found) {
         setDirect(QStringLiteral("NR"), employee.Nr);
         setDirect(QStringLiteral("KOSTEN"), row.anzahl * employee.StdSatz);
         setDirect(QStringLiteral("GRUPPE"), employee.Gruppe);
     }
     if (row.datum.isValid())
-        setDirect(QStringLiteral("ENDDAT"), start.addSecs(std::llround(row.anzahl * 3600.0)));
+        setDirect(QStringLiteral("ENDDAT"), TabelleEnd(row.datum, row.zeitHours, row.anzahl));
     row.nr = text("NR");
 
     const TPrjTreeItem* prj = GetPrjTree() && !row.prjNr.isEmpty() ? GetPrjTree()->FindPrjByNr(row.prjNr) : nullptr;
@@ -566,7 +567,7 @@ void TKalenderTabelle::afterPost()
     for (const QString& c : TabelleWrittenColumns()) {
         if (c == QLatin1String("VORG_NR") && (ProgramVariantFlags() & 4))
             continue;
-        values.append({c, c == QLatin1String("DATUM") ? QVariant(QDateTime(day, QTime(0, 0).addSecs(int(std::lround(start * 3600)))))
+        values.append({c, c == QLatin1String("DATUM") ? QVariant(TabelleStart(day, start))
                                                        : mem.FieldValue(c)});
     }
     try {

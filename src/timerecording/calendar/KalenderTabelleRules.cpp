@@ -1,12 +1,16 @@
 #include "KalenderTabelleRules.h"
 
+#include "DateFunctions.h"
 #include "DmTables.h"
+#include "PlannerItemRules.h"
+#include "Sprache.h"
 #include "Transaction.h"
 #include "ZeitenBuchung.h"
 #include "MemTable.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StoredDate.h"
+#include "WallClock.h"
 
 #include <QSqlQuery>
 
@@ -325,4 +329,26 @@ int LoadTabelle(const QSqlDatabase& db, const TTabelleSqlParts& parts, TMemTable
     }
     mem.EnableControls();
     return mem.RecordCount();
+}
+
+namespace {
+
+int tabelleMinutes(double hours) { return int(std::lround(hours * 60.0)); }
+
+}  // namespace
+
+QDateTime TabelleStart(const QDate& day, double zeitHours) { return WallClockTime(day, tabelleMinutes(zeitHours)).at; }
+
+QDateTime TabelleEnd(const QDate& day, double zeitHours, double anzahl)
+{
+    return WallClockTime(day, tabelleMinutes(zeitHours) + tabelleMinutes(anzahl)).at;
+}
+
+QString TabelleClockRefusal(const QDate& day, double zeitHours)
+{
+    if (!day.isValid() || WallClockTime(day, tabelleMinutes(zeitHours)).exists)
+        return {};
+    const TSprachStringsTxt* s = SprachStrings();
+    return s ? s->GetMsgString3(14020, QStringLiteral("Uhrzeit"), FormatHhMm(tabelleMinutes(zeitHours)), DateToStrLocal(day))
+             : QString::number(14020);
 }

@@ -3,6 +3,7 @@
 #include "KalenderQueries.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -49,6 +50,12 @@ class TMemTable;
 QString TabelleTimeText(double hours);
 // Hours since midnight of "h:mm", "hh:mm" or "hhmm" as typed; 0 for empty, -1 for no time.
 double TabelleTextHours(const QString& text);
+// DATUM and ENDDAT of a row: its time, and its time plus its hours, on the clock of its day.
+QDateTime TabelleStart(const QDate& day, double zeitHours);
+QDateTime TabelleEnd(const QDate& day, double zeitHours, double anzahl);
+// The refusal (text 14020, naming the column "Uhrzeit") of a time the clock skips on the row's
+// day; empty when the time exists.
+QString TabelleClockRefusal(const QDate& day, double zeitHours);
 
 // What the page's query selects: the calendar's employees, rights filters, the extended filter
 // and the quick filter of the filter bar (always on here), no date window.

@@ -23,6 +23,7 @@
 #include "TaetigPopUpForm.h"
 #include "TaskDialog.h"
 #include "VarodanError.h"
+#include "WallClock.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -69,7 +70,7 @@ QDateTime entryTimeOnDay(const QDate& day, const QString& text)
     QTime time;
     if (!ReadEntryTime(text, time))
         throw ConvertError(QStringLiteral("\"%1\" ist keine gültige Uhrzeit.").arg(text.trimmed()));
-    return QDateTime(day, time);
+    return WallClockTime(day, time).at;
 }
 
 }  // namespace

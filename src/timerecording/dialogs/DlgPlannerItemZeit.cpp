@@ -57,6 +57,10 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
     setObjectName(QStringLiteral("DialogPlannerItemZeit"));
     EditStart->SetEditMask(GetTimeEditMask());
     EditEnd->SetEditMask(GetTimeEditMask());
+    // OK names the field and the typed text of a half-typed time; the mask's own check on
+    // leaving would show a second, vaguer message first
+    EditStart->SetDoValidate(false);
+    EditEnd->SetDoValidate(false);
 
     GroupBoxTyp = new QGroupBox(QStringLiteral("Typ"), this);
     GroupBoxTyp->setObjectName(QStringLiteral("GroupBoxTyp"));
@@ -100,6 +104,7 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
     EditPauseStart->setObjectName(QStringLiteral("EditPauseStart"));
     EditPauseStart->setAccessibleName(QStringLiteral("Pause Beginn"));
     EditPauseStart->SetEditMask(QStringLiteral("!90:00;1;_"));
+    EditPauseStart->SetDoValidate(false);
     EditPauseStart->setFixedWidth(60);
     pauseRow->addWidget(EditPauseStart);
     PopFormButtonPause = NewPickerButton(PausePanel, "PopFormButtonPause", QStringLiteral("Pause Beginn wählen"));
@@ -109,6 +114,7 @@ TDialogPlannerItemZeit::TDialogPlannerItemZeit(QWidget* parent) : TDialogPlanner
     EditPauseDauer->setObjectName(QStringLiteral("EditPauseDauer"));
     EditPauseDauer->setAccessibleName(QStringLiteral("Pause Dauer"));
     EditPauseDauer->SetEditMask(QStringLiteral("!90:00;1;_"));
+    EditPauseDauer->SetDoValidate(false);
     EditPauseDauer->setFixedWidth(60);
     pauseRow->addWidget(EditPauseDauer);
     SpinBtnPause = new TMySpinButton(PausePanel);
@@ -446,6 +452,7 @@ TEntryInputResult TDialogPlannerItemZeit::CheckInputFields() const
     in.pauseDauer = EditPauseDauer->text();
     in.pauseMitte = cbPauseMitte->isChecked();
     in.pauseStart = EditPauseStart->text();
+    in.day = fStartDay;
     return CheckEntryTimes(in);
 }
 

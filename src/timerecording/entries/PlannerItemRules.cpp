@@ -4,6 +4,7 @@
 #include "FormatSettings.h"
 #include "Sprache.h"
 #include "TextFunctions.h"
+#include "WallClock.h"
 #include "ZyrDate.h"
 
 #include <cmath>
@@ -195,8 +196,8 @@ TStandardPauseResult ApplyStandardPause(bool newEntry, const TStandardPause& pau
     r.end = end;
     if (!newEntry || !pause.use || pause.hours <= 0 || !start.isValid() || !end.isValid())
         return r;
-    const QDateTime ps(start.date(), pause.start);
-    const QDateTime pe = ps.addSecs(qint64(std::lround(pause.hours * 3600)));
+    const QDateTime ps = WallClockTime(start.date(), pause.start).at;
+    const QDateTime pe = WallClockTime(start.date(), entryMinutesOf(pause.start) + int(std::lround(pause.hours * 60))).at;
     const auto within = [&](const QDateTime& t) { return t >= start && t <= end; };
     if (!within(ps) && !within(pe) && !(ps <= start && pe >= end))
         return r;
@@ -288,7 +289,7 @@ TEntryInputResult CheckEntryTimes(const TEntryTimesInput& in)
     if (minutes < 0)
         minutes += kEntryDayMinutes;
     if (!in.work)
-        return {};
+        return CheckClockTimes(in.day, entryMinutesOf(start), entryMinutesOf(start) + minutes);
     QTime pause(0, 0);
     if (!blankTimeText(in.pauseDauer) && !ReadEntryTime(in.pauseDauer, pause))
         return inputFault(14002, TEntryInputField::PauseDauer, in.pauseDauer.trimmed());
@@ -297,6 +298,30 @@ TEntryInputResult CheckEntryTimes(const TEntryTimesInput& in)
         return inputFault(14000, TEntryInputField::PauseStart, QStringLiteral("Pause Beginn"), in.pauseStart.trimmed());
     if (entryMinutesOf(pause) >= minutes)
         return inputFault(14003, TEntryInputField::PauseDauer, FormatHhMm(entryMinutesOf(pause)), FormatHhMm(minutes));
+    return CheckClockTimes(in.day, entryMinutesOf(start), entryMinutesOf(start) + minutes,
+                           !in.pauseMitte && entryMinutesOf(pause) > 0 ? entryMinutesOf(pauseStart) : -1);
+}
+
+TEntryInputResult CheckClockTimes(const QDate& day, int startMin, int endMin, int pauseStartMin)
+{
+    const auto skipped = [&](int minutes, TEntryInputField field, const QString& name) {
+        const TWallClockTime t = WallClockTime(day, minutes);
+        if (t.exists)
+            return TEntryInputResult{};
+        const QDate onDay = day.addDays(minutes / kEntryDayMinutes);
+        return inputFault(14020, field, name, FormatHhMm(minutes), DateToStrLocal(onDay));
+    };
+    if (!day.isValid())
+        return {};
+    for (const TEntryInputResult& r : {skipped(startMin, TEntryInputField::Start, QStringLiteral("Beginn")),
+                                       skipped(endMin, TEntryInputField::End, QStringLiteral("Ende"))})
+        if (!r.ok())
+            return r;
+    if (pauseStartMin > 0) {
+        // a pause start before the entry's start lies on the next day
+        const int at = pauseStartMin < startMin ? pauseStartMin + kEntryDayMinutes : pauseStartMin;
+        return skipped(at, TEntryInputField::PauseStart, QStringLiteral("Pause Beginn"));
+    }
     return {};
 }
 

@@ -150,6 +150,7 @@ struct TEntryTimesInput {
     QString pauseDauer;        // empty or an unfilled mask: no pause
     bool pauseMitte = true;    // the pause start is not used
     QString pauseStart;
+    QDate day;                 // the entry's day; valid: times the clock skips that day are refused
 };
 // text: the language text of the first fault (0: none), with its arguments and the field.
 struct TEntryInputResult {
@@ -164,6 +165,10 @@ QString EntryInputText(const TEntryInputResult& result);
 // duration shorter than the entry, and its start a time of day unless the pause lies in the
 // middle. An end before the start is the next day's (see CrossesMidnight).
 TEntryInputResult CheckEntryTimes(const TEntryTimesInput& input);
+// A time the clock skips on the entry's day (the hour the clock is put forward) cannot be
+// stored as typed: the first of start, end (on the next day when below the start) and pause
+// start (0: none) that the clock skips, as a refusal naming its field (text 14020).
+TEntryInputResult CheckClockTimes(const QDate& day, int startMin, int endMin, int pauseStartMin = -1);
 // Whether the entry of two valid time texts ends on the next day.
 bool CrossesMidnight(const QString& start, const QString& end);
 

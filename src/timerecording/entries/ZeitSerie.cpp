@@ -11,6 +11,7 @@
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "Transaction.h"
+#include "WallClock.h"
 
 #include <QSqlQuery>
 
@@ -125,7 +126,7 @@ int TZeitSerie::Create(const TSerieInput& in)
         const double start = calStart.at(size_t(serieWeekday(d)));
         const bool employed = (!eintr.isValid() || d >= eintr) && (!austr.isValid() || d <= austr);
         const double hours = employed ? std::max(0.0, calc.SollStdTag(d, *weeks)) : 0.0;
-        days.push_back({QDateTime(d, QTime(0, 0)).addSecs(std::llround(start * 3600.0)), hours, hours * rates.StdSatzInDay(d)});
+        days.push_back({WallClockTime(d, int(std::lround(start * 60.0))).at, hours, hours * rates.StdSatzInDay(d)});
     }
 
     int serie = 0;
@@ -155,7 +156,9 @@ int TZeitSerie::Create(const TSerieInput& in)
             zeiten->bind(3, in.prjNr);
             zeiten->bind(4, in.teilleist);
             zeiten->bind(5, in.besLeist);
-            zeiten->bind(6, day.datum.addSecs(std::llround((day.hours + std::max(0.0, in.pauseStd)) * 3600.0)));
+            // start, hours and pause on the clock, also on the days the clock changes
+            const int minutes = WallClockMinutes(day.datum.date(), day.datum) + int(std::lround((day.hours + std::max(0.0, in.pauseStd)) * 60.0));
+            zeiten->bind(6, WallClockTime(day.datum.date(), minutes).at);
             zeiten->bind(7, in.bezeich);
             zeiten->bind(8, nr);
             zeiten->bind(9, day.costs);
@@ -171,7 +174,7 @@ int TZeitSerie::Create(const TSerieInput& in)
                 pausen->bind(1, in.pauseStd);
                 pausen->bind(2, nr);
                 pausen->bind(3, TeilleistOfZeitTyp(ztPause));
-                pausen->bind(4, in.pauseStart.isValid() ? QVariant(QDateTime(day.datum.date(), in.pauseStart)) : QVariant());
+                pausen->bind(4, in.pauseStart.isValid() ? QVariant(WallClockTime(day.datum.date(), in.pauseStart).at) : QVariant());
                 pausen->exec();
             }
             serien->bind(0, serie);

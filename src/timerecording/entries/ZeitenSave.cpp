@@ -1,12 +1,14 @@
 #include "ZeitenSave.h"
 
 #include "PauseWork.h"
+#include "PlannerItemRules.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "Transaction.h"
+#include "WallClock.h"
 #include "ZeitenBuchung.h"
 
 #include <QSqlQuery>
@@ -27,7 +29,7 @@ QString tableOf(TZeitenSQLSource source)
     return source == sZeiten ? QStringLiteral("Zeiten") : QStringLiteral("Pausen");
 }
 
-QDateTime dayStart(const QDate& day) { return QDateTime(day, QTime(0, 0)); }
+QDateTime dayStart(const QDate& day) { return WallClockTime(day, 0).at; }
 
 }  // namespace
 
@@ -79,7 +81,11 @@ TZeitenFields FillZeitenFields(const TItemData& item, const QDate& day, const TZ
     f.source = item.Typ == ztArbeit ? sZeiten : sPausen;
     const int startMin = DayFractionToMinutes(item.StartTime);
     const int endMin = DayFractionToMinutes(item.EndTime);
-    f.Datum = dayStart(day).addSecs(qint64(startMin) * 60);
+    // the times as typed, also on the days the clock changes; a time the clock skips is refused
+    const TEntryInputResult skipped = CheckClockTimes(day, startMin, endMin, DayFractionToMinutes(item.PauseStartTime));
+    if (!skipped.ok())
+        throw VarodanError(EntryInputText(skipped), skipped.text);
+    f.Datum = WallClockTime(day, startMin).at;
     // whole minutes, so that 4.0 hours stay 4.0 whatever the fractions of a day were
     const double pause = f.source == sZeiten ? std::max(0.0, item.PauseStd) : 0.0;
     f.Anzahl = std::round((double(endMin - startMin) - pause * 60.0) * 1e6) / 60e6;
@@ -95,7 +101,9 @@ TZeitenFields FillZeitenFields(const TItemData& item, const QDate& day, const TZ
     } else {
         f.withVorgang = false;
     }
-    f.EndDat = f.Datum.addSecs(std::llround(f.Anzahl * 3600.0));
+    // the end of the worked hours on the clock; with a pause it may fall on a skipped time,
+    // which is then stored as the moment after it
+    f.EndDat = WallClockTime(day, startMin + int(std::lround(f.Anzahl * 60.0))).at;
     f.Bezeich = item.Taetig;
     if (employee.found) {
         f.withEmployee = true;
@@ -275,7 +283,7 @@ int TKalenderSave::Save(const TItemData& item, const QDate& day, int id, const T
                 pw.Nr = nr.value(0).toString();
         }
         if (item.PauseStartTime > 0)
-            pw.Start = dayStart(day).addSecs(qint64(DayFractionToMinutes(item.PauseStartTime)) * 60);
+            pw.Start = WallClockTime(day, DayFractionToMinutes(item.PauseStartTime)).at;
         pw.Post();
         if (postParameter)
             postParameter(id);

@@ -8,6 +8,7 @@
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "Transaction.h"
+#include "WallClock.h"
 #include "ZeitenBuchung.h"
 #include "BulkStatement.h"
 #include "ItemData.h"
@@ -524,7 +525,8 @@ DaySpans storedSpans(const QSqlDatabase& db, const QString& MaNr, const QDate& f
 
 double TIcsItem::Anzahl() const
 {
-    return double(StartDateTime.secsTo(EndDateTime) / 60) / 60.0;
+    // the hours the clock shows, also over a night the clock is changed
+    return WallClockHours(StartDateTime, EndDateTime);
 }
 
 std::vector<TIcsItem> TIcsItem::DayParts() const
@@ -532,8 +534,8 @@ std::vector<TIcsItem> TIcsItem::DayParts() const
     std::vector<TIcsItem> parts;
     TIcsItem rest = *this;
     // the next midnight lies before the end: the part up to it is the day's
-    for (QDateTime midnight(StartDateTime.date().addDays(1), QTime(0, 0)); midnight < EndDateTime;
-         midnight = QDateTime(midnight.date().addDays(1), QTime(0, 0))) {
+    for (QDateTime midnight = WallClockTime(StartDateTime.date(), 1440).at; midnight < EndDateTime;
+         midnight = WallClockTime(midnight.date(), 1440).at) {
         TIcsItem day = rest;
         day.EndDateTime = midnight;
         parts.push_back(std::move(day));

@@ -24,7 +24,7 @@ struct TIcsItem {
     // nicht nach Beginn", "länger als ein Tag", a bad value or time zone); empty when it can.
     QString Refusal;
 
-    double Anzahl() const;  // hours, whole minutes
+    double Anzahl() const;  // hours the clock shows, whole minutes
     // The entries of the days the event touches, split at 24:00 as the entry dialog splits an
     // entry over midnight, so that each day counts and draws its own hours; an end at 00:00
     // adds no empty part.

@@ -1,5 +1,7 @@
 #include "PlannerLayout.h"
 
+#include "WallClock.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -274,3 +276,5 @@ TItemPlace TPlannerLayout::DragSize(int index, TPlannerZone edge, QPoint from, Q
         p.end = std::clamp(p.end + d, p.begin + 1, RowCount());
     return p;
 }
+
+QDateTime TPlannerLayout::DateTimeOfRow(const QDate& day, int row, int unit) { return WallClockTime(day, row * unit).at; }

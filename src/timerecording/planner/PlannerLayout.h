@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QPoint>
 #include <QRect>
 
@@ -62,6 +64,10 @@ public:
     static bool IsHourLine(int row, int displayStart, int unit) { return (row + displayStart + 1) * unit % 60 == 0; }
     // Row 0 is the time-line row, which the planner does not paint as a cell.
     static bool IsTimeLineRow(int row) { return row == 0; }
+    // The date-time a row of unit minutes starts at on a day, read off the clock: the 08:00 row
+    // is 08:00 on every day, the days the clock changes included. A row the clock skips gives
+    // the moment after the skip.
+    static QDateTime DateTimeOfRow(const QDate& day, int row, int unit);
 
     int DisplayUnit() const { return m_unit; }
     // Ignores a unit that does not divide a day into whole rows; lays the entries out again.
