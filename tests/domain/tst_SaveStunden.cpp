@@ -53,6 +53,7 @@ private Q_SLOTS:
     void sollIstPosting();
     void recount_data();
     void recount();
+    void recountWalksMonthsWithoutEntries();
     void lockedSollIstRow();
 
 private:
@@ -395,12 +396,13 @@ void TestSaveStunden::recount_data()
     QTest::addColumn<QDate>("datum");
     QTest::addColumn<QString>("expected");  // Monat=UrlaubKum/UeberstKum of every row
 
-    // 202310 holds the balances before; 202401 has a manual holiday value; 209902 lies in the
-    // future without hours, so its overtime stays.
-    QTest::newRow("from November")
-        << D(2023, 11, 20) << "202310=18/3 202311=10/5 202312=2/7 202400=242/7 202401=100/9 209902=92/9";
-    QTest::newRow("from January, year row included")
-        << D(2024, 1, 15) << "202310=18/3 202311=0/0 202312=2/7 202400=242/7 202401=100/9 209902=92/9";
+    // 202310 carries the balances in by hand; 202401 has a manual holiday value; 209902 lies in
+    // the future without hours, so its overtime stays. Every month is walked from the first,
+    // whichever month was posted: November was never walked and December holds stale balances.
+    const char* const walked = "202310=18/3 202311=10/5 202312=2/7 202400=242/7 202401=100/9 209902=92/9";
+    QTest::newRow("from November") << D(2023, 11, 20) << walked;
+    QTest::newRow("from December") << D(2023, 12, 5) << walked;
+    QTest::newRow("from January, year row included") << D(2024, 1, 15) << walked;
 }
 
 void TestSaveStunden::recount()
@@ -414,11 +416,11 @@ void TestSaveStunden::recount()
         return SqlBinds{{QStringLiteral("IStStunden"), ist}, {QStringLiteral("SollStunden"), soll},
                         {QStringLiteral("StdUrlaub"), urlaub}, {QStringLiteral("UrlaubMan"), urlaubMan}};
     };
-    addSollIst(QStringLiteral("202310"), {{QStringLiteral("UrlaubKum"), 18.0}, {QStringLiteral("UeberstKum"), 3.0}});
+    addSollIst(QStringLiteral("202310"), {{QStringLiteral("UrlaubMan"), 18.0}, {QStringLiteral("UeberstMan"), 3.0}});
     addSollIst(QStringLiteral("202311"), row(10, 8, 8));
     SqlBinds december = row(10, 8, 8);
-    december.append({QStringLiteral("UrlaubKum"), 2.0});
-    december.append({QStringLiteral("UeberstKum"), 7.0});
+    december.append({QStringLiteral("UrlaubKum"), 50.0});
+    december.append({QStringLiteral("UeberstKum"), 40.0});
     addSollIst(QStringLiteral("202312"), december);
     addSollIst(QStringLiteral("202400"), row(0, 0, 240));
     addSollIst(QStringLiteral("202401"), row(10, 8, 8, 100.0));
@@ -432,6 +434,30 @@ void TestSaveStunden::recount()
     while (q.next())
         got << QStringLiteral("%1=%2/%3").arg(q.value(0).toString()).arg(q.value(1).toDouble()).arg(q.value(2).toDouble());
     QCOMPARE(got.join(u' '), expected);
+}
+
+// A year generated with its target hours and no entry yet: the first posting, in December,
+// carries every month's missing hours into the balance, as the recalculation's walk does.
+void TestSaveStunden::recountWalksMonthsWithoutEntries()
+{
+    ExecQuery(db(), QStringLiteral("INSERT INTO Kostenstellen (NR, Region) VALUES (:nr, 'T-N')"),
+              {{QStringLiteral(":nr"), kEmployee}});
+    addSollIst(QStringLiteral("202400"), {{QStringLiteral("StdUrlaub"), 200.0}});
+    for (int m = 1; m <= 12; ++m)
+        addSollIst(QStringLiteral("2024%1").arg(m, 2, 10, QLatin1Char('0')), {{QStringLiteral("SollStunden"), 160.0}});
+
+    TSaveStunden save(db(), m_tree.get());
+    save.SaveSollIstSummen(kEmployee, D(2024, 12, 3), QString(), 1, 0, 0, 8, 400);
+
+    QStringList got;
+    QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT Monat, UrlaubKum, UeberstKum FROM Soll_Ist ORDER BY Monat"));
+    while (q.next())
+        got << QStringLiteral("%1=%2/%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    QCOMPARE(got.size(), 13);
+    QCOMPARE(got.at(0), QStringLiteral("202400=200/0"));
+    QCOMPARE(got.at(1), QStringLiteral("202401=200/-160"));
+    QCOMPARE(got.at(11), QStringLiteral("202411=200/-1760"));
+    QCOMPARE(got.at(12), QStringLiteral("202412=192/-1912"));
 }
 
 // Soll_Ist asks at once; No passes the error on and leaves the month as it was.

@@ -4,6 +4,7 @@
 #include "DateFunctions.h"
 #include "HistoryDb.h"
 #include "HolidayWork.h"
+#include "KontoWalk.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
@@ -707,6 +708,8 @@ bool TSollStdBerechnung::Generieren(const QString& Nr, const QString& Region, co
                       {{QStringLiteral(":id"), existing.value(key)}});
         }
     }
+    // new target hours change the running balances from their month on
+    WalkKontoSalden(db, Nr);
     transaction.commit();
     return true;
 }

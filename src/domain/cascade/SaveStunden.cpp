@@ -4,6 +4,7 @@
 #include "DatabaseError.h"
 #include "DriverError.h"
 #include "EngineErrorNotice.h"
+#include "KontoWalk.h"
 #include "DateFunctions.h"
 #include "Global.h"
 #include "LogFile.h"
@@ -22,7 +23,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -428,76 +429,16 @@ void TSaveStunden::PostSollIst(const QString& Nr, const QDate& Datum, const QStr
     }
     ExecQuery(m_db, QStringLiteral("UPDATE Soll_Ist SET %1 WHERE ID = :id").arg(set), binds);
     AddLog(QStringLiteral("nach TableSoll_Ist.Post"));
-    RechneUrlaubUeberstKumuliert(Nr, Datum);
+    RechneUrlaubUeberstKumuliert(Nr);
     AddLog(QStringLiteral("nach RechneUrlaubUeberstKumuliert"));
     transaction.commit();
 }
 
-void TSaveStunden::RechneUrlaubUeberstKumuliert(const QString& Nr, const QDate& Datum)
+void TSaveStunden::RechneUrlaubUeberstKumuliert(const QString& Nr)
 {
     AddLog(QStringLiteral("RechneUrlaubUeberstKumuliert"));
-    const QDate first = QDate(Datum.year(), Datum.month(), 1);
-    const QString prevKey = DateToMonthKey(first.addMonths(-1));
-    // The year row sorts before January: a recount from January starts there, so the year's
-    // entitlement is added as the full recalculation adds it.
-    const QString startKey =
-        Datum.month() == 1 ? DateToMonthKey(first).left(4) + QStringLiteral("00") : DateToMonthKey(first);
-
-    // The employee's months are the caller's unit (LockSollIst), so two postings for one
-    // employee recount one after the other rather than from the same stale balances.
-    double urlaub = 0.0;
-    double ueberst = 0.0;
-    {
-        QSqlQuery prev = ExecQuery(m_db,
-                                   QStringLiteral("SELECT UrlaubKum, UeberstKum FROM Soll_Ist WHERE NR = :nr AND Monat = :m"),
-                                   {{QStringLiteral(":nr"), Nr}, {QStringLiteral(":m"), prevKey}});
-        if (prev.next()) {
-            urlaub = nullAsZero(prev.value(0));
-            ueberst = nullAsZero(prev.value(1));
-        }
-    }
-
-    struct Row {
-        QVariant id;
-        QString monat;
-        QVariant stdUrlaub, urlaubMan, ueberstMan, ist, soll, abbau;
-    };
-    std::vector<Row> rows;
-    {
-        QSqlQuery q = ExecQuery(m_db,
-                                QStringLiteral("SELECT ID, Monat, StdUrlaub, UrlaubMan, UeberstMan, IStStunden, "
-                                               "SollStunden, StdAbbau FROM Soll_Ist WHERE NR = :nr AND Monat >= :m "
-                                               "ORDER BY Monat"),
-                                {{QStringLiteral(":nr"), Nr}, {QStringLiteral(":m"), startKey}});
-        while (q.next())
-            rows.push_back({q.value(0), q.value(1).toString(), q.value(2), q.value(3), q.value(4), q.value(5),
-                            q.value(6), q.value(7)});
-    }
-
-    const QString nowKey = DateToMonthKey(QDate::currentDate());
-    QString aktJahr;
-    QSqlQuery write =
-        PrepareQuery(m_db, QStringLiteral("UPDATE Soll_Ist SET UrlaubKum = :u, UeberstKum = :o WHERE ID = :id"));
-    for (const Row& r : rows) {
-        AddLog(r.monat);
-        if (r.monat.endsWith(QLatin1String("00"))) {
-            if (r.monat.left(4) != aktJahr) {
-                urlaub += nullAsZero(r.stdUrlaub);
-                aktJahr = r.monat.left(4);
-            }
-        } else {
-            urlaub = r.urlaubMan.isNull() ? urlaub - nullAsZero(r.stdUrlaub) : r.urlaubMan.toDouble();
-            const double ist = nullAsZero(r.ist);
-            if (!r.ueberstMan.isNull())
-                ueberst = r.ueberstMan.toDouble();
-            else if (ist > 0 || r.monat <= nowKey)
-                ueberst += ist - nullAsZero(r.soll) - nullAsZero(r.abbau);
-        }
-        AddLog(QStringLiteral("vor TableSoll_Ist.Edit 2"));
-        write.bindValue(QStringLiteral(":u"), urlaub);
-        write.bindValue(QStringLiteral(":o"), ueberst);
-        write.bindValue(QStringLiteral(":id"), r.id);
-        ExecQuery(write);
-        AddLog(QStringLiteral("nach TableSoll_Ist.Post 2"));
-    }
+    // From the employee's first stored month, as the recalculation walks: a month before the
+    // posted one may never have been walked (generated with its target hours but no entry),
+    // and its balance is what the later ones carry on.
+    WalkKontoSalden(m_db, Nr, [this](const QString& line) { AddLog(line); });
 }

@@ -10,8 +10,8 @@ class VarodanError;
 
 // Posts the difference of an edited time entry into the running totals instead of recounting
 // them: into its project, its partial service and the parents that roll up hours, and into the
-// employee's Soll_Ist month, after which the holiday and overtime balances are recounted from
-// that month on.
+// employee's Soll_Ist month, after which the holiday and overtime balances are walked again as
+// the recalculation walks them.
 //
 // Each call is one transaction, so a difference reaches all its rows or none. When another
 // connection holds a row the call is rolled back and run again: for the project rows the first
@@ -49,8 +49,9 @@ public:
     void SaveProjektGKSummen(const QString& PrjNr, const QString& Teillst, bool Personal, const QDate& Datum);
 
     // Posts the difference into employee Nr's month of Datum (the month's rows are generated
-    // first when missing) and recounts UrlaubKum and UeberstKum from that month on. With the
-    // option GrpIstStd set, entries of other cost groups post nothing.
+    // first when missing) and walks UrlaubKum and UeberstKum over all his months as the
+    // recalculation does. With the option GrpIstStd set, entries of other cost groups post
+    // nothing.
     void SaveSollIstSummen(const QString& Nr, const QDate& Datum, const QString& Gruppe, int sonder,
                            double AltAnzahl, double AltKosten, double NeuAnzahl, double NeuKosten);
 
@@ -61,7 +62,7 @@ private:
                      double diffKosten, bool Personal);
     void PostSollIst(const QString& Nr, const QDate& Datum, const QString& Gruppe, int sonder,
                      double diffStd, double diffKosten);
-    void RechneUrlaubUeberstKumuliert(const QString& Nr, const QDate& Datum);
+    void RechneUrlaubUeberstKumuliert(const QString& Nr);
 
     QSqlDatabase m_db;
     TPrjTreeCustom* m_tree = nullptr;

@@ -6,6 +6,7 @@
 #include "BulkStatement.h"
 #include "ConnectionFactory.h"
 #include "DateFunctions.h"
+#include "KontoWalk.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "Transaction.h"
@@ -17,6 +18,7 @@
 #include <QSqlQuery>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -96,13 +98,7 @@ void resetUrlaubStunden(const QSqlDatabase& db, const QString& archiv, const QSt
 struct UrlaubKontoZeile {
     qint64 id = 0;
     QString nr;
-    QString monat;
-    double soll = 0.0;
-    double ist = 0.0;
-    double urlaub = 0.0;
-    double abbau = 0.0;
-    QVariant urlaubMan;
-    QVariant ueberstMan;
+    TKontoMonat monat;
 };
 
 }  // namespace
@@ -211,13 +207,13 @@ void TRechnenWork::RechneUrlaub(const QString& MaNr, bool Varodan)
             UrlaubKontoZeile z;
             z.id = q.value(0).toLongLong();
             z.nr = q.value(1).toString();
-            z.monat = q.value(2).toString();
-            z.soll = q.value(3).toDouble();
-            z.ist = q.value(4).toDouble();
-            z.urlaub = q.value(5).toDouble();
-            z.abbau = q.value(6).toDouble();
-            z.urlaubMan = q.value(7);
-            z.ueberstMan = q.value(8);
+            z.monat.monat = q.value(2).toString();
+            z.monat.soll = q.value(3).toDouble();
+            z.monat.ist = q.value(4).toDouble();
+            z.monat.urlaub = q.value(5).toDouble();
+            z.monat.abbau = q.value(6).toDouble();
+            z.monat.urlaubMan = q.value(7);
+            z.monat.ueberstMan = q.value(8);
             zeilen.push_back(std::move(z));
         }
     }
@@ -226,33 +222,16 @@ void TRechnenWork::RechneUrlaub(const QString& MaNr, bool Varodan)
     progress(0, n);
     auto update = PrepareBulkStatement(db, QStringLiteral("UPDATE Soll_Ist SET UrlaubKum = ?, UeberstKum = ? WHERE ID = ?"));
     QString aktNr;
-    QString aktJahr;
-    bool first = true;
-    double urlaub = 0.0;
-    double ueberst = 0.0;
+    std::optional<TKontoWalk> walk;
     qint64 i = 0;
     for (const UrlaubKontoZeile& z : zeilen) {
         if (pollAbbruch())
             return;  // the transaction rolls back
-        if (first || z.nr != aktNr) {
-            first = false;
+        if (!walk || z.nr != aktNr) {
             aktNr = z.nr;
-            aktJahr.clear();
-            urlaub = 0.0;
-            ueberst = 0.0;
+            walk.emplace(nowKey);
         }
-        const QString jahr = z.monat.left(4);
-        if (jahr != aktJahr && z.monat.mid(4, 2) == QLatin1String("00")) {
-            // the year's opening row adds the entitlement; a manual value there is not applied
-            aktJahr = jahr;
-            urlaub += z.urlaub;
-        } else {
-            urlaub = z.urlaubMan.isNull() ? urlaub - z.urlaub : z.urlaubMan.toDouble();
-            if (!z.ueberstMan.isNull())
-                ueberst = z.ueberstMan.toDouble();
-            else if (z.ist > 0 || !(z.monat > nowKey))
-                ueberst += (z.ist - z.soll) - z.abbau;  // a future month without hours keeps it
-        }
+        const auto [urlaub, ueberst] = walk->Next(z.monat);
         update->bind(0, urlaub);
         update->bind(1, ueberst);
         update->bind(2, z.id);

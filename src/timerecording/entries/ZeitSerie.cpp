@@ -196,6 +196,12 @@ int TZeitSerie::Create(const TSerieInput& in)
         }
         pausen->finish();
         serien->finish();
+        // the months were posted on their last days: the booking period starts at the first
+        if (!days.empty()) {
+            int sonder = 0;
+            TSaveStunden(m_db, m_tree).SaveProjektGKSummenDiff(in.prjNr, in.teilleist, days.front().datum.date(), 0,
+                                                               0, 0, 0, false, sonder);
+        }
     });
     } catch (const TSerieCancel&) {
         done = false;
