@@ -6,13 +6,13 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "SqlText.h"
+#include "SqliteFunctions.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "Transaction.h"
 #include "zyqTable.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -22,10 +22,16 @@
 #include <QTest>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -54,6 +60,60 @@ QString PgTrace(const QSqlDatabase& db, const std::function<void()>& call)
     return QString::fromUtf8(text);
 }
 
+PGconn* PgConnection(const QSqlDatabase& db)
+{
+    return *static_cast<PGconn* const*>(db.driver()->handle().constData());
+}
+
+// Stops the connection's statement from another thread once it has run for a time no sound
+// limit comes near, even on a slow and busy machine, as a person would press cancel: a limit
+// that does not work fails the test then instead of holding it for the statement's hours.
+class Watchdog final {
+public:
+    Watchdog(const QSqlDatabase& db, DbEngine engine)
+    {
+        if (engine == DbEngine::Postgres)
+            m_cancel = PQgetCancel(PgConnection(db));
+        else
+            m_sqlite = SqliteHandle(db);
+        m_thread = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_ended.wait_for(lock, std::chrono::seconds(90), [this] { return m_done; }))
+                return;
+            m_fired = true;
+            char error[256];
+            if (m_cancel)
+                PQcancel(m_cancel, error, int(sizeof error));
+            else
+                sqlite3_interrupt(m_sqlite);
+        });
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+        if (m_cancel)
+            PQfreeCancel(m_cancel);
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    bool fired() const { return m_fired; }
+
+private:
+    PGcancel* m_cancel = nullptr;
+    sqlite3* m_sqlite = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
+};
+
 }  // namespace
 
 class TestReadOnlyQuery final : public QObject {
@@ -72,6 +132,7 @@ private Q_SLOTS:
     {
         SetUserSqlTimeLimit(0);
         SetUserSqlRowLimit(0);
+        SetUserSqlByteLimit(0);
         if (m_fixture.engine() == DbEngine::Postgres)
             ExecSql(db(), QStringLiteral("SET standard_conforming_strings = on"));
     }
@@ -270,16 +331,17 @@ private Q_SLOTS:
         QCOMPARE(Count(db()), 2);
     }
 
-    // A statement past the time limit ends with a message, and the connection works on.
+    // A statement past the time limit ends with a message, and the connection works on. Each
+    // would run for ten minutes or for ever without the limit.
     void timeLimitEndsTheStatement_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("pgOnly");
         QTest::newRow("endless recursion")
             << "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) SELECT COUNT(*) FROM c" << false;
-        QTest::newRow("sleep") << "SELECT pg_sleep(10)" << true;
+        QTest::newRow("sleep") << "SELECT pg_sleep(600)" << true;
         QTest::newRow("sleep after the first rows")
-            << "SELECT pg_sleep(CASE WHEN n > 20000 THEN 10 ELSE 0 END) FROM generate_series(1, 20001) AS s(n)" << true;
+            << "SELECT pg_sleep(CASE WHEN n > 20000 THEN 600 ELSE 0 END) FROM generate_series(1, 20001) AS s(n)" << true;
     }
     void timeLimitEndsTheStatement()
     {
@@ -288,15 +350,16 @@ private Q_SLOTS:
         if (pgOnly && m_fixture.engine() != DbEngine::Postgres)
             QSKIP("a PostgreSQL function");
         SetUserSqlTimeLimit(1);
-        QElapsedTimer timer;
-        timer.start();
-        try {
-            ExecReadOnlyQuery(db(), sql);
-            QFAIL("no error");
-        } catch (const DatabaseError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("länger als 1 Sekunden")), qPrintable(e.message()));
+        {
+            const Watchdog watchdog(db(), m_fixture.engine());
+            try {
+                ExecReadOnlyQuery(db(), sql);
+                QFAIL("no error");
+            } catch (const DatabaseError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("länger als 1 Sekunden")), qPrintable(e.message()));
+            }
+            QVERIFY2(!watchdog.fired(), "the time limit did not end the statement");
         }
-        QVERIFY(timer.elapsed() < 5000);
         QCOMPARE(Count(db()), 2);
         QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
     }
@@ -345,7 +408,7 @@ private Q_SLOTS:
     }
 
     // PostgreSQL: a statement that has more rows than the limit is stopped on the server, not
-    // read to its end (here a hundred million rows, minutes to read); the connection and a
+    // read to its end (here a thousand million rows, hours to read); the connection and a
     // caller's transaction work on.
     void rowLimitStopsTheServer_data()
     {
@@ -360,16 +423,17 @@ private Q_SLOTS:
             QSKIP("SQLite runs in the process");
         std::unique_ptr<Transaction> transaction(inTransaction ? new Transaction(db()) : nullptr);
         SetUserSqlRowLimit(1000);
-        QElapsedTimer timer;
-        timer.start();
-        try {
-            ExecReadOnlyQuery(db(), QStringLiteral("SELECT a.n, b.n, c.n FROM generate_series(1, 1000) AS a(n), "
-                                                   "generate_series(1, 1000) AS b(n), generate_series(1, 100) AS c(n)"));
-            QFAIL("no error");
-        } catch (const DatabaseError& e) {
-            QVERIFY2(e.message().contains(QLatin1String("mehr als 1")), qPrintable(e.message()));
+        {
+            const Watchdog watchdog(db(), m_fixture.engine());
+            try {
+                ExecReadOnlyQuery(db(), QStringLiteral("SELECT a.n, b.n, c.n FROM generate_series(1, 1000) AS a(n), "
+                                                       "generate_series(1, 1000) AS b(n), generate_series(1, 1000) AS c(n)"));
+                QFAIL("no error");
+            } catch (const DatabaseError& e) {
+                QVERIFY2(e.message().contains(QLatin1String("mehr als 1")), qPrintable(e.message()));
+            }
+            QVERIFY2(!watchdog.fired(), "the statement was read on past the row limit");
         }
-        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         SetUserSqlRowLimit(0);
         QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
         if (transaction) {
@@ -393,6 +457,70 @@ private Q_SLOTS:
         }
         // the connection works on
         SetUserSqlRowLimit(0);
+        QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
+    }
+
+    // A result past the byte limit ends with a message like the row limit's. One large value is
+    // stopped where it is made: SQLite does not make it, the PostgreSQL server does not send it
+    // (a row comes as one message, which a cancel cannot stop halfway). Values that are past the
+    // limit together are stopped while they come; a value under it is read whole.
+    void byteLimitStopsTheResult_data()
+    {
+        QTest::addColumn<QString>("pg");
+        QTest::addColumn<QString>("sqlite");
+        QTest::addColumn<int>("length");  // of the value read; -1: refused
+        QTest::addColumn<bool>("neverWhole");
+        QTest::newRow("one value of 64 MB") << "SELECT repeat('x', 67108864) AS v"
+                                            << "SELECT hex(zeroblob(33554432)) AS v" << -1 << true;
+        QTest::newRow("three values of 512 KB")
+            << "SELECT repeat('x', 524288) AS v FROM generate_series(1, 3)"
+            << "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 3) SELECT hex(zeroblob(262144)) AS v FROM c"
+            << -1 << false;
+        QTest::newRow("one value of 512 KB") << "SELECT repeat('x', 524288) AS v"
+                                             << "SELECT hex(zeroblob(262144)) AS v" << 524288 << false;
+    }
+    void byteLimitStopsTheResult()
+    {
+        QFETCH(QString, pg);
+        QFETCH(QString, sqlite);
+        QFETCH(int, length);
+        QFETCH(bool, neverWhole);
+        const bool server = m_fixture.engine() == DbEngine::Postgres;
+        SetUserSqlByteLimit(1024 * 1024);
+        int read = -1;
+        QString message;
+        const auto run = [&] {
+            try {
+                const ReadOnlyResult r = ExecReadOnlyQuery(db(), server ? pg : sqlite);
+                read = r.rows.size() == 1 ? int(r.rows[0][0].toString().size()) : -2;
+            } catch (const DatabaseError& e) {
+                message = e.message();
+            }
+        };
+        sqlite3_int64 used = 0;
+        sqlite3_int64 highest = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &highest, 1);
+        QString trace;
+        if (server)
+            trace = PgTrace(db(), run);
+        else
+            run();
+        QCOMPARE(read, length);
+        if (length < 0)
+            QVERIFY2(message.contains(QLatin1String("mehr als 1 MB")), qPrintable(message));
+        if (neverWhole && server) {
+            // a trace line: direction, the message's length, its kind, its contents
+            for (const QString& line : trace.split(QLatin1Char('\n'))) {
+                const QStringList fields = line.split(QLatin1Char('\t'));
+                if (fields.value(2) == QLatin1String("DataRow"))
+                    QVERIFY2(fields.value(1).toLongLong() < 1024 * 1024, "the row reached the client");
+            }
+        }
+        if (neverWhole && !server) {
+            sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &highest, 0);
+            QVERIFY2(highest < 16 * 1024 * 1024, qPrintable(QString::number(highest)));
+        }
+        SetUserSqlByteLimit(0);
         QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
     }
 

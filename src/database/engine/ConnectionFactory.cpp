@@ -10,6 +10,7 @@
 #include "Transaction.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,9 +48,29 @@ QString threadSuffix()
         + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16);
 }
 
+// How long a writer waits for another workstation's write to end before it gives up: as long
+// as a person waits for a save, well past the longest write of the programs.
+constexpr int kWriteLockWaitMs = 30000;
+
+// SQLite's own busy wait sleeps 100 ms between tries once it has waited a third of a second;
+// a writer that looks that seldom loses the lock to writers that take it again at once, and
+// on a busy machine its time runs out although the lock was free many times. This one looks
+// every few milliseconds. Called on the connection's thread only; count 0 starts a new wait.
+int waitForLock(void*, int count)
+{
+    thread_local QDeadlineTimer deadline;
+    if (count == 0)
+        deadline.setRemainingTime(kWriteLockWaitMs);
+    if (deadline.hasExpired())
+        return 0;
+    QThread::usleep(quint64(std::min(count + 1, 10)) * 1000);
+    return 1;
+}
+
 void setUpSqlite(QSqlDatabase& db)
 {
     RegisterSqliteFunctions(SqliteHandle(db));
+    sqlite3_busy_handler(SqliteHandle(db), waitForLock, nullptr);
     QSqlQuery q(db);
     // WAL lets readers work beside one writer; FULL makes a commit survive a crash
     for (const char* pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL",
@@ -207,7 +228,6 @@ QSqlDatabase OpenConnection(const ConnectionParams& params, const QString& conne
     QSqlDatabase db = QSqlDatabase::addDatabase(dialect.driverName(), connectionName);
     if (params.engine == DbEngine::Sqlite) {
         db.setDatabaseName(params.file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     } else {
         db.setHostName(params.host);
         db.setPort(params.port > 0 ? params.port : -1);

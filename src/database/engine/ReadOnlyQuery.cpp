@@ -79,6 +79,52 @@ private:
                         + sql.left(2000));
 }
 
+[[noreturn]] void throwByteLimit(qint64 bytes, const QString& sql)
+{
+    const qint64 mb = 1024 * 1024;
+    throw DatabaseError((bytes % mb == 0 ? QStringLiteral("Die Abfrage liefert mehr als %L1 MB und wurde abgebrochen. ")
+                                             .arg(bytes / mb)
+                                       : QStringLiteral("Die Abfrage liefert mehr als %L1 Bytes und wurde abgebrochen. ")
+                                             .arg(bytes))
+                        + QStringLiteral("Bitte schränken Sie sie ein (zum Beispiel mit einem Filter).\n") + sql.left(2000));
+}
+
+// The bytes of a result's values, counted before they are converted, so that a result past the
+// byte limit is stopped before it fills the memory twice.
+class ByteBudget final {
+public:
+    explicit ByteBudget(const QString& sql) : m_sql(sql) {}
+    void add(qint64 bytes)
+    {
+        m_used += bytes;
+        if (m_used > m_limit)
+            throwByteLimit(m_limit, m_sql);
+    }
+    qint64 limit() const { return m_limit; }
+
+private:
+    const QString& m_sql;
+    const qint64 m_limit = UserSqlByteLimit();
+    qint64 m_used = 0;
+};
+
+// SQLite makes no text or blob longer than the byte limit while the statement runs: a value
+// past it (repeat, zeroblob, group_concat) fails with SQLITE_TOOBIG before it is made whole.
+class LengthGuard final {
+public:
+    LengthGuard(sqlite3* handle, qint64 bytes) : m_handle(handle), m_old(sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, -1))
+    {
+        sqlite3_limit(m_handle, SQLITE_LIMIT_LENGTH, int(qMin<qint64>(bytes, m_old)));
+    }
+    ~LengthGuard() { sqlite3_limit(m_handle, SQLITE_LIMIT_LENGTH, m_old); }
+    LengthGuard(const LengthGuard&) = delete;
+    LengthGuard& operator=(const LengthGuard&) = delete;
+
+private:
+    sqlite3* m_handle;
+    int m_old;
+};
+
 // The value bound to a placeholder, named without its ":" and matched ignoring case; null when
 // the caller gave none.
 const QVariant* findBind(const SqlBinds& binds, QStringView name)
@@ -322,6 +368,24 @@ private:
     bool m_lastDone = false;
 };
 
+// A word no statement of ours gives otherwise: the error of a row past the byte limit.
+constexpr char kPgRowTooLarge[] = "varodan_zeile_zu_gross";
+
+// The user's statement with a bound on each row's size, checked by the server: a row past it
+// ends the statement with an error before it is sent. The server sends a row as one message,
+// which no cancel stops halfway, so a row of hundreds of megabytes would otherwise be received
+// whole. The middle level (OFFSET 0) keeps the server from folding the statement into the
+// check, which would compute its columns twice. The statement stands on lines of its own, so a
+// comment at its end ends before the frame does.
+QByteArray pgBoundedRows(const QString& statement, qint64 bytes)
+{
+    return QByteArrayLiteral("SELECT varodan_zeile.* FROM (SELECT * FROM (\n") + statement.toUtf8()
+           + QByteArrayLiteral("\n) AS varodan_abfrage OFFSET 0) AS varodan_zeile WHERE CAST(CASE WHEN "
+                               "pg_column_size(varodan_zeile.*) > ")
+           + QByteArray::number(bytes) + QByteArrayLiteral(" THEN '") + kPgRowTooLarge
+           + QByteArrayLiteral("' END AS integer) IS NULL");
+}
+
 bool pgSucceeded(const PgResult& r)
 {
     const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
@@ -459,9 +523,13 @@ void RunReadOnlySqlite(const QSqlDatabase& db, const QString& sql, const SqlBind
     const AuthorizerGuard guard(handle);
     const int seconds = UserSqlTimeLimit();
     const ProgressGuard progress(handle, seconds);
+    ByteBudget budget(sql);
+    const LengthGuard length(handle, budget.limit());
     const auto fail = [&](const char* driverText, int code) {
         if (code == SQLITE_INTERRUPT)
             throwTimeLimit(seconds, sql);
+        if (code == SQLITE_TOOBIG)
+            throwByteLimit(budget.limit(), sql);
         ThrowSqlError(db, sqliteError(handle, driverText, code), sql);
     };
 
@@ -502,6 +570,13 @@ void RunReadOnlySqlite(const QSqlDatabase& db, const QString& sql, const SqlBind
     sink.columns(names, types);
     QVariantList row;
     while (rc == SQLITE_ROW) {
+        qint64 bytes = 0;
+        for (int i = 0; i < columns; ++i) {
+            // asked of texts and blobs only: SQLite turns a number asked for its bytes into text
+            const int type = sqlite3_column_type(stmt.get(), i);
+            bytes += type == SQLITE_TEXT || type == SQLITE_BLOB ? qMax(8, sqlite3_column_bytes(stmt.get(), i)) : 8;
+        }
+        budget.add(bytes);
         row.clear();
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
@@ -567,6 +642,7 @@ void RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& b
 
     PgReadOnlyFrame frame(conn);
     const int seconds = UserSqlTimeLimit();
+    ByteBudget budget(sql);
     const auto check = [&](const PgResult& r, ExecStatusType expected) {
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status == expected)
@@ -574,6 +650,9 @@ void RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& b
         const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
         if (state && qstrcmp(state, "57014") == 0)  // query_canceled: the statement timeout
             throwTimeLimit(seconds, sql);
+        if (state && qstrcmp(state, "22P02") == 0
+            && QByteArrayView(PQresultErrorMessage(r.get())).contains(kPgRowTooLarge))
+            throwByteLimit(budget.limit(), sql);
         throwPgError(db, conn, r.get(), sql);
     };
 
@@ -582,7 +661,8 @@ void RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& b
     // memory. The user's text is the statement alone, its values bound.
     std::vector<PgStatement> statements = frame.opening(qMax<qint64>(1, qint64(seconds) * 1000));
     const size_t opening = statements.size();
-    statements.push_back({text.toUtf8(), int(values.size()), pointers.data(), lengths.data(), formats.data()});
+    statements.push_back({pgBoundedRows(text, budget.limit()), int(values.size()), pointers.data(), lengths.data(),
+                          formats.data()});
     PgPipeline pipeline(conn, statements);
     const std::vector<PgResult> results = pipeline.leading();
     frame.opened(results.front());
@@ -615,6 +695,10 @@ void RunReadOnlyPg(const QSqlDatabase& db, const QString& sql, const SqlBinds& b
         // answered whole)
         const int rows = PQntuples(r);
         for (int n = 0; n < rows; ++n) {
+            qint64 bytes = 0;
+            for (int c = 0; c < columns; ++c)
+                bytes += qMax(8, PQgetlength(r, n, c));
+            budget.add(bytes);
             cells.clear();
             cells.reserve(columns);
             for (int c = 0; c < columns; ++c)

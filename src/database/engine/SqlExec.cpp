@@ -23,6 +23,10 @@ void ThrowSqlError(const QSqlDriver* driver, const QSqlError& error, const QStri
         message = QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen, der Server ist nicht "
                                  "erreichbar. Was gerade gespeichert werden sollte, ist nicht gespeichert; bitte "
                                  "versuchen Sie es noch einmal.\n\n") + message;
+    else if (kind == DbErrorKind::Locked)
+        message = QStringLiteral("An einem anderen Arbeitsplatz wird gerade in die Datenbank geschrieben. Was "
+                                 "gerade gespeichert werden sollte, ist nicht gespeichert; bitte versuchen Sie es in "
+                                 "einem Augenblick noch einmal.\n\n") + message;
     if (!sql.isEmpty())
         message += QLatin1Char('\n') + sql.left(2000);  // SQL text only; values are bound
     const QString driverText = error.text().trimmed();

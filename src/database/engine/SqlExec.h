@@ -58,8 +58,9 @@ public:
 // runs the statement in a read-only savepoint that is rolled back (even a failing statement
 // leaves the caller's transaction usable); SQLite refuses writes by the authorizer alone.
 // On PostgreSQL the statement runs as the database's reader role where it exists (see
-// CreatePgReaderRole). A statement that runs longer than UserSqlTimeLimit() seconds or returns
-// more than UserSqlRowLimit() rows is stopped with a DatabaseError saying so.
+// CreatePgReaderRole). A statement that runs longer than UserSqlTimeLimit() seconds, returns
+// more than UserSqlRowLimit() rows or values of more than UserSqlByteLimit() bytes (one row
+// alone is stopped before it reaches the client) ends with a DatabaseError saying so.
 ReadOnlyResult ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds = {});
 // The same, handing the rows to a sink as they are read.
 void ExecReadOnlyQuery(const QSqlDatabase& db, const QString& sql, const SqlBinds& binds, ReadOnlyRowSink& sink);

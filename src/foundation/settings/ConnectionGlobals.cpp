@@ -39,9 +39,11 @@ ConnectionValues& values()
 
 constexpr int kUserSqlTimeLimit = 60;
 constexpr int kUserSqlRowLimit = 1000000;
+constexpr qint64 kUserSqlByteLimit = qint64(256) * 1024 * 1024;
 // read by worker threads that run user SQL
 std::atomic<int> userSqlTimeLimit{kUserSqlTimeLimit};
 std::atomic<int> userSqlRowLimit{kUserSqlRowLimit};
+std::atomic<qint64> userSqlByteLimit{kUserSqlByteLimit};
 
 }  // namespace
 
@@ -84,10 +86,13 @@ int UserSqlTimeLimit() { return userSqlTimeLimit.load(); }
 void SetUserSqlTimeLimit(int seconds) { userSqlTimeLimit.store(seconds < 1 ? kUserSqlTimeLimit : seconds); }
 int UserSqlRowLimit() { return userSqlRowLimit.load(); }
 void SetUserSqlRowLimit(int rows) { userSqlRowLimit.store(rows < 1 ? kUserSqlRowLimit : rows); }
+qint64 UserSqlByteLimit() { return userSqlByteLimit.load(); }
+void SetUserSqlByteLimit(qint64 bytes) { userSqlByteLimit.store(bytes < 1 ? kUserSqlByteLimit : bytes); }
 
 void ResetConnectionGlobals()
 {
     values() = ConnectionValues();
     SetUserSqlTimeLimit(0);
     SetUserSqlRowLimit(0);
+    SetUserSqlByteLimit(0);
 }

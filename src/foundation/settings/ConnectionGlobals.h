@@ -61,11 +61,14 @@ quint16 RemoteTimeout();    // seconds (180)
 void SetRemoteTimeout(quint16 seconds);
 
 // Bounds of user-written SQL (filters, report and formula SQL): seconds a statement may run
-// (60) and rows it may return (1,000,000). Read by every thread; a value below 1 sets the start value.
+// (60), rows it may return (1,000,000) and bytes its values may hold together (256 MB). Read
+// by every thread; a value below 1 sets the start value.
 int UserSqlTimeLimit();
 void SetUserSqlTimeLimit(int seconds);
 int UserSqlRowLimit();
 void SetUserSqlRowLimit(int rows);
+qint64 UserSqlByteLimit();
+void SetUserSqlByteLimit(qint64 bytes);
 
 // Puts every value back to its start value (program start, tests).
 void ResetConnectionGlobals();
