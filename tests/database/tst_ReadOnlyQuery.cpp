@@ -552,6 +552,9 @@ private Q_SLOTS:
         QTest::newRow("quoted name") << "SELECT K AS \"Kürzel \"\"A\"\"\" FROM Typen";
         QTest::newRow("empty text and large whole number")
             << "SELECT '' AS leer, 9007199254740993 AS gross, -0.1 AS klein FROM Typen WHERE ID = 1";
+        // a comment last, a name twice: the statement stays whole inside the server's frame
+        QTest::newRow("comment at the end") << "SELECT ID FROM Typen ORDER BY ID -- zuletzt";
+        QTest::newRow("one name twice") << "SELECT ID, ID FROM Typen ORDER BY ID";
     }
     void sameRecordAsTheDriver()
     {
