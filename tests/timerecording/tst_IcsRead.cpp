@@ -277,6 +277,25 @@ private Q_SLOTS:
             QVERIFY2(read < text.size() / 5, qPrintable(QStringLiteral("%1 of %2").arg(read).arg(text.size())));
     }
 
+    // libical drops each line it cannot read by walking its event's list: an event of 100,000
+    // such lines took minutes and is refused once it passes the lines any event needs.
+    void eventOfManyBadLines()
+    {
+        const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART:20240305T080000\r\n"
+                                + QByteArray("X-A:\r\n").repeated(100000) + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        qint64 read = 0;
+        try {
+            ReadIcsText(text, QStringLiteral("z.ics"), [&read](qint64 done, qint64) {
+                read = std::max(read, done);
+                return true;
+            });
+            QFAIL("read");
+        } catch (const TIcsTooMuch& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("mehr als 2000 Zeilen")), e.what());
+        }
+        QVERIFY2(read < text.size() / 5, qPrintable(QStringLiteral("%1 of %2").arg(read).arg(text.size())));
+    }
+
     // A cancel while reading keeps nothing.
     void cancelledRead()
     {

@@ -484,9 +484,13 @@ std::unique_ptr<TIcsItem> readEvent(icalcomponent* event, IcsZones& zones)
 // Components nest a few levels (calendar, event, alarm); libical frees a tree recursively, so
 // a file of nothing but BEGIN lines must not build one thousands deep.
 constexpr int kMaxNesting = 16;
+// libical drops a property it cannot read by walking its component's list, so a component of
+// many such lines costs their square; real events have a few dozen lines.
+constexpr int kMaxComponentLines = 2000;
 
-// Feeds libical line by line from memory, stops at a nesting too deep or at zones holding more
-// than kMaxZoneParts parts or kMaxZoneDates extra dates, and lets the progress callback stop it.
+// Feeds libical line by line from memory, stops at a nesting too deep, a component of more than
+// kMaxComponentLines lines or zones holding more than kMaxZoneParts parts or kMaxZoneDates extra
+// dates, and lets the progress callback stop it.
 struct LineSource {
     const char* pos;
     const char* end;
@@ -497,6 +501,7 @@ struct LineSource {
     bool tooDeep = false;
     bool lineStart = true;
     int depth = 0;
+    int lines[kMaxNesting + 1]{};  // property lines of each open component, by depth
     int zoneParts = 0;
     int zoneDates = 0;
     bool inRdate = false;  // the line (or its folded continuation) is an RDATE
@@ -539,14 +544,21 @@ struct LineSource {
         const void* newline = std::memchr(self->pos, '\n', room);
         const size_t n = newline ? size_t(static_cast<const char*>(newline) - self->pos) + 1 : room;
         if (self->lineStart) {
-            if (n >= 6 && qstrnicmp(self->pos, "BEGIN:", 6) == 0)
+            const bool begin = n >= 6 && qstrnicmp(self->pos, "BEGIN:", 6) == 0;
+            const bool end = !begin && n >= 4 && qstrnicmp(self->pos, "END:", 4) == 0;
+            if (begin)
                 ++self->depth;
-            else if (n >= 4 && qstrnicmp(self->pos, "END:", 4) == 0)
+            else if (end)
                 --self->depth;
             if (self->depth > kMaxNesting) {
                 self->tooDeep = true;
                 return nullptr;
             }
+            int& lines = self->lines[std::max(self->depth, 0)];
+            if (begin)
+                lines = 0;
+            else if (!end && *self->pos != ' ' && *self->pos != '\t' && ++lines > kMaxComponentLines)
+                self->tooMuch = QStringLiteral("mehr als %1 Zeilen in einem Abschnitt (BEGIN bis END)").arg(kMaxComponentLines);
         }
         self->count(self->pos, n);
         if (!self->tooMuch.isEmpty())
