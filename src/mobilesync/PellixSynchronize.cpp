@@ -291,7 +291,8 @@ void TDownLoadThread::syncZeiten(TPellix& client, const QSqlDatabase& db)
     TPellixZeitList unsent(zeitParams);
     unsent.LoadFromDB(db, m_account.Username, true);
     // An entry without a service id may have reached the service in a run that ended before
-    // its answer came: the service's list tells, and its id is taken instead of a second copy.
+    // its answer came: a listed copy with every typed value the same tells, and its id is taken
+    // instead of sending a second copy.
     const bool anyNew = std::any_of(unsent.Items.cbegin(), unsent.Items.cend(),
                                     [](const TPellixZeit& z) { return !z.geloescht && z.MobileID <= 0; });
     TPellixZeitList onService;
@@ -320,16 +321,20 @@ void TDownLoadThread::syncZeiten(TPellix& client, const QSqlDatabase& db)
         }
         if (stopped())
             return;
+        // A listed entry in the same slot with other values is another entry: this one goes
+        // up beside it and the run says so, so that neither replaces the other unseen.
+        qint64 sameSlot = -1;
         if (z.MobileID <= 0) {
             if (!newMayGo)
                 continue;
-            const qint64 known = MatchSentZeit(z, m_account.Username, onService.Items, taken);
-            if (known > 0) {
-                taken.insert(known);
-                m_unconfirmed.insert(known);
-                commitUpload(db, z, known);
+            const TSentMatch known = MatchSentZeit(z, m_account.Username, onService.Items, taken);
+            if (known.MobileID > 0) {
+                taken.insert(known.MobileID);
+                m_unconfirmed.insert(known.MobileID);
+                commitUpload(db, z, known.MobileID);
                 continue;
             }
+            sameSlot = known.SameSlot;
         }
         const qsizetype collected = client.MessageList.size();
         const qint64 id = client.UploadZeit(z.ToUpload());
@@ -349,6 +354,13 @@ void TDownLoadThread::syncZeiten(TPellix& client, const QSqlDatabase& db)
         taken.insert(id);
         m_unconfirmed.insert(id);
         commitUpload(db, z, id);
+        if (sameSlot > 0)
+            client.MessageList << QStringLiteral("Zeit vom %1, %2 bis %3, als neuer Eintrag gesendet: der mobile Dienst "
+                                                 "führt zur selben Zeit den Eintrag %4 mit anderen Angaben; beide bleiben erhalten")
+                                      .arg(z.Datum.toString(QStringLiteral("dd.MM.yyyy")),
+                                           z.ZeitVon.toString(QStringLiteral("HH:mm")),
+                                           z.ZeitBis.toString(QStringLiteral("HH:mm")))
+                                      .arg(sameSlot);
     }
     if (stopped())
         return;

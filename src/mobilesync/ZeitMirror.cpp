@@ -1,5 +1,7 @@
 #include "ZeitMirror.h"
 
+#include "Pellix.h"
+
 #include <QHash>
 
 namespace {
@@ -64,12 +66,49 @@ TZeitMirrorPlan PlanZeitMirror(const std::vector<TPellixZeit>& service, const TZ
     return plan;
 }
 
-qint64 MatchSentZeit(const TPellixZeit& local, const QString& kuerzel, const std::vector<TPellixZeit>& service,
-                     const QSet<qint64>& taken)
+namespace {
+
+// Line breaks as LF, without trailing ones: the form the service's XML hands back.
+QString typedText(const QString& s)
 {
-    for (const TPellixZeit& z : service)
-        if (z.Kuerzel == kuerzel && z.Datum == local.Datum && z.ZeitVon == local.ZeitVon && z.ZeitBis == local.ZeitBis &&
-            z.Projekt == local.Projekt && z.MobileID > 0 && !taken.contains(z.MobileID))
-            return z.MobileID;
-    return -1;
+    QString t = s;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    while (t.endsWith(QLatin1Char('\n')))
+        t.chop(1);
+    return t;
+}
+
+bool sameSlot(const TPellixUpload& a, const TPellixUpload& b)
+{
+    return a.Datum == b.Datum && a.ZeitVon == b.ZeitVon && a.ZeitBis == b.ZeitBis && a.Projekt == b.Projekt;
+}
+
+}  // namespace
+
+bool SameTypedZeit(const TPellixZeit& a, const TPellixZeit& b)
+{
+    const TPellixUpload x = a.ToUpload();
+    const TPellixUpload y = b.ToUpload();
+    return sameSlot(x, y) && x.Pause == y.Pause && x.Teillst == y.Teillst && x.Vorgang == y.Vorgang &&
+           x.Taetig == y.Taetig && x.BesLeist == y.BesLeist && typedText(x.Bemerk) == typedText(y.Bemerk) &&
+           typedText(x.Params) == typedText(y.Params);
+}
+
+TSentMatch MatchSentZeit(const TPellixZeit& local, const QString& kuerzel, const std::vector<TPellixZeit>& service,
+                         const QSet<qint64>& taken)
+{
+    TSentMatch match;
+    const TPellixUpload mine = local.ToUpload();
+    for (const TPellixZeit& z : service) {
+        if (z.Kuerzel != kuerzel || z.MobileID <= 0 || taken.contains(z.MobileID) || !sameSlot(z.ToUpload(), mine))
+            continue;
+        if (SameTypedZeit(z, local)) {
+            match.MobileID = z.MobileID;
+            match.SameSlot = -1;
+            return match;
+        }
+        if (match.SameSlot < 0)
+            match.SameSlot = z.MobileID;
+    }
+    return match;
 }

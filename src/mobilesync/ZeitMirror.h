@@ -53,8 +53,21 @@ struct TZeitMirrorPlan {
 
 TZeitMirrorPlan PlanZeitMirror(const std::vector<TPellixZeit>& service, const TZeitMirrorInput& in);
 
-// The service's id of an entry that a killed run sent without keeping the answer: the listed
-// entry of the same employee, day, start, end and project whose id no local row holds
-// (taken); -1 when there is none.
-qint64 MatchSentZeit(const TPellixZeit& local, const QString& kuerzel, const std::vector<TPellixZeit>& service,
-                     const QSet<qint64>& taken);
+// Whether two entries hold the same values in every field a user types: day, start, end and
+// pause as they are sent ("hh:nn"), project, partial service, task, activity, extra service,
+// remark and parameters. A line break counts alike in any form (the service's XML gives LF).
+bool SameTypedZeit(const TPellixZeit& a, const TPellixZeit& b);
+
+struct TSentMatch {
+    // The listed entry that is this one (a killed run sent it without keeping the answer);
+    // -1 when there is none.
+    qint64 MobileID = -1;
+    // Else a listed entry of the same employee, day, start, end and project whose other fields
+    // differ: another entry, never taken for this one; -1 when there is none.
+    qint64 SameSlot = -1;
+};
+
+// Looks among the listed entries of the employee for the local entry's copy, skipping ids a
+// local row holds (taken).
+TSentMatch MatchSentZeit(const TPellixZeit& local, const QString& kuerzel, const std::vector<TPellixZeit>& service,
+                         const QSet<qint64>& taken);

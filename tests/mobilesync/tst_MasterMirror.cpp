@@ -123,6 +123,10 @@ void TstMasterMirror::taetig_data()
     QTest::newRow("other order: kept rows rewritten by position")
         << QStringList{"1:Planung::PL", "2:Bauleitung::BL"} << QStringList{"Bauleitung::BL", "Planung::PL"}
         << QStringList{"U1 Bauleitung/=BL", "U2 Planung/=PL"};
+    // Equal short names say nothing: the descriptions decide what is rewritten.
+    QTest::newRow("other order, equal short names: rewritten by position")
+        << QStringList{"1:Planung::1", "2:Bauleitung::1"} << QStringList{"Bauleitung::1", "Planung::1"}
+        << QStringList{"U1 Bauleitung/=1", "U2 Planung/=1"};
     QTest::newRow("empty local table takes all") << QStringList{} << QStringList{"Planung::PL"}
                                                  << QStringList{"I Planung/=PL"};
     QTest::newRow("empty list deletes every row") << QStringList{"1:Planung::PL"} << QStringList{}

@@ -119,15 +119,16 @@ class TestPellixSynchronize final : public QObject {
             m_fake.queueAnswer(QStringLiteral("uploadzeit.php"), FakeHttpService::answer("ID=" + QByteArray::number(id)));
     }
 
-    qint64 addZeit(const QVariant& idMobile, int gesendet, int geloescht, const QString& bemerk, int vonH = 8)
+    qint64 addZeit(const QVariant& idMobile, int gesendet, int geloescht, const QString& bemerk, int vonH = 8,
+                   const QDate& day = syncDay())
     {
         const SqlDialect& d = m_fixture.dialect();
         QSqlQuery q = PrepareQuery(db(), QStringLiteral("INSERT INTO Zeiten (IdMobile, NR, DATUM, ENDDAT, ANZAHL, PROJ_NR, "
                                                         "BEZEICH, Bemerk, Gesendet, Geloescht) VALUES (:idm, '1', :von, "
                                                         ":bis, 4, 'P1', 'Planen', :bem, :ges, :gel) RETURNING ID"));
         d.bindValue(q, QStringLiteral(":idm"), idMobile);
-        d.bindValue(q, QStringLiteral(":von"), QDateTime(syncDay(), QTime(vonH, 0)));
-        d.bindValue(q, QStringLiteral(":bis"), QDateTime(syncDay(), QTime(vonH + 4, 0)));
+        d.bindValue(q, QStringLiteral(":von"), QDateTime(day, QTime(vonH, 0)));
+        d.bindValue(q, QStringLiteral(":bis"), QDateTime(day, QTime(vonH + 4, 0)));
         d.bindValue(q, QStringLiteral(":bem"), bemerk);
         d.bindValue(q, QStringLiteral(":ges"), gesendet);
         d.bindValue(q, QStringLiteral(":gel"), geloescht);
@@ -474,6 +475,95 @@ private Q_SLOTS:
         QVERIFY(!scriptsCalled().contains(QStringLiteral("uploadzeit.php")));
         QCOMPARE(out.counter.ZeitEmpfNeu, 0);
         QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Bemerk, Gesendet FROM Zeiten")), QStringList{"70|neu|1"});
+    }
+
+    // A new entry in the slot of a listed one (same day, start, end and project) whose other
+    // typed values differ is another entry: it goes up beside the listed one, keeps every value
+    // typed here and is named in the run's messages; the listed one comes down as well.
+    void newEntryInAListedSlotIsSent_data()
+    {
+        QTest::addColumn<QString>("field");  // changed on the local row
+        QTest::addColumn<QString>("kept");   // Bemerk|BEZEICH|TEILLEIST|end time|pause hours of the local row
+        QTest::addColumn<QByteArray>("sent");  // a field of the upload form
+        QTest::newRow("remark") << "Bemerk" << "im Büro|Planen|-|12:00|-" << QByteArray("name=\"Bemerk\"\r\n\r\nim B\xC3\xBCro\r\n");
+        QTest::newRow("activity") << "BEZEICH" << "neu|Zeichnen|-|12:00|-" << QByteArray("name=\"Taetig\"\r\n\r\nZeichnen\r\n");
+        QTest::newRow("partial service") << "TEILLEIST" << "neu|Planen|T1|12:00|-" << QByteArray("name=\"Teillst\"\r\n\r\nT1\r\n");
+        // 08:00 to 12:00 with half an hour's pause: the stored end is 11:30
+        QTest::newRow("pause") << "Pause" << "neu|Planen|-|11:30|0.5" << QByteArray("name=\"Pause\"\r\n\r\n00:30\r\n");
+    }
+    void newEntryInAListedSlotIsSent()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, kept);
+        QFETCH(QByteArray, sent);
+        const qint64 id = addZeit(QVariant(), 0, 0, QStringLiteral("neu"), 8);
+        const SqlBinds byId{{QStringLiteral(":id"), id}};
+        if (field == QLatin1String("Bemerk"))
+            ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET Bemerk = 'im Büro' WHERE ID = :id"), byId);
+        else if (field == QLatin1String("BEZEICH"))
+            ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET BEZEICH = 'Zeichnen' WHERE ID = :id"), byId);
+        else if (field == QLatin1String("TEILLEIST"))
+            ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET TEILLEIST = 'T1' WHERE ID = :id"), byId);
+        else {
+            ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET ENDDAT = :e, ANZAHL = 3.5 WHERE ID = :id"),
+                      {{QStringLiteral(":e"), QDateTime(syncDay(), QTime(11, 30))}, {QStringLiteral(":id"), id}});
+            ExecQuery(db(), QStringLiteral("INSERT INTO Pausen (ID_Zeiten, ANZAHL, NR) VALUES (:id, 0.5, '1')"), byId);
+        }
+        // the service lists 70 in that slot: Planen, no partial service, no pause, "neu"
+        const QByteArray listed = "<?xml version=\"1.0\"?><Zeiten><Zeit><ID>70</ID><Kuerzel>MU</Kuerzel><Projekt>P1</Projekt>"
+                                  "<Taetig>Planen</Taetig><Datum>" + syncDay().toString(Qt::ISODate).toUtf8() +
+                                  "</Datum><ZeitVon>08:00</ZeitVon><ZeitBis>12:00</ZeitBis><Bemerk>neu</Bemerk></Zeit></Zeiten>";
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(listed, 200, "text/xml"));
+        queueUploadIds({71});
+        const SyncOutcome out = runSync(false, true, false);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(int(scriptsCalled().count(QStringLiteral("uploadzeit.php"))), 1);
+        QByteArray upload;
+        for (const QByteArray& r : m_fake.requests())
+            if (r.contains("uploadzeit.php"))
+                upload = r;
+        QVERIFY2(upload.contains(sent), upload.constData());
+        QCOMPARE(out.counter.ZeitSendNeu, 1);
+        QCOMPARE(out.counter.ZeitEmpfNeu, 1);
+        // the local row holds what was typed here, now under the new id
+        const QStringList row = MobileTableRows(
+            db(), QStringLiteral("SELECT Zeiten.IdMobile, Zeiten.Gesendet, Zeiten.Bemerk, Zeiten.BEZEICH, Zeiten.TEILLEIST, "
+                                 "Zeiten.ENDDAT, Pausen.ANZAHL FROM Zeiten LEFT JOIN Pausen ON Pausen.ID_Zeiten = Zeiten.ID "
+                                 "WHERE Zeiten.ID = %1").arg(id));
+        QCOMPARE(row.size(), 1);
+        QStringList f = row.front().split(QLatin1Char('|'));
+        f[5] = f.at(5).right(5);
+        QCOMPARE(f.join(QLatin1Char('|')), QStringLiteral("71|1|") + kept);
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT Bemerk, BEZEICH FROM Zeiten WHERE IdMobile = 70")),
+                 QStringList{"neu|Planen"});
+        QCOMPARE(out.messages.size(), 1);
+        const QString& msg = out.messages.front();
+        QVERIFY2(msg.contains(syncDay().toString(QStringLiteral("dd.MM.yyyy"))) && msg.contains(QStringLiteral("08:00")) &&
+                     msg.contains(QStringLiteral("70")),
+                 qPrintable(msg));
+    }
+
+    // The list's silence deletes an entry sent before on every day of the period asked for,
+    // the first and the last (today) included, and none before it.
+    void sentEntryGoneFromTheListIsDeleted_data()
+    {
+        QTest::addColumn<int>("daysBack");
+        QTest::addColumn<int>("deleted");
+        QTest::newRow("today") << 0 << 1;
+        QTest::newRow("first day") << 30 << 1;
+        QTest::newRow("before the period") << 31 << 0;
+    }
+    void sentEntryGoneFromTheListIsDeleted()
+    {
+        QFETCH(int, daysBack);
+        QFETCH(int, deleted);
+        addZeit(7, 1, 0, QStringLiteral("am Server weg"), 8, QDate::currentDate().addDays(-daysBack));
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"),
+                         FakeHttpService::answer("<?xml version=\"1.0\"?><Zeiten></Zeiten>", 200, "text/xml"));
+        const SyncOutcome out = runSync(false, true, false);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QCOMPARE(out.counter.ZeitEmpfDel, deleted);
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{QString::number(1 - deleted)});
     }
 
     // The service's refusal ("ID=-1") is no id: the entry stays unsent, is named in the run's

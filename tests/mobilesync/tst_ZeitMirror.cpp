@@ -95,6 +95,9 @@ private Q_SLOTS:
         QTest::newRow("sent and gone is deleted, within the period only")
             << QStringList{} << QStringList{"1:30:1:2026-12-05", "2:31:1:2026-11-20", "3:32:0:2026-12-05", "4:-1:0:2026-12-05"}
             << none << none << QStringList{} << QList<qint64>{1};
+        QTest::newRow("sent and gone on the first and the last day is deleted, the day after is not")
+            << QStringList{} << QStringList{"1:33:1:2026-12-01", "2:34:1:2026-12-16", "3:35:1:2026-12-17"} << none << none
+            << QStringList{} << QList<qint64>{1, 2};
         QTest::newRow("empty list after an upload deletes none of it")
             << QStringList{} << QStringList{"1:40:1:2026-12-05", "2:41:1:2026-12-05", "3:42:1:2026-12-05"} << none
             << QList<qint64>{40, 41, 42} << QStringList{} << none;
@@ -154,7 +157,72 @@ private Q_SLOTS:
         const std::vector<TPellixZeit> service{mirrorEntry(QStringLiteral("ME"), QStringLiteral("13:00"), QStringLiteral("14:00"), QStringLiteral("P1"), 69),
                                                mirrorEntry(kuerzel, QStringLiteral("08:00"), bis, projekt, 70)};
         const TPellixZeit local = mirrorEntry(QStringLiteral("ME"), QStringLiteral("08:00"), QStringLiteral("12:00"), QStringLiteral("P1"));
-        QCOMPARE(MatchSentZeit(local, QStringLiteral("ME"), service, taken ? QSet<qint64>{70} : QSet<qint64>{}), id);
+        QCOMPARE(MatchSentZeit(local, QStringLiteral("ME"), service, taken ? QSet<qint64>{70} : QSet<qint64>{}).MobileID, id);
+    }
+
+    // The slot alone never makes a listed entry the local one: every field the user types must
+    // agree, or the listed entry is another one in the same slot.
+    void matchNeedsEveryTypedField_data()
+    {
+        QTest::addColumn<QString>("field");  // changed on the listed entry
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<qint64>("sameSlot");
+        QTest::newRow("every field the same") << "" << qint64(70) << qint64(-1);
+        QTest::newRow("remark with LF for CRLF") << "remark LF" << qint64(70) << qint64(-1);
+        QTest::newRow("parameters with LF for CRLF") << "params LF" << qint64(70) << qint64(-1);
+        QTest::newRow("other remark") << "remark" << qint64(-1) << qint64(70);
+        QTest::newRow("other activity") << "activity" << qint64(-1) << qint64(70);
+        QTest::newRow("other pause") << "pause" << qint64(-1) << qint64(70);
+        QTest::newRow("other partial service") << "partial service" << qint64(-1) << qint64(70);
+        QTest::newRow("other task") << "task" << qint64(-1) << qint64(70);
+        QTest::newRow("other extra service") << "extra service" << qint64(-1) << qint64(70);
+        QTest::newRow("other parameters") << "params" << qint64(-1) << qint64(70);
+        QTest::newRow("other start: another slot") << "start" << qint64(-1) << qint64(-1);
+    }
+    void matchNeedsEveryTypedField()
+    {
+        QFETCH(QString, field);
+        QFETCH(qint64, id);
+        QFETCH(qint64, sameSlot);
+        TPellixZeit local = mirrorEntry(QStringLiteral("ME"), QStringLiteral("08:00"), QStringLiteral("12:00"), QStringLiteral("P1"));
+        local.Bemerk = QStringLiteral("Zeile 1\r\nZeile 2");
+        local.Taetig = QStringLiteral("Planen");
+        local.PauseMinuten = 30;
+        local.Teillst = QStringLiteral("T1");
+        local.Vorgang = QStringLiteral("V1");
+        local.Params = QStringLiteral("Ort=Halle\r\nKm=12\r\n");
+        TPellixZeit listed = local;
+        listed.MobileID = 70;
+        if (field == QLatin1String("remark LF"))
+            listed.Bemerk = QStringLiteral("Zeile 1\nZeile 2");
+        else if (field == QLatin1String("params LF"))
+            listed.Params = QStringLiteral("Ort=Halle\nKm=12");
+        else if (field == QLatin1String("remark"))
+            listed.Bemerk = QStringLiteral("Zeile 1");
+        else if (field == QLatin1String("activity"))
+            listed.Taetig = QStringLiteral("Bauen");
+        else if (field == QLatin1String("pause"))
+            listed.PauseMinuten = 0;
+        else if (field == QLatin1String("partial service"))
+            listed.Teillst = QString();
+        else if (field == QLatin1String("task"))
+            listed.Vorgang = QStringLiteral("V2");
+        else if (field == QLatin1String("extra service"))
+            listed.BesLeist = true;
+        else if (field == QLatin1String("params"))
+            listed.Params = QStringLiteral("Ort=Hof\r\nKm=12\r\n");
+        else if (field == QLatin1String("start"))
+            listed.ZeitVon = QTime(8, 30);
+        const TSentMatch match = MatchSentZeit(local, QStringLiteral("ME"), {listed}, {});
+        QCOMPARE(match.MobileID, id);
+        QCOMPARE(match.SameSlot, sameSlot);
+        // the copy is found behind another entry of the same slot
+        TPellixZeit other = local;
+        other.MobileID = 69;
+        other.Bemerk = QStringLiteral("vom Telefon");
+        const TSentMatch behind = MatchSentZeit(local, QStringLiteral("ME"), {other, listed}, {});
+        QCOMPARE(behind.MobileID, id);
+        QCOMPARE(behind.SameSlot, id > 0 ? qint64(-1) : qint64(69));
     }
 };
 

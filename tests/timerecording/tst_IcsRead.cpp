@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -166,6 +167,133 @@ private Q_SLOTS:
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY2(peakMemoryKb() - memoryBefore < 64 * 1024, qPrintable(QString::number(peakMemoryKb() - memoryBefore)));
         QCOMPARE(rows, QStringList{event});
+    }
+
+    // Offsets of a zone the file defines: real ones (-12:00 to +14:00) move the event, beyond
+    // them the zone is refused; before the zone's only part the offset it changed from holds.
+    void zoneOffsets_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("event");
+        const QString refused = QStringLiteral("|2024-03-05 10:00|2024-03-05 11:00||Zeitzone Z mit Versatz %1 außerhalb von -12:00 bis +14:00");
+        QTest::newRow("+14:00") << "+1400" << "+1400" << "20240305" << "|2024-03-04 21:00|2024-03-04 22:00||";
+        QTest::newRow("-12:00") << "-1200" << "-1200" << "20240305" << "|2024-03-05 23:00|2024-03-06 00:00||";
+        QTest::newRow("after the part: the offset it changed to") << "+0100" << "+0300" << "20240305"
+                                                                  << "|2024-03-05 08:00|2024-03-05 09:00||";
+        QTest::newRow("before the part: the offset it changed from") << "+0100" << "+0300" << "19990601"
+                                                                     << "|1999-06-01 11:00|1999-06-01 12:00||";
+        QTest::newRow("+24:00") << "+2400" << "+2400" << "20240305" << refused.arg(QStringLiteral("+24:00"));
+        QTest::newRow("-24:00") << "-2400" << "-2400" << "20240305" << refused.arg(QStringLiteral("-24:00"));
+        QTest::newRow("+14:01 changed to") << "+0100" << "+1401" << "20240305" << refused.arg(QStringLiteral("+14:01"));
+        QTest::newRow("-12:01 changed from") << "-1201" << "+0100" << "20240305" << refused.arg(QStringLiteral("-12:01"));
+    }
+    void zoneOffsets()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, day);
+        QFETCH(QString, event);
+        const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTIMEZONE\r\nTZID:Z\r\nBEGIN:STANDARD\r\n"
+                                "DTSTART:20000101T000000\r\nTZOFFSETFROM:" + from.toLatin1() + "\r\nTZOFFSETTO:" + to.toLatin1()
+                                + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\nBEGIN:VEVENT\r\nDTSTART;TZID=Z:" + day.toLatin1()
+                                + "T100000\r\nDTEND;TZID=Z:" + day.toLatin1() + "T110000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        QCOMPARE(icsRows(ReadIcsText(text, QStringLiteral("z.ics"))), QStringList{event});
+    }
+
+    // A file's own zone holding more than real zones need is refused whole, naming what, before
+    // libical has built the rest of the file or the events have worked it out; a zone with a
+    // long history still reads. The first row is a file that took half a minute to read.
+    void zoneWorkIsBounded_data()
+    {
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<int>("datesPerPart");
+        QTest::addColumn<int>("yearlyUntil");  // last year of the yearly rules; 0: no rule, -1: no end
+        QTest::addColumn<int>("events");
+        QTest::addColumn<QString>("tooMuch");  // in the refusal; empty: read
+        QTest::newRow("500 parts of 700 extra dates, 12,000 events") << 500 << 700 << 0 << 12000 << "(RDATE)";
+        QTest::newRow("1,001 parts") << 1001 << 0 << 0 << 10 << "(STANDARD, DAYLIGHT)";
+        QTest::newRow("1,000 yearly rules without end, 12,000 events") << 1000 << 0 << -1 << 12000 << "Berechnungen";
+        QTest::newRow("a long history: 300 parts, 9,000 dates, 20,000 events") << 300 << 30 << 1990 << 20000 << "";
+    }
+    void zoneWorkIsBounded()
+    {
+        QFETCH(int, parts);
+        QFETCH(int, datesPerPart);
+        QFETCH(int, yearlyUntil);
+        QFETCH(int, events);
+        QFETCH(QString, tooMuch);
+        QByteArrayList monthDays;
+        for (int d = 0; d < datesPerPart; ++d)
+            monthDays << QDate(2001, 1, 1).addDays(d).toString(QStringLiteral("MMdd")).toLatin1();
+        QByteArrayList days;
+        for (int d = 0; d < 366; ++d)
+            days << QDate(2024, 1, 1).addDays(d).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTIMEZONE\r\nTZID:Z\r\n";
+        text.reserve(8 * 1024 * 1024);
+        for (int p = 0; p < parts; ++p) {
+            const QByteArray kind = p % 2 ? "DAYLIGHT" : "STANDARD";
+            const QByteArray year = QByteArray::number(1700 + p / 2);
+            text += "BEGIN:" + kind + "\r\nDTSTART:" + year + (p % 2 ? "0331T020000" : "1027T030000") + "\r\nTZOFFSETFROM:"
+                    + (p % 2 ? "+0100" : "+0200") + "\r\nTZOFFSETTO:" + (p % 2 ? "+0200" : "+0100") + "\r\n";
+            if (yearlyUntil != 0)
+                text += QByteArray("RRULE:FREQ=YEARLY;BYMONTH=") + (p % 2 ? "3" : "10") + ";BYDAY=-1SU"
+                        + (yearlyUntil > 0 && p + 2 < parts ? QByteArray(";UNTIL=" + QByteArray::number(yearlyUntil) + "0101T000000Z") : QByteArray()) + "\r\n";
+            for (int d = 0; d < datesPerPart; ++d)
+                text += (d == 0 ? "RDATE:" : ",") + year + monthDays.at(d) + "T020000";
+            if (datesPerPart > 0)
+                text += "\r\n";
+            text += "END:" + kind + "\r\n";
+        }
+        text += "END:VTIMEZONE\r\n";
+        for (int e = 0; e < events; ++e) {
+            const QByteArray& day = days.at(e % 366);
+            text += "BEGIN:VEVENT\r\nDTSTART;TZID=Z:" + day + "T080000\r\nDTEND;TZID=Z:" + day + "T090000\r\nSUMMARY:#4711\r\nEND:VEVENT\r\n";
+        }
+        text += "END:VCALENDAR\r\n";
+        QVERIFY(text.size() < kMaxIcsFileBytes);
+        qint64 read = 0;
+        const IcsProgress progress = [&read](qint64 done, qint64) {
+            read = std::max(read, done);
+            return true;
+        };
+        if (tooMuch.isEmpty()) {
+            const auto items = ReadIcsText(text, QStringLiteral("z.ics"), progress);
+                QCOMPARE(int(items.size()), events);
+            QVERIFY2(std::all_of(items.cbegin(), items.cend(), [](const auto& i) { return i->Refusal.isEmpty(); }),
+                     qPrintable(items.front()->Refusal));
+            return;
+        }
+        try {
+            ReadIcsText(text, QStringLiteral("z.ics"), progress);
+            QFAIL("read");
+        } catch (const TIcsTooMuch& e) {
+            const QString message = QString::fromUtf8(e.what());
+            QVERIFY2(message.contains(QStringLiteral("\"z.ics\" wird nicht eingelesen")) && message.contains(tooMuch), qPrintable(message));
+        }
+        // the extra dates are counted as the text goes to libical: it stops a fifth of the way in
+        if (datesPerPart > 0)
+            QVERIFY2(read < text.size() / 5, qPrintable(QStringLiteral("%1 of %2").arg(read).arg(text.size())));
+    }
+
+    // libical drops each line it cannot read by walking its event's list: an event of 100,000
+    // such lines took minutes and is refused once it passes the lines any event needs.
+    void eventOfManyBadLines()
+    {
+        const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART:20240305T080000\r\n"
+                                + QByteArray("X-A:\r\n").repeated(100000) + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        qint64 read = 0;
+        try {
+            ReadIcsText(text, QStringLiteral("z.ics"), [&read](qint64 done, qint64) {
+                read = std::max(read, done);
+                return true;
+            });
+            QFAIL("read");
+        } catch (const TIcsTooMuch& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("mehr als 2000 Zeilen")), e.what());
+        }
+        QVERIFY2(read < text.size() / 5, qPrintable(QStringLiteral("%1 of %2").arg(read).arg(text.size())));
     }
 
     // A cancel while reading keeps nothing.

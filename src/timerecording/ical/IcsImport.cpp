@@ -26,12 +26,22 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace {
 
 constexpr qint64 kDaySecs = 24 * 3600;
-constexpr size_t kMaxZoneParts = 500;
+// Offsets in use since zones were standardised run from -12:00 (west of the date line) to
+// +14:00 (the Line Islands); a file's own zone beyond them moves its events by most of a day.
+constexpr int kMinZoneOffsetSecs = -12 * 3600;
+constexpr int kMaxZoneOffsetSecs = 14 * 3600;
+// What the zones of one file may hold: a zone with its whole history has a few hundred parts
+// and extra dates at most, and libical builds every one of them in memory.
+constexpr int kMaxZoneParts = 1000;   // STANDARD and DAYLIGHT parts
+constexpr int kMaxZoneDates = 10000;  // RDATE values
+// Yearly onsets worked out for the events of one file: a few per event for real zones.
+constexpr qint64 kMaxZoneExpansions = 1000000;
 
 // libical's parse result and parser, freed on every road out.
 struct IcalFree {
@@ -143,28 +153,19 @@ QDate yearlyOnset(const Observance& o, int year)
     return day >= 1 && day <= first.daysInMonth() ? QDate(year, o.month, day) : QDate();
 }
 
-// The last time at or before t that the observance began; null when it had not begun.
-QDateTime lastOnset(const Observance& o, const QDateTime& t)
+// The last onset of the observance's yearly rule at or before t; null when there is none.
+QDateTime lastYearlyOnset(const Observance& o, const QDateTime& t)
 {
-    if (o.start > t)
-        return {};
-    QDateTime best = o.start;
-    const auto after = std::upper_bound(o.dates.begin(), o.dates.end(), t);
-    if (after != o.dates.begin())
-        best = std::max(best, *(after - 1));
-    if (o.yearly) {
-        // this year's onset, else last year's: two dates, never a walk from the start
-        for (int year = t.date().year(); year >= t.date().year() - 1; --year) {
-            const QDate day = yearlyOnset(o, year);
-            const QDateTime onset = wallTime(day, o.start.time());
-            if (!day.isValid() || onset > t || onset < o.start || (o.until.isValid() && onset > o.until)
-                || (o.count > 0 && year - o.start.date().year() >= o.count))
-                continue;
-            best = std::max(best, onset);
-            break;
-        }
+    // this year's onset, else last year's: two dates, never a walk from the start
+    for (int year = t.date().year(); year >= t.date().year() - 1; --year) {
+        const QDate day = yearlyOnset(o, year);
+        const QDateTime onset = wallTime(day, o.start.time());
+        if (!day.isValid() || onset > t || onset < o.start || (o.until.isValid() && onset > o.until)
+            || (o.count > 0 && year - o.start.date().year() >= o.count))
+            continue;
+        return onset;
     }
-    return best;
+    return {};
 }
 
 // A rule that gives one onset a year (RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU and the like).
@@ -202,9 +203,19 @@ bool readYearlyRule(const icalrecurrencetype& r, Observance& o)
     return true;
 }
 
-// A zone of the file's VTIMEZONE; false when a part has a rule not read here.
-bool readZoneRules(icalcomponent* zone, std::vector<Observance>& rules)
+QString offsetText(int secs)
 {
+    const int minutes = std::abs(secs) / 60;
+    return QStringLiteral("%1%2:%3")
+        .arg(secs < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The parts of a zone of the file's VTIMEZONE; empty, else why the zone is not read.
+QString readZoneRules(icalcomponent* zone, std::vector<Observance>& rules)
+{
+    const QString unsupported = QStringLiteral("nicht unterstützter Regel");
     for (icalcomponent* c = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
         const icalcomponent_kind kind = icalcomponent_isa(c);
@@ -214,55 +225,110 @@ bool readZoneRules(icalcomponent* zone, std::vector<Observance>& rules)
         icalproperty* from = icalcomponent_get_first_property(c, ICAL_TZOFFSETFROM_PROPERTY);
         icalproperty* to = icalcomponent_get_first_property(c, ICAL_TZOFFSETTO_PROPERTY);
         if (!start || !from || !to)
-            return false;
+            return unsupported;
         Observance o;
         const IcsValue v = valueOf(start);
         o.start = wallTime(v.date, v.time);
         o.offsetFrom = icalproperty_get_tzoffsetfrom(from);
         o.offsetTo = icalproperty_get_tzoffsetto(to);
-        if (std::abs(o.offsetFrom) > kDaySecs || std::abs(o.offsetTo) > kDaySecs)
-            return false;
+        for (const int offset : {o.offsetFrom, o.offsetTo})
+            if (offset < kMinZoneOffsetSecs || offset > kMaxZoneOffsetSecs)
+                return QStringLiteral("Versatz %1 außerhalb von %2 bis %3")
+                    .arg(offsetText(offset), offsetText(kMinZoneOffsetSecs), offsetText(kMaxZoneOffsetSecs));
         int ruleCount = 0;
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
              p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY))
             if (++ruleCount > 1 || !readYearlyRule(icalproperty_get_rrule(p), o))
-                return false;
+                return unsupported;
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
             const icaldatetimeperiodtype d = icalproperty_get_rdate(p);
             const icaltimetype t = icaltime_is_null_time(d.time) ? d.period.start : d.time;
             const QDate date(t.year, t.month, t.day);
             if (!date.isValid())
-                return false;
+                return unsupported;
             o.dates.push_back(wallTime(date, t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, t.second)));
         }
         std::sort(o.dates.begin(), o.dates.end());
         rules.push_back(std::move(o));
-        // every event looks at every part: a real zone has a handful
-        if (rules.size() > kMaxZoneParts)
-            return false;
     }
-    return !rules.empty();
+    return rules.empty() ? unsupported : QString();
 }
 
-// The UTC offset of a wall time in a zone the file defines: that of the part begun last.
-int zoneOffset(const std::vector<Observance>& rules, const QDateTime& wall)
+// The zone ready for lookups: a time costs a search among the fixed onsets and a look at each
+// yearly rule begun and not ended, whatever the number of parts and extra dates. Wall times are
+// held as UTC milliseconds, compared cheaply.
+struct ZoneRules {
+    struct Onset {
+        qint64 at;
+        int part;
+    };
+    struct Yearly {
+        int part;
+        qint64 start;
+        int lastYear;  // of an onset, by the rule's end
+    };
+    std::vector<Observance> parts;
+    std::vector<Onset> fixed;     // each part's start and its extra dates from then on, by time, then part
+    std::vector<Yearly> yearly;   // parts with a yearly rule
+    int before = 0;               // offset before every part: the earliest one's offset before it
+    qint64* expansions = nullptr;  // yearly onsets worked out for the file
+
+    void prepare()
+    {
+        for (int i = 0; i < int(parts.size()); ++i) {
+            const Observance& o = parts.at(size_t(i));
+            fixed.push_back({o.start.toMSecsSinceEpoch(), i});
+            for (const QDateTime& d : o.dates)
+                if (d >= o.start)
+                    fixed.push_back({d.toMSecsSinceEpoch(), i});
+            if (o.yearly)
+                yearly.push_back({i, o.start.toMSecsSinceEpoch(),
+                                  o.until.isValid() ? o.until.date().year() : std::numeric_limits<int>::max()});
+        }
+        std::sort(fixed.begin(), fixed.end(),
+                  [](const Onset& a, const Onset& b) { return a.at < b.at || (a.at == b.at && a.part < b.part); });
+        const auto earliest = std::min_element(parts.begin(), parts.end(),
+                                               [](const Observance& a, const Observance& b) { return a.start < b.start; });
+        before = earliest->offsetFrom;
+    }
+};
+
+// Ends reading a file whose zones need more work than kMaxZoneExpansions.
+struct ZoneWorkExceeded {};
+
+// The UTC offset of a wall time in a zone the file defines: that of the part begun last (the
+// first part of equal onsets); before every part, the offset the earliest one changed from.
+int zoneOffset(const ZoneRules& rules, const QDateTime& wall)
 {
-    const Observance* current = nullptr;
-    QDateTime currentOnset;
-    for (const Observance& o : rules) {
-        const QDateTime onset = lastOnset(o, wall);
-        if (onset.isValid() && (!current || onset > currentOnset)) {
-            current = &o;
-            currentOnset = onset;
+    const qint64 t = wall.toMSecsSinceEpoch();
+    const int year = wall.date().year();
+    int current = -1;
+    qint64 currentOnset = 0;
+    const auto after = std::upper_bound(rules.fixed.begin(), rules.fixed.end(), t,
+                                        [](qint64 v, const ZoneRules::Onset& o) { return v < o.at; });
+    if (after != rules.fixed.begin()) {
+        currentOnset = (after - 1)->at;
+        current = std::lower_bound(rules.fixed.begin(), after, currentOnset,
+                                   [](const ZoneRules::Onset& o, qint64 v) { return o.at < v; })
+                      ->part;
+    }
+    for (const ZoneRules::Yearly& y : rules.yearly) {
+        // not begun, or ended before last year
+        if (y.start > t || y.lastYear < year - 1)
+            continue;
+        if (rules.expansions && ++*rules.expansions > kMaxZoneExpansions)
+            throw ZoneWorkExceeded();
+        const QDateTime onset = lastYearlyOnset(rules.parts.at(size_t(y.part)), wall);
+        if (!onset.isValid())
+            continue;
+        const qint64 at = onset.toMSecsSinceEpoch();
+        if (current < 0 || at > currentOnset || (at == currentOnset && y.part < current)) {
+            current = y.part;
+            currentOnset = at;
         }
     }
-    if (current)
-        return current->offsetTo;
-    // before every part: the offset the earliest one changed from
-    const auto earliest = std::min_element(rules.begin(), rules.end(),
-                                           [](const Observance& a, const Observance& b) { return a.start < b.start; });
-    return earliest->offsetFrom;
+    return current >= 0 ? rules.parts.at(size_t(current)).offsetTo : rules.before;
 }
 
 // The system's zone for a TZID: an IANA name, a Windows name, or an IANA name behind a path
@@ -324,7 +390,7 @@ private:
     struct Zone {
         QTimeZone system;
         bool local = false;  // the workstation's own zone: the written time stays
-        std::vector<Observance> rules;
+        ZoneRules rules;
         QString refusal;
     };
 
@@ -338,13 +404,18 @@ private:
         if (zone.system.isValid()) {
             zone.local = zone.system.id() == QTimeZone::systemTimeZoneId();
         } else if (icalcomponent* defined = m_defined.value(tzid)) {
-            bool read = false;
+            QString why;
             try {
-                read = readZoneRules(defined, zone.rules);
+                why = readZoneRules(defined, zone.rules.parts);
             } catch (const EventRefusal&) {
+                why = QStringLiteral("nicht unterstützter Regel");
             }
-            if (!read)
-                zone.refusal = QStringLiteral("Zeitzone %1 mit nicht unterstützter Regel").arg(tzid);
+            if (why.isEmpty()) {
+                zone.rules.prepare();
+                zone.rules.expansions = &m_expansions;
+            } else {
+                zone.refusal = QStringLiteral("Zeitzone %1 mit %2").arg(tzid, why);
+            }
         } else {
             zone.refusal = QStringLiteral("unbekannte Zeitzone %1").arg(tzid);
         }
@@ -353,6 +424,7 @@ private:
 
     QHash<QString, icalcomponent*> m_defined;
     std::map<QString, Zone> m_zones;
+    qint64 m_expansions = 0;
 };
 
 // Seconds of a DURATION, in 64 bits: its parts may each be near 2^32.
@@ -413,9 +485,13 @@ std::unique_ptr<TIcsItem> readEvent(icalcomponent* event, IcsZones& zones)
 // Components nest a few levels (calendar, event, alarm); libical frees a tree recursively, so
 // a file of nothing but BEGIN lines must not build one thousands deep.
 constexpr int kMaxNesting = 16;
+// libical drops a property it cannot read by walking its component's list, so a component of
+// many such lines costs their square; real events have a few dozen lines.
+constexpr int kMaxComponentLines = 2000;
 
-// Feeds libical line by line from memory, stops at a nesting too deep and lets the progress
-// callback stop it.
+// Feeds libical line by line from memory, stops at a nesting too deep, a component of more than
+// kMaxComponentLines lines or zones holding more than kMaxZoneParts parts or kMaxZoneDates extra
+// dates, and lets the progress callback stop it.
 struct LineSource {
     const char* pos;
     const char* end;
@@ -426,11 +502,36 @@ struct LineSource {
     bool tooDeep = false;
     bool lineStart = true;
     int depth = 0;
+    int lines[kMaxNesting + 1]{};  // property lines of each open component, by depth
+    int zoneParts = 0;
+    int zoneDates = 0;
+    bool inRdate = false;  // the line (or its folded continuation) is an RDATE
+    QString tooMuch{};     // what the zones hold too much of
+
+    // Counts the parts and the RDATE values (a comma between two) of the text fed next.
+    void count(const char* line, size_t n)
+    {
+        if (lineStart) {
+            const bool folded = n > 0 && (line[0] == ' ' || line[0] == '\t');
+            if (!folded)
+                inRdate = n > 6 && qstrnicmp(line, "RDATE", 5) == 0 && (line[5] == ':' || line[5] == ';');
+            if (inRdate && !folded)
+                ++zoneDates;
+            if (n >= 14 && (qstrnicmp(line, "BEGIN:STANDARD", 14) == 0 || qstrnicmp(line, "BEGIN:DAYLIGHT", 14) == 0))
+                ++zoneParts;
+        }
+        if (inRdate)
+            zoneDates += int(std::count(line, line + n, ','));
+        if (zoneParts > kMaxZoneParts)
+            tooMuch = QStringLiteral("mehr als %1 Abschnitte von Zeitzonen (STANDARD, DAYLIGHT)").arg(kMaxZoneParts);
+        else if (zoneDates > kMaxZoneDates)
+            tooMuch = QStringLiteral("mehr als %1 zusätzliche Daten von Zeitzonen (RDATE)").arg(kMaxZoneDates);
+    }
 
     static char* next(char* out, size_t size, void* data)
     {
         auto* self = static_cast<LineSource*>(data);
-        if (self->pos >= self->end || size < 2 || self->cancelled || self->tooDeep)
+        if (self->pos >= self->end || size < 2 || self->cancelled || self->tooDeep || !self->tooMuch.isEmpty())
             return nullptr;
         const qint64 done = self->total - (self->end - self->pos);
         if (*self->progress && done - self->reported >= 64 * 1024) {
@@ -444,15 +545,25 @@ struct LineSource {
         const void* newline = std::memchr(self->pos, '\n', room);
         const size_t n = newline ? size_t(static_cast<const char*>(newline) - self->pos) + 1 : room;
         if (self->lineStart) {
-            if (n >= 6 && qstrnicmp(self->pos, "BEGIN:", 6) == 0)
+            const bool begin = n >= 6 && qstrnicmp(self->pos, "BEGIN:", 6) == 0;
+            const bool end = !begin && n >= 4 && qstrnicmp(self->pos, "END:", 4) == 0;
+            if (begin)
                 ++self->depth;
-            else if (n >= 4 && qstrnicmp(self->pos, "END:", 4) == 0)
+            else if (end)
                 --self->depth;
             if (self->depth > kMaxNesting) {
                 self->tooDeep = true;
                 return nullptr;
             }
+            int& lines = self->lines[std::max(self->depth, 0)];
+            if (begin)
+                lines = 0;
+            else if (!end && *self->pos != ' ' && *self->pos != '\t' && ++lines > kMaxComponentLines)
+                self->tooMuch = QStringLiteral("mehr als %1 Zeilen in einem Abschnitt (BEGIN bis END)").arg(kMaxComponentLines);
         }
+        self->count(self->pos, n);
+        if (!self->tooMuch.isEmpty())
+            return nullptr;
         self->lineStart = newline != nullptr;
         std::memcpy(out, self->pos, n);
         out[n] = '\0';
@@ -575,6 +686,8 @@ std::vector<std::unique_ptr<TIcsItem>> ReadIcsText(const QByteArray& text, const
         throw TIcsCancelled();
     if (source.tooDeep)
         throw TIcsReadError(fileName, QStringLiteral("mehr als %1 Ebenen ineinander").arg(kMaxNesting));
+    if (!source.tooMuch.isEmpty())
+        throw TIcsTooMuch(fileName, source.tooMuch);
     if (!root)
         throw TIcsReadError(fileName, QStringLiteral("kein VCALENDAR"));
     icalcomponent* calendar = root.get();
@@ -592,9 +705,18 @@ std::vector<std::unique_ptr<TIcsItem>> ReadIcsText(const QByteArray& text, const
          event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
         if (progress && items.size() % 1000 == 999 && !progress(text.size(), text.size()))
             throw TIcsCancelled();
-        items.push_back(readEvent(event, zones));
+        try {
+            items.push_back(readEvent(event, zones));
+        } catch (const ZoneWorkExceeded&) {
+            throw TIcsTooMuch(fileName, QStringLiteral("mehr als %1 Berechnungen aus den Regeln von Zeitzonen").arg(kMaxZoneExpansions));
+        }
     }
     return items;
+}
+
+TIcsTooMuch::TIcsTooMuch(const QString& fileName, const QString& what)
+    : VarodanError(QStringLiteral("Die Datei \"%1\" wird nicht eingelesen: sie enthält %2.").arg(fileName, what))
+{
 }
 
 TIcsCancelled::TIcsCancelled() : VarodanError(QStringLiteral("Der Import wurde abgebrochen.")) {}

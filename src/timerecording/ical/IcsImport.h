@@ -37,6 +37,13 @@ public:
     TIcsReadError(const QString& fileName, const QString& detail);
 };
 
+// A file whose own time zones hold more parts, extra dates or yearly rules to work out than
+// real zones need; nothing is listed, and the message names what was too much.
+class TIcsTooMuch final : public VarodanError {
+public:
+    TIcsTooMuch(const QString& fileName, const QString& what);
+};
+
 // The import was cancelled through its progress callback; nothing was kept or written.
 class TIcsCancelled final : public VarodanError {
 public:
@@ -60,8 +67,9 @@ QString IcsProjectNr(const QString& summary);
 // The events of iCalendar text in file order, without project descriptions or checks. An event
 // with a bad value, a time zone that cannot be resolved cheaply or more than a day is listed
 // with its Refusal. Time zones are taken from the system's zone data by their name; a zone only
-// the file defines is evaluated here for yearly rules and fixed offsets and refused otherwise,
-// so no rule is ever expanded. TIcsReadError naming fileName when there is no calendar. Safe
+// the file defines is evaluated here for yearly rules and fixed offsets (within -12:00 and
+// +14:00) and refused otherwise, so no rule is ever expanded. TIcsReadError naming fileName
+// when there is no calendar; TIcsTooMuch when its zones hold more than real zones need. Safe
 // on any thread.
 std::vector<std::unique_ptr<TIcsItem>> ReadIcsText(const QByteArray& text, const QString& fileName,
                                                    const IcsProgress& progress = {});
