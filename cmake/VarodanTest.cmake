@@ -19,6 +19,7 @@ function(varodan_add_test name)
   if(T_OWN_MAIN)
     set(program ${name})
     add_executable(${program} ${T_SOURCES})
+    varodan_unit_test_program(${program})
     varodan_test_program_setup(${program} ${gui})
     set(command ${program})
   else()
@@ -29,6 +30,7 @@ function(varodan_add_test name)
     endif()
     if(NOT TARGET ${program})
       add_executable(${program} "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
+      varodan_unit_test_program(${program})
       target_include_directories(${program} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support")
       varodan_test_program_setup(${program} ${gui})
     endif()
@@ -63,6 +65,16 @@ function(varodan_add_test name)
   if(T_SLOW)
     varodan_start_early(${tests})
   endif()
+endfunction()
+
+# Target unit_tests builds every unit test program and nothing else: the test command builds
+# them in the Release tree beside the benchmarks, without the programs the end-to-end scripts
+# drive.
+function(varodan_unit_test_program program)
+  if(NOT TARGET unit_tests)
+    add_custom_target(unit_tests)
+  endif()
+  add_dependencies(unit_tests ${program})
 endfunction()
 
 # All tests of a program in one batch (0): the fewest compiles, and a clash of file-local names

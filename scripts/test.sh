@@ -77,6 +77,11 @@ phase dependencies
 scripts/check-widget-sql.sh
 phase "widget sql"
 
+# String sums kept as builders past their statement (lambdas, auto): fine under the sanitizers,
+# freed memory read in the optimised build.
+scripts/check-string-builders.sh
+phase "builders"
+
 mkdir -p build
 
 # Unity builds (batches of source files compiled as one) and the precompiled headers keep a
@@ -91,9 +96,12 @@ unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=30)
 if [ -f build/test/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' build/test/CMakeCache.txt; then
   rm -rf build/test
 fi
-# The two trees are configured at the same time.
+# The two trees are configured at the same time. The Release tree (GCC, -O3, as the programs are
+# built) also builds the unit tests and runs them after the sanitizer tests: a fault only the
+# optimiser shows (a dangling reference the sanitizer build happens to survive) fails there. The
+# tests' own sources are compiled there without optimisation; the libraries they test are not.
 start_beside build/bench-configure.log cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVARODAN_TESTS=OFF -DVARODAN_BENCH=ON "${unity[@]}"
+  -DVARODAN_TESTS=ON -DVARODAN_TEST_COMPILE_OPTIONS=-O0 -DVARODAN_BENCH=ON "${unity[@]}"
 bench_configure=$last_beside
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARODAN_SANITIZE=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -105,12 +113,23 @@ phase configure
 # The Release benchmark build starts with the sanitizer build, niced, so that it takes the
 # cores the sanitizer build leaves idle (its links, its last long batches) and then those the
 # tests leave idle while they wait on windows, timeouts and the database server; started after
-# the sanitizer build it ran on for minutes after the tests. Only what the benchmarks link.
-start_beside build/bench-build.log nice -n 10 cmake --build build/bench -j "$jobs" --target benchmarks
+# the sanitizer build it ran on for minutes after the tests. The benchmarks and the unit test
+# programs (target unit_tests), not the programs the end-to-end scripts drive.
+start_beside build/bench-build.log nice -n 10 cmake --build build/bench -j "$jobs" --target benchmarks unit_tests
 bench_build=$last_beside
 
 cmake --build build/test -j "$jobs"
 phase build
+
+# CI (.ci/run, VARODAN_CHECK_INCLUDES=1) also compiles every file of the sanitizer build's unity
+# batches on its own, for the includes a batch hides: about 2,000 s of CPU, niced beside the
+# tests and the Release tests so that it takes the cores they leave idle, awaited before the
+# benchmarks, which want the machine to themselves.
+includes_check=""
+if [ "${VARODAN_CHECK_INCLUDES:-}" = 1 ]; then
+  start_beside build/check-includes.log nice -n 15 bash scripts/check-includes.sh build/test "$jobs"
+  includes_check=$last_beside
+fi
 
 # A fresh tree has no record of test times, so CTest would start the tests in the order they
 # were added and a long one added late would run on after the others. The times recorded in
@@ -120,7 +139,10 @@ seed_costs() {
   [ -f "$2/Testing/Temporary/CTestCostData.txt" ] || [ ! -f "$1" ] || cp "$1" "$2/Testing/Temporary/CTestCostData.txt"
 }
 seed_costs tests/test-costs.txt build/test
-seed_costs bench/bench-costs.txt build/bench
+if [ ! -f build/bench/Testing/Temporary/CTestCostData.txt ]; then
+  mkdir -p build/bench/Testing/Temporary
+  cat bench/bench-costs.txt tests/test-costs.txt >build/bench/Testing/Temporary/CTestCostData.txt
+fi
 
 # Twice as many tests as cores: the end-to-end and server tests spend much of their time
 # waiting (on a window, a timeout, the database server), and the cores would idle meanwhile.
@@ -138,6 +160,17 @@ phase tests
 
 await_beside "$bench_build" build/bench-build.log
 phase "bench build"
+
+# The unit tests of the Release tree, both engines; the end-to-end scripts run under the
+# sanitizers only.
+ctest --test-dir build/bench --output-on-failure -j $((jobs * 2)) --timeout 600 -LE 'bench|e2e'
+phase "release tests"
+
+if [ -n "$includes_check" ]; then
+  await_beside "$includes_check" build/check-includes.log
+  tail -1 build/check-includes.log
+  phase "own includes"
+fi
 background=()
 
 # Four slots on up to four cores, three per two cores beyond: a benchmark takes two, so two run
@@ -147,5 +180,5 @@ background=()
 # 284 s; now 59 %, 182 s, every ratio within its earlier range). Both sides of a ratio are timed
 # in the same process under the same load. Those marked ALONE take three: alone on up to four
 # cores, beside at most four others on eight (varodan_add_bench).
-ctest --test-dir build/bench -V --timeout 900 -j $((jobs > 4 ? jobs * 3 / 2 : (jobs > 1 ? 4 : 1)))
+ctest --test-dir build/bench -L bench -V --timeout 900 -j $((jobs > 4 ? jobs * 3 / 2 : (jobs > 1 ? 4 : 1)))
 phase benchmarks

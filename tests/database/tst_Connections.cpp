@@ -11,6 +11,7 @@
 #include "TestMain.h"
 #include "Transaction.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -276,12 +277,22 @@ void TestConnections::lostConnectionIsOpenedAgain()
         const QString adminName = ThreadConnectionName(QStringLiteral("verlust-admin"));
         {
             QSqlDatabase admin = OpenConnection(m_tdb.params(), adminName);
+            const SqlBinds others{{QStringLiteral(":d"), m_tdb.params().database}};
             ExecQuery(admin, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                             "WHERE datname = :d AND pid <> pg_backend_pid()"),
-                      {{QStringLiteral(":d"), m_tdb.params().database}});
+                      others);
+            // the sessions end some time after the signal; the test's link is lost once they have
+            const auto left = [&] {
+                QSqlQuery q = ExecQuery(admin, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                                              "WHERE datname = :d AND pid <> pg_backend_pid()"),
+                                        others);
+                return q.next() ? q.value(0).toInt() : -1;
+            };
+            QDeadlineTimer deadline(30000);
+            while (left() != 0 && !deadline.hasExpired())
+                QTest::qWait(20);
         }
         CloseConnection(adminName);
-        QTest::qWait(100);
     };
     save(1);
     dropLink();

@@ -21,6 +21,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VarodanError.h"
+#include "Watchdog.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -489,8 +490,12 @@ void TestPrjTree::branchLoads()
     QFETCH(QString, shape);
     addProjects({{"A", nullptr}, {"A1", "A"}, {"A11", "A1"}, {"A2", "A"}, {"B", nullptr}, {"X", "Y"}, {"Y", "X"}});
     TPrjTree tree;
-    tree.LoadBranchFromDB(prjNr, complete, true);
-    QCOMPARE(Shape(tree), shape);
+    {
+        // a cycle not caught would walk the parents forever
+        const Watchdog guard(QStringLiteral("branch loaded and walked"), 30);
+        tree.LoadBranchFromDB(prjNr, complete, true);
+        QCOMPARE(Shape(tree), shape);
+    }
 }
 
 void TestPrjTree::pickersFilterIndependently_data()

@@ -218,7 +218,7 @@ def open_menu(app, top, item):
     a second press."""
     for _ in range(3):
         click(menu_bar(app), top, MENU)
-        end = time.monotonic() + 3.0
+        end = time.monotonic() + 10.0  # a busy machine; pressed again too soon, the menu closes
         while time.monotonic() < end:
             try:
                 if find(menu_bar(app), item, MENU):

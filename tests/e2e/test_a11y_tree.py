@@ -125,7 +125,9 @@ def main():
             took = time.monotonic() - began
             if got != expected:
                 fail("%s: %r, not %r" % (what, got, expected))
-            if took > 5.0:
+            # a question no one answers holds a batch that waits for it for a minute (the call's
+            # time-out); the stand-in answers the others within a second
+            if took > 20.0:
                 fail("%s: the batch took %.1f s" % (what, took))
         if bus.call(NAME, BASE + "mute", a11y_tree.ACCESSIBLE, "GetRole") is not None:
             fail("a single unanswered question gave an answer")

@@ -316,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(CloseProcessWindows("VarodanTstNobody"), 0);
         QCOMPARE(CloseProcessWindows(""), 0);
         QCOMPARE(CloseProcessWindows("varodantstsleeper"), 1);
-        QVERIFY(child.waitForFinished(5000));
+        QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     }
 

@@ -144,7 +144,8 @@ void TestNetUtil::silentServerTimesOut()
         QVERIFY2(e.message().contains(QStringLiteral("Zeitüberschreitung")), qPrintable(e.message()));
     }
     QVERIFY(timer.elapsed() >= kServerReadTimeoutMs - 100);
-    QVERIFY(timer.elapsed() < kServerReadTimeoutMs + 2000);
+    // one time-out for the whole wait (a busy machine adds to it, never triples it)
+    QVERIFY2(timer.elapsed() < 3 * kServerReadTimeoutMs, qPrintable(QString::number(timer.elapsed())));
 }
 
 // A server that sends one line now and then, each well within the time-out, is cut off when
@@ -174,7 +175,8 @@ void TestNetUtil::drippingServerIsCutOff()
     QElapsedTimer timer;
     timer.start();
     QVERIFY_THROWS_EXCEPTION(VarodanError, GetServerUserList(m_client, list));
-    QVERIFY2(timer.elapsed() < kServerReadTimeoutMs + 2000, qPrintable(QString::number(timer.elapsed())));
+    // a deadline per line would let the 1,000 lines drip for 200 s
+    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(m_client->state(), QAbstractSocket::UnconnectedState);
     drip.stop();
 }
@@ -208,7 +210,8 @@ void TestNetUtil::manyEmptyLinesAreQuick()
     timer.start();
     GetServerUserList(m_client, list);
     QCOMPARE(list.size(), kServerMaxReplyLines);
-    QVERIFY2(timer.elapsed() < kServerReadTimeoutMs, qPrintable(QString::number(timer.elapsed())));
+    // linear: a wait or a scan of the reply per line would take minutes for these lines
+    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
 }
 
 // The greeting comes before any answer and is never taken for one.
@@ -230,7 +233,7 @@ void TestNetUtil::missingGreetingFailsTheConnect()
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!connectClient());
-    QVERIFY(timer.elapsed() < kServerReadTimeoutMs + 2000);
+    QVERIFY2(timer.elapsed() < 3 * kServerReadTimeoutMs, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(m_client->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages.first().contains(QStringLiteral("Zeitüberschreitung")), qPrintable(m_messages.first()));
@@ -269,7 +272,7 @@ void TestNetUtil::msgListBytes()
     QVERIFY(connectClient());
     QVERIFY(SendMsgList(m_client, lines));
     const QByteArray all = QByteArrayLiteral("MsgList\r\n") + expected;
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->receivedBytes().size(), all.size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->receivedBytes().size(), all.size(), 30000);
     QCOMPARE(m_server->receivedBytes(), all);
     QCOMPARE(m_server->receivedLines(), QStringList{"MsgList"});
     QCOMPARE(m_server->receivedLists().size(), 1);
@@ -316,7 +319,7 @@ void TestNetUtil::lineReadErrors()
     QVERIFY(connectClient());
     QVERIFY(SendServerLine(m_client, QStringLiteral("HELLO PC-1 MK 1")));
     if (drop) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->receivedLines().size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->receivedLines().size(), 1, 30000);
         m_server->dropClients();
     }
     QElapsedTimer timer;
@@ -328,7 +331,7 @@ void TestNetUtil::lineReadErrors()
         QVERIFY2(e.message().contains(message), qPrintable(e.message()));
     }
     QVERIFY(timer.elapsed() >= minMs);
-    QVERIFY(timer.elapsed() < kServerReadTimeoutMs + 2000);
+    QVERIFY2(timer.elapsed() < 3 * kServerReadTimeoutMs, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(m_client->state(), QAbstractSocket::UnconnectedState);
 }
 

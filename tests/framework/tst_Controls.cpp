@@ -85,10 +85,10 @@ private Q_SLOTS:
         clock.start();
         QTest::mousePress(up, Qt::LeftButton);
         QCOMPARE(spin->ZahlInt(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(spin->ZahlInt(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(spin->ZahlInt(), 1, 30000);
         // lower bounds only (coarse timers may fire 5 % early; polling adds to the upper side)
         QVERIFY2(clock.elapsed() >= 285, qPrintable(QString::number(clock.elapsed())));
-        QTRY_COMPARE_WITH_TIMEOUT(spin->ZahlInt(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(spin->ZahlInt(), 3, 30000);
         QVERIFY2(clock.elapsed() >= 475, qPrintable(QString::number(clock.elapsed())));
         QTest::mouseRelease(up, Qt::LeftButton);
         const int released = spin->ZahlInt();
@@ -316,9 +316,9 @@ private Q_SLOTS:
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("1"));
         QTest::keyClick(edit, Qt::Key_Tab);
-        QTest::qWait(20);
-        QCOMPARE(m_messages.size(), doValidate ? 1 : 0);
-        QCOMPARE(edit->hasFocus(), doValidate);
+        QTest::qWait(20);  // a box that should not come has its chance
+        QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), doValidate ? 1 : 0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(edit->hasFocus(), doValidate, 30000);
     }
 
     void labelStyles()

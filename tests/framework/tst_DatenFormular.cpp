@@ -405,14 +405,14 @@ private Q_SLOTS:
         QVERIFY(server.listen());
         QTcpSocket link;
         link.connectToHost(QStringLiteral("127.0.0.1"), server.port());
-        QVERIFY(link.waitForConnected(3000));
+        QVERIFY(link.waitForConnected(30000));
         TTestFenster w(&link);
         show(w);
         m_host->clear();
         w.MemTable().First();
         w.Delete(true);  // answered Yes
         // the list after "MsgList" is counted, so the server keeps it apart from the plain lines
-        QTRY_VERIFY_WITH_TIMEOUT(!server.receivedLists().isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!server.receivedLists().isEmpty(), 30000);
         QVERIFY(server.receivedLists().constFirst().join('\n').contains(QStringLiteral("REFRESH FrmTest,")));
         QCOMPARE(server.receivedLines().value(0), QStringLiteral("MsgList"));
         QVERIFY(m_host->callsOf(ShellMsg::RefreshWindow).isEmpty());

@@ -18,7 +18,7 @@ private Q_SLOTS:
         THint hint;
         QCOMPARE(hint.HideTime(), 3000);
         QCOMPARE(hint.Delay(), 0);
-        hint.SetHideTime(1000);
+        hint.SetHideTime(2500);  // far beyond the short look below, even on a slow machine
         hint.SetText(QStringLiteral("Neujahr"));
         hint.SetPoint(QPoint(50, 60));
         hint.ShowHint();
@@ -27,7 +27,7 @@ private Q_SLOTS:
         QCOMPARE(hint.Window()->pos(), QPoint(50, 60));
         QTest::qWait(100);
         QVERIFY(hint.Window()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!hint.Window()->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!hint.Window()->isVisible(), 30000);
         QVERIFY(!hint.Visible());
     }
 
@@ -39,7 +39,7 @@ private Q_SLOTS:
         hint.SetText(QStringLiteral("Wert"));
         hint.ShowHint();
         QVERIFY(!hint.Window()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(hint.Window()->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(hint.Window()->isVisible(), 30000);
         QTest::qWait(1000);
         QVERIFY(hint.Window()->isVisible());
         hint.HideHint();

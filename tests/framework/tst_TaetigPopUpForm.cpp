@@ -164,9 +164,10 @@ private Q_SLOTS:
         TMyVirtualStringTree* tree = p->FrameGridTaetig->vst;
         const QRect cell = tree->visualRect(p->FrameGridTaetig->Model()->IndexOfItem(byKuerzel(p, QStringLiteral("02")), 0));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(cell.left() - tree->indentation() / 2, cell.center().y()));
+        // the click's release is decided in a zero timer: it runs before the next click
         QTest::qWait(50);
+        QTRY_COMPARE_WITH_TIMEOUT(p ? shownRows(p) : QString(), QStringLiteral("01,02,02.01,02.02"), 30000);
         QVERIFY(p && p->isVisible());
-        QCOMPARE(shownRows(p), QStringLiteral("01,02,02.01,02.02"));
         QVERIFY(m_delivered.isEmpty());
         clickRow(p, QStringLiteral("02.02"));
         QTRY_VERIFY(p.isNull());

@@ -239,7 +239,7 @@ void TstTaskDialog::progress()
     int asked = 0;
     SetTaskDialogResponder([&](TTaskDialogWindow& w) {
         QVERIFY(w.ProgressBar());
-        QTRY_COMPARE_WITH_TIMEOUT(w.ProgressBar()->value(), 100, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.ProgressBar()->value(), 100, 30000);
         QCOMPARE(w.ContentLabel()->text(), QStringLiteral("100% done"));
         clickCaption(w, QStringLiteral("&Abbruch"));
     });

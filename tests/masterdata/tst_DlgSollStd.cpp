@@ -339,7 +339,7 @@ void TstDlgSollStd::okRefusedWithoutMaSoll()
 TPopUpForm* TstDlgSollStd::openTreePicker(TFrameSollStunden* frame, const QModelIndex& cell)
 {
     QTest::mouseClick(frame->vst->viewport(), Qt::LeftButton, {}, frame->vst->visualRect(cell).center());
-    if (!QTest::qWaitFor([frame] { return frame->PopFormButton->isVisible(); }))
+    if (!QTest::qWaitFor([frame] { return frame->PopFormButton->isVisible(); }, 30000))
         return nullptr;
     QTest::mouseClick(frame->PopFormButton, Qt::LeftButton);
     return frame->PopFormButton->PaletteForm();

@@ -90,7 +90,7 @@ TPopUpForm* frameOpenPicker(TFrameFeiertage& page, int id, int column)
 {
     frameClickCell(page, id, column);
     auto* button = frameGrid(page)->findChild<TPopFormButton*>(QStringLiteral("PopFormButton"));
-    if (!button || !QTest::qWaitFor([&] { return button->isVisible(); }))
+    if (!button || !QTest::qWaitFor([&] { return button->isVisible(); }, 30000))
         return nullptr;
     QTest::mouseClick(button, Qt::LeftButton);
     return button->PaletteForm();

@@ -75,7 +75,7 @@ bool persClickGridPicker(TPersonalFenster& w, const QString& field, int row = 0)
         return false;
     grid->setColumnHidden(column, false);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
-    if (!QTest::qWaitFor([&] { return button->isVisible(); }))
+    if (!QTest::qWaitFor([&] { return button->isVisible(); }, 30000))
         return false;
     QTest::mouseClick(button, Qt::LeftButton);
     return true;

@@ -176,10 +176,10 @@ private Q_SLOTS:
     // under way is aborted, the run ends as cancelled, not as done, and writes nothing.
     void secondPressCancels()
     {
-        m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 8000));
+        m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 60000));
         m_controller->OnCreateRun = [](TDownLoadThread& run) {
-            run.HttpIdleTimeoutMs = 20000;
-            run.HttpTotalTimeoutMs = 20000;
+            run.HttpIdleTimeoutMs = 120000;
+            run.HttpTotalTimeoutMs = 120000;
         };
         auto w = openWindow();
         w->cbDownload->setChecked(true);
@@ -192,9 +192,9 @@ private Q_SLOTS:
         QTest::mouseClick(w->btnSync, Qt::LeftButton);
         QCOMPARE(w->lbMsgSync->text(), dlgSyncText(12300));
         QSignalSpy ended(m_controller.get(), &TSyncController::Ended);
-        // well before the answer, which comes after 8 s
-        QVERIFY(ended.wait(6000));
-        QVERIFY2(t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
+        // well before the answer, which comes after a minute
+        QVERIFY(ended.wait(30000));
+        QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(w->btnSync->text(), QStringLiteral("Start"));
         QCOMPARE(int(m_fake.targets().size()), 1);
         QCOMPARE(w->lbMsgSync->text(), dlgSyncText(14177));

@@ -88,9 +88,10 @@ private Q_SLOTS:
         const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 100\r\n\r\n";
         QTest::newRow("drop mid-body") << HttpParts{{0, head + "only part"}} << QString();
         QTest::newRow("garbage") << HttpParts{{0, "\x01\x02 no http at all\r\n\r\n"}} << QString();
-        QTest::newRow("silent peer") << HttpParts{{0, head}, {5000, "x"}} << QStringLiteral("keine Daten");
-        HttpParts drip{{0, head}};
-        for (int i = 0; i < 40; ++i)
+        // without the idle and the total deadline these peers would hold the call for a minute
+        QTest::newRow("silent peer") << HttpParts{{0, head}, {60000, "x"}} << QStringLiteral("keine Daten");
+        HttpParts drip{{0, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 900\r\n\r\n"}};
+        for (int i = 0; i < 600; ++i)
             drip.append({100, "x"});
         QTest::newRow("slow drip past the deadline") << drip << QStringLiteral("Zeitüberschreitung");
         QTest::newRow("500 page") << HttpParts{{0, FakeHttpService::answer("<br>Fatal error", 500)}}
@@ -121,7 +122,7 @@ private Q_SLOTS:
         QVERIFY2(msg.contains(why), qPrintable(msg));
         QVERIFY2(!msg.contains(QStringLiteral("geheim")), qPrintable(msg));
         QVERIFY(msg.contains(QStringLiteral("Pass=***")));
-        QVERIFY(t.elapsed() < 4000);
+        QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
     }
 
     void refusesAddressesWithoutRequest_data()

@@ -29,8 +29,9 @@ Q_DECLARE_METATYPE(PellixCall)
 
 namespace {
 
-// The slow answers arrive long after every check of a case has run.
-constexpr int kSlowMs = 8000;
+// The slow answers arrive long after every check of a case has run; a cancel that waited for
+// the answer would miss the checks' bound of half this by far, even on a slow machine.
+constexpr int kSlowMs = 60000;
 
 QString waitText(int id) { return SprachStrings()->LoadStr(id); }
 

@@ -302,7 +302,7 @@ private Q_SLOTS:
             server.setReply(QStringLiteral("GETMOBILEDATA"), reply);
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, server.port());
-        QVERIFY(socket.waitForConnected(3000));
+        QVERIFY(socket.waitForConnected(30000));
         QTRY_VERIFY(socket.canReadLine() || socket.waitForReadyRead(100));
         socket.readLine();
         TPellixSync sync{QString(), QString(), QString(), QString()};

@@ -153,8 +153,9 @@ class TestPellixSynchronize final : public QObject {
 
     // Deadlines of the runs: short, so that a drop or a slow answer ends a case quickly.
     QHash<bool, QStringList> m_uninterrupted;  // tables after an uninterrupted run, by "clear"
-    int m_idleTimeoutMs = 1500;
-    int m_totalTimeoutMs = 8000;
+    // far beyond what the fake service takes, also on a busy machine
+    int m_idleTimeoutMs = 10000;
+    int m_totalTimeoutMs = 30000;
 
     SyncOutcome runSync(bool download, bool zeiten, bool clear, const std::function<void(TDownLoadThread&)>& during = {})
     {
@@ -328,7 +329,7 @@ private Q_SLOTS:
         QFETCH(bool, clear);
         QFETCH(QStringList, called);
         seedStandard();
-        constexpr int slowMs = 8000;
+        constexpr int slowMs = 60000;  // a stop that waited for the answer misses slowMs / 2 by far
         m_fake.setTimedAnswer(script, SlowHttpAnswer("OK", slowMs));
         const QStringList before = syncState(db());
         // the deadlines must not be what ends the call
@@ -340,8 +341,8 @@ private Q_SLOTS:
             t.start();
             run.Terminate();
         });
-        m_idleTimeoutMs = 1500;
-        m_totalTimeoutMs = 8000;
+        m_idleTimeoutMs = 10000;
+        m_totalTimeoutMs = 30000;
         QVERIFY(out.finished);
         QVERIFY2(t.elapsed() < slowMs / 2, qPrintable(QString::number(t.elapsed())));
         QVERIFY2(!out.failed, qPrintable(out.error));
@@ -707,8 +708,8 @@ private Q_SLOTS:
         m_idleTimeoutMs = 30000;
         m_totalTimeoutMs = 120000;
         const SyncOutcome out = runSync(true, true, false);
-        m_idleTimeoutMs = 1500;
-        m_totalTimeoutMs = 8000;
+        m_idleTimeoutMs = 10000;
+        m_totalTimeoutMs = 30000;
         QVERIFY2(!out.failed, qPrintable(out.error));
         QCOMPARE(out.counter.PrjEmpfNeu, count);
         QVERIFY2(out.messages.isEmpty(), qPrintable(out.messages.join(QLatin1Char('\n')).left(300)));

@@ -4,11 +4,13 @@
 #include "ReportEngine.h"
 #include "ReportPages.h"
 #include "TestMain.h"
+#include "Watchdog.h"
 #include "ZahlEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -61,7 +64,10 @@ TReportPages msPages(int count)
     return pages;
 }
 
-// Answers the modal dialogs that open, one step per new dialog, in order.
+// Answers the modal dialogs that open, one step per new dialog, in order. A modal dialog still
+// open 20 s after it showed (one no step answers, or one its step left open) fails the test with
+// its title and text and is closed: its exec() would otherwise hold the test until Qt Test gives
+// up on it after minutes.
 class MsDialogScript final : public QObject {
 public:
     using Step = std::function<void(QWidget*)>;
@@ -69,6 +75,21 @@ public:
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
             QWidget* w = QApplication::activeModalWidget();
+            if (w != m_shown) {
+                m_shown = w;
+                m_shownSince.start();
+            }
+            if (w && m_shownSince.elapsed() > 20000) {
+                const auto* box = qobject_cast<QMessageBox*>(w);
+                QTest::qFail(qPrintable(QStringLiteral("modal window left open: %1 %2")
+                                            .arg(w->windowTitle(), box ? box->text() : QString())),
+                             __FILE__, __LINE__);
+                if (auto* dialog = qobject_cast<QDialog*>(w))
+                    dialog->reject();
+                else
+                    w->close();
+                return;
+            }
             if (!w || w->property("msScripted").toBool() || m_steps.empty())
                 return;
             w->setProperty("msScripted", true);
@@ -85,6 +106,8 @@ public:
 private:
     std::deque<Step> m_steps;
     QTimer m_timer;
+    QPointer<QWidget> m_shown;
+    QElapsedTimer m_shownSince;
 };
 
 void msPress(QWidget* box, QMessageBox::StandardButton which)
@@ -310,6 +333,7 @@ private Q_SLOTS:
     // laid out the page shown is painted again with the final count in its text.
     void layoutWhileShown()
     {
+        const Watchdog guard(QStringLiteral("layout while shown"), 90);
         MsLongReport r(20);
         TMyStandardPreview preview(r.report);
         preview.resize(900, 600);
@@ -359,6 +383,7 @@ private Q_SLOTS:
     void closeWhileLayingOut()
     {
         QFETCH(int, how);
+        const Watchdog guard(QStringLiteral("layout stopped and laid out afresh"), 90);
         MsLongReport r(40);
         auto preview = std::make_unique<TMyStandardPreview>(r.report);
         preview->show();
@@ -400,6 +425,8 @@ private Q_SLOTS:
     void allPagesWhileLayingOut()
     {
         QFETCH(QString, action);
+        // the rest is laid out in one go: a layout that never ends would hold the test here
+        const Watchdog guard(QStringLiteral("rest of the layout"), 90);
         QTemporaryDir dir;
         MsLongReport r(30);
         TMyStandardPreview preview(r.report);
@@ -459,6 +486,7 @@ private Q_SLOTS:
     // stay shown, and nothing leaves the event loop.
     void layoutFails()
     {
+        const Watchdog guard(QStringLiteral("failing layout"), 90);
         MsLongReport r(20, 100);
         r.failAt = 54 * 6;
         TMyStandardPreview preview(r.report);

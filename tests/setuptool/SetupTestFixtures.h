@@ -46,7 +46,7 @@ inline QList<QStringList> fakeRuns(const QString& outDir, int count)
 {
     QDir dir(outDir);
     QStringList names;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1200; ++i) {  // up to 30 s: the runs end in moments
         names = dir.entryList({QStringLiteral("run.??????")}, QDir::Files);
         if (names.size() >= count)
             break;

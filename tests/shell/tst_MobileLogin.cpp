@@ -298,7 +298,7 @@ void TstMobileLogin::mobileDialog()
 // leaves the stored account and the staff alone.
 void TstMobileLogin::mobileDialogCancelWhileServiceDelays()
 {
-    constexpr int slowMs = 8000;
+    constexpr int slowMs = 60000;  // a cancel that waited for the answer misses slowMs / 2 by far
     storeMobileSettings(m_fake.baseUrl(), QStringLiteral("Acme"), QStringLiteral("ALT"), QStringLiteral("Alt-Pw"));
     PrgData() = TPrgData();
     m_fake.setTimedAnswer(QStringLiteral("checklogin.php"),

@@ -96,7 +96,7 @@ void TstOptionenCommand::messageAndMenu()
         if (menuRan) {
             optionen->trigger();
             QTest::qWait(0);  // the command runs queued
-            for (int i = 0; i < 100 && !Global()->Colors.UseAlternateColor; ++i)
+            for (int i = 0; i < 1500 && !Global()->Colors.UseAlternateColor; ++i)  // up to 30 s
                 QTest::qWait(20);
         }
         alternate = Global()->Colors.UseAlternateColor;

@@ -19,11 +19,14 @@
 #include "TestSupport.h"
 
 #include <QAbstractButton>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
 #include <QTest>
 
 #include <optional>
@@ -37,7 +40,8 @@ private Q_SLOTS:
 private:
     // A connection of the same role to the server's maintenance database: the test database
     // cannot refuse connections while one of its own sessions asks it to.
-    void serverAdmin(const QString& sql, const SqlBinds& binds = {});
+    // the first value of the statement's answer, if any
+    QVariant serverAdmin(const QString& sql, const SqlBinds& binds = {});
     TestDatabase m_tdb;
     QStringList m_messages;
     std::optional<MessageBoxRecorder> m_boxRecorder;
@@ -56,19 +60,24 @@ void TstOptionsServerLost::initTestCase()
         ExecSql(m_tdb.db(), sql);
 }
 
-void TstOptionsServerLost::serverAdmin(const QString& sql, const SqlBinds& binds)
+QVariant TstOptionsServerLost::serverAdmin(const QString& sql, const SqlBinds& binds)
 {
     ConnectionParams params = m_tdb.params();
     params.database = QStringLiteral("postgres");
     const QString name = ThreadConnectionName(QStringLiteral("options-admin"));
+    QVariant first;
     {
         const QSqlDatabase admin = OpenConnection(params, name);
-        if (binds.isEmpty())
+        if (binds.isEmpty()) {
             ExecSql(admin, sql);  // ALTER DATABASE cannot be prepared
-        else
-            ExecQuery(admin, sql, binds);
+        } else {
+            QSqlQuery q = ExecQuery(admin, sql, binds);
+            if (q.isSelect() && q.next())
+                first = q.value(0);
+        }
     }
     CloseConnection(name);
+    return first;
 }
 
 void TstOptionsServerLost::failedSaveKeepsInput()
@@ -94,7 +103,14 @@ void TstOptionsServerLost::failedSaveKeepsInput()
     serverAdmin(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(m_tdb.dialect().quoteIdentifier(database)));
     serverAdmin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = :d"),
                 {{QStringLiteral(":d"), database}});
-    QTest::qWait(100);
+    // the sessions end some time after the signal
+    QDeadlineTimer deadline(30000);
+    while (serverAdmin(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = :d"),
+                       {{QStringLiteral(":d"), database}})
+                   .toInt()
+               != 0
+           && !deadline.hasExpired())
+        QTest::qWait(20);
     QStringList summaries;
     QString details;
     SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {

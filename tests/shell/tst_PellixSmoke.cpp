@@ -114,7 +114,7 @@ void TstPellixSmoke::firstStartAndWindows()
         listed = WindowList()->Count();
         main.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/pellix-main.png"));
         main.send(ShellMsg::CloseAllWindows);
-        (void)QTest::qWaitFor([&main] { return main.PanelWindows()->subWindowList().isEmpty(); }, 5000);
+        (void)QTest::qWaitFor([&main] { return main.PanelWindows()->subWindowList().isEmpty(); }, 30000);
         afterClose = int(main.PanelWindows()->subWindowList().size());
         listedAfter = WindowList()->Count();
         main.close();

@@ -163,7 +163,7 @@ void TstServerLink::restartRequest()
     auto link = makeLink();
     link->RequestRestart(QStringLiteral("127.0.0.1"));
     QVERIFY(!link->Connected());
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 30000);
     QCOMPARE(m_server->receivedLines(), QStringList{"RESTOREDBSRVR"});
     QCOMPARE(m_server->connectionCount(), 1);
 }
@@ -292,7 +292,7 @@ void TstServerLink::farewell()
     link->Farewell();
     QVERIFY(!link->Connected());
     QVERIFY(!link->ListenerActive());
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 30000);
     QCOMPARE(m_server->receivedLines().mid(before), lines);
 }
 
@@ -327,11 +327,11 @@ void TstServerLink::datagrams()
     QVERIFY(FakeServer::sendDatagram(datagram, link->UserUDPPort(), fromServer ? QHostAddress(QHostAddress::LocalHost) : other));
     // A last datagram that always counts marks the end: what came before it was taken or dropped.
     QVERIFY(FakeServer::sendDatagram("REFRESH Ende,PC-1", link->UserUDPPort()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_refreshed.contains(QStringLiteral("REFRESH Ende,PC-1")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_refreshed.contains(QStringLiteral("REFRESH Ende,PC-1")), 30000);
     m_refreshed.removeAll(QStringLiteral("REFRESH Ende,PC-1"));
     QCOMPARE(m_refreshed, refreshed);
     if (!lines.isEmpty())
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->receivedLines().size(), before + lines.size(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->receivedLines().size(), before + lines.size(), 30000);
     else
         QTest::qWait(50);
     QCOMPARE(m_server->receivedLines().mid(before), lines);
@@ -400,8 +400,8 @@ void TstServerLink::mobileAccountAtOpen()
     if (connected)
         QVERIFY(ConnectServer(&client, QStringLiteral("127.0.0.1")));
     StartMobileSync(doSync, &client);
-    QTest::qWait(50);
-    QCOMPARE(m_server->receivedLines(), lines);
+    QTest::qWait(50);  // a line that should not come has its chance
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->receivedLines(), lines, 30000);
     QCOMPARE(sync.DoSync, !account.isEmpty());
     if (!account.isEmpty())
         QCOMPARE(QStringList({sync.Firma, sync.Username, sync.Password}).join(QLatin1Char('|')), account);
@@ -452,7 +452,7 @@ void TstServerLink::pellixInNetworkMode()
         FakeServer::sendDatagram((QStringLiteral("REFRESH FrmEins,") + computer + QStringLiteral(",2")).toLatin1(), udp,
                                  QHostAddress(QStringLiteral("127.0.0.2")));  // not from the server
         send(QStringLiteral("REFRESH FrmEins,") + computer.toLower() + QStringLiteral(",42"));
-        (void)QTest::qWaitFor([&reloads] { return !reloads.isEmpty(); }, 5000);
+        (void)QTest::qWaitFor([&reloads] { return !reloads.isEmpty(); }, 30000);
         main.close();
     };
     QCOMPARE(RunPellix(options), 0);
@@ -462,7 +462,7 @@ void TstServerLink::pellixInNetworkMode()
     QCOMPARE(userId, 4);
     QVERIFY(linkHanded);
     QCOMPARE(reloads, QStringList{"FrmEinsFenster:42"});
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 30000);
     QCOMPARE(m_server->receivedLines(), (QStringList{QStringLiteral("HELLO ") + computer + QStringLiteral(" AM 1"), "BYE 4"}));
 }
 
@@ -505,7 +505,7 @@ void TstServerLink::pellixAsksForRestartWhenTheConnectionFails()
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages.first().contains(QStringLiteral("Bitte kontrollieren Sie die Ports und den Servernamen.")),
              qPrintable(m_messages.first()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 30000);
     QCOMPARE(m_server->connectionCount(), 1);
     QCOMPARE(m_server->receivedLines(), QStringList{"RESTOREDBSRVR"});
 }

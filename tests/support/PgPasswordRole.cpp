@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 #include "SqlExec.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTest>
@@ -54,8 +55,24 @@ PgPasswordRole::~PgPasswordRole()
     CloseConnection(kAdminConnection);
 }
 
+// The postmaster rereads the rules some time after the signal. A new session reports when the
+// postmaster last read them: once that changes, a login meets the new rules.
 void PgPasswordRole::reload() const
 {
+    const auto loadedAt = [this] {
+        QString at;
+        {
+            QSqlQuery q = ExecQuery(OpenConnection(m_admin, kAdminConnection),
+                                    QStringLiteral("SELECT pg_conf_load_time()::text"));
+            at = q.next() ? q.value(0).toString() : QString();
+        }
+        CloseConnection(kAdminConnection);  // the next look is a new session
+        return at;
+    };
+    const QString before = loadedAt();
     ExecSql(OpenConnection(m_admin, kAdminConnection), QStringLiteral("SELECT pg_reload_conf()"));
-    QTest::qWait(300);  // the postmaster rereads the rules on its signal
+    CloseConnection(kAdminConnection);
+    QDeadlineTimer deadline(30000);
+    while (loadedAt() == before && !deadline.hasExpired())
+        QTest::qWait(20);
 }

@@ -2,6 +2,18 @@
 
 #include <QTest>
 
+// Qt Test gives a QTRY_ check 5 s before it fails: short on a busy machine running the sanitizer
+// build, where a window, a worker or the database server may take seconds. A check passes as
+// soon as its condition holds, so the longer bound costs sound code nothing; a fault still fails
+// within a minute (Qt Test then waits twice the bound more to say whether it came late).
+inline constexpr int VarodanTryTimeoutMs = 20000;
+#undef QTRY_VERIFY
+#undef QTRY_VERIFY2
+#undef QTRY_COMPARE
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, VarodanTryTimeoutMs)
+#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, VarodanTryTimeoutMs)
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, VarodanTryTimeoutMs)
+
 // The tests of one folder share a program; its first argument names the test to run, by the
 // name of its source ("tst_Transaction"), and the rest goes to Qt Test. A test source ends
 // with VARODAN_TEST_MAIN, VARODAN_TEST_GUILESS_MAIN or VARODAN_TEST_APPLESS_MAIN in place of

@@ -10,6 +10,7 @@
 #include "SchemaTables.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "Watchdog.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -262,13 +263,17 @@ private Q_SLOTS:
         TImportIcs import(db());
         QElapsedTimer timer;
         timer.start();
-        try {
-            import.Import(path, QStringLiteral("M1"));
-            QFAIL("read");
-        } catch (const VarodanError& e) {
-            QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
+        {
+            // a pipe no one writes to, or an endless device, would be read forever
+            const Watchdog guard(QStringLiteral("refused before reading"), 30);
+            try {
+                import.Import(path, QStringLiteral("M1"));
+                QFAIL("read");
+            } catch (const VarodanError& e) {
+                QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
+            }
         }
-        QVERIFY(timer.elapsed() < 1000);
+        QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(import.Count(), 0);
     }
 

@@ -103,7 +103,11 @@ TDatenKern::TDatenKern() : m_mem(std::make_unique<TMemTable>()), m_zyq(std::make
         if (o.error)
             std::rethrow_exception(o.error);
     };
-    hooks.SortString = [](const QString& field, bool desc) { return field + (desc ? QStringLiteral(" DESC") : QString()); };
+    // Named return type: a deduced one is a string builder over the temporary below, which is
+    // gone when std::function turns it into a QString.
+    hooks.SortString = [](const QString& field, bool desc) -> QString {
+        return field + (desc ? QStringLiteral(" DESC") : QString());
+    };
     hooks.CalcSortField = [](const QString&) { return QString(); };
     hooks.InsertRow = [this] { InsertRow(); };
     hooks.UpdateRow = [this] { UpdateRow(); };
