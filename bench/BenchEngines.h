@@ -69,6 +69,15 @@ inline QStringList BenchDropIndexes(const QSqlDatabase& db, const QString& table
     return make;
 }
 
+// The statistics a user's database has after a fill: PostgreSQL's autovacuum makes them (at once
+// here, so that it does not run beside the measurement); a SQLite file has none but those the
+// program makes itself, when a connection closes and after an upgrade, an import or a mirror.
+inline void UsersStatistics(const QSqlDatabase& db)
+{
+    if (SqlDialect::of(db).engine() == DbEngine::Postgres)
+        ExecSql(db, QStringLiteral("ANALYZE"));
+}
+
 // Gives a SQLite connection a large page cache while a benchmark fills its fixture: a fill of
 // hundreds of thousands of rows into indexed tables otherwise writes the same pages to the file
 // over and over. It also keeps temporary files in memory: a multi-row INSERT keeps a statement

@@ -137,7 +137,7 @@ void InsertProjects(const QSqlDatabase& db, const QString& prefix)
     t.commit();
     for (const QString& sql : indexes)
         ExecSql(db, sql);
-    ExecSql(db, QStringLiteral("ANALYZE"));
+    UsersStatistics(db);
 }
 
 void PlainModel::setRows(std::vector<PlainRow> rows)

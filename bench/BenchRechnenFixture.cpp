@@ -1,6 +1,7 @@
 #include "BenchRechnenFixture.h"
 
 #include "AllParams.h"
+#include "BenchEngines.h"
 #include "BulkStatement.h"
 #include "ConnectionFactory.h"
 #include "DBUtil.h"
@@ -117,7 +118,7 @@ void fill(const QSqlDatabase& db, int employees, int perMonth, Reference& ref, i
     zeit->finish();
     zeit.reset();
     transaction.commit();
-    ExecSql(db, QStringLiteral("ANALYZE"));
+    UsersStatistics(db);
 }
 
 }  // namespace benchrechnen

@@ -50,7 +50,7 @@ void fillZeiten(const QSqlDatabase& db)
         insert->finish();
     }
     t.commit();
-    ExecSql(db, QStringLiteral("ANALYZE"));
+    UsersStatistics(db);
 }
 
 // Returns frame / plain judged against the limit; false also when the two disagree on the

@@ -85,7 +85,7 @@ void fill(const QSqlDatabase& db, const Tree& tree)
         rows << tree.numbers[int(random.bounded(kProjects))] << double(random.bounded(80)) / 10;
     BenchInsertBatched(db, QStringLiteral("INSERT INTO Zeiten (PROJ_NR, ANZAHL) VALUES "), 2, rows, 500);
     writer.commit();
-    ExecSql(db, QStringLiteral("ANALYZE"));
+    UsersStatistics(db);
 }
 
 // False when the ratio filter / list is above the limit or the row counts differ.

@@ -51,7 +51,7 @@ void fill(const QSqlDatabase& db)
              << start.addDays(random.bounded(4 * 365)).toString(u"yyyy-MM-dd 00:00:00") << 1.5;
     BenchInsertBatched(db, QStringLiteral("INSERT INTO Zeiten (NR, DATUM, ANZAHL) VALUES "), 3, rows, 400);
     writer.commit();
-    ExecSql(db, QStringLiteral("ANALYZE"));
+    UsersStatistics(db);
 }
 
 // Every entry's cost follows its date's rate.

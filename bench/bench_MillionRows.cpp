@@ -108,7 +108,7 @@ double fill(const QSqlDatabase& db)
         ExecSql(db, index);
     if (pg)
         ExecSql(db, QStringLiteral("RESET maintenance_work_mem"));
-    ExecSql(db, QStringLiteral("ANALYZE"));
+    UsersStatistics(db);
     // 1 + i % 8 over whole rounds of 8
     return double(kEntries) / 8 * (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8);
 }

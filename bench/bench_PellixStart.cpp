@@ -99,10 +99,11 @@ void fill(const QString& databaseName)
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
         "SELECT 'M' || (i % 200), 'P' || (i % 20000), %2, 'Arbeit', 1.5, 90, "
         "CASE WHEN i % 50000 = 0 THEN 0 ELSE 1 END FROM n").arg(kRows).arg(day));
-    // as an office's database is: statistics current, and on PostgreSQL vacuumed, so that no
-    // autovacuum of the fresh rows runs beside the measured starts
-    ExecSql(db, SqlDialect::of(db).engine() == DbEngine::Postgres ? QStringLiteral("VACUUM ANALYZE Zeiten")
-                                                                  : QStringLiteral("ANALYZE"));
+    // as an office's database is: on PostgreSQL vacuumed and with statistics, so that no
+    // autovacuum of the fresh rows runs beside the measured starts; a SQLite file has only the
+    // statistics the program makes itself
+    if (SqlDialect::of(db).engine() == DbEngine::Postgres)
+        ExecSql(db, QStringLiteral("VACUUM ANALYZE Zeiten"));
     CloseThreadConnections();
 }
 

@@ -167,9 +167,12 @@ const char* const kBranchTables[] = {"Zeiten", "Pausen", "Teilleistungen", "@par
 
 QString tableName(const char* t) { return qstrcmp(t, "@param") == 0 ? paramTable() : QString::fromLatin1(t); }
 
-// Fresh statistics of the tables a fill writes (the others stay as they were).
+// Fresh statistics of the tables a fill writes (the others stay as they were), where a user's
+// database has them by itself: PostgreSQL's autovacuum (a SQLite file has none of its own).
 void analyzeBranch(const QSqlDatabase& db)
 {
+    if (SqlDialect::of(db).engine() != DbEngine::Postgres)
+        return;
     for (const char* t : kBranchTables)
         ExecSql(db, QStringLiteral("ANALYZE ") + SqlDialect::of(db).quoteIdentifier(tableName(t)));
 }

@@ -130,7 +130,7 @@ void addMonthData(const QSqlDatabase& db, int employees)
     pause->finish();
     param->finish();
     transaction.commit();
-    ExecSql(db, QStringLiteral("ANALYZE"));
+    UsersStatistics(db);
 }
 
 Figures runStdZettel(const QSqlDatabase& db, int employees)

@@ -122,7 +122,7 @@ void fill(const QSqlDatabase& db, const Tree& tree)
         rows << tree.numbers[int(random.bounded(kProjects))];
     BenchInsertBatched(db, QStringLiteral("INSERT INTO Zeiten (PROJ_NR) VALUES "), 1, rows, 500);
     writer.commit();
-    ExecSql(db, QStringLiteral("ANALYZE"));
+    UsersStatistics(db);
 }
 
 // PostgreSQL's baseline, the same answer written plainly in one statement: the projects in the

@@ -1,3 +1,4 @@
+#include "ComboAccessible.h"
 #include "ConnectionFactory.h"
 #include "DataReport.h"
 #include "DialogAlleReports.h"
@@ -45,6 +46,7 @@ int main(int argc, char* argv[])
     parser.process(app);
     InstallMessageDialog();
     InstallWaitDialog();
+    InstallComboBoxNames();
     InstallDbPasswordPrompt();
     RegisterTimeRecordingWindows();
     RegisterDropItemDialog();

@@ -6,6 +6,7 @@
 #include "ExceptionText.h"
 #include "Http.h"
 #include "Pellix.h"
+#include "PlannerStatistics.h"
 #include "PellixRecords.h"
 #include "PrgData.h"
 #include "ProjektParam.h"
@@ -170,6 +171,9 @@ void TDownLoadThread::ExecuteSync()
         throw;
     }
     m_messages = client.MessageList;
+    // a mirror that emptied and filled the tables leaves new contents to plan for
+    if (m_doClearBefore && !m_cancelled)
+        RefreshPlannerStatistics(db);
 }
 
 void TDownLoadThread::downloadMasterData(TPellix& client, const QSqlDatabase& db)

@@ -117,23 +117,57 @@ OPERATED = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_C
             pyatspi.ROLE_SPIN_BUTTON)
 
 
-def unnamed_controls(root):
-    """The showing controls a user operates that carry no name, as "role in parent" texts."""
+def held_values(combo):
+    """What a combo box holds: the text of its edit field and the entries of its list."""
+    values = set()
+    for acc in walk(combo)[1:]:
+        try:
+            role = acc.getRole()
+            if role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
+                values.add(acc.queryText().getText(0, -1).strip())
+            elif role in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_MENU_ITEM):
+                values.add((acc.name or "").strip())
+        except Exception:  # the tree changes while it is read
+            continue
+    values.discard("")
+    return values
+
+
+def unnamed_controls(root, showing=True):
+    """The controls a user operates that carry no name, or (a combo box) only the value it holds,
+    as "role in parent" texts. showing: only those on the screen now; otherwise also those a
+    narrower window shows (the tool bars' overflow button)."""
     found = []
     for acc in walk(root):
         try:
-            if acc.getRole() not in OPERATED or (acc.name or "").strip():
+            if acc.getRole() not in OPERATED:
                 continue
-            if not acc.getState().contains(pyatspi.STATE_SHOWING):
+            if showing and not acc.getState().contains(pyatspi.STATE_SHOWING):
                 continue
             parent = acc.parent
-            # the text field inside a named spin box or combo box speaks with its owner's name
-            if parent is not None and parent.getRole() in (pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_COMBO_BOX) \
-                    and (parent.name or "").strip():
+            where = "%s \"%s\"" % (parent.getRoleName(), parent.name) if parent is not None else "-"
+            name = (acc.name or "").strip()
+            if name:
+                if acc.getRole() == pyatspi.ROLE_COMBO_BOX and name in held_values(acc):
+                    found.append("combo box named by its value \"%s\" in %s" % (name, where))
                 continue
-            found.append("%s in %s \"%s\"" % (acc.getRoleName(), parent.getRoleName() if parent else "-",
-                                              parent.name if parent else ""))
+            # the text field inside a named spin box speaks with its owner's name
+            if parent is not None and parent.getRole() == pyatspi.ROLE_SPIN_BUTTON and (parent.name or "").strip():
+                continue
+            found.append("%s in %s" % (acc.getRoleName(), where))
         except Exception:  # the tree changes while it is read
+            continue
+    return found
+
+
+def tool_bars_unnamed(app):
+    """unnamed_controls of every tool bar, also of the controls its window's width hides."""
+    found = []
+    for bar in walk(app):
+        try:
+            if bar.getRole() == pyatspi.ROLE_TOOL_BAR:
+                found += ["%s (tool bar \"%s\")" % (text, bar.name) for text in unnamed_controls(bar, showing=False)]
+        except Exception:
             continue
     return found
 
@@ -438,7 +472,7 @@ def main():
     type_text(field(app, "Passwort"), PASSWORD)
     click(app, "OK")
     wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
-    unnamed = unnamed_controls(app)
+    unnamed = unnamed_controls(app) + tool_bars_unnamed(app)
     if unnamed:
         fail("controls without a name in the main window: " + "; ".join(unnamed))
 

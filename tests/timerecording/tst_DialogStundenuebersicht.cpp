@@ -20,6 +20,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WaitDialog.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -28,11 +29,53 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QCheckBox>
 #include <QGroupBox>
+
+namespace {
+
+// Presses "Abbrechen" as soon as the wait window opens, and counts the windows.
+class CancellingPresenter final : public TWaitPresenter {
+public:
+    explicit CancellingPresenter(int& opened) : m_opened(opened) {}
+    std::unique_ptr<TWaitWindow> OpenWindow(const TWaitWindowSetup& setup) override
+    {
+        ++m_opened;
+        auto w = std::make_unique<Window>(setup.progressBar && setup.cancelButton);
+        if (setup.onCancel)
+            setup.onCancel();
+        return w;
+    }
+    void RestoreCursor() override {}
+
+private:
+    class Window final : public TWaitWindow {
+    public:
+        explicit Window(bool asked) : m_asked(asked) {}
+        void SetText1(const QString&) override {}
+        void SetText2(const QString&) override {}
+        void SetProgress(int, int) override {}
+        int Progress(int) const override { return 0; }
+        bool Abgebrochen() const override { return true; }
+        void SetAbgebrochen(bool) override {}
+        bool IsVisible() const override { return m_asked; }
+        void SetCaption(const QString&) override {}
+        void SetCancelButtonCaption(const QString&) override {}
+        void SetPopupParent(QObject*) override {}
+        QObject* PopupParent() const override { return nullptr; }
+        void ProcessEvents() override {}
+
+    private:
+        bool m_asked;  // with progress bar and cancel button
+    };
+    int& m_opened;
+};
+
+}  // namespace
 
 class TestDialogStundenuebersicht final : public QObject {
     Q_OBJECT
@@ -235,6 +278,32 @@ private Q_SLOTS:
         QCOMPARE(got.colCount, 3);
         QCOMPARE(got.rowCount, 3);
         SetStdUebersPrintHook({});
+        w->close();
+    }
+
+    // "Abbrechen" in the wait window (with its progress bar) stops a computation that would not
+    // end by itself: no error shows and the grids keep the last result.
+    void cancelKeepsTheGrids()
+    {
+        auto w = openWindow();
+        chooseMonths(*w);
+        QTest::mouseClick(w->btnStart, Qt::LeftButton);
+        QCOMPARE(w->Stringgrid->rowCount(), 2);
+        int opened = 0;
+        std::unique_ptr<TWaitPresenter> previous = SetWaitPresenter(std::make_unique<CancellingPresenter>(opened));
+        const auto restore = qScopeGuard([&] { SetWaitPresenter(std::move(previous)); });
+        bool errorShown = false;
+        SetDatabaseErrorResponder([&](TDatabaseErrorBox&) { errorShown = true; });
+        const auto responder = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
+        w->RechteFilterR = QStringLiteral("EXISTS (WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+                                          "WHERE x < 2000000000) SELECT 1 FROM n WHERE x = 2000000000)");
+        w->WaitDelayMs = 0;
+        QTest::mouseClick(w->btnStart, Qt::LeftButton);
+        QCOMPARE(opened, 1);
+        QVERIFY(!errorShown);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(w->Stringgrid->rowCount(), 2);
+        QCOMPARE(w->StdUebers().StdSum(), 12.0);
         w->close();
     }
 

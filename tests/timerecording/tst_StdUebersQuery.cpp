@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "TextFunctions.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -139,6 +140,43 @@ private Q_SLOTS:
         tree.AddLevel2Sum(QStringLiteral("alt"), QStringLiteral("201901"), 1);  // a previous run is replaced
         QCOMPARE(LoadStdUebers(db(), p, tree), kstNr);
         QCOMPARE(stdUebersRows(tree), rows);
+    }
+
+    // A period that holds every dated entry leaves the period out of the statement: the same
+    // rows as with it, and entries without a date still count in no period.
+    void periodCoveringAllEntries_data()
+    {
+        QTest::addColumn<QDate>("von");
+        QTest::addColumn<QDate>("bis");
+        QTest::addColumn<bool>("coversAll");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("every entry") << QDate(2026, 1, 1) << QDate(2026, 3, 31) << true
+                                     << QStringLiteral("100|Haus|202601=6 202603=9,100.1|Keller|202602=3,999||202602=1").split(QLatin1Char(','));
+        QTest::newRow("years around them") << QDate(2015, 1, 1) << QDate(2030, 12, 31) << true
+                                           << QStringLiteral("100|Haus|202601=6 202603=9,100.1|Keller|202602=3,999||202602=1").split(QLatin1Char(','));
+        QTest::newRow("last entry after") << QDate(2026, 1, 1) << QDate(2026, 2, 28) << false
+                                          << QStringLiteral("100|Haus|202601=6,100.1|Keller|202602=3,999||202602=1").split(QLatin1Char(','));
+        QTest::newRow("first entry before") << QDate(2026, 1, 6) << QDate(2026, 3, 31) << false
+                                            << QStringLiteral("100|Haus|202601=2 202603=9,100.1|Keller|202602=3,999||202602=1").split(QLatin1Char(','));
+        QTest::newRow("none in it") << QDate(2019, 1, 1) << QDate(2019, 12, 31) << false << QStringList{};
+    }
+    void periodCoveringAllEntries()
+    {
+        QFETCH(QDate, von);
+        QFETCH(QDate, bis);
+        QFETCH(bool, coversAll);
+        QFETCH(QStringList, rows);
+        ExecQuery(db(), QStringLiteral("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ANZAHL, KOSTEN) VALUES ('M1', '100', :d, 50, 2500)"),
+                  {{QStringLiteral(":d"), QVariant(QMetaType(QMetaType::QDateTime))}});
+        const auto undated = qScopeGuard([this] { ExecSql(db(), QStringLiteral("DELETE FROM Zeiten WHERE DATUM IS NULL")); });
+        TStdUebersParams p = janFeb();
+        p.dateVon = von;
+        p.dateBis = bis;
+        QCOMPARE(StdUebersCoversAllEntries(db(), p), coversAll);
+        TStdUebers tree;
+        QCOMPARE(LoadStdUebers(db(), p, tree), rows.isEmpty() ? QString() : QStringLiteral("M1"));
+        QCOMPARE(stdUebersRows(tree), rows);
+        QCOMPARE(StdUebersStatement(db(), p, coversAll).sql.contains(QLatin1String(":DateVon")), !coversAll);
     }
 
     // A read filter that cannot run keeps the previous tree.

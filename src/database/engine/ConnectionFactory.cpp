@@ -5,6 +5,7 @@
 #include "Diverse.h"
 #include "DriverError.h"
 #include "PgPassFile.h"
+#include "PlannerStatistics.h"
 #include "SqlExec.h"
 #include "SqliteFunctions.h"
 #include "Transaction.h"
@@ -342,6 +343,7 @@ void CloseConnection(const QString& connectionName)
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        UpdatePlannerStatisticsOnClose(db);
         if (db.isOpen())
             db.close();
     }

@@ -115,6 +115,15 @@ public:
         return {QStringLiteral("ANALYZE %1").arg(quoteIdentifier(table))};
     }
     QStringList optimizeAllFinishStatements() const override { return {QStringLiteral("VACUUM")}; }
+    // A file's statistics exist only when someone runs ANALYZE; without them the planner walks
+    // the date index of a period covering years. The closing check samples, so it stays short
+    // on large tables, and does not wait long for another writer.
+    QStringList statisticsRefreshStatements() const override { return {QStringLiteral("ANALYZE")}; }
+    QStringList statisticsClosingStatements() const override
+    {
+        return {QStringLiteral("PRAGMA busy_timeout = 200"), QStringLiteral("PRAGMA analysis_limit = 1000"),
+                QStringLiteral("PRAGMA optimize")};
+    }
     DbEngine engine() const override { return DbEngine::Sqlite; }
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
 
@@ -402,6 +411,9 @@ public:
         return {QStringLiteral("VACUUM (ANALYZE) %1").arg(quoteIdentifier(table))};
     }
     QStringList optimizeAllFinishStatements() const override { return {}; }
+    // the server's autovacuum keeps them current; a refresh only hastens it after bulk work
+    QStringList statisticsRefreshStatements() const override { return {QStringLiteral("ANALYZE")}; }
+    QStringList statisticsClosingStatements() const override { return {}; }
     DbEngine engine() const override { return DbEngine::Postgres; }
     QString driverName() const override { return QStringLiteral("QPSQL"); }
 

@@ -208,6 +208,10 @@ public:
     virtual QStringList repairTableStatements(const QString& table) const = 0;
     virtual QStringList optimizeTableStatements(const QString& table) const = 0;
     virtual QStringList optimizeAllFinishStatements() const = 0;
+    // The planner's statistics, kept without the user: renewed after work that changed much
+    // (refresh), and brought up to date cheaply where stale when a connection closes (closing).
+    virtual QStringList statisticsRefreshStatements() const = 0;
+    virtual QStringList statisticsClosingStatements() const = 0;
 
 protected:
     // " CONSTRAINT ... CHECK (...)" that holds a text column to its width, or empty.

@@ -226,8 +226,11 @@ TStatementWatch::~TStatementWatch()
 
 void TStatementWatch::Cancel()
 {
-    // the SQLite handler sees the caller's flag by itself
+    // the SQLite handler sees the caller's flag by itself, unless a statement's own handler
+    // (the time limit of user SQL) stands in for it while it runs
     QMutexLocker lock(&m->mutex);
+    if (m->sqlite)
+        sqlite3_interrupt(m->sqlite);
     if (m->pgCancel) {
         char error[256] = {};
         PQcancel(m->pgCancel, error, int(sizeof error));

@@ -352,6 +352,7 @@ TFrameFeiertage::TFrameFeiertage(QWidget* parent) : QWidget(parent), m_work(std:
     CbRegion = feiertgNamed(new QComboBox(this), QStringLiteral("CbRegion"), QStringLiteral("Region"));
     CbRegion->setEditable(true);
     CbRegion->setInsertPolicy(QComboBox::NoInsert);
+    CbRegion->lineEdit()->setAccessibleName(QStringLiteral("Region"));
     EditYear = feiertgNamed(new QSpinBox(this), QStringLiteral("EditYear"), QStringLiteral("Jahr"));
     EditYear->setRange(TZyrDate::FirstYear, TZyrDate::LastYear);
     EditYear->setValue(m_work->Year());

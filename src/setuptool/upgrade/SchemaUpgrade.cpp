@@ -7,6 +7,7 @@
 #include "DatabaseError.h"
 #include "EDBUtils.h"
 #include "ExceptionText.h"
+#include "PlannerStatistics.h"
 #include "PrjDuplizieren.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
@@ -590,6 +591,7 @@ TUpgradeResult UpgradeDatabase(const QString& databaseName, const TUpgradeOption
         refuseMissingTables(db, options, result.fromVersion);
         steps.check().SetDBVersion(target);
         transaction.commit();
+        RefreshPlannerStatistics(db);
         result.success = true;
         result.toVersion = target;
         result.askCleanUp = steps.askCleanUp();

@@ -241,6 +241,9 @@ void TVarodanMainForm::createToolBars()
         t->setObjectName(name);
         t->setAccessibleName(title);
         t->setIconSize(QSize(16, 16));
+        // the button that shows the symbols a narrow bar hides is a checkable tool button
+        if (auto* more = t->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            more->setAccessibleName(QStringLiteral("weitere Symbole"));
         addToolBar(Qt::TopToolBarArea, t);
         m_toolBars.append(t);
         connect(t, &QToolBar::visibilityChanged, this, [this] { updateSymbolChecks(); });

@@ -1,6 +1,7 @@
 #include "IcsImport.h"
 
 #include "Diverse.h"
+#include "PlannerStatistics.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "Sprache.h"
@@ -857,6 +858,7 @@ int TImportIcs::SaveToDB(const QString& MaNr, const IcsProgress& progress)
         buchung.Buchen();
         transaction.commit();
     }
+    RefreshPlannerStatistics(m_db, written);
     TPrjTree* tree = GetPrjTree();
     for (const QString& nr : projects)
         tree->ReloadStdValues(nr);

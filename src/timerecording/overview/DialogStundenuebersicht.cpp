@@ -15,6 +15,7 @@
 #include "SaveDlgValues.h"
 #include "ShellMsg.h"
 #include "StdUebersGrid.h"
+#include "StdUebersRun.h"
 #include "ZahlEdit.h"
 
 #include <QButtonGroup>
@@ -27,15 +28,18 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -417,24 +421,53 @@ void TDialogStundenuebersicht::Reload(const QString&) { Compute(); }
 
 void TDialogStundenuebersicht::Compute()
 {
-    const TStdUebersParams p = Params();
-    if (!p.dateVon.isValid() || !p.dateBis.isValid())
-        return;
-    ProgressBar->setValue(0);
-    const QSqlDatabase db = DatabaseConnection();
-    try {
-        m_kstNr = LoadStdUebers(db, p, *m_stdUebers);
-        m_cells = StdUebersCells(*m_stdUebers, p, cbBezeich->isChecked(),
-                                 p.sollZeilen() ? LoadSollStunden(db, m_kstNr, FirstOfMonth(p.dateVon), FirstOfMonth(p.dateBis))
-                                                : QHash<QString, double>());
-    } catch (const DatabaseError& e) {
-        // the previous grids stay; the engine's text and the statement (no values) go to the
-        // box's details
-        ShowDatabaseError(e);
+    if (m_computing) {
+        // a reload while the statements run: once more after them, with the choices then
+        m_computeAgain = true;
         return;
     }
-    ProgressBar->setValue(100);
-    fillGrids();
+    const QPointer<TDialogStundenuebersicht> self(this);
+    m_computing = true;
+    // also when a failure other than the engine's leaves here
+    const auto computed = qScopeGuard([self] {
+        if (self)
+            self->m_computing = false;
+    });
+    do {
+        m_computeAgain = false;
+        const TStdUebersParams p = Params();
+        if (!p.dateVon.isValid() || !p.dateBis.isValid())
+            break;
+        ProgressBar->setValue(0);
+        // off the GUI thread: over years the statements take seconds, and the window answers
+        TStdUebersResult r = RunStdUebers(CurrentDatabaseName(), p, cbBezeich->isChecked(), [self](int percent) {
+            if (self)
+                self->ProgressBar->setValue(percent);
+        }, WaitDelayMs);
+        if (!self)
+            return;  // closed meanwhile
+        if (r.cancelled) {
+            // the previous grids stay
+            ProgressBar->setValue(0);
+            break;
+        }
+        try {
+            if (r.error)
+                std::rethrow_exception(r.error);
+        } catch (const DatabaseError& e) {
+            // the previous grids stay; the engine's text and the statement (no values) go to the
+            // box's details
+            ShowDatabaseError(e);
+            if (!self)
+                return;
+            break;
+        }
+        m_stdUebers = std::move(r.tree);
+        m_kstNr = r.kstNr;
+        m_cells = std::move(r.cells);
+        ProgressBar->setValue(100);
+        fillGrids();
+    } while (m_computeAgain);
 }
 
 void TDialogStundenuebersicht::fillGrids()

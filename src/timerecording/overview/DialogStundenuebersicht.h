@@ -45,6 +45,8 @@ public:
     TStdUebersParams Params() const;
     // The day leavers are counted from; tests put in a fixed one.
     std::function<QDate()> Today;
+    // How long a computation runs before the wait window opens (ms).
+    int WaitDelayMs = 300;
 
     TChildCommands SupportedCommands() const override { return TChildCommand::Reload | TChildCommand::PrintPreview; }
     void Reload(const QString& PrjNr = {}) override;
@@ -75,6 +77,8 @@ private:
     TStdUebersCells m_cells;
     QString m_kstNr;
     bool m_shown = false;
+    bool m_computing = false;
+    bool m_computeAgain = false;
     bool m_kuerzelFest = false;
 
     TFrameWahlZeitraum* FrameZeitraum = nullptr;

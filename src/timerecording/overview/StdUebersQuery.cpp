@@ -45,7 +45,25 @@ private:
 
 }  // namespace
 
-TStdUebersStatement StdUebersStatement(const QSqlDatabase& db, const TStdUebersParams& p)
+namespace {
+
+QVariant periodStart(const TStdUebersParams& p) { return QDateTime(p.dateVon, QTime(0, 0)); }
+// half-open: entries carry their start time, so the last day counts whole
+QVariant periodEnd(const TStdUebersParams& p) { return QDateTime(p.dateBis.addDays(1), QTime(0, 0)); }
+
+}  // namespace
+
+bool StdUebersCoversAllEntries(const QSqlDatabase& db, const TStdUebersParams& p)
+{
+    // one MIN or MAX per subquery: each reads one end of the index
+    QSqlQuery q = ExecQuery(db,
+                            QStringLiteral("SELECT CASE WHEN (SELECT MIN(DATUM) FROM Zeiten) >= :von "
+                                           "AND (SELECT MAX(DATUM) FROM Zeiten) < :bis THEN 1 ELSE 0 END"),
+                            {{QStringLiteral(":von"), periodStart(p)}, {QStringLiteral(":bis"), periodEnd(p)}});
+    return q.next() && q.value(0).toInt() == 1;
+}
+
+TStdUebersStatement StdUebersStatement(const QSqlDatabase& db, const TStdUebersParams& p, bool coversAllEntries)
 {
     const SqlDialect& d = SqlDialect::of(db);
     TStdUebersStatement st;
@@ -60,10 +78,10 @@ TStdUebersStatement StdUebersStatement(const QSqlDatabase& db, const TStdUebersP
     QStringList where{d.booleanTest(QStringLiteral("Kostenstellen.Personal"), true)};
     if (!p.rechteFilterR.trimmed().isEmpty())
         where << QLatin1Char('(') + p.rechteFilterR + QLatin1Char(')');
-    // half-open: entries carry their start time, so the last day counts whole
-    where << QStringLiteral("Zeiten.DATUM >= :DateVon") << QStringLiteral("Zeiten.DATUM < :DateBis");
-    st.binds << qMakePair(QStringLiteral(":DateVon"), QVariant(QDateTime(p.dateVon, QTime(0, 0))))
-             << qMakePair(QStringLiteral(":DateBis"), QVariant(QDateTime(p.dateBis.addDays(1), QTime(0, 0))));
+    if (!coversAllEntries) {
+        where << QStringLiteral("Zeiten.DATUM >= :DateVon") << QStringLiteral("Zeiten.DATUM < :DateBis");
+        st.binds << qMakePair(QStringLiteral(":DateVon"), periodStart(p)) << qMakePair(QStringLiteral(":DateBis"), periodEnd(p));
+    }
     QString order;
     if (p.leftColProj) {
         if (p.einMa) {
@@ -91,13 +109,15 @@ TStdUebersStatement StdUebersStatement(const QSqlDatabase& db, const TStdUebersP
                                      " FROM Zeiten LEFT JOIN Kostenstellen ON Zeiten.NR = Kostenstellen.NR"
                                      " LEFT JOIN Projekte ON Zeiten.PROJ_NR = Projekte.PROJ_NR WHERE ")
              + where.join(QStringLiteral(" AND ")) + QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "))
+             // entries without a date lie in no period; tested per group, where no index serves it
+             + (coversAllEntries ? QStringLiteral(" HAVING ") + month + QStringLiteral(" IS NOT NULL") : QString())
              + QStringLiteral(" ORDER BY ") + order + QStringLiteral(", ") + month;
     return st;
 }
 
 QString LoadStdUebers(const QSqlDatabase& db, const TStdUebersParams& params, TStdUebers& tree)
 {
-    const TStdUebersStatement st = StdUebersStatement(db, params);
+    const TStdUebersStatement st = StdUebersStatement(db, params, StdUebersCoversAllEntries(db, params));
     // read into a new tree first: a failing statement keeps what was shown
     TStdUebers fresh;
     TStdUebersSink sink(fresh);
@@ -113,14 +133,19 @@ QString LoadStdUebers(const QSqlDatabase& db, const TStdUebersParams& params, TS
     } else {
         ExecReadOnlyQuery(db, st.sql, st.binds, sink);
     }
-    tree.Clear();
-    for (THierarchieItem* i1 = fresh.Tree().GetFirstChild(); i1; i1 = i1->GetNextSibling()) {
-        const auto* l1 = static_cast<const TStdUebersItem*>(i1);
-        tree.AddLevel1Item(l1->Name, l1->fBezeich);
-        for (THierarchieItem* i2 = l1->GetFirstChild(); i2; i2 = i2->GetNextSibling())
-            tree.AddLevel2Sum(l1->Name, i2->Name, static_cast<const TStdUebersItem*>(i2)->fStdSum);
-    }
+    CopyStdUebers(fresh, tree);
     return sink.kstNr;
+}
+
+void CopyStdUebers(const TStdUebers& from, TStdUebers& to)
+{
+    to.Clear();
+    for (THierarchieItem* i1 = from.Tree().GetFirstChild(); i1; i1 = i1->GetNextSibling()) {
+        const auto* l1 = static_cast<const TStdUebersItem*>(i1);
+        to.AddLevel1Item(l1->Name, l1->fBezeich);
+        for (THierarchieItem* i2 = l1->GetFirstChild(); i2; i2 = i2->GetNextSibling())
+            to.AddLevel2Sum(l1->Name, i2->Name, static_cast<const TStdUebersItem*>(i2)->fStdSum);
+    }
 }
 
 QHash<QString, double> LoadSollStunden(const QSqlDatabase& db, const QString& kstNr, const QDate& first, const QDate& last)

@@ -35,12 +35,21 @@ struct TStdUebersStatement {
     QString sql;
     QList<QPair<QString, QVariant>> binds;
 };
-TStdUebersStatement StdUebersStatement(const QSqlDatabase& db, const TStdUebersParams& params);
+// coversAllEntries: the period holds every dated entry (StdUebersCoversAllEntries), so the
+// statement leaves the period out: a range over years would lead the planner down the date
+// index, one random row read per entry.
+TStdUebersStatement StdUebersStatement(const QSqlDatabase& db, const TStdUebersParams& params,
+                                       bool coversAllEntries = false);
+// Whether the first and the last dated entry lie in the period (false for an empty table);
+// reads two ends of the date index.
+bool StdUebersCoversAllEntries(const QSqlDatabase& db, const TStdUebersParams& params);
 
 // Runs the statement (with a read filter, which is user text, through ExecReadOnlyQuery) and
 // fills the tree anew, one AddLevel2Sum per row. Gives the employee number of the first row, empty for an
 // empty result.
 QString LoadStdUebers(const QSqlDatabase& db, const TStdUebersParams& params, TStdUebers& tree);
+// Makes "to" the same tree as "from", in its order.
+void CopyStdUebers(const TStdUebers& from, TStdUebers& to);
 
 // Target hours of the employee by month key "yyyymm" from Soll_Ist, months first .. last.
 QHash<QString, double> LoadSollStunden(const QSqlDatabase& db, const QString& kstNr, const QDate& first,
