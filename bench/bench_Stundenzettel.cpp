@@ -7,9 +7,9 @@
 // each employee's grid put together from them, and its pages drawn with QPainter on a
 // QPdfWriter at the same resolution (the same fonts, texts, fills, frames and lines, page by
 // page as the form splits the columns). Both sides write the same 400 pages; the program also
-// measures every text for the layout and reads each employee's month once more to count the
-// pages first, so it may take up to twice as long (limit 2, SQLite; measured 1.31 to 1.61, about
-// 1.5 s against 1 s on a quiet machine). PostgreSQL (when VARODAN_TEST_PG is set) on a tenth of
+// measures every text for the layout, so it may take up to twice as long (limit 2, SQLite;
+// measured 1.31 to 1.61, about 1.5 s against 1 s on a quiet machine; 1.38 to 1.70 on a busy one
+// once the form no longer read every month a second time to count the pages). PostgreSQL (when VARODAN_TEST_PG is set) on a tenth of
 // the employees, printed only. Exits non-zero above the limit, when the page counts differ or
 // when the grids' hours differ.
 

@@ -7,7 +7,9 @@ database, and 5,50 hours on Saturday 16 March. "Auswertungen" > "Berichte ..." o
 "Stundenzettel" is chosen and opened; the short name and the month are typed, OK opens the preview
 on page 1. Its export saves a PDF whose text holds the name and the project's hours in German
 figures; the Saturday's figure, rendered as a reader sees the page, stands out from its
-background. The pictures stundenzettel_dialog.png and stundenzettel_vorschau.png go into
+background. Then the time sheet of October 2024 (3,25 hours) in the same process: its preview's
+search finds October's title on page 1, and its export, the PDF's name typed while the dialog
+offers the workbook first and the old file replaced, writes October's sheet. The pictures stundenzettel_dialog.png and stundenzettel_vorschau.png go into
 VARODAN_E2E_SHOTS (else the current folder).
 """
 import os
@@ -28,6 +30,7 @@ import xshot  # noqa: E402
 DIALOG = (pyatspi.ROLE_DIALOG, pyatspi.ROLE_WINDOW, pyatspi.ROLE_FRAME)
 ITEMS = (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM)
 SATURDAY = "5,50"
+OCTOBER = "3,25"  # the hours of AM's one entry in October 2024
 
 
 def read_ppm(path):
@@ -112,6 +115,95 @@ def open_time_sheet(app):
     e2e.click(overview, "Bericht öffnen")
 
 
+def preview_month(app, month, shots):
+    """The time sheet of AM for month ("mm/yy") in the preview, on page 1."""
+    open_time_sheet(app)
+    dialog = e2e.wait_for("the time sheet dialog", lambda: dialog_of(e2e.find(app, "Monat von", e2e.TEXT)))
+    e2e.type_text(e2e.field(dialog, "Mitarbeiter"), "AM")
+    e2e.type_text(e2e.field(dialog, "Monat von"), month)
+    if shots:
+        picture(shots, "stundenzettel_dialog.png")
+    e2e.click(dialog, "OK")
+    preview = e2e.wait_for("the preview", lambda: e2e.window(app, "Druckvorschau"))
+    page = e2e.wait_for("the page field", lambda: e2e.find(preview, "Seite", e2e.TEXT))
+    e2e.wait_for("page 1", lambda: text_of(page).strip() == "1")
+    if shots:
+        picture(shots, "stundenzettel_vorschau.png")
+    return preview
+
+
+def preview_pages_with(app, preview, text):
+    """The result rows of the preview's search for text: "Seite n" for each page that shows it."""
+    e2e.click(preview, "Suchen", e2e.TOOL_BUTTON)
+    search = e2e.wait_for("the search dialog", lambda: e2e.window(app, "Text Suchen"))
+    e2e.type_text(e2e.field(search, "Suchbegriff"), text)
+    e2e.click(search, "OK")
+    results = e2e.wait_for("the search results", lambda: e2e.find(preview, "Suchergebnisse", (pyatspi.ROLE_LIST,)))
+
+    def rows():
+        names = [acc.name for acc in e2e.walk(results) if acc.getRole() in ITEMS]
+        return names or None
+    found = e2e.wait_for("the search's result rows", rows)
+    return [] if found == ["No matching text"] else found
+
+
+def export_pdf(app, preview, pdf, choose_type=True):
+    """The preview's export into pdf: with choose_type the PDF type is chosen first; without, the
+    name is typed over the suggested one while the dialog keeps its first type, the workbook. An
+    existing file is replaced when the dialog asks."""
+    e2e.click(preview, "Export", e2e.TOOL_BUTTON)
+    save = e2e.wait_for("the export dialog", lambda: e2e.find(app, "Bericht exportieren", DIALOG))
+
+    def name_ending(ext):
+        return lambda: next((acc for acc in e2e.walk(save) if acc.getRole() in e2e.TEXT
+                             and acc.getState().contains(pyatspi.STATE_SHOWING)
+                             and text_of(acc).lower().endswith(ext)), None)
+    if choose_type:
+        # the file type: the PDF document; the name follows the type
+        types = e2e.wait_for("the file types", lambda: next(
+            (acc for acc in e2e.walk(save) if acc.getRole() == pyatspi.ROLE_COMBO_BOX
+             and acc.getState().contains(pyatspi.STATE_SHOWING) and "(*." in (acc.name or "")), None))
+        mouse_click(types)
+        choice = e2e.wait_for("the PDF type in the list", lambda: next(
+            (acc for acc in e2e.walk(app) if acc.getRole() in ITEMS + (pyatspi.ROLE_MENU_ITEM,)
+             and (acc.name or "").startswith("PDF document") and acc.getState().contains(pyatspi.STATE_SHOWING)), None))
+        mouse_click(choice)
+        name = e2e.wait_for("the PDF type", name_ending(".pdf"))
+    else:
+        name = e2e.wait_for("the suggested name", name_ending(".xlsx"))
+    e2e.type_text(name, pdf)
+    existed = os.path.getmtime(pdf) if os.path.exists(pdf) else None
+    for caption in ("Save", "Speichern"):
+        if e2e.find(save, caption, e2e.BUTTON):
+            e2e.click(save, caption)
+            break
+    else:
+        e2e.fail("the export dialog has no save button")
+    if existed is not None:
+        yes = e2e.wait_for("the question to replace the file", lambda: next(
+            (acc for acc in e2e.walk(app) if acc.getRole() in e2e.BUTTON and acc.getState().contains(pyatspi.STATE_SHOWING)
+             and (acc.name or "").replace("&", "") in ("Yes", "Ja")), None))
+        e2e.press(yes)
+    # the question whether to open the file now: no
+    e2e.wait_for("the question to open the file", lambda: e2e.find_in_dialogs(app, "wurde erstellt", (pyatspi.ROLE_LABEL,)))
+    e2e.wait_for("the written PDF", lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0
+                 and os.path.getmtime(pdf) != existed)
+    no = e2e.wait_for("its No button", lambda: next(
+        (acc for acc in e2e.walk(app) if acc.getRole() in e2e.BUTTON and acc.getState().contains(pyatspi.STATE_SHOWING)
+         and (acc.name or "").replace("&", "") in ("No", "Nein")), None))
+    e2e.press(no)
+    e2e.wait_for("the question to close", lambda: not e2e.find_in_dialogs(app, "wurde erstellt", (pyatspi.ROLE_LABEL,)))
+
+
+def pdf_text(pdf):
+    return subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True, check=True).stdout
+
+
+def close_preview(preview):
+    e2e.escape_key()  # closes the preview
+    e2e.wait_for("the preview to close", lambda: not preview.getState().contains(pyatspi.STATE_SHOWING))
+
+
 def main():
     if len(sys.argv) != 2:
         e2e.fail("usage: e2e_stundenzettel.py PELLIX_BINARY")
@@ -131,54 +223,14 @@ def main():
                    "VALUES (?, ?, '2024-03-12 08:00:00', '2024-03-12 15:30:00', 7.5, 'Planung')", (nr, kal.PROJECT))
         db.execute("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, BEZEICH) "
                    "VALUES (?, ?, '2024-03-16 08:00:00', '2024-03-16 13:30:00', 5.5, 'Planung')", (nr, kal.PROJECT))
+        db.execute("INSERT INTO Zeiten (NR, PROJ_NR, DATUM, ENDDAT, ANZAHL, BEZEICH) "
+                   "VALUES (?, ?, '2024-10-08 08:00:00', '2024-10-08 11:15:00', 3.25, 'Planung')", (nr, kal.PROJECT))
 
     process, app = e2e.start(binary, env)
     e2e.login(app)
-    open_time_sheet(app)
-    dialog = e2e.wait_for("the time sheet dialog", lambda: dialog_of(e2e.find(app, "Monat von", e2e.TEXT)))
-    e2e.type_text(e2e.field(dialog, "Mitarbeiter"), "AM")
-    e2e.type_text(e2e.field(dialog, "Monat von"), "03/24")
-    picture(shots, "stundenzettel_dialog.png")
-    e2e.click(dialog, "OK")
-
-    preview = e2e.wait_for("the preview", lambda: e2e.window(app, "Druckvorschau"))
-    page = e2e.wait_for("the page field", lambda: e2e.find(preview, "Seite", e2e.TEXT))
-    e2e.wait_for("page 1", lambda: text_of(page).strip() == "1")
-    picture(shots, "stundenzettel_vorschau.png")
-
-    e2e.click(preview, "Export", e2e.TOOL_BUTTON)
-    save = e2e.wait_for("the export dialog", lambda: e2e.find(app, "Bericht exportieren", DIALOG))
-    # the file type: the PDF document, chosen by its first letter; the name follows the type
-    types = e2e.wait_for("the file types", lambda: next(
-        (acc for acc in e2e.walk(save) if acc.getRole() == pyatspi.ROLE_COMBO_BOX
-         and acc.getState().contains(pyatspi.STATE_SHOWING) and "(*." in (acc.name or "")), None))
-
-    def pdf_name():
-        return next((acc for acc in e2e.walk(save) if acc.getRole() in e2e.TEXT
-                     and acc.getState().contains(pyatspi.STATE_SHOWING)
-                     and text_of(acc).lower().endswith(".pdf")), None)
-    mouse_click(types)
-    choice = e2e.wait_for("the PDF type in the list", lambda: next(
-        (acc for acc in e2e.walk(app) if acc.getRole() in ITEMS + (pyatspi.ROLE_MENU_ITEM,)
-         and (acc.name or "").startswith("PDF document") and acc.getState().contains(pyatspi.STATE_SHOWING)), None))
-    mouse_click(choice)
-    name = e2e.wait_for("the PDF type", pdf_name)
-    e2e.type_text(name, pdf)
-    for caption in ("Save", "Speichern"):
-        if e2e.find(save, caption, e2e.BUTTON):
-            e2e.click(save, caption)
-            break
-    else:
-        e2e.fail("the export dialog has no save button")
-    e2e.wait_for("the written PDF", lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0)
-    # the question whether to open the file now: no
-    e2e.wait_for("the question to open the file", lambda: e2e.find_in_dialogs(app, "wurde erstellt", (pyatspi.ROLE_LABEL,)))
-    no = e2e.wait_for("its No button", lambda: next(
-        (acc for acc in e2e.walk(app) if acc.getRole() in e2e.BUTTON and acc.getState().contains(pyatspi.STATE_SHOWING)
-         and (acc.name or "").replace("&", "") in ("No", "Nein")), None))
-    e2e.press(no)
-    e2e.wait_for("the question to close", lambda: not e2e.find_in_dialogs(app, "wurde erstellt", (pyatspi.ROLE_LABEL,)))
-    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True, check=True).stdout
+    preview = preview_month(app, "03/24", shots)
+    export_pdf(app, preview, pdf)
+    text = pdf_text(pdf)
     if "Anna Muster" not in text or "7,50" not in text or SATURDAY not in text:
         e2e.fail("the PDF lacks the name or the project's hours in German figures:\n" + text)
     if re.search(r"(?<![\d.])\d+\.\d\d(?![\d.])", text):  # a date's dots are no decimal point
@@ -187,9 +239,19 @@ def main():
     inks = figure_ink(pdf, SATURDAY, config)
     if min(inks) < 10:
         e2e.fail("the Saturday's %s cannot be read on page 1: %r pixels stand out" % (SATURDAY, inks))
+    close_preview(preview)
 
-    e2e.escape_key()  # closes the preview
-    e2e.wait_for("the preview to close", lambda: not preview.getState().contains(pyatspi.STATE_SHOWING))
+    # Another month in the same process, its PDF's name typed over the suggested workbook and
+    # the old file replaced: the PDF holds what this preview shows, not the month before.
+    preview = preview_month(app, "10/24", None)
+    shown = preview_pages_with(app, preview, "Stundenzettel Oktober 2024")
+    if shown != ["Seite 1"]:
+        e2e.fail("the preview of 10/24 does not show October's title on page 1: %r" % shown)
+    export_pdf(app, preview, pdf, choose_type=False)
+    text = pdf_text(pdf)
+    if "Stundenzettel Oktober 2024" not in text or "März" in text or OCTOBER not in text:
+        e2e.fail("the PDF written from the preview of October is not October's sheet:\n" + text)
+    close_preview(preview)
     e2e.menu(app, "Datei", "Beenden")
     e2e.wait_exit(process, "Pellix")
     print("e2e_stundenzettel: passed")

@@ -102,6 +102,38 @@ private Q_SLOTS:
                  expected);
     }
 
+    // The entry an export writes: the chosen type, unless the typed name ends in another
+    // entry's extension (typed after the type was chosen); then the first entry with it.
+    void filterForName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<int>("written");
+        // the list with a dataset and the own workbook: 0 own XLSX, 1 data XLSX, 2 PDF, 3 data
+        // TXT, 4 layout TXT, 5 data HTM, 6 layout HTM, 7 CSV
+        QTest::newRow("name of the chosen type") << "/tmp/a/Zettel.pdf" << 2 << 2;
+        QTest::newRow("PDF typed, workbook left chosen") << "/tmp/a/Zettel.pdf" << 0 << 2;
+        QTest::newRow("upper case") << "Zettel.PDF" << 0 << 2;
+        QTest::newRow("the chosen of two with that extension") << "Zettel.txt" << 4 << 4;
+        QTest::newRow("the first with that extension") << "Zettel.txt" << 2 << 3;
+        QTest::newRow("workbook typed") << "Zettel.xlsx" << 7 << 0;
+        QTest::newRow("no extension") << "/tmp/a.pdf/Zettel" << 6 << 6;
+        QTest::newRow("unknown extension") << "Zettel.docx" << 2 << 2;
+        QTest::newRow("hidden file") << "/tmp/a/.pdf" << 0 << 0;
+        QTest::newRow("two dots") << "Zettel.2026.htm" << 0 << 5;
+    }
+    void filterForName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, chosen);
+        TPreviewFilterInput in;
+        in.HasDataSet = true;
+        in.MyFormats = QStringLiteral("XLSX");
+        const std::vector<TPreviewFilter> filters = PreviewExportFilters(in);
+        QCOMPARE(filters.size(), size_t(8));
+        QTEST(int(PreviewFilterForName(filters, size_t(chosen), name)), "written");
+    }
+
     void lockedTarget()
     {
         QTemporaryDir dir;

@@ -1,11 +1,15 @@
+#include "MyStdPreview.h"
 #include "MyXLSFilter.h"
 #include "ReportExport.h"
 #include "RepStdZ.h"
 #include "StzFixture.h"
 #include "TestMain.h"
 
+#include <QFileDialog>
 #include <QHash>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QLocale>
 #include <QPainter>
 #include <QProcess>
@@ -13,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,6 +40,56 @@ QMap<int, QString> repStdZTexts()
 
 // Display-list texts of a page that a label printed, by position: "text@x".
 int repStdZCount(const QStringList& texts, const QString& text) { return int(texts.count(text)); }
+
+QString repStdZPdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Answers the dialogs of a preview's export as a user does: the file dialog gets the name (and
+// the PDF type when asked to), the question whether to replace the file Yes, whether to open it No.
+class RepStdZExportAnswers final : public QObject {
+public:
+    RepStdZExportAnswers(const QString& fileName, bool chooseType) : m_fileName(fileName), m_chooseType(chooseType)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] { answer(); });
+        m_timer.start(20);
+    }
+    bool Replaced = false;
+    bool AskedToOpen = false;
+
+private:
+    void answer()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w->property("repStdZAnswered").toBool())
+            return;
+        w->setProperty("repStdZAnswered", true);
+        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            if (m_chooseType) {
+                const QStringList types = dialog->nameFilters().filter(QStringLiteral("PDF"));
+                dialog->selectNameFilter(types.value(0));
+                Q_EMIT dialog->filterSelected(types.value(0));
+            }
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(m_fileName);
+            // Queued: the question whether to replace the file opens inside, and this timer
+            // does not fire again while its handler runs.
+            QMetaObject::invokeMethod(name, [name] { QTest::keyClick(name, Qt::Key_Return); }, Qt::QueuedConnection);
+        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            const bool open = box->text().contains(QStringLiteral("erstellt"));
+            (open ? AskedToOpen : Replaced) = true;
+            QTest::mouseClick(box->button(open ? QMessageBox::No : QMessageBox::Yes), Qt::LeftButton);
+        }
+    }
+    QString m_fileName;
+    bool m_chooseType;
+    QTimer m_timer;
+};
 
 }  // namespace
 
@@ -198,32 +254,91 @@ private Q_SLOTS:
         QCOMPARE(weekend, 8);
     }
 
+    // Pages of a run and their numbers: every page's footer counts the pages the run laid out,
+    // sheets over several pages, several months and employees, and the break and target
+    // columns that take a page more.
     void pageCount_data()
     {
         QTest::addColumn<QString>("kuerzel");
+        QTest::addColumn<int>("von");
         QTest::addColumn<int>("bis");
+        QTest::addColumn<bool>("breaksAndTargets");
         QTest::addColumn<int>("pages");
-        QTest::addColumn<QString>("lastFooter");
         // Twelve empty columns at five a page give three pages a month.
-        QTest::newRow("one month") << "LE" << 1 << 3 << "Seite 3 von 3";
-        QTest::newRow("three months add up") << "LE" << 3 << 9 << "Seite 9 von 9";
+        QTest::newRow("one month") << "LE" << 1 << 1 << false << 3;
+        QTest::newRow("three months add up") << "LE" << 1 << 3 << false << 9;
         // MS has entries in February only: January's and March's empty grids have their pages.
-        QTest::newRow("months with and without entries") << "MS" << 3 << 9 << "Seite 9 von 9";
+        QTest::newRow("months with and without entries") << "MS" << 1 << 3 << false << 9;
+        // February: P1, P2, twelve empty columns, breaks and targets are sixteen, four pages.
+        QTest::newRow("break and target columns") << "MS" << 2 << 2 << true << 4;
+        QTest::newRow("two employees, two months") << "LE, MS" << 1 << 2 << true << 13;
     }
     void pageCount()
     {
         QFETCH(QString, kuerzel);
+        QFETCH(int, von);
         QFETCH(int, bis);
+        QFETCH(bool, breaksAndTargets);
+        QFETCH(int, pages);
         TReportStundenzettel form(m_tdb.db());
         form.SprList = repStdZTexts();
         form.SetLeerspalten(12);
         form.SetSpalten(false, 0, 4.5, 33.0);
         QCOMPARE(form.StzMaxSpalten(), 5);
-        form.Init(kuerzel, QDate(2023, 1, 1), QDate(2023, bis, 1), {.PosSumSp = sspNone});
-        const TReportPages& pages = form.Prepare();
-        QTEST(pages.PageCount(), "pages");
-        QCOMPARE(form.MaxPages(), pages.PageCount());
-        QTEST(pages.PageTexts(pages.PageCount() - 1).last(), "lastFooter");
+        form.Init(kuerzel, QDate(2023, von, 1), QDate(2023, bis, 1),
+                  {.MitPausen = breaksAndTargets, .MitSollStd = breaksAndTargets, .PosSumSp = sspNone});
+        const TReportPages& laidOut = form.Prepare();
+        QCOMPARE(laidOut.PageCount(), pages);
+        QCOMPARE(form.MaxPages(), pages);
+        for (int p = 0; p < pages; ++p)
+            QVERIFY2(laidOut.PageTexts(p).contains(QStringLiteral("Seite %1 von %2").arg(p + 1).arg(pages)),
+                     qPrintable(laidOut.PageTexts(p).join(u'|')));
+    }
+
+    // The PDF a preview's export writes is the sheet that preview shows, also when the preview
+    // of another month was exported to the same file before: with the PDF type chosen, and with
+    // the PDF's name typed while the dialog still offers its first type, the workbook (the file
+    // the user agreed to replace is the one written).
+    void pdfOfThePreviewShown_data()
+    {
+        QTest::addColumn<bool>("chooseType");
+        QTest::newRow("type chosen") << true;
+        QTest::newRow("name typed") << false;
+    }
+    void pdfOfThePreviewShown()
+    {
+        QFETCH(bool, chooseType);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        InstallReportPreviewHooks();  // as the program does: the form's own workbook comes first
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("Stundenzettel.pdf"));
+        const auto exportMonth = [&](const QDate& month, bool chosen, bool& replaced) {
+            TReportStundenzettel form(m_tdb.db());
+            form.SprList = repStdZTexts();
+            form.Init(QStringLiteral("MS"), month, QDate(), {.PosSumSp = sspLast});
+            TMyStandardPreview preview(form.Report(), &form);
+            preview.show();
+            QToolButton* button = nullptr;
+            for (QToolButton* b : preview.findChildren<QToolButton*>())
+                if (b->accessibleName() == QLatin1String("Export"))
+                    button = b;
+            QVERIFY(button);
+            RepStdZExportAnswers answers(pdf, chosen);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(answers.AskedToOpen);
+            replaced = answers.Replaced;
+            preview.close();
+        };
+        bool replaced = false;
+        exportMonth(QDate(2024, 3, 1), true, replaced);
+        QVERIFY(repStdZPdfText(pdf).contains(QStringLiteral("Stundenzettel März 2024")));
+        exportMonth(QDate(2023, 2, 1), chooseType, replaced);
+        QVERIFY(replaced);
+        const QString text = repStdZPdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Stundenzettel Februar 2023")) && !text.contains(QStringLiteral("März")),
+                 qPrintable(text));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Stundenzettel.xlsx"))));
     }
 
     // Two employees over two months: four sheets, month by month, the negative value exported.

@@ -1177,9 +1177,14 @@ void TMyStandardPreview::ExportClick()
     dialog.setNameFilters(patterns);
     dialog.selectNameFilter(patterns.first());
     dialog.selectFile(PreviewExportFileName(m_title, filters.front().Ext));
+    // A name typed without extension gets the type's before the dialog asks whether to replace
+    // a file of that name.
+    dialog.setDefaultSuffix(filters.front().Ext.toLower());
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &patterns, &filters](const QString& pattern) {
         const qsizetype i = patterns.indexOf(pattern);
         auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (i >= 0)
+            dialog.setDefaultSuffix(filters.at(size_t(i)).Ext.toLower());
         if (i < 0 || !nameBox || nameBox->text().isEmpty())
             return;
         // A typed folder is left alone.
@@ -1193,10 +1198,11 @@ void TMyStandardPreview::ExportClick()
         return;
     }
     const qsizetype chosen = std::max<qsizetype>(0, patterns.indexOf(dialog.selectedNameFilter()));
-    const TPreviewFilter& filter = filters.at(size_t(chosen));
+    const QString fileName = dialog.selectedFiles().first();
+    const TPreviewFilter& filter = filters.at(PreviewFilterForName(filters, size_t(chosen), fileName));
     if (Hooks.OnAfterChooseFilter)
         Hooks.OnAfterChooseFilter(filter.Ext, filter.Typ);
-    exportTo(filter, ReplaceExportExtension(dialog.selectedFiles().first(), filter.Ext));
+    exportTo(filter, ReplaceExportExtension(fileName, filter.Ext));
     if (Hooks.OnAfterExport)
         Hooks.OnAfterExport(filter.Ext, filter.Typ);
 }

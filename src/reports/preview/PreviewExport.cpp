@@ -63,6 +63,18 @@ QString ReplaceExportExtension(const QString& name, const QString& ext)
     return base + QLatin1Char('.') + ext.toLower();
 }
 
+size_t PreviewFilterForName(const std::vector<TPreviewFilter>& filters, size_t chosen, const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QString suffix = info.completeBaseName().isEmpty() ? QString() : info.suffix();
+    if (suffix.isEmpty() || (chosen < filters.size() && filters[chosen].Ext.compare(suffix, Qt::CaseInsensitive) == 0))
+        return chosen;
+    for (size_t i = 0; i < filters.size(); ++i)
+        if (filters[i].Ext.compare(suffix, Qt::CaseInsensitive) == 0)
+            return i;
+    return chosen;
+}
+
 bool IsExportTargetLocked(const QString& fileName)
 {
     const QFileInfo info(fileName);

@@ -38,6 +38,10 @@ QString PreviewFilterPattern(const TPreviewFilter& filter);
 QString PreviewExportFileName(const QString& title, const QString& ext);
 // The typed name with its extension replaced by ext in lower case (added when it has none).
 QString ReplaceExportExtension(const QString& name, const QString& ext);
+// The entry an export writes (an index into filters): the chosen type, unless the name ends in
+// the extension of another entry. Choosing a type renames the file, so a name that disagrees
+// was typed after it; the file the user named (and agreed to replace) is the one written.
+size_t PreviewFilterForName(const std::vector<TPreviewFilter>& filters, size_t chosen, const QString& fileName);
 // A target held open by another program: locked, or a lock file ".~lock.NAME#" beside it.
 bool IsExportTargetLocked(const QString& fileName);
 // Pages (1-based) whose texts contain text.

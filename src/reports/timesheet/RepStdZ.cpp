@@ -209,8 +209,6 @@ void TReportStundenzettel::SetRaender(const TReportLayout& layout)
 {
     TReportCustom::SetRaender(layout);
     SetSpalten(m_mitProjBez, m_maxZeilen, m_zeilenHoehe, m_spBreite);
-    if (!m_maList.isEmpty())
-        m_maxPages = CountRunPages(m_stdz, m_maList, m_monatVon, m_monatBis, m_opt.MitTeillst, m_opt.PosSumSp, m_maxSpalten);
 }
 
 bool TReportStundenzettel::Init(const QString& kuerzel, const QDate& monatVon, const QDate& monatBis,
@@ -221,8 +219,9 @@ bool TReportStundenzettel::Init(const QString& kuerzel, const QDate& monatVon, c
     m_monatVon = monatVon.isValid() ? QDate(monatVon.year(), monatVon.month(), 1) : QDate();
     m_monatBis = monatBis.isValid() ? QDate(monatBis.year(), monatBis.month(), 1) : m_monatVon;
     m_aktMonat = m_monatVon;
-    m_maxPages = CountRunPages(m_stdz, m_maList, m_monatVon, m_monatBis, m_opt.MitTeillst, m_opt.PosSumSp, m_maxSpalten);
-    return m_stdz.ColumnCount() > 0;
+    // No pass over the run to count its pages: the footer's page count is filled in from the
+    // laid-out pages, so every employee's month is read once, when it is printed.
+    return !m_maList.isEmpty() && m_monatVon.isValid() && m_monatVon <= m_monatBis;
 }
 
 bool TReportStundenzettel::MonatLesen(const QString& kuerzel, int monat, int jahr)

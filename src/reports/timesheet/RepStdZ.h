@@ -53,10 +53,11 @@ public:
     int StzMaxSpalten() const { return m_maxSpalten; }
     // Margins from the layout; the columns of a page follow the new width.
     void SetRaender(const TReportLayout& layout);
-    // The employees ("*" for all active staff, else a comma list) and months of the run; the
-    // pages of the run are counted, every employee-month on its own.
+    // The employees ("*" for all active staff, else a comma list) and months of the run; false
+    // when it has nothing to print. Nothing is read here: each month is read when it is laid out.
     bool Init(const QString& kuerzel, const QDate& monatVon, const QDate& monatBis, const TStzOptionen& options);
-    int MaxPages() const { return m_maxPages; }
+    // The pages of the run, known once it is laid out (0 before); the footers' page count.
+    int MaxPages() const { return m_report.Pages().Complete ? m_report.Pages().PageCount() : 0; }
     const QStringList& MaList() const { return m_maList; }
     // Reads one employee and month and fills the title block.
     bool MonatLesen(const QString& kuerzel, int monat, int jahr);
@@ -105,7 +106,6 @@ private:
     int m_aktPage = 1;
     bool m_neueSeite = false;
     bool m_done = false;
-    int m_maxPages = 0;
     double m_summSollStd = 0, m_summIstStd = 0, m_summUrlaub = 0;
     double m_ueberstVorjahr = 0, m_urlaubVorjahr = 0, m_urlaubAktJahr = 0;
 
