@@ -301,3 +301,14 @@ TStdUebersReportFelder StdUebersReportFelder(const TStdUebers& tree, const TStdU
     f.kstNr = kstNr;
     return f;
 }
+
+qint64 StdUebersEstimatedWork(const QSqlDatabase& db)
+{
+    // SQLite's virtual-machine steps per entry for the join, the month and the grouping sort,
+    // and the steps per tick of the statement watch
+    constexpr qint64 kStepsPerEntry = 40;
+    constexpr qint64 kStepsPerTick = 1000;
+    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT MAX(ID) FROM Zeiten"));
+    const qint64 entries = q.next() ? q.value(0).toLongLong() : 0;
+    return entries * kStepsPerEntry / kStepsPerTick;
+}

@@ -43,6 +43,9 @@ TStdUebersStatement StdUebersStatement(const QSqlDatabase& db, const TStdUebersP
 // Whether the first and the last dated entry lie in the period (false for an empty table);
 // reads two ends of the date index.
 bool StdUebersCoversAllEntries(const QSqlDatabase& db, const TStdUebersParams& params);
+// The statement watch's ticks the overview's statement takes, estimated from the top of the
+// entries' ids (no scan), for the wait window's progress.
+qint64 StdUebersEstimatedWork(const QSqlDatabase& db);
 
 // Runs the statement (with a read filter, which is user text, through ExecReadOnlyQuery) and
 // fills the tree anew, one AddLevel2Sum per row. Gives the employee number of the first row, empty for an

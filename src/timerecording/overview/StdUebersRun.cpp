@@ -2,14 +2,13 @@
 
 #include "ConnectionFactory.h"
 #include "DateFunctions.h"
-#include "SqlExec.h"
 #include "StatementWatch.h"
+#include "StdUebersQuery.h"
 #include "WaitDialog.h"
 
 #include <QEventLoop>
 #include <QHash>
 #include <QMutex>
-#include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
 
@@ -18,11 +17,6 @@
 #include <cmath>
 
 namespace {
-
-// SQLite's virtual-machine steps per entry for the join, the month and the grouping sort, and
-// the steps per tick of the statement watch: the share done is an estimate.
-constexpr qint64 kStepsPerEntry = 40;
-constexpr qint64 kStepsPerTick = 1000;
 
 // Shared by the worker and the waiting thread; the watch is there only while its statement runs.
 struct RunState {
@@ -41,19 +35,11 @@ struct RunState {
     }
 };
 
-qint64 estimatedWork(const QSqlDatabase& db)
-{
-    // the top of the ids as the entry count: no scan
-    QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT MAX(ID) FROM Zeiten"));
-    const qint64 entries = q.next() ? q.value(0).toLongLong() : 0;
-    return entries * kStepsPerEntry / kStepsPerTick;
-}
-
 void compute(const QString& databaseName, const TStdUebersParams& params, bool bezeich, RunState& state,
              TStdUebersResult& result)
 {
     const QSqlDatabase db = DatabaseConnection(databaseName);
-    const qint64 work = estimatedWork(db);
+    const qint64 work = StdUebersEstimatedWork(db);
     TStatementWatch watch(db, state.cancel, [&state](double fraction) {
         state.percent.store(std::clamp(int(std::lround(fraction * 100)), 0, 99));
     }, work);
