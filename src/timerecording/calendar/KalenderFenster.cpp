@@ -85,6 +85,7 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
         m_unit = options.GlobalKalenderUnit;
     m_day = QDate::currentDate();
     m_prjRechteFilterW = request.prjWriteFilter;
+    m_kern.SetRechte({RechteFilterR, RechteFilterW, m_prjRechteFilter, m_prjRechteFilterW});
     m_rightRestricted = request.right >= 100;
     m_serverLink = request.serverLink;
     readSettings();

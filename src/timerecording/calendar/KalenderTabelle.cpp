@@ -392,7 +392,7 @@ void TKalenderTabelle::beforeEdit()
     const int id = CurrentID();
     m_altDatum = mem.FieldValue(QStringLiteral("DATUM")).toDate();
     // the guard of the update: the stored row, which must still hold what the page read
-    m_stored = TKalenderSave(DatabaseConnection()).ReadStored(sZeiten, id);
+    m_stored = m_owner->Kern().ReadStored(sZeiten, id);
     m_storedId = id;
     if (!TabelleRowUnchanged(m_stored, [&mem](const QString& c) { return mem.FieldValue(c); }))
         throw TEntryChangedError();
@@ -502,7 +502,7 @@ void TKalenderTabelle::beforePost()
         throw VarodanError(tabText(2278), 2278);
 
     // the employee gives cost centre, costs, cost group and the end
-    const TZeitenEmployee employee = TKalenderSave(db).FindEmployee(row.kuerzel, row.datum);
+    const TZeitenEmployee employee = m_owner->Kern().FindEmployee(row.kuerzel, row.datum);
     const QDateTime start(row.datum, QTime(0, 0).addSecs(int(std::lround(row.zeitHours * 3600))));
     if (employee.found) {
         setDirect(QStringLiteral("NR"), employee.Nr);
@@ -586,7 +586,7 @@ void TKalenderTabelle::afterPost()
     }
     m_inserting = false;
     // the next edit guards against what was just written
-    m_stored = TKalenderSave(db).ReadStored(sZeiten, CurrentID());
+    m_stored = m_owner->Kern().ReadStored(sZeiten, CurrentID());
     m_storedId = CurrentID();
     Navi->QueryAfterPost();
     rememberTimes();
@@ -604,14 +604,25 @@ void TKalenderTabelle::beforeDelete()
     TMemTable& mem = MemTable();
     m_altDatum = mem.FieldValue(QStringLiteral("DATUM")).toDate();
     // as for an edit: a row another workstation changed since the page read or wrote it is kept
-    TKalenderSave save(DatabaseConnection());
-    TStoredEntry stored = m_stored;
+    TKalenderRow row;
+    row.id = id;
+    row.day = m_altDatum;
+    row.data.Typ = ztArbeit;
+    row.data.Source = sZeiten;
+    row.data.Kuerzel = mem.FieldValue(QStringLiteral("Kuerzel")).toString();
+    row.data.PrjNr = mem.FieldValue(QStringLiteral("PROJ_NR")).toString();
+    row.stored = m_stored;
     if (m_storedId != id) {
-        stored = save.ReadStored(sZeiten, id);
-        if (!TabelleRowUnchanged(stored, [&mem](const QString& c) { return mem.FieldValue(c); }))
+        row.stored = m_owner->Kern().ReadStored(sZeiten, id);
+        if (!TabelleRowUnchanged(row.stored, [&mem](const QString& c) { return mem.FieldValue(c); }))
             throw TEntryChangedError();
     }
-    save.Delete(sZeiten, id, stored);
+    // the delete of every road: its totals and expenses with it; a refusal keeps the grid's row
+    const TKalenderOutcome o = m_owner->Kern().DeleteEntry(row);
+    if (o.textNumber == 14013)
+        throw TEntryChangedError();
+    if (o.kind != TKalenderOutcome::Kind::Done)
+        throw VarodanError(o.message);
     m_owner->afterCommit(true, nullptr);
 }
 
