@@ -22,6 +22,7 @@
 #include "PlannerItemRules.h"
 #include "PrjColumnWork.h"
 #include "PrjTree.h"
+#include "ProjParamValues.h"
 #include "SollIst.h"
 #include "Sprache.h"
 #include "VarodanError.h"
@@ -592,10 +593,22 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
     d.EndTime = fractionOf(end.time());
     if (d.EndTime <= d.StartTime)
         d.EndTime += 1;
-    const TKalenderOutcome outcome = Kern().SaveEntry(d, day, row ? &*row : nullptr, [&dlg](int newId) {
-        dlg.SetItemID(newId);
-        dlg.PostParameter();
-    });
+    // the parameter grid is read before the save: nothing inside its transaction calls back
+    std::unique_ptr<TProjParamValues> params;
+    try {
+        if (d.Typ == ztArbeit)
+            params = dlg.ParameterValues();
+    } catch (const std::exception& e) {
+        ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e));
+        return false;
+    }
+    const TProjParamValues* values = params.get();
+    QList<int> ids;
+    const TKalenderOutcome outcome = Kern().SaveEntry(
+        d, day, row ? &*row : nullptr,
+        [values](int newId) { TDialogPlannerItemZeit::WriteParameterValues(newId, values); }, &ids);
+    if (outcome.kind == TKalenderOutcome::Kind::Done && !ids.isEmpty())
+        dlg.ParametersWritten(ids.last(), std::move(params));
     if (outcome.kind != TKalenderOutcome::Kind::Done) {
         // a rolled-back save leaves the dialog on the entry it was opened with
         if (outcome.textNumber != 2278)

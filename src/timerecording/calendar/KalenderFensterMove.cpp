@@ -16,6 +16,7 @@
 #include "PlannerItem.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
+#include "ProjParamValues.h"
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
 #include "SollIst.h"
@@ -486,11 +487,21 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
         return;
     }
 
+    // the parameter grid is read before the series is written: nothing inside its transaction
+    // calls back into the dialog
+    std::unique_ptr<TProjParamValues> params;
+    try {
+        params = dlg.ParameterValues();
+    } catch (const std::exception& e) {
+        showMoveError(e);
+        return;
+    }
+    int lastId = -1;
     TZeitSerie serie(DatabaseConnection(), GetPrjTree());
     serie.calStart = Global()->CalendarOptions.Start;
-    serie.postParameter = [&dlg](int id) {
-        dlg.SetItemID(id);
-        dlg.PostParameter();
+    serie.postParameter = [values = params.get(), &lastId](int id) {
+        TDialogPlannerItemZeit::WriteParameterValues(id, values);
+        lastId = id;
     };
     TWaitDialog wait;
     const bool longRange = in.first.isValid() && in.first.daysTo(in.last) > 31;
@@ -505,6 +516,8 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     }
     try {
         serie.Create(in);
+        if (lastId >= 0)
+            dlg.ParametersWritten(lastId, std::move(params));
         // as after a delete: other windows refresh and the hours overview sums again
         afterCommit(true, nullptr);
     } catch (const std::exception& e) {

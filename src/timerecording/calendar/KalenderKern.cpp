@@ -498,6 +498,50 @@ TKalenderOutcome TKalenderKern::CreateFullDayItem(const QString& prjNr, const QS
     return o;
 }
 
+TKalenderOutcome TKalenderKern::SaveTabelleRow(int id, const TStoredEntry& stored, const TTabelleValues& values,
+                                               const std::function<void(int id)>& writeParams, int* savedId)
+{
+    const auto valueOf = [](const QList<QPair<QString, QVariant>>& list, const char* name) {
+        for (const auto& v : list)
+            if (v.first.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return v.second;
+        return QVariant();
+    };
+    int written = id;
+    try {
+        const QSqlDatabase db = DatabaseConnection();
+        if (id <= 0)
+            written = TabelleInsertZeiten(db, values, writeParams);
+        else
+            TabelleUpdateZeiten(db, id, stored, values, writeParams);
+    } catch (const std::exception& e) {
+        LogLine(KalenderErrorText(e));
+        TKalenderOutcome o = TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e), QString::number(id));
+        o.error = std::current_exception();
+        return o;
+    }
+    if (savedId)
+        *savedId = written;
+    TKalenderOutcome done;
+    done.kind = TKalenderOutcome::Kind::Done;
+    // the expenses as for every work entry: anew when new, moved to another day, or project or
+    // partial service changed
+    const QString prjNr = valueOf(values, "PROJ_NR").toString();
+    const QString teilleist = valueOf(values, "TEILLEIST").toString();
+    const QDate day = SqlDialect::toDateTime(valueOf(values, "DATUM")).date();
+    const bool immer = id <= 0 || valueOf(stored.columns, "PROJ_NR").toString() != prjNr
+                       || valueOf(stored.columns, "TEILLEIST").toString() != teilleist
+                       || SqlDialect::toDateTime(valueOf(stored.columns, "DATUM")).date() != day;
+    try {
+        m_zaw->PostAufwendungen(prjNr, teilleist, immer, day);
+        m_zaw->PostZeitAufw(written);
+    } catch (const std::exception& e) {
+        LogLine(KalenderErrorText(e));
+        done.message = KalenderErrorText(e);
+    }
+    return done;
+}
+
 TKalenderOutcome TKalenderKern::DeleteSerie(int idSerie, const QDateTime& from)
 {
     try {

@@ -4,6 +4,7 @@
 #include "KalenderOutcome.h"
 #include "KalenderQueries.h"
 #include "KalenderRules.h"
+#include "KalenderTabelleRules.h"
 #include "ZeitSerie.h"
 #include "ZeitenSave.h"
 
@@ -140,6 +141,11 @@ public:
     // 2278, 476; Nothing when the employee is unknown. saved gets the entry written.
     TKalenderOutcome CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day,
                                        TItemData* saved = nullptr);
+    // A row of the grid page: inserted (id 0) or updated while its row holds stored, its
+    // parameters written by writeParams in the same transaction; then its expenses as every
+    // work entry's. Refused: the error's text, the error itself in error. savedId gets the id.
+    TKalenderOutcome SaveTabelleRow(int id, const TStoredEntry& stored, const TTabelleValues& values,
+                                    const std::function<void(int id)>& writeParams, int* savedId = nullptr);
     // Deletes the series idSerie, its members from from on when from is valid.
     TKalenderOutcome DeleteSerie(int idSerie, const QDateTime& from = {});
     // The entry's delete; Done, or Refused with 14013 when another workstation changed it

@@ -45,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -534,32 +535,42 @@ void TKalenderTabelle::beforePost()
         throw VarodanError(tabText(476), 476);
 }
 
-void TKalenderTabelle::writeParams(int id)
+QList<QPair<QString, QString>> TKalenderTabelle::paramTexts() const
+{
+    QList<QPair<QString, QString>> texts;
+    const TMemTable& mem = MemTable();
+    for (int f = 0; f < mem.FieldCount(); ++f)
+        if (mem.Field(f).Tag >= 1000)
+            texts.append({mem.Field(f).FieldName, mem.DisplayText(mem.RecNo(), f)});
+    return texts;
+}
+
+namespace {
+
+// Writes the time parameters of the row id from the texts the page held.
+void writeParamTexts(int id, const QList<QPair<QString, QString>>& texts)
 {
     TProjektParamList* list = AllParams() ? AllParams()->ZeitParams() : nullptr;
-    const TMemTable& mem = MemTable();
-    bool any = false;
-    for (int f = 0; f < mem.FieldCount(); ++f)
-        any = any || mem.Field(f).Tag >= 1000;
-    if (!list || !any)
+    if (!list || texts.isEmpty())
         return;
     TProjParamValues values(list);
     values.LoadFields();
     for (int i = 0; i < values.Count(); ++i) {
         TProjParamValue* v = values.Items(i);
-        const int f = mem.FieldIndex(v->Fieldname());
-        if (f >= 0)
-            v->SetAsString(mem.DisplayText(mem.RecNo(), f));
+        for (const auto& t : texts)
+            if (t.first.compare(v->Fieldname(), Qt::CaseInsensitive) == 0)
+                v->SetAsString(t.second);
     }
     values.SaveToDB(QString::number(id));
 }
+
+}  // namespace
 
 void TKalenderTabelle::afterPost()
 {
     if (m_ignore)
         return;
     TMemTable& mem = MemTable();
-    const QSqlDatabase db = DatabaseConnection();
     TTabelleValues values;
     const QDate day = mem.FieldValue(QStringLiteral("DATUM")).toDate();
     const double start = std::max(0.0, TabelleTextHours(mem.FieldValue(QStringLiteral("Zeit")).toString()));
@@ -569,13 +580,18 @@ void TKalenderTabelle::afterPost()
         values.append({c, c == QLatin1String("DATUM") ? QVariant(QDateTime(day, QTime(0, 0).addSecs(int(std::lround(start * 3600)))))
                                                        : mem.FieldValue(c)});
     }
+    // the parameters are read before the save, which writes them in its transaction
+    const QList<QPair<QString, QString>> params = paramTexts();
+    int id = 0;
+    const TKalenderOutcome o = m_owner->Kern().SaveTabelleRow(m_inserting ? 0 : CurrentID(), m_stored, values,
+                                                              [&params](int rowId) { writeParamTexts(rowId, params); }, &id);
     try {
-        if (m_inserting) {
-            const int id = TabelleInsertZeiten(db, values, [this](int newId) { writeParams(newId); });
+        if (o.error)
+            std::rethrow_exception(o.error);
+        if (o.kind != TKalenderOutcome::Kind::Done)
+            throw VarodanError(o.message);
+        if (m_inserting)
             setDirect(QStringLiteral("ID"), id);
-        } else {
-            TabelleUpdateZeiten(db, CurrentID(), m_stored, values, [this](int id) { writeParams(id); });
-        }
     } catch (const TEntryChangedError&) {
         throw;
     } catch (const DatabaseError& e) {
@@ -585,6 +601,8 @@ void TKalenderTabelle::afterPost()
         throw VarodanError(QString());
     }
     m_inserting = false;
+    if (!o.message.isEmpty())
+        ShowErrorMsg(o.message);  // only the expenses failed: the row stays saved
     // the next edit guards against what was just written
     m_stored = m_owner->Kern().ReadStored(sZeiten, CurrentID());
     m_storedId = CurrentID();
