@@ -2,6 +2,7 @@
 // stored entry, the series check, the status line's reads and the delete command's outcomes;
 // and the entry dialogs' lookups.
 #include "ConnectionGlobals.h"
+#include "DatabaseError.h"
 #include "EintragKern.h"
 #include "EntryFixture.h"
 #include "Global.h"
@@ -18,6 +19,7 @@
 #include "TestSupport.h"
 #include "VarodanError.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -523,6 +525,60 @@ private Q_SLOTS:
         if (d.Source == sZeiten)
             rows.removeFirst();  // the stored Monday entry
         QCOMPARE(rows, added);
+    }
+
+    // A row of the grid page through the core: inserted or updated, or refused with its error
+    // kept for the page (changed meanwhile, an engine error), nothing written then.
+    void tabelleRow_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("error");  // the kind of error the outcome carries
+        QTest::addColumn<QStringList>("rows");  // start|hours afterwards
+        const QString mon8 = at(kMonday, 8), mon9 = at(kMonday, 9);
+        QTest::newRow("new row") << false << QString() << QString() << QStringList{mon8 + "|4", mon9 + "|2"};
+        QTest::newRow("updated") << true << QString() << QString() << QStringList{mon9 + "|2"};
+        QTest::newRow("changed meanwhile") << true << "UPDATE Zeiten SET ANZAHL = 5" << "changed" << QStringList{mon8 + "|5"};
+        QTest::newRow("engine error") << false << "DROP TABLE ZeitParam" << "database" << QStringList{mon8 + "|4"};
+    }
+    void tabelleRow()
+    {
+        QFETCH(bool, update);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, error);
+        QFETCH(QStringList, rows);
+        const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("P1"));
+        if (!meanwhile.isEmpty())
+            ExecSql(db(), meanwhile);
+        const auto restoreParams = qScopeGuard([this] {
+            if (!db().tables().contains(QStringLiteral("ZeitParam"), Qt::CaseInsensitive))
+                for (const QString& s : AllParams()->ZeitParams()->CreateSQL())
+                    ExecSql(db(), s);
+        });
+        const TTabelleValues values{{QStringLiteral("DATUM"), QDateTime(kMonday, QTime(9, 0))},
+                                    {QStringLiteral("ENDDAT"), QDateTime(kMonday, QTime(11, 0))},
+                                    {QStringLiteral("ANZAHL"), 2.0},
+                                    {QStringLiteral("NR"), QStringLiteral("M1")},
+                                    {QStringLiteral("PROJ_NR"), QStringLiteral("P1")}};
+        TKalenderKern kern;
+        int id = 0;
+        const TKalenderOutcome o = kern.SaveTabelleRow(
+            update ? row.id : 0, row.stored, values,
+            [this](int rowId) { ExecQuery(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten) VALUES (:id)"), {{QStringLiteral(":id"), rowId}}); },
+            &id);
+        QCOMPARE(o.kind, error.isEmpty() ? Kind::Done : Kind::Refused);
+        if (error == QLatin1String("changed"))
+            QVERIFY_THROWS_EXCEPTION(TEntryChangedError, std::rethrow_exception(o.error));
+        else if (error == QLatin1String("database"))
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, std::rethrow_exception(o.error));
+        else if (update)
+            QCOMPARE(id, row.id);
+        else
+            QVERIFY(id > row.id);  // the new row's id
+        QStringList got;
+        for (const QString& r : zeitenRows())
+            got << r.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') + r.section(QLatin1Char('|'), 2, 2);
+        QCOMPARE(got, rows);
     }
 
     // The series delete: the whole series, or its members from a day on.
