@@ -23,7 +23,6 @@
 #include "Sprache.h"
 #include "TaskDialog.h"
 #include "WaitDialog.h"
-#include "ZeitAufwWork.h"
 #include "ZeitSerie.h"
 #include "ZeitenMoveRules.h"
 
