@@ -357,7 +357,7 @@ void TKalenderKern::WriteZeitParams(const QSqlDatabase& db, int id, const QList<
 
 TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, bool askChanged, QList<int>* savedIds)
 {
-    struct Part {
+    struct Slice {
         const Write* from;
         TItemData data;
         QDate day;
@@ -366,7 +366,7 @@ TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, bool askChange
     };
     // an entry over midnight is the entries of its two days, so that each day counts and
     // draws its own hours
-    QList<Part> parts;
+    QList<Slice> parts;
     for (const Write& w : writes) {
         const QList<TItemData> split = SplitAtMidnight(w.data);
         for (int i = 0; i < split.size(); ++i)
@@ -379,7 +379,7 @@ TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, bool askChange
     };
     QList<int> ids;
     try {
-        for (const Part& p : parts)
+        for (const Slice& p : parts)
             if (!WriteAllowed(p.data, p.day))
                 return TKalenderOutcome::Refuse(2278, kernText(2278), p.data.Kuerzel);
         for (const Write& w : writes)
@@ -390,7 +390,7 @@ TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, bool askChange
         save.overlap.skipComeGo = GlobalVars().OptFennick;
         save.overlap.comeGoPrj = Global()->ComeGoPrj;
         Transaction transaction(db);
-        for (const Part& p : parts) {
+        for (const Slice& p : parts) {
             save.postParameter = p.from->postParameter;
             ids << save.Save(p.data, p.day, p.id, p.stored);
         }
@@ -414,7 +414,7 @@ TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, bool askChange
     // every work entry written posts its expenses, whatever road wrote it
     try {
         for (int i = 0; i < parts.size(); ++i) {
-            const Part& p = parts.at(i);
+            const Slice& p = parts.at(i);
             if (p.data.Typ != ztArbeit)
                 continue;
             m_zaw->PostAufwendungen(p.data.PrjNr, p.data.Teilleist, p.from->immer, p.day);
