@@ -11,6 +11,8 @@
 #include "MessageDlg.h"
 #include "PersonalKern.h"
 #include "PersonalWork.h"
+#include "RechteEditWork.h"
+#include "RechteWork.h"
 #include "ProgramInfo.h"
 #include "SollIst.h"
 #include "SollStundenWork.h"
@@ -77,6 +79,8 @@ private Q_SLOTS:
     void saveNewNeverCascades();
     void saveFailureWritesNothing_data();
     void saveFailureWritesNothing();
+    void pagesAsData_data();
+    void pagesAsData();
     void numberTakenMeanwhile();
     void duplicate_data();
     void duplicate();
@@ -609,6 +613,60 @@ void TstPersonalWork::saveFailureWritesNothing()
     QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("NR = '010'")), 1);
     QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '010' AND Std1 = 8")), 1);
     QCOMPARE(count(QStringLiteral("Favoriten"), QStringLiteral("KUERZEL = 'AB'")), 1);
+}
+
+void TstPersonalWork::pagesAsData_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("saved with the row") << false;
+    QTest::newRow("rolled back with the row") << true;
+}
+
+// The rights page's values come into the save as data and are written in its transaction: with
+// the row, or not at all when the save fails later (the target hours' table gone).
+void TstPersonalWork::pagesAsData()
+{
+    QFETCH(bool, fails);
+    makeSchema(kPersFull);  // the rights table
+    const qint64 id = addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    ExecSql(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1) VALUES ('010', 8)"));
+    TWochenStdList hours;
+    hours.LoadFromDB(QStringLiteral("010"), db());
+    TRechteWork rw;
+    TRechteDaten rechte;
+    TRechtItem item;
+    item.Name = QStringLiteral("FrmStd1");
+    item.fRecht = 2;
+    rechte.forms.Items().push_back(item);
+    rechte.prjAndereFrm = false;
+    TPersonalSave save;
+    save.rec = persRecord(QStringLiteral("010"), QStringLiteral("AB"));
+    save.rec.ID = id;
+    save.NrAlt = QStringLiteral("010");
+    save.KrzAlt = QStringLiteral("AB");
+    save.wochenStd = &hours;
+    save.wochenStdChanged = true;
+    save.jahr.Jahr = 2025;
+    save.heute = QDate(2025, 3, 10);
+    save.rechte = rechte;
+    save.rechteKuerzel = QStringLiteral("AB");
+    save.rechteWork = &rw;
+    if (fails)
+        ExecSql(db(), QStringLiteral("ALTER TABLE Soll_Ist RENAME TO Soll_Ist_weg"));
+    bool failed = false;
+    try {
+        const TPersonalSaveResult result = SavePersonal(db(), save);
+        QVERIFY(result.rechte);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (fails)
+        ExecSql(db(), QStringLiteral("ALTER TABLE Soll_Ist_weg RENAME TO Soll_Ist"));
+    QCOMPARE(failed, fails);
+    QCOMPARE(count(QStringLiteral("Rechte"), QStringLiteral("Kuerzel = 'AB' AND Bereich = 'FrmStd1' AND Recht = 2")), fails ? 0 : 1);
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("Kuerzel = 'AB' AND RechtePrjAndere = :f"),
+                   {{QStringLiteral(":f"), m_db.dialect().toColumnValue(false, ColumnType::Boolean)}}),
+             fails ? 0 : 1);
 }
 
 // Another workstation took the number between the window's check and the save.

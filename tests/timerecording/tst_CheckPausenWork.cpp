@@ -155,6 +155,17 @@ private Q_SLOTS:
                                            << QStringList{ab, "  06.05. 08:00-08:30Pause nur 0,50 Stunden nach Arbeitsbegin"};
         QTest::newRow("short last block only") << "06 08:00-12:00;06 12:30-13:00" << "" << "08:00-12:00,P12:00-12:30,12:30-13:00"
                                                << QStringList{ab, "  06.05. 12:30-13:00Pause nur 0,50 Stunden vor Arbeitsende"};
+        // the blocks before the first and after the last pause each have their own minimum
+        QTest::newRow("short last block, own minimum") << "06 08:00-12:00;06 12:30-13:00" << "FirstPause=0.25,LastPause=0.75"
+                                                       << "08:00-12:00,P12:00-12:30,12:30-13:00"
+                                                       << QStringList{ab, "  06.05. 12:30-13:00Pause nur 0,50 Stunden vor Arbeitsende"};
+        QTest::newRow("short last block within its minimum") << "06 08:00-12:00;06 12:30-13:00" << "FirstPause=0.75,LastPause=0.25"
+                                                             << "08:00-12:00,P12:00-12:30,12:30-13:00" << QStringList{};
+        QTest::newRow("short first block, own minimum") << "06 08:00-08:30;06 09:00-13:00" << "FirstPause=0.75,LastPause=0.25"
+                                                        << "08:00-08:30,P08:30-09:00,09:00-13:00"
+                                                        << QStringList{ab, "  06.05. 08:00-08:30Pause nur 0,50 Stunden nach Arbeitsbegin"};
+        QTest::newRow("short first block within its minimum") << "06 08:00-08:30;06 09:00-13:00" << "FirstPause=0.25,LastPause=0.75"
+                                                              << "08:00-08:30,P08:30-09:00,09:00-13:00" << QStringList{};
         QTest::newRow("vacation left out") << "06 08:00-18:00#U" << "" << "" << QStringList{};
         QTest::newRow("vacation kept without SkipUrlaub") << "06 08:00-13:00#U" << "SkipUrlaub=0" << "08:00-13:00" << QStringList{};
         QTest::newRow("project filter leaves out") << "06 08:00-18:00#P2;07 08:00-10:00" << "PrjFilter=Projekte.PROJ_NR = 'P2'"
@@ -179,6 +190,10 @@ private Q_SLOTS:
                 o.MaxStdDay = value.toDouble();
             else if (key == QLatin1String("SkipUrlaub"))
                 o.SkipUrlaub = value == QLatin1String("1");
+            else if (key == QLatin1String("FirstPause"))
+                o.FirstPause = value.toDouble();
+            else if (key == QLatin1String("LastPause"))
+                o.LastPause = value.toDouble();
             else if (key == QLatin1String("PrjFilter"))
                 o.PrjFilter = value;
         }

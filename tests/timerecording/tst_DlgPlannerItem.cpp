@@ -11,6 +11,7 @@
 #include "ExtIniFile.h"
 #include "FrameProjektparameter.h"
 #include "Global.h"
+#include "KalenderKern.h"
 #include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "MyMaskEdit.h"
@@ -21,6 +22,7 @@
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "ProgramInfo.h"
+#include "ProjParamValues.h"
 #include "ProjektParam.h"
 #include "SaveDlgValues.h"
 #include "SchemaTables.h"
@@ -729,6 +731,54 @@ private Q_SLOTS:
         QSqlQuery p = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen"));
         QVERIFY(p.next());
         QCOMPARE(p.value(0).toInt(), commit ? 1 : 0);
+    }
+
+    // The grid's values are read before the save, and the calendar's core writes them inside
+    // its transaction without the dialog (gone by then): with the entry, or not at all when the
+    // save is refused.
+    void parametersAsValues_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("saved") << false;
+        QTest::newRow("refused by an overlap") << true;
+    }
+    void parametersAsValues()
+    {
+        QFETCH(bool, refused);
+        for (const char* name : {"Zeiten", "ZeitSerien", "Soll_Ist"})
+            if (!db().tables().contains(QString::fromLatin1(name), Qt::CaseInsensitive))
+                for (const QString& s : m_fixture.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(name)), false))
+                    ExecSql(db(), s);
+        ExecSql(db(), QStringLiteral("DELETE FROM Zeiten"));
+        ExecSql(db(), QStringLiteral("DELETE FROM ZeitParam"));
+        Global()->CalendarOptions.CheckOverlap = true;
+        std::unique_ptr<TProjParamValues> values;
+        {
+            TDialogPlannerItemZeit dlg;
+            fillNew(dlg);
+            dlg.SetPrjNr(QStringLiteral("4711"));
+            showDialog(dlg);
+            dlg.FrameParameter->SetValueByName(*AllParams()->ZeitParams()->ParamByDisplayName(QStringLiteral("Ort")),
+                                               QStringLiteral("Baustelle"));
+            values = dlg.ParameterValues();
+        }
+        QVERIFY(values);
+        TItemData d;
+        d.Typ = ztArbeit;
+        d.Source = sZeiten;
+        d.Kuerzel = QStringLiteral("AB");
+        d.PrjNr = QStringLiteral("4711");
+        d.StartTime = 8 / 24.0;
+        d.EndTime = 10 / 24.0;
+        TKalenderKern kern;
+        if (refused)
+            QCOMPARE(kern.SaveEntry(d, D(2024, 5, 6), nullptr, {}).kind, TKalenderOutcome::Kind::Done);
+        QList<int> ids;
+        const TKalenderOutcome o = kern.SaveEntry(
+            d, D(2024, 5, 6), nullptr, [v = values.get()](int id) { TDialogPlannerItemZeit::WriteParameterValues(id, v); }, &ids);
+        QCOMPARE(o.kind, refused ? TKalenderOutcome::Kind::Refused : TKalenderOutcome::Kind::Done);
+        const QStringList expected = refused ? QStringList() : QStringList{QString::number(ids.value(0)) + QStringLiteral("|Baustelle")};
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT ID_Zeiten, Ort FROM ZeitParam")), expected);
     }
 
     // Adding the typed activity to the list: refused when empty or listed, asked otherwise.

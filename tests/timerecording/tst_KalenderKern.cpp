@@ -2,6 +2,7 @@
 // stored entry, the series check, the status line's reads and the delete command's outcomes;
 // and the entry dialogs' lookups.
 #include "ConnectionGlobals.h"
+#include "DatabaseError.h"
 #include "EintragKern.h"
 #include "EntryFixture.h"
 #include "Global.h"
@@ -18,6 +19,7 @@
 #include "TestSupport.h"
 #include "VarodanError.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -64,6 +66,22 @@ class TestKalenderKern final : public QObject {
         const QList<TKalenderRow> rows = LoadKalenderEntries(db(), {kMonday, kMonday, {}, {}, {}, {}});
         return rows.value(0);
     }
+    // A stored entry of AB on day from hour to hour.
+    void saveAt(const QDate& day, int fromHour, int toHour)
+    {
+        TItemData item;
+        item.Typ = ztArbeit;
+        item.Source = sZeiten;
+        item.Kuerzel = QStringLiteral("AB");
+        item.PrjNr = QStringLiteral("P1");
+        item.StartTime = fromHour / 24.0;
+        item.EndTime = toHour / 24.0;
+        TKalenderSave(db()).Save(item, day, 0);
+    }
+    // A wall-clock time on day as the rows show it.
+    static QString at(const QDate& day, int hour) { return SqlDialect::dateTimeText(QDateTime(day, QTime(hour, 0))); }
+    // The work entries as start|end|hours, by start.
+    QStringList zeitenRows() const { return EntryRows(db(), QStringLiteral("SELECT DATUM, ENDDAT, ANZAHL FROM Zeiten ORDER BY DATUM")); }
     int entryCount() const
     {
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT (SELECT COUNT(*) FROM Zeiten) + (SELECT COUNT(*) FROM Pausen)"));
@@ -160,7 +178,7 @@ private Q_SLOTS:
         const TKalenderRow row = storedRow(TZeitTyp(typ), prjNr);
         QVERIFY(row.id > 0);
         TKalenderKern kern;
-        kern.Rechte = {filterR, filterW, {}, {}};
+        kern.SetRechte({filterR, filterW, {}, {}});
 
         const TKalenderOutcome del = kern.CheckDelete(row);
         QCOMPARE(del.refused(), deleteText != 0);
@@ -211,7 +229,7 @@ private Q_SLOTS:
         QFETCH(QString, prjNr);
         QFETCH(int, text);
         TKalenderKern kern;
-        kern.Rechte.filterW = filterW;
+        kern.SetRechte({{}, filterW, {}, {}});
         TSerieInput in;
         in.kuerzel = kuerzel;
         in.prjNr = prjNr;
@@ -288,7 +306,7 @@ private Q_SLOTS:
         QFETCH(QString, prjNr);
         QFETCH(bool, inFilter);
         TKalenderKern kern;
-        kern.Rechte.prjFilterR = filter;
+        kern.SetRechte({{}, {}, filter, {}});
         QCOMPARE(kern.ProjectInReadFilter(prjNr), inFilter);
     }
 
@@ -305,13 +323,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("text");
         QTest::addColumn<int>("rows");      // Zeiten rows afterwards
-        QTest::newRow("new") << QString() << 13 << 15 << false << QString() << int(Kind::Done) << 0 << 2;
-        QTest::newRow("over midnight") << QString() << 22 << 26 << false << QString() << int(Kind::Done) << 0 << 3;
-        QTest::newRow("edited") << QString() << 9 << 11 << true << QString() << int(Kind::Done) << 0 << 1;
-        QTest::newRow("write filter") << "(KUERZEL='CD')" << 13 << 15 << false << QString() << int(Kind::Refused) << 2278 << 1;
-        QTest::newRow("overlap") << QString() << 11 << 13 << false << QString() << int(Kind::Refused) << 476 << 1;
+        QTest::addColumn<bool>("nextDayTaken");  // Tuesday 00:00-03:00 holds an entry of AB
+        QTest::newRow("new") << QString() << 13 << 15 << false << QString() << int(Kind::Done) << 0 << 2 << false;
+        QTest::newRow("over midnight") << QString() << 22 << 26 << false << QString() << int(Kind::Done) << 0 << 3 << false;
+        // the second day's half overlaps: the first day's half is not kept either
+        QTest::newRow("over midnight, second day refused") << QString() << 22 << 26 << false << QString() << int(Kind::Refused)
+                                                           << 476 << 2 << true;
+        QTest::newRow("edited") << QString() << 9 << 11 << true << QString() << int(Kind::Done) << 0 << 1 << false;
+        QTest::newRow("write filter") << "(KUERZEL='CD')" << 13 << 15 << false << QString() << int(Kind::Refused) << 2278 << 1
+                                      << false;
+        QTest::newRow("overlap") << QString() << 11 << 13 << false << QString() << int(Kind::Refused) << 476 << 1 << false;
         QTest::newRow("changed meanwhile") << QString() << 9 << 11 << true << "UPDATE Zeiten SET ANZAHL = 5"
-                                           << int(Kind::Question) << 14011 << 1;
+                                           << int(Kind::Question) << 14011 << 1 << false;
     }
     void saveEntry()
     {
@@ -323,15 +346,18 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(int, text);
         QFETCH(int, rows);
+        QFETCH(bool, nextDayTaken);
         Global()->CalendarOptions.CheckOverlap = true;
         const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("P1"));
+        if (nextDayTaken)
+            saveAt(kMonday.addDays(1), 0, 3);
         if (!meanwhile.isEmpty())
             ExecSql(db(), meanwhile);
         TItemData d = row.data;
         d.StartTime = fromHour / 24.0;
         d.EndTime = toHour / 24.0;
         TKalenderKern kern;
-        kern.Rechte.filterW = filterW;
+        kern.SetRechte({{}, filterW, {}, {}});
         QList<int> ids;
         const TKalenderOutcome o = kern.SaveEntry(d, kMonday, edit ? &row : nullptr, {}, &ids);
         QCOMPARE(int(o.kind), kind);
@@ -343,6 +369,244 @@ private Q_SLOTS:
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), rows);
+        if (kind != int(Kind::Done))
+            QCOMPARE(zeitenRows().filter(at(kMonday, 22)), QStringList());
+    }
+
+    // The pause of an entry over midnight goes with the half it starts in; a pause starting
+    // exactly at the entry's start is the first day's.
+    void overMidnightPause_data()
+    {
+        QTest::addColumn<int>("pauseHour");
+        QTest::addColumn<int>("pauseDay");  // days after Monday of the entry holding it
+        QTest::newRow("at the start") << 22 << 0;
+        QTest::newRow("before midnight") << 23 << 0;
+        QTest::newRow("after midnight") << 1 << 1;
+    }
+    void overMidnightPause()
+    {
+        QFETCH(int, pauseHour);
+        QFETCH(int, pauseDay);
+        TItemData d;
+        d.Typ = ztArbeit;
+        d.Source = sZeiten;
+        d.Kuerzel = QStringLiteral("AB");
+        d.PrjNr = QStringLiteral("P1");
+        d.StartTime = 22 / 24.0;
+        d.EndTime = 27 / 24.0;
+        d.PauseStd = 0.5;
+        d.PauseStartTime = pauseHour / 24.0;
+        TKalenderKern kern;
+        QCOMPARE(kern.SaveEntry(d, kMonday, nullptr, {}).kind, Kind::Done);
+        const QDate day = kMonday.addDays(pauseDay);
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT Zeiten.DATUM, Pausen.DATUM FROM Pausen JOIN Zeiten ON Zeiten.ID = Pausen.ID_Zeiten")),
+                 QStringList{at(day, pauseDay ? 0 : 22) + '|' + at(day, pauseHour)});
+    }
+
+    // A move or resize saved by the timer, with the copy a Ctrl drag leaves: written in one
+    // transaction under the write filter, or refused with nothing changed.
+    void moveEntry_data()
+    {
+        QTest::addColumn<QString>("filterW");
+        QTest::addColumn<int>("toDay");  // days after Monday
+        QTest::addColumn<int>("fromHour");
+        QTest::addColumn<int>("toHour");
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("text");  // 0: done; -1 refused with the error's own text
+        QTest::addColumn<QStringList>("starts");  // Zeiten starts afterwards, in order
+        const QString mon8 = at(kMonday, 8), mon13 = at(kMonday, 13), tue9 = at(kMonday.addDays(1), 9);
+        QTest::newRow("later that day") << QString() << 0 << 13 << 17 << false << QString() << 0 << QStringList{mon13};
+        QTest::newRow("to the next day") << QString() << 1 << 9 << 13 << false << QString() << 0 << QStringList{tue9};
+        QTest::newRow("resized") << QString() << 0 << 8 << 10 << false << QString() << 0 << QStringList{mon8};
+        QTest::newRow("Ctrl copy stays") << QString() << 1 << 9 << 13 << true << QString() << 0 << QStringList{mon8, tue9};
+        QTest::newRow("over midnight") << QString() << 0 << 22 << 26 << false << QString() << 0
+                                       << QStringList{at(kMonday, 22), at(kMonday.addDays(1), 0)};
+        QTest::newRow("outside the write filter") << "(KUERZEL='CD')" << 1 << 9 << 13 << true << QString() << 2278
+                                                  << QStringList{mon8};
+        QTest::newRow("changed meanwhile") << QString() << 1 << 9 << 13 << true << "UPDATE Zeiten SET ANZAHL = 5" << -1
+                                           << QStringList{mon8};
+    }
+    void moveEntry()
+    {
+        QFETCH(QString, filterW);
+        QFETCH(int, toDay);
+        QFETCH(int, fromHour);
+        QFETCH(int, toHour);
+        QFETCH(bool, copy);
+        QFETCH(QString, meanwhile);
+        QFETCH(int, text);
+        QFETCH(QStringList, starts);
+        Global()->CalendarOptions.CheckOverlap = true;
+        const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("P1"));
+        if (!meanwhile.isEmpty())
+            ExecSql(db(), meanwhile);
+        TKalenderMoveInput move{row.id, row.data, kMonday.addDays(toDay), row.day, row.stored, copy, row.data, row.day};
+        move.data.StartTime = fromHour / 24.0;
+        move.data.EndTime = toHour / 24.0;
+        TKalenderKern kern;
+        kern.SetRechte({{}, filterW, {}, {}});
+        TStoredEntry after;
+        const TKalenderOutcome o = kern.MoveEntry(move, &after);
+        QCOMPARE(o.kind, text ? Kind::Refused : Kind::Done);
+        QCOMPARE(o.textNumber, std::max(text, 0));
+        QCOMPARE(o.message.isEmpty(), text == 0);
+        QStringList got;
+        for (const QString& r : zeitenRows())
+            got << r.section(QLatin1Char('|'), 0, 0);
+        QCOMPARE(got, starts);
+        // the next move of the same entry is guarded by what was written
+        if (text == 0)
+            QCOMPARE(after.columns, kern.ReadStored(sZeiten, row.id).columns);
+    }
+
+    // Entries written without the dialog: a paste, a quick absence and a full day of vacation,
+    // each under the write filter and the overlap, nothing written when refused.
+    void newEntries_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("filterW");
+        QTest::addColumn<QString>("kuerzel");
+        QTest::addColumn<QString>("prjNr");
+        QTest::addColumn<int>("day");  // days after Monday
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("text");
+        QTest::addColumn<QStringList>("added");  // start|end|hours of the row written
+        const int done = int(Kind::Done), refused = int(Kind::Refused);
+        const QString cd = QStringLiteral("(KUERZEL='CD')");
+        const QDate tue = kMonday.addDays(1);
+        QTest::newRow("paste") << "paste" << QString() << "AB" << "P1" << 1 << done << 0
+                               << QStringList{at(tue, 13) + '|' + at(tue, 15) + "|2"};
+        QTest::newRow("paste, overlap") << "paste" << QString() << "AB" << "P1" << 0 << refused << 476 << QStringList();
+        QTest::newRow("paste, write filter") << "paste" << cd << "AB" << "P1" << 1 << refused << 2278 << QStringList();
+        QTest::newRow("absence") << "absence" << QString() << "AB" << QString() << 1 << done << 0
+                                 << QStringList{at(tue, 13) + '|' + at(tue, 15) + "|2"};
+        QTest::newRow("absence, write filter") << "absence" << cd << "AB" << QString() << 1 << refused << 2278 << QStringList();
+        QTest::newRow("full day") << "fullDay" << QString() << "AB" << "P1" << 1 << done << 0
+                                  << QStringList{at(tue, 7) + '|' + at(tue, 15) + "|8"};
+        QTest::newRow("full day, Friday's hours") << "fullDay" << QString() << "AB" << "P1" << 4 << done << 0
+                                                  << QStringList{at(kMonday.addDays(4), 7) + '|' + at(kMonday.addDays(4), 13) + "|6"};
+        QTest::newRow("full day, outside the write filter") << "fullDay" << cd << "AB" << "P1" << 1 << refused << 2278
+                                                            << QStringList();
+        QTest::newRow("full day, overlap") << "fullDay" << QString() << "AB" << "P1" << 0 << refused << 476 << QStringList();
+        QTest::newRow("full day, Saturday") << "fullDay" << QString() << "AB" << "P1" << 5 << refused << 482 << QStringList();
+        QTest::newRow("full day, locked project") << "fullDay" << QString() << "AB" << "PL" << 1 << refused << 2601 << QStringList();
+        QTest::newRow("full day, unknown employee") << "fullDay" << QString() << "ZZ" << "P1" << 1 << int(Kind::Nothing) << 0
+                                                    << QStringList();
+    }
+    void newEntries()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, filterW);
+        QFETCH(QString, kuerzel);
+        QFETCH(QString, prjNr);
+        QFETCH(int, day);
+        QFETCH(int, kind);
+        QFETCH(int, text);
+        QFETCH(QStringList, added);
+        Global()->CalendarOptions.CheckOverlap = true;
+        Global()->CalendarOptions.Start.fill(7);
+        storedRow(ztArbeit, QStringLiteral("P1"));  // Monday 08:00-12:00
+        TKalenderKern kern;
+        kern.SetRechte({{}, filterW, {}, {}});
+        TItemData d;
+        d.Typ = road == QLatin1String("absence") ? ztUnbez : ztArbeit;
+        d.Source = d.Typ == ztArbeit ? sZeiten : sPausen;
+        d.Kuerzel = kuerzel;
+        d.PrjNr = prjNr;
+        d.StartTime = (day == 0 ? 11 : 13) / 24.0;
+        d.EndTime = (day == 0 ? 13 : 15) / 24.0;
+        const QDate date = kMonday.addDays(day);
+        const TKalenderOutcome o = road == QLatin1String("paste")     ? kern.PasteEntry(d, date, {})
+                                   : road == QLatin1String("absence") ? kern.CreateAbsence(d, date)
+                                                                      : kern.CreateFullDayItem(prjNr, kuerzel, date);
+        QCOMPARE(int(o.kind), kind);
+        QCOMPARE(o.textNumber, text);
+        const QString table = d.Source == sZeiten ? QStringLiteral("Zeiten") : QStringLiteral("Pausen");
+        QStringList rows = EntryRows(db(), QStringLiteral("SELECT DATUM, ENDDAT, ANZAHL FROM %1 ORDER BY DATUM").arg(table));
+        if (d.Source == sZeiten)
+            rows.removeFirst();  // the stored Monday entry
+        QCOMPARE(rows, added);
+    }
+
+    // A row of the grid page through the core: inserted or updated, or refused with its error
+    // kept for the page (changed meanwhile, an engine error), nothing written then.
+    void tabelleRow_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("error");  // the kind of error the outcome carries
+        QTest::addColumn<QStringList>("rows");  // start|hours afterwards
+        const QString mon8 = at(kMonday, 8), mon9 = at(kMonday, 9);
+        QTest::newRow("new row") << false << QString() << QString() << QStringList{mon8 + "|4", mon9 + "|2"};
+        QTest::newRow("updated") << true << QString() << QString() << QStringList{mon9 + "|2"};
+        QTest::newRow("changed meanwhile") << true << "UPDATE Zeiten SET ANZAHL = 5" << "changed" << QStringList{mon8 + "|5"};
+        QTest::newRow("engine error") << false << "DROP TABLE ZeitParam" << "database" << QStringList{mon8 + "|4"};
+    }
+    void tabelleRow()
+    {
+        QFETCH(bool, update);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, error);
+        QFETCH(QStringList, rows);
+        const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("P1"));
+        if (!meanwhile.isEmpty())
+            ExecSql(db(), meanwhile);
+        const auto restoreParams = qScopeGuard([this] {
+            if (!db().tables().contains(QStringLiteral("ZeitParam"), Qt::CaseInsensitive))
+                for (const QString& s : AllParams()->ZeitParams()->CreateSQL())
+                    ExecSql(db(), s);
+        });
+        const TTabelleValues values{{QStringLiteral("DATUM"), QDateTime(kMonday, QTime(9, 0))},
+                                    {QStringLiteral("ENDDAT"), QDateTime(kMonday, QTime(11, 0))},
+                                    {QStringLiteral("ANZAHL"), 2.0},
+                                    {QStringLiteral("NR"), QStringLiteral("M1")},
+                                    {QStringLiteral("PROJ_NR"), QStringLiteral("P1")}};
+        TKalenderKern kern;
+        int id = 0;
+        const TKalenderOutcome o = kern.SaveTabelleRow(
+            update ? row.id : 0, row.stored, values,
+            [this](int rowId) { ExecQuery(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten) VALUES (:id)"), {{QStringLiteral(":id"), rowId}}); },
+            &id);
+        QCOMPARE(o.kind, error.isEmpty() ? Kind::Done : Kind::Refused);
+        if (error == QLatin1String("changed"))
+            QVERIFY_THROWS_EXCEPTION(TEntryChangedError, std::rethrow_exception(o.error));
+        else if (error == QLatin1String("database"))
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, std::rethrow_exception(o.error));
+        else if (update)
+            QCOMPARE(id, row.id);
+        else
+            QVERIFY(id > row.id);  // the new row's id
+        QStringList got;
+        for (const QString& r : zeitenRows())
+            got << r.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') + r.section(QLatin1Char('|'), 2, 2);
+        QCOMPARE(got, rows);
+    }
+
+    // The series delete: the whole series, or its members from a day on.
+    void deleteSerie_data()
+    {
+        QTest::addColumn<bool>("fromWednesday");
+        QTest::addColumn<int>("left");
+        QTest::newRow("whole series") << false << 0;
+        QTest::newRow("from Wednesday on") << true << 2;
+    }
+    void deleteSerie()
+    {
+        QFETCH(bool, fromWednesday);
+        QFETCH(int, left);
+        TSerieInput in;
+        in.kuerzel = QStringLiteral("AB");
+        in.prjNr = QStringLiteral("P1");
+        in.first = kMonday;
+        in.last = kMonday.addDays(4);
+        TZeitSerie serie(db(), GetPrjTree());
+        const int idSerie = serie.Create(in);
+        QVERIFY(idSerie > 0);
+        TKalenderKern kern;
+        const TKalenderOutcome o = kern.DeleteSerie(idSerie, fromWednesday ? QDateTime(kMonday.addDays(2), QTime(0, 0)) : QDateTime());
+        QCOMPARE(o.kind, Kind::Done);
+        QCOMPARE(zeitenRows().size(), left);
     }
 
     // The delete: done and gone; an entry another workstation changed or deleted meanwhile

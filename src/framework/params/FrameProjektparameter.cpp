@@ -355,10 +355,25 @@ bool TFrameProjektparameter::PostParameter(bool FormVisible, bool TreeVisible)
 
 bool TFrameProjektparameter::PostParameterToIndex(const QString& key)
 {
-    if (!writable(true, true))
+    std::unique_ptr<TProjParamValues> values = ValuesToPost();
+    if (!values)
         return true;
-    std::unique_ptr<TProjParamValues> values = ParamCellsToValues(*m_ppList, cells());
     WriteParamRow(DatabaseConnection(), *m_ppList, key, *values);
+    ValuesPosted(std::move(values), key);
+    return true;
+}
+
+std::unique_ptr<TProjParamValues> TFrameProjektparameter::ValuesToPost() const
+{
+    if (!writable(true, true))
+        return nullptr;
+    return ParamCellsToValues(*m_ppList, cells());
+}
+
+void TFrameProjektparameter::ValuesPosted(std::unique_ptr<TProjParamValues> values, const QString& key)
+{
+    if (!values)
+        return;
     values->SetLinkFieldValue(key);
     m_valuesNeu = std::move(values);
     // an emptied address cell empties its address
@@ -367,7 +382,6 @@ bool TFrameProjektparameter::PostParameterToIndex(const QString& key)
             adr->FileAs.clear();
             adr->SetAdrData(QString());
         }
-    return true;
 }
 
 bool TFrameProjektparameter::PostParameterToQuery(bool FormVisible, bool TreeVisible)

@@ -59,6 +59,12 @@ public:
     bool PostParameterToQuery(bool FormVisible, bool TreeVisible);
     bool PostParameterToDataSet(TMemTable& table);
     bool PostParameterToIndex(const QString& key);
+    // PostParameterToIndex in two steps, for a caller that writes inside its own transaction
+    // without calling back into the frame: the values the cells hold, converted and checked
+    // (none when the frame writes nothing), and, once they were written for key, the frame
+    // taking them as its values.
+    std::unique_ptr<TProjParamValues> ValuesToPost() const;
+    void ValuesPosted(std::unique_ptr<TProjParamValues> values, const QString& key);
     void PostParameterValuesToStringList(const QStringList& names, QStringList& values) const;
     void PostParameterValuesToNNParamList(TNeuNrParamList& list) const;
     TMyAdress* GetAdrFromGrid(const QString& fieldName) const;

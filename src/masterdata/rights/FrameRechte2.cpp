@@ -491,6 +491,24 @@ void TFrameRechte2::PostRechte(const QString& kuerzel)
     t.commit();
 }
 
+TRechteDaten TFrameRechte2::Daten() const
+{
+    TRechteDaten d;
+    d.forms = fgForms->Items();
+    d.reports = fgReports->Items();
+    d.prjAndereFrm = cbPrjAndereFrm->isChecked();
+    d.prjAndereRep = cbPrjAndereRep->isChecked();
+    return d;
+}
+
+void TFrameRechte2::DatenGeschrieben(const TRechteDaten& daten)
+{
+    fgForms->Items() = daten.forms;
+    fgReports->Items() = daten.reports;
+    fgForms->Repaint();
+    fgReports->Repaint();
+}
+
 void TFrameRechte2::SetAlleFormsVoll() { fgForms->SetAlleRechte(0); }
 void TFrameRechte2::SetAlleRepsVoll() { fgReports->SetAlleRechte(0); }
 

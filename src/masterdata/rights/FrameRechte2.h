@@ -100,6 +100,10 @@ public:
     bool GetRechte(QString& kuerzel, bool useGrpValues);
     // Stores the boxes and both grids in one transaction.
     void PostRechte(const QString& kuerzel);
+    // The same in steps for a host that writes inside its own transaction: what the editor
+    // holds, and after the write the editor showing what was written.
+    TRechteDaten Daten() const;
+    void DatenGeschrieben(const TRechteDaten& daten);
 
     void SetAlleFormsVoll();
     void SetAlleRepsVoll();

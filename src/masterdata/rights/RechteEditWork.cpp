@@ -314,6 +314,15 @@ bool RechteFlagsSchreiben(const QString& kuerzel, bool prjAndere, bool prjAndere
     return q.numRowsAffected() > 0;
 }
 
+void RechteDatenSchreiben(const QString& kuerzel, TRechteDaten& daten, TRechteWork& rw)
+{
+    Transaction t(DatabaseConnection());
+    RechteFlagsSchreiben(kuerzel, daten.prjAndereFrm, daten.prjAndereRep);
+    daten.forms.SaveToDB(kuerzel, rw);
+    daten.reports.SaveToDB(kuerzel, rw);
+    t.commit();
+}
+
 bool RechteKopieren(const QString& von, const QString& nach, TRechteWork& rw)
 {
     const QString quelle = von.trimmed();

@@ -90,6 +90,18 @@ int RechtFrmPersGeprueft(const QString& kuerzel, int value, TRechteWork& rw);
 bool RechteFlagsLesen(QString& kuerzel, bool useGrpValues, bool& prjAndere, bool& prjAndereRep);
 bool RechteFlagsSchreiben(const QString& kuerzel, bool prjAndere, bool prjAndereRep);
 
+// What the rights editor holds for one user or group, as plain data for a save that writes it
+// inside its own transaction.
+struct TRechteDaten {
+    TRechtItems forms;
+    TRechtItems reports;
+    bool prjAndereFrm = true;
+    bool prjAndereRep = true;
+};
+// The flags and both grids' rows for kuerzel; joins a running transaction. "FrmPers" is
+// guarded as in TRechtItems::SaveToDB, daten holding the value written.
+void RechteDatenSchreiben(const QString& kuerzel, TRechteDaten& daten, TRechteWork& rw);
+
 // Copies the source's rows to every target of the comma-separated list, in one transaction;
 // other rows of the targets stay. "FrmPers" is guarded for every target. A target that is no
 // employee ends the copy with VarodanError and nothing written. Without table Rechte (the

@@ -1193,13 +1193,15 @@ void TPersonalFenster::save(bool isNew)
     for (int m = 0; m < 12; ++m)
         s.jahr.Monate[size_t(m)] = EditMonat[size_t(m)]->value();
     s.jahr.UrlaubStd = EditUrlaubStd->value();
-    s.writeRow = [this, isNew, kuerzel = s.rec.Kuerzel] {
+    s.writeRow = [this, isNew] {
         if (isNew)
             TDatenFormular::InsertRecordInTable();
         else
             TDatenFormular::UpdateRecordInTable();
-        seitenPost(kuerzel, isNew);
     };
+    // the pages' values go into the save as data: nothing inside its transaction calls back
+    // into a page
+    seitenZumSpeichern(s, isNew);
     TMemTable& t = MemTable();
     const int row = t.RecNo();
     const int idField = t.FieldIndex(QStringLiteral("ID"));
@@ -1227,6 +1229,7 @@ void TPersonalFenster::save(bool isNew)
         }
         throw;
     }
+    seitenGespeichert(s, result);
     m_nrChanged = !isNew && m_nrAlt != s.rec.Nr;
     m_monthsChanged = false;
     if (result.jahrNeu) {

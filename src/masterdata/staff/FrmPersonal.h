@@ -86,7 +86,10 @@ private:
     void addRechteAdresse();
     void seitenLaden();
     void seitenVorPost();
-    void seitenPost(const QString& kuerzel, bool isNew);
+    // The rights and address pages' values into the save before it runs, and the pages
+    // showing what was written after it.
+    void seitenZumSpeichern(TPersonalSave& s, bool isNew);
+    void seitenGespeichert(const TPersonalSave& s, const TPersonalSaveResult& result);
     QWidget* buildAllgemein();
     QWidget* buildArbeitszeit();
     QWidget* buildGehalt();

@@ -197,9 +197,9 @@ void TPersonalAdressSeite::VorPost()
     t.SetFieldValue(QStringLiteral("Adresse_DATA"), QString::number(m_adr.id));
 }
 
-void TPersonalAdressSeite::Speichern()
+std::optional<TAdrVerknuepfung> TPersonalAdressSeite::ZumSpeichern() const
 {
     if (m_adr.gefunden() && m_geaendert)
-        AdrVerknuepfungSchreiben(DatabaseConnection(), m_adr);
-    m_geaendert = false;
+        return m_adr;
+    return std::nullopt;
 }

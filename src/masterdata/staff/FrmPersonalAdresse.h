@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -27,8 +28,10 @@ public:
     void Laden();
     // Before the window's post: the record takes the edited address's search term and ID.
     void VorPost();
-    // Inside the window's post: the edited address is written.
-    void Speichern();
+    // For the window's save: the edited address, none when unchanged; after the save the page
+    // holds it as unchanged.
+    std::optional<TAdrVerknuepfung> ZumSpeichern() const;
+    void Gespeichert() { m_geaendert = false; }
 
     // The address dialog with the link (Adresse_DATA) and name (Adresse); true on OK with both
     // changed to the choice. Tests answer it.

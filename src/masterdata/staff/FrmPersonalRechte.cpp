@@ -139,7 +139,7 @@ bool TPersonalRechteSeite::CopyFocusedGrid() { return FrameRechte->CopyFocusedGr
 
 bool TPersonalRechteSeite::PasteFocusedGrid() { return FrameRechte->PasteFocusedGrid(); }
 
-void TPersonalRechteSeite::Speichern(const QString& kuerzel, bool neu)
+TRechteDaten TPersonalRechteSeite::ZumSpeichern(const QString& kuerzel, bool neu, QString& schluessel)
 {
     if (neu) {
         // the full rights are the new employee's own, never his group's
@@ -154,7 +154,15 @@ void TPersonalRechteSeite::Speichern(const QString& kuerzel, bool neu)
         FrameRechte->SetAlleRepsVoll();
     }
     // a group's rows stay under the group; the employee's follow a changed short name
-    FrameRechte->PostRechte(IstGruppenKuerzel(m_gezeigt) ? m_gezeigt : kuerzel);
+    schluessel = IstGruppenKuerzel(m_gezeigt) ? m_gezeigt : kuerzel;
+    return FrameRechte->Daten();
+}
+
+TRechteWork& TPersonalRechteSeite::RechteWork() { return FrameRechte->RechteWork(); }
+
+void TPersonalRechteSeite::Gespeichert(const QString& kuerzel, const TRechteDaten& daten)
+{
+    FrameRechte->DatenGeschrieben(daten);
     LabelKuerzel->setText(kuerzel);
 }
 
@@ -215,15 +223,25 @@ void TPersonalFenster::seitenVorPost()
         m_seiteAdresse->VorPost();
 }
 
-void TPersonalFenster::seitenPost(const QString& kuerzel, bool isNew)
+void TPersonalFenster::seitenZumSpeichern(TPersonalSave& s, bool isNew)
 {
     // a new employee gets full rights even when the page was never opened
     if (isNew)
         SeiteRechte();
-    if (m_seiteRechte)
-        m_seiteRechte->Speichern(kuerzel, isNew);
+    if (m_seiteRechte) {
+        s.rechte = m_seiteRechte->ZumSpeichern(s.rec.Kuerzel, isNew, s.rechteKuerzel);
+        s.rechteWork = &m_seiteRechte->RechteWork();
+    }
     if (m_seiteAdresse)
-        m_seiteAdresse->Speichern();
+        s.adresse = m_seiteAdresse->ZumSpeichern();
+}
+
+void TPersonalFenster::seitenGespeichert(const TPersonalSave& s, const TPersonalSaveResult& result)
+{
+    if (m_seiteRechte && result.rechte)
+        m_seiteRechte->Gespeichert(s.rec.Kuerzel, *result.rechte);
+    if (m_seiteAdresse)
+        m_seiteAdresse->Gespeichert();
 }
 
 void TPersonalFenster::CopyToClipBoard()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "RechteEditWork.h"
+
+#include <QString>
 #include <QWidget>
 
 class QCheckBox;
@@ -9,6 +12,7 @@ class QPushButton;
 class TExtIniFile;
 class TFrameRechte2;
 class TPersonalFenster;
+class TRechteWork;
 
 // The employee window's page "Rechte": short name and name, the person group whose rights the
 // employee takes, and the rights editor. The window builds it when the page is first shown; every
@@ -20,9 +24,13 @@ public:
 
     // The current employee's rights, or his group's when he takes them.
     void Laden();
-    // Inside the window's post: the rights under the posted short name (or the shown group);
-    // a new employee gets full rights on every window and report.
-    void Speichern(const QString& kuerzel, bool neu);
+    // For the window's save, read before its transaction: the rights and the key they are
+    // written under (the posted short name, or the shown group; a new employee gets full rights
+    // on every window and report), and the service that guards them; after the save, the page
+    // showing what was written.
+    TRechteDaten ZumSpeichern(const QString& kuerzel, bool neu, QString& schluessel);
+    TRechteWork& RechteWork();
+    void Gespeichert(const QString& kuerzel, const TRechteDaten& daten);
     void GroesseSpeichern2(const QString& section, TExtIniFile& ini) const;
     void GroesseLesen2(const QString& section, TExtIniFile& ini);
     // The rights grid that has the focus copies its rows, or takes the clipboard's (may throw);

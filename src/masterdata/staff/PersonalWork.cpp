@@ -206,6 +206,13 @@ TPersonalSaveResult SavePersonal(const QSqlDatabase& db, const TPersonalSave& s)
         persRefuse(9935, s.KrzAlt, s.rec.Kuerzel);
     if (s.writeRow)
         s.writeRow();
+    // the pages' values with the row
+    if (s.rechte && s.rechteWork) {
+        result.rechte = *s.rechte;
+        RechteDatenSchreiben(s.rechteKuerzel, *result.rechte, *s.rechteWork);
+    }
+    if (s.adresse)
+        AdrVerknuepfungSchreiben(db, *s.adresse);
     if (s.wochenStd && (s.wochenStdChanged || isNew)) {
         s.wochenStd->SaveToDB(nr, db);
         if (s.rec.EintrDat.isValid() && (!s.rec.AustrDat.isValid() || s.rec.AustrDat >= s.rec.EintrDat)) {

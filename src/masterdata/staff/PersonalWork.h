@@ -1,5 +1,8 @@
 #pragma once
 
+#include "AdrLinkWork.h"
+#include "RechteEditWork.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -7,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QSqlQuery;
 class TStdSatzList;
@@ -69,6 +73,12 @@ struct TPersonalSave {
     QString NrAlt;  // kPersInsert for a new record
     QString KrzAlt;
     std::function<void()> writeRow;  // the window's write of the row; joins the transaction
+    // The pages' values, read before the save: the rights under rechteKuerzel (guarded by
+    // rechteWork) and the edited address; none where a page has nothing to write.
+    std::optional<TRechteDaten> rechte;
+    QString rechteKuerzel;
+    TRechteWork* rechteWork = nullptr;
+    std::optional<TAdrVerknuepfung> adresse;
     TWochenStdList* wochenStd = nullptr;
     bool wochenStdChanged = false;
     TStdSatzList* stdSatz = nullptr;  // saved only where table StdSatzHistory exists
@@ -82,6 +92,7 @@ struct TPersonalSaveResult {
     bool kostenNeu = false;  // the main window gets 1064 and 2052
     bool jahrNeu = false;    // the shown year was generated anew: show jahr
     TSollJahr jahr;
+    std::optional<TRechteDaten> rechte;  // the rights as written (the "FrmPers" guard applied)
 };
 
 // One transaction: the number and short name carried into every table (9934 / 9935 on

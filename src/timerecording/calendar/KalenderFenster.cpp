@@ -23,6 +23,7 @@
 #include "PlannerLayout.h"
 #include "PrjColumnWork.h"
 #include "PrjTree.h"
+#include "ProjParamValues.h"
 #include "SollIst.h"
 #include "Sprache.h"
 #include "VarodanError.h"
@@ -88,6 +89,7 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
         m_unit = options.GlobalKalenderUnit;
     m_day = QDate::currentDate();
     m_prjRechteFilterW = request.prjWriteFilter;
+    m_kern.SetRechte({RechteFilterR, RechteFilterW, m_prjRechteFilter, m_prjRechteFilterW});
     m_rightRestricted = request.right >= 100;
     m_serverLink = request.serverLink;
     readSettings();
@@ -594,10 +596,22 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
     d.EndTime = fractionOf(end.time());
     if (d.EndTime <= d.StartTime)
         d.EndTime += 1;
-    const TKalenderOutcome outcome = Kern().SaveEntry(d, day, row ? &*row : nullptr, [&dlg](int newId) {
-        dlg.SetItemID(newId);
-        dlg.PostParameter();
-    });
+    // the parameter grid is read before the save: nothing inside its transaction calls back
+    std::unique_ptr<TProjParamValues> params;
+    try {
+        if (d.Typ == ztArbeit)
+            params = dlg.ParameterValues();
+    } catch (const std::exception& e) {
+        ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e));
+        return false;
+    }
+    const TProjParamValues* values = params.get();
+    QList<int> ids;
+    const TKalenderOutcome outcome = Kern().SaveEntry(
+        d, day, row ? &*row : nullptr,
+        [values](int newId) { TDialogPlannerItemZeit::WriteParameterValues(newId, values); }, &ids);
+    if (outcome.kind == TKalenderOutcome::Kind::Done && !ids.isEmpty())
+        dlg.ParametersWritten(ids.last(), std::move(params));
     if (outcome.kind != TKalenderOutcome::Kind::Done) {
         // a rolled-back save leaves the dialog on the entry it was opened with
         if (outcome.textNumber != 2278)

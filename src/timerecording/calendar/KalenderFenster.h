@@ -134,8 +134,10 @@ public:
     void EnableLog(bool Enable);
     TLogfile* Log() const { return m_kern.Log(); }
     TZeitAufw* Zaw() const { return m_kern.Zaw(); }
-    // The rules, queries and commands without widgets, the window's rights set.
-    TKalenderKern& Kern();
+    // The rules, queries and commands without widgets, holding the window's rights.
+    TKalenderKern& Kern() { return m_kern; }
+    // New rights for the window and its core (the rows' read and write filters).
+    void SetRechte(const TKalenderRechte& rechte);
     // Marks the project and activity favourites stale: the next entry dialog reads them anew.
     void UnLoadPrjDataset() { m_prjDatasetLoaded = false; }
     TFavWorkPrj* FavoritenPrj() const { return m_fwPrj.get(); }

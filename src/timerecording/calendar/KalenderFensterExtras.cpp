@@ -159,11 +159,13 @@ void TKalenderFenster::newEntryOfKind(TZeitTyp typ)
 
 // ---- rights
 
-TKalenderKern& TKalenderFenster::Kern()
+void TKalenderFenster::SetRechte(const TKalenderRechte& rechte)
 {
-    // the rights may change after the window opened (the main window sets them)
-    m_kern.Rechte = {RechteFilterR, RechteFilterW, m_prjRechteFilter, m_prjRechteFilterW};
-    return m_kern;
+    RechteFilterR = rechte.filterR;
+    RechteFilterW = rechte.filterW;
+    m_prjRechteFilter = rechte.prjFilterR;
+    m_prjRechteFilterW = rechte.prjFilterW;
+    m_kern.SetRechte(rechte);
 }
 
 bool TKalenderFenster::showOutcome(const TKalenderOutcome& outcome)

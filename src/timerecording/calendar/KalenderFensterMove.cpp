@@ -16,15 +16,14 @@
 #include "PlannerItem.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
+#include "ProjParamValues.h"
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
 #include "SollIst.h"
 #include "Sprache.h"
 #include "TaskDialog.h"
-#include "Transaction.h"
 #include "WaitDialog.h"
 #include "WallClock.h"
-#include "ZeitAufwWork.h"
 #include "ZeitSerie.h"
 #include "ZeitenMoveRules.h"
 
@@ -214,10 +213,10 @@ TPendingMove* pendingOf(TKalenderMove& m, const TPlannerItem* item, int id)
 
 // Whether the entry overlaps another of its employee's day, the pending moves at their new
 // place and an extra entry of that day (the copy a Ctrl drag leaves) included.
-bool moveOverlaps(const TKalenderMove& m, int id, const TItemData& data, const QDate& day, const TItemData* extra)
+bool moveOverlaps(const TKalenderKern& kern, const TKalenderMove& m, int id, const TItemData& data, const QDate& day,
+                  const TItemData* extra)
 {
-    TKalenderSave save(DatabaseConnection());
-    QList<TOverlapEntry> others = save.StoredEntriesOfDay(data.Kuerzel, day);
+    QList<TOverlapEntry> others = kern.StoredEntriesOfDay(data.Kuerzel, day);
     for (const TPendingMove& p : m.pending) {
         if (p.id == id)
             continue;
@@ -233,10 +232,11 @@ bool moveOverlaps(const TKalenderMove& m, int id, const TItemData& data, const Q
 }
 
 // The overlap refuses the change with text 476; so does an error while checking.
-bool refusedByOverlap(const TKalenderMove& m, int id, const TItemData& data, const QDate& day, const TItemData* extra)
+bool refusedByOverlap(const TKalenderKern& kern, const TKalenderMove& m, int id, const TItemData& data, const QDate& day,
+                      const TItemData* extra)
 {
     try {
-        if (!moveOverlaps(m, id, data, day, extra))
+        if (!moveOverlaps(kern, m, id, data, day, extra))
             return false;
         ShowErrorMsg(moveText(476));
     } catch (const std::exception& e) {
@@ -275,7 +275,7 @@ void TKalenderFenster::itemMoved(TPlannerItem* item, const TItemPlace& from, con
     TItemData data = before;
     data.StartTime = t.start;
     data.EndTime = t.end;
-    if (refusedByOverlap(m, row->id, data, day, withCopy && beforeDay == day ? &before : nullptr)) {
+    if (refusedByOverlap(Kern(), m, row->id, data, day, withCopy && beforeDay == day ? &before : nullptr)) {
         item->SetTimes(int(m_firstDay.daysTo(beforeDay)), minutesOf(before.StartTime), minutesOf(before.EndTime));
         removeCtrlCopy();
         done();
@@ -330,7 +330,7 @@ void TKalenderFenster::itemSized(TPlannerItem* item, const TItemPlace& from, con
         restartPending();
         return;
     }
-    if (refusedByOverlap(m, row->id, data, day, nullptr)) {
+    if (refusedByOverlap(Kern(), m, row->id, data, day, nullptr)) {
         restore();
         restartPending();
         return;
@@ -350,32 +350,23 @@ void TKalenderFenster::SavePendingMoves()
     m_move->timer.stop();
     const QList<TPendingMove> list = std::exchange(m_move->pending, {});
     for (const TPendingMove& p : list) {
-        try {
-            const QSqlDatabase db = DatabaseConnection();
-            TKalenderSave save(db);
-            save.overlap = moveOverlapOptions();
-            // the moved entry leaves its place before the copy takes it
-            Transaction transaction(db);
-            save.Save(p.data, p.day, p.id, p.stored);
-            if (p.copy)
-                save.Save(p.copyData, p.copyDay, 0);
-            transaction.commit();
-            afterCommit(false, &p.data);
-            if (p.day != p.fromDay && p.data.Typ == ztArbeit) {
-                TZeitAufw aufw;
-                aufw.SetAufwSQL(p.id);
-                aufw.PostAufwendungen(p.data.PrjNr, p.data.Teilleist, true, p.day);
-            }
-            // a live entry holds what was written, so that its next change passes the guard
-            if (DayPlanner->IndexOfItem(p.item) >= 0)
-                if (auto* row = const_cast<TKalenderRow*>(RowOf(p.item)); row && row->id == p.id) {
-                    row->data = p.data;
-                    row->day = p.day;
-                    row->stored = save.ReadStored(p.data.Source, p.id);
-                }
-        } catch (const std::exception& e) {
-            showMoveError(e);
+        TStoredEntry stored;
+        const TKalenderOutcome o =
+            Kern().MoveEntry({p.id, p.data, p.day, p.fromDay, p.stored, p.copy, p.copyData, p.copyDay}, &stored);
+        if (o.kind != TKalenderOutcome::Kind::Done) {
+            showOutcome(o);
+            continue;
         }
+        afterCommit(false, &p.data);
+        if (!o.message.isEmpty())
+            ShowErrorMsg(o.message);  // only the expenses failed: the move stays saved
+        // a live entry holds what was written, so that its next change passes the guard
+        if (DayPlanner->IndexOfItem(p.item) >= 0)
+            if (auto* row = const_cast<TKalenderRow*>(RowOf(p.item)); row && row->id == p.id) {
+                row->data = p.data;
+                row->day = p.day;
+                row->stored = stored;
+            }
     }
 }
 
@@ -429,18 +420,13 @@ void TKalenderFenster::PasteItem()
     d.StartTime = t.start;
     d.EndTime = t.end;
     d.Memo = m.clbMemo;
-    try {
-        const QSqlDatabase db = DatabaseConnection();
-        TKalenderSave save(db);
-        save.overlap = moveOverlapOptions();
-        const QList<QPair<QString, QVariant>> params = m.clbParams;
-        save.postParameter = [&db, &params](int id) { TKalenderKern::WriteZeitParams(db, id, params); };
-        if (!WriteAllowed(d, m_firstDay.addDays(sel.pos)))
-            return;
-        save.Save(d, m_firstDay.addDays(sel.pos), 0);
+    const TKalenderOutcome o = Kern().PasteEntry(d, m_firstDay.addDays(sel.pos), m.clbParams);
+    if (o.kind == TKalenderOutcome::Kind::Done) {
         afterCommit(false, &d);
-    } catch (const std::exception& e) {
-        showMoveError(e);
+        if (!o.message.isEmpty())
+            ShowErrorMsg(o.message);
+    } else {
+        showOutcome(o);
         m.ctrlPressed = false;
     }
     loadItems();
@@ -501,11 +487,21 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
         return;
     }
 
+    // the parameter grid is read before the series is written: nothing inside its transaction
+    // calls back into the dialog
+    std::unique_ptr<TProjParamValues> params;
+    try {
+        params = dlg.ParameterValues();
+    } catch (const std::exception& e) {
+        showMoveError(e);
+        return;
+    }
+    int lastId = -1;
     TZeitSerie serie(DatabaseConnection(), GetPrjTree());
     serie.calStart = Global()->CalendarOptions.Start;
-    serie.postParameter = [&dlg](int id) {
-        dlg.SetItemID(id);
-        dlg.PostParameter();
+    serie.postParameter = [values = params.get(), &lastId](int id) {
+        TDialogPlannerItemZeit::WriteParameterValues(id, values);
+        lastId = id;
     };
     TWaitDialog wait;
     const bool longRange = in.first.isValid() && in.first.daysTo(in.last) > 31;
@@ -520,6 +516,8 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     }
     try {
         serie.Create(in);
+        if (lastId >= 0)
+            dlg.ParametersWritten(lastId, std::move(params));
         // as after a delete: other windows refresh and the hours overview sums again
         afterCommit(true, nullptr);
     } catch (const std::exception& e) {
@@ -552,13 +550,11 @@ bool TKalenderFenster::ZeitLoeschenSerie(TPlannerItem* item)
         return true;
     const int idSerie = row->data.IdSerie;
     const QDateTime from = choice == 101 ? WallClockTime(row->day, minutesOf(row->data.StartTime)).at : QDateTime();
-    try {
-        TZeitSerie serie(DatabaseConnection(), GetPrjTree());
-        serie.Delete(idSerie, from);
+    const TKalenderOutcome o = Kern().DeleteSerie(idSerie, from);
+    if (o.kind == TKalenderOutcome::Kind::Done)
         afterCommit(true, nullptr);
-    } catch (const std::exception& e) {
-        showMoveError(e);
-    }
+    else
+        showOutcome(o);
     loadItems();
     return true;
 }
@@ -618,35 +614,21 @@ void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
 
 void TKalenderFenster::CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day)
 {
-    if (refuseLockedProject(*this, prjNr, true))
+    TItemData d;
+    const TKalenderOutcome o = Kern().CreateFullDayItem(prjNr, kuerzel, day, &d);
+    if (o.kind == TKalenderOutcome::Kind::Nothing)
         return;
-    const TPrjTreeItem* node = GetPrjTree() ? GetPrjTree()->FindPrjByNr(prjNr) : nullptr;
-    try {
-        const TDaySollStd soll = DaySollStd(DatabaseConnection(), kuerzel, day);
-        if (!soll.found)
-            return;
-        const TFullDaySpan span = FullDaySpan(Global()->CalendarOptions.Start.at(size_t(WeekdayIndex(day))), soll.hours);
-        if (span.text != 0) {
-            ShowInfoMsg(moveText(span.text));
-            return;
-        }
-        TItemData d;
-        d.Typ = ztArbeit;
-        d.Source = sZeiten;
-        d.PrjNr = prjNr;
-        d.ProjBez = node ? node->PrjBez() : QString();
-        d.ProjColor = node ? unsigned(node->Color) : 0xFFFFFFu;
-        d.Kuerzel = kuerzel;
-        d.StartTime = span.times.start;
-        d.EndTime = span.times.end;
-        if (!WriteAllowed(d, day))
-            return;
-        TKalenderSave save(DatabaseConnection());
-        save.overlap = moveOverlapOptions();
-        save.Save(d, day, 0);
+    // a locked project or a day without target hours is told and changes nothing on show
+    if (o.refused() && (o.textNumber == 2601 || o.info)) {
+        showOutcome(o);
+        return;
+    }
+    if (o.kind == TKalenderOutcome::Kind::Done) {
         afterCommit(false, &d);
-    } catch (const std::exception& e) {
-        showMoveError(e);
+        if (!o.message.isEmpty())
+            ShowErrorMsg(o.message);
+    } else {
+        showOutcome(o);
     }
     loadItems();
 }
@@ -672,15 +654,10 @@ void TKalenderFenster::CreateAbsenceItem(TZeitTyp kind)
     d.Kuerzel = m_einUser.einUser;
     d.StartTime = t.start;
     d.EndTime = t.end;
-    try {
-        if (!WriteAllowed(d, m_firstDay.addDays(sel.pos)))
-            return;
-        TKalenderSave save(DatabaseConnection());
-        save.overlap = moveOverlapOptions();
-        save.Save(d, m_firstDay.addDays(sel.pos), 0);
+    const TKalenderOutcome o = Kern().CreateAbsence(d, m_firstDay.addDays(sel.pos));
+    if (o.kind == TKalenderOutcome::Kind::Done)
         afterCommit(false, &d);
-    } catch (const std::exception& e) {
-        showMoveError(e);
-    }
+    else
+        showOutcome(o);
     loadItems();
 }

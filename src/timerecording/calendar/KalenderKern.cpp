@@ -18,6 +18,7 @@
 #include "Transaction.h"
 #include "VarodanError.h"
 #include "ZeitAufwWork.h"
+#include "ZeitenMoveRules.h"
 #include "ZeitenSave.h"
 
 #include <QDir>
@@ -103,9 +104,9 @@ TKalenderOutcome TKalenderKern::LockedProject(const QString& prjNr, bool withDes
 
 bool TKalenderKern::WriteAllowed(const TItemData& d, const QDate& day) const
 {
-    if (Rechte.filterW.trimmed().isEmpty() && Rechte.prjFilterW.trimmed().isEmpty())
+    if (m_rechte.filterW.trimmed().isEmpty() && m_rechte.prjFilterW.trimmed().isEmpty())
         return true;
-    if (!Rechte.filterW.trimmed().isEmpty()) {
+    if (!m_rechte.filterW.trimmed().isEmpty()) {
         TKalenderSave save(DatabaseConnection());
         const TZeitenFields f = FillZeitenFields(d, day, save.FindEmployee(d.Kuerzel, day));
         TCheckRecord row;
@@ -129,17 +130,17 @@ bool TKalenderKern::WriteAllowed(const TItemData& d, const QDate& day) const
         add("GRUPPE", ColumnType::Varchar, 20, f.Gruppe);
         TCheckFilter check;
         check.AddAdditionalField(QStringLiteral("KUERZEL"), 6, d.Kuerzel);
-        if (!check.ExecuteCheck(row, Rechte.filterW))
+        if (!check.ExecuteCheck(row, m_rechte.filterW))
             return false;
     }
-    if (d.Typ != ztArbeit || Rechte.prjFilterW.trimmed().isEmpty())
+    if (d.Typ != ztArbeit || m_rechte.prjFilterW.trimmed().isEmpty())
         return true;
     QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT ID FROM Projekte WHERE PROJ_NR = :p"),
                             {{QStringLiteral(":p"), d.PrjNr}});
     if (!q.next())
         return true;  // an unknown project is the dialog's to refuse
     TCheckFilter prj;
-    return prj.CheckID(QStringLiteral("Projekte"), q.value(0).toLongLong(), Rechte.prjFilterW);
+    return prj.CheckID(QStringLiteral("Projekte"), q.value(0).toLongLong(), m_rechte.prjFilterW);
 }
 
 TKalenderOutcome TKalenderKern::EntryReadOnly(const TKalenderRow& row) const
@@ -149,10 +150,10 @@ TKalenderOutcome TKalenderKern::EntryReadOnly(const TKalenderRow& row) const
         locked.info = true;
         return locked;
     }
-    if (Rechte.filterW != Rechte.filterR && !Rechte.filterW.trimmed().isEmpty() && d.Typ == ztArbeit) {
+    if (m_rechte.filterW != m_rechte.filterR && !m_rechte.filterW.trimmed().isEmpty() && d.Typ == ztArbeit) {
         try {
             TCheckFilter check;
-            if (check.CheckID(filterTable(sZeiten), row.id, Rechte.filterW))
+            if (check.CheckID(filterTable(sZeiten), row.id, m_rechte.filterW))
                 return {};
             return TKalenderOutcome::Refuse(0, {}, QString::number(row.id));
         } catch (const std::exception& e) {
@@ -170,11 +171,11 @@ TKalenderOutcome TKalenderKern::CheckDelete(const TKalenderRow& row) const
         locked.info = true;
         return locked;
     }
-    if (Rechte.filterW.trimmed().isEmpty())
+    if (m_rechte.filterW.trimmed().isEmpty())
         return {};
     try {
         TCheckFilter check;
-        if (check.CheckID(filterTable(row.data.Source), row.id, Rechte.filterW))
+        if (check.CheckID(filterTable(row.data.Source), row.id, m_rechte.filterW))
             return {};
     } catch (const std::exception& e) {
         return TKalenderOutcome::Refuse(0, ExceptionText(e), QString::number(row.id));
@@ -192,12 +193,12 @@ TMovePermit TKalenderKern::MovePermit(const TKalenderRow& row, TKalenderOutcome*
     if (TKalenderOutcome locked = LockedProject(row.data.PrjNr, false); locked.refused())
         return refuse(locked);
     // with a write filter of its own, a work entry may change only when its row passes it
-    if (Rechte.filterW != Rechte.filterR && row.data.Typ == ztArbeit) {
-        if (Rechte.filterW.trimmed().isEmpty())
+    if (m_rechte.filterW != m_rechte.filterR && row.data.Typ == ztArbeit) {
+        if (m_rechte.filterW.trimmed().isEmpty())
             return TMovePermit::NoCopy;
         try {
             TCheckFilter check;
-            if (check.CheckID(filterTable(sZeiten), row.id, Rechte.filterW))
+            if (check.CheckID(filterTable(sZeiten), row.id, m_rechte.filterW))
                 return TMovePermit::NoCopy;
         } catch (const std::exception& e) {
             return refuse(TKalenderOutcome::Refuse(0, ExceptionText(e), QString::number(row.id)));
@@ -213,7 +214,7 @@ TKalenderOutcome TKalenderKern::CheckSerie(const TSerieInput& in) const
 {
     if (TKalenderOutcome locked = LockedProject(in.prjNr, false); locked.refused())
         return locked;
-    if (Rechte.filterW.trimmed().isEmpty())
+    if (m_rechte.filterW.trimmed().isEmpty())
         return {};
     // the write filter sees the rows as they will be, with the employee's short name
     try {
@@ -224,7 +225,7 @@ TKalenderOutcome TKalenderKern::CheckSerie(const TSerieInput& in) const
                              {QStringLiteral("TEILLEIST"), ColumnType::Varchar, 10, in.teilleist},
                              {QStringLiteral("BEZEICH"), ColumnType::Varchar, 250, in.bezeich},
                              {QStringLiteral("DATUM"), ColumnType::Timestamp, 0, QDateTime(in.first, QTime(0, 0))}}};
-        if (!check.ExecuteCheck(record, Rechte.filterW))
+        if (!check.ExecuteCheck(record, m_rechte.filterW))
             return TKalenderOutcome::Refuse(2278, kernText(2278), in.kuerzel);
     } catch (const std::exception& e) {
         return TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e));
@@ -292,12 +293,12 @@ QString TKalenderKern::HolidayRegion(int show, const QString& kuerzel) const
 
 bool TKalenderKern::ProjectInReadFilter(const QString& prjNr) const
 {
-    if (Rechte.prjFilterR.trimmed().isEmpty())
+    if (m_rechte.prjFilterR.trimmed().isEmpty())
         return true;
     // the filter is the administrator's stored condition: it runs read-only, one statement
     return !ExecReadOnlyQuery(DatabaseConnection(),
                               QStringLiteral("SELECT Projekte.PROJ_NR FROM Projekte WHERE Projekte.PROJ_NR = :p AND (")
-                                  + Rechte.prjFilterR + QLatin1Char(')'),
+                                  + m_rechte.prjFilterR + QLatin1Char(')'),
                               {{QStringLiteral(":p"), prjNr}})
                 .rows.isEmpty();
 }
@@ -321,6 +322,21 @@ QList<QPair<QString, QVariant>> TKalenderKern::ZeitParamsOf(int id) const
     return params;
 }
 
+QList<TOverlapEntry> TKalenderKern::StoredEntriesOfDay(const QString& kuerzel, const QDate& day) const
+{
+    return TKalenderSave(DatabaseConnection()).StoredEntriesOfDay(kuerzel, day);
+}
+
+TStoredEntry TKalenderKern::ReadStored(TZeitenSQLSource source, int id) const
+{
+    return TKalenderSave(DatabaseConnection()).ReadStored(source, id);
+}
+
+TZeitenEmployee TKalenderKern::FindEmployee(const QString& kuerzel, const QDate& day) const
+{
+    return TKalenderSave(DatabaseConnection()).FindEmployee(kuerzel, day);
+}
+
 void TKalenderKern::WriteZeitParams(const QSqlDatabase& db, int id, const QList<QPair<QString, QVariant>>& params)
 {
     if (params.isEmpty())
@@ -340,38 +356,49 @@ void TKalenderKern::WriteZeitParams(const QSqlDatabase& db, int id, const QList<
 
 // ---- commands
 
-TKalenderOutcome TKalenderKern::SaveEntry(const TItemData& d, const QDate& day, const TKalenderRow* row,
-                                          const std::function<void(int id)>& postParameter, QList<int>* savedIds)
+TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, bool askChanged, QList<int>* savedIds)
 {
-    // a work entry stays work, an absence stays in its table: the dialog refuses a change
-    const int id = row ? row->id : 0;
-    const TStoredEntry stored = row ? row->stored : TStoredEntry();
-    // project or partial service changed: the expense hooks post anew
-    const bool immer = !row || row->data.PrjNr != d.PrjNr || row->data.Teilleist != d.Teilleist;
+    struct Slice {
+        const Write* from;
+        TItemData data;
+        QDate day;
+        int id;
+        TStoredEntry stored;
+    };
     // an entry over midnight is the entries of its two days, so that each day counts and
     // draws its own hours
-    const QList<TItemData> parts = SplitAtMidnight(d);
-    QList<int> ids;
+    QList<Slice> parts;
+    for (const Write& w : writes) {
+        const QList<TItemData> split = SplitAtMidnight(w.data);
+        for (int i = 0; i < split.size(); ++i)
+            parts.append({&w, split.at(i), w.day.addDays(i), i == 0 ? w.id : 0, i == 0 ? w.stored : TStoredEntry()});
+    }
+    const QString field = writes.isEmpty() ? QString() : QString::number(writes.first().id);
     const auto failed = [&](const std::exception& e, int textNumber, const QString& message) {
         LogLine(KalenderErrorText(e));
-        return TKalenderOutcome::Refuse(textNumber, message, QString::number(id));
+        return TKalenderOutcome::Refuse(textNumber, message, field);
     };
+    QList<int> ids;
     try {
-        for (int i = 0; i < parts.size(); ++i)
-            if (!WriteAllowed(parts.at(i), day.addDays(i)))
-                return TKalenderOutcome::Refuse(2278, kernText(2278), d.Kuerzel);
-        LogLine(QStringLiteral("Start ZeitenSpeichern ") + EntryLogText(day, d));
+        for (const Slice& p : parts)
+            if (!WriteAllowed(p.data, p.day))
+                return TKalenderOutcome::Refuse(2278, kernText(2278), p.data.Kuerzel);
+        for (const Write& w : writes)
+            LogLine(QStringLiteral("Start ZeitenSpeichern ") + EntryLogText(w.day, w.data));
         const QSqlDatabase db = DatabaseConnection();
         TKalenderSave save(db);
         save.overlap.checkOverlap = Global()->CalendarOptions.CheckOverlap;
         save.overlap.skipComeGo = GlobalVars().OptFennick;
         save.overlap.comeGoPrj = Global()->ComeGoPrj;
-        save.postParameter = postParameter;
         Transaction transaction(db);
-        for (int i = 0; i < parts.size(); ++i)
-            ids << save.Save(parts.at(i), day.addDays(i), i == 0 ? id : 0, i == 0 ? stored : TStoredEntry());
+        for (const Slice& p : parts) {
+            save.postParameter = p.from->postParameter;
+            ids << save.Save(p.data, p.day, p.id, p.stored);
+        }
         transaction.commit();
     } catch (const TEntryChangedError& e) {
+        if (!askChanged)
+            return failed(e, 0, ExceptionText(e));
         TKalenderOutcome o = failed(e, 14011, kernText(14011));
         o.kind = TKalenderOutcome::Kind::Question;
         return o;
@@ -385,17 +412,152 @@ TKalenderOutcome TKalenderKern::SaveEntry(const TItemData& d, const QDate& day, 
         *savedIds = ids;
     TKalenderOutcome done;
     done.kind = TKalenderOutcome::Kind::Done;
-    if (d.Typ == ztArbeit) {
+    // every work entry written posts its expenses, whatever road wrote it
+    try {
+        for (int i = 0; i < parts.size(); ++i) {
+            const Slice& p = parts.at(i);
+            if (p.data.Typ != ztArbeit)
+                continue;
+            m_zaw->PostAufwendungen(p.data.PrjNr, p.data.Teilleist, p.from->immer, p.day);
+            m_zaw->PostZeitAufw(ids.at(i));
+        }
+    } catch (const std::exception& e) {
+        LogLine(KalenderErrorText(e));
+        done.message = KalenderErrorText(e);
+    }
+    return done;
+}
+
+TKalenderOutcome TKalenderKern::SaveEntry(const TItemData& d, const QDate& day, const TKalenderRow* row,
+                                          const std::function<void(int id)>& postParameter, QList<int>* savedIds)
+{
+    // a work entry stays work, an absence stays in its table: the dialog refuses a change
+    Write w{d, day, row ? row->id : 0, row ? row->stored : TStoredEntry(), true, postParameter};
+    // project or partial service changed: the expense hooks post anew
+    w.immer = !row || row->data.PrjNr != d.PrjNr || row->data.Teilleist != d.Teilleist || row->day != day;
+    return write({w}, true, savedIds);
+}
+
+TKalenderOutcome TKalenderKern::MoveEntry(const TKalenderMoveInput& move, TStoredEntry* storedAfter)
+{
+    QList<Write> writes{{move.data, move.day, move.id, move.stored, move.day != move.fromDay, {}}};
+    if (move.copy)
+        writes.append({move.copyData, move.copyDay, 0, {}, true, {}});
+    const TKalenderOutcome o = write(writes, false, nullptr);
+    if (o.kind == TKalenderOutcome::Kind::Done && storedAfter) {
         try {
-            for (int i = 0; i < ids.size(); ++i) {
-                m_zaw->PostAufwendungen(d.PrjNr, d.Teilleist, immer, day.addDays(i));
-                m_zaw->PostZeitAufw(ids.at(i));
-            }
+            *storedAfter = ReadStored(move.data.Source, move.id);
         } catch (const std::exception& e) {
             LogLine(KalenderErrorText(e));
-            done.message = KalenderErrorText(e);
         }
     }
+    return o;
+}
+
+TKalenderOutcome TKalenderKern::PasteEntry(const TItemData& d, const QDate& day, const QList<QPair<QString, QVariant>>& params)
+{
+    const auto postParameter = [params](int id) { WriteZeitParams(DatabaseConnection(), id, params); };
+    return write({{d, day, 0, {}, true, d.Typ == ztArbeit ? postParameter : std::function<void(int)>()}}, false, nullptr);
+}
+
+TKalenderOutcome TKalenderKern::CreateAbsence(const TItemData& d, const QDate& day)
+{
+    return write({{d, day, 0, {}, true, {}}}, false, nullptr);
+}
+
+TKalenderOutcome TKalenderKern::CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day, TItemData* saved)
+{
+    if (TKalenderOutcome locked = LockedProject(prjNr, true); locked.refused())
+        return locked;
+    const TPrjTreeItem* node = GetPrjTree() ? GetPrjTree()->FindPrjByNr(prjNr) : nullptr;
+    TItemData d;
+    try {
+        const TDaySollStd soll = DaySollStd(DatabaseConnection(), kuerzel, day);
+        if (!soll.found) {
+            TKalenderOutcome nothing;
+            nothing.kind = TKalenderOutcome::Kind::Nothing;
+            return nothing;
+        }
+        const TFullDaySpan span = FullDaySpan(Global()->CalendarOptions.Start.at(size_t(WeekdayIndex(day))), soll.hours);
+        if (span.text != 0)
+            return TKalenderOutcome::Refuse(span.text, kernText(span.text), kuerzel, true);
+        d.Typ = ztArbeit;
+        d.Source = sZeiten;
+        d.PrjNr = prjNr;
+        d.ProjBez = node ? node->PrjBez() : QString();
+        d.ProjColor = node ? unsigned(node->Color) : 0xFFFFFFu;
+        d.Kuerzel = kuerzel;
+        d.StartTime = span.times.start;
+        d.EndTime = span.times.end;
+    } catch (const std::exception& e) {
+        LogLine(KalenderErrorText(e));
+        return TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e), kuerzel);
+    }
+    const TKalenderOutcome o = write({{d, day, 0, {}, true, {}}}, false, nullptr);
+    if (saved && o.kind == TKalenderOutcome::Kind::Done)
+        *saved = d;
+    return o;
+}
+
+TKalenderOutcome TKalenderKern::SaveTabelleRow(int id, const TStoredEntry& stored, const TTabelleValues& values,
+                                               const std::function<void(int id)>& writeParams, int* savedId)
+{
+    const auto valueOf = [](const QList<QPair<QString, QVariant>>& list, const char* name) {
+        for (const auto& v : list)
+            if (v.first.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return v.second;
+        return QVariant();
+    };
+    int written = id;
+    try {
+        const QSqlDatabase db = DatabaseConnection();
+        if (id <= 0)
+            written = TabelleInsertZeiten(db, values, writeParams);
+        else
+            TabelleUpdateZeiten(db, id, stored, values, writeParams);
+    } catch (const std::exception& e) {
+        LogLine(KalenderErrorText(e));
+        TKalenderOutcome o = TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e), QString::number(id));
+        o.error = std::current_exception();
+        return o;
+    }
+    if (savedId)
+        *savedId = written;
+    TKalenderOutcome done;
+    done.kind = TKalenderOutcome::Kind::Done;
+    // the expenses as for every work entry: anew when new, moved to another day, or project or
+    // partial service changed
+    const QString prjNr = valueOf(values, "PROJ_NR").toString();
+    const QString teilleist = valueOf(values, "TEILLEIST").toString();
+    const QDate day = SqlDialect::toDateTime(valueOf(values, "DATUM")).date();
+    const bool immer = id <= 0 || valueOf(stored.columns, "PROJ_NR").toString() != prjNr
+                       || valueOf(stored.columns, "TEILLEIST").toString() != teilleist
+                       || SqlDialect::toDateTime(valueOf(stored.columns, "DATUM")).date() != day;
+    try {
+        m_zaw->PostAufwendungen(prjNr, teilleist, immer, day);
+        m_zaw->PostZeitAufw(written);
+    } catch (const std::exception& e) {
+        LogLine(KalenderErrorText(e));
+        done.message = KalenderErrorText(e);
+    }
+    return done;
+}
+
+TKalenderOutcome TKalenderKern::DeleteSerie(int idSerie, const QDateTime& from)
+{
+    try {
+        TZeitSerie serie(DatabaseConnection(), GetPrjTree());
+        if (!serie.Delete(idSerie, from)) {
+            TKalenderOutcome nothing;  // the user gave up after a lock: nothing deleted
+            nothing.kind = TKalenderOutcome::Kind::Nothing;
+            return nothing;
+        }
+    } catch (const std::exception& e) {
+        LogLine(KalenderErrorText(e));
+        return TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e), QString::number(idSerie));
+    }
+    TKalenderOutcome done;
+    done.kind = TKalenderOutcome::Kind::Done;
     return done;
 }
 

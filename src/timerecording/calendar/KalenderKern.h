@@ -4,9 +4,12 @@
 #include "KalenderOutcome.h"
 #include "KalenderQueries.h"
 #include "KalenderRules.h"
+#include "KalenderTabelleRules.h"
 #include "ZeitSerie.h"
+#include "ZeitenSave.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
@@ -49,6 +52,19 @@ struct TKalenderStatus {
     QStringList errors;  // failed reads, each as one error box
 };
 
+// A move or resize of a stored entry as the window keeps it for the timed save, with the copy a
+// Ctrl drag leaves at the old place.
+struct TKalenderMoveInput {
+    int id = 0;
+    TItemData data;  // at its new place
+    QDate day;
+    QDate fromDay;
+    TStoredEntry stored;  // the row as loaded: the update goes through only while it holds it
+    bool copy = false;
+    TItemData copyData;
+    QDate copyDay;
+};
+
 // A move or resize may be refused, allowed, or allowed without a Ctrl copy.
 enum class TMovePermit { Refused, Allowed, NoCopy };
 
@@ -62,7 +78,9 @@ public:
     TKalenderKern(const TKalenderKern&) = delete;
     TKalenderKern& operator=(const TKalenderKern&) = delete;
 
-    TKalenderRechte Rechte;
+    // Set when the window's rights are set or change; every check reads them from here.
+    void SetRechte(const TKalenderRechte& rechte) { m_rechte = rechte; }
+    const TKalenderRechte& Rechte() const { return m_rechte; }
 
     // ---- rules
     // Text 2601 when the project is locked in the project tree (withDescription adds its name).
@@ -95,6 +113,12 @@ public:
     QList<QPair<QString, QVariant>> ZeitParamsOf(int id) const;
     // Writes the copied parameters for the new entry id, inside the caller's transaction.
     static void WriteZeitParams(const QSqlDatabase& db, int id, const QList<QPair<QString, QVariant>>& params);
+    // The employee's entries of day as stored, for the overlap of pending moves.
+    QList<TOverlapEntry> StoredEntriesOfDay(const QString& kuerzel, const QDate& day) const;
+    // The row of a stored entry as the lost-update guard needs it.
+    TStoredEntry ReadStored(TZeitenSQLSource source, int id) const;
+    // The employee's cost centre, cost group and hourly rate on day.
+    TZeitenEmployee FindEmployee(const QString& kuerzel, const QDate& day) const;
 
     // ---- commands
     // Saves the entry of day (row: the stored entry edited, none for a new one), an entry over
@@ -104,6 +128,26 @@ public:
     // the expenses failed; savedIds gets the ids written.
     TKalenderOutcome SaveEntry(const TItemData& d, const QDate& day, const TKalenderRow* row,
                                const std::function<void(int id)>& postParameter, QList<int>* savedIds = nullptr);
+    // The timed save of a move or resize, and the copy of a Ctrl drag, in one transaction; the
+    // moved entry leaves its place before the copy takes it. Refused as SaveEntry, a row changed
+    // meanwhile with its own text. storedAfter gets the moved row as now stored.
+    TKalenderOutcome MoveEntry(const TKalenderMoveInput& move, TStoredEntry* storedAfter = nullptr);
+    // A new entry from the calendar's clipboard on day, with the copied time parameters.
+    TKalenderOutcome PasteEntry(const TItemData& d, const QDate& day, const QList<QPair<QString, QVariant>>& params);
+    // An absence of the selected cells, written without a dialog.
+    TKalenderOutcome CreateAbsence(const TItemData& d, const QDate& day);
+    // A full day of vacation or sickness on prjNr: the employee's target hours of day from the
+    // weekday's calendar start. Refused: 2601 (locked project), 482 (no target hours, info),
+    // 2278, 476; Nothing when the employee is unknown. saved gets the entry written.
+    TKalenderOutcome CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day,
+                                       TItemData* saved = nullptr);
+    // A row of the grid page: inserted (id 0) or updated while its row holds stored, its
+    // parameters written by writeParams in the same transaction; then its expenses as every
+    // work entry's. Refused: the error's text, the error itself in error. savedId gets the id.
+    TKalenderOutcome SaveTabelleRow(int id, const TStoredEntry& stored, const TTabelleValues& values,
+                                    const std::function<void(int id)>& writeParams, int* savedId = nullptr);
+    // Deletes the series idSerie, its members from from on when from is valid.
+    TKalenderOutcome DeleteSerie(int idSerie, const QDateTime& from = {});
     // The entry's delete; Done, or Refused with 14013 when another workstation changed it
     // meanwhile, or with the error's text.
     TKalenderOutcome DeleteEntry(const TKalenderRow& row);
@@ -115,6 +159,21 @@ public:
     TZeitAufw* Zaw() const { return m_zaw.get(); }
 
 private:
+    // One entry a command writes: id 0 for a new one, else updated while its row holds stored.
+    struct Write {
+        TItemData data;
+        QDate day;
+        int id = 0;
+        TStoredEntry stored;
+        bool immer = true;  // new, moved to another day, or project or partial service changed
+        std::function<void(int id)> postParameter;
+    };
+    // Every road's save: the write filter for each part, then one transaction for all (an entry
+    // over midnight as the entries of its two days), then the expenses of each work entry.
+    // A row changed meanwhile is a question (14011) when askChanged, else refused with its text.
+    TKalenderOutcome write(const QList<Write>& writes, bool askChanged, QList<int>* savedIds);
+
+    TKalenderRechte m_rechte;
     std::unique_ptr<TLogfile> m_log;
     std::unique_ptr<TZeitAufw> m_zaw;
 };

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <exception>
+
 // What a calendar command or check came to. The window turns it into boxes: the core shows none.
 struct TKalenderOutcome {
     enum class Kind {
@@ -16,6 +18,7 @@ struct TKalenderOutcome {
     QString message;     // as the user reads it
     QString field;       // what a refusal is about: a project number, an entry id
     bool info = false;   // an information box rather than an error box
+    std::exception_ptr error;  // the error behind a refusal, for a caller that shows its details
 
     bool allowed() const { return kind == Kind::Allowed; }
     bool refused() const { return kind == Kind::Refused; }

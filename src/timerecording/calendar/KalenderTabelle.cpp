@@ -45,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -392,7 +393,7 @@ void TKalenderTabelle::beforeEdit()
     const int id = CurrentID();
     m_altDatum = mem.FieldValue(QStringLiteral("DATUM")).toDate();
     // the guard of the update: the stored row, which must still hold what the page read
-    m_stored = TKalenderSave(DatabaseConnection()).ReadStored(sZeiten, id);
+    m_stored = m_owner->Kern().ReadStored(sZeiten, id);
     m_storedId = id;
     if (!TabelleRowUnchanged(m_stored, [&mem](const QString& c) { return mem.FieldValue(c); }))
         throw TEntryChangedError();
@@ -502,7 +503,7 @@ void TKalenderTabelle::beforePost()
         throw VarodanError(tabText(2278), 2278);
 
     // the employee gives cost centre, costs, cost group and the end
-    const TZeitenEmployee employee = TKalenderSave(db).FindEmployee(row.kuerzel, row.datum);
+    const TZeitenEmployee employee = m_owner->Kern().FindEmployee(row.kuerzel, row.datum);
     if (const QString skipped = TabelleClockRefusal(row.datum, row.zeitHours); !skipped.isEmpty())
         throw VarodanError(skipped, 14020);
     if (employee.found) {
@@ -535,32 +536,42 @@ void TKalenderTabelle::beforePost()
         throw VarodanError(tabText(476), 476);
 }
 
-void TKalenderTabelle::writeParams(int id)
+QList<QPair<QString, QString>> TKalenderTabelle::paramTexts() const
+{
+    QList<QPair<QString, QString>> texts;
+    const TMemTable& mem = MemTable();
+    for (int f = 0; f < mem.FieldCount(); ++f)
+        if (mem.Field(f).Tag >= 1000)
+            texts.append({mem.Field(f).FieldName, mem.DisplayText(mem.RecNo(), f)});
+    return texts;
+}
+
+namespace {
+
+// Writes the time parameters of the row id from the texts the page held.
+void writeParamTexts(int id, const QList<QPair<QString, QString>>& texts)
 {
     TProjektParamList* list = AllParams() ? AllParams()->ZeitParams() : nullptr;
-    const TMemTable& mem = MemTable();
-    bool any = false;
-    for (int f = 0; f < mem.FieldCount(); ++f)
-        any = any || mem.Field(f).Tag >= 1000;
-    if (!list || !any)
+    if (!list || texts.isEmpty())
         return;
     TProjParamValues values(list);
     values.LoadFields();
     for (int i = 0; i < values.Count(); ++i) {
         TProjParamValue* v = values.Items(i);
-        const int f = mem.FieldIndex(v->Fieldname());
-        if (f >= 0)
-            v->SetAsString(mem.DisplayText(mem.RecNo(), f));
+        for (const auto& t : texts)
+            if (t.first.compare(v->Fieldname(), Qt::CaseInsensitive) == 0)
+                v->SetAsString(t.second);
     }
     values.SaveToDB(QString::number(id));
 }
+
+}  // namespace
 
 void TKalenderTabelle::afterPost()
 {
     if (m_ignore)
         return;
     TMemTable& mem = MemTable();
-    const QSqlDatabase db = DatabaseConnection();
     TTabelleValues values;
     const QDate day = mem.FieldValue(QStringLiteral("DATUM")).toDate();
     const double start = std::max(0.0, TabelleTextHours(mem.FieldValue(QStringLiteral("Zeit")).toString()));
@@ -570,13 +581,18 @@ void TKalenderTabelle::afterPost()
         values.append({c, c == QLatin1String("DATUM") ? QVariant(TabelleStart(day, start))
                                                        : mem.FieldValue(c)});
     }
+    // the parameters are read before the save, which writes them in its transaction
+    const QList<QPair<QString, QString>> params = paramTexts();
+    int id = 0;
+    const TKalenderOutcome o = m_owner->Kern().SaveTabelleRow(m_inserting ? 0 : CurrentID(), m_stored, values,
+                                                              [&params](int rowId) { writeParamTexts(rowId, params); }, &id);
     try {
-        if (m_inserting) {
-            const int id = TabelleInsertZeiten(db, values, [this](int newId) { writeParams(newId); });
+        if (o.error)
+            std::rethrow_exception(o.error);
+        if (o.kind != TKalenderOutcome::Kind::Done)
+            throw VarodanError(o.message);
+        if (m_inserting)
             setDirect(QStringLiteral("ID"), id);
-        } else {
-            TabelleUpdateZeiten(db, CurrentID(), m_stored, values, [this](int id) { writeParams(id); });
-        }
     } catch (const TEntryChangedError&) {
         throw;
     } catch (const DatabaseError& e) {
@@ -586,8 +602,10 @@ void TKalenderTabelle::afterPost()
         throw VarodanError(QString());
     }
     m_inserting = false;
+    if (!o.message.isEmpty())
+        ShowErrorMsg(o.message);  // only the expenses failed: the row stays saved
     // the next edit guards against what was just written
-    m_stored = TKalenderSave(db).ReadStored(sZeiten, CurrentID());
+    m_stored = m_owner->Kern().ReadStored(sZeiten, CurrentID());
     m_storedId = CurrentID();
     Navi->QueryAfterPost();
     rememberTimes();
@@ -605,14 +623,25 @@ void TKalenderTabelle::beforeDelete()
     TMemTable& mem = MemTable();
     m_altDatum = mem.FieldValue(QStringLiteral("DATUM")).toDate();
     // as for an edit: a row another workstation changed since the page read or wrote it is kept
-    TKalenderSave save(DatabaseConnection());
-    TStoredEntry stored = m_stored;
+    TKalenderRow row;
+    row.id = id;
+    row.day = m_altDatum;
+    row.data.Typ = ztArbeit;
+    row.data.Source = sZeiten;
+    row.data.Kuerzel = mem.FieldValue(QStringLiteral("Kuerzel")).toString();
+    row.data.PrjNr = mem.FieldValue(QStringLiteral("PROJ_NR")).toString();
+    row.stored = m_stored;
     if (m_storedId != id) {
-        stored = save.ReadStored(sZeiten, id);
-        if (!TabelleRowUnchanged(stored, [&mem](const QString& c) { return mem.FieldValue(c); }))
+        row.stored = m_owner->Kern().ReadStored(sZeiten, id);
+        if (!TabelleRowUnchanged(row.stored, [&mem](const QString& c) { return mem.FieldValue(c); }))
             throw TEntryChangedError();
     }
-    save.Delete(sZeiten, id, stored);
+    // the delete of every road: its totals and expenses with it; a refusal keeps the grid's row
+    const TKalenderOutcome o = m_owner->Kern().DeleteEntry(row);
+    if (o.textNumber == 14013)
+        throw TEntryChangedError();
+    if (o.kind != TKalenderOutcome::Kind::Done)
+        throw VarodanError(o.message);
     m_owner->afterCommit(true, nullptr);
 }
 

@@ -3,6 +3,9 @@
 #include "ZeitenSave.h"
 
 #include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
 #include <QStringList>
 #include <QWidget>
 
@@ -76,7 +79,8 @@ private:
     void fillParamDefaults(const QString& prjNr);
     void titleClick(int field);
     QString sortNameOf(const QString& field) const;
-    void writeParams(int id);
+    // The time parameters of the current row as the page shows them, by column.
+    QList<QPair<QString, QString>> paramTexts() const;
     bool guardedCall(const std::function<void()>& fn);
     QString prjFilterForPicker() const;
 

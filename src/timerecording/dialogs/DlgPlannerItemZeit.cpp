@@ -1,6 +1,7 @@
 #include "DlgPlannerItemZeit.h"
 
 #include "AllParams.h"
+#include "ConnectionFactory.h"
 #include "BemerkMemo.h"
 #include "DatabaseError.h"
 #include "DateFunctions.h"
@@ -12,6 +13,8 @@
 #include "GlobalLookups.h"
 #include "MessageDlg.h"
 #include "MyMaskEdit.h"
+#include "ParamGridRules.h"
+#include "ProjParamValues.h"
 #include "PopFormButton.h"
 #include "PopupFormTimePicker.h"
 #include "SaveDlgValues.h"
@@ -539,6 +542,29 @@ void TDialogPlannerItemZeit::OKBtnClick()
     if (OnSave && !OnSave())
         return;
     accept();
+}
+
+std::unique_ptr<TProjParamValues> TDialogPlannerItemZeit::ParameterValues() const
+{
+    if (!AllParams() || !AllParams()->ZeitParams())
+        return nullptr;
+    return FrameParameter->ValuesToPost();
+}
+
+void TDialogPlannerItemZeit::WriteParameterValues(int id, const TProjParamValues* values)
+{
+    if (values && AllParams() && AllParams()->ZeitParams())
+        WriteParamRow(DatabaseConnection(), *AllParams()->ZeitParams(), QString::number(id), *values);
+}
+
+void TDialogPlannerItemZeit::ParametersWritten(int id, std::unique_ptr<TProjParamValues> values)
+{
+    fItemID = id;
+    if (!values)
+        return;
+    FrameParameter->ValuesPosted(std::move(values), QString::number(id));
+    if (const int paramId = TEintragKern::ParamIdOf(id); paramId >= 0)
+        fLastParamID = paramId;
 }
 
 void TDialogPlannerItemZeit::PostParameter()

@@ -12,6 +12,7 @@ class QGroupBox;
 class QRadioButton;
 class TFrameProjektparameter;
 class TMySpinButton;
+class TProjParamValues;
 class TSaveDlgValues;
 class TZeitAufw;
 
@@ -64,6 +65,14 @@ public:
     // Writes the time parameters of ItemID into ZeitParam (the row is added when missing)
     // and sets LastParamID; joins the caller's transaction. Engine errors pass to the caller.
     void PostParameter();
+    // The same in three steps for a save that must not call back into the dialog inside its
+    // transaction: the values the grid holds, read and checked before the save (ConvertError,
+    // EPflichtParam; none when nothing is written); the write of those values for an entry
+    // (plain data, joins the caller's transaction); and, after the save, ItemID, LastParamID and
+    // the grid taking the written values.
+    std::unique_ptr<TProjParamValues> ParameterValues() const;
+    static void WriteParameterValues(int id, const TProjParamValues* values);
+    void ParametersWritten(int id, std::unique_ptr<TProjParamValues> values);
 
 protected:
     void FormShow() override;
