@@ -27,6 +27,19 @@ std::pair<double, double> TKontoWalk::Next(const TKontoMonat& m)
     return {m_urlaub, m_ueberst};
 }
 
+TKontoMonat KontoMonatOf(const QSqlQuery& q, int first)
+{
+    TKontoMonat m;
+    m.monat = q.value(first).toString();
+    m.soll = q.value(first + 1).toDouble();
+    m.ist = q.value(first + 2).toDouble();
+    m.urlaub = q.value(first + 3).toDouble();
+    m.abbau = q.value(first + 4).toDouble();
+    m.urlaubMan = q.value(first + 5);
+    m.ueberstMan = q.value(first + 6);
+    return m;
+}
+
 void WalkKontoSalden(const QSqlDatabase& db, const QString& nr, const std::function<void(const QString&)>& log)
 {
     struct Row {
@@ -44,13 +57,7 @@ void WalkKontoSalden(const QSqlDatabase& db, const QString& nr, const std::funct
         while (q.next()) {
             Row r;
             r.id = q.value(0);
-            r.monat.monat = q.value(1).toString();
-            r.monat.soll = q.value(2).toDouble();
-            r.monat.ist = q.value(3).toDouble();
-            r.monat.urlaub = q.value(4).toDouble();
-            r.monat.abbau = q.value(5).toDouble();
-            r.monat.urlaubMan = q.value(6);
-            r.monat.ueberstMan = q.value(7);
+            r.monat = KontoMonatOf(q, 1);
             r.urlaubKum = q.value(8);
             r.ueberstKum = q.value(9);
             rows.push_back(std::move(r));

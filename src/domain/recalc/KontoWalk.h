@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -17,6 +18,10 @@ struct TKontoMonat {
     QVariant urlaubMan;  // null: no manual balance
     QVariant ueberstMan;
 };
+
+// The month of a query's row whose columns from first on are Monat, SollStunden, IStStunden,
+// StdUrlaub, StdAbbau, UrlaubMan, UeberstMan.
+TKontoMonat KontoMonatOf(const QSqlQuery& q, int first);
 
 // The running holiday and overtime balances (UrlaubKum, UeberstKum) walked over one employee's
 // months in month order, from the first stored month. The recalculation and every posting walk

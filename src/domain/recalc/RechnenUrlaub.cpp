@@ -207,13 +207,7 @@ void TRechnenWork::RechneUrlaub(const QString& MaNr, bool Varodan)
             UrlaubKontoZeile z;
             z.id = q.value(0).toLongLong();
             z.nr = q.value(1).toString();
-            z.monat.monat = q.value(2).toString();
-            z.monat.soll = q.value(3).toDouble();
-            z.monat.ist = q.value(4).toDouble();
-            z.monat.urlaub = q.value(5).toDouble();
-            z.monat.abbau = q.value(6).toDouble();
-            z.monat.urlaubMan = q.value(7);
-            z.monat.ueberstMan = q.value(8);
+            z.monat = KontoMonatOf(q, 2);
             zeilen.push_back(std::move(z));
         }
     }
