@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -37,25 +38,30 @@ const QDate kAutumn(2026, 10, 25); // a Sunday; 02:00-03:00 twice
 const QDate kEve(2026, 12, 31);
 const QDate kNewYear(2027, 1, 1);
 
-// Minutes from the day's midnight on the clock; 24:00 is the next midnight.
+// Minutes from the day's midnight on the clock; 24:00 and later are on the next day.
 int clockMinutes(const QString& hhmm)
 {
-    if (hhmm == QLatin1String("24:00"))
-        return 1440;
-    const QTime t = QTime::fromString(hhmm, QStringLiteral("hh:mm"));
-    return t.hour() * 60 + t.minute();
+    return hhmm.left(2).toInt() * 60 + hhmm.mid(3, 2).toInt();
 }
 
-// A stored row as start|end|hours: an end at 24:00 is the next midnight.
-QString stored(const QDate& day, const QString& from, const QString& to)
+// A stored row as start|end|hours, minutes from day's midnight on the clock.
+QString storedRow(const QDate& day, int start, int end)
 {
-    const int start = clockMinutes(from);
-    const int end = clockMinutes(to);
     const auto stamp = [&](int minutes) -> QString {
         return day.addDays(minutes / 1440).toString(QStringLiteral("yyyy-MM-dd "))
                + QTime(minutes % 1440 / 60, minutes % 60).toString(QStringLiteral("hh:mm:ss"));
     };
     return stamp(start) + QLatin1Char('|') + stamp(end) + QLatin1Char('|') + QString::number((end - start) / 60.0);
+}
+
+// The rows of an entry typed from..to on day: one, or one per day when the road splits an
+// entry over midnight.
+QStringList stored(const QDate& day, const QString& from, const QString& to, bool split = true)
+{
+    const int start = clockMinutes(from), end = clockMinutes(to);
+    if (!split || end <= 1440)
+        return {storedRow(day, start, end)};
+    return {storedRow(day, start, 1440), storedRow(day.addDays(1), 0, end - 1440)};
 }
 
 TItemData item(const QString& from, const QString& to, TZeitTyp typ = ztArbeit)
@@ -217,13 +223,17 @@ TKalenderOutcome TestKalenderKernClock::write(const QString& road, const QDate& 
         return kern.SaveTabelleRow(0, {}, values, {});
     }
     if (road == QLatin1String("delete")) {
-        const TKalenderRow row = storedOn(kern, day, from, to);
-        if (row.id <= 0 || allEntries() != QStringList{stored(day, from, to)}) {
+        QList<int> ids;
+        if (kern.SaveEntry(item(from, to), day, nullptr, {}, &ids).kind != Kind::Done || allEntries() != stored(day, from, to)) {
             QTest::qFail(qPrintable(QStringLiteral("not stored as typed before the delete: ") + allEntries().join(u',')),
                          __FILE__, __LINE__);
             return {};
         }
-        return kern.DeleteEntry(row);
+        TKalenderOutcome o;
+        for (int id : ids)
+            if (const std::optional<TKalenderRow> row = LoadKalenderEntry(db(), sZeiten, id); row && o.kind != Kind::Refused)
+                o = kern.DeleteEntry(*row);
+        return o;
     }
     if (road == QLatin1String("series delete")) {
         // a series of the day and the next, each at the weekday's start with its target hours;
@@ -264,6 +274,9 @@ void TestKalenderKernClock::everyRoad_data()
         std::tuple{"autumn start in the doubled hour", kAutumn, QDate(2026, 9, 30), "02:30", "04:30", ""},
         std::tuple{"new year's eve until midnight", kEve, kNewYear, "22:00", "24:00", ""},
         std::tuple{"new year's day", kNewYear, kEve, "00:00", "02:00", ""},
+        std::tuple{"over the year end", kEve, QDate(2026, 11, 30), "23:00", "25:00", ""},
+        std::tuple{"night into the spring day", kSpring.addDays(-1), QDate(2026, 2, 28), "23:00", "28:00", ""},
+        std::tuple{"night into the skipped hour", kSpring.addDays(-1), QDate(2026, 2, 28), "23:00", "26:30", "Ende"},
     };
     for (const char* road : kRoads)
         for (const auto& [name, day, otherDay, from, to, field] : cases) {
@@ -271,6 +284,10 @@ void TestKalenderKernClock::everyRoad_data()
             const bool deleting = QLatin1String(road) == QLatin1String("delete") || QLatin1String(road) == QLatin1String("series delete");
             if (deleting && !f.isEmpty())
                 continue;  // nothing stored to delete
+            // a full day and a series member last the day's two target hours
+            const bool targetHours = QLatin1String(road) == QLatin1String("full day") || QLatin1String(road) == QLatin1String("series delete");
+            if (targetHours && clockMinutes(QString::fromLatin1(to)) - clockMinutes(QString::fromLatin1(from)) != 120)
+                continue;
             // the grid page's start column is "Uhrzeit"
             const QString refused =
                 f == QLatin1String("Beginn") && QLatin1String(road) == QLatin1String("grid page") ? QStringLiteral("Uhrzeit") : f;
@@ -293,22 +310,24 @@ void TestKalenderKernClock::everyRoad()
     if (QTest::currentTestFailed())
         return;
     const QStringList setUp = road == QLatin1String("move") || road == QLatin1String("resize") || road == QLatin1String("Ctrl copy")
-                                  ? QStringList{stored(road == QLatin1String("resize") ? day : otherDay, QStringLiteral("12:00"),
-                                                       QStringLiteral("14:00"))}
+                                  ? stored(road == QLatin1String("resize") ? day : otherDay, QStringLiteral("12:00"),
+                                           QStringLiteral("14:00"))
                                   : before;
     QStringList expected;
     if (!refusedField.isEmpty()) {
         QCOMPARE(o.kind, Kind::Refused);
         QVERIFY2(o.message.contains(QStringLiteral("Im Feld \"%1\"").arg(refusedField)), qPrintable(o.message));
-        QVERIFY2(o.message.contains(day.toString(QStringLiteral("dd.MM.yyyy"))), qPrintable(o.message));
+        // every skipped time of the rows lies on the spring day
+        QVERIFY2(o.message.contains(kSpring.toString(QStringLiteral("dd.MM.yyyy"))), qPrintable(o.message));
         expected = setUp;  // nothing written
     } else {
         QVERIFY2(o.kind == Kind::Done, qPrintable(o.message));
         QCOMPARE(o.message, QString());
         if (road == QLatin1String("series delete")) {
-            expected << stored(day, from, to);  // the member of the day stays
+            expected << stored(day, from, to, false);  // the member of the day stays
         } else if (!deleting) {
-            expected << stored(day, from, to);
+            // the grid page keeps a row over midnight as one, as the user typed it
+            expected << stored(day, from, to, road != QLatin1String("grid page"));
             if (road == QLatin1String("Ctrl copy"))
                 expected << setUp;
         }

@@ -358,6 +358,8 @@ QString TabelleClockRefusal(const QDate& day, double zeitHours, double anzahl)
                                                                     : std::pair{QString(), 0};
     if (field.isEmpty())
         return {};
+    // an end past midnight is skipped on the next day's clock
     const TSprachStringsTxt* s = SprachStrings();
-    return s ? s->GetMsgString3(14020, field, FormatHhMm(minutes), DateToStrLocal(day)) : QString::number(14020);
+    return s ? s->GetMsgString3(14020, field, FormatHhMm(minutes % 1440), DateToStrLocal(day.addDays(minutes / 1440)))
+             : QString::number(14020);
 }
