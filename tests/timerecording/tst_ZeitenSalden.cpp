@@ -16,16 +16,15 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TotalsCheck.h"
 #include "Transaction.h"
 #include "ZeitSerie.h"
 #include "ZeitenSave.h"
 
 #include <QHash>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 
-#include <cmath>
 #include <tuple>
 
 namespace {
@@ -60,54 +59,9 @@ class TestZeitenSalden final : public QObject {
     QHash<QString, int> m_ids;  // entries by the name a step gave them
     QSqlDatabase db() const { return m_fixture.db(); }
 
-    // Rows of a query as text; numbers rounded so that summing in another order does not
-    // count, a null balance shown as null (an account shows it as 0 beside its overtime).
-    QStringList rows(const QString& sql) const
-    {
-        QStringList result;
-        QSqlQuery q = ExecQuery(db(), sql);
-        while (q.next()) {
-            QStringList f;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                bool number = false;
-                const double d = v.toDouble(&number);
-                f << (v.isNull()                                           ? QStringLiteral("null")
-                      : number && v.typeId() != QMetaType::QString ? QString::number(std::round(d * 1e4) / 1e4)
-                                                                   : v.toString());
-            }
-            result << f.join(QLatin1Char('|'));
-        }
-        return result;
-    }
-    QStringList totals() const
-    {
-        return rows(QStringLiteral("SELECT PROJ_NR, COALESCE(GK, 0), COALESCE(GesStd, 0) FROM Projekte ORDER BY PROJ_NR"))
-               + rows(QStringLiteral("SELECT PROJ_NR, KUERZEL, COALESCE(GK, 0), COALESCE(GesStd, 0) FROM Teilleistungen "
-                                     "ORDER BY PROJ_NR, KUERZEL"))
-               + sollIst(QString());
-    }
-    // Every stored month: target, hours, absences with costs, and the two balances.
-    QStringList sollIst(const QString& nr) const
-    {
-        return rows(QStringLiteral("SELECT NR, Monat, COALESCE(SollStunden, 0), COALESCE(IstStunden, 0), "
-                                   "COALESCE(StdUrlaub, 0), COALESCE(KstUrlaub, 0), COALESCE(StdKrank, 0), "
-                                   "COALESCE(StdAbbau, 0), UrlaubKum, UeberstKum FROM Soll_Ist")
-                    + (nr.isEmpty() ? QString() : QStringLiteral(" WHERE NR = '%1'").arg(nr))
-                    + QStringLiteral(" ORDER BY NR, Monat"));
-    }
-    // What the full recalculation makes of the entries, rolled back afterwards: the next road
-    // starts from what the postings left.
-    QStringList recalculated(bool withAccounts = true) const
-    {
-        Transaction transaction(db());
-        TRechnenWork work;
-        work.RechneZeiten(QString(), QString(), QString(), 0, 0);
-        work.RechneProjektKosten(true);
-        if (withAccounts)
-            work.RechneUrlaub(QString(), true);
-        return totals();
-    }
+    QStringList totals() const { return StoredTotals(db()); }
+    QStringList sollIst(const QString& nr) const { return SollIstRows(db(), nr); }
+    QStringList recalculated(bool withAccounts = true) const { return RecalculatedTotals(db(), withAccounts); }
     // The booking period of each project covers the days of its entries; the recalculation
     // keeps it by month (its first day), a posting by day.
     void bookingPeriodCoversEntries() const

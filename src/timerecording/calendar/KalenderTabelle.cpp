@@ -504,7 +504,7 @@ void TKalenderTabelle::beforePost()
 
     // the employee gives cost centre, costs, cost group and the end
     const TZeitenEmployee employee = m_owner->Kern().FindEmployee(row.kuerzel, row.datum);
-    if (const QString skipped = TabelleClockRefusal(row.datum, row.zeitHours); !skipped.isEmpty())
+    if (const QString skipped = TabelleClockRefusal(row.datum, row.zeitHours, row.anzahl); !skipped.isEmpty())
         throw VarodanError(skipped, 14020);
     if (employee.found) {
         setDirect(QStringLiteral("NR"), employee.Nr);

@@ -14,7 +14,9 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 int TabelleCheckBeforePost(const TTabellePostRow& row, const TTabellePostRules& rules)
 {
@@ -344,11 +346,20 @@ QDateTime TabelleEnd(const QDate& day, double zeitHours, double anzahl)
     return WallClockTime(day, tabelleMinutes(zeitHours) + tabelleMinutes(anzahl)).at;
 }
 
-QString TabelleClockRefusal(const QDate& day, double zeitHours)
+QString TabelleClockRefusal(const QDate& day, double zeitHours, double anzahl)
 {
-    if (!day.isValid() || WallClockTime(day, tabelleMinutes(zeitHours)).exists)
+    if (!day.isValid())
         return {};
+    const int start = tabelleMinutes(zeitHours);
+    const int end = start + tabelleMinutes(std::max(0.0, anzahl));
+    // an end the clock skips would be stored an hour later, its hours no longer the clock's
+    const auto [field, minutes] = !WallClockTime(day, start).exists ? std::pair{QStringLiteral("Uhrzeit"), start}
+                                  : !WallClockTime(day, end).exists ? std::pair{QStringLiteral("Ende"), end}
+                                                                    : std::pair{QString(), 0};
+    if (field.isEmpty())
+        return {};
+    // an end past midnight is skipped on the next day's clock
     const TSprachStringsTxt* s = SprachStrings();
-    return s ? s->GetMsgString3(14020, QStringLiteral("Uhrzeit"), FormatHhMm(tabelleMinutes(zeitHours)), DateToStrLocal(day))
+    return s ? s->GetMsgString3(14020, field, FormatHhMm(minutes % 1440), DateToStrLocal(day.addDays(minutes / 1440)))
              : QString::number(14020);
 }

@@ -53,9 +53,9 @@ double TabelleTextHours(const QString& text);
 // DATUM and ENDDAT of a row: its time, and its time plus its hours, on the clock of its day.
 QDateTime TabelleStart(const QDate& day, double zeitHours);
 QDateTime TabelleEnd(const QDate& day, double zeitHours, double anzahl);
-// The refusal (text 14020, naming the column "Uhrzeit") of a time the clock skips on the row's
-// day; empty when the time exists.
-QString TabelleClockRefusal(const QDate& day, double zeitHours);
+// The refusal (text 14020) of a time the clock skips on the row's day: the start, naming the
+// column "Uhrzeit", or the end its hours reach, naming "Ende"; empty when both exist.
+QString TabelleClockRefusal(const QDate& day, double zeitHours, double anzahl = 0);
 
 // What the page's query selects: the calendar's employees, rights filters, the extended filter
 // and the quick filter of the filter bar (always on here), no date window.
