@@ -7,6 +7,7 @@
 #include "DatabaseError.h"
 #include "DriverError.h"
 #include "DateFunctions.h"
+#include "DatenKern.h"
 #include "DlgCopyRechte.h"
 #include "RechteWork.h"
 #include "DlgUeberstKonto.h"
@@ -1193,11 +1194,12 @@ void TPersonalFenster::save(bool isNew)
     for (int m = 0; m < 12; ++m)
         s.jahr.Monate[size_t(m)] = EditMonat[size_t(m)]->value();
     s.jahr.UrlaubStd = EditUrlaubStd->value();
-    s.writeRow = [this, isNew] {
+    // the row is written by the data window's core, not by the window
+    s.writeRow = [&kern = Kern(), isNew] {
         if (isNew)
-            TDatenFormular::InsertRecordInTable();
+            kern.InsertRow();
         else
-            TDatenFormular::UpdateRecordInTable();
+            kern.UpdateRow();
     };
     // the pages' values go into the save as data: nothing inside its transaction calls back
     // into a page
