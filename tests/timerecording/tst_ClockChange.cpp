@@ -1,6 +1,7 @@
 // Entries on the days the clock changes, at the turn of the year and moved across a month end,
 // in a German office's zone on both engines: every road that turns a day and clock minutes
 // into a stored date-time stores the times as typed and the hours the clock shows.
+#include "ClockDays.h"
 #include "DataSetXlsx.h"
 #include "EntryFixture.h"
 #include "IcsImport.h"
@@ -17,8 +18,8 @@
 #include "TestMain.h"
 #include "TimesExport.h"
 #include "VarodanError.h"
-#include "ZeitSerie.h"
 #include "ZeitenSave.h"
+#include "ZeitSerie.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -26,15 +27,6 @@
 #include <ctime>
 
 namespace {
-
-const QDate kSpring(2026, 3, 29);  // 02:00-03:00 does not exist
-const QDate kAutumn(2026, 10, 25); // 02:00-03:00 twice
-
-int clockMinutes(const QString& hhmm)
-{
-    const QTime t = QTime::fromString(hhmm, QStringLiteral("hh:mm"));
-    return hhmm == QLatin1String("24:00") ? 1440 : t.hour() * 60 + t.minute();
-}
 
 TItemData clockItem(const QString& from, const QString& to, double pause = 0, const QString& pauseStart = {})
 {

@@ -4,6 +4,7 @@
 // is refused naming its field with nothing written, and every stored month, running balance and
 // project total equals what the full recalculation computes.
 #include "AllParams.h"
+#include "ClockDays.h"
 #include "DBUtil.h"
 #include "EntryFixture.h"
 #include "Global.h"
@@ -18,8 +19,8 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TotalsCheck.h"
-#include "ZeitSerie.h"
 #include "ZeitenSave.h"
+#include "ZeitSerie.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -33,16 +34,9 @@ namespace {
 
 using Kind = TKalenderOutcome::Kind;
 
-const QDate kSpring(2026, 3, 29);  // a Sunday; 02:00-03:00 does not exist
-const QDate kAutumn(2026, 10, 25); // a Sunday; 02:00-03:00 twice
 const QDate kEve(2026, 12, 31);
 const QDate kNewYear(2027, 1, 1);
 
-// Minutes from the day's midnight on the clock; 24:00 and later are on the next day.
-int clockMinutes(const QString& hhmm)
-{
-    return hhmm.left(2).toInt() * 60 + hhmm.mid(3, 2).toInt();
-}
 
 // A stored row as start|end|hours, minutes from day's midnight on the clock.
 QString storedRow(const QDate& day, int start, int end)

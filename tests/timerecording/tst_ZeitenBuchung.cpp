@@ -3,6 +3,7 @@
 // drop, the mobile synchronisation), the project totals and the Soll_Ist months equal what the
 // full recalculation computes from the entries, after every write of a mixed sequence.
 #include "AllParams.h"
+#include "ClockDays.h"
 #include "DBUtil.h"
 #include "DropTermineWork.h"
 #include "EntryFixture.h"
@@ -17,9 +18,9 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "Transaction.h"
-#include "ZeitSerie.h"
 #include "ZeitenBuchung.h"
 #include "ZeitenSave.h"
+#include "ZeitSerie.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -31,19 +32,13 @@
 
 namespace {
 
-double fraction(const char* hhmm)
-{
-    const QTime t = QTime::fromString(QString::fromLatin1(hhmm), QStringLiteral("hh:mm"));
-    return (t.hour() * 60 + t.minute()) / 1440.0;
-}
-
 TItemData buchungItem(const char* from, const char* to, const char* prj, const char* tl = "", double pause = 0)
 {
     TItemData item;
     item.Typ = ztArbeit;
     item.Source = sZeiten;
-    item.StartTime = fraction(from);
-    item.EndTime = fraction(to);
+    item.StartTime = clockFraction(from);
+    item.EndTime = clockFraction(to);
     item.PauseStd = pause;
     item.Kuerzel = QStringLiteral("AB");
     item.PrjNr = QString::fromLatin1(prj);

@@ -4,6 +4,7 @@
 // full recalculation computes, also for months with target hours but no entry, over a month
 // end and a year end, with a second cost group and an employee who is not staff.
 #include "AllParams.h"
+#include "ClockDays.h"
 #include "DBUtil.h"
 #include "EntryFixture.h"
 #include "Global.h"
@@ -18,8 +19,8 @@
 #include "TestMain.h"
 #include "TotalsCheck.h"
 #include "Transaction.h"
-#include "ZeitSerie.h"
 #include "ZeitenSave.h"
+#include "ZeitSerie.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -29,19 +30,13 @@
 
 namespace {
 
-double fraction(const char* hhmm)
-{
-    const QTime t = QTime::fromString(QString::fromLatin1(hhmm), QStringLiteral("hh:mm"));
-    return (t.hour() * 60 + t.minute()) / 1440.0;
-}
-
 TItemData entry(const char* kuerzel, const char* from, const char* to, const char* prj, const char* tl = "")
 {
     TItemData item;
     item.Typ = ztArbeit;
     item.Source = sZeiten;
-    item.StartTime = fraction(from);
-    item.EndTime = fraction(to);
+    item.StartTime = clockFraction(from);
+    item.EndTime = clockFraction(to);
     item.Kuerzel = QString::fromLatin1(kuerzel);
     item.PrjNr = QString::fromLatin1(prj);
     item.Teilleist = QString::fromLatin1(tl);

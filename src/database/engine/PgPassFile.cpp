@@ -25,24 +25,24 @@ namespace {
 constexpr qsizetype kMaxFileBytes = 1024 * 1024;
 
 // A key field of a line: its value without escapes, or libpq's wildcard.
-struct Field {
+struct PassField {
     QByteArray value;
     bool any = false;
-    bool operator==(const Field&) const = default;
+    bool operator==(const PassField&) const = default;
 };
-using Key = std::array<Field, 4>;  // host, port, database, user
+using PassKey = std::array<PassField, 4>;  // host, port, database, user
 
 // The key of a line as libpq reads it; none for a comment, an empty line or one of another
 // shape. libpq drops one carriage return before the line's end.
-std::optional<Key> keyOfLine(QByteArrayView line)
+std::optional<PassKey> keyOfLine(QByteArrayView line)
 {
     if (line.endsWith('\r'))
         line.chop(1);
     if (line.isEmpty() || line.startsWith('#'))
         return std::nullopt;
-    Key key;
+    PassKey key;
     qsizetype i = 0;
-    for (Field& field : key) {
+    for (PassField& field : key) {
         if (line.sliced(i).startsWith("*:")) {
             field.any = true;
             i += 2;
@@ -101,11 +101,11 @@ void refuseUnstorable(const ConnectionParams& p, const QString& role)
                                           "leer."));
 }
 
-Key keyOf(const ConnectionParams& p, const QString& role)
+PassKey keyOf(const ConnectionParams& p, const QString& role)
 {
-    return {Field{p.host.isEmpty() ? QByteArrayLiteral("localhost") : p.host.toUtf8(), false},
-            p.port > 0 ? Field{QByteArray::number(p.port), false} : Field{{}, true},
-            p.database.isEmpty() ? Field{{}, true} : Field{p.database.toUtf8(), false}, Field{role.toUtf8(), false}};
+    return {PassField{p.host.isEmpty() ? QByteArrayLiteral("localhost") : p.host.toUtf8(), false},
+            p.port > 0 ? PassField{QByteArray::number(p.port), false} : PassField{{}, true},
+            p.database.isEmpty() ? PassField{{}, true} : PassField{p.database.toUtf8(), false}, PassField{role.toUtf8(), false}};
 }
 
 // The values libpq looks up for this connection, the open ones filled as libpq fills them.
@@ -120,7 +120,7 @@ std::array<QByteArray, 4> lookedUpFor(const ConnectionParams& p, const QString& 
             p.port > 0 ? QByteArray::number(p.port) : libpqDefault("port"), database, role.toUtf8()};
 }
 
-bool takenFor(const Key& line, const std::array<QByteArray, 4>& looked)
+bool takenFor(const PassKey& line, const std::array<QByteArray, 4>& looked)
 {
     for (size_t i = 0; i < line.size(); ++i)
         if (!line[i].any && line[i].value != looked[i])
@@ -200,7 +200,7 @@ void StorePgPassword(const ConnectionParams& params)
 {
     const QByteArray line = PgPassLine(params).toUtf8();
     const QString role = roleOf(params);
-    const Key key = keyOf(params, role);
+    const PassKey key = keyOf(params, role);
     const std::array<QByteArray, 4> looked = lookedUpFor(params, role);
     const QString name = PgPassFileName();
 
@@ -212,7 +212,7 @@ void StorePgPassword(const ConnectionParams& params)
     QByteArrayList kept;
     bool placed = false;
     for (const QByteArray& old : lines) {
-        const std::optional<Key> oldKey = keyOfLine(old);
+        const std::optional<PassKey> oldKey = keyOfLine(old);
         if (oldKey && !placed && (*oldKey == key || takenFor(*oldKey, looked))) {
             kept << line;
             placed = true;
