@@ -118,7 +118,8 @@ void fpClickNode(TProjektFenster& w, const QString& prjNr)
     QVERIFY(!hits.isEmpty());
     fpTree(w)->scrollTo(hits.first());
     QTest::mouseClick(fpTree(w)->viewport(), Qt::LeftButton, {}, fpTree(w)->visualRect(hits.first()).center());
-    QCOMPARE(fpCurrent(w), prjNr);
+    // leaving an edited parameter page writes it before the node changes
+    QTRY_COMPARE(fpCurrent(w), prjNr);
 }
 
 int fpParamRow(const TFrameProjektparameter& f, const QString& name)
