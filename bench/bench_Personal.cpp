@@ -17,7 +17,8 @@
 //    0.69 to 0.79 (the plain form repaints a little more than the window).
 //  - "alles" for "alle Mitarbeiter" of the target hours dialog (24,000 months) against the same
 //    work written plainly: per employee its weekly hours and its months' keys read, each month's
-//    hours summed day by day and written by key, in one transaction (an upsert loop of the
+//    hours summed day by day and written by key, its running balances walked over its months
+//    and written where they differ, in one transaction (an upsert loop of the
 //    precomputed hours measured 0.63: a conflicting insert costs SQLite more than the
 //    generator's update by key; updates without the hours' sums 1.65), within 0.7 to 1.25
 //    times (medians of five rounds or more measured 0.87 to 1.04; either side grown twice as
@@ -33,6 +34,7 @@
 #include "FrmPersonal.h"
 #include "Global.h"
 #include "HolidayWork.h"
+#include "KontoWalk.h"
 #include "MemTable.h"
 #include "MyJvDBGrid.h"
 #include "ProgramInfo.h"
@@ -47,6 +49,7 @@
 #include "WindowTable.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFormLayout>
@@ -491,7 +494,8 @@ private:
 
 // The generator's work written plainly, in one transaction: the employees; per employee its
 // weekly hours and the keys of its months in the range; each month's target hours summed day
-// by day from the weekly hours in force, holidays left out; each month written by its key, the
+// by day from the weekly hours in force, holidays left out; each month written by its key; then
+// the employee's running balances walked over its months and written where they differ; the
 // statements prepared once. Not an upsert: the generator finds the rows first and updates each
 // by its key, which costs SQLite less than an insert that conflicts. Gives the hours written.
 double updateLoop(const QSqlDatabase& db, int* written)
@@ -509,6 +513,9 @@ double updateLoop(const QSqlDatabase& db, int* written)
                                                      "WHERE NR = :nr ORDER BY AbDatum"));
     QSqlQuery months = PrepareQuery(db, QStringLiteral("SELECT ID, Monat FROM Soll_Ist WHERE NR = :nr AND Monat >= :m1 AND Monat <= :m2"));
     QSqlQuery update = PrepareQuery(db, QStringLiteral("UPDATE Soll_Ist SET SollStunden = :v WHERE ID = :id"));
+    QSqlQuery balances = PrepareQuery(db, QStringLiteral("SELECT ID, Monat, SollStunden, IStStunden, StdUrlaub, StdAbbau, UrlaubMan, "
+                                                         "UeberstMan, UrlaubKum, UeberstKum FROM Soll_Ist WHERE NR = :nr ORDER BY Monat"));
+    QSqlQuery kum = PrepareQuery(db, QStringLiteral("UPDATE Soll_Ist SET UrlaubKum = :u, UeberstKum = :o WHERE ID = :id"));
     const QString first = EncodeMonthKey(0, kFirstYear);
     const QString last = EncodeMonthKey(12, kLastYear);
     double total = 0;
@@ -547,6 +554,21 @@ double updateLoop(const QSqlDatabase& db, int* written)
                 total += hours;
                 ++*written;
             }
+        // new target hours move the running balances: every month of the employee read in order,
+        // walked, and a balance written where it differs
+        balances.bindValue(QStringLiteral(":nr"), nr);
+        ExecQuery(balances);
+        TKontoWalk walk(DateToMonthKey(QDate::currentDate()));
+        while (balances.next()) {
+            const auto [urlaub, ueberst] = walk.Next(KontoMonatOf(balances, 1));
+            if (!balances.value(8).isNull() && balances.value(8).toDouble() == urlaub && !balances.value(9).isNull()
+                && balances.value(9).toDouble() == ueberst)
+                continue;
+            kum.bindValue(QStringLiteral(":u"), urlaub);
+            kum.bindValue(QStringLiteral(":o"), ueberst);
+            kum.bindValue(QStringLiteral(":id"), balances.value(0));
+            ExecQuery(kum);
+        }
     }
     transaction.commit();
     return total;

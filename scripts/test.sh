@@ -154,11 +154,8 @@ fi
 # cores made them the chain again.
 printf '{"version":{"major":1,"minor":0},"local":[{"e2e":[{"id":"0","slots":%d}]}]}\n' \
   $((jobs * 3 / 4 > 2 ? jobs * 3 / 4 : 2)) >build/test/resources.json
-# A test that fails is run once more, its first failure printed: one end-to-end run of the hours
-# overview lost the program's answer on the accessibility bus under CI's load (cause not yet
-# found); a fault that fails every run still fails the command.
 ctest --test-dir build/test --output-on-failure -j $((jobs * 2)) --timeout 600 \
-  --resource-spec-file "$root/build/test/resources.json" --repeat until-pass:2
+  --resource-spec-file "$root/build/test/resources.json"
 phase tests
 
 await_beside "$bench_build" build/bench-build.log
@@ -166,10 +163,7 @@ phase "bench build"
 
 # The unit tests of the Release tree, both engines; the end-to-end scripts run under the
 # sanitizers only.
-# A test that fails here is run once more and named in the output: a widget test's timing under
-# the load of the include check beside it is not a fault of the optimised code, which fails
-# both runs.
-ctest --test-dir build/bench --output-on-failure -j $((jobs * 2)) --timeout 600 -LE 'bench|e2e' --repeat until-pass:2
+ctest --test-dir build/bench --output-on-failure -j $((jobs * 2)) --timeout 600 -LE 'bench|e2e'
 phase "release tests"
 
 if [ -n "$includes_check" ]; then

@@ -194,7 +194,8 @@ private Q_SLOTS:
         w->close();
     }
 
-    // Rows per project, one employee typed: each key computes; the target rows appear.
+    // Rows per project, one employee typed: the keys compute once they are handled; the target rows
+    // appear.
     void typingTheEmployeeComputes()
     {
         auto w = openWindow();
@@ -204,7 +205,9 @@ private Q_SLOTS:
         QVERIFY(!w->cbAusgeschiedene->isEnabled());
         w->EditMa->clear();
         QTest::keyClicks(w->EditMa, QStringLiteral("AB"));
-        QCOMPARE(w->Stringgrid->rowCount(), 2);
+        // the keys get their answer first; the computation follows
+        QVERIFY(w->Stringgrid->rowCount() != 2);
+        QTRY_COMPARE(w->Stringgrid->rowCount(), 2);
         QCOMPARE(w->Stringgrid->columnCount(), 4);
         QCOMPARE(w->Stringgrid->HeaderText(1), QStringLiteral("01/26"));
         QCOMPARE(w->Stringgrid->Cell(0, 0), QStringLiteral("100"));

@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -258,9 +259,12 @@ void TDialogStundenuebersicht::buildControls()
 
     connect(rbLeftColProj, &QRadioButton::toggled, this, [this] { enableChoices(); });
     connect(rbAlleMa, &QRadioButton::toggled, this, [this] { enableChoices(); });
+    m_typedCompute.setSingleShot(true);
+    m_typedCompute.setInterval(0);
+    connect(&m_typedCompute, &QTimer::timeout, this, [this] { Compute(); });
     connect(EditMa, &QLineEdit::textChanged, this, [this] {
         if (m_shown)
-            Compute();
+            m_typedCompute.start();
     });
     connect(btnStart, &QPushButton::clicked, this, [this] {
         // an explicit start says what keeps it from computing; the other roads stay silent

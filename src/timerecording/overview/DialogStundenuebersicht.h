@@ -5,6 +5,8 @@
 #include "VroChildForm.h"
 #include "WindowTable.h"
 
+#include <QTimer>
+
 #include <functional>
 #include <memory>
 
@@ -77,6 +79,9 @@ private:
     TStdUebersCells m_cells;
     QString m_kstNr;
     bool m_shown = false;
+    // A typed employee computes once the key's event is handled: the key (or a screen reader's
+    // change of the text) gets its answer at once, and several keys in a row compute once.
+    QTimer m_typedCompute;
     bool m_computing = false;
     bool m_computeAgain = false;
     bool m_kuerzelFest = false;
