@@ -13,6 +13,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 
 #include <QPushButton>
 #include <QSqlQuery>
@@ -92,8 +93,8 @@ private Q_SLOTS:
         w.resize(600, 400);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::mouseClick(w.BtnZeileAnf, Qt::LeftButton);
-        QTest::mouseClick(w.BtnOK, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnZeileAnf"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnOK"), Qt::LeftButton);
         QCOMPARE(sentScripts(), sent);
         if (!sent.isEmpty())
             QVERIFY2(m_fake.targets().last().contains("BEZEICH=Neuer%20Eintrag"), m_fake.targets().last().constData());

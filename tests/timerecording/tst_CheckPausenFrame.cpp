@@ -26,6 +26,7 @@
 #include "ZeitenSave.h"
 #include "PopFormButton.h"
 #include "PopUpForm.h"
+#include "WidgetDriver.h"
 
 #include <QFile>
 #include <QLabel>
@@ -118,12 +119,12 @@ private Q_SLOTS:
         frame.SetDateVon(QDate(2024, 5, 6));
         frame.SetDateBis(QDate(2024, 5, 12));
         frame.Execute();
-        const QStringList rows = checkGridRows(frame.fgErrors->vst->model());
+        const QStringList rows = checkGridRows(driver::Child<TFrameGridCheckPausen>(&frame, "fgErrors")->vst->model());
         QCOMPARE(rows, (QStringList{"AB|||", "  06.05.2024|07:00|18:00|> 6,00 Stunden",
                                     "  06.05.2024|07:00|18:00|Gesamte Arbeitszeit ohne Pausen 11,00 Stunden", "CD|||",
                                     "  06.05.2024|07:00|18:00|> 6,00 Stunden",
                                     "  06.05.2024|07:00|18:00|Gesamte Arbeitszeit ohne Pausen 11,00 Stunden"}));
-        QCOMPARE(frame.lbStatus->text(), QStringLiteral("nicht eingehaltene Pausenregeln:"));
+        QCOMPARE(driver::Child<QLabel>(&frame, "lbStatus")->text(), QStringLiteral("nicht eingehaltene Pausenregeln:"));
     }
 
     // A period in which everybody kept the rules: an empty grid and the text saying so.
@@ -132,16 +133,16 @@ private Q_SLOTS:
         addWork(QStringLiteral("M1"), QDateTime(QDate(2024, 5, 6), QTime(8, 0)), 4);
         TDialogCheckPausen dlg;
         dlg.SetMa(QStringLiteral("('AB','CD')"));
-        QCOMPARE(dlg.EditMa->text(), QStringLiteral("AB,CD"));
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditMa")->text(), QStringLiteral("AB,CD"));
         dlg.SetDateVon(QDate(2024, 5, 6));
         dlg.SetDateBis(QDate(2024, 5, 10));
         dlg.show();
-        QTest::mouseClick(dlg.btnStart, Qt::LeftButton);
-        QCOMPARE(dlg.fgErrors->vst->model()->rowCount(), 0);
-        QCOMPARE(dlg.lbStatus->text(), QStringLiteral("Alle Pausenregeln wurden eingehalten."));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnStart"), Qt::LeftButton);
+        QCOMPARE(driver::Child<TFrameGridCheckPausen>(&dlg, "fgErrors")->vst->model()->rowCount(), 0);
+        QCOMPARE(driver::Child<QLabel>(&dlg, "lbStatus")->text(), QStringLiteral("Alle Pausenregeln wurden eingehalten."));
         dlg.SetCanCangeUser(false);
-        QVERIFY(dlg.EditMa->isReadOnly());
-        QVERIFY(!dlg.PopFormButtonKstSt->isVisible());
+        QVERIFY(driver::Child<QLineEdit>(&dlg, "EditMa")->isReadOnly());
+        QVERIFY(!driver::Child<TPopFormButton>(&dlg, "PopFormButtonKstSt")->isVisible());
         dlg.CloseQuietly();
     }
 
@@ -151,16 +152,16 @@ private Q_SLOTS:
     {
         RecordingShellHost host;
         TFrameCheckPausen frame;
-        QTest::mouseClick(frame.btnFenster, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&frame, "btnFenster"), Qt::LeftButton);
         auto* dlg = TDialogCheckPausen::Open(nullptr);
         QCOMPARE(TDialogCheckPausen::Open(nullptr), dlg);  // one at a time
         dlg->show();
-        QTest::mouseClick(dlg->btnSidebar, Qt::LeftButton);
-        QTest::mouseClick(dlg->btnClose, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "btnSidebar"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "btnClose"), Qt::LeftButton);
         QTRY_VERIFY(!TDialogCheckPausen::Instance());
         dlg = TDialogCheckPausen::Open(nullptr);
         dlg->show();
-        QTest::mouseClick(dlg->btnClose, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "btnClose"), Qt::LeftButton);
         QTRY_VERIFY(!TDialogCheckPausen::Instance());
         QList<int> params;
         for (const RecordingShellHost::Call& c : host.callsOf(ShellMsg::PauseCheckDisplay)) {
@@ -181,12 +182,13 @@ private Q_SLOTS:
         w->resize(1000, 700);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto* checkButton = driver::Child<QToolButton>(w, "tbbCheckPausen");
         addWork(QStringLiteral("M1"), QDateTime(w->FirstDay(), QTime(7, 0)), 11);
-        QVERIFY(!w->tbbCheckPausen->isVisible());
+        QVERIFY(!checkButton->isVisible());
         w->ShowKalenderCheckPausen(1);
         QVERIFY(w->FrameCheckPausen());
-        QVERIFY(w->tbbCheckPausen->isVisible() && w->tbbCheckPausen->isChecked());
-        const QStringList rows = checkGridRows(w->FrameCheckPausen()->fgErrors->vst->model());
+        QVERIFY(checkButton->isVisible() && checkButton->isChecked());
+        const QStringList rows = checkGridRows(driver::Child<TFrameGridCheckPausen>(w->FrameCheckPausen(), "fgErrors")->vst->model());
         QVERIFY2(rows.join(QLatin1Char('\n')).contains(QStringLiteral("Gesamte Arbeitszeit ohne Pausen 11,00 Stunden")), qPrintable(rows.join('\n')));
         w->ShowKalenderCheckPausen(2);
         QVERIFY(!w->FrameCheckPausen());
@@ -194,17 +196,17 @@ private Q_SLOTS:
         QCOMPARE(TDialogCheckPausen::Instance()->DateVon(), w->FirstDay());
         QCOMPARE(TDialogCheckPausen::Instance()->Checker()->ErrorCount(), 2);
         // the tool button hides the dialog, and shows it again where it was last
-        QTest::mouseClick(w->tbbCheckPausen, Qt::LeftButton);
+        QTest::mouseClick(checkButton, Qt::LeftButton);
         QTRY_VERIFY(!TDialogCheckPausen::Instance());
         QVERIFY(!w->FrameCheckPausen());
-        QTest::mouseClick(w->tbbCheckPausen, Qt::LeftButton);
+        QTest::mouseClick(checkButton, Qt::LeftButton);
         QVERIFY(TDialogCheckPausen::Instance());
         w->ShowKalenderCheckPausen(1);
         QTRY_VERIFY(!TDialogCheckPausen::Instance());
         QVERIFY(w->FrameCheckPausen());
         w->ShowKalenderCheckPausen(0);
         QVERIFY(!w->FrameCheckPausen());
-        QVERIFY(!w->tbbCheckPausen->isChecked());
+        QVERIFY(!checkButton->isChecked());
     }
 
     // With the check switched on in the options the calendar shows it in the side panel by
@@ -219,8 +221,8 @@ private Q_SLOTS:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QVERIFY(w->FrameCheckPausen());
-        QCOMPARE(w->FrameCheckPausen()->lbStatus->text(), QStringLiteral("Alle Pausenregeln wurden eingehalten."));
-        QTest::mouseClick(w->tbbCheckPausen, Qt::LeftButton);
+        QCOMPARE(driver::Child<QLabel>(w->FrameCheckPausen(), "lbStatus")->text(), QStringLiteral("Alle Pausenregeln wurden eingehalten."));
+        QTest::mouseClick(driver::Child<QToolButton>(w, "tbbCheckPausen"), Qt::LeftButton);
         QVERIFY(!w->FrameCheckPausen());
         w->Reload();
         QVERIFY(!w->FrameCheckPausen());

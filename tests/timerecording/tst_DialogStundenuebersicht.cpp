@@ -20,6 +20,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 #include "WaitDialog.h"
 
 #include <QHeaderView>
@@ -99,8 +100,9 @@ class TestDialogStundenuebersicht final : public QObject {
     }
     static void chooseMonths(TDialogStundenuebersicht& w)
     {
-        w.FrameZeitraum->SetMonatVon(QStringLiteral("01/26"));
-        w.FrameZeitraum->SetMonatBis(QStringLiteral("02/26"));
+        auto* frame = driver::Child<TFrameWahlZeitraum>(&w, "FrameZeitraum");
+        frame->SetMonatVon(QStringLiteral("01/26"));
+        frame->SetMonatBis(QStringLiteral("02/26"));
     }
 
 private Q_SLOTS:
@@ -160,11 +162,11 @@ private Q_SLOTS:
         QFETCH(QString, bis);
         QFETCH(QString, message);
         auto w = openWindow();
-        w->FrameZeitraum->EditVon->setText(von);
-        w->FrameZeitraum->EditBis->setText(bis);
-        QTest::mouseClick(w->btnStart, Qt::LeftButton);
-        QCOMPARE(w->Stringgrid->columnCount(), 0);
-        QCOMPARE(w->StringgridSum->columnCount(), 0);
+        driver::Child<QLineEdit>(w, "EditVon")->setText(von);
+        driver::Child<QLineEdit>(w, "EditBis")->setText(bis);
+        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
+        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->columnCount(), 0);
+        QCOMPARE(driver::Child<QTableWidget>(w, "StringgridSum")->columnCount(), 0);
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages.first().contains(message), qPrintable(m_messages.first()));
         w->close();
@@ -187,10 +189,10 @@ private Q_SLOTS:
         QCOMPARE(w->GetDefaultHeight(), area.viewport()->height());
         w->show();
         chooseMonths(*w);
-        QTest::mouseClick(w->btnStart, Qt::LeftButton);
-        const int rowHeight = w->Stringgrid->verticalHeader()->defaultSectionSize();
-        QTRY_VERIFY2(w->Stringgrid->viewport()->height() >= 15 * rowHeight,
-                     qPrintable(QString::number(w->Stringgrid->viewport()->height())));
+        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
+        const int rowHeight = driver::Child<TStdUebersGrid>(w, "Stringgrid")->verticalHeader()->defaultSectionSize();
+        QTRY_VERIFY2(driver::Child<TStdUebersGrid>(w, "Stringgrid")->viewport()->height() >= 15 * rowHeight,
+                     qPrintable(QString::number(driver::Child<TStdUebersGrid>(w, "Stringgrid")->viewport()->height())));
         w->close();
     }
 
@@ -200,19 +202,19 @@ private Q_SLOTS:
     {
         auto w = openWindow();
         chooseMonths(*w);
-        QTest::mouseClick(w->rbEinMa, Qt::LeftButton);
-        QVERIFY(w->rbEinMa->isChecked());
-        QVERIFY(!w->cbAusgeschiedene->isEnabled());
-        w->EditMa->clear();
-        QTest::keyClicks(w->EditMa, QStringLiteral("AB"));
+        QTest::mouseClick(driver::Child<QRadioButton>(w, "rbEinMa"), Qt::LeftButton);
+        QVERIFY(driver::Child<QRadioButton>(w, "rbEinMa")->isChecked());
+        QVERIFY(!driver::Child<QCheckBox>(w, "cbAusgeschiedene")->isEnabled());
+        driver::Child<QLineEdit>(w, "EditMa")->clear();
+        QTest::keyClicks(driver::Child<QLineEdit>(w, "EditMa"), QStringLiteral("AB"));
         // the keys get their answer first; the computation follows
-        QVERIFY(w->Stringgrid->rowCount() != 2);
-        QTRY_COMPARE(w->Stringgrid->rowCount(), 2);
-        QCOMPARE(w->Stringgrid->columnCount(), 4);
-        QCOMPARE(w->Stringgrid->HeaderText(1), QStringLiteral("01/26"));
-        QCOMPARE(w->Stringgrid->Cell(0, 0), QStringLiteral("100"));
+        QVERIFY(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount() != 2);
+        QTRY_COMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount(), 2);
+        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->columnCount(), 4);
+        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->HeaderText(1), QStringLiteral("01/26"));
+        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->Cell(0, 0), QStringLiteral("100"));
         // what the view shows: the hours in their month, the total last, months centred
-        const QAbstractItemModel* shown = w->Stringgrid->model();
+        const QAbstractItemModel* shown = driver::Child<TStdUebersGrid>(w, "Stringgrid")->model();
         QCOMPARE(shown->index(0, 1).data().toString(), QStringLiteral("4,00"));
         QVERIFY(shown->index(0, 2).data().toString().isEmpty());
         QCOMPARE(shown->index(1, 0).data().toString(), QStringLiteral("200"));
@@ -223,44 +225,44 @@ private Q_SLOTS:
                  Qt::AlignHCenter);
         QCOMPARE(shown->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
                  Qt::AlignLeft);
-        QCOMPARE(w->StringgridSum->rowCount(), 3);
-        QCOMPARE(w->StringgridSum->item(1, 0)->text(), QStringLiteral("Soll"));
-        QCOMPARE(w->StringgridSum->item(2, 1)->background().color(), QColor(Qt::red));
-        QVERIFY(w->StringgridSum->item(2, 2)->text().isEmpty());
+        QCOMPARE(driver::Child<QTableWidget>(w, "StringgridSum")->rowCount(), 3);
+        QCOMPARE(driver::Child<QTableWidget>(w, "StringgridSum")->item(1, 0)->text(), QStringLiteral("Soll"));
+        QCOMPARE(driver::Child<QTableWidget>(w, "StringgridSum")->item(2, 1)->background().color(), QColor(Qt::red));
+        QVERIFY(driver::Child<QTableWidget>(w, "StringgridSum")->item(2, 2)->text().isEmpty());
         QCOMPARE(w->KstNr(), QStringLiteral("M1"));
         // rows per employee: the employee choice is off, the project choice on
-        QTest::mouseClick(w->rbLeftColMa, Qt::LeftButton);
-        QVERIFY(!w->EditMa->isEnabled());
-        QVERIFY(w->EditProjekt->isEnabled());
-        QTest::mouseClick(w->btnStart, Qt::LeftButton);
-        QCOMPARE(w->Stringgrid->rowCount(), 2);
-        QCOMPARE(w->Stringgrid->Cell(1, 0), QStringLiteral("CD"));
-        QCOMPARE(w->StringgridSum->rowCount(), 1);
+        QTest::mouseClick(driver::Child<QRadioButton>(w, "rbLeftColMa"), Qt::LeftButton);
+        QVERIFY(!driver::Child<QLineEdit>(w, "EditMa")->isEnabled());
+        QVERIFY(driver::Child<QLineEdit>(w, "EditProjekt")->isEnabled());
+        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
+        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount(), 2);
+        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->Cell(1, 0), QStringLiteral("CD"));
+        QCOMPARE(driver::Child<QTableWidget>(w, "StringgridSum")->rowCount(), 1);
         w->close();
     }
 
     void readFilterLocksTheEmployee()
     {
         auto w = openWindow(QStringLiteral("(Kostenstellen.KUERZEL = 'CD')"));
-        QCOMPARE(w->EditMa->text(), QStringLiteral("CD"));
-        QVERIFY(w->rbEinMa->isChecked());
-        QVERIFY(!w->rbAlleMa->isEnabled());
-        QVERIFY(w->rbLeftColProj->isChecked());
-        QVERIFY(!w->rbLeftColMa->isEnabled());
+        QCOMPARE(driver::Child<QLineEdit>(w, "EditMa")->text(), QStringLiteral("CD"));
+        QVERIFY(driver::Child<QRadioButton>(w, "rbEinMa")->isChecked());
+        QVERIFY(!driver::Child<QRadioButton>(w, "rbAlleMa")->isEnabled());
+        QVERIFY(driver::Child<QRadioButton>(w, "rbLeftColProj")->isChecked());
+        QVERIFY(!driver::Child<QRadioButton>(w, "rbLeftColMa")->isEnabled());
         chooseMonths(*w);
-        QTest::mouseClick(w->btnStart, Qt::LeftButton);
-        QCOMPARE(w->Stringgrid->rowCount(), 1);
-        QCOMPARE(w->Stringgrid->Cell(0, 0), QStringLiteral("200"));
+        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
+        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount(), 1);
+        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->Cell(0, 0), QStringLiteral("200"));
         w->close();
     }
 
     void printHandsTreeAndFields()
     {
         auto w = openWindow(QString(), 1);
-        QVERIFY(w->GroupInhalt->isHidden());
+        QVERIFY(driver::Child<QGroupBox>(w, "GroupInhalt")->isHidden());
         chooseMonths(*w);
         SetStdUebersPrintHook({});
-        QTest::mouseClick(w->BtnDrucken, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(w, "BtnDrucken"), Qt::LeftButton);
         QCOMPARE(m_messages, QStringList{QStringLiteral("Noch nicht verfügbar: Drucken")});
         int calls = 0;
         TStdUebersReportFelder got;
@@ -270,9 +272,9 @@ private Q_SLOTS:
             QCOMPARE(&tree, &w->StdUebers());
             QCOMPARE(tree.Level1Count(), 2);
         });
-        w->EditReportTitel->setText(QStringLiteral("Jahr"));
-        QTest::mouseClick(w->RbHoch, Qt::LeftButton);
-        QTest::mouseClick(w->BtnDrucken, Qt::LeftButton);
+        driver::Child<QLineEdit>(w, "EditReportTitel")->setText(QStringLiteral("Jahr"));
+        QTest::mouseClick(driver::Child<QRadioButton>(w, "RbHoch"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(w, "BtnDrucken"), Qt::LeftButton);
         QCOMPARE(calls, 1);
         QCOMPARE(got.titel, QStringLiteral("Jahr"));
         QVERIFY(!got.querformat);
@@ -290,8 +292,8 @@ private Q_SLOTS:
     {
         auto w = openWindow();
         chooseMonths(*w);
-        QTest::mouseClick(w->btnStart, Qt::LeftButton);
-        QCOMPARE(w->Stringgrid->rowCount(), 2);
+        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
+        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount(), 2);
         int opened = 0;
         std::unique_ptr<TWaitPresenter> previous = SetWaitPresenter(std::make_unique<CancellingPresenter>(opened));
         const auto restore = qScopeGuard([&] { SetWaitPresenter(std::move(previous)); });
@@ -301,11 +303,11 @@ private Q_SLOTS:
         w->RechteFilterR = QStringLiteral("EXISTS (WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
                                           "WHERE x < 2000000000) SELECT 1 FROM n WHERE x = 2000000000)");
         w->WaitDelayMs = 0;
-        QTest::mouseClick(w->btnStart, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
         QCOMPARE(opened, 1);
         QVERIFY(!errorShown);
         QVERIFY(m_messages.isEmpty());
-        QCOMPARE(w->Stringgrid->rowCount(), 2);
+        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount(), 2);
         QCOMPARE(w->StdUebers().StdSum(), 12.0);
         w->close();
     }
@@ -315,21 +317,21 @@ private Q_SLOTS:
     {
         auto w = openWindow();
         chooseMonths(*w);
-        QTest::mouseClick(w->btnStart, Qt::LeftButton);
-        QCOMPARE(w->Stringgrid->rowCount(), 2);
+        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
+        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount(), 2);
         w->RechteFilterR = QStringLiteral("NoSuchColumn = 1");
         QString summary, details;
         SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
             summary = box.LabelSummary->text();
             details = box.MemoDetails->toPlainText();
         });
-        QTest::mouseClick(w->btnStart, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
         SetDatabaseErrorResponder(nullptr);
         // German words first; the engine's text and the statement only in the details
         QVERIFY(!summary.isEmpty());
         QVERIFY2(!summary.contains(QStringLiteral("NoSuchColumn"), Qt::CaseInsensitive), qPrintable(summary));
         QVERIFY2(details.contains(QStringLiteral("NoSuchColumn"), Qt::CaseInsensitive), qPrintable(details));
-        QCOMPARE(w->Stringgrid->rowCount(), 2);
+        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount(), 2);
         w->close();
     }
 };

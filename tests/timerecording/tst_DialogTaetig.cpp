@@ -19,6 +19,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "VstGridModel.h"
+#include "WidgetDriver.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,7 +45,7 @@ class TestDialogTaetig final : public QObject {
     }
     static TTaetigItem* current(TDialogTaetig& w)
     {
-        auto* f = w.FrameGridTaetigkeiten;
+        auto* f = driver::Child<TFrameGridTaetigkeiten>(&w, "FrameGridTaetigkeiten");
         return static_cast<TTaetigItem*>(f->Model()->ItemFromIndex(f->vst->currentIndex()));
     }
 
@@ -82,8 +83,8 @@ private Q_SLOTS:
             QVERIFY(w);
             if (TTaetigItem* item = current(*w))
                 focused = item->Bezeich();
-            column = w->FrameGridTaetigkeiten->vst->currentIndex().column();
-            QTest::mouseClick(w->BtnOK, Qt::LeftButton);
+            column = driver::Child<TFrameGridTaetigkeiten>(w, "FrameGridTaetigkeiten")->vst->currentIndex().column();
+            QTest::mouseClick(driver::Child<QPushButton>(w, "BtnOK"), Qt::LeftButton);
         });
         QVERIFY(AddTaetigModal(nullptr, QStringLiteral("Bauleitung")));
         QCOMPARE(focused, QStringLiteral("Bauleitung"));
@@ -99,12 +100,13 @@ private Q_SLOTS:
         w.resize(600, 400);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::mouseClick(w.BtnZeileAnf, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnZeileAnf"), Qt::LeftButton);
         QCOMPARE(current(w)->Bezeich(), QStringLiteral("Neuer Eintrag"));
-        w.EditSuchNr->setFocus();
-        QTest::keyClicks(w.EditSuchNr, QStringLiteral("Ab"));
-        QVERIFY(w.btnCloseSuche->isVisibleTo(&w));
-        QTest::keyClick(w.EditSuchNr, Qt::Key_Return);
+        auto* search = driver::Child<QLineEdit>(&w, "EditSuchNr");
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("Ab"));
+        QVERIFY(driver::Child<QToolButton>(&w, "btnCloseSuche")->isVisibleTo(&w));
+        QTest::keyClick(search, Qt::Key_Return);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.ModalResult(), int(mrOk));
         QCOMPARE(stored().size(), 5);
@@ -120,12 +122,12 @@ private Q_SLOTS:
         TDialogTaetig w(request);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::mouseClick(w.BtnZeileEinf, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnZeileEinf"), Qt::LeftButton);
         QCOMPARE(shown->texts(), QStringList{SprachStrings()->LoadStr(6792)});
         QVERIFY(stored().isEmpty());
-        QTest::mouseClick(w.BtnGruppe, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnGruppe"), Qt::LeftButton);
         QCOMPARE(stored(), QStringList{QStringLiteral("01 Neue Gruppe")});
-        QTest::mouseClick(w.BtnZeileAnf, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnZeileAnf"), Qt::LeftButton);
         QCOMPARE(current(w)->Kuerzel(), QStringLiteral("01.01"));
         const QStringList texts = shown->texts();
         shown.reset();
@@ -159,7 +161,7 @@ private Q_SLOTS:
         w.FilterString = own;
         w.ApplyFilter();
         QCOMPARE(w.GesamtFilter(), gesamt);
-        QCOMPARE(int(w.FrameGridTaetigkeiten->Model()->ItemsInViewOrder().size()), rows);
+        QCOMPARE(int(driver::Child<TFrameGridTaetigkeiten>(&w, "FrameGridTaetigkeiten")->Model()->ItemsInViewOrder().size()), rows);
         std::unique_ptr<TFilterField> field(w.GetFilterField(1));
         QCOMPARE(field->FieldName, QStringLiteral("KUERZEL"));
         QCOMPARE(field->TableName, QStringLiteral("Taetigkeiten"));

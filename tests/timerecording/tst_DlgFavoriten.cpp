@@ -22,6 +22,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "VstGridModel.h"
+#include "WidgetDriver.h"
 #include "ProjektParam.h"
 
 #include <QLabel>
@@ -47,6 +48,13 @@ class TestDlgFavoriten final : public QObject {
         dlg->show();
         [&] { QVERIFY(QTest::qWaitForWindowExposed(dlg.get())); }();
         return dlg;
+    }
+    // The kind button of an area, by the name the dialog gives it ("rbPrjFavIndiv").
+    static QRadioButton* kindButton(const std::unique_ptr<TDialogFavoriten>& dlg, int area, int kind)
+    {
+        static const char* const kinds[] = {"None", "Filter", "Indiv", "Last"};
+        const QString name = QStringLiteral("rb%1Fav%2").arg(QLatin1String(area == fbPrj ? "Prj" : "Taetig"), QLatin1String(kinds[kind]));
+        return driver::Child<QRadioButton>(dlg.get(), name);
     }
     QString favRow(const char* user, const char* area) const
     {
@@ -110,20 +118,21 @@ private Q_SLOTS:
     void kindsAndPreview()
     {
         auto dlg = openDialog();
-        QVERIFY(dlg->rbFav[fbPrj][ftNone]->isChecked());
+        QVERIFY(kindButton(dlg, fbPrj, ftNone)->isChecked());
         QCOMPARE(dlg->PreviewPrj(), (QStringList{"P1", "P2", "P3"}));
-        QTest::mouseClick(dlg->rbFav[fbPrj][ftIndiv], Qt::LeftButton);
+        QTest::mouseClick(kindButton(dlg, fbPrj, ftIndiv), Qt::LeftButton);
         QVERIFY(dlg->Changed());
         QCOMPARE(dlg->PreviewPrj(), QStringList{});
-        dlg->FrameWahlProjekt->CheckAll(true);
+        auto* projekte = driver::Child<TFrameWahlProjekt>(dlg, "FrameWahlProjekt");
+        projekte->CheckAll(true);
         QCOMPARE(dlg->PreviewPrj(), (QStringList{"P1", "P2", "P3"}));
-        const QModelIndex p2 = dlg->FrameWahlProjekt->Model().FindTreeItemVst(QStringLiteral("P2"), true);
-        dlg->FrameWahlProjekt->Model().setData(p2, Qt::Unchecked, Qt::CheckStateRole);
+        const QModelIndex p2 = projekte->Model().FindTreeItemVst(QStringLiteral("P2"), true);
+        projekte->Model().setData(p2, Qt::Unchecked, Qt::CheckStateRole);
         QCOMPARE(dlg->PreviewPrj(), (QStringList{"P1", "P3"}));
         // activities: ticks go to the list and the preview grid
-        dlg->PageControlFavBereich->setCurrentIndex(fbTaetig);
-        QTest::mouseClick(dlg->rbFav[fbTaetig][ftIndiv], Qt::LeftButton);
-        TVstGridModel* model = dlg->fgtAlle->Model();
+        driver::Child<QTabWidget>(dlg, "PageControlFavBereich")->setCurrentIndex(fbTaetig);
+        QTest::mouseClick(kindButton(dlg, fbTaetig, ftIndiv), Qt::LeftButton);
+        TVstGridModel* model = driver::Child<TFrameGridTaetigkeiten>(dlg, "fgtAlle")->Model();
         for (const TVstGridDataCustom* item : model->ItemsInViewOrder())
             if (static_cast<const TTaetigItem*>(item)->Kuerzel() == QLatin1String("01.02"))
                 model->SetChecked(model->IndexOfItem(item), true);
@@ -131,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(!dlg->FwTaetig().isFavorit(QStringLiteral("01.01")));
         // the command is hidden in this edition: the picture for the eye comes from here
         dlg->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/favoriten.png"));
-        QTest::mouseClick(dlg->BtnOK, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnOK"), Qt::LeftButton);
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QCOMPARE(favRow("AB", "FrmProj").section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));
         // ticking an activity ticks its group too
@@ -141,9 +150,9 @@ private Q_SLOTS:
     void lastUsedStoresItsMaximum()
     {
         auto dlg = openDialog();
-        QTest::mouseClick(dlg->rbFav[fbPrj][ftLast], Qt::LeftButton);
-        dlg->EditMaxLast[fbPrj]->setValue(3);
-        QTest::mouseClick(dlg->BtnOK, Qt::LeftButton);
+        QTest::mouseClick(kindButton(dlg, fbPrj, ftLast), Qt::LeftButton);
+        driver::Child<QSpinBox>(dlg, "EditMaxLastProjects")->setValue(3);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnOK"), Qt::LeftButton);
         QCOMPARE(favRow("AB", "FrmProj"), QStringLiteral("3/3"));
     }
 
@@ -151,9 +160,9 @@ private Q_SLOTS:
     {
         ExecSql(db(), QStringLiteral("INSERT INTO Favoriten (KUERZEL, BEREICH, Typ, MaxLastProjects) VALUES ('AB', 'FrmProj', 3, 5)"));
         auto dlg = openDialog();
-        QVERIFY(dlg->rbFav[fbPrj][ftLast]->isChecked());
-        QCOMPARE(dlg->EditMaxLast[fbPrj]->value(), 5);
-        QTest::mouseClick(dlg->BtnOK, Qt::LeftButton);
+        QVERIFY(kindButton(dlg, fbPrj, ftLast)->isChecked());
+        QCOMPARE(driver::Child<QSpinBox>(dlg, "EditMaxLastProjects")->value(), 5);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnOK"), Qt::LeftButton);
         QCOMPARE(favRow("AB", "FrmProj"), QStringLiteral("3/5"));
     }
 
@@ -170,13 +179,13 @@ private Q_SLOTS:
         QFETCH(QString, storedForAB);
         ExecSql(db(), QStringLiteral("INSERT INTO Favoriten (KUERZEL, BEREICH, Typ) VALUES ('CD', 'FrmProj', 1)"));
         auto dlg = openDialog();
-        QTest::mouseClick(dlg->rbFav[fbPrj][ftLast], Qt::LeftButton);
+        QTest::mouseClick(kindButton(dlg, fbPrj, ftLast), Qt::LeftButton);
         m_answer = answer;
         QVERIFY(dlg->SwitchUser(QStringLiteral("CD")));
         QCOMPARE(m_messages, QStringList{QStringLiteral("Sollen die Änderungen für Benutzer AB gespeichert werden")});
         QCOMPARE(dlg->Ma(), QStringLiteral("CD"));
-        QCOMPARE(dlg->LabelName->text(), QStringLiteral("Carl Dorn"));
-        QVERIFY(dlg->rbFav[fbPrj][ftFilter]->isChecked());
+        QCOMPARE(driver::Child<QLabel>(dlg, "LabelName")->text(), QStringLiteral("Carl Dorn"));
+        QVERIFY(kindButton(dlg, fbPrj, ftFilter)->isChecked());
         QVERIFY(!dlg->Changed());
         QCOMPARE(favRow("AB", "FrmProj"), storedForAB);
         dlg->reject();
@@ -185,8 +194,8 @@ private Q_SLOTS:
     void userOutsideTheWriteFilter()
     {
         auto dlg = openDialog(QStringLiteral("KUERZEL = 'CD'"));
-        QTest::mouseClick(dlg->rbFav[fbPrj][ftLast], Qt::LeftButton);
-        QTest::mouseClick(dlg->BtnOK, Qt::LeftButton);
+        QTest::mouseClick(kindButton(dlg, fbPrj, ftLast), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnOK"), Qt::LeftButton);
         QCOMPARE(m_messages, QStringList{SprachStrings()->LoadStr(2278)});
         QVERIFY(dlg->isVisible());
         QCOMPARE(favRow("AB", "FrmProj"), QString());

@@ -12,6 +12,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "PopUpForm.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -105,44 +106,46 @@ private Q_SLOTS:
     void chooseCorrectAndImport()
     {
         TDialogIcsImport dialog;
+        auto* grid = driver::Child<TStringgridExt>(&dialog, "sgImport");
+        auto* picker = driver::Child<TPopFormButton>(&dialog, "pfbDaten");
         dialog.SetUserKuerzel(QStringLiteral("AB"));
-        QCOMPARE(dialog.LabelUser->text(), QStringLiteral("Diese Zeiten werden für AB importiert:"));
+        QCOMPARE(driver::Child<QLabel>(&dialog, "LabelUser")->text(), QStringLiteral("Diese Zeiten werden für AB importiert:"));
         const QString path = writeIcs(kDlgIcsText);
         dialog.ChooseFile = [&](QWidget*) { return path; };
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTest::mouseClick(dialog.btnFileName, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dialog, "btnFileName"), Qt::LeftButton);
         const QString day5 = QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat);
         const QString day6 = QLocale().toString(QDate(2024, 3, 6), QLocale::ShortFormat);
         const QString day7 = QLocale().toString(QDate(2024, 3, 7), QLocale::ShortFormat);
-        QCOMPARE(gridRows(dialog.sgImport),
+        QCOMPARE(gridRows(grid),
                  (QStringList{"P9||" + day5 + " 08:00|09:00|Projekt P9 nicht vorhanden", "P1|Projekt eins|" + day5 + " 08:30|09:30|",
                               "||" + day6 + " 10:00|11:00|Projekt fehlt", "P1|Projekt eins|" + day6 + " 22:00|" + day7 + " 01:00|"}));
 
         // the picker button only in the project column
-        clickIcsCell(dialog.sgImport, 1, 1);
-        QVERIFY(dialog.pfbDaten->isVisible());
-        const QRect bez = dialog.sgImport->visualRect(dialog.sgImport->model()->index(1, 2));
-        QCOMPARE(dialog.pfbDaten->geometry().right(), bez.right());
-        clickIcsCell(dialog.sgImport, 3, 2);
-        QVERIFY(!dialog.pfbDaten->isVisible());
-        clickIcsCell(dialog.sgImport, 1, 3);
-        QVERIFY(dialog.pfbDaten->isVisible());
+        clickIcsCell(grid, 1, 1);
+        QVERIFY(picker->isVisible());
+        const QRect bez = grid->visualRect(grid->model()->index(1, 2));
+        QCOMPARE(picker->geometry().right(), bez.right());
+        clickIcsCell(grid, 3, 2);
+        QVERIFY(!picker->isVisible());
+        clickIcsCell(grid, 1, 3);
+        QVERIFY(picker->isVisible());
 
         // P2 for the third row; P2 for the first makes it importable and the second now overlaps it
         dialog.ProjectChosen(3, QStringLiteral("P2"), QStringLiteral("Projekt zwei"));
         dialog.ProjectChosen(1, QStringLiteral("P2"), QStringLiteral("Projekt zwei"));
-        QCOMPARE(gridRows(dialog.sgImport),
+        QCOMPARE(gridRows(grid),
                  (QStringList{"P2|Projekt zwei|" + day5 + " 08:00|09:00|", "P1|Projekt eins|" + day5 + " 08:30|09:30|zeitliche Überlappung",
                               "P2|Projekt zwei|" + day6 + " 10:00|11:00|", "P1|Projekt eins|" + day6 + " 22:00|" + day7 + " 01:00|"}));
-        QCOMPARE(dialog.sgImport->item(2, 6)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("wird nicht importiert"));
+        QCOMPARE(grid->item(2, 6)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("wird nicht importiert"));
 
         for (QWidget* w : dialog.findChildren<QWidget*>())
             if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<TStringgridExt*>(w))
                 QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->metaObject()->className()));
         dialog.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/grab_DlgIcsImport.png"));
 
-        QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dialog, "btnOK"), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         // the line over midnight is stored as the entries of its two days
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT PROJ_NR, DATUM, ENDDAT FROM Zeiten ORDER BY DATUM")),
@@ -157,22 +160,23 @@ private Q_SLOTS:
     {
         MessageBoxRecorder boxes;
         TDialogIcsImport dialog;
+        auto* file = driver::Child<QLineEdit>(&dialog, "EditFileName");
         dialog.SetUserKuerzel(QStringLiteral("AB"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.EditFileName->setText(writeIcs(manyIcsEvents(50000)));
+        file->setText(writeIcs(manyIcsEvents(50000)));
         cancelProgressSoon(&dialog);
         dialog.StartImport();
         QCOMPARE(dialog.Import().Count(), 0);
         QCOMPARE(boxes.texts(), QStringList());
 
-        dialog.EditFileName->setText(writeIcs(manyIcsEvents(250)));
+        file->setText(writeIcs(manyIcsEvents(250)));
         dialog.StartImport();
         QCOMPARE(dialog.Import().Count(), 250);
         // the progress shows at once and sees the click while the rows are written
         dialog.ProgressDelayMs = 0;
         cancelProgressSoon(&dialog);
-        QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dialog, "btnOK"), Qt::LeftButton);
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Die Zeiten wurden nicht importiert: Der Import wurde abgebrochen.")});
         QVERIFY(dialog.isVisible());
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"0"});
@@ -182,19 +186,20 @@ private Q_SLOTS:
     {
         MessageBoxRecorder boxes;
         TDialogIcsImport dialog;
+        auto* file = driver::Child<QLineEdit>(&dialog, "EditFileName");
         dialog.SetUserKuerzel(QStringLiteral("AB"));
-        dialog.EditFileName->setText(writeIcs(kDlgIcsText));
+        file->setText(writeIcs(kDlgIcsText));
         dialog.StartImport();
         QCOMPARE(dialog.Import().Count(), 4);
         const QString bad = writeIcs("BEGIN:VEVENT\r\nDTSTART:20240305T080000\r\nEND:VEVENT\r\n");
-        dialog.EditFileName->setText(bad);
+        file->setText(bad);
         dialog.StartImport();
         QVERIFY2(boxes.lastText().contains(bad) && boxes.lastText().contains(QStringLiteral("kein VCALENDAR")),
                  qPrintable(boxes.lastText()));
         QCOMPARE(dialog.Import().Count(), 0);
-        QCOMPARE(gridRows(dialog.sgImport), QStringList{"||||"});
+        QCOMPARE(gridRows(driver::Child<TStringgridExt>(&dialog, "sgImport")), QStringList{"||||"});
         // a device is refused before it is read, not read for ever
-        dialog.EditFileName->setText(QStringLiteral("/dev/zero"));
+        file->setText(QStringLiteral("/dev/zero"));
         dialog.StartImport();
         QVERIFY2(boxes.lastText().contains(QStringLiteral("keine gewöhnliche Datei")), qPrintable(boxes.lastText()));
         QCOMPARE(dialog.Import().Count(), 0);

@@ -21,6 +21,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "ProjektParam.h"
+#include "WidgetDriver.h"
 
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -84,34 +85,34 @@ private Q_SLOTS:
     void diesesProjektNeedsAFocusedRow()
     {
         auto dlg = openDialog();
-        dlg->vstProjekt->selectionModel()->clearCurrentIndex();
+        driver::Child<QTreeView>(dlg, "vstProjekt")->selectionModel()->clearCurrentIndex();
         QVERIFY(!dlg->FocusedPrj());
-        QVERIFY(!dlg->btnColor->isVisible());
-        QTest::mouseClick(dlg->btnStandardEins, Qt::LeftButton);
+        QVERIFY(!driver::Child<TMyJvColorButton>(dlg, "btnColor")->isVisible());
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "btnStandardEins"), Qt::LeftButton);
         QCOMPARE(m_messages, QStringList{QStringLiteral("Bitte zuerst ein Projekt auswählen")});
         // the row below a project without colour (P02) gets a colour of the table
-        dlg->vstProjekt->setCurrentIndex(dlg->Model().index(2, 0));
+        driver::Child<QTreeView>(dlg, "vstProjekt")->setCurrentIndex(dlg->Model().index(2, 0));
         QCOMPARE(dlg->FocusedPrj()->PrjNr(), nr(3));
-        QTest::mouseClick(dlg->btnStandardEins, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "btnStandardEins"), Qt::LeftButton);
         bool inTable = false;
         for (int e = 1; e <= FixedColorCount; ++e)
             inTable = inTable || FixedColor(e) == dlg->FocusedPrj()->Color;
         QVERIFY(inTable);
-        QCOMPARE(dlg->btnColor->Color(), dlg->FocusedPrj()->Color);
+        QCOMPARE(driver::Child<TMyJvColorButton>(dlg, "btnColor")->Color(), dlg->FocusedPrj()->Color);
         dlg->reject();
     }
 
     void allePrjekteWrapsAndOkWrites()
     {
         auto dlg = openDialog();
-        QTest::mouseClick(dlg->btnStandardAlle, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "btnStandardAlle"), Qt::LeftButton);
         const std::vector<TPrjTreeItem*> items = dlg->Model().ItemsInViewOrder();
         QCOMPARE(int(items.size()), 60);
         QCOMPARE(items[0]->Color, FixedColor(1));
         QCOMPARE(items[49]->Color, FixedColor(50));
         QCOMPARE(items[50]->Color, FixedColor(1));
-        dlg->cbUsePrjColors->setChecked(false);
-        QTest::mouseClick(dlg->BtnOK, Qt::LeftButton);
+        driver::Child<QCheckBox>(dlg, "cbUsePrjColors")->setChecked(false);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnOK"), Qt::LeftButton);
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QCOMPARE(storedColor(nr(51)), FixedColor(1));
         QCOMPARE(storedColor(nr(2)), FixedColor(2));
@@ -121,16 +122,18 @@ private Q_SLOTS:
     void buttonFollowsTheFocusedRow()
     {
         auto dlg = openDialog();
+        auto* tree = driver::Child<QTreeView>(dlg, "vstProjekt");
+        auto* button = driver::Child<TMyJvColorButton>(dlg, "btnColor");
         dlg->resize(420, 300);
         QTest::qWait(20);
-        dlg->vstProjekt->setCurrentIndex(dlg->Model().index(0, 0));
-        QVERIFY(dlg->btnColor->isVisible());
-        const QRect cell = dlg->vstProjekt->visualRect(dlg->Model().index(0, dlg->ColumnColor()));
-        QCOMPARE(dlg->btnColor->geometry(), cell);
-        dlg->vstProjekt->scrollToBottom();
-        QVERIFY(!dlg->btnColor->isVisible());
-        dlg->vstProjekt->scrollToTop();
-        QVERIFY(dlg->btnColor->isVisible());
+        tree->setCurrentIndex(dlg->Model().index(0, 0));
+        QVERIFY(button->isVisible());
+        const QRect cell = tree->visualRect(dlg->Model().index(0, dlg->ColumnColor()));
+        QCOMPARE(button->geometry(), cell);
+        tree->scrollToBottom();
+        QVERIFY(!button->isVisible());
+        tree->scrollToTop();
+        QVERIFY(button->isVisible());
         dlg->reject();
     }
 
@@ -138,8 +141,8 @@ private Q_SLOTS:
     {
         const int before = storedColor(nr(1));
         auto dlg = openDialog();
-        QTest::mouseClick(dlg->btnStandardAlle, Qt::LeftButton);
-        QTest::mouseClick(dlg->BtnAbbrechen, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "btnStandardAlle"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnAbbrechen"), Qt::LeftButton);
         QCOMPARE(dlg->result(), int(QDialog::Rejected));
         QCOMPARE(GetPrjTree()->FindPrjByNr(nr(1))->Color, before);
         QVERIFY(!GetPrjTree()->isChanged(GetPrjTree()->FindPrjByNr(nr(1))));

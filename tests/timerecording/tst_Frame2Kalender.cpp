@@ -13,6 +13,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -30,6 +31,16 @@ QPoint frameDayPoint(const TMyCalendar& calendar, int day)
     int row = 0;
     grid.CellOfDay(day, col, row);
     return calendar.CellRect(col, row).center();
+}
+
+// The frame's first or second month.
+TMyCalendar* calendar(const TFrame2Kalender& frame, int month)
+{
+    return driver::Child<TMyCalendar>(&frame, month == 1 ? "Calendar1" : "Calendar2");
+}
+QLabel* monthTitle(const TFrame2Kalender& frame, int month)
+{
+    return driver::Child<QLabel>(&frame, month == 1 ? "LabelMonat1" : "LabelMonat2");
 }
 
 }  // namespace
@@ -72,13 +83,13 @@ private Q_SLOTS:
         frame.Today = [today] { return today; };
         QList<QDate> chosen;
         frame.OnDayChosen = [&chosen](const QDate& d) { chosen << d; };
-        QTest::mouseClick(frame.BtnHeute, Qt::LeftButton);
-        QCOMPARE(frame.Calendar1->CalendarDate(), today);
-        QCOMPARE(frame.Calendar2->CalendarDate(), second);
+        QTest::mouseClick(driver::Child<QToolButton>(&frame, "BtnHeute"), Qt::LeftButton);
+        QCOMPARE(calendar(frame, 1)->CalendarDate(), today);
+        QCOMPARE(calendar(frame, 2)->CalendarDate(), second);
         QCOMPARE(frame.CalendarDate(), today);
         QCOMPARE(chosen, QList<QDate>{today});
-        QCOMPARE(frame.LabelMonat1->text(), GetMonthName(today, true));
-        QCOMPARE(frame.LabelMonat2->text(), GetMonthName(second, true));
+        QCOMPARE(monthTitle(frame, 1)->text(), GetMonthName(today, true));
+        QCOMPARE(monthTitle(frame, 2)->text(), GetMonthName(second, true));
     }
 
     void dateOfTheActiveCalendar()
@@ -88,11 +99,11 @@ private Q_SLOTS:
         QVERIFY(!frame.ActiveCalendar());
         frame.SetCalendarDate(QDate(2025, 3, 10));
         QCOMPARE(frame.CalendarDate(), QDate(2025, 3, 10));
-        QCOMPARE(frame.ActiveCalendar(), frame.Calendar1);
-        QCOMPARE(frame.Calendar2->CalendarDate(), QDate(2025, 4, 10));
+        QCOMPARE(frame.ActiveCalendar(), calendar(frame, 1));
+        QCOMPARE(calendar(frame, 2)->CalendarDate(), QDate(2025, 4, 10));
         // only the active calendar shows its selected day
-        QVERIFY(frame.Calendar1->SelectionShown());
-        QVERIFY(!frame.Calendar2->SelectionShown());
+        QVERIFY(calendar(frame, 1)->SelectionShown());
+        QVERIFY(!calendar(frame, 2)->SelectionShown());
     }
 
     void keysAndClicksRunAcrossBoth()
@@ -104,24 +115,24 @@ private Q_SLOTS:
         frame.SetCalendarDate(QDate(2025, 1, 30));
         frame.show();
         QVERIFY(QTest::qWaitForWindowActive(&frame));
-        QTest::mouseClick(frame.Calendar1, Qt::LeftButton, {}, frameDayPoint(*frame.Calendar1, 31));
+        QTest::mouseClick(calendar(frame, 1), Qt::LeftButton, {}, frameDayPoint(*calendar(frame, 1), 31));
         QCOMPARE(frame.CalendarDate(), QDate(2025, 1, 31));
         QCOMPARE(chosen, QList<QDate>{QDate(2025, 1, 31)});
-        QTest::keyClick(frame.Calendar1, Qt::Key_Right);
-        QVERIFY(frame.Calendar2->hasFocus());
-        QCOMPARE(frame.ActiveCalendar(), frame.Calendar2);
+        QTest::keyClick(calendar(frame, 1), Qt::Key_Right);
+        QVERIFY(calendar(frame, 2)->hasFocus());
+        QCOMPARE(frame.ActiveCalendar(), calendar(frame, 2));
         QCOMPARE(frame.CalendarDate(), QDate(2025, 2, 1));
-        QVERIFY(frame.Calendar2->SelectionShown());
-        QVERIFY(!frame.Calendar1->SelectionShown());
-        QTest::keyClick(frame.Calendar2, Qt::Key_Return);
+        QVERIFY(calendar(frame, 2)->SelectionShown());
+        QVERIFY(!calendar(frame, 1)->SelectionShown());
+        QTest::keyClick(calendar(frame, 2), Qt::Key_Return);
         QCOMPARE(chosen.last(), QDate(2025, 2, 1));
         // a click on a day of the second month
-        QTest::mouseClick(frame.Calendar2, Qt::LeftButton, {}, frameDayPoint(*frame.Calendar2, 14));
+        QTest::mouseClick(calendar(frame, 2), Qt::LeftButton, {}, frameDayPoint(*calendar(frame, 2), 14));
         QCOMPARE(chosen.last(), QDate(2025, 2, 14));
         QCOMPARE(frame.CalendarDate(), QDate(2025, 2, 14));
         // back into the first month
-        QTest::mouseClick(frame.Calendar1, Qt::LeftButton, {}, frameDayPoint(*frame.Calendar1, 5));
-        QCOMPARE(frame.ActiveCalendar(), frame.Calendar1);
+        QTest::mouseClick(calendar(frame, 1), Qt::LeftButton, {}, frameDayPoint(*calendar(frame, 1), 5));
+        QCOMPARE(frame.ActiveCalendar(), calendar(frame, 1));
         QCOMPARE(frame.CalendarDate(), QDate(2025, 1, 5));
     }
 
@@ -145,9 +156,9 @@ private Q_SLOTS:
         auto* b = frame.findChild<TMyArrowButton*>(button);
         QVERIFY(b);
         QTest::mouseClick(b, Qt::LeftButton);
-        QCOMPARE(frame.Calendar1->CalendarDate(), first);
-        QCOMPARE(frame.Calendar2->CalendarDate(), second);
-        QCOMPARE(frame.LabelMonat1->text(), GetMonthName(first, true));
+        QCOMPARE(calendar(frame, 1)->CalendarDate(), first);
+        QCOMPARE(calendar(frame, 2)->CalendarDate(), second);
+        QCOMPARE(monthTitle(frame, 1)->text(), GetMonthName(first, true));
     }
 
     void scaledSizes_data()
@@ -168,25 +179,26 @@ private Q_SLOTS:
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QCOMPARE(frame.ScaleFactor(), factor);
-        const QList<int> got{frame.PanelKalender1->height(), frame.PanelFooter->height(), frame.height(),
-                             frame.PanelMonat1->height(), frame.BtnNextYear->width(), frame.BtnNextYear->height(),
-                             frame.BtnHeute->width(), frame.BtnHeute->height(),
-                             frame.PanelMonat1->width() - frame.BtnNextYear->geometry().right() - 1};
+        const auto height = [&frame](const char* name) { return driver::Child<QWidget>(&frame, name)->height(); };
+        const auto geometry = [&frame](const char* name) { return driver::Child<QWidget>(&frame, name)->geometry(); };
+        const QList<int> got{height("PanelKalender1"), height("PanelFooter"), frame.height(), height("PanelMonat1"),
+                             geometry("BtnNextYear").width(), geometry("BtnNextYear").height(), geometry("BtnHeute").width(),
+                             geometry("BtnHeute").height(), geometry("PanelMonat1").width() - geometry("BtnNextYear").right() - 1};
         QCOMPARE(got, sizes);
-        QCOMPARE(frame.PanelKalender2->height(), sizes[0]);
-        QCOMPARE(frame.PanelMonat2->height(), sizes[3]);
-        QCOMPARE(frame.BtnPrevMonth->x(), frame.BtnPrevYear->geometry().right() + 1);
-        QCOMPARE(frame.BtnNextMonth->geometry().right() + 1, frame.BtnNextYear->x());
+        QCOMPARE(height("PanelKalender2"), sizes[0]);
+        QCOMPARE(height("PanelMonat2"), sizes[3]);
+        QCOMPARE(geometry("BtnPrevMonth").x(), geometry("BtnPrevYear").right() + 1);
+        QCOMPARE(geometry("BtnNextMonth").right() + 1, geometry("BtnNextYear").x());
     }
 
     void weekSelectInBoth()
     {
         TFrame2Kalender frame;
         frame.SetWeekSelect(true);
-        QVERIFY(frame.Calendar1->RowSelect());
-        QVERIFY(frame.Calendar2->RowSelect());
+        QVERIFY(calendar(frame, 1)->RowSelect());
+        QVERIFY(calendar(frame, 2)->RowSelect());
         frame.SetWeekSelect(false);
-        QVERIFY(!frame.Calendar2->RowSelect());
+        QVERIFY(!calendar(frame, 2)->RowSelect());
     }
 
     void regionHolidaysInBothCalendars()
@@ -199,33 +211,32 @@ private Q_SLOTS:
         QCOMPARE(frame.Region(), QStringLiteral("D-BW"));
         // 6 January in the first month, 1 January in the second
         frame.SetCalendarDate(QDate(2025, 1, 15));
-        QTest::mouseMove(frame.Calendar1, frameDayPoint(*frame.Calendar1, 6));
-        QVERIFY(frame.Calendar1->HolidayHintVisible());
+        QTest::mouseMove(calendar(frame, 1), frameDayPoint(*calendar(frame, 1), 6));
+        QVERIFY(calendar(frame, 1)->HolidayHintVisible());
         frame.SetCalendarDate(QDate(2024, 12, 15));
-        QTest::mouseMove(frame.Calendar2, frameDayPoint(*frame.Calendar2, 1));
-        QVERIFY(frame.Calendar2->HolidayHintVisible());
+        QTest::mouseMove(calendar(frame, 2), frameDayPoint(*calendar(frame, 2), 1));
+        QVERIFY(calendar(frame, 2)->HolidayHintVisible());
         QVERIFY(frame.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/frame2kalender.png")));
         // a region without Heilige Drei Könige, and none at all
         frame.SetRegion(QStringLiteral("D-NW"));
         frame.SetCalendarDate(QDate(2025, 1, 15));
-        QTest::mouseMove(frame.Calendar1, frameDayPoint(*frame.Calendar1, 7));
-        QTest::mouseMove(frame.Calendar1, frameDayPoint(*frame.Calendar1, 6));
-        QVERIFY(!frame.Calendar1->HolidayHintVisible());
+        QTest::mouseMove(calendar(frame, 1), frameDayPoint(*calendar(frame, 1), 7));
+        QTest::mouseMove(calendar(frame, 1), frameDayPoint(*calendar(frame, 1), 6));
+        QVERIFY(!calendar(frame, 1)->HolidayHintVisible());
         frame.SetRegion(QString());
-        QTest::mouseMove(frame.Calendar1, frameDayPoint(*frame.Calendar1, 1));
-        QVERIFY(!frame.Calendar1->HolidayHintVisible());
+        QTest::mouseMove(calendar(frame, 1), frameDayPoint(*calendar(frame, 1), 1));
+        QVERIFY(!calendar(frame, 1)->HolidayHintVisible());
     }
 
     void everyControlHasAnAccessibleName()
     {
         TFrame2Kalender frame;
-        for (QWidget* w : {static_cast<QWidget*>(frame.BtnPrevYear), static_cast<QWidget*>(frame.BtnPrevMonth),
-                           static_cast<QWidget*>(frame.BtnNextMonth), static_cast<QWidget*>(frame.BtnNextYear),
-                           static_cast<QWidget*>(frame.BtnHeute), static_cast<QWidget*>(frame.Calendar1),
-                           static_cast<QWidget*>(frame.Calendar2)})
+        for (const char* name : {"BtnPrevYear", "BtnPrevMonth", "BtnNextMonth", "BtnNextYear", "BtnHeute", "Calendar1", "Calendar2"}) {
+            auto* w = driver::Child<QWidget>(&frame, name);
             QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
-        QCOMPARE(frame.BtnHeute->accessibleName(), QStringLiteral("Heute"));
-        QCOMPARE(frame.BtnPrevYear->accessibleName(), QStringLiteral("Jahr zurück"));
+        }
+        QCOMPARE(driver::Child<QToolButton>(&frame, "BtnHeute")->accessibleName(), QStringLiteral("Heute"));
+        QCOMPARE(driver::Child<TMyArrowButton>(&frame, "BtnPrevYear")->accessibleName(), QStringLiteral("Jahr zurück"));
     }
 };
 

@@ -16,6 +16,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "UserOptions.h"
+#include "WidgetDriver.h"
 
 #include <QFile>
 #include <QImage>
@@ -85,9 +86,9 @@ private Q_SLOTS:
         QTime shownVon, shownBis;
         bool shownQuer = false;
         w->ExecPrintDialog = [&](TDialogKalenderPrint& dlg) {
-            shownVon = dlg.EditVon->time();
-            shownBis = dlg.EditBis->time();
-            shownQuer = dlg.rbQuer->isChecked();
+            shownVon = driver::Child<QTimeEdit>(&dlg, "EditVon")->time();
+            shownBis = driver::Child<QTimeEdit>(&dlg, "EditBis")->time();
+            shownQuer = driver::Child<QRadioButton>(&dlg, "rbQuer")->isChecked();
             return int(QDialog::Rejected);
         };
         int previews = 0;
@@ -98,7 +99,7 @@ private Q_SLOTS:
             previewLandscape = landscape;
             previewPage = page;
         };
-        w->CBUnit->setCurrentIndex(2);  // 15 min
+        driver::Child<QComboBox>(w, "CBUnit")->setCurrentIndex(2);  // 15 min
         w->PrintPreview();
         QCOMPARE(shownVon, QTime(7, 0));
         QCOMPARE(shownBis, QTime(18, 0));
@@ -109,12 +110,12 @@ private Q_SLOTS:
         QCOMPARE(w->PrintStartRow, 28);
         QCOMPARE(w->PrintEndRow, 71);
 
-        w->CBUnit->setCurrentIndex(3);  // 30 min
+        driver::Child<QComboBox>(w, "CBUnit")->setCurrentIndex(3);  // 30 min
         w->ExecPrintDialog = [&](TDialogKalenderPrint& dlg) {
-            dlg.EditVon->setFocus();
-            dlg.EditVon->setTime(QTime(8, 30));
-            dlg.EditBis->setTime(QTime(12, 0));
-            QTest::mouseClick(dlg.rbHoch, Qt::LeftButton);
+            driver::Child<QTimeEdit>(&dlg, "EditVon")->setFocus();
+            driver::Child<QTimeEdit>(&dlg, "EditVon")->setTime(QTime(8, 30));
+            driver::Child<QTimeEdit>(&dlg, "EditBis")->setTime(QTime(12, 0));
+            QTest::mouseClick(driver::Child<QRadioButton>(&dlg, "rbHoch"), Qt::LeftButton);
             return int(QDialog::Accepted);
         };
         w->PrintPreview();

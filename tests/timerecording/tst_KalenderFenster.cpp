@@ -9,6 +9,7 @@
 #include "EntryFixture.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
+#include "KalenderControls.h"
 #include "KalenderFenster.h"
 #include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
@@ -71,8 +72,8 @@ class TestKalenderFenster final : public QObject {
     }
     QPoint cellCenter(TKalenderFenster& w, int pos, int row) const
     {
-        w.DayPlanner->SetTopRow(row - 4);
-        return w.DayPlanner->Layout().CellRect(pos, row).center();
+        Planner(w)->SetTopRow(row - 4);
+        return Planner(w)->Layout().CellRect(pos, row).center();
     }
     int zeitenCount() const
     {
@@ -164,10 +165,10 @@ private Q_SLOTS:
         w->SetKalenderAnsicht(2);
         const int pos = int(w->FirstDay().daysTo(w->Day()));
         QCOMPARE(w->EinUser().einUser, QStringLiteral("AB"));
-        QTest::mouseClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, cellCenter(*w, pos, 32));
+        QTest::mouseClick(Planner(*w)->viewport(), Qt::LeftButton, {}, cellCenter(*w, pos, 32));
         for (int i = 0; i < 15; ++i)
-            QTest::keyClick(w->DayPlanner, Qt::Key_Down, Qt::ShiftModifier);
-        QCOMPARE(w->DayPlanner->Selection(), (TPlannerSelection{pos, 32, 48}));
+            QTest::keyClick(Planner(*w), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(Planner(*w)->Selection(), (TPlannerSelection{pos, 32, 48}));
         QDateTime shownStart, shownEnd;
         w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
             shownStart = dlg.StartDateTime();
@@ -176,19 +177,19 @@ private Q_SLOTS:
             dlg.SetTaetig(QStringLiteral("Planung"));
             return 1;
         };
-        const QString footerBefore = w->DayPlanner->FooterCaption(pos);
-        QTest::keyClick(w->DayPlanner, Qt::Key_Return);
+        const QString footerBefore = Planner(*w)->FooterCaption(pos);
+        QTest::keyClick(Planner(*w), Qt::Key_Return);
         QCOMPARE(shownStart, QDateTime(w->Day(), QTime(8, 0)));
         QCOMPARE(shownEnd, QDateTime(w->Day(), QTime(12, 0)));
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         QCOMPARE(zeitenCount(), 1);
-        QCOMPARE(w->DayPlanner->ItemCount(), 1);
-        const TKalenderRow* row = w->RowOf(w->DayPlanner->Item(0));
+        QCOMPARE(Planner(*w)->ItemCount(), 1);
+        const TKalenderRow* row = w->RowOf(Planner(*w)->Item(0));
         QVERIFY(row);
         QCOMPARE(row->data.PrjNr, QStringLiteral("4711"));
-        QCOMPARE(w->DayPlanner->Item(0)->StartMinute(), 8 * 60);
+        QCOMPARE(Planner(*w)->Item(0)->StartMinute(), 8 * 60);
         QVERIFY(footerBefore.startsWith(QStringLiteral("0,00 von")));
-        QVERIFY2(w->DayPlanner->FooterCaption(pos).startsWith(QStringLiteral("4,00 von")), qPrintable(w->DayPlanner->FooterCaption(pos)));
+        QVERIFY2(Planner(*w)->FooterCaption(pos).startsWith(QStringLiteral("4,00 von")), qPrintable(Planner(*w)->FooterCaption(pos)));
 
         // the favourites were read for the dialog's pickers, once until they are stale
         TFavWorkPrj* favourites = w->FavoritenPrj();
@@ -202,8 +203,8 @@ private Q_SLOTS:
             givenFavourites = dlg.fwPrj;
             return 2;
         };
-        w->DayPlanner->SetTopRow(28);
-        QTest::mouseDClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, w->DayPlanner->ItemRect(w->DayPlanner->Item(0)).center());
+        Planner(*w)->SetTopRow(28);
+        QTest::mouseDClick(Planner(*w)->viewport(), Qt::LeftButton, {}, Planner(*w)->ItemRect(Planner(*w)->Item(0)).center());
         QCOMPARE(shownPrj, QStringLiteral("4711"));
         QCOMPARE(givenFavourites, favourites);
         QCOMPARE(zeitenCount(), 1);
@@ -214,8 +215,8 @@ private Q_SLOTS:
             dlg.SetPrjNr(QStringLiteral("4711"));
             return 1;
         };
-        w->DayPlanner->SetSelection({pos, 40, 44});
-        QTest::keyClick(w->DayPlanner, Qt::Key_Enter);
+        Planner(*w)->SetSelection({pos, 40, 44});
+        QTest::keyClick(Planner(*w), Qt::Key_Enter);
         QCOMPARE(m_boxes->texts().size(), 1);
         QVERIFY(m_boxes->texts().first().contains(QStringLiteral("überschneidet")));
         QCOMPARE(zeitenCount(), 1);
@@ -235,15 +236,15 @@ private Q_SLOTS:
         saveEntry(QDate::currentDate(), 8, 10);
         auto w = openWindow();
         w->SetKalenderAnsicht(0);
-        QCOMPARE(w->DayPlanner->ItemCount(), 1);
-        w->DayPlanner->SetTopRow(28);
-        QTest::mouseClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, w->DayPlanner->ItemRect(w->DayPlanner->Item(0)).center());
-        QVERIFY(w->DayPlanner->SelectedItem());
+        QCOMPARE(Planner(*w)->ItemCount(), 1);
+        Planner(*w)->SetTopRow(28);
+        QTest::mouseClick(Planner(*w)->viewport(), Qt::LeftButton, {}, Planner(*w)->ItemRect(Planner(*w)->Item(0)).center());
+        QVERIFY(Planner(*w)->SelectedItem());
         m_boxes->answer = answer;
-        QTest::keyClick(w->DayPlanner, Qt::Key_Delete);
+        QTest::keyClick(Planner(*w), Qt::Key_Delete);
         QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Soll der Eintrag wirklich gelöscht werden?")});
         QCOMPARE(zeitenCount(), left);
-        QCOMPARE(w->DayPlanner->ItemCount(), left);
+        QCOMPARE(Planner(*w)->ItemCount(), left);
     }
 
     // Another workstation changed the entry while its dialog was open: OK keeps the dialog and
@@ -253,7 +254,7 @@ private Q_SLOTS:
         const int id = saveEntry(QDate::currentDate(), 8, 10);
         auto w = openWindow();
         w->SetKalenderAnsicht(0);
-        QCOMPARE(w->DayPlanner->ItemCount(), 1);
+        QCOMPARE(Planner(*w)->ItemCount(), 1);
         QStringList steps;
         w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
             dlg.show();
@@ -270,7 +271,7 @@ private Q_SLOTS:
             steps << QStringLiteral("%1 %2").arg(dlg.isVisible()).arg(dlg.Taetig());
             return dlg.result();
         };
-        w->EditItem(w->DayPlanner->Item(0));
+        w->EditItem(Planner(*w)->Item(0));
         QCOMPARE(steps, (QStringList{"1 hier", "1 dort", "0 dort"}));
         QCOMPARE(m_boxes->texts().size(), 2);
         QVERIFY2(m_boxes->texts().at(0).contains(QStringLiteral("in den Dialog geladen")), qPrintable(m_boxes->texts().at(0)));
@@ -293,13 +294,13 @@ private Q_SLOTS:
             dlg.reject();
             return open ? 2 : -1;
         };
-        w->EditItem(w->DayPlanner->Item(0));
+        w->EditItem(Planner(*w)->Item(0));
         QCOMPARE(m_boxes->texts().size(), 1);
         QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("gelöscht")), qPrintable(m_boxes->texts().first()));
         QVERIFY2(m_boxes->texts().first().contains(QLatin1Char('\n')) && !m_boxes->texts().first().contains(QLatin1String("/n")),
                  qPrintable(m_boxes->texts().first()));
         QCOMPARE(zeitenCount(), 0);
-        QCOMPARE(w->DayPlanner->ItemCount(), 0);
+        QCOMPARE(Planner(*w)->ItemCount(), 0);
     }
 
     // Deleting from a stale window: a row another workstation changed is kept, and said so.
@@ -308,18 +309,18 @@ private Q_SLOTS:
         const int id = saveEntry(QDate::currentDate(), 8, 10);
         auto w = openWindow();
         w->SetKalenderAnsicht(0);
-        w->DayPlanner->SelectItem(w->DayPlanner->Item(0));
+        Planner(*w)->SelectItem(Planner(*w)->Item(0));
         ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET Bemerk = 'dort' WHERE ID = :id"), {{QStringLiteral(":id"), id}});
-        QTest::keyClick(w->DayPlanner, Qt::Key_Delete);
+        QTest::keyClick(Planner(*w), Qt::Key_Delete);
         QCOMPARE(zeitenCount(), 1);
         QCOMPARE(m_boxes->texts().size(), 2);
         QVERIFY2(m_boxes->texts().at(1).contains(QStringLiteral("nicht gelöscht")), qPrintable(m_boxes->texts().at(1)));
         QVERIFY2(m_boxes->texts().at(1).contains(QLatin1Char('\n')) && !m_boxes->texts().at(1).contains(QLatin1String("/n")),
                  qPrintable(m_boxes->texts().at(1)));
         // the window shows the stored row again, which now may go
-        QCOMPARE(w->DayPlanner->ItemCount(), 1);
-        w->DayPlanner->SelectItem(w->DayPlanner->Item(0));
-        QTest::keyClick(w->DayPlanner, Qt::Key_Delete);
+        QCOMPARE(Planner(*w)->ItemCount(), 1);
+        Planner(*w)->SelectItem(Planner(*w)->Item(0));
+        QTest::keyClick(Planner(*w), Qt::Key_Delete);
         QCOMPARE(zeitenCount(), 0);
     }
 
@@ -335,7 +336,7 @@ private Q_SLOTS:
             dlg.SetEndDateTime(QDateTime(monday, QTime(8, 0)));
             return 1;
         };
-        w->DayPlanner->SetSelection({0, 48, 52});
+        Planner(*w)->SetSelection({0, 48, 52});
         w->EditItem(nullptr);
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT DATUM, ANZAHL FROM Zeiten ORDER BY DATUM"));
@@ -344,9 +345,9 @@ private Q_SLOTS:
             rows << SqlDialect::toDateTime(q.value(0)).toString(QStringLiteral("dd HH:mm")) + QLatin1Char(' ') + q.value(1).toString();
         QCOMPARE(rows, (QStringList{monday.toString(QStringLiteral("dd")) + QStringLiteral(" 12:00 12"),
                                     monday.addDays(1).toString(QStringLiteral("dd")) + QStringLiteral(" 00:00 8")}));
-        QCOMPARE(w->DayPlanner->ItemCount(), 2);
-        QVERIFY2(w->DayPlanner->FooterCaption(0).startsWith(QStringLiteral("12,00 von")), qPrintable(w->DayPlanner->FooterCaption(0)));
-        QVERIFY2(w->DayPlanner->FooterCaption(1).startsWith(QStringLiteral("8,00 von")), qPrintable(w->DayPlanner->FooterCaption(1)));
+        QCOMPARE(Planner(*w)->ItemCount(), 2);
+        QVERIFY2(Planner(*w)->FooterCaption(0).startsWith(QStringLiteral("12,00 von")), qPrintable(Planner(*w)->FooterCaption(0)));
+        QVERIFY2(Planner(*w)->FooterCaption(1).startsWith(QStringLiteral("8,00 von")), qPrintable(Planner(*w)->FooterCaption(1)));
     }
 
     // Views, the period buttons and the time unit.
@@ -355,29 +356,29 @@ private Q_SLOTS:
         const QDate today = QDate::currentDate();
         saveEntry(today.addDays(-7), 9, 10);
         auto w = openWindow();
-        QTest::mouseClick(w->tbbKaWoche, Qt::LeftButton);
-        QCOMPARE(w->DayPlanner->Positions(), 7);
+        QTest::mouseClick(driver::Child<QToolButton>(w, "tbbKaWoche"), Qt::LeftButton);
+        QCOMPARE(Planner(*w)->Positions(), 7);
         QCOMPARE(w->FirstDay().dayOfWeek(), 1);
-        QVERIFY(w->EditDate->text().startsWith(QStringLiteral("KW%1: ").arg(w->FirstDay().weekNumber())));
-        QCOMPARE(w->DayPlanner->ItemCount(), 0);
-        QTest::mouseClick(w->DayPlanner->PrevButton(), Qt::LeftButton);
+        QVERIFY(driver::Child<QLineEdit>(w, "EditDate")->text().startsWith(QStringLiteral("KW%1: ").arg(w->FirstDay().weekNumber())));
+        QCOMPARE(Planner(*w)->ItemCount(), 0);
+        QTest::mouseClick(Planner(*w)->PrevButton(), Qt::LeftButton);
         QCOMPARE(w->Day(), today.addDays(-7));
-        QCOMPARE(w->DayPlanner->ItemCount(), 1);
-        QTest::mouseClick(w->tbbKaTag, Qt::LeftButton);
-        QCOMPARE(w->DayPlanner->Positions(), 1);
-        QCOMPARE(w->DayPlanner->ItemCount(), 1);
-        QTest::mouseClick(w->DayPlanner->NextButton(), Qt::LeftButton);
+        QCOMPARE(Planner(*w)->ItemCount(), 1);
+        QTest::mouseClick(driver::Child<QToolButton>(w, "tbbKaTag"), Qt::LeftButton);
+        QCOMPARE(Planner(*w)->Positions(), 1);
+        QCOMPARE(Planner(*w)->ItemCount(), 1);
+        QTest::mouseClick(Planner(*w)->NextButton(), Qt::LeftButton);
         QCOMPARE(w->Day(), today.addDays(-6));
-        QCOMPARE(w->DayPlanner->ItemCount(), 0);
-        QTest::mouseClick(w->tbbKaArbWoche, Qt::LeftButton);
-        QCOMPARE(w->DayPlanner->Positions(), 5);
+        QCOMPARE(Planner(*w)->ItemCount(), 0);
+        QTest::mouseClick(driver::Child<QToolButton>(w, "tbbKaArbWoche"), Qt::LeftButton);
+        QCOMPARE(Planner(*w)->Positions(), 5);
 
-        w->CBUnit->setFocus();
-        QTest::keyClick(w->CBUnit, Qt::Key_Down);
-        QCOMPARE(w->CBUnit->currentText(), QStringLiteral("30 min"));
+        driver::Child<QComboBox>(w, "CBUnit")->setFocus();
+        QTest::keyClick(driver::Child<QComboBox>(w, "CBUnit"), Qt::Key_Down);
+        QCOMPARE(driver::Child<QComboBox>(w, "CBUnit")->currentText(), QStringLiteral("30 min"));
         QCOMPARE(w->KalenderUnit(), 30);
-        QCOMPARE(w->DayPlanner->DisplayUnit(), 30);
-        QVERIFY(w->tbbColor->isEnabled());
+        QCOMPARE(Planner(*w)->DisplayUnit(), 30);
+        QVERIFY(driver::Child<QToolButton>(w, "tbbColor")->isEnabled());
     }
 
     // The cell menu creates absences; the entry menu edits and deletes.
@@ -386,43 +387,43 @@ private Q_SLOTS:
         auto w = openWindow();
         w->SetKalenderAnsicht(0);
         const QPoint cell = cellCenter(*w, 0, 40);
-        QTest::mouseClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseClick(Planner(*w)->viewport(), Qt::LeftButton, {}, cell);
         QMenu* shown = nullptr;
         const auto openMenu = [&](const QPoint& at) {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->DayPlanner->viewport()->mapToGlobal(at));
-            QApplication::sendEvent(w->DayPlanner->viewport(), &event);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, Planner(*w)->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(Planner(*w)->viewport(), &event);
             QTRY_VERIFY(QApplication::activePopupWidget());
             shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         };
         openMenu(cell);
-        QCOMPARE(shown, w->PopupMenuPlanner);
+        QCOMPARE(shown, driver::Child<QMenu>(w, "PopupMenuPlanner"));
         for (QAction* a : shown->actions())
             QVERIFY2(a->isSeparator() || a->isEnabled(), qPrintable(a->text()));
         // the dialog (several employees shown) opens preset with the kind
         w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) { return dlg.Typ() == ztPause ? 1 : 0; };
         // "&Pause erzeugen" by its accelerator
         QTest::keyClick(shown, Qt::Key_P);
-        QTRY_COMPARE(w->DayPlanner->ItemCount(), 1);
-        const TKalenderRow* row = w->RowOf(w->DayPlanner->Item(0));
+        QTRY_COMPARE(Planner(*w)->ItemCount(), 1);
+        const TKalenderRow* row = w->RowOf(Planner(*w)->Item(0));
         QVERIFY(row);
         QCOMPARE(row->data.Typ, ztPause);
         QCOMPARE(w->ztDefault, ztArbeit);
 
         // on the entry: "&Löschen" asks and deletes
-        const QPoint onItem = w->DayPlanner->ItemRect(w->DayPlanner->Item(0)).center();
-        QTest::mousePress(w->DayPlanner->viewport(), Qt::RightButton, {}, onItem);
-        QTest::mouseRelease(w->DayPlanner->viewport(), Qt::RightButton, {}, onItem);
+        const QPoint onItem = Planner(*w)->ItemRect(Planner(*w)->Item(0)).center();
+        QTest::mousePress(Planner(*w)->viewport(), Qt::RightButton, {}, onItem);
+        QTest::mouseRelease(Planner(*w)->viewport(), Qt::RightButton, {}, onItem);
         openMenu(onItem);
-        QCOMPARE(shown, w->PopupMenuItem);
+        QCOMPARE(shown, driver::Child<QMenu>(w, "PopupMenuItem"));
         QTest::keyClick(shown, Qt::Key_L);
-        QTRY_COMPARE(w->DayPlanner->ItemCount(), 0);
+        QTRY_COMPARE(Planner(*w)->ItemCount(), 0);
         QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Soll der Eintrag wirklich gelöscht werden?")});
 
         // the menu key opens the cell menu at the selection
-        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), w->DayPlanner->mapToGlobal(QPoint(1, 1)));
-        QApplication::sendEvent(w->DayPlanner, &key);
-        QTRY_COMPARE(qobject_cast<QMenu*>(QApplication::activePopupWidget()), w->PopupMenuPlanner);
-        QTest::keyClick(w->PopupMenuPlanner, Qt::Key_Escape);
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), Planner(*w)->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(Planner(*w), &key);
+        QTRY_COMPARE(qobject_cast<QMenu*>(QApplication::activePopupWidget()), driver::Child<QMenu>(w, "PopupMenuPlanner"));
+        QTest::keyClick(driver::Child<QMenu>(w, "PopupMenuPlanner"), Qt::Key_Escape);
     }
 
     // After a committed save: the refresh line, the hours overview, 1073 and the project link;
@@ -434,13 +435,13 @@ private Q_SLOTS:
         QFile::remove(QDir(SettingsDir()).filePath(QStringLiteral("LogZeiten.txt")));
         auto w = openWindow();
         w->SetKalenderAnsicht(0);
-        w->DayPlanner->SetSelection({0, 32, 40});
+        Planner(*w)->SetSelection({0, 32, 40});
         w->ExecDialog = [](TDialogPlannerItemZeit& dlg) {
             dlg.SetPrjNr(QStringLiteral("4711"));
             dlg.SetPrjBez(QStringLiteral("Bürobau"));
             return 1;
         };
-        QTest::keyClick(w->DayPlanner, Qt::Key_Return);
+        QTest::keyClick(Planner(*w), Qt::Key_Return);
         QCOMPARE(zeitenCount(), 1);
         const auto refresh = host.callsOf(ShellMsg::RefreshWindow);
         QCOMPARE(refresh.size(), 1);
@@ -462,15 +463,15 @@ private Q_SLOTS:
 
         // an overlap is refused: logged, no messages
         host.clear();
-        QTest::keyClick(w->DayPlanner, Qt::Key_Return);
+        QTest::keyClick(Planner(*w), Qt::Key_Return);
         QCOMPARE(zeitenCount(), 1);
         QCOMPARE(host.calls().size(), 0);
         QCOMPARE(w->Log()->Lines().size(), 4);
         QVERIFY(w->Log()->Lines().at(3).contains(QStringLiteral("VarodanError: ")));
 
         // the delete sends the refresh line and 1073 again
-        w->DayPlanner->SelectItem(w->DayPlanner->Item(0));
-        QTest::keyClick(w->DayPlanner, Qt::Key_Delete);
+        Planner(*w)->SelectItem(Planner(*w)->Item(0));
+        QTest::keyClick(Planner(*w), Qt::Key_Delete);
         QCOMPARE(zeitenCount(), 0);
         QCOMPARE(host.callsOf(ShellMsg::RefreshWindow).size(), 1);
         QCOMPARE(host.callsOf(ShellMsg::UnsentTimesChanged).size(), 1);
@@ -503,7 +504,7 @@ private Q_SLOTS:
             p->Locked = true;
         }
         w->SetKalenderAnsicht(0);
-        w->DayPlanner->SetSelection({0, 32, 40});
+        Planner(*w)->SetSelection({0, 32, 40});
         w->ExecDialog = [](TDialogPlannerItemZeit& dlg) {
             dlg.SetPrjNr(QStringLiteral("4711"));
             return 1;
@@ -512,18 +513,18 @@ private Q_SLOTS:
             // a locked project's entry opens read-only and keeps what it holds
             saveEntry(QDate::currentDate(), 8, 10);
             w->Reload();
-            QCOMPARE(w->DayPlanner->ItemCount(), 1);
+            QCOMPARE(Planner(*w)->ItemCount(), 1);
             bool readOnly = false;
             w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
                 readOnly = dlg.ReadOnly();
                 dlg.SetTaetig(QStringLiteral("geändert"));
                 return 1;
             };
-            w->EditItem(w->DayPlanner->Item(0));
+            w->EditItem(Planner(*w)->Item(0));
             QVERIFY(readOnly);
             QCOMPARE(kalenderTexts(), QStringList{QString()});
         } else {
-            QTest::keyClick(w->DayPlanner, Qt::Key_Return);
+            QTest::keyClick(Planner(*w), Qt::Key_Return);
         }
         QCOMPARE(zeitenCount(), saveText && !locked ? 0 : 1);
         if (saveText) {
@@ -538,8 +539,8 @@ private Q_SLOTS:
             w->Reload();
         }
         m_boxes->clear();
-        w->DayPlanner->SelectItem(w->DayPlanner->Item(0));
-        QTest::keyClick(w->DayPlanner, Qt::Key_Delete);
+        Planner(*w)->SelectItem(Planner(*w)->Item(0));
+        QTest::keyClick(Planner(*w), Qt::Key_Delete);
         QCOMPARE(zeitenCount(), deleteText ? 1 : 0);
         QCOMPARE(m_boxes->texts().size(), 1);
         if (deleteText)
@@ -554,16 +555,16 @@ private Q_SLOTS:
     {
         {
             auto w = openWindow();
-            QTest::mouseClick(w->tbbKaTag, Qt::LeftButton);
-            w->CBUnit->setCurrentIndex(3);
-            QTest::mouseClick(w->tbbZoom, Qt::LeftButton);
-            QTest::mouseClick(w->tbbToolPanel, Qt::LeftButton);
-            QVERIFY(w->Kalender->isHidden());
+            QTest::mouseClick(driver::Child<QToolButton>(w, "tbbKaTag"), Qt::LeftButton);
+            driver::Child<QComboBox>(w, "CBUnit")->setCurrentIndex(3);
+            QTest::mouseClick(driver::Child<QToolButton>(w, "tbbZoom"), Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QToolButton>(w, "tbbToolPanel"), Qt::LeftButton);
+            QVERIFY(driver::Child<TFrame2Kalender>(w, "Frame2Kalender")->isHidden());
             w->TakeEmployeeChoice(QStringLiteral("('AB','CD')"), false);
             QVERIFY(!w->EinUser().nurEinUser);
-            QCOMPARE(w->lbWochenStd->text(), QStringLiteral("-"));
+            QCOMPARE(driver::Child<QLabel>(w, "lbWochenStd")->text(), QStringLiteral("-"));
             // the employee picker opens at its button
-            QTest::mouseClick(w->tbbMa1, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QToolButton>(w, "tbbMa1"), Qt::LeftButton);
             QTRY_VERIFY(qobject_cast<TPopupFormWahlMAMulti*>(QApplication::activePopupWidget()));
             QPointer<QWidget> picker = QApplication::activePopupWidget();
             QTest::keyClick(picker, Qt::Key_Escape);
@@ -574,14 +575,14 @@ private Q_SLOTS:
         auto w = openWindow();
         QCOMPARE(w->KalenderAnsicht(), 0);
         QCOMPARE(w->KalenderUnit(), 30);
-        QCOMPARE(w->CBUnit->currentText(), QStringLiteral("30 min"));
-        QVERIFY(!w->tbbZoom->isChecked());
-        QVERIFY(!w->tbbToolPanel->isChecked());
-        QVERIFY(w->Kalender->isHidden());
+        QCOMPARE(driver::Child<QComboBox>(w, "CBUnit")->currentText(), QStringLiteral("30 min"));
+        QVERIFY(!driver::Child<QToolButton>(w, "tbbZoom")->isChecked());
+        QVERIFY(!driver::Child<QToolButton>(w, "tbbToolPanel")->isChecked());
+        QVERIFY(driver::Child<TFrame2Kalender>(w, "Frame2Kalender")->isHidden());
         QVERIFY(!w->EinUser().nurEinUser);
         w->TakeEmployeeChoice(QStringLiteral("('AB')"), false);
         QCOMPARE(w->EinUser().einUser, QStringLiteral("AB"));
-        QCOMPARE(w->lbGesamtStd->text(), QStringLiteral("Gesamtstunden von AB"));
+        QCOMPARE(driver::Child<QLabel>(w, "lbGesamtStd")->text(), QStringLiteral("Gesamtstunden von AB"));
     }
 
     // "Optionen" asks the main window for the calendar page of the options; after OK the
@@ -596,12 +597,12 @@ private Q_SLOTS:
             return call.msg == ShellMsg::ShowOptions ? mrOk : 0;
         });
         auto w = openWindow();
-        QTest::mouseClick(w->btnAnsicht, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QToolButton>(w, "btnAnsicht"), Qt::LeftButton);
         const auto calls = host.callsOf(ShellMsg::ShowOptions);
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls.first().wParam.toInt(), 14);
         QCOMPARE(calls.first().lParam.toInt(), 1);
-        QCOMPARE(w->DayPlanner->InactiveColor, QColor(Qt::red));
+        QCOMPARE(Planner(*w)->InactiveColor, QColor(Qt::red));
     }
 
     // Saturday and Sunday are painted in the weekend colour; working days keep the planner's.
@@ -610,9 +611,9 @@ private Q_SLOTS:
         Global()->Colors.clKalWeekend = 0x00FFFF;  // yellow
         auto w = openWindow();
         w->SetKalenderAnsicht(2);
-        w->DayPlanner->SetSelection({0, 0, 1});
-        const QImage image = w->DayPlanner->viewport()->grab().toImage();
-        const auto at = [&](int pos) { return image.pixelColor(w->DayPlanner->Layout().CellRect(pos, w->DayPlanner->TopRow() + 2).center()); };
+        Planner(*w)->SetSelection({0, 0, 1});
+        const QImage image = Planner(*w)->viewport()->grab().toImage();
+        const auto at = [&](int pos) { return image.pixelColor(Planner(*w)->Layout().CellRect(pos, Planner(*w)->TopRow() + 2).center()); };
         QCOMPARE(at(5), QColor(Qt::yellow));
         QCOMPARE(at(6), QColor(Qt::yellow));
         QVERIFY(at(2) != QColor(Qt::yellow));
@@ -627,14 +628,14 @@ private Q_SLOTS:
         saveItem(QDate::currentDate(), {8, 12.5, ztArbeit, QStringLiteral("4711"), false, 0.5});
         auto w = openWindow();
         w->SetKalenderAnsicht(0);
-        w->tbbZoom->setChecked(false);
-        w->DayPlanner->SetTopRow(7 * 4);
-        QCOMPARE(w->DayPlanner->ItemCount(), 1);
-        const QImage image = w->DayPlanner->viewport()->grab().toImage();
+        driver::Child<QToolButton>(w, "tbbZoom")->setChecked(false);
+        Planner(*w)->SetTopRow(7 * 4);
+        QCOMPARE(Planner(*w)->ItemCount(), 1);
+        const QImage image = Planner(*w)->viewport()->grab().toImage();
         if (qEnvironmentVariableIsSet("VARODAN_KAL_SHOT"))
             image.save(qEnvironmentVariable("VARODAN_KAL_SHOT"));
-        const QRect r = w->DayPlanner->ItemRect(w->DayPlanner->Item(0));
-        const double perMin = double(w->DayPlanner->DisplayScale()) / w->DayPlanner->DisplayUnit();
+        const QRect r = Planner(*w)->ItemRect(Planner(*w)->Item(0));
+        const double perMin = double(Planner(*w)->DisplayScale()) / Planner(*w)->DisplayUnit();
         const auto yOf = [&](int minutes) { return r.top() + int((minutes - 8 * 60) * perMin); };
         QCOMPARE(image.pixelColor(r.center().x(), yOf(10 * 60 + 15)), QColor(Qt::blue));
         QVERIFY(image.pixelColor(r.center().x(), yOf(9 * 60 + 15)) != QColor(Qt::blue));
@@ -654,14 +655,14 @@ private Q_SLOTS:
         w->SetKalenderAnsicht(2);
         w->SetDay(QDate(2024, 5, 8));
         QCOMPARE(w->HolidayNames.at(2), QStringLiteral("Testfeiertag"));
-        QVERIFY2(w->DayPlanner->HeaderCaption(2).endsWith(QStringLiteral("\nTestfeiertag")), qPrintable(w->DayPlanner->HeaderCaption(2)));
-        QCOMPARE(w->DayPlanner->HeaderHeight(), 32 * w->logicalDpiY() / 96);
-        w->DayPlanner->SetSelection({0, 0, 1});
-        const QImage image = w->DayPlanner->viewport()->grab().toImage();
-        QCOMPARE(image.pixelColor(w->DayPlanner->Layout().CellRect(2, w->DayPlanner->TopRow() + 2).center()), QColor(Qt::yellow));
-        QTest::mouseClick(w->DayPlanner->NextButton(), Qt::LeftButton);
+        QVERIFY2(Planner(*w)->HeaderCaption(2).endsWith(QStringLiteral("\nTestfeiertag")), qPrintable(Planner(*w)->HeaderCaption(2)));
+        QCOMPARE(Planner(*w)->HeaderHeight(), 32 * w->logicalDpiY() / 96);
+        Planner(*w)->SetSelection({0, 0, 1});
+        const QImage image = Planner(*w)->viewport()->grab().toImage();
+        QCOMPARE(image.pixelColor(Planner(*w)->Layout().CellRect(2, Planner(*w)->TopRow() + 2).center()), QColor(Qt::yellow));
+        QTest::mouseClick(Planner(*w)->NextButton(), Qt::LeftButton);
         QCOMPARE(w->HolidayNames.at(2), QString());
-        QCOMPARE(w->DayPlanner->HeaderHeight(), 16 * w->logicalDpiY() / 96);
+        QCOMPARE(Planner(*w)->HeaderHeight(), 16 * w->logicalDpiY() / 96);
         ExecSql(db(), QStringLiteral("UPDATE IniData SET Holidays = '[T;Test]'"));
     }
 
@@ -693,14 +694,14 @@ private Q_SLOTS:
             w->SetKalenderAnsicht(2);
             w->SetDay(QDate(2026, 12, 25));
             const int friday = int(w->FirstDay().daysTo(QDate(2026, 12, 25)));
-            QCOMPARE(w->DayPlanner->FooterCaption(friday), QStringLiteral("0,00 von 0,00"));
-            QCOMPARE(w->DayPlanner->FooterCaption(friday - 1), QStringLiteral("4,00 von 8,00"));
-            QCOMPARE(w->lbWochenStd->text(), QStringLiteral("4,00 von 32,00"));
-            QCOMPARE(w->lbMonatStd->text(), month);
-            QCOMPARE(w->lbWochenStd->accessibleName(), QStringLiteral("diese Woche: 4,00 von 32,00"));
-            QVERIFY2(w->lbMonatStd->accessibleName().endsWith(QStringLiteral(": ") + month),
-                     qPrintable(w->lbMonatStd->accessibleName()));
-            QVERIFY(w->lbMonatStd->accessibleName().startsWith(w->lbMonatStdTxt->text()));
+            QCOMPARE(Planner(*w)->FooterCaption(friday), QStringLiteral("0,00 von 0,00"));
+            QCOMPARE(Planner(*w)->FooterCaption(friday - 1), QStringLiteral("4,00 von 8,00"));
+            QCOMPARE(driver::Child<QLabel>(w, "lbWochenStd")->text(), QStringLiteral("4,00 von 32,00"));
+            QCOMPARE(driver::Child<QLabel>(w, "lbMonatStd")->text(), month);
+            QCOMPARE(driver::Child<QLabel>(w, "lbWochenStd")->accessibleName(), QStringLiteral("diese Woche: 4,00 von 32,00"));
+            QVERIFY2(driver::Child<QLabel>(w, "lbMonatStd")->accessibleName().endsWith(QStringLiteral(": ") + month),
+                     qPrintable(driver::Child<QLabel>(w, "lbMonatStd")->accessibleName()));
+            QVERIFY(driver::Child<QLabel>(w, "lbMonatStd")->accessibleName().startsWith(driver::Child<QLabel>(w, "lbMonatStdTxt")->text()));
         }
         ExecSql(db(), QStringLiteral("UPDATE IniData SET Holidays = '[T;Test]'"));
         ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET Region = NULL WHERE NR = 'M1'"));
@@ -718,7 +719,7 @@ private Q_SLOTS:
         saveItem(today, {12, 13, ztPause});
         auto w = openWindow();
         w->SetKalenderAnsicht(0);
-        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+        QCOMPARE(Planner(*w)->ItemCount(), 3);
         QCOMPARE(w->GetFilterFieldsCount(), 8);
         std::unique_ptr<TFilterDialog> dialog(w->CreateFilterDialog());
         QVERIFY(qobject_cast<TNKFilterDialog*>(dialog.get()) && qobject_cast<TNKFilterDialog*>(dialog.get())->KalenderToday);
@@ -728,12 +729,12 @@ private Q_SLOTS:
         w->FilterSql.Binds = {{QStringLiteral(":flt0"), QStringLiteral("4712")}};
         w->ApplyFilter();
         QStringList shown;
-        for (int i = 0; i < w->DayPlanner->ItemCount(); ++i)
-            shown << ItemTitle(w->RowOf(w->DayPlanner->Item(i))->data.Typ, w->RowOf(w->DayPlanner->Item(i))->data.PrjNr);
+        for (int i = 0; i < Planner(*w)->ItemCount(); ++i)
+            shown << ItemTitle(w->RowOf(Planner(*w)->Item(i))->data.Typ, w->RowOf(Planner(*w)->Item(i))->data.PrjNr);
         shown.sort();
         QCOMPARE(shown, (QStringList{"4712", "Pause"}));
         w->DeleteFilter();
-        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+        QCOMPARE(Planner(*w)->ItemCount(), 3);
 
         // a filter the engine refuses is shown and released through the main window's button
         RecordingShellHost host;
@@ -749,7 +750,7 @@ private Q_SLOTS:
         QCOMPARE(state.first().lParam.toInt(), 0);
         w->Reload();
         QCOMPARE(m_boxes->texts().size(), 1);
-        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+        QCOMPARE(Planner(*w)->ItemCount(), 3);
         ExecSql(db(), QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = '4712'"));
     }
 
@@ -763,7 +764,7 @@ private Q_SLOTS:
         saveItem(today, {12, 13, ztPause});
         auto w = openWindow();
         w->SetKalenderAnsicht(0);
-        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+        QCOMPARE(Planner(*w)->ItemCount(), 3);
         TFilterBarCell besLeist;
         besLeist.FieldName = QStringLiteral("BesLeist");
         besLeist.Typ = QLatin1Char('B');
@@ -773,18 +774,18 @@ private Q_SLOTS:
         kuerzel.Typ = QLatin1Char('S');
         kuerzel.Text = QStringLiteral("ab");
         w->SetSchnellFilter({besLeist, kuerzel});
-        QCOMPARE(w->DayPlanner->ItemCount(), 3);
-        QVERIFY(w->lbGefiltert->isHidden());
+        QCOMPARE(Planner(*w)->ItemCount(), 3);
+        QVERIFY(driver::Child<QLabel>(w, "lbGefiltert")->isHidden());
         w->SetFilterAuchKalender(true);
-        QCOMPARE(w->DayPlanner->ItemCount(), 2);
-        QVERIFY(!w->lbGefiltert->isHidden());
+        QCOMPARE(Planner(*w)->ItemCount(), 2);
+        QVERIFY(!driver::Child<QLabel>(w, "lbGefiltert")->isHidden());
         QList<int> starts;
-        for (int i = 0; i < w->DayPlanner->ItemCount(); ++i)
-            starts << w->DayPlanner->Item(i)->StartMinute() / 60;
+        for (int i = 0; i < Planner(*w)->ItemCount(); ++i)
+            starts << Planner(*w)->Item(i)->StartMinute() / 60;
         std::sort(starts.begin(), starts.end());
         QCOMPARE(starts, (QList<int>{8, 12}));
         w->SetFilterAuchKalender(false);
-        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+        QCOMPARE(Planner(*w)->ItemCount(), 3);
     }
 
     // The main window reaches the calendar through the child windows' typed commands.
@@ -796,8 +797,8 @@ private Q_SLOTS:
         QCOMPARE(m_boxes->texts().size(), 1);
         saveEntry(QDate::currentDate(), 14, 15);
         QVERIFY(child.RunCommand(TChildCommand::Reload));
-        QCOMPARE(w->DayPlanner->ItemCount(), 1);
-        w->DayPlanner->SelectItem(w->DayPlanner->Item(0));
+        QCOMPARE(Planner(*w)->ItemCount(), 1);
+        Planner(*w)->SelectItem(Planner(*w)->Item(0));
         m_boxes->clear();
         QVERIFY(child.RunCommand(TChildCommand::Delete));
         QCOMPARE(m_boxes->texts().size(), 1);

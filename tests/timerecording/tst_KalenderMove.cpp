@@ -9,6 +9,7 @@
 #include "DlgWahlMA.h"
 #include "EntryFixture.h"
 #include "Global.h"
+#include "KalenderControls.h"
 #include "KalenderFenster.h"
 #include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
@@ -75,7 +76,7 @@ class TestKalenderMove final : public QObject {
         [&] { QVERIFY(QTest::qWaitForWindowExposed(w.get())); }();
         w->SetDay(kMoveMonday);
         w->SetKalenderAnsicht(2);
-        w->DayPlanner->SetTopRow(28);
+        Planner(*w)->SetTopRow(28);
         return w;
     }
     int saveEntry(const QDate& day, double fromHour, double toHour, double pause = 0)
@@ -93,8 +94,8 @@ class TestKalenderMove final : public QObject {
     QStringList zeiten() const { return EntryRows(db(), QStringLiteral("SELECT DATUM, ENDDAT, ANZAHL FROM Zeiten ORDER BY DATUM")); }
     TPlannerItem* itemAt(TKalenderFenster& w, const QDate& day, int startHour) const
     {
-        for (int i = 0; i < w.DayPlanner->ItemCount(); ++i) {
-            TPlannerItem* item = w.DayPlanner->Item(i);
+        for (int i = 0; i < Planner(w)->ItemCount(); ++i) {
+            TPlannerItem* item = Planner(w)->Item(i);
             if (item->ItemPos() == int(w.FirstDay().daysTo(day)) && item->StartMinute() == startHour * 60)
                 return item;
         }
@@ -103,9 +104,9 @@ class TestKalenderMove final : public QObject {
     // A drag in small steps from a point of the entry by the distance between two cells.
     void drag(TKalenderFenster& w, QPoint from, int fromPos, int fromRow, int toPos, int toRow) const
     {
-        const TPlannerLayout& layout = w.DayPlanner->Layout();
+        const TPlannerLayout& layout = Planner(w)->Layout();
         const QPoint to = from + layout.CellRect(toPos, toRow).center() - layout.CellRect(fromPos, fromRow).center();
-        QWidget* vp = w.DayPlanner->viewport();
+        QWidget* vp = Planner(w)->viewport();
         QTest::mousePress(vp, Qt::LeftButton, {}, from);
         for (int step = 1; step <= 4; ++step)
             QTest::mouseMove(vp, from + (to - from) * step / 4);
@@ -113,10 +114,10 @@ class TestKalenderMove final : public QObject {
     }
     void moveItem(TKalenderFenster& w, TPlannerItem* item, int toPos, int toRow) const
     {
-        const QRect r = w.DayPlanner->ItemRect(item);
+        const QRect r = Planner(w)->ItemRect(item);
         const QPoint from(r.center().x(), r.top() + r.height() / 3);
-        drag(w, from, item->ItemPos(), w.DayPlanner->Layout().RowAt(from.y()), toPos,
-             w.DayPlanner->Layout().RowAt(from.y()) + toRow - item->ItemBegin());
+        drag(w, from, item->ItemPos(), Planner(w)->Layout().RowAt(from.y()), toPos,
+             Planner(w)->Layout().RowAt(from.y()) + toRow - item->ItemBegin());
     }
     void grab(QWidget& widget, const QString& name)
     {
@@ -206,22 +207,22 @@ private Q_SLOTS:
         saveEntry(kMoveMonday, 8, 10);
         auto w = openWindow();
         TPlannerItem* item = itemAt(*w, kMoveMonday, 8);
-        const QRect r = w->DayPlanner->ItemRect(item);
+        const QRect r = Planner(*w)->ItemRect(item);
         const QPoint from(r.center().x(), r.top() + r.height() / 3);
         if (ctrl)
-            QTest::keyPress(w->DayPlanner, Qt::Key_Control);
-        QWidget* vp = w->DayPlanner->viewport();
+            QTest::keyPress(Planner(*w), Qt::Key_Control);
+        QWidget* vp = Planner(*w)->viewport();
         QTest::mousePress(vp, Qt::LeftButton, {}, from);
-        QTest::mouseMove(vp, from + QPoint(0, 3 * w->DayPlanner->DisplayScale()));
+        QTest::mouseMove(vp, from + QPoint(0, 3 * Planner(*w)->DisplayScale()));
         if (ctrl)
-            QCOMPARE(w->DayPlanner->ItemCount(), 2);
+            QCOMPARE(Planner(*w)->ItemCount(), 2);
         QTest::mouseMove(vp, from);
         QTest::mouseRelease(vp, Qt::LeftButton, {}, from);
         if (ctrl)
-            QTest::keyRelease(w->DayPlanner, Qt::Key_Control);
+            QTest::keyRelease(Planner(*w), Qt::Key_Control);
         QCOMPARE(m_timerStarts, 0);
         QVERIFY(!w->MovePending());
-        QCOMPARE(w->DayPlanner->ItemCount(), 1);
+        QCOMPARE(Planner(*w)->ItemCount(), 1);
         QCOMPARE(zeiten(), QStringList{"2024-05-06 08:00:00|2024-05-06 10:00:00|2"});
     }
 
@@ -241,26 +242,26 @@ private Q_SLOTS:
             saveEntry(kMoveMonday.addDays(1), 9, 11);
         const QStringList before = zeiten();
         auto w = openWindow();
-        const int items = w->DayPlanner->ItemCount();
-        QTest::keyPress(w->DayPlanner, Qt::Key_Control);
+        const int items = Planner(*w)->ItemCount();
+        QTest::keyPress(Planner(*w), Qt::Key_Control);
         moveItem(*w, itemAt(*w, kMoveMonday, 8), 1, 32);
-        QTest::keyRelease(w->DayPlanner, Qt::Key_Control);
+        QTest::keyRelease(Planner(*w), Qt::Key_Control);
         // nothing written before the timer
         QCOMPARE(zeiten(), before);
         if (occupied) {
             QCOMPARE(m_boxes->texts().size(), 1);
             QVERIFY(m_boxes->texts().first().contains(QStringLiteral("überschneidet")));
             QVERIFY(!w->MovePending());
-            QCOMPARE(w->DayPlanner->ItemCount(), items);
+            QCOMPARE(Planner(*w)->ItemCount(), items);
             QVERIFY(itemAt(*w, kMoveMonday, 8));
             return;
         }
         QVERIFY2(w->MovePending(), qPrintable(m_boxes->texts().join(u'\n')));
-        QCOMPARE(w->DayPlanner->ItemCount(), 2);
+        QCOMPARE(Planner(*w)->ItemCount(), 2);
         w->TimerZeitenSpeichernTimer();
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
         QCOMPARE(zeiten(), (QStringList{"2024-05-06 08:00:00|2024-05-06 10:00:00|2", "2024-05-07 08:00:00|2024-05-07 10:00:00|2"}));
-        QCOMPARE(w->DayPlanner->ItemCount(), 2);
+        QCOMPARE(Planner(*w)->ItemCount(), 2);
         QVERIFY(w->RowOf(itemAt(*w, kMoveMonday, 8)));
     }
 
@@ -294,16 +295,16 @@ private Q_SLOTS:
         QCOMPARE(zeiten(), (QStringList{"2024-05-06 13:00:00|2024-05-06 15:00:00|2", "2024-05-07 08:00:00|2024-05-07 10:00:00|2"}));
         // the first entry moved again, then the next week
         moveItem(*w, itemAt(*w, kMoveMonday, 13), 0, 60);
-        QTest::mouseClick(w->DayPlanner->NextButton(), Qt::LeftButton);
+        QTest::mouseClick(Planner(*w)->NextButton(), Qt::LeftButton);
         QVERIFY(!w->MovePending());
         QCOMPARE(zeiten(), (QStringList{"2024-05-06 15:00:00|2024-05-06 17:00:00|2", "2024-05-07 14:00:00|2024-05-07 16:00:00|2"}));
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
 
         // the bottom edge of Tuesday's entry from 16:00 to 17:00
-        QTest::mouseClick(w->DayPlanner->PrevButton(), Qt::LeftButton);
+        QTest::mouseClick(Planner(*w)->PrevButton(), Qt::LeftButton);
         TPlannerItem* item = itemAt(*w, kMoveMonday.addDays(1), 14);
         QVERIFY(item);
-        const QRect r = w->DayPlanner->ItemRect(item);
+        const QRect r = Planner(*w)->ItemRect(item);
         drag(*w, QPoint(r.center().x(), r.bottom() - 1), 1, 63, 1, 67);
         QVERIFY(w->MovePending());
         w->TimerZeitenSpeichernTimer();
@@ -325,11 +326,11 @@ private Q_SLOTS:
         const int id = saveEntry(kMoveMonday, 8, 10);
         ExecQuery(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten, Kunde) VALUES (:id, 'Meier')"), {{QStringLiteral(":id"), id}});
         auto w = openWindow();
-        QTest::mouseClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, w->DayPlanner->ItemRect(itemAt(*w, kMoveMonday, 8)).center());
+        QTest::mouseClick(Planner(*w)->viewport(), Qt::LeftButton, {}, Planner(*w)->ItemRect(itemAt(*w, kMoveMonday, 8)).center());
         w->CopyToClipBoard();
-        QTest::mouseClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, w->DayPlanner->Layout().CellRect(2, 56).center());
+        QTest::mouseClick(Planner(*w)->viewport(), Qt::LeftButton, {}, Planner(*w)->Layout().CellRect(2, 56).center());
         for (int i = 1; i < rows; ++i)
-            QTest::keyClick(w->DayPlanner, Qt::Key_Down, Qt::ShiftModifier);
+            QTest::keyClick(Planner(*w), Qt::Key_Down, Qt::ShiftModifier);
         w->PasteFromClipBoard();
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
         QCOMPARE(zeiten(), (QStringList{"2024-05-06 08:00:00|2024-05-06 10:00:00|2", row}));
@@ -361,7 +362,7 @@ private Q_SLOTS:
         QFETCH(QString, link);
         QFETCH(QStringList, left);
         auto w = openWindow();
-        w->DayPlanner->SetSelection({0, 40, 41});
+        Planner(*w)->SetSelection({0, 40, 41});
         bool plus = false;
         w->ExecSerieDialog = [&plus](TDialogPlannerItemZeitraum& dlg) {
             // "+" adds a typed activity, as in the one-entry dialog
@@ -377,7 +378,7 @@ private Q_SLOTS:
         QVERIFY(plus);
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
         QCOMPARE(zeiten().size(), 3);
-        QCOMPARE(w->DayPlanner->ItemCount(), 3);
+        QCOMPARE(Planner(*w)->ItemCount(), 3);
         QStringList links;
         SetTaskDialogResponder([&](TTaskDialogWindow& dlg) {
             for (QAbstractButton* b : dlg.Buttons())
@@ -389,14 +390,14 @@ private Q_SLOTS:
                 }
         });
         TPlannerItem* member = itemAt(*w, kMoveMonday.addDays(1), 8);
-        QTest::mouseClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, w->DayPlanner->ItemRect(member).center());
-        QTest::keyClick(w->DayPlanner, Qt::Key_Delete);
+        QTest::mouseClick(Planner(*w)->viewport(), Qt::LeftButton, {}, Planner(*w)->ItemRect(member).center());
+        QTest::keyClick(Planner(*w), Qt::Key_Delete);
         SetTaskDialogResponder({});
         QVERIFY(links.contains(QStringLiteral("nur den Eintrag vom 07.05.2024 löschen")));
         // no 5309 confirmation
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
         QCOMPARE(zeiten(), left);
-        QCOMPARE(w->DayPlanner->ItemCount(), left.size());
+        QCOMPARE(Planner(*w)->ItemCount(), left.size());
     }
 
     // Vacation on Wednesday in single-employee mode: 07:30-15:30 on the vacation project; the
@@ -405,7 +406,7 @@ private Q_SLOTS:
     {
         auto w = openWindow();
         QVERIFY(w->EinUser().nurEinUser);
-        w->DayPlanner->SetSelection({2, 40, 41});
+        Planner(*w)->SetSelection({2, 40, 41});
         command(*w, "miUrlaub");
         QCOMPARE(GlobalVars().PrjUrlaub, QStringLiteral("U1"));
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT PROJ_NR, DATUM, ENDDAT, ANZAHL FROM Zeiten")),
@@ -430,13 +431,13 @@ private Q_SLOTS:
             grab(dlg, QStringLiteral("DialogPrjSonder"));
             return int(QDialog::Accepted);
         };
-        w->DayPlanner->SetSelection({3, 40, 41});
+        Planner(*w)->SetSelection({3, 40, 41});
         command(*w, "miKrank");
         QCOMPARE(asked, 1);
         QCOMPARE(title, QStringLiteral("Projekt für Krankheit"));
         QCOMPARE(rows, 2);
         QCOMPARE(GlobalVars().PrjKrank, QStringLiteral("K2"));
-        w->DayPlanner->SetSelection({5, 40, 41});
+        Planner(*w)->SetSelection({5, 40, 41});
         command(*w, "miKrank");
         QCOMPARE(asked, 1);
         QCOMPARE(m_boxes->texts().size(), 1);
@@ -449,7 +450,7 @@ private Q_SLOTS:
     void quickAbsence()
     {
         auto w = openWindow();
-        w->DayPlanner->SetSelection({2, 48, 50});
+        Planner(*w)->SetSelection({2, 48, 50});
         int dialogs = 0;
         w->ExecDialog = [&](TDialogPlannerItemZeit&) { return ++dialogs, 2; };
         w->CreateAbsenceItem(ztPause);

@@ -10,6 +10,7 @@
 #include "FilterBar.h"
 #include "FrameGridTaetigkeiten.h"
 #include "Global.h"
+#include "KalenderControls.h"
 #include "KalenderFenster.h"
 #include "KalenderTabelle.h"
 #include "MemTable.h"
@@ -69,9 +70,9 @@ class TestKalenderTabelle final : public QObject {
     // The page as a user opens it: a click on its tab.
     static void clickTab(TKalenderFenster& w, int page)
     {
-        QTabBar* bar = w.PageControl->tabBar();
+        QTabBar* bar = driver::Child<QTabWidget>(&w, "PageControl")->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
-        QCOMPARE(w.PageControl->currentIndex(), page);
+        QCOMPARE(driver::Child<QTabWidget>(&w, "PageControl")->currentIndex(), page);
     }
     static QPoint cellPoint(TKalenderTabelle& t, int row, const QString& field)
     {
@@ -167,7 +168,7 @@ private Q_SLOTS:
         tabSaveEntry(day, 7, 18);
         auto w = openTabWindow();
         clickTab(*w, 1);
-        TKalenderTabelle& t = *w->Tabelle;
+        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
         QCOMPARE(t.MemTable().RecordCount(), 1);
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("Zeit")).toString(), QStringLiteral("07:00"));
         typeIntoCell(t, 0, QStringLiteral("ANZAHL"), QStringLiteral("8"));
@@ -205,7 +206,7 @@ private Q_SLOTS:
         {
             auto w = openTabWindow();
             clickTab(*w, 1);
-            TKalenderTabelle& t = *w->Tabelle;
+            TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
             QCOMPARE(hoursOfRows(t), (QStringList{QStringLiteral("4"), QStringLiteral("1")}));
             QHeaderView* h = t.DBGrid()->horizontalHeader();
             const int anzahl = t.MemTable().FieldIndex(QStringLiteral("ANZAHL"));
@@ -216,7 +217,7 @@ private Q_SLOTS:
         }
         auto w = openTabWindow();
         clickTab(*w, 1);
-        TKalenderTabelle& t = *w->Tabelle;
+        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
         QCOMPARE(t.DBGrid()->horizontalHeader()->sectionSize(t.MemTable().FieldIndex(QStringLiteral("ANZAHL"))), 123);
         QCOMPARE(hoursOfRows(t), (QStringList{QStringLiteral("1"), QStringLiteral("4")}));
     }
@@ -235,7 +236,7 @@ private Q_SLOTS:
         tabSaveEntry(QDate::currentDate(), 7, 9);
         auto w = openTabWindow();
         clickTab(*w, 1);
-        TKalenderTabelle& t = *w->Tabelle;
+        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
         const QString noValue;
         typeIntoCell(t, 0, QStringLiteral("PROJ_NR"), QStringLiteral("0815"));
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("PROJ_NR")).toString(), QStringLiteral("0815"));
@@ -264,7 +265,7 @@ private Q_SLOTS:
         const auto noResponder = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
         auto w = openTabWindow();
         clickTab(*w, 1);
-        TKalenderTabelle& t = *w->Tabelle;
+        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
         QCOMPARE(t.MemTable().RecordCount(), 2);
         typeIntoCell(t, 1, QStringLiteral("BEZEICH"), QStringLiteral("Vergeben"));
         clickNavi(t, t.Navi->tbbOK);
@@ -284,7 +285,7 @@ private Q_SLOTS:
     {
         auto w = openTabWindow();
         clickTab(*w, 1);
-        TKalenderTabelle& t = *w->Tabelle;
+        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
         QCOMPARE(t.MemTable().RecordCount(), 0);
         clickNavi(t, t.Navi->tbbNew);
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("Kuerzel")).toString(), QStringLiteral("AB"));
@@ -324,7 +325,7 @@ private Q_SLOTS:
         tabSaveEntry(QDate::currentDate(), 8, 10);
         auto w = openTabWindow(writeFilter);
         clickTab(*w, 1);
-        TKalenderTabelle& t = *w->Tabelle;
+        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
         QCOMPARE(t.MemTable().RecordCount(), 1);
         clickNavi(t, t.Navi->tbbDelete);
         QCOMPARE(m_boxes->texts().size(), 1);
@@ -340,7 +341,7 @@ private Q_SLOTS:
         const int id = tabSaveEntry(QDate::currentDate(), 8, 10);
         auto w = openTabWindow();
         clickTab(*w, 1);
-        TKalenderTabelle& t = *w->Tabelle;
+        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
         QCOMPARE(t.MemTable().RecordCount(), 1);
         ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET Bemerk = 'dort' WHERE ID = :id"), {{QStringLiteral(":id"), id}});
         m_boxes->answer = mrYes;
@@ -359,22 +360,22 @@ private Q_SLOTS:
         const int id = tabSaveEntry(day, 10, 12);
         auto w = openTabWindow();
         w->SetKalenderAnsicht(0);
-        QCOMPARE(w->DayPlanner->ItemCount(), 1);
-        w->DayPlanner->SetTopRow(36);
-        QTest::mouseClick(w->DayPlanner->viewport(), Qt::LeftButton, {}, w->DayPlanner->ItemRect(w->DayPlanner->Item(0)).center());
-        QVERIFY(w->DayPlanner->SelectedItem());
+        QCOMPARE(Planner(*w)->ItemCount(), 1);
+        Planner(*w)->SetTopRow(36);
+        QTest::mouseClick(Planner(*w)->viewport(), Qt::LeftButton, {}, Planner(*w)->ItemRect(Planner(*w)->Item(0)).center());
+        QVERIFY(Planner(*w)->SelectedItem());
         QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
-        QApplication::sendEvent(w->DayPlanner, &menuKey);
-        QVERIFY(w->PopupMenuItem->isVisible());
-        QAction* miTabelle = w->PopupMenuItem->findChild<QAction*>(QStringLiteral("miTabelle"));
+        QApplication::sendEvent(Planner(*w), &menuKey);
+        QVERIFY(driver::Child<QMenu>(w, "PopupMenuItem")->isVisible());
+        QAction* miTabelle = driver::Child<QMenu>(w, "PopupMenuItem")->findChild<QAction*>(QStringLiteral("miTabelle"));
         QVERIFY(miTabelle && miTabelle->isEnabled());
-        QTest::mouseClick(w->PopupMenuItem, Qt::LeftButton, {}, w->PopupMenuItem->actionGeometry(miTabelle).center());
-        QCOMPARE(w->PageControl->currentIndex(), 1);
-        QCOMPARE(w->Tabelle->MemTable().RecordCount(), 2);
-        QCOMPARE(w->Tabelle->CurrentID(), id);
+        QTest::mouseClick(driver::Child<QMenu>(w, "PopupMenuItem"), Qt::LeftButton, {}, driver::Child<QMenu>(w, "PopupMenuItem")->actionGeometry(miTabelle).center());
+        QCOMPARE(driver::Child<QTabWidget>(w, "PageControl")->currentIndex(), 1);
+        QCOMPARE(driver::Child<TKalenderTabelle>(w, "TabelleSheet")->MemTable().RecordCount(), 2);
+        QCOMPARE(driver::Child<TKalenderTabelle>(w, "TabelleSheet")->CurrentID(), id);
 
         // back: the first row, two weeks earlier
-        TKalenderTabelle& t = *w->Tabelle;
+        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
         QTest::mouseClick(t.DBGrid()->viewport(), Qt::LeftButton, {}, cellPoint(t, 0, QStringLiteral("PROJ_NR")));
         const int first = t.CurrentID();
         QVERIFY(first != id);
@@ -383,10 +384,10 @@ private Q_SLOTS:
         QApplication::sendEvent(t.DBGrid()->viewport(), &gridMenu);
         QVERIFY(t.PopupGrid->isVisible());
         QTest::mouseClick(t.PopupGrid, Qt::LeftButton, {}, t.PopupGrid->actionGeometry(t.imKalenderanzeigen1).center());
-        QCOMPARE(w->PageControl->currentIndex(), 0);
+        QCOMPARE(driver::Child<QTabWidget>(w, "PageControl")->currentIndex(), 0);
         QCOMPARE(w->Day(), day.addDays(-14));
-        QVERIFY(w->DayPlanner->SelectedItem());
-        QCOMPARE(w->DayPlanner->SelectedItem()->Tag, first);
+        QVERIFY(Planner(*w)->SelectedItem());
+        QCOMPARE(Planner(*w)->SelectedItem()->Tag, first);
     }
 
     // A value typed into the filter bar limits the grid's rows, and with "gilt auch für
@@ -399,7 +400,7 @@ private Q_SLOTS:
         auto w = openTabWindow();
         w->SetKalenderAnsicht(0);
         clickTab(*w, 1);
-        TKalenderTabelle& t = *w->Tabelle;
+        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
         QCOMPARE(t.MemTable().RecordCount(), 2);
         TFilterBarFrame* bar = t.FilterBar;
         const int field = t.MemTable().FieldIndex(QStringLiteral("ANZAHL"));
@@ -424,11 +425,11 @@ private Q_SLOTS:
         QCOMPARE(printed->ReportCaption, QStringLiteral("Arbeitszeiten"));
 
         clickTab(*w, 0);
-        QCOMPARE(w->DayPlanner->ItemCount(), 1);
-        QTest::mouseClick(w->PageControl->tabBar(), Qt::LeftButton, {}, w->PageControl->tabBar()->tabRect(1).center());
+        QCOMPARE(Planner(*w)->ItemCount(), 1);
+        QTest::mouseClick(driver::Child<QTabWidget>(w, "PageControl")->tabBar(), Qt::LeftButton, {}, driver::Child<QTabWidget>(w, "PageControl")->tabBar()->tabRect(1).center());
         QTest::mouseClick(t.cbFilterAuchKalender, Qt::LeftButton);
         clickTab(*w, 0);
-        QCOMPARE(w->DayPlanner->ItemCount(), 2);
+        QCOMPARE(Planner(*w)->ItemCount(), 2);
     }
 
     // The activity picker of the grid: the chosen activity's remark fills an empty remark and
@@ -447,7 +448,7 @@ private Q_SLOTS:
         tabSaveEntry(QDate::currentDate(), 8, 10, bemerk);
         auto w = openTabWindow();
         clickTab(*w, 1);
-        TKalenderTabelle& t = *w->Tabelle;
+        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
         QTest::mouseClick(t.DBGrid()->viewport(), Qt::LeftButton, {}, cellPoint(t, 0, QStringLiteral("BEZEICH")));
         TPopFormButton* button = t.Navi->PopFormButton;
         QTRY_VERIFY(button->isVisible());

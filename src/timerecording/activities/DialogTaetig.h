@@ -17,9 +17,6 @@ class TFrameGridTaetigkeiten;
 // from the entry dialogs (ExecModal with a new description), or made only for its filter field.
 class TDialogTaetig final : public TvroChildForm {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDialogTaetig;
-    friend class TestTaetigUpload;
 public:
     explicit TDialogTaetig(const TWindowRequest& request);
     ~TDialogTaetig() override;

@@ -10,8 +10,6 @@ class QTimeEdit;
 // "Kalender drucken": the hours of the day and the orientation of a calendar print.
 class TDialogKalenderPrint final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestKalenderDruck;
 public:
     explicit TDialogKalenderPrint(QWidget* parent = nullptr);
 

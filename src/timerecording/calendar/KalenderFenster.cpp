@@ -213,10 +213,12 @@ void TKalenderFenster::buildControls()
     lbGesamtStd = new QLabel(client);
     lbGesamtStd->setObjectName(QStringLiteral("lbGesamtStd"));
     lbWochenStdTxt = new QLabel(QStringLiteral("diese Woche:"), client);
+    lbWochenStdTxt->setObjectName(QStringLiteral("lbWochenStdTxt"));
     lbWochenStd = new QLabel(client);
     lbWochenStd->setObjectName(QStringLiteral("lbWochenStd"));
     lbWochenStd->setAccessibleName(QStringLiteral("diese Woche"));
     lbMonatStdTxt = new QLabel(QStringLiteral("dieser Monat:"), client);
+    lbMonatStdTxt->setObjectName(QStringLiteral("lbMonatStdTxt"));
     lbMonatStd = new QLabel(client);
     lbMonatStd->setObjectName(QStringLiteral("lbMonatStd"));
     lbMonatStd->setAccessibleName(QStringLiteral("dieser Monat"));

@@ -51,12 +51,6 @@ struct TPlannerSelection;
 class TKalenderFenster final : public TvroChildForm, public TCalendarOptionsTarget {
     Q_OBJECT
     friend class TKalenderTabelle;  // the page works on the window's selection and filters
-    // Tests reach the controls.
-    friend class TestCheckPausenFrame;
-    friend class TestKalenderDruck;
-    friend class TestKalenderFenster;
-    friend class TestKalenderMove;
-    friend class TestKalenderTabelle;
 public:
     explicit TKalenderFenster(const TWindowRequest& request);
     ~TKalenderFenster() override;

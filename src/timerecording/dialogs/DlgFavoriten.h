@@ -28,8 +28,6 @@ class TPrjTreePopup;
 // Nothing is stored before OK or a confirmed switch to another user.
 class TDialogFavoriten final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDlgFavoriten;
 public:
     explicit TDialogFavoriten(QWidget* parent = nullptr);
     ~TDialogFavoriten() override;

@@ -21,8 +21,6 @@ class TPrjTreeModel;
 // transaction, Cancel puts back the colours as they were when the dialog showed.
 class TDialogProjektColor final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDlgProjektColor;
 public:
     // random: the source of random table colours (not owned); null takes the global one.
     explicit TDialogProjektColor(QWidget* parent = nullptr, QRandomGenerator* random = nullptr);

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -149,6 +150,10 @@ TDialogIcsImport::TDialogIcsImport(QWidget* parent)
     layout->addWidget(sgImport, 1);
     layout->addLayout(bottom);
     resize(1000, 420);
+    for (auto [w, name] : {std::pair<QWidget*, const char*>{EditFileName, "EditFileName"}, {btnFileName, "btnFileName"},
+                           {btnStart, "btnStart"}, {LabelUser, "LabelUser"}, {pfbDaten, "pfbDaten"}, {btnOK, "btnOK"},
+                           {btnAbbrechen, "btnAbbrechen"}, {btnHilfe, "btnHilfe"}})
+        w->setObjectName(QLatin1String(name));
 
     ChooseFile = [](QWidget* parent) {
         QFileDialog dialog(parent, QStringLiteral("ics Import"), QString(), QStringLiteral("ics-Dateien (*.ics);;alle Dateien (*)"));

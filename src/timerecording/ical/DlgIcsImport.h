@@ -17,8 +17,6 @@ class TStringgridExt;
 // the user correct a row's project and imports the importable rows on OK.
 class TDialogIcsImport final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDlgIcsImport;
 public:
     explicit TDialogIcsImport(QWidget* parent = nullptr);
     ~TDialogIcsImport() override;

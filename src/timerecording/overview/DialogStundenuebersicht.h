@@ -34,8 +34,6 @@ void SetStdUebersPrintHook(TStdUebersPrintHook hook);
 // and month, with target hours and difference for one employee. Showing does not compute.
 class TDialogStundenuebersicht final : public TvroChildForm {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDialogStundenuebersicht;
 public:
     explicit TDialogStundenuebersicht(const TWindowRequest& request);
     ~TDialogStundenuebersicht() override;

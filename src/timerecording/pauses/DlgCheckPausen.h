@@ -18,8 +18,6 @@ class TPopFormButton;
 // and dates and starts the check. Non-modal; one at a time (Instance()).
 class TDialogCheckPausen final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestCheckPausenFrame;
 public:
     explicit TDialogCheckPausen(QWidget* parent = nullptr);
     ~TDialogCheckPausen() override;

@@ -34,8 +34,6 @@ protected:
 // The pause check in the calendar's side panel: the employees and days the calendar shows.
 class TFrameCheckPausen final : public QWidget {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestCheckPausenFrame;
 public:
     explicit TFrameCheckPausen(QWidget* parent = nullptr);
     ~TFrameCheckPausen() override;

@@ -22,7 +22,7 @@ constexpr int kTitleColor = 15198183;
 // Sizes at the scale factor, a half rounded to even as the designed sizes were.
 int scaledSize(double factor, int size) { return int(std::nearbyint(factor * size)); }
 
-QWidget* makeTitlePanel(QWidget* parent, const QString& name, QLabel*& label)
+QWidget* makeTitlePanel(QWidget* parent, const QString& name, QLabel*& label, const QString& labelName)
 {
     auto* panel = new QWidget(parent);
     panel->setObjectName(name);
@@ -31,6 +31,7 @@ QWidget* makeTitlePanel(QWidget* parent, const QString& name, QLabel*& label)
     pal.setColor(QPalette::Window, ColorToQColor(kTitleColor));
     panel->setPalette(pal);
     label = new QLabel(panel);
+    label->setObjectName(labelName);
     label->setAlignment(Qt::AlignCenter);
     label->setTextFormat(Qt::PlainText);
     auto* lay = new QVBoxLayout(panel);
@@ -73,13 +74,13 @@ TFrame2Kalender::TFrame2Kalender(QWidget* AOwner)
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    PanelMonat1 = makeTitlePanel(this, QStringLiteral("PanelMonat1"), LabelMonat1);
+    PanelMonat1 = makeTitlePanel(this, QStringLiteral("PanelMonat1"), LabelMonat1, QStringLiteral("LabelMonat1"));
     BtnPrevYear = makeMonthArrow(PanelMonat1, TArrowStyles::asDoubleLeft, QStringLiteral("BtnPrevYear"), QStringLiteral("Jahr zurück"));
     BtnPrevMonth = makeMonthArrow(PanelMonat1, TArrowStyles::asLeft, QStringLiteral("BtnPrevMonth"), QStringLiteral("Monat zurück"));
     BtnNextMonth = makeMonthArrow(PanelMonat1, TArrowStyles::asRight, QStringLiteral("BtnNextMonth"), QStringLiteral("Monat vor"));
     BtnNextYear = makeMonthArrow(PanelMonat1, TArrowStyles::asDoubleRight, QStringLiteral("BtnNextYear"), QStringLiteral("Jahr vor"));
     PanelKalender1 = makeCalendarPanel(this, QStringLiteral("PanelKalender1"), Calendar1, QStringLiteral("Calendar1"));
-    PanelMonat2 = makeTitlePanel(this, QStringLiteral("PanelMonat2"), LabelMonat2);
+    PanelMonat2 = makeTitlePanel(this, QStringLiteral("PanelMonat2"), LabelMonat2, QStringLiteral("LabelMonat2"));
     PanelKalender2 = makeCalendarPanel(this, QStringLiteral("PanelKalender2"), Calendar2, QStringLiteral("Calendar2"));
     Calendar1->setAccessibleName(QStringLiteral("Kalender 1"));
     Calendar2->setAccessibleName(QStringLiteral("Kalender 2"));

@@ -19,8 +19,6 @@ class TZyrDate;
 // had the focus (the active one) shows its selected day.
 class TFrame2Kalender final : public QWidget {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestFrame2Kalender;
 public:
     explicit TFrame2Kalender(QWidget* AOwner = nullptr);
     ~TFrame2Kalender() override;
