@@ -35,6 +35,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "Transaction.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -197,18 +198,18 @@ private Q_SLOTS:
         TDialogPlannerItemZeit dlg;
         fillNew(dlg);
         showDialog(dlg);
-        QVERIFY(dlg.EditPrj->text().isEmpty());
-        dlg.EditPrj->setFocus();
-        QTest::keyClick(dlg.EditPrj, Qt::Key_4);
-        QPointer<TPopUpForm> form = dlg.PopFormBtnPrj->PaletteForm();
+        QVERIFY(driver::Child<QLineEdit>(&dlg, "EditPrj")->text().isEmpty());
+        driver::Child<QLineEdit>(&dlg, "EditPrj")->setFocus();
+        QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditPrj"), Qt::Key_4);
+        QPointer<TPopUpForm> form = driver::Child<TPopFormButton>(&dlg, "PopFormBtnPrj")->PaletteForm();
         QVERIFY(form);
         auto* picker = qobject_cast<TPopUpFormWahlPrjTree*>(form.data());
         QVERIFY(picker);
         QCOMPARE(picker->EditSuch->text(), QStringLiteral("4"));
-        QVERIFY(dlg.EditPrj->text().isEmpty());
+        QVERIFY(driver::Child<QLineEdit>(&dlg, "EditPrj")->text().isEmpty());
         QTest::keyClick(picker->EditSuch, Qt::Key_Escape);
         QTRY_VERIFY(form.isNull());
-        QVERIFY(dlg.EditPrj->text().isEmpty());
+        QVERIFY(driver::Child<QLineEdit>(&dlg, "EditPrj")->text().isEmpty());
         QVERIFY(m_boxes->texts().isEmpty());
     }
 
@@ -236,10 +237,10 @@ private Q_SLOTS:
         dlg.SetPrjNr(QStringLiteral("P1"));
         GlobalVars().MerkenFelder[mfPrj] = true;
         showDialog(dlg);
-        QCOMPARE(dlg.lbProjBez->text(), QStringLiteral("Planung"));
-        dlg.EditPrj->setFocus();
-        QTest::keyClick(dlg.EditPrj, search.at(0).toLatin1());
-        QPointer<TPopUpForm> form = dlg.PopFormBtnPrj->PaletteForm();
+        QCOMPARE(driver::Child<QLabel>(&dlg, "lbProjBez")->text(), QStringLiteral("Planung"));
+        driver::Child<QLineEdit>(&dlg, "EditPrj")->setFocus();
+        QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditPrj"), search.at(0).toLatin1());
+        QPointer<TPopUpForm> form = driver::Child<TPopFormButton>(&dlg, "PopFormBtnPrj")->PaletteForm();
         QVERIFY(form);
         auto* picker = static_cast<TPopUpFormWahlPrjTree*>(form.data());
         QTest::keyClicks(picker->EditSuch, search.mid(1));
@@ -258,18 +259,18 @@ private Q_SLOTS:
         TDialogPlannerItemZeit dlg;
         fillNew(dlg);
         showDialog(dlg);
-        QTest::mouseClick(dlg.PopFormBtnTeillst, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<TPopFormButton>(&dlg, "PopFormBtnTeillst"), Qt::LeftButton);
         QCOMPARE(m_boxes->texts(), QStringList{"Bitte wählen Sie zuerst ein Projekt."});
-        QVERIFY(!dlg.PopFormBtnTeillst->PaletteForm());
+        QVERIFY(!driver::Child<TPopFormButton>(&dlg, "PopFormBtnTeillst")->PaletteForm());
         dlg.SetPrjNr(QStringLiteral("4711"));
-        dlg.EditTeillst->setFocus();
-        QTest::keyClick(dlg.EditTeillst, Qt::Key_L);
-        QPointer<TPopUpForm> form = dlg.PopFormBtnTeillst->PaletteForm();
+        driver::Child<QLineEdit>(&dlg, "EditTeillst")->setFocus();
+        QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditTeillst"), Qt::Key_L);
+        QPointer<TPopUpForm> form = driver::Child<TPopFormButton>(&dlg, "PopFormBtnTeillst")->PaletteForm();
         QVERIFY(form);
         QTest::keyClick(form, Qt::Key_Return);
         QTRY_VERIFY(form.isNull());
         QCOMPARE(dlg.Teillst(), QStringLiteral("LP1"));
-        QCOMPARE(dlg.lbTlBez->text(), QStringLiteral("Phase LP1"));
+        QCOMPARE(driver::Child<QLabel>(&dlg, "lbTlBez")->text(), QStringLiteral("Phase LP1"));
         QVERIFY(TDialogPlannerItemCustom::TeillstAllowed(QStringLiteral("4711"), QStringLiteral("LP1")));
         QVERIFY(!TDialogPlannerItemCustom::TeillstAllowed(QStringLiteral("4711"), QStringLiteral("LP9")));
         QVERIFY(!TDialogPlannerItemCustom::TeillstAllowed(QStringLiteral("P1"), QStringLiteral("LP1")));
@@ -287,9 +288,9 @@ private Q_SLOTS:
             dlg.SetItemID(5);
             dlg.SetPrjNr(QStringLiteral("4711"));
             showDialog(dlg);
-            QTest::mouseClick(dlg.rbTypPause, Qt::LeftButton, {}, QPoint(5, dlg.rbTypPause->height() / 2));
-            QVERIFY(!dlg.PanelPause->isVisible());
-            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QRadioButton>(&dlg, "rbTypPause"), Qt::LeftButton, {}, QPoint(5, driver::Child<QRadioButton>(&dlg, "rbTypPause")->height() / 2));
+            QVERIFY(!driver::Child<QWidget>(&dlg, "PanelPause")->isVisible());
+            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
             QCOMPARE(m_boxes->texts(), QStringList{"Eine Zeit der Art \"Arbeitszeit\" kann nicht in die Art \"Pause\" geändert "
                                              "werden.\n\rBitte löschen Sie den Eintrag und legen Sie ihn neu an."});
             QVERIFY(dlg.isVisible());
@@ -302,8 +303,8 @@ private Q_SLOTS:
             dlg.SetPrjNr(QStringLiteral("4711"));
             dlg.SetTeillst(QStringLiteral("LP1"));
             dlg.SetTaetig(QStringLiteral("Planung"));
-            QTest::mouseClick(dlg.rbTypUeberst, Qt::LeftButton, {}, QPoint(5, dlg.rbTypUeberst->height() / 2));
-            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QRadioButton>(&dlg, "rbTypUeberst"), Qt::LeftButton, {}, QPoint(5, driver::Child<QRadioButton>(&dlg, "rbTypUeberst")->height() / 2));
+            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
             QCOMPARE(dlg.Typ(), ztUeberst);
             QCOMPARE(dlg.PrjNr() + dlg.Teillst() + dlg.Taetig(), QString());
@@ -312,8 +313,8 @@ private Q_SLOTS:
             TDialogPlannerItemZeit dlg;
             fillNew(dlg);
             showDialog(dlg);
-            dlg.EditMa->setFocus();
-            QTest::keyClick(dlg.EditMa, Qt::Key_Escape);
+            driver::Child<QLineEdit>(&dlg, "EditMa")->setFocus();
+            QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditMa"), Qt::Key_Escape);
             QVERIFY(!dlg.isVisible());
             QCOMPARE(dlg.result(), int(QDialog::Rejected));
         }
@@ -326,13 +327,13 @@ private Q_SLOTS:
         TDialogPlannerItemZeit dlg;
         fillNew(dlg);
         showDialog(dlg);
-        dlg.EditStart->setFocus();
-        QTest::keyClick(dlg.EditStart, Qt::Key_Return);
+        driver::Child<TMyMaskEdit>(&dlg, "EditStart")->setFocus();
+        QTest::keyClick(driver::Child<TMyMaskEdit>(&dlg, "EditStart"), Qt::Key_Return);
         QVERIFY(dlg.isVisible());
-        QVERIFY(!dlg.EditStart->hasFocus());
+        QVERIFY(!driver::Child<TMyMaskEdit>(&dlg, "EditStart")->hasFocus());
         QWidget* next = QApplication::focusWidget();
         QTest::keyClick(next, Qt::Key_Up);
-        QVERIFY(dlg.EditStart->hasFocus());
+        QVERIFY(driver::Child<TMyMaskEdit>(&dlg, "EditStart")->hasFocus());
     }
 
     // Typing changes the other time field; the spin buttons step the duration.
@@ -341,21 +342,21 @@ private Q_SLOTS:
         TDialogPlannerItemZeit dlg;
         fillNew(dlg);
         showDialog(dlg);
-        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("02:00"));
-        dlg.EditEnd->setFocus();
-        dlg.EditEnd->selectAll();
-        QTest::keyClicks(dlg.EditEnd, QStringLiteral("0600"));
-        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("22:00"));
+        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("02:00"));
+        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->setFocus();
+        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->selectAll();
+        QTest::keyClicks(driver::Child<TMyMaskEdit>(&dlg, "EditEnd"), QStringLiteral("0600"));
+        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("22:00"));
         QCOMPARE(dlg.EndDateTime(), at(6, 0));  // still on the day set by the caller
-        dlg.EditDauer->setFocus();
-        dlg.EditDauer->selectAll();
-        QTest::keyClicks(dlg.EditDauer, QStringLiteral("0010"));
-        QCOMPARE(dlg.EditEnd->text(), QStringLiteral("08:10"));
-        QTest::mouseClick(dlg.SpinBtnDauer->DownButton(), Qt::LeftButton);
-        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("00:10"));
-        QTest::mouseClick(dlg.SpinBtnDauer->UpButton(), Qt::LeftButton);
-        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("00:25"));
-        QCOMPARE(dlg.EditEnd->text(), QStringLiteral("08:25"));
+        driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->setFocus();
+        driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->selectAll();
+        QTest::keyClicks(driver::Child<TMyMaskEdit>(&dlg, "EditDauer"), QStringLiteral("0010"));
+        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->text(), QStringLiteral("08:10"));
+        QTest::mouseClick(driver::Child<TMySpinButton>(&dlg, "SpinBtnDauer")->DownButton(), Qt::LeftButton);
+        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("00:10"));
+        QTest::mouseClick(driver::Child<TMySpinButton>(&dlg, "SpinBtnDauer")->UpButton(), Qt::LeftButton);
+        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("00:25"));
+        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->text(), QStringLiteral("08:25"));
         QVERIFY(dlg.DatumChanged());
     }
 
@@ -387,10 +388,10 @@ private Q_SLOTS:
         dlg.SetStartDateTime(start);
         dlg.SetEndDateTime(end);
         showDialog(dlg);
-        QCOMPARE(dlg.EditPauseDauer->text(), pause);
-        QCOMPARE(dlg.cbPauseMitte->isChecked(), mitte);
-        QCOMPARE(dlg.EditPauseStart->isEnabled(), !mitte);
-        QCOMPARE(dlg.EditEnd->text(), endText);
+        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditPauseDauer")->text(), pause);
+        QCOMPARE(driver::Child<QCheckBox>(&dlg, "cbPauseMitte")->isChecked(), mitte);
+        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditPauseStart")->isEnabled(), !mitte);
+        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->text(), endText);
         if (!mitte)
             QCOMPARE(dlg.PauseStart(), QTime(12, 0));
     }
@@ -409,15 +410,15 @@ private Q_SLOTS:
         TDialogPlannerItemZeit dlg;
         fillNew(dlg);
         showDialog(dlg);
-        if (dlg.cbSaveControlsValues->isChecked() != box)
-            QTest::mouseClick(dlg.cbSaveControlsValues, Qt::LeftButton, {}, QPoint(5, dlg.cbSaveControlsValues->height() / 2));
-        QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
+        if (driver::Child<QCheckBox>(&dlg, "cbSaveControlsValues")->isChecked() != box)
+            QTest::mouseClick(driver::Child<QCheckBox>(&dlg, "cbSaveControlsValues"), Qt::LeftButton, {}, QPoint(5, driver::Child<QCheckBox>(&dlg, "cbSaveControlsValues")->height() / 2));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "CancelBtn"), Qt::LeftButton);
         dlg.SetPrjNr(QStringLiteral("4711"));
         dlg.SetTaetig(QStringLiteral("Planung"));
         dlg.SetBemerk(QStringLiteral("Notiz"));
         dlg.SetVorgang(QStringLiteral("V1"));
         showDialog(dlg);
-        QCOMPARE(dlg.cbSaveControlsValues->isChecked(), box);
+        QCOMPARE(driver::Child<QCheckBox>(&dlg, "cbSaveControlsValues")->isChecked(), box);
         const QString kept = box ? QStringLiteral("4711|Planung|AB|Notiz") : QStringLiteral("|||");
         QCOMPARE(QStringList({dlg.PrjNr(), dlg.Taetig(), dlg.Ma(), dlg.Bemerk()}).join(QLatin1Char('|')), kept);
         QVERIFY(dlg.Vorgang().isEmpty());
@@ -431,28 +432,28 @@ private Q_SLOTS:
             TDialogPlannerItemZeit dlg;
             fillNew(dlg);
             showDialog(dlg);
-            QVERIFY(!dlg.spbShowParagraphs->isChecked());
-            QVERIFY(!dlg.GroupBoxParameter->isVisible());
+            QVERIFY(!driver::Child<QToolButton>(&dlg, "spbShowParagraphs")->isChecked());
+            QVERIFY(!driver::Child<QGroupBox>(&dlg, "GroupBoxParameter")->isVisible());
             const int narrow = dlg.width();
-            QTest::mouseClick(dlg.spbShowParagraphs, Qt::LeftButton);
-            QTest::mouseClick(dlg.btnParam, Qt::LeftButton);
-            QVERIFY(dlg.GroupBoxParameter->isVisible());
-            QCOMPARE(dlg.btnParam->text(), QStringLiteral("Weniger"));
+            QTest::mouseClick(driver::Child<QToolButton>(&dlg, "spbShowParagraphs"), Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnParam"), Qt::LeftButton);
+            QVERIFY(driver::Child<QGroupBox>(&dlg, "GroupBoxParameter")->isVisible());
+            QCOMPARE(driver::Child<QPushButton>(&dlg, "btnParam")->text(), QStringLiteral("Weniger"));
             QVERIFY(dlg.width() > narrow);
-            QVERIFY(dlg.Memo->ShowParagraphs());
-            QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
+            QVERIFY(driver::Child<TBemerkMemo>(&dlg, "Memo")->ShowParagraphs());
+            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "CancelBtn"), Qt::LeftButton);
         }
         TDialogPlannerItemZeit dlg;
         fillNew(dlg);
         showDialog(dlg);
-        QVERIFY(dlg.spbShowParagraphs->isChecked());
-        QVERIFY(dlg.Memo->ShowParagraphs());
+        QVERIFY(driver::Child<QToolButton>(&dlg, "spbShowParagraphs")->isChecked());
+        QVERIFY(driver::Child<TBemerkMemo>(&dlg, "Memo")->ShowParagraphs());
         QVERIFY(dlg.ParameterVisible());
-        QVERIFY(dlg.GroupBoxParameter->isVisible());
+        QVERIFY(driver::Child<QGroupBox>(&dlg, "GroupBoxParameter")->isVisible());
         dlg.SetBemerk(QStringLiteral("Erste Zeile\nZweite Zeile"));
         grab(dlg, QStringLiteral("DialogPlannerItemZeit"));
-        QTest::mouseClick(dlg.btnParam, Qt::LeftButton);
-        QTest::mouseClick(dlg.spbShowParagraphs, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnParam"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QToolButton>(&dlg, "spbShowParagraphs"), Qt::LeftButton);
         dlg.reject();
     }
 
@@ -464,17 +465,17 @@ private Q_SLOTS:
         fillNew(dlg);
         dlg.SetPrjNr(QStringLiteral("4711"));
         showDialog(dlg);
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(m_boxes->texts(), QStringList{"Bitte geben Sie eine Tätigkeit ein."});
         QVERIFY(dlg.isVisible());
-        dlg.EditTaetig->setFocus();
-        QTest::keyClicks(dlg.EditTaetig, QStringLiteral("Planung"));  // typed: the full right on activities
-        dlg.EditTeillst->setText(QStringLiteral("LP9"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        driver::Child<QLineEdit>(&dlg, "EditTaetig")->setFocus();
+        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditTaetig"), QStringLiteral("Planung"));  // typed: the full right on activities
+        driver::Child<QLineEdit>(&dlg, "EditTeillst")->setText(QStringLiteral("LP9"));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(m_boxes->texts().last(), QStringLiteral("Die Teilleistung \"LP9\" gibt es im Projekt 4711 nicht, oder sie ist "
                                                    "nicht zur Auswahl freigegeben."));
-        dlg.EditTeillst->setText(QStringLiteral("LP1"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        driver::Child<QLineEdit>(&dlg, "EditTeillst")->setText(QStringLiteral("LP1"));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.Taetig(), QStringLiteral("Planung"));
     }
@@ -526,7 +527,7 @@ private Q_SLOTS:
             QTest::keyClicks(edit, typed);
         }
         const QString input = edit->text();
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(m_boxes->texts().size(), 1);
         QVERIFY2(m_boxes->texts().first().contains(message), qPrintable(m_boxes->texts().first()));
         QVERIFY(dlg.isVisible());
@@ -535,7 +536,7 @@ private Q_SLOTS:
         QCOMPARE(dlg.focusWidget(), edit);
         // mended, OK goes through
         if (field == QLatin1String("EditPrj")) {
-            QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "CancelBtn"), Qt::LeftButton);
             showDialog(dlg);
             QCOMPARE(dlg.PrjNr(), QString());
             dlg.reject();
@@ -543,7 +544,7 @@ private Q_SLOTS:
         }
         edit->selectAll();
         QTest::keyClicks(edit, field == QLatin1String("EditPauseDauer") ? QStringLiteral("0030") : QStringLiteral("0900"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(m_boxes->texts().size(), 1);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
@@ -555,20 +556,20 @@ private Q_SLOTS:
         fillNew(dlg);
         dlg.SetPrjNr(QStringLiteral("4711"));
         showDialog(dlg);
-        dlg.EditStart->setFocus();
-        dlg.EditStart->selectAll();
-        QTest::keyClicks(dlg.EditStart, QStringLiteral("1200"));
-        dlg.EditEnd->setFocus();
-        dlg.EditEnd->selectAll();
-        QTest::keyClicks(dlg.EditEnd, QStringLiteral("0800"));
-        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("20:00"));
+        driver::Child<TMyMaskEdit>(&dlg, "EditStart")->setFocus();
+        driver::Child<TMyMaskEdit>(&dlg, "EditStart")->selectAll();
+        QTest::keyClicks(driver::Child<TMyMaskEdit>(&dlg, "EditStart"), QStringLiteral("1200"));
+        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->setFocus();
+        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->selectAll();
+        QTest::keyClicks(driver::Child<TMyMaskEdit>(&dlg, "EditEnd"), QStringLiteral("0800"));
+        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("20:00"));
         m_boxes->answer = mrNo;
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(m_boxes->texts().size(), 1);
         QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("über Mitternacht: von 12:00 bis 08:00")), qPrintable(m_boxes->texts().first()));
         QVERIFY(dlg.isVisible());
         m_boxes->answer = mrYes;
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
 
@@ -583,12 +584,12 @@ private Q_SLOTS:
         bool allow = false;
         dlg.OnSave = [&] { return ++saves, allow; };
         showDialog(dlg);
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(saves, 1);
         QVERIFY(dlg.isVisible());
         QCOMPARE(dlg.Taetig(), QStringLiteral("Planung"));
         allow = true;
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(saves, 2);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
@@ -618,12 +619,12 @@ private Q_SLOTS:
         bool saved = false;
         dlg.OnSave = [&] { return saved = true; };
         showDialog(dlg);
-        for (auto [edit, text] : {std::pair{dlg.EditStart, first}, std::pair{dlg.EditEnd, last}}) {
+        for (auto [edit, text] : {std::pair{driver::Child<TMyMaskEdit>(&dlg, "EditStart"), first}, std::pair{driver::Child<TMyMaskEdit>(&dlg, "EditEnd"), last}}) {
             edit->setFocus();
             edit->selectAll();
             QTest::keyClicks(edit, text);
         }
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(m_boxes->texts().size(), 1);
         QVERIFY2(m_boxes->texts().first().contains(message), qPrintable(m_boxes->texts().first()));
         QVERIFY(!m_boxes->texts().first().contains(QStringLiteral("valid")));
@@ -640,27 +641,27 @@ private Q_SLOTS:
         fillNew(dlg);
         dlg.SetPrjNr(QStringLiteral("4711"));
         showDialog(dlg);
-        QCOMPARE(dlg.EditStartDay->text(), QStringLiteral("06.05.2024"));
-        dlg.EditStartDay->setText(QStringLiteral("07.05.2024"));
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditStartDay")->text(), QStringLiteral("06.05.2024"));
+        driver::Child<QLineEdit>(&dlg, "EditStartDay")->setText(QStringLiteral("07.05.2024"));
         QCOMPARE(dlg.StartDateTime(), QDateTime(D(2024, 5, 7), QTime(8, 0)));
-        dlg.EditEnd->setFocus();
-        dlg.EditEnd->selectAll();
-        QTest::keyClicks(dlg.EditEnd, QStringLiteral("0730"));
+        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->setFocus();
+        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->selectAll();
+        QTest::keyClicks(driver::Child<TMyMaskEdit>(&dlg, "EditEnd"), QStringLiteral("0730"));
         QCOMPARE(dlg.EndDateTime(), QDateTime(D(2024, 5, 7), QTime(7, 30)));
         grab(dlg, QStringLiteral("DialogPlannerItemZeitDrop"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(m_boxes->texts(), QStringList{"Die Dauer muss größer als 0 sein. Bitte prüfen Sie Beginn und Ende."});
         QVERIFY(dlg.isVisible());
         // a day that is no date is named, in German
-        dlg.EditStartDay->setText(QStringLiteral("32.05.2024"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        driver::Child<QLineEdit>(&dlg, "EditStartDay")->setText(QStringLiteral("32.05.2024"));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QVERIFY2(m_boxes->texts().last().startsWith(QStringLiteral("Im Feld \"Datum\" steht kein gültiges Datum: \"32.05.2024\"")),
                  qPrintable(m_boxes->texts().last()));
         QVERIFY(dlg.isVisible());
-        dlg.EditStartDay->setText(QStringLiteral("07.05.2024"));
-        dlg.EditEnd->selectAll();
-        QTest::keyClicks(dlg.EditEnd, QStringLiteral("0930"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        driver::Child<QLineEdit>(&dlg, "EditStartDay")->setText(QStringLiteral("07.05.2024"));
+        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->selectAll();
+        QTest::keyClicks(driver::Child<TMyMaskEdit>(&dlg, "EditEnd"), QStringLiteral("0930"));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
 
@@ -673,22 +674,22 @@ private Q_SLOTS:
         dlg.SetSollStdBer(&calc);
         dlg.SetStartDateText(QStringLiteral("01.03.2024"));
         dlg.SetEndDateText(QStringLiteral("31.03.2024"));
-        QVERIFY(dlg.EditDauer->text().isEmpty());  // nothing is computed before the dialog shows
+        QVERIFY(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text().isEmpty());  // nothing is computed before the dialog shows
         showDialog(dlg);
-        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("31,0"));
-        QCOMPARE(dlg.LabelStd->text(), QStringLiteral("(158,0 Sollstunden)"));
-        QTest::mouseClick(dlg.SpinBtnDauer->UpButton(), Qt::LeftButton);
-        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("32,0"));
-        QCOMPARE(dlg.EditEnd->text(), QStringLiteral("01.04.2024"));
-        QCOMPARE(dlg.LabelStd->text(), QStringLiteral("(166,0 Sollstunden)"));
+        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("31,0"));
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LabelStd")->text(), QStringLiteral("(158,0 Sollstunden)"));
+        QTest::mouseClick(driver::Child<TMySpinButton>(&dlg, "SpinBtnDauer")->UpButton(), Qt::LeftButton);
+        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("32,0"));
+        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->text(), QStringLiteral("01.04.2024"));
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LabelStd")->text(), QStringLiteral("(166,0 Sollstunden)"));
         QCOMPARE(dlg.EndDate(), D(2024, 4, 1));
-        dlg.EditDauer->setFocus();
-        dlg.EditDauer->selectAll();
-        QTest::keyClicks(dlg.EditDauer, QStringLiteral("0"));
-        QCOMPARE(dlg.EditEnd->text(), QStringLiteral("29.02.2024"));
-        QCOMPARE(dlg.LabelStd->text(), QStringLiteral("(0,0 Sollstunden)"));
-        dlg.EditEnd->setText(QStringLiteral("08.03.2024"));
-        QCOMPARE(dlg.EditDauer->text(), QStringLiteral("8,0"));
+        driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->setFocus();
+        driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->selectAll();
+        QTest::keyClicks(driver::Child<TMyMaskEdit>(&dlg, "EditDauer"), QStringLiteral("0"));
+        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->text(), QStringLiteral("29.02.2024"));
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LabelStd")->text(), QStringLiteral("(0,0 Sollstunden)"));
+        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->setText(QStringLiteral("08.03.2024"));
+        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("8,0"));
         grab(dlg, QStringLiteral("DialogPlannerItemZeitraum"));
         dlg.reject();
     }
@@ -708,9 +709,9 @@ private Q_SLOTS:
         fillNew(dlg);
         dlg.SetPrjNr(QStringLiteral("4711"));
         showDialog(dlg);
-        dlg.FrameParameter->SetValueByName(*AllParams()->ZeitParams()->ParamByDisplayName(QStringLiteral("Ort")),
+        driver::Child<TFrameProjektparameter>(&dlg, "FrameParameter")->SetValueByName(*AllParams()->ZeitParams()->ParamByDisplayName(QStringLiteral("Ort")),
                                            QStringLiteral("Baustelle"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         {
             Transaction transaction(db());
@@ -758,7 +759,7 @@ private Q_SLOTS:
             fillNew(dlg);
             dlg.SetPrjNr(QStringLiteral("4711"));
             showDialog(dlg);
-            dlg.FrameParameter->SetValueByName(*AllParams()->ZeitParams()->ParamByDisplayName(QStringLiteral("Ort")),
+            driver::Child<TFrameProjektparameter>(&dlg, "FrameParameter")->SetValueByName(*AllParams()->ZeitParams()->ParamByDisplayName(QStringLiteral("Ort")),
                                                QStringLiteral("Baustelle"));
             values = dlg.ParameterValues();
         }
@@ -807,10 +808,10 @@ private Q_SLOTS:
         QString handed;
         dlg.OnAddTaetig = [&](const QString& taetig) { handed = taetig; };
         showDialog(dlg);
-        dlg.EditTaetig->setFocus();
-        QTest::keyClicks(dlg.EditTaetig, typed);
+        driver::Child<QLineEdit>(&dlg, "EditTaetig")->setFocus();
+        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditTaetig"), typed);
         m_boxes->answer = answer;
-        dlg.btnTaetigHinzu->click();  // hidden until the activities window can take the activity
+        driver::Child<QPushButton>(&dlg, "btnTaetigHinzu")->click();  // hidden until the activities window can take the activity
         QCOMPARE(m_boxes->texts(), QStringList{message});
         QCOMPARE(handed, added);
         dlg.reject();
@@ -822,29 +823,29 @@ private Q_SLOTS:
         TDialogPlannerItemZeit dlg;
         fillNew(dlg);
         showDialog(dlg);
-        TBemerkMemo* memo = dlg.Memo;
+        TBemerkMemo* memo = driver::Child<TBemerkMemo>(&dlg, "Memo");
         memo->setFocus();
         QTest::keyClicks(memo, QStringLiteral("Notiz"));
         memo->UpdateMenu();
-        QVERIFY(!memo->mpDelete->isEnabled());
-        QVERIFY(memo->mpUndo->isEnabled());
+        QVERIFY(!driver::Child<QAction>(memo, "mpDelete")->isEnabled());
+        QVERIFY(driver::Child<QAction>(memo, "mpUndo")->isEnabled());
         QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
         memo->UpdateMenu();
-        QVERIFY(memo->mpCut->isEnabled() && memo->mpCopy->isEnabled() && memo->mpDelete->isEnabled());
-        memo->mpDelete->trigger();
+        QVERIFY(driver::Child<QAction>(memo, "mpCut")->isEnabled() && driver::Child<QAction>(memo, "mpCopy")->isEnabled() && driver::Child<QAction>(memo, "mpDelete")->isEnabled());
+        driver::Child<QAction>(memo, "mpDelete")->trigger();
         QVERIFY(memo->toPlainText().isEmpty());
-        memo->mpUndo->trigger();
+        driver::Child<QAction>(memo, "mpUndo")->trigger();
         QCOMPARE(memo->toPlainText(), QStringLiteral("Notiz"));
-        dlg.EditTaetig->setFocus();
-        QTest::keyClicks(dlg.EditTaetig, QStringLiteral("Planung"));
-        dlg.EditTaetig->selectAll();
+        driver::Child<QLineEdit>(&dlg, "EditTaetig")->setFocus();
+        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditTaetig"), QStringLiteral("Planung"));
+        driver::Child<QLineEdit>(&dlg, "EditTaetig")->selectAll();
         memo->UpdateMenu();
-        QVERIFY(memo->mpCut->isEnabled());
-        memo->mpCut->trigger();
+        QVERIFY(driver::Child<QAction>(memo, "mpCut")->isEnabled());
+        driver::Child<QAction>(memo, "mpCut")->trigger();
         QVERIFY(dlg.Taetig().isEmpty());
         memo->UpdateMenu();
-        QVERIFY(memo->mpPaste->isEnabled());
-        memo->mpPaste->trigger();
+        QVERIFY(driver::Child<QAction>(memo, "mpPaste")->isEnabled());
+        driver::Child<QAction>(memo, "mpPaste")->trigger();
         QCOMPARE(dlg.Taetig(), QStringLiteral("Planung"));
         QCOMPARE(memo->toPlainText(), QStringLiteral("Notiz"));
         dlg.reject();
@@ -857,9 +858,9 @@ private Q_SLOTS:
         TDialogPlannerItemZeitDrop drop;
         TDialogPlannerItemZeitraum zeitraum;
         for (TDialogPlannerItemZeit* dlg : std::initializer_list<TDialogPlannerItemZeit*>{&zeit, &drop, &zeitraum}) {
-            QCOMPARE(entryDialogUnnamedControls(dlg, dlg->FrameParameter), QStringList());
-            QVERIFY(!dlg->btnTaetigHinzu->isVisibleTo(dlg));
-            QVERIFY(!dlg->EditVorg->isVisibleTo(dlg));
+            QCOMPARE(entryDialogUnnamedControls(dlg, driver::Child<TFrameProjektparameter>(dlg, "FrameParameter")), QStringList());
+            QVERIFY(!driver::Child<QPushButton>(dlg, "btnTaetigHinzu")->isVisibleTo(dlg));
+            QVERIFY(!driver::Child<QLineEdit>(dlg, "EditVorg")->isVisibleTo(dlg));
         }
     }
 };

@@ -13,6 +13,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "MyMaskEdit.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -216,9 +217,10 @@ private Q_SLOTS:
             auto* dialog = qobject_cast<TDialogPlannerItemZeitDrop*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             shownTaetig = dialog->Taetig();
-            dialog->EditEnd->selectAll();
-            QTest::keyClicks(dialog->EditEnd, QStringLiteral("11:00"));
-            QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+            auto* end = driver::Child<TMyMaskEdit>(dialog, "EditEnd");
+            end->selectAll();
+            QTest::keyClicks(end, QStringLiteral("11:00"));
+            QTest::mouseClick(driver::Child<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
             if (dialog->isVisible())
                 dialog->reject();
         });

@@ -37,6 +37,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -261,13 +262,13 @@ private Q_SLOTS:
             ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET BEZEICH = 'dort' WHERE ID = :id"), {{QStringLiteral(":id"), id}});
             dlg.SetTaetig(QStringLiteral("hier"));
             m_boxes->answer = mrNo;
-            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
             steps << QStringLiteral("%1 %2").arg(dlg.isVisible()).arg(dlg.Taetig());
             m_boxes->answer = mrYes;
-            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
             steps << QStringLiteral("%1 %2").arg(dlg.isVisible()).arg(dlg.Taetig());
             dlg.SetBemerk(QStringLiteral("danach"));
-            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
             steps << QStringLiteral("%1 %2").arg(dlg.isVisible()).arg(dlg.Taetig());
             return dlg.result();
         };
@@ -289,7 +290,7 @@ private Q_SLOTS:
         w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
             dlg.show();
             ExecSql(db(), QStringLiteral("DELETE FROM Zeiten"));
-            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
             const bool open = dlg.isVisible();
             dlg.reject();
             return open ? 2 : -1;

@@ -30,6 +30,7 @@
 #include "PopFormButton.h"
 #include "PrjTreeItem.h"
 #include "PopUpForm.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -366,7 +367,7 @@ private Q_SLOTS:
         bool plus = false;
         w->ExecSerieDialog = [&plus](TDialogPlannerItemZeitraum& dlg) {
             // "+" adds a typed activity, as in the one-entry dialog
-            plus = dlg.btnTaetigHinzu->isVisibleTo(&dlg) && dlg.OnAddTaetig;
+            plus = driver::Child<QPushButton>(&dlg, "btnTaetigHinzu")->isVisibleTo(&dlg) && dlg.OnAddTaetig;
             dlg.SetStartDateText(QStringLiteral("06.05.2024"));
             dlg.SetEndDateText(QStringLiteral("08.05.2024"));
             dlg.SetPrjNr(QStringLiteral("4711"));
@@ -426,8 +427,9 @@ private Q_SLOTS:
             if (!QTest::qWaitForWindowExposed(&dlg))
                 return 0;
             title = dlg.windowTitle();
-            rows = dlg.DBGrid1->rowCount();
-            QTest::keyClick(dlg.DBGrid1, Qt::Key_Down);
+            auto* grid = driver::Child<QTableWidget>(&dlg, "DBGrid1");
+            rows = grid->rowCount();
+            QTest::keyClick(grid, Qt::Key_Down);
             grab(dlg, QStringLiteral("DialogPrjSonder"));
             return int(QDialog::Accepted);
         };
@@ -477,12 +479,13 @@ private Q_SLOTS:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Wahl Mitarbeiter"));
-        for (QWidget* control : std::initializer_list<QWidget*>{dlg.EditMA, dlg.PopFormBtnUser, dlg.OKBtn, dlg.CancelBtn})
-            QVERIFY(!control->accessibleName().isEmpty());
+        for (const char* name : {"EditMA", "PopFormBtnUser", "OKBtn", "CancelBtn"})
+            QVERIFY2(!driver::Child<QWidget>(&dlg, name)->accessibleName().isEmpty(), name);
         grab(dlg, QStringLiteral("DialogWahlMA"));
-        dlg.EditMA->selectAll();
-        QTest::keyClicks(dlg.EditMA, QStringLiteral("CD"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        auto* edit = driver::Child<QLineEdit>(&dlg, "EditMA");
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("CD"));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(mrOk));
         QCOMPARE(dlg.Kuerzel(), QStringLiteral("CD"));
     }

@@ -31,6 +31,7 @@
 #include "TestSupport.h"
 #include "UserOptions.h"
 #include "VstGridModel.h"
+#include "WidgetDriver.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -74,6 +75,11 @@ class TestKalenderTabelle final : public QObject {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
         QCOMPARE(driver::Child<QTabWidget>(&w, "PageControl")->currentIndex(), page);
     }
+    static TKalenderTabelle& tabelle(const TKalenderFenster& w)
+    {
+        return *driver::Child<TKalenderTabelle>(&w, "TabelleSheet");
+    }
+    static TDBNaviGrid* navi(const TKalenderTabelle& t) { return driver::Child<TDBNaviGrid>(&t, "NaviTabelle"); }
     static QPoint cellPoint(TKalenderTabelle& t, int row, const QString& field)
     {
         TMyJvDBGrid* grid = t.DBGrid();
@@ -97,7 +103,7 @@ class TestKalenderTabelle final : public QObject {
     }
     static void clickNavi(TKalenderTabelle& t, QAction* action)
     {
-        QWidget* button = t.Navi->AdvToolBar2->widgetForAction(action);
+        QWidget* button = navi(t)->AdvToolBar2->widgetForAction(action);
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -168,18 +174,18 @@ private Q_SLOTS:
         tabSaveEntry(day, 7, 18);
         auto w = openTabWindow();
         clickTab(*w, 1);
-        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
+        TKalenderTabelle& t = tabelle(*w);
         QCOMPARE(t.MemTable().RecordCount(), 1);
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("Zeit")).toString(), QStringLiteral("07:00"));
         typeIntoCell(t, 0, QStringLiteral("ANZAHL"), QStringLiteral("8"));
         QVERIFY2(t.MemTable().Editing(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
-        clickNavi(t, t.Navi->tbbOK);
+        clickNavi(t, navi(t)->tbbOK);
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         QVERIFY(!t.MemTable().Editing());
         QCOMPARE(zeitenRows(), QStringList{stamp(day, 7) + QStringLiteral("|8|4711|M1|0|Planung")});
         // a second edit of the same row builds on what was just written
         typeIntoCell(t, 0, QStringLiteral("Zeit"), QStringLiteral("0800"));
-        clickNavi(t, t.Navi->tbbOK);
+        clickNavi(t, navi(t)->tbbOK);
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         QCOMPARE(zeitenRows(), QStringList{stamp(day, 8) + QStringLiteral("|8|4711|M1|0|Planung")});
 
@@ -206,7 +212,7 @@ private Q_SLOTS:
         {
             auto w = openTabWindow();
             clickTab(*w, 1);
-            TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
+            TKalenderTabelle& t = tabelle(*w);
             QCOMPARE(hoursOfRows(t), (QStringList{QStringLiteral("4"), QStringLiteral("1")}));
             QHeaderView* h = t.DBGrid()->horizontalHeader();
             const int anzahl = t.MemTable().FieldIndex(QStringLiteral("ANZAHL"));
@@ -217,7 +223,7 @@ private Q_SLOTS:
         }
         auto w = openTabWindow();
         clickTab(*w, 1);
-        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
+        TKalenderTabelle& t = tabelle(*w);
         QCOMPARE(t.DBGrid()->horizontalHeader()->sectionSize(t.MemTable().FieldIndex(QStringLiteral("ANZAHL"))), 123);
         QCOMPARE(hoursOfRows(t), (QStringList{QStringLiteral("1"), QStringLiteral("4")}));
     }
@@ -236,13 +242,13 @@ private Q_SLOTS:
         tabSaveEntry(QDate::currentDate(), 7, 9);
         auto w = openTabWindow();
         clickTab(*w, 1);
-        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
+        TKalenderTabelle& t = tabelle(*w);
         const QString noValue;
         typeIntoCell(t, 0, QStringLiteral("PROJ_NR"), QStringLiteral("0815"));
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("PROJ_NR")).toString(), QStringLiteral("0815"));
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("Ort")).toString(), noValue);
         t.MemTable().Cancel();
-        clickNavi(t, t.Navi->tbbNew);
+        clickNavi(t, navi(t)->tbbNew);
         QVERIFY(t.MemTable().Editing());
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("Ort")).toString(), noValue);
         typeIntoCell(t, t.MemTable().RecNo(), QStringLiteral("PROJ_NR"), QStringLiteral("4711"));
@@ -265,10 +271,10 @@ private Q_SLOTS:
         const auto noResponder = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
         auto w = openTabWindow();
         clickTab(*w, 1);
-        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
+        TKalenderTabelle& t = tabelle(*w);
         QCOMPARE(t.MemTable().RecordCount(), 2);
         typeIntoCell(t, 1, QStringLiteral("BEZEICH"), QStringLiteral("Vergeben"));
-        clickNavi(t, t.Navi->tbbOK);
+        clickNavi(t, navi(t)->tbbOK);
         ExecSql(db(), QStringLiteral("DROP INDEX ITabTestBezeich"));
         // said in German by its kind, the engine's text only under "Details"
         QCOMPARE(boxes, QStringList{DatabaseErrorSummary(DbErrorKind::UniqueViolation)});
@@ -285,25 +291,25 @@ private Q_SLOTS:
     {
         auto w = openTabWindow();
         clickTab(*w, 1);
-        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
+        TKalenderTabelle& t = tabelle(*w);
         QCOMPARE(t.MemTable().RecordCount(), 0);
-        clickNavi(t, t.Navi->tbbNew);
+        clickNavi(t, navi(t)->tbbNew);
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("Kuerzel")).toString(), QStringLiteral("AB"));
         typeIntoCell(t, 0, QStringLiteral("Zeit"), QStringLiteral("0900"));
         typeIntoCell(t, 0, QStringLiteral("ANZAHL"), QStringLiteral("2"));
         // without a project the row is refused with 451 and stays
-        clickNavi(t, t.Navi->tbbOK);
+        clickNavi(t, navi(t)->tbbOK);
         QCOMPARE(m_boxes->texts().size(), 1);
         QCOMPARE(m_boxes->texts().first(), SprachStrings()->LoadStr(451));
         QVERIFY(t.MemTable().Editing());
         typeIntoCell(t, 0, QStringLiteral("PROJ_NR"), QStringLiteral("4711"));
-        clickNavi(t, t.Navi->tbbOK);
+        clickNavi(t, navi(t)->tbbOK);
         QCOMPARE(m_boxes->texts().size(), 1);
         QCOMPARE(zeitenRows(), QStringList{stamp(w->Day(), 9) + QStringLiteral("|2|4711|M1|0|")});
         QVERIFY(t.CurrentID() > 0);
 
         m_boxes->answer = mrYes;
-        clickNavi(t, t.Navi->tbbDelete);
+        clickNavi(t, navi(t)->tbbDelete);
         QCOMPARE(m_boxes->texts().size(), 2);
         QCOMPARE(zeitenRows(), QStringList());
         QCOMPARE(t.MemTable().RecordCount(), 0);
@@ -325,9 +331,9 @@ private Q_SLOTS:
         tabSaveEntry(QDate::currentDate(), 8, 10);
         auto w = openTabWindow(writeFilter);
         clickTab(*w, 1);
-        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
+        TKalenderTabelle& t = tabelle(*w);
         QCOMPARE(t.MemTable().RecordCount(), 1);
-        clickNavi(t, t.Navi->tbbDelete);
+        clickNavi(t, navi(t)->tbbDelete);
         QCOMPARE(m_boxes->texts().size(), 1);
         if (!deleted)
             QCOMPARE(m_boxes->texts().first(), SprachStrings()->LoadStr(5328));
@@ -341,11 +347,11 @@ private Q_SLOTS:
         const int id = tabSaveEntry(QDate::currentDate(), 8, 10);
         auto w = openTabWindow();
         clickTab(*w, 1);
-        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
+        TKalenderTabelle& t = tabelle(*w);
         QCOMPARE(t.MemTable().RecordCount(), 1);
         ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET Bemerk = 'dort' WHERE ID = :id"), {{QStringLiteral(":id"), id}});
         m_boxes->answer = mrYes;
-        clickNavi(t, t.Navi->tbbDelete);
+        clickNavi(t, navi(t)->tbbDelete);
         QCOMPARE(zeitenRows().size(), 1);
         QVERIFY2(m_boxes->texts().join(QLatin1Char('|')).contains(QStringLiteral("anderen Arbeitsplatz")),
                  qPrintable(m_boxes->texts().join(QLatin1Char('|'))));
@@ -371,19 +377,19 @@ private Q_SLOTS:
         QVERIFY(miTabelle && miTabelle->isEnabled());
         QTest::mouseClick(driver::Child<QMenu>(w, "PopupMenuItem"), Qt::LeftButton, {}, driver::Child<QMenu>(w, "PopupMenuItem")->actionGeometry(miTabelle).center());
         QCOMPARE(driver::Child<QTabWidget>(w, "PageControl")->currentIndex(), 1);
-        QCOMPARE(driver::Child<TKalenderTabelle>(w, "TabelleSheet")->MemTable().RecordCount(), 2);
-        QCOMPARE(driver::Child<TKalenderTabelle>(w, "TabelleSheet")->CurrentID(), id);
+        QCOMPARE(tabelle(*w).MemTable().RecordCount(), 2);
+        QCOMPARE(tabelle(*w).CurrentID(), id);
 
         // back: the first row, two weeks earlier
-        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
+        TKalenderTabelle& t = tabelle(*w);
         QTest::mouseClick(t.DBGrid()->viewport(), Qt::LeftButton, {}, cellPoint(t, 0, QStringLiteral("PROJ_NR")));
         const int first = t.CurrentID();
         QVERIFY(first != id);
         const QPoint at = cellPoint(t, 0, QStringLiteral("PROJ_NR"));
         QContextMenuEvent gridMenu(QContextMenuEvent::Mouse, at, t.DBGrid()->viewport()->mapToGlobal(at));
         QApplication::sendEvent(t.DBGrid()->viewport(), &gridMenu);
-        QVERIFY(t.PopupGrid->isVisible());
-        QTest::mouseClick(t.PopupGrid, Qt::LeftButton, {}, t.PopupGrid->actionGeometry(t.imKalenderanzeigen1).center());
+        QVERIFY(driver::Child<QMenu>(&t, "PopupGridTabelle")->isVisible());
+        QTest::mouseClick(driver::Child<QMenu>(&t, "PopupGridTabelle"), Qt::LeftButton, {}, driver::Child<QMenu>(&t, "PopupGridTabelle")->actionGeometry(driver::Child<QAction>(&t, "imKalenderanzeigen1")).center());
         QCOMPARE(driver::Child<QTabWidget>(w, "PageControl")->currentIndex(), 0);
         QCOMPARE(w->Day(), day.addDays(-14));
         QVERIFY(Planner(*w)->SelectedItem());
@@ -400,9 +406,9 @@ private Q_SLOTS:
         auto w = openTabWindow();
         w->SetKalenderAnsicht(0);
         clickTab(*w, 1);
-        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
+        TKalenderTabelle& t = tabelle(*w);
         QCOMPARE(t.MemTable().RecordCount(), 2);
-        TFilterBarFrame* bar = t.FilterBar;
+        TFilterBarFrame* bar = driver::Child<TFilterBarFrame>(&t, "FilterBar");
         const int field = t.MemTable().FieldIndex(QStringLiteral("ANZAHL"));
         QTRY_VERIFY(bar->ColumnOfField(field) > 0);
         const QPoint cell = bar->sgFilter->visualRect(bar->sgFilter->model()->index(0, bar->ColumnOfField(field))).center();
@@ -414,20 +420,21 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(t.MemTable().RecordCount(), 1);
         QCOMPARE(t.CurrentID(), other);
-        QTest::mouseClick(t.cbFilterAuchKalender, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QCheckBox>(&t, "cbFilterAuchKalender"), Qt::LeftButton);
         QVERIFY(w->FilterAuchKalender());
 
         TMyJvDBGrid* printed = nullptr;
         TMyJvDBGrid::SetPreviewHook([&printed](TMyJvDBGrid& grid, bool) { printed = &grid; });
-        QTest::mouseClick(t.tbbDrucken, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QToolButton>(&t, "tbbDrucken"), Qt::LeftButton);
         TMyJvDBGrid::SetPreviewHook(nullptr);
         QCOMPARE(printed, t.DBGrid());
         QCOMPARE(printed->ReportCaption, QStringLiteral("Arbeitszeiten"));
 
         clickTab(*w, 0);
         QCOMPARE(Planner(*w)->ItemCount(), 1);
-        QTest::mouseClick(driver::Child<QTabWidget>(w, "PageControl")->tabBar(), Qt::LeftButton, {}, driver::Child<QTabWidget>(w, "PageControl")->tabBar()->tabRect(1).center());
-        QTest::mouseClick(t.cbFilterAuchKalender, Qt::LeftButton);
+        QTabBar* tabs = driver::Child<QTabWidget>(w, "PageControl")->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QTest::mouseClick(driver::Child<QCheckBox>(&t, "cbFilterAuchKalender"), Qt::LeftButton);
         clickTab(*w, 0);
         QCOMPARE(Planner(*w)->ItemCount(), 2);
     }
@@ -448,9 +455,9 @@ private Q_SLOTS:
         tabSaveEntry(QDate::currentDate(), 8, 10, bemerk);
         auto w = openTabWindow();
         clickTab(*w, 1);
-        TKalenderTabelle& t = *driver::Child<TKalenderTabelle>(w, "TabelleSheet");
+        TKalenderTabelle& t = tabelle(*w);
         QTest::mouseClick(t.DBGrid()->viewport(), Qt::LeftButton, {}, cellPoint(t, 0, QStringLiteral("BEZEICH")));
-        TPopFormButton* button = t.Navi->PopFormButton;
+        TPopFormButton* button = navi(t)->PopFormButton;
         QTRY_VERIFY(button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
         auto* picker = qobject_cast<TPopUpFormWahlTaetig*>(button->PaletteForm());
@@ -467,7 +474,7 @@ private Q_SLOTS:
         QVERIFY(t.MemTable().Editing());
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("BEZEICH")).toString(), QStringLiteral("Bauleitung"));
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("Bemerk")).toString(), expected);
-        clickNavi(t, t.Navi->tbbOK);
+        clickNavi(t, navi(t)->tbbOK);
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT BEZEICH, Bemerk FROM Zeiten")), QStringList{QStringLiteral("Bauleitung|") + expected});
     }

@@ -30,8 +30,6 @@ class TPopUpForm;
 // read, a refused or failed write keeps the row in edit state.
 class TKalenderTabelle final : public QWidget {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestKalenderTabelle;
 public:
     explicit TKalenderTabelle(TKalenderFenster* owner);
     ~TKalenderTabelle() override;

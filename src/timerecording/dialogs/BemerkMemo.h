@@ -9,8 +9,6 @@ class QMenu;
 // the text of every line.
 class TBemerkMemo final : public QPlainTextEdit {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDlgPlannerItem;
 public:
     explicit TBemerkMemo(QWidget* parent = nullptr);
 

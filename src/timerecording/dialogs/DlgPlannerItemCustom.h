@@ -35,11 +35,6 @@ class TRechteWork;
 // values back.
 class TDialogPlannerItemCustom : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDlgPlannerItem;
-    friend class TestDropTermine;
-    friend class TestKalenderFenster;
-    friend class TestKalenderMove;
 public:
     explicit TDialogPlannerItemCustom(QWidget* parent = nullptr);
     ~TDialogPlannerItemCustom() override;

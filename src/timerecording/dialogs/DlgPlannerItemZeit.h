@@ -24,8 +24,6 @@ class TZeitAufw;
 // parameters are written together.
 class TDialogPlannerItemZeit : public TDialogPlannerItemCustom {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDlgPlannerItem;
 public:
     explicit TDialogPlannerItemZeit(QWidget* parent = nullptr);
     ~TDialogPlannerItemZeit() override;

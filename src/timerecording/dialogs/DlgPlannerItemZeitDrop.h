@@ -7,8 +7,6 @@
 // start, so no negative duration reaches a booking.
 class TDialogPlannerItemZeitDrop final : public TDialogPlannerItemZeit {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDlgPlannerItem;
 public:
     explicit TDialogPlannerItemZeitDrop(QWidget* parent = nullptr);
 

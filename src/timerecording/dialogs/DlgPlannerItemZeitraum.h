@@ -9,8 +9,6 @@ class TSollStdBerechnung;
 // as in the time entry dialog. The calendar writes one entry per day as a series.
 class TDialogPlannerItemZeitraum final : public TDialogPlannerItemZeit {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDlgPlannerItem;
 public:
     explicit TDialogPlannerItemZeitraum(QWidget* parent = nullptr);
 

@@ -50,6 +50,9 @@ TDialogPrjSonder::TDialogPrjSonder(QWidget* parent) : QDialog(parent)
     OKBtn->setAccessibleName(QStringLiteral("OK"));
     CancelBtn->setAccessibleName(QStringLiteral("Abbrechen"));
     HelpBtn->setAccessibleName(QStringLiteral("Hilfe"));
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     for (QPushButton* b : {OKBtn, CancelBtn, HelpBtn})
         buttons->addWidget(b);
     layout->addLayout(buttons);

@@ -12,8 +12,6 @@ class QTableWidget;
 // calendar writes the full-day entries on.
 class TDialogPrjSonder final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestKalenderMove;
 public:
     explicit TDialogPrjSonder(QWidget* parent = nullptr);
 

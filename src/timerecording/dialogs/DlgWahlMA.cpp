@@ -41,8 +41,10 @@ TDialogWahlMA::TDialogWahlMA(QWidget* parent) : QDialog(parent)
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setDefault(true);
     OKBtn->setAccessibleName(QStringLiteral("OK"));
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
     CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
     CancelBtn->setAccessibleName(QStringLiteral("Abbrechen"));
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);

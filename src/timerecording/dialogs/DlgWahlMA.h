@@ -11,8 +11,6 @@ class TPopUpForm;
 // "Wahl Mitarbeiter": the employee a full-day absence is written for, typed or picked.
 class TDialogWahlMA final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestKalenderMove;
 public:
     explicit TDialogWahlMA(QWidget* parent = nullptr);
 
