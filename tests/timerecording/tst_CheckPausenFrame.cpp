@@ -188,7 +188,8 @@ private Q_SLOTS:
         w->ShowKalenderCheckPausen(1);
         QVERIFY(w->FrameCheckPausen());
         QVERIFY(checkButton->isVisible() && checkButton->isChecked());
-        const QStringList rows = checkGridRows(driver::Child<TFrameGridCheckPausen>(w->FrameCheckPausen(), "fgErrors")->vst->model());
+        auto* findings = driver::Child<TFrameGridCheckPausen>(w->FrameCheckPausen(), "fgErrors");
+        const QStringList rows = checkGridRows(findings->vst->model());
         QVERIFY2(rows.join(QLatin1Char('\n')).contains(QStringLiteral("Gesamte Arbeitszeit ohne Pausen 11,00 Stunden")), qPrintable(rows.join('\n')));
         w->ShowKalenderCheckPausen(2);
         QVERIFY(!w->FrameCheckPausen());
@@ -221,7 +222,8 @@ private Q_SLOTS:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QVERIFY(w->FrameCheckPausen());
-        QCOMPARE(driver::Child<QLabel>(w->FrameCheckPausen(), "lbStatus")->text(), QStringLiteral("Alle Pausenregeln wurden eingehalten."));
+        const QString status = driver::Child<QLabel>(w->FrameCheckPausen(), "lbStatus")->text();
+        QCOMPARE(status, QStringLiteral("Alle Pausenregeln wurden eingehalten."));
         QTest::mouseClick(driver::Child<QToolButton>(w, "tbbCheckPausen"), Qt::LeftButton);
         QVERIFY(!w->FrameCheckPausen());
         w->Reload();

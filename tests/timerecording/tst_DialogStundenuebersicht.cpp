@@ -98,6 +98,10 @@ class TestDialogStundenuebersicht final : public QObject {
         [&] { QVERIFY(QTest::qWaitForWindowExposed(w.get())); }();
         return w;
     }
+    // The result grid, the sums below it and "Start Berechnung".
+    static TStdUebersGrid* grid(const TDialogStundenuebersicht& w) { return driver::Child<TStdUebersGrid>(&w, "Stringgrid"); }
+    static QTableWidget* sums(const TDialogStundenuebersicht& w) { return driver::Child<QTableWidget>(&w, "StringgridSum"); }
+    static QPushButton* startButton(const TDialogStundenuebersicht& w) { return driver::Child<QPushButton>(&w, "btnStart"); }
     static void chooseMonths(TDialogStundenuebersicht& w)
     {
         auto* frame = driver::Child<TFrameWahlZeitraum>(&w, "FrameZeitraum");
@@ -164,9 +168,9 @@ private Q_SLOTS:
         auto w = openWindow();
         driver::Child<QLineEdit>(w, "EditVon")->setText(von);
         driver::Child<QLineEdit>(w, "EditBis")->setText(bis);
-        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
-        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->columnCount(), 0);
-        QCOMPARE(driver::Child<QTableWidget>(w, "StringgridSum")->columnCount(), 0);
+        QTest::mouseClick(startButton(*w), Qt::LeftButton);
+        QCOMPARE(grid(*w)->columnCount(), 0);
+        QCOMPARE(sums(*w)->columnCount(), 0);
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages.first().contains(message), qPrintable(m_messages.first()));
         w->close();
@@ -189,10 +193,10 @@ private Q_SLOTS:
         QCOMPARE(w->GetDefaultHeight(), area.viewport()->height());
         w->show();
         chooseMonths(*w);
-        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
-        const int rowHeight = driver::Child<TStdUebersGrid>(w, "Stringgrid")->verticalHeader()->defaultSectionSize();
-        QTRY_VERIFY2(driver::Child<TStdUebersGrid>(w, "Stringgrid")->viewport()->height() >= 15 * rowHeight,
-                     qPrintable(QString::number(driver::Child<TStdUebersGrid>(w, "Stringgrid")->viewport()->height())));
+        QTest::mouseClick(startButton(*w), Qt::LeftButton);
+        const int rowHeight = grid(*w)->verticalHeader()->defaultSectionSize();
+        QTRY_VERIFY2(grid(*w)->viewport()->height() >= 15 * rowHeight,
+                     qPrintable(QString::number(grid(*w)->viewport()->height())));
         w->close();
     }
 
@@ -205,16 +209,17 @@ private Q_SLOTS:
         QTest::mouseClick(driver::Child<QRadioButton>(w, "rbEinMa"), Qt::LeftButton);
         QVERIFY(driver::Child<QRadioButton>(w, "rbEinMa")->isChecked());
         QVERIFY(!driver::Child<QCheckBox>(w, "cbAusgeschiedene")->isEnabled());
-        driver::Child<QLineEdit>(w, "EditMa")->clear();
-        QTest::keyClicks(driver::Child<QLineEdit>(w, "EditMa"), QStringLiteral("AB"));
+        auto* ma = driver::Child<QLineEdit>(w, "EditMa");
+        ma->clear();
+        QTest::keyClicks(ma, QStringLiteral("AB"));
         // the keys get their answer first; the computation follows
-        QVERIFY(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount() != 2);
-        QTRY_COMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount(), 2);
-        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->columnCount(), 4);
-        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->HeaderText(1), QStringLiteral("01/26"));
-        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->Cell(0, 0), QStringLiteral("100"));
+        QVERIFY(grid(*w)->rowCount() != 2);
+        QTRY_COMPARE(grid(*w)->rowCount(), 2);
+        QCOMPARE(grid(*w)->columnCount(), 4);
+        QCOMPARE(grid(*w)->HeaderText(1), QStringLiteral("01/26"));
+        QCOMPARE(grid(*w)->Cell(0, 0), QStringLiteral("100"));
         // what the view shows: the hours in their month, the total last, months centred
-        const QAbstractItemModel* shown = driver::Child<TStdUebersGrid>(w, "Stringgrid")->model();
+        const QAbstractItemModel* shown = grid(*w)->model();
         QCOMPARE(shown->index(0, 1).data().toString(), QStringLiteral("4,00"));
         QVERIFY(shown->index(0, 2).data().toString().isEmpty());
         QCOMPARE(shown->index(1, 0).data().toString(), QStringLiteral("200"));
@@ -225,19 +230,19 @@ private Q_SLOTS:
                  Qt::AlignHCenter);
         QCOMPARE(shown->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
                  Qt::AlignLeft);
-        QCOMPARE(driver::Child<QTableWidget>(w, "StringgridSum")->rowCount(), 3);
-        QCOMPARE(driver::Child<QTableWidget>(w, "StringgridSum")->item(1, 0)->text(), QStringLiteral("Soll"));
-        QCOMPARE(driver::Child<QTableWidget>(w, "StringgridSum")->item(2, 1)->background().color(), QColor(Qt::red));
-        QVERIFY(driver::Child<QTableWidget>(w, "StringgridSum")->item(2, 2)->text().isEmpty());
+        QCOMPARE(sums(*w)->rowCount(), 3);
+        QCOMPARE(sums(*w)->item(1, 0)->text(), QStringLiteral("Soll"));
+        QCOMPARE(sums(*w)->item(2, 1)->background().color(), QColor(Qt::red));
+        QVERIFY(sums(*w)->item(2, 2)->text().isEmpty());
         QCOMPARE(w->KstNr(), QStringLiteral("M1"));
         // rows per employee: the employee choice is off, the project choice on
         QTest::mouseClick(driver::Child<QRadioButton>(w, "rbLeftColMa"), Qt::LeftButton);
-        QVERIFY(!driver::Child<QLineEdit>(w, "EditMa")->isEnabled());
+        QVERIFY(!ma->isEnabled());
         QVERIFY(driver::Child<QLineEdit>(w, "EditProjekt")->isEnabled());
-        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
-        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount(), 2);
-        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->Cell(1, 0), QStringLiteral("CD"));
-        QCOMPARE(driver::Child<QTableWidget>(w, "StringgridSum")->rowCount(), 1);
+        QTest::mouseClick(startButton(*w), Qt::LeftButton);
+        QCOMPARE(grid(*w)->rowCount(), 2);
+        QCOMPARE(grid(*w)->Cell(1, 0), QStringLiteral("CD"));
+        QCOMPARE(sums(*w)->rowCount(), 1);
         w->close();
     }
 
@@ -250,9 +255,9 @@ private Q_SLOTS:
         QVERIFY(driver::Child<QRadioButton>(w, "rbLeftColProj")->isChecked());
         QVERIFY(!driver::Child<QRadioButton>(w, "rbLeftColMa")->isEnabled());
         chooseMonths(*w);
-        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
-        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount(), 1);
-        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->Cell(0, 0), QStringLiteral("200"));
+        QTest::mouseClick(startButton(*w), Qt::LeftButton);
+        QCOMPARE(grid(*w)->rowCount(), 1);
+        QCOMPARE(grid(*w)->Cell(0, 0), QStringLiteral("200"));
         w->close();
     }
 
@@ -292,8 +297,8 @@ private Q_SLOTS:
     {
         auto w = openWindow();
         chooseMonths(*w);
-        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
-        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount(), 2);
+        QTest::mouseClick(startButton(*w), Qt::LeftButton);
+        QCOMPARE(grid(*w)->rowCount(), 2);
         int opened = 0;
         std::unique_ptr<TWaitPresenter> previous = SetWaitPresenter(std::make_unique<CancellingPresenter>(opened));
         const auto restore = qScopeGuard([&] { SetWaitPresenter(std::move(previous)); });
@@ -303,11 +308,11 @@ private Q_SLOTS:
         w->RechteFilterR = QStringLiteral("EXISTS (WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
                                           "WHERE x < 2000000000) SELECT 1 FROM n WHERE x = 2000000000)");
         w->WaitDelayMs = 0;
-        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
+        QTest::mouseClick(startButton(*w), Qt::LeftButton);
         QCOMPARE(opened, 1);
         QVERIFY(!errorShown);
         QVERIFY(m_messages.isEmpty());
-        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount(), 2);
+        QCOMPARE(grid(*w)->rowCount(), 2);
         QCOMPARE(w->StdUebers().StdSum(), 12.0);
         w->close();
     }
@@ -317,21 +322,21 @@ private Q_SLOTS:
     {
         auto w = openWindow();
         chooseMonths(*w);
-        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
-        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount(), 2);
+        QTest::mouseClick(startButton(*w), Qt::LeftButton);
+        QCOMPARE(grid(*w)->rowCount(), 2);
         w->RechteFilterR = QStringLiteral("NoSuchColumn = 1");
         QString summary, details;
         SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
             summary = box.LabelSummary->text();
             details = box.MemoDetails->toPlainText();
         });
-        QTest::mouseClick(driver::Child<QPushButton>(w, "btnStart"), Qt::LeftButton);
+        QTest::mouseClick(startButton(*w), Qt::LeftButton);
         SetDatabaseErrorResponder(nullptr);
         // German words first; the engine's text and the statement only in the details
         QVERIFY(!summary.isEmpty());
         QVERIFY2(!summary.contains(QStringLiteral("NoSuchColumn"), Qt::CaseInsensitive), qPrintable(summary));
         QVERIFY2(details.contains(QStringLiteral("NoSuchColumn"), Qt::CaseInsensitive), qPrintable(details));
-        QCOMPARE(driver::Child<TStdUebersGrid>(w, "Stringgrid")->rowCount(), 2);
+        QCOMPARE(grid(*w)->rowCount(), 2);
         w->close();
     }
 };

@@ -73,6 +73,14 @@ QStringList entryDialogUnnamedControls(QWidget* dialog, QWidget* skip)
     return unnamed;
 }
 
+// The entry dialogs' controls, by the names the dialogs give them.
+TMyMaskEdit* timeEdit(const QDialog& dlg, const char* name) { return driver::Child<TMyMaskEdit>(&dlg, name); }
+QLineEdit* lineEdit(const QDialog& dlg, const char* name) { return driver::Child<QLineEdit>(&dlg, name); }
+QAbstractButton* button(const QDialog& dlg, const char* name) { return driver::Child<QAbstractButton>(&dlg, name); }
+TFrameProjektparameter* parameters(const QDialog& dlg) { return driver::Child<TFrameProjektparameter>(&dlg, "FrameParameter"); }
+// A click on a radio button or check box, on its mark beside the caption.
+void clickBox(QAbstractButton* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2)); }
+
 }  // namespace
 
 class TestDlgPlannerItem final : public QObject {
@@ -198,18 +206,18 @@ private Q_SLOTS:
         TDialogPlannerItemZeit dlg;
         fillNew(dlg);
         showDialog(dlg);
-        QVERIFY(driver::Child<QLineEdit>(&dlg, "EditPrj")->text().isEmpty());
-        driver::Child<QLineEdit>(&dlg, "EditPrj")->setFocus();
-        QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditPrj"), Qt::Key_4);
+        QVERIFY(lineEdit(dlg, "EditPrj")->text().isEmpty());
+        lineEdit(dlg, "EditPrj")->setFocus();
+        QTest::keyClick(lineEdit(dlg, "EditPrj"), Qt::Key_4);
         QPointer<TPopUpForm> form = driver::Child<TPopFormButton>(&dlg, "PopFormBtnPrj")->PaletteForm();
         QVERIFY(form);
         auto* picker = qobject_cast<TPopUpFormWahlPrjTree*>(form.data());
         QVERIFY(picker);
         QCOMPARE(picker->EditSuch->text(), QStringLiteral("4"));
-        QVERIFY(driver::Child<QLineEdit>(&dlg, "EditPrj")->text().isEmpty());
+        QVERIFY(lineEdit(dlg, "EditPrj")->text().isEmpty());
         QTest::keyClick(picker->EditSuch, Qt::Key_Escape);
         QTRY_VERIFY(form.isNull());
-        QVERIFY(driver::Child<QLineEdit>(&dlg, "EditPrj")->text().isEmpty());
+        QVERIFY(lineEdit(dlg, "EditPrj")->text().isEmpty());
         QVERIFY(m_boxes->texts().isEmpty());
     }
 
@@ -238,8 +246,8 @@ private Q_SLOTS:
         GlobalVars().MerkenFelder[mfPrj] = true;
         showDialog(dlg);
         QCOMPARE(driver::Child<QLabel>(&dlg, "lbProjBez")->text(), QStringLiteral("Planung"));
-        driver::Child<QLineEdit>(&dlg, "EditPrj")->setFocus();
-        QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditPrj"), search.at(0).toLatin1());
+        lineEdit(dlg, "EditPrj")->setFocus();
+        QTest::keyClick(lineEdit(dlg, "EditPrj"), search.at(0).toLatin1());
         QPointer<TPopUpForm> form = driver::Child<TPopFormButton>(&dlg, "PopFormBtnPrj")->PaletteForm();
         QVERIFY(form);
         auto* picker = static_cast<TPopUpFormWahlPrjTree*>(form.data());
@@ -263,8 +271,8 @@ private Q_SLOTS:
         QCOMPARE(m_boxes->texts(), QStringList{"Bitte wählen Sie zuerst ein Projekt."});
         QVERIFY(!driver::Child<TPopFormButton>(&dlg, "PopFormBtnTeillst")->PaletteForm());
         dlg.SetPrjNr(QStringLiteral("4711"));
-        driver::Child<QLineEdit>(&dlg, "EditTeillst")->setFocus();
-        QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditTeillst"), Qt::Key_L);
+        lineEdit(dlg, "EditTeillst")->setFocus();
+        QTest::keyClick(lineEdit(dlg, "EditTeillst"), Qt::Key_L);
         QPointer<TPopUpForm> form = driver::Child<TPopFormButton>(&dlg, "PopFormBtnTeillst")->PaletteForm();
         QVERIFY(form);
         QTest::keyClick(form, Qt::Key_Return);
@@ -288,9 +296,9 @@ private Q_SLOTS:
             dlg.SetItemID(5);
             dlg.SetPrjNr(QStringLiteral("4711"));
             showDialog(dlg);
-            QTest::mouseClick(driver::Child<QRadioButton>(&dlg, "rbTypPause"), Qt::LeftButton, {}, QPoint(5, driver::Child<QRadioButton>(&dlg, "rbTypPause")->height() / 2));
+            clickBox(button(dlg, "rbTypPause"));
             QVERIFY(!driver::Child<QWidget>(&dlg, "PanelPause")->isVisible());
-            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+            QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
             QCOMPARE(m_boxes->texts(), QStringList{"Eine Zeit der Art \"Arbeitszeit\" kann nicht in die Art \"Pause\" geändert "
                                              "werden.\n\rBitte löschen Sie den Eintrag und legen Sie ihn neu an."});
             QVERIFY(dlg.isVisible());
@@ -303,8 +311,8 @@ private Q_SLOTS:
             dlg.SetPrjNr(QStringLiteral("4711"));
             dlg.SetTeillst(QStringLiteral("LP1"));
             dlg.SetTaetig(QStringLiteral("Planung"));
-            QTest::mouseClick(driver::Child<QRadioButton>(&dlg, "rbTypUeberst"), Qt::LeftButton, {}, QPoint(5, driver::Child<QRadioButton>(&dlg, "rbTypUeberst")->height() / 2));
-            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+            clickBox(button(dlg, "rbTypUeberst"));
+            QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
             QCOMPARE(dlg.Typ(), ztUeberst);
             QCOMPARE(dlg.PrjNr() + dlg.Teillst() + dlg.Taetig(), QString());
@@ -313,8 +321,8 @@ private Q_SLOTS:
             TDialogPlannerItemZeit dlg;
             fillNew(dlg);
             showDialog(dlg);
-            driver::Child<QLineEdit>(&dlg, "EditMa")->setFocus();
-            QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditMa"), Qt::Key_Escape);
+            lineEdit(dlg, "EditMa")->setFocus();
+            QTest::keyClick(lineEdit(dlg, "EditMa"), Qt::Key_Escape);
             QVERIFY(!dlg.isVisible());
             QCOMPARE(dlg.result(), int(QDialog::Rejected));
         }
@@ -327,13 +335,13 @@ private Q_SLOTS:
         TDialogPlannerItemZeit dlg;
         fillNew(dlg);
         showDialog(dlg);
-        driver::Child<TMyMaskEdit>(&dlg, "EditStart")->setFocus();
-        QTest::keyClick(driver::Child<TMyMaskEdit>(&dlg, "EditStart"), Qt::Key_Return);
+        timeEdit(dlg, "EditStart")->setFocus();
+        QTest::keyClick(timeEdit(dlg, "EditStart"), Qt::Key_Return);
         QVERIFY(dlg.isVisible());
-        QVERIFY(!driver::Child<TMyMaskEdit>(&dlg, "EditStart")->hasFocus());
+        QVERIFY(!timeEdit(dlg, "EditStart")->hasFocus());
         QWidget* next = QApplication::focusWidget();
         QTest::keyClick(next, Qt::Key_Up);
-        QVERIFY(driver::Child<TMyMaskEdit>(&dlg, "EditStart")->hasFocus());
+        QVERIFY(timeEdit(dlg, "EditStart")->hasFocus());
     }
 
     // Typing changes the other time field; the spin buttons step the duration.
@@ -342,21 +350,21 @@ private Q_SLOTS:
         TDialogPlannerItemZeit dlg;
         fillNew(dlg);
         showDialog(dlg);
-        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("02:00"));
-        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->setFocus();
-        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->selectAll();
-        QTest::keyClicks(driver::Child<TMyMaskEdit>(&dlg, "EditEnd"), QStringLiteral("0600"));
-        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("22:00"));
+        QCOMPARE(timeEdit(dlg, "EditDauer")->text(), QStringLiteral("02:00"));
+        timeEdit(dlg, "EditEnd")->setFocus();
+        timeEdit(dlg, "EditEnd")->selectAll();
+        QTest::keyClicks(timeEdit(dlg, "EditEnd"), QStringLiteral("0600"));
+        QCOMPARE(timeEdit(dlg, "EditDauer")->text(), QStringLiteral("22:00"));
         QCOMPARE(dlg.EndDateTime(), at(6, 0));  // still on the day set by the caller
-        driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->setFocus();
-        driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->selectAll();
-        QTest::keyClicks(driver::Child<TMyMaskEdit>(&dlg, "EditDauer"), QStringLiteral("0010"));
-        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->text(), QStringLiteral("08:10"));
+        timeEdit(dlg, "EditDauer")->setFocus();
+        timeEdit(dlg, "EditDauer")->selectAll();
+        QTest::keyClicks(timeEdit(dlg, "EditDauer"), QStringLiteral("0010"));
+        QCOMPARE(timeEdit(dlg, "EditEnd")->text(), QStringLiteral("08:10"));
         QTest::mouseClick(driver::Child<TMySpinButton>(&dlg, "SpinBtnDauer")->DownButton(), Qt::LeftButton);
-        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("00:10"));
+        QCOMPARE(timeEdit(dlg, "EditDauer")->text(), QStringLiteral("00:10"));
         QTest::mouseClick(driver::Child<TMySpinButton>(&dlg, "SpinBtnDauer")->UpButton(), Qt::LeftButton);
-        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("00:25"));
-        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->text(), QStringLiteral("08:25"));
+        QCOMPARE(timeEdit(dlg, "EditDauer")->text(), QStringLiteral("00:25"));
+        QCOMPARE(timeEdit(dlg, "EditEnd")->text(), QStringLiteral("08:25"));
         QVERIFY(dlg.DatumChanged());
     }
 
@@ -388,10 +396,10 @@ private Q_SLOTS:
         dlg.SetStartDateTime(start);
         dlg.SetEndDateTime(end);
         showDialog(dlg);
-        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditPauseDauer")->text(), pause);
-        QCOMPARE(driver::Child<QCheckBox>(&dlg, "cbPauseMitte")->isChecked(), mitte);
-        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditPauseStart")->isEnabled(), !mitte);
-        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->text(), endText);
+        QCOMPARE(timeEdit(dlg, "EditPauseDauer")->text(), pause);
+        QCOMPARE(button(dlg, "cbPauseMitte")->isChecked(), mitte);
+        QCOMPARE(timeEdit(dlg, "EditPauseStart")->isEnabled(), !mitte);
+        QCOMPARE(timeEdit(dlg, "EditEnd")->text(), endText);
         if (!mitte)
             QCOMPARE(dlg.PauseStart(), QTime(12, 0));
     }
@@ -410,15 +418,15 @@ private Q_SLOTS:
         TDialogPlannerItemZeit dlg;
         fillNew(dlg);
         showDialog(dlg);
-        if (driver::Child<QCheckBox>(&dlg, "cbSaveControlsValues")->isChecked() != box)
-            QTest::mouseClick(driver::Child<QCheckBox>(&dlg, "cbSaveControlsValues"), Qt::LeftButton, {}, QPoint(5, driver::Child<QCheckBox>(&dlg, "cbSaveControlsValues")->height() / 2));
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "CancelBtn"), Qt::LeftButton);
+        if (button(dlg, "cbSaveControlsValues")->isChecked() != box)
+            clickBox(button(dlg, "cbSaveControlsValues"));
+        QTest::mouseClick(button(dlg, "CancelBtn"), Qt::LeftButton);
         dlg.SetPrjNr(QStringLiteral("4711"));
         dlg.SetTaetig(QStringLiteral("Planung"));
         dlg.SetBemerk(QStringLiteral("Notiz"));
         dlg.SetVorgang(QStringLiteral("V1"));
         showDialog(dlg);
-        QCOMPARE(driver::Child<QCheckBox>(&dlg, "cbSaveControlsValues")->isChecked(), box);
+        QCOMPARE(button(dlg, "cbSaveControlsValues")->isChecked(), box);
         const QString kept = box ? QStringLiteral("4711|Planung|AB|Notiz") : QStringLiteral("|||");
         QCOMPARE(QStringList({dlg.PrjNr(), dlg.Taetig(), dlg.Ma(), dlg.Bemerk()}).join(QLatin1Char('|')), kept);
         QVERIFY(dlg.Vorgang().isEmpty());
@@ -432,28 +440,28 @@ private Q_SLOTS:
             TDialogPlannerItemZeit dlg;
             fillNew(dlg);
             showDialog(dlg);
-            QVERIFY(!driver::Child<QToolButton>(&dlg, "spbShowParagraphs")->isChecked());
+            QVERIFY(!button(dlg, "spbShowParagraphs")->isChecked());
             QVERIFY(!driver::Child<QGroupBox>(&dlg, "GroupBoxParameter")->isVisible());
             const int narrow = dlg.width();
-            QTest::mouseClick(driver::Child<QToolButton>(&dlg, "spbShowParagraphs"), Qt::LeftButton);
-            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnParam"), Qt::LeftButton);
+            QTest::mouseClick(button(dlg, "spbShowParagraphs"), Qt::LeftButton);
+            QTest::mouseClick(button(dlg, "btnParam"), Qt::LeftButton);
             QVERIFY(driver::Child<QGroupBox>(&dlg, "GroupBoxParameter")->isVisible());
-            QCOMPARE(driver::Child<QPushButton>(&dlg, "btnParam")->text(), QStringLiteral("Weniger"));
+            QCOMPARE(button(dlg, "btnParam")->text(), QStringLiteral("Weniger"));
             QVERIFY(dlg.width() > narrow);
             QVERIFY(driver::Child<TBemerkMemo>(&dlg, "Memo")->ShowParagraphs());
-            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "CancelBtn"), Qt::LeftButton);
+            QTest::mouseClick(button(dlg, "CancelBtn"), Qt::LeftButton);
         }
         TDialogPlannerItemZeit dlg;
         fillNew(dlg);
         showDialog(dlg);
-        QVERIFY(driver::Child<QToolButton>(&dlg, "spbShowParagraphs")->isChecked());
+        QVERIFY(button(dlg, "spbShowParagraphs")->isChecked());
         QVERIFY(driver::Child<TBemerkMemo>(&dlg, "Memo")->ShowParagraphs());
         QVERIFY(dlg.ParameterVisible());
         QVERIFY(driver::Child<QGroupBox>(&dlg, "GroupBoxParameter")->isVisible());
         dlg.SetBemerk(QStringLiteral("Erste Zeile\nZweite Zeile"));
         grab(dlg, QStringLiteral("DialogPlannerItemZeit"));
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnParam"), Qt::LeftButton);
-        QTest::mouseClick(driver::Child<QToolButton>(&dlg, "spbShowParagraphs"), Qt::LeftButton);
+        QTest::mouseClick(button(dlg, "btnParam"), Qt::LeftButton);
+        QTest::mouseClick(button(dlg, "spbShowParagraphs"), Qt::LeftButton);
         dlg.reject();
     }
 
@@ -465,17 +473,17 @@ private Q_SLOTS:
         fillNew(dlg);
         dlg.SetPrjNr(QStringLiteral("4711"));
         showDialog(dlg);
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(m_boxes->texts(), QStringList{"Bitte geben Sie eine Tätigkeit ein."});
         QVERIFY(dlg.isVisible());
-        driver::Child<QLineEdit>(&dlg, "EditTaetig")->setFocus();
-        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditTaetig"), QStringLiteral("Planung"));  // typed: the full right on activities
-        driver::Child<QLineEdit>(&dlg, "EditTeillst")->setText(QStringLiteral("LP9"));
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        lineEdit(dlg, "EditTaetig")->setFocus();
+        QTest::keyClicks(lineEdit(dlg, "EditTaetig"), QStringLiteral("Planung"));  // typed: the full right on activities
+        lineEdit(dlg, "EditTeillst")->setText(QStringLiteral("LP9"));
+        QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(m_boxes->texts().last(), QStringLiteral("Die Teilleistung \"LP9\" gibt es im Projekt 4711 nicht, oder sie ist "
                                                    "nicht zur Auswahl freigegeben."));
-        driver::Child<QLineEdit>(&dlg, "EditTeillst")->setText(QStringLiteral("LP1"));
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        lineEdit(dlg, "EditTeillst")->setText(QStringLiteral("LP1"));
+        QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.Taetig(), QStringLiteral("Planung"));
     }
@@ -527,7 +535,7 @@ private Q_SLOTS:
             QTest::keyClicks(edit, typed);
         }
         const QString input = edit->text();
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(m_boxes->texts().size(), 1);
         QVERIFY2(m_boxes->texts().first().contains(message), qPrintable(m_boxes->texts().first()));
         QVERIFY(dlg.isVisible());
@@ -536,7 +544,7 @@ private Q_SLOTS:
         QCOMPARE(dlg.focusWidget(), edit);
         // mended, OK goes through
         if (field == QLatin1String("EditPrj")) {
-            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "CancelBtn"), Qt::LeftButton);
+            QTest::mouseClick(button(dlg, "CancelBtn"), Qt::LeftButton);
             showDialog(dlg);
             QCOMPARE(dlg.PrjNr(), QString());
             dlg.reject();
@@ -544,7 +552,7 @@ private Q_SLOTS:
         }
         edit->selectAll();
         QTest::keyClicks(edit, field == QLatin1String("EditPauseDauer") ? QStringLiteral("0030") : QStringLiteral("0900"));
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(m_boxes->texts().size(), 1);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
@@ -556,20 +564,20 @@ private Q_SLOTS:
         fillNew(dlg);
         dlg.SetPrjNr(QStringLiteral("4711"));
         showDialog(dlg);
-        driver::Child<TMyMaskEdit>(&dlg, "EditStart")->setFocus();
-        driver::Child<TMyMaskEdit>(&dlg, "EditStart")->selectAll();
-        QTest::keyClicks(driver::Child<TMyMaskEdit>(&dlg, "EditStart"), QStringLiteral("1200"));
-        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->setFocus();
-        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->selectAll();
-        QTest::keyClicks(driver::Child<TMyMaskEdit>(&dlg, "EditEnd"), QStringLiteral("0800"));
-        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("20:00"));
+        timeEdit(dlg, "EditStart")->setFocus();
+        timeEdit(dlg, "EditStart")->selectAll();
+        QTest::keyClicks(timeEdit(dlg, "EditStart"), QStringLiteral("1200"));
+        timeEdit(dlg, "EditEnd")->setFocus();
+        timeEdit(dlg, "EditEnd")->selectAll();
+        QTest::keyClicks(timeEdit(dlg, "EditEnd"), QStringLiteral("0800"));
+        QCOMPARE(timeEdit(dlg, "EditDauer")->text(), QStringLiteral("20:00"));
         m_boxes->answer = mrNo;
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(m_boxes->texts().size(), 1);
         QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("über Mitternacht: von 12:00 bis 08:00")), qPrintable(m_boxes->texts().first()));
         QVERIFY(dlg.isVisible());
         m_boxes->answer = mrYes;
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
 
@@ -584,12 +592,12 @@ private Q_SLOTS:
         bool allow = false;
         dlg.OnSave = [&] { return ++saves, allow; };
         showDialog(dlg);
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(saves, 1);
         QVERIFY(dlg.isVisible());
         QCOMPARE(dlg.Taetig(), QStringLiteral("Planung"));
         allow = true;
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(saves, 2);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
@@ -619,12 +627,12 @@ private Q_SLOTS:
         bool saved = false;
         dlg.OnSave = [&] { return saved = true; };
         showDialog(dlg);
-        for (auto [edit, text] : {std::pair{driver::Child<TMyMaskEdit>(&dlg, "EditStart"), first}, std::pair{driver::Child<TMyMaskEdit>(&dlg, "EditEnd"), last}}) {
+        for (auto [edit, text] : {std::pair{timeEdit(dlg, "EditStart"), first}, std::pair{timeEdit(dlg, "EditEnd"), last}}) {
             edit->setFocus();
             edit->selectAll();
             QTest::keyClicks(edit, text);
         }
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(m_boxes->texts().size(), 1);
         QVERIFY2(m_boxes->texts().first().contains(message), qPrintable(m_boxes->texts().first()));
         QVERIFY(!m_boxes->texts().first().contains(QStringLiteral("valid")));
@@ -641,27 +649,27 @@ private Q_SLOTS:
         fillNew(dlg);
         dlg.SetPrjNr(QStringLiteral("4711"));
         showDialog(dlg);
-        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditStartDay")->text(), QStringLiteral("06.05.2024"));
-        driver::Child<QLineEdit>(&dlg, "EditStartDay")->setText(QStringLiteral("07.05.2024"));
+        QCOMPARE(lineEdit(dlg, "EditStartDay")->text(), QStringLiteral("06.05.2024"));
+        lineEdit(dlg, "EditStartDay")->setText(QStringLiteral("07.05.2024"));
         QCOMPARE(dlg.StartDateTime(), QDateTime(D(2024, 5, 7), QTime(8, 0)));
-        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->setFocus();
-        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->selectAll();
-        QTest::keyClicks(driver::Child<TMyMaskEdit>(&dlg, "EditEnd"), QStringLiteral("0730"));
+        timeEdit(dlg, "EditEnd")->setFocus();
+        timeEdit(dlg, "EditEnd")->selectAll();
+        QTest::keyClicks(timeEdit(dlg, "EditEnd"), QStringLiteral("0730"));
         QCOMPARE(dlg.EndDateTime(), QDateTime(D(2024, 5, 7), QTime(7, 30)));
         grab(dlg, QStringLiteral("DialogPlannerItemZeitDrop"));
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(m_boxes->texts(), QStringList{"Die Dauer muss größer als 0 sein. Bitte prüfen Sie Beginn und Ende."});
         QVERIFY(dlg.isVisible());
         // a day that is no date is named, in German
-        driver::Child<QLineEdit>(&dlg, "EditStartDay")->setText(QStringLiteral("32.05.2024"));
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        lineEdit(dlg, "EditStartDay")->setText(QStringLiteral("32.05.2024"));
+        QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
         QVERIFY2(m_boxes->texts().last().startsWith(QStringLiteral("Im Feld \"Datum\" steht kein gültiges Datum: \"32.05.2024\"")),
                  qPrintable(m_boxes->texts().last()));
         QVERIFY(dlg.isVisible());
-        driver::Child<QLineEdit>(&dlg, "EditStartDay")->setText(QStringLiteral("07.05.2024"));
-        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->selectAll();
-        QTest::keyClicks(driver::Child<TMyMaskEdit>(&dlg, "EditEnd"), QStringLiteral("0930"));
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        lineEdit(dlg, "EditStartDay")->setText(QStringLiteral("07.05.2024"));
+        timeEdit(dlg, "EditEnd")->selectAll();
+        QTest::keyClicks(timeEdit(dlg, "EditEnd"), QStringLiteral("0930"));
+        QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
 
@@ -674,22 +682,22 @@ private Q_SLOTS:
         dlg.SetSollStdBer(&calc);
         dlg.SetStartDateText(QStringLiteral("01.03.2024"));
         dlg.SetEndDateText(QStringLiteral("31.03.2024"));
-        QVERIFY(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text().isEmpty());  // nothing is computed before the dialog shows
+        QVERIFY(timeEdit(dlg, "EditDauer")->text().isEmpty());  // nothing is computed before the dialog shows
         showDialog(dlg);
-        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("31,0"));
+        QCOMPARE(timeEdit(dlg, "EditDauer")->text(), QStringLiteral("31,0"));
         QCOMPARE(driver::Child<QLabel>(&dlg, "LabelStd")->text(), QStringLiteral("(158,0 Sollstunden)"));
         QTest::mouseClick(driver::Child<TMySpinButton>(&dlg, "SpinBtnDauer")->UpButton(), Qt::LeftButton);
-        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("32,0"));
-        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->text(), QStringLiteral("01.04.2024"));
+        QCOMPARE(timeEdit(dlg, "EditDauer")->text(), QStringLiteral("32,0"));
+        QCOMPARE(timeEdit(dlg, "EditEnd")->text(), QStringLiteral("01.04.2024"));
         QCOMPARE(driver::Child<QLabel>(&dlg, "LabelStd")->text(), QStringLiteral("(166,0 Sollstunden)"));
         QCOMPARE(dlg.EndDate(), D(2024, 4, 1));
-        driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->setFocus();
-        driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->selectAll();
-        QTest::keyClicks(driver::Child<TMyMaskEdit>(&dlg, "EditDauer"), QStringLiteral("0"));
-        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->text(), QStringLiteral("29.02.2024"));
+        timeEdit(dlg, "EditDauer")->setFocus();
+        timeEdit(dlg, "EditDauer")->selectAll();
+        QTest::keyClicks(timeEdit(dlg, "EditDauer"), QStringLiteral("0"));
+        QCOMPARE(timeEdit(dlg, "EditEnd")->text(), QStringLiteral("29.02.2024"));
         QCOMPARE(driver::Child<QLabel>(&dlg, "LabelStd")->text(), QStringLiteral("(0,0 Sollstunden)"));
-        driver::Child<TMyMaskEdit>(&dlg, "EditEnd")->setText(QStringLiteral("08.03.2024"));
-        QCOMPARE(driver::Child<TMyMaskEdit>(&dlg, "EditDauer")->text(), QStringLiteral("8,0"));
+        timeEdit(dlg, "EditEnd")->setText(QStringLiteral("08.03.2024"));
+        QCOMPARE(timeEdit(dlg, "EditDauer")->text(), QStringLiteral("8,0"));
         grab(dlg, QStringLiteral("DialogPlannerItemZeitraum"));
         dlg.reject();
     }
@@ -709,9 +717,8 @@ private Q_SLOTS:
         fillNew(dlg);
         dlg.SetPrjNr(QStringLiteral("4711"));
         showDialog(dlg);
-        driver::Child<TFrameProjektparameter>(&dlg, "FrameParameter")->SetValueByName(*AllParams()->ZeitParams()->ParamByDisplayName(QStringLiteral("Ort")),
-                                           QStringLiteral("Baustelle"));
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        parameters(dlg)->SetValueByName(*AllParams()->ZeitParams()->ParamByDisplayName(QStringLiteral("Ort")), QStringLiteral("Baustelle"));
+        QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         {
             Transaction transaction(db());
@@ -759,8 +766,7 @@ private Q_SLOTS:
             fillNew(dlg);
             dlg.SetPrjNr(QStringLiteral("4711"));
             showDialog(dlg);
-            driver::Child<TFrameProjektparameter>(&dlg, "FrameParameter")->SetValueByName(*AllParams()->ZeitParams()->ParamByDisplayName(QStringLiteral("Ort")),
-                                               QStringLiteral("Baustelle"));
+            parameters(dlg)->SetValueByName(*AllParams()->ZeitParams()->ParamByDisplayName(QStringLiteral("Ort")), QStringLiteral("Baustelle"));
             values = dlg.ParameterValues();
         }
         QVERIFY(values);
@@ -808,10 +814,10 @@ private Q_SLOTS:
         QString handed;
         dlg.OnAddTaetig = [&](const QString& taetig) { handed = taetig; };
         showDialog(dlg);
-        driver::Child<QLineEdit>(&dlg, "EditTaetig")->setFocus();
-        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditTaetig"), typed);
+        lineEdit(dlg, "EditTaetig")->setFocus();
+        QTest::keyClicks(lineEdit(dlg, "EditTaetig"), typed);
         m_boxes->answer = answer;
-        driver::Child<QPushButton>(&dlg, "btnTaetigHinzu")->click();  // hidden until the activities window can take the activity
+        button(dlg, "btnTaetigHinzu")->click();  // hidden until the activities window can take the activity
         QCOMPARE(m_boxes->texts(), QStringList{message});
         QCOMPARE(handed, added);
         dlg.reject();
@@ -824,28 +830,29 @@ private Q_SLOTS:
         fillNew(dlg);
         showDialog(dlg);
         TBemerkMemo* memo = driver::Child<TBemerkMemo>(&dlg, "Memo");
+        const auto item = [memo](const char* name) { return driver::Child<QAction>(memo, name); };
         memo->setFocus();
         QTest::keyClicks(memo, QStringLiteral("Notiz"));
         memo->UpdateMenu();
-        QVERIFY(!driver::Child<QAction>(memo, "mpDelete")->isEnabled());
-        QVERIFY(driver::Child<QAction>(memo, "mpUndo")->isEnabled());
+        QVERIFY(!item("mpDelete")->isEnabled());
+        QVERIFY(item("mpUndo")->isEnabled());
         QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
         memo->UpdateMenu();
-        QVERIFY(driver::Child<QAction>(memo, "mpCut")->isEnabled() && driver::Child<QAction>(memo, "mpCopy")->isEnabled() && driver::Child<QAction>(memo, "mpDelete")->isEnabled());
-        driver::Child<QAction>(memo, "mpDelete")->trigger();
+        QVERIFY(item("mpCut")->isEnabled() && item("mpCopy")->isEnabled() && item("mpDelete")->isEnabled());
+        item("mpDelete")->trigger();
         QVERIFY(memo->toPlainText().isEmpty());
-        driver::Child<QAction>(memo, "mpUndo")->trigger();
+        item("mpUndo")->trigger();
         QCOMPARE(memo->toPlainText(), QStringLiteral("Notiz"));
-        driver::Child<QLineEdit>(&dlg, "EditTaetig")->setFocus();
-        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditTaetig"), QStringLiteral("Planung"));
-        driver::Child<QLineEdit>(&dlg, "EditTaetig")->selectAll();
+        lineEdit(dlg, "EditTaetig")->setFocus();
+        QTest::keyClicks(lineEdit(dlg, "EditTaetig"), QStringLiteral("Planung"));
+        lineEdit(dlg, "EditTaetig")->selectAll();
         memo->UpdateMenu();
-        QVERIFY(driver::Child<QAction>(memo, "mpCut")->isEnabled());
-        driver::Child<QAction>(memo, "mpCut")->trigger();
+        QVERIFY(item("mpCut")->isEnabled());
+        item("mpCut")->trigger();
         QVERIFY(dlg.Taetig().isEmpty());
         memo->UpdateMenu();
-        QVERIFY(driver::Child<QAction>(memo, "mpPaste")->isEnabled());
-        driver::Child<QAction>(memo, "mpPaste")->trigger();
+        QVERIFY(item("mpPaste")->isEnabled());
+        item("mpPaste")->trigger();
         QCOMPARE(dlg.Taetig(), QStringLiteral("Planung"));
         QCOMPARE(memo->toPlainText(), QStringLiteral("Notiz"));
         dlg.reject();
@@ -858,9 +865,9 @@ private Q_SLOTS:
         TDialogPlannerItemZeitDrop drop;
         TDialogPlannerItemZeitraum zeitraum;
         for (TDialogPlannerItemZeit* dlg : std::initializer_list<TDialogPlannerItemZeit*>{&zeit, &drop, &zeitraum}) {
-            QCOMPARE(entryDialogUnnamedControls(dlg, driver::Child<TFrameProjektparameter>(dlg, "FrameParameter")), QStringList());
-            QVERIFY(!driver::Child<QPushButton>(dlg, "btnTaetigHinzu")->isVisibleTo(dlg));
-            QVERIFY(!driver::Child<QLineEdit>(dlg, "EditVorg")->isVisibleTo(dlg));
+            QCOMPARE(entryDialogUnnamedControls(dlg, parameters(*dlg)), QStringList());
+            QVERIFY(!button(*dlg, "btnTaetigHinzu")->isVisibleTo(dlg));
+            QVERIFY(!lineEdit(*dlg, "EditVorg")->isVisibleTo(dlg));
         }
     }
 };

@@ -374,9 +374,10 @@ private Q_SLOTS:
         QTest::mouseClick(driver::Child<QToolButton>(w, "tbbKaArbWoche"), Qt::LeftButton);
         QCOMPARE(Planner(*w)->Positions(), 5);
 
-        driver::Child<QComboBox>(w, "CBUnit")->setFocus();
-        QTest::keyClick(driver::Child<QComboBox>(w, "CBUnit"), Qt::Key_Down);
-        QCOMPARE(driver::Child<QComboBox>(w, "CBUnit")->currentText(), QStringLiteral("30 min"));
+        auto* unit = driver::Child<QComboBox>(w, "CBUnit");
+        unit->setFocus();
+        QTest::keyClick(unit, Qt::Key_Down);
+        QCOMPARE(unit->currentText(), QStringLiteral("30 min"));
         QCOMPARE(w->KalenderUnit(), 30);
         QCOMPARE(Planner(*w)->DisplayUnit(), 30);
         QVERIFY(driver::Child<QToolButton>(w, "tbbColor")->isEnabled());
@@ -423,8 +424,9 @@ private Q_SLOTS:
         // the menu key opens the cell menu at the selection
         QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), Planner(*w)->mapToGlobal(QPoint(1, 1)));
         QApplication::sendEvent(Planner(*w), &key);
-        QTRY_COMPARE(qobject_cast<QMenu*>(QApplication::activePopupWidget()), driver::Child<QMenu>(w, "PopupMenuPlanner"));
-        QTest::keyClick(driver::Child<QMenu>(w, "PopupMenuPlanner"), Qt::Key_Escape);
+        auto* cellMenu = driver::Child<QMenu>(w, "PopupMenuPlanner");
+        QTRY_COMPARE(qobject_cast<QMenu*>(QApplication::activePopupWidget()), cellMenu);
+        QTest::keyClick(cellMenu, Qt::Key_Escape);
     }
 
     // After a committed save: the refresh line, the hours overview, 1073 and the project link;
@@ -697,12 +699,13 @@ private Q_SLOTS:
             const int friday = int(w->FirstDay().daysTo(QDate(2026, 12, 25)));
             QCOMPARE(Planner(*w)->FooterCaption(friday), QStringLiteral("0,00 von 0,00"));
             QCOMPARE(Planner(*w)->FooterCaption(friday - 1), QStringLiteral("4,00 von 8,00"));
-            QCOMPARE(driver::Child<QLabel>(w, "lbWochenStd")->text(), QStringLiteral("4,00 von 32,00"));
-            QCOMPARE(driver::Child<QLabel>(w, "lbMonatStd")->text(), month);
-            QCOMPARE(driver::Child<QLabel>(w, "lbWochenStd")->accessibleName(), QStringLiteral("diese Woche: 4,00 von 32,00"));
-            QVERIFY2(driver::Child<QLabel>(w, "lbMonatStd")->accessibleName().endsWith(QStringLiteral(": ") + month),
-                     qPrintable(driver::Child<QLabel>(w, "lbMonatStd")->accessibleName()));
-            QVERIFY(driver::Child<QLabel>(w, "lbMonatStd")->accessibleName().startsWith(driver::Child<QLabel>(w, "lbMonatStdTxt")->text()));
+            auto* week = driver::Child<QLabel>(w, "lbWochenStd");
+            auto* monat = driver::Child<QLabel>(w, "lbMonatStd");
+            QCOMPARE(week->text(), QStringLiteral("4,00 von 32,00"));
+            QCOMPARE(monat->text(), month);
+            QCOMPARE(week->accessibleName(), QStringLiteral("diese Woche: 4,00 von 32,00"));
+            QVERIFY2(monat->accessibleName().endsWith(QStringLiteral(": ") + month), qPrintable(monat->accessibleName()));
+            QVERIFY(monat->accessibleName().startsWith(driver::Child<QLabel>(w, "lbMonatStdTxt")->text()));
         }
         ExecSql(db(), QStringLiteral("UPDATE IniData SET Holidays = '[T;Test]'"));
         ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET Region = NULL WHERE NR = 'M1'"));

@@ -372,10 +372,11 @@ private Q_SLOTS:
         QVERIFY(Planner(*w)->SelectedItem());
         QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
         QApplication::sendEvent(Planner(*w), &menuKey);
-        QVERIFY(driver::Child<QMenu>(w, "PopupMenuItem")->isVisible());
-        QAction* miTabelle = driver::Child<QMenu>(w, "PopupMenuItem")->findChild<QAction*>(QStringLiteral("miTabelle"));
+        auto* itemMenu = driver::Child<QMenu>(w, "PopupMenuItem");
+        QVERIFY(itemMenu->isVisible());
+        QAction* miTabelle = itemMenu->findChild<QAction*>(QStringLiteral("miTabelle"));
         QVERIFY(miTabelle && miTabelle->isEnabled());
-        QTest::mouseClick(driver::Child<QMenu>(w, "PopupMenuItem"), Qt::LeftButton, {}, driver::Child<QMenu>(w, "PopupMenuItem")->actionGeometry(miTabelle).center());
+        QTest::mouseClick(itemMenu, Qt::LeftButton, {}, itemMenu->actionGeometry(miTabelle).center());
         QCOMPARE(driver::Child<QTabWidget>(w, "PageControl")->currentIndex(), 1);
         QCOMPARE(tabelle(*w).MemTable().RecordCount(), 2);
         QCOMPARE(tabelle(*w).CurrentID(), id);
@@ -388,8 +389,10 @@ private Q_SLOTS:
         const QPoint at = cellPoint(t, 0, QStringLiteral("PROJ_NR"));
         QContextMenuEvent gridMenu(QContextMenuEvent::Mouse, at, t.DBGrid()->viewport()->mapToGlobal(at));
         QApplication::sendEvent(t.DBGrid()->viewport(), &gridMenu);
-        QVERIFY(driver::Child<QMenu>(&t, "PopupGridTabelle")->isVisible());
-        QTest::mouseClick(driver::Child<QMenu>(&t, "PopupGridTabelle"), Qt::LeftButton, {}, driver::Child<QMenu>(&t, "PopupGridTabelle")->actionGeometry(driver::Child<QAction>(&t, "imKalenderanzeigen1")).center());
+        auto* popup = driver::Child<QMenu>(&t, "PopupGridTabelle");
+        QVERIFY(popup->isVisible());
+        QAction* imKalender = driver::Child<QAction>(&t, "imKalenderanzeigen1");
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(imKalender).center());
         QCOMPARE(driver::Child<QTabWidget>(w, "PageControl")->currentIndex(), 0);
         QCOMPARE(w->Day(), day.addDays(-14));
         QVERIFY(Planner(*w)->SelectedItem());
