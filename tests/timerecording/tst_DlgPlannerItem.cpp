@@ -73,14 +73,6 @@ QStringList entryDialogUnnamedControls(QWidget* dialog, QWidget* skip)
     return unnamed;
 }
 
-// The entry dialogs' controls, by the names the dialogs give them.
-TMyMaskEdit* timeEdit(const QDialog& dlg, const char* name) { return driver::Child<TMyMaskEdit>(&dlg, name); }
-QLineEdit* lineEdit(const QDialog& dlg, const char* name) { return driver::Child<QLineEdit>(&dlg, name); }
-QAbstractButton* button(const QDialog& dlg, const char* name) { return driver::Child<QAbstractButton>(&dlg, name); }
-TFrameProjektparameter* parameters(const QDialog& dlg) { return driver::Child<TFrameProjektparameter>(&dlg, "FrameParameter"); }
-// A click on a radio button or check box, on its mark beside the caption.
-void clickBox(QAbstractButton* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2)); }
-
 }  // namespace
 
 class TestDlgPlannerItem final : public QObject {
@@ -92,6 +84,16 @@ class TestDlgPlannerItem final : public QObject {
     QSqlDatabase db() const { return m_fixture.db(); }
     static QDateTime at(int h, int m) { return QDateTime(D(2024, 5, 6), QTime(h, m)); }
 
+    // The entry dialogs' controls, by the names the dialogs give them.
+    static TMyMaskEdit* timeEdit(const QDialog& dlg, const char* name) { return driver::Child<TMyMaskEdit>(&dlg, name); }
+    static QLineEdit* lineEdit(const QDialog& dlg, const char* name) { return driver::Child<QLineEdit>(&dlg, name); }
+    static QAbstractButton* button(const QDialog& dlg, const char* name) { return driver::Child<QAbstractButton>(&dlg, name); }
+    static TFrameProjektparameter* parameters(const QDialog& dlg)
+    {
+        return driver::Child<TFrameProjektparameter>(&dlg, "FrameParameter");
+    }
+    // A click on a radio button or check box, on its mark beside the caption.
+    static void clickBox(QAbstractButton* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2)); }
     // A new work entry from 08:00 to 10:00 of employee AB, shown without blocking.
     void fillNew(TDialogPlannerItemZeit& dlg)
     {

@@ -33,22 +33,22 @@ QPoint frameDayPoint(const TMyCalendar& calendar, int day)
     return calendar.CellRect(col, row).center();
 }
 
-// The frame's first or second month.
-TMyCalendar* calendar(const TFrame2Kalender& frame, int month)
-{
-    return driver::Child<TMyCalendar>(&frame, month == 1 ? "Calendar1" : "Calendar2");
-}
-QLabel* monthTitle(const TFrame2Kalender& frame, int month)
-{
-    return driver::Child<QLabel>(&frame, month == 1 ? "LabelMonat1" : "LabelMonat2");
-}
-
 }  // namespace
 
 class TestFrame2Kalender final : public QObject {
     Q_OBJECT
 
     TestDatabase m_fixture;
+
+    // The frame's first or second month and its title.
+    static TMyCalendar* calendar(const TFrame2Kalender& frame, int month)
+    {
+        return driver::Child<TMyCalendar>(&frame, month == 1 ? "Calendar1" : "Calendar2");
+    }
+    static QLabel* monthTitle(const TFrame2Kalender& frame, int month)
+    {
+        return driver::Child<QLabel>(&frame, month == 1 ? "LabelMonat1" : "LabelMonat2");
+    }
 
 private Q_SLOTS:
     void initTestCase()
