@@ -27,6 +27,7 @@ from a11y_tree import (dialog_holding, exists, find, find_containing, find_in_di
                        window)
 
 TIMEOUT = 30.0
+START_TIMEOUT = 180.0
 PASSWORD = "Sommer-2024"
 SHOTS = os.environ.get("VARODAN_E2E_SHOTS", "")
 # With VARODAN_E2E_TRACE set, each wait is logged with the time it took and the script's time.
@@ -392,7 +393,9 @@ def start(binary, env):
             fail("Pellix ended with code %d before it showed on the accessibility bus" % process.returncode)
         return app_of(process)
 
-    app = wait_for("Pellix on the accessibility bus", shown)
+    # a sanitizer build starting beside a full test run can take minutes to show; a program that
+    # ends fails at once above
+    app = wait_for("Pellix on the accessibility bus", shown, timeout=START_TIMEOUT)
     return process, app
 
 
