@@ -172,9 +172,10 @@ private Q_SLOTS:
 
         m_onColumnDialog = [](TDialogNeuFeld& d) {
             QVERIFY(d.CalcField);
-            QVERIFY(driver::Child<QListWidget>(driver::Child<TCalcFieldFrame>(&d, "CalcFieldFrame"), "ListAndere")->findItems(QStringLiteral("Zeiten.Anzahl"), Qt::MatchExactly).size() == 1);
+            auto* frame = driver::Child<TCalcFieldFrame>(&d, "CalcFieldFrame");
+            QVERIFY(driver::Child<QListWidget>(frame, "ListAndere")->findItems(QStringLiteral("Zeiten.Anzahl"), Qt::MatchExactly).size() == 1);
             driver::Child<QLineEdit>(&d, "EditTitel")->setText(QStringLiteral("Doppelt"));
-            driver::Child<TCalcFieldFrame>(&d, "CalcFieldFrame")->SetText(QStringLiteral("{Zeiten.Anzahl} * 2"));
+            frame->SetText(QStringLiteral("{Zeiten.Anzahl} * 2"));
         };
         QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnBerechnet"), Qt::LeftButton);
         m_onColumnDialog = nullptr;
@@ -223,12 +224,15 @@ private Q_SLOTS:
             auto* calc = qobject_cast<TDialogCalcField*>(QApplication::activeModalWidget());
             if (!calc)
                 return;
-            shownName = driver::Child<QLineEdit>(calc, "EditName")->text();
-            shownFormula = driver::Child<TCalcFieldFrame>(calc, "CalcFieldFrame")->Text();
-            for (int i = 0; i < driver::Child<QListWidget>(driver::Child<TCalcFieldFrame>(calc, "CalcFieldFrame"), "ListAndere")->count(); ++i)
-                others << driver::Child<QListWidget>(driver::Child<TCalcFieldFrame>(calc, "CalcFieldFrame"), "ListAndere")->item(i)->text();
-            driver::Child<QLineEdit>(calc, "EditName")->setText(QStringLiteral("Dreifach"));
-            driver::Child<TCalcFieldFrame>(calc, "CalcFieldFrame")->SetText(QStringLiteral("{Zeiten.Anzahl} * 3"));
+            auto* name = driver::Child<QLineEdit>(calc, "EditName");
+            auto* frame = driver::Child<TCalcFieldFrame>(calc, "CalcFieldFrame");
+            auto* list = driver::Child<QListWidget>(frame, "ListAndere");
+            shownName = name->text();
+            shownFormula = frame->Text();
+            for (int i = 0; i < list->count(); ++i)
+                others << list->item(i)->text();
+            name->setText(QStringLiteral("Dreifach"));
+            frame->SetText(QStringLiteral("{Zeiten.Anzahl} * 3"));
             QTest::mouseClick(driver::Child<QPushButton>(calc, "OKBtn"), Qt::LeftButton);
             if (calc->isVisible())
                 calc->reject();

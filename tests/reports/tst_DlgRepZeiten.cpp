@@ -122,8 +122,8 @@ private Q_SLOTS:
                                      QStringLiteral("NAME"));
             dlg.ReportSQL().AddTable(QStringLiteral("Gruppen"), QStringLiteral("Kostenstellen"), QStringLiteral("GRUPPE"),
                                      QStringLiteral("NAME"));
-            driver::Child<QRadioButton>(driver::Child<TFrameReportZeiten>(&dlg, "FrameZeiten"), "RbEinMa")->setChecked(true);
-            driver::Child<QLineEdit>(driver::Child<TFrameReportZeiten>(&dlg, "FrameZeiten"), "EditMa")->setText(QStringLiteral("ABC"));
+            driver::Child<QRadioButton>(&dlg, "RbEinMa")->setChecked(true);
+            driver::Child<QLineEdit>(&dlg, "EditMa")->setText(QStringLiteral("ABC"));
             lines = dlg.ProfileLines();
         }
         QStringList tableLines = lines.filter(QStringLiteral("ReportTable"));
@@ -142,8 +142,8 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Zeiten"), QStringLiteral("Kostenstellen"), QStringLiteral("Projekte"),
                               QStringLiteral("Taetigkeiten"), QStringLiteral("Gruppen")}));
         QCOMPARE(back.ReportSQL().GetTable(4)->JoinTableName(), QStringLiteral("Kostenstellen"));
-        QVERIFY(driver::Child<QRadioButton>(driver::Child<TFrameReportZeiten>(&back, "FrameZeiten"), "RbEinMa")->isChecked());
-        QCOMPARE(driver::Child<QLineEdit>(driver::Child<TFrameReportZeiten>(&back, "FrameZeiten"), "EditMa")->text(), QStringLiteral("ABC"));
+        QVERIFY(driver::Child<QRadioButton>(&back, "RbEinMa")->isChecked());
+        QCOMPARE(driver::Child<QLineEdit>(&back, "EditMa")->text(), QStringLiteral("ABC"));
         // a setting of the general designer is not one of this report's
         QCOMPARE(back.DlgName(), QStringLiteral("DlgReportZeiten"));
     }
@@ -203,10 +203,10 @@ private Q_SLOTS:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         if (!ma.isEmpty())
-            QTest::keyClicks(driver::Child<QLineEdit>(driver::Child<TFrameReportZeiten>(&dlg, "FrameZeiten"), "EditMa"), ma);
+            QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditMa"), ma);
         if (!von.isEmpty()) {
-            QTest::keyClicks(driver::Child<QLineEdit>(driver::Child<TFrameReportZeiten>(&dlg, "FrameZeiten"), "EditDatum1"), von);
-            QTest::keyClicks(driver::Child<QLineEdit>(driver::Child<TFrameReportZeiten>(&dlg, "FrameZeiten"), "EditDatum2"), bis);
+            QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditDatum1"), von);
+            QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditDatum2"), bis);
         }
         repZeitenAddField(dlg, QStringLiteral("Zeiten"), QStringLiteral("Anzahl"));
         // the preview page reads all rows, behind the inserted data-source page too
@@ -286,7 +286,7 @@ private Q_SLOTS:
         TDlgReportZeiten dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QTest::keyClicks(driver::Child<QLineEdit>(driver::Child<TFrameReportZeiten>(&dlg, "FrameZeiten"), "EditDatum1"), QStringLiteral("31.02.x"));
+        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditDatum1"), QStringLiteral("31.02.x"));
         repZeitenAddField(dlg, QStringLiteral("Zeiten"), QStringLiteral("Anzahl"));
         QVERIFY(!messages.texts.isEmpty());
         QVERIFY(!dlg.Rows());

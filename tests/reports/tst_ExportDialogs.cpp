@@ -58,8 +58,10 @@ private Q_SLOTS:
         OnNextModal(this, [](QWidget* w) {
             auto* dlg = qobject_cast<TDialogMyExportFilter*>(w);
             QVERIFY(dlg);
-            QVERIFY(driver::Child<QCheckBox>(dlg, "cbTitle")->isChecked() && driver::Child<QCheckBox>(dlg, "cbSubTitle")->isChecked() && driver::Child<QCheckBox>(dlg, "cbGroups")->isChecked());
-            QTest::mouseClick(driver::Child<QCheckBox>(dlg, "cbSubTitle"), Qt::LeftButton, {}, QPoint(6, driver::Child<QCheckBox>(dlg, "cbSubTitle")->height() / 2));
+            auto* title = driver::Child<QCheckBox>(dlg, "cbTitle");
+            auto* subTitle = driver::Child<QCheckBox>(dlg, "cbSubTitle");
+            QVERIFY(title->isChecked() && subTitle->isChecked() && driver::Child<QCheckBox>(dlg, "cbGroups")->isChecked());
+            QTest::mouseClick(subTitle, Qt::LeftButton, {}, QPoint(6, subTitle->height() / 2));
             QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
         });
         QVERIFY(first.ShowDialog());
@@ -69,8 +71,9 @@ private Q_SLOTS:
         OnNextModal(this, [](QWidget* w) {
             auto* dlg = qobject_cast<TDialogMyExportFilter*>(w);
             QVERIFY(dlg);
-            QVERIFY(driver::Child<QCheckBox>(dlg, "cbTitle")->isChecked() && !driver::Child<QCheckBox>(dlg, "cbSubTitle")->isChecked() && driver::Child<QCheckBox>(dlg, "cbGroups")->isChecked());
-            QTest::mouseClick(driver::Child<QCheckBox>(dlg, "cbTitle"), Qt::LeftButton, {}, QPoint(6, driver::Child<QCheckBox>(dlg, "cbTitle")->height() / 2));
+            auto* title = driver::Child<QCheckBox>(dlg, "cbTitle");
+            QVERIFY(title->isChecked() && !driver::Child<QCheckBox>(dlg, "cbSubTitle")->isChecked() && driver::Child<QCheckBox>(dlg, "cbGroups")->isChecked());
+            QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(6, title->height() / 2));
             QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
         });
         QVERIFY(!second.ShowDialog());

@@ -63,7 +63,6 @@ TDlgReportZeiten::TDlgReportZeiten(QWidget* parent)
     auto* page = new QWidget(Pages);
     auto* l = new QVBoxLayout(page);
     FrameZeiten = new TFrameReportZeiten(page);
-    FrameZeiten->setObjectName(QStringLiteral("FrameZeiten"));
     l->addWidget(FrameZeiten);
 
     GroupAufw = new QGroupBox(QStringLiteral("Aufwendungen"), page);
