@@ -8,6 +8,7 @@
 #include "MyJvColorButton.h"
 #include "RepDesignSchema.h"
 #include "ReportLayout.h"
+#include "ReportPreviewGrid.h"
 #include "WidgetDriver.h"
 #include "ZahlEdit.h"
 #include "DlgRepBenutzer.h"

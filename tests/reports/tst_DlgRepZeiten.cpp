@@ -16,6 +16,7 @@
 #include "MessageDlg.h"
 #include "ProgramInfo.h"
 #include "RepDesignFixture.h"
+#include "ReportPreviewGrid.h"
 #include "ReportSQLWork.h"
 #include "Sprache.h"
 #include "SqlExec.h"
