@@ -71,7 +71,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class TestDialogSynchronisieren;
     QComboBox* cbZeitraum = nullptr;
     QCheckBox* cbSyncZeiten = nullptr;
     QCheckBox* cbDownload = nullptr;

@@ -20,6 +20,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "VstGridModel.h"
+#include "WidgetDriver.h"
 #include "WindowTable.h"
 
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -153,20 +155,20 @@ private Q_SLOTS:
         QFETCH(bool, download);
         setLastSync(daysAgo < 0 ? QDate() : QDate::currentDate().addDays(-daysAgo));
         auto w = openWindow();
-        QCOMPARE(w->cbDownload->isChecked(), download);
-        QCOMPARE(w->rbStammSync->isEnabled(), download);
-        QCOMPARE(w->rbStammNeu->isEnabled(), download);
-        QVERIFY(w->cbSyncZeiten->isChecked());
-        QTest::mouseClick(w->cbDownload, Qt::LeftButton);
-        QCOMPARE(w->rbStammNeu->isEnabled(), !download);
+        QCOMPARE(driver::Child<QCheckBox>(w, "cbDownload")->isChecked(), download);
+        QCOMPARE(driver::Child<QRadioButton>(w, "rbStammSync")->isEnabled(), download);
+        QCOMPARE(driver::Child<QRadioButton>(w, "rbStammNeu")->isEnabled(), download);
+        QVERIFY(driver::Child<QCheckBox>(w, "cbSyncZeiten")->isChecked());
+        QTest::mouseClick(driver::Child<QCheckBox>(w, "cbDownload"), Qt::LeftButton);
+        QCOMPARE(driver::Child<QRadioButton>(w, "rbStammNeu")->isEnabled(), !download);
     }
 
     void nothingChosenStartsNothing()
     {
         auto w = openWindow();
-        w->cbDownload->setChecked(false);
-        w->cbSyncZeiten->setChecked(false);
-        QTest::mouseClick(w->btnSync, Qt::LeftButton);
+        driver::Child<QCheckBox>(w, "cbDownload")->setChecked(false);
+        driver::Child<QCheckBox>(w, "cbSyncZeiten")->setChecked(false);
+        QTest::mouseClick(driver::Child<QPushButton>(w, "btnSync"), Qt::LeftButton);
         QCOMPARE(m_boxes, QStringList{dlgSyncText(12301)});
         QVERIFY(!m_controller->Running());
         QVERIFY(m_fake.requests().isEmpty());
@@ -182,22 +184,24 @@ private Q_SLOTS:
             run.HttpTotalTimeoutMs = 120000;
         };
         auto w = openWindow();
-        w->cbDownload->setChecked(true);
-        QTest::mouseClick(w->btnSync, Qt::LeftButton);
+        auto* sync = driver::Child<QPushButton>(w, "btnSync");
+        auto* message = driver::Child<QLabel>(w, "lbMsgSync");
+        driver::Child<QCheckBox>(w, "cbDownload")->setChecked(true);
+        QTest::mouseClick(sync, Qt::LeftButton);
         QVERIFY(w->SyncLaeuft());
-        QCOMPARE(w->btnSync->text(), dlgSyncText(14178));
+        QCOMPARE(sync->text(), dlgSyncText(14178));
         QTRY_COMPARE(int(m_fake.targets().size()), 1);
         QElapsedTimer t;
         t.start();
-        QTest::mouseClick(w->btnSync, Qt::LeftButton);
-        QCOMPARE(w->lbMsgSync->text(), dlgSyncText(12300));
+        QTest::mouseClick(sync, Qt::LeftButton);
+        QCOMPARE(message->text(), dlgSyncText(12300));
         QSignalSpy ended(m_controller.get(), &TSyncController::Ended);
         // well before the answer, which comes after a minute
         QVERIFY(ended.wait(30000));
         QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
-        QCOMPARE(w->btnSync->text(), QStringLiteral("Start"));
+        QCOMPARE(sync->text(), QStringLiteral("Start"));
         QCOMPARE(int(m_fake.targets().size()), 1);
-        QCOMPARE(w->lbMsgSync->text(), dlgSyncText(14177));
+        QCOMPARE(message->text(), dlgSyncText(14177));
         QVERIFY(m_controller->LastCancelled());
         QVERIFY(!m_controller->LastFailed());
         QVERIFY(!PrgData().LastSyncDate.isValid());
@@ -219,14 +223,14 @@ private Q_SLOTS:
         QFETCH(QString, text);
         addUnsent(unsent);
         auto w = openWindow();
-        QCOMPARE(w->lbAnzSync->text(), text);
+        QCOMPARE(driver::Child<QLabel>(w, "lbAnzSync")->text(), text);
     }
 
     void periodIsStoredBeforeTheRun()
     {
         auto w = openWindow();
-        w->cbZeitraum->setCurrentIndex(4);
-        QTest::mouseClick(w->btnSync, Qt::LeftButton);
+        driver::Child<QComboBox>(w, "cbZeitraum")->setCurrentIndex(4);
+        QTest::mouseClick(driver::Child<QPushButton>(w, "btnSync"), Qt::LeftButton);
         waitForEnd();
         TPrgData stored;
         stored.Load();
@@ -243,8 +247,8 @@ private Q_SLOTS:
         m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 300));
         {
             auto w = openWindow();
-            w->cbDownload->setChecked(true);
-            QTest::mouseClick(w->btnSync, Qt::LeftButton);
+            driver::Child<QCheckBox>(w, "cbDownload")->setChecked(true);
+            QTest::mouseClick(driver::Child<QPushButton>(w, "btnSync"), Qt::LeftButton);
             QVERIFY(m_controller->Running());
             w->close();
         }
@@ -288,18 +292,19 @@ private Q_SLOTS:
         int seen = 0;
         const int key = GetPrjTree()->AddReloadListener([&seen](bool before) { seen += before ? 1 : 0; });
         auto w = openWindow();
-        w->cbDownload->setChecked(download);
-        QTest::mouseClick(w->btnSync, Qt::LeftButton);
+        driver::Child<QCheckBox>(w, "cbDownload")->setChecked(download);
+        QTest::mouseClick(driver::Child<QPushButton>(w, "btnSync"), Qt::LeftButton);
         waitForEnd();
         GetPrjTree()->RemoveReloadListener(key);
         QCOMPARE(seen, reloads);
         // The grid shows the counts of the run.
-        const auto items = w->FrameGrid->Model()->ItemsInViewOrder();
+        auto* model = driver::Child<TFrameGridSync>(w, "FrameGrid")->Model();
+        const auto items = model->ItemsInViewOrder();
         QCOMPARE(int(items.size()), 6 + 5 + 2 * 4 + 3);
-        QCOMPARE(w->FrameGrid->Model()->index(0, 0).data().toString(), QStringLiteral("Zeiten"));
-        const QModelIndex projects = w->FrameGrid->Model()->index(1, 0);
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("Zeiten"));
+        const QModelIndex projects = model->index(1, 0);
         QCOMPARE(projects.data().toString(), QStringLiteral("Projekte"));
-        QCOMPARE(w->FrameGrid->Model()->index(0, 1, projects).data().toString(), QString::number(download ? 1 : 0));
+        QCOMPARE(model->index(0, 1, projects).data().toString(), QString::number(download ? 1 : 0));
     }
 
     // A failed run says so and leaves the date of the last run alone; the service's messages
@@ -309,12 +314,13 @@ private Q_SLOTS:
         m_fake.setAnswer(QStringLiteral("taetig.php"), FakeHttpService::answer("ERROR: gesperrt"));
         m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer("x", 500));
         auto w = openWindow();
-        w->cbDownload->setChecked(true);
-        QTest::mouseClick(w->btnSync, Qt::LeftButton);
+        driver::Child<QCheckBox>(w, "cbDownload")->setChecked(true);
+        QTest::mouseClick(driver::Child<QPushButton>(w, "btnSync"), Qt::LeftButton);
         waitForEnd();
-        QVERIFY2(w->lbMsgSync->text().startsWith(dlgSyncText(12312, QString()).left(20)), qPrintable(w->lbMsgSync->text()));
-        QVERIFY2(w->lbMsgSync->text().contains(QStringLiteral("500")), qPrintable(w->lbMsgSync->text()));
-        QVERIFY(!w->lbMsgSync->text().contains(QStringLiteral("geheim")));
+        const QString message = driver::Child<QLabel>(w, "lbMsgSync")->text();
+        QVERIFY2(message.startsWith(dlgSyncText(12312, QString()).left(20)), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("500")), qPrintable(message));
+        QVERIFY(!message.contains(QStringLiteral("geheim")));
         QVERIFY(!PrgData().LastSyncDate.isValid());
         QCOMPARE(m_boxes, QStringList{QStringLiteral(" gesperrt")});
     }
@@ -322,11 +328,11 @@ private Q_SLOTS:
     void everyControlHasAName()
     {
         auto w = openWindow();
-        for (QWidget* c : {static_cast<QWidget*>(w->cbZeitraum), static_cast<QWidget*>(w->cbSyncZeiten),
-                           static_cast<QWidget*>(w->cbDownload), static_cast<QWidget*>(w->rbStammSync),
-                           static_cast<QWidget*>(w->rbStammNeu), static_cast<QWidget*>(w->btnSync),
-                           static_cast<QWidget*>(w->HelpBtn), static_cast<QWidget*>(w->btnClose)})
-            QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
+        for (const char* name :
+             {"cbZeitraum", "cbSyncZeiten", "cbDownload", "rbStammSync", "rbStammNeu", "btnSync", "HelpBtn", "btnClose"}) {
+            const QWidget* c = driver::Child<QWidget>(w, name);
+            QVERIFY2(!c->accessibleName().isEmpty(), name);
+        }
     }
 };
 

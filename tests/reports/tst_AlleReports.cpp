@@ -15,6 +15,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -149,12 +150,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         const QModelIndex index = indexOf(dlg, entry);
         QVERIFY(index.isValid());
-        dlg.vst->scrollTo(index);
-        const QPoint at = dlg.vst->visualRect(index).center();
-        QTest::mouseClick(dlg.vst->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(dlg.vst->currentIndex(), index);
+        auto* vst = driver::Child<QTreeView>(&dlg, "vst");
+        vst->scrollTo(index);
+        const QPoint at = vst->visualRect(index).center();
+        QTest::mouseClick(vst->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(vst->currentIndex(), index);
         if (button == QLatin1String("double click"))
-            QTest::mouseDClick(dlg.vst->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(vst->viewport(), Qt::LeftButton, {}, at);
         else
             QTest::mouseClick(dlg.findChild<QPushButton*>(button), Qt::LeftButton);
         const auto sent = host.calls();
@@ -203,9 +205,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         const QModelIndex index = indexOf(dlg, QStringLiteral("Monat"));
         QVERIFY(index.isValid());
-        dlg.vst->setCurrentIndex(index);
+        driver::Child<QTreeView>(&dlg, "vst")->setCurrentIndex(index);
         const QString reportName = alleReportsTestEinst(indexOf(dlg, QString()))->Name;
-        QTest::mouseClick(dlg.BtnEinstBearbeiten, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnEinstBearbeiten"), Qt::LeftButton);
         QCOMPARE(storeName, opened ? QStringLiteral("DlgReportZeiten") : QString());
         QCOMPARE(caption, opened ? reportName : QString());
         QCOMPARE(m_messages, opened ? QStringList{} : QStringList{"Keine Rechte zum Bearbeiten der Einstellungen dieses Berichts"});
@@ -253,17 +255,18 @@ private Q_SLOTS:
         dlg.ChooseImportFile = [&](QWidget*) { return file.fileName(); };
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        const QModelIndex before = dlg.vst->currentIndex();
-        QTest::mouseClick(dlg.BtnImport, Qt::LeftButton);
+        auto* vst = driver::Child<QTreeView>(&dlg, "vst");
+        const QModelIndex before = vst->currentIndex();
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnImport"), Qt::LeftButton);
         QCOMPARE(m_messages.size(), messages);
         QVERIFY2(m_messages.last().startsWith(lastMessage), qPrintable(m_messages.last()));
         if (focused.isEmpty()) {
-            QCOMPARE(dlg.vst->currentIndex(), before);
+            QCOMPARE(vst->currentIndex(), before);
         } else {
             const TEinstData* node = dlg.FocusedEinst();
             QVERIFY(node);
             QCOMPARE(node->Name, focused);
-            QVERIFY(dlg.vst->isExpanded(dlg.vst->currentIndex().parent()));
+            QVERIFY(vst->isExpanded(vst->currentIndex().parent()));
         }
     }
 
@@ -296,13 +299,14 @@ private Q_SLOTS:
         for (const TEinstData* s : dlg.Settings(true))
             checked << s->Name;
         QCOMPARE(checked, (QStringList{"Monat", "Jahr"}));
-        QCOMPARE(dlg.CBDefault->currentText(), preselected);
+        auto* CBDefault = driver::Child<QComboBox>(&dlg, "CBDefault");
+        QCOMPARE(CBDefault->currentText(), preselected);
         if (!chosen.isEmpty()) {
-            dlg.CBDefault->setFocus();
-            QTest::keyClick(dlg.CBDefault, chosen == QLatin1String("Monat") ? Qt::Key_Up : Qt::Key_Down);
-            QCOMPARE(dlg.CBDefault->currentText(), chosen);
+            CBDefault->setFocus();
+            QTest::keyClick(CBDefault, chosen == QLatin1String("Monat") ? Qt::Key_Up : Qt::Key_Down);
+            QCOMPARE(CBDefault->currentText(), chosen);
         }
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.Filter(), withIds(result));
         QCOMPARE(dlg.FilterDisplay(), QStringLiteral("Monat;Jahr"));
@@ -317,11 +321,11 @@ private Q_SLOTS:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         const TEinstData* jahr = dlg.Settings(false).last();
-        dlg.vst->setCurrentIndex(jahr->Node()->index());
-        QTest::keyClick(dlg.vst, Qt::Key_Space);
-        QCOMPARE(dlg.CBDefault->count(), 1);
-        QCOMPARE(dlg.CBDefault->currentText(), QStringLiteral("Monat"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        driver::Child<QTreeView>(&dlg, "vst")->setCurrentIndex(jahr->Node()->index());
+        QTest::keyClick(driver::Child<QTreeView>(&dlg, "vst"), Qt::Key_Space);
+        QCOMPARE(driver::Child<QComboBox>(&dlg, "CBDefault")->count(), 1);
+        QCOMPARE(driver::Child<QComboBox>(&dlg, "CBDefault")->currentText(), QStringLiteral("Monat"));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.Filter(), withIds(QStringLiteral("Monat#Monat")));
     }
 
@@ -345,26 +349,28 @@ private Q_SLOTS:
         const QModelIndex jahrCell = jahr->Node()->index().siblingAtColumn(1);
         QCOMPARE(jahrCell.data().toString(), QStringLiteral("Projekt = 1"));
         const QModelIndex monatCell = monat->Node()->index().siblingAtColumn(1);
-        QTest::mouseClick(dlg.vst->viewport(), Qt::LeftButton, {}, dlg.vst->visualRect(monatCell).center());
-        QCOMPARE(dlg.vst->currentIndex(), monatCell);
-        QVERIFY2(dlg.BtnFilter->isVisible(), qPrintable(QStringLiteral("%1 %2").arg(dlg.vst->visualRect(monatCell).width()).arg(dlg.vst->viewport()->width())));
-        QCOMPARE(dlg.BtnFilter->geometry().right(), dlg.vst->visualRect(monatCell).right());
-        dlg.vst->header()->resizeSection(0, dlg.vst->columnWidth(0) + 30);
-        QTRY_COMPARE(dlg.BtnFilter->geometry().right(), dlg.vst->visualRect(monatCell).right());
+        auto* vst = driver::Child<QTreeView>(&dlg, "vst");
+        QTest::mouseClick(vst->viewport(), Qt::LeftButton, {}, vst->visualRect(monatCell).center());
+        QCOMPARE(vst->currentIndex(), monatCell);
+        auto* BtnFilter = driver::Child<QToolButton>(&dlg, "BtnFilter");
+        QVERIFY2(BtnFilter->isVisible(), qPrintable(QStringLiteral("%1 %2").arg(vst->visualRect(monatCell).width()).arg(vst->viewport()->width())));
+        QCOMPARE(BtnFilter->geometry().right(), vst->visualRect(monatCell).right());
+        vst->header()->resizeSection(0, vst->columnWidth(0) + 30);
+        QTRY_COMPARE(BtnFilter->geometry().right(), vst->visualRect(monatCell).right());
         // scrolled out of view: hidden
-        const int rowHeight = dlg.vst->visualRect(monatCell).height();
-        dlg.vst->setMaximumHeight(dlg.vst->header()->height() + 2 * rowHeight + 4);
-        QTRY_VERIFY(dlg.vst->verticalScrollBar()->maximum() > 0);
-        dlg.vst->scrollTo(monatCell, QAbstractItemView::PositionAtTop);
-        QTRY_VERIFY(dlg.BtnFilter->isVisible());
-        dlg.vst->verticalScrollBar()->setValue(0);
-        QTRY_VERIFY(!dlg.BtnFilter->isVisible());  // its row went below the visible rows
-        dlg.vst->setMaximumHeight(QWIDGETSIZE_MAX);
-        dlg.vst->scrollTo(monatCell);
-        QTRY_VERIFY(dlg.BtnFilter->isVisible());
-        QTest::mouseClick(dlg.BtnFilter, Qt::LeftButton);
+        const int rowHeight = vst->visualRect(monatCell).height();
+        vst->setMaximumHeight(vst->header()->height() + 2 * rowHeight + 4);
+        QTRY_VERIFY(vst->verticalScrollBar()->maximum() > 0);
+        vst->scrollTo(monatCell, QAbstractItemView::PositionAtTop);
+        QTRY_VERIFY(BtnFilter->isVisible());
+        vst->verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(!BtnFilter->isVisible());  // its row went below the visible rows
+        vst->setMaximumHeight(QWIDGETSIZE_MAX);
+        vst->scrollTo(monatCell);
+        QTRY_VERIFY(BtnFilter->isVisible());
+        QTest::mouseClick(BtnFilter, Qt::LeftButton);
         QCOMPARE(monatCell.data().toString(), QStringLiteral("Kürzel = MS"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.FilterList,
                  (QStringList{QString::number(m_ids.value("Monat")) + QStringLiteral("\t(Kuerzel = :k)\tKürzel = MS"),
                               QString::number(m_ids.value("Jahr")) + QStringLiteral("\t(PROJ_NR = :p)\tProjekt = 1")}));
@@ -380,8 +386,8 @@ private Q_SLOTS:
         QStringList shown;
         QModelIndex jahr;
         std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-            for (int r = 0; r < dlg.vst->model()->rowCount(parent); ++r) {
-                const QModelIndex i = dlg.vst->model()->index(r, 0, parent);
+            for (int r = 0; r < driver::Child<QTreeView>(&dlg, "vst")->model()->rowCount(parent); ++r) {
+                const QModelIndex i = driver::Child<QTreeView>(&dlg, "vst")->model()->index(r, 0, parent);
                 const TEinstData* node = alleReportsTestEinst(i);
                 if (!node->IsFolder)
                     shown << node->Name;
@@ -392,9 +398,9 @@ private Q_SLOTS:
         };
         walk(QModelIndex());
         QCOMPARE(shown, QStringList{"Jahr"});
-        const QPoint at = dlg.vst->visualRect(jahr).center();
-        QTest::mouseClick(dlg.vst->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(dlg.vst->viewport(), Qt::LeftButton, {}, at);
+        const QPoint at = driver::Child<QTreeView>(&dlg, "vst")->visualRect(jahr).center();
+        QTest::mouseClick(driver::Child<QTreeView>(&dlg, "vst")->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(driver::Child<QTreeView>(&dlg, "vst")->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QVERIFY(dlg.SelectedEinst);
         QCOMPARE(dlg.SelectedEinst->DBID, m_ids.value("Jahr"));
@@ -404,8 +410,8 @@ private Q_SLOTS:
         connect(&poll, &QTimer::timeout, this, [] {
             auto* modal = qobject_cast<TDialogFilterRepEinstWahl*>(QApplication::activeModalWidget());
             if (modal && modal->isVisible()) {
-                QTest::keyClick(modal->vst, Qt::Key_End);  // the last entry: the only setting
-                QTest::mouseClick(modal->OKBtn, Qt::LeftButton);
+                QTest::keyClick(driver::Child<QTreeView>(modal, "vst"), Qt::Key_End);  // the last entry: the only setting
+                QTest::mouseClick(driver::Child<QPushButton>(modal, "OKBtn"), Qt::LeftButton);
             }
         });
         poll.start(20);
@@ -442,7 +448,7 @@ private:
     QModelIndex indexOf(TDialogAlleReports& dlg, const QString& name) const
     {
         QModelIndex found;
-        const QAbstractItemModel* model = dlg.vst->model();
+        const QAbstractItemModel* model = driver::Child<QTreeView>(&dlg, "vst")->model();
         std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
             for (int r = 0; r < model->rowCount(parent) && !found.isValid(); ++r) {
                 const QModelIndex i = model->index(r, 0, parent);
@@ -457,7 +463,7 @@ private:
         };
         walk(QModelIndex());
         for (QModelIndex p = found.parent(); p.isValid(); p = p.parent())
-            dlg.vst->expand(p);
+            driver::Child<QTreeView>(&dlg, "vst")->expand(p);
         return found;
     }
     void row(const char* dlg, const char* name, int idDlg, int vorg, bool folder, int level)

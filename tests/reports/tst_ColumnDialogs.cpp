@@ -15,6 +15,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,12 +146,12 @@ private Q_SLOTS:
         dlg.CalcField = true;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QCOMPARE(dlg.Pages->currentIndex(), int(TDialogNeuFeld::PageBerechnet));
-        QCOMPARE(dlg.LabelPrompt->text(), QStringLiteral("Berechnetes Feld definieren"));
-        QTest::keyClicks(dlg.EditName, name);
-        QCOMPARE(dlg.EditTitel->text(), name);
-        chooseComboRow(dlg.CalcFieldFrame->ComboArt, kind);
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(driver::Child<QTabWidget>(&dlg, "Pages")->currentIndex(), int(TDialogNeuFeld::PageBerechnet));
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LabelPrompt")->text(), QStringLiteral("Berechnetes Feld definieren"));
+        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditName"), name);
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditTitel")->text(), name);
+        chooseComboRow(driver::Child<QComboBox>(driver::Child<TCalcFieldFrame>(&dlg, "CalcFieldFrame"), "ComboArt"), kind);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         if (message.isEmpty()) {
             saveColumnShot(&dlg, QStringLiteral("DialogNeuFeld_berechnet"));
             QVERIFY(m_messages.isEmpty());
@@ -160,10 +161,10 @@ private Q_SLOTS:
         }
         QCOMPARE(m_messages, QStringList{message});
         QVERIFY(dlg.isVisible());
-        QCOMPARE(dlg.EditName->text(), name);  // entries kept
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditName")->text(), name);  // entries kept
         if (name.isEmpty()) {
-            QCOMPARE(dlg.Pages->currentIndex(), int(TDialogNeuFeld::PageTitel));
-            QCOMPARE(QApplication::focusWidget(), dlg.EditTitel);
+            QCOMPARE(driver::Child<QTabWidget>(&dlg, "Pages")->currentIndex(), int(TDialogNeuFeld::PageTitel));
+            QCOMPARE(QApplication::focusWidget(), driver::Child<QLineEdit>(&dlg, "EditTitel"));
         }
     }
 
@@ -179,27 +180,32 @@ private Q_SLOTS:
         dlg.AbstStandard = false;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QVERIFY(!dlg.Pages->isTabVisible(TDialogNeuFeld::PageBerechnet));
-        QCOMPARE(dlg.Pages->currentIndex(), int(TDialogNeuFeld::PageTitel));
-        QCOMPARE(dlg.LabelPrompt->text(), QStringLiteral("Feld Anzahl"));
-        QCOMPARE(dlg.EditX1->text(), QStringLiteral("12"));
-        QCOMPARE(dlg.EditX2->text(), QStringLiteral("40"));
-        QVERIFY(dlg.EditX1->isEnabled());
-        QVERIFY(dlg.EditX2->isEnabled());
-        QVERIFY(!dlg.cbAusrTitel->isEnabled());
+        auto* Pages = driver::Child<QTabWidget>(&dlg, "Pages");
+        QVERIFY(!Pages->isTabVisible(TDialogNeuFeld::PageBerechnet));
+        QCOMPARE(Pages->currentIndex(), int(TDialogNeuFeld::PageTitel));
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LabelPrompt")->text(), QStringLiteral("Feld Anzahl"));
+        auto* EditX1 = driver::Child<QLineEdit>(&dlg, "EditX1");
+        QCOMPARE(EditX1->text(), QStringLiteral("12"));
+        auto* EditX2 = driver::Child<QLineEdit>(&dlg, "EditX2");
+        QCOMPARE(EditX2->text(), QStringLiteral("40"));
+        QVERIFY(EditX1->isEnabled());
+        QVERIFY(EditX2->isEnabled());
+        QVERIFY(!driver::Child<QComboBox>(&dlg, "cbAusrTitel")->isEnabled());
         saveColumnShot(&dlg, QStringLiteral("DialogNeuFeld"));
 
-        dlg.Pages->setCurrentIndex(TDialogNeuFeld::PageAnordnung);
-        QTest::mouseClick(dlg.cbAbstStandard, Qt::LeftButton, {}, QPoint(5, dlg.cbAbstStandard->height() / 2));
-        QVERIFY(!dlg.EditX1->isEnabled());
-        QVERIFY(!dlg.EditX2->isEnabled());
-        QTest::mouseClick(dlg.cbAbstStandard, Qt::LeftButton, {}, QPoint(5, dlg.cbAbstStandard->height() / 2));
-        dlg.Pages->setCurrentIndex(TDialogNeuFeld::PageTitel);
-        QTest::mouseClick(dlg.rbTitelKopf, Qt::LeftButton, {}, QPoint(5, dlg.rbTitelKopf->height() / 2));
-        QVERIFY(dlg.EditX1->isEnabled());
-        QVERIFY(!dlg.EditX2->isEnabled());
-        QVERIFY(dlg.cbAusrTitel->isEnabled());
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        Pages->setCurrentIndex(TDialogNeuFeld::PageAnordnung);
+        auto* cbAbstStandard = driver::Child<QCheckBox>(&dlg, "cbAbstStandard");
+        QTest::mouseClick(cbAbstStandard, Qt::LeftButton, {}, QPoint(5, cbAbstStandard->height() / 2));
+        QVERIFY(!EditX1->isEnabled());
+        QVERIFY(!EditX2->isEnabled());
+        QTest::mouseClick(cbAbstStandard, Qt::LeftButton, {}, QPoint(5, cbAbstStandard->height() / 2));
+        Pages->setCurrentIndex(TDialogNeuFeld::PageTitel);
+        auto* rbTitelKopf = driver::Child<QRadioButton>(&dlg, "rbTitelKopf");
+        QTest::mouseClick(rbTitelKopf, Qt::LeftButton, {}, QPoint(5, rbTitelKopf->height() / 2));
+        QVERIFY(EditX1->isEnabled());
+        QVERIFY(!EditX2->isEnabled());
+        QVERIFY(driver::Child<QComboBox>(&dlg, "cbAusrTitel")->isEnabled());
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.Xpos, QStringLiteral("12"));
         QVERIFY(!dlg.PosTitelZeile);
@@ -223,14 +229,15 @@ private Q_SLOTS:
         dlg.YPos = QStringLiteral("x");  // unreadable: line 1
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        dlg.Pages->setCurrentIndex(TDialogNeuFeld::PageAnordnung);
-        QTest::mouseClick(dlg.cbZeile, Qt::LeftButton, {}, QPoint(5, dlg.cbZeile->height() / 2));
-        QCOMPARE(dlg.EditZeile->value(), 1);
+        driver::Child<QTabWidget>(&dlg, "Pages")->setCurrentIndex(TDialogNeuFeld::PageAnordnung);
+        auto* cbZeile = driver::Child<QCheckBox>(&dlg, "cbZeile");
+        QTest::mouseClick(cbZeile, Qt::LeftButton, {}, QPoint(5, cbZeile->height() / 2));
+        QCOMPARE(driver::Child<QSpinBox>(&dlg, "EditZeile")->value(), 1);
         for (int i = 0; i < ups; ++i)
-            QTest::keyClick(dlg.EditZeile, Qt::Key_Up);
+            QTest::keyClick(driver::Child<QSpinBox>(&dlg, "EditZeile"), Qt::Key_Up);
         if (ups == 2)
             saveColumnShot(&dlg, QStringLiteral("DialogNeuFeld_mehrzeilig"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.YPos, ypos);
     }
@@ -244,21 +251,22 @@ private Q_SLOTS:
         dlg.GrpFunc = 1;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        dlg.Pages->setCurrentIndex(TDialogNeuFeld::PageFormat);
-        QVERIFY(dlg.btnFormat->isEnabled());
+        driver::Child<QTabWidget>(&dlg, "Pages")->setCurrentIndex(TDialogNeuFeld::PageFormat);
+        QVERIFY(driver::Child<QPushButton>(&dlg, "btnFormat")->isEnabled());
         OnNextModal(this, [](QWidget* w) {
             auto* format = qobject_cast<TDialogFormat*>(w);
             QVERIFY(format);
-            QCOMPARE(format->Pages->currentIndex(), int(ftDatum));
-            QTest::mouseClick(format->OKBtn, Qt::LeftButton);
+            QCOMPARE(driver::Child<QTabWidget>(format, "Pages")->currentIndex(), int(ftDatum));
+            QTest::mouseClick(driver::Child<QPushButton>(format, "OKBtn"), Qt::LeftButton);
         });
-        QTest::mouseClick(dlg.btnFormat, Qt::LeftButton);
-        QCOMPARE(dlg.EditFormat->text(), QStringLiteral("dd.mm.yyyy"));
-        chooseComboRow(dlg.cbAusrFeld, 2);
-        dlg.Pages->setCurrentIndex(TDialogNeuFeld::PageGrpFunc);
-        QCOMPARE(int(dlg.FrameGrpFunc->GrpFunc()), 1);
-        clickListRow(dlg.FrameGrpFunc->ListGrpFunc, 5);
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnFormat"), Qt::LeftButton);
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditFormat")->text(), QStringLiteral("dd.mm.yyyy"));
+        chooseComboRow(driver::Child<QComboBox>(&dlg, "cbAusrFeld"), 2);
+        driver::Child<QTabWidget>(&dlg, "Pages")->setCurrentIndex(TDialogNeuFeld::PageGrpFunc);
+        auto* FrameGrpFunc = driver::Child<TFrameWahlGrpFunc>(&dlg, "FrameGrpFunc");
+        QCOMPARE(int(FrameGrpFunc->GrpFunc()), 1);
+        clickListRow(driver::Child<QListWidget>(FrameGrpFunc, "ListGrpFunc"), 5);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.Format, QStringLiteral("dd.mm.yyyy"));
         QCOMPARE(dlg.AusrFeld, 2);
         QCOMPARE(dlg.GrpFunc, 5);
@@ -266,7 +274,7 @@ private Q_SLOTS:
         TDialogNeuFeld text;
         text.show();
         QVERIFY(QTest::qWaitForWindowExposed(&text));
-        QVERIFY(!text.btnFormat->isEnabled());  // text columns have no format dialog
+        QVERIFY(!driver::Child<QPushButton>(&text, "btnFormat")->isEnabled());  // text columns have no format dialog
     }
 
     // Kind 1 by its buttons: a database field, an operator, another column that is also a
@@ -277,28 +285,24 @@ private Q_SLOTS:
         frame.resize(620, 360);
         frame.AddField(QStringLiteral("Zeiten.Anzahl"));
         frame.AddField(QStringLiteral("Proj.ProjNr"));
-        frame.ListAndere->addItems({QStringLiteral("Zeiten.Anzahl"), QStringLiteral("Summe1")});
+        auto* ListAndere = driver::Child<QListWidget>(&frame, "ListAndere");
+        ListAndere->addItems({QStringLiteral("Zeiten.Anzahl"), QStringLiteral("Summe1")});
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QTest::mouseClick(frame.BtnUebernehmen, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&frame, "BtnUebernehmen"), Qt::LeftButton);
         QCOMPARE(frame.Text(), QString());
-        clickListRow(frame.ListDBFelder, 0);
-        QTest::mouseClick(frame.BtnUebernehmen, Qt::LeftButton);
-        QPushButton* plus = nullptr;
-        QPushButton* two = nullptr;
-        for (QPushButton* b : frame.CharButtons) {
-            if (b->text() == QLatin1String("+"))
-                plus = b;
-            if (b->text() == QLatin1String("2"))
-                two = b;
-        }
-        QVERIFY(plus && two);
+        clickListRow(driver::Child<QListWidget>(&frame, "ListDBFelder"), 0);
+        QTest::mouseClick(driver::Child<QPushButton>(&frame, "BtnUebernehmen"), Qt::LeftButton);
+        auto* plus = driver::Named<QPushButton>(&frame, QStringLiteral("Zeichen +"));
+        auto* two = driver::Named<QPushButton>(&frame, QStringLiteral("Zeichen 2"));
+        QCOMPARE(plus->text(), QStringLiteral("+"));
+        QCOMPARE(two->text(), QStringLiteral("2"));
         QTest::mouseClick(plus, Qt::LeftButton);
-        clickListRow(frame.ListAndere, 0);
-        QTest::mouseClick(frame.BtnUebernehmenAndere, Qt::LeftButton);
+        clickListRow(ListAndere, 0);
+        QTest::mouseClick(driver::Child<QPushButton>(&frame, "BtnUebernehmenAndere"), Qt::LeftButton);
         QTest::mouseClick(plus, Qt::LeftButton);
-        clickListRow(frame.ListAndere, 1);
-        QTest::mouseClick(frame.BtnUebernehmenAndere, Qt::LeftButton);
+        clickListRow(ListAndere, 1);
+        QTest::mouseClick(driver::Child<QPushButton>(&frame, "BtnUebernehmenAndere"), Qt::LeftButton);
         QTest::mouseClick(two, Qt::LeftButton);
         QCOMPARE(frame.Text(), QStringLiteral("{Zeiten.Anzahl} + [{Zeiten.Anzahl}] + [Summe1]2"));
         QCOMPARE(frame.CalcFieldTyp(), cftField);
@@ -324,23 +328,25 @@ private Q_SLOTS:
             TCalcFieldFrame frame;
             frame.show();
             QVERIFY(QTest::qWaitForWindowExposed(&frame));
-            chooseComboRow(frame.ComboArt, 2);
+            chooseComboRow(driver::Child<QComboBox>(&frame, "ComboArt"), 2);
             QCOMPARE(frame.CalcFieldTyp(), cftRecnr);
             QCOMPARE(frame.Text(), QStringLiteral("RECNR;2"));
-            QTest::mouseClick(frame.RBFortlaufend, Qt::LeftButton, {}, QPoint(5, frame.RBFortlaufend->height() / 2));
+            auto* RBFortlaufend = driver::Child<QRadioButton>(&frame, "RBFortlaufend");
+            QTest::mouseClick(RBFortlaufend, Qt::LeftButton, {}, QPoint(5, RBFortlaufend->height() / 2));
             QCOMPARE(frame.Text(), QStringLiteral("RECNR;1"));
         }
         TDialogCalcField dlg;
-        dlg.EditName->setText(QStringLiteral("Nr"));
-        dlg.CalcFieldFrame->SetControls(formula);
+        driver::Child<QLineEdit>(&dlg, "EditName")->setText(QStringLiteral("Nr"));
+        auto* CalcFieldFrame = driver::Child<TCalcFieldFrame>(&dlg, "CalcFieldFrame");
+        CalcFieldFrame->SetControls(formula);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QCOMPARE(dlg.CalcFieldFrame->RBFortlaufend->isChecked(), fortlaufend);
-        QCOMPARE(dlg.CalcFieldFrame->RBGruppe->isChecked(), !fortlaufend);
-        QCOMPARE(dlg.CalcFieldFrame->PagesArt->currentIndex(), 2);
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(driver::Child<QRadioButton>(CalcFieldFrame, "RBFortlaufend")->isChecked(), fortlaufend);
+        QCOMPARE(driver::Child<QRadioButton>(CalcFieldFrame, "RBGruppe")->isChecked(), !fortlaufend);
+        QCOMPARE(driver::Child<QStackedWidget>(CalcFieldFrame, "PagesArt")->currentIndex(), 2);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(dlg.CalcFieldFrame->Text(), formula);  // unchanged while nothing is chosen
+        QCOMPARE(CalcFieldFrame->Text(), formula);  // unchanged while nothing is chosen
     }
 
     // A stored function formula read back into the controls and composed again; "MIN" offers
@@ -364,34 +370,39 @@ private Q_SLOTS:
         frame.SetControls(formula);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QCOMPARE(frame.EditTabelle->text(), QStringLiteral("Zeiten"));
-        QCOMPARE(frame.LabelDetail->text(), QStringLiteral("Feld der Tabelle Zeiten:"));
-        QCOMPARE(frame.ComboHauptFeld->currentText(), QStringLiteral("Proj.Proj.-Nr."));
-        QCOMPARE(frame.ComboDetailFeld->currentText(), QStringLiteral("Proj.-Nr."));
-        QCOMPARE(frame.CBSubProj->isChecked(), formula.contains(QLatin1String("SUB"), Qt::CaseInsensitive));
-        QVERIFY(frame.CBSubProj->isEnabled());
+        QCOMPARE(driver::Child<QLineEdit>(&frame, "EditTabelle")->text(), QStringLiteral("Zeiten"));
+        QCOMPARE(driver::Child<QLabel>(&frame, "LabelDetail")->text(), QStringLiteral("Feld der Tabelle Zeiten:"));
+        auto* ComboHauptFeld = driver::Child<QComboBox>(&frame, "ComboHauptFeld");
+        QCOMPARE(ComboHauptFeld->currentText(), QStringLiteral("Proj.Proj.-Nr."));
+        QCOMPARE(driver::Child<QComboBox>(&frame, "ComboDetailFeld")->currentText(), QStringLiteral("Proj.-Nr."));
+        auto* CBSubProj = driver::Child<QCheckBox>(&frame, "CBSubProj");
+        QCOMPARE(CBSubProj->isChecked(), formula.contains(QLatin1String("SUB"), Qt::CaseInsensitive));
+        QVERIFY(CBSubProj->isEnabled());
         QVERIFY(frame.Errortext().isEmpty());
         // composing again gives the stored text back
-        QTest::mouseClick(frame.RBServer, Qt::LeftButton, {}, QPoint(5, frame.RBServer->height() / 2));
-        QTest::mouseClick(frame.RBLokal, Qt::LeftButton, {}, QPoint(5, frame.RBLokal->height() / 2));
+        auto* RBServer = driver::Child<QRadioButton>(&frame, "RBServer");
+        QTest::mouseClick(RBServer, Qt::LeftButton, {}, QPoint(5, RBServer->height() / 2));
+        auto* RBLokal = driver::Child<QRadioButton>(&frame, "RBLokal");
+        QTest::mouseClick(RBLokal, Qt::LeftButton, {}, QPoint(5, RBLokal->height() / 2));
         if (formula.startsWith(QLatin1String("Select")))
-            QTest::mouseClick(frame.RBServer, Qt::LeftButton, {}, QPoint(5, frame.RBServer->height() / 2));
+            QTest::mouseClick(RBServer, Qt::LeftButton, {}, QPoint(5, RBServer->height() / 2));
         QCOMPARE(frame.Text(), formula);
 
-        chooseComboRow(frame.ComboFunktion, 1);  // MIN
-        QVERIFY(frame.ComboWert->findText(QStringLiteral("Datum / Uhrzeit")) >= 0);
-        chooseComboRow(frame.ComboFunktion, 0);  // SUM
-        QCOMPARE(frame.ComboWert->findText(QStringLiteral("Datum / Uhrzeit")), -1);
-        QVERIFY(frame.ComboWert->findText(QStringLiteral("Anzahl")) >= 0);
+        chooseComboRow(driver::Child<QComboBox>(&frame, "ComboFunktion"), 1);  // MIN
+        auto* ComboWert = driver::Child<QComboBox>(&frame, "ComboWert");
+        QVERIFY(ComboWert->findText(QStringLiteral("Datum / Uhrzeit")) >= 0);
+        chooseComboRow(driver::Child<QComboBox>(&frame, "ComboFunktion"), 0);  // SUM
+        QCOMPARE(ComboWert->findText(QStringLiteral("Datum / Uhrzeit")), -1);
+        QVERIFY(ComboWert->findText(QStringLiteral("Anzahl")) >= 0);
         if (formula.contains(QLatin1String("Datum"))) {  // the date value is gone with "SUM"
-            QCOMPARE(frame.ComboWert->currentIndex(), -1);
+            QCOMPARE(ComboWert->currentIndex(), -1);
             QCOMPARE(frame.Errortext(), QStringLiteral("Wert fehlt"));
-            chooseComboRow(frame.ComboWert, 0);
+            chooseComboRow(ComboWert, 0);
         }
-        chooseComboRow(frame.ComboHauptFeld, 1);
-        QVERIFY(!frame.CBSubProj->isEnabled());  // "Proj.Name" is no project number
+        chooseComboRow(ComboHauptFeld, 1);
+        QVERIFY(!CBSubProj->isEnabled());  // "Proj.Name" is no project number
         QVERIFY(!frame.Text().contains(QLatin1String("SubProj"), Qt::CaseInsensitive));
-        frame.ComboHauptFeld->setCurrentIndex(-1);
+        ComboHauptFeld->setCurrentIndex(-1);
         QCOMPARE(frame.Errortext(), QStringLiteral("Hauptfeld fehlt"));
         saveColumnShot(&frame, QStringLiteral("CalcFieldFrame_Funktion"));
     }
@@ -405,11 +416,11 @@ private Q_SLOTS:
         frame.SetControls(formula);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QCOMPARE(frame.PagesArt->currentIndex(), 1);
-        QCOMPARE(frame.EditTabelle->text(), QString());
+        QCOMPARE(driver::Child<QStackedWidget>(&frame, "PagesArt")->currentIndex(), 1);
+        QCOMPARE(driver::Child<QLineEdit>(&frame, "EditTabelle")->text(), QString());
         QCOMPARE(frame.Text(), formula);
         QCOMPARE(frame.Errortext(), QStringLiteral("Tabelle fehlt"));
-        QTest::mouseClick(frame.BtnFilter, Qt::LeftButton);  // no dialog opens
+        QTest::mouseClick(driver::Child<QPushButton>(&frame, "BtnFilter"), Qt::LeftButton);  // no dialog opens
         QCOMPARE(frame.Text(), formula);
     }
 
@@ -430,7 +441,7 @@ private Q_SLOTS:
             offered = dlg->FilterFrame->Conditions().FieldDisplayNames();
             QTest::mouseClick(dlg->CancelBtn, Qt::LeftButton);
         });
-        QTest::mouseClick(frame.BtnFilter, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&frame, "BtnFilter"), Qt::LeftButton);
         QTRY_VERIFY(!offered.isEmpty());
         QVERIFY(offered.contains(QStringLiteral("Anzahl")));
         QVERIFY(offered.contains(QStringLiteral("Datum / Uhrzeit")));
@@ -445,9 +456,9 @@ private Q_SLOTS:
             fg->SetCells(TFilterFrame::colWert, 1, QStringLiteral("2"));
             QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
         });
-        QTest::mouseClick(frame.BtnFilter, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&frame, "BtnFilter"), Qt::LeftButton);
         QVERIFY(m_messages.isEmpty());
-        const QString filter = frame.MemoFilter->toPlainText();
+        const QString filter = driver::Child<QPlainTextEdit>(&frame, "MemoFilter")->toPlainText();
         QVERIFY2(filter.contains(QLatin1String("Anzahl")), qPrintable(filter));
         QCOMPARE(frame.Text(), base + QStringLiteral(" and ") + filter);
         QVERIFY(!frame.Filter().isEmpty());
@@ -480,36 +491,41 @@ private Q_SLOTS:
         dlg.SetFieldDisplayName(field);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QCOMPARE(dlg.LabelTyp->text(), typ);
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LabelTyp")->text(), typ);
         QStringList shown;
-        for (int i = 0; i < dlg.ComboFunktion->count(); ++i)
-            shown << dlg.ComboFunktion->itemText(i);
+        auto* ComboFunktion = driver::Child<QComboBox>(&dlg, "ComboFunktion");
+        for (int i = 0; i < ComboFunktion->count(); ++i)
+            shown << ComboFunktion->itemText(i);
         QCOMPARE(shown, groups);
         if (typ == QLatin1String("Zahl")) {
             QCOMPARE(dlg.Formel(), QStringLiteral("MIN ({Zeiten.Anzahl})"));
-            QVERIFY(dlg.RBSum->isVisible());
-            chooseComboRow(dlg.ComboFunktion, 1);
-            QTest::mouseClick(dlg.RBRound[2], Qt::LeftButton, {}, QPoint(5, dlg.RBRound[2]->height() / 2));
-            QCOMPARE(dlg.LabelRundHinweis->text(), QStringLiteral("Vielfache von 0,25"));
-            QTest::mouseClick(dlg.CBMindestwert, Qt::LeftButton, {}, QPoint(5, dlg.CBMindestwert->height() / 2));
+            QVERIFY(driver::Child<QRadioButton>(&dlg, "RBSum")->isVisible());
+            chooseComboRow(ComboFunktion, 1);
+            auto* RBRound3 = driver::Child<QRadioButton>(&dlg, "RBRound3");
+            QTest::mouseClick(RBRound3, Qt::LeftButton, {}, QPoint(5, RBRound3->height() / 2));
+            QCOMPARE(driver::Child<QLabel>(&dlg, "LabelRundHinweis")->text(), QStringLiteral("Vielfache von 0,25"));
+            auto* CBMindestwert = driver::Child<QCheckBox>(&dlg, "CBMindestwert");
+            QTest::mouseClick(CBMindestwert, Qt::LeftButton, {}, QPoint(5, CBMindestwert->height() / 2));
             QCOMPARE(dlg.Formel(), QStringLiteral("IF ({Zeiten.Anzahl} < 0.25 THEN\n  0.25\nELSE\n  ROUND({Zeiten.Anzahl} * 4) / 4)"));
             saveColumnShot(&dlg, QStringLiteral("DialogFunktionen"));
         } else if (typ == QLatin1String("Datum")) {
-            QTest::mouseClick(dlg.RBExtract[2], Qt::LeftButton, {}, QPoint(5, dlg.RBExtract[2]->height() / 2));
+            auto* RBExtract3 = driver::Child<QRadioButton>(&dlg, "RBExtract3");
+            QTest::mouseClick(RBExtract3, Qt::LeftButton, {}, QPoint(5, RBExtract3->height() / 2));
             QCOMPARE(dlg.Formel(), QStringLiteral("EXTRACT(WEEK FROM {Zeiten.Datum / Uhrzeit})"));
-            QVERIFY(dlg.LabelBeispiel->text().endsWith(QStringLiteral(" -> ") + QString::number(QDate::currentDate().weekNumber())));
-            chooseComboRow(dlg.ComboFunktion, 1);
-            QVERIFY(!dlg.RBSum->isVisibleTo(&dlg));
+            QVERIFY(driver::Child<QLabel>(&dlg, "LabelBeispiel")->text().endsWith(QStringLiteral(" -> ") + QString::number(QDate::currentDate().weekNumber())));
+            chooseComboRow(ComboFunktion, 1);
+            QVERIFY(!driver::Child<QRadioButton>(&dlg, "RBSum")->isVisibleTo(&dlg));
         } else if (typ == QLatin1String("Text")) {
-            QTest::mouseClick(dlg.RBSubstring, Qt::LeftButton, {}, QPoint(5, dlg.RBSubstring->height() / 2));
-            QTest::keyClick(dlg.SpinAnzahl, Qt::Key_Up);
+            auto* RBSubstring = driver::Child<QRadioButton>(&dlg, "RBSubstring");
+            QTest::mouseClick(RBSubstring, Qt::LeftButton, {}, QPoint(5, RBSubstring->height() / 2));
+            QTest::keyClick(driver::Child<QSpinBox>(&dlg, "SpinAnzahl"), Qt::Key_Up);
             QCOMPARE(dlg.Formel(), QStringLiteral("SUBSTRING({Zeiten.Tätigkeit} FROM 1 FOR 2)"));
         }
         // the free entry keeps what is typed
-        chooseComboRow(dlg.ComboFunktion, groups.size() - 1);
-        dlg.MemoFormel->clear();
-        QTest::keyClicks(dlg.MemoFormel, QStringLiteral("COALESCE(x, 0)"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        chooseComboRow(ComboFunktion, groups.size() - 1);
+        driver::Child<QPlainTextEdit>(&dlg, "MemoFormel")->clear();
+        QTest::keyClicks(driver::Child<QPlainTextEdit>(&dlg, "MemoFormel"), QStringLiteral("COALESCE(x, 0)"));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.Formel(), QStringLiteral("COALESCE(x, 0)"));
     }
@@ -522,18 +538,19 @@ private Q_SLOTS:
         frame.AddField(QStringLiteral("Zeiten.Anzahl"));
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        clickListRow(frame.ListDBFelder, 0);
+        clickListRow(driver::Child<QListWidget>(&frame, "ListDBFelder"), 0);
         OnNextModal(this, [](QWidget* w) {
             auto* wizard = qobject_cast<TDialogFunktionen*>(w);
             QVERIFY(wizard);
-            QTest::mouseClick(wizard->RBMax, Qt::LeftButton, {}, QPoint(5, wizard->RBMax->height() / 2));
-            QTest::mouseClick(wizard->OKBtn, Qt::LeftButton);
+            auto* RBMax = driver::Child<QRadioButton>(wizard, "RBMax");
+            QTest::mouseClick(RBMax, Qt::LeftButton, {}, QPoint(5, RBMax->height() / 2));
+            QTest::mouseClick(driver::Child<QPushButton>(wizard, "OKBtn"), Qt::LeftButton);
         });
-        QTest::mouseClick(frame.BtnMitFunktion, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&frame, "BtnMitFunktion"), Qt::LeftButton);
         QCOMPARE(frame.Text(), QStringLiteral("MAX ({Zeiten.Anzahl})"));
         frame.SetIsReport(false);
-        QVERIFY(!frame.BtnMitFunktion->isVisible());
-        QCOMPARE(frame.ComboArt->count(), 2);
+        QVERIFY(!driver::Child<QPushButton>(&frame, "BtnMitFunktion")->isVisible());
+        QCOMPARE(driver::Child<QComboBox>(&frame, "ComboArt")->count(), 2);
     }
 
     // Values of the function filter: a main-data field stays as it is named, a table field is
@@ -554,21 +571,22 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         TFilterFrame* fg = dlg.FilterFrame;
         fg->setCurrentCell(1, TFilterFrame::colFeld);
-        QVERIFY(!dlg.BtnFeldwert->isVisible());
+        auto* BtnFeldwert = driver::Child<TPopFormButton>(&dlg, "BtnFeldwert");
+        QVERIFY(!BtnFeldwert->isVisible());
         fg->setCurrentCell(1, TFilterFrame::colWert);
-        QVERIFY(dlg.BtnFeldwert->isVisible());
-        QVERIFY(dlg.BtnKonstante->isVisible());
+        QVERIFY(BtnFeldwert->isVisible());
+        QVERIFY(driver::Child<QPushButton>(&dlg, "BtnKonstante")->isVisible());
         saveColumnShot(&dlg, QStringLiteral("NKFilterDialogWert"));
         QPointer<TPopUpForm> picker;
-        QTest::mouseClick(dlg.BtnFeldwert, Qt::LeftButton);
-        QTRY_VERIFY((picker = dlg.BtnFeldwert->PaletteForm()));
+        QTest::mouseClick(BtnFeldwert, Qt::LeftButton);
+        QTRY_VERIFY((picker = BtnFeldwert->PaletteForm()));
         auto* list = picker->findChild<QListWidget*>();
         QVERIFY(list);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
         QTRY_VERIFY(picker.isNull());
         QCOMPARE(fg->Cells(TFilterFrame::colWert, 1), QStringLiteral("#{Proj.ProjNr}#"));
         fg->setCurrentCell(1, TFilterFrame::colAndOr);
-        QVERIFY(!dlg.BtnKonstante->isVisible());
+        QVERIFY(!driver::Child<QPushButton>(&dlg, "BtnKonstante")->isVisible());
     }
 
     // The lookup picker lists a lookup list's entries and gives the clicked one; an unknown
@@ -582,7 +600,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto* empty = new TPopUpFormWahlLookup(owner);
         empty->SetLookupName(QStringLiteral("Gibtsnicht"));
-        QCOMPARE(empty->ListBox->count(), 0);
+        QCOMPARE(driver::Child<QListWidget>(empty, "ListBox")->count(), 0);
         delete empty;
 
         auto* popup = new TPopUpFormWahlLookup(owner);
@@ -594,13 +612,13 @@ private Q_SLOTS:
         };
         popup->SetIndex(QStringLiteral("gesperrt"));
         popup->SetLookupName(QStringLiteral("Sonder"));
-        QCOMPARE(popup->ListBox->count(), 2);
-        QCOMPARE(popup->ListBox->currentRow(), 1);
+        QCOMPARE(driver::Child<QListWidget>(popup, "ListBox")->count(), 2);
+        QCOMPARE(driver::Child<QListWidget>(popup, "ListBox")->currentRow(), 1);
         popup->move(window.geometry().bottomLeft());
         popup->show();
         QVERIFY(QTest::qWaitForWindowExposed(popup));
         saveColumnShot(popup, QStringLiteral("PopUpFormWahlLookup"));
-        clickListRow(popup->ListBox, 0);
+        clickListRow(driver::Child<QListWidget>(popup, "ListBox"), 0);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(delivered, QStringLiteral("normal"));
     }
@@ -626,8 +644,8 @@ private Q_SLOTS:
                                                                         + QLatin1Char(' ') + w->property("text").toString()));
             }
         }
-        calc.CalcFieldFrame->SetControls(QStringLiteral("{Zeiten.Anzahl} * 2"));
-        calc.EditName->setText(QStringLiteral("Doppelt"));
+        driver::Child<TCalcFieldFrame>(&calc, "CalcFieldFrame")->SetControls(QStringLiteral("{Zeiten.Anzahl} * 2"));
+        driver::Child<QLineEdit>(&calc, "EditName")->setText(QStringLiteral("Doppelt"));
         calc.show();
         QVERIFY(QTest::qWaitForWindowExposed(&calc));
         saveColumnShot(&calc, QStringLiteral("DialogCalcField"));

@@ -11,6 +11,7 @@
 #include "StzDialogRules.h"
 #include "TestMain.h"
 #include "MessageDlg.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -93,7 +94,7 @@ private Q_SLOTS:
     void paramFields()
     {
         TDialogWahlParameter dlg;
-        dlg.Params = &m_params;
+        dlg.SetParams(&m_params);
         for (int round = 0; round < 2; ++round) {
             dlg.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -125,7 +126,7 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, picker);
         TDialogWahlParameter dlg;
-        dlg.Params = &m_params;
+        dlg.SetParams(&m_params);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         TFilterFrame* fg = dlg.FilterFrame;
@@ -154,7 +155,7 @@ private Q_SLOTS:
     void listValueIntoCell()
     {
         TDialogWahlParameter dlg;
-        dlg.Params = &m_params;
+        dlg.SetParams(&m_params);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         TFilterFrame* fg = dlg.FilterFrame;
@@ -263,7 +264,9 @@ private Q_SLOTS:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         // hidden: conditional columns come from stored settings; the handler still edits them
-        QVERIFY(!dlg.BtnZusSp->isVisible() && !dlg.MemoZusSp->isVisible());
+        auto* MemoZusSp = driver::Child<QPlainTextEdit>(&dlg, "MemoZusSp");
+        auto* BtnZusSp = driver::Child<QPushButton>(&dlg, "btnZusSp");
+        QVERIFY(!BtnZusSp->isVisible() && !MemoZusSp->isVisible());
         bool edited = false;
         OnNextModal(this, [&](QWidget* w) {
             auto* zus = qobject_cast<TDialogZusatzspalten*>(w);
@@ -278,9 +281,9 @@ private Q_SLOTS:
                      && zusSpType(zus->FilterFrame, 1, TFilterFrame::colWert, QStringLiteral("ja"));
             QTest::mouseClick(zus->OKBtn, Qt::LeftButton);
         });
-        dlg.BtnZusSp->click();
+        BtnZusSp->click();
         QVERIFY(edited);
-        QCOMPARE(dlg.MemoZusSp->toPlainText(), QStringLiteral("Bezahlt: Bezahlt=ja"));
+        QCOMPARE(MemoZusSp->toPlainText(), QStringLiteral("Bezahlt: Bezahlt=ja"));
         QCOMPARE(dlg.ZusSpList().size(), size_t(1));
         const QStringList lines = dlg.ProfileLines();
         QCOMPARE(lines.mid(lines.indexOf(QStringLiteral("[CustomData]")) + 1), QStringList{"Bezahlt\tBezahlt\t=\tja"});

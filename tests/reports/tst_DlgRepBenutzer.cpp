@@ -8,6 +8,8 @@
 #include "MyJvColorButton.h"
 #include "RepDesignSchema.h"
 #include "ReportLayout.h"
+#include "ReportPreviewGrid.h"
+#include "WidgetDriver.h"
 #include "ZahlEdit.h"
 #include "DlgRepBenutzer.h"
 #include "EinstText.h"
@@ -116,27 +118,29 @@ private Q_SLOTS:
         RepBenMessages messages;
         TDlgReportBenutzer dlg;
         openWithZeiten(dlg);
-        QVERIFY(!dlg.BtnSpalteLoeschen->isEnabled());
+        auto* BtnSpalteLoeschen = driver::Child<QPushButton>(&dlg, "BtnSpalteLoeschen");
+        QVERIFY(!BtnSpalteLoeschen->isEnabled());
         addField(dlg, QStringLiteral("Kst.-St."));
         addField(dlg, QStringLiteral("Anzahl"));
         QCOMPARE(dlg.ColCount(), 3);
-        QCOMPARE(dlg.xg->Cells(1, drField), QStringLiteral("Zeiten.Kst.-St."));
-        QCOMPARE(dlg.xg->Cells(2, drField), QStringLiteral("Zeiten.Anzahl"));
-        QCOMPARE(dlg.xg->Cells(0, drField), QStringLiteral("Feld"));
+        auto* xg = driver::Child<TStringgridExt>(&dlg, "xg");
+        QCOMPARE(xg->Cells(1, drField), QStringLiteral("Zeiten.Kst.-St."));
+        QCOMPARE(xg->Cells(2, drField), QStringLiteral("Zeiten.Anzahl"));
+        QCOMPARE(xg->Cells(0, drField), QStringLiteral("Feld"));
         // the second column starts where the first ends
-        QCOMPARE(dlg.xg->Cells(2, drXPos), dlg.xg->Cells(1, drWidth));
-        QVERIFY(dlg.BtnSpalteLoeschen->isEnabled());
-        QCOMPARE(dlg.ComboBoxSort[0]->count(), 3);  // none and both fields
-        dlg.xg->setCurrentCell(0, 1);
-        QTest::mouseClick(dlg.BtnSpalteLoeschen, Qt::LeftButton);
+        QCOMPARE(xg->Cells(2, drXPos), xg->Cells(1, drWidth));
+        QVERIFY(BtnSpalteLoeschen->isEnabled());
+        QCOMPARE(driver::Child<QComboBox>(&dlg, "ComboBoxSort1")->count(), 3);  // none and both fields
+        xg->setCurrentCell(0, 1);
+        QTest::mouseClick(BtnSpalteLoeschen, Qt::LeftButton);
         QCOMPARE(dlg.ColCount(), 2);
-        QCOMPARE(dlg.xg->Cells(1, drField), QStringLiteral("Zeiten.Anzahl"));
-        QTest::mouseClick(dlg.BtnSpalteLoeschen, Qt::LeftButton);
+        QCOMPARE(xg->Cells(1, drField), QStringLiteral("Zeiten.Anzahl"));
+        QTest::mouseClick(BtnSpalteLoeschen, Qt::LeftButton);
         QCOMPARE(dlg.ColCount(), 2);
-        QVERIFY(dlg.xg->Cells(1, drField).isEmpty());
-        QVERIFY(!dlg.BtnSpalteLoeschen->isEnabled());
+        QVERIFY(xg->Cells(1, drField).isEmpty());
+        QVERIFY(!BtnSpalteLoeschen->isEnabled());
         QVERIFY(!dlg.GetSpalte(1));
-        QCOMPARE(dlg.ComboBoxSort[0]->count(), 1);
+        QCOMPARE(driver::Child<QComboBox>(&dlg, "ComboBoxSort1")->count(), 1);
         QVERIFY(messages.texts.isEmpty());
     }
 
@@ -147,43 +151,46 @@ private Q_SLOTS:
         RepBenMessages messages;
         TDlgReportBenutzer dlg;
         openWithZeiten(dlg);
-        QVERIFY(!dlg.BtnFeldBearbeiten->isEnabled());
+        auto* BtnFeldBearbeiten = driver::Child<QPushButton>(&dlg, "BtnFeldBearbeiten");
+        QVERIFY(!BtnFeldBearbeiten->isEnabled());
         addField(dlg, QStringLiteral("Anzahl"));
-        QCOMPARE(dlg.xg->Cells(1, drAlignF), QStringLiteral("rechts"));  // a number
-        QCOMPARE(dlg.xg->Cells(1, drTitle), QStringLiteral("Anzahl"));
-        QVERIFY(dlg.BtnFeldBearbeiten->isEnabled());
+        auto* xg = driver::Child<TStringgridExt>(&dlg, "xg");
+        QCOMPARE(xg->Cells(1, drAlignF), QStringLiteral("rechts"));  // a number
+        QCOMPARE(xg->Cells(1, drTitle), QStringLiteral("Anzahl"));
+        QVERIFY(BtnFeldBearbeiten->isEnabled());
 
         m_onColumnDialog = [](TDialogNeuFeld& d) {
-            QCOMPARE(d.EditTitel->text(), QStringLiteral("Anzahl"));
-            d.EditTitel->setText(QStringLiteral("Stunden"));
-            d.EditBreite->setValue(33);
+            QCOMPARE(driver::Child<QLineEdit>(&d, "EditTitel")->text(), QStringLiteral("Anzahl"));
+            driver::Child<QLineEdit>(&d, "EditTitel")->setText(QStringLiteral("Stunden"));
+            driver::Child<QDoubleSpinBox>(&d, "EditBreite")->setValue(33);
         };
-        dlg.xg->setCurrentCell(drTitle, 1);
-        QTest::mouseClick(dlg.BtnFeldBearbeiten, Qt::LeftButton);
+        xg->setCurrentCell(drTitle, 1);
+        QTest::mouseClick(BtnFeldBearbeiten, Qt::LeftButton);
         QCOMPARE(dlg.ColCount(), 2);
-        QCOMPARE(dlg.xg->Cells(1, drTitle), QStringLiteral("Stunden"));
-        QCOMPARE(dlg.xg->Cells(1, drWidth), QStringLiteral("33"));
-        QCOMPARE(dlg.xg->Cells(1, drField), QStringLiteral("Zeiten.Anzahl"));
+        QCOMPARE(xg->Cells(1, drTitle), QStringLiteral("Stunden"));
+        QCOMPARE(xg->Cells(1, drWidth), QStringLiteral("33"));
+        QCOMPARE(xg->Cells(1, drField), QStringLiteral("Zeiten.Anzahl"));
 
         m_onColumnDialog = [](TDialogNeuFeld& d) {
             QVERIFY(d.CalcField);
-            QVERIFY(d.CalcFieldFrame->ListAndere->findItems(QStringLiteral("Zeiten.Anzahl"), Qt::MatchExactly).size() == 1);
-            d.EditTitel->setText(QStringLiteral("Doppelt"));
-            d.CalcFieldFrame->SetText(QStringLiteral("{Zeiten.Anzahl} * 2"));
+            auto* frame = driver::Child<TCalcFieldFrame>(&d, "CalcFieldFrame");
+            QVERIFY(driver::Child<QListWidget>(frame, "ListAndere")->findItems(QStringLiteral("Zeiten.Anzahl"), Qt::MatchExactly).size() == 1);
+            driver::Child<QLineEdit>(&d, "EditTitel")->setText(QStringLiteral("Doppelt"));
+            frame->SetText(QStringLiteral("{Zeiten.Anzahl} * 2"));
         };
-        QTest::mouseClick(dlg.BtnBerechnet, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnBerechnet"), Qt::LeftButton);
         m_onColumnDialog = nullptr;
         QCOMPARE(dlg.ColCount(), 3);
-        QCOMPARE(dlg.xg->Cells(2, drField), QStringLiteral("Doppelt"));
-        QCOMPARE(dlg.xg->Cells(2, drFormula), QStringLiteral("{Zeiten.Anzahl} * 2"));
+        QCOMPARE(xg->Cells(2, drField), QStringLiteral("Doppelt"));
+        QCOMPARE(xg->Cells(2, drFormula), QStringLiteral("{Zeiten.Anzahl} * 2"));
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(QLatin1Char('|'))));
         QVERIFY(dlg.Rows());
         QCOMPARE(dlg.Rows()->FieldCount(), 2);
 
         // the frame row draws a sample of the frame over its number
-        dlg.xg->SetCells(2, drFrame, QStringLiteral("1111"));
-        const QImage grid = dlg.xg->grab().toImage();
-        const QRect frameCell = dlg.xg->visualRect(dlg.xg->model()->index(drFrame, 2)).translated(dlg.xg->viewport()->pos());
+        xg->SetCells(2, drFrame, QStringLiteral("1111"));
+        const QImage grid = xg->grab().toImage();
+        const QRect frameCell = xg->visualRect(xg->model()->index(drFrame, 2)).translated(xg->viewport()->pos());
         // a frame's line is a long dark run, which the number's digits never give
         int longest = 0;
         for (int y = frameCell.top(); y < frameCell.bottom() && y < grid.height(); ++y) {
@@ -195,19 +202,21 @@ private Q_SLOTS:
         }
         QVERIFY2(longest >= 15, qPrintable(QString::number(longest)));
         // the value alignment's cell offers its three texts in place
-        const QRect cell = dlg.xg->visualRect(dlg.xg->model()->index(drAlignF, 2));
-        QTest::mouseClick(dlg.xg->viewport(), Qt::LeftButton, {}, cell.center());
-        QVERIFY(dlg.CellCombo->isVisible());
-        QVERIFY(!dlg.CellDlgBtn->isVisible());
-        dlg.CellCombo->setFocus();
-        QCOMPARE(dlg.CellCombo->currentText(), QStringLiteral("links"));
-        QTest::keyClick(dlg.CellCombo, Qt::Key_Down);
-        QCOMPARE(dlg.xg->Cells(2, drAlignF), QStringLiteral("rechts"));
+        const QRect cell = xg->visualRect(xg->model()->index(drAlignF, 2));
+        QTest::mouseClick(xg->viewport(), Qt::LeftButton, {}, cell.center());
+        auto* CellCombo = driver::Named<QComboBox>(&dlg, QStringLiteral("Auswahl der Zelle"));
+        QVERIFY(CellCombo->isVisible());
+        auto* CellDlgBtn = driver::Child<QPushButton>(&dlg, "CellDlgBtn");
+        QVERIFY(!CellDlgBtn->isVisible());
+        CellCombo->setFocus();
+        QCOMPARE(CellCombo->currentText(), QStringLiteral("links"));
+        QTest::keyClick(CellCombo, Qt::Key_Down);
+        QCOMPARE(xg->Cells(2, drAlignF), QStringLiteral("rechts"));
         // the formula's cell offers its dialog, a text cell nothing
-        const QRect formula = dlg.xg->visualRect(dlg.xg->model()->index(drFormula, 2));
-        QTest::mouseClick(dlg.xg->viewport(), Qt::LeftButton, {}, formula.center());
-        QVERIFY(!dlg.CellCombo->isVisible());
-        QVERIFY(dlg.CellDlgBtn->isVisible());
+        const QRect formula = xg->visualRect(xg->model()->index(drFormula, 2));
+        QTest::mouseClick(xg->viewport(), Qt::LeftButton, {}, formula.center());
+        QVERIFY(!CellCombo->isVisible());
+        QVERIFY(CellDlgBtn->isVisible());
         // that dialog shows the column's name and formula and the other columns a formula may
         // use; OK writes name and formula back
         QString shownName, shownFormula;
@@ -216,28 +225,31 @@ private Q_SLOTS:
             auto* calc = qobject_cast<TDialogCalcField*>(QApplication::activeModalWidget());
             if (!calc)
                 return;
-            shownName = calc->EditName->text();
-            shownFormula = calc->CalcFieldFrame->Text();
-            for (int i = 0; i < calc->CalcFieldFrame->ListAndere->count(); ++i)
-                others << calc->CalcFieldFrame->ListAndere->item(i)->text();
-            calc->EditName->setText(QStringLiteral("Dreifach"));
-            calc->CalcFieldFrame->SetText(QStringLiteral("{Zeiten.Anzahl} * 3"));
-            QTest::mouseClick(calc->OKBtn, Qt::LeftButton);
+            auto* name = driver::Child<QLineEdit>(calc, "EditName");
+            auto* frame = driver::Child<TCalcFieldFrame>(calc, "CalcFieldFrame");
+            auto* list = driver::Child<QListWidget>(frame, "ListAndere");
+            shownName = name->text();
+            shownFormula = frame->Text();
+            for (int i = 0; i < list->count(); ++i)
+                others << list->item(i)->text();
+            name->setText(QStringLiteral("Dreifach"));
+            frame->SetText(QStringLiteral("{Zeiten.Anzahl} * 3"));
+            QTest::mouseClick(driver::Child<QPushButton>(calc, "OKBtn"), Qt::LeftButton);
             if (calc->isVisible())
                 calc->reject();
         });
-        QTest::mouseClick(dlg.CellDlgBtn, Qt::LeftButton);
+        QTest::mouseClick(CellDlgBtn, Qt::LeftButton);
         QCOMPARE(shownName, QStringLiteral("Doppelt"));
         QCOMPARE(shownFormula, QStringLiteral("{Zeiten.Anzahl} * 2"));
         QCOMPARE(others, QStringList{QStringLiteral("Zeiten.Anzahl")});
-        QCOMPARE(dlg.xg->Cells(2, drField), QStringLiteral("Dreifach"));
-        QCOMPARE(dlg.xg->Cells(2, drFormula), QStringLiteral("{Zeiten.Anzahl} * 3"));
-        const QRect title = dlg.xg->visualRect(dlg.xg->model()->index(drTitle, 2));
-        QTest::mouseClick(dlg.xg->viewport(), Qt::LeftButton, {}, title.center());
-        QVERIFY(!dlg.CellDlgBtn->isVisible() && !dlg.CellPopBtn->isVisible());
+        QCOMPARE(xg->Cells(2, drField), QStringLiteral("Dreifach"));
+        QCOMPARE(xg->Cells(2, drFormula), QStringLiteral("{Zeiten.Anzahl} * 3"));
+        const QRect title = xg->visualRect(xg->model()->index(drTitle, 2));
+        QTest::mouseClick(xg->viewport(), Qt::LeftButton, {}, title.center());
+        QVERIFY(!CellDlgBtn->isVisible() && !driver::Child<TPopFormButton>(&dlg, "CellPopBtn")->isVisible());
         // the sort page's field box offers the titles and fills the title edit used last
-        QCOMPARE(dlg.cbFieldGrp->count(), 2);
-        QCOMPARE(dlg.cbFieldGrp->itemText(0), QStringLiteral("Stunden"));
+        QCOMPARE(driver::Child<QComboBox>(&dlg, "cbFieldGrp")->count(), 2);
+        QCOMPARE(driver::Child<QComboBox>(&dlg, "cbFieldGrp")->itemText(0), QStringLiteral("Stunden"));
     }
 
     // Choosing a sort field asks whether to fill the level's texts; a level off greys them.
@@ -257,21 +269,24 @@ private Q_SLOTS:
         TDlgReportBenutzer dlg;
         openWithZeiten(dlg);
         addField(dlg, QStringLiteral("Kst.-St."));
-        clickTab(dlg.PageControl, QStringLiteral("Sortierung"));
-        dlg.EditGrpTitel[0]->setText(QStringLiteral("alt"));
-        QVERIFY(!dlg.CBGrp[0]->isEnabled());
-        QVERIFY(!dlg.EditGrpTitel[0]->isEnabled());
-        dlg.ComboBoxSort[0]->setFocus();
-        QTest::keyClick(dlg.ComboBoxSort[0], Qt::Key_Down);
-        QCOMPARE(dlg.ComboBoxSort[0]->currentText(), QStringLiteral("Zeiten.Kst.-St."));
+        clickTab(driver::Child<QTabBar>(&dlg, "PageControl"), QStringLiteral("Sortierung"));
+        auto* EditGrpTitel1 = driver::Child<QLineEdit>(&dlg, "EditGrpTitel1");
+        EditGrpTitel1->setText(QStringLiteral("alt"));
+        auto* CBGrp1 = driver::Child<QCheckBox>(&dlg, "CBGrp1");
+        QVERIFY(!CBGrp1->isEnabled());
+        QVERIFY(!EditGrpTitel1->isEnabled());
+        auto* ComboBoxSort1 = driver::Child<QComboBox>(&dlg, "ComboBoxSort1");
+        ComboBoxSort1->setFocus();
+        QTest::keyClick(ComboBoxSort1, Qt::Key_Down);
+        QCOMPARE(ComboBoxSort1->currentText(), QStringLiteral("Zeiten.Kst.-St."));
         QCOMPARE(messages.texts.size(), 1);
-        QCOMPARE(dlg.EditGrpTitel[0]->text(), title);
-        QVERIFY(dlg.CBGrp[0]->isEnabled());
-        QTest::mouseClick(dlg.CBGrp[0], Qt::LeftButton, {}, QPoint(5, dlg.CBGrp[0]->height() / 2));
-        QVERIFY(dlg.EditGrpTitel[0]->isEnabled());
-        QVERIFY(dlg.EditSumm[0]->isEnabled());
-        QTest::mouseClick(dlg.CBGrp[0], Qt::LeftButton, {}, QPoint(5, dlg.CBGrp[0]->height() / 2));
-        QVERIFY(!dlg.EditPosGrp[0]->isEnabled());
+        QCOMPARE(EditGrpTitel1->text(), title);
+        QVERIFY(CBGrp1->isEnabled());
+        QTest::mouseClick(CBGrp1, Qt::LeftButton, {}, QPoint(5, CBGrp1->height() / 2));
+        QVERIFY(EditGrpTitel1->isEnabled());
+        QVERIFY(driver::Child<QLineEdit>(&dlg, "EditSumm1")->isEnabled());
+        QTest::mouseClick(CBGrp1, Qt::LeftButton, {}, QPoint(5, CBGrp1->height() / 2));
+        QVERIFY(!driver::Child<QLineEdit>(&dlg, "EditPosGrp1")->isEnabled());
     }
 
     // The variable buttons put "[" + the variable's text + "]" into the section last used.
@@ -280,24 +295,24 @@ private Q_SLOTS:
         TDlgReportBenutzer dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        clickTab(dlg.PageControl, QStringLiteral("Kopfzeile/Fußzeile"));
-        QPlainTextEdit* middle = dlg.Memos[1];
+        clickTab(driver::Child<QTabBar>(&dlg, "PageControl"), QStringLiteral("Kopfzeile/Fußzeile"));
+        QPlainTextEdit* middle = driver::Child<QPlainTextEdit>(&dlg, "mKopfMitte");
         QTest::mouseClick(middle->viewport(), Qt::LeftButton);
         QTest::keyClicks(middle, QStringLiteral("S. "));
-        QTest::mouseClick(dlg.VariButtons[0], Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "VariButtons1"), Qt::LeftButton);
         QCOMPARE(middle->toPlainText(), QStringLiteral("S. [Seite]"));
-        QTest::mouseClick(dlg.VariButtons[1], Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "VariButtons2"), Qt::LeftButton);
         QCOMPARE(dlg.GetKopfZeilenText(2), QStringLiteral("S. [Seite][Anz.Seiten]"));
         QCOMPARE(dlg.GetKopfZeilenText(6), QStringLiteral("Seite [Seite]"));
         // the variable box replaces no picture and asks nothing
         RepBenMessages messages;
         middle->setPlainText(QStringLiteral("Picture:logo.png|SizeX=30,0|SizeY=10,0"));
-        dlg.cbVari->setFocus();
-        QTest::keyClick(dlg.cbVari, Qt::Key_Down);
+        driver::Child<QComboBox>(&dlg, "cbVari")->setFocus();
+        QTest::keyClick(driver::Child<QComboBox>(&dlg, "cbVari"), Qt::Key_Down);
         QVERIFY2(middle->toPlainText().contains(QLatin1String("[Seite]Picture:")), qPrintable(middle->toPlainText()));
         QVERIFY(messages.texts.isEmpty());
         middle->setPlainText(QStringLiteral("Picture:logo.png|SizeX=30,0|SizeY=10,0"));
-        QTest::mouseClick(dlg.VariButtons[2], Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "VariButtons3"), Qt::LeftButton);
         QCOMPARE(messages.texts.size(), 1);  // 3028: the picture goes only after a Yes
         QCOMPARE(middle->toPlainText(), QStringLiteral("Picture:logo.png|SizeX=30,0|SizeY=10,0"));
     }
@@ -310,10 +325,10 @@ private Q_SLOTS:
         QStringList lines;
         {
             TDialogGlobKopfz g;
-            g.EditHKopf->setText(QStringLiteral("12,5"));
-            g.EditRiKopf->setText(QStringLiteral("2"));
-            g.mKopfLinks->setPlainText(QStringLiteral("Firmenkopf"));
-            g.cbHeaderPage1->setChecked(false);
+            driver::Child<TZahlEdit>(&g, "EditHKopf")->setText(QStringLiteral("12,5"));
+            driver::Child<QLineEdit>(&g, "EditRiKopf")->setText(QStringLiteral("2"));
+            driver::Child<QPlainTextEdit>(&g, "mKopfLinks")->setPlainText(QStringLiteral("Firmenkopf"));
+            driver::Child<QCheckBox>(&g, "cbHeaderPage1")->setChecked(false);
             lines = g.ProfileLines();
         }
         ExecQuery(m_tdb.db(),
@@ -324,20 +339,22 @@ private Q_SLOTS:
         TDlgReportBenutzer dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        clickTab(dlg.PageControl, QStringLiteral("Kopfzeile/Fußzeile"));
-        QCOMPARE(dlg.cbGlobEinst->count(), 1);
-        QVERIFY(!dlg.cbGlobEinst->isEnabled());
-        QTest::mouseClick(dlg.cbGlobVerw, Qt::LeftButton, {}, QPoint(5, dlg.cbGlobVerw->height() / 2));
-        QVERIFY(dlg.cbGlobEinst->isEnabled());
-        QVERIFY(!dlg.Memos[0]->isEnabled());
-        QVERIFY(!dlg.EditHKopf->isEnabled());
-        dlg.cbGlobEinst->setCurrentIndex(-1);
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        clickTab(driver::Child<QTabBar>(&dlg, "PageControl"), QStringLiteral("Kopfzeile/Fußzeile"));
+        auto* cbGlobEinst = driver::Child<QComboBox>(&dlg, "cbGlobEinst");
+        QCOMPARE(cbGlobEinst->count(), 1);
+        QVERIFY(!cbGlobEinst->isEnabled());
+        auto* cbGlobVerw = driver::Child<QCheckBox>(&dlg, "cbGlobVerw");
+        QTest::mouseClick(cbGlobVerw, Qt::LeftButton, {}, QPoint(5, cbGlobVerw->height() / 2));
+        QVERIFY(cbGlobEinst->isEnabled());
+        QVERIFY(!driver::Child<QPlainTextEdit>(&dlg, "mKopfLinks")->isEnabled());
+        QVERIFY(!driver::Child<TZahlEdit>(&dlg, "EditHKopf")->isEnabled());
+        cbGlobEinst->setCurrentIndex(-1);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(messages.texts.size(), 1);
         QVERIFY2(messages.texts.first().contains(QStringLiteral("globale Kopf-/Fußzeile")), qPrintable(messages.texts.first()));
         QVERIFY(dlg.isVisible());
-        QCOMPARE(dlg.GetKopfZeilenText(1), dlg.Memos[0]->toPlainText());
-        dlg.cbGlobEinst->setCurrentIndex(0);
+        QCOMPARE(dlg.GetKopfZeilenText(1), driver::Child<QPlainTextEdit>(&dlg, "mKopfLinks")->toPlainText());
+        cbGlobEinst->setCurrentIndex(0);
         dlg.GetGlobKopfz();
         QCOMPARE(dlg.GetKopfZeilenText(1), QStringLiteral("Firmenkopf"));
         QVERIFY(!dlg.GetHeaderPage1());
@@ -353,18 +370,19 @@ private Q_SLOTS:
         TDlgReportBenutzer dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        clickTab(dlg.PageControl, QStringLiteral("Layout"));
+        clickTab(driver::Child<QTabBar>(&dlg, "PageControl"), QStringLiteral("Layout"));
         const TDesignBandRow* title = dlg.BandRow(lbTitle);
         const TDesignBandRow* grp3 = dlg.BandRow(lbGrp3);
         const TDesignBandRow* sum3 = dlg.BandRow(lbSum3);
         QVERIFY(title && grp3 && sum3 && grp3->newPage && !sum3->newPage);
         QVERIFY(title->height->isVisible());
         QVERIFY(!grp3->height->isVisible());  // level 3 is not grouped
-        dlg.CBGrp[2]->setChecked(true);
+        driver::Child<QCheckBox>(&dlg, "CBGrp3")->setChecked(true);
         QVERIFY(grp3->height->isVisible() && sum3->height->isVisible());
         grp3->height->setText(QStringLiteral("7,5"));
         QTest::mouseClick(grp3->newPage, Qt::LeftButton, {}, QPoint(5, grp3->newPage->height() / 2));
-        QTest::mouseClick(dlg.rbLinienSpalten, Qt::LeftButton, {}, QPoint(5, dlg.rbLinienSpalten->height() / 2));
+        auto* rbLinienSpalten = driver::Child<QRadioButton>(&dlg, "rbLinienSpalten");
+        QTest::mouseClick(rbLinienSpalten, Qt::LeftButton, {}, QPoint(5, rbLinienSpalten->height() / 2));
         grp3->colour->SetColor(0x00FFFF);
         grp3->colour->OnChange(grp3->colour);
         const TReportLayout& l = dlg.GetLayout();
@@ -399,18 +417,19 @@ private Q_SLOTS:
         TDlgReportBenutzer dlg;
         openWithZeiten(dlg);
         addField(dlg, QStringLiteral("Anzahl"));
-        clickTab(dlg.PageControl, QStringLiteral("Filter"));
-        QTest::mouseClick(dlg.BtnFilterEinstSpeichern, Qt::LeftButton);
+        clickTab(driver::Child<QTabBar>(&dlg, "PageControl"), QStringLiteral("Filter"));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnFilterEinstSpeichern"), Qt::LeftButton);
         QCOMPARE(messages.texts.size(), 1);  // 3012: no name
-        dlg.FilterFrame->setRowCount(std::max(rows + 1, dlg.FilterFrame->RowCount()));
+        auto* FilterFrame = driver::Named<TFilterFrame>(&dlg, QStringLiteral("Filter"));
+        FilterFrame->setRowCount(std::max(rows + 1, FilterFrame->RowCount()));
         for (int r = 1; r <= rows; ++r) {
-            dlg.FilterFrame->SetCells(TFilterFrame::colFeld, r, QStringLiteral("Zeiten.Anzahl"));
-            dlg.FilterFrame->SetCells(TFilterFrame::colBed, r, QStringLiteral(">"));
-            dlg.FilterFrame->SetCells(TFilterFrame::colWert, r, QString::number(r));
+            FilterFrame->SetCells(TFilterFrame::colFeld, r, QStringLiteral("Zeiten.Anzahl"));
+            FilterFrame->SetCells(TFilterFrame::colBed, r, QStringLiteral(">"));
+            FilterFrame->SetCells(TFilterFrame::colWert, r, QString::number(r));
         }
-        dlg.EditFilterEinst->setFocus();
-        QTest::keyClicks(dlg.EditFilterEinst, QStringLiteral("Viele"));
-        QTest::mouseClick(dlg.BtnFilterEinstSpeichern, Qt::LeftButton);
+        driver::Child<QComboBox>(&dlg, "EditFilterEinst")->setFocus();
+        QTest::keyClicks(driver::Child<QComboBox>(&dlg, "EditFilterEinst"), QStringLiteral("Viele"));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnFilterEinstSpeichern"), Qt::LeftButton);
         QCOMPARE(dlg.FilterEinstList().Items().size(), 1);
         QCOMPARE(dlg.FilterEinstList().Items().first().RowCount(), rows);
         // stored with the design and read into another dialog
@@ -420,27 +439,29 @@ private Q_SLOTS:
         TDlgReportBenutzer back;
         back.ApplyProfileText(JoinEinstLines(lines), QStringLiteral("Viele"));
         QCOMPARE(back.FilterEinstList().Items().size(), 1);
-        QCOMPARE(back.EditFilterEinst->count(), 1);
+        QCOMPARE(driver::Child<QComboBox>(&back, "EditFilterEinst")->count(), 1);
 
         // the value cell of a condition carries the two value pickers, other cells none
-        dlg.FilterFrame->setCurrentCell(1, TFilterFrame::colWert);
-        QTRY_VERIFY(dlg.PopFormBtnXg->isVisible() && dlg.PopFormBtnWert->isVisible());
-        QVERIFY(dlg.PopFormBtnWert->x() < dlg.PopFormBtnXg->x());
-        dlg.FilterFrame->setCurrentCell(1, TFilterFrame::colFeld);
-        QTRY_VERIFY(!dlg.PopFormBtnXg->isVisible());
+        FilterFrame->setCurrentCell(1, TFilterFrame::colWert);
+        auto* PopFormBtnWert = driver::Child<TPopFormButton>(&dlg, "PopFormBtnWert");
+        auto* PopFormBtnXg = driver::Child<TPopFormButton>(&dlg, "PopFormBtnXg");
+        QTRY_VERIFY(PopFormBtnXg->isVisible() && PopFormBtnWert->isVisible());
+        QVERIFY(PopFormBtnWert->x() < PopFormBtnXg->x());
+        FilterFrame->setCurrentCell(1, TFilterFrame::colFeld);
+        QTRY_VERIFY(!PopFormBtnXg->isVisible());
 
-        dlg.FilterFrame->ClearGrid();
-        dlg.EditFilterEinst->setCurrentIndex(-1);
-        dlg.EditFilterEinst->setFocus();
-        QTest::keyClick(dlg.EditFilterEinst, Qt::Key_Down);  // the picker chooses the set
-        QCOMPARE(dlg.FilterFrame->RowCount(), gridRows);
-        QCOMPARE(dlg.FilterFrame->Cells(TFilterFrame::colFeld, rows), QStringLiteral("Zeiten.Anzahl"));
-        QCOMPARE(dlg.FilterFrame->Cells(TFilterFrame::colWert, rows), QString::number(rows));
-        QTest::mouseClick(dlg.BtnFilterEinstLoeschen, Qt::LeftButton);
+        FilterFrame->ClearGrid();
+        driver::Child<QComboBox>(&dlg, "EditFilterEinst")->setCurrentIndex(-1);
+        driver::Child<QComboBox>(&dlg, "EditFilterEinst")->setFocus();
+        QTest::keyClick(driver::Child<QComboBox>(&dlg, "EditFilterEinst"), Qt::Key_Down);  // the picker chooses the set
+        QCOMPARE(FilterFrame->RowCount(), gridRows);
+        QCOMPARE(FilterFrame->Cells(TFilterFrame::colFeld, rows), QStringLiteral("Zeiten.Anzahl"));
+        QCOMPARE(FilterFrame->Cells(TFilterFrame::colWert, rows), QString::number(rows));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnFilterEinstLoeschen"), Qt::LeftButton);
         QCOMPARE(messages.texts.size(), 2);  // 3011 with the name
         QVERIFY(messages.texts.last().contains(QLatin1String("Viele")));
         QVERIFY(dlg.FilterEinstList().Items().isEmpty());
-        QVERIFY(dlg.FilterFrame->Cells(TFilterFrame::colFeld, 1).isEmpty());
+        QVERIFY(FilterFrame->Cells(TFilterFrame::colFeld, 1).isEmpty());
     }
 
     // The SQL page shows the statement read-only, and only when the settings file asks for it.
@@ -467,10 +488,11 @@ private Q_SLOTS:
         TDlgReportBenutzer dlg;
         openWithZeiten(dlg);
         ini.remove();
-        QCOMPARE(dlg.PageControl->isTabVisible(dlg.SqlPageIndex()), visible);
+        QCOMPARE(driver::Child<QTabBar>(&dlg, "PageControl")->isTabVisible(dlg.SqlPageIndex()), visible);
         addField(dlg, QStringLiteral("Anzahl"));
-        QVERIFY(dlg.MemoSQL->isReadOnly());
-        QVERIFY2(dlg.MemoSQL->toPlainText().startsWith(QLatin1String("SELECT")), qPrintable(dlg.MemoSQL->toPlainText()));
+        auto* MemoSQL = driver::Named<QPlainTextEdit>(&dlg, QStringLiteral("SQL"));
+        QVERIFY(MemoSQL->isReadOnly());
+        QVERIFY2(MemoSQL->toPlainText().startsWith(QLatin1String("SELECT")), qPrintable(MemoSQL->toPlainText()));
         QVERIFY(!dlg.ProfileLines().join(QLatin1Char('\n')).contains(QLatin1String("SELECT")));
     }
 
@@ -482,22 +504,23 @@ private Q_SLOTS:
         openWithZeiten(dlg);
         addField(dlg, QStringLiteral("Anzahl"));
         addField(dlg, QStringLiteral("Tätigkeit"));
-        clickTab(dlg.PageControl, QStringLiteral("Vorschau"));
-        QCOMPARE(dlg.LabelAnzahl->text(), QStringLiteral("3 Datensätze"));
-        QCOMPARE(dlg.DBGrid1->rowCount(), 3);
-        QCOMPARE(dlg.DBGrid1->HeaderText(0).toUpper(), QStringLiteral("ANZAHL"));
-        QCOMPARE(dlg.DBGrid1->currentRow(), 0);
-        QTest::mouseClick(dlg.BtnLetzter, Qt::LeftButton);
-        QCOMPARE(dlg.DBGrid1->currentRow(), 2);
-        QTest::mouseClick(dlg.BtnVoriger, Qt::LeftButton);
-        QCOMPARE(dlg.DBGrid1->currentRow(), 1);
-        QTest::mouseClick(dlg.BtnErster, Qt::LeftButton);
-        QTest::mouseClick(dlg.BtnNaechster, Qt::LeftButton);
-        QCOMPARE(dlg.DBGrid1->currentRow(), 1);
+        clickTab(driver::Child<QTabBar>(&dlg, "PageControl"), QStringLiteral("Vorschau"));
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LabelAnzahl")->text(), QStringLiteral("3 Datensätze"));
+        auto* DBGrid1 = driver::Child<TReportPreviewGrid>(&dlg, "DBGrid1");
+        QCOMPARE(DBGrid1->rowCount(), 3);
+        QCOMPARE(DBGrid1->HeaderText(0).toUpper(), QStringLiteral("ANZAHL"));
+        QCOMPARE(DBGrid1->currentRow(), 0);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnLetzter"), Qt::LeftButton);
+        QCOMPARE(DBGrid1->currentRow(), 2);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnVoriger"), Qt::LeftButton);
+        QCOMPARE(DBGrid1->currentRow(), 1);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnErster"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnNaechster"), Qt::LeftButton);
+        QCOMPARE(DBGrid1->currentRow(), 1);
         // a value that looks like a statement is only a value
         QStringList values;
         for (int r = 0; r < 3; ++r)
-            values << dlg.DBGrid1->Cell(r, 1);
+            values << DBGrid1->Cell(r, 1);
         QVERIFY(values.contains(QStringLiteral("x'); DELETE FROM Zeiten; --")));
         QVERIFY(messages.texts.isEmpty());
     }
@@ -512,10 +535,10 @@ private Q_SLOTS:
         TDlgReportBenutzer dlg;
         openWithZeiten(dlg);
         addField(dlg, QStringLiteral("Anzahl"));
-        clickTab(dlg.PageControl, QStringLiteral("Vorschau"));
+        clickTab(driver::Child<QTabBar>(&dlg, "PageControl"), QStringLiteral("Vorschau"));
         QStringList values;
-        for (int r = 0; r < dlg.DBGrid1->rowCount(); ++r)
-            values << dlg.DBGrid1->Cell(r, 0);
+        for (int r = 0; r < driver::Child<TReportPreviewGrid>(&dlg, "DBGrid1")->rowCount(); ++r)
+            values << driver::Child<TReportPreviewGrid>(&dlg, "DBGrid1")->Cell(r, 0);
         values.sort();
         QCOMPARE(values, QStringList({QStringLiteral("2"), QStringLiteral("2,5"), QStringLiteral("4")}));
     }
@@ -530,16 +553,18 @@ private Q_SLOTS:
         TDlgReportBenutzer dlg;
         openWithZeiten(dlg);
         addField(dlg, QStringLiteral("Anzahl"));
-        clickTab(dlg.PageControl, QStringLiteral("Vorschau"));
-        QCOMPARE(dlg.DBGrid1->rowCount(), 2);
+        clickTab(driver::Child<QTabBar>(&dlg, "PageControl"), QStringLiteral("Vorschau"));
+        auto* DBGrid1 = driver::Child<TReportPreviewGrid>(&dlg, "DBGrid1");
+        QCOMPARE(DBGrid1->rowCount(), 2);
         QCOMPARE(dlg.Rows()->RecordCount(), 2);
-        QCOMPARE(dlg.LabelAnzahl->text(), QStringLiteral("2 Datensätze, weitere vorhanden"));
-        QVERIFY(dlg.BtnMehr->isEnabled());
-        QTest::mouseClick(dlg.BtnMehr, Qt::LeftButton);
-        QCOMPARE(dlg.DBGrid1->rowCount(), 3);
-        QCOMPARE(dlg.LabelAnzahl->text(), QStringLiteral("3 Datensätze"));
-        QVERIFY(!dlg.BtnMehr->isEnabled());
-        QCOMPARE(dlg.DBGrid1->currentRow(), 2);  // the first row of the new page
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LabelAnzahl")->text(), QStringLiteral("2 Datensätze, weitere vorhanden"));
+        auto* BtnMehr = driver::Child<QPushButton>(&dlg, "BtnMehr");
+        QVERIFY(BtnMehr->isEnabled());
+        QTest::mouseClick(BtnMehr, Qt::LeftButton);
+        QCOMPARE(DBGrid1->rowCount(), 3);
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LabelAnzahl")->text(), QStringLiteral("3 Datensätze"));
+        QVERIFY(!BtnMehr->isEnabled());
+        QCOMPARE(DBGrid1->currentRow(), 2);  // the first row of the new page
         QVERIFY(messages.texts.isEmpty());
     }
 
@@ -555,12 +580,12 @@ private Q_SLOTS:
             openWithZeiten(dlg);
             addField(dlg, QStringLiteral("Kst.-St."));
             addField(dlg, QStringLiteral("Anzahl"));
-            dlg.xg->SetCells(2, drAlignF, QStringLiteral("rechts"));
-            dlg.ComboBoxSort[0]->setFocus();
-            QTest::keyClick(dlg.ComboBoxSort[0], Qt::Key_Down);
-            dlg.CBGrp[0]->setChecked(true);
-            dlg.EditTitel->setText(QStringLiteral("Stunden"));
-            dlg.Memos[0]->setPlainText(QStringLiteral("Kopf"));
+            driver::Child<TStringgridExt>(&dlg, "xg")->SetCells(2, drAlignF, QStringLiteral("rechts"));
+            driver::Child<QComboBox>(&dlg, "ComboBoxSort1")->setFocus();
+            QTest::keyClick(driver::Child<QComboBox>(&dlg, "ComboBoxSort1"), Qt::Key_Down);
+            driver::Child<QCheckBox>(&dlg, "CBGrp1")->setChecked(true);
+            driver::Child<QLineEdit>(&dlg, "EditTitel")->setText(QStringLiteral("Stunden"));
+            driver::Child<QPlainTextEdit>(&dlg, "mKopfLinks")->setPlainText(QStringLiteral("Kopf"));
             lines = dlg.ProfileLines();
         }
         QVERIFY(lines.contains(QStringLiteral("ReportTable0.TableName=Zeiten")));
@@ -575,15 +600,15 @@ private Q_SLOTS:
         QVERIFY(back.GetEinstByName(QStringLiteral("Meine")) >= 0);
         QCOMPARE(back.ReportSQL().TableCount(), 1);
         QCOMPARE(back.ColCount(), 3);
-        QCOMPARE(back.xg->Cells(1, drField), QStringLiteral("Zeiten.Kst.-St."));
-        QCOMPARE(back.xg->Cells(2, drAlignF), QStringLiteral("rechts"));
-        QCOMPARE(back.xg->Cells(0, drAlignF), QStringLiteral("Ausrichtung Wert"));
-        QCOMPARE(back.ComboBoxSort[0]->currentText(), QStringLiteral("Zeiten.Kst.-St."));
-        QVERIFY(back.CBGrp[0]->isChecked());
-        QCOMPARE(back.EditGrpTitel[0]->text(), QStringLiteral("Kst.-St. {Kst.-St.}"));
-        QCOMPARE(back.EditTitel->text(), QStringLiteral("Stunden"));
+        QCOMPARE(driver::Child<TStringgridExt>(&back, "xg")->Cells(1, drField), QStringLiteral("Zeiten.Kst.-St."));
+        QCOMPARE(driver::Child<TStringgridExt>(&back, "xg")->Cells(2, drAlignF), QStringLiteral("rechts"));
+        QCOMPARE(driver::Child<TStringgridExt>(&back, "xg")->Cells(0, drAlignF), QStringLiteral("Ausrichtung Wert"));
+        QCOMPARE(driver::Child<QComboBox>(&back, "ComboBoxSort1")->currentText(), QStringLiteral("Zeiten.Kst.-St."));
+        QVERIFY(driver::Child<QCheckBox>(&back, "CBGrp1")->isChecked());
+        QCOMPARE(driver::Child<QLineEdit>(&back, "EditGrpTitel1")->text(), QStringLiteral("Kst.-St. {Kst.-St.}"));
+        QCOMPARE(driver::Child<QLineEdit>(&back, "EditTitel")->text(), QStringLiteral("Stunden"));
         QCOMPARE(back.GetKopfZeilenText(1), QStringLiteral("Kopf"));
-        QCOMPARE(back.TreeView->topLevelItemCount(), 1);
+        QCOMPARE(driver::Child<QTreeWidget>(&back, "TreeView")->topLevelItemCount(), 1);
     }
 
     // Stored cells of older designs: a renamed field shows its new name, a formula already in
@@ -606,7 +631,7 @@ private Q_SLOTS:
         TDlgReportBenutzer dlg;
         dlg.ApplyProfileText(JoinEinstLines({QStringLiteral("{LOCALIZED=OFF}"), QStringLiteral("xg.ColCount=2"), line}),
                              QStringLiteral("alt"));
-        QCOMPARE(dlg.xg->Cells(1, row), shown);
+        QCOMPARE(driver::Child<TStringgridExt>(&dlg, "xg")->Cells(1, row), shown);
     }
 
     // OK reads the rows once; the report form lays the designed columns and groups out.
@@ -618,13 +643,13 @@ private Q_SLOTS:
         openWithZeiten(dlg);
         addField(dlg, QStringLiteral("Kst.-St."));
         addField(dlg, QStringLiteral("Anzahl"));
-        dlg.ComboBoxSort[0]->setFocus();
-        QTest::keyClick(dlg.ComboBoxSort[0], Qt::Key_Down);
-        dlg.CBGrp[0]->setChecked(true);
-        dlg.xg->SetCells(2, drGrpFunc, GrpFuncToStr(gfSumme));
-        dlg.CBGesSum->setChecked(true);
-        dlg.EditSummGes->setText(QStringLiteral("Gesamt"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        driver::Child<QComboBox>(&dlg, "ComboBoxSort1")->setFocus();
+        QTest::keyClick(driver::Child<QComboBox>(&dlg, "ComboBoxSort1"), Qt::Key_Down);
+        driver::Child<QCheckBox>(&dlg, "CBGrp1")->setChecked(true);
+        driver::Child<TStringgridExt>(&dlg, "xg")->SetCells(2, drGrpFunc, GrpFuncToStr(gfSumme));
+        driver::Child<QCheckBox>(&dlg, "CBGesSum")->setChecked(true);
+        driver::Child<QLineEdit>(&dlg, "EditSummGes")->setText(QStringLiteral("Gesamt"));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         const TReportSetup s = dlg.Setup();
         QVERIFY(s.Rows);
@@ -661,7 +686,7 @@ private:
             d.show();
             if (m_onColumnDialog)
                 m_onColumnDialog(d);
-            QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(&d, "OKBtn"), Qt::LeftButton);
             d.hide();
             return d.result() == QDialog::Accepted;
         };
@@ -670,16 +695,17 @@ private:
         TReportSQL& sql = dlg.ReportSQL();
         TReportTable* t = sql.AddEmptyTable();
         sql.SetTableByName(*t, QStringLiteral("Zeiten"));
-        dlg.FrameTables->ReportSQLToControls();
-        dlg.FrameTables->OnAfterSelectTable(dlg.FrameTables);
-        QCOMPARE(dlg.TreeView->topLevelItemCount(), 1);
-        QCOMPARE(dlg.EditTitel->text(), QStringLiteral("Zeiten"));
+        auto* FrameTables = driver::Child<TFrameReportTables>(&dlg, "FrameTables");
+        FrameTables->ReportSQLToControls();
+        FrameTables->OnAfterSelectTable(FrameTables);
+        QCOMPARE(driver::Child<QTreeWidget>(&dlg, "TreeView")->topLevelItemCount(), 1);
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditTitel")->text(), QStringLiteral("Zeiten"));
     }
     void addField(TDlgReportBenutzer& dlg, const QString& node)
     {
-        clickTreeNode(dlg.TreeView, node);
-        QVERIFY(dlg.BtnSpalteHinzu->isEnabled());
-        QTest::mouseClick(dlg.BtnSpalteHinzu, Qt::LeftButton);
+        clickTreeNode(driver::Child<QTreeWidget>(&dlg, "TreeView"), node);
+        QVERIFY(driver::Child<QPushButton>(&dlg, "BtnSpalteHinzu")->isEnabled());
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnSpalteHinzu"), Qt::LeftButton);
     }
 
     TestDatabase m_tdb;

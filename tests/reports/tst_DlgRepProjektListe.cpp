@@ -19,6 +19,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "EDBUtils.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -130,12 +131,12 @@ private Q_SLOTS:
         {
             TDlgReportProjektListe dlg;
             if (!von.isEmpty()) {
-                QTest::keyClicks(dlg.EditProjekt1, von);
-                QTest::keyClicks(dlg.EditProjekt2, bis);
-                QVERIFY(dlg.RbEinProj->isChecked());
+                QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditProjekt1"), von);
+                QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditProjekt2"), bis);
+                QVERIFY(driver::Child<QRadioButton>(&dlg, "RbEinProj")->isChecked());
             }
             if (!ortValue.isEmpty())
-                dlg.MemoPar->setPlainText(QLatin1Char('(') + ortColumn() + QStringLiteral(" = ") + ortValue);
+                driver::Child<QPlainTextEdit>(&dlg, "MemoPar")->setPlainText(QLatin1Char('(') + ortColumn() + QStringLiteral(" = ") + ortValue);
             dlg.ReportSQL().AddTable(QStringLiteral("Zeiten"), QStringLiteral("Projekte"), QStringLiteral("PROJ_NR"),
                                      QStringLiteral("PROJ_NR"));
             lines = dlg.ProfileLines();
@@ -146,12 +147,13 @@ private Q_SLOTS:
         QCOMPARE(dlg.ReportSQL().GetTable(0)->TableName(), QStringLiteral("Projekte"));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        const QList<QTreeWidgetItem*> roots = dlg.TreeView->findItems(QStringLiteral("Proj."), Qt::MatchStartsWith);
+        auto* TreeView = driver::Child<QTreeWidget>(&dlg, "TreeView");
+        const QList<QTreeWidgetItem*> roots = TreeView->findItems(QStringLiteral("Proj."), Qt::MatchStartsWith);
         QVERIFY(!roots.isEmpty() && roots.first()->childCount() > 0);
-        dlg.TreeView->setCurrentItem(roots.first()->child(0));
+        TreeView->setCurrentItem(roots.first()->child(0));
         ConfirmRepDesignColumns(dlg);
-        QTest::mouseClick(dlg.BtnSpalteHinzu, Qt::LeftButton);
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnSpalteHinzu"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(QLatin1Char('|'))));
         QVERIFY(dlg.Rows());
         QCOMPARE(dlg.Rows()->RecordCount(), rows);
@@ -162,7 +164,8 @@ private Q_SLOTS:
     void parameterDialog()
     {
         TDlgReportProjektListe dlg;
-        const QString none = dlg.MemoPar->toPlainText();
+        auto* MemoPar = driver::Child<QPlainTextEdit>(&dlg, "MemoPar");
+        const QString none = MemoPar->toPlainText();
         QVERIFY(dlg.ParamText().isEmpty());
         QString firstField = QStringLiteral("?");
         QTimer::singleShot(0, this, [&] {
@@ -172,11 +175,11 @@ private Q_SLOTS:
             firstField = wahl->FilterFrame->Cells(TFilterFrame::colFeld, 1);
             QTest::mouseClick(wahl->CancelBtn, Qt::LeftButton);
         });
-        QTest::mouseClick(dlg.BtnParameter, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnParameter"), Qt::LeftButton);
         QCOMPARE(firstField, QString());
-        QCOMPARE(dlg.MemoPar->toPlainText(), none);
+        QCOMPARE(MemoPar->toPlainText(), none);
 
-        dlg.MemoPar->setPlainText(QLatin1Char('(') + ortColumn() + QStringLiteral(" = 'Bonn')"));
+        MemoPar->setPlainText(QLatin1Char('(') + ortColumn() + QStringLiteral(" = 'Bonn')"));
         QTimer::singleShot(0, this, [&] {
             auto* wahl = qobject_cast<TDialogWahlParameter*>(QApplication::activeModalWidget());
             if (!wahl)
@@ -185,9 +188,9 @@ private Q_SLOTS:
             wahl->FilterFrame->SetCells(TFilterFrame::colWert, 1, QStringLiteral("Köln"));
             QTest::mouseClick(wahl->OKBtn, Qt::LeftButton);
         });
-        QTest::mouseClick(dlg.BtnParameter, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnParameter"), Qt::LeftButton);
         QCOMPARE(firstField, QStringLiteral("Ort"));
-        QCOMPARE(dlg.MemoPar->toPlainText(), QLatin1Char('(') + ortColumn() + QStringLiteral(" = 'Köln')"));
+        QCOMPARE(MemoPar->toPlainText(), QLatin1Char('(') + ortColumn() + QStringLiteral(" = 'Köln')"));
     }
 
     // A stored condition that does not read back is refused with a message, nothing runs.
@@ -197,10 +200,11 @@ private Q_SLOTS:
         TDlgReportProjektListe dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        dlg.MemoPar->setPlainText(ortColumn() + QStringLiteral("='Bonn' or 1=1) --"));
-        dlg.TreeView->setCurrentItem(dlg.TreeView->topLevelItem(0)->child(0));
+        driver::Child<QPlainTextEdit>(&dlg, "MemoPar")->setPlainText(ortColumn() + QStringLiteral("='Bonn' or 1=1) --"));
+        auto* TreeView = driver::Child<QTreeWidget>(&dlg, "TreeView");
+        TreeView->setCurrentItem(TreeView->topLevelItem(0)->child(0));
         ConfirmRepDesignColumns(dlg);
-        QTest::mouseClick(dlg.BtnSpalteHinzu, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnSpalteHinzu"), Qt::LeftButton);
         QCOMPARE(messages.texts.size(), 1);
         QVERIFY(!dlg.Rows());
     }

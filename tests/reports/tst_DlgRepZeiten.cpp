@@ -16,6 +16,7 @@
 #include "MessageDlg.h"
 #include "ProgramInfo.h"
 #include "RepDesignFixture.h"
+#include "ReportPreviewGrid.h"
 #include "ReportSQLWork.h"
 #include "Sprache.h"
 #include "SqlExec.h"
@@ -23,6 +24,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "FilterConditions.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -33,6 +35,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QToolButton>
 
@@ -106,7 +109,7 @@ private Q_SLOTS:
                              QStringLiteral("alt"));
         dlg.EinstellungenLesen();
         QCOMPARE(repZeitenTableNames(dlg.ReportSQL()), standard);
-        QVERIFY(!dlg.FrameTables->isVisible());
+        QVERIFY(!driver::Child<TFrameReportTables>(&dlg, "FrameTables")->isVisible());
     }
 
     // A setting with five tables stores only the fourth and fifth and reads them back after
@@ -120,8 +123,8 @@ private Q_SLOTS:
                                      QStringLiteral("NAME"));
             dlg.ReportSQL().AddTable(QStringLiteral("Gruppen"), QStringLiteral("Kostenstellen"), QStringLiteral("GRUPPE"),
                                      QStringLiteral("NAME"));
-            dlg.FrameZeiten->RbEinMa->setChecked(true);
-            dlg.FrameZeiten->EditMa->setText(QStringLiteral("ABC"));
+            driver::Child<QRadioButton>(&dlg, "RbEinMa")->setChecked(true);
+            driver::Child<QLineEdit>(&dlg, "EditMa")->setText(QStringLiteral("ABC"));
             lines = dlg.ProfileLines();
         }
         QStringList tableLines = lines.filter(QStringLiteral("ReportTable"));
@@ -140,8 +143,8 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Zeiten"), QStringLiteral("Kostenstellen"), QStringLiteral("Projekte"),
                               QStringLiteral("Taetigkeiten"), QStringLiteral("Gruppen")}));
         QCOMPARE(back.ReportSQL().GetTable(4)->JoinTableName(), QStringLiteral("Kostenstellen"));
-        QVERIFY(back.FrameZeiten->RbEinMa->isChecked());
-        QCOMPARE(back.FrameZeiten->EditMa->text(), QStringLiteral("ABC"));
+        QVERIFY(driver::Child<QRadioButton>(&back, "RbEinMa")->isChecked());
+        QCOMPARE(driver::Child<QLineEdit>(&back, "EditMa")->text(), QStringLiteral("ABC"));
         // a setting of the general designer is not one of this report's
         QCOMPARE(back.DlgName(), QStringLiteral("DlgReportZeiten"));
     }
@@ -170,12 +173,12 @@ private Q_SLOTS:
             disabled = tab->DisabledRows();
             tab->ReportSQL()->AddTable(QStringLiteral("Taetigkeiten"), QStringLiteral("Zeiten"),
                                        QStringLiteral("TAETIGKEIT"), QStringLiteral("NAME"));
-            QTest::mouseClick(ok ? tab->OKBtn : tab->CancelBtn, Qt::LeftButton);
+            QTest::mouseClick(ok ? driver::Child<QPushButton>(tab, "OKBtn") : driver::Child<QPushButton>(tab, "CancelBtn"), Qt::LeftButton);
         });
-        QTest::mouseClick(dlg.btnTabellen, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnTabellen"), Qt::LeftButton);
         QCOMPARE(disabled, 3);
         QCOMPARE(dlg.ReportSQL().TableCount(), tables);
-        QCOMPARE(dlg.TreeView->topLevelItemCount(), ok ? 4 : 3);
+        QCOMPARE(driver::Child<QTreeWidget>(&dlg, "TreeView")->topLevelItemCount(), ok ? 4 : 3);
     }
 
     // The data-source page narrows the rows OK reads; a short name with a quote is a value.
@@ -201,20 +204,21 @@ private Q_SLOTS:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         if (!ma.isEmpty())
-            QTest::keyClicks(dlg.FrameZeiten->EditMa, ma);
+            QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditMa"), ma);
         if (!von.isEmpty()) {
-            QTest::keyClicks(dlg.FrameZeiten->EditDatum1, von);
-            QTest::keyClicks(dlg.FrameZeiten->EditDatum2, bis);
+            QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditDatum1"), von);
+            QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditDatum2"), bis);
         }
         repZeitenAddField(dlg, QStringLiteral("Zeiten"), QStringLiteral("Anzahl"));
         // the preview page reads all rows, behind the inserted data-source page too
-        int last = dlg.PageControl->count() - 1;
-        while (last > 0 && dlg.PageControl->tabText(last) != QStringLiteral("Vorschau"))
+        auto* PageControl = driver::Child<QTabBar>(&dlg, "PageControl");
+        int last = PageControl->count() - 1;
+        while (last > 0 && PageControl->tabText(last) != QStringLiteral("Vorschau"))
             --last;
-        QVERIFY(dlg.PageControl->isTabVisible(last));
-        QTest::mouseClick(dlg.PageControl, Qt::LeftButton, {}, dlg.PageControl->tabRect(last).center());
-        QCOMPARE(dlg.DBGrid1->rowCount(), rows);
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QVERIFY(PageControl->isTabVisible(last));
+        QTest::mouseClick(PageControl, Qt::LeftButton, {}, PageControl->tabRect(last).center());
+        QCOMPARE(driver::Child<TReportPreviewGrid>(&dlg, "DBGrid1")->rowCount(), rows);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(QLatin1Char('|'))));
         const TReportSetup s = dlg.Setup();
@@ -251,8 +255,9 @@ private Q_SLOTS:
                 setting = s;
         QVERIFY(setting);
         const QModelIndex cell = setting->Node()->index().siblingAtColumn(1);
-        QTest::mouseClick(choice.vst->viewport(), Qt::LeftButton, {}, choice.vst->visualRect(cell).center());
-        QTRY_VERIFY(choice.BtnFilter->isVisible());
+        auto* vst = driver::Child<QTreeView>(&choice, "vst");
+        QTest::mouseClick(vst->viewport(), Qt::LeftButton, {}, vst->visualRect(cell).center());
+        QTRY_VERIFY(driver::Child<QToolButton>(&choice, "BtnFilter")->isVisible());
         QStringList offered;
         QTimer::singleShot(0, this, [&] {
             auto* filter = qobject_cast<TNKFilterDialog*>(QApplication::activeModalWidget());
@@ -265,12 +270,12 @@ private Q_SLOTS:
             filter->FilterFrame->SetCells(TFilterFrame::colWert, 1, QStringLiteral("1"));
             QTest::mouseClick(filter->OKBtn, Qt::LeftButton);
         });
-        QTest::mouseClick(choice.BtnFilter, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QToolButton>(&choice, "BtnFilter"), Qt::LeftButton);
         QCOMPARE(offered, QStringList{QStringLiteral("Zeiten.Anzahl")});
         QVERIFY2(!setting->Filter.isEmpty(), qPrintable(messages.texts.join(QLatin1Char('|'))));
         QCOMPARE(cell.data().toString(), setting->FilterDisplay);
         const QString line = QString::number(setting->DBID) + QLatin1Char('\t') + setting->Filter;
-        QTest::mouseClick(choice.OKBtn, Qt::LeftButton);  // the settings go with the closed choice
+        QTest::mouseClick(driver::Child<QPushButton>(&choice, "OKBtn"), Qt::LeftButton);  // the settings go with the closed choice
         QCOMPARE(choice.FilterList.size(), 1);
         QVERIFY(choice.FilterList.first().startsWith(line));
     }
@@ -282,7 +287,7 @@ private Q_SLOTS:
         TDlgReportZeiten dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QTest::keyClicks(dlg.FrameZeiten->EditDatum1, QStringLiteral("31.02.x"));
+        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditDatum1"), QStringLiteral("31.02.x"));
         repZeitenAddField(dlg, QStringLiteral("Zeiten"), QStringLiteral("Anzahl"));
         QVERIFY(!messages.texts.isEmpty());
         QVERIFY(!dlg.Rows());

@@ -6,6 +6,7 @@
 #include "MyJvColorButton.h"
 #include "StzFixture.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,11 +80,11 @@ private Q_SLOTS:
         dlg.SetReportRechteFilter(filter);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        dlg.EditMa->selectAll();
-        QTest::keyClicks(dlg.EditMa, ma);
-        dlg.EditMonat1->selectAll();
-        QTest::keyClicks(dlg.EditMonat1, QStringLiteral("02.23"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        driver::Child<QLineEdit>(&dlg, "EditMa")->selectAll();
+        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditMa"), ma);
+        driver::Child<QLineEdit>(&dlg, "EditMonat1")->selectAll();
+        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditMonat1"), QStringLiteral("02.23"));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QTEST(dlg.result() == QDialog::Accepted, "accepted");
         QTEST(int(messages.texts.size()), "messages");
         QCOMPARE(dlg.MonatVon(), QDate(2023, 2, 1));
@@ -101,13 +103,14 @@ private Q_SLOTS:
         TDialogStundenzettel dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        dlg.EditMonat1->setText(QStringLiteral("05/23"));
-        QTest::mouseClick(dlg.BtnMonat2, Qt::LeftButton);
-        auto* picker = qobject_cast<TPopUpFormWahlMonat*>(dlg.BtnMonat2->PaletteForm());
+        driver::Child<QLineEdit>(&dlg, "EditMonat1")->setText(QStringLiteral("05/23"));
+        auto* BtnMonat2 = driver::Child<TPopFormButton>(&dlg, "BtnMonat2");
+        QTest::mouseClick(BtnMonat2, Qt::LeftButton);
+        auto* picker = qobject_cast<TPopUpFormWahlMonat*>(BtnMonat2->PaletteForm());
         QVERIFY(picker);
         QCOMPARE(picker->MarkedMonth(), 5);
         QTest::mouseClick(picker->Buttons[8], Qt::LeftButton);
-        QTRY_COMPARE(dlg.EditMonat2->text(), QStringLiteral("09/23"));
+        QTRY_COMPARE(driver::Child<QLineEdit>(&dlg, "EditMonat2")->text(), QStringLiteral("09/23"));
         QCOMPARE(dlg.MonatBis(), QDate(2023, 9, 1));
     }
 
@@ -117,8 +120,8 @@ private Q_SLOTS:
         dlg.SetReportRechteFilter(QStringLiteral("(Kostenstellen.KUERZEL = 'LE')"));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QCOMPARE(dlg.EditMa->text(), QStringLiteral("LE"));
-        QVERIFY(dlg.LblMaHint->text().isEmpty());
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditMa")->text(), QStringLiteral("LE"));
+        QVERIFY(driver::Child<QLabel>(&dlg, "LblMaHint")->text().isEmpty());
     }
 
     // "alternativ" enables the weekday grid; Sunday comes from its seventh row; footer
@@ -128,35 +131,38 @@ private Q_SLOTS:
         TDialogStundenzettel dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        dlg.EditMa->setText(QStringLiteral("MS"));
-        dlg.PageControl->setCurrentIndex(1);
-        QVERIFY(!dlg.SgDays->isEnabled());
-        dlg.RbDayAlt->setFocus();
-        QTest::keyClick(dlg.RbDayAlt, Qt::Key_Space);
-        QVERIFY(dlg.RbDayAlt->isChecked());
-        QVERIFY(dlg.SgDays->isEnabled());
-        dlg.SgDays->setFocus();
+        driver::Child<QLineEdit>(&dlg, "EditMa")->setText(QStringLiteral("MS"));
+        driver::Child<QTabBar>(&dlg, "PageControl")->setCurrentIndex(1);
+        auto* SgDays = driver::Child<QTableWidget>(&dlg, "SgDays");
+        QVERIFY(!SgDays->isEnabled());
+        auto* RbDayAlt = driver::Child<QRadioButton>(&dlg, "RbDayAlt");
+        RbDayAlt->setFocus();
+        QTest::keyClick(RbDayAlt, Qt::Key_Space);
+        QVERIFY(RbDayAlt->isChecked());
+        QVERIFY(SgDays->isEnabled());
+        SgDays->setFocus();
         for (const auto& [row, text] : {std::pair{7, "Sonntag"}, std::pair{1, "Montag"}}) {
-            dlg.SgDays->setCurrentCell(row, 1);
-            QTest::keyClick(dlg.SgDays, Qt::Key_F2);
+            SgDays->setCurrentCell(row, 1);
+            QTest::keyClick(SgDays, Qt::Key_F2);
             QWidget* editor = QApplication::focusWidget();
-            QVERIFY(editor && editor != dlg.SgDays);
+            QVERIFY(editor && editor != SgDays);
             QTest::keyClicks(editor, QString::fromLatin1(text));
             QTest::keyClick(editor, Qt::Key_Return);
         }
 
-        dlg.MemoMitte->selectAll();
-        QTest::mouseClick(dlg.MemoMitte->viewport(), Qt::LeftButton);
-        QTest::keyClick(dlg.MemoMitte, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(dlg.MemoMitte, QStringLiteral("Zeile 1"));
-        QTest::keyClick(dlg.MemoMitte, Qt::Key_Return);
-        QTest::keyClicks(dlg.MemoMitte, QStringLiteral("Zeile 2 "));
+        auto* MemoMitte = driver::Child<QPlainTextEdit>(&dlg, "MemoMitte");
+        MemoMitte->selectAll();
+        QTest::mouseClick(MemoMitte->viewport(), Qt::LeftButton);
+        QTest::keyClick(MemoMitte, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(MemoMitte, QStringLiteral("Zeile 1"));
+        QTest::keyClick(MemoMitte, Qt::Key_Return);
+        QTest::keyClicks(MemoMitte, QStringLiteral("Zeile 2 "));
         QPushButton* datum = stzDlgButton(dlg, QStringLiteral("Datum"));
         QVERIFY(datum);
         QTest::mouseClick(datum, Qt::LeftButton);
-        QCOMPARE(dlg.MemoMitte->toPlainText(), QStringLiteral("Zeile 1\nZeile 2 [Datum]"));
+        QCOMPARE(MemoMitte->toPlainText(), QStringLiteral("Zeile 1\nZeile 2 [Datum]"));
 
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         const QMap<int, QString> list = dlg.SprList();
         QCOMPARE(list.value(101), QStringLiteral("Sonntag"));
@@ -188,8 +194,8 @@ private Q_SLOTS:
     void storedTranslation()
     {
         TDialogStundenzettel dlg;
-        dlg.SgSonst->item(11, 1)->setText(QStringLiteral("Rest"));
-        dlg.MemoRechts->setPlainText(QStringLiteral("Seite [Seite] von [Seitenzahl]"));
+        driver::Child<QTableWidget>(&dlg, "SgSonst")->item(11, 1)->setText(QStringLiteral("Rest"));
+        driver::Child<QPlainTextEdit>(&dlg, "MemoRechts")->setPlainText(QStringLiteral("Seite [Seite] von [Seitenzahl]"));
         QStringList lines = dlg.ProfileLines();
         QCOMPARE(lines.value(0), QStringLiteral("{LOCALIZED=OFF}"));
         QVERIFY(lines.contains(QStringLiteral("SgSonst.cells[1,11]=Rest")));
@@ -204,12 +210,12 @@ private Q_SLOTS:
         lines.insert(1, QStringLiteral("cbSumSp.Item0=last page right"));
         TDialogStundenzettel other;
         other.ApplyProfileText(lines.join(QStringLiteral("\r\n")), QStringLiteral("Test"));
-        QCOMPARE(other.SgSonst->rowCount(), 17);
-        QCOMPARE(other.SgSonst->item(11, 0)->text(), QStringLiteral("Resturlaub"));
-        QVERIFY(other.SgSonst->item(11, 0)->font().bold());
-        QCOMPARE(other.SgSonst->item(11, 1)->text(), QStringLiteral("Rest"));
-        QCOMPARE(other.CbSumSp->itemText(0), QStringLiteral("letzte Seite rechts"));
-        QCOMPARE(other.MemoRechts->toPlainText(), QStringLiteral("Seite [Seite] von [Seitenzahl]"));
+        QCOMPARE(driver::Child<QTableWidget>(&other, "SgSonst")->rowCount(), 17);
+        QCOMPARE(driver::Child<QTableWidget>(&other, "SgSonst")->item(11, 0)->text(), QStringLiteral("Resturlaub"));
+        QVERIFY(driver::Child<QTableWidget>(&other, "SgSonst")->item(11, 0)->font().bold());
+        QCOMPARE(driver::Child<QTableWidget>(&other, "SgSonst")->item(11, 1)->text(), QStringLiteral("Rest"));
+        QCOMPARE(driver::Child<QComboBox>(&other, "cbSumSp")->itemText(0), QStringLiteral("letzte Seite rechts"));
+        QCOMPARE(driver::Child<QPlainTextEdit>(&other, "MemoRechts")->toPlainText(), QStringLiteral("Seite [Seite] von [Seitenzahl]"));
     }
 
     void accessibleNames()
@@ -219,8 +225,8 @@ private Q_SLOTS:
         dlg.resize(900, 700);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        for (int page = 0; page < dlg.PageControl->count(); ++page) {
-            dlg.PageControl->setCurrentIndex(page);
+        for (int page = 0; page < driver::Child<QTabBar>(&dlg, "PageControl")->count(); ++page) {
+            driver::Child<QTabBar>(&dlg, "PageControl")->setCurrentIndex(page);
             QVERIFY(dlg.grab().save(QStringLiteral("stundenzettel-dialog-%1.png").arg(page + 1)));
         }
         for (QWidget* w : dlg.findChildren<QWidget*>()) {

@@ -12,6 +12,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -57,8 +58,10 @@ private Q_SLOTS:
         OnNextModal(this, [](QWidget* w) {
             auto* dlg = qobject_cast<TDialogMyExportFilter*>(w);
             QVERIFY(dlg);
-            QVERIFY(dlg->cbTitle->isChecked() && dlg->cbSubTitle->isChecked() && dlg->cbGroups->isChecked());
-            QTest::mouseClick(dlg->cbSubTitle, Qt::LeftButton, {}, QPoint(6, dlg->cbSubTitle->height() / 2));
+            auto* title = driver::Child<QCheckBox>(dlg, "cbTitle");
+            auto* subTitle = driver::Child<QCheckBox>(dlg, "cbSubTitle");
+            QVERIFY(title->isChecked() && subTitle->isChecked() && driver::Child<QCheckBox>(dlg, "cbGroups")->isChecked());
+            QTest::mouseClick(subTitle, Qt::LeftButton, {}, QPoint(6, subTitle->height() / 2));
             QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
         });
         QVERIFY(first.ShowDialog());
@@ -68,8 +71,9 @@ private Q_SLOTS:
         OnNextModal(this, [](QWidget* w) {
             auto* dlg = qobject_cast<TDialogMyExportFilter*>(w);
             QVERIFY(dlg);
-            QVERIFY(dlg->cbTitle->isChecked() && !dlg->cbSubTitle->isChecked() && dlg->cbGroups->isChecked());
-            QTest::mouseClick(dlg->cbTitle, Qt::LeftButton, {}, QPoint(6, dlg->cbTitle->height() / 2));
+            auto* title = driver::Child<QCheckBox>(dlg, "cbTitle");
+            QVERIFY(title->isChecked() && !driver::Child<QCheckBox>(dlg, "cbSubTitle")->isChecked() && driver::Child<QCheckBox>(dlg, "cbGroups")->isChecked());
+            QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(6, title->height() / 2));
             QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
         });
         QVERIFY(!second.ShowDialog());
@@ -77,8 +81,8 @@ private Q_SLOTS:
 
         TDialogMyExportFilter third;
         third.show();
-        QVERIFY(third.cbTitle->isChecked());  // the cancelled change was not kept
-        QVERIFY(!third.cbSubTitle->isChecked());
+        QVERIFY(driver::Child<QCheckBox>(&third, "cbTitle")->isChecked());  // the cancelled change was not kept
+        QVERIFY(!driver::Child<QCheckBox>(&third, "cbSubTitle")->isChecked());
         if (!qEnvironmentVariableIsEmpty("VARODAN_SHOTS"))
             third.grab().save(qEnvironmentVariable("VARODAN_SHOTS") + QStringLiteral("/DialogMyExportFilter.png"));
     }
@@ -90,25 +94,26 @@ private Q_SLOTS:
         dlg.Init();
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QCOMPARE(dlg.EditMa->text(), QStringLiteral("MS"));
-        QVERIFY(dlg.RbEinMa->isChecked());
-        QTest::mouseClick(dlg.BtnLetzterMon, Qt::LeftButton);
+        auto* EditMa = driver::Child<QLineEdit>(&dlg, "EditMa");
+        QCOMPARE(EditMa->text(), QStringLiteral("MS"));
+        QVERIFY(driver::Child<QRadioButton>(&dlg, "RbEinMa")->isChecked());
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnLetzterMon"), Qt::LeftButton);
         QCOMPARE(dlg.Spec().Von, D(2024, 12, 1));
         QCOMPARE(dlg.Spec().Bis, D(2024, 12, 31));
-        QTest::mouseClick(dlg.BtnVor, Qt::LeftButton);
-        QTest::mouseClick(dlg.BtnVor, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnVor"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnVor"), Qt::LeftButton);
         QCOMPARE(dlg.Spec().Von, D(2025, 2, 1));
         QCOMPARE(dlg.Spec().Bis, D(2025, 2, 28));
-        QTest::mouseClick(dlg.BtnZurueck, Qt::LeftButton);
-        QTest::mouseClick(dlg.BtnZurueck, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnZurueck"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnZurueck"), Qt::LeftButton);
         QCOMPARE(dlg.Spec().Bis, D(2024, 12, 31));
-        QTest::mouseClick(dlg.BtnAktMon, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnAktMon"), Qt::LeftButton);
         QCOMPARE(dlg.Spec().Von, D(2025, 1, 1));
-        QTest::mouseClick(dlg.BtnAlles, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnAlles"), Qt::LeftButton);
         QVERIFY(!dlg.Spec().Von.isValid() && !dlg.Spec().Bis.isValid());
-        QTest::mouseClick(dlg.RbAlleMa, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QRadioButton>(&dlg, "RbAlleMa"), Qt::LeftButton);
         QVERIFY(!dlg.Spec().NurMitarbeiter);
-        QTest::keyClicks(dlg.EditMa, QStringLiteral("X"));  // typing a name means that employee
+        QTest::keyClicks(EditMa, QStringLiteral("X"));  // typing a name means that employee
         QVERIFY(dlg.Spec().NurMitarbeiter);
         for (QWidget* w : dlg.findChildren<QWidget*>())
             if (w->isVisibleTo(&dlg) && (qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w)
@@ -138,8 +143,8 @@ private Q_SLOTS:
         };
         dlg.Init();
         dlg.show();
-        QTest::mouseClick(dlg.BtnAktMon, Qt::LeftButton);
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnAktMon"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(proposed, QStringLiteral("Zeiten_MS.txt"));
         QCOMPARE(QFile::exists(target), !cancelFile);
@@ -160,9 +165,9 @@ private Q_SLOTS:
         };
         dlg.Init();
         dlg.show();
-        dlg.DateEditVon->setText(QStringLiteral("31.02.2025x"));
+        driver::Child<QLineEdit>(&dlg, "DateEditVon")->setText(QStringLiteral("31.02.2025x"));
         m_messages.clear();
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(!asked);
         QVERIFY(dlg.isVisible());

@@ -2,6 +2,7 @@
 #include "FrameReportZeiten.h"
 #include "SqlDialect.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -47,15 +48,15 @@ private Q_SLOTS:
     {
         TFrameReportZeiten frame;
         frame.SetLoadingEinst(true);
-        frame.EditProjekt1->setText(QStringLiteral("100"));
-        QVERIFY(frame.RbAlleProj->isChecked());
+        driver::Child<QLineEdit>(&frame, "EditProjekt1")->setText(QStringLiteral("100"));
+        QVERIFY(driver::Child<QRadioButton>(&frame, "RbAlleProj")->isChecked());
     }
 
     void monthSetsBothDates()
     {
         TFrameReportZeiten frame;
         frame.SetMonat(DateToMMYY(QDate(2024, 2, 1)));
-        frame.RbEinDatum->setChecked(true);
+        driver::Child<QRadioButton>(&frame, "RbEinDatum")->setChecked(true);
         const TZeitenFilterInput in = frame.FilterInput();
         QCOMPARE(in.Datum1, QDate(2024, 2, 1));
         QCOMPARE(in.Datum2, QDate(2024, 2, 29));
@@ -67,20 +68,22 @@ private Q_SLOTS:
         TFrameReportZeiten frame;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QTest::keyClicks(frame.EditMa, QStringLiteral("ABC"));
-        QTest::mouseClick(frame.EditUhrzeitVon, Qt::LeftButton);
-        QTest::keyClick(frame.EditUhrzeitVon, Qt::Key_Home);
-        QTest::keyClicks(frame.EditUhrzeitVon, QStringLiteral("2200"));
-        QTest::mouseClick(frame.EditUhrzeitBis, Qt::LeftButton);
-        QTest::keyClick(frame.EditUhrzeitBis, Qt::Key_Home);
-        QTest::keyClicks(frame.EditUhrzeitBis, QStringLiteral("0600"));
+        QTest::keyClicks(driver::Child<QLineEdit>(&frame, "EditMa"), QStringLiteral("ABC"));
+        auto* EditUhrzeitVon = driver::Child<QLineEdit>(&frame, "EditUhrzeitVon");
+        QTest::mouseClick(EditUhrzeitVon, Qt::LeftButton);
+        QTest::keyClick(EditUhrzeitVon, Qt::Key_Home);
+        QTest::keyClicks(EditUhrzeitVon, QStringLiteral("2200"));
+        auto* EditUhrzeitBis = driver::Child<QLineEdit>(&frame, "EditUhrzeitBis");
+        QTest::mouseClick(EditUhrzeitBis, Qt::LeftButton);
+        QTest::keyClick(EditUhrzeitBis, Qt::Key_Home);
+        QTest::keyClicks(EditUhrzeitBis, QStringLiteral("0600"));
         const TReportCondition c = ZeitenImmerFilter(SqlDialect::forEngine(DbEngine::Sqlite), frame.FilterInput());
         QVERIFY2(c.Text.startsWith(QStringLiteral("((Kostenstellen.Kuerzel=:imf1) and (not(((time(Zeiten.Datum) > :imf2) and")),
                  qPrintable(c.Text));
         QCOMPARE(c.Binds.size(), 3);  // employee, window end and start
         QCOMPARE(c.Binds[1].second.toString(), QStringLiteral("06:00:00"));
-        frame.RbEinDatum->setChecked(true);
-        frame.EditDatum1->setText(QStringLiteral("kein Datum"));
+        driver::Child<QRadioButton>(&frame, "RbEinDatum")->setChecked(true);
+        driver::Child<QLineEdit>(&frame, "EditDatum1")->setText(QStringLiteral("kein Datum"));
         QVERIFY_THROWS_EXCEPTION(ConvertError, frame.FilterInput());
     }
 

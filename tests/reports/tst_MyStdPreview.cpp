@@ -5,6 +5,7 @@
 #include "ReportPages.h"
 #include "TestMain.h"
 #include "Watchdog.h"
+#include "WidgetDriver.h"
 #include "ZahlEdit.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -211,11 +213,11 @@ private Q_SLOTS:
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         preview.SelectPage(start);
-        QTest::keyClick(preview.QRPreview, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(driver::Child<TPreviewView>(&preview, "QRPreview"), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(preview.CurrentPage(), expected);
-        QCOMPARE(preview.EditSeite->ZahlInt(), expected);
-        QCOMPARE(preview.ThumbGrid->currentIndex().row(), expected - 1);
-        QCOMPARE(preview.StatusPanels[1]->text(), QStringLiteral("Seite %1 von 5").arg(expected));
+        QCOMPARE(driver::Child<TZahlEdit>(&preview, "EditSeite")->ZahlInt(), expected);
+        QCOMPARE(driver::Child<QListView>(&preview, "ThumbGrid")->currentIndex().row(), expected - 1);
+        QCOMPARE(driver::Child<QLabel>(&preview, "StatusPanels2")->text(), QStringLiteral("Seite %1 von 5").arg(expected));
     }
 
     // The first page paints alone; the bars and the side panel follow in their kept room, so
@@ -228,21 +230,22 @@ private Q_SLOTS:
         QSize viewAtFirstPaint;
         double zoomAtFirstPaint = 0;
         bool controlsAtFirstPaint = true;
-        connect(preview.QRPreview, &TPreviewView::firstPagePainted, &preview, [&] {
-            viewAtFirstPaint = preview.QRPreview->viewport()->size();
-            zoomAtFirstPaint = preview.QRPreview->Zoom();
-            controlsAtFirstPaint = preview.CBZoom->isVisible() || preview.Tabs->isVisible() || preview.StatusPanels[1]->isVisible();
+        auto* QRPreview = driver::Child<TPreviewView>(&preview, "QRPreview");
+        connect(QRPreview, &TPreviewView::firstPagePainted, &preview, [&] {
+            viewAtFirstPaint = QRPreview->viewport()->size();
+            zoomAtFirstPaint = QRPreview->Zoom();
+            controlsAtFirstPaint = driver::Child<QComboBox>(&preview, "CBZoom")->isVisible() || driver::Child<QTabWidget>(&preview, "Tabs")->isVisible() || driver::Child<QLabel>(&preview, "StatusPanels2")->isVisible();
         });
         preview.show();
         QTRY_VERIFY(preview.ControlsShown());
         QVERIFY(!controlsAtFirstPaint);
-        QVERIFY(preview.CBZoom->isVisible());
-        QVERIFY(preview.Tabs->isVisible());
-        QVERIFY(preview.StatusPanels[1]->isVisible());
+        QVERIFY(driver::Child<QComboBox>(&preview, "CBZoom")->isVisible());
+        QVERIFY(driver::Child<QTabWidget>(&preview, "Tabs")->isVisible());
+        QVERIFY(driver::Child<QLabel>(&preview, "StatusPanels2")->isVisible());
         QTRY_VERIFY(preview.ThumbnailsDrawn() > 0);
-        QCOMPARE(preview.QRPreview->viewport()->size(), viewAtFirstPaint);
-        QCOMPARE(preview.QRPreview->Zoom(), zoomAtFirstPaint);
-        QCOMPARE(preview.QRPreview->Painted, 1);
+        QCOMPARE(QRPreview->viewport()->size(), viewAtFirstPaint);
+        QCOMPARE(QRPreview->Zoom(), zoomAtFirstPaint);
+        QCOMPARE(QRPreview->Painted, 1);
     }
 
     // A report without pages has no page to wait for: its bars still show.
@@ -253,9 +256,10 @@ private Q_SLOTS:
         preview.resize(900, 600);
         preview.show();
         QTRY_VERIFY(preview.ControlsShown());
-        QVERIFY(preview.CBZoom->isVisible());
-        QTRY_VERIFY(preview.StatusPanels[1]->isVisible() && preview.StatusPanels[1]->height() > 0);
-        QCOMPARE(preview.StatusPanels[1]->text(), QStringLiteral("Seite 0 von 0"));
+        QVERIFY(driver::Child<QComboBox>(&preview, "CBZoom")->isVisible());
+        auto* StatusPanels2 = driver::Child<QLabel>(&preview, "StatusPanels2");
+        QTRY_VERIFY(StatusPanels2->isVisible() && StatusPanels2->height() > 0);
+        QCOMPARE(StatusPanels2->text(), QStringLiteral("Seite 0 von 0"));
         QToolButton* close = msButton(&preview, QStringLiteral("Schließen"));
         QVERIFY(close);
         close->click();
@@ -298,16 +302,17 @@ private Q_SLOTS:
             preview.SelectPage(page);
         if (zoom > 0)
             preview.ZoomTo(zoom);
-        QTRY_VERIFY(preview.QRPreview->Painted > 0);
-        QCOMPARE(preview.QRPreview->RenderedAhead, ahead);
-        const QImage shown = preview.QRPreview->PageImage();
-        const double shownZoom = preview.QRPreview->Zoom();
+        auto* QRPreview = driver::Child<TPreviewView>(&preview, "QRPreview");
+        QTRY_VERIFY(QRPreview->Painted > 0);
+        QCOMPARE(QRPreview->RenderedAhead, ahead);
+        const QImage shown = QRPreview->PageImage();
+        const double shownZoom = QRPreview->Zoom();
         // rendered again here, on this thread
-        preview.QRPreview->SetZoom(shownZoom + 1);
-        preview.QRPreview->PageImage();
-        preview.QRPreview->SetZoom(shownZoom);
-        const QImage direct = preview.QRPreview->PageImage();
-        QCOMPARE(preview.QRPreview->RenderedAhead, ahead);
+        QRPreview->SetZoom(shownZoom + 1);
+        QRPreview->PageImage();
+        QRPreview->SetZoom(shownZoom);
+        const QImage direct = QRPreview->PageImage();
+        QCOMPARE(QRPreview->RenderedAhead, ahead);
         QCOMPARE(shown.size(), direct.size());
         QVERIFY(shown == direct);
         QCOMPARE(preview.CurrentPage(), std::max(1, page));
@@ -321,7 +326,7 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i) {
             auto* preview = new TMyStandardPreview(pages, QStringLiteral("Test"));
             preview->show();
-            QCOMPARE(preview->QRPreview->Painted, 0);
+            QCOMPARE(driver::Child<TPreviewView>(preview, "QRPreview")->Painted, 0);
             preview->close();
             delete preview;
         }
@@ -340,10 +345,11 @@ private Q_SLOTS:
         QVERIFY(preview.LayingOut());
         QCOMPARE(preview.PageCount(), 1);
         bool layingOutAtFirstPaint = false;
-        connect(preview.QRPreview, &TPreviewView::firstPagePainted, &preview,
+        auto* QRPreview = driver::Child<TPreviewView>(&preview, "QRPreview");
+        connect(QRPreview, &TPreviewView::firstPagePainted, &preview,
                 [&] { layingOutAtFirstPaint = preview.LayingOut(); });
         preview.show();
-        QTRY_VERIFY(preview.QRPreview->Painted > 0);
+        QTRY_VERIFY(QRPreview->Painted > 0);
         QVERIFY(layingOutAtFirstPaint);
         // the count on the page is not known yet
         QVERIFY(preview.Pages().PageTexts(0).contains(QStringLiteral("von …")));
@@ -354,7 +360,7 @@ private Q_SLOTS:
         while (preview.LayingOut() && waited.elapsed() < 60000) {
             QTest::qWait(5);
             counts.insert(preview.PageCount());
-            QCOMPARE(preview.LabelSeite->text(), QStringLiteral(" von %1").arg(preview.PageCount()));
+            QCOMPARE(driver::Child<QLabel>(&preview, "LabelSeite")->text(), QStringLiteral(" von %1").arg(preview.PageCount()));
             if (!shot.isEmpty() && preview.ControlsShown() && preview.PageCount() > 2 && preview.ThumbnailsDrawn() > 1) {
                 preview.grab().save(shot + QStringLiteral("-laying-out.png"));
                 shot.clear();
@@ -363,9 +369,9 @@ private Q_SLOTS:
         QVERIFY(!preview.LayingOut());
         QVERIFY2(counts.size() >= 3, qPrintable(QString::number(counts.size())));
         QCOMPARE(preview.PageCount(), 20);
-        QCOMPARE(preview.ThumbGrid->model()->rowCount(), 20);
-        QCOMPARE(preview.StatusPanels[1]->text(), QStringLiteral("Seite 1 von 20"));
-        QTRY_VERIFY(preview.QRPreview->Painted > 1);
+        QCOMPARE(driver::Child<QListView>(&preview, "ThumbGrid")->model()->rowCount(), 20);
+        QCOMPARE(driver::Child<QLabel>(&preview, "StatusPanels2")->text(), QStringLiteral("Seite 1 von 20"));
+        QTRY_VERIFY(QRPreview->Painted > 1);
         QVERIFY(preview.Pages().PageTexts(0).contains(QStringLiteral("von 20")));
         preview.SelectPage(20);
         QVERIFY(preview.Pages().PageTexts(19).contains(QStringLiteral("Letzte Zeile")));
@@ -392,7 +398,7 @@ private Q_SLOTS:
         if (how == 0)
             QTest::mouseClick(msButton(preview.get(), QStringLiteral("Schließen")), Qt::LeftButton);
         else if (how == 1)
-            QTest::keyClick(preview->QRPreview, Qt::Key_Escape);
+            QTest::keyClick(driver::Child<TPreviewView>(preview, "QRPreview"), Qt::Key_Escape);
         if (how < 2) {
             QVERIFY(!preview->isVisible());
             QVERIFY(!preview->LayingOut());
@@ -431,7 +437,7 @@ private Q_SLOTS:
         MsLongReport r(30);
         TMyStandardPreview preview(r.report);
         preview.show();
-        QTRY_VERIFY(preview.QRPreview->Painted > 0);
+        QTRY_VERIFY(driver::Child<TPreviewView>(&preview, "QRPreview")->Painted > 0);
         QVERIFY(preview.LayingOut());
         QVERIFY(preview.PageCount() < 30);
         if (action == QLatin1String("print")) {
@@ -470,8 +476,8 @@ private Q_SLOTS:
             QCOMPARE(preview.CurrentPage(), 30);
         } else {
             const int typed = preview.PageCount() + 3;
-            preview.EditSeite->setText(QString::number(typed));
-            QTest::keyClick(preview.EditSeite, Qt::Key_Return);
+            driver::Child<TZahlEdit>(&preview, "EditSeite")->setText(QString::number(typed));
+            QTest::keyClick(driver::Child<TZahlEdit>(&preview, "EditSeite"), Qt::Key_Return);
             QCOMPARE(preview.CurrentPage(), typed);
             QVERIFY(preview.LayingOut());
             QTRY_VERIFY_WITH_TIMEOUT(!preview.LayingOut(), 60000);
@@ -479,7 +485,7 @@ private Q_SLOTS:
         }
         QVERIFY(!preview.LayingOut());
         QCOMPARE(preview.PageCount(), 30);
-        QCOMPARE(preview.LabelSeite->text(), QStringLiteral(" von 30"));
+        QCOMPARE(driver::Child<QLabel>(&preview, "LabelSeite")->text(), QStringLiteral(" von 30"));
     }
 
     // A band event that fails in a slice of the layout stops it and is told; the pages so far
@@ -510,7 +516,7 @@ private Q_SLOTS:
         TMyStandardPreview preview(pages, QStringLiteral("Test"));
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
-        QTest::keyClick(preview.QRPreview, Qt::Key_Escape);
+        QTest::keyClick(driver::Child<TPreviewView>(&preview, "QRPreview"), Qt::Key_Escape);
         QVERIFY(!preview.isVisible());
     }
 
@@ -524,20 +530,21 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         preview.ZoomTo(200);
         preview.SelectPage(2);
-        QScrollBar* bar = preview.QRPreview->verticalScrollBar();
+        auto* QRPreview = driver::Child<TPreviewView>(&preview, "QRPreview");
+        QScrollBar* bar = QRPreview->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         bar->setValue(bar->minimum());
-        QTest::keyClick(preview.QRPreview, Qt::Key_Up);
+        QTest::keyClick(QRPreview, Qt::Key_Up);
         QCOMPARE(preview.CurrentPage(), 1);
         QCOMPARE(bar->value(), bar->maximum());
-        QTest::keyClick(preview.QRPreview, Qt::Key_Up);
+        QTest::keyClick(QRPreview, Qt::Key_Up);
         QCOMPARE(preview.CurrentPage(), 1);
         QCOMPARE(bar->value(), bar->maximum() - bar->singleStep());
         bar->setValue(bar->maximum());
-        QTest::keyClick(preview.QRPreview, Qt::Key_Down);
+        QTest::keyClick(QRPreview, Qt::Key_Down);
         QCOMPARE(preview.CurrentPage(), 2);
         QCOMPARE(bar->value(), 0);
-        QTest::keyClick(preview.QRPreview, Qt::Key_Down);
+        QTest::keyClick(QRPreview, Qt::Key_Down);
         QCOMPARE(bar->value(), bar->singleStep());
     }
 
@@ -560,21 +567,23 @@ private Q_SLOTS:
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         preview.ZoomTo(100);
-        QCOMPARE(preview.CBZoom->currentText(), QStringLiteral("100 %"));
+        auto* CBZoom = driver::Child<QComboBox>(&preview, "CBZoom");
+        QCOMPARE(CBZoom->currentText(), QStringLiteral("100 %"));
         // Chosen with the keyboard: open the list, walk to the item, Enter.
-        preview.CBZoom->setFocus();
-        QTest::keyClick(preview.CBZoom, Qt::Key_Down, Qt::AltModifier);
-        preview.CBZoom->view()->setCurrentIndex(preview.CBZoom->model()->index(item, 0));
-        QTest::keyClick(preview.CBZoom->view(), Qt::Key_Return);
-        const double zoom = preview.QRPreview->Zoom();
+        CBZoom->setFocus();
+        QTest::keyClick(CBZoom, Qt::Key_Down, Qt::AltModifier);
+        CBZoom->view()->setCurrentIndex(CBZoom->model()->index(item, 0));
+        QTest::keyClick(CBZoom->view(), Qt::Key_Return);
+        auto* QRPreview = driver::Child<TPreviewView>(&preview, "QRPreview");
+        const double zoom = QRPreview->Zoom();
         if (mode == QLatin1String("whole"))
-            QCOMPARE(zoom, preview.QRPreview->WholePageZoom());
+            QCOMPARE(zoom, QRPreview->WholePageZoom());
         else if (mode == QLatin1String("width"))
-            QCOMPARE(zoom, preview.QRPreview->PageWidthZoom());
+            QCOMPARE(zoom, QRPreview->PageWidthZoom());
         else
             QCOMPARE(zoom, mode.toDouble());
-        QCOMPARE(preview.CBZoom->currentText(), QString::number(qRound(zoom)) + QStringLiteral(" %"));
-        QCOMPARE(preview.QRPreview->PageImage().size(), preview.QRPreview->PagePixels());
+        QCOMPARE(CBZoom->currentText(), QString::number(qRound(zoom)) + QStringLiteral(" %"));
+        QCOMPARE(QRPreview->PageImage().size(), QRPreview->PagePixels());
     }
 
     void editSeite()
@@ -583,12 +592,13 @@ private Q_SLOTS:
         TMyStandardPreview preview(pages, QStringLiteral("Test"));
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
-        preview.EditSeite->setFocus();
-        preview.EditSeite->selectAll();
-        QTest::keyClicks(preview.EditSeite, QStringLiteral("4"));
-        QTest::keyClick(preview.EditSeite, Qt::Key_Return);
+        auto* EditSeite = driver::Child<TZahlEdit>(&preview, "EditSeite");
+        EditSeite->setFocus();
+        EditSeite->selectAll();
+        QTest::keyClicks(EditSeite, QStringLiteral("4"));
+        QTest::keyClick(EditSeite, Qt::Key_Return);
         QCOMPARE(preview.CurrentPage(), 4);
-        QCOMPARE(preview.LabelSeite->text(), QStringLiteral(" von 5"));
+        QCOMPARE(driver::Child<QLabel>(&preview, "LabelSeite")->text(), QStringLiteral(" von 5"));
     }
 
     void gotoPage_data()
@@ -640,10 +650,11 @@ private Q_SLOTS:
         QVERIFY(first.width() <= preview.ThumbDrawWidth && first.height() <= preview.ThumbDrawHeight);
         QVERIFY(first.width() >= preview.ThumbDrawWidth - 20);
         QCOMPARE(preview.Thumbnail(0).cacheKey(), first.cacheKey());
-        const QRect cell = preview.ThumbGrid->visualRect(preview.ThumbGrid->model()->index(1, 0));
-        QTest::mouseClick(preview.ThumbGrid->viewport(), Qt::LeftButton, {}, cell.center());
+        auto* ThumbGrid = driver::Child<QListView>(&preview, "ThumbGrid");
+        const QRect cell = ThumbGrid->visualRect(ThumbGrid->model()->index(1, 0));
+        QTest::mouseClick(ThumbGrid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(preview.CurrentPage(), 2);
-        QTest::keyClick(preview.QRPreview, Qt::Key_End);
+        QTest::keyClick(driver::Child<TPreviewView>(&preview, "QRPreview"), Qt::Key_End);
         QTRY_VERIFY(preview.ThumbnailsDrawn() > drawn);
     }
 
@@ -656,34 +667,36 @@ private Q_SLOTS:
         MsDialogScript script({[](QWidget* w) {
             auto* dialog = qobject_cast<TMySearchDlg*>(w);
             QVERIFY(dialog);
-            QTest::keyClicks(dialog->Edit, QStringLiteral("umsatz"));
-            QTest::mouseClick(dialog->CaseBox, Qt::LeftButton);
-            QTest::mouseClick(dialog->CaseBox, Qt::LeftButton);
-            QTest::keyClick(dialog->Edit, Qt::Key_Return);
+            QTest::keyClicks(driver::Child<QLineEdit>(dialog, "Edit"), QStringLiteral("umsatz"));
+            QTest::mouseClick(driver::Child<QCheckBox>(dialog, "CaseBox"), Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QCheckBox>(dialog, "CaseBox"), Qt::LeftButton);
+            QTest::keyClick(driver::Child<QLineEdit>(dialog, "Edit"), Qt::Key_Return);
         }});
         QTest::mouseClick(msButton(&preview, QStringLiteral("Suchen")), Qt::LeftButton);
         QVERIFY(script.Done());
-        QCOMPARE(preview.SearchResultBox->count(), 2);
-        QCOMPARE(preview.SearchResultBox->item(0)->text(), QStringLiteral("Seite 2"));
-        QCOMPARE(preview.SearchResultBox->item(1)->text(), QStringLiteral("Seite 4"));
-        QCOMPARE(preview.Tabs->currentIndex(), 1);
+        auto* SearchResultBox = driver::Child<QListWidget>(&preview, "SearchResultBox");
+        QCOMPARE(SearchResultBox->count(), 2);
+        QCOMPARE(SearchResultBox->item(0)->text(), QStringLiteral("Seite 2"));
+        QCOMPARE(SearchResultBox->item(1)->text(), QStringLiteral("Seite 4"));
+        auto* Tabs = driver::Child<QTabWidget>(&preview, "Tabs");
+        QCOMPARE(Tabs->currentIndex(), 1);
         QCOMPARE(preview.CurrentPage(), 2);
-        const QRect hit = preview.SearchResultBox->visualItemRect(preview.SearchResultBox->item(1));
-        QTest::mouseClick(preview.SearchResultBox->viewport(), Qt::LeftButton, {}, hit.center());
+        const QRect hit = SearchResultBox->visualItemRect(SearchResultBox->item(1));
+        QTest::mouseClick(SearchResultBox->viewport(), Qt::LeftButton, {}, hit.center());
         QCOMPARE(preview.CurrentPage(), 4);
         if (const QString shot = qEnvironmentVariable("VARODAN_PREVIEW_SHOT"); !shot.isEmpty()) {
-            preview.Tabs->setCurrentIndex(0);
+            Tabs->setCurrentIndex(0);
             QTRY_VERIFY(preview.ThumbnailsDrawn() >= 3);
             QTest::qWait(300);
             preview.grab().save(shot + QStringLiteral("-thumbs.png"));
-            preview.Tabs->setCurrentIndex(1);
+            Tabs->setCurrentIndex(1);
             preview.grab().save(shot + QStringLiteral("-search.png"));
         }
 
         QVERIFY(!preview.RunSearch(QStringLiteral("UMSATZ"), true));
-        QCOMPARE(preview.SearchResultBox->count(), 1);
-        QCOMPARE(preview.SearchResultBox->item(0)->text(), QStringLiteral("No matching text"));
-        QVERIFY(!preview.SearchResultBox->isEnabled());
+        QCOMPARE(SearchResultBox->count(), 1);
+        QCOMPARE(SearchResultBox->item(0)->text(), QStringLiteral("No matching text"));
+        QVERIFY(!SearchResultBox->isEnabled());
     }
 
     // Cancelling the save dialog still reports the end of the export, with the first entry.

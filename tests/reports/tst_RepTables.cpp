@@ -8,12 +8,14 @@
 #include "StringgridExt.h"
 #include "TableList.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -90,7 +92,7 @@ private Q_SLOTS:
 
     void emptyBuilderThenMainAndJoinedTable()
     {
-        TStringgridExt* grid = m_frame->xgTables;
+        TStringgridExt* grid = driver::Child<TStringgridExt>(m_frame, "xgTables");
         QCOMPARE(grid->RowCount(), 2);
         QCOMPARE(grid->Cells(0, 1), QStringLiteral("1"));
         QVERIFY(grid->Cells(1, 1).isEmpty());
@@ -142,7 +144,7 @@ private Q_SLOTS:
         QTest::mouseClick(last->btnKeine, Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_sql->TableCount(), 1);
-        QCOMPARE(m_frame->xgTables->RowCount(), 2);
+        QCOMPARE(driver::Child<TStringgridExt>(m_frame, "xgTables")->RowCount(), 2);
         QCOMPARE(m_selected, 1);
     }
 
@@ -153,13 +155,13 @@ private Q_SLOTS:
                             {});
         m_frame->SetDisabledRows(3);
         m_frame->ReportSQLToControls();
-        TStringgridExt* grid = m_frame->xgTables;
+        TStringgridExt* grid = driver::Child<TStringgridExt>(m_frame, "xgTables");
 
         repTablesClickCell(grid, 4, 1);
         QCOMPARE(grid->Row(), 4);
         repTablesClickCell(grid, 2, 1);
         QCOMPARE(grid->Row(), 4);  // a fixed row is never selected
-        QVERIFY(m_frame->pfbWahlTab->isVisible());
+        QVERIFY(driver::Child<TPopFormButton>(m_frame, "pfbWahlTab")->isVisible());
 
         // the join list of row 4: the tables of rows 1 to 3
         repTablesClickCell(grid, 4, 3);
@@ -187,11 +189,11 @@ private Q_SLOTS:
         QTest::keyClick(grid, Qt::Key_Right);
         QCOMPARE(grid->Col(), 3);
 
-        QTest::mouseClick(m_frame->btnDelTable, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(m_frame, "btnDelTable"), Qt::LeftButton);
         QCOMPARE(m_sql->TableCount(), 3);
-        QTest::mouseClick(m_frame->btnDelTable, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(m_frame, "btnDelTable"), Qt::LeftButton);
         QCOMPARE(m_sql->TableCount(), 3);  // the fixed tables stay
-        QTest::mouseClick(m_frame->btnAddTable, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(m_frame, "btnAddTable"), Qt::LeftButton);
         QCOMPARE(grid->RowCount(), 5);
         QCOMPARE(grid->Cells(0, 4), QStringLiteral("4"));
     }
@@ -207,15 +209,16 @@ private Q_SLOTS:
         dlg.SetDisabledRows(1);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QCOMPARE(dlg.FrameTables->xgTables->RowCount(), 4);
-        QCOMPARE(dlg.FrameTables->xgTables->Cells(3, 3), m_sql->GetTable(2)->JoinDisplayName());
+        auto* FrameTables = driver::Child<TFrameReportTables>(&dlg, "FrameTables");
+        QCOMPARE(driver::Child<TStringgridExt>(FrameTables, "xgTables")->RowCount(), 4);
+        QCOMPARE(driver::Child<TStringgridExt>(FrameTables, "xgTables")->Cells(3, 3), m_sql->GetTable(2)->JoinDisplayName());
         for (QWidget* w : dlg.findChildren<QWidget*>())
             if (qobject_cast<QAbstractButton*>(w) && w->isVisible())
                 QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
         const QString dir = QStringLiteral("screenshots");
         QDir().mkpath(dir);
         QVERIFY(dlg.grab().save(dir + QStringLiteral("/zusaetzliche_tabellen.png")));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
 

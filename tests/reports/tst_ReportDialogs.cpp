@@ -18,12 +18,14 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 #include "ZahlEdit.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -97,27 +99,28 @@ private Q_SLOTS:
     void frameDialogToggles()
     {
         TDialogCellRahmen dlg;
-        dlg.Preview->setFixedSize(160, 80);
+        auto* Preview = driver::Child<TRahmenPreview>(&dlg, "Preview");
+        Preview->setFixedSize(160, 80);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         selectFrameStyle(dlg, 2);
-        QTest::mouseClick(dlg.BtnAlle, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnAlle"), Qt::LeftButton);
         QCOMPARE(dlg.RahmenTyp(), 2222);
-        QTest::mouseClick(dlg.BtnOben, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnOben"), Qt::LeftButton);
         QCOMPARE(dlg.RahmenTyp(), 2202);
-        QTest::mouseClick(dlg.BtnOben, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnOben"), Qt::LeftButton);
         QCOMPARE(dlg.RahmenTyp(), 2222);
-        QTest::mouseClick(dlg.Preview, Qt::LeftButton, {}, QPoint(80, 5));
+        QTest::mouseClick(Preview, Qt::LeftButton, {}, QPoint(80, 5));
         QCOMPARE(dlg.RahmenTyp(), 2202);
-        QTest::mouseClick(dlg.Preview, Qt::LeftButton, {}, QPoint(40, 20));  // on the diagonal
+        QTest::mouseClick(Preview, Qt::LeftButton, {}, QPoint(40, 20));  // on the diagonal
         QCOMPARE(dlg.RahmenTyp(), 2202);
-        QTest::mouseClick(dlg.Preview, Qt::LeftButton, {}, QPoint(5, 40));
+        QTest::mouseClick(Preview, Qt::LeftButton, {}, QPoint(5, 40));
         QCOMPARE(dlg.RahmenTyp(), 202);
         selectFrameStyle(dlg, 1);
-        QTest::mouseClick(dlg.Preview, Qt::LeftButton, {}, QPoint(155, 40));  // right: thick to thin
+        QTest::mouseClick(Preview, Qt::LeftButton, {}, QPoint(155, 40));  // right: thick to thin
         QCOMPARE(dlg.RahmenTypAsString(), QStringLiteral("0102"));
         saveDialogShot(&dlg, QStringLiteral("DialogCellRahmen"));
-        QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "CancelBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
     }
 
@@ -144,7 +147,7 @@ private Q_SLOTS:
         popup->move(window.geometry().bottomLeft());
         popup->show();
         QVERIFY(QTest::qWaitForWindowExposed(popup));
-        QCOMPARE(popup->Buttons[2]->toolTip(), QStringLiteral("dünne Linie oben"));
+        QCOMPARE(driver::Child<QToolButton>(popup, "Buttons3")->toolTip(), QStringLiteral("dünne Linie oben"));
         saveDialogShot(popup, QStringLiteral("PopUpFormVRahmen"));
 
         OnNextModal(this, [](QWidget* w) {
@@ -152,15 +155,15 @@ private Q_SLOTS:
             QVERIFY(dlg);
             QCOMPARE(dlg->RahmenTyp(), 1);
             selectFrameStyle(*dlg, 2);
-            QTest::mouseClick(dlg->BtnAlle, Qt::LeftButton);
-            QTest::mouseClick(dlg->CancelBtn, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnAlle"), Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(dlg, "CancelBtn"), Qt::LeftButton);
         });
-        QTest::mouseClick(popup->BtnWeitere, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(popup, "BtnWeitere"), Qt::LeftButton);
         QVERIFY(guard);
         QCOMPARE(popup->Index(), QStringLiteral("2222"));
         QCOMPARE(deliveredResult, -1);
 
-        QTest::mouseClick(popup->Buttons[2], Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QToolButton>(popup, "Buttons3"), Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(deliveredResult, int(mrOk));
         QCOMPARE(delivered, QStringLiteral("0010"));
@@ -169,7 +172,7 @@ private Q_SLOTS:
         QPointer<TPopUpForm> guard2(again);
         again->show();
         QVERIFY(QTest::qWaitForWindowExposed(again));
-        QCOMPARE(again->Buttons[7]->property("frame").toInt(), 10);
+        QCOMPARE(driver::Child<QToolButton>(again, "Buttons8")->property("frame").toInt(), 10);
         again->close();
         QTRY_VERIFY(guard2.isNull());
     }
@@ -186,20 +189,21 @@ private Q_SLOTS:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QVERIFY(dlg.LoadPictureFile(path));
-        QCOMPARE(dlg.EditGrafikB->value(), 30.0);
-        QCOMPARE(dlg.EditGrafikH->value(), 15.0);
+        QCOMPARE(driver::Child<QDoubleSpinBox>(&dlg, "EditGrafikB")->value(), 30.0);
+        QCOMPARE(driver::Child<QDoubleSpinBox>(&dlg, "EditGrafikH")->value(), 15.0);
         saveDialogShot(&dlg, QStringLiteral("DialogRepGrafik"));
 
-        QLineEdit* width = dlg.EditGrafikB->findChild<QLineEdit*>();
+        QLineEdit* width = driver::Child<QDoubleSpinBox>(&dlg, "EditGrafikB")->findChild<QLineEdit*>();
         width->selectAll();
         QTest::keyClicks(width, QStringLiteral("60"));
-        QCOMPARE(dlg.EditGrafikH->value(), 30.0);
-        QTest::mouseClick(dlg.CBRatio, Qt::LeftButton, {}, QPoint(5, dlg.CBRatio->height() / 2));
-        QVERIFY(!dlg.CBRatio->isChecked());
+        QCOMPARE(driver::Child<QDoubleSpinBox>(&dlg, "EditGrafikH")->value(), 30.0);
+        auto* CBRatio = driver::Child<QCheckBox>(&dlg, "CBRatio");
+        QTest::mouseClick(CBRatio, Qt::LeftButton, {}, QPoint(5, CBRatio->height() / 2));
+        QVERIFY(!CBRatio->isChecked());
         width->selectAll();
         QTest::keyClicks(width, QStringLiteral("40"));
-        QCOMPARE(dlg.EditGrafikH->value(), 30.0);
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(driver::Child<QDoubleSpinBox>(&dlg, "EditGrafikH")->value(), 30.0);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.PictureText(), QStringLiteral("Picture:logo.png|SizeX=40,0|SizeY=30,0"));
 
@@ -212,9 +216,9 @@ private Q_SLOTS:
         reopened.show();
         QVERIFY(QTest::qWaitForWindowExposed(&reopened));
         QCOMPARE(reopened.Ratio(), 2.0);
-        QCOMPARE(reopened.EditGrafikH->value(), 15.0);
-        QCOMPARE(reopened.EditOffsY->value(), -2.5);
-        QTest::mouseClick(reopened.OKBtn, Qt::LeftButton);
+        QCOMPARE(driver::Child<QDoubleSpinBox>(&reopened, "EditGrafikH")->value(), 15.0);
+        QCOMPARE(driver::Child<QDoubleSpinBox>(&reopened, "EditOffsY")->value(), -2.5);
+        QTest::mouseClick(driver::Child<QPushButton>(&reopened, "OKBtn"), Qt::LeftButton);
         QCOMPARE(reopened.PictureText(), QStringLiteral("Picture:logo.png|SizeX=30,0|SizeY=15,0|OffsY=-2,5"));
     }
 
@@ -231,11 +235,11 @@ private Q_SLOTS:
         OnNextModal(this, [&shown](QWidget* w) {
             auto* dlg = qobject_cast<TDialogRepGrafik*>(w);
             QVERIFY(dlg);
-            shown = QStringLiteral("%1 %2 %3 %4").arg(dlg->dname).arg(dlg->EditGrafikB->value()).arg(dlg->EditGrafikH->value()).arg(dlg->EditOffsY->value());
-            QLineEdit* width = dlg->EditGrafikB->findChild<QLineEdit*>();
+            shown = QStringLiteral("%1 %2 %3 %4").arg(dlg->dname).arg(driver::Child<QDoubleSpinBox>(dlg, "EditGrafikB")->value()).arg(driver::Child<QDoubleSpinBox>(dlg, "EditGrafikH")->value()).arg(driver::Child<QDoubleSpinBox>(dlg, "EditOffsY")->value());
+            QLineEdit* width = driver::Child<QDoubleSpinBox>(dlg, "EditGrafikB")->findChild<QLineEdit*>();
             width->selectAll();
             QTest::keyClicks(width, QStringLiteral("40"));
-            QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
         });
         TDialogRepGrafik::EditSectionPicture(nullptr, &section);
         QCOMPARE(shown, QStringLiteral("abschnitt.png 30 15 -2.5"));
@@ -245,7 +249,7 @@ private Q_SLOTS:
         OnNextModal(this, [&shown](QWidget* w) {
             auto* dlg = qobject_cast<TDialogRepGrafik*>(w);
             QVERIFY(dlg);
-            shown = dlg->dname + QString::number(dlg->EditGrafikB->value());
+            shown = dlg->dname + QString::number(driver::Child<QDoubleSpinBox>(dlg, "EditGrafikB")->value());
             dlg->reject();
         });
         TDialogRepGrafik::EditSectionPicture(nullptr, &section);
@@ -261,11 +265,11 @@ private Q_SLOTS:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QCOMPARE(dlg.Ratio(), 0.0);
-        QLineEdit* height = dlg.EditGrafikH->findChild<QLineEdit*>();
+        QLineEdit* height = driver::Child<QDoubleSpinBox>(&dlg, "EditGrafikH")->findChild<QLineEdit*>();
         height->selectAll();
         QTest::keyClicks(height, QStringLiteral("12"));
-        QCOMPARE(dlg.EditGrafikB->value(), 0.0);
-        QCOMPARE(dlg.EditGrafikH->value(), 12.0);
+        QCOMPARE(driver::Child<QDoubleSpinBox>(&dlg, "EditGrafikB")->value(), 0.0);
+        QCOMPARE(driver::Child<QDoubleSpinBox>(&dlg, "EditGrafikH")->value(), 12.0);
         QVERIFY(m_messages.isEmpty());
     }
 
@@ -274,21 +278,22 @@ private Q_SLOTS:
     void reportDialogFrameButtons()
     {
         TDialogReportCustom dlg(QStringLiteral("DlgReportProbe"), QStringLiteral("Probe"));
-        dlg.PageControl->setCurrentIndex(1);
+        driver::Child<QTabBar>(&dlg, "PageControl")->setCurrentIndex(1);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         saveDialogShot(&dlg, QStringLiteral("DialogReportCustom"));
-        QTest::mouseClick(dlg.pfBtnRahmSum, Qt::LeftButton);
-        QTRY_VERIFY(dlg.pfBtnRahmSum->PaletteForm());
-        auto* popup = qobject_cast<TPopUpFormVRahmen*>(dlg.pfBtnRahmSum->PaletteForm());
+        auto* pfBtnRahmSum = driver::Child<TPopFormButton>(&dlg, "pfBtnRahmSum");
+        QTest::mouseClick(pfBtnRahmSum, Qt::LeftButton);
+        QTRY_VERIFY(pfBtnRahmSum->PaletteForm());
+        auto* popup = qobject_cast<TPopUpFormVRahmen*>(pfBtnRahmSum->PaletteForm());
         QVERIFY(popup);
         QVERIFY(!popup->DefaultVertikal());
         QPointer<TPopUpForm> guard(popup);
-        QTest::mouseClick(popup->Buttons[5], Qt::LeftButton);  // thick line at the top
+        QTest::mouseClick(driver::Child<QToolButton>(popup, "Buttons6"), Qt::LeftButton);  // thick line at the top
         QTRY_VERIFY(guard.isNull());
-        QCOMPARE(dlg.EditRiSum->text(), QStringLiteral("0020"));
-        QCOMPARE(dlg.EditRiGrp->text(), QStringLiteral("0"));
-        QCOMPARE(dlg.EditRiDetail->text(), QStringLiteral("0"));
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditRiSum")->text(), QStringLiteral("0020"));
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditRiGrp")->text(), QStringLiteral("0"));
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditRiDetail")->text(), QStringLiteral("0"));
         QCOMPARE(dlg.GetLayout().Frame(lbSum1).RahmenTyp(), 20);
     }
 
@@ -296,7 +301,7 @@ private Q_SLOTS:
     void reportDialogColourFollows()
     {
         TDialogReportCustom dlg(QStringLiteral("DlgReportProbe"), QStringLiteral("Probe"));
-        dlg.PageControl->setCurrentIndex(1);
+        driver::Child<QTabBar>(&dlg, "PageControl")->setCurrentIndex(1);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         const auto pick = [this](const QColor& colour) {
@@ -308,22 +313,24 @@ private Q_SLOTS:
             });
         };
         pick(Qt::red);
-        QTest::mouseClick(dlg.ColButtonGrp, Qt::LeftButton);
-        QCOMPARE(dlg.ColButtonGrp->Color(), 0x0000FF);
-        QCOMPARE(dlg.ColButtonSum->Color(), 0x0000FF);
+        auto* ColButtonGrp = driver::Child<TMyJvColorButton>(&dlg, "ColButtonGrp");
+        QTest::mouseClick(ColButtonGrp, Qt::LeftButton);
+        QCOMPARE(ColButtonGrp->Color(), 0x0000FF);
+        auto* ColButtonSum = driver::Child<TMyJvColorButton>(&dlg, "ColButtonSum");
+        QCOMPARE(ColButtonSum->Color(), 0x0000FF);
         pick(Qt::blue);
-        QTest::mouseClick(dlg.ColButtonSum, Qt::LeftButton);
-        QCOMPARE(dlg.ColButtonSum->Color(), 0xFF0000);
-        QCOMPARE(dlg.ColButtonGrp->Color(), 0x0000FF);
+        QTest::mouseClick(ColButtonSum, Qt::LeftButton);
+        QCOMPARE(ColButtonSum->Color(), 0xFF0000);
+        QCOMPARE(ColButtonGrp->Color(), 0x0000FF);
     }
 
     // The layout: one object, the base's levels 2 to 4 empty, the page's values.
     void reportDialogLayout()
     {
         TDialogReportCustom dlg(QStringLiteral("DlgReportProbe"), QStringLiteral("Probe"));
-        dlg.EditHGrp->setText(QStringLiteral("7,5"));
-        dlg.EditRiDetail->setText(QStringLiteral("0011"));
-        dlg.CBGrau->setChecked(true);
+        driver::Child<TZahlEdit>(&dlg, "EditHGrp")->setText(QStringLiteral("7,5"));
+        driver::Child<QLineEdit>(&dlg, "EditRiDetail")->setText(QStringLiteral("0011"));
+        driver::Child<QCheckBox>(&dlg, "CBGrau")->setChecked(true);
         TReportLayout& first = dlg.GetLayout();
         first.Height(lbGrp3) = 9;
         TReportLayout& second = dlg.GetLayout();
@@ -340,7 +347,8 @@ private Q_SLOTS:
         QCOMPARE(second.Font(lbGes).Name, QStringLiteral("Arial"));
         QCOMPARE(second.Font(lbGes).Size, 10.0);
         QVERIFY(!dlg.AdvFilter());
-        QTest::mouseClick(dlg.CBAdvQuery, Qt::LeftButton, {}, QPoint(5, dlg.CBAdvQuery->height() / 2));
+        auto* CBAdvQuery = driver::Child<QCheckBox>(&dlg, "CBAdvQuery");
+        QTest::mouseClick(CBAdvQuery, Qt::LeftButton, {}, QPoint(5, CBAdvQuery->height() / 2));
         QVERIFY(dlg.AdvFilter());
     }
 
@@ -360,15 +368,16 @@ private Q_SLOTS:
         QFETCH(bool, grau);
         QFETCH(int, detail);
         TDialogReportCustom dlg(QStringLiteral("DlgReportProbe"), QStringLiteral("Probe"));
-        dlg.ColorButton->SetColor(0x00FF00);
-        dlg.CBGrau->setChecked(grau);
+        auto* ColorButton = driver::Child<TMyJvColorButton>(&dlg, "ColorButton");
+        ColorButton->SetColor(0x00FF00);
+        driver::Child<QCheckBox>(&dlg, "CBGrau")->setChecked(grau);
         QStringList lines = dlg.ProfileLines();
         if (!withGrp)
             lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("ColButtonGrp")); });
-        dlg.ColorButton->SetColor(0x123456);
+        ColorButton->SetColor(0x123456);
         dlg.ApplyProfileText(lines.join(QLatin1Char('\n')), QStringLiteral("alt"));
         dlg.AlteEinstellungAnpassen();
-        QCOMPARE(dlg.ColorButton->Color(), detail);
+        QCOMPARE(ColorButton->Color(), detail);
     }
 
     // The report's filterable fields from its field text, by the catalogue's parser.
@@ -389,25 +398,26 @@ private Q_SLOTS:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         saveDialogShot(&dlg, QStringLiteral("DialogGlobKopfz"));
-        QCOMPARE(dlg.EditHKopf->text(), QStringLiteral("0"));
-        QCOMPARE(dlg.EditHFuss->text(), QStringLiteral("5,0"));
-        QCOMPARE(dlg.EditRiFuss->text(), QStringLiteral("2"));
-        QVERIFY(!dlg.cbHeaderPage1->isChecked());
+        QCOMPARE(driver::Child<TZahlEdit>(&dlg, "EditHKopf")->text(), QStringLiteral("0"));
+        QCOMPARE(driver::Child<TZahlEdit>(&dlg, "EditHFuss")->text(), QStringLiteral("5,0"));
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditRiFuss")->text(), QStringLiteral("2"));
+        QVERIFY(!driver::Child<QCheckBox>(&dlg, "cbHeaderPage1")->isChecked());
         QVERIFY(!dlg.Geaendert());
-        QTest::mouseClick(dlg.VarButtons[2], Qt::LeftButton);
-        QCOMPARE(dlg.mKopfLinks->toPlainText(), QLatin1Char('[') + SprachStrings()->LoadStr(3032) + QLatin1Char(']'));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "VarButtons3"), Qt::LeftButton);
+        QCOMPARE(driver::Child<QPlainTextEdit>(&dlg, "mKopfLinks")->toPlainText(), QLatin1Char('[') + SprachStrings()->LoadStr(3032) + QLatin1Char(']'));
         QVERIFY(dlg.Geaendert());
         // the section left last takes the next variable; a picture there only after the question
-        dlg.mFussRechts->setPlainText(QStringLiteral("Picture:logo.png|SizeX=30,0|SizeY=15,0"));
-        dlg.mFussRechts->setFocus();
-        dlg.mKopfMitte->setFocus();
-        QVERIFY(dlg.TargetMemo() == dlg.mFussRechts);
+        auto* mFussRechts = driver::Child<QPlainTextEdit>(&dlg, "mFussRechts");
+        mFussRechts->setPlainText(QStringLiteral("Picture:logo.png|SizeX=30,0|SizeY=15,0"));
+        mFussRechts->setFocus();
+        driver::Child<QPlainTextEdit>(&dlg, "mKopfMitte")->setFocus();
+        QVERIFY(dlg.TargetMemo() == mFussRechts);
         m_answer = mrNo;
-        QTest::mouseClick(dlg.VarButtons[5], Qt::LeftButton);
-        QVERIFY(dlg.mFussRechts->toPlainText().startsWith(QLatin1String("Picture:")));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "VarButtons6"), Qt::LeftButton);
+        QVERIFY(mFussRechts->toPlainText().startsWith(QLatin1String("Picture:")));
         m_answer = mrYes;
-        QTest::mouseClick(dlg.VarButtons[5], Qt::LeftButton);
-        QCOMPARE(dlg.mFussRechts->toPlainText(), QLatin1Char('[') + SprachStrings()->LoadStr(3035) + QLatin1Char(']'));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "VarButtons6"), Qt::LeftButton);
+        QCOMPARE(mFussRechts->toPlainText(), QLatin1Char('[') + SprachStrings()->LoadStr(3035) + QLatin1Char(']'));
         m_answer = mrOk;
     }
 
@@ -428,23 +438,23 @@ private Q_SLOTS:
             dlg.EinstName = QStringLiteral("Firma");
             dlg.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-            QCOMPARE(dlg.EditHKopf->text(), QStringLiteral("7,5"));
-            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            QCOMPARE(driver::Child<TZahlEdit>(&dlg, "EditHKopf")->text(), QStringLiteral("7,5"));
+            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
         }
         TDialogGlobKopfz dlg;
         dlg.EinstName = QStringLiteral("Firma");
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QTest::keyClicks(dlg.EditHKopf, QStringLiteral("0"));
+        QTest::keyClicks(driver::Child<TZahlEdit>(&dlg, "EditHKopf"), QStringLiteral("0"));
         m_messages.clear();
         m_answer = mrCancel;
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QVERIFY(dlg.isVisible());
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages[0].endsWith(QStringLiteral("\n\nWollen Sie die geänderten Einstellungen speichern?")), qPrintable(m_messages[0]));
         m_answer = mrNo;
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         m_answer = mrOk;
         QSqlQuery back = ExecQuery(m_tdb.db(), QStringLiteral("SELECT Data FROM DlgSettings WHERE Name = 'Firma'"));
@@ -486,9 +496,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(popup));
         if (selected == 5)
             saveDialogShot(popup, QStringLiteral("PopUpFormWahlGrpFunc"));
-        QCOMPARE(int(popup->Frame->GrpFunc()), selected);
-        QCOMPARE(popup->Frame->LabelHilfe1->text(), SprachStrings()->LoadStr(13050 + selected));
-        QListWidget* list = popup->Frame->ListGrpFunc;
+        auto* Frame = driver::Child<TFrameWahlGrpFunc>(popup, "Frame");
+        QCOMPARE(int(Frame->GrpFunc()), selected);
+        QCOMPARE(driver::Child<QLabel>(Frame, "LabelHilfe1")->text(), SprachStrings()->LoadStr(13050 + selected));
+        QListWidget* list = driver::Child<QListWidget>(Frame, "ListGrpFunc");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(click)).center());
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(delivered, SprachStrings()->LoadStr(result));
@@ -503,13 +514,13 @@ private Q_SLOTS:
             dlg.SetTyp(ftZahl);
             dlg.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-            QCOMPARE(dlg.EditFormat->text(), QStringLiteral("#,##0.00"));
-            dlg.ComboEinheit->lineEdit()->selectAll();
-            QTest::keyClicks(dlg.ComboEinheit->lineEdit(), QStringLiteral("%"));
-            QTest::keyClick(dlg.ComboPrefix, Qt::Key_End);
+            QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditFormat")->text(), QStringLiteral("#,##0.00"));
+            driver::Child<QComboBox>(&dlg, "ComboEinheit")->lineEdit()->selectAll();
+            QTest::keyClicks(driver::Child<QComboBox>(&dlg, "ComboEinheit")->lineEdit(), QStringLiteral("%"));
+            QTest::keyClick(driver::Child<QComboBox>(&dlg, "ComboPrefix"), Qt::Key_End);
             QCOMPARE(dlg.Format, QStringLiteral("\"+\"#,##0.00\" %\""));
             saveDialogShot(&dlg, QStringLiteral("DialogFormat"));
-            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
         }
         {
@@ -518,9 +529,9 @@ private Q_SLOTS:
             dlg.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
             QCOMPARE(dlg.Format, QStringLiteral("dd.mm.yyyy"));
-            QTest::keyClick(dlg.ComboReihenf, Qt::Key_End);
-            QTest::keyClick(dlg.ComboTrenn, Qt::Key_Down);
-            QTest::keyClick(dlg.ComboTrenn, Qt::Key_Down);
+            QTest::keyClick(driver::Child<QComboBox>(&dlg, "ComboReihenf"), Qt::Key_End);
+            QTest::keyClick(driver::Child<QComboBox>(&dlg, "ComboTrenn"), Qt::Key_Down);
+            QTest::keyClick(driver::Child<QComboBox>(&dlg, "ComboTrenn"), Qt::Key_Down);
             QCOMPARE(dlg.Format, QStringLiteral("yyyy\"/\"mm"));
         }
         {
@@ -529,10 +540,10 @@ private Q_SLOTS:
             dlg.SetTyp(ftZahl);
             dlg.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-            QCOMPARE(dlg.Pages->currentIndex(), int(ftZahl));
-            QCOMPARE(dlg.SpinNachkomma->value(), 2);
-            QCOMPARE(dlg.EditFormat->text(), QStringLiteral("ja;vielleicht"));
-            QTest::keyClick(dlg.SpinNachkomma, Qt::Key_Up);
+            QCOMPARE(driver::Child<QTabWidget>(&dlg, "Pages")->currentIndex(), int(ftZahl));
+            QCOMPARE(driver::Child<QSpinBox>(&dlg, "SpinNachkomma")->value(), 2);
+            QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditFormat")->text(), QStringLiteral("ja;vielleicht"));
+            QTest::keyClick(driver::Child<QSpinBox>(&dlg, "SpinNachkomma"), Qt::Key_Up);
             QCOMPARE(dlg.Format, QStringLiteral("#,##0.000"));
         }
     }

@@ -135,11 +135,6 @@ protected:
     void EinstZeileAnpassen(QString& key, QString& value) override;
 
 private:
-    // the designer's tests drive its controls
-    friend class TestDlgRepBenutzer;
-    friend class TestDlgRepZeiten;
-    friend class TestDlgRepProjektListe;
-
     // page "Daten"
     QLineEdit* EditTitel = nullptr;
     QPlainTextEdit* MemoTitel = nullptr;

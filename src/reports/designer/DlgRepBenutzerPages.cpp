@@ -78,6 +78,7 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     top->addWidget(MemoTitel, 1, 1);
     l->addLayout(top);
     FrameTables = new TFrameReportTables(page);
+    FrameTables->setObjectName(QStringLiteral("FrameTables"));
     FrameTables->setMaximumHeight(130);
     l->addWidget(FrameTables);
 
@@ -85,15 +86,20 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     auto* treeBox = new QVBoxLayout;
     treeBox->addWidget(new QLabel(QStringLiteral("verfügbar"), page));
     TreeView = new QTreeWidget(page);
+    TreeView->setObjectName(QStringLiteral("TreeView"));
     TreeView->setHeaderHidden(true);
     TreeView->setAccessibleName(QStringLiteral("verfügbar"));
     treeBox->addWidget(TreeView);
     mid->addLayout(treeBox, 1);
     auto* buttons = new QVBoxLayout;
     BtnSpalteHinzu = new QPushButton(QStringLiteral("Feld einfügen"), page);
+    BtnSpalteHinzu->setObjectName(QStringLiteral("BtnSpalteHinzu"));
     BtnSpalteLoeschen = new QPushButton(QStringLiteral("Feld löschen"), page);
+    BtnSpalteLoeschen->setObjectName(QStringLiteral("BtnSpalteLoeschen"));
     BtnBerechnet = new QPushButton(QStringLiteral("berechn. Feld"), page);
+    BtnBerechnet->setObjectName(QStringLiteral("BtnBerechnet"));
     BtnFeldBearbeiten = new QPushButton(QStringLiteral("Feld bearbeiten"), page);
+    BtnFeldBearbeiten->setObjectName(QStringLiteral("BtnFeldBearbeiten"));
     BtnSpalten = new QPushButton(QStringLiteral("Spaltenpositionen anpassen"), page);
     for (QPushButton* b : {BtnSpalteHinzu, BtnBerechnet, BtnFeldBearbeiten, BtnSpalteLoeschen, BtnSpalten}) {
         b->setAccessibleName(b->text());
@@ -148,11 +154,13 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     CellCombo->hide();
     connect(CellCombo, &QComboBox::activated, this, [this](int i) { cellEditorChosen(CellCombo->itemText(i)); });
     CellPopBtn = new TPopFormButton(xg->viewport());
+    CellPopBtn->setObjectName(QStringLiteral("CellPopBtn"));
     CellPopBtn->setText(QStringLiteral("..."));
     CellPopBtn->setAccessibleName(QStringLiteral("Auswahl der Zelle öffnen"));
     CellPopBtn->OnCreatePopUpForm = [this](QWidget* owner) { return createCellPopup(owner); };
     CellPopBtn->hide();
     CellDlgBtn = new QPushButton(QStringLiteral("..."), xg->viewport());
+    CellDlgBtn->setObjectName(QStringLiteral("CellDlgBtn"));
     CellDlgBtn->setAccessibleName(QStringLiteral("Zelle bearbeiten"));
     CellDlgBtn->hide();
     connect(CellDlgBtn, &QPushButton::clicked, this, &TDlgReportBenutzer::cellDialogClicked);
@@ -284,8 +292,10 @@ void TDlgReportBenutzer::buildFilterPage()
     EditFilterEinst->setMinimumWidth(200);
     sets->addWidget(EditFilterEinst);
     BtnFilterEinstSpeichern = new QPushButton(QStringLiteral("Speichern"), page);
+    BtnFilterEinstSpeichern->setObjectName(QStringLiteral("BtnFilterEinstSpeichern"));
     BtnFilterEinstSpeichern->setAccessibleName(QStringLiteral("Filter speichern"));
     BtnFilterEinstLoeschen = new QPushButton(QStringLiteral("Löschen"), page);
+    BtnFilterEinstLoeschen->setObjectName(QStringLiteral("BtnFilterEinstLoeschen"));
     BtnFilterEinstLoeschen->setAccessibleName(QStringLiteral("Filter löschen"));
     sets->addWidget(BtnFilterEinstSpeichern);
     sets->addWidget(BtnFilterEinstLoeschen);
@@ -510,6 +520,7 @@ void TDlgReportBenutzer::buildHeaderPage()
     for (int i = 0; i < 6; ++i) {
         cbVari->addItem(DesignText(3030 + i, captions[i]));
         auto* b = new QPushButton(QString::fromUtf8(captions[i]), vars);
+        b->setObjectName(QStringLiteral("VariButtons%1").arg(i + 1));
         b->setAccessibleName(b->text());
         b->setProperty("tag", 1000 + i);
         b->setFocusPolicy(Qt::NoFocus);  // the section memo keeps its caret
@@ -622,18 +633,24 @@ void TDlgReportBenutzer::buildPreviewPage()
     l->addWidget(DBGrid1);
     auto* row = new QHBoxLayout;
     BtnErster = new QPushButton(QStringLiteral("Erster"), page);
+    BtnErster->setObjectName(QStringLiteral("BtnErster"));
     BtnVoriger = new QPushButton(QStringLiteral("Voriger"), page);
+    BtnVoriger->setObjectName(QStringLiteral("BtnVoriger"));
     BtnNaechster = new QPushButton(QStringLiteral("Nächster"), page);
+    BtnNaechster->setObjectName(QStringLiteral("BtnNaechster"));
     BtnLetzter = new QPushButton(QStringLiteral("Letzter"), page);
+    BtnLetzter->setObjectName(QStringLiteral("BtnLetzter"));
     for (QPushButton* b : {BtnErster, BtnVoriger, BtnNaechster, BtnLetzter}) {
         b->setAccessibleName(b->text());
         row->addWidget(b);
     }
     BtnMehr = new QPushButton(QStringLiteral("weitere Datensätze"), page);
+    BtnMehr->setObjectName(QStringLiteral("BtnMehr"));
     BtnMehr->setAccessibleName(BtnMehr->text());
     BtnMehr->setEnabled(false);
     row->addWidget(BtnMehr);
     LabelAnzahl = new QLabel(page);
+    LabelAnzahl->setObjectName(QStringLiteral("LabelAnzahl"));
     row->addStretch();
     row->addWidget(LabelAnzahl);
     l->addLayout(row);

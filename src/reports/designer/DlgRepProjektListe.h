@@ -18,8 +18,6 @@ bool ParamConditionOfText(const QString& text, const TProjektParamList* params, 
 // project or a range, closed or running projects and a condition over the project parameters.
 class TDlgReportProjektListe final : public TDlgReportBenutzer {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDlgRepProjektListe;
 public:
     explicit TDlgReportProjektListe(QWidget* parent = nullptr);
 

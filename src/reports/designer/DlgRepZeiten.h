@@ -11,8 +11,6 @@ class TFrameReportZeiten;
 // project, employee, date range and time of day.
 class TDlgReportZeiten final : public TDlgReportBenutzer {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDlgRepZeiten;
 public:
     explicit TDlgReportZeiten(QWidget* parent = nullptr);
 

@@ -25,6 +25,7 @@ TDialogTabellen::TDialogTabellen(QWidget* parent) : QDialog(parent)
     label2->setWordWrap(true);
     layout->addWidget(label1);
     FrameTables = new TFrameReportTables(this);
+    FrameTables->setObjectName(QStringLiteral("FrameTables"));
     layout->addWidget(FrameTables, 1);
     layout->addWidget(label2);
 

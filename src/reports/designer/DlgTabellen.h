@@ -11,9 +11,6 @@ class TReportSQL;
 // The tables of a report whose first tables are fixed, in a dialog of their own.
 class TDialogTabellen final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDlgRepZeiten;
-    friend class TestRepTables;
 public:
     explicit TDialogTabellen(QWidget* parent = nullptr);
 

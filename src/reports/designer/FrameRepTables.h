@@ -13,8 +13,6 @@ class TStringgridExt;
 // each one joins and the two link fields, with the joins drawn beside the grid.
 class TFrameReportTables final : public QWidget {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestRepTables;
 public:
     explicit TFrameReportTables(QWidget* parent = nullptr);
     ~TFrameReportTables() override;

@@ -104,19 +104,23 @@ TCalcFieldFrame::TCalcFieldFrame(QWidget* parent) : QWidget(parent), tbwork(std:
     auto* artRow = new QHBoxLayout;
     artRow->addWidget(new QLabel(QStringLiteral("Art der Berechnung:"), this));
     ComboArt = calcCombo(this, QStringLiteral("Art der Berechnung"));
+    ComboArt->setObjectName(QStringLiteral("ComboArt"));
     for (const char* art : kCalcArten)
         ComboArt->addItem(QString::fromUtf8(art));
     artRow->addWidget(ComboArt, 1);
     RBServer = new QRadioButton(QStringLiteral("Berechnung am Server"), this);
+    RBServer->setObjectName(QStringLiteral("RBServer"));
     RBServer->setAccessibleName(RBServer->text());
     RBServer->setChecked(true);
     RBLokal = new QRadioButton(QStringLiteral("Berechnung lokal"), this);
+    RBLokal->setObjectName(QStringLiteral("RBLokal"));
     RBLokal->setAccessibleName(RBLokal->text());
     artRow->addWidget(RBServer);
     artRow->addWidget(RBLokal);
     layout->addLayout(artRow);
 
     PagesArt = new QStackedWidget(this);
+    PagesArt->setObjectName(QStringLiteral("PagesArt"));
     layout->addWidget(PagesArt, 1);
 
     // -- kind 1: fields, operators, digits
@@ -125,19 +129,24 @@ TCalcFieldFrame::TCalcFieldFrame(QWidget* parent) : QWidget(parent), tbwork(std:
     fg->setContentsMargins(0, 0, 0, 0);
     fg->addWidget(new QLabel(QStringLiteral("Datenbankfelder:"), felder), 0, 0);
     ListDBFelder = new QListWidget(felder);
+    ListDBFelder->setObjectName(QStringLiteral("ListDBFelder"));
     ListDBFelder->setAccessibleName(QStringLiteral("Datenbankfelder"));
     fg->addWidget(ListDBFelder, 1, 0);
     auto* dbButtons = new QHBoxLayout;
     BtnUebernehmen = calcButton(felder, QStringLiteral("Übernehmen"), QStringLiteral("Datenbankfeld übernehmen"));
+    BtnUebernehmen->setObjectName(QStringLiteral("BtnUebernehmen"));
     BtnMitFunktion = calcButton(felder, QStringLiteral("mit Funktion übernehmen"), QStringLiteral("mit Funktion übernehmen"));
+    BtnMitFunktion->setObjectName(QStringLiteral("BtnMitFunktion"));
     dbButtons->addWidget(BtnUebernehmen);
     dbButtons->addWidget(BtnMitFunktion);
     fg->addLayout(dbButtons, 2, 0);
     fg->addWidget(new QLabel(QStringLiteral("andere vorhandene Felder:"), felder), 0, 1);
     ListAndere = new QListWidget(felder);
+    ListAndere->setObjectName(QStringLiteral("ListAndere"));
     ListAndere->setAccessibleName(QStringLiteral("andere vorhandene Felder"));
     fg->addWidget(ListAndere, 1, 1);
     BtnUebernehmenAndere = calcButton(felder, QStringLiteral("Übernehmen"), QStringLiteral("anderes Feld übernehmen"));
+    BtnUebernehmenAndere->setObjectName(QStringLiteral("BtnUebernehmenAndere"));
     fg->addWidget(BtnUebernehmenAndere, 2, 1);
     auto* keys = new QGridLayout;
     keys->setSpacing(2);
@@ -166,11 +175,13 @@ TCalcFieldFrame::TCalcFieldFrame(QWidget* parent) : QWidget(parent), tbwork(std:
     auto* ff = new QFormLayout(funktion);
     ff->setContentsMargins(0, 0, 0, 0);
     ComboFunktion = calcCombo(funktion, QStringLiteral("Funktion"));
+    ComboFunktion->setObjectName(QStringLiteral("ComboFunktion"));
     for (const auto& f : kCalcFunktionen)
         ComboFunktion->addItem(QString::fromUtf8(f[1]), QString::fromLatin1(f[0]));
     ff->addRow(QStringLiteral("Funktion:"), ComboFunktion);
     auto* tabRow = new QHBoxLayout;
     EditTabelle = new QLineEdit(funktion);
+    EditTabelle->setObjectName(QStringLiteral("EditTabelle"));
     EditTabelle->setAccessibleName(QStringLiteral("Tabelle"));
     EditTabelle->setReadOnly(true);
     BtnTabelle = new TPopFormButton(funktion);
@@ -181,21 +192,28 @@ TCalcFieldFrame::TCalcFieldFrame(QWidget* parent) : QWidget(parent), tbwork(std:
     tabRow->addWidget(BtnTabelle);
     ff->addRow(QStringLiteral("Tabelle:"), tabRow);
     ComboWert = calcCombo(funktion, QStringLiteral("Wert"));
+    ComboWert->setObjectName(QStringLiteral("ComboWert"));
     ff->addRow(QStringLiteral("Wert:"), ComboWert);
     ComboHauptFeld = calcCombo(funktion, QStringLiteral("Feld aus Hauptdaten"));
+    ComboHauptFeld->setObjectName(QStringLiteral("ComboHauptFeld"));
     ff->addRow(QStringLiteral("Feld aus Hauptdaten:"), ComboHauptFeld);
     LabelDetail = new QLabel(ReportDialogText(2800, QStringLiteral("Feld der Tabelle %s:")).replace(QLatin1String("%s"), QString()), funktion);
+    LabelDetail->setObjectName(QStringLiteral("LabelDetail"));
     ComboDetailFeld = calcCombo(funktion, QStringLiteral("Feld der Tabelle"));
+    ComboDetailFeld->setObjectName(QStringLiteral("ComboDetailFeld"));
     ff->addRow(LabelDetail, ComboDetailFeld);
     CBSubProj = new QCheckBox(QStringLiteral("Unterprojekte verknüpfen"), funktion);
+    CBSubProj->setObjectName(QStringLiteral("CBSubProj"));
     CBSubProj->setAccessibleName(CBSubProj->text());
     ff->addRow(CBSubProj);
     auto* filterRow = new QHBoxLayout;
     MemoFilter = new QPlainTextEdit(funktion);
+    MemoFilter->setObjectName(QStringLiteral("MemoFilter"));
     MemoFilter->setAccessibleName(QStringLiteral("Filter"));
     MemoFilter->setReadOnly(true);
     MemoFilter->setMaximumHeight(60);
     BtnFilter = calcButton(funktion, QStringLiteral("Wählen"), QStringLiteral("Filter wählen"));
+    BtnFilter->setObjectName(QStringLiteral("BtnFilter"));
     filterRow->addWidget(MemoFilter, 1);
     filterRow->addWidget(BtnFilter, 0, Qt::AlignTop);
     ff->addRow(QStringLiteral("Filter"), filterRow);
@@ -205,8 +223,10 @@ TCalcFieldFrame::TCalcFieldFrame(QWidget* parent) : QWidget(parent), tbwork(std:
     auto* lfdNr = new QWidget(PagesArt);
     auto* lf = new QVBoxLayout(lfdNr);
     RBFortlaufend = new QRadioButton(QStringLiteral("fortlaufend über alles"), lfdNr);
+    RBFortlaufend->setObjectName(QStringLiteral("RBFortlaufend"));
     RBFortlaufend->setAccessibleName(RBFortlaufend->text());
     RBGruppe = new QRadioButton(QStringLiteral("in jeder Gruppierung ab 1 beginnend"), lfdNr);
+    RBGruppe->setObjectName(QStringLiteral("RBGruppe"));
     RBGruppe->setAccessibleName(RBGruppe->text());
     lf->addWidget(RBFortlaufend);
     lf->addWidget(RBGruppe);
@@ -215,6 +235,7 @@ TCalcFieldFrame::TCalcFieldFrame(QWidget* parent) : QWidget(parent), tbwork(std:
 
     layout->addWidget(new QLabel(QStringLiteral("Formel:"), this));
     MemoFormel = new TFormelMemo(this);
+    MemoFormel->setObjectName(QStringLiteral("MemoFormel"));
     MemoFormel->setAccessibleName(QStringLiteral("Formel"));
     MemoFormel->setMaximumHeight(90);
     new TFormelHighlighter(MemoFormel->document());
@@ -612,6 +633,7 @@ TDialogCalcField::TDialogCalcField(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     auto* nameRow = new QFormLayout;
     EditName = new QLineEdit(this);
+    EditName->setObjectName(QStringLiteral("EditName"));
     EditName->setAccessibleName(QStringLiteral("Name"));
     nameRow->addRow(QStringLiteral("Name:"), EditName);
     layout->addLayout(nameRow);

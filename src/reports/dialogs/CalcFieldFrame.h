@@ -27,9 +27,6 @@ class TdmTable;
 // a running number. The formula is only composed and shown here, never run.
 class TCalcFieldFrame final : public QWidget {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestColumnDialogs;
-    friend class TestDlgRepBenutzer;
 public:
     explicit TCalcFieldFrame(QWidget* parent = nullptr);
     ~TCalcFieldFrame() override;
@@ -119,9 +116,6 @@ private:
 // "Berechnetes Feld": a column name and its formula, from the designer's formula cell.
 class TDialogCalcField final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestColumnDialogs;
-    friend class TestDlgRepBenutzer;
 public:
     explicit TDialogCalcField(QWidget* parent = nullptr);
 

@@ -93,25 +93,30 @@ TDialogFunktionen::TDialogFunktionen(QWidget* parent) : QDialog(parent)
     EditFeld->setReadOnly(true);
     head->addRow(QStringLiteral("Feld:"), EditFeld);
     LabelTyp = new QLabel(this);
+    LabelTyp->setObjectName(QStringLiteral("LabelTyp"));
     head->addRow(QStringLiteral("Typ:"), LabelTyp);
     ComboFunktion = new QComboBox(this);
+    ComboFunktion->setObjectName(QStringLiteral("ComboFunktion"));
     ComboFunktion->setAccessibleName(QStringLiteral("Funktion"));
     head->addRow(QStringLiteral("Funktion:"), ComboFunktion);
     layout->addLayout(head);
 
     Pages = new QStackedWidget(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
     layout->addWidget(Pages);
     TabText = new QWidget(Pages);
     auto* tl = new QVBoxLayout(TabText);
     RBUpper = wizardRadio(TabText, tl, QStringLiteral("in Großbuchstaben"));
     RBLower = wizardRadio(TabText, tl, QStringLiteral("in Kleinbuchstaben"));
     RBSubstring = wizardRadio(TabText, tl, QStringLiteral("Teil des Textes"));
+    RBSubstring->setObjectName(QStringLiteral("RBSubstring"));
     RBUpper->setChecked(true);
     auto* sub = new QHBoxLayout;
     SpinAb = new QSpinBox(TabText);
     SpinAb->setAccessibleName(QStringLiteral("ab Zeichen"));
     SpinAb->setRange(1, 9999);
     SpinAnzahl = new QSpinBox(TabText);
+    SpinAnzahl->setObjectName(QStringLiteral("SpinAnzahl"));
     SpinAnzahl->setAccessibleName(QStringLiteral("Anzahl Zeichen"));
     SpinAnzahl->setRange(1, 9999);
     sub->addWidget(new QLabel(QStringLiteral("ab Zeichen"), TabText));
@@ -124,10 +129,13 @@ TDialogFunktionen::TDialogFunktionen(QWidget* parent) : QDialog(parent)
     TabExtract = new QWidget(Pages);
     auto* el = new QVBoxLayout(TabExtract);
     const char* const extractCaptions[6] = {"Jahr", "Monat", "Kalenderwoche", "Tag", "nur Datum", "nur Uhrzeit"};
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         RBExtract[i] = wizardRadio(TabExtract, el, QString::fromUtf8(extractCaptions[i]));
+        RBExtract[i]->setObjectName(QStringLiteral("RBExtract%1").arg(i + 1));
+    }
     RBExtract[0]->setChecked(true);
     LabelBeispiel = new QLabel(TabExtract);
+    LabelBeispiel->setObjectName(QStringLiteral("LabelBeispiel"));
     el->addWidget(LabelBeispiel);
     Pages->addWidget(TabExtract);
 
@@ -136,11 +144,15 @@ TDialogFunktionen::TDialogFunktionen(QWidget* parent) : QDialog(parent)
     RBRound[0] = wizardRadio(TabRound, rl, QStringLiteral("1,00 (z.B. 60 Minuten)"));
     RBRound[1] = wizardRadio(TabRound, rl, QStringLiteral("0,50 (z.B. 30 Minuten)"));
     RBRound[2] = wizardRadio(TabRound, rl, QStringLiteral("0,25 (z.B. 15 Minuten)"));
+    for (int i = 0; i < 3; ++i)
+        RBRound[i]->setObjectName(QStringLiteral("RBRound%1").arg(i + 1));
     RBRound[0]->setChecked(true);
     CBMindestwert = new QCheckBox(QStringLiteral("Mindestwert einhalten"), TabRound);
+    CBMindestwert->setObjectName(QStringLiteral("CBMindestwert"));
     CBMindestwert->setAccessibleName(CBMindestwert->text());
     rl->addWidget(CBMindestwert);
     LabelRundHinweis = new QLabel(TabRound);
+    LabelRundHinweis->setObjectName(QStringLiteral("LabelRundHinweis"));
     LabelRundHinweis->setWordWrap(true);
     rl->addWidget(LabelRundHinweis);
     Pages->addWidget(TabRound);
@@ -149,7 +161,9 @@ TDialogFunktionen::TDialogFunktionen(QWidget* parent) : QDialog(parent)
     auto* ml = new QVBoxLayout(TabMinMax);
     RBMin = wizardRadio(TabMinMax, ml, QStringLiteral("kleinster Wert"));
     RBMax = wizardRadio(TabMinMax, ml, QStringLiteral("größter Wert"));
+    RBMax->setObjectName(QStringLiteral("RBMax"));
     RBSum = wizardRadio(TabMinMax, ml, QStringLiteral("Summe"));
+    RBSum->setObjectName(QStringLiteral("RBSum"));
     RBMin->setChecked(true);
     Pages->addWidget(TabMinMax);
 
@@ -167,6 +181,7 @@ TDialogFunktionen::TDialogFunktionen(QWidget* parent) : QDialog(parent)
     connect(BtnSqlHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(1001); });
 
     MemoFormel = new QPlainTextEdit(this);
+    MemoFormel->setObjectName(QStringLiteral("MemoFormel"));
     MemoFormel->setAccessibleName(QStringLiteral("Ausdruck"));
     MemoFormel->setMaximumHeight(90);
     layout->addWidget(MemoFormel);
@@ -372,6 +387,7 @@ TPopUpFormWahlLookup::TPopUpFormWahlLookup(QWidget* owner) : TPopUpForm(owner, Q
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     ListBox = new QListWidget(this);
+    ListBox->setObjectName(QStringLiteral("ListBox"));
     ListBox->setAccessibleName(QStringLiteral("Auswahl"));
     layout->addWidget(ListBox);
     connect(ListBox, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {

@@ -21,8 +21,6 @@ class TPopFormButton;
 // "Funktionen": wraps a database field in an SQL function chosen by the field's type.
 class TDialogFunktionen final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestColumnDialogs;
 public:
     explicit TDialogFunktionen(QWidget* parent = nullptr);
 
@@ -61,8 +59,6 @@ private:
 // ("#{name}#").
 class TNKFilterDialogWert final : public TNKFilterDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestColumnDialogs;
 public:
     explicit TNKFilterDialogWert(QWidget* parent = nullptr);
 
@@ -82,8 +78,6 @@ private:
 // Chooses an entry of a lookup list of the language file.
 class TPopUpFormWahlLookup final : public TPopUpForm {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestColumnDialogs;
 public:
     explicit TPopUpFormWahlLookup(QWidget* owner);
 

@@ -20,8 +20,6 @@ class TRechteWork;
 // 2032); the settings of a report are managed in the organiser; settings files are imported.
 class TDialogAlleReports final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestAlleReports;
 public:
     explicit TDialogAlleReports(QWidget* parent = nullptr);
     ~TDialogAlleReports() override;

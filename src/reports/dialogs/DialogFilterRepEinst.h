@@ -20,9 +20,6 @@ class TExtIniFile;
 // for, a default setting. Filter is the settings list of a restricted right ("12;15#12").
 class TDialogFilterRepEinst : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestAlleReports;
-    friend class TestDlgRepZeiten;
 public:
     explicit TDialogFilterRepEinst(QWidget* parent = nullptr);
     ~TDialogFilterRepEinst() override;
@@ -79,9 +76,6 @@ protected:
 // of each setting in a second column, edited with the "..." over the focused cell.
 class TDialogFilterBenutzerRepEinst final : public TDialogFilterRepEinst {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestAlleReports;
-    friend class TestDlgRepZeiten;
 public:
     explicit TDialogFilterBenutzerRepEinst(QWidget* parent = nullptr);
     ~TDialogFilterBenutzerRepEinst() override;
@@ -110,8 +104,6 @@ private:
 // The settings a user with a restricted right may choose from before a report runs.
 class TDialogFilterRepEinstWahl final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestAlleReports;
 public:
     TDialogFilterRepEinstWahl(const QString& dlgName, const QString& caption, const QString& settingsList,
                               QWidget* parent = nullptr);

@@ -41,12 +41,14 @@ TDialogFormat::TDialogFormat(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Format"));
     auto* layout = new QVBoxLayout(this);
     Pages = new QTabWidget(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
     Pages->setAccessibleName(QStringLiteral("Formatart"));
     layout->addWidget(Pages);
 
     auto* zahl = new QWidget(Pages);
     auto* zf = new QFormLayout(zahl);
     SpinNachkomma = new QSpinBox(zahl);
+    SpinNachkomma->setObjectName(QStringLiteral("SpinNachkomma"));
     SpinNachkomma->setAccessibleName(QStringLiteral("Nachkommastellen"));
     SpinNachkomma->setRange(0, 10);
     SpinNachkomma->setValue(2);
@@ -58,10 +60,12 @@ TDialogFormat::TDialogFormat(QWidget* parent) : QDialog(parent)
     const QString none = ReportDialogText(1005, QStringLiteral("keine"));
     ComboEinheit = formatCombo(zahl, QStringLiteral("Einheit"),
                                {none, QLocale().currencySymbol(), QStringLiteral("%"), ReportDialogText(150, QStringLiteral("Std."))});
+    ComboEinheit->setObjectName(QStringLiteral("ComboEinheit"));
     ComboEinheit->setEditable(true);
     zf->addRow(QStringLiteral("Einheit:"), ComboEinheit);
     ComboPrefix = formatCombo(zahl, QStringLiteral("Vorzeichen"),
                               {ReportDialogText(1024, QStringLiteral("kein")), QStringLiteral("-"), QStringLiteral("+")});
+    ComboPrefix->setObjectName(QStringLiteral("ComboPrefix"));
     zf->addRow(QStringLiteral("Präfix:"), ComboPrefix);
     Pages->addTab(zahl, QStringLiteral("Zahl"));
 
@@ -71,6 +75,7 @@ TDialogFormat::TDialogFormat(QWidget* parent) : QDialog(parent)
                                {QStringLiteral("Tag, Monat,  Jahr"), QStringLiteral("Monat, Tag, Jahr"),
                                 QStringLiteral("Jahr, Monat, Tag"), QStringLiteral("Jahr, Tag, Monat"),
                                 QStringLiteral("Monat, Jahr"), QStringLiteral("Jahr, Monat")});
+    ComboReihenf->setObjectName(QStringLiteral("ComboReihenf"));
     df->addRow(QStringLiteral("Reihenfolge:"), ComboReihenf);
     ComboTag = formatCombo(datum, QStringLiteral("Tag"),
                            {QStringLiteral("< kein >"), QStringLiteral("1 (einstellig)"), QStringLiteral("01 (zweistellig)")});
@@ -89,6 +94,7 @@ TDialogFormat::TDialogFormat(QWidget* parent) : QDialog(parent)
     df->addRow(QStringLiteral("Jahr:"), ComboJahr);
     ComboTrenn = formatCombo(datum, QStringLiteral("Trennzeichen"),
                              {QStringLiteral("."), QStringLiteral(","), QStringLiteral("/"), QStringLiteral("-")});
+    ComboTrenn->setObjectName(QStringLiteral("ComboTrenn"));
     df->addRow(QStringLiteral("Trennzeichen:"), ComboTrenn);
     CBUhrzeit = new QCheckBox(QStringLiteral("mit Uhrzeit"), datum);
     CBUhrzeit->setAccessibleName(CBUhrzeit->text());
@@ -123,6 +129,7 @@ TDialogFormat::TDialogFormat(QWidget* parent) : QDialog(parent)
     bf->addRow(QStringLiteral("negative Werte:"), ColNeg);
 
     EditFormat = new QLineEdit(this);
+    EditFormat->setObjectName(QStringLiteral("EditFormat"));
     EditFormat->setAccessibleName(QStringLiteral("Format"));
     layout->addWidget(EditFormat);
     connect(EditFormat, &QLineEdit::textEdited, this, [this](const QString& t) { Format = t; });

@@ -18,9 +18,6 @@ enum TFormatType { ftZahl, ftDatum, ftBool };
 // built from choices and read back into them.
 class TDialogFormat final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestColumnDialogs;
-    friend class TestReportDialogs;
 public:
     explicit TDialogFormat(QWidget* parent = nullptr);
 

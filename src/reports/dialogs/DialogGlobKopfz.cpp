@@ -120,6 +120,7 @@ TDialogGlobKopfz::TDialogGlobKopfz(QWidget* parent)
     for (int i = 0; i < 6; ++i) {
         cbVariablen->addItem(ReportDialogText(3030 + i, fallback[i]));
         auto* b = new QPushButton(buttonCaptions[i], this);
+        b->setObjectName(QStringLiteral("VarButtons%1").arg(i + 1));
         b->setAccessibleName(buttonCaptions[i]);
         b->setProperty("tag", 1000 + i);
         b->setFocusPolicy(Qt::NoFocus);  // the section memo keeps its place

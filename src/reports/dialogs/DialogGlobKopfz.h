@@ -17,9 +17,6 @@ struct TDesignGlobKopfz;
 // several user reports share; the designer reads the shown setting's values.
 class TDialogGlobKopfz final : public TDialogEinstCustom {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDlgRepBenutzer;
-    friend class TestReportDialogs;
 public:
     explicit TDialogGlobKopfz(QWidget* parent = nullptr);
 

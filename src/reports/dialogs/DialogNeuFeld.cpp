@@ -78,11 +78,13 @@ TDialogNeuFeld::TDialogNeuFeld(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Neues Feld"));
     auto* layout = new QVBoxLayout(this);
     LabelPrompt = new QLabel(this);
+    LabelPrompt->setObjectName(QStringLiteral("LabelPrompt"));
     LabelPrompt->setWordWrap(true);
     layout->addWidget(LabelPrompt);
     auto* body = new QHBoxLayout;
     layout->addLayout(body, 1);
     Pages = new QTabWidget(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
     Pages->setAccessibleName(QStringLiteral("Seiten"));
     body->addWidget(Pages, 1);
 
@@ -91,10 +93,12 @@ TDialogNeuFeld::TDialogNeuFeld(QWidget* parent) : QDialog(parent)
     auto* cl = new QVBoxLayout(calc);
     auto* nameRow = new QFormLayout;
     EditName = new QLineEdit(calc);
+    EditName->setObjectName(QStringLiteral("EditName"));
     EditName->setAccessibleName(QStringLiteral("Name"));
     nameRow->addRow(QStringLiteral("Name:"), EditName);
     cl->addLayout(nameRow);
     CalcFieldFrame = new TCalcFieldFrame(calc);
+    CalcFieldFrame->setObjectName(QStringLiteral("CalcFieldFrame"));
     cl->addWidget(CalcFieldFrame, 1);
     Pages->addTab(calc, QStringLiteral("berechnetes Feld"));
 
@@ -103,12 +107,14 @@ TDialogNeuFeld::TDialogNeuFeld(QWidget* parent) : QDialog(parent)
     auto* tl = new QVBoxLayout(titel);
     auto* titelRow = new QFormLayout;
     EditTitel = new QLineEdit(titel);
+    EditTitel->setObjectName(QStringLiteral("EditTitel"));
     EditTitel->setAccessibleName(QStringLiteral("Titel"));
     titelRow->addRow(QStringLiteral("Titel:"), EditTitel);
     tl->addLayout(titelRow);
     auto* pos = new QGroupBox(QStringLiteral("Position"), titel);
     auto* pl = new QVBoxLayout(pos);
     rbTitelKopf = new QRadioButton(QStringLiteral("Titel als Spaltenkopf"), pos);
+    rbTitelKopf->setObjectName(QStringLiteral("rbTitelKopf"));
     rbTitelKopf->setAccessibleName(rbTitelKopf->text());
     rbTitelZeile = new QRadioButton(QStringLiteral("Titel in der Zeile"), pos);
     rbTitelZeile->setAccessibleName(rbTitelZeile->text());
@@ -124,10 +130,13 @@ TDialogNeuFeld::TDialogNeuFeld(QWidget* parent) : QDialog(parent)
     auto* abst = new QGroupBox(QStringLiteral("Abstände"), anordnung);
     auto* af = new QFormLayout(abst);
     EditX1 = new QLineEdit(abst);
+    EditX1->setObjectName(QStringLiteral("EditX1"));
     EditX1->setAccessibleName(QStringLiteral("x1"));
     EditX2 = new QLineEdit(abst);
+    EditX2->setObjectName(QStringLiteral("EditX2"));
     EditX2->setAccessibleName(QStringLiteral("x2"));
     EditBreite = new QDoubleSpinBox(abst);
+    EditBreite->setObjectName(QStringLiteral("EditBreite"));
     EditBreite->setAccessibleName(QStringLiteral("b"));
     EditBreite->setRange(0, 1000);
     EditBreite->setDecimals(1);
@@ -136,6 +145,7 @@ TDialogNeuFeld::TDialogNeuFeld(QWidget* parent) : QDialog(parent)
     af->addRow(QStringLiteral("x2 = "), EditX2);
     af->addRow(QStringLiteral("b ="), EditBreite);
     cbAbstStandard = new QCheckBox(QStringLiteral("Standardwerte"), abst);
+    cbAbstStandard->setObjectName(QStringLiteral("cbAbstStandard"));
     cbAbstStandard->setAccessibleName(cbAbstStandard->text());
     cbAbstStandard->setChecked(true);
     af->addRow(cbAbstStandard);
@@ -143,9 +153,11 @@ TDialogNeuFeld::TDialogNeuFeld(QWidget* parent) : QDialog(parent)
     auto* zeile = new QGroupBox(QStringLiteral("Zeile"), anordnung);
     auto* zf = new QFormLayout(zeile);
     cbZeile = new QCheckBox(QStringLiteral("mehrzeiliger Datenbereich"), zeile);
+    cbZeile->setObjectName(QStringLiteral("cbZeile"));
     cbZeile->setAccessibleName(cbZeile->text());
     zf->addRow(cbZeile);
     EditZeile = new QSpinBox(zeile);
+    EditZeile->setObjectName(QStringLiteral("EditZeile"));
     EditZeile->setAccessibleName(QStringLiteral("Nr. der Zeile"));
     EditZeile->setRange(1, 99);
     EditZeile->setValue(1);
@@ -159,20 +171,25 @@ TDialogNeuFeld::TDialogNeuFeld(QWidget* parent) : QDialog(parent)
     auto* fl = new QFormLayout(format);
     auto* formatRow = new QHBoxLayout;
     EditFormat = new QLineEdit(format);
+    EditFormat->setObjectName(QStringLiteral("EditFormat"));
     EditFormat->setAccessibleName(QStringLiteral("Format"));
     btnFormat = new QPushButton(QStringLiteral("..."), format);
+    btnFormat->setObjectName(QStringLiteral("btnFormat"));
     btnFormat->setAccessibleName(QStringLiteral("Format wählen"));
     formatRow->addWidget(EditFormat, 1);
     formatRow->addWidget(btnFormat);
     fl->addRow(QStringLiteral("Format:"), formatRow);
     cbAusrFeld = alignmentBox(format, QStringLiteral("Ausrichtung Feld"));
+    cbAusrFeld->setObjectName(QStringLiteral("cbAusrFeld"));
     cbAusrTitel = alignmentBox(format, QStringLiteral("Ausrichtung Titel"));
+    cbAusrTitel->setObjectName(QStringLiteral("cbAusrTitel"));
     fl->addRow(QStringLiteral("Feld:"), cbAusrFeld);
     fl->addRow(QStringLiteral("Titel"), cbAusrTitel);
     Pages->addTab(format, QStringLiteral("Format"));
 
     // -- "Gruppenfunktion"
     FrameGrpFunc = new TFrameWahlGrpFunc(Pages);
+    FrameGrpFunc->setObjectName(QStringLiteral("FrameGrpFunc"));
     Pages->addTab(FrameGrpFunc, QStringLiteral("Gruppenfunktion"));
 
     auto* vorschau = new QGroupBox(QStringLiteral("Vorschau"), this);

@@ -34,9 +34,6 @@ protected:
 // calculated column its name and formula.
 class TDialogNeuFeld final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestColumnDialogs;
-    friend class TestDlgRepBenutzer;
 public:
     enum Page { PageBerechnet, PageTitel, PageAnordnung, PageFormat, PageGrpFunc };
 

@@ -41,6 +41,7 @@ TDialogRepGrafik::TDialogRepGrafik(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Grafik einfügen / bearbeiten"));
     auto* grid = new QGridLayout(this);
     Preview = new QLabel(this);
+    Preview->setObjectName(QStringLiteral("Preview"));
     Preview->setAccessibleName(QStringLiteral("Vorschau"));
     Preview->setFixedSize(200, 140);
     Preview->setAlignment(Qt::AlignCenter);
@@ -61,12 +62,16 @@ TDialogRepGrafik::TDialogRepGrafik(QWidget* parent) : QDialog(parent)
 
     auto* form = new QFormLayout;
     EditGrafikB = mmEdit(this, QStringLiteral("Breite"), 0);
+    EditGrafikB->setObjectName(QStringLiteral("EditGrafikB"));
     EditGrafikH = mmEdit(this, QStringLiteral("Höhe"), 0);
+    EditGrafikH->setObjectName(QStringLiteral("EditGrafikH"));
     EditOffsX = mmEdit(this, QStringLiteral("Verschiebung horizontal"), -1000);
     EditOffsY = mmEdit(this, QStringLiteral("Verschiebung vertikal"), -1000);
+    EditOffsY->setObjectName(QStringLiteral("EditOffsY"));
     form->addRow(QStringLiteral("Breite:"), EditGrafikB);
     form->addRow(QStringLiteral("Höhe:"), EditGrafikH);
     CBRatio = new QCheckBox(QStringLiteral("Seitenverhältnis beibehalten"), this);
+    CBRatio->setObjectName(QStringLiteral("CBRatio"));
     CBRatio->setAccessibleName(CBRatio->text());
     CBRatio->setChecked(true);
     form->addRow(CBRatio);

@@ -13,8 +13,6 @@ class QPushButton;
 // Pictures under its file name; its size and offset in the report in millimetres.
 class TDialogRepGrafik final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestReportDialogs;
 public:
     explicit TDialogRepGrafik(QWidget* parent = nullptr);
 

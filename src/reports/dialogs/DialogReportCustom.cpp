@@ -51,9 +51,11 @@ TDialogReportCustom::TDialogReportCustom(const QString& name, const QString& cap
     layout->addWidget(ProfileBar());
     // a tab bar over a plain stack: the settings walk does not enter a QTabWidget's own pages
     PageControl = new QTabBar(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setAccessibleName(QStringLiteral("Seiten"));
     layout->addWidget(PageControl);
     Pages = new QStackedWidget(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
     layout->addWidget(Pages);
     connect(PageControl, &QTabBar::currentChanged, Pages, &QStackedWidget::setCurrentIndex);
 
@@ -76,6 +78,7 @@ TDialogReportCustom::TDialogReportCustom(const QString& name, const QString& cap
     MemoFilter->setReadOnly(true);
     adv->addWidget(MemoFilter, 1, 0);
     BtnFilter = new QPushButton(QStringLiteral("Wählen"), TabAdvanced);
+    BtnFilter->setObjectName(QStringLiteral("BtnFilter"));
     BtnFilter->setAccessibleName(QStringLiteral("Filter wählen"));
     adv->addWidget(BtnFilter, 1, 1, Qt::AlignTop);
     EditFilterString = new QLineEdit(TabAdvanced);

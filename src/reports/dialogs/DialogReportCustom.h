@@ -24,9 +24,6 @@ class TZahlEdit;
 // colours of four kinds of rows, page margins) that becomes the report's TReportLayout.
 class TDialogReportCustom : public TDialogEinstCustom, public virtual TReportSettingsDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDlgStdZ;
-    friend class TestReportDialogs;
 public:
     TDialogReportCustom(const QString& name, const QString& caption, QWidget* parent = nullptr);
     ~TDialogReportCustom() override;

@@ -17,8 +17,6 @@ std::vector<std::unique_ptr<TFilterField>> ParamFilterFields(const TProjektParam
 // employee or a holiday region); other parameters get none.
 class TDialogWahlParameter : public TNKFilterDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDialogZusatzspalten;
 public:
     explicit TDialogWahlParameter(QWidget* parent = nullptr);
 
@@ -27,6 +25,8 @@ public:
     // The picker for the value cell of a grid row; null when its field is no parameter of
     // Params or the parameter has no picker.
     TPopUpForm* CreateParamPicker(int row, QWidget* owner);
+    // Offers these parameters instead of the project parameters. Not owned.
+    void SetParams(const TProjektParamList* params) { Params = params; }
 
 protected:
     void showEvent(QShowEvent* event) override;

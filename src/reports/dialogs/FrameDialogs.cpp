@@ -47,10 +47,13 @@ QDialogButtonBox* ReportDialogButtons(QDialog* dlg, QPushButton*& ok, QPushButto
     auto* box = new QDialogButtonBox(dlg);
     ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     cancel = box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    ok->setObjectName(QStringLiteral("OKBtn"));
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
     ok->setAccessibleName(QStringLiteral("OK"));
     cancel->setAccessibleName(QStringLiteral("Abbrechen"));
     if (help) {
         *help = box->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
+        (*help)->setObjectName(QStringLiteral("HelpBtn"));
         (*help)->setAccessibleName(QStringLiteral("Hilfe"));
         QObject::connect(*help, &QPushButton::clicked, dlg, [] { ShowHelpContext(0); });
     }
@@ -162,6 +165,7 @@ TDialogCellRahmen::TDialogCellRahmen(QWidget* parent) : QDialog(parent)
     grid->addWidget(LabelStil, 5, 0);
 
     Preview = new TRahmenPreview(cr, this);
+    Preview->setObjectName(QStringLiteral("Preview"));
     connect(Preview, &TRahmenPreview::sideClicked, this, &TDialogCellRahmen::toggle);
     const auto sideButton = [this](const QString& caption, TFrameSide side) {
         auto* b = new QPushButton(caption, this);
@@ -170,10 +174,12 @@ TDialogCellRahmen::TDialogCellRahmen(QWidget* parent) : QDialog(parent)
         return b;
     };
     BtnOben = sideButton(QStringLiteral("Linie oben"), TFrameSide::Oben);
+    BtnOben->setObjectName(QStringLiteral("BtnOben"));
     BtnUnten = sideButton(QStringLiteral("Linie unten"), TFrameSide::Unten);
     BtnLinks = sideButton(QStringLiteral("Linie links"), TFrameSide::Links);
     BtnRechts = sideButton(QStringLiteral("Linie rechts"), TFrameSide::Rechts);
     BtnAlle = new QPushButton(QStringLiteral("alle Linien"), this);
+    BtnAlle->setObjectName(QStringLiteral("BtnAlle"));
     BtnAlle->setAccessibleName(BtnAlle->text());
     connect(BtnAlle, &QPushButton::clicked, this, [this] {
         cr.SetRahmenTyp(AllFrameLines(style()));
@@ -261,6 +267,7 @@ TPopUpFormVRahmen::TPopUpFormVRahmen(QWidget* owner) : TPopUpForm(owner, QString
     grid->setSpacing(2);
     for (int i = 0; i < 8; ++i) {
         auto* b = new QToolButton(this);
+        b->setObjectName(QStringLiteral("Buttons%1").arg(i + 1));
         b->setIconSize(QSize(29, 17));
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, [this, b] {
@@ -271,6 +278,7 @@ TPopUpFormVRahmen::TPopUpFormVRahmen(QWidget* owner) : TPopUpForm(owner, QString
         Buttons[i] = b;
     }
     BtnWeitere = new QPushButton(QStringLiteral("Weitere ..."), this);
+    BtnWeitere->setObjectName(QStringLiteral("BtnWeitere"));
     BtnWeitere->setToolTip(QStringLiteral("weitere frei definierbare Rahmentypen"));
     BtnWeitere->setAccessibleName(QStringLiteral("Weitere"));
     connect(BtnWeitere, &QPushButton::clicked, this, &TPopUpFormVRahmen::weitereClicked);

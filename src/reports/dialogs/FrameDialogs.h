@@ -47,8 +47,6 @@ private:
 // "Rahmenlinien": a free frame, side by side in the chosen line style.
 class TDialogCellRahmen final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestReportDialogs;
 public:
     explicit TDialogCellRahmen(QWidget* parent = nullptr);
 
@@ -81,8 +79,6 @@ private:
 // The result is the four-digit frame text.
 class TPopUpFormVRahmen final : public TPopUpForm {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestReportDialogs;
 public:
     explicit TPopUpFormVRahmen(QWidget* owner);
 

@@ -13,9 +13,6 @@ class TPopFormButton;
 // become the report's fixed condition (ZeitenImmerFilter).
 class TFrameReportZeiten final : public QWidget {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDlgRepZeiten;
-    friend class TestFrameReportZeiten;
 public:
     explicit TFrameReportZeiten(QWidget* parent = nullptr);
 

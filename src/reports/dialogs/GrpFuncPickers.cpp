@@ -30,12 +30,14 @@ TFrameWahlGrpFunc::TFrameWahlGrpFunc(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     ListGrpFunc = new QListWidget(this);
+    ListGrpFunc->setObjectName(QStringLiteral("ListGrpFunc"));
     ListGrpFunc->setAccessibleName(QStringLiteral("Gruppenfunktion"));
     ListGrpFunc->setMouseTracking(true);
     for (int i = 0; i < 8; ++i)
         ListGrpFunc->addItem(GrpFuncText(i));
     layout->addWidget(ListGrpFunc);
     LabelHilfe1 = new QLabel(this);
+    LabelHilfe1->setObjectName(QStringLiteral("LabelHilfe1"));
     LabelHilfe2 = new QLabel(this);
     LabelHilfe1->setWordWrap(true);
     LabelHilfe2->setWordWrap(true);
@@ -73,6 +75,7 @@ TPopUpFormWahlGrpFunc::TPopUpFormWahlGrpFunc(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     Frame = new TFrameWahlGrpFunc(this);
+    Frame->setObjectName(QStringLiteral("Frame"));
     layout->addWidget(Frame);
     connect(Frame, &TFrameWahlGrpFunc::clicked, this, [this](int index) {
         TPopUpForm::SetIndex(index == 0 ? ReportDialogText(1005, QStringLiteral("keine")) : TFrameWahlGrpFunc::GrpFuncText(index));

@@ -12,9 +12,6 @@ class QListWidget;
 // the entry under the mouse or focus.
 class TFrameWahlGrpFunc final : public QWidget {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestColumnDialogs;
-    friend class TestReportDialogs;
 public:
     explicit TFrameWahlGrpFunc(QWidget* parent = nullptr);
 
@@ -38,8 +35,6 @@ private:
 // "none" as language text 1005.
 class TPopUpFormWahlGrpFunc final : public TPopUpForm {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestReportDialogs;
 public:
     explicit TPopUpFormWahlGrpFunc(QWidget* owner);
 

@@ -9,8 +9,6 @@ class QCheckBox;
 // Which parts of a report go into a workbook export; the choice is remembered.
 class TDialogMyExportFilter : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestExportDialogs;
 public:
     explicit TDialogMyExportFilter(QWidget* parent = nullptr);
 

@@ -14,8 +14,6 @@ class TPopFormButton;
 // settings can be stored as named profiles.
 class TDlgExportZeiten : public TDialogEinstCustom {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestExportDialogs;
 public:
     explicit TDlgExportZeiten(QWidget* parent = nullptr);
 

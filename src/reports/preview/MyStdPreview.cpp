@@ -514,9 +514,11 @@ TMySearchDlg::TMySearchDlg(QWidget* parent) : QDialog(parent)
     setAccessibleName(QStringLiteral("Text Suchen"));
     auto* form = new QFormLayout(this);
     Edit = new QLineEdit(this);
+    Edit->setObjectName(QStringLiteral("Edit"));
     Edit->setAccessibleName(QStringLiteral("Suchbegriff"));
     form->addRow(QStringLiteral("Suchbegriff"), Edit);
     CaseBox = new QCheckBox(QStringLiteral("Groß-/Kleinschreibung beachten"), this);
+    CaseBox->setObjectName(QStringLiteral("CaseBox"));
     CaseBox->setAccessibleName(CaseBox->text());
     form->addRow(CaseBox);
     auto* buttons = new QDialogButtonBox(this);
@@ -695,6 +697,7 @@ void TMyStandardPreview::buildUi()
     button(QStringLiteral("Seitenbreite"), &TMyStandardPreview::ZoomPageWidth);
     button(QStringLiteral("100 %"), [this] { ZoomTo(100); });
     CBZoom = new TPreviewZoomBox(bar);
+    CBZoom->setObjectName(QStringLiteral("CBZoom"));
     CBZoom->setEditable(true);
     CBZoom->setAccessibleName(QStringLiteral("Zoom"));
     for (const char* item : ZoomItems)
@@ -707,12 +710,14 @@ void TMyStandardPreview::buildUi()
     button(QStringLiteral("erste Seite"), [this] { SelectPage(1); });
     button(QStringLiteral("vorherige Seite"), [this] { SelectPage(CurrentPage() - 1); });
     EditSeite = new TZahlEdit(bar);
+    EditSeite->setObjectName(QStringLiteral("EditSeite"));
     EditSeite->setAccessibleName(QStringLiteral("Seite"));
     EditSeite->setMaximumWidth(60);
     EditSeite->SetReturnBeep(true);  // Enter goes to the typed page, not to a default button
     connect(EditSeite, &QLineEdit::returnPressed, this, [this] { SelectPage(EditSeite->ZahlInt()); });
     bar->addWidget(EditSeite);
     LabelSeite = new QLabel(bar);
+    LabelSeite->setObjectName(QStringLiteral("LabelSeite"));
     bar->addWidget(LabelSeite);
     button(QStringLiteral("nächste Seite"), [this] { SelectPage(CurrentPage() + 1); });
     button(QStringLiteral("letzte Seite"), &TMyStandardPreview::SelectLastPage);
@@ -741,9 +746,11 @@ void TMyStandardPreview::buildUi()
     auto* sideLayout = new QVBoxLayout(m_sidePanel);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     Tabs = new QTabWidget(m_sidePanel);
+    Tabs->setObjectName(QStringLiteral("Tabs"));
     Tabs->setAccessibleName(QStringLiteral("Seitenleiste"));
     sideLayout->addWidget(Tabs);
     ThumbGrid = new QListView(Tabs);
+    ThumbGrid->setObjectName(QStringLiteral("ThumbGrid"));
     ThumbGrid->setAccessibleName(QStringLiteral("Piktogramme"));
     ThumbGrid->setItemDelegate(new TThumbDelegate(this));
     ThumbGrid->setUniformItemSizes(true);
@@ -757,6 +764,7 @@ void TMyStandardPreview::buildUi()
     SearchTextLabel = new QLabel(searchTab);
     searchLayout->addWidget(SearchTextLabel);
     SearchResultBox = new QListWidget(searchTab);
+    SearchResultBox->setObjectName(QStringLiteral("SearchResultBox"));
     SearchResultBox->setAccessibleName(QStringLiteral("Suchergebnisse"));
     connect(SearchResultBox, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int page = item->data(Qt::UserRole).toInt();
@@ -777,6 +785,7 @@ void TMyStandardPreview::buildUi()
     status->setSizeGripEnabled(false);
     for (int i = 0; i < 3; ++i) {
         StatusPanels[i] = new QLabel(status);
+        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanels%1").arg(i + 1));
         status->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
     }
     StatusPanels[0]->setMinimumWidth(50);

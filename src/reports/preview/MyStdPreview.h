@@ -108,8 +108,6 @@ private:
 // export.
 class TMyStandardPreview final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestMyStdPreview;
 public:
     // pages shown (owned by report when one is given); form: the report's form, or none.
     TMyStandardPreview(const TReportPages& pages, const QString& title, TReport* report = nullptr,
@@ -231,8 +229,6 @@ private:
 // The search question: "Suchbegriff" and "Groß-/Kleinschreibung beachten".
 class TMySearchDlg final : public QDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestMyStdPreview;
 public:
     explicit TMySearchDlg(QWidget* parent = nullptr);
     void GetText(QString& text) const;

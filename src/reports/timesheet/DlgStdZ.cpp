@@ -85,6 +85,7 @@ TDialogStundenzettel::TDialogStundenzettel(QWidget* parent)
     auto* maLayout = new QHBoxLayout(maBox);
     EditMa = stzNamed(new QLineEdit(maBox), QStringLiteral("EditMa"), QStringLiteral("Mitarbeiter"));
     LblMaHint = new QLabel(QStringLiteral("(* = alle)"), maBox);
+    LblMaHint->setObjectName(QStringLiteral("LblMaHint"));
     // The pickers: several employees within the rights filter; a month for each edit.
     const auto pickerButton = [](QWidget* parent, const QString& name, const QString& accessible,
                                      TCreatePopUpForm create) {

@@ -17,9 +17,6 @@ class QTableWidget;
 // conditional columns are edited in their own dialog and stored as "[CustomData]" lines.
 class TDialogStundenzettel final : public TDialogReportCustom, public TStundenzettelDialog {
     Q_OBJECT
-    // Tests reach the controls.
-    friend class TestDialogZusatzspalten;
-    friend class TestDlgStdZ;
 public:
     explicit TDialogStundenzettel(QWidget* parent = nullptr);
     ~TDialogStundenzettel() override;
