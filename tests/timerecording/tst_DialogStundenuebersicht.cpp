@@ -21,6 +21,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "WaitDialog.h"
+#include "WidgetDriver.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -160,8 +161,8 @@ private Q_SLOTS:
         QFETCH(QString, bis);
         QFETCH(QString, message);
         auto w = openWindow();
-        w->FrameZeitraum->EditVon->setText(von);
-        w->FrameZeitraum->EditBis->setText(bis);
+        driver::Child<QLineEdit>(driver::Child<TFrameWahlZeitraum>(w, "FrameZeitraum"), "EditVon")->setText(von);
+        driver::Child<QLineEdit>(driver::Child<TFrameWahlZeitraum>(w, "FrameZeitraum"), "EditBis")->setText(bis);
         QTest::mouseClick(w->btnStart, Qt::LeftButton);
         QCOMPARE(w->Stringgrid->columnCount(), 0);
         QCOMPARE(w->StringgridSum->columnCount(), 0);
