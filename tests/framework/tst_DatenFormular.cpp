@@ -29,6 +29,7 @@
 #include "zyqTable.h"
 #include "TestDatabase.h"
 #include "VarodanError.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -289,25 +290,25 @@ private Q_SLOTS:
         TMemTable& t = w.MemTable();
         const auto click = [&](const QString& field) {
             const int c = bar.ColumnOfField(t.FieldIndex(field));
-            QTest::mouseClick(bar.sgFilter->viewport(), Qt::LeftButton, {},
-                              bar.sgFilter->visualRect(bar.sgFilter->model()->index(0, c)).center());
+            TStringgridExt* grid = driver::Child<TStringgridExt>(&bar, "sgFilter");
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, c)).center());
             return c;
         };
         // a field without a picker shows no buttons
         click(QStringLiteral("NAME"));
-        QVERIFY(!bar.pfBtn->isVisible());
-        QVERIFY(!bar.btnMenu->isVisible());
+        QVERIFY(!driver::Child<TPopFormButton>(&bar, "pfBtn")->isVisible());
+        QVERIFY(!driver::Child<QToolButton>(&bar, "btnMenu")->isVisible());
         bar.SetDefaultFilter(QStringLiteral("KUERZEL"), before);
         const int c = click(QStringLiteral("KUERZEL"));
-        QVERIFY(bar.pfBtn->isVisible());
-        QTest::mouseClick(bar.pfBtn, Qt::LeftButton);
-        TPopUpForm* open = bar.pfBtn->PaletteForm();
+        QVERIFY(driver::Child<TPopFormButton>(&bar, "pfBtn")->isVisible());
+        QTest::mouseClick(driver::Child<TPopFormButton>(&bar, "pfBtn"), Qt::LeftButton);
+        TPopUpForm* open = driver::Child<TPopFormButton>(&bar, "pfBtn")->PaletteForm();
         QVERIFY(open);
         QVERIFY(QTest::qWaitForWindowExposed(open));
         for (int key : keys)
             QTest::keyClick(open->focusWidget() ? open->focusWidget() : open, Qt::Key(key));
-        QTRY_VERIFY(!bar.pfBtn->PaletteForm());
-        QTEST(bar.sgFilter->Cells(c, 0), "after");
+        QTRY_VERIFY(!driver::Child<TPopFormButton>(&bar, "pfBtn")->PaletteForm());
+        QTEST(driver::Child<TStringgridExt>(&bar, "sgFilter")->Cells(c, 0), "after");
         QStringList rows;
         for (t.First(); !t.Eof(); t.Next())
             rows << t.FieldValue(QStringLiteral("KUERZEL")).toString();
@@ -328,21 +329,22 @@ private Q_SLOTS:
         bar.setGeometry(0, 0, w.width(), bar.sizeHint().height());
         bar.show();
         const int c = bar.ColumnOfField(w.MemTable().FieldIndex(QStringLiteral("NAME")));
-        QTest::mouseClick(bar.sgFilter->viewport(), Qt::LeftButton, {},
-                          bar.sgFilter->visualRect(bar.sgFilter->model()->index(0, c)).center());
-        QVERIFY(bar.btnMenu->isVisible());
-        QTest::mouseClick(bar.btnMenu, Qt::LeftButton);
-        QTRY_VERIFY(bar.pmOperator->isVisible());
-        QAction* ext = bar.pmOperator->findChild<QAction*>(QStringLiteral("erweiterteFilterdefinition1"));
+        TStringgridExt* grid = driver::Child<TStringgridExt>(&bar, "sgFilter");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, c)).center());
+        QVERIFY(driver::Child<QToolButton>(&bar, "btnMenu")->isVisible());
+        QTest::mouseClick(driver::Child<QToolButton>(&bar, "btnMenu"), Qt::LeftButton);
+        QTRY_VERIFY(driver::Child<QMenu>(&bar, "pmOperator")->isVisible());
+        QAction* ext = driver::Child<QMenu>(&bar, "pmOperator")->findChild<QAction*>(QStringLiteral("erweiterteFilterdefinition1"));
         QVERIFY(ext);
         QString dialog;
         OnNextModal(this, [&](QWidget* m) {
             auto* dlg = qobject_cast<TFilterDialog*>(m);
             dialog = dlg ? dlg->DlgName() : QStringLiteral("other");
             if (dlg)
-                QTest::mouseClick(dlg->CancelBtn, Qt::LeftButton);
+                QTest::mouseClick(driver::Child<QPushButton>(dlg, "CancelBtn"), Qt::LeftButton);
         });
-        QTest::mouseClick(bar.pmOperator, Qt::LeftButton, {}, bar.pmOperator->actionGeometry(ext).center());
+        QMenu* menu = driver::Child<QMenu>(&bar, "pmOperator");
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(ext).center());
         QTRY_COMPARE(dialog, QStringLiteral("FilterFrmTest"));
         QVERIFY(!w.Query1Filtered);
         QCOMPARE(w.MemTable().RecordCount(), 3);

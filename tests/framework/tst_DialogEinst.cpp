@@ -19,6 +19,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,7 +113,7 @@ private Q_SLOTS:
     void writeAndApply()
     {
         TTestEinstDlg dlg;
-        dlg.EditEinst->setText(QStringLiteral("Profil"));
+        driver::Child<QLineEdit>(&dlg, "EditEinst")->setText(QStringLiteral("Profil"));
         dlg.Memo1->setPlainText(QStringLiteral("eins\nzwei\ndrei"));
         dlg.Check1->setChecked(true);
         dlg.Combo1->addItems({QStringLiteral("rot"), QStringLiteral("blau")});
@@ -133,7 +134,7 @@ private Q_SLOTS:
         dlg.Grid1->setRowCount(5);
         dlg.Farbe->SetColor(0);
         dlg.Edit1->clear();
-        dlg.EditEinst->setText(QStringLiteral("bleibt"));
+        driver::Child<QLineEdit>(&dlg, "EditEinst")->setText(QStringLiteral("bleibt"));
         dlg.ApplyProfileText(JoinEinstLines(lines) +
                                  QStringLiteral("Fehlt=1\r\nMemo1.Line3=\r\nGrid1.cells[4,0]=aussen\r\nFarbe=12abc\r\n"),
                              QStringLiteral("Profil"));
@@ -145,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(dlg.Grid1->item(1, 0)->text(), QStringLiteral("a\r\nb"));
         QCOMPARE(dlg.Farbe->Color(), 12);
         QCOMPARE(dlg.Edit1->text(), QStringLiteral("x=y"));
-        QCOMPARE(dlg.EditEinst->text(), QStringLiteral("bleibt"));
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditEinst")->text(), QStringLiteral("bleibt"));
         QVERIFY(dlg.CompoList().contains(QStringLiteral("Fehlt")));
         QVERIFY(dlg.OnChangeEnabled());
 
@@ -191,19 +192,19 @@ private Q_SLOTS:
         dlg.Edit1->clear();
         QTest::keyClicks(dlg.Edit1, QStringLiteral("neu"));
         m_answer = mrNo;
-        QTest::mouseClick(dlg.BtnSpeichern, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnSpeichern"), Qt::LeftButton);
         QCOMPARE(m_messages, QStringList{SprachStrings()->GetMsgString(302, QStringLiteral("Beta"))});
         QVERIFY(!dlg.gespeichert());
         QCOMPARE(dataOf(m_beta), QStringLiteral("Edit1=aus Beta\r\n"));
         m_answer = mrYes;
-        QTest::mouseClick(dlg.BtnSpeichern, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnSpeichern"), Qt::LeftButton);
         QVERIFY(dlg.gespeichert());
         QVERIFY(dataOf(m_beta).contains(QStringLiteral("Edit1=neu\r\n")));
         // Typing in the name detaches the profile: the organiser opens instead.
-        QTest::keyClick(dlg.EditEinst, Qt::Key_X);
+        QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditEinst"), Qt::Key_X);
         QCOMPARE(dlg.AktEinstDBID(), -1);
         // An empty name is refused.
-        dlg.EditEinst->clear();
+        driver::Child<QLineEdit>(&dlg, "EditEinst")->clear();
         m_messages.clear();
         QVERIFY(!dlg.EinstellungenSpeichern());
         QCOMPARE(m_messages, QStringList{SprachStrings()->GetMsgString(300, QString())});
@@ -224,7 +225,7 @@ private Q_SLOTS:
         TTestEinstDlg dlg(sppAll);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QTest::keyClicks(dlg.EditEinst, QStringLiteral("Neu"));
+        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditEinst"), QStringLiteral("Neu"));
         dlg.Check1->setChecked(true);
         bool choiceSeen = false;
         bool stayedOpen = false;
@@ -232,7 +233,7 @@ private Q_SLOTS:
             auto* org = qobject_cast<TDialogEinstSave*>(w);
             QVERIFY(org);
             QCOMPARE(org->FocusedEinst()->FolderType, efRoot);
-            QCOMPARE(org->EditNameNeu->text(), QStringLiteral("Neu"));
+            QCOMPARE(driver::Child<QLineEdit>(org, "EditNameNeu")->text(), QStringLiteral("Neu"));
             onModal([&](QWidget* c) {
                 choiceSeen = c->windowTitle() == QStringLiteral("Bereich wählen");
                 const QList<QCommandLinkButton*> buttons = c->findChildren<QCommandLinkButton*>();
@@ -241,12 +242,12 @@ private Q_SLOTS:
                 QCOMPARE(buttons[1]->description(), QStringLiteral("Die Einstellung ist nur von ANNA nutzbar"));
                 QTest::mouseClick(buttons[choice], Qt::LeftButton);
             });
-            QTest::mouseClick(org->OKBtn, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(org, "OKBtn"), Qt::LeftButton);
             stayedOpen = org->isVisible();
             if (stayedOpen)
-                QTest::mouseClick(org->CancelBtn, Qt::LeftButton);
+                QTest::mouseClick(driver::Child<QPushButton>(org, "CancelBtn"), Qt::LeftButton);
         });
-        QTest::mouseClick(dlg.BtnSpeichern, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnSpeichern"), Qt::LeftButton);
         QVERIFY(choiceSeen);
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT %1, Data FROM DlgSettings WHERE Name = 'Neu'")
                                           .arg(m_fixture.dialect().quoteIdentifier(QStringLiteral("User"))));
@@ -272,8 +273,8 @@ private Q_SLOTS:
         org.SetSaveMode(true);
         org.show();
         QVERIFY(QTest::qWaitForWindowExposed(&org));
-        QTest::keyClicks(org.EditNameNeu, QStringLiteral("Ordner"));
-        QTest::mouseClick(org.OKBtn, Qt::LeftButton);
+        QTest::keyClicks(driver::Child<QLineEdit>(&org, "EditNameNeu"), QStringLiteral("Ordner"));
+        QTest::mouseClick(driver::Child<QPushButton>(&org, "OKBtn"), Qt::LeftButton);
         QVERIFY(m_messages.isEmpty());
         QVERIFY(!org.isVisible());
         QVERIFY(org.isNewEinst);
@@ -295,13 +296,13 @@ private Q_SLOTS:
             org.EinstWork = &work;
             org.show();
             QVERIFY(QTest::qWaitForWindowExposed(&org));
-            QVERIFY(!org.btnPublic->isVisible());
+            QVERIFY(!driver::Child<QPushButton>(&org, "btnPublic")->isVisible());
             clickNode(org, work.FindEinstByDBID(m_ordner));
             m_messages.clear();
-            QTest::mouseClick(org.btnLoeschen, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(&org, "btnLoeschen"), Qt::LeftButton);
             QCOMPARE(m_messages, QStringList{SprachStrings()->GetMsgString(6404, QStringLiteral("Ordner"))});
             QVERIFY(!work.FindEinstByDBID(m_alpha));
-            QTest::mouseClick(ok ? org.OKBtn : org.CancelBtn, Qt::LeftButton);
+            QTest::mouseClick(ok ? driver::Child<QPushButton>(&org, "OKBtn") : driver::Child<QPushButton>(&org, "CancelBtn"), Qt::LeftButton);
             QVERIFY(!org.isVisible());
             QCOMPARE(count(), ok ? 1 : 3);
         }
@@ -320,11 +321,12 @@ private Q_SLOTS:
             m_answer = answer;
             m_messages.clear();
             clickNode(org, alpha);
-            const QRect rect = org.vst->visualItemRect(org.ItemOf(alpha));
+            QTreeWidget* tree = driver::Child<QTreeWidget>(&org, "vst");
+            const QRect rect = tree->visualItemRect(org.ItemOf(alpha));
             // What a right click or the menu key delivers to the tree.
-            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, rect.center(), org.vst->viewport()->mapToGlobal(rect.center()));
-            QApplication::sendEvent(org.vst->viewport(), &menuEvent);
-            QMenu* menu = org.pmVst;
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, rect.center(), tree->viewport()->mapToGlobal(rect.center()));
+            QApplication::sendEvent(tree->viewport(), &menuEvent);
+            QMenu* menu = driver::Child<QMenu>(&org, "pmVst");
             QTRY_VERIFY(menu->isVisible());
             QAction* up = menu->actions().last();
             QCOMPARE(up->text(), QStringLiteral("&Ebene höher"));
@@ -332,7 +334,7 @@ private Q_SLOTS:
             QCOMPARE(m_messages, QStringList{SprachStrings()->GetMsgString2(6408, QStringLiteral("Alpha"), QStringLiteral("Test"))});
             QCOMPARE(alpha->Parent() == root, answer == mrYes);
         }
-        QTest::mouseClick(org.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&org, "OKBtn"), Qt::LeftButton);
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT Vorg, %1 FROM DlgSettings WHERE ID = :id")
                                           .arg(m_fixture.dialect().quoteIdentifier(QStringLiteral("Level"))),
                                 {{QStringLiteral(":id"), m_alpha}});
@@ -348,8 +350,8 @@ private Q_SLOTS:
         TTestEinstDlg dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QTest::mouseClick(dlg.PopFormButton1, Qt::LeftButton);
-        auto* picker = qobject_cast<TPopupFormWahlDlgEinst*>(dlg.PopFormButton1->PaletteForm());
+        QTest::mouseClick(driver::Child<TPopFormButton>(&dlg, "PopFormButton1"), Qt::LeftButton);
+        auto* picker = qobject_cast<TPopupFormWahlDlgEinst*>(driver::Child<TPopFormButton>(&dlg, "PopFormButton1")->PaletteForm());
         QVERIFY(picker);
         QTRY_VERIFY(picker->isVisible());
         QTreeView* tree = picker->Tree();
@@ -364,12 +366,12 @@ private Q_SLOTS:
         QVERIFY(picker->isVisible());
         const QModelIndex alpha = tree->model()->index(0, 0, ordner);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(alpha).center());
-        QCOMPARE(dlg.EditEinst->text(), QStringLiteral("Alpha"));
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditEinst")->text(), QStringLiteral("Alpha"));
         QCOMPARE(dlg.AktEinstDBID(), m_alpha);
         QCOMPARE(dlg.Edit1->text(), QString());  // not yet: applied once the picker is gone
         QTRY_COMPARE(dlg.Edit1->text(), QStringLiteral("aus Alpha"));
         QVERIFY(dlg.Check1->isChecked());
-        QTRY_VERIFY(!dlg.PopFormButton1->PaletteForm());
+        QTRY_VERIFY(!driver::Child<TPopFormButton>(&dlg, "PopFormButton1")->PaletteForm());
     }
 
     void standardOnFirstShowOnly()
@@ -379,7 +381,7 @@ private Q_SLOTS:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QCOMPARE(dlg.Edit1->text(), QStringLiteral("vorgegeben"));
-        QCOMPARE(dlg.EditEinst->text(), QStringLiteral("Standard"));
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditEinst")->text(), QStringLiteral("Standard"));
         dlg.Edit1->setText(QStringLiteral("geändert"));
         dlg.hide();
         dlg.show();
@@ -397,7 +399,7 @@ private Q_SLOTS:
         org.SetSaveMode(true);
         org.show();
         QVERIFY(QTest::qWaitForWindowExposed(&org));
-        QList<QWidget*> controls{dlg.EditEinst, dlg.PopFormButton1, dlg.BtnSpeichern, dlg.BtnLoeschen};
+        QList<QWidget*> controls{driver::Child<QLineEdit>(&dlg, "EditEinst"), driver::Child<TPopFormButton>(&dlg, "PopFormButton1"), driver::Child<QPushButton>(&dlg, "BtnSpeichern"), driver::Child<QPushButton>(&dlg, "BtnLoeschen")};
         for (QWidget* w : org.findChildren<QWidget*>())
             if (w->isVisibleTo(&org) && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
                                          qobject_cast<QTreeWidget*>(w)))
@@ -442,7 +444,8 @@ private:
         org.FocusEinst(node);  // makes the node's parents expanded, then a real click selects it
         QTreeWidgetItem* item = org.ItemOf(node);
         QVERIFY(item);
-        QTest::mouseClick(org.vst->viewport(), Qt::LeftButton, {}, org.vst->visualItemRect(item).center());
+        QTreeWidget* tree = driver::Child<QTreeWidget>(&org, "vst");
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
         QCOMPARE(org.FocusedEinst(), node);
     }
     void onModal(const std::function<void(QWidget*)>& action) { OnNextModal(this, action); }

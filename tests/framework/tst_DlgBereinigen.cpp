@@ -9,6 +9,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QDir>
 #include <QLabel>
@@ -87,34 +88,34 @@ private Q_SLOTS:
     {
         TDialogBereinigen dlg;
         show(dlg);
-        QCOMPARE(dlg.PageControl1->currentIndex(), 0);
-        QVERIFY(!dlg.btnTLDelete->isEnabled());
-        QVERIFY(dlg.LbCount->text().isEmpty());
-        QTest::mouseClick(dlg.btnLeerTL, Qt::LeftButton);
-        QCOMPARE(bereinigenGridRows(dlg.DBGrid), (QStringList{"OWN||", "OWN||"}));
-        QCOMPARE(dlg.LbCount->text(), QStringLiteral("2 Einträge"));
-        QCOMPARE(dlg.Label1->text(), QStringLiteral("Diese Teilleistungseinträge sind leer und können entfernt werden."));
-        QVERIFY(dlg.btnTLDelete->isEnabled());
-        QTest::mouseClick(dlg.btnGlobTL, Qt::LeftButton);
-        QCOMPARE(bereinigenGridRows(dlg.DBGrid), QStringList{"STD|X|"});
-        QCOMPARE(dlg.DBGrid->horizontalHeaderItem(1)->text(), QStringLiteral("Kürzel"));
-        QTest::mouseClick(dlg.btnLink1, Qt::LeftButton);
-        QCOMPARE(bereinigenGridRows(dlg.DBGrid), QStringList{kLongPrj + QStringLiteral("|Anbau")});
-        QCOMPARE(dlg.Label1->text(), QStringLiteral("Bei diesen Projekten sind die Verknüpfungen verloren gegangen."));
+        QCOMPARE(driver::Child<QTabWidget>(&dlg, "PageControl1")->currentIndex(), 0);
+        QVERIFY(!driver::Child<QPushButton>(&dlg, "btnTLDelete")->isEnabled());
+        QVERIFY(driver::Child<QLabel>(&dlg, "LbCount")->text().isEmpty());
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnLeerTL"), Qt::LeftButton);
+        QCOMPARE(bereinigenGridRows(driver::Child<QTableWidget>(&dlg, "DBGrid")), (QStringList{"OWN||", "OWN||"}));
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LbCount")->text(), QStringLiteral("2 Einträge"));
+        QCOMPARE(driver::Child<QLabel>(&dlg, "Label1")->text(), QStringLiteral("Diese Teilleistungseinträge sind leer und können entfernt werden."));
+        QVERIFY(driver::Child<QPushButton>(&dlg, "btnTLDelete")->isEnabled());
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnGlobTL"), Qt::LeftButton);
+        QCOMPARE(bereinigenGridRows(driver::Child<QTableWidget>(&dlg, "DBGrid")), QStringList{"STD|X|"});
+        QCOMPARE(driver::Child<QTableWidget>(&dlg, "DBGrid")->horizontalHeaderItem(1)->text(), QStringLiteral("Kürzel"));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnLink1"), Qt::LeftButton);
+        QCOMPARE(bereinigenGridRows(driver::Child<QTableWidget>(&dlg, "DBGrid")), QStringList{kLongPrj + QStringLiteral("|Anbau")});
+        QCOMPARE(driver::Child<QLabel>(&dlg, "Label1")->text(), QStringLiteral("Bei diesen Projekten sind die Verknüpfungen verloren gegangen."));
 
-        QTabBar* tabs = dlg.PageControl1->tabBar();
+        QTabBar* tabs = driver::Child<QTabWidget>(&dlg, "PageControl1")->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-        QCOMPARE(dlg.PageControl1->currentIndex(), 1);
-        QVERIFY(dlg.LbCount->text().isEmpty());
-        QCOMPARE(dlg.DBGrid->rowCount(), 0);
-        QVERIFY(!dlg.btnVerlaufDelete->isEnabled());
-        QTest::mouseClick(dlg.btnLeerVerlauf, Qt::LeftButton);
-        QCOMPARE(bereinigenGridRows(dlg.DBGrid), (QStringList{"OWN|202401|0", "STD|202401|0", "STD|202403|0"}));
-        QVERIFY(dlg.DBGrid->isColumnHidden(0));  // ID
-        QVERIFY(dlg.btnVerlaufDelete->isEnabled());
+        QCOMPARE(driver::Child<QTabWidget>(&dlg, "PageControl1")->currentIndex(), 1);
+        QVERIFY(driver::Child<QLabel>(&dlg, "LbCount")->text().isEmpty());
+        QCOMPARE(driver::Child<QTableWidget>(&dlg, "DBGrid")->rowCount(), 0);
+        QVERIFY(!driver::Child<QPushButton>(&dlg, "btnVerlaufDelete")->isEnabled());
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnLeerVerlauf"), Qt::LeftButton);
+        QCOMPARE(bereinigenGridRows(driver::Child<QTableWidget>(&dlg, "DBGrid")), (QStringList{"OWN|202401|0", "STD|202401|0", "STD|202403|0"}));
+        QVERIFY(driver::Child<QTableWidget>(&dlg, "DBGrid")->isColumnHidden(0));  // ID
+        QVERIFY(driver::Child<QPushButton>(&dlg, "btnVerlaufDelete")->isEnabled());
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
-        QVERIFY(!dlg.btnVerlaufDelete->isEnabled());
-        QVERIFY(!dlg.btnTLDelete->isEnabled());
+        QVERIFY(!driver::Child<QPushButton>(&dlg, "btnVerlaufDelete")->isEnabled());
+        QVERIFY(!driver::Child<QPushButton>(&dlg, "btnTLDelete")->isEnabled());
     }
 
     // After its question a deletion removes exactly the surplus rows of its kind and shows the
@@ -152,21 +153,21 @@ private Q_SLOTS:
         dlg.SetTabIndex(page);
         show(dlg);
         QTest::mouseClick(dlg.findChild<QPushButton*>(list), Qt::LeftButton);
-        const QStringList shown = bereinigenGridRows(dlg.DBGrid);
+        const QStringList shown = bereinigenGridRows(driver::Child<QTableWidget>(&dlg, "DBGrid"));
         QVERIFY(!shown.isEmpty());
         m_answer = answer;
-        QTest::mouseClick(page == 0 ? dlg.btnTLDelete : dlg.btnVerlaufDelete, Qt::LeftButton);
+        QTest::mouseClick(page == 0 ? driver::Child<QPushButton>(&dlg, "btnTLDelete") : driver::Child<QPushButton>(&dlg, "btnVerlaufDelete"), Qt::LeftButton);
         QCOMPARE(m_messages, QStringList{question});
         QStringList actual = rows();
         actual.sort();
         left.sort();
         QCOMPARE(actual, left);
         if (answer == mrNo)
-            QCOMPARE(bereinigenGridRows(dlg.DBGrid), shown);
+            QCOMPARE(bereinigenGridRows(driver::Child<QTableWidget>(&dlg, "DBGrid")), shown);
         else if (page == 0)
-            QCOMPARE(dlg.DBGrid->rowCount(), 0);  // listed again: nothing left
+            QCOMPARE(driver::Child<QTableWidget>(&dlg, "DBGrid")->rowCount(), 0);  // listed again: nothing left
         else
-            QCOMPARE(bereinigenGridRows(dlg.DBGrid), (QStringList{"OWN|202401|0", "STD|202401|0"}));
+            QCOMPARE(bereinigenGridRows(driver::Child<QTableWidget>(&dlg, "DBGrid")), (QStringList{"OWN|202401|0", "STD|202401|0"}));
     }
 
     // The partial services filed under the first 20 characters of a longer project number go
@@ -176,14 +177,14 @@ private Q_SLOTS:
         TDialogBereinigen dlg;
         show(dlg);
         m_answer = mrNo;
-        QTest::mouseClick(dlg.btnLink2, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnLink2"), Qt::LeftButton);
         QCOMPARE(m_messages, QStringList{QStringLiteral("Sollen die Verknüpfungen in diesen Projekten wieder hersgestellt werden?")});
         QCOMPARE(select(QStringLiteral("SELECT PROJ_NR FROM Teilleistungen WHERE KUERZEL = 'L'")), QStringList{kLongPrj.left(20)});
         m_answer = mrYes;
-        QTest::mouseClick(dlg.btnLink2, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnLink2"), Qt::LeftButton);
         QCOMPARE(m_messages.last(), QStringLiteral("Verknüpfungen wieder hergestellt"));
         QCOMPARE(select(QStringLiteral("SELECT PROJ_NR FROM Teilleistungen WHERE KUERZEL = 'L'")), QStringList{kLongPrj});
-        QCOMPARE(bereinigenGridRows(dlg.DBGrid), QStringList{kLongPrj + QStringLiteral("|Anbau")});
+        QCOMPARE(bereinigenGridRows(driver::Child<QTableWidget>(&dlg, "DBGrid")), QStringList{kLongPrj + QStringLiteral("|Anbau")});
     }
 
     // An engine error (the projects table is gone) shows the SQL error box; the list stays.
@@ -191,14 +192,14 @@ private Q_SLOTS:
     {
         TDialogBereinigen dlg;
         show(dlg);
-        QTest::mouseClick(dlg.btnLeerTL, Qt::LeftButton);
-        const QStringList shown = bereinigenGridRows(dlg.DBGrid);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnLeerTL"), Qt::LeftButton);
+        const QStringList shown = bereinigenGridRows(driver::Child<QTableWidget>(&dlg, "DBGrid"));
         DropTable(db(), QStringLiteral("Projekte"));
         RejectModals<TDatabaseErrorBox> boxes;
-        QTest::mouseClick(dlg.btnGlobTL, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnGlobTL"), Qt::LeftButton);
         QCOMPARE(boxes.Titles.size(), 1);
-        QCOMPARE(bereinigenGridRows(dlg.DBGrid), shown);
-        QCOMPARE(dlg.LbCount->text(), QStringLiteral("2 Einträge"));
+        QCOMPARE(bereinigenGridRows(driver::Child<QTableWidget>(&dlg, "DBGrid")), shown);
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LbCount")->text(), QStringLiteral("2 Einträge"));
     }
 
     void pageIndex_data()
@@ -219,9 +220,9 @@ private Q_SLOTS:
         OnNextModal(this, [&](QWidget* w) {
             auto* dlg = qobject_cast<TDialogBereinigen*>(w);
             QVERIFY(dlg);
-            shown = dlg->PageControl1->currentIndex();
+            shown = driver::Child<QTabWidget>(dlg, "PageControl1")->currentIndex();
             title = dlg->windowTitle();
-            QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
         });
         ShowDialogBereinigen(index);
         QCOMPARE(shown, page);
@@ -233,7 +234,7 @@ private Q_SLOTS:
     {
         TDialogBereinigen dlg;
         show(dlg);
-        QTest::mouseClick(dlg.btnGlobTL, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnGlobTL"), Qt::LeftButton);
         for (QWidget* w : dlg.findChildren<QWidget*>())
             if (w->inherits("QAbstractButton") || w->inherits("QAbstractItemView") || w->inherits("QTabBar"))
                 QVERIFY2(!w->accessibleName().isEmpty() || w->parent()->inherits("QAbstractItemView") ||

@@ -7,6 +7,7 @@
 #include "StringgridExt.h"
 #include "TestMain.h"
 #include "VroTypes.h"
+#include "WidgetDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,15 @@
 
 // The filter bar: its conditions without widgets, then the bar above a grid under keys and
 // clicks.
+
+namespace {
+
+// The bar's grid and operator menu, found by name as a user's tool finds them.
+TStringgridExt* filterGrid(const QObject* bar) { return driver::Child<TStringgridExt>(bar, "sgFilter"); }
+QMenu* operatorMenu(const QObject* bar) { return driver::Child<QMenu>(bar, "pmOperator"); }
+
+}  // namespace
+
 class TestFilterBar final : public QObject {
     Q_OBJECT
 
@@ -35,7 +45,7 @@ private Q_SLOTS:
 private:
     TInplaceEditExt* editor(TFilterBarFrame& bar) const
     {
-        for (TInplaceEditExt* e : bar.sgFilter->findChildren<TInplaceEditExt*>())
+        for (TInplaceEditExt* e : filterGrid(&bar)->findChildren<TInplaceEditExt*>())
             if (e->isVisible())
                 return e;
         return nullptr;
@@ -172,7 +182,7 @@ void TestFilterBar::widget()
     // each shown cell starts where its column starts and is as wide as the visible part
     const auto aligned = [&]() -> QString {
         const int dataLeft = grid->viewport()->mapToGlobal(QPoint(0, 0)).x();
-        TStringgridExt* sg = bar->sgFilter;
+        TStringgridExt* sg = filterGrid(bar);
         if (!sg->isColumnHidden(0)
             && sg->viewport()->mapToGlobal(QPoint(sg->columnViewportPosition(0) + sg->columnWidth(0), 0)).x() != dataLeft)
             return QStringLiteral("column 0 does not end at the data");
@@ -198,16 +208,16 @@ void TestFilterBar::widget()
         }
         return {};
     };
-    QCOMPARE(bar->sgFilter->columnCount(), 5);  // the hidden ID gets no cell
+    QCOMPARE(filterGrid(bar)->columnCount(), 5);  // the hidden ID gets no cell
     QCOMPARE(bar->FieldOfColumn(1), fName);
     QTRY_COMPARE(aligned(), QString());
 
     const auto cellCenter = [&](int field) {
-        return bar->sgFilter->visualRect(bar->sgFilter->model()->index(0, bar->ColumnOfField(field))).center();
+        return filterGrid(bar)->visualRect(filterGrid(bar)->model()->index(0, bar->ColumnOfField(field))).center();
     };
     const auto type = [&](int field, const QString& text) {
-        QTest::mouseClick(bar->sgFilter->viewport(), Qt::LeftButton, {}, cellCenter(field));
-        QTest::keyClick(bar->sgFilter, Qt::Key_F2);
+        QTest::mouseClick(filterGrid(bar)->viewport(), Qt::LeftButton, {}, cellCenter(field));
+        QTest::keyClick(filterGrid(bar), Qt::Key_F2);
         QVERIFY(editor(*bar));
         editor(*bar)->selectAll();
         for (const QChar ch : text) {
@@ -227,7 +237,7 @@ void TestFilterBar::widget()
     QVERIFY(!applied.isEmpty());
     QCOMPARE(applied.last().Text, QStringLiteral("(UPPER(BEZEICH) Like :fbar0)"));
     QCOMPARE(applied.last().Binds.at(0).second.toString(), QString::fromUtf8("%MÜLLER%"));
-    QCOMPARE(bar->lbFilterDisplay->text(), QString::fromUtf8("(Bezeichnung enthält müller)"));
+    QCOMPARE(driver::Child<QLabel>(bar, "lbFilterDisplay")->text(), QString::fromUtf8("(Bezeichnung enthält müller)"));
     // ">=5"
     type(fAnz, QStringLiteral(">=5"));
     QCOMPARE(applied.last().Text, QStringLiteral("(UPPER(BEZEICH) Like :fbar0) and (ANZAHL>=:fbar1)"));
@@ -240,31 +250,31 @@ void TestFilterBar::widget()
 
     // the menu, opened with the right mouse button on the number cell: "<>" keeps the value
     const auto menuItem = [&](int field, const QString& caption) {
-        QTest::mousePress(bar->sgFilter->viewport(), Qt::RightButton, {}, cellCenter(field));
-        QContextMenuEvent ev(QContextMenuEvent::Mouse, cellCenter(field), bar->sgFilter->viewport()->mapToGlobal(cellCenter(field)));
-        QApplication::sendEvent(bar->sgFilter->viewport(), &ev);
-        QTRY_VERIFY(bar->pmOperator->isVisible());
+        QTest::mousePress(filterGrid(bar)->viewport(), Qt::RightButton, {}, cellCenter(field));
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, cellCenter(field), filterGrid(bar)->viewport()->mapToGlobal(cellCenter(field)));
+        QApplication::sendEvent(filterGrid(bar)->viewport(), &ev);
+        QTRY_VERIFY(operatorMenu(bar)->isVisible());
         QAction* target = nullptr;
-        for (QAction* a : bar->pmOperator->actions())
+        for (QAction* a : operatorMenu(bar)->actions())
             if (a->text() == caption)
                 target = a;
         QVERIFY(target);
-        QTest::mouseClick(bar->pmOperator, Qt::LeftButton, {}, bar->pmOperator->actionGeometry(target).center());
-        QTRY_VERIFY(!bar->pmOperator->isVisible());
+        QTest::mouseClick(operatorMenu(bar), Qt::LeftButton, {}, operatorMenu(bar)->actionGeometry(target).center());
+        QTRY_VERIFY(!operatorMenu(bar)->isVisible());
     };
     menuItem(fAnz, QStringLiteral("<>"));
-    QCOMPARE(bar->sgFilter->Cells(bar->ColumnOfField(fAnz), 0), QStringLiteral("<>5"));
+    QCOMPARE(filterGrid(bar)->Cells(bar->ColumnOfField(fAnz), 0), QStringLiteral("<>5"));
     QVERIFY(applied.last().Text.contains(QStringLiteral("(ANZAHL<>:fbar1)")));
     menuItem(fNr, QStringLiteral("ist &leer"));
-    QCOMPARE(bar->sgFilter->Cells(bar->ColumnOfField(fNr), 0), QStringLiteral("ist leer"));
+    QCOMPARE(filterGrid(bar)->Cells(bar->ColumnOfField(fNr), 0), QStringLiteral("ist leer"));
     QVERIFY(applied.last().Text.endsWith(QStringLiteral("((NR is null) or (NR=''))")));
     menuItem(fName, QStringLiteral("&Entfernen"));
     QVERIFY(!applied.last().Text.contains(QStringLiteral("BEZEICH")));
 
     // Delete empties the current cell and applies
-    QTest::mouseClick(bar->sgFilter->viewport(), Qt::LeftButton, {}, cellCenter(fDatum));
-    QTest::keyClick(bar->sgFilter, Qt::Key_Delete);
-    QCOMPARE(bar->sgFilter->Cells(bar->ColumnOfField(fDatum), 0), QString());
+    QTest::mouseClick(filterGrid(bar)->viewport(), Qt::LeftButton, {}, cellCenter(fDatum));
+    QTest::keyClick(filterGrid(bar), Qt::Key_Delete);
+    QCOMPARE(filterGrid(bar)->Cells(bar->ColumnOfField(fDatum), 0), QString());
     QCOMPARE(applied.last().Text, QStringLiteral("(ANZAHL<>:fbar0) and ((NR is null) or (NR=''))"));
 
     // the cells follow their columns: resized, moved, scrolled, grid resized
@@ -272,7 +282,7 @@ void TestFilterBar::widget()
     QTRY_COMPARE(aligned(), QString());
     header->moveSection(header->visualIndex(fNr), 0);
     QCOMPARE(bar->FieldOfColumn(1), fNr);
-    QCOMPARE(bar->sgFilter->Cells(1, 0), QStringLiteral("ist leer"));
+    QCOMPARE(filterGrid(bar)->Cells(1, 0), QStringLiteral("ist leer"));
     QTRY_COMPARE(aligned(), QString());
     grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
     QVERIFY(grid->horizontalScrollBar()->value() > 0);
@@ -285,7 +295,7 @@ void TestFilterBar::widget()
     // "Alle entfernen"
     menuItem(fAnz, QStringLiteral("&Alle entfernen"));
     QCOMPARE(applied.last().Text, QString());
-    QCOMPARE(bar->lbFilterDisplay->text(), QString());
+    QCOMPARE(driver::Child<QLabel>(bar, "lbFilterDisplay")->text(), QString());
 
     for (QWidget* w : bar->findChildren<QWidget*>())
         if (w->isVisible() && (w->focusPolicy() != Qt::NoFocus) && w->isWindow() == false)
@@ -378,39 +388,39 @@ void TestFilterBar::pickers()
     const int c = bar->ColumnOfField(f);
     QVERIFY(c > 0);
     bar->SetDefaultFilter(field, before);
-    const auto cellRect = [&] { return bar->sgFilter->visualRect(bar->sgFilter->model()->index(0, c)); };
+    const auto cellRect = [&] { return filterGrid(bar)->visualRect(filterGrid(bar)->model()->index(0, c)); };
 
-    QTest::mouseClick(bar->sgFilter->viewport(), Qt::LeftButton, {}, cellRect().center());
+    QTest::mouseClick(filterGrid(bar)->viewport(), Qt::LeftButton, {}, cellRect().center());
     if (!typed.isEmpty()) {
-        QTest::keyClick(bar->sgFilter, Qt::Key_F2);
+        QTest::keyClick(filterGrid(bar), Qt::Key_F2);
         QVERIFY(editor(*bar));
         QTest::keyClicks(editor(*bar), typed);
     }
-    QCOMPARE(bar->pfBtn->isVisible(), button);
-    QCOMPARE(bar->btnMenu->isVisible(), button);
+    QCOMPARE(driver::Child<TPopFormButton>(bar, "pfBtn")->isVisible(), button);
+    QCOMPARE(driver::Child<QToolButton>(bar, "btnMenu")->isVisible(), button);
     if (!button)
         return;
     // at the cell's right end, the menu button left of the picker button, also after resizing
     for (int width : {0, 150}) {
         if (width)
             grid->horizontalHeader()->resizeSection(f, width);
-        QTRY_COMPARE(bar->pfBtn->geometry().right(), cellRect().right());
-        QCOMPARE(bar->pfBtn->height(), cellRect().height());
-        QCOMPARE(bar->btnMenu->geometry().right() + 1, bar->pfBtn->geometry().left());
+        QTRY_COMPARE(driver::Child<TPopFormButton>(bar, "pfBtn")->geometry().right(), cellRect().right());
+        QCOMPARE(driver::Child<TPopFormButton>(bar, "pfBtn")->height(), cellRect().height());
+        QCOMPARE(driver::Child<QToolButton>(bar, "btnMenu")->geometry().right() + 1, driver::Child<TPopFormButton>(bar, "pfBtn")->geometry().left());
     }
-    QCOMPARE(bar->pfBtn->accessibleName(), QStringLiteral("Auswahl Wert"));
-    QCOMPARE(bar->btnMenu->accessibleName(), QStringLiteral("Optionen"));
+    QCOMPARE(driver::Child<TPopFormButton>(bar, "pfBtn")->accessibleName(), QStringLiteral("Auswahl Wert"));
+    QCOMPARE(driver::Child<QToolButton>(bar, "btnMenu")->accessibleName(), QStringLiteral("Optionen"));
 
     const int appliedBefore = int(applied.size());
-    QTest::mouseClick(bar->pfBtn, Qt::LeftButton);
-    TPopUpForm* open = bar->pfBtn->PaletteForm();
+    QTest::mouseClick(driver::Child<TPopFormButton>(bar, "pfBtn"), Qt::LeftButton);
+    TPopUpForm* open = driver::Child<TPopFormButton>(bar, "pfBtn")->PaletteForm();
     QCOMPARE(open ? QString::fromLatin1(open->metaObject()->className()) : QString(), picker);
     if (field != QLatin1String("BES"))  // the Boolean picker is the bar's own
         QCOMPARE(asked, QStringList{cols.FindColByName(field)->Field});  // as the owner listed it
     if (open) {
         QVERIFY(QTest::qWaitForWindowExposed(open));
         // beside the cell
-        const QPoint cellBottom = bar->sgFilter->viewport()->mapToGlobal(cellRect().bottomLeft());
+        const QPoint cellBottom = filterGrid(bar)->viewport()->mapToGlobal(cellRect().bottomLeft());
         QVERIFY(qAbs(open->geometry().top() - cellBottom.y()) < 30);
         static const QHash<QString, Qt::Key> keyOf{
             {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape}, {"Down", Qt::Key_Down}};
@@ -418,25 +428,25 @@ void TestFilterBar::pickers()
             QVERIFY(open);
             QTest::keyClick(open->focusWidget() ? open->focusWidget() : open, keyOf.value(k));
         }
-        QTRY_VERIFY(!bar->pfBtn->PaletteForm());
+        QTRY_VERIFY(!driver::Child<TPopFormButton>(bar, "pfBtn")->PaletteForm());
     }
-    QTEST(bar->sgFilter->Cells(c, 0), "after");
+    QTEST(filterGrid(bar)->Cells(c, 0), "after");
     QTEST(applied.last().Text, "sql");
     QTEST(applied.last().Binds.value(0).second.toString(), "bound");
-    if (bar->sgFilter->Cells(c, 0) == before)
+    if (filterGrid(bar)->Cells(c, 0) == before)
         QCOMPARE(applied.size(), appliedBefore);  // nothing chosen, nothing applied again
 
     // the menu button opens the operator menu for this cell
-    QTest::mouseClick(bar->btnMenu, Qt::LeftButton);
-    QTRY_VERIFY(bar->pmOperator->isVisible());
+    QTest::mouseClick(driver::Child<QToolButton>(bar, "btnMenu"), Qt::LeftButton);
+    QTRY_VERIFY(operatorMenu(bar)->isVisible());
     QAction* empty = nullptr;
-    for (QAction* a : bar->pmOperator->actions())
+    for (QAction* a : operatorMenu(bar)->actions())
         if (a->text() == QLatin1String("&Entfernen"))
             empty = a;
     QVERIFY(empty);
-    QTest::mouseClick(bar->pmOperator, Qt::LeftButton, {}, bar->pmOperator->actionGeometry(empty).center());
-    QTRY_VERIFY(!bar->pmOperator->isVisible());
-    QCOMPARE(bar->sgFilter->Cells(c, 0), QString());
+    QTest::mouseClick(operatorMenu(bar), Qt::LeftButton, {}, operatorMenu(bar)->actionGeometry(empty).center());
+    QTRY_VERIFY(!operatorMenu(bar)->isVisible());
+    QCOMPARE(filterGrid(bar)->Cells(c, 0), QString());
     QCOMPARE(applied.last().Text, QString());
 }
 

@@ -27,6 +27,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -73,6 +74,9 @@ public:
     }
     int Rows() const { return MemTable().RecordCount(); }
 };
+
+// The dialog's condition grid, found by name as a user's tool finds it.
+TFilterFrame* conditionGrid(const QObject* dlg) { return driver::Child<TFilterFrame>(dlg, "fg"); }
 
 }  // namespace
 
@@ -134,16 +138,16 @@ private Q_SLOTS:
         QFETCH(QStringList, row2);
         QFETCH(int, message);
         TNKFilterDialog dlg;
-        addFields(*dlg.FilterFrame);
+        addFields(*conditionGrid(&dlg));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        setRow(*dlg.FilterFrame, 1, row1);
-        setRow(*dlg.FilterFrame, 2, row2);
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        setRow(*conditionGrid(&dlg), 1, row1);
+        setRow(*conditionGrid(&dlg), 2, row2);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         if (message == 0) {
             QVERIFY(m_messages.isEmpty());
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
-            QCOMPARE(dlg.FilterFrame->Conditions().FilterSql.Text, QStringLiteral("(KUERZEL = :flt0) or (SATZ > :flt1)"));
+            QCOMPARE(conditionGrid(&dlg)->Conditions().FilterSql.Text, QStringLiteral("(KUERZEL = :flt0) or (SATZ > :flt1)"));
             return;
         }
         QVERIFY(dlg.isVisible());
@@ -165,20 +169,20 @@ private Q_SLOTS:
         TFilterDialog dlg;
         dlg.FormName = QStringLiteral("FrmFilterTest");
         dlg.SetDlgName(QStringLiteral("FilterFrmFilterTest"));
-        addFields(*dlg.FilterFrame);
+        addFields(*conditionGrid(&dlg));
         for (int r = 1; r <= 4; ++r)
-            setRow(*dlg.FilterFrame, r, {"", "Satz", "<>", QString::number(r), "", r < 4 ? "and" : ""});
+            setRow(*conditionGrid(&dlg), r, {"", "Satz", "<>", QString::number(r), "", r < 4 ? "and" : ""});
         QVERIFY(dlg.GetEinstByID(two));
-        QCOMPARE(filledRows(*dlg.FilterFrame), 2);
-        QCOMPARE(dlg.FilterFrame->Cells(TFilterFrame::colWert, 1), QStringLiteral("AB"));
-        QCOMPARE(dlg.FilterFrame->Cells(TFilterFrame::colBed, 2), QStringLiteral(">"));
+        QCOMPARE(filledRows(*conditionGrid(&dlg)), 2);
+        QCOMPARE(conditionGrid(&dlg)->Cells(TFilterFrame::colWert, 1), QStringLiteral("AB"));
+        QCOMPARE(conditionGrid(&dlg)->Cells(TFilterFrame::colBed, 2), QStringLiteral(">"));
         QCOMPARE(dlg.FilterName(), QStringLiteral("Zwei"));
         QVERIFY(dlg.GetEinstByID(sqlOnly));
-        QCOMPARE(filledRows(*dlg.FilterFrame), 3);
-        QCOMPARE(dlg.FilterFrame->Cells(TFilterFrame::colBed, 1), dlg.FilterFrame->Conditions().cBeginntMit);
-        QCOMPARE(dlg.FilterFrame->Cells(TFilterFrame::colWert, 1), QStringLiteral("C"));
-        QCOMPARE(dlg.FilterFrame->Cells(TFilterFrame::colBed, 2), QStringLiteral(">="));
-        QCOMPARE(dlg.FilterFrame->Cells(TFilterFrame::colBed, 3), QStringLiteral("<="));
+        QCOMPARE(filledRows(*conditionGrid(&dlg)), 3);
+        QCOMPARE(conditionGrid(&dlg)->Cells(TFilterFrame::colBed, 1), conditionGrid(&dlg)->Conditions().cBeginntMit);
+        QCOMPARE(conditionGrid(&dlg)->Cells(TFilterFrame::colWert, 1), QStringLiteral("C"));
+        QCOMPARE(conditionGrid(&dlg)->Cells(TFilterFrame::colBed, 2), QStringLiteral(">="));
+        QCOMPARE(conditionGrid(&dlg)->Cells(TFilterFrame::colBed, 3), QStringLiteral("<="));
     }
 
     // After a cell was edited through its editor the name stays, but "Speichern" asks for the
@@ -189,12 +193,12 @@ private Q_SLOTS:
         TNKFilterDialog dlg;
         dlg.FormName = QStringLiteral("FrmFilterTest");
         dlg.SetDlgName(QStringLiteral("FilterFrmFilterTest"));
-        addFields(*dlg.FilterFrame);
+        addFields(*conditionGrid(&dlg));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QVERIFY(dlg.GetEinstByID(id));
         QCOMPARE(dlg.AktEinstDBID(), id);
-        TFilterFrame* fg = dlg.FilterFrame;
+        TFilterFrame* fg = conditionGrid(&dlg);
         fg->setFocus();
         fg->setCurrentCell(1, TFilterFrame::colBed);
         QTest::keyClick(fg, Qt::Key_F2);
@@ -204,16 +208,16 @@ private Q_SLOTS:
         combo->setCurrentText(QStringLiteral("<>"));
         Q_EMIT combo->activated(combo->currentIndex());
         QCOMPARE(fg->Cells(TFilterFrame::colBed, 1), QStringLiteral("<>"));
-        QCOMPARE(dlg.EditEinst->text(), QStringLiteral("Zwei"));
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditEinst")->text(), QStringLiteral("Zwei"));
         QCOMPARE(dlg.AktEinstDBID(), -1);
         bool saveDialog = false;
         onModal([&](QWidget* w) {
             auto* save = qobject_cast<TDialogEinstSave*>(w);
             saveDialog = save != nullptr;
             if (save)
-                QTest::mouseClick(save->CancelBtn, Qt::LeftButton);
+                QTest::mouseClick(driver::Child<QPushButton>(save, "CancelBtn"), Qt::LeftButton);
         });
-        QTest::mouseClick(dlg.BtnSpeichern, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnSpeichern"), Qt::LeftButton);
         QVERIFY(saveDialog);
         QCOMPARE(dataOf(id), QStringLiteral("FilterFrame.FilterDisplay=(Kürzel = 'AB')\r\n"));
     }
@@ -251,7 +255,7 @@ private Q_SLOTS:
         ort.Wahl = ppwListe;
         ort.List = QStringList{QStringLiteral("Bonn"), QStringLiteral("Köln")};
         TNKFilterDialog dlg;
-        TFilterFrame* fg = dlg.FilterFrame;
+        TFilterFrame* fg = conditionGrid(&dlg);
         for (auto [d, f, t] : {std::tuple{"Datum", "DATUM", 'D'}, {"Zeitpunkt", "ZEIT", 'T'}, {"Erledigt", "ERLEDIGT", 'B'},
                                {"Monat", "MONAT", 'M'}, {"Projekt", "Zeiten.PROJ_NR", 'S'}, {"Kostenstelle", "NR", 'S'},
                                {"Mitarbeiter", "KUERZEL", 'S'}, {"Teilleistung", "TEILLEISTUNGEN.KUERZEL", 'S'},
@@ -274,7 +278,7 @@ private Q_SLOTS:
         QVERIFY(button && button->isVisible());
         QCOMPARE(button->accessibleName(), QStringLiteral("Wert wählen"));
         QTest::mouseClick(button, Qt::LeftButton);
-        TPopUpForm* open = dlg.PopFormBtnXg->PaletteForm();
+        TPopUpForm* open = driver::Child<TPopFormButton>(&dlg, "PopFormBtnXg")->PaletteForm();
         if (picker.isEmpty()) {
             QVERIFY(!open);
         } else {
@@ -286,7 +290,7 @@ private Q_SLOTS:
             const QPoint cellRight = fg->viewport()->mapToGlobal(cell.topRight());
             QVERIFY(qAbs(open->geometry().top() - cellRight.y()) < 60);
             open->ClosePopup(mrCancel);
-            QTRY_VERIFY(!dlg.PopFormBtnXg->PaletteForm());
+            QTRY_VERIFY(!driver::Child<TPopFormButton>(&dlg, "PopFormBtnXg")->PaletteForm());
         }
         QCOMPARE(fg->Cells(TFilterFrame::colWert, 1), QStringLiteral("alt"));
     }
@@ -295,18 +299,18 @@ private Q_SLOTS:
     void pickerValueIntoCell()
     {
         TNKFilterDialog dlg;
-        dlg.FilterFrame->AddFilterField(filterTestField("Erledigt", "ERLEDIGT", 'B'));
+        conditionGrid(&dlg)->AddFilterField(filterTestField("Erledigt", "ERLEDIGT", 'B'));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        setRow(*dlg.FilterFrame, 1, {"", "Erledigt", "=", "", "", ""});
-        dlg.FilterFrame->setCurrentCell(1, TFilterFrame::colWert);
-        dlg.FilterFrame->ClickValueEllipsis();
-        TPopUpForm* open = dlg.PopFormBtnXg->PaletteForm();
+        setRow(*conditionGrid(&dlg), 1, {"", "Erledigt", "=", "", "", ""});
+        conditionGrid(&dlg)->setCurrentCell(1, TFilterFrame::colWert);
+        conditionGrid(&dlg)->ClickValueEllipsis();
+        TPopUpForm* open = driver::Child<TPopFormButton>(&dlg, "PopFormBtnXg")->PaletteForm();
         QVERIFY(open);
         dlg.PopUpClosed(open, mrOk, QStringLiteral("Ja"));
-        QCOMPARE(dlg.FilterFrame->Cells(TFilterFrame::colWert, 1), QStringLiteral("Ja"));
+        QCOMPARE(conditionGrid(&dlg)->Cells(TFilterFrame::colWert, 1), QStringLiteral("Ja"));
         open->ClosePopup(mrCancel);
-        QCOMPARE(dlg.FilterFrame->Cells(TFilterFrame::colWert, 1), QStringLiteral("Ja"));
+        QCOMPARE(conditionGrid(&dlg)->Cells(TFilterFrame::colWert, 1), QStringLiteral("Ja"));
     }
 
     // "als Standard setzen": a public profile is the standard of every user, a private one
@@ -327,16 +331,16 @@ private Q_SLOTS:
             TFilterDialogFrm dlg;
             dlg.FormName = QStringLiteral("FrmFilterTest");
             dlg.SetDlgName(QStringLiteral("FilterFrmFilterTest"));
-            addFields(*dlg.FilterFrame);
+            addFields(*conditionGrid(&dlg));
             dlg.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
             QVERIFY(dlg.GetEinstByID(id));
-            QVERIFY(!dlg.lbStandard->isVisible());
-            QVERIFY(!dlg.BtnDelStandard->isEnabled());
-            QTest::mouseClick(dlg.BtnSetStandard, Qt::LeftButton);
+            QVERIFY(!driver::Child<QLabel>(&dlg, "lbStandard")->isVisible());
+            QVERIFY(!driver::Child<QPushButton>(&dlg, "BtnDelStandard")->isEnabled());
+            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnSetStandard"), Qt::LeftButton);
             QCOMPARE(m_messages, QStringList{SprachStrings()->GetMsgString(303, QString())});
-            QVERIFY(dlg.lbStandard->isVisible());
-            QVERIFY(dlg.BtnDelStandard->isEnabled());
+            QVERIFY(driver::Child<QLabel>(&dlg, "lbStandard")->isVisible());
+            QVERIFY(driver::Child<QPushButton>(&dlg, "BtnDelStandard")->isEnabled());
             QCOMPARE(dlg.StandardFilterID(), id);
         }
         TFavWorkDlgEinst fav;
@@ -362,9 +366,9 @@ private Q_SLOTS:
         dlg.SetStandardFilterID(fav.FindStandardFilterID(QStringLiteral("ANNA"), QStringLiteral("FrmFilterTest")));
         dlg.SetStandardFilterFavID(fav.StandardFilterFavID());
         QVERIFY(dlg.GetEinstByID(id));
-        QVERIFY(dlg.BtnDelStandard->isEnabled());
+        QVERIFY(driver::Child<QPushButton>(&dlg, "BtnDelStandard")->isEnabled());
         m_messages.clear();
-        QTest::mouseClick(dlg.BtnDelStandard, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnDelStandard"), Qt::LeftButton);
         QCOMPARE(m_messages, QStringList{SprachStrings()->GetMsgString(304, QStringLiteral("Mein"))});
         QCOMPARE(dlg.StandardFilterID(), -1);
         QCOMPARE(fav.FindStandardFilterID(QStringLiteral("ANNA"), QStringLiteral("FrmFilterTest")), -1);
@@ -383,10 +387,10 @@ private Q_SLOTS:
             QVERIFY(dlg);
             QCOMPARE(dlg->DlgName(), QStringLiteral("FilterFrmFilterTest"));
             // the fields in their sort order
-            QCOMPARE(dlg->FilterFrame->Conditions().FieldDisplayNames(), (QStringList{"Kürzel", "Satz"}));
-            setRow(*dlg->FilterFrame, 1, {"", "Satz", ">", "2", "", "and"});
-            setRow(*dlg->FilterFrame, 2, {"", "Kürzel", "<>", "GH", "", ""});
-            QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+            QCOMPARE(conditionGrid(dlg)->Conditions().FieldDisplayNames(), (QStringList{"Kürzel", "Satz"}));
+            setRow(*conditionGrid(dlg), 1, {"", "Satz", ">", "2", "", "and"});
+            setRow(*conditionGrid(dlg), 2, {"", "Kürzel", "<>", "GH", "", ""});
+            QTest::mouseClick(driver::Child<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
         });
         QVERIFY(w.DefineFilter());
         QCOMPARE(w.FilterDisplay, QStringLiteral("(Satz > '2') and (Kürzel <> 'GH')"));
@@ -398,8 +402,8 @@ private Q_SLOTS:
         onModal([&](QWidget* m) {
             auto* dlg = qobject_cast<TFilterDialog*>(m);
             QVERIFY(dlg);
-            QCOMPARE(dlg->FilterFrame->Cells(TFilterFrame::colWert, 2), QStringLiteral("GH"));
-            QTest::mouseClick(dlg->CancelBtn, Qt::LeftButton);
+            QCOMPARE(conditionGrid(dlg)->Cells(TFilterFrame::colWert, 2), QStringLiteral("GH"));
+            QTest::mouseClick(driver::Child<QPushButton>(dlg, "CancelBtn"), Qt::LeftButton);
         });
         QVERIFY(!w.DefineFilter());
         QCOMPARE(w.FilterString, QStringLiteral("(SATZ > 2) and (KUERZEL <> 'GH')"));

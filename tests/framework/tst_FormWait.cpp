@@ -2,6 +2,7 @@
 #include "FormWait.h"
 #include "TestMain.h"
 #include "WaitDialog.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -49,8 +50,8 @@ private Q_SLOTS:
         QFETCH(int, height);
         TFormWait form(dpi, true, secondBar, secondBar ? 219 : 184);
         QCOMPARE(form.height(), height);
-        QCOMPARE(form.ProgressBar2->isVisibleTo(&form), secondBar);
-        QVERIFY(form.BtnCancel->geometry().bottom() < height);
+        QCOMPARE(driver::Child<QProgressBar>(&form, "ProgressBar2")->isVisibleTo(&form), secondBar);
+        QVERIFY(driver::Child<QPushButton>(&form, "BtnCancel")->geometry().bottom() < height);
     }
 
     void waitDialogThroughTheWindow()
@@ -67,20 +68,20 @@ private Q_SLOTS:
         QCOMPARE(form->windowTitle(), QStringLiteral("Bitte warten"));
         QCOMPARE(form->windowModality(), Qt::ApplicationModal);
         QCOMPARE(form->height(), 184);  // offscreen screens have 96 dpi
-        QCOMPARE(form->MessageText1->text(), QStringLiteral("Daten werden geladen"));
-        QCOMPARE(form->MessageText1->textFormat(), Qt::PlainText);
-        QVERIFY(form->ProgressBar->isVisible());
-        QVERIFY(!form->ProgressBar2->isVisible());
-        QCOMPARE(form->BtnCancel->accessibleName(), QStringLiteral("Abbrechen"));
+        QCOMPARE(driver::Child<QLabel>(form, "MessageText1")->text(), QStringLiteral("Daten werden geladen"));
+        QCOMPARE(driver::Child<QLabel>(form, "MessageText1")->textFormat(), Qt::PlainText);
+        QVERIFY(driver::Child<QProgressBar>(form, "ProgressBar")->isVisible());
+        QVERIFY(!driver::Child<QProgressBar>(form, "ProgressBar2")->isVisible());
+        QCOMPARE(driver::Child<QPushButton>(form, "BtnCancel")->accessibleName(), QStringLiteral("Abbrechen"));
 
         dlg.SetText2(QStringLiteral("<b>Projekte</b>"));
-        QCOMPARE(form->MessageText2->text(), QStringLiteral("<b>Projekte</b>"));
+        QCOMPARE(driver::Child<QLabel>(form, "MessageText2")->text(), QStringLiteral("<b>Projekte</b>"));
         dlg.OnProgress(40);
-        QCOMPARE(form->ProgressBar->value(), 40);
+        QCOMPARE(driver::Child<QProgressBar>(form, "ProgressBar")->value(), 40);
         QCOMPARE(dlg.ProgressBarPosition(), 40);
 
         QVERIFY(!dlg.Cancel());
-        QTest::mouseClick(form->BtnCancel, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(form, "BtnCancel"), Qt::LeftButton);
         QVERIFY(dlg.Cancel());
         QCOMPARE(cancelCalls, 1);
         QTest::keyClick(form, Qt::Key_Escape);  // acts as the button, does not close
@@ -88,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(cancelCalls, 2);
 
         dlg.SetCancelButtonCaption(QStringLiteral("Stopp"));
-        QCOMPARE(form->BtnCancel->text(), QStringLiteral("Stopp"));
+        QCOMPARE(driver::Child<QPushButton>(form, "BtnCancel")->text(), QStringLiteral("Stopp"));
         QWidget owner;
         dlg.SetPopupParent(&owner);
         QCOMPARE(dlg.PopupParent(), &owner);
@@ -107,7 +108,7 @@ private Q_SLOTS:
         dlg.BeginWait(QString());
         auto* form = openWaitWindow();
         QVERIFY(form);
-        QVERIFY(!form->BtnCancel->isVisible());
+        QVERIFY(!driver::Child<QPushButton>(form, "BtnCancel")->isVisible());
         QTest::keyClick(form, Qt::Key_Escape);
         QVERIFY(!dlg.Cancel());
         QVERIFY(form->isVisible());

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "TreeGridRules.h"
 #include "VstGridModel.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -247,7 +248,7 @@ void TestFrameGridTaetigkeiten::remarkEditorOpensOnlyFromColumn3()
     TTaetigItem* a = item(QStringLiteral("a"));
     a->Bemerkung = QStringLiteral("alt");
     focus(QStringLiteral("a"), 3);
-    QVERIFY(m_frame->PopFormButton->isVisible());
+    QVERIFY(driver::Child<TPopFormButton>(m_frame, "PopFormButton")->isVisible());
     QCOMPARE(m_frame->PopUpNode(), a);
     QTest::keyClick(m_frame->vst, Qt::Key_Escape);
     QTest::keyClick(m_frame->vst, Qt::Key_C, Qt::ControlModifier);
@@ -258,12 +259,12 @@ void TestFrameGridTaetigkeiten::remarkEditorOpensOnlyFromColumn3()
     QVERIFY(m_frame->PopupKey.isNull());
     QVERIFY(!m_frame->vst->IsEditing());
     // The cell's button opens it with the remark.
-    QTest::mouseClick(m_frame->PopFormButton, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<TPopFormButton>(m_frame, "PopFormButton"), Qt::LeftButton);
     QCOMPARE(m_remarks.last(), QStringLiteral("q!"));
     QCOMPARE(a->Bemerkung, QStringLiteral("q!!"));
     // Other columns hide the button.
     focus(QStringLiteral("a"), 2);
-    QVERIFY(!m_frame->PopFormButton->isVisible());
+    QVERIFY(!driver::Child<TPopFormButton>(m_frame, "PopFormButton")->isVisible());
     QVERIFY(!m_frame->PopUpNode());
 }
 
@@ -293,10 +294,10 @@ void TestFrameGridTaetigkeiten::typedKeyOpensTheMemoEditor()
             return;
         seen = dlg->Text();
         title = dlg->windowTitle();
-        helpShown = dlg->HelpBtn->isVisible();
-        QVERIFY(!dlg->OKBtn->accessibleName().isEmpty() && !dlg->Memo->accessibleName().isEmpty());
-        QTest::keyClick(dlg->Memo, Qt::Key_Y);
-        QTest::mouseClick(ok ? dlg->OKBtn : dlg->CancelBtn, Qt::LeftButton);
+        helpShown = driver::Child<QPushButton>(dlg, "HelpBtn")->isVisible();
+        QVERIFY(!driver::Child<QPushButton>(dlg, "OKBtn")->accessibleName().isEmpty() && !driver::Child<QPlainTextEdit>(dlg, "Memo")->accessibleName().isEmpty());
+        QTest::keyClick(driver::Child<QPlainTextEdit>(dlg, "Memo"), Qt::Key_Y);
+        QTest::mouseClick(ok ? driver::Child<QPushButton>(dlg, "OKBtn") : driver::Child<QPushButton>(dlg, "CancelBtn"), Qt::LeftButton);
     });
     QTest::keyClick(m_frame->vst, Qt::Key_X);
     QCOMPARE(seen, QStringLiteral("x"));

@@ -23,6 +23,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "VroTypes.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -165,8 +166,8 @@ void TestFrameProjektparameter::makeFrame()
 
 int TestFrameProjektparameter::rowOf(const QString& name) const
 {
-    for (int r = 1; r < m_frame->sgParam->RowCount(); ++r)
-        if (m_frame->sgParam->Cells(0, r) == name)
+    for (int r = 1; r < driver::Child<TStringgridExt>(m_frame, "sgParam")->RowCount(); ++r)
+        if (driver::Child<TStringgridExt>(m_frame, "sgParam")->Cells(0, r) == name)
             return r;
     return -1;
 }
@@ -390,8 +391,8 @@ void TestFrameProjektparameter::recordWithoutRowEmptiesGrid()
     QVERIFY(m_frame->IsChecked(rowOf(QStringLiteral("Ok"))));
     master.Next();
     m_frame->GetParameter();
-    for (int r = 1; r < m_frame->sgParam->RowCount(); ++r)
-        QCOMPARE(m_frame->sgParam->Cells(1, r), QString());
+    for (int r = 1; r < driver::Child<TStringgridExt>(m_frame, "sgParam")->RowCount(); ++r)
+        QCOMPARE(driver::Child<TStringgridExt>(m_frame, "sgParam")->Cells(1, r), QString());
     QVERIFY(!m_frame->IsChecked(rowOf(QStringLiteral("Ok"))));
     QCOMPARE(m_frame->GetAdrFromGrid(QStringLiteral("Kunde"))->AdrData(), QString());
     QCOMPARE(m_frame->ParamValuesAlt()->Count(), 0);
@@ -451,9 +452,9 @@ void TestFrameProjektparameter::noVisibleParameterLeavesOneRow()
     for (int i = 0; i < m_list->Count(); ++i)
         m_list->Items(i)->Visible = false;
     makeFrame();
-    QCOMPARE(m_frame->sgParam->RowCount(), 2);
-    QCOMPARE(m_frame->sgParam->Cells(0, 0), QStringLiteral("Parameter"));
-    QCOMPARE(m_frame->sgParam->Cells(1, 0), QStringLiteral("Wert"));
+    QCOMPARE(driver::Child<TStringgridExt>(m_frame, "sgParam")->RowCount(), 2);
+    QCOMPARE(driver::Child<TStringgridExt>(m_frame, "sgParam")->Cells(0, 0), QStringLiteral("Parameter"));
+    QCOMPARE(driver::Child<TStringgridExt>(m_frame, "sgParam")->Cells(1, 0), QStringLiteral("Wert"));
     QVERIFY(m_frame->CheckPflichtOK());
     QVERIFY(m_frame->PostParameterToIndex(QStringLiteral("7")));
 }
@@ -470,15 +471,15 @@ void TestFrameProjektparameter::typedKeyOpensListPicker()
     };
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
-    m_frame->sgParam->setFocus();
-    m_frame->sgParam->setCurrentCell(rowOf(QStringLiteral("Art")), 1);
-    QTest::keyClick(m_frame->sgParam, Qt::Key_X);
+    driver::Child<TStringgridExt>(m_frame, "sgParam")->setFocus();
+    driver::Child<TStringgridExt>(m_frame, "sgParam")->setCurrentCell(rowOf(QStringLiteral("Art")), 1);
+    QTest::keyClick(driver::Child<TStringgridExt>(m_frame, "sgParam"), Qt::Key_X);
     auto* picker = qobject_cast<TPopUpFormWahlListe*>(QApplication::activePopupWidget());
     QVERIFY(picker);
     QCOMPARE(picker->Index(), QStringLiteral("x"));
     QCOMPARE(picker->ListBox->currentRow(), 1);
     QVERIFY(m_frame->PopUpKey().isEmpty());
-    QVERIFY(!m_frame->sgParam->EditorAktiv());
+    QVERIFY(!driver::Child<TStringgridExt>(m_frame, "sgParam")->EditorAktiv());
     QPointer<TPopUpForm> guard(picker);
     QTest::keyClick(picker->ListBox, Qt::Key_Return);
     QTRY_VERIFY(guard.isNull());
@@ -509,22 +510,22 @@ void TestFrameProjektparameter::spaceAndClickToggleBoolean()
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     const int row = rowOf(QStringLiteral("Ok"));
-    m_frame->sgParam->setFocus();
-    m_frame->sgParam->setCurrentCell(row, 1);
-    QCOMPARE(m_frame->PopBtn->isVisible(), toggles);
-    QTest::keyClick(m_frame->sgParam, Qt::Key_Space);
+    driver::Child<TStringgridExt>(m_frame, "sgParam")->setFocus();
+    driver::Child<TStringgridExt>(m_frame, "sgParam")->setCurrentCell(row, 1);
+    QCOMPARE(driver::Child<QPushButton>(m_frame, "PopBtn")->isVisible(), toggles);
+    QTest::keyClick(driver::Child<TStringgridExt>(m_frame, "sgParam"), Qt::Key_Space);
     QCOMPARE(m_frame->IsChecked(row), toggles);
     QCOMPARE(master.Editing(), toggles);  // a change puts the master into edit mode
-    QTest::keyClick(m_frame->sgParam, Qt::Key_A);  // other keys are swallowed
-    QVERIFY(!m_frame->sgParam->EditorAktiv());
-    const QRect cell = m_frame->sgParam->visualRect(m_frame->sgParam->model()->index(row, 1));
-    QTest::mouseClick(m_frame->sgParam->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClick(driver::Child<TStringgridExt>(m_frame, "sgParam"), Qt::Key_A);  // other keys are swallowed
+    QVERIFY(!driver::Child<TStringgridExt>(m_frame, "sgParam")->EditorAktiv());
+    const QRect cell = driver::Child<TStringgridExt>(m_frame, "sgParam")->visualRect(driver::Child<TStringgridExt>(m_frame, "sgParam")->model()->index(row, 1));
+    QTest::mouseClick(driver::Child<TStringgridExt>(m_frame, "sgParam")->viewport(), Qt::LeftButton, {}, cell.center());
     QVERIFY(!m_frame->IsChecked(row));
-    QTest::mouseClick(m_frame->sgParam->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(driver::Child<TStringgridExt>(m_frame, "sgParam")->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(m_frame->IsChecked(row), toggles);
     // the "..." button is hidden on read-only for every row
-    m_frame->sgParam->setCurrentCell(rowOf(QStringLiteral("Ort")), 1);
-    QCOMPARE(m_frame->PopBtn->isVisible(), toggles);
+    driver::Child<TStringgridExt>(m_frame, "sgParam")->setCurrentCell(rowOf(QStringLiteral("Ort")), 1);
+    QCOMPARE(driver::Child<QPushButton>(m_frame, "PopBtn")->isVisible(), toggles);
 }
 
 void TestFrameProjektparameter::memoButtonOpensEditor()
@@ -532,8 +533,8 @@ void TestFrameProjektparameter::memoButtonOpensEditor()
     m_frame->SetValueByName(*param(QStringLiteral("Notiz")), QStringLiteral("alt"));
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
-    m_frame->sgParam->setCurrentCell(rowOf(QStringLiteral("Notiz")), 1);
-    QVERIFY(m_frame->PopBtn->isVisible());
+    driver::Child<TStringgridExt>(m_frame, "sgParam")->setCurrentCell(rowOf(QStringLiteral("Notiz")), 1);
+    QVERIFY(driver::Child<QPushButton>(m_frame, "PopBtn")->isVisible());
     QString seen;
     QString title;
     QTimer::singleShot(0, this, [&] {
@@ -542,11 +543,11 @@ void TestFrameProjektparameter::memoButtonOpensEditor()
             return;
         seen = dlg->Text();
         title = dlg->windowTitle();
-        QTest::keyClick(dlg->Memo, Qt::Key_Return);
-        QTest::keyClicks(dlg->Memo, QStringLiteral("neu"));
-        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+        QTest::keyClick(driver::Child<QPlainTextEdit>(dlg, "Memo"), Qt::Key_Return);
+        QTest::keyClicks(driver::Child<QPlainTextEdit>(dlg, "Memo"), QStringLiteral("neu"));
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
     });
-    QTest::mouseClick(m_frame->PopBtn, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(m_frame, "PopBtn"), Qt::LeftButton);
     QCOMPARE(seen, QStringLiteral("alt"));
     QCOMPARE(title, QStringLiteral("Notiz"));
     QCOMPARE(m_frame->GetValueByName(*param(QStringLiteral("Notiz"))), QStringLiteral("alt\nneu"));
@@ -573,10 +574,10 @@ void TestFrameProjektparameter::employeesPickerWritesList()
     };
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
-    m_frame->sgParam->setFocus();
-    m_frame->sgParam->setCurrentCell(rowOf(QStringLiteral("Ort")), 1);
-    QVERIFY(m_frame->PopBtn->isVisible());
-    QTest::mouseClick(m_frame->PopBtn, Qt::LeftButton);
+    driver::Child<TStringgridExt>(m_frame, "sgParam")->setFocus();
+    driver::Child<TStringgridExt>(m_frame, "sgParam")->setCurrentCell(rowOf(QStringLiteral("Ort")), 1);
+    QVERIFY(driver::Child<QPushButton>(m_frame, "PopBtn")->isVisible());
+    QTest::mouseClick(driver::Child<QPushButton>(m_frame, "PopBtn"), Qt::LeftButton);
     auto* picker = qobject_cast<TPopupFormWahlMAMulti*>(QApplication::activePopupWidget());
     QVERIFY(picker);
     TFrameWahlMaMulti* f = picker->FrameWahlMa;
@@ -589,21 +590,21 @@ void TestFrameProjektparameter::employeesPickerWritesList()
     QTest::mouseClick(ok ? f->BtnOK : f->BtnCancel, Qt::LeftButton);
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(m_frame->GetValueByName(*param(QStringLiteral("Ort"))), expected);
-    QCOMPARE(m_frame->sgParam->Cells(1, rowOf(QStringLiteral("Ort"))), expected);
+    QCOMPARE(driver::Child<TStringgridExt>(m_frame, "sgParam")->Cells(1, rowOf(QStringLiteral("Ort"))), expected);
     if (ok)
         QCOMPARE(changes, QStringList{QStringLiteral("Ort|AB,CD,")});
 }
 
 void TestFrameProjektparameter::accessibleNames()
 {
-    QVERIFY(!m_frame->sgParam->accessibleName().isEmpty());
-    QVERIFY(!m_frame->PopBtn->accessibleName().isEmpty());
-    QVERIFY(!m_frame->PopFormBtnParam->accessibleName().isEmpty());
+    QVERIFY(!driver::Child<TStringgridExt>(m_frame, "sgParam")->accessibleName().isEmpty());
+    QVERIFY(!driver::Child<QPushButton>(m_frame, "PopBtn")->accessibleName().isEmpty());
+    QVERIFY(!driver::Child<TPopFormButton>(m_frame, "PopFormBtnParam")->accessibleName().isEmpty());
     TDialogMemoParam dlg;
-    for (QWidget* w : {static_cast<QWidget*>(dlg.Memo), static_cast<QWidget*>(dlg.OKBtn),
-                       static_cast<QWidget*>(dlg.CancelBtn), static_cast<QWidget*>(dlg.HelpBtn),
-                       static_cast<QWidget*>(dlg.BtnSort)})
+    for (const char* name : {"Memo", "OKBtn", "CancelBtn", "HelpBtn", "BtnSort"}) {
+        QWidget* w = driver::Child<QWidget>(&dlg, name);
         QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+    }
     // the pick key is the whole text; a later text does not replace it
     dlg.SetPopUpKey(QLatin1Char('k'));
     dlg.SetText(QStringLiteral("anders"));
@@ -611,7 +612,7 @@ void TestFrameProjektparameter::accessibleNames()
     dlg.SetPopUpKey(QChar());
     dlg.SetLinesAsText(QStringLiteral("b|A|c"));
     dlg.SetShowSort(true);
-    QTest::mouseClick(dlg.BtnSort, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnSort"), Qt::LeftButton);
     QCOMPARE(dlg.LinesAsText(), QStringLiteral("A|b|c"));
 }
 

@@ -16,6 +16,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TriggerWork.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -138,10 +139,10 @@ private Q_SLOTS:
     // switched off logs nothing, and removed from the grid is dropped.
     void ruleMadeInTheGrid()
     {
-        TStringgridExt* grid = m_frame->xgTriggers;
+        TStringgridExt* grid = driver::Child<TStringgridExt>(m_frame, "xgTriggers");
         QCOMPARE(grid->RowCount(), 2);  // no rule: one empty row
-        QVERIFY(m_frame->pfbWahlTab->isHidden());
-        QTest::mouseClick(m_frame->BtnZeileAnf, Qt::LeftButton);
+        QVERIFY(driver::Child<TPopFormButton>(m_frame, "pfbWahlTab")->isHidden());
+        QTest::mouseClick(driver::Child<QToolButton>(m_frame, "BtnZeileAnf"), Qt::LeftButton);
         QCOMPARE(m_list->Count(), 1);
         QCOMPARE(grid->RowCount(), 2);
         QCOMPARE(grid->Cells(3, 1), QStringLiteral("Löschen"));
@@ -158,11 +159,11 @@ private Q_SLOTS:
         QVERIFY(zeiten);
         triggerPickTable(m_frame.get(), 1, zeiten->DisplayName);
         const QRect cell = grid->visualRect(grid->model()->index(1, 2));
-        QCOMPARE(m_frame->pfbWahlTab->geometry().right(), cell.right());
+        QCOMPARE(driver::Child<TPopFormButton>(m_frame, "pfbWahlTab")->geometry().right(), cell.right());
         QCOMPARE(m_list->Item(0)->Tablename(), QStringLiteral("Zeiten"));
         QCOMPARE(grid->Cells(2, 1), zeiten->DisplayName);
         triggerClickCell(grid, 1, 1);
-        QVERIFY(m_frame->pfbWahlTab->isHidden());
+        QVERIFY(driver::Child<TPopFormButton>(m_frame, "pfbWahlTab")->isHidden());
 
         // a delete rule has no field editor
         triggerClickCell(grid, 1, 4);
@@ -202,12 +203,12 @@ private Q_SLOTS:
         // removing asks; No keeps the row
         triggerClickCell(grid, 1, 1);
         m_answer = mrNo;
-        QTest::mouseClick(m_frame->BtnZeileLoeschen, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QToolButton>(m_frame, "BtnZeileLoeschen"), Qt::LeftButton);
         QCOMPARE(m_messages.last(),
                  QStringLiteral("Soll der Trigger Menge auf die Tabelle %1 gelöscht werden?").arg(zeiten->DisplayName));
         QCOMPARE(m_list->Count(), 1);
         m_answer = mrYes;
-        QTest::mouseClick(m_frame->BtnZeileLoeschen, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QToolButton>(m_frame, "BtnZeileLoeschen"), Qt::LeftButton);
         QCOMPARE(m_list->Count(), 0);
         QCOMPARE(grid->RowCount(), 2);
         QVERIFY(grid->Cells(1, 1).isEmpty());
@@ -232,8 +233,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, table);
         QFETCH(QString, message);
-        TStringgridExt* grid = m_frame->xgTriggers;
-        QTest::mouseClick(m_frame->BtnZeileAnf, Qt::LeftButton);
+        TStringgridExt* grid = driver::Child<TStringgridExt>(m_frame, "xgTriggers");
+        QTest::mouseClick(driver::Child<QToolButton>(m_frame, "BtnZeileAnf"), Qt::LeftButton);
         if (!name.isEmpty())
             triggerTypeCell(grid, 1, 1, name);
         if (table) {
@@ -267,12 +268,12 @@ private Q_SLOTS:
         rule->SetTablename(QStringLiteral("Zeiten"));
         m_frame->FillGrid();
         DropTable(db(), QStringLiteral("Logging"));
-        triggerTypeCell(m_frame->xgTriggers, 1, 1, QStringLiteral("Geloescht"));
+        triggerTypeCell(driver::Child<TStringgridExt>(m_frame, "xgTriggers"), 1, 1, QStringLiteral("Geloescht"));
         RejectModals<TDatabaseErrorBox> boxes;
         QVERIFY(!m_frame->Save());
         QCOMPARE(boxes.Titles.size(), 0);
         QCOMPARE(m_messages, QStringList{QStringLiteral("Die Tabelle Logging fehlt in der Datenbank.")});
-        QCOMPARE(m_frame->xgTriggers->Cells(1, 1), QStringLiteral("Geloescht"));
+        QCOMPARE(driver::Child<TStringgridExt>(m_frame, "xgTriggers")->Cells(1, 1), QStringLiteral("Geloescht"));
         QCOMPARE(m_list->Item(0)->Name(), QStringLiteral("Geloescht"));
     }
 
@@ -289,16 +290,16 @@ private Q_SLOTS:
         rule->SetTablename(QStringLiteral("Zeiten"));
         rule->SetEnabled(false);
         m_frame->FillGrid();
-        triggerClickCell(m_frame->xgTriggers, 2, 2);
-        QVERIFY(m_frame->pfbWahlTab->isVisible());
-        triggerTypeCell(m_frame->xgTriggers, 1, 1, QStringLiteral("Menge"));
+        triggerClickCell(driver::Child<TStringgridExt>(m_frame, "xgTriggers"), 2, 2);
+        QVERIFY(driver::Child<TPopFormButton>(m_frame, "pfbWahlTab")->isVisible());
+        triggerTypeCell(driver::Child<TStringgridExt>(m_frame, "xgTriggers"), 1, 1, QStringLiteral("Menge"));
         for (QWidget* w : m_frame->findChildren<QWidget*>())
             if (w->inherits("QAbstractButton") || w->inherits("QAbstractItemView") || w->inherits("QLineEdit") ||
                 w->inherits("QComboBox"))
                 QVERIFY2(!w->accessibleName().isEmpty() || w->parent()->inherits("QAbstractItemView") ||
                              w->inherits("QHeaderView") || w->inherits("QTableCornerButton"),
                          qPrintable(w->objectName() + QLatin1Char(' ') + QString::fromLatin1(w->metaObject()->className())));
-        triggerClickCell(m_frame->xgTriggers, 2, 2);
+        triggerClickCell(driver::Child<TStringgridExt>(m_frame, "xgTriggers"), 2, 2);
         QVERIFY(m_frame->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FrameTrigger.png"))));
     }
 

@@ -13,8 +13,10 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -129,11 +131,11 @@ void TestFrameWahlProjekt::indexPrefersTheExactNumber()
     m_frame->Index = index;
     m_frame->TreeEinlesen();
     QCOMPARE(m_frame->Model().NodeCount(), 7);
-    const TPrjTreeItem* pti = m_frame->PtiFromNode(m_frame->vstProjekt->currentIndex());
+    TMyVirtualStringTree* vst = driver::Child<TMyVirtualStringTree>(m_frame, "vstProjekt");
+    const TPrjTreeItem* pti = m_frame->PtiFromNode(vst->currentIndex());
     QCOMPARE(pti ? pti->PrjNr() : QString(), selected);
     if (pti)
-        QVERIFY(m_frame->vstProjekt->selectionModel()->isRowSelected(m_frame->vstProjekt->currentIndex().row(),
-                                                                     m_frame->vstProjekt->currentIndex().parent()));
+        QVERIFY(vst->selectionModel()->isRowSelected(vst->currentIndex().row(), vst->currentIndex().parent()));
 }
 
 void TestFrameWahlProjekt::selectedPrjWithCommasAndQuotes()
@@ -163,7 +165,7 @@ void TestFrameWahlProjekt::selectedPrjWithCommasAndQuotes()
     m_frame->Suchen(0, QStringLiteral("p"), nullptr, true, false);
     QCOMPARE(m_frame->SelectedPrj(), QStringLiteral("P3"));
     // A user's click is reported.
-    m_frame->vstProjekt->SetChecked(indexOf(*m_frame, QStringLiteral("P1")), true);
+    driver::Child<TMyVirtualStringTree>(m_frame, "vstProjekt")->SetChecked(indexOf(*m_frame, QStringLiteral("P1")), true);
     QCOMPARE(reported, QStringList{QStringLiteral("P1 1")});
     // CheckAll over two top-level siblings takes their subtrees.
     m_frame->Suchen(-1, QString(), nullptr, false, false);
@@ -177,18 +179,18 @@ void TestFrameWahlProjekt::typeAheadOnTheNumber()
 {
     m_frame->TreeEinlesen();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
-    m_frame->vstProjekt->setFocus();
-    QTest::keyClicks(m_frame->vstProjekt, QStringLiteral("12"));
+    driver::Child<TMyVirtualStringTree>(m_frame, "vstProjekt")->setFocus();
+    QTest::keyClicks(driver::Child<TMyVirtualStringTree>(m_frame, "vstProjekt"), QStringLiteral("12"));
     QCOMPARE(m_frame->KeyString(), QStringLiteral("12"));
     // The first number in tree order that starts so.
-    QCOMPARE(m_frame->PtiFromNode(m_frame->vstProjekt->currentIndex())->PrjNr(), QStringLiteral("120"));
+    QCOMPARE(m_frame->PtiFromNode(driver::Child<TMyVirtualStringTree>(m_frame, "vstProjekt")->currentIndex())->PrjNr(), QStringLiteral("120"));
 }
 
 void TestFrameWahlProjekt::expandingDoesNotChoose()
 {
     m_frame->TreeEinlesen();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
-    TMyVirtualStringTree* vst = m_frame->vstProjekt;
+    TMyVirtualStringTree* vst = driver::Child<TMyVirtualStringTree>(m_frame, "vstProjekt");
     vst->collapseAll();
     const QModelIndex p1 = indexOf(*m_frame, QStringLiteral("P1"));
     QTest::mouseClick(vst->viewport(), Qt::LeftButton, {}, vst->visualRect(indexOf(*m_frame, QStringLiteral("P3"))).center());
@@ -211,7 +213,7 @@ void TestFrameWahlProjekt::columnDropWhileASecondFrameIsOpen()
     QCOMPARE(second->Model().NodeCount(), 3);
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
 
-    QHeaderView* header = m_frame->vstProjekt->header();
+    QHeaderView* header = driver::Child<TMyVirtualStringTree>(m_frame, "vstProjekt")->header();
     const int x = header->sectionSize(header->logicalIndex(0));  // the border of the first two
     QCOMPARE(m_frame->DropPosition(x), 1);
     const TSelectColumnDragObject column{QStringLiteral("Ort"), QStringLiteral("Ort"), 2, 0};
@@ -223,10 +225,10 @@ void TestFrameWahlProjekt::columnDropWhileASecondFrameIsOpen()
     QDragMoveEvent move(at.toPoint(), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(header->viewport(), &move);
     QVERIFY(move.isAccepted());
-    QVERIFY(m_frame->PanelDragColumn->isVisible());
+    QVERIFY(driver::Child<QWidget>(m_frame, "PanelDragColumn")->isVisible());
     QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(header->viewport(), &drop);
-    QVERIFY(!m_frame->PanelDragColumn->isVisible());
+    QVERIFY(!driver::Child<QWidget>(m_frame, "PanelDragColumn")->isVisible());
 
     // The parameter is the second column, with its value.
     QVERIFY(m_frame->ColumnsChanged);
@@ -258,7 +260,7 @@ void TestFrameWahlProjekt::columnWidthsInTheCallersSettings()
     // An earlier save with three columns.
     for (const char* key : {"Col1", "Col2", "Col3"})
         ini.WriteString(section, QLatin1String(key), QStringLiteral("77 Weg"));
-    QHeaderView* header = m_frame->vstProjekt->header();
+    QHeaderView* header = driver::Child<TMyVirtualStringTree>(m_frame, "vstProjekt")->header();
     header->resizeSection(0, 120);
     header->resizeSection(1, 210);
     m_frame->GroesseSpeichern2(ini, section);
@@ -275,11 +277,11 @@ void TestFrameWahlProjekt::columnWidthsInTheCallersSettings()
 
 void TestFrameWahlProjekt::accessibleNames()
 {
-    QVERIFY(!m_frame->vstProjekt->accessibleName().isEmpty());
+    QVERIFY(!driver::Child<TMyVirtualStringTree>(m_frame, "vstProjekt")->accessibleName().isEmpty());
     for (QAbstractButton* b : m_frame->findChildren<QAbstractButton*>())
         QVERIFY2(!b->accessibleName().isEmpty() || !b->text().isEmpty(), qPrintable(b->objectName()));
-    QVERIFY(!m_frame->Spaltenbearbeiten1->text().isEmpty());
-    QVERIFY(!m_frame->Spaltenzurcksetzen2->text().isEmpty());
+    QVERIFY(!driver::Child<QAction>(m_frame, "Spaltenbearbeiten1")->text().isEmpty());
+    QVERIFY(!driver::Child<QAction>(m_frame, "Spaltenzurcksetzen2")->text().isEmpty());
 }
 
 VARODAN_TEST_MAIN(TestFrameWahlProjekt)

@@ -14,6 +14,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -134,8 +135,8 @@ private Q_SLOTS:
         QFETCH(QString, editVon);
         QFETCH(QString, editBis);
         TFrameWahlZeitraum f;
-        f.EditVon->setText(editVon);
-        f.EditBis->setText(editBis);
+        driver::Child<QLineEdit>(&f, "EditVon")->setText(editVon);
+        driver::Child<QLineEdit>(&f, "EditBis")->setText(editBis);
         QTEST(f.MonatVon(), "monatVon");
         QTEST(f.MonatBis(), "monatBis");
         QTEST(f.DateVon(), "dateVon");
@@ -150,11 +151,11 @@ private Q_SLOTS:
         QVERIFY(f.MonatVon().isEmpty());
         f.SetDateVon(zrDay("01.03.2024"));
         f.SetDateBis(zrDay("31.03.2024"));
-        QCOMPARE(f.EditVon->text(), QStringLiteral("01.03.2024"));
+        QCOMPARE(driver::Child<QLineEdit>(&f, "EditVon")->text(), QStringLiteral("01.03.2024"));
         QCOMPARE(f.DateBis(), zrDay("31.03.2024"));
         f.SetMonatVon(QStringLiteral("05/24"));  // month texts do not apply in date mode
-        QCOMPARE(f.EditVon->text(), QStringLiteral("01.03.2024"));
-        f.EditVon->clear();
+        QCOMPARE(driver::Child<QLineEdit>(&f, "EditVon")->text(), QStringLiteral("01.03.2024"));
+        driver::Child<QLineEdit>(&f, "EditVon")->clear();
         QVERIFY_THROWS_EXCEPTION(ConvertError, f.DateVon());
     }
 
@@ -199,15 +200,15 @@ private Q_SLOTS:
         QFETCH(QString, von);
         QFETCH(QString, bis);
         auto f = frame(typ);
-        f->EditVon->setText(von);
-        f->EditBis->setText(bis);
+        driver::Child<QLineEdit>(f, "EditVon")->setText(von);
+        driver::Child<QLineEdit>(f, "EditBis")->setText(bis);
         auto* b = f->findChild<QPushButton*>(button);
         QVERIFY(b);
         QTEST(b->text(), "caption");
         QCOMPARE(b->accessibleName(), b->text());
         QTest::mouseClick(b, Qt::LeftButton);
-        QTEST(f->EditVon->text(), "newVon");
-        QTEST(f->EditBis->text(), "newBis");
+        QTEST(driver::Child<QLineEdit>(f, "EditVon")->text(), "newVon");
+        QTEST(driver::Child<QLineEdit>(f, "EditBis")->text(), "newBis");
         QVERIFY(!f->ZeitraumAlles());
         QVERIFY(m_messages.isEmpty());
     }
@@ -215,11 +216,11 @@ private Q_SLOTS:
     void stepOverABadDateShowsTheError()
     {
         auto f = frame(TWahlZeitraumTyp::twzDays);
-        f->EditVon->setText(QStringLiteral("31.02.2024"));
-        f->EditBis->setText(QStringLiteral("31.03.2024"));
-        QTest::mouseClick(f->BtnNext, Qt::LeftButton);
+        driver::Child<QLineEdit>(f, "EditVon")->setText(QStringLiteral("31.02.2024"));
+        driver::Child<QLineEdit>(f, "EditBis")->setText(QStringLiteral("31.03.2024"));
+        QTest::mouseClick(driver::Child<QPushButton>(f, "BtnNext"), Qt::LeftButton);
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(f->EditVon->text(), QStringLiteral("31.02.2024"));
+        QCOMPARE(driver::Child<QLineEdit>(f, "EditVon")->text(), QStringLiteral("31.02.2024"));
     }
 
     void alles_data()
@@ -244,43 +245,43 @@ private Q_SLOTS:
             insertZeit(QDateTime(QDate(2023, 3, 15), QTime(8, 0)));
         }
         auto f = frame(typ);
-        f->EditVon->setText(QStringLiteral("01.01.2020"));
-        QTest::mouseClick(f->BtnAlles, Qt::LeftButton);
+        driver::Child<QLineEdit>(f, "EditVon")->setText(QStringLiteral("01.01.2020"));
+        QTest::mouseClick(driver::Child<QPushButton>(f, "BtnAlles"), Qt::LeftButton);
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
-        QTEST(f->EditVon->text(), "von");
-        QTEST(f->EditBis->text(), "bis");
+        QTEST(driver::Child<QLineEdit>(f, "EditVon")->text(), "von");
+        QTEST(driver::Child<QLineEdit>(f, "EditBis")->text(), "bis");
         QVERIFY(f->ZeitraumAlles());
         if (filled)
             QTEST(f->DateBis(), "dateBis");
         // Any other choice ends "Alles".
-        QTest::mouseClick(f->BtnAkt, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(f, "BtnAkt"), Qt::LeftButton);
         QVERIFY(!f->ZeitraumAlles());
     }
 
     void showAllesHidesTheButton()
     {
         auto f = frame(TWahlZeitraumTyp::twzMonths);
-        QVERIFY(f->BtnAlles->isVisible());
-        const int allesX = f->BtnAlles->x();
+        QVERIFY(driver::Child<QPushButton>(f, "BtnAlles")->isVisible());
+        const int allesX = driver::Child<QPushButton>(f, "BtnAlles")->x();
         f->SetShowAlles(false);
-        QVERIFY(!f->BtnAlles->isVisible());
-        QTRY_COMPARE(f->BtnNext->x(), allesX);  // the next button closes the gap
+        QVERIFY(!driver::Child<QPushButton>(f, "BtnAlles")->isVisible());
+        QTRY_COMPARE(driver::Child<QPushButton>(f, "BtnNext")->x(), allesX);  // the next button closes the gap
     }
 
     void monthPickerWritesTheStart()
     {
         insertZeit(QDateTime(QDate(2023, 3, 15), QTime(8, 0)));
         auto f = frame(TWahlZeitraumTyp::twzMonths);
-        QTest::mouseClick(f->BtnAlles, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(f, "BtnAlles"), Qt::LeftButton);
         QVERIFY(f->ZeitraumAlles());
-        QTest::mouseClick(f->pfbVon, Qt::LeftButton);
-        QPointer<TPopUpForm> picker = f->pfbVon->PaletteForm();
+        QTest::mouseClick(driver::Child<TPopFormButton>(f, "pfbVon"), Qt::LeftButton);
+        QPointer<TPopUpForm> picker = driver::Child<TPopFormButton>(f, "pfbVon")->PaletteForm();
         QVERIFY(qobject_cast<TPopUpFormWahlMonat*>(picker.data()));
         QVERIFY(!f->ZeitraumAlles());
         QVERIFY(QTest::qWaitForWindowExposed(picker));
         QTest::mouseClick(static_cast<TPopUpFormWahlMonat*>(picker.data())->Buttons[4], Qt::LeftButton);
         QTRY_VERIFY(picker.isNull());
-        QCOMPARE(f->EditVon->text(), QStringLiteral("05/23"));
+        QCOMPARE(driver::Child<QLineEdit>(f, "EditVon")->text(), QStringLiteral("05/23"));
     }
 
     void accessibleNames()

@@ -9,6 +9,7 @@
 #include "ProgramInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -190,13 +191,13 @@ private Q_SLOTS:
         QFETCH(int, minute);
         QFETCH(QString, result);
         QPointer<TPopupFormTimePicker> p = showPicker(index);
-        TFrameTimePick* f = p->FrameTimePick;
+        TFrameTimePick* f = driver::Child<TFrameTimePick>(p, "FrameTimePick");
         QCOMPARE(f->CircleMarks2().SelectedNumber(), inner);
         QCOMPARE(f->CircleMarks1().SelectedNumber(), outer);
         QCOMPARE(f->CircleMarks3().SelectedNumber(), minute);
         QCOMPARE(f->HourSelected(), inner >= 0 || outer >= 0);
-        QCOMPARE(QString(f->lbHour->text() + QLatin1Char(':') + f->lbMinute->text()), result);
-        QCOMPARE(f->PaintBoxHour->accessibleDescription(), result);
+        QCOMPARE(QString(driver::Child<QLabel>(f, "lbHour")->text() + QLatin1Char(':') + driver::Child<QLabel>(f, "lbMinute")->text()), result);
+        QCOMPARE(driver::Child<TClockFace>(f, "PaintBoxHour")->accessibleDescription(), result);
         QCOMPARE(p->ResultText(), result);
         QTest::keyClick(p, Qt::Key_Return);
         QTRY_VERIFY(p.isNull());
@@ -206,26 +207,26 @@ private Q_SLOTS:
     void chooseHourThenMinute()
     {
         QPointer<TPopupFormTimePicker> p = showPicker(QStringLiteral("08:00"));
-        TFrameTimePick* f = p->FrameTimePick;
-        QCOMPARE(f->PageControl->currentIndex(), 0);
+        TFrameTimePick* f = driver::Child<TFrameTimePick>(p, "FrameTimePick");
+        QCOMPARE(driver::Child<QTabWidget>(f, "PageControl")->currentIndex(), 0);
         const QPoint hour = markAt(f->CircleMarks2(), 15);
-        QTest::mousePress(f->PaintBoxHour, Qt::LeftButton, {}, hour);
-        QCOMPARE(f->lbHour->text(), QStringLiteral("15"));
+        QTest::mousePress(driver::Child<TClockFace>(f, "PaintBoxHour"), Qt::LeftButton, {}, hour);
+        QCOMPARE(driver::Child<QLabel>(f, "lbHour")->text(), QStringLiteral("15"));
         QCOMPARE(f->CircleMarks1().SelectedNumber(), -1);  // the other ring gives up the 8
-        QCOMPARE(f->PageControl->currentIndex(), 0);       // the minutes come on release
-        QTest::mouseRelease(f->PaintBoxHour, Qt::LeftButton, {}, hour);
-        QCOMPARE(f->PageControl->currentIndex(), 1);
-        QCOMPARE(f->PaintBoxMinute->accessibleDescription(), QStringLiteral("15:00"));
-        QTest::mouseClick(f->PaintBoxMinute, Qt::LeftButton, {}, markAt(f->CircleMarks3(), 45));
-        QCOMPARE(f->lbMinute->text(), QStringLiteral("45"));
+        QCOMPARE(driver::Child<QTabWidget>(f, "PageControl")->currentIndex(), 0);       // the minutes come on release
+        QTest::mouseRelease(driver::Child<TClockFace>(f, "PaintBoxHour"), Qt::LeftButton, {}, hour);
+        QCOMPARE(driver::Child<QTabWidget>(f, "PageControl")->currentIndex(), 1);
+        QCOMPARE(driver::Child<TClockFace>(f, "PaintBoxMinute")->accessibleDescription(), QStringLiteral("15:00"));
+        QTest::mouseClick(driver::Child<TClockFace>(f, "PaintBoxMinute"), Qt::LeftButton, {}, markAt(f->CircleMarks3(), 45));
+        QCOMPARE(driver::Child<QLabel>(f, "lbMinute")->text(), QStringLiteral("45"));
         QVERIFY(!p.isNull());  // a minute does not close the picker
         QCOMPARE(m_edit->text(), QStringLiteral("alt"));
         // A click between the marks keeps the minute.
-        QTest::mouseClick(f->PaintBoxMinute, Qt::LeftButton, {}, f->CircleMarks3().Center());
+        QTest::mouseClick(driver::Child<TClockFace>(f, "PaintBoxMinute"), Qt::LeftButton, {}, f->CircleMarks3().Center());
         QCOMPARE(f->CircleMarks3().SelectedNumber(), 45);
-        QTest::mouseClick(f->lbHour, Qt::LeftButton);
-        QCOMPARE(f->PageControl->currentIndex(), 0);
-        QTest::mouseClick(p->btnOK, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QLabel>(f, "lbHour"), Qt::LeftButton);
+        QCOMPARE(driver::Child<QTabWidget>(f, "PageControl")->currentIndex(), 0);
+        QTest::mouseClick(driver::Child<QPushButton>(p, "btnOK"), Qt::LeftButton);
         QTRY_VERIFY(p.isNull());
         QCOMPARE(m_edit->text(), QStringLiteral("15:45"));
     }
@@ -233,9 +234,9 @@ private Q_SLOTS:
     void escapeLeavesTheField()
     {
         QPointer<TPopupFormTimePicker> p = showPicker(QStringLiteral("10:10"));
-        TFrameTimePick* f = p->FrameTimePick;
-        QTest::mouseClick(f->PaintBoxHour, Qt::LeftButton, {}, markAt(f->CircleMarks1(), 4));
-        QCOMPARE(f->PageControl->currentIndex(), 1);
+        TFrameTimePick* f = driver::Child<TFrameTimePick>(p, "FrameTimePick");
+        QTest::mouseClick(driver::Child<TClockFace>(f, "PaintBoxHour"), Qt::LeftButton, {}, markAt(f->CircleMarks1(), 4));
+        QCOMPARE(driver::Child<QTabWidget>(f, "PageControl")->currentIndex(), 1);
         QTest::keyClick(p, Qt::Key_Escape);
         QTRY_VERIFY(p.isNull());
         QCOMPARE(m_edit->text(), QStringLiteral("alt"));
@@ -247,9 +248,9 @@ private Q_SLOTS:
         for (QWidget* w : p->findChildren<QWidget*>())
             if (w->focusPolicy() != Qt::NoFocus)
                 QVERIFY2(!w->accessibleName().isEmpty(), w->metaObject()->className());
-        QVERIFY(!p->FrameTimePick->PaintBoxHour->accessibleName().isEmpty());
-        QVERIFY(!p->FrameTimePick->PaintBoxMinute->accessibleName().isEmpty());
-        QCOMPARE(p->FrameTimePick->PaintBoxMinute->accessibleDescription(), QStringLiteral("07:20"));
+        QVERIFY(!driver::Child<TClockFace>(p, "PaintBoxHour")->accessibleName().isEmpty());
+        QVERIFY(!driver::Child<TClockFace>(p, "PaintBoxMinute")->accessibleName().isEmpty());
+        QCOMPARE(driver::Child<TClockFace>(p, "PaintBoxMinute")->accessibleDescription(), QStringLiteral("07:20"));
         p->close();
     }
 };

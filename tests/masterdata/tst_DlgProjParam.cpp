@@ -16,6 +16,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 #include "WindowTable.h"
 
 #include <QApplication>
@@ -205,11 +206,11 @@ void TstDlgProjParam::listEditorAndEnableRules()
     OnNextModal(this, [](QWidget* w) {
         auto* memo = qobject_cast<TDialogMemoParam*>(w);
         QVERIFY(memo);
-        memo->Memo->setFocus();
-        QTest::keyClicks(memo->Memo, QStringLiteral("rot"));
-        QTest::keyClick(memo->Memo, Qt::Key_Return);
-        QTest::keyClicks(memo->Memo, QStringLiteral("gelb"));
-        QTest::mouseClick(memo->OKBtn, Qt::LeftButton);
+        driver::Child<QPlainTextEdit>(memo, "Memo")->setFocus();
+        QTest::keyClicks(driver::Child<QPlainTextEdit>(memo, "Memo"), QStringLiteral("rot"));
+        QTest::keyClick(driver::Child<QPlainTextEdit>(memo, "Memo"), Qt::Key_Return);
+        QTest::keyClicks(driver::Child<QPlainTextEdit>(memo, "Memo"), QStringLiteral("gelb"));
+        QTest::mouseClick(driver::Child<QPushButton>(memo, "OKBtn"), Qt::LeftButton);
     });
     QTest::mouseClick(dlg.BtnListe, Qt::LeftButton);
     QCOMPARE(dlg.EditListe->text(), QStringLiteral("rot;gelb"));

@@ -12,6 +12,7 @@
 #include "TestMain.h"
 #include "VstGridModel.h"
 #include "MyJvDBGrid.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -339,10 +340,10 @@ void TstDlgSollStd::okRefusedWithoutMaSoll()
 TPopUpForm* TstDlgSollStd::openTreePicker(TFrameSollStunden* frame, const QModelIndex& cell)
 {
     QTest::mouseClick(frame->vst->viewport(), Qt::LeftButton, {}, frame->vst->visualRect(cell).center());
-    if (!QTest::qWaitFor([frame] { return frame->PopFormButton->isVisible(); }, 30000))
+    if (!QTest::qWaitFor([frame] { return driver::Child<TPopFormButton>(frame, "PopFormButton")->isVisible(); }, 30000))
         return nullptr;
-    QTest::mouseClick(frame->PopFormButton, Qt::LeftButton);
-    return frame->PopFormButton->PaletteForm();
+    QTest::mouseClick(driver::Child<TPopFormButton>(frame, "PopFormButton"), Qt::LeftButton);
+    return driver::Child<TPopFormButton>(frame, "PopFormButton")->PaletteForm();
 }
 
 // Column 1 opens the employee picker on employee rows and the empty row, the group picker on

@@ -12,6 +12,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VstGridModel.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -61,6 +62,12 @@ QVariant dlgKontoValue(const QSqlDatabase& db, const QString& column, const QStr
     QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT %1 FROM Soll_Ist WHERE Monat = :m").arg(column),
                             {{QStringLiteral(":m"), monat}});
     return q.next() ? q.value(0) : QVariant();
+}
+
+// The pick button of the account grid with that object name.
+TPopFormButton* gridPickButton(const QObject& dlg, const char* grid)
+{
+    return driver::Child<TPopFormButton>(driver::Child<QWidget>(&dlg, grid), "PopFormButton");
 }
 
 // Answers the next memo editor: checks its state, replaces its text (unless read only), OK.
@@ -195,9 +202,9 @@ void TstDlgUeberstKonto::pickerPaysOutAndResets()
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         focusKontoCell(dlg, dlg.GridUrlaub, QStringLiteral("202502"), 3);
-        QTRY_VERIFY(dlg.GridUrlaub->PopFormButton->isVisible());
-        QTest::mouseClick(dlg.GridUrlaub->PopFormButton, Qt::LeftButton);
-        auto* picker = qobject_cast<TPopupFormWahlUeberst*>(dlg.GridUrlaub->PopFormButton->PaletteForm());
+        QTRY_VERIFY(gridPickButton(dlg, "GridUrlaub")->isVisible());
+        QTest::mouseClick(gridPickButton(dlg, "GridUrlaub"), Qt::LeftButton);
+        auto* picker = qobject_cast<TPopupFormWahlUeberst*>(gridPickButton(dlg, "GridUrlaub")->PaletteForm());
         QVERIFY(picker);
         QCOMPARE(picker->RbAuszahlen->text(), QStringLiteral("Urlaubsstunden ausbezahlen:"));
         QCOMPARE(picker->EditAbsolut->text(), QStringLiteral("176,00"));
@@ -208,9 +215,9 @@ void TstDlgUeberstKonto::pickerPaysOutAndResets()
         dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/ueberstkonto-holiday.png"));
 
         focusKontoCell(dlg, dlg.GridUrlaub, QStringLiteral("202501"), 3);
-        QTRY_VERIFY(dlg.GridUrlaub->PopFormButton->isVisible());
-        QTest::mouseClick(dlg.GridUrlaub->PopFormButton, Qt::LeftButton);
-        picker = qobject_cast<TPopupFormWahlUeberst*>(dlg.GridUrlaub->PopFormButton->PaletteForm());
+        QTRY_VERIFY(gridPickButton(dlg, "GridUrlaub")->isVisible());
+        QTest::mouseClick(gridPickButton(dlg, "GridUrlaub"), Qt::LeftButton);
+        picker = qobject_cast<TPopupFormWahlUeberst*>(gridPickButton(dlg, "GridUrlaub")->PaletteForm());
         QVERIFY(picker);
         QTest::mouseClick(picker->RbReset, Qt::LeftButton);
         QTest::keyClick(picker->RbReset, Qt::Key_Return);
@@ -226,8 +233,8 @@ void TstDlgUeberstKonto::pickerPaysOutAndResets()
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(dlg.PageControl->currentIndex(), 1);  // the page is remembered
     focusKontoCell(dlg, dlg.GridUrlaub, QStringLiteral("202501"), 3);
-    QTest::mouseClick(dlg.GridUrlaub->PopFormButton, Qt::LeftButton);
-    auto* picker = qobject_cast<TPopupFormWahlUeberst*>(dlg.GridUrlaub->PopFormButton->PaletteForm());
+    QTest::mouseClick(gridPickButton(dlg, "GridUrlaub"), Qt::LeftButton);
+    auto* picker = qobject_cast<TPopupFormWahlUeberst*>(gridPickButton(dlg, "GridUrlaub")->PaletteForm());
     QVERIFY(picker);
     QTest::mouseClick(picker->RbReset, Qt::LeftButton);
     QTest::mouseClick(picker->BtnOK, Qt::LeftButton);
@@ -246,7 +253,7 @@ void TstDlgUeberstKonto::readOnly()
     focusKontoCell(dlg, dlg.GridUeberst, QStringLiteral("202501"), 5);
     QTest::keyClick(dlg.GridUeberst->vst, '4');
     QVERIFY(!dlg.GridUeberst->vst->IsEditing());
-    QVERIFY(!dlg.GridUeberst->PopFormButton->isVisible());
+    QVERIFY(!gridPickButton(dlg, "GridUeberst")->isVisible());
     QString seen;
     bool readOnly = false;
     focusKontoCell(dlg, dlg.GridUeberst, QStringLiteral("202501"), 6);

@@ -25,6 +25,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VstGridModel.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -175,10 +176,10 @@ void TstFrameRechte2::focusCell(TFrameGridRechte* grid, const QString& bereich, 
 TPopUpForm* TstFrameRechte2::openPicker(TFrameGridRechte* grid, const QString& bereich, int column)
 {
     focusCell(grid, bereich, column);
-    if (!grid->PopFormButton->isVisible())
+    if (!driver::Child<TPopFormButton>(grid, "PopFormButton")->isVisible())
         return nullptr;
-    QTest::mouseClick(grid->PopFormButton, Qt::LeftButton);
-    return grid->PopFormButton->PaletteForm();
+    QTest::mouseClick(driver::Child<TPopFormButton>(grid, "PopFormButton"), Qt::LeftButton);
+    return driver::Child<TPopFormButton>(grid, "PopFormButton")->PaletteForm();
 }
 
 // Each picker shows the stored value and writes the picked one; the page buttons set every
@@ -310,9 +311,9 @@ void TstFrameRechte2::filterCellsAndClipboard()
         auto* dlg = qobject_cast<TNKFilterDialog*>(QApplication::activeModalWidget());
         if (!dlg)
             return;
-        for (const QString& name : dlg->FilterFrame->Conditions().FieldDisplayNames())
+        for (const QString& name : driver::Child<TFilterFrame>(dlg, "fg")->Conditions().FieldDisplayNames())
             fields << name;
-        QTest::mouseClick(dlg->CancelBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "CancelBtn"), Qt::LeftButton);
     });
     QVERIFY(!openPicker(g, QStringLiteral("FrmStd1"), 3));
     QCOMPARE(fields, QStringList{QStringLiteral("Kürzel")});

@@ -40,6 +40,7 @@
 #include "TestMain.h"
 #include "VroTypes.h"
 #include "WindowTable.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -509,19 +510,19 @@ void TstFrmProjekt::parameterPageWritesOnLeaving()
     TFrameProjektparameter& f = *w->FrameParameter;
     const int row = fpParamRow(f, QStringLiteral("Ort"));
     QVERIFY(row > 0);
-    f.sgParam->setFocus();
-    f.sgParam->setCurrentCell(row, 1);
-    QTest::keyClick(f.sgParam, 'B');  // the first key opens the editor
+    driver::Child<TStringgridExt>(&f, "sgParam")->setFocus();
+    driver::Child<TStringgridExt>(&f, "sgParam")->setCurrentCell(row, 1);
+    QTest::keyClick(driver::Child<TStringgridExt>(&f, "sgParam"), 'B');  // the first key opens the editor
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("erlin"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(f.sgParam->Cells(1, row), QStringLiteral("Berlin"));
+    QCOMPARE(driver::Child<TStringgridExt>(&f, "sgParam")->Cells(1, row), QStringLiteral("Berlin"));
     fpClickNode(*w, QStringLiteral("P3"));
-    QCOMPARE(f.sgParam->Cells(1, row), QString());
+    QCOMPARE(driver::Child<TStringgridExt>(&f, "sgParam")->Cells(1, row), QString());
     const QString sql = QStringLiteral("SELECT Ort FROM ProjektParam WHERE PROJ_NR = :nr");
     QCOMPARE(fpStored(m_tdb.db(), sql, QStringLiteral("P2")).toString(), QStringLiteral("Berlin"));
     QVERIFY(fpStored(m_tdb.db(), sql, QStringLiteral("P3")).isNull());  // nothing typed, nothing written
     fpClickNode(*w, QStringLiteral("P2"));
-    QCOMPARE(f.sgParam->Cells(1, row), QStringLiteral("Berlin"));
+    QCOMPARE(driver::Child<TStringgridExt>(&f, "sgParam")->Cells(1, row), QStringLiteral("Berlin"));
 
     // read only: the page writes nothing
     auto r = open(1);
@@ -547,7 +548,7 @@ void TstFrmProjekt::parameterTakeover()
     QVERIFY(w->RbVomVorg->isChecked());
     QVERIFY(!w->EditUebernahmePrj->isEnabled());
     QTest::mouseClick(w->BtnUebernehmen, Qt::LeftButton);
-    QCOMPARE(f.sgParam->Cells(1, row), QStringLiteral("Hamburg"));
+    QCOMPARE(driver::Child<TStringgridExt>(&f, "sgParam")->Cells(1, row), QStringLiteral("Hamburg"));
     QVERIFY(!w->RollOutParamOpt->isChecked());
 
     fpClickNode(*w, QStringLiteral("P3"));  // leaving P1.2 stores the taken values
@@ -562,7 +563,7 @@ void TstFrmProjekt::parameterTakeover()
     QTest::keyClicks(w->EditUebernahmePrj, QStringLiteral("P2"));
     QCOMPARE(w->LabelUebernahmeBez->text(), QStringLiteral("Zeta Werk"));
     QTest::mouseClick(w->BtnUebernehmen, Qt::LeftButton);
-    QCOMPARE(f.sgParam->Cells(1, row), QStringLiteral("Köln"));
+    QCOMPARE(driver::Child<TStringgridExt>(&f, "sgParam")->Cells(1, row), QStringLiteral("Köln"));
     w->close();
     QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT Ort FROM ProjektParam WHERE PROJ_NR = :nr"), QStringLiteral("P3"))
                  .toString(),

@@ -12,6 +12,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "WaitDialog.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -119,11 +120,11 @@ private Q_SLOTS:
             if (!wait || clicked || !wait->isVisible())
                 return;
             clicked = true;
-            shown = wait->MessageText1->text();
+            shown = driver::Child<QLabel>(wait, "MessageText1")->text();
             modal = wait->windowModality() == Qt::ApplicationModal;
             // the other window is held off while the wait window is up
             clickThroughWindow(other, otherButton);
-            QTest::mouseClick(wait->BtnCancel, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(wait, "BtnCancel"), Qt::LeftButton);
         });
         poll.start(50);
         QElapsedTimer t;

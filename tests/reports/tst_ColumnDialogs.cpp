@@ -438,8 +438,8 @@ private Q_SLOTS:
         OnNextModal(this, [&offered](QWidget* w) {
             auto* dlg = qobject_cast<TNKFilterDialogWert*>(w);
             QVERIFY(dlg);
-            offered = dlg->FilterFrame->Conditions().FieldDisplayNames();
-            QTest::mouseClick(dlg->CancelBtn, Qt::LeftButton);
+            offered = driver::Child<TFilterFrame>(dlg, "fg")->Conditions().FieldDisplayNames();
+            QTest::mouseClick(driver::Child<QPushButton>(dlg, "CancelBtn"), Qt::LeftButton);
         });
         QTest::mouseClick(driver::Child<QPushButton>(&frame, "BtnFilter"), Qt::LeftButton);
         QTRY_VERIFY(!offered.isEmpty());
@@ -450,11 +450,11 @@ private Q_SLOTS:
         OnNextModal(this, [](QWidget* w) {
             auto* dlg = qobject_cast<TNKFilterDialogWert*>(w);
             QVERIFY(dlg);
-            TFilterFrame* fg = dlg->FilterFrame;
+            TFilterFrame* fg = driver::Child<TFilterFrame>(dlg, "fg");
             fg->SetCells(TFilterFrame::colFeld, 1, QStringLiteral("Anzahl"));
             fg->SetCells(TFilterFrame::colBed, 1, QStringLiteral(">"));
             fg->SetCells(TFilterFrame::colWert, 1, QStringLiteral("2"));
-            QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
         });
         QTest::mouseClick(driver::Child<QPushButton>(&frame, "BtnFilter"), Qt::LeftButton);
         QVERIFY(m_messages.isEmpty());
@@ -569,7 +569,7 @@ private Q_SLOTS:
         QCOMPARE(dlg.WertToDisplay(0, QStringLiteral("12")), QStringLiteral("12"));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        TFilterFrame* fg = dlg.FilterFrame;
+        TFilterFrame* fg = driver::Child<TFilterFrame>(&dlg, "fg");
         fg->setCurrentCell(1, TFilterFrame::colFeld);
         auto* BtnFeldwert = driver::Child<TPopFormButton>(&dlg, "BtnFeldwert");
         QVERIFY(!BtnFeldwert->isVisible());

@@ -101,7 +101,7 @@ private Q_SLOTS:
             dlg.hide();
         }
         QStringList fields;
-        for (const auto& f : dlg.FilterFrame->Conditions().FieldList)
+        for (const auto& f : driver::Child<TFilterFrame>(&dlg, "fg")->Conditions().FieldList)
             fields << f->DisplayName + u':' + f->FieldTyp + u':' + f->TableName;
         QCOMPARE(fields, (QStringList{"Text:S:", "Betrag:F:", "Termin:D:", "Erledigt:B:", "Anzahl: :", "Notiz:S:",
                                       "Farbe:S:", "Leiter:S:", "Team:S:", "Land:S:"}));
@@ -129,7 +129,7 @@ private Q_SLOTS:
         dlg.SetParams(&m_params);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        TFilterFrame* fg = dlg.FilterFrame;
+        TFilterFrame* fg = driver::Child<TFilterFrame>(&dlg, "fg");
         fg->SetCells(TFilterFrame::colFeld, 1, field);
         fg->SetCells(TFilterFrame::colBed, 1, QStringLiteral("="));
         fg->SetCells(TFilterFrame::colWert, 1, QStringLiteral("alt"));
@@ -138,7 +138,7 @@ private Q_SLOTS:
         auto* button = edit->findChild<QAbstractButton*>();
         QVERIFY(button && button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
-        TPopUpForm* open = dlg.PopFormBtnXg->PaletteForm();
+        TPopUpForm* open = driver::Child<TPopFormButton>(&dlg, "PopFormBtnXg")->PaletteForm();
         if (picker.isEmpty()) {
             QVERIFY(!open);
             return;
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromLatin1(open->metaObject()->className()), picker);
         QVERIFY(QTest::qWaitForWindowExposed(open));
         open->ClosePopup(mrCancel);
-        QTRY_VERIFY(!dlg.PopFormBtnXg->PaletteForm());
+        QTRY_VERIFY(!driver::Child<TPopFormButton>(&dlg, "PopFormBtnXg")->PaletteForm());
         QCOMPARE(fg->Cells(TFilterFrame::colWert, 1), QStringLiteral("alt"));
     }
 
@@ -158,12 +158,12 @@ private Q_SLOTS:
         dlg.SetParams(&m_params);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        TFilterFrame* fg = dlg.FilterFrame;
+        TFilterFrame* fg = driver::Child<TFilterFrame>(&dlg, "fg");
         QVERIFY(zusSpChoose(fg, 1, TFilterFrame::colFeld, QStringLiteral("Farbe")));
         auto* edit = qobject_cast<QLineEdit*>(zusSpCellEditor(fg, 1, TFilterFrame::colWert));
         QVERIFY(edit);
         QTest::mouseClick(edit->findChild<QAbstractButton*>(), Qt::LeftButton);
-        auto* list = qobject_cast<TPopUpFormWahlListe*>(dlg.PopFormBtnXg->PaletteForm());
+        auto* list = qobject_cast<TPopUpFormWahlListe*>(driver::Child<TPopFormButton>(&dlg, "PopFormBtnXg")->PaletteForm());
         QVERIFY(list);
         QVERIFY(QTest::qWaitForWindowExposed(list));
         QCOMPARE(list->ListBox->count(), 2);
@@ -189,7 +189,7 @@ private Q_SLOTS:
         TDialogZusatzspalten dlg(list);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        TFilterFrame* fg = dlg.FilterFrame;
+        TFilterFrame* fg = driver::Child<TFilterFrame>(&dlg, "fg");
         QTEST(fg->RowCount(), "rows");
         if (columns > 1) {
             QCOMPARE(fg->Cells(TFilterFrame::colKlAuf, 1), QStringLiteral("Bezahlt"));
@@ -220,15 +220,15 @@ private Q_SLOTS:
             TDialogZusatzspalten dlg(list);
             dlg.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-            QVERIFY(zusSpType(dlg.FilterFrame, 1, TFilterFrame::colKlAuf, QStringLiteral("Neu")));
-            QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
+            QVERIFY(zusSpType(driver::Child<TFilterFrame>(&dlg, "fg"), 1, TFilterFrame::colKlAuf, QStringLiteral("Neu")));
+            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "CancelBtn"), Qt::LeftButton);
         }
         QCOMPARE(StzCustomDataLines(list), before);
 
         TDialogZusatzspalten dlg(list);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        TFilterFrame* fg = dlg.FilterFrame;
+        TFilterFrame* fg = driver::Child<TFilterFrame>(&dlg, "fg");
         auto* bed = qobject_cast<QComboBox*>(zusSpCellEditor(fg, 1, TFilterFrame::colBed));
         QVERIFY(bed);
         QStringList offered;
@@ -245,12 +245,12 @@ private Q_SLOTS:
         QVERIFY(zusSpChoose(fg, 3, TFilterFrame::colFeld, QStringLiteral("Ort")));
         // the row buttons work on these rows too
         fg->setCurrentCell(2, TFilterFrame::colKlAuf);
-        QTest::mouseClick(dlg.BtnZeileEinf, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnZeileEinf"), Qt::LeftButton);
         QVERIFY(zusSpType(fg, 2, TFilterFrame::colKlAuf, QStringLiteral("Bezahlt")));
         QVERIFY(zusSpChoose(fg, 2, TFilterFrame::colFeld, QStringLiteral("Bezahlt")));
         QVERIFY(zusSpChoose(fg, 2, TFilterFrame::colBed, QStringLiteral("=")));
         QVERIFY(zusSpType(fg, 2, TFilterFrame::colWert, QStringLiteral("ja")));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(StzCustomDataLines(list), (QStringList{"Bezahlt\tBezahlt\t=\tja", "Über 1\tFaktor\t>=\t1,5"}));
         QCOMPARE(list[1].ID, 1);
@@ -275,11 +275,12 @@ private Q_SLOTS:
                 return;
             }
             QApplication::setActiveWindow(zus);
-            edited = zusSpType(zus->FilterFrame, 1, TFilterFrame::colKlAuf, QStringLiteral("Bezahlt"))
-                     && zusSpChoose(zus->FilterFrame, 1, TFilterFrame::colFeld, QStringLiteral("Bezahlt"))
-                     && zusSpChoose(zus->FilterFrame, 1, TFilterFrame::colBed, QStringLiteral("="))
-                     && zusSpType(zus->FilterFrame, 1, TFilterFrame::colWert, QStringLiteral("ja"));
-            QTest::mouseClick(zus->OKBtn, Qt::LeftButton);
+            TFilterFrame* fg = driver::Child<TFilterFrame>(zus, "fg");
+            edited = zusSpType(fg, 1, TFilterFrame::colKlAuf, QStringLiteral("Bezahlt"))
+                     && zusSpChoose(fg, 1, TFilterFrame::colFeld, QStringLiteral("Bezahlt"))
+                     && zusSpChoose(fg, 1, TFilterFrame::colBed, QStringLiteral("="))
+                     && zusSpType(fg, 1, TFilterFrame::colWert, QStringLiteral("ja"));
+            QTest::mouseClick(driver::Child<QPushButton>(zus, "OKBtn"), Qt::LeftButton);
         });
         BtnZusSp->click();
         QVERIFY(edited);

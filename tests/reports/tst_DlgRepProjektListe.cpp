@@ -172,8 +172,8 @@ private Q_SLOTS:
             auto* wahl = qobject_cast<TDialogWahlParameter*>(QApplication::activeModalWidget());
             if (!wahl)
                 return;
-            firstField = wahl->FilterFrame->Cells(TFilterFrame::colFeld, 1);
-            QTest::mouseClick(wahl->CancelBtn, Qt::LeftButton);
+            firstField = driver::Child<TFilterFrame>(wahl, "fg")->Cells(TFilterFrame::colFeld, 1);
+            QTest::mouseClick(driver::Child<QPushButton>(wahl, "CancelBtn"), Qt::LeftButton);
         });
         QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnParameter"), Qt::LeftButton);
         QCOMPARE(firstField, QString());
@@ -184,9 +184,9 @@ private Q_SLOTS:
             auto* wahl = qobject_cast<TDialogWahlParameter*>(QApplication::activeModalWidget());
             if (!wahl)
                 return;
-            firstField = wahl->FilterFrame->Cells(TFilterFrame::colFeld, 1);
-            wahl->FilterFrame->SetCells(TFilterFrame::colWert, 1, QStringLiteral("Köln"));
-            QTest::mouseClick(wahl->OKBtn, Qt::LeftButton);
+            firstField = driver::Child<TFilterFrame>(wahl, "fg")->Cells(TFilterFrame::colFeld, 1);
+            driver::Child<TFilterFrame>(wahl, "fg")->SetCells(TFilterFrame::colWert, 1, QStringLiteral("Köln"));
+            QTest::mouseClick(driver::Child<QPushButton>(wahl, "OKBtn"), Qt::LeftButton);
         });
         QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnParameter"), Qt::LeftButton);
         QCOMPARE(firstField, QStringLiteral("Ort"));

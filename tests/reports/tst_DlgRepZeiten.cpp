@@ -263,12 +263,13 @@ private Q_SLOTS:
             auto* filter = qobject_cast<TNKFilterDialog*>(QApplication::activeModalWidget());
             if (!filter)
                 return;
-            for (const auto& f : filter->FilterFrame->Conditions().FieldList)
+            TFilterFrame* fg = driver::Child<TFilterFrame>(filter, "fg");
+            for (const auto& f : fg->Conditions().FieldList)
                 offered << f->DisplayName;
-            filter->FilterFrame->SetCells(TFilterFrame::colFeld, 1, QStringLiteral("Zeiten.Anzahl"));
-            filter->FilterFrame->SetCells(TFilterFrame::colBed, 1, QStringLiteral(">"));
-            filter->FilterFrame->SetCells(TFilterFrame::colWert, 1, QStringLiteral("1"));
-            QTest::mouseClick(filter->OKBtn, Qt::LeftButton);
+            fg->SetCells(TFilterFrame::colFeld, 1, QStringLiteral("Zeiten.Anzahl"));
+            fg->SetCells(TFilterFrame::colBed, 1, QStringLiteral(">"));
+            fg->SetCells(TFilterFrame::colWert, 1, QStringLiteral("1"));
+            QTest::mouseClick(driver::Child<QPushButton>(filter, "OKBtn"), Qt::LeftButton);
         });
         QTest::mouseClick(driver::Child<QToolButton>(&choice, "BtnFilter"), Qt::LeftButton);
         QCOMPARE(offered, QStringList{QStringLiteral("Zeiten.Anzahl")});

@@ -8,6 +8,7 @@
 #include "NetUtil.h"
 #include "Sprache.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -71,22 +72,22 @@ void TstDlgBenutzer::listAndCheck()
     TDlgBenutzer dlg(m_client);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QVERIFY(dlg.Memo->isReadOnly());
-    QCOMPARE(dlg.GroupBox->title(), QStringLiteral("Angemeldete Benutzer"));
-    QCOMPARE(dlg.Memo->toPlainText(), lines.join(u'\n'));
+    QVERIFY(driver::Child<QPlainTextEdit>(&dlg, "Memo")->isReadOnly());
+    QCOMPARE(driver::Child<QGroupBox>(&dlg, "GroupBox")->title(), QStringLiteral("Angemeldete Benutzer"));
+    QCOMPARE(driver::Child<QPlainTextEdit>(&dlg, "Memo")->toPlainText(), lines.join(u'\n'));
     const QString request = testDb ? QStringLiteral("GETUSERLIST 1") : QStringLiteral("GETUSERLIST 0");
     QCOMPARE(m_server->receivedLines(), QStringList{request});
 
-    QTest::mouseClick(dlg.BtnPruefen, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnPruefen"), Qt::LeftButton);
     QTRY_COMPARE(m_server->receivedLines(), (QStringList{request, QStringLiteral("CHECKNOCHDA")}));
-    QCOMPARE(dlg.Memo->toPlainText(), lines.join(u'\n'));
+    QCOMPARE(driver::Child<QPlainTextEdit>(&dlg, "Memo")->toPlainText(), lines.join(u'\n'));
 
-    QTest::mouseClick(dlg.BtnAktualisieren, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnAktualisieren"), Qt::LeftButton);
     QCOMPARE(m_server->receivedLines(), (QStringList{request, QStringLiteral("CHECKNOCHDA"), request}));
-    QCOMPARE(dlg.Memo->toPlainText(), lines.join(u'\n'));
+    QCOMPARE(driver::Child<QPlainTextEdit>(&dlg, "Memo")->toPlainText(), lines.join(u'\n'));
     QVERIFY(m_messages.isEmpty());
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/dlgbenutzer.png"));
-    QTest::mouseClick(dlg.BtnOk, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnOk"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
 }
 
@@ -96,14 +97,14 @@ void TstDlgBenutzer::withoutLink()
     TDlgBenutzer dlg(m_client);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.Memo->toPlainText(), GetComputerNameStr());
-    QTest::mouseClick(dlg.BtnPruefen, Qt::LeftButton);
-    QTest::mouseClick(dlg.BtnAktualisieren, Qt::LeftButton);
-    QCOMPARE(dlg.Memo->toPlainText(), GetComputerNameStr());
+    QCOMPARE(driver::Child<QPlainTextEdit>(&dlg, "Memo")->toPlainText(), GetComputerNameStr());
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnPruefen"), Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnAktualisieren"), Qt::LeftButton);
+    QCOMPARE(driver::Child<QPlainTextEdit>(&dlg, "Memo")->toPlainText(), GetComputerNameStr());
     QCOMPARE(m_server->connectionCount(), 0);
     TDlgBenutzer none(nullptr);
     none.show();
-    QCOMPARE(none.Memo->toPlainText(), GetComputerNameStr());
+    QCOMPARE(driver::Child<QPlainTextEdit>(&none, "Memo")->toPlainText(), GetComputerNameStr());
 }
 
 VARODAN_TEST_MAIN(TstDlgBenutzer)

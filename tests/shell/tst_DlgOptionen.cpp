@@ -25,6 +25,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "VarodanError.h"
+#include "WidgetDriver.h"
 #include "WindowDispatcher.h"
 
 #include <QAbstractButton>
@@ -103,7 +104,7 @@ void TstDlgOptionen::cleanup()
 
 void TstDlgOptionen::press(TDlgOptionen& dlg, const char* name)
 {
-    auto* b = qobject_cast<QAbstractButton*>(dlg.Control(QLatin1String(name)));
+    auto* b = driver::Child<QAbstractButton>(&dlg, name);
     QVERIFY(b);
     b->click();
 }
@@ -125,9 +126,9 @@ void TstDlgOptionen::fullTreeOpensOnFirstPage()
     dlg.SetDefaultPageID(defaultPage);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QVERIFY(dlg.PageTree()->isVisible());
+    QVERIFY(driver::Child<QTreeWidget>(&dlg, "vst")->isVisible());
     QCOMPARE(dlg.ShownPageNumber(), shown);
-    QCOMPARE(dlg.PageTree()->topLevelItemCount(), 2);
+    QCOMPARE(driver::Child<QTreeWidget>(&dlg, "vst")->topLevelItemCount(), 2);
     dlg.reject();
 }
 
@@ -140,7 +141,7 @@ void TstDlgOptionen::treeShowsWholeEntries()
     dlg.setFont(large);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QTreeWidget* tree = dlg.PageTree();
+    QTreeWidget* tree = driver::Child<QTreeWidget>(&dlg, "vst");
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         const QFont f = (*it)->font(0).resolve(tree->font());
         const int right = tree->visualItemRect(*it).left() + QFontMetrics(f).horizontalAdvance((*it)->text(0));
@@ -154,9 +155,9 @@ void TstDlgOptionen::headerShowsEmptySheet()
     TDlgOptionen dlg;
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QTreeWidgetItem* kalender = dlg.PageTree()->topLevelItem(0)->child(2);
+    QTreeWidgetItem* kalender = driver::Child<QTreeWidget>(&dlg, "vst")->topLevelItem(0)->child(2);
     QCOMPARE(kalender->text(0), QStringLiteral("Kalender"));
-    dlg.PageTree()->setCurrentItem(kalender);
+    driver::Child<QTreeWidget>(&dlg, "vst")->setCurrentItem(kalender);
     QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("PanelHeader"))->text(), QStringLiteral("Kalender"));
     QCOMPARE(dlg.findChild<QStackedWidget*>()->currentWidget()->accessibleName(), QStringLiteral("99-Leer"));
     dlg.reject();
@@ -170,11 +171,11 @@ void TstDlgOptionen::onlyCalendarViewPage()
     dlg.SetOnlyDefaultPage(true);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QVERIFY(!dlg.PageTree()->isVisible());
+    QVERIFY(!driver::Child<QTreeWidget>(&dlg, "vst")->isVisible());
     QCOMPARE(dlg.ShownPageNumber(), QStringLiteral("2.03"));
     QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("PanelHeader"))->text(), QStringLiteral("Ansicht"));
     // Page 1.03 was never loaded: its edit stays empty and is not saved.
-    QCOMPARE(qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditName")))->text(), QString());
+    QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditName")->text(), QString());
     press(dlg, "cbCalOverlap");
     press(dlg, "OKBtn");
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -190,11 +191,11 @@ void TstDlgOptionen::rechtWithOverviewRestriction()
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(dlg.Recht(), 5);
-    QCOMPARE(qobject_cast<QComboBox*>(dlg.Control(QStringLiteral("cbCalStatusLine")))->count(), 2);
-    QVERIFY(!dlg.Control(QStringLiteral("EditUserDatDir"))->isEnabled());
-    QVERIFY(!dlg.Control(QStringLiteral("EditName"))->isEnabled());
-    QVERIFY(dlg.Control(QStringLiteral("CBFilterStd"))->isEnabled());
-    QVERIFY(dlg.Control(QStringLiteral("btnPrjFarben"))->isHidden());
+    QCOMPARE(driver::Child<QComboBox>(&dlg, "cbCalStatusLine")->count(), 2);
+    QVERIFY(!driver::Child<QWidget>(&dlg, "EditUserDatDir")->isEnabled());
+    QVERIFY(!driver::Child<QWidget>(&dlg, "EditName")->isEnabled());
+    QVERIFY(driver::Child<QWidget>(&dlg, "CBFilterStd")->isEnabled());
+    QVERIFY(driver::Child<QWidget>(&dlg, "btnPrjFarben")->isHidden());
     dlg.reject();
 }
 
@@ -213,7 +214,7 @@ void TstDlgOptionen::cancelAfterFontChangeKeepsFontFile()
         TDlgOptionen dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        auto* font = qobject_cast<TFontButton*>(dlg.Control(QStringLiteral("FontBtnTab")));
+        auto* font = driver::Child<TFontButton>(&dlg, "FontBtnTab");
         QVERIFY(font->FontString().startsWith(QLatin1String("Courier;10;")));
         font->SetFontString(QStringLiteral("Arial;12;1;0;0;0;0"));
         press(dlg, "CancelBtn");
@@ -224,7 +225,7 @@ void TstDlgOptionen::cancelAfterFontChangeKeepsFontFile()
         TDlgOptionen dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        qobject_cast<TFontButton*>(dlg.Control(QStringLiteral("FontBtnTab")))->SetFontString(QStringLiteral("Arial;12;1;0;0;0;0"));
+        driver::Child<TFontButton>(&dlg, "FontBtnTab")->SetFontString(QStringLiteral("Arial;12;1;0;0;0;0"));
         press(dlg, "OKBtn");
         QVERIFY(dlg.FontChanged());
     }
@@ -240,10 +241,10 @@ void TstDlgOptionen::clearedStartTimeKeepsDialogOpen()
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     // A change on an earlier page, then the cleared start time on a later one.
-    auto* name = qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditName")));
+    auto* name = driver::Child<QLineEdit>(&dlg, "EditName");
     name->setText(QStringLiteral("Firma B"));
     press(dlg, "cbCalOverlap");
-    auto* start = qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditStart2")));
+    auto* start = driver::Child<QLineEdit>(&dlg, "EditStart2");
     start->clear();
     press(dlg, "OKBtn");
     QVERIFY(dlg.isVisible());
@@ -282,7 +283,7 @@ void TstDlgOptionen::failedSaveKeepsInput()
     });
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    auto* name = qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditName")));
+    auto* name = driver::Child<QLineEdit>(&dlg, "EditName");
     name->setText(QStringLiteral("Firma B"));
     press(dlg, "cbCalOverlap");
     // a refused connection is said in German, libpq's words only under "Details"
@@ -302,7 +303,7 @@ void TstDlgOptionen::failedSaveKeepsInput()
     QVERIFY(savedNames.isEmpty());
     // the input stays, the option objects are as before OK
     QCOMPARE(name->text(), QStringLiteral("Firma B"));
-    QVERIFY(!qobject_cast<QCheckBox*>(dlg.Control(QStringLiteral("cbCalOverlap")))->isChecked());
+    QVERIFY(!driver::Child<QCheckBox>(&dlg, "cbCalOverlap")->isChecked());
     QCOMPARE(Firma()->name, QStringLiteral("Firma A"));
     QVERIFY(Global()->CalendarOptions.CheckOverlap);
     // the server is back: the next OK saves the same input
@@ -345,7 +346,7 @@ void TstDlgOptionen::unknownDatabaseRefused()
     TDlgOptionen dlg;
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    auto* edit = qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditUserDatDir")));
+    auto* edit = driver::Child<QLineEdit>(&dlg, "EditUserDatDir");
     QCOMPARE(edit->text(), QStringLiteral("Pellix"));
     edit->setText(QStringLiteral("Gibtsnicht"));
     press(dlg, "cbCalOverlap");
@@ -375,7 +376,7 @@ void TstDlgOptionen::databasePickerListsCatalogueNames()
     TDlgOptionen dlg;
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    auto* button = qobject_cast<TPopFormButton*>(dlg.Control(QStringLiteral("BtnUserDatDir")));
+    auto* button = driver::Child<TPopFormButton>(&dlg, "BtnUserDatDir");
     QVERIFY(button);
     button->click();
     auto* picker = qobject_cast<TPopUpFormWahlListe*>(button->PaletteForm());
@@ -389,7 +390,7 @@ void TstDlgOptionen::databasePickerListsCatalogueNames()
     QCOMPARE(archiv.size(), 1);
     picker->ListBox->setCurrentItem(archiv.first());
     picker->ClosePopup(mrOk);
-    QTRY_COMPARE(qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditUserDatDir")))->text(), QStringLiteral("Archiv"));
+    QTRY_COMPARE(driver::Child<QLineEdit>(&dlg, "EditUserDatDir")->text(), QStringLiteral("Archiv"));
     press(dlg, "OKBtn");
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(RemoteUserDB(), QStringLiteral("Archiv"));
@@ -404,11 +405,11 @@ void TstDlgOptionen::clockPickerKeepsClearedTimeInvalid()
     TDlgOptionen dlg;
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    auto* zoom = qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditCalZoomStart")));
+    auto* zoom = driver::Child<QLineEdit>(&dlg, "EditCalZoomStart");
     QVERIFY(zoom);
     QCOMPARE(zoom->text(), QStringLiteral("07:00"));
     zoom->clear();
-    auto* button = qobject_cast<TPopFormButton*>(dlg.Control(QStringLiteral("pfbCalZoomStart")));
+    auto* button = driver::Child<TPopFormButton>(&dlg, "pfbCalZoomStart");
     QVERIFY(button);
     // Opened on the cleared time and left without a choice: the field stays cleared.
     button->click();
@@ -426,8 +427,8 @@ void TstDlgOptionen::clockPickerKeepsClearedTimeInvalid()
     button->click();
     picker = qobject_cast<TPopupFormTimePicker*>(button->PaletteForm());
     QVERIFY(picker);
-    picker->FrameTimePick->SetTime(QTime(6, 30));
-    picker->btnOK->click();
+    driver::Child<TFrameTimePick>(picker, "FrameTimePick")->SetTime(QTime(6, 30));
+    driver::Child<QPushButton>(picker, "btnOK")->click();
     QTRY_COMPARE(zoom->text(), QStringLiteral("06:30"));
     press(dlg, "OKBtn");
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -455,9 +456,9 @@ void TstDlgOptionen::projectColours()
         TDlgOptionen dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        auto* box = qobject_cast<QCheckBox*>(dlg.Control(QStringLiteral("cbPrjFarben")));
+        auto* box = driver::Child<QCheckBox>(&dlg, "cbPrjFarben");
         QVERIFY(box->isChecked());
-        QVERIFY(dlg.Control(QStringLiteral("btnPrjFarben"))->isEnabled());
+        QVERIFY(driver::Child<QWidget>(&dlg, "btnPrjFarben")->isEnabled());
         press(dlg, "btnPrjFarben");
         const auto calls = host.callsOf(ShellMsg::ReloadDataWindow);
         if (dialogResult == mrOk) {
@@ -473,7 +474,7 @@ void TstDlgOptionen::projectColours()
     UnregisterDialog(QStringLiteral("DlgProjektColor"));
     // Without the dialog the button waits.
     TDlgOptionen dlg;
-    QVERIFY(!dlg.Control(QStringLiteral("btnPrjFarben"))->isEnabled());
+    QVERIFY(!driver::Child<QWidget>(&dlg, "btnPrjFarben")->isEnabled());
 }
 
 VARODAN_TEST_MAIN(TstDlgOptionen)

@@ -27,6 +27,7 @@
 #include "VroChildForm.h"
 #include "WindowDispatcher.h"
 #include "WindowList.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -230,10 +231,10 @@ void TstMainCommands::commandsAndTasks()
         QAction* personal = main.Action(QStringLiteral("Tb_Personal"));
         personalEnabled = personal->isEnabled();
         personalTip = personal->toolTip();
-        personalDesc = main.ToolBar(QStringLiteral("atbBasicData"))->widgetForAction(personal)->accessibleDescription();
-        frameEnabled = main.FrameAufgaben()->isEnabled();
+        personalDesc = driver::Child<QToolBar>(&main, "atbBasicData")->widgetForAction(personal)->accessibleDescription();
+        frameEnabled = driver::Child<TFrameAufgaben>(&main, "FrameAufgaben")->isEnabled();
 
-        QTreeView* tree = main.FrameAufgaben()->Tree();
+        QTreeView* tree = driver::Child<QTreeView>(&main, "vstAufg");
         const QModelIndex std1 = taskIndex(tree, 202);
         stdTaskEnabled = std1.flags() & Qt::ItemIsEnabled;
         taskTip = std1.data(Qt::ToolTipRole).toString();
@@ -402,8 +403,8 @@ void TstMainCommands::layoutRoundTrip()
         for (QToolBar* t : main.findChildren<QToolBar*>())
             if (!t->isHidden())
                 firstVisible << t->objectName();
-        editHidden = main.ToolBar(QStringLiteral("atbEdit"))->isHidden();
-        QToolBar* sync = main.ToolBar(QStringLiteral("atbSync"));
+        editHidden = driver::Child<QToolBar>(&main, "atbEdit")->isHidden();
+        QToolBar* sync = driver::Child<QToolBar>(&main, "atbSync");
         syncLast = true;
         for (QToolBar* t : main.findChildren<QToolBar*>())
             if (t != sync && !t->isHidden() && main.toolBarArea(t) == Qt::TopToolBarArea
@@ -426,10 +427,10 @@ void TstMainCommands::layoutRoundTrip()
     QSize iconSize;
     TPellixRunOptions second;
     second.onRunning = [&](TVarodanMainForm& main) {
-        filterHidden = main.ToolBar(QStringLiteral("atbFilter"))->isHidden();
-        panelHidden = main.ToolPanel()->isHidden();
+        filterHidden = driver::Child<QToolBar>(&main, "atbFilter")->isHidden();
+        panelHidden = driver::Child<QDockWidget>(&main, "ToolPanelAufgaben")->isHidden();
         large = main.LargeSymbols();
-        iconSize = main.ToolBar(QStringLiteral("atbStandard"))->iconSize();
+        iconSize = driver::Child<QToolBar>(&main, "atbStandard")->iconSize();
         grossChecked = main.Action(QStringLiteral("symbGross1"))->isChecked();
         filterChecked = main.Action(QStringLiteral("symbFilter1"))->isChecked();
         panelChecked = main.Action(QStringLiteral("Aufgabenleiste1"))->isChecked();
@@ -458,8 +459,8 @@ void TstMainCommands::layoutRoundTrip()
     bool editAgainHidden = false, filterShown = false;
     TPellixRunOptions third;
     third.onRunning = [&](TVarodanMainForm& main) {
-        editAgainHidden = main.ToolBar(QStringLiteral("atbEdit"))->isHidden();
-        filterShown = !main.ToolBar(QStringLiteral("atbFilter"))->isHidden();
+        editAgainHidden = driver::Child<QToolBar>(&main, "atbEdit")->isHidden();
+        filterShown = !driver::Child<QToolBar>(&main, "atbFilter")->isHidden();
         main.close();
     };
     QCOMPARE(RunPellix(third), 0);
@@ -524,7 +525,7 @@ void TstMainCommands::viewsOnFiles()
         afterPreDef = openForms();
 
         main.FillViewCombo();
-        TMyComboBox* combo = main.ComboAnsicht();
+        TMyComboBox* combo = driver::Child<TMyComboBox>(&main, "TB_ComboAnsicht");
         for (int i = 0; i < combo->count(); ++i)
             comboItems << combo->itemText(i);
         // Entry 0 of the views box leaves only the calendar.
@@ -588,13 +589,13 @@ void TstMainCommands::viewsManager()
     TDialogAnsicht dlg(dir.path());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.ListBox->count(), 2);
+    QCOMPARE(driver::Child<QListWidget>(&dlg, "ListBox")->count(), 2);
     // Choosing an entry of the list fills the name; typing replaces it.
-    QTest::mouseClick(dlg.ListBox->viewport(), Qt::LeftButton, {},
-                      dlg.ListBox->visualItemRect(dlg.ListBox->item(1)).center());
-    QCOMPARE(dlg.EditName->text(), QStringLiteral("Büro"));
-    dlg.EditName->selectAll();
-    dlg.EditName->insert(name);
+    QListWidget* list = driver::Child<QListWidget>(&dlg, "ListBox");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditName")->text(), QStringLiteral("Büro"));
+    driver::Child<QLineEdit>(&dlg, "EditName")->selectAll();
+    driver::Child<QLineEdit>(&dlg, "EditName")->insert(name);
     QTest::mouseClick(dlg.findChild<QPushButton*>(button), Qt::LeftButton);
     QTEST(dlg.Action(), "action");
     QTEST(int(m_messages.size()), "messages");
@@ -604,7 +605,7 @@ void TstMainCommands::viewsManager()
     if (action == 1 || action == 2)
         QCOMPARE(dlg.AnsichtName(), name);
     if (action == 3)
-        QCOMPARE(dlg.ListBox->count(), 1);
+        QCOMPARE(driver::Child<QListWidget>(&dlg, "ListBox")->count(), 1);
     if (m_messages.size() == 1 && action == 0 && answers.isEmpty())
         QVERIFY(m_messages.first().contains(QStringLiteral("gültigen Namen für die Ansicht")));
 }
@@ -633,19 +634,19 @@ void TstMainCommands::viewsManagerRename()
     TDialogAnsicht dlg(dir.path());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    dlg.ListBox->setCurrentRow(0);
-    QCOMPARE(dlg.EditName->text(), QStringLiteral("Alt"));
+    driver::Child<QListWidget>(&dlg, "ListBox")->setCurrentRow(0);
+    QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditName")->text(), QStringLiteral("Alt"));
     renameTo(QStringLiteral("Neu"));
-    QTest::mouseClick(dlg.btnRename, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnRename"), Qt::LeftButton);
     QCOMPARE(TViewStore(dir.path()).Names(), (QStringList{"Büro", "Neu"}));
-    QCOMPARE(dlg.ListBox->item(0)->text(), QStringLiteral("Neu"));
-    QCOMPARE(dlg.EditName->text(), QStringLiteral("Neu"));
+    QCOMPARE(driver::Child<QListWidget>(&dlg, "ListBox")->item(0)->text(), QStringLiteral("Neu"));
+    QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditName")->text(), QStringLiteral("Neu"));
     QCOMPARE(dlg.Action(), int(TDialogAnsicht::aListChanged));
     // To a name that exists: the rename fails with its message and nothing changes.
     m_messages.clear();
     answer({"Ja", "OK"});
     renameTo(QStringLiteral("Büro"));
-    QTest::mouseClick(dlg.btnRename, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "btnRename"), Qt::LeftButton);
     QCOMPARE(TViewStore(dir.path()).Names(), (QStringList{"Büro", "Neu"}));
     QCOMPARE(m_messages.size(), 2);
     QCOMPARE(m_messages.last(), SprachStrings()->LoadStr(1304));
@@ -670,17 +671,17 @@ void TstMainCommands::aboutBox()
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QVERIFY(box.Formvisible());
         QCOMPARE(box.windowTitle(), QStringLiteral("Info"));
-        QCOMPARE(box.LabelVersion->text(), QStringLiteral("2023.02"));
-        QCOMPARE(box.LabelVDatum->text(), QStringLiteral("16.11.2023"));
-        QVERIFY(box.PanelVersion->isHidden());  // no server link
-        QVERIFY(!box.Image1->pixmap().isNull());
-        QCOMPARE(box.focusWidget(), static_cast<QWidget*>(box.BtnOK));
-        QTest::mouseClick(box.LabelURL, Qt::LeftButton);
-        QTest::mouseClick(box.LabelEMail, Qt::LeftButton);
+        QCOMPARE(driver::Child<QLabel>(&box, "LabelVersion")->text(), QStringLiteral("2023.02"));
+        QCOMPARE(driver::Child<QLabel>(&box, "LabelVDatum")->text(), QStringLiteral("16.11.2023"));
+        QVERIFY(driver::Child<QWidget>(&box, "PanelVersion")->isHidden());  // no server link
+        QVERIFY(!driver::Child<QLabel>(&box, "Image1")->pixmap().isNull());
+        QCOMPARE(box.focusWidget(), static_cast<QWidget*>(driver::Child<QPushButton>(&box, "BtnOK")));
+        QTest::mouseClick(driver::Child<QPushButton>(&box, "LabelURL"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&box, "LabelEMail"), Qt::LeftButton);
         QCOMPARE(opened, (QList<QUrl>{QUrl(QStringLiteral("https://varodan.example")),
                                       QUrl(QStringLiteral("mailto:info@varodan.example"))}));
-        box.BtnOK->setFocus();
-        QTest::keyClick(box.BtnOK, Qt::Key_Return);
+        driver::Child<QPushButton>(&box, "BtnOK")->setFocus();
+        QTest::keyClick(driver::Child<QPushButton>(&box, "BtnOK"), Qt::Key_Return);
         QCOMPARE(box.result(), int(QDialog::Accepted));
         QVERIFY(!box.isVisible());
     }
@@ -691,9 +692,9 @@ void TstMainCommands::aboutBox()
     TDLGAboutBox box(nullptr, contact);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QVERIFY(box.LabelURL->isHidden());
-    QVERIFY(box.LabelEMail->isHidden());
-    box.LabelURL->click();
+    QVERIFY(driver::Child<QPushButton>(&box, "LabelURL")->isHidden());
+    QVERIFY(driver::Child<QPushButton>(&box, "LabelEMail")->isHidden());
+    driver::Child<QPushButton>(&box, "LabelURL")->click();
     QVERIFY(opened.isEmpty());
     // Every button of the box has an accessible name.
     for (QAbstractButton* b : box.findChildren<QAbstractButton*>())

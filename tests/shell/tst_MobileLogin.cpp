@@ -25,6 +25,7 @@
 #include "TestSupport.h"
 #include "DBUtil.h"
 #include "WaitDialog.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -326,9 +327,9 @@ void TstMobileLogin::mobileDialogCancelWhileServiceDelays()
             auto* wait = qobject_cast<TFormWait*>(QApplication::activeModalWidget());
             if (!wait || !waitText.isEmpty())
                 return;
-            waitText = wait->MessageText1->text();
+            waitText = driver::Child<QLabel>(wait, "MessageText1")->text();
             t.start();
-            QTest::mouseClick(wait->BtnCancel, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(wait, "BtnCancel"), Qt::LeftButton);
         });
         poll.start(50);
         QTest::mouseClick(d->OkButton(), Qt::LeftButton);

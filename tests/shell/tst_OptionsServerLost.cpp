@@ -17,6 +17,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
@@ -97,7 +98,7 @@ void TstOptionsServerLost::failedSaveKeepsInput()
     dlg.SetSaveOptions([] { SaveDBOptions(); });
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    auto* name = qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditName")));
+    auto* name = driver::Child<QLineEdit>(&dlg, "EditName");
     name->setText(QStringLiteral("Firma Neu"));
     // The server ends every session of the database and takes no new one, as while it is down.
     serverAdmin(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(m_tdb.dialect().quoteIdentifier(database)));
@@ -118,7 +119,7 @@ void TstOptionsServerLost::failedSaveKeepsInput()
         details = box.MemoDetails->toPlainText();
     });
     const auto restore = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
-    qobject_cast<QAbstractButton*>(dlg.Control(QStringLiteral("OKBtn")))->click();
+    driver::Child<QAbstractButton>(&dlg, "OKBtn")->click();
     serverAdmin(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(m_tdb.dialect().quoteIdentifier(database)));
     QVERIFY(dlg.isVisible());
     // German first, what failed and what to do; the server's own words only under "Details"
@@ -130,7 +131,7 @@ void TstOptionsServerLost::failedSaveKeepsInput()
     QCOMPARE(name->text(), QStringLiteral("Firma Neu"));
     QCOMPARE(Firma()->name, before);
     // The server is back: the same input is stored.
-    qobject_cast<QAbstractButton*>(dlg.Control(QStringLiteral("OKBtn")))->click();
+    driver::Child<QAbstractButton>(&dlg, "OKBtn")->click();
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(summaries.size(), 1);
     QVERIFY(m_messages.isEmpty());

@@ -19,6 +19,7 @@
 #include "VroChildForm.h"
 #include "WindowDispatcher.h"
 #include "WindowList.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,12 +111,12 @@ void TstPellixSmoke::firstStartAndWindows()
             if (first && first == second)
                 opened << name;
         }
-        subWindows = int(main.PanelWindows()->subWindowList().size());
+        subWindows = int(driver::Child<QMdiArea>(&main, "PanelWindows")->subWindowList().size());
         listed = WindowList()->Count();
         main.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/pellix-main.png"));
         main.send(ShellMsg::CloseAllWindows);
-        (void)QTest::qWaitFor([&main] { return main.PanelWindows()->subWindowList().isEmpty(); }, 30000);
-        afterClose = int(main.PanelWindows()->subWindowList().size());
+        (void)QTest::qWaitFor([&main] { return driver::Child<QMdiArea>(&main, "PanelWindows")->subWindowList().isEmpty(); }, 30000);
+        afterClose = int(driver::Child<QMdiArea>(&main, "PanelWindows")->subWindowList().size());
         listedAfter = WindowList()->Count();
         main.close();
     };

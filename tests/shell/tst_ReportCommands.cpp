@@ -16,6 +16,7 @@
 #include "SqlExec.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -90,13 +91,13 @@ void TstReportCommands::waitingWithoutDialogs()
     QStringList states;
     TPellixRunOptions options;
     options.onRunning = [&](TVarodanMainForm& main) {
-        QToolBar* bar = main.ToolBar(QStringLiteral("atbReport"));
+        QToolBar* bar = driver::Child<QToolBar>(&main, "atbReport");
         for (const char* name : {"TB_LastReport", "Tb_RepBenutzer"}) {
             QAction* a = main.Action(QLatin1String(name));
             states << QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(int(a->isEnabled()))
                           .arg(bar->widgetForAction(a)->accessibleDescription());
         }
-        for (QAction* a : main.ReportCommands()->BerichteMenu()->actions())
+        for (QAction* a : driver::Child<QMenu>(&main, "pmBerichte")->actions())
             states << QStringLiteral("%1 %2 %3").arg(a->text()).arg(int(a->isEnabled())).arg(a->toolTip());
         main.close();
     };
@@ -135,7 +136,7 @@ void TstReportCommands::reportsWithDialogs()
             TVarodanMainForm& m;
             ~CloseAtEnd() { m.close(); }
         } closeAtEnd{main};
-        QToolBar* bar = main.ToolBar(QStringLiteral("atbReport"));
+        QToolBar* bar = driver::Child<QToolBar>(&main, "atbReport");
         QAction* last = main.Action(QStringLiteral("TB_LastReport"));
         lastEnabledBefore = last->isEnabled();  // 701 has no dialog
         // The times report from the reports menu on its tool button.
@@ -159,7 +160,7 @@ void TstReportCommands::reportsWithDialogs()
         // A stored setting of the general report, run from its menu without its dialog.
         leafId = insertUserSetting(QStringLiteral("Quartal"));
         main.send(ShellMsg::UserReportsChanged, QStringLiteral("DlgReportBenutzer"));
-        QMenu* einst = main.ReportCommands()->BenutzerEinstMenu();
+        QMenu* einst = driver::Child<QMenu>(&main, "pmBenutzerEinst");
         QCOMPARE(einst->actions().size(), 1);
         QAction* leaf = einst->actions().first();
         leafEnabled = leaf->isEnabled();

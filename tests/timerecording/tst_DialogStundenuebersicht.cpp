@@ -22,6 +22,7 @@
 #include "TestSupport.h"
 #include "WidgetDriver.h"
 #include "WaitDialog.h"
+#include "WidgetDriver.h"
 
 #include <QHeaderView>
 #include <QLabel>

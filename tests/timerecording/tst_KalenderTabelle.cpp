@@ -414,11 +414,12 @@ private Q_SLOTS:
         TFilterBarFrame* bar = driver::Child<TFilterBarFrame>(&t, "FilterBar");
         const int field = t.MemTable().FieldIndex(QStringLiteral("ANZAHL"));
         QTRY_VERIFY(bar->ColumnOfField(field) > 0);
-        const QPoint cell = bar->sgFilter->visualRect(bar->sgFilter->model()->index(0, bar->ColumnOfField(field))).center();
-        QTest::mouseClick(bar->sgFilter->viewport(), Qt::LeftButton, {}, cell);
-        QTest::keyClick(bar->sgFilter, Qt::Key_F2);
+        TStringgridExt* grid = driver::Child<TStringgridExt>(bar, "sgFilter");
+        const QPoint cell = grid->visualRect(grid->model()->index(0, bar->ColumnOfField(field))).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::keyClick(grid, Qt::Key_F2);
         QWidget* editor = QApplication::focusWidget();
-        QVERIFY(editor && editor != bar->sgFilter);
+        QVERIFY(editor && editor != grid);
         QTest::keyClicks(editor, QStringLiteral("=1"));
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(t.MemTable().RecordCount(), 1);

@@ -51,8 +51,10 @@ TFilterBarFrame::TFilterBarFrame(QWidget* parent)
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     Label1 = new QLabel(QStringLiteral("Filter:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAccessibleName(QStringLiteral("Filter:"));
     lbFilterDisplay = new QLabel(this);
+    lbFilterDisplay->setObjectName(QStringLiteral("lbFilterDisplay"));
     lbFilterDisplay->setTextFormat(Qt::PlainText);
     lbFilterDisplay->setAccessibleName(QStringLiteral("angewandter Filter"));
     top->addWidget(Label1);

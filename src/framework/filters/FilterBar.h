@@ -100,9 +100,6 @@ private:
     bool m_adjusting = false;
     bool m_adjustAgain = false;
 
-    friend class TestDatenFormular;
-    friend class TestFilterBar;
-    friend class TestKalenderTabelle;
     TStringgridExt* sgFilter = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* lbFilterDisplay = nullptr;

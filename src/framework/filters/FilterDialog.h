@@ -69,14 +69,6 @@ private:
     bool m_shownOnce = false;
 
 protected:
-    friend class TestColumnDialogs;
-    friend class TestDatenFormular;
-    friend class TestDialogZusatzspalten;
-    friend class TestDlgRepProjektListe;
-    friend class TestDlgRepZeiten;
-    friend class TestFilterDialog;
-    friend class TestKalenderFenster;
-    friend class TstFrameRechte2;
     TFilterFrame* FilterFrame = nullptr;  // the condition grid ("fg")
     QWidget* FilterFrameHost = nullptr;   // its profile frame ("FilterFrame")
     QPushButton* OKBtn = nullptr;
@@ -105,8 +97,6 @@ private:
     int m_pickerRow = -1;
 
 protected:
-    friend class TestDialogZusatzspalten;
-    friend class TestFilterDialog;
     TPopFormButton* PopFormBtnXg = nullptr;
 };
 
@@ -124,7 +114,6 @@ protected:
     void ProfileApplied() override { RefreshStandard(); }
 
 private:
-    friend class TestFilterDialog;
     QLabel* lbStandard = nullptr;
     QPushButton* BtnSetStandard = nullptr;
     QPushButton* BtnDelStandard = nullptr;

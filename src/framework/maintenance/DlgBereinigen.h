@@ -31,7 +31,6 @@ private:
 
     TBereinigenWork m_work;
 
-    friend class TestDlgBereinigen;
     QLabel* LbCount = nullptr;
     QPushButton* HelpBtn = nullptr;
     QPushButton* OKBtn = nullptr;

@@ -50,7 +50,6 @@ private:
     bool m_filling = false;
     int m_pickerRow = -1;
 
-    friend class TestFrameTrigger;
     TStringgridExt* xgTriggers = nullptr;
     TPopFormButton* pfbWahlTab = nullptr;
     QToolButton* BtnZeileLoeschen = nullptr;

@@ -47,10 +47,6 @@ private:
     bool m_showCancel = true;
     bool m_showSort = false;
 
-    friend class TestFrameGridTaetigkeiten;
-    friend class TestFrameProjektparameter;
-    friend class TstDlgProjParam;
-    friend class TstDlgUeberstKonto;
     QPlainTextEdit* Memo = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;

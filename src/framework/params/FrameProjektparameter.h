@@ -131,9 +131,6 @@ private:
     bool m_readOnly = false;
     bool m_doCheckBoxKlick = true;
 
-    friend class TestFrameProjektparameter;
-    friend class TstFrmProjekt;
-    friend class TstFrmProjektPost;
     QPointer<QLabel> LabelHint;
     TStringgridExt* sgParam = nullptr;
     QPushButton* PopBtn = nullptr;

@@ -67,8 +67,6 @@ private:
     bool m_showAlles = true;
     QHBoxLayout* m_buttons = nullptr;
 
-    friend class TestDialogStundenuebersicht;
-    friend class TestFrameZeitraum;
     QGroupBox* GroupBox = nullptr;
     QLabel* LabelDateVon = nullptr;
     QLineEdit* EditVon = nullptr;

@@ -122,8 +122,6 @@ private:
     QHash<QWidget*, int> m_rememberedIndex;
 
 protected:
-    friend class TestDialogEinst;
-    friend class TestFilterDialog;
     QLabel* LabelEinst = nullptr;
     QLineEdit* EditEinst = nullptr;
     TPopFormButton* PopFormButton1 = nullptr;

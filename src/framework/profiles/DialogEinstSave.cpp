@@ -123,6 +123,7 @@ TDialogEinstSave::TDialogEinstSave(QWidget* parent) : QDialog(parent)
     tree->OnDropNode = [this](TEinstData* node, TEinstData* folder) { return MoveNode(node, folder); };
 
     pmVst = new QMenu(this);
+    pmVst->setObjectName(QStringLiteral("pmVst"));
     pmVst->addAction(QStringLiteral("&neuer Ordner"), this, [this] { NewFolder(); });
     pmVst->addAction(QStringLiteral("&löschen"), this, [this] { DeleteFocused(); });
     pmVst->addSeparator();

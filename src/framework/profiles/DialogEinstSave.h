@@ -66,8 +66,6 @@ private:
     bool m_formVisible = false;
     bool m_filling = false;
 
-    friend class TestDialogEinst;
-    friend class TestFilterDialog;
     QLabel* lbTitel = nullptr;
     QLabel* lbName = nullptr;
     QLabel* LabelSpp = nullptr;

@@ -75,7 +75,6 @@ private:
     int m_minute = 0;
     bool m_hourSelected = false;
 
-    friend class TestTimePicker;
     QWidget* PanelTime = nullptr;
     QLabel* lbHour = nullptr;
     QLabel* lbdp = nullptr;

@@ -15,6 +15,7 @@ TPopupFormTimePicker::TPopupFormTimePicker(QWidget* AOwner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(RimWidth, RimWidth, RimWidth, RimWidth);
     FrameTimePick = new TFrameTimePick(this);
+    FrameTimePick->setObjectName(QStringLiteral("FrameTimePick"));
     layout->addWidget(FrameTimePick, 1);
     auto* row = new QHBoxLayout;
     row->addStretch(1);

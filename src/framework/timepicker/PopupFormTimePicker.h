@@ -18,8 +18,6 @@ protected:
     void FormShow() override;
 
 private:
-    friend class TestTimePicker;
-    friend class TstDlgOptionen;
     TFrameTimePick* FrameTimePick = nullptr;
     QPushButton* btnOK = nullptr;
 };

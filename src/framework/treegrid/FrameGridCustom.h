@@ -98,11 +98,6 @@ private:
     bool m_checkType = false;
 
 protected:
-    friend class TestFrameGridTaetigkeiten;
-    friend class TstDlgSollStd;
-    friend class TstDlgUeberstKonto;
-    friend class TstFrameRechte2;
-    friend class TstFrmPersonalSeiten;
     TPopFormButton* PopFormButton = nullptr;
     QMenu* PopupMenuEdit = nullptr;
     QAction* Bearbeiten1 = nullptr;

@@ -84,6 +84,8 @@ TFrameWahlProjekt::TFrameWahlProjekt(QWidget* parent)
     PrjPopup = new QMenu(this);
     Spaltenbearbeiten1 = PrjPopup->addAction(QStringLiteral("Spalten &bearbeiten"));
     Spaltenzurcksetzen2 = PrjPopup->addAction(QStringLiteral("Spalten &zurücksetzen"));
+    Spaltenbearbeiten1->setObjectName(QStringLiteral("Spaltenbearbeiten1"));
+    Spaltenzurcksetzen2->setObjectName(QStringLiteral("Spaltenzurcksetzen2"));
     connect(Spaltenbearbeiten1, &QAction::triggered, this, [this] {
         if (OnFormColumnsShow)
             OnFormColumnsShow(this);

@@ -117,7 +117,6 @@ private:
     bool m_filled = false;
     bool m_resizeEnabled = false;
 
-    friend class TestFrameWahlProjekt;
     TMyVirtualStringTree* vstProjekt = nullptr;
     QMenu* PrjPopup = nullptr;
     QAction* Spaltenbearbeiten1 = nullptr;

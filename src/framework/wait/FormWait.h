@@ -37,9 +37,6 @@ protected:
 private:
     QProgressBar* progressBar(int bar) const { return bar == 2 ? ProgressBar2 : ProgressBar; }
 
-    friend class TestFormWait;
-    friend class TestHttpWait;
-    friend class TstMobileLogin;
     QLabel* MessageText1 = nullptr;
     QLabel* MessageText2 = nullptr;
     QProgressBar* ProgressBar = nullptr;

@@ -34,8 +34,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class TstMainCommands;
-    QTreeView* Tree() const { return m_tree; }
     void choose(const QModelIndex& index);
 
     QTreeView* m_tree = nullptr;

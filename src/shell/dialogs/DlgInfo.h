@@ -25,7 +25,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    friend class TstMainCommands;
     QLabel* Image1 = nullptr;
     QLabel* LabelVersion = nullptr;
     QLabel* LabelVServer = nullptr;

@@ -33,8 +33,10 @@ TDlgBenutzer::TDlgBenutzer(QTcpSocket* link, QWidget* parent) : QDialog(parent),
     setWindowTitle(QStringLiteral("Benutzer"));
     auto* layout = new QVBoxLayout(this);
     GroupBox = new QGroupBox(SprachStrings() ? SprachStrings()->LoadStr(2150) : QString(), this);
+    GroupBox->setObjectName(QStringLiteral("GroupBox"));
     auto* groupLayout = new QVBoxLayout(GroupBox);
     Memo = new QPlainTextEdit(GroupBox);
+    Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setReadOnly(true);
     Memo->setAccessibleName(QStringLiteral("Benutzerliste"));
     groupLayout->addWidget(Memo);
@@ -45,6 +47,10 @@ TDlgBenutzer::TDlgBenutzer(QTcpSocket* link, QWidget* parent) : QDialog(parent),
     BtnPruefen = new QPushButton(QStringLiteral("Benutzer prüfen"), this);
     BtnOk = new QPushButton(QStringLiteral("&OK"), this);
     BtnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
+    BtnAktualisieren->setObjectName(QStringLiteral("BtnAktualisieren"));
+    BtnPruefen->setObjectName(QStringLiteral("BtnPruefen"));
+    BtnOk->setObjectName(QStringLiteral("BtnOk"));
+    BtnHilfe->setObjectName(QStringLiteral("BtnHilfe"));
     BtnAktualisieren->setAccessibleName(QStringLiteral("Liste Aktualisieren"));
     BtnPruefen->setAccessibleName(QStringLiteral("Benutzer prüfen"));
     BtnOk->setAccessibleName(QStringLiteral("OK"));

@@ -22,7 +22,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    friend class TstDlgBenutzer;
     QGroupBox* GroupBox = nullptr;
     QPlainTextEdit* Memo = nullptr;
     QPushButton* BtnAktualisieren = nullptr;

@@ -114,16 +114,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The window's controls; tests reach them as friends.
-    friend class TstMainCommands;
-    friend class TstReportCommands;
-    friend class TstPellixSmoke;
     QMdiArea* PanelWindows() const { return m_panelWindows; }
     QToolBar* ToolBar(const QString& name) const;
-    QDockWidget* ToolPanel() const { return m_toolPanel; }
-    TFrameAufgaben* FrameAufgaben() const { return m_frameAufgaben; }
-    TReportCommands* ReportCommands() const { return m_reportCommands; }
-    TMyComboBox* ComboAnsicht() const { return m_comboAnsicht; }
 
     // TShellActions
     void SetFilterButtonPressed(bool pressed) override;

@@ -62,10 +62,6 @@ protected:
     void done(int result) override;
 
 private:
-    friend class TstDlgOptionen;
-    friend class TstOptionsServerLost;
-
-    QTreeWidget* PageTree() const { return m_tree; }
     QWidget* Control(const QString& objectName) const;
     void buildSheets();
     void buildTree();

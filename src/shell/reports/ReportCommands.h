@@ -71,9 +71,6 @@ Q_SIGNALS:
     void StatesChanged();
 
 private:
-    friend class TstReportCommands;
-    QMenu* BerichteMenu() const { return m_pmBerichte; }
-    QMenu* BenutzerEinstMenu() const { return m_pmBenutzerEinst; }
     void addUserReportItems(QMenu* menu, const std::vector<TUserReportNode>& nodes);
     void reportCommand(int tag);
     QString lastReportName() const;

@@ -27,7 +27,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    friend class TstMainCommands;
     QListWidget* ListBox = nullptr;
     QLineEdit* EditName = nullptr;
     QPushButton* btnOeffnen = nullptr;
