@@ -20,7 +20,6 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
-#include "WidgetDriver.h"
 #include "WaitDialog.h"
 #include "WidgetDriver.h"
 
