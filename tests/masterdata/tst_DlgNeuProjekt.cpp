@@ -15,6 +15,7 @@
 #include "PrjTreeModel.h"
 #include "RecordingShellHost.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 #include "WindowTable.h"
 
 #include <QButtonGroup>
@@ -431,8 +432,8 @@ void TstDlgNeuProjekt::anlegen()
         neuDlgWahl(dlg->RbTlStandard);
         if (!gruppe.isEmpty()) {
             dlg->OnGruppenPicker = [&gruppe](TPopUpFormWahlStdTlGruppe2& picker) {
-                for (int r = 0; r < picker.GridGruppen->rowCount(); ++r) {
-                    QTableWidgetItem* key = picker.GridGruppen->item(r, 0);
+                for (int r = 0; r < driver::Child<QTableWidget>(&picker, "GridGruppen")->rowCount(); ++r) {
+                    QTableWidgetItem* key = driver::Child<QTableWidget>(&picker, "GridGruppen")->item(r, 0);
                     key->setCheckState(key->text() == gruppe ? Qt::Checked : Qt::Unchecked);
                 }
                 picker.accept();
@@ -489,7 +490,7 @@ void TstDlgNeuProjekt::nichtsAngelegt()
             QVERIFY(dlg);
             gezeigt = true;
             neuDlgBisZumEnde(*dlg, QStringLiteral("C"), QStringLiteral("x"));
-            QTest::mouseClick(dlg->BtnAbbruch, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnAbbruch"), Qt::LeftButton);
         });
     int uploads = 0;
     TPrjMobil mobil;

@@ -313,6 +313,7 @@ void TDlgNeuesProjekt::buildButtons()
     BtnWeiter->setObjectName(QStringLiteral("BtnWeiter"));
     BtnWeiter->setDefault(true);
     BtnAbbruch = knopf(QStringLiteral("Abbruch"), QStringLiteral("Abbruch"));
+    BtnAbbruch->setObjectName(QStringLiteral("BtnAbbruch"));
     BtnZurueck->setEnabled(false);
     static_cast<QVBoxLayout*>(layout())->addLayout(zeile);
     connect(BtnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(107); });
