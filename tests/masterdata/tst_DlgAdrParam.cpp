@@ -170,11 +170,12 @@ void TstDlgAdrParam::searchDownAndOk()
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QCOMPARE(driver::Child<TFrameAdressTree>(&dlg, "Tree")->GetSelectedAdress()->EntryID, QStringLiteral("14"));
         QCOMPARE(driver::Child<QLabel>(&dlg, "LblOrt")->text(), QStringLiteral(" Bdorf"));
-        QTRY_VERIFY(driver::Child<QLineEdit>(&dlg, "EditSuch")->hasFocus());
-        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditSuch"), QStringLiteral("mei"));
+        auto* editSuch = driver::Child<QLineEdit>(&dlg, "EditSuch");
+        QTRY_VERIFY(editSuch->hasFocus());
+        QTest::keyClicks(editSuch, QStringLiteral("mei"));
         QCOMPARE(adrSichtbar(driver::Child<TFrameAdressTree>(&dlg, "Tree")), (QStringList{QStringLiteral("Müller"), QStringLiteral("  Meier")}));
         QVERIFY(driver::Child<QPushButton>(&dlg, "BtnSucheBeenden")->isVisible());
-        QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditSuch"), Qt::Key_Down);
+        QTest::keyClick(editSuch, Qt::Key_Down);
         QCOMPARE(driver::Child<TFrameAdressTree>(&dlg, "Tree")->GetSelectedAdress()->FileAs, QStringLiteral("Meier"));
         QVERIFY(driver::Child<QTreeView>(&dlg, "vst")->hasFocus());
         QCOMPARE(driver::Child<QLabel>(&dlg, "LblNachname")->text(), QStringLiteral("Meier"));
@@ -304,11 +305,12 @@ void TstDlgAdrParam::nestedRefreshAndEdit()
     QCOMPARE(i.data().toString(), QStringLiteral("Lehrling"));
     QCOMPARE(i.parent().data().toString(), QStringLiteral("Meier"));
     QCOMPARE(i.parent().parent().data().toString(), QStringLiteral("Müller"));
-    QCOMPARE(driver::Child<TFrameAdressTree>(&dlg, "Tree")->GetCount(), 4);
+    auto* tree = driver::Child<TFrameAdressTree>(&dlg, "Tree");
+    QCOMPARE(tree->GetCount(), 4);
     ExecQuery(m_db.db(), sql, {{":id", 16}, {":s", "Neu"}, {":vorg", QVariant()}});
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnAktualisieren"), Qt::LeftButton);
-    QCOMPARE(driver::Child<TFrameAdressTree>(&dlg, "Tree")->GetCount(), 5);
-    QCOMPARE(driver::Child<TFrameAdressTree>(&dlg, "Tree")->GetSelectedAdress()->FileAs, QStringLiteral("Lehrling"));
+    QCOMPARE(tree->GetCount(), 5);
+    QCOMPARE(tree->GetSelectedAdress()->FileAs, QStringLiteral("Lehrling"));
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnBearbeiten"), Qt::LeftButton);
     const QList<RecordingShellHost::Call> calls = host.callsOf(ShellMsg::ShowAddress);
     QCOMPARE(calls.size(), 1);
@@ -387,11 +389,12 @@ void TstDlgAdrParam::accessOptions()
     QCOMPARE(driver::Child<QComboBox>(&dlg, "cbID")->currentText(), QStringLiteral("ID"));
     QCOMPARE(driver::Child<QComboBox>(&dlg, "cbSuchbegriff")->currentText(), QStringLiteral("Suchbegriff"));
     int vorname = -1;
-    for (int r = 0; r < driver::Child<QTableWidget>(&dlg, "Grid")->rowCount(); ++r)
-        if (driver::Child<QTableWidget>(&dlg, "Grid")->item(r, 0)->text() == QLatin1String("Vorname"))
+    auto* grid = driver::Child<QTableWidget>(&dlg, "Grid");
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 0)->text() == QLatin1String("Vorname"))
             vorname = r;
     QVERIFY(vorname >= 0);
-    QCOMPARE(qobject_cast<QComboBox*>(driver::Child<QTableWidget>(&dlg, "Grid")->cellWidget(vorname, 1))->currentText(), QStringLiteral("Vorname"));
+    QCOMPARE(qobject_cast<QComboBox*>(grid->cellWidget(vorname, 1))->currentText(), QStringLiteral("Vorname"));
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/adresse-access.png"));
 
     for (QComboBox* box : {driver::Child<QComboBox>(&dlg, "cbSuchbegriff"), driver::Child<QComboBox>(&dlg, "cbID")}) {

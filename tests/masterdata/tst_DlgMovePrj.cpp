@@ -75,13 +75,14 @@ void TstDlgMovePrj::okNachWahl()
     TDialogMovePrj dlg;
     dlg.SetPrjAlt(m_tree->FindPrjByNr(QStringLiteral("A")));
     QCOMPARE(driver::Child<QLabel>(&dlg, "LabelPrj")->text(), QStringLiteral("A  Rathaus"));
-    QVERIFY(!driver::Child<QPushButton>(&dlg, "BtnOK")->isEnabled());
+    auto* btnOK = driver::Child<QPushButton>(&dlg, "BtnOK");
+    QVERIFY(!btnOK->isEnabled());
     dlg.SetPrjZiel(m_tree->FindPrjByNr(QStringLiteral("B")));
-    QVERIFY(driver::Child<QPushButton>(&dlg, "BtnOK")->isEnabled());
+    QVERIFY(btnOK->isEnabled());
     QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditZiel")->text(), QStringLiteral("B"));
     QCOMPARE(driver::Child<QLabel>(&dlg, "LabelZielBez")->text(), QStringLiteral("Schule"));
     dlg.SetPrjZiel(nullptr);  // the picker closed without a project
-    QVERIFY(!driver::Child<QPushButton>(&dlg, "BtnOK")->isEnabled());
+    QVERIFY(!btnOK->isEnabled());
 }
 
 void TstDlgMovePrj::ergebnis_data()
@@ -114,12 +115,14 @@ void TstDlgMovePrj::tasteOeffnetWahl()
     dlg.SetPrjAlt(m_tree->FindPrjByNr(QStringLiteral("A")));
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditZiel"), Qt::Key_Backspace);
-    QVERIFY(!driver::Child<TPopFormButton>(&dlg, "PopFormBtnZiel")->PaletteDisplayed());
-    QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditZiel"), Qt::Key_B);
-    QVERIFY(driver::Child<TPopFormButton>(&dlg, "PopFormBtnZiel")->PaletteDisplayed());
-    QVERIFY(driver::Child<QLineEdit>(&dlg, "EditZiel")->text().isEmpty());
-    driver::Child<TPopFormButton>(&dlg, "PopFormBtnZiel")->Click();  // closes it again
+    auto* editZiel = driver::Child<QLineEdit>(&dlg, "EditZiel");
+    QTest::keyClick(editZiel, Qt::Key_Backspace);
+    auto* popFormBtnZiel = driver::Child<TPopFormButton>(&dlg, "PopFormBtnZiel");
+    QVERIFY(!popFormBtnZiel->PaletteDisplayed());
+    QTest::keyClick(editZiel, Qt::Key_B);
+    QVERIFY(popFormBtnZiel->PaletteDisplayed());
+    QVERIFY(editZiel->text().isEmpty());
+    popFormBtnZiel->Click();  // closes it again
 }
 
 // "_(1)" is taken, so "_(2)"; the sub-project box only where there are sub-projects.
@@ -154,10 +157,11 @@ void TstDlgMovePrj::duplikatNr()
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QTest::mouseClick(driver::Child<QCheckBox>(&dlg, "cbMitUnterPrj"), Qt::LeftButton, {}, QPoint(4, driver::Child<QCheckBox>(&dlg, "cbMitUnterPrj")->height() / 2));
-    driver::Child<QLineEdit>(&dlg, "EditNeuNr")->selectAll();
-    QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditNeuNr"), Qt::Key_Delete);
-    QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditNeuNr"), nr);
-    QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditNeuNr"), Qt::Key_Return);
+    auto* editNeuNr = driver::Child<QLineEdit>(&dlg, "EditNeuNr");
+    editNeuNr->selectAll();
+    QTest::keyClick(editNeuNr, Qt::Key_Delete);
+    QTest::keyClicks(editNeuNr, nr);
+    QTest::keyClick(editNeuNr, Qt::Key_Return);
     SetMsgDlgPresenter(before);
     QCOMPARE(dlg.result() == QDialog::Accepted, meldung == 0);
     QCOMPARE(dlg.isVisible(), meldung != 0);

@@ -52,9 +52,10 @@ void TstDlgNeuFeiertag::newHolidayOnPages()
     QCOMPARE(dlg.HolidayCode(), QStringLiteral("V2802-0w-01"));
 
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
-    driver::Child<QSpinBox>(&dlg, "EditTage")->setFocus();
-    driver::Child<QSpinBox>(&dlg, "EditTage")->selectAll();
-    QTest::keyClicks(driver::Child<QSpinBox>(&dlg, "EditTage"), QStringLiteral("11"));
+    auto* editTage = driver::Child<QSpinBox>(&dlg, "EditTage");
+    editTage->setFocus();
+    editTage->selectAll();
+    QTest::keyClicks(editTage, QStringLiteral("11"));
     driver::Child<QComboBox>(&dlg, "CbFest")->setFocus();
     QTest::keyClick(driver::Child<QComboBox>(&dlg, "CbFest"), Qt::Key_End);  // "1. Advent"
     QCOMPARE(dlg.HolidayCode(), QStringLiteral("VA-11d"));

@@ -93,32 +93,35 @@ void TstDlgNeuMA::pagesAndCreate()
     QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditKuerzel")->text(), QStringLiteral("NU"));
     QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditName")->text(), QStringLiteral("Nora Uhl"));
     QVERIFY(!driver::Child<QLineEdit>(&dlg, "EditNr")->text().isEmpty());
-    QVERIFY(!driver::Child<QPushButton>(&dlg, "BtnZurueck")->isEnabled());
-    QCOMPARE(driver::Child<QPushButton>(&dlg, "BtnWeiter")->text(), QStringLiteral("&Weiter >>"));
+    auto* btnZurueck = driver::Child<QPushButton>(&dlg, "BtnZurueck");
+    QVERIFY(!btnZurueck->isEnabled());
+    auto* btnWeiter = driver::Child<QPushButton>(&dlg, "BtnWeiter");
+    QCOMPARE(btnWeiter->text(), QStringLiteral("&Weiter >>"));
     QCOMPARE(driver::Child<QLabel>(&dlg, "LabelCaption")->text(), QStringLiteral("Allgemeine Angaben"));
 
-    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
+    QTest::mouseClick(btnWeiter, Qt::LeftButton);
     QCOMPARE(m_messages, QStringList{QStringLiteral("Bitte geben Sie eine Region ein.")});
     QCOMPARE(dlg.PageIndex(), 0);
 
-    driver::Child<QLineEdit>(&dlg, "EditRegion")->setFocus();
-    QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditRegion"), 'D');
+    auto* editRegion = driver::Child<QLineEdit>(&dlg, "EditRegion");
+    editRegion->setFocus();
+    QTest::keyClick(editRegion, 'D');
     auto* picker = qobject_cast<TPopUpFormWahlRegion*>(driver::Child<TPopFormButton>(&dlg, "BtnRegion")->PaletteForm());
     QVERIFY(picker);
     QTest::keyClicks(picker->TreeNT, QStringLiteral("-BY"));
     QCOMPARE(picker->SelectedRegion(), QStringLiteral("D-BY"));
     QTest::keyClick(picker->TreeNT, Qt::Key_Return);
-    QTRY_COMPARE(driver::Child<QLineEdit>(&dlg, "EditRegion")->text(), QStringLiteral("D-BY"));
+    QTRY_COMPARE(editRegion->text(), QStringLiteral("D-BY"));
 
-    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
+    QTest::mouseClick(btnWeiter, Qt::LeftButton);
     QCOMPARE(dlg.PageIndex(), 1);
-    QCOMPARE(driver::Child<QPushButton>(&dlg, "BtnWeiter")->text(), QStringLiteral("&Fertigstellen"));
-    QVERIFY(driver::Child<QPushButton>(&dlg, "BtnZurueck")->isEnabled());
+    QCOMPARE(btnWeiter->text(), QStringLiteral("&Fertigstellen"));
+    QVERIFY(btnZurueck->isEnabled());
     QCOMPARE(driver::Child<QLabel>(&dlg, "LabelCaption")->text(), QStringLiteral("Arbeitszeit"));
-    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnZurueck"), Qt::LeftButton);
+    QTest::mouseClick(btnZurueck, Qt::LeftButton);
     QCOMPARE(dlg.PageIndex(), 0);
-    QCOMPARE(driver::Child<QPushButton>(&dlg, "BtnWeiter")->text(), QStringLiteral("&Weiter >>"));
-    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
+    QCOMPARE(btnWeiter->text(), QStringLiteral("&Weiter >>"));
+    QTest::mouseClick(btnWeiter, Qt::LeftButton);
 
     QDoubleSpinBox* friday = driver::Child<QDoubleSpinBox>(&dlg, "EditStd_4");
     friday->selectAll();
@@ -126,7 +129,7 @@ void TstDlgNeuMA::pagesAndCreate()
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnStandard40"), Qt::LeftButton);  // has no action
     QCOMPARE(friday->value(), 6.0);
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/neuma-hours.png"));
-    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
+    QTest::mouseClick(btnWeiter, Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY2(m_messages.size() == 1, qPrintable(m_messages.join(u'|')));
 

@@ -169,29 +169,31 @@ void TstDlgNeuProjekt::seitenUndSchreiben()
         QCOMPARE(driver::Child<QLabel>(&dlg, "LabelTitel")->text(), QStringLiteral("Ebene"));
         QVERIFY(driver::Child<QRadioButton>(&dlg, "RbOberste")->isChecked());
         QVERIFY(!driver::Child<QTreeView>(&dlg, "TreePrj")->isEnabled());
-        QVERIFY(!driver::Child<QPushButton>(&dlg, "BtnZurueck")->isEnabled());
-        QCOMPARE(driver::Child<QPushButton>(&dlg, "BtnWeiter")->text(), QStringLiteral("&Weiter >>"));
+        auto* btnZurueck = driver::Child<QPushButton>(&dlg, "BtnZurueck");
+        QVERIFY(!btnZurueck->isEnabled());
+        auto* btnWeiter = driver::Child<QPushButton>(&dlg, "BtnWeiter");
+        QCOMPARE(btnWeiter->text(), QStringLiteral("&Weiter >>"));
         QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditTlGruppe")->text(), QStringLiteral("G1"));  // the smallest group
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
+        QTest::mouseClick(btnWeiter, Qt::LeftButton);
         QCOMPARE(dlg.Seite(), int(npsNrName));  // the numbering parameters are not in use
         QCOMPARE(driver::Child<QLabel>(&dlg, "LabelTitel")->text(), QStringLiteral("Projektnummer und Beschreibung"));
-        QVERIFY(driver::Child<QPushButton>(&dlg, "BtnZurueck")->isEnabled());
+        QVERIFY(btnZurueck->isEnabled());
         QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditPrjNr"), QStringLiteral("C  "));
         QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditBesch"), QStringLiteral("Turnhalle"));
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
+        QTest::mouseClick(btnWeiter, Qt::LeftButton);
         QCOMPARE(dlg.Seite(), int(npsParams));
         driver::Child<TFrameProjektparameter>(&dlg, "FrameParams")->SetValueByName(ort(), QStringLiteral("Berlin"));
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
+        QTest::mouseClick(btnWeiter, Qt::LeftButton);
         QCOMPARE(dlg.Seite(), int(npsSonder));
         neuDlgWahl(driver::Child<QButtonGroup>(&dlg, "RgSonder")->button(2));  // "Projekt für Urlaub"
         QVERIFY(driver::Child<QRadioButton>(&dlg, "RbUeANicht")->isChecked());
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
+        QTest::mouseClick(btnWeiter, Qt::LeftButton);
         QCOMPARE(dlg.Seite(), int(npsTl));
-        QCOMPARE(driver::Child<QPushButton>(&dlg, "BtnWeiter")->text(), QStringLiteral("&Fertigstellen"));
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnZurueck"), Qt::LeftButton);
+        QCOMPARE(btnWeiter->text(), QStringLiteral("&Fertigstellen"));
+        QTest::mouseClick(btnZurueck, Qt::LeftButton);
         QCOMPARE(dlg.Seite(), int(npsSonder));
-        QCOMPARE(driver::Child<QPushButton>(&dlg, "BtnWeiter")->text(), QStringLiteral("&Weiter >>"));
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
+        QCOMPARE(btnWeiter->text(), QStringLiteral("&Weiter >>"));
+        QTest::mouseClick(btnWeiter, Qt::LeftButton);
         neuDlgWahl(driver::Child<QRadioButton>(&dlg, "RbTlSelbst"));
         QTest::keyClick(&dlg, Qt::Key_Return);  // the default button finishes
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -241,12 +243,13 @@ void TstDlgNeuProjekt::unterprojekt()
     if (!uebergeben) {
         QVERIFY(driver::Child<QRadioButton>(&dlg, "RbOberste")->isChecked());
         neuDlgWahl(driver::Child<QRadioButton>(&dlg, "RbUnterprojekt"));
-        QVERIFY(driver::Child<QTreeView>(&dlg, "TreePrj")->isEnabled());
-        driver::Child<QTreeView>(&dlg, "TreePrj")->expandAll();
-        auto* model = static_cast<TPrjTreeModel*>(driver::Child<QTreeView>(&dlg, "TreePrj")->model());
+        auto* treePrj = driver::Child<QTreeView>(&dlg, "TreePrj");
+        QVERIFY(treePrj->isEnabled());
+        treePrj->expandAll();
+        auto* model = static_cast<TPrjTreeModel*>(treePrj->model());
         const QModelIndex knoten = model->FindTreeItemVst(eltern, true);
         QVERIFY(knoten.isValid());
-        QTest::mouseClick(driver::Child<QTreeView>(&dlg, "TreePrj")->viewport(), Qt::LeftButton, {}, driver::Child<QTreeView>(&dlg, "TreePrj")->visualRect(knoten).center());
+        QTest::mouseClick(treePrj->viewport(), Qt::LeftButton, {}, treePrj->visualRect(knoten).center());
         QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditPrjNr")->text(), eltern + QLatin1Char('.'));
         QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
     }
@@ -297,19 +300,20 @@ void TstDlgNeuProjekt::automatisch()
         driver::Child<QTreeView>(&dlg, "TreePrj")->setCurrentIndex(static_cast<TPrjTreeModel*>(driver::Child<QTreeView>(&dlg, "TreePrj")->model())->FindTreeItemVst(eltern, true));
         QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditPrjNr")->text(), eltern + QLatin1Char('.'));
     }
-    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
+    auto* btnWeiter = driver::Child<QPushButton>(&dlg, "BtnWeiter");
+    QTest::mouseClick(btnWeiter, Qt::LeftButton);
     if (mitParam) {
         QCOMPARE(dlg.Seite(), int(npsNrParams));
         QCOMPARE(driver::Child<QLabel>(&dlg, "LabelTitel")->text(), QStringLiteral("Parameter der Projektnummer"));
         driver::Child<TFrameProjektparameter>(&dlg, "FrameNrParams")->SetValueByName(ort(), QStringLiteral("Bonn"));
-        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
+        QTest::mouseClick(btnWeiter, Qt::LeftButton);
     }
     QCOMPARE(dlg.Seite(), int(npsNrName));
     QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditPrjNr")->text(), nummer);
     QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditPrjNr")->isReadOnly(), !aenderbar);
     QCOMPARE(QApplication::focusWidget(), aenderbar ? driver::Child<QLineEdit>(&dlg, "EditPrjNr") : driver::Child<QLineEdit>(&dlg, "EditBesch"));
     QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditBesch"), QStringLiteral("x"));
-    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
+    QTest::mouseClick(btnWeiter, Qt::LeftButton);
     QCOMPARE(driver::Child<TFrameProjektparameter>(&dlg, "FrameParams")->GetValueByName(ort()), mitParam ? QStringLiteral("Bonn") : QString());
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnZurueck"), Qt::LeftButton);
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnZurueck"), Qt::LeftButton);

@@ -133,9 +133,10 @@ void TstDlgProjParam::listButtonsAndOk()
     QTest::mouseClick(driver::Child<QListWidget>(&dlg, "ParamList")->viewport(), Qt::LeftButton, {},
                       driver::Child<QListWidget>(&dlg, "ParamList")->visualItemRect(driver::Child<QListWidget>(&dlg, "ParamList")->item(0)).center());
     QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditName")->text(), QStringLiteral("A"));
-    driver::Child<QSpinBox>(&dlg, "SpinSize")->setFocus();
-    driver::Child<QSpinBox>(&dlg, "SpinSize")->selectAll();
-    QTest::keyClicks(driver::Child<QSpinBox>(&dlg, "SpinSize"), QStringLiteral("40"));
+    auto* spinSize = driver::Child<QSpinBox>(&dlg, "SpinSize");
+    spinSize->setFocus();
+    spinSize->selectAll();
+    QTest::keyClicks(spinSize, QStringLiteral("40"));
     QTest::mouseClick(driver::Child<QListWidget>(&dlg, "ParamList")->viewport(), Qt::LeftButton, {},
                       driver::Child<QListWidget>(&dlg, "ParamList")->visualItemRect(driver::Child<QListWidget>(&dlg, "ParamList")->item(2)).center());
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnDelete"), Qt::LeftButton);
@@ -198,9 +199,11 @@ void TstDlgProjParam::listEditorAndEnableRules()
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QVERIFY(driver::Child<QRadioButton>(&dlg, "RBParam")->isHidden());  // not the project parameters
     QVERIFY(!driver::Child<QLineEdit>(&dlg, "EditListe")->isEnabled());
-    QVERIFY(!driver::Child<QRadioButton>(&dlg, "RBUser")->isEnabled());
-    driver::Child<QComboBox>(&dlg, "ComboWahl")->setFocus();
-    QTest::keyClick(driver::Child<QComboBox>(&dlg, "ComboWahl"), Qt::Key_Down);  // "Liste"
+    auto* rbUser = driver::Child<QRadioButton>(&dlg, "RBUser");
+    QVERIFY(!rbUser->isEnabled());
+    auto* comboWahl = driver::Child<QComboBox>(&dlg, "ComboWahl");
+    comboWahl->setFocus();
+    QTest::keyClick(comboWahl, Qt::Key_Down);  // "Liste"
     QVERIFY(driver::Child<QLineEdit>(&dlg, "EditListe")->isEnabled());
     QVERIFY(driver::Child<QPushButton>(&dlg, "BtnListe")->isEnabled());
     OnNextModal(this, [](QWidget* w) {
@@ -216,14 +219,14 @@ void TstDlgProjParam::listEditorAndEnableRules()
     QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditListe")->text(), QStringLiteral("rot;gelb"));
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/projparam-text.png"));
     // employee: the logged-in user can be the default; leaving the kind makes it fixed
-    QTest::keyClick(driver::Child<QComboBox>(&dlg, "ComboWahl"), Qt::Key_Down);
-    QTest::keyClick(driver::Child<QComboBox>(&dlg, "ComboWahl"), Qt::Key_Down);
-    QVERIFY(driver::Child<QRadioButton>(&dlg, "RBUser")->isEnabled());
-    QTest::mouseClick(driver::Child<QRadioButton>(&dlg, "RBUser"), Qt::LeftButton, {}, QPoint(5, driver::Child<QRadioButton>(&dlg, "RBUser")->height() / 2));
-    QVERIFY(driver::Child<QRadioButton>(&dlg, "RBUser")->isChecked());
+    QTest::keyClick(comboWahl, Qt::Key_Down);
+    QTest::keyClick(comboWahl, Qt::Key_Down);
+    QVERIFY(rbUser->isEnabled());
+    QTest::mouseClick(rbUser, Qt::LeftButton, {}, QPoint(5, rbUser->height() / 2));
+    QVERIFY(rbUser->isChecked());
     QVERIFY(!driver::Child<QLineEdit>(&dlg, "EditVorgabe")->isEnabled());
-    driver::Child<QComboBox>(&dlg, "ComboWahl")->setFocus();
-    QTest::keyClick(driver::Child<QComboBox>(&dlg, "ComboWahl"), Qt::Key_Up);
+    comboWahl->setFocus();
+    QTest::keyClick(comboWahl, Qt::Key_Up);
     QVERIFY(driver::Child<QRadioButton>(&dlg, "RBFest")->isChecked());
     QVERIFY(driver::Child<QLineEdit>(&dlg, "EditVorgabe")->isEnabled());
 }
@@ -237,9 +240,10 @@ void TstDlgProjParam::readOnly()
     QVERIFY(!driver::Child<QPushButton>(&dlg, "OKBtn")->isEnabled());
     QVERIFY(!driver::Child<QLineEdit>(&dlg, "EditName")->isEnabled());
     QVERIFY(!driver::Child<QPushButton>(&dlg, "BtnAppend")->isEnabled());
-    QVERIFY(driver::Child<QListWidget>(&dlg, "ParamList")->isEnabled());
-    QTest::mouseClick(driver::Child<QListWidget>(&dlg, "ParamList")->viewport(), Qt::LeftButton, {},
-                      driver::Child<QListWidget>(&dlg, "ParamList")->visualItemRect(driver::Child<QListWidget>(&dlg, "ParamList")->item(1)).center());
+    auto* paramList = driver::Child<QListWidget>(&dlg, "ParamList");
+    QVERIFY(paramList->isEnabled());
+    QTest::mouseClick(paramList->viewport(), Qt::LeftButton, {},
+                      paramList->visualItemRect(paramList->item(1)).center());
     QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditName")->text(), QStringLiteral("B"));  // browsing works
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "CancelBtn"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
@@ -280,28 +284,31 @@ void TstDlgProjParam::defaultPickers()
     driver::Child<QComboBox>(&dlg, "ComboWahl")->setFocus();
     for (int i = 0; i < wahlDowns; ++i)
         QTest::keyClick(driver::Child<QComboBox>(&dlg, "ComboWahl"), Qt::Key_Down);
-    if (driver::Child<QLineEdit>(&dlg, "EditListe")->isEnabled()) {
-        driver::Child<QLineEdit>(&dlg, "EditListe")->setFocus();
-        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditListe"), QStringLiteral("rot;gelb"));
+    auto* editListe = driver::Child<QLineEdit>(&dlg, "EditListe");
+    if (editListe->isEnabled()) {
+        editListe->setFocus();
+        QTest::keyClicks(editListe, QStringLiteral("rot;gelb"));
     }
-    dppTypeName(driver::Child<QLineEdit>(&dlg, "EditVorgabe"), preset);
-    QCOMPARE(driver::Child<TPopFormButton>(&dlg, "BtnVorgabe")->isEnabled(), !picker.isEmpty());
+    auto* editVorgabe = driver::Child<QLineEdit>(&dlg, "EditVorgabe");
+    dppTypeName(editVorgabe, preset);
+    auto* btnVorgabe = driver::Child<TPopFormButton>(&dlg, "BtnVorgabe");
+    QCOMPARE(btnVorgabe->isEnabled(), !picker.isEmpty());
     if (picker.isEmpty())
         return;
-    QTest::mouseClick(driver::Child<TPopFormButton>(&dlg, "BtnVorgabe"), Qt::LeftButton);
-    TPopUpForm* form = driver::Child<TPopFormButton>(&dlg, "BtnVorgabe")->PaletteForm();
+    QTest::mouseClick(btnVorgabe, Qt::LeftButton);
+    TPopUpForm* form = btnVorgabe->PaletteForm();
     QVERIFY(form);
     QCOMPARE(QString::fromLatin1(form->metaObject()->className()), picker);
     if (chosen.isEmpty()) {
         QTest::keyClick(form, Qt::Key_Escape);
-        QTRY_VERIFY(!driver::Child<TPopFormButton>(&dlg, "BtnVorgabe")->PaletteForm());
-        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditVorgabe")->text(), preset);
+        QTRY_VERIFY(!btnVorgabe->PaletteForm());
+        QCOMPARE(editVorgabe->text(), preset);
         return;
     }
     QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : form;
     QTest::keyClick(keys, Qt::Key_Down);
     QTest::keyClick(keys, Qt::Key_Return);
-    QTRY_COMPARE(driver::Child<QLineEdit>(&dlg, "EditVorgabe")->text(), chosen);
+    QTRY_COMPARE(editVorgabe->text(), chosen);
     QCOMPARE(dlg.Edit()->Form().Default, chosen);
 }
 

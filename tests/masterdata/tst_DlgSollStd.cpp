@@ -190,23 +190,24 @@ void TstDlgSollStd::secondOpenSameDialog()
 
 void TstDlgSollStd::dropOntoHeader()
 {
-    TMultiRecHeader* lp1 = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl")->SollStdList()->FindHeader(QStringLiteral("LP1"));
-    dropOn(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl"), 0, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("AB"), false);
+    auto* frameTl = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl");
+    TMultiRecHeader* lp1 = frameTl->SollStdList()->FindHeader(QStringLiteral("LP1"));
+    dropOn(frameTl, 0, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("AB"), false);
     QCOMPARE(lp1->AnzMa(), 1);
     QCOMPARE(lp1->MaList().front()->Prz, 100.0);
     QCOMPARE(lp1->MaList().front()->Std, 20.0);  // 1000 at 50
-    dropOn(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl"), 0, driver::Child<QTableWidget>(m_dlg, "GridGrp"), QStringLiteral("ING"), true);
+    dropOn(frameTl, 0, driver::Child<QTableWidget>(m_dlg, "GridGrp"), QStringLiteral("ING"), true);
     QCOMPARE(lp1->AnzMa(), 2);
     QCOMPARE(lp1->MaList().at(1)->ItemTyp, 1);
     QCOMPARE(lp1->MaList().at(1)->StdSatz, 75.0);
     QCOMPARE(lp1->MaList().at(1)->Prz, 50.0);
     QCOMPARE(lp1->MaList().front()->Prz, 50.0);
-    QVERIFY(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl")->vst->isExpanded(headerIndex(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl"), 0)));
+    QVERIFY(frameTl->vst->isExpanded(headerIndex(frameTl, 0)));
     // Sum rows take nothing.
-    const QModelIndex sumRow = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl")->Model()->index(3, 1, headerIndex(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl"), 0));
-    QVERIFY(!driver::Child<TFrameSollStunden>(m_dlg, "FrameTl")->DropTarget(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl")->vst->visualRect(sumRow).center()));
+    const QModelIndex sumRow = frameTl->Model()->index(3, 1, headerIndex(frameTl, 0));
+    QVERIFY(!frameTl->DropTarget(frameTl->vst->visualRect(sumRow).center()));
     // Removing the selected item recomputes the header.
-    driver::Child<TFrameSollStunden>(m_dlg, "FrameTl")->vst->setCurrentIndex(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl")->Model()->index(0, 1, headerIndex(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl"), 0)));
+    frameTl->vst->setCurrentIndex(frameTl->Model()->index(0, 1, headerIndex(frameTl, 0)));
     QTest::mouseClick(driver::Child<QPushButton>(m_dlg, "BtnRemove"), Qt::LeftButton);
     QCOMPARE(lp1->AnzMa(), 1);
     QCOMPARE(lp1->Summe()->Prz, 50.0);
@@ -218,18 +219,19 @@ void TstDlgSollStd::realDragFromList()
 {
     TFrameSollStunden* f = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl");
     driver::Child<QTabWidget>(m_dlg, "PageTrees")->setCurrentWidget(f);
-    driver::Child<QTabWidget>(m_dlg, "PageMa")->setCurrentWidget(driver::Child<QTableWidget>(m_dlg, "GridGrp"));
+    auto* gridGrp = driver::Child<QTableWidget>(m_dlg, "GridGrp");
+    driver::Child<QTabWidget>(m_dlg, "PageMa")->setCurrentWidget(gridGrp);
     QMimeData dragged;
-    DssDragWatch watch(driver::Child<QTableWidget>(m_dlg, "GridGrp"), [&](const QMimeData& data) {
+    DssDragWatch watch(gridGrp, [&](const QMimeData& data) {
         for (const QString& format : data.formats())
             dragged.setData(format, data.data(format));
     });
-    const int row = dssRowOf(driver::Child<QTableWidget>(m_dlg, "GridGrp"), QStringLiteral("ING"));
-    QTest::mousePress(driver::Child<QTableWidget>(m_dlg, "GridGrp")->viewport(), Qt::LeftButton, {},
-                      driver::Child<QTableWidget>(m_dlg, "GridGrp")->visualRect(driver::Child<QTableWidget>(m_dlg, "GridGrp")->model()->index(row, 0)).center());
+    const int row = dssRowOf(gridGrp, QStringLiteral("ING"));
+    QTest::mousePress(gridGrp->viewport(), Qt::LeftButton, {},
+                      gridGrp->visualRect(gridGrp->model()->index(row, 0)).center());
     watch.takeFinished();
     QVERIFY(!dragged.formats().isEmpty());
-    QTest::mouseRelease(driver::Child<QTableWidget>(m_dlg, "GridGrp")->viewport(), Qt::LeftButton);
+    QTest::mouseRelease(gridGrp->viewport(), Qt::LeftButton);
 
     const QPoint at = f->vst->visualRect(headerIndex(f, 1, 1)).center();
     QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
@@ -246,9 +248,10 @@ void TstDlgSollStd::realDragFromList()
 
 void TstDlgSollStd::percentEdit()
 {
-    TMultiRecHeader* lp2 = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl")->SollStdList()->FindHeader(QStringLiteral("LP2"));
-    dropOn(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl"), 1, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("CD"), false);
-    TFrameSollStunden* f = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl");
+    auto* frameTl = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl");
+    TMultiRecHeader* lp2 = frameTl->SollStdList()->FindHeader(QStringLiteral("LP2"));
+    dropOn(frameTl, 1, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("CD"), false);
+    TFrameSollStunden* f = frameTl;
     const QModelIndex prz = f->Model()->index(0, 2, headerIndex(f, 1));
     f->vst->setCurrentIndex(prz);
     f->vst->setFocus();
@@ -266,18 +269,20 @@ void TstDlgSollStd::percentEdit()
 
 void TstDlgSollStd::addButtonNeedsOneHeader()
 {
-    driver::Child<QTabWidget>(m_dlg, "PageTrees")->setCurrentWidget(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl"));
-    driver::Child<QTabWidget>(m_dlg, "PageMa")->setCurrentWidget(driver::Child<QTableWidget>(m_dlg, "GridMa"));  // the page is kept from the last dialog
+    auto* frameTl = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl");
+    driver::Child<QTabWidget>(m_dlg, "PageTrees")->setCurrentWidget(frameTl);
+    auto* gridMa = driver::Child<QTableWidget>(m_dlg, "GridMa");
+    driver::Child<QTabWidget>(m_dlg, "PageMa")->setCurrentWidget(gridMa);  // the page is kept from the last dialog
     QCOMPARE(driver::Child<QPushButton>(m_dlg, "BtnAdd")->toolTip().isEmpty(), false);
-    driver::Child<QTableWidget>(m_dlg, "GridMa")->selectRow(dssRowOf(driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("AB")));
+    gridMa->selectRow(dssRowOf(gridMa, QStringLiteral("AB")));
     QTest::mouseClick(driver::Child<QPushButton>(m_dlg, "BtnAdd"), Qt::LeftButton);
     QCOMPARE(m_answers.Messages.size(), 1);  // 5502: nothing expanded
-    driver::Child<TFrameSollStunden>(m_dlg, "FrameTl")->vst->expand(headerIndex(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl"), 1));
+    frameTl->vst->expand(headerIndex(frameTl, 1));
     QTest::mouseClick(driver::Child<QPushButton>(m_dlg, "BtnAdd"), Qt::LeftButton);
-    QCOMPARE(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl")->SollStdList()->FindHeader(QStringLiteral("LP2"))->AnzMa(), 1);
-    driver::Child<TFrameSollStunden>(m_dlg, "FrameTl")->vst->expand(headerIndex(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl"), 0));
-    driver::Child<TFrameSollStunden>(m_dlg, "FrameTl")->vst->clearSelection();
-    driver::Child<TFrameSollStunden>(m_dlg, "FrameTl")->vst->setCurrentIndex(QModelIndex());
+    QCOMPARE(frameTl->SollStdList()->FindHeader(QStringLiteral("LP2"))->AnzMa(), 1);
+    frameTl->vst->expand(headerIndex(frameTl, 0));
+    frameTl->vst->clearSelection();
+    frameTl->vst->setCurrentIndex(QModelIndex());
     QTest::mouseClick(driver::Child<QPushButton>(m_dlg, "BtnAdd"), Qt::LeftButton);
     QCOMPARE(m_answers.Messages.size(), 2);  // two expanded, none selected
 }
@@ -390,7 +395,8 @@ void TstDlgSollStd::dragToPlanning()
 {
     RecordingShellHost host;
     TFrameSollStunden* f = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl");
-    dropOn(f, 0, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("AB"), false);
+    auto* gridMa = driver::Child<QTableWidget>(m_dlg, "GridMa");
+    dropOn(f, 0, gridMa, QStringLiteral("AB"), false);
     const QModelIndex ab = f->Model()->index(0, 1, headerIndex(f, 0));
     const QString mime = QString::fromLatin1(kSollStdPlanMime);
     QCOMPARE(QString::fromUtf8(f->PlanMimeOf(f->Model()->ItemFromIndex(ab))->data(mime)),
@@ -409,22 +415,23 @@ void TstDlgSollStd::dragToPlanning()
     QTest::mouseRelease(f->vst->viewport(), Qt::LeftButton, {}, at);
 
     const std::unique_ptr<QMimeData> plan = f->PlanMimeOf(f->Model()->ItemFromIndex(ab));
-    const QPoint centre = driver::Child<QPushButton>(m_dlg, "BtnEinsatzplanung")->rect().center();
-    const std::unique_ptr<QMimeData> employee = TDialogSollStdAuftragSum::MimeOf(driver::Child<QTableWidget>(m_dlg, "GridMa"), 0, false);
+    auto* btnEinsatzplanung = driver::Child<QPushButton>(m_dlg, "BtnEinsatzplanung");
+    const QPoint centre = btnEinsatzplanung->rect().center();
+    const std::unique_ptr<QMimeData> employee = TDialogSollStdAuftragSum::MimeOf(gridMa, 0, false);
     QDragEnterEvent other(centre, Qt::CopyAction, employee.get(), Qt::LeftButton, {});
-    QCoreApplication::sendEvent(driver::Child<QPushButton>(m_dlg, "BtnEinsatzplanung"), &other);
+    QCoreApplication::sendEvent(btnEinsatzplanung, &other);
     QVERIFY(!other.isAccepted());
     QDragEnterEvent enter(centre, Qt::CopyAction, plan.get(), Qt::LeftButton, {});
-    QCoreApplication::sendEvent(driver::Child<QPushButton>(m_dlg, "BtnEinsatzplanung"), &enter);
+    QCoreApplication::sendEvent(btnEinsatzplanung, &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(centre, Qt::CopyAction, plan.get(), Qt::LeftButton, {});
-    QCoreApplication::sendEvent(driver::Child<QPushButton>(m_dlg, "BtnEinsatzplanung"), &drop);
+    QCoreApplication::sendEvent(btnEinsatzplanung, &drop);
     QVERIFY(drop.isAccepted());
     const auto opened = host.callsOf(ShellMsg::OpenWindowById);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.first().wParam.toInt(), 20);
 
-    dropOn(driver::Child<TFrameSollStunden>(m_dlg, "FrameGesamt"), 0, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("AB"), false);
+    dropOn(driver::Child<TFrameSollStunden>(m_dlg, "FrameGesamt"), 0, gridMa, QStringLiteral("AB"), false);
     TFrameSollStunden* g = driver::Child<TFrameSollStunden>(m_dlg, "FrameGesamt");
     QVERIFY(g->PlanMimeOf(g->Model()->ItemFromIndex(g->Model()->index(0, 1, headerIndex(g, 0))))->formats().isEmpty());
 }
@@ -445,9 +452,10 @@ void TstDlgSollStd::positionAndPageKept()
 
 void TstDlgSollStd::screenshot()
 {
-    dropOn(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl"), 0, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("AB"), false);
-    dropOn(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl"), 0, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("CD"), false);
-    dropOn(driver::Child<TFrameSollStunden>(m_dlg, "FrameTl"), 1, driver::Child<QTableWidget>(m_dlg, "GridGrp"), QStringLiteral("ING"), true);
+    auto* frameTl = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl");
+    dropOn(frameTl, 0, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("AB"), false);
+    dropOn(frameTl, 0, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("CD"), false);
+    dropOn(frameTl, 1, driver::Child<QTableWidget>(m_dlg, "GridGrp"), QStringLiteral("ING"), true);
     const QString dir = qEnvironmentVariable("VARODAN_SHOT_DIR");
     if (dir.isEmpty())
         QSKIP("VARODAN_SHOT_DIR not set");

@@ -132,8 +132,9 @@ void TstDlgUeberstKonto::typedBalanceAndRemark()
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(driver::Child<QLabel>(&dlg, "LabelName")->text(), QStringLiteral("Nina Neu"));
 
-    focusKontoCell(dlg, driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst"), QStringLiteral("202501"), 5);
-    QTest::keyClick(driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst")->vst, '4');
+    auto* gridUeberst = driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst");
+    focusKontoCell(dlg, gridUeberst, QStringLiteral("202501"), 5);
+    QTest::keyClick(gridUeberst->vst, '4');
     QWidget* editor = QApplication::focusWidget();
     QVERIFY(qobject_cast<QLineEdit*>(editor));
     QTRY_VERIFY(!qobject_cast<QLineEdit*>(editor)->hasSelectedText());  // the typed key stays
@@ -143,20 +144,20 @@ void TstDlgUeberstKonto::typedBalanceAndRemark()
     QVERIFY(dlg.isVisible());  // Enter in the cell does not close the dialog
     QCOMPARE(dlgMonat(dlg, QStringLiteral("202502"))->UeberstKum, 55.5);
     // the painted totals are the cells' texts for a screen reader
-    const QModelIndex feb = focusKontoCell(dlg, driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst"), QStringLiteral("202502"), 5);
+    const QModelIndex feb = focusKontoCell(dlg, gridUeberst, QStringLiteral("202502"), 5);
     QCOMPARE(feb.data(Qt::AccessibleTextRole).toString(), QStringLiteral("55,50"));
     QCOMPARE(feb.siblingAtColumn(4).data(Qt::AccessibleTextRole).toString(), feb.siblingAtColumn(4).data().toString());
 
     QString seen;
     bool readOnly = true;
-    focusKontoCell(dlg, driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst"), QStringLiteral("202502"), 6);
+    focusKontoCell(dlg, gridUeberst, QStringLiteral("202502"), 6);
     answerMemo(&seen, &readOnly, QStringLiteral("usbezahlt"));
-    QTest::keyClick(driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst")->vst, 'a');  // the key starts the remark
+    QTest::keyClick(gridUeberst->vst, 'a');  // the key starts the remark
     QCOMPARE(seen, QStringLiteral("a"));
     QVERIFY(!readOnly);
     QCOMPARE(dlgMonat(dlg, QStringLiteral("202502"))->BemerkUeberst, QStringLiteral("ausbezahlt"));
     answerMemo(&seen, &readOnly, QStringLiteral("!"));
-    QTest::keyClick(driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst")->vst, Qt::Key_F2);
+    QTest::keyClick(gridUeberst->vst, Qt::Key_F2);
     QCOMPARE(seen, QStringLiteral("ausbezahlt"));
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/ueberstkonto-overtime.png"));
 
@@ -244,15 +245,16 @@ void TstDlgUeberstKonto::readOnly()
     dlg.SetReadOnly(true);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    focusKontoCell(dlg, driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst"), QStringLiteral("202501"), 5);
-    QTest::keyClick(driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst")->vst, '4');
-    QVERIFY(!driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst")->vst->IsEditing());
-    QVERIFY(!driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst")->PopFormButton->isVisible());
+    auto* gridUeberst = driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst");
+    focusKontoCell(dlg, gridUeberst, QStringLiteral("202501"), 5);
+    QTest::keyClick(gridUeberst->vst, '4');
+    QVERIFY(!gridUeberst->vst->IsEditing());
+    QVERIFY(!gridUeberst->PopFormButton->isVisible());
     QString seen;
     bool readOnly = false;
-    focusKontoCell(dlg, driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst"), QStringLiteral("202501"), 6);
+    focusKontoCell(dlg, gridUeberst, QStringLiteral("202501"), 6);
     answerMemo(&seen, &readOnly, QString());
-    QTest::keyClick(driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst")->vst, Qt::Key_F2);
+    QTest::keyClick(gridUeberst->vst, Qt::Key_F2);
     QVERIFY(readOnly);
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
     QVERIFY(dlgKontoValue(m_db.db(), QStringLiteral("UeberstMan"), QStringLiteral("202501")).isNull());

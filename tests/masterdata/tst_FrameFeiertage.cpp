@@ -201,13 +201,14 @@ void TstFrameFeiertage::yearRegionAndTicks()
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(driver::Child<QLabel>(&page, "LabelRegion")->text(), QStringLiteral("Baden-Württemberg"));
     QCOMPARE(driver::Child<TFeiertagGrid>(&page, "GridFeiertage")->Model()->rowCount(), 4);
-    driver::Child<QSpinBox>(&page, "EditYear")->setFocus();
-    driver::Child<QSpinBox>(&page, "EditYear")->selectAll();
-    QTest::keyClicks(driver::Child<QSpinBox>(&page, "EditYear"), QStringLiteral("2024"));
+    auto* editYear = driver::Child<QSpinBox>(&page, "EditYear");
+    editYear->setFocus();
+    editYear->selectAll();
+    QTest::keyClicks(editYear, QStringLiteral("2024"));
     QVERIFY(!frameTicked(page, 70));
     QCOMPARE(frameCell(page, 40, 1), QStringLiteral("Fr., 29.03."));
-    driver::Child<QSpinBox>(&page, "EditYear")->selectAll();
-    QTest::keyClicks(driver::Child<QSpinBox>(&page, "EditYear"), QStringLiteral("2025"));
+    editYear->selectAll();
+    QTest::keyClicks(editYear, QStringLiteral("2025"));
     QVERIFY(frameTicked(page, 70));
     QCOMPARE(frameCell(page, 40, 1), QStringLiteral("Fr., 18.04."));
     QVERIFY(!page.Changed());
@@ -240,12 +241,13 @@ void TstFrameFeiertage::pickers()
     auto* share = qobject_cast<TPopUpFormWahlHolidayTyp*>(frameOpenPicker(page, 10, 2));
     QVERIFY(share);
     QVERIFY(driver::Child<QRadioButton>(share, "RbVoll")->isChecked());
-    QVERIFY(!driver::Child<QSpinBox>(share, "EditProzent")->isEnabled());
+    auto* editProzent = driver::Child<QSpinBox>(share, "EditProzent");
+    QVERIFY(!editProzent->isEnabled());
     QTest::mouseClick(driver::Child<QRadioButton>(share, "RbSonst"), Qt::LeftButton);
-    QVERIFY(driver::Child<QSpinBox>(share, "EditProzent")->isEnabled());
-    driver::Child<QSpinBox>(share, "EditProzent")->setFocus();
-    driver::Child<QSpinBox>(share, "EditProzent")->selectAll();
-    QTest::keyClicks(driver::Child<QSpinBox>(share, "EditProzent"), QStringLiteral("25"));
+    QVERIFY(editProzent->isEnabled());
+    editProzent->setFocus();
+    editProzent->selectAll();
+    QTest::keyClicks(editProzent, QStringLiteral("25"));
     QTest::mouseClick(driver::Child<QPushButton>(share, "BtnOK"), Qt::LeftButton);
     QTRY_COMPARE(frameCell(page, 10, 2), QStringLiteral("25 %"));
     QVERIFY(page.Changed());
@@ -257,11 +259,12 @@ void TstFrameFeiertage::pickers()
     QVERIFY(!driver::Child<QCheckBox>(years, "CbAb")->isEnabled());
     QTest::mouseClick(driver::Child<QCheckBox>(years, "CbImmer"), Qt::LeftButton);
     QTest::mouseClick(driver::Child<QCheckBox>(years, "CbAb"), Qt::LeftButton);
-    QCOMPARE(driver::Child<QSpinBox>(years, "EditAb")->value(), TZyrDate::ThisYear());
-    driver::Child<QSpinBox>(years, "EditAb")->setFocus();
-    driver::Child<QSpinBox>(years, "EditAb")->selectAll();
-    QTest::keyClicks(driver::Child<QSpinBox>(years, "EditAb"), QStringLiteral("2020"));
-    QTest::keyClick(driver::Child<QSpinBox>(years, "EditAb"), Qt::Key_Return);
+    auto* editAb = driver::Child<QSpinBox>(years, "EditAb");
+    QCOMPARE(editAb->value(), TZyrDate::ThisYear());
+    editAb->setFocus();
+    editAb->selectAll();
+    QTest::keyClicks(editAb, QStringLiteral("2020"));
+    QTest::keyClick(editAb, Qt::Key_Return);
     QTRY_COMPARE(frameCell(page, 40, 3), QStringLiteral("ab 2020"));
 }
 
@@ -269,9 +272,10 @@ void TstFrameFeiertage::newEditedAndRemoved()
 {
     TFrameFeiertage page;
     QVERIFY(frameShown(page));
-    driver::Child<QSpinBox>(&page, "EditYear")->setFocus();
-    driver::Child<QSpinBox>(&page, "EditYear")->selectAll();
-    QTest::keyClicks(driver::Child<QSpinBox>(&page, "EditYear"), QStringLiteral("2025"));
+    auto* editYear = driver::Child<QSpinBox>(&page, "EditYear");
+    editYear->setFocus();
+    editYear->selectAll();
+    QTest::keyClicks(editYear, QStringLiteral("2025"));
 
     page.ExecHolidayDialog = frameFillDialog(QStringLiteral("Betriebsausflug"), QStringLiteral("F1506"));
     QTest::mouseClick(driver::Child<QPushButton>(&page, "BtnNeu"), Qt::LeftButton);
@@ -296,14 +300,15 @@ void TstFrameFeiertage::newEditedAndRemoved()
         QTest::mouseClick(w.Button(link), Qt::LeftButton);
     });
     frameClickCell(page, 40, 1);
-    QTest::mouseClick(driver::Child<QPushButton>(&page, "BtnDelete"), Qt::LeftButton);
+    auto* btnDelete = driver::Child<QPushButton>(&page, "BtnDelete");
+    QTest::mouseClick(btnDelete, Qt::LeftButton);
     QVERIFY(frameTicked(page, 40));
     link = 101;
-    QTest::mouseClick(driver::Child<QPushButton>(&page, "BtnDelete"), Qt::LeftButton);
+    QTest::mouseClick(btnDelete, Qt::LeftButton);
     QVERIFY(!frameTicked(page, 40));
     QVERIFY(page.Work()->Country()->FindRegion(QStringLiteral("D-BE"))->FindHolidayID(40));
     link = 100;
-    QTest::mouseClick(driver::Child<QPushButton>(&page, "BtnDelete"), Qt::LeftButton);
+    QTest::mouseClick(btnDelete, Qt::LeftButton);
     QCOMPARE(frameRowOf(page, 40), -1);
     QVERIFY(!page.Work()->Country()->FindRegion(QStringLiteral("D-BE"))->FindHolidayID(40));
     SetTaskDialogResponder(nullptr);
@@ -330,13 +335,15 @@ void TstFrameFeiertage::exportImportAndSave()
     }
     page.ChooseImportFile = [&](QWidget*) { return in; };
     m_answer = mrNo;
-    QTest::mouseClick(driver::Child<QPushButton>(&page, "BtnImport"), Qt::LeftButton);
-    QCOMPARE(driver::Child<TFeiertagGrid>(&page, "GridFeiertage")->Model()->rowCount(), 4);
+    auto* btnImport = driver::Child<QPushButton>(&page, "BtnImport");
+    QTest::mouseClick(btnImport, Qt::LeftButton);
+    auto* gridFeiertage = driver::Child<TFeiertagGrid>(&page, "GridFeiertage");
+    QCOMPARE(gridFeiertage->Model()->rowCount(), 4);
     m_answer = mrYes;
-    QTest::mouseClick(driver::Child<QPushButton>(&page, "BtnImport"), Qt::LeftButton);
+    QTest::mouseClick(btnImport, Qt::LeftButton);
     QCOMPARE(m_messages.size(), 3);
     QVERIFY2(m_messages.last().contains(QStringLiteral("999")), qPrintable(m_messages.last()));
-    QCOMPARE(driver::Child<TFeiertagGrid>(&page, "GridFeiertage")->Model()->rowCount(), 1);
+    QCOMPARE(gridFeiertage->Model()->rowCount(), 1);
     QVERIFY(page.Changed());
     THolidays stored;
     stored.LoadFromDB(m_db.db());
@@ -344,8 +351,8 @@ void TstFrameFeiertage::exportImportAndSave()
 
     // the export reads back; then the page's changes saved
     page.ChooseImportFile = [&](QWidget*) { return out; };
-    QTest::mouseClick(driver::Child<QPushButton>(&page, "BtnImport"), Qt::LeftButton);
-    QCOMPARE(driver::Child<TFeiertagGrid>(&page, "GridFeiertage")->Model()->rowCount(), 4);
+    QTest::mouseClick(btnImport, Qt::LeftButton);
+    QCOMPARE(gridFeiertage->Model()->rowCount(), 4);
     frameClickCheck(page, 190);
     QTRY_VERIFY(frameTicked(page, 190));
     page.Save();

@@ -96,29 +96,30 @@ void TstFrameMaSoll::postMoveDelete()
 {
     int afterPost = 0;
     m_page->OnAfterPost = [&afterPost] { ++afterPost; };
-    TMemTable& m = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->MemTable();
+    auto* maSollNaviGrid = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid");
+    TMemTable& m = maSollNaviGrid->MemTable();
     QCOMPARE(m.RecordCount(), 3);
     QCOMPARE(m.FieldValue(QStringLiteral("PERSGRP")).toString(), QStringLiteral("ING"));  // no short name sorts first
     m.Next();
     QCOMPARE(m.FieldValue(QStringLiteral("Kuerzel")).toString(), QStringLiteral("AB"));
     m.Edit();
     m.SetFieldValue(QStringLiteral("TEILLEIST"), QStringLiteral("LP2"));
-    QVERIFY(driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->Post());
+    QVERIFY(maSollNaviGrid->Post());
     const QSqlDatabase db = m_tdb.db();
     QCOMPARE(fmsTlSoll(db, "LP1").toDouble(), 5.0);
     QCOMPARE(fmsTlSoll(db, "LP2").toDouble(), 14.0);
 
-    driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->tbbNew->trigger();
+    maSollNaviGrid->tbbNew->trigger();
     m.SetFieldValue(QStringLiteral("Kuerzel"), QStringLiteral("CD"));
     m.SetFieldValue(QStringLiteral("TEILLEIST"), QStringLiteral("LP1"));
     m.SetFieldValue(QStringLiteral("Sollstd"), 2.5);
-    QVERIFY(driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->Post());
+    QVERIFY(maSollNaviGrid->Post());
     QVERIFY(m.FieldValue(QStringLiteral("ID")).toLongLong() > 0);
     QCOMPARE(m.FieldValue(QStringLiteral("NR")).toString(), QStringLiteral("002"));
     QCOMPARE(fmsTlSoll(db, "LP1").toDouble(), 7.5);
 
     m_answers.Answer = QStringLiteral("Ja");
-    driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->tbbDelete->trigger();
+    maSollNaviGrid->tbbDelete->trigger();
     QCOMPARE(fmsTlSoll(db, "LP1").toDouble(), 5.0);
     QCOMPARE(afterPost, 3);
 }
@@ -135,9 +136,10 @@ void TstFrameMaSoll::deleteAnsweredNo()
 
 void TstFrameMaSoll::titleSorts()
 {
-    TMemTable& m = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->MemTable();
-    QHeaderView* header = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->DBGrid->horizontalHeader();
-    const int col = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->FieldByName(QStringLiteral("Sollstd"));
+    auto* maSollNaviGrid = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid");
+    TMemTable& m = maSollNaviGrid->MemTable();
+    QHeaderView* header = maSollNaviGrid->DBGrid->horizontalHeader();
+    const int col = maSollNaviGrid->FieldByName(QStringLiteral("Sollstd"));
     const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(m.Value(0, col).toDouble(), 4.0);
@@ -203,13 +205,14 @@ void TstFrameMaSoll::columnPickers()
 void TstFrameMaSoll::rights()
 {
     m_page->SetRecht(3);
-    QVERIFY(!driver::Child<QPushButton>(m_page, "BtnErmitteln")->isVisible());
+    auto* btnErmitteln = driver::Child<QPushButton>(m_page, "BtnErmitteln");
+    QVERIFY(!btnErmitteln->isVisible());
     QVERIFY(driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->tbbNew->isEnabled());
     m_page->SetRecht(1);
-    QVERIFY(!driver::Child<QPushButton>(m_page, "BtnErmitteln")->isVisible());
+    QVERIFY(!btnErmitteln->isVisible());
     QVERIFY(!driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->tbbNew->isEnabled());
     m_page->SetRecht(0);
-    QVERIFY(driver::Child<QPushButton>(m_page, "BtnErmitteln")->isVisible());
+    QVERIFY(btnErmitteln->isVisible());
 }
 
 void TstFrameMaSoll::resPlanBox()
@@ -217,10 +220,11 @@ void TstFrameMaSoll::resPlanBox()
     QList<bool> written;
     m_page->OnNoSollStdResPlanChanged = [&written](bool v) { written << v; };
     m_page->SetNoSollStdResPlan(QVariant());
-    QVERIFY(driver::Child<QCheckBox>(m_page, "CbAusEinsatzplanung")->isChecked());
+    auto* cbAusEinsatzplanung = driver::Child<QCheckBox>(m_page, "CbAusEinsatzplanung");
+    QVERIFY(cbAusEinsatzplanung->isChecked());
     m_page->SetNoSollStdResPlan(true);
-    QVERIFY(!driver::Child<QCheckBox>(m_page, "CbAusEinsatzplanung")->isChecked());
-    QTest::mouseClick(driver::Child<QCheckBox>(m_page, "CbAusEinsatzplanung"), Qt::LeftButton);
+    QVERIFY(!cbAusEinsatzplanung->isChecked());
+    QTest::mouseClick(cbAusEinsatzplanung, Qt::LeftButton);
     QCOMPARE(written, QList<bool>{false});
     int dlgOk = 0;
     m_page->OnAfterDlgSollStd = [&dlgOk] { ++dlgOk; };
@@ -253,8 +257,9 @@ void TstFrameMaSoll::estimator()
     QTest::mouseClick(driver::Child<QRadioButton>(&popup, "RbLinear"), Qt::LeftButton);
     QCOMPARE(popup.Value(), QStringLiteral("120.00"));  // 80 h at 40 %
     QTest::mouseClick(driver::Child<QRadioButton>(&popup, "RbPauschal"), Qt::LeftButton);
-    driver::Child<QDoubleSpinBox>(&popup, "EdWochen")->selectAll();
-    QTest::keyClicks(driver::Child<QDoubleSpinBox>(&popup, "EdWochen"), QStringLiteral("2") + driver::Child<QDoubleSpinBox>(&popup, "EdWochen")->locale().decimalPoint() + QStringLiteral("5"));
+    auto* edWochen = driver::Child<QDoubleSpinBox>(&popup, "EdWochen");
+    edWochen->selectAll();
+    QTest::keyClicks(edWochen, QStringLiteral("2") + edWochen->locale().decimalPoint() + QStringLiteral("5"));
     QCOMPARE(popup.Value(), QStringLiteral("100.00"));
     QTest::mouseClick(driver::Child<QPushButton>(&popup, "BtnOK"), Qt::LeftButton);
     QCOMPARE(popup.result(), int(QDialog::Accepted));
@@ -266,12 +271,13 @@ void TstFrameMaSoll::screenshot()
     if (dir.isEmpty())
         QSKIP("VARODAN_SHOT_DIR not set");
     QVERIFY(m_page->grab().save(dir + QStringLiteral("/budgetstunden.png")));
-    TMyJvDBGrid* grid = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->DBGrid;
-    const QModelIndex cell = grid->model()->index(1, driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->FieldByName(QStringLiteral("TEILLEIST")));
+    auto* maSollNaviGrid = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid");
+    TMyJvDBGrid* grid = maSollNaviGrid->DBGrid;
+    const QModelIndex cell = grid->model()->index(1, maSollNaviGrid->FieldByName(QStringLiteral("TEILLEIST")));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    QTRY_VERIFY(driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->PopFormButton->isVisible());
-    QTest::mouseClick(driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->PopFormButton, Qt::LeftButton);
-    QPointer<TPopUpForm> picker = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->PopFormButton->PaletteForm();
+    QTRY_VERIFY(maSollNaviGrid->PopFormButton->isVisible());
+    QTest::mouseClick(maSollNaviGrid->PopFormButton, Qt::LeftButton);
+    QPointer<TPopUpForm> picker = maSollNaviGrid->PopFormButton->PaletteForm();
     QVERIFY(picker);
     QVERIFY(QTest::qWaitForWindowExposed(picker.data()));
     QVERIFY(picker->grab().save(dir + QStringLiteral("/budgetstunden-teilleistung.png")));

@@ -81,38 +81,43 @@ void TstFrameNeuNr::choosingVariablesInsertsTokens()
     frame.Init(&nn);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    QVERIFY(driver::Child<QStackedWidget>(&frame, "Options")->isHidden());
-    driver::Child<TVariEdit>(&frame, "SchemaEdit")->moveCursor(QTextCursor::End);
+    auto* options = driver::Child<QStackedWidget>(&frame, "Options");
+    QVERIFY(options->isHidden());
+    auto* schemaEdit = driver::Child<TVariEdit>(&frame, "SchemaEdit");
+    schemaEdit->moveCursor(QTextCursor::End);
 
     // the first entry: the running number with its digits
-    driver::Child<QComboBox>(&frame, "VariBox")->setFocus();
-    QTest::keyClick(driver::Child<QComboBox>(&frame, "VariBox"), Qt::Key_Down);
-    QCOMPARE(driver::Child<QComboBox>(&frame, "VariBox")->currentIndex(), 0);
+    auto* variBox = driver::Child<QComboBox>(&frame, "VariBox");
+    variBox->setFocus();
+    QTest::keyClick(variBox, Qt::Key_Down);
+    QCOMPARE(variBox->currentIndex(), 0);
     QCOMPARE(frame.GetSchema(), QStringLiteral("RE-{0000}"));
-    QVERIFY(driver::Child<QStackedWidget>(&frame, "Options")->isVisible());
-    QCOMPARE(driver::Child<QStackedWidget>(&frame, "Options")->currentIndex(), 1);
+    QVERIFY(options->isVisible());
+    QCOMPARE(options->currentIndex(), 1);
     driver::Child<QSpinBox>(&frame, "DigitsEdit")->setFocus();
     QTest::keyClick(driver::Child<QSpinBox>(&frame, "DigitsEdit"), Qt::Key_Up);
     QCOMPARE(frame.GetSchema(), QStringLiteral("RE-{00000}"));  // the token replaced
 
     // the parameter: name, then part of it
-    driver::Child<TVariEdit>(&frame, "SchemaEdit")->moveCursor(QTextCursor::End);
-    driver::Child<TVariEdit>(&frame, "SchemaEdit")->DeselectVari();
-    driver::Child<QComboBox>(&frame, "VariBox")->setFocus();
-    QTest::keyClick(driver::Child<QComboBox>(&frame, "VariBox"), Qt::Key_End);
-    QCOMPARE(driver::Child<QComboBox>(&frame, "VariBox")->currentText(), ParamMessage(7037, QString(), "Parameter"));
+    schemaEdit->moveCursor(QTextCursor::End);
+    schemaEdit->DeselectVari();
+    variBox->setFocus();
+    QTest::keyClick(variBox, Qt::Key_End);
+    QCOMPARE(variBox->currentText(), ParamMessage(7037, QString(), "Parameter"));
     QCOMPARE(frame.GetSchema(), QStringLiteral("RE-{00000}{Param:Kunde}"));
-    QVERIFY(driver::Child<QComboBox>(&frame, "ParamBox")->isVisible());
+    auto* paramBox = driver::Child<QComboBox>(&frame, "ParamBox");
+    QVERIFY(paramBox->isVisible());
     QVERIFY(driver::Child<QSpinBox>(&frame, "PosEdit")->isHidden());
-    driver::Child<QComboBox>(&frame, "ParamBox")->setFocus();
-    QTest::keyClick(driver::Child<QComboBox>(&frame, "ParamBox"), Qt::Key_Down);
+    paramBox->setFocus();
+    QTest::keyClick(paramBox, Qt::Key_Down);
     QCOMPARE(frame.GetSchema(), QStringLiteral("RE-{00000}{Param:Ort}"));
     QTest::mouseClick(driver::Child<QCheckBox>(&frame, "TeilText"), Qt::LeftButton, {}, QPoint(5, driver::Child<QCheckBox>(&frame, "TeilText")->height() / 2));
     QVERIFY(driver::Child<QSpinBox>(&frame, "PosEdit")->isVisible());
     QCOMPARE(frame.GetSchema(), QStringLiteral("RE-{00000}{Param:Ort:1:1}"));
-    driver::Child<QSpinBox>(&frame, "AnzEdit")->setFocus();
-    QTest::keyClick(driver::Child<QSpinBox>(&frame, "AnzEdit"), Qt::Key_Up);
-    QTest::keyClick(driver::Child<QSpinBox>(&frame, "AnzEdit"), Qt::Key_Up);
+    auto* anzEdit = driver::Child<QSpinBox>(&frame, "AnzEdit");
+    anzEdit->setFocus();
+    QTest::keyClick(anzEdit, Qt::Key_Up);
+    QTest::keyClick(anzEdit, Qt::Key_Up);
     QCOMPARE(frame.GetSchema(), QStringLiteral("RE-{00000}{Param:Ort:1:3}"));
     // the uniqueness list follows the schema: the parameter, not the running number
     QCOMPARE(driver::Child<QListWidget>(&frame, "UniqueList")->count(), 1);
@@ -128,10 +133,12 @@ void TstFrameNeuNr::clickingTokenShowsItsOptions()
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
 
-    fnnClickAt(driver::Child<TVariEdit>(&frame, "SchemaEdit"), 3);
+    auto* schemaEdit = driver::Child<TVariEdit>(&frame, "SchemaEdit");
+    fnnClickAt(schemaEdit, 3);
     QCOMPARE(driver::Child<QComboBox>(&frame, "VariBox")->currentText(), ParamMessage(7037, QString(), "Parameter"));
-    QVERIFY(driver::Child<QStackedWidget>(&frame, "Options")->isVisible());
-    QCOMPARE(driver::Child<QStackedWidget>(&frame, "Options")->currentIndex(), 0);
+    auto* options = driver::Child<QStackedWidget>(&frame, "Options");
+    QVERIFY(options->isVisible());
+    QCOMPARE(options->currentIndex(), 0);
     QCOMPARE(driver::Child<QComboBox>(&frame, "ParamBox")->currentText(), QStringLiteral("Kunde"));
     QVERIFY(driver::Child<QCheckBox>(&frame, "TeilText")->isChecked());
     QCOMPARE(driver::Child<QSpinBox>(&frame, "PosEdit")->value(), 2);
@@ -139,13 +146,13 @@ void TstFrameNeuNr::clickingTokenShowsItsOptions()
     QVERIFY(driver::Child<QSpinBox>(&frame, "PosEdit")->isVisible());
     frame.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/neunr-parameter.png"));
 
-    fnnClickAt(driver::Child<TVariEdit>(&frame, "SchemaEdit"), int(schema.indexOf(QStringLiteral("000"))));
-    QCOMPARE(driver::Child<QStackedWidget>(&frame, "Options")->currentIndex(), 1);
+    fnnClickAt(schemaEdit, int(schema.indexOf(QStringLiteral("000"))));
+    QCOMPARE(options->currentIndex(), 1);
     QCOMPARE(driver::Child<QSpinBox>(&frame, "DigitsEdit")->value(), 6);
-    QVERIFY(driver::Child<QStackedWidget>(&frame, "Options")->isVisible());
+    QVERIFY(options->isVisible());
 
-    fnnClickAt(driver::Child<TVariEdit>(&frame, "SchemaEdit"), int(schema.indexOf(QStringLiteral("Foo"))));
-    QVERIFY(driver::Child<QStackedWidget>(&frame, "Options")->isHidden());
+    fnnClickAt(schemaEdit, int(schema.indexOf(QStringLiteral("Foo"))));
+    QVERIFY(options->isHidden());
     QCOMPARE(driver::Child<QComboBox>(&frame, "VariBox")->currentIndex(), -1);
     QCOMPARE(frame.GetSchema(), schema);  // showing changes nothing
 }

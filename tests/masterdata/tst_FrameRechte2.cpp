@@ -221,11 +221,12 @@ void TstFrameRechte2::pickersAndButtons()
     QVERIFY(driver::Child<QCheckBox>(ueb, "cbBudget")->isChecked());
     QVERIFY(driver::Child<QCheckBox>(ueb, "cbKostVert")->isChecked());
     QVERIFY(!driver::Child<QCheckBox>(ueb, "cbChartV")->isChecked());
-    QCOMPARE(driver::Child<QListWidget>(ueb, "ListBox")->currentRow(), 0);
-    driver::Child<QListWidget>(ueb, "ListBox")->setCurrentRow(2);  // "Nein" greys the parts
+    auto* listBox = driver::Child<QListWidget>(ueb, "ListBox");
+    QCOMPARE(listBox->currentRow(), 0);
+    listBox->setCurrentRow(2);  // "Nein" greys the parts
     QVERIFY(!driver::Child<QCheckBox>(ueb, "cbMain")->isEnabled());
     QVERIFY(driver::Child<QCheckBox>(ueb, "cbBudget")->isEnabled());
-    QTest::keyClick(driver::Child<QListWidget>(ueb, "ListBox"), Qt::Key_Up);
+    QTest::keyClick(listBox, Qt::Key_Up);
     QTest::mouseClick(driver::Child<QCheckBox>(ueb, "cbChartV"), Qt::LeftButton);
     QTest::mouseClick(driver::Child<QPushButton>(ueb, "BtnOK"), Qt::LeftButton);
     QCOMPARE(g->Items().FindByName(QStringLiteral("FrmPrj1"))->fRecht,

@@ -119,27 +119,29 @@ void TstFrameTeillst::clickCell(int row, const QString& field)
 
 void TstFrameTeillst::toggleOncePerRow()
 {
-    TMemTable& m = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->MemTable();
+    auto* tlNaviGrid = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid");
+    TMemTable& m = tlNaviGrid->MemTable();
     clickCell(1, QStringLiteral("InPopup"));  // scrolls to row 1, then toggles once
     clickCell(1, QStringLiteral("InPopup"));
-    QCOMPARE(m.Value(1, driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->FieldByName(QStringLiteral("InPopup"))).toBool(), true);
-    QVERIFY(driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->tbbOK->isEnabled());
-    driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->tbbOK->trigger();
+    QCOMPARE(m.Value(1, tlNaviGrid->FieldByName(QStringLiteral("InPopup"))).toBool(), true);
+    QVERIFY(tlNaviGrid->tbbOK->isEnabled());
+    tlNaviGrid->tbbOK->trigger();
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT CASE WHEN InPopup THEN 1 ELSE 0 END FROM Teilleistungen WHERE KUERZEL = 'LP2'"),
              QStringLiteral("1"));
-    QVERIFY(!driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->tbbOK->isEnabled());
+    QVERIFY(!tlNaviGrid->tbbOK->isEnabled());
 }
 
 void TstFrameTeillst::deleteAnsweredNo()
 {
     m_answers.Answer = QStringLiteral("Nein");
-    driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->tbbDelete->trigger();
+    auto* tlNaviGrid = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid");
+    tlNaviGrid->tbbDelete->trigger();
     QCOMPARE(m_answers.Messages.size(), 1);
     QVERIFY(m_answers.Messages.first().contains(QStringLiteral("Grundlagen")));
-    QCOMPARE(driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->MemTable().RecordCount(), 3);
+    QCOMPARE(tlNaviGrid->MemTable().RecordCount(), 3);
     m_answers.Answer = QStringLiteral("Ja");
-    driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->tbbDelete->trigger();
-    QCOMPARE(driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->MemTable().RecordCount(), 2);
+    tlNaviGrid->tbbDelete->trigger();
+    QCOMPARE(tlNaviGrid->MemTable().RecordCount(), 2);
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT COUNT(*) FROM Teilleistungen WHERE PROJ_NR = 'P1'"), QStringLiteral("2"));
 }
 
@@ -160,12 +162,13 @@ void TstFrameTeillst::rights()
     QFETCH(bool, editable);
     m_page->SetRecht(level);
     m_page->Init();
-    QCOMPARE(!driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->DBGrid->isColumnHidden(driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->FieldByName(QStringLiteral("AUFTR_SUM"))), sumShown);
+    auto* tlNaviGrid = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid");
+    QCOMPARE(!tlNaviGrid->DBGrid->isColumnHidden(tlNaviGrid->FieldByName(QStringLiteral("AUFTR_SUM"))), sumShown);
     QCOMPARE(driver::Child<QPushButton>(m_page, "BtnAuftrSum")->isVisible(), sumShown);
-    QCOMPARE(driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->tbbNew->isEnabled(), editable);
+    QCOMPARE(tlNaviGrid->tbbNew->isEnabled(), editable);
     QCOMPARE(driver::Child<QPushButton>(m_page, "BtnAlleEin")->isEnabled(), editable);
     clickCell(0, QStringLiteral("InPopup"));
-    QCOMPARE(driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->MemTable().Editing(), editable);
+    QCOMPARE(tlNaviGrid->MemTable().Editing(), editable);
 }
 
 void TstFrameTeillst::linkOnlyAfterScrolls()
@@ -175,11 +178,12 @@ void TstFrameTeillst::linkOnlyAfterScrolls()
     m_page->GetTeillstg(QStringLiteral("P2"));
     m_page->GetTeillstg(QStringLiteral("P1"));
     QVERIFY(links.isEmpty());
-    driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->tbbNext->trigger();
-    driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->tbbLast->trigger();
+    auto* tlNaviGrid = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid");
+    tlNaviGrid->tbbNext->trigger();
+    tlNaviGrid->tbbLast->trigger();
     QCOMPARE(links, (QStringList{"LP2", "LP3"}));
-    QVERIFY(!driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->tbbNext->isEnabled());
-    QVERIFY(driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->tbbFirst->isEnabled());
+    QVERIFY(!tlNaviGrid->tbbNext->isEnabled());
+    QVERIFY(tlNaviGrid->tbbFirst->isEnabled());
 }
 
 void TstFrameTeillst::pickerReloadsList()
@@ -187,15 +191,17 @@ void TstFrameTeillst::pickerReloadsList()
     TPopUpFormWahlStdTlGruppe2 picker;
     picker.SetValue(QStringLiteral("'TIE'"));
     picker.show();
-    QCOMPARE(driver::Child<QListWidget>(&picker, "ListStdTl")->count(), 1);
-    QTableWidgetItem* hoc = driver::Child<QTableWidget>(&picker, "GridGruppen")->item(0, 0);
+    auto* listStdTl = driver::Child<QListWidget>(&picker, "ListStdTl");
+    QCOMPARE(listStdTl->count(), 1);
+    auto* gridGruppen = driver::Child<QTableWidget>(&picker, "GridGruppen");
+    QTableWidgetItem* hoc = gridGruppen->item(0, 0);
     QCOMPARE(hoc->text(), QStringLiteral("HOC"));
     hoc->setCheckState(Qt::Checked);  // what a click on the box does
-    QCOMPARE(driver::Child<QListWidget>(&picker, "ListStdTl")->count(), 3);
+    QCOMPARE(listStdTl->count(), 3);
     QCOMPARE(picker.Value(), QStringLiteral("'TIE','HOC'"));
-    driver::Child<QTableWidget>(&picker, "GridGruppen")->item(1, 0)->setCheckState(Qt::Unchecked);
-    driver::Child<QTableWidget>(&picker, "GridGruppen")->item(0, 0)->setCheckState(Qt::Unchecked);
-    QCOMPARE(driver::Child<QListWidget>(&picker, "ListStdTl")->count(), 0);
+    gridGruppen->item(1, 0)->setCheckState(Qt::Unchecked);
+    gridGruppen->item(0, 0)->setCheckState(Qt::Unchecked);
+    QCOMPARE(listStdTl->count(), 0);
     QCOMPARE(picker.Value(), QString());
 }
 
@@ -273,14 +279,15 @@ void TstFrameTeillst::dropBooksOnRow()
 
 void TstFrameTeillst::renameThroughPage()
 {
-    TMemTable& m = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->MemTable();
+    auto* tlNaviGrid = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid");
+    TMemTable& m = tlNaviGrid->MemTable();
     m.Edit();
     m.SetFieldValue(QStringLiteral("KUERZEL"), QStringLiteral("LP2"));  // taken
-    QVERIFY(!driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->Post());
+    QVERIFY(!tlNaviGrid->Post());
     QVERIFY(m.Editing());
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT TEILLEIST FROM Zeiten"), QStringLiteral("LP1"));
     m.SetFieldValue(QStringLiteral("KUERZEL"), QStringLiteral("LP0"));
-    QVERIFY(driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->Post());
+    QVERIFY(tlNaviGrid->Post());
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT TEILLEIST FROM Zeiten"), QStringLiteral("LP0"));
 
     // The coupling with the option on: order sum 1000 at rate 50 gives 20 hours.
@@ -289,16 +296,17 @@ void TstFrameTeillst::renameThroughPage()
     m.Edit();
     m.SetFieldValue(QStringLiteral("StdSatz"), 50.0);
     QCOMPARE(m.FieldValue(QStringLiteral("SollStd")).toDouble(), 20.0);
-    QVERIFY(driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->Post());
+    QVERIFY(tlNaviGrid->Post());
 }
 
 // Stored widths go back to their field even when the columns were moved; Init keeps the row
 // height it scaled once.
 void TstFrameTeillst::columnWidthsByField()
 {
-    QHeaderView* h = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->DBGrid->horizontalHeader();
-    const int bez = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->FieldByName(QStringLiteral("BEZEICH"));
-    const int krz = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->FieldByName(QStringLiteral("KUERZEL"));
+    auto* tlNaviGrid = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid");
+    QHeaderView* h = tlNaviGrid->DBGrid->horizontalHeader();
+    const int bez = tlNaviGrid->FieldByName(QStringLiteral("BEZEICH"));
+    const int krz = tlNaviGrid->FieldByName(QStringLiteral("KUERZEL"));
     h->resizeSection(bez, 222);
     h->resizeSection(krz, 55);
     {
@@ -319,9 +327,9 @@ void TstFrameTeillst::columnWidthsByField()
     QCOMPARE(h->sectionSize(krz), 77);
     QCOMPARE(h->sectionSize(bez), 199);
 
-    const int rowHeight = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->DBGrid->verticalHeader()->defaultSectionSize();
+    const int rowHeight = tlNaviGrid->DBGrid->verticalHeader()->defaultSectionSize();
     m_page->Init();
-    QCOMPARE(driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->DBGrid->verticalHeader()->defaultSectionSize(), rowHeight);
+    QCOMPARE(tlNaviGrid->DBGrid->verticalHeader()->defaultSectionSize(), rowHeight);
 }
 
 void TstFrameTeillst::screenshot()

@@ -158,10 +158,11 @@ void TstFrmGruppen::typePicker()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(goToGruppe(w, QStringLiteral("FREMD")));
     w.DoAfterScroll();
-    QCOMPARE(driver::Child<QLabel>(&w, "LabelTypName")->text(), QStringLiteral("ohne Typ"));
+    auto* labelTypName = driver::Child<QLabel>(&w, "LabelTypName");
+    QCOMPARE(labelTypName->text(), QStringLiteral("ohne Typ"));
     QVERIFY(goToGruppe(w, QStringLiteral("BUERO")));
     w.DoAfterScroll();
-    QCOMPARE(driver::Child<QLabel>(&w, "LabelTypName")->text(), QStringLiteral("Personalkosten"));
+    QCOMPARE(labelTypName->text(), QStringLiteral("Personalkosten"));
     QTest::mouseClick(driver::Child<TPopFormButton>(&w, "BtnTyp"), Qt::LeftButton);
     auto* picker = qobject_cast<TPopUpFormWahlListe*>(driver::Child<TPopFormButton>(&w, "BtnTyp")->PaletteForm());
     QVERIFY(picker);
@@ -174,7 +175,7 @@ void TstFrmGruppen::typePicker()
     QCOMPARE(w.MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w.Post());
     QCOMPARE(gruppenScalar(m_db.db(), QStringLiteral("SELECT TYP FROM Gruppen WHERE GRUPPE = 'BUERO'")).toInt(), 3);
-    QCOMPARE(driver::Child<QLabel>(&w, "LabelTypName")->text(), QStringLiteral("Sachkosten"));
+    QCOMPARE(labelTypName->text(), QStringLiteral("Sachkosten"));
 }
 
 // A database without the table: the window opens empty and read only with its note.

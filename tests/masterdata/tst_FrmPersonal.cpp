@@ -224,9 +224,10 @@ void TstFrmPersonal::showsEmployeesBesideThePages()
     QCOMPARE(w->MemTable().RecordCount(), 2);
     QCOMPARE(driver::Child<QSplitter>(w, "SplitTab")->objectName(), QStringLiteral("SplitTab"));
     QVERIFY(driver::Child<QSplitter>(w, "SplitTab")->isAncestorOf(w->DBGrid1));
-    QCOMPARE(driver::Child<QTabWidget>(w, "PageControl1")->tabText(0), QStringLiteral("Allgemein"));
-    QCOMPARE(driver::Child<QTabWidget>(w, "PageControl1")->tabText(1), QStringLiteral("Arbeitszeit"));
-    QVERIFY(!driver::Child<QTabWidget>(w, "PageControl1")->isTabVisible(2));
+    auto* pageControl1 = driver::Child<QTabWidget>(w, "PageControl1");
+    QCOMPARE(pageControl1->tabText(0), QStringLiteral("Allgemein"));
+    QCOMPARE(pageControl1->tabText(1), QStringLiteral("Arbeitszeit"));
+    QVERIFY(!pageControl1->isTabVisible(2));
     QCOMPARE(driver::Child<QLineEdit>(w, "EditNr")->text(), QStringLiteral("010"));
     QCOMPARE(driver::Child<QLineEdit>(w, "EditEintrDat")->text(), QStringLiteral("01.01.2024"));
     QCOMPARE(driver::Child<QDoubleSpinBox>(w.get(), "EditStd_0")->value(), 8.0);
@@ -261,13 +262,14 @@ void TstFrmPersonal::manyEmployeesRestAfterFirstPaint()
     w.show();  // read when shown, before any paint
     TMemTable& t = w.MemTable();
     QCOMPARE(t.RecordCount(), 100);
-    QCOMPARE(driver::Child<QLineEdit>(&w, "EditName")->text(), QStringLiteral("Name 0"));
+    auto* editName = driver::Child<QLineEdit>(&w, "EditName");
+    QCOMPARE(editName->text(), QStringLiteral("Name 0"));
     t.SetRecNo(5);
     QTRY_COMPARE(t.RecordCount(), 150);
     QCOMPARE(t.RecNo(), 5);
-    QCOMPARE(driver::Child<QLineEdit>(&w, "EditName")->text(), QStringLiteral("Name 5"));
+    QCOMPARE(editName->text(), QStringLiteral("Name 5"));
     t.SetRecNo(149);
-    QCOMPARE(driver::Child<QLineEdit>(&w, "EditName")->text(), QStringLiteral("Name 149"));
+    QCOMPARE(editName->text(), QStringLiteral("Name 149"));
     w.close();
 }
 
@@ -296,11 +298,12 @@ void TstFrmPersonal::historyNeuLoeschenAndDatePicker()
     QVERIFY(w);
     driver::Child<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
     TFrameValueHistory* f = driver::Child<TFrameValueHistory>(w, "FrameVHWochStd");
-    QCOMPARE(driver::Child<QTableWidget>(f, "Grid")->rowCount(), 1);
-    QCOMPARE(driver::Child<QTableWidget>(f, "Grid")->item(0, 0)->text(), f->EintrDatStr);
+    auto* grid = driver::Child<QTableWidget>(f, "Grid");
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(grid->item(0, 0)->text(), f->EintrDatStr);
     QTest::mouseClick(driver::Child<QPushButton>(f, "BtnNeu"), Qt::LeftButton);
-    QCOMPARE(driver::Child<QTableWidget>(f, "Grid")->rowCount(), 2);
-    QCOMPARE(driver::Child<QTableWidget>(f, "Grid")->item(0, 0)->text(), DateToStrLocal(QDate::currentDate()));
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(0, 0)->text(), DateToStrLocal(QDate::currentDate()));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
 
     // the picker of the new entry: its empty-date button while the old one holds that date
@@ -317,10 +320,10 @@ void TstFrmPersonal::historyNeuLoeschenAndDatePicker()
     QTest::mouseClick(leer, Qt::LeftButton);
     QTRY_COMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.first().contains(QStringLiteral("Eintrittsdatum")));
-    QCOMPARE(driver::Child<QTableWidget>(f, "Grid")->item(0, 0)->text(), DateToStrLocal(QDate::currentDate()));
+    QCOMPARE(grid->item(0, 0)->text(), DateToStrLocal(QDate::currentDate()));
 
     QTest::mouseClick(driver::Child<QPushButton>(f, "BtnLoeschen"), Qt::LeftButton);
-    QCOMPARE(driver::Child<QTableWidget>(f, "Grid")->rowCount(), 1);
+    QCOMPARE(grid->rowCount(), 1);
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '010'")), 1);
     w->close();
@@ -342,16 +345,17 @@ void TstFrmPersonal::historyDatesFollowTheFormat()
     TFrameValueHistory* f = driver::Child<TFrameValueHistory>(w, "FrameVHWochStd");
     QTest::mouseClick(driver::Child<QPushButton>(f, "BtnNeu"), Qt::LeftButton);
     const QDate today = QDate::currentDate();
-    QCOMPARE(driver::Child<QTableWidget>(f, "Grid")->item(0, 0)->text(), today.toString(QStringLiteral("dd.MM.yyyy")));
+    auto* grid = driver::Child<QTableWidget>(f, "Grid");
+    QCOMPARE(grid->item(0, 0)->text(), today.toString(QStringLiteral("dd.MM.yyyy")));
     FormatSettings iso = german;
     iso.shortDateFormat = QStringLiteral("yyyy-MM-dd");
     iso.dateSeparator = QLatin1Char('-');
     setFormatSettings(iso);
     f->FillListbox();
     setFormatSettings(german);
-    QCOMPARE(driver::Child<QTableWidget>(f, "Grid")->item(0, 0)->text(), today.toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(grid->item(0, 0)->text(), today.toString(QStringLiteral("yyyy-MM-dd")));
     f->FillListbox();
-    QCOMPARE(driver::Child<QTableWidget>(f, "Grid")->item(0, 0)->text(), today.toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(grid->item(0, 0)->text(), today.toString(QStringLiteral("dd.MM.yyyy")));
     w->Cancel();
     w->close();
 }
@@ -632,16 +636,18 @@ void TstFrmPersonal::hiddenFieldsOfOtherEditions()
     ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET MaTyp = 2, PersGrpZeit = 'Büro', Password = 'xyz' WHERE NR = '010'"));
     auto w = openWindow();
     QVERIFY(w);
-    for (QWidget* c : std::initializer_list<QWidget*>{driver::Child<QLineEdit>(w, "EditGruppe"), driver::Child<TPopFormButton>(w, "BtnGruppe"), driver::Child<QLineEdit>(w, "EditTyp"), driver::Child<TPopFormButton>(w, "BtnTyp"),
+    auto* btnTyp = driver::Child<TPopFormButton>(w, "BtnTyp");
+    auto* editTyp = driver::Child<QLineEdit>(w, "EditTyp");
+    for (QWidget* c : std::initializer_list<QWidget*>{driver::Child<QLineEdit>(w, "EditGruppe"), driver::Child<TPopFormButton>(w, "BtnGruppe"), editTyp, btnTyp,
                                                       driver::Child<QLineEdit>(w, "EditPersGrpZeit"), driver::Child<TPopFormButton>(w, "BtnPersGrpZeit"), driver::Child<QPushButton>(w, "BtnPersGrpZeitHilfe"),
                                                       driver::Child<QGroupBox>(w, "GroupPasswort"), driver::Child<QDoubleSpinBox>(w, "EditGehalt"), driver::Child<QDoubleSpinBox>(w, "EditSozLast"),
                                                       driver::Child<QLineEdit>(w, "EditUeberstIncl"), driver::Child<TPopFormButton>(w, "BtnUeberstIncl")})
         QVERIFY2(!c->isVisibleTo(w.get()), qPrintable(c->accessibleName()));
-    QCOMPARE(driver::Child<QLineEdit>(w, "EditTyp")->text(), QStringLiteral("Freier Mitarbeiter"));
+    QCOMPARE(editTyp->text(), QStringLiteral("Freier Mitarbeiter"));
     QCOMPARE(driver::Child<QLineEdit>(w, "EditPersGrpZeit")->text(), QStringLiteral("Büro"));
 
-    driver::Child<TPopFormButton>(w, "BtnTyp")->Click();
-    auto* list = qobject_cast<TPopUpFormWahlListe*>(driver::Child<TPopFormButton>(w, "BtnTyp")->PaletteForm());
+    btnTyp->Click();
+    auto* list = qobject_cast<TPopUpFormWahlListe*>(btnTyp->PaletteForm());
     QVERIFY(list);
     QTRY_VERIFY(list->isVisible());
     QCOMPARE(list->ListBox->count(), 5);
@@ -650,7 +656,7 @@ void TstFrmPersonal::hiddenFieldsOfOtherEditions()
     QTest::keyClick(list->ListBox, Qt::Key_Down);
     QTest::keyClick(list->ListBox, Qt::Key_Return);
     QTRY_VERIFY(guard.isNull());
-    QCOMPARE(driver::Child<QLineEdit>(w, "EditTyp")->text(), QStringLiteral("Aushilfe"));
+    QCOMPARE(editTyp->text(), QStringLiteral("Aushilfe"));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND MaTyp = 3")), 1);
@@ -660,15 +666,16 @@ void TstFrmPersonal::hiddenFieldsOfOtherEditions()
 
     // "No" leaves the password; "Yes" empties it in the edited record, the post stores it
     m_answer = mrNo;
-    driver::Child<QPushButton>(w, "BtnPasswortReset")->click();
+    auto* btnPasswortReset = driver::Child<QPushButton>(w, "BtnPasswortReset");
+    btnPasswortReset->click();
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.first().contains(QStringLiteral("AB, Anna Berg")));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
     m_answer = mrYes;
-    driver::Child<QPushButton>(w, "BtnPasswortReset")->click();
+    btnPasswortReset->click();
     QCOMPARE(m_messages.size(), 3);
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
-    QVERIFY(!driver::Child<QPushButton>(w, "BtnPasswortReset")->isEnabled());
+    QVERIFY(!btnPasswortReset->isEnabled());
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND COALESCE(Password, '') = ''")), 1);
 

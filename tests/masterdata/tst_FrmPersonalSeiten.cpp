@@ -373,13 +373,14 @@ void TstFrmPersonalSeiten::addressPageEditsLinkedRow()
     QVERIFY(w);
     QVERIFY(seitenTab(*w, QStringLiteral("Adresse")));
     TPersonalAdressSeite* a = w->SeiteAdresse();
-    QVERIFY(driver::Child<QTabWidget>(a, "Seiten")->isTabVisible(0));
-    QVERIFY(!driver::Child<QTabWidget>(a, "Seiten")->isTabVisible(3));
+    auto* seiten = driver::Child<QTabWidget>(a, "Seiten");
+    QVERIFY(seiten->isTabVisible(0));
+    QVERIFY(!seiten->isTabVisible(3));
     QCOMPARE(driver::Child<QLineEdit>(a, "EditFirma1")->text(), QStringLiteral("Muster GmbH"));
     QVERIFY(!driver::Child<QPushButton>(a, "BtnNeu")->isEnabled());
     QVERIFY(driver::Child<QPushButton>(a, "BtnLoeschen")->isEnabled());
     w->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/personal-adresse.png"));
-    driver::Child<QTabWidget>(a, "Seiten")->setCurrentIndex(1);
+    seiten->setCurrentIndex(1);
     seitenTippen(driver::Child<QLineEdit>(a, "EditTelefon"), QStringLiteral("089 2"));
     seitenTippen(driver::Child<QLineEdit>(a, "EditSuchbegr"), QStringLiteral("Muster AG"));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
@@ -391,7 +392,7 @@ void TstFrmPersonalSeiten::addressPageEditsLinkedRow()
     QCOMPARE(wert(QStringLiteral("SELECT Adresse_DATA FROM Kostenstellen WHERE Kuerzel = 'AB'")), id);
     w->MemTable().Next();
     for (int i = 0; i < 3; ++i)
-        QVERIFY(!driver::Child<QTabWidget>(a, "Seiten")->isTabVisible(i));
+        QVERIFY(!seiten->isTabVisible(i));
     QVERIFY(driver::Child<QPushButton>(a, "BtnNeu")->isEnabled());
     QVERIFY(!driver::Child<QPushButton>(a, "BtnLoeschen")->isEnabled());
     QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);

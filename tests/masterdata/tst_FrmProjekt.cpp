@@ -461,14 +461,15 @@ void TstFrmProjekt::viewModes()
     QCOMPARE(modes.size(), 3);
     modes.at(0)->trigger();
     QCOMPARE(w->Ansichtsmodus, 1);
-    QVERIFY(driver::Child<QSplitter>(w, "SplitterOben")->widget(1)->isVisible());
-    QVERIFY(driver::Child<QSplitter>(w, "SplitterOben")->sizes().value(0) > 1);
+    auto* splitterOben = driver::Child<QSplitter>(w, "SplitterOben");
+    QVERIFY(splitterOben->widget(1)->isVisible());
+    QVERIFY(splitterOben->sizes().value(0) > 1);
     modes.at(2)->trigger();
     QCOMPARE(w->Ansichtsmodus, 3);
-    QCOMPARE(driver::Child<QSplitter>(w, "SplitterOben")->sizes().value(0), 0);
+    QCOMPARE(splitterOben->sizes().value(0), 0);
     modes.at(1)->trigger();
     QCOMPARE(w->Ansichtsmodus, 2);
-    QVERIFY(!driver::Child<QSplitter>(w, "SplitterOben")->widget(1)->isVisible());
+    QVERIFY(!splitterOben->widget(1)->isVisible());
 }
 
 void TstFrmProjekt::layoutRestored()
@@ -542,20 +543,21 @@ void TstFrmProjekt::parameterTakeover()
     TFrameProjektparameter& f = *driver::Named<TFrameProjektparameter>(&*w, QStringLiteral("Projektparameter"));
     const int row = fpParamRow(f, QStringLiteral("Ort"));
     fpClickNode(*w, QStringLiteral("P1.2"));
-    QTest::mouseClick(driver::Named<QGroupBox>(&*w, QStringLiteral("Optionen")), Qt::LeftButton, {}, QPoint(10, 8));  // the roll-out's check
-    QVERIFY(driver::Named<QGroupBox>(&*w, QStringLiteral("Optionen"))->isChecked());
+    auto* optionen = driver::Named<QGroupBox>(&*w, QStringLiteral("Optionen"));
+    QTest::mouseClick(optionen, Qt::LeftButton, {}, QPoint(10, 8));  // the roll-out's check
+    QVERIFY(optionen->isChecked());
     QVERIFY(driver::Named<QRadioButton>(&*w, QStringLiteral("vom übergeordneten Projekt"))->isEnabled());
     QVERIFY(driver::Named<QRadioButton>(&*w, QStringLiteral("vom übergeordneten Projekt"))->isChecked());
     QVERIFY(!driver::Named<QLineEdit>(&*w, QStringLiteral("Projekt für die Übernahme"))->isEnabled());
     QTest::mouseClick(driver::Named<QPushButton>(&*w, QStringLiteral("Übernehmen")), Qt::LeftButton);
     QCOMPARE(f.sgParam->Cells(1, row), QStringLiteral("Hamburg"));
-    QVERIFY(!driver::Named<QGroupBox>(&*w, QStringLiteral("Optionen"))->isChecked());
+    QVERIFY(!optionen->isChecked());
 
     fpClickNode(*w, QStringLiteral("P3"));  // leaving P1.2 stores the taken values
     QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT Ort FROM ProjektParam WHERE PROJ_NR = :nr"), QStringLiteral("P1.2"))
                  .toString(),
              QStringLiteral("Hamburg"));
-    driver::Named<QGroupBox>(&*w, QStringLiteral("Optionen"))->setChecked(true);
+    optionen->setChecked(true);
     QVERIFY(!driver::Named<QRadioButton>(&*w, QStringLiteral("vom übergeordneten Projekt"))->isEnabled());  // a top project has no parent
     QVERIFY(driver::Named<QRadioButton>(&*w, QStringLiteral("von einem anderen Projekt"))->isChecked());
     QVERIFY(driver::Named<QLineEdit>(&*w, QStringLiteral("Projekt für die Übernahme"))->isEnabled());
@@ -575,25 +577,27 @@ void TstFrmProjekt::sonderAndOtherPages()
     auto w = open();
     w->SetDoGroesseSpeichern(false);
     QStringList tabs;
-    for (int i = 0; i < driver::Named<QTabWidget>(&*w, QStringLiteral("Details"))->count(); ++i)
-        if (driver::Named<QTabWidget>(&*w, QStringLiteral("Details"))->isTabVisible(i))
-            tabs << driver::Named<QTabWidget>(&*w, QStringLiteral("Details"))->tabText(i);
+    auto* details = driver::Named<QTabWidget>(&*w, QStringLiteral("Details"));
+    for (int i = 0; i < details->count(); ++i)
+        if (details->isTabVisible(i))
+            tabs << details->tabText(i);
     QCOMPARE(tabs, QStringList({"Allgemein", "Parameter", "Sonderfunktionen", "Teilleistungen"}));  // no budget page
 
     fpClickNode(*w, QStringLiteral("P2"));
-    driver::Named<QTabWidget>(&*w, QStringLiteral("Details"))->setCurrentIndex(2);
-    QCOMPARE(driver::Child<QButtonGroup>(w, "RgSonder")->checkedId(), 0);
-    QAbstractButton* urlaub = driver::Child<QButtonGroup>(w, "RgSonder")->button(1);
+    details->setCurrentIndex(2);
+    auto* rgSonder = driver::Child<QButtonGroup>(w, "RgSonder");
+    QCOMPARE(rgSonder->checkedId(), 0);
+    QAbstractButton* urlaub = rgSonder->button(1);
     QCOMPARE(urlaub->text(), QStringLiteral("Projekt für Urlaub"));
     QTest::mouseClick(urlaub, Qt::LeftButton, {}, QPoint(5, urlaub->height() / 2));
     QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT Sonder FROM Projekte WHERE PROJ_NR = :nr"), QStringLiteral("P2")).toInt(), 1);
     QCOMPARE(GetPrjTree()->FindPrjByNr(QStringLiteral("P2"))->Sonder, 1);
     fpClickNode(*w, QStringLiteral("P3"));
-    QCOMPARE(driver::Child<QButtonGroup>(w, "RgSonder")->checkedId(), 0);
+    QCOMPARE(rgSonder->checkedId(), 0);
     fpClickNode(*w, QStringLiteral("P2"));
-    QCOMPARE(driver::Child<QButtonGroup>(w, "RgSonder")->checkedId(), 1);
+    QCOMPARE(rgSonder->checkedId(), 1);
 
-    driver::Named<QTabWidget>(&*w, QStringLiteral("Details"))->setCurrentIndex(3);
+    details->setCurrentIndex(3);
     m_host->clear();
     QTest::mouseClick(driver::Named<QPushButton>(&*w, QStringLiteral("eigenes Fenster ->")), Qt::LeftButton);
     const auto open32 = m_host->callsOf(ShellMsg::OpenWindowById);
@@ -744,8 +748,9 @@ void TstFrmProjekt::publicOperationsAndHeading()
     w->SetDoGroesseSpeichern(false);
     driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten"))->menu()->actions().at(0)->trigger();
     fpClickNode(*w, QStringLiteral("P1"));
-    QVERIFY(driver::Child<QLabel>(w, "LabelUeberschrift")->text().startsWith(QStringLiteral("Unterprojekte von ")));
-    QVERIFY(driver::Child<QLabel>(w, "LabelUeberschrift")->text().contains(QStringLiteral("P1")));
+    auto* labelUeberschrift = driver::Child<QLabel>(w, "LabelUeberschrift");
+    QVERIFY(labelUeberschrift->text().startsWith(QStringLiteral("Unterprojekte von ")));
+    QVERIFY(labelUeberschrift->text().contains(QStringLiteral("P1")));
     QString nr, bez;
     w->GetAktProjekt(nr, bez);
     QCOMPARE(nr + QLatin1Char('|') + bez, QStringLiteral("P1|Neubau"));
@@ -757,10 +762,11 @@ void TstFrmProjekt::publicOperationsAndHeading()
              QStringLiteral("Benachrichtigung für<br><br><b>Projekt </b>P1, Neubau"));
 
     w->ShowTeillstTab(false);
-    QVERIFY(!driver::Named<QTabWidget>(&*w, QStringLiteral("Details"))->isTabVisible(driver::Named<QTabWidget>(&*w, QStringLiteral("Details"))->indexOf(driver::Named<TFrameTeilleistungen>(&*w, QStringLiteral("Teilleistungen"))->parentWidget())));
-    QCOMPARE(driver::Named<QTabWidget>(&*w, QStringLiteral("Details"))->currentIndex(), 0);
+    auto* details = driver::Named<QTabWidget>(&*w, QStringLiteral("Details"));
+    QVERIFY(!details->isTabVisible(details->indexOf(driver::Named<TFrameTeilleistungen>(&*w, QStringLiteral("Teilleistungen"))->parentWidget())));
+    QCOMPARE(details->currentIndex(), 0);
     w->ShowTeillstTab(true);
-    QCOMPARE(driver::Named<QTabWidget>(&*w, QStringLiteral("Details"))->currentWidget(), driver::Named<TFrameTeilleistungen>(&*w, QStringLiteral("Teilleistungen"))->parentWidget());
+    QCOMPARE(details->currentWidget(), driver::Named<TFrameTeilleistungen>(&*w, QStringLiteral("Teilleistungen"))->parentWidget());
 
     ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Projekte SET PROJ_BESCH = 'Neubau Nord' WHERE PROJ_NR = 'P1'"));
     GetPrjTree()->LoadFromDB(true);
@@ -773,7 +779,7 @@ void TstFrmProjekt::publicOperationsAndHeading()
     GetPrjTree()->LoadFromDB(true);
 
     driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten"))->menu()->actions().at(2)->trigger();
-    QCOMPARE(driver::Child<QLabel>(w, "LabelUeberschrift")->text(), QStringLiteral("alle Projekte"));
+    QCOMPARE(labelUeberschrift->text(), QStringLiteral("alle Projekte"));
 }
 
 namespace {
@@ -851,12 +857,13 @@ void TstFrmProjekt::chooserColumnDroppedBetween()
     QDragEnterEvent enter(between, Qt::CopyAction, data.get(), Qt::LeftButton, {});
     QApplication::sendEvent(h->viewport(), &enter);
     QVERIFY(enter.isAccepted());
-    QVERIFY(driver::Child<QWidget>(w, "PanelInsertMarker")->isVisible());
-    QCOMPARE(driver::Child<QWidget>(w, "PanelInsertMarker")->x(), h->sectionViewportPosition(1));
+    auto* panelInsertMarker = driver::Child<QWidget>(w, "PanelInsertMarker");
+    QVERIFY(panelInsertMarker->isVisible());
+    QCOMPARE(panelInsertMarker->x(), h->sectionViewportPosition(1));
     QCOMPARE(driver::Child<QLabel>(w, "LabelDragHint")->text(), QStringLiteral("Ort"));
     QDropEvent drop(QPointF(between), Qt::CopyAction, data.get(), Qt::LeftButton, {});
     QApplication::sendEvent(h->viewport(), &drop);
-    QVERIFY(!driver::Child<QWidget>(w, "PanelInsertMarker")->isVisible());
+    QVERIFY(!panelInsertMarker->isVisible());
     QCOMPARE(fpHeaderCaptions(*w), QStringList({fpCaption(0), QStringLiteral("Ort"), fpCaption(1)}));
     QVERIFY(w->fColumnsChanged);
 
@@ -1075,9 +1082,10 @@ void TstFrmProjekt::nodeMenuOnlyWithWriteRight()
         auto w = open(right);
         w->SetDoGroesseSpeichern(false);
         fpClickNode(*w, QStringLiteral("P2"));
-        const QPoint at = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->visualRect(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->currentIndex()).center();
-        QContextMenuEvent ev(QContextMenuEvent::Mouse, at, driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->viewport(), &ev);
+        auto* projektstruktur = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"));
+        const QPoint at = projektstruktur->visualRect(projektstruktur->currentIndex()).center();
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, at, projektstruktur->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(projektstruktur->viewport(), &ev);
         QVERIFY2(!driver::Child<QMenu>(w, "PopupProjekt")->isVisible(), qPrintable(QString::number(right)));
         // nor a project dragged onto another
         FpmBoxes boxes;
@@ -1228,13 +1236,14 @@ void TstFrmProjekt::tableViewSwitches()
     TMyJvDBGrid::SetPreviewHook(nullptr);
     QCOMPARE(previews, QStringList({"Projekte:5", "Unterprojekte von P1 Neubau:2"}));
     w->SetAnsicht(2);
-    const QList<int> sizes = driver::Child<QSplitter>(w, "SplitterOben")->sizes();
+    auto* splitterOben = driver::Child<QSplitter>(w, "SplitterOben");
+    const QList<int> sizes = splitterOben->sizes();
     QTemporaryDir tmp;
     const QString file = tmp.filePath(QStringLiteral("projekte.csv"));
     w->Exportieren(file);
     QCOMPARE(w->Ansichtsmodus, 2);
-    QCOMPARE(driver::Child<QSplitter>(w, "SplitterOben")->sizes(), sizes);
-    QVERIFY(!driver::Child<QSplitter>(w, "SplitterOben")->widget(1)->isVisible());
+    QCOMPARE(splitterOben->sizes(), sizes);
+    QVERIFY(!splitterOben->widget(1)->isVisible());
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
@@ -1346,24 +1355,25 @@ void TstFrmProjekt::appointmentsDroppedOnNode()
     auto w = open();
     w->SetDoGroesseSpeichern(false);
     w->SetAppointmentSource(source);
-    driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->expandAll();
-    const QModelIndexList hits = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->model()->match(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->model()->index(0, 0), Qt::DisplayRole,
+    auto* projektstruktur = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"));
+    projektstruktur->expandAll();
+    const QModelIndexList hits = projektstruktur->model()->match(projektstruktur->model()->index(0, 0), Qt::DisplayRole,
                                                            QStringLiteral("P1.2"), 1, Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY(!hits.isEmpty());
-    const QPoint at = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->visualRect(hits.first()).center();
+    const QPoint at = projektstruktur->visualRect(hits.first()).center();
     QMimeData data;
     for (const char* f : {"RenPrivateSourceFolder", "FileGroupDescriptor"})
         data.setData(QString::fromLatin1(f), "Baubesprechung.msg");
     QMimeData other;
     other.setText(QStringLiteral("x"));
     QDragEnterEvent refused(at, Qt::CopyAction, &other, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->viewport(), &refused);
+    QCoreApplication::sendEvent(projektstruktur->viewport(), &refused);
     QVERIFY(!refused.isAccepted());
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->viewport(), &enter);
+    QCoreApplication::sendEvent(projektstruktur->viewport(), &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->viewport(), &drop);
+    QCoreApplication::sendEvent(projektstruktur->viewport(), &drop);
     QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT PROJ_NR, BEZEICH, ANZAHL FROM Zeiten"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString() + QLatin1Char('/') + q.value(1).toString(), QStringLiteral("P1.2/Baubesprechung"));

@@ -445,17 +445,18 @@ void TstFrmProjektPost::grossOrderSum()
     GlobalVars().OptQuarne = true;
     auto w = open();
     GlobalVars().OptQuarne = false;
-    QVERIFY(driver::Child<QLineEdit>(w, "EditAuftrSumBrutto")->isVisibleTo(w.get()));
+    auto* editAuftrSumBrutto = driver::Child<QLineEdit>(w, "EditAuftrSumBrutto");
+    QVERIFY(editAuftrSumBrutto->isVisibleTo(w.get()));
     const auto stored = [&db] {
         return fppColumn(db, QStringLiteral("SELECT AsumBrutto FROM ProjektParam WHERE PROJ_NR = 'A'")).toDouble();
     };
     QTest::mouseClick(driver::Child<QPushButton>(w, "BtnBerechnen"), Qt::LeftButton);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
-    QCOMPARE(StrToFloatSafe(driver::Child<QLineEdit>(w, "EditAuftrSumBrutto")->text()), 1309.0);
+    QCOMPARE(StrToFloatSafe(editAuftrSumBrutto->text()), 1309.0);
     QCOMPARE(stored(), 1309.0);
 
     fppTypeParam(*w, "MwSt", "7");
-    QCOMPARE(StrToFloatSafe(driver::Child<QLineEdit>(w, "EditAuftrSumBrutto")->text()), 1177.0);
+    QCOMPARE(StrToFloatSafe(editAuftrSumBrutto->text()), 1177.0);
     QCOMPARE(stored(), 1309.0);
     QTest::mouseClick(driver::Named<QToolButton>(&*w, QStringLiteral("Projekt speichern")), Qt::LeftButton);
     QCOMPARE(stored(), 1177.0);
@@ -519,21 +520,24 @@ void TstFrmProjektPost::formPost()
         uploads << prjNr + QLatin1Char(' ') + text;
         return true;
     };
-    driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->expandAll();
-    const QModelIndexList hits = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->model()->match(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->model()->index(0, 0), Qt::DisplayRole,
+    auto* projektstruktur = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"));
+    projektstruktur->expandAll();
+    const QModelIndexList hits = projektstruktur->model()->match(projektstruktur->model()->index(0, 0), Qt::DisplayRole,
                                                            QStringLiteral("A.1"), 1, Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY(!hits.isEmpty());
-    QTest::mouseClick(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->viewport(), Qt::LeftButton, {}, driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->visualRect(hits.first()).center());
-    QCOMPARE(driver::Child<QLineEdit>(w, "Projekt-Nr.")->text(), QStringLiteral("A.1"));
+    QTest::mouseClick(projektstruktur->viewport(), Qt::LeftButton, {}, projektstruktur->visualRect(hits.first()).center());
+    auto* projektNr = driver::Child<QLineEdit>(w, "Projekt-Nr.");
+    QCOMPARE(projektNr->text(), QStringLiteral("A.1"));
     QCOMPARE(driver::Child<QLineEdit>(w, "Bezeichnung")->text(), QStringLiteral("Keller"));
-    QVERIFY(!driver::Child<QToolButton>(w, "BtnBearbeitungAbbrechen")->isEnabled());
-    for (auto [edit, text] : {std::pair<QLineEdit*, QString>{driver::Child<QLineEdit>(w, "Projekt-Nr."), nr}, {driver::Child<QLineEdit>(w, "Bezeichnung"), bez}})
+    auto* btnBearbeitungAbbrechen = driver::Child<QToolButton>(w, "BtnBearbeitungAbbrechen");
+    QVERIFY(!btnBearbeitungAbbrechen->isEnabled());
+    for (auto [edit, text] : {std::pair<QLineEdit*, QString>{projektNr, nr}, {driver::Child<QLineEdit>(w, "Bezeichnung"), bez}})
         if (edit->text() != text) {
             edit->selectAll();
             QTest::keyClicks(edit, text);
         }
     QVERIFY(w->PrjEditing());
-    QVERIFY(driver::Child<QToolButton>(w, "BtnBearbeitungAbbrechen")->isEnabled());
+    QVERIFY(btnBearbeitungAbbrechen->isEnabled());
     m_messages.clear();
     m_host->clear();
     QTest::mouseClick(driver::Named<QToolButton>(&*w, QStringLiteral("Projekt speichern")), Qt::LeftButton);
@@ -545,8 +549,8 @@ void TstFrmProjektPost::formPost()
     if (!error.isEmpty()) {
         QCOMPARE(m_messages, QStringList{error});
         QVERIFY(w->PrjEditing());
-        QTest::mouseClick(driver::Child<QToolButton>(w, "BtnBearbeitungAbbrechen"), Qt::LeftButton);
-        QCOMPARE(driver::Child<QLineEdit>(w, "Projekt-Nr.")->text(), QStringLiteral("A.1"));
+        QTest::mouseClick(btnBearbeitungAbbrechen, Qt::LeftButton);
+        QCOMPARE(projektNr->text(), QStringLiteral("A.1"));
         QVERIFY(!w->PrjEditing());
         return;
     }

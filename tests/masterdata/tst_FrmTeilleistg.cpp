@@ -283,17 +283,18 @@ void TstFrmTeilleistg::splitKept()
     auto w = openWindow();
     QVERIFY(w);
     w->resize(800, 400);
-    driver::Child<QSplitter>(w, "SplitterGrp")->setSizes({300, 500});
-    const int width = driver::Child<QSplitter>(w, "SplitterGrp")->sizes().value(0);
+    auto* splitterGrp = driver::Child<QSplitter>(w, "SplitterGrp");
+    splitterGrp->setSizes({300, 500});
+    const int width = splitterGrp->sizes().value(0);
     {
         TExtIniFile ini(QString(), dir.filePath(QStringLiteral("tlst.ini")), TExtIniTyp::teInifile);
         w->GroesseSpeichern2(ini);
         QCOMPARE(ini.ReadInteger(w->objectName(), QStringLiteral("SplitGrp"), -1), width);
     }
-    driver::Child<QSplitter>(w, "SplitterGrp")->setSizes({150, 650});
+    splitterGrp->setSizes({150, 650});
     TExtIniFile ini(QString(), dir.filePath(QStringLiteral("tlst.ini")), TExtIniTyp::teInifile);
     w->GroesseLesen2(ini);
-    QCOMPARE(driver::Child<QSplitter>(w, "SplitterGrp")->sizes().value(0), width);
+    QCOMPARE(splitterGrp->sizes().value(0), width);
 }
 
 // The rights editor's instance is never shown: it reads nothing and still lists its fields.
@@ -324,9 +325,10 @@ void TstFrmTeilleistg::readOnly()
 {
     auto w = openWindow(1);
     QVERIFY(w);
-    QVERIFY(driver::Child<TDBNaviGrid>(w, "GrpNaviGrid")->DBGrid->ReadOnly());
-    QVERIFY(!driver::Child<TDBNaviGrid>(w, "GrpNaviGrid")->tbbNew->isEnabled());
-    QVERIFY(!driver::Child<TDBNaviGrid>(w, "GrpNaviGrid")->tbbDelete->isEnabled());
+    auto* grpNaviGrid = driver::Child<TDBNaviGrid>(w, "GrpNaviGrid");
+    QVERIFY(grpNaviGrid->DBGrid->ReadOnly());
+    QVERIFY(!grpNaviGrid->tbbNew->isEnabled());
+    QVERIFY(!grpNaviGrid->tbbDelete->isEnabled());
     QVERIFY(driver::Child<QLineEdit>(w, "EditKuerzel")->isReadOnly());
     QCOMPARE(tlstGroups(m_db.db()).size(), 2);
 }
