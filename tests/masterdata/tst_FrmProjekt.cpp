@@ -68,6 +68,7 @@
 #include <QTreeView>
 #include <QListWidget>
 #include <QSqlQuery>
+#include <QWidget>
 
 namespace {
 
