@@ -19,6 +19,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,23 +169,24 @@ void TstDlgAdrParam::searchDownAndOk()
         QCOMPARE(dlg.fFolderName, QStringLiteral("Kontakte"));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QCOMPARE(dlg.Tree->GetSelectedAdress()->EntryID, QStringLiteral("14"));
-        QCOMPARE(dlg.LblOrt->text(), QStringLiteral(" Bdorf"));
-        QTRY_VERIFY(dlg.Tree->EditSuch->hasFocus());
-        QTest::keyClicks(dlg.Tree->EditSuch, QStringLiteral("mei"));
-        QCOMPARE(adrSichtbar(dlg.Tree), (QStringList{QStringLiteral("Müller"), QStringLiteral("  Meier")}));
-        QVERIFY(dlg.Tree->BtnSucheBeenden->isVisible());
-        QTest::keyClick(dlg.Tree->EditSuch, Qt::Key_Down);
-        QCOMPARE(dlg.Tree->GetSelectedAdress()->FileAs, QStringLiteral("Meier"));
-        QVERIFY(dlg.Tree->vst->hasFocus());
-        QCOMPARE(dlg.LblNachname->text(), QStringLiteral("Meier"));
-        QVERIFY(dlg.LblEmail->text().contains(QStringLiteral("href")));
+        QCOMPARE(driver::Child<TFrameAdressTree>(&dlg, "Tree")->GetSelectedAdress()->EntryID, QStringLiteral("14"));
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LblOrt")->text(), QStringLiteral(" Bdorf"));
+        auto* editSuch = driver::Child<QLineEdit>(&dlg, "EditSuch");
+        QTRY_VERIFY(editSuch->hasFocus());
+        QTest::keyClicks(editSuch, QStringLiteral("mei"));
+        QCOMPARE(adrSichtbar(driver::Child<TFrameAdressTree>(&dlg, "Tree")), (QStringList{QStringLiteral("Müller"), QStringLiteral("  Meier")}));
+        QVERIFY(driver::Child<QPushButton>(&dlg, "BtnSucheBeenden")->isVisible());
+        QTest::keyClick(editSuch, Qt::Key_Down);
+        QCOMPARE(driver::Child<TFrameAdressTree>(&dlg, "Tree")->GetSelectedAdress()->FileAs, QStringLiteral("Meier"));
+        QVERIFY(driver::Child<QTreeView>(&dlg, "vst")->hasFocus());
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LblNachname")->text(), QStringLiteral("Meier"));
+        QVERIFY(driver::Child<QLabel>(&dlg, "LblEmail")->text().contains(QStringLiteral("href")));
         dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/adresse-dialog.png"));
-        QTest::mouseClick(dlg.Tree->BtnSucheBeenden, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnSucheBeenden"), Qt::LeftButton);
         // Meier stays chosen, his company opened
-        QCOMPARE(adrSichtbar(dlg.Tree), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Müller"), QStringLiteral("  Meier")}));
-        QCOMPARE(dlg.Tree->GetCount(), 3);
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QCOMPARE(adrSichtbar(driver::Child<TFrameAdressTree>(&dlg, "Tree")), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Müller"), QStringLiteral("  Meier")}));
+        QCOMPARE(driver::Child<TFrameAdressTree>(&dlg, "Tree")->GetCount(), 3);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.AdrData(), QStringLiteral("13"));
         QCOMPARE(dlg.fName, QStringLiteral("Meier"));
@@ -192,8 +195,8 @@ void TstDlgAdrParam::searchDownAndOk()
     dlg.SetAdrData(QStringLiteral("99"));
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QVERIFY(!dlg.Tree->GetSelectedAdress());
-    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QVERIFY(!driver::Child<TFrameAdressTree>(&dlg, "Tree")->GetSelectedAdress());
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
     QCOMPARE(dlg.AdrData(), QStringLiteral("99"));
 }
 
@@ -205,7 +208,7 @@ void TstDlgAdrParam::sortAndColumns()
     TFrameAdressTree tree;
     QVERIFY(zeigeFirmen(tree, src.get()));
     QCOMPARE(adrSichtbar(&tree), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Müller")}));
-    QHeaderView* h = tree.vst->header();
+    QHeaderView* h = driver::Child<QTreeView>(&tree, "vst")->header();
     auto klick = [h](int column) {
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column) + 5, h->height() / 2));
     };
@@ -243,7 +246,7 @@ void TstDlgAdrParam::columnChooser()
     auto src = quelle();
     TFrameAdressTree tree;
     QVERIFY(zeigeFirmen(tree, src.get()));
-    QHeaderView* h = tree.vst->header();
+    QHeaderView* h = driver::Child<QTreeView>(&tree, "vst")->header();
     QVERIFY(h->isSectionHidden(8));
     const int vorher = h->visualIndex(8);
     // the header menu by its mnemonics: "b" edits, "z" resets
@@ -299,16 +302,17 @@ void TstDlgAdrParam::nestedRefreshAndEdit()
     dlg.SetAdrData(QStringLiteral("15"));
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    const QModelIndex i = dlg.Tree->vst->currentIndex();
+    const QModelIndex i = driver::Child<QTreeView>(&dlg, "vst")->currentIndex();
     QCOMPARE(i.data().toString(), QStringLiteral("Lehrling"));
     QCOMPARE(i.parent().data().toString(), QStringLiteral("Meier"));
     QCOMPARE(i.parent().parent().data().toString(), QStringLiteral("Müller"));
-    QCOMPARE(dlg.Tree->GetCount(), 4);
+    auto* tree = driver::Child<TFrameAdressTree>(&dlg, "Tree");
+    QCOMPARE(tree->GetCount(), 4);
     ExecQuery(m_db.db(), sql, {{":id", 16}, {":s", "Neu"}, {":vorg", QVariant()}});
-    QTest::mouseClick(dlg.BtnAktualisieren, Qt::LeftButton);
-    QCOMPARE(dlg.Tree->GetCount(), 5);
-    QCOMPARE(dlg.Tree->GetSelectedAdress()->FileAs, QStringLiteral("Lehrling"));
-    QTest::mouseClick(dlg.BtnBearbeiten, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnAktualisieren"), Qt::LeftButton);
+    QCOMPARE(tree->GetCount(), 5);
+    QCOMPARE(tree->GetSelectedAdress()->FileAs, QStringLiteral("Lehrling"));
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnBearbeiten"), Qt::LeftButton);
     const QList<RecordingShellHost::Call> calls = host.callsOf(ShellMsg::ShowAddress);
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls.first().wParam.toInt(), 15);
@@ -325,42 +329,42 @@ void TstDlgAdrParam::wizard()
         TDlgNeueAdresse w(src.get());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(!w.BtnZurueck->isEnabled());
-        QVERIFY(!w.Tree->isEnabled());
-        QTest::mouseClick(w.rbAnsprech, Qt::LeftButton);
-        QVERIFY(w.Tree->isEnabled());
-        QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+        QVERIFY(!driver::Child<QPushButton>(&w, "BtnZurueck")->isEnabled());
+        QVERIFY(!driver::Child<TFrameAdressTree>(&w, "Tree")->isEnabled());
+        QTest::mouseClick(driver::Child<QRadioButton>(&w, "rbAnsprech"), Qt::LeftButton);
+        QVERIFY(driver::Child<TFrameAdressTree>(&w, "Tree")->isEnabled());
+        QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnWeiter"), Qt::LeftButton);
         QCOMPARE(w.Seite(), 0);
         QCOMPARE(m_messages.size(), 1);
-        QTest::mouseClick(w.BtnAbbruch, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnAbbruch"), Qt::LeftButton);
         QVERIFY(w.fNewID.isEmpty());
     }
     TDlgNeueAdresse w(src.get());
     w.fSelectID = QStringLiteral("12");
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTest::mouseClick(w.rbAnsprech, Qt::LeftButton);
-    QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QRadioButton>(&w, "rbAnsprech"), Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnWeiter"), Qt::LeftButton);
     QCOMPARE(w.Seite(), 1);
-    QCOMPARE(w.EditFirma1->text(), QStringLiteral("Müller GmbH"));
-    QCOMPARE(w.EditOrt->text(), QStringLiteral("Adorf"));
-    QVERIFY(w.BtnZurueck->isEnabled());
-    QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+    QCOMPARE(driver::Child<QLineEdit>(&w, "EditFirma1")->text(), QStringLiteral("Müller GmbH"));
+    QCOMPARE(driver::Child<QLineEdit>(&w, "EditOrt")->text(), QStringLiteral("Adorf"));
+    QVERIFY(driver::Child<QPushButton>(&w, "BtnZurueck")->isEnabled());
+    QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnWeiter"), Qt::LeftButton);
     QCOMPARE(w.Seite(), 1);
     QCOMPARE(m_messages.size(), 2);
-    QTRY_VERIFY(w.EditSuchbegr->hasFocus());
-    QTest::keyClicks(w.EditSuchbegr, QStringLiteral("Schulz"));
-    QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
-    QTRY_VERIFY(w.EditTelefon->hasFocus());
-    QTest::keyClicks(w.EditTelefon, QStringLiteral("0123"));
-    QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+    QTRY_VERIFY(driver::Child<QLineEdit>(&w, "EditSuchbegr")->hasFocus());
+    QTest::keyClicks(driver::Child<QLineEdit>(&w, "EditSuchbegr"), QStringLiteral("Schulz"));
+    QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnWeiter"), Qt::LeftButton);
+    QTRY_VERIFY(driver::Child<QLineEdit>(&w, "EditTelefon")->hasFocus());
+    QTest::keyClicks(driver::Child<QLineEdit>(&w, "EditTelefon"), QStringLiteral("0123"));
+    QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnWeiter"), Qt::LeftButton);
     QCOMPARE(w.Seite(), 3);
-    QCOMPARE(w.BtnWeiter->text(), QStringLiteral("&Fertigstellen"));
+    QCOMPARE(driver::Child<QPushButton>(&w, "BtnWeiter")->text(), QStringLiteral("&Fertigstellen"));
     w.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/adresse-assistent.png"));
-    QTest::mouseClick(w.BtnZurueck, Qt::LeftButton);
-    QCOMPARE(w.BtnWeiter->text(), QStringLiteral("&Weiter >>"));
-    QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
-    QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnZurueck"), Qt::LeftButton);
+    QCOMPARE(driver::Child<QPushButton>(&w, "BtnWeiter")->text(), QStringLiteral("&Weiter >>"));
+    QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnWeiter"), Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnWeiter"), Qt::LeftButton);
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QVERIFY(!w.fNewID.isEmpty());
     QCOMPARE(adrZeile(m_db.db(), QStringLiteral("Schulz")), QStringLiteral("12|Müller GmbH|Hauptstr. 1|Adorf|0123"));
@@ -375,34 +379,35 @@ void TstDlgAdrParam::accessOptions()
     TDlgOptionenAccess dlg(nullptr, [] { return std::unique_ptr<TAccessReader>(std::make_unique<AdrFakeAccess>()); });
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.cbTable->count(), 2);
-    QCOMPARE(dlg.cbTable->currentIndex(), -1);  // none configured
-    dlg.cbTable->setFocus();
-    QTest::keyClick(dlg.cbTable, Qt::Key_Home);
-    QCOMPARE(dlg.cbTable->currentText(), QStringLiteral("Kunden"));
-    QCOMPARE(dlg.cbProvider->currentText(), QStringLiteral("Microsoft.ACE.OLEDB.12.0"));
-    dlg.PageControl->setCurrentIndex(1);
-    QTest::mouseClick(dlg.BtnSuchen, Qt::LeftButton);
-    QCOMPARE(dlg.cbID->currentText(), QStringLiteral("ID"));
-    QCOMPARE(dlg.cbSuchbegriff->currentText(), QStringLiteral("Suchbegriff"));
+    QCOMPARE(driver::Child<QComboBox>(&dlg, "cbTable")->count(), 2);
+    QCOMPARE(driver::Child<QComboBox>(&dlg, "cbTable")->currentIndex(), -1);  // none configured
+    driver::Child<QComboBox>(&dlg, "cbTable")->setFocus();
+    QTest::keyClick(driver::Child<QComboBox>(&dlg, "cbTable"), Qt::Key_Home);
+    QCOMPARE(driver::Child<QComboBox>(&dlg, "cbTable")->currentText(), QStringLiteral("Kunden"));
+    QCOMPARE(driver::Child<QComboBox>(&dlg, "cbProvider")->currentText(), QStringLiteral("Microsoft.ACE.OLEDB.12.0"));
+    driver::Child<QTabWidget>(&dlg, "PageControl")->setCurrentIndex(1);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnSuchen"), Qt::LeftButton);
+    QCOMPARE(driver::Child<QComboBox>(&dlg, "cbID")->currentText(), QStringLiteral("ID"));
+    QCOMPARE(driver::Child<QComboBox>(&dlg, "cbSuchbegriff")->currentText(), QStringLiteral("Suchbegriff"));
     int vorname = -1;
-    for (int r = 0; r < dlg.Grid->rowCount(); ++r)
-        if (dlg.Grid->item(r, 0)->text() == QLatin1String("Vorname"))
+    auto* grid = driver::Child<QTableWidget>(&dlg, "Grid");
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 0)->text() == QLatin1String("Vorname"))
             vorname = r;
     QVERIFY(vorname >= 0);
-    QCOMPARE(qobject_cast<QComboBox*>(dlg.Grid->cellWidget(vorname, 1))->currentText(), QStringLiteral("Vorname"));
+    QCOMPARE(qobject_cast<QComboBox*>(grid->cellWidget(vorname, 1))->currentText(), QStringLiteral("Vorname"));
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/adresse-access.png"));
 
-    for (QComboBox* box : {dlg.cbSuchbegriff, dlg.cbID}) {
+    for (QComboBox* box : {driver::Child<QComboBox>(&dlg, "cbSuchbegriff"), driver::Child<QComboBox>(&dlg, "cbID")}) {
         const QString vorher = box->currentText();
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Home);  // the empty entry
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QVERIFY(dlg.isVisible());
         box->setCurrentIndex(box->findText(vorher));
     }
     QCOMPARE(m_messages.size(), 2);
-    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(GlobalVars().AdrSource.AccessTableName, QStringLiteral("Kunden"));
     TAccessContacts gespeichert(QString(), QString(), QString(), std::make_unique<AdrFakeAccess>());

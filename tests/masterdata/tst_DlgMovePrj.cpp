@@ -18,6 +18,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "PopUpForm.h"
+#include "WidgetDriver.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -73,14 +74,15 @@ void TstDlgMovePrj::okNachWahl()
 {
     TDialogMovePrj dlg;
     dlg.SetPrjAlt(m_tree->FindPrjByNr(QStringLiteral("A")));
-    QCOMPARE(dlg.LabelPrj->text(), QStringLiteral("A  Rathaus"));
-    QVERIFY(!dlg.BtnOK->isEnabled());
+    QCOMPARE(driver::Child<QLabel>(&dlg, "LabelPrj")->text(), QStringLiteral("A  Rathaus"));
+    auto* btnOK = driver::Child<QPushButton>(&dlg, "BtnOK");
+    QVERIFY(!btnOK->isEnabled());
     dlg.SetPrjZiel(m_tree->FindPrjByNr(QStringLiteral("B")));
-    QVERIFY(dlg.BtnOK->isEnabled());
-    QCOMPARE(dlg.EditZiel->text(), QStringLiteral("B"));
-    QCOMPARE(dlg.LabelZielBez->text(), QStringLiteral("Schule"));
+    QVERIFY(btnOK->isEnabled());
+    QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditZiel")->text(), QStringLiteral("B"));
+    QCOMPARE(driver::Child<QLabel>(&dlg, "LabelZielBez")->text(), QStringLiteral("Schule"));
     dlg.SetPrjZiel(nullptr);  // the picker closed without a project
-    QVERIFY(!dlg.BtnOK->isEnabled());
+    QVERIFY(!btnOK->isEnabled());
 }
 
 void TstDlgMovePrj::ergebnis_data()
@@ -101,7 +103,7 @@ void TstDlgMovePrj::ergebnis()
     OnNextModal(this, [&](QWidget* w) {
         auto* dlg = static_cast<TDialogMovePrj*>(w);
         dlg->SetPrjZiel(m_tree->FindPrjByNr(ziel));
-        QTest::mouseClick(ok ? dlg->BtnOK : dlg->BtnAbbrechen, Qt::LeftButton);
+        QTest::mouseClick(ok ? driver::Child<QPushButton>(dlg, "BtnOK") : driver::Child<QPushButton>(dlg, "BtnAbbrechen"), Qt::LeftButton);
     });
     QCOMPARE(PrjVerschiebenDialog(nullptr, m_tree->FindPrjByNr(QStringLiteral("A"))), result);
 }
@@ -113,23 +115,25 @@ void TstDlgMovePrj::tasteOeffnetWahl()
     dlg.SetPrjAlt(m_tree->FindPrjByNr(QStringLiteral("A")));
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QTest::keyClick(dlg.EditZiel, Qt::Key_Backspace);
-    QVERIFY(!dlg.PopFormBtnZiel->PaletteDisplayed());
-    QTest::keyClick(dlg.EditZiel, Qt::Key_B);
-    QVERIFY(dlg.PopFormBtnZiel->PaletteDisplayed());
-    QVERIFY(dlg.EditZiel->text().isEmpty());
-    dlg.PopFormBtnZiel->Click();  // closes it again
+    auto* editZiel = driver::Child<QLineEdit>(&dlg, "EditZiel");
+    QTest::keyClick(editZiel, Qt::Key_Backspace);
+    auto* popFormBtnZiel = driver::Child<TPopFormButton>(&dlg, "PopFormBtnZiel");
+    QVERIFY(!popFormBtnZiel->PaletteDisplayed());
+    QTest::keyClick(editZiel, Qt::Key_B);
+    QVERIFY(popFormBtnZiel->PaletteDisplayed());
+    QVERIFY(editZiel->text().isEmpty());
+    popFormBtnZiel->Click();  // closes it again
 }
 
 // "_(1)" is taken, so "_(2)"; the sub-project box only where there are sub-projects.
 void TstDlgMovePrj::duplikatVorschlag()
 {
     TDialogNeuPrjNr a(*m_tree, *m_tree->FindPrjByNr(QStringLiteral("A")));
-    QCOMPARE(a.EditNeuNr->text(), QStringLiteral("A_(2)"));
-    QVERIFY(!a.cbMitUnterPrj->isEnabled());
+    QCOMPARE(driver::Child<QLineEdit>(&a, "EditNeuNr")->text(), QStringLiteral("A_(2)"));
+    QVERIFY(!driver::Child<QCheckBox>(&a, "cbMitUnterPrj")->isEnabled());
     TDialogNeuPrjNr b(*m_tree, *m_tree->FindPrjByNr(QStringLiteral("B")));
-    QCOMPARE(b.EditNeuNr->text(), QStringLiteral("B_(1)"));
-    QVERIFY(b.cbMitUnterPrj->isEnabled());
+    QCOMPARE(driver::Child<QLineEdit>(&b, "EditNeuNr")->text(), QStringLiteral("B_(1)"));
+    QVERIFY(driver::Child<QCheckBox>(&b, "cbMitUnterPrj")->isEnabled());
 }
 
 void TstDlgMovePrj::duplikatNr_data()
@@ -152,11 +156,12 @@ void TstDlgMovePrj::duplikatNr()
     TDialogNeuPrjNr dlg(*m_tree, *m_tree->FindPrjByNr(QStringLiteral("B")));
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QTest::mouseClick(dlg.cbMitUnterPrj, Qt::LeftButton, {}, QPoint(4, dlg.cbMitUnterPrj->height() / 2));
-    dlg.EditNeuNr->selectAll();
-    QTest::keyClick(dlg.EditNeuNr, Qt::Key_Delete);
-    QTest::keyClicks(dlg.EditNeuNr, nr);
-    QTest::keyClick(dlg.EditNeuNr, Qt::Key_Return);
+    QTest::mouseClick(driver::Child<QCheckBox>(&dlg, "cbMitUnterPrj"), Qt::LeftButton, {}, QPoint(4, driver::Child<QCheckBox>(&dlg, "cbMitUnterPrj")->height() / 2));
+    auto* editNeuNr = driver::Child<QLineEdit>(&dlg, "EditNeuNr");
+    editNeuNr->selectAll();
+    QTest::keyClick(editNeuNr, Qt::Key_Delete);
+    QTest::keyClicks(editNeuNr, nr);
+    QTest::keyClick(editNeuNr, Qt::Key_Return);
     SetMsgDlgPresenter(before);
     QCOMPARE(dlg.result() == QDialog::Accepted, meldung == 0);
     QCOMPARE(dlg.isVisible(), meldung != 0);

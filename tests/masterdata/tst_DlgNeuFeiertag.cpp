@@ -3,6 +3,7 @@
 #include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,27 +43,28 @@ void TstDlgNeuFeiertag::newHolidayOnPages()
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Neuer Feiertag"));
     QCOMPARE(dlg.HolidayCode(), QStringLiteral("F0101"));
 
-    QTabBar* bar = dlg.Pages->tabBar();
+    QTabBar* bar = driver::Child<QTabWidget>(&dlg, "Pages")->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    dlg.CbWelcher->setFocus();
-    QTest::keyClick(dlg.CbWelcher, Qt::Key_End);  // "letzter"
-    dlg.CbWtMonat->setFocus();
-    QTest::keyClick(dlg.CbWtMonat, Qt::Key_Down);  // Februar
+    driver::Child<QComboBox>(&dlg, "CbWelcher")->setFocus();
+    QTest::keyClick(driver::Child<QComboBox>(&dlg, "CbWelcher"), Qt::Key_End);  // "letzter"
+    driver::Child<QComboBox>(&dlg, "CbWtMonat")->setFocus();
+    QTest::keyClick(driver::Child<QComboBox>(&dlg, "CbWtMonat"), Qt::Key_Down);  // Februar
     QCOMPARE(dlg.HolidayCode(), QStringLiteral("V2802-0w-01"));
 
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
-    dlg.EditTage->setFocus();
-    dlg.EditTage->selectAll();
-    QTest::keyClicks(dlg.EditTage, QStringLiteral("11"));
-    dlg.CbFest->setFocus();
-    QTest::keyClick(dlg.CbFest, Qt::Key_End);  // "1. Advent"
+    auto* editTage = driver::Child<QSpinBox>(&dlg, "EditTage");
+    editTage->setFocus();
+    editTage->selectAll();
+    QTest::keyClicks(editTage, QStringLiteral("11"));
+    driver::Child<QComboBox>(&dlg, "CbFest")->setFocus();
+    QTest::keyClick(driver::Child<QComboBox>(&dlg, "CbFest"), Qt::Key_End);  // "1. Advent"
     QCOMPARE(dlg.HolidayCode(), QStringLiteral("VA-11d"));
 
-    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
     QCOMPARE(m_messages, QStringList{QStringLiteral("Bitte geben Sie einen Namen für den Feiertag ein.")});
     QVERIFY(dlg.isVisible());
-    QTest::keyClicks(dlg.EditName, QStringLiteral("Betriebsausflug"));
-    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditName"), QStringLiteral("Betriebsausflug"));
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(dlg.HolidayName(), QStringLiteral("Betriebsausflug"));
 }
@@ -73,17 +75,17 @@ void TstDlgNeuFeiertag::editedCodeOpensItsPage()
     dlg.SetHolidayName(QStringLiteral("Buß- und Bettag"));
     dlg.SetHolidayCode(QStringLiteral("VA-1w-03"));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Feiertag bearbeiten"));
-    QCOMPARE(dlg.Pages->currentIndex(), int(THolidayCodePage::AbhaengigVon));
-    QCOMPARE(dlg.EditTage->value(), 11);
-    QCOMPARE(dlg.CbVorNach->currentText(), QStringLiteral("vor"));
-    QCOMPARE(dlg.CbFest->currentText(), QStringLiteral("1. Advent"));
+    QCOMPARE(driver::Child<QTabWidget>(&dlg, "Pages")->currentIndex(), int(THolidayCodePage::AbhaengigVon));
+    QCOMPARE(driver::Child<QSpinBox>(&dlg, "EditTage")->value(), 11);
+    QCOMPARE(driver::Child<QComboBox>(&dlg, "CbVorNach")->currentText(), QStringLiteral("vor"));
+    QCOMPARE(driver::Child<QComboBox>(&dlg, "CbFest")->currentText(), QStringLiteral("1. Advent"));
     QCOMPARE(dlg.HolidayCode(), QStringLiteral("VA-11d"));
     dlg.SetHolidayCode(QStringLiteral("V3105-0w-01"));
-    QCOMPARE(dlg.CbWelcher->currentText(), QStringLiteral("letzter"));
-    QCOMPARE(dlg.CbWochentag->currentText(), QStringLiteral("Montag"));
-    QCOMPARE(dlg.CbWtMonat->currentText(), QStringLiteral("Mai"));
+    QCOMPARE(driver::Child<QComboBox>(&dlg, "CbWelcher")->currentText(), QStringLiteral("letzter"));
+    QCOMPARE(driver::Child<QComboBox>(&dlg, "CbWochentag")->currentText(), QStringLiteral("Montag"));
+    QCOMPARE(driver::Child<QComboBox>(&dlg, "CbWtMonat")->currentText(), QStringLiteral("Mai"));
     dlg.SetHolidayCode(QStringLiteral("F01012000"));
-    QCOMPARE(dlg.Pages->currentIndex(), int(THolidayCodePage::Allgemein));
+    QCOMPARE(driver::Child<QTabWidget>(&dlg, "Pages")->currentIndex(), int(THolidayCodePage::Allgemein));
     QCOMPARE(dlg.HolidayCode(), QStringLiteral("F01012000"));
     dlg.SetHolidayCode(QString());  // changes nothing
     QCOMPARE(dlg.HolidayCode(), QStringLiteral("F01012000"));

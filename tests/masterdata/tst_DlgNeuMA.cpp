@@ -16,6 +16,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "UeberstAusglPopUpForm.h"
+#include "WidgetDriver.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -89,43 +90,46 @@ void TstDlgNeuMA::pagesAndCreate()
     TDialogNeuMa dlg(QStringLiteral("NU"), QStringLiteral("Nora Uhl"), QStringLiteral("Start-1"));
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.EditKuerzel->text(), QStringLiteral("NU"));
-    QCOMPARE(dlg.EditName->text(), QStringLiteral("Nora Uhl"));
-    QVERIFY(!dlg.EditNr->text().isEmpty());
-    QVERIFY(!dlg.BtnZurueck->isEnabled());
-    QCOMPARE(dlg.BtnWeiter->text(), QStringLiteral("&Weiter >>"));
-    QCOMPARE(dlg.LabelCaption->text(), QStringLiteral("Allgemeine Angaben"));
+    QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditKuerzel")->text(), QStringLiteral("NU"));
+    QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditName")->text(), QStringLiteral("Nora Uhl"));
+    QVERIFY(!driver::Child<QLineEdit>(&dlg, "EditNr")->text().isEmpty());
+    auto* btnZurueck = driver::Child<QPushButton>(&dlg, "BtnZurueck");
+    QVERIFY(!btnZurueck->isEnabled());
+    auto* btnWeiter = driver::Child<QPushButton>(&dlg, "BtnWeiter");
+    QCOMPARE(btnWeiter->text(), QStringLiteral("&Weiter >>"));
+    QCOMPARE(driver::Child<QLabel>(&dlg, "LabelCaption")->text(), QStringLiteral("Allgemeine Angaben"));
 
-    QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+    QTest::mouseClick(btnWeiter, Qt::LeftButton);
     QCOMPARE(m_messages, QStringList{QStringLiteral("Bitte geben Sie eine Region ein.")});
     QCOMPARE(dlg.PageIndex(), 0);
 
-    dlg.EditRegion->setFocus();
-    QTest::keyClick(dlg.EditRegion, 'D');
-    auto* picker = qobject_cast<TPopUpFormWahlRegion*>(dlg.BtnRegion->PaletteForm());
+    auto* editRegion = driver::Child<QLineEdit>(&dlg, "EditRegion");
+    editRegion->setFocus();
+    QTest::keyClick(editRegion, 'D');
+    auto* picker = qobject_cast<TPopUpFormWahlRegion*>(driver::Child<TPopFormButton>(&dlg, "BtnRegion")->PaletteForm());
     QVERIFY(picker);
     QTest::keyClicks(picker->TreeNT, QStringLiteral("-BY"));
     QCOMPARE(picker->SelectedRegion(), QStringLiteral("D-BY"));
     QTest::keyClick(picker->TreeNT, Qt::Key_Return);
-    QTRY_COMPARE(dlg.EditRegion->text(), QStringLiteral("D-BY"));
+    QTRY_COMPARE(editRegion->text(), QStringLiteral("D-BY"));
 
-    QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+    QTest::mouseClick(btnWeiter, Qt::LeftButton);
     QCOMPARE(dlg.PageIndex(), 1);
-    QCOMPARE(dlg.BtnWeiter->text(), QStringLiteral("&Fertigstellen"));
-    QVERIFY(dlg.BtnZurueck->isEnabled());
-    QCOMPARE(dlg.LabelCaption->text(), QStringLiteral("Arbeitszeit"));
-    QTest::mouseClick(dlg.BtnZurueck, Qt::LeftButton);
+    QCOMPARE(btnWeiter->text(), QStringLiteral("&Fertigstellen"));
+    QVERIFY(btnZurueck->isEnabled());
+    QCOMPARE(driver::Child<QLabel>(&dlg, "LabelCaption")->text(), QStringLiteral("Arbeitszeit"));
+    QTest::mouseClick(btnZurueck, Qt::LeftButton);
     QCOMPARE(dlg.PageIndex(), 0);
-    QCOMPARE(dlg.BtnWeiter->text(), QStringLiteral("&Weiter >>"));
-    QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+    QCOMPARE(btnWeiter->text(), QStringLiteral("&Weiter >>"));
+    QTest::mouseClick(btnWeiter, Qt::LeftButton);
 
-    QDoubleSpinBox* friday = dlg.EditStd[4];
+    QDoubleSpinBox* friday = driver::Child<QDoubleSpinBox>(&dlg, "EditStd_4");
     friday->selectAll();
     QTest::keyClicks(friday, QStringLiteral("6"));
-    QTest::mouseClick(dlg.BtnStandard40, Qt::LeftButton);  // has no action
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnStandard40"), Qt::LeftButton);  // has no action
     QCOMPARE(friday->value(), 6.0);
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/neuma-hours.png"));
-    QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+    QTest::mouseClick(btnWeiter, Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY2(m_messages.size() == 1, qPrintable(m_messages.join(u'|')));
 
@@ -146,8 +150,8 @@ void TstDlgNeuMA::cancelKeepsWizardChoice()
     TDialogNeuMa dlg(QStringLiteral("NU"), QStringLiteral("Nora Uhl"), QString());
     dlg.show();
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/neuma-general.png"));
-    QTest::mouseClick(dlg.cbWeiterVerwenden, Qt::LeftButton, {}, QPoint(5, dlg.cbWeiterVerwenden->height() / 2));
-    QTest::mouseClick(dlg.BtnAbbruch, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QCheckBox>(&dlg, "cbWeiterVerwenden"), Qt::LeftButton, {}, QPoint(5, driver::Child<QCheckBox>(&dlg, "cbWeiterVerwenden")->height() / 2));
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnAbbruch"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QVERIFY(dlg.NewID().isEmpty());
     QVERIFY(!Global()->PersAssi);
@@ -180,9 +184,9 @@ void TstDlgNeuMA::overtimePicker()
     QFETCH(QString, result);
     TDialogNeuMa dlg(QStringLiteral("NU"), QStringLiteral("Nora Uhl"), QString());
     dlg.show();
-    dlg.EditUeberstAusgl->setText(shown);
-    dlg.BtnUeberstAusgl->Click();
-    auto* picker = qobject_cast<TPopUpFormWahlUeberstAusgl*>(dlg.BtnUeberstAusgl->PaletteForm());
+    driver::Child<QLineEdit>(&dlg, "EditUeberstAusgl")->setText(shown);
+    driver::Child<TPopFormButton>(&dlg, "BtnUeberstAusgl")->Click();
+    auto* picker = qobject_cast<TPopUpFormWahlUeberstAusgl*>(driver::Child<TPopFormButton>(&dlg, "BtnUeberstAusgl")->PaletteForm());
     QVERIFY(picker);
     QTRY_VERIFY(picker->isVisible());
     QRadioButton* selected = nullptr;
@@ -203,7 +207,7 @@ void TstDlgNeuMA::overtimePicker()
         QTest::keyClicks(picker->EditAnzahl, choose);
     }
     QTest::mouseClick(picker->BtnOk, Qt::LeftButton);
-    QTRY_COMPARE(dlg.EditUeberstAusgl->text(), result);
+    QTRY_COMPARE(driver::Child<QLineEdit>(&dlg, "EditUeberstAusgl")->text(), result);
 }
 
 VARODAN_TEST_MAIN(TstDlgNeuMA)

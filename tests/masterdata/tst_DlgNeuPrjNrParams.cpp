@@ -10,6 +10,7 @@
 #include "ProjektParam.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -78,8 +79,8 @@ void TstDlgNeuPrjNrParams::ergebnis()
     QVERIFY(nn.NeuNrParamList().FindByName(QStringLiteral("Kunde")));
     OnNextModal(this, [&](QWidget* w) {
         auto* dlg = static_cast<TDialoggNeuPrjNrParams*>(w);
-        dlg->FrameParams->SetValueByName(*AllParams()->ProjParams()->Items(0), QStringLiteral("Meyer"));
-        QTest::mouseClick(ok ? dlg->BtnOK : dlg->BtnAbbrechen, Qt::LeftButton);
+        driver::Child<TFrameProjektparameter>(dlg, "FrameParams")->SetValueByName(*AllParams()->ProjParams()->Items(0), QStringLiteral("Meyer"));
+        QTest::mouseClick(ok ? driver::Child<QPushButton>(dlg, "BtnOK") : driver::Child<QPushButton>(dlg, "BtnAbbrechen"), Qt::LeftButton);
     });
     QCOMPARE(NeuPrjNrParamsDialog(nullptr, nn), ok);
     QCOMPARE(nn.NeuNrParamList().FindByName(QStringLiteral("Kunde"))->OriValue(), wert);

@@ -15,6 +15,7 @@
 #include "PrjTreeModel.h"
 #include "RecordingShellHost.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 #include "WindowTable.h"
 
 #include <QButtonGroup>
@@ -165,33 +166,35 @@ void TstDlgNeuProjekt::seitenUndSchreiben()
         TDlgNeuesProjekt dlg{QString(), QString()};
         neuDlgZeigen(dlg);
         QCOMPARE(dlg.Seite(), int(npsEbene));
-        QCOMPARE(dlg.LabelTitel->text(), QStringLiteral("Ebene"));
-        QVERIFY(dlg.RbOberste->isChecked());
-        QVERIFY(!dlg.TreePrj->isEnabled());
-        QVERIFY(!dlg.BtnZurueck->isEnabled());
-        QCOMPARE(dlg.BtnWeiter->text(), QStringLiteral("&Weiter >>"));
-        QCOMPARE(dlg.EditTlGruppe->text(), QStringLiteral("G1"));  // the smallest group
-        QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LabelTitel")->text(), QStringLiteral("Ebene"));
+        QVERIFY(driver::Child<QRadioButton>(&dlg, "RbOberste")->isChecked());
+        QVERIFY(!driver::Child<QTreeView>(&dlg, "TreePrj")->isEnabled());
+        auto* btnZurueck = driver::Child<QPushButton>(&dlg, "BtnZurueck");
+        QVERIFY(!btnZurueck->isEnabled());
+        auto* btnWeiter = driver::Child<QPushButton>(&dlg, "BtnWeiter");
+        QCOMPARE(btnWeiter->text(), QStringLiteral("&Weiter >>"));
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditTlGruppe")->text(), QStringLiteral("G1"));  // the smallest group
+        QTest::mouseClick(btnWeiter, Qt::LeftButton);
         QCOMPARE(dlg.Seite(), int(npsNrName));  // the numbering parameters are not in use
-        QCOMPARE(dlg.LabelTitel->text(), QStringLiteral("Projektnummer und Beschreibung"));
-        QVERIFY(dlg.BtnZurueck->isEnabled());
-        QTest::keyClicks(dlg.EditPrjNr, QStringLiteral("C  "));
-        QTest::keyClicks(dlg.EditBesch, QStringLiteral("Turnhalle"));
-        QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LabelTitel")->text(), QStringLiteral("Projektnummer und Beschreibung"));
+        QVERIFY(btnZurueck->isEnabled());
+        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditPrjNr"), QStringLiteral("C  "));
+        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditBesch"), QStringLiteral("Turnhalle"));
+        QTest::mouseClick(btnWeiter, Qt::LeftButton);
         QCOMPARE(dlg.Seite(), int(npsParams));
-        dlg.FrameParams->SetValueByName(ort(), QStringLiteral("Berlin"));
-        QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+        driver::Child<TFrameProjektparameter>(&dlg, "FrameParams")->SetValueByName(ort(), QStringLiteral("Berlin"));
+        QTest::mouseClick(btnWeiter, Qt::LeftButton);
         QCOMPARE(dlg.Seite(), int(npsSonder));
-        neuDlgWahl(dlg.RgSonder->button(2));  // "Projekt für Urlaub"
-        QVERIFY(dlg.RbUeANicht->isChecked());
-        QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+        neuDlgWahl(driver::Child<QButtonGroup>(&dlg, "RgSonder")->button(2));  // "Projekt für Urlaub"
+        QVERIFY(driver::Child<QRadioButton>(&dlg, "RbUeANicht")->isChecked());
+        QTest::mouseClick(btnWeiter, Qt::LeftButton);
         QCOMPARE(dlg.Seite(), int(npsTl));
-        QCOMPARE(dlg.BtnWeiter->text(), QStringLiteral("&Fertigstellen"));
-        QTest::mouseClick(dlg.BtnZurueck, Qt::LeftButton);
+        QCOMPARE(btnWeiter->text(), QStringLiteral("&Fertigstellen"));
+        QTest::mouseClick(btnZurueck, Qt::LeftButton);
         QCOMPARE(dlg.Seite(), int(npsSonder));
-        QCOMPARE(dlg.BtnWeiter->text(), QStringLiteral("&Weiter >>"));
-        QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
-        neuDlgWahl(dlg.RbTlSelbst);
+        QCOMPARE(btnWeiter->text(), QStringLiteral("&Weiter >>"));
+        QTest::mouseClick(btnWeiter, Qt::LeftButton);
+        neuDlgWahl(driver::Child<QRadioButton>(&dlg, "RbTlSelbst"));
         QTest::keyClick(&dlg, Qt::Key_Return);  // the default button finishes
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.PROJ_NR, QStringLiteral("C"));
@@ -238,25 +241,26 @@ void TstDlgNeuProjekt::unterprojekt()
         dlg.PROJ_NR = QStringLiteral("B");  // preselected only
     neuDlgZeigen(dlg);
     if (!uebergeben) {
-        QVERIFY(dlg.RbOberste->isChecked());
-        neuDlgWahl(dlg.RbUnterprojekt);
-        QVERIFY(dlg.TreePrj->isEnabled());
-        dlg.TreePrj->expandAll();
-        auto* model = static_cast<TPrjTreeModel*>(dlg.TreePrj->model());
+        QVERIFY(driver::Child<QRadioButton>(&dlg, "RbOberste")->isChecked());
+        neuDlgWahl(driver::Child<QRadioButton>(&dlg, "RbUnterprojekt"));
+        auto* treePrj = driver::Child<QTreeView>(&dlg, "TreePrj");
+        QVERIFY(treePrj->isEnabled());
+        treePrj->expandAll();
+        auto* model = static_cast<TPrjTreeModel*>(treePrj->model());
         const QModelIndex knoten = model->FindTreeItemVst(eltern, true);
         QVERIFY(knoten.isValid());
-        QTest::mouseClick(dlg.TreePrj->viewport(), Qt::LeftButton, {}, dlg.TreePrj->visualRect(knoten).center());
-        QCOMPARE(dlg.EditPrjNr->text(), eltern + QLatin1Char('.'));
-        QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+        QTest::mouseClick(treePrj->viewport(), Qt::LeftButton, {}, treePrj->visualRect(knoten).center());
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditPrjNr")->text(), eltern + QLatin1Char('.'));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
     }
     QCOMPARE(dlg.Seite(), int(npsNrName));
-    QVERIFY(dlg.RbUnterprojekt->isChecked());
+    QVERIFY(driver::Child<QRadioButton>(&dlg, "RbUnterprojekt")->isChecked());
     QCOMPARE(dlg.VORG, eltern);
     QCOMPARE(dlg.fEbene, ebene);
-    QCOMPARE(dlg.EditBesch->text(), bez);
-    QTest::keyClicks(dlg.EditPrjNr, uebergeben ? QStringLiteral("A.2") : QString());
-    neuDlgBisZumEnde(dlg, dlg.EditPrjNr->text(), QStringLiteral("Neu"));
-    QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+    QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditBesch")->text(), bez);
+    QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditPrjNr"), uebergeben ? QStringLiteral("A.2") : QString());
+    neuDlgBisZumEnde(dlg, driver::Child<QLineEdit>(&dlg, "EditPrjNr")->text(), QStringLiteral("Neu"));
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(neuDlgZahl(m_db.db(), QStringLiteral("SELECT Ebene FROM Projekte WHERE VORG = '%1' AND PROJ_BESCH = 'Neu'").arg(eltern)),
              ebene);
@@ -292,26 +296,27 @@ void TstDlgNeuProjekt::automatisch()
     const bool mitParam = schema.contains(QLatin1String("{Param:"));
     QCOMPARE(dlg.ShowNeuNrParamPage(), mitParam);
     if (!eltern.isEmpty()) {
-        neuDlgWahl(dlg.RbUnterprojekt);
-        dlg.TreePrj->setCurrentIndex(static_cast<TPrjTreeModel*>(dlg.TreePrj->model())->FindTreeItemVst(eltern, true));
-        QCOMPARE(dlg.EditPrjNr->text(), eltern + QLatin1Char('.'));
+        neuDlgWahl(driver::Child<QRadioButton>(&dlg, "RbUnterprojekt"));
+        driver::Child<QTreeView>(&dlg, "TreePrj")->setCurrentIndex(static_cast<TPrjTreeModel*>(driver::Child<QTreeView>(&dlg, "TreePrj")->model())->FindTreeItemVst(eltern, true));
+        QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditPrjNr")->text(), eltern + QLatin1Char('.'));
     }
-    QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+    auto* btnWeiter = driver::Child<QPushButton>(&dlg, "BtnWeiter");
+    QTest::mouseClick(btnWeiter, Qt::LeftButton);
     if (mitParam) {
         QCOMPARE(dlg.Seite(), int(npsNrParams));
-        QCOMPARE(dlg.LabelTitel->text(), QStringLiteral("Parameter der Projektnummer"));
-        dlg.FrameNrParams->SetValueByName(ort(), QStringLiteral("Bonn"));
-        QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+        QCOMPARE(driver::Child<QLabel>(&dlg, "LabelTitel")->text(), QStringLiteral("Parameter der Projektnummer"));
+        driver::Child<TFrameProjektparameter>(&dlg, "FrameNrParams")->SetValueByName(ort(), QStringLiteral("Bonn"));
+        QTest::mouseClick(btnWeiter, Qt::LeftButton);
     }
     QCOMPARE(dlg.Seite(), int(npsNrName));
-    QCOMPARE(dlg.EditPrjNr->text(), nummer);
-    QCOMPARE(dlg.EditPrjNr->isReadOnly(), !aenderbar);
-    QCOMPARE(QApplication::focusWidget(), aenderbar ? dlg.EditPrjNr : dlg.EditBesch);
-    QTest::keyClicks(dlg.EditBesch, QStringLiteral("x"));
-    QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
-    QCOMPARE(dlg.FrameParams->GetValueByName(ort()), mitParam ? QStringLiteral("Bonn") : QString());
-    QTest::mouseClick(dlg.BtnZurueck, Qt::LeftButton);
-    QTest::mouseClick(dlg.BtnZurueck, Qt::LeftButton);
+    QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditPrjNr")->text(), nummer);
+    QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditPrjNr")->isReadOnly(), !aenderbar);
+    QCOMPARE(QApplication::focusWidget(), aenderbar ? driver::Child<QLineEdit>(&dlg, "EditPrjNr") : driver::Child<QLineEdit>(&dlg, "EditBesch"));
+    QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditBesch"), QStringLiteral("x"));
+    QTest::mouseClick(btnWeiter, Qt::LeftButton);
+    QCOMPARE(driver::Child<TFrameProjektparameter>(&dlg, "FrameParams")->GetValueByName(ort()), mitParam ? QStringLiteral("Bonn") : QString());
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnZurueck"), Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnZurueck"), Qt::LeftButton);
     QCOMPARE(dlg.Seite(), mitParam ? int(npsNrParams) : int(npsEbene));
 }
 
@@ -322,8 +327,8 @@ void TstDlgNeuProjekt::ohneProjekte()
     GetPrjTree()->LoadFromDB(true);
     TDlgNeuesProjekt dlg{QString(), QString()};
     neuDlgZeigen(dlg);
-    QVERIFY(dlg.RbOberste->isChecked());
-    QVERIFY(!dlg.RbUnterprojekt->isEnabled());
+    QVERIFY(driver::Child<QRadioButton>(&dlg, "RbOberste")->isChecked());
+    QVERIFY(!driver::Child<QRadioButton>(&dlg, "RbUnterprojekt")->isEnabled());
 }
 
 // A refused finish says why, shows the page to mend and writes neither row.
@@ -358,14 +363,14 @@ void TstDlgNeuProjekt::abgelehnt()
     TDlgNeuesProjekt dlg{QString(), filter};
     neuDlgZeigen(dlg);
     neuDlgBisZumEnde(dlg, nr, bez);
-    QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
     QCOMPARE(m_boxes.size(), 1);
     QVERIFY2(m_boxes.first().contains(meldung), qPrintable(m_boxes.first()));
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.Seite(), seite);
-    QCOMPARE(dlg.BtnWeiter->text(), seite == npsTl ? QStringLiteral("&Fertigstellen") : QStringLiteral("&Weiter >>"));
+    QCOMPARE(driver::Child<QPushButton>(&dlg, "BtnWeiter")->text(), seite == npsTl ? QStringLiteral("&Fertigstellen") : QStringLiteral("&Weiter >>"));
     if (seite == npsNrName)
-        QCOMPARE(QApplication::focusWidget(), bez.isEmpty() ? dlg.EditBesch : dlg.EditPrjNr);
+        QCOMPARE(QApplication::focusWidget(), bez.isEmpty() ? driver::Child<QLineEdit>(&dlg, "EditBesch") : driver::Child<QLineEdit>(&dlg, "EditPrjNr"));
     QCOMPARE(neuDlgZahl(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM Projekte")), 4);
     QCOMPARE(neuDlgZahl(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM ProjektParam")), 0);
 }
@@ -421,25 +426,25 @@ void TstDlgNeuProjekt::anlegen()
         auto* dlg = qobject_cast<TDlgNeuesProjekt*>(w);
         QVERIFY(dlg);
         QCOMPARE(dlg->Seite(), int(npsNrName));  // the parent was handed in
-        dlg->EditAuftrSum->setFocus();
-        dlg->EditAuftrSum->selectAll();
-        QTest::keyClicks(dlg->EditAuftrSum, QStringLiteral("1000"));
+        driver::Child<QDoubleSpinBox>(dlg, "EditAuftrSum")->setFocus();
+        driver::Child<QDoubleSpinBox>(dlg, "EditAuftrSum")->selectAll();
+        QTest::keyClicks(driver::Child<QDoubleSpinBox>(dlg, "EditAuftrSum"), QStringLiteral("1000"));
         neuDlgBisZumEnde(*dlg, QStringLiteral("A.2"), QStringLiteral("Dach"));
         const TProjektParamList& params = *AllParams()->ProjParams();
-        dlg->FrameParams->SetValueByName(*params.ParamByFieldName(QStringLiteral("Nebenkost")), QStringLiteral("10"));
-        dlg->FrameParams->SetValueByName(*params.ParamByFieldName(QStringLiteral("MwSt")), QStringLiteral("19"));
-        neuDlgWahl(dlg->RbTlStandard);
+        driver::Child<TFrameProjektparameter>(dlg, "FrameParams")->SetValueByName(*params.ParamByFieldName(QStringLiteral("Nebenkost")), QStringLiteral("10"));
+        driver::Child<TFrameProjektparameter>(dlg, "FrameParams")->SetValueByName(*params.ParamByFieldName(QStringLiteral("MwSt")), QStringLiteral("19"));
+        neuDlgWahl(driver::Child<QRadioButton>(dlg, "RbTlStandard"));
         if (!gruppe.isEmpty()) {
             dlg->OnGruppenPicker = [&gruppe](TPopUpFormWahlStdTlGruppe2& picker) {
-                for (int r = 0; r < picker.GridGruppen->rowCount(); ++r) {
-                    QTableWidgetItem* key = picker.GridGruppen->item(r, 0);
+                for (int r = 0; r < driver::Child<QTableWidget>(&picker, "GridGruppen")->rowCount(); ++r) {
+                    QTableWidgetItem* key = driver::Child<QTableWidget>(&picker, "GridGruppen")->item(r, 0);
                     key->setCheckState(key->text() == gruppe ? Qt::Checked : Qt::Unchecked);
                 }
                 picker.accept();
             };
-            QTest::mouseClick(dlg->BtnTlGruppeWahl, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnTlGruppeWahl"), Qt::LeftButton);
         }
-        QTest::mouseClick(dlg->BtnWeiter, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnWeiter"), Qt::LeftButton);
     });
     TNeuPrjAufruf aufruf;
     aufruf.Vorg = QStringLiteral("A");
@@ -489,7 +494,7 @@ void TstDlgNeuProjekt::nichtsAngelegt()
             QVERIFY(dlg);
             gezeigt = true;
             neuDlgBisZumEnde(*dlg, QStringLiteral("C"), QStringLiteral("x"));
-            QTest::mouseClick(dlg->BtnAbbruch, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnAbbruch"), Qt::LeftButton);
         });
     int uploads = 0;
     TPrjMobil mobil;
@@ -526,12 +531,12 @@ void TstDlgNeuProjekt::fensterKnopf()
         auto* dlg = qobject_cast<TDlgNeuesProjekt*>(modal);
         QVERIFY(dlg);
         neuDlgBisZumEnde(*dlg, QStringLiteral("C"), QStringLiteral("Sporthalle"));
-        QTest::mouseClick(dlg->BtnWeiter, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnWeiter"), Qt::LeftButton);
     });
     RecordingShellHost host;
-    QTest::mouseClick(w->BtnNeuesProjekt, Qt::LeftButton);
+    QTest::mouseClick(driver::Named<QToolButton>(&*w, QStringLiteral("neues Projekt")), Qt::LeftButton);
     QCOMPARE(w->AktProj, QStringLiteral("C"));
-    QCOMPARE(w->TreeNt->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("C"));
+    QCOMPARE(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("C"));
     QCOMPARE(host.callsOf(ShellMsg::ProjectNumberChanged).size(), 1);
     const auto links = host.callsOf(ShellMsg::ProjectLinkChanged);
     QVERIFY(!links.isEmpty());
@@ -546,11 +551,11 @@ void TstDlgNeuProjekt::screenshots()
     TDlgNeuesProjekt dlg{QString(), QString()};
     dlg.PROJ_NR = QStringLiteral("A.1");
     neuDlgZeigen(dlg);
-    neuDlgWahl(dlg.RbUnterprojekt);
+    neuDlgWahl(driver::Child<QRadioButton>(&dlg, "RbUnterprojekt"));
     for (const auto& [seite, name] : {std::pair<int, const char*>{npsEbene, "wiz_ebene.png"},
                                       {npsNrName, "wiz_nummer.png"}, {npsTl, "wiz_teilleistungen.png"}}) {
         while (dlg.Seite() < seite)
-            QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
         QVERIFY(dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/") + QLatin1String(name)));
     }
 }

@@ -112,38 +112,39 @@ void TstDlgProjParam::listButtonsAndOk()
     dlg.AssignParams(*m_params->ZeitParams());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dppItems(dlg.ParamList), (QStringList{"A", "B"}));
-    QCOMPARE(dlg.EditName->text(), QStringLiteral("A"));
+    QCOMPARE(dppItems(driver::Child<QListWidget>(&dlg, "ParamList")), (QStringList{"A", "B"}));
+    QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditName")->text(), QStringLiteral("A"));
 
-    QTest::mouseClick(dlg.BtnAppend, Qt::LeftButton);
-    QCOMPARE(dppItems(dlg.ParamList), (QStringList{"A", "B", "Neues Feld"}));
-    QCOMPARE(dlg.ParamList->currentRow(), 2);
-    dppTypeName(dlg.EditName, QStringLiteral("Betrag"));
-    QCOMPARE(dppItems(dlg.ParamList), (QStringList{"A", "B", "Betrag"}));  // renamed on leaving
-    dlg.ComboTyp->setFocus();
-    QTest::keyClick(dlg.ComboTyp, Qt::Key_Down);  // text to number: a new one asks nothing
-    QCOMPARE(dlg.Pages->currentIndex(), 1);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnAppend"), Qt::LeftButton);
+    QCOMPARE(dppItems(driver::Child<QListWidget>(&dlg, "ParamList")), (QStringList{"A", "B", "Neues Feld"}));
+    QCOMPARE(driver::Child<QListWidget>(&dlg, "ParamList")->currentRow(), 2);
+    dppTypeName(driver::Child<QLineEdit>(&dlg, "EditName"), QStringLiteral("Betrag"));
+    QCOMPARE(dppItems(driver::Child<QListWidget>(&dlg, "ParamList")), (QStringList{"A", "B", "Betrag"}));  // renamed on leaving
+    driver::Child<QComboBox>(&dlg, "ComboTyp")->setFocus();
+    QTest::keyClick(driver::Child<QComboBox>(&dlg, "ComboTyp"), Qt::Key_Down);  // text to number: a new one asks nothing
+    QCOMPARE(driver::Child<QStackedWidget>(&dlg, "Pages")->currentIndex(), 1);
     QVERIFY(m_messages.isEmpty());
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/projparam-number.png"));
-    QTest::mouseClick(dlg.BtnUp, Qt::LeftButton);
-    QCOMPARE(dppItems(dlg.ParamList), (QStringList{"A", "Betrag", "B"}));
-    QCOMPARE(dlg.ParamList->currentRow(), 1);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnUp"), Qt::LeftButton);
+    QCOMPARE(dppItems(driver::Child<QListWidget>(&dlg, "ParamList")), (QStringList{"A", "Betrag", "B"}));
+    QCOMPARE(driver::Child<QListWidget>(&dlg, "ParamList")->currentRow(), 1);
 
     // lengthen A, then delete B after its question
-    QTest::mouseClick(dlg.ParamList->viewport(), Qt::LeftButton, {},
-                      dlg.ParamList->visualItemRect(dlg.ParamList->item(0)).center());
-    QCOMPARE(dlg.EditName->text(), QStringLiteral("A"));
-    dlg.SpinSize->setFocus();
-    dlg.SpinSize->selectAll();
-    QTest::keyClicks(dlg.SpinSize, QStringLiteral("40"));
-    QTest::mouseClick(dlg.ParamList->viewport(), Qt::LeftButton, {},
-                      dlg.ParamList->visualItemRect(dlg.ParamList->item(2)).center());
-    QTest::mouseClick(dlg.BtnDelete, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QListWidget>(&dlg, "ParamList")->viewport(), Qt::LeftButton, {},
+                      driver::Child<QListWidget>(&dlg, "ParamList")->visualItemRect(driver::Child<QListWidget>(&dlg, "ParamList")->item(0)).center());
+    QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditName")->text(), QStringLiteral("A"));
+    auto* spinSize = driver::Child<QSpinBox>(&dlg, "SpinSize");
+    spinSize->setFocus();
+    spinSize->selectAll();
+    QTest::keyClicks(spinSize, QStringLiteral("40"));
+    QTest::mouseClick(driver::Child<QListWidget>(&dlg, "ParamList")->viewport(), Qt::LeftButton, {},
+                      driver::Child<QListWidget>(&dlg, "ParamList")->visualItemRect(driver::Child<QListWidget>(&dlg, "ParamList")->item(2)).center());
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnDelete"), Qt::LeftButton);
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.first().contains(QStringLiteral("\"B\"")));
-    QCOMPARE(dppItems(dlg.ParamList), (QStringList{"A", "Betrag"}));
+    QCOMPARE(dppItems(driver::Child<QListWidget>(&dlg, "ParamList")), (QStringList{"A", "Betrag"}));
 
-    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QStringList columns;
     for (const DbColumnInfo& c : SqlDialect::of(db()).tableColumns(db(), QStringLiteral("ZeitParam")))
@@ -164,12 +165,12 @@ void TstDlgProjParam::refusedNameKeepsDialogOpen()
     dlg.AssignParams(*m_params->ZeitParams());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    dppTypeName(dlg.EditName, QStringLiteral("Nr.1"));
-    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    dppTypeName(driver::Child<QLineEdit>(&dlg, "EditName"), QStringLiteral("Nr.1"));
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
     QVERIFY(dlg.isVisible());
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.first().contains(QStringLiteral("Nr.1")));
-    QCOMPARE(dppItems(dlg.ParamList), (QStringList{"Nr.1", "B"}));  // the edit kept
+    QCOMPARE(dppItems(driver::Child<QListWidget>(&dlg, "ParamList")), (QStringList{"Nr.1", "B"}));  // the edit kept
     QCOMPARE(m_params->ZeitParams()->Items(0)->DisplayName(), QStringLiteral("A"));
 }
 
@@ -179,7 +180,7 @@ void TstDlgProjParam::escapeWritesNothing()
     dlg.AssignParams(*m_params->ZeitParams());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QTest::mouseClick(dlg.BtnAppend, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnAppend"), Qt::LeftButton);
     QTest::keyClick(&dlg, Qt::Key_Escape);
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QVERIFY(!dlg.isVisible());
@@ -196,13 +197,15 @@ void TstDlgProjParam::listEditorAndEnableRules()
     dlg.AssignParams(*m_params->ZeitParams());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QVERIFY(dlg.RBParam->isHidden());  // not the project parameters
-    QVERIFY(!dlg.EditListe->isEnabled());
-    QVERIFY(!dlg.RBUser->isEnabled());
-    dlg.ComboWahl->setFocus();
-    QTest::keyClick(dlg.ComboWahl, Qt::Key_Down);  // "Liste"
-    QVERIFY(dlg.EditListe->isEnabled());
-    QVERIFY(dlg.BtnListe->isEnabled());
+    QVERIFY(driver::Child<QRadioButton>(&dlg, "RBParam")->isHidden());  // not the project parameters
+    QVERIFY(!driver::Child<QLineEdit>(&dlg, "EditListe")->isEnabled());
+    auto* rbUser = driver::Child<QRadioButton>(&dlg, "RBUser");
+    QVERIFY(!rbUser->isEnabled());
+    auto* comboWahl = driver::Child<QComboBox>(&dlg, "ComboWahl");
+    comboWahl->setFocus();
+    QTest::keyClick(comboWahl, Qt::Key_Down);  // "Liste"
+    QVERIFY(driver::Child<QLineEdit>(&dlg, "EditListe")->isEnabled());
+    QVERIFY(driver::Child<QPushButton>(&dlg, "BtnListe")->isEnabled());
     OnNextModal(this, [](QWidget* w) {
         auto* memo = qobject_cast<TDialogMemoParam*>(w);
         QVERIFY(memo);
@@ -212,20 +215,20 @@ void TstDlgProjParam::listEditorAndEnableRules()
         QTest::keyClicks(driver::Child<QPlainTextEdit>(memo, "Memo"), QStringLiteral("gelb"));
         QTest::mouseClick(driver::Child<QPushButton>(memo, "OKBtn"), Qt::LeftButton);
     });
-    QTest::mouseClick(dlg.BtnListe, Qt::LeftButton);
-    QCOMPARE(dlg.EditListe->text(), QStringLiteral("rot;gelb"));
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnListe"), Qt::LeftButton);
+    QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditListe")->text(), QStringLiteral("rot;gelb"));
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/projparam-text.png"));
     // employee: the logged-in user can be the default; leaving the kind makes it fixed
-    QTest::keyClick(dlg.ComboWahl, Qt::Key_Down);
-    QTest::keyClick(dlg.ComboWahl, Qt::Key_Down);
-    QVERIFY(dlg.RBUser->isEnabled());
-    QTest::mouseClick(dlg.RBUser, Qt::LeftButton, {}, QPoint(5, dlg.RBUser->height() / 2));
-    QVERIFY(dlg.RBUser->isChecked());
-    QVERIFY(!dlg.EditVorgabe->isEnabled());
-    dlg.ComboWahl->setFocus();
-    QTest::keyClick(dlg.ComboWahl, Qt::Key_Up);
-    QVERIFY(dlg.RBFest->isChecked());
-    QVERIFY(dlg.EditVorgabe->isEnabled());
+    QTest::keyClick(comboWahl, Qt::Key_Down);
+    QTest::keyClick(comboWahl, Qt::Key_Down);
+    QVERIFY(rbUser->isEnabled());
+    QTest::mouseClick(rbUser, Qt::LeftButton, {}, QPoint(5, rbUser->height() / 2));
+    QVERIFY(rbUser->isChecked());
+    QVERIFY(!driver::Child<QLineEdit>(&dlg, "EditVorgabe")->isEnabled());
+    comboWahl->setFocus();
+    QTest::keyClick(comboWahl, Qt::Key_Up);
+    QVERIFY(driver::Child<QRadioButton>(&dlg, "RBFest")->isChecked());
+    QVERIFY(driver::Child<QLineEdit>(&dlg, "EditVorgabe")->isEnabled());
 }
 
 void TstDlgProjParam::readOnly()
@@ -234,14 +237,15 @@ void TstDlgProjParam::readOnly()
     dlg.AssignParams(*m_params->ZeitParams());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QVERIFY(!dlg.OKBtn->isEnabled());
-    QVERIFY(!dlg.EditName->isEnabled());
-    QVERIFY(!dlg.BtnAppend->isEnabled());
-    QVERIFY(dlg.ParamList->isEnabled());
-    QTest::mouseClick(dlg.ParamList->viewport(), Qt::LeftButton, {},
-                      dlg.ParamList->visualItemRect(dlg.ParamList->item(1)).center());
-    QCOMPARE(dlg.EditName->text(), QStringLiteral("B"));  // browsing works
-    QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
+    QVERIFY(!driver::Child<QPushButton>(&dlg, "OKBtn")->isEnabled());
+    QVERIFY(!driver::Child<QLineEdit>(&dlg, "EditName")->isEnabled());
+    QVERIFY(!driver::Child<QPushButton>(&dlg, "BtnAppend")->isEnabled());
+    auto* paramList = driver::Child<QListWidget>(&dlg, "ParamList");
+    QVERIFY(paramList->isEnabled());
+    QTest::mouseClick(paramList->viewport(), Qt::LeftButton, {},
+                      paramList->visualItemRect(paramList->item(1)).center());
+    QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditName")->text(), QStringLiteral("B"));  // browsing works
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "CancelBtn"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
 }
 
@@ -274,34 +278,37 @@ void TstDlgProjParam::defaultPickers()
     dlg.AssignParams(*m_params->ZeitParams());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    dlg.ComboTyp->setFocus();
+    driver::Child<QComboBox>(&dlg, "ComboTyp")->setFocus();
     for (int i = 0; i < typDowns; ++i)
-        QTest::keyClick(dlg.ComboTyp, Qt::Key_Down);
-    dlg.ComboWahl->setFocus();
+        QTest::keyClick(driver::Child<QComboBox>(&dlg, "ComboTyp"), Qt::Key_Down);
+    driver::Child<QComboBox>(&dlg, "ComboWahl")->setFocus();
     for (int i = 0; i < wahlDowns; ++i)
-        QTest::keyClick(dlg.ComboWahl, Qt::Key_Down);
-    if (dlg.EditListe->isEnabled()) {
-        dlg.EditListe->setFocus();
-        QTest::keyClicks(dlg.EditListe, QStringLiteral("rot;gelb"));
+        QTest::keyClick(driver::Child<QComboBox>(&dlg, "ComboWahl"), Qt::Key_Down);
+    auto* editListe = driver::Child<QLineEdit>(&dlg, "EditListe");
+    if (editListe->isEnabled()) {
+        editListe->setFocus();
+        QTest::keyClicks(editListe, QStringLiteral("rot;gelb"));
     }
-    dppTypeName(dlg.EditVorgabe, preset);
-    QCOMPARE(dlg.BtnVorgabe->isEnabled(), !picker.isEmpty());
+    auto* editVorgabe = driver::Child<QLineEdit>(&dlg, "EditVorgabe");
+    dppTypeName(editVorgabe, preset);
+    auto* btnVorgabe = driver::Child<TPopFormButton>(&dlg, "BtnVorgabe");
+    QCOMPARE(btnVorgabe->isEnabled(), !picker.isEmpty());
     if (picker.isEmpty())
         return;
-    QTest::mouseClick(dlg.BtnVorgabe, Qt::LeftButton);
-    TPopUpForm* form = dlg.BtnVorgabe->PaletteForm();
+    QTest::mouseClick(btnVorgabe, Qt::LeftButton);
+    TPopUpForm* form = btnVorgabe->PaletteForm();
     QVERIFY(form);
     QCOMPARE(QString::fromLatin1(form->metaObject()->className()), picker);
     if (chosen.isEmpty()) {
         QTest::keyClick(form, Qt::Key_Escape);
-        QTRY_VERIFY(!dlg.BtnVorgabe->PaletteForm());
-        QCOMPARE(dlg.EditVorgabe->text(), preset);
+        QTRY_VERIFY(!btnVorgabe->PaletteForm());
+        QCOMPARE(editVorgabe->text(), preset);
         return;
     }
     QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : form;
     QTest::keyClick(keys, Qt::Key_Down);
     QTest::keyClick(keys, Qt::Key_Return);
-    QTRY_COMPARE(dlg.EditVorgabe->text(), chosen);
+    QTRY_COMPARE(editVorgabe->text(), chosen);
     QCOMPARE(dlg.Edit()->Form().Default, chosen);
 }
 
@@ -318,8 +325,8 @@ void TstDlgProjParam::registeredRunner()
     OnNextModal(this, [&](QWidget* w) {
         auto* dlg = qobject_cast<TDialogProjektparameter*>(w);
         QVERIFY(dlg);
-        shown = dppItems(dlg->ParamList).join(QLatin1Char(','));
-        okEnabled = dlg->OKBtn->isEnabled();
+        shown = dppItems(driver::Child<QListWidget>(dlg, "ParamList")).join(QLatin1Char(','));
+        okEnabled = driver::Child<QPushButton>(dlg, "OKBtn")->isEnabled();
         QTest::keyClick(dlg, Qt::Key_Escape);
     });
     QCOMPARE(RunDialog(QStringLiteral("DlgProjektparameter"), &parent), int(mrCancel));

@@ -171,7 +171,7 @@ QModelIndex TstDlgSollStd::headerIndex(TFrameSollStunden* frame, int row, int co
 
 void TstDlgSollStd::dropOn(TFrameSollStunden* frame, int headerRow, QTableWidget* grid, const QString& key, bool group)
 {
-    m_dlg->PageTrees->setCurrentWidget(frame);
+    driver::Child<QTabWidget>(m_dlg, "PageTrees")->setCurrentWidget(frame);
     const QPoint at = frame->vst->visualRect(headerIndex(frame, headerRow, 1)).center();
     const std::unique_ptr<QMimeData> data = TDialogSollStdAuftragSum::MimeOf(grid, dssRowOf(grid, key), group);
     QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
@@ -185,29 +185,30 @@ void TstDlgSollStd::secondOpenSameDialog()
 {
     QCOMPARE(TDialogSollStdAuftragSum::Open(QStringLiteral("P1"), {}), m_dlg);
     QVERIFY(!m_dlg->isModal());
-    QCOMPARE(m_dlg->PageTrees->currentWidget(), m_dlg->FrameGesamt);
+    QCOMPARE(driver::Child<QTabWidget>(m_dlg, "PageTrees")->currentWidget(), driver::Child<TFrameSollStunden>(m_dlg, "FrameGesamt"));
 }
 
 void TstDlgSollStd::dropOntoHeader()
 {
-    TMultiRecHeader* lp1 = m_dlg->FrameTl->SollStdList()->FindHeader(QStringLiteral("LP1"));
-    dropOn(m_dlg->FrameTl, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
+    auto* frameTl = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl");
+    TMultiRecHeader* lp1 = frameTl->SollStdList()->FindHeader(QStringLiteral("LP1"));
+    dropOn(frameTl, 0, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("AB"), false);
     QCOMPARE(lp1->AnzMa(), 1);
     QCOMPARE(lp1->MaList().front()->Prz, 100.0);
     QCOMPARE(lp1->MaList().front()->Std, 20.0);  // 1000 at 50
-    dropOn(m_dlg->FrameTl, 0, m_dlg->GridGrp, QStringLiteral("ING"), true);
+    dropOn(frameTl, 0, driver::Child<QTableWidget>(m_dlg, "GridGrp"), QStringLiteral("ING"), true);
     QCOMPARE(lp1->AnzMa(), 2);
     QCOMPARE(lp1->MaList().at(1)->ItemTyp, 1);
     QCOMPARE(lp1->MaList().at(1)->StdSatz, 75.0);
     QCOMPARE(lp1->MaList().at(1)->Prz, 50.0);
     QCOMPARE(lp1->MaList().front()->Prz, 50.0);
-    QVERIFY(m_dlg->FrameTl->vst->isExpanded(headerIndex(m_dlg->FrameTl, 0)));
+    QVERIFY(frameTl->vst->isExpanded(headerIndex(frameTl, 0)));
     // Sum rows take nothing.
-    const QModelIndex sumRow = m_dlg->FrameTl->Model()->index(3, 1, headerIndex(m_dlg->FrameTl, 0));
-    QVERIFY(!m_dlg->FrameTl->DropTarget(m_dlg->FrameTl->vst->visualRect(sumRow).center()));
+    const QModelIndex sumRow = frameTl->Model()->index(3, 1, headerIndex(frameTl, 0));
+    QVERIFY(!frameTl->DropTarget(frameTl->vst->visualRect(sumRow).center()));
     // Removing the selected item recomputes the header.
-    m_dlg->FrameTl->vst->setCurrentIndex(m_dlg->FrameTl->Model()->index(0, 1, headerIndex(m_dlg->FrameTl, 0)));
-    QTest::mouseClick(m_dlg->BtnRemove, Qt::LeftButton);
+    frameTl->vst->setCurrentIndex(frameTl->Model()->index(0, 1, headerIndex(frameTl, 0)));
+    QTest::mouseClick(driver::Child<QPushButton>(m_dlg, "BtnRemove"), Qt::LeftButton);
     QCOMPARE(lp1->AnzMa(), 1);
     QCOMPARE(lp1->Summe()->Prz, 50.0);
 }
@@ -216,20 +217,21 @@ void TstDlgSollStd::dropOntoHeader()
 // that partial service.
 void TstDlgSollStd::realDragFromList()
 {
-    TFrameSollStunden* f = m_dlg->FrameTl;
-    m_dlg->PageTrees->setCurrentWidget(f);
-    m_dlg->PageMa->setCurrentWidget(m_dlg->GridGrp);
+    TFrameSollStunden* f = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl");
+    driver::Child<QTabWidget>(m_dlg, "PageTrees")->setCurrentWidget(f);
+    auto* gridGrp = driver::Child<QTableWidget>(m_dlg, "GridGrp");
+    driver::Child<QTabWidget>(m_dlg, "PageMa")->setCurrentWidget(gridGrp);
     QMimeData dragged;
-    DssDragWatch watch(m_dlg->GridGrp, [&](const QMimeData& data) {
+    DssDragWatch watch(gridGrp, [&](const QMimeData& data) {
         for (const QString& format : data.formats())
             dragged.setData(format, data.data(format));
     });
-    const int row = dssRowOf(m_dlg->GridGrp, QStringLiteral("ING"));
-    QTest::mousePress(m_dlg->GridGrp->viewport(), Qt::LeftButton, {},
-                      m_dlg->GridGrp->visualRect(m_dlg->GridGrp->model()->index(row, 0)).center());
+    const int row = dssRowOf(gridGrp, QStringLiteral("ING"));
+    QTest::mousePress(gridGrp->viewport(), Qt::LeftButton, {},
+                      gridGrp->visualRect(gridGrp->model()->index(row, 0)).center());
     watch.takeFinished();
     QVERIFY(!dragged.formats().isEmpty());
-    QTest::mouseRelease(m_dlg->GridGrp->viewport(), Qt::LeftButton);
+    QTest::mouseRelease(gridGrp->viewport(), Qt::LeftButton);
 
     const QPoint at = f->vst->visualRect(headerIndex(f, 1, 1)).center();
     QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
@@ -241,14 +243,15 @@ void TstDlgSollStd::realDragFromList()
     QCOMPARE(lp2->AnzMa(), 1);
     QCOMPARE(lp2->MaList().front()->Kuerzel, QStringLiteral("ING"));
     QCOMPARE(lp2->MaList().front()->ItemTyp, 1);
-    m_dlg->PageMa->setCurrentWidget(m_dlg->GridMa);
+    driver::Child<QTabWidget>(m_dlg, "PageMa")->setCurrentWidget(driver::Child<QTableWidget>(m_dlg, "GridMa"));
 }
 
 void TstDlgSollStd::percentEdit()
 {
-    TMultiRecHeader* lp2 = m_dlg->FrameTl->SollStdList()->FindHeader(QStringLiteral("LP2"));
-    dropOn(m_dlg->FrameTl, 1, m_dlg->GridMa, QStringLiteral("CD"), false);
-    TFrameSollStunden* f = m_dlg->FrameTl;
+    auto* frameTl = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl");
+    TMultiRecHeader* lp2 = frameTl->SollStdList()->FindHeader(QStringLiteral("LP2"));
+    dropOn(frameTl, 1, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("CD"), false);
+    TFrameSollStunden* f = frameTl;
     const QModelIndex prz = f->Model()->index(0, 2, headerIndex(f, 1));
     f->vst->setCurrentIndex(prz);
     f->vst->setFocus();
@@ -266,19 +269,21 @@ void TstDlgSollStd::percentEdit()
 
 void TstDlgSollStd::addButtonNeedsOneHeader()
 {
-    m_dlg->PageTrees->setCurrentWidget(m_dlg->FrameTl);
-    m_dlg->PageMa->setCurrentWidget(m_dlg->GridMa);  // the page is kept from the last dialog
-    QCOMPARE(m_dlg->BtnAdd->toolTip().isEmpty(), false);
-    m_dlg->GridMa->selectRow(dssRowOf(m_dlg->GridMa, QStringLiteral("AB")));
-    QTest::mouseClick(m_dlg->BtnAdd, Qt::LeftButton);
+    auto* frameTl = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl");
+    driver::Child<QTabWidget>(m_dlg, "PageTrees")->setCurrentWidget(frameTl);
+    auto* gridMa = driver::Child<QTableWidget>(m_dlg, "GridMa");
+    driver::Child<QTabWidget>(m_dlg, "PageMa")->setCurrentWidget(gridMa);  // the page is kept from the last dialog
+    QCOMPARE(driver::Child<QPushButton>(m_dlg, "BtnAdd")->toolTip().isEmpty(), false);
+    gridMa->selectRow(dssRowOf(gridMa, QStringLiteral("AB")));
+    QTest::mouseClick(driver::Child<QPushButton>(m_dlg, "BtnAdd"), Qt::LeftButton);
     QCOMPARE(m_answers.Messages.size(), 1);  // 5502: nothing expanded
-    m_dlg->FrameTl->vst->expand(headerIndex(m_dlg->FrameTl, 1));
-    QTest::mouseClick(m_dlg->BtnAdd, Qt::LeftButton);
-    QCOMPARE(m_dlg->FrameTl->SollStdList()->FindHeader(QStringLiteral("LP2"))->AnzMa(), 1);
-    m_dlg->FrameTl->vst->expand(headerIndex(m_dlg->FrameTl, 0));
-    m_dlg->FrameTl->vst->clearSelection();
-    m_dlg->FrameTl->vst->setCurrentIndex(QModelIndex());
-    QTest::mouseClick(m_dlg->BtnAdd, Qt::LeftButton);
+    frameTl->vst->expand(headerIndex(frameTl, 1));
+    QTest::mouseClick(driver::Child<QPushButton>(m_dlg, "BtnAdd"), Qt::LeftButton);
+    QCOMPARE(frameTl->SollStdList()->FindHeader(QStringLiteral("LP2"))->AnzMa(), 1);
+    frameTl->vst->expand(headerIndex(frameTl, 0));
+    frameTl->vst->clearSelection();
+    frameTl->vst->setCurrentIndex(QModelIndex());
+    QTest::mouseClick(driver::Child<QPushButton>(m_dlg, "BtnAdd"), Qt::LeftButton);
     QCOMPARE(m_answers.Messages.size(), 2);  // two expanded, none selected
 }
 
@@ -298,11 +303,11 @@ void TstDlgSollStd::wholeProjectAsks()
     m_dlg->close();
     QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
     m_dlg = TDialogSollStdAuftragSum::Open(QStringLiteral("P1"), {});
-    QVERIFY(!m_dlg->FrameTl->VerteilungErlaubt());
+    QVERIFY(!driver::Child<TFrameSollStunden>(m_dlg, "FrameTl")->VerteilungErlaubt());
     m_answers.Answer = answer;
-    dropOn(m_dlg->FrameGesamt, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
-    dropOn(m_dlg->FrameGesamt, 0, m_dlg->GridGrp, QStringLiteral("ING"), true);
-    TMultiRecHeader* lp1 = m_dlg->FrameTl->SollStdList()->FindHeader(QStringLiteral("LP1"));
+    dropOn(driver::Child<TFrameSollStunden>(m_dlg, "FrameGesamt"), 0, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("AB"), false);
+    dropOn(driver::Child<TFrameSollStunden>(m_dlg, "FrameGesamt"), 0, driver::Child<QTableWidget>(m_dlg, "GridGrp"), QStringLiteral("ING"), true);
+    TMultiRecHeader* lp1 = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl")->SollStdList()->FindHeader(QStringLiteral("LP1"));
     QFETCH(int, lp1Count);
     QCOMPARE(lp1->AnzMa(), lp1Count);
     QCOMPARE(m_answers.Messages.size(), answer == QLatin1String("Ja") ? 1 : 2);  // Yes frees the distribution
@@ -310,9 +315,9 @@ void TstDlgSollStd::wholeProjectAsks()
 
 void TstDlgSollStd::okSaves()
 {
-    dropOn(m_dlg->FrameGesamt, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
+    dropOn(driver::Child<TFrameSollStunden>(m_dlg, "FrameGesamt"), 0, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("AB"), false);
     QVERIFY(m_answers.Messages.isEmpty());
-    QTest::mouseClick(m_dlg->BtnOK, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(m_dlg, "BtnOK"), Qt::LeftButton);
     QCOMPARE(m_okCalls, 1);
     QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
     QCOMPARE(dssRows(m_tdb.db()), QStringLiteral("LP1:001:20 LP2:001:40"));
@@ -329,8 +334,8 @@ void TstDlgSollStd::okRefusedWithoutMaSoll()
     m_dlg->close();
     QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
     m_dlg = TDialogSollStdAuftragSum::Open(QStringLiteral("P1"), [this] { ++m_okCalls; });
-    dropOn(m_dlg->FrameGesamt, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
-    QTest::mouseClick(m_dlg->BtnOK, Qt::LeftButton);
+    dropOn(driver::Child<TFrameSollStunden>(m_dlg, "FrameGesamt"), 0, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("AB"), false);
+    QTest::mouseClick(driver::Child<QPushButton>(m_dlg, "BtnOK"), Qt::LeftButton);
     QCOMPARE(m_answers.Messages.size(), 1);
     QVERIFY(m_answers.Messages.first().contains(QStringLiteral("MaSoll")));
     QCOMPARE(m_okCalls, 0);
@@ -350,8 +355,8 @@ TPopUpForm* TstDlgSollStd::openTreePicker(TFrameSollStunden* frame, const QModel
 // group rows; a choice takes the rate and the rest of the percent and keeps a row for adding.
 void TstDlgSollStd::treePickers()
 {
-    TFrameSollStunden* f = m_dlg->FrameTl;
-    m_dlg->PageTrees->setCurrentWidget(f);
+    TFrameSollStunden* f = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl");
+    driver::Child<QTabWidget>(m_dlg, "PageTrees")->setCurrentWidget(f);
     f->vst->expand(headerIndex(f, 0));
     TMultiRecHeader* lp1 = f->SollStdList()->FindHeader(QStringLiteral("LP1"));
     QPointer<TPopUpForm> picker = openTreePicker(f, f->Model()->index(0, 1, headerIndex(f, 0)));
@@ -372,7 +377,7 @@ void TstDlgSollStd::treePickers()
     QVERIFY(f->vst->isExpanded(headerIndex(f, 0)));
     QCOMPARE(m_answers.Messages.size(), 0);
 
-    dropOn(f, 0, m_dlg->GridGrp, QStringLiteral("ING"), true);
+    dropOn(f, 0, driver::Child<QTableWidget>(m_dlg, "GridGrp"), QStringLiteral("ING"), true);
     picker = openTreePicker(f, f->Model()->index(1, 1, headerIndex(f, 0)));
     QVERIFY(qobject_cast<TPopUpFormWahlPersGrp*>(picker.data()));
     QTRY_VERIFY(picker->isVisible());
@@ -389,8 +394,9 @@ void TstDlgSollStd::treePickers()
 void TstDlgSollStd::dragToPlanning()
 {
     RecordingShellHost host;
-    TFrameSollStunden* f = m_dlg->FrameTl;
-    dropOn(f, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
+    TFrameSollStunden* f = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl");
+    auto* gridMa = driver::Child<QTableWidget>(m_dlg, "GridMa");
+    dropOn(f, 0, gridMa, QStringLiteral("AB"), false);
     const QModelIndex ab = f->Model()->index(0, 1, headerIndex(f, 0));
     const QString mime = QString::fromLatin1(kSollStdPlanMime);
     QCOMPARE(QString::fromUtf8(f->PlanMimeOf(f->Model()->ItemFromIndex(ab))->data(mime)),
@@ -409,45 +415,47 @@ void TstDlgSollStd::dragToPlanning()
     QTest::mouseRelease(f->vst->viewport(), Qt::LeftButton, {}, at);
 
     const std::unique_ptr<QMimeData> plan = f->PlanMimeOf(f->Model()->ItemFromIndex(ab));
-    const QPoint centre = m_dlg->BtnEinsatzplanung->rect().center();
-    const std::unique_ptr<QMimeData> employee = TDialogSollStdAuftragSum::MimeOf(m_dlg->GridMa, 0, false);
+    auto* btnEinsatzplanung = driver::Child<QPushButton>(m_dlg, "BtnEinsatzplanung");
+    const QPoint centre = btnEinsatzplanung->rect().center();
+    const std::unique_ptr<QMimeData> employee = TDialogSollStdAuftragSum::MimeOf(gridMa, 0, false);
     QDragEnterEvent other(centre, Qt::CopyAction, employee.get(), Qt::LeftButton, {});
-    QCoreApplication::sendEvent(m_dlg->BtnEinsatzplanung, &other);
+    QCoreApplication::sendEvent(btnEinsatzplanung, &other);
     QVERIFY(!other.isAccepted());
     QDragEnterEvent enter(centre, Qt::CopyAction, plan.get(), Qt::LeftButton, {});
-    QCoreApplication::sendEvent(m_dlg->BtnEinsatzplanung, &enter);
+    QCoreApplication::sendEvent(btnEinsatzplanung, &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(centre, Qt::CopyAction, plan.get(), Qt::LeftButton, {});
-    QCoreApplication::sendEvent(m_dlg->BtnEinsatzplanung, &drop);
+    QCoreApplication::sendEvent(btnEinsatzplanung, &drop);
     QVERIFY(drop.isAccepted());
     const auto opened = host.callsOf(ShellMsg::OpenWindowById);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.first().wParam.toInt(), 20);
 
-    dropOn(m_dlg->FrameGesamt, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
-    TFrameSollStunden* g = m_dlg->FrameGesamt;
+    dropOn(driver::Child<TFrameSollStunden>(m_dlg, "FrameGesamt"), 0, gridMa, QStringLiteral("AB"), false);
+    TFrameSollStunden* g = driver::Child<TFrameSollStunden>(m_dlg, "FrameGesamt");
     QVERIFY(g->PlanMimeOf(g->Model()->ItemFromIndex(g->Model()->index(0, 1, headerIndex(g, 0))))->formats().isEmpty());
 }
 
 // The dialog comes back with its size and its employee/group page.
 void TstDlgSollStd::positionAndPageKept()
 {
-    m_dlg->PageMa->setCurrentIndex(1);
+    driver::Child<QTabWidget>(m_dlg, "PageMa")->setCurrentIndex(1);
     m_dlg->resize(760, 420);
-    QTest::mouseClick(m_dlg->BtnCancel, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(m_dlg, "BtnCancel"), Qt::LeftButton);
     QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
     m_dlg = TDialogSollStdAuftragSum::Open(QStringLiteral("P1"), {});
     QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
-    QCOMPARE(m_dlg->PageMa->currentWidget(), m_dlg->GridGrp);
+    QCOMPARE(driver::Child<QTabWidget>(m_dlg, "PageMa")->currentWidget(), driver::Child<QTableWidget>(m_dlg, "GridGrp"));
     QCOMPARE(m_dlg->size(), QSize(760, 420));
-    m_dlg->PageMa->setCurrentIndex(0);  // as the other cases expect it
+    driver::Child<QTabWidget>(m_dlg, "PageMa")->setCurrentIndex(0);  // as the other cases expect it
 }
 
 void TstDlgSollStd::screenshot()
 {
-    dropOn(m_dlg->FrameTl, 0, m_dlg->GridMa, QStringLiteral("AB"), false);
-    dropOn(m_dlg->FrameTl, 0, m_dlg->GridMa, QStringLiteral("CD"), false);
-    dropOn(m_dlg->FrameTl, 1, m_dlg->GridGrp, QStringLiteral("ING"), true);
+    auto* frameTl = driver::Child<TFrameSollStunden>(m_dlg, "FrameTl");
+    dropOn(frameTl, 0, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("AB"), false);
+    dropOn(frameTl, 0, driver::Child<QTableWidget>(m_dlg, "GridMa"), QStringLiteral("CD"), false);
+    dropOn(frameTl, 1, driver::Child<QTableWidget>(m_dlg, "GridGrp"), QStringLiteral("ING"), true);
     const QString dir = qEnvironmentVariable("VARODAN_SHOT_DIR");
     if (dir.isEmpty())
         QSKIP("VARODAN_SHOT_DIR not set");

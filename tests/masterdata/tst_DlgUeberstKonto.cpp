@@ -136,10 +136,11 @@ void TstDlgUeberstKonto::typedBalanceAndRemark()
     dlg.fMaName = QStringLiteral("Nina Neu");
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.LabelName->text(), QStringLiteral("Nina Neu"));
+    QCOMPARE(driver::Child<QLabel>(&dlg, "LabelName")->text(), QStringLiteral("Nina Neu"));
 
-    focusKontoCell(dlg, dlg.GridUeberst, QStringLiteral("202501"), 5);
-    QTest::keyClick(dlg.GridUeberst->vst, '4');
+    auto* gridUeberst = driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst");
+    focusKontoCell(dlg, gridUeberst, QStringLiteral("202501"), 5);
+    QTest::keyClick(gridUeberst->vst, '4');
     QWidget* editor = QApplication::focusWidget();
     QVERIFY(qobject_cast<QLineEdit*>(editor));
     QTRY_VERIFY(!qobject_cast<QLineEdit*>(editor)->hasSelectedText());  // the typed key stays
@@ -149,24 +150,24 @@ void TstDlgUeberstKonto::typedBalanceAndRemark()
     QVERIFY(dlg.isVisible());  // Enter in the cell does not close the dialog
     QCOMPARE(dlgMonat(dlg, QStringLiteral("202502"))->UeberstKum, 55.5);
     // the painted totals are the cells' texts for a screen reader
-    const QModelIndex feb = focusKontoCell(dlg, dlg.GridUeberst, QStringLiteral("202502"), 5);
+    const QModelIndex feb = focusKontoCell(dlg, gridUeberst, QStringLiteral("202502"), 5);
     QCOMPARE(feb.data(Qt::AccessibleTextRole).toString(), QStringLiteral("55,50"));
     QCOMPARE(feb.siblingAtColumn(4).data(Qt::AccessibleTextRole).toString(), feb.siblingAtColumn(4).data().toString());
 
     QString seen;
     bool readOnly = true;
-    focusKontoCell(dlg, dlg.GridUeberst, QStringLiteral("202502"), 6);
+    focusKontoCell(dlg, gridUeberst, QStringLiteral("202502"), 6);
     answerMemo(&seen, &readOnly, QStringLiteral("usbezahlt"));
-    QTest::keyClick(dlg.GridUeberst->vst, 'a');  // the key starts the remark
+    QTest::keyClick(gridUeberst->vst, 'a');  // the key starts the remark
     QCOMPARE(seen, QStringLiteral("a"));
     QVERIFY(!readOnly);
     QCOMPARE(dlgMonat(dlg, QStringLiteral("202502"))->BemerkUeberst, QStringLiteral("ausbezahlt"));
     answerMemo(&seen, &readOnly, QStringLiteral("!"));
-    QTest::keyClick(dlg.GridUeberst->vst, Qt::Key_F2);
+    QTest::keyClick(gridUeberst->vst, Qt::Key_F2);
     QCOMPARE(seen, QStringLiteral("ausbezahlt"));
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/ueberstkonto-overtime.png"));
 
-    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(dlgKontoValue(m_db.db(), QStringLiteral("UeberstMan"), QStringLiteral("202501")).toDouble(), 40.5);
     QCOMPARE(dlgKontoValue(m_db.db(), QStringLiteral("UeberstKum"), QStringLiteral("202502")).toDouble(), 55.5);
@@ -182,8 +183,8 @@ void TstDlgUeberstKonto::burstKeepsEveryKey()
     dlg.fMA = QStringLiteral("001");
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    focusKontoCell(dlg, dlg.GridUeberst, QStringLiteral("202501"), 5);
-    QTest::keyClick(dlg.GridUeberst->vst, '1');
+    focusKontoCell(dlg, driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst"), QStringLiteral("202501"), 5);
+    QTest::keyClick(driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst")->vst, '1');
     QWidget* editor = QApplication::focusWidget();
     QVERIFY(qobject_cast<QLineEdit*>(editor));
     QTest::keyClicks(editor, QStringLiteral("2,5"));
@@ -201,44 +202,44 @@ void TstDlgUeberstKonto::pickerPaysOutAndResets()
         dlg.fMA = QStringLiteral("001");
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        focusKontoCell(dlg, dlg.GridUrlaub, QStringLiteral("202502"), 3);
+        focusKontoCell(dlg, driver::Child<TFrameKontoGrid>(&dlg, "GridUrlaub"), QStringLiteral("202502"), 3);
         QTRY_VERIFY(gridPickButton(dlg, "GridUrlaub")->isVisible());
         QTest::mouseClick(gridPickButton(dlg, "GridUrlaub"), Qt::LeftButton);
         auto* picker = qobject_cast<TPopupFormWahlUeberst*>(gridPickButton(dlg, "GridUrlaub")->PaletteForm());
         QVERIFY(picker);
-        QCOMPARE(picker->RbAuszahlen->text(), QStringLiteral("Urlaubsstunden ausbezahlen:"));
-        QCOMPARE(picker->EditAbsolut->text(), QStringLiteral("176,00"));
-        QTest::keyClicks(picker->EditAuszahlen, QStringLiteral("6"));
-        QVERIFY(picker->RbAuszahlen->isChecked());
-        QTest::mouseClick(picker->BtnOK, Qt::LeftButton);
+        QCOMPARE(driver::Child<QRadioButton>(picker, "RbAuszahlen")->text(), QStringLiteral("Urlaubsstunden ausbezahlen:"));
+        QCOMPARE(driver::Child<QLineEdit>(picker, "EditAbsolut")->text(), QStringLiteral("176,00"));
+        QTest::keyClicks(driver::Child<QLineEdit>(picker, "EditAuszahlen"), QStringLiteral("6"));
+        QVERIFY(driver::Child<QRadioButton>(picker, "RbAuszahlen")->isChecked());
+        QTest::mouseClick(driver::Child<QPushButton>(picker, "BtnOK"), Qt::LeftButton);
         QCOMPARE(dlgMonat(dlg, QStringLiteral("202502"))->UrlaubMan(), 170.0);
         dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/ueberstkonto-holiday.png"));
 
-        focusKontoCell(dlg, dlg.GridUrlaub, QStringLiteral("202501"), 3);
+        focusKontoCell(dlg, driver::Child<TFrameKontoGrid>(&dlg, "GridUrlaub"), QStringLiteral("202501"), 3);
         QTRY_VERIFY(gridPickButton(dlg, "GridUrlaub")->isVisible());
         QTest::mouseClick(gridPickButton(dlg, "GridUrlaub"), Qt::LeftButton);
         picker = qobject_cast<TPopupFormWahlUeberst*>(gridPickButton(dlg, "GridUrlaub")->PaletteForm());
         QVERIFY(picker);
-        QTest::mouseClick(picker->RbReset, Qt::LeftButton);
-        QTest::keyClick(picker->RbReset, Qt::Key_Return);
+        QTest::mouseClick(driver::Child<QRadioButton>(picker, "RbReset"), Qt::LeftButton);
+        QTest::keyClick(driver::Child<QRadioButton>(picker, "RbReset"), Qt::Key_Return);
         QVERIFY(!dlgMonat(dlg, QStringLiteral("202501"))->UseUrlaubMan());
         QCOMPARE(dlgMonat(dlg, QStringLiteral("202501"))->UrlaubKum, 192.0);
         QCOMPARE(dlgKontoValue(m_db.db(), QStringLiteral("UrlaubMan"), QStringLiteral("202501")).toDouble(), 190.0);
-        QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);  // writes nothing, keeps the page
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "CancelBtn"), Qt::LeftButton);  // writes nothing, keeps the page
         QCOMPARE(dlgKontoValue(m_db.db(), QStringLiteral("UrlaubMan"), QStringLiteral("202501")).toDouble(), 190.0);
     }
     TDialogUeberstKonto dlg;
     dlg.fMA = QStringLiteral("001");
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.PageControl->currentIndex(), 1);  // the page is remembered
-    focusKontoCell(dlg, dlg.GridUrlaub, QStringLiteral("202501"), 3);
+    QCOMPARE(driver::Child<QTabWidget>(&dlg, "PageControl")->currentIndex(), 1);  // the page is remembered
+    focusKontoCell(dlg, driver::Child<TFrameKontoGrid>(&dlg, "GridUrlaub"), QStringLiteral("202501"), 3);
     QTest::mouseClick(gridPickButton(dlg, "GridUrlaub"), Qt::LeftButton);
     auto* picker = qobject_cast<TPopupFormWahlUeberst*>(gridPickButton(dlg, "GridUrlaub")->PaletteForm());
     QVERIFY(picker);
-    QTest::mouseClick(picker->RbReset, Qt::LeftButton);
-    QTest::mouseClick(picker->BtnOK, Qt::LeftButton);
-    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QRadioButton>(picker, "RbReset"), Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(picker, "BtnOK"), Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
     QVERIFY(dlgKontoValue(m_db.db(), QStringLiteral("UrlaubMan"), QStringLiteral("202501")).isNull());
 }
 
@@ -250,17 +251,18 @@ void TstDlgUeberstKonto::readOnly()
     dlg.SetReadOnly(true);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    focusKontoCell(dlg, dlg.GridUeberst, QStringLiteral("202501"), 5);
-    QTest::keyClick(dlg.GridUeberst->vst, '4');
-    QVERIFY(!dlg.GridUeberst->vst->IsEditing());
+    auto* gridUeberst = driver::Child<TFrameKontoGrid>(&dlg, "GridUeberst");
+    focusKontoCell(dlg, gridUeberst, QStringLiteral("202501"), 5);
+    QTest::keyClick(gridUeberst->vst, '4');
+    QVERIFY(!gridUeberst->vst->IsEditing());
     QVERIFY(!gridPickButton(dlg, "GridUeberst")->isVisible());
     QString seen;
     bool readOnly = false;
-    focusKontoCell(dlg, dlg.GridUeberst, QStringLiteral("202501"), 6);
+    focusKontoCell(dlg, gridUeberst, QStringLiteral("202501"), 6);
     answerMemo(&seen, &readOnly, QString());
-    QTest::keyClick(dlg.GridUeberst->vst, Qt::Key_F2);
+    QTest::keyClick(gridUeberst->vst, Qt::Key_F2);
     QVERIFY(readOnly);
-    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
     QVERIFY(dlgKontoValue(m_db.db(), QStringLiteral("UeberstMan"), QStringLiteral("202501")).isNull());
 }
 

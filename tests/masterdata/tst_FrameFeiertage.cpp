@@ -15,6 +15,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VstGridModel.h"
+#include "WidgetDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -185,11 +186,11 @@ void TstFrameFeiertage::noUserRegion()
     page.show();
     page.Show();
     QCOMPARE(m_messages, QStringList({"Keine Region für den aktuellen Benutzer gesetzt."}));
-    QCOMPARE(page.Grid->Model()->rowCount(), 0);
+    QCOMPARE(driver::Child<TFeiertagGrid>(&page, "GridFeiertage")->Model()->rowCount(), 0);
     // a region chosen afterwards shows
-    QTest::keyClicks(page.CbRegion->lineEdit(), QStringLiteral("D-BE"));
-    QCOMPARE(page.LabelRegion->text(), QStringLiteral("Berlin"));
-    QCOMPARE(page.Grid->Model()->rowCount(), 4);
+    QTest::keyClicks(driver::Child<QComboBox>(&page, "CbRegion")->lineEdit(), QStringLiteral("D-BE"));
+    QCOMPARE(driver::Child<QLabel>(&page, "LabelRegion")->text(), QStringLiteral("Berlin"));
+    QCOMPARE(driver::Child<TFeiertagGrid>(&page, "GridFeiertage")->Model()->rowCount(), 4);
 }
 
 void TstFrameFeiertage::yearRegionAndTicks()
@@ -198,23 +199,24 @@ void TstFrameFeiertage::yearRegionAndTicks()
     QVERIFY(frameShown(page));
     page.Show();  // each showing, one load
     QVERIFY(m_messages.isEmpty());
-    QCOMPARE(page.LabelRegion->text(), QStringLiteral("Baden-Württemberg"));
-    QCOMPARE(page.Grid->Model()->rowCount(), 4);
-    page.EditYear->setFocus();
-    page.EditYear->selectAll();
-    QTest::keyClicks(page.EditYear, QStringLiteral("2024"));
+    QCOMPARE(driver::Child<QLabel>(&page, "LabelRegion")->text(), QStringLiteral("Baden-Württemberg"));
+    QCOMPARE(driver::Child<TFeiertagGrid>(&page, "GridFeiertage")->Model()->rowCount(), 4);
+    auto* editYear = driver::Child<QSpinBox>(&page, "EditYear");
+    editYear->setFocus();
+    editYear->selectAll();
+    QTest::keyClicks(editYear, QStringLiteral("2024"));
     QVERIFY(!frameTicked(page, 70));
     QCOMPARE(frameCell(page, 40, 1), QStringLiteral("Fr., 29.03."));
-    page.EditYear->selectAll();
-    QTest::keyClicks(page.EditYear, QStringLiteral("2025"));
+    editYear->selectAll();
+    QTest::keyClicks(editYear, QStringLiteral("2025"));
     QVERIFY(frameTicked(page, 70));
     QCOMPARE(frameCell(page, 40, 1), QStringLiteral("Fr., 18.04."));
     QVERIFY(!page.Changed());
 
     // an unknown key keeps the page
-    page.CbRegion->lineEdit()->selectAll();
-    QTest::keyClicks(page.CbRegion->lineEdit(), QStringLiteral("D-XX"));
-    QCOMPARE(page.LabelRegion->text(), QStringLiteral("Baden-Württemberg"));
+    driver::Child<QComboBox>(&page, "CbRegion")->lineEdit()->selectAll();
+    QTest::keyClicks(driver::Child<QComboBox>(&page, "CbRegion")->lineEdit(), QStringLiteral("D-XX"));
+    QCOMPARE(driver::Child<QLabel>(&page, "LabelRegion")->text(), QStringLiteral("Baden-Württemberg"));
     QCOMPARE(page.Work()->RegionKey(), QStringLiteral("D-BW"));
 
     // ticked by a click on its box, unticked by Space
@@ -223,7 +225,7 @@ void TstFrameFeiertage::yearRegionAndTicks()
     QTRY_COMPARE(frameCell(page, 190, 2), QStringLiteral("voll"));
     QVERIFY(page.Changed());
     frameClickCell(page, 190, 1);
-    QTest::keyClick(page.Grid->vst, Qt::Key_Space);
+    QTest::keyClick(driver::Child<TFeiertagGrid>(&page, "GridFeiertage")->vst, Qt::Key_Space);
     QTRY_COMPARE(frameCell(page, 190, 2), QString());
     QVERIFY(!frameTicked(page, 190));
     QVERIFY(!page.Work()->Region()->FindHolidayID(190));
@@ -238,29 +240,31 @@ void TstFrameFeiertage::pickers()
 
     auto* share = qobject_cast<TPopUpFormWahlHolidayTyp*>(frameOpenPicker(page, 10, 2));
     QVERIFY(share);
-    QVERIFY(share->RbVoll->isChecked());
-    QVERIFY(!share->EditProzent->isEnabled());
-    QTest::mouseClick(share->RbSonst, Qt::LeftButton);
-    QVERIFY(share->EditProzent->isEnabled());
-    share->EditProzent->setFocus();
-    share->EditProzent->selectAll();
-    QTest::keyClicks(share->EditProzent, QStringLiteral("25"));
-    QTest::mouseClick(share->BtnOK, Qt::LeftButton);
+    QVERIFY(driver::Child<QRadioButton>(share, "RbVoll")->isChecked());
+    auto* editProzent = driver::Child<QSpinBox>(share, "EditProzent");
+    QVERIFY(!editProzent->isEnabled());
+    QTest::mouseClick(driver::Child<QRadioButton>(share, "RbSonst"), Qt::LeftButton);
+    QVERIFY(editProzent->isEnabled());
+    editProzent->setFocus();
+    editProzent->selectAll();
+    QTest::keyClicks(editProzent, QStringLiteral("25"));
+    QTest::mouseClick(driver::Child<QPushButton>(share, "BtnOK"), Qt::LeftButton);
     QTRY_COMPARE(frameCell(page, 10, 2), QStringLiteral("25 %"));
     QVERIFY(page.Changed());
     page.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/feiertage-page.png"));
 
     auto* years = qobject_cast<TPopUpFormWahlHolidayYear*>(frameOpenPicker(page, 40, 3));
     QVERIFY(years);
-    QVERIFY(years->CbImmer->isChecked());
-    QVERIFY(!years->CbAb->isEnabled());
-    QTest::mouseClick(years->CbImmer, Qt::LeftButton);
-    QTest::mouseClick(years->CbAb, Qt::LeftButton);
-    QCOMPARE(years->EditAb->value(), TZyrDate::ThisYear());
-    years->EditAb->setFocus();
-    years->EditAb->selectAll();
-    QTest::keyClicks(years->EditAb, QStringLiteral("2020"));
-    QTest::keyClick(years->EditAb, Qt::Key_Return);
+    QVERIFY(driver::Child<QCheckBox>(years, "CbImmer")->isChecked());
+    QVERIFY(!driver::Child<QCheckBox>(years, "CbAb")->isEnabled());
+    QTest::mouseClick(driver::Child<QCheckBox>(years, "CbImmer"), Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QCheckBox>(years, "CbAb"), Qt::LeftButton);
+    auto* editAb = driver::Child<QSpinBox>(years, "EditAb");
+    QCOMPARE(editAb->value(), TZyrDate::ThisYear());
+    editAb->setFocus();
+    editAb->selectAll();
+    QTest::keyClicks(editAb, QStringLiteral("2020"));
+    QTest::keyClick(editAb, Qt::Key_Return);
     QTRY_COMPARE(frameCell(page, 40, 3), QStringLiteral("ab 2020"));
 }
 
@@ -268,12 +272,13 @@ void TstFrameFeiertage::newEditedAndRemoved()
 {
     TFrameFeiertage page;
     QVERIFY(frameShown(page));
-    page.EditYear->setFocus();
-    page.EditYear->selectAll();
-    QTest::keyClicks(page.EditYear, QStringLiteral("2025"));
+    auto* editYear = driver::Child<QSpinBox>(&page, "EditYear");
+    editYear->setFocus();
+    editYear->selectAll();
+    QTest::keyClicks(editYear, QStringLiteral("2025"));
 
     page.ExecHolidayDialog = frameFillDialog(QStringLiteral("Betriebsausflug"), QStringLiteral("F1506"));
-    QTest::mouseClick(page.BtnNeu, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&page, "BtnNeu"), Qt::LeftButton);
     QCOMPARE(frameCell(page, 200, 0), QStringLiteral("Betriebsausflug"));
     QCOMPARE(frameCell(page, 200, 1), QStringLiteral("So., 15.06."));
     QVERIFY(frameTicked(page, 200));
@@ -282,7 +287,7 @@ void TstFrameFeiertage::newEditedAndRemoved()
     QString shown;
     page.ExecHolidayDialog = frameFillDialog(QStringLiteral("Inventur"), QStringLiteral("F0201"), &shown);
     frameClickCell(page, 200, 1);
-    QTest::mouseClick(page.BtnEdit, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&page, "BtnEdit"), Qt::LeftButton);
     QCOMPARE(shown, QStringLiteral("F1506"));
     QCOMPARE(frameCell(page, 200, 0), QStringLiteral("Inventur"));
     QCOMPARE(frameRowOf(page, 200), 1);
@@ -295,14 +300,15 @@ void TstFrameFeiertage::newEditedAndRemoved()
         QTest::mouseClick(w.Button(link), Qt::LeftButton);
     });
     frameClickCell(page, 40, 1);
-    QTest::mouseClick(page.BtnDelete, Qt::LeftButton);
+    auto* btnDelete = driver::Child<QPushButton>(&page, "BtnDelete");
+    QTest::mouseClick(btnDelete, Qt::LeftButton);
     QVERIFY(frameTicked(page, 40));
     link = 101;
-    QTest::mouseClick(page.BtnDelete, Qt::LeftButton);
+    QTest::mouseClick(btnDelete, Qt::LeftButton);
     QVERIFY(!frameTicked(page, 40));
     QVERIFY(page.Work()->Country()->FindRegion(QStringLiteral("D-BE"))->FindHolidayID(40));
     link = 100;
-    QTest::mouseClick(page.BtnDelete, Qt::LeftButton);
+    QTest::mouseClick(btnDelete, Qt::LeftButton);
     QCOMPARE(frameRowOf(page, 40), -1);
     QVERIFY(!page.Work()->Country()->FindRegion(QStringLiteral("D-BE"))->FindHolidayID(40));
     SetTaskDialogResponder(nullptr);
@@ -317,7 +323,7 @@ void TstFrameFeiertage::exportImportAndSave()
     page.Show();
     const QString out = dir.filePath(QStringLiteral("Feiertage.hld"));
     page.ChooseExportFile = [&](QWidget*) { return out; };
-    QTest::mouseClick(page.BtnExport, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&page, "BtnExport"), Qt::LeftButton);
     QVERIFY(QFile::exists(out));
 
     // a file with a bad line: replaced and saved at once, the line listed
@@ -329,13 +335,15 @@ void TstFrameFeiertage::exportImportAndSave()
     }
     page.ChooseImportFile = [&](QWidget*) { return in; };
     m_answer = mrNo;
-    QTest::mouseClick(page.BtnImport, Qt::LeftButton);
-    QCOMPARE(page.Grid->Model()->rowCount(), 4);
+    auto* btnImport = driver::Child<QPushButton>(&page, "BtnImport");
+    QTest::mouseClick(btnImport, Qt::LeftButton);
+    auto* gridFeiertage = driver::Child<TFeiertagGrid>(&page, "GridFeiertage");
+    QCOMPARE(gridFeiertage->Model()->rowCount(), 4);
     m_answer = mrYes;
-    QTest::mouseClick(page.BtnImport, Qt::LeftButton);
+    QTest::mouseClick(btnImport, Qt::LeftButton);
     QCOMPARE(m_messages.size(), 3);
     QVERIFY2(m_messages.last().contains(QStringLiteral("999")), qPrintable(m_messages.last()));
-    QCOMPARE(page.Grid->Model()->rowCount(), 1);
+    QCOMPARE(gridFeiertage->Model()->rowCount(), 1);
     QVERIFY(page.Changed());
     THolidays stored;
     stored.LoadFromDB(m_db.db());
@@ -343,8 +351,8 @@ void TstFrameFeiertage::exportImportAndSave()
 
     // the export reads back; then the page's changes saved
     page.ChooseImportFile = [&](QWidget*) { return out; };
-    QTest::mouseClick(page.BtnImport, Qt::LeftButton);
-    QCOMPARE(page.Grid->Model()->rowCount(), 4);
+    QTest::mouseClick(btnImport, Qt::LeftButton);
+    QCOMPARE(gridFeiertage->Model()->rowCount(), 4);
     frameClickCheck(page, 190);
     QTRY_VERIFY(frameTicked(page, 190));
     page.Save();

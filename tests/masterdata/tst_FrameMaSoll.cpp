@@ -11,6 +11,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -95,29 +96,30 @@ void TstFrameMaSoll::postMoveDelete()
 {
     int afterPost = 0;
     m_page->OnAfterPost = [&afterPost] { ++afterPost; };
-    TMemTable& m = m_page->Grid->MemTable();
+    auto* maSollNaviGrid = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid");
+    TMemTable& m = maSollNaviGrid->MemTable();
     QCOMPARE(m.RecordCount(), 3);
     QCOMPARE(m.FieldValue(QStringLiteral("PERSGRP")).toString(), QStringLiteral("ING"));  // no short name sorts first
     m.Next();
     QCOMPARE(m.FieldValue(QStringLiteral("Kuerzel")).toString(), QStringLiteral("AB"));
     m.Edit();
     m.SetFieldValue(QStringLiteral("TEILLEIST"), QStringLiteral("LP2"));
-    QVERIFY(m_page->Grid->Post());
+    QVERIFY(maSollNaviGrid->Post());
     const QSqlDatabase db = m_tdb.db();
     QCOMPARE(fmsTlSoll(db, "LP1").toDouble(), 5.0);
     QCOMPARE(fmsTlSoll(db, "LP2").toDouble(), 14.0);
 
-    m_page->Grid->tbbNew->trigger();
+    maSollNaviGrid->tbbNew->trigger();
     m.SetFieldValue(QStringLiteral("Kuerzel"), QStringLiteral("CD"));
     m.SetFieldValue(QStringLiteral("TEILLEIST"), QStringLiteral("LP1"));
     m.SetFieldValue(QStringLiteral("Sollstd"), 2.5);
-    QVERIFY(m_page->Grid->Post());
+    QVERIFY(maSollNaviGrid->Post());
     QVERIFY(m.FieldValue(QStringLiteral("ID")).toLongLong() > 0);
     QCOMPARE(m.FieldValue(QStringLiteral("NR")).toString(), QStringLiteral("002"));
     QCOMPARE(fmsTlSoll(db, "LP1").toDouble(), 7.5);
 
     m_answers.Answer = QStringLiteral("Ja");
-    m_page->Grid->tbbDelete->trigger();
+    maSollNaviGrid->tbbDelete->trigger();
     QCOMPARE(fmsTlSoll(db, "LP1").toDouble(), 5.0);
     QCOMPARE(afterPost, 3);
 }
@@ -125,18 +127,19 @@ void TstFrameMaSoll::postMoveDelete()
 void TstFrameMaSoll::deleteAnsweredNo()
 {
     m_answers.Answer = QStringLiteral("Nein");
-    m_page->Grid->tbbDelete->trigger();
+    driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->tbbDelete->trigger();
     QCOMPARE(m_answers.Messages.size(), 1);
     QVERIFY(m_answers.Messages.first().contains(QStringLiteral("ING")));
     QVERIFY(m_answers.Messages.first().contains(QStringLiteral("LP1")));
-    QCOMPARE(m_page->Grid->MemTable().RecordCount(), 3);
+    QCOMPARE(driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->MemTable().RecordCount(), 3);
 }
 
 void TstFrameMaSoll::titleSorts()
 {
-    TMemTable& m = m_page->Grid->MemTable();
-    QHeaderView* header = m_page->Grid->DBGrid->horizontalHeader();
-    const int col = m_page->Grid->FieldByName(QStringLiteral("Sollstd"));
+    auto* maSollNaviGrid = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid");
+    TMemTable& m = maSollNaviGrid->MemTable();
+    QHeaderView* header = maSollNaviGrid->DBGrid->horizontalHeader();
+    const int col = maSollNaviGrid->FieldByName(QStringLiteral("Sollstd"));
     const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(m.Value(0, col).toDouble(), 4.0);
@@ -166,12 +169,12 @@ void TstFrameMaSoll::columnPickers()
     QFETCH(QString, typed);
     ExecSql(m_tdb.db(), "INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, InPopup) VALUES ('P2', 'LP9', true)");
     ExecSql(m_tdb.db(), "UPDATE Teilleistungen SET InPopup = false WHERE KUERZEL = 'LP2'");  // offered all the same
-    TMyJvDBGrid* grid = m_page->Grid->DBGrid;
-    const QModelIndex cell = grid->model()->index(0, m_page->Grid->FieldByName(field));
+    TMyJvDBGrid* grid = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->DBGrid;
+    const QModelIndex cell = grid->model()->index(0, driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->FieldByName(field));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    QTRY_VERIFY(m_page->Grid->PopFormButton->isVisible());
-    QTest::mouseClick(m_page->Grid->PopFormButton, Qt::LeftButton);
-    QPointer<TPopUpForm> form = m_page->Grid->PopFormButton->PaletteForm();
+    QTRY_VERIFY(driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->PopFormButton->isVisible());
+    QTest::mouseClick(driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->PopFormButton, Qt::LeftButton);
+    QPointer<TPopUpForm> form = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->PopFormButton->PaletteForm();
     auto* picker = qobject_cast<TCustomDBPopUpForm*>(form.data());
     QVERIFY(picker);
     QTRY_VERIFY(picker->isVisible());
@@ -182,7 +185,7 @@ void TstFrameMaSoll::columnPickers()
     QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
     QTRY_VERIFY(form.isNull());
 
-    TMemTable& m = m_page->Grid->MemTable();
+    TMemTable& m = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->MemTable();
     QVERIFY(m.Editing());
     QFETCH(QString, kuerzel);
     QFETCH(QString, persGrp);
@@ -190,7 +193,7 @@ void TstFrameMaSoll::columnPickers()
     QCOMPARE(m.FieldValue(QStringLiteral("Kuerzel")).toString(), kuerzel);
     QCOMPARE(m.FieldValue(QStringLiteral("PERSGRP")).toString(), persGrp);
     QCOMPARE(m.FieldValue(QStringLiteral("TEILLEIST")).toString(), teilleist);
-    QVERIFY(m_page->Grid->Post());
+    QVERIFY(driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->Post());
     QFETCH(QString, nr);
     QSqlQuery q = ExecQuery(m_tdb.db(), "SELECT COALESCE(NR, ''), TEILLEIST FROM MaSoll WHERE ID = :id",
                             {{":id", m.FieldValue(QStringLiteral("ID"))}});
@@ -202,13 +205,14 @@ void TstFrameMaSoll::columnPickers()
 void TstFrameMaSoll::rights()
 {
     m_page->SetRecht(3);
-    QVERIFY(!m_page->BtnErmitteln->isVisible());
-    QVERIFY(m_page->Grid->tbbNew->isEnabled());
+    auto* btnErmitteln = driver::Child<QPushButton>(m_page, "BtnErmitteln");
+    QVERIFY(!btnErmitteln->isVisible());
+    QVERIFY(driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->tbbNew->isEnabled());
     m_page->SetRecht(1);
-    QVERIFY(!m_page->BtnErmitteln->isVisible());
-    QVERIFY(!m_page->Grid->tbbNew->isEnabled());
+    QVERIFY(!btnErmitteln->isVisible());
+    QVERIFY(!driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->tbbNew->isEnabled());
     m_page->SetRecht(0);
-    QVERIFY(m_page->BtnErmitteln->isVisible());
+    QVERIFY(btnErmitteln->isVisible());
 }
 
 void TstFrameMaSoll::resPlanBox()
@@ -216,10 +220,11 @@ void TstFrameMaSoll::resPlanBox()
     QList<bool> written;
     m_page->OnNoSollStdResPlanChanged = [&written](bool v) { written << v; };
     m_page->SetNoSollStdResPlan(QVariant());
-    QVERIFY(m_page->CbAusEinsatzplanung->isChecked());
+    auto* cbAusEinsatzplanung = driver::Child<QCheckBox>(m_page, "CbAusEinsatzplanung");
+    QVERIFY(cbAusEinsatzplanung->isChecked());
     m_page->SetNoSollStdResPlan(true);
-    QVERIFY(!m_page->CbAusEinsatzplanung->isChecked());
-    QTest::mouseClick(m_page->CbAusEinsatzplanung, Qt::LeftButton);
+    QVERIFY(!cbAusEinsatzplanung->isChecked());
+    QTest::mouseClick(cbAusEinsatzplanung, Qt::LeftButton);
     QCOMPARE(written, QList<bool>{false});
     int dlgOk = 0;
     m_page->OnAfterDlgSollStd = [&dlgOk] { ++dlgOk; };
@@ -228,12 +233,12 @@ void TstFrameMaSoll::resPlanBox()
     QCOMPARE(written, (QList<bool>{false, true}));
 
     // The button opens the one dialog; its OK reloads the page.
-    QTest::mouseClick(m_page->BtnErmitteln, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(m_page, "BtnErmitteln"), Qt::LeftButton);
     TDialogSollStdAuftragSum* dlg = TDialogSollStdAuftragSum::Instance();
     QVERIFY(dlg);
-    QTest::mouseClick(m_page->BtnErmitteln, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(m_page, "BtnErmitteln"), Qt::LeftButton);
     QCOMPARE(TDialogSollStdAuftragSum::Instance(), dlg);
-    QTest::mouseClick(dlg->BtnOK, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnOK"), Qt::LeftButton);
     QCOMPARE(dlgOk, 2);
     QTRY_VERIFY(!TDialogSollStdAuftragSum::Instance());
     QVERIFY(m_answers.Messages.isEmpty());
@@ -249,13 +254,14 @@ void TstFrameMaSoll::estimator()
     TPopUpFormWahlStd popup(in);
     popup.show();
     QCOMPARE(popup.Value(), QStringLiteral("120.00"));
-    QTest::mouseClick(popup.RbLinear, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QRadioButton>(&popup, "RbLinear"), Qt::LeftButton);
     QCOMPARE(popup.Value(), QStringLiteral("120.00"));  // 80 h at 40 %
-    QTest::mouseClick(popup.RbPauschal, Qt::LeftButton);
-    popup.EdWochen->selectAll();
-    QTest::keyClicks(popup.EdWochen, QStringLiteral("2") + popup.EdWochen->locale().decimalPoint() + QStringLiteral("5"));
+    QTest::mouseClick(driver::Child<QRadioButton>(&popup, "RbPauschal"), Qt::LeftButton);
+    auto* edWochen = driver::Child<QDoubleSpinBox>(&popup, "EdWochen");
+    edWochen->selectAll();
+    QTest::keyClicks(edWochen, QStringLiteral("2") + edWochen->locale().decimalPoint() + QStringLiteral("5"));
     QCOMPARE(popup.Value(), QStringLiteral("100.00"));
-    QTest::mouseClick(popup.BtnOK, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&popup, "BtnOK"), Qt::LeftButton);
     QCOMPARE(popup.result(), int(QDialog::Accepted));
 }
 
@@ -265,12 +271,13 @@ void TstFrameMaSoll::screenshot()
     if (dir.isEmpty())
         QSKIP("VARODAN_SHOT_DIR not set");
     QVERIFY(m_page->grab().save(dir + QStringLiteral("/budgetstunden.png")));
-    TMyJvDBGrid* grid = m_page->Grid->DBGrid;
-    const QModelIndex cell = grid->model()->index(1, m_page->Grid->FieldByName(QStringLiteral("TEILLEIST")));
+    auto* maSollNaviGrid = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid");
+    TMyJvDBGrid* grid = maSollNaviGrid->DBGrid;
+    const QModelIndex cell = grid->model()->index(1, maSollNaviGrid->FieldByName(QStringLiteral("TEILLEIST")));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    QTRY_VERIFY(m_page->Grid->PopFormButton->isVisible());
-    QTest::mouseClick(m_page->Grid->PopFormButton, Qt::LeftButton);
-    QPointer<TPopUpForm> picker = m_page->Grid->PopFormButton->PaletteForm();
+    QTRY_VERIFY(maSollNaviGrid->PopFormButton->isVisible());
+    QTest::mouseClick(maSollNaviGrid->PopFormButton, Qt::LeftButton);
+    QPointer<TPopUpForm> picker = maSollNaviGrid->PopFormButton->PaletteForm();
     QVERIFY(picker);
     QVERIFY(QTest::qWaitForWindowExposed(picker.data()));
     QVERIFY(picker->grab().save(dir + QStringLiteral("/budgetstunden-teilleistung.png")));

@@ -10,6 +10,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VariEdit.h"
+#include "WidgetDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,41 +81,46 @@ void TstFrameNeuNr::choosingVariablesInsertsTokens()
     frame.Init(&nn);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    QVERIFY(frame.Options->isHidden());
-    frame.SchemaEdit->moveCursor(QTextCursor::End);
+    auto* options = driver::Child<QStackedWidget>(&frame, "Options");
+    QVERIFY(options->isHidden());
+    auto* schemaEdit = driver::Child<TVariEdit>(&frame, "SchemaEdit");
+    schemaEdit->moveCursor(QTextCursor::End);
 
     // the first entry: the running number with its digits
-    frame.VariBox->setFocus();
-    QTest::keyClick(frame.VariBox, Qt::Key_Down);
-    QCOMPARE(frame.VariBox->currentIndex(), 0);
+    auto* variBox = driver::Child<QComboBox>(&frame, "VariBox");
+    variBox->setFocus();
+    QTest::keyClick(variBox, Qt::Key_Down);
+    QCOMPARE(variBox->currentIndex(), 0);
     QCOMPARE(frame.GetSchema(), QStringLiteral("RE-{0000}"));
-    QVERIFY(frame.Options->isVisible());
-    QCOMPARE(frame.Options->currentIndex(), 1);
-    frame.DigitsEdit->setFocus();
-    QTest::keyClick(frame.DigitsEdit, Qt::Key_Up);
+    QVERIFY(options->isVisible());
+    QCOMPARE(options->currentIndex(), 1);
+    driver::Child<QSpinBox>(&frame, "DigitsEdit")->setFocus();
+    QTest::keyClick(driver::Child<QSpinBox>(&frame, "DigitsEdit"), Qt::Key_Up);
     QCOMPARE(frame.GetSchema(), QStringLiteral("RE-{00000}"));  // the token replaced
 
     // the parameter: name, then part of it
-    frame.SchemaEdit->moveCursor(QTextCursor::End);
-    frame.SchemaEdit->DeselectVari();
-    frame.VariBox->setFocus();
-    QTest::keyClick(frame.VariBox, Qt::Key_End);
-    QCOMPARE(frame.VariBox->currentText(), ParamMessage(7037, QString(), "Parameter"));
+    schemaEdit->moveCursor(QTextCursor::End);
+    schemaEdit->DeselectVari();
+    variBox->setFocus();
+    QTest::keyClick(variBox, Qt::Key_End);
+    QCOMPARE(variBox->currentText(), ParamMessage(7037, QString(), "Parameter"));
     QCOMPARE(frame.GetSchema(), QStringLiteral("RE-{00000}{Param:Kunde}"));
-    QVERIFY(frame.ParamBox->isVisible());
-    QVERIFY(frame.PosEdit->isHidden());
-    frame.ParamBox->setFocus();
-    QTest::keyClick(frame.ParamBox, Qt::Key_Down);
+    auto* paramBox = driver::Child<QComboBox>(&frame, "ParamBox");
+    QVERIFY(paramBox->isVisible());
+    QVERIFY(driver::Child<QSpinBox>(&frame, "PosEdit")->isHidden());
+    paramBox->setFocus();
+    QTest::keyClick(paramBox, Qt::Key_Down);
     QCOMPARE(frame.GetSchema(), QStringLiteral("RE-{00000}{Param:Ort}"));
-    QTest::mouseClick(frame.TeilText, Qt::LeftButton, {}, QPoint(5, frame.TeilText->height() / 2));
-    QVERIFY(frame.PosEdit->isVisible());
+    QTest::mouseClick(driver::Child<QCheckBox>(&frame, "TeilText"), Qt::LeftButton, {}, QPoint(5, driver::Child<QCheckBox>(&frame, "TeilText")->height() / 2));
+    QVERIFY(driver::Child<QSpinBox>(&frame, "PosEdit")->isVisible());
     QCOMPARE(frame.GetSchema(), QStringLiteral("RE-{00000}{Param:Ort:1:1}"));
-    frame.AnzEdit->setFocus();
-    QTest::keyClick(frame.AnzEdit, Qt::Key_Up);
-    QTest::keyClick(frame.AnzEdit, Qt::Key_Up);
+    auto* anzEdit = driver::Child<QSpinBox>(&frame, "AnzEdit");
+    anzEdit->setFocus();
+    QTest::keyClick(anzEdit, Qt::Key_Up);
+    QTest::keyClick(anzEdit, Qt::Key_Up);
     QCOMPARE(frame.GetSchema(), QStringLiteral("RE-{00000}{Param:Ort:1:3}"));
     // the uniqueness list follows the schema: the parameter, not the running number
-    QCOMPARE(frame.UniqueList->count(), 1);
+    QCOMPARE(driver::Child<QListWidget>(&frame, "UniqueList")->count(), 1);
 }
 
 void TstFrameNeuNr::clickingTokenShowsItsOptions()
@@ -127,25 +133,27 @@ void TstFrameNeuNr::clickingTokenShowsItsOptions()
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
 
-    fnnClickAt(frame.SchemaEdit, 3);
-    QCOMPARE(frame.VariBox->currentText(), ParamMessage(7037, QString(), "Parameter"));
-    QVERIFY(frame.Options->isVisible());
-    QCOMPARE(frame.Options->currentIndex(), 0);
-    QCOMPARE(frame.ParamBox->currentText(), QStringLiteral("Kunde"));
-    QVERIFY(frame.TeilText->isChecked());
-    QCOMPARE(frame.PosEdit->value(), 2);
-    QCOMPARE(frame.AnzEdit->value(), 3);
-    QVERIFY(frame.PosEdit->isVisible());
+    auto* schemaEdit = driver::Child<TVariEdit>(&frame, "SchemaEdit");
+    fnnClickAt(schemaEdit, 3);
+    QCOMPARE(driver::Child<QComboBox>(&frame, "VariBox")->currentText(), ParamMessage(7037, QString(), "Parameter"));
+    auto* options = driver::Child<QStackedWidget>(&frame, "Options");
+    QVERIFY(options->isVisible());
+    QCOMPARE(options->currentIndex(), 0);
+    QCOMPARE(driver::Child<QComboBox>(&frame, "ParamBox")->currentText(), QStringLiteral("Kunde"));
+    QVERIFY(driver::Child<QCheckBox>(&frame, "TeilText")->isChecked());
+    QCOMPARE(driver::Child<QSpinBox>(&frame, "PosEdit")->value(), 2);
+    QCOMPARE(driver::Child<QSpinBox>(&frame, "AnzEdit")->value(), 3);
+    QVERIFY(driver::Child<QSpinBox>(&frame, "PosEdit")->isVisible());
     frame.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/neunr-parameter.png"));
 
-    fnnClickAt(frame.SchemaEdit, int(schema.indexOf(QStringLiteral("000"))));
-    QCOMPARE(frame.Options->currentIndex(), 1);
-    QCOMPARE(frame.DigitsEdit->value(), 6);
-    QVERIFY(frame.Options->isVisible());
+    fnnClickAt(schemaEdit, int(schema.indexOf(QStringLiteral("000"))));
+    QCOMPARE(options->currentIndex(), 1);
+    QCOMPARE(driver::Child<QSpinBox>(&frame, "DigitsEdit")->value(), 6);
+    QVERIFY(options->isVisible());
 
-    fnnClickAt(frame.SchemaEdit, int(schema.indexOf(QStringLiteral("Foo"))));
-    QVERIFY(frame.Options->isHidden());
-    QCOMPARE(frame.VariBox->currentIndex(), -1);
+    fnnClickAt(schemaEdit, int(schema.indexOf(QStringLiteral("Foo"))));
+    QVERIFY(options->isHidden());
+    QCOMPARE(driver::Child<QComboBox>(&frame, "VariBox")->currentIndex(), -1);
     QCOMPARE(frame.GetSchema(), schema);  // showing changes nothing
 }
 
@@ -173,7 +181,7 @@ void TstFrameNeuNr::controlsToValues()
         TFrameNeueNr frame;
         prepare(frame);
         frame.Init(&nn);
-        QTest::mouseClick(frame.AenderbarCheck, Qt::LeftButton, {}, QPoint(5, frame.AenderbarCheck->height() / 2));
+        QTest::mouseClick(driver::Child<QCheckBox>(&frame, "AenderbarCheck"), Qt::LeftButton, {}, QPoint(5, driver::Child<QCheckBox>(&frame, "AenderbarCheck")->height() / 2));
         QVERIFY(frame.ControlsToValues(true));
         QCOMPARE(posAsked, 0);
         QVERIFY(!nn.Aenderbar());
@@ -181,8 +189,8 @@ void TstFrameNeuNr::controlsToValues()
         QCOMPARE(back.Schema(), QStringLiteral("{Prj}-{000}-{PrjBez}"));
         QVERIFY(!back.Aenderbar());
         // changed and not locatable: the position question
-        frame.SchemaEdit->moveCursor(QTextCursor::End);
-        QTest::keyClicks(frame.SchemaEdit, QStringLiteral("x"));
+        driver::Child<TVariEdit>(&frame, "SchemaEdit")->moveCursor(QTextCursor::End);
+        QTest::keyClicks(driver::Child<TVariEdit>(&frame, "SchemaEdit"), QStringLiteral("x"));
         QVERIFY(frame.ControlsToValues(false));
         QCOMPARE(posAsked, 1);
         QCOMPARE(nn.LfdNrPosFix(), 6);
@@ -194,8 +202,8 @@ void TstFrameNeuNr::controlsToValues()
         TFrameNeueNr frame;
         prepare(frame);
         frame.Init(&nn);
-        frame.SchemaEdit->moveCursor(QTextCursor::End);
-        QTest::keyClicks(frame.SchemaEdit, QStringLiteral("-{VorgNr}"));
+        driver::Child<TVariEdit>(&frame, "SchemaEdit")->moveCursor(QTextCursor::End);
+        QTest::keyClicks(driver::Child<TVariEdit>(&frame, "SchemaEdit"), QStringLiteral("-{VorgNr}"));
         QVERIFY(!frame.ControlsToValues(false));
         QCOMPARE(slashAsked, 1);
         QCOMPARE(posAsked, 1);

@@ -157,8 +157,8 @@ QString TstFrameRechte2::rowOf(const QString& k, const QString& b) const
 std::unique_ptr<TFrameRechte2> TstFrameRechte2::editor()
 {
     auto f = std::make_unique<TFrameRechte2>();
-    f->fgForms->InitItems(TRechteGridTyp::trgForms, editorWindows());
-    f->fgReports->InitItems(TRechteGridTyp::trgReports, editorReports());
+    driver::Child<TFrameGridRechte>(f, "fgForms")->InitItems(TRechteGridTyp::trgForms, editorWindows());
+    driver::Child<TFrameGridRechte>(f, "fgReports")->InitItems(TRechteGridTyp::trgReports, editorReports());
     f->OnChanged = [this] { ++m_changes; };
     f->resize(760, 420);
     f->show();
@@ -193,65 +193,66 @@ void TstFrameRechte2::pickersAndButtons()
     QString k = QStringLiteral("AB");
     QVERIFY(f->GetRechte(k, false));
     QCOMPARE(m_changes, 0);  // loading is no change
-    TFrameGridRechte* g = f->fgForms;
+    TFrameGridRechte* g = driver::Child<TFrameGridRechte>(f, "fgForms");
     QCOMPARE(g->Model()->data(g->Model()->IndexOfItem(g->RowOf(QStringLiteral("FrmProj")), 2)).toString(),
              QStringLiteral("voll -AS"));
 
     auto* prj = qobject_cast<TPopUpFormWahlPrjRechte*>(openPicker(g, QStringLiteral("FrmProj"), 2));
     QVERIFY(prj);
-    QCOMPARE(prj->ListBox->currentRow(), 0);
-    QVERIFY(prj->cbOhne->isChecked());
-    QCOMPARE(prj->cbOhne->text(), QStringLiteral("ohne Auftragssumme"));
-    QTest::keyClick(prj->ListBox, Qt::Key_Down);
-    QTest::mouseClick(prj->BtnOK, Qt::LeftButton);
+    QCOMPARE(driver::Child<QListWidget>(prj, "ListBox")->currentRow(), 0);
+    QVERIFY(driver::Child<QCheckBox>(prj, "cbOhne")->isChecked());
+    QCOMPARE(driver::Child<QCheckBox>(prj, "cbOhne")->text(), QStringLiteral("ohne Auftragssumme"));
+    QTest::keyClick(driver::Child<QListWidget>(prj, "ListBox"), Qt::Key_Down);
+    QTest::mouseClick(driver::Child<QPushButton>(prj, "BtnOK"), Qt::LeftButton);
     QCOMPARE(g->Items().FindByName(QStringLiteral("FrmProj"))->fRecht, 4);
     QCOMPARE(m_changes, 1);
 
     auto* res = qobject_cast<TPopUpFormWahlPrjRechte*>(openPicker(g, QStringLiteral("FrmResPlan"), 2));
     QVERIFY(res);
-    QCOMPARE(res->cbOhne->text(), QStringLiteral("ohne Übersicht"));
-    QTest::mouseClick(res->cbOhne, Qt::LeftButton);
-    QTest::keyClick(res->ListBox, Qt::Key_Return);
+    QCOMPARE(driver::Child<QCheckBox>(res, "cbOhne")->text(), QStringLiteral("ohne Übersicht"));
+    QTest::mouseClick(driver::Child<QCheckBox>(res, "cbOhne"), Qt::LeftButton);
+    QTest::keyClick(driver::Child<QListWidget>(res, "ListBox"), Qt::Key_Return);
     QCOMPARE(g->Items().FindByName(QStringLiteral("FrmResPlan"))->fRecht, 3);
 
     // 1017: main table and cost distribution from the older offset, so "Budget-Stunden" comes too
     auto* ueb = qobject_cast<TPopUpFormWahlPrjUebersRechte*>(openPicker(g, QStringLiteral("FrmPrj1"), 2));
     QVERIFY(ueb);
-    QVERIFY(ueb->cbMain->isChecked());
-    QVERIFY(ueb->cbBudget->isChecked());
-    QVERIFY(ueb->cbKostVert->isChecked());
-    QVERIFY(!ueb->cbChartV->isChecked());
-    QCOMPARE(ueb->ListBox->currentRow(), 0);
-    ueb->ListBox->setCurrentRow(2);  // "Nein" greys the parts
-    QVERIFY(!ueb->cbMain->isEnabled());
-    QVERIFY(ueb->cbBudget->isEnabled());
-    QTest::keyClick(ueb->ListBox, Qt::Key_Up);
-    QTest::mouseClick(ueb->cbChartV, Qt::LeftButton);
-    QTest::mouseClick(ueb->BtnOK, Qt::LeftButton);
+    QVERIFY(driver::Child<QCheckBox>(ueb, "cbMain")->isChecked());
+    QVERIFY(driver::Child<QCheckBox>(ueb, "cbBudget")->isChecked());
+    QVERIFY(driver::Child<QCheckBox>(ueb, "cbKostVert")->isChecked());
+    QVERIFY(!driver::Child<QCheckBox>(ueb, "cbChartV")->isChecked());
+    auto* listBox = driver::Child<QListWidget>(ueb, "ListBox");
+    QCOMPARE(listBox->currentRow(), 0);
+    listBox->setCurrentRow(2);  // "Nein" greys the parts
+    QVERIFY(!driver::Child<QCheckBox>(ueb, "cbMain")->isEnabled());
+    QVERIFY(driver::Child<QCheckBox>(ueb, "cbBudget")->isEnabled());
+    QTest::keyClick(listBox, Qt::Key_Up);
+    QTest::mouseClick(driver::Child<QCheckBox>(ueb, "cbChartV"), Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(ueb, "BtnOK"), Qt::LeftButton);
     QCOMPARE(g->Items().FindByName(QStringLiteral("FrmPrj1"))->fRecht,
              2000 + int((1u << voMain) | (1u << voNurEinst) | (1u << voChartV) | (1u << voKostVert) | (1u << voBudgetStd)));
 
     auto* liste = qobject_cast<TPopUpFormWahlListe*>(openPicker(g, QStringLiteral("FrmStd1"), 2));
     QVERIFY(liste);
-    QCOMPARE(liste->ListBox->count(), 3);
-    QCOMPARE(liste->ListBox->item(1)->text(), QStringLiteral("ohne Kosten"));
-    QTest::keyClick(liste->ListBox, Qt::Key_Down);
-    QTest::keyClick(liste->ListBox, Qt::Key_Return);
+    QCOMPARE(driver::Child<QListWidget>(liste, "ListBox")->count(), 3);
+    QCOMPARE(driver::Child<QListWidget>(liste, "ListBox")->item(1)->text(), QStringLiteral("ohne Kosten"));
+    QTest::keyClick(driver::Child<QListWidget>(liste, "ListBox"), Qt::Key_Down);
+    QTest::keyClick(driver::Child<QListWidget>(liste, "ListBox"), Qt::Key_Return);
     QCOMPARE(g->Items().FindByName(QStringLiteral("FrmStd1"))->fRecht, 1);
     f->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/rechte-editor.png"));
 
     f->SetRecht(1);
-    QTest::mouseClick(f->BtnFormsNein, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(f, "BtnFormsNein"), Qt::LeftButton);
     QCOMPARE(g->Items().FindByName(QStringLiteral("FrmStd1"))->fRecht, 1);
     QVERIFY(!openPicker(g, QStringLiteral("FrmStd1"), 2));  // read only: no picker
     f->SetRecht(0);
-    f->PageControl->setCurrentIndex(1);
-    QTest::mouseClick(f->BtnRepsEinst, Qt::LeftButton);
-    QCOMPARE(f->fgReports->Items().FindByName(QStringLiteral("RepUser"))->fRecht, 1);
-    f->PageControl->setCurrentIndex(0);
-    QTest::mouseClick(f->BtnFormsNein, Qt::LeftButton);
+    driver::Child<QTabWidget>(f, "PageControl")->setCurrentIndex(1);
+    QTest::mouseClick(driver::Child<QPushButton>(f, "BtnRepsEinst"), Qt::LeftButton);
+    QCOMPARE(driver::Child<TFrameGridRechte>(f, "fgReports")->Items().FindByName(QStringLiteral("RepUser"))->fRecht, 1);
+    driver::Child<QTabWidget>(f, "PageControl")->setCurrentIndex(0);
+    QTest::mouseClick(driver::Child<QPushButton>(f, "BtnFormsNein"), Qt::LeftButton);
     QCOMPARE(g->Items().FindByName(QStringLiteral("FrmProj"))->fRecht, 2);
-    QTest::mouseClick(f->cbPrjAndereRep, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QCheckBox>(f, "cbPrjAndereRep"), Qt::LeftButton);
 
     f->PostRechte(k);
     QCOMPARE(rowOf(QStringLiteral("AB"), QStringLiteral("FrmProj")), QStringLiteral("2||||"));
@@ -276,7 +277,7 @@ void TstFrameRechte2::filterCellsAndClipboard()
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
     QString k = QStringLiteral("AB");
     f->GetRechte(k, false);
-    TFrameGridRechte* g = f->fgForms;
+    TFrameGridRechte* g = driver::Child<TFrameGridRechte>(f, "fgForms");
     TRechtItem* std1 = g->Items().FindByName(QStringLiteral("FrmStd1"));
 
     focusCell(g, QStringLiteral("FrmStd1"), 3);
@@ -326,9 +327,9 @@ void TstFrameRechte2::filterCellsAndClipboard()
     // settings only for a "nur Einst." right
     openPicker(g, QStringLiteral("FrmPrj1"), 4);
     QCOMPARE(m_messages.size(), 1);
-    f->PageControl->setCurrentIndex(1);
-    f->fgReports->Items().FindByName(QStringLiteral("RepPrjlis"))->fRecht = 0;
-    openPicker(f->fgReports, QStringLiteral("RepPrjlis"), 4);
+    driver::Child<QTabWidget>(f, "PageControl")->setCurrentIndex(1);
+    driver::Child<TFrameGridRechte>(f, "fgReports")->Items().FindByName(QStringLiteral("RepPrjlis"))->fRecht = 0;
+    openPicker(driver::Child<TFrameGridRechte>(f, "fgReports"), QStringLiteral("RepPrjlis"), 4);
     QCOMPARE(m_messages.size(), 2);
     QVERIFY(m_messages.last().contains(QStringLiteral("nur Einst.")));
 }
@@ -341,14 +342,14 @@ void TstFrameRechte2::headerStates()
     {
         auto f = editor();
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
-        TFrameGridRechte* g = f->fgForms;
+        TFrameGridRechte* g = driver::Child<TFrameGridRechte>(f, "fgForms");
         const QModelIndex first = g->Model()->IndexOfItem(g->GetFirst());
         QVERIFY(g->vst->isExpanded(first));
         // a click on the first header's branch sign collapses it
         QTest::mouseClick(g->vst->viewport(), Qt::LeftButton, {},
                           QPoint(g->vst->indentation() / 2, g->vst->visualRect(first).center().y()));
         QVERIFY(!g->vst->isExpanded(first));
-        f->PageControl->setCurrentIndex(1);
+        driver::Child<QTabWidget>(f, "PageControl")->setCurrentIndex(1);
         TExtIniFile ini(QString(), file, TExtIniTyp::teInifile);
         f->GroesseSpeichern2(QStringLiteral("FrmPers"), ini);
         QVERIFY(!ini.ReadBool(QStringLiteral("FrmPers"), QStringLiteral("FormsNodeExpand05"), true));
@@ -357,14 +358,14 @@ void TstFrameRechte2::headerStates()
     auto f = editor();
     TExtIniFile ini(QString(), file, TExtIniTyp::teInifile);
     f->GroesseLesen2(QStringLiteral("FrmPers"), ini);
-    QCOMPARE(f->PageControl->currentIndex(), 1);
-    TFrameGridRechte* g = f->fgForms;
+    QCOMPARE(driver::Child<QTabWidget>(f, "PageControl")->currentIndex(), 1);
+    TFrameGridRechte* g = driver::Child<TFrameGridRechte>(f, "fgForms");
     auto headerOf = [g](const QString& bereich) {
         return g->Model()->IndexOfItem(static_cast<TVstGridDataCustom*>(g->RowOf(bereich)->Parent()));
     };
     QVERIFY(!g->vst->isExpanded(headerOf(QStringLiteral("FrmProj"))));
     QVERIFY(g->vst->isExpanded(headerOf(QStringLiteral("FrmPers"))));
-    TFrameGridRechte* r = f->fgReports;
+    TFrameGridRechte* r = driver::Child<TFrameGridRechte>(f, "fgReports");
     QVERIFY(r->vst->isExpanded(r->Model()->IndexOfItem(r->GetFirst())));
     r->GroesseLesen(QStringLiteral("Leer"), ini);
     QVERIFY(!r->vst->isExpanded(r->Model()->IndexOfItem(r->GetFirst())));
@@ -385,7 +386,7 @@ void TstFrameRechte2::copyDialog()
         dlg.SetNachMa(QStringLiteral("CD"));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QVERIFY(dlg.isVisible());
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(rowOf(QStringLiteral("CD"), QStringLiteral("FrmStd1")).isEmpty());
@@ -394,25 +395,25 @@ void TstFrameRechte2::copyDialog()
     TDialogCopyRechte dlg(rw);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    dlg.EditVon->setFocus();
-    QTest::keyClick(dlg.EditVon, 'A');
-    auto* picker = qobject_cast<TPopUpFormWahlMA*>(dlg.BtnVon->PaletteForm());
+    driver::Child<QLineEdit>(&dlg, "EditVon")->setFocus();
+    QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditVon"), 'A');
+    auto* picker = qobject_cast<TPopUpFormWahlMA*>(driver::Child<TPopFormButton>(&dlg, "BtnVon")->PaletteForm());
     QVERIFY(picker);
     QTest::keyClick(picker, Qt::Key_Return);
     QTRY_COMPARE(dlg.VonMa(), QStringLiteral("AB"));
-    QCOMPARE(dlg.LabelVonName->text(), QStringLiteral("Name AB"));
-    QTest::keyClicks(dlg.EditNach, QStringLiteral("CD,EF"));
-    QTest::keyClick(dlg.EditNach, Qt::Key_Tab);
-    QCOMPARE(dlg.LabelNachName->text(), QStringLiteral("Name CD, Name EF"));
+    QCOMPARE(driver::Child<QLabel>(&dlg, "LabelVonName")->text(), QStringLiteral("Name AB"));
+    QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditNach"), QStringLiteral("CD,EF"));
+    QTest::keyClick(driver::Child<QLineEdit>(&dlg, "EditNach"), Qt::Key_Tab);
+    QCOMPARE(driver::Child<QLabel>(&dlg, "LabelNachName")->text(), QStringLiteral("Name CD, Name EF"));
     // the target picker starts with the typed choice and gives it back without brackets
-    QTest::mouseClick(dlg.BtnNach, Qt::LeftButton);
-    auto* multi = qobject_cast<TPopupFormWahlMAMulti*>(dlg.BtnNach->PaletteForm());
+    QTest::mouseClick(driver::Child<TPopFormButton>(&dlg, "BtnNach"), Qt::LeftButton);
+    auto* multi = qobject_cast<TPopupFormWahlMAMulti*>(driver::Child<TPopFormButton>(&dlg, "BtnNach")->PaletteForm());
     QVERIFY(multi);
     QCOMPARE(multi->FrameWahlMa->SelectedMaCount(), 2);
     QTest::mouseClick(multi->FrameWahlMa->BtnOK, Qt::LeftButton);
     QCOMPARE(dlg.NachMa(), QStringLiteral("CD,EF"));
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/rechte-kopieren.png"));
-    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(rowOf(QStringLiteral("CD"), QStringLiteral("FrmStd1")), QStringLiteral("1||||"));
     QCOMPARE(rowOf(QStringLiteral("EF"), QStringLiteral("FrmStd1")), QStringLiteral("1||||"));
@@ -429,12 +430,12 @@ void TstFrameRechte2::registryRows()
     f.Init();
     FreeFormList();
     FreeReportList();
-    const TRechtItem* pers = f.fgForms->Items().FindByName(QStringLiteral("FrmPers"));
+    const TRechtItem* pers = driver::Child<TFrameGridRechte>(&f, "fgForms")->Items().FindByName(QStringLiteral("FrmPers"));
     QVERIFY(pers);
-    QVERIFY(f.fgForms->RowOf(QStringLiteral("FrmPers"))->Parent());
-    QCOMPARE(f.fgForms->Items().Items().front().fTyp, 0);
-    QVERIFY(f.fgReports->Items().FindByName(QStringLiteral("RepZeiten")));
-    QCOMPARE(f.fgReports->Model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Einstellungen"));
+    QVERIFY(driver::Child<TFrameGridRechte>(&f, "fgForms")->RowOf(QStringLiteral("FrmPers"))->Parent());
+    QCOMPARE(driver::Child<TFrameGridRechte>(&f, "fgForms")->Items().Items().front().fTyp, 0);
+    QVERIFY(driver::Child<TFrameGridRechte>(&f, "fgReports")->Items().FindByName(QStringLiteral("RepZeiten")));
+    QCOMPARE(driver::Child<TFrameGridRechte>(&f, "fgReports")->Model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Einstellungen"));
 }
 
 VARODAN_TEST_MAIN(TstFrameRechte2)

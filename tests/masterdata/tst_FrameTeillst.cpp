@@ -13,6 +13,7 @@
 #include "TestAppointments.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -111,34 +112,36 @@ void TstFrameTeillst::init()
 
 void TstFrameTeillst::clickCell(int row, const QString& field)
 {
-    TMyJvDBGrid* grid = m_page->Grid->DBGrid;
-    const QModelIndex index = grid->model()->index(row, m_page->Grid->FieldByName(field));
+    TMyJvDBGrid* grid = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->DBGrid;
+    const QModelIndex index = grid->model()->index(row, driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->FieldByName(field));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
 }
 
 void TstFrameTeillst::toggleOncePerRow()
 {
-    TMemTable& m = m_page->Grid->MemTable();
+    auto* tlNaviGrid = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid");
+    TMemTable& m = tlNaviGrid->MemTable();
     clickCell(1, QStringLiteral("InPopup"));  // scrolls to row 1, then toggles once
     clickCell(1, QStringLiteral("InPopup"));
-    QCOMPARE(m.Value(1, m_page->Grid->FieldByName(QStringLiteral("InPopup"))).toBool(), true);
-    QVERIFY(m_page->Grid->tbbOK->isEnabled());
-    m_page->Grid->tbbOK->trigger();
+    QCOMPARE(m.Value(1, tlNaviGrid->FieldByName(QStringLiteral("InPopup"))).toBool(), true);
+    QVERIFY(tlNaviGrid->tbbOK->isEnabled());
+    tlNaviGrid->tbbOK->trigger();
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT CASE WHEN InPopup THEN 1 ELSE 0 END FROM Teilleistungen WHERE KUERZEL = 'LP2'"),
              QStringLiteral("1"));
-    QVERIFY(!m_page->Grid->tbbOK->isEnabled());
+    QVERIFY(!tlNaviGrid->tbbOK->isEnabled());
 }
 
 void TstFrameTeillst::deleteAnsweredNo()
 {
     m_answers.Answer = QStringLiteral("Nein");
-    m_page->Grid->tbbDelete->trigger();
+    auto* tlNaviGrid = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid");
+    tlNaviGrid->tbbDelete->trigger();
     QCOMPARE(m_answers.Messages.size(), 1);
     QVERIFY(m_answers.Messages.first().contains(QStringLiteral("Grundlagen")));
-    QCOMPARE(m_page->Grid->MemTable().RecordCount(), 3);
+    QCOMPARE(tlNaviGrid->MemTable().RecordCount(), 3);
     m_answers.Answer = QStringLiteral("Ja");
-    m_page->Grid->tbbDelete->trigger();
-    QCOMPARE(m_page->Grid->MemTable().RecordCount(), 2);
+    tlNaviGrid->tbbDelete->trigger();
+    QCOMPARE(tlNaviGrid->MemTable().RecordCount(), 2);
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT COUNT(*) FROM Teilleistungen WHERE PROJ_NR = 'P1'"), QStringLiteral("2"));
 }
 
@@ -159,12 +162,13 @@ void TstFrameTeillst::rights()
     QFETCH(bool, editable);
     m_page->SetRecht(level);
     m_page->Init();
-    QCOMPARE(!m_page->Grid->DBGrid->isColumnHidden(m_page->Grid->FieldByName(QStringLiteral("AUFTR_SUM"))), sumShown);
-    QCOMPARE(m_page->BtnAuftrSum->isVisible(), sumShown);
-    QCOMPARE(m_page->Grid->tbbNew->isEnabled(), editable);
-    QCOMPARE(m_page->BtnAlleEin->isEnabled(), editable);
+    auto* tlNaviGrid = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid");
+    QCOMPARE(!tlNaviGrid->DBGrid->isColumnHidden(tlNaviGrid->FieldByName(QStringLiteral("AUFTR_SUM"))), sumShown);
+    QCOMPARE(driver::Child<QPushButton>(m_page, "BtnAuftrSum")->isVisible(), sumShown);
+    QCOMPARE(tlNaviGrid->tbbNew->isEnabled(), editable);
+    QCOMPARE(driver::Child<QPushButton>(m_page, "BtnAlleEin")->isEnabled(), editable);
     clickCell(0, QStringLiteral("InPopup"));
-    QCOMPARE(m_page->Grid->MemTable().Editing(), editable);
+    QCOMPARE(tlNaviGrid->MemTable().Editing(), editable);
 }
 
 void TstFrameTeillst::linkOnlyAfterScrolls()
@@ -174,11 +178,12 @@ void TstFrameTeillst::linkOnlyAfterScrolls()
     m_page->GetTeillstg(QStringLiteral("P2"));
     m_page->GetTeillstg(QStringLiteral("P1"));
     QVERIFY(links.isEmpty());
-    m_page->Grid->tbbNext->trigger();
-    m_page->Grid->tbbLast->trigger();
+    auto* tlNaviGrid = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid");
+    tlNaviGrid->tbbNext->trigger();
+    tlNaviGrid->tbbLast->trigger();
     QCOMPARE(links, (QStringList{"LP2", "LP3"}));
-    QVERIFY(!m_page->Grid->tbbNext->isEnabled());
-    QVERIFY(m_page->Grid->tbbFirst->isEnabled());
+    QVERIFY(!tlNaviGrid->tbbNext->isEnabled());
+    QVERIFY(tlNaviGrid->tbbFirst->isEnabled());
 }
 
 void TstFrameTeillst::pickerReloadsList()
@@ -186,39 +191,41 @@ void TstFrameTeillst::pickerReloadsList()
     TPopUpFormWahlStdTlGruppe2 picker;
     picker.SetValue(QStringLiteral("'TIE'"));
     picker.show();
-    QCOMPARE(picker.ListStdTl->count(), 1);
-    QTableWidgetItem* hoc = picker.GridGruppen->item(0, 0);
+    auto* listStdTl = driver::Child<QListWidget>(&picker, "ListStdTl");
+    QCOMPARE(listStdTl->count(), 1);
+    auto* gridGruppen = driver::Child<QTableWidget>(&picker, "GridGruppen");
+    QTableWidgetItem* hoc = gridGruppen->item(0, 0);
     QCOMPARE(hoc->text(), QStringLiteral("HOC"));
     hoc->setCheckState(Qt::Checked);  // what a click on the box does
-    QCOMPARE(picker.ListStdTl->count(), 3);
+    QCOMPARE(listStdTl->count(), 3);
     QCOMPARE(picker.Value(), QStringLiteral("'TIE','HOC'"));
-    picker.GridGruppen->item(1, 0)->setCheckState(Qt::Unchecked);
-    picker.GridGruppen->item(0, 0)->setCheckState(Qt::Unchecked);
-    QCOMPARE(picker.ListStdTl->count(), 0);
+    gridGruppen->item(1, 0)->setCheckState(Qt::Unchecked);
+    gridGruppen->item(0, 0)->setCheckState(Qt::Unchecked);
+    QCOMPARE(listStdTl->count(), 0);
     QCOMPARE(picker.Value(), QString());
 }
 
 void TstFrameTeillst::standardFromPicker()
 {
     m_page->OnGruppenPicker = [](TPopUpFormWahlStdTlGruppe2& p) {
-        p.GridGruppen->item(0, 0)->setCheckState(Qt::Checked);
+        driver::Child<QTableWidget>(&p, "GridGruppen")->item(0, 0)->setCheckState(Qt::Checked);
         p.show();
-        QTest::mouseClick(p.BtnOK, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&p, "BtnOK"), Qt::LeftButton);
     };
-    QTest::mouseClick(m_page->BtnStdTl, Qt::LeftButton);
-    QCOMPARE(m_page->Grid->MemTable().RecordCount(), 4);  // LP4 added, LP1 there already
+    QTest::mouseClick(driver::Child<QPushButton>(m_page, "BtnStdTl"), Qt::LeftButton);
+    QCOMPARE(driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->MemTable().RecordCount(), 4);  // LP4 added, LP1 there already
     m_page->OnGruppenPicker = [](TPopUpFormWahlStdTlGruppe2& p) {
-        p.GridGruppen->item(1, 0)->setCheckState(Qt::Checked);
+        driver::Child<QTableWidget>(&p, "GridGruppen")->item(1, 0)->setCheckState(Qt::Checked);
         p.show();
-        QTest::mouseClick(p.BtnAbbruch, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&p, "BtnAbbruch"), Qt::LeftButton);
     };
-    QTest::mouseClick(m_page->BtnStdTl, Qt::LeftButton);
-    QCOMPARE(m_page->Grid->MemTable().RecordCount(), 4);
+    QTest::mouseClick(driver::Child<QPushButton>(m_page, "BtnStdTl"), Qt::LeftButton);
+    QCOMPARE(driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->MemTable().RecordCount(), 4);
 
-    QTest::mouseClick(m_page->BtnAlleAus, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(m_page, "BtnAlleAus"), Qt::LeftButton);
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT COUNT(*) FROM Teilleistungen WHERE InPopup"), QStringLiteral("1"));  // P2's
     m_answers.Answer = QStringLiteral("Ja");
-    QTest::mouseClick(m_page->BtnAuftrSum, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(m_page, "BtnAuftrSum"), Qt::LeftButton);
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT AUFTR_SUM FROM Projekte WHERE PROJ_NR = 'P1'").toDouble(), 4000.0);
 }
 
@@ -241,11 +248,11 @@ void TstFrameTeillst::dropBooksOnRow()
     int reloaded = 0;
     m_page->OnDropBooked = [&reloaded] { ++reloaded; };
 
-    TMyJvDBGrid* grid = m_page->Grid->DBGrid;
+    TMyJvDBGrid* grid = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->DBGrid;
     QMimeData data;
     for (const char* f : {"RenPrivateSourceFolder", "FileGroupDescriptor"})
         data.setData(QString::fromLatin1(f), "Baubesprechung.msg");
-    const QPoint at = grid->visualRect(grid->model()->index(2, m_page->Grid->FieldByName(QStringLiteral("KUERZEL")))).center();
+    const QPoint at = grid->visualRect(grid->model()->index(2, driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid")->FieldByName(QStringLiteral("KUERZEL")))).center();
     QMimeData other;
     other.setText(QStringLiteral("x"));
     QDragEnterEvent refused(at, Qt::CopyAction, &other, Qt::LeftButton, {});
@@ -272,14 +279,15 @@ void TstFrameTeillst::dropBooksOnRow()
 
 void TstFrameTeillst::renameThroughPage()
 {
-    TMemTable& m = m_page->Grid->MemTable();
+    auto* tlNaviGrid = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid");
+    TMemTable& m = tlNaviGrid->MemTable();
     m.Edit();
     m.SetFieldValue(QStringLiteral("KUERZEL"), QStringLiteral("LP2"));  // taken
-    QVERIFY(!m_page->Grid->Post());
+    QVERIFY(!tlNaviGrid->Post());
     QVERIFY(m.Editing());
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT TEILLEIST FROM Zeiten"), QStringLiteral("LP1"));
     m.SetFieldValue(QStringLiteral("KUERZEL"), QStringLiteral("LP0"));
-    QVERIFY(m_page->Grid->Post());
+    QVERIFY(tlNaviGrid->Post());
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT TEILLEIST FROM Zeiten"), QStringLiteral("LP0"));
 
     // The coupling with the option on: order sum 1000 at rate 50 gives 20 hours.
@@ -288,16 +296,17 @@ void TstFrameTeillst::renameThroughPage()
     m.Edit();
     m.SetFieldValue(QStringLiteral("StdSatz"), 50.0);
     QCOMPARE(m.FieldValue(QStringLiteral("SollStd")).toDouble(), 20.0);
-    QVERIFY(m_page->Grid->Post());
+    QVERIFY(tlNaviGrid->Post());
 }
 
 // Stored widths go back to their field even when the columns were moved; Init keeps the row
 // height it scaled once.
 void TstFrameTeillst::columnWidthsByField()
 {
-    QHeaderView* h = m_page->Grid->DBGrid->horizontalHeader();
-    const int bez = m_page->Grid->FieldByName(QStringLiteral("BEZEICH"));
-    const int krz = m_page->Grid->FieldByName(QStringLiteral("KUERZEL"));
+    auto* tlNaviGrid = driver::Child<TDBNaviGrid>(m_page, "TlNaviGrid");
+    QHeaderView* h = tlNaviGrid->DBGrid->horizontalHeader();
+    const int bez = tlNaviGrid->FieldByName(QStringLiteral("BEZEICH"));
+    const int krz = tlNaviGrid->FieldByName(QStringLiteral("KUERZEL"));
     h->resizeSection(bez, 222);
     h->resizeSection(krz, 55);
     {
@@ -318,9 +327,9 @@ void TstFrameTeillst::columnWidthsByField()
     QCOMPARE(h->sectionSize(krz), 77);
     QCOMPARE(h->sectionSize(bez), 199);
 
-    const int rowHeight = m_page->Grid->DBGrid->verticalHeader()->defaultSectionSize();
+    const int rowHeight = tlNaviGrid->DBGrid->verticalHeader()->defaultSectionSize();
     m_page->Init();
-    QCOMPARE(m_page->Grid->DBGrid->verticalHeader()->defaultSectionSize(), rowHeight);
+    QCOMPARE(tlNaviGrid->DBGrid->verticalHeader()->defaultSectionSize(), rowHeight);
 }
 
 void TstFrameTeillst::screenshot()

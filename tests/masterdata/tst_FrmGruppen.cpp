@@ -16,6 +16,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 #include "WindowTable.h"
 
 #include <QAction>
@@ -115,7 +116,7 @@ void TstFrmGruppen::insertRenameDelete()
     QVERIFY(QTest::qWaitForWindowExposed(w));
     TMemTable& t = w->MemTable();
     QCOMPARE(t.RecordCount(), 2);
-    QVERIFY(!w->LabelKeineGruppen->isVisible());
+    QVERIFY(!driver::Child<QLabel>(w, "LabelKeineGruppen")->isVisible());
 
     w->Append();
     t.SetFieldValue(QStringLiteral("GRUPPE"), QStringLiteral("BUERO"));  // the same key as a group
@@ -157,12 +158,13 @@ void TstFrmGruppen::typePicker()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(goToGruppe(w, QStringLiteral("FREMD")));
     w.DoAfterScroll();
-    QCOMPARE(w.LabelTypName->text(), QStringLiteral("ohne Typ"));
+    auto* labelTypName = driver::Child<QLabel>(&w, "LabelTypName");
+    QCOMPARE(labelTypName->text(), QStringLiteral("ohne Typ"));
     QVERIFY(goToGruppe(w, QStringLiteral("BUERO")));
     w.DoAfterScroll();
-    QCOMPARE(w.LabelTypName->text(), QStringLiteral("Personalkosten"));
-    QTest::mouseClick(w.BtnTyp, Qt::LeftButton);
-    auto* picker = qobject_cast<TPopUpFormWahlListe*>(w.BtnTyp->PaletteForm());
+    QCOMPARE(labelTypName->text(), QStringLiteral("Personalkosten"));
+    QTest::mouseClick(driver::Child<TPopFormButton>(&w, "BtnTyp"), Qt::LeftButton);
+    auto* picker = qobject_cast<TPopUpFormWahlListe*>(driver::Child<TPopFormButton>(&w, "BtnTyp")->PaletteForm());
     QVERIFY(picker);
     QCOMPARE(picker->ListBox->count(), 3);
     QCOMPARE(picker->ListBox->currentRow(), 0);
@@ -173,7 +175,7 @@ void TstFrmGruppen::typePicker()
     QCOMPARE(w.MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w.Post());
     QCOMPARE(gruppenScalar(m_db.db(), QStringLiteral("SELECT TYP FROM Gruppen WHERE GRUPPE = 'BUERO'")).toInt(), 3);
-    QCOMPARE(w.LabelTypName->text(), QStringLiteral("Sachkosten"));
+    QCOMPARE(labelTypName->text(), QStringLiteral("Sachkosten"));
 }
 
 // A database without the table: the window opens empty and read only with its note.
@@ -185,10 +187,10 @@ void TstFrmGruppen::withoutTable()
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.TabelleFehlt());
-        QVERIFY(w.LabelKeineGruppen->isVisible());
+        QVERIFY(driver::Child<QLabel>(&w, "LabelKeineGruppen")->isVisible());
         QCOMPARE(w.MemTable().RecordCount(), 0);
         QVERIFY(w.DBGrid1->ReadOnly());
-        QVERIFY(!w.BtnTyp->isEnabled());
+        QVERIFY(!driver::Child<TPopFormButton>(&w, "BtnTyp")->isEnabled());
         QVERIFY(m_messages.isEmpty());
         w.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/kostengruppen-ohne-tabelle.png"));
     }

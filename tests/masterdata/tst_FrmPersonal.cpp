@@ -30,6 +30,7 @@
 #include "TestMain.h"
 #include "Transaction.h"
 #include "UeberstAusglPopUpForm.h"
+#include "WidgetDriver.h"
 #include "WindowTable.h"
 
 #include <QAbstractButton>
@@ -221,18 +222,19 @@ void TstFrmPersonal::showsEmployeesBesideThePages()
     auto w = openWindow();
     QVERIFY(w);
     QCOMPARE(w->MemTable().RecordCount(), 2);
-    QCOMPARE(w->SplitTab->objectName(), QStringLiteral("SplitTab"));
-    QVERIFY(w->SplitTab->isAncestorOf(w->DBGrid1));
-    QCOMPARE(w->Pages->tabText(0), QStringLiteral("Allgemein"));
-    QCOMPARE(w->Pages->tabText(1), QStringLiteral("Arbeitszeit"));
-    QVERIFY(!w->Pages->isTabVisible(2));
-    QCOMPARE(w->EditNr->text(), QStringLiteral("010"));
-    QCOMPARE(w->EditEintrDat->text(), QStringLiteral("01.01.2024"));
-    QCOMPARE(w->EditStd[0]->value(), 8.0);
+    QCOMPARE(driver::Child<QSplitter>(w, "SplitTab")->objectName(), QStringLiteral("SplitTab"));
+    QVERIFY(driver::Child<QSplitter>(w, "SplitTab")->isAncestorOf(w->DBGrid1));
+    auto* pageControl1 = driver::Child<QTabWidget>(w, "PageControl1");
+    QCOMPARE(pageControl1->tabText(0), QStringLiteral("Allgemein"));
+    QCOMPARE(pageControl1->tabText(1), QStringLiteral("Arbeitszeit"));
+    QVERIFY(!pageControl1->isTabVisible(2));
+    QCOMPARE(driver::Child<QLineEdit>(w, "EditNr")->text(), QStringLiteral("010"));
+    QCOMPARE(driver::Child<QLineEdit>(w, "EditEintrDat")->text(), QStringLiteral("01.01.2024"));
+    QCOMPARE(driver::Child<QDoubleSpinBox>(w.get(), "EditStd_0")->value(), 8.0);
     QCOMPARE(w->AktJahr(), QDate::currentDate().year());
-    QVERIFY(w->EditMonat[0]->value() > 0);  // the current year was generated on showing
+    QVERIFY(driver::Child<QDoubleSpinBox>(w.get(), "EditMonat_0")->value() > 0);  // the current year was generated on showing
     w->MemTable().Next();
-    QCOMPARE(w->EditName->text(), QStringLiteral("Carl Dorn"));
+    QCOMPARE(driver::Child<QLineEdit>(w, "EditName")->text(), QStringLiteral("Carl Dorn"));
     QStringList unnamed;
     for (QWidget* c : w->findChildren<QWidget*>())
         if (((qobject_cast<QAbstractButton*>(c) && !c->inherits("QToolButton") && !c->inherits("QTableCornerButton")) || qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractSpinBox*>(c)
@@ -260,13 +262,14 @@ void TstFrmPersonal::manyEmployeesRestAfterFirstPaint()
     w.show();  // read when shown, before any paint
     TMemTable& t = w.MemTable();
     QCOMPARE(t.RecordCount(), 100);
-    QCOMPARE(w.EditName->text(), QStringLiteral("Name 0"));
+    auto* editName = driver::Child<QLineEdit>(&w, "EditName");
+    QCOMPARE(editName->text(), QStringLiteral("Name 0"));
     t.SetRecNo(5);
     QTRY_COMPARE(t.RecordCount(), 150);
     QCOMPARE(t.RecNo(), 5);
-    QCOMPARE(w.EditName->text(), QStringLiteral("Name 5"));
+    QCOMPARE(editName->text(), QStringLiteral("Name 5"));
     t.SetRecNo(149);
-    QCOMPARE(w.EditName->text(), QStringLiteral("Name 149"));
+    QCOMPARE(editName->text(), QStringLiteral("Name 149"));
     w.close();
 }
 
@@ -276,9 +279,9 @@ void TstFrmPersonal::weekdayEditSaved()
     addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
     auto w = openWindow();
     QVERIFY(w);
-    w->Pages->setCurrentIndex(1);
-    persType(w->EditStd[0], QStringLiteral("6"));
-    QTest::keyClick(w->EditStd[0], Qt::Key_Tab);
+    driver::Child<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    persType(driver::Child<QDoubleSpinBox>(w.get(), "EditStd_0"), QStringLiteral("6"));
+    QTest::keyClick(driver::Child<QDoubleSpinBox>(w.get(), "EditStd_0"), Qt::Key_Tab);
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '010' AND Std1 = 6 AND Std2 = 8")), 1);
@@ -293,18 +296,19 @@ void TstFrmPersonal::historyNeuLoeschenAndDatePicker()
     addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
     auto w = openWindow();
     QVERIFY(w);
-    w->Pages->setCurrentIndex(1);
-    TFrameValueHistory* f = w->FrameVHWochStd;
-    QCOMPARE(f->Grid->rowCount(), 1);
-    QCOMPARE(f->Grid->item(0, 0)->text(), f->EintrDatStr);
-    QTest::mouseClick(f->BtnNeu, Qt::LeftButton);
-    QCOMPARE(f->Grid->rowCount(), 2);
-    QCOMPARE(f->Grid->item(0, 0)->text(), DateToStrLocal(QDate::currentDate()));
+    driver::Child<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    TFrameValueHistory* f = driver::Child<TFrameValueHistory>(w, "FrameVHWochStd");
+    auto* grid = driver::Child<QTableWidget>(f, "Grid");
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(grid->item(0, 0)->text(), f->EintrDatStr);
+    QTest::mouseClick(driver::Child<QPushButton>(f, "BtnNeu"), Qt::LeftButton);
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(0, 0)->text(), DateToStrLocal(QDate::currentDate()));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
 
     // the picker of the new entry: its empty-date button while the old one holds that date
-    QVERIFY(f->BtnDatum->isVisible());
-    QTest::mouseClick(f->BtnDatum, Qt::LeftButton);
+    QVERIFY(driver::Child<TPopFormButton>(f, "BtnDatum")->isVisible());
+    QTest::mouseClick(driver::Child<TPopFormButton>(f, "BtnDatum"), Qt::LeftButton);
     auto* picker = qobject_cast<TPopUpFormKalenderLeer*>(QApplication::activePopupWidget());
     QVERIFY(picker);
     QCOMPARE(picker->LeerDatumCaption(), f->EintrDatStr);
@@ -316,10 +320,10 @@ void TstFrmPersonal::historyNeuLoeschenAndDatePicker()
     QTest::mouseClick(leer, Qt::LeftButton);
     QTRY_COMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.first().contains(QStringLiteral("Eintrittsdatum")));
-    QCOMPARE(f->Grid->item(0, 0)->text(), DateToStrLocal(QDate::currentDate()));
+    QCOMPARE(grid->item(0, 0)->text(), DateToStrLocal(QDate::currentDate()));
 
-    QTest::mouseClick(f->BtnLoeschen, Qt::LeftButton);
-    QCOMPARE(f->Grid->rowCount(), 1);
+    QTest::mouseClick(driver::Child<QPushButton>(f, "BtnLoeschen"), Qt::LeftButton);
+    QCOMPARE(grid->rowCount(), 1);
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '010'")), 1);
     w->close();
@@ -337,20 +341,21 @@ void TstFrmPersonal::historyDatesFollowTheFormat()
     addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
     auto w = openWindow();
     QVERIFY(w);
-    w->Pages->setCurrentIndex(1);
-    TFrameValueHistory* f = w->FrameVHWochStd;
-    QTest::mouseClick(f->BtnNeu, Qt::LeftButton);
+    driver::Child<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    TFrameValueHistory* f = driver::Child<TFrameValueHistory>(w, "FrameVHWochStd");
+    QTest::mouseClick(driver::Child<QPushButton>(f, "BtnNeu"), Qt::LeftButton);
     const QDate today = QDate::currentDate();
-    QCOMPARE(f->Grid->item(0, 0)->text(), today.toString(QStringLiteral("dd.MM.yyyy")));
+    auto* grid = driver::Child<QTableWidget>(f, "Grid");
+    QCOMPARE(grid->item(0, 0)->text(), today.toString(QStringLiteral("dd.MM.yyyy")));
     FormatSettings iso = german;
     iso.shortDateFormat = QStringLiteral("yyyy-MM-dd");
     iso.dateSeparator = QLatin1Char('-');
     setFormatSettings(iso);
     f->FillListbox();
     setFormatSettings(german);
-    QCOMPARE(f->Grid->item(0, 0)->text(), today.toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(grid->item(0, 0)->text(), today.toString(QStringLiteral("yyyy-MM-dd")));
     f->FillListbox();
-    QCOMPARE(f->Grid->item(0, 0)->text(), today.toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(grid->item(0, 0)->text(), today.toString(QStringLiteral("dd.MM.yyyy")));
     w->Cancel();
     w->close();
 }
@@ -362,16 +367,16 @@ void TstFrmPersonal::yearAndMonthEdits()
     addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
     auto w = openWindow();
     QVERIFY(w);
-    w->Pages->setCurrentIndex(1);
-    QCOMPARE(w->SpinJahr->minimum(), 2024);
-    persType(w->SpinJahr, QStringLiteral("2025"));
+    driver::Child<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    QCOMPARE(driver::Child<QSpinBox>(w, "SpinJahr")->minimum(), 2024);
+    persType(driver::Child<QSpinBox>(w, "SpinJahr"), QStringLiteral("2025"));
     QCOMPARE(w->AktJahr(), 2025);
     QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
-    QVERIFY(w->EditMonat[0]->value() > 0);
+    QVERIFY(driver::Child<QDoubleSpinBox>(w.get(), "EditMonat_0")->value() > 0);
     QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '010' AND Monat LIKE '2025%' AND Monat <> '202500'")), 12);
-    persType(w->EditMonat[1], QStringLiteral("99"));
+    persType(driver::Child<QDoubleSpinBox>(w.get(), "EditMonat_1"), QStringLiteral("99"));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
-    QVERIFY(w->LabelSumme->text().contains(QLatin1Char(',')));
+    QVERIFY(driver::Child<QLabel>(w, "LabelSumme")->text().contains(QLatin1Char(',')));
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '010' AND Monat = '202502' AND SollStunden = 99")), 1);
     w->close();
@@ -401,9 +406,9 @@ void TstFrmPersonal::sollStundenButton()
         opened << m1 << m2 << k;
         return int(QDialog::Accepted);
     };
-    w->Pages->setCurrentIndex(1);
+    driver::Child<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
     m_messages.clear();
-    QTest::mouseClick(w->BtnSollGenerieren, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(w, "BtnSollGenerieren"), Qt::LeftButton);
     if (message.isEmpty()) {
         const QString yy = QString::number(QDate::currentDate().year() % 100).rightJustified(2, QLatin1Char('0'));
         QCOMPARE(opened, (QStringList{"01/" + yy, "12/" + yy, "AB"}));
@@ -425,29 +430,29 @@ void TstFrmPersonal::sollStundenDialog()
     dlg.Preset(QStringLiteral("01/25"), QStringLiteral("12/25"), QStringLiteral("AB"), false, false);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QVERIFY(dlg.cbUrlaub->isEnabled());
-    dlg.cbUrlaub->setFocus();
-    QTest::keyClick(dlg.cbUrlaub, Qt::Key_Space);
-    QVERIFY(dlg.cbUrlaub->isChecked());
-    persType(dlg.EditMonat2, QStringLiteral("11/25"));
-    QVERIFY(!dlg.cbUrlaub->isEnabled());
-    QVERIFY(!dlg.cbUrlaub->isChecked());
-    QVERIFY(dlg.LabelUrlaub->text().startsWith(QStringLiteral("Ermittlung")));
+    QVERIFY(driver::Child<QCheckBox>(&dlg, "cbUrlaub")->isEnabled());
+    driver::Child<QCheckBox>(&dlg, "cbUrlaub")->setFocus();
+    QTest::keyClick(driver::Child<QCheckBox>(&dlg, "cbUrlaub"), Qt::Key_Space);
+    QVERIFY(driver::Child<QCheckBox>(&dlg, "cbUrlaub")->isChecked());
+    persType(driver::Child<QLineEdit>(&dlg, "EditMonat2"), QStringLiteral("11/25"));
+    QVERIFY(!driver::Child<QCheckBox>(&dlg, "cbUrlaub")->isEnabled());
+    QVERIFY(!driver::Child<QCheckBox>(&dlg, "cbUrlaub")->isChecked());
+    QVERIFY(driver::Child<QLabel>(&dlg, "LabelUrlaub")->text().startsWith(QStringLiteral("Ermittlung")));
 
     // all employees: asked first, No keeps the dialog open and writes nothing
-    QTest::mouseClick(dlg.rbAlleMa, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QRadioButton>(&dlg, "rbAlleMa"), Qt::LeftButton);
     m_answer = mrNo;
-    QTest::mouseClick(dlg.BtnOK, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnOK"), Qt::LeftButton);
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(dlg.isVisible());
     QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("1=1")), 0);
 
     // typing a short name chooses "nur Mitarbeiter" again: no question
-    persType(dlg.EditMa, QStringLiteral("CD"));
-    QVERIFY(dlg.rbNurMa->isChecked());
+    persType(driver::Child<QLineEdit>(&dlg, "EditMa"), QStringLiteral("CD"));
+    QVERIFY(driver::Child<QRadioButton>(&dlg, "rbNurMa")->isChecked());
     m_answer = mrOk;
     m_messages.clear();
-    QTest::mouseClick(dlg.BtnOK, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnOK"), Qt::LeftButton);
     QCOMPARE(m_messages, QStringList{SprachStrings()->LoadStr(2265)});
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '020' AND Monat LIKE '2025%'")), 11);
@@ -459,7 +464,7 @@ void TstFrmPersonal::sollStundenDialog()
     alles.show();
     m_answer = mrYes;
     m_messages.clear();
-    QTest::mouseClick(alles.BtnOK, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(&alles, "BtnOK"), Qt::LeftButton);
     QCOMPARE(m_messages.size(), 2);
     QVERIFY(m_messages.last().contains(QStringLiteral("keine Sollstunden")));
     QVERIFY(alles.isVisible());
@@ -473,17 +478,17 @@ void TstFrmPersonal::insertWithWizard()
     QVERIFY(w);
     SetNeuMaResponder([](TDialogNeuMa& dlg) {
         dlg.show();
-        QTest::keyClicks(dlg.EditNr, QStringLiteral("030"));
-        QTest::keyClicks(dlg.EditName, QStringLiteral("Bea Klein"));
-        QTest::keyClicks(dlg.EditKuerzel, QStringLiteral("BK"));
-        QTest::keyClicks(dlg.EditRegion, QStringLiteral("D-BY"));
-        QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
-        QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
+        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditNr"), QStringLiteral("030"));
+        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditName"), QStringLiteral("Bea Klein"));
+        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditKuerzel"), QStringLiteral("BK"));
+        QTest::keyClicks(driver::Child<QLineEdit>(&dlg, "EditRegion"), QStringLiteral("D-BY"));
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
     });
     w->Append();
     QCOMPARE(w->MemTable().RecordCount(), 2);
     QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
-    QCOMPARE(w->EditKuerzel->text(), QStringLiteral("BK"));
+    QCOMPARE(driver::Child<QLineEdit>(w, "EditKuerzel")->text(), QStringLiteral("BK"));
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("Kuerzel = 'BK'")), 1);
     w->close();
 }
@@ -498,16 +503,16 @@ void TstFrmPersonal::insertWithoutWizard()
     QVERIFY(w);
     w->Append();
     QCOMPARE(w->MemTable().State(), TDataSetState::dsInsert);
-    QVERIFY(w->EditNr->text().isEmpty());
-    persType(w->EditNr, QStringLiteral("030"));
-    persType(w->EditName, QStringLiteral("Bea Klein"));
+    QVERIFY(driver::Child<QLineEdit>(w, "EditNr")->text().isEmpty());
+    persType(driver::Child<QLineEdit>(w, "EditNr"), QStringLiteral("030"));
+    persType(driver::Child<QLineEdit>(w, "EditName"), QStringLiteral("Bea Klein"));
     // the short name is missing: 472, still inserting
     QVERIFY(!w->Post());
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(w->MemTable().State(), TDataSetState::dsInsert);
-    persType(w->EditKuerzel, QStringLiteral("BK"));
-    persType(w->EditRegion, QStringLiteral("D-BY"));
-    persType(w->EditEintrDat, QStringLiteral("01.02.2025"));
+    persType(driver::Child<QLineEdit>(w, "EditKuerzel"), QStringLiteral("BK"));
+    persType(driver::Child<QLineEdit>(w, "EditRegion"), QStringLiteral("D-BY"));
+    persType(driver::Child<QLineEdit>(w, "EditEintrDat"), QStringLiteral("01.02.2025"));
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("Kuerzel = 'BK' AND NR = '030'")), 1);
     QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '030' AND Std1 = 8 AND Std6 = 0")), 1);
@@ -522,11 +527,11 @@ void TstFrmPersonal::readOnlyRight()
     SetNeuMaResponder([&](TDialogNeuMa&) { wizard = true; });
     auto w = openWindow(1);
     QVERIFY(w);
-    QVERIFY(w->EditStd[0]->isReadOnly());
-    QVERIFY(w->EditMonat[0]->isReadOnly());
-    QVERIFY(w->EditNr->isReadOnly());
-    QVERIFY(!w->BtnSollGenerieren->isEnabled());
-    QVERIFY(!w->FrameVHWochStd->BtnNeu->isEnabled());
+    QVERIFY(driver::Child<QDoubleSpinBox>(w.get(), "EditStd_0")->isReadOnly());
+    QVERIFY(driver::Child<QDoubleSpinBox>(w.get(), "EditMonat_0")->isReadOnly());
+    QVERIFY(driver::Child<QLineEdit>(w, "EditNr")->isReadOnly());
+    QVERIFY(!driver::Child<QPushButton>(w, "BtnSollGenerieren")->isEnabled());
+    QVERIFY(!driver::Child<QPushButton>(driver::Child<TFrameValueHistory>(w, "FrameVHWochStd"), "BtnNeu")->isEnabled());
     w->Append();
     QVERIFY(!wizard);
     QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
@@ -574,14 +579,14 @@ void TstFrmPersonal::failedSaveKeepsEditState()
     ExecSql(db(), QStringLiteral("INSERT INTO Zeiten (NR, DATUM) VALUES ('010', '2025-03-05 00:00:00')"));
     auto w = openWindow();
     QVERIFY(w);
-    persType(w->EditNr, QStringLiteral("020"));
+    persType(driver::Child<QLineEdit>(w, "EditNr"), QStringLiteral("020"));
     QVERIFY(!w->Post());
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.first().contains(QStringLiteral("Carl Dorn")));
-    persType(w->EditNr, QStringLiteral("011"));
-    w->Pages->setCurrentIndex(1);
-    persType(w->EditStd[0], QStringLiteral("4"));
-    QTest::keyClick(w->EditStd[0], Qt::Key_Tab);
+    persType(driver::Child<QLineEdit>(w, "EditNr"), QStringLiteral("011"));
+    driver::Child<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    persType(driver::Child<QDoubleSpinBox>(w.get(), "EditStd_0"), QStringLiteral("4"));
+    QTest::keyClick(driver::Child<QDoubleSpinBox>(w.get(), "EditStd_0"), Qt::Key_Tab);
     ExecSql(db(), QStringLiteral("ALTER TABLE Soll_Ist RENAME TO Soll_Ist_weg"));
     const bool posted = w->Post();
     ExecSql(db(), QStringLiteral("ALTER TABLE Soll_Ist_weg RENAME TO Soll_Ist"));
@@ -610,7 +615,7 @@ void TstFrmPersonal::cancelThenReload()
     addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"), QDateTime(QDate(2024, 1, 1), QTime()));
     auto w = openWindow();
     QVERIFY(w);
-    persType(w->EditName, QStringLiteral("Anna Neu"));
+    persType(driver::Child<QLineEdit>(w, "EditName"), QStringLiteral("Anna Neu"));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     w->Cancel();
     QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
@@ -618,7 +623,7 @@ void TstFrmPersonal::cancelThenReload()
     QCOMPARE(m_engineErrors, QStringList());
     QCOMPARE(m_messages, QStringList());
     QCOMPARE(w->MemTable().RecordCount(), 2);
-    QCOMPARE(w->EditName->text(), QStringLiteral("Anna Berg"));
+    QCOMPARE(driver::Child<QLineEdit>(w, "EditName")->text(), QStringLiteral("Anna Berg"));
     w->close();
 }
 
@@ -631,16 +636,18 @@ void TstFrmPersonal::hiddenFieldsOfOtherEditions()
     ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET MaTyp = 2, PersGrpZeit = 'Büro', Password = 'xyz' WHERE NR = '010'"));
     auto w = openWindow();
     QVERIFY(w);
-    for (QWidget* c : std::initializer_list<QWidget*>{w->EditGruppe, w->BtnGruppe, w->EditTyp, w->BtnTyp,
-                                                      w->EditPersGrpZeit, w->BtnPersGrpZeit, w->BtnPersGrpZeitHilfe,
-                                                      w->GroupPasswort, w->EditGehalt, w->EditSozLast,
-                                                      w->EditUeberstIncl, w->BtnUeberstIncl})
+    auto* btnTyp = driver::Child<TPopFormButton>(w, "BtnTyp");
+    auto* editTyp = driver::Child<QLineEdit>(w, "EditTyp");
+    for (QWidget* c : std::initializer_list<QWidget*>{driver::Child<QLineEdit>(w, "EditGruppe"), driver::Child<TPopFormButton>(w, "BtnGruppe"), editTyp, btnTyp,
+                                                      driver::Child<QLineEdit>(w, "EditPersGrpZeit"), driver::Child<TPopFormButton>(w, "BtnPersGrpZeit"), driver::Child<QPushButton>(w, "BtnPersGrpZeitHilfe"),
+                                                      driver::Child<QGroupBox>(w, "GroupPasswort"), driver::Child<QDoubleSpinBox>(w, "EditGehalt"), driver::Child<QDoubleSpinBox>(w, "EditSozLast"),
+                                                      driver::Child<QLineEdit>(w, "EditUeberstIncl"), driver::Child<TPopFormButton>(w, "BtnUeberstIncl")})
         QVERIFY2(!c->isVisibleTo(w.get()), qPrintable(c->accessibleName()));
-    QCOMPARE(w->EditTyp->text(), QStringLiteral("Freier Mitarbeiter"));
-    QCOMPARE(w->EditPersGrpZeit->text(), QStringLiteral("Büro"));
+    QCOMPARE(editTyp->text(), QStringLiteral("Freier Mitarbeiter"));
+    QCOMPARE(driver::Child<QLineEdit>(w, "EditPersGrpZeit")->text(), QStringLiteral("Büro"));
 
-    w->BtnTyp->Click();
-    auto* list = qobject_cast<TPopUpFormWahlListe*>(w->BtnTyp->PaletteForm());
+    btnTyp->Click();
+    auto* list = qobject_cast<TPopUpFormWahlListe*>(btnTyp->PaletteForm());
     QVERIFY(list);
     QTRY_VERIFY(list->isVisible());
     QCOMPARE(list->ListBox->count(), 5);
@@ -649,39 +656,40 @@ void TstFrmPersonal::hiddenFieldsOfOtherEditions()
     QTest::keyClick(list->ListBox, Qt::Key_Down);
     QTest::keyClick(list->ListBox, Qt::Key_Return);
     QTRY_VERIFY(guard.isNull());
-    QCOMPARE(w->EditTyp->text(), QStringLiteral("Aushilfe"));
+    QCOMPARE(editTyp->text(), QStringLiteral("Aushilfe"));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND MaTyp = 3")), 1);
 
-    w->BtnPersGrpZeit->Click();
-    QVERIFY(!w->BtnPersGrpZeit->PaletteForm());
+    driver::Child<TPopFormButton>(w, "BtnPersGrpZeit")->Click();
+    QVERIFY(!driver::Child<TPopFormButton>(w, "BtnPersGrpZeit")->PaletteForm());
 
     // "No" leaves the password; "Yes" empties it in the edited record, the post stores it
     m_answer = mrNo;
-    w->BtnPasswortReset->click();
+    auto* btnPasswortReset = driver::Child<QPushButton>(w, "BtnPasswortReset");
+    btnPasswortReset->click();
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.first().contains(QStringLiteral("AB, Anna Berg")));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
     m_answer = mrYes;
-    w->BtnPasswortReset->click();
+    btnPasswortReset->click();
     QCOMPARE(m_messages.size(), 3);
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
-    QVERIFY(!w->BtnPasswortReset->isEnabled());
+    QVERIFY(!btnPasswortReset->isEnabled());
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND COALESCE(Password, '') = ''")), 1);
 
-    w->FrameVHStdSatz->BtnNeu->click();
-    auto* rate = static_cast<TStdSatzHistoryItem*>(w->FrameVHStdSatz->GetAktHistoryItem());
+    driver::Child<QPushButton>(driver::Child<TFrameValueHistory>(w, "FrameVHStdSatz"), "BtnNeu")->click();
+    auto* rate = static_cast<TStdSatzHistoryItem*>(driver::Child<TFrameValueHistory>(w, "FrameVHStdSatz")->GetAktHistoryItem());
     QVERIFY(rate);
     QVERIFY(!rate->UeberstBez);
-    w->BtnUeberstIncl->Click();
-    auto* picker = qobject_cast<TPopUpFormWahlUeberstAusgl*>(w->BtnUeberstIncl->PaletteForm());
+    driver::Child<TPopFormButton>(w, "BtnUeberstIncl")->Click();
+    auto* picker = qobject_cast<TPopUpFormWahlUeberstAusgl*>(driver::Child<TPopFormButton>(w, "BtnUeberstIncl")->PaletteForm());
     QVERIFY(picker);
     QTRY_VERIFY(picker->isVisible());
     QTest::mouseClick(picker->RbKeine, Qt::LeftButton, {}, QPoint(5, picker->RbKeine->height() / 2));
     QTest::mouseClick(picker->BtnOk, Qt::LeftButton);
-    QTRY_COMPARE(w->EditUeberstIncl->text(), QStringLiteral("bezahlt"));
+    QTRY_COMPARE(driver::Child<QLineEdit>(w, "EditUeberstIncl")->text(), QStringLiteral("bezahlt"));
     QVERIFY(rate->UeberstBez);
     w->Cancel();
     w->close();
@@ -695,7 +703,7 @@ void TstFrmPersonal::gridDatePicker()
     ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET AustrDat = EintrDat WHERE NR = '010'"));
     auto w = openWindow();
     QVERIFY(w);
-    QCOMPARE(w->EditAustrDat->text(), QStringLiteral("01.01.2024"));
+    QCOMPARE(driver::Child<QLineEdit>(w, "EditAustrDat")->text(), QStringLiteral("01.01.2024"));
     QVERIFY(persClickGridPicker(*w, QStringLiteral("AustrDat")));
     auto* picker = qobject_cast<TPopUpFormKalenderLeer*>(w->PopFormButton->PaletteForm());
     QVERIFY(picker);
@@ -706,7 +714,7 @@ void TstFrmPersonal::gridDatePicker()
             leer = b;
     QVERIFY(leer);
     QTest::mouseClick(leer, Qt::LeftButton);
-    QTRY_VERIFY(w->EditAustrDat->text().isEmpty());
+    QTRY_VERIFY(driver::Child<QLineEdit>(w, "EditAustrDat")->text().isEmpty());
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND AustrDat IS NULL")), 1);
@@ -758,7 +766,7 @@ void TstFrmPersonal::gridGruppePicker()
     QTest::keyClicks(picker->DBGrid1, QStringLiteral("G2"));
     QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
     QTRY_VERIFY(form.isNull());
-    QCOMPARE(w->EditGruppe->text(), QStringLiteral("G2"));
+    QCOMPARE(driver::Child<QLineEdit>(w, "EditGruppe")->text(), QStringLiteral("G2"));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w->Post());
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND GRUPPE = 'G2'")), 1);
@@ -825,7 +833,7 @@ void TstFrmPersonal::gridCalculatedColumns()
     QCOMPARE(w->SortField, QStringLiteral("MaTypDisplay"));
     // the reloaded rows start at the first; the edits show it, not the record shown before
     QCOMPARE(t.RecNo(), 0);
-    QCOMPARE(w->EditName->text(), t.DisplayText(0, t.FieldIndex(QStringLiteral("BEZEICH"))));
+    QCOMPARE(driver::Child<QLineEdit>(w, "EditName")->text(), t.DisplayText(0, t.FieldIndex(QStringLiteral("BEZEICH"))));
     QStringList sorted;
     for (int r = 0; r < t.RecordCount(); ++r)
         sorted << t.DisplayText(r, typ);

@@ -21,6 +21,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VstGridModel.h"
+#include "WidgetDriver.h"
 #include "WindowTable.h"
 #include "ConnectionGlobals.h"
 
@@ -35,6 +36,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -204,8 +206,8 @@ void TstFrmPersonalSeiten::pagesByEdition()
     addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
     auto w = openWindow();
     QVERIFY(w);
-    QCOMPARE(bool(w->TabRechte), pages);
-    QCOMPARE(bool(w->TabAdresse), pages);
+    QCOMPARE(bool(driver::FindChild<QWidget>(w.get(), "TabRechteLeer")), pages);
+    QCOMPARE(bool(driver::FindChild<QWidget>(w.get(), "TabAdresseLeer")), pages);
     QVERIFY(!w->findChild<TFrameRechte2*>());
     QVERIFY(!w->findChild<TPersonalAdressSeite*>());
     QCOMPARE(seitenTab(*w, QStringLiteral("Rechte")), pages);
@@ -238,21 +240,21 @@ void TstFrmPersonalSeiten::rightsPageEditsAndPosts()
     QVERIFY(w);
     QVERIFY(seitenTab(*w, QStringLiteral("Rechte")));
     TPersonalRechteSeite* seite = w->SeiteRechte();
-    QCOMPARE(seite->LabelKuerzel->text(), QStringLiteral("AB"));
-    TFrameRechte2* f = seite->FrameRechte;
-    QCOMPARE(f->fgForms->Items().FindByName(QStringLiteral("FrmKlnd"))->fRecht, 2);
+    QCOMPARE(driver::Child<QLabel>(seite, "LabelKuerzel")->text(), QStringLiteral("AB"));
+    TFrameRechte2* f = driver::Child<TFrameRechte2>(seite, "FrameRechte");
+    QCOMPARE(driver::Child<TFrameGridRechte>(f, "fgForms")->Items().FindByName(QStringLiteral("FrmKlnd"))->fRecht, 2);
     QVERIFY(!w->MemTable().Editing());
     w->resize(1100, 640);
     w->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/personal-rechte.png"));
-    QTest::mouseClick(f->BtnFormsLesen, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(f, "BtnFormsLesen"), Qt::LeftButton);
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w->Post());
     QCOMPARE(recht(QStringLiteral("AB"), QStringLiteral("FrmKlnd")), 1);
     QCOMPARE(recht(QStringLiteral("AB"), QStringLiteral("RepZeiten")), -1);  // the reports were left alone
     // the next employee's rows; CD's were not touched
     w->MemTable().Next();
-    QCOMPARE(seite->LabelKuerzel->text(), QStringLiteral("CD"));
-    QCOMPARE(f->fgForms->Items().FindByName(QStringLiteral("FrmKlnd"))->fRecht, 0);
+    QCOMPARE(driver::Child<QLabel>(seite, "LabelKuerzel")->text(), QStringLiteral("CD"));
+    QCOMPARE(driver::Child<TFrameGridRechte>(f, "fgForms")->Items().FindByName(QStringLiteral("FrmKlnd"))->fRecht, 0);
     QCOMPARE(recht(QStringLiteral("CD"), QStringLiteral("FrmPers")), 1);
     w->close();
 }
@@ -270,9 +272,9 @@ void TstFrmPersonalSeiten::groupRightsShown()
     QVERIFY(w);
     QVERIFY(seitenTab(*w, QStringLiteral("Rechte")));
     TPersonalRechteSeite* seite = w->SeiteRechte();
-    seitenTippen(seite->EditPersGrp, QStringLiteral("TEAM"));
-    QTest::mouseClick(seite->cbRechteVonPersGrp, Qt::LeftButton);
-    QCOMPARE(seite->FrameRechte->fgForms->Items().FindByName(QStringLiteral("FrmKlnd"))->fRecht, 1);
+    seitenTippen(driver::Child<QLineEdit>(seite, "EditPersGrp"), QStringLiteral("TEAM"));
+    QTest::mouseClick(driver::Child<QCheckBox>(seite, "cbRechteVonPersGrp"), Qt::LeftButton);
+    QCOMPARE(driver::Child<TFrameGridRechte>(seite, "fgForms")->Items().FindByName(QStringLiteral("FrmKlnd"))->fRecht, 1);
     QVERIFY(w->Post());
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
     QCOMPARE(wert(QStringLiteral("SELECT PersGrp FROM Kostenstellen WHERE Kuerzel = 'AB'")), QStringLiteral("TEAM"));
@@ -280,7 +282,7 @@ void TstFrmPersonalSeiten::groupRightsShown()
     // reopened: the group's rows are shown again
     w->MemTable().Next();
     w->MemTable().Prior();
-    QCOMPARE(seite->FrameRechte->fgForms->Items().FindByName(QStringLiteral("FrmKlnd"))->fRecht, 1);
+    QCOMPARE(driver::Child<TFrameGridRechte>(seite, "fgForms")->Items().FindByName(QStringLiteral("FrmKlnd"))->fRecht, 1);
     QCOMPARE(recht(QStringLiteral("AB"), QStringLiteral("FrmKlnd")), 0);
     w->close();
 }
@@ -294,9 +296,9 @@ void TstFrmPersonalSeiten::newEmployeeGetsFullRights()
     QVERIFY(w);
     w->Append();
     QCOMPARE(w->MemTable().State(), TDataSetState::dsInsert);
-    seitenTippen(w->EditNr, QStringLiteral("030"));
-    seitenTippen(w->EditName, QStringLiteral("Bea Klein"));
-    seitenTippen(w->EditKuerzel, QStringLiteral("BK"));
+    seitenTippen(driver::Child<QLineEdit>(w, "EditNr"), QStringLiteral("030"));
+    seitenTippen(driver::Child<QLineEdit>(w, "EditName"), QStringLiteral("Bea Klein"));
+    seitenTippen(driver::Child<QLineEdit>(w, "EditKuerzel"), QStringLiteral("BK"));
     QVERIFY(w->Post());
     QCOMPARE(recht(QStringLiteral("BK"), QStringLiteral("FrmPers")), 0);
     QCOMPARE(recht(QStringLiteral("BK"), QStringLiteral("RepZeiten")), 0);
@@ -306,14 +308,14 @@ void TstFrmPersonalSeiten::newEmployeeGetsFullRights()
     addRecht(QStringLiteral("GRP:TEAM"), QStringLiteral("FrmKlnd"), 1);
     ExecSql(db(), QStringLiteral("INSERT INTO PersGrp (Kuerzel) VALUES ('TEAM')"));
     w->Append();
-    seitenTippen(w->EditNr, QStringLiteral("040"));
-    seitenTippen(w->EditName, QStringLiteral("Cem Lang"));
-    seitenTippen(w->EditKuerzel, QStringLiteral("CL"));
+    seitenTippen(driver::Child<QLineEdit>(w, "EditNr"), QStringLiteral("040"));
+    seitenTippen(driver::Child<QLineEdit>(w, "EditName"), QStringLiteral("Cem Lang"));
+    seitenTippen(driver::Child<QLineEdit>(w, "EditKuerzel"), QStringLiteral("CL"));
     QVERIFY(seitenTab(*w, QStringLiteral("Rechte")));
     TPersonalRechteSeite* seite = w->SeiteRechte();
-    seitenTippen(seite->EditPersGrp, QStringLiteral("TEAM"));
-    QTest::mouseClick(seite->cbRechteVonPersGrp, Qt::LeftButton);
-    QCOMPARE(seite->FrameRechte->fgForms->Items().FindByName(QStringLiteral("FrmKlnd"))->fRecht, 1);
+    seitenTippen(driver::Child<QLineEdit>(seite, "EditPersGrp"), QStringLiteral("TEAM"));
+    QTest::mouseClick(driver::Child<QCheckBox>(seite, "cbRechteVonPersGrp"), Qt::LeftButton);
+    QCOMPARE(driver::Child<TFrameGridRechte>(seite, "fgForms")->Items().FindByName(QStringLiteral("FrmKlnd"))->fRecht, 1);
     QVERIFY(w->Post());
     QCOMPARE(recht(QStringLiteral("CL"), QStringLiteral("FrmKlnd")), 0);
     QCOMPARE(recht(QStringLiteral("GRP:TEAM"), QStringLiteral("FrmKlnd")), 1);
@@ -330,7 +332,7 @@ void TstFrmPersonalSeiten::rightsClipboard()
     auto w = openWindow();
     QVERIFY(w);
     QVERIFY(seitenTab(*w, QStringLiteral("Rechte")));
-    TFrameGridRechte* g = w->SeiteRechte()->FrameRechte->fgForms;
+    TFrameGridRechte* g = driver::Child<TFrameGridRechte>(w->SeiteRechte(), "fgForms");
     const QModelIndex cell = g->Model()->IndexOfItem(g->RowOf(QStringLiteral("FrmKlnd")), 2);
     g->vst->scrollTo(cell);
     QTest::mouseClick(g->vst->viewport(), Qt::LeftButton, {}, g->vst->visualRect(cell).center());
@@ -352,10 +354,10 @@ void TstFrmPersonalSeiten::readOnlyRight()
     auto w = openWindow(1);
     QVERIFY(w);
     QVERIFY(seitenTab(*w, QStringLiteral("Rechte")));
-    TFrameRechte2* f = w->SeiteRechte()->FrameRechte;
-    QVERIFY(f->fgForms->ReadOnly());
-    QVERIFY(!f->BtnFormsVoll->isEnabled());
-    QVERIFY(!w->SeiteRechte()->cbRechteVonPersGrp->isEnabled());
+    TFrameRechte2* f = driver::Child<TFrameRechte2>(w->SeiteRechte(), "FrameRechte");
+    QVERIFY(driver::Child<TFrameGridRechte>(f, "fgForms")->ReadOnly());
+    QVERIFY(!driver::Child<QPushButton>(f, "BtnFormsVoll")->isEnabled());
+    QVERIFY(!driver::Child<QCheckBox>(w->SeiteRechte(), "cbRechteVonPersGrp")->isEnabled());
     QVERIFY(seitenTab(*w, QStringLiteral("Adresse")));
     QVERIFY(!w->SeiteAdresse()->isEnabled());
     QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
@@ -372,15 +374,16 @@ void TstFrmPersonalSeiten::addressPageEditsLinkedRow()
     QVERIFY(w);
     QVERIFY(seitenTab(*w, QStringLiteral("Adresse")));
     TPersonalAdressSeite* a = w->SeiteAdresse();
-    QVERIFY(a->Seiten->isTabVisible(0));
-    QVERIFY(!a->Seiten->isTabVisible(3));
-    QCOMPARE(a->Edits.value(QStringLiteral("Firma1"))->text(), QStringLiteral("Muster GmbH"));
-    QVERIFY(!a->BtnNeu->isEnabled());
-    QVERIFY(a->BtnLoeschen->isEnabled());
+    auto* seiten = driver::Child<QTabWidget>(a, "Seiten");
+    QVERIFY(seiten->isTabVisible(0));
+    QVERIFY(!seiten->isTabVisible(3));
+    QCOMPARE(driver::Child<QLineEdit>(a, "EditFirma1")->text(), QStringLiteral("Muster GmbH"));
+    QVERIFY(!driver::Child<QPushButton>(a, "BtnNeu")->isEnabled());
+    QVERIFY(driver::Child<QPushButton>(a, "BtnLoeschen")->isEnabled());
     w->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/personal-adresse.png"));
-    a->Seiten->setCurrentIndex(1);
-    seitenTippen(a->Edits.value(QStringLiteral("Telefon")), QStringLiteral("089 2"));
-    seitenTippen(a->Edits.value(QStringLiteral("Suchbegr")), QStringLiteral("Muster AG"));
+    seiten->setCurrentIndex(1);
+    seitenTippen(driver::Child<QLineEdit>(a, "EditTelefon"), QStringLiteral("089 2"));
+    seitenTippen(driver::Child<QLineEdit>(a, "EditSuchbegr"), QStringLiteral("Muster AG"));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w->Post());
     const QString id = QString::number(m_adrId);
@@ -390,9 +393,9 @@ void TstFrmPersonalSeiten::addressPageEditsLinkedRow()
     QCOMPARE(wert(QStringLiteral("SELECT Adresse_DATA FROM Kostenstellen WHERE Kuerzel = 'AB'")), id);
     w->MemTable().Next();
     for (int i = 0; i < 3; ++i)
-        QVERIFY(!a->Seiten->isTabVisible(i));
-    QVERIFY(a->BtnNeu->isEnabled());
-    QVERIFY(!a->BtnLoeschen->isEnabled());
+        QVERIFY(!seiten->isTabVisible(i));
+    QVERIFY(driver::Child<QPushButton>(a, "BtnNeu")->isEnabled());
+    QVERIFY(!driver::Child<QPushButton>(a, "BtnLoeschen")->isEnabled());
     QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
     w->close();
 }
@@ -413,18 +416,18 @@ void TstFrmPersonalSeiten::addressChosenAndDropped()
         name = QStringLiteral("Muster");
         return true;
     };
-    QTest::mouseClick(a->BtnAuswaehlen, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(a, "BtnAuswaehlen"), Qt::LeftButton);
     QCOMPARE(gefragt, QString());
-    QVERIFY(a->Seiten->isTabVisible(0));
+    QVERIFY(driver::Child<QTabWidget>(a, "Seiten")->isTabVisible(0));
     QVERIFY(w->Post());
     QCOMPARE(wert(QStringLiteral("SELECT Adresse_DATA FROM Kostenstellen WHERE Kuerzel = 'AB'")), QString::number(m_adrId));
-    QTest::mouseClick(a->BtnLoeschen, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(a, "BtnLoeschen"), Qt::LeftButton);
     QVERIFY(w->Post());
     QCOMPARE(wert(QStringLiteral("SELECT Adresse_DATA FROM Kostenstellen WHERE Kuerzel = 'AB'")), QString());
     QCOMPARE(wert(QStringLiteral("SELECT COUNT(*) FROM Adress")), QStringLiteral("1"));
     a->ExecNeu = [this] { return QString::number(m_adrId); };
-    QTest::mouseClick(a->BtnNeu, Qt::LeftButton);
-    QCOMPARE(a->Edits.value(QStringLiteral("Suchbegr"))->text(), QStringLiteral("Muster"));
+    QTest::mouseClick(driver::Child<QPushButton>(a, "BtnNeu"), Qt::LeftButton);
+    QCOMPARE(driver::Child<QLineEdit>(a, "EditSuchbegr")->text(), QStringLiteral("Muster"));
     QVERIFY(w->Post());
     QCOMPARE(wert(QStringLiteral("SELECT Adresse FROM Kostenstellen WHERE Kuerzel = 'AB'")), QStringLiteral("Muster"));
     w->close();
@@ -440,21 +443,21 @@ void TstFrmPersonalSeiten::outsideSourceShowsOnlyItsPage()
     QVERIFY(seitenTab(*w, QStringLiteral("Adresse")));
     TPersonalAdressSeite* a = w->SeiteAdresse();
     for (int i = 0; i < 3; ++i)
-        QVERIFY(!a->Seiten->isTabVisible(i));
-    QVERIFY(a->Seiten->isTabVisible(3));
-    QCOMPARE(a->LabelQuelle->text(), QStringLiteral("Adresse aus Access:"));
-    QVERIFY(!a->BtnNeu->isVisible());
+        QVERIFY(!driver::Child<QTabWidget>(a, "Seiten")->isTabVisible(i));
+    QVERIFY(driver::Child<QTabWidget>(a, "Seiten")->isTabVisible(3));
+    QCOMPARE(driver::Child<QLabel>(a, "LabelQuelle")->text(), QStringLiteral("Adresse aus Access:"));
+    QVERIFY(!driver::Child<QPushButton>(a, "BtnNeu")->isVisible());
     a->ExecAuswahl = [](QString& data, QString& name) {
         data = QStringLiteral("K-17");
         name = QStringLiteral("Kunde 17");
         return true;
     };
-    QTest::mouseClick(a->BtnQuelleAuswaehlen, Qt::LeftButton);
-    QCOMPARE(a->EditQuelle->text(), QStringLiteral("Kunde 17"));
+    QTest::mouseClick(driver::Child<QPushButton>(a, "BtnQuelleAuswaehlen"), Qt::LeftButton);
+    QCOMPARE(driver::Child<QLineEdit>(a, "EditQuelle")->text(), QStringLiteral("Kunde 17"));
     QVERIFY(w->Post());
     QCOMPARE(wert(QStringLiteral("SELECT Adresse_DATA FROM Kostenstellen WHERE Kuerzel = 'AB'")), QStringLiteral("K-17"));
-    QTest::mouseClick(a->BtnQuelleEntfernen, Qt::LeftButton);
-    QVERIFY(a->EditQuelle->text().isEmpty());
+    QTest::mouseClick(driver::Child<QPushButton>(a, "BtnQuelleEntfernen"), Qt::LeftButton);
+    QVERIFY(driver::Child<QLineEdit>(a, "EditQuelle")->text().isEmpty());
     w->close();
 }
 

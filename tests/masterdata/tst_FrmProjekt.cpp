@@ -39,8 +39,8 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VroTypes.h"
-#include "WindowTable.h"
 #include "WidgetDriver.h"
+#include "WindowTable.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -68,6 +68,7 @@
 #include <QTreeView>
 #include <QListWidget>
 #include <QSqlQuery>
+#include <QWidget>
 
 namespace {
 
@@ -367,7 +368,7 @@ void TstFrmProjekt::firstOpeningLayout()
 {
     auto w = open();
     QCOMPARE(w->Ansichtsmodus, 2);
-    QVERIFY(!w->SplitterOben->widget(1)->isVisible());  // no grid in mode 2
+    QVERIFY(!driver::Child<QSplitter>(w, "SplitterOben")->widget(1)->isVisible());  // no grid in mode 2
     QCOMPARE(m_host->callsOf(ShellMsg::ProjectWindowOpened).size(), 1);
     QCOMPARE(fpShown(*w), QStringList({"P1", "P1.1", "P1.2", "P2", "P3"}));
     QCOMPARE(fpCurrent(*w), QStringLiteral("P1"));
@@ -391,9 +392,9 @@ void TstFrmProjekt::rightsHideControls()
     QFETCH(int, right);
     auto w = open(right);
     w->SetDoGroesseSpeichern(false);
-    QTEST(!w->LabelAuftrSum->isHidden(), "orderSum");
-    QTEST(!w->BtnNeuesProjekt->isHidden(), "newDelete");
-    QTEST(!w->BtnProjektLoeschen->isHidden(), "newDelete");
+    QTEST(!driver::Child<QLabel>(w, "LabelAuftrSum")->isHidden(), "orderSum");
+    QTEST(!driver::Named<QToolButton>(&*w, QStringLiteral("neues Projekt"))->isHidden(), "newDelete");
+    QTEST(!driver::Named<QToolButton>(&*w, QStringLiteral("Projekt löschen"))->isHidden(), "newDelete");
     for (const char* name : {"Projekt-Nr.", "Bezeichnung"}) {
         const auto* edit = w->findChild<QLineEdit*>(QString::fromUtf8(name));
         QVERIFY2(edit, name);
@@ -415,24 +416,24 @@ void TstFrmProjekt::typingSearchesAndAnnouncesOnce()
         QCOMPARE(ms, 1000);
         ++timerStarts;
     };
-    QCOMPARE(w->CbSuchFeld->currentText(), QStringLiteral("Beschreibung"));
+    QCOMPARE(driver::Named<QComboBox>(&*w, QStringLiteral("Suchen in:"))->currentText(), QStringLiteral("Beschreibung"));
     m_host->clear();
-    QTest::keyClicks(w->EditSuchText, QStringLiteral("LLER"));  // upper case finds lower
+    QTest::keyClicks(driver::Named<QLineEdit>(&*w, QStringLiteral("nach")), QStringLiteral("LLER"));  // upper case finds lower
     QCOMPARE(fpShown(*w), QStringList({"P1", "P1.1", "P3"}));
     QCOMPARE(timerStarts, 4);  // restarted by every key
     QVERIFY(m_host->callsOf(ShellMsg::ProjectLinkChanged).isEmpty());
-    QVERIFY(!w->BtnSucheBeenden->isHidden());
+    QVERIFY(!driver::Named<QToolButton>(&*w, QStringLiteral("Suche beenden"))->isHidden());
     w->SearchTimerFired();
     const auto link = m_host->callsOf(ShellMsg::ProjectLinkChanged);
     QCOMPARE(link.size(), 1);
     QCOMPARE(link.first().wParam.toStringList().value(0), QStringLiteral("P1"));
 
-    w->EditSuchText->setFocus();
-    QTest::keyClick(w->EditSuchText, Qt::Key_Down);
+    driver::Named<QLineEdit>(&*w, QStringLiteral("nach"))->setFocus();
+    QTest::keyClick(driver::Named<QLineEdit>(&*w, QStringLiteral("nach")), Qt::Key_Down);
     QCOMPARE(fpCurrent(*w), QStringLiteral("P1.1"));
 
-    QTest::mouseClick(w->BtnSucheBeenden, Qt::LeftButton);
-    QVERIFY(w->EditSuchText->text().isEmpty());
+    QTest::mouseClick(driver::Named<QToolButton>(&*w, QStringLiteral("Suche beenden")), Qt::LeftButton);
+    QVERIFY(driver::Named<QLineEdit>(&*w, QStringLiteral("nach"))->text().isEmpty());
     QCOMPARE(fpShown(*w).size(), 5);
 }
 
@@ -440,7 +441,7 @@ void TstFrmProjekt::headerClicksSort()
 {
     auto w = open();
     w->SetDoGroesseSpeichern(false);
-    QHeaderView* h = w->TreeNt->header();
+    QHeaderView* h = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->header();
     const QPoint onDesc(h->sectionViewportPosition(1) + 5, h->height() / 2);
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, onDesc);
     QCOMPARE(w->SortColumn, 1);
@@ -457,26 +458,27 @@ void TstFrmProjekt::viewModes()
 {
     auto w = open();
     w->SetDoGroesseSpeichern(false);
-    const QList<QAction*> modes = w->BtnAnsicht->menu()->actions();
+    const QList<QAction*> modes = driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten"))->menu()->actions();
     QCOMPARE(modes.size(), 3);
     modes.at(0)->trigger();
     QCOMPARE(w->Ansichtsmodus, 1);
-    QVERIFY(w->SplitterOben->widget(1)->isVisible());
-    QVERIFY(w->SplitterOben->sizes().value(0) > 1);
+    auto* splitterOben = driver::Child<QSplitter>(w, "SplitterOben");
+    QVERIFY(splitterOben->widget(1)->isVisible());
+    QVERIFY(splitterOben->sizes().value(0) > 1);
     modes.at(2)->trigger();
     QCOMPARE(w->Ansichtsmodus, 3);
-    QCOMPARE(w->SplitterOben->sizes().value(0), 0);
+    QCOMPARE(splitterOben->sizes().value(0), 0);
     modes.at(1)->trigger();
     QCOMPARE(w->Ansichtsmodus, 2);
-    QVERIFY(!w->SplitterOben->widget(1)->isVisible());
+    QVERIFY(!splitterOben->widget(1)->isVisible());
 }
 
 void TstFrmProjekt::layoutRestored()
 {
     {
         auto w = open();
-        w->BtnAnsicht->menu()->actions().at(0)->trigger();
-        QHeaderView* h = w->TreeNt->header();
+        driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten"))->menu()->actions().at(0)->trigger();
+        QHeaderView* h = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->header();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
         h->resizeSection(0, 133);
         w->close();
@@ -487,16 +489,16 @@ void TstFrmProjekt::layoutRestored()
     QCOMPARE(w->Ansichtsmodus, 1);
     QCOMPARE(w->SortColumn, 1);
     QCOMPARE(w->PrjSortDirection, 1);
-    QCOMPARE(w->TreeNt->header()->sectionSize(0), 133);
+    QCOMPARE(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->header()->sectionSize(0), 133);
 }
 
 void TstFrmProjekt::accessibleNames()
 {
     auto w = open();
     w->SetDoGroesseSpeichern(false);
-    for (QWidget* c : std::initializer_list<QWidget*>{w->TreeNt, w->CbSuchFeld, w->EditSuchText, w->BtnSucheBeenden,
-                                                      w->BtnSuchOptionen, w->BtnAnsicht, w->CbAbgeschl,
-                                                      w->BtnNeuesProjekt, w->BtnProjektLoeschen, w->PageControl2})
+    for (QWidget* c : std::initializer_list<QWidget*>{driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur")), driver::Named<QComboBox>(&*w, QStringLiteral("Suchen in:")), driver::Named<QLineEdit>(&*w, QStringLiteral("nach")), driver::Named<QToolButton>(&*w, QStringLiteral("Suche beenden")),
+                                                      driver::Named<QToolButton>(&*w, QStringLiteral("Suchoptionen")), driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten")), driver::Named<QCheckBox>(&*w, QStringLiteral("abgeschl. Projekte zeigen")),
+                                                      driver::Named<QToolButton>(&*w, QStringLiteral("neues Projekt")), driver::Named<QToolButton>(&*w, QStringLiteral("Projekt löschen")), driver::Named<QTabWidget>(&*w, QStringLiteral("Details"))})
         QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
 }
 
@@ -506,8 +508,8 @@ void TstFrmProjekt::parameterPageWritesOnLeaving()
     auto w = open();
     w->SetDoGroesseSpeichern(false);
     fpClickNode(*w, QStringLiteral("P2"));
-    w->PageControl2->setCurrentWidget(w->FrameParameter->parentWidget());
-    TFrameProjektparameter& f = *w->FrameParameter;
+    driver::Named<QTabWidget>(&*w, QStringLiteral("Details"))->setCurrentWidget(driver::Named<TFrameProjektparameter>(&*w, QStringLiteral("Projektparameter"))->parentWidget());
+    TFrameProjektparameter& f = *driver::Named<TFrameProjektparameter>(&*w, QStringLiteral("Projektparameter"));
     const int row = fpParamRow(f, QStringLiteral("Ort"));
     QVERIFY(row > 0);
     driver::Child<TStringgridExt>(&f, "sgParam")->setFocus();
@@ -527,7 +529,7 @@ void TstFrmProjekt::parameterPageWritesOnLeaving()
     // read only: the page writes nothing
     auto r = open(1);
     r->SetDoGroesseSpeichern(false);
-    QVERIFY(r->FrameParameter->ReadOnly());
+    QVERIFY(driver::Named<TFrameProjektparameter>(&*r, QStringLiteral("Projektparameter"))->ReadOnly());
     w->close();
 }
 
@@ -538,31 +540,32 @@ void TstFrmProjekt::parameterTakeover()
     ExecQuery(m_tdb.db(), QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Ort) VALUES ('P1', 'Hamburg'), ('P2', 'Köln')"));
     auto w = open();
     w->SetDoGroesseSpeichern(false);
-    w->PageControl2->setCurrentWidget(w->FrameParameter->parentWidget());
-    TFrameProjektparameter& f = *w->FrameParameter;
+    driver::Named<QTabWidget>(&*w, QStringLiteral("Details"))->setCurrentWidget(driver::Named<TFrameProjektparameter>(&*w, QStringLiteral("Projektparameter"))->parentWidget());
+    TFrameProjektparameter& f = *driver::Named<TFrameProjektparameter>(&*w, QStringLiteral("Projektparameter"));
     const int row = fpParamRow(f, QStringLiteral("Ort"));
     fpClickNode(*w, QStringLiteral("P1.2"));
-    QTest::mouseClick(w->RollOutParamOpt, Qt::LeftButton, {}, QPoint(10, 8));  // the roll-out's check
-    QVERIFY(w->RollOutParamOpt->isChecked());
-    QVERIFY(w->RbVomVorg->isEnabled());
-    QVERIFY(w->RbVomVorg->isChecked());
-    QVERIFY(!w->EditUebernahmePrj->isEnabled());
-    QTest::mouseClick(w->BtnUebernehmen, Qt::LeftButton);
+    auto* optionen = driver::Named<QGroupBox>(&*w, QStringLiteral("Optionen"));
+    QTest::mouseClick(optionen, Qt::LeftButton, {}, QPoint(10, 8));  // the roll-out's check
+    QVERIFY(optionen->isChecked());
+    QVERIFY(driver::Named<QRadioButton>(&*w, QStringLiteral("vom übergeordneten Projekt"))->isEnabled());
+    QVERIFY(driver::Named<QRadioButton>(&*w, QStringLiteral("vom übergeordneten Projekt"))->isChecked());
+    QVERIFY(!driver::Named<QLineEdit>(&*w, QStringLiteral("Projekt für die Übernahme"))->isEnabled());
+    QTest::mouseClick(driver::Named<QPushButton>(&*w, QStringLiteral("Übernehmen")), Qt::LeftButton);
     QCOMPARE(driver::Child<TStringgridExt>(&f, "sgParam")->Cells(1, row), QStringLiteral("Hamburg"));
-    QVERIFY(!w->RollOutParamOpt->isChecked());
+    QVERIFY(!optionen->isChecked());
 
     fpClickNode(*w, QStringLiteral("P3"));  // leaving P1.2 stores the taken values
     QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT Ort FROM ProjektParam WHERE PROJ_NR = :nr"), QStringLiteral("P1.2"))
                  .toString(),
              QStringLiteral("Hamburg"));
-    w->RollOutParamOpt->setChecked(true);
-    QVERIFY(!w->RbVomVorg->isEnabled());  // a top project has no parent
-    QVERIFY(w->RbVonProjekt->isChecked());
-    QVERIFY(w->EditUebernahmePrj->isEnabled());
-    w->EditUebernahmePrj->setFocus();
-    QTest::keyClicks(w->EditUebernahmePrj, QStringLiteral("P2"));
-    QCOMPARE(w->LabelUebernahmeBez->text(), QStringLiteral("Zeta Werk"));
-    QTest::mouseClick(w->BtnUebernehmen, Qt::LeftButton);
+    optionen->setChecked(true);
+    QVERIFY(!driver::Named<QRadioButton>(&*w, QStringLiteral("vom übergeordneten Projekt"))->isEnabled());  // a top project has no parent
+    QVERIFY(driver::Named<QRadioButton>(&*w, QStringLiteral("von einem anderen Projekt"))->isChecked());
+    QVERIFY(driver::Named<QLineEdit>(&*w, QStringLiteral("Projekt für die Übernahme"))->isEnabled());
+    driver::Named<QLineEdit>(&*w, QStringLiteral("Projekt für die Übernahme"))->setFocus();
+    QTest::keyClicks(driver::Named<QLineEdit>(&*w, QStringLiteral("Projekt für die Übernahme")), QStringLiteral("P2"));
+    QCOMPARE(driver::Child<QLabel>(w, "LabelUebernahmeBez")->text(), QStringLiteral("Zeta Werk"));
+    QTest::mouseClick(driver::Named<QPushButton>(&*w, QStringLiteral("Übernehmen")), Qt::LeftButton);
     QCOMPARE(driver::Child<TStringgridExt>(&f, "sgParam")->Cells(1, row), QStringLiteral("Köln"));
     w->close();
     QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT Ort FROM ProjektParam WHERE PROJ_NR = :nr"), QStringLiteral("P3"))
@@ -575,34 +578,36 @@ void TstFrmProjekt::sonderAndOtherPages()
     auto w = open();
     w->SetDoGroesseSpeichern(false);
     QStringList tabs;
-    for (int i = 0; i < w->PageControl2->count(); ++i)
-        if (w->PageControl2->isTabVisible(i))
-            tabs << w->PageControl2->tabText(i);
+    auto* details = driver::Named<QTabWidget>(&*w, QStringLiteral("Details"));
+    for (int i = 0; i < details->count(); ++i)
+        if (details->isTabVisible(i))
+            tabs << details->tabText(i);
     QCOMPARE(tabs, QStringList({"Allgemein", "Parameter", "Sonderfunktionen", "Teilleistungen"}));  // no budget page
 
     fpClickNode(*w, QStringLiteral("P2"));
-    w->PageControl2->setCurrentIndex(2);
-    QCOMPARE(w->RgSonder->checkedId(), 0);
-    QAbstractButton* urlaub = w->RgSonder->button(1);
+    details->setCurrentIndex(2);
+    auto* rgSonder = driver::Child<QButtonGroup>(w, "RgSonder");
+    QCOMPARE(rgSonder->checkedId(), 0);
+    QAbstractButton* urlaub = rgSonder->button(1);
     QCOMPARE(urlaub->text(), QStringLiteral("Projekt für Urlaub"));
     QTest::mouseClick(urlaub, Qt::LeftButton, {}, QPoint(5, urlaub->height() / 2));
     QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT Sonder FROM Projekte WHERE PROJ_NR = :nr"), QStringLiteral("P2")).toInt(), 1);
     QCOMPARE(GetPrjTree()->FindPrjByNr(QStringLiteral("P2"))->Sonder, 1);
     fpClickNode(*w, QStringLiteral("P3"));
-    QCOMPARE(w->RgSonder->checkedId(), 0);
+    QCOMPARE(rgSonder->checkedId(), 0);
     fpClickNode(*w, QStringLiteral("P2"));
-    QCOMPARE(w->RgSonder->checkedId(), 1);
+    QCOMPARE(rgSonder->checkedId(), 1);
 
-    w->PageControl2->setCurrentIndex(3);
+    details->setCurrentIndex(3);
     m_host->clear();
-    QTest::mouseClick(w->BtnEigenesFenster, Qt::LeftButton);
+    QTest::mouseClick(driver::Named<QPushButton>(&*w, QStringLiteral("eigenes Fenster ->")), Qt::LeftButton);
     const auto open32 = m_host->callsOf(ShellMsg::OpenWindowById);
     QCOMPARE(open32.size(), 1);
     QCOMPARE(open32.first().wParam.toInt(), 32);
 
     auto r = open(4);  // read only: the special function cannot be changed
     r->SetDoGroesseSpeichern(false);
-    QVERIFY(!r->RgSonder->button(1)->isEnabled());
+    QVERIFY(!driver::Child<QButtonGroup>(r, "RgSonder")->button(1)->isEnabled());
     w->close();
 }
 
@@ -625,7 +630,7 @@ void TstFrmProjekt::gridPickers()
     QFETCH(QString, picker);
     auto w = open();
     w->SetDoGroesseSpeichern(false);
-    w->BtnAnsicht->menu()->actions().at(0)->trigger();
+    driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten"))->menu()->actions().at(0)->trigger();
     fpClickNode(*w, QStringLiteral("P1"));
     QCOMPARE(w->MemTable().RecordCount(), 2);
     const int column = w->MemTable().FieldIndex(field);
@@ -652,7 +657,7 @@ void TstFrmProjekt::gridBooleanPicker()
 {
     auto w = open();
     w->SetDoGroesseSpeichern(false);
-    w->BtnAnsicht->menu()->actions().at(0)->trigger();
+    driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten"))->menu()->actions().at(0)->trigger();
     fpClickNode(*w, QStringLiteral("P1"));
     const int column = w->MemTable().FieldIndex(QStringLiteral("Abgeschlossen"));
     QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
@@ -676,7 +681,7 @@ void TstFrmProjekt::gridAddressParameter()
 {
     auto w = open();
     w->SetDoGroesseSpeichern(false);
-    w->BtnAnsicht->menu()->actions().at(0)->trigger();
+    driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten"))->menu()->actions().at(0)->trigger();
     fpClickNode(*w, QStringLiteral("P1"));
     const int column = w->MemTable().FieldIndex(QStringLiteral("Kunde"));
     QVERIFY(column >= 0);
@@ -742,10 +747,11 @@ void TstFrmProjekt::publicOperationsAndHeading()
 {
     auto w = open();
     w->SetDoGroesseSpeichern(false);
-    w->BtnAnsicht->menu()->actions().at(0)->trigger();
+    driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten"))->menu()->actions().at(0)->trigger();
     fpClickNode(*w, QStringLiteral("P1"));
-    QVERIFY(w->LabelUeberschrift->text().startsWith(QStringLiteral("Unterprojekte von ")));
-    QVERIFY(w->LabelUeberschrift->text().contains(QStringLiteral("P1")));
+    auto* labelUeberschrift = driver::Child<QLabel>(w, "LabelUeberschrift");
+    QVERIFY(labelUeberschrift->text().startsWith(QStringLiteral("Unterprojekte von ")));
+    QVERIFY(labelUeberschrift->text().contains(QStringLiteral("P1")));
     QString nr, bez;
     w->GetAktProjekt(nr, bez);
     QCOMPARE(nr + QLatin1Char('|') + bez, QStringLiteral("P1|Neubau"));
@@ -757,10 +763,11 @@ void TstFrmProjekt::publicOperationsAndHeading()
              QStringLiteral("Benachrichtigung für<br><br><b>Projekt </b>P1, Neubau"));
 
     w->ShowTeillstTab(false);
-    QVERIFY(!w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->FrameTeillst->parentWidget())));
-    QCOMPARE(w->PageControl2->currentIndex(), 0);
+    auto* details = driver::Named<QTabWidget>(&*w, QStringLiteral("Details"));
+    QVERIFY(!details->isTabVisible(details->indexOf(driver::Named<TFrameTeilleistungen>(&*w, QStringLiteral("Teilleistungen"))->parentWidget())));
+    QCOMPARE(details->currentIndex(), 0);
     w->ShowTeillstTab(true);
-    QCOMPARE(w->PageControl2->currentWidget(), w->FrameTeillst->parentWidget());
+    QCOMPARE(details->currentWidget(), driver::Named<TFrameTeilleistungen>(&*w, QStringLiteral("Teilleistungen"))->parentWidget());
 
     ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Projekte SET PROJ_BESCH = 'Neubau Nord' WHERE PROJ_NR = 'P1'"));
     GetPrjTree()->LoadFromDB(true);
@@ -772,8 +779,8 @@ void TstFrmProjekt::publicOperationsAndHeading()
     ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Projekte SET PROJ_BESCH = 'Neubau' WHERE PROJ_NR = 'P1'"));
     GetPrjTree()->LoadFromDB(true);
 
-    w->BtnAnsicht->menu()->actions().at(2)->trigger();
-    QCOMPARE(w->LabelUeberschrift->text(), QStringLiteral("alle Projekte"));
+    driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten"))->menu()->actions().at(2)->trigger();
+    QCOMPARE(labelUeberschrift->text(), QStringLiteral("alle Projekte"));
 }
 
 namespace {
@@ -822,7 +829,7 @@ void TstFrmProjekt::headerDraggedOut()
     QFETCH(bool, hidden);
     auto w = open();
     w->SetDoGroesseSpeichern(false);
-    QHeaderView* h = w->TreeNt->header();
+    QHeaderView* h = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->header();
     const QStringList both{fpCaption(0), fpCaption(1)};
     QCOMPARE(fpHeaderCaptions(*w), both);
     const int x = h->sectionViewportPosition(1) + 10;
@@ -841,7 +848,7 @@ void TstFrmProjekt::chooserColumnDroppedBetween()
 {
     auto w = open();
     w->SetDoGroesseSpeichern(false);
-    QHeaderView* h = w->TreeNt->header();
+    QHeaderView* h = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->header();
     TSelectColumnDragObject ort;
     ort.ID = 2;
     ort.FieldName = QStringLiteral("Ort");
@@ -851,12 +858,13 @@ void TstFrmProjekt::chooserColumnDroppedBetween()
     QDragEnterEvent enter(between, Qt::CopyAction, data.get(), Qt::LeftButton, {});
     QApplication::sendEvent(h->viewport(), &enter);
     QVERIFY(enter.isAccepted());
-    QVERIFY(w->PanelInsertMarker->isVisible());
-    QCOMPARE(w->PanelInsertMarker->x(), h->sectionViewportPosition(1));
-    QCOMPARE(w->LabelDragHint->text(), QStringLiteral("Ort"));
+    auto* panelInsertMarker = driver::Child<QWidget>(w, "PanelInsertMarker");
+    QVERIFY(panelInsertMarker->isVisible());
+    QCOMPARE(panelInsertMarker->x(), h->sectionViewportPosition(1));
+    QCOMPARE(driver::Child<QLabel>(w, "LabelDragHint")->text(), QStringLiteral("Ort"));
     QDropEvent drop(QPointF(between), Qt::CopyAction, data.get(), Qt::LeftButton, {});
     QApplication::sendEvent(h->viewport(), &drop);
-    QVERIFY(!w->PanelInsertMarker->isVisible());
+    QVERIFY(!panelInsertMarker->isVisible());
     QCOMPARE(fpHeaderCaptions(*w), QStringList({fpCaption(0), QStringLiteral("Ort"), fpCaption(1)}));
     QVERIFY(w->fColumnsChanged);
 
@@ -874,7 +882,7 @@ void TstFrmProjekt::headerMenuAndReset()
 {
     auto w = open();
     w->SetDoGroesseSpeichern(false);
-    const QList<QAction*> acts = w->PopupHeader->actions();
+    const QList<QAction*> acts = driver::Child<QMenu>(w, "PopupHeader")->actions();
     QCOMPARE(acts.size(), 2);
     QCOMPARE(acts.at(0)->text(), QStringLiteral("Spalten &bearbeiten"));
     acts.at(0)->trigger();
@@ -898,15 +906,15 @@ void TstFrmProjekt::columnsHint()
     GetPrjTree()->ShowColumnsHint = true;
     auto w = open();
     w->SetDoGroesseSpeichern(false);
-    QVERIFY(w->PanelColumnsHint->isVisible());
-    QTest::mouseClick(w->CbHintNichtMehr, Qt::LeftButton, {}, QPoint(5, w->CbHintNichtMehr->height() / 2));
-    QTest::mouseClick(w->BtnHintSchliessen, Qt::LeftButton);
-    QVERIFY(!w->PanelColumnsHint->isVisible());
+    QVERIFY(driver::Child<QWidget>(w, "PanelColumnsHint")->isVisible());
+    QTest::mouseClick(driver::Child<QCheckBox>(w, "CbHintNichtMehr"), Qt::LeftButton, {}, QPoint(5, driver::Child<QCheckBox>(w, "CbHintNichtMehr")->height() / 2));
+    QTest::mouseClick(driver::Child<QPushButton>(w, "BtnHintSchliessen"), Qt::LeftButton);
+    QVERIFY(!driver::Child<QWidget>(w, "PanelColumnsHint")->isVisible());
     QVERIFY(!GetPrjTree()->ShowColumnsHint);
     QVERIFY(!w->ShowColumnsHint);
     auto again = open();
     again->SetDoGroesseSpeichern(false);
-    QVERIFY(!again->PanelColumnsHint->isVisible());  // the project tree's flag is off for this run
+    QVERIFY(!driver::Child<QWidget>(again, "PanelColumnsHint")->isVisible());  // the project tree's flag is off for this run
     GetPrjTree()->ShowColumnsHint = true;
 }
 
@@ -917,22 +925,22 @@ void TstFrmProjekt::hotRowAndLock()
     auto w = open();
     w->SetDoGroesseSpeichern(false);
     const auto rectOf = [&w](const QString& nr) {
-        const QModelIndexList hits = w->TreeNt->model()->match(w->TreeNt->model()->index(0, 0), Qt::DisplayRole, nr, 1,
+        const QModelIndexList hits = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->model()->match(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->model()->index(0, 0), Qt::DisplayRole, nr, 1,
                                                                Qt::MatchExactly | Qt::MatchRecursive);
-        return w->TreeNt->visualRect(hits.value(0));
+        return driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->visualRect(hits.value(0));
     };
     const QRect p2 = rectOf(QStringLiteral("P2"));
     const QRect p3 = rectOf(QStringLiteral("P3"));
-    QImage img = w->TreeNt->viewport()->grab().toImage();
+    QImage img = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->viewport()->grab().toImage();
     const qreal dpr = img.devicePixelRatio();
     const auto px = [&img, dpr](int x, int y) { return img.pixelColor(int(x * dpr), int(y * dpr)); };
     QCOMPARE(px(p2.right() - 15, p2.top() + 9), QColor(200, 150, 40));
     QVERIFY(px(p3.right() - 15, p3.top() + 9) != QColor(200, 150, 40));
 
     const QColor before = px(p3.right() - 40, p3.center().y());
-    QTest::mouseMove(w->TreeNt->viewport(), QPoint(p3.right() - 40, p3.center().y()));
+    QTest::mouseMove(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->viewport(), QPoint(p3.right() - 40, p3.center().y()));
     QApplication::processEvents();
-    img = w->TreeNt->viewport()->grab().toImage();
+    img = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->viewport()->grab().toImage();
     QVERIFY(px(p3.right() - 40, p3.center().y()) != before);
     GetPrjTree()->FindPrjByNr(QStringLiteral("P2"))->Locked = false;
 }
@@ -943,7 +951,7 @@ void TstFrmProjekt::recordPagesInTableView()
     ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Projekte SET Sonder = 0"));
     auto w = open();
     w->SetDoGroesseSpeichern(false);
-    w->BtnAnsicht->menu()->actions().at(2)->trigger();
+    driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten"))->menu()->actions().at(2)->trigger();
     QCOMPARE(w->MemTable().RecordCount(), 5);
     const int nrCol = w->MemTable().FieldIndex(QStringLiteral("PROJ_NR"));
     int row = -1;
@@ -962,8 +970,8 @@ void TstFrmProjekt::recordPagesInTableView()
 
     w->PageControl1->setCurrentIndex(w->PageControl1->count() - 2);  // "Sonderfunktionen"
     QCOMPARE(w->PageControl1->tabText(w->PageControl1->currentIndex()), QStringLiteral("Sonderfunktionen"));
-    QCOMPARE(w->RgSonderRecord->checkedId(), 0);
-    QAbstractButton* krank = w->RgSonderRecord->button(2);
+    QCOMPARE(driver::Child<QButtonGroup>(w, "RgSonderRecord")->checkedId(), 0);
+    QAbstractButton* krank = driver::Child<QButtonGroup>(w, "RgSonderRecord")->button(2);
     QTest::mouseClick(krank, Qt::LeftButton, {}, QPoint(5, krank->height() / 2));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w->Post());
@@ -977,9 +985,9 @@ void TstFrmProjekt::screenshot()
     auto w = open();
     w->SetDoGroesseSpeichern(false);
     w->SetBoundsRelToParent(0, 0, 900, 700);
-    w->BtnAnsicht->menu()->actions().at(0)->trigger();
+    driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten"))->menu()->actions().at(0)->trigger();
     QApplication::processEvents();
-    QCOMPARE(w->LbTreeRecNr->text(), QStringLiteral("1 von 5"));  // the first node as the tree shows it
+    QCOMPARE(driver::Child<QLabel>(w, "LbTreeRecNr")->text(), QStringLiteral("1 von 5"));  // the first node as the tree shows it
     const QString file = QStringLiteral(VARODAN_BUILD_DIR "/projektfenster.png");
     QVERIFY(m_area->grab().save(file));
 }
@@ -991,18 +999,18 @@ void TstFrmProjekt::deleteButtonAsks()
 {
     auto w = open();
     w->SetDoGroesseSpeichern(false);
-    w->TreeNt->setFocus();
-    QTest::keyClick(w->TreeNt, Qt::Key_End);
+    driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->setFocus();
+    QTest::keyClick(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur")), Qt::Key_End);
     QCOMPARE(fpCurrent(*w), QStringLiteral("P3"));
     const auto press = [&](bool ja) {
         QString frage;
         OnNextModal(this, [&frage, ja](QWidget* modal) {
             auto* dlg = qobject_cast<TDialogLoeschenProjekt*>(modal);
             QVERIFY(dlg);
-            frage = dlg->LabelFrage->text();
-            QTest::mouseClick(ja ? dlg->BtnJa : dlg->BtnNein, Qt::LeftButton);
+            frage = driver::Child<QLabel>(dlg, "LabelFrage")->text();
+            QTest::mouseClick(ja ? driver::Child<QPushButton>(dlg, "BtnJa") : driver::Child<QPushButton>(dlg, "BtnNein"), Qt::LeftButton);
         });
-        QTest::mouseClick(w->BtnProjektLoeschen, Qt::LeftButton);
+        QTest::mouseClick(driver::Named<QToolButton>(&*w, QStringLiteral("Projekt löschen")), Qt::LeftButton);
         return frage;
     };
     const auto rows = [this] {
@@ -1075,10 +1083,11 @@ void TstFrmProjekt::nodeMenuOnlyWithWriteRight()
         auto w = open(right);
         w->SetDoGroesseSpeichern(false);
         fpClickNode(*w, QStringLiteral("P2"));
-        const QPoint at = w->TreeNt->visualRect(w->TreeNt->currentIndex()).center();
-        QContextMenuEvent ev(QContextMenuEvent::Mouse, at, w->TreeNt->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(w->TreeNt->viewport(), &ev);
-        QVERIFY2(!w->PopupProjekt->isVisible(), qPrintable(QString::number(right)));
+        auto* projektstruktur = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"));
+        const QPoint at = projektstruktur->visualRect(projektstruktur->currentIndex()).center();
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, at, projektstruktur->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(projektstruktur->viewport(), &ev);
+        QVERIFY2(!driver::Child<QMenu>(w, "PopupProjekt")->isVisible(), qPrintable(QString::number(right)));
         // nor a project dragged onto another
         FpmBoxes boxes;
         fpmDrop(*w, QStringLiteral("P2"), QStringLiteral("P1"));
@@ -1099,7 +1108,7 @@ void TstFrmProjekt::moveDialogAndRefusedTarget()
             auto* dlg = qobject_cast<TDialogMovePrj*>(modal);
             QVERIFY(dlg);
             dlg->SetPrjZiel(GetPrjTree()->FindPrjByNr(target));
-            QTest::mouseClick(dlg->BtnOK, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnOK"), Qt::LeftButton);
         });
         fpmMenuCommand(*w, prjNr, QStringLiteral("verschieben nach ..."));
     };
@@ -1158,8 +1167,8 @@ void TstFrmProjekt::duplicateCommand()
     OnNextModal(this, [&proposed](QWidget* modal) {
         auto* dlg = qobject_cast<TDialogNeuPrjNr*>(modal);
         QVERIFY(dlg);
-        proposed = dlg->EditNeuNr->text();
-        QTest::mouseClick(dlg->BtnOK, Qt::LeftButton);
+        proposed = driver::Child<QLineEdit>(dlg, "EditNeuNr")->text();
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnOK"), Qt::LeftButton);
     });
     fpmMenuCommand(*w, QStringLiteral("M1.1"), QStringLiteral("Projekt &duplizieren"));
     QCOMPARE(proposed, QStringLiteral("M1.1_(1)"));
@@ -1186,20 +1195,20 @@ void TstFrmProjekt::folderButton()
     {
         auto w = open();
         w->SetDoGroesseSpeichern(false);
-        QVERIFY(!w->BtnDocDir->isVisible());
+        QVERIFY(!driver::Child<QToolButton>(w, "BtnDocDir")->isVisible());
     }
     GlobalVars().PrjOrdnerAnlegen = true;
     auto w = open();
     w->SetDoGroesseSpeichern(false);
     GlobalVars().PrjOrdnerAnlegen = false;
-    QVERIFY(w->BtnDocDir->isVisible());
+    QVERIFY(driver::Child<QToolButton>(w, "BtnDocDir")->isVisible());
     QList<QUrl> opened;
     w->OpenFolder = [&opened](const QUrl& url) {
         opened << url;
         return true;
     };
     fpClickNode(*w, QStringLiteral("P2"));
-    QTest::mouseClick(w->BtnDocDir, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QToolButton>(w, "BtnDocDir"), Qt::LeftButton);
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(tmp.path() + QStringLiteral("/P2"))});
 }
 
@@ -1212,7 +1221,7 @@ void TstFrmProjekt::tableViewSwitches()
     w->SetAnsicht(2);
     {
         FpmBoxes boxes;
-        w->TreeNt->setFocus();
+        driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->setFocus();
         QApplication::processEvents();
         w->CutToClipboard();
         QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Ausschneiden nicht möglich")});
@@ -1228,13 +1237,14 @@ void TstFrmProjekt::tableViewSwitches()
     TMyJvDBGrid::SetPreviewHook(nullptr);
     QCOMPARE(previews, QStringList({"Projekte:5", "Unterprojekte von P1 Neubau:2"}));
     w->SetAnsicht(2);
-    const QList<int> sizes = w->SplitterOben->sizes();
+    auto* splitterOben = driver::Child<QSplitter>(w, "SplitterOben");
+    const QList<int> sizes = splitterOben->sizes();
     QTemporaryDir tmp;
     const QString file = tmp.filePath(QStringLiteral("projekte.csv"));
     w->Exportieren(file);
     QCOMPARE(w->Ansichtsmodus, 2);
-    QCOMPARE(w->SplitterOben->sizes(), sizes);
-    QVERIFY(!w->SplitterOben->widget(1)->isVisible());
+    QCOMPARE(splitterOben->sizes(), sizes);
+    QVERIFY(!splitterOben->widget(1)->isVisible());
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
@@ -1260,7 +1270,7 @@ void TstFrmProjekt::opensOnProjectLink()
     TProjektFenster::SetProjectLinkSource(nullptr);
     w->SetDoGroesseSpeichern(false);
     if (current.isEmpty())
-        current = w->TreeNt->model()->index(0, 0).data().toString();
+        current = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->model()->index(0, 0).data().toString();
     QCOMPARE(fpCurrent(*w), current);
     QCOMPARE(w->AktProj, current);
     QVERIFY(GlobalVars().ProjectLinkActive);
@@ -1273,7 +1283,7 @@ void TstFrmProjekt::narrowLayoutShowsTreeBar()
     auto w = open();
     w->SetDoGroesseSpeichern(false);
     QApplication::processEvents();
-    QWidget* panel = w->TreeNt->parentWidget();
+    QWidget* panel = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->parentWidget();
     for (QToolButton* b : panel->findChildren<QToolButton*>()) {
         if (!b->isVisible() || b->parentWidget() != panel)
             continue;
@@ -1302,8 +1312,8 @@ void TstFrmProjekt::searchDialogOverTree()
     auto w = open();
     w->SetDoGroesseSpeichern(false);
     w->SetAnsicht(1);
-    w->CbSuchFeld->setCurrentIndex(w->CbSuchFeld->findText(QStringLiteral("Beschreibung")));
-    QTest::keyClicks(w->EditSuchText, treeSearch);
+    driver::Named<QComboBox>(&*w, QStringLiteral("Suchen in:"))->setCurrentIndex(driver::Named<QComboBox>(&*w, QStringLiteral("Suchen in:"))->findText(QStringLiteral("Beschreibung")));
+    QTest::keyClicks(driver::Named<QLineEdit>(&*w, QStringLiteral("nach")), treeSearch);
     const QString before = fpCurrent(*w);
     const int gridRows = w->MemTable().RecordCount();
     FpmBoxes boxes;
@@ -1346,24 +1356,25 @@ void TstFrmProjekt::appointmentsDroppedOnNode()
     auto w = open();
     w->SetDoGroesseSpeichern(false);
     w->SetAppointmentSource(source);
-    w->TreeNt->expandAll();
-    const QModelIndexList hits = w->TreeNt->model()->match(w->TreeNt->model()->index(0, 0), Qt::DisplayRole,
+    auto* projektstruktur = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"));
+    projektstruktur->expandAll();
+    const QModelIndexList hits = projektstruktur->model()->match(projektstruktur->model()->index(0, 0), Qt::DisplayRole,
                                                            QStringLiteral("P1.2"), 1, Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY(!hits.isEmpty());
-    const QPoint at = w->TreeNt->visualRect(hits.first()).center();
+    const QPoint at = projektstruktur->visualRect(hits.first()).center();
     QMimeData data;
     for (const char* f : {"RenPrivateSourceFolder", "FileGroupDescriptor"})
         data.setData(QString::fromLatin1(f), "Baubesprechung.msg");
     QMimeData other;
     other.setText(QStringLiteral("x"));
     QDragEnterEvent refused(at, Qt::CopyAction, &other, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(w->TreeNt->viewport(), &refused);
+    QCoreApplication::sendEvent(projektstruktur->viewport(), &refused);
     QVERIFY(!refused.isAccepted());
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(w->TreeNt->viewport(), &enter);
+    QCoreApplication::sendEvent(projektstruktur->viewport(), &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(w->TreeNt->viewport(), &drop);
+    QCoreApplication::sendEvent(projektstruktur->viewport(), &drop);
     QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT PROJ_NR, BEZEICH, ANZAHL FROM Zeiten"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString() + QLatin1Char('/') + q.value(1).toString(), QStringLiteral("P1.2/Baubesprechung"));

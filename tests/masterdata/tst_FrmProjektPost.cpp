@@ -25,6 +25,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TextFunctions.h"
+#include "WidgetDriver.h"
 #include "WindowTable.h"
 
 #include <QAbstractButton>
@@ -261,12 +262,12 @@ std::unique_ptr<TProjektFenster> TstFrmProjektPost::open(const QString& writeFil
     w->SetDoGroesseSpeichern(false);
     w->show();
     QApplication::processEvents();
-    w->BtnAnsicht->menu()->actions().at(0)->trigger();  // tree with the sub-project grid
-    w->TreeNt->expandAll();
-    const QModelIndexList hits = w->TreeNt->model()->match(w->TreeNt->model()->index(0, 0), Qt::DisplayRole,
+    driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten"))->menu()->actions().at(0)->trigger();  // tree with the sub-project grid
+    driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->expandAll();
+    const QModelIndexList hits = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->model()->match(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->model()->index(0, 0), Qt::DisplayRole,
                                                            QStringLiteral("A"), 1, Qt::MatchExactly | Qt::MatchRecursive);
     if (!hits.isEmpty())
-        QTest::mouseClick(w->TreeNt->viewport(), Qt::LeftButton, {}, w->TreeNt->visualRect(hits.first()).center());
+        QTest::mouseClick(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->viewport(), Qt::LeftButton, {}, driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->visualRect(hits.first()).center());
     return w;
 }
 
@@ -380,7 +381,7 @@ void TstFrmProjektPost::newRowIsSubProject()
     QVERIFY(pti);
     QCOMPARE(pti->PrjParent(), GetPrjTree()->FindPrjByNr(QStringLiteral("A")));
     QCOMPARE(pti->PrjBez(), QStringLiteral("Garage"));
-    const QModelIndexList shown = w->TreeNt->model()->match(w->TreeNt->model()->index(0, 0), Qt::DisplayRole, vorschlag, 1,
+    const QModelIndexList shown = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->model()->match(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->model()->index(0, 0), Qt::DisplayRole, vorschlag, 1,
                                                             Qt::MatchExactly | Qt::MatchRecursive);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(w->AktProj, QStringLiteral("A"));  // the grid still shows A's sub-projects
@@ -402,7 +403,7 @@ void TstFrmProjektPost::proposalCancelled()
         OnNextModal(this, [ok](QWidget* modal) {
             auto* dlg = qobject_cast<TDialoggNeuPrjNrParams*>(modal);
             QVERIFY(dlg);
-            QTest::mouseClick(ok ? dlg->BtnOK : dlg->BtnAbbrechen, Qt::LeftButton);
+            QTest::mouseClick(ok ? driver::Child<QPushButton>(dlg, "BtnOK") : driver::Child<QPushButton>(dlg, "BtnAbbrechen"), Qt::LeftButton);
         });
         m_messages.clear();
         fppNew(*w);
@@ -444,30 +445,31 @@ void TstFrmProjektPost::grossOrderSum()
     GlobalVars().OptQuarne = true;
     auto w = open();
     GlobalVars().OptQuarne = false;
-    QVERIFY(w->EditAuftrSumBrutto->isVisibleTo(w.get()));
+    auto* editAuftrSumBrutto = driver::Child<QLineEdit>(w, "EditAuftrSumBrutto");
+    QVERIFY(editAuftrSumBrutto->isVisibleTo(w.get()));
     const auto stored = [&db] {
         return fppColumn(db, QStringLiteral("SELECT AsumBrutto FROM ProjektParam WHERE PROJ_NR = 'A'")).toDouble();
     };
-    QTest::mouseClick(w->BtnBerechnen, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(w, "BtnBerechnen"), Qt::LeftButton);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
-    QCOMPARE(StrToFloatSafe(w->EditAuftrSumBrutto->text()), 1309.0);
+    QCOMPARE(StrToFloatSafe(editAuftrSumBrutto->text()), 1309.0);
     QCOMPARE(stored(), 1309.0);
 
     fppTypeParam(*w, "MwSt", "7");
-    QCOMPARE(StrToFloatSafe(w->EditAuftrSumBrutto->text()), 1177.0);
+    QCOMPARE(StrToFloatSafe(editAuftrSumBrutto->text()), 1177.0);
     QCOMPARE(stored(), 1309.0);
-    QTest::mouseClick(w->BtnProjektSpeichern, Qt::LeftButton);
+    QTest::mouseClick(driver::Named<QToolButton>(&*w, QStringLiteral("Projekt speichern")), Qt::LeftButton);
     QCOMPARE(stored(), 1177.0);
 
     auto ohne = open();  // without the option the row stays hidden and nothing is computed
-    QVERIFY(!ohne->EditAuftrSumBrutto->isVisibleTo(ohne.get()));
+    QVERIFY(!driver::Child<QLineEdit>(ohne, "EditAuftrSumBrutto")->isVisibleTo(ohne.get()));
 }
 
 // The sum another window hands over goes to the current project at once, the grid's row too.
 void TstFrmProjektPost::setAuftragssumme()
 {
     auto w = open();
-    w->BtnAnsicht->menu()->actions().at(2)->trigger();  // all projects: A has a grid row
+    driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten"))->menu()->actions().at(2)->trigger();  // all projects: A has a grid row
     w->SetAuftragssumme(250.5);
     QCOMPARE(fppColumn(m_tdb.db(), QStringLiteral("SELECT Fremdleistg FROM Projekte WHERE PROJ_NR = 'A'")).toDouble(), 250.5);
     TMemTable& mem = w->MemTable();
@@ -518,24 +520,27 @@ void TstFrmProjektPost::formPost()
         uploads << prjNr + QLatin1Char(' ') + text;
         return true;
     };
-    w->TreeNt->expandAll();
-    const QModelIndexList hits = w->TreeNt->model()->match(w->TreeNt->model()->index(0, 0), Qt::DisplayRole,
+    auto* projektstruktur = driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"));
+    projektstruktur->expandAll();
+    const QModelIndexList hits = projektstruktur->model()->match(projektstruktur->model()->index(0, 0), Qt::DisplayRole,
                                                            QStringLiteral("A.1"), 1, Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY(!hits.isEmpty());
-    QTest::mouseClick(w->TreeNt->viewport(), Qt::LeftButton, {}, w->TreeNt->visualRect(hits.first()).center());
-    QCOMPARE(w->EditProjNr->text(), QStringLiteral("A.1"));
-    QCOMPARE(w->EditBesch->text(), QStringLiteral("Keller"));
-    QVERIFY(!w->BtnBearbeitungAbbrechen->isEnabled());
-    for (auto [edit, text] : {std::pair<QLineEdit*, QString>{w->EditProjNr, nr}, {w->EditBesch, bez}})
+    QTest::mouseClick(projektstruktur->viewport(), Qt::LeftButton, {}, projektstruktur->visualRect(hits.first()).center());
+    auto* projektNr = driver::Child<QLineEdit>(w, "Projekt-Nr.");
+    QCOMPARE(projektNr->text(), QStringLiteral("A.1"));
+    QCOMPARE(driver::Child<QLineEdit>(w, "Bezeichnung")->text(), QStringLiteral("Keller"));
+    auto* btnBearbeitungAbbrechen = driver::Child<QToolButton>(w, "BtnBearbeitungAbbrechen");
+    QVERIFY(!btnBearbeitungAbbrechen->isEnabled());
+    for (auto [edit, text] : {std::pair<QLineEdit*, QString>{projektNr, nr}, {driver::Child<QLineEdit>(w, "Bezeichnung"), bez}})
         if (edit->text() != text) {
             edit->selectAll();
             QTest::keyClicks(edit, text);
         }
     QVERIFY(w->PrjEditing());
-    QVERIFY(w->BtnBearbeitungAbbrechen->isEnabled());
+    QVERIFY(btnBearbeitungAbbrechen->isEnabled());
     m_messages.clear();
     m_host->clear();
-    QTest::mouseClick(w->BtnProjektSpeichern, Qt::LeftButton);
+    QTest::mouseClick(driver::Named<QToolButton>(&*w, QStringLiteral("Projekt speichern")), Qt::LeftButton);
     QCOMPARE(fppSpuren(m_tdb.db()), after);
     QCOMPARE(uploads, mobil);
     const auto msgs = m_host->callsOf(ShellMsg::ProjectNumberChanged);
@@ -544,8 +549,8 @@ void TstFrmProjektPost::formPost()
     if (!error.isEmpty()) {
         QCOMPARE(m_messages, QStringList{error});
         QVERIFY(w->PrjEditing());
-        QTest::mouseClick(w->BtnBearbeitungAbbrechen, Qt::LeftButton);
-        QCOMPARE(w->EditProjNr->text(), QStringLiteral("A.1"));
+        QTest::mouseClick(btnBearbeitungAbbrechen, Qt::LeftButton);
+        QCOMPARE(projektNr->text(), QStringLiteral("A.1"));
         QVERIFY(!w->PrjEditing());
         return;
     }
@@ -576,7 +581,7 @@ void TstFrmProjektPost::formClosedAsksForSubProjects()
     QFETCH(QString, link);
     QFETCH(QString, flags);
     auto w = open();
-    QCOMPARE(w->EditProjNr->text(), QStringLiteral("A"));
+    QCOMPARE(driver::Child<QLineEdit>(w, "Projekt-Nr.")->text(), QStringLiteral("A"));
     QString frage;
     SetTaskDialogResponder([&](TTaskDialogWindow& dlg) {
         frage = dlg.windowTitle();
@@ -587,8 +592,8 @@ void TstFrmProjektPost::formClosedAsksForSubProjects()
             }
         QFAIL("no such link");
     });
-    QTest::mouseClick(w->CbAbgeschlossen, Qt::LeftButton);
-    QTest::mouseClick(w->BtnProjektSpeichern, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QCheckBox>(w, "Abgeschlossen"), Qt::LeftButton);
+    QTest::mouseClick(driver::Named<QToolButton>(&*w, QStringLiteral("Projekt speichern")), Qt::LeftButton);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
     QCOMPARE(frage, QStringLiteral("Unterprojekte abschließen"));
     const QSqlDatabase db = m_tdb.db();
@@ -598,7 +603,7 @@ void TstFrmProjektPost::formClosedAsksForSubProjects()
                       .replace(QLatin1String("true"), QLatin1String("1"))
                       .replace(QLatin1String("false"), QLatin1String("0"));
     QCOMPARE(stored.join(u','), flags);
-    QCOMPARE(w->CbAbgeschlossen->isChecked(), flags.startsWith(u'1'));
+    QCOMPARE(driver::Child<QCheckBox>(w, "Abgeschlossen")->isChecked(), flags.startsWith(u'1'));
     QCOMPARE(GetPrjTree()->FindPrjByNr(QStringLiteral("A.1.1"))->abgeschlossen, flags.endsWith(u'1'));
     // Abbruch leaves the record as it was, closing date included
     QCOMPARE(fppColumn(db, QStringLiteral("SELECT PROJ_NR FROM Projekte WHERE Abschl_Datum IS NOT NULL")),
@@ -617,15 +622,15 @@ void TstFrmProjektPost::formLeftAsks()
 {
     QFETCH(bool, ja);
     auto w = open();
-    w->EditBesch->selectAll();
-    QTest::keyClicks(w->EditBesch, QStringLiteral("Villa"));
+    driver::Child<QLineEdit>(w, "Bezeichnung")->selectAll();
+    QTest::keyClicks(driver::Child<QLineEdit>(w, "Bezeichnung"), QStringLiteral("Villa"));
     MessageBoxRecorder boxes(ja ? mrYes : mrNo, MessageBoxRecorder::Presenter, &m_messages);
-    w->TreeNt->setFocus();
-    QTest::keyClick(w->TreeNt, Qt::Key_Down);
+    driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur"))->setFocus();
+    QTest::keyClick(driver::Named<QTreeView>(&*w, QStringLiteral("Projektstruktur")), Qt::Key_Down);
     QCOMPARE(m_messages, QStringList{"Die Daten des Projekts A wurden geändert. Sollen die Änderungen gespeichert werden?"});
     QCOMPARE(fppColumn(m_tdb.db(), QStringLiteral("SELECT PROJ_BESCH FROM Projekte WHERE PROJ_NR = 'A'")),
              ja ? QStringLiteral("Villa") : QStringLiteral("Haus"));
-    QVERIFY(w->EditProjNr->text() != QLatin1String("A"));  // the next project's record
+    QVERIFY(driver::Child<QLineEdit>(w, "Projekt-Nr.")->text() != QLatin1String("A"));  // the next project's record
     QVERIFY(!w->PrjEditing());
 }
 
@@ -644,13 +649,13 @@ void TstFrmProjektPost::formQuarneStatus()
                + QLatin1Char(' ') + fppColumn(db, QStringLiteral("SELECT Status FROM ProjektParam WHERE PROJ_NR = 'A'"));
     };
     fppTypeParam(*w, "Status", "Erledigt");
-    QTest::mouseClick(w->BtnProjektSpeichern, Qt::LeftButton);
+    QTest::mouseClick(driver::Named<QToolButton>(&*w, QStringLiteral("Projekt speichern")), Qt::LeftButton);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
     QCOMPARE(state(), QStringLiteral("1 Erledigt"));
-    QVERIFY(w->CbAbgeschlossen->isChecked());
+    QVERIFY(driver::Child<QCheckBox>(w, "Abgeschlossen")->isChecked());
 
-    QTest::mouseClick(w->CbAbgeschlossen, Qt::LeftButton);
-    QTest::mouseClick(w->BtnProjektSpeichern, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QCheckBox>(w, "Abgeschlossen"), Qt::LeftButton);
+    QTest::mouseClick(driver::Named<QToolButton>(&*w, QStringLiteral("Projekt speichern")), Qt::LeftButton);
     QCOMPARE(state(), QStringLiteral("0 Aktiv"));
 }
 
@@ -678,8 +683,8 @@ void TstFrmProjektPost::gridDelete()
     OnNextModal(this, [&frage, ja](QWidget* modal) {
         auto* dlg = qobject_cast<TDialogLoeschenProjekt*>(modal);
         QVERIFY(dlg);
-        frage = dlg->LabelFrage->text();
-        QTest::mouseClick(ja ? dlg->BtnJa : dlg->BtnNein, Qt::LeftButton);
+        frage = driver::Child<QLabel>(dlg, "LabelFrage")->text();
+        QTest::mouseClick(ja ? driver::Child<QPushButton>(dlg, "BtnJa") : driver::Child<QPushButton>(dlg, "BtnNein"), Qt::LeftButton);
     });
     m_host->clear();
     QTest::mouseClick(w->AdvToolBar1->widgetForAction(w->AdvToolBarButtonDelete), Qt::LeftButton);
@@ -701,9 +706,9 @@ void TstFrmProjektPost::formLocked()
     auto w = open();
     const auto locked = [this] { return fppColumn(m_tdb.db(), QStringLiteral("SELECT Locked FROM Projekte WHERE PROJ_NR = 'A'")); };
     for (const char* erwartet : {"1", "0"}) {
-        QTest::mouseClick(w->CbGesperrt, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QCheckBox>(w, "gesperrt"), Qt::LeftButton);
         QVERIFY(w->PrjEditing());
-        QTest::mouseClick(w->BtnProjektSpeichern, Qt::LeftButton);
+        QTest::mouseClick(driver::Named<QToolButton>(&*w, QStringLiteral("Projekt speichern")), Qt::LeftButton);
         QCOMPARE(locked(), QString::fromLatin1(erwartet));
         QCOMPARE(GetPrjTree()->FindPrjByNr(QStringLiteral("A"))->Locked, *erwartet == '1');
     }
@@ -714,9 +719,9 @@ void TstFrmProjektPost::screenshot()
     GlobalVars().OptQuarne = true;
     auto w = open();
     w->SetBoundsRelToParent(0, 0, 900, 700);
-    w->PageControl2->setCurrentIndex(0);
-    w->EditBesch->selectAll();
-    QTest::keyClicks(w->EditBesch, QStringLiteral("Haus am See"));
+    driver::Named<QTabWidget>(&*w, QStringLiteral("Details"))->setCurrentIndex(0);
+    driver::Child<QLineEdit>(w, "Bezeichnung")->selectAll();
+    QTest::keyClicks(driver::Child<QLineEdit>(w, "Bezeichnung"), QStringLiteral("Haus am See"));
     QApplication::processEvents();
     QVERIFY(m_area->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/projektfenster_allgemein.png")));
     w->CancelProjekt();

@@ -14,6 +14,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 #include "WindowTable.h"
 #include "DBUtil.h"
 #include "EDBUtils.h"
@@ -179,7 +180,7 @@ void TstFrmTeilleistg::scrollingRefilters()
     QCOMPARE(w->AktTlGrp, QStringLiteral("B"));
     QCOMPARE(w->MemTable().RecordCount(), 1);
     QCOMPARE(w->MemTable().FieldValue(QStringLiteral("KUERZEL")).toString(), QStringLiteral("BU1"));
-    QCOMPARE(w->EditKuerzel->text(), QStringLiteral("BU1"));
+    QCOMPARE(driver::Child<QLineEdit>(w, "EditKuerzel")->text(), QStringLiteral("BU1"));
     QVERIFY(clickTlstGroup(*w, 0, QStringLiteral("Gruppe")));
     QCOMPARE(w->MemTable().RecordCount(), 2);
 }
@@ -215,8 +216,8 @@ void TstFrmTeilleistg::groupEdits()
     QVERIFY(w);
     if (insert) {
         typeTlstGroupCell(*w, 0, QStringLiteral("BEZEICH"), QStringLiteral("Planung"));  // an edit before
-        w->GrpGrid->tbbNew->trigger();
-        typeTlstGroupCell(*w, w->GrpGrid->MemTable().RecNo(), field, text);
+        driver::Child<TDBNaviGrid>(w, "GrpNaviGrid")->tbbNew->trigger();
+        typeTlstGroupCell(*w, driver::Child<TDBNaviGrid>(w, "GrpNaviGrid")->MemTable().RecNo(), field, text);
     } else {
         typeTlstGroupCell(*w, 0, field, text);
     }
@@ -225,7 +226,7 @@ void TstFrmTeilleistg::groupEdits()
     if (QTest::currentDataTag() == QByteArrayLiteral("key of another group")) {
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages.front().contains(QLatin1String("\"B\"")));
-        w->GrpGrid->Cancel();
+        driver::Child<TDBNaviGrid>(w, "GrpNaviGrid")->Cancel();
     }
     QTEST(w->AktTlGrp, "current");
     QCOMPARE(w->MemTable().RecordCount(), tlstRows(m_db.db()).filter(w->AktTlGrp + QLatin1Char(':')).size());
@@ -237,13 +238,13 @@ void TstFrmTeilleistg::groupDelete()
 {
     auto w = openWindow();
     QVERIFY(w);
-    w->GrpGrid->tbbDelete->trigger();
+    driver::Child<TDBNaviGrid>(w, "GrpNaviGrid")->tbbDelete->trigger();
     QCOMPARE(m_messages, QStringList{QStringLiteral("Teilleistungsgruppe A löschen?")});
     QCOMPARE(tlstGroups(m_db.db()), QStringList{QStringLiteral("B=Bau")});
     QCOMPARE(tlstRows(m_db.db()), QStringList{QStringLiteral("B:BU1")});
     QCOMPARE(w->AktTlGrp, QStringLiteral("B"));
     QCOMPARE(w->MemTable().RecordCount(), 1);
-    w->GrpGrid->tbbDelete->trigger();
+    driver::Child<TDBNaviGrid>(w, "GrpNaviGrid")->tbbDelete->trigger();
     QVERIFY(tlstRows(m_db.db()).isEmpty());
     QCOMPARE(w->AktTlGrp, QString());
     QCOMPARE(w->MemTable().RecordCount(), 0);
@@ -282,17 +283,18 @@ void TstFrmTeilleistg::splitKept()
     auto w = openWindow();
     QVERIFY(w);
     w->resize(800, 400);
-    w->SplitterGrp->setSizes({300, 500});
-    const int width = w->SplitterGrp->sizes().value(0);
+    auto* splitterGrp = driver::Child<QSplitter>(w, "SplitterGrp");
+    splitterGrp->setSizes({300, 500});
+    const int width = splitterGrp->sizes().value(0);
     {
         TExtIniFile ini(QString(), dir.filePath(QStringLiteral("tlst.ini")), TExtIniTyp::teInifile);
         w->GroesseSpeichern2(ini);
         QCOMPARE(ini.ReadInteger(w->objectName(), QStringLiteral("SplitGrp"), -1), width);
     }
-    w->SplitterGrp->setSizes({150, 650});
+    splitterGrp->setSizes({150, 650});
     TExtIniFile ini(QString(), dir.filePath(QStringLiteral("tlst.ini")), TExtIniTyp::teInifile);
     w->GroesseLesen2(ini);
-    QCOMPARE(w->SplitterGrp->sizes().value(0), width);
+    QCOMPARE(splitterGrp->sizes().value(0), width);
 }
 
 // The rights editor's instance is never shown: it reads nothing and still lists its fields.
@@ -306,8 +308,8 @@ void TstFrmTeilleistg::withoutTables()
         names << f->FieldName + QLatin1Char('=') + f->DisplayName;
     bool noted = false, readOnly = false;
     if (auto w = openWindow()) {
-        noted = w->TabellenFehlen() && w->LabelKeineTl->isVisible();
-        readOnly = w->GrpGrid->DBGrid->ReadOnly() && w->DBGrid1->ReadOnly() && !w->GrpGrid->tbbNew->isEnabled();
+        noted = w->TabellenFehlen() && driver::Child<QLabel>(w, "LabelKeineTl")->isVisible();
+        readOnly = driver::Child<TDBNaviGrid>(w, "GrpNaviGrid")->DBGrid->ReadOnly() && w->DBGrid1->ReadOnly() && !driver::Child<TDBNaviGrid>(w, "GrpNaviGrid")->tbbNew->isEnabled();
     }
     for (const char* table : {"StdTlGruppen", "StdTl"})
         for (const QString& sql : m_db.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(table)), false))
@@ -323,10 +325,11 @@ void TstFrmTeilleistg::readOnly()
 {
     auto w = openWindow(1);
     QVERIFY(w);
-    QVERIFY(w->GrpGrid->DBGrid->ReadOnly());
-    QVERIFY(!w->GrpGrid->tbbNew->isEnabled());
-    QVERIFY(!w->GrpGrid->tbbDelete->isEnabled());
-    QVERIFY(w->EditKuerzel->isReadOnly());
+    auto* grpNaviGrid = driver::Child<TDBNaviGrid>(w, "GrpNaviGrid");
+    QVERIFY(grpNaviGrid->DBGrid->ReadOnly());
+    QVERIFY(!grpNaviGrid->tbbNew->isEnabled());
+    QVERIFY(!grpNaviGrid->tbbDelete->isEnabled());
+    QVERIFY(driver::Child<QLineEdit>(w, "EditKuerzel")->isReadOnly());
     QCOMPARE(tlstGroups(m_db.db()).size(), 2);
 }
 

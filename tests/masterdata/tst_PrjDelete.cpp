@@ -11,6 +11,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -258,7 +259,7 @@ void TstPrjDelete::dialog()
     OnNextModal(this, [&](QWidget* w) {
         auto* dlg = qobject_cast<TDialogLoeschenProjekt*>(w);
         QVERIFY(dlg);
-        label = dlg->LabelFrage->text();
+        label = driver::Child<QLabel>(dlg, "LabelFrage")->text();
         for (QCheckBox* cb : dlg->findChildren<QCheckBox*>()) {
             if (cb->isVisible() && cb->isChecked())
                 shown << cb->accessibleName();
@@ -268,7 +269,7 @@ void TstPrjDelete::dialog()
         if (perKey)
             QTest::keyClick(dlg, Qt::Key_Return);
         else
-            QTest::mouseClick(ja ? dlg->BtnJa : dlg->BtnNein, Qt::LeftButton);
+            QTest::mouseClick(ja ? driver::Child<QPushButton>(dlg, "BtnJa") : driver::Child<QPushButton>(dlg, "BtnNein"), Qt::LeftButton);
     });
     TPrjLoeschUmfang got{false, false, false};
     QCOMPARE(PrjLoeschDialog(nullptr, 100, QStringLiteral("A.1"), got), result);
@@ -288,7 +289,7 @@ void TstPrjDelete::dialogKleineEdition()
                 shown << cb->text();
         auto* box = w->findChild<QCheckBox*>();
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-        QTest::mouseClick(static_cast<TDialogLoeschenProjekt*>(w)->BtnJa, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(w, "BtnJa"), Qt::LeftButton);
     });
     TPrjLoeschUmfang got;
     QCOMPARE(PrjLoeschDialog(nullptr, 101, QStringLiteral("A"), got), int(mrYes));

@@ -22,6 +22,7 @@
 #include "TestMain.h"
 #include "TestPasswordHash.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -155,24 +156,24 @@ void TstLoginDialog::firstEmployeeAndLogin()
     int wizards = 0;
     SetNeuMaResponder([&wizards](TDialogNeuMa& w) {
         ++wizards;
-        QCOMPARE(w.EditKuerzel->text(), QStringLiteral("AM"));
-        QCOMPARE(w.EditName->text(), QStringLiteral("Anna Muster"));
+        QCOMPARE(driver::Child<QLineEdit>(&w, "EditKuerzel")->text(), QStringLiteral("AM"));
+        QCOMPARE(driver::Child<QLineEdit>(&w, "EditName")->text(), QStringLiteral("Anna Muster"));
         w.show();
         if (wizards == 1) {
-            QTest::mouseClick(w.BtnAbbruch, Qt::LeftButton);
+            QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnAbbruch"), Qt::LeftButton);
             return;
         }
-        w.EditRegion->setFocus();
-        QTest::keyClick(w.EditRegion, 'D');
-        auto* picker = qobject_cast<TPopUpFormWahlRegion*>(w.BtnRegion->PaletteForm());
+        driver::Child<QLineEdit>(&w, "EditRegion")->setFocus();
+        QTest::keyClick(driver::Child<QLineEdit>(&w, "EditRegion"), 'D');
+        auto* picker = qobject_cast<TPopUpFormWahlRegion*>(driver::Child<TPopFormButton>(&w, "BtnRegion")->PaletteForm());
         QVERIFY(picker);
         QTest::keyClicks(picker->TreeNT, QStringLiteral("-BY"));
         QTest::keyClick(picker->TreeNT, Qt::Key_Return);
-        QTRY_COMPARE(w.EditRegion->text(), QStringLiteral("D-BY"));
-        w.EditKuerzel->selectAll();
-        QTest::keyClicks(w.EditKuerzel, QStringLiteral("AMU"));
-        QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
-        QTest::mouseClick(w.BtnWeiter, Qt::LeftButton);
+        QTRY_COMPARE(driver::Child<QLineEdit>(&w, "EditRegion")->text(), QStringLiteral("D-BY"));
+        driver::Child<QLineEdit>(&w, "EditKuerzel")->selectAll();
+        QTest::keyClicks(driver::Child<QLineEdit>(&w, "EditKuerzel"), QStringLiteral("AMU"));
+        QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnWeiter"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnWeiter"), Qt::LeftButton);
     });
     SetLoginDialogResponder([](TDialogPassword& d) {
         QCOMPARE(d.mode(), TDialogPassword::Mode::FirstEmployee);

@@ -232,7 +232,7 @@ void TstMobileLogin::mobileDialog()
     Global()->PflichtLogin = false;
     QStringList wizardPreset;
     SetNeuMaResponder([&wizardPreset](TDialogNeuMa& w) {
-        wizardPreset << w.EditKuerzel->text() << w.EditName->text();
+        wizardPreset << driver::Child<QLineEdit>(&w, "EditKuerzel")->text() << driver::Child<QLineEdit>(&w, "EditName")->text();
         FinishFirstEmployeeWizard(w);
     });
     SetLoginDialogResponder([](TDialogPassword& base) {

@@ -272,7 +272,9 @@ TDialogUeberstKonto::TDialogUeberstKonto(QWidget* parent) : QDialog(parent)
     }
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
     CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     HelpBtn = new QPushButton(QStringLiteral("&Hilfe"), this);
     OKBtn->setAccessibleName(QStringLiteral("OK"));
     CancelBtn->setAccessibleName(QStringLiteral("Abbrechen"));

@@ -78,7 +78,6 @@ private:
     bool m_loaded = false;
     bool m_positioned = false;
 
-    friend class TstDlgUeberstKonto;
     QLabel* LabelName = nullptr;
     QTabWidget* PageControl = nullptr;
     TFrameKontoGrid* GridUeberst = nullptr;

@@ -15,11 +15,16 @@ TPopupFormWahlUeberst::TPopupFormWahlUeberst(QWidget* owner)
     setObjectName(QStringLiteral("PopupFormWahlUeberst"));
     RbAbsolut = new QRadioButton(this);
     RbAuszahlen = new QRadioButton(this);
+    RbAuszahlen->setObjectName(QStringLiteral("RbAuszahlen"));
     RbReset = new QRadioButton(QStringLiteral("auf Standard zurücksetzen"), this);
+    RbReset->setObjectName(QStringLiteral("RbReset"));
     RbReset->setAccessibleName(RbReset->text());
     EditAbsolut = new QLineEdit(this);
+    EditAbsolut->setObjectName(QStringLiteral("EditAbsolut"));
     EditAuszahlen = new QLineEdit(this);
+    EditAuszahlen->setObjectName(QStringLiteral("EditAuszahlen"));
     BtnOK = new QPushButton(QStringLiteral("OK"), this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnOK->setAccessibleName(QStringLiteral("OK"));
     RbAbsolut->setChecked(true);
     auto* lay = new QGridLayout(this);

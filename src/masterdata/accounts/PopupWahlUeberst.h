@@ -28,7 +28,6 @@ protected:
 private:
     void accept();
 
-    friend class TstDlgUeberstKonto;
     QRadioButton* RbAbsolut = nullptr;
     QRadioButton* RbAuszahlen = nullptr;
     QRadioButton* RbReset = nullptr;

@@ -46,7 +46,6 @@ private:
     bool m_readOnly = false;
     bool m_shown = false;
 
-    friend class TstDlgAdrParam;
     TFrameAdressTree* Tree = nullptr;
     QCheckBox* cbEmail = nullptr;
     QLabel* LabelEmailHinweis = nullptr;
@@ -96,7 +95,6 @@ private:
     QString m_firmaID;
     bool m_shown = false;
 
-    friend class TstDlgAdrParam;
     TFrameAdressTree* Tree = nullptr;
     QRadioButton* rbFirma = nullptr;
     QRadioButton* rbAnsprech = nullptr;

@@ -52,6 +52,7 @@ TDlgOptionenAccess::TDlgOptionenAccess(QWidget* parent, std::function<std::uniqu
     if (!m_readers)
         m_readers = [] { return std::unique_ptr<TAccessReader>(std::make_unique<TMdbAccessReader>()); };
     PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setAccessibleName(QStringLiteral("Seiten"));
     auto* db = new QWidget(PageControl);
     auto* felder = new QWidget(PageControl);
@@ -64,8 +65,10 @@ TDlgOptionenAccess::TDlgOptionenAccess(QWidget* parent, std::function<std::uniqu
     BtnFile->setText(QStringLiteral("..."));
     BtnFile->setAccessibleName(QStringLiteral("Datei wählen"));
     cbProvider = new QComboBox(db);
+    cbProvider->setObjectName(QStringLiteral("cbProvider"));
     cbProvider->setAccessibleName(QStringLiteral("Provider"));
     cbTable = new QComboBox(db);
+    cbTable->setObjectName(QStringLiteral("cbTable"));
     cbTable->setAccessibleName(QStringLiteral("Tabelle"));
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(EditFile, 1);
@@ -76,12 +79,16 @@ TDlgOptionenAccess::TDlgOptionenAccess(QWidget* parent, std::function<std::uniqu
     dbForm->addRow(QStringLiteral("Tabelle:"), cbTable);
 
     cbSuchbegriff = new QComboBox(felder);
+    cbSuchbegriff->setObjectName(QStringLiteral("cbSuchbegriff"));
     cbSuchbegriff->setAccessibleName(QStringLiteral("Suchbegriff"));
     cbID = new QComboBox(felder);
+    cbID->setObjectName(QStringLiteral("cbID"));
     cbID->setAccessibleName(QStringLiteral("ID"));
     BtnSuchen = new QPushButton(QStringLiteral("Suchen"), felder);
+    BtnSuchen->setObjectName(QStringLiteral("BtnSuchen"));
     BtnSuchen->setAccessibleName(QStringLiteral("Suchen"));
     Grid = new QTableWidget(0, 2, felder);
+    Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setAccessibleName(QStringLiteral("Feldzuordnung"));
     const QString feld = accessText(3321, "Feld");
     Grid->setHorizontalHeaderLabels({feld + QStringLiteral(" Varodan"), feld + QStringLiteral(" Access")});
@@ -98,6 +105,7 @@ TDlgOptionenAccess::TDlgOptionenAccess(QWidget* parent, std::function<std::uniqu
     fl->addWidget(Grid, 1);
 
     OKBtn = new QPushButton(QStringLiteral("&OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
     CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
     OKBtn->setAccessibleName(QStringLiteral("OK"));
     CancelBtn->setAccessibleName(QStringLiteral("Abbrechen"));

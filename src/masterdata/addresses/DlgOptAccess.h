@@ -45,7 +45,6 @@ private:
     QStringList m_adrFelder;
     bool m_shown = false;
 
-    friend class TstDlgAdrParam;
     QTabWidget* PageControl = nullptr;
     QLineEdit* EditFile = nullptr;
     QToolButton* BtnFile = nullptr;

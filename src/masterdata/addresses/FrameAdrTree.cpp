@@ -177,6 +177,7 @@ TFrameAdressTree::TFrameAdressTree(QWidget* parent) : QWidget(parent)
     EditSuch->setAccessibleName(QStringLiteral("Suchtext"));
     lblNach->setBuddy(EditSuch);
     BtnSucheBeenden = new QPushButton(QStringLiteral("Suche beenden"), PanelSuchen);
+    BtnSucheBeenden->setObjectName(QStringLiteral("BtnSucheBeenden"));
     BtnSucheBeenden->setAccessibleName(BtnSucheBeenden->text());
     BtnSucheBeenden->hide();
     BtnSuchoptionen = new QToolButton(PanelSuchen);

@@ -78,7 +78,6 @@ private:
     TAdrSortierung m_sort;
     bool m_flach = false;
 
-    friend class TstDlgAdrParam;
     QToolButton* BtnSuchen = nullptr;  // the roll-out's title
     QWidget* PanelSuchen = nullptr;
     QComboBox* cbSuchFeld = nullptr;

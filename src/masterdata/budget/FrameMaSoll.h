@@ -30,7 +30,6 @@ private:
 
     TRestStdEingabe m_in;
 
-    friend class TstFrameMaSoll;
     QRadioButton* RbLinear = nullptr;
     QRadioButton* RbPauschal = nullptr;
     QRadioButton* RbAuftrSum = nullptr;
@@ -79,7 +78,6 @@ private:
     bool m_sortDesc = false;
     int m_recht = 0;
 
-    friend class TstFrameMaSoll;
     TDBNaviGrid* Grid = nullptr;
     QPushButton* BtnErmitteln = nullptr;
     QPushButton* BtnEinsatzplanung = nullptr;

@@ -127,8 +127,6 @@ private:
     bool m_positioned = false;
     static QPointer<TDialogSollStdAuftragSum> s_instance;
 
-    friend class TstDlgSollStd;
-    friend class TstFrameMaSoll;
     QTabWidget* PageMa = nullptr;  // "Mitarbeiter", "Personalgruppen"
     QTableWidget* GridMa = nullptr;
     QTableWidget* GridGrp = nullptr;

@@ -57,11 +57,15 @@ TDialogProjektparameter::TDialogProjektparameter(int recht, QWidget* parent, int
     auto* main = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     ParamList = ppNamed(new QListWidget(this), "Parameter");
+    ParamList->setObjectName(QStringLiteral("ParamList"));
     left->addWidget(ParamList);
     BtnAppend = ppButton(QStringLiteral("Parameter an Ende anfügen"), this);
+    BtnAppend->setObjectName(QStringLiteral("BtnAppend"));
     BtnInsert = ppButton(QStringLiteral("Parameter einfügen"), this);
     BtnDelete = ppButton(QStringLiteral("Parameter löschen"), this);
+    BtnDelete->setObjectName(QStringLiteral("BtnDelete"));
     BtnUp = ppButton(QStringLiteral("nach oben verschieben"), this);
+    BtnUp->setObjectName(QStringLiteral("BtnUp"));
     BtnDown = ppButton(QStringLiteral("nach unten verschieben"), this);
     BtnXml = ppButton(QStringLiteral("XML"), this);
     BtnXml->hide();
@@ -72,9 +76,11 @@ TDialogProjektparameter::TDialogProjektparameter(int recht, QWidget* parent, int
     auto* right = new QVBoxLayout;
     auto* form = new QFormLayout;
     EditName = ppNamed(new QLineEdit(this), "Name");
+    EditName->setObjectName(QStringLiteral("EditName"));
     EditName->setMaxLength(20);
     form->addRow(QStringLiteral("Name:"), EditName);
     ComboTyp = ppNamed(new QComboBox(this), "Datentyp");
+    ComboTyp->setObjectName(QStringLiteral("ComboTyp"));
     for (int t = 0; t <= 5; ++t)
         ComboTyp->addItem(ParamTypeName(t));
     form->addRow(QStringLiteral("Datentyp:"), ComboTyp);
@@ -83,12 +89,16 @@ TDialogProjektparameter::TDialogProjektparameter(int recht, QWidget* parent, int
     right->addLayout(form);
 
     Pages = new QStackedWidget(this);
+
+    Pages->setObjectName(QStringLiteral("Pages"));
     auto* textPage = new QWidget;
     auto* tf = new QFormLayout(textPage);
     SpinSize = ppNamed(new QSpinBox(textPage), "Größe");
+    SpinSize->setObjectName(QStringLiteral("SpinSize"));
     SpinSize->setRange(0, 99);
     tf->addRow(QStringLiteral("Größe:"), SpinSize);
     ComboWahl = ppNamed(new QComboBox(textPage), "Typ Liste");
+    ComboWahl->setObjectName(QStringLiteral("ComboWahl"));
     static const int wahlTexts[] = {1400, 1401, 1406, 1402, 1404, 1403};
     static const char* const wahlNames[] = {"freie Eingabe", "Liste", "Liste mit mehreren Werten", "Mitarbeiter",
                                             "mehrere Mitarbeiter", "Region"};
@@ -97,7 +107,9 @@ TDialogProjektparameter::TDialogProjektparameter(int recht, QWidget* parent, int
     tf->addRow(QStringLiteral("Typ Liste:"), ComboWahl);
     auto* listRow = new QHBoxLayout;
     EditListe = ppNamed(new QLineEdit(textPage), "Liste");
+    EditListe->setObjectName(QStringLiteral("EditListe"));
     BtnListe = ppNamed(new QPushButton(QStringLiteral("..."), textPage), "Liste bearbeiten");
+    BtnListe->setObjectName(QStringLiteral("BtnListe"));
     listRow->addWidget(EditListe);
     listRow->addWidget(BtnListe);
     tf->addRow(QStringLiteral("Liste:"), listRow);
@@ -122,8 +134,11 @@ TDialogProjektparameter::TDialogProjektparameter(int recht, QWidget* parent, int
     right->addWidget(new QLabel(QStringLiteral("Vorgabe:"), this));
     auto* fest = new QHBoxLayout;
     RBFest = ppNamed(new QRadioButton(QStringLiteral("fester Wert:"), this), "fester Wert");
+    RBFest->setObjectName(QStringLiteral("RBFest"));
     EditVorgabe = ppNamed(new QLineEdit(this), "Vorgabewert");
+    EditVorgabe->setObjectName(QStringLiteral("EditVorgabe"));
     BtnVorgabe = ppNamed(new TPopFormButton(this), "Vorgabewert wählen");
+    BtnVorgabe->setObjectName(QStringLiteral("BtnVorgabe"));
     BtnVorgabe->setText(QStringLiteral("..."));
     BtnVorgabe->OnCreatePopUpForm = [this](QWidget* owner) { return createVorgabePicker(owner); };
     fest->addWidget(RBFest);
@@ -132,17 +147,21 @@ TDialogProjektparameter::TDialogProjektparameter(int recht, QWidget* parent, int
     right->addLayout(fest);
     auto* par = new QHBoxLayout;
     RBParam = ppNamed(new QRadioButton(QStringLiteral("Projektparameter"), this), "Projektparameter");
+    RBParam->setObjectName(QStringLiteral("RBParam"));
     ComboDefParam = ppNamed(new QComboBox(this), "Vorgabe aus Projektparameter");
     par->addWidget(RBParam);
     par->addWidget(ComboDefParam);
     right->addLayout(par);
     RBUser = ppNamed(new QRadioButton(QStringLiteral("angemeldeter Benutzer"), this), "angemeldeter Benutzer");
+    RBUser->setObjectName(QStringLiteral("RBUser"));
     right->addWidget(RBUser);
 
     auto* buttons = new QDialogButtonBox(this);
     OKBtn = ppButton(QStringLiteral("&OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
     CancelBtn = ppButton(QStringLiteral("&Abbrechen"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     buttons->addButton(OKBtn, QDialogButtonBox::AcceptRole);
     buttons->addButton(CancelBtn, QDialogButtonBox::RejectRole);
     HelpBtn = ppButton(QStringLiteral("&Hilfe"), this);

@@ -47,7 +47,6 @@ private:
     int m_recht = 0;
     bool m_filling = false;
 
-    friend class TstDlgProjParam;
     QListWidget* ParamList = nullptr;
     QPushButton* BtnAppend = nullptr;
     QPushButton* BtnInsert = nullptr;

@@ -45,30 +45,38 @@ TFrameNeueNr::TFrameNeueNr(QWidget* parent) : QFrame(parent)
     auto* layout = new QVBoxLayout(this);
     auto* top = new QFormLayout;
     SchemaEdit = new TVariEdit(this);
+    SchemaEdit->setObjectName(QStringLiteral("SchemaEdit"));
     SchemaEdit->setAcceptRichText(false);
     SchemaEdit->setLineWrapMode(QTextEdit::NoWrap);
     SchemaEdit->setFixedHeight(SchemaEdit->fontMetrics().height() * 2 + 8);
     SchemaEdit->setAccessibleName(QStringLiteral("Schema"));
     top->addRow(QStringLiteral("Schema:"), SchemaEdit);
     VariBox = new QComboBox(this);
+    VariBox->setObjectName(QStringLiteral("VariBox"));
     VariBox->setAccessibleName(QStringLiteral("Variable"));
     top->addRow(QStringLiteral("Variable:"), VariBox);
     layout->addLayout(top);
 
     Options = new QStackedWidget(this);
+
+    Options->setObjectName(QStringLiteral("Options"));
     auto* paramPage = new QWidget;
     auto* pl = new QHBoxLayout(paramPage);
     pl->setContentsMargins(0, 0, 0, 0);
     ParamBox = new QComboBox(paramPage);
+    ParamBox->setObjectName(QStringLiteral("ParamBox"));
     ParamBox->setAccessibleName(QStringLiteral("Parameter"));
     TeilText = new QCheckBox(QStringLiteral("Teiltext"), paramPage);
+    TeilText->setObjectName(QStringLiteral("TeilText"));
     TeilText->setAccessibleName(QStringLiteral("Teiltext"));
     PosLabel = new QLabel(QStringLiteral("ab Pos."), paramPage);
     PosEdit = new QSpinBox(paramPage);
+    PosEdit->setObjectName(QStringLiteral("PosEdit"));
     PosEdit->setRange(1, 99);
     PosEdit->setAccessibleName(QStringLiteral("ab Pos."));
     AnzLabel = new QLabel(QStringLiteral("Anzahl:"), paramPage);
     AnzEdit = new QSpinBox(paramPage);
+    AnzEdit->setObjectName(QStringLiteral("AnzEdit"));
     AnzEdit->setRange(1, 99);
     AnzEdit->setAccessibleName(QStringLiteral("Anzahl"));
     for (QWidget* w : std::initializer_list<QWidget*>{ParamBox, TeilText, PosLabel, PosEdit, AnzLabel, AnzEdit})
@@ -78,6 +86,7 @@ TFrameNeueNr::TFrameNeueNr(QWidget* parent) : QFrame(parent)
     auto* nl = new QHBoxLayout(numberPage);
     nl->setContentsMargins(0, 0, 0, 0);
     DigitsEdit = new QSpinBox(numberPage);
+    DigitsEdit->setObjectName(QStringLiteral("DigitsEdit"));
     DigitsEdit->setRange(1, 9999999);
     DigitsEdit->setValue(4);
     DigitsEdit->setAccessibleName(QStringLiteral("Stellen"));
@@ -91,11 +100,13 @@ TFrameNeueNr::TFrameNeueNr(QWidget* parent) : QFrame(parent)
 
     layout->addWidget(new QLabel(QStringLiteral("laufende Nummer eindeutig in:"), this));
     UniqueList = new QListWidget(this);
+    UniqueList->setObjectName(QStringLiteral("UniqueList"));
     UniqueList->setAccessibleName(QStringLiteral("laufende Nummer eindeutig in"));
     layout->addWidget(UniqueList);
     AutoCheck = new QCheckBox(QStringLiteral("neue Projektnummer automatisch generieren"), this);
     AutoCheck->setAccessibleName(QStringLiteral("automatisch generieren"));
     AenderbarCheck = new QCheckBox(QStringLiteral("Bei der Neuanlage von Projekten abänderbar"), this);
+    AenderbarCheck->setObjectName(QStringLiteral("AenderbarCheck"));
     AenderbarCheck->setChecked(true);
     AenderbarCheck->setAccessibleName(QStringLiteral("abänderbar"));
     layout->addWidget(AutoCheck);

@@ -51,7 +51,6 @@ private:
     bool DoVariableChange = true;
     bool DoEditPosChange = true;
 
-    friend class TstFrameNeuNr;
     TVariEdit* SchemaEdit = nullptr;
     QComboBox* VariBox = nullptr;
     QStackedWidget* Options = nullptr;  // page 0 parameter, page 1 number

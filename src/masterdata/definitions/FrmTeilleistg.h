@@ -54,7 +54,6 @@ private:
     bool m_gruppenGeladen = false;
     bool m_tabellenFehlen = false;
 
-    friend class TstFrmTeilleistg;
     QSplitter* SplitterGrp = nullptr;
     TDBNaviGrid* GrpGrid = nullptr;
     QLineEdit* EditKuerzel = nullptr;

@@ -33,7 +33,6 @@ private:
     bool m_tabelleFehlt = false;
     bool m_renamed = false;
 
-    friend class TstFrmGruppen;
     QLabel* LabelKeineGruppen = nullptr;
     TPopFormButton* BtnTyp = nullptr;
     QLabel* LabelTypName = nullptr;

@@ -68,13 +68,16 @@ TDialogNeuFeiertag::TDialogNeuFeiertag(QWidget* parent) : QDialog(parent)
     CbWelcher = feiertagCombo(wt, QStringLiteral("Welcher"),
                               {QStringLiteral("erster"), QStringLiteral("zweiter"), QStringLiteral("dritter"),
                                QStringLiteral("vierter"), QStringLiteral("letzter")});
+    CbWelcher->setObjectName(QStringLiteral("CbWelcher"));
     QStringList days;
     static const char* const dayFallback[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
     for (int d = 0; d < 6; ++d)
         days << feiertagText(6022 + d, QString::fromUtf8(dayFallback[d]));
     days << feiertagText(6021, QStringLiteral("Sonntag"));
     CbWochentag = feiertagCombo(wt, QStringLiteral("Wochentag"), days);
+    CbWochentag->setObjectName(QStringLiteral("CbWochentag"));
     CbWtMonat = feiertagCombo(wt, QStringLiteral("im Monat"), monthNames());
+    CbWtMonat->setObjectName(QStringLiteral("CbWtMonat"));
     auto* wtLay = new QHBoxLayout(wt);
     wtLay->addWidget(CbWelcher);
     wtLay->addWidget(CbWochentag);
@@ -83,11 +86,14 @@ TDialogNeuFeiertag::TDialogNeuFeiertag(QWidget* parent) : QDialog(parent)
 
     auto* ab = new QWidget;
     EditTage = new QSpinBox(ab);
+    EditTage->setObjectName(QStringLiteral("EditTage"));
     EditTage->setRange(0, 999);
     EditTage->setAccessibleName(QStringLiteral("Tage"));
     CbVorNach = feiertagCombo(ab, QStringLiteral("vor oder nach"), {QStringLiteral("vor"), QStringLiteral("nach")});
+    CbVorNach->setObjectName(QStringLiteral("CbVorNach"));
     CbFest = feiertagCombo(ab, QStringLiteral("Fest"),
                            {QStringLiteral("Ostern"), QStringLiteral("Heiligabend"), QStringLiteral("1. Advent")});
+    CbFest->setObjectName(QStringLiteral("CbFest"));
     auto* abLay = new QHBoxLayout(ab);
     abLay->addWidget(EditTage);
     abLay->addWidget(CbVorNach);

@@ -30,8 +30,6 @@ private:
     THolidayCodeForm form() const;
     void setForm(const THolidayCodeForm& f);
 
-    friend class TstDlgNeuFeiertag;
-    friend class TstFrameFeiertage;
     QLineEdit* EditName = nullptr;
     QTabWidget* Pages = nullptr;
     QComboBox* CbTag = nullptr;

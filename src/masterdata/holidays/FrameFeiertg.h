@@ -30,7 +30,6 @@ private:
     void sync();
     THolidayShareChoice m_choice;
 
-    friend class TstFrameFeiertage;
     QRadioButton* RbVoll = nullptr;
     QRadioButton* RbHalb = nullptr;
     QRadioButton* RbSonst = nullptr;
@@ -54,7 +53,6 @@ private:
     THolidayYearChoice m_choice;
     bool m_syncing = false;
 
-    friend class TstFrameFeiertage;
     QCheckBox* CbImmer = nullptr;
     QCheckBox* CbAb = nullptr;
     QCheckBox* CbBis = nullptr;
@@ -121,7 +119,6 @@ private:
     bool m_loaded = false;
     bool DoChangeHolidays = false;  // off while the page is set up
 
-    friend class TstFrameFeiertage;
     QLabel* LabelRegion = nullptr;
     QComboBox* CbRegion = nullptr;
     QSpinBox* EditYear = nullptr;

@@ -35,8 +35,6 @@ private:
     QStringList m_checked;
     bool m_setting = false;
 
-    friend class TstDlgNeuProjekt;
-    friend class TstFrameTeillst;
     QTableWidget* GridGruppen = nullptr;
     QListWidget* ListStdTl = nullptr;
     QPushButton* BtnOK = nullptr;
@@ -105,7 +103,6 @@ private:
     bool m_toggleGuard = true;
     TTlWerte m_snapshot;
 
-    friend class TstFrameTeillst;
     TDBNaviGrid* Grid = nullptr;
     QPushButton* BtnStdTl = nullptr;
     QPushButton* BtnAlleEin = nullptr;

@@ -45,6 +45,7 @@ TDialogLoeschenProjekt::TDialogLoeschenProjekt(QWidget* parent)
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
     top->addWidget(icon, 0, Qt::AlignTop);
     LabelFrage = new QLabel(QStringLiteral("Soll das Projekt %s mit allen Unterprojekten gelöscht werden?"), this);
+    LabelFrage->setObjectName(QStringLiteral("LabelFrage"));
     LabelFrage->setTextFormat(Qt::PlainText);
     LabelFrage->setWordWrap(true);
     top->addWidget(LabelFrage, 1);
@@ -76,7 +77,9 @@ TDialogLoeschenProjekt::TDialogLoeschenProjekt(QWidget* parent)
         return b;
     };
     BtnJa = button(QStringLiteral("&Ja"));
+    BtnJa->setObjectName(QStringLiteral("BtnJa"));
     BtnNein = button(QStringLiteral("&Nein"));
+    BtnNein->setObjectName(QStringLiteral("BtnNein"));
     BtnJa->setDefault(true);
     BtnJa->setFocus();
     layout->addLayout(buttons);

@@ -22,9 +22,6 @@ public:
     bool GetVorgLoeschen() const;
 
 private:
-    friend class TstFrmProjekt;
-    friend class TstFrmProjektPost;
-    friend class TstPrjDelete;
     QLabel* LabelFrage = nullptr;
     QCheckBox* cbAufw = nullptr;
     QCheckBox* cbRg = nullptr;

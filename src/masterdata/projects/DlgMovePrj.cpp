@@ -23,11 +23,13 @@ TDialogMovePrj::TDialogMovePrj(QWidget* parent)
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Projekt"), this), 0, 0);
     LabelPrj = new QLabel(this);
+    LabelPrj->setObjectName(QStringLiteral("LabelPrj"));
     LabelPrj->setTextFormat(Qt::PlainText);
     grid->addWidget(LabelPrj, 0, 1, 1, 3);
     auto* nach = new QLabel(QStringLiteral("verschieben nach"), this);
     grid->addWidget(nach, 1, 0);
     EditZiel = new QLineEdit(this);
+    EditZiel->setObjectName(QStringLiteral("EditZiel"));
     EditZiel->setAccessibleName(QStringLiteral("verschieben nach"));
     nach->setBuddy(EditZiel);
     EditZiel->installEventFilter(this);
@@ -39,6 +41,7 @@ TDialogMovePrj::TDialogMovePrj(QWidget* parent)
     PopFormBtnZiel->SetShowDropdownArrow(true);
     grid->addWidget(PopFormBtnZiel, 1, 2);
     LabelZielBez = new QLabel(this);
+    LabelZielBez->setObjectName(QStringLiteral("LabelZielBez"));
     LabelZielBez->setTextFormat(Qt::PlainText);
     grid->addWidget(LabelZielBez, 1, 3);
     grid->setColumnStretch(3, 1);
@@ -46,10 +49,12 @@ TDialogMovePrj::TDialogMovePrj(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     BtnOK = new QPushButton(QStringLiteral("&OK"), this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnOK->setAccessibleName(QStringLiteral("OK"));
     BtnOK->setDefault(true);
     BtnOK->setEnabled(false);
     BtnAbbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    BtnAbbrechen->setObjectName(QStringLiteral("BtnAbbrechen"));
     BtnAbbrechen->setAccessibleName(QStringLiteral("Abbrechen"));
     buttons->addWidget(BtnOK);
     buttons->addWidget(BtnAbbrechen);

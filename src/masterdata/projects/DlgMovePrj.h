@@ -32,8 +32,6 @@ private:
     const TPrjTreeItem* fPrjAlt = nullptr;
     const TPrjTreeItem* fPrjZiel = nullptr;
 
-    friend class TstDlgMovePrj;
-    friend class TstFrmProjekt;
     QLabel* LabelPrj = nullptr;
     QLineEdit* EditZiel = nullptr;
     TPopFormButton* PopFormBtnZiel = nullptr;

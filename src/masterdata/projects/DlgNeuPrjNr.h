@@ -22,8 +22,6 @@ public:
 private:
     const TPrjTree& m_tree;
 
-    friend class TstDlgMovePrj;
-    friend class TstFrmProjekt;
     QLineEdit* EditNeuNr = nullptr;
     QCheckBox* cbMitUnterPrj = nullptr;
     QPushButton* BtnOK = nullptr;

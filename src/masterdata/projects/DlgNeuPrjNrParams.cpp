@@ -56,6 +56,7 @@ TDialoggNeuPrjNrParams::TDialoggNeuPrjNrParams(TNeuNrCustom& nn, QWidget* parent
     description->setWordWrap(true);
     layout->addWidget(description);
     FrameParams = new TFrameProjektparameter(this);
+    FrameParams->setObjectName(QStringLiteral("FrameParams"));
     layout->addWidget(FrameParams, 1);
     NeuProjParams = NeuPrjNrParamsKopieren(fnn);
     if (NeuProjParams) {
@@ -71,8 +72,10 @@ TDialoggNeuPrjNrParams::TDialoggNeuPrjNrParams(TNeuNrCustom& nn, QWidget* parent
         return b;
     };
     BtnOK = button(QStringLiteral("&OK"), QStringLiteral("OK"));
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnOK->setDefault(true);
     BtnAbbrechen = button(QStringLiteral("&Abbrechen"), QStringLiteral("Abbrechen"));
+    BtnAbbrechen->setObjectName(QStringLiteral("BtnAbbrechen"));
     BtnHilfe = button(QStringLiteral("&Hilfe"), QStringLiteral("Hilfe"));
     layout->addLayout(buttons);
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);

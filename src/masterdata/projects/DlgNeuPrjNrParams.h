@@ -23,8 +23,6 @@ private:
     TNeuNrCustom& fnn;
     std::unique_ptr<TProjektParamList> NeuProjParams;
 
-    friend class TstDlgNeuPrjNrParams;
-    friend class TstFrmProjektPost;
     TFrameProjektparameter* FrameParams = nullptr;
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnAbbrechen = nullptr;

@@ -98,6 +98,7 @@ TDlgNeuesProjekt::TDlgNeuesProjekt(const QString& rechteFilterR, const QString& 
     kopf->setPalette(pal);
     auto* kopfLayout = new QVBoxLayout(kopf);
     LabelTitel = new QLabel(kopf);
+    LabelTitel->setObjectName(QStringLiteral("LabelTitel"));
     QFont bold = LabelTitel->font();
     bold.setBold(true);
     LabelTitel->setFont(bold);
@@ -162,9 +163,12 @@ void TDlgNeuesProjekt::buildPages()
     QWidget* ebene = seite("SeiteEbene");
     auto* ebeneLayout = new QVBoxLayout(ebene);
     RbOberste = radio(QStringLiteral("&oberste Ebene"), ebene);
+    RbOberste->setObjectName(QStringLiteral("RbOberste"));
     RbUnterprojekt = radio(QStringLiteral("&Unterprojekt von:"), ebene);
+    RbUnterprojekt->setObjectName(QStringLiteral("RbUnterprojekt"));
     RbOberste->setChecked(true);
     TreePrj = new QTreeView(ebene);
+    TreePrj->setObjectName(QStringLiteral("TreePrj"));
     TreePrj->setAccessibleName(QStringLiteral("Übergeordnetes Projekt"));
     TreePrj->setEnabled(false);
     TreePrj->setUniformRowHeights(true);
@@ -192,6 +196,7 @@ void TDlgNeuesProjekt::buildPages()
         return frame;
     };
     FrameNrParams = paramSeite("SeiteNrParams", QStringLiteral("Parameter der Projektnummer"));
+    FrameNrParams->setObjectName(QStringLiteral("FrameNrParams"));
 
     // number and name
     QWidget* nrName = seite("SeiteNrName");
@@ -203,6 +208,7 @@ void TDlgNeuesProjekt::buildPages()
     EditBesch->setObjectName(QStringLiteral("EditBesch"));
     EditBesch->setAccessibleName(QStringLiteral("Beschreibung"));
     EditAuftrSum = new QDoubleSpinBox(nrName);
+    EditAuftrSum->setObjectName(QStringLiteral("EditAuftrSum"));
     EditAuftrSum->setAccessibleName(QStringLiteral("Auftragssumme"));
     EditAuftrSum->setRange(-1e12, 1e12);
     EditAuftrSum->setDecimals(2);
@@ -216,6 +222,7 @@ void TDlgNeuesProjekt::buildPages()
     form->addRow(QStringLiteral("Datum Beginn"), EditBeginn);
 
     FrameParams = paramSeite("SeiteParams", QStringLiteral("Parameter"));
+    FrameParams->setObjectName(QStringLiteral("FrameParams"));
 
     // special function
     QWidget* sonder = seite("SeiteSonder");
@@ -223,6 +230,7 @@ void TDlgNeuesProjekt::buildPages()
     auto* gbSonder = new QGroupBox(QStringLiteral("Sonderfunktion"), sonder);
     auto* gbSonderLayout = new QVBoxLayout(gbSonder);
     RgSonder = new QButtonGroup(this);
+    RgSonder->setObjectName(QStringLiteral("RgSonder"));
     for (int i = 0; i < int(std::size(kNeuPrjSonderTexte)); ++i) {
         QRadioButton* rb = radio(QString::fromUtf8(kNeuPrjSonderTexte[i]), gbSonder);
         RgSonder->addButton(rb, i);
@@ -233,6 +241,7 @@ void TDlgNeuesProjekt::buildPages()
     auto* ueaLayout = new QVBoxLayout(GbUeberstunden);
     RbUeADurchfuehren = radio(QStringLiteral("durchführen"), GbUeberstunden);
     RbUeANicht = radio(QStringLiteral("nicht durchführen"), GbUeberstunden);
+    RbUeANicht->setObjectName(QStringLiteral("RbUeANicht"));
     RbUeADurchfuehren->setChecked(true);
     ueaLayout->addWidget(RbUeADurchfuehren);
     ueaLayout->addWidget(RbUeANicht);
@@ -247,15 +256,18 @@ void TDlgNeuesProjekt::buildPages()
     QWidget* tl = seite("SeiteTl");
     auto* tlLayout = new QVBoxLayout(tl);
     RbTlStandard = radio(QStringLiteral("Standard Teilleistungen"), tl);
+    RbTlStandard->setObjectName(QStringLiteral("RbTlStandard"));
     tlLayout->addWidget(RbTlStandard);
     tlLayout->addWidget(neuPrjHinweis(
         QStringLiteral("Die in den Stammdaten festgelegten Standard-Teilleistungen werden automatisch erzeugt."), tl));
     auto* gruppeZeile = new QHBoxLayout;
     auto* gruppeLabel = new QLabel(QStringLiteral("Standard-Teilleistungs-Gruppe:"), tl);
     EditTlGruppe = new QLineEdit(tl);
+    EditTlGruppe->setObjectName(QStringLiteral("EditTlGruppe"));
     EditTlGruppe->setAccessibleName(QStringLiteral("Standard-Teilleistungs-Gruppe"));
     gruppeLabel->setBuddy(EditTlGruppe);
     BtnTlGruppeWahl = knopf(QStringLiteral("..."), tl);
+    BtnTlGruppeWahl->setObjectName(QStringLiteral("BtnTlGruppeWahl"));
     BtnTlGruppeWahl->setAccessibleName(QStringLiteral("Gruppe wählen"));
     BtnTlGruppeWahl->setFixedWidth(30);
     BtnTlGruppenBearbeiten = knopf(QStringLiteral("Teilleistg.gruppen bearbeiten"), tl);
@@ -268,6 +280,7 @@ void TDlgNeuesProjekt::buildPages()
     RbTlHoai->hide();
     tlLayout->addWidget(RbTlHoai);
     RbTlSelbst = radio(QStringLiteral("individuell"), tl);
+    RbTlSelbst->setObjectName(QStringLiteral("RbTlSelbst"));
     tlLayout->addWidget(RbTlSelbst);
     tlLayout->addWidget(neuPrjHinweis(QStringLiteral("Das Projekt wird ohne Teilleistungen erzeugt. Sie können selbst "
                                                      "individuelle Teilleistungen anlegen."),
@@ -309,10 +322,12 @@ void TDlgNeuesProjekt::buildButtons()
     BtnHilfe = knopf(QStringLiteral("Hilfe"), QStringLiteral("Hilfe"));
     zeile->addStretch(1);
     BtnZurueck = knopf(QStringLiteral("<< Zurück"), QStringLiteral("Zurück"));
+    BtnZurueck->setObjectName(QStringLiteral("BtnZurueck"));
     BtnWeiter = knopf(neuPrjDlgText(2403, "&Weiter >>"), QStringLiteral("Weiter"));
     BtnWeiter->setObjectName(QStringLiteral("BtnWeiter"));
     BtnWeiter->setDefault(true);
     BtnAbbruch = knopf(QStringLiteral("Abbruch"), QStringLiteral("Abbruch"));
+    BtnAbbruch->setObjectName(QStringLiteral("BtnAbbruch"));
     BtnZurueck->setEnabled(false);
     static_cast<QVBoxLayout*>(layout())->addLayout(zeile);
     connect(BtnHilfe, &QPushButton::clicked, this, [] { ShowHelpContext(107); });

@@ -85,7 +85,6 @@ private:
     bool m_vorbereitet = false;
     int m_color = 0;
 
-    friend class TstDlgNeuProjekt;
     QLabel* LabelTitel = nullptr;
     QLabel* LabelBeschreibung = nullptr;
     QStackedWidget* Seiten = nullptr;

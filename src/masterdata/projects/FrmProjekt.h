@@ -255,9 +255,6 @@ private:
     bool m_suchenLaeuft = false;      // the search dialog is open over the tree's projects
     QList<int> m_splitTreeSizes;      // tree and details side by side, while mode 2 parts them
 
-    friend class TstDlgNeuProjekt;
-    friend class TstFrmProjekt;
-    friend class TstFrmProjektPost;
     QTreeView* TreeNt = nullptr;
     QComboBox* CbSuchFeld = nullptr;   // "Suchen in:"
     QLineEdit* EditSuchText = nullptr;  // "nach"

@@ -107,8 +107,10 @@ void TProjektFenster::buildColumnControls(QVBoxLayout* treeLayout)
     hl->addWidget(hint);
     auto* row = new QHBoxLayout;
     CbHintNichtMehr = new QCheckBox(QStringLiteral("Diesen Hinweis nicht mehr zeigen"));
+    CbHintNichtMehr->setObjectName(QStringLiteral("CbHintNichtMehr"));
     CbHintNichtMehr->setAccessibleName(CbHintNichtMehr->text());
     BtnHintSchliessen = new QPushButton(QStringLiteral("Schließen"));
+    BtnHintSchliessen->setObjectName(QStringLiteral("BtnHintSchliessen"));
     BtnHintSchliessen->setAccessibleName(QStringLiteral("Hinweis schließen"));
     row->addWidget(CbHintNichtMehr, 1);
     row->addWidget(BtnHintSchliessen);
@@ -118,6 +120,7 @@ void TProjektFenster::buildColumnControls(QVBoxLayout* treeLayout)
     connect(BtnHintSchliessen, &QPushButton::clicked, this, [this] { closeColumnsHint(); });
 
     PopupHeader = new QMenu(this);
+    PopupHeader->setObjectName(QStringLiteral("PopupHeader"));
     connect(PopupHeader->addAction(QStringLiteral("Spalten &bearbeiten")), &QAction::triggered, this,
             [this] { SpaltenBearbeiten(true); });
     connect(PopupHeader->addAction(QStringLiteral("Spalten &zurücksetzen")), &QAction::triggered, this,

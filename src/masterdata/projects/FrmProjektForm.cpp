@@ -54,7 +54,7 @@ void TProjektFenster::buildRecordControls(QVBoxLayout* layout, QHBoxLayout* tree
     CbGesperrt->setEnabled(!readOnly);
     BtnBearbeitungAbbrechen = new QToolButton;
     BtnBearbeitungAbbrechen->setText(QStringLiteral("Bearbeitung abbrechen"));
-    BtnBearbeitungAbbrechen->setObjectName(BtnBearbeitungAbbrechen->text());
+    BtnBearbeitungAbbrechen->setObjectName(QStringLiteral("BtnBearbeitungAbbrechen"));
     BtnBearbeitungAbbrechen->setAccessibleName(BtnBearbeitungAbbrechen->text());
     treeBar->insertWidget(treeBar->indexOf(BtnProjektSpeichern) + 1, BtnBearbeitungAbbrechen);
     // the fields show number and description now

@@ -155,6 +155,7 @@ void TProjektFenster::buildDetailPages()
     named(sonderBox, QStringLiteral("Sonderfunktion"));
     auto* sbl = new QVBoxLayout(sonderBox);
     RgSonder = prjSonderGroup(this, sbl, !kern().NurLesen());
+    RgSonder->setObjectName(QStringLiteral("RgSonder"));
     sl->addWidget(sonderBox);
     sl->addStretch(1);
     PageControl2->addTab(sonderPage, QStringLiteral("Sonderfunktionen"));
@@ -204,6 +205,7 @@ void TProjektFenster::buildRecordPages()
     sonderPage->setObjectName(QStringLiteral("TabSheetSonderRecord"));
     auto* sl = new QVBoxLayout(sonderPage);
     RgSonderRecord = prjSonderGroup(this, sl, !kern().NurLesen());
+    RgSonderRecord->setObjectName(QStringLiteral("RgSonderRecord"));
     sl->addStretch(1);
     PageControl1->addTab(sonderPage, QStringLiteral("Sonderfunktionen"));
     connect(RgSonderRecord, &QButtonGroup::idClicked, this, [this](int value) {

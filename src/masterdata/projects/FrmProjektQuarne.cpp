@@ -37,6 +37,7 @@ void TProjektFenster::buildGrossSumRow(QVBoxLayout* layout)
     EditAuftrSumBrutto->setAccessibleName(QStringLiteral("AuftrSum Brutto"));
     LabelAuftrSumBrutto->setBuddy(EditAuftrSumBrutto);
     BtnBerechnen = new QPushButton(QStringLiteral("Berechnen"));
+    BtnBerechnen->setObjectName(QStringLiteral("BtnBerechnen"));
     BtnBerechnen->setAccessibleName(BtnBerechnen->text());
     rl->addWidget(LabelAuftrSumBrutto);
     rl->addWidget(EditAuftrSumBrutto, 1);

@@ -33,7 +33,6 @@ private:
     TRechteWork& m_rw;
     QString m_popUpKey;
 
-    friend class TstFrameRechte2;
     QLineEdit* EditVon = nullptr;
     QLineEdit* EditNach = nullptr;
     TPopFormButton* BtnVon = nullptr;

@@ -373,6 +373,7 @@ TFrameRechte2::TFrameRechte2(QWidget* parent) : QWidget(parent), m_rw(std::make_
 {
     setObjectName(QStringLiteral("FrameRechte2"));
     PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setAccessibleName(QStringLiteral("Rechte-Seiten"));
     auto* forms = new QWidget(PageControl);
     auto* reps = new QWidget(PageControl);
@@ -381,12 +382,17 @@ TFrameRechte2::TFrameRechte2(QWidget* parent) : QWidget(parent), m_rw(std::make_
 
     cbPrjAndereFrm = new QCheckBox(QStringLiteral("Projektfilter gilt auch für andere Formulare"), forms);
     cbPrjAndereRep = new QCheckBox(QStringLiteral("Projektfilter gilt auch für Reports"), forms);
+    cbPrjAndereRep->setObjectName(QStringLiteral("cbPrjAndereRep"));
     cbPrjAndereFrm->setAccessibleName(cbPrjAndereFrm->text());
     cbPrjAndereRep->setAccessibleName(cbPrjAndereRep->text());
     BtnFormsNein = rechteButton(QStringLiteral("alle &Nein"), forms);
+    BtnFormsNein->setObjectName(QStringLiteral("BtnFormsNein"));
     BtnFormsLesen = rechteButton(QStringLiteral("alle &Nur Lesen"), forms);
+    BtnFormsLesen->setObjectName(QStringLiteral("BtnFormsLesen"));
     BtnFormsVoll = rechteButton(QStringLiteral("alle &Voll"), forms);
+    BtnFormsVoll->setObjectName(QStringLiteral("BtnFormsVoll"));
     fgForms = new TFrameGridRechte(forms);
+    fgForms->setObjectName(QStringLiteral("fgForms"));
     fgForms->vst->setAccessibleName(QStringLiteral("Formulare"));
     auto* fl = new QVBoxLayout(forms);
     auto* fboxes = new QHBoxLayout;
@@ -405,7 +411,9 @@ TFrameRechte2::TFrameRechte2(QWidget* parent) : QWidget(parent), m_rw(std::make_
     BtnRepsNein = rechteButton(QStringLiteral("alle &Nein"), reps);
     BtnRepsVoll = rechteButton(QStringLiteral("alle V&oll"), reps);
     BtnRepsEinst = rechteButton(QStringLiteral("alle Nur &Einstellg."), reps);
+    BtnRepsEinst->setObjectName(QStringLiteral("BtnRepsEinst"));
     fgReports = new TFrameGridRechte(reps);
+    fgReports->setObjectName(QStringLiteral("fgReports"));
     fgReports->vst->setAccessibleName(QStringLiteral("Reports"));
     auto* rl = new QVBoxLayout(reps);
     auto* rbtns = new QHBoxLayout;

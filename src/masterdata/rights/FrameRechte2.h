@@ -135,8 +135,6 @@ private:
     int m_recht = 0;
     bool m_laden = false;
 
-    friend class TstFrameRechte2;
-    friend class TstFrmPersonalSeiten;
     QTabWidget* PageControl = nullptr;
     QCheckBox* cbPrjAndereFrm = nullptr;
     QCheckBox* cbPrjAndereRep = nullptr;

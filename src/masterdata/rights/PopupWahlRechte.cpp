@@ -41,9 +41,12 @@ TPopUpFormWahlPrjRechte::TPopUpFormWahlPrjRechte(QWidget* owner, TTyp typ)
 {
     setObjectName(QStringLiteral("PopUpFormWahlPrjRechte"));
     ListBox = rechteListe(this, {QStringLiteral("Voll"), QStringLiteral("nur Lesen"), QStringLiteral("Nein")});
+    ListBox->setObjectName(QStringLiteral("ListBox"));
     cbOhne = new QCheckBox(typ == tResPlan ? QStringLiteral("ohne Übersicht") : QStringLiteral("ohne Auftragssumme"), this);
+    cbOhne->setObjectName(QStringLiteral("cbOhne"));
     cbOhne->setAccessibleName(cbOhne->text());
     BtnOK = rechteOkButton(this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(RimWidth + 4, RimWidth + 4, RimWidth + 4, RimWidth + 4);
     lay->addWidget(ListBox, 1);
@@ -80,6 +83,7 @@ TPopUpFormWahlPrjUebersRechte::TPopUpFormWahlPrjUebersRechte(QWidget* owner)
 {
     setObjectName(QStringLiteral("PopUpFormWahlPrjUebersRechte"));
     ListBox = rechteListe(this, {QStringLiteral("Voll"), QStringLiteral("nur Einstellungen"), QStringLiteral("Nein")});
+    ListBox->setObjectName(QStringLiteral("ListBox"));
     GroupBereiche = new QGroupBox(QStringLiteral("Bereiche"), this);
     auto box = [this](const char* text) {
         auto* cb = new QCheckBox(QString::fromUtf8(text), GroupBereiche);
@@ -87,16 +91,21 @@ TPopUpFormWahlPrjUebersRechte::TPopUpFormWahlPrjUebersRechte(QWidget* owner)
         return cb;
     };
     cbMain = box("Tabelle Hauptwerte");
+    cbMain->setObjectName(QStringLiteral("cbMain"));
     cbKostVert = box("Tabelle Kostenverteilung");
+    cbKostVert->setObjectName(QStringLiteral("cbKostVert"));
     cbColKosten = box("mit Spalte Kosten");
     cbChartK = box("Grafik Kostenverteilung");
     cbChartV = box("Grafik Projektverlauf");
+    cbChartV->setObjectName(QStringLiteral("cbChartV"));
     cbChartR = box("Grafik Hauptwerte");
     cbBudget = box("Budget-Stunden");
+    cbBudget->setObjectName(QStringLiteral("cbBudget"));
     auto* gl = new QVBoxLayout(GroupBereiche);
     for (const auto& [cb, bit] : boxes())
         gl->addWidget(cb);
     BtnOK = rechteOkButton(this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(RimWidth + 4, RimWidth + 4, RimWidth + 4, RimWidth + 4);
     lay->addWidget(ListBox);

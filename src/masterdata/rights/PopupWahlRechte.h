@@ -24,7 +24,6 @@ protected:
     bool FormKeyPress(QKeyEvent* event) override;
 
 private:
-    friend class TstFrameRechte2;
     QListWidget* ListBox = nullptr;
     QCheckBox* cbOhne = nullptr;
     QPushButton* BtnOK = nullptr;
@@ -49,7 +48,6 @@ private:
     void enableBoxes();
     QList<QPair<QCheckBox*, int>> boxes() const;
 
-    friend class TstFrameRechte2;
     QListWidget* ListBox = nullptr;
     QGroupBox* GroupBereiche = nullptr;
     QCheckBox* cbMain = nullptr;

@@ -96,6 +96,7 @@ TDialogNeuMa::TDialogNeuMa(const QString& newKuerzel, const QString& newName, co
     head->setPalette(pal);
     auto* headLayout = new QVBoxLayout(head);
     LabelCaption = new QLabel(head);
+    LabelCaption->setObjectName(QStringLiteral("LabelCaption"));
     QFont f = LabelCaption->font();
     f.setBold(true);
     LabelCaption->setFont(f);
@@ -112,9 +113,13 @@ TDialogNeuMa::TDialogNeuMa(const QString& newKuerzel, const QString& newName, co
     auto* general = new QWidget(m_pages);
     auto* gForm = new QFormLayout(general);
     EditNr = neuMaEdit(gForm, general, QStringLiteral("Nr."), 10);
+    EditNr->setObjectName(QStringLiteral("EditNr"));
     EditName = neuMaEdit(gForm, general, QStringLiteral("Name"), 50);
+    EditName->setObjectName(QStringLiteral("EditName"));
     EditKuerzel = neuMaEdit(gForm, general, QStringLiteral("Kürzel"), 6);
+    EditKuerzel->setObjectName(QStringLiteral("EditKuerzel"));
     EditRegion = neuMaEdit(gForm, general, QStringLiteral("Region:"), 10, &BtnRegion);
+    BtnRegion->setObjectName(QStringLiteral("BtnRegion"));
     EditRegion->setObjectName(QStringLiteral("EditRegion"));
     EditRegion->setReadOnly(true);
     EditEintrDat = neuMaEdit(gForm, general, QStringLiteral("Eintrittsdatum:"), 0, &BtnEintrDat);
@@ -141,8 +146,10 @@ TDialogNeuMa::TDialogNeuMa(const QString& newKuerzel, const QString& newName, co
         label->setBuddy(spin);
         hForm->addRow(label, spin);
         EditStd[size_t(d)] = spin;
+        spin->setObjectName(QStringLiteral("EditStd_%1").arg(d));
     }
     BtnStandard40 = new QPushButton(QStringLiteral("Standard 40 Std."), hours);
+    BtnStandard40->setObjectName(QStringLiteral("BtnStandard40"));
     BtnStandard40->setAccessibleName(QStringLiteral("Standard 40 Std."));
     hForm->addRow(QString(), BtnStandard40);
     m_pages->addWidget(hours);
@@ -155,6 +162,8 @@ TDialogNeuMa::TDialogNeuMa(const QString& newKuerzel, const QString& newName, co
     auto* salary = m_pages->widget(m_pages->count() - 3);
     auto* sForm = new QFormLayout(salary);
     EditUeberstAusgl = neuMaEdit(sForm, salary, QStringLiteral("Überstunden inclusive:"), 0, &BtnUeberstAusgl);
+    BtnUeberstAusgl->setObjectName(QStringLiteral("BtnUeberstAusgl"));
+    EditUeberstAusgl->setObjectName(QStringLiteral("EditUeberstAusgl"));
     EditUeberstAusgl->setReadOnly(true);
     BtnUeberstAusgl->OnCreatePopUpForm = [this](QWidget* owner) {
         auto* p = new TPopUpFormWahlUeberstAusgl(owner);
@@ -168,14 +177,17 @@ TDialogNeuMa::TDialogNeuMa(const QString& newKuerzel, const QString& newName, co
     m_sequence = {general, hours};
 
     cbWeiterVerwenden = new QCheckBox(QStringLiteral("Diesen Assistenten weiterhin verwenden"), this);
+    cbWeiterVerwenden->setObjectName(QStringLiteral("cbWeiterVerwenden"));
     cbWeiterVerwenden->setChecked(true);
     cbWeiterVerwenden->setToolTip(QStringLiteral("kann mit Extras - Optionen - Assistenten wieder eingeschaltet werden"));
     layout->addWidget(cbWeiterVerwenden);
 
     auto* buttons = new QHBoxLayout;
     BtnZurueck = new QPushButton(QStringLiteral("<< &Zurück"), this);
+    BtnZurueck->setObjectName(QStringLiteral("BtnZurueck"));
     BtnWeiter = new QPushButton(this);
     BtnAbbruch = new QPushButton(QStringLiteral("&Abbruch"), this);
+    BtnAbbruch->setObjectName(QStringLiteral("BtnAbbruch"));
     BtnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
     BtnZurueck->setAccessibleName(QStringLiteral("Zurück"));
     BtnWeiter->setObjectName(QStringLiteral("BtnWeiter"));

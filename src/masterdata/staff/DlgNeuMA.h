@@ -50,10 +50,6 @@ private:
     QString m_newId;
     QString m_popUpKey;
 
-    friend class TstDlgNeuMA;
-    friend class TstFrmPersonal;
-    friend class TstLoginDialog;
-    friend class TstMobileLogin;
     QLineEdit* EditNr = nullptr;
     QLineEdit* EditName = nullptr;
     QLineEdit* EditKuerzel = nullptr;

@@ -48,6 +48,7 @@ TDialogSollStunden::TDialogSollStunden(QWidget* parent) : QDialog(parent)
     EditMonat1 = new QLineEdit(zeitraum);
     EditMonat1->setAccessibleName(QStringLiteral("Monat von"));
     EditMonat2 = new QLineEdit(zeitraum);
+    EditMonat2->setObjectName(QStringLiteral("EditMonat2"));
     EditMonat2->setAccessibleName(QStringLiteral("Monat bis"));
     BtnMonat1 = StaffPickerButton(zeitraum, QStringLiteral("Monat von wählen"));
     BtnMonat2 = StaffPickerButton(zeitraum, QStringLiteral("Monat bis wählen"));
@@ -63,11 +64,14 @@ TDialogSollStunden::TDialogSollStunden(QWidget* parent) : QDialog(parent)
     auto* ma = new QGroupBox(QStringLiteral("Mitarbeiter"), this);
     auto* ml = new QGridLayout(ma);
     rbAlleMa = new QRadioButton(QStringLiteral("alle Mitarbeiter"), ma);
+    rbAlleMa->setObjectName(QStringLiteral("rbAlleMa"));
     rbAlleMa->setAccessibleName(QStringLiteral("alle Mitarbeiter"));
     rbNurMa = new QRadioButton(QStringLiteral("nur Mitarbeiter"), ma);
+    rbNurMa->setObjectName(QStringLiteral("rbNurMa"));
     rbNurMa->setAccessibleName(QStringLiteral("nur Mitarbeiter"));
     rbNurMa->setChecked(true);
     EditMa = new QLineEdit(ma);
+    EditMa->setObjectName(QStringLiteral("EditMa"));
     EditMa->setAccessibleName(QStringLiteral("Mitarbeiter"));
     BtnMa = StaffPickerButton(ma, QStringLiteral("Mitarbeiter wählen"));
     ml->addWidget(rbAlleMa, 0, 0);
@@ -79,8 +83,10 @@ TDialogSollStunden::TDialogSollStunden(QWidget* parent) : QDialog(parent)
     auto* urlaub = new QGroupBox(QStringLiteral("Urlaub"), this);
     auto* ul = new QVBoxLayout(urlaub);
     cbUrlaub = new QCheckBox(QStringLiteral("Jahresurlaub generieren"), urlaub);
+    cbUrlaub->setObjectName(QStringLiteral("cbUrlaub"));
     cbUrlaub->setAccessibleName(QStringLiteral("Jahresurlaub generieren"));
     LabelUrlaub = new QLabel(urlaub);
+    LabelUrlaub->setObjectName(QStringLiteral("LabelUrlaub"));
     LabelUrlaub->setWordWrap(true);
     ul->addWidget(cbUrlaub);
     ul->addWidget(LabelUrlaub);
@@ -89,6 +95,7 @@ TDialogSollStunden::TDialogSollStunden(QWidget* parent) : QDialog(parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     BtnOK = new QPushButton(QStringLiteral("OK"), this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnOK->setAccessibleName(QStringLiteral("OK"));
     BtnOK->setDefault(true);
     BtnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);

@@ -27,7 +27,6 @@ private:
     void okClicked();
     bool m_presetting = false;
 
-    friend class TstFrmPersonal;
     QRadioButton* rbAlles = nullptr;
     QRadioButton* rbMonat = nullptr;
     QLineEdit* EditMonat1 = nullptr;

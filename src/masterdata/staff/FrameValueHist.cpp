@@ -42,6 +42,7 @@ TFrameValueHistory::TFrameValueHistory(QWidget* parent) : QWidget(parent)
     TabControl->addTab(QStringLiteral("Ausnahmen"));
     layout->addWidget(TabControl);
     Grid = new QTableWidget(2, 1, this);
+    Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setAccessibleName(QStringLiteral("gültig ab"));
     Grid->verticalHeader()->hide();
     Grid->verticalHeader()->setDefaultSectionSize(19);
@@ -51,6 +52,7 @@ TFrameValueHistory::TFrameValueHistory(QWidget* parent) : QWidget(parent)
                           | QAbstractItemView::AnyKeyPressed);
     layout->addWidget(Grid, 1);
     BtnDatum = new TPopFormButton(Grid->viewport());
+    BtnDatum->setObjectName(QStringLiteral("BtnDatum"));
     BtnDatum->setAccessibleName(QStringLiteral("Datum wählen"));
     BtnDatum->setFixedWidth(18);
     BtnDatum->SetShowDropdownArrow(true);
@@ -58,8 +60,10 @@ TFrameValueHistory::TFrameValueHistory(QWidget* parent) : QWidget(parent)
     BtnDatum->OnCreatePopUpForm = [this](QWidget* owner) { return createDatePicker(owner); };
     auto* buttons = new QHBoxLayout;
     BtnNeu = new QPushButton(QStringLiteral("Neu"), this);
+    BtnNeu->setObjectName(QStringLiteral("BtnNeu"));
     BtnNeu->setAccessibleName(QStringLiteral("Neu"));
     BtnLoeschen = new QPushButton(QStringLiteral("Löschen"), this);
+    BtnLoeschen->setObjectName(QStringLiteral("BtnLoeschen"));
     BtnLoeschen->setAccessibleName(QStringLiteral("Löschen"));
     buttons->addWidget(BtnNeu);
     buttons->addWidget(BtnLoeschen);

@@ -71,7 +71,6 @@ private:
     QHash<QDate, QString> m_dateTexts;
     QString m_dateTextFormat;
 
-    friend class TstFrmPersonal;
     QTabBar* TabControl = nullptr;
     QTableWidget* Grid = nullptr;
     TPopFormButton* BtnDatum = nullptr;

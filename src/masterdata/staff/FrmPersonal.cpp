@@ -297,12 +297,17 @@ QWidget* TPersonalFenster::buildAllgemein()
         return e;
     };
     EditNr = edit(QStringLiteral("Nr."), QStringLiteral("Nr."), QStringLiteral("NR"), 10, nullptr);
+    EditNr->setObjectName(QStringLiteral("EditNr"));
     EditName = edit(QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("BEZEICH"), 50, nullptr);
     EditName->setObjectName(QStringLiteral("EditName"));
     EditKuerzel = edit(QStringLiteral("Kürzel"), QStringLiteral("Kürzel"), QStringLiteral("Kuerzel"), 6, nullptr);
+    EditKuerzel->setObjectName(QStringLiteral("EditKuerzel"));
     EditRegion = edit(QStringLiteral("Region:"), QStringLiteral("Region"), QStringLiteral("Region"), 10, &BtnRegion);
+    EditRegion->setObjectName(QStringLiteral("EditRegion"));
     EditEintrDat = edit(QStringLiteral("Eintrittsdatum:"), QStringLiteral("Eintrittsdatum"), QString(), 0, &BtnEintrDat);
+    EditEintrDat->setObjectName(QStringLiteral("EditEintrDat"));
     EditAustrDat = edit(QStringLiteral("Austrittsdatum:"), QStringLiteral("Austrittsdatum"), QString(), 0, &BtnAustrDat);
+    EditAustrDat->setObjectName(QStringLiteral("EditAustrDat"));
     connect(EditEintrDat, &QLineEdit::textEdited, this, [this] { dateEdited(EditEintrDat, QStringLiteral("EintrDat")); });
     connect(EditAustrDat, &QLineEdit::textEdited, this, [this] { dateEdited(EditAustrDat, QStringLiteral("AustrDat")); });
     BtnRegion->OnCreatePopUpForm = [this](QWidget* owner) { return createRegionPicker(owner); };
@@ -344,13 +349,20 @@ QWidget* TPersonalFenster::buildAllgemein()
         return r;
     };
     QHBoxLayout* grpKstRow = pickerRow(QStringLiteral("Kostengruppe"), QStringLiteral("Kostengruppe"), &EditGruppe, &BtnGruppe);
+    EditGruppe->setObjectName(QStringLiteral("EditGruppe"));
+    BtnGruppe->setObjectName(QStringLiteral("BtnGruppe"));
     BtnGruppe->OnCreatePopUpForm = [this](QWidget* owner) { return createGruppePicker(owner); };
     QHBoxLayout* typRow = pickerRow(QStringLiteral("Typ"), QStringLiteral("Typ"), &EditTyp, &BtnTyp);
+    EditTyp->setObjectName(QStringLiteral("EditTyp"));
+    BtnTyp->setObjectName(QStringLiteral("BtnTyp"));
     BtnTyp->OnCreatePopUpForm = [this](QWidget* owner) { return createTypPicker(owner); };
     QHBoxLayout* grpRow = pickerRow(QStringLiteral("Personalgruppe für Zeiten und Budget"),
                                     QStringLiteral("Personalgruppe für Zeiten und Budget"), &EditPersGrpZeit, &BtnPersGrpZeit);
+    EditPersGrpZeit->setObjectName(QStringLiteral("EditPersGrpZeit"));
+    BtnPersGrpZeit->setObjectName(QStringLiteral("BtnPersGrpZeit"));
     BtnPersGrpZeit->OnCreatePopUpForm = [](QWidget*) -> TPopUpForm* { return nullptr; };
     BtnPersGrpZeitHilfe = new QPushButton(QStringLiteral("?"), page);
+    BtnPersGrpZeitHilfe->setObjectName(QStringLiteral("BtnPersGrpZeitHilfe"));
     BtnPersGrpZeitHilfe->setAccessibleName(QStringLiteral("Hilfe Personalgruppe"));
     BtnPersGrpZeitHilfe->setFixedWidth(24);
     connect(BtnPersGrpZeitHilfe, &QPushButton::clicked, this, [] {
@@ -363,8 +375,10 @@ QWidget* TPersonalFenster::buildAllgemein()
     form->setRowVisible(grpRow, false);
 
     GroupPasswort = new QGroupBox(QStringLiteral("Passwort"), page);
+    GroupPasswort->setObjectName(QStringLiteral("GroupPasswort"));
     auto* pl = new QHBoxLayout(GroupPasswort);
     BtnPasswortReset = new QPushButton(QStringLiteral("Passwort zurücksetzen"), GroupPasswort);
+    BtnPasswortReset->setObjectName(QStringLiteral("BtnPasswortReset"));
     BtnPasswortReset->setAccessibleName(QStringLiteral("Passwort zurücksetzen"));
     connect(BtnPasswortReset, &QPushButton::clicked, this, [this] { guarded([this] { PasswortZuruecksetzen(); }); });
     pl->addWidget(BtnPasswortReset);
@@ -392,6 +406,7 @@ QWidget* TPersonalFenster::buildArbeitszeit()
         m_dayLabels[size_t(d)] = label;
         days->addRow(label, s);
         EditStd[size_t(d)] = s;
+        s->setObjectName(QStringLiteral("EditStd_%1").arg(d));
         connect(s, &QDoubleSpinBox::valueChanged, this, [this, d] {
             if (!m_filling)
                 FrameVHWochStd->EditItemChange(QStringLiteral("Std%1").arg(d + 1));
@@ -430,6 +445,7 @@ QWidget* TPersonalFenster::buildArbeitszeit()
     auto* sl = new QGridLayout(soll);
     auto* jahrLabel = new QLabel(QStringLiteral("Jahr"), soll);
     SpinJahr = new QSpinBox(soll);
+    SpinJahr->setObjectName(QStringLiteral("SpinJahr"));
     SpinJahr->setAccessibleName(QStringLiteral("Jahr"));
     SpinJahr->setRange(kPersFirstYear, 2099);
     SpinJahr->setValue(QDate::currentDate().year());
@@ -444,6 +460,7 @@ QWidget* TPersonalFenster::buildArbeitszeit()
         sl->addWidget(label, 1 + m % 6, (m / 6) * 2);
         sl->addWidget(s, 1 + m % 6, (m / 6) * 2 + 1);
         EditMonat[size_t(m)] = s;
+        s->setObjectName(QStringLiteral("EditMonat_%1").arg(m));
         connect(s, &QDoubleSpinBox::valueChanged, this, [this] { monthEdited(); });
     }
     auto* urlaubLabel = new QLabel(QStringLiteral("Urlaubsstunden:"), soll);
@@ -458,6 +475,7 @@ QWidget* TPersonalFenster::buildArbeitszeit()
     LabelSumme->setAccessibleName(QStringLiteral("Summe"));
     sl->addWidget(LabelSumme, 7, 3);
     BtnSollGenerieren = new QPushButton(QStringLiteral("Sollstunden generieren"), soll);
+    BtnSollGenerieren->setObjectName(QStringLiteral("BtnSollGenerieren"));
     BtnSollGenerieren->setAccessibleName(QStringLiteral("Sollstunden generieren"));
     connect(BtnSollGenerieren, &QPushButton::clicked, this, [this] { guarded([this] { SollStundenGenerieren(); }); });
     sl->addWidget(BtnSollGenerieren, 8, 0, 1, 2);
@@ -493,12 +511,16 @@ QWidget* TPersonalFenster::buildGehalt()
     auto* form = new QFormLayout;
     EditStdSatz = persHours(group, QStringLiteral("Std.-Satz"));
     EditGehalt = persHours(group, QStringLiteral("Jahresgehalt"), 99999999.99);
+    EditGehalt->setObjectName(QStringLiteral("EditGehalt"));
     EditSozLast = persHours(group, QStringLiteral("Soziallasten"), 99999999.99);
+    EditSozLast->setObjectName(QStringLiteral("EditSozLast"));
     EditJahresurlaub = persHours(group, QStringLiteral("Jahresurlaub"));
     EditUeberstIncl = new QLineEdit(group);
+    EditUeberstIncl->setObjectName(QStringLiteral("EditUeberstIncl"));
     EditUeberstIncl->setAccessibleName(QStringLiteral("Überstunden inclusive"));
     EditUeberstIncl->setReadOnly(true);  // set by its picker
     BtnUeberstIncl = StaffPickerButton(group, QStringLiteral("Überstunden inclusive wählen"));
+    BtnUeberstIncl->setObjectName(QStringLiteral("BtnUeberstIncl"));
     BtnUeberstIncl->OnCreatePopUpForm = [this](QWidget* owner) { return createUeberstPicker(owner); };
     auto* ueberstRow = new QHBoxLayout;
     ueberstRow->addWidget(EditUeberstIncl);

@@ -149,8 +149,6 @@ private:
     TPersonalRechteSeite* m_seiteRechte = nullptr;
     TPersonalAdressSeite* m_seiteAdresse = nullptr;  // positions of the fields a record step reads
 
-    friend class TstFrmPersonal;
-    friend class TstFrmPersonalSeiten;
     QSplitter* SplitTab = nullptr;
     QTabWidget* Pages = nullptr;
     QWidget* TabAllgemein = nullptr;

@@ -31,6 +31,7 @@ TPersonalAdressSeite::TPersonalAdressSeite(TPersonalFenster& host, QWidget* pare
 {
     setObjectName(QStringLiteral("TabAdresse"));
     Seiten = new QTabWidget(this);
+    Seiten->setObjectName(QStringLiteral("Seiten"));
     Seiten->setAccessibleName(QStringLiteral("Adress-Seiten"));
     QFormLayout* forms[3];
     const char* titel[3] = {"Name / Anschrift", "Kommunikation", "Sonstiges"};
@@ -51,6 +52,7 @@ TPersonalAdressSeite::TPersonalAdressSeite(TPersonalFenster& host, QWidget* pare
             auto* e = new QLineEdit(page);
             e->setMaxLength(f.laenge);
             connect(e, &QLineEdit::textEdited, this, [this] { edited(); });
+            e->setObjectName(QStringLiteral("Edit") + QString::fromLatin1(f.feld));
             Edits.insert(QString::fromLatin1(f.feld), e);
             edit = e;
         }
@@ -61,12 +63,16 @@ TPersonalAdressSeite::TPersonalAdressSeite(TPersonalFenster& host, QWidget* pare
     }
     auto* quelle = new QWidget(Seiten);
     LabelQuelle = new QLabel(QStringLiteral("Adresse aus Outlook:"), quelle);
+    LabelQuelle->setObjectName(QStringLiteral("LabelQuelle"));
     EditQuelle = new QLineEdit(quelle);
+    EditQuelle->setObjectName(QStringLiteral("EditQuelle"));
     EditQuelle->setReadOnly(true);
     EditQuelle->setAccessibleName(QStringLiteral("Adresse"));
     LabelQuelle->setBuddy(EditQuelle);
     BtnQuelleAuswaehlen = adrSeiteButton(QStringLiteral("Adresse auswählen"), quelle);
+    BtnQuelleAuswaehlen->setObjectName(QStringLiteral("BtnQuelleAuswaehlen"));
     BtnQuelleEntfernen = adrSeiteButton(QStringLiteral("Adresse entfernen"), quelle);
+    BtnQuelleEntfernen->setObjectName(QStringLiteral("BtnQuelleEntfernen"));
     auto* ql = new QVBoxLayout(quelle);
     ql->addWidget(LabelQuelle);
     ql->addWidget(EditQuelle);
@@ -79,8 +85,11 @@ TPersonalAdressSeite::TPersonalAdressSeite(TPersonalFenster& host, QWidget* pare
     Seiten->addTab(quelle, QStringLiteral("Outlook"));
 
     BtnNeu = adrSeiteButton(QStringLiteral("Neue Adresse"), this);
+    BtnNeu->setObjectName(QStringLiteral("BtnNeu"));
     BtnLoeschen = adrSeiteButton(QStringLiteral("Adresse löschen"), this);
+    BtnLoeschen->setObjectName(QStringLiteral("BtnLoeschen"));
     BtnAuswaehlen = adrSeiteButton(QStringLiteral("Adresse auswählen"), this);
+    BtnAuswaehlen->setObjectName(QStringLiteral("BtnAuswaehlen"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BtnNeu);
     buttons->addWidget(BtnLoeschen);

@@ -51,7 +51,6 @@ private:
     bool m_laden = false;
     bool m_geaendert = false;
 
-    friend class TstFrmPersonalSeiten;
     QTabWidget* Seiten = nullptr;
     QHash<QString, QLineEdit*> Edits;  // by column of Adress
     QPlainTextEdit* MemoBem = nullptr;

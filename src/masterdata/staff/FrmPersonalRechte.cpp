@@ -34,12 +34,15 @@ TPersonalRechteSeite::TPersonalRechteSeite(TPersonalFenster& host, QWidget* pare
 {
     setObjectName(QStringLiteral("TabRechte"));
     LabelKuerzel = new QLabel(this);
+    LabelKuerzel->setObjectName(QStringLiteral("LabelKuerzel"));
     LabelName = new QLabel(this);
     LabelKuerzel->setAccessibleName(QStringLiteral("Kürzel"));
     LabelName->setAccessibleName(QStringLiteral("Name"));
     cbRechteVonPersGrp = new QCheckBox(QStringLiteral("Rechte übernehmen von Personalgruppe:"), this);
+    cbRechteVonPersGrp->setObjectName(QStringLiteral("cbRechteVonPersGrp"));
     cbRechteVonPersGrp->setAccessibleName(cbRechteVonPersGrp->text());
     EditPersGrp = new QLineEdit(this);
+    EditPersGrp->setObjectName(QStringLiteral("EditPersGrp"));
     EditPersGrp->setAccessibleName(QStringLiteral("Personalgruppe Rechte"));
     EditPersGrp->setMaxLength(20);
     BtnPersGrpBearbeiten = new QPushButton(QStringLiteral("Personalgruppe bearbeiten"), this);
@@ -48,6 +51,7 @@ TPersonalRechteSeite::TPersonalRechteSeite(TPersonalFenster& host, QWidget* pare
     BtnPersGrpHilfe->setAccessibleName(QStringLiteral("Hilfe Rechte der Personalgruppe"));
     BtnPersGrpHilfe->setFixedWidth(24);
     FrameRechte = new TFrameRechte2(this);
+    FrameRechte->setObjectName(QStringLiteral("FrameRechte"));
 
     auto* kopf = new QGridLayout;
     kopf->addWidget(new QLabel(QStringLiteral("Kürzel:"), this), 0, 0);

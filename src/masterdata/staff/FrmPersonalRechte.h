@@ -45,7 +45,6 @@ private:
     QString m_gezeigt;  // the key the editor shows ("GRP:" + group when taken from the group)
     bool m_laden = false;
 
-    friend class TstFrmPersonalSeiten;
     QLabel* LabelKuerzel = nullptr;
     QLabel* LabelName = nullptr;
     QCheckBox* cbRechteVonPersGrp = nullptr;
