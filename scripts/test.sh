@@ -28,6 +28,10 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The largest test functions (a synchronisation of 10,000 entries, a killed upgrade) take one to
+# two minutes alone under the sanitizers and several times that on a machine kept busy; a test
+# that hangs is still stopped, and the ones that guard a wait fail at their own bound.
+export QTEST_FUNCTION_TIMEOUT=900000
 
 pgdir=""
 # Steps run beside others (see below), each in a process group of its own (setsid), so that a
@@ -154,7 +158,7 @@ fi
 # cores made them the chain again.
 printf '{"version":{"major":1,"minor":0},"local":[{"e2e":[{"id":"0","slots":%d}]}]}\n' \
   $((jobs * 3 / 4 > 2 ? jobs * 3 / 4 : 2)) >build/test/resources.json
-ctest --test-dir build/test --output-on-failure -j $((jobs * 2)) --timeout 600 \
+ctest --test-dir build/test --output-on-failure -j $((jobs * 2)) --timeout 1200 \
   --resource-spec-file "$root/build/test/resources.json"
 phase tests
 
@@ -163,7 +167,7 @@ phase "bench build"
 
 # The unit tests of the Release tree, both engines; the end-to-end scripts run under the
 # sanitizers only.
-ctest --test-dir build/bench --output-on-failure -j $((jobs * 2)) --timeout 600 -LE 'bench|e2e'
+ctest --test-dir build/bench --output-on-failure -j $((jobs * 2)) --timeout 1200 -LE 'bench|e2e'
 phase "release tests"
 
 if [ -n "$includes_check" ]; then
