@@ -14,8 +14,9 @@
 // Ends the test program with a message naming the step when the step it guards has not ended
 // within its bound. A fault that makes a step loop forever (a cycle not caught, a layout that
 // never ends, a dialog no one answers) then fails in seconds and says where, instead of when Qt
-// Test gives up on the whole function (after fifteen minutes in the test command). The bound is one sound code does not
-// come near even on a slow machine under the sanitizers; the faulty code never ends at all.
+// Test gives up on the whole function (after fifteen minutes in the test command). The bound is
+// one sound code does not come near even on a slow machine under the sanitizers; the faulty
+// code never ends at all.
 class Watchdog {
 public:
     explicit Watchdog(const QString& step, int seconds = 30)
