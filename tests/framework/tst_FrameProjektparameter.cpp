@@ -23,6 +23,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "VroTypes.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -476,11 +477,11 @@ void TestFrameProjektparameter::typedKeyOpensListPicker()
     auto* picker = qobject_cast<TPopUpFormWahlListe*>(QApplication::activePopupWidget());
     QVERIFY(picker);
     QCOMPARE(picker->Index(), QStringLiteral("x"));
-    QCOMPARE(picker->ListBox->currentRow(), 1);
+    QCOMPARE(driver::Child<QListWidget>(picker, "ListBox")->currentRow(), 1);
     QVERIFY(m_frame->PopUpKey().isEmpty());
     QVERIFY(!m_frame->sgParam->EditorAktiv());
     QPointer<TPopUpForm> guard(picker);
-    QTest::keyClick(picker->ListBox, Qt::Key_Return);
+    QTest::keyClick(driver::Child<QListWidget>(picker, "ListBox"), Qt::Key_Return);
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(m_frame->GetValueByName(*param(QStringLiteral("Art"))), QStringLiteral("xeno"));
     QCOMPARE(changes, QStringList{QStringLiteral("Art|Alpha|xeno")});
@@ -579,14 +580,14 @@ void TestFrameProjektparameter::employeesPickerWritesList()
     QTest::mouseClick(m_frame->PopBtn, Qt::LeftButton);
     auto* picker = qobject_cast<TPopupFormWahlMAMulti*>(QApplication::activePopupWidget());
     QVERIFY(picker);
-    TFrameWahlMaMulti* f = picker->FrameWahlMa;
+    TFrameWahlMaMulti* f = driver::Child<TFrameWahlMaMulti>(picker, "FrameWahlMa");
     // Preset from the cell: AB alone is checked, in the stored form.
     QCOMPARE(f->SelectedMaCount(), 1);
     QCOMPARE(picker->SelectedMa(), QStringLiteral("AB,"));
-    clickParamPickerRow(f->VstAlle, QStringLiteral("Dora Cron"));
+    clickParamPickerRow(driver::Child<TMyVirtualStringTree>(f, "VstAlle"), QStringLiteral("Dora Cron"));
     QCOMPARE(picker->SelectedMa(), QStringLiteral("AB,CD,"));
     QPointer<TPopUpForm> guard(picker);
-    QTest::mouseClick(ok ? f->BtnOK : f->BtnCancel, Qt::LeftButton);
+    QTest::mouseClick(ok ? driver::Child<QPushButton>(f, "BtnOK") : driver::Child<QPushButton>(f, "BtnCancel"), Qt::LeftButton);
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(m_frame->GetValueByName(*param(QStringLiteral("Ort"))), expected);
     QCOMPARE(m_frame->sgParam->Cells(1, rowOf(QStringLiteral("Ort"))), expected);

@@ -19,6 +19,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -268,14 +269,14 @@ void TstDlgAdrParam::columnChooser()
         if (!dlg)
             return;
         gesehen = true;
-        const QList<QListWidgetItem*> items = dlg->clbList->findItems(QStringLiteral("E-Mail"), Qt::MatchExactly);
+        const QList<QListWidgetItem*> items = driver::Child<QListWidget>(dlg, "clbList")->findItems(QStringLiteral("E-Mail"), Qt::MatchExactly);
         if (items.size() != 1)
             return;
-        const QRect r = dlg->clbList->visualItemRect(items.first());
-        QTest::mouseClick(dlg->clbList->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::keyClick(dlg->clbList, Qt::Key_Space);
-        QTest::mouseClick(dlg->BtnOben, Qt::LeftButton);
-        QTest::mouseClick(dlg->ButtonOK, Qt::LeftButton);
+        const QRect r = driver::Child<QListWidget>(dlg, "clbList")->visualItemRect(items.first());
+        QTest::mouseClick(driver::Child<QListWidget>(dlg, "clbList")->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::keyClick(driver::Child<QListWidget>(dlg, "clbList"), Qt::Key_Space);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnOben"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "ButtonOK"), Qt::LeftButton);
     });
     menu(Qt::Key_B);
     QTRY_VERIFY(gesehen);

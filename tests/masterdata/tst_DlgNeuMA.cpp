@@ -16,6 +16,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "UeberstAusglPopUpForm.h"
+#include "WidgetDriver.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -104,9 +105,9 @@ void TstDlgNeuMA::pagesAndCreate()
     QTest::keyClick(dlg.EditRegion, 'D');
     auto* picker = qobject_cast<TPopUpFormWahlRegion*>(dlg.BtnRegion->PaletteForm());
     QVERIFY(picker);
-    QTest::keyClicks(picker->TreeNT, QStringLiteral("-BY"));
+    QTest::keyClicks(driver::Child<QTreeWidget>(picker, "TreeNT"), QStringLiteral("-BY"));
     QCOMPARE(picker->SelectedRegion(), QStringLiteral("D-BY"));
-    QTest::keyClick(picker->TreeNT, Qt::Key_Return);
+    QTest::keyClick(driver::Child<QTreeWidget>(picker, "TreeNT"), Qt::Key_Return);
     QTRY_COMPARE(dlg.EditRegion->text(), QStringLiteral("D-BY"));
 
     QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
@@ -186,23 +187,23 @@ void TstDlgNeuMA::overtimePicker()
     QVERIFY(picker);
     QTRY_VERIFY(picker->isVisible());
     QRadioButton* selected = nullptr;
-    for (QRadioButton* b : {picker->RbAlle, picker->RbKeine, picker->RbAnzahl})
+    for (QRadioButton* b : {driver::Child<QRadioButton>(picker, "RbAlle"), driver::Child<QRadioButton>(picker, "RbKeine"), driver::Child<QRadioButton>(picker, "RbAnzahl")})
         if (b->isChecked())
             selected = b;
     QVERIFY(selected);
     QCOMPARE(selected->accessibleName(), checked);
-    QCOMPARE(picker->EditAnzahl->isEnabled(), picker->RbAnzahl->isChecked());
+    QCOMPARE(driver::Child<TMySpinEdit>(picker, "EditAnzahl")->isEnabled(), driver::Child<QRadioButton>(picker, "RbAnzahl")->isChecked());
     if (shown.isEmpty())
-        QCOMPARE(picker->EditAnzahl->text(), QStringLiteral("0,00"));
+        QCOMPARE(driver::Child<TMySpinEdit>(picker, "EditAnzahl")->text(), QStringLiteral("0,00"));
     if (choose == QLatin1String("alle") || choose == QLatin1String("keine")) {
-        QRadioButton* b = choose == QLatin1String("alle") ? picker->RbAlle : picker->RbKeine;
+        QRadioButton* b = choose == QLatin1String("alle") ? driver::Child<QRadioButton>(picker, "RbAlle") : driver::Child<QRadioButton>(picker, "RbKeine");
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
-        QVERIFY(!picker->EditAnzahl->isEnabled());
+        QVERIFY(!driver::Child<TMySpinEdit>(picker, "EditAnzahl")->isEnabled());
     } else if (!choose.isEmpty()) {
-        picker->EditAnzahl->selectAll();
-        QTest::keyClicks(picker->EditAnzahl, choose);
+        driver::Child<TMySpinEdit>(picker, "EditAnzahl")->selectAll();
+        QTest::keyClicks(driver::Child<TMySpinEdit>(picker, "EditAnzahl"), choose);
     }
-    QTest::mouseClick(picker->BtnOk, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(picker, "BtnOk"), Qt::LeftButton);
     QTRY_COMPARE(dlg.EditUeberstAusgl->text(), result);
 }
 

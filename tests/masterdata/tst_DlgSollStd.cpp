@@ -12,6 +12,7 @@
 #include "TestMain.h"
 #include "VstGridModel.h"
 #include "MyJvDBGrid.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -357,9 +358,9 @@ void TstDlgSollStd::treePickers()
     QVERIFY(qobject_cast<TPopUpFormWahlMA*>(picker.data()));
     auto* ma = static_cast<TPopUpFormWahlMA*>(picker.data());
     QTRY_VERIFY(ma->isVisible());
-    ma->DBGrid1->setFocus();
-    QTest::keyClicks(ma->DBGrid1, QStringLiteral("CD"));
-    QTest::keyClick(ma->DBGrid1, Qt::Key_Return);
+    driver::Child<TMyJvDBGrid>(ma, "DBGrid1")->setFocus();
+    QTest::keyClicks(driver::Child<TMyJvDBGrid>(ma, "DBGrid1"), QStringLiteral("CD"));
+    QTest::keyClick(driver::Child<TMyJvDBGrid>(ma, "DBGrid1"), Qt::Key_Return);
     QTRY_VERIFY(picker.isNull());
     QCOMPARE(lp1->AnzMa(), 1);
     const TMultiRecItemCustom* cd = lp1->MaList().front().get();

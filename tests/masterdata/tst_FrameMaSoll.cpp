@@ -11,6 +11,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -177,9 +178,9 @@ void TstFrameMaSoll::columnPickers()
     QTRY_VERIFY(picker->isVisible());
     QFETCH(int, offered);
     QCOMPARE(picker->Table().RecordCount(), offered);
-    picker->DBGrid1->setFocus();
-    QTest::keyClicks(picker->DBGrid1, typed);
-    QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+    driver::Child<TMyJvDBGrid>(picker, "DBGrid1")->setFocus();
+    QTest::keyClicks(driver::Child<TMyJvDBGrid>(picker, "DBGrid1"), typed);
+    QTest::keyClick(driver::Child<TMyJvDBGrid>(picker, "DBGrid1"), Qt::Key_Return);
     QTRY_VERIFY(form.isNull());
 
     TMemTable& m = m_page->Grid->MemTable();

@@ -25,6 +25,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VstGridModel.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -232,10 +233,10 @@ void TstFrameRechte2::pickersAndButtons()
 
     auto* liste = qobject_cast<TPopUpFormWahlListe*>(openPicker(g, QStringLiteral("FrmStd1"), 2));
     QVERIFY(liste);
-    QCOMPARE(liste->ListBox->count(), 3);
-    QCOMPARE(liste->ListBox->item(1)->text(), QStringLiteral("ohne Kosten"));
-    QTest::keyClick(liste->ListBox, Qt::Key_Down);
-    QTest::keyClick(liste->ListBox, Qt::Key_Return);
+    QCOMPARE(driver::Child<QListWidget>(liste, "ListBox")->count(), 3);
+    QCOMPARE(driver::Child<QListWidget>(liste, "ListBox")->item(1)->text(), QStringLiteral("ohne Kosten"));
+    QTest::keyClick(driver::Child<QListWidget>(liste, "ListBox"), Qt::Key_Down);
+    QTest::keyClick(driver::Child<QListWidget>(liste, "ListBox"), Qt::Key_Return);
     QCOMPARE(g->Items().FindByName(QStringLiteral("FrmStd1"))->fRecht, 1);
     f->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/rechte-editor.png"));
 
@@ -407,8 +408,8 @@ void TstFrameRechte2::copyDialog()
     QTest::mouseClick(dlg.BtnNach, Qt::LeftButton);
     auto* multi = qobject_cast<TPopupFormWahlMAMulti*>(dlg.BtnNach->PaletteForm());
     QVERIFY(multi);
-    QCOMPARE(multi->FrameWahlMa->SelectedMaCount(), 2);
-    QTest::mouseClick(multi->FrameWahlMa->BtnOK, Qt::LeftButton);
+    QCOMPARE(driver::Child<TFrameWahlMaMulti>(multi, "FrameWahlMa")->SelectedMaCount(), 2);
+    QTest::mouseClick(driver::Child<QPushButton>(multi, "BtnOK"), Qt::LeftButton);
     QCOMPARE(dlg.NachMa(), QStringLiteral("CD,EF"));
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/rechte-kopieren.png"));
     QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);

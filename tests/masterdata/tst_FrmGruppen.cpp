@@ -16,6 +16,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 #include "WindowTable.h"
 
 #include <QAction>
@@ -164,11 +165,11 @@ void TstFrmGruppen::typePicker()
     QTest::mouseClick(w.BtnTyp, Qt::LeftButton);
     auto* picker = qobject_cast<TPopUpFormWahlListe*>(w.BtnTyp->PaletteForm());
     QVERIFY(picker);
-    QCOMPARE(picker->ListBox->count(), 3);
-    QCOMPARE(picker->ListBox->currentRow(), 0);
-    QTest::keyClick(picker->ListBox, Qt::Key_Down);
-    QTest::keyClick(picker->ListBox, Qt::Key_Down);
-    QTest::keyClick(picker->ListBox, Qt::Key_Return);
+    QCOMPARE(driver::Child<QListWidget>(picker, "ListBox")->count(), 3);
+    QCOMPARE(driver::Child<QListWidget>(picker, "ListBox")->currentRow(), 0);
+    QTest::keyClick(driver::Child<QListWidget>(picker, "ListBox"), Qt::Key_Down);
+    QTest::keyClick(driver::Child<QListWidget>(picker, "ListBox"), Qt::Key_Down);
+    QTest::keyClick(driver::Child<QListWidget>(picker, "ListBox"), Qt::Key_Return);
     QTRY_COMPARE(w.MemTable().FieldValue(QStringLiteral("TYP")).toInt(), 3);
     QCOMPARE(w.MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w.Post());

@@ -30,6 +30,7 @@
 #include "TestMain.h"
 #include "Transaction.h"
 #include "UeberstAusglPopUpForm.h"
+#include "WidgetDriver.h"
 #include "WindowTable.h"
 
 #include <QAbstractButton>
@@ -158,7 +159,9 @@ void TstFrmPersonal::init()
     m_messages.clear();
     m_engineErrors.clear();
     // an engine error's box is answered at once; its German sentence is kept
-    SetDatabaseErrorResponder([this](TDatabaseErrorBox& box) { m_engineErrors << box.LabelSummary->text(); });
+    SetDatabaseErrorResponder([this](TDatabaseErrorBox& box) {
+        m_engineErrors << driver::Child<QLabel>(&box, "LabelSummary")->text();
+    });
     m_answer = mrYes;
     SetMsgDlgPresenter(RecordMessages(m_messages, m_answer));
     m_host = std::make_unique<RecordingShellHost>();
@@ -643,11 +646,11 @@ void TstFrmPersonal::hiddenFieldsOfOtherEditions()
     auto* list = qobject_cast<TPopUpFormWahlListe*>(w->BtnTyp->PaletteForm());
     QVERIFY(list);
     QTRY_VERIFY(list->isVisible());
-    QCOMPARE(list->ListBox->count(), 5);
-    QCOMPARE(list->ListBox->currentRow(), 2);
+    QCOMPARE(driver::Child<QListWidget>(list, "ListBox")->count(), 5);
+    QCOMPARE(driver::Child<QListWidget>(list, "ListBox")->currentRow(), 2);
     QPointer<TPopUpForm> guard(list);
-    QTest::keyClick(list->ListBox, Qt::Key_Down);
-    QTest::keyClick(list->ListBox, Qt::Key_Return);
+    QTest::keyClick(driver::Child<QListWidget>(list, "ListBox"), Qt::Key_Down);
+    QTest::keyClick(driver::Child<QListWidget>(list, "ListBox"), Qt::Key_Return);
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(w->EditTyp->text(), QStringLiteral("Aushilfe"));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
@@ -679,8 +682,8 @@ void TstFrmPersonal::hiddenFieldsOfOtherEditions()
     auto* picker = qobject_cast<TPopUpFormWahlUeberstAusgl*>(w->BtnUeberstIncl->PaletteForm());
     QVERIFY(picker);
     QTRY_VERIFY(picker->isVisible());
-    QTest::mouseClick(picker->RbKeine, Qt::LeftButton, {}, QPoint(5, picker->RbKeine->height() / 2));
-    QTest::mouseClick(picker->BtnOk, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QRadioButton>(picker, "RbKeine"), Qt::LeftButton, {}, QPoint(5, driver::Child<QRadioButton>(picker, "RbKeine")->height() / 2));
+    QTest::mouseClick(driver::Child<QPushButton>(picker, "BtnOk"), Qt::LeftButton);
     QTRY_COMPARE(w->EditUeberstIncl->text(), QStringLiteral("bezahlt"));
     QVERIFY(rate->UeberstBez);
     w->Cancel();
@@ -754,9 +757,9 @@ void TstFrmPersonal::gridGruppePicker()
     QVERIFY(picker);
     QTRY_VERIFY(picker->isVisible());
     QCOMPARE(picker->Table().RecordCount(), 2);
-    picker->DBGrid1->setFocus();
-    QTest::keyClicks(picker->DBGrid1, QStringLiteral("G2"));
-    QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+    driver::Child<TMyJvDBGrid>(picker, "DBGrid1")->setFocus();
+    QTest::keyClicks(driver::Child<TMyJvDBGrid>(picker, "DBGrid1"), QStringLiteral("G2"));
+    QTest::keyClick(driver::Child<TMyJvDBGrid>(picker, "DBGrid1"), Qt::Key_Return);
     QTRY_VERIFY(form.isNull());
     QCOMPARE(w->EditGruppe->text(), QStringLiteral("G2"));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
@@ -838,9 +841,9 @@ void TstFrmPersonal::gridCalculatedColumns()
     auto* list = qobject_cast<TPopUpFormWahlListe*>(form.data());
     QVERIFY(list);
     QTRY_VERIFY(list->isVisible());
-    QCOMPARE(list->ListBox->currentRow(), 2);
-    QTest::keyClick(list->ListBox, Qt::Key_Down);
-    QTest::keyClick(list->ListBox, Qt::Key_Return);
+    QCOMPARE(driver::Child<QListWidget>(list, "ListBox")->currentRow(), 2);
+    QTest::keyClick(driver::Child<QListWidget>(list, "ListBox"), Qt::Key_Down);
+    QTest::keyClick(driver::Child<QListWidget>(list, "ListBox"), Qt::Key_Return);
     QTRY_VERIFY(form.isNull());
     QCOMPARE(t.DisplayText(t.RecNo(), typ), QStringLiteral("Aushilfe"));
     QVERIFY(w->Post());

@@ -39,6 +39,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VroTypes.h"
+#include "WidgetDriver.h"
 #include "WindowTable.h"
 
 #include <QApplication>
@@ -662,8 +663,8 @@ void TstFrmProjekt::gridBooleanPicker()
     QVERIFY(b);
     QTRY_VERIFY(b->isVisible());
     QPointer<TPopUpForm> guard(b);
-    QTest::keyClick(b->ListBox, Qt::Key_Home);
-    QTest::keyClick(b->ListBox, Qt::Key_Return);
+    QTest::keyClick(driver::Child<QListWidget>(b, "ListBox"), Qt::Key_Home);
+    QTest::keyClick(driver::Child<QListWidget>(b, "ListBox"), Qt::Key_Return);
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QCOMPARE(w->MemTable().FieldValue(QStringLiteral("Abgeschlossen")).toBool(), true);
@@ -1309,10 +1310,10 @@ void TstFrmProjekt::searchDialogOverTree()
     OnNextModal(this, [dialogText](QWidget* modal) {
         auto* dlg = qobject_cast<TDlgSuchen*>(modal);
         QVERIFY(dlg);
-        dlg->cbFelder->setCurrentIndex(dlg->cbFelder->findText(QStringLiteral("Beschreibung")));
-        dlg->rbTeil->setChecked(true);
-        dlg->EditSuch->setText(dialogText);
-        QTest::mouseClick(dlg->btnSuchStart, Qt::LeftButton);
+        driver::Child<QComboBox>(dlg, "cbFelder")->setCurrentIndex(driver::Child<QComboBox>(dlg, "cbFelder")->findText(QStringLiteral("Beschreibung")));
+        driver::Child<QRadioButton>(dlg, "rbTeil")->setChecked(true);
+        driver::Child<QLineEdit>(dlg, "EditSuch")->setText(dialogText);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "btnSuchStart"), Qt::LeftButton);
         dlg->reject();
     });
     w->Suchen();

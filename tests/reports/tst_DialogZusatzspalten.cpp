@@ -11,6 +11,7 @@
 #include "StzDialogRules.h"
 #include "TestMain.h"
 #include "MessageDlg.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -165,9 +166,9 @@ private Q_SLOTS:
         auto* list = qobject_cast<TPopUpFormWahlListe*>(dlg.PopFormBtnXg->PaletteForm());
         QVERIFY(list);
         QVERIFY(QTest::qWaitForWindowExposed(list));
-        QCOMPARE(list->ListBox->count(), 2);
-        QListWidgetItem* gruen = list->ListBox->item(1);
-        QTest::mouseClick(list->ListBox->viewport(), Qt::LeftButton, {}, list->ListBox->visualItemRect(gruen).center());
+        QCOMPARE(driver::Child<QListWidget>(list, "ListBox")->count(), 2);
+        QListWidgetItem* gruen = driver::Child<QListWidget>(list, "ListBox")->item(1);
+        QTest::mouseClick(driver::Child<QListWidget>(list, "ListBox")->viewport(), Qt::LeftButton, {}, driver::Child<QListWidget>(list, "ListBox")->visualItemRect(gruen).center());
         QTRY_COMPARE(fg->Cells(TFilterFrame::colWert, 1), QStringLiteral("grün"));
     }
 

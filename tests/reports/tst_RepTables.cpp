@@ -8,12 +8,14 @@
 #include "StringgridExt.h"
 #include "TableList.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -128,7 +130,7 @@ private Q_SLOTS:
         m_frame->ReportSQLToControls();
         TPopupFormWahlTabelle* first = repTablesOpenPicker(m_frame.get(), 1);
         QVERIFY(first);
-        QVERIFY(!first->btnKeine->isEnabled());
+        QVERIFY(!driver::Child<QPushButton>(first, "btnKeine")->isEnabled());
         QPointer<TPopUpForm> guard(first);
         QTest::keyClick(first, Qt::Key_Escape);
         QTRY_VERIFY(guard.isNull());
@@ -137,9 +139,9 @@ private Q_SLOTS:
 
         TPopupFormWahlTabelle* last = repTablesOpenPicker(m_frame.get(), 2);
         QVERIFY(last);
-        QVERIFY(last->btnKeine->isEnabled());
+        QVERIFY(driver::Child<QPushButton>(last, "btnKeine")->isEnabled());
         guard = last;
-        QTest::mouseClick(last->btnKeine, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(last, "btnKeine"), Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_sql->TableCount(), 1);
         QCOMPARE(m_frame->xgTables->RowCount(), 2);

@@ -25,6 +25,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "VarodanError.h"
+#include "WidgetDriver.h"
 #include "WindowDispatcher.h"
 
 #include <QAbstractButton>
@@ -289,8 +290,8 @@ void TstDlgOptionen::failedSaveKeepsInput()
     QStringList summaries;
     QString details;
     SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
-        summaries << box.LabelSummary->text();
-        details = box.MemoDetails->toPlainText();
+        summaries << driver::Child<QLabel>(&box, "LabelSummary")->text();
+        details = driver::Child<QPlainTextEdit>(&box, "MemoDetails")->toPlainText();
     });
     const auto restore = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
     press(dlg, "OKBtn");
@@ -381,13 +382,13 @@ void TstDlgOptionen::databasePickerListsCatalogueNames()
     auto* picker = qobject_cast<TPopUpFormWahlListe*>(button->PaletteForm());
     QVERIFY(picker);
     QStringList shown;
-    for (int i = 0; i < picker->ListBox->count(); ++i)
-        shown << picker->ListBox->item(i)->text();
+    for (int i = 0; i < driver::Child<QListWidget>(picker, "ListBox")->count(); ++i)
+        shown << driver::Child<QListWidget>(picker, "ListBox")->item(i)->text();
     shown.sort();
     QCOMPARE(shown, (QStringList{QStringLiteral("Archiv"), QStringLiteral("Buero")}));
-    const QList<QListWidgetItem*> archiv = picker->ListBox->findItems(QStringLiteral("Archiv"), Qt::MatchExactly);
+    const QList<QListWidgetItem*> archiv = driver::Child<QListWidget>(picker, "ListBox")->findItems(QStringLiteral("Archiv"), Qt::MatchExactly);
     QCOMPARE(archiv.size(), 1);
-    picker->ListBox->setCurrentItem(archiv.first());
+    driver::Child<QListWidget>(picker, "ListBox")->setCurrentItem(archiv.first());
     picker->ClosePopup(mrOk);
     QTRY_COMPARE(qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditUserDatDir")))->text(), QStringLiteral("Archiv"));
     press(dlg, "OKBtn");

@@ -22,6 +22,7 @@
 #include "TestMain.h"
 #include "TestPasswordHash.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -166,8 +167,8 @@ void TstLoginDialog::firstEmployeeAndLogin()
         QTest::keyClick(w.EditRegion, 'D');
         auto* picker = qobject_cast<TPopUpFormWahlRegion*>(w.BtnRegion->PaletteForm());
         QVERIFY(picker);
-        QTest::keyClicks(picker->TreeNT, QStringLiteral("-BY"));
-        QTest::keyClick(picker->TreeNT, Qt::Key_Return);
+        QTest::keyClicks(driver::Child<QTreeWidget>(picker, "TreeNT"), QStringLiteral("-BY"));
+        QTest::keyClick(driver::Child<QTreeWidget>(picker, "TreeNT"), Qt::Key_Return);
         QTRY_COMPARE(w.EditRegion->text(), QStringLiteral("D-BY"));
         w.EditKuerzel->selectAll();
         QTest::keyClicks(w.EditKuerzel, QStringLiteral("AMU"));
@@ -470,7 +471,7 @@ void TstLoginDialog::userPickerAndChangeDialog()
     QVERIFY(picker);
     QVERIFY(!picker->MitAusgeschiedene());
     QCOMPARE(picker->Table().RecordCount(), 1);  // the leaver is not offered
-    QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+    QTest::keyClick(driver::Child<TMyJvDBGrid>(picker, "DBGrid1"), Qt::Key_Return);
     QTRY_COMPARE(dlg.EditMa()->text(), QStringLiteral("AM"));
     QCOMPARE(dlg.NameLabel()->text(), QStringLiteral("Anna Muster"));
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/login-dialog.png"));

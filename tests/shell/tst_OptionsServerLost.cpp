@@ -17,6 +17,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
@@ -114,8 +115,8 @@ void TstOptionsServerLost::failedSaveKeepsInput()
     QStringList summaries;
     QString details;
     SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
-        summaries << box.LabelSummary->text();
-        details = box.MemoDetails->toPlainText();
+        summaries << driver::Child<QLabel>(&box, "LabelSummary")->text();
+        details = driver::Child<QPlainTextEdit>(&box, "MemoDetails")->toPlainText();
     });
     const auto restore = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
     qobject_cast<QAbstractButton*>(dlg.Control(QStringLiteral("OKBtn")))->click();

@@ -21,6 +21,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "WaitDialog.h"
+#include "WidgetDriver.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -320,8 +321,8 @@ private Q_SLOTS:
         w->RechteFilterR = QStringLiteral("NoSuchColumn = 1");
         QString summary, details;
         SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
-            summary = box.LabelSummary->text();
-            details = box.MemoDetails->toPlainText();
+            summary = driver::Child<QLabel>(&box, "LabelSummary")->text();
+            details = driver::Child<QPlainTextEdit>(&box, "MemoDetails")->toPlainText();
         });
         QTest::mouseClick(w->btnStart, Qt::LeftButton);
         SetDatabaseErrorResponder(nullptr);

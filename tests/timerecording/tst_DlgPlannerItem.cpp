@@ -35,6 +35,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "Transaction.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -204,9 +205,9 @@ private Q_SLOTS:
         QVERIFY(form);
         auto* picker = qobject_cast<TPopUpFormWahlPrjTree*>(form.data());
         QVERIFY(picker);
-        QCOMPARE(picker->EditSuch->text(), QStringLiteral("4"));
+        QCOMPARE(driver::Child<QLineEdit>(picker, "EditSuch")->text(), QStringLiteral("4"));
         QVERIFY(dlg.EditPrj->text().isEmpty());
-        QTest::keyClick(picker->EditSuch, Qt::Key_Escape);
+        QTest::keyClick(driver::Child<QLineEdit>(picker, "EditSuch"), Qt::Key_Escape);
         QTRY_VERIFY(form.isNull());
         QVERIFY(dlg.EditPrj->text().isEmpty());
         QVERIFY(m_boxes->texts().isEmpty());
@@ -242,8 +243,8 @@ private Q_SLOTS:
         QPointer<TPopUpForm> form = dlg.PopFormBtnPrj->PaletteForm();
         QVERIFY(form);
         auto* picker = static_cast<TPopUpFormWahlPrjTree*>(form.data());
-        QTest::keyClicks(picker->EditSuch, search.mid(1));
-        QTest::keyClick(picker->EditSuch, Qt::Key_Return);
+        QTest::keyClicks(driver::Child<QLineEdit>(picker, "EditSuch"), search.mid(1));
+        QTest::keyClick(driver::Child<QLineEdit>(picker, "EditSuch"), Qt::Key_Return);
         QTRY_VERIFY(form.isNull());
         QTRY_COMPARE(m_boxes->texts(), messages);
         if (!messages.isEmpty())

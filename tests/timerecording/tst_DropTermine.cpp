@@ -13,6 +13,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "MyMaskEdit.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -191,12 +192,12 @@ private Q_SLOTS:
         QTimer::singleShot(0, this, [&memo] {
             auto* dialog = qobject_cast<TDialogDropTermine*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            memo = dialog->MemoTermine->toPlainText();
-            dialog->EditPrj->clear();
-            QTest::keyClicks(dialog->EditPrj, QStringLiteral("P2"));
-            dialog->EditMa->clear();
-            QTest::keyClicks(dialog->EditMa, QStringLiteral("CD"));
-            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+            memo = driver::Child<QPlainTextEdit>(dialog, "MemoTermine")->toPlainText();
+            driver::Child<QLineEdit>(dialog, "EditPrj")->clear();
+            QTest::keyClicks(driver::Child<QLineEdit>(dialog, "EditPrj"), QStringLiteral("P2"));
+            driver::Child<QLineEdit>(dialog, "EditMa")->clear();
+            QTest::keyClicks(driver::Child<QLineEdit>(dialog, "EditMa"), QStringLiteral("CD"));
+            QTest::mouseClick(driver::Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
         });
         QVERIFY(CheckSaveDroppedTermine(*m_list, nullptr, QStringLiteral("AB"), QStringLiteral("P1"), QStringLiteral("Projekt eins"),
                                         QString(), QString(), QString()));
