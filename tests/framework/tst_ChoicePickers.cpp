@@ -247,12 +247,13 @@ private Q_SLOTS:
         QListWidget* list = driver::Child<QListWidget>(p, "VstAlle");
         QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);
         QCOMPARE(list->item(1)->checkState(), Qt::Checked);
-        QCOMPARE(driver::Child<TFrameListeMulti>(p, "FrameListeMulti")->ItemIndex(), 1);
-        driver::Child<TFrameListeMulti>(p, "FrameListeMulti")->SetItemIndex(2);
+        auto* frame = driver::Child<TFrameListeMulti>(p, "FrameListeMulti");
+        QCOMPARE(frame->ItemIndex(), 1);
+        frame->SetItemIndex(2);
         QCOMPARE(list->item(1)->checkState(), Qt::Checked);
-        QCOMPARE(driver::Child<TFrameListeMulti>(p, "FrameListeMulti")->SelectedItems(), QStringLiteral("Beta;\"Gamma;Delta\""));
+        QCOMPARE(frame->SelectedItems(), QStringLiteral("Beta;\"Gamma;Delta\""));
         QTest::mouseClick(driver::Child<QPushButton>(p, "BtnAlleAus"), Qt::LeftButton);
-        QCOMPARE(driver::Child<TFrameListeMulti>(p, "FrameListeMulti")->ItemIndex(), -1);
+        QCOMPARE(frame->ItemIndex(), -1);
         QTest::mouseClick(driver::Child<QPushButton>(p, "BtnAlleEin"), Qt::LeftButton);
         QTest::mouseClick(driver::Child<QPushButton>(p, "BtnOK"), Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());
@@ -380,34 +381,37 @@ private Q_SLOTS:
         show(p, table->DisplayName);
         QPointer<TPopUpForm> guard(p);
         QVERIFY(!driver::Child<QPushButton>(p, "btnKeine")->isEnabled());
-        QTreeWidgetItem* current = driver::Child<QTreeWidget>(p, "vst")->currentItem();
+        auto* vst = driver::Child<QTreeWidget>(p, "vst");
+        QTreeWidgetItem* current = vst->currentItem();
         QVERIFY(current);
         QCOMPARE(current->text(0), table->DisplayName);
         // a heading is no choice
-        QTreeWidgetItem* heading = driver::Child<QTreeWidget>(p, "vst")->topLevelItem(0);
-        QTest::mouseClick(driver::Child<QTreeWidget>(p, "vst")->viewport(), Qt::LeftButton, {}, driver::Child<QTreeWidget>(p, "vst")->visualItemRect(heading).center());
+        QTreeWidgetItem* heading = vst->topLevelItem(0);
+        QTest::mouseClick(vst->viewport(), Qt::LeftButton, {}, vst->visualItemRect(heading).center());
         QVERIFY(guard);
         QVERIFY(!p->TabGewaehlt());
-        QCOMPARE(driver::Child<QTreeWidget>(p, "vst")->currentItem()->text(0), table->DisplayName);
+        QCOMPARE(vst->currentItem()->text(0), table->DisplayName);
         // Enter chooses the selected row, delivered with no modal result
-        driver::Child<QTreeWidget>(p, "vst")->setFocus();
-        QTest::keyClick(driver::Child<QTreeWidget>(p, "vst"), Qt::Key_Return);
+        vst->setFocus();
+        QTest::keyClick(vst, Qt::Key_Return);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(closed, QStringList{QStringLiteral("0|%1|%2|%3").arg(table->Name, table->DisplayName).arg(table->ID)});
 
         // empty space below the rows: no table, even with "Keine Tabelle" disabled
         auto* q = show(new TPopupFormWahlTabelle(m_edit), QStringLiteral("no such table"));
         guard = q;
-        driver::Child<QTreeWidget>(q, "vst")->collapseAll();
-        driver::Child<QTreeWidget>(q, "vst")->scrollToTop();
-        QTest::mouseClick(driver::Child<QTreeWidget>(q, "vst")->viewport(), Qt::LeftButton, {}, QPoint(10, driver::Child<QTreeWidget>(q, "vst")->viewport()->height() - 3));
+        auto* vstQ = driver::Child<QTreeWidget>(q, "vst");
+        vstQ->collapseAll();
+        vstQ->scrollToTop();
+        QTest::mouseClick(vstQ->viewport(), Qt::LeftButton, {}, QPoint(10, vstQ->viewport()->height() - 3));
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_edit->text(), QString());
 
         // closed elsewhere without a choice: the field stays
         m_edit->setText(QStringLiteral("alt"));
         auto* r = show(new TPopupFormWahlTabelle(m_edit));
-        QVERIFY(!driver::Child<QTreeWidget>(r, "vst")->currentItem()->data(0, Qt::UserRole + 1).toBool());  // first focus skips the heading
+        // first focus skips the heading
+        QVERIFY(!driver::Child<QTreeWidget>(r, "vst")->currentItem()->data(0, Qt::UserRole + 1).toBool());
         clickElsewhere(r);
         QCOMPARE(m_edit->text(), QStringLiteral("alt"));
     }
@@ -421,21 +425,23 @@ private Q_SLOTS:
         frame.SetShowWeekNumber(true);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QVERIFY(driver::Child<TStringgridExt>(&frame, "sgWeekNumber")->isVisible());
-        driver::Child<TMyCalendar>(&frame, "Calendar")->SetCalendarDate(QDate(2021, 1, 20));
-        QCOMPARE(driver::Child<TStringgridExt>(&frame, "sgWeekNumber")->Cells(0, 0), QStringLiteral("KW"));
-        QCOMPARE(driver::Child<TStringgridExt>(&frame, "sgWeekNumber")->Cells(0, 1), QStringLiteral("53"));
-        QCOMPARE(driver::Child<TStringgridExt>(&frame, "sgWeekNumber")->Cells(0, 2), QStringLiteral("1"));
+        auto* weekNumbers = driver::Child<TStringgridExt>(&frame, "sgWeekNumber");
+        QVERIFY(weekNumbers->isVisible());
+        auto* calendar = driver::Child<TMyCalendar>(&frame, "Calendar");
+        calendar->SetCalendarDate(QDate(2021, 1, 20));
+        QCOMPARE(weekNumbers->Cells(0, 0), QStringLiteral("KW"));
+        QCOMPARE(weekNumbers->Cells(0, 1), QStringLiteral("53"));
+        QCOMPARE(weekNumbers->Cells(0, 2), QStringLiteral("1"));
         QTest::mouseClick(driver::Child<QToolButton>(&frame, "Btn4Wo"), Qt::LeftButton);
-        QCOMPARE(driver::Child<TMyCalendar>(&frame, "Calendar")->CalendarDate(), QDate(2021, 2, 10));
+        QCOMPARE(calendar->CalendarDate(), QDate(2021, 2, 10));
         QCOMPARE(frame.Caption(), GetMonthName(QDate(2021, 2, 10), true));
-        QCOMPARE(driver::Child<TStringgridExt>(&frame, "sgWeekNumber")->Cells(0, 1), QStringLiteral("5"));
+        QCOMPARE(weekNumbers->Cells(0, 1), QStringLiteral("5"));
         QTest::mouseClick(driver::Child<QToolButton>(&frame, "Btn2Wo"), Qt::LeftButton);
-        QCOMPARE(driver::Child<TMyCalendar>(&frame, "Calendar")->CalendarDate(), QDate(2021, 2, 24));
+        QCOMPARE(calendar->CalendarDate(), QDate(2021, 2, 24));
         QTest::mouseClick(driver::Child<TMyArrowButton>(&frame, "BtnNextYear"), Qt::LeftButton);
-        QCOMPARE(driver::Child<TMyCalendar>(&frame, "Calendar")->CalendarDate().year(), 2022);
+        QCOMPARE(calendar->CalendarDate().year(), 2022);
         QTest::mouseClick(driver::Child<QToolButton>(&frame, "BtnHeute"), Qt::LeftButton);
-        QCOMPARE(driver::Child<TMyCalendar>(&frame, "Calendar")->CalendarDate(), QDate::currentDate());
+        QCOMPARE(calendar->CalendarDate(), QDate::currentDate());
         frame.SetWeekButtons(false);
         QVERIFY(!driver::Child<QToolButton>(&frame, "Btn2Wo")->isVisible());
     }
@@ -494,8 +500,9 @@ private Q_SLOTS:
         auto* p = show(new TPopUpFormKalenderToday(m_edit), index);
         QPointer<TPopUpForm> guard(p);
         QCOMPARE(driver::Child<QRadioButton>(p, "rbMinus")->isChecked(), minus);
-        QCOMPARE(driver::Child<TMySpinEdit>(p, "EditTage")->ZahlInt(), days);
-        driver::Child<TMySpinEdit>(p, "EditTage")->SetZahlInt(setDays);
+        auto* editTage = driver::Child<TMySpinEdit>(p, "EditTage");
+        QCOMPARE(editTage->ZahlInt(), days);
+        editTage->SetZahlInt(setDays);
         QTest::mouseClick(driver::Child<QPushButton>(p, "Button1"), Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_edit->text(), result);
@@ -519,20 +526,21 @@ private Q_SLOTS:
         QFETCH(QString, result);
         auto* p = show(new TPopUpFormKalenderZeit(m_edit), index);
         QPointer<TPopUpForm> guard(p);
-        QCOMPARE(driver::Child<QLineEdit>(p, "EditZeit")->text(), QStringLiteral("08:15"));
+        auto* editZeit = driver::Child<QLineEdit>(p, "EditZeit");
+        QCOMPARE(editZeit->text(), QStringLiteral("08:15"));
         if (!typed.isEmpty()) {
-            driver::Child<QLineEdit>(p, "EditZeit")->setFocus();
-            driver::Child<QLineEdit>(p, "EditZeit")->selectAll();
-            QTest::keyClick(driver::Child<QLineEdit>(p, "EditZeit"), Qt::Key_Delete);
+            editZeit->setFocus();
+            editZeit->selectAll();
+            QTest::keyClick(editZeit, Qt::Key_Delete);
             if (typed != QLatin1String("clear")) {
-                driver::Child<QLineEdit>(p, "EditZeit")->home(false);
-                QTest::keyClicks(driver::Child<QLineEdit>(p, "EditZeit"), typed);
+                editZeit->home(false);
+                QTest::keyClicks(editZeit, typed);
             }
         }
         // Enter and Escape in the time field do not close
-        driver::Child<QLineEdit>(p, "EditZeit")->setFocus();
-        QTest::keyClick(driver::Child<QLineEdit>(p, "EditZeit"), Qt::Key_Escape);
-        QTest::keyClick(driver::Child<QLineEdit>(p, "EditZeit"), Qt::Key_Return);
+        editZeit->setFocus();
+        QTest::keyClick(editZeit, Qt::Key_Escape);
+        QTest::keyClick(editZeit, Qt::Key_Return);
         QVERIFY(p->isVisible());
         QTest::mouseClick(driver::Child<QPushButton>(p, "btnOK"), Qt::LeftButton);
         if (closes) {
@@ -549,8 +557,9 @@ private Q_SLOTS:
         auto* p = show(new TPopUpFormKalenderLeer(m_edit), QStringLiteral("05.03.2024"));
         QPointer<TPopUpForm> guard(p);
         QVERIFY(!driver::Child<QToolButton>(p, "Btn2Wo")->isVisible());
-        QCOMPARE(driver::Child<QToolButton>(p, "Btn4Wo")->text(), QStringLiteral("Entfernen"));
-        QTest::mouseClick(driver::Child<QToolButton>(p, "Btn4Wo"), Qt::LeftButton);
+        auto* btn4Wo = driver::Child<QToolButton>(p, "Btn4Wo");
+        QCOMPARE(btn4Wo->text(), QStringLiteral("Entfernen"));
+        QTest::mouseClick(btn4Wo, Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_edit->text(), QString());
     }

@@ -331,35 +331,40 @@ private Q_SLOTS:
     {
         auto* p = show(new TPopUpFormWahlKst(m_edit, QString(), true));
         QPointer<TPopUpForm> guard(p);
-        QVERIFY(driver::Child<QCheckBox>(p, "cbAusgeschiedene")->isVisible());
-        QVERIFY(driver::Child<QLineEdit>(p, "EditSuch")->hasFocus());
+        auto* ausgeschiedene = driver::Child<QCheckBox>(p, "cbAusgeschiedene");
+        QVERIFY(ausgeschiedene->isVisible());
+        auto* editSuch = driver::Child<QLineEdit>(p, "EditSuch");
+        QVERIFY(editSuch->hasFocus());
         QCOMPARE(gridKeys(p, "NR"), QStringLiteral("AB1,BX4,B_3,C%5"));
-        QTest::mouseClick(driver::Child<QCheckBox>(p, "cbAusgeschiedene"), Qt::LeftButton);
+        QTest::mouseClick(ausgeschiedene, Qt::LeftButton);
         QCOMPARE(gridKeys(p, "NR"), QStringLiteral("AB1,BX4,B_3,C%5,ab2"));
-        QTest::keyClicks(driver::Child<QLineEdit>(p, "EditSuch"), QStringLiteral("ab"));
+        QTest::keyClicks(editSuch, QStringLiteral("ab"));
         QCOMPARE(gridKeys(p, "NR"), QStringLiteral("AB1,ab2"));
-        QVERIFY(driver::Child<QPushButton>(p, "btnCloseSuche")->isVisible());
+        auto* btnCloseSuche = driver::Child<QPushButton>(p, "btnCloseSuche");
+        QVERIFY(btnCloseSuche->isVisible());
         clickTitle(p, QStringLiteral("BEZEICH"));
         QCOMPARE(p->SortField(), QStringLiteral("BEZEICH"));
         QCOMPARE(gridKeys(p, "NR"), QStringLiteral("C%5"));  // "Abend"
-        QTest::mouseClick(driver::Child<QPushButton>(p, "btnCloseSuche"), Qt::LeftButton);
-        QVERIFY(driver::Child<QLineEdit>(p, "EditSuch")->text().isEmpty());
-        QVERIFY(!driver::Child<QPushButton>(p, "btnCloseSuche")->isVisible());
+        QTest::mouseClick(btnCloseSuche, Qt::LeftButton);
+        QVERIFY(editSuch->text().isEmpty());
+        QVERIFY(!btnCloseSuche->isVisible());
         QCOMPARE(gridKeys(p, "BEZEICH"), QStringLiteral("Abend,Bahn,Zeta,Äpfel,ärger"));
         clickTitle(p, QStringLiteral("BEZEICH"));
         QVERIFY(p->SortDesc());
         QCOMPARE(gridKeys(p, "BEZEICH"), QStringLiteral("ärger,Äpfel,Zeta,Bahn,Abend"));
-        QCOMPARE(driver::Child<TMyJvDBGrid>(p, "DBGrid1")->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(driver::Child<TMyJvDBGrid>(p, "DBGrid1")->horizontalHeader()->sortIndicatorOrder(),
+                 Qt::DescendingOrder);
         clickTitle(p, QStringLiteral("NR"));
         QVERIFY(!p->SortDesc());
         QCOMPARE(gridKeys(p, "NR"), QStringLiteral("AB1,BX4,B_3,C%5,ab2"));
         // Down from the search field moves in the grid; Enter chooses.
-        driver::Child<QLineEdit>(p, "EditSuch")->setFocus();
-        QTest::keyClick(driver::Child<QLineEdit>(p, "EditSuch"), Qt::Key_Down);
-        QVERIFY(driver::Child<TMyJvDBGrid>(p, "DBGrid1")->hasFocus());
+        editSuch->setFocus();
+        QTest::keyClick(editSuch, Qt::Key_Down);
+        auto* grid = driver::Child<TMyJvDBGrid>(p, "DBGrid1");
+        QVERIFY(grid->hasFocus());
         QCOMPARE(p->CurrentRow(), 1);
         QCOMPARE(p->Bezeich(), QStringLiteral("ärger"));
-        QTest::keyClick(driver::Child<TMyJvDBGrid>(p, "DBGrid1"), Qt::Key_Return);
+        QTest::keyClick(grid, Qt::Key_Return);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_edit->text(), QStringLiteral("BX4"));
     }
@@ -368,14 +373,16 @@ private Q_SLOTS:
     void leaversRemembered()
     {
         auto* p = show(new TPopUpFormWahlMA(m_edit, QString(), false));
-        QVERIFY(!driver::Child<QCheckBox>(p, "cbAusgeschiedene")->isChecked());
-        QTest::mouseClick(driver::Child<QCheckBox>(p, "cbAusgeschiedene"), Qt::LeftButton);
+        auto* ausgeschiedene = driver::Child<QCheckBox>(p, "cbAusgeschiedene");
+        QVERIFY(!ausgeschiedene->isChecked());
+        QTest::mouseClick(ausgeschiedene, Qt::LeftButton);
         QCOMPARE(gridKeys(p, "Kuerzel"), QStringLiteral("ap,bx,zm"));
         p->close();
         auto* q = show(new TPopUpFormWahlMA(m_edit, QString(), false));
-        QVERIFY(driver::Child<QCheckBox>(q, "cbAusgeschiedene")->isChecked());
+        auto* ausgeschiedeneQ = driver::Child<QCheckBox>(q, "cbAusgeschiedene");
+        QVERIFY(ausgeschiedeneQ->isChecked());
         QCOMPARE(gridKeys(q, "Kuerzel"), QStringLiteral("ap,bx,zm"));
-        QTest::mouseClick(driver::Child<QCheckBox>(q, "cbAusgeschiedene"), Qt::LeftButton);
+        QTest::mouseClick(ausgeschiedeneQ, Qt::LeftButton);
         QCOMPARE(gridKeys(q, "Kuerzel"), QStringLiteral("bx,zm"));
         q->close();
     }
@@ -385,8 +392,9 @@ private Q_SLOTS:
         auto* p = show(new TPopUpFormWahlKst(m_edit, QString(), true), QStringLiteral("b_"));
         QCOMPARE(p->CurrentRow(), 2);  // B_3
         QCOMPARE(p->Index(), QStringLiteral("b_"));
-        driver::Child<TMyJvDBGrid>(p, "DBGrid1")->setFocus();
-        QTest::keyClicks(driver::Child<TMyJvDBGrid>(p, "DBGrid1"), QStringLiteral("bx"));
+        auto* grid = driver::Child<TMyJvDBGrid>(p, "DBGrid1");
+        grid->setFocus();
+        QTest::keyClicks(grid, QStringLiteral("bx"));
         QCOMPARE(p->CurrentRow(), 1);
         p->close();
         auto* q = show(new TPopUpFormWahlKst(m_edit, QString(), true), QStringLiteral("nix"));
@@ -418,8 +426,9 @@ private Q_SLOTS:
         auto* p = show(new TPopUpFormWahlMA(m_edit, QString(), false));
         QPointer<TPopUpForm> guard(p);
         QCOMPARE(gridKeys(p, "Kuerzel"), QStringLiteral("bx,zm"));
-        const QRect cell = driver::Child<TMyJvDBGrid>(p, "DBGrid1")->visualRect(driver::Child<TMyJvDBGrid>(p, "DBGrid1")->model()->index(1, 1));
-        QTest::mouseClick(driver::Child<TMyJvDBGrid>(p, "DBGrid1")->viewport(), Qt::LeftButton, {}, cell.center());
+        auto* grid = driver::Child<TMyJvDBGrid>(p, "DBGrid1");
+        const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_edit->text(), QStringLiteral("zm"));
     }
@@ -429,12 +438,14 @@ private Q_SLOTS:
         auto* p = show(new TPopUpFormWahlMASelf(m_edit, QString(), false));
         QPointer<TPopUpForm> guard(p);
         QVERIFY(!driver::Child<QCheckBox>(p, "cbSelf")->isChecked());
-        QVERIFY(!driver::Child<QPushButton>(p, "Button1")->isEnabled());
-        QVERIFY(driver::Child<TMyJvDBGrid>(p, "DBGrid1")->isEnabled());
+        auto* button1 = driver::Child<QPushButton>(p, "Button1");
+        QVERIFY(!button1->isEnabled());
+        auto* grid = driver::Child<TMyJvDBGrid>(p, "DBGrid1");
+        QVERIFY(grid->isEnabled());
         QTest::mouseClick(driver::Child<QCheckBox>(p, "cbSelf"), Qt::LeftButton);
-        QVERIFY(!driver::Child<TMyJvDBGrid>(p, "DBGrid1")->isEnabled());
-        QVERIFY(driver::Child<QPushButton>(p, "Button1")->isEnabled());
-        QTest::mouseClick(driver::Child<QPushButton>(p, "Button1"), Qt::LeftButton);
+        QVERIFY(!grid->isEnabled());
+        QVERIFY(button1->isEnabled());
+        QTest::mouseClick(button1, Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_edit->text(), QStringLiteral("{self}"));
         auto* q = show(new TPopUpFormWahlMASelf(m_edit, QString(), false), QStringLiteral("{self}"));
@@ -464,11 +475,12 @@ private Q_SLOTS:
             ini.UpdateFile();
         }
         auto* p = show(new TPopUpFormWahlKst(m_edit, QString(), false));
-        QHeaderView* h = driver::Child<TMyJvDBGrid>(p, "DBGrid1")->horizontalHeader();
+        auto* grid = driver::Child<TMyJvDBGrid>(p, "DBGrid1");
+        QHeaderView* h = grid->horizontalHeader();
         const int bez = p->Table().FieldIndex(QStringLiteral("BEZEICH"));
         QCOMPARE(h->visualIndex(bez), 1);
         QVERIFY(!h->isSectionHidden(bez));
-        QCOMPARE(driver::Child<TMyJvDBGrid>(p, "DBGrid1")->columnWidth(p->Table().FieldIndex(QStringLiteral("NR"))), 77);
+        QCOMPARE(grid->columnWidth(p->Table().FieldIndex(QStringLiteral("NR"))), 77);
         QCOMPARE(p->SortField(), sortUsed);
         // Moved and saved at the close, read back by the next picker.
         h->moveSection(h->visualIndex(bez), 0);

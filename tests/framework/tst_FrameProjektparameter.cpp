@@ -477,11 +477,12 @@ void TestFrameProjektparameter::typedKeyOpensListPicker()
     auto* picker = qobject_cast<TPopUpFormWahlListe*>(QApplication::activePopupWidget());
     QVERIFY(picker);
     QCOMPARE(picker->Index(), QStringLiteral("x"));
-    QCOMPARE(driver::Child<QListWidget>(picker, "ListBox")->currentRow(), 1);
+    auto* listBox = driver::Child<QListWidget>(picker, "ListBox");
+    QCOMPARE(listBox->currentRow(), 1);
     QVERIFY(m_frame->PopUpKey().isEmpty());
     QVERIFY(!m_frame->sgParam->EditorAktiv());
     QPointer<TPopUpForm> guard(picker);
-    QTest::keyClick(driver::Child<QListWidget>(picker, "ListBox"), Qt::Key_Return);
+    QTest::keyClick(listBox, Qt::Key_Return);
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(m_frame->GetValueByName(*param(QStringLiteral("Art"))), QStringLiteral("xeno"));
     QCOMPARE(changes, QStringList{QStringLiteral("Art|Alpha|xeno")});
@@ -587,7 +588,7 @@ void TestFrameProjektparameter::employeesPickerWritesList()
     clickParamPickerRow(driver::Child<TMyVirtualStringTree>(f, "VstAlle"), QStringLiteral("Dora Cron"));
     QCOMPARE(picker->SelectedMa(), QStringLiteral("AB,CD,"));
     QPointer<TPopUpForm> guard(picker);
-    QTest::mouseClick(ok ? driver::Child<QPushButton>(f, "BtnOK") : driver::Child<QPushButton>(f, "BtnCancel"), Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(f, ok ? "BtnOK" : "BtnCancel"), Qt::LeftButton);
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(m_frame->GetValueByName(*param(QStringLiteral("Ort"))), expected);
     QCOMPARE(m_frame->sgParam->Cells(1, rowOf(QStringLiteral("Ort"))), expected);

@@ -62,7 +62,8 @@ class TestTaetigPopUpForm final : public QObject {
     }
     static const TTaetigItem* byKuerzel(TPopUpFormWahlTaetig* p, const QString& kuerzel)
     {
-        for (const TVstGridDataCustom* i : driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig")->Model()->ItemsInViewOrder())
+        auto* frame = driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig");
+        for (const TVstGridDataCustom* i : frame->Model()->ItemsInViewOrder())
             if (static_cast<const TTaetigItem*>(i)->Kuerzel() == kuerzel)
                 return static_cast<const TTaetigItem*>(i);
         return nullptr;
@@ -70,19 +71,22 @@ class TestTaetigPopUpForm final : public QObject {
     static QRect rowRect(TPopUpFormWahlTaetig* p, const QString& kuerzel)
     {
         const TTaetigItem* item = byKuerzel(p, kuerzel);
-        return item ? driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig")->vst->visualRect(driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig")->Model()->IndexOfItem(item, 2)) : QRect();
+        auto* frameGridTaetig = driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig");
+        return item ? frameGridTaetig->vst->visualRect(frameGridTaetig->Model()->IndexOfItem(item, 2)) : QRect();
     }
     static void clickRow(TPopUpFormWahlTaetig* p, const QString& kuerzel)
     {
-        QTest::mouseClick(driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig")->vst->viewport(), Qt::LeftButton, {}, rowRect(p, kuerzel).center());
+        auto* frame = driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig");
+        QTest::mouseClick(frame->vst->viewport(), Qt::LeftButton, {}, rowRect(p, kuerzel).center());
     }
     // The rows a user sees, collapsed groups without their activities.
     static QString shownRows(TPopUpFormWahlTaetig* p)
     {
         QStringList rows;
-        TMyVirtualStringTree* tree = driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig")->vst;
+        auto* frameGridTaetig = driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig");
+        TMyVirtualStringTree* tree = frameGridTaetig->vst;
         for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i))
-            rows << static_cast<const TTaetigItem*>(driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig")->Model()->ItemFromIndex(i))->Kuerzel();
+            rows << static_cast<const TTaetigItem*>(frameGridTaetig->Model()->ItemFromIndex(i))->Kuerzel();
         return rows.join(QLatin1Char(','));
     }
 
@@ -162,8 +166,10 @@ private Q_SLOTS:
         QVERIFY(!p->Expanded);
         QCOMPARE(shownRows(p), QStringLiteral("01,02"));
         // The expand sign sits left of the text in the first column.
-        TMyVirtualStringTree* tree = driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig")->vst;
-        const QRect cell = tree->visualRect(driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig")->Model()->IndexOfItem(byKuerzel(p, QStringLiteral("02")), 0));
+        auto* frameGridTaetig = driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig");
+        TMyVirtualStringTree* tree = frameGridTaetig->vst;
+        const QRect cell =
+            tree->visualRect(frameGridTaetig->Model()->IndexOfItem(byKuerzel(p, QStringLiteral("02")), 0));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(cell.left() - tree->indentation() / 2, cell.center().y()));
         // the click's release is decided in a zero timer: it runs before the next click
         QTest::qWait(50);
@@ -193,14 +199,16 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, rows);
         QPointer<TPopUpFormWahlTaetig> p = open(pttBezeich, true);
-        QVERIFY(driver::Child<QLineEdit>(p, "EditSuchNr")->hasFocus());
+        auto* editSuchNr = driver::Child<QLineEdit>(p, "EditSuchNr");
+        QVERIFY(editSuchNr->hasFocus());
         driver::Child<QComboBox>(p, "cbSuchFeld")->setCurrentIndex(field);
         (fromStart ? driver::Child<QAction>(p, "mpAnfang") : driver::Child<QAction>(p, "mpGanz"))->trigger();
-        QVERIFY(!driver::Child<QPushButton>(p, "btnCloseSuche")->isVisible());
-        QTest::keyClicks(driver::Child<QLineEdit>(p, "EditSuchNr"), text);
-        QVERIFY(driver::Child<QPushButton>(p, "btnCloseSuche")->isVisible());
+        auto* btnCloseSuche = driver::Child<QPushButton>(p, "btnCloseSuche");
+        QVERIFY(!btnCloseSuche->isVisible());
+        QTest::keyClicks(editSuchNr, text);
+        QVERIFY(btnCloseSuche->isVisible());
         QCOMPARE(shownRows(p), rows);
-        QTest::mouseClick(driver::Child<QPushButton>(p, "btnCloseSuche"), Qt::LeftButton);
+        QTest::mouseClick(btnCloseSuche, Qt::LeftButton);
         QCOMPARE(shownRows(p), QStringLiteral("01,01.01,01.02,02,02.01,02.02"));
         p->close();
     }
@@ -238,18 +246,21 @@ private Q_SLOTS:
         fw.LastProjects().SetAsString(QStringLiteral("01.02"));
         fw.FillFavList();
         QPointer<TPopUpFormWahlTaetig> p = open(pttBezeich, true, QStringLiteral("Bauleitung"), &fw);
-        QVERIFY(driver::Child<QTabBar>(p, "TabControl")->isVisible());
+        auto* tabControl = driver::Child<QTabBar>(p, "TabControl");
+        QVERIFY(tabControl->isVisible());
         QCOMPARE(shownRows(p), QStringLiteral("01,01.02"));
         QCOMPARE(p->Bezeich(), QStringLiteral("Bauleitung"));
         QCOMPARE(p->Bemerkung(), QStringLiteral("Montage vor Ort"));
-        QTest::mouseClick(driver::Child<QTabBar>(p, "TabControl"), Qt::LeftButton, {}, driver::Child<QTabBar>(p, "TabControl")->tabRect(1).center());
+        QTest::mouseClick(tabControl, Qt::LeftButton, {}, tabControl->tabRect(1).center());
         QCOMPARE(shownRows(p), QStringLiteral("01,01.01,01.02,02,02.01,02.02"));
-        driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig")->SetSelectedRecord(byKuerzel(p, QStringLiteral("02")));
-        driver::Child<QLineEdit>(p, "EditSuchNr")->setFocus();
-        QTest::keyClick(driver::Child<QLineEdit>(p, "EditSuchNr"), Qt::Key_Down);
-        QTRY_VERIFY(driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig")->vst->hasFocus());
+        auto* frameGridTaetig = driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig");
+        frameGridTaetig->SetSelectedRecord(byKuerzel(p, QStringLiteral("02")));
+        auto* editSuchNr = driver::Child<QLineEdit>(p, "EditSuchNr");
+        editSuchNr->setFocus();
+        QTest::keyClick(editSuchNr, Qt::Key_Down);
+        QTRY_VERIFY(frameGridTaetig->vst->hasFocus());
         QTRY_COMPARE(p->Bezeich(), QStringLiteral("Buchhaltung"));
-        QTest::keyClick(driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig")->vst, Qt::Key_Escape);
+        QTest::keyClick(frameGridTaetig->vst, Qt::Key_Escape);
         QTRY_VERIFY(p.isNull());
         QCOMPARE(m_delivered, QStringList{QStringLiteral("%1|Buchhaltung").arg(mrCancel)});
         QCOMPARE(fw.LastProjects().Items().value(0), QStringLiteral("02.01"));

@@ -406,7 +406,8 @@ private Q_SLOTS:
         TFrameWahlMaMulti* f = driver::Child<TFrameWahlMaMulti>(p, "FrameWahlMa");
         QCOMPARE(driver::Child<QTabWidget>(f, "PageControl")->currentWidget(), driver::Child<QWidget>(f, "TabGrp"));
         QCOMPARE(driver::Child<TMyVirtualStringTree>(f, "vstGrp")->model()->rowCount(), 2);
-        clickRow(driver::Child<TMyVirtualStringTree>(f, "vstGrp"), QStringLiteral("Dora Cron"));  // a member has no check box
+        // a member has no check box
+        clickRow(driver::Child<TMyVirtualStringTree>(f, "vstGrp"), QStringLiteral("Dora Cron"));
         clickRow(driver::Child<TMyVirtualStringTree>(f, "vstGrp"), QStringLiteral("Bau"));
         QCOMPARE(f->SelectedGrp(), QStringLiteral("(P1,P2)"));
         QCOMPARE(f->SelectedMaDisplay(), QStringLiteral("P1,P2"));
@@ -438,7 +439,8 @@ private Q_SLOTS:
         show(p);
         TFrameWahlMaMulti* f = driver::Child<TFrameWahlMaMulti>(p, "FrameWahlMa");
         clickBox(driver::Child<QCheckBox>(f, "CBEigeneZeiten"));
-        QVERIFY(!driver::Child<TMyVirtualStringTree>(f, "VstAlle")->isEnabled() && !driver::Child<QPushButton>(f, "BtnAlleEin")->isEnabled());
+        QVERIFY(!driver::Child<TMyVirtualStringTree>(f, "VstAlle")->isEnabled()
+                && !driver::Child<QPushButton>(f, "BtnAlleEin")->isEnabled());
         QVERIFY(p->NurEigeneZeiten());
         closeWith(p, driver::Child<QPushButton>(f, "BtnOK"));
         QCOMPARE(m_edit->text(), QStringLiteral("CD"));
@@ -489,9 +491,10 @@ private Q_SLOTS:
         show(p);
         TFrameWahlMaMulti* f = driver::Child<TFrameWahlMaMulti>(p, "FrameWahlMa");
         QVERIFY(!f->ShowGruppen() && !f->ShowSonstige());
-        QVERIFY(!driver::Child<QTabWidget>(f, "PageControl")->isTabVisible(driver::Child<QTabWidget>(f, "PageControl")->indexOf(driver::Child<QWidget>(f, "TabGrp"))));
-        QVERIFY(!driver::Child<QTabWidget>(f, "PageControl")->isTabVisible(driver::Child<QTabWidget>(f, "PageControl")->indexOf(driver::Child<QWidget>(f, "TabSonst"))));
-        QCOMPARE(driver::Child<QTabWidget>(f, "PageControl")->currentWidget(), driver::Child<QWidget>(f, "TabAlle"));
+        auto* pages = driver::Child<QTabWidget>(f, "PageControl");
+        QVERIFY(!pages->isTabVisible(pages->indexOf(driver::Child<QWidget>(f, "TabGrp"))));
+        QVERIFY(!pages->isTabVisible(pages->indexOf(driver::Child<QWidget>(f, "TabSonst"))));
+        QCOMPARE(pages->currentWidget(), driver::Child<QWidget>(f, "TabAlle"));
         QCOMPARE(f->SelectedNr(), QString());
         closeWith(p, driver::Child<QPushButton>(f, "BtnCancel"));
     }

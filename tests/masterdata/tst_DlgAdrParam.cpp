@@ -269,12 +269,13 @@ void TstDlgAdrParam::columnChooser()
         if (!dlg)
             return;
         gesehen = true;
-        const QList<QListWidgetItem*> items = driver::Child<QListWidget>(dlg, "clbList")->findItems(QStringLiteral("E-Mail"), Qt::MatchExactly);
+        auto* clbList = driver::Child<QListWidget>(dlg, "clbList");
+        const QList<QListWidgetItem*> items = clbList->findItems(QStringLiteral("E-Mail"), Qt::MatchExactly);
         if (items.size() != 1)
             return;
-        const QRect r = driver::Child<QListWidget>(dlg, "clbList")->visualItemRect(items.first());
-        QTest::mouseClick(driver::Child<QListWidget>(dlg, "clbList")->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::keyClick(driver::Child<QListWidget>(dlg, "clbList"), Qt::Key_Space);
+        const QRect r = clbList->visualItemRect(items.first());
+        QTest::mouseClick(clbList->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::keyClick(clbList, Qt::Key_Space);
         QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnOben"), Qt::LeftButton);
         QTest::mouseClick(driver::Child<QPushButton>(dlg, "ButtonOK"), Qt::LeftButton);
     });

@@ -105,9 +105,10 @@ void TstDlgNeuMA::pagesAndCreate()
     QTest::keyClick(dlg.EditRegion, 'D');
     auto* picker = qobject_cast<TPopUpFormWahlRegion*>(dlg.BtnRegion->PaletteForm());
     QVERIFY(picker);
-    QTest::keyClicks(driver::Child<QTreeWidget>(picker, "TreeNT"), QStringLiteral("-BY"));
+    auto* treeNT = driver::Child<QTreeWidget>(picker, "TreeNT");
+    QTest::keyClicks(treeNT, QStringLiteral("-BY"));
     QCOMPARE(picker->SelectedRegion(), QStringLiteral("D-BY"));
-    QTest::keyClick(driver::Child<QTreeWidget>(picker, "TreeNT"), Qt::Key_Return);
+    QTest::keyClick(treeNT, Qt::Key_Return);
     QTRY_COMPARE(dlg.EditRegion->text(), QStringLiteral("D-BY"));
 
     QTest::mouseClick(dlg.BtnWeiter, Qt::LeftButton);
@@ -187,21 +188,25 @@ void TstDlgNeuMA::overtimePicker()
     QVERIFY(picker);
     QTRY_VERIFY(picker->isVisible());
     QRadioButton* selected = nullptr;
-    for (QRadioButton* b : {driver::Child<QRadioButton>(picker, "RbAlle"), driver::Child<QRadioButton>(picker, "RbKeine"), driver::Child<QRadioButton>(picker, "RbAnzahl")})
+    auto* rbAlle = driver::Child<QRadioButton>(picker, "RbAlle");
+    auto* rbAnzahl = driver::Child<QRadioButton>(picker, "RbAnzahl");
+    auto* rbKeine = driver::Child<QRadioButton>(picker, "RbKeine");
+    for (QRadioButton* b : {rbAlle, rbKeine, rbAnzahl})
         if (b->isChecked())
             selected = b;
     QVERIFY(selected);
     QCOMPARE(selected->accessibleName(), checked);
-    QCOMPARE(driver::Child<TMySpinEdit>(picker, "EditAnzahl")->isEnabled(), driver::Child<QRadioButton>(picker, "RbAnzahl")->isChecked());
+    auto* editAnzahl = driver::Child<TMySpinEdit>(picker, "EditAnzahl");
+    QCOMPARE(editAnzahl->isEnabled(), rbAnzahl->isChecked());
     if (shown.isEmpty())
-        QCOMPARE(driver::Child<TMySpinEdit>(picker, "EditAnzahl")->text(), QStringLiteral("0,00"));
+        QCOMPARE(editAnzahl->text(), QStringLiteral("0,00"));
     if (choose == QLatin1String("alle") || choose == QLatin1String("keine")) {
-        QRadioButton* b = choose == QLatin1String("alle") ? driver::Child<QRadioButton>(picker, "RbAlle") : driver::Child<QRadioButton>(picker, "RbKeine");
+        QRadioButton* b = choose == QLatin1String("alle") ? rbAlle : rbKeine;
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
-        QVERIFY(!driver::Child<TMySpinEdit>(picker, "EditAnzahl")->isEnabled());
+        QVERIFY(!editAnzahl->isEnabled());
     } else if (!choose.isEmpty()) {
-        driver::Child<TMySpinEdit>(picker, "EditAnzahl")->selectAll();
-        QTest::keyClicks(driver::Child<TMySpinEdit>(picker, "EditAnzahl"), choose);
+        editAnzahl->selectAll();
+        QTest::keyClicks(editAnzahl, choose);
     }
     QTest::mouseClick(driver::Child<QPushButton>(picker, "BtnOk"), Qt::LeftButton);
     QTRY_COMPARE(dlg.EditUeberstAusgl->text(), result);

@@ -663,8 +663,9 @@ void TstFrmProjekt::gridBooleanPicker()
     QVERIFY(b);
     QTRY_VERIFY(b->isVisible());
     QPointer<TPopUpForm> guard(b);
-    QTest::keyClick(driver::Child<QListWidget>(b, "ListBox"), Qt::Key_Home);
-    QTest::keyClick(driver::Child<QListWidget>(b, "ListBox"), Qt::Key_Return);
+    auto* listBox = driver::Child<QListWidget>(b, "ListBox");
+    QTest::keyClick(listBox, Qt::Key_Home);
+    QTest::keyClick(listBox, Qt::Key_Return);
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QCOMPARE(w->MemTable().FieldValue(QStringLiteral("Abgeschlossen")).toBool(), true);
@@ -1310,7 +1311,8 @@ void TstFrmProjekt::searchDialogOverTree()
     OnNextModal(this, [dialogText](QWidget* modal) {
         auto* dlg = qobject_cast<TDlgSuchen*>(modal);
         QVERIFY(dlg);
-        driver::Child<QComboBox>(dlg, "cbFelder")->setCurrentIndex(driver::Child<QComboBox>(dlg, "cbFelder")->findText(QStringLiteral("Beschreibung")));
+        auto* cbFelder = driver::Child<QComboBox>(dlg, "cbFelder");
+        cbFelder->setCurrentIndex(cbFelder->findText(QStringLiteral("Beschreibung")));
         driver::Child<QRadioButton>(dlg, "rbTeil")->setChecked(true);
         driver::Child<QLineEdit>(dlg, "EditSuch")->setText(dialogText);
         QTest::mouseClick(driver::Child<QPushButton>(dlg, "btnSuchStart"), Qt::LeftButton);

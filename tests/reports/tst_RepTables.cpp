@@ -139,9 +139,10 @@ private Q_SLOTS:
 
         TPopupFormWahlTabelle* last = repTablesOpenPicker(m_frame.get(), 2);
         QVERIFY(last);
-        QVERIFY(driver::Child<QPushButton>(last, "btnKeine")->isEnabled());
+        auto* btnKeine = driver::Child<QPushButton>(last, "btnKeine");
+        QVERIFY(btnKeine->isEnabled());
         guard = last;
-        QTest::mouseClick(driver::Child<QPushButton>(last, "btnKeine"), Qt::LeftButton);
+        QTest::mouseClick(btnKeine, Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_sql->TableCount(), 1);
         QCOMPARE(m_frame->xgTables->RowCount(), 2);

@@ -382,13 +382,14 @@ void TstDlgOptionen::databasePickerListsCatalogueNames()
     auto* picker = qobject_cast<TPopUpFormWahlListe*>(button->PaletteForm());
     QVERIFY(picker);
     QStringList shown;
-    for (int i = 0; i < driver::Child<QListWidget>(picker, "ListBox")->count(); ++i)
-        shown << driver::Child<QListWidget>(picker, "ListBox")->item(i)->text();
+    auto* listBox = driver::Child<QListWidget>(picker, "ListBox");
+    for (int i = 0; i < listBox->count(); ++i)
+        shown << listBox->item(i)->text();
     shown.sort();
     QCOMPARE(shown, (QStringList{QStringLiteral("Archiv"), QStringLiteral("Buero")}));
-    const QList<QListWidgetItem*> archiv = driver::Child<QListWidget>(picker, "ListBox")->findItems(QStringLiteral("Archiv"), Qt::MatchExactly);
+    const QList<QListWidgetItem*> archiv = listBox->findItems(QStringLiteral("Archiv"), Qt::MatchExactly);
     QCOMPARE(archiv.size(), 1);
-    driver::Child<QListWidget>(picker, "ListBox")->setCurrentItem(archiv.first());
+    listBox->setCurrentItem(archiv.first());
     picker->ClosePopup(mrOk);
     QTRY_COMPARE(qobject_cast<QLineEdit*>(dlg.Control(QStringLiteral("EditUserDatDir")))->text(), QStringLiteral("Archiv"));
     press(dlg, "OKBtn");

@@ -167,8 +167,9 @@ void TstLoginDialog::firstEmployeeAndLogin()
         QTest::keyClick(w.EditRegion, 'D');
         auto* picker = qobject_cast<TPopUpFormWahlRegion*>(w.BtnRegion->PaletteForm());
         QVERIFY(picker);
-        QTest::keyClicks(driver::Child<QTreeWidget>(picker, "TreeNT"), QStringLiteral("-BY"));
-        QTest::keyClick(driver::Child<QTreeWidget>(picker, "TreeNT"), Qt::Key_Return);
+        auto* treeNT = driver::Child<QTreeWidget>(picker, "TreeNT");
+        QTest::keyClicks(treeNT, QStringLiteral("-BY"));
+        QTest::keyClick(treeNT, Qt::Key_Return);
         QTRY_COMPARE(w.EditRegion->text(), QStringLiteral("D-BY"));
         w.EditKuerzel->selectAll();
         QTest::keyClicks(w.EditKuerzel, QStringLiteral("AMU"));

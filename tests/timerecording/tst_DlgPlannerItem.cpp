@@ -205,9 +205,10 @@ private Q_SLOTS:
         QVERIFY(form);
         auto* picker = qobject_cast<TPopUpFormWahlPrjTree*>(form.data());
         QVERIFY(picker);
-        QCOMPARE(driver::Child<QLineEdit>(picker, "EditSuch")->text(), QStringLiteral("4"));
+        auto* editSuch = driver::Child<QLineEdit>(picker, "EditSuch");
+        QCOMPARE(editSuch->text(), QStringLiteral("4"));
         QVERIFY(dlg.EditPrj->text().isEmpty());
-        QTest::keyClick(driver::Child<QLineEdit>(picker, "EditSuch"), Qt::Key_Escape);
+        QTest::keyClick(editSuch, Qt::Key_Escape);
         QTRY_VERIFY(form.isNull());
         QVERIFY(dlg.EditPrj->text().isEmpty());
         QVERIFY(m_boxes->texts().isEmpty());
@@ -243,8 +244,9 @@ private Q_SLOTS:
         QPointer<TPopUpForm> form = dlg.PopFormBtnPrj->PaletteForm();
         QVERIFY(form);
         auto* picker = static_cast<TPopUpFormWahlPrjTree*>(form.data());
-        QTest::keyClicks(driver::Child<QLineEdit>(picker, "EditSuch"), search.mid(1));
-        QTest::keyClick(driver::Child<QLineEdit>(picker, "EditSuch"), Qt::Key_Return);
+        auto* editSuch = driver::Child<QLineEdit>(picker, "EditSuch");
+        QTest::keyClicks(editSuch, search.mid(1));
+        QTest::keyClick(editSuch, Qt::Key_Return);
         QTRY_VERIFY(form.isNull());
         QTRY_COMPARE(m_boxes->texts(), messages);
         if (!messages.isEmpty())

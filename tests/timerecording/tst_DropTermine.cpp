@@ -193,10 +193,12 @@ private Q_SLOTS:
             auto* dialog = qobject_cast<TDialogDropTermine*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             memo = driver::Child<QPlainTextEdit>(dialog, "MemoTermine")->toPlainText();
-            driver::Child<QLineEdit>(dialog, "EditPrj")->clear();
-            QTest::keyClicks(driver::Child<QLineEdit>(dialog, "EditPrj"), QStringLiteral("P2"));
-            driver::Child<QLineEdit>(dialog, "EditMa")->clear();
-            QTest::keyClicks(driver::Child<QLineEdit>(dialog, "EditMa"), QStringLiteral("CD"));
+            auto* editPrj = driver::Child<QLineEdit>(dialog, "EditPrj");
+            editPrj->clear();
+            QTest::keyClicks(editPrj, QStringLiteral("P2"));
+            auto* editMa = driver::Child<QLineEdit>(dialog, "EditMa");
+            editMa->clear();
+            QTest::keyClicks(editMa, QStringLiteral("CD"));
             QTest::mouseClick(driver::Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
         });
         QVERIFY(CheckSaveDroppedTermine(*m_list, nullptr, QStringLiteral("AB"), QStringLiteral("P1"), QStringLiteral("Projekt eins"),

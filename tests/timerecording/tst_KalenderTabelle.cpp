@@ -459,12 +459,13 @@ private Q_SLOTS:
         QVERIFY(picker);
         QVERIFY(QTest::qWaitForWindowExposed(picker));
         const TTaetigItem* item = nullptr;
-        for (const TVstGridDataCustom* i : driver::Child<TFrameGridTaetigkeiten>(picker, "FrameGridTaetig")->Model()->ItemsInViewOrder())
+        auto* frameGridTaetig = driver::Child<TFrameGridTaetigkeiten>(picker, "FrameGridTaetig");
+        for (const TVstGridDataCustom* i : frameGridTaetig->Model()->ItemsInViewOrder())
             if (static_cast<const TTaetigItem*>(i)->Kuerzel() == QLatin1String("01.01"))
                 item = static_cast<const TTaetigItem*>(i);
         QVERIFY(item);
-        const QRect r = driver::Child<TFrameGridTaetigkeiten>(picker, "FrameGridTaetig")->vst->visualRect(driver::Child<TFrameGridTaetigkeiten>(picker, "FrameGridTaetig")->Model()->IndexOfItem(item, 2));
-        QTest::mouseClick(driver::Child<TFrameGridTaetigkeiten>(picker, "FrameGridTaetig")->vst->viewport(), Qt::LeftButton, {}, r.center());
+        const QRect r = frameGridTaetig->vst->visualRect(frameGridTaetig->Model()->IndexOfItem(item, 2));
+        QTest::mouseClick(frameGridTaetig->vst->viewport(), Qt::LeftButton, {}, r.center());
         QTRY_VERIFY(!button->PaletteDisplayed());
         QVERIFY(t.MemTable().Editing());
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("BEZEICH")).toString(), QStringLiteral("Bauleitung"));
