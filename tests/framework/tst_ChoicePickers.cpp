@@ -20,6 +20,7 @@
 #include "TableList.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -228,8 +229,8 @@ private Q_SLOTS:
         q->PopUpClosedIndex = [&index](TPopUpForm*, int, int i) { index = i; };
         show(q, QStringLiteral("be"));
         guard = q;
-        QCOMPARE(q->ListBox->currentRow(), 1);
-        clickRow(q->ListBox, 2);
+        QCOMPARE(driver::Child<QListWidget>(q, "ListBox")->currentRow(), 1);
+        clickRow(driver::Child<QListWidget>(q, "ListBox"), 2);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(index, 2);
         QCOMPARE(m_edit->text(), QStringLiteral("alt"));
@@ -243,17 +244,18 @@ private Q_SLOTS:
         p->Add(QStringLiteral("Gamma;Delta"));
         show(p, QStringLiteral("beta;Zeta"));
         QPointer<TPopUpForm> guard(p);
-        QListWidget* list = p->FrameListeMulti->VstAlle;
+        QListWidget* list = driver::Child<QListWidget>(p, "VstAlle");
         QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);
         QCOMPARE(list->item(1)->checkState(), Qt::Checked);
-        QCOMPARE(p->FrameListeMulti->ItemIndex(), 1);
-        p->FrameListeMulti->SetItemIndex(2);
+        auto* frame = driver::Child<TFrameListeMulti>(p, "FrameListeMulti");
+        QCOMPARE(frame->ItemIndex(), 1);
+        frame->SetItemIndex(2);
         QCOMPARE(list->item(1)->checkState(), Qt::Checked);
-        QCOMPARE(p->FrameListeMulti->SelectedItems(), QStringLiteral("Beta;\"Gamma;Delta\""));
-        QTest::mouseClick(p->BtnAlleAus, Qt::LeftButton);
-        QCOMPARE(p->FrameListeMulti->ItemIndex(), -1);
-        QTest::mouseClick(p->BtnAlleEin, Qt::LeftButton);
-        QTest::mouseClick(p->BtnOK, Qt::LeftButton);
+        QCOMPARE(frame->SelectedItems(), QStringLiteral("Beta;\"Gamma;Delta\""));
+        QTest::mouseClick(driver::Child<QPushButton>(p, "BtnAlleAus"), Qt::LeftButton);
+        QCOMPARE(frame->ItemIndex(), -1);
+        QTest::mouseClick(driver::Child<QPushButton>(p, "BtnAlleEin"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(p, "BtnOK"), Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_edit->text(), QStringLiteral("Alpha;Beta;\"Gamma;Delta\""));
         // Abbruch and a click elsewhere write nothing
@@ -279,7 +281,7 @@ private Q_SLOTS:
             hotText = t;
             hotTag = tag;
         };
-        QListWidget* list = frame.VstAlle;
+        QListWidget* list = driver::Child<QListWidget>(&frame, "VstAlle");
         QTest::mouseMove(list->viewport(), list->visualItemRect(list->item(1)).center());
         QTRY_COMPARE(hotTag, 22);
         QCOMPARE(hotText, QStringLiteral("zwei"));
@@ -314,7 +316,7 @@ private Q_SLOTS:
         if (elsewhere) {
             clickElsewhere(p);
         } else {
-            clickRow(p->ListBox, 1);
+            clickRow(driver::Child<QListWidget>(p, "ListBox"), 1);
             QTRY_VERIFY(guard.isNull());
         }
         QCOMPARE(m_edit->text(), edit);
@@ -345,7 +347,7 @@ private Q_SLOTS:
         QFETCH(QString, result);
         auto* p = show(new TPopUpFormWahlMonat(m_edit), index);
         QPointer<TPopUpForm> guard(p);
-        QCOMPARE(p->EditJahr->ZahlInt(), year);
+        QCOMPARE(driver::Child<TMySpinEdit>(p, "EditJahr")->ZahlInt(), year);
         QCOMPARE(p->MarkedMonth(), month);
         QVERIFY(p->Buttons[month - 1]->font().bold());
         if (click == 0) {
@@ -378,35 +380,38 @@ private Q_SLOTS:
         };
         show(p, table->DisplayName);
         QPointer<TPopUpForm> guard(p);
-        QVERIFY(!p->btnKeine->isEnabled());
-        QTreeWidgetItem* current = p->vst->currentItem();
+        QVERIFY(!driver::Child<QPushButton>(p, "btnKeine")->isEnabled());
+        auto* vst = driver::Child<QTreeWidget>(p, "vst");
+        QTreeWidgetItem* current = vst->currentItem();
         QVERIFY(current);
         QCOMPARE(current->text(0), table->DisplayName);
         // a heading is no choice
-        QTreeWidgetItem* heading = p->vst->topLevelItem(0);
-        QTest::mouseClick(p->vst->viewport(), Qt::LeftButton, {}, p->vst->visualItemRect(heading).center());
+        QTreeWidgetItem* heading = vst->topLevelItem(0);
+        QTest::mouseClick(vst->viewport(), Qt::LeftButton, {}, vst->visualItemRect(heading).center());
         QVERIFY(guard);
         QVERIFY(!p->TabGewaehlt());
-        QCOMPARE(p->vst->currentItem()->text(0), table->DisplayName);
+        QCOMPARE(vst->currentItem()->text(0), table->DisplayName);
         // Enter chooses the selected row, delivered with no modal result
-        p->vst->setFocus();
-        QTest::keyClick(p->vst, Qt::Key_Return);
+        vst->setFocus();
+        QTest::keyClick(vst, Qt::Key_Return);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(closed, QStringList{QStringLiteral("0|%1|%2|%3").arg(table->Name, table->DisplayName).arg(table->ID)});
 
         // empty space below the rows: no table, even with "Keine Tabelle" disabled
         auto* q = show(new TPopupFormWahlTabelle(m_edit), QStringLiteral("no such table"));
         guard = q;
-        q->vst->collapseAll();
-        q->vst->scrollToTop();
-        QTest::mouseClick(q->vst->viewport(), Qt::LeftButton, {}, QPoint(10, q->vst->viewport()->height() - 3));
+        auto* vstQ = driver::Child<QTreeWidget>(q, "vst");
+        vstQ->collapseAll();
+        vstQ->scrollToTop();
+        QTest::mouseClick(vstQ->viewport(), Qt::LeftButton, {}, QPoint(10, vstQ->viewport()->height() - 3));
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_edit->text(), QString());
 
         // closed elsewhere without a choice: the field stays
         m_edit->setText(QStringLiteral("alt"));
         auto* r = show(new TPopupFormWahlTabelle(m_edit));
-        QVERIFY(!r->vst->currentItem()->data(0, Qt::UserRole + 1).toBool());  // first focus skips the heading
+        // first focus skips the heading
+        QVERIFY(!driver::Child<QTreeWidget>(r, "vst")->currentItem()->data(0, Qt::UserRole + 1).toBool());
         clickElsewhere(r);
         QCOMPARE(m_edit->text(), QStringLiteral("alt"));
     }
@@ -420,23 +425,25 @@ private Q_SLOTS:
         frame.SetShowWeekNumber(true);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QVERIFY(frame.sgWeekNumber->isVisible());
-        frame.Calendar->SetCalendarDate(QDate(2021, 1, 20));
-        QCOMPARE(frame.sgWeekNumber->Cells(0, 0), QStringLiteral("KW"));
-        QCOMPARE(frame.sgWeekNumber->Cells(0, 1), QStringLiteral("53"));
-        QCOMPARE(frame.sgWeekNumber->Cells(0, 2), QStringLiteral("1"));
-        QTest::mouseClick(frame.Btn4Wo, Qt::LeftButton);
-        QCOMPARE(frame.Calendar->CalendarDate(), QDate(2021, 2, 10));
+        auto* weekNumbers = driver::Child<TStringgridExt>(&frame, "sgWeekNumber");
+        QVERIFY(weekNumbers->isVisible());
+        auto* calendar = driver::Child<TMyCalendar>(&frame, "Calendar");
+        calendar->SetCalendarDate(QDate(2021, 1, 20));
+        QCOMPARE(weekNumbers->Cells(0, 0), QStringLiteral("KW"));
+        QCOMPARE(weekNumbers->Cells(0, 1), QStringLiteral("53"));
+        QCOMPARE(weekNumbers->Cells(0, 2), QStringLiteral("1"));
+        QTest::mouseClick(driver::Child<QToolButton>(&frame, "Btn4Wo"), Qt::LeftButton);
+        QCOMPARE(calendar->CalendarDate(), QDate(2021, 2, 10));
         QCOMPARE(frame.Caption(), GetMonthName(QDate(2021, 2, 10), true));
-        QCOMPARE(frame.sgWeekNumber->Cells(0, 1), QStringLiteral("5"));
-        QTest::mouseClick(frame.Btn2Wo, Qt::LeftButton);
-        QCOMPARE(frame.Calendar->CalendarDate(), QDate(2021, 2, 24));
-        QTest::mouseClick(frame.BtnNextYear, Qt::LeftButton);
-        QCOMPARE(frame.Calendar->CalendarDate().year(), 2022);
-        QTest::mouseClick(frame.BtnHeute, Qt::LeftButton);
-        QCOMPARE(frame.Calendar->CalendarDate(), QDate::currentDate());
+        QCOMPARE(weekNumbers->Cells(0, 1), QStringLiteral("5"));
+        QTest::mouseClick(driver::Child<QToolButton>(&frame, "Btn2Wo"), Qt::LeftButton);
+        QCOMPARE(calendar->CalendarDate(), QDate(2021, 2, 24));
+        QTest::mouseClick(driver::Child<TMyArrowButton>(&frame, "BtnNextYear"), Qt::LeftButton);
+        QCOMPARE(calendar->CalendarDate().year(), 2022);
+        QTest::mouseClick(driver::Child<QToolButton>(&frame, "BtnHeute"), Qt::LeftButton);
+        QCOMPARE(calendar->CalendarDate(), QDate::currentDate());
         frame.SetWeekButtons(false);
-        QVERIFY(!frame.Btn2Wo->isVisible());
+        QVERIFY(!driver::Child<QToolButton>(&frame, "Btn2Wo")->isVisible());
     }
 
     void datePicker_data()
@@ -454,10 +461,10 @@ private Q_SLOTS:
         QFETCH(QString, indexAfter);
         auto* p = show(new TPopUpFormKalender(m_edit), index);
         QPointer<TPopUpForm> guard(p);
-        QCOMPARE(p->FrameKalender->Calendar->CalendarDate(), opens);
+        QCOMPARE(driver::Child<TMyCalendar>(p, "Calendar")->CalendarDate(), opens);
         QCOMPARE(p->Index(), indexAfter);
         // a click on a day chooses it
-        TMyCalendar* cal = p->FrameKalender->Calendar;
+        TMyCalendar* cal = driver::Child<TMyCalendar>(p, "Calendar");
         int col = -1, row = -1;
         for (int r = 1; r < 7 && col < 0; ++r)
             for (int c = 0; c < 7; ++c)
@@ -492,10 +499,11 @@ private Q_SLOTS:
         QFETCH(QString, result);
         auto* p = show(new TPopUpFormKalenderToday(m_edit), index);
         QPointer<TPopUpForm> guard(p);
-        QCOMPARE(p->rbMinus->isChecked(), minus);
-        QCOMPARE(p->EditTage->ZahlInt(), days);
-        p->EditTage->SetZahlInt(setDays);
-        QTest::mouseClick(p->Button1, Qt::LeftButton);
+        QCOMPARE(driver::Child<QRadioButton>(p, "rbMinus")->isChecked(), minus);
+        auto* editTage = driver::Child<TMySpinEdit>(p, "EditTage");
+        QCOMPARE(editTage->ZahlInt(), days);
+        editTage->SetZahlInt(setDays);
+        QTest::mouseClick(driver::Child<QPushButton>(p, "Button1"), Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_edit->text(), result);
     }
@@ -518,22 +526,23 @@ private Q_SLOTS:
         QFETCH(QString, result);
         auto* p = show(new TPopUpFormKalenderZeit(m_edit), index);
         QPointer<TPopUpForm> guard(p);
-        QCOMPARE(p->EditZeit->text(), QStringLiteral("08:15"));
+        auto* editZeit = driver::Child<QLineEdit>(p, "EditZeit");
+        QCOMPARE(editZeit->text(), QStringLiteral("08:15"));
         if (!typed.isEmpty()) {
-            p->EditZeit->setFocus();
-            p->EditZeit->selectAll();
-            QTest::keyClick(p->EditZeit, Qt::Key_Delete);
+            editZeit->setFocus();
+            editZeit->selectAll();
+            QTest::keyClick(editZeit, Qt::Key_Delete);
             if (typed != QLatin1String("clear")) {
-                p->EditZeit->home(false);
-                QTest::keyClicks(p->EditZeit, typed);
+                editZeit->home(false);
+                QTest::keyClicks(editZeit, typed);
             }
         }
         // Enter and Escape in the time field do not close
-        p->EditZeit->setFocus();
-        QTest::keyClick(p->EditZeit, Qt::Key_Escape);
-        QTest::keyClick(p->EditZeit, Qt::Key_Return);
+        editZeit->setFocus();
+        QTest::keyClick(editZeit, Qt::Key_Escape);
+        QTest::keyClick(editZeit, Qt::Key_Return);
         QVERIFY(p->isVisible());
-        QTest::mouseClick(p->btnOK, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(p, "btnOK"), Qt::LeftButton);
         if (closes) {
             QTRY_VERIFY(guard.isNull());
         } else {
@@ -547,9 +556,10 @@ private Q_SLOTS:
     {
         auto* p = show(new TPopUpFormKalenderLeer(m_edit), QStringLiteral("05.03.2024"));
         QPointer<TPopUpForm> guard(p);
-        QVERIFY(!p->FrameKalender->Btn2Wo->isVisible());
-        QCOMPARE(p->FrameKalender->Btn4Wo->text(), QStringLiteral("Entfernen"));
-        QTest::mouseClick(p->FrameKalender->Btn4Wo, Qt::LeftButton);
+        QVERIFY(!driver::Child<QToolButton>(p, "Btn2Wo")->isVisible());
+        auto* btn4Wo = driver::Child<QToolButton>(p, "Btn4Wo");
+        QCOMPARE(btn4Wo->text(), QStringLiteral("Entfernen"));
+        QTest::mouseClick(btn4Wo, Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_edit->text(), QString());
     }

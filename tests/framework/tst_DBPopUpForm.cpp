@@ -26,6 +26,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,7 +112,7 @@ class TestDBPopUpForm final : public QObject {
 
     void clickTitle(TCustomDBPopUpForm* p, const QString& field)
     {
-        QHeaderView* h = p->DBGrid1->horizontalHeader();
+        QHeaderView* h = driver::Child<TMyJvDBGrid>(p, "DBGrid1")->horizontalHeader();
         const int logical = p->Table().FieldIndex(field);
         const QPoint at(h->sectionViewportPosition(logical) + 5, h->height() / 2);
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
@@ -330,35 +331,40 @@ private Q_SLOTS:
     {
         auto* p = show(new TPopUpFormWahlKst(m_edit, QString(), true));
         QPointer<TPopUpForm> guard(p);
-        QVERIFY(p->cbAusgeschiedene->isVisible());
-        QVERIFY(p->EditSuch->hasFocus());
+        auto* ausgeschiedene = driver::Child<QCheckBox>(p, "cbAusgeschiedene");
+        QVERIFY(ausgeschiedene->isVisible());
+        auto* editSuch = driver::Child<QLineEdit>(p, "EditSuch");
+        QVERIFY(editSuch->hasFocus());
         QCOMPARE(gridKeys(p, "NR"), QStringLiteral("AB1,BX4,B_3,C%5"));
-        QTest::mouseClick(p->cbAusgeschiedene, Qt::LeftButton);
+        QTest::mouseClick(ausgeschiedene, Qt::LeftButton);
         QCOMPARE(gridKeys(p, "NR"), QStringLiteral("AB1,BX4,B_3,C%5,ab2"));
-        QTest::keyClicks(p->EditSuch, QStringLiteral("ab"));
+        QTest::keyClicks(editSuch, QStringLiteral("ab"));
         QCOMPARE(gridKeys(p, "NR"), QStringLiteral("AB1,ab2"));
-        QVERIFY(p->btnCloseSuche->isVisible());
+        auto* btnCloseSuche = driver::Child<QPushButton>(p, "btnCloseSuche");
+        QVERIFY(btnCloseSuche->isVisible());
         clickTitle(p, QStringLiteral("BEZEICH"));
         QCOMPARE(p->SortField(), QStringLiteral("BEZEICH"));
         QCOMPARE(gridKeys(p, "NR"), QStringLiteral("C%5"));  // "Abend"
-        QTest::mouseClick(p->btnCloseSuche, Qt::LeftButton);
-        QVERIFY(p->EditSuch->text().isEmpty());
-        QVERIFY(!p->btnCloseSuche->isVisible());
+        QTest::mouseClick(btnCloseSuche, Qt::LeftButton);
+        QVERIFY(editSuch->text().isEmpty());
+        QVERIFY(!btnCloseSuche->isVisible());
         QCOMPARE(gridKeys(p, "BEZEICH"), QStringLiteral("Abend,Bahn,Zeta,Äpfel,ärger"));
         clickTitle(p, QStringLiteral("BEZEICH"));
         QVERIFY(p->SortDesc());
         QCOMPARE(gridKeys(p, "BEZEICH"), QStringLiteral("ärger,Äpfel,Zeta,Bahn,Abend"));
-        QCOMPARE(p->DBGrid1->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(driver::Child<TMyJvDBGrid>(p, "DBGrid1")->horizontalHeader()->sortIndicatorOrder(),
+                 Qt::DescendingOrder);
         clickTitle(p, QStringLiteral("NR"));
         QVERIFY(!p->SortDesc());
         QCOMPARE(gridKeys(p, "NR"), QStringLiteral("AB1,BX4,B_3,C%5,ab2"));
         // Down from the search field moves in the grid; Enter chooses.
-        p->EditSuch->setFocus();
-        QTest::keyClick(p->EditSuch, Qt::Key_Down);
-        QVERIFY(p->DBGrid1->hasFocus());
+        editSuch->setFocus();
+        QTest::keyClick(editSuch, Qt::Key_Down);
+        auto* grid = driver::Child<TMyJvDBGrid>(p, "DBGrid1");
+        QVERIFY(grid->hasFocus());
         QCOMPARE(p->CurrentRow(), 1);
         QCOMPARE(p->Bezeich(), QStringLiteral("ärger"));
-        QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+        QTest::keyClick(grid, Qt::Key_Return);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_edit->text(), QStringLiteral("BX4"));
     }
@@ -367,14 +373,16 @@ private Q_SLOTS:
     void leaversRemembered()
     {
         auto* p = show(new TPopUpFormWahlMA(m_edit, QString(), false));
-        QVERIFY(!p->cbAusgeschiedene->isChecked());
-        QTest::mouseClick(p->cbAusgeschiedene, Qt::LeftButton);
+        auto* ausgeschiedene = driver::Child<QCheckBox>(p, "cbAusgeschiedene");
+        QVERIFY(!ausgeschiedene->isChecked());
+        QTest::mouseClick(ausgeschiedene, Qt::LeftButton);
         QCOMPARE(gridKeys(p, "Kuerzel"), QStringLiteral("ap,bx,zm"));
         p->close();
         auto* q = show(new TPopUpFormWahlMA(m_edit, QString(), false));
-        QVERIFY(q->cbAusgeschiedene->isChecked());
+        auto* ausgeschiedeneQ = driver::Child<QCheckBox>(q, "cbAusgeschiedene");
+        QVERIFY(ausgeschiedeneQ->isChecked());
         QCOMPARE(gridKeys(q, "Kuerzel"), QStringLiteral("ap,bx,zm"));
-        QTest::mouseClick(q->cbAusgeschiedene, Qt::LeftButton);
+        QTest::mouseClick(ausgeschiedeneQ, Qt::LeftButton);
         QCOMPARE(gridKeys(q, "Kuerzel"), QStringLiteral("bx,zm"));
         q->close();
     }
@@ -384,8 +392,9 @@ private Q_SLOTS:
         auto* p = show(new TPopUpFormWahlKst(m_edit, QString(), true), QStringLiteral("b_"));
         QCOMPARE(p->CurrentRow(), 2);  // B_3
         QCOMPARE(p->Index(), QStringLiteral("b_"));
-        p->DBGrid1->setFocus();
-        QTest::keyClicks(p->DBGrid1, QStringLiteral("bx"));
+        auto* grid = driver::Child<TMyJvDBGrid>(p, "DBGrid1");
+        grid->setFocus();
+        QTest::keyClicks(grid, QStringLiteral("bx"));
         QCOMPARE(p->CurrentRow(), 1);
         p->close();
         auto* q = show(new TPopUpFormWahlKst(m_edit, QString(), true), QStringLiteral("nix"));
@@ -417,8 +426,9 @@ private Q_SLOTS:
         auto* p = show(new TPopUpFormWahlMA(m_edit, QString(), false));
         QPointer<TPopUpForm> guard(p);
         QCOMPARE(gridKeys(p, "Kuerzel"), QStringLiteral("bx,zm"));
-        const QRect cell = p->DBGrid1->visualRect(p->DBGrid1->model()->index(1, 1));
-        QTest::mouseClick(p->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        auto* grid = driver::Child<TMyJvDBGrid>(p, "DBGrid1");
+        const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_edit->text(), QStringLiteral("zm"));
     }
@@ -427,17 +437,19 @@ private Q_SLOTS:
     {
         auto* p = show(new TPopUpFormWahlMASelf(m_edit, QString(), false));
         QPointer<TPopUpForm> guard(p);
-        QVERIFY(!p->cbSelf->isChecked());
-        QVERIFY(!p->Button1->isEnabled());
-        QVERIFY(p->DBGrid1->isEnabled());
-        QTest::mouseClick(p->cbSelf, Qt::LeftButton);
-        QVERIFY(!p->DBGrid1->isEnabled());
-        QVERIFY(p->Button1->isEnabled());
-        QTest::mouseClick(p->Button1, Qt::LeftButton);
+        QVERIFY(!driver::Child<QCheckBox>(p, "cbSelf")->isChecked());
+        auto* button1 = driver::Child<QPushButton>(p, "Button1");
+        QVERIFY(!button1->isEnabled());
+        auto* grid = driver::Child<TMyJvDBGrid>(p, "DBGrid1");
+        QVERIFY(grid->isEnabled());
+        QTest::mouseClick(driver::Child<QCheckBox>(p, "cbSelf"), Qt::LeftButton);
+        QVERIFY(!grid->isEnabled());
+        QVERIFY(button1->isEnabled());
+        QTest::mouseClick(button1, Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_edit->text(), QStringLiteral("{self}"));
         auto* q = show(new TPopUpFormWahlMASelf(m_edit, QString(), false), QStringLiteral("{self}"));
-        QVERIFY(q->cbSelf->isChecked());
+        QVERIFY(driver::Child<QCheckBox>(q, "cbSelf")->isChecked());
         q->close();
     }
 
@@ -463,11 +475,12 @@ private Q_SLOTS:
             ini.UpdateFile();
         }
         auto* p = show(new TPopUpFormWahlKst(m_edit, QString(), false));
-        QHeaderView* h = p->DBGrid1->horizontalHeader();
+        auto* grid = driver::Child<TMyJvDBGrid>(p, "DBGrid1");
+        QHeaderView* h = grid->horizontalHeader();
         const int bez = p->Table().FieldIndex(QStringLiteral("BEZEICH"));
         QCOMPARE(h->visualIndex(bez), 1);
         QVERIFY(!h->isSectionHidden(bez));
-        QCOMPARE(p->DBGrid1->columnWidth(p->Table().FieldIndex(QStringLiteral("NR"))), 77);
+        QCOMPARE(grid->columnWidth(p->Table().FieldIndex(QStringLiteral("NR"))), 77);
         QCOMPARE(p->SortField(), sortUsed);
         // Moved and saved at the close, read back by the next picker.
         h->moveSection(h->visualIndex(bez), 0);
@@ -506,7 +519,7 @@ private Q_SLOTS:
     {
         auto* p = show(new TPopUpFormWahlRegion(m_edit), QStringLiteral("D-BY"));
         QPointer<TPopUpForm> guard(p);
-        QTreeWidget* tree = p->TreeNT;
+        QTreeWidget* tree = driver::Child<QTreeWidget>(p, "TreeNT");
         QCOMPARE(tree->topLevelItemCount(), 2);
         QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("A;Österreich"));
         QCOMPARE(p->SelectedRegion(), QStringLiteral("D-BY"));
@@ -536,14 +549,14 @@ private Q_SLOTS:
     {
         auto* p = show(new TPopUpFormKalender(m_edit, QStringLiteral("D-BW")), QStringLiteral("01.01.2025"));
         QPointer<TPopUpForm> guard(p);
-        TMyCalendar* cal = p->FrameKalender->Calendar;
+        TMyCalendar* cal = driver::Child<TMyCalendar>(p, "Calendar");
         int col = -1;
         for (int c = 0; c < 7; ++c)
             if (cal->CellText(c, 1) == QLatin1String("1"))
                 col = c;
         QVERIFY(col >= 0);
         QTest::mouseMove(cal, cal->CellRect(col, 1).center());
-        QTRY_VERIFY(p->FrameKalender->HolidayHintVisible());
+        QTRY_VERIFY(driver::Child<TFrameKalender>(p, "FrameKalender")->HolidayHintVisible());
         QTest::qWait(50);
         QVERIFY(guard);
         QVERIFY(p->isVisible());

@@ -7,6 +7,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -65,13 +66,13 @@ private Q_SLOTS:
             bool detailsHidden = false;
             SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
                 box.show();
-                summary = box.LabelSummary->text();
-                detailsHidden = !box.MemoDetails->isVisible();
-                QTest::mouseClick(box.BtnDetails, Qt::LeftButton);
-                QVERIFY(box.MemoDetails->isVisible());
-                details = box.MemoDetails->toPlainText();
+                summary = driver::Child<QLabel>(&box, "LabelSummary")->text();
+                detailsHidden = !driver::Child<QPlainTextEdit>(&box, "MemoDetails")->isVisible();
+                QTest::mouseClick(driver::Child<QPushButton>(&box, "BtnDetails"), Qt::LeftButton);
+                QVERIFY(driver::Child<QPlainTextEdit>(&box, "MemoDetails")->isVisible());
+                details = driver::Child<QPlainTextEdit>(&box, "MemoDetails")->toPlainText();
                 box.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/database-error.png"));
-                QTest::mouseClick(box.BtnOK, Qt::LeftButton);
+                QTest::mouseClick(driver::Child<QPushButton>(&box, "BtnOK"), Qt::LeftButton);
             });
             const QtMessageHandler old = qInstallMessageHandler(keepWarnings);
             ShowDatabaseError(e);
@@ -106,7 +107,9 @@ private Q_SLOTS:
         const DriverError e(QStringLiteral("server closed the connection unexpectedly"), DbErrorKind(kind),
                             QStringLiteral("server closed the connection unexpectedly"));
         QString summary;
-        SetDatabaseErrorResponder([&summary](TDatabaseErrorBox& box) { summary = box.LabelSummary->text(); });
+        SetDatabaseErrorResponder([&summary](TDatabaseErrorBox& box) {
+            summary = driver::Child<QLabel>(&box, "LabelSummary")->text();
+        });
         const QtMessageHandler old = qInstallMessageHandler(keepWarnings);
         ShowDatabaseError(e);
         qInstallMessageHandler(old);

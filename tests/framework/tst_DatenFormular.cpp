@@ -26,6 +26,7 @@
 #include "SqlExec.h"
 #include "StringgridExt.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 #include "zyqTable.h"
 #include "TestDatabase.h"
 #include "VarodanError.h"
@@ -83,6 +84,12 @@ public:
     }
 };
 
+// The window's grid, found as a user's tool finds it.
+TMyJvDBGrid* grid(const TDatenFormular& w)
+{
+    return driver::Child<TMyJvDBGrid>(&w, "DBGrid1");
+}
+
 }  // namespace
 
 class TestDatenFormular final : public QObject {
@@ -110,7 +117,9 @@ private Q_SLOTS:
         QFile::remove(RegistryFileName());
         // an engine error's box is answered at once; its German sentence is kept
         m_engineErrors.clear();
-        SetDatabaseErrorResponder([this](TDatabaseErrorBox& box) { m_engineErrors << box.LabelSummary->text(); });
+        SetDatabaseErrorResponder([this](TDatabaseErrorBox& box) {
+            m_engineErrors << driver::Child<QLabel>(&box, "LabelSummary")->text();
+        });
     }
     void cleanup()
     {
@@ -220,9 +229,9 @@ private Q_SLOTS:
         m_messages.clear();
         m_answer = answer;
         if (how == QLatin1String("save"))
-            w.AdvToolBar1->findChild<QAction*>(QStringLiteral("btnSave"))->trigger();
+            driver::Child<QToolBar>(&w, "AdvToolBar1")->findChild<QAction*>(QStringLiteral("btnSave"))->trigger();
         else if (how == QLatin1String("row"))
-            w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(1, name));
+            grid(w)->setCurrentIndex(grid(w)->model()->index(1, name));
         else
             w.TitleClick(t.FieldIndex(QStringLiteral("SATZ")));
         QApplication::processEvents();
@@ -241,7 +250,7 @@ private Q_SLOTS:
         show(w);
         TFilterBarFrame bar(&w);
         w.BindFilterBar(&bar);
-        QCOMPARE(bar.DBGrid(), static_cast<QTableView*>(w.DBGrid1));
+        QCOMPARE(bar.DBGrid(), static_cast<QTableView*>(grid(w)));
         bar.SetDefaultFilter(QStringLiteral("NAME"), QStringLiteral("dorn"));
         QCOMPARE(w.MemTable().RecordCount(), 1);
         QCOMPARE(w.MemTable().FieldValue(QStringLiteral("KUERZEL")).toString(), QStringLiteral("CD"));
@@ -426,7 +435,7 @@ private Q_SLOTS:
         TTestFenster w;
         show(w);
         w.SetRowSelect(true);
-        TMyJvDBGrid* g = w.DBGrid1;
+        TMyJvDBGrid* g = grid(w);
         g->selectionModel()->select(g->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         g->selectionModel()->select(g->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         g->setFocus();
@@ -445,7 +454,7 @@ private Q_SLOTS:
     {
         TTestFenster w;
         show(w);
-        TMyJvDBGrid* g = w.DBGrid1;
+        TMyJvDBGrid* g = grid(w);
         g->setFocus();
         g->setCurrentIndex(g->model()->index(1, w.MemTable().FieldIndex(QStringLiteral("NAME"))));
         QApplication::clipboard()->setText(QStringLiteral("Wort\t"));
@@ -469,7 +478,7 @@ private Q_SLOTS:
     {
         TTestFenster w(nullptr, 1);
         show(w);
-        w.DBGrid1->setFocus();
+        grid(w)->setFocus();
         QApplication::clipboard()->setText(QStringLiteral("a\tb\r\nc\td\r\n"));
         w.PasteFromClipBoard();
         QCOMPARE(w.MemTable().RecordCount(), 3);
@@ -483,7 +492,7 @@ private Q_SLOTS:
     {
         TTestFenster w;
         show(w);
-        TMyJvDBGrid* g = w.DBGrid1;
+        TMyJvDBGrid* g = grid(w);
         const std::vector<int> fields = g->VisibleFieldsInOrder();
         g->setFocus();
         g->setCurrentIndex(g->model()->index(2, fields.back()));
@@ -503,7 +512,7 @@ private Q_SLOTS:
     {
         TTestFenster w;
         show(w);
-        TMyJvDBGrid* g = w.DBGrid1;
+        TMyJvDBGrid* g = grid(w);
         g->EnterAsTab = true;
         g->setFocus();
         const std::vector<int> fields = g->VisibleFieldsInOrder();
@@ -517,7 +526,7 @@ private Q_SLOTS:
         TTestFenster w;
         show(w);
         const int name = w.MemTable().FieldIndex(QStringLiteral("NAME"));
-        QHeaderView* h = w.DBGrid1->horizontalHeader();
+        QHeaderView* h = grid(w)->horizontalHeader();
         const QPoint p(h->sectionViewportPosition(name) + 5, h->height() / 2);
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
         QCOMPARE(w.MemTable().Value(0, name).toString(), QStringLiteral("Anton Berg"));
@@ -546,7 +555,7 @@ private Q_SLOTS:
         QFETCH(double, sum);
         TTestFenster w;
         show(w);
-        TMyJvDBGrid* g = w.DBGrid1;
+        TMyJvDBGrid* g = grid(w);
         const int satz = w.MemTable().FieldIndex(QStringLiteral("SATZ"));
         g->SetFooterFields({QStringLiteral("SATZ")});
         w.ShowSummenzeile(true);
@@ -592,19 +601,21 @@ private Q_SLOTS:
         QVERIFY(!noun.isEmpty());
         {
             TTestFenster w(nullptr, 2, 4);
-            const QList<QAction*> actions = w.AdvToolBar1->actions();
+            const QList<QAction*> actions = driver::Child<QToolBar>(&w, "AdvToolBar1")->actions();
+            auto* deleteAction = driver::Child<QAction>(&w, "AdvToolBarButtonDelete");
             QCOMPARE(actions.first()->toolTip(), SprachStrings()->LoadStr(9300).replace(QLatin1String("%s"), noun));
-            QCOMPARE(w.AdvToolBarButtonDelete->toolTip(), SprachStrings()->LoadStr(9305).replace(QLatin1String("%s"), noun));
+            QCOMPARE(deleteAction->toolTip(), SprachStrings()->LoadStr(9305).replace(QLatin1String("%s"), noun));
             const QList<QAction*> menu = w.findChild<QMenu*>(QStringLiteral("PopupGrid"))->actions();
             QCOMPARE(menu.at(0)->text(), SprachStrings()->LoadStr(9304).replace(QLatin1String("%s"), noun));
-            QCOMPARE(menu.at(1)->text(), w.AdvToolBarButtonDelete->toolTip());
+            QCOMPARE(menu.at(1)->text(), deleteAction->toolTip());
         }
         {
             // a window without a noun keeps the designed texts
             TTestFenster w;
             QCOMPARE(w.findChild<QMenu*>(QStringLiteral("PopupGrid"))->actions().at(0)->text(), QStringLiteral("Neu"));
             QCOMPARE(w.findChild<QMenu*>(QStringLiteral("PopupGrid"))->actions().at(1)->text(), QStringLiteral("Löschen"));
-            QCOMPARE(w.AdvToolBar1->actions().first()->toolTip(), QStringLiteral("Erster"));
+            QCOMPARE(driver::Child<QToolBar>(&w, "AdvToolBar1")->actions().first()->toolTip(),
+                     QStringLiteral("Erster"));
         }
         SetSprachStrings(nullptr);
     }
@@ -739,10 +750,10 @@ private Q_SLOTS:
         show(w);
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.DBGrid1->setFocus();
-        w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(2, w.MemTable().FieldIndex(QStringLiteral("KUERZEL"))));
+        grid(w)->setFocus();
+        grid(w)->setCurrentIndex(grid(w)->model()->index(2, w.MemTable().FieldIndex(QStringLiteral("KUERZEL"))));
         QTRY_VERIFY(w.findChild<TPopFormButton*>(QStringLiteral("PopFormButton"))->isVisible());
-        QTest::keyClick(w.DBGrid1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(grid(w), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QPointer<TPopUpForm> picker = w.findChild<TPopFormButton*>(QStringLiteral("PopFormButton"))->PaletteForm();
         QVERIFY(picker);
         QVERIFY(QTest::qWaitForWindowExposed(picker.data()));
@@ -750,7 +761,7 @@ private Q_SLOTS:
         QCOMPARE(w.MemTable().RecordCount(), 3);  // Alt+Down on the last row adds none
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : picker.data(), Qt::Key_Escape);
         QTRY_VERIFY(picker.isNull());
-        QTRY_VERIFY(w.DBGrid1->hasFocus());
+        QTRY_VERIFY(grid(w)->hasFocus());
     }
 
     // An engine error on post, delete and refresh is said in German by its kind; the engine's
@@ -770,8 +781,8 @@ private Q_SLOTS:
         QStringList boxes;
         QString details;
         SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
-            boxes << box.LabelSummary->text();
-            details = box.MemoDetails->toPlainText();
+            boxes << driver::Child<QLabel>(&box, "LabelSummary")->text();
+            details = driver::Child<QPlainTextEdit>(&box, "MemoDetails")->toPlainText();
         });
         const auto restore = qScopeGuard([this] {
             ExecSql(db(), QStringLiteral("DROP INDEX IF EXISTS TestlisteKuerzel"));
@@ -793,7 +804,7 @@ private Q_SLOTS:
                 m_answer = mrYes;
                 w.Delete(true);
             } else {
-                QHeaderView* header = w.DBGrid1->horizontalHeader();
+                QHeaderView* header = grid(w)->horizontalHeader();
                 const int col = t.FieldIndex(QStringLiteral("NAME"));
                 QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                                   QPoint(header->sectionViewportPosition(col) + 5, header->height() / 2));
@@ -817,7 +828,7 @@ private Q_SLOTS:
         {
             TTestFenster w;
             show(w);
-            QHeaderView* h = w.DBGrid1->horizontalHeader();
+            QHeaderView* h = grid(w)->horizontalHeader();
             const int k = w.MemTable().FieldIndex(QStringLiteral("KUERZEL"));
             const int n = w.MemTable().FieldIndex(QStringLiteral("NAME"));
             QCOMPARE(h->visualIndex(k), 3);
@@ -873,24 +884,24 @@ private Q_SLOTS:
     {
         TTestFenster w;
         show(w);
-        TMyJvDBGrid* g = w.DBGrid1;
+        TMyJvDBGrid* g = grid(w);
         const int name = w.MemTable().FieldIndex(QStringLiteral("NAME"));
         g->OnColumnsDialogShown = [&](TfrmSelectColumnExt* dlg) {
-            dlg->clbList->setCurrentRow(0);
+            driver::Child<QListWidget>(dlg, "clbList")->setCurrentRow(0);
             dlg->MoveUp();  // the first entry stays first
             QCOMPARE(dlg->TagAt(0), g->FieldAtPosition(0));
-            dlg->clbList->setCurrentRow(dlg->Count() - 1);
+            driver::Child<QListWidget>(dlg, "clbList")->setCurrentRow(dlg->Count() - 1);
             dlg->MoveDown();  // and the last stays last
             // NAME to the front, KUERZEL hidden
             for (int i = 0; i < dlg->Count(); ++i)
                 if (dlg->TagAt(i) == name)
-                    dlg->clbList->setCurrentRow(i);
-            while (dlg->clbList->currentRow() > 0)
+                    driver::Child<QListWidget>(dlg, "clbList")->setCurrentRow(i);
+            while (driver::Child<QListWidget>(dlg, "clbList")->currentRow() > 0)
                 dlg->MoveUp();
             for (int i = 0; i < dlg->Count(); ++i)
                 if (dlg->CaptionAt(i).compare(QStringLiteral("KUERZEL"), Qt::CaseInsensitive) == 0)
-                    dlg->clbList->item(i)->setCheckState(Qt::Unchecked);
-            dlg->ButtonOK->click();
+                    driver::Child<QListWidget>(dlg, "clbList")->item(i)->setCheckState(Qt::Unchecked);
+            driver::Child<QPushButton>(dlg, "ButtonOK")->click();
         };
         QVERIFY(g->ShowColumnsDialogExt());
         QCOMPARE(g->FieldAtPosition(0), name);
@@ -910,13 +921,13 @@ private Q_SLOTS:
         dlg.SetDatWin(nullptr);
         dlg.SetDatWin(&w);
         QCOMPARE(dlg.FieldCount(), 2);
-        dlg.rbAnfang->setChecked(true);
-        dlg.EditSuch->setText(QStringLiteral("clara"));
+        driver::Child<QRadioButton>(&dlg, "rbAnfang")->setChecked(true);
+        driver::Child<QLineEdit>(&dlg, "EditSuch")->setText(QStringLiteral("clara"));
         dlg.SuchStart();
         QCOMPARE(w.MemTable().FieldValue(QStringLiteral("KUERZEL")).toString(), QStringLiteral("CD"));
-        QCOMPARE(w.DBGrid1->SelectedField(), w.MemTable().FieldIndex(QStringLiteral("NAME")));
+        QCOMPARE(grid(w)->SelectedField(), w.MemTable().FieldIndex(QStringLiteral("NAME")));
         m_messages.clear();
-        dlg.EditSuch->setText(QStringLiteral("Dorn"));  // inside, not at the start
+        driver::Child<QLineEdit>(&dlg, "EditSuch")->setText(QStringLiteral("Dorn"));  // inside, not at the start
         dlg.SuchStart();
         QCOMPARE(m_messages.size(), 1);
         dlg.SetDatWin(nullptr);

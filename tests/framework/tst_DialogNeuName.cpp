@@ -1,5 +1,6 @@
 #include "DialogNeuName.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -45,12 +46,13 @@ private Q_SLOTS:
         QFETCH(QString, text);
         TDialogNeuName dlg;
         dlg.SetText(QStringLiteral("Alt"));
+        auto* edit = driver::Child<QLineEdit>(&dlg, "EditNeuName");
         whenShown(dlg, [&] {
-            QTRY_COMPARE(QApplication::focusWidget(), dlg.EditNeuName);
-            dlg.EditNeuName->selectAll();
-            QTest::keyClick(dlg.EditNeuName, Qt::Key_Backspace);
-            QTest::keyClicks(dlg.EditNeuName, typed);
-            QTest::keyClick(dlg.EditNeuName, Qt::Key(key));
+            QTRY_COMPARE(QApplication::focusWidget(), edit);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, typed);
+            QTest::keyClick(edit, Qt::Key(key));
         });
         QCOMPARE(dlg.exec(), result);
         QCOMPARE(dlg.Text(), text);
@@ -66,25 +68,29 @@ private Q_SLOTS:
     {
         QFETCH(bool, ok);
         TDialogNeuName dlg;
-        whenShown(dlg, [&] { QTest::mouseClick(ok ? dlg.OKBtn : dlg.CancelBtn, Qt::LeftButton); });
+        auto* button = driver::Child<QPushButton>(&dlg, ok ? "OKBtn" : "CancelBtn");
+        whenShown(dlg, [&] { QTest::mouseClick(button, Qt::LeftButton); });
         QCOMPARE(dlg.exec(), ok ? int(QDialog::Accepted) : int(QDialog::Rejected));
     }
 
     void captionsAndNames()
     {
         TDialogNeuName dlg;
+        auto* okBtn = driver::Child<QPushButton>(&dlg, "OKBtn");
+        auto* cancelBtn = driver::Child<QPushButton>(&dlg, "CancelBtn");
+        auto* edit = driver::Child<QLineEdit>(&dlg, "EditNeuName");
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Neuer Name"));
         QCOMPARE(dlg.LabelText(), QStringLiteral("neuer Name:"));
-        QCOMPARE(dlg.OKBtn->text(), QStringLiteral("&OK"));
-        QCOMPARE(dlg.CancelBtn->text(), QStringLiteral("&Abbrechen"));
-        QCOMPARE(dlg.EditNeuName->accessibleName(), QStringLiteral("neuer Name"));
-        QCOMPARE(dlg.OKBtn->accessibleName(), QStringLiteral("OK"));
-        QCOMPARE(dlg.CancelBtn->accessibleName(), QStringLiteral("Abbrechen"));
+        QCOMPARE(okBtn->text(), QStringLiteral("&OK"));
+        QCOMPARE(cancelBtn->text(), QStringLiteral("&Abbrechen"));
+        QCOMPARE(edit->accessibleName(), QStringLiteral("neuer Name"));
+        QCOMPARE(okBtn->accessibleName(), QStringLiteral("OK"));
+        QCOMPARE(cancelBtn->accessibleName(), QStringLiteral("Abbrechen"));
         dlg.SetLabelText(QStringLiteral("&Kürzel:"));
-        QCOMPARE(dlg.Label1->text(), QStringLiteral("&Kürzel:"));
-        QCOMPARE(dlg.EditNeuName->accessibleName(), QStringLiteral("Kürzel"));
+        QCOMPARE(driver::Child<QLabel>(&dlg, "Label1")->text(), QStringLiteral("&Kürzel:"));
+        QCOMPARE(edit->accessibleName(), QStringLiteral("Kürzel"));
         dlg.SetText(QStringLiteral("Standard"));
-        QCOMPARE(dlg.EditNeuName->text(), QStringLiteral("Standard"));
+        QCOMPARE(edit->text(), QStringLiteral("Standard"));
 
         // a picture to look at: VARODAN_SCREENSHOT_DIR=/some/folder
         const QByteArray shotDir = qgetenv("VARODAN_SCREENSHOT_DIR");

@@ -5,6 +5,7 @@
 #include "MsgboxSQLError.h"
 #include "StdDialog.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -77,18 +78,22 @@ private Q_SLOTS:
         bool seen = false;
         whenModal<TMsgboxSQLError>([&](TMsgboxSQLError* box) {
             seen = true;
+            auto* labelError = driver::Child<QLabel>(box, "LabelError");
+            auto* memo = driver::Child<QPlainTextEdit>(box, "Memo1");
+            auto* btnCopy = driver::Child<QPushButton>(box, "btnCopy");
             QCOMPARE(box->windowTitle(), QStringLiteral("Fehler"));
             // Text of the engine and of the caller is never read as markup.
-            QCOMPARE(box->LabelError->textFormat(), Qt::PlainText);
-            QCOMPARE(box->LabelError->text(), message);
-            QVERIFY(box->Memo1->isReadOnly());
-            QCOMPARE(box->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
-            QCOMPARE(box->Memo1->toPlainText(), sql.join(QLatin1Char('\n')));
-            for (QWidget* w : {static_cast<QWidget*>(box->btnCopy), static_cast<QWidget*>(box->Button1),
-                               static_cast<QWidget*>(box->Memo1)})
+            QCOMPARE(labelError->textFormat(), Qt::PlainText);
+            QCOMPARE(labelError->text(), message);
+            QVERIFY(memo->isReadOnly());
+            QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+            QCOMPARE(memo->toPlainText(), sql.join(QLatin1Char('\n')));
+            for (QWidget* w : {static_cast<QWidget*>(btnCopy),
+                               static_cast<QWidget*>(driver::Child<QPushButton>(box, "Button1")),
+                               static_cast<QWidget*>(memo)})
                 QVERIFY(!w->accessibleName().isEmpty());
             QGuiApplication::clipboard()->clear();
-            QTest::mouseClick(box->btnCopy, Qt::LeftButton);
+            QTest::mouseClick(btnCopy, Qt::LeftButton);
             QCOMPARE(QGuiApplication::clipboard()->text(),
                      message + QStringLiteral("\n\nSELECT <i>a</i>, b\n  FROM Kostenstellen\n"));
             QVERIFY(box->isVisible());
@@ -103,16 +108,19 @@ private Q_SLOTS:
         bool seen = false;
         whenModal<TDialogRechenfehler>([&](TDialogRechenfehler* dlg) {
             seen = true;
+            auto* labelText = driver::Child<QLabel>(dlg, "LabelText");
+            auto* btnHelp = driver::Child<QPushButton>(dlg, "BtnHelp");
+            auto* button1 = driver::Child<QPushButton>(dlg, "Button1");
             QCOMPARE(dlg->windowTitle(), QStringLiteral("Es ist ein Problem aufgetreten."));
-            QCOMPARE(dlg->LabelText->text(), QStringLiteral("Server meldet <Fehler 7>"));
-            QCOMPARE(dlg->LabelText->textFormat(), Qt::PlainText);
+            QCOMPARE(labelText->text(), QStringLiteral("Server meldet <Fehler 7>"));
+            QCOMPARE(labelText->textFormat(), Qt::PlainText);
             QCOMPARE(dlg->HelpContext(), 4711);
-            QVERIFY(!dlg->Image->pixmap().isNull());
-            QTest::mouseClick(dlg->BtnHelp, Qt::LeftButton);
+            QVERIFY(!driver::Child<QLabel>(dlg, "Image")->pixmap().isNull());
+            QTest::mouseClick(btnHelp, Qt::LeftButton);
             QCOMPARE(m_shownTexts, QStringList{HelpNotAvailableText()});
             QVERIFY(dlg->isVisible());
-            QVERIFY(!dlg->BtnHelp->accessibleName().isEmpty() && !dlg->Button1->accessibleName().isEmpty());
-            QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+            QVERIFY(!btnHelp->accessibleName().isEmpty() && !button1->accessibleName().isEmpty());
+            QTest::mouseClick(button1, Qt::LeftButton);
         });
         ShowRechenfehler(QStringLiteral("Server meldet <Fehler 7>"), 4711);
         QVERIFY(seen);
@@ -133,19 +141,21 @@ private Q_SLOTS:
         TStdDialog dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Dialog"));
         whenModal<TStdDialog>([&](TStdDialog* d) {
-            QTest::mouseClick(d->HelpBtn, Qt::LeftButton);  // says so and stays open
+            QTest::mouseClick(driver::Child<QPushButton>(d, "HelpBtn"), Qt::LeftButton);  // says so and stays open
             QCOMPARE(m_shownTexts, QStringList{HelpNotAvailableText()});
             QVERIFY(d->isVisible());
             if (button == QLatin1String("OK"))
-                QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+                QTest::mouseClick(driver::Child<QPushButton>(d, "OKBtn"), Qt::LeftButton);
             else if (button == QLatin1String("Abbrechen"))
-                QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+                QTest::mouseClick(driver::Child<QPushButton>(d, "CancelBtn"), Qt::LeftButton);
             else
                 QTest::keyClick(d, Qt::Key_Escape);
         });
         QCOMPARE(dlg.exec(), result);
-        for (QPushButton* b : {dlg.OKBtn, dlg.CancelBtn, dlg.HelpBtn})
+        for (const char* name : {"OKBtn", "CancelBtn", "HelpBtn"}) {
+            QPushButton* b = driver::Child<QPushButton>(&dlg, name);
             QVERIFY(!b->accessibleName().isEmpty());
+        }
     }
 };
 

@@ -6,6 +6,7 @@
 #include "ProgramInfo.h"
 #include "Sprache.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -55,11 +56,12 @@ void TestDlgRechnen::withoutKindShowsTheEnd()
     TDialogRechnen dlg;
     dlg.MitLabelHinweis = true;
     dlg.show();
-    QTRY_VERIFY(dlg.Fertig() && dlg.BtnClose->text() == QStringLiteral("Schließen"));
-    QCOMPARE(dlg.LabelTitel->text(), QStringLiteral("Die Berechnung ist beendet."));
-    QCOMPARE(dlg.LabelHinweis->text(), QStringLiteral("Bitte ändern Sie während der Berechnung keine Daten."));
-    QVERIFY(!dlg.LabelDatensatz->isVisible());
-    QTest::mouseClick(dlg.BtnClose, Qt::LeftButton);
+    QTRY_VERIFY(dlg.Fertig() && driver::Child<QPushButton>(&dlg, "BtnClose")->text() == QStringLiteral("Schließen"));
+    QCOMPARE(driver::Child<QLabel>(&dlg, "LabelTitel")->text(), QStringLiteral("Die Berechnung ist beendet."));
+    QCOMPARE(driver::Child<QLabel>(&dlg, "LabelHinweis")->text(),
+             QStringLiteral("Bitte ändern Sie während der Berechnung keine Daten."));
+    QVERIFY(!driver::Child<QLabel>(&dlg, "LabelDatensatz")->isVisible());
+    QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnClose"), Qt::LeftButton);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
 }
@@ -76,12 +78,12 @@ void TestDlgRechnen::serverRunShowsProgressAndCancels()
     dlg.SetMaNr(QStringLiteral("007"));
     dlg.SetIdTCPClient(&client);
     dlg.show();
-    QTRY_COMPARE(dlg.LabelAnzahl->text(), QStringLiteral("345"));
-    QCOMPARE(dlg.LabelTitel->text(), QStringLiteral("Urlaubskonten"));
-    QCOMPARE(dlg.LabelDatensatz->text(), QStringLiteral("12"));
-    QCOMPARE(dlg.LabelPrz->text(), QStringLiteral("3 %"));
-    QCOMPARE(dlg.ProgressBar->value(), 3);
-    QVERIFY(dlg.LabelDatensatz->isVisible());
+    QTRY_COMPARE(driver::Child<QLabel>(&dlg, "LabelAnzahl")->text(), QStringLiteral("345"));
+    QCOMPARE(driver::Child<QLabel>(&dlg, "LabelTitel")->text(), QStringLiteral("Urlaubskonten"));
+    QCOMPARE(driver::Child<QLabel>(&dlg, "LabelDatensatz")->text(), QStringLiteral("12"));
+    QCOMPARE(driver::Child<QLabel>(&dlg, "LabelPrz")->text(), QStringLiteral("3 %"));
+    QCOMPARE(driver::Child<QProgressBar>(&dlg, "ProgressBar")->value(), 3);
+    QVERIFY(driver::Child<QLabel>(&dlg, "LabelDatensatz")->isVisible());
 
     // Escape does not close a running window; it cancels like the button.
     QTest::keyClick(&dlg, Qt::Key_Escape);

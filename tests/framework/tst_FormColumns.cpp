@@ -2,6 +2,7 @@
 #include "PrjColumnWork.h"
 #include "SelectColumnDrag.h"
 #include "TestMain.h"
+#include "WidgetDriver.h"
 
 #include <QMimeData>
 #include <QPointer>
@@ -129,7 +130,7 @@ private Q_SLOTS:
         addColumnDef(*adr, QStringLiteral("P_Kunde.PLZ"), QStringLiteral("PLZ"), 302);
 
         TFormColumns* form = FormColumnsListInstance().Show(QStringLiteral("FrmFill"), m_owner.get(), QPoint(20, 20), &defs);
-        QTreeWidget* vst = form->vst;
+        auto* vst = driver::Child<QTreeWidget>(form, "vst");
         QCOMPARE(vst->topLevelItemCount(), 3);
         QCOMPARE(vst->topLevelItem(1)->text(0), QStringLiteral("Projektbeschreibung"));
         QTreeWidgetItem* kunde = vst->topLevelItem(2);
@@ -159,23 +160,24 @@ private Q_SLOTS:
         form.ColumnDefs = &defs;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.vst->accessibleName(), QStringLiteral("Spalten"));
+        auto* vst = driver::Child<QTreeWidget>(&form, "vst");
+        QCOMPARE(vst->accessibleName(), QStringLiteral("Spalten"));
 
-        const QRect second = form.vst->visualItemRect(form.vst->topLevelItem(1));
+        const QRect second = vst->visualItemRect(vst->topLevelItem(1));
         std::unique_ptr<QMimeData> data(form.DragDataAt(second.center()));
         TSelectColumnDragObject read;
         QVERIFY(SelectColumnFromMimeData(data.get(), read));
         QCOMPARE(read, (TSelectColumnDragObject{QStringLiteral("BESCHREIBUNG"), QStringLiteral("Beschreibung"), 2, 0}));
 
-        const QPoint empty(5, form.vst->viewport()->height() - 5);
-        QVERIFY(!form.vst->itemAt(empty));
+        const QPoint empty(5, vst->viewport()->height() - 5);
+        QVERIFY(!vst->itemAt(empty));
         data.reset(form.DragDataAt(empty));
         QVERIFY(!SelectColumnFromMimeData(data.get(), read));
 
         // a press on the empty area is remembered and starts nothing
-        QTest::mousePress(form.vst->viewport(), Qt::LeftButton, {}, empty);
+        QTest::mousePress(vst->viewport(), Qt::LeftButton, {}, empty);
         QCOMPARE(QPoint(form.DragX, form.DragY), empty);
-        QTest::mouseRelease(form.vst->viewport(), Qt::LeftButton, {}, empty);
+        QTest::mouseRelease(vst->viewport(), Qt::LeftButton, {}, empty);
     }
 };
 

@@ -477,11 +477,12 @@ void TestFrameProjektparameter::typedKeyOpensListPicker()
     auto* picker = qobject_cast<TPopUpFormWahlListe*>(QApplication::activePopupWidget());
     QVERIFY(picker);
     QCOMPARE(picker->Index(), QStringLiteral("x"));
-    QCOMPARE(picker->ListBox->currentRow(), 1);
+    auto* listBox = driver::Child<QListWidget>(picker, "ListBox");
+    QCOMPARE(listBox->currentRow(), 1);
     QVERIFY(m_frame->PopUpKey().isEmpty());
     QVERIFY(!driver::Child<TStringgridExt>(m_frame, "sgParam")->EditorAktiv());
     QPointer<TPopUpForm> guard(picker);
-    QTest::keyClick(picker->ListBox, Qt::Key_Return);
+    QTest::keyClick(listBox, Qt::Key_Return);
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(m_frame->GetValueByName(*param(QStringLiteral("Art"))), QStringLiteral("xeno"));
     QCOMPARE(changes, QStringList{QStringLiteral("Art|Alpha|xeno")});
@@ -580,14 +581,14 @@ void TestFrameProjektparameter::employeesPickerWritesList()
     QTest::mouseClick(driver::Child<QPushButton>(m_frame, "PopBtn"), Qt::LeftButton);
     auto* picker = qobject_cast<TPopupFormWahlMAMulti*>(QApplication::activePopupWidget());
     QVERIFY(picker);
-    TFrameWahlMaMulti* f = picker->FrameWahlMa;
+    TFrameWahlMaMulti* f = driver::Child<TFrameWahlMaMulti>(picker, "FrameWahlMa");
     // Preset from the cell: AB alone is checked, in the stored form.
     QCOMPARE(f->SelectedMaCount(), 1);
     QCOMPARE(picker->SelectedMa(), QStringLiteral("AB,"));
-    clickParamPickerRow(f->VstAlle, QStringLiteral("Dora Cron"));
+    clickParamPickerRow(driver::Child<TMyVirtualStringTree>(f, "VstAlle"), QStringLiteral("Dora Cron"));
     QCOMPARE(picker->SelectedMa(), QStringLiteral("AB,CD,"));
     QPointer<TPopUpForm> guard(picker);
-    QTest::mouseClick(ok ? f->BtnOK : f->BtnCancel, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(f, ok ? "BtnOK" : "BtnCancel"), Qt::LeftButton);
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(m_frame->GetValueByName(*param(QStringLiteral("Ort"))), expected);
     QCOMPARE(driver::Child<TStringgridExt>(m_frame, "sgParam")->Cells(1, rowOf(QStringLiteral("Ort"))), expected);

@@ -20,7 +20,9 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -54,12 +56,14 @@ class TestPrjPopUpForms final : public QObject {
     }
     static QString current(TPrjPopUpFormCustom* p)
     {
-        const QModelIndex node = p->FrameWahlProjekt->GetFirstSelected();
-        return node.isValid() ? p->FrameWahlProjekt->PtiFromNode(node)->PrjNr() : QString();
+        auto* frameWahlProjekt = driver::Child<TFrameWahlProjekt>(p, "FrameWahlProjekt");
+        const QModelIndex node = frameWahlProjekt->GetFirstSelected();
+        return node.isValid() ? frameWahlProjekt->PtiFromNode(node)->PrjNr() : QString();
     }
     static bool shown(TPrjPopUpFormCustom* p, const QString& nr)
     {
-        return p->FrameWahlProjekt->Model().IndexOfItem(GetPrjTree()->FindPrjByNr(nr)).isValid();
+        auto* frame = driver::Child<TFrameWahlProjekt>(p, "FrameWahlProjekt");
+        return frame->Model().IndexOfItem(GetPrjTree()->FindPrjByNr(nr)).isValid();
     }
 
 private Q_SLOTS:
@@ -144,17 +148,18 @@ private Q_SLOTS:
         p->EditResult = m_edit;
         p->SetIndexToPopupKey(QStringLiteral("P1"), QStringLiteral("4"));
         showPicker(p);
-        QCOMPARE(p->EditSuch->text(), QStringLiteral("4"));
-        QVERIFY(p->EditSuch->hasFocus());
-        QVERIFY(p->btnCloseSuche->isVisible());
-        QVERIFY(!p->TabControl->isVisible());
-        QVERIFY(!p->cbAbgeschl->isVisible());
-        QCOMPARE(p->mpAnfang->isChecked(), fromStart);
+        auto* editSuch = driver::Child<QLineEdit>(p, "EditSuch");
+        QCOMPARE(editSuch->text(), QStringLiteral("4"));
+        QVERIFY(editSuch->hasFocus());
+        QVERIFY(driver::Child<QPushButton>(p, "btnCloseSuche")->isVisible());
+        QVERIFY(!driver::Child<QTabBar>(p, "TabControl")->isVisible());
+        QVERIFY(!driver::Child<QCheckBox>(p, "cbAbgeschl")->isVisible());
+        QCOMPARE(driver::Child<QAction>(p, "mpAnfang")->isChecked(), fromStart);
         QCOMPARE(current(p), selected);
         QCOMPARE(shown(p, QStringLiteral("14")), !fromStart);
         QVERIFY(!shown(p, QStringLiteral("40")));
         QVERIFY(!shown(p, QStringLiteral("P1.1")));
-        QTest::keyClick(p->EditSuch, Qt::Key_Return);
+        QTest::keyClick(editSuch, Qt::Key_Return);
         QTRY_VERIFY(p.isNull());
         QCOMPARE(m_edit->text(), selected);
     }
@@ -177,11 +182,12 @@ private Q_SLOTS:
         p->SetShowCheckboxAbgeschl(boxOffered);
         p->SetIndexToPopupKey(QStringLiteral("40"), QString());
         showPicker(p);
-        QCOMPARE(p->cbAbgeschl->isVisible(), boxOffered);
+        auto* cbAbgeschl = driver::Child<QCheckBox>(p, "cbAbgeschl");
+        QCOMPARE(cbAbgeschl->isVisible(), boxOffered);
         QCOMPARE(shown(p, QStringLiteral("40")), closedShown);
         QCOMPARE(current(p) == QStringLiteral("40"), closedShown);
         if (boxOffered) {
-            QTest::mouseClick(p->cbAbgeschl, Qt::LeftButton, {}, QPoint(5, p->cbAbgeschl->height() / 2));
+            QTest::mouseClick(cbAbgeschl, Qt::LeftButton, {}, QPoint(5, cbAbgeschl->height() / 2));
             QVERIFY(p->ShowAbgeschl());
             QVERIFY(shown(p, QStringLiteral("40")));
         }
@@ -196,7 +202,7 @@ private Q_SLOTS:
         p->SetIndexToPopupKey(QStringLiteral("4A"), QString());
         showPicker(p);
         QCOMPARE(current(p), QStringLiteral("4A"));
-        QTest::keyClick(p->EditSuch, Qt::Key_Escape);
+        QTest::keyClick(driver::Child<QLineEdit>(p, "EditSuch"), Qt::Key_Escape);
         QTRY_VERIFY(p.isNull());
         QCOMPARE(m_delivered, QStringList{QStringLiteral("%1|4A").arg(mrCancel)});
         QCOMPARE(m_edit->text(), QStringLiteral("alt"));
@@ -222,7 +228,8 @@ private Q_SLOTS:
         showPicker(p);
         auto* tree = p->findChild<TMyVirtualStringTree*>(QStringLiteral("vstProjekt"));
         QVERIFY(tree);
-        const QModelIndex row = p->FrameWahlProjekt->Model().IndexOfItem(GetPrjTree()->FindPrjByNr(QStringLiteral("14")));
+        auto* frame = driver::Child<TFrameWahlProjekt>(p, "FrameWahlProjekt");
+        const QModelIndex row = frame->Model().IndexOfItem(GetPrjTree()->FindPrjByNr(QStringLiteral("14")));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
         QTRY_VERIFY(p.isNull());
         QCOMPARE(m_edit->text(), QStringLiteral("14"));
@@ -250,7 +257,7 @@ private Q_SLOTS:
         p->SetSelectedPrj(QStringLiteral("14,P1.1"));
         showPicker(p);
         QCOMPARE(p->windowTitle(), QStringLiteral("Wahl Projekte"));
-        QTest::mouseClick(ok ? p->BtnOK : p->BtnCancel, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(p, ok ? "BtnOK" : "BtnCancel"), Qt::LeftButton);
         QTRY_VERIFY(p.isNull());
         QCOMPARE(m_delivered, QStringList{result});
         QCOMPARE(m_edit->text(), QStringLiteral("alt"));

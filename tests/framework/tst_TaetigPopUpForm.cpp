@@ -17,6 +17,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "VstGridModel.h"
+#include "WidgetDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,7 +62,8 @@ class TestTaetigPopUpForm final : public QObject {
     }
     static const TTaetigItem* byKuerzel(TPopUpFormWahlTaetig* p, const QString& kuerzel)
     {
-        for (const TVstGridDataCustom* i : p->FrameGridTaetig->Model()->ItemsInViewOrder())
+        auto* frame = driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig");
+        for (const TVstGridDataCustom* i : frame->Model()->ItemsInViewOrder())
             if (static_cast<const TTaetigItem*>(i)->Kuerzel() == kuerzel)
                 return static_cast<const TTaetigItem*>(i);
         return nullptr;
@@ -69,19 +71,22 @@ class TestTaetigPopUpForm final : public QObject {
     static QRect rowRect(TPopUpFormWahlTaetig* p, const QString& kuerzel)
     {
         const TTaetigItem* item = byKuerzel(p, kuerzel);
-        return item ? p->FrameGridTaetig->vst->visualRect(p->FrameGridTaetig->Model()->IndexOfItem(item, 2)) : QRect();
+        auto* frameGridTaetig = driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig");
+        return item ? frameGridTaetig->vst->visualRect(frameGridTaetig->Model()->IndexOfItem(item, 2)) : QRect();
     }
     static void clickRow(TPopUpFormWahlTaetig* p, const QString& kuerzel)
     {
-        QTest::mouseClick(p->FrameGridTaetig->vst->viewport(), Qt::LeftButton, {}, rowRect(p, kuerzel).center());
+        auto* frame = driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig");
+        QTest::mouseClick(frame->vst->viewport(), Qt::LeftButton, {}, rowRect(p, kuerzel).center());
     }
     // The rows a user sees, collapsed groups without their activities.
     static QString shownRows(TPopUpFormWahlTaetig* p)
     {
         QStringList rows;
-        TMyVirtualStringTree* tree = p->FrameGridTaetig->vst;
+        auto* frameGridTaetig = driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig");
+        TMyVirtualStringTree* tree = frameGridTaetig->vst;
         for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i))
-            rows << static_cast<const TTaetigItem*>(p->FrameGridTaetig->Model()->ItemFromIndex(i))->Kuerzel();
+            rows << static_cast<const TTaetigItem*>(frameGridTaetig->Model()->ItemFromIndex(i))->Kuerzel();
         return rows.join(QLatin1Char(','));
     }
 
@@ -157,12 +162,14 @@ private Q_SLOTS:
     void expandingDoesNotClose()
     {
         QPointer<TPopUpFormWahlTaetig> p = open(pttKuerzel, true);
-        QTest::mouseClick(p->btnCollapseAll, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(p, "btnCollapseAll"), Qt::LeftButton);
         QVERIFY(!p->Expanded);
         QCOMPARE(shownRows(p), QStringLiteral("01,02"));
         // The expand sign sits left of the text in the first column.
-        TMyVirtualStringTree* tree = p->FrameGridTaetig->vst;
-        const QRect cell = tree->visualRect(p->FrameGridTaetig->Model()->IndexOfItem(byKuerzel(p, QStringLiteral("02")), 0));
+        auto* frameGridTaetig = driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig");
+        TMyVirtualStringTree* tree = frameGridTaetig->vst;
+        const QRect cell =
+            tree->visualRect(frameGridTaetig->Model()->IndexOfItem(byKuerzel(p, QStringLiteral("02")), 0));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(cell.left() - tree->indentation() / 2, cell.center().y()));
         // the click's release is decided in a zero timer: it runs before the next click
         QTest::qWait(50);
@@ -192,14 +199,16 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, rows);
         QPointer<TPopUpFormWahlTaetig> p = open(pttBezeich, true);
-        QVERIFY(p->EditSuchNr->hasFocus());
-        p->cbSuchFeld->setCurrentIndex(field);
-        (fromStart ? p->mpAnfang : p->mpGanz)->trigger();
-        QVERIFY(!p->btnCloseSuche->isVisible());
-        QTest::keyClicks(p->EditSuchNr, text);
-        QVERIFY(p->btnCloseSuche->isVisible());
+        auto* editSuchNr = driver::Child<QLineEdit>(p, "EditSuchNr");
+        QVERIFY(editSuchNr->hasFocus());
+        driver::Child<QComboBox>(p, "cbSuchFeld")->setCurrentIndex(field);
+        (fromStart ? driver::Child<QAction>(p, "mpAnfang") : driver::Child<QAction>(p, "mpGanz"))->trigger();
+        auto* btnCloseSuche = driver::Child<QPushButton>(p, "btnCloseSuche");
+        QVERIFY(!btnCloseSuche->isVisible());
+        QTest::keyClicks(editSuchNr, text);
+        QVERIFY(btnCloseSuche->isVisible());
         QCOMPARE(shownRows(p), rows);
-        QTest::mouseClick(p->btnCloseSuche, Qt::LeftButton);
+        QTest::mouseClick(btnCloseSuche, Qt::LeftButton);
         QCOMPARE(shownRows(p), QStringLiteral("01,01.01,01.02,02,02.01,02.02"));
         p->close();
     }
@@ -209,20 +218,20 @@ private Q_SLOTS:
     {
         {
             QPointer<TPopUpFormWahlTaetig> p = open(pttBezeich, true);
-            p->cbSuchFeld->setCurrentIndex(1);
-            p->mpAnfang->trigger();
-            QTest::mouseClick(p->btnCollapseAll, Qt::LeftButton);
-            QTest::keyClick(p->EditSuchNr, Qt::Key_Escape);
+            driver::Child<QComboBox>(p, "cbSuchFeld")->setCurrentIndex(1);
+            driver::Child<QAction>(p, "mpAnfang")->trigger();
+            QTest::mouseClick(driver::Child<QPushButton>(p, "btnCollapseAll"), Qt::LeftButton);
+            QTest::keyClick(driver::Child<QLineEdit>(p, "EditSuchNr"), Qt::Key_Escape);
             QTRY_VERIFY(p.isNull());
         }
         QPointer<TPopUpFormWahlTaetig> p = open(pttBezeich, true);
-        QVERIFY(p->mpAnfang->isChecked());
-        QVERIFY(!p->mpGanz->isChecked());
-        QCOMPARE(p->cbSuchFeld->currentIndex(), 1);
+        QVERIFY(driver::Child<QAction>(p, "mpAnfang")->isChecked());
+        QVERIFY(!driver::Child<QAction>(p, "mpGanz")->isChecked());
+        QCOMPARE(driver::Child<QComboBox>(p, "cbSuchFeld")->currentIndex(), 1);
         QVERIFY(!p->Expanded);
-        QTest::keyClicks(p->EditSuchNr, QStringLiteral("mont"));
+        QTest::keyClicks(driver::Child<QLineEdit>(p, "EditSuchNr"), QStringLiteral("mont"));
         QCOMPARE(shownRows(p), QStringLiteral("01"));  // collapsed, 01.02 below it
-        p->FrameGridTaetig->ExpandAll();
+        driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig")->ExpandAll();
         QCOMPARE(shownRows(p), QStringLiteral("01,01.02"));
         p->close();
     }
@@ -237,18 +246,21 @@ private Q_SLOTS:
         fw.LastProjects().SetAsString(QStringLiteral("01.02"));
         fw.FillFavList();
         QPointer<TPopUpFormWahlTaetig> p = open(pttBezeich, true, QStringLiteral("Bauleitung"), &fw);
-        QVERIFY(p->TabControl->isVisible());
+        auto* tabControl = driver::Child<QTabBar>(p, "TabControl");
+        QVERIFY(tabControl->isVisible());
         QCOMPARE(shownRows(p), QStringLiteral("01,01.02"));
         QCOMPARE(p->Bezeich(), QStringLiteral("Bauleitung"));
         QCOMPARE(p->Bemerkung(), QStringLiteral("Montage vor Ort"));
-        QTest::mouseClick(p->TabControl, Qt::LeftButton, {}, p->TabControl->tabRect(1).center());
+        QTest::mouseClick(tabControl, Qt::LeftButton, {}, tabControl->tabRect(1).center());
         QCOMPARE(shownRows(p), QStringLiteral("01,01.01,01.02,02,02.01,02.02"));
-        p->FrameGridTaetig->SetSelectedRecord(byKuerzel(p, QStringLiteral("02")));
-        p->EditSuchNr->setFocus();
-        QTest::keyClick(p->EditSuchNr, Qt::Key_Down);
-        QTRY_VERIFY(p->FrameGridTaetig->vst->hasFocus());
+        auto* frameGridTaetig = driver::Child<TFrameGridTaetigkeiten>(p, "FrameGridTaetig");
+        frameGridTaetig->SetSelectedRecord(byKuerzel(p, QStringLiteral("02")));
+        auto* editSuchNr = driver::Child<QLineEdit>(p, "EditSuchNr");
+        editSuchNr->setFocus();
+        QTest::keyClick(editSuchNr, Qt::Key_Down);
+        QTRY_VERIFY(frameGridTaetig->vst->hasFocus());
         QTRY_COMPARE(p->Bezeich(), QStringLiteral("Buchhaltung"));
-        QTest::keyClick(p->FrameGridTaetig->vst, Qt::Key_Escape);
+        QTest::keyClick(frameGridTaetig->vst, Qt::Key_Escape);
         QTRY_VERIFY(p.isNull());
         QCOMPARE(m_delivered, QStringList{QStringLiteral("%1|Buchhaltung").arg(mrCancel)});
         QCOMPARE(fw.LastProjects().Items().value(0), QStringLiteral("02.01"));
@@ -274,8 +286,8 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(QString, text);
         QPointer<TPopUpFormWahlTaetig> p = open(pttBezeich, false, index);
-        QVERIFY(!p->TabControl->isVisible());
-        QTest::keyClick(p->EditSuchNr, Qt::Key(key));
+        QVERIFY(!driver::Child<QTabBar>(p, "TabControl")->isVisible());
+        QTest::keyClick(driver::Child<QLineEdit>(p, "EditSuchNr"), Qt::Key(key));
         QTRY_VERIFY(p.isNull());
         QCOMPARE(m_edit->text(), text);
     }

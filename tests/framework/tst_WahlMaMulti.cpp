@@ -16,6 +16,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "WahlMaRules.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWidget>
 
 #include <functional>
 
@@ -90,7 +92,7 @@ class TestWahlMaMulti final : public QObject {
     {
         auto* p = new TPopupFormWahlMAMulti(m_edit);
         p->EditResult = m_edit;
-        p->FrameWahlMa->OnErrorBox = [this](const std::function<void()>& showBox) {
+        driver::Child<TFrameWahlMaMulti>(p, "FrameWahlMa")->OnErrorBox = [this](const std::function<void()>& showBox) {
             RejectModals<TMsgboxSQLError> boxes;
             RejectModals<TDatabaseErrorBox> engineBoxes;
             showBox();
@@ -333,8 +335,8 @@ private Q_SLOTS:
         p->SetKuerzelFilter(filter);
         show(p);
         QVERIFY(!m_sqlErrors.isEmpty());
-        QCOMPARE(p->FrameWahlMa->VstAlle->model()->rowCount(), 0);
-        closeWith(p, p->FrameWahlMa->BtnCancel);
+        QCOMPARE(driver::Child<TMyVirtualStringTree>(p, "VstAlle")->model()->rowCount(), 0);
+        closeWith(p, driver::Child<QPushButton>(p, "BtnCancel"));
         QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT NR FROM Kostenstellen")).rows.size(), qsizetype(std::size(kWahlMaKst)));
     }
 
@@ -345,8 +347,8 @@ private Q_SLOTS:
         QStringList summaries;
         QString details;
         SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
-            summaries << box.LabelSummary->text();
-            details = box.MemoDetails->toPlainText();
+            summaries << driver::Child<QLabel>(&box, "LabelSummary")->text();
+            details = driver::Child<QPlainTextEdit>(&box, "MemoDetails")->toPlainText();
         });
         const auto restore = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
         TPopupFormWahlMAMulti* p = newPicker();
@@ -357,22 +359,22 @@ private Q_SLOTS:
         QVERIFY2(details.contains(QLatin1String("GibtsNicht"), Qt::CaseInsensitive), qPrintable(details));
         QVERIFY(m_sqlErrors.isEmpty());
         QVERIFY(p->isVisible());
-        closeWith(p, p->FrameWahlMa->BtnCancel);
+        closeWith(p, driver::Child<QPushButton>(p, "BtnCancel"));
     }
 
     void pickerClicksAndOk()
     {
         // An empty index keeps all employees; a click unchecks one, OK writes the others.
         TPopupFormWahlMAMulti* p = show(newPicker());
-        TFrameWahlMaMulti* f = p->FrameWahlMa;
-        QCOMPARE(f->PageControl->currentWidget(), f->TabAlle);
+        TFrameWahlMaMulti* f = driver::Child<TFrameWahlMaMulti>(p, "FrameWahlMa");
+        QCOMPARE(driver::Child<QTabWidget>(f, "PageControl")->currentWidget(), driver::Child<QWidget>(f, "TabAlle"));
         QCOMPARE(f->SelectedMaCount(), 5);
         QCOMPARE(f->SelectedMa(), QStringLiteral("*"));
-        clickRow(f->VstAlle, QStringLiteral("Carl Abel"));
+        clickRow(driver::Child<TMyVirtualStringTree>(f, "VstAlle"), QStringLiteral("Carl Abel"));
         QCOMPARE(f->SelectedMaCount(), 4);
         // A click toggles the mark and never makes the row current.
-        QVERIFY(!f->VstAlle->currentIndex().isValid());
-        closeWith(p, f->BtnOK);
+        QVERIFY(!driver::Child<TMyVirtualStringTree>(f, "VstAlle")->currentIndex().isValid());
+        closeWith(p, driver::Child<QPushButton>(f, "BtnOK"));
         QCOMPARE(m_edit->text(), QStringLiteral("(AB,CD,O'B,TM)"));
     }
 
@@ -382,14 +384,14 @@ private Q_SLOTS:
             TPopupFormWahlMAMulti* p = newPicker();
             p->SetQuoted(true);
             show(p, QStringLiteral("('AB')"));
-            QCOMPARE(p->FrameWahlMa->SelectedMa(), QStringLiteral("('AB')"));
-            clickRow(p->FrameWahlMa->VstAlle, QStringLiteral("Dora Cron"));
+            QCOMPARE(driver::Child<TFrameWahlMaMulti>(p, "FrameWahlMa")->SelectedMa(), QStringLiteral("('AB')"));
+            clickRow(driver::Child<TMyVirtualStringTree>(p, "VstAlle"), QStringLiteral("Dora Cron"));
             if (escape) {
                 QPointer<TPopupFormWahlMAMulti> guard(p);
                 QTest::keyClick(p, Qt::Key_Escape);
                 QTRY_VERIFY(guard.isNull());
             } else {
-                closeWith(p, p->FrameWahlMa->BtnCancel);
+                closeWith(p, driver::Child<QPushButton>(p, "BtnCancel"));
             }
             QCOMPARE(m_edit->text(), QStringLiteral("alt"));
         }
@@ -401,14 +403,15 @@ private Q_SLOTS:
         TPopupFormWahlMAMulti* p = newPicker();
         p->SetSelectedGrp(QStringLiteral("(P1)"));
         show(p);
-        TFrameWahlMaMulti* f = p->FrameWahlMa;
-        QCOMPARE(f->PageControl->currentWidget(), f->TabGrp);
-        QCOMPARE(f->vstGrp->model()->rowCount(), 2);
-        clickRow(f->vstGrp, QStringLiteral("Dora Cron"));  // a member has no check box
-        clickRow(f->vstGrp, QStringLiteral("Bau"));
+        TFrameWahlMaMulti* f = driver::Child<TFrameWahlMaMulti>(p, "FrameWahlMa");
+        QCOMPARE(driver::Child<QTabWidget>(f, "PageControl")->currentWidget(), driver::Child<QWidget>(f, "TabGrp"));
+        QCOMPARE(driver::Child<TMyVirtualStringTree>(f, "vstGrp")->model()->rowCount(), 2);
+        // a member has no check box
+        clickRow(driver::Child<TMyVirtualStringTree>(f, "vstGrp"), QStringLiteral("Dora Cron"));
+        clickRow(driver::Child<TMyVirtualStringTree>(f, "vstGrp"), QStringLiteral("Bau"));
         QCOMPARE(f->SelectedGrp(), QStringLiteral("(P1,P2)"));
         QCOMPARE(f->SelectedMaDisplay(), QStringLiteral("P1,P2"));
-        closeWith(p, f->BtnOK);
+        closeWith(p, driver::Child<QPushButton>(f, "BtnOK"));
         QCOMPARE(m_edit->text(), QStringLiteral("(AB,CD,ABC)"));
 
         // "Alle aus" and "Alle ein" act on the page shown.
@@ -416,15 +419,15 @@ private Q_SLOTS:
         p->SetShowSonstige(true);
         p->SetSelectedNr(QStringLiteral("(K2)"));
         show(p);
-        f = p->FrameWahlMa;
-        QTest::mouseClick(f->BtnAlleAus, Qt::LeftButton);
+        f = driver::Child<TFrameWahlMaMulti>(p, "FrameWahlMa");
+        QTest::mouseClick(driver::Child<QPushButton>(f, "BtnAlleAus"), Qt::LeftButton);
         QCOMPARE(f->SelectedMa(), QStringLiteral("()"));
-        f->PageControl->setCurrentWidget(f->TabSonst);
+        driver::Child<QTabWidget>(f, "PageControl")->setCurrentWidget(driver::Child<QWidget>(f, "TabSonst"));
         QCOMPARE(f->SelectedNr(), QStringLiteral("(K2)"));
-        QTest::mouseClick(f->BtnAlleEin, Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(f, "BtnAlleEin"), Qt::LeftButton);
         QCOMPARE(f->SelectedNr(), QStringLiteral("*"));
-        f->PageControl->setCurrentWidget(f->TabAlle);
-        closeWith(p, f->BtnOK);
+        driver::Child<QTabWidget>(f, "PageControl")->setCurrentWidget(driver::Child<QWidget>(f, "TabAlle"));
+        closeWith(p, driver::Child<QPushButton>(f, "BtnOK"));
         QCOMPARE(m_edit->text(), QStringLiteral("()"));
     }
 
@@ -434,37 +437,38 @@ private Q_SLOTS:
         TPopupFormWahlMAMulti* p = newPicker();
         p->SetUserName(QStringLiteral("CD"));
         show(p);
-        TFrameWahlMaMulti* f = p->FrameWahlMa;
-        clickBox(f->CBEigeneZeiten);
-        QVERIFY(!f->VstAlle->isEnabled() && !f->BtnAlleEin->isEnabled());
+        TFrameWahlMaMulti* f = driver::Child<TFrameWahlMaMulti>(p, "FrameWahlMa");
+        clickBox(driver::Child<QCheckBox>(f, "CBEigeneZeiten"));
+        QVERIFY(!driver::Child<TMyVirtualStringTree>(f, "VstAlle")->isEnabled()
+                && !driver::Child<QPushButton>(f, "BtnAlleEin")->isEnabled());
         QVERIFY(p->NurEigeneZeiten());
-        closeWith(p, f->BtnOK);
+        closeWith(p, driver::Child<QPushButton>(f, "BtnOK"));
         QCOMPARE(m_edit->text(), QStringLiteral("CD"));
 
         // "selbst" gives "{self}" and disables the list; a "{self}" index checks it again.
         p = newPicker();
         p->SetMaSelf(true);
         show(p);
-        f = p->FrameWahlMa;
-        clickBox(f->cbSelf);
-        QVERIFY(!f->VstAlle->isEnabled());
-        closeWith(p, f->BtnOK);
+        f = driver::Child<TFrameWahlMaMulti>(p, "FrameWahlMa");
+        clickBox(driver::Child<QCheckBox>(f, "cbSelf"));
+        QVERIFY(!driver::Child<TMyVirtualStringTree>(f, "VstAlle")->isEnabled());
+        closeWith(p, driver::Child<QPushButton>(f, "BtnOK"));
         QCOMPARE(m_edit->text(), QStringLiteral("{self}"));
         p = newPicker();
         p->SetMaSelf(true);
         show(p, QStringLiteral("{self}"));
-        QVERIFY(p->FrameWahlMa->cbSelf->isChecked());
-        closeWith(p, p->FrameWahlMa->BtnCancel);
+        QVERIFY(driver::Child<QCheckBox>(p, "cbSelf")->isChecked());
+        closeWith(p, driver::Child<QPushButton>(p, "BtnCancel"));
 
         // The leavers box refills the list with the preset's marks.
         p = newPicker();
         show(p, QStringLiteral("(XL)"));
-        f = p->FrameWahlMa;
+        f = driver::Child<TFrameWahlMaMulti>(p, "FrameWahlMa");
         QCOMPARE(f->SelectedMaCount(), 0);
-        clickBox(f->cbAusgeschiedene);
-        QCOMPARE(f->VstAlle->model()->rowCount(), 6);
+        clickBox(driver::Child<QCheckBox>(f, "cbAusgeschiedene"));
+        QCOMPARE(driver::Child<TMyVirtualStringTree>(f, "VstAlle")->model()->rowCount(), 6);
         QCOMPARE(f->SelectedMa(), QStringLiteral("(XL)"));
-        closeWith(p, f->BtnCancel);
+        closeWith(p, driver::Child<QPushButton>(f, "BtnCancel"));
     }
 
     void filterSwitchesStarOff()
@@ -474,7 +478,7 @@ private Q_SLOTS:
         QVERIFY(!p->AlleSelectedStern());
         show(p);
         QCOMPARE(p->SelectedMa(), QStringLiteral("(AB,ABC)"));
-        closeWith(p, p->FrameWahlMa->BtnCancel);
+        closeWith(p, driver::Child<QPushButton>(p, "BtnCancel"));
     }
 
     void smallEditionHasNoGroupsOrOthers()
@@ -485,13 +489,14 @@ private Q_SLOTS:
         p->SetShowSonstige(true);
         p->SetSelectedGrp(QStringLiteral("(P1)"));
         show(p);
-        TFrameWahlMaMulti* f = p->FrameWahlMa;
+        TFrameWahlMaMulti* f = driver::Child<TFrameWahlMaMulti>(p, "FrameWahlMa");
         QVERIFY(!f->ShowGruppen() && !f->ShowSonstige());
-        QVERIFY(!f->PageControl->isTabVisible(f->PageControl->indexOf(f->TabGrp)));
-        QVERIFY(!f->PageControl->isTabVisible(f->PageControl->indexOf(f->TabSonst)));
-        QCOMPARE(f->PageControl->currentWidget(), f->TabAlle);
+        auto* pages = driver::Child<QTabWidget>(f, "PageControl");
+        QVERIFY(!pages->isTabVisible(pages->indexOf(driver::Child<QWidget>(f, "TabGrp"))));
+        QVERIFY(!pages->isTabVisible(pages->indexOf(driver::Child<QWidget>(f, "TabSonst"))));
+        QCOMPARE(pages->currentWidget(), driver::Child<QWidget>(f, "TabAlle"));
         QCOMPARE(f->SelectedNr(), QString());
-        closeWith(p, f->BtnCancel);
+        closeWith(p, driver::Child<QPushButton>(f, "BtnCancel"));
     }
 
     void accessibleNames()

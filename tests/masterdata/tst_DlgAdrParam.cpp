@@ -271,14 +271,15 @@ void TstDlgAdrParam::columnChooser()
         if (!dlg)
             return;
         gesehen = true;
-        const QList<QListWidgetItem*> items = dlg->clbList->findItems(QStringLiteral("E-Mail"), Qt::MatchExactly);
+        auto* clbList = driver::Child<QListWidget>(dlg, "clbList");
+        const QList<QListWidgetItem*> items = clbList->findItems(QStringLiteral("E-Mail"), Qt::MatchExactly);
         if (items.size() != 1)
             return;
-        const QRect r = dlg->clbList->visualItemRect(items.first());
-        QTest::mouseClick(dlg->clbList->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::keyClick(dlg->clbList, Qt::Key_Space);
-        QTest::mouseClick(dlg->BtnOben, Qt::LeftButton);
-        QTest::mouseClick(dlg->ButtonOK, Qt::LeftButton);
+        const QRect r = clbList->visualItemRect(items.first());
+        QTest::mouseClick(clbList->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::keyClick(clbList, Qt::Key_Space);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnOben"), Qt::LeftButton);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "ButtonOK"), Qt::LeftButton);
     });
     menu(Qt::Key_B);
     QTRY_VERIFY(gesehen);

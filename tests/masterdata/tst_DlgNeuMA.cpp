@@ -108,9 +108,10 @@ void TstDlgNeuMA::pagesAndCreate()
     QTest::keyClick(editRegion, 'D');
     auto* picker = qobject_cast<TPopUpFormWahlRegion*>(driver::Child<TPopFormButton>(&dlg, "BtnRegion")->PaletteForm());
     QVERIFY(picker);
-    QTest::keyClicks(picker->TreeNT, QStringLiteral("-BY"));
+    auto* treeNT = driver::Child<QTreeWidget>(picker, "TreeNT");
+    QTest::keyClicks(treeNT, QStringLiteral("-BY"));
     QCOMPARE(picker->SelectedRegion(), QStringLiteral("D-BY"));
-    QTest::keyClick(picker->TreeNT, Qt::Key_Return);
+    QTest::keyClick(treeNT, Qt::Key_Return);
     QTRY_COMPARE(editRegion->text(), QStringLiteral("D-BY"));
 
     QTest::mouseClick(btnWeiter, Qt::LeftButton);
@@ -190,23 +191,27 @@ void TstDlgNeuMA::overtimePicker()
     QVERIFY(picker);
     QTRY_VERIFY(picker->isVisible());
     QRadioButton* selected = nullptr;
-    for (QRadioButton* b : {picker->RbAlle, picker->RbKeine, picker->RbAnzahl})
+    auto* rbAlle = driver::Child<QRadioButton>(picker, "RbAlle");
+    auto* rbAnzahl = driver::Child<QRadioButton>(picker, "RbAnzahl");
+    auto* rbKeine = driver::Child<QRadioButton>(picker, "RbKeine");
+    for (QRadioButton* b : {rbAlle, rbKeine, rbAnzahl})
         if (b->isChecked())
             selected = b;
     QVERIFY(selected);
     QCOMPARE(selected->accessibleName(), checked);
-    QCOMPARE(picker->EditAnzahl->isEnabled(), picker->RbAnzahl->isChecked());
+    auto* editAnzahl = driver::Child<TMySpinEdit>(picker, "EditAnzahl");
+    QCOMPARE(editAnzahl->isEnabled(), rbAnzahl->isChecked());
     if (shown.isEmpty())
-        QCOMPARE(picker->EditAnzahl->text(), QStringLiteral("0,00"));
+        QCOMPARE(editAnzahl->text(), QStringLiteral("0,00"));
     if (choose == QLatin1String("alle") || choose == QLatin1String("keine")) {
-        QRadioButton* b = choose == QLatin1String("alle") ? picker->RbAlle : picker->RbKeine;
+        QRadioButton* b = choose == QLatin1String("alle") ? rbAlle : rbKeine;
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
-        QVERIFY(!picker->EditAnzahl->isEnabled());
+        QVERIFY(!editAnzahl->isEnabled());
     } else if (!choose.isEmpty()) {
-        picker->EditAnzahl->selectAll();
-        QTest::keyClicks(picker->EditAnzahl, choose);
+        editAnzahl->selectAll();
+        QTest::keyClicks(editAnzahl, choose);
     }
-    QTest::mouseClick(picker->BtnOk, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QPushButton>(picker, "BtnOk"), Qt::LeftButton);
     QTRY_COMPARE(driver::Child<QLineEdit>(&dlg, "EditUeberstAusgl")->text(), result);
 }
 

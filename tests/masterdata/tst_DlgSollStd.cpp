@@ -363,9 +363,10 @@ void TstDlgSollStd::treePickers()
     QVERIFY(qobject_cast<TPopUpFormWahlMA*>(picker.data()));
     auto* ma = static_cast<TPopUpFormWahlMA*>(picker.data());
     QTRY_VERIFY(ma->isVisible());
-    ma->DBGrid1->setFocus();
-    QTest::keyClicks(ma->DBGrid1, QStringLiteral("CD"));
-    QTest::keyClick(ma->DBGrid1, Qt::Key_Return);
+    auto* dbGrid1 = driver::Child<TMyJvDBGrid>(ma, "DBGrid1");
+    dbGrid1->setFocus();
+    QTest::keyClicks(dbGrid1, QStringLiteral("CD"));
+    QTest::keyClick(dbGrid1, Qt::Key_Return);
     QTRY_VERIFY(picker.isNull());
     QCOMPARE(lp1->AnzMa(), 1);
     const TMultiRecItemCustom* cd = lp1->MaList().front().get();

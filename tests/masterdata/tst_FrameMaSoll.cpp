@@ -180,9 +180,10 @@ void TstFrameMaSoll::columnPickers()
     QTRY_VERIFY(picker->isVisible());
     QFETCH(int, offered);
     QCOMPARE(picker->Table().RecordCount(), offered);
-    picker->DBGrid1->setFocus();
-    QTest::keyClicks(picker->DBGrid1, typed);
-    QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+    auto* dbGrid1 = driver::Child<TMyJvDBGrid>(picker, "DBGrid1");
+    dbGrid1->setFocus();
+    QTest::keyClicks(dbGrid1, typed);
+    QTest::keyClick(dbGrid1, Qt::Key_Return);
     QTRY_VERIFY(form.isNull());
 
     TMemTable& m = driver::Child<TDBNaviGrid>(m_page, "MaSollNaviGrid")->MemTable();

@@ -234,10 +234,11 @@ void TstFrameRechte2::pickersAndButtons()
 
     auto* liste = qobject_cast<TPopUpFormWahlListe*>(openPicker(g, QStringLiteral("FrmStd1"), 2));
     QVERIFY(liste);
-    QCOMPARE(driver::Child<QListWidget>(liste, "ListBox")->count(), 3);
-    QCOMPARE(driver::Child<QListWidget>(liste, "ListBox")->item(1)->text(), QStringLiteral("ohne Kosten"));
-    QTest::keyClick(driver::Child<QListWidget>(liste, "ListBox"), Qt::Key_Down);
-    QTest::keyClick(driver::Child<QListWidget>(liste, "ListBox"), Qt::Key_Return);
+    auto* listBox = driver::Child<QListWidget>(liste, "ListBox");
+    QCOMPARE(listBox->count(), 3);
+    QCOMPARE(listBox->item(1)->text(), QStringLiteral("ohne Kosten"));
+    QTest::keyClick(listBox, Qt::Key_Down);
+    QTest::keyClick(listBox, Qt::Key_Return);
     QCOMPARE(g->Items().FindByName(QStringLiteral("FrmStd1"))->fRecht, 1);
     f->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/rechte-editor.png"));
 
@@ -409,8 +410,8 @@ void TstFrameRechte2::copyDialog()
     QTest::mouseClick(driver::Child<TPopFormButton>(&dlg, "BtnNach"), Qt::LeftButton);
     auto* multi = qobject_cast<TPopupFormWahlMAMulti*>(driver::Child<TPopFormButton>(&dlg, "BtnNach")->PaletteForm());
     QVERIFY(multi);
-    QCOMPARE(multi->FrameWahlMa->SelectedMaCount(), 2);
-    QTest::mouseClick(multi->FrameWahlMa->BtnOK, Qt::LeftButton);
+    QCOMPARE(driver::Child<TFrameWahlMaMulti>(multi, "FrameWahlMa")->SelectedMaCount(), 2);
+    QTest::mouseClick(driver::Child<QPushButton>(multi, "BtnOK"), Qt::LeftButton);
     QCOMPARE(dlg.NachMa(), QStringLiteral("CD,EF"));
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/rechte-kopieren.png"));
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);

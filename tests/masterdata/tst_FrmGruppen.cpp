@@ -166,11 +166,12 @@ void TstFrmGruppen::typePicker()
     QTest::mouseClick(driver::Child<TPopFormButton>(&w, "BtnTyp"), Qt::LeftButton);
     auto* picker = qobject_cast<TPopUpFormWahlListe*>(driver::Child<TPopFormButton>(&w, "BtnTyp")->PaletteForm());
     QVERIFY(picker);
-    QCOMPARE(picker->ListBox->count(), 3);
-    QCOMPARE(picker->ListBox->currentRow(), 0);
-    QTest::keyClick(picker->ListBox, Qt::Key_Down);
-    QTest::keyClick(picker->ListBox, Qt::Key_Down);
-    QTest::keyClick(picker->ListBox, Qt::Key_Return);
+    auto* listBox = driver::Child<QListWidget>(picker, "ListBox");
+    QCOMPARE(listBox->count(), 3);
+    QCOMPARE(listBox->currentRow(), 0);
+    QTest::keyClick(listBox, Qt::Key_Down);
+    QTest::keyClick(listBox, Qt::Key_Down);
+    QTest::keyClick(listBox, Qt::Key_Return);
     QTRY_COMPARE(w.MemTable().FieldValue(QStringLiteral("TYP")).toInt(), 3);
     QCOMPARE(w.MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w.Post());

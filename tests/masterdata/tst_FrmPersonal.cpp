@@ -159,7 +159,9 @@ void TstFrmPersonal::init()
     m_messages.clear();
     m_engineErrors.clear();
     // an engine error's box is answered at once; its German sentence is kept
-    SetDatabaseErrorResponder([this](TDatabaseErrorBox& box) { m_engineErrors << box.LabelSummary->text(); });
+    SetDatabaseErrorResponder([this](TDatabaseErrorBox& box) {
+        m_engineErrors << driver::Child<QLabel>(&box, "LabelSummary")->text();
+    });
     m_answer = mrYes;
     SetMsgDlgPresenter(RecordMessages(m_messages, m_answer));
     m_host = std::make_unique<RecordingShellHost>();
@@ -650,11 +652,12 @@ void TstFrmPersonal::hiddenFieldsOfOtherEditions()
     auto* list = qobject_cast<TPopUpFormWahlListe*>(btnTyp->PaletteForm());
     QVERIFY(list);
     QTRY_VERIFY(list->isVisible());
-    QCOMPARE(list->ListBox->count(), 5);
-    QCOMPARE(list->ListBox->currentRow(), 2);
+    auto* listBox = driver::Child<QListWidget>(list, "ListBox");
+    QCOMPARE(listBox->count(), 5);
+    QCOMPARE(listBox->currentRow(), 2);
     QPointer<TPopUpForm> guard(list);
-    QTest::keyClick(list->ListBox, Qt::Key_Down);
-    QTest::keyClick(list->ListBox, Qt::Key_Return);
+    QTest::keyClick(listBox, Qt::Key_Down);
+    QTest::keyClick(listBox, Qt::Key_Return);
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(editTyp->text(), QStringLiteral("Aushilfe"));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
@@ -687,8 +690,9 @@ void TstFrmPersonal::hiddenFieldsOfOtherEditions()
     auto* picker = qobject_cast<TPopUpFormWahlUeberstAusgl*>(driver::Child<TPopFormButton>(w, "BtnUeberstIncl")->PaletteForm());
     QVERIFY(picker);
     QTRY_VERIFY(picker->isVisible());
-    QTest::mouseClick(picker->RbKeine, Qt::LeftButton, {}, QPoint(5, picker->RbKeine->height() / 2));
-    QTest::mouseClick(picker->BtnOk, Qt::LeftButton);
+    auto* rbKeine = driver::Child<QRadioButton>(picker, "RbKeine");
+    QTest::mouseClick(rbKeine, Qt::LeftButton, {}, QPoint(5, rbKeine->height() / 2));
+    QTest::mouseClick(driver::Child<QPushButton>(picker, "BtnOk"), Qt::LeftButton);
     QTRY_COMPARE(driver::Child<QLineEdit>(w, "EditUeberstIncl")->text(), QStringLiteral("bezahlt"));
     QVERIFY(rate->UeberstBez);
     w->Cancel();
@@ -762,9 +766,10 @@ void TstFrmPersonal::gridGruppePicker()
     QVERIFY(picker);
     QTRY_VERIFY(picker->isVisible());
     QCOMPARE(picker->Table().RecordCount(), 2);
-    picker->DBGrid1->setFocus();
-    QTest::keyClicks(picker->DBGrid1, QStringLiteral("G2"));
-    QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+    auto* dbGrid1 = driver::Child<TMyJvDBGrid>(picker, "DBGrid1");
+    dbGrid1->setFocus();
+    QTest::keyClicks(dbGrid1, QStringLiteral("G2"));
+    QTest::keyClick(dbGrid1, Qt::Key_Return);
     QTRY_VERIFY(form.isNull());
     QCOMPARE(driver::Child<QLineEdit>(w, "EditGruppe")->text(), QStringLiteral("G2"));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
@@ -846,9 +851,10 @@ void TstFrmPersonal::gridCalculatedColumns()
     auto* list = qobject_cast<TPopUpFormWahlListe*>(form.data());
     QVERIFY(list);
     QTRY_VERIFY(list->isVisible());
-    QCOMPARE(list->ListBox->currentRow(), 2);
-    QTest::keyClick(list->ListBox, Qt::Key_Down);
-    QTest::keyClick(list->ListBox, Qt::Key_Return);
+    auto* listBox = driver::Child<QListWidget>(list, "ListBox");
+    QCOMPARE(listBox->currentRow(), 2);
+    QTest::keyClick(listBox, Qt::Key_Down);
+    QTest::keyClick(listBox, Qt::Key_Return);
     QTRY_VERIFY(form.isNull());
     QCOMPARE(t.DisplayText(t.RecNo(), typ), QStringLiteral("Aushilfe"));
     QVERIFY(w->Post());

@@ -668,8 +668,9 @@ void TstFrmProjekt::gridBooleanPicker()
     QVERIFY(b);
     QTRY_VERIFY(b->isVisible());
     QPointer<TPopUpForm> guard(b);
-    QTest::keyClick(b->ListBox, Qt::Key_Home);
-    QTest::keyClick(b->ListBox, Qt::Key_Return);
+    auto* listBox = driver::Child<QListWidget>(b, "ListBox");
+    QTest::keyClick(listBox, Qt::Key_Home);
+    QTest::keyClick(listBox, Qt::Key_Return);
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QCOMPARE(w->MemTable().FieldValue(QStringLiteral("Abgeschlossen")).toBool(), true);
@@ -1320,10 +1321,11 @@ void TstFrmProjekt::searchDialogOverTree()
     OnNextModal(this, [dialogText](QWidget* modal) {
         auto* dlg = qobject_cast<TDlgSuchen*>(modal);
         QVERIFY(dlg);
-        dlg->cbFelder->setCurrentIndex(dlg->cbFelder->findText(QStringLiteral("Beschreibung")));
-        dlg->rbTeil->setChecked(true);
-        dlg->EditSuch->setText(dialogText);
-        QTest::mouseClick(dlg->btnSuchStart, Qt::LeftButton);
+        auto* cbFelder = driver::Child<QComboBox>(dlg, "cbFelder");
+        cbFelder->setCurrentIndex(cbFelder->findText(QStringLiteral("Beschreibung")));
+        driver::Child<QRadioButton>(dlg, "rbTeil")->setChecked(true);
+        driver::Child<QLineEdit>(dlg, "EditSuch")->setText(dialogText);
+        QTest::mouseClick(driver::Child<QPushButton>(dlg, "btnSuchStart"), Qt::LeftButton);
         dlg->reject();
     });
     w->Suchen();

@@ -235,8 +235,8 @@ void TstFrmProjektPost::init()
     m_engineErrors.clear();
     m_engineDetails.clear();
     SetDatabaseErrorResponder([this](TDatabaseErrorBox& box) {
-        m_engineErrors << box.LabelSummary->text();
-        m_engineDetails << box.MemoDetails->toPlainText();
+        m_engineErrors << driver::Child<QLabel>(&box, "LabelSummary")->text();
+        m_engineDetails << driver::Child<QPlainTextEdit>(&box, "MemoDetails")->toPlainText();
     });
     m_host = std::make_unique<RecordingShellHost>();
 }

@@ -166,9 +166,10 @@ private Q_SLOTS:
         auto* list = qobject_cast<TPopUpFormWahlListe*>(driver::Child<TPopFormButton>(&dlg, "PopFormBtnXg")->PaletteForm());
         QVERIFY(list);
         QVERIFY(QTest::qWaitForWindowExposed(list));
-        QCOMPARE(list->ListBox->count(), 2);
-        QListWidgetItem* gruen = list->ListBox->item(1);
-        QTest::mouseClick(list->ListBox->viewport(), Qt::LeftButton, {}, list->ListBox->visualItemRect(gruen).center());
+        auto* listBox = driver::Child<QListWidget>(list, "ListBox");
+        QCOMPARE(listBox->count(), 2);
+        QListWidgetItem* gruen = listBox->item(1);
+        QTest::mouseClick(listBox->viewport(), Qt::LeftButton, {}, listBox->visualItemRect(gruen).center());
         QTRY_COMPARE(fg->Cells(TFilterFrame::colWert, 1), QStringLiteral("grün"));
     }
 

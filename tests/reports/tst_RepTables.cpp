@@ -130,7 +130,7 @@ private Q_SLOTS:
         m_frame->ReportSQLToControls();
         TPopupFormWahlTabelle* first = repTablesOpenPicker(m_frame.get(), 1);
         QVERIFY(first);
-        QVERIFY(!first->btnKeine->isEnabled());
+        QVERIFY(!driver::Child<QPushButton>(first, "btnKeine")->isEnabled());
         QPointer<TPopUpForm> guard(first);
         QTest::keyClick(first, Qt::Key_Escape);
         QTRY_VERIFY(guard.isNull());
@@ -139,9 +139,10 @@ private Q_SLOTS:
 
         TPopupFormWahlTabelle* last = repTablesOpenPicker(m_frame.get(), 2);
         QVERIFY(last);
-        QVERIFY(last->btnKeine->isEnabled());
+        auto* btnKeine = driver::Child<QPushButton>(last, "btnKeine");
+        QVERIFY(btnKeine->isEnabled());
         guard = last;
-        QTest::mouseClick(last->btnKeine, Qt::LeftButton);
+        QTest::mouseClick(btnKeine, Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(m_sql->TableCount(), 1);
         QCOMPARE(driver::Child<TStringgridExt>(m_frame, "xgTables")->RowCount(), 2);

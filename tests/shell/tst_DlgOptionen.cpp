@@ -290,8 +290,8 @@ void TstDlgOptionen::failedSaveKeepsInput()
     QStringList summaries;
     QString details;
     SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
-        summaries << box.LabelSummary->text();
-        details = box.MemoDetails->toPlainText();
+        summaries << driver::Child<QLabel>(&box, "LabelSummary")->text();
+        details = driver::Child<QPlainTextEdit>(&box, "MemoDetails")->toPlainText();
     });
     const auto restore = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
     press(dlg, "OKBtn");
@@ -382,13 +382,14 @@ void TstDlgOptionen::databasePickerListsCatalogueNames()
     auto* picker = qobject_cast<TPopUpFormWahlListe*>(button->PaletteForm());
     QVERIFY(picker);
     QStringList shown;
-    for (int i = 0; i < picker->ListBox->count(); ++i)
-        shown << picker->ListBox->item(i)->text();
+    auto* listBox = driver::Child<QListWidget>(picker, "ListBox");
+    for (int i = 0; i < listBox->count(); ++i)
+        shown << listBox->item(i)->text();
     shown.sort();
     QCOMPARE(shown, (QStringList{QStringLiteral("Archiv"), QStringLiteral("Buero")}));
-    const QList<QListWidgetItem*> archiv = picker->ListBox->findItems(QStringLiteral("Archiv"), Qt::MatchExactly);
+    const QList<QListWidgetItem*> archiv = listBox->findItems(QStringLiteral("Archiv"), Qt::MatchExactly);
     QCOMPARE(archiv.size(), 1);
-    picker->ListBox->setCurrentItem(archiv.first());
+    listBox->setCurrentItem(archiv.first());
     picker->ClosePopup(mrOk);
     QTRY_COMPARE(driver::Child<QLineEdit>(&dlg, "EditUserDatDir")->text(), QStringLiteral("Archiv"));
     press(dlg, "OKBtn");

@@ -20,6 +20,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -206,8 +207,8 @@ void TstEngineErrorsInGerman::actionFails()
     QStringList summaries;
     QString details;
     SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
-        summaries << box.LabelSummary->text();
-        details = box.MemoDetails->toPlainText();
+        summaries << driver::Child<QLabel>(&box, "LabelSummary")->text();
+        details = driver::Child<QPlainTextEdit>(&box, "MemoDetails")->toPlainText();
     });
     const auto restore = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
     m_messages.clear();

@@ -167,8 +167,9 @@ void TstLoginDialog::firstEmployeeAndLogin()
         QTest::keyClick(driver::Child<QLineEdit>(&w, "EditRegion"), 'D');
         auto* picker = qobject_cast<TPopUpFormWahlRegion*>(driver::Child<TPopFormButton>(&w, "BtnRegion")->PaletteForm());
         QVERIFY(picker);
-        QTest::keyClicks(picker->TreeNT, QStringLiteral("-BY"));
-        QTest::keyClick(picker->TreeNT, Qt::Key_Return);
+        auto* treeNT = driver::Child<QTreeWidget>(picker, "TreeNT");
+        QTest::keyClicks(treeNT, QStringLiteral("-BY"));
+        QTest::keyClick(treeNT, Qt::Key_Return);
         QTRY_COMPARE(driver::Child<QLineEdit>(&w, "EditRegion")->text(), QStringLiteral("D-BY"));
         driver::Child<QLineEdit>(&w, "EditKuerzel")->selectAll();
         QTest::keyClicks(driver::Child<QLineEdit>(&w, "EditKuerzel"), QStringLiteral("AMU"));
@@ -471,7 +472,7 @@ void TstLoginDialog::userPickerAndChangeDialog()
     QVERIFY(picker);
     QVERIFY(!picker->MitAusgeschiedene());
     QCOMPARE(picker->Table().RecordCount(), 1);  // the leaver is not offered
-    QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+    QTest::keyClick(driver::Child<TMyJvDBGrid>(picker, "DBGrid1"), Qt::Key_Return);
     QTRY_COMPARE(dlg.EditMa()->text(), QStringLiteral("AM"));
     QCOMPARE(dlg.NameLabel()->text(), QStringLiteral("Anna Muster"));
     dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/login-dialog.png"));

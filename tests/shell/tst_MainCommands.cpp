@@ -25,6 +25,7 @@
 #include "TestSupport.h"
 #include "ViewsWork.h"
 #include "VroChildForm.h"
+#include "WidgetDriver.h"
 #include "WindowDispatcher.h"
 #include "WindowList.h"
 #include "WidgetDriver.h"
@@ -368,8 +369,8 @@ void TstMainCommands::reloadErrorInGerman()
     QStringList boxes;
     QString details;
     SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
-        boxes << box.LabelSummary->text();
-        details = box.MemoDetails->toPlainText();
+        boxes << driver::Child<QLabel>(&box, "LabelSummary")->text();
+        details = driver::Child<QPlainTextEdit>(&box, "MemoDetails")->toPlainText();
     });
     const auto restore = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
     RegisterWindowFactory(QStringLiteral("FrmProj"), [](const TWindowRequest&) {
@@ -625,9 +626,9 @@ void TstMainCommands::viewsManagerRename()
             auto* d = qobject_cast<TDialogNeuName*>(QApplication::activeModalWidget());
             if (!d)
                 return;
-            d->EditNeuName->clear();
-            d->EditNeuName->insert(typed);
-            QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+            driver::Child<QLineEdit>(d, "EditNeuName")->clear();
+            driver::Child<QLineEdit>(d, "EditNeuName")->insert(typed);
+            QTest::mouseClick(driver::Child<QPushButton>(d, "OKBtn"), Qt::LeftButton);
         });
     };
     answer({"Ja", "Ja"});

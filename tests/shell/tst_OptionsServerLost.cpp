@@ -115,8 +115,8 @@ void TstOptionsServerLost::failedSaveKeepsInput()
     QStringList summaries;
     QString details;
     SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
-        summaries << box.LabelSummary->text();
-        details = box.MemoDetails->toPlainText();
+        summaries << driver::Child<QLabel>(&box, "LabelSummary")->text();
+        details = driver::Child<QPlainTextEdit>(&box, "MemoDetails")->toPlainText();
     });
     const auto restore = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
     driver::Child<QAbstractButton>(&dlg, "OKBtn")->click();

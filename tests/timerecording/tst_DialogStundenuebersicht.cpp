@@ -327,8 +327,8 @@ private Q_SLOTS:
         w->RechteFilterR = QStringLiteral("NoSuchColumn = 1");
         QString summary, details;
         SetDatabaseErrorResponder([&](TDatabaseErrorBox& box) {
-            summary = box.LabelSummary->text();
-            details = box.MemoDetails->toPlainText();
+            summary = driver::Child<QLabel>(&box, "LabelSummary")->text();
+            details = driver::Child<QPlainTextEdit>(&box, "MemoDetails")->toPlainText();
         });
         QTest::mouseClick(startButton(*w), Qt::LeftButton);
         SetDatabaseErrorResponder(nullptr);

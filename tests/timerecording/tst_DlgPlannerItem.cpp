@@ -215,9 +215,10 @@ private Q_SLOTS:
         QVERIFY(form);
         auto* picker = qobject_cast<TPopUpFormWahlPrjTree*>(form.data());
         QVERIFY(picker);
-        QCOMPARE(picker->EditSuch->text(), QStringLiteral("4"));
+        auto* editSuch = driver::Child<QLineEdit>(picker, "EditSuch");
+        QCOMPARE(editSuch->text(), QStringLiteral("4"));
         QVERIFY(lineEdit(dlg, "EditPrj")->text().isEmpty());
-        QTest::keyClick(picker->EditSuch, Qt::Key_Escape);
+        QTest::keyClick(editSuch, Qt::Key_Escape);
         QTRY_VERIFY(form.isNull());
         QVERIFY(lineEdit(dlg, "EditPrj")->text().isEmpty());
         QVERIFY(m_boxes->texts().isEmpty());
@@ -253,8 +254,9 @@ private Q_SLOTS:
         QPointer<TPopUpForm> form = driver::Child<TPopFormButton>(&dlg, "PopFormBtnPrj")->PaletteForm();
         QVERIFY(form);
         auto* picker = static_cast<TPopUpFormWahlPrjTree*>(form.data());
-        QTest::keyClicks(picker->EditSuch, search.mid(1));
-        QTest::keyClick(picker->EditSuch, Qt::Key_Return);
+        auto* editSuch = driver::Child<QLineEdit>(picker, "EditSuch");
+        QTest::keyClicks(editSuch, search.mid(1));
+        QTest::keyClick(editSuch, Qt::Key_Return);
         QTRY_VERIFY(form.isNull());
         QTRY_COMPARE(m_boxes->texts(), messages);
         if (!messages.isEmpty())

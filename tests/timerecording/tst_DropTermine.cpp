@@ -192,12 +192,14 @@ private Q_SLOTS:
         QTimer::singleShot(0, this, [&memo] {
             auto* dialog = qobject_cast<TDialogDropTermine*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            memo = dialog->MemoTermine->toPlainText();
-            dialog->EditPrj->clear();
-            QTest::keyClicks(dialog->EditPrj, QStringLiteral("P2"));
-            dialog->EditMa->clear();
-            QTest::keyClicks(dialog->EditMa, QStringLiteral("CD"));
-            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+            memo = driver::Child<QPlainTextEdit>(dialog, "MemoTermine")->toPlainText();
+            auto* editPrj = driver::Child<QLineEdit>(dialog, "EditPrj");
+            editPrj->clear();
+            QTest::keyClicks(editPrj, QStringLiteral("P2"));
+            auto* editMa = driver::Child<QLineEdit>(dialog, "EditMa");
+            editMa->clear();
+            QTest::keyClicks(editMa, QStringLiteral("CD"));
+            QTest::mouseClick(driver::Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
         });
         QVERIFY(CheckSaveDroppedTermine(*m_list, nullptr, QStringLiteral("AB"), QStringLiteral("P1"), QStringLiteral("Projekt eins"),
                                         QString(), QString(), QString()));

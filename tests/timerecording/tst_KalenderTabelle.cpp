@@ -267,7 +267,9 @@ private Q_SLOTS:
                   {{QStringLiteral(":d"), QDateTime(day, QTime(0, 0))}});
         ExecSql(db(), QStringLiteral("CREATE UNIQUE INDEX ITabTestBezeich ON Zeiten (BEZEICH)"));
         QStringList boxes;
-        SetDatabaseErrorResponder([&boxes](TDatabaseErrorBox& box) { boxes << box.LabelSummary->text(); });
+        SetDatabaseErrorResponder([&boxes](TDatabaseErrorBox& box) {
+            boxes << driver::Child<QLabel>(&box, "LabelSummary")->text();
+        });
         const auto noResponder = qScopeGuard([] { SetDatabaseErrorResponder(nullptr); });
         auto w = openTabWindow();
         clickTab(*w, 1);
@@ -468,12 +470,13 @@ private Q_SLOTS:
         QVERIFY(picker);
         QVERIFY(QTest::qWaitForWindowExposed(picker));
         const TTaetigItem* item = nullptr;
-        for (const TVstGridDataCustom* i : picker->FrameGridTaetig->Model()->ItemsInViewOrder())
+        auto* frameGridTaetig = driver::Child<TFrameGridTaetigkeiten>(picker, "FrameGridTaetig");
+        for (const TVstGridDataCustom* i : frameGridTaetig->Model()->ItemsInViewOrder())
             if (static_cast<const TTaetigItem*>(i)->Kuerzel() == QLatin1String("01.01"))
                 item = static_cast<const TTaetigItem*>(i);
         QVERIFY(item);
-        const QRect r = picker->FrameGridTaetig->vst->visualRect(picker->FrameGridTaetig->Model()->IndexOfItem(item, 2));
-        QTest::mouseClick(picker->FrameGridTaetig->vst->viewport(), Qt::LeftButton, {}, r.center());
+        const QRect r = frameGridTaetig->vst->visualRect(frameGridTaetig->Model()->IndexOfItem(item, 2));
+        QTest::mouseClick(frameGridTaetig->vst->viewport(), Qt::LeftButton, {}, r.center());
         QTRY_VERIFY(!button->PaletteDisplayed());
         QVERIFY(t.MemTable().Editing());
         QCOMPARE(t.MemTable().FieldValue(QStringLiteral("BEZEICH")).toString(), QStringLiteral("Bauleitung"));

@@ -44,7 +44,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class TestFormColumns;
     QTreeWidget* vst = nullptr;
     QLabel* Label1 = nullptr;
 };

@@ -226,12 +226,6 @@ private:
     QAction* m_popupLoeschen = nullptr;
 
 protected:
-    friend class TestDatenFormular;
-    friend class TstFrmGruppen;
-    friend class TstFrmPersonal;
-    friend class TstFrmProjekt;
-    friend class TstFrmProjektPost;
-    friend class TstFrmTeilleistg;
     // the controls; the derived windows build on them
     TMyJvDBGrid* DBGrid1 = nullptr;
     TPopFormButton* PopFormButton = nullptr;  // the current cell's picker

@@ -45,8 +45,6 @@ private:
     QPointer<TDatenFormular> m_datWin;
     std::vector<std::unique_ptr<TFilterField>> m_fields;
 
-    friend class TestDatenFormular;
-    friend class TstFrmProjekt;
     QLineEdit* EditSuch = nullptr;
     QComboBox* cbFelder = nullptr;
     QLabel* LabelFeld = nullptr;

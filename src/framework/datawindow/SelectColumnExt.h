@@ -40,8 +40,6 @@ public:
 private:
     void selectionChanged();
 
-    friend class TestDatenFormular;
-    friend class TstDlgAdrParam;
     QListWidget* clbList = nullptr;
     QCheckBox* cbWithFieldName = nullptr;
     QPushButton* ButtonOK = nullptr;

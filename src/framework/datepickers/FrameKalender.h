@@ -56,8 +56,6 @@ private:
     bool m_weekSelect = false;
     bool m_showWeekNumber = false;
 
-    friend class TestChoicePickers;
-    friend class TestDBPopUpForm;
     QWidget* PanelMonat = nullptr;
     QLabel* LabelMonat = nullptr;
     TMyArrowButton* BtnPrevYear = nullptr;

@@ -49,8 +49,6 @@ private:
     bool m_showHolidays = false;
 
 protected:
-    friend class TestChoicePickers;
-    friend class TestDBPopUpForm;
     TFrameKalender* FrameKalender = nullptr;
 };
 
@@ -68,7 +66,6 @@ protected:
 private:
     bool m_useToday = false;
 
-    friend class TestChoicePickers;
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Label1 = nullptr;
     QRadioButton* rbPlus = nullptr;
@@ -91,7 +88,6 @@ protected:
     void DeliverResult() override;
 
 private:
-    friend class TestChoicePickers;
     QLabel* Label1 = nullptr;
     QLineEdit* EditZeit = nullptr;
     QPushButton* btnOK = nullptr;

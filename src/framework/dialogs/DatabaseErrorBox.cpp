@@ -62,23 +62,28 @@ TDatabaseErrorBox::TDatabaseErrorBox(const QString& summary, const QString& deta
     setObjectName(QStringLiteral("DatabaseErrorBox"));
     setWindowTitle(QStringLiteral("Datenbankfehler"));
     LabelSummary = new QLabel(summary, this);
+    LabelSummary->setObjectName(QStringLiteral("LabelSummary"));
     LabelSummary->setTextFormat(Qt::PlainText);
     LabelSummary->setWordWrap(true);
     LabelSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     MemoDetails = new QPlainTextEdit(this);
+    MemoDetails->setObjectName(QStringLiteral("MemoDetails"));
     MemoDetails->setReadOnly(true);
     MemoDetails->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoDetails->setPlainText(details);
     MemoDetails->setAccessibleName(QStringLiteral("Details"));
     MemoDetails->hide();
     BtnDetails = new QPushButton(QStringLiteral("&Details"), this);
+    BtnDetails->setObjectName(QStringLiteral("BtnDetails"));
     BtnDetails->setAccessibleName(QStringLiteral("Details"));
     BtnDetails->setCheckable(true);
     BtnDetails->setAutoDefault(false);
     BtnCopy = new QPushButton(QStringLiteral("in Zwischenablage Kopieren"), this);
+    BtnCopy->setObjectName(QStringLiteral("BtnCopy"));
     BtnCopy->setAccessibleName(QStringLiteral("in Zwischenablage Kopieren"));
     BtnCopy->setAutoDefault(false);
     BtnOK = new QPushButton(QStringLiteral("OK"), this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnOK->setAccessibleName(QStringLiteral("OK"));
     BtnOK->setDefault(true);
     connect(BtnDetails, &QPushButton::toggled, this, [this](bool on) {

@@ -26,17 +26,6 @@ private:
     QString m_summary;
     QString m_details;
 
-    friend class TestDatenFormular;
-    friend class TestDialogStundenuebersicht;
-    friend class TestKalenderTabelle;
-    friend class TestWahlMaMulti;
-    friend class TstDatabaseErrorBox;
-    friend class TstDlgOptionen;
-    friend class TstEngineErrorsInGerman;
-    friend class TstFrmPersonal;
-    friend class TstFrmProjektPost;
-    friend class TstMainCommands;
-    friend class TstOptionsServerLost;
     QLabel* LabelSummary = nullptr;
     QPushButton* BtnDetails = nullptr;
     QPlainTextEdit* MemoDetails = nullptr;

@@ -11,6 +11,7 @@ TDialogNeuName::TDialogNeuName(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("DialogNeuName"));
     setWindowTitle(QStringLiteral("Neuer Name"));
     Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     EditNeuName = new QLineEdit(this);
     EditNeuName->setObjectName(QStringLiteral("EditNeuName"));
     Label1->setBuddy(EditNeuName);

@@ -19,8 +19,6 @@ public:
     void SetLabelText(const QString& text);
 
 private:
-    friend class TestDialogNeuName;
-    friend class TstMainCommands;
     QLabel* Label1 = nullptr;
     QLineEdit* EditNeuName = nullptr;
     QPushButton* OKBtn = nullptr;

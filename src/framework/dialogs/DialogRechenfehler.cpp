@@ -18,16 +18,20 @@ TDialogRechenfehler::TDialogRechenfehler(QWidget* parent) : QDialog(parent)
     resize(476, 141);
 
     Image = new QLabel(this);
+    Image->setObjectName(QStringLiteral("Image"));
     const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     Image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(size, size));
     LabelText = new QLabel(this);
+    LabelText->setObjectName(QStringLiteral("LabelText"));
     LabelText->setTextFormat(Qt::PlainText);
     LabelText->setWordWrap(true);
 
     Button1 = new QPushButton(QStringLiteral("&OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAccessibleName(QStringLiteral("OK"));
     Button1->setDefault(true);
     BtnHelp = new QPushButton(QStringLiteral("nähere Informationen"), this);
+    BtnHelp->setObjectName(QStringLiteral("BtnHelp"));
     BtnHelp->setAccessibleName(QStringLiteral("nähere Informationen"));
     BtnHelp->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);

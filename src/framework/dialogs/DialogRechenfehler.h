@@ -20,7 +20,6 @@ public:
 private:
     int m_helpContext = 0;
 
-    friend class TestDialogs;
     QLabel* Image = nullptr;
     QLabel* LabelText = nullptr;
     QPushButton* Button1 = nullptr;

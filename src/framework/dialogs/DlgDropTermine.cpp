@@ -54,18 +54,22 @@ TDialogDropTermine::TDialogDropTermine(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Wie sollen diese Termine zugeordnet werden?"), this));
     MemoTermine = new QPlainTextEdit(this);
+    MemoTermine->setObjectName(QStringLiteral("MemoTermine"));
     MemoTermine->setReadOnly(true);
     MemoTermine->setAccessibleName(QStringLiteral("Termine"));
     layout->addWidget(MemoTermine, 1);
 
     auto* grid = new QGridLayout;
     EditPrj = dropEdit(this, QStringLiteral("Projekt"));
+    EditPrj->setObjectName(QStringLiteral("EditPrj"));
     PopFormBtnPrj = dropButton(this, QStringLiteral("Projekt wählen"));
     lbProjBez = new QLabel(this);
     lbProjBez->setTextFormat(Qt::PlainText);
     EditTeillst = dropEdit(this, QStringLiteral("Teilleistung"));
+    EditTeillst->setObjectName(QStringLiteral("EditTeillst"));
     PopFormBtnTeillst = dropButton(this, QStringLiteral("Teilleistung wählen"));
     EditMa = dropEdit(this, QStringLiteral("Mitarbeiter"));
+    EditMa->setObjectName(QStringLiteral("EditMa"));
     PopFormBtnMa = dropButton(this, QStringLiteral("Mitarbeiter wählen"));
     grid->addWidget(new QLabel(QStringLiteral("Projekt:"), this), 0, 0);
     grid->addWidget(EditPrj, 0, 1);
@@ -81,6 +85,7 @@ TDialogDropTermine::TDialogDropTermine(QWidget* parent) : QDialog(parent)
     layout->addLayout(grid);
 
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setAccessibleName(QStringLiteral("OK"));
     btnOK->setDefault(true);
     btnAbbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);

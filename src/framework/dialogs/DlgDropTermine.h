@@ -41,7 +41,6 @@ private:
     TPopUpForm* createTeillstPicker(QWidget* owner);
     TPopUpForm* createMaPicker(QWidget* owner);
 
-    friend class TestDropTermine;
     QPlainTextEdit* MemoTermine = nullptr;
     QLineEdit* EditPrj = nullptr;
     TPopFormButton* PopFormBtnPrj = nullptr;

@@ -52,7 +52,6 @@ private:
     TBerechnungResult m_lastResult = brOK;
     TRechnenRun* m_run = nullptr;
 
-    friend class TestDlgRechnen;
     QLabel* Label1 = nullptr;
     QLabel* LabelDatensatz = nullptr;
     QLabel* Label2 = nullptr;

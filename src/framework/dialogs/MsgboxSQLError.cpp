@@ -23,11 +23,13 @@ TMsgboxSQLError::TMsgboxSQLError(QWidget* parent) : QDialog(parent)
     resize(528, 446);
 
     LabelError = new QLabel(this);
+    LabelError->setObjectName(QStringLiteral("LabelError"));
     LabelError->setTextFormat(Qt::PlainText);
     LabelError->setWordWrap(true);
     LabelError->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -40,9 +42,11 @@ TMsgboxSQLError::TMsgboxSQLError(QWidget* parent) : QDialog(parent)
     Label1->setWordWrap(true);
 
     btnCopy = new QPushButton(QStringLiteral("in Zwischenablage Kopieren"), this);
+    btnCopy->setObjectName(QStringLiteral("btnCopy"));
     btnCopy->setAccessibleName(QStringLiteral("in Zwischenablage Kopieren"));
     btnCopy->setAutoDefault(false);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAccessibleName(QStringLiteral("OK"));
     Button1->setDefault(true);
     connect(btnCopy, &QPushButton::clicked, this, &TMsgboxSQLError::CopyToClipboard);

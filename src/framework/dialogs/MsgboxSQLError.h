@@ -26,7 +26,6 @@ private:
     QString m_message;
     QStringList m_lines;
 
-    friend class TestDialogs;
     QLabel* LabelError = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* Label1 = nullptr;

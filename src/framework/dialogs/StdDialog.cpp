@@ -13,12 +13,15 @@ TStdDialog::TStdDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Dialog"));
     GroupBox1 = new QGroupBox(this);
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setAccessibleName(QStringLiteral("OK"));
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setAccessibleName(QStringLiteral("Abbrechen"));
     CancelBtn->setAutoDefault(false);
     HelpBtn = new QPushButton(QStringLiteral("&Hilfe"), this);
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     HelpBtn->setAccessibleName(QStringLiteral("Hilfe"));
     HelpBtn->setAutoDefault(false);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);

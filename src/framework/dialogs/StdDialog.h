@@ -17,7 +17,6 @@ public:
 private:
     int m_helpContext = 0;
 
-    friend class TestDialogs;
     QGroupBox* GroupBox1 = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;

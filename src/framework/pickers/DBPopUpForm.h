@@ -81,11 +81,6 @@ private:
     bool m_showSuche = false;
 
 protected:
-    friend class TestDBPopUpForm;
-    friend class TstDlgSollStd;
-    friend class TstFrameMaSoll;
-    friend class TstFrmPersonal;
-    friend class TstLoginDialog;
     TMyJvDBGrid* DBGrid1 = nullptr;
     QWidget* PanelSuch = nullptr;
     QLabel* LabelSuch = nullptr;
@@ -111,7 +106,6 @@ protected:
     bool m_visibleShown = false;  // the box reacts only once the picker is visible
 
 private:
-    friend class TestDBPopUpForm;
     QCheckBox* cbAusgeschiedene = nullptr;
 };
 
@@ -168,7 +162,6 @@ protected:
 private:
     void selfChanged();
 
-    friend class TestDBPopUpForm;
     QGroupBox* GroupBoxSelf = nullptr;
     QCheckBox* cbSelf = nullptr;
     QPushButton* Button1 = nullptr;

@@ -34,7 +34,6 @@ private:
 
     QString m_monat;
 
-    friend class TestChoicePickers;
     QLabel* Label1 = nullptr;
     TMySpinEdit* EditJahr = nullptr;
     QLabel* Label2 = nullptr;
@@ -61,9 +60,6 @@ private:
 
     std::unique_ptr<THolidays> m_holidays;
 
-    friend class TestDBPopUpForm;
-    friend class TstDlgNeuMA;
-    friend class TstLoginDialog;
     QTreeWidget* TreeNT = nullptr;
 };
 
@@ -102,9 +98,6 @@ private:
     bool m_tabGewaehlt = false;
     bool m_showKeineTabelle = false;
 
-    friend class TestChoicePickers;
-    friend class TestFrameTrigger;
-    friend class TestRepTables;
     QTreeWidget* vst = nullptr;
     QPushButton* btnKeine = nullptr;
 };

@@ -106,9 +106,6 @@ private:
     bool fAlleSelectedStern = true;
     bool fMaSelf = false;
 
-    friend class TestFrameProjektparameter;
-    friend class TestWahlMaMulti;
-    friend class TstFrameRechte2;
     QWidget* PanelTop = nullptr;
     QCheckBox* CBEigeneZeiten = nullptr;
     QTabWidget* PageControl = nullptr;

@@ -35,14 +35,6 @@ protected:
 private:
     QChar m_delimiter = QLatin1Char(',');
 
-    friend class TestChoicePickers;
-    friend class TestDialogZusatzspalten;
-    friend class TestFrameProjektparameter;
-    friend class TstDlgOptionen;
-    friend class TstFrameRechte2;
-    friend class TstFrmGruppen;
-    friend class TstFrmPersonal;
-    friend class TstFrmProjekt;
     QListWidget* ListBox = nullptr;
 };
 
@@ -86,7 +78,6 @@ private:
     QChar m_selectedDelimiter = QLatin1Char(';');
     bool m_checkSupport = true;
 
-    friend class TestChoicePickers;
     QListWidget* VstAlle = nullptr;
 };
 
@@ -112,7 +103,6 @@ protected:
 private:
     QString m_result;
 
-    friend class TestChoicePickers;
     TFrameListeMulti* FrameListeMulti = nullptr;
     QPushButton* BtnAlleEin = nullptr;
     QPushButton* BtnAlleAus = nullptr;
@@ -138,8 +128,5 @@ private:
     QString m_resultFormat;
     QStringList m_splitted;
 
-    friend class TestChoicePickers;
-    friend class TestDialogZusatzspalten;
-    friend class TstFrmProjekt;
     QListWidget* ListBox = nullptr;
 };

@@ -12,6 +12,7 @@ TPopupFormWahlMAMulti::TPopupFormWahlMAMulti(QWidget* AOwner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(RimWidth, RimWidth, RimWidth, RimWidth);
     FrameWahlMa = new TFrameWahlMaMulti(this);
+    FrameWahlMa->setObjectName(QStringLiteral("FrameWahlMa"));
     layout->addWidget(FrameWahlMa);
     // The error box is a window of its own: the picker stays open behind it.
     FrameWahlMa->OnErrorBox = [this](const std::function<void()>& showBox) {

@@ -53,8 +53,5 @@ private:
     bool fIndexLeerAlle = true;
     bool fAlleSelectedStern = true;
 
-    friend class TestFrameProjektparameter;
-    friend class TestWahlMaMulti;
-    friend class TstFrameRechte2;
     TFrameWahlMaMulti* FrameWahlMa = nullptr;
 };

@@ -92,6 +92,8 @@ TPrjPopUpFormCustom::TPrjPopUpFormCustom(QWidget* AOwner, const QString& aFilter
     auto* group = new QActionGroup(pmSuch);
     mpGanz = pmSuch->addAction(QStringLiteral("Suchen im gesamten Text"));
     mpAnfang = pmSuch->addAction(QStringLiteral("Suchen am Textanfang"));
+    mpGanz->setObjectName(QStringLiteral("mpGanz"));
+    mpAnfang->setObjectName(QStringLiteral("mpAnfang"));
     for (QAction* a : {mpGanz, mpAnfang}) {
         a->setCheckable(true);
         group->addAction(a);

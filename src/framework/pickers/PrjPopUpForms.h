@@ -52,8 +52,6 @@ private:
     QWidget* m_searchBar = nullptr;
 
 protected:
-    friend class TestDlgPlannerItem;
-    friend class TestPrjPopUpForms;
     TFrameWahlProjekt* FrameWahlProjekt = nullptr;
     QCheckBox* cbAbgeschl = nullptr;
     QLabel* Label1 = nullptr;
@@ -97,7 +95,6 @@ private:
     TPrjTreeItem* fSelectedPrj = nullptr;
     TFavWorkPrj* fFavWorkSave = nullptr;
 
-    friend class TestPrjPopUpForms;
     QLabel* LabelProjBez = nullptr;  // shows the chosen project's description when set
     QTabBar* TabControl = nullptr;
     QPushButton* btnAktualisieren = nullptr;
@@ -126,7 +123,6 @@ protected:
 private:
     bool fUseSelectedPrj = true;
 
-    friend class TestPrjPopUpForms;
     QPushButton* BtnCancel = nullptr;
     QPushButton* BtnOK = nullptr;
 };

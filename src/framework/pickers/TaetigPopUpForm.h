@@ -55,8 +55,6 @@ private:
     bool m_searchOnlyFromStart = false;
     int m_searchFieldIndex = 0;
 
-    friend class TestKalenderTabelle;
-    friend class TestTaetigPopUpForm;
     QTabBar* TabControl = nullptr;
     TFrameGridTaetigkeiten* FrameGridTaetig = nullptr;
     QPushButton* btnExpandAll = nullptr;

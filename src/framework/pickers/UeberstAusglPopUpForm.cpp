@@ -30,6 +30,9 @@ TPopUpFormWahlUeberstAusgl::TPopUpFormWahlUeberstAusgl(QWidget* AOwner)
     RbAlle = new QRadioButton(QStringLiteral("alle"), this);
     RbKeine = new QRadioButton(QStringLiteral("keine"), this);
     RbAnzahl = new QRadioButton(QStringLiteral("Anzahl Stunden:"), this);
+    RbAlle->setObjectName(QStringLiteral("RbAlle"));
+    RbKeine->setObjectName(QStringLiteral("RbKeine"));
+    RbAnzahl->setObjectName(QStringLiteral("RbAnzahl"));
     RbAlle->setAccessibleName(QStringLiteral("alle"));
     RbKeine->setAccessibleName(QStringLiteral("keine"));
     RbAnzahl->setAccessibleName(QStringLiteral("Anzahl Stunden"));
@@ -41,6 +44,7 @@ TPopUpFormWahlUeberstAusgl::TPopUpFormWahlUeberstAusgl(QWidget* AOwner)
     EditAnzahl->SetZNullAnzeigen(true);
     EditAnzahl->SetZahlReal(0);
     BtnOk = new QPushButton(QStringLiteral("OK"), this);
+    BtnOk->setObjectName(QStringLiteral("BtnOk"));
     BtnOk->setAccessibleName(QStringLiteral("OK"));
     lay->addWidget(RbAlle);
     lay->addWidget(RbKeine);

@@ -23,8 +23,6 @@ protected:
 private:
     void choiceChanged();
 
-    friend class TstDlgNeuMA;
-    friend class TstFrmPersonal;
     QRadioButton* RbAlle = nullptr;
     QRadioButton* RbKeine = nullptr;
     QRadioButton* RbAnzahl = nullptr;
