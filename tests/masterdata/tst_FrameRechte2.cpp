@@ -234,11 +234,11 @@ void TstFrameRechte2::pickersAndButtons()
 
     auto* liste = qobject_cast<TPopUpFormWahlListe*>(openPicker(g, QStringLiteral("FrmStd1"), 2));
     QVERIFY(liste);
-    auto* listBox = driver::Child<QListWidget>(liste, "ListBox");
-    QCOMPARE(listBox->count(), 3);
-    QCOMPARE(listBox->item(1)->text(), QStringLiteral("ohne Kosten"));
-    QTest::keyClick(listBox, Qt::Key_Down);
-    QTest::keyClick(listBox, Qt::Key_Return);
+    auto* listeBox = driver::Child<QListWidget>(liste, "ListBox");
+    QCOMPARE(listeBox->count(), 3);
+    QCOMPARE(listeBox->item(1)->text(), QStringLiteral("ohne Kosten"));
+    QTest::keyClick(listeBox, Qt::Key_Down);
+    QTest::keyClick(listeBox, Qt::Key_Return);
     QCOMPARE(g->Items().FindByName(QStringLiteral("FrmStd1"))->fRecht, 1);
     f->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/rechte-editor.png"));
 

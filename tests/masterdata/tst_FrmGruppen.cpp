@@ -145,7 +145,7 @@ void TstFrmGruppen::insertRenameDelete()
     // the key is stored as typed: NEU goes, the entries of INTRN stay
     QVERIFY(goToGruppe(*w, QStringLiteral("NEU")));
     m_messages.clear();
-    w->AdvToolBarButtonDelete->trigger();
+    driver::Child<QAction>(w, "AdvToolBarButtonDelete")->trigger();
     QCOMPARE(m_messages.value(0), QStringLiteral("Soll die Gruppe \"NEU\" gelöscht werden?"));
     QCOMPARE(gruppenScalar(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM Gruppen")).toInt(), 2);
 }
@@ -190,7 +190,7 @@ void TstFrmGruppen::withoutTable()
         QVERIFY(w.TabelleFehlt());
         QVERIFY(driver::Child<QLabel>(&w, "LabelKeineGruppen")->isVisible());
         QCOMPARE(w.MemTable().RecordCount(), 0);
-        QVERIFY(w.DBGrid1->ReadOnly());
+        QVERIFY(driver::Child<TMyJvDBGrid>(&w, "DBGrid1")->ReadOnly());
         QVERIFY(!driver::Child<TPopFormButton>(&w, "BtnTyp")->isEnabled());
         QVERIFY(m_messages.isEmpty());
         w.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/kostengruppen-ohne-tabelle.png"));

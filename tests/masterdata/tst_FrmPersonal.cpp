@@ -225,7 +225,7 @@ void TstFrmPersonal::showsEmployeesBesideThePages()
     QVERIFY(w);
     QCOMPARE(w->MemTable().RecordCount(), 2);
     QCOMPARE(driver::Child<QSplitter>(w, "SplitTab")->objectName(), QStringLiteral("SplitTab"));
-    QVERIFY(driver::Child<QSplitter>(w, "SplitTab")->isAncestorOf(w->DBGrid1));
+    QVERIFY(driver::Child<QSplitter>(w, "SplitTab")->isAncestorOf(driver::Child<TMyJvDBGrid>(w, "DBGrid1")));
     auto* pageControl1 = driver::Child<QTabWidget>(w, "PageControl1");
     QCOMPARE(pageControl1->tabText(0), QStringLiteral("Allgemein"));
     QCOMPARE(pageControl1->tabText(1), QStringLiteral("Arbeitszeit"));
@@ -709,7 +709,7 @@ void TstFrmPersonal::gridDatePicker()
     QVERIFY(w);
     QCOMPARE(driver::Child<QLineEdit>(w, "EditAustrDat")->text(), QStringLiteral("01.01.2024"));
     QVERIFY(persClickGridPicker(*w, QStringLiteral("AustrDat")));
-    auto* picker = qobject_cast<TPopUpFormKalenderLeer*>(w->PopFormButton->PaletteForm());
+    auto* picker = qobject_cast<TPopUpFormKalenderLeer*>(driver::Child<TPopFormButton>(w, "PopFormButton")->PaletteForm());
     QVERIFY(picker);
     QTRY_VERIFY(picker->isVisible());
     QAbstractButton* leer = nullptr;
@@ -755,7 +755,7 @@ void TstFrmPersonal::gridGruppePicker()
     auto w = openWindow();
     QVERIFY(w);
     QVERIFY(persClickGridPicker(*w, QStringLiteral("GRUPPE")));
-    QPointer<TPopUpForm> form = w->PopFormButton->PaletteForm();
+    QPointer<TPopUpForm> form = driver::Child<TPopFormButton>(w, "PopFormButton")->PaletteForm();
     if (!groups) {
         QVERIFY(form.isNull());
         QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
@@ -818,7 +818,7 @@ void TstFrmPersonal::gridCalculatedColumns()
     // hidden by default (a stored layout may show them)
     QVERIFY(!t.Field(typ).Visible);
     QVERIFY(!t.Field(incl).Visible);
-    QCOMPARE(w->DBGrid1->model()->headerData(typ, Qt::Horizontal).toString(), QStringLiteral("Typ Mitarbeiter"));
+    QCOMPARE(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->model()->headerData(typ, Qt::Horizontal).toString(), QStringLiteral("Typ Mitarbeiter"));
     // by number: the rows' order may be a sort stored by an earlier window
     const auto texts = [&](int field) {
         QStringList l;
@@ -830,8 +830,8 @@ void TstFrmPersonal::gridCalculatedColumns()
     QCOMPARE(texts(incl), QStringList({QStringLiteral("5,50"), QStringLiteral("bezahlt"), QStringLiteral("nicht bezahlt")}));
 
     // a click on the type's title sorts by the stored type (an empty type's place differs by engine)
-    w->DBGrid1->setColumnHidden(typ, false);
-    QHeaderView* header = w->DBGrid1->horizontalHeader();
+    driver::Child<TMyJvDBGrid>(w, "DBGrid1")->setColumnHidden(typ, false);
+    QHeaderView* header = driver::Child<TMyJvDBGrid>(w, "DBGrid1")->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(typ) + header->sectionSize(typ) / 2, header->height() / 2));
     QVERIFY(m_messages.isEmpty());
@@ -847,7 +847,7 @@ void TstFrmPersonal::gridCalculatedColumns()
 
     // the type's picker writes MaTyp, the column follows, the post writes only stored fields
     QVERIFY(persClickGridPicker(*w, QStringLiteral("MaTypDisplay"), sorted.indexOf(QStringLiteral("Freier Mitarbeiter"))));
-    QPointer<TPopUpForm> form = w->PopFormButton->PaletteForm();
+    QPointer<TPopUpForm> form = driver::Child<TPopFormButton>(w, "PopFormButton")->PaletteForm();
     auto* list = qobject_cast<TPopUpFormWahlListe*>(form.data());
     QVERIFY(list);
     QTRY_VERIFY(list->isVisible());
@@ -861,13 +861,13 @@ void TstFrmPersonal::gridCalculatedColumns()
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010' AND MaTyp = 3")), 1);
 
     // the overtime column's picker button
-    w->DBGrid1->setColumnHidden(incl, false);
-    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
-                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(t.RecNo(), incl)).center());
-    QCOMPARE(w->PopFormButton->isVisible(), zandrik);
+    driver::Child<TMyJvDBGrid>(w, "DBGrid1")->setColumnHidden(incl, false);
+    QTest::mouseClick(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {},
+                      driver::Child<TMyJvDBGrid>(w, "DBGrid1")->visualRect(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->model()->index(t.RecNo(), incl)).center());
+    QCOMPARE(driver::Child<TPopFormButton>(w, "PopFormButton")->isVisible(), zandrik);
     if (zandrik) {
-        QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
-        QPointer<TPopUpForm> ueberst = w->PopFormButton->PaletteForm();
+        QTest::mouseClick(driver::Child<TPopFormButton>(w, "PopFormButton"), Qt::LeftButton);
+        QPointer<TPopUpForm> ueberst = driver::Child<TPopFormButton>(w, "PopFormButton")->PaletteForm();
         QVERIFY(qobject_cast<TPopUpFormWahlUeberstAusgl*>(ueberst.data()));
         QTRY_VERIFY(ueberst->isVisible());
         ueberst->close();

@@ -635,17 +635,17 @@ void TstFrmProjekt::gridPickers()
     QCOMPARE(w->MemTable().RecordCount(), 2);
     const int column = w->MemTable().FieldIndex(field);
     QVERIFY(column >= 0);
-    w->DBGrid1->setColumnHidden(column, false);
-    w->DBGrid1->scrollTo(w->DBGrid1->model()->index(0, column));
-    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
-                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, column)).center());
+    driver::Child<TMyJvDBGrid>(w, "DBGrid1")->setColumnHidden(column, false);
+    driver::Child<TMyJvDBGrid>(w, "DBGrid1")->scrollTo(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->model()->index(0, column));
+    QTest::mouseClick(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {},
+                      driver::Child<TMyJvDBGrid>(w, "DBGrid1")->visualRect(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->model()->index(0, column)).center());
     if (picker.isEmpty()) {
         QVERIFY(!w->CreateGridPicker(w.get()));
         return;
     }
-    QTRY_VERIFY(w->PopFormButton->isVisible());
-    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
-    TPopUpForm* form = w->PopFormButton->PaletteForm();
+    QTRY_VERIFY(driver::Child<TPopFormButton>(w, "PopFormButton")->isVisible());
+    QTest::mouseClick(driver::Child<TPopFormButton>(w, "PopFormButton"), Qt::LeftButton);
+    TPopUpForm* form = driver::Child<TPopFormButton>(w, "PopFormButton")->PaletteForm();
     QVERIFY(form);
     QCOMPARE(QString::fromLatin1(form->metaObject()->className()), picker);
     QPointer<TPopUpForm> guard(form);
@@ -660,11 +660,11 @@ void TstFrmProjekt::gridBooleanPicker()
     driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten"))->menu()->actions().at(0)->trigger();
     fpClickNode(*w, QStringLiteral("P1"));
     const int column = w->MemTable().FieldIndex(QStringLiteral("Abgeschlossen"));
-    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
-                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, column)).center());
-    QTRY_VERIFY(w->PopFormButton->isVisible());
-    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
-    auto* b = qobject_cast<TPopUpFormBoolean*>(w->PopFormButton->PaletteForm());
+    QTest::mouseClick(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {},
+                      driver::Child<TMyJvDBGrid>(w, "DBGrid1")->visualRect(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->model()->index(0, column)).center());
+    QTRY_VERIFY(driver::Child<TPopFormButton>(w, "PopFormButton")->isVisible());
+    QTest::mouseClick(driver::Child<TPopFormButton>(w, "PopFormButton"), Qt::LeftButton);
+    auto* b = qobject_cast<TPopUpFormBoolean*>(driver::Child<TPopFormButton>(w, "PopFormButton")->PaletteForm());
     QVERIFY(b);
     QTRY_VERIFY(b->isVisible());
     QPointer<TPopUpForm> guard(b);
@@ -686,13 +686,13 @@ void TstFrmProjekt::gridAddressParameter()
     fpClickNode(*w, QStringLiteral("P1"));
     const int column = w->MemTable().FieldIndex(QStringLiteral("Kunde"));
     QVERIFY(column >= 0);
-    w->DBGrid1->setColumnHidden(column, false);
-    w->DBGrid1->scrollTo(w->DBGrid1->model()->index(0, column));
-    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
-                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, column)).center());
-    QTRY_VERIFY(w->PopFormButton->isVisible());
-    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
-    QVERIFY(!w->PopFormButton->PaletteForm());
+    driver::Child<TMyJvDBGrid>(w, "DBGrid1")->setColumnHidden(column, false);
+    driver::Child<TMyJvDBGrid>(w, "DBGrid1")->scrollTo(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->model()->index(0, column));
+    QTest::mouseClick(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {},
+                      driver::Child<TMyJvDBGrid>(w, "DBGrid1")->visualRect(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->model()->index(0, column)).center());
+    QTRY_VERIFY(driver::Child<TPopFormButton>(w, "PopFormButton")->isVisible());
+    QTest::mouseClick(driver::Child<TPopFormButton>(w, "PopFormButton"), Qt::LeftButton);
+    QVERIFY(!driver::Child<TPopFormButton>(w, "PopFormButton")->PaletteForm());
     QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
 
     QString caption;
@@ -702,7 +702,7 @@ void TstFrmProjekt::gridAddressParameter()
         data = QStringLiteral("adr-17");
         return true;
     });
-    QTest::mouseClick(w->PopFormButton, Qt::LeftButton);
+    QTest::mouseClick(driver::Child<TPopFormButton>(w, "PopFormButton"), Qt::LeftButton);
     TProjektFenster::SetAdrParamDialog({});
     QCOMPARE(caption, QStringLiteral("Projektparameter Adresse"));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
@@ -961,23 +961,24 @@ void TstFrmProjekt::recordPagesInTableView()
             row = r;
     QVERIFY(row >= 0);
     m_host->clear();
-    const QModelIndex cell = w->DBGrid1->model()->index(row, nrCol);
-    w->DBGrid1->scrollTo(cell);
-    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, w->DBGrid1->visualRect(cell).center());
+    const QModelIndex cell = driver::Child<TMyJvDBGrid>(w, "DBGrid1")->model()->index(row, nrCol);
+    driver::Child<TMyJvDBGrid>(w, "DBGrid1")->scrollTo(cell);
+    QTest::mouseClick(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {}, driver::Child<TMyJvDBGrid>(w, "DBGrid1")->visualRect(cell).center());
     QCOMPARE(w->AktProj, QStringLiteral("P1.1"));
     const auto link = m_host->callsOf(ShellMsg::ProjectLinkChanged);
     QVERIFY(!link.isEmpty());
     QCOMPARE(link.last().wParam.toStringList().value(0), QStringLiteral("P1.1"));
 
-    w->PageControl1->setCurrentIndex(w->PageControl1->count() - 2);  // "Sonderfunktionen"
-    QCOMPARE(w->PageControl1->tabText(w->PageControl1->currentIndex()), QStringLiteral("Sonderfunktionen"));
+    auto* pages = driver::Child<QTabWidget>(w, "PageControl1");
+    pages->setCurrentIndex(pages->count() - 2);  // "Sonderfunktionen"
+    QCOMPARE(pages->tabText(pages->currentIndex()), QStringLiteral("Sonderfunktionen"));
     QCOMPARE(driver::Child<QButtonGroup>(w, "RgSonderRecord")->checkedId(), 0);
     QAbstractButton* krank = driver::Child<QButtonGroup>(w, "RgSonderRecord")->button(2);
     QTest::mouseClick(krank, Qt::LeftButton, {}, QPoint(5, krank->height() / 2));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w->Post());
     QCOMPARE(fpStored(m_tdb.db(), QStringLiteral("SELECT Sonder FROM Projekte WHERE PROJ_NR = :nr"), QStringLiteral("P1.1")).toInt(), 2);
-    QCOMPARE(w->PageControl1->tabText(w->PageControl1->count() - 1), QStringLiteral("Teilleistungen"));
+    QCOMPARE(pages->tabText(pages->count() - 1), QStringLiteral("Teilleistungen"));
     ExecQuery(m_tdb.db(), QStringLiteral("UPDATE Projekte SET Sonder = 0"));
 }
 

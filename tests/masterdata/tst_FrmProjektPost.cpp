@@ -28,6 +28,7 @@
 #include "WidgetDriver.h"
 #include "WindowTable.h"
 
+#include <QAction>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -687,7 +688,7 @@ void TstFrmProjektPost::gridDelete()
         QTest::mouseClick(ja ? driver::Child<QPushButton>(dlg, "BtnJa") : driver::Child<QPushButton>(dlg, "BtnNein"), Qt::LeftButton);
     });
     m_host->clear();
-    QTest::mouseClick(w->AdvToolBar1->widgetForAction(w->AdvToolBarButtonDelete), Qt::LeftButton);
+    QTest::mouseClick(driver::Child<QToolBar>(w, "AdvToolBar1")->widgetForAction(driver::Child<QAction>(w, "AdvToolBarButtonDelete")), Qt::LeftButton);
     QCOMPARE(frage, QStringLiteral("Soll das Projekt A.1 mit allen Unterprojekten gelöscht werden?"));
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
     QCOMPARE(fppSpuren(m_tdb.db()), after);

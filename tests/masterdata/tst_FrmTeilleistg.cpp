@@ -175,7 +175,7 @@ void TstFrmTeilleistg::scrollingRefilters()
     QVERIFY(w);
     QCOMPARE(w->AktTlGrp, QStringLiteral("A"));
     QCOMPARE(w->MemTable().RecordCount(), 2);
-    QVERIFY(w->DBGrid1->isColumnHidden(w->MemTable().FieldIndex(QStringLiteral("GRUPPE"))));
+    QVERIFY(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->isColumnHidden(w->MemTable().FieldIndex(QStringLiteral("GRUPPE"))));
     QVERIFY(clickTlstGroup(*w, 1, QStringLiteral("BEZEICH")));
     QCOMPARE(w->AktTlGrp, QStringLiteral("B"));
     QCOMPARE(w->MemTable().RecordCount(), 1);
@@ -270,7 +270,7 @@ void TstFrmTeilleistg::partialServiceRows()
     QVERIFY(w->MsgList.front().startsWith(QLatin1String("RELEASE FrmTlst,")));
     QVERIFY(w->MsgList.back().startsWith(QLatin1String("REFRESH FrmTlst,")));
     m_messages.clear();
-    w->AdvToolBarButtonDelete->trigger();
+    driver::Child<QAction>(w, "AdvToolBarButtonDelete")->trigger();
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.front().contains(QLatin1String("BU")));
     QCOMPARE(tlstRows(m_db.db()).size(), 3);
@@ -309,7 +309,7 @@ void TstFrmTeilleistg::withoutTables()
     bool noted = false, readOnly = false;
     if (auto w = openWindow()) {
         noted = w->TabellenFehlen() && driver::Child<QLabel>(w, "LabelKeineTl")->isVisible();
-        readOnly = driver::Child<TDBNaviGrid>(w, "GrpNaviGrid")->DBGrid->ReadOnly() && w->DBGrid1->ReadOnly() && !driver::Child<TDBNaviGrid>(w, "GrpNaviGrid")->tbbNew->isEnabled();
+        readOnly = driver::Child<TDBNaviGrid>(w, "GrpNaviGrid")->DBGrid->ReadOnly() && driver::Child<TMyJvDBGrid>(w, "DBGrid1")->ReadOnly() && !driver::Child<TDBNaviGrid>(w, "GrpNaviGrid")->tbbNew->isEnabled();
     }
     for (const char* table : {"StdTlGruppen", "StdTl"})
         for (const QString& sql : m_db.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(table)), false))
