@@ -57,6 +57,14 @@
 
 namespace {
 
+// The grid's picker button of the current cell (other frames of the window have their own).
+template <class W>
+TPopFormButton* maCellPicker(const W& w)
+{
+    return driver::Child<TPopFormButton>(driver::Child<TMyJvDBGrid>(w, "DBGrid1"), "PopFormButton");
+}
+
+
 // Clears a spin box or line edit by keys and types the text.
 void persType(QWidget* w, const QString& text)
 {
@@ -709,7 +717,7 @@ void TstFrmPersonal::gridDatePicker()
     QVERIFY(w);
     QCOMPARE(driver::Child<QLineEdit>(w, "EditAustrDat")->text(), QStringLiteral("01.01.2024"));
     QVERIFY(persClickGridPicker(*w, QStringLiteral("AustrDat")));
-    auto* picker = qobject_cast<TPopUpFormKalenderLeer*>(driver::Child<TPopFormButton>(w, "PopFormButton")->PaletteForm());
+    auto* picker = qobject_cast<TPopUpFormKalenderLeer*>(maCellPicker(w)->PaletteForm());
     QVERIFY(picker);
     QTRY_VERIFY(picker->isVisible());
     QAbstractButton* leer = nullptr;
@@ -755,7 +763,7 @@ void TstFrmPersonal::gridGruppePicker()
     auto w = openWindow();
     QVERIFY(w);
     QVERIFY(persClickGridPicker(*w, QStringLiteral("GRUPPE")));
-    QPointer<TPopUpForm> form = driver::Child<TPopFormButton>(w, "PopFormButton")->PaletteForm();
+    QPointer<TPopUpForm> form = maCellPicker(w)->PaletteForm();
     if (!groups) {
         QVERIFY(form.isNull());
         QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
@@ -847,7 +855,7 @@ void TstFrmPersonal::gridCalculatedColumns()
 
     // the type's picker writes MaTyp, the column follows, the post writes only stored fields
     QVERIFY(persClickGridPicker(*w, QStringLiteral("MaTypDisplay"), sorted.indexOf(QStringLiteral("Freier Mitarbeiter"))));
-    QPointer<TPopUpForm> form = driver::Child<TPopFormButton>(w, "PopFormButton")->PaletteForm();
+    QPointer<TPopUpForm> form = maCellPicker(w)->PaletteForm();
     auto* list = qobject_cast<TPopUpFormWahlListe*>(form.data());
     QVERIFY(list);
     QTRY_VERIFY(list->isVisible());
@@ -864,10 +872,10 @@ void TstFrmPersonal::gridCalculatedColumns()
     driver::Child<TMyJvDBGrid>(w, "DBGrid1")->setColumnHidden(incl, false);
     QTest::mouseClick(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {},
                       driver::Child<TMyJvDBGrid>(w, "DBGrid1")->visualRect(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->model()->index(t.RecNo(), incl)).center());
-    QCOMPARE(driver::Child<TPopFormButton>(w, "PopFormButton")->isVisible(), zandrik);
+    QCOMPARE(maCellPicker(w)->isVisible(), zandrik);
     if (zandrik) {
-        QTest::mouseClick(driver::Child<TPopFormButton>(w, "PopFormButton"), Qt::LeftButton);
-        QPointer<TPopUpForm> ueberst = driver::Child<TPopFormButton>(w, "PopFormButton")->PaletteForm();
+        QTest::mouseClick(maCellPicker(w), Qt::LeftButton);
+        QPointer<TPopUpForm> ueberst = maCellPicker(w)->PaletteForm();
         QVERIFY(qobject_cast<TPopUpFormWahlUeberstAusgl*>(ueberst.data()));
         QTRY_VERIFY(ueberst->isVisible());
         ueberst->close();

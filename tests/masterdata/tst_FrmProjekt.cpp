@@ -72,6 +72,14 @@
 
 namespace {
 
+// The grid's picker button of the current cell (other frames of the window have their own).
+template <class W>
+TPopFormButton* prjCellPicker(const W& w)
+{
+    return driver::Child<TPopFormButton>(driver::Child<TMyJvDBGrid>(w, "DBGrid1"), "PopFormButton");
+}
+
+
 TWindowRequest fpRequest(int right = 2)
 {
     TWindowRequest r;
@@ -643,9 +651,9 @@ void TstFrmProjekt::gridPickers()
         QVERIFY(!w->CreateGridPicker(w.get()));
         return;
     }
-    QTRY_VERIFY(driver::Child<TPopFormButton>(w, "PopFormButton")->isVisible());
-    QTest::mouseClick(driver::Child<TPopFormButton>(w, "PopFormButton"), Qt::LeftButton);
-    TPopUpForm* form = driver::Child<TPopFormButton>(w, "PopFormButton")->PaletteForm();
+    QTRY_VERIFY(prjCellPicker(w)->isVisible());
+    QTest::mouseClick(prjCellPicker(w), Qt::LeftButton);
+    TPopUpForm* form = prjCellPicker(w)->PaletteForm();
     QVERIFY(form);
     QCOMPARE(QString::fromLatin1(form->metaObject()->className()), picker);
     QPointer<TPopUpForm> guard(form);
@@ -662,9 +670,9 @@ void TstFrmProjekt::gridBooleanPicker()
     const int column = w->MemTable().FieldIndex(QStringLiteral("Abgeschlossen"));
     QTest::mouseClick(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {},
                       driver::Child<TMyJvDBGrid>(w, "DBGrid1")->visualRect(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->model()->index(0, column)).center());
-    QTRY_VERIFY(driver::Child<TPopFormButton>(w, "PopFormButton")->isVisible());
-    QTest::mouseClick(driver::Child<TPopFormButton>(w, "PopFormButton"), Qt::LeftButton);
-    auto* b = qobject_cast<TPopUpFormBoolean*>(driver::Child<TPopFormButton>(w, "PopFormButton")->PaletteForm());
+    QTRY_VERIFY(prjCellPicker(w)->isVisible());
+    QTest::mouseClick(prjCellPicker(w), Qt::LeftButton);
+    auto* b = qobject_cast<TPopUpFormBoolean*>(prjCellPicker(w)->PaletteForm());
     QVERIFY(b);
     QTRY_VERIFY(b->isVisible());
     QPointer<TPopUpForm> guard(b);
@@ -690,9 +698,9 @@ void TstFrmProjekt::gridAddressParameter()
     driver::Child<TMyJvDBGrid>(w, "DBGrid1")->scrollTo(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->model()->index(0, column));
     QTest::mouseClick(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {},
                       driver::Child<TMyJvDBGrid>(w, "DBGrid1")->visualRect(driver::Child<TMyJvDBGrid>(w, "DBGrid1")->model()->index(0, column)).center());
-    QTRY_VERIFY(driver::Child<TPopFormButton>(w, "PopFormButton")->isVisible());
-    QTest::mouseClick(driver::Child<TPopFormButton>(w, "PopFormButton"), Qt::LeftButton);
-    QVERIFY(!driver::Child<TPopFormButton>(w, "PopFormButton")->PaletteForm());
+    QTRY_VERIFY(prjCellPicker(w)->isVisible());
+    QTest::mouseClick(prjCellPicker(w), Qt::LeftButton);
+    QVERIFY(!prjCellPicker(w)->PaletteForm());
     QCOMPARE(w->MemTable().State(), TDataSetState::dsBrowse);
 
     QString caption;
@@ -702,7 +710,7 @@ void TstFrmProjekt::gridAddressParameter()
         data = QStringLiteral("adr-17");
         return true;
     });
-    QTest::mouseClick(driver::Child<TPopFormButton>(w, "PopFormButton"), Qt::LeftButton);
+    QTest::mouseClick(prjCellPicker(w), Qt::LeftButton);
     TProjektFenster::SetAdrParamDialog({});
     QCOMPARE(caption, QStringLiteral("Projektparameter Adresse"));
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
