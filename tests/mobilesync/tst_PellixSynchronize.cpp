@@ -156,6 +156,7 @@ class TestPellixSynchronize final : public QObject {
     // far beyond what the fake service takes, also on a busy machine
     int m_idleTimeoutMs = 10000;
     int m_totalTimeoutMs = 30000;
+    int m_finishWaitMs = 60000;  // how long a run is awaited
 
     SyncOutcome runSync(bool download, bool zeiten, bool clear, const std::function<void(TDownLoadThread&)>& during = {})
     {
@@ -167,7 +168,7 @@ class TestPellixSynchronize final : public QObject {
         run.Start();
         if (during)
             during(run);
-        out.finished = done.count() > 0 || done.wait(std::max(60000, 2 * m_totalTimeoutMs));
+        out.finished = done.count() > 0 || done.wait(std::max(m_finishWaitMs, 2 * m_totalTimeoutMs));
         out.counter = run.SyncCounter();
         out.failed = run.Failed();
         out.cancelled = run.Cancelled();
@@ -705,11 +706,15 @@ private Q_SLOTS:
         m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(xml, 200, "text/xml"));
         // Large answers under the sanitizers on a busy machine: the short deadlines of the other
         // cases would cut them off.
+        // Booking them took minutes on a machine kept busy: the run is awaited until it ends.
         m_idleTimeoutMs = 30000;
         m_totalTimeoutMs = 120000;
+        m_finishWaitMs = 600000;
         const SyncOutcome out = runSync(true, true, false);
         m_idleTimeoutMs = 10000;
         m_totalTimeoutMs = 30000;
+        m_finishWaitMs = 60000;
+        QVERIFY2(out.finished, "the run did not end within ten minutes");
         QVERIFY2(!out.failed, qPrintable(out.error));
         QCOMPARE(out.counter.PrjEmpfNeu, count);
         QVERIFY2(out.messages.isEmpty(), qPrintable(out.messages.join(QLatin1Char('\n')).left(300)));
