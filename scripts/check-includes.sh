@@ -3,7 +3,11 @@
 # file of the batch brings the header. Takes a built tree with unity batches (the test command's
 # sanitizer build: clang, which parses about twice as fast as GCC) and compiles each file of
 # each batch on its own, syntax only, with its batch's flags and precompiled header, in
-# parallel. Files the build compiles alone (benchmarks, files kept out of the batches) need no
+# parallel. A test program's batch has no precompiled header (it is compiled once), while the
+# plain build (one target a test, no unity) gives each test file the header of its folder's
+# donor (cmake/VarodanPch.cmake: the core list, Qt Test's qtestcase.h, the widget list for
+# widget tests): its files are checked with that header, made once a batch, so they are held to
+# what the plain build needs, as the library files are. Files the build compiles alone (benchmarks, files kept out of the batches) need no
 # check: the build itself proves them. Only errors count; warnings are the build's business.
 # Usage: check-includes.sh <built build folder> [jobs] [--no-pch]
 #   --no-pch leaves the precompiled header out, as a tree configured with -DVARODAN_PCH=OFF.
@@ -15,7 +19,7 @@ pch=${3:-}
 compdb=$(mktemp)
 trap 'rm -f "$compdb"' EXIT
 ninja -C "$build" -t compdb >"$compdb"
-python3 - "$compdb" "$build" "$jobs" "$pch" <<'PY'
+CHECK_INCLUDES_SOURCE=$(cd "$(dirname "$0")/.." && pwd) python3 - "$compdb" "$build" "$jobs" "$pch" <<'PY'
 import hashlib, json, os, re, shlex, subprocess, sys, time
 from concurrent.futures import ThreadPoolExecutor
 compdb, build, jobs = sys.argv[1], os.path.abspath(sys.argv[2]), int(sys.argv[3])
@@ -75,6 +79,32 @@ def digest(path):
 # A file passed before is not compiled again while its batch's command and every file the batch
 # was built from are unchanged: the batch's dependencies hold all the file's own.
 passed_file = os.path.join(build, "check-includes.passed" if pch else "check-includes-nopch.passed")
+
+# The headers of the tests' precompiled header, as cmake/VarodanPch.cmake lists them.
+def pch_list(name):
+    text = open(os.path.join(source_dir, "cmake", "VarodanPch.cmake")).read()
+    m = re.search(r"set\(" + name + r"\s+([^)]*)\)", text)
+    return re.findall(r"<([^>]+)>", m.group(1)) if m else []
+source_dir = os.environ["CHECK_INCLUDES_SOURCE"]
+test_headers = {False: pch_list("VARODAN_PCH_CORE") + ["QtTest/qtestcase.h"]}
+test_headers[True] = test_headers[False] + pch_list("VARODAN_PCH_GUI")
+pch_dir = os.path.join(build, "check-includes-pch")
+test_pchs = {}  # header path -> (command to make it, folder)
+
+def with_test_pch(entry, args, src):
+    """A test batch without a precompiled header: the member's arguments with its folder's header."""
+    if not pch or "-include-pch" in args or not re.search(r"/tests/", entry["file"]):
+        return args, None
+    gui = any("QtWidgets" in a for a in args)
+    flags = args[:src] + args[src + 1:]
+    flags = [a for a in flags if a != "-fsyntax-only"]
+    key = hashlib.sha1((" ".join(flags) + str(gui)).encode()).hexdigest()[:16]
+    header = os.path.join(pch_dir, key + ".hxx")
+    if header not in test_pchs:
+        test_pchs[header] = (flags + ["-x", "c++-header", header, "-o", header + ".pch"], entry["directory"],
+                             "".join(f"#include <{h}>\n" for h in test_headers[gui]))
+    return args[:src] + ["-Xclang", "-include-pch", "-Xclang", header + ".pch", "-Xclang", "-include", "-Xclang",
+                         header] + args[src:], header
 passed = set(open(passed_file).read().split()) if os.path.exists(passed_file) else set()
 include = re.compile(r'^#include "(.+)"$', re.M)
 batches = [e for e in json.load(open(compdb))
@@ -93,21 +123,42 @@ for entry in batches:
         for d in sorted(batch_deps):
             h.update((d + digest(os.path.join(entry["directory"], d)) + "\n").encode())
         batch_key = h.hexdigest()
+    member_args, header = with_test_pch(entry, args, src)
+    if header:
+        src = member_args.index(f) if f in member_args else len(member_args) - 2
+        batch_key = batch_key and hashlib.sha1((batch_key + test_pchs[header][2]).encode()).hexdigest()
     for member in include.findall(open(path).read()):
         key = hashlib.sha1(f"{batch_key}:{member}".encode()).hexdigest() if batch_key else None
         if key and key in passed:
             skipped += 1
             keep.add(key)
             continue
-        work.append((member, entry["directory"], args[:src] + [member] + args[src + 1:], key))
+        work.append((member, entry["directory"], member_args[:src] + [member] + member_args[src + 1:], key, header))
 
 def run(job):
-    f, d, args, key = job
+    f, d, args, key, header = job
+    if header in broken_pchs:
+        return f, 1, f"the tests' precompiled header {header} could not be made\n", key
     r = subprocess.run(args, cwd=d, capture_output=True, text=True)
     return f, r.returncode, r.stderr, key
 
+def make_pch(header):
+    command, d, text = test_pchs[header]
+    open(header, "w").write(text)
+    r = subprocess.run(command, cwd=d, capture_output=True, text=True)
+    return header, r.returncode, r.stderr
+
 failed = 0
+broken_pchs = set()
+needed = {job[4] for job in work if job[4]}
+if needed:
+    os.makedirs(pch_dir, exist_ok=True)
 with ThreadPoolExecutor(jobs) as pool:
+    for header, rc, err in pool.map(make_pch, sorted(needed)):
+        if rc != 0:
+            failed += 1
+            broken_pchs.add(header)
+            sys.stderr.write(f"--- {header}\n{err}")
     for f, rc, err, key in pool.map(run, work):
         if rc != 0:
             failed += 1
