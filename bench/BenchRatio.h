@@ -68,6 +68,13 @@ struct BenchRatio {
     bool byRound = false;
 };
 
+// The spec with a floor, for a ratio written in place.
+inline BenchRatio WithFloor(BenchRatio spec, double floor)
+{
+    spec.floor = floor;
+    return spec;
+}
+
 struct BenchVerdict {
     bool pass = false;
     double ratio = 0;

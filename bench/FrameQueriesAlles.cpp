@@ -25,7 +25,10 @@ bool BenchBtnAlles();
 namespace {
 
 constexpr int kZeiten = 200000;
-constexpr double kAllesLimit = 2.0;
+// Measured about 1.1 on SQLite and 0.8 on PostgreSQL: either side grown twice as slow falls out
+// of the band.
+constexpr double kAllesLimit = 1.55;
+constexpr double kAllesFloor = 0.55;
 
 void fillZeiten(const QSqlDatabase& db)
 {
@@ -63,7 +66,7 @@ bool runAlles(const char* engine, const QSqlDatabase& db)
     const QString asc = QStringLiteral("SELECT Datum FROM Zeiten ORDER BY Datum") + limit;
     const QString desc = QStringLiteral("SELECT Datum FROM Zeiten ORDER BY Datum DESC") + limit;
     QDate first, last;
-    const BenchVerdict v = MeasureRatio(
+    const BenchVerdict v = MeasureRatio(WithFloor(
         {QStringLiteral("%1: period frame \"Alles\" over %2 Zeiten").arg(QLatin1String(engine)).arg(kZeiten), kAllesLimit,
          {QStringLiteral("a click"), [&] { BenchChild<QPushButton>(&frame, "BtnAlles")->click(); }},
          {QStringLiteral("ORDER BY Datum LIMIT 1 and its descending twin"), [&] {
@@ -73,7 +76,7 @@ bool runAlles(const char* engine, const QSqlDatabase& db)
               QSqlQuery d = ExecQuery(db, desc);
               if (d.next())
                   last = SqlDialect::toDateTime(d.value(0)).date();
-          }}});
+          }}}, kAllesFloor));
     const QString frameShown = BenchChild<QLineEdit>(&frame, "EditVon")->text() + QLatin1Char('-') + BenchChild<QLineEdit>(&frame, "EditBis")->text();
     const QString plainShown =
         first.toString(QStringLiteral("MM/yy")) + QLatin1Char('-') + last.toString(QStringLiteral("MM/yy"));

@@ -1,7 +1,7 @@
 // The address tree: a search keystroke over 10,000 companies with 30,000 contact persons (a
 // source in memory), from the new text to the painted tree, against a plain model of the same
 // matches (found by the same test, companies looked up in a hash) in a QTreeView. The ratio
-// must stay at or below 2. Exits non-zero above the limit or when a result is wrong.
+// must stay within its band. Exits non-zero outside it or when a result is wrong.
 
 #include "BenchPrjFixture.h"
 #include "BenchRatio.h"
@@ -22,7 +22,9 @@
 
 namespace {
 
-constexpr double kSearchLimit = 2.0;
+// Measured about 0.9: either side grown twice as slow falls out of the band.
+constexpr double kSearchLimit = 1.45;
+constexpr double kSearchFloor = 0.6;
 constexpr int kFirmen = 10000;
 constexpr int kProFirma = 3;
 
@@ -112,8 +114,8 @@ bool benchSearch()
     // each run types a different text, so that every keystroke really rebuilds
     const QStringList texte{QStringLiteral("Firma 12"), QStringLiteral("Kontakt 34"), QStringLiteral("Firma 5")};
     int n = 0, m = 0;
-    const BenchVerdict v = MeasureRatio(
-        {QStringLiteral("Address tree, search keystroke over %1 addresses").arg(kFirmen * (1 + kProFirma)),
+    BenchRatio spec{
+        QStringLiteral("Address tree, search keystroke over %1 addresses").arg(kFirmen * (1 + kProFirma)),
          kSearchLimit,
          {QStringLiteral("tree"),
           [&] {
@@ -123,7 +125,9 @@ bool benchSearch()
          {QStringLiteral("plain"), [&] {
               plainModel.setRows(plainRows(src, feld, texte[m++ % texte.size()]));
               plain.viewport()->repaint();
-          }}});
+          }}};
+    spec.floor = kSearchFloor;
+    const BenchVerdict v = MeasureRatio(spec);
 
     // "Kontakt 34" matches persons only: their companies come with them
     suchText->setText(QStringLiteral("Kontakt 34"));

@@ -1,7 +1,7 @@
 // Calculated report columns over 100,000 rows: Rechnen with ten fields (plain columns, formulas
 // over query fields, references two levels deep, an aggregate) against the same expressions
 // compiled once in muParser, fed the row's values directly and formatted with the same masks.
-// Exits non-zero when the ratio exceeds the limit.
+// Exits non-zero when the ratio leaves its band.
 
 #include "BenchRatio.h"
 #include "CalcFields.h"
@@ -22,7 +22,9 @@
 namespace {
 
 constexpr int kRows = 100000;
-constexpr double kLimit = 2.0;
+// Measured about 1.2: either side grown twice as slow falls out of the band.
+constexpr double kLimit = 1.8;
+constexpr double kFloor = 0.8;
 
 struct ColumnDef {
     const char* name;
@@ -166,7 +168,7 @@ int main(int argc, char** argv)
     try {
         std::optional<PlainCalc> plain;
         std::optional<FieldsCalc> fields;
-        v = MeasureRatio({QStringLiteral("bench_CalcFields: %1 rows x 10 fields").arg(kRows), kLimit,
+        v = MeasureRatio(WithFloor({QStringLiteral("bench_CalcFields: %1 rows x 10 fields").arg(kRows), kLimit,
                           {QStringLiteral("Rechnen"), [&] { fields->run(rows, fieldsCheck); },
                            [&] {
                                fieldsCheck = 0;
@@ -176,7 +178,7 @@ int main(int argc, char** argv)
                            [&] {
                                plainCheck = 0;
                                plain.emplace();
-                           }}});
+                           }}}, kFloor));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_CalcFields: %s\n", e.what());
         return 1;

@@ -7,7 +7,7 @@
 // ran on one core while the baseline's ran on three.
 // A column with "#" (one bound statement per record) is reported beside, over 10 projects
 // (the time entries have no index on the project, so each record reads them all). Exits
-// non-zero when the ratio exceeds the limit or the sums differ.
+// non-zero when the ratio leaves its band or the sums differ.
 
 #include "BenchEngines.h"
 #include "BenchRatio.h"
@@ -37,7 +37,10 @@ namespace {
 constexpr int kProjects = 20000;
 constexpr int kEntries = 1000000;
 constexpr int kHashProjects = 10;
-constexpr double kLimit = 2.0;
+// Measured 0.94 to 1.01 on SQLite and 0.86 to 1.18 on PostgreSQL: either side grown twice as
+// slow falls out of the band.
+constexpr double kLimit = 1.6;
+constexpr double kFloor = 0.6;
 
 void FillCalcFixture(const QSqlDatabase& db)
 {
@@ -118,7 +121,7 @@ bool RunCalcBench(const QSqlDatabase& db, const char* engine)
     const TMemTable& rows = *report->Query1();
     std::vector<double> plain;
     std::vector<QString> plainTexts;
-    const BenchVerdict v = MeasureRatio(
+    const BenchVerdict v = MeasureRatio(WithFloor(
         {QStringLiteral("%1: report function without \"#\"").arg(QLatin1String(engine)), kLimit,
          {QStringLiteral("CalculateSQL"), [&] { report->CalculateSQL(); }},
          {QStringLiteral("GROUP BY into a hash"), [&] {
@@ -137,7 +140,7 @@ bool RunCalcBench(const QSqlDatabase& db, const char* engine)
                   plain[size_t(r)] = byProject.value(rows.Value(r, 0).toString());
                   plainTexts[size_t(r)] = german.toString(plain[size_t(r)], 'f', 2);
               }
-          }}});
+          }}}, kFloor));
     double plainSum = 0;
     for (double p : plain)
         plainSum += p;

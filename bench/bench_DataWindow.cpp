@@ -22,13 +22,16 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
 namespace {
 
 constexpr int kRows = 100000;
-constexpr double kLimit = 2.0;
+// Measured about 1.2 on SQLite: either side grown twice as slow falls out of the band.
+constexpr double kLimit = 1.8;
+constexpr double kFloor = 0.8;
 
 class TBenchFenster final : public TDatenFormular {
 public:
@@ -93,14 +96,14 @@ bool run(const char* engine, const QSqlDatabase& db, double limit)
     const QString sql = w.LastSql().Text();
     TMyJvDBGrid* const grid = BenchChild<TMyJvDBGrid>(&w, "DBGrid1");
     qint64 plainCount = 0, windowCount = 0;
-    const BenchVerdict v = MeasureRatio({QStringLiteral("%1: %2 rows").arg(QLatin1String(engine)).arg(kRows), limit,
+    const BenchVerdict v = MeasureRatio(WithFloor({QStringLiteral("%1: %2 rows").arg(QLatin1String(engine)).arg(kRows), limit,
                                          {QStringLiteral("data window"),
                                           [&] {
                                               w.SetSQL();
                                               grid->viewport()->repaint();
                                               windowCount = w.MemTable().RecordCount();
                                           }},
-                                         {QStringLiteral("plain query loop"), [&] { plainCount = plainLoop(db, sql); }}});
+                                         {QStringLiteral("plain query loop"), [&] { plainCount = plainLoop(db, sql); }}}, std::isinf(limit) ? 0.0 : kFloor));
     const int widgetsBefore = int(grid->viewport()->children().size());
     grid->scrollToBottom();
     w.MemTable().Last();

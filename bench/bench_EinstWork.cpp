@@ -1,6 +1,6 @@
 // Loading the profile tree of all report dialogs ("DlgReport%") with 5,000 rows in five
-// levels, against the same level queries read into vectors of rows. The ratio must stay at or
-// below 2 and every row must reach the tree.
+// levels, against the same level queries read into vectors of rows. The ratio must stay within
+// its band and every row must reach the tree.
 
 #include "BenchRatio.h"
 #include "BulkStatement.h"
@@ -26,7 +26,9 @@ namespace {
 
 constexpr int kLevels = 5;
 constexpr int kPerLevelAndDialog = 250;
-constexpr double kLimit = 2.0;
+// Measured about 1.0: either side grown twice as slow falls out of the band.
+constexpr double kLimit = 1.55;
+constexpr double kFloor = 0.65;
 const char* const kDialogs[] = {"DlgReportPrjlis", "DlgReportZeiten", "DlgReportStdZ", "DlgReportUser"};
 
 struct EinstBenchRow {
@@ -145,7 +147,7 @@ int main(int argc, char** argv)
         // The store is made inside the timed part; it and the plain rows are let go outside it.
         std::optional<TEinstWork> store;
         EinstLevels levels;
-        const BenchVerdict v = MeasureRatio(
+        const BenchVerdict v = MeasureRatio(WithFloor(
             {QStringLiteral("SQLite: %1 rows in %2 levels").arg(std::size(kDialogs) * kLevels * kPerLevelAndDialog).arg(kLevels),
              kLimit,
              {QStringLiteral("store load"),
@@ -159,7 +161,7 @@ int main(int argc, char** argv)
                   store.reset();
               }},
              {QStringLiteral("level queries into vectors"), [&] { plainCount = plainLevels(sqlite.db(), levels); }, {},
-              [&] { levels.clear(); }}});
+              [&] { levels.clear(); }}}, kFloor));
         std::printf("SQLite: %lld rows in the store, %lld read by the level queries\n", storeCount, plainCount);
         if (storeCount != plainCount || storeCount != qint64(std::size(kDialogs)) * kLevels * kPerLevelAndDialog) {
             std::printf("SQLite: row counts differ\n");

@@ -2,9 +2,9 @@
 // same 80,000 from eight nodes of 10,000, from the front and while walking the siblings. Each
 // removal must cost the same whatever the width, so the ratio stays near 1 (the same removals,
 // the same memory); renumbering the later siblings on every removal gives about 8. Both sides
-// doing the same count of removals keeps the ratio away from its limit, so the first attempt
-// decides in a few rounds.
-// Exits non-zero when the ratio exceeds the limit or a child is left over.
+// doing the same count of removals keeps the ratio away from its band's edges, so the first
+// attempt decides in a few rounds.
+// Exits non-zero when the ratio leaves its band or a child is left over.
 
 #include "BenchRatio.h"
 #include "Hierarchie.h"
@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr double kLimit = 2.0;
+// Measured about 1.0: either side grown twice as slow falls out of the band.
+constexpr double kLimit = 1.5;
+constexpr double kFloor = 0.65;
 constexpr int kRemovals = 80000;
 
 // Nodes of that width, built untimed before every run and freed untimed after it.
@@ -72,6 +74,7 @@ int main()
     WideNodes wide{1, kRemovals};
     BenchRatio spec{QStringLiteral("Removing every child of wide nodes"), kLimit,
                     wide.side(QStringLiteral("one node of 80,000")), narrow.side(QStringLiteral("eight nodes of 10,000"))};
+    spec.floor = kFloor;
     const BenchVerdict v = MeasureRatio(spec);
     if (narrow.leftOver || wide.leftOver) {
         std::printf("children were left after removing them all\n");

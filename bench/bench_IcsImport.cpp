@@ -2,10 +2,10 @@
 // the project tree, saved in one transaction with the project and monthly totals the entries
 // feed) against libical parsing the same file, the events' times made local times as the
 // import makes them, the same rows written by a bulk statement and the same totals posted by
-// grouped statements: at most three times as long. A fair baseline does the import's work the
+// grouped statements: within the band below. A fair baseline does the import's work the
 // plainest way, parsing, converting, writing and posting alike; the ratio above 1 is the
 // import's checks against the stored entries and the project tree. The imported rows must
-// match the bulk rows. Exits non-zero above the limit or on a mismatch.
+// match the bulk rows. Exits non-zero outside the band or on a mismatch.
 
 #include "AllParams.h"
 #include "BenchRatio.h"
@@ -32,7 +32,9 @@
 
 namespace {
 
-constexpr double kLimit = 3.0;
+// Measured about 1.6: either side grown twice as slow falls out of the band.
+constexpr double kLimit = 2.4;
+constexpr double kFloor = 1.0;
 constexpr int kEvents = 10000;
 
 struct IcsRow {
@@ -154,6 +156,7 @@ int main(int argc, char** argv)
                          {QStringLiteral("libical parse + BulkStatement + grouped totals"), [&] { bulkRows(db, text); }, {}, [&] { clearZeiten(db); }}};
         ratio.minRounds = 2;
         ratio.maxRounds = 3;
+        ratio.floor = kFloor;
         ratio.roundMs = 0;
         if (!MeasureRatio(ratio).pass)
             status = 1;

@@ -1,7 +1,7 @@
 // KostenNeuBerechnen over 500,000 time entries of 200 employees with three rate rows each
 // (one undated, two dated), against a plain "UPDATE Zeiten SET KOSTEN = ANZAHL * 2" (then * 3)
-// of the same rows. On SQLite the recomputation may take at most four times as long. Exits
-// non-zero above the limit or when a cost is wrong.
+// of the same rows. On SQLite the recomputation's ratio must stay within its band. Exits
+// non-zero outside it or when a cost is wrong.
 
 #include "BenchEngines.h"
 #include "BenchRatio.h"
@@ -24,7 +24,10 @@ namespace {
 
 constexpr int kEmployees = 200;
 constexpr int kRows = 500000;
-constexpr double kLimit = 4.0;
+// Measured about 1.3; one run swings by up to twice between runs, so the verdict takes the
+// median of five rounds. Either side grown twice as slow falls out of the band.
+constexpr double kLimit = 1.9;
+constexpr double kFloor = 0.85;
 
 QString employee(int i) { return QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')); }
 
@@ -89,8 +92,11 @@ int main(int argc, char** argv)
                             {QStringLiteral("KostenNeuBerechnen"), [&] { KostenNeuBerechnen(db, QString(), QDate()); }},
                             {QStringLiteral("plain update"), [&] { ExecSql(db, plainSql); },
                              [&] { plainSql = QStringLiteral("UPDATE Zeiten SET KOSTEN = ANZAHL * %1").arg(factor++); }}};
-            spec.minRounds = 1;  // a run takes about a second
-            spec.maxRounds = 3;
+            // a run takes about a second; the median of five rounds of one run each side
+            spec.minRounds = 5;
+            spec.maxRounds = 5;
+            spec.median = true;
+            spec.floor = kFloor;
             const BenchVerdict v = MeasureRatio(spec);
             // The last run may have been the plain update.
             KostenNeuBerechnen(db, QString(), QDate());

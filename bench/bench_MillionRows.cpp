@@ -6,11 +6,11 @@
 // - the report designer's preview of one field of Zeiten up to its first page in the grid,
 //   against the plain query of that page read into a vector and put into a plain item grid on
 //   a page shown as the designer shows its page (cells that every preview shows).
-// Each window may take at most 2 times its baseline on both engines; the preview is judged by
-// the median of the rounds' ratios. On PostgreSQL the preview's statement runs in the read-only
+// Each ratio has a band per engine (below) that a side grown twice as slow leaves; the preview
+// is judged by the median of the rounds' ratios. On PostgreSQL the preview's statement runs in the read-only
 // frame user text needs (read-only transaction, reader role, time limit, cursor), sent with the
 // cursor and its first batch in one wait on the server and rolled back in a second: fewer waits
-// than the plain query's prepare, run and release. Exits non-zero above the limit or when the
+// than the plain query's prepare, run and release. Exits non-zero outside a band or when the
 // overview's total or the preview's page is wrong.
 
 #include "AllParams.h"
@@ -59,7 +59,20 @@
 
 namespace {
 
-constexpr double kLimit = 2.0;
+// Measured: the overview about 1.1 on SQLite and 1.4 on PostgreSQL, the preview about 0.8 on
+// SQLite and 1.2 on PostgreSQL.
+struct Band {
+    double limit;
+    double floor;
+};
+Band overviewBand(const QString& engine)
+{
+    return engine == QLatin1String("SQLite") ? Band{1.65, 0.75} : Band{2.0, 0.9};
+}
+Band previewBand(const QString& engine)
+{
+    return engine == QLatin1String("SQLite") ? Band{1.3, 0.5} : Band{1.8, 0.7};
+}
 constexpr int kEntries = 1000000;
 constexpr int kEmployees = 200;
 constexpr int kYears = 10;
@@ -138,7 +151,7 @@ size_t plainGroupBy(const QSqlDatabase& db)
     return rows.size();
 }
 
-bool overview(const QSqlDatabase& db, const QString& engine, double expected, double limit)
+bool overview(const QSqlDatabase& db, const QString& engine, double expected)
 {
     TWindowRequest request;
     request.name = QStringLiteral("FrmStd1");
@@ -149,7 +162,7 @@ bool overview(const QSqlDatabase& db, const QString& engine, double expected, do
     QApplication::processEvents();
     size_t groups = 0;
     const BenchVerdict verdict =
-        MeasureRatio({engine + QStringLiteral(": hours overview over all years"), limit,
+        MeasureRatio(WithFloor({engine + QStringLiteral(": hours overview over all years"), overviewBand(engine).limit,
                       {QStringLiteral("\"Alles\" and \"Start Berechnung\""),
                        [&] {
                            QTest::mouseClick(BenchChild<QPushButton>(BenchChild<TFrameWahlZeitraum>(w, "FrameZeitraum"), "BtnAlles"), Qt::LeftButton);
@@ -158,7 +171,7 @@ bool overview(const QSqlDatabase& db, const QString& engine, double expected, do
                       {QStringLiteral("plain grouped query"), [&] { groups = plainGroupBy(db); }},
                       // a run lasts seconds and the ratio stays near 1: one counted round, more
                       // only near the limit
-                      1, 3});
+                      1, 3}, overviewBand(engine).floor));
     const double total = w->StdUebers().StdSum();
     const int rows = BenchChild<TStdUebersGrid>(w, "Stringgrid")->rowCount();
     const int columns = BenchChild<TStdUebersGrid>(w, "Stringgrid")->columnCount();
@@ -221,7 +234,7 @@ bool preview(const QSqlDatabase& db, const QString& engine)
     if (!QTest::qWaitForWindowExposed(&pages))
         return false;
     BenchRatio spec{
-        engine + QStringLiteral(": designer preview of one field"), kLimit,
+        engine + QStringLiteral(": designer preview of one field"), previewBand(engine).limit,
         {QStringLiteral("page \"Vorschau\""), [&] { designerControl<QTabBar>(dlg, QStringLiteral("Seiten"))->setCurrentIndex(page); }, {},
          [&] { designerControl<QTabBar>(dlg, QStringLiteral("Seiten"))->setCurrentIndex(0); }},
         {QStringLiteral("plain first-page query into a plain grid"), [&] {
@@ -242,6 +255,7 @@ bool preview(const QSqlDatabase& db, const QString& engine)
         }, {}, [&] { pages.setCurrentIndex(0); }}};
     // the median of rounds in which both sides met the same load
     spec.median = true;
+    spec.floor = previewBand(engine).floor;
     const BenchVerdict verdict = MeasureRatio(spec);
     designerControl<QTabBar>(dlg, QStringLiteral("Seiten"))->setCurrentIndex(page);
     const auto* shownGrid = designerControl<QTableView>(dlg, QStringLiteral("Vorschau"));
@@ -266,7 +280,7 @@ bool run(TestDatabase& fixture, const QString& engine)
         expected = fill(fixture.db());
     }
     std::printf("%s fixture: %lld ms\n", qPrintable(engine), filled.elapsed());
-    const bool a = overview(fixture.db(), engine, expected, kLimit);
+    const bool a = overview(fixture.db(), engine, expected);
     const bool b = preview(fixture.db(), engine);
     FreeTableList();
     return a && b;

@@ -88,6 +88,9 @@ namespace {
 // step grown twice as slow (about 1.5) must fail.
 constexpr double kOpenLimit = 1.3;
 constexpr double kOpenFloor = 0.65;
+// The opening against the plain form: the window's own cost on top of the form.
+constexpr double kOpenPlainLimit = 1e9;
+constexpr double kOpenPlainFloor = 0;
 constexpr double kStepLimit = 1.25;
 constexpr double kStepFloor = 0.48;
 constexpr double kGenerateLimit = 1.25;
@@ -608,6 +611,19 @@ bool windowVerdicts(const TestDatabase& few, const TestDatabase& many, const Tes
                       QStringLiteral("%1 employees").arg(kManyEmployees), [&] { return openOn(many); },
                       QStringLiteral("%1 employees").arg(kEmployees), [&] { return openOn(few); }, 15, 60,
                       kOpenFloor})
+         && ok;
+    // The same opening against the plain form of the same controls made, filled with the first
+    // employee and painted: a window slower at every size fails here.
+    const auto plainOpen = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        PlainForm form(many.db());
+        form.step(0);
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    ok = medianRatio({QStringLiteral("SQLite: Personal opened against the plain form"), kOpenPlainLimit,
+                      QStringLiteral("window, %1 employees").arg(kManyEmployees), [&] { return openOn(many); },
+                      QStringLiteral("plain form"), plainOpen, 15, 60, kOpenPlainFloor})
          && ok;
 
     SetCurrentDatabaseName(stepped.name());

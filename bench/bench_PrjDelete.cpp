@@ -2,8 +2,8 @@
 // 100,000 time entries and 20,000 breaks through the project window's delete step, against raw
 // DELETE statements of the same rows in one transaction; the project tree fixture (20,000
 // projects) stays around them. The branch is written again before every run, its rows below the
-// projects copied from tables made once. On both engines the ratio must stay at or below 2.
-// Exits non-zero above the limit or when rows are left or lost.
+// projects copied from tables made once. On both engines the ratio must stay within its band.
+// Exits non-zero outside the band or when rows are left or lost.
 
 #include "AllParams.h"
 #include "BenchEngines.h"
@@ -30,7 +30,12 @@
 
 namespace {
 
-constexpr double kLimit = 2.0;
+// Measured about 1.0 on SQLite and 1.3 to 1.7 on PostgreSQL: a band per engine that either side
+// grown twice as slow leaves.
+constexpr double kSqliteLimit = 1.45;
+constexpr double kSqliteFloor = 0.6;
+constexpr double kPgLimit = 2.0;
+constexpr double kPgFloor = 0.75;
 constexpr int kBranch = 2000;  // the top, 40 below it, the rest below those
 constexpr int kMiddle = 40;
 constexpr int kZeitenPerPrj = 50;  // 100,000 time entries
@@ -211,7 +216,7 @@ void rawDelete(const QSqlDatabase& db)
 int main(int argc, char** argv)
 {
     return RunOnTestEngines(
-        argc, argv, kLimit,
+        argc, argv, kSqliteLimit,
         [](const QSqlDatabase& db) {
             const SqliteFillCache cache(db);
             benchprj::DefineParams();
@@ -251,8 +256,10 @@ int main(int argc, char** argv)
                     right = false;
             };
             const TPrjMobil offline;  // synchronisation off: nothing leaves the machine
-            const BenchVerdict v = MeasureRatio(
-                {QStringLiteral("%1: delete a branch of %2 projects").arg(QLatin1String(engine)).arg(kBranch), kLimit,
+            const bool sqlite = QLatin1String(engine) == QLatin1String("SQLite");
+            const BenchVerdict v = MeasureRatio(WithFloor(
+                {QStringLiteral("%1: delete a branch of %2 projects").arg(QLatin1String(engine)).arg(kBranch),
+                 sqlite ? kSqliteLimit : kPgLimit,
                  {QStringLiteral("window's delete step"),
                   [&] { deleted = PrjLoeschen(*tree, kTop, {}, offline) && deleted; },
                   [&] {
@@ -265,7 +272,8 @@ int main(int argc, char** argv)
                       tree.reset();
                       refill();
                   }},
-                 {QStringLiteral("raw DELETE statements"), [&] { rawDelete(db); }, {}, refill}});
+                 {QStringLiteral("raw DELETE statements"), [&] { rawDelete(db); }, {}, refill}},
+                sqlite ? kSqliteFloor : kPgFloor));
             if (!right || !deleted) {
                 std::printf("%s: the delete left or lost rows\n", engine);
                 return false;

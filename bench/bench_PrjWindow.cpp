@@ -3,9 +3,9 @@
 //  - one search keystroke to the painted hits;
 // each against the same project query read into vectors and shown by a plain model in a
 // QTreeView. Both sides of the first screen start with nothing read: the window reads the
-// process-wide project tree itself, as the plain side reads its query. The ratio must stay at
-// or below 2 on SQLite; PostgreSQL is printed.
-// Exits non-zero above a limit or when a result is wrong.
+// process-wide project tree itself, as the plain side reads its query. Each ratio must stay
+// within its band on SQLite; PostgreSQL is printed.
+// Exits non-zero outside a band or when a result is wrong.
 
 #include "AllParams.h"
 #include "BenchPrjFixture.h"
@@ -27,13 +27,19 @@
 #include <QLineEdit>
 #include <QTreeView>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
 
 namespace {
 
+// Measured on SQLite about 1.5 (first screen) and 1.2 (search): either side grown twice as slow
+// falls out of its band.
 constexpr double kLimit = 2.0;
+constexpr double kOpenFloor = 0.75;
+constexpr double kSearchLimit = 1.8;
+constexpr double kSearchFloor = 0.6;
 
 using benchprj::PlainModel;
 using benchprj::PlainRow;
@@ -88,7 +94,7 @@ bool benchEngine(const QString& engine, double limit)
         QApplication::processEvents();
         window->findChild<QTreeView*>(QStringLiteral("Projektstruktur"))->viewport()->repaint();
     };
-    const BenchVerdict open = MeasureRatio(
+    const BenchVerdict open = MeasureRatio(WithFloor(
         {engine + QStringLiteral(": project window to the first screen"), limit,
          {QStringLiteral("window"), openWindow,
           // an empty project tree (read under a condition nothing meets): the window reads it
@@ -96,7 +102,7 @@ bool benchEngine(const QString& engine, double limit)
          {QStringLiteral("plain"), [&] {
               plainModel.setRows(queryRows(db, {}));
               plain.viewport()->repaint();
-          }}});
+          }}}, std::isinf(limit) ? 0.0 : kOpenFloor));
 
     GetPrjTree()->LoadFromDB(true);
     openWindow();
@@ -113,8 +119,8 @@ bool benchEngine(const QString& engine, double limit)
     int windowKeys = 0;
     int plainKeys = 0;
     const auto term = [](int& keys) { return keys++ % 2 ? QStringLiteral("Projekt 19") : QStringLiteral("Projekt 1"); };
-    const BenchVerdict search = MeasureRatio(
-        {engine + QStringLiteral(": search keystroke to the painted hits"), limit,
+    const BenchVerdict search = MeasureRatio(WithFloor(
+        {engine + QStringLiteral(": search keystroke to the painted hits"), std::isinf(limit) ? limit : kSearchLimit,
          {QStringLiteral("window"), [&] {
               suchText->setText(term(windowKeys));
               baum->viewport()->repaint();
@@ -125,7 +131,7 @@ bool benchEngine(const QString& engine, double limit)
               in.SearchText = term(plainKeys);
               plainModel.setRows(queryRows(db, BuildPrjTreeFilter(in, {in.SearchField}).Condition));
               plain.viewport()->repaint();
-          }}});
+          }}}, std::isinf(limit) ? 0.0 : kSearchFloor));
     // "Projekt 1" is in 11,111 descriptions (1, 10-19, 100-199, ...), "Projekt 19" in 1,111.
     suchText->setText(QStringLiteral("Projekt 1"));
     const int many = window->Model().NodeCount();

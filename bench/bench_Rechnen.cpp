@@ -7,7 +7,7 @@
 //   joined to Projekte by employee and month with the ten sums: at most three times as long.
 // The results must agree with sums and balances computed here over the generated rows to 0.01;
 // PostgreSQL (when VARODAN_TEST_PG is set) checks that on a tenth of the data.
-// Exits non-zero above a limit or on a wrong figure.
+// Exits non-zero outside a band or on a wrong figure.
 
 #include "AllParams.h"
 #include "BenchEngines.h"
@@ -40,8 +40,12 @@ using benchrechnen::employee;
 using benchrechnen::fill;
 using benchrechnen::Reference;
 
-constexpr double kLimitZeiten = 2.0;
+// Measured about 1.3 (recalculation) and 2.1 (accounts): either side grown twice as slow falls
+// out of its band.
+constexpr double kLimitZeiten = 1.9;
+constexpr double kFloorZeiten = 0.8;
 constexpr double kLimitUrlaub = 3.0;
+constexpr double kFloorUrlaub = 1.3;
 constexpr int kYears = 3;
 // The first year of the fixture is archived.
 const QString kArchiv = QString::number(benchrechnen::kFirstYear + benchrechnen::kYears - kYears) + QStringLiteral("12");
@@ -158,7 +162,7 @@ void urlaub(TRechnenWork& work)
     work.RechneUrlaub(QString(), false);
 }
 
-// Both ratios on SQLite; false when one is above its limit.
+// Both ratios on SQLite; false when one is outside its band.
 bool measure(const QSqlDatabase& db)
 {
     TRechnenWork work;
@@ -173,6 +177,8 @@ bool measure(const QSqlDatabase& db)
                         {QStringLiteral("plain GROUP BY"), [&] { urlaubPlain(db); }}};
     accounts.minRounds = 1;
     accounts.maxRounds = 3;
+    zeiten.floor = kFloorZeiten;
+    accounts.floor = kFloorUrlaub;
     const bool zeitenPass = MeasureRatio(zeiten).pass;
     return MeasureRatio(accounts).pass && zeitenPass;
 }

@@ -4,7 +4,7 @@
 // their unique key by a plain query read through QSqlQuery. 100,000 time entries (200
 // employees over 5 years, 2,000 projects with 5 partial services each: a tenth of a large
 // office, in the same proportions, so the fill stays short in CI). On both engines. Exits
-// non-zero when a ratio exceeds the limit or the rows differ.
+// non-zero when a ratio leaves its band or the rows differ.
 
 #include "BenchEngines.h"
 #include "BenchRatio.h"
@@ -31,7 +31,10 @@ constexpr int kYears = 5;
 constexpr int kEntriesPerYear = 100;
 constexpr int kProjects = 2000;
 constexpr int kServices = 5;
-constexpr double kLimit = 2.0;
+// Measured about 1.0 on SQLite and 0.9 on PostgreSQL: either side grown twice as slow falls out
+// of the band.
+constexpr double kLimit = 1.6;
+constexpr double kFloor = 0.6;
 
 struct ReportRows {
     std::vector<QString> prjNr;
@@ -133,7 +136,7 @@ double Sum(const std::vector<double>& values)
     return sum;
 }
 
-// False when the ratio builder / plain is above the limit or the rows differ.
+// False when the ratio builder / plain is outside its band or the rows differ.
 bool RunReportBench(const QSqlDatabase& db, const char* engine)
 {
     QElapsedTimer fill;
@@ -141,9 +144,9 @@ bool RunReportBench(const QSqlDatabase& db, const char* engine)
     FillReportFixture(db);
     std::printf("%s fixture: %.0f ms\n", engine, fill.nsecsElapsed() / 1e6);
     ReportRows builder, plain;
-    const BenchVerdict v = MeasureRatio({QStringLiteral("%1: report statement").arg(QLatin1String(engine)), kLimit,
+    const BenchVerdict v = MeasureRatio(WithFloor({QStringLiteral("%1: report statement").arg(QLatin1String(engine)), kLimit,
                                          {QStringLiteral("builder"), [&] { builder = ByBuilder(db); }},
-                                         {QStringLiteral("plain"), [&] { plain = ByPlainQuery(db); }}});
+                                         {QStringLiteral("plain"), [&] { plain = ByPlainQuery(db); }}}, kFloor));
     const double builderSum = Sum(builder.anzahl), plainSum = Sum(plain.anzahl);
     std::printf("%s: builder %zu rows, sum %.1f; plain %zu rows, sum %.1f\n", engine, builder.prjNr.size(), builderSum,
                 plain.prjNr.size(), plainSum);

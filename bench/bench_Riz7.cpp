@@ -2,7 +2,7 @@
 // 200,000 rows, with weekly-hour and rate histories and the holidays of their regions)
 // against the same five aggregate queries written plainly and read into vectors. The figures
 // add per employee the histories and the holiday hours; that must stay a small part of the
-// time. Exits non-zero when the ratio exceeds the limit.
+// time. Exits non-zero when the ratio leaves its band.
 
 #include "BenchEngines.h"
 #include "BenchRatio.h"
@@ -32,7 +32,9 @@ namespace {
 
 constexpr int kEmployees = 200;
 constexpr int kProjects = 300;
-constexpr double kLimit = 2.0;
+// Measured about 1.05: either side grown twice as slow falls out of the band.
+constexpr double kLimit = 1.6;
+constexpr double kFloor = 0.65;
 const QDate kFrom(2015, 1, 1);
 const QDate kTo(2024, 12, 31);
 
@@ -222,7 +224,7 @@ int main(int argc, char** argv)
         // and rows are let go outside it.
         std::optional<TRiz7> riz;
         std::vector<std::vector<double>> rows;
-        const BenchVerdict v = MeasureRatio({QStringLiteral("Key figures"), kLimit,
+        const BenchVerdict v = MeasureRatio(WithFloor({QStringLiteral("Key figures"), kLimit,
                                              {QStringLiteral("key figures"),
                                               [&] {
                                                   riz.emplace();
@@ -232,7 +234,7 @@ int main(int argc, char** argv)
                                               },
                                               {}, [&] { riz.reset(); }},
                                              {QStringLiteral("plain queries"), [&] { plainGk = Plain(db, von, bis, rows); },
-                                              {}, [&] { rows.clear(); }}});
+                                              {}, [&] { rows.clear(); }}}, kFloor));
         if (std::abs(gk - plainGk) > 1e-6 * std::abs(plainGk)) {
             std::printf("mismatch: GK %f, plain %f\n", gk, plainGk);
             return 2;

@@ -5,7 +5,7 @@
 // - deleting it whole (rows, pauses, parameters, series rows and twelve monthly postings, which
 //   also recount the running balances) against the plain deletes and twelve plain updates of
 //   the project and month totals: at most three times as long.
-// The written rows must match the bulk rows. Exits non-zero above a limit or on a mismatch.
+// The written rows must match the bulk rows. Exits non-zero outside a band or on a mismatch.
 
 #include "AllParams.h"
 #include "BenchRatio.h"
@@ -32,7 +32,12 @@
 
 namespace {
 
+// Measured about 1.2 (writing) and 2.5 to 3.0 (deleting, which also recounts twelve months'
+// running balances): either side grown twice as slow falls out of its band.
+constexpr double kWriteLimit = 1.8;
+constexpr double kWriteFloor = 0.75;
 constexpr double kLimit = 3.0;
+constexpr double kDeleteFloor = 1.6;
 const QDate kFirst(2024, 1, 1);
 const QDate kLast(2024, 12, 30);  // 365 days
 
@@ -235,7 +240,7 @@ int main(int argc, char** argv)
         }
         clearRows(db);
 
-        BenchRatio write{QStringLiteral("SQLite: a year's series"), kLimit,
+        BenchRatio write{QStringLiteral("SQLite: a year's series"), kWriteLimit,
                          {QStringLiteral("TZeitSerie::Create"), [&] { create(); }, {}, [&] { clearRows(db); }},
                          {QStringLiteral("BulkStatement"), [&] { bulkSeries(db, days); }, {}, [&] { clearRows(db); }}};
         int id = 0;
@@ -243,6 +248,8 @@ int main(int argc, char** argv)
                           {QStringLiteral("TZeitSerie::Delete"), [&] { serie.Delete(id); }, [&] { id = bulkSeries(db, days); }, {}},
                           {QStringLiteral("plain deletes and updates"), [&] { plainDelete(db, id, months); },
                            [&] { id = bulkSeries(db, days); }, {}}};
+        write.floor = kWriteFloor;
+        remove.floor = kDeleteFloor;
         const bool writePass = MeasureRatio(write).pass;
         if (!MeasureRatio(remove).pass || !writePass)
             status = 1;

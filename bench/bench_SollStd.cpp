@@ -1,7 +1,7 @@
 // Target hours per day for 200 employees over ten years, with the holidays of their regions,
 // against a plain loop that only looks the weekday up in a precomputed week array. The
 // weekly hours come from the database once per employee; holidays are looked up per day.
-// Exits non-zero when the ratio exceeds the limit.
+// Exits non-zero when the ratio leaves its band.
 
 #include "BenchRatio.h"
 #include "ConnectionFactory.h"
@@ -29,7 +29,10 @@
 namespace {
 
 constexpr int kEmployees = 200;
-constexpr double kLimit = 4.0;
+// The plain loop leaves the holidays out: measured about 1.2. Either side grown twice as slow
+// falls out of the band.
+constexpr double kLimit = 1.8;
+constexpr double kFloor = 0.8;
 const QDate kFrom(2015, 1, 1);
 const QDate kTo(2024, 12, 31);
 
@@ -167,7 +170,9 @@ int main(int argc, char** argv)
             plainSum = p;
         }};
         std::printf("weekly hours read once: %.2f ms for %d employees\n", loadNs / 1e6, kEmployees);
-        const BenchVerdict v = MeasureRatio({QStringLiteral("Target hours"), kLimit, target, plain});
+        BenchRatio spec{QStringLiteral("Target hours"), kLimit, target, plain};
+        spec.floor = kFloor;
+        const BenchVerdict v = MeasureRatio(spec);
         std::printf("day answers: %lld (target hours %.1f, plain %.1f)\n", static_cast<long long>(answers),
                     sum, plainSum);
         rc = v.pass ? 0 : 1;

@@ -5,7 +5,7 @@
 // 100 ms, where a blocking computation stalls it for seconds); "Abbrechen" in the wait window
 // ends the computation and keeps the grids; and "Start Berechnung" to the filled grids against
 // one plain GROUP BY over Zeiten by project and month with the same conditions read into a
-// vector, at most 2 times as long. PostgreSQL is printed. Exits non-zero when a verdict fails
+// vector, within the band below. PostgreSQL is printed. Exits non-zero when a verdict fails
 // or the overview's total differs from the generated hours.
 
 #include "BenchEngines.h"
@@ -40,7 +40,10 @@
 
 namespace {
 
-constexpr double kLimit = 2.0;
+// The ratio measured 1.1 to 1.3; one run swings by up to twice between runs, so the verdict
+// takes the median of the rounds. Either side grown twice as slow falls out of the band.
+constexpr double kLimit = 1.9;
+constexpr double kFloor = 0.75;
 constexpr double kGapLimitMs = 100;
 constexpr int kEmployees = 200;
 constexpr int kPerMonth = 71;
@@ -235,6 +238,8 @@ bool measure(const QSqlDatabase& db, const QString& engine, double limit, double
                      {QStringLiteral("Start Berechnung"), start},
                      {QStringLiteral("plain GROUP BY"), [&] { plainGroupBy(db); }}};
     ratio.minRounds = 3;
+    ratio.median = true;
+    ratio.floor = std::isinf(limit) ? 0.0 : kFloor;
     const BenchVerdict verdict = MeasureRatio(ratio);
     const double total = w->StdUebers().StdSum();
     const int rows = BenchChild<TStdUebersGrid>(w, "Stringgrid")->rowCount();

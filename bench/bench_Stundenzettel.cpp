@@ -7,11 +7,11 @@
 // each employee's grid put together from them, and its pages drawn with QPainter on a
 // QPdfWriter at the same resolution (the same fonts, texts, fills, frames and lines, page by
 // page as the form splits the columns). Both sides write the same 400 pages; the program also
-// measures every text for the layout, so it may take up to twice as long (limit 2, SQLite;
-// measured 1.31 to 1.61, about 1.5 s against 1 s on a quiet machine; 1.38 to 1.70 on a busy one
-// once the form no longer read every month a second time to count the pages). PostgreSQL (when VARODAN_TEST_PG is set) on a tenth of
-// the employees, printed only. Exits non-zero above the limit, when the page counts differ or
-// when the grids' hours differ.
+// measures every text for the layout (SQLite; a single run measured anywhere from 0.95 to 1.70,
+// so the verdict takes the median of five rounds, within a band that either side grown twice as
+// slow leaves). PostgreSQL (when VARODAN_TEST_PG is set) on a tenth of the employees, printed
+// only. Exits non-zero outside the band, when the page counts differ or when the grids' hours
+// differ.
 
 #include "AllParams.h"
 #include "BenchEngines.h"
@@ -53,7 +53,8 @@ namespace {
 
 constexpr int kJahr = 2023;
 constexpr int kMonat = 6;
-constexpr double kLimit = 2.0;
+constexpr double kLimit = 1.8;
+constexpr double kFloor = 0.6;
 
 // What a run read: all hours in the sums, breaks, conditional columns and the year's months.
 struct Figures {
@@ -500,8 +501,10 @@ bool measure(const QSqlDatabase& db, int employees, const char* engine, double l
     BenchRatio ratio{QStringLiteral("%1: time sheets of %2 employees to the PDF").arg(QLatin1String(engine)).arg(employees), limit,
                      {QStringLiteral("report form"), [&] { programPages = programPdf(db, programFile); }},
                      {QStringLiteral("plain queries and QPdfWriter"), [&] { plainPages = plainPdf(db, employees, plainFile, &b); }}};
-    ratio.minRounds = 1;
-    ratio.maxRounds = 2;
+    ratio.minRounds = 5;
+    ratio.maxRounds = 5;
+    ratio.median = true;
+    ratio.floor = std::isinf(limit) ? 0.0 : kFloor;
     const bool pass = MeasureRatio(ratio).pass;
     std::printf("%s: %.2f hours, %.2f breaks, conditional %.2f and %.2f, year %.2f; plain %.2f, %.2f, %.2f, %.2f, %.2f\n",
                 engine, a.ist, a.pausen, a.zus0, a.zus1, a.jahr, b.ist, b.pausen, b.zus0, b.zus1, b.jahr);

@@ -2,8 +2,8 @@
 // the same vector in a QTreeView with uniform row heights:
 //  - the activities grid with 20,000 items in 200 groups (renumbered and expanded on fill);
 //  - the project selection frame over 20,000 projects in five levels with five columns.
-// The ratio must stay at or below 2. A search keystroke and type-ahead must be linear: 40,000
-// items at most 2.5 times the time of 20,000.
+// The ratio must stay within its band. A search keystroke and type-ahead must be linear: 40,000
+// items at most the linear limit's times the time of 20,000 (below).
 // Exits non-zero above a limit or when a result is wrong.
 
 #include "AllParams.h"
@@ -38,8 +38,14 @@
 
 namespace {
 
-constexpr double kFillLimit = 2.0;
-constexpr double kLinearLimit = 2.5;
+// Fills measured about 0.85 to 0.9 against the plain view: either side grown twice as slow falls
+// out of the band. Twice the items may take at most the linear limit's times as long: the
+// activities' search measured about 1.7, the project frame's search and type-ahead about 1.3,
+// so that a keystroke grown twice as slow fails.
+constexpr double kFillLimit = 1.35;
+constexpr double kFillFloor = 0.55;
+constexpr double kActivitiesLinearLimit = 2.4;
+constexpr double kLinearLimit = 2.1;
 constexpr int kLevelSizes[] = {125, 875, 3000, 6000, 10000};  // 20,000 projects
 
 using benchprj::PlainModel;
@@ -94,7 +100,7 @@ bool benchActivities()
 
     const QStringList lines = activityLines(groups, perGroup);
     std::vector<PlainRow> rows;
-    const BenchVerdict fill = MeasureRatio(
+    const BenchVerdict fill = MeasureRatio(WithFloor(
         {QStringLiteral("Activities grid, %1 items").arg(groups * (perGroup + 1)), kFillLimit,
          {QStringLiteral("fill to screen"),
           [&] {
@@ -108,7 +114,7 @@ bool benchActivities()
               plain.expandAll();
               plain.viewport()->repaint();
           },
-          [&] { rows = activityRows(groups, perGroup); }}});
+          [&] { rows = activityRows(groups, perGroup); }}}, kFillFloor));
     const bool right = frame.Model()->NodeCount() == groups * (perGroup + 1);
     if (!right)
         std::printf("Activities grid: wrong number of rows (%d)\n", frame.Model()->NodeCount());
@@ -132,7 +138,7 @@ bool benchActivities()
                          }};
     };
     const BenchVerdict search =
-        MeasureRatio({QStringLiteral("Activities search keystroke"), kLinearLimit,
+        MeasureRatio({QStringLiteral("Activities search keystroke"), kActivitiesLinearLimit,
                       searchSide(QStringLiteral("40,000 items"), lines40), searchSide(QStringLiteral("20,000 items"), lines)});
     frame.Root()->SetFilter(QString());
     return right && fill.pass && search.pass;
@@ -236,7 +242,7 @@ bool benchProjects()
         const std::vector<PlainRow> rows = benchprj::ProjectRows(frame.Model());
         TMyVirtualStringTree* const tree = BenchChild<TMyVirtualStringTree>(&frame, "vstProjekt");
         std::vector<PlainRow> copy;
-        const BenchVerdict fill = MeasureRatio(
+        const BenchVerdict fill = MeasureRatio(WithFloor(
             {QStringLiteral("Project frame, %1 projects, %2 columns").arg(frame.Model().NodeCount()).arg(frame.Model().columnCount()),
              kFillLimit,
              {QStringLiteral("fill to screen"),
@@ -249,7 +255,7 @@ bool benchProjects()
                   plainModel.setRows(std::move(copy));
                   plain.viewport()->repaint();
               },
-              [&] { copy = rows; }}});
+              [&] { copy = rows; }}}, kFillFloor));
         ok = frame.Model().NodeCount() == 20000 && frame.Model().columnCount() == 5 && fill.pass;
     }
 

@@ -5,7 +5,7 @@
 // Both sides run in one transaction that is rolled back, so every run meets the same old
 // database without a copy; the upgrade's width report after it counts toward its side. SQLite
 // on the full volume, PostgreSQL (when VARODAN_TEST_PG names a server) on a tenth.
-// Exits non-zero when a ratio exceeds the limit.
+// Exits non-zero when a ratio leaves its band.
 
 #include "AllParams.h"
 #include "BenchRatio.h"
@@ -35,7 +35,10 @@
 
 namespace {
 
-constexpr double kLimit = 2.0;
+// Measured about 1.1 on SQLite and 1.3 on PostgreSQL: either side grown twice as slow falls out
+// of the band.
+constexpr double kLimit = 1.8;
+constexpr double kFloor = 0.7;
 constexpr unsigned char kEdition = EditionFull;
 
 // Ends the upgrade before its commit: the bench keeps the old database for the next run.
@@ -151,7 +154,7 @@ bool Bench(const QString& engine, const OldSchemaVolume& volume)
     const RawChanges raw = FindRawChanges(db);
 
     bool upgradeFailed = false;
-    const BenchVerdict v = MeasureRatio(
+    const BenchVerdict v = MeasureRatio(WithFloor(
         {QStringLiteral("%1: schema upgrade").arg(engine), kLimit,
          {QStringLiteral("upgrade"),
           [&] {
@@ -167,7 +170,7 @@ bool Bench(const QString& engine, const OldSchemaVolume& volume)
               TCheckDB(tdb.name()).CheckTextWidths();
           }},
          {QStringLiteral("raw statements"), [&] { RunRaw(db, raw); }},
-         3, 3, 100, 3});
+         3, 3, 100, 3}, kFloor));
     if (upgradeFailed) {
         std::printf("%s: the upgrade failed before its last step\n", qPrintable(engine));
         return false;
