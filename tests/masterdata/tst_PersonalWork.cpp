@@ -106,6 +106,13 @@ private Q_SLOTS:
     void typeTexts();
     void dateInput_data();
     void dateInput();
+    void gridPickers_data();
+    void gridPickers();
+    void editsWriteColumns();
+    void addRoad_data();
+    void addRoad();
+    void historyEdits_data();
+    void historyEdits();
 
 private:
     void makeSchema(unsigned char flags);
@@ -1063,6 +1070,108 @@ void TstPersonalWork::dateInput()
         QCOMPARE(value->isNull(), !date.isValid());
         QCOMPARE(value->toDate(), date);
     }
+}
+
+// The grid's picker button opens the picker of the current column's field, whatever its case.
+void TstPersonalWork::gridPickers_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("picker");
+    QTest::newRow("region") << "REGION" << int(TPersonalPicker::Region);
+    QTest::newRow("cost group") << "gruppe" << int(TPersonalPicker::Gruppe);
+    QTest::newRow("entry") << "EintrDat" << int(TPersonalPicker::EintrDat);
+    QTest::newRow("exit") << "austrdat" << int(TPersonalPicker::AustrDat);
+    QTest::newRow("type text") << "MaTypDisplay" << int(TPersonalPicker::Typ);
+    QTest::newRow("overtime text") << "UeberstInclDisplay" << int(TPersonalPicker::Ueberst);
+    QTest::newRow("the stored type") << "MaTyp" << int(TPersonalPicker::Keiner);
+    QTest::newRow("number") << "NR" << int(TPersonalPicker::Keiner);
+}
+
+void TstPersonalWork::gridPickers()
+{
+    QFETCH(QString, field);
+    QFETCH(int, picker);
+    QCOMPARE(int(PersonalGridPicker(field)), picker);
+}
+
+// Every edit of the page "Allgemein" belongs to a column of the employee row, typed or picked,
+// and a picked one is read only; the help texts are there.
+void TstPersonalWork::editsWriteColumns()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    int helps = 0;
+    for (const TPersonalEingabe& e : PersonalEingaben()) {
+        QVERIFY2(table.FieldIndex(e.field) >= 0, qPrintable(e.field));
+        QVERIFY2(e.art != TPersonalEingabe::Art::Auswahl || e.picker != TPersonalPicker::Keiner, qPrintable(e.field));
+        QVERIFY2(e.art != TPersonalEingabe::Art::Datum || e.field.endsWith(QLatin1String("Dat")), qPrintable(e.field));
+        if (!e.hilfe.isEmpty()) {
+            QVERIFY(!e.hilfeName.isEmpty());
+            ++helps;
+        }
+    }
+    QCOMPARE(helps, 2);
+}
+
+// "Neu" adds through the wizard where the option says so, else a grid row; read only, nothing.
+void TstPersonalWork::addRoad_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("wizard");
+    QTest::addColumn<int>("road");
+    QTest::newRow("wizard") << false << true << int(TPersonalAnlegen::Assistent);
+    QTest::newRow("grid row") << false << false << int(TPersonalAnlegen::Zeile);
+    QTest::newRow("read only") << true << true << int(TPersonalAnlegen::Nicht);
+}
+
+void TstPersonalWork::addRoad()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(bool, wizard);
+    QFETCH(int, road);
+    const bool before = Global()->PersAssi;
+    Global()->PersAssi = wizard;
+    const TPersonalAnlegen anlegen = PersonalAnlegen(readOnly);
+    Global()->PersAssi = before;
+    QCOMPARE(int(anlegen), road);
+}
+
+// The page's edits into the current history entries: a week of one value takes Monday's edit
+// for every day; an empty overtime text keeps the rate's choice. No entry: nothing shown or written.
+void TstPersonalWork::historyEdits_data()
+{
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<double>("sunday");
+    QTest::addColumn<QString>("ueberst");
+    QTest::addColumn<double>("incl");
+    QTest::newRow("week of days") << false << 2.0 << QString() << 5.0;
+    QTest::newRow("one value for all days") << true << 8.0 << QString() << 5.0;
+    QTest::newRow("overtime hours chosen") << false << 2.0 << QStringLiteral("10") << 10.0;
+}
+
+void TstPersonalWork::historyEdits()
+{
+    QFETCH(bool, single);
+    QFETCH(double, sunday);
+    QFETCH(QString, ueberst);
+    QFETCH(double, incl);
+    TWochenStd week;
+    week.isSingle = single;
+    PersonalWocheSetzen(&week, {8, 7, 6, 5, 4, 3, 2});
+    QCOMPARE(week.Std7, sunday);
+    QCOMPARE(PersonalWoche(&week)[6], sunday);
+    QCOMPARE(PersonalWoche(nullptr)[0], 0.0);
+    PersonalWocheSetzen(nullptr, {});
+
+    TStdSatzHistoryItem rate;
+    rate.UeberStdIncl = 5;
+    PersonalSatzSetzen(&rate, {40.0, 0.0, 0.0, 25.0, ueberst});
+    QCOMPARE(rate.StdSatz, 40.0);
+    QCOMPARE(rate.Urlaub, 25.0);
+    QCOMPARE(rate.UeberStdIncl, incl);
+    QCOMPARE(PersonalSatz(&rate).urlaub, 25.0);
+    QCOMPARE(PersonalSatz(nullptr).ueberst, QString());
 }
 
 VARODAN_TEST_MAIN(TstPersonalWork)

@@ -68,7 +68,9 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -168,7 +170,10 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
         PopUpCols->Add(QString::fromLatin1(f), false, true);
     if (GlobalVars().OptZandrik)
         PopUpCols->Add(kPersUeberstInclDisplay, false, true);
-    PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) { return createGridPicker(owner); };
+    PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) {
+        const QModelIndex cur = DBGrid1->currentIndex();
+        return cur.isValid() ? createPicker(PersonalGridPicker(MemTable().Field(cur.column()).FieldName), owner) : nullptr;
+    };
     PopupGrid->addSeparator();
     ActDuplizieren = PopupGrid->addAction(QStringLiteral("Mitarbeiter duplizieren"), this, [this] { Duplizieren(); });
     ActDuplizieren->setObjectName(QStringLiteral("ActDuplizieren"));
@@ -227,104 +232,47 @@ QWidget* TPersonalFenster::buildAllgemein()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabAllgemein"));
     auto* form = new QFormLayout(page);
-    const auto edit = [&](const QString& caption, const QString& name, const QString& field, int maxLength,
-                          TPopFormButton** button) {
-        auto* e = new QLineEdit(page);
-        e->setAccessibleName(name);
-        if (maxLength > 0)
-            e->setMaxLength(maxLength);
-        auto* label = new QLabel(caption, page);
+    const std::map<QString, std::pair<QLineEdit**, TPopFormButton**>> controls{
+        {QStringLiteral("EditNr"), {&EditNr, nullptr}},           {QStringLiteral("EditName"), {&EditName, nullptr}},
+        {QStringLiteral("EditKuerzel"), {&EditKuerzel, nullptr}}, {QStringLiteral("EditRegion"), {&EditRegion, &BtnRegion}},
+        {QStringLiteral("EditEintrDat"), {&EditEintrDat, &BtnEintrDat}},
+        {QStringLiteral("EditAustrDat"), {&EditAustrDat, &BtnAustrDat}},
+        {QStringLiteral("EditWindowsUser"), {&EditWindowsUser, nullptr}}, {QStringLiteral("EditGruppe"), {&EditGruppe, &BtnGruppe}},
+        {QStringLiteral("EditTyp"), {&EditTyp, &BtnTyp}}, {QStringLiteral("EditPersGrpZeit"), {&EditPersGrpZeit, &BtnPersGrpZeit}}};
+    for (const TPersonalEingabe& in : PersonalEingaben()) {
+        const auto [edit, button] = controls.at(in.objectName);
+        QLineEdit* e = *edit = new QLineEdit(page);
+        e->setObjectName(in.objectName);
+        e->setAccessibleName(in.name);
+        if (in.maxLength > 0)
+            e->setMaxLength(in.maxLength);
+        e->setReadOnly(in.art == TPersonalEingabe::Art::Auswahl);
+        auto* label = new QLabel(in.caption, page);
         label->setBuddy(e);
-        if (button) {
-            auto* row = new QHBoxLayout;
-            row->addWidget(e);
-            *button = StaffPickerButton(page, name + QStringLiteral(" wählen"));
+        auto* row = new QHBoxLayout;
+        row->addWidget(e);
+        const QString key = in.objectName.mid(4);  // "EditRegion": "BtnRegion", "BtnRegionHilfe"
+        if (in.picker != TPersonalPicker::Keiner) {
+            *button = StaffPickerButton(page, in.name + QStringLiteral(" wählen"));
+            (*button)->setObjectName(QStringLiteral("Btn") + key);
+            (*button)->OnCreatePopUpForm = [this, picker = in.picker](QWidget* owner) { return createPicker(picker, owner); };
             row->addWidget(*button);
-            form->addRow(label, row);
-        } else {
-            form->addRow(label, e);
         }
-        if (!field.isEmpty())
-            connect(e, &QLineEdit::textEdited, this, [this, field](const QString& text) { fieldEdited(field, text); });
-        return e;
-    };
-    EditNr = edit(QStringLiteral("Nr."), QStringLiteral("Nr."), QStringLiteral("NR"), 10, nullptr);
-    EditNr->setObjectName(QStringLiteral("EditNr"));
-    EditName = edit(QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("BEZEICH"), 50, nullptr);
-    EditName->setObjectName(QStringLiteral("EditName"));
-    EditKuerzel = edit(QStringLiteral("Kürzel"), QStringLiteral("Kürzel"), QStringLiteral("Kuerzel"), 6, nullptr);
-    EditKuerzel->setObjectName(QStringLiteral("EditKuerzel"));
-    EditRegion = edit(QStringLiteral("Region:"), QStringLiteral("Region"), QStringLiteral("Region"), 10, &BtnRegion);
-    EditRegion->setObjectName(QStringLiteral("EditRegion"));
-    EditEintrDat = edit(QStringLiteral("Eintrittsdatum:"), QStringLiteral("Eintrittsdatum"), QString(), 0, &BtnEintrDat);
-    EditEintrDat->setObjectName(QStringLiteral("EditEintrDat"));
-    EditAustrDat = edit(QStringLiteral("Austrittsdatum:"), QStringLiteral("Austrittsdatum"), QString(), 0, &BtnAustrDat);
-    EditAustrDat->setObjectName(QStringLiteral("EditAustrDat"));
-    connect(EditEintrDat, &QLineEdit::textEdited, this, [this] { dateEdited(EditEintrDat, QStringLiteral("EintrDat")); });
-    connect(EditAustrDat, &QLineEdit::textEdited, this, [this] { dateEdited(EditAustrDat, QStringLiteral("AustrDat")); });
-    BtnRegion->OnCreatePopUpForm = [this](QWidget* owner) { return createRegionPicker(owner); };
-    BtnEintrDat->OnCreatePopUpForm = [this](QWidget* owner) { return createDatePicker(owner, EditEintrDat); };
-    BtnAustrDat->OnCreatePopUpForm = [this](QWidget* owner) { return createDatePicker(owner, EditAustrDat); };
-
-    auto* row = new QHBoxLayout;
-    EditWindowsUser = new QLineEdit(page);
-    EditWindowsUser->setAccessibleName(QStringLiteral("Windows-Benutzer"));
-    EditWindowsUser->setMaxLength(50);
-    connect(EditWindowsUser, &QLineEdit::textEdited, this,
-            [this](const QString& text) { fieldEdited(QStringLiteral("WindowsUser"), text); });
-    BtnWindowsUserHilfe = new QPushButton(QStringLiteral("?"), page);
-    BtnWindowsUserHilfe->setAccessibleName(QStringLiteral("Hilfe Windows-Benutzer"));
-    BtnWindowsUserHilfe->setFixedWidth(24);
-    connect(BtnWindowsUserHilfe, &QPushButton::clicked, this, [] {
-        ShowInfoMsg(persText(8433, "Windows-Benutzer, mit dem sich der Mitarbeiter ohne Passwort anmelden kann."));
-    });
-    row->addWidget(EditWindowsUser);
-    row->addWidget(BtnWindowsUserHilfe);
-    auto* wuLabel = new QLabel(QStringLiteral("Windows-Benutzer"), page);
-    wuLabel->setBuddy(EditWindowsUser);
-    form->addRow(wuLabel, row);
-
-    // Not in this edition: the cost group and the type (chosen from pickers), the person group
-    // for times and budget (no picker of its own, typing does not change it) and the password
-    // reset.
-    const auto pickerRow = [&](const QString& caption, const QString& name, QLineEdit** e, TPopFormButton** b) {
-        *e = new QLineEdit(page);
-        (*e)->setAccessibleName(name);
-        (*e)->setReadOnly(true);
-        *b = StaffPickerButton(page, name + QStringLiteral(" wählen"));
-        auto* r = new QHBoxLayout;
-        r->addWidget(*e);
-        r->addWidget(*b);
-        auto* label = new QLabel(caption, page);
-        label->setBuddy(*e);
-        form->addRow(label, r);
-        return r;
-    };
-    QHBoxLayout* grpKstRow = pickerRow(QStringLiteral("Kostengruppe"), QStringLiteral("Kostengruppe"), &EditGruppe, &BtnGruppe);
-    EditGruppe->setObjectName(QStringLiteral("EditGruppe"));
-    BtnGruppe->setObjectName(QStringLiteral("BtnGruppe"));
-    BtnGruppe->OnCreatePopUpForm = [this](QWidget* owner) { return createGruppePicker(owner); };
-    QHBoxLayout* typRow = pickerRow(QStringLiteral("Typ"), QStringLiteral("Typ"), &EditTyp, &BtnTyp);
-    EditTyp->setObjectName(QStringLiteral("EditTyp"));
-    BtnTyp->setObjectName(QStringLiteral("BtnTyp"));
-    BtnTyp->OnCreatePopUpForm = [this](QWidget* owner) { return createTypPicker(owner); };
-    QHBoxLayout* grpRow = pickerRow(QStringLiteral("Personalgruppe für Zeiten und Budget"),
-                                    QStringLiteral("Personalgruppe für Zeiten und Budget"), &EditPersGrpZeit, &BtnPersGrpZeit);
-    EditPersGrpZeit->setObjectName(QStringLiteral("EditPersGrpZeit"));
-    BtnPersGrpZeit->setObjectName(QStringLiteral("BtnPersGrpZeit"));
-    BtnPersGrpZeit->OnCreatePopUpForm = [](QWidget*) -> TPopUpForm* { return nullptr; };
-    BtnPersGrpZeitHilfe = new QPushButton(QStringLiteral("?"), page);
-    BtnPersGrpZeitHilfe->setObjectName(QStringLiteral("BtnPersGrpZeitHilfe"));
-    BtnPersGrpZeitHilfe->setAccessibleName(QStringLiteral("Hilfe Personalgruppe"));
-    BtnPersGrpZeitHilfe->setFixedWidth(24);
-    connect(BtnPersGrpZeitHilfe, &QPushButton::clicked, this, [] {
-        ShowInfoMsg(persText(8430, "Mitarbeiter einer Personalgruppe werden gemeinsam ausgewertet.") + QLatin1Char(' ')
-                    + persText(8431, "Die Gruppe für Zeiten und Budget wird in Berichten und Filtern verwendet."));
-    });
-    grpRow->addWidget(BtnPersGrpZeitHilfe);
-    form->setRowVisible(grpKstRow, false);
-    form->setRowVisible(typRow, false);
-    form->setRowVisible(grpRow, false);
+        if (!in.hilfe.isEmpty()) {
+            auto* help = new QPushButton(QStringLiteral("?"), page);
+            help->setObjectName(QStringLiteral("Btn") + key + QStringLiteral("Hilfe"));
+            help->setAccessibleName(in.hilfeName);
+            help->setFixedWidth(24);
+            connect(help, &QPushButton::clicked, this, [text = in.hilfe] { ShowInfoMsg(text); });
+            row->addWidget(help);
+        }
+        form->addRow(label, row);
+        form->setRowVisible(row, in.shown);
+        if (in.art == TPersonalEingabe::Art::Datum)
+            connect(e, &QLineEdit::textEdited, this, [this, e, field = in.field] { dateEdited(e, field); });
+        else if (in.art == TPersonalEingabe::Art::Text)
+            connect(e, &QLineEdit::textEdited, this, [this, field = in.field](const QString& text) { fieldEdited(field, text); });
+    }
 
     GroupPasswort = new QGroupBox(QStringLiteral("Passwort"), page);
     GroupPasswort->setObjectName(QStringLiteral("GroupPasswort"));
@@ -473,7 +421,7 @@ QWidget* TPersonalFenster::buildGehalt()
     EditUeberstIncl->setReadOnly(true);  // set by its picker
     BtnUeberstIncl = StaffPickerButton(group, QStringLiteral("Überstunden inclusive wählen"));
     BtnUeberstIncl->setObjectName(QStringLiteral("BtnUeberstIncl"));
-    BtnUeberstIncl->OnCreatePopUpForm = [this](QWidget* owner) { return createUeberstPicker(owner); };
+    BtnUeberstIncl->OnCreatePopUpForm = [this](QWidget* owner) { return createPicker(TPersonalPicker::Ueberst, owner); };
     auto* ueberstRow = new QHBoxLayout;
     ueberstRow->addWidget(EditUeberstIncl);
     ueberstRow->addWidget(BtnUeberstIncl);
@@ -493,22 +441,16 @@ QWidget* TPersonalFenster::buildGehalt()
     FrameVHStdSatz->SetShowTabs(false);
     FrameVHStdSatz->SetList(m_stdSatz.get());
     FrameVHStdSatz->OnHistoryitemToControls = [this](TValueHistoryItem* item) {
-        const auto* rate = static_cast<TStdSatzHistoryItem*>(item);
-        persShow(EditStdSatz, rate ? rate->StdSatz : 0.0);
-        persShow(EditGehalt, rate ? rate->Gehalt : 0.0);
-        persShow(EditSozLast, rate ? rate->SozLast : 0.0);
-        persShow(EditJahresurlaub, rate ? rate->Urlaub : 0.0);
-        persShow(EditUeberstIncl, rate ? rate->UeberstBezAsText() : QString());
+        const TPersonalSatz rate = PersonalSatz(item);
+        persShow(EditStdSatz, rate.stdSatz);
+        persShow(EditGehalt, rate.gehalt);
+        persShow(EditSozLast, rate.sozLast);
+        persShow(EditJahresurlaub, rate.urlaub);
+        persShow(EditUeberstIncl, rate.ueberst);
     };
     FrameVHStdSatz->OnControlsToHistoryitem = [this](TValueHistoryItem* item) {
-        if (auto* rate = static_cast<TStdSatzHistoryItem*>(item)) {
-            rate->StdSatz = EditStdSatz->value();
-            rate->Gehalt = EditGehalt->value();
-            rate->SozLast = EditSozLast->value();
-            rate->Urlaub = EditJahresurlaub->value();
-            if (!EditUeberstIncl->text().isEmpty())
-                rate->SetUeberstBezAsText(EditUeberstIncl->text());
-        }
+        PersonalSatzSetzen(item, {EditStdSatz->value(), EditGehalt->value(), EditSozLast->value(), EditJahresurlaub->value(),
+                                  EditUeberstIncl->text()});
     };
     FrameVHStdSatz->OnEdit = FrameVHWochStd->OnEdit;
     connect(EditStdSatz, &QDoubleSpinBox::valueChanged, this, [this] {
@@ -629,7 +571,6 @@ void TPersonalFenster::SetSQL()
         Q_EMIT DBGrid1->model()->headerDataChanged(Qt::Horizontal, 0, t.FieldCount() - 1);
 }
 
-
 QString TPersonalFenster::CalcSortField(const QString& field) const { return PersonalSortFeld(field); }
 
 void TPersonalFenster::applyDefaultColumns()
@@ -709,7 +650,6 @@ void TPersonalFenster::fillEdits()
 }
 
 
-
 void TPersonalFenster::loadHistories()
 {
     m_filling = true;
@@ -722,22 +662,22 @@ void TPersonalFenster::loadHistories()
 
 void TPersonalFenster::wochenStdToControls(TValueHistoryItem* item)
 {
-    const auto* w = static_cast<TWochenStd*>(item);
+    const std::array<double, 7> week = PersonalWoche(item);
     const bool was = m_filling;
     m_filling = true;
-    for (int d = 0; d < 7; ++d)
-        persShow(EditStd[size_t(d)], w ? w->StdOfWeekDay(d + 1) : 0.0);
+    for (size_t d = 0; d < 7; ++d)
+        persShow(EditStd[d], week[d]);
     m_filling = was;
 }
 
-void TPersonalFenster::controlsToWochenStd(TValueHistoryItem* item)
+void TPersonalFenster::controlsToWochenStd(TValueHistoryItem* item) { PersonalWocheSetzen(item, shownWeek()); }
+
+std::array<double, 7> TPersonalFenster::shownWeek() const
 {
-    auto* w = static_cast<TWochenStd*>(item);
-    if (!w)
-        return;
-    double* days[] = {&w->Std1, &w->Std2, &w->Std3, &w->Std4, &w->Std5, &w->Std6, &w->Std7};
-    for (int d = 0; d < 7; ++d)
-        *days[d] = w->isSingle ? EditStd[0]->value() : EditStd[size_t(d)]->value();
+    std::array<double, 7> week{};
+    for (size_t d = 0; d < 7; ++d)
+        week[d] = EditStd[d]->value();
+    return week;
 }
 
 void TPersonalFenster::weekdayTabChanged(int tab)
@@ -800,10 +740,6 @@ TPopUpForm* TPersonalFenster::pickInto(TPopUpForm* p, QLineEdit* edit, const QSt
     return p;
 }
 
-TPopUpForm* TPersonalFenster::createRegionPicker(QWidget* owner)
-{
-    return pickInto(new TPopUpFormWahlRegion(owner), EditRegion, QStringLiteral("Region"));
-}
 
 // The cost-group picker; nothing opens on a database without cost groups.
 TPopUpForm* TPersonalFenster::createGruppePicker(QWidget* owner)
@@ -846,25 +782,19 @@ TPopUpForm* TPersonalFenster::createUeberstPicker(QWidget* owner)
     return p;
 }
 
-// The grid's picker button, by the current column.
-TPopUpForm* TPersonalFenster::createGridPicker(QWidget* owner)
+// The picker of a button or of the grid's button for the current column.
+TPopUpForm* TPersonalFenster::createPicker(TPersonalPicker picker, QWidget* owner)
 {
-    const QModelIndex cur = DBGrid1->currentIndex();
-    if (!cur.isValid())
-        return nullptr;
-    const QString field = MemTable().Field(cur.column()).FieldName;
-    if (field.compare(QLatin1String("Region"), Qt::CaseInsensitive) == 0)
-        return createRegionPicker(owner);
-    if (field.compare(QLatin1String("GRUPPE"), Qt::CaseInsensitive) == 0)
-        return createGruppePicker(owner);
-    if (field.compare(QLatin1String("EintrDat"), Qt::CaseInsensitive) == 0)
-        return createDatePicker(owner, EditEintrDat);
-    if (field.compare(QLatin1String("AustrDat"), Qt::CaseInsensitive) == 0)
-        return createDatePicker(owner, EditAustrDat);
-    if (field.compare(kPersMaTypDisplay, Qt::CaseInsensitive) == 0)
-        return createTypPicker(owner);
-    if (field.compare(kPersUeberstInclDisplay, Qt::CaseInsensitive) == 0)
-        return createUeberstPicker(owner);
+    switch (picker) {
+    case TPersonalPicker::Region: return pickInto(new TPopUpFormWahlRegion(owner), EditRegion, QStringLiteral("Region"));
+    case TPersonalPicker::Gruppe: return createGruppePicker(owner);
+    case TPersonalPicker::EintrDat: return createDatePicker(owner, EditEintrDat);
+    case TPersonalPicker::AustrDat: return createDatePicker(owner, EditAustrDat);
+    case TPersonalPicker::Typ: return createTypPicker(owner);
+    case TPersonalPicker::Ueberst: return createUeberstPicker(owner);
+    case TPersonalPicker::Keiner:
+    case TPersonalPicker::Leer: break;
+    }
     return nullptr;
 }
 
@@ -897,13 +827,7 @@ void TPersonalFenster::standardwerte()
     FrameVHWochStd->ChangeAktHistoryItem();
 }
 
-void TPersonalFenster::alsStandard()
-{
-    std::array<double, 7> week{};
-    for (size_t d = 0; d < 7; ++d)
-        week[d] = EditStd[d]->value();
-    PersonalAlsFirmenWoche(week);
-}
+void TPersonalFenster::alsStandard() { PersonalAlsFirmenWoche(shownWeek()); }
 
 // ---- target hours of the shown year
 
@@ -1052,29 +976,26 @@ void TPersonalFenster::Cancel()
 
 void TPersonalFenster::Append()
 {
-    if (Recht == 1)
-        return;
-    if (Global() && Global()->PersAssi && Recht != 1) {
+    const TPersonalAnlegen anlegen = PersonalAnlegen(Recht == 1);
+    if (anlegen == TPersonalAnlegen::Assistent) {
         if (!Post())
             return;
         const QString id = ExecuteNeuMa(QString(), QString(), QString(), this);
         if (id.isEmpty())
             return;
         reloadAt(id.toLongLong(), 0);
-        return;
+    } else if (anlegen == TPersonalAnlegen::Zeile) {
+        TDatenFormular::Append();
     }
-    TDatenFormular::Append();
 }
 
 void TPersonalFenster::Insert()
 {
-    if (Recht == 1)
-        return;
-    if (Global() && Global()->PersAssi && Recht != 1) {
+    const TPersonalAnlegen anlegen = PersonalAnlegen(Recht == 1);
+    if (anlegen == TPersonalAnlegen::Assistent)
         Append();
-        return;
-    }
-    TDatenFormular::Insert();
+    else if (anlegen == TPersonalAnlegen::Zeile)
+        TDatenFormular::Insert();
 }
 
 void TPersonalFenster::Delete(bool GanzeZeile)

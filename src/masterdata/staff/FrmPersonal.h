@@ -20,6 +20,7 @@ class TPopUpForm;
 class TStdSatzList;
 class TValueHistoryItem;
 class TWochenStdList;
+enum class TPersonalPicker;
 struct TWindowRequest;
 
 // "Personal": the employees (Kostenstellen rows with Personal) in a grid beside the pages
@@ -106,6 +107,8 @@ private:
     void updateSumme();
     void wochenStdToControls(TValueHistoryItem* item);
     void controlsToWochenStd(TValueHistoryItem* item);
+    // the week's hours as edited
+    std::array<double, 7> shownWeek() const;
     void weekdayTabChanged(int tab);
     void dateEdited(QLineEdit* edit, const QString& field);
     void fieldEdited(const QString& field, const QString& text);
@@ -115,12 +118,11 @@ private:
     void updateButtons();
     void applyDefaultColumns();
     TPopUpForm* createDatePicker(QWidget* owner, QLineEdit* edit);
-    TPopUpForm* createRegionPicker(QWidget* owner);
     TPopUpForm* pickInto(TPopUpForm* p, QLineEdit* edit, const QString& field);
     TPopUpForm* createGruppePicker(QWidget* owner);
     TPopUpForm* createTypPicker(QWidget* owner);
     TPopUpForm* createUeberstPicker(QWidget* owner);
-    TPopUpForm* createGridPicker(QWidget* owner);
+    TPopUpForm* createPicker(TPersonalPicker picker, QWidget* owner);
     void loadRest();
 
     std::array<QLabel*, 7> m_dayLabels{};
@@ -156,7 +158,6 @@ private:
     TPopFormButton* BtnRegion = nullptr;
     TPopFormButton* BtnEintrDat = nullptr;
     TPopFormButton* BtnAustrDat = nullptr;
-    QPushButton* BtnWindowsUserHilfe = nullptr;
     // hidden in this edition: the cost group, the employee type, the person group for times and budget and the
     // password reset
     QLineEdit* EditGruppe = nullptr;
@@ -165,7 +166,6 @@ private:
     TPopFormButton* BtnTyp = nullptr;
     QLineEdit* EditPersGrpZeit = nullptr;
     TPopFormButton* BtnPersGrpZeit = nullptr;
-    QPushButton* BtnPersGrpZeitHilfe = nullptr;
     QGroupBox* GroupPasswort = nullptr;
     QPushButton* BtnPasswortReset = nullptr;
     std::array<QDoubleSpinBox*, 7> EditStd{};

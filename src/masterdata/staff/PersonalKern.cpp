@@ -206,6 +206,104 @@ QString PersonalTypText(const QVariant& maTyp)
     return t >= 0 && t < int(kPersTypes.size()) ? PersonalText(1500 + t, kPersTypes[size_t(t)]) : QString();
 }
 
+TPersonalPicker PersonalGridPicker(const QString& field)
+{
+    const std::pair<QString, TPersonalPicker> pickers[] = {
+        {QStringLiteral("Region"), TPersonalPicker::Region},     {QStringLiteral("GRUPPE"), TPersonalPicker::Gruppe},
+        {QStringLiteral("EintrDat"), TPersonalPicker::EintrDat}, {QStringLiteral("AustrDat"), TPersonalPicker::AustrDat},
+        {kPersMaTypDisplay, TPersonalPicker::Typ},               {kPersUeberstInclDisplay, TPersonalPicker::Ueberst}};
+    for (const auto& [name, picker] : pickers)
+        if (isField(field, name))
+            return picker;
+    return TPersonalPicker::Keiner;
+}
+
+std::vector<TPersonalEingabe> PersonalEingaben()
+{
+    using Art = TPersonalEingabe::Art;
+    using P = TPersonalPicker;
+    const auto in = [](const char* objectName, const char* caption, const char* name, const char* field, int maxLength,
+                       Art art, P picker, bool shown = true) {
+        TPersonalEingabe e;
+        e.objectName = QString::fromLatin1(objectName);
+        e.caption = QString::fromUtf8(caption);
+        e.name = QString::fromUtf8(name);
+        e.field = QString::fromLatin1(field);
+        e.maxLength = maxLength;
+        e.art = art;
+        e.picker = picker;
+        e.shown = shown;
+        return e;
+    };
+    std::vector<TPersonalEingabe> edits{
+        in("EditNr", "Nr.", "Nr.", "NR", 10, Art::Text, P::Keiner),
+        in("EditName", "Name", "Name", "BEZEICH", 50, Art::Text, P::Keiner),
+        in("EditKuerzel", "Kürzel", "Kürzel", "Kuerzel", 6, Art::Text, P::Keiner),
+        in("EditRegion", "Region:", "Region", "Region", 10, Art::Text, P::Region),
+        in("EditEintrDat", "Eintrittsdatum:", "Eintrittsdatum", "EintrDat", 0, Art::Datum, P::EintrDat),
+        in("EditAustrDat", "Austrittsdatum:", "Austrittsdatum", "AustrDat", 0, Art::Datum, P::AustrDat),
+        in("EditWindowsUser", "Windows-Benutzer", "Windows-Benutzer", "WindowsUser", 50, Art::Text, P::Keiner),
+        // not in this edition; the person group has no picker of its own, typing does not change it
+        in("EditGruppe", "Kostengruppe", "Kostengruppe", "GRUPPE", 0, Art::Auswahl, P::Gruppe, false),
+        in("EditTyp", "Typ", "Typ", "MaTyp", 0, Art::Auswahl, P::Typ, false),
+        in("EditPersGrpZeit", "Personalgruppe für Zeiten und Budget", "Personalgruppe für Zeiten und Budget", "PersGrpZeit",
+           0, Art::Auswahl, P::Leer, false),
+    };
+    edits[6].hilfe = PersonalText(8433, "Windows-Benutzer, mit dem sich der Mitarbeiter ohne Passwort anmelden kann.");
+    edits[6].hilfeName = QStringLiteral("Hilfe Windows-Benutzer");
+    edits[9].hilfe = PersonalText(8430, "Mitarbeiter einer Personalgruppe werden gemeinsam ausgewertet.") + QLatin1Char(' ')
+                     + PersonalText(8431, "Die Gruppe für Zeiten und Budget wird in Berichten und Filtern verwendet.");
+    edits[9].hilfeName = QStringLiteral("Hilfe Personalgruppe");
+    return edits;
+}
+
+std::array<double, 7> PersonalWoche(const TValueHistoryItem* item)
+{
+    std::array<double, 7> week{};
+    if (const auto* w = static_cast<const TWochenStd*>(item))
+        for (int d = 0; d < 7; ++d)
+            week[size_t(d)] = w->StdOfWeekDay(d + 1);
+    return week;
+}
+
+void PersonalWocheSetzen(TValueHistoryItem* item, const std::array<double, 7>& edits)
+{
+    auto* w = static_cast<TWochenStd*>(item);
+    if (!w)
+        return;
+    double* days[] = {&w->Std1, &w->Std2, &w->Std3, &w->Std4, &w->Std5, &w->Std6, &w->Std7};
+    for (size_t d = 0; d < 7; ++d)
+        *days[d] = w->isSingle ? edits[0] : edits[d];
+}
+
+TPersonalSatz PersonalSatz(const TValueHistoryItem* item)
+{
+    TPersonalSatz satz;
+    if (const auto* rate = static_cast<const TStdSatzHistoryItem*>(item))
+        satz = {rate->StdSatz, rate->Gehalt, rate->SozLast, rate->Urlaub, rate->UeberstBezAsText()};
+    return satz;
+}
+
+void PersonalSatzSetzen(TValueHistoryItem* item, const TPersonalSatz& satz)
+{
+    auto* rate = static_cast<TStdSatzHistoryItem*>(item);
+    if (!rate)
+        return;
+    rate->StdSatz = satz.stdSatz;
+    rate->Gehalt = satz.gehalt;
+    rate->SozLast = satz.sozLast;
+    rate->Urlaub = satz.urlaub;
+    if (!satz.ueberst.isEmpty())
+        rate->SetUeberstBezAsText(satz.ueberst);
+}
+
+TPersonalAnlegen PersonalAnlegen(bool readOnly)
+{
+    if (readOnly)
+        return TPersonalAnlegen::Nicht;
+    return Global() && Global()->PersAssi ? TPersonalAnlegen::Assistent : TPersonalAnlegen::Zeile;
+}
+
 std::optional<QVariant> PersonalDatumEingabe(const QString& text)
 {
     if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }))

@@ -17,6 +17,7 @@ class QSqlQuery;
 class TFilterField;
 class TMemTable;
 class TStdSatzList;
+class TValueHistoryItem;
 class TWochenStdList;
 
 // What a command of the employee window came to. The window turns it into boxes: the core
@@ -74,6 +75,51 @@ std::unique_ptr<TFilterField> PersonalFilterFeld(int nr, bool smallEdition);
 QStringList PersonalTypen();
 // The type's text; empty for a type outside the list.
 QString PersonalTypText(const QVariant& maTyp);
+
+// The picker a button or the grid's button opens; Leer: a button that opens nothing.
+enum class TPersonalPicker { Keiner, Leer, Region, Gruppe, EintrDat, AustrDat, Typ, Ueberst };
+// The grid's picker for the current column's field.
+TPersonalPicker PersonalGridPicker(const QString& field);
+
+// An edit of the page "Allgemein", in the order shown.
+struct TPersonalEingabe {
+    enum class Art {
+        Text,     // the typed text goes into field
+        Datum,    // the typed date goes into field (PersonalDatumEingabe)
+        Auswahl,  // read only: set by its picker
+    };
+    QString objectName;
+    QString caption;
+    QString name;  // the accessible name; its picker button's is name + " wählen"
+    QString field;
+    int maxLength = 0;  // the column's; 0: none
+    Art art = Art::Text;
+    TPersonalPicker picker = TPersonalPicker::Keiner;
+    QString hilfe;      // the help button's text; empty: no help button
+    QString hilfeName;  // the help button's accessible name
+    bool shown = true;  // the cost group, the type and the person group belong to other editions
+};
+std::vector<TPersonalEingabe> PersonalEingaben();
+
+// The days of a weekly-hours entry as the page shows them, Monday to Sunday (zeros for none),
+// and the page's edits into it: an entry of one value for all days takes Monday's edit for each.
+std::array<double, 7> PersonalWoche(const TValueHistoryItem* item);
+void PersonalWocheSetzen(TValueHistoryItem* item, const std::array<double, 7>& edits);
+// The values of a rate entry the page shows (zeros and no overtime choice for none), and the
+// page's edits into it; an empty overtime text leaves the entry's choice.
+struct TPersonalSatz {
+    double stdSatz = 0.0;
+    double gehalt = 0.0;
+    double sozLast = 0.0;
+    double urlaub = 0.0;
+    QString ueberst;
+};
+TPersonalSatz PersonalSatz(const TValueHistoryItem* item);
+void PersonalSatzSetzen(TValueHistoryItem* item, const TPersonalSatz& satz);
+
+// How "Neu" adds an employee: not at all (read only), through the wizard, or as a grid row.
+enum class TPersonalAnlegen { Nicht, Assistent, Zeile };
+TPersonalAnlegen PersonalAnlegen(bool readOnly);
 
 // A date edit's text as the field's value: null for a text of separators and blanks only, the
 // date for a date, nothing (the field keeps its value) for a text that is not yet a date.
