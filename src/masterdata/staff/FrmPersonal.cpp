@@ -622,9 +622,10 @@ void TPersonalFenster::DoAfterScroll()
 {
     if (!Formvisible)
         return;
+    // one read of the record: its dates are parsed from text
     const TPersonalRecord rec = record();
-    fillEdits();
-    loadHistories();
+    fillEdits(rec);
+    loadHistories(rec);
     const TSollJahr jahr = m_kern->JahrBeimSchritt(DatabaseConnection(), rec, true);
     m_filling = true;
     SpinJahr->setMinimum(TPersonalKern::MinJahr(rec));
@@ -635,9 +636,9 @@ void TPersonalFenster::DoAfterScroll()
     seitenLaden();
 }
 
-void TPersonalFenster::fillEdits()
+void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
 {
-    const TPersonalAnzeige a = m_kern->Anzeige(MemTable());
+    const TPersonalAnzeige a = m_kern->Anzeige(MemTable(), rec);
     m_filling = true;
     const std::pair<QLineEdit*, const QString*> shown[] = {
         {EditNr, &a.nr},          {EditName, &a.name},       {EditKuerzel, &a.kuerzel},
@@ -650,10 +651,10 @@ void TPersonalFenster::fillEdits()
 }
 
 
-void TPersonalFenster::loadHistories()
+void TPersonalFenster::loadHistories(const TPersonalRecord& rec)
 {
     m_filling = true;
-    m_kern->LadeHistorien(DatabaseConnection(), MemTable(), *m_wochenStd, *m_stdSatz);
+    m_kern->LadeHistorien(DatabaseConnection(), rec, *m_wochenStd, *m_stdSatz);
     FrameVHWochStd->FillListbox();
     if (m_stdSatz->HasTable())
         FrameVHStdSatz->FillListbox();
@@ -709,13 +710,7 @@ void TPersonalFenster::dateEdited(QLineEdit* edit, const QString& field)
 
 TPopUpForm* TPersonalFenster::createDatePicker(QWidget* owner, QLineEdit* edit)
 {
-    QString region;
-    try {
-        region = GetKuerzelRegion(CurrentUserName());
-    } catch (const DatabaseError&) {
-        // without the region the calendar shows no holidays
-    }
-    auto* p = new TPopUpFormKalenderLeer(owner, region);
+    auto* p = new TPopUpFormKalenderLeer(owner, PersonalKalenderRegion());
     p->SetIndex(edit->text());
     p->PopUpClosed = [this, edit](TPopUpForm*, int mr, const QString& result) {
         if (mr != mrOk)
@@ -744,8 +739,7 @@ TPopUpForm* TPersonalFenster::pickInto(TPopUpForm* p, QLineEdit* edit, const QSt
 // The cost-group picker; nothing opens on a database without cost groups.
 TPopUpForm* TPersonalFenster::createGruppePicker(QWidget* owner)
 {
-    const QSqlDatabase db = DatabaseConnection();
-    if (!SqlDialect::of(db).tableExists(db, QStringLiteral("Gruppen")))
+    if (!PersonalHatKostengruppen(DatabaseConnection()))
         return nullptr;
     return pickInto(new TPopUpFormWahlGrp(owner, QString()), EditGruppe, QStringLiteral("GRUPPE"));
 }
@@ -761,7 +755,7 @@ TPopUpForm* TPersonalFenster::createTypPicker(QWidget* owner)
             return;
         DBGrid1->setFocus();
         guarded([&] { MemTable().SetFieldValue(QStringLiteral("MaTyp"), index); });
-        persShow(EditTyp, m_kern->Anzeige(MemTable()).typ);
+        persShow(EditTyp, PersonalTypText(MemTable().FieldValue(QStringLiteral("MaTyp"))));
     };
     return p;
 }
@@ -942,14 +936,14 @@ void TPersonalFenster::save(bool isNew)
             t.SetValueDirect(row, t.FieldIndex(field), value);
         EreignisseIgnorieren = false;
         if (o.anzeigen)
-            fillEdits();
+            fillEdits(record());
         std::rethrow_exception(o.error);
     }
     seitenGespeichert(s, o.result);
     if (o.result.jahrNeu)
         showYear(o.result.jahr);
     // the histories as stored (IDs of new entries, deleted ones gone)
-    loadHistories();
+    loadHistories(record());
     if (o.kostenNeu()) {
         SendShellMsg(ShellMsg::RecalcHook, 1, 4);
         SendShellMsg(ShellMsg::CostsRecalculated, 0, 0);

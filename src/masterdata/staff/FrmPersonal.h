@@ -96,8 +96,8 @@ private:
     QWidget* buildGehalt();
     void setReadOnlyMode();
     TPersonalRecord record() const;
-    void fillEdits();
-    void loadHistories();
+    void fillEdits(const TPersonalRecord& rec);
+    void loadHistories(const TPersonalRecord& rec);
     void showYear(const TSollJahr& jahr);
     // the months and holiday hours as edited
     TSollJahr shownMonths() const;

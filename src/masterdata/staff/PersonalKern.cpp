@@ -4,12 +4,16 @@
 #include "DateFunctions.h"
 #include "Diverse.h"
 #include "DriverError.h"
+#include "ConnectionGlobals.h"
+#include "DatabaseError.h"
 #include "FilterDefs.h"
+#include "GlobalLookups.h"
 #include "Global.h"
 #include "HistoryDb.h"
 #include "MemTable.h"
 #include "SollIst.h"
 #include "Sprache.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "VarodanError.h"
@@ -297,6 +301,20 @@ void PersonalSatzSetzen(TValueHistoryItem* item, const TPersonalSatz& satz)
         rate->SetUeberstBezAsText(satz.ueberst);
 }
 
+QString PersonalKalenderRegion()
+{
+    try {
+        return GetKuerzelRegion(CurrentUserName());
+    } catch (const DatabaseError&) {
+        return {};  // without the region the calendar shows no holidays
+    }
+}
+
+bool PersonalHatKostengruppen(const QSqlDatabase& db)
+{
+    return SqlDialect::of(db).tableExists(db, QStringLiteral("Gruppen"));
+}
+
 TPersonalAnlegen PersonalAnlegen(bool readOnly)
 {
     if (readOnly)
@@ -381,10 +399,8 @@ TPersonalRecord TPersonalKern::Datensatz(const TMemTable& table) const
     return rec;
 }
 
-TPersonalAnzeige TPersonalKern::Anzeige(const TMemTable& table) const
+TPersonalAnzeige TPersonalKern::Anzeige(const TMemTable& table, const TPersonalRecord& rec) const
 {
-    // one read of the record: its dates are parsed from text
-    const TPersonalRecord rec = Datensatz(table);
     TPersonalAnzeige a;
     a.nr = rec.Nr;
     a.name = rec.Name;
@@ -399,10 +415,10 @@ TPersonalAnzeige TPersonalKern::Anzeige(const TMemTable& table) const
     return a;
 }
 
-void TPersonalKern::LadeHistorien(const QSqlDatabase& db, const TMemTable& table, TWochenStdList& wochen,
+void TPersonalKern::LadeHistorien(const QSqlDatabase& db, const TPersonalRecord& rec, TWochenStdList& wochen,
                                   TStdSatzList& stdSatz)
 {
-    LoadHistories(db, Datensatz(table), wochen, stdSatz, PersonalFirmenWoche());
+    LoadHistories(db, rec, wochen, stdSatz, PersonalFirmenWoche());
 }
 
 void TPersonalKern::BeginEdit(const TMemTable& table)

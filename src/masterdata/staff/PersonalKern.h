@@ -117,6 +117,12 @@ struct TPersonalSatz {
 TPersonalSatz PersonalSatz(const TValueHistoryItem* item);
 void PersonalSatzSetzen(TValueHistoryItem* item, const TPersonalSatz& satz);
 
+// The region whose holidays the date pickers show: the signed-in user's; none when it cannot
+// be read.
+QString PersonalKalenderRegion();
+// Whether the cost-group picker has cost groups to offer (their table exists).
+bool PersonalHatKostengruppen(const QSqlDatabase& db);
+
 // How "Neu" adds an employee: not at all (read only), through the wizard, or as a grid row.
 enum class TPersonalAnlegen { Nicht, Assistent, Zeile };
 TPersonalAnlegen PersonalAnlegen(bool readOnly);
@@ -174,9 +180,11 @@ public:
 
     // The current record of the window's table, and what its edits show.
     TPersonalRecord Datensatz(const TMemTable& table) const;
-    TPersonalAnzeige Anzeige(const TMemTable& table) const;
-    // LoadHistories for the current record, a new one starting with the company's week.
-    void LadeHistorien(const QSqlDatabase& db, const TMemTable& table, TWochenStdList& wochen, TStdSatzList& stdSatz);
+    TPersonalAnzeige Anzeige(const TMemTable& table) const { return Anzeige(table, Datensatz(table)); }
+    // The same for rec read of it before: a record step parses its dates once.
+    TPersonalAnzeige Anzeige(const TMemTable& table, const TPersonalRecord& rec) const;
+    // LoadHistories, a new record starting with the company's week.
+    void LadeHistorien(const QSqlDatabase& db, const TPersonalRecord& rec, TWochenStdList& wochen, TStdSatzList& stdSatz);
 
     // The number and short name before an edit (an insert has none); a post checks and
     // carries the keys against them.
