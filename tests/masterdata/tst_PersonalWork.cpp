@@ -4,9 +4,12 @@
 #include "DBUtil.h"
 #include "EDBUtils.h"
 #include "DatabaseError.h"
+#include "DriverError.h"
+#include "FilterDefs.h"
 #include "DateFunctions.h"
 #include "Global.h"
 #include "HistoryDb.h"
+#include "MemTable.h"
 #include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "PersonalKern.h"
@@ -27,6 +30,8 @@
 
 #include <QSqlQuery>
 #include <QTest>
+
+#include <stdexcept>
 
 namespace {
 
@@ -87,6 +92,27 @@ private Q_SLOTS:
     void duplicateOverlongShortName();
     void deleteEmployee_data();
     void deleteEmployee();
+    void shownYearAtStep_data();
+    void shownYearAtStep();
+    void yearSwitchStoresEdits_data();
+    void yearSwitchStoresEdits();
+    void generateRefusals_data();
+    void generateRefusals();
+    void postFailureRestores_data();
+    void postFailureRestores();
+    void gridFields_data();
+    void gridFields();
+    void typeTexts_data();
+    void typeTexts();
+    void dateInput_data();
+    void dateInput();
+    void gridPickers_data();
+    void gridPickers();
+    void editsWriteColumns();
+    void addRoad_data();
+    void addRoad();
+    void historyEdits_data();
+    void historyEdits();
 
 private:
     void makeSchema(unsigned char flags);
@@ -760,6 +786,392 @@ void TstPersonalWork::deleteEmployee()
                                                           [] { throw VarodanError(QStringLiteral("abgelehnt")); }));
     QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("NR = '020'")), 1);
     QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '020'")), 1);
+}
+
+// The year a record step shows: the one kept from the record before (this year at first),
+// never before the entry year, even where the entry lies after the year box's last year.
+void TstPersonalWork::shownYearAtStep_data()
+{
+    QTest::addColumn<int>("kept");  // 0: the first step
+    QTest::addColumn<QDate>("eintr");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("min");
+    const int now = QDate::currentDate().year();
+    QTest::newRow("first step, this year") << 0 << QDate() << now << 1900;
+    QTest::newRow("kept year") << 2025 << QDate(2020, 5, 1) << 2025 << 2020;
+    QTest::newRow("kept year before the entry") << 2025 << QDate(2027, 5, 1) << 2027 << 2027;
+    QTest::newRow("entry after the box's range") << 2025 << QDate(2150, 1, 1) << 2150 << 2150;
+}
+
+void TstPersonalWork::shownYearAtStep()
+{
+    QFETCH(int, kept);
+    QFETCH(QDate, eintr);
+    QFETCH(int, year);
+    QFETCH(int, min);
+    TPersonalKern kern;
+    TPersonalRecord rec = persRecord(QStringLiteral("010"), QStringLiteral("AB"));
+    rec.EintrDat = eintr;
+    if (kept != 0)
+        QVERIFY(kern.JahrWechseln(db(), persRecord(QStringLiteral("000"), QStringLiteral("ZZ")), kept, {}, false));
+    QCOMPARE(TPersonalKern::MinJahr(rec), min);
+    const TSollJahr jahr = kern.JahrBeimSchritt(db(), rec, false);
+    QCOMPARE(jahr.Jahr, year);
+    QCOMPARE(kern.AktJahr(), year);
+    QCOMPARE(jahr.Summe(), 0.0);
+}
+
+// Choosing another year stores the shown one's months only when the user edited them and the
+// record is stored; the same year again reads and stores nothing.
+void TstPersonalWork::yearSwitchStoresEdits_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<bool>("switched");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("edited, stored") << true << true << 2026 << true << true;
+    QTest::newRow("not edited") << false << true << 2026 << true << false;
+    QTest::newRow("edited, not stored yet") << true << false << 2026 << true << false;
+    QTest::newRow("edited, same year") << true << true << 2025 << false << false;
+}
+
+void TstPersonalWork::yearSwitchStoresEdits()
+{
+    QFETCH(bool, edited);
+    QFETCH(bool, stored);
+    QFETCH(int, target);
+    QFETCH(bool, switched);
+    QFETCH(bool, written);
+    const qint64 id = addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    ExecSql(db(), QStringLiteral("INSERT INTO Soll_Ist (NR, Monat, SollStunden) VALUES ('010', '202501', 160), "
+                                 "('010', '202503', 150)"));
+    TPersonalKern kern;
+    TPersonalRecord rec = persRecord(QStringLiteral("010"), QStringLiteral("AB"));
+    rec.ID = stored ? id : 0;
+    kern.JahrWechseln(db(), rec, 2025, {}, true);
+    QCOMPARE(kern.AktJahr(), 2025);
+    if (edited)
+        kern.MonateGeaendert();
+    TSollJahr edits;
+    edits.Monate[2] = 123.0;
+    const std::optional<TSollJahr> shown = kern.JahrWechseln(db(), rec, target, edits, true);
+    QCOMPARE(shown.has_value(), switched);
+    QCOMPARE(kern.AktJahr(), target);
+    QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT SollStunden FROM Soll_Ist WHERE NR = '010' AND Monat = '202503'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), written ? 123.0 : 150.0);
+}
+
+// "Sollstunden generieren" needs an entry date, a year not before it and a region, checked in
+// this order; it covers January to December of the shown year.
+void TstPersonalWork::generateRefusals_data()
+{
+    QTest::addColumn<QDate>("eintr");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<int>("textNr");  // 0: allowed
+    QTest::newRow("no entry date, no region") << QDate() << QString() << 2266;
+    QTest::newRow("year before the entry") << QDate(2026, 2, 1) << QString() << 2267;
+    QTest::newRow("region blank") << QDate(2024, 2, 1) << QStringLiteral("  ") << 2269;
+    QTest::newRow("allowed") << QDate(2025, 12, 31) << QStringLiteral("T-N") << 0;
+}
+
+void TstPersonalWork::generateRefusals()
+{
+    QFETCH(QDate, eintr);
+    QFETCH(QString, region);
+    QFETCH(int, textNr);
+    TPersonalKern kern;
+    TPersonalRecord rec = persRecord(QStringLiteral("010"), QStringLiteral("AB"));
+    rec.EintrDat = eintr;
+    rec.Region = region;
+    kern.JahrWechseln(db(), rec, 2025, {}, false);
+    const TPersonalSollBereich b = kern.SollGenerieren(rec);
+    QCOMPARE(b.pruefung.refused(), textNr != 0);
+    QCOMPARE(b.pruefung.textNumber, textNr);
+    if (textNr != 0) {
+        QVERIFY(!b.pruefung.message.isEmpty());
+        QVERIFY(b.von.isEmpty());
+    } else {
+        QCOMPARE(b.von, QStringLiteral("01/25"));
+        QCOMPARE(b.bis, QStringLiteral("12/25"));
+    }
+}
+
+// A failed post: the number or short name whose renaming failed goes back to its value before
+// the edit, a new row loses its rolled-back ID, and the error is thrown on: a driver's as it
+// is, any other of this system as its text only.
+void TstPersonalWork::postFailureRestores_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<int>("failure");  // 0: text 9934, 1: 9935, 2: text 472, 3: driver, 4: other
+    QTest::addColumn<QString>("restored");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("number not renamed") << false << 0 << "NR=010" << true;
+    QTest::newRow("short name not renamed") << false << 1 << "Kuerzel=AB" << true;
+    QTest::newRow("other refusal") << false << 2 << "" << true;
+    QTest::newRow("driver error") << false << 3 << "" << true;
+    QTest::newRow("foreign error") << false << 4 << "" << false;
+    QTest::newRow("new row, refusal") << true << 2 << "" << true;
+    QTest::newRow("new row, foreign error") << true << 4 << "" << false;
+}
+
+void TstPersonalWork::postFailureRestores()
+{
+    QFETCH(bool, isNew);
+    QFETCH(int, failure);
+    QFETCH(QString, restored);
+    QFETCH(bool, shown);
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    table.First();
+    TPersonalKern kern;
+    if (isNew)  // the row is not stored yet: its number is free
+        ExecSql(db(), QStringLiteral("DELETE FROM Kostenstellen"));
+    if (isNew)
+        kern.BeginInsert();
+    else
+        kern.BeginEdit(table);
+    TPersonalSave save;
+    save.writeRow = [failure] {
+        switch (failure) {
+        case 0: throw VarodanError(QStringLiteral("Nummer"), 9934);
+        case 1: throw VarodanError(QStringLiteral("Kürzel"), 9935);
+        case 2: throw VarodanError(QStringLiteral("abgelehnt"), 472);
+        case 3: throw DriverError(QStringLiteral("Treiber"), DbErrorKind::Other, QStringLiteral("engine"));
+        default: throw std::runtime_error("fremd");
+        }
+    };
+    const TPersonalPostOutcome o = kern.Speichern(db(), table, save, isNew, {});
+    QVERIFY(o.error);
+    QVERIFY(!o.kostenNeu());
+    QCOMPARE(o.idLeeren, isNew);
+    QStringList fields;
+    for (const auto& [field, value] : o.zurueck)
+        fields << field + QLatin1Char('=') + value.toString();
+    QCOMPARE(fields.join(QLatin1Char(',')), restored);
+    QCOMPARE(o.anzeigen, shown);
+    try {
+        std::rethrow_exception(o.error);
+    } catch (const DriverError& e) {
+        QCOMPARE(failure, 3);
+        QCOMPARE(e.driverText(), QStringLiteral("engine"));
+    } catch (const VarodanError& e) {
+        QVERIFY(failure <= 2);
+        QCOMPARE(e.textNumber(), 0);  // shown as it is
+        QVERIFY(!e.message().isEmpty());
+    } catch (const std::runtime_error&) {
+        QCOMPARE(failure, 4);
+    }
+}
+
+// The grid's titled fields are its filter fields; the smaller editions have no cost group and
+// no person group. Only the titled fields show, the old-default ones hidden but the dates.
+void TstPersonalWork::gridFields_data()
+{
+    QTest::addColumn<bool>("small");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("larger edition") << false
+                                    << QStringList{"NR", "BEZEICH", "Kuerzel", "PersGrpZeit", "GRUPPE", "Region",
+                                                   "EintrDat", "AustrDat", "MaTypDisplay", "UeberstInclDisplay"};
+    QTest::newRow("smaller edition") << true
+                                     << QStringList{"NR", "BEZEICH", "Kuerzel", "Region", "EintrDat", "AustrDat",
+                                                    "MaTypDisplay", "UeberstInclDisplay"};
+}
+
+void TstPersonalWork::gridFields()
+{
+    QFETCH(bool, small);
+    QFETCH(QStringList, fields);
+    QCOMPARE(PersonalFilterFeldAnzahl(small), int(fields.size()));
+    QVERIFY(!PersonalFilterFeld(0, small));
+    QVERIFY(!PersonalFilterFeld(int(fields.size()) + 1, small));
+    for (int nr = 1; nr <= int(fields.size()); ++nr) {
+        const std::unique_ptr<TFilterField> f = PersonalFilterFeld(nr, small);
+        QCOMPARE(f->FieldName, fields.at(nr - 1));
+        QCOMPARE(f->Index, nr);
+        QCOMPARE(f->FieldTyp, f->FieldName.endsWith(QLatin1String("Dat")) ? QLatin1Char('D') : QLatin1Char('S'));
+        QVERIFY(!f->DisplayName.isEmpty());
+    }
+
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT ID, NR, EintrDat, Region, Personal FROM Kostenstellen"), {});
+    PersonalSpaltenBeschriften(table);
+    QStringList visible;
+    for (int f = 0; f < table.FieldCount(); ++f)
+        if (table.Field(f).Visible)
+            visible << table.Field(f).DisplayName();
+    QCOMPARE(visible, (QStringList{"Nr.", "Eintrittsdatum"}));
+    QStringList widths;
+    for (const auto& [f, width] : PersonalStandardBreiten(table))
+        widths << table.Field(f).FieldName.toUpper() + QLatin1Char('=') + QString::number(width);
+    QCOMPARE(widths, (QStringList{"REGION=88", "EINTRDAT=88"}));
+    QCOMPARE(PersonalSortFeld(QStringLiteral("matypdisplay")), QStringLiteral("MaTyp"));
+    QCOMPARE(PersonalSortFeld(QStringLiteral("Region")), QString());
+}
+
+// The type's text for the stored type, the same in the grid, the edit and the picker; none
+// outside the five types.
+void TstPersonalWork::typeTexts_data()
+{
+    QTest::addColumn<QVariant>("maTyp");
+    QTest::addColumn<int>("index");  // into the picker's list; -1: no text
+    QTest::newRow("null") << QVariant() << -1;
+    QTest::newRow("negative") << QVariant(-1) << -1;
+    QTest::newRow("first") << QVariant(0) << 0;
+    QTest::newRow("last") << QVariant(4) << 4;
+    QTest::newRow("after the last") << QVariant(5) << -1;
+}
+
+void TstPersonalWork::typeTexts()
+{
+    QFETCH(QVariant, maTyp);
+    QFETCH(int, index);
+    const QStringList types = PersonalTypen();
+    QCOMPARE(types.size(), 5);
+    QCOMPARE(types.at(0), QStringLiteral("Angestellter"));
+    QCOMPARE(PersonalTypText(maTyp), index < 0 ? QString() : types.at(index));
+
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    ExecQuery(db(), QStringLiteral("UPDATE Kostenstellen SET MaTyp = :t"), {{QStringLiteral(":t"), maTyp}});
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    table.First();
+    TMemField calc;
+    calc.FieldName = kPersMaTypDisplay;
+    const int f = table.AddField(calc);
+    QCOMPARE(PersonalBerechneterWert(table, 0, f).toString(), PersonalTypText(maTyp));
+    QCOMPARE(TPersonalKern().Anzeige(table).typ, PersonalTypText(maTyp));
+}
+
+// A date edit's text: separators and blanks clear the date, a date sets it, anything else
+// leaves the field as it is while the user types on.
+void TstPersonalWork::dateInput_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("changes");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("empty") << QString() << true << QDate();
+    QTest::newRow("separators only") << QStringLiteral(" .  . ") << true << QDate();
+    QTest::newRow("date") << QStringLiteral("15.03.2024") << true << QDate(2024, 3, 15);
+    QTest::newRow("no date yet") << QStringLiteral("15.13.2024") << false << QDate();
+}
+
+void TstPersonalWork::dateInput()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, changes);
+    QFETCH(QDate, date);
+    const std::optional<QVariant> value = PersonalDatumEingabe(text);
+    QCOMPARE(value.has_value(), changes);
+    if (value) {
+        QCOMPARE(value->isNull(), !date.isValid());
+        QCOMPARE(value->toDate(), date);
+    }
+}
+
+// The grid's picker button opens the picker of the current column's field, whatever its case.
+void TstPersonalWork::gridPickers_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("picker");
+    QTest::newRow("region") << "REGION" << int(TPersonalPicker::Region);
+    QTest::newRow("cost group") << "gruppe" << int(TPersonalPicker::Gruppe);
+    QTest::newRow("entry") << "EintrDat" << int(TPersonalPicker::EintrDat);
+    QTest::newRow("exit") << "austrdat" << int(TPersonalPicker::AustrDat);
+    QTest::newRow("type text") << "MaTypDisplay" << int(TPersonalPicker::Typ);
+    QTest::newRow("overtime text") << "UeberstInclDisplay" << int(TPersonalPicker::Ueberst);
+    QTest::newRow("the stored type") << "MaTyp" << int(TPersonalPicker::Keiner);
+    QTest::newRow("number") << "NR" << int(TPersonalPicker::Keiner);
+}
+
+void TstPersonalWork::gridPickers()
+{
+    QFETCH(QString, field);
+    QFETCH(int, picker);
+    QCOMPARE(int(PersonalGridPicker(field)), picker);
+}
+
+// Every edit of the page "Allgemein" belongs to a column of the employee row, typed or picked,
+// and a picked one is read only; the help texts are there.
+void TstPersonalWork::editsWriteColumns()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    int helps = 0;
+    for (const TPersonalEingabe& e : PersonalEingaben()) {
+        QVERIFY2(table.FieldIndex(e.field) >= 0, qPrintable(e.field));
+        QVERIFY2(e.art != TPersonalEingabe::Art::Auswahl || e.picker != TPersonalPicker::Keiner, qPrintable(e.field));
+        QVERIFY2(e.art != TPersonalEingabe::Art::Datum || e.field.endsWith(QLatin1String("Dat")), qPrintable(e.field));
+        if (!e.hilfe.isEmpty()) {
+            QVERIFY(!e.hilfeName.isEmpty());
+            ++helps;
+        }
+    }
+    QCOMPARE(helps, 2);
+}
+
+// "Neu" adds through the wizard where the option says so, else a grid row; read only, nothing.
+void TstPersonalWork::addRoad_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("wizard");
+    QTest::addColumn<int>("road");
+    QTest::newRow("wizard") << false << true << int(TPersonalAnlegen::Assistent);
+    QTest::newRow("grid row") << false << false << int(TPersonalAnlegen::Zeile);
+    QTest::newRow("read only") << true << true << int(TPersonalAnlegen::Nicht);
+}
+
+void TstPersonalWork::addRoad()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(bool, wizard);
+    QFETCH(int, road);
+    const bool before = Global()->PersAssi;
+    Global()->PersAssi = wizard;
+    const TPersonalAnlegen anlegen = PersonalAnlegen(readOnly);
+    Global()->PersAssi = before;
+    QCOMPARE(int(anlegen), road);
+}
+
+// The page's edits into the current history entries: a week of one value takes Monday's edit
+// for every day; an empty overtime text keeps the rate's choice. No entry: nothing shown or written.
+void TstPersonalWork::historyEdits_data()
+{
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<double>("sunday");
+    QTest::addColumn<QString>("ueberst");
+    QTest::addColumn<double>("incl");
+    QTest::newRow("week of days") << false << 2.0 << QString() << 5.0;
+    QTest::newRow("one value for all days") << true << 8.0 << QString() << 5.0;
+    QTest::newRow("overtime hours chosen") << false << 2.0 << QStringLiteral("10") << 10.0;
+}
+
+void TstPersonalWork::historyEdits()
+{
+    QFETCH(bool, single);
+    QFETCH(double, sunday);
+    QFETCH(QString, ueberst);
+    QFETCH(double, incl);
+    TWochenStd week;
+    week.isSingle = single;
+    PersonalWocheSetzen(&week, {8, 7, 6, 5, 4, 3, 2});
+    QCOMPARE(week.Std7, sunday);
+    QCOMPARE(PersonalWoche(&week)[6], sunday);
+    QCOMPARE(PersonalWoche(nullptr)[0], 0.0);
+    PersonalWocheSetzen(nullptr, {});
+
+    TStdSatzHistoryItem rate;
+    rate.UeberStdIncl = 5;
+    PersonalSatzSetzen(&rate, {40.0, 0.0, 0.0, 25.0, ueberst});
+    QCOMPARE(rate.StdSatz, 40.0);
+    QCOMPARE(rate.Urlaub, 25.0);
+    QCOMPARE(rate.UeberStdIncl, incl);
+    QCOMPARE(PersonalSatz(&rate).urlaub, 25.0);
+    QCOMPARE(PersonalSatz(nullptr).ueberst, QString());
 }
 
 VARODAN_TEST_MAIN(TstPersonalWork)

@@ -4,14 +4,10 @@
 
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
-#include "DatabaseError.h"
-#include "DriverError.h"
-#include "DateFunctions.h"
 #include "DatenKern.h"
 #include "DlgCopyRechte.h"
 #include "RechteWork.h"
 #include "DlgUeberstKonto.h"
-#include "Diverse.h"
 #include "DlgNeuMA.h"
 #include "DlgPersonal.h"
 #include "DlgSollStd.h"
@@ -20,8 +16,6 @@
 #include "FixedPopUpForms.h"
 #include "FrameValueHist.h"
 #include "Global.h"
-#include "GlobalLookups.h"
-#include "HistoryDb.h"
 #include "KalenderPopUpForms.h"
 #include "ListPopUpForms.h"
 #include "MemTable.h"
@@ -33,14 +27,11 @@
 #include "StaffControls.h"
 #include "ShellMsg.h"
 #include "SollIst.h"
-#include "Sprache.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "UeberstAusglPopUpForm.h"
-#include "DBOptions.h"
 #include "DBPopUpForm.h"
-#include "VarodanError.h"
 #include "WaitDialog.h"
 #include "WindowTable.h"
 
@@ -68,7 +59,9 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -76,18 +69,9 @@ constexpr int kPersFirstYear = 1900;
 // rows read when the window opens: more than a screen of the grid
 constexpr int kPersFirstRows = 100;
 
-QString persText(int nr, const char* fallback)
-{
-    const QString t = SprachStrings() ? SprachStrings()->LoadStr(nr) : QString();
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
+QString persText(int nr, const char* fallback) { return PersonalText(nr, fallback); }
 
-QString persMsg(int nr, const char* fallback, const QString& a1 = {}, const QString& a2 = {})
-{
-    QString t = persText(nr, fallback);
-    t.replace(QLatin1String("%s1"), a1).replace(QLatin1String("%s2"), a2).replace(QLatin1String("%s"), a1);
-    return t.replace(QLatin1String("/n"), QLatin1String("\n"));
-}
+QString persMsg(int nr, const char* fallback, const QString& a1 = {}) { return PersonalText(nr, fallback, a1); }
 
 // Stepping through the records refills every edit; a spin box or edit already showing the value
 // is left alone (setting it formats, validates and repaints all the same).
@@ -103,13 +87,6 @@ void persShow(QLineEdit* edit, const QString& text)
         edit->setText(text);
 }
 
-QString persErrorText(const std::exception& e)
-{
-    if (const auto* v = dynamic_cast<const VarodanError*>(&e))
-        return v->message();
-    return QString::fromUtf8(e.what());
-}
-
 QDoubleSpinBox* persHours(QWidget* parent, const QString& name, double max = 9999.99)
 {
     auto* s = new QDoubleSpinBox(parent);
@@ -121,36 +98,9 @@ QDoubleSpinBox* persHours(QWidget* parent, const QString& name, double max = 999
     return s;
 }
 
-// A date edit's text that holds only separators and blanks means "no date".
-bool persOnlySeparators(const QString& text)
-{
-    for (QChar c : text)
-        if (c.isLetterOrNumber())
-            return false;
-    return true;
-}
-
 const std::array<const char*, 7> kPersDays{"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
-const std::array<const char*, 5> kPersTypes{"Angestellter", "Inhaber", "Freier Mitarbeiter", "Aushilfe",
-                                            "Auszubildender"};
 const std::array<const char*, 12> kPersMonths{"Jan", "Feb", "Mär", "Apr", "Mai", "Jun",
                                               "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
-
-struct PersColumn {
-    const char* field;
-    const char* title;
-    int defaultWidth;  // the layout of stored versions before 2017.06; 0: left as it is
-};
-const PersColumn kPersColumns[] = {
-    {"NR", "Nr.", 0},          {"BEZEICH", "Name", 0},           {"Kuerzel", "Kürzel", 0},
-    {"PersGrpZeit", "Pers.-Gruppe", 74}, {"GRUPPE", "Kst.-Gruppe", 62}, {"Region", "Region", 88},
-    {"EintrDat", "Eintrittsdatum", 88},  {"AustrDat", "Austrittsdatum", 88},
-    {"MaTypDisplay", "Typ Mitarbeiter", 144}, {"UeberstInclDisplay", "Überstunden inclusive", 74},
-};
-
-// The grid's calculated fields: texts made from stored fields, computed when shown.
-const QLatin1String kPersMaTypDisplay("MaTypDisplay");
-const QLatin1String kPersUeberstInclDisplay("UeberstInclDisplay");
 
 }  // namespace
 
@@ -161,7 +111,6 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
       m_wochenStd(std::make_unique<TWochenStdList>()), m_stdSatz(std::make_unique<TStdSatzList>()),
       m_kern(std::make_unique<TPersonalKern>())
 {
-    m_fieldPos.fill(-1);
     setObjectName(QStringLiteral("PersonalFenster"));
     setWindowTitle(QStringLiteral("Personal"));
     setAccessibleName(QStringLiteral("Personal"));
@@ -172,17 +121,16 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     ImmerFilter.Text = dialect.booleanTest(QStringLiteral("Kostenstellen.Personal"), true);
     OrderString = QStringLiteral("ORDER BY NR");
     SetSuchenEnabled(true);
-    TMemTable& mem = MemTable();
-    for (const QLatin1String name : {kPersMaTypDisplay, kPersUeberstInclDisplay}) {
+    TMemTable& t = MemTable();
+    for (const QString& name : {kPersMaTypDisplay, kPersUeberstInclDisplay}) {
         TMemField calc;
         calc.FieldName = name;
         calc.Size = 30;
-        mem.CalcFields.push_back(calc);
+        t.CalcFields.push_back(calc);
     }
-    mem.CalcValue = [this](int row, int field) { return calcValue(row, field); };
+    t.CalcValue = [this](int row, int field) { return PersonalBerechneterWert(MemTable(), row, field); };
     buildPages();
 
-    TMemTable& t = MemTable();
     const auto chain = [](TMemTable::Hook& hook, std::function<void()> after) {
         TMemTable::Hook before = hook;
         hook = [before, after] {
@@ -192,15 +140,10 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
         };
     };
     chain(t.BeforeEdit, [this] {
-        if (EreignisseIgnorieren)
-            return;
-        m_nrAlt = MemTable().FieldValue(QStringLiteral("NR")).toString();
-        m_krzAlt = MemTable().FieldValue(QStringLiteral("Kuerzel")).toString();
+        if (!EreignisseIgnorieren)
+            m_kern->BeginEdit(MemTable());
     });
-    chain(t.BeforeInsert, [this] {
-        m_nrAlt = kPersInsert;
-        m_krzAlt = kPersInsert;
-    });
+    chain(t.BeforeInsert, [this] { m_kern->BeginInsert(); });
     chain(t.AfterInsert, [this] {
         if (EreignisseIgnorieren)
             return;
@@ -218,7 +161,10 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
         PopUpCols->Add(QString::fromLatin1(f), false, true);
     if (GlobalVars().OptZandrik)
         PopUpCols->Add(kPersUeberstInclDisplay, false, true);
-    PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) { return createGridPicker(owner); };
+    PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) {
+        const QModelIndex cur = DBGrid1->currentIndex();
+        return cur.isValid() ? createPicker(PersonalGridPicker(MemTable().Field(cur.column()).FieldName), owner) : nullptr;
+    };
     PopupGrid->addSeparator();
     ActDuplizieren = PopupGrid->addAction(QStringLiteral("Mitarbeiter duplizieren"), this, [this] { Duplizieren(); });
     ActDuplizieren->setObjectName(QStringLiteral("ActDuplizieren"));
@@ -229,6 +175,8 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
 }
 
 TPersonalFenster::~TPersonalFenster() = default;
+
+int TPersonalFenster::AktJahr() const { return m_kern->AktJahr(); }
 
 void TPersonalFenster::buildPages()
 {
@@ -275,104 +223,47 @@ QWidget* TPersonalFenster::buildAllgemein()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabAllgemein"));
     auto* form = new QFormLayout(page);
-    const auto edit = [&](const QString& caption, const QString& name, const QString& field, int maxLength,
-                          TPopFormButton** button) {
-        auto* e = new QLineEdit(page);
-        e->setAccessibleName(name);
-        if (maxLength > 0)
-            e->setMaxLength(maxLength);
-        auto* label = new QLabel(caption, page);
+    const std::map<QString, std::pair<QLineEdit**, TPopFormButton**>> controls{
+        {QStringLiteral("EditNr"), {&EditNr, nullptr}},           {QStringLiteral("EditName"), {&EditName, nullptr}},
+        {QStringLiteral("EditKuerzel"), {&EditKuerzel, nullptr}}, {QStringLiteral("EditRegion"), {&EditRegion, &BtnRegion}},
+        {QStringLiteral("EditEintrDat"), {&EditEintrDat, &BtnEintrDat}},
+        {QStringLiteral("EditAustrDat"), {&EditAustrDat, &BtnAustrDat}},
+        {QStringLiteral("EditWindowsUser"), {&EditWindowsUser, nullptr}}, {QStringLiteral("EditGruppe"), {&EditGruppe, &BtnGruppe}},
+        {QStringLiteral("EditTyp"), {&EditTyp, &BtnTyp}}, {QStringLiteral("EditPersGrpZeit"), {&EditPersGrpZeit, &BtnPersGrpZeit}}};
+    for (const TPersonalEingabe& in : PersonalEingaben()) {
+        const auto [edit, button] = controls.at(in.objectName);
+        QLineEdit* e = *edit = new QLineEdit(page);
+        e->setObjectName(in.objectName);
+        e->setAccessibleName(in.name);
+        if (in.maxLength > 0)
+            e->setMaxLength(in.maxLength);
+        e->setReadOnly(in.art == TPersonalEingabe::Art::Auswahl);
+        auto* label = new QLabel(in.caption, page);
         label->setBuddy(e);
-        if (button) {
-            auto* row = new QHBoxLayout;
-            row->addWidget(e);
-            *button = StaffPickerButton(page, name + QStringLiteral(" wählen"));
+        auto* row = new QHBoxLayout;
+        row->addWidget(e);
+        const QString key = in.objectName.mid(4);  // "EditRegion": "BtnRegion", "BtnRegionHilfe"
+        if (in.picker != TPersonalPicker::Keiner) {
+            *button = StaffPickerButton(page, in.name + QStringLiteral(" wählen"));
+            (*button)->setObjectName(QStringLiteral("Btn") + key);
+            (*button)->OnCreatePopUpForm = [this, picker = in.picker](QWidget* owner) { return createPicker(picker, owner); };
             row->addWidget(*button);
-            form->addRow(label, row);
-        } else {
-            form->addRow(label, e);
         }
-        if (!field.isEmpty())
-            connect(e, &QLineEdit::textEdited, this, [this, field](const QString& text) { fieldEdited(field, text); });
-        return e;
-    };
-    EditNr = edit(QStringLiteral("Nr."), QStringLiteral("Nr."), QStringLiteral("NR"), 10, nullptr);
-    EditNr->setObjectName(QStringLiteral("EditNr"));
-    EditName = edit(QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("BEZEICH"), 50, nullptr);
-    EditName->setObjectName(QStringLiteral("EditName"));
-    EditKuerzel = edit(QStringLiteral("Kürzel"), QStringLiteral("Kürzel"), QStringLiteral("Kuerzel"), 6, nullptr);
-    EditKuerzel->setObjectName(QStringLiteral("EditKuerzel"));
-    EditRegion = edit(QStringLiteral("Region:"), QStringLiteral("Region"), QStringLiteral("Region"), 10, &BtnRegion);
-    EditRegion->setObjectName(QStringLiteral("EditRegion"));
-    EditEintrDat = edit(QStringLiteral("Eintrittsdatum:"), QStringLiteral("Eintrittsdatum"), QString(), 0, &BtnEintrDat);
-    EditEintrDat->setObjectName(QStringLiteral("EditEintrDat"));
-    EditAustrDat = edit(QStringLiteral("Austrittsdatum:"), QStringLiteral("Austrittsdatum"), QString(), 0, &BtnAustrDat);
-    EditAustrDat->setObjectName(QStringLiteral("EditAustrDat"));
-    connect(EditEintrDat, &QLineEdit::textEdited, this, [this] { dateEdited(EditEintrDat, QStringLiteral("EintrDat")); });
-    connect(EditAustrDat, &QLineEdit::textEdited, this, [this] { dateEdited(EditAustrDat, QStringLiteral("AustrDat")); });
-    BtnRegion->OnCreatePopUpForm = [this](QWidget* owner) { return createRegionPicker(owner); };
-    BtnEintrDat->OnCreatePopUpForm = [this](QWidget* owner) { return createDatePicker(owner, EditEintrDat); };
-    BtnAustrDat->OnCreatePopUpForm = [this](QWidget* owner) { return createDatePicker(owner, EditAustrDat); };
-
-    auto* row = new QHBoxLayout;
-    EditWindowsUser = new QLineEdit(page);
-    EditWindowsUser->setAccessibleName(QStringLiteral("Windows-Benutzer"));
-    EditWindowsUser->setMaxLength(50);
-    connect(EditWindowsUser, &QLineEdit::textEdited, this,
-            [this](const QString& text) { fieldEdited(QStringLiteral("WindowsUser"), text); });
-    BtnWindowsUserHilfe = new QPushButton(QStringLiteral("?"), page);
-    BtnWindowsUserHilfe->setAccessibleName(QStringLiteral("Hilfe Windows-Benutzer"));
-    BtnWindowsUserHilfe->setFixedWidth(24);
-    connect(BtnWindowsUserHilfe, &QPushButton::clicked, this, [] {
-        ShowInfoMsg(persText(8433, "Windows-Benutzer, mit dem sich der Mitarbeiter ohne Passwort anmelden kann."));
-    });
-    row->addWidget(EditWindowsUser);
-    row->addWidget(BtnWindowsUserHilfe);
-    auto* wuLabel = new QLabel(QStringLiteral("Windows-Benutzer"), page);
-    wuLabel->setBuddy(EditWindowsUser);
-    form->addRow(wuLabel, row);
-
-    // Not in this edition: the cost group and the type (chosen from pickers), the person group
-    // for times and budget (no picker of its own, typing does not change it) and the password
-    // reset.
-    const auto pickerRow = [&](const QString& caption, const QString& name, QLineEdit** e, TPopFormButton** b) {
-        *e = new QLineEdit(page);
-        (*e)->setAccessibleName(name);
-        (*e)->setReadOnly(true);
-        *b = StaffPickerButton(page, name + QStringLiteral(" wählen"));
-        auto* r = new QHBoxLayout;
-        r->addWidget(*e);
-        r->addWidget(*b);
-        auto* label = new QLabel(caption, page);
-        label->setBuddy(*e);
-        form->addRow(label, r);
-        return r;
-    };
-    QHBoxLayout* grpKstRow = pickerRow(QStringLiteral("Kostengruppe"), QStringLiteral("Kostengruppe"), &EditGruppe, &BtnGruppe);
-    EditGruppe->setObjectName(QStringLiteral("EditGruppe"));
-    BtnGruppe->setObjectName(QStringLiteral("BtnGruppe"));
-    BtnGruppe->OnCreatePopUpForm = [this](QWidget* owner) { return createGruppePicker(owner); };
-    QHBoxLayout* typRow = pickerRow(QStringLiteral("Typ"), QStringLiteral("Typ"), &EditTyp, &BtnTyp);
-    EditTyp->setObjectName(QStringLiteral("EditTyp"));
-    BtnTyp->setObjectName(QStringLiteral("BtnTyp"));
-    BtnTyp->OnCreatePopUpForm = [this](QWidget* owner) { return createTypPicker(owner); };
-    QHBoxLayout* grpRow = pickerRow(QStringLiteral("Personalgruppe für Zeiten und Budget"),
-                                    QStringLiteral("Personalgruppe für Zeiten und Budget"), &EditPersGrpZeit, &BtnPersGrpZeit);
-    EditPersGrpZeit->setObjectName(QStringLiteral("EditPersGrpZeit"));
-    BtnPersGrpZeit->setObjectName(QStringLiteral("BtnPersGrpZeit"));
-    BtnPersGrpZeit->OnCreatePopUpForm = [](QWidget*) -> TPopUpForm* { return nullptr; };
-    BtnPersGrpZeitHilfe = new QPushButton(QStringLiteral("?"), page);
-    BtnPersGrpZeitHilfe->setObjectName(QStringLiteral("BtnPersGrpZeitHilfe"));
-    BtnPersGrpZeitHilfe->setAccessibleName(QStringLiteral("Hilfe Personalgruppe"));
-    BtnPersGrpZeitHilfe->setFixedWidth(24);
-    connect(BtnPersGrpZeitHilfe, &QPushButton::clicked, this, [] {
-        ShowInfoMsg(persText(8430, "Mitarbeiter einer Personalgruppe werden gemeinsam ausgewertet.") + QLatin1Char(' ')
-                    + persText(8431, "Die Gruppe für Zeiten und Budget wird in Berichten und Filtern verwendet."));
-    });
-    grpRow->addWidget(BtnPersGrpZeitHilfe);
-    form->setRowVisible(grpKstRow, false);
-    form->setRowVisible(typRow, false);
-    form->setRowVisible(grpRow, false);
+        if (!in.hilfe.isEmpty()) {
+            auto* help = new QPushButton(QStringLiteral("?"), page);
+            help->setObjectName(QStringLiteral("Btn") + key + QStringLiteral("Hilfe"));
+            help->setAccessibleName(in.hilfeName);
+            help->setFixedWidth(24);
+            connect(help, &QPushButton::clicked, this, [text = in.hilfe] { ShowInfoMsg(text); });
+            row->addWidget(help);
+        }
+        form->addRow(label, row);
+        form->setRowVisible(row, in.shown);
+        if (in.art == TPersonalEingabe::Art::Datum)
+            connect(e, &QLineEdit::textEdited, this, [this, e, field = in.field] { dateEdited(e, field); });
+        else if (in.art == TPersonalEingabe::Art::Text)
+            connect(e, &QLineEdit::textEdited, this, [this, field = in.field](const QString& text) { fieldEdited(field, text); });
+    }
 
     GroupPasswort = new QGroupBox(QStringLiteral("Passwort"), page);
     GroupPasswort->setObjectName(QStringLiteral("GroupPasswort"));
@@ -521,7 +412,7 @@ QWidget* TPersonalFenster::buildGehalt()
     EditUeberstIncl->setReadOnly(true);  // set by its picker
     BtnUeberstIncl = StaffPickerButton(group, QStringLiteral("Überstunden inclusive wählen"));
     BtnUeberstIncl->setObjectName(QStringLiteral("BtnUeberstIncl"));
-    BtnUeberstIncl->OnCreatePopUpForm = [this](QWidget* owner) { return createUeberstPicker(owner); };
+    BtnUeberstIncl->OnCreatePopUpForm = [this](QWidget* owner) { return createPicker(TPersonalPicker::Ueberst, owner); };
     auto* ueberstRow = new QHBoxLayout;
     ueberstRow->addWidget(EditUeberstIncl);
     ueberstRow->addWidget(BtnUeberstIncl);
@@ -541,22 +432,16 @@ QWidget* TPersonalFenster::buildGehalt()
     FrameVHStdSatz->SetShowTabs(false);
     FrameVHStdSatz->SetList(m_stdSatz.get());
     FrameVHStdSatz->OnHistoryitemToControls = [this](TValueHistoryItem* item) {
-        const auto* rate = static_cast<TStdSatzHistoryItem*>(item);
-        persShow(EditStdSatz, rate ? rate->StdSatz : 0.0);
-        persShow(EditGehalt, rate ? rate->Gehalt : 0.0);
-        persShow(EditSozLast, rate ? rate->SozLast : 0.0);
-        persShow(EditJahresurlaub, rate ? rate->Urlaub : 0.0);
-        persShow(EditUeberstIncl, rate ? rate->UeberstBezAsText() : QString());
+        const TPersonalSatz rate = PersonalSatz(item);
+        persShow(EditStdSatz, rate.stdSatz);
+        persShow(EditGehalt, rate.gehalt);
+        persShow(EditSozLast, rate.sozLast);
+        persShow(EditJahresurlaub, rate.urlaub);
+        persShow(EditUeberstIncl, rate.ueberst);
     };
     FrameVHStdSatz->OnControlsToHistoryitem = [this](TValueHistoryItem* item) {
-        if (auto* rate = static_cast<TStdSatzHistoryItem*>(item)) {
-            rate->StdSatz = EditStdSatz->value();
-            rate->Gehalt = EditGehalt->value();
-            rate->SozLast = EditSozLast->value();
-            rate->Urlaub = EditJahresurlaub->value();
-            if (!EditUeberstIncl->text().isEmpty())
-                rate->SetUeberstBezAsText(EditUeberstIncl->text());
-        }
+        PersonalSatzSetzen(item, {EditStdSatz->value(), EditGehalt->value(), EditSozLast->value(), EditJahresurlaub->value(),
+                                  EditUeberstIncl->text()});
     };
     FrameVHStdSatz->OnEdit = FrameVHWochStd->OnEdit;
     connect(EditStdSatz, &QDoubleSpinBox::valueChanged, this, [this] {
@@ -629,12 +514,17 @@ void TPersonalFenster::loadRest()
         QTimer::singleShot(200, this, [this] { guarded([this] { loadRest(); }); });
         return;
     }
-    const qint64 id = record().ID;
+    reloadAt(record().ID, 1);
+}
+
+// The rows read anew, the one with the ID current where it is at row firstRow or after.
+void TPersonalFenster::reloadAt(qint64 id, int firstRow)
+{
     SetSQL();
     TMemTable& t = MemTable();
     const int f = t.FieldIndex(QStringLiteral("ID"));
     const int row = f >= 0 ? t.LocateValue(f, id) : -1;
-    if (row > 0)
+    if (row >= firstRow)
         t.SetRecNo(row);
 }
 
@@ -665,93 +555,26 @@ void TPersonalFenster::SetSQL()
         return;
     m_columnsLabelled = true;
     TMemTable& t = MemTable();
-    for (int f = 0; f < t.FieldCount(); ++f) {
-        TMemField& field = t.FieldRef(f);
-        field.Visible = false;
-        for (const PersColumn& c : kPersColumns)
-            if (field.FieldName.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0) {
-                field.DisplayLabel = QString::fromUtf8(c.title);
-                // cost group and person group belong to other editions
-                field.Visible = c.defaultWidth == 0 || QLatin1String(c.field) == QLatin1String("EintrDat")
-                                || QLatin1String(c.field) == QLatin1String("AustrDat");
-            }
-        DBGrid1->setColumnHidden(f, !field.Visible);
-    }
+    PersonalSpaltenBeschriften(t);
+    for (int f = 0; f < t.FieldCount(); ++f)
+        DBGrid1->setColumnHidden(f, !t.Field(f).Visible);
     if (t.FieldCount() > 0)
         Q_EMIT DBGrid1->model()->headerDataChanged(Qt::Horizontal, 0, t.FieldCount() - 1);
 }
 
-QVariant TPersonalFenster::calcValue(int row, int field) const
-{
-    const TMemTable& t = MemTable();
-    const QString& name = t.Field(field).FieldName;
-    if (name == kPersMaTypDisplay) {
-        const QVariant typ = t.Value(row, t.FieldIndex(QStringLiteral("MaTyp")));
-        const int k = typ.isNull() ? -1 : typ.toInt();
-        if (k < 0 || k >= int(kPersTypes.size()))
-            return {};
-        return persText(1500 + k, kPersTypes[size_t(k)]);
-    }
-    if (name == kPersUeberstInclDisplay) {
-        TStdSatzHistoryItem rate;
-        rate.UeberStdIncl = t.Value(row, t.FieldIndex(QStringLiteral("UeberStdIncl"))).toDouble();
-        rate.UeberstBez = t.Value(row, t.FieldIndex(QStringLiteral("UeberstBez"))).toBool();
-        return rate.UeberstBezAsText();
-    }
-    return {};
-}
-
-// The type's text sorts by the stored type.
-QString TPersonalFenster::CalcSortField(const QString& field) const
-{
-    return field.compare(kPersMaTypDisplay, Qt::CaseInsensitive) == 0 ? QStringLiteral("MaTyp") : QString();
-}
+QString TPersonalFenster::CalcSortField(const QString& field) const { return PersonalSortFeld(field); }
 
 void TPersonalFenster::applyDefaultColumns()
 {
-    TMemTable& t = MemTable();
-    for (const PersColumn& c : kPersColumns) {
-        if (c.defaultWidth == 0)
-            continue;
-        const int f = t.FieldIndex(QString::fromLatin1(c.field));
-        if (f < 0)
-            continue;
-        DBGrid1->setColumnWidth(f, c.defaultWidth);
+    for (const auto& [f, width] : PersonalStandardBreiten(MemTable())) {
+        DBGrid1->setColumnWidth(f, width);
         DBGrid1->setColumnHidden(f, true);
     }
 }
 
-// The filter fields are the titled grid fields; the cost group and the person group only where
-// the edition has them.
-namespace {
+int TPersonalFenster::GetFilterFieldsCount() { return PersonalFilterFeldAnzahl(IsSmallEdition()); }
 
-std::vector<const PersColumn*> persFilterColumns()
-{
-    std::vector<const PersColumn*> columns;
-    for (const PersColumn& c : kPersColumns)
-        if (!IsSmallEdition() || (QLatin1String(c.field) != QLatin1String("GRUPPE")
-                                  && QLatin1String(c.field) != QLatin1String("PersGrpZeit")))
-            columns.push_back(&c);
-    return columns;
-}
-
-}  // namespace
-
-int TPersonalFenster::GetFilterFieldsCount() { return int(persFilterColumns().size()); }
-
-TFilterField* TPersonalFenster::GetFilterField(int nr)
-{
-    const std::vector<const PersColumn*> columns = persFilterColumns();
-    if (nr < 1 || nr > int(columns.size()))
-        return nullptr;
-    const PersColumn& c = *columns[size_t(nr - 1)];
-    auto* f = new TFilterField;
-    f->FieldName = QString::fromLatin1(c.field);
-    f->DisplayName = QString::fromUtf8(c.title);
-    f->FieldTyp = f->FieldName.endsWith(QLatin1String("Dat")) ? QLatin1Char('D') : QLatin1Char('S');
-    f->Index = nr;
-    return f;
-}
+TFilterField* TPersonalFenster::GetFilterField(int nr) { return PersonalFilterFeld(nr, IsSmallEdition()).release(); }
 
 void TPersonalFenster::GroesseLesen(const QString& FileName)
 {
@@ -784,45 +607,7 @@ void TPersonalFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
 
 // ---- the record and its edits
 
-namespace {
-// The fields every record step reads, in the order of TPersonalFenster::m_fieldPos.
-enum PersField { pfID, pfNR, pfBEZEICH, pfKuerzel, pfRegion, pfEintrDat, pfAustrDat, pfUrlaub, pfRechteVonPersGrp,
-                 pfPersGrp, pfWindowsUser, pfPersGrpZeit, pfMaTyp, pfGRUPPE, pfCount };
-const std::array<QLatin1String, pfCount> kPersFieldNames{
-    QLatin1String("ID"),     QLatin1String("NR"),       QLatin1String("BEZEICH"),          QLatin1String("Kuerzel"),
-    QLatin1String("Region"), QLatin1String("EintrDat"), QLatin1String("AustrDat"),         QLatin1String("Urlaub"),
-    QLatin1String("RechteVonPersGrp"), QLatin1String("PersGrp"), QLatin1String("WindowsUser"), QLatin1String("PersGrpZeit"),
-    QLatin1String("MaTyp"),  QLatin1String("GRUPPE")};
-static_assert(pfCount == 14, "TPersonalFenster::m_fieldPos holds one position per field");
-}  // namespace
-
-// A field of the current record by its position, looked up again only when the position no
-// longer holds that field (a query with other columns).
-QVariant TPersonalFenster::fieldValue(int field) const
-{
-    const TMemTable& t = MemTable();
-    int& pos = m_fieldPos[size_t(field)];
-    const QLatin1String name = kPersFieldNames[size_t(field)];
-    if (pos < 0 || pos >= t.FieldCount() || t.Field(pos).FieldName.compare(name, Qt::CaseInsensitive) != 0)
-        pos = t.FieldIndex(name);
-    return t.Value(pos);
-}
-
-TPersonalRecord TPersonalFenster::record() const
-{
-    TPersonalRecord rec;
-    rec.ID = fieldValue(pfID).toLongLong();
-    rec.Nr = fieldValue(pfNR).toString();
-    rec.Name = fieldValue(pfBEZEICH).toString();
-    rec.Kuerzel = fieldValue(pfKuerzel).toString();
-    rec.Region = fieldValue(pfRegion).toString();
-    rec.EintrDat = HistoryDb::ToDate(fieldValue(pfEintrDat));
-    rec.AustrDat = HistoryDb::ToDate(fieldValue(pfAustrDat));
-    rec.Urlaub = fieldValue(pfUrlaub).toDouble();
-    rec.RechteVonPersGrp = fieldValue(pfRechteVonPersGrp).toBool();
-    rec.PersGrp = fieldValue(pfPersGrp).toString();
-    return rec;
-}
+TPersonalRecord TPersonalFenster::record() const { return m_kern->Datensatz(MemTable()); }
 
 void TPersonalFenster::DoAfterScroll()
 {
@@ -832,49 +617,35 @@ void TPersonalFenster::DoAfterScroll()
     const TPersonalRecord rec = record();
     fillEdits(rec);
     loadHistories(rec);
+    const TSollJahr jahr = m_kern->JahrBeimSchritt(DatabaseConnection(), rec, true);
     m_filling = true;
-    SpinJahr->setMinimum(rec.EintrDat.isValid() ? rec.EintrDat.year() : kPersFirstYear);
-    if (m_aktJahr == 0)
-        m_aktJahr = QDate::currentDate().year();
-    SpinJahr->setValue(qMax(m_aktJahr, SpinJahr->minimum()));
-    m_aktJahr = SpinJahr->value();
+    SpinJahr->setMinimum(TPersonalKern::MinJahr(rec));
+    SpinJahr->setValue(jahr.Jahr);
     m_filling = false;
-    showYear(m_aktJahr, rec);
+    showYear(jahr);
     updateButtons();
     seitenLaden();
 }
 
 void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
 {
+    const TPersonalAnzeige a = m_kern->Anzeige(MemTable(), rec);
     m_filling = true;
-    persShow(EditNr, rec.Nr);
-    persShow(EditName, rec.Name);
-    persShow(EditKuerzel, rec.Kuerzel);
-    persShow(EditRegion, rec.Region);
-    persShow(EditEintrDat, rec.EintrDat.isValid() ? DateToStrLocal(rec.EintrDat) : QString());
-    persShow(EditAustrDat, rec.AustrDat.isValid() ? DateToStrLocal(rec.AustrDat) : QString());
-    persShow(EditWindowsUser, fieldValue(pfWindowsUser).toString());
-    persShow(EditPersGrpZeit, fieldValue(pfPersGrpZeit).toString());
-    persShow(EditGruppe, fieldValue(pfGRUPPE).toString());
-    showTyp();
+    const std::pair<QLineEdit*, const QString*> shown[] = {
+        {EditNr, &a.nr},          {EditName, &a.name},       {EditKuerzel, &a.kuerzel},
+        {EditRegion, &a.region},  {EditEintrDat, &a.eintrDat}, {EditAustrDat, &a.austrDat},
+        {EditWindowsUser, &a.windowsUser}, {EditPersGrpZeit, &a.persGrpZeit}, {EditGruppe, &a.gruppe},
+        {EditTyp, &a.typ}};
+    for (const auto& [edit, text] : shown)
+        persShow(edit, *text);
     m_filling = false;
 }
 
-// The type's text is language text 1500 + MaTyp; none for a type outside 0 to 4.
-void TPersonalFenster::showTyp()
-{
-    const QVariant typ = fieldValue(pfMaTyp);
-    const int t = typ.isNull() ? -1 : typ.toInt();
-    persShow(EditTyp, t >= 0 && t < int(kPersTypes.size()) ? persText(1500 + t, kPersTypes[size_t(t)]) : QString());
-}
 
 void TPersonalFenster::loadHistories(const TPersonalRecord& rec)
 {
-    std::optional<std::array<double, 7>> week;
-    if (const TFirma* f = Firma())
-        week = std::array<double, 7>{f->StdMo, f->StdDi, f->StdMi, f->StdDo, f->StdFr, f->StdSa, f->StdSo};
     m_filling = true;
-    m_kern->LoadHistories(DatabaseConnection(), rec, *m_wochenStd, *m_stdSatz, week);
+    m_kern->LadeHistorien(DatabaseConnection(), rec, *m_wochenStd, *m_stdSatz);
     FrameVHWochStd->FillListbox();
     if (m_stdSatz->HasTable())
         FrameVHStdSatz->FillListbox();
@@ -883,22 +654,22 @@ void TPersonalFenster::loadHistories(const TPersonalRecord& rec)
 
 void TPersonalFenster::wochenStdToControls(TValueHistoryItem* item)
 {
-    const auto* w = static_cast<TWochenStd*>(item);
+    const std::array<double, 7> week = PersonalWoche(item);
     const bool was = m_filling;
     m_filling = true;
-    for (int d = 0; d < 7; ++d)
-        persShow(EditStd[size_t(d)], w ? w->StdOfWeekDay(d + 1) : 0.0);
+    for (size_t d = 0; d < 7; ++d)
+        persShow(EditStd[d], week[d]);
     m_filling = was;
 }
 
-void TPersonalFenster::controlsToWochenStd(TValueHistoryItem* item)
+void TPersonalFenster::controlsToWochenStd(TValueHistoryItem* item) { PersonalWocheSetzen(item, shownWeek()); }
+
+std::array<double, 7> TPersonalFenster::shownWeek() const
 {
-    auto* w = static_cast<TWochenStd*>(item);
-    if (!w)
-        return;
-    double* days[] = {&w->Std1, &w->Std2, &w->Std3, &w->Std4, &w->Std5, &w->Std6, &w->Std7};
-    for (int d = 0; d < 7; ++d)
-        *days[d] = w->isSingle ? EditStd[0]->value() : EditStd[size_t(d)]->value();
+    std::array<double, 7> week{};
+    for (size_t d = 0; d < 7; ++d)
+        week[d] = EditStd[d]->value();
+    return week;
 }
 
 void TPersonalFenster::weekdayTabChanged(int tab)
@@ -908,7 +679,7 @@ void TPersonalFenster::weekdayTabChanged(int tab)
         EditStd[size_t(d)]->setVisible(!single);
         m_dayLabels[size_t(d)]->setVisible(!single);
     }
-    LabelMontag->setText(single ? persText(155, "Sollstunden") : persText(6022, "Montag"));
+    LabelMontag->setText(single ? PersonalText(155, "Sollstunden") : PersonalText(6022, "Montag"));
     BtnStandardwerte->setVisible(!single);
     BtnAlsStandard->setVisible(!single);
 }
@@ -924,29 +695,13 @@ void TPersonalFenster::dateEdited(QLineEdit* edit, const QString& field)
 {
     if (m_filling)
         return;
-    const QString text = edit->text();
-    if (persOnlySeparators(text)) {
-        guarded([&] { MemTable().SetFieldValue(field, QVariant()); });
-        return;
-    }
-    try {
-        const QDate d = DecodeDateStr(text);
-        if (d.isValid())
-            guarded([&] { MemTable().SetFieldValue(field, QDateTime(d, QTime(0, 0))); });
-    } catch (const ConvertError&) {
-        // not yet a date: the field keeps its value
-    }
+    if (const std::optional<QVariant> value = PersonalDatumEingabe(edit->text()))
+        guarded([&] { MemTable().SetFieldValue(field, *value); });
 }
 
 TPopUpForm* TPersonalFenster::createDatePicker(QWidget* owner, QLineEdit* edit)
 {
-    QString region;
-    try {
-        region = GetKuerzelRegion(CurrentUserName());
-    } catch (const DatabaseError&) {
-        // without the region the calendar shows no holidays
-    }
-    auto* p = new TPopUpFormKalenderLeer(owner, region);
+    auto* p = new TPopUpFormKalenderLeer(owner, PersonalKalenderRegion());
     p->SetIndex(edit->text());
     p->PopUpClosed = [this, edit](TPopUpForm*, int mr, const QString& result) {
         if (mr != mrOk)
@@ -971,16 +726,11 @@ TPopUpForm* TPersonalFenster::pickInto(TPopUpForm* p, QLineEdit* edit, const QSt
     return p;
 }
 
-TPopUpForm* TPersonalFenster::createRegionPicker(QWidget* owner)
-{
-    return pickInto(new TPopUpFormWahlRegion(owner), EditRegion, QStringLiteral("Region"));
-}
 
 // The cost-group picker; nothing opens on a database without cost groups.
 TPopUpForm* TPersonalFenster::createGruppePicker(QWidget* owner)
 {
-    const QSqlDatabase db = DatabaseConnection();
-    if (!SqlDialect::of(db).tableExists(db, QStringLiteral("Gruppen")))
+    if (!PersonalHatKostengruppen(DatabaseConnection()))
         return nullptr;
     return pickInto(new TPopUpFormWahlGrp(owner, QString()), EditGruppe, QStringLiteral("GRUPPE"));
 }
@@ -988,15 +738,15 @@ TPopUpForm* TPersonalFenster::createGruppePicker(QWidget* owner)
 TPopUpForm* TPersonalFenster::createTypPicker(QWidget* owner)
 {
     auto* p = new TPopUpFormWahlListe(owner);
-    for (int t = 0; t < int(kPersTypes.size()); ++t)
-        p->Add(persText(1500 + t, kPersTypes[size_t(t)]));
+    for (const QString& typ : PersonalTypen())
+        p->Add(typ);
     p->SetIndex(EditTyp->text());
     p->PopUpClosedIndex = [this](TPopUpForm*, int mr, int index) {
         if (mr != mrOk || index < 0)
             return;
         DBGrid1->setFocus();
         guarded([&] { MemTable().SetFieldValue(QStringLiteral("MaTyp"), index); });
-        showTyp();
+        persShow(EditTyp, PersonalTypText(MemTable().FieldValue(QStringLiteral("MaTyp"))));
     };
     return p;
 }
@@ -1017,90 +767,62 @@ TPopUpForm* TPersonalFenster::createUeberstPicker(QWidget* owner)
     return p;
 }
 
-// The grid's picker button, by the current column.
-TPopUpForm* TPersonalFenster::createGridPicker(QWidget* owner)
+// The picker of a button or of the grid's button for the current column.
+TPopUpForm* TPersonalFenster::createPicker(TPersonalPicker picker, QWidget* owner)
 {
-    const QModelIndex cur = DBGrid1->currentIndex();
-    if (!cur.isValid())
-        return nullptr;
-    const QString field = MemTable().Field(cur.column()).FieldName;
-    if (field.compare(QLatin1String("Region"), Qt::CaseInsensitive) == 0)
-        return createRegionPicker(owner);
-    if (field.compare(QLatin1String("GRUPPE"), Qt::CaseInsensitive) == 0)
-        return createGruppePicker(owner);
-    if (field.compare(QLatin1String("EintrDat"), Qt::CaseInsensitive) == 0)
-        return createDatePicker(owner, EditEintrDat);
-    if (field.compare(QLatin1String("AustrDat"), Qt::CaseInsensitive) == 0)
-        return createDatePicker(owner, EditAustrDat);
-    if (field.compare(kPersMaTypDisplay, Qt::CaseInsensitive) == 0)
-        return createTypPicker(owner);
-    if (field.compare(kPersUeberstInclDisplay, Qt::CaseInsensitive) == 0)
-        return createUeberstPicker(owner);
+    switch (picker) {
+    case TPersonalPicker::Region: return pickInto(new TPopUpFormWahlRegion(owner), EditRegion, QStringLiteral("Region"));
+    case TPersonalPicker::Gruppe: return createGruppePicker(owner);
+    case TPersonalPicker::EintrDat: return createDatePicker(owner, EditEintrDat);
+    case TPersonalPicker::AustrDat: return createDatePicker(owner, EditAustrDat);
+    case TPersonalPicker::Typ: return createTypPicker(owner);
+    case TPersonalPicker::Ueberst: return createUeberstPicker(owner);
+    case TPersonalPicker::Keiner:
+    case TPersonalPicker::Leer: break;
+    }
     return nullptr;
 }
 
 // "Passwort zurücksetzen": after the question the record is edited with an empty password.
 void TPersonalFenster::PasswortZuruecksetzen()
 {
-    const TPersonalRecord rec = record();
-    if (rec.ID <= 0 || Recht == 1)
-        return;
-    if (ShowMessageDlg(persMsg(2290, "Soll das Passwort von %s zurückgesetzt werden?", rec.Kuerzel + QStringLiteral(", ") + rec.Name),
-                       mtConfirmation, mbYes | mbNo)
-        != mrYes)
+    const TPersonalOutcome frage = m_kern->PasswortFrage(record(), Recht == 1);
+    if (frage.kind != TPersonalOutcome::Kind::Question || ShowMessageDlg(frage.message, mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     TMemTable& t = MemTable();
     if (!t.Editing())
         t.Edit();
     t.SetFieldValue(QStringLiteral("Password"), QStringLiteral(""));
-    ShowInfoMsg(persMsg(2291, "Das Passwort wurde zurückgesetzt. Es wird beim Speichern wirksam."));
+    ShowInfoMsg(TPersonalKern::PasswortZurueckgesetzt());
 }
 
 void TPersonalFenster::standardwerte()
 {
-    TValueHistoryItem* item = FrameVHWochStd->GetAktHistoryItem();
-    if (!item) {
+    if (!FrameVHWochStd->GetAktHistoryItem()) {
         ShowInfoMsg(QStringLiteral("Bitte erst einen gültigen Arbeitszeit-Historien-Eintrag wählen."));
         return;
     }
-    if (!Firma())
+    const std::optional<std::array<double, 7>> week = PersonalFirmenWoche();
+    if (!week)
         return;
-    const TFirma& f = *Firma();
-    const double values[] = {f.StdMo, f.StdDi, f.StdMi, f.StdDo, f.StdFr, f.StdSa, f.StdSo};
     m_filling = true;
-    for (int d = 0; d < 7; ++d)
-        EditStd[size_t(d)]->setValue(values[d]);
+    for (size_t d = 0; d < 7; ++d)
+        EditStd[d]->setValue((*week)[d]);
     m_filling = false;
     FrameVHWochStd->ChangeAktHistoryItem();
 }
 
-void TPersonalFenster::alsStandard()
-{
-    TFirma* f = Firma();
-    if (!f)
-        return;
-    double* days[] = {&f->StdMo, &f->StdDi, &f->StdMi, &f->StdDo, &f->StdFr, &f->StdSa, &f->StdSo};
-    for (int d = 0; d < 7; ++d)
-        *days[d] = EditStd[size_t(d)]->value();
-    f->SetStandardStd();
-    SaveFirmaToDB();
-}
+void TPersonalFenster::alsStandard() { PersonalAlsFirmenWoche(shownWeek()); }
 
 // ---- target hours of the shown year
 
-void TPersonalFenster::showYear(int year, const TPersonalRecord& rec)
+void TPersonalFenster::showYear(const TSollJahr& jahr)
 {
-    TSollJahr jahr;
-    jahr.Jahr = year;
-    if (Formvisible)
-        jahr = m_kern->ShownYear(DatabaseConnection(), rec, year);
-    m_jahr = jahr;
     m_doOnChange = false;
-    for (int m = 0; m < 12; ++m)
-        persShow(EditMonat[size_t(m)], jahr.Monate[size_t(m)]);
+    for (size_t m = 0; m < 12; ++m)
+        persShow(EditMonat[m], jahr.Monate[m]);
     persShow(EditUrlaubStd, jahr.UrlaubStd);
     m_doOnChange = true;
-    m_monthsChanged = false;
     updateSumme();
 }
 
@@ -1119,50 +841,39 @@ void TPersonalFenster::monthEdited()
     updateSumme();
     if (Recht == 1)
         return;
-    m_monthsChanged = true;
+    m_kern->MonateGeaendert();
     if (!MemTable().Editing() && MemTable().RecNo() >= 0)
         guarded([this] { MemTable().Edit(); });
 }
 
-void TPersonalFenster::storeShownYear()
+TSollJahr TPersonalFenster::shownMonths() const
 {
-    const TPersonalRecord rec = record();
-    if (rec.ID <= 0 || !m_monthsChanged)
-        return;
-    TSollJahr jahr = m_jahr;
-    for (int m = 0; m < 12; ++m)
-        jahr.Monate[size_t(m)] = EditMonat[size_t(m)]->value();
+    TSollJahr jahr;
+    for (size_t m = 0; m < 12; ++m)
+        jahr.Monate[m] = EditMonat[m]->value();
     jahr.UrlaubStd = EditUrlaubStd->value();
-    StoreSollJahr(DatabaseConnection(), rec.Nr, rec.EintrDat, jahr);
-    m_monthsChanged = false;
+    return jahr;
 }
 
 void TPersonalFenster::yearChanged(int year)
 {
-    if (m_filling || year == m_aktJahr)
+    if (m_filling)
         return;
-    storeShownYear();
-    m_aktJahr = year;
-    showYear(year, record());
+    if (const std::optional<TSollJahr> jahr =
+            m_kern->JahrWechseln(DatabaseConnection(), record(), year, shownMonths(), Formvisible))
+        showYear(*jahr);
 }
 
 void TPersonalFenster::SollStundenGenerieren()
 {
     const TPersonalRecord rec = record();
-    if (!rec.EintrDat.isValid()) {
-        ShowInfoMsg(persMsg(2266, "Bitte geben Sie zuerst ein Eintrittsdatum ein."));
+    const TPersonalSollBereich bereich = m_kern->SollGenerieren(rec);
+    if (bereich.pruefung.refused()) {
+        ShowInfoMsg(bereich.pruefung.message);
         return;
     }
-    if (m_aktJahr < rec.EintrDat.year()) {
-        ShowInfoMsg(persMsg(2267, "Das Jahr liegt vor dem Eintrittsdatum."));
-        return;
-    }
-    if (rec.Region.trimmed().isEmpty()) {
-        ShowInfoMsg(persMsg(2269, "Bitte geben Sie zuerst eine Region ein."));
-        return;
-    }
-    const QString m1 = DateToMMYY(QDate(m_aktJahr, 1, 1));
-    const QString m2 = DateToMMYY(QDate(m_aktJahr, 12, 1));
+    const QString& m1 = bereich.von;
+    const QString& m2 = bereich.bis;
     int mr = 0;
     if (ExecSollStunden) {
         mr = ExecSollStunden(m1, m2, rec.Kuerzel);
@@ -1172,23 +883,14 @@ void TPersonalFenster::SollStundenGenerieren()
         mr = dlg.exec();
     }
     if (mr == QDialog::Accepted)
-        showYear(m_aktJahr, record());
+        showYear(m_kern->JahrNeuLesen(DatabaseConnection(), record(), Formvisible));
 }
 
 // ---- post
 
 void TPersonalFenster::DoBeforePost()
 {
-    TMemTable& t = MemTable();
-    if (!t.FieldValue(QStringLiteral("Personal")).toBool())
-        t.SetFieldValue(QStringLiteral("Personal"), true);
-    try {
-        CheckPersonalPost(DatabaseConnection(), record(), m_nrAlt, m_krzAlt);
-    } catch (const DriverError&) {
-        throw;  // shown by its German sentence, the engine's text under "Details"
-    } catch (const VarodanError& e) {
-        throw VarodanError(e.message());  // shown as it is, with its values
-    }
+    m_kern->VorPost(DatabaseConnection(), MemTable());
     if (FrameVHWochStd->ValueChanged())
         controlsToWochenStd(FrameVHWochStd->GetAktHistoryItem());
     if (FrameVHStdSatz->ValueChanged() && FrameVHStdSatz->OnControlsToHistoryitem)
@@ -1203,88 +905,44 @@ void TPersonalFenster::UpdateRecordInTable() { save(false); }
 void TPersonalFenster::save(bool isNew)
 {
     TPersonalSave s;
-    s.rec = record();
-    s.NrAlt = isNew ? kPersInsert : m_nrAlt;
-    s.KrzAlt = isNew ? kPersInsert : m_krzAlt;
     s.wochenStd = m_wochenStd.get();
     s.wochenStdChanged = FrameVHWochStd->ValueChanged();
     s.stdSatz = m_stdSatz.get();
     s.stdSatzChanged = FrameVHStdSatz->ValueChanged();
     s.stdSatzValueChanged = FrameVHStdSatz->ValueFieldChanged(QStringLiteral("StdSatz"));
-    s.jahr = m_jahr;
-    s.jahr.Jahr = m_aktJahr;
-    for (int m = 0; m < 12; ++m)
-        s.jahr.Monate[size_t(m)] = EditMonat[size_t(m)]->value();
-    s.jahr.UrlaubStd = EditUrlaubStd->value();
     // the row is written by the data window's core, not by the window
-    s.writeRow = [&kern = Kern(), isNew] {
-        if (isNew)
-            kern.InsertRow();
-        else
-            kern.UpdateRow();
-    };
+    s.writeRow = [&kern = Kern(), isNew] { isNew ? kern.InsertRow() : kern.UpdateRow(); };
     // the pages' values go into the save as data: nothing inside its transaction calls back
     // into a page
+    s.rec = record();
     seitenZumSpeichern(s, isNew);
     TMemTable& t = MemTable();
     const int row = t.RecNo();
-    const int idField = t.FieldIndex(QStringLiteral("ID"));
-    TPersonalSaveResult result;
-    try {
-        result = SavePersonal(DatabaseConnection(), s);
-    } catch (const VarodanError& e) {
+    const TPersonalPostOutcome o = m_kern->Speichern(DatabaseConnection(), t, s, isNew, shownMonths());
+    if (o.error) {
         EreignisseIgnorieren = true;
-        if (isNew && idField >= 0)
+        if (const int idField = t.FieldIndex(QStringLiteral("ID")); o.idLeeren && idField >= 0)
             t.SetValueDirect(row, idField, QVariant());  // the row was rolled back
-        if (e.textNumber() == 9934)
-            t.SetValueDirect(row, t.FieldIndex(QStringLiteral("NR")), m_nrAlt);
-        if (e.textNumber() == 9935)
-            t.SetValueDirect(row, t.FieldIndex(QStringLiteral("Kuerzel")), m_krzAlt);
+        for (const auto& [field, value] : o.zurueck)
+            t.SetValueDirect(row, t.FieldIndex(field), value);
         EreignisseIgnorieren = false;
-        fillEdits(record());
-        if (dynamic_cast<const DriverError*>(&e))
-            throw;  // shown by its German sentence, the engine's text under "Details"
-        throw VarodanError(e.message());  // shown as it is, with its values
-    } catch (...) {
-        if (isNew && idField >= 0) {
-            EreignisseIgnorieren = true;
-            t.SetValueDirect(row, idField, QVariant());
-            EreignisseIgnorieren = false;
-        }
-        throw;
+        if (o.anzeigen)
+            fillEdits(record());
+        std::rethrow_exception(o.error);
     }
-    seitenGespeichert(s, result);
-    m_nrChanged = !isNew && m_nrAlt != s.rec.Nr;
-    m_monthsChanged = false;
-    if (result.jahrNeu) {
-        m_jahr = result.jahr;
-        m_doOnChange = false;
-        for (int m = 0; m < 12; ++m)
-            EditMonat[size_t(m)]->setValue(result.jahr.Monate[size_t(m)]);
-        EditUrlaubStd->setValue(result.jahr.UrlaubStd);
-        m_doOnChange = true;
-        updateSumme();
-    }
+    seitenGespeichert(s, o.result);
+    if (o.result.jahrNeu)
+        showYear(o.result.jahr);
     // the histories as stored (IDs of new entries, deleted ones gone)
     loadHistories(record());
-    if (result.kostenNeu) {
+    if (o.kostenNeu()) {
         SendShellMsg(ShellMsg::RecalcHook, 1, 4);
         SendShellMsg(ShellMsg::CostsRecalculated, 0, 0);
     }
     updateButtons();
 }
 
-void TPersonalFenster::BuildRefreshMsgPost(qint64 ID)
-{
-    QString computer;
-    try {
-        computer = GetComputerNameStr();
-    } catch (const std::exception&) {
-        computer = QStringLiteral("localhost");
-    }
-    MsgList = PersonalRefreshLines(FensterName, computer, ID, m_nrChanged);
-    m_nrChanged = false;
-}
+void TPersonalFenster::BuildRefreshMsgPost(qint64 ID) { MsgList = m_kern->RefreshLines(FensterName, ID); }
 
 void TPersonalFenster::updateButtons()
 {
@@ -1303,33 +961,26 @@ void TPersonalFenster::Cancel()
 
 void TPersonalFenster::Append()
 {
-    if (Recht == 1)
-        return;
-    if (Global() && Global()->PersAssi && Recht != 1) {
+    const TPersonalAnlegen anlegen = PersonalAnlegen(Recht == 1);
+    if (anlegen == TPersonalAnlegen::Assistent) {
         if (!Post())
             return;
         const QString id = ExecuteNeuMa(QString(), QString(), QString(), this);
         if (id.isEmpty())
             return;
-        SetSQL();
-        const int f = MemTable().FieldIndex(QStringLiteral("ID"));
-        const int row = f >= 0 ? MemTable().LocateValue(f, id.toLongLong()) : -1;
-        if (row >= 0)
-            MemTable().SetRecNo(row);
-        return;
+        reloadAt(id.toLongLong(), 0);
+    } else if (anlegen == TPersonalAnlegen::Zeile) {
+        TDatenFormular::Append();
     }
-    TDatenFormular::Append();
 }
 
 void TPersonalFenster::Insert()
 {
-    if (Recht == 1)
-        return;
-    if (Global() && Global()->PersAssi && Recht != 1) {
+    const TPersonalAnlegen anlegen = PersonalAnlegen(Recht == 1);
+    if (anlegen == TPersonalAnlegen::Assistent)
         Append();
-        return;
-    }
-    TDatenFormular::Insert();
+    else if (anlegen == TPersonalAnlegen::Zeile)
+        TDatenFormular::Insert();
 }
 
 void TPersonalFenster::Delete(bool GanzeZeile)
@@ -1337,11 +988,11 @@ void TPersonalFenster::Delete(bool GanzeZeile)
     if (MemTable().IsEmpty())
         return;
     const QString kuerzel = MemTable().FieldValue(QStringLiteral("Kuerzel")).toString();
-    bool last = false;
-    if (!guarded([&] { last = LetzterMitVollemRecht(kuerzel, FensterName); }))
+    TPersonalOutcome o;
+    if (!guarded([&] { o = TPersonalKern::LoeschenPruefen(kuerzel, FensterName); }))
         return;
-    if (last) {
-        ShowInfoMsg(persMsg(540, "Der letzte Benutzer mit Rechten für das Personalfenster kann nicht gelöscht werden."));
+    if (o.refused()) {
+        ShowInfoMsg(o.message);
         return;
     }
     TDatenFormular::Delete(GanzeZeile);
@@ -1371,7 +1022,7 @@ void TPersonalFenster::DoDelete()
 {
     const TPersonalRecord rec = record();
     TWaitDialog wait;
-    wait.BeginWait(persMsg(2309, "Mitarbeiter %s wird gelöscht ...", rec.Name));
+    wait.BeginWait(TPersonalKern::LoeschenWarten(rec));
     struct EndWait {
         TWaitDialog& w;
         ~EndWait() { w.EndWait(); }
@@ -1404,9 +1055,7 @@ void TPersonalFenster::Duplizieren()
     if (MemTable().IsEmpty() || Recht == 1 || !Post())
         return;
     const TPersonalRecord rec = record();
-    QString nr = QStringLiteral("_") + rec.Nr;
-    QString kuerzel = QStringLiteral("_") + rec.Kuerzel;
-    QString name = QStringLiteral("_") + rec.Name;
+    auto [nr, kuerzel, name] = TPersonalKern::DuplikatVorschlag(rec);
     bool ok = false;
     if (ExecDuplicateDialog) {
         ok = ExecDuplicateDialog(nr, kuerzel, name);
@@ -1419,20 +1068,12 @@ void TPersonalFenster::Duplizieren()
     }
     if (!ok)
         return;
-    qint64 id = 0;
-    try {
-        id = DuplicatePersonal(DatabaseConnection(), rec.ID, nr, kuerzel, name);
-    } catch (const std::exception& e) {
-        ShowErrorMsg(QStringLiteral("Mitarbeiter kann nicht dupliziert werden: ") + persErrorText(e));
+    const auto copy = TPersonalKern::Duplizieren(DatabaseConnection(), rec.ID, nr, kuerzel, name);
+    if (copy.second.refused()) {
+        ShowErrorMsg(copy.second.message);
         return;
     }
-    guarded([&] {
-        SetSQL();
-        const int f = MemTable().FieldIndex(QStringLiteral("ID"));
-        const int row = f >= 0 ? MemTable().LocateValue(f, id) : -1;
-        if (row >= 0)
-            MemTable().SetRecNo(row);
-    });
+    guarded([&] { reloadAt(copy.first, 0); });
 }
 
 void RegisterMasterdataWindows()

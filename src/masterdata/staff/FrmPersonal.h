@@ -20,6 +20,7 @@ class TPopUpForm;
 class TStdSatzList;
 class TValueHistoryItem;
 class TWochenStdList;
+enum class TPersonalPicker;
 struct TWindowRequest;
 
 // "Personal": the employees (Kostenstellen rows with Personal) in a grid beside the pages
@@ -38,7 +39,7 @@ public:
     TPersonalRechteSeite* SeiteRechte();
     TPersonalAdressSeite* SeiteAdresse();
 
-    int AktJahr() const { return m_aktJahr; }
+    int AktJahr() const;
     TWochenStdList& WochenStdList() const { return *m_wochenStd; }
     QStringList LastRefreshLines() const { return MsgList; }
 
@@ -95,16 +96,19 @@ private:
     QWidget* buildGehalt();
     void setReadOnlyMode();
     TPersonalRecord record() const;
-    QVariant fieldValue(int field) const;
     void fillEdits(const TPersonalRecord& rec);
     void loadHistories(const TPersonalRecord& rec);
-    void showYear(int year, const TPersonalRecord& rec);
-    void storeShownYear();
+    void showYear(const TSollJahr& jahr);
+    // the months and holiday hours as edited
+    TSollJahr shownMonths() const;
+    void reloadAt(qint64 id, int firstRow);
     void yearChanged(int year);
     void monthEdited();
     void updateSumme();
     void wochenStdToControls(TValueHistoryItem* item);
     void controlsToWochenStd(TValueHistoryItem* item);
+    // the week's hours as edited
+    std::array<double, 7> shownWeek() const;
     void weekdayTabChanged(int tab);
     void dateEdited(QLineEdit* edit, const QString& field);
     void fieldEdited(const QString& field, const QString& text);
@@ -113,31 +117,22 @@ private:
     void save(bool isNew);
     void updateButtons();
     void applyDefaultColumns();
-    QVariant calcValue(int row, int field) const;
     TPopUpForm* createDatePicker(QWidget* owner, QLineEdit* edit);
-    TPopUpForm* createRegionPicker(QWidget* owner);
     TPopUpForm* pickInto(TPopUpForm* p, QLineEdit* edit, const QString& field);
     TPopUpForm* createGruppePicker(QWidget* owner);
     TPopUpForm* createTypPicker(QWidget* owner);
     TPopUpForm* createUeberstPicker(QWidget* owner);
-    TPopUpForm* createGridPicker(QWidget* owner);
-    void showTyp();
+    TPopUpForm* createPicker(TPersonalPicker picker, QWidget* owner);
     void loadRest();
 
     std::array<QLabel*, 7> m_dayLabels{};
     std::unique_ptr<TWochenStdList> m_wochenStd;
     std::unique_ptr<TStdSatzList> m_stdSatz;
-    // the reads of the shown record (histories, target hours of a year)
+    // the record, its histories and shown year, the post and the grid's commands
     std::unique_ptr<TPersonalKern> m_kern;
-    TSollJahr m_jahr;
-    int m_aktJahr = 0;
-    QString m_nrAlt;
-    QString m_krzAlt;
-    bool m_nrChanged = false;
     bool m_aufwLoeschen = false;
     bool m_filling = false;      // edits are being filled: no change reaches the record
     bool m_doOnChange = false;   // month edits put the record into edit state
-    bool m_monthsChanged = false;
     bool m_columnsLabelled = false;
     // Opening reads the first rows only, so that the first record shows as soon with many
     // employees as with few; the rest is read after the grid's first paint.
@@ -145,9 +140,8 @@ private:
     bool m_firstRowsOnly = false;
     bool m_restPending = false;
     QString m_storedVersion;
-    mutable std::array<int, 14> m_fieldPos{};
     TPersonalRechteSeite* m_seiteRechte = nullptr;
-    TPersonalAdressSeite* m_seiteAdresse = nullptr;  // positions of the fields a record step reads
+    TPersonalAdressSeite* m_seiteAdresse = nullptr;
 
     QSplitter* SplitTab = nullptr;
     QTabWidget* Pages = nullptr;
@@ -164,7 +158,6 @@ private:
     TPopFormButton* BtnRegion = nullptr;
     TPopFormButton* BtnEintrDat = nullptr;
     TPopFormButton* BtnAustrDat = nullptr;
-    QPushButton* BtnWindowsUserHilfe = nullptr;
     // hidden in this edition: the cost group, the employee type, the person group for times and budget and the
     // password reset
     QLineEdit* EditGruppe = nullptr;
@@ -173,7 +166,6 @@ private:
     TPopFormButton* BtnTyp = nullptr;
     QLineEdit* EditPersGrpZeit = nullptr;
     TPopFormButton* BtnPersGrpZeit = nullptr;
-    QPushButton* BtnPersGrpZeitHilfe = nullptr;
     QGroupBox* GroupPasswort = nullptr;
     QPushButton* BtnPasswortReset = nullptr;
     std::array<QDoubleSpinBox*, 7> EditStd{};

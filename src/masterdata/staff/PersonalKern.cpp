@@ -1,10 +1,28 @@
 #include "PersonalKern.h"
 
+#include "DBOptions.h"
+#include "DateFunctions.h"
+#include "Diverse.h"
+#include "DriverError.h"
+#include "ConnectionGlobals.h"
+#include "DatabaseError.h"
+#include "FilterDefs.h"
+#include "GlobalLookups.h"
+#include "Global.h"
+#include "HistoryDb.h"
+#include "MemTable.h"
 #include "SollIst.h"
+#include "Sprache.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
+#include "VarodanError.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <utility>
 
 TPersonalKern::TPersonalKern() = default;
 
@@ -43,4 +61,542 @@ TSollJahr TPersonalKern::ShownYear(const QSqlDatabase& db, const TPersonalRecord
         return none;
     }
     return ShowSollJahr(db, rec, year, &prepared(m_jahrQuery, db, SollJahrStatement()));
+}
+
+// ---- texts and outcomes
+
+TPersonalOutcome TPersonalOutcome::Refuse(int textNumber, const QString& message, bool error)
+{
+    TPersonalOutcome o;
+    o.kind = Kind::Refused;
+    o.textNumber = textNumber;
+    o.message = message;
+    o.error = error;
+    return o;
+}
+
+TPersonalOutcome TPersonalOutcome::Ask(int textNumber, const QString& message)
+{
+    TPersonalOutcome o;
+    o.kind = Kind::Question;
+    o.textNumber = textNumber;
+    o.message = message;
+    return o;
+}
+
+TPersonalOutcome TPersonalOutcome::None()
+{
+    TPersonalOutcome o;
+    o.kind = Kind::Nothing;
+    return o;
+}
+
+QString PersonalText(int nr, const char* fallback, const QString& a1, const QString& a2)
+{
+    const QString loaded = SprachStrings() ? SprachStrings()->LoadStr(nr) : QString();
+    QString t = loaded.isEmpty() ? QString::fromUtf8(fallback) : loaded;
+    t.replace(QLatin1String("%s1"), a1).replace(QLatin1String("%s2"), a2).replace(QLatin1String("%s"), a1);
+    return t.replace(QLatin1String("/n"), QLatin1String("\n"));
+}
+
+// ---- the grid
+
+namespace {
+
+const std::array<const char*, 5> kPersTypes{"Angestellter", "Inhaber", "Freier Mitarbeiter", "Aushilfe",
+                                            "Auszubildender"};
+
+bool isField(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+std::vector<const TPersonalSpalte*> filterSpalten(bool smallEdition)
+{
+    std::vector<const TPersonalSpalte*> columns;
+    for (const TPersonalSpalte& c : PersonalSpalten())
+        if (!smallEdition || (c.field != QLatin1String("GRUPPE") && c.field != QLatin1String("PersGrpZeit")))
+            columns.push_back(&c);
+    return columns;
+}
+
+}  // namespace
+
+const std::vector<TPersonalSpalte>& PersonalSpalten()
+{
+    static const std::vector<TPersonalSpalte> columns{
+        {QStringLiteral("NR"), QStringLiteral("Nr."), 0},
+        {QStringLiteral("BEZEICH"), QStringLiteral("Name"), 0},
+        {QStringLiteral("Kuerzel"), QStringLiteral("Kürzel"), 0},
+        {QStringLiteral("PersGrpZeit"), QStringLiteral("Pers.-Gruppe"), 74},
+        {QStringLiteral("GRUPPE"), QStringLiteral("Kst.-Gruppe"), 62},
+        {QStringLiteral("Region"), QStringLiteral("Region"), 88},
+        {QStringLiteral("EintrDat"), QStringLiteral("Eintrittsdatum"), 88},
+        {QStringLiteral("AustrDat"), QStringLiteral("Austrittsdatum"), 88},
+        {kPersMaTypDisplay, QStringLiteral("Typ Mitarbeiter"), 144},
+        {kPersUeberstInclDisplay, QStringLiteral("Überstunden inclusive"), 74},
+    };
+    return columns;
+}
+
+void PersonalSpaltenBeschriften(TMemTable& table)
+{
+    for (int f = 0; f < table.FieldCount(); ++f) {
+        TMemField& field = table.FieldRef(f);
+        field.Visible = false;
+        for (const TPersonalSpalte& c : PersonalSpalten())
+            if (isField(field.FieldName, c.field)) {
+                field.DisplayLabel = c.title;
+                field.Visible = c.defaultWidth == 0 || c.field == QLatin1String("EintrDat")
+                                || c.field == QLatin1String("AustrDat");
+            }
+    }
+}
+
+std::vector<std::pair<int, int>> PersonalStandardBreiten(const TMemTable& table)
+{
+    std::vector<std::pair<int, int>> widths;
+    for (const TPersonalSpalte& c : PersonalSpalten())
+        if (const int f = c.defaultWidth == 0 ? -1 : table.FieldIndex(c.field); f >= 0)
+            widths.emplace_back(f, c.defaultWidth);
+    return widths;
+}
+
+QVariant PersonalBerechneterWert(const TMemTable& table, int row, int field)
+{
+    const QString& name = table.Field(field).FieldName;
+    if (name == kPersMaTypDisplay) {
+        const QString typ = PersonalTypText(table.Value(row, table.FieldIndex(QStringLiteral("MaTyp"))));
+        return typ.isEmpty() ? QVariant() : QVariant(typ);
+    }
+    if (name == kPersUeberstInclDisplay) {
+        TStdSatzHistoryItem rate;
+        rate.UeberStdIncl = table.Value(row, table.FieldIndex(QStringLiteral("UeberStdIncl"))).toDouble();
+        rate.UeberstBez = table.Value(row, table.FieldIndex(QStringLiteral("UeberstBez"))).toBool();
+        return rate.UeberstBezAsText();
+    }
+    return {};
+}
+
+QString PersonalSortFeld(const QString& field)
+{
+    return isField(field, kPersMaTypDisplay) ? QStringLiteral("MaTyp") : QString();
+}
+
+int PersonalFilterFeldAnzahl(bool smallEdition) { return int(filterSpalten(smallEdition).size()); }
+
+std::unique_ptr<TFilterField> PersonalFilterFeld(int nr, bool smallEdition)
+{
+    const std::vector<const TPersonalSpalte*> columns = filterSpalten(smallEdition);
+    if (nr < 1 || nr > int(columns.size()))
+        return nullptr;
+    const TPersonalSpalte& c = *columns[size_t(nr - 1)];
+    auto f = std::make_unique<TFilterField>();
+    f->FieldName = c.field;
+    f->DisplayName = c.title;
+    f->FieldTyp = f->FieldName.endsWith(QLatin1String("Dat")) ? QLatin1Char('D') : QLatin1Char('S');
+    f->Index = nr;
+    return f;
+}
+
+QStringList PersonalTypen()
+{
+    QStringList types;
+    for (int t = 0; t < int(kPersTypes.size()); ++t)
+        types << PersonalText(1500 + t, kPersTypes[size_t(t)]);
+    return types;
+}
+
+QString PersonalTypText(const QVariant& maTyp)
+{
+    const int t = maTyp.isNull() ? -1 : maTyp.toInt();
+    return t >= 0 && t < int(kPersTypes.size()) ? PersonalText(1500 + t, kPersTypes[size_t(t)]) : QString();
+}
+
+TPersonalPicker PersonalGridPicker(const QString& field)
+{
+    const std::pair<QString, TPersonalPicker> pickers[] = {
+        {QStringLiteral("Region"), TPersonalPicker::Region},     {QStringLiteral("GRUPPE"), TPersonalPicker::Gruppe},
+        {QStringLiteral("EintrDat"), TPersonalPicker::EintrDat}, {QStringLiteral("AustrDat"), TPersonalPicker::AustrDat},
+        {kPersMaTypDisplay, TPersonalPicker::Typ},               {kPersUeberstInclDisplay, TPersonalPicker::Ueberst}};
+    for (const auto& [name, picker] : pickers)
+        if (isField(field, name))
+            return picker;
+    return TPersonalPicker::Keiner;
+}
+
+std::vector<TPersonalEingabe> PersonalEingaben()
+{
+    using Art = TPersonalEingabe::Art;
+    using P = TPersonalPicker;
+    const auto in = [](const char* objectName, const char* caption, const char* name, const char* field, int maxLength,
+                       Art art, P picker, bool shown = true) {
+        TPersonalEingabe e;
+        e.objectName = QString::fromLatin1(objectName);
+        e.caption = QString::fromUtf8(caption);
+        e.name = QString::fromUtf8(name);
+        e.field = QString::fromLatin1(field);
+        e.maxLength = maxLength;
+        e.art = art;
+        e.picker = picker;
+        e.shown = shown;
+        return e;
+    };
+    std::vector<TPersonalEingabe> edits{
+        in("EditNr", "Nr.", "Nr.", "NR", 10, Art::Text, P::Keiner),
+        in("EditName", "Name", "Name", "BEZEICH", 50, Art::Text, P::Keiner),
+        in("EditKuerzel", "Kürzel", "Kürzel", "Kuerzel", 6, Art::Text, P::Keiner),
+        in("EditRegion", "Region:", "Region", "Region", 10, Art::Text, P::Region),
+        in("EditEintrDat", "Eintrittsdatum:", "Eintrittsdatum", "EintrDat", 0, Art::Datum, P::EintrDat),
+        in("EditAustrDat", "Austrittsdatum:", "Austrittsdatum", "AustrDat", 0, Art::Datum, P::AustrDat),
+        in("EditWindowsUser", "Windows-Benutzer", "Windows-Benutzer", "WindowsUser", 50, Art::Text, P::Keiner),
+        // not in this edition; the person group has no picker of its own, typing does not change it
+        in("EditGruppe", "Kostengruppe", "Kostengruppe", "GRUPPE", 0, Art::Auswahl, P::Gruppe, false),
+        in("EditTyp", "Typ", "Typ", "MaTyp", 0, Art::Auswahl, P::Typ, false),
+        in("EditPersGrpZeit", "Personalgruppe für Zeiten und Budget", "Personalgruppe für Zeiten und Budget", "PersGrpZeit",
+           0, Art::Auswahl, P::Leer, false),
+    };
+    edits[6].hilfe = PersonalText(8433, "Windows-Benutzer, mit dem sich der Mitarbeiter ohne Passwort anmelden kann.");
+    edits[6].hilfeName = QStringLiteral("Hilfe Windows-Benutzer");
+    edits[9].hilfe = PersonalText(8430, "Mitarbeiter einer Personalgruppe werden gemeinsam ausgewertet.") + QLatin1Char(' ')
+                     + PersonalText(8431, "Die Gruppe für Zeiten und Budget wird in Berichten und Filtern verwendet.");
+    edits[9].hilfeName = QStringLiteral("Hilfe Personalgruppe");
+    return edits;
+}
+
+std::array<double, 7> PersonalWoche(const TValueHistoryItem* item)
+{
+    std::array<double, 7> week{};
+    if (const auto* w = static_cast<const TWochenStd*>(item))
+        for (int d = 0; d < 7; ++d)
+            week[size_t(d)] = w->StdOfWeekDay(d + 1);
+    return week;
+}
+
+void PersonalWocheSetzen(TValueHistoryItem* item, const std::array<double, 7>& edits)
+{
+    auto* w = static_cast<TWochenStd*>(item);
+    if (!w)
+        return;
+    double* days[] = {&w->Std1, &w->Std2, &w->Std3, &w->Std4, &w->Std5, &w->Std6, &w->Std7};
+    for (size_t d = 0; d < 7; ++d)
+        *days[d] = w->isSingle ? edits[0] : edits[d];
+}
+
+TPersonalSatz PersonalSatz(const TValueHistoryItem* item)
+{
+    TPersonalSatz satz;
+    if (const auto* rate = static_cast<const TStdSatzHistoryItem*>(item))
+        satz = {rate->StdSatz, rate->Gehalt, rate->SozLast, rate->Urlaub, rate->UeberstBezAsText()};
+    return satz;
+}
+
+void PersonalSatzSetzen(TValueHistoryItem* item, const TPersonalSatz& satz)
+{
+    auto* rate = static_cast<TStdSatzHistoryItem*>(item);
+    if (!rate)
+        return;
+    rate->StdSatz = satz.stdSatz;
+    rate->Gehalt = satz.gehalt;
+    rate->SozLast = satz.sozLast;
+    rate->Urlaub = satz.urlaub;
+    if (!satz.ueberst.isEmpty())
+        rate->SetUeberstBezAsText(satz.ueberst);
+}
+
+QString PersonalKalenderRegion()
+{
+    try {
+        return GetKuerzelRegion(CurrentUserName());
+    } catch (const DatabaseError&) {
+        return {};  // without the region the calendar shows no holidays
+    }
+}
+
+bool PersonalHatKostengruppen(const QSqlDatabase& db)
+{
+    return SqlDialect::of(db).tableExists(db, QStringLiteral("Gruppen"));
+}
+
+TPersonalAnlegen PersonalAnlegen(bool readOnly)
+{
+    if (readOnly)
+        return TPersonalAnlegen::Nicht;
+    return Global() && Global()->PersAssi ? TPersonalAnlegen::Assistent : TPersonalAnlegen::Zeile;
+}
+
+std::optional<QVariant> PersonalDatumEingabe(const QString& text)
+{
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+        return QVariant();
+    try {
+        if (const QDate d = DecodeDateStr(text); d.isValid())
+            return QVariant(QDateTime(d, QTime(0, 0)));
+    } catch (const ConvertError&) {
+        // not yet a date: the field keeps its value
+    }
+    return std::nullopt;
+}
+
+std::optional<std::array<double, 7>> PersonalFirmenWoche()
+{
+    if (const TFirma* f = Firma())
+        return std::array<double, 7>{f->StdMo, f->StdDi, f->StdMi, f->StdDo, f->StdFr, f->StdSa, f->StdSo};
+    return std::nullopt;
+}
+
+void PersonalAlsFirmenWoche(const std::array<double, 7>& week)
+{
+    TFirma* f = Firma();
+    if (!f)
+        return;
+    double* days[] = {&f->StdMo, &f->StdDi, &f->StdMi, &f->StdDo, &f->StdFr, &f->StdSa, &f->StdSo};
+    for (size_t d = 0; d < 7; ++d)
+        *days[d] = week[d];
+    f->SetStandardStd();
+    SaveFirmaToDB();
+}
+
+// ---- the current record
+
+namespace {
+// The fields every record step reads, in the order of TPersonalKern::m_fieldPos.
+enum PersField { pfID, pfNR, pfBEZEICH, pfKuerzel, pfRegion, pfEintrDat, pfAustrDat, pfUrlaub, pfRechteVonPersGrp,
+                 pfPersGrp, pfWindowsUser, pfPersGrpZeit, pfMaTyp, pfGRUPPE, pfCount };
+const std::array<QLatin1String, pfCount> kPersFieldNames{
+    QLatin1String("ID"),     QLatin1String("NR"),       QLatin1String("BEZEICH"),          QLatin1String("Kuerzel"),
+    QLatin1String("Region"), QLatin1String("EintrDat"), QLatin1String("AustrDat"),         QLatin1String("Urlaub"),
+    QLatin1String("RechteVonPersGrp"), QLatin1String("PersGrp"), QLatin1String("WindowsUser"), QLatin1String("PersGrpZeit"),
+    QLatin1String("MaTyp"),  QLatin1String("GRUPPE")};
+static_assert(pfCount == 14, "TPersonalKern::m_fieldPos holds one position per field");
+
+// the year box's upper bound
+constexpr int kPersLastYear = 2099;
+constexpr int kPersFirstYear = 1900;
+}  // namespace
+
+// A field of the current record by its position, looked up again only when the position no
+// longer holds that field (a query with other columns).
+QVariant TPersonalKern::feld(const TMemTable& table, int field) const
+{
+    int& pos = m_fieldPos[size_t(field)];
+    const QLatin1String name = kPersFieldNames[size_t(field)];
+    if (pos < 0 || pos >= table.FieldCount() || table.Field(pos).FieldName.compare(name, Qt::CaseInsensitive) != 0)
+        pos = table.FieldIndex(name);
+    return table.Value(pos);
+}
+
+TPersonalRecord TPersonalKern::Datensatz(const TMemTable& table) const
+{
+    TPersonalRecord rec;
+    rec.ID = feld(table, pfID).toLongLong();
+    rec.Nr = feld(table, pfNR).toString();
+    rec.Name = feld(table, pfBEZEICH).toString();
+    rec.Kuerzel = feld(table, pfKuerzel).toString();
+    rec.Region = feld(table, pfRegion).toString();
+    rec.EintrDat = HistoryDb::ToDate(feld(table, pfEintrDat));
+    rec.AustrDat = HistoryDb::ToDate(feld(table, pfAustrDat));
+    rec.Urlaub = feld(table, pfUrlaub).toDouble();
+    rec.RechteVonPersGrp = feld(table, pfRechteVonPersGrp).toBool();
+    rec.PersGrp = feld(table, pfPersGrp).toString();
+    return rec;
+}
+
+TPersonalAnzeige TPersonalKern::Anzeige(const TMemTable& table, const TPersonalRecord& rec) const
+{
+    TPersonalAnzeige a;
+    a.nr = rec.Nr;
+    a.name = rec.Name;
+    a.kuerzel = rec.Kuerzel;
+    a.region = rec.Region;
+    a.eintrDat = rec.EintrDat.isValid() ? DateToStrLocal(rec.EintrDat) : QString();
+    a.austrDat = rec.AustrDat.isValid() ? DateToStrLocal(rec.AustrDat) : QString();
+    a.windowsUser = feld(table, pfWindowsUser).toString();
+    a.persGrpZeit = feld(table, pfPersGrpZeit).toString();
+    a.gruppe = feld(table, pfGRUPPE).toString();
+    a.typ = PersonalTypText(feld(table, pfMaTyp));
+    return a;
+}
+
+void TPersonalKern::LadeHistorien(const QSqlDatabase& db, const TPersonalRecord& rec, TWochenStdList& wochen,
+                                  TStdSatzList& stdSatz)
+{
+    LoadHistories(db, rec, wochen, stdSatz, PersonalFirmenWoche());
+}
+
+void TPersonalKern::BeginEdit(const TMemTable& table)
+{
+    m_nrAlt = table.FieldValue(QStringLiteral("NR")).toString();
+    m_krzAlt = table.FieldValue(QStringLiteral("Kuerzel")).toString();
+}
+
+void TPersonalKern::BeginInsert()
+{
+    m_nrAlt = kPersInsert;
+    m_krzAlt = kPersInsert;
+}
+
+// ---- the shown year
+
+int TPersonalKern::MinJahr(const TPersonalRecord& rec)
+{
+    return rec.EintrDat.isValid() ? rec.EintrDat.year() : kPersFirstYear;
+}
+
+TSollJahr TPersonalKern::JahrBeimSchritt(const QSqlDatabase& db, const TPersonalRecord& rec, bool visible)
+{
+    if (m_aktJahr == 0)
+        m_aktJahr = QDate::currentDate().year();
+    // the year box's range: an entry after its last year widens it
+    const int min = MinJahr(rec);
+    m_aktJahr = std::clamp(m_aktJahr, min, std::max(min, kPersLastYear));
+    return JahrNeuLesen(db, rec, visible);
+}
+
+TSollJahr TPersonalKern::JahrNeuLesen(const QSqlDatabase& db, const TPersonalRecord& rec, bool visible)
+{
+    TSollJahr jahr;
+    jahr.Jahr = m_aktJahr;
+    if (visible)
+        jahr = ShownYear(db, rec, m_aktJahr);
+    m_jahr = jahr;
+    m_monthsChanged = false;
+    return jahr;
+}
+
+std::optional<TSollJahr> TPersonalKern::JahrWechseln(const QSqlDatabase& db, const TPersonalRecord& rec, int year,
+                                                     const TSollJahr& edits, bool visible)
+{
+    if (year == m_aktJahr)
+        return std::nullopt;
+    if (rec.ID > 0 && m_monthsChanged) {
+        TSollJahr jahr = edits;
+        jahr.Jahr = m_jahr.Jahr;
+        StoreSollJahr(db, rec.Nr, rec.EintrDat, jahr);
+        m_monthsChanged = false;
+    }
+    m_aktJahr = year;
+    return JahrNeuLesen(db, rec, visible);
+}
+
+TPersonalSollBereich TPersonalKern::SollGenerieren(const TPersonalRecord& rec) const
+{
+    TPersonalSollBereich b;
+    if (!rec.EintrDat.isValid())
+        b.pruefung = TPersonalOutcome::Refuse(2266, PersonalText(2266, "Bitte geben Sie zuerst ein Eintrittsdatum ein."));
+    else if (m_aktJahr < rec.EintrDat.year())
+        b.pruefung = TPersonalOutcome::Refuse(2267, PersonalText(2267, "Das Jahr liegt vor dem Eintrittsdatum."));
+    else if (rec.Region.trimmed().isEmpty())
+        b.pruefung = TPersonalOutcome::Refuse(2269, PersonalText(2269, "Bitte geben Sie zuerst eine Region ein."));
+    else {
+        b.von = DateToMMYY(QDate(m_aktJahr, 1, 1));
+        b.bis = DateToMMYY(QDate(m_aktJahr, 12, 1));
+    }
+    return b;
+}
+
+// ---- post
+
+void TPersonalKern::VorPost(const QSqlDatabase& db, TMemTable& table) const
+{
+    if (!table.FieldValue(QStringLiteral("Personal")).toBool())
+        table.SetFieldValue(QStringLiteral("Personal"), true);
+    try {
+        CheckPersonalPost(db, Datensatz(table), m_nrAlt, m_krzAlt);
+    } catch (const DriverError&) {
+        throw;  // shown by its German sentence, the engine's text under "Details"
+    } catch (const VarodanError& e) {
+        throw VarodanError(e.message());  // shown as it is, with its values
+    }
+}
+
+TPersonalPostOutcome TPersonalKern::Speichern(const QSqlDatabase& db, const TMemTable& table, TPersonalSave& save,
+                                              bool isNew, const TSollJahr& edits)
+{
+    save.rec = Datensatz(table);
+    save.NrAlt = isNew ? kPersInsert : m_nrAlt;
+    save.KrzAlt = isNew ? kPersInsert : m_krzAlt;
+    save.jahr = edits;
+    save.jahr.Jahr = m_aktJahr;
+    TPersonalPostOutcome o;
+    try {
+        o.result = SavePersonal(db, save);
+    } catch (const VarodanError& e) {
+        o.idLeeren = isNew;
+        if (e.textNumber() == 9934)
+            o.zurueck.emplace_back(QStringLiteral("NR"), m_nrAlt);
+        if (e.textNumber() == 9935)
+            o.zurueck.emplace_back(QStringLiteral("Kuerzel"), m_krzAlt);
+        o.anzeigen = true;
+        // a driver's error is shown by its German sentence, the engine's text under "Details";
+        // any other as it is, with its values
+        o.error = dynamic_cast<const DriverError*>(&e) ? std::current_exception()
+                                                        : std::make_exception_ptr(VarodanError(e.message()));
+        return o;
+    } catch (...) {
+        o.idLeeren = isNew;
+        o.error = std::current_exception();
+        return o;
+    }
+    m_nrChanged = !isNew && m_nrAlt != save.rec.Nr;
+    m_monthsChanged = false;
+    if (o.result.jahrNeu)
+        m_jahr = o.result.jahr;
+    return o;
+}
+
+QStringList TPersonalKern::RefreshLines(const QString& windowName, qint64 id)
+{
+    QString computer;
+    try {
+        computer = GetComputerNameStr();
+    } catch (const std::exception&) {
+        computer = QStringLiteral("localhost");
+    }
+    const bool nrChanged = std::exchange(m_nrChanged, false);
+    return PersonalRefreshLines(windowName, computer, id, nrChanged);
+}
+
+// ---- commands of the grid
+
+TPersonalOutcome TPersonalKern::PasswortFrage(const TPersonalRecord& rec, bool readOnly) const
+{
+    if (rec.ID <= 0 || readOnly)
+        return TPersonalOutcome::None();
+    return TPersonalOutcome::Ask(2290, PersonalText(2290, "Soll das Passwort von %s zurückgesetzt werden?",
+                                                    rec.Kuerzel + QStringLiteral(", ") + rec.Name));
+}
+
+QString TPersonalKern::PasswortZurueckgesetzt()
+{
+    return PersonalText(2291, "Das Passwort wurde zurückgesetzt. Es wird beim Speichern wirksam.");
+}
+
+TPersonalOutcome TPersonalKern::LoeschenPruefen(const QString& kuerzel, const QString& windowName)
+{
+    if (LetzterMitVollemRecht(kuerzel, windowName))
+        return TPersonalOutcome::Refuse(
+            540, PersonalText(540, "Der letzte Benutzer mit Rechten für das Personalfenster kann nicht gelöscht werden."));
+    return {};
+}
+
+QString TPersonalKern::LoeschenWarten(const TPersonalRecord& rec)
+{
+    return PersonalText(2309, "Mitarbeiter %s wird gelöscht ...", rec.Name);
+}
+
+std::array<QString, 3> TPersonalKern::DuplikatVorschlag(const TPersonalRecord& rec)
+{
+    const QString mark = QStringLiteral("_");
+    return {mark + rec.Nr, mark + rec.Kuerzel, mark + rec.Name};
+}
+
+std::pair<qint64, TPersonalOutcome> TPersonalKern::Duplizieren(const QSqlDatabase& db, qint64 id, const QString& nr,
+                                                               const QString& kuerzel, const QString& name)
+{
+    try {
+        return {DuplicatePersonal(db, id, nr, kuerzel, name), TPersonalOutcome()};
+    } catch (const std::exception& e) {
+        const auto* v = dynamic_cast<const VarodanError*>(&e);
+        return {0, TPersonalOutcome::Refuse(0, QStringLiteral("Mitarbeiter kann nicht dupliziert werden: ")
+                                                   + (v ? v->message() : QString::fromUtf8(e.what())),
+                                            true)};
+    }
 }

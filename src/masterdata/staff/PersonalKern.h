@@ -3,19 +3,165 @@
 #include "PersonalWork.h"
 
 #include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
 
 #include <array>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QSqlQuery;
+class TFilterField;
+class TMemTable;
 class TStdSatzList;
+class TValueHistoryItem;
 class TWochenStdList;
 
-// The reads of the employee window "Personal" for the record it shows, without widgets: the
-// weekly-hours and rate histories and the target hours of a year. Stepping through the records
-// reads both histories and the year for every record, so each statement is prepared once, on
-// the connection of its first read.
+// What a command of the employee window came to. The window turns it into boxes: the core
+// shows none.
+struct TPersonalOutcome {
+    enum class Kind {
+        Allowed,   // the check passed: go on
+        Nothing,   // nothing to do, nothing to tell
+        Refused,   // refused; message says why
+        Question,  // the user must answer message before the command goes on
+    };
+    Kind kind = Kind::Allowed;
+    int textNumber = 0;  // the language text behind message
+    QString message;     // as the user reads it
+    bool error = false;  // an error box rather than an information box
+
+    bool allowed() const { return kind == Kind::Allowed; }
+    bool refused() const { return kind == Kind::Refused; }
+    static TPersonalOutcome Refuse(int textNumber, const QString& message, bool error = false);
+    static TPersonalOutcome Ask(int textNumber, const QString& message);
+    static TPersonalOutcome None();
+};
+
+// Language text nr (fallback when the texts lack it) with %s / %s1 / %s2 replaced and "/n"
+// as a line break.
+QString PersonalText(int nr, const char* fallback, const QString& a1 = {}, const QString& a2 = {});
+
+// ---- the grid of the employee window
+
+// A titled field of the grid. defaultWidth: the layout of stored versions before 2017.06 (0:
+// left as it is).
+struct TPersonalSpalte {
+    QString field;
+    QString title;
+    int defaultWidth = 0;
+};
+const std::vector<TPersonalSpalte>& PersonalSpalten();
+// The grid's calculated fields: the type's and the overtime choice's texts.
+inline const QString kPersMaTypDisplay = QStringLiteral("MaTypDisplay");
+inline const QString kPersUeberstInclDisplay = QStringLiteral("UeberstInclDisplay");
+// Labels the titled fields and hides every other one; the cost group and the person group
+// belong to other editions and stay hidden.
+void PersonalSpaltenBeschriften(TMemTable& table);
+// The fields whose width goes back to the old default, with that width.
+std::vector<std::pair<int, int>> PersonalStandardBreiten(const TMemTable& table);
+// The value of a calculated field of a row; none for a stored field.
+QVariant PersonalBerechneterWert(const TMemTable& table, int row, int field);
+// The stored field a calculated one sorts by (the type's text by the type); empty for others.
+QString PersonalSortFeld(const QString& field);
+// The filter fields are the titled grid fields; the cost group and the person group only in
+// the larger editions. nr counts from 1; null outside.
+int PersonalFilterFeldAnzahl(bool smallEdition);
+std::unique_ptr<TFilterField> PersonalFilterFeld(int nr, bool smallEdition);
+// The employee types' texts (language texts 1500 to 1504), in the order of MaTyp.
+QStringList PersonalTypen();
+// The type's text; empty for a type outside the list.
+QString PersonalTypText(const QVariant& maTyp);
+
+// The picker a button or the grid's button opens; Leer: a button that opens nothing.
+enum class TPersonalPicker { Keiner, Leer, Region, Gruppe, EintrDat, AustrDat, Typ, Ueberst };
+// The grid's picker for the current column's field.
+TPersonalPicker PersonalGridPicker(const QString& field);
+
+// An edit of the page "Allgemein", in the order shown.
+struct TPersonalEingabe {
+    enum class Art {
+        Text,     // the typed text goes into field
+        Datum,    // the typed date goes into field (PersonalDatumEingabe)
+        Auswahl,  // read only: set by its picker
+    };
+    QString objectName;
+    QString caption;
+    QString name;  // the accessible name; its picker button's is name + " wählen"
+    QString field;
+    int maxLength = 0;  // the column's; 0: none
+    Art art = Art::Text;
+    TPersonalPicker picker = TPersonalPicker::Keiner;
+    QString hilfe;      // the help button's text; empty: no help button
+    QString hilfeName;  // the help button's accessible name
+    bool shown = true;  // the cost group, the type and the person group belong to other editions
+};
+std::vector<TPersonalEingabe> PersonalEingaben();
+
+// The days of a weekly-hours entry as the page shows them, Monday to Sunday (zeros for none),
+// and the page's edits into it: an entry of one value for all days takes Monday's edit for each.
+std::array<double, 7> PersonalWoche(const TValueHistoryItem* item);
+void PersonalWocheSetzen(TValueHistoryItem* item, const std::array<double, 7>& edits);
+// The values of a rate entry the page shows (zeros and no overtime choice for none), and the
+// page's edits into it; an empty overtime text leaves the entry's choice.
+struct TPersonalSatz {
+    double stdSatz = 0.0;
+    double gehalt = 0.0;
+    double sozLast = 0.0;
+    double urlaub = 0.0;
+    QString ueberst;
+};
+TPersonalSatz PersonalSatz(const TValueHistoryItem* item);
+void PersonalSatzSetzen(TValueHistoryItem* item, const TPersonalSatz& satz);
+
+// The region whose holidays the date pickers show: the signed-in user's; none when it cannot
+// be read.
+QString PersonalKalenderRegion();
+// Whether the cost-group picker has cost groups to offer (their table exists).
+bool PersonalHatKostengruppen(const QSqlDatabase& db);
+
+// How "Neu" adds an employee: not at all (read only), through the wizard, or as a grid row.
+enum class TPersonalAnlegen { Nicht, Assistent, Zeile };
+TPersonalAnlegen PersonalAnlegen(bool readOnly);
+
+// A date edit's text as the field's value: null for a text of separators and blanks only, the
+// date for a date, nothing (the field keeps its value) for a text that is not yet a date.
+std::optional<QVariant> PersonalDatumEingabe(const QString& text);
+
+// The company's standard week, Monday to Sunday; none without a company.
+std::optional<std::array<double, 7>> PersonalFirmenWoche();
+// The week as the company's standard (the standard hours its sum), written to the database.
+void PersonalAlsFirmenWoche(const std::array<double, 7>& week);
+
+// What the edits of the page "Allgemein" show of the current record.
+struct TPersonalAnzeige {
+    QString nr, name, kuerzel, region, eintrDat, austrDat, windowsUser, persGrpZeit, gruppe, typ;
+};
+
+// A post: what failed and what the window puts back before the error is shown.
+struct TPersonalPostOutcome {
+    TPersonalSaveResult result;
+    std::exception_ptr error;  // the save was rolled back: thrown on once the row is restored
+    bool idLeeren = false;     // the new row's ID went with the rollback
+    std::vector<std::pair<QString, QVariant>> zurueck;  // fields back to their values before the edit
+    bool anzeigen = false;     // the edits show the restored record
+    bool kostenNeu() const { return !error && result.kostenNeu; }
+};
+
+// The range of "Sollstunden generieren" for the shown year, or why it is refused.
+struct TPersonalSollBereich {
+    TPersonalOutcome pruefung;
+    QString von, bis;  // MM.YY of January and December
+};
+
+// The employee window "Personal" without widgets: the current record read from the window's
+// table, the weekly-hours and rate histories, the shown year of target hours and its edits,
+// the post and the commands of the grid. Stepping through the records reads both histories
+// and the year for every record, so each statement is prepared once, on the connection of its
+// first read.
 class TPersonalKern final {
 public:
     TPersonalKern();
@@ -32,9 +178,71 @@ public:
     // zeros for a record not stored yet.
     TSollJahr ShownYear(const QSqlDatabase& db, const TPersonalRecord& rec, int year);
 
+    // The current record of the window's table, and what its edits show.
+    TPersonalRecord Datensatz(const TMemTable& table) const;
+    TPersonalAnzeige Anzeige(const TMemTable& table) const { return Anzeige(table, Datensatz(table)); }
+    // The same for rec read of it before: a record step parses its dates once.
+    TPersonalAnzeige Anzeige(const TMemTable& table, const TPersonalRecord& rec) const;
+    // LoadHistories, a new record starting with the company's week.
+    void LadeHistorien(const QSqlDatabase& db, const TPersonalRecord& rec, TWochenStdList& wochen, TStdSatzList& stdSatz);
+
+    // The number and short name before an edit (an insert has none); a post checks and
+    // carries the keys against them.
+    void BeginEdit(const TMemTable& table);
+    void BeginInsert();
+
+    // ---- the shown year of target hours
+    int AktJahr() const { return m_aktJahr; }
+    // The year box's lower bound for the record: its entry year.
+    static int MinJahr(const TPersonalRecord& rec);
+    // A record step: the year kept from the record before (this year at first), not before
+    // the entry year, and its months (zeros while the window is hidden).
+    TSollJahr JahrBeimSchritt(const QSqlDatabase& db, const TPersonalRecord& rec, bool visible);
+    // The shown year read anew (after the target hours were generated).
+    TSollJahr JahrNeuLesen(const QSqlDatabase& db, const TPersonalRecord& rec, bool visible);
+    // Another year chosen: the edited months of the shown one stored first. None when the
+    // year is the shown one.
+    std::optional<TSollJahr> JahrWechseln(const QSqlDatabase& db, const TPersonalRecord& rec, int year,
+                                          const TSollJahr& edits, bool visible);
+    // A month or the holiday hours edited by the user (not by a record step).
+    void MonateGeaendert() { m_monthsChanged = true; }
+    TPersonalSollBereich SollGenerieren(const TPersonalRecord& rec) const;
+
+    // ---- post
+    // Before a post: the row marked as an employee, then every check (thrown as the user
+    // reads it; a driver's error as it is).
+    void VorPost(const QSqlDatabase& db, TMemTable& table) const;
+    // Fills the record, the keys before the edit and the shown year (edits: the months as
+    // edited) into save and runs it. A failure comes back with what to restore.
+    TPersonalPostOutcome Speichern(const QSqlDatabase& db, const TMemTable& table, TPersonalSave& save, bool isNew,
+                                   const TSollJahr& edits);
+    // The refresh lines after a post (whether the number changed, once).
+    QStringList RefreshLines(const QString& windowName, qint64 id);
+
+    // ---- commands of the grid
+    TPersonalOutcome PasswortFrage(const TPersonalRecord& rec, bool readOnly) const;
+    static QString PasswortZurueckgesetzt();
+    // Refused when the employee is the last with the full right on the window.
+    static TPersonalOutcome LoeschenPruefen(const QString& kuerzel, const QString& windowName);
+    static QString LoeschenWarten(const TPersonalRecord& rec);
+    // The proposal of "Mitarbeiter duplizieren": the keys and name with a leading "_".
+    static std::array<QString, 3> DuplikatVorschlag(const TPersonalRecord& rec);
+    // The copy's ID, or why it failed (an error box).
+    static std::pair<qint64, TPersonalOutcome> Duplizieren(const QSqlDatabase& db, qint64 id, const QString& nr,
+                                                           const QString& kuerzel, const QString& name);
+
 private:
     QSqlQuery& prepared(std::unique_ptr<QSqlQuery>& query, const QSqlDatabase& db, const QString& sql);
+    QVariant feld(const TMemTable& table, int field) const;
 
     std::unique_ptr<QSqlQuery> m_wochenQuery;
     std::unique_ptr<QSqlQuery> m_jahrQuery;
+    // positions of the fields a record step reads
+    mutable std::array<int, 14> m_fieldPos{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    QString m_nrAlt;
+    QString m_krzAlt;
+    bool m_nrChanged = false;
+    TSollJahr m_jahr;  // the shown year as read or generated
+    int m_aktJahr = 0;
+    bool m_monthsChanged = false;
 };
