@@ -11,6 +11,7 @@
 #include "DlgCopyRechte.h"
 #include "RechteWork.h"
 #include "DlgUeberstKonto.h"
+#include "DialogRunner.h"
 #include "Diverse.h"
 #include "DlgNeuMA.h"
 #include "DlgPersonal.h"
@@ -1163,15 +1164,9 @@ void TPersonalFenster::SollStundenGenerieren()
     }
     const QString m1 = DateToMMYY(QDate(m_aktJahr, 1, 1));
     const QString m2 = DateToMMYY(QDate(m_aktJahr, 12, 1));
-    int mr = 0;
-    if (ExecSollStunden) {
-        mr = ExecSollStunden(m1, m2, rec.Kuerzel);
-    } else {
-        TDialogSollStunden dlg(this);
-        dlg.Preset(m1, m2, rec.Kuerzel, false, false);
-        mr = dlg.exec();
-    }
-    if (mr == QDialog::Accepted)
+    TDialogSollStunden dlg(this);
+    dlg.Preset(m1, m2, rec.Kuerzel, false, false);
+    if (RunDialog(dlg) == QDialog::Accepted)
         showYear(m_aktJahr, record());
 }
 
@@ -1353,17 +1348,10 @@ int TPersonalFenster::DeleteMsg(int msgId)
                              ? persText(101, "Sollen die markierten Datensätze gelöscht werden?")
                              : persMsg(2308, "Soll der Mitarbeiter %s wirklich gelöscht werden?",
                                        MemTable().FieldValue(QStringLiteral("BEZEICH")).toString());
-    bool aufw = false;
-    int mr = mrNo;
-    if (ExecDeleteDialog) {
-        mr = ExecDeleteDialog(msgId, text, aufw);
-    } else {
-        TDialogLoeschenKstSt dlg(AdvToolBarButtonDelete->toolTip(), text,
-                                 persText(2312, "&Einschließlich Arbeitszeiten"), this);
-        mr = dlg.exec();
-        aufw = dlg.AufwLoeschen();
-    }
-    m_aufwLoeschen = aufw;
+    TDialogLoeschenKstSt dlg(AdvToolBarButtonDelete->toolTip(), text,
+                             persText(2312, "&Einschließlich Arbeitszeiten"), this);
+    const int mr = RunDialog(dlg);
+    m_aufwLoeschen = dlg.AufwLoeschen();
     return mr;
 }
 
@@ -1404,21 +1392,13 @@ void TPersonalFenster::Duplizieren()
     if (MemTable().IsEmpty() || Recht == 1 || !Post())
         return;
     const TPersonalRecord rec = record();
-    QString nr = QStringLiteral("_") + rec.Nr;
-    QString kuerzel = QStringLiteral("_") + rec.Kuerzel;
-    QString name = QStringLiteral("_") + rec.Name;
-    bool ok = false;
-    if (ExecDuplicateDialog) {
-        ok = ExecDuplicateDialog(nr, kuerzel, name);
-    } else {
-        TDialogNeuMASimple dlg(nr, kuerzel, name, this);
-        ok = dlg.exec() == QDialog::Accepted;
-        nr = dlg.Nr();
-        kuerzel = dlg.Kuerzel();
-        name = dlg.Name();
-    }
-    if (!ok)
+    TDialogNeuMASimple dlg(QStringLiteral("_") + rec.Nr, QStringLiteral("_") + rec.Kuerzel,
+                           QStringLiteral("_") + rec.Name, this);
+    if (RunDialog(dlg) != QDialog::Accepted)
         return;
+    const QString nr = dlg.Nr();
+    const QString kuerzel = dlg.Kuerzel();
+    const QString name = dlg.Name();
     qint64 id = 0;
     try {
         id = DuplicatePersonal(DatabaseConnection(), rec.ID, nr, kuerzel, name);
