@@ -412,12 +412,18 @@ void TstFrmPersonalSeiten::addressChosenAndDropped()
     QVERIFY(seitenTab(*w, QStringLiteral("Adresse")));
     TPersonalAdressSeite* a = w->SeiteAdresse();
     QString gefragt = QStringLiteral("<none>");
-    // the address dialog: the link it was given is kept, the choice is the test's address
+    // the address dialog: the link it was given is kept; the test's address is searched,
+    // chosen with the arrow key and taken with OK
     DialogRunnerGuard dialogs(RunnerOf<TDialogAdrParam>([&](TDialogAdrParam& dlg) {
         gefragt = dlg.AdrData();
-        dlg.SetAdrData(QString::number(m_adrId));
-        dlg.fName = QStringLiteral("Muster");
-        return int(QDialog::Accepted);
+        dlg.show();
+        if (!QTest::qWaitForWindowExposed(&dlg))
+            return int(QDialog::Rejected);
+        auto* editSuch = driver::Child<QLineEdit>(&dlg, "EditSuch");
+        QTest::keyClicks(editSuch, QStringLiteral("Muster"));
+        QTest::keyClick(editSuch, Qt::Key_Down);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        return dlg.result();
     }));
     QTest::mouseClick(driver::Child<QPushButton>(a, "BtnAuswaehlen"), Qt::LeftButton);
     QCOMPARE(gefragt, QString());
