@@ -19,6 +19,7 @@
 #include "BenchRatio.h"
 #include "DBUtil.h"
 #include "DialogNeuFeld.h"
+#include "DialogRunnerGuard.h"
 #include "DialogStundenuebersicht.h"
 #include "DlgRepBenutzer.h"
 #include "FrameRepTables.h"
@@ -195,12 +196,12 @@ T* designerControl(QWidget& dlg, const QString& accessibleName)
 bool preview(const QSqlDatabase& db, const QString& engine)
 {
     TDlgReportBenutzer dlg;
-    dlg.ExecColumnDialog = [](TDialogNeuFeld& d) {
+    const DialogRunnerGuard columnDialog(RunnerOf<TDialogNeuFeld>([](TDialogNeuFeld& d) {
         d.show();
         QTest::mouseClick(designerControl<QPushButton>(d, QStringLiteral("OK")), Qt::LeftButton);
         d.hide();
-        return d.result() == QDialog::Accepted;
-    };
+        return d.result();
+    }));
     dlg.show();
     if (!QTest::qWaitForWindowExposed(&dlg))
         return false;

@@ -1,6 +1,7 @@
 // The holidays page under QTest with real keys and clicks: year box, region box, ticks, the
 // pickers, new, edited and removed holidays through their dialogs, export, import and save.
 #include "DBUtil.h"
+#include "DialogRunnerGuard.h"
 #include "DlgNeuFeiertag.h"
 #include "EDBUtils.h"
 #include "FrameFeiertg.h"
@@ -108,9 +109,10 @@ bool frameShown(TFrameFeiertage& page)
 }
 
 // The holiday dialog filled by keys: the name, then a code typed on "allgemein".
-std::function<int(TDialogNeuFeiertag&)> frameFillDialog(const QString& name, const QString& code, QString* shownCode = nullptr)
+TModalRunner frameFillDialog(const QString& name, const QString& code, QString* shownCode = nullptr)
 {
-    return [=](TDialogNeuFeiertag& dlg) {
+    return [=](QDialog& runDlg) {
+        auto& dlg = DialogAs<TDialogNeuFeiertag>(runDlg);
         dlg.show();
         if (shownCode)
             *shownCode = dlg.HolidayCode();
@@ -277,7 +279,7 @@ void TstFrameFeiertage::newEditedAndRemoved()
     editYear->selectAll();
     QTest::keyClicks(editYear, QStringLiteral("2025"));
 
-    page.ExecHolidayDialog = frameFillDialog(QStringLiteral("Betriebsausflug"), QStringLiteral("F1506"));
+    DialogRunnerGuard dialogs(frameFillDialog(QStringLiteral("Betriebsausflug"), QStringLiteral("F1506")));
     QTest::mouseClick(driver::Child<QPushButton>(&page, "BtnNeu"), Qt::LeftButton);
     QCOMPARE(frameCell(page, 200, 0), QStringLiteral("Betriebsausflug"));
     QCOMPARE(frameCell(page, 200, 1), QStringLiteral("So., 15.06."));
@@ -285,7 +287,7 @@ void TstFrameFeiertage::newEditedAndRemoved()
     QCOMPARE(frameRowOf(page, 200), 3);  // after 1 May, before 1 November
 
     QString shown;
-    page.ExecHolidayDialog = frameFillDialog(QStringLiteral("Inventur"), QStringLiteral("F0201"), &shown);
+    dialogs.Set(frameFillDialog(QStringLiteral("Inventur"), QStringLiteral("F0201"), &shown));
     frameClickCell(page, 200, 1);
     QTest::mouseClick(driver::Child<QPushButton>(&page, "BtnEdit"), Qt::LeftButton);
     QCOMPARE(shown, QStringLiteral("F1506"));

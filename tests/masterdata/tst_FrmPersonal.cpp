@@ -5,6 +5,7 @@
 #include "DBPopUpForm.h"
 #include "DBUtil.h"
 #include "DateFunctions.h"
+#include "DialogRunnerGuard.h"
 #include "DlgNeuMA.h"
 #include "DlgSollStd.h"
 #include "FormatSettings.h"
@@ -34,6 +35,7 @@
 #include "WindowTable.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -112,6 +114,7 @@ private Q_SLOTS:
     void insertWithoutWizard();
     void readOnlyRight();
     void deleteEmployee();
+    void duplicateEmployee();
     void failedSaveKeepsEditState();
     void cancelThenReload();
     void hiddenFieldsOfOtherEditions();
@@ -412,10 +415,11 @@ void TstFrmPersonal::sollStundenButton()
     auto w = openWindow();
     QVERIFY(w);
     QStringList opened;
-    w->ExecSollStunden = [&](const QString& m1, const QString& m2, const QString& k) {
-        opened << m1 << m2 << k;
+    DialogRunnerGuard dialogs([&](QDialog& dlg) {
+        for (const char* edit : {"EditMonat1", "EditMonat2", "EditMa"})
+            opened << driver::Child<QLineEdit>(&dlg, edit)->text();
         return int(QDialog::Accepted);
-    };
+    });
     driver::Child<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
     m_messages.clear();
     QTest::mouseClick(driver::Child<QPushButton>(w, "BtnSollGenerieren"), Qt::LeftButton);
@@ -566,17 +570,52 @@ void TstFrmPersonal::deleteEmployee()
     QVERIFY(w);
     w->MemTable().Last();
     QString asked;
-    w->ExecDeleteDialog = [&](int, const QString& text, bool& aufw) {
-        asked = text;
-        aufw = true;
-        return int(mrYes);
-    };
+    DialogRunnerGuard dialogs([&](QDialog& dlg) {
+        asked = driver::Child<QLabel>(&dlg, "LabelText")->text();
+        driver::Child<QCheckBox>(&dlg, "cbAufw")->click();
+        return ClickDialogButton(dlg, QStringLiteral("Ja"));
+    });
     w->Delete(true);
     QVERIFY(asked.contains(QStringLiteral("Carl Dorn")));
     QCOMPARE(w->MemTable().RecordCount(), 1);
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '020'")), 0);
     QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("NR = '020'")), 0);
     QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '020'")), 0);
+    w->close();
+}
+
+// "Mitarbeiter duplizieren" offers the employee's values with "_" before them; Abbrechen copies
+// nothing, OK copies him under the typed values and shows the copy.
+void TstFrmPersonal::duplicateEmployee()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"), QDateTime(QDate(2024, 1, 1), QTime()));
+    auto w = openWindow();
+    QVERIFY(w);
+    const QStringList edits = {QStringLiteral("neue Mitarbeiter-Nr."), QStringLiteral("neues Kürzel"), QStringLiteral("neuer Name")};
+    QStringList offered;
+    DialogRunnerGuard dialogs([&](QDialog& dlg) {
+        for (const QString& edit : edits)
+            offered << driver::Named<QLineEdit>(&dlg, edit)->text();
+        return ClickDialogButton(dlg, QStringLiteral("Abbrechen"));
+    });
+    driver::Child<QAction>(w, "ActDuplizieren")->trigger();
+    QCOMPARE(offered, (QStringList{"_010", "_AB", "_Anna Berg"}));
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("1 = 1")), 1);
+
+    const QStringList typed = {QStringLiteral("011"), QStringLiteral("CD"), QStringLiteral("Carl Dorn")};
+    dialogs.Set([&](QDialog& dlg) {
+        dlg.show();
+        for (qsizetype i = 0; i < edits.size(); ++i) {
+            auto* edit = driver::Named<QLineEdit>(&dlg, edits.at(i));
+            edit->selectAll();
+            QTest::keyClicks(edit, typed.at(i));
+        }
+        return ClickDialogButton(dlg, QStringLiteral("OK"));
+    });
+    driver::Child<QAction>(w, "ActDuplizieren")->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '011' AND Kuerzel = 'CD' AND BEZEICH = 'Carl Dorn'")), 1);
+    QCOMPARE(w->MemTable().FieldValue(QStringLiteral("NR")).toString(), QStringLiteral("011"));
     w->close();
 }
 

@@ -1,6 +1,8 @@
 // The employee window's pages "Rechte" and "Adresse" and its filter fields, under QTest with real
 // keys and clicks, on both engines.
 #include "DBUtil.h"
+#include "DialogRunnerGuard.h"
+#include "DlgAdrParam.h"
 #include "DmTables.h"
 #include "FilterDefs.h"
 #include "FormList.h"
@@ -410,12 +412,19 @@ void TstFrmPersonalSeiten::addressChosenAndDropped()
     QVERIFY(seitenTab(*w, QStringLiteral("Adresse")));
     TPersonalAdressSeite* a = w->SeiteAdresse();
     QString gefragt = QStringLiteral("<none>");
-    a->ExecAuswahl = [&](QString& data, QString& name) {
-        gefragt = data;
-        data = QString::number(m_adrId);
-        name = QStringLiteral("Muster");
-        return true;
-    };
+    // the address dialog: the link it was given is kept; the test's address is searched,
+    // chosen with the arrow key and taken with OK
+    DialogRunnerGuard dialogs(RunnerOf<TDialogAdrParam>([&](TDialogAdrParam& dlg) {
+        gefragt = dlg.AdrData();
+        dlg.show();
+        if (!QTest::qWaitForWindowExposed(&dlg))
+            return int(QDialog::Rejected);
+        auto* editSuch = driver::Child<QLineEdit>(&dlg, "EditSuch");
+        QTest::keyClicks(editSuch, QStringLiteral("Muster"));
+        QTest::keyClick(editSuch, Qt::Key_Down);
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+        return dlg.result();
+    }));
     QTest::mouseClick(driver::Child<QPushButton>(a, "BtnAuswaehlen"), Qt::LeftButton);
     QCOMPARE(gefragt, QString());
     QVERIFY(driver::Child<QTabWidget>(a, "Seiten")->isTabVisible(0));
@@ -425,11 +434,21 @@ void TstFrmPersonalSeiten::addressChosenAndDropped()
     QVERIFY(w->Post());
     QCOMPARE(wert(QStringLiteral("SELECT Adresse_DATA FROM Kostenstellen WHERE Kuerzel = 'AB'")), QString());
     QCOMPARE(wert(QStringLiteral("SELECT COUNT(*) FROM Adress")), QStringLiteral("1"));
-    a->ExecNeu = [this] { return QString::number(m_adrId); };
+    // the wizard: a company with its search term, through the pages to "Fertigstellen"
+    dialogs.Set(RunnerOf<TDlgNeueAdresse>([](TDlgNeueAdresse& wizard) {
+        wizard.show();
+        auto* weiter = driver::Child<QPushButton>(&wizard, "BtnWeiter");
+        QTest::mouseClick(weiter, Qt::LeftButton);
+        QTest::keyClicks(driver::Child<QLineEdit>(&wizard, "EditSuchbegr"), QStringLiteral("Neubau GmbH"));
+        for (int page = 1; page <= 3; ++page)
+            QTest::mouseClick(weiter, Qt::LeftButton);
+        return wizard.result();
+    }));
     QTest::mouseClick(driver::Child<QPushButton>(a, "BtnNeu"), Qt::LeftButton);
-    QCOMPARE(driver::Child<QLineEdit>(a, "EditSuchbegr")->text(), QStringLiteral("Muster"));
+    QCOMPARE(driver::Child<QLineEdit>(a, "EditSuchbegr")->text(), QStringLiteral("Neubau GmbH"));
     QVERIFY(w->Post());
-    QCOMPARE(wert(QStringLiteral("SELECT Adresse FROM Kostenstellen WHERE Kuerzel = 'AB'")), QStringLiteral("Muster"));
+    QCOMPARE(wert(QStringLiteral("SELECT Adresse FROM Kostenstellen WHERE Kuerzel = 'AB'")), QStringLiteral("Neubau GmbH"));
+    QCOMPARE(wert(QStringLiteral("SELECT COUNT(*) FROM Adress")), QStringLiteral("2"));
     w->close();
 }
 
@@ -447,11 +466,11 @@ void TstFrmPersonalSeiten::outsideSourceShowsOnlyItsPage()
     QVERIFY(driver::Child<QTabWidget>(a, "Seiten")->isTabVisible(3));
     QCOMPARE(driver::Child<QLabel>(a, "LabelQuelle")->text(), QStringLiteral("Adresse aus Access:"));
     QVERIFY(!driver::Child<QPushButton>(a, "BtnNeu")->isVisible());
-    a->ExecAuswahl = [](QString& data, QString& name) {
-        data = QStringLiteral("K-17");
-        name = QStringLiteral("Kunde 17");
-        return true;
-    };
+    DialogRunnerGuard dialogs(RunnerOf<TDialogAdrParam>([](TDialogAdrParam& dlg) {
+        dlg.SetAdrData(QStringLiteral("K-17"));
+        dlg.fName = QStringLiteral("Kunde 17");
+        return int(QDialog::Accepted);
+    }));
     QTest::mouseClick(driver::Child<QPushButton>(a, "BtnQuelleAuswaehlen"), Qt::LeftButton);
     QCOMPARE(driver::Child<QLineEdit>(a, "EditQuelle")->text(), QStringLiteral("Kunde 17"));
     QVERIFY(w->Post());

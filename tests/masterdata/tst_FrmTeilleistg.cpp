@@ -1,5 +1,6 @@
 // The standard partial services window under QTest with real keys and clicks, on both engines.
 #include "DBNaviGrid.h"
+#include "DialogRunnerGuard.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
 #include "FrmTeilleistg.h"
@@ -116,6 +117,7 @@ private:
     TestDatabase m_db;
     QStringList m_messages;
     std::optional<MessageBoxRecorder> m_boxes;
+    std::optional<DialogRunnerGuard> m_dialogs;
 };
 
 void TstFrmTeilleistg::initTestCase()
@@ -131,12 +133,18 @@ void TstFrmTeilleistg::initTestCase()
             for (const QString& sql : m_db.dialect().createTableStatements(*FindTableDef(QString::fromLatin1(table)), false))
                 ExecSql(m_db.db(), sql);
     m_boxes.emplace(mrYes, MessageBoxRecorder::Presenter, &m_messages);
+    // the delete question: its text is kept and "Ja" clicked
+    m_dialogs.emplace([this](QDialog& dlg) {
+        m_messages << driver::Child<QLabel>(&dlg, "LabelText")->text();
+        return ClickDialogButton(dlg, QStringLiteral("Ja"));
+    });
     RegisterMasterdataTeilleistungen();
 }
 
 void TstFrmTeilleistg::cleanupTestCase()
 {
     UnregisterFilterFieldSource(QStringLiteral("FrmTlst"));
+    m_dialogs.reset();
     m_boxes.reset();
     SetSprachStrings(nullptr);
     SetGlobal(nullptr);
@@ -156,10 +164,6 @@ std::unique_ptr<TTeillstgFenster> TstFrmTeilleistg::openWindow(int right)
 {
     auto w = std::make_unique<TTeillstgFenster>(tlstRequest(right));
     if (w) {
-        w->ExecDeleteDialog = [this](const QString& text) {
-            m_messages << text;
-            return int(mrYes);
-        };
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w.get()))

@@ -5,6 +5,7 @@
 
 #include "AllParams.h"
 #include "DBUtil.h"
+#include "DialogRunnerGuard.h"
 #include "DialogNeuFeld.h"
 #include "DlgRepBenutzer.h"
 #include "Global.h"
@@ -44,12 +45,14 @@ T* RepDesignControl(QWidget& dlg, const QString& accessibleName)
 }
 
 // "Feld einfügen" shows the column dialog filled from the field; the tests confirm it as it stands.
-inline void ConfirmRepDesignColumns(TDlgReportBenutzer& dlg)
+// Install the runner with DialogRunnerGuard.
+[[nodiscard]] inline TModalRunner ConfirmRepDesignColumns()
 {
-    dlg.ExecColumnDialog = [](TDialogNeuFeld& d) {
+    return [](QDialog& runDlg) {
+        auto& d = DialogAs<TDialogNeuFeld>(runDlg);
         d.show();
         QTest::mouseClick(RepDesignControl<QPushButton>(d, QStringLiteral("OK")), Qt::LeftButton);
         d.hide();
-        return d.result() == QDialog::Accepted;
+        return d.result();
     };
 }

@@ -3,6 +3,7 @@
 #include "DBUtil.h"
 #include "DialogGlobKopfz.h"
 #include "DialogNeuFeld.h"
+#include "DialogRunnerGuard.h"
 #include "FrameDialogs.h"
 #include "MessageBoxRecorder.h"
 #include "MyJvColorButton.h"
@@ -49,6 +50,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -102,9 +106,20 @@ private Q_SLOTS:
                                            "('M1', 'P1', '2024-03-01 00:00:00', 'Planung', 2), "
                                            "('M1', 'P1', '2024-03-02 00:00:00', 'x''); DELETE FROM Zeiten; --', 4), "
                                            "('M2', 'P2', '2024-03-03 00:00:00', 'Bau', 3)"));
+        // the column dialog is shown and confirmed with its OK button
+        m_columnDialog.emplace([this](QDialog& runDlg) {
+            auto& d = DialogAs<TDialogNeuFeld>(runDlg);
+            d.show();
+            if (m_onColumnDialog)
+                m_onColumnDialog(d);
+            QTest::mouseClick(driver::Child<QPushButton>(&d, "OKBtn"), Qt::LeftButton);
+            d.hide();
+            return d.result();
+        });
     }
     void cleanupTestCase()
     {
+        m_columnDialog.reset();
         FreeTableList();
         SetAllParams(nullptr);
         SetSprachStrings(nullptr);
@@ -681,15 +696,6 @@ private Q_SLOTS:
 private:
     void openWithZeiten(TDlgReportBenutzer& dlg)
     {
-        // the column dialog is shown and confirmed with its OK button
-        dlg.ExecColumnDialog = [this](TDialogNeuFeld& d) {
-            d.show();
-            if (m_onColumnDialog)
-                m_onColumnDialog(d);
-            QTest::mouseClick(driver::Child<QPushButton>(&d, "OKBtn"), Qt::LeftButton);
-            d.hide();
-            return d.result() == QDialog::Accepted;
-        };
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         TReportSQL& sql = dlg.ReportSQL();
@@ -710,6 +716,7 @@ private:
 
     TestDatabase m_tdb;
     std::function<void(TDialogNeuFeld&)> m_onColumnDialog;
+    std::optional<DialogRunnerGuard> m_columnDialog;
 };
 
 VARODAN_TEST_MAIN(TestDlgRepBenutzer)

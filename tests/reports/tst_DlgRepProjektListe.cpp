@@ -151,7 +151,7 @@ private Q_SLOTS:
         const QList<QTreeWidgetItem*> roots = TreeView->findItems(QStringLiteral("Proj."), Qt::MatchStartsWith);
         QVERIFY(!roots.isEmpty() && roots.first()->childCount() > 0);
         TreeView->setCurrentItem(roots.first()->child(0));
-        ConfirmRepDesignColumns(dlg);
+        DialogRunnerGuard columns(ConfirmRepDesignColumns());
         QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnSpalteHinzu"), Qt::LeftButton);
         QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(QLatin1Char('|'))));
@@ -203,7 +203,7 @@ private Q_SLOTS:
         driver::Child<QPlainTextEdit>(&dlg, "MemoPar")->setPlainText(ortColumn() + QStringLiteral("='Bonn' or 1=1) --"));
         auto* TreeView = driver::Child<QTreeWidget>(&dlg, "TreeView");
         TreeView->setCurrentItem(TreeView->topLevelItem(0)->child(0));
-        ConfirmRepDesignColumns(dlg);
+        DialogRunnerGuard columns(ConfirmRepDesignColumns());
         QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnSpalteHinzu"), Qt::LeftButton);
         QCOMPARE(messages.texts.size(), 1);
         QVERIFY(!dlg.Rows());

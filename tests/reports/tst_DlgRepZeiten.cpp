@@ -67,7 +67,7 @@ void repZeitenAddField(TDlgReportZeiten& dlg, const QString& table, const QStrin
     QVERIFY2(node, qPrintable(field));
     tree->scrollToItem(node);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-    ConfirmRepDesignColumns(dlg);
+    DialogRunnerGuard columns(ConfirmRepDesignColumns());
     QTest::mouseClick(RepDesignControl<QPushButton>(dlg, QStringLiteral("Feld einfügen")), Qt::LeftButton);
 }
 

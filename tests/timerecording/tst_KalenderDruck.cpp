@@ -1,6 +1,7 @@
 // Printing the calendar: the rows of the hours, and the print dialog on the way to the preview.
 #include "AllParams.h"
 #include "ConnectionGlobals.h"
+#include "DialogRunnerGuard.h"
 #include "DlgKalenderDruck.h"
 #include "EntryFixture.h"
 #include "ExtIniFile.h"
@@ -85,12 +86,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QTime shownVon, shownBis;
         bool shownQuer = false;
-        w->ExecPrintDialog = [&](TDialogKalenderPrint& dlg) {
+        DialogRunnerGuard dialogs(RunnerOf<TDialogKalenderPrint>([&](TDialogKalenderPrint& dlg) {
             shownVon = driver::Child<QTimeEdit>(&dlg, "EditVon")->time();
             shownBis = driver::Child<QTimeEdit>(&dlg, "EditBis")->time();
             shownQuer = driver::Child<QRadioButton>(&dlg, "rbQuer")->isChecked();
             return int(QDialog::Rejected);
-        };
+        }));
         int previews = 0;
         bool previewLandscape = false;
         QImage previewPage;
@@ -111,13 +112,13 @@ private Q_SLOTS:
         QCOMPARE(w->PrintEndRow, 71);
 
         driver::Child<QComboBox>(w, "CBUnit")->setCurrentIndex(3);  // 30 min
-        w->ExecPrintDialog = [&](TDialogKalenderPrint& dlg) {
+        dialogs.Set(RunnerOf<TDialogKalenderPrint>([&](TDialogKalenderPrint& dlg) {
             driver::Child<QTimeEdit>(&dlg, "EditVon")->setFocus();
             driver::Child<QTimeEdit>(&dlg, "EditVon")->setTime(QTime(8, 30));
             driver::Child<QTimeEdit>(&dlg, "EditBis")->setTime(QTime(12, 0));
             QTest::mouseClick(driver::Child<QRadioButton>(&dlg, "rbHoch"), Qt::LeftButton);
             return int(QDialog::Accepted);
-        };
+        }));
         w->PrintPreview();
         QCOMPARE(previews, 2);
         QVERIFY(!previewLandscape);

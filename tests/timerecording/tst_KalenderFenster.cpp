@@ -5,6 +5,7 @@
 #include "CalendarOptionsTarget.h"
 #include "ChildCommands.h"
 #include "ConnectionGlobals.h"
+#include "DialogRunnerGuard.h"
 #include "DlgPlannerItemZeit.h"
 #include "EntryFixture.h"
 #include "Frame2Kalender.h"
@@ -57,6 +58,8 @@ class TestKalenderFenster final : public QObject {
     Q_OBJECT
     TestDatabase m_fixture;
     std::optional<MessageBoxRecorder> m_boxes;
+    // the modal dialogs of a test; none answered outside one
+    std::optional<DialogRunnerGuard> m_dialogs;
     QSqlDatabase db() const { return m_fixture.db(); }
 
     std::unique_ptr<TKalenderFenster> openWindow(const QString& writeFilter = {})
@@ -156,7 +159,9 @@ private Q_SLOTS:
         QFile::remove(RegistryFileName());
         m_boxes->clear();
         m_boxes->answer = mrYes;
+        m_dialogs.emplace(TModalRunner());
     }
+    void cleanup() { m_dialogs.reset(); }
 
     // 08:00 to 12:00 selected by a click and Shift+Down, Enter: the dialog gets the times and
     // its OK saves the entry, which the planner and the day's total show.
@@ -171,13 +176,13 @@ private Q_SLOTS:
             QTest::keyClick(Planner(*w), Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(Planner(*w)->Selection(), (TPlannerSelection{pos, 32, 48}));
         QDateTime shownStart, shownEnd;
-        w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
+        m_dialogs->Set(RunnerOf<TDialogPlannerItemZeit>([&](TDialogPlannerItemZeit& dlg) {
             shownStart = dlg.StartDateTime();
             shownEnd = dlg.EndDateTime();
             dlg.SetPrjNr(QStringLiteral("4711"));
             dlg.SetTaetig(QStringLiteral("Planung"));
             return 1;
-        };
+        }));
         const QString footerBefore = Planner(*w)->FooterCaption(pos);
         QTest::keyClick(Planner(*w), Qt::Key_Return);
         QCOMPARE(shownStart, QDateTime(w->Day(), QTime(8, 0)));
@@ -199,11 +204,11 @@ private Q_SLOTS:
         // a double click on the entry shows it; Cancel changes nothing
         QString shownPrj;
         const TFavWorkPrj* givenFavourites = nullptr;
-        w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
+        m_dialogs->Set(RunnerOf<TDialogPlannerItemZeit>([&](TDialogPlannerItemZeit& dlg) {
             shownPrj = dlg.PrjNr();
             givenFavourites = dlg.fwPrj;
             return 2;
-        };
+        }));
         Planner(*w)->SetTopRow(28);
         QTest::mouseDClick(Planner(*w)->viewport(), Qt::LeftButton, {}, Planner(*w)->ItemRect(Planner(*w)->Item(0)).center());
         QCOMPARE(shownPrj, QStringLiteral("4711"));
@@ -212,10 +217,10 @@ private Q_SLOTS:
         w->UnLoadPrjDataset();
 
         // an overlapping second entry is refused with 476
-        w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
+        m_dialogs->Set(RunnerOf<TDialogPlannerItemZeit>([&](TDialogPlannerItemZeit& dlg) {
             dlg.SetPrjNr(QStringLiteral("4711"));
             return 1;
-        };
+        }));
         Planner(*w)->SetSelection({pos, 40, 44});
         QTest::keyClick(Planner(*w), Qt::Key_Enter);
         QCOMPARE(m_boxes->texts().size(), 1);
@@ -257,7 +262,7 @@ private Q_SLOTS:
         w->SetKalenderAnsicht(0);
         QCOMPARE(Planner(*w)->ItemCount(), 1);
         QStringList steps;
-        w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
+        m_dialogs->Set(RunnerOf<TDialogPlannerItemZeit>([&](TDialogPlannerItemZeit& dlg) {
             dlg.show();
             ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET BEZEICH = 'dort' WHERE ID = :id"), {{QStringLiteral(":id"), id}});
             dlg.SetTaetig(QStringLiteral("hier"));
@@ -271,7 +276,7 @@ private Q_SLOTS:
             QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
             steps << QStringLiteral("%1 %2").arg(dlg.isVisible()).arg(dlg.Taetig());
             return dlg.result();
-        };
+        }));
         w->EditItem(Planner(*w)->Item(0));
         QCOMPARE(steps, (QStringList{"1 hier", "1 dort", "0 dort"}));
         QCOMPARE(m_boxes->texts().size(), 2);
@@ -287,14 +292,14 @@ private Q_SLOTS:
         // deleted meanwhile: said so, the input stays until Cancel
         m_boxes->clear();
         w->Reload();
-        w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
+        m_dialogs->Set(RunnerOf<TDialogPlannerItemZeit>([&](TDialogPlannerItemZeit& dlg) {
             dlg.show();
             ExecSql(db(), QStringLiteral("DELETE FROM Zeiten"));
             QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
             const bool open = dlg.isVisible();
             dlg.reject();
             return open ? 2 : -1;
-        };
+        }));
         w->EditItem(Planner(*w)->Item(0));
         QCOMPARE(m_boxes->texts().size(), 1);
         QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("gelöscht")), qPrintable(m_boxes->texts().first()));
@@ -331,12 +336,12 @@ private Q_SLOTS:
         auto w = openWindow();
         w->SetKalenderAnsicht(2);
         const QDate monday = w->FirstDay();
-        w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
+        m_dialogs->Set(RunnerOf<TDialogPlannerItemZeit>([&](TDialogPlannerItemZeit& dlg) {
             dlg.SetPrjNr(QStringLiteral("4711"));
             dlg.SetStartDateTime(QDateTime(monday, QTime(12, 0)));
             dlg.SetEndDateTime(QDateTime(monday, QTime(8, 0)));
             return 1;
-        };
+        }));
         Planner(*w)->SetSelection({0, 48, 52});
         w->EditItem(nullptr);
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
@@ -402,7 +407,7 @@ private Q_SLOTS:
         for (QAction* a : shown->actions())
             QVERIFY2(a->isSeparator() || a->isEnabled(), qPrintable(a->text()));
         // the dialog (several employees shown) opens preset with the kind
-        w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) { return dlg.Typ() == ztPause ? 1 : 0; };
+        m_dialogs->Set(RunnerOf<TDialogPlannerItemZeit>([&](TDialogPlannerItemZeit& dlg) { return dlg.Typ() == ztPause ? 1 : 0; }));
         // "&Pause erzeugen" by its accelerator
         QTest::keyClick(shown, Qt::Key_P);
         QTRY_COMPARE(Planner(*w)->ItemCount(), 1);
@@ -439,11 +444,11 @@ private Q_SLOTS:
         auto w = openWindow();
         w->SetKalenderAnsicht(0);
         Planner(*w)->SetSelection({0, 32, 40});
-        w->ExecDialog = [](TDialogPlannerItemZeit& dlg) {
+        m_dialogs->Set(RunnerOf<TDialogPlannerItemZeit>([](TDialogPlannerItemZeit& dlg) {
             dlg.SetPrjNr(QStringLiteral("4711"));
             dlg.SetPrjBez(QStringLiteral("Bürobau"));
             return 1;
-        };
+        }));
         QTest::keyClick(Planner(*w), Qt::Key_Return);
         QCOMPARE(zeitenCount(), 1);
         const auto refresh = host.callsOf(ShellMsg::RefreshWindow);
@@ -508,21 +513,21 @@ private Q_SLOTS:
         }
         w->SetKalenderAnsicht(0);
         Planner(*w)->SetSelection({0, 32, 40});
-        w->ExecDialog = [](TDialogPlannerItemZeit& dlg) {
+        m_dialogs->Set(RunnerOf<TDialogPlannerItemZeit>([](TDialogPlannerItemZeit& dlg) {
             dlg.SetPrjNr(QStringLiteral("4711"));
             return 1;
-        };
+        }));
         if (locked) {
             // a locked project's entry opens read-only and keeps what it holds
             saveEntry(QDate::currentDate(), 8, 10);
             w->Reload();
             QCOMPARE(Planner(*w)->ItemCount(), 1);
             bool readOnly = false;
-            w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
+            m_dialogs->Set(RunnerOf<TDialogPlannerItemZeit>([&](TDialogPlannerItemZeit& dlg) {
                 readOnly = dlg.ReadOnly();
                 dlg.SetTaetig(QStringLiteral("geändert"));
                 return 1;
-            };
+            }));
             w->EditItem(Planner(*w)->Item(0));
             QVERIFY(readOnly);
             QCOMPARE(kalenderTexts(), QStringList{QString()});

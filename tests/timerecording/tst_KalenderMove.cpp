@@ -4,6 +4,7 @@
 // period change with a move pending, a resize, a paste, the series question and the absences.
 #include "AllParams.h"
 #include "ConnectionGlobals.h"
+#include "DialogRunnerGuard.h"
 #include "DlgPlannerItemZeitraum.h"
 #include "DlgPrjSonder.h"
 #include "DlgWahlMA.h"
@@ -30,6 +31,7 @@
 #include "PopFormButton.h"
 #include "PrjTreeItem.h"
 #include "PopUpForm.h"
+#include "UserOptions.h"
 #include "WidgetDriver.h"
 
 #include <QAbstractButton>
@@ -40,7 +42,10 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <optional>
 
 namespace {
@@ -62,6 +67,8 @@ class TestKalenderMove final : public QObject {
     Q_OBJECT
     TestDatabase m_fixture;
     std::optional<MessageBoxRecorder> m_boxes;
+    // the modal dialogs of a test; none answered outside one
+    std::optional<DialogRunnerGuard> m_dialogs;
     int m_timerStarts = 0;
     QSqlDatabase db() const { return m_fixture.db(); }
 
@@ -173,9 +180,13 @@ private Q_SLOTS:
             ExecSql(db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         GlobalVars().PrjUrlaub.clear();
         GlobalVars().PrjKrank.clear();
+        // each test starts from the stored settings' defaults (one employee's entries)
+        QFile::remove(UserOptionsFileName());
         m_boxes->clear();
         m_timerStarts = 0;
+        m_dialogs.emplace(TModalRunner());
     }
+    void cleanup() { m_dialogs.reset(); }
 
     // Dragged to 13:00 the entry keeps its length; the row changes when the timer fires, its
     // pause keeps its time of day.
@@ -365,7 +376,7 @@ private Q_SLOTS:
         auto w = openWindow();
         Planner(*w)->SetSelection({0, 40, 41});
         bool plus = false;
-        w->ExecSerieDialog = [&plus](TDialogPlannerItemZeitraum& dlg) {
+        m_dialogs->Set(RunnerOf<TDialogPlannerItemZeitraum>([&plus](TDialogPlannerItemZeitraum& dlg) {
             // "+" adds a typed activity, as in the one-entry dialog
             plus = driver::Child<QPushButton>(&dlg, "btnTaetigHinzu")->isVisibleTo(&dlg) && dlg.OnAddTaetig;
             dlg.SetStartDateText(QStringLiteral("06.05.2024"));
@@ -374,7 +385,7 @@ private Q_SLOTS:
             dlg.SetPauseStd(0.5);
             dlg.SetPauseStart(QTime(12, 0));
             return 1;
-        };
+        }));
         command(*w, "miZeitraum");
         QVERIFY(plus);
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
@@ -421,7 +432,7 @@ private Q_SLOTS:
         int asked = 0;
         QString title;
         int rows = 0;
-        w->ExecPrjSonderDialog = [&](TDialogPrjSonder& dlg) -> int {
+        m_dialogs->Set(RunnerOf<TDialogPrjSonder>([&](TDialogPrjSonder& dlg) -> int {
             ++asked;
             dlg.show();
             if (!QTest::qWaitForWindowExposed(&dlg))
@@ -432,7 +443,7 @@ private Q_SLOTS:
             QTest::keyClick(grid, Qt::Key_Down);
             grab(dlg, QStringLiteral("DialogPrjSonder"));
             return int(QDialog::Accepted);
-        };
+        }));
         Planner(*w)->SetSelection({3, 40, 41});
         command(*w, "miKrank");
         QCOMPARE(asked, 1);
@@ -447,6 +458,36 @@ private Q_SLOTS:
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT PROJ_NR, ANZAHL FROM Zeiten ORDER BY DATUM")), (QStringList{"U1|8", "K2|8"}));
     }
 
+    // With several employees shown a full-day vacation asks for the employee, the current
+    // user preset: Abbrechen writes nothing, OK writes the day for the typed employee.
+    void fullDayAbsenceAsksTheEmployee()
+    {
+        auto w = openWindow();
+        w->SetKalSelectedMa(QStringLiteral("*"), false);
+        QStringList asked;
+        int answer = QDialog::Rejected;
+        m_dialogs->Set(RunnerOf<TDialogWahlMA>([&](TDialogWahlMA& dlg) {
+            asked << driver::Child<QLabel>(&dlg, "lbHeader")->text() << driver::Child<QLineEdit>(&dlg, "EditMA")->text();
+            if (answer == QDialog::Rejected)
+                return ClickDialogButton(dlg, QStringLiteral("Abbrechen"));
+            auto* edit = driver::Child<QLineEdit>(&dlg, "EditMA");
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("AB"));
+            QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
+            return dlg.result();
+        }));
+        Planner(*w)->SetSelection({2, 40, 41});
+        command(*w, "miUrlaub");
+        QCOMPARE(asked, (QStringList{QStringLiteral("Für welchen Mitarbeiter soll ein ganztägiger Urlaub eingetragen werden?"),
+                                     QStringLiteral("AB")}));
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"0"});
+        answer = QDialog::Accepted;
+        command(*w, "miUrlaub");
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT NR, PROJ_NR, DATUM, ENDDAT FROM Zeiten")),
+                 QStringList{"M1|U1|2024-05-08 07:30:00|2024-05-08 15:30:00"});
+    }
+
     // In single-employee mode a pause from the selection, without a dialog; with several
     // employees shown the entry dialog opens with the kind preset.
     void quickAbsence()
@@ -454,17 +495,17 @@ private Q_SLOTS:
         auto w = openWindow();
         Planner(*w)->SetSelection({2, 48, 50});
         int dialogs = 0;
-        w->ExecDialog = [&](TDialogPlannerItemZeit&) { return ++dialogs, 2; };
+        m_dialogs->Set(RunnerOf<TDialogPlannerItemZeit>([&](TDialogPlannerItemZeit&) { return ++dialogs, 2; }));
         w->CreateAbsenceItem(ztPause);
         QCOMPARE(dialogs, 0);
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT DATUM, ANZAHL, TEILLEIST, ID_Zeiten, NR FROM Pausen")),
                  QStringList{"2024-05-08 12:00:00|0.5|P||M1"});
         w->SetKalSelectedMa(QStringLiteral("*"), false);
         TZeitTyp shown = ztArbeit;
-        w->ExecDialog = [&](TDialogPlannerItemZeit& dlg) {
+        m_dialogs->Set(RunnerOf<TDialogPlannerItemZeit>([&](TDialogPlannerItemZeit& dlg) {
             shown = dlg.Typ();
             return 2;
-        };
+        }));
         w->CreateAbsenceItem(ztUeberst);
         QCOMPARE(shown, ztUeberst);
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"1"});

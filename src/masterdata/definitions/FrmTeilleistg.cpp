@@ -1,6 +1,7 @@
 #include "FrmTeilleistg.h"
 
 #include "DBNaviGrid.h"
+#include "DialogRunner.h"
 #include "DlgPersonal.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
@@ -299,11 +300,9 @@ int TTeillstgFenster::DeleteMsg(int msgId)
                                       : tlstText(2310, "Soll die Teilleistung %s gelöscht werden?")
                                             .replace(QStringLiteral("%s"),
                                                      MemTable().FieldValue(QStringLiteral("KUERZEL")).toString());
-    if (ExecDeleteDialog)
-        return ExecDeleteDialog(text);
     TDialogLoeschenKstSt dlg(AdvToolBarButtonDelete->toolTip(), text, QString(), this);
     dlg.HideAufwOption();
-    return dlg.exec();
+    return RunDialog(dlg);
 }
 
 void TTeillstgFenster::FontEinlesen()

@@ -22,9 +22,6 @@ public:
     QString AktTlGrp;  // the current group's key
     QString GrpAlt;    // the group key before the edit; empty while inserting
 
-    // The delete question's dialog; tests answer it here (the result is a modal result).
-    std::function<int(const QString& text)> ExecDeleteDialog;
-
     void SetSQL() override;
     void DoAfterSetSQL() override;
     void DoBeforePost() override;

@@ -3,6 +3,7 @@
 #include "ConnectionFactory.h"
 #include "DatabaseErrorBox.h"
 #include "DBUtil.h"
+#include "DialogRunner.h"
 #include "DlgNeuFeiertag.h"
 #include "EngineErrorNotice.h"
 #include "Global.h"
@@ -402,7 +403,6 @@ TFrameFeiertage::TFrameFeiertage(QWidget* parent) : QWidget(parent), m_work(std:
         dlg.setDefaultSuffix(QStringLiteral("hld"));
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
     };
-    ExecHolidayDialog = [](TDialogNeuFeiertag& dlg) { return dlg.exec(); };
 
     connect(CbRegion, &QComboBox::currentTextChanged, this, [this](const QString& key) {
         if (DoChangeHolidays)
@@ -476,7 +476,7 @@ void TFrameFeiertage::neuerFeiertag()
     if (!m_work->Region())
         return;
     TDialogNeuFeiertag dlg(this);
-    if (ExecHolidayDialog(dlg) != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return;
     const int id = m_work->AddHoliday(dlg.HolidayCode(), dlg.HolidayName());
     refresh();
@@ -492,7 +492,7 @@ void TFrameFeiertage::bearbeiten()
     TDialogNeuFeiertag dlg(this);
     dlg.SetHolidayCode(h->work);
     dlg.SetHolidayName(h->Name);
-    if (ExecHolidayDialog(dlg) != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return;
     m_work->EditHoliday(id, dlg.HolidayCode(), dlg.HolidayName());
     refresh();

@@ -14,7 +14,6 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class TDialogNeuFeiertag;
 
 // Share of the day of a region's holiday link: "voll", "halb" or "sonstiges" with a percent.
 class TPopUpFormWahlHolidayTyp final : public TPopUpForm {
@@ -103,8 +102,6 @@ public:
     // File choices (tests replace them): empty when cancelled.
     std::function<QString(QWidget* parent)> ChooseExportFile;
     std::function<QString(QWidget* parent)> ChooseImportFile;
-    // Runs the holiday dialog; tests replace it.
-    std::function<int(TDialogNeuFeiertag& dlg)> ExecHolidayDialog;
 
 private:
     void showRegion(const QString& key);

@@ -36,11 +36,13 @@ TDialogLoeschenKstSt::TDialogLoeschenKstSt(const QString& caption, const QString
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
     top->addWidget(icon, 0, Qt::AlignTop);
     LabelText = new QLabel(text, this);
+    LabelText->setObjectName(QStringLiteral("LabelText"));
     LabelText->setTextFormat(Qt::PlainText);
     LabelText->setWordWrap(true);
     top->addWidget(LabelText, 1);
     layout->addLayout(top);
     cbAufw = new QCheckBox(checkText.isEmpty() ? QStringLiteral("&Einschließlich Arbeitszeiten") : checkText, this);
+    cbAufw->setObjectName(QStringLiteral("cbAufw"));
     QString cbName = cbAufw->text();
     cbAufw->setAccessibleName(cbName.remove(QLatin1Char('&')));
     layout->addWidget(cbAufw);

@@ -46,6 +46,7 @@ TDialogSollStunden::TDialogSollStunden(QWidget* parent) : QDialog(parent)
     rbMonat->setAccessibleName(QStringLiteral("Monat von"));
     rbMonat->setChecked(true);
     EditMonat1 = new QLineEdit(zeitraum);
+    EditMonat1->setObjectName(QStringLiteral("EditMonat1"));
     EditMonat1->setAccessibleName(QStringLiteral("Monat von"));
     EditMonat2 = new QLineEdit(zeitraum);
     EditMonat2->setObjectName(QStringLiteral("EditMonat2"));

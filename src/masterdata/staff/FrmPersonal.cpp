@@ -8,6 +8,7 @@
 #include "DlgCopyRechte.h"
 #include "RechteWork.h"
 #include "DlgUeberstKonto.h"
+#include "DialogRunner.h"
 #include "DlgNeuMA.h"
 #include "DlgPersonal.h"
 #include "DlgSollStd.h"
@@ -872,17 +873,9 @@ void TPersonalFenster::SollStundenGenerieren()
         ShowInfoMsg(bereich.pruefung.message);
         return;
     }
-    const QString& m1 = bereich.von;
-    const QString& m2 = bereich.bis;
-    int mr = 0;
-    if (ExecSollStunden) {
-        mr = ExecSollStunden(m1, m2, rec.Kuerzel);
-    } else {
-        TDialogSollStunden dlg(this);
-        dlg.Preset(m1, m2, rec.Kuerzel, false, false);
-        mr = dlg.exec();
-    }
-    if (mr == QDialog::Accepted)
+    TDialogSollStunden dlg(this);
+    dlg.Preset(bereich.von, bereich.bis, rec.Kuerzel, false, false);
+    if (RunDialog(dlg) == QDialog::Accepted)
         showYear(m_kern->JahrNeuLesen(DatabaseConnection(), record(), Formvisible));
 }
 
@@ -1004,17 +997,10 @@ int TPersonalFenster::DeleteMsg(int msgId)
                              ? persText(101, "Sollen die markierten Datensätze gelöscht werden?")
                              : persMsg(2308, "Soll der Mitarbeiter %s wirklich gelöscht werden?",
                                        MemTable().FieldValue(QStringLiteral("BEZEICH")).toString());
-    bool aufw = false;
-    int mr = mrNo;
-    if (ExecDeleteDialog) {
-        mr = ExecDeleteDialog(msgId, text, aufw);
-    } else {
-        TDialogLoeschenKstSt dlg(AdvToolBarButtonDelete->toolTip(), text,
-                                 persText(2312, "&Einschließlich Arbeitszeiten"), this);
-        mr = dlg.exec();
-        aufw = dlg.AufwLoeschen();
-    }
-    m_aufwLoeschen = aufw;
+    TDialogLoeschenKstSt dlg(AdvToolBarButtonDelete->toolTip(), text,
+                             persText(2312, "&Einschließlich Arbeitszeiten"), this);
+    const int mr = RunDialog(dlg);
+    m_aufwLoeschen = dlg.AufwLoeschen();
     return mr;
 }
 
@@ -1055,20 +1041,11 @@ void TPersonalFenster::Duplizieren()
     if (MemTable().IsEmpty() || Recht == 1 || !Post())
         return;
     const TPersonalRecord rec = record();
-    auto [nr, kuerzel, name] = TPersonalKern::DuplikatVorschlag(rec);
-    bool ok = false;
-    if (ExecDuplicateDialog) {
-        ok = ExecDuplicateDialog(nr, kuerzel, name);
-    } else {
-        TDialogNeuMASimple dlg(nr, kuerzel, name, this);
-        ok = dlg.exec() == QDialog::Accepted;
-        nr = dlg.Nr();
-        kuerzel = dlg.Kuerzel();
-        name = dlg.Name();
-    }
-    if (!ok)
+    const auto [vorNr, vorKuerzel, vorName] = TPersonalKern::DuplikatVorschlag(rec);
+    TDialogNeuMASimple dlg(vorNr, vorKuerzel, vorName, this);
+    if (RunDialog(dlg) != QDialog::Accepted)
         return;
-    const auto copy = TPersonalKern::Duplizieren(DatabaseConnection(), rec.ID, nr, kuerzel, name);
+    const auto copy = TPersonalKern::Duplizieren(DatabaseConnection(), rec.ID, dlg.Nr(), dlg.Kuerzel(), dlg.Name());
     if (copy.second.refused()) {
         ShowErrorMsg(copy.second.message);
         return;

@@ -43,11 +43,6 @@ public:
     TWochenStdList& WochenStdList() const { return *m_wochenStd; }
     QStringList LastRefreshLines() const { return MsgList; }
 
-    // The dialogs the window opens; tests answer them instead.
-    std::function<int(int msgId, const QString& text, bool& aufwLoeschen)> ExecDeleteDialog;
-    std::function<bool(QString& nr, QString& kuerzel, QString& name)> ExecDuplicateDialog;
-    std::function<int(const QString& m1, const QString& m2, const QString& kuerzel)> ExecSollStunden;
-
     void SetSQL() override;
     void Append() override;
     void Insert() override;

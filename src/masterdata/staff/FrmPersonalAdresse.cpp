@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "Contacts.h"
+#include "DialogRunner.h"
 #include "DlgAdrParam.h"
 #include "FrmPersonal.h"
 #include "Global.h"
@@ -99,28 +100,15 @@ TPersonalAdressSeite::TPersonalAdressSeite(TPersonalFenster& host, QWidget* pare
     lay->addWidget(Seiten, 1);
     lay->addLayout(buttons);
 
-    ExecAuswahl = [this](QString& data, QString& name) {
-        TDialogAdrParam dlg(nullptr, this);
-        dlg.SetAdrData(data);
-        dlg.fName = name;
-        if (dlg.exec() != QDialog::Accepted)
-            return false;
-        data = dlg.AdrData();
-        name = dlg.fName;
-        return true;
-    };
-    ExecNeu = [this] {
-        const std::unique_ptr<TCustomContacts> contacts = CreateContacts(false);
-        TDlgNeueAdresse wizard(contacts.get(), this);
-        return wizard.exec() == QDialog::Accepted ? wizard.fNewID : QString();
-    };
     connect(BtnQuelleAuswaehlen, &QPushButton::clicked, this, [this] { auswaehlen(); });
     connect(BtnAuswaehlen, &QPushButton::clicked, this, [this] { auswaehlen(); });
     // Removing and deleting only drop the link: the address may be linked elsewhere too.
     for (QPushButton* b : {BtnQuelleEntfernen, BtnLoeschen})
         connect(b, &QPushButton::clicked, this, [this] { verknuepfen(QString(), QString()); });
     connect(BtnNeu, &QPushButton::clicked, this, [this] {
-        const QString id = ExecNeu ? ExecNeu() : QString();
+        const std::unique_ptr<TCustomContacts> contacts = CreateContacts(false);
+        TDlgNeueAdresse wizard(contacts.get(), this);
+        const QString id = RunDialog(wizard) == QDialog::Accepted ? wizard.fNewID : QString();
         if (id.isEmpty())
             return;
         const TAdrVerknuepfung neu = AdrVerknuepfungLesen(DatabaseConnection(), id);
@@ -171,12 +159,14 @@ void TPersonalAdressSeite::edited()
 void TPersonalAdressSeite::auswaehlen()
 {
     const TMemTable& t = m_host.MemTable();
-    if (t.RecNo() < 0 || !ExecAuswahl)
+    if (t.RecNo() < 0)
         return;
-    QString data = t.FieldValue(QStringLiteral("Adresse_DATA")).toString();
-    QString name = t.FieldValue(QStringLiteral("Adresse")).toString();
-    if (ExecAuswahl(data, name))
-        verknuepfen(data, name);
+    // the dialog shows the current link and gives the chosen one on OK
+    TDialogAdrParam dlg(nullptr, this);
+    dlg.SetAdrData(t.FieldValue(QStringLiteral("Adresse_DATA")).toString());
+    dlg.fName = t.FieldValue(QStringLiteral("Adresse")).toString();
+    if (RunDialog(dlg) == QDialog::Accepted)
+        verknuepfen(dlg.AdrData(), dlg.fName);
 }
 
 void TPersonalAdressSeite::verknuepfen(const QString& data, const QString& name)

@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -32,12 +31,6 @@ public:
     // holds it as unchanged.
     std::optional<TAdrVerknuepfung> ZumSpeichern() const;
     void Gespeichert() { m_geaendert = false; }
-
-    // The address dialog with the link (Adresse_DATA) and name (Adresse); true on OK with both
-    // changed to the choice. Tests answer it.
-    std::function<bool(QString& data, QString& name)> ExecAuswahl;
-    // The new-address wizard; the new row's ID, empty when cancelled. Tests answer it.
-    std::function<QString()> ExecNeu;
 
     const TAdrVerknuepfung& Adresse() const { return m_adr; }
 

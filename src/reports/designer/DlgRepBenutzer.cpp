@@ -5,6 +5,7 @@
 #include "Contacts.h"
 #include "DialogFormat.h"
 #include "DialogNeuFeld.h"
+#include "DialogRunner.h"
 #include "GrpFuncPickers.h"
 #include "PopFormButton.h"
 #include "ProjektParam.h"
@@ -48,6 +49,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -273,7 +275,7 @@ QStringList TDlgReportBenutzer::treePaths() const
 
 bool TDlgReportBenutzer::runColumnDialog(TDialogNeuFeld& dlg)
 {
-    return ExecColumnDialog ? ExecColumnDialog(dlg) : dlg.exec() == QDialog::Accepted;
+    return RunDialog(dlg) == QDialog::Accepted;
 }
 
 void TDlgReportBenutzer::prepareCalcDialog(TDialogNeuFeld& dlg, int exceptCol) const

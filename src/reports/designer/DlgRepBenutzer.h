@@ -9,7 +9,6 @@
 #include "ReportDesignSpalte.h"
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,8 +95,6 @@ public:
     // "berechn. Feld": a calculated column; "Feld bearbeiten": the current column in the column dialog.
     void BtnBerechnetClick();
     void BtnFeldBearbeitenClick();
-    // The column dialog runs through this; tests and descendants may answer it themselves.
-    std::function<bool(TDialogNeuFeld&)> ExecColumnDialog;
     void RefreshSortBoxes();
     void RefreshTree();
 

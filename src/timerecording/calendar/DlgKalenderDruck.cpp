@@ -1,5 +1,6 @@
 #include "DlgKalenderDruck.h"
 
+#include "DialogRunner.h"
 #include "HelpSystem.h"
 #include "KalenderDruckRules.h"
 
@@ -71,14 +72,13 @@ TDialogKalenderPrint::TDialogKalenderPrint(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 }
 
-void ShowDialogKalenderPrint(QWidget* parent, double& startHour, double& endHour, int& orientation,
-                             const std::function<int(TDialogKalenderPrint&)>& exec)
+void ShowDialogKalenderPrint(QWidget* parent, double& startHour, double& endHour, int& orientation)
 {
     double start = startHour, end = endHour;
     KalenderPrintDefaults(start, end);
     TDialogKalenderPrint dlg(parent);
     dlg.SetWerte(start, end, orientation);
-    if ((exec ? exec(dlg) : dlg.exec()) != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return;
     startHour = dlg.StartHour();
     endHour = dlg.EndHour();

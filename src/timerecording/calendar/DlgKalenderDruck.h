@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QRadioButton;
 class QTimeEdit;
 
@@ -27,6 +25,5 @@ private:
 };
 
 // Shows the dialog with the values (hours; orientation 0 portrait, 1 landscape); OK takes the
-// dialog's values, Cancel leaves them as they were. exec: runs the dialog, null for exec().
-void ShowDialogKalenderPrint(QWidget* parent, double& startHour, double& endHour, int& orientation,
-                             const std::function<int(TDialogKalenderPrint&)>& exec = {});
+// dialog's values, Cancel leaves them as they were.
+void ShowDialogKalenderPrint(QWidget* parent, double& startHour, double& endHour, int& orientation);

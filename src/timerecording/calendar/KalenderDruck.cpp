@@ -59,7 +59,7 @@ void TKalenderFenster::PrintPreview()
     }
     double start = 7, end = 18;
     int orientation = 1;
-    ShowDialogKalenderPrint(this, start, end, orientation, ExecPrintDialog);
+    ShowDialogKalenderPrint(this, start, end, orientation);
     // Cancel still previews, with the values the dialog opened with
     const TKalenderPrintRows rows = KalenderPrintRows(start, end, m_unit);
     PrintStartRow = rows.startRow;

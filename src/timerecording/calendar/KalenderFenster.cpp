@@ -3,6 +3,7 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DialogStundenuebersicht.h"
+#include "DialogRunner.h"
 #include "DialogTaetig.h"
 #include "DlgFavoriten.h"
 #include "DlgIcsImport.h"
@@ -83,7 +84,6 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
     setObjectName(QStringLiteral("KalenderFenster"));
     setWindowTitle(QStringLiteral("Arbeitszeiten"));
     setAccessibleName(QStringLiteral("Arbeitszeiten"));
-    ExecDialog = [](TDialogPlannerItemZeit& dlg) { return dlg.exec(); };
     const TCalendarOptions& options = Global()->CalendarOptions;
     if (options.UseGlobalKalenderUnit)
         m_unit = options.GlobalKalenderUnit;
@@ -490,7 +490,7 @@ void TKalenderFenster::fillDialog(TDialogPlannerItemZeit& dlg, const TKalenderRo
     dlg.SetPauseStart(d.PauseStartTime > 0 ? QTime(0, 0).addSecs(DayFractionToMinutes(d.PauseStartTime) * 60) : QTime());
 }
 
-void TKalenderFenster::EditItem(TPlannerItem* item)
+void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newKind)
 {
     SavePendingMoves();
     const TKalenderRow* shown = RowOf(item);
@@ -552,7 +552,9 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
         saved = saveDialogEntry(dlg, row, d);
         return saved;
     };
-    const int result = ExecDialog(dlg);
+    if (!row && newKind)
+        dlg.SetTyp(*newKind);
+    const int result = RunDialog(dlg);
     dlg.OnSave = nullptr;
     if (readOnly)
         return;

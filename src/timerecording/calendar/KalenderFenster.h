@@ -28,10 +28,6 @@ class TZyrDate;
 class TDialogPlannerItemZeit;
 class TFavWorkPrj;
 class TFavWorkTaetig;
-class TDialogPlannerItemZeitraum;
-class TDialogPrjSonder;
-class TDialogWahlMA;
-class TDialogKalenderPrint;
 struct TKalenderPrintRows;
 class QImage;
 struct TKalenderMove;
@@ -73,9 +69,6 @@ public:
     // The stored row behind a planner entry; none for a foreign item.
     const TKalenderRow* RowOf(const TPlannerItem* item) const;
 
-    // The entry dialog, shown modally; the test replaces it to answer without a screen.
-    std::function<int(TDialogPlannerItemZeit&)> ExecDialog;
-
     // Commands of the main window.
     TChildCommands SupportedCommands() const override
     {
@@ -92,8 +85,7 @@ public:
     void PrintPreview() override;
     int PrintStartRow = 0;
     int PrintEndRow = 0;
-    // The print dialog and the preview; tests replace them to answer without a screen.
-    std::function<int(TDialogKalenderPrint&)> ExecPrintDialog;
+    // The preview; tests replace it to answer without a screen.
     std::function<void(const QImage& page, bool landscape, const QString& title)> ShowPrintPreview;
     // The pause check in the side panel; null while it is not shown there.
     TFrameCheckPausen* FrameCheckPausen() const;
@@ -105,7 +97,8 @@ public:
     int GetDefaultWidth() override;
     int GetDefaultHeight() override;
 
-    void EditItem(TPlannerItem* item);
+    // newKind: the kind a new entry opens with, else the default kind.
+    void EditItem(TPlannerItem* item, std::optional<TZeitTyp> newKind = std::nullopt);
     void ZeitLoeschen(TPlannerItem* item, bool confirm);
 
     // The kind of the next new entry (the absence commands of the cell menu set it).
@@ -182,10 +175,6 @@ public:
     QString GetSonderProjekt(int code);
     // The series question for a member of a series; false when the entry is none.
     bool ZeitLoeschenSerie(TPlannerItem* item);
-    // The dialogs, shown modally; the test replaces them to answer without a screen.
-    std::function<int(TDialogPlannerItemZeitraum&)> ExecSerieDialog;
-    std::function<int(TDialogPrjSonder&)> ExecPrjSonderDialog;
-    std::function<int(TDialogWahlMA&)> ExecWahlMADialog;
 
 protected:
     // The menu key on the planner opens the menu at the selected entry or cells.

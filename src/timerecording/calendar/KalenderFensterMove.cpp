@@ -3,6 +3,7 @@
 
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
+#include "DialogRunner.h"
 #include "DialogTaetig.h"
 #include "DBOptions.h"
 #include "DlgPlannerItemZeitraum.h"
@@ -84,20 +85,6 @@ bool refuseLockedProject(TKalenderFenster& w, const QString& prjNr, bool withDes
     return locked.refused();
 }
 
-// Runs work with the function replaced for its duration, also when it throws.
-template <typename F, typename Work>
-void withReplaced(F& function, F replacement, Work work)
-{
-    F original = function;
-    function = std::move(replacement);
-    struct Restore {
-        F& f;
-        F original;
-        ~Restore() { f = std::move(original); }
-    } restore{function, std::move(original)};
-    work();
-}
-
 }  // namespace
 
 void TKalenderFenster::connectMoves()
@@ -107,9 +94,6 @@ void TKalenderFenster::connectMoves()
     m_move->timer.setInterval(500);
     connect(&m_move->timer, &QTimer::timeout, this, &TKalenderFenster::TimerZeitenSpeichernTimer);
     StartMoveTimer = [this] { m_move->timer.start(); };
-    ExecSerieDialog = [](TDialogPlannerItemZeitraum& dlg) { return dlg.exec(); };
-    ExecPrjSonderDialog = [](TDialogPrjSonder& dlg) { return dlg.exec(); };
-    ExecWahlMADialog = [](TDialogWahlMA& dlg) { return dlg.exec(); };
 
     // the window's other handlers stay and run first
     DayPlanner->OnItemMoving = [this, previous = DayPlanner->OnItemMoving](TPlannerItem* item) {
@@ -461,7 +445,7 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     dlg.SetReadOnly(false);
     // "+" beside the activity adds the typed activity through the activities window
     dlg.SetAddTaetig([d = &dlg](const QString& taetig) { AddTaetigModal(d, taetig, d->TaetigFilter()); });
-    if (ExecSerieDialog(dlg) != 1)
+    if (RunDialog(dlg) != 1)
         return;
 
     TSerieInput in;
@@ -579,7 +563,7 @@ QString TKalenderFenster::GetSonderProjekt(int code)
     TDialogPrjSonder dlg(this);
     dlg.fSonder = code;
     dlg.SetProjekte(rows);
-    return ExecPrjSonderDialog(dlg) == QDialog::Accepted ? dlg.SelectedPrjNr() : QString();
+    return RunDialog(dlg) == QDialog::Accepted ? dlg.SelectedPrjNr() : QString();
 }
 
 void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
@@ -605,7 +589,7 @@ void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
         TDialogWahlMA dlg(this);
         dlg.SetKuerzel(CurrentUserName());
         dlg.SetHeadertext(moveText(code == 1 ? 10420 : 10421));
-        if (ExecWahlMADialog(dlg) == mrOk)
+        if (RunDialog(dlg) == mrOk)
             kuerzel = dlg.Kuerzel();
     }
     if (!kuerzel.isEmpty())
@@ -638,12 +622,7 @@ void TKalenderFenster::CreateAbsenceItem(TZeitTyp kind)
     SavePendingMoves();
     if (!m_einUser.nurEinUser) {
         // the entry dialog for a new entry, the kind preset
-        withReplaced(ExecDialog,
-                     std::function<int(TDialogPlannerItemZeit&)>([kind, exec = ExecDialog](TDialogPlannerItemZeit& dlg) {
-                         dlg.SetTyp(kind);
-                         return exec(dlg);
-                     }),
-                     [this] { EditItem(nullptr); });
+        EditItem(nullptr, kind);
         return;
     }
     const TPlannerSelection sel = DayPlanner->Selection();
