@@ -1,7 +1,8 @@
 // The main window's core without widgets: typed commands on a fake child window and their
 // outcomes, the filter commands, the command groups through login and busy phases, the
 // rights checks of the extras commands, the windows a window command opens, the start view and
-// what is kept at the end.
+// what is kept at the end, and the command surface the window builds.
+#include "MainCommandSurface.h"
 #include "MainKern.h"
 #include "TestMain.h"
 #include "ViewsWork.h"
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void startView();
     void closePlan_data();
     void closePlan();
+    void commandSurface_data();
+    void commandSurface();
 };
 
 void TstMainKern::childCommands_data()
@@ -371,6 +374,60 @@ void TstMainKern::closePlan()
     shown += plan.layout ? QLatin1Char('l') : QLatin1Char('-');
     shown += plan.geometry ? QLatin1Char('g') : QLatin1Char('-');
     QCOMPARE(shown, kept);
+}
+
+void TstMainKern::commandSurface_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("a place is made before what it holds") << "parent";
+    QTest::newRow("a shared entry shows an action made before") << "shared";
+    QTest::newRow("object names are unique") << "unique";
+    QTest::newRow("the record group holds the record commands") << "record";
+    QTest::newRow("the clipboard group holds the clipboard commands") << "clipboard";
+    QTest::newRow("a child entry names its command") << "child";
+    QTest::newRow("the symbol menus name tool bars") << "symbols";
+}
+
+// The window builds its surface from these rows without checking them: a row that names a
+// place or an action not made yet would leave it without the control.
+void TstMainKern::commandSurface()
+{
+    QFETCH(QString, rule);
+    QStringList places, actions, names, faults;
+    TChildCommands record, clipboard;
+    for (const TMainItem& item : MainCommandItems()) {
+        const QString name = QString::fromUtf8(item.name), parent = QString::fromUtf8(item.parent);
+        if (rule == QLatin1String("parent") && !parent.isEmpty() && !places.contains(parent))
+            faults << name + QStringLiteral(" in ") + parent;
+        if (rule == QLatin1String("shared") && item.kind == TMainItemKind::Shared && !actions.contains(name))
+            faults << name;
+        if (rule == QLatin1String("child") && item.verb == TMainVerb::Child && item.child == TChildCommand::Reload)
+            faults << name;
+        if (item.kind == TMainItemKind::Menu || item.kind == TMainItemKind::SubMenu || item.kind == TMainItemKind::ToolBar)
+            places << name;
+        if (item.kind == TMainItemKind::Action)
+            actions << name;
+        if (item.kind != TMainItemKind::Shared && item.kind != TMainItemKind::Separator) {
+            if (rule == QLatin1String("unique") && names.contains(name))
+                faults << name;
+            names << name;
+        }
+        if (item.group == TMainGroup::Record)
+            record |= item.child;
+        if (item.group == TMainGroup::Clipboard)
+            clipboard |= item.child;
+    }
+    if (rule == QLatin1String("record")
+        && record != (TChildCommand::Append | TChildCommand::Post | TChildCommand::Delete | TChildCommand::Cancel))
+        faults << QString::number(record.toInt(), 16);
+    if (rule == QLatin1String("clipboard")
+        && clipboard != (TChildCommand::CutToClipboard | TChildCommand::CopyToClipBoard | TChildCommand::PasteFromClipBoard))
+        faults << QString::number(clipboard.toInt(), 16);
+    if (rule == QLatin1String("symbols"))
+        for (const TMainSymbolEntry& e : MainSymbolEntries())
+            if (!places.contains(QString::fromUtf8(e.bar)))
+                faults << QString::fromUtf8(e.name);
+    QCOMPARE(faults, QStringList());
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstMainKern)
