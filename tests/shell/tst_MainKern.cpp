@@ -5,10 +5,13 @@
 #include "MainCommandSurface.h"
 #include "MainKern.h"
 #include "TestMain.h"
+#include "ExtIniFile.h"
 #include "ViewsWork.h"
 #include "VarodanError.h"
 
+#include <QFileInfo>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -72,6 +75,8 @@ private Q_SLOTS:
     void closePlan();
     void commandSurface_data();
     void commandSurface();
+    void layoutStore_data();
+    void layoutStore();
 };
 
 void TstMainKern::childCommands_data()
@@ -428,6 +433,67 @@ void TstMainKern::commandSurface()
             if (!places.contains(QString::fromUtf8(e.bar)))
                 faults << QString::fromUtf8(e.name);
     QCOMPARE(faults, QStringList());
+}
+
+void TstMainKern::layoutStore_data()
+{
+    QTest::addColumn<QString>("raw");        // a value written into the window's section first
+    QTest::addColumn<bool>("write");         // the layout below is kept, then read back
+    QTest::addColumn<bool>("floating");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("lastReport");
+    QTest::addColumn<bool>("large");
+    QTest::newRow("nothing kept: docked, shown, designed width") << "" << false << false << true << 220 << 701 << false;
+    QTest::newRow("kept floating and hidden") << "" << true << true << false << 310 << 705 << true;
+    QTest::newRow("kept docked and shown") << "" << true << false << true << 180 << 702 << false;
+    QTest::newRow("damaged symbol size reads small") << "LargeSymbols=ja" << false << false << true << 220 << 701 << false;
+    QTest::newRow("damaged lock reads docked") << "ToolPanelLocked=x" << false << false << true << 220 << 701 << false;
+}
+
+// The layout the main window keeps: what is written comes back, a damaged value reads as its
+// default instead of ending the start.
+void TstMainKern::layoutStore()
+{
+    QFETCH(QString, raw);
+    QFETCH(bool, write);
+    QFETCH(bool, floating);
+    QFETCH(bool, visible);
+    QFETCH(int, width);
+    QFETCH(int, lastReport);
+    QFETCH(bool, large);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("registry.ini"));
+    const TMainLayoutStore store(file, QStringLiteral("Pellix"), QStringLiteral("VarodanMainForm"));
+    if (!raw.isEmpty()) {
+        TExtIniFile reg(file, QStringLiteral("Software\\Pellix\\Windows"), TExtIniTyp::teRegistry);
+        reg.WriteString(QStringLiteral("VarodanMainForm"), raw.section(QLatin1Char('='), 0, 0), raw.section(QLatin1Char('='), 1));
+        reg.UpdateFile();
+    }
+    if (write)
+        store.WriteLayout({{visible, floating, width}, lastReport, large});
+    const TMainLayout read = store.ReadLayout();
+    QCOMPARE(read.dock.floating, floating);
+    QCOMPARE(read.dock.visible, visible);
+    QCOMPARE(read.dock.width, width);
+    QCOMPARE(read.lastReport, lastReport);
+    QCOMPARE(read.largeSymbols, large);
+
+    // The tool bars' state goes under the product's key; text that is no base64 is none.
+    store.WriteToolBarState(QByteArray("\x01\x02-bars"));
+    QCOMPARE(store.ReadToolBarState(), QByteArray("\x01\x02-bars"));
+    {
+        TExtIniFile reg(file, QStringLiteral("Software\\Pellix"), TExtIniTyp::teRegistry);
+        reg.WriteString(QStringLiteral("ToolBarsTop"), QStringLiteral("State"), QStringLiteral("kein base64!"));
+        reg.UpdateFile();
+    }
+    QCOMPARE(store.ReadToolBarState(), QByteArray());
+
+    // Without a registry file nothing is kept and the defaults are read.
+    const TMainLayoutStore none(QString(), QStringLiteral("Pellix"), QStringLiteral("VarodanMainForm"));
+    none.WriteLayout({{false, true, 99}, 799, true});
+    QCOMPARE(none.ReadLayout().lastReport, 701);
+    QVERIFY(none.ReadToolBarState().isEmpty());
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstMainKern)

@@ -32,6 +32,7 @@ class QTcpSocket;
 class TServerLink;
 class TReportCommands;
 class TMainKern;
+class TMainLayoutStore;
 
 // The main window of Pellix: the child-window area PanelWindows, the status bar (user,
 // database, unsent times, progress), the routed commands, the start-up, the window dispatcher
@@ -179,6 +180,7 @@ private:
     void toggleToolPanel();
     void LoadToolBarLayout();
     void SaveToolBarLayout();
+    TMainLayoutStore layoutStore() const;
     void LoadToolPanelState();
     void SaveToolPanelState();
     void runDialogCommand(const QString& name);

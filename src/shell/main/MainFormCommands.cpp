@@ -43,6 +43,8 @@ const char* const kBar = "bar";
 
 QIcon commandIcon(const QString& resource) { return QIcon(QStringLiteral(":/icons/") + resource + QStringLiteral(".svg")); }
 
+QString withoutAmp(QString text) { return text.remove(QLatin1Char('&')); }
+
 // A standard key by its name ("Cut"), else a key in portable text ("Ctrl+Ins").
 QKeySequence keyOf(const char* key)
 {
@@ -50,25 +52,6 @@ QKeySequence keyOf(const char* key)
     const int value = QMetaEnum::fromType<QKeySequence::StandardKey>().keyToValue(key, &standard);
     return standard ? QKeySequence(QKeySequence::StandardKey(value))
                     : QKeySequence(QString::fromLatin1(key), QKeySequence::PortableText);
-}
-
-QString productKey(const QString& sub = QString())
-{
-    QString key = QStringLiteral("Software\\") + RegistryProductName();
-    if (!sub.isEmpty())
-        key += QLatin1Char('\\') + sub;
-    return key;
-}
-
-QString withoutAmp(QString text) { return text.remove(QLatin1Char('&')); }
-
-bool readRegBool(TExtIniFile& reg, const QString& section, const QString& ident, bool def)
-{
-    try {
-        return reg.ReadBool(section, ident, def);
-    } catch (const VarodanError&) {
-        return def;  // a value that is no number
-    }
 }
 
 }  // namespace
@@ -469,11 +452,10 @@ void TVarodanMainForm::ApplyMenuRights()
 
 void TVarodanMainForm::LoadToolBarLayout()
 {
-    if (RegistryFileName().isEmpty())
+    const TMainLayoutStore store = layoutStore();
+    if (!store.Active())
         return;
-    TExtIniFile reg(RegistryFileName(), productKey(), TExtIniTyp::teRegistry);
-    const QByteArray state = DecodeToolBarState(reg.ReadString(QStringLiteral("ToolBarsTop"), QStringLiteral("State"), QString()));
-    if (!state.isEmpty() && restoreState(state, kToolBarStateVersion))
+    if (const QByteArray state = store.ReadToolBarState(); !state.isEmpty() && restoreState(state, kToolBarStateVersion))
         return;
     // The default: every bar in the order built, the edit bar hidden, the sync bar last.
     for (QToolBar* t : std::as_const(m_toolBars)) {
@@ -484,31 +466,26 @@ void TVarodanMainForm::LoadToolBarLayout()
 
 void TVarodanMainForm::SaveToolBarLayout()
 {
-    if (RegistryFileName().isEmpty())
-        return;
     // Bars the rights hid are kept as the user left them.
-    for (QToolBar* t : std::as_const(m_hiddenByRights))
-        t->show();
-    TExtIniFile reg(RegistryFileName(), productKey(), TExtIniTyp::teRegistry);
-    reg.WriteString(QStringLiteral("ToolBarsTop"), QStringLiteral("State"),
-                    QString::fromLatin1(saveState(kToolBarStateVersion).toBase64()));
-    reg.UpdateFile();
+    if (layoutStore().Active())
+        for (QToolBar* t : std::as_const(m_hiddenByRights))
+            t->show();
+    layoutStore().WriteToolBarState(saveState(kToolBarStateVersion));
+}
+
+TMainLayoutStore TVarodanMainForm::layoutStore() const
+{
+    return TMainLayoutStore(RegistryFileName(), RegistryProductName(), objectName());
 }
 
 void TVarodanMainForm::LoadToolPanelState()
 {
-    if (RegistryFileName().isEmpty())
+    if (!layoutStore().Active())
         return;
-    TExtIniFile reg(RegistryFileName(), productKey(QStringLiteral("Windows")), TExtIniTyp::teRegistry);
-    const QString section = objectName();
-    TToolPanelKeys keys;
-    keys.locked = readRegBool(reg, section, QStringLiteral("ToolPanelLocked"), true);
-    keys.hidden = readRegBool(reg, section, QStringLiteral("ToolPanelHidden"), false);
-    keys.width = reg.ReadInteger(section, QStringLiteral("ToolPanelWidth"), 220);
-    m_lastReport = reg.ReadInteger(section, QStringLiteral("LastReport"), 701);
+    const TMainLayout layout = layoutStore().ReadLayout();
+    m_lastReport = layout.lastReport;
     m_reportCommands->RestoreLastReport(m_lastReport);
-    const bool large = readRegBool(reg, section, QStringLiteral("LargeSymbols"), false);
-    const TToolPanelDock dock = ToolPanelDockOf(keys);
+    const TToolPanelDock& dock = layout.dock;
     m_toolPanel->setFloating(dock.floating);
     if (dock.floating) {
         const QPoint topLeft = m_panelWindows->mapToGlobal(QPoint(0, 0));
@@ -519,27 +496,14 @@ void TVarodanMainForm::LoadToolPanelState()
     }
     m_toolPanel->setVisible(dock.visible);
     m_aufgabenleiste->setChecked(dock.visible);
-    SetLargeSymbols(large);
+    SetLargeSymbols(layout.largeSymbols);
 }
 
 void TVarodanMainForm::SaveToolPanelState()
 {
-    if (RegistryFileName().isEmpty())
-        return;
-    TToolPanelDock dock;
-    dock.visible = !m_toolPanel->isHidden();
-    dock.floating = m_toolPanel->isFloating();
-    dock.width = m_toolPanel->width();
-    const TToolPanelKeys keys = ToolPanelKeysOf(dock);
-    TExtIniFile reg(RegistryFileName(), productKey(QStringLiteral("Windows")), TExtIniTyp::teRegistry);
-    const QString section = objectName();
-    reg.WriteBool(section, QStringLiteral("ToolPanelLocked"), keys.locked);
-    reg.WriteBool(section, QStringLiteral("ToolPanelHidden"), keys.hidden);
-    reg.WriteInteger(section, QStringLiteral("ToolPanelWidth"), keys.width);
-    reg.WriteBool(section, QStringLiteral("LargeSymbols"), m_largeSymbols);
     m_lastReport = m_reportCommands->Road().LastReportID();
-    reg.WriteInteger(section, QStringLiteral("LastReport"), m_lastReport);
-    reg.UpdateFile();
+    layoutStore().WriteLayout({{!m_toolPanel->isHidden(), m_toolPanel->isFloating(), m_toolPanel->width()},
+                               m_lastReport, m_largeSymbols});
 }
 
 // ---- commands
