@@ -73,18 +73,10 @@ QList<QWidget*> TVarodanMainForm::openChildren() const
 
 void TVarodanMainForm::SaveView(const QString& name, bool withMainWindow)
 {
-    const TViewStore store(ViewsFolder());
-    const QString path = store.PathOf(name);
+    const QString path = TViewStore(ViewsFolder()).BeginSave(name);
     if (path.isEmpty()) {
         viewMsg(1305);
         return;
-    }
-    QDir().mkpath(store.Folder());
-    {
-        // Emptied first, so windows that are no longer open leave no section behind.
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw VarodanError(QStringLiteral("Die Ansicht kann nicht gespeichert werden: ") + f.errorString());
     }
     if (withMainWindow)
         SaveFormPosition(TExtIniTyp::teInifile, path, this, nullptr, true, true);
@@ -92,13 +84,8 @@ void TVarodanMainForm::SaveView(const QString& name, bool withMainWindow)
     for (QWidget* w : children)
         if (auto* child = qobject_cast<TvroChildForm*>(w))
             child->GroesseSpeichern(TExtIniTyp::teInifile, path);
-    if (!children.isEmpty()) {
-        TExtIniFile ini(QString(), path, TExtIniTyp::teInifile);
-        QWidget* active = activeChild();
-        ini.WriteString(QStringLiteral("ActiveWindow"), QStringLiteral("ActiveWindow"),
-                        active ? active->objectName() : QString());
-        ini.UpdateFile();
-    }
+    if (!children.isEmpty())
+        TViewStore::WriteActiveWindow(path, activeChild() ? activeChild()->objectName() : QString());
 }
 
 void TVarodanMainForm::LoadView(const QString& name)

@@ -1,6 +1,8 @@
 #include "ViewsWork.h"
 
+#include "ExtIniFile.h"
 #include "ProgramInfo.h"
+#include "VarodanError.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +50,25 @@ QStringList TViewStore::Names() const
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
     return names;
+}
+
+QString TViewStore::BeginSave(const QString& name) const
+{
+    const QString path = PathOf(name);
+    if (path.isEmpty())
+        return path;
+    QDir().mkpath(m_folder);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw VarodanError(QStringLiteral("Die Ansicht kann nicht gespeichert werden: ") + f.errorString());
+    return path;
+}
+
+void TViewStore::WriteActiveWindow(const QString& path, const QString& formName)
+{
+    TExtIniFile ini(QString(), path, TExtIniTyp::teInifile);
+    ini.WriteString(QStringLiteral("ActiveWindow"), QStringLiteral("ActiveWindow"), formName);
+    ini.UpdateFile();
 }
 
 bool TViewStore::Remove(const QString& name)

@@ -26,6 +26,12 @@ public:
     // The named views, sorted without regard to case.
     QStringList Names() const;
     bool Remove(const QString& name);
+    // Starts saving a view: the folder is made and the file emptied, so windows no longer open
+    // leave no section behind. Empty for an invalid name; throws when the file cannot be
+    // written.
+    QString BeginSave(const QString& name) const;
+    // Notes the window that was active in a saved view.
+    static void WriteActiveWindow(const QString& path, const QString& formName);
     // False when either name is invalid, the new one exists or the file system refuses.
     bool Rename(const QString& oldName, const QString& newName);
 
