@@ -6,6 +6,7 @@
 #include "MainKern.h"
 #include "TestMain.h"
 #include "ExtIniFile.h"
+#include "IniFile.h"
 #include "ViewsWork.h"
 #include "VarodanError.h"
 
@@ -77,6 +78,10 @@ private Q_SLOTS:
     void commandSurface();
     void layoutStore_data();
     void layoutStore();
+    void filterProjectsStored_data();
+    void filterProjectsStored();
+    void eraseWindowKeys_data();
+    void eraseWindowKeys();
 };
 
 void TstMainKern::childCommands_data()
@@ -494,6 +499,78 @@ void TstMainKern::layoutStore()
     none.WriteLayout({{false, true, 99}, 799, true});
     QCOMPARE(none.ReadLayout().lastReport, 701);
     QVERIFY(none.ReadToolBarState().isEmpty());
+}
+
+void TstMainKern::filterProjectsStored_data()
+{
+    QTest::addColumn<QString>("stored");  // FilterProjects of the expenses' section; "-" none
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<QStringList>("windows");
+    const QStringList both{"FrmProj", "FrmAufw"};
+    QTest::newRow("switched off") << "0" << true << QStringList{"FrmAufw"};
+    QTest::newRow("switched on") << "1" << true << both;
+    QTest::newRow("nothing stored") << "-" << true << both;
+    QTest::newRow("damaged value") << "vielleicht" << true << both;
+    QTest::newRow("no registry file") << "0" << false << both;
+}
+
+// The stored switch of a window that starts filtered by projects, as the window command reads it.
+void TstMainKern::filterProjectsStored()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, withFile);
+    QFETCH(QStringList, windows);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("registry.ini"));
+    if (stored != QLatin1String("-")) {
+        TExtIniFile reg(file, QStringLiteral("Software\\Pellix\\Windows"), TExtIniTyp::teRegistry);
+        reg.WriteString(QStringLiteral("AufwFenster"), QStringLiteral("FilterProjects"), stored);
+        reg.UpdateFile();
+    }
+    const TMainLayoutStore store(withFile ? file : QString(), QStringLiteral("Pellix"), QStringLiteral("VarodanMainForm"));
+    const TMainKern::TOpenPlan plan = TMainKern::OpenCommand(
+        QStringLiteral("FrmAufw"), 0, [&store](const QString& section) { return store.FilterProjects(section); });
+    QCOMPARE(plan.windows, windows);
+}
+
+void TstMainKern::eraseWindowKeys_data()
+{
+    QTest::addColumn<QString>("form");  // empty: every window
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("every window") << "" << QStringList{"Software\\Pellix", "Software\\Pellix\\Optionen"};
+    QTest::newRow("one form with its sub-keys")
+        << "FrmKlnd"
+        << QStringList{"Software\\Pellix", "Software\\Pellix\\Optionen", "Software\\Pellix\\Windows\\FrmKlndWoche",
+                       "Software\\Pellix\\Windows\\FrmProj"};
+    QTest::newRow("other spelling") << "frmproj"
+                                    << QStringList{"Software\\Pellix", "Software\\Pellix\\Optionen",
+                                                   "Software\\Pellix\\Windows\\FrmKlnd",
+                                                   "Software\\Pellix\\Windows\\FrmKlndWoche",
+                                                   "Software\\Pellix\\Windows\\FrmKlnd\\Spalten"};
+}
+
+// "Fenster zurücksetzen": the stored layouts go, of one form only its own keys (not those of a
+// form whose name begins alike), and the program's other keys stay.
+void TstMainKern::eraseWindowKeys()
+{
+    QFETCH(QString, form);
+    QFETCH(QStringList, left);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("registry.ini"));
+    QVERIFY(!EraseWindowKeys(file, QStringLiteral("Pellix"), form));  // no file yet
+    for (const QString& key : {QStringLiteral("Software\\Pellix"), QStringLiteral("Software\\Pellix\\Optionen"),
+                               QStringLiteral("Software\\Pellix\\Windows\\FrmKlnd"),
+                               QStringLiteral("Software\\Pellix\\Windows\\FrmKlnd\\Spalten"),
+                               QStringLiteral("Software\\Pellix\\Windows\\FrmKlndWoche"),
+                               QStringLiteral("Software\\Pellix\\Windows\\FrmProj")}) {
+        TIniFile ini(file);
+        ini.WriteString(key, QStringLiteral("Left"), QStringLiteral("10"));
+        ini.UpdateFile();
+    }
+    QVERIFY(EraseWindowKeys(file, QStringLiteral("Pellix"), form));
+    QStringList sections = TIniFile(file).ReadSections();
+    sections.sort();
+    QCOMPARE(sections, left);
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstMainKern)

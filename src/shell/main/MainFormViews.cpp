@@ -9,7 +9,6 @@
 #include "MainGuard.h"
 #include "MyComboBox.h"
 #include "ProgramInfo.h"
-#include "SettingsFileLock.h"
 #include "Sprache.h"
 #include "ViewsWork.h"
 #include "VroChildForm.h"
@@ -31,30 +30,6 @@ void viewMsg(int nr)
 {
     if (SprachStrings())
         SprachStrings()->MsgBox(nr, QString());
-}
-
-QString windowsKeyPrefix() { return QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows\\"); }
-
-// Removes stored window settings from the registry file: every key below "Windows" when
-// formName is empty, else that form's key.
-void eraseWindowKeys(const QString& formName)
-{
-    const QString file = RegistryFileName();
-    if (file.isEmpty() || !QFileInfo::exists(file))
-        return;
-    SettingsFileLock lock(file);
-    TIniFile ini(file);
-    ini.SetPrivateFile(true);
-    const QString prefix = windowsKeyPrefix();
-    for (const QString& s : ini.ReadSections()) {
-        const bool match = formName.isEmpty() ? s.startsWith(prefix, Qt::CaseInsensitive)
-                                              : s.compare(prefix + formName, Qt::CaseInsensitive) == 0
-                                                    || s.startsWith(prefix + formName + QLatin1Char('\\'),
-                                                                    Qt::CaseInsensitive);
-        if (match)
-            ini.EraseSection(s);
-    }
-    ini.UpdateFile();
 }
 
 }  // namespace
@@ -212,10 +187,8 @@ void TVarodanMainForm::ResetAllWindows()
 {
     CloseAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (RegistryFileName().isEmpty() || !QFileInfo::exists(RegistryFileName()))
-        return;
-    eraseWindowKeys(QString());
-    viewMsg(180);
+    if (EraseWindowKeys(RegistryFileName(), RegistryProductName(), QString()))
+        viewMsg(180);
 }
 
 void TVarodanMainForm::ResetActiveWindow()
@@ -229,6 +202,6 @@ void TVarodanMainForm::ResetActiveWindow()
     if (auto* child = qobject_cast<TvroChildForm*>(w))
         child->SetDoGroesseSpeichern(false);
     CloseWindow(windowName);
-    eraseWindowKeys(formName);
+    EraseWindowKeys(RegistryFileName(), RegistryProductName(), formName);
     OpenWindow(windowName);
 }

@@ -255,3 +255,11 @@ void TMainLayoutStore::WriteLayout(const TMainLayout& layout) const
     reg.WriteInteger(m_section, QStringLiteral("LastReport"), layout.lastReport);
     reg.UpdateFile();
 }
+
+bool TMainLayoutStore::FilterProjects(const QString& section) const
+{
+    if (!Active())
+        return true;
+    TExtIniFile reg(m_file, QStringLiteral("Software\\") + m_product + QStringLiteral("\\Windows"), TExtIniTyp::teRegistry);
+    return readBool(reg, section, QStringLiteral("FilterProjects"), true);
+}

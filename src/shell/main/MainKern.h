@@ -92,6 +92,9 @@ public:
     void WriteToolBarState(const QByteArray& state) const;
     TMainLayout ReadLayout() const;
     void WriteLayout(const TMainLayout& layout) const;
+    // Whether the window of the section starts filtered by projects (FilterProjects, on when
+    // nothing readable is stored).
+    bool FilterProjects(const QString& section) const;
 
 private:
     QString m_file, m_product, m_section;

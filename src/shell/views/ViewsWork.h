@@ -39,6 +39,11 @@ private:
     QString m_folder;
 };
 
+// Removes the stored window layouts from the registry file (product: the product's name in its
+// keys): every window's key when formName is empty, else that form's key with its sub-keys.
+// False when there is no registry file.
+bool EraseWindowKeys(const QString& file, const QString& product, const QString& formName);
+
 // What loading a view does with the open windows, free of widgets.
 struct TViewLoadPlan {
     bool mainGeometry = false;   // the file holds the main window's section
