@@ -14,6 +14,7 @@
 #include "TestMain.h"
 #include "VarodanError.h"
 
+#include <QMap>
 #include <QTest>
 
 #include <functional>
@@ -44,10 +45,20 @@ private Q_SLOTS:
     void showPage();
     void enabling_data();
     void enabling();
+    void standardColors_data();
+    void standardColors();
+    void steppedDuration_data();
+    void steppedDuration();
 
 private:
     TestDatabase m_tdb;
 };
+
+// The colour buttons of page 2.04, each set to a colour of the user's before a "Standard" button.
+static const char* const kColorButtons[] = {"ColorBtnMainForm",    "ColorBtn_KalAusserhalb", "ColorBtn_KalWeekend",
+                                            "ColorBtn_KalHoliday", "ColorBtn_KalPausen",     "ColorBtn_KalUeberst",
+                                            "ColorBtn_KalSonst",   "ColorBtn_KalUnbez",      "ColorBtnDatWinC2",
+                                            "ColorBtnDatWinC2Text"};
 
 void TstOptionenKern::initTestCase()
 {
@@ -278,6 +289,62 @@ void TstOptionenKern::enabling()
         QVERIFY2(on.value(c, false), qPrintable(c));
     for (const QString& c : disabled)
         QVERIFY2(on.contains(c) && !on.value(c), qPrintable(c));
+}
+
+void TstOptionenKern::standardColors_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("reset");  // the colour buttons back at the program's colour
+    QTest::newRow("program window") << "btnStdMainForm" << QStringList{"ColorBtnMainForm"};
+    QTest::newRow("calendar") << "btnStdKalender"
+                              << QStringList{"ColorBtn_KalAusserhalb", "ColorBtn_KalWeekend", "ColorBtn_KalHoliday",
+                                             "ColorBtn_KalPausen", "ColorBtn_KalUeberst", "ColorBtn_KalSonst",
+                                             "ColorBtn_KalUnbez"};
+    QTest::newRow("tables") << "btnStdTabelle" << QStringList{"ColorBtnDatWinC2", "ColorBtnDatWinC2Text"};
+    QTest::newRow("another button") << "btnPrjFarben" << QStringList();
+}
+
+// A "Standard" button resets the colours of its group to the program's, the others keep the
+// user's colours.
+void TstOptionenKern::standardColors()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, reset);
+    TOptionenKern kern;
+    for (const char* control : kColorButtons)
+        kern.SetValue(QLatin1String(control), 0x123456);
+    QCOMPARE(kern.ResetColors(button), !reset.isEmpty());
+    const TGlobalColors d;
+    const QMap<QString, int> program = {
+        {"ColorBtnMainForm", d.clMainForm},     {"ColorBtn_KalAusserhalb", d.clKalAusserhalb},
+        {"ColorBtn_KalWeekend", d.clKalWeekend}, {"ColorBtn_KalHoliday", d.clKalHoliday},
+        {"ColorBtn_KalPausen", d.clKalPausen},   {"ColorBtn_KalUeberst", d.clKalUeberst},
+        {"ColorBtn_KalSonst", d.clKalSonst},     {"ColorBtn_KalUnbez", d.clKalUnbez},
+        {"ColorBtnDatWinC2", d.clDatWinC2},      {"ColorBtnDatWinC2Text", 0}};
+    for (const char* c : kColorButtons) {
+        const QString control = QLatin1String(c);
+        QCOMPARE(kern.Value(control).toInt(), reset.contains(control) ? program.value(control) : 0x123456);
+    }
+}
+
+void TstOptionenKern::steppedDuration_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("delta");
+    QTest::addColumn<QString>("stepped");  // empty: the edit keeps its text
+    QTest::newRow("up a quarter") << "00:45" << 0.25 << "01:00";
+    QTest::newRow("down a quarter") << "01:00" << -0.25 << "00:45";
+    QTest::newRow("down to nothing") << "00:15" << -0.25 << "00:00";
+    QTest::newRow("not below nothing") << "00:00" << -0.25 << "";
+    QTest::newRow("no duration") << "abc" << 0.25 << "";
+}
+
+// The arrows beside the standard pause's duration.
+void TstOptionenKern::steppedDuration()
+{
+    QFETCH(QString, text);
+    QFETCH(double, delta);
+    QTEST(TOptionenKern::SteppedDuration(text, delta), "stepped");
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstOptionenKern)

@@ -88,6 +88,12 @@ public:
     void MarkLoaded() { m_loaded = m_values; }
     QVariant Value(const QString& control) const { return m_values.value(control); }
     void SetValue(const QString& control, const QVariant& value) { m_values.insert(control, value); }
+    // A "Standard" button of the colours page (btnStdMainForm, btnStdKalender, btnStdTabelle)
+    // puts the values of its colour buttons back to the program's colours; false for another.
+    bool ResetColors(const QString& button);
+    // A pause duration stepped by delta hours; empty when the text is no duration or the
+    // result would be negative.
+    static QString SteppedDuration(const QString& text, double delta);
     // The controls whose value differs from the one loaded.
     QStringList ChangedControls() const;
     // Which controls the values enable (a workday's start and pause, the other region, ...).
