@@ -49,6 +49,10 @@ private Q_SLOTS:
     void standardColors();
     void steppedDuration_data();
     void steppedDuration();
+    void maintenanceStart_data();
+    void maintenanceStart();
+    void maintenanceEndLines_data();
+    void maintenanceEndLines();
 
 private:
     TestDatabase m_tdb;
@@ -345,6 +349,60 @@ void TstOptionenKern::steppedDuration()
     QFETCH(QString, text);
     QFETCH(double, delta);
     QTEST(TOptionenKern::SteppedDuration(text, delta), "stepped");
+}
+
+void TstOptionenKern::maintenanceStart_data()
+{
+    using S = TMaintenanceScope;
+    QTest::addColumn<bool>("optimize");
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("run");
+    QTest::addColumn<QString>("tableRun");
+    QTest::newRow("one table chosen") << false << int(S::OneTable) << "Projekte" << false << true << "Projekte";
+    QTest::newRow("one table, none chosen") << false << int(S::OneTable) << "" << false << false << "";
+    QTest::newRow("all tables, a table chosen") << true << int(S::AllTables) << "Projekte" << false << true << "";
+    QTest::newRow("parameter tables, none chosen") << false << int(S::ParamTables) << "" << false << true << "";
+    QTest::newRow("while a run goes") << true << int(S::AllTables) << "" << true << false << "";
+}
+
+// "Start" on the maintenance page: a single-table run needs its table, a second run waits.
+void TstOptionenKern::maintenanceStart()
+{
+    QFETCH(bool, optimize);
+    QFETCH(int, scope);
+    QFETCH(QString, table);
+    QFETCH(bool, running);
+    QFETCH(bool, run);
+    QFETCH(QString, tableRun);
+    const TMaintenanceStart start = TOptionenKern::MaintenanceStart(optimize, TMaintenanceScope(scope), table, running);
+    QCOMPARE(start.run, run);
+    if (!run)
+        return;
+    QCOMPARE(int(start.scope), scope);
+    QCOMPARE(start.table, tableRun);
+    QCOMPARE(start.action, optimize ? TMaintenanceAction::Optimize : TMaintenanceAction::Check);
+}
+
+void TstOptionenKern::maintenanceEndLines_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("done") << false << "Projekte: OK" << "" << QStringList();
+    QTest::newRow("cancelled") << true << "Projekte: OK" << "" << QStringList{"Abgebrochen."};
+    QTest::newRow("cancelled, said by the run") << true << "Projekte: OK\nAbgebrochen." << "" << QStringList();
+    QTest::newRow("failed") << false << "" << "Die Tabelle ist gesperrt." << QStringList{"Die Tabelle ist gesperrt."};
+}
+
+void TstOptionenKern::maintenanceEndLines()
+{
+    QFETCH(bool, cancelled);
+    QFETCH(QString, log);
+    QFETCH(QString, error);
+    QTEST(TOptionenKern::MaintenanceEndLines(cancelled, log, error), "lines");
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstOptionenKern)

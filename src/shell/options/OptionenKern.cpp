@@ -286,3 +286,26 @@ QString TOptionenKern::SteppedDuration(const QString& text, double delta)
     const double hours = TimeTextToHours(text, &ok);
     return ok && hours + delta >= 0 ? HoursToTimeText(hours + delta) : QString();
 }
+
+TMaintenanceStart TOptionenKern::MaintenanceStart(bool optimize, TMaintenanceScope scope, const QString& table, bool running)
+{
+    TMaintenanceStart start;
+    if (running || (scope == TMaintenanceScope::OneTable && table.isEmpty()))
+        return start;
+    start.run = true;
+    start.action = optimize ? TMaintenanceAction::Optimize : TMaintenanceAction::Check;
+    start.scope = scope;
+    if (scope == TMaintenanceScope::OneTable)
+        start.table = table;
+    return start;
+}
+
+QStringList TOptionenKern::MaintenanceEndLines(bool cancelled, const QString& logText, const QString& error)
+{
+    QStringList lines;
+    if (cancelled && !logText.endsWith(QLatin1String("Abgebrochen.")))
+        lines << QStringLiteral("Abgebrochen.");
+    if (!error.isEmpty())
+        lines << error;
+    return lines;
+}
